@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Set-up, then every test headless: the Release build, then the sanitizer build.
+# ORB_PRESETS="release" runs only the first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+export QT_QPA_PLATFORM=offscreen
+for preset in ${ORB_PRESETS:-release asan}; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
