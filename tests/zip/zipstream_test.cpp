@@ -1,0 +1,5 @@
+#include "zip/zipstream.h"
+
+#include <gtest/gtest.h>
+
+TEST(ZipBufferStream, Placeholder) { SUCCEED(); }

@@ -1,0 +1,413 @@
+#include "zip/ziputil.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace zip {
+
+namespace fs = std::filesystem;
+
+// --- Wildcards --------------------------------------------------------------------------------
+
+namespace {
+
+inline unsigned char Lower(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
+
+// Parses the set that starts at pattern[at] == '<'. Returns the index just past its '>', or
+// npos when it is malformed (unclosed, empty, or with a '-' right before '>').
+size_t ParseSet(std::string_view p, size_t at, unsigned char c, bool& member) {
+  size_t i = at + 1;
+  bool negated = i < p.size() && (p[i] == '!' || p[i] == '^');
+  if (negated) ++i;
+  if (i >= p.size() || p[i] == '>') return std::string_view::npos;
+  bool in = false;
+  while (i < p.size() && p[i] != '>') {
+    unsigned char lo = Lower(static_cast<unsigned char>(p[i]));
+    if (i + 1 < p.size() && p[i + 1] == '-') {
+      if (i + 2 >= p.size() || p[i + 2] == '>') return std::string_view::npos;
+      unsigned char hi = Lower(static_cast<unsigned char>(p[i + 2]));
+      if (lo <= c && c <= hi) in = true;
+      i += 3;
+    } else {
+      if (lo == c) in = true;
+      ++i;
+    }
+  }
+  if (i >= p.size()) return std::string_view::npos;
+  member = in != negated;
+  return i + 1;
+}
+
+bool WellFormed(std::string_view p) {
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (p[i] != '<') continue;
+    bool member = false;
+    size_t next = ParseSet(p, i, 0, member);
+    if (next == std::string_view::npos) return false;
+    i = next - 1;
+  }
+  return true;
+}
+
+// Matches one pattern element at p[at] against c; len receives the element's length.
+bool MatchOne(std::string_view p, size_t at, unsigned char c, size_t& len) {
+  char e = p[at];
+  if (e == '?') {
+    len = 1;
+    return true;
+  }
+  if (e == '<') {
+    bool member = false;
+    size_t next = ParseSet(p, at, c, member);
+    len = next - at;
+    return member;
+  }
+  len = 1;
+  return Lower(static_cast<unsigned char>(e)) == c;
+}
+
+}  // namespace
+
+// Greedy matching with one backtrack point (the last "*"): each "*" only ever extends, so the
+// work stays proportional to pattern length times name length.
+bool IsMatch(std::string_view pattern, std::string_view name) {
+  if (!WellFormed(pattern)) return false;
+  size_t p = 0, n = 0;
+  size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    size_t len = 0;
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() &&
+               MatchOne(pattern, p, Lower(static_cast<unsigned char>(name[n])), len)) {
+      p += len;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool HasWildcards(std::string_view s) {
+  return s.find_first_of("*?<>|") != s.npos;
+}
+
+// --- Percentages ------------------------------------------------------------------------------
+
+int PercentOf(int64_t total, int64_t part) {
+  if (total <= 0) return 0;
+  // Default rounding of nearbyint is to nearest, halves to even.
+  double v = std::nearbyint(static_cast<double>(part) * 100.0 / static_cast<double>(total));
+  return static_cast<int>(std::clamp(v, 0.0, 100.0));
+}
+
+int PercentOf64(int64_t part, int64_t total) {
+  return PercentOf(total, part);
+}
+
+// --- DOS time stamps --------------------------------------------------------------------------
+
+uint32_t FixDosDateTime(uint32_t value) {
+  uint32_t sec2 = value & 0x1F, min = (value >> 5) & 0x3F, hour = (value >> 11) & 0x1F;
+  uint32_t day = (value >> 16) & 0x1F, month = (value >> 21) & 0x0F, year = (value >> 25) & 0x7F;
+  if (hour > 23) hour = 23;
+  if (min > 59) min = 59;
+  if (sec2 > 29) sec2 = 29;
+  if (year > 119) year = 119;  // 2099
+  if (month > 12) month = 12;
+  if (month == 0) month = 1;
+  if (day == 0) day = 1;
+  return sec2 | (min << 5) | (hour << 11) | (day << 16) | (month << 21) | (year << 25);
+}
+
+namespace {
+
+using namespace std::chrono;
+constexpr sys_days kEpoch = sys_days{year{1899} / December / 30};
+
+uint32_t PackStamp(int y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s) {
+  if (y < 1980) return (1u << 21) | (1u << 16);  // 01/01/1980 00:00:00
+  if (y > 2107) y = 2107;
+  return (s / 2) | (mi << 5) | (h << 11) | (d << 16) | (mo << 21) |
+         (static_cast<uint32_t>(y - 1980) << 25);
+}
+
+TDateTime ToDateTime(const std::tm& t) {
+  year_month_day ymd{year{t.tm_year + 1900}, month{static_cast<unsigned>(t.tm_mon + 1)},
+                     day{static_cast<unsigned>(t.tm_mday)}};
+  double days = (sys_days{ymd} - kEpoch).count();
+  return days + (t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec) / 86400.0;
+}
+
+}  // namespace
+
+bool DosDateTimeToDateTime(uint32_t stamp, TDateTime& result) {
+  unsigned sec = (stamp & 0x1F) * 2, min = (stamp >> 5) & 0x3F, hour = (stamp >> 11) & 0x1F;
+  unsigned d = (stamp >> 16) & 0x1F, mo = (stamp >> 21) & 0x0F;
+  int y = 1980 + static_cast<int>((stamp >> 25) & 0x7F);
+  year_month_day ymd{year{y}, month{mo}, day{d}};
+  if (!ymd.ok() || hour > 23 || min > 59 || sec > 59) return false;
+  result = (sys_days{ymd} - kEpoch).count() + (hour * 3600 + min * 60 + sec) / 86400.0;
+  return true;
+}
+
+uint32_t DateTimeToDosDateTime(TDateTime value) {
+  double days = std::floor(value);
+  long secs = std::lround((value - days) * 86400.0);
+  if (secs >= 86400) {
+    days += 1;
+    secs -= 86400;
+  }
+  year_month_day ymd{kEpoch + sys_days::duration{static_cast<long>(days)}};
+  return PackStamp(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                   static_cast<unsigned>(ymd.day()), secs / 3600, (secs / 60) % 60, secs % 60);
+}
+
+TDateTime NowDateTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return ToDateTime(t);
+}
+
+uint32_t FileDosDateTimeOf(const std::string& fileName) {
+  struct stat st {};
+  std::tm t{};
+  if (::stat(fileName.c_str(), &st) != 0 || !localtime_r(&st.st_mtime, &t))
+    return FixDosDateTime(0xFFFFFFFFu);
+  return FixDosDateTime(
+      PackStamp(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec));
+}
+
+TDateTime FileDateTimeOf(const std::string& fileName) {
+  TDateTime result = 0;
+  if (!DosDateTimeToDateTime(FileDosDateTimeOf(fileName), result)) result = NowDateTime();
+  return result;
+}
+
+// --- Text -------------------------------------------------------------------------------------
+
+void ToUnixSlashes(std::string& text) {
+  std::replace(text.begin(), text.end(), '\\', '/');
+}
+void ToDosSlashes(std::string& text) {
+  std::replace(text.begin(), text.end(), '/', '\\');
+}
+std::string LeftStr(std::string_view s, size_t n) {
+  return std::string(s.substr(0, n));
+}
+std::string RightStr(std::string_view s, size_t n) {
+  return std::string(n >= s.size() ? s : s.substr(s.size() - n));
+}
+
+namespace {
+
+// Unicode of the CP850 bytes 0x80 to 0xFF.
+constexpr uint16_t kCp850[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB,
+    0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x00DB, 0x00D9,
+    0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 sequence at s[i]; invalid bytes give U+FFFD and advance by one.
+uint32_t NextCodePoint(std::string_view s, size_t& i) {
+  auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(i);
+  int extra = c < 0x80             ? 0
+              : (c & 0xE0) == 0xC0 ? 1
+              : (c & 0xF0) == 0xE0 ? 2
+              : (c & 0xF8) == 0xF0 ? 3
+                                   : -1;
+  if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+    ++i;
+    return extra == 0 ? c : 0xFFFD;
+  }
+  uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  i += extra + 1;
+  return cp;
+}
+
+}  // namespace
+
+std::string AnsiToOem(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t cp = NextCodePoint(utf8, i);
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    const uint16_t* hit = std::find(std::begin(kCp850), std::end(kCp850), cp);
+    out += hit == std::end(kCp850) ? '?' : static_cast<char>(0x80 + (hit - kCp850));
+  }
+  return out;
+}
+
+std::string OemToAnsi(std::string_view cp850) {
+  std::string out;
+  out.reserve(cp850.size());
+  for (char ch : cp850) {
+    auto c = static_cast<unsigned char>(ch);
+    AppendUtf8(out, c < 0x80 ? c : kCp850[c - 0x80]);
+  }
+  return out;
+}
+
+void OemRoundTrip(std::string& s) {
+  s = OemToAnsi(AnsiToOem(s));
+}
+
+// --- Files ------------------------------------------------------------------------------------
+
+std::string AppendPathDelim(std::string path) {
+  if (!path.empty() && path.back() != kPathDelim) path += kPathDelim;
+  return path;
+}
+
+std::string ExtractFilePath(std::string_view path) {
+  size_t at = path.rfind(kPathDelim);
+  return at == path.npos ? std::string() : std::string(path.substr(0, at + 1));
+}
+
+std::string ExtractFileName(std::string_view path) {
+  size_t at = path.rfind(kPathDelim);
+  return std::string(at == path.npos ? path : path.substr(at + 1));
+}
+
+std::string TempFileName(const std::string& folder) {
+  std::string tmpl = AppendPathDelim(folder.empty() ? std::string(".") : folder) + "ZTMXXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return tmpl;
+}
+
+std::string ShortPathOf(const std::string& path) {
+  return path;
+}
+
+bool FileExists(const std::string& fileName) {
+  std::error_code ec;
+  return fs::is_regular_file(fileName, ec);
+}
+
+bool DirExists(const std::string& dir) {
+  std::error_code ec;
+  return fs::is_directory(dir, ec);
+}
+
+bool ForceDirectories(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return DirExists(dir);
+}
+
+int64_t FileSizeOf(const std::string& fileName) {
+  std::error_code ec;
+  auto size = fs::file_size(fileName, ec);
+  return ec ? -1 : static_cast<int64_t>(size);
+}
+
+bool MoveOrCopyFile(const std::string& source, const std::string& dest) {
+  std::error_code ec;
+  // Renaming first keeps the old dest as dest + "$$$" until the new one stands, and puts it
+  // back when the rename fails, so a failed move never loses the existing file.
+  std::string saved = dest + "$$$";
+  bool hadDest = FileExists(dest);
+  if (hadDest) {
+    fs::rename(dest, saved, ec);
+    if (ec) hadDest = false;
+  }
+  if (!hadDest || !FileExists(dest)) {
+    fs::rename(source, dest, ec);
+    if (!ec) {
+      if (hadDest) fs::remove(saved, ec);
+      return true;
+    }
+    if (hadDest) fs::rename(saved, dest, ec);
+  }
+  // Another file system: copy, and succeed only when every byte arrived.
+  int64_t size = FileSizeOf(source);
+  if (size < 0) return false;
+  std::string part = dest + ".part";
+  fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec);
+  if (ec || FileSizeOf(part) != size) {
+    fs::remove(part, ec);
+    return false;
+  }
+  fs::rename(part, dest, ec);
+  if (ec) {
+    fs::remove(part, ec);
+    return false;
+  }
+  fs::remove(source, ec);
+  return true;
+}
+
+namespace {
+const char kLabelFile[] = ".volume-label";
+}
+
+bool SetDiskLabel(const std::string& root, const std::string& label) {
+  std::string file = AppendPathDelim(root) + kLabelFile;
+  std::error_code ec;
+  fs::remove(file, ec);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << label;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::string GetDiskLabel(const std::string& root) {
+  std::ifstream in(AppendPathDelim(root) + kLabelFile, std::ios::binary);
+  std::string label;
+  std::getline(in, label, '\0');
+  return LeftStr(label, 13);
+}
+
+}  // namespace zip
