@@ -1,0 +1,193 @@
+#include "dbfengine/dbflocks.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "dbfengine/proxystream.h"
+
+namespace dbfengine {
+
+namespace {
+
+// Exclusive or deny-write opens keep every other writer out, so locks would only cost time.
+bool LocksNeeded(const TProxyStream& stream) {
+  return stream.AccessMode().IsShared();
+}
+
+}  // namespace
+
+bool IsValidLockProtocol(LockProtocolType protocol) {
+  return static_cast<uint8_t>(protocol) <=
+         static_cast<uint8_t>(LockProtocolType::lpClipperForFoxLob);
+}
+
+std::optional<int64_t> RecordLockOffset(LockProtocolType protocol, uint32_t recNo) {
+  const int64_t n = recNo;
+  switch (protocol) {
+    case LockProtocolType::lpDB4Lock:
+      return int64_t{0xEFFFFFFE} - n;
+    case LockProtocolType::lpClipperLock:
+      return int64_t{1000000000} + n;
+    case LockProtocolType::lpFoxLock:
+      return int64_t{0x7FFFFFFE} - n;
+    case LockProtocolType::lpClipperForFoxLob:
+      return n;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<int64_t> HeaderLockOffset(LockProtocolType protocol) {
+  switch (protocol) {
+    case LockProtocolType::lpDB4Lock:
+      return int64_t{0xEFFFFFFF};
+    case LockProtocolType::lpClipperLock:
+      return int64_t{1000000000};
+    case LockProtocolType::lpFoxLock:
+      return int64_t{0x7FFFFFFE};
+    case LockProtocolType::lpClipperForFoxLob:
+      return int64_t{0};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<int64_t> MemoLockOffset(LockProtocolType protocol) {
+  switch (protocol) {
+    case LockProtocolType::lpDB4Lock:
+      return int64_t{0xEFFFFFFF};
+    case LockProtocolType::lpClipperLock:
+      return int64_t{1000000000};
+    case LockProtocolType::lpFoxLock:
+      return int64_t{0x40000000};
+    case LockProtocolType::lpClipperForFoxLob:
+      return int64_t{0};
+    default:
+      return std::nullopt;
+  }
+}
+
+void TXdDBFLocks::Reset() {
+  records_.clear();
+  headerLocked_ = false;
+  memoLocked_ = false;
+}
+
+bool TXdDBFLocks::TryWithRetry(TProxyStream& stream, int64_t offset) {
+  const int attempts = std::max(1, WaitBusyRes);
+  for (int i = 0; i < attempts; ++i) {
+    if (stream.Lock(offset, 1)) return true;
+    // The holder is another station or handle; give it time to finish its write.
+    if (i + 1 < attempts) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+namespace {
+
+// Retries an invalid protocol as a lock that never succeeds, so the caller sees the same
+// timing as a busy lock.
+void WaitOut(int waitBusyRes) {
+  const int attempts = std::max(1, waitBusyRes);
+  for (int i = 1; i < attempts; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+bool TXdDBFLocks::LockRecord(TProxyStream& table, uint32_t recNo) {
+  if (IsRecordLocked(recNo) || !LocksNeeded(table)) return true;
+  if (LockProtocol == LockProtocolType::lpNone) {
+    records_.push_back(recNo);
+    return true;
+  }
+  const auto offset = RecordLockOffset(LockProtocol, recNo);
+  if (!offset) {
+    WaitOut(WaitBusyRes);
+    return false;
+  }
+  if (!TryWithRetry(table, *offset)) return false;
+  records_.push_back(recNo);
+  return true;
+}
+
+bool TXdDBFLocks::UnlockRecord(TProxyStream& table, uint32_t recNo) {
+  if (!LocksNeeded(table)) return true;
+  const auto it = std::find(records_.begin(), records_.end(), recNo);
+  if (LockProtocol == LockProtocolType::lpNone) {
+    if (it != records_.end()) records_.erase(it);
+    return true;
+  }
+  const auto offset = RecordLockOffset(LockProtocol, recNo);
+  if (!offset) return false;
+  // Unlocking a range this handle does not hold would release nothing of ours; report it
+  // as done without touching the file.
+  if (it == records_.end()) return true;
+  if (!table.Unlock(*offset, 1)) return false;
+  records_.erase(it);
+  return true;
+}
+
+bool TXdDBFLocks::LockHeader(TProxyStream& table) {
+  if (headerLocked_ || !LocksNeeded(table) || LockProtocol == LockProtocolType::lpNone) {
+    headerLocked_ = true;
+    return true;
+  }
+  const auto offset = HeaderLockOffset(LockProtocol);
+  if (!offset) {
+    WaitOut(WaitBusyRes);
+    headerLocked_ = false;
+    return false;
+  }
+  headerLocked_ = TryWithRetry(table, *offset);
+  return headerLocked_;
+}
+
+bool TXdDBFLocks::UnlockHeader(TProxyStream& table) {
+  if (!LocksNeeded(table) || !headerLocked_ || LockProtocol == LockProtocolType::lpNone) {
+    headerLocked_ = false;
+    return true;
+  }
+  const auto offset = HeaderLockOffset(LockProtocol);
+  if (!offset) return false;
+  headerLocked_ = !table.Unlock(*offset, 1);
+  return !headerLocked_;
+}
+
+bool TXdDBFLocks::LockMemo(TProxyStream& memo) {
+  if (memoLocked_ || !LocksNeeded(memo) || LobLockProtocol == LockProtocolType::lpNone) {
+    memoLocked_ = true;
+    return true;
+  }
+  const auto offset = MemoLockOffset(LobLockProtocol);
+  if (!offset) {
+    WaitOut(WaitBusyRes);
+    memoLocked_ = false;
+    return false;
+  }
+  memoLocked_ = TryWithRetry(memo, *offset);
+  return memoLocked_;
+}
+
+bool TXdDBFLocks::UnlockMemo(TProxyStream& memo) {
+  if (!LocksNeeded(memo) || !memoLocked_ || LobLockProtocol == LockProtocolType::lpNone) {
+    memoLocked_ = false;
+    return true;
+  }
+  const auto offset = MemoLockOffset(LobLockProtocol);
+  if (!offset) return false;
+  memoLocked_ = !memo.Unlock(*offset, 1);
+  return !memoLocked_;
+}
+
+void TXdDBFLocks::UnlockAllRecords(TProxyStream& table) {
+  const std::vector<uint32_t> held = records_;
+  for (uint32_t n : held) UnlockRecord(table, n);
+  records_.clear();
+}
+
+bool TXdDBFLocks::IsRecordLocked(uint32_t recNo) const {
+  return std::find(records_.begin(), records_.end(), recNo) != records_.end();
+}
+
+}  // namespace dbfengine

@@ -1,0 +1,82 @@
+// Record, header and memo locks of a table in the layouts of the xBase families, so shared
+// tables can be written beside other programs of those families. Every lock is one byte taken
+// through TProxyStream::Lock (a byte-range lock for files).
+//
+//   protocol            record n                header       memo (memo file)
+//   lpNone              granted, no lock        granted      granted
+//   lpDB4Lock           0xEFFFFFFE - n          0xEFFFFFFF   0xEFFFFFFF
+//   lpClipperLock       1000000000 + n          1000000000   1000000000
+//   lpFoxLock           0x7FFFFFFE - n          0x7FFFFFFE   0x40000000
+//   lpClipperForFoxLob  n                       0            0
+//
+// Locks are skipped (granted at once) when the stream's access mode has ShareExclusive or
+// ShareDenyWrite: nobody else can write then. A failed attempt is retried after a pause of one
+// millisecond, WaitBusyRes attempts in all (at least one).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace dbfengine {
+
+class TProxyStream;
+
+enum class LockProtocolType : uint8_t {
+  lpNone = 0,
+  lpDB4Lock = 1,
+  lpClipperLock = 2,
+  lpFoxLock = 3,
+  lpClipperForFoxLob = 4,
+};
+
+// Offsets of the table above; nullopt for lpNone and for values outside the enumeration.
+std::optional<int64_t> RecordLockOffset(LockProtocolType protocol, uint32_t recNo);
+std::optional<int64_t> HeaderLockOffset(LockProtocolType protocol);
+std::optional<int64_t> MemoLockOffset(LockProtocolType protocol);
+bool IsValidLockProtocol(LockProtocolType protocol);
+
+// The lock state of one table component: the records it holds locked and the header and memo
+// flags. Not copyable: it mirrors locks held on open files.
+class TXdDBFLocks {
+ public:
+  static constexpr int kDefaultWaitBusyRes = 3000;
+
+  TXdDBFLocks() = default;
+  TXdDBFLocks(const TXdDBFLocks&) = delete;
+  TXdDBFLocks& operator=(const TXdDBFLocks&) = delete;
+
+  LockProtocolType LockProtocol = LockProtocolType::lpNone;     // table file
+  LockProtocolType LobLockProtocol = LockProtocolType::lpNone;  // memo file
+  int WaitBusyRes = kDefaultWaitBusyRes;                        // attempts
+
+  // Forgets every lock without touching files (opening a table; the handles were closed).
+  void Reset();
+
+  // table: the table's proxy. A record already held is granted from the list.
+  bool LockRecord(TProxyStream& table, uint32_t recNo);
+  bool UnlockRecord(TProxyStream& table, uint32_t recNo);
+  // The header lock is not counted: a second lock is granted from the flag, the first unlock
+  // releases it.
+  bool LockHeader(TProxyStream& table);
+  bool UnlockHeader(TProxyStream& table);
+  // memo: the memo file's proxy; LobLockProtocol applies.
+  bool LockMemo(TProxyStream& memo);
+  bool UnlockMemo(TProxyStream& memo);
+  // Releases every record lock still held (closing).
+  void UnlockAllRecords(TProxyStream& table);
+
+  bool IsRecordLocked(uint32_t recNo) const;
+  const std::vector<uint32_t>& LockedRecords() const { return records_; }
+  bool HeaderLocked() const { return headerLocked_; }
+  bool MemoLocked() const { return memoLocked_; }
+
+ private:
+  bool TryWithRetry(TProxyStream& stream, int64_t offset);
+
+  std::vector<uint32_t> records_;
+  bool headerLocked_ = false;
+  bool memoLocked_ = false;
+};
+
+}  // namespace dbfengine

@@ -1,0 +1,348 @@
+#include "dbfengine/proxystream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QFile>
+#include <cerrno>
+
+#include "dbfengine/dbfutil.h"
+#include "dbfengine/memmgr.h"
+
+namespace dbfengine {
+
+namespace {
+
+// Share-mode markers: one byte each, far beyond any offset a lock protocol uses (the highest is
+// 0xEFFFFFFF). Each handle holds a shared lock on the markers of its own access and denials and
+// asks whether another handle holds the markers that conflict with them.
+constexpr off_t kShareMarkerBase = off_t{1} << 62;
+enum Marker { kHasRead = 0, kHasWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
+
+#ifdef F_OFD_SETLK
+constexpr int kSetLk = F_OFD_SETLK;
+constexpr int kGetLk = F_OFD_GETLK;
+#else
+constexpr int kSetLk = F_SETLK;
+constexpr int kGetLk = F_GETLK;
+#endif
+
+bool TakeSharedMarker(int fd, Marker m) {
+  struct flock fl {};
+  fl.l_type = F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kShareMarkerBase + m;
+  fl.l_len = 1;
+  return fcntl(fd, kSetLk, &fl) == 0;
+}
+
+// True when a handle other than fd holds the marker.
+bool OtherHolds(int fd, Marker m) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kShareMarkerBase + m;
+  fl.l_len = 1;
+  if (fcntl(fd, kGetLk, &fl) != 0) return false;
+  return fl.l_type != F_UNLCK;
+}
+
+int OpenFlags(const TAccessMode& mode) {
+  if (mode.OpenReadWrite) return O_RDWR;
+  if (mode.OpenWrite) return O_WRONLY;
+  return O_RDONLY;
+}
+
+int64_t ReadAll(int fd, void* buffer, int64_t count) {
+  auto* p = static_cast<char*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, p + done, static_cast<size_t>(count - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t WriteAll(int fd, const void* buffer, int64_t count) {
+  const auto* p = static_cast<const char*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, p + done, static_cast<size_t>(count - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    done += n;
+  }
+  return done;
+}
+
+}  // namespace
+
+TProxyStream::TProxyStream() = default;
+
+TProxyStream::~TProxyStream() {
+  Close();
+}
+
+TXdStream* TProxyStream::MemoryStream() {
+  switch (type_) {
+    case TProxyStreamType::pstInnerStream:
+      return &inner_;
+    case TProxyStreamType::pstOuterStream:
+      return outer_;
+    default:
+      return nullptr;
+  }
+}
+
+bool TProxyStream::AcquireShareMarkers() {
+  const bool canRead = !accessMode_.OpenWrite || accessMode_.OpenReadWrite;
+  // Shared marker locks need read access; a write-only handle takes part without markers.
+  if (!canRead) return true;
+  const bool writes = accessMode_.OpenWrite || accessMode_.OpenReadWrite;
+  bool denyRead = false;
+  bool denyWrite = false;
+  if (accessMode_.ShareExclusive || !(accessMode_.ShareDenyWrite || accessMode_.ShareDenyNone)) {
+    denyRead = denyWrite = true;  // exclusive, and the compatibility mode of value 0
+  } else if (accessMode_.ShareDenyWrite) {
+    denyWrite = true;
+  }
+  // Take our markers first, then look for conflicts: of two handles opening at once, both may
+  // fail, but never both succeed against each other's denial.
+  // Nobody takes exclusive locks on the markers, so a refusal here means the file system has
+  // no byte-range locks: open without share checks rather than not at all.
+  if (!TakeSharedMarker(handle_, kHasRead)) return true;
+  if (writes && !TakeSharedMarker(handle_, kHasWrite)) return true;
+  if (denyRead && !TakeSharedMarker(handle_, kDeniesRead)) return true;
+  if (denyWrite && !TakeSharedMarker(handle_, kDeniesWrite)) return true;
+  if (OtherHolds(handle_, kDeniesRead)) return false;
+  if (writes && OtherHolds(handle_, kDeniesWrite)) return false;
+  if (denyRead && OtherHolds(handle_, kHasRead)) return false;
+  if (denyWrite && OtherHolds(handle_, kHasWrite)) return false;
+  return true;
+}
+
+void TProxyStream::Open() {
+  switch (type_) {
+    case TProxyStreamType::pstFile: {
+      if (IsOpen()) Close();
+      const QByteArray path = QFile::encodeName(fileName_);
+      handle_ = ::open(path.constData(), OpenFlags(accessMode_) | O_CLOEXEC);
+      if (handle_ < 0) {
+        handle_ = -1;
+        return;
+      }
+      if (!AcquireShareMarkers()) {
+        ::close(handle_);
+        handle_ = -1;
+      }
+      break;
+    }
+    case TProxyStreamType::pstInnerStream:
+      inner_.Seek(0, soFromBeginning);
+      innerOpen_ = true;
+      break;
+    case TProxyStreamType::pstOuterStream:
+      if (!outer_) return;
+      outer_->Seek(0, soFromBeginning);
+      outerOpen_ = true;
+      break;
+  }
+}
+
+void TProxyStream::CreateProxyStream() {
+  switch (type_) {
+    case TProxyStreamType::pstFile: {
+      if (IsOpen()) Close();
+      const QByteArray path = QFile::encodeName(fileName_);
+      // Truncate only after the exclusive markers are ours: another handle's file stays intact.
+      handle_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (handle_ < 0) {
+        handle_ = -1;
+        return;
+      }
+      const TAccessMode saved = accessMode_;
+      accessMode_.SetAccessMode(TAccessMode::kOpenReadWrite | TAccessMode::kShareExclusive);
+      const bool owned = AcquireShareMarkers();
+      accessMode_ = saved;
+      if (!owned || ::ftruncate(handle_, 0) != 0) {
+        ::close(handle_);
+        handle_ = -1;
+      }
+      break;
+    }
+    case TProxyStreamType::pstInnerStream:
+      inner_.SetSize(0);
+      inner_.Seek(0, soFromBeginning);
+      innerOpen_ = true;
+      break;
+    case TProxyStreamType::pstOuterStream:
+      if (!outer_) return;
+      outer_->SetSize(0);
+      outer_->Seek(0, soFromBeginning);
+      outerOpen_ = true;
+      break;
+  }
+}
+
+bool TProxyStream::IsOpen() const {
+  switch (type_) {
+    case TProxyStreamType::pstFile:
+      return handle_ > 0;
+    case TProxyStreamType::pstInnerStream:
+      return innerOpen_;
+    case TProxyStreamType::pstOuterStream:
+      return outerOpen_;
+  }
+  return false;
+}
+
+void TProxyStream::Close() {
+  if (!IsOpen()) return;
+  switch (type_) {
+    case TProxyStreamType::pstFile:
+      ::close(handle_);  // releases this handle's byte-range locks and share markers
+      handle_ = -1;
+      break;
+    case TProxyStreamType::pstInnerStream:
+      innerOpen_ = false;
+      break;
+    case TProxyStreamType::pstOuterStream:
+      outerOpen_ = false;
+      break;
+  }
+}
+
+int64_t TProxyStream::Read(void* buffer, int64_t count) {
+  if (count < 0) return -1;
+  if (type_ == TProxyStreamType::pstFile) return handle_ < 0 ? -1 : ReadAll(handle_, buffer, count);
+  TXdStream* s = MemoryStream();
+  return s ? s->Read(buffer, count) : -1;
+}
+
+int64_t TProxyStream::Write(const void* buffer, int64_t count) {
+  if (count < 0) return -1;
+  if (type_ == TProxyStreamType::pstFile)
+    return handle_ < 0 ? -1 : WriteAll(handle_, buffer, count);
+  TXdStream* s = MemoryStream();
+  return s ? s->Write(buffer, count) : -1;
+}
+
+int64_t TProxyStream::Seek(int64_t offset, int origin) {
+  if (type_ == TProxyStreamType::pstFile) {
+    if (handle_ < 0 || origin < 0 || origin > 2) return -1;
+    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+    const off_t r = ::lseek(handle_, static_cast<off_t>(offset), whence);
+    return r < 0 ? -1 : static_cast<int64_t>(r);
+  }
+  TXdStream* s = MemoryStream();
+  return s ? s->Seek(offset, origin) : -1;
+}
+
+void TProxyStream::SetEndOfFile() {
+  if (type_ == TProxyStreamType::pstFile) {
+    if (handle_ < 0) return;
+    const off_t pos = ::lseek(handle_, 0, SEEK_CUR);
+    if (pos >= 0 && ::ftruncate(handle_, pos) != 0) {
+      // Nothing to report through this call; a following size check shows the old length.
+    }
+    return;
+  }
+  if (TXdStream* s = MemoryStream()) s->SetSize(s->Position());
+}
+
+int64_t TProxyStream::Size() {
+  if (type_ == TProxyStreamType::pstFile) {
+    struct stat st {};
+    if (handle_ < 0 || ::fstat(handle_, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+  }
+  TXdStream* s = MemoryStream();
+  return s ? s->Size() : -1;
+}
+
+bool TProxyStream::Lock(int64_t offset, int64_t length) {
+  switch (type_) {
+    case TProxyStreamType::pstFile:
+      return LockRegion(handle_, offset, length);
+    case TProxyStreamType::pstInnerStream:
+      return true;
+    case TProxyStreamType::pstOuterStream: {
+      if (!OnLockEvent) return true;
+      bool ok = false;
+      OnLockEvent(*this, type_, outer_, ok);
+      return ok;
+    }
+  }
+  return false;
+}
+
+bool TProxyStream::Unlock(int64_t offset, int64_t length) {
+  switch (type_) {
+    case TProxyStreamType::pstFile:
+      return UnlockRegion(handle_, offset, length);
+    case TProxyStreamType::pstInnerStream:
+      return true;
+    case TProxyStreamType::pstOuterStream: {
+      if (!OnUnlockEvent) return true;
+      bool ok = false;
+      OnUnlockEvent(*this, type_, outer_, ok);
+      return ok;
+    }
+  }
+  return false;
+}
+
+bool TProxyStream::LoadFromFile(const QString& name) {
+  if (type_ == TProxyStreamType::pstInnerStream) return inner_.LoadFromFile(name);
+
+  TProxyStream source;
+  source.SetFileName(name);
+  source.AccessMode().SetAccessMode(TAccessMode::kShareDenyWrite);
+  source.Open();
+  if (!source.IsOpen()) return false;
+
+  if (type_ == TProxyStreamType::pstFile) {
+    if (handle_ < 0) return false;
+    if (Seek(0, soFromBeginning) != 0) return false;
+    SetEndOfFile();
+  } else if (type_ == TProxyStreamType::pstOuterStream) {
+    if (!outer_) return false;
+    outer_->SetSize(0);
+    outer_->Seek(0, soFromBeginning);
+  } else {
+    return false;
+  }
+
+  TXdDBFMemMgr& mm = XdDBFMemManager();
+  void* chunk = mm.GetMemCaption("TProxyStream.LoadFromFile", kCopyChunk);
+  bool ok = true;
+  try {
+    for (;;) {
+      const int64_t n = source.Read(chunk, kCopyChunk);
+      if (n < 0) {
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      if (Write(chunk, n) != n) {
+        ok = false;
+        break;
+      }
+    }
+  } catch (...) {
+    mm.FreeMem(chunk);
+    throw;
+  }
+  mm.FreeMem(chunk);
+  Seek(0, soFromBeginning);
+  return ok;
+}
+
+}  // namespace dbfengine

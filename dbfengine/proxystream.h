@@ -1,0 +1,104 @@
+// TProxyStream: every byte the engine reads or writes (tables, memo files, index files, sorter
+// work files) goes through one proxy, so the same code works on a disk file, on a memory image
+// the proxy owns, or on a stream the caller supplies.
+//
+// Storage kinds and what each operation does:
+//   operation          pstFile                         pstInnerStream      pstOuterStream
+//   Open               open FileName by AccessMode     position 0, open    position 0, open
+//   CreateProxyStream  create or truncate, read-write  size 0, open        size 0, open
+//   IsOpen             Handle > 0                      inner-open flag     outer-open flag
+//   Close              close handle, Handle := -1      flag off, bytes kept  flag off, bytes kept
+//   Read/Write/Seek    file calls; -1 on failure       stream calls        stream calls
+//   SetEndOfFile       cut at current position         size := position    size := position
+//   Lock/Unlock        byte-range lock (LockRegion)    always granted OnLockEvent/OnUnlockEvent
+//                                                                          (refused when the
+//                                                                          handler leaves the
+//                                                                          result false; granted
+//                                                                          without handler)
+//
+// State: closed -> (Open | CreateProxyStream) -> open -> Close -> closed. Owners change the
+// storage kind, FileName, AccessMode and OuterStream only while closed. The proxy raises nothing:
+// failures come back as -1, false, or IsOpen() false after Open.
+//
+// Share modes of pstFile: the open and share bits of AccessMode are kept between handles (in
+// this and other processes) with shared byte-range locks on four marker bytes far beyond any
+// data; an open that conflicts with an existing handle fails, as the share modes of the xBase
+// platforms do.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "dbfengine/accessmode.h"
+#include "dbfengine/xdstream.h"
+
+namespace dbfengine {
+
+enum class TProxyStreamType : uint8_t { pstFile = 0, pstInnerStream = 1, pstOuterStream = 2 };
+
+class TProxyStream;
+
+// Lock handlers of an outer stream: one call covers whatever range the engine asked for.
+// The result variable is false on entry.
+using TLockEvent = std::function<void(TProxyStream& sender, TProxyStreamType type,
+                                      TXdStream* stream, bool& lockSuccess)>;
+using TUnlockEvent = std::function<void(TProxyStream& sender, TProxyStreamType type,
+                                        TXdStream* stream, bool& unlockSuccess)>;
+
+class TProxyStream {
+ public:
+  static constexpr int kCopyChunk = 61440;  // LoadFromFile copy buffer
+
+  TProxyStream();
+  ~TProxyStream();  // Close; the outer stream is left to its owner
+  TProxyStream(const TProxyStream&) = delete;
+  TProxyStream& operator=(const TProxyStream&) = delete;
+
+  int Handle() const { return handle_; }
+  TAccessMode& AccessMode() { return accessMode_; }
+  const TAccessMode& AccessMode() const { return accessMode_; }
+  const QString& FileName() const { return fileName_; }
+  void SetFileName(const QString& name) { fileName_ = name; }
+  TProxyStreamType ProxyStreamType() const { return type_; }
+  void SetProxyStreamType(TProxyStreamType type) { type_ = type; }
+  TXdMemoryStream& InnerStream() { return inner_; }
+  TXdStream* OuterStream() const { return outer_; }
+  // Borrowed: must outlive every use of the proxy while it is of kind pstOuterStream.
+  void SetOuterStream(TXdStream* stream) { outer_ = stream; }
+  TLockEvent OnLockEvent;
+  TUnlockEvent OnUnlockEvent;
+
+  void Open();
+  void CreateProxyStream();
+  bool IsOpen() const;
+  void Close();
+
+  int64_t Read(void* buffer, int64_t count);
+  int64_t Write(const void* buffer, int64_t count);
+  int64_t Seek(int64_t offset, int origin);
+  void SetEndOfFile();
+  // Current size of the storage, or -1 when closed or unknown.
+  int64_t Size();
+  bool Lock(int64_t offset, int64_t length);
+  bool Unlock(int64_t offset, int64_t length);
+
+  // Replaces the content with the named file's bytes (source opened read-only, deny-write).
+  // The open state is not changed. False when the source cannot be read.
+  bool LoadFromFile(const QString& name);
+
+ private:
+  TXdStream* MemoryStream();
+  bool AcquireShareMarkers();
+
+  int handle_ = -1;
+  TAccessMode accessMode_;
+  QString fileName_;
+  TXdMemoryStream inner_;
+  bool innerOpen_ = false;
+  TXdStream* outer_ = nullptr;  // borrowed
+  bool outerOpen_ = false;
+  TProxyStreamType type_ = TProxyStreamType::pstFile;
+};
+
+}  // namespace dbfengine
