@@ -1,0 +1,230 @@
+#include "dbfengine/proxystream.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "dbfengine/memmgr.h"
+
+namespace dbfengine {
+namespace {
+
+constexpr uint32_t kRwShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
+
+QByteArray FileBytes(const QString& name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// The same read/write/seek/size contract on every storage kind.
+void ExerciseOpenStream(TProxyStream& p) {
+  ASSERT_TRUE(p.IsOpen());
+  EXPECT_EQ(p.Write("0123456789", 10), 10);
+  EXPECT_EQ(p.Size(), 10);
+  EXPECT_EQ(p.Seek(2, 0), 2);
+  EXPECT_EQ(p.Seek(3, 1), 5);
+  char buf[16] = {};
+  EXPECT_EQ(p.Read(buf, 16), 5);
+  EXPECT_EQ(std::string(buf, 5), "56789");
+  EXPECT_EQ(p.Seek(-4, 2), 6);
+  p.SetEndOfFile();
+  EXPECT_EQ(p.Size(), 6);
+  EXPECT_EQ(p.Seek(0, 0), 0);
+  EXPECT_EQ(p.Read(buf, 16), 6);
+  EXPECT_EQ(p.Seek(0, 9), -1);
+}
+
+TEST(ProxyStream, FileKind) {
+  QTemporaryDir dir;
+  TProxyStream p;
+  EXPECT_EQ(p.ProxyStreamType(), TProxyStreamType::pstFile);
+  EXPECT_EQ(p.Handle(), -1);
+  p.SetFileName(dir.filePath("t.dbf"));
+  p.AccessMode().SetAccessMode(kRwShared);
+  p.Open();
+  EXPECT_FALSE(p.IsOpen());  // no such file
+  p.CreateProxyStream();
+  ExerciseOpenStream(p);
+  p.Close();
+  EXPECT_FALSE(p.IsOpen());
+  EXPECT_EQ(p.Read(nullptr, 0), -1);
+  EXPECT_EQ(FileBytes(dir.filePath("t.dbf")), QByteArray("012345"));
+  p.Open();
+  ASSERT_TRUE(p.IsOpen());
+  EXPECT_EQ(p.Size(), 6);
+}
+
+TEST(ProxyStream, InnerKindKeepsBytesAcrossClose) {
+  TProxyStream p;
+  p.SetProxyStreamType(TProxyStreamType::pstInnerStream);
+  EXPECT_FALSE(p.IsOpen());
+  p.CreateProxyStream();
+  ExerciseOpenStream(p);
+  p.Seek(3, 0);
+  p.Close();
+  p.Open();
+  EXPECT_EQ(p.Seek(0, 1), 0);  // reopened at the start
+  EXPECT_EQ(p.Size(), 6);
+  EXPECT_TRUE(p.Lock(1000000001, 1));  // memory needs no locks
+  EXPECT_TRUE(p.Unlock(1000000001, 1));
+  p.CreateProxyStream();
+  EXPECT_EQ(p.Size(), 0);
+}
+
+TEST(ProxyStream, OuterKindAsksItsLockEvents) {
+  TXdMemoryStream outer;
+  TProxyStream p;
+  p.SetProxyStreamType(TProxyStreamType::pstOuterStream);
+  p.Open();
+  EXPECT_FALSE(p.IsOpen());  // no outer stream yet
+  p.SetOuterStream(&outer);
+  p.CreateProxyStream();
+  ExerciseOpenStream(p);
+  EXPECT_EQ(outer.Size(), 6);
+
+  EXPECT_TRUE(p.Lock(0, 1));  // no handler: granted
+  int calls = 0;
+  p.OnLockEvent = [&](TProxyStream& sender, TProxyStreamType type, TXdStream* s, bool&) {
+    ++calls;  // does not set the result: refused
+    EXPECT_EQ(&sender, &p);
+    EXPECT_EQ(type, TProxyStreamType::pstOuterStream);
+    EXPECT_EQ(s, &outer);
+  };
+  EXPECT_FALSE(p.Lock(5, 1));
+  p.OnLockEvent = [&](TProxyStream&, TProxyStreamType, TXdStream*, bool& ok) { ok = true; };
+  EXPECT_TRUE(p.Lock(5, 1));
+  p.OnUnlockEvent = [&](TProxyStream&, TProxyStreamType, TXdStream*, bool&) { ++calls; };
+  EXPECT_FALSE(p.Unlock(5, 1));
+  EXPECT_EQ(calls, 2);
+  p.Close();
+  EXPECT_EQ(outer.Size(), 6);  // left to its owner
+}
+
+TEST(ProxyStream, LoadFromFileReplacesContentOnEveryKind) {
+  QTemporaryDir dir;
+  const QString src = dir.filePath("src.bin");
+  QByteArray big(200000, '\0');
+  for (int i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+  WriteFile(src, big);
+
+  // A shorter target is replaced entirely, a longer one cut.
+  for (int targetSize : {10, 300000}) {
+    const QString dst = dir.filePath("dst.bin");
+    WriteFile(dst, QByteArray(targetSize, 'x'));
+    TProxyStream p;
+    p.SetFileName(dst);
+    p.AccessMode().SetAccessMode(kRwShared);
+    p.Open();
+    ASSERT_TRUE(p.IsOpen());
+    const int before = XdDBFMemManager().Count();
+    ASSERT_TRUE(p.LoadFromFile(src));
+    EXPECT_EQ(XdDBFMemManager().Count(), before);  // the copy buffer went back
+    EXPECT_EQ(p.Seek(0, 1), 0);
+    EXPECT_TRUE(p.IsOpen());
+    p.Close();
+    EXPECT_EQ(FileBytes(dst), big) << targetSize;
+  }
+
+  TProxyStream inner;
+  inner.SetProxyStreamType(TProxyStreamType::pstInnerStream);
+  ASSERT_TRUE(inner.LoadFromFile(src));
+  EXPECT_FALSE(inner.IsOpen());  // open state unchanged
+  EXPECT_EQ(inner.InnerStream().Size(), big.size());
+
+  TXdMemoryStream outer;
+  outer.Write("junk", 4);
+  TProxyStream op;
+  op.SetProxyStreamType(TProxyStreamType::pstOuterStream);
+  op.SetOuterStream(&outer);
+  ASSERT_TRUE(op.LoadFromFile(src));
+  EXPECT_EQ(outer.Size(), big.size());
+  EXPECT_EQ(outer.Position(), 0);
+  EXPECT_EQ(std::memcmp(outer.Data().data(), big.constData(), big.size()), 0);
+
+  EXPECT_FALSE(op.LoadFromFile(dir.filePath("missing")));
+}
+
+TEST(ProxyStream, ByteRangeLocksExcludeASecondHandle) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("t.dbf");
+  WriteFile(name, "x");
+  TProxyStream a;
+  TProxyStream b;
+  for (TProxyStream* p : {&a, &b}) {
+    p->SetFileName(name);
+    p->AccessMode().SetAccessMode(kRwShared);
+    p->Open();
+    ASSERT_TRUE(p->IsOpen());
+  }
+  EXPECT_TRUE(a.Lock(1000000005, 1));
+  EXPECT_FALSE(b.Lock(1000000005, 1));
+  EXPECT_TRUE(b.Lock(1000000006, 1));  // another byte is free
+  EXPECT_TRUE(a.Unlock(1000000005, 1));
+  EXPECT_TRUE(b.Lock(1000000005, 1));
+  b.Close();  // closing releases the handle's locks
+  EXPECT_TRUE(a.Lock(1000000006, 1));
+  EXPECT_TRUE(a.Lock(0xEFFFFFFF, 1));  // offsets beyond 2 GB work
+}
+
+TEST(ProxyStream, ShareModesBetweenHandles) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("t.dbf");
+  WriteFile(name, "x");
+  using A = TAccessMode;
+  struct Case {
+    uint32_t first;
+    uint32_t second;
+    bool secondOpens;
+  };
+  const Case cases[] = {
+      {A::kShareDenyNone, A::kShareDenyNone, true},
+      {A::kOpenReadWrite | A::kShareDenyNone, A::kOpenReadWrite | A::kShareDenyNone, true},
+      {A::kShareExclusive, A::kShareDenyNone, false},
+      {A::kShareDenyNone, A::kShareExclusive, false},
+      {A::kShareDenyWrite, A::kShareDenyWrite, true},  // two readers
+      {A::kShareDenyWrite, A::kOpenReadWrite | A::kShareDenyNone, false},
+      {A::kOpenReadWrite | A::kShareDenyNone, A::kShareDenyWrite, false},
+      {0, A::kShareDenyNone, false},  // value 0 is exclusive
+  };
+  for (const Case& c : cases) {
+    TProxyStream a;
+    TProxyStream b;
+    a.SetFileName(name);
+    b.SetFileName(name);
+    a.AccessMode().SetAccessMode(c.first);
+    b.AccessMode().SetAccessMode(c.second);
+    a.Open();
+    ASSERT_TRUE(a.IsOpen());
+    b.Open();
+    EXPECT_EQ(b.IsOpen(), c.secondOpens) << std::hex << c.first << " then " << c.second;
+    b.Close();
+    a.Close();
+  }
+  // Creation truncates only when nobody else has the file open.
+  WriteFile(name, "keep");
+  TProxyStream reader;
+  reader.SetFileName(name);
+  reader.AccessMode().SetAccessMode(A::kShareDenyNone);
+  reader.Open();
+  ASSERT_TRUE(reader.IsOpen());
+  TProxyStream creator;
+  creator.SetFileName(name);
+  creator.CreateProxyStream();
+  EXPECT_FALSE(creator.IsOpen());
+  EXPECT_EQ(FileBytes(name), QByteArray("keep"));
+  reader.Close();
+  creator.CreateProxyStream();
+  EXPECT_TRUE(creator.IsOpen());
+  EXPECT_EQ(creator.Size(), 0);
+}
+
+}  // namespace
+}  // namespace dbfengine
