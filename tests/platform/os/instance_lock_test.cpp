@@ -1,0 +1,47 @@
+#include "platform/os/instance_lock.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace platform::os;
+
+namespace {
+
+TEST(InstanceLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto first = std::make_unique<InstanceLock>("ORBCTB", dir.path());
+  InstanceLock second("ORBCTB", dir.path());
+  InstanceLock other("OUTRO", dir.path());
+  ASSERT_TRUE(first->TryLock());
+  EXPECT_TRUE(first->TryLock());  // holding it already
+  EXPECT_FALSE(second.TryLock());
+  EXPECT_FALSE(second.IsLocked());
+  EXPECT_TRUE(other.TryLock());  // another name is another lock
+  first->Unlock();
+  EXPECT_TRUE(second.TryLock());
+  second.Unlock();
+  ASSERT_TRUE(first->TryLock());
+  first.reset();  // destruction releases
+  EXPECT_TRUE(second.TryLock());
+}
+
+TEST(InstanceLockTest, ALockLeftByAnEndedProcessDoesNotBlock) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  InstanceLock lock("ORBCTB", dir.path());
+  // The lock file of a process that no longer runs (no process has this number).
+  QFile stale(lock.FilePath());
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write("2147483600\norbalistra\n");
+  stale.close();
+  EXPECT_TRUE(lock.TryLock());
+}
+
+TEST(InstanceLockTest, TheDefaultFolderIsTheTemporaryFolder) {
+  InstanceLock lock("orb-test-instance-lock");
+  EXPECT_TRUE(lock.FilePath().endsWith("/orb-test-instance-lock.lock"));
+}
+
+}  // namespace
