@@ -1,0 +1,249 @@
+// The three records of a zip archive (PKWARE APPNOTE) as the engine reads and writes them, and
+// the in-memory classes that carry them: TZipHeaderInfo (one entry), TEndCentral (the end
+// record) and TSortedZip (an ordered list of entries). All values are little-endian.
+//
+// Local file header, 30 bytes, then the name and the local extra field:
+//   off  len  field
+//    0    4   signature 0x04034B50 ("PK" 3 4)
+//    4    2   version needed to extract
+//    6    2   general purpose bit flag
+//    8    2   compression method
+//   10    4   last mod file time/date (low word DOS time, high word DOS date)
+//   14    4   crc-32
+//   18    4   compressed size (counts the 12-byte encryption header of an encrypted entry)
+//   22    4   uncompressed size
+//   26    2   file name length
+//   28    2   extra field length (local)
+//   30    n   file name; then the extra field, never interpreted
+// An encrypted entry's data start with the 12-byte encryption header. With flag bit 3 a
+// 16-byte data descriptor (signature, crc, sizes) follows the data; it is only skipped.
+//
+// Central directory record, 46 bytes, then name, extra field and comment:
+//    0    4   signature 0x02014B50 ("PK" 1 2)
+//    4    2   version made by (low byte version x 10, high byte host system, 0 = MS-DOS)
+//    6    2   version needed to extract
+//    8    2   general purpose bit flag
+//   10    2   compression method
+//   12    4   last mod file time/date
+//   16    4   crc-32
+//   20    4   compressed size
+//   24    4   uncompressed size
+//   28    2   file name length
+//   30    2   extra field length
+//   32    2   file comment length
+//   34    2   disk number start (disk or block of the local header, from 0)
+//   36    2   internal file attributes (bit 0 text)
+//   38    4   external file attributes (DOS attribute bits in the low byte)
+//   42    4   relative offset of local header (within the file of its disk)
+//   46    n   file name, then m bytes extra field, then k bytes comment
+//
+// End of central directory record, 22 bytes, then the comment:
+//    0    4   signature 0x06054B50 ("PK" 5 6)
+//    4    2   number of this disk (from 0; a set has this + 1 disks)
+//    6    2   disk with the start of the central directory
+//    8    2   entries in the central directory on this disk
+//   10    2   total entries in the central directory
+//   12    4   size of the central directory
+//   16    4   offset of start of central directory (within the file of its start disk)
+//   20    2   comment length
+//   22    k   comment
+//
+// Flag bits: 0 encrypted; 1 and 2 steer method 6; 3 data descriptor (also selects the
+// password check byte); 11 name in UTF-8. Methods: 0 stored, 1 shrunk, 2-5 reduced,
+// 6 imploded, 7 tokenized, 8 deflated.
+//
+// Names in memory use the platform delimiter "/" (a "\" stored by DOS programs is read as
+// "/") and the platform's UTF-8; with the OEM flag set they are CP850 in the archive. A
+// central record's name is converted only when written by an MS-DOS host, a local header's
+// always; a name flagged UTF-8 (bit 11) never. Comments are never converted.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zip/objlist.h"
+
+namespace zip {
+
+class TStream;
+
+constexpr uint32_t kCentralSignature = 0x02014B50;
+constexpr uint32_t kLocalSignature = 0x04034B50;
+constexpr uint32_t kEndSignature = 0x06054B50;
+constexpr uint32_t kLocalHeaderSize = 30;
+constexpr uint32_t kCentralRecordSize = 46;
+constexpr uint32_t kEndRecordSize = 22;
+constexpr uint32_t kDataDescriptorSize = 16;
+constexpr uint32_t kMaxCommentLength = 65535;
+
+// Field offsets the reader and writer take single values from.
+constexpr uint32_t kLocalNameLengthOffset = 26;
+constexpr uint32_t kLocalExtraLengthOffset = 28;
+
+inline uint16_t GetLE16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
+inline uint32_t GetLE32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void PutLE16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+inline void PutLE32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// Swaps the stream of the current disk for that of the next one and returns it; raises when
+// the disk cannot be had (EUserCanceled).
+using TNextDiskFn = std::function<TStream&()>;
+
+class TZipHeaderInfo {
+ public:
+  TZipHeaderInfo() { Clear(); }
+  explicit TZipHeaderInfo(bool oemFlag) : TZipHeaderInfo() { OEMFlag = oemFlag; }
+
+  // Every field as a new record holds it; the comment is dropped.
+  void Clear();
+  // Copies every field but the OEM flag.
+  void Assign(const TZipHeaderInfo& source);
+
+  // From a record in memory and its already converted name; see the .cpp for what is kept.
+  void SetFromCentral(const uint8_t* record46, std::string_view name);
+  void SetFromLocal(const uint8_t* record30, std::string_view name);
+
+  // Read one record at the stream's position. False (stream back where it was) on a short
+  // read or a wrong signature; device errors of the stream pass through. ReadCentral leaves
+  // the stream after the name; the caller skips extra field and comment. nextDisk, when
+  // given, completes a record cut at the end of a disk; the stream then in use is the one
+  // nextDisk returned.
+  bool ReadCentral(TStream& stream, const TNextDiskFn& nextDisk = {});
+  bool ReadLocal(TStream& stream);
+  // Write one record at the stream's position; WriteLocal sets the relative offset to it.
+  void WriteLocal(TStream& stream);
+  void WriteCentral(TStream& stream, std::string_view extra = {});
+
+  // The name as stored in the archive: "/" delimiters, CP850 when the OEM flag is set.
+  std::string ArchiveName() const;
+
+  uint32_t LocalSize() const { return kLocalHeaderSize + FileNameLength + LocalExtraFieldLength; }
+  uint32_t CentralSize() const {
+    return kCentralRecordSize + FileNameLength + ExtraFieldLength + FileCommentLength;
+  }
+  bool Encrypted() const { return Flag & 1; }
+  bool HasDataDescriptor() const { return Flag & 8; }
+  bool HasComment() const { return FileCommentLength != 0; }
+  bool IsFolder() const { return fileName_.empty(); }
+
+  const std::string& FileName() const { return fileName_; }
+  const std::string& Folder() const { return folder_; }
+  // Folder followed by file name.
+  std::string Path() const { return folder_ + fileName_; }
+  // Both keep the file name length equal to the length of folder plus name; SetFolder adds
+  // the delimiter to a non-empty folder that lacks it.
+  void SetFilename(std::string_view name);
+  void SetFolder(std::string_view folder);
+  // Splits a path at its last delimiter into folder and file name.
+  void SetPath(std::string_view path);
+
+  // The comment text when it is in memory (it may have a length yet not be read).
+  const std::optional<std::string>& Comment() const { return comment_; }
+  // nullopt: no comment, length 0.
+  void SetComment(std::optional<std::string> text);
+  // Stores text read from the archive without touching the length.
+  void SetCommentText(std::string text) { comment_ = std::move(text); }
+
+  uint16_t VersionMadeBy;
+  uint16_t VersionNeeded;
+  uint16_t Flag;
+  uint16_t CompressionMethod;
+  uint32_t LastModFileTimeDate;
+  uint32_t Crc32;
+  uint32_t CompressedSize;
+  uint32_t UncompressedSize;
+  uint16_t FileNameLength;
+  uint16_t ExtraFieldLength;
+  uint16_t LocalExtraFieldLength;
+  uint16_t FileCommentLength;
+  uint16_t DiskNumberStart;
+  uint16_t InternalFileAttributes;
+  uint32_t ExternalFileAttributes;
+  uint32_t RelativeOffsetOfLocalHeader;
+  uint32_t CentralPosition;  // where the central record began in the file it was read from
+  bool Selected;             // chosen by the running extraction
+  bool Marked;               // the mark of SetSelected
+  bool OEMFlag = false;
+
+ private:
+  std::string fileName_;
+  std::string folder_;
+  std::optional<std::string> comment_;
+};
+
+class TEndCentral {
+ public:
+  TEndCentral() { Clear(); }
+  void Clear();
+  // Copies the fields from the signature to the directory offset, the comment (its length
+  // from the text) and the comment position; not the comments-changed flag.
+  void Assign(const TEndCentral& source);
+
+  // Searches the last 65,557 bytes of the stream for the end record nearest the end that
+  // leaves room for its 22 fixed bytes. An empty stream is an archive without entries.
+  bool FindEnd(TStream& stream);
+  // Decodes 22 bytes that begin with the signature.
+  void Decode(const uint8_t* record22);
+  void WriteEnd(TStream& stream);
+
+  uint32_t EndSize() const { return kEndRecordSize + CommentLength; }
+  bool HasComment() const { return CommentLength != 0; }
+  const std::optional<std::string>& Comment() const { return comment_; }
+  void SetComment(std::optional<std::string> text);
+  void SetCommentText(std::string text) { comment_ = std::move(text); }
+
+  uint32_t Signature;
+  uint16_t ThisDisk;
+  uint16_t StartDisk;
+  uint16_t EntriesThisDisk;
+  uint16_t TotalEntries;
+  uint32_t CentralSize;
+  uint32_t CentralOffset;
+  uint16_t CommentLength;
+  uint32_t CommentPosition;  // record position + 22 in the file it was found in
+  bool CommentsChanged;      // a comment or folder changed in memory since reading
+
+ private:
+  std::optional<std::string> comment_;
+};
+
+enum class TZipSortMode {
+  ByName,
+  ByFileName,
+  ByDirectoryName,
+  ByDate,
+  ByCompressedSize,
+  ByUnCompressedSize,
+  ByRate,
+  ByNone
+};
+
+// Ordered entries. ByNone is physical order (disk, then offset): the master list refuses two
+// records at one place. ByDate and the size modes never compare equal (newest or largest
+// first).
+class TSortedZip : public TSortedObjectList<TZipHeaderInfo> {
+ public:
+  TSortedZip(TDuplicates duplicates, bool ownsObjects = true,
+             TZipSortMode mode = TZipSortMode::ByNone)
+      : TSortedObjectList(duplicates, ownsObjects), SortMode(mode) {}
+  int Compare(const TZipHeaderInfo& a, const TZipHeaderInfo& b) const override;
+
+  TZipSortMode SortMode;
+};
+
+// Text comparison without regard to ASCII case, as the name orders use.
+int CompareTextNoCase(std::string_view a, std::string_view b);
+
+}  // namespace zip
