@@ -1,0 +1,167 @@
+#include "platform/ui/field_navigation.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <algorithm>
+#include <vector>
+
+namespace platform::ui {
+namespace {
+
+constexpr const char* kRoleProperty = "orbNavRole";
+
+QPointer<FieldNavigationHook>& Instance() {
+  static QPointer<FieldNavigationHook> hook;
+  return hook;
+}
+
+std::vector<KeyHookScope*>& Scopes() {
+  static std::vector<KeyHookScope*> scopes;
+  return scopes;
+}
+
+enum class Kind { Field, List, Button, Ignore };
+
+// The control a focused widget is part of: a spin box's inner edit answers for the box.
+QWidget* ControlOf(QWidget* w) {
+  while (w->parentWidget() && !w->isWindow() && w->parentWidget()->focusProxy() == w)
+    w = w->parentWidget();
+  return w;
+}
+
+Kind KindOf(QWidget* w) {
+  const QVariant role = w->property(kRoleProperty);
+  if (role.isValid()) {
+    switch (FieldNavigationHook::Role(role.toInt())) {
+      case FieldNavigationHook::Role::Field:
+        return Kind::Field;
+      case FieldNavigationHook::Role::List:
+        return Kind::List;
+      case FieldNavigationHook::Role::Ignore:
+        return Kind::Ignore;
+      case FieldNavigationHook::Role::Auto:
+        break;
+    }
+  }
+  if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+      qobject_cast<QAbstractItemView*>(w))
+    return Kind::Ignore;
+  if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) return Kind::List;
+  if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) return Kind::Button;
+  return Kind::Field;
+}
+
+bool AtFirstItem(QWidget* w) {
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentIndex() <= 0;
+  if (qobject_cast<QAbstractSpinBox*>(w)) return false;  // Up steps the value
+  return w->property(FieldNavigationHook::kAtFirstItemProperty).toBool();
+}
+
+// The form a widget belongs to: its window, or its MDI child inside the main window.
+QWidget* FormOf(QWidget* w) {
+  QWidget* p = w;
+  while (p && !p->isWindow() && !qobject_cast<QMdiSubWindow*>(p)) p = p->parentWidget();
+  return p;
+}
+
+bool IsFocusTarget(QWidget* w, QWidget* form) {
+  // A widget that hands its focus to another is reached through that one.
+  return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() &&
+         w->isVisibleTo(form) && FormOf(w) == form;
+}
+
+}  // namespace
+
+void FieldNavigationHook::Install() {
+  if (Instance() || !qApp) return;
+  Instance() = new FieldNavigationHook;
+  Instance()->setParent(qApp);
+  qApp->installEventFilter(Instance());
+}
+
+void FieldNavigationHook::Uninstall() {
+  delete Instance().data();
+}
+
+bool FieldNavigationHook::IsInstalled() {
+  return !Instance().isNull();
+}
+
+void FieldNavigationHook::SetRole(QWidget* widget, Role role) {
+  widget->setProperty(kRoleProperty, int(role));
+}
+
+bool FieldNavigationHook::MoveFocus(QWidget* from, bool forward) {
+  if (!from) return false;
+  QWidget* form = FormOf(from);
+  QWidget* w = from;
+  // The focus chain is a ring over the whole window; one turn visits every widget.
+  for (;;) {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == from) return false;
+    if (IsFocusTarget(w, form)) break;
+  }
+  w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+bool FieldNavigationHook::NavigateKey(QWidget* focus, QKeyEvent* event) {
+  if (!focus || event->type() != QEvent::KeyPress) return false;
+  if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  const int key = event->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (!enter && key != Qt::Key_Up && key != Qt::Key_Down) return false;
+  bool forward = true;
+  QWidget* control = ControlOf(focus);
+  switch (KindOf(control)) {
+    case Kind::Ignore:
+      return false;
+    case Kind::List:
+      if (key == Qt::Key_Down || (key == Qt::Key_Up && !AtFirstItem(control))) return false;
+      forward = enter;
+      break;
+    case Kind::Button:
+      if (enter) return false;
+      forward = key == Qt::Key_Down;
+      break;
+    case Kind::Field:
+      forward = key != Qt::Key_Up;
+      break;
+  }
+  MoveFocus(focus, forward);
+  return true;
+}
+
+bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  // A key climbs from the focus widget to its parents; only its first delivery counts.
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || watched != focus) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const std::vector<KeyHookScope*>& scopes = Scopes();
+  if (!scopes.empty()) {
+    const KeyHandler& handler = scopes.back()->handler_;
+    return handler ? handler(focus, key) : false;
+  }
+  return NavigateKey(focus, key);
+}
+
+KeyHookScope::KeyHookScope(KeyHandler handler) : handler_(std::move(handler)) {
+  Scopes().push_back(this);
+}
+
+KeyHookScope::~KeyHookScope() {
+  auto& scopes = Scopes();
+  scopes.erase(std::remove(scopes.begin(), scopes.end(), this), scopes.end());
+}
+
+}  // namespace platform::ui

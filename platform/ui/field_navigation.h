@@ -1,0 +1,69 @@
+// The application-wide key hook: Enter and the Up and Down arrows move the focus between
+// the fields of the active form, as Tab and Shift+Tab do.
+//
+//   single-line edits, check boxes, ...  Enter and Down: next field; Up: previous field
+//   combo boxes, spin and date boxes     Enter: next field; Up: previous field only from a
+//                                        combo box's first item; Down stays with the control
+//   push and tool buttons                Enter presses the button; Up and Down move
+//   memos, grids, list and tree views    keys stay with the control
+//
+// A key the hook turns into a move is consumed, so it neither reaches the field nor presses
+// a dialog's default button. Keys with Shift, Ctrl or Alt are left alone.
+//
+// A form that needs these keys itself replaces the hook while it is open with a
+// KeyHookScope (an empty handler switches it off); the previous hook returns when the
+// scope ends.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace platform::ui {
+
+// Returns true when it consumed the key.
+using KeyHandler = std::function<bool(QWidget* focus, QKeyEvent* event)>;
+
+class FieldNavigationHook : public QObject {
+ public:
+  // Installs the hook on the running application (once; later calls do nothing).
+  static void Install();
+  static void Uninstall();
+  static bool IsInstalled();
+
+  // The hook's own handling, for forms that handle keys and want the same moves.
+  static bool NavigateKey(QWidget* focus, QKeyEvent* event);
+  // Moves the focus to the next or previous field of the form holding `from`, wrapping
+  // round. False when there is no other field.
+  static bool MoveFocus(QWidget* from, bool forward);
+
+  // How a widget of the kit that is none of the Qt classes above takes the keys.
+  enum class Role { Auto, Field, List, Ignore };
+  static void SetRole(QWidget* widget, Role role);
+  // A List-role widget leaves to the previous field on Up only while this property is true.
+  static constexpr const char* kAtFirstItemProperty = "orbNavAtFirstItem";
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  FieldNavigationHook() = default;
+};
+
+// Replaces the hook for its lifetime. Scopes may end in any order; the latest living one
+// is in force.
+class KeyHookScope {
+ public:
+  explicit KeyHookScope(KeyHandler handler = {});
+  ~KeyHookScope();
+  KeyHookScope(const KeyHookScope&) = delete;
+  KeyHookScope& operator=(const KeyHookScope&) = delete;
+
+ private:
+  KeyHandler handler_;
+  friend class FieldNavigationHook;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,196 @@
+#include "platform/ui/field_navigation.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QtTest/QTest>
+
+using namespace platform::ui;
+
+namespace {
+
+// A form of every kind of field, shown and active, with the hook installed.
+class FieldNavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FieldNavigationHook::Install();
+    auto* layout = new QFormLayout(&form_);
+    a_ = new QLineEdit(&form_);
+    b_ = new QLineEdit(&form_);
+    hidden_ = new QLineEdit(&form_);
+    disabled_ = new QLineEdit(&form_);
+    combo_ = new QComboBox(&form_);
+    combo_->addItems({"01 - Janeiro", "02 - Fevereiro", "03 - Março"});
+    memo_ = new QTextEdit(&form_);
+    spin_ = new QSpinBox(&form_);
+    check_ = new QCheckBox("&Imprimir", &form_);
+    grid_ = new QTableWidget(2, 2, &form_);
+    c_ = new QLineEdit(&form_);
+    for (QWidget* w : std::initializer_list<QWidget*>{a_, b_, hidden_, disabled_, combo_, memo_,
+                                                      spin_, check_, grid_, c_})
+      layout->addRow(w);
+    hidden_->hide();
+    disabled_->setEnabled(false);
+    form_.show();
+    QApplication::setActiveWindow(&form_);
+  }
+  void TearDown() override { FieldNavigationHook::Uninstall(); }
+
+  void FocusOn(QWidget* w) {
+    w->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w);
+  }
+  QWidget* Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, mods);
+    return QApplication::focusWidget();
+  }
+
+  QWidget form_;
+  QLineEdit *a_, *b_, *hidden_, *disabled_, *c_;
+  QComboBox* combo_;
+  QTextEdit* memo_;
+  QSpinBox* spin_;
+  QCheckBox* check_;
+  QTableWidget* grid_;
+};
+
+TEST_F(FieldNavigationTest, EnterAndDownGoToTheNextFieldUpToThePrevious) {
+  FocusOn(a_);
+  EXPECT_EQ(Press(Qt::Key_Return), b_);
+  EXPECT_EQ(Press(Qt::Key_Down), combo_);  // hidden and disabled fields are passed over
+  FocusOn(b_);
+  EXPECT_EQ(Press(Qt::Key_Up), a_);
+  EXPECT_EQ(Press(Qt::Key_Up), c_);  // round from the first field to the last
+  EXPECT_EQ(Press(Qt::Key_Enter, Qt::KeypadModifier), a_);
+  FocusOn(check_);
+  EXPECT_EQ(Press(Qt::Key_Return), grid_);
+}
+
+TEST_F(FieldNavigationTest, TheMovedKeyDoesNotReachTheField) {
+  int returns = 0;
+  QObject::connect(a_, &QLineEdit::returnPressed, [&] { ++returns; });
+  FocusOn(a_);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(returns, 0);
+}
+
+TEST_F(FieldNavigationTest, ComboBoxesKeepDownAndLeaveOnUpOnlyFromTheFirstItem) {
+  FocusOn(combo_);
+  combo_->setCurrentIndex(0);
+  EXPECT_EQ(Press(Qt::Key_Down), combo_);
+  EXPECT_EQ(combo_->currentIndex(), 1);
+  EXPECT_EQ(Press(Qt::Key_Up), combo_);
+  EXPECT_EQ(combo_->currentIndex(), 0);
+  EXPECT_EQ(Press(Qt::Key_Up), b_);
+  FocusOn(combo_);
+  EXPECT_EQ(Press(Qt::Key_Return), memo_);
+}
+
+TEST_F(FieldNavigationTest, MemosAndGridsKeepTheirKeys) {
+  FocusOn(memo_);
+  EXPECT_EQ(Press(Qt::Key_Return), memo_);
+  EXPECT_EQ(memo_->toPlainText(), "\n");
+  EXPECT_EQ(Press(Qt::Key_Up), memo_);
+  FocusOn(grid_);
+  EXPECT_EQ(Press(Qt::Key_Down), grid_);
+}
+
+TEST_F(FieldNavigationTest, SpinBoxesStepOnTheArrowsAndLeaveOnEnter) {
+  spin_->setValue(5);
+  FocusOn(spin_);
+  QWidget* inner = QApplication::focusWidget();
+  EXPECT_EQ(Press(Qt::Key_Up), inner);
+  EXPECT_EQ(spin_->value(), 6);
+  EXPECT_EQ(Press(Qt::Key_Return), check_);
+}
+
+TEST_F(FieldNavigationTest, KeysWithModifiersAreLeftAlone) {
+  FocusOn(a_);
+  EXPECT_EQ(Press(Qt::Key_Return, Qt::ShiftModifier), a_);
+  EXPECT_EQ(Press(Qt::Key_Down, Qt::ControlModifier), a_);
+}
+
+TEST_F(FieldNavigationTest, AFormReplacesTheHookWhileOpen) {
+  FocusOn(a_);
+  {
+    KeyHookScope off;  // a form that takes Enter itself
+    EXPECT_EQ(Press(Qt::Key_Return), a_);
+    int seen = 0;
+    {
+      KeyHookScope own([&](QWidget*, QKeyEvent* e) {
+        ++seen;
+        return e->key() == Qt::Key_F5;
+      });
+      EXPECT_EQ(Press(Qt::Key_Return), a_);
+      Press(Qt::Key_F5);
+      EXPECT_EQ(seen, 2);
+    }
+    EXPECT_EQ(Press(Qt::Key_Down), a_);  // the outer replacement is back
+    EXPECT_EQ(seen, 2);
+  }
+  EXPECT_EQ(Press(Qt::Key_Return), b_);  // and then the hook itself
+}
+
+TEST_F(FieldNavigationTest, ScopesMayEndInAnyOrder) {
+  FocusOn(a_);
+  auto first = std::make_unique<KeyHookScope>();
+  auto second = std::make_unique<KeyHookScope>(
+      [](QWidget* focus, QKeyEvent* e) { return FieldNavigationHook::NavigateKey(focus, e); });
+  first.reset();
+  EXPECT_EQ(Press(Qt::Key_Return), b_);  // the second is still in force
+  second.reset();
+  EXPECT_EQ(Press(Qt::Key_Return), combo_);
+}
+
+TEST(FieldNavigationDialogTest, EnterInAnEditDoesNotPressTheDefaultButton) {
+  FieldNavigationHook::Install();
+  QDialog dialog;
+  auto* layout = new QFormLayout(&dialog);
+  auto* edit = new QLineEdit(&dialog);
+  auto* ok = new QPushButton("&OK", &dialog);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  layout->addRow(edit);
+  layout->addRow(ok);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), ok);
+  EXPECT_TRUE(dialog.isVisible());
+  QTest::keyClick(ok, Qt::Key_Return);  // on the button Enter presses it
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  FieldNavigationHook::Uninstall();
+}
+
+TEST(FieldNavigationDialogTest, MovesStayInsideTheActiveMdiChild) {
+  FieldNavigationHook::Install();
+  QMdiArea area;
+  QLineEdit* edits[2][2];
+  for (auto& pair : edits) {
+    auto* page = new QWidget;
+    auto* layout = new QFormLayout(page);
+    for (QLineEdit*& e : pair) layout->addRow(e = new QLineEdit(page));
+    area.addSubWindow(page)->show();
+  }
+  area.show();
+  QApplication::setActiveWindow(&area);
+  area.setActiveSubWindow(area.subWindowList()[1]);
+  edits[1][1]->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), edits[1][1]);
+  QTest::keyClick(edits[1][1], Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), edits[1][0]);
+  FieldNavigationHook::Uninstall();
+}
+
+}  // namespace

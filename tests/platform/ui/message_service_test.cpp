@@ -1,0 +1,213 @@
+#include "platform/ui/message_service.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+using namespace platform::ui;
+
+namespace {
+
+// Takes every request and answers with a fixed reply, keeping the last request.
+struct Capture : Responder {
+  Capture() { previous = SetResponder(this); }
+  ~Capture() override { SetResponder(previous); }
+  MessageReply Answer(const MessageRequest& r) override {
+    last = r;
+    return reply;
+  }
+  Responder* previous = nullptr;
+  MessageRequest last;
+  MessageReply reply{mrOk, {}};
+};
+
+QStringList Captions(const MessageRequest& r) {
+  QStringList out;
+  for (const MsgButton& b : r.buttons) out << b.caption;
+  return out;
+}
+
+TEST(MessageServiceTest, MessageDlgBuildsTheClassicBox) {
+  Capture c;
+  MessageDlg("Confirma a exclusão ?", "Confirmação !", mtConfirmation, mbYesNo, mbNo);
+  EXPECT_EQ(c.last.caption, "Confirmação !");
+  EXPECT_EQ(c.last.icon, MsgIcon::Question);
+  EXPECT_EQ(Captions(c.last), (QStringList{"&Sim", "&Não"}));
+  EXPECT_EQ(c.last.defaultResult, mrNo);
+  EXPECT_EQ(c.last.escapeResult, mrNo);
+
+  // Without caption or default the type names the box and Yes is the default.
+  MessageDlg("texto", mtWarning, mbYes | mbNo | mbCancel);
+  EXPECT_EQ(c.last.caption, "Atenção");
+  EXPECT_EQ(c.last.icon, MsgIcon::Warning);
+  EXPECT_EQ(c.last.defaultResult, mrYes);
+  EXPECT_EQ(c.last.escapeResult, mrCancel);
+
+  MessageDlg("texto", mtError, mbOK);
+  EXPECT_EQ(c.last.caption, "Erro");
+  EXPECT_EQ(c.last.escapeResult, mrOk);
+
+  // Yes and All: Esc answers Cancel, which no button carries.
+  MessageDlg("texto", mtInformation, mbYes | mbAll);
+  EXPECT_EQ(c.last.caption, "Informação");
+  EXPECT_EQ(c.last.escapeResult, mrCancel);
+}
+
+TEST(MessageServiceTest, MessageBoxFlags) {
+  struct Case {
+    unsigned flags;
+    QStringList captions;
+    MsgIcon icon;
+    int defaultResult;
+    int escapeResult;
+  };
+  const Case cases[] = {
+      {MB_OK, {"OK"}, MsgIcon::None, IDOK, IDOK},
+      {MB_OKCANCEL | MB_ICONEXCLAMATION, {"OK", "Cancelar"}, MsgIcon::Warning, IDOK, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {"&Sim", "&Não"}, MsgIcon::Question, IDNO, IDNO},
+      {MB_YESNOCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON3,
+       {"&Sim", "&Não", "Cancelar"},
+       MsgIcon::Information,
+       IDCANCEL,
+       IDCANCEL},
+      {MB_ABORTRETRYIGNORE | MB_ICONERROR,
+       {"&Anular", "&Repetir", "&Ignorar"},
+       MsgIcon::Error,
+       IDABORT,
+       mrNone},
+      {MB_RETRYCANCEL | MB_DEFBUTTON3, {"&Repetir", "Cancelar"}, MsgIcon::None, IDRETRY, IDCANCEL},
+  };
+  Capture c;
+  for (const Case& k : cases) {
+    c.reply = {k.defaultResult, {}};
+    EXPECT_EQ(MessageBox("Texto", "Atenção !", k.flags), k.defaultResult);
+    EXPECT_EQ(c.last.caption, "Atenção !");
+    EXPECT_EQ(Captions(c.last), k.captions) << k.flags;
+    EXPECT_EQ(c.last.icon, k.icon) << k.flags;
+    EXPECT_EQ(c.last.defaultResult, k.defaultResult) << k.flags;
+    EXPECT_EQ(c.last.escapeResult, k.escapeResult) << k.flags;
+  }
+}
+
+TEST(MessageServiceTest, RelabelledButtonsKeepTheirResults) {
+  Capture c;
+  c.reply = {mrYes, {}};
+  EXPECT_EQ(MessageDlgCaptions("Apagar?", "Atenção", mtConfirmation,
+                               {"C&ancelar", "&Continuar", "extra"}, mbYesNo),
+            mrYes);
+  EXPECT_EQ(Captions(c.last), (QStringList{"C&ancelar", "&Continuar"}));
+  EXPECT_EQ(c.last.ResultOf("C&ancelar"), mrYes);
+  EXPECT_EQ(c.last.ResultOf("&Continuar"), mrNo);
+  EXPECT_EQ(c.last.defaultResult, mrYes);
+  // Fewer captions than buttons: the rest keep theirs.
+  MessageDlgCaptions("x", "Confirmação", mtConfirmation, {"&Sim"}, mbYes | mbNo | mbAll);
+  EXPECT_EQ(Captions(c.last), (QStringList{"&Sim", "&Não", "&Todos"}));
+}
+
+TEST(MessageServiceTest, AskAnswersWithTheButtonIndex) {
+  Capture c;
+  c.reply = {101, {}};
+  EXPECT_EQ(Ask("Atenção", "texto", MsgIcon::Warning, {" &Interromper ", "&Seguir"}), 1);
+  EXPECT_EQ(Captions(c.last), (QStringList{" &Interromper ", "&Seguir"}));
+  c.reply = {mrCancel, {}};
+  EXPECT_EQ(Ask("Atenção", "texto", MsgIcon::Warning, {"&A", "&B"}), -1);
+  c.reply = {100, {}};
+  Ask("Atenção", "texto", MsgIcon::None, {"&A", "&B"}, 1, 0);
+  EXPECT_EQ(c.last.defaultResult, 101);
+  EXPECT_EQ(c.last.escapeResult, 100);
+}
+
+TEST(MessageServiceTest, InputQueryChangesTheValueOnlyOnOk) {
+  Capture c;
+  QString value = "0001";
+  c.reply = {mrOk, "0042"};
+  EXPECT_TRUE(InputQuery("Código", "Novo código:", value));
+  EXPECT_EQ(value, "0042");
+  EXPECT_EQ(c.last.kind, MessageRequest::Kind::Input);
+  EXPECT_EQ(c.last.value, "0001");
+  c.reply = {mrCancel, "9999"};
+  EXPECT_FALSE(InputQuery("Código", "Novo código:", value));
+  EXPECT_EQ(value, "0042");
+  EXPECT_EQ(InputBox("Código", "Novo código:", "0007"), "0007");
+}
+
+// The real dialogs, answered by clicking them once their event loop runs.
+template <typename F>
+void WhenModal(F f) {
+  QTimer::singleShot(0, [f] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    f(modal);
+  });
+}
+
+QPushButton* ButtonNamed(QWidget* box, const QString& text) {
+  for (QPushButton* b : box->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+TEST(MessageServiceTest, TheQtBoxShowsWhatTheCallerGave) {
+  ASSERT_EQ(CurrentResponder(), nullptr);
+  bool checked = false;
+  WhenModal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Confirmação !");
+    EXPECT_EQ(box->text(), "linha 1\nlinha 2");
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->text(), "&Não");
+    QPushButton* yes = ButtonNamed(box, "&Sim");
+    ASSERT_NE(yes, nullptr);
+    checked = true;
+    yes->click();
+  });
+  EXPECT_EQ(MessageDlg("linha 1\rlinha 2", "Confirmação !", mtConfirmation, mbYesNo, mbNo), mrYes);
+  EXPECT_TRUE(checked);
+}
+
+TEST(MessageServiceTest, EscapeOnTheQtBoxGivesTheEscapeResult) {
+  WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_EQ(MessageDlg("x", mtConfirmation, mbYes | mbAll), mrCancel);
+  WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_EQ(MessageBox("x", "y", MB_YESNO), IDNO);
+  // A box that cannot be escaped stays open until a button is pressed.
+  WhenModal([](QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    ButtonNamed(w, "&Repetir")->click();
+  });
+  EXPECT_EQ(MessageBox("x", "y", MB_ABORTRETRYIGNORE), IDRETRY);
+  WhenModal([](QWidget* w) { ButtonNamed(w, "&Continuar")->click(); });
+  EXPECT_EQ(Ask("Atenção", "x", MsgIcon::Warning, {"C&ancelar", "&Continuar"}), 1);
+}
+
+TEST(MessageServiceTest, TheQtInputAndDialogPaths) {
+  WhenModal([](QWidget* w) {
+    auto* input = qobject_cast<QInputDialog*>(w);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->windowTitle(), "Empresa");
+    EXPECT_EQ(input->labelText(), "Novo código:");
+    EXPECT_EQ(input->textValue(), "0001");
+    input->setTextValue("0002");
+    input->accept();
+  });
+  QString value = "0001";
+  EXPECT_TRUE(InputQuery("Empresa", "Novo código:", value));
+  EXPECT_EQ(value, "0002");
+
+  QDialog dialog;
+  WhenModal([&](QWidget* w) {
+    EXPECT_EQ(w, &dialog);
+    dialog.done(5);
+  });
+  EXPECT_EQ(ExecDialog(dialog), 5);
+}
+
+}  // namespace
