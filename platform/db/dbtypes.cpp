@@ -1,0 +1,13 @@
+#include "platform/db/dbtypes.h"
+
+const char* FieldTypeName(TFieldType type) {
+  static const char* const kNames[] = {
+      "Unknown",     "String",    "SmallInt",  "Integer",    "Word",     "Boolean",    "Float",
+      "Currency",    "BCD",       "Date",      "Time",       "DateTime", "Bytes",      "VarBytes",
+      "AutoInc",     "Blob",      "Memo",      "Graphic",    "FmtMemo",  "ParadoxOle", "DBaseOle",
+      "TypedBinary", "Cursor",    "FixedChar", "WideString", "LargeInt", "ADT",        "Array",
+      "Reference",   "DataSet",   "OraBlob",   "OraClob",    "Variant",  "Interface",  "IDispatch",
+      "Guid",        "TimeStamp", "FMTBcd"};
+  const int count = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
+  return type >= 0 && type < count ? kNames[type] : "Unknown";
+}

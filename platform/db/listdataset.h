@@ -1,0 +1,61 @@
+// TListDataSet: a plain in-memory dataset over a list of rows of QVariant values.
+//
+// Define FieldDefs (or let persistent fields stand for them), Open, then use the ordinary
+// dataset calls. Rows survive Close/Open; ClearRows empties the list. Meant for tests, small
+// scratch lists and read-only result sets (SetReadOnly after loading).
+#pragma once
+
+#include "platform/db/dataset.h"
+
+#include <QVector>
+#include <vector>
+
+class TListDataSet : public TDataSet {
+ public:
+  TListDataSet();
+  ~TListDataSet() override;
+
+  void ClearRows();  // the dataset must be closed
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+
+ protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool IsCursorOpen() const override { return open_; }
+  void InternalInitFieldDefs() override;
+  TRecordBuffer AllocRecordBuffer() override;
+  void FreeRecordBuffer(TRecordBuffer& buffer) override;
+  void InternalInitRecord(TRecordBuffer buffer) override;
+  TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
+  void InternalFirst() override { cursor_ = -1; }
+  void InternalLast() override { cursor_ = RowCount(); }
+  TBookmark GetBookmarkData(TRecordBuffer buffer) override;
+  void SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
+  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
+  void InternalGotoBookmark(const TBookmark& bookmark) override;
+  void InternalPost() override;
+  void InternalAddRecord(TRecordBuffer buffer, bool append) override;
+  void InternalDelete() override;
+  int GetRecordCount() override;
+  int GetRecNo() override;
+  bool BookmarkValid(const TBookmark& bookmark) override;
+  int CompareBookmarks(const TBookmark& a, const TBookmark& b) override;
+  QVariant GetFieldData(const TField& field) override;
+  void SetFieldData(TField& field, const QVariant& value) override;
+
+ private:
+  struct Row {
+    qint64 id = 0;  // identity kept for the row's life; the bookmark
+    QVector<QVariant> values;
+  };
+  struct Buffer;
+
+  int IndexOfId(qint64 id) const;
+  int ValueIndex(const TField& field) const;
+
+  std::vector<Row> rows_;
+  int cursor_ = -1;  // -1: before the first row; RowCount(): after the last
+  qint64 lastId_ = 0;
+  bool open_ = false;
+};
