@@ -80,3 +80,58 @@ class BitWriter {
 };
 
 }  // namespace ziptest
+
+#include "zip/crc32.h"
+#include "zip/decode.h"
+#include "zip/zipexcept.h"
+
+namespace ziptest {
+
+// The single entry of an archive in the legacy test data, taken from its local header.
+struct LegacyEntry {
+  zip::TDecodeParams params;
+  uint32_t crc = 0;
+  std::vector<uint8_t> data;  // compressed bytes
+};
+
+inline LegacyEntry LoadLegacyEntry(const std::string& archive) {
+  auto bytes = ReadFile(std::string(ORB_TESTDATA_DIR) + "/zip-legacy/" + archive);
+  auto u16 = [&](size_t at) { return static_cast<uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8); };
+  auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at) | u16(at + 2) << 16); };
+  LegacyEntry e;
+  e.params.flags = u16(6);
+  e.params.method = u16(8);
+  e.crc = u32(14);
+  e.params.compressedSize = u32(18);
+  e.params.uncompressedSize = u32(22);
+  size_t start = 30 + u16(26) + u16(28);
+  e.data.assign(bytes.begin() + start, bytes.begin() + start + e.params.compressedSize);
+  return e;
+}
+
+inline std::vector<uint8_t> LegacyText() {
+  return ReadFile(std::string(ORB_TESTDATA_DIR) + "/zip-legacy/first.txt");
+}
+
+// Feeds random bytes and every cut of good data to a decoder: it must end with an exception
+// of the engine or with output, never crash or overrun (the sanitizers watch).
+template <class Decode>
+void ShakeDecoder(const std::vector<uint8_t>& good, Decode decode) {
+  std::mt19937 rng(42);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> data = good;
+    if (round < 100) {
+      data.resize(rng() % (good.size() + 1));
+    } else if (round < 200) {
+      for (int k = 0; k < 1 + round % 8; ++k) data[rng() % data.size()] ^= 1u << (rng() % 8);
+    } else {
+      for (auto& b : data) b = static_cast<uint8_t>(rng());
+    }
+    try {
+      decode(data);
+    } catch (const zip::Exception&) {
+    }
+  }
+}
+
+}  // namespace ziptest
