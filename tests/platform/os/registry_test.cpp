@@ -1,6 +1,7 @@
 #include "platform/os/registry.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -133,6 +134,29 @@ TEST_F(RegistryTest, TheDefaultValueHasAnEmptyName) {
   reg.WriteString("", "padrão");
   EXPECT_EQ(reg.ReadString(""), "padrão");
   EXPECT_EQ(reg.GetValueNames(), QStringList{QString()});
+}
+
+TEST_F(RegistryTest, AccentedNamesMatchWithoutRegardToCase) {
+  Registry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Configuração", true));
+  reg.WriteString("Opção", "1");
+  reg.CloseKey();
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\SOFTWARE\\CONFIGURAÇÃO"));
+  EXPECT_EQ(reg.ReadString("OPÇÃO"), "1");
+  EXPECT_EQ(reg.GetValueNames(), QStringList{"Opção"});
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeWrittenRefusesNewKeys) {
+  // The store's folder is taken by a file, so nothing can be saved there.
+  QFile blocker(dir_.filePath("bloqueio"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  Registry::SetStoreFolder(blocker.fileName());
+  Registry reg;
+  EXPECT_FALSE(reg.OpenKey("\\Software\\ORBALISTRA", true));
+  EXPECT_FALSE(reg.HasOpenKey());
+  EXPECT_THROW(reg.WriteString("x", "1"), RegistryError);
+  EXPECT_EQ(reg.ReadString("x"), "");
 }
 
 }  // namespace
