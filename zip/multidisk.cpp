@@ -1,0 +1,177 @@
+// The reader's side of sets (numbered block files, removable disks) and of archives whose end
+// record or directory cannot be used: the .zfc configuration file, the incomplete-archive
+// rules and the rebuilding of the entry list from the local headers.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "zip/zipexcept.h"
+#include "zip/zipreader.h"
+#include "zip/zipstream.h"
+
+namespace zip {
+
+namespace {
+
+constexpr int64_t kSfxScanStart = 14000;     // the program part of a self-extracting archive
+constexpr int64_t kScanCancelEvery = 10240;  // bytes examined between cancel checks
+
+bool HasDrive(const std::string& name) {
+  return name.size() > 1 && name[1] == ':';
+}
+
+std::string UpperRoot(const std::string& name) {
+  std::string root = LeftStr(name, 3);
+  for (char& c : root)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return root;
+}
+
+// Standard C++ cannot tell removable media; drive letters do not occur on this platform.
+bool DriveIsRemovable(const std::string& /*root*/) {
+  return false;
+}
+
+std::string ChangeFileExt(const std::string& name, const std::string& ext) {
+  size_t slash = name.find_last_of(kPathDelim);
+  size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ext;
+  return name.substr(0, dot) + ext;
+}
+
+std::string Digits3(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%3.3d", n);
+  return buf;
+}
+
+}  // namespace
+
+TMultiMode TZipReader::DecideSetMode() const {
+  if (!HasDrive(zipName_)) return TMultiMode::mmBlocks;
+  return DriveIsRemovable(UpperRoot(zipName_)) ? TMultiMode::mmSpan : TMultiMode::mmBlocks;
+}
+
+TStream& TZipReader::OpenDisk(int n) {
+  CloseArchiveFile();
+  for (;;) {
+    std::string fname = zipName_;
+    if (OnGetNextDisk) OnGetNextDisk(this, n, fname);
+    if (GetCheckDiskLabels() && !fname.empty() && !DiskLabelMatches(n)) continue;
+    if (fname.empty()) throw EUserCanceled("User canceled loading new disk.");
+    if (!FileExists(fname)) continue;
+    zipStream_ = std::make_unique<TZipFileStream>(fname, kZipStreamBufferSize, FlushFilesOnClose,
+                                                  fmOpenRead | fmShareDenyWrite);
+    currentDisk_ = n - 1;
+    zipName_ = fname;
+    archiveDate_ = 0;
+    {
+      std::error_code ec;
+      auto t = std::filesystem::last_write_time(fname, ec);
+      if (!ec) archiveDate_ = int64_t(t.time_since_epoch().count());
+    }
+    return *zipStream_;
+  }
+}
+
+void TZipReader::DefaultGetNextDisk(TZipReader* /*Sender*/, int NextDisk, std::string& FName) {
+  if (GetMultiMode() == TMultiMode::mmSpan) {
+    if (!AskUser("Please insert disk " + std::to_string(NextDisk) + " of the multi-disk set.", "",
+                 TZipMessageKind::InsertDisk))
+      FName.clear();
+    return;
+  }
+  FName = ChangeFileExt(FName, "." + Digits3(NextDisk));
+  // Nothing changes between two askings for a block file, so a missing one is put to the
+  // user, and without an answer the set is given up instead of being asked for forever.
+  if (!FileExists(FName) &&
+      !AskUser("Block file " + FName + " not found.", "", TZipMessageKind::MissingBlock))
+    FName.clear();
+}
+
+bool TZipReader::DiskLabelMatches(int n) {
+  if (GetMultiMode() != TMultiMode::mmSpan) return true;
+  std::string root = HasDrive(zipName_) ? UpperRoot(zipName_) : ExtractFilePath(zipName_);
+  std::string label = LeftStr(GetDiskLabel(root), 11);
+  return RightStr(label, 3) == Digits3(n);
+}
+
+TStream& TZipReader::HandleMissingEnd(std::unique_ptr<TZipFileStream>& zfc) {
+  std::string zfcName = ChangeFileExt(zipName_, ".zfc");
+  if (FileExists(zfcName)) {
+    zfc = std::make_unique<TZipFileStream>(zfcName, kZipStreamBufferSize, false,
+                                           fmOpenRead | fmShareDenyNone);
+    if (end_.FindEnd(*zfc) && end_.ThisDisk <= 999 && end_.StartDisk <= end_.ThisDisk) {
+      SetMultiMode(end_.ThisDisk == 0 ? TMultiMode::mmNone : DecideSetMode());
+      zfc->SetPosition(0);
+      return *zfc;
+    }
+    zfc.reset();
+    end_.Clear();
+  }
+  if (OnInCompleteZip) OnInCompleteZip(this, IncompleteZipMode);
+  switch (IncompleteZipMode) {
+    case TIncompleteZipMode::izAssumeNotAZip:
+      throw ENotAZipFile();
+    case TIncompleteZipMode::izAssumeMulti:
+      throw EIncompleteZip();
+    case TIncompleteZipMode::izAssumeBad:
+      break;
+  }
+  if (!ScanLocalHeaders()) {
+    ClearZip();
+    throw EBadZipFile();
+  }
+  return ArchiveStream();
+}
+
+bool TZipReader::ScanLocalHeaders() {
+  if (scanMode_) return false;
+  scanMode_ = true;
+  DropLists();
+  TStream& s = ArchiveStream();
+
+  std::string ext = RightStr(zipName_, 4);
+  int64_t pos = CompareTextNoCase(ext, ".exe") == 0 ? kSfxScanStart : 0;
+  // "P" "K" 3 4 and a version needed to extract whose high byte is below 10.
+  std::vector<uint8_t> buf(65536);
+  int64_t found = -1, examined = 0;
+  while (found < 0) {
+    s.SetPosition(pos);
+    int64_t n = s.Read(buf.data(), int64_t(buf.size()));
+    if (n < 6) return false;
+    int64_t i = 0;
+    for (; i + 6 <= n; ++i) {
+      if (buf[i] == 'P' && buf[i + 1] == 'K' && buf[i + 2] == 3 && buf[i + 3] == 4 &&
+          buf[i + 5] < 10) {
+        found = pos + i;
+        break;
+      }
+    }
+    for (examined += i; examined >= kScanCancelEvery; examined -= kScanCancelEvery) CheckCancel();
+    pos += n - 5;
+  }
+
+  master_ = std::make_unique<TSortedZip>(TDuplicates::dupError, true);
+  s.SetPosition(found);
+  int count = 0;
+  while (count < 0xFFFF) {
+    auto rec = std::make_unique<TZipHeaderInfo>(OEMConvert);
+    if (!rec->ReadLocal(s)) break;
+    int64_t skip = int64_t(rec->CompressedSize) + rec->LocalExtraFieldLength +
+                   (rec->HasDataDescriptor() ? kDataDescriptorSize : 0);
+    master_->Add(rec.release());
+    ++count;
+    s.Seek(skip, soCurrent);
+  }
+  end_.Clear();
+  end_.CentralOffset = uint32_t(std::min<int64_t>(s.Position(), 0xFFFFFFFF));
+  end_.TotalEntries = uint16_t(count);
+  end_.EntriesThisDisk = uint16_t(count);
+  currentDisk_ = 0;
+  numDisks_ = 1;
+  return true;
+}
+
+}  // namespace zip
