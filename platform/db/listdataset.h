@@ -17,6 +17,8 @@ class TListDataSet : public TDataSet {
 
   void ClearRows();  // the dataset must be closed
   int RowCount() const { return static_cast<int>(rows_.size()); }
+  bool BookmarkValid(const TBookmark& bookmark) override;
+  int CompareBookmarks(const TBookmark& a, const TBookmark& b) override;
 
  protected:
   void InternalOpen() override;
@@ -39,8 +41,6 @@ class TListDataSet : public TDataSet {
   void InternalDelete() override;
   int GetRecordCount() override;
   int GetRecNo() override;
-  bool BookmarkValid(const TBookmark& bookmark) override;
-  int CompareBookmarks(const TBookmark& a, const TBookmark& b) override;
   QVariant GetFieldData(const TField& field) override;
   void SetFieldData(TField& field, const QVariant& value) override;
 
