@@ -2,4 +2,128 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZipBufferStream, Placeholder) { SUCCEED(); }
+#include <numeric>
+
+#include "tests/zip/ziptest.h"
+#include "zip/zipexcept.h"
+
+using namespace zip;
+
+namespace {
+
+// A memory stream that counts the calls that reach it.
+class CountingStream : public TMemoryStream {
+ public:
+  using TMemoryStream::TMemoryStream;
+  int64_t Read(void* buffer, int64_t count) override {
+    ++reads;
+    return TMemoryStream::Read(buffer, count);
+  }
+  int64_t Write(const void* buffer, int64_t count) override {
+    writes.push_back(count);
+    return TMemoryStream::Write(buffer, count);
+  }
+  int reads = 0;
+  std::vector<int64_t> writes;
+};
+
+std::vector<uint8_t> Iota(size_t n) {
+  std::vector<uint8_t> v(n);
+  std::iota(v.begin(), v.end(), 0);
+  return v;
+}
+
+}  // namespace
+
+TEST(ZipBufferStream, ReadsPastTheEndGiveWhatIsThereThenNothing) {
+  CountingStream under(Iota(100));
+  TZipBufferStream s(under, 16);
+  std::vector<uint8_t> buf(150);
+  EXPECT_EQ(s.Read(buf.data(), 150), 100);
+  EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 100), Iota(100));
+  EXPECT_EQ(s.Read(buf.data(), 10), 0);
+}
+
+TEST(ZipBufferStream, SeekKeepsTheBufferAtTheCurrentPositionAndCountsBackFromTheEnd) {
+  CountingStream under(Iota(100));
+  TZipBufferStream s(under, 64);
+  uint8_t b[4];
+  ASSERT_EQ(s.Read(b, 4), 4);
+  int reads = under.reads;
+  EXPECT_EQ(s.Seek(0, soCurrent), 4);
+  EXPECT_EQ(s.Seek(4, soBeginning), 4);
+  ASSERT_EQ(s.Read(b, 4), 4);
+  EXPECT_EQ(b[0], 4);
+  EXPECT_EQ(under.reads, reads);  // served from the buffer
+  EXPECT_EQ(s.Seek(-10, soEnd), 90);
+  EXPECT_EQ(s.Seek(10, soEnd), 90);
+  ASSERT_EQ(s.Read(b, 1), 1);
+  EXPECT_EQ(b[0], 90);
+  try {
+    s.Seek(0, 3);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Invalid seek origin (3)");
+  }
+}
+
+TEST(ZipBufferStream, WritesReachTheStreamInBufferFulls) {
+  CountingStream under;
+  {
+    TZipBufferStream s(under, 8192);
+    EXPECT_EQ(s.Write(Iota(20000).data(), 20000), 20000);
+    EXPECT_EQ(under.writes, (std::vector<int64_t>{8192, 8192}));
+    EXPECT_EQ(s.Size(), 20000);
+    EXPECT_EQ(s.Seek(0, soCurrent), 20000);
+    EXPECT_EQ(under.writes.size(), 2u);  // a seek to where it stands writes nothing
+    s.Seek(0, soBeginning);
+    EXPECT_EQ(under.writes, (std::vector<int64_t>{8192, 8192, 3616}));
+    s.Write("x", 1);
+  }
+  EXPECT_EQ(under.writes.back(), 1);  // the rest at destruction
+  EXPECT_EQ(under.Data().size(), 20000u);
+  EXPECT_EQ(under.Data()[0], 'x');
+}
+
+TEST(ZipBufferStream, SwitchingBetweenReadingAndWritingKeepsTheLogicalPosition) {
+  CountingStream under(Iota(50));
+  TZipBufferStream s(under, 16);
+  uint8_t b[5];
+  ASSERT_EQ(s.Read(b, 5), 5);
+  s.Write("XY", 2);  // lands at 5 and 6, not after the read-ahead
+  ASSERT_EQ(s.Read(b, 1), 1);
+  EXPECT_EQ(b[0], 7);
+  s.FlushBuffer();
+  EXPECT_EQ(under.Data()[5], 'X');
+  EXPECT_EQ(under.Data()[6], 'Y');
+  EXPECT_EQ(under.Data()[7], 7);
+}
+
+TEST(ZipBufferStream, PutBack) {
+  CountingStream under(Iota(10));
+  TZipBufferStream s(under, 8);
+  EXPECT_THROW(s.PutBack('A'), EStreamError);
+  uint8_t b;
+  s.Read(&b, 1);
+  s.PutBack('Z');
+  s.Read(&b, 1);
+  EXPECT_EQ(b, 'Z');
+  s.Read(&b, 1);
+  EXPECT_EQ(b, 1);
+}
+
+TEST(ZipFileStream, CreatesReadsAndReportsOpenErrors) {
+  ziptest::TempDir dir;
+  {
+    TZipFileStream out(dir.File("a.zip"), kZipStreamBufferSize, true, fmCreate);
+    out.WriteBuffer("PK\x05\x06", 4);
+    EXPECT_GE(out.Handle(), 0);
+  }
+  TZipFileStream in(dir.File("a.zip"), kZipStreamBufferSize, false, fmOpenRead | fmShareDenyWrite);
+  char sig[4];
+  in.ReadBuffer(sig, 4);
+  EXPECT_EQ(std::string(sig, 4), "PK\x05\x06");
+  EXPECT_THROW(in.ReadBuffer(sig, 1), EReadError);
+  EXPECT_THROW(TZipFileStream(dir.File("none.zip"), 64, false, fmOpenRead), EFOpenError);
+  EXPECT_THROW(TZipFileStream(dir.File("no/dir.zip"), 64, false, fmCreate), EFCreateError);
+}
