@@ -1,0 +1,96 @@
+// The read-ahead window of a table: a block of C = BufferSize / record length record images
+// read from the file in one call, with the record number of each slot, so a walk in file order
+// reads BufferSize bytes at a time instead of one record.
+//
+// Window states (slot is the current slot, "filled" the slots that hold records):
+//   filled from the start   slots 0 .. count-1 (First, Next window, GotoRecord)
+//   filled from the end     slots C-count .. C-1 (Last, Prior window)
+//   BOF                     before the first record: slot one before the first filled slot
+//   EOF                     after the last record: slot one past the last filled slot
+//
+//   First    -> BOF, records 1.. in slots 0..       Last  -> EOF, records ..n in the last slots
+//   Next     slot+1; past the filled slots: the records after the window's last one fill
+//            slots 0.. (none: content kept, EOF)
+//   Prior    slot-1; before the filled slots: the records before the window's first one fill
+//            the last slots (none: BOF)
+//   GotoRecord(n)  records from max(1, n - C/2) fill slots 0..; n's slot becomes current
+//
+// Only whole records are read: the count comes from the file size each time, so records that
+// other processes append are seen when the next window is read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace dbfengine {
+
+class TProxyStream;
+
+class TXdDbfWindow {
+ public:
+  TXdDbfWindow() = default;
+  ~TXdDbfWindow();
+  TXdDbfWindow(const TXdDbfWindow&) = delete;
+  TXdDbfWindow& operator=(const TXdDbfWindow&) = delete;
+
+  // Takes the blocks from the engine's memory manager (owner: owner). stream is borrowed and
+  // must stay open while the window is used. Capacity must be at least 1.
+  void Setup(const void* owner, TProxyStream* stream, int headerLength, int recordLength,
+             int capacity);
+  void Release();
+  bool IsSetUp() const { return block_ != nullptr; }
+
+  // Deciphers a record image after it is read (record number, image); unset when none.
+  std::function<void(uint32_t, uint8_t*)> OnRecordRead;
+
+  void First();
+  void Last();
+  bool Next();   // false: EOF
+  bool Prior();  // false: BOF
+  // Reads the window around record n; false (and BOF and EOF) when nothing could be read.
+  bool GotoRecord(uint32_t n);
+  // Makes the slot holding n current; false when n is not in the window.
+  bool FindSlot(uint32_t n);
+  // Puts an image written to the file into the slot that holds its record, if any.
+  void UpdateRecord(uint32_t n, const uint8_t* image);
+  // Forgets the content (the next move reads again).
+  void Invalidate();
+
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
+  bool HasCurrent() const {
+    return !bof_ && !eof_ && slot_ >= FirstFilled() && slot_ <= LastFilled();
+  }
+  const uint8_t* Current() const { return block_ + size_t(slot_) * recordLength_; }
+  uint32_t CurrentRecNo() const { return recNos_[slot_]; }
+
+  int Capacity() const { return capacity_; }
+  int Count() const { return count_; }
+  int Slot() const { return slot_; }
+  bool FromEnd() const { return fromEnd_; }
+  uint32_t RecNoAt(int slot) const { return recNos_[slot]; }
+  // Records in the file now.
+  uint32_t FileRecordCount() const;
+
+ private:
+  int FirstFilled() const { return fromEnd_ ? capacity_ - count_ : 0; }
+  int LastFilled() const { return fromEnd_ ? capacity_ - 1 : count_ - 1; }
+  // Reads records first.. (at most want, only whole records) into slots from firstSlot;
+  // answers how many were read.
+  int ReadRecords(uint32_t first, int want, int firstSlot);
+
+  const void* owner_ = nullptr;
+  TProxyStream* stream_ = nullptr;  // borrowed
+  int headerLength_ = 0;
+  int recordLength_ = 0;
+  int capacity_ = 0;
+  uint8_t* block_ = nullptr;    // capacity records + 10 spare bytes
+  uint32_t* recNos_ = nullptr;  // one per slot
+  int count_ = 0;
+  bool fromEnd_ = false;
+  int slot_ = -1;
+  bool bof_ = true;
+  bool eof_ = true;
+};
+
+}  // namespace dbfengine

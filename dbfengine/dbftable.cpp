@@ -1,0 +1,678 @@
+#include "dbfengine/dbftable.h"
+
+#include <QDate>
+#include <cerrno>
+#include <cstring>
+
+#include "dbfengine/codepage.h"
+#include "dbfengine/dbferror.h"
+#include "dbfengine/dbfrecordcodec.h"
+#include "dbfengine/memmgr.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+
+namespace dbfengine {
+
+namespace {
+
+constexpr int kRecNoOffset = 0;  // after the image
+constexpr int kStatusOffset = 4;
+constexpr int kFlagOffset = 5;
+constexpr int kControlBytes = 6;
+
+std::string quoted(const QString& name) {
+  return "\"" + name.toStdString() + "\"";
+}
+
+// Releases the header or record lock when a write leaves early.
+class LockRelease {
+ public:
+  explicit LockRelease(std::function<void()> release) : release_(std::move(release)) {}
+  ~LockRelease() {
+    if (release_) release_();
+  }
+  void Done() {
+    if (release_) release_();
+    release_ = nullptr;
+  }
+  LockRelease(const LockRelease&) = delete;
+  LockRelease& operator=(const LockRelease&) = delete;
+
+ private:
+  std::function<void()> release_;
+};
+
+}  // namespace
+
+TXdDbfTable::TXdDbfTable() : dbfFieldDefs_(std::make_unique<TXdDBFFieldDefs>(version_)) {}
+
+TXdDbfTable::~TXdDbfTable() {
+  try {
+    Close();
+  } catch (...) {
+    InternalHandleException();
+  }
+  ReleaseOpenState();
+  if (proxy_.IsOpen()) proxy_.Close();
+}
+
+// --- settings ---------------------------------------------------------------------------
+
+void TXdDbfTable::SetDBFFileName(const QString& name) {
+  CheckInactive();
+  fileName_ = name;
+}
+
+void TXdDbfTable::SetStorageType(TProxyStreamType type) {
+  CheckInactive();
+  storageType_ = type;
+}
+
+void TXdDbfTable::SetBufferSize(int size) {
+  CheckInactive();
+  bufferSize_ = size;
+}
+
+void TXdDbfTable::SetDbfVersion(xBaseVersion version) {
+  version_ = version;
+  dbfFieldDefs_->SetVersion(version);
+}
+
+void TXdDbfTable::SetLockProtocol(LockProtocolType protocol) {
+  if (Active())
+    throw EXdDbfError(
+        "TXdDbfTable.SetLockProtocol: Can't change lock protocol while dataset is active!");
+  locks_.LockProtocol = protocol;
+}
+
+void TXdDbfTable::SetLobLockProtocol(LockProtocolType protocol) {
+  if (Active())
+    throw EXdDbfError(
+        "TXdDbfTable.SetLobLockProtocol: Can't change lock protocol while dataset is active!");
+  locks_.LobLockProtocol = protocol;
+}
+
+void TXdDbfTable::SetSetDeleted(bool hide) {
+  if (hide == setDeleted_) return;
+  if (Active()) {
+    CheckBrowseMode();
+    setDeleted_ = hide;
+    Refresh();
+  } else {
+    setDeleted_ = hide;
+  }
+}
+
+void TXdDbfTable::SetFilterText(const QString& text) {
+  TDataSet::SetFilterText(text);
+  if (Active() && Filtered() && !Filter().isEmpty()) CompileFilter();
+}
+
+void TXdDbfTable::SetRangeByValues(const QString&, const QVariantList&) {}
+void TXdDbfTable::SetRangeByVariant(const QString&, const QVariant&) {}
+
+TDbfRecordContext TXdDbfTable::RecordContext() const {
+  TDbfRecordContext c;
+  c.dialect = version_;
+  c.trimCType = trimCType_;
+  c.oem = oem_;
+  c.nullFlagsOffset = dbfFieldDefs_->NullFlagsOffset;
+  c.nullFlagsLength = dbfFieldDefs_->NullFlagsLength;
+  c.autoIncAssign = autoIncAssign_;
+  return c;
+}
+
+// --- open and close ---------------------------------------------------------------------
+
+void TXdDbfTable::InternalOpen() {
+  locks_.Reset();
+  CloseLobHandler();
+
+  proxy_.SetFileName(fileName_);
+  proxy_.AccessMode().SetAccessMode(accessMode_.AccessMode());
+  proxy_.SetProxyStreamType(storageType_);
+  proxy_.SetOuterStream(outerStream_);
+  proxy_.OnLockEvent = OnOuterStreamLock;
+  proxy_.OnUnlockEvent = OnOuterStreamUnlock;
+  if (storageType_ == TProxyStreamType::pstOuterStream && !outerStream_)
+    throw EXdDbfError("TXdDbfTable.InternalOpen: Open error " + quoted(fileName_));
+  proxy_.Open();
+  if (!proxy_.IsOpen())
+    throw EXdDbfError("TXdDbfTable.InternalOpen: Open error " + quoted(fileName_));
+
+  try {
+    TDbfStructure st = ReadDbfStructure(proxy_, fileName_);
+    header_ = st.header;
+    tableFlag_.SetTableFlag(header_.tableFlags);
+    version_ = st.version.dialect;
+    memoFormat_ = st.version.hasMemo ? st.version.memoFormat : xBaseVersion::xUnknown;
+    recordLength_ = header_.recordLength;
+
+    const int capacity = recordLength_ > 0 ? bufferSize_ / recordLength_ : 0;
+    if (bufferSize_ <= 0 || capacity == 0)
+      throw EXdDbfError("TXdDbfTable.InternalOpen: BufferSize too small!");
+    window_.Setup(this, &proxy_, header_.headerLength, recordLength_, capacity);
+    window_.OnRecordRead = [this](uint32_t n, uint8_t* image) { DecryptRecord(n, image); };
+    scratch_ = static_cast<uint8_t*>(XdDBFMemManager().GetMem(this, bufferSize_));
+
+    OpenLobHandler();
+
+    // Field definitions from the descriptors just read; then the field objects, each bound
+    // to its definition by full name.
+    FieldDefs().Clear();
+    dbfFieldDefs_->Clear();
+    dbfFieldDefs_->SetVersion(version_);
+    int nullBit = 0;
+    LoadFieldDefs(*dbfFieldDefs_, st.fields, nullBit);
+    for (int i = 0; i < dbfFieldDefs_->Count(); ++i) {
+      const TXdDBFFieldDef* d = dbfFieldDefs_->Items(i);
+      if (d->DataType() == ftUnknown) continue;
+      TFieldDef* fd = FieldDefs().Add(d->Name, d->DataType(), d->DataSize(), false);
+      fd->SetPrecision(d->Precision());
+    }
+    CreateFields();
+    BindFields(true);
+    for (TField* f : Fields()) {
+      if (f->FieldKind() != fkData) continue;
+      TXdDBFFieldDef* def = nullptr;
+      for (int i = 0; i < dbfFieldDefs_->Count() && !def; ++i)
+        if (dbfFieldDefs_->Items(i)->Name == f->FullName()) def = dbfFieldDefs_->Items(i);
+      if (!def) def = dbfFieldDefs_->Find(f->FullName());
+      f->SetDriverData(def);
+    }
+
+    if (!creatingTable_ && !OpenIndexes()) {
+      CloseIndexes();
+      throw EXdDbfError("TXdDbfTable.InternalOpen: Can not open the indexes of " +
+                        quoted(fileName_));
+    }
+
+    blankBuffer_ = AllocRecordBuffer();
+    filterBuffer_ = AllocRecordBuffer();
+    window_.First();
+    if (Filtered() && !Filter().isEmpty()) CompileFilter();
+    BookmarkSize = 4;
+  } catch (...) {
+    ReleaseOpenState();
+    CloseLobHandler();
+    proxy_.Close();
+    throw;
+  }
+}
+
+void TXdDbfTable::LoadFieldDefs(TXdDBFFieldDefs& defs, const std::vector<TDbfFieldLayout>& layouts,
+                                int& nullBit) {
+  for (const TDbfFieldLayout& l : layouts) {
+    std::string raw = l.descriptor.name;
+    if (oem_) raw = OemToAnsi(raw);
+    QString name = AnsiToQString(NormaliseFieldName(raw));
+    TXdDBFFieldDef* d = defs.Add();
+    d->LoadFromLayout(l, name);
+    if (version_ == xBaseVersion::xVisualFoxPro && d->FieldFlag.CanStoreNull &&
+        d->field_type != '0')
+      d->SetNullBit(nullBit++);
+    if (d->DataType() == ftAutoInc) defs.HasAutoInc = true;
+    if (d->field_type == '0' && d->Name == QLatin1String("_NULLFLAGS")) {
+      defs.NullFlagsOffset = d->Offset();
+      defs.NullFlagsLength = d->Width();
+    }
+    if (!l.nested.empty()) LoadFieldDefs(d->DBFFieldDefs(), l.nested, nullBit);
+  }
+}
+
+void TXdDbfTable::InternalInitFieldDefs() {
+  // The definitions are built by InternalOpen from the descriptors it has just checked.
+  if (!proxy_.IsOpen())
+    throw EXdDbfError(
+        "TXdDbfTable.InternalInitFieldDefs: Can not define fields while DataSet is closed!");
+}
+
+void TXdDbfTable::ReleaseOpenState() {
+  window_.Release();
+  XdDBFMemManager().FreeMem(scratch_);
+  scratch_ = nullptr;
+  if (blankBuffer_) FreeRecordBuffer(blankBuffer_);
+  if (filterBuffer_) FreeRecordBuffer(filterBuffer_);
+  evalBuffer_ = nullptr;
+}
+
+void TXdDbfTable::InternalClose() {
+  FlushIndexes();
+  ReleaseOpenState();
+  CloseIndexes();
+  CloseLobHandler();
+  if (proxy_.IsOpen()) {
+    if (accessMode_.OpenReadWrite) {
+      try {
+        WriteEndMark();
+      } catch (...) {
+        locks_.UnlockAllRecords(proxy_);
+        proxy_.Close();
+        throw;
+      }
+    }
+    locks_.UnlockAllRecords(proxy_);
+    proxy_.Close();
+  }
+}
+
+// The end mark goes after the last record. It is written under the header lock: another
+// writer appending at the same moment would otherwise get the mark over its first byte.
+void TXdDbfTable::WriteEndMark() {
+  if (!locks_.LockHeader(proxy_)) return;  // another writer is appending; it ends the file
+  LockRelease release([this] { locks_.UnlockHeader(proxy_); });
+  int64_t size = proxy_.Size();
+  if (size <= header_.headerLength) size = header_.headerLength;
+  uint8_t last = 0;
+  if (size > 0 && proxy_.Seek(size - 1, 0) >= 0 && proxy_.Read(&last, 1) == 1 && last == kEofMark)
+    return;
+  // Only after whole records: a partial record at the end is left for repair tools.
+  const uint8_t mark = kEofMark;
+  WriteAt(size, &mark, 1, "TXdDbfTable.InternalClose");
+}
+
+// --- record buffers ---------------------------------------------------------------------
+
+TRecordBuffer TXdDbfTable::AllocRecordBuffer() {
+  auto* b =
+      static_cast<TRecordBuffer>(XdDBFMemManager().GetMem(this, recordLength_ + kControlBytes));
+  std::memset(b, 0, recordLength_ + kControlBytes);
+  return b;
+}
+
+void TXdDbfTable::FreeRecordBuffer(TRecordBuffer& buffer) {
+  XdDBFMemManager().FreeMem(buffer);
+  buffer = nullptr;
+}
+
+uint32_t TXdDbfTable::BufferRecNo(TRecordBuffer buffer, int recordLength) {
+  uint32_t n;
+  std::memcpy(&n, buffer + recordLength + kRecNoOffset, 4);
+  return n;
+}
+
+void TXdDbfTable::InternalInitRecord(TRecordBuffer buffer) {
+  InitBlankRecord(*dbfFieldDefs_, reinterpret_cast<uint8_t*>(buffer), recordLength_, version_);
+  const uint32_t zero = 0;
+  std::memcpy(buffer + recordLength_ + kRecNoOffset, &zero, 4);
+  buffer[recordLength_ + kStatusOffset] = 2;
+  buffer[recordLength_ + kFlagOffset] = char(bfInserted);
+}
+
+TBookmark TXdDbfTable::GetBookmarkData(TRecordBuffer buffer) {
+  return TBookmark(buffer + recordLength_ + kRecNoOffset, 4);
+}
+
+void TXdDbfTable::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
+  uint32_t n = 0;
+  if (data.size() == 4) std::memcpy(&n, data.constData(), 4);
+  std::memcpy(buffer + recordLength_ + kRecNoOffset, &n, 4);
+}
+
+TBookmarkFlag TXdDbfTable::GetBookmarkFlag(TRecordBuffer buffer) {
+  return TBookmarkFlag(uint8_t(buffer[recordLength_ + kFlagOffset]));
+}
+
+void TXdDbfTable::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
+  buffer[recordLength_ + kFlagOffset] = char(flag);
+}
+
+// --- cursor -----------------------------------------------------------------------------
+
+TGetResult TXdDbfTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
+  bool ok = false;
+  TGetResult fail = grError;
+  switch (mode) {
+    case gmCurrent:
+      ok = window_.HasCurrent();
+      break;
+    case gmNext:
+      ok = window_.Next();
+      fail = grEOF;
+      break;
+    case gmPrior:
+      ok = window_.Prior();
+      fail = grBOF;
+      break;
+  }
+  if (!ok) {
+    InitBlankRecord(*dbfFieldDefs_, reinterpret_cast<uint8_t*>(buffer), recordLength_, version_);
+    return fail;
+  }
+  std::memcpy(buffer, window_.Current(), recordLength_);
+  const uint32_t n = window_.CurrentRecNo();
+  std::memcpy(buffer + recordLength_ + kRecNoOffset, &n, 4);
+  buffer[recordLength_ + kStatusOffset] = 0;
+  buffer[recordLength_ + kFlagOffset] = char(bfCurrent);
+  return grOK;
+}
+
+void TXdDbfTable::InternalFirst() {
+  window_.First();
+}
+void TXdDbfTable::InternalLast() {
+  window_.Last();
+}
+
+void TXdDbfTable::InternalGotoBookmark(const TBookmark& bookmark) {
+  uint32_t n = 0;
+  if (bookmark.size() == 4) std::memcpy(&n, bookmark.constData(), 4);
+  if (!window_.FindSlot(n)) window_.GotoRecord(n);
+}
+
+void TXdDbfTable::InternalRefresh() {
+  if (window_.HasCurrent())
+    window_.GotoRecord(window_.CurrentRecNo());
+  else
+    window_.Invalidate();
+}
+
+int TXdDbfTable::GetRecordCount() {
+  CheckActive();
+  uint32_t n = window_.FileRecordCount();
+  header_.recordCount = n;
+  return int(n);
+}
+
+int TXdDbfTable::GetRecNo() {
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!b) return -1;
+  return int(BufferRecNo(b, recordLength_));
+}
+
+void TXdDbfTable::SetRecNo(int recNo) {
+  CheckBrowseMode();
+  if (recNo < 1 || uint32_t(recNo) > window_.FileRecordCount()) return;
+  // Read the record aside and test it before moving: an invisible record leaves the cursor.
+  const int64_t pos = RecordPosition(header_.headerLength, recordLength_, uint32_t(recNo));
+  if (proxy_.Seek(pos, 0) < 0 || proxy_.Read(blankBuffer_, recordLength_) != recordLength_) return;
+  DecryptRecord(uint32_t(recNo), reinterpret_cast<uint8_t*>(blankBuffer_));
+  const uint32_t n = uint32_t(recNo);
+  std::memcpy(blankBuffer_ + recordLength_ + kRecNoOffset, &n, 4);
+  bool visible = true;
+  if (FilterActive()) {
+    evalBuffer_ = blankBuffer_;
+    try {
+      visible = RecordVisible(blankBuffer_);
+    } catch (...) {
+      evalBuffer_ = nullptr;
+      throw;
+    }
+    evalBuffer_ = nullptr;
+  }
+  if (!visible) return;
+  DoBeforeScroll();
+  window_.GotoRecord(n);
+  Resync({});
+  DoAfterScroll();
+}
+
+bool TXdDbfTable::BookmarkValid(const TBookmark& bookmark) {
+  if (bookmark.size() != 4) return false;
+  uint32_t n;
+  std::memcpy(&n, bookmark.constData(), 4);
+  return n != 0 && Active() && n <= window_.FileRecordCount();
+}
+
+int TXdDbfTable::CompareBookmarks(const TBookmark& a, const TBookmark& b) {
+  const bool ha = a.size() == 4, hb = b.size() == 4;
+  if (!ha || !hb) return ha == hb ? 0 : (ha ? 1 : -1);
+  uint32_t x, y;
+  std::memcpy(&x, a.constData(), 4);
+  std::memcpy(&y, b.constData(), 4);
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// --- visibility -------------------------------------------------------------------------
+
+bool TXdDbfTable::FilterActive() const {
+  return setDeleted_ || HasActiveRange() ||
+         (Filtered() && (static_cast<bool>(OnFilterRecord) || !Filter().isEmpty()));
+}
+
+bool TXdDbfTable::RecordVisible(TRecordBuffer buffer) {
+  if (setDeleted_ && RecordDeleted(reinterpret_cast<const uint8_t*>(buffer))) return false;
+  if (!RecordInRange(buffer)) return false;
+  if (!Filtered()) return true;
+  if (OnFilterRecord && !TDataSet::RecordVisible(buffer)) return false;
+  if (!Filter().isEmpty()) {
+    TRecordBuffer saved = evalBuffer_;
+    evalBuffer_ = buffer;
+    bool ok;
+    try {
+      ok = FilterExpressionAccepts(buffer);
+    } catch (...) {
+      evalBuffer_ = saved;
+      throw;
+    }
+    evalBuffer_ = saved;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool TXdDbfTable::WindowRecordVisible() {
+  if (!FilterActive()) return true;
+  std::memcpy(filterBuffer_, window_.Current(), recordLength_);
+  const uint32_t n = window_.CurrentRecNo();
+  std::memcpy(filterBuffer_ + recordLength_ + kRecNoOffset, &n, 4);
+  return RecordVisible(filterBuffer_);
+}
+
+void TXdDbfTable::RestOnVisibleRecord() {
+  if (!window_.HasCurrent()) return;
+  if (WindowRecordVisible()) return;
+  const uint32_t from = window_.CurrentRecNo();
+  while (window_.Next())
+    if (WindowRecordVisible()) return;
+  window_.GotoRecord(from);
+  while (window_.Prior())
+    if (WindowRecordVisible()) return;
+  window_.Invalidate();
+}
+
+TRecordBuffer TXdDbfTable::GetActiveRecordBuffer() {
+  if (evalBuffer_) return evalBuffer_;
+  return TDataSet::GetActiveRecordBuffer();
+}
+
+// --- field access -----------------------------------------------------------------------
+
+TXdDBFFieldDef* TXdDbfTable::FieldDefOf(const TField& field) {
+  return static_cast<TXdDBFFieldDef*>(field.DriverData());
+}
+
+QVariant TXdDbfTable::GetFieldData(const TField& field) {
+  const TXdDBFFieldDef* def = FieldDefOf(field);
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!def || !b) return QVariant();
+  const auto* rec = reinterpret_cast<const uint8_t*>(b);
+  if (IsMemoReference(*def)) {
+    QVariant ref = ReadFieldVariant(*def, rec, RecordContext());
+    if (!ref.isValid()) return QVariant();
+    return ReadLob(*def, ref.toByteArray());
+  }
+  return ReadFieldVariant(*def, rec, RecordContext());
+}
+
+bool TXdDbfTable::GetFieldBuffer(const TXdDBFFieldDef& def, void* dest) {
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!b) return false;
+  return ReadFieldData(def, reinterpret_cast<const uint8_t*>(b), dest, RecordContext());
+}
+
+void TXdDbfTable::SetFieldData(TField& field, const QVariant& value) {
+  const TXdDBFFieldDef* def = FieldDefOf(field);
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!def || !b) return;
+  auto* rec = reinterpret_cast<uint8_t*>(b);
+  if (IsMemoReference(*def) && value.isValid() && !value.isNull()) {
+    WriteLob(*def, rec, value);
+    return;
+  }
+  WriteFieldVariant(*def, rec, value, RecordContext());
+}
+
+QVariant TXdDbfTable::ReadLob(const TXdDBFFieldDef&, const QByteArray&) {
+  return QVariant();
+}
+
+void TXdDbfTable::WriteLob(const TXdDBFFieldDef& def, uint8_t*, const QVariant&) {
+  throw EXdDbfError("TXdDbfTable.SetFieldData: No memo file for field \"" + def.Name.toStdString() +
+                    "\"");
+}
+
+bool TXdDbfTable::IsDeleted() {
+  TRecordBuffer b = GetActiveRecordBuffer();
+  return b && RecordDeleted(reinterpret_cast<const uint8_t*>(b));
+}
+
+// --- writing ----------------------------------------------------------------------------
+
+bool TXdDbfTable::GetCanModify() const {
+  return TDataSet::GetCanModify() && (accessMode_.OpenReadWrite || accessMode_.OpenWrite);
+}
+
+void TXdDbfTable::WriteAt(int64_t pos, const void* data, int64_t size, const char* operation) {
+  (void)operation;
+  errno = 0;
+  if (proxy_.Seek(pos, 0) < 0 || proxy_.Write(data, size) != size) {
+    std::string text = errno ? std::strerror(errno) : "write failed";
+    if (text.size() > 500) text.resize(500);
+    throw EXdDbfError("TXdDbfTable: " + text);
+  }
+}
+
+void TXdDbfTable::WriteRecordImage(uint32_t recNo, const uint8_t* image, const char* operation) {
+  const int64_t pos = RecordPosition(header_.headerLength, recordLength_, recNo);
+  uint8_t* out = const_cast<uint8_t*>(image);
+  std::string ciphered;
+  // The window keeps plain images; a cipher works on a copy.
+  ciphered.assign(reinterpret_cast<const char*>(image), recordLength_);
+  out = reinterpret_cast<uint8_t*>(ciphered.data());
+  EncryptRecord(recNo, out);
+  WriteAt(pos, out, recordLength_, operation);
+}
+
+void TXdDbfTable::InternalEdit() {
+  RememberKeys();
+}
+
+void TXdDbfTable::InternalPost() {
+  if (State() == dsInsert) {
+    InternalAddRecord(ActiveBuffer(), true);
+    return;
+  }
+  TRecordBuffer b = ActiveBuffer();
+  const uint32_t n = BufferRecNo(b, recordLength_);
+  const int64_t savedPos = proxy_.Seek(0, 1);
+  if (!locks_.LockRecord(proxy_, n))
+    throw EXdDbfError("TXdDbfTable.InternalPost: Can not lock DBF record.");
+  LockRelease release([this, n, savedPos] {
+    locks_.UnlockRecord(proxy_, n);
+    if (savedPos >= 0) proxy_.Seek(savedPos, 0);
+  });
+  const auto* image = reinterpret_cast<const uint8_t*>(b);
+  WriteRecordImage(n, image, "TXdDbfTable.InternalPost");
+  window_.UpdateRecord(n, image);
+  UpdateKeys(b, n);
+  if (!fastPostRecord_) {
+    if (!window_.FindSlot(n)) window_.GotoRecord(n);
+    RestOnVisibleRecord();
+  }
+}
+
+void TXdDbfTable::AssignAutoIncrements(uint8_t* image) {
+  const int size = DescriptorSize(version_);
+  autoIncAssign_ = true;
+  try {
+    for (int i = 0; i < dbfFieldDefs_->Count(); ++i) {
+      const TXdDBFFieldDef& d = *dbfFieldDefs_->Items(i);
+      if (d.DataType() != ftAutoInc) continue;
+      uint8_t raw[48];
+      if (proxy_.Seek(d.OffsetHD(), 0) < 0 || proxy_.Read(raw, size) != size)
+        throw EXdDbfError("TXdDbfTable.InternalAddRecord: Can not read field descriptor.");
+      TDbfFieldDescriptor desc = TDbfFieldDescriptor::Decode(raw, size);
+      const int32_t value = int32_t(desc.nextAutoIncrement);
+      const uint32_t step = size == 48 ? 1 : desc.autoIncrementStep;
+      // Only the counter changes: bytes 19-22 of a 32-byte descriptor, 42-45 of a 48-byte one.
+      uint8_t next[4];
+      dbfcodec::putLE32(next, desc.nextAutoIncrement + step);
+      WriteAt(d.OffsetHD() + (size == 48 ? 42 : 19), next, 4, "TXdDbfTable.InternalAddRecord");
+      WriteFieldData(d, image, &value, RecordContext());
+    }
+  } catch (...) {
+    autoIncAssign_ = false;
+    throw;
+  }
+  autoIncAssign_ = false;
+}
+
+void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
+  CheckActive();
+  if (!locks_.LockHeader(proxy_))
+    throw EXdDbfError("TXdDbfTable.InternalAddRecord: Can not lock DBF header.");
+  LockRelease headerRelease([this] { locks_.UnlockHeader(proxy_); });
+  auto* image = reinterpret_cast<uint8_t*>(buffer);
+  if (dbfFieldDefs_->HasAutoInc) AssignAutoIncrements(image);
+
+  // The record number comes from the file size read under the header lock.
+  const uint32_t count = window_.FileRecordCount();
+  const uint32_t n = count + 1;
+  if (!locks_.LockRecord(proxy_, n))
+    throw EXdDbfError("TXdDbfTable.InternalAddRecord: Can not lock DBF record.");
+  LockRelease recordRelease([this, n] { locks_.UnlockRecord(proxy_, n); });
+
+  std::memcpy(buffer + recordLength_ + kRecNoOffset, &n, 4);
+  buffer[recordLength_ + kStatusOffset] = 0;
+  buffer[recordLength_ + kFlagOffset] = char(bfCurrent);
+  WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
+
+  header_.recordCount = n;
+  uint8_t raw[kDbfHeaderSize];
+  header_.Encode(raw);
+  WriteAt(0, raw, kDbfHeaderSize, "TXdDbfTable.InternalAddRecord");
+
+  AddKeys(buffer, n);
+  if (!fastPostRecord_) {
+    window_.GotoRecord(n);
+    RestOnVisibleRecord();
+  }
+  recordRelease.Done();
+  headerRelease.Done();
+}
+
+void TXdDbfTable::InternalDelete() {
+  DeleteRecallRecord(true);
+}
+
+void TXdDbfTable::DeleteRecallRecord(bool doDelete) {
+  CheckActive();
+  TRecordBuffer b = ActiveBuffer();
+  if (!b || !HasActiveRecord() || State() == dsInsert)
+    DatabaseError(QString::fromLatin1(dbmsg::SDataSetEmpty));
+  const uint32_t n = BufferRecNo(b, recordLength_);
+  b[0] = doDelete ? kDeletedFlag : kLiveFlag;
+  const int64_t savedPos = proxy_.Seek(0, 1);
+  {
+    if (!locks_.LockRecord(proxy_, n))
+      throw EXdDbfError("TXdDbfTable.InternalPost: Can not lock DBF record.");
+    LockRelease release([this, n, savedPos] {
+      locks_.UnlockRecord(proxy_, n);
+      if (savedPos >= 0) proxy_.Seek(savedPos, 0);
+    });
+    const auto* image = reinterpret_cast<const uint8_t*>(b);
+    WriteRecordImage(n, image, "TXdDbfTable.DeleteRecallRecord");
+    window_.UpdateRecord(n, image);
+  }
+  if (fastPostRecord_) return;
+  if (!window_.FindSlot(n)) window_.GotoRecord(n);
+  RestOnVisibleRecord();
+  if (!doDelete) {
+    // A recall outside the base's Delete: show the record as it now is.
+    SetModified(true);
+    Resync({});
+  }
+}
+
+}  // namespace dbfengine

@@ -1,0 +1,229 @@
+// TXdDbfTable: a dataset over one DBF file of any dialect (dBase III, IV, VII, Clipper, FoxPro,
+// Visual FoxPro). It reads in file order through a read-ahead window, hides deleted records on
+// request, filters with OnFilterRecord, hands out record numbers as bookmarks, converts field
+// values by the rules of each dialect, appends, posts, deletes and recalls under the lock
+// protocol chosen, and creates tables from field definitions.
+//
+// Record buffer (what the dataset base moves around):
+//   0          record image, RecordLength bytes (deletion flag first)
+//   +0         uint32 record number (0 for a new record)
+//   +4         status: 0 read from the file, 2 new blank record
+//   +5         bookmark flag (TBookmarkFlag)
+// A bookmark is the 4-byte record number.
+//
+// Descendants plug in indexes, the memo file, filter expressions and encryption through the
+// protected hooks; here they do nothing.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+
+#include "dbfengine/accessmode.h"
+#include "dbfengine/dbfcursor.h"
+#include "dbfengine/dbffields.h"
+#include "dbfengine/dbfformat.h"
+#include "dbfengine/dbflocks.h"
+#include "dbfengine/dbfrecord.h"
+#include "dbfengine/proxystream.h"
+#include "platform/db/dataset.h"
+
+namespace dbfengine {
+
+class TXdDbfTable : public TDataSet {
+ public:
+  TXdDbfTable();
+  ~TXdDbfTable() override;
+
+  // --- settings (change only while closed, except where noted) ------------------------
+  QString DBFFileName() const { return fileName_; }
+  void SetDBFFileName(const QString& name);
+  TProxyStreamType StorageType() const { return storageType_; }
+  void SetStorageType(TProxyStreamType type);
+  TAccessMode& AccessMode() { return accessMode_; }
+  // Borrowed; must outlive the table while StorageType is pstOuterStream.
+  void SetOuterStream(TXdStream* stream) { outerStream_ = stream; }
+  int BufferSize() const { return bufferSize_; }
+  void SetBufferSize(int size);
+  int WaitBusyRes() const { return locks_.WaitBusyRes; }
+  void SetWaitBusyRes(int attempts) { locks_.WaitBusyRes = attempts; }
+  // Dialect for creation; replaced by the file's dialect at open.
+  xBaseVersion DbfVersion() const { return version_; }
+  void SetDbfVersion(xBaseVersion version);
+  xBaseVersion MemoFormat() const { return memoFormat_; }
+  int LobBlockSize() const { return lobBlockSize_; }
+  void SetLobBlockSize(int size) { lobBlockSize_ = size / 128 * 128; }
+  LockProtocolType LockProtocol() const { return locks_.LockProtocol; }
+  void SetLockProtocol(LockProtocolType protocol);  // refused while active
+  LockProtocolType LobLockProtocol() const { return locks_.LobLockProtocol; }
+  void SetLobLockProtocol(LockProtocolType protocol);
+  TTableFlag& FoxTableFlag() { return tableFlag_; }
+  TXdDBFFieldDefs& DBFFieldDefs() { return *dbfFieldDefs_; }
+  void SetDBFFieldDefs(const TXdDBFFieldDefs& defs) { dbfFieldDefs_->Assign(defs); }
+
+  bool OEM() const { return oem_; }
+  void SetOEM(bool oem) { oem_ = oem; }
+  bool SetDeleted() const { return setDeleted_; }
+  void SetSetDeleted(bool hide);  // may change while open: refreshes
+  bool FastPostRecord() const { return fastPostRecord_; }
+  void SetFastPostRecord(bool fast) { fastPostRecord_ = fast; }
+  bool TrimCType() const { return trimCType_; }
+  void SetTrimCType(bool trim) { trimCType_ = trim; }
+  bool TrimInLocate() const { return trimInLocate_; }
+  void SetTrimInLocate(bool trim) { trimInLocate_ = trim; }
+  TLocateOptions LookupOptions() const { return lookupOptions_; }
+  void SetLookupOptions(TLocateOptions options) { lookupOptions_ = options; }
+
+  TLockEvent OnOuterStreamLock;
+  TUnlockEvent OnOuterStreamUnlock;
+
+  // --- operations ---------------------------------------------------------------------
+  // Writes a new table from DBFFieldDefs for DbfVersion. The definitions are checked before
+  // the file is touched; a failure leaves an existing file as it was.
+  void CreateTable();
+  // Sets ("*") or clears the deletion flag of the current record and writes it.
+  virtual void DeleteRecallRecord(bool doDelete);
+  void Recall() { DeleteRecallRecord(false); }
+  // Deletion flag of the current record (false without one).
+  bool IsDeleted();
+
+  // Key ranges: an indexed table implements them; here they do nothing.
+  virtual void SetRangeByValues(const QString& fields, const QVariantList& values);
+  virtual void SetRangeByVariant(const QString& fields, const QVariant& values);
+  virtual void DropRange() {}
+  virtual bool FoxLockByRecNo() const { return true; }
+
+  // The native value of a field of the record field access works on (see dbfrecord.h for the
+  // layout of dest); false for null. For bulk readers that need no QVariant.
+  bool GetFieldBuffer(const TXdDBFFieldDef& def, void* dest);
+  // The definition a field object was bound to at open.
+  static TXdDBFFieldDef* FieldDefOf(const TField& field);
+
+  void SetRecNo(int recNo) override;
+  bool BookmarkValid(const TBookmark& bookmark) override;
+  int CompareBookmarks(const TBookmark& a, const TBookmark& b) override;
+  void SetFilterText(const QString& text) override;
+
+  // --- state, for tests and descendants -----------------------------------------------
+  const TDbfHeader& Header() const { return header_; }
+  int RecordLength() const { return recordLength_; }
+  int HeaderLength() const { return header_.headerLength; }
+  const TXdDbfWindow& Window() const { return window_; }
+  const TXdDBFLocks& Locks() const { return locks_; }
+  TProxyStream& Proxy() { return proxy_; }
+
+ protected:
+  // --- dataset protocol ---------------------------------------------------------------
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool IsCursorOpen() const override { return proxy_.IsOpen(); }
+  void InternalInitFieldDefs() override;
+  TRecordBuffer AllocRecordBuffer() override;
+  void FreeRecordBuffer(TRecordBuffer& buffer) override;
+  void InternalInitRecord(TRecordBuffer buffer) override;
+  TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
+  void InternalFirst() override;
+  void InternalLast() override;
+  TBookmark GetBookmarkData(TRecordBuffer buffer) override;
+  void SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
+  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
+  void InternalGotoBookmark(const TBookmark& bookmark) override;
+  void InternalPost() override;
+  void InternalAddRecord(TRecordBuffer buffer, bool append) override;
+  void InternalDelete() override;
+  void InternalEdit() override;
+  void InternalRefresh() override;
+  int GetRecordCount() override;
+  int GetRecNo() override;
+  bool GetCanModify() const override;
+  QVariant GetFieldData(const TField& field) override;
+  void SetFieldData(TField& field, const QVariant& value) override;
+  TRecordBuffer GetActiveRecordBuffer() override;
+  bool FilterActive() const override;
+  bool RecordVisible(TRecordBuffer buffer) override;
+
+  // --- hooks for indexes ----------------------------------------------------------------
+  // Opens every index at open; false makes the open fail with an exception.
+  virtual bool OpenIndexes() { return true; }
+  virtual void CloseIndexes() {}
+  virtual void FlushIndexes() {}
+  virtual void CreateIndexes() {}
+  // Edit start: remember the keys of the record as it is.
+  virtual void RememberKeys() {}
+  // A record was appended (buffer holds it) / rewritten.
+  virtual void AddKeys(TRecordBuffer /*buffer*/, uint32_t /*recNo*/) {}
+  virtual void UpdateKeys(TRecordBuffer /*buffer*/, uint32_t /*recNo*/) {}
+  // Whether the record is inside the active index's range.
+  virtual bool RecordInRange(TRecordBuffer /*buffer*/) { return true; }
+  virtual bool HasActiveRange() const { return false; }
+
+  // --- hooks for the memo file ----------------------------------------------------------
+  virtual void CreateLobHandler() {}
+  virtual void OpenLobHandler() {}
+  virtual void CloseLobHandler() {}
+  // The content of a memo field (ref: the reference as stored); null when there is none.
+  virtual QVariant ReadLob(const TXdDBFFieldDef& def, const QByteArray& ref);
+  // Stores content into the memo file and puts its reference into the record.
+  virtual void WriteLob(const TXdDBFFieldDef& def, uint8_t* record, const QVariant& value);
+
+  // --- hooks for filter expressions and encryption -------------------------------------
+  // Filter text compiled when the filter is switched on; evaluated per record.
+  virtual void CompileFilter() {}
+  virtual bool FilterExpressionAccepts(TRecordBuffer /*buffer*/) { return true; }
+  virtual void EncryptRecord(uint32_t /*recNo*/, uint8_t* /*image*/) {}
+  virtual void DecryptRecord(uint32_t /*recNo*/, uint8_t* /*image*/) {}
+
+  // --- helpers ------------------------------------------------------------------------
+  TDbfRecordContext RecordContext() const;
+  static uint32_t BufferRecNo(TRecordBuffer buffer, int recordLength);
+  void WriteRecordImage(uint32_t recNo, const uint8_t* image, const char* operation);
+  // Leaves the window on a visible record: from the current one forward, else backward;
+  // empty (BOF and EOF) when none is visible.
+  void RestOnVisibleRecord();
+  bool WindowRecordVisible();
+  bool creatingTable_ = false;  // opened by CreateTable: indexes are not opened
+
+ private:
+  void ReleaseOpenState();
+  void WriteAt(int64_t pos, const void* data, int64_t size, const char* operation);
+  void AssignAutoIncrements(uint8_t* image);
+  void WriteEndMark();
+  void WriteDescriptors(TXdDBFFieldDefs& defs, int& headerLength, int& recordLength, bool& hasMemo,
+                        bool write);
+  void LoadFieldDefs(TXdDBFFieldDefs& defs, const std::vector<TDbfFieldLayout>& layouts,
+                     int& nullBit);
+
+  // settings
+  QString fileName_;
+  TProxyStreamType storageType_ = TProxyStreamType::pstFile;
+  TAccessMode accessMode_;
+  TXdStream* outerStream_ = nullptr;  // borrowed
+  int bufferSize_ = 4096;
+  xBaseVersion version_ = xBaseVersion::xBaseIII;
+  xBaseVersion memoFormat_ = xBaseVersion::xUnknown;
+  int lobBlockSize_ = 512;
+  TTableFlag tableFlag_;
+  std::unique_ptr<TXdDBFFieldDefs> dbfFieldDefs_;
+  bool oem_ = false;
+  bool setDeleted_ = false;
+  bool fastPostRecord_ = false;
+  bool trimCType_ = false;
+  bool trimInLocate_ = false;
+  TLocateOptions lookupOptions_;
+
+  // open state
+  TProxyStream proxy_;
+  TDbfHeader header_;
+  int recordLength_ = 0;
+  TXdDbfWindow window_;
+  uint8_t* scratch_ = nullptr;            // BufferSize bytes, for locate and lookup
+  TRecordBuffer blankBuffer_ = nullptr;   // record under a record-number test
+  TRecordBuffer filterBuffer_ = nullptr;  // window record under a visibility test
+  TRecordBuffer evalBuffer_ = nullptr;    // set while a record is evaluated off the cursor
+  TXdDBFLocks locks_;
+  bool autoIncAssign_ = false;
+};
+
+}  // namespace dbfengine
