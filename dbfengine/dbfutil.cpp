@@ -37,6 +37,8 @@ bool SetLock(int handle, int64_t offset, int64_t length, short type) {
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(length);
   if (fcntl(handle, kSetLk, &fl) == 0) return true;
+  // Kernels without open-file-description locks: process locks still exclude other stations.
+  if (errno == EINVAL && kSetLk != F_SETLK && fcntl(handle, F_SETLK, &fl) == 0) return true;
   // A handle opened read-only cannot hold an exclusive lock; a shared one still keeps writers
   // of the same protocol out, which is what a reader's lock is for.
   if (errno == EBADF && type == F_WRLCK) {
