@@ -1,9 +1,11 @@
 #include "uikit/kitutils.h"
 
+#include "platform/db/dberrors.h"
+#include "platform/ui/message_service.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -130,9 +132,9 @@ bool ActiveWindowIsOwn() {
 
 void ReportNotImplemented() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-  QMessageBox::information(QApplication::activeWindow(), QString(),
-                           QStringLiteral("Function not yet implemented"), QMessageBox::Ok);
-  throw EKitAbort();
+  platform::ui::MessageDlg(QStringLiteral("Function not yet implemented"),
+                           platform::ui::mtInformation, platform::ui::mbOK);
+  Abort();
 }
 
 void RaiseResourceNotFound(const QString& name) {

@@ -27,12 +27,7 @@ inline constexpr TColor clBlack = 0x00000000;
 QColor TColorToQColor(TColor color);
 TColor QColorToTColor(const QColor& color);
 
-// ---- Exceptions the kit raises ----
-// Ends the current operation without a message (caught and ignored by the exception handler).
-class EKitAbort : public std::runtime_error {
- public:
-  EKitAbort() : std::runtime_error("Operation aborted") {}
-};
+// ---- Exceptions the kit raises (besides the silent EAbort of the dataset model) ----
 class EKitResNotFound : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -58,6 +53,7 @@ void SoundBeep();
 // Drops pending posted events of one kind for a receiver; quit requests are never dropped.
 void DiscardPendingMessage(QObject* window, QEvent::Type msg);
 bool ActiveWindowIsOwn();
+// Shows "Function not yet implemented" and ends the operation with the silent EAbort.
 [[noreturn]] void ReportNotImplemented();
 [[noreturn]] void RaiseResourceNotFound(const QString& name);
 [[noreturn]] void RaiseResourceNotFound(int id);
