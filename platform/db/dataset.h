@@ -177,6 +177,12 @@ class TDataSet {
   virtual void SetRecNo(int recNo);
   virtual bool IsSequenced() { return true; }
   void Refresh();
+  // Lets reader look at the record `distance` records away from the current one (in the
+  // order Next/Prior walk; 0 is the current record) without moving, without scroll events
+  // and without notifying controls: inside reader, fields and RecNo answer for that record
+  // and cannot be written. Answers false (reader not called) when there is no such record.
+  // Grids use it to paint the rows around the current one. Not available while inserting.
+  bool PeekRecord(int distance, const std::function<void(TDataSet&)>& reader);
 
   // --- bookmarks ------------------------------------------------------------------------
   TBookmark GetBookmark();                       // empty when there is no current record
@@ -342,12 +348,25 @@ class TDataSet {
     std::vector<QVariant> calc;
   };
 
+  // Field reads see slot (in dsFilter) for the scope's life; controls hear nothing.
+  struct ReadScope {
+    ReadScope(TDataSet& dataSet, Slot& slot);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+    TDataSet& ds;
+    Slot* savedAccess;
+    TRecordBuffer savedBuffer;
+    TDataSetState savedState;
+  };
+
   void Fire(const TDataSetNotifyEvent& event) {
     if (event) event(*this);
   }
   void OpenCursor();
   void CloseCursor();
   TGetResult Fetch(Slot& slot, TGetMode mode);  // with visibility and calculated fields
+  TGetResult FetchVisible(Slot& slot, TGetMode mode);
   void CalculateFields(Slot& slot);
   void Activate(Slot& slot);  // swaps a fetched slot in as the active record
   void ClearActive();

@@ -4,9 +4,34 @@
 #include "platform/db/field.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
+TDataSet::ReadScope::ReadScope(TDataSet& dataSet, Slot& slot)
+    : ds(dataSet),
+      savedAccess(dataSet.access_),
+      savedBuffer(dataSet.filterBuffer_),
+      savedState(dataSet.SetTempState(dsFilter)) {
+  ds.access_ = &slot;
+  ds.filterBuffer_ = slot.data;
+}
+
+TDataSet::ReadScope::~ReadScope() {
+  ds.RestoreState(savedState);
+  ds.access_ = savedAccess;
+  ds.filterBuffer_ = savedBuffer;
+}
+
 TGetResult TDataSet::Fetch(Slot& slot, TGetMode mode) {
+  try {
+    return FetchVisible(slot, mode);
+  } catch (...) {
+    CursorPosChanged();  // the derived cursor may have moved before the failure
+    throw;
+  }
+}
+
+TGetResult TDataSet::FetchVisible(Slot& slot, TGetMode mode) {
   for (;;) {
     const TGetResult result = GetRecord(slot.data, mode, true);
     if (result != grOK) return result;
@@ -323,16 +348,9 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues,
   ++scanDepth_;
   try {
     if (ScanFor(keys, keyValues, {})) {
-      Slot* savedAccess = access_;
-      const TRecordBuffer savedBuffer = filterBuffer_;
-      access_ = &scan_;
-      filterBuffer_ = scan_.data;
-      const TDataSetState old = SetTempState(dsFilter);
+      ReadScope scope(*this, scan_);
       QVariantList values;
       for (TField* f : results) values << f->Value();
-      RestoreState(old);
-      access_ = savedAccess;
-      filterBuffer_ = savedBuffer;
       answer = results.size() == 1 ? values[0] : QVariant(values);
     }
   } catch (...) {
@@ -343,4 +361,46 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues,
   --scanDepth_;
   CursorPosChanged();
   return answer;
+}
+
+bool TDataSet::PeekRecord(int distance, const std::function<void(TDataSet&)>& reader) {
+  CheckActive();
+  if (!hasRecord_ || (state_ == dsInsert && distance != 0)) return false;
+  if (distance == 0) {
+    reader(*this);
+    return true;
+  }
+  if (scanDepth_ > 0) return false;  // scan_ is in use by a search running now
+  UpdateCursorPos();
+  const TGetMode mode = distance > 0 ? gmNext : gmPrior;
+  bool found = true;
+  ++scanDepth_;
+  try {
+    for (int i = 0; i < std::abs(distance) && found; ++i) found = Fetch(scan_, mode) == grOK;
+  } catch (...) {
+    --scanDepth_;
+    CursorPosChanged();
+    throw;
+  }
+  CursorPosChanged();
+  if (!found) {
+    --scanDepth_;
+    return false;
+  }
+  // The peeked record stands in as the active one, in browse state so nothing can write it.
+  std::swap(active_, scan_);
+  const TDataSetState old = SetTempState(dsBrowse);
+  auto restore = [&] {
+    RestoreState(old);
+    std::swap(active_, scan_);
+    --scanDepth_;
+  };
+  try {
+    reader(*this);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return true;
 }

@@ -602,3 +602,38 @@ TEST_F(DataSetTest, RefreshKeepsTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataSetTest, PeekRecordReadsNeighboursWithoutMoving) {
+  ds.SetRecNo(2);
+  log.Attach(ds);
+  QStringList seen;
+  auto readName = [&](TDataSet& d) {
+    seen << QStringLiteral("%1:%2").arg(d.RecNo()).arg(
+        d.FieldByName(QStringLiteral("NOME"))->AsString());
+    EXPECT_THROW(d.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("x")),
+                 EDatabaseError);
+  };
+  for (int distance : {-1, 0, 1, 2, 3, -2})
+    EXPECT_EQ(ds.PeekRecord(distance, readName), distance <= 2 && distance >= -1);
+  EXPECT_EQ(seen, (QStringList{"1:Ana", "2:Bruno", "3:Carla", "4:abel"}));
+  EXPECT_EQ(log.Take(), "");
+  EXPECT_EQ(Id(), 2);
+  ds.Next();
+  EXPECT_EQ(Id(), 3);
+  // While editing, neighbours can be read and the edit is kept.
+  ds.Edit();
+  F("NOME")->SetAsString(QStringLiteral("Carol"));
+  seen.clear();
+  EXPECT_TRUE(ds.PeekRecord(-1, readName));
+  EXPECT_EQ(seen, QStringList{"2:Bruno"});
+  EXPECT_EQ(F("NOME")->AsString(), "Carol");
+  EXPECT_EQ(ds.State(), dsEdit);
+  ds.Post();
+  ds.Append();
+  EXPECT_FALSE(ds.PeekRecord(-1, readName));
+  ds.Cancel();
+}
+
+}  // namespace
