@@ -1,0 +1,535 @@
+#include "dbfengine/dbftable.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QDate>
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <set>
+
+#include "dbfengine/dbferror.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+#include "tests/dbfengine/dbftesthelpers.h"
+
+namespace dbfengine {
+namespace {
+
+using dbftest::FileBytes;
+using dbftest::WriteFile;
+
+constexpr uint32_t kRwShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
+
+// A dBase III table C 30, N 5, N 12, N 10.2, D, L written by python3-dbf.
+const char* kMakeDb3 = R"(
+import sys, datetime, dbf
+t = dbf.Table(sys.argv[1], 'NAME C(30); QTY N(5,0); BIG N(12,0); PRICE N(10,2); DT D; OK L',
+              dbf_type='db3', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('Ação', -12, 123456789012, -12.5, datetime.date(2024, 2, 29), True))
+t.append(('apagado', 1, 2, 3.0, datetime.date(2000, 1, 1), False))
+t.append(('fim', None, None, None, None, None))
+dbf.delete(t[1])
+t.close()
+)";
+
+void MakeDb3(const QString& path) {
+  QString out = dbftest::RunPython(kMakeDb3, {path});
+  ASSERT_FALSE(out.startsWith("ERROR")) << out.toStdString();
+}
+
+TEST(DbfTable, DBaseIIIMappingOffsetsAndValues) {
+  if (!dbftest::HasPythonModule("dbf")) GTEST_SKIP() << "python3-dbf missing";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t3.dbf");
+  MakeDb3(path);
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.Open();
+  EXPECT_EQ(t.DbfVersion(), xBaseVersion::xBaseIII);
+  EXPECT_EQ(t.RecordLength(), 67);
+  struct Expect {
+    const char* name;
+    TFieldType type;
+    int offset;
+  };
+  const Expect expect[] = {{"NAME", ftString, 1},  {"QTY", ftInteger, 31}, {"BIG", ftLargeint, 36},
+                           {"PRICE", ftFloat, 48}, {"DT", ftDate, 58},     {"OK", ftBoolean, 66}};
+  for (const Expect& e : expect) {
+    TField* f = t.FieldByName(e.name);
+    EXPECT_EQ(f->DataType(), e.type) << e.name;
+    EXPECT_EQ(TXdDbfTable::FieldDefOf(*f)->Offset(), e.offset) << e.name;
+  }
+  EXPECT_EQ(t.FieldByName("NAME")->Size(), 30);
+  EXPECT_EQ(TXdDbfTable::FieldDefOf(*t.FieldByName("PRICE"))->Precision(), 2);
+
+  EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), QString("Ação"));
+  EXPECT_EQ(t.FieldByName("QTY")->AsInteger(), -12);
+  EXPECT_EQ(t.FieldByName("BIG")->AsLargeInt(), 123456789012LL);
+  EXPECT_DOUBLE_EQ(t.FieldByName("PRICE")->AsFloat(), -12.5);
+  EXPECT_EQ(t.FieldByName("DT")->AsDate(), QDate(2024, 2, 29));
+  EXPECT_TRUE(t.FieldByName("OK")->AsBoolean());
+  t.Next();
+  EXPECT_TRUE(t.IsDeleted());
+  t.Next();
+  for (const char* f : {"QTY", "BIG", "PRICE", "DT", "OK"})
+    EXPECT_TRUE(t.FieldByName(f)->IsNull()) << f;
+  EXPECT_EQ(t.RecordCount(), 3);
+}
+
+// Visual FoxPro and FoxPro tables of python3-dbf with the types it writes.
+TEST(DbfTable, ReadsFoxProTablesOfThePeer) {
+  if (!dbftest::HasPythonModule("dbf")) GTEST_SKIP() << "python3-dbf missing";
+  QTemporaryDir dir;
+  const char* script = R"(
+import sys, datetime, dbf
+d = sys.argv[1]
+t = dbf.Table(d + '/v.dbf', 'C1 C(10) null; N1 N(8,2); F1 F(10,3); I1 I; B1 B; Y1 Y; T1 T; D1 D null; L1 L', dbf_type='vfp')
+t.open(dbf.READ_WRITE)
+t.append(('abc', -1.5, -2.25, -7, -3.5, -12.3456, datetime.datetime(2020, 1, 2, 3, 4, 5), datetime.date(2001, 1, 1), False))
+t.append((None, None, None, None, None, None, None, None, None))
+t.close()
+t = dbf.Table(d + '/f.dbf', 'C1 C(10); N1 N(8,2); F1 F(10,3); D1 D; L1 L; M1 M', dbf_type='fp')
+t.open(dbf.READ_WRITE)
+t.append(('x', 1, -2.125, datetime.date(1999, 12, 31), True, 'memo'))
+t.close()
+)";
+  QString out = dbftest::RunPython(script, {dir.path()});
+  ASSERT_FALSE(out.startsWith("ERROR")) << out.toStdString();
+
+  TXdDbfTable v;
+  v.SetDBFFileName(dir.filePath("v.dbf"));
+  v.Open();
+  EXPECT_EQ(v.DbfVersion(), xBaseVersion::xVisualFoxPro);
+  EXPECT_EQ(v.FieldByName("C1")->AsString().trimmed(), "abc");
+  EXPECT_DOUBLE_EQ(v.FieldByName("N1")->AsFloat(), -1.5);
+  EXPECT_DOUBLE_EQ(v.FieldByName("F1")->AsFloat(), -2.25);
+  EXPECT_EQ(v.FieldByName("I1")->AsInteger(), -7);
+  EXPECT_DOUBLE_EQ(v.FieldByName("B1")->AsFloat(), -3.5);
+  EXPECT_NEAR(v.FieldByName("Y1")->AsFloat(), -12.3456, 0.00011);  // the peer rounds to 1/10000
+  EXPECT_EQ(v.FieldByName("T1")->AsDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+  EXPECT_EQ(v.FieldByName("D1")->AsDate(), QDate(2001, 1, 1));
+  EXPECT_FALSE(v.FieldByName("L1")->AsBoolean());
+  EXPECT_FALSE(v.FieldByName("L1")->IsNull());
+  v.Next();
+  for (const char* f : {"N1", "F1", "T1", "D1", "L1"}) EXPECT_TRUE(v.FieldByName(f)->IsNull()) << f;
+
+  TXdDbfTable f;
+  f.SetDBFFileName(dir.filePath("f.dbf"));
+  f.Open();
+  EXPECT_EQ(f.FieldByName("C1")->AsString().trimmed(), "x");
+  EXPECT_DOUBLE_EQ(f.FieldByName("N1")->AsFloat(), 1.0);
+  EXPECT_DOUBLE_EQ(f.FieldByName("F1")->AsFloat(), -2.125);
+  EXPECT_EQ(f.FieldByName("D1")->AsDate(), QDate(1999, 12, 31));
+  EXPECT_TRUE(f.FieldByName("L1")->AsBoolean());
+  EXPECT_EQ(f.MemoFormat(), xBaseVersion::xFoxPro);
+}
+
+// --- a small engine-made table for the cursor tests ---------------------------------------
+
+void MakeNumbered(const QString& path, int records, std::initializer_list<int> deleted = {}) {
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.SetDbfVersion(xBaseVersion::xBaseIII);
+  t.DBFFieldDefs().Add("N", 'N', 4, 0);
+  t.DBFFieldDefs().Add("NAME", 'C', 6, 0);
+  t.CreateTable();
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.Open();
+  for (int i = 1; i <= records; ++i) {
+    t.Append();
+    t.FieldByName("N")->SetAsInteger(i);
+    t.FieldByName("NAME")->SetAsString(QString("r%1").arg(i));
+    t.Post();
+  }
+  for (int n : deleted) {
+    t.SetRecNo(n);
+    t.Delete();
+  }
+  t.Close();
+}
+
+std::vector<int> Walk(TXdDbfTable& t, bool backward = false) {
+  std::vector<int> seen;
+  if (backward) {
+    for (t.Last(); !t.Bof(); t.Prior()) seen.push_back(t.RecNo());
+  } else {
+    for (t.First(); !t.Eof(); t.Next()) seen.push_back(t.RecNo());
+  }
+  return seen;
+}
+
+TEST(DbfTable, DeletedRecordsHiddenOnRequest) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 3, {2});
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.SetSetDeleted(true);
+  t.Open();
+  EXPECT_EQ(Walk(t), (std::vector<int>{1, 3}));
+  EXPECT_EQ(Walk(t, true), (std::vector<int>{3, 1}));
+  EXPECT_EQ(t.RecordCount(), 3);
+  t.First();
+  t.SetRecNo(2);
+  EXPECT_EQ(t.RecNo(), 1);  // invisible: the cursor stays
+  t.SetRecNo(3);
+  EXPECT_EQ(t.RecNo(), 3);
+
+  t.SetSetDeleted(false);
+  EXPECT_EQ(Walk(t), (std::vector<int>{1, 2, 3}));
+  t.SetRecNo(2);
+  EXPECT_TRUE(t.IsDeleted());
+}
+
+TEST(DbfTable, WindowOfTwoRecords) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 11);
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.SetBufferSize(2 * 11);  // record length 11: two records per read
+  t.Open();
+  std::vector<std::pair<int, int>> windows;
+  auto note = [&] {
+    const TXdDbfWindow& w = t.Window();
+    const int first = w.FromEnd() ? w.Capacity() - w.Count() : 0;
+    std::pair<int, int> span{int(w.RecNoAt(first)), int(w.RecNoAt(first + w.Count() - 1))};
+    if (windows.empty() || windows.back() != span) windows.push_back(span);
+  };
+  for (t.First(); !t.Eof(); t.Next()) note();
+  EXPECT_EQ(windows,
+            (std::vector<std::pair<int, int>>{{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 11}}));
+  windows.clear();
+  for (t.Last(); !t.Bof(); t.Prior()) note();
+  EXPECT_EQ(windows.front(), (std::pair<int, int>{10, 11}));
+  EXPECT_EQ(windows.back(), (std::pair<int, int>{1, 1}));
+  t.Close();
+
+  t.SetBufferSize(4 * 11);
+  t.Open();
+  t.SetRecNo(10);
+  EXPECT_EQ(t.RecNo(), 10);
+  EXPECT_EQ(t.Window().RecNoAt(0), 8u);
+  EXPECT_EQ(t.Window().Count(), 4);
+  t.Close();
+
+  t.SetBufferSize(11);  // exactly one record
+  t.Open();
+  EXPECT_EQ(Walk(t).size(), 11u);
+  t.Close();
+  t.SetBufferSize(10);
+  try {
+    t.Open();
+    ADD_FAILURE();
+  } catch (const EXdDbfError& e) {
+    EXPECT_STREQ(e.what(), "TXdDbfTable.InternalOpen: BufferSize too small!");
+  }
+  EXPECT_FALSE(t.Active());
+}
+
+TEST(DbfTable, EmptyTableAndBookmarks) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 0);
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.Open();
+  EXPECT_TRUE(t.Bof());
+  EXPECT_TRUE(t.Eof());
+  EXPECT_EQ(t.RecordCount(), 0);
+  t.Close();
+
+  MakeNumbered(path, 5);
+  t.Open();
+  t.SetRecNo(4);
+  TBookmark b = t.GetBookmark();
+  ASSERT_EQ(b.size(), 4);
+  EXPECT_TRUE(t.BookmarkValid(b));
+  t.First();
+  t.GotoBookmark(b);
+  EXPECT_EQ(t.FieldByName("N")->AsInteger(), 4);
+  TBookmark b2 = t.GetBookmark();
+  t.Prior();
+  EXPECT_EQ(t.CompareBookmarks(t.GetBookmark(), b2), -1);
+  EXPECT_EQ(t.CompareBookmarks(TBookmark(), b2), -1);
+  EXPECT_EQ(t.CompareBookmarks(TBookmark(), TBookmark()), 0);
+  EXPECT_FALSE(t.BookmarkValid(TBookmark::fromHex("09000000")));
+}
+
+TEST(DbfTable, FilterRecordEvent) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 6, {4});
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.SetSetDeleted(true);
+  t.OnFilterRecord = [](TDataSet& ds, bool& accept) {
+    accept = ds.FieldByName("N")->AsInteger() % 2 == 0;
+  };
+  t.Open();
+  EXPECT_EQ(Walk(t).size(), 5u);
+  t.SetFiltered(true);
+  EXPECT_EQ(Walk(t), (std::vector<int>{2, 6}));
+  t.SetFilter("N > 1");  // stored; compiled by the expression engine when there is one
+  EXPECT_EQ(t.Filter(), "N > 1");
+  EXPECT_EQ(Walk(t), (std::vector<int>{2, 6}));
+}
+
+TEST(DbfTable, OemNamesAndTexts) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("o.dbf");
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.SetOEM(true);
+  t.DBFFieldDefs().Add(QString("AÇÃOx"), 'C', 6);
+  t.CreateTable();
+  // cp850: Ç = 0x80, Ã = 0xC7; the name is written in OEM and only a..z are upper-cased.
+  QByteArray b = FileBytes(path);
+  EXPECT_EQ(b.mid(32, 5), QByteArray("A\x80\xC7Ox"));
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.Open();
+  ASSERT_NE(t.FindField(QString("AÇÃOX")), nullptr);
+  t.Append();
+  t.Fields()[0]->SetAsString(QString("ção"));
+  t.Post();
+  t.Close();
+  b = FileBytes(path);
+  EXPECT_EQ(b.mid(b.size() - 8, 4), QByteArray(" \x87\xC6o"));
+  t.Open();
+  EXPECT_EQ(t.Fields()[0]->AsString().trimmed(), QString("ção"));
+}
+
+// --- the end-of-file mark ------------------------------------------------------------------
+
+TEST(DbfTable, EndMarkWrittenOnlyByWriters) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 2);
+  QByteArray b = FileBytes(path);
+  ASSERT_EQ(b.back(), '\x1A');
+  b.chop(1);
+  ASSERT_TRUE(WriteFile(path, b));
+
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.Open();
+  t.Close();
+  EXPECT_EQ(FileBytes(path), b);  // read-only never writes
+
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.Open();
+  t.Close();
+  EXPECT_EQ(FileBytes(path), b + '\x1A');
+  t.Open();
+  t.Close();
+  EXPECT_EQ(FileBytes(path), b + '\x1A');  // one mark only
+}
+
+// --- writing --------------------------------------------------------------------------------
+
+TEST(DbfTable, AppendToEmptyTable) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 0);
+  const QByteArray empty = FileBytes(path);
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.Open();
+  t.Append();
+  t.FieldByName("N")->SetAsInteger(-1);
+  t.FieldByName("NAME")->SetAsString("AB");
+  t.Post();
+  QByteArray b = FileBytes(path);
+  EXPECT_EQ(b.size(), t.HeaderLength() + t.RecordLength());  // no end mark until closed
+  EXPECT_EQ(b.mid(t.HeaderLength()), QByteArray("   -1AB    "));
+  EXPECT_EQ(uint8_t(b[4]), 1);
+  EXPECT_EQ(t.RecNo(), 1);
+  // A number wider than its field is refused and nothing is stored.
+  t.Edit();
+  EXPECT_THROW(t.FieldByName("N")->SetAsInteger(123456), EXdDbfError);
+  t.Cancel();
+  EXPECT_EQ(t.FieldByName("N")->AsInteger(), -1);
+  (void)empty;
+}
+
+TEST(DbfTable, EditDeleteRecallAndFastPost) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 3);
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.SetSetDeleted(true);
+  t.Open();
+  t.SetRecNo(2);
+  t.Edit();
+  t.FieldByName("NAME")->SetAsString("dois");
+  t.Post();
+  EXPECT_EQ(t.RecNo(), 2);
+  int changes = 0;
+  t.AfterScroll = [&](TDataSet&) { ++changes; };
+  t.Delete();
+  EXPECT_EQ(t.RecNo(), 3);  // the deleted record gives way to the next visible one
+  EXPECT_EQ(Walk(t), (std::vector<int>{1, 3}));
+  t.SetSetDeleted(false);
+  t.SetRecNo(2);
+  EXPECT_TRUE(t.IsDeleted());
+  t.Recall();
+  EXPECT_FALSE(t.IsDeleted());
+  EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "dois");
+  t.Close();
+  t.SetSetDeleted(true);
+  t.Open();
+  EXPECT_EQ(Walk(t), (std::vector<int>{1, 2, 3}));
+
+  t.SetFastPostRecord(true);
+  t.SetRecNo(2);
+  t.DeleteRecallRecord(true);
+  EXPECT_EQ(t.Window().CurrentRecNo(), 2u);  // no re-positioning
+  t.Close();
+  t.Open();
+  EXPECT_EQ(Walk(t), (std::vector<int>{1, 3}));
+}
+
+TEST(DbfTable, LockProtocolFixedWhileOpen) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 1);
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.SetLockProtocol(LockProtocolType::lpFoxLock);
+  t.Open();
+  EXPECT_THROW(t.SetLockProtocol(LockProtocolType::lpClipperLock), EXdDbfError);
+  EXPECT_THROW(t.SetLobLockProtocol(LockProtocolType::lpClipperLock), EXdDbfError);
+  EXPECT_EQ(t.LockProtocol(), LockProtocolType::lpFoxLock);
+}
+
+// Two processes append at once under each protocol that locks: every record lands once.
+TEST(DbfTable, ConcurrentAppendsUnderEveryLockProtocol) {
+  const LockProtocolType protocols[] = {
+      LockProtocolType::lpDB4Lock, LockProtocolType::lpClipperLock, LockProtocolType::lpFoxLock,
+      LockProtocolType::lpClipperForFoxLob};
+  constexpr int kPerWriter = 150;
+  for (LockProtocolType protocol : protocols) {
+    SCOPED_TRACE(int(protocol));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.dbf");
+    MakeNumbered(path, 0);
+    pid_t children[2];
+    for (int w = 0; w < 2; ++w) {
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        int rc = 0;
+        try {
+          TXdDbfTable t;
+          t.SetDBFFileName(path);
+          t.AccessMode().SetAccessMode(kRwShared);
+          t.SetLockProtocol(protocol);
+          t.SetWaitBusyRes(100000);
+          t.SetFastPostRecord(true);
+          t.Open();
+          for (int i = 0; i < kPerWriter; ++i) {
+            t.Append();
+            t.FieldByName("N")->SetAsInteger(w * 1000 + i);
+            t.FieldByName("NAME")->SetAsString(QString("w%1").arg(w));
+            t.Post();
+          }
+          t.Close();
+        } catch (...) {
+          rc = 1;
+        }
+        _exit(rc);
+      }
+      children[w] = pid;
+    }
+    for (pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    TXdDbfTable t;
+    t.SetDBFFileName(path);
+    t.Open();
+    std::multiset<int> seen;
+    for (t.First(); !t.Eof(); t.Next()) seen.insert(t.FieldByName("N")->AsInteger());
+    EXPECT_EQ(t.RecordCount(), 2 * kPerWriter);
+    EXPECT_EQ(uint32_t(t.RecordCount()), t.Header().recordCount);
+    for (int w = 0; w < 2; ++w)
+      for (int i = 0; i < kPerWriter; ++i) EXPECT_EQ(seen.count(w * 1000 + i), 1u);
+  }
+}
+
+// --- damaged files --------------------------------------------------------------------------
+
+TEST(DbfTable, DamagedFilesAreRefusedUntouched) {
+  QTemporaryDir dir;
+  const QString good = dir.filePath("good.dbf");
+  MakeNumbered(good, 2);
+  const QByteArray base = FileBytes(good);
+  auto patched = [&](int at, uint8_t v) {
+    QByteArray b = base;
+    b[at] = char(v);
+    return b;
+  };
+  QByteArray noTerminator = base;
+  noTerminator[32 + 2 * 32] = 'X';  // the 0x0D slot
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"truncated header", base.left(20), "damaged"},
+      {"count beyond size", patched(4, 9), "damaged"},
+      {"no terminator", noTerminator, "damaged"},
+      {"unknown version", patched(0, 0x05), "is not DBF file"},
+      {"field wider than record", patched(32 + 16, 40), "damaged"},
+      {"empty file", QByteArray(), "is not DBF file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = dir.filePath("bad.dbf");
+    ASSERT_TRUE(WriteFile(path, c.bytes));
+    for (uint32_t mode : {0u, kRwShared}) {
+      TXdDbfTable t;
+      t.SetDBFFileName(path);
+      t.AccessMode().SetAccessMode(mode);
+      try {
+        t.Open();
+        ADD_FAILURE() << "opened";
+      } catch (const EXdDbfError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(t.Active());
+      EXPECT_FALSE(t.Proxy().IsOpen());
+    }
+    EXPECT_EQ(FileBytes(path), c.bytes);
+  }
+}
+
+// An index that cannot be opened must not leave a half-open table behind.
+class FailingIndexTable : public TXdDbfTable {
+ protected:
+  bool OpenIndexes() override { return false; }
+};
+
+TEST(DbfTable, FailedIndexOpenRaises) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 2);
+  FailingIndexTable t;
+  t.SetDBFFileName(path);
+  EXPECT_THROW(t.Open(), EXdDbfError);
+  EXPECT_FALSE(t.Active());
+  EXPECT_EQ(t.FieldCount(), 0);
+  EXPECT_THROW(t.First(), EDatabaseError);
+}
+
+}  // namespace
+}  // namespace dbfengine
