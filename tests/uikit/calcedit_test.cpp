@@ -1,0 +1,209 @@
+#include "uikit/calcedit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "platform/ui/scoped_responder.h"
+#include "uikit/kitlocale.h"
+#include "widget_input.h"
+
+namespace {
+
+using platform::ui::ScopedResponder;
+
+void ReportFailure(const QString& m) {
+  ADD_FAILURE() << m.toStdString();
+}
+
+struct KeyCase {
+  const char* keys;
+  const char* display;
+};
+
+TEST(CalculatorTest, KeySequencesAndResults) {
+  const KeyCase cases[] = {
+      {"2+3=", "5"},
+      {"50+10%", "55"},
+      {"200*10%", "20"},
+      {"1/0=", "Error"},
+      {"1/0=5+", "Error"},  // every key but C is ignored in the error state
+      {"1/0=C", "0"},
+      {"7-9=", "-2"},
+      {"1,5*4=", "6"},
+      {"1.5*4=", "6"},  // "." is the decimal key too
+      {"12\b", "1"},
+      {"5\b", "0"},
+      {"9Q", "3"},
+      {"4R", "0,25"},
+      {"0R", "Error"},
+      {"5_", "-5"},
+      {"3*4*2=", "24"},
+      {"10/4=", "2,5"},
+      {"2+3\r", "5"},
+      {"2\x1b", "0"},
+      {"1234567890123456", "123456789012345"},  // 15 digits at most
+  };
+  for (const KeyCase& c : cases) {
+    TCalculatorPanel calc;
+    calc.BeepOnError = false;
+    for (const char* k = c.keys; *k; ++k) calc.CalcKeyPress(QChar(*k));
+    EXPECT_EQ(calc.DisplayText(), QString::fromUtf8(c.display)) << c.keys;
+  }
+}
+
+TEST(CalculatorTest, TypedKeysPressTheirButtons) {
+  TCalculatorPanel calc;
+  int results = 0;
+  calc.OnResult = [&] { ++results; };
+  for (QChar k : QStringLiteral("6*7\r")) calc.CalcPressKey(k);
+  EXPECT_EQ(calc.DisplayText(), QStringLiteral("42"));
+  EXPECT_EQ(results, 1);
+  ASSERT_NE(calc.ButtonFor(QLatin1Char('7')), nullptr);
+  kittest::MouseClick(calc.ButtonFor(QLatin1Char('7')));
+  EXPECT_EQ(calc.DisplayText(), QStringLiteral("7"));
+}
+
+TEST(NumEditTest, TextHelpers) {
+  EXPECT_EQ(NumTextToValue(QStringLiteral(" 1.234,56 ")), QStringLiteral("1234,56"));
+  EXPECT_EQ(NumTextToValue(QStringLiteral("")), QStringLiteral("0"));
+  EXPECT_EQ(NumTextToValue(QStringLiteral("-")), QStringLiteral("-0"));
+  EXPECT_EQ(GroupThousands(QStringLiteral("-1234567,891"), true), QStringLiteral("-1.234.567,891"));
+  EXPECT_EQ(GroupThousands(QStringLiteral("123"), true), QStringLiteral("123"));
+  EXPECT_EQ(GroupThousands(QStringLiteral("1234"), false), QStringLiteral("1234"));
+  EXPECT_TRUE(LooksLikeFloat(QStringLiteral("-12,5E3")));
+  EXPECT_FALSE(LooksLikeFloat(QStringLiteral("12x")));
+}
+
+class CurrencyEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* layout = new QVBoxLayout(&form_);
+    edit_ = new TCurrencyEdit;
+    other_ = new QLineEdit;
+    layout->addWidget(edit_);
+    layout->addWidget(other_);
+    form_.show();
+    QApplication::setActiveWindow(&form_);
+    QApplication::processEvents();
+  }
+  QWidget form_;
+  TCurrencyEdit* edit_;
+  QLineEdit* other_;
+};
+
+TEST_F(CurrencyEditTest, DisplayAndEditingTexts) {
+  EXPECT_EQ(edit_->DisplayFormat(), QStringLiteral("R$ ,0.00;-R$ ,0.00"));
+  EXPECT_EQ(edit_->ButtonWidth(), 0);
+  edit_->SetDisplayFormat(QStringLiteral(",0.00"));
+  edit_->SetValue(1234.56);
+  EXPECT_EQ(edit_->DisplayTextOf(), QStringLiteral("1.234,56"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("1234,56"));
+  edit_->SetValue(0);
+  EXPECT_EQ(edit_->Text(), QString());  // ZeroEmpty
+  edit_->SetDisplayFormat(QStringLiteral(",0.00;-,0.00;"));
+  EXPECT_EQ(edit_->DisplayTextOf(), QString());
+  edit_->SetZeroEmpty(false);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("0"));
+  edit_->SetText(QStringLiteral("1.234,5"));
+  EXPECT_DOUBLE_EQ(edit_->Value(), 1234.5);
+  EXPECT_THROW(edit_->SetText(QStringLiteral("abc")), EKitConvertError);
+  edit_->TCustomComboEdit::SetText(QStringLiteral("abc"));  // typed or pasted rubbish
+  EXPECT_DOUBLE_EQ(edit_->Value(), 0);
+}
+
+TEST_F(CurrencyEditTest, NotEditedFieldPaintsTheFormattedValue) {
+  edit_->resize(160, 24);
+  edit_->SetDisplayFormat(QStringLiteral(",0.00"));
+  edit_->SetValue(1234.56);
+  other_->setFocus();
+  QImage idle = edit_->grab().toImage();
+  edit_->setFocus();
+  QImage editing = edit_->grab().toImage();
+  EXPECT_NE(idle, editing);  // thousand separators and right alignment only when idle
+}
+
+TEST_F(CurrencyEditTest, KeyFilterAndBounds) {
+  edit_->setFocus();
+  edit_->SetMinValue(0);
+  edit_->SetMaxValue(100);
+  edit_->SetBeepOnError(false);
+  kittest::KeyClicks(edit_, QStringLiteral("-"));
+  EXPECT_EQ(edit_->Text(), QString());
+  kittest::KeyClicks(
+      edit_, QStringLiteral("12.345"));  // "." types the decimal separator, 3rd decimal refused
+  EXPECT_EQ(edit_->Text(), QStringLiteral("12,34"));
+  kittest::KeyClicks(edit_, QStringLiteral("a"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("12,34"));
+  edit_->SetValue(150);
+  EXPECT_DOUBLE_EQ(edit_->Value(), 100);
+  edit_->SetMinValue(0);
+  edit_->SetMaxValue(0);
+  edit_->SetValue(-150);  // equal bounds: no bounds
+  EXPECT_DOUBLE_EQ(edit_->Value(), -150);
+}
+
+TEST_F(CurrencyEditTest, CheckOnExitReportsTheRange) {
+  edit_->setFocus();
+  edit_->SetMinValue(0);
+  edit_->SetMaxValue(100);
+  edit_->CheckOnExit = true;
+  edit_->selectAll();
+  kittest::KeyClicks(edit_, QStringLiteral("150"));
+  {
+    ScopedResponder answers(ReportFailure);
+    answers.Expect(platform::ui::mrOk)
+        .WithText(QStringLiteral("Value must be between 0,00 and 100,00"));
+    other_->setFocus();
+  }
+  EXPECT_TRUE(edit_->hasFocus());
+  edit_->selectAll();
+  kittest::KeyClicks(edit_, QStringLiteral("50"));
+  other_->setFocus();
+  EXPECT_TRUE(other_->hasFocus());
+  EXPECT_DOUBLE_EQ(edit_->Value(), 50);
+}
+
+TEST_F(CurrencyEditTest, EscRestoresTheStoredValue) {
+  edit_->SetValue(10);
+  edit_->setFocus();
+  edit_->selectAll();
+  kittest::KeyClicks(edit_, QStringLiteral("99"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("99"));
+  edit_->Reset();
+  EXPECT_EQ(edit_->Text(), QStringLiteral("10"));
+}
+
+TEST(CalcEditTest, F2OpensTheCalculatorAndItsResultReachesTheEdit) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* edit = new TKitCustomCalcEdit;
+  layout->addWidget(edit);
+  edit->ClickKey = 113;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  edit->setFocus();
+  edit->SetValue(12);
+  int changes = 0;
+  edit->OnChange = [&] { ++changes; };
+  kittest::KeyClick(edit, Qt::Key_F2);
+  ASSERT_TRUE(edit->PopupShown());
+  EXPECT_TRUE(edit->CalculatorPopup()->isVisible());
+  EXPECT_EQ(edit->CalculatorPopup()->PopupDisplayText(), QStringLiteral("12"));
+  kittest::KeyClicks(edit, QStringLiteral("*3"));
+  EXPECT_EQ(edit->CalculatorPopup()->PopupDisplayText(), QStringLiteral("3"));
+  kittest::MouseClick(edit->CalculatorPopup()->Panel()->ButtonFor(QLatin1Char('=')));
+  EXPECT_FALSE(edit->PopupShown());
+  EXPECT_DOUBLE_EQ(edit->Value(), 36);
+  EXPECT_EQ(changes, 1);
+  kittest::KeyClick(edit, Qt::Key_F2);
+  kittest::KeyClicks(edit, QStringLiteral("1/0="));  // the error blocks the result
+  EXPECT_TRUE(edit->PopupShown());
+  kittest::KeyClick(edit, Qt::Key_Escape);
+  EXPECT_FALSE(edit->PopupShown());
+  EXPECT_DOUBLE_EQ(edit->Value(), 36);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Numeric edits: combo edits that keep a floating-point value between optional bounds, accept
+// only characters that keep the text a number, and show the value through a display format
+// while the field is not being edited; and the pocket calculator that drops down under
+// TKitCustomCalcEdit.
+#pragma once
+
+#include <QFrame>
+#include <vector>
+
+#include "uikit/comboedit.h"
+#include "uikit/dateutil.h"  // EKitConvertError
+#include "uikit/kitutils.h"
+
+class EKitRangeError : public std::runtime_error {
+ public:
+  explicit EKitRangeError(const QString& message)
+      : std::runtime_error(message.toStdString()), Message(message) {}
+  QString Message;
+};
+
+// Number text as typed (thousand separators, "." or ",") made ready for conversion.
+QString NumTextToValue(const QString& text);
+// Digits of the integer part grouped by thousands (when group is set); sign, fraction and
+// exponent kept.
+QString GroupThousands(const QString& s, bool group);
+bool LooksLikeFloat(const QString& text);
+
+class TCustomNumEdit : public TCustomComboEdit {
+ public:
+  explicit TCustomNumEdit(QWidget* parent = nullptr);
+
+  double Value();
+  void SetValue(double value);
+  double MinValue() const { return minValue_; }
+  void SetMinValue(double value);
+  double MaxValue() const { return maxValue_; }
+  void SetMaxValue(double value);
+  int DecimalPlaces() const { return decimalPlaces_; }
+  void SetDecimalPlaces(int value);
+  QString DisplayFormat() const { return displayFormat_; }
+  void SetDisplayFormat(const QString& value);
+  // Alignment of the display text (the box itself stays left while typing).
+  TAlignment Alignment() const { return displayAlignment_; }
+  void SetAlignment(TAlignment value);
+  bool BeepOnError() const { return beepOnError_; }
+  void SetBeepOnError(bool value);
+  bool CheckOnExit = false;
+  bool ZeroEmpty() const { return zeroEmpty_; }
+  void SetZeroEmpty(bool value);
+  bool FormatOnEditing() const { return formatOnEditing_; }
+  void SetFormatOnEditing(bool value);
+  // Text write parses the number (conversion error on a text that is no number).
+  QString Text() const { return TCustomComboEdit::Text(); }
+  void SetText(const QString& text);
+  int IntegerValue() { return static_cast<int>(Value()); }
+  void SetIntegerValue(int value) { SetValue(value); }
+  bool Editing() const { return editing_; }
+  // What the field shows while not being edited.
+  virtual QString DisplayTextOf();
+  QString FormatDisplayValue(double value) const;
+  void Clear();
+  virtual void Reset();
+
+ protected:
+  virtual void ShowValueInText();
+  virtual QString DefaultNumFormat() const { return QStringLiteral(",0.##"); }
+  virtual bool AcceptsChar(QChar key);
+  virtual void SyncCalculator() {}
+  void RegroupEditText();
+  double ClampValue(bool raiseError, double value) const;
+  // Text into Value; throws EKitConvertError or the mask's error.
+  void TakeTextValue();
+  void CheckRangeOnExit();
+  void TakePopupValue(const QVariant& value) override;
+  bool KeyPress(QChar& ch) override;
+  void DoEnter() override;
+  bool DoExit() override;
+  void DoPaste() override;
+  void Change() override;
+  void paintEvent(QPaintEvent* event) override;
+  void InitNumFormat();  // constructors of derived classes call it once DefaultNumFormat is theirs
+  bool formatting_ = false;
+
+ private:
+  void SetEditFocused(bool value);
+  double value_ = 0, minValue_ = 0, maxValue_ = 0;
+  int decimalPlaces_ = 2;
+  QString displayFormat_;
+  TAlignment displayAlignment_ = taRightJustify;
+  bool beepOnError_ = true, zeroEmpty_ = true, formatOnEditing_ = false, editing_ = false;
+};
+
+// The published numeric edit, without a button.
+class TCurrencyEdit : public TCustomNumEdit {
+ public:
+  explicit TCurrencyEdit(QWidget* parent = nullptr);
+
+ protected:
+  QString DefaultNumFormat() const override;
+};
+
+// ---- calculator ----
+
+class TCalculatorPanel;
+
+// One calculator key with its kind (1..28).
+class TCalcButton : public TKitSpeedButton {
+ public:
+  TCalcButton(int kind, QWidget* parent);
+  int Kind() const { return kind_; }
+  int Tag() const { return kind_ <= 22 ? kind_ - 1 : -1; }
+
+ private:
+  int kind_;
+};
+
+enum TCalcState { csFirst, csValid, csError };
+
+class TCalculatorPanel : public QFrame {
+ public:
+  explicit TCalculatorPanel(QWidget* parent = nullptr);
+
+  QString DisplayText() const { return display_; }
+  double DisplayValue() const;
+  void SetDisplayValue(double value);  // SetCalcDisplay
+  TCalcState Status() const { return status_; }
+  QChar Operator() const { return operator_; }
+  int Precision() const { return precision_; }
+  void SetPrecision(int value) { precision_ = std::max(2, value); }
+  bool BeepOnError = true;
+  double Memory = 0;
+
+  void CalcKeyPress(QChar key);
+  // A typed character: presses the key that carries it, if any, else processes it.
+  void CalcPressKey(QChar key);
+  void Clear();
+  // Starts the value shown when the calculator opens: first-key state, operator "=".
+  void Load(double value);
+  TCalcButton* ButtonFor(QChar key) const;
+
+  std::function<void(QChar&)> OnKeyHook;
+  std::function<void()> OnResult;
+  std::function<void()> OnDisplayChange;
+  std::function<void()> OnTextChange;
+  std::function<void()> OnError;
+
+ private:
+  void CheckFirst();
+  void CalcError();
+  void SetDisplay(const QString& text);
+  void BuildKeys();
+
+  QString display_ = QStringLiteral("0");
+  TCalcState status_ = csFirst;
+  QChar operator_ = QLatin1Char('=');
+  double operand_ = 0;
+  int precision_ = 15;
+  std::vector<TCalcButton*> buttons_;
+};
+
+// The keypad inside the drop-down: never takes the focus.
+class TLocCalculator : public TCalculatorPanel {
+ public:
+  explicit TLocCalculator(QWidget* parent = nullptr);
+};
+
+class TPopupCalculator : public TPopupWindow {
+ public:
+  explicit TPopupCalculator(TCustomComboEdit* owner);
+  QVariant PopupGetValue() override;
+  void PopupSetValue(const QVariant& value) override;
+  QString PopupDisplayText() const override;
+  void PopupKeyPress(QChar ch) override;
+  TCalculatorPanel* Panel() const { return panel_; }
+
+ private:
+  TLocCalculator* panel_;
+};
+
+// Numeric edit with the calculator drop-down (published by the data-aware calculator edit).
+class TKitCustomCalcEdit : public TCustomNumEdit {
+ public:
+  explicit TKitCustomCalcEdit(QWidget* parent = nullptr);
+  ~TKitCustomCalcEdit() override;
+  TPopupCalculator* CalculatorPopup() const { return static_cast<TPopupCalculator*>(Popup()); }
+  // Precision and beep setting of the calculator (the precision never goes below 2).
+  void ApplyCalcSettings(int precision, bool beepOnError);
+
+ protected:
+  QPixmap DefaultButtonGlyph() const override { return KitEditGlyph(QStringLiteral("CEDITBMP")); }
+  int DefaultNumGlyphs() const override { return 2; }
+  void SyncCalculator() override;
+};

@@ -1,0 +1,656 @@
+#include "uikit/comboedit.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include "uikit/kitutils.h"
+
+// ---- pictures ----
+
+namespace {
+
+QPixmap DrawGlyph(int w, int h, const std::function<void(QPainter&)>& draw) {
+  QPixmap pix(w, h);
+  pix.fill(QColor(0xFF, 0x00, 0xFF));  // bottom-left pixel: the transparent colour
+  QPainter p(&pix);
+  draw(p);
+  return pix;
+}
+
+void DrawArrow(QPainter& p, int x0, bool left, int count) {
+  p.setPen(Qt::black);
+  for (int a = 0; a < count; ++a) {
+    const int x = x0 + a * 4;
+    for (int i = 0; i < 4; ++i) {
+      const int cx = left ? x + i : x + 3 - i;
+      p.drawLine(cx, 4 - i, cx, 4 + i);
+    }
+  }
+}
+
+}  // namespace
+
+QPixmap KitEditGlyph(const QString& name) {
+  static QHash<QString, QPixmap> cache;
+  auto it = cache.find(name);
+  if (it != cache.end()) return *it;
+  QPixmap pix;
+  if (name == QLatin1String("FEDITBMP")) {
+    pix = DrawGlyph(15, 13, [](QPainter& p) {
+      p.setPen(Qt::black);
+      p.setBrush(QColor(0xFF, 0xFF, 0x80));
+      p.drawRect(1, 3, 12, 8);
+      p.drawRect(1, 1, 5, 2);
+    });
+  } else if (name == QLatin1String("DEDITBMP") || name == QLatin1String("CEDITBMP")) {
+    const bool calendar = name == QLatin1String("DEDITBMP");
+    pix = DrawGlyph(30, 15, [calendar](QPainter& p) {
+      for (int cell = 0; cell < 2; ++cell) {
+        const int x = cell * 15;
+        p.setPen(cell == 0 ? Qt::black : Qt::gray);
+        p.setBrush(Qt::white);
+        p.drawRect(x + 2, 1, 11, 12);
+        if (calendar) {
+          p.fillRect(x + 3, 2, 10, 3, cell == 0 ? Qt::darkBlue : Qt::gray);
+          for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) p.drawPoint(x + 4 + c * 3, 7 + r * 2);
+        } else {
+          p.fillRect(x + 4, 3, 8, 3, cell == 0 ? Qt::darkGreen : Qt::gray);
+          for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) p.drawPoint(x + 5 + c * 3, 8 + r * 3);
+        }
+      }
+    });
+  } else if (name == QLatin1String("PREV1") || name == QLatin1String("NEXT1") ||
+             name == QLatin1String("PREV2") || name == QLatin1String("NEXT2")) {
+    const bool left = name.startsWith(QLatin1String("PREV"));
+    const int count = name.endsWith(QLatin1Char('2')) ? 2 : 1;
+    pix = DrawGlyph(10, 9,
+                    [left, count](QPainter& p) { DrawArrow(p, count == 2 ? 1 : 3, left, count); });
+  }
+  cache.insert(name, pix);
+  return pix;
+}
+
+// ---- masks ----
+
+TEditMaskInfo ParseEditMask(const QString& editMask) {
+  TEditMaskInfo info;
+  if (editMask.isEmpty()) return info;
+  // Fields: mask ; save-literals flag ; blank character (the last ";" splits them).
+  QString mask = editMask;
+  int semi2 = -1, semi1 = -1;
+  for (int i = mask.size() - 1; i >= 0; --i) {
+    if (mask[i] == QLatin1Char(';') && (i == 0 || mask[i - 1] != QLatin1Char('\\'))) {
+      if (semi2 < 0)
+        semi2 = i;
+      else {
+        semi1 = i;
+        break;
+      }
+    }
+  }
+  if (semi1 >= 0 && semi2 >= 0) {
+    info.saveLiterals = mask.mid(semi1 + 1, semi2 - semi1 - 1) != QLatin1String("0");
+    if (semi2 + 1 < mask.size()) info.blank = mask[semi2 + 1];
+    mask = mask.left(semi1);
+  } else if (semi2 >= 0) {
+    info.saveLiterals = mask.mid(semi2 + 1) != QLatin1String("0");
+    mask = mask.left(semi2);
+  }
+  static const QString qtSpecial = QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\");
+  QString out;
+  for (int i = 0; i < mask.size(); ++i) {
+    const QChar c = mask[i];
+    QChar q;
+    switch (c.unicode()) {
+      case '!':
+        continue;  // leading-blank trimming: Qt places blanks itself
+      case '>':
+      case '<':
+        out += c;
+        continue;
+      case '\\':
+        if (i + 1 < mask.size()) {
+          ++i;
+          out += QLatin1Char('\\');
+          out += mask[i];
+          info.literal.push_back(true);
+          info.literalChars += mask[i];
+        }
+        continue;
+      case 'L':
+        q = QLatin1Char('A');
+        break;
+      case 'l':
+        q = QLatin1Char('a');
+        break;
+      case 'A':
+        q = QLatin1Char('N');
+        break;
+      case 'a':
+        q = QLatin1Char('n');
+        break;
+      case 'C':
+        q = QLatin1Char('X');
+        break;
+      case 'c':
+        q = QLatin1Char('x');
+        break;
+      case '0':
+        q = QLatin1Char('9');
+        break;
+      case '9':
+        q = QLatin1Char('0');
+        break;
+      case '#':
+        q = QLatin1Char('#');
+        break;
+      default:
+        break;
+    }
+    if (!q.isNull()) {
+      out += q;
+      info.literal.push_back(false);
+      info.literalChars += info.blank;
+    } else {
+      const QChar lit = c == QLatin1Char('_') ? QLatin1Char(' ') : c;
+      if (qtSpecial.contains(lit)) out += QLatin1Char('\\');
+      out += lit;
+      info.literal.push_back(true);
+      info.literalChars += lit;
+    }
+  }
+  info.qtMask = out + QLatin1Char(';') + info.blank;
+  return info;
+}
+
+// ---- TPopupWindow ----
+
+TPopupWindow::TPopupWindow(TCustomComboEdit* owner)
+    : QFrame(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                        Qt::WindowStaysOnTopHint),
+      owner_(owner) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_X11DoNotAcceptFocus);
+  setFocusPolicy(Qt::NoFocus);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(1);
+  hide();
+}
+
+void TPopupWindow::PopupCloseUp(bool accept) {
+  if (OnPopupCloseUp) OnPopupCloseUp(accept);
+}
+
+void TPopupWindow::ShowPopupAt(const QPoint& screenPos) {
+  move(screenPos);
+  show();
+  raise();
+}
+
+void TPopupWindow::HidePopupWindow() {
+  hide();
+}
+
+void TPopupWindow::InvalidateEditorText() {
+  if (owner_) owner_->repaint();
+}
+
+void TPopupWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) PopupCloseUp(rect().contains(event->position().toPoint()));
+}
+
+// ---- TEditButton ----
+
+TEditButton::TEditButton(TCustomComboEdit* edit, QWidget* parent)
+    : TKitSpeedButton(parent), edit_(edit) {}
+
+void TEditButton::Click() {
+  if (noAction_) {
+    noAction_ = false;  // the click that closed the pop-up
+    return;
+  }
+  TKitSpeedButton::Click();
+  if (edit_ && (!edit_->ReadOnly() || edit_->AlwaysEnableButton)) edit_->ClickButton();
+}
+
+void TEditButton::paintEvent(QPaintEvent* event) {
+  TKitSpeedButton::paintEvent(event);
+  if (FaceState() == sfDown) return;
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::Button));
+  p.drawLine(0, 0, 0, height() - 1);
+  p.setPen(palette().color(QPalette::Light));
+  p.drawLine(1, 1, 1, height() - 2);
+}
+
+void TEditButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && edit_) {
+    if (edit_->PopupShown()) {
+      noAction_ = true;
+      edit_->CloseUpPopup(false);
+    } else if (edit_->focusPolicy() != Qt::NoFocus && edit_->isEnabled() && !edit_->hasFocus()) {
+      edit_->setFocus(Qt::MouseFocusReason);
+    }
+  }
+  TKitSpeedButton::mousePressEvent(event);
+}
+
+// ---- TCustomComboEdit ----
+
+TCustomComboEdit::TCustomComboEdit(QWidget* parent) : QLineEdit(parent) {
+  buttonHost_ = new QWidget(this);
+  buttonHost_->resize(21, 17);
+  buttonHost_->setCursor(Qt::ArrowCursor);
+  button_ = new TEditButton(this, buttonHost_);
+  button_->setGeometry(0, 0, 21, 17);
+  resize(width(), 21);
+  connect(this, &QLineEdit::textChanged, this, [this] { TextChanged(); });
+  PlaceButton();
+}
+
+TCustomComboEdit::~TCustomComboEdit() {
+  button_->OnClick = nullptr;
+}
+
+void TCustomComboEdit::SetEditMask(const QString& mask) {
+  if (mask == editMask_) return;
+  const bool old = changing_;
+  changing_ = true;
+  editMask_ = mask;
+  mask_ = ParseEditMask(mask);
+  setInputMask(mask_.qtMask);
+  changing_ = old;
+}
+
+QString TCustomComboEdit::Text() const {
+  if (mask_.qtMask.isEmpty()) return text();
+  const QString shown = displayText();
+  if (mask_.saveLiterals) return shown;
+  QString out;
+  for (int i = 0; i < shown.size(); ++i) {
+    const bool lit = i < int(mask_.literal.size()) && mask_.literal[i];
+    if (!lit && shown[i] != mask_.blank) out += shown[i];
+  }
+  return out;
+}
+
+void TCustomComboEdit::SetText(const QString& text) {
+  if (mask_.qtMask.isEmpty() || mask_.saveLiterals) {
+    setText(text);
+    return;
+  }
+  // Text without literals: put them back in their places.
+  QString full;
+  int j = 0;
+  for (size_t i = 0; i < mask_.literal.size(); ++i) {
+    if (mask_.literal[i]) {
+      full += mask_.literalChars[int(i)];
+    } else {
+      full += j < text.size() ? text[j] : mask_.blank;
+      ++j;
+    }
+  }
+  setText(full);
+}
+
+void TCustomComboEdit::ShowText(const QString& text) {
+  const bool old = changing_;
+  changing_ = true;
+  SetText(text);
+  changing_ = old;
+}
+
+void TCustomComboEdit::SetMaxLength(int value) {
+  maxLength_ = std::max(0, value);
+  setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void TCustomComboEdit::SetAlignment(TAlignment value) {
+  alignment_ = value;
+  setAlignment(QtAlignmentOf(value) | Qt::AlignVCenter);
+}
+
+QString TCustomComboEdit::ButtonHint() const {
+  return button_->toolTip();
+}
+void TCustomComboEdit::SetButtonHint(const QString& hint) {
+  button_->SetHint(hint);
+}
+
+void TCustomComboEdit::SetButtonWidth(int value) {
+  if (value == buttonWidth_) return;
+  if (value >= width() && isVisible()) return;
+  buttonWidth_ = value;
+  buttonHost_->setVisible(value > 1);
+  LoadKindGlyph();
+  PlaceButton();
+}
+
+void TCustomComboEdit::SetDirectInput(bool value) {
+  directInput_ = value;
+  ApplyReadOnly();
+}
+
+void TCustomComboEdit::SetReadOnly(bool value) {
+  if (value == readOnly_) return;
+  readOnly_ = value;
+  ApplyReadOnly();
+}
+
+void TCustomComboEdit::ApplyReadOnly() {
+  setReadOnly(ReadOnly() || !directInput_);
+}
+
+void TCustomComboEdit::SetGlyph(const QPixmap& glyph) {
+  glyphKind_ = gkCustom;
+  button_->SetGlyph(glyph);
+}
+
+void TCustomComboEdit::SetGlyphKind(TGlyphKind kind) {
+  if (kind == glyphKind_) return;
+  glyphKind_ = kind;
+  LoadKindGlyph();
+}
+
+void TCustomComboEdit::SetNumGlyphs(int value) {
+  if (glyphKind_ == gkDropDown || glyphKind_ == gkEllipsis)
+    value = 1;
+  else if (glyphKind_ == gkDefault)
+    value = DefaultNumGlyphs();
+  button_->SetNumGlyphs(value);
+}
+
+void TCustomComboEdit::LoadKindGlyph() {
+  switch (glyphKind_) {
+    case gkCustom:
+      break;
+    case gkDefault: {
+      const QPixmap g = DefaultButtonGlyph();
+      if (!g.isNull()) {
+        button_->SetGlyph(g);
+        button_->SetNumGlyphs(DefaultNumGlyphs());
+        buttonWidth_ = std::max(g.width() / DefaultNumGlyphs() + 6, buttonWidth_);
+      }
+      break;
+    }
+    case gkDropDown: {
+      QPixmap pix(9, 6);
+      pix.fill(QColor(0xFF, 0x00, 0xFF));
+      QPainter p(&pix);
+      p.setPen(Qt::black);
+      for (int i = 0; i < 4; ++i) p.drawLine(1 + i, i + 1, 7 - i, i + 1);
+      p.end();
+      button_->SetGlyph(pix);
+      button_->SetNumGlyphs(1);
+      buttonWidth_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      break;
+    }
+    case gkEllipsis: {
+      const int w = std::max(1, buttonWidth_ - 6);
+      QPixmap pix(w, 4);
+      pix.fill(Qt::white);
+      QPainter p(&pix);
+      const int gap = std::clamp((w - 6) / 2, 1, 3);
+      const int x0 = (w - 6 - 2 * gap) / 2;
+      for (int x : {x0, x0 + gap + 2, x0 + 2 * gap + 4}) p.fillRect(x, 1, 2, 2, Qt::black);
+      p.end();
+      button_->SetGlyph(pix);
+      button_->SetNumGlyphs(1);
+      break;
+    }
+  }
+  PlaceButton();
+}
+
+QRect TCustomComboEdit::EditTextRect() const {
+  const int host = buttonHost_->isVisibleTo(this) ? buttonHost_->width() : 0;
+  return QRect(0, 0, width() - host - 2, height());
+}
+
+void TCustomComboEdit::PlaceButton() {
+  const int frame =
+      hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+  const int w = buttonWidth_ > 1 ? buttonWidth_ : 0;
+  buttonHost_->setGeometry(width() - w - frame, frame, w, std::max(1, height() - 2 * frame));
+  button_->setGeometry(0, 0, w, buttonHost_->height());
+  setTextMargins(0, 0, w > 0 ? w + 2 : 0, 0);
+}
+
+void TCustomComboEdit::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  PlaceButton();
+}
+
+void TCustomComboEdit::SelectAll() {
+  if (directInput_) selectAll();
+}
+
+void TCustomComboEdit::ClickButton() {
+  if (OnButtonClick) OnButtonClick();
+  if (!popup_) return;
+  if (popupShown_)
+    CloseUpPopup(true);
+  else
+    OpenPopup(true);
+}
+
+void TCustomComboEdit::SetPopup(TPopupWindow* popup) {
+  delete popup_;
+  popup_ = popup;
+  if (popup_) popup_->OnPopupCloseUp = [this](bool accept) { CloseUpPopup(accept); };
+}
+
+void TCustomComboEdit::OpenPopup(bool disableEdit) {
+  if (!popup_ || ReadOnly() || popupShown_) return;
+  const QPoint p = mapToGlobal(QPoint(0, 0));
+  const QRect screenRect = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+  const QSize ps = popup_->size();
+  int y = p.y() + height();
+  if (y + ps.height() > screenRect.bottom() + 1) y = p.y() - ps.height();
+  int x;
+  if (PopupAlign == epaRight) {
+    x = p.x() + width() - ps.width();
+    if (x < 0) x = p.x();
+  } else {
+    x = p.x();
+    if (x + ps.width() > screenRect.right() + 1) x = p.x() + width() - ps.width();
+  }
+  if (x < 0) x = 0;
+  if (x + ps.width() > screenRect.right() + 1) x = screenRect.right() + 1 - ps.width();
+  const QString t = Text();
+  LoadPopupValue(t.isEmpty() ? QVariant() : QVariant(t));
+  if (focusPolicy() != Qt::NoFocus && isEnabled()) setFocus(Qt::PopupFocusReason);
+  PlacePopup(QPoint(x, y));
+  popupShown_ = true;
+  if (disableEdit) setReadOnly(true);
+}
+
+void TCustomComboEdit::CloseUpPopup(bool accept) {
+  if (!popup_ || !popupShown_) return;
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  QVariant value;
+  struct Hide {
+    TCustomComboEdit* e;
+    ~Hide() { e->popupShown_ = false; }
+  };
+  {
+    Hide hide{this};
+    value = ReadPopupValue();
+    RemovePopup();
+  }
+  try {
+    if (focusPolicy() != Qt::NoFocus && isEnabled() && isVisible()) setFocus(Qt::PopupFocusReason);
+  } catch (...) {
+  }
+  ApplyReadOnly();
+  update();
+  if (accept && CanTakePopupValue(value) && EditCanModify()) {
+    TakePopupValue(value);
+    if (hasFocus()) selectAll();
+  }
+}
+
+void TCustomComboEdit::PlacePopup(const QPoint& screenPos) {
+  popup_->ShowPopupAt(screenPos);
+}
+void TCustomComboEdit::RemovePopup() {
+  popup_->HidePopupWindow();
+}
+
+void TCustomComboEdit::TakePopupValue(const QVariant& value) {
+  const QString s = value.toString();
+  if (s == Text()) return;
+  SetText(s);
+  setModified(true);
+  popupShown_ = popup_ && popup_->isVisible();
+}
+
+void TCustomComboEdit::LoadPopupValue(const QVariant& value) {
+  if (popup_) popup_->PopupSetValue(value);
+}
+
+QVariant TCustomComboEdit::ReadPopupValue() {
+  return popup_ ? popup_->PopupGetValue() : QVariant(QString());
+}
+
+void TCustomComboEdit::TextChanged() {
+  if (changing_) return;
+  if (popupShown_)
+    PopupValueChanged();
+  else
+    Change();
+}
+
+void TCustomComboEdit::Change() {
+  if (OnChange) OnChange();
+}
+
+bool TCustomComboEdit::KeyDown(QKeyEvent* event) {
+  const TShortCut sc = ShortCutOf(event);
+  if (sc != 0 && sc == ClickKey && buttonWidth_ > 0) {
+    if (!ReadOnly() || AlwaysEnableButton) ClickButton();
+    return true;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    DoPaste();
+    return true;
+  }
+  if (event->matches(QKeySequence::Cut)) {
+    DoCut();
+    return true;
+  }
+  return false;
+}
+
+bool TCustomComboEdit::KeyPress(QChar& ch) {
+  if (ch == QChar(13) || ch == QChar(27)) {
+    if (popupShown_) {
+      CloseUpPopup(ch == QChar(13));
+      return true;
+    }
+  }
+  return false;
+}
+
+void TCustomComboEdit::DoPaste() {
+  if (directInput_ && !ReadOnly()) paste();
+}
+
+void TCustomComboEdit::DoCut() {
+  if (directInput_ && !ReadOnly()) cut();
+}
+
+void TCustomComboEdit::keyPressEvent(QKeyEvent* event) {
+  if (KeyDown(event)) {
+    event->accept();
+    return;
+  }
+  QString text = event->text();
+  QChar ch;
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    ch = QChar(13);
+  else if (event->key() == Qt::Key_Escape)
+    ch = QChar(27);
+  else if (event->key() == Qt::Key_Backspace)
+    ch = QChar(8);
+  else if (text.size() == 1)
+    ch = text[0];
+  if (!ch.isNull()) {
+    const QChar before = ch;
+    if (KeyPress(ch) || ch.isNull()) {
+      event->accept();
+      return;
+    }
+    if (ch != before && ch.isPrint()) {
+      QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(ch));
+      QLineEdit::keyPressEvent(&replaced);
+      event->setAccepted(replaced.isAccepted());
+      return;
+    }
+  }
+  QLineEdit::keyPressEvent(event);
+  // Enter and Esc go on to the form (its default and cancel buttons).
+  if (ch == QChar(13) || ch == QChar(27)) event->ignore();
+}
+
+void TCustomComboEdit::focusInEvent(QFocusEvent* event) {
+  const bool wasFocused = focused_;
+  focused_ = true;
+  QLineEdit::focusInEvent(event);
+  if (!wasFocused && event->reason() != Qt::PopupFocusReason) DoEnter();
+}
+
+void TCustomComboEdit::DoEnter() {
+  if (AutoSelect && !(QApplication::mouseButtons() & Qt::LeftButton)) SelectAll();
+  if (OnEnter) OnEnter();
+}
+
+void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
+  // Only a move to another control leaves the field; switching windows or closing the form
+  // does not (the platform's exit event behaves the same).
+  if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason ||
+      exiting_ || !window()->isVisible()) {
+    QLineEdit::focusOutEvent(event);
+    return;
+  }
+  CloseUpPopup(false);
+  exiting_ = true;
+  const bool left = DoExit();
+  exiting_ = false;
+  if (!left) {
+    // The value was refused: the user stays in the field.
+    QLineEdit::focusOutEvent(event);
+    setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  focused_ = false;
+  QLineEdit::focusOutEvent(event);
+}
+
+bool TCustomComboEdit::DoExit() {
+  if (OnExit) OnExit();
+  return true;
+}
+
+void TCustomComboEdit::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && popup_) {
+    if (focusPolicy() != Qt::NoFocus && !hasFocus()) setFocus(Qt::MouseFocusReason);
+    if (!hasFocus()) return;
+    if (popupShown_) CloseUpPopup(false);
+  }
+  QLineEdit::mousePressEvent(event);
+}
+
+void TCustomComboEdit::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange) button_->setEnabled(isEnabled());
+  if (event->type() == QEvent::LayoutDirectionChange && popup_)
+    popup_->setLayoutDirection(layoutDirection());
+  QLineEdit::changeEvent(event);
+}
