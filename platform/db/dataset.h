@@ -19,8 +19,9 @@
 //   dsInsert     the active buffer holds a new record from InternalInitRecord (bookmark flag
 //                bfInserted for Insert, bfEOF for Append); the record shown before is kept
 //                aside and comes back on Cancel; Post stores it (InternalPost).
-//   dsSetKey     entered and left by derived tables for keyed searches; field writes go to
-//                whatever buffer the derived GetActiveRecordBuffer gives for that state.
+//   dsSetKey     entered (SetState) by derived tables for keyed searches; field reads and
+//                writes go to the key buffer their GetActiveRecordBuffer override gives for
+//                this state; Post/Cancel/CheckBrowseMode return to dsBrowse.
 //   dsCalcFields OnCalcFields runs for one record; data fields read that record, only
 //                calculated fields may be written.
 //   dsFilter     OnFilterRecord runs for one record under test; fields read that record.
@@ -74,6 +75,10 @@
 // DoAfterScroll(). Resync fetches gmCurrent (then next, then prior) into the active buffer and
 // tells the links. After changing the storage under the cursor without moving it, call
 // CursorPosChanged() or Resync.
+//
+// Reading other records without moving (grids, counts): PeekRecord, CountByScan,
+// RecNoByScan. Searches (Locate, Lookup) default to a scan; derived datasets with indexes
+// override them.
 //
 // A derived destructor must call Close(): the base destructor cannot reach the overrides.
 #pragma once
@@ -314,6 +319,11 @@ class TDataSet {
   void BindFields(bool binding);
   void DestroyDefaultFields();
   bool FieldsBound() const { return fieldsBound_; }
+  // Record count and number found by walking the visible records (filters and calculated
+  // fields included) without moving the current record; for datasets that cannot tell
+  // otherwise. -1 when there is no current record or a walk is already running.
+  int CountByScan();
+  int RecNoByScan();
   int BookmarkSize = 0;  // informative: bytes of a bookmark of the derived dataset
 
   virtual void DoBeforeOpen() { Fire(BeforeOpen); }
@@ -402,7 +412,9 @@ class TDataSet {
   Slot scan_;                              // record under test by Locate/Lookup scans
   Slot* access_ = nullptr;                 // record under calculation or filter test
   TRecordBuffer filterBuffer_ = nullptr;   // record under test in dsFilter
-  int scanDepth_ = 0;                // Lookup re-entered from a calculation of the record it scans
+  int scanDepth_ = 0;
+  bool counting_ = false;  // CountByScan/RecNoByScan walk with fetch_                // Lookup
+                           // re-entered from a calculation of the record it scans
   std::vector<QVariant> oldValues_;  // per field index, taken at Edit
   QString filterText_;
   bool filtered_ = false;

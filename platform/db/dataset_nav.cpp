@@ -404,3 +404,44 @@ bool TDataSet::PeekRecord(int distance, const std::function<void(TDataSet&)>& re
   restore();
   return true;
 }
+
+int TDataSet::CountByScan() {
+  if (!Active() || counting_) return -1;
+  counting_ = true;
+  int count = 0;
+  try {
+    CursorPosChanged();
+    InternalFirst();
+    while (Fetch(fetch_, gmNext) == grOK) ++count;
+  } catch (...) {
+    counting_ = false;
+    CursorPosChanged();
+    throw;
+  }
+  counting_ = false;
+  CursorPosChanged();
+  return count;
+}
+
+int TDataSet::RecNoByScan() {
+  if (!Active() || counting_ || !hasRecord_ || state_ == dsInsert) return -1;
+  const TBookmark current = GetBookmarkData(active_.data);
+  counting_ = true;
+  int number = 0;
+  bool found = false;
+  try {
+    CursorPosChanged();
+    InternalFirst();
+    while (!found && Fetch(fetch_, gmNext) == grOK) {
+      ++number;
+      found = CompareBookmarks(GetBookmarkData(fetch_.data), current) == 0;
+    }
+  } catch (...) {
+    counting_ = false;
+    CursorPosChanged();
+    throw;
+  }
+  counting_ = false;
+  CursorPosChanged();
+  return found ? number : -1;
+}

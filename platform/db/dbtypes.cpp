@@ -8,6 +8,7 @@ const char* FieldTypeName(TFieldType type) {
       "TypedBinary", "Cursor",    "FixedChar", "WideString", "LargeInt", "ADT",        "Array",
       "Reference",   "DataSet",   "OraBlob",   "OraClob",    "Variant",  "Interface",  "IDispatch",
       "Guid",        "TimeStamp", "FMTBcd"};
-  const int count = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
+  constexpr int count = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
+  static_assert(count == ftFMTBcd + 1, "one name per field type");
   return type >= 0 && type < count ? kNames[type] : "Unknown";
 }

@@ -164,30 +164,14 @@ void TListDataSet::InternalDelete() {
 }
 
 int TListDataSet::GetRecordCount() {
-  if (!FilterActive()) return RowCount();
-  // Count what the filter lets through, testing each row in a scratch buffer.
-  Buffer scratch;
-  int visible = 0;
-  for (const Row& row : rows_) {
-    scratch.id = row.id;
-    scratch.values = row.values;
-    if (RecordVisible(reinterpret_cast<TRecordBuffer>(&scratch))) ++visible;
-  }
-  return visible;
+  return FilterActive() ? CountByScan() : RowCount();
 }
 
 int TListDataSet::GetRecNo() {
   if (State() == dsInsert || !HasActiveRecord()) return -1;
-  const qint64 id = reinterpret_cast<Buffer*>(ActiveBuffer())->id;
-  Buffer scratch;
-  int number = 0;
-  for (const Row& row : rows_) {
-    scratch.id = row.id;
-    scratch.values = row.values;
-    if (!FilterActive() || RecordVisible(reinterpret_cast<TRecordBuffer>(&scratch))) ++number;
-    if (row.id == id) return number;
-  }
-  return -1;
+  if (FilterActive()) return RecNoByScan();
+  const int index = IndexOfId(reinterpret_cast<Buffer*>(ActiveBuffer())->id);
+  return index < 0 ? -1 : index + 1;
 }
 
 bool TListDataSet::BookmarkValid(const TBookmark& bookmark) {

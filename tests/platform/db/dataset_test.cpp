@@ -1,6 +1,7 @@
 // The dataset state machine, events, navigation, editing checks, filters, bookmarks,
 // searching and calculated/lookup fields, on the in-memory list dataset.
 #include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/listdataset.h"
@@ -634,6 +635,138 @@ TEST_F(DataSetTest, PeekRecordReadsNeighboursWithoutMoving) {
   ds.Append();
   EXPECT_FALSE(ds.PeekRecord(-1, readName));
   ds.Cancel();
+}
+
+}  // namespace
+
+// --- the derived-dataset protocol ------------------------------------------------------
+
+namespace {
+
+// A table with the keyed search and master link a derived dataset builds on the base:
+// SetKey collects key values in its own buffer (dsSetKey), GotoKey repositions the cursor
+// and resynchronises, and a link follows a master's scrolling by the same distance.
+class KeyedTable : public TListDataSet {
+ public:
+  ~KeyedTable() override { Close(); }
+  void SetKey() {
+    CheckBrowseMode();
+    if (!keyBuffer_) keyBuffer_ = AllocRecordBuffer();
+    InternalInitRecord(keyBuffer_);
+    SetState(dsSetKey);
+  }
+  bool GotoKey(const QString& keyField) {
+    const QVariant key = FieldByName(keyField)->Value();  // read from the key buffer
+    CheckBrowseMode();                                    // leaves dsSetKey
+    TBookmark target;
+    // Walk quietly to find the row, then move there with the repositioning recipe.
+    for (int d = 1 - RecNo();
+         PeekRecord(d,
+                    [&](TDataSet& ds) {
+                      if (target.isEmpty() && ds.FieldByName(keyField)->Value() == key)
+                        target = ds.GetBookmark();
+                    });
+         ++d) {
+    }
+    if (target.isEmpty()) return false;
+    DoBeforeScroll();
+    InternalGotoBookmark(target);
+    Resync({});
+    DoAfterScroll();
+    return true;
+  }
+  // Follows a master without key fields: moves as far as the master moved.
+  struct FollowLink : TDataLink {
+    KeyedTable* detail = nullptr;
+    void DataSetScrolled(int distance) override { detail->MoveBy(distance); }
+  } link;
+
+ protected:
+  TRecordBuffer GetActiveRecordBuffer() override {
+    return State() == dsSetKey ? keyBuffer_ : TListDataSet::GetActiveRecordBuffer();
+  }
+  void InternalClose() override {
+    if (keyBuffer_) FreeRecordBuffer(keyBuffer_);
+    TListDataSet::InternalClose();
+  }
+
+ private:
+  TRecordBuffer keyBuffer_ = nullptr;
+};
+
+TEST(DataSetProtocolTest, SetKeyStateAndRepositioningRecipe) {
+  KeyedTable t;
+  t.FieldDefs().Add(QStringLiteral("COD"), ftString, 5);
+  t.Open();
+  for (const char* c : {"A", "B", "C", "D", "E"}) t.AppendRecord({c});
+  t.First();
+  t.FieldByName(QStringLiteral("COD"))->SetReadOnly(true);  // key values may still be set
+  QStringList events;
+  t.AfterScroll = [&](TDataSet& d) { events << d.FieldByName(QStringLiteral("COD"))->AsString(); };
+  t.SetKey();
+  EXPECT_EQ(t.State(), dsSetKey);
+  t.FieldByName(QStringLiteral("COD"))->SetAsString(QStringLiteral("D"));
+  EXPECT_FALSE(t.Modified());
+  EXPECT_TRUE(t.GotoKey(QStringLiteral("COD")));
+  EXPECT_EQ(t.State(), dsBrowse);
+  EXPECT_EQ(t.RecNo(), 4);
+  EXPECT_EQ(events, QStringList{"D"});
+  t.Next();  // the base continues from where the derived cursor put it
+  EXPECT_EQ(t.FieldByName(QStringLiteral("COD"))->AsString(), "E");
+  t.SetKey();
+  t.FieldByName(QStringLiteral("COD"))->SetAsString(QStringLiteral("Z"));
+  EXPECT_FALSE(t.GotoKey(QStringLiteral("COD")));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("COD"))->AsString(), "E");
+  t.SetKey();
+  t.Cancel();
+  EXPECT_EQ(t.State(), dsBrowse);
+}
+
+TEST(DataSetProtocolTest, DetailFollowsMasterScrollDistance) {
+  KeyedTable master, detail;
+  for (KeyedTable* t : {&master, &detail}) {
+    t->FieldDefs().Add(QStringLiteral("N"), ftInteger);
+    t->Open();
+    for (int i = 1; i <= 6; ++i) t->AppendRecord({i * (t == &master ? 1 : 10)});
+    t->First();
+  }
+  TDataSource masterSource(&master);
+  detail.link.detail = &detail;
+  detail.link.SetDataSource(&masterSource);
+  master.MoveBy(3);
+  EXPECT_EQ(detail.FieldByName(QStringLiteral("N"))->AsInteger(), 40);
+  master.Prior();
+  EXPECT_EQ(detail.FieldByName(QStringLiteral("N"))->AsInteger(), 30);
+  detail.link.SetDataSource(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataSetFilterTest, FilterOnACalculatedFieldCountsAsNavigationSees) {
+  TListDataSet ds;
+  ds.FieldDefs().Add(QStringLiteral("N"), ftInteger);
+  ds.CreateField(ftBoolean, QStringLiteral("PAR"), 0, fkCalculated);
+  ds.OnCalcFields = [](TDataSet& d) {
+    d.FieldByName(QStringLiteral("PAR"))
+        ->SetAsBoolean(d.FieldByName(QStringLiteral("N"))->AsInteger() % 2 == 0);
+  };
+  ds.Open();
+  for (int i = 1; i <= 7; ++i) ds.AppendRecord({i});
+  ds.OnFilterRecord = [](TDataSet& d, bool& accept) {
+    accept = d.FieldByName(QStringLiteral("PAR"))->AsBoolean();
+  };
+  ds.SetFiltered(true);
+  EXPECT_EQ(ds.RecordCount(), 3);
+  ds.Last();
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("N"))->AsInteger(), 6);
+  EXPECT_EQ(ds.RecNo(), 3);
+  int peekedRecNo = 0;
+  EXPECT_TRUE(ds.PeekRecord(-1, [&](TDataSet& d) { peekedRecNo = d.RecNo(); }));
+  EXPECT_EQ(peekedRecNo, 2);
+  ds.Prior();  // counting left the cursor where navigation expects it
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("N"))->AsInteger(), 4);
 }
 
 }  // namespace
