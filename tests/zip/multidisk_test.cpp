@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "tests/zip/zipreader_testutil.h"
+#include "zip/zipexcept.h"
+#include "zip/zipreader.h"
+
+using namespace zip;
+using readertest::BuildZip;
+using readertest::TestEntry;
+using readertest::TreeOf;
+using ziptest::TempDir;
+using ziptest::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// An Info-ZIP split set of the files in dir/src: set.z01 ... set.zNN and set.zip. Returns the
+// number of files of the set.
+int MakeSplitSet(const TempDir& dir) {
+  fs::create_directories(dir.File("src"));
+  std::vector<uint8_t> bin(180000);
+  uint32_t x = 99;
+  for (auto& b : bin) b = uint8_t((x = x * 1103515245u + 12345u) >> 23);
+  WriteFile(dir.File("src/dados.bin"), bin);
+  std::string text;
+  for (int i = 0; i < 9000; ++i) text += std::to_string(i) + " conta\n";
+  WriteFile(dir.File("src/texto.txt"), std::vector<uint8_t>(text.begin(), text.end()));
+  if (!readertest::Run(dir.Path(), std::string(readertest::kZip) +
+                                       " -q -r -1 -s 64k -z set.zip src < /dev/null"))
+    return 0;
+  int n = 1;
+  while (fs::exists(dir.File("set.z" + std::string(n < 10 ? "0" : "") + std::to_string(n)))) ++n;
+  return n;
+}
+
+std::string Ext3(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, ".%03d", n);
+  return buf;
+}
+
+void RenameToBlocks(const TempDir& dir, int disks) {
+  for (int i = 1; i < disks; ++i)
+    fs::rename(dir.File("set.z" + std::string(i < 10 ? "0" : "") + std::to_string(i)),
+               dir.File("set" + Ext3(i)));
+  fs::rename(dir.File("set.zip"), dir.File("set" + Ext3(disks)));
+}
+
+// Compares two files a megabyte at a time.
+bool SameFiles(const std::string& a, const std::string& b) {
+  std::FILE* fa = std::fopen(a.c_str(), "rb");
+  std::FILE* fb = std::fopen(b.c_str(), "rb");
+  bool same = fa && fb;
+  std::vector<char> ba(1 << 20), bb(1 << 20);
+  while (same) {
+    size_t na = std::fread(ba.data(), 1, ba.size(), fa);
+    size_t nb = std::fread(bb.data(), 1, bb.size(), fb);
+    same = na == nb && std::memcmp(ba.data(), bb.data(), na) == 0;
+    if (na == 0) break;
+  }
+  if (fa) std::fclose(fa);
+  if (fb) std::fclose(fb);
+  return same;
+}
+
+}  // namespace
+
+TEST(MultiDisk, InfoZipSplitSetWithTheEnginesBlockNames) {
+  if (!readertest::HaveZip()) GTEST_SKIP() << "no /usr/bin/zip";
+  TempDir dir;
+  int disks = MakeSplitSet(dir);
+  ASSERT_GT(disks, 2);
+  // Blocks named as the engine names them: set.001, set.002, ..., the last one too.
+  RenameToBlocks(dir, disks);
+  TZipReader r;
+  r.SetZipName(dir.File("set" + Ext3(disks)));
+  r.ReadZip();
+  EXPECT_EQ(r.NumDisks(), disks);
+  EXPECT_EQ(r.GetMultiMode(), TMultiMode::mmBlocks);
+  ASSERT_EQ(r.GetCount(), 3);
+  r.SetDestDir(dir.File("out"));
+  r.DoAll = r.RecreateDirs = true;
+  EXPECT_EQ(r.UnZip(), 3);
+  EXPECT_EQ(TreeOf(dir.File("out/src")), TreeOf(dir.File("src")));
+}
+
+TEST(MultiDisk, InfoZipSplitSetThroughAHandler) {
+  if (!readertest::HaveZip()) GTEST_SKIP() << "no /usr/bin/zip";
+  TempDir dir;
+  int disks = MakeSplitSet(dir);
+  ASSERT_GT(disks, 2);
+  TZipReader r;
+  std::vector<int> asked;
+  r.OnGetNextDisk = [&](TZipReader*, int n, std::string& name) {
+    asked.push_back(n);
+    name = n == disks ? dir.File("set.zip")
+                      : dir.File("set.z" + std::string(n < 10 ? "0" : "") + std::to_string(n));
+  };
+  r.SetZipName(dir.File("set.zip"));
+  r.SetDestDir(dir.File("out"));
+  r.DoAll = r.RecreateDirs = true;
+  r.SortMode = TZipSortMode::ByName;  // a set is still extracted in physical order
+  EXPECT_EQ(r.UnZip(), 3);
+  EXPECT_EQ(TreeOf(dir.File("out/src")), TreeOf(dir.File("src")));
+  EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+  EXPECT_EQ(r.SortMode, TZipSortMode::ByName);
+}
+
+// A missing block ends the reading with an error once the prompt is refused.
+TEST(MultiDisk, MissingBlockEndsTheRead) {
+  if (!readertest::HaveZip()) GTEST_SKIP() << "no /usr/bin/zip";
+  TempDir dir;
+  int disks = MakeSplitSet(dir);
+  ASSERT_GT(disks, 2);
+  RenameToBlocks(dir, disks);
+  fs::remove(dir.File("set.002"));
+
+  const std::string last = dir.File("set" + Ext3(disks));
+  // The default handler with nobody to answer the box.
+  {
+    TZipReader r;
+    r.SetZipName(last);
+    r.SetDestDir(dir.File("out"));
+    r.DoAll = r.RecreateDirs = true;
+    try {
+      r.UnZip();
+      FAIL() << "no error";
+    } catch (const EUserCanceled& e) {
+      EXPECT_STREQ(e.what(), "User canceled loading new disk.");
+    }
+  }
+  // The box answered "OK" twice before giving up: asked three times, then the error.
+  {
+    TZipReader r;
+    std::vector<std::string> texts;
+    r.OnMessageBox = [&](TZipReader*, const std::string& text, const std::string&,
+                         TZipMessageKind kind) {
+      EXPECT_EQ(kind, TZipMessageKind::MissingBlock);
+      texts.push_back(text);
+      return texts.size() < 3;
+    };
+    r.SetZipName(last);
+    r.SetDestDir(dir.File("out2"));
+    r.DoAll = r.RecreateDirs = true;
+    EXPECT_THROW(r.UnZip(), EUserCanceled);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Block file " + dir.File("set.002") + " not found.");
+  }
+  // A handler naming a file that does not exist is asked again, as long as it answers so.
+  {
+    TZipReader r;
+    int calls = 0;
+    r.OnGetNextDisk = [&](TZipReader*, int n, std::string& name) {
+      if (n != 2) {
+        name = dir.File("set" + Ext3(n));
+        return;
+      }
+      name = ++calls < 4 ? dir.File("nao-existe") : "";
+    };
+    r.SetZipName(last);
+    r.SetDestDir(dir.File("out3"));
+    r.DoAll = r.RecreateDirs = true;
+    EXPECT_THROW(r.UnZip(), EUserCanceled);
+    EXPECT_EQ(calls, 4);
+  }
+}
+
+TEST(MultiDisk, ConfigurationFileSuppliesTheDirectory) {
+  TempDir dir;
+  auto full = BuildZip({TestEntry("a.txt", "alfa"), TestEntry("p/b.txt", "beta")}, "coment");
+  TEndCentral end;
+  TMemoryStream ms(full);
+  ASSERT_TRUE(end.FindEnd(ms));
+  WriteFile(dir.File("arq.zip"), {full.begin(), full.begin() + end.CentralOffset});
+  WriteFile(dir.File("arq.zfc"), {full.begin() + end.CentralOffset, full.end()});
+  TZipReader r;
+  bool incomplete = false;
+  r.OnInCompleteZip = [&](TZipReader*, TIncompleteZipMode&) { incomplete = true; };
+  r.SetZipName(dir.File("arq.zip"));
+  r.ReadZip();
+  EXPECT_FALSE(incomplete);
+  ASSERT_EQ(r.GetCount(), 2);
+  EXPECT_EQ(r.GetZipComment(), "coment");
+  EXPECT_FALSE(r.EndCentral().CommentsChanged);
+  r.SetDestDir(dir.File("out"));
+  r.DoAll = r.RecreateDirs = true;
+  EXPECT_EQ(r.UnZip(), 2);
+  EXPECT_EQ(ziptest::ReadFile(dir.File("out/p/b.txt")), readertest::Bytes("beta"));
+}
+
+TEST(MultiDisk, SelfExtractingArchiveIsScannedAfterItsProgram) {
+  TempDir dir;
+  // A local header inside the "program" part must not be taken for an entry.
+  auto decoy = BuildZip({TestEntry("isca.txt", "x")});
+  std::vector<uint8_t> exe(decoy.begin(), decoy.end() - 22 - 46 - 8);
+  exe.resize(14000, 0);
+  auto archive = BuildZip({TestEntry("real.txt", "verdade")});
+  TEndCentral end;
+  TMemoryStream ms(archive);
+  ASSERT_TRUE(end.FindEnd(ms));
+  exe.insert(exe.end(), archive.begin(), archive.begin() + end.CentralOffset);
+  WriteFile(dir.File("PROG.EXE"), exe);
+  TZipReader r;
+  r.IncompleteZipMode = TIncompleteZipMode::izAssumeBad;
+  r.SetZipName(dir.File("PROG.EXE"));
+  r.ReadZip();
+  ASSERT_EQ(r.GetCount(), 1);
+  EXPECT_EQ(r.GetFilename(0), "real.txt");
+  EXPECT_EQ(r.Entry(0).RelativeOffsetOfLocalHeader, 14000u);
+}
+
+TEST(MultiDisk, FileOverOneHundredMegabytes) {
+  if (!readertest::HaveZip()) GTEST_SKIP() << "no /usr/bin/zip";
+  TempDir dir;
+  const int64_t size = 100 * 1024 * 1024 + 12345;
+  {
+    // Sparse zeros with a few marks, so that misplaced blocks show.
+    std::FILE* f = std::fopen(dir.File("grande.dat").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (int64_t at : {int64_t(0), int64_t(32767), int64_t(50000000), size - 6}) {
+      std::fseek(f, long(at), SEEK_SET);
+      std::fputs("marca", f);
+    }
+    std::fseek(f, long(size - 1), SEEK_SET);
+    std::fputc('!', f);
+    std::fclose(f);
+  }
+  ASSERT_TRUE(
+      readertest::Run(dir.Path(), std::string(readertest::kZip) + " -q -1 g.zip grande.dat"));
+  TZipReader r;
+  r.SetZipName(dir.File("g.zip"));
+  r.SetDestDir(dir.File("out"));
+  r.DoAll = true;
+  int lastPercent = -1;
+  r.OnTotalPercentDone = [&](TZipReader*, int p) { lastPercent = p; };
+  EXPECT_EQ(r.UnZip(), 1);
+  EXPECT_EQ(lastPercent, 100);
+  EXPECT_EQ(int64_t(fs::file_size(dir.File("out/grande.dat"))), size);
+  EXPECT_TRUE(SameFiles(dir.File("out/grande.dat"), dir.File("grande.dat")));
+}
