@@ -1,0 +1,27 @@
+// Draws pages through QPainter: the preview, images of pages and the printer.
+#pragma once
+
+#include <QImage>
+
+class QPainter;
+class QPrinter;
+class TPageSet;
+struct TPage;
+
+// Draws page onto painter's device, dpi device pixels per inch, the sheet's top left at the
+// device's origin. Fonts keep their point sizes (the device's resolution scales them).
+void RenderPage(QPainter& painter, const TPage& page, double dpi);
+
+// The sheet of page index (0-based) as a white image at dpi.
+QImage RenderPageImage(const TPageSet& pageSet, int index, double dpi);
+
+struct TPrintOptions {
+  int Copies = 1;
+  int FromPage = 0;  // 1-based range; 0 and 0: every page
+  int ToPage = 0;
+  bool Collate = true;  // copies one after the other (else each page repeated)
+};
+
+// Prints through printer (paper and orientation taken from the page set). False when the
+// printer could not start or the range holds no page.
+bool PrintPageSet(const TPageSet& pageSet, QPrinter& printer, const TPrintOptions& options);
