@@ -38,7 +38,7 @@ int MakeSplitSet(const TempDir& dir) {
 }
 
 std::string Ext3(int n) {
-  char buf[8];
+  char buf[16];
   std::snprintf(buf, sizeof buf, ".%03d", n);
   return buf;
 }

@@ -14,22 +14,22 @@ namespace {
 
 std::vector<uint8_t> CentralRecord(uint16_t madeBy, uint16_t flag, const std::string& name,
                                    uint32_t stamp = 0) {
-  std::vector<uint8_t> r(kCentralRecordSize);
+  std::vector<uint8_t> r(kCentralRecordSize + name.size());
   PutLE32(r.data(), kCentralSignature);
   PutLE16(&r[4], madeBy);
   PutLE16(&r[8], flag);
   PutLE32(&r[12], stamp);
   PutLE16(&r[28], uint16_t(name.size()));
-  r.insert(r.end(), name.begin(), name.end());
+  std::copy(name.begin(), name.end(), r.begin() + kCentralRecordSize);
   return r;
 }
 
 std::vector<uint8_t> LocalRecord(uint16_t flag, const std::string& name) {
-  std::vector<uint8_t> r(kLocalHeaderSize);
+  std::vector<uint8_t> r(kLocalHeaderSize + name.size());
   PutLE32(r.data(), kLocalSignature);
   PutLE16(&r[6], flag);
   PutLE16(&r[26], uint16_t(name.size()));
-  r.insert(r.end(), name.begin(), name.end());
+  std::copy(name.begin(), name.end(), r.begin() + kLocalHeaderSize);
   return r;
 }
 

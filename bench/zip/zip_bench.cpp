@@ -1,0 +1,218 @@
+// zip_bench list ARCHIVE                  name, size and CRC of each entry
+// zip_bench extract ARCHIVE DIR [MODE]    extraction through the reader component; MODE is
+//                                         never (default), always, ifnewer or ifolder; exits 1
+//                                         when an entry failed
+// zip_bench inflate ARCHIVE               every entry decoded to memory and checked; the
+//                                         engine's inflate against zlib's on the deflated
+//                                         entries, MB/s of output; last line "ratio <x>"
+#include <zlib.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "zip/crc32.h"
+#include "zip/decode.h"
+#include "zip/zipexcept.h"
+#include "zip/zipreader.h"
+#include "zip/ziprecords.h"
+
+using namespace zip;
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: zip_bench list ARCHIVE\n"
+               "       zip_bench extract ARCHIVE DIR [never|always|ifnewer|ifolder]\n"
+               "       zip_bench inflate ARCHIVE\n");
+  return 2;
+}
+
+int List(const std::string& archive) {
+  TZipReader r;
+  r.SetZipName(archive);
+  r.ReadZip();
+  for (int i = 0; i < r.GetCount(); ++i) {
+    const TZipHeaderInfo& h = r.Entry(i);
+    std::printf("%s\t%" PRIu32 "\t%08" PRIx32 "\n", h.Path().c_str(), h.UncompressedSize, h.Crc32);
+  }
+  return 0;
+}
+
+int Extract(const std::string& archive, const std::string& dir, const std::string& mode) {
+  TZipReader r;
+  r.SetZipName(archive);
+  r.SetDestDir(dir);
+  r.DoAll = true;
+  r.RecreateDirs = true;
+  r.OverwriteMode = mode == "always"    ? TZipOverwriteMode::Always
+                    : mode == "ifnewer" ? TZipOverwriteMode::ifNewer
+                    : mode == "ifolder" ? TZipOverwriteMode::ifOlder
+                                        : TZipOverwriteMode::Never;
+  int failed = 0;
+  r.OnSkippingFile = [&](TZipReader*, TSkipReason why, const std::string& name, int, bool&) {
+    static const char* const reasons[] = {"bad password", "exists", "cannot open", "cannot create",
+                                          "unsafe name"};
+    std::fprintf(stderr, "skipped %s: %s\n", name.c_str(), reasons[int(why)]);
+    if (why != TSkipReason::srNoOverwrite) ++failed;
+  };
+  r.OnBadCRC = [&](TZipReader* s, uint32_t, uint32_t, int index) {
+    std::fprintf(stderr, "bad data: %s\n", s->Entry(index).Path().c_str());
+    ++failed;
+  };
+  int n = r.UnZip();
+  std::printf("%d files extracted, %d failed\n", n, failed);
+  return failed ? 1 : 0;
+}
+
+struct Stream {
+  TDecodeParams params;
+  uint32_t crc = 0;
+  std::string name;
+  std::vector<uint8_t> data;
+};
+
+// Compressed bytes of every unencrypted entry, read once so that only decoding is timed.
+std::vector<Stream> LoadStreams(const std::string& archive) {
+  TZipReader r;
+  r.SetZipName(archive);
+  r.ReadZip();
+  std::ifstream in(archive, std::ios::binary);
+  std::vector<Stream> out;
+  for (int i = 0; i < r.GetCount(); ++i) {
+    const TZipHeaderInfo& h = r.Entry(i);
+    if (h.IsFolder() || h.Encrypted()) continue;
+    uint8_t local[kLocalHeaderSize];
+    in.seekg(h.RelativeOffsetOfLocalHeader);
+    in.read(reinterpret_cast<char*>(local), sizeof local);
+    Stream s;
+    s.params.method = h.CompressionMethod;
+    s.params.flags = h.Flag;
+    s.params.compressedSize = h.CompressedSize;
+    s.params.uncompressedSize = h.UncompressedSize;
+    s.crc = h.Crc32;
+    s.name = h.Path();
+    s.data.resize(h.CompressedSize);
+    in.seekg(h.RelativeOffsetOfLocalHeader + kLocalHeaderSize +
+             GetLE16(local + kLocalNameLengthOffset) + GetLE16(local + kLocalExtraLengthOffset));
+    in.read(reinterpret_cast<char*>(s.data.data()), std::streamsize(s.data.size()));
+    if (!in) throw EFatalUnzipError();
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+// Output into a buffer of the entry's size, with the CRC as extraction computes it.
+class MemoryOutput : public TDecodedOutput {
+ public:
+  explicit MemoryOutput(std::vector<uint8_t>& buf) : buf_(buf) {}
+  void WriteBlock(const uint8_t* data, size_t count) override {
+    if (count > buf_.size() - pos_) throw EBiggerThanUncompressed();
+    std::memcpy(buf_.data() + pos_, data, count);
+    crc_ = Crc32Update(crc_, data, count);
+    pos_ += count;
+  }
+  uint32_t Crc() const { return ~crc_; }
+
+ private:
+  std::vector<uint8_t>& buf_;
+  size_t pos_ = 0;
+  uint32_t crc_ = 0xFFFFFFFFu;
+};
+
+uint32_t OursOnce(const Stream& s, std::vector<uint8_t>& buf) {
+  TMemoryInput in(s.data.data(), s.data.size());
+  MemoryOutput out(buf);
+  DecodeEntry(s.params, in, out);
+  return out.Crc();
+}
+
+uint32_t ZlibOnce(const Stream& s, std::vector<uint8_t>& buf) {
+  z_stream z{};
+  inflateInit2(&z, -15);
+  z.next_in = const_cast<Bytef*>(s.data.data());
+  z.avail_in = uInt(s.data.size());
+  z.next_out = buf.data();
+  z.avail_out = uInt(buf.size());
+  int rc = inflate(&z, Z_FINISH);
+  size_t produced = buf.size() - z.avail_out;
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) return ~s.crc;
+  return uint32_t(crc32(0, buf.data(), uInt(produced)));
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+int Inflate(const std::string& archive) {
+  std::vector<Stream> streams = LoadStreams(archive);
+  std::vector<uint8_t> buf;
+  int bad = 0;
+  uint64_t deflated = 0;
+  for (const Stream& s : streams) {
+    buf.assign(s.params.uncompressedSize, 0);
+    uint32_t crc = 0;
+    try {
+      crc = OursOnce(s, buf);
+    } catch (const Exception& e) {
+      std::fprintf(stderr, "%s: %s\n", s.name.c_str(), e.what());
+    }
+    if (crc != s.crc) {
+      std::fprintf(stderr, "bad data: %s\n", s.name.c_str());
+      ++bad;
+    }
+    if (s.params.method == 8) deflated += s.params.uncompressedSize;
+  }
+  std::printf("%zu entries decoded to memory, %d bad\n", streams.size(), bad);
+  if (deflated == 0) {
+    std::printf("no deflated entries\nratio 0\n");
+    return bad ? 1 : 0;
+  }
+  // Alternating rounds, best of each, so that neither side gets a warmer machine.
+  double bestOurs = 1e30, bestZlib = 1e30;
+  auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < 20 && (round < 3 || Seconds(start) < 6); ++round) {
+    auto t = std::chrono::steady_clock::now();
+    for (const Stream& s : streams)
+      if (s.params.method == 8) {
+        buf.resize(s.params.uncompressedSize);
+        if (OursOnce(s, buf) != s.crc) ++bad;
+      }
+    bestOurs = std::min(bestOurs, Seconds(t));
+    t = std::chrono::steady_clock::now();
+    for (const Stream& s : streams)
+      if (s.params.method == 8) {
+        buf.resize(s.params.uncompressedSize);
+        if (ZlibOnce(s, buf) != s.crc) ++bad;
+      }
+    bestZlib = std::min(bestZlib, Seconds(t));
+  }
+  double mb = double(deflated) / 1e6;
+  std::printf("deflated data: %.1f MB\n", mb);
+  std::printf("ours: %.1f MB/s\n", mb / bestOurs);
+  std::printf("zlib: %.1f MB/s\n", mb / bestZlib);
+  std::printf("ratio %.2f\n", bestZlib / bestOurs);
+  return bad ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  std::string cmd = argv[1];
+  try {
+    if (cmd == "list") return List(argv[2]);
+    if (cmd == "extract" && argc >= 4) return Extract(argv[2], argv[3], argc > 4 ? argv[4] : "");
+    if (cmd == "inflate") return Inflate(argv[2]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zip_bench: %s\n", e.what());
+    return 2;
+  }
+  return Usage();
+}
