@@ -1,0 +1,288 @@
+#include "dbfengine/dbfexprvalue.h"
+
+#include <QDateTime>
+#include <QString>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "dbfengine/dbferror.h"
+
+namespace dbfengine {
+
+namespace {
+
+const QDate kDayZero(1899, 12, 30);
+
+const char* TypeName(TExprValueType t) {
+  switch (t) {
+    case TExprValueType::Unassigned:
+      return "Empty";
+    case TExprValueType::Null:
+      return "Null";
+    case TExprValueType::String:
+      return "String";
+    case TExprValueType::Integer:
+      return "Integer";
+    case TExprValueType::LargeInt:
+      return "Int64";
+    case TExprValueType::Float:
+      return "Double";
+    case TExprValueType::Boolean:
+      return "Boolean";
+    case TExprValueType::Date:
+    case TExprValueType::Time:
+    case TExprValueType::DateTime:
+      return "Date";
+  }
+  return "Unknown";
+}
+
+[[noreturn]] void ConvertError(TExprValueType from, const char* to) {
+  throw EXdDbfError(std::string("Could not convert variant of type (") + TypeName(from) +
+                    ") into type (" + to + ")");
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
+  while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
+  return s.substr(a, b - a);
+}
+
+// Integers beyond what a double holds exactly still convert without undefined behaviour.
+int64_t TruncToInt64(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 9.2e18) return std::numeric_limits<int64_t>::max();
+  if (v <= -9.2e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+TExprValue TExprValue::MakeNull() {
+  TExprValue v;
+  v.type = TExprValueType::Null;
+  return v;
+}
+
+TExprValue TExprValue::MakeString(std::string s) {
+  TExprValue v;
+  v.type = TExprValueType::String;
+  v.text = std::move(s);
+  return v;
+}
+
+TExprValue TExprValue::MakeInteger(int64_t x) {
+  TExprValue v;
+  v.type = TExprValueType::Integer;
+  v.i = x;
+  return v;
+}
+
+TExprValue TExprValue::MakeLargeInt(int64_t x) {
+  TExprValue v;
+  v.type = TExprValueType::LargeInt;
+  v.i = x;
+  return v;
+}
+
+TExprValue TExprValue::MakeFloat(double x) {
+  TExprValue v;
+  v.type = TExprValueType::Float;
+  v.f = x;
+  return v;
+}
+
+TExprValue TExprValue::MakeBoolean(bool x) {
+  TExprValue v;
+  v.type = TExprValueType::Boolean;
+  v.b = x;
+  return v;
+}
+
+TExprValue TExprValue::MakeDate(const QDate& d) {
+  if (!d.isValid()) return MakeNull();
+  return MakeTemporal(TExprValueType::Date, DateToDays(d));
+}
+
+TExprValue TExprValue::MakeDateTime(const QDateTime& dt) {
+  if (!dt.isValid()) return MakeNull();
+  const double days = DateToDays(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+  return MakeTemporal(TExprValueType::DateTime, days);
+}
+
+TExprValue TExprValue::MakeTemporal(TExprValueType type, double days) {
+  TExprValue v;
+  v.type = type;
+  v.f = days;
+  return v;
+}
+
+double TExprValue::AsFloat() const {
+  switch (type) {
+    case TExprValueType::Integer:
+    case TExprValueType::LargeInt:
+      return static_cast<double>(i);
+    case TExprValueType::Float:
+    case TExprValueType::Date:
+    case TExprValueType::Time:
+    case TExprValueType::DateTime:
+      return f;
+    case TExprValueType::Boolean:
+      return b ? -1 : 0;
+    case TExprValueType::String: {
+      double d = 0;
+      if (!TextToFloat(text, d)) ConvertError(type, "Double");
+      return d;
+    }
+    default:
+      ConvertError(type, "Double");
+  }
+}
+
+int64_t TExprValue::AsInteger() const {
+  if (type == TExprValueType::Integer || type == TExprValueType::LargeInt) return i;
+  return TruncToInt64(AsFloat());
+}
+
+bool TExprValue::AsBoolean() const {
+  switch (type) {
+    case TExprValueType::Boolean:
+      return b;
+    case TExprValueType::Integer:
+    case TExprValueType::LargeInt:
+      return i != 0;
+    case TExprValueType::Float:
+      return f != 0;
+    case TExprValueType::String: {
+      const QString t = QString::fromLatin1(Trimmed(text)).toUpper();
+      if (t == QLatin1String("TRUE")) return true;
+      if (t == QLatin1String("FALSE")) return false;
+      double d = 0;
+      if (TextToFloat(text, d)) return d != 0;
+      ConvertError(type, "Boolean");
+    }
+    default:
+      ConvertError(type, "Boolean");
+  }
+}
+
+double TExprValue::AsDays() const {
+  if (type == TExprValueType::String) {
+    double d = 0;
+    if (!TextToDays(text, d)) ConvertError(type, "Date");
+    return d;
+  }
+  return AsFloat();
+}
+
+std::string TExprValue::AsText() const {
+  switch (type) {
+    case TExprValueType::String:
+      return text;
+    case TExprValueType::Integer:
+    case TExprValueType::LargeInt:
+      return std::to_string(i);
+    case TExprValueType::Float: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.15g", f);
+      return buf;
+    }
+    case TExprValueType::Boolean:
+      return b ? "True" : "False";
+    case TExprValueType::Date:
+      return DaysToDateTime(f).date().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    case TExprValueType::Time:
+      return DaysToDateTime(f).time().toString(QStringLiteral("HH:mm:ss")).toStdString();
+    case TExprValueType::DateTime:
+      return DaysToDateTime(f).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toStdString();
+    case TExprValueType::Null:
+    case TExprValueType::Unassigned:
+      return std::string();
+  }
+  return std::string();
+}
+
+QDateTime TExprValue::AsDateTime() const {
+  return DaysToDateTime(AsDays());
+}
+
+double DateToDays(const QDate& d) {
+  return static_cast<double>(kDayZero.daysTo(d));
+}
+
+QDateTime DaysToDateTime(double days) {
+  if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return QDateTime();
+  const double whole = std::floor(days);
+  const QDate date = kDayZero.addDays(static_cast<qint64>(whole));
+  const int ms = static_cast<int>(std::llround((days - whole) * 86400000.0));
+  return QDateTime(date, QTime(0, 0)).addMSecs(ms);
+}
+
+bool TextToDays(const std::string& text, double& days) {
+  const QString t = QString::fromLatin1(Trimmed(text));
+  static const char* const kFormats[] = {"d/M/yyyy H:m:s", "d/M/yyyy H:m", "d/M/yyyy"};
+  for (const char* f : kFormats) {
+    const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+    if (dt.isValid()) {
+      days = DateToDays(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TextToFloat(const std::string& text, double& value) {
+  const std::string s = Trimmed(text);
+  if (s.empty()) return false;
+  const char* p = s.data();
+  const char* end = p + s.size();
+  if (*p == '+') ++p;
+  // from_chars alone would also take "inf" and "nan".
+  if (p == end || !((*p >= '0' && *p <= '9') || *p == '.' || *p == '-')) return false;
+  const auto res = std::from_chars(p, end, value, std::chars_format::general);
+  return res.ec == std::errc() && res.ptr == end && std::isfinite(value);
+}
+
+std::string FloatToStrWidth(double value, int width, int decimals) {
+  width = std::clamp(width, 0, 255);
+  decimals = std::clamp(decimals, 0, 30);
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
+  return buf;
+}
+
+bool CompareValues(const TExprValue& a, const TExprValue& b, int& cmp) {
+  if (a.IsEmpty() || b.IsEmpty()) {
+    if (a.IsEmpty() && b.IsEmpty()) {
+      cmp = 0;
+      return true;
+    }
+    return false;
+  }
+  auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  if (a.IsText() && b.IsText()) {
+    cmp = sign(a.text.compare(b.text), 0);
+    return true;
+  }
+  if (a.type == TExprValueType::Boolean || b.type == TExprValueType::Boolean) {
+    cmp = sign(a.AsBoolean(), b.AsBoolean());
+    return true;
+  }
+  if (a.IsTemporal() || b.IsTemporal()) {
+    cmp = sign(a.AsDays(), b.AsDays());
+    return true;
+  }
+  if ((a.type == TExprValueType::Integer || a.type == TExprValueType::LargeInt) &&
+      (b.type == TExprValueType::Integer || b.type == TExprValueType::LargeInt)) {
+    cmp = sign(a.i, b.i);
+    return true;
+  }
+  cmp = sign(a.AsFloat(), b.AsFloat());
+  return true;
+}
+
+}  // namespace dbfengine
