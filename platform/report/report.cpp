@@ -324,12 +324,17 @@ void TReport::PrintChain(TRBand* band) {
   for (TRBand* b = band; b; b = b->Child()) PrintOne(b);
 }
 
+TRBandType TReport::RootType(const TRBand* band) {
+  while (auto* child = dynamic_cast<const TRChildBand*>(band)) band = child->ParentBand();
+  return band->Type();
+}
+
 bool TReport::IsBodyBand(const TRBand* band) const {
-  const TRBand* root = band;
-  while (auto* child = dynamic_cast<const TRChildBand*>(root)) root = child->ParentBand();
-  switch (root->Type()) {
+  switch (RootType(band)) {
     case TRBandType::PageHeader:
     case TRBandType::PageFooter:
+    case TRBandType::Title:
+    case TRBandType::ColumnHeader:
       return false;
     default:
       return true;
@@ -346,7 +351,8 @@ void TReport::PrintOne(TRBand* band) {
     return;
   }
   const bool body = IsBodyBand(band);
-  if (body && band->ForceNewPage && y_ > bodyTop_) BreakPage();
+  // Group headers alone (just opened, or reprinted) do not make a page worth leaving.
+  if (body && band->ForceNewPage && pageHasRecords_) BreakPage();
   std::vector<TRPrintable*> items;
   for (const auto& item : band->Items())
     if (item->Enabled) items.push_back(item.get());
@@ -377,6 +383,7 @@ void TReport::PrintOne(TRBand* band) {
   for (TRPrintable* item : items) item->Emit(x + item->Left, y_ + item->Top, page_->Items);
   y_ += height;
   band->printedHeight_ = height;
+  if (body && height > 0 && RootType(band) != TRBandType::GroupHeader) pageHasRecords_ = true;
   for (TRPrintable* item : items) item->AfterEmit();
   if (band->AfterPrint) band->AfterPrint(*band, true);
 }
@@ -386,6 +393,7 @@ void TReport::PrintOne(TRBand* band) {
 void TReport::StartPage() {
   page_ = &pageSet_->AddPage();
   pageOpen_ = true;
+  pageHasRecords_ = false;
   y_ = Page.TopMargin;
   bodyTop_ = y_;
   const bool wasBody = inBody_;

@@ -91,6 +91,7 @@ class TReport {
   void PrintChain(TRBand* band);
   void PrintOne(TRBand* band);
   bool IsBodyBand(const TRBand* band) const;
+  static TRBandType RootType(const TRBand* band);
   void StartPage();
   void EndPage();
   void BreakPage();
@@ -114,6 +115,7 @@ class TReport {
   bool breakingPage_ = false;  // page footer/header sequence running
   bool cancelRequested_ = false;
   bool pageOpen_ = false;                 // StartPage ran, EndPage not yet
+  bool pageHasRecords_ = false;           // a body band other than a group header is on the page
   std::vector<TRGroup*> openGroups_;      // headers printed, footers not yet, outermost first
   std::vector<TRSubDetail*> levelStack_;  // levels being printed, outermost first (null: report)
 };
