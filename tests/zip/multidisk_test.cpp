@@ -242,3 +242,62 @@ TEST(MultiDisk, FileOverOneHundredMegabytes) {
   EXPECT_EQ(int64_t(fs::file_size(dir.File("out/grande.dat"))), size);
   EXPECT_TRUE(SameFiles(dir.File("out/grande.dat"), dir.File("grande.dat")));
 }
+
+namespace {
+
+// Takes every set for removable disks, as a drive letter of a diskette drive would.
+class SpanReader : public TZipReader {
+ public:
+  void SetMultiMode(TMultiMode m) override {
+    TZipReader::SetMultiMode(m == TMultiMode::mmNone ? m : TMultiMode::mmSpan);
+  }
+};
+
+}  // namespace
+
+TEST(MultiDisk, SpannedDisksAreAskedForAndTheirLabelsChecked) {
+  if (!readertest::HaveZip()) GTEST_SKIP() << "no /usr/bin/zip";
+  TempDir dir;
+  int disks = MakeSplitSet(dir);
+  ASSERT_GT(disks, 2);
+  // The "drive": one file of the archive's name and the volume label of the disk in it.
+  fs::create_directories(dir.File("drive"));
+  auto insert = [&](int n, const std::string& label) {
+    std::string file = n == disks
+                           ? dir.File("set.zip")
+                           : dir.File("set.z" + std::string(n < 10 ? "0" : "") + std::to_string(n));
+    fs::copy_file(file, dir.File("drive/set.zip"), fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(SetDiskLabel(dir.File("drive"), label));
+  };
+  insert(disks, "PKBACK# " + Ext3(disks).substr(1));
+
+  SpanReader r;
+  std::vector<std::string> asked;
+  r.OnMessageBox = [&](TZipReader*, const std::string& text, const std::string&,
+                       TZipMessageKind kind) {
+    EXPECT_EQ(kind, TZipMessageKind::InsertDisk);
+    asked.push_back(text);
+    int n = 0;
+    std::sscanf(text.c_str(), "Please insert disk %d", &n);
+    // The first answer brings a diskette of another set.
+    insert(n, asked.size() == 1 ? "OUTRO" : "PKBACK# " + Ext3(n).substr(1));
+    return true;
+  };
+  r.SetZipName(dir.File("drive/set.zip"));
+  r.SetDestDir(dir.File("out"));
+  r.DoAll = r.RecreateDirs = true;
+  EXPECT_EQ(r.UnZip(), 3);
+  EXPECT_EQ(r.GetMultiMode(), TMultiMode::mmSpan);
+  EXPECT_EQ(TreeOf(dir.File("out/src")), TreeOf(dir.File("src")));
+  ASSERT_GE(asked.size(), size_t(disks));
+  EXPECT_EQ(asked[0], "Please insert disk 1 of the multi-disk set.");
+  EXPECT_EQ(asked[1], asked[0]);  // the wrong label asks again
+
+  // Refusing a disk ends the run.
+  SpanReader refused;
+  refused.SetZipName(dir.File("drive/set.zip"));
+  insert(disks, "PKBACK# " + Ext3(disks).substr(1));
+  refused.SetDestDir(dir.File("out2"));
+  refused.DoAll = true;
+  EXPECT_THROW(refused.UnZip(), EUserCanceled);
+}
