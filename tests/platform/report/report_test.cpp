@@ -216,4 +216,189 @@ TEST_F(LedgerReport, PageSetItemByItem) {
   EXPECT_EQ(Dump(set), expected);
 }
 
+TEST_F(LedgerReport, EveryRunStartsAfreshAndReportsItsOutput) {
+  int runs = 0, starts = 0, ends = 0;
+  QStringList seen;
+  r.BeforePrint = [&](TReport& rep) {
+    ++runs;
+    seen << QStringLiteral("output %1 %2").arg(int(rep.Output())).arg(rep.FilterName());
+  };
+  r.OnStartPage = [&](TReport&) { ++starts; };
+  r.OnEndPage = [&](TReport&) { ++ends; };
+  const QStringList first = Dump(r.Prepare());
+  const QStringList second = Dump(r.Prepare(TReportOutput::Export, QStringLiteral("Texto")));
+  EXPECT_EQ(first, second);  // sums, groups and page numbers restart with each run
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(starts, 6);
+  EXPECT_EQ(ends, 6);
+  EXPECT_EQ(seen, QStringList({"output 0 ", "output 2 Texto"}));
+}
+
+TEST_F(LedgerReport, EventsReadThePageAndForceNewPages) {
+  // The "b" line asks for a page of its own from its BeforePrint, as layouts do when the
+  // room left is too small; the page header and the open groups come first on it.
+  QStringList log;
+  detail->BeforePrint = [&](TRBand&, bool& print) {
+    const QString hist = entries->FieldByName(QStringLiteral("HIST"))->AsString();
+    print = hist != u"OCULTO";
+    if (hist == u"b") {
+      log << QStringLiteral("before %1 y %2").arg(r.PageNumber()).arg(r.CurrentY());
+      r.NewPage();
+      log << QStringLiteral("after %1 y %2").arg(r.PageNumber()).arg(r.CurrentY());
+    }
+  };
+  const TPageSet& set = r.Prepare();
+  EXPECT_EQ(log, QStringList({"before 2 y 320", "after 3 y 240"}));
+  EXPECT_EQ(set.PageCount(), 4);
+  EXPECT_EQ(r.PageLength(), 1000);
+  EXPECT_EQ(r.BodyBottom(), 850);
+  // Page 3 starts with the header, column header and the reprinted year only.
+  QStringList page3;
+  for (const QString& line : Dump(set))
+    if (line.startsWith(u"3 ")) page3 << line;
+  EXPECT_EQ(page3.mid(0, 4), QStringList({"3 100 pgNum Página 3", "3 160 lblCol HISTÓRICO",
+                                          "3 200 xAno Ano 2025", "3 240 dbHist b"}));
+}
+
+TEST_F(LedgerReport, BandsAndItemsChangeWhileTheReportRuns) {
+  // A footer resized and re-captioned from its own event, an item moved, a band disabled.
+  TRBand* fMes = r.FindBand(QStringLiteral("fMes"));
+  ASSERT_NE(fMes, nullptr);
+  auto* somaMes = static_cast<TRExpr*>(r.FindItem(QStringLiteral("xSomaMes")));
+  fMes->BeforePrint = [&](TRBand& band, bool&) {
+    band.Height = 80;
+    somaMes->Top = 40;
+  };
+  r.FindBand(QStringLiteral("cGrau"))->Enabled = false;
+  const QStringList dump = Dump(r.Prepare());
+  // Without the account-group captions page 1 is 80 shorter; the sum sits 40 into its band.
+  EXPECT_TRUE(dump.contains("1 560 xSomaMes 35")) << dump.join('\n').toStdString();
+  for (const QString& line : dump) EXPECT_FALSE(line.contains(u"xGrau"));
+  // Page 2: "b" at 280, its memo, "c", then the 80 high month footer and the year footer.
+  const int lh = r.LineHeight(r.Font);
+  EXPECT_TRUE(dump.contains(QStringLiteral("2 %1 xSomaMes 3").arg(320 + 3 * lh + 80)));
+  EXPECT_TRUE(dump.contains(QStringLiteral("2 %1 xSomaAno 38").arg(320 + 3 * lh + 120)))
+      << dump.join('\n').toStdString();
+}
+
+TEST_F(LedgerReport, CancelStopsTheRunAndAfterPrintStillFires) {
+  bool after = false;
+  r.OnProgress = [](TReport& rep, int pages) {
+    if (pages == 1) rep.Cancel();
+  };
+  r.AfterPrint = [&](TReport&) { after = true; };
+  const TPageSet& set = r.Prepare();
+  EXPECT_TRUE(set.Cancelled());
+  EXPECT_FALSE(set.Finished());
+  EXPECT_EQ(set.PageCount(), 1);
+  EXPECT_TRUE(after);
+  EXPECT_FALSE(r.Running());
+}
+
+TEST(ReportPagesTest, DetailsBreakPagesAndOnlyReprintingGroupsRepeat) {
+  QList<QVariantList> rows;
+  for (int i = 1; i <= 30; ++i)
+    rows << QVariantList{"2025", "01", "11", QStringLiteral("h%1").arg(i), double(i), ""};
+  auto ds = MakeEntries(rows);
+  TReport r;
+  r.Page.Paper = TPaperSize::Custom;
+  r.Page.CustomWidth = 2000;
+  r.Page.CustomHeight = 1000;
+  r.Page.TopMargin = r.Page.BottomMargin = 100;
+  r.DataSet = ds.get();
+  TRGroup* gAno = r.AddGroup(QStringLiteral("gAno"), QStringLiteral("ANO"));
+  gAno->Height = 50;
+  gAno->ReprintOnNewPage = true;
+  TRGroup* gMes = r.AddGroup(QStringLiteral("gMes"), QStringLiteral("MES"));
+  gMes->Height = 50;  // not reprinted
+  TRBand* detail = r.AddBand(TRBandType::Detail, QStringLiteral("detail"));
+  detail->Height = 100;
+  auto* hist = detail->Add<TRDBText>(QStringLiteral("dbHist"));
+  hist->DataSet = ds.get();
+  hist->DataField = QStringLiteral("HIST");
+  hist->Height = 100;
+  int yearHeaders = 0, monthHeaders = 0;
+  gAno->BeforePrint = [&](TRBand&, bool&) { ++yearHeaders; };
+  gMes->BeforePrint = [&](TRBand&, bool&) { ++monthHeaders; };
+  const TPageSet& set = r.Prepare();
+  // Page 1: 100 + 50 + 50, then 7 lines to 900; later pages: 100 + the reprinted 50, then
+  // 7 lines to 850 (an eighth would end at 950).
+  ASSERT_EQ(set.PageCount(), 5);
+  EXPECT_EQ(set.Page(0).Items.size(), 7u);
+  EXPECT_EQ(set.Page(1).Items.size(), 7u);
+  EXPECT_EQ(set.Page(1).Items.front().Text, "h8");
+  EXPECT_EQ(set.Page(1).Items.front().Y, 150);
+  EXPECT_EQ(set.Page(4).Items.size(), 2u);
+  EXPECT_EQ(set.Page(4).Items.back().Text, "h30");
+  EXPECT_EQ(yearHeaders, 5);
+  EXPECT_EQ(monthHeaders, 1);
+}
+
+TEST(ReportPagesTest, ABandTallerThanAPagePrintsOnAFreshPageAndTheRunEnds) {
+  auto ds = MakeEntries({{"2025", "01", "11", "a", 1.0, ""}, {"2025", "01", "11", "b", 2.0, ""}});
+  TReport r;
+  r.DataSet = ds.get();
+  TRBand* detail = r.AddBand(TRBandType::Detail, QStringLiteral("detail"));
+  detail->Height = 5000;
+  const TPageSet& set = r.Prepare();
+  EXPECT_EQ(set.PageCount(), 2);
+  EXPECT_TRUE(set.Finished());
+}
+
+TEST(ReportPagesTest, SubDetailPrintIfEmptyAndNeedData) {
+  TListDataSet empty;
+  empty.FieldDefs().Add(QStringLiteral("X"), ftString, 5);
+  empty.Open();
+  TReport r;
+  int remaining = 3;
+  r.OnNeedData = [&](TReport&, bool& more) { more = remaining-- > 0; };
+  TRBand* detail = r.AddBand(TRBandType::Detail, QStringLiteral("detail"));
+  detail->Height = 40;
+  auto* n = detail->Add<TRSysData>(QStringLiteral("n"));
+  n->Data = TRSysDataKind::DetailNo;
+  n->Height = 40;
+  n->Width = 300;
+  TRSubDetail* sd = r.AddSubDetail(QStringLiteral("sd"), &empty);
+  sd->Height = 40;
+  sd->PrintIfEmpty = true;
+  sd->HeaderBand = r.AddBand(TRBandType::GroupHeader, QStringLiteral("sdHead"));
+  sd->HeaderBand->Height = 20;
+  auto* head = sd->HeaderBand->Add<TRLabel>(QStringLiteral("head"));
+  head->Caption = QStringLiteral("vazio");
+  head->Height = 20;
+  head->Width = 300;
+  const QStringList dump = Dump(r.Prepare());
+  EXPECT_EQ(dump, QStringList({"1 100 n 1", "1 140 head vazio", "1 160 n 2", "1 200 head vazio",
+                               "1 220 n 3", "1 260 head vazio"}));
+  sd->PrintIfEmpty = false;
+  remaining = 1;
+  EXPECT_EQ(Dump(r.Prepare()), QStringList({"1 100 n 1"}));
+}
+
+TEST(ReportPagesTest, ScrollEventsAndCalculatedFieldsFireWhilePagesAreMade) {
+  auto ds = MakeEntries({{"2025", "01", "11", "a", 1.0, ""}, {"2025", "02", "11", "b", 2.0, ""}});
+  ds->Close();
+  ds->CreateField(ftString, QStringLiteral("DOBRO"), 10, fkCalculated);
+  ds->OnCalcFields = [](TDataSet& d) {
+    d.FieldByName(QStringLiteral("DOBRO"))
+        ->SetAsString(d.FieldByName(QStringLiteral("HIST"))->AsString().repeated(2));
+  };
+  int scrolls = 0;
+  ds->AfterScroll = [&](TDataSet&) { ++scrolls; };
+  ds->Open();
+  TReport r;
+  r.DataSet = ds.get();
+  TRGroup* g = r.AddGroup(QStringLiteral("g"), QStringLiteral("DOBRO"));
+  g->Height = 40;
+  auto* x = g->Add<TRExpr>(QStringLiteral("x"));
+  x->SetExpression(QStringLiteral("DOBRO + '/' + UPPER(qryLanc.HIST)"));
+  x->Height = 40;
+  x->Width = 500;
+  TRBand* detail = r.AddBand(TRBandType::Detail, QStringLiteral("detail"));
+  detail->Height = 0;
+  const QStringList dump = Dump(r.Prepare());
+  EXPECT_EQ(dump, QStringList({"1 100 x aa/A", "1 140 x bb/B"}));
+  EXPECT_GE(scrolls, 2);
+}
+
 }  // namespace
