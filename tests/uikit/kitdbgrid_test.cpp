@@ -1,0 +1,208 @@
+#include "uikit/kitdbgrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/db/listdataset.h"
+#include "platform/ui/scoped_responder.h"
+#include "widget_input.h"
+
+namespace {
+
+using platform::ui::ScopedResponder;
+
+void ReportFailure(const QString& m) {
+  ADD_FAILURE() << m.toStdString();
+}
+
+QString Code(int i) {
+  return QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+class KitDBGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ds_.FieldDefs().Add(QStringLiteral("CODIGO"), ftString, 5);
+    ds_.FieldDefs().Add(QStringLiteral("NOME"), ftString, 20);
+    ds_.FieldDefs().Add(QStringLiteral("VALOR"), ftFloat);
+    ds_.Open();
+    for (int i = 0; i < 10; ++i)
+      ds_.AppendRecord({Code(i), QStringLiteral("Conta %1").arg(i), i * 1.5});
+    ds_.First();
+    grid_.resize(420, 320);
+    grid_.SetDataSource(&source_);
+    grid_.show();
+    QApplication::setActiveWindow(&grid_);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+  QString CurrentCode() { return ds_.FieldByName(QStringLiteral("CODIGO"))->AsString(); }
+  QWidget* Viewport() { return grid_.viewport(); }
+  void ClickCell(int col, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    kittest::MouseClick(Viewport(), grid_.CellRect(col, row).center(), Qt::LeftButton, mods);
+  }
+
+  TListDataSet ds_;
+  TDataSource source_{&ds_};
+  TKitDBGrid grid_;
+};
+
+TEST_F(KitDBGridTest, ShowsTheRowsAndDefaultColumns) {
+  EXPECT_EQ(grid_.RowCount(), 10);
+  ASSERT_EQ(grid_.ColumnCount(), 3);
+  EXPECT_EQ(grid_.Columns(1)->FieldName(), QStringLiteral("NOME"));
+  EXPECT_EQ(grid_.Columns(1)->TitleCaption(), QStringLiteral("NOME"));
+  EXPECT_EQ(grid_.CurrentRow(), 0);
+  EXPECT_EQ(grid_.Options(), KitDBGridDefaultOptions);
+  ds_.AppendRecord({Code(10), QStringLiteral("Nova"), 0.0});
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.RowCount(), 11);
+  EXPECT_EQ(grid_.CurrentRow(), 10);
+}
+
+TEST_F(KitDBGridTest, FollowsTheCursorBothWays) {
+  ds_.MoveBy(3);
+  EXPECT_EQ(grid_.CurrentRow(), 3);
+  ds_.Last();
+  EXPECT_EQ(grid_.CurrentRow(), 9);
+  ds_.First();
+  ClickCell(1, 5);
+  EXPECT_EQ(CurrentCode(), Code(5));
+  EXPECT_EQ(grid_.CurrentRow(), 5);
+  EXPECT_EQ(grid_.SelectedIndex(), 1);
+  kittest::KeyClick(&grid_, Qt::Key_Down);
+  EXPECT_EQ(CurrentCode(), Code(6));
+  kittest::KeyClick(&grid_, Qt::Key_Up);
+  kittest::KeyClick(&grid_, Qt::Key_Up);
+  EXPECT_EQ(CurrentCode(), Code(4));
+  kittest::KeyClick(&grid_, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(CurrentCode(), Code(9));
+}
+
+TEST_F(KitDBGridTest, ScrollEventsOfTheFormDoNotFireWhileTheGridReadsRows) {
+  int scrolls = 0;
+  ds_.AfterScroll = [&](TDataSet&) { ++scrolls; };
+  grid_.SyncWithDataSet();
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(grid_.RowCount(), 10);
+  ds_.Next();
+  EXPECT_EQ(scrolls, 1);
+  ds_.AfterScroll = nullptr;
+}
+
+TEST_F(KitDBGridTest, TitleButtonsFireOnlyWhenReleasedOnThePressedTitle) {
+  grid_.SetTitleButtons(true);
+  std::vector<std::pair<int, QString>> clicks;
+  grid_.OnTitleBtnClick = [&](TKitDBGrid*, int col, TField* f) {
+    clicks.emplace_back(col, f->FieldName());
+  };
+  kittest::MouseClick(Viewport(), grid_.TitleRect(2).center());
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].first, 2);  // counted from the first data column, indicator left out
+  EXPECT_EQ(clicks[0].second, QStringLiteral("VALOR"));
+  kittest::MousePress(Viewport(), grid_.TitleRect(0).center());
+  kittest::MouseRelease(Viewport(), grid_.TitleRect(1).center());
+  EXPECT_EQ(clicks.size(), 1u);
+  grid_.OnCheckButton = [](TKitDBGrid*, int col, TField*, bool& enabled) { enabled = col != 0; };
+  kittest::MouseClick(Viewport(), grid_.TitleRect(0).center());
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(KitDBGridTest, CellParamsPaintTheCellBackground) {
+  grid_.OnGetCellParams = [](TKitDBGrid*, TField* field, TKitFont& font, TColor& background,
+                             bool highlight) {
+    if (!highlight && field->DataSet()->FieldByName(QStringLiteral("CODIGO"))->AsString() ==
+                          QStringLiteral("00004")) {
+      background = 0xE1FFFF;  // 0x00BBGGRR: light yellow
+      font.Font.setBold(true);
+    }
+  };
+  grid_.SyncWithDataSet();
+  const QImage img = Viewport()->grab().toImage();
+  const QRect coloured = grid_.CellRect(1, 4);
+  const QRect plain = grid_.CellRect(1, 3);
+  const QPoint probe(coloured.right() - 2, coloured.top() + 2);
+  EXPECT_EQ(img.pixelColor(probe), QColor(0xFF, 0xFF, 0xE1));
+  EXPECT_NE(img.pixelColor(QPoint(plain.right() - 2, plain.top() + 2)), QColor(0xFF, 0xFF, 0xE1));
+}
+
+TEST_F(KitDBGridTest, ShiftArrowsSelectRowsAsBookmarks) {
+  grid_.SetOptions(grid_.Options() | dgMultiSelect);
+  EXPECT_TRUE(grid_.MultiSelect());
+  ds_.MoveBy(5);
+  for (int i = 0; i < 3; ++i) kittest::KeyClick(&grid_, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(grid_.SelectedRows().Count(), 4);  // rows 5 to 8
+  kittest::KeyClick(&grid_, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(grid_.SelectedRows().Count(), 3);
+  EXPECT_EQ(CurrentCode(), Code(7));
+  QStringList codes;
+  const TBookmark here = ds_.GetBookmark();
+  for (int i = 0; i < grid_.SelectedRows().Count(); ++i) {
+    ds_.GotoBookmark(grid_.SelectedRows()[i]);
+    codes << CurrentCode();
+  }
+  ds_.GotoBookmark(here);
+  EXPECT_EQ(codes, QStringList({Code(5), Code(6), Code(7)}));
+  ClickCell(0, 1, Qt::ControlModifier);  // Ctrl+click adds a row
+  EXPECT_EQ(grid_.SelectedRows().Count(), 4);
+  grid_.UnselectAll();
+  EXPECT_EQ(grid_.SelectedRows().Count(), 0);
+}
+
+TEST_F(KitDBGridTest, CtrlDeleteAsksAndDeletesTheSelectedRows) {
+  grid_.SetOptions(grid_.Options() | dgMultiSelect);
+  ds_.MoveBy(2);
+  kittest::KeyClick(&grid_, Qt::Key_Down, Qt::ShiftModifier);
+  kittest::KeyClick(&grid_, Qt::Key_Down, Qt::ShiftModifier);
+  {
+    ScopedResponder answers(ReportFailure);
+    answers.Expect(platform::ui::mrYes).WithText(QStringLiteral("Delete all selected records?"));
+    kittest::KeyClick(&grid_, Qt::Key_Delete, Qt::ControlModifier);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(ds_.RecordCount(), 7);
+  EXPECT_EQ(grid_.RowCount(), 7);
+  ds_.First();
+  ClickCell(0, 0);  // plain click: the selection is that row alone
+  {
+    ScopedResponder answers(ReportFailure);
+    answers.Expect(platform::ui::mrNo).WithText(QStringLiteral("Delete record?"));
+    kittest::KeyClick(&grid_, Qt::Key_Delete, Qt::ControlModifier);
+  }
+  EXPECT_EQ(ds_.RecordCount(), 7);
+}
+
+TEST_F(KitDBGridTest, FixedColumnsAndMovableColumns) {
+  grid_.SetFixedCols(1);
+  kittest::KeyClick(&grid_, Qt::Key_Home);
+  EXPECT_EQ(grid_.SelectedIndex(), 1);
+  kittest::KeyClick(&grid_, Qt::Key_Left);
+  EXPECT_EQ(grid_.SelectedIndex(), 1);
+  kittest::KeyClick(&grid_, Qt::Key_Right);
+  EXPECT_EQ(grid_.SelectedIndex(), 2);
+  grid_.Columns(2)->SetIndex(1);
+  EXPECT_EQ(grid_.Columns(1)->FieldName(), QStringLiteral("VALOR"));
+  EXPECT_EQ(grid_.Columns(2)->Index(), 2);
+  // Titles are moved with the right button while the left one presses them.
+  grid_.SetTitleButtons(true);
+  kittest::MousePress(Viewport(), grid_.TitleRect(2).center(), Qt::RightButton);
+  kittest::MouseRelease(Viewport(), grid_.TitleRect(1).center(), Qt::RightButton);
+  EXPECT_EQ(grid_.Columns(1)->FieldName(), QStringLiteral("NOME"));
+  EXPECT_EQ(grid_.Columns(0)->FieldName(), QStringLiteral("CODIGO"));
+}
+
+TEST_F(KitDBGridTest, PersistentColumnsAndMemoGlyph) {
+  grid_.AddColumn(QStringLiteral("NOME"))->Title()->Caption = QStringLiteral("Nome da conta");
+  grid_.AddColumn(QStringLiteral("CODIGO"));
+  QApplication::processEvents();
+  ASSERT_EQ(grid_.ColumnCount(), 2);
+  EXPECT_EQ(grid_.Columns(0)->TitleCaption(), QStringLiteral("Nome da conta"));
+  EXPECT_EQ(grid_.Columns(1)->Field()->FieldName(), QStringLiteral("CODIGO"));
+  grid_.ClearColumns();
+  EXPECT_EQ(grid_.ColumnCount(), 3);
+}
+
+}  // namespace

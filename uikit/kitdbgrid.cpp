@@ -1,0 +1,1128 @@
+#include "uikit/kitdbgrid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/ui/message_service.h"
+#include "uikit/kittypes.h"
+
+namespace {
+
+constexpr int kIndicatorWidth = 11;
+
+QPixmap MakeGlyph(const char* label, int w, int h) {
+  QPixmap pix(w, h);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setPen(Qt::darkGray);
+  p.setBrush(QColor(0xFF, 0xFF, 0xE0));
+  p.drawRect(1, 1, w - 3, h - 3);
+  QFont f = p.font();
+  f.setPixelSize(7);
+  p.setFont(f);
+  p.setPen(Qt::black);
+  p.drawText(QRect(1, 1, w - 2, h - 2), Qt::AlignCenter, QString::fromLatin1(label));
+  return pix;
+}
+
+// The cache of glyphs shown in place of blob, memo and graphic contents.
+const QPixmap& GridGlyph(int index) {
+  static const QPixmap glyphs[] = {MakeGlyph("BLOB", 18, 14), MakeGlyph("MEMO", 18, 14),
+                                   MakeGlyph("PICT", 18, 14), MakeGlyph("OLE", 18, 14),
+                                   MakeGlyph("OBJ", 18, 14),  MakeGlyph("DATA", 18, 14)};
+  return glyphs[index];
+}
+
+void DrawSortMarker(QPainter& p, int x, int y, TSortMarker marker) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::darkGray);
+  QPolygon tri;
+  if (marker == smDown)
+    tri << QPoint(x, y) << QPoint(x + 8, y) << QPoint(x + 4, y + 5);
+  else
+    tri << QPoint(x, y + 5) << QPoint(x + 8, y + 5) << QPoint(x + 4, y);
+  p.drawPolygon(tri);
+}
+
+}  // namespace
+
+// ---- the data link ----
+
+class TKitDBGrid::Link : public TDataLink {
+ public:
+  explicit Link(TKitDBGrid* grid) : grid_(grid) {}
+
+ protected:
+  void ActiveChanged() override { grid_->LinkActiveChanged(); }
+  void DataSetChanged() override {
+    if (grid_->walking_) return;
+    grid_->FollowCursor();  // a known record is followed at once; the rows are re-read later
+    grid_->ScheduleRebuild();
+  }
+  void DataSetScrolled(int) override {
+    if (!grid_->walking_) grid_->FollowCursor();
+  }
+  void RecordChanged(TField*) override {
+    if (!grid_->walking_) grid_->viewport()->update();
+  }
+  void EditingChanged() override {
+    if (grid_->walking_) return;
+    grid_->ScheduleRebuild();
+    grid_->viewport()->update();
+  }
+  void LayoutChanged() override {
+    if (!grid_->walking_) grid_->LayoutChanged();
+  }
+
+ private:
+  TKitDBGrid* grid_;
+};
+
+// ---- TColumn ----
+
+TColumn::TColumn(TKitDBGrid* grid) : grid_(grid) {
+  Color = QColorToTColor(grid->palette().color(QPalette::Base));
+  Font.Font = grid->font();
+  Font.Color = QColorToTColor(grid->palette().color(QPalette::Text));
+  title_.Font = grid->TitleFont;
+  title_.Color = grid->FixedColor;
+}
+
+void TColumn::SetFieldName(const QString& name) {
+  fieldName_ = name;
+  if (TField* f = Field()) alignment_ = f->Alignment();
+  grid_->viewport()->update();
+  grid_->ScheduleRebuild();
+}
+
+TField* TColumn::Field() const {
+  TDataSet* ds = grid_->DataSet();
+  return ds && !fieldName_.isEmpty() ? ds->FindField(fieldName_) : nullptr;
+}
+
+void TColumn::SetWidth(int width) {
+  width_ = std::max(0, width);
+  grid_->UpdateScrollBars();
+  grid_->viewport()->update();
+}
+
+void TColumn::SetVisible(bool visible) {
+  visible_ = visible;
+  grid_->viewport()->update();
+}
+
+void TColumn::SetAlignment(TAlignment a) {
+  alignment_ = a;
+  grid_->viewport()->update();
+}
+
+QString TColumn::TitleCaption() const {
+  if (!title_.Caption.isEmpty()) return title_.Caption;
+  if (TField* f = Field()) return f->DisplayLabel();
+  return fieldName_;
+}
+
+int TColumn::Index() const {
+  for (int i = 0; i < int(grid_->columns_.size()); ++i)
+    if (grid_->columns_[i].get() == this) return i;
+  return -1;
+}
+
+void TColumn::SetIndex(int index) {
+  auto& cols = grid_->columns_;
+  const int from = Index();
+  index = std::clamp(index, 0, int(cols.size()) - 1);
+  if (from < 0 || from == index) return;
+  std::unique_ptr<TColumn> self = std::move(cols[from]);
+  cols.erase(cols.begin() + from);
+  cols.insert(cols.begin() + index, std::move(self));
+  for (TKitDBGrid::Row& r : grid_->rows_) {
+    if (from < r.texts.size()) r.texts.move(from, index);
+    if (from < int(r.looks.size())) {
+      TKitDBGrid::CellLook look = r.looks[from];
+      r.looks.erase(r.looks.begin() + from);
+      r.looks.insert(r.looks.begin() + index, look);
+    }
+  }
+  grid_->viewport()->update();
+}
+
+// ---- TBookmarkList ----
+
+bool TBookmarkList::Find(const TBookmark& bookmark, int& index) const {
+  TDataSet* ds = grid_->DataSet();
+  int lo = 0, hi = Count() - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = ds ? ds->CompareBookmarks(items_[mid], bookmark)
+                     : (items_[mid] < bookmark    ? -1
+                        : items_[mid] == bookmark ? 0
+                                                  : 1);
+    if (c == 0) {
+      index = mid;
+      return true;
+    }
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  index = lo;
+  return false;
+}
+
+int TBookmarkList::IndexOf(const TBookmark& bookmark) const {
+  int i = 0;
+  return Find(bookmark, i) ? i : -1;
+}
+
+bool TBookmarkList::Select(const TBookmark& bookmark, bool selected) {
+  if (bookmark.isEmpty()) return false;
+  int i = 0;
+  const bool found = Find(bookmark, i);
+  if (found == selected) return false;
+  if (selected)
+    items_.insert(items_.begin() + i, bookmark);
+  else
+    items_.erase(items_.begin() + i);
+  grid_->viewport()->update();
+  return true;
+}
+
+bool TBookmarkList::CurrentRowSelected() const {
+  TDataSet* ds = grid_->DataSet();
+  if (!ds || !ds->Active() || ds->IsEmpty()) return false;
+  return IndexOf(ds->GetBookmark()) >= 0;
+}
+
+void TBookmarkList::SetCurrentRowSelected(bool selected) {
+  TDataSet* ds = grid_->DataSet();
+  if (!ds || !ds->Active() || ds->IsEmpty()) return;
+  Select(ds->GetBookmark(), selected);
+}
+
+void TBookmarkList::Clear() {
+  if (items_.empty()) return;
+  items_.clear();
+  grid_->viewport()->update();
+}
+
+void TBookmarkList::Delete() {
+  TDataSet* ds = grid_->DataSet();
+  if (!ds) return;
+  ds->DisableControls();
+  try {
+    for (int i = Count() - 1; i >= 0; --i) {
+      if (!ds->BookmarkValid(items_[i])) continue;
+      ds->GotoBookmark(items_[i]);
+      ds->Delete();
+      items_.erase(items_.begin() + i);
+    }
+  } catch (...) {
+    ds->EnableControls();
+    throw;
+  }
+  items_.clear();
+  ds->EnableControls();
+}
+
+// ---- TKitDBGrid ----
+
+TKitDBGrid::TKitDBGrid(QWidget* parent)
+    : QAbstractScrollArea(parent), link_(std::make_unique<Link>(this)), selected_(this) {
+  rowHeight_ = fontMetrics().height() + 4;
+  FixedColor = QColorToTColor(palette().color(QPalette::Button));
+  TitleFont.Font = font();
+  TitleFont.Color = QColorToTColor(palette().color(QPalette::ButtonText));
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+TKitDBGrid::~TKitDBGrid() {
+  link_->SetDataSource(nullptr);
+}
+
+TDataSource* TKitDBGrid::DataSource() const {
+  return link_->DataSource();
+}
+TDataSet* TKitDBGrid::DataSet() const {
+  return link_->DataSet();
+}
+
+void TKitDBGrid::SetDataSource(TDataSource* source) {
+  link_->SetDataSource(source);
+  LinkActiveChanged();
+}
+
+TDBGridOptions TKitDBGrid::Options() const {
+  return multiSelect_ ? options_ | dgMultiSelect : options_ & ~dgMultiSelect;
+}
+
+void TKitDBGrid::SetOptions(TDBGridOptions options) {
+  options_ = options & ~dgMultiSelect;
+  SetMultiSelect(options & dgMultiSelect);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TKitDBGrid::SetFixedCols(int value) {
+  fixedCols_ = std::max(0, value);
+  MakeColVisible(col_);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+int TKitDBGrid::EffectiveFixedCols() const {
+  const int n = ColumnCount();
+  return n > 1 ? std::min(fixedCols_, n - 1) : 0;
+}
+
+void TKitDBGrid::SetMultiSelect(bool value) {
+  multiSelect_ = value;
+  if (!value) selected_.Clear();
+}
+
+void TKitDBGrid::SetShowGlyphs(bool value) {
+  showGlyphs_ = value;
+  viewport()->update();
+}
+
+void TKitDBGrid::SetTitleButtons(bool value) {
+  titleButtons_ = value;
+  viewport()->update();
+}
+
+void TKitDBGrid::SetRowsHeight(int value) {
+  if (value <= 0 || value == rowHeight_) return;
+  rowHeight_ = value;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+TColumn* TKitDBGrid::AddColumn(const QString& fieldName) {
+  if (!persistentColumns_) {
+    columns_.clear();
+    persistentColumns_ = true;
+  }
+  columns_.push_back(std::unique_ptr<TColumn>(new TColumn(this)));
+  TColumn* c = columns_.back().get();
+  if (!fieldName.isEmpty()) {
+    c->fieldName_ = fieldName;
+    if (TField* f = c->Field()) {
+      c->alignment_ = f->Alignment();
+      c->width_ =
+          std::max(fontMetrics().horizontalAdvance(QLatin1Char('0')) * f->DisplayWidth() + 4,
+                   fontMetrics().horizontalAdvance(f->DisplayLabel()) + 8);
+    }
+  }
+  ScheduleRebuild();
+  return c;
+}
+
+void TKitDBGrid::ClearColumns() {
+  persistentColumns_ = false;
+  BuildDefaultColumns();
+  ScheduleRebuild();
+}
+
+void TKitDBGrid::BuildDefaultColumns() {
+  if (persistentColumns_) return;
+  columns_.clear();
+  TDataSet* ds = DataSet();
+  if (!ds || !link_->Active()) return;
+  const QFontMetrics fm = fontMetrics();
+  for (TField* f : ds->Fields()) {
+    if (!f->Visible()) continue;
+    columns_.push_back(std::unique_ptr<TColumn>(new TColumn(this)));
+    TColumn* c = columns_.back().get();
+    c->fieldName_ = f->FieldName();
+    c->alignment_ = f->Alignment();
+    c->width_ = std::max(fm.horizontalAdvance(QLatin1Char('0')) * f->DisplayWidth() + 4,
+                         fm.horizontalAdvance(f->DisplayLabel()) + 8);
+  }
+  if (col_ >= ColumnCount()) col_ = std::max(0, ColumnCount() - 1);
+}
+
+void TKitDBGrid::LinkActiveChanged() {
+  rows_.clear();
+  rowOf_.clear();
+  row_ = -1;
+  top_ = 0;
+  selected_.items_.clear();
+  BuildDefaultColumns();
+  if (link_->Active()) Rebuild();
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TKitDBGrid::LayoutChanged() {
+  BuildDefaultColumns();
+  Rebuild();
+}
+
+void TKitDBGrid::ScheduleRebuild() {
+  if (rebuildPending_) return;
+  rebuildPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (rebuildPending_) Rebuild();
+  });
+}
+
+void TKitDBGrid::SyncWithDataSet() {
+  Rebuild();
+}
+
+void TKitDBGrid::Rebuild() {
+  rebuildPending_ = false;
+  TDataSet* ds = DataSet();
+  if (!ds || !link_->Active()) {
+    rows_.clear();
+    rowOf_.clear();
+    row_ = -1;
+    UpdateScrollBars();
+    viewport()->update();
+    return;
+  }
+  const TDataSetState state = ds->State();
+  if (state == dsInsert) {
+    // A new record has no bookmark yet: show it as its own row where the cursor was.
+    if (insertRow_ < 0) {
+      insertRow_ = row_ < 0 ? 0 : row_;
+      rows_.insert(rows_.begin() + std::min(insertRow_, int(rows_.size())), Row{});
+      row_ = insertRow_;
+      rowOf_.clear();
+      for (int i = 0; i < int(rows_.size()); ++i)
+        if (!rows_[i].bookmark.isEmpty()) rowOf_.insert(rows_[i].bookmark, i);
+    }
+    UpdateScrollBars();
+    MakeRowVisible(row_);
+    viewport()->update();
+    return;
+  }
+  if (state != dsBrowse) {  // editing: the current row is painted from the live fields
+    viewport()->update();
+    return;
+  }
+  insertRow_ = -1;
+  std::vector<Row> rows;
+  const int ncols = ColumnCount();
+  std::vector<TField*> fields(ncols);
+  for (int c = 0; c < ncols; ++c) fields[c] = columns_[c]->Field();
+  walking_ = true;
+  const auto beforeScroll = ds->BeforeScroll, afterScroll = ds->AfterScroll;
+  ds->BeforeScroll = nullptr;
+  ds->AfterScroll = nullptr;
+  const TBookmark current = ds->GetBookmark();
+  ds->DisableControls();
+  auto restore = [&] {
+    ds->EnableControls();
+    ds->BeforeScroll = beforeScroll;
+    ds->AfterScroll = afterScroll;
+    walking_ = false;
+  };
+  try {
+    ds->First();
+    while (!ds->Eof()) {
+      Row r;
+      r.bookmark = ds->GetBookmark();
+      for (int c = 0; c < ncols; ++c) r.texts << (fields[c] ? fields[c]->DisplayText() : QString());
+      if (OnGetCellParams) {
+        r.looks.resize(ncols);
+        for (int c = 0; c < ncols; ++c) {
+          CellLook& look = r.looks[c];
+          look.font = columns_[c]->Font;
+          look.background = columns_[c]->Color;
+          OnGetCellParams(this, fields[c], look.font, look.background, false);
+          look.set = true;
+        }
+      }
+      rows.push_back(std::move(r));
+      ds->Next();
+    }
+    if (!current.isEmpty() && ds->BookmarkValid(current))
+      ds->GotoBookmark(current);
+    else
+      ds->First();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  rows_ = std::move(rows);
+  rowOf_.clear();
+  for (int i = 0; i < int(rows_.size()); ++i) rowOf_.insert(rows_[i].bookmark, i);
+  // Bookmarks of rows that are gone leave the selection.
+  for (int i = selected_.Count() - 1; i >= 0; --i)
+    if (!rowOf_.contains(selected_.items_[i])) selected_.items_.erase(selected_.items_.begin() + i);
+  const TBookmark now = ds->GetBookmark();
+  row_ = rowOf_.value(now, rows_.empty() ? -1 : 0);
+  UpdateScrollBars();
+  MakeRowVisible(row_);
+  viewport()->update();
+}
+
+void TKitDBGrid::FollowCursor() {
+  TDataSet* ds = DataSet();
+  if (!ds || !link_->Active()) return;
+  const TBookmark bm = ds->GetBookmark();
+  const int r = rowOf_.value(bm, -1);
+  if (r < 0) {
+    ScheduleRebuild();
+    return;
+  }
+  row_ = r;
+  MakeRowVisible(row_);
+  viewport()->update();
+}
+
+int TKitDBGrid::TitleHeight() const {
+  return options_ & dgTitles ? rowHeight_ + 2 : 0;
+}
+int TKitDBGrid::IndicatorWidth() const {
+  return options_ & dgIndicator ? kIndicatorWidth : 0;
+}
+
+int TKitDBGrid::VisibleRowCount() const {
+  return std::max(1, (viewport()->height() - TitleHeight()) / rowHeight_);
+}
+
+int TKitDBGrid::FirstScrollCol() const {
+  return std::max(left_, EffectiveFixedCols());
+}
+
+QRect TKitDBGrid::TitleRect(int col) const {
+  QRect r = CellRect(col, top_);
+  if (r.isEmpty()) return r;
+  return QRect(r.left(), 0, r.width(), TitleHeight());
+}
+
+QRect TKitDBGrid::CellRect(int col, int row) const {
+  if (col < 0 || col >= ColumnCount() || !columns_[col]->Visible()) return QRect();
+  const int fixed = EffectiveFixedCols();
+  int x = IndicatorWidth();
+  bool found = false;
+  for (int c = 0; c < fixed && !found; ++c) {
+    if (c == col)
+      found = true;
+    else if (columns_[c]->Visible())
+      x += columns_[c]->Width() + 1;
+  }
+  if (!found) {
+    if (col < FirstScrollCol()) return QRect();
+    for (int c = FirstScrollCol(); c < col; ++c)
+      if (columns_[c]->Visible()) x += columns_[c]->Width() + 1;
+  }
+  if (x >= viewport()->width()) return QRect();
+  const int y = TitleHeight() + (row - top_) * rowHeight_;
+  return QRect(x, y, columns_[col]->Width(), rowHeight_ - 1);
+}
+
+TKitDBGrid::Hit TKitDBGrid::HitTest(const QPoint& pos) const {
+  Hit h;
+  const bool inTitle = pos.y() < TitleHeight();
+  h.row = inTitle ? -1 : top_ + (pos.y() - TitleHeight()) / rowHeight_;
+  if (pos.x() < IndicatorWidth()) {
+    h.area = inTitle ? Area::None : Area::Indicator;
+    return h;
+  }
+  for (int c = 0; c < ColumnCount(); ++c) {
+    const QRect r = CellRect(c, top_);
+    if (r.isEmpty()) continue;
+    if (pos.x() >= r.left() && pos.x() <= r.right() + 1) {
+      h.col = c;
+      h.area = inTitle ? Area::Title : Area::Cell;
+      h.border = inTitle && pos.x() >= r.right() - 2;
+      break;
+    }
+  }
+  if (h.area == Area::Cell && (h.row < 0 || h.row >= RowCount())) h.area = Area::None;
+  return h;
+}
+
+void TKitDBGrid::UpdateScrollBars() {
+  const int visible = VisibleRowCount();
+  verticalScrollBar()->setRange(0, std::max(0, RowCount() - visible));
+  verticalScrollBar()->setPageStep(visible);
+  verticalScrollBar()->setValue(top_);
+  const int fixed = EffectiveFixedCols();
+  horizontalScrollBar()->setRange(fixed, std::max(fixed, ColumnCount() - 1));
+  horizontalScrollBar()->setValue(FirstScrollCol());
+}
+
+void TKitDBGrid::scrollContentsBy(int, int) {
+  const int newTop = verticalScrollBar()->value();
+  const int newLeft = horizontalScrollBar()->value();
+  if (newTop != top_ || newLeft != left_) {
+    top_ = newTop;
+    left_ = newLeft;
+    if (OnTopLeftChanged) OnTopLeftChanged(this);
+    if (trackingTitle_) {
+      trackingTitle_ = false;
+      pressedCol_ = -1;
+    }
+  }
+  viewport()->update();
+}
+
+void TKitDBGrid::MakeRowVisible(int row) {
+  if (row < 0) return;
+  const int visible = VisibleRowCount();
+  int top = top_;
+  if (row < top) top = row;
+  if (row >= top + visible) top = row - visible + 1;
+  top = std::clamp(top, 0, std::max(0, RowCount() - visible));
+  if (top != top_) {
+    top_ = top;
+    verticalScrollBar()->setValue(top_);
+    if (OnTopLeftChanged) OnTopLeftChanged(this);
+  }
+}
+
+void TKitDBGrid::MakeColVisible(int col) {
+  const int fixed = EffectiveFixedCols();
+  if (col < fixed) return;
+  if (col < left_ || left_ < fixed) left_ = std::max(col < left_ ? col : left_, fixed);
+  while (left_ < col && CellRect(col, top_).isEmpty()) ++left_;
+  horizontalScrollBar()->setValue(left_);
+}
+
+void TKitDBGrid::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+}
+
+void TKitDBGrid::SetSelectedIndex(int index) {
+  if (index < 0 || index >= ColumnCount()) return;
+  col_ = index;
+  MakeColVisible(col_);
+  viewport()->update();
+}
+
+TField* TKitDBGrid::SelectedField() const {
+  return col_ >= 0 && col_ < ColumnCount() ? columns_[col_]->Field() : nullptr;
+}
+
+void TKitDBGrid::UnselectAll() {
+  if (!multiSelect_) return;
+  selected_.Clear();
+  selecting_ = false;
+}
+
+bool TKitDBGrid::IsRowSelected(int row) const {
+  if (!multiSelect_ || row < 0 || row >= RowCount()) return false;
+  return selected_.IndexOf(rows_[row].bookmark) >= 0;
+}
+
+bool TKitDBGrid::CanModify() const {
+  TDataSet* ds = DataSet();
+  return ds && ds->Active() && ds->CanModify() && !ReadOnly;
+}
+
+const QPixmap* TKitDBGrid::FieldGlyph(TField* field) const {
+  if (!showGlyphs_ || !field) return nullptr;
+  if (!ReadOnly && field->CanModify() && field->OnGetText && field->OnSetText) return nullptr;
+  switch (field->DataType()) {
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftTypedBinary:
+    case ftOraBlob:
+      return &GridGlyph(0);
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+      return &GridGlyph(1);
+    case ftGraphic:
+      return &GridGlyph(2);
+    case ftParadoxOle:
+    case ftDBaseOle:
+      return &GridGlyph(3);
+    case ftCursor:
+    case ftReference:
+    case ftDataSet:
+      return &GridGlyph(5);
+    default:
+      return nullptr;
+  }
+}
+
+QString TKitDBGrid::CellText(int col, int row) const {
+  if (row == row_) {
+    TField* f = columns_[col]->Field();
+    return f ? f->DisplayText() : QString();
+  }
+  const Row& r = rows_[row];
+  return col < r.texts.size() ? r.texts[col] : QString();
+}
+
+void TKitDBGrid::ApplyCellParams(TField* field, TKitFont& font, TColor& background,
+                                 bool highlight) {
+  if (OnGetCellParams) {
+    OnGetCellParams(this, field, font, background, highlight);
+  } else if (OnGetCellProps) {
+    if (highlight) {
+      TColor scratch = background;
+      const TColor keep = font.Color;
+      OnGetCellProps(this, field, font, scratch);
+      font.Color = keep;
+    } else {
+      OnGetCellProps(this, field, font, background);
+    }
+  }
+}
+
+bool TKitDBGrid::MayPressTitle(int aCol) {
+  if (aCol < 0 || aCol >= ColumnCount()) return false;
+  bool enabled = true;
+  if (OnCheckButton) OnCheckButton(this, aCol, columns_[aCol]->Field(), enabled);
+  return enabled;
+}
+
+void TKitDBGrid::FireTitleClick(int aCol, TField* field) {
+  if (OnTitleBtnClick) OnTitleBtnClick(this, aCol, field);
+}
+
+// ---- painting ----
+
+void TKitDBGrid::paintEvent(QPaintEvent*) {
+  QPainter p(viewport());
+  p.fillRect(viewport()->rect(), palette().color(QPalette::Window));
+  const int titleH = TitleHeight();
+  if (titleH > 0) {
+    const QRect ind(0, 0, IndicatorWidth(), titleH);
+    if (!ind.isEmpty()) p.fillRect(ind, TColorToQColor(FixedColor));
+    for (int c = 0; c < ColumnCount(); ++c) PaintTitle(p, c);
+  }
+  const int last = std::min(RowCount(), top_ + VisibleRowCount() + 1);
+  for (int r = top_; r < last; ++r) {
+    if (IndicatorWidth() > 0) PaintIndicator(p, r);
+    for (int c = 0; c < ColumnCount(); ++c) PaintCell(p, c, r);
+  }
+}
+
+void TKitDBGrid::PaintTitle(QPainter& p, int col) {
+  QRect r = TitleRect(col);
+  if (r.isEmpty()) return;
+  TColumn* column = columns_[col].get();
+  const bool down = pressedCol_ == col && pressedDown_;
+  TKitFont font = column->Title()->Font;
+  TColor background = column->Title()->Color;
+  TSortMarker marker = smNone;
+  TField* field = column->Field();
+  if (titleButtons_ && field && OnGetBtnParams)
+    OnGetBtnParams(this, field, font, background, marker, down);
+  p.fillRect(r, TColorToQColor(background));
+  p.setBrush(TColorToQColor(background));  // the cell-text painter fills with the brush
+  if (titleButtons_ || ((options_ & dgColLines) && (options_ & dgRowLines))) {
+    const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Dark);
+    p.setPen(down ? dark : light);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(down ? light : dark);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    r.adjust(1, 1, -1, -1);
+  }
+  if (down) r.translate(1, 1);
+  if (!link_->Active()) return;
+  const int margin = marker != smNone ? 8 + 6 : 1;
+  p.setFont(font.Font);
+  p.setPen(TColorToQColor(font.Color));
+  const QString caption =
+      FitTextWithEllipsis(column->TitleCaption(), p.fontMetrics(), r.width() - margin - 2);
+  PaintCellText(p, r.adjusted(0, 0, -(margin - 1), 0), caption,
+                QtAlignmentOf(column->Title()->Alignment), Qt::AlignVCenter,
+                layoutDirection() == Qt::RightToLeft);
+  if (marker != smNone && r.width() > 8 + 6)
+    DrawSortMarker(p, r.right() - 8 - 3, r.top() + (r.height() - 5) / 2, marker);
+}
+
+void TKitDBGrid::PaintIndicator(QPainter& p, int row) {
+  const QRect r(0, TitleHeight() + (row - top_) * rowHeight_, IndicatorWidth(), rowHeight_ - 1);
+  p.fillRect(r.adjusted(0, 0, 0, 1), TColorToQColor(FixedColor));
+  p.setPen(palette().color(QPalette::Dark));
+  p.drawLine(r.bottomLeft() + QPoint(0, 1), r.bottomRight() + QPoint(0, 1));
+  TDataSet* ds = DataSet();
+  const bool current = row == row_;
+  if (multiSelect_ && ds && ds->State() == dsBrowse && IsRowSelected(row)) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(QPalette::WindowText));
+    const int cy = r.center().y();
+    if (current)
+      p.drawPolygon(QPolygon({QPoint(r.right() - 7, cy - 4), QPoint(r.right() - 7, cy + 4),
+                              QPoint(r.right() - 3, cy)}));
+    else
+      p.drawEllipse(QPoint(r.right() - 5, cy), 2, 2);
+    return;
+  }
+  if (!current || !ds) return;
+  p.setPen(palette().color(QPalette::WindowText));
+  p.setBrush(palette().color(QPalette::WindowText));
+  const int cy = r.center().y();
+  if (ds->State() == dsInsert) {
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("*"));
+  } else if (ds->State() == dsEdit) {
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("I"));
+  } else {
+    p.drawPolygon(QPolygon(
+        {QPoint(r.left() + 3, cy - 4), QPoint(r.left() + 3, cy + 4), QPoint(r.left() + 7, cy)}));
+  }
+}
+
+void TKitDBGrid::PaintCell(QPainter& p, int col, int row) {
+  const QRect r = CellRect(col, row);
+  if (r.isEmpty()) return;
+  TColumn* column = columns_[col].get();
+  TField* field = column->Field();
+  const bool showSel = hasFocus() || (options_ & dgAlwaysShowSelection);
+  const bool selectedCell = row == row_ && ((options_ & dgRowSelect) || col == col_);
+  const bool highlight = (selectedCell && showSel) || IsRowSelected(row);
+  TKitFont font = column->Font;
+  TColor background = column->Color;
+  if (highlight) {
+    background = QColorToTColor(palette().color(QPalette::Highlight));
+    font.Color = QColorToTColor(palette().color(QPalette::HighlightedText));
+  }
+  if (row == row_) {
+    // The dataset stands on this row: the event reads the live fields.
+    ApplyCellParams(field, font, background, highlight || (options_ & dgRowSelect && row == row_));
+  } else if (!highlight && col < int(rows_[row].looks.size()) && rows_[row].looks[col].set) {
+    font = rows_[row].looks[col].font;
+    background = rows_[row].looks[col].background;
+  } else if (OnGetCellProps && !highlight) {
+    ApplyCellParams(field, font, background, false);
+  }
+  p.fillRect(r, TColorToQColor(background));
+  p.setBrush(TColorToQColor(background));  // the cell-text painter fills with the brush
+  if (DefaultDrawing) {
+    if (const QPixmap* glyph = FieldGlyph(field)) {
+      p.drawPixmap(r.left() + (r.width() - glyph->width()) / 2,
+                   r.top() + (r.height() - glyph->height()) / 2, *glyph);
+    } else {
+      p.setFont(font.Font);
+      p.setPen(TColorToQColor(font.Color));
+      PaintCellText(p, r, CellText(col, row), QtAlignmentOf(column->Alignment()), Qt::AlignVCenter,
+                    layoutDirection() == Qt::RightToLeft);
+    }
+  }
+  if (OnDrawColumnCell) OnDrawColumnCell(this, r, col, column, highlight, p);
+  if (DefaultDrawing && selectedCell && hasFocus() && !(options_ & dgRowSelect)) {
+    p.setPen(QPen(palette().color(QPalette::HighlightedText), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+  }
+  p.setPen(palette().color(QPalette::Mid));
+  if (options_ & dgColLines) p.drawLine(r.right() + 1, r.top(), r.right() + 1, r.bottom() + 1);
+  if (options_ & dgRowLines) p.drawLine(r.left(), r.bottom() + 1, r.right() + 1, r.bottom() + 1);
+  if (row == row_ && (options_ & dgRowSelect) && DefaultDrawing && hasFocus() &&
+      col == ColumnCount() - 1) {
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(IndicatorWidth(), r.top(), r.right() - IndicatorWidth(), r.height() - 1));
+  }
+}
+
+// ---- keyboard ----
+
+void TKitDBGrid::ClearSelectionByKey() {
+  if (!multiSelect_) return;
+  if (ClearSelection) selected_.Clear();
+  selecting_ = false;
+}
+
+void TKitDBGrid::SelectAndMove(int delta, bool shift) {
+  TDataSet* ds = DataSet();
+  bool selectArrived = false;
+  if (multiSelect_ && shift) {
+    if (!selecting_) {
+      anchor_ = ds->GetBookmark();
+      selected_.SetCurrentRowSelected(true);
+      selecting_ = true;
+      selectArrived = true;
+    } else if (ds->CompareBookmarks(ds->GetBookmark(), anchor_) == -delta) {
+      selected_.SetCurrentRowSelected(false);  // going back towards the anchor
+    } else {
+      selectArrived = true;
+    }
+  } else {
+    ClearSelectionByKey();
+  }
+  ds->MoveBy(delta);
+  if (selectArrived) selected_.SetCurrentRowSelected(true);
+}
+
+void TKitDBGrid::DeleteRecords() {
+  const bool several = selected_.Count() > 1;
+  int answer = platform::ui::mrYes;
+  if (options_ & dgConfirmDelete)
+    answer = platform::ui::MessageDlg(
+        several ? QStringLiteral("Delete all selected records?") : QStringLiteral("Delete record?"),
+        platform::ui::mtConfirmation, platform::ui::mbYesNo);
+  if (answer != platform::ui::mrYes) return;
+  if (selected_.Count() > 0)
+    selected_.Delete();
+  else
+    DataSet()->Delete();
+}
+
+void TKitDBGrid::keyPressEvent(QKeyEvent* event) {
+  if (OnKeyDown) OnKeyDown(this, event);
+  TDataSet* ds = DataSet();
+  if (!event->isAccepted() || !ds || !link_->Active()) return;
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  const bool rowSelect = options_ & dgRowSelect;
+  const int fixed = EffectiveFixedCols();
+  const int key = event->key();
+  if (ctrl) {
+    switch (key) {
+      case Qt::Key_PageUp:
+      case Qt::Key_Home:
+      case Qt::Key_Up:
+        ClearSelectionByKey();
+        ds->First();
+        return;
+      case Qt::Key_PageDown:
+      case Qt::Key_End:
+      case Qt::Key_Down:
+        ClearSelectionByKey();
+        ds->Last();
+        return;
+      case Qt::Key_Left:
+        if (fixed > 0) {
+          SetSelectedIndex(fixed);
+          return;
+        }
+        break;
+      case Qt::Key_Delete:
+        if (CanModify() && !ds->IsEmpty()) DeleteRecords();
+        return;
+      default:
+        break;
+    }
+  }
+  switch (key) {
+    case Qt::Key_Up:
+      if (ds->State() == dsBrowse) {
+        SelectAndMove(-1, shift);
+        return;
+      }
+      break;
+    case Qt::Key_Down:
+      if (ds->State() == dsBrowse) {
+        SelectAndMove(1, shift);
+        if (ds->Eof() && CanModify() && (options_ & dgEditing)) ds->Append();
+        return;
+      }
+      break;
+    case Qt::Key_Home:
+      if (fixed > 0 && ColumnCount() > 1 && !rowSelect) {
+        SetSelectedIndex(fixed);
+        return;
+      }
+      ClearSelectionByKey();
+      SetSelectedIndex(0);
+      return;
+    case Qt::Key_End:
+      ClearSelectionByKey();
+      SetSelectedIndex(ColumnCount() - 1);
+      return;
+    case Qt::Key_Left:
+      if (rowSelect) {
+        ClearSelectionByKey();
+        return;
+      }
+      if (fixed > 0 && col_ <= fixed) return;  // the fixed columns are not entered by arrows
+      SetSelectedIndex(col_ - 1);
+      return;
+    case Qt::Key_Right:
+      if (rowSelect) {
+        ClearSelectionByKey();
+        return;
+      }
+      SetSelectedIndex(col_ + 1);
+      return;
+    case Qt::Key_PageUp:
+      ClearSelectionByKey();
+      ds->MoveBy(-VisibleRowCount());
+      return;
+    case Qt::Key_PageDown:
+      ClearSelectionByKey();
+      ds->MoveBy(VisibleRowCount());
+      return;
+    case Qt::Key_Escape:
+      ClearSelectionByKey();
+      if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
+      return;
+    case Qt::Key_Insert:
+      if (CanModify() && (options_ & dgEditing)) {
+        ClearSelectionByKey();
+        ds->Insert();
+      }
+      return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      if (options_ & dgTabs) {
+        const int next = col_ + (key == Qt::Key_Backtab ? -1 : 1);
+        if (next < 0 || next >= ColumnCount()) ClearSelectionByKey();
+        SetSelectedIndex(std::clamp(next, 0, ColumnCount() - 1));
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  const QString text = event->text();
+  if (text.size() == 1 && OnKeyPress) {
+    QChar ch = text[0];
+    OnKeyPress(this, ch);
+    if (ch.isNull()) return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+// ---- mouse ----
+
+void TKitDBGrid::MoveTo(int row) {
+  TDataSet* ds = DataSet();
+  if (!ds || row < 0 || row >= RowCount() || row == row_) return;
+  const int from = rowOf_.value(ds->GetBookmark(), -1);
+  if (from >= 0)
+    ds->MoveBy(row - from);
+  else if (!rows_[row].bookmark.isEmpty())
+    ds->GotoBookmark(rows_[row].bookmark);
+}
+
+void TKitDBGrid::mousePressEvent(QMouseEvent* event) {
+  if (focusPolicy() == Qt::NoFocus) return;
+  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  const Hit h = HitTest(event->position().toPoint());
+  if (h.area == Area::Title && h.border && (options_ & dgColumnResize) &&
+      event->button() == Qt::LeftButton) {
+    sizingCol_ = h.col;
+    sizingStartX_ = event->position().toPoint().x();
+    sizingStartW_ = columns_[h.col]->Width();
+    return;
+  }
+  if (h.area == Area::Title && link_->Active()) {
+    if (titleButtons_) {
+      if (event->button() == Qt::RightButton && (options_ & dgColumnResize)) {
+        buttonSwap_ = true;  // titles move with the right button while left presses them
+        movingCol_ = h.col;
+        return;
+      }
+      if (event->button() == Qt::LeftButton) {
+        if (MayPressTitle(h.col)) {
+          trackingTitle_ = true;
+          pressedCol_ = h.col;
+          pressedDown_ = true;
+          viewport()->update();
+        } else {
+          SoundBeep();
+        }
+      }
+      return;
+    }
+    if (event->button() == Qt::LeftButton && (options_ & dgColumnResize)) movingCol_ = h.col;
+    return;
+  }
+  if (h.area == Area::Cell || h.area == Area::Indicator) {
+    if (event->button() == Qt::LeftButton) {
+      if (h.area == Area::Cell && h.col >= 0) col_ = h.col;
+      MoveTo(h.row);
+    }
+  }
+  if (OnMouseDown) OnMouseDown(this, event);
+  if (event->button() == Qt::LeftButton && (h.area == Area::Cell || h.area == Area::Indicator) &&
+      multiSelect_ && link_->Active()) {
+    selecting_ = false;
+    if (event->modifiers() & Qt::ControlModifier) {
+      selected_.SetCurrentRowSelected(!selected_.CurrentRowSelected());
+    } else {
+      selected_.Clear();
+      if (ClearSelection) selected_.SetCurrentRowSelected(true);
+    }
+  }
+  viewport()->update();
+}
+
+void TKitDBGrid::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if (sizingCol_ >= 0) {
+    columns_[sizingCol_]->SetWidth(std::max(4, sizingStartW_ + pos.x() - sizingStartX_));
+    return;
+  }
+  if (trackingTitle_) {
+    const Hit h = HitTest(pos);
+    const bool down =
+        viewport()->rect().contains(pos) && h.area == Area::Title && h.col == pressedCol_;
+    if (down != pressedDown_) {
+      pressedDown_ = down;
+      viewport()->update();
+    }
+  }
+}
+
+void TKitDBGrid::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if (sizingCol_ >= 0) {
+    sizingCol_ = -1;
+    return;
+  }
+  if (trackingTitle_) {
+    trackingTitle_ = false;
+    pressedDown_ = false;
+    const int col = pressedCol_;
+    pressedCol_ = -1;
+    viewport()->update();
+    const Hit h = HitTest(pos);
+    if (viewport()->rect().contains(pos) && h.area == Area::Title && h.col == col &&
+        col < ColumnCount())
+      FireTitleClick(col, columns_[col]->Field());
+    return;
+  }
+  if (movingCol_ >= 0) {
+    const Hit h = HitTest(pos);
+    const int from = movingCol_;
+    movingCol_ = -1;
+    buttonSwap_ = false;
+    if (h.area == Area::Title && h.col >= 0 && h.col != from) {
+      const bool wasCurrent = col_ == from;
+      columns_[from]->SetIndex(h.col);
+      if (wasCurrent) col_ = h.col;
+    }
+  }
+}
+
+void TKitDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && OnDblClick) OnDblClick(this);
+}
+
+void TKitDBGrid::wheelEvent(QWheelEvent* event) {
+  TDataSet* ds = DataSet();
+  if (!ds || !link_->Active()) return;
+  const int delta = event->angleDelta().y() < 0 ? 1 : -1;
+  if (ds->MoveBy(delta) != 0) event->accept();
+}
+
+void TKitDBGrid::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void TKitDBGrid::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  if (trackingTitle_) {
+    trackingTitle_ = false;
+    pressedCol_ = -1;
+  }
+  viewport()->update();
+}
