@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tests/zip/zipreader_testutil.h"
+#include "zip/decrypt.h"
 #include "zip/zipexcept.h"
 #include "zip/zipreader.h"
 
@@ -495,4 +496,42 @@ TEST(Extract, HostileArchives) {
     EXPECT_EQ(FilesOutside(work.Path(), work.File("alvo/")), std::vector<std::string>{archive})
         << c.what;
   }
+}
+
+// A wrong password that passes the one-byte header check shows as a CRC failure, which asks
+// for the password again; the entry is then extracted once more.
+TEST(Extract, WrongPasswordPassingTheHeaderCheckIsAskedAgain) {
+  const std::string text = "balanço patrimonial";
+  const uint32_t crc = Crc32(text.data(), text.size());
+  std::vector<uint8_t> data(12, 0x33);
+  data[11] = uint8_t(crc >> 24);
+  data.insert(data.end(), text.begin(), text.end());
+  TZipKeys keys;
+  keys.InitKeys("certa");
+  keys.EncryptBlock(data.data(), data.size());
+  // A wrong password whose decrypted header ends in the same check byte.
+  std::string wrong;
+  for (int i = 0; wrong.empty(); ++i) {
+    std::vector<uint8_t> header(data.begin(), data.begin() + 12);
+    TZipKeys k;
+    if (k.DecryptHeader("errada" + std::to_string(i), header.data()) == uint8_t(crc >> 24))
+      wrong = "errada" + std::to_string(i);
+  }
+  TestEntry e("cifrado.txt", std::string(data.begin(), data.end()));
+  e.flag = 1;
+  e.crc = crc;
+  e.uncompressed = uint32_t(text.size());
+  TempDir dir;
+  WriteFile(dir.File("c.zip"), BuildZip({e}));
+  TZipReader r;
+  Events ev;
+  Watch(r, ev);
+  std::vector<std::string> answers = {wrong, "certa"};
+  size_t asked = 0;
+  r.OnBadPassword = [&](TZipReader*, int, std::string& pw) { pw = answers.at(asked++); };
+  SetAll(r, dir.File("c.zip"), dir.File("out"));
+  EXPECT_EQ(r.UnZip(), 1);
+  EXPECT_EQ(asked, 2u);
+  EXPECT_TRUE(ev.skipped.empty() && ev.badCrc.empty());
+  EXPECT_EQ(ReadText(dir.File("out/cifrado.txt")), text);
 }
