@@ -401,4 +401,61 @@ TEST(ReportPagesTest, ScrollEventsAndCalculatedFieldsFireWhilePagesAreMade) {
   EXPECT_GE(scrolls, 2);
 }
 
+TEST(ReportPagesTest, NestedSubDetailsWithTheirOwnGroups) {
+  // Accounts -> their entries (grouped by month) -> the notes of each entry.
+  TListDataSet accounts;
+  accounts.SetName(QStringLiteral("tabPlano"));
+  accounts.FieldDefs().Add(QStringLiteral("CONTA"), ftString, 5);
+  accounts.Open();
+  accounts.AppendRecord({"11"});
+  accounts.AppendRecord({"12"});
+  auto entries = MakeEntries({{"2025", "01", "11", "a", 1.0, ""},
+                              {"2025", "01", "11", "b", 2.0, ""},
+                              {"2025", "02", "11", "c", 4.0, ""},
+                              {"2025", "02", "12", "d", 8.0, ""}});
+  entries->OnFilterRecord = [&](TDataSet& ds, bool& accept) {
+    accept = ds.FieldByName(QStringLiteral("CONTA"))->AsString() ==
+             accounts.FieldByName(QStringLiteral("CONTA"))->AsString();
+  };
+  entries->SetFiltered(true);
+  TListDataSet notes;
+  notes.SetName(QStringLiteral("qryNotas"));
+  notes.FieldDefs().Add(QStringLiteral("HIST"), ftString, 5);
+  notes.FieldDefs().Add(QStringLiteral("NOTA"), ftString, 10);
+  notes.Open();
+  notes.AppendRecord({"b", "nb"});
+  notes.OnFilterRecord = [&](TDataSet& ds, bool& accept) {
+    accept = ds.FieldByName(QStringLiteral("HIST"))->AsString() ==
+             entries->FieldByName(QStringLiteral("HIST"))->AsString();
+  };
+  notes.SetFiltered(true);
+
+  TReport r;
+  r.DataSet = &accounts;
+  auto text = [](TRBand* band, const QString& name, const QString& expr) {
+    band->Height = 10;
+    auto* x = band->Add<TRExpr>(name);
+    x->SetExpression(expr);
+    x->Width = 500;
+    x->Height = 10;
+    return x;
+  };
+  text(r.AddBand(TRBandType::Detail, QStringLiteral("d")), QStringLiteral("conta"),
+       QStringLiteral("'conta ' + tabPlano.CONTA"));
+  TRSubDetail* sdLanc = r.AddSubDetail(QStringLiteral("sdLanc"), entries.get());
+  text(sdLanc, QStringLiteral("lanc"), QStringLiteral("HIST"));
+  TRGroup* gMes = r.AddGroup(QStringLiteral("gMes"), QStringLiteral("MES"), sdLanc);
+  text(gMes, QStringLiteral("mes"), QStringLiteral("'mes ' + MES"));
+  gMes->FooterBand = r.AddBand(TRBandType::GroupFooter, QStringLiteral("fMes"));
+  text(gMes->FooterBand, QStringLiteral("soma"), QStringLiteral("'soma ' + STR(SUM(VALOR))"))
+      ->Master = sdLanc;
+  static_cast<TRExpr*>(r.FindItem(QStringLiteral("soma")))->ResetAfterPrint = true;
+  TRSubDetail* sdNotas = r.AddSubDetail(QStringLiteral("sdNotas"), &notes, sdLanc);
+  text(sdNotas, QStringLiteral("nota"), QStringLiteral("'  ' + NOTA"));
+  QStringList texts;
+  for (const TPageItem& item : r.Prepare().Page(0).Items) texts << item.Text;
+  EXPECT_EQ(texts, QStringList({"conta 11", "mes 01", "a", "b", "  nb", "soma 3", "mes 02", "c",
+                                "soma 4", "conta 12", "mes 02", "d", "soma 8"}));
+}
+
 }  // namespace
