@@ -341,7 +341,7 @@ QString FitTextWithEllipsis(const QString& text, const QFontMetrics& metrics, in
 void PaintTextInRect(QPainter& canvas, const QRect& rect, int dx, int dy, const QString& text,
                      Qt::Alignment alignment, bool wordWrap, bool rightToLeft) {
   canvas.save();
-  canvas.fillRect(rect, canvas.brush().color());
+  if (canvas.brush().style() != Qt::NoBrush) canvas.fillRect(rect, canvas.brush());
   canvas.setClipRect(rect, Qt::IntersectClip);
   Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
   if (h == 0) h = Qt::AlignLeft;
