@@ -122,6 +122,10 @@ void TListDataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
 }
 
 int TListDataSet::IndexOfId(qint64 id) const {
+  // Walks and peeks ask for the row at or beside the cursor: look there first, so that a
+  // sequential scan stays linear.
+  for (int i = cursor_ - 1; i <= cursor_ + 1; ++i)
+    if (i >= 0 && i < RowCount() && rows_[static_cast<size_t>(i)].id == id) return i;
   for (size_t i = 0; i < rows_.size(); ++i)
     if (rows_[i].id == id) return static_cast<int>(i);
   return -1;
