@@ -1,0 +1,226 @@
+#include "dbfengine/sorter.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "dbfengine/collation.h"
+#include "dbfengine/dbferror.h"
+#include "dbfengine/memmgr.h"
+#include "dbfengine/outersort.h"
+#include "dbfengine/sortertree.h"
+#include "dbfengine/sortertrie.h"
+
+namespace dbfengine {
+
+bool IsOuterSorterClass(TXdSorterClass cls) {
+  return cls == TXdSorterClass::MergeSorter || cls == TXdSorterClass::Merge4PathSorter ||
+         cls == TXdSorterClass::Merge8PathSorter;
+}
+
+TXdSortItem::TXdSortItem(int size)
+    : size_(size), data_(static_cast<uint8_t*>(XdDBFMemManager().GetMem(this, size))) {
+  Clear();
+}
+
+TXdSortItem::~TXdSortItem() {
+  XdDBFMemManager().FreeMem(data_);
+}
+
+TXdSorterAbstract::TXdSorterAbstract(const TXdSorterParams& params, bool storesItems)
+    : params_(params),
+      capacity_(params.Capacity),
+      keySize_(params.KeySize),
+      unique_(params.Unique),
+      useDefaultHash_(params.HashFunction == nullptr) {
+  if (keySize_ > kMaxSortKeySize)
+    throw EXdDbfError("TXdSorterAbstract.Create: Key size " + std::to_string(keySize_) +
+                      " exceeds " + std::to_string(kMaxSortKeySize) + " bytes!");
+  if (useDefaultHash_) {
+    hashBits_ = 8;
+    maxBitsInHashCode_ = 8;
+  } else {
+    hashBits_ = params.HashBits;
+    maxBitsInHashCode_ = params.MaxBitsInHashCode > 32 ? 32 : params.MaxBitsInHashCode;
+    if (maxBitsInHashCode_ < hashBits_)
+      throw EXdDbfError(
+          "TXdSorterAbstract.Create: MaxBitsInHashCode must be greater then number of bits used "
+          "for HashTableSize!");
+    // A table of 2^32 buckets cannot be addressed; far smaller ones already exhaust memory.
+    if (hashBits_ > 28)
+      throw EXdDbfError("TXdSorterAbstract.Create: Hash table of 2^" + std::to_string(hashBits_) +
+                        " entries is not supported!");
+  }
+  hashTableSize_ = 1u << hashBits_;
+  hashShift_ = static_cast<uint8_t>(maxBitsInHashCode_ - hashBits_);
+  hashMask_ = maxBitsInHashCode_ >= 32 ? 0xFFFFFFFFu : ((1u << maxBitsInHashCode_) - 1);
+  hashNegLimit_ = maxBitsInHashCode_ == 0 ? 0 : (uint32_t(1) << (maxBitsInHashCode_ - 1)) - 1;
+  if (storesItems && capacity_) {
+    auto& mm = XdDBFMemManager();
+    const size_t bytes = size_t(ItemSize()) * capacity_;
+    if (bytes > 0x7FFFFFFFu)
+      throw EXdDbfError("TXdSorterAbstract.Create: Capacity too large for one memory block!");
+    sortArray_ = static_cast<uint32_t*>(mm.GetMem(this, int(4 * size_t(capacity_))));
+    items_ = static_cast<uint8_t*>(mm.GetMem(this, int(bytes)));
+  }
+}
+
+TXdSorterAbstract::~TXdSorterAbstract() {
+  XdDBFMemManager().FreeMem(sortArray_);
+  XdDBFMemManager().FreeMem(items_);
+}
+
+uint32_t TXdSorterAbstract::GetSortArray(uint32_t i) const {
+  return sortArray_[i];
+}
+void TXdSorterAbstract::SetSortArray(uint32_t i, uint32_t v) {
+  sortArray_[i] = v;
+}
+
+void TXdSorterAbstract::GetSortItem(uint32_t i, TXdSortItem& item) const {
+  std::memcpy(item.Data(), ItemPtr(i), std::min(item.Size(), ItemSize()));
+}
+
+void TXdSorterAbstract::SetSortItem(uint32_t i, const uint8_t* item) {
+  std::memcpy(ItemPtr(i), item, ItemSize());
+}
+
+uint8_t* TXdSorterAbstract::GetPSortItem(uint32_t i) const {
+  return ItemPtr(i);
+}
+
+bool TXdSorterAbstract::AddNewItem(const uint8_t* item) {
+  // More than Capacity items would write past the storage: refuse instead of corrupting.
+  if (uint32_t(count_) >= capacity_)
+    throw EXdDbfError("TXdSorterAbstract.AddNewItem: Sorter is full (" + std::to_string(capacity_) +
+                      " items)!");
+  sortArray_[count_] = uint32_t(count_);
+  std::memcpy(ItemPtr(count_), item, ItemSize());
+  ++count_;
+  return true;
+}
+
+uint32_t TXdSorterAbstract::Hash(const uint8_t* item) const {
+  if (useDefaultHash_) return keySize_ ? item[kSortItemHeader] : 0;
+  const uint32_t code = params_.HashFunction(params_.HashSender, item);
+  const int32_t s = static_cast<int32_t>(code);
+  if (s < 0) {
+    const uint32_t magnitude = 0u - code;
+    if (magnitude > hashNegLimit_)
+      throw EXdDbfError("TXdSorterAbstract.Hash: Hash value (" + std::to_string(magnitude) +
+                        ") must be less than " + std::to_string(hashNegLimit_));
+  } else if (code > hashMask_) {
+    throw EXdDbfError("TXdSorterAbstract.Hash: Hash value (" + std::to_string(code) +
+                      ") must be less than " + std::to_string(hashMask_));
+  }
+  if (hashBits_ == 0) return 0;
+  return (code & hashMask_) >> hashShift_;
+}
+
+bool TXdSorterAbstract::Add(const uint8_t* item) {
+  return AddNewItem(item);
+}
+
+void TXdSorterAbstract::Clear() {
+  count_ = 0;
+}
+
+int TXdSorterAbstract::CompareKeys(const uint8_t* a, const uint8_t* b) const {
+  if (params_.CompareItems) return params_.CompareItems(params_.Sender, a, b, keySize_);
+  return CompareBytes(a + kSortItemHeader, b + kSortItemHeader, keySize_);
+}
+
+int TXdSorterAbstract::CompareChars(uint8_t a, uint8_t b) const {
+  if (params_.CompareChars) return params_.CompareChars(params_.Sender, a, b);
+  return int(a) - int(b);
+}
+
+// ---- quick sorter ----
+
+TXdQuickSorter::TXdQuickSorter(const TXdSorterParams& params) : TXdInnerSorter(params, true) {
+  if (params.Unique)
+    throw EXdDbfError("TXdQuickSorter.Create: TXdQuickSorter not support Unique feature!");
+}
+
+template <class Less>
+void TXdQuickSorter::QuickSort(int l, int r, Less less) {
+  // Hoare partition around the middle item. The smaller side recurses and the larger one
+  // loops, so adversarial inputs cannot exhaust the stack; every item is distinct by the
+  // record-number tie-break, so the result does not depend on that choice.
+  uint32_t* a = sortArray_;
+  while (l < r) {
+    int i = l, j = r;
+    const uint8_t* pivot = ItemPtr(a[(unsigned(l) + unsigned(r)) >> 1]);
+    do {
+      while (less(ItemPtr(a[i]), pivot)) ++i;
+      while (less(pivot, ItemPtr(a[j]))) --j;
+      if (i <= j) {
+        std::swap(a[i], a[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - l < r - i) {
+      if (l < j) QuickSort(l, j, less);
+      l = i;
+    } else {
+      if (i < r) QuickSort(i, r, less);
+      r = j;
+    }
+  }
+}
+
+void TXdQuickSorter::Sort() {
+  if (count_ <= 0) return;
+  if (!params_.CompareItems && !params_.CompareRecNo) {
+    const unsigned ks = keySize_;
+    QuickSort(0, count_ - 1, [ks](const uint8_t* x, const uint8_t* y) {
+      const int c = CompareBytes(x + kSortItemHeader, y + kSortItemHeader, ks);
+      return c < 0 || (c == 0 && SortItemRecNo(x) < SortItemRecNo(y));
+    });
+  } else {
+    QuickSort(0, count_ - 1,
+              [this](const uint8_t* x, const uint8_t* y) { return CompareFull(x, y) < 0; });
+  }
+}
+
+bool TXdQuickSorter::FirstSortItem() {
+  cursor_ = 0;
+  return count_ == 0;
+}
+
+bool TXdQuickSorter::NextSortItem() {
+  ++cursor_;
+  return cursor_ >= count_;
+}
+
+const uint8_t* TXdQuickSorter::GetCurrentSortItem() {
+  if (cursor_ < 0 || cursor_ >= count_) return nullptr;
+  return ItemPtr(sortArray_[cursor_]);
+}
+
+// ---- factory ----
+
+std::unique_ptr<TXdSorterAbstract> CreateSorter(TXdSorterClass cls, const TXdSorterParams& params) {
+  switch (cls) {
+    case TXdSorterClass::QuickSorter:
+      return std::make_unique<TXdQuickSorter>(params);
+    case TXdSorterClass::BinaryTreeSorter:
+      return std::make_unique<TXdBinaryTreeSorter>(params);
+    case TXdSorterClass::RedBlackTreeSorter:
+      return std::make_unique<TXdRedBlackTreeSorter>(params);
+    case TXdSorterClass::AVLTreeSorter:
+      return std::make_unique<TXdAVLTreeSorter>(params);
+    case TXdSorterClass::TrieTreeSorter:
+      return std::make_unique<TXdTrieTreeSorter>(params);
+    case TXdSorterClass::MergeSorter:
+      return std::make_unique<TXdMergeSorter>(params);
+    case TXdSorterClass::Merge4PathSorter:
+      return std::make_unique<TXd4PathMergeSorter>(params);
+    case TXdSorterClass::Merge8PathSorter:
+      return std::make_unique<TXd8PathMergeSorter>(params);
+  }
+  throw EXdDbfError("CreateSorter: Unknown sorter class!");
+}
+
+}  // namespace dbfengine

@@ -1,0 +1,449 @@
+#include "dbfengine/sortertree.h"
+
+#include <algorithm>
+
+#include "dbfengine/dbferror.h"
+#include "dbfengine/memmgr.h"
+
+namespace dbfengine {
+
+namespace {
+constexpr uint8_t kRed = 1, kBlack = 0;
+}
+
+TXdBinaryTreeSorter::TXdBinaryTreeSorter(const TXdSorterParams& params)
+    : TXdBinaryTreeSorterAbstract(params, true), nil_(params.Capacity) {
+  // Nodes, NIL and one anchor per bucket share every array, so relinking code never asks
+  // which kind of node it holds.
+  const size_t n = size_t(nil_) + 1 + hashTableSize_;
+  if (n * 4 > 0x7FFFFFFFu)
+    throw EXdDbfError("TXdBinaryTreeSorter.Create: Tree too large for one memory block!");
+  auto& mm = XdDBFMemManager();
+  left_ = static_cast<uint32_t*>(mm.GetMem(this, int(n * 4)));
+  right_ = static_cast<uint32_t*>(mm.GetMem(this, int(n * 4)));
+  parent_ = static_cast<uint32_t*>(mm.GetMem(this, int(n * 4)));
+  info_ = static_cast<uint8_t*>(mm.GetMem(this, int(n)));
+  InitTree();
+}
+
+TXdBinaryTreeSorter::~TXdBinaryTreeSorter() {
+  auto& mm = XdDBFMemManager();
+  mm.FreeMem(left_);
+  mm.FreeMem(right_);
+  mm.FreeMem(parent_);
+  mm.FreeMem(info_);
+}
+
+void TXdBinaryTreeSorter::InitTree() {
+  const size_t n = size_t(nil_) + 1 + hashTableSize_;
+  std::fill(left_, left_ + n, nil_);
+  std::fill(right_, right_ + n, nil_);
+  std::fill(parent_, parent_ + n, nil_);
+  std::fill(info_, info_ + n, uint8_t(0));
+  bucketOrder_.clear();
+  cursor_ = 0;
+}
+
+void TXdBinaryTreeSorter::Clear() {
+  TXdBinaryTreeSorterAbstract::Clear();
+  InitTree();
+}
+
+bool TXdBinaryTreeSorter::Add(const uint8_t* item) {
+  TXdBinaryTreeSorterAbstract::Add(item);
+  return AddItemInTree(uint32_t(count_ - 1));
+}
+
+bool TXdBinaryTreeSorter::LinkNode(uint32_t n, uint32_t& anchor) {
+  const uint8_t* it = ItemPtr(n);
+  anchor = Anchor(Hash(it));
+  left_[n] = right_[n] = nil_;
+  uint32_t p = anchor, x = right_[anchor];
+  bool goLeft = false;
+  while (x != nil_) {
+    int keyOnly;
+    const int c = CompareFull(it, ItemPtr(x), &keyOnly);
+    if (unique_ && keyOnly == 0) return false;
+    p = x;
+    goLeft = c < 0;
+    x = goLeft ? left_[x] : right_[x];
+  }
+  parent_[n] = p;
+  if (p != anchor && goLeft)
+    left_[p] = n;
+  else
+    right_[p] = n;
+  return true;
+}
+
+bool TXdBinaryTreeSorter::AddItemInTree(uint32_t n) {
+  uint32_t anchor;
+  if (!LinkNode(n, anchor)) return false;
+  InitNode(n);
+  return true;
+}
+
+void TXdBinaryTreeSorter::Transplant(uint32_t u, uint32_t v) {
+  const uint32_t p = parent_[u];
+  if (left_[p] == u)
+    left_[p] = v;
+  else
+    right_[p] = v;
+  parent_[v] = p;  // NIL's parent is a scratch slot the red-black repair reads
+}
+
+void TXdBinaryTreeSorter::RotateLeft(uint32_t x) {
+  const uint32_t y = right_[x];
+  right_[x] = left_[y];
+  if (left_[y] != nil_) parent_[left_[y]] = x;
+  const uint32_t p = parent_[x];
+  parent_[y] = p;
+  if (left_[p] == x)
+    left_[p] = y;
+  else
+    right_[p] = y;
+  left_[y] = x;
+  parent_[x] = y;
+}
+
+void TXdBinaryTreeSorter::RotateRight(uint32_t x) {
+  const uint32_t y = left_[x];
+  left_[x] = right_[y];
+  if (right_[y] != nil_) parent_[right_[y]] = x;
+  const uint32_t p = parent_[x];
+  parent_[y] = p;
+  if (left_[p] == x)
+    left_[p] = y;
+  else
+    right_[p] = y;
+  right_[y] = x;
+  parent_[x] = y;
+}
+
+uint32_t TXdBinaryTreeSorter::Leftmost(uint32_t n) const {
+  while (left_[n] != nil_) n = left_[n];
+  return n;
+}
+
+uint32_t TXdBinaryTreeSorter::Rightmost(uint32_t n) const {
+  while (right_[n] != nil_) n = right_[n];
+  return n;
+}
+
+void TXdBinaryTreeSorter::UnlinkNode(uint32_t n, uint32_t& parentOfHole, bool& holeOnLeft,
+                                     uint32_t& child, uint8_t& removedInfo) {
+  if (left_[n] == nil_ || right_[n] == nil_) {
+    child = left_[n] == nil_ ? right_[n] : left_[n];
+    parentOfHole = parent_[n];
+    holeOnLeft = !IsAnchor(parentOfHole) && left_[parentOfHole] == n;
+    removedInfo = info_[n];
+    Transplant(n, child);
+  } else {
+    const uint32_t m = Rightmost(left_[n]);
+    removedInfo = info_[m];
+    child = left_[m];
+    if (parent_[m] == n) {
+      parentOfHole = m;
+      holeOnLeft = true;
+      parent_[child] = m;
+    } else {
+      parentOfHole = parent_[m];
+      holeOnLeft = false;
+      Transplant(m, child);
+      left_[m] = left_[n];
+      parent_[left_[m]] = m;
+    }
+    Transplant(n, m);
+    right_[m] = right_[n];
+    parent_[right_[m]] = m;
+    info_[m] = info_[n];
+  }
+  left_[n] = right_[n] = parent_[n] = nil_;
+}
+
+void TXdBinaryTreeSorter::DeleteItemFromTree(uint32_t n) {
+  if (n >= nil_ || parent_[n] == nil_) return;
+  uint32_t p, child;
+  bool onLeft;
+  uint8_t info;
+  UnlinkNode(n, p, onLeft, child, info);
+}
+
+void TXdBinaryTreeSorter::Sort() {
+  bucketOrder_.clear();
+  for (uint32_t b = 0; b < hashTableSize_; ++b)
+    if (right_[Anchor(b)] != nil_) bucketOrder_.push_back(b);
+  std::sort(bucketOrder_.begin(), bucketOrder_.end(), [this](uint32_t a, uint32_t b) {
+    return CompareFull(ItemPtr(right_[Anchor(a)]), ItemPtr(right_[Anchor(b)])) < 0;
+  });
+  int written = 0;
+  for (uint32_t b : bucketOrder_) {
+    for (uint32_t n = Leftmost(right_[Anchor(b)]); !IsAnchor(n);) {
+      sortArray_[written++] = n;
+      if (right_[n] != nil_) {
+        n = Leftmost(right_[n]);
+        continue;
+      }
+      uint32_t p = parent_[n];
+      while (!IsAnchor(p) && right_[p] == n) {
+        n = p;
+        p = parent_[p];
+      }
+      n = p;
+    }
+  }
+  count_ = written;
+}
+
+bool TXdBinaryTreeSorter::FirstSortItem() {
+  cursor_ = 0;
+  return count_ == 0;
+}
+
+bool TXdBinaryTreeSorter::NextSortItem() {
+  return ++cursor_ >= count_;
+}
+
+const uint8_t* TXdBinaryTreeSorter::GetCurrentSortItem() {
+  if (cursor_ < 0 || cursor_ >= count_) return nullptr;
+  return ItemPtr(sortArray_[cursor_]);
+}
+
+bool TXdBinaryTreeSorter::GetLastSortItem(uint32_t& n) {
+  uint32_t best = nil_;
+  for (uint32_t b = 0; b < hashTableSize_; ++b) {
+    const uint32_t root = right_[Anchor(b)];
+    if (root == nil_) continue;
+    const uint32_t m = Rightmost(root);
+    if (best == nil_ || CompareFull(ItemPtr(m), ItemPtr(best)) > 0) best = m;
+  }
+  n = best;
+  return best == nil_;
+}
+
+// ---- red-black ----
+
+TXdRedBlackTreeSorter::TXdRedBlackTreeSorter(const TXdSorterParams& params)
+    : TXdBinaryTreeSorter(params) {}
+
+bool TXdRedBlackTreeSorter::AddItemInTree(uint32_t n) {
+  uint32_t anchor;
+  if (!LinkNode(n, anchor)) return false;
+  info_[n] = kRed;
+  uint32_t z = n;
+  // Anchors and NIL are black, so the loop stops below the root.
+  while (info_[parent_[z]] == kRed) {
+    uint32_t p = parent_[z];
+    const uint32_t g = parent_[p];
+    if (p == left_[g]) {
+      const uint32_t y = right_[g];
+      if (info_[y] == kRed) {
+        info_[p] = info_[y] = kBlack;
+        info_[g] = kRed;
+        z = g;
+      } else {
+        if (z == right_[p]) {
+          z = p;
+          RotateLeft(z);
+          p = parent_[z];
+        }
+        info_[p] = kBlack;
+        info_[g] = kRed;
+        RotateRight(g);
+      }
+    } else {
+      const uint32_t y = left_[g];
+      if (info_[y] == kRed) {
+        info_[p] = info_[y] = kBlack;
+        info_[g] = kRed;
+        z = g;
+      } else {
+        if (z == left_[p]) {
+          z = p;
+          RotateRight(z);
+          p = parent_[z];
+        }
+        info_[p] = kBlack;
+        info_[g] = kRed;
+        RotateLeft(g);
+      }
+    }
+  }
+  info_[right_[anchor]] = kBlack;
+  return true;
+}
+
+void TXdRedBlackTreeSorter::DeleteItemFromTree(uint32_t n) {
+  if (n >= nil_ || parent_[n] == nil_) return;
+  uint32_t hole, x;
+  bool onLeft;
+  uint8_t removed;
+  UnlinkNode(n, hole, onLeft, x, removed);
+  if (removed != kBlack) return;
+  parent_[x] = hole;
+  bool first = true;
+  while (!IsAnchor(parent_[x]) && info_[x] == kBlack) {
+    const uint32_t p = parent_[x];
+    // x may be NIL on the first round; the side is then the one the hole was on.
+    const bool xLeft = first ? onLeft : x == left_[p];
+    first = false;
+    if (xLeft) {
+      uint32_t w = right_[p];
+      if (info_[w] == kRed) {
+        info_[w] = kBlack;
+        info_[p] = kRed;
+        RotateLeft(p);
+        w = right_[p];
+      }
+      if (info_[left_[w]] == kBlack && info_[right_[w]] == kBlack) {
+        info_[w] = kRed;
+        x = p;
+      } else {
+        if (info_[right_[w]] == kBlack) {
+          info_[left_[w]] = kBlack;
+          info_[w] = kRed;
+          RotateRight(w);
+          w = right_[p];
+        }
+        info_[w] = info_[p];
+        info_[p] = kBlack;
+        info_[right_[w]] = kBlack;
+        RotateLeft(p);
+        x = nil_;
+        break;
+      }
+    } else {
+      uint32_t w = left_[p];
+      if (info_[w] == kRed) {
+        info_[w] = kBlack;
+        info_[p] = kRed;
+        RotateRight(p);
+        w = left_[p];
+      }
+      if (info_[left_[w]] == kBlack && info_[right_[w]] == kBlack) {
+        info_[w] = kRed;
+        x = p;
+      } else {
+        if (info_[left_[w]] == kBlack) {
+          info_[right_[w]] = kBlack;
+          info_[w] = kRed;
+          RotateLeft(w);
+          w = left_[p];
+        }
+        info_[w] = info_[p];
+        info_[p] = kBlack;
+        info_[left_[w]] = kBlack;
+        RotateRight(p);
+        x = nil_;
+        break;
+      }
+    }
+  }
+  info_[x] = kBlack;
+  info_[nil_] = kBlack;
+  parent_[nil_] = nil_;
+}
+
+// ---- AVL ----
+
+TXdAVLTreeSorter::TXdAVLTreeSorter(const TXdSorterParams& params) : TXdBinaryTreeSorter(params) {}
+
+uint32_t TXdAVLTreeSorter::Rebalance(uint32_t p, bool& heightDropped) {
+  if (Bal(p) == 2) {
+    const uint32_t r = right_[p];
+    if (Bal(r) >= 0) {
+      RotateLeft(p);
+      heightDropped = Bal(r) != 0;
+      if (Bal(r) == 0) {
+        SetBal(p, 1);
+        SetBal(r, -1);
+      } else {
+        SetBal(p, 0);
+        SetBal(r, 0);
+      }
+      return r;
+    }
+    const uint32_t rl = left_[r];
+    RotateRight(r);
+    RotateLeft(p);
+    const int b = Bal(rl);
+    SetBal(p, b == 1 ? -1 : 0);
+    SetBal(r, b == -1 ? 1 : 0);
+    SetBal(rl, 0);
+    heightDropped = true;
+    return rl;
+  }
+  const uint32_t l = left_[p];
+  if (Bal(l) <= 0) {
+    RotateRight(p);
+    heightDropped = Bal(l) != 0;
+    if (Bal(l) == 0) {
+      SetBal(p, -1);
+      SetBal(l, 1);
+    } else {
+      SetBal(p, 0);
+      SetBal(l, 0);
+    }
+    return l;
+  }
+  const uint32_t lr = right_[l];
+  RotateLeft(l);
+  RotateRight(p);
+  const int b = Bal(lr);
+  SetBal(p, b == -1 ? 1 : 0);
+  SetBal(l, b == 1 ? -1 : 0);
+  SetBal(lr, 0);
+  heightDropped = true;
+  return lr;
+}
+
+bool TXdAVLTreeSorter::AddItemInTree(uint32_t n) {
+  uint32_t anchor;
+  if (!LinkNode(n, anchor)) return false;
+  SetBal(n, 0);
+  for (uint32_t x = n;;) {
+    const uint32_t p = parent_[x];
+    if (IsAnchor(p)) break;
+    const int b = Bal(p) + (x == left_[p] ? -1 : 1);
+    SetBal(p, b);
+    if (b == 0) break;
+    if (b == 1 || b == -1) {
+      x = p;
+      continue;
+    }
+    if (b != 2 && b != -2)
+      throw EXdDbfError("TXdAVLTreeSorter.AddItemInTree: Illegal range of balance factor!");
+    bool dropped;
+    Rebalance(p, dropped);
+    break;
+  }
+  return true;
+}
+
+void TXdAVLTreeSorter::DeleteItemFromTree(uint32_t n) {
+  if (n >= nil_ || parent_[n] == nil_) return;
+  uint32_t p, child;
+  bool onLeft;
+  uint8_t removed;
+  UnlinkNode(n, p, onLeft, child, removed);
+  parent_[nil_] = nil_;
+  while (!IsAnchor(p)) {
+    const int b = Bal(p) + (onLeft ? 1 : -1);
+    SetBal(p, b);
+    if (b == 1 || b == -1) break;
+    uint32_t sub = p;
+    if (b == 2 || b == -2) {
+      bool dropped;
+      sub = Rebalance(p, dropped);
+      if (!dropped) break;
+    } else if (b != 0) {
+      throw EXdDbfError("TXdAVLTreeSorter.DeleteItemFromTree: Illegal range of balance factor!");
+    }
+    const uint32_t q = parent_[sub];
+    if (IsAnchor(q)) break;
+    onLeft = left_[q] == sub;
+    p = q;
+  }
+}
+
+}  // namespace dbfengine
