@@ -6,12 +6,12 @@
 
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
-#include "platform/db/listdataset.h"
+#include "uikit/kitmemds.h"
 
 namespace {
 
 TEST(KitDBComboBoxTest, ShowsItemsAndStoresValues) {
-  TListDataSet ds;
+  TKitMemoryData ds;
   ds.FieldDefs().Add(QStringLiteral("TIPO"), ftString, 1);
   ds.Open();
   ds.AppendRecord({QStringLiteral("1")});
@@ -39,7 +39,7 @@ TEST(KitDBComboBoxTest, ShowsItemsAndStoresValues) {
 }
 
 TEST(KitDBComboBoxTest, WithoutValuesTheFieldHoldsTheItem) {
-  TListDataSet ds;
+  TKitMemoryData ds;
   ds.FieldDefs().Add(QStringLiteral("NOME"), ftString, 20);
   ds.Open();
   ds.AppendRecord({QStringLiteral("Bens")});

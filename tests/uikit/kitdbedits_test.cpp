@@ -8,7 +8,7 @@
 
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
-#include "platform/db/listdataset.h"
+#include "uikit/kitmemds.h"
 #include "widget_input.h"
 
 namespace {
@@ -41,7 +41,7 @@ class KitDBEditsTest : public ::testing::Test {
   }
   TField* F(const char* name) { return ds_.FieldByName(QString::fromLatin1(name)); }
 
-  TListDataSet ds_;
+  TKitMemoryData ds_;
   TDataSource source_{&ds_};
   QWidget form_;
   QVBoxLayout* layout_;

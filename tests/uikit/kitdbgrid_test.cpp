@@ -6,7 +6,7 @@
 
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
-#include "platform/db/listdataset.h"
+#include "uikit/kitmemds.h"
 #include "platform/ui/scoped_responder.h"
 #include "widget_input.h"
 
@@ -45,7 +45,7 @@ class KitDBGridTest : public ::testing::Test {
     kittest::MouseClick(Viewport(), grid_.CellRect(col, row).center(), Qt::LeftButton, mods);
   }
 
-  TListDataSet ds_;
+  TKitMemoryData ds_;
   TDataSource source_{&ds_};
   TKitDBGrid grid_;
 };
