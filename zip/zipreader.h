@@ -45,6 +45,7 @@ enum class TZipMessageKind {
   UnknownMethod,  // OK: "Unknown Compression Method", caption "Zip Error"
   InsertDisk,     // OK/Cancel: "Please insert disk <n> of the multi-disk set."
   MissingBlock,   // OK/Cancel: "Block file <name> not found." (OK: the file is there now)
+  ConfigFileError,  // OK: the writer could not create or write the ".zfc" file
 };
 
 class TZipReader {
