@@ -140,20 +140,31 @@ int TXdSorterAbstract::CompareChars(uint8_t a, uint8_t b) const {
 TXdQuickSorter::TXdQuickSorter(const TXdSorterParams& params) : TXdInnerSorter(params, true) {
   if (params.Unique)
     throw EXdDbfError("TXdQuickSorter.Create: TXdQuickSorter not support Unique feature!");
+  if (!params.CompareItems && !params.CompareRecNo && capacity_) {
+    if (size_t(capacity_) * sizeof(Prefixed) > 0x7FFFFFFFu)
+      throw EXdDbfError("TXdQuickSorter.Create: Capacity too large for one memory block!");
+    prefixes_ = static_cast<Prefixed*>(
+        XdDBFMemManager().GetMem(this, int(size_t(capacity_) * sizeof(Prefixed))));
+  }
 }
 
-template <class Less>
-void TXdQuickSorter::QuickSort(int l, int r, Less less) {
-  // Hoare partition around the middle item. The smaller side recurses and the larger one
-  // loops, so adversarial inputs cannot exhaust the stack; every item is distinct by the
-  // record-number tie-break, so the result does not depend on that choice.
-  uint32_t* a = sortArray_;
+TXdQuickSorter::~TXdQuickSorter() {
+  XdDBFMemManager().FreeMem(prefixes_);
+}
+
+namespace {
+
+// Hoare partition around the middle element. The smaller side recurses and the larger one
+// loops, so adversarial inputs cannot exhaust the stack; every element is distinct by the
+// record-number tie-break, so the result does not depend on that choice.
+template <class T, class Less>
+void QuickSortRange(T* a, int l, int r, Less less) {
   while (l < r) {
     int i = l, j = r;
-    const uint8_t* pivot = ItemPtr(a[(unsigned(l) + unsigned(r)) >> 1]);
+    const T pivot = a[(unsigned(l) + unsigned(r)) >> 1];
     do {
-      while (less(ItemPtr(a[i]), pivot)) ++i;
-      while (less(pivot, ItemPtr(a[j]))) --j;
+      while (less(a[i], pivot)) ++i;
+      while (less(pivot, a[j])) --j;
       if (i <= j) {
         std::swap(a[i], a[j]);
         ++i;
@@ -161,27 +172,50 @@ void TXdQuickSorter::QuickSort(int l, int r, Less less) {
       }
     } while (i <= j);
     if (j - l < r - i) {
-      if (l < j) QuickSort(l, j, less);
+      if (l < j) QuickSortRange(a, l, j, less);
       l = i;
     } else {
-      if (i < r) QuickSort(i, r, less);
+      if (i < r) QuickSortRange(a, i, r, less);
       r = j;
     }
   }
 }
 
+// The first 8 key bytes as a big-endian number, bytes after a zero byte cleared: numbers that
+// differ order exactly as the plain comparison orders their keys.
+uint64_t PlainPrefix(const uint8_t* key, unsigned keySize) {
+  uint64_t v = 0;
+  bool ended = false;
+  for (unsigned i = 0; i < 8; ++i) {
+    const uint8_t c = (i < keySize && !ended) ? key[i] : 0;
+    ended = ended || (i < keySize && key[i] == 0);
+    v = (v << 8) | c;
+  }
+  return v;
+}
+
+}  // namespace
+
 void TXdQuickSorter::Sort() {
   if (count_ <= 0) return;
-  if (!params_.CompareItems && !params_.CompareRecNo) {
-    const unsigned ks = keySize_;
-    QuickSort(0, count_ - 1, [ks](const uint8_t* x, const uint8_t* y) {
-      const int c = CompareBytes(x + kSortItemHeader, y + kSortItemHeader, ks);
-      return c < 0 || (c == 0 && SortItemRecNo(x) < SortItemRecNo(y));
+  if (!prefixes_) {
+    QuickSortRange(sortArray_, 0, count_ - 1, [this](uint32_t x, uint32_t y) {
+      return CompareFull(ItemPtr(x), ItemPtr(y)) < 0;
     });
-  } else {
-    QuickSort(0, count_ - 1,
-              [this](const uint8_t* x, const uint8_t* y) { return CompareFull(x, y) < 0; });
+    return;
   }
+  // Plain comparison: sort (prefix, item) pairs that sit together in memory, so most
+  // comparisons never touch the items; equal prefixes fall back to the whole items.
+  for (int i = 0; i < count_; ++i)
+    prefixes_[i] = {PlainPrefix(ItemPtr(sortArray_[i]) + kSortItemHeader, keySize_), sortArray_[i]};
+  const unsigned ks = keySize_;
+  QuickSortRange(prefixes_, 0, count_ - 1, [this, ks](const Prefixed& x, const Prefixed& y) {
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    const uint8_t *a = ItemPtr(x.item), *b = ItemPtr(y.item);
+    const int c = CompareBytes(a + kSortItemHeader, b + kSortItemHeader, ks);
+    return c < 0 || (c == 0 && SortItemRecNo(a) < SortItemRecNo(b));
+  });
+  for (int i = 0; i < count_; ++i) sortArray_[i] = prefixes_[i].item;
 }
 
 bool TXdQuickSorter::FirstSortItem() {

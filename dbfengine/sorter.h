@@ -179,19 +179,26 @@ class TXdInnerSorter : public TXdSorterAbstract {
   using TXdSorterAbstract::TXdSorterAbstract;
 };
 
-// Quicksort of the item numbers; items never move.
+// Quicksort of the item numbers; items never move. With the plain comparison the sort runs
+// over key prefixes kept beside the item numbers (16 more bytes per item), which keeps most
+// comparisons inside one array instead of jumping between items.
 class TXdQuickSorter : public TXdInnerSorter {
  public:
   // Raises for Unique: equal keys cannot be dropped by a sort that sees them only in pairs.
   explicit TXdQuickSorter(const TXdSorterParams& params);
+  ~TXdQuickSorter() override;
   const uint8_t* GetCurrentSortItem() override;
   void Sort() override;
   bool FirstSortItem() override;
   bool NextSortItem() override;
 
  private:
-  template <class Less>
-  void QuickSort(int l, int r, Less less);
+  // Key prefix beside its item number: with the plain comparison the sort runs over these.
+  struct Prefixed {
+    uint64_t prefix;
+    uint32_t item;
+  };
+  Prefixed* prefixes_ = nullptr;  // Capacity entries; null with a comparison from the index
   int cursor_ = 0;
 };
 

@@ -98,7 +98,7 @@ TEST(Sorters, SortItemsComeFromTheMemoryManager) {
   {
     TXdQuickSorter s(Params(100, 8, nullptr, false));
     TXdSortItem item(16);
-    EXPECT_EQ(XdDBFMemManager().Count(), before + 3);
+    EXPECT_EQ(XdDBFMemManager().Count(), before + 4);  // numbers, items, prefixes, item
   }
   EXPECT_EQ(XdDBFMemManager().Count(), before);
 }
