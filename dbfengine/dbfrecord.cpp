@@ -542,7 +542,6 @@ bool ReadFieldData(const TXdDBFFieldDef& def, const uint8_t* record, void* dest,
   const int w = def.Width();
   const char* cp = reinterpret_cast<const char*>(p);
   const TFieldType t = def.DataType();
-  if (dest) std::memset(dest, 0, NativeSize(def));
 
   if (isVfp(ctx) && def.NullBit() >= 0 && ctx.nullFlagsOffset > 0 &&
       def.NullByte() < ctx.nullFlagsLength &&
@@ -596,11 +595,8 @@ bool ReadFieldData(const TXdDBFFieldDef& def, const uint8_t* record, void* dest,
       return true;
     }
     case 'L':
-      if (p[0] == 'T') {
-        putNative<uint16_t>(dest, 1);
-        return true;
-      }
-      return p[0] == 'F';
+      putNative<uint16_t>(dest, p[0] == 'T' ? 1 : 0);
+      return p[0] == 'T' || p[0] == 'F';
     case 'M':
     case 'G':
     case 'P':

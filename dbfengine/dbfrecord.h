@@ -40,7 +40,7 @@ struct TDbfRecordContext {
 int NativeSize(const TXdDBFFieldDef& def);
 
 // Reads def out of the record into dest (NativeSize bytes); answers whether it has a value.
-// With dest null it is the null test. A null field leaves dest zero-filled.
+// With dest null it is the null test. After a null answer dest holds nothing useful.
 bool ReadFieldData(const TXdDBFFieldDef& def, const uint8_t* record, void* dest,
                    const TDbfRecordContext& ctx);
 // Writes the native value src (null: set the field to null). Raises EXdDbfError when a number

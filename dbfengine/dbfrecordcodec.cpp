@@ -50,10 +50,44 @@ bool parseInt(const char* p, size_t n, int64_t& out) {
 }
 
 bool parseFloat(const char* p, size_t n, double& out) {
-  size_t b = 0, e = n;
-  while (b < e && p[b] == ' ') ++b;
+  const char* q = p;
+  const char* const end = p + n;
+  while (q < end && *q == ' ') ++q;
+  if (q == end) return false;
+  // Fast path, one pass: plain decimal text whose digits form an integer below 2^53. That
+  // integer and the power of ten are exact doubles, so one division rounds correctly and gives
+  // the same value as the general conversion below.
+  {
+    const bool neg = *q == '-';
+    const char* digits = neg ? q + 1 : q;
+    const char* r = digits;
+    const char* dot = nullptr;
+    uint64_t m = 0;
+    for (; r < end; ++r) {
+      const unsigned d = unsigned(static_cast<unsigned char>(*r)) - '0';
+      if (d < 10) {
+        m = m * 10 + d;
+      } else if (*r == '.' && !dot) {
+        dot = r;
+      } else {
+        break;
+      }
+    }
+    const char* tail = r;
+    while (tail < end && *tail == ' ') ++tail;
+    const long count = (r - digits) - (dot ? 1 : 0);
+    const long frac = dot ? r - dot - 1 : 0;
+    if (tail == end && count > 0 && count <= 19 && m <= (uint64_t(1) << 53) && frac <= 22) {
+      static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      const double v = double(m) / kPow10[frac];
+      out = neg ? -v : v;
+      return true;
+    }
+  }
+  size_t b = size_t(q - p), e = n;
   while (e > b && p[e - 1] == ' ') --e;
-  if (b == e) return false;
   if (p[b] == '+') {
     ++b;
     if (b == e || p[b] == '-') return false;

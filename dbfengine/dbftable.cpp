@@ -44,7 +44,9 @@ class LockRelease {
 
 }  // namespace
 
-TXdDbfTable::TXdDbfTable() : dbfFieldDefs_(std::make_unique<TXdDBFFieldDefs>(version_)) {}
+TXdDbfTable::TXdDbfTable() : dbfFieldDefs_(std::make_unique<TXdDBFFieldDefs>(version_)) {
+  UpdateContext();
+}
 
 TXdDbfTable::~TXdDbfTable() {
   try {
@@ -76,6 +78,7 @@ void TXdDbfTable::SetBufferSize(int size) {
 void TXdDbfTable::SetDbfVersion(xBaseVersion version) {
   version_ = version;
   dbfFieldDefs_->SetVersion(version);
+  UpdateContext();
 }
 
 void TXdDbfTable::SetLockProtocol(LockProtocolType protocol) {
@@ -111,15 +114,13 @@ void TXdDbfTable::SetFilterText(const QString& text) {
 void TXdDbfTable::SetRangeByValues(const QString&, const QVariantList&) {}
 void TXdDbfTable::SetRangeByVariant(const QString&, const QVariant&) {}
 
-TDbfRecordContext TXdDbfTable::RecordContext() const {
-  TDbfRecordContext c;
-  c.dialect = version_;
-  c.trimCType = trimCType_;
-  c.oem = oem_;
-  c.nullFlagsOffset = dbfFieldDefs_->NullFlagsOffset;
-  c.nullFlagsLength = dbfFieldDefs_->NullFlagsLength;
-  c.autoIncAssign = autoIncAssign_;
-  return c;
+void TXdDbfTable::UpdateContext() {
+  ctx_.dialect = version_;
+  ctx_.trimCType = trimCType_;
+  ctx_.oem = oem_;
+  ctx_.nullFlagsOffset = dbfFieldDefs_->NullFlagsOffset;
+  ctx_.nullFlagsLength = dbfFieldDefs_->NullFlagsLength;
+  ctx_.autoIncAssign = false;
 }
 
 // --- open and close ---------------------------------------------------------------------
@@ -164,6 +165,7 @@ void TXdDbfTable::InternalOpen() {
     dbfFieldDefs_->SetVersion(version_);
     int nullBit = 0;
     LoadFieldDefs(*dbfFieldDefs_, st.fields, nullBit);
+    UpdateContext();
     for (int i = 0; i < dbfFieldDefs_->Count(); ++i) {
       const TXdDBFFieldDef* d = dbfFieldDefs_->Items(i);
       if (d->DataType() == ftUnknown) continue;
@@ -584,8 +586,9 @@ void TXdDbfTable::InternalPost() {
 
 void TXdDbfTable::AssignAutoIncrements(uint8_t* image) {
   const int size = DescriptorSize(version_);
-  autoIncAssign_ = true;
-  try {
+  TDbfRecordContext ctx = ctx_;
+  ctx.autoIncAssign = true;
+  {
     for (int i = 0; i < dbfFieldDefs_->Count(); ++i) {
       const TXdDBFFieldDef& d = *dbfFieldDefs_->Items(i);
       if (d.DataType() != ftAutoInc) continue;
@@ -599,13 +602,9 @@ void TXdDbfTable::AssignAutoIncrements(uint8_t* image) {
       uint8_t next[4];
       dbfcodec::putLE32(next, desc.nextAutoIncrement + step);
       WriteAt(d.OffsetHD() + (size == 48 ? 42 : 19), next, 4, "TXdDbfTable.InternalAddRecord");
-      WriteFieldData(d, image, &value, RecordContext());
+      WriteFieldData(d, image, &value, ctx);
     }
-  } catch (...) {
-    autoIncAssign_ = false;
-    throw;
   }
-  autoIncAssign_ = false;
 }
 
 void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {

@@ -63,13 +63,19 @@ class TXdDbfTable : public TDataSet {
   void SetDBFFieldDefs(const TXdDBFFieldDefs& defs) { dbfFieldDefs_->Assign(defs); }
 
   bool OEM() const { return oem_; }
-  void SetOEM(bool oem) { oem_ = oem; }
+  void SetOEM(bool oem) {
+    oem_ = oem;
+    UpdateContext();
+  }
   bool SetDeleted() const { return setDeleted_; }
   void SetSetDeleted(bool hide);  // may change while open: refreshes
   bool FastPostRecord() const { return fastPostRecord_; }
   void SetFastPostRecord(bool fast) { fastPostRecord_ = fast; }
   bool TrimCType() const { return trimCType_; }
-  void SetTrimCType(bool trim) { trimCType_ = trim; }
+  void SetTrimCType(bool trim) {
+    trimCType_ = trim;
+    UpdateContext();
+  }
   bool TrimInLocate() const { return trimInLocate_; }
   void SetTrimInLocate(bool trim) { trimInLocate_ = trim; }
   TLocateOptions LookupOptions() const { return lookupOptions_; }
@@ -97,6 +103,10 @@ class TXdDbfTable : public TDataSet {
   // The native value of a field of the record field access works on (see dbfrecord.h for the
   // layout of dest); false for null. For bulk readers that need no QVariant.
   bool GetFieldBuffer(const TXdDBFFieldDef& def, void* dest);
+  // The record image field access works on (RecordLength bytes), or null without a record.
+  const uint8_t* RecordImage() { return reinterpret_cast<const uint8_t*>(GetActiveRecordBuffer()); }
+  // The conversion settings of this table, for ReadFieldData on RecordImage().
+  const TDbfRecordContext& RecordContext() const { return ctx_; }
   // The definition a field object was bound to at open.
   static TXdDBFFieldDef* FieldDefOf(const TField& field);
 
@@ -176,7 +186,7 @@ class TXdDbfTable : public TDataSet {
   virtual void DecryptRecord(uint32_t /*recNo*/, uint8_t* /*image*/) {}
 
   // --- helpers ------------------------------------------------------------------------
-  TDbfRecordContext RecordContext() const;
+  void UpdateContext();
   static uint32_t BufferRecNo(TRecordBuffer buffer, int recordLength);
   void WriteRecordImage(uint32_t recNo, const uint8_t* image, const char* operation);
   // Leaves the window on a visible record: from the current one forward, else backward;
@@ -223,7 +233,7 @@ class TXdDbfTable : public TDataSet {
   TRecordBuffer filterBuffer_ = nullptr;  // window record under a visibility test
   TRecordBuffer evalBuffer_ = nullptr;    // set while a record is evaluated off the cursor
   TXdDBFLocks locks_;
-  bool autoIncAssign_ = false;
+  TDbfRecordContext ctx_;  // what the field conversions need, kept in step with the settings
 };
 
 }  // namespace dbfengine
