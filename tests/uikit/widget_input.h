@@ -40,9 +40,11 @@ inline void KeyClicks(QWidget* w, const QString& chars) {
 
 inline void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos,
                   Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  // A move carries the held buttons in `button` and names no button of its own.
   const Qt::MouseButtons buttons =
       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-  QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, mods);
+  const Qt::MouseButton own = type == QEvent::MouseMove ? Qt::NoButton : button;
+  QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), own, buttons, mods);
   QApplication::sendEvent(w, &e);
 }
 
