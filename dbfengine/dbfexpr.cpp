@@ -8,6 +8,8 @@
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfexprfuncs.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
 
 namespace dbfengine {
 
@@ -109,6 +111,36 @@ void RetypeConst(TDBFExprNode* c, const TDBFExprNode* other) {
 
 void TExprFieldSource::SetFieldValue(int, const TExprValue&) {
   Fail("TXdDBFExprParser.Execute: Field cannot be modified");
+}
+
+// ---- dataset fields -------------------------------------------------------------------------
+
+bool TExprDataSetSource::FindField(const std::string& upperName, TExprFieldInfo& info) const {
+  TField* f = dataSet_.FindField(AnsiToQString(upperName));
+  if (!f) return false;
+  info.index = f->Index();
+  info.dataType = f->DataType();
+  FieldSize(*f, info.width, info.decimals);
+  return true;
+}
+
+void TExprDataSetSource::FieldSize(const TField& field, int& width, int& decimals) const {
+  width = field.Size();
+  decimals = 0;
+}
+
+TField* TExprDataSetSource::FieldAt(int index) const {
+  if (index < 0 || index >= dataSet_.Fields().Count()) Fail("Field index out of range");
+  return dataSet_.Fields()[index];
+}
+
+TExprValue TExprDataSetSource::FieldValue(int index, bool) {
+  TField* f = FieldAt(index);
+  return VariantToExprValue(f->Value(), f->DataType());
+}
+
+void TExprDataSetSource::SetFieldValue(int index, const TExprValue& value) {
+  FieldAt(index)->SetValue(ExprValueToVariant(value));
 }
 
 // ---- tree -----------------------------------------------------------------------------------

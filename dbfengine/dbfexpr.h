@@ -27,6 +27,9 @@
 #include "dbfengine/dbfexprvalue.h"
 #include "platform/db/dbtypes.h"
 
+class TDataSet;
+class TField;
+
 namespace dbfengine {
 
 // What the expression reads: fields of the current record, by name. The table component
@@ -48,6 +51,25 @@ class TExprFieldSource {
   virtual TExprValue FieldValue(int index, bool asStored) = 0;
   // Default-value expressions store their result; the default refuses.
   virtual void SetFieldValue(int index, const TExprValue& value);
+};
+
+// The fields of a dataset as an expression sees them: by name, with the dataset's values of
+// the record it points at (during filtering, the record under test). Width is the field's
+// size; a table refines widths and decimals with its field definitions.
+class TExprDataSetSource : public TExprFieldSource {
+ public:
+  explicit TExprDataSetSource(::TDataSet& dataSet) : dataSet_(dataSet) {}  // borrowed
+  bool FindField(const std::string& upperName, TExprFieldInfo& info) const override;
+  TExprValue FieldValue(int index, bool asStored) override;
+  void SetFieldValue(int index, const TExprValue& value) override;
+
+ protected:
+  // Width and decimals of a field found by name; the default takes the field's size.
+  virtual void FieldSize(const ::TField& field, int& width, int& decimals) const;
+  ::TField* FieldAt(int index) const;
+
+ private:
+  ::TDataSet& dataSet_;
 };
 
 // Parser options.

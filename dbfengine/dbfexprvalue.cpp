@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
+#include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
 
 namespace dbfengine {
@@ -283,6 +285,66 @@ bool CompareValues(const TExprValue& a, const TExprValue& b, int& cmp) {
   }
   cmp = sign(a.AsFloat(), b.AsFloat());
   return true;
+}
+
+TExprValue VariantToExprValue(const QVariant& value, TFieldType type) {
+  if (value.isNull() || !value.isValid()) return TExprValue::MakeNull();
+  switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+      return TExprValue::MakeInteger(value.toLongLong());
+    case ftLargeint:
+      return TExprValue::MakeLargeInt(value.toLongLong());
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      return TExprValue::MakeFloat(value.toDouble());
+    case ftBoolean:
+      return TExprValue::MakeBoolean(value.toBool());
+    case ftDate:
+      return TExprValue::MakeDate(value.toDate());
+    case ftTime: {
+      const QTime t = value.toTime();
+      if (!t.isValid()) return TExprValue::MakeNull();
+      return TExprValue::MakeTemporal(TExprValueType::Time, t.msecsSinceStartOfDay() / 86400000.0);
+    }
+    case ftDateTime:
+    case ftTimeStamp:
+      return TExprValue::MakeDateTime(value.toDateTime());
+    case ftBlob:
+    case ftGraphic:
+    case ftBytes:
+    case ftVarBytes:
+    case ftTypedBinary:
+      return TExprValue::MakeString(value.toByteArray().toStdString());
+    default:
+      return TExprValue::MakeString(QStringToAnsi(value.toString()));
+  }
+}
+
+QVariant ExprValueToVariant(const TExprValue& value) {
+  switch (value.type) {
+    case TExprValueType::String:
+      return AnsiToQString(value.text);
+    case TExprValueType::Integer:
+    case TExprValueType::LargeInt:
+      return QVariant::fromValue<qlonglong>(value.i);
+    case TExprValueType::Float:
+      return value.f;
+    case TExprValueType::Boolean:
+      return value.b;
+    case TExprValueType::Date:
+      return DaysToDateTime(value.f).date();
+    case TExprValueType::Time:
+      return DaysToDateTime(value.f).time();
+    case TExprValueType::DateTime:
+      return DaysToDateTime(value.f);
+    default:
+      return QVariant();
+  }
 }
 
 }  // namespace dbfengine

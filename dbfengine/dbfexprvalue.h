@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/db/dbtypes.h"
+
 class QDate;
 class QDateTime;
+class QVariant;
 
 namespace dbfengine {
 
@@ -83,5 +86,9 @@ std::string FloatToStrWidth(double value, int width, int decimals);
 // equal only to Null. Returns false when the two cannot be ordered (a Null against a value);
 // cmp receives -1, 0 or 1 otherwise.
 bool CompareValues(const TExprValue& a, const TExprValue& b, int& cmp);
+
+// The dataset's field values and back; texts cross as ANSI bytes.
+TExprValue VariantToExprValue(const QVariant& value, TFieldType type);
+QVariant ExprValueToVariant(const TExprValue& value);
 
 }  // namespace dbfengine

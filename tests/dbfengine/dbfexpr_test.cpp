@@ -6,6 +6,8 @@
 #include <map>
 
 #include "dbfengine/dbferror.h"
+#include "platform/db/field.h"
+#include "platform/db/listdataset.h"
 
 using namespace dbfengine;
 
@@ -318,6 +320,44 @@ TEST_F(ExprTest, HostileTextsFailCleanly) {
   EXPECT_EQ(Value("SPACE(1000000000)").text.size(), 65535u);
   EXPECT_EQ(Value("STRZERO(1, 100000)").text.size(), 255u);
   EXPECT_THROW(Value(std::string("NAME = '\0", 9)), EXdDbfError);
+}
+
+}  // namespace
+
+namespace {
+
+// A dataset's fields serve expressions directly: filters over the rows of a list dataset.
+TEST(ExprDataSetTest, FiltersReadTheDatasetsFields) {
+  TListDataSet ds;
+  ds.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+  ds.FieldDefs().Add(QStringLiteral("NOME"), ftString, 20);
+  ds.FieldDefs().Add(QStringLiteral("DATA"), ftDate);
+  ds.Open();
+  const struct {
+    int id;
+    const char* nome;
+    QDate data;
+  } rows[] = {{1, "João", QDate(2024, 1, 5)}, {2, "Maria", QDate(2024, 2, 1)}, {3, "Ana", {}}};
+  for (const auto& r : rows) {
+    ds.Append();
+    ds.FieldByName("ID")->SetValue(r.id);
+    ds.FieldByName("NOME")->SetValue(QString::fromUtf8(r.nome));
+    if (r.data.isValid()) ds.FieldByName("DATA")->SetValue(r.data);
+    ds.Post();
+  }
+  TExprDataSetSource source(ds);
+  TXdDBFExprParser p(&source);
+  p.ParseFilterExpression(QString::fromUtf8("NOME = 'Jo*' OR (MONTH(DATA) = 2 AND ID > 1)"));
+  std::vector<int> hits;
+  for (ds.First(); !ds.Eof(); ds.Next())
+    if (p.Evaluate().AsBoolean()) hits.push_back(ds.FieldByName("ID")->AsInteger());
+  EXPECT_EQ(hits, (std::vector<int>{1, 2}));
+
+  ds.First();
+  ds.Edit();
+  p.ParseFilterExpression("ID * 10", 0, "ID", poExtSyntax | poDefaultExpr);
+  EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 10);
+  ds.Cancel();
 }
 
 }  // namespace
