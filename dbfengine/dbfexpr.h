@@ -167,6 +167,9 @@ class TXdDBFExprParser : public TXdDBFFilterExpr {
                           const std::string& fieldName = std::string(),
                           unsigned parserOptions = poExtSyntax);
   void ParseFilterExpression(const QString& text, unsigned filterOptions = 0);
+  void ParseFilterExpression(const char* text, unsigned filterOptions = 0) {
+    ParseFilterExpression(std::string(text), filterOptions);
+  }
 
   TExprValue Evaluate();
   // Key text of the current record (fixed width for fields, numbers and dates).

@@ -431,7 +431,9 @@ TExprValue TXdDBFExprParser::ExecuteOperator(TDBFExprNode* node) {
           res = x * y;
           break;
         default:
-          if (y == 0) throw EXdDbfError("Division by zero");
+          // No value, as in SQL: one record with a zero divisor must not stop a whole
+          // filtered browse (a Null compares false, so the record is left out).
+          if (y == 0) return TExprValue::MakeNull();
           res = x / y;
           break;
       }
