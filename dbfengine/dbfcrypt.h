@@ -83,6 +83,22 @@ class TXdDBFCrypt {
   void Encrypt(uint32_t context, void* buffer, int size);
   void Decrypt(uint32_t context, void* buffer, int size);
 
+  // The units of a table, with their contexts. Records: the caller passes a copy when
+  // writing, so its record buffer keeps the plain text.
+  void EncryptRecord(uint32_t recNo, uint8_t* image, int recordLength) {
+    Encrypt(recNo, image, recordLength);
+  }
+  void DecryptRecord(uint32_t recNo, uint8_t* image, int recordLength) {
+    Decrypt(recNo, image, recordLength);
+  }
+  static constexpr int kIndexPageSize = 1024;
+  void EncryptIndexPage(int64_t offset, uint8_t* page) {
+    Encrypt(static_cast<uint32_t>(offset), page, kIndexPageSize);
+  }
+  void DecryptIndexPage(int64_t offset, uint8_t* page) {
+    Decrypt(static_cast<uint32_t>(offset), page, kIndexPageSize);
+  }
+
   bool HasCipher() const { return cipher_ != nullptr; }
 
  private:

@@ -65,6 +65,14 @@ TEST(GostCryptTest, GostRoundTripsPerContextWithTail) {
   crypt.Encrypt(5 + 256, b.data(), static_cast<int>(b.size()));
   EXPECT_EQ(a, b);
   EXPECT_EQ(std::string(a.begin(), a.end()).find("SILVA"), std::string::npos);
+  crypt.DecryptRecord(5, a.data(), static_cast<int>(a.size()));
+  EXPECT_EQ(a, Bytes(record));
+
+  std::vector<uint8_t> page(TXdDBFCrypt::kIndexPageSize, 'k'), copy = page;
+  crypt.EncryptIndexPage(1024 * 7, page.data());
+  EXPECT_NE(page, copy);
+  crypt.DecryptIndexPage(1024 * 7, page.data());
+  EXPECT_EQ(page, copy);
 }
 
 TEST(GostCryptTest, XorIsItsOwnInverseAndEmptyPasswordWorks) {
