@@ -17,11 +17,16 @@ constexpr int kLevels8[] = {0, 36, 73, 109, 146, 182, 219, 255};
 
 const int* LevelTable(int levels) {
   switch (levels) {
-    case 4: return kLevels4;
-    case 6: return kLevels6;
-    case 7: return kLevels7;
-    case 8: return kLevels8;
-    default: return nullptr;
+    case 4:
+      return kLevels4;
+    case 6:
+      return kLevels6;
+    case 7:
+      return kLevels7;
+    case 8:
+      return kLevels8;
+    default:
+      return nullptr;
   }
 }
 
@@ -156,8 +161,12 @@ class Popularity {
 // ---- Median cut over a histogram of 12-bit colours (4 bits per channel) ----
 uint32_t MedianCut(const uint8_t* bgr, int rowBytes, int width, int height, uint8_t* indexes,
                    std::array<QRgb, 256>& palette) {
-  auto cellOf = [](const uint8_t* p) { return ((p[2] >> 4) << 8) | ((p[1] >> 4) << 4) | (p[0] >> 4); };
-  auto channel = [](int cell, int c) { return (cell >> (8 - 4 * c)) & 15; };  // 0 red, 1 green, 2 blue
+  auto cellOf = [](const uint8_t* p) {
+    return ((p[2] >> 4) << 8) | ((p[1] >> 4) << 4) | (p[0] >> 4);
+  };
+  auto channel = [](int cell, int c) {
+    return (cell >> (8 - 4 * c)) & 15;
+  };  // 0 red, 1 green, 2 blue
   std::vector<uint32_t> histogram(4096, 0);
   for (int y = 0; y < height; ++y) {
     const uint8_t* p = bgr + static_cast<ptrdiff_t>(y) * rowBytes;
@@ -172,7 +181,8 @@ uint32_t MedianCut(const uint8_t* bgr, int rowBytes, int width, int height, uint
   for (int c = 0; c < 4096; ++c)
     if (histogram[static_cast<size_t>(c)] != 0) cells.push_back(c);
   std::vector<Box> boxes;
-  boxes.push_back(Box{0, static_cast<int>(cells.size()),
+  boxes.push_back(Box{0,
+                      static_cast<int>(cells.size()),
                       static_cast<uint32_t>(static_cast<uint64_t>(width) * height),
                       {0, 0, 0},
                       {255, 255, 255}});
@@ -310,11 +320,13 @@ QByteArray SaveIndexed(const QImage& image, int bits) {
   std::vector<uint8_t> indexes(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      indexes[static_cast<size_t>(h - 1 - y) * w + x] = static_cast<uint8_t>(image.pixelIndex(x, y));
+      indexes[static_cast<size_t>(h - 1 - y) * w + x] =
+          static_cast<uint8_t>(image.pixelIndex(x, y));
   std::array<QRgb, 256> palette;
   palette.fill(kBlack);
   const QList<QRgb> table = image.colorTable();
-  for (int i = 0; i < table.size() && i < (1 << bits); ++i) palette[static_cast<size_t>(i)] = table[i];
+  for (int i = 0; i < table.size() && i < (1 << bits); ++i)
+    palette[static_cast<size_t>(i)] = table[i];
   return WriteIndexedBitmap(w, h, bits, palette.data(), 0, indexes.data());
 }
 
@@ -328,22 +340,32 @@ QList<QRgb> Vga16() {
 
 int NearestLevel(int levels, int value) {
   if (LevelTable(levels) == nullptr) return 0;
-  return Levels().table[static_cast<size_t>(levels)][static_cast<size_t>(std::clamp(value, 0, 255))];
+  return Levels()
+      .table[static_cast<size_t>(levels)][static_cast<size_t>(std::clamp(value, 0, 255))];
 }
 
-int BytesPerScanLine(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
+int BytesPerScanLine(int width, int bits) {
+  return ((width * bits + 31) / 32) * 4;
+}
 
 TPixelFormat GetBitmapPixelFormat(const QImage& bitmap) {
   switch (bitmap.format()) {
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: return pf1bit;
-    case QImage::Format_Indexed8: return pf8bit;
+    case QImage::Format_MonoLSB:
+      return pf1bit;
+    case QImage::Format_Indexed8:
+      return pf8bit;
     case QImage::Format_RGB888:
-    case QImage::Format_BGR888: return pf24bit;
-    case QImage::Format_RGB555: return pf15bit;
-    case QImage::Format_RGB16: return pf16bit;
-    case QImage::Format_Invalid: return pfDevice;
-    default: return bitmap.depth() == 32 ? pf32bit : pfCustom;
+    case QImage::Format_BGR888:
+      return pf24bit;
+    case QImage::Format_RGB555:
+      return pf15bit;
+    case QImage::Format_RGB16:
+      return pf16bit;
+    case QImage::Format_Invalid:
+      return pfDevice;
+    default:
+      return bitmap.depth() == 32 ? pf32bit : pfCustom;
   }
 }
 
@@ -355,13 +377,15 @@ uint32_t ReduceColors(TReductionMethod method, const uint8_t* bgr, int rowBytes,
       auto popularity = std::make_unique<Popularity>();
       return popularity->Run(bgr, rowBytes, width, height, indexes, palette);
     }
-    case rmMedianCut: return MedianCut(bgr, rowBytes, width, height, indexes, palette);
+    case rmMedianCut:
+      return MedianCut(bgr, rowBytes, width, height, indexes, palette);
     case rmFixed7x8x4:
       palette.fill(kGrey);
       for (int r = 0; r < 7; ++r)
         for (int g = 0; g < 8; ++g)
           for (int b = 0; b < 4; ++b)
-            palette[static_cast<size_t>(r * 32 + g * 4 + b)] = qRgb(kLevels7[r], kLevels8[g], kLevels4[b]);
+            palette[static_cast<size_t>(r * 32 + g * 4 + b)] =
+                qRgb(kLevels7[r], kLevels8[g], kLevels4[b]);
       MapPixels(bgr, rowBytes, width, height, indexes, [&](int, int, int r, int g, int b) {
         return static_cast<uint8_t>(lv.table[7][r] * 32 + lv.table[8][g] * 4 + lv.table[4][b]);
       });
@@ -371,7 +395,8 @@ uint32_t ReduceColors(TReductionMethod method, const uint8_t* bgr, int rowBytes,
       for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
           for (int b = 0; b < 6; ++b)
-            palette[static_cast<size_t>(r * 36 + g * 6 + b)] = qRgb(kLevels6[r], kLevels6[g], kLevels6[b]);
+            palette[static_cast<size_t>(r * 36 + g * 6 + b)] =
+                qRgb(kLevels6[r], kLevels6[g], kLevels6[b]);
       MapPixels(bgr, rowBytes, width, height, indexes, [&](int, int, int r, int g, int b) {
         return static_cast<uint8_t>(lv.table[6][r] * 36 + lv.table[6][g] * 6 + lv.table[6][b]);
       });
@@ -385,9 +410,12 @@ uint32_t ReduceColors(TReductionMethod method, const uint8_t* bgr, int rowBytes,
       }
       MapPixels(bgr, rowBytes, width, height, indexes, [](int x, int y, int r, int g, int b) {
         switch ((x + y) % 3) {
-          case 0: return static_cast<uint8_t>(r >> 2);
-          case 1: return static_cast<uint8_t>(64 + (g >> 2));
-          default: return static_cast<uint8_t>(128 + (b >> 2));
+          case 0:
+            return static_cast<uint8_t>(r >> 2);
+          case 1:
+            return static_cast<uint8_t>(64 + (g >> 2));
+          default:
+            return static_cast<uint8_t>(128 + (b >> 2));
         }
       });
       return 0;
@@ -410,10 +438,12 @@ QByteArray BitmapToDibStream(const QImage& bitmap, TPixelFormat target, TReducti
   }
   switch (target) {
     case pf1bit:
-      return SaveIndexed(bitmap.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::AvoidDither), 1);
-    case pf4bit:
       return SaveIndexed(
-          bitmap.convertToFormat(QImage::Format_Indexed8, Vga16(), Qt::ThresholdDither | Qt::AvoidDither), 4);
+          bitmap.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::AvoidDither), 1);
+    case pf4bit:
+      return SaveIndexed(bitmap.convertToFormat(QImage::Format_Indexed8, Vga16(),
+                                                Qt::ThresholdDither | Qt::AvoidDither),
+                         4);
     case pf8bit: {
       const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB888);
       const int w = rgb.width(), h = rgb.height();
@@ -430,9 +460,11 @@ QByteArray BitmapToDibStream(const QImage& bitmap, TPixelFormat target, TReducti
       }
       std::vector<uint8_t> indexes(static_cast<size_t>(w) * h);
       std::array<QRgb, 256> palette;
-      const uint32_t used = ReduceColors(method, bgr.data(), rowBytes, w, h, indexes.data(), palette);
+      const uint32_t used =
+          ReduceColors(method, bgr.data(), rowBytes, w, h, indexes.data(), palette);
       return WriteIndexedBitmap(w, h, 8, palette.data(), used, indexes.data());
     }
-    default: throw EInvalidGraphicOperation("Function not yet implemented");
+    default:
+      throw EInvalidGraphicOperation("Function not yet implemented");
   }
 }

@@ -15,14 +15,19 @@ namespace {
 // otherwise let a few bytes ask for gigabytes.
 constexpr qint64 kMaxFramePixels = qint64(1) << 26;
 
-[[noreturn]] void Fail(const char* text) { throw EInvalidGraphicOperation(text); }
-[[noreturn]] void ReadError() { Fail("Stream read error"); }
+[[noreturn]] void Fail(const char* text) {
+  throw EInvalidGraphicOperation(text);
+}
+[[noreturn]] void ReadError() {
+  Fail("Stream read error");
+}
 
 // Bounds-checked reading of the file held in memory.
 class Reader {
  public:
   explicit Reader(const QByteArray& bytes)
-      : data_(reinterpret_cast<const uint8_t*>(bytes.constData())), size_(static_cast<size_t>(bytes.size())) {}
+      : data_(reinterpret_cast<const uint8_t*>(bytes.constData())),
+        size_(static_cast<size_t>(bytes.size())) {}
   bool AtEnd() const { return pos_ >= size_; }
   size_t Left() const { return size_ - pos_; }
   uint8_t Byte() {
@@ -128,7 +133,8 @@ bool IsLoopBlock(const TExtension& e, int& repeat) {
   const QByteArray id = e.Fixed.mid(1, 11);
   if (id != "NETSCAPE2.0" && id != "ANIMEXTS1.0") return false;
   if (e.Data.isEmpty() || e.Data[0].size() < 3 || e.Data[0][0] != 1) return false;
-  repeat = std::min(30000, static_cast<uint8_t>(e.Data[0][1]) | (static_cast<uint8_t>(e.Data[0][2]) << 8));
+  repeat = std::min(30000,
+                    static_cast<uint8_t>(e.Data[0][1]) | (static_cast<uint8_t>(e.Data[0][2]) << 8));
   return true;
 }
 
@@ -242,10 +248,12 @@ void TKitGIFFrame::LoadFrame(const uint8_t* data, size_t length, size_t& pos) {
     for (const auto& e : extensions_) {
       if (e->Kind_ != TExtension::geGraphicControl || e->Fixed.size() < 5) continue;
       const uint8_t flags = static_cast<uint8_t>(e->Fixed[1]);
-      const int delay = static_cast<uint8_t>(e->Fixed[2]) | (static_cast<uint8_t>(e->Fixed[3]) << 8);
+      const int delay =
+          static_cast<uint8_t>(e->Fixed[2]) | (static_cast<uint8_t>(e->Fixed[3]) << 8);
       const int index = static_cast<uint8_t>(e->Fixed[4]);
-      transparentColor_ = ((flags & 1) && index < item_->Colors.size()) ? QColor::fromRgb(item_->Colors[index])
-                                                                      : QColor();
+      transparentColor_ = ((flags & 1) && index < item_->Colors.size())
+                              ? QColor::fromRgb(item_->Colors[index])
+                              : QColor();
       animateInterval_ = std::max(delay * 10, animateInterval_);
       disposal_ = (flags >> 2) & 7;
     }
@@ -314,7 +322,9 @@ void TKitGIFFrame::EncodeDib(const QByteArray& dib) {
   auto u16 = [&dib](int at) {
     return static_cast<uint8_t>(dib[at]) | (static_cast<uint8_t>(dib[at + 1]) << 8);
   };
-  auto u32 = [&](int at) { return static_cast<uint32_t>(u16(at)) | (static_cast<uint32_t>(u16(at + 2)) << 16); };
+  auto u32 = [&](int at) {
+    return static_cast<uint32_t>(u16(at)) | (static_cast<uint32_t>(u16(at + 2)) << 16);
+  };
   if (dib.size() < 54) Fail("GIF image encoding error");
   const int bits = u16(28);
   if (bits != 1 && bits != 4 && bits != 8) Fail("GIF image encoding error");
@@ -346,7 +356,8 @@ void TKitGIFFrame::EncodeDib(const QByteArray& dib) {
   }
   auto item = std::make_shared<TKitGIFItem>();
   const std::vector<uint8_t> raster = gif::LzwEncode(pixels.data(), width, height, width, bits);
-  item->ImageData = QByteArray(reinterpret_cast<const char*>(raster.data()), static_cast<qsizetype>(raster.size()));
+  item->ImageData = QByteArray(reinterpret_cast<const char*>(raster.data()),
+                               static_cast<qsizetype>(raster.size()));
   item->Width = width;
   item->Height = height;
   item->BitsPerPixel = frameBits;
@@ -448,7 +459,8 @@ void TKitGIFImage::ReadData(QIODevice& stream) {
   char raw[4];
   if (stream.read(raw, 4) != 4) ReadError();
   const qint64 length = static_cast<uint8_t>(raw[0]) | (static_cast<uint8_t>(raw[1]) << 8) |
-                        (static_cast<uint8_t>(raw[2]) << 16) | (qint64(static_cast<uint8_t>(raw[3])) << 24);
+                        (static_cast<uint8_t>(raw[2]) << 16) |
+                        (qint64(static_cast<uint8_t>(raw[3])) << 24);
   ReadGifStream(length, stream, true);
 }
 
@@ -518,8 +530,9 @@ void TKitGIFImage::ReadGifStream(qint64 length, QIODevice& stream, bool decodeFi
             complete = in.SubBlocks(e->Data);
             break;
           default:
-            throw EInvalidGraphicOperation(
-                QStringLiteral("Unrecognized extension block: %1").arg(label, 2, 16, QLatin1Char('0')).toStdString());
+            throw EInvalidGraphicOperation(QStringLiteral("Unrecognized extension block: %1")
+                                               .arg(label, 2, 16, QLatin1Char('0'))
+                                               .toStdString());
         }
         if (!complete) {
           separator = ';';
@@ -541,7 +554,8 @@ void TKitGIFImage::ReadGifStream(qint64 length, QIODevice& stream, bool decodeFi
       }
       if (separator == ',') {
         auto frame = std::make_unique<TKitGIFFrame>(this);
-        if (!data_->Colors.isEmpty()) frame->item_->BitsPerPixel = ColorCountToBits(data_->Colors.size());
+        if (!data_->Colors.isEmpty())
+          frame->item_->BitsPerPixel = ColorCountToBits(data_->Colors.size());
         frame->extensions_ = std::move(blocks);
         frame->LoadFrame(in.Data(), in.Size(), in.Pos());
         frames_.push_back(std::move(frame));
@@ -586,8 +600,12 @@ QByteArray TKitGIFImage::SaveToBytes() {
   return buffer.data();
 }
 
-void TKitGIFImage::SaveToStream(QIODevice& stream) { WriteGifStream(stream, false); }
-void TKitGIFImage::WriteData(QIODevice& stream) { WriteGifStream(stream, true); }
+void TKitGIFImage::SaveToStream(QIODevice& stream) {
+  WriteGifStream(stream, false);
+}
+void TKitGIFImage::WriteData(QIODevice& stream) {
+  WriteGifStream(stream, true);
+}
 
 void TKitGIFImage::WriteGifStream(QIODevice& stream, bool withLength) {
   if (frames_.empty()) Fail("No GIF Data to write");
@@ -755,5 +773,9 @@ bool TKitGIFImage::Transparent() const {
                      [](const auto& f) { return f->transparentColor_.isValid(); });
 }
 
-void TKitGIFImage::SetWidth(int) { Fail("Cannot change the Size of a GIF image"); }
-void TKitGIFImage::SetHeight(int) { Fail("Cannot change the Size of a GIF image"); }
+void TKitGIFImage::SetWidth(int) {
+  Fail("Cannot change the Size of a GIF image");
+}
+void TKitGIFImage::SetHeight(int) {
+  Fail("Cannot change the Size of a GIF image");
+}

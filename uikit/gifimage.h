@@ -6,7 +6,8 @@
 //   logical screen descriptor (7 bytes)      width, height (16-bit LE), packed, background, aspect
 //   global colour table                      3 × 2^((packed & 7) + 1) bytes when packed & 0x80
 //   then, until ";" (0x3B):
-//     "!" label blocks                       0xF9 graphic control (size 4, packed, delay, transparent,
+//     "!" label blocks                       0xF9 graphic control (size 4, packed, delay,
+//     transparent,
 //                                            0), 0x01 plain text (size 12 + 12 bytes + sub-blocks),
 //                                            0xFF application (size 11, id + auth + sub-blocks),
 //                                            0xFE comment (sub-blocks)
@@ -54,7 +55,7 @@ struct TKitGIFItem {
 struct TExtension {
   enum Kind { geGraphicControl = 0xF9, gePlainText = 0x01, geApplication = 0xFF, geComment = 0xFE };
   Kind Kind_ = geComment;
-  QByteArray Fixed;       // the fixed part as stored, starting with its block size
+  QByteArray Fixed;        // the fixed part as stored, starting with its block size
   QList<QByteArray> Data;  // one entry per data sub-block
 };
 

@@ -262,7 +262,9 @@ class StringTable {
   }
 
  private:
-  static int Hash(int32_t key) { return static_cast<int>((static_cast<uint32_t>(key) * 2654435761u) % kSlots); }
+  static int Hash(int32_t key) {
+    return static_cast<int>((static_cast<uint32_t>(key) * 2654435761u) % kSlots);
+  }
   std::array<int32_t, kSlots> keys_;
   std::array<uint16_t, kSlots> codes_{};
 };

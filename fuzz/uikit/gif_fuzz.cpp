@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   TKitGIFImage image;
   try {
-    image.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    image.LoadFromBytes(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     for (int i = 0; i < image.Count(); ++i) {
       TKitGIFFrame& frame = image.Frame(i);
       if (static_cast<int64_t>(frame.Width()) * frame.Height() <= 1 << 20) frame.Bitmap();

@@ -13,13 +13,16 @@ using namespace image_peers;
 
 namespace {
 
-int BitCount(const QByteArray& dib) { return static_cast<uint8_t>(dib[28]) | (static_cast<uint8_t>(dib[29]) << 8); }
+int BitCount(const QByteArray& dib) {
+  return static_cast<uint8_t>(dib[28]) | (static_cast<uint8_t>(dib[29]) << 8);
+}
 uint32_t ColorsUsed(const QByteArray& dib) {
   return static_cast<uint8_t>(dib[46]) | (static_cast<uint8_t>(dib[47]) << 8);
 }
 QRgb PaletteEntry(const QByteArray& dib, int i) {
   const int at = 54 + 4 * i;
-  return qRgb(static_cast<uint8_t>(dib[at + 2]), static_cast<uint8_t>(dib[at + 1]), static_cast<uint8_t>(dib[at]));
+  return qRgb(static_cast<uint8_t>(dib[at + 2]), static_cast<uint8_t>(dib[at + 1]),
+              static_cast<uint8_t>(dib[at]));
 }
 
 QImage Gradient(int w, int h) {
@@ -39,9 +42,9 @@ TEST(ColorReduceTest, BitmapFilesAreReadByQtAndIdentify) {
     TReductionMethod method;
     int bits;
   };
-  const Case cases[] = {{pf1bit, rmPopularity, 1}, {pf4bit, rmPopularity, 4},
-                        {pf8bit, rmPopularity, 8}, {pf8bit, rmMedianCut, 8},
-                        {pf8bit, rmFixed7x8x4, 8}, {pf8bit, rmFixed6x6x6, 8},
+  const Case cases[] = {{pf1bit, rmPopularity, 1},     {pf4bit, rmPopularity, 4},
+                        {pf8bit, rmPopularity, 8},     {pf8bit, rmMedianCut, 8},
+                        {pf8bit, rmFixed7x8x4, 8},     {pf8bit, rmFixed6x6x6, 8},
                         {pf8bit, rmChannelStripes, 8}, {pf8bit, rmGray, 8}};
   for (const Case& c : cases) {
     const QByteArray dib = BitmapToDibStream(picture, c.format, c.method);

@@ -89,8 +89,10 @@ TEST(GifImageTest, DecodesImageMagickFilesLikeQtsReader) {
       {"-size", "20x9", "pattern:checkerboard", "-colors", "2"},
       {"-size", "30x20", "xc:none", "-fill", "red", "-draw", "circle 15,10 15,3"},
       {"-delay", "20", "-size", "16x12", "xc:red", "xc:green", "xc:blue", "-loop", "0"},
-      {s, "4", "-delay", "5", "-size", "40x30", "plasma:", "(", "-size", "40x30", "xc:none", "-fill",
-       "blue", "-draw", "rectangle 5,5 20,20", ")", "-colors", "32", "-layers", "optimize"},
+      {s,         "4",       "-delay", "5",       "-size",
+       "40x30",   "plasma:", "(",      "-size",   "40x30",
+       "xc:none", "-fill",   "blue",   "-draw",   "rectangle 5,5 20,20",
+       ")",       "-colors", "32",     "-layers", "optimize"},
       {s, "5", "-size", "300x200", "plasma:", "+noise", "Random", "-colors", "256"},
   };
   for (const QStringList& args : cases) {
@@ -126,7 +128,8 @@ TEST(GifImageTest, EncoderOutputIsReadByQtAndIdentify) {
     QSize size;
     int colors;
   };
-  for (const Case c : {Case{{300, 200}, 256}, Case{{17, 5}, 2}, Case{{64, 64}, 16}, Case{{1, 1}, 2}}) {
+  for (const Case c :
+       {Case{{300, 200}, 256}, Case{{17, 5}, 2}, Case{{64, 64}, 16}, Case{{1, 1}, 2}}) {
     QImage indexed(c.size, QImage::Format_Indexed8);
     QList<QRgb> table;
     for (int i = 0; i < c.colors; ++i) table.append(qRgb(i * 7 % 256, 255 - i, i * 13 % 256));
@@ -140,7 +143,8 @@ TEST(GifImageTest, EncoderOutputIsReadByQtAndIdentify) {
     EXPECT_TRUE(bytes.startsWith("GIF87a"));
     QImage back = QImage::fromData(bytes, "gif");
     ASSERT_FALSE(back.isNull());
-    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), indexed.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),
+              indexed.convertToFormat(QImage::Format_RGB32));
     TKitGIFImage reread;
     reread.LoadFromBytes(bytes);
     EXPECT_EQ(reread.Frame(0).Bitmap().convertToFormat(QImage::Format_RGB32),
@@ -290,8 +294,8 @@ TEST(GifImageTest, FormDataAndCopiesShareTheHeader) {
 TEST(GifImageTest, HostileBytesNeverCrash) {
   if (!Have(kConvert)) GTEST_SKIP() << "ImageMagick convert missing";
   QTemporaryDir dir;
-  const QByteArray gif = MakeGif(dir, {"-seed", "9", "-delay", "3", "-size", "23x17", "plasma:",
-                                       "plasma:", "-colors", "40", "-interlace", "GIF"});
+  const QByteArray gif = MakeGif(dir, {"-seed", "9", "-delay", "3", "-size", "23x17",
+                                       "plasma:", "plasma:", "-colors", "40", "-interlace", "GIF"});
   ASSERT_FALSE(gif.isEmpty());
   QRandomGenerator random(7);
   int accepted = 0, refused = 0;
@@ -309,7 +313,8 @@ TEST(GifImageTest, HostileBytesNeverCrash) {
   for (int round = 0; round < 400; ++round) {
     QByteArray bytes = gif;
     for (int k = 0; k < 4; ++k)
-      bytes[random.bounded(static_cast<int>(bytes.size()))] = static_cast<char>(random.bounded(256));
+      bytes[random.bounded(static_cast<int>(bytes.size()))] =
+          static_cast<char>(random.bounded(256));
     attempt(bytes);
   }
   EXPECT_GT(accepted, 0);

@@ -13,7 +13,9 @@ namespace image_peers {
 inline const QString kConvert = QStringLiteral("/usr/bin/convert");
 inline const QString kIdentify = QStringLiteral("/usr/bin/identify");
 
-inline bool Have(const QString& program) { return QFileInfo(program).isExecutable(); }
+inline bool Have(const QString& program) {
+  return QFileInfo(program).isExecutable();
+}
 
 // Runs the peer; stdout on success, a null string when it fails.
 inline QString RunPeer(const QString& program, const QStringList& args) {
