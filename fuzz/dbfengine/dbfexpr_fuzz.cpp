@@ -18,7 +18,7 @@ class Record : public TExprFieldSource {
       const char* name;
       TFieldType type;
       int width, decimals;
-    } kFields[] = {{"NAME", ftString, 10, 0}, {"TOTAL", ftFloat, 8, 2}, {"PAID", ftBoolean, 1, 0},
+    } kFields[] = {{"NAME", ftString, 10, 0}, {"TOTAL", ftFloat, 8, 2},  {"PAID", ftBoolean, 1, 0},
                    {"DT", ftDate, 8, 0},      {"CODE", ftInteger, 6, 0}, {"BIG", ftLargeint, 12, 0},
                    {"NOTES", ftMemo, 10, 0},  {"NUL", ftString, 4, 0}};
     for (int i = 0; i < 8; ++i) {
@@ -30,14 +30,22 @@ class Record : public TExprFieldSource {
   }
   TExprValue FieldValue(int index, bool) override {
     switch (index) {
-      case 0: return TExprValue::MakeString("Ab *c");
-      case 1: return TExprValue::MakeFloat(-12.5);
-      case 2: return TExprValue::MakeBoolean(true);
-      case 3: return TExprValue::MakeDate(QDate(2024, 2, 29));
-      case 4: return TExprValue::MakeInteger(-7);
-      case 5: return TExprValue::MakeLargeInt(INT64_MIN);
-      case 6: return TExprValue::MakeString("memo");
-      default: return TExprValue::MakeNull();
+      case 0:
+        return TExprValue::MakeString("Ab *c");
+      case 1:
+        return TExprValue::MakeFloat(-12.5);
+      case 2:
+        return TExprValue::MakeBoolean(true);
+      case 3:
+        return TExprValue::MakeDate(QDate(2024, 2, 29));
+      case 4:
+        return TExprValue::MakeInteger(-7);
+      case 5:
+        return TExprValue::MakeLargeInt(INT64_MIN);
+      case 6:
+        return TExprValue::MakeString("memo");
+      default:
+        return TExprValue::MakeNull();
     }
   }
   void SetFieldValue(int, const TExprValue&) override {}
