@@ -29,7 +29,7 @@ function(orb_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE
     ORB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    ORB_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+    ORB_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

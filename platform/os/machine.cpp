@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QSysInfo>
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform::os {
@@ -59,9 +59,10 @@ double ProcessorMHz() {
 }
 
 DiskSpace DiskSpaceOf(const QString& path) {
-  const QStorageInfo info(path);
-  if (!info.isValid() || !info.isReady()) return {};
-  return {uint64_t(info.bytesTotal()), uint64_t(info.bytesAvailable())};
+  // statvfs rather than the mount table: a chroot or container may not list its own root.
+  struct statvfs st;
+  if (path.isEmpty() || ::statvfs(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {uint64_t(st.f_blocks) * st.f_frsize, uint64_t(st.f_bavail) * st.f_frsize};
 }
 
 QList<ProcessInfo> RunningProcesses() {

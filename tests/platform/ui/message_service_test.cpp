@@ -26,6 +26,13 @@ struct Capture : Responder {
   MessageReply reply{mrOk, {}};
 };
 
+// The test program answers every box by default; these tests drive the real Qt box.
+struct RealBoxes {
+  RealBoxes() { previous = SetResponder(nullptr); }
+  ~RealBoxes() { SetResponder(previous); }
+  Responder* previous;
+};
+
 QStringList Captions(const MessageRequest& r) {
   QStringList out;
   for (const MsgButton& b : r.buttons) out << b.caption;
@@ -153,6 +160,7 @@ QPushButton* ButtonNamed(QWidget* box, const QString& text) {
 }
 
 TEST(MessageServiceTest, TheQtBoxShowsWhatTheCallerGave) {
+  RealBoxes realBoxes;
   ASSERT_EQ(CurrentResponder(), nullptr);
   bool checked = false;
   WhenModal([&](QWidget* w) {
@@ -173,6 +181,7 @@ TEST(MessageServiceTest, TheQtBoxShowsWhatTheCallerGave) {
 }
 
 TEST(MessageServiceTest, EscapeOnTheQtBoxGivesTheEscapeResult) {
+  RealBoxes realBoxes;
   WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
   EXPECT_EQ(MessageDlg("x", mtConfirmation, mbYes | mbAll), mrCancel);
   WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
@@ -189,6 +198,7 @@ TEST(MessageServiceTest, EscapeOnTheQtBoxGivesTheEscapeResult) {
 }
 
 TEST(MessageServiceTest, TheQtInputAndDialogPaths) {
+  RealBoxes realBoxes;
   WhenModal([](QWidget* w) {
     auto* input = qobject_cast<QInputDialog*>(w);
     ASSERT_NE(input, nullptr);

@@ -97,8 +97,12 @@ TEST(ScopedResponderTest, ExpectationsLeftOverFailAtTheEnd) {
 }
 
 TEST(ScopedResponderTest, WithoutAHandlerAnUnexpectedBoxThrows) {
-  ScopedResponder answers;
-  EXPECT_THROW(ShowMessage("olá"), UnexpectedMessageError);
+  FailureHandler previous = SetFailureHandler({});  // the test program installs one
+  {
+    ScopedResponder answers;
+    EXPECT_THROW(ShowMessage("olá"), UnexpectedMessageError);
+  }
+  SetFailureHandler(previous);
 }
 
 TEST(ScopedResponderTest, TheGlobalHandlerServesRespondersMadeWithoutOne) {
