@@ -59,16 +59,17 @@ TXdDBFOrder::TXdDBFOrder(TXdDBFOrders& collection)
       collation_(std::make_unique<TXdCollation>()) {}
 
 TXdDBFOrder::~TXdDBFOrder() {
-  // An index bound to a vanishing order must not keep using it.
+  // No index may keep using a vanishing order: every index bound to it is closed and dropped
+  // (two indexes can name the same file), searching again after each removal.
   if (TIndexes* indexes = collection_.Indexes()) {
-    for (int i = 0; i < indexes->Count(); ++i) {
-      TIndex* index = indexes->Items(i);
-      if (index->GetIndexOrder() == this) {
-        index->Close();
-        const int at = indexes->IndexOf(index);  // Close may already have removed it
-        if (at >= 0) indexes->Delete(at);
-        break;
-      }
+    for (int guard = indexes->Count(); guard >= 0; --guard) {
+      TIndex* bound = nullptr;
+      for (int i = 0; i < indexes->Count() && !bound; ++i)
+        if (indexes->Items(i)->GetIndexOrder() == this) bound = indexes->Items(i);
+      if (!bound) break;
+      bound->Close();
+      const int at = indexes->IndexOf(bound);  // Close may already have removed it
+      if (at >= 0) indexes->Delete(at);
     }
   }
 }

@@ -91,7 +91,7 @@ uint8_t IndexKindOfBagClass(const QString& className);
 class TXdDBFOrder : public TXdIndexObject {
  public:
   explicit TXdDBFOrder(TXdDBFOrders& collection);
-  // Closes the index bound to this order and removes it from the table's indexes.
+  // Closes every index bound to this order and removes it from the table's indexes.
   ~TXdDBFOrder() override;
   TXdDBFOrder(const TXdDBFOrder&) = delete;
   TXdDBFOrder& operator=(const TXdDBFOrder&) = delete;
