@@ -87,25 +87,33 @@ class TMatcher {
   }
 
   void Slide() {
-    uint8_t* w = s_.window.get();
+    uint8_t* w = s_.window;
     std::memcpy(w, w + kWSize, kWSize);
     s_.matchStart -= kWSize;
     s_.strStart -= kWSize;
     s_.blockStart -= long(kWSize);
-    for (unsigned n = 0; n < kHashSize; ++n) {
-      unsigned m = s_.head[n];
-      s_.head[n] = uint16_t(m >= kWSize ? m - kWSize : 0);
-    }
-    for (unsigned n = 0; n < kWSize; ++n) {
-      unsigned m = s_.prev[n];
-      s_.prev[n] = uint16_t(m >= kWSize ? m - kWSize : 0);
+    SlideTable(s_.head, kHashSize);
+    SlideTable(s_.prev, kWSize);
+  }
+
+  // Every entry loses kWSize, or becomes 0 when it falls out of the window. As kWSize is the
+  // top bit of an entry, that is: keep the low 15 bits where the top bit is set. Four entries
+  // at a time.
+  static void SlideTable(uint16_t* table, unsigned count) {
+    static_assert(kWSize == 0x8000);
+    for (unsigned n = 0; n < count; n += 4) {
+      uint64_t v;
+      std::memcpy(&v, table + n, 8);
+      uint64_t top = (v >> 15) & 0x0001000100010001ull;
+      v &= top * 0x7FFF;
+      std::memcpy(table + n, &v, 8);
     }
   }
 
   // Bytes past the end of the input take part in compares; keep them the same on every run.
   void ZeroTail() {
     unsigned end = s_.strStart + s_.lookahead;
-    std::memset(s_.window.get() + end, 0, kMaxMatch + 16);
+    std::memset(s_.window + end, 0, kMaxMatch + 16);
   }
 
   void FillWindow() {
@@ -116,7 +124,7 @@ class TMatcher {
       }
       if (s_.eof) return;
       unsigned end = s_.strStart + s_.lookahead;
-      size_t n = s_.source->Read(s_.window.get() + end, kBufSize - end);
+      size_t n = s_.source->Read(s_.window + end, kBufSize - end);
       if (n == 0) {
         s_.eof = true;
         ZeroTail();
@@ -128,7 +136,7 @@ class TMatcher {
 
   unsigned LongestMatch(unsigned curMatch) {
     unsigned chain = s_.maxChain;
-    const uint8_t* w = s_.window.get();
+    const uint8_t* w = s_.window;
     const uint8_t* scan = w + s_.strStart;
     unsigned bestLen = s_.prevLength;
     unsigned nice = std::min(s_.niceMatch, s_.lookahead);
@@ -136,7 +144,7 @@ class TMatcher {
     if (s_.prevLength >= s_.goodMatch) chain >>= 2;
     uint16_t scanStart = Load16(scan);
     uint16_t scanEnd = Load16(scan + bestLen - 1);
-    const uint16_t* prev = s_.prev.get();
+    const uint16_t* prev = s_.prev;
     do {
       const uint8_t* match = w + curMatch;
       // The two bytes that end a longer match first, then the two that start it; the third
@@ -299,7 +307,7 @@ TDeflateResult TDeflater::Deflate(int level, TDeflateSource& source, TDeflateSin
   s.outLen = 0;
   s.total = 0;
   s.stored = false;
-  std::fill_n(s.head.get(), kHashSize, 0);
+  std::fill_n(s.head, kHashSize, 0);
   s.InitBlock();
 
   TMatcher(s).Run(row.lazyMethod);

@@ -138,9 +138,13 @@ struct TDeflateState {
   TDeflateState();
 
   // --- window and matcher (deflate.cpp) ---
-  std::unique_ptr<uint8_t[]> window;  // kBufSize + slack for word compares
-  std::unique_ptr<uint16_t[]> prev;   // chain link per position mod kWSize; 0 = none
-  std::unique_ptr<uint16_t[]> head;   // newest position per hash value; 0 = none
+  std::unique_ptr<uint8_t[]> windowMem;  // kBufSize + slack for word compares
+  std::unique_ptr<uint16_t[]> prevMem;
+  std::unique_ptr<uint16_t[]> headMem;
+  // Plain views of the buffers above, for the hot loops.
+  uint8_t* window;
+  uint16_t* prev;  // chain link per position mod kWSize; 0 = none
+  uint16_t* head;  // newest position per hash value; 0 = none
   TDeflateSource* source = nullptr;
   TDeflateSink* sink = nullptr;
   unsigned insH = 0;        // running hash of the next three bytes
@@ -155,10 +159,12 @@ struct TDeflateState {
   unsigned goodMatch = 0, maxLazy = 0, niceMatch = 0, maxChain = 0;
 
   // --- symbols of the current block ---
-  std::unique_ptr<uint8_t[]> lbuf;   // literal, or match length - 3
-  std::unique_ptr<uint16_t[]> dbuf;  // 0 for a literal, else the match distance
-  unsigned lastLit = 0;              // symbols in the block
-  unsigned lastDist = 0;             // matches in the block
+  std::unique_ptr<uint8_t[]> lbufMem;
+  std::unique_ptr<uint16_t[]> dbufMem;
+  uint8_t* lbuf;          // literal, or match length - 3
+  uint16_t* dbuf;         // 0 for a literal, else the match distance
+  unsigned lastLit = 0;   // symbols in the block
+  unsigned lastDist = 0;  // matches in the block
 
   // --- Huffman coding (deflatetrees.cpp) ---
   dfl::TTree<dfl::kHeapSize> ltree;

@@ -253,11 +253,16 @@ void StoredBlocks(TDeflateState& s, const uint8_t* buf, size_t len, bool last) {
 }  // namespace
 
 TDeflateState::TDeflateState()
-    : window(new uint8_t[kBufSize + kMaxMatch + 16]()),
-      prev(new uint16_t[kWSize]()),
-      head(new uint16_t[kHashSize]()),
-      lbuf(new uint8_t[kLitBufSize]),
-      dbuf(new uint16_t[kLitBufSize]) {
+    : windowMem(new uint8_t[kBufSize + kMaxMatch + 16]()),
+      prevMem(new uint16_t[kWSize]()),
+      headMem(new uint16_t[kHashSize]()),
+      window(windowMem.get()),
+      prev(prevMem.get()),
+      head(headMem.get()),
+      lbufMem(new uint8_t[kLitBufSize]),
+      dbufMem(new uint16_t[kLitBufSize]),
+      lbuf(lbufMem.get()),
+      dbuf(dbufMem.get()) {
   ldesc = {ltree.freq,  ltree.len,     ltree.code, ltree.dad, kTables.lLen,
            kExtraLBits, kLiterals + 1, kLCodes,    kMaxBits,  0};
   ddesc = {dtree.freq,  dtree.len, dtree.code, dtree.dad, kTables.dLen,
@@ -306,7 +311,7 @@ void TDeflateState::BitWindup() {
 }
 
 void TDeflateState::FlushBlock(bool last) {
-  const uint8_t* buf = blockStart >= 0 ? window.get() + blockStart : nullptr;
+  const uint8_t* buf = blockStart >= 0 ? window + blockStart : nullptr;
   uint64_t storedLen = uint64_t(long(strStart) - blockStart);
 
   if (attributes < 0) {

@@ -29,7 +29,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zip_bench list ARCHIVE\n"
                "       zip_bench extract ARCHIVE DIR [never|always|ifnewer|ifolder]\n"
-               "       zip_bench inflate ARCHIVE\n");
+               "       zip_bench inflate ARCHIVE\n"
+               "       zip_bench zip LEVEL OUT.zip PATH...\n"
+               "       zip_bench deflate LEVEL FILE...\n");
   return 2;
 }
 
@@ -203,10 +205,14 @@ int Inflate(const std::string& archive) {
 
 }  // namespace
 
+// zip and deflate (write_cmds.cpp); -1 for any other command.
+int RunWriteCommand(const std::string& cmd, int argc, char** argv);
+
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   std::string cmd = argv[1];
   try {
+    if (int rc = RunWriteCommand(cmd, argc, argv); rc >= 0) return rc;
     if (cmd == "list") return List(argv[2]);
     if (cmd == "extract" && argc >= 4) return Extract(argv[2], argv[3], argc > 4 ? argv[4] : "");
     if (cmd == "inflate") return Inflate(argv[2]);

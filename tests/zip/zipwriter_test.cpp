@@ -140,7 +140,7 @@ TEST(ZipWriter, RandomizedRoundTripThroughOurReader) {
     EXPECT_EQ(r.UnZip(), 40) << level;
     for (int i = 0; i < 40; ++i) {
       std::string rel = "/r" + std::to_string(i % 5) + "/f" + std::to_string(i);
-      ASSERT_EQ(ziptest::ReadFile(out + rel), ziptest::ReadFile(root + rel)) << level << rel;
+      ASSERT_EQ(Slurp(out + rel), Slurp(root + rel)) << level << rel;
     }
   }
 }

@@ -82,6 +82,14 @@ inline std::string Ledger(size_t lines, uint32_t seed) {
   return s;
 }
 
+// The bytes of a file, read in one piece (quicker than ziptest::ReadFile for large files).
+inline Bytes Slurp(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  Bytes b(fs::file_size(name));
+  in.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
+  return b;
+}
+
 // The bytes of a file, as text.
 inline std::string Text(const std::string& name) {
   Bytes b = ziptest::ReadFile(name);

@@ -1,0 +1,205 @@
+// Archives written into numbered block files and over "removable disks" (folders standing in
+// for disks, with a small free space): block sizes, disk numbers in the records, the joined set
+// tested by Info-ZIP, our reader over the blocks, the configuration file and cancelling.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/zip/zipwriter_testutil.h"
+#include "zip/zipexcept.h"
+#include "zip/ziprecords.h"
+#include "zip/zipwriter.h"
+
+namespace zip {
+namespace {
+
+using namespace writertest;
+using ziptest::TempDir;
+
+std::string Block(const TempDir& dir, int n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "set.%03d", n);
+  return dir.File(buf);
+}
+
+void MakeFiles(const std::string& root) {
+  for (int i = 0; i < 6; ++i)
+    Put(root + "/f" + std::to_string(i) + ".bin", Random(300 + i * 97, i));
+  Put(root + "/ledger.txt", Ledger(40, 9));
+}
+
+// Bytes of the end record at the end of a file.
+TEndCentral EndOf(const std::string& file) {
+  Bytes b = ziptest::ReadFile(file);
+  TEndCentral e;
+  e.Decode(b.data() + b.size() - kEndRecordSize);
+  return e;
+}
+
+TEST(Spanning, BlocksOfFixedSizesJoinedByInfoZip) {
+  TempDir dir;
+  std::string root = dir.File("src");
+  MakeFiles(root);
+  TZipWriter w;
+  w.SetZipName(dir.File("set.zip"));
+  w.SetRootDir(root);
+  w.PackLevel = 0;
+  w.MultiZipInfo.MultiMode = TMultiMode::mmBlocks;
+  w.MultiZipInfo.FirstBlockSize = 1000;
+  w.MultiZipInfo.BlockSize = 500;
+  w.FilesList() = {root + "/*"};
+  ASSERT_EQ(w.Zip(), 7);
+  int blocks = w.NumDisks();
+  ASSERT_GT(blocks, 3);
+  EXPECT_EQ(w.ZipName(), Block(dir, blocks)) << "ZipName names the last block";
+  EXPECT_FALSE(fs::exists(dir.File("set.zip")));
+  EXPECT_LE(fs::file_size(Block(dir, 1)), 1000u);
+  for (int n = 2; n <= blocks; ++n) EXPECT_LE(fs::file_size(Block(dir, n)), 500u) << n;
+  EXPECT_EQ(EndOf(Block(dir, blocks)).ThisDisk, blocks - 1);
+  // Every entry's local header lies whole in the block its record names.
+  for (int i = 0; i < w.GetCount(); ++i) {
+    const TZipHeaderInfo& h = w.Entry(i);
+    Bytes b = ziptest::ReadFile(Block(dir, h.DiskNumberStart + 1));
+    ASSERT_LE(h.RelativeOffsetOfLocalHeader + h.LocalSize(), b.size()) << i;
+    EXPECT_EQ(GetLE32(b.data() + h.RelativeOffsetOfLocalHeader), kLocalSignature) << i;
+  }
+
+  // Our reader over the set.
+  TZipReader r;
+  r.SetZipName(Block(dir, blocks));
+  r.ReadZip();
+  std::string out = dir.File("out");
+  fs::create_directories(out);
+  r.SetDestDir(out);
+  r.DoAll = true;
+  EXPECT_EQ(r.UnZip(), 7);
+  EXPECT_EQ(Slurp(out + "/f5.bin"), Slurp(root + "/f5.bin"));
+
+  if (!HavePeers()) GTEST_SKIP() << "no unzip, zip or python3";
+  // Info-ZIP names the parts of a split archive .z01, .z02, ... and the last one .zip.
+  std::string izip = dir.File("iz");
+  fs::create_directories(izip);
+  for (int n = 1; n < blocks; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/set.z%02d", n);
+    fs::copy_file(Block(dir, n), izip + name);
+  }
+  fs::copy_file(Block(dir, blocks), izip + "/set.zip");
+  ASSERT_TRUE(Sh("cd '" + izip + "' && " + kZip + " -s 0 set.zip --out joined.zip"));
+  EXPECT_TRUE(UnzipTest(izip + "/joined.zip"));
+  EXPECT_TRUE(PythonMatches(dir, izip + "/joined.zip", root, 7));
+}
+
+TEST(Spanning, EverythingInTheFirstBlockIsAnOrdinaryArchive) {
+  TempDir dir;
+  std::string root = dir.File("src");
+  Put(root + "/a.txt", "pequeno");
+  Put(dir.File("one.zip"), "an older file of the same name");
+  TZipWriter w;
+  w.SetZipName(dir.File("one.zip"));
+  w.SetRootDir(root);
+  w.MultiZipInfo.MultiMode = TMultiMode::mmBlocks;
+  w.MultiZipInfo.SaveZipInfoOnFirstDisk = true;
+  w.FilesList() = {root + "/a.txt"};
+  ASSERT_EQ(w.Zip(), 1);
+  EXPECT_EQ(w.ZipName(), dir.File("one.zip"));
+  EXPECT_FALSE(fs::exists(dir.File("one.001")));
+  EXPECT_FALSE(fs::exists(dir.File("one.zfc"))) << "no configuration file for one block";
+  if (HavePeers()) {
+    EXPECT_TRUE(UnzipTest(dir.File("one.zip")));
+  }
+}
+
+TEST(Spanning, ConfigurationFileHoldsTheDirectory) {
+  TempDir dir;
+  std::string root = dir.File("src");
+  MakeFiles(root);
+  TZipWriter w;
+  w.SetZipName(dir.File("set.zip"));
+  w.SetRootDir(root);
+  w.PackLevel = 0;
+  w.MultiZipInfo.MultiMode = TMultiMode::mmBlocks;
+  w.MultiZipInfo.FirstBlockSize = 1000;
+  w.MultiZipInfo.BlockSize = 700;
+  w.MultiZipInfo.SaveZipInfoOnFirstDisk = true;
+  w.FilesList() = {root + "/*"};
+  ASSERT_EQ(w.Zip(), 7);
+  EXPECT_GT(w.MultiZipInfo.SaveOnFirstDisk, 0) << "the room reserved stays in the property";
+  Bytes zfc = ziptest::ReadFile(dir.File("set.zfc"));
+  ASSERT_GT(zfc.size(), kEndRecordSize);
+  EXPECT_EQ(GetLE32(zfc.data()), kCentralSignature);
+  TEndCentral e = EndOf(dir.File("set.zfc"));
+  EXPECT_EQ(e.TotalEntries, 7);
+  EXPECT_EQ(e.ThisDisk, w.NumDisks() - 1);
+}
+
+// Folders stand for the disks of a drive with little room; the handler moves to the next one.
+struct TDisks {
+  explicit TDisks(const TempDir& d) : dir(d) {}
+  void Attach(TZipWriter& w, int refuseAt = 0) {
+    w.FreeSpace = [](const std::string&) -> int64_t { return 1200; };
+    w.OnGetNextDisk = [this, refuseAt](TZipReader*, int next, std::string& name) {
+      asked.push_back(next);
+      if (next == refuseAt) {
+        name.clear();
+        return;
+      }
+      fs::create_directories(dir.File("disk" + std::to_string(next)));
+      name = dir.File("disk" + std::to_string(next) + "/sinco.zip");
+    };
+    w.OnPrepareNextDisk = [this](TZipWriter*, int n) { prepared.push_back(n); };
+  }
+  const TempDir& dir;
+  std::vector<int> asked, prepared;
+};
+
+TEST(Spanning, SpanOverDisksAndCancel) {
+  TempDir dir;
+  std::string root = dir.File("src");
+  for (int i = 1; i <= 4; ++i) Put(root + "/sinco" + std::to_string(i) + ".txt", Random(700, i));
+  fs::create_directories(dir.File("disk1"));
+  {
+    TZipWriter w;
+    TDisks disks(dir);
+    disks.Attach(w);
+    w.SetZipName(dir.File("disk1/sinco.zip"));
+    w.SetMultiMode(TMultiMode::mmSpan);
+    w.FilesList() = {root + "/sinco1.txt", root + "/sinco2.txt", root + "/sinco3.txt",
+                     root + "/sinco4.txt"};
+    std::vector<std::string> copies;
+    w.OnStartSpanCopy = [&](TZipWriter*, const std::string& f, int64_t) { copies.push_back(f); };
+    ASSERT_EQ(w.Zip(), 4);
+    int n = w.NumDisks();
+    EXPECT_GE(n, 3);
+    EXPECT_EQ(copies.size(), 4u);
+    for (int d = 2; d <= n; ++d) {
+      EXPECT_EQ(disks.asked[size_t(d - 2)], d);
+      EXPECT_EQ(disks.prepared[size_t(d - 2)], d);
+      EXPECT_LE(fs::file_size(dir.File("disk" + std::to_string(d) + "/sinco.zip")), 1200u);
+    }
+    EXPECT_EQ(w.ZipName(), dir.File("disk1/sinco.zip")) << "ZipName is unchanged";
+  }
+  // The user refuses the third disk: the run fails, the first two disks stay, the third is
+  // never created.
+  fs::remove_all(dir.File("disk1"));
+  fs::remove_all(dir.File("disk2"));
+  fs::remove_all(dir.File("disk3"));
+  fs::create_directories(dir.File("disk1"));
+  TZipWriter w;
+  TDisks disks(dir);
+  disks.Attach(w, 3);
+  bool completed = false;
+  w.OnZipComplete = [&](TZipWriter*, int) { completed = true; };
+  w.SetZipName(dir.File("disk1/sinco.zip"));
+  w.SetMultiMode(TMultiMode::mmSpan);
+  w.FilesList() = {root + "/sinco1.txt", root + "/sinco2.txt", root + "/sinco3.txt",
+                   root + "/sinco4.txt"};
+  EXPECT_THROW(w.Zip(), EUserCanceled);
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(fs::exists(dir.File("disk1/sinco.zip")));
+  EXPECT_TRUE(fs::exists(dir.File("disk2/sinco.zip")));
+  EXPECT_FALSE(fs::exists(dir.File("disk3/sinco.zip")));
+}
+
+}  // namespace
+}  // namespace zip
