@@ -245,6 +245,8 @@ int Usage() {
 
 }  // namespace
 
+int SortCommand(long n, long mb);  // sort_cmd.cpp
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
@@ -252,6 +254,8 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == "make") return Make(args[2].toLong(), args[3]);
     if (args.size() == 3 && args[1] == "scan") return Scan(args[2]);
     if (args.size() == 3 && args[1] == "dump") return Dump(args[2]);
+    if (args.size() == 4 && args[1] == "sort")
+      return SortCommand(args[2].toLong(), args[3].toLong());
   } catch (const EDatabaseError& e) {
     std::fprintf(stderr, "dbf_bench: %s\n", qPrintable(e.Message()));
     return 1;
