@@ -99,7 +99,7 @@ void TXdDbfWindow::Last() {
   if (count_ == 0) bof_ = true;
 }
 
-bool TXdDbfWindow::Next() {
+bool TXdDbfWindow::NextSlow() {
   if (count_ == 0) {
     First();
     if (count_ == 0) return false;

@@ -45,7 +45,15 @@ class TXdDbfWindow {
 
   void First();
   void Last();
-  bool Next();   // false: EOF
+  bool Next() {  // false: EOF
+    // Within the filled slots of a window read from the start: the common step of a walk.
+    if (!fromEnd_ && slot_ >= 0 && slot_ + 1 < count_) {
+      ++slot_;
+      bof_ = eof_ = false;
+      return true;
+    }
+    return NextSlow();
+  }
   bool Prior();  // false: BOF
   // Reads the window around record n; false (and BOF and EOF) when nothing could be read.
   bool GotoRecord(uint32_t n);
@@ -73,6 +81,7 @@ class TXdDbfWindow {
   uint32_t FileRecordCount() const;
 
  private:
+  bool NextSlow();
   int FirstFilled() const { return fromEnd_ ? capacity_ - count_ : 0; }
   int LastFilled() const { return fromEnd_ ? capacity_ - 1 : count_ - 1; }
   // Reads records first.. (at most want, only whole records) into slots from firstSlot;

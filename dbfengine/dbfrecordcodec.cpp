@@ -1,14 +1,33 @@
 #include "dbfengine/dbfrecordcodec.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace dbfcodec {
 
+namespace {
+
+// First non-blank of [q, end): eight characters at a time while they are all blanks (numbers
+// are right-aligned, so most of a wide field is leading blanks).
+inline const char* skipBlanks(const char* q, const char* end) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  while (std::endian::native == std::endian::little && end - q >= 8) {
+    uint64_t w;
+    std::memcpy(&w, q, 8);
+    const uint64_t diff = w ^ kBlanks;
+    if (diff) return q + (__builtin_ctzll(diff) >> 3);
+    q += 8;
+  }
+  while (q < end && *q == ' ') ++q;
+  return q;
+}
+
+}  // namespace
+
 bool parseInt(const char* p, size_t n, int64_t& out) {
-  size_t i = 0;
-  while (i < n && p[i] == ' ') ++i;
+  size_t i = size_t(skipBlanks(p, p + n) - p);
   if (i == n) return false;
   bool neg = false;
   if (p[i] == '+' || p[i] == '-') {
@@ -52,7 +71,7 @@ bool parseInt(const char* p, size_t n, int64_t& out) {
 bool parseFloat(const char* p, size_t n, double& out) {
   const char* q = p;
   const char* const end = p + n;
-  while (q < end && *q == ' ') ++q;
+  q = skipBlanks(q, end);
   if (q == end) return false;
   // Fast path, one pass: plain decimal text whose digits form an integer below 2^53. That
   // integer and the power of ten are exact doubles, so one division rounds correctly and gives
@@ -63,15 +82,22 @@ bool parseFloat(const char* p, size_t n, double& out) {
     const char* r = digits;
     const char* dot = nullptr;
     uint64_t m = 0;
+    unsigned dots = 0;
+    // Where the point falls varies from value to value: digits and point are taken without a
+    // branch on either (conditional moves), so only the end of the text is a real branch.
     for (; r < end; ++r) {
-      const unsigned d = unsigned(static_cast<unsigned char>(*r)) - '0';
-      if (d < 10) {
-        m = m * 10 + d;
-      } else if (*r == '.' && !dot) {
-        dot = r;
-      } else {
-        break;
-      }
+      const unsigned char c = static_cast<unsigned char>(*r);
+      const unsigned d = unsigned(c) - '0';
+      const bool isDigit = d < 10;
+      const bool isDot = c == '.';
+      if (!(isDigit | isDot)) break;
+      m = isDigit ? m * 10 + d : m;
+      dot = isDot ? r : dot;
+      dots += isDot;
+    }
+    if (dots > 1) {  // two points: not a number of this shape
+      dot = nullptr;
+      r = digits;
     }
     const char* tail = r;
     while (tail < end && *tail == ' ') ++tail;
@@ -133,30 +159,45 @@ bool formatFixed(double v, char* dst, int len, int dec) {
   return true;
 }
 
-bool validDate(int y, int m, int d) {
+namespace {
+
+inline bool isLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+inline bool validDateInline(int y, int m, int d) {
   static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  int dim = days[m - 1] + (m == 2 && leap ? 1 : 0);
-  return d <= dim;
+  // Days up to 28 exist in every month: the leap-year rule is needed only beyond.
+  return d <= 28 || d <= days[m - 1] + (m == 2 && isLeap(y) ? 1 : 0);
+}
+
+inline int32_t dayNumberInline(int y, int m, int d) {
+  // Days before the year, then before the month, of the proleptic Gregorian calendar.
+  static const int cum[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const int yy = y - 1;
+  const int32_t n =
+      yy * 365 + yy / 4 - yy / 100 + yy / 400 + cum[m - 1] + (m > 2 && isLeap(y) ? 1 : 0);
+  return n + d;
+}
+
+}  // namespace
+
+bool validDate(int y, int m, int d) {
+  return validDateInline(y, m, d);
 }
 
 int32_t dayNumberOf(int y, int m, int d) {
-  // Days before the year, then before the month, of the proleptic Gregorian calendar.
-  static const int cum[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  int yy = y - 1;
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  int32_t n = yy * 365 + yy / 4 - yy / 100 + yy / 400 + cum[m - 1] + (m > 2 && leap ? 1 : 0);
-  return n + d;
+  return dayNumberInline(y, m, d);
 }
 
 bool parseDate8(const char* p, int32_t& dayNumber) {
   auto dg = [&](int i) { return int(static_cast<unsigned char>(p[i])) - '0'; };
-  int y = dg(0) * 1000 + dg(1) * 100 + dg(2) * 10 + dg(3);
-  int m = dg(4) * 10 + dg(5);
-  int d = dg(6) * 10 + dg(7);
-  if (!validDate(y, m, d)) return false;
-  dayNumber = dayNumberOf(y, m, d);
+  const int y = dg(0) * 1000 + dg(1) * 100 + dg(2) * 10 + dg(3);
+  const int m = dg(4) * 10 + dg(5);
+  const int d = dg(6) * 10 + dg(7);
+  if (!validDateInline(y, m, d)) return false;
+  dayNumber = dayNumberInline(y, m, d);
   return true;
 }
 

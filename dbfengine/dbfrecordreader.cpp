@@ -37,8 +37,13 @@ TXdDbfRecordReader::TXdDbfRecordReader(TXdDbfTable& table)
     }
     const bool hasNullBit =
         ctx_.nullFlagsOffset > 0 && d->NullBit() >= 0 && d->NullByte() < ctx_.nullFlagsLength;
+    const int index = int(plan_.size());
     plan_.push_back({d, k, d->Offset(), d->Width(),
                      hasNullBit ? ctx_.nullFlagsOffset + d->NullByte() : -1, d->NullMask()});
+    if (k == Step::Kind::Text && !hasNullBit && !ctx_.trimCType)
+      plainText_.push_back(index);
+    else
+      general_.push_back(index);
   }
 }
 
@@ -46,12 +51,6 @@ TXdDbfRecordReader::~TXdDbfRecordReader() = default;
 
 void TXdDbfRecordReader::First() {
   window_.First();
-}
-
-bool TXdDbfRecordReader::Next() {
-  while (window_.Next())
-    if (!hideDeleted_ || !RecordDeleted(window_.Current())) return true;
-  return false;
 }
 
 namespace {
@@ -106,10 +105,16 @@ void TXdDbfRecordReader::Decode(int index, TDbfFieldValue& out) const {
 
 void TXdDbfRecordReader::DecodeAll(TDbfFieldValue* out) const {
   const uint8_t* image = window_.Current();
-  const size_t n = plan_.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (int i : plainText_) {
+    const Step& s = plan_[size_t(i)];
+    out[i].text = reinterpret_cast<const char*>(image + s.offset);
+    out[i].length = s.width;
+    out[i].isNull = false;
+  }
+  for (int i : general_) {
     bool other;
-    if (!DecodeCommon(plan_[i], image, ctx_, out[i], other) && other) DecodeOther(plan_[i], out[i]);
+    if (!DecodeCommon(plan_[size_t(i)], image, ctx_, out[i], other) && other)
+      DecodeOther(plan_[size_t(i)], out[i]);
   }
 }
 

@@ -39,7 +39,11 @@ class TXdDbfRecordReader {
   TXdDbfRecordReader& operator=(const TXdDbfRecordReader&) = delete;
 
   void First();  // before the first record
-  bool Next();   // false at the end
+  bool Next() {  // false at the end
+    while (window_.Next())
+      if (!hideDeleted_ || !RecordDeleted(window_.Current())) return true;
+    return false;
+  }
 
   const uint8_t* Image() const { return window_.Current(); }
   uint32_t RecNo() const { return window_.CurrentRecNo(); }
@@ -69,6 +73,10 @@ class TXdDbfRecordReader {
   TDbfRecordContext ctx_;
   TXdDbfWindow window_;
   std::vector<Step> plan_;
+  // DecodeAll: plain text fields (no null bit, no trimming) are set in one tight loop, the
+  // rest through the general step.
+  std::vector<int> plainText_;
+  std::vector<int> general_;
   bool hideDeleted_;
 };
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -46,6 +49,56 @@ TEST(DbfRecordCodec, FloatTextIgnoresTheLocaleSeparator) {
   EXPECT_TRUE(parseFloat("1.5e3", 5, v));
   EXPECT_DOUBLE_EQ(v, 1500);
   std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// The fast paths for right-aligned text must agree with the general conversion everywhere.
+TEST(DbfRecordCodec, FloatFastPathsAgreeWithTheGeneralConversion) {
+  uint64_t seed = 12345;
+  auto rnd = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  const char alphabet[] = "0123456789 .-+e";
+  for (int i = 0; i < 200000; ++i) {
+    char text[24];
+    const int n = 1 + int(rnd() % 20);
+    if (i % 2) {
+      // well-formed right-aligned numbers of every shape
+      const int dec = int(rnd() % 6);
+      const double v = double(int64_t(rnd() % 2000000000000ull) - 1000000000000ll) /
+                       std::pow(10.0, double(rnd() % 9));
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%*.*f", n, dec, v);
+      if (std::strlen(buf) > size_t(n)) continue;
+      std::memcpy(text, buf, size_t(n));
+    } else {
+      for (int k = 0; k < n; ++k) text[k] = alphabet[rnd() % (sizeof alphabet - 1)];
+    }
+    std::string s(text, size_t(n));
+    // Reference: trim blanks, no leading "+" followed by a sign, std::strtod over the rest.
+    std::string t = s;
+    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    bool refOk = false;
+    double ref = 0;
+    if (!t.empty() && !(t[0] == '+' && (t.size() == 1 || t[1] == '-' || t[1] == '+')) &&
+        t.find_first_not_of("0123456789.-+e") == std::string::npos) {
+      std::string u = t[0] == '+' ? t.substr(1) : t;
+      char* end = nullptr;
+      errno = 0;
+      ref = std::strtod(u.c_str(), &end);
+      // Overflow is no number for the engine either; a tiny result is still one.
+      const bool range = errno == 0 || (ref != 0 && std::isfinite(ref));
+      refOk = range && end == u.c_str() + u.size() && !u.empty() && u[0] != '+' &&
+              u.find_first_of("0123456789") != std::string::npos;
+    }
+    double got = 0;
+    const bool ok = parseFloat(s.data(), s.size(), got);
+    ASSERT_EQ(ok, refOk) << "[" << s << "]";
+    if (ok) ASSERT_EQ(got, ref) << "[" << s << "]";
+  }
 }
 
 TEST(DbfRecordCodec, NumbersAreRightAlignedAndRefusedWhenTooWide) {
