@@ -106,9 +106,11 @@ void tzrRptDocumentFilter::TextOut(const TPageItem& item) {
   rec.X = ConvertX(x);
   rec.Y = ConvertY(item.Y);
   rec.ReceivedY = rec.Y;
-  const QSizeF size = TamanhoTexto(item.Font, item.Text);
-  rec.TextWidth = size.width();
-  rec.TextHeight = size.height();
+  if (MeasuresText()) {
+    const QSizeF size = TamanhoTexto(item.Font, item.Text);
+    rec.TextWidth = size.width();
+    rec.TextHeight = size.height();
+  }
   rec.Font = tzrRptFontAttrib::FromFont(item.Font, item.Color);
   rec.Background = item.Background;
   rec.Alignment = static_cast<quint8>(item.Align);

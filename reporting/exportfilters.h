@@ -81,6 +81,9 @@ class tzrRptDocumentFilter : public tzrRptExportFilter {
   virtual double ConvertY(double y) const;
   QRectF ConvertRect(const QRectF& r) const;
   virtual QString EscapeText(const QString& text) const { return text; }
+  // Whether text records carry their measured size; measuring is the dearest part of a
+  // text out, so a filter that places texts by position alone answers false.
+  virtual bool MeasuresText() const { return true; }
   virtual QString FormatNumber(double value) const;
 
   virtual void BeginJob() = 0;

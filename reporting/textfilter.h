@@ -28,6 +28,7 @@ class tzrRptTextFilter : public tzrRptDocumentFilter {
  protected:
   double ConvertX(double x) const override;  // character columns
   double ConvertY(double y) const override;  // lines
+  bool MeasuresText() const override { return false; }
   void BeginJob() override;
   void BeginPage() override;
   void TextItem(const tzrRptTextRec& rec) override;

@@ -1,17 +1,15 @@
 // report_bench text N OUT.txt
 // Runs an N-page journal-like report (a month group that starts each month on a new page,
-// detail lines, a page header with the page number) into a page set, writes the text grid
-// of every page to OUT.txt (pages separated by a form feed) and prints pages per second as
-// its last line.
+// detail lines, a page header with the page number) into a page set, exports it to OUT.txt
+// through the program's text export filter and prints pages per second as its last line.
 #include "platform/db/field.h"
 #include "platform/db/listdataset.h"
+#include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
-#include "platform/report/textgrid.h"
+#include "reporting/textfilter.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
 
@@ -89,21 +87,15 @@ int main(int argc, char** argv) {
     item->Mask = QString::fromLatin1(c.mask);
   }
 
-  QFile out(QString::fromLocal8Bit(argv[3]));
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  QElapsedTimer timer;
+  timer.start();
+  const TPageSet& set = r.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName);
+  tzrRptTextFilter filter(QString::fromLocal8Bit(argv[3]));
+  ExportPageSet(set, filter);
+  if (filter.Aborted()) {
     std::fprintf(stderr, "não foi possível criar %s\n", argv[3]);
     return 1;
   }
-  QElapsedTimer timer;
-  timer.start();
-  const TPageSet& set = r.Prepare();
-  const TTextGridMetrics m = TTextGridMetrics::ForFont(r.Font, r.Page.LeftMargin, r.Page.TopMargin);
-  QTextStream text(&out);
-  for (int p = 0; p < set.PageCount(); ++p) {
-    if (p > 0) text << '\f';
-    for (const QString& line : PageTextGrid(set.Page(p), m)) text << line << '\n';
-  }
-  text.flush();
   const double seconds = timer.nsecsElapsed() / 1e9;
   std::printf("%d páginas, %d linhas de detalhe\n", set.PageCount(), ds.RowCount());
   std::printf("%.1f pages/s\n", seconds > 0 ? set.PageCount() / seconds : 0.0);
