@@ -358,7 +358,9 @@ void TKitDBGrid::LinkActiveChanged() {
   top_ = 0;
   selected_.items_.clear();
   BuildDefaultColumns();
-  if (link_->Active()) Rebuild();
+  // Opening happens inside the caller's code (often before its AfterOpen work): the rows are
+  // read once control is back in the event loop.
+  if (link_->Active()) ScheduleRebuild();
   UpdateScrollBars();
   viewport()->update();
 }

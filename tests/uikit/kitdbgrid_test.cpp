@@ -6,8 +6,8 @@
 
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
-#include "uikit/kitmemds.h"
 #include "platform/ui/scoped_responder.h"
+#include "uikit/kitmemds.h"
 #include "widget_input.h"
 
 namespace {
@@ -203,6 +203,36 @@ TEST_F(KitDBGridTest, PersistentColumnsAndMemoGlyph) {
   EXPECT_EQ(grid_.Columns(1)->Field()->FieldName(), QStringLiteral("CODIGO"));
   grid_.ClearColumns();
   EXPECT_EQ(grid_.ColumnCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KitDBGridTest, InsertPostDeleteAndCloseKeepTheRowsInStep) {
+  ds_.MoveBy(2);
+  ds_.Insert();
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.RowCount(), 11);  // the new record shows as its own row
+  EXPECT_EQ(grid_.CurrentRow(), 2);
+  ds_.FieldByName(QStringLiteral("CODIGO"))->SetAsString(QStringLiteral("00050"));
+  ds_.Post();
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.RowCount(), 11);
+  EXPECT_EQ(CurrentCode(), QStringLiteral("00050"));
+  EXPECT_EQ(grid_.CellRect(0, grid_.CurrentRow()).isEmpty(), false);
+  ds_.Delete();
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.RowCount(), 10);
+  ds_.Close();
+  EXPECT_EQ(grid_.RowCount(), 0);
+  EXPECT_EQ(grid_.ColumnCount(), 0);
+  grid_.grab();  // paints a closed dataset
+  ds_.Open();
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.ColumnCount(), 3);
+  grid_.SetDataSource(nullptr);
+  EXPECT_EQ(grid_.RowCount(), 0);
 }
 
 }  // namespace
