@@ -329,6 +329,24 @@ int TIndex::CountMatchingKeyFields(const std::vector<QString>& keyFields, const 
   return matched;
 }
 
+void TIndex::EvaluteKeyWith(TXdIndexExpression* keyExpr, std::string& key) {
+  if (OnEvaluteKey) {
+    key.clear();
+    OnEvaluteKey(*this, key);
+  } else {
+    key = keyExpr ? keyExpr->EvaluateKey() : std::string();
+  }
+}
+
+bool TIndex::EvaluteForWith(TXdIndexExpression* forExpr) {
+  if (OnEvaluteFor) {
+    bool value = false;
+    OnEvaluteFor(*this, value);
+    return value;
+  }
+  return forExpr ? forExpr->EvaluateCondition() : true;
+}
+
 TXdDBFOrder* TIndex::DefineBagFor(const QString& indexFileName, TXdDBFIndexBag** bagOut) {
   TXdIndexTable* table = collection_.table_;
   TXdDBFIndexDefs* defs = table ? table->IndexTableDefs() : nullptr;

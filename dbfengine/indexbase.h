@@ -106,6 +106,24 @@ struct TVarRec {
   QVariant value;
 };
 
+// What an index needs of its key and FOR expressions. The expression parser serves it through
+// TXdIndexParserExpression (indexbaseexpr.h); tests and other key sources may supply their own.
+class TXdIndexExpression {
+ public:
+  virtual ~TXdIndexExpression() = default;
+  // Key bytes of the current record.
+  virtual std::string EvaluateKey() = 0;
+  // 32-bit hash of the key last evaluated (the sort item's HashCode during builds).
+  virtual uint32_t KeyHashCode() const = 0;
+  // The FOR condition of the current record.
+  virtual bool EvaluateCondition() = 0;
+  // Field names the expression references, in expression order.
+  virtual std::vector<QString> FieldReferences() const = 0;
+  // The key built from given values instead of the record ("A;B" names values by position).
+  virtual std::string KeyFromValues(const QString& fieldNames, const QVariantList& values) = 0;
+  virtual int KeyLength() const = 0;
+};
+
 // What an index needs of its table. The table component implements it.
 class TXdIndexTable {
  public:
@@ -381,6 +399,10 @@ class TIndex : public TXdIndexObject {
   // anywhere in the upper-cased ";"-list, up to the first that does not.
   static int CountMatchingKeyFields(const std::vector<QString>& keyFields, const QString& fieldList,
                                     int& keyFieldCount);
+  // Operations 33 and 35 over an expression: the event when assigned, else the expression
+  // (no key expression: empty key; no FOR expression: every record qualifies).
+  void EvaluteKeyWith(TXdIndexExpression* keyExpr, std::string& key);
+  bool EvaluteForWith(TXdIndexExpression* forExpr);
   // Operation 10 for a format with one order per file: finds the bag (by BagName, else the
   // file name without folder and extension, case-insensitive) in the table's definitions or
   // creates it, makes sure it has one order and binds to it. A new order takes this index's
