@@ -366,5 +366,56 @@ TEST(ZipWriter, SetPathnameIsWrittenByTheNextZip) {
   EXPECT_TRUE(UnzipTest(archive));
 }
 
+TEST(ZipWriter, DisposeDeletesSourcesOnlyAfterSuccess) {
+  TempDir dir;
+  std::string root = dir.File("src");
+  Put(root + "/a.txt", "a");
+  Put(root + "/b.txt", "b");
+  TZipWriter w;
+  Prepare(w, dir.File("d.zip"), root);
+  w.Dispose = true;
+  w.OnDisposeFile = [](TZipWriter*, const std::string& f, bool& skip) {
+    skip = ExtractFileName(f) == "b.txt";
+  };
+  w.FilesList() = {root + "/a.txt", root + "/b.txt"};
+  ASSERT_EQ(w.Zip(), 2);
+  EXPECT_FALSE(fs::exists(root + "/a.txt"));
+  EXPECT_TRUE(fs::exists(root + "/b.txt"));
+
+  // A failed run deletes nothing.
+  Put(root + "/c.txt", Ledger(2000, 3));
+  TZipWriter f;
+  Prepare(f, dir.File("e.zip"), root);
+  f.Dispose = true;
+  f.OnFilePercentDone = [&f](TZipReader*, int) { f.CancelTheOperation(); };
+  f.FilesList() = {root + "/c.txt"};
+  EXPECT_THROW(f.Zip(), EUserCanceled);
+  EXPECT_TRUE(fs::exists(root + "/c.txt"));
+}
+
+// Names go into the archive in the OEM code page, whose bytes are fewer than the UTF-8 text.
+TEST(ZipWriter, AccentedNamesKeepTheirLength) {
+  TempDir dir;
+  std::string root = dir.File("src");
+  const std::string name = "Relat\xC3\xB3rio a\xC3\xA7\xC3\xA3o.txt";  // "Relatório ação.txt"
+  Put(root + "/pasta/" + name, "conteúdo");
+  std::string archive = dir.File("acc.zip");
+  TZipWriter w;
+  Prepare(w, archive, root);
+  w.FilesList() = {root + "/pasta/" + name};
+  ASSERT_EQ(w.Zip(), 1);
+  TZipReader r;
+  r.SetZipName(archive);
+  r.ReadZip();
+  EXPECT_EQ(Names(r), std::vector<std::string>{"pasta/" + name});
+  if (!HavePeers()) GTEST_SKIP() << "no unzip, zip or python3";
+  EXPECT_TRUE(UnzipTest(archive));
+  std::ofstream(dir.File("n.py"))
+      << "import sys, zipfile\n"
+         "n = zipfile.ZipFile(sys.argv[1]).namelist()[0].encode('cp437').decode('cp850')\n"
+         "sys.exit(0 if n == 'pasta/Relat\\u00f3rio a\\u00e7\\u00e3o.txt' else 1)\n";
+  EXPECT_TRUE(Sh(std::string(ziptest::kPython) + " '" + dir.File("n.py") + "' '" + archive + "'"));
+}
+
 }  // namespace
 }  // namespace zip
