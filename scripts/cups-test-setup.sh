@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Prepares the local CUPS scheduler for the printing tests (run as root; installs nothing):
 # starts cupsd when it is not running, installs the "capture" backend, which copies each job
-# to the file named in its device URI, and adds two raw queues:
-#   ORB_RAW  capture:/tmp/orb-cups/raw.out   raw jobs of the direct print mode
-#   ORB_PDF  capture:/tmp/orb-cups/pdf.out   normal prints (Qt hands CUPS a PDF, kept as is)
+# to the file named in its device URI, and adds raw queues, one per test program so that
+# tests running side by side do not share a capture file:
+#   ORB_RAWJOB  capture:/tmp/orb-cups/rawjob.out  raw jobs of platform/print's tests
+#   ORB_RAW     capture:/tmp/orb-cups/raw.out     the direct print mode of the print dialog
+#   ORB_PDF     capture:/tmp/orb-cups/pdf.out     normal prints (Qt hands CUPS a PDF, kept as is)
 # Without cups the script does nothing and the tests skip.
 set -euo pipefail
 
@@ -32,13 +34,15 @@ fi
 out="${DEVICE_URI#capture:}"
 tmp="$out.part"
 if [ -n "$6" ]; then cat "$6" > "$tmp"; else cat > "$tmp"; fi || exit 1
+chmod 0644 "$tmp"
 mv "$tmp" "$out"
 exit 0
 SH
 chmod 0755 "$backend"
 
+lpadmin -p ORB_RAWJOB -E -v capture:/tmp/orb-cups/rawjob.out -m raw 2>/dev/null
 lpadmin -p ORB_RAW -E -v capture:/tmp/orb-cups/raw.out -m raw 2>/dev/null
 lpadmin -p ORB_PDF -E -v capture:/tmp/orb-cups/pdf.out -m raw 2>/dev/null
-cupsenable ORB_RAW ORB_PDF
-cupsaccept ORB_RAW ORB_PDF
-echo "cups-test-setup: queues ORB_RAW and ORB_PDF ready"
+cupsenable ORB_RAWJOB ORB_RAW ORB_PDF
+cupsaccept ORB_RAWJOB ORB_RAW ORB_PDF
+echo "cups-test-setup: queues ORB_RAWJOB, ORB_RAW and ORB_PDF ready"

@@ -30,6 +30,7 @@ inline QByteArray WaitForCapture(const QString& path, int seconds = 60) {
   return QByteArray();
 }
 
+// One queue per test program (scripts/cups-test-setup.sh): these are the print dialog's.
 inline const QString kRawQueue = QStringLiteral("ORB_RAW");
 inline const QString kRawCapture = QStringLiteral("/tmp/orb-cups/raw.out");
 inline const QString kPdfQueue = QStringLiteral("ORB_PDF");

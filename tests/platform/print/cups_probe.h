@@ -30,7 +30,5 @@ inline QByteArray WaitForCapture(const QString& path, int seconds = 60) {
   return QByteArray();
 }
 
-inline const QString kRawQueue = QStringLiteral("ORB_RAW");
-inline const QString kRawCapture = QStringLiteral("/tmp/orb-cups/raw.out");
-inline const QString kPdfQueue = QStringLiteral("ORB_PDF");
-inline const QString kPdfCapture = QStringLiteral("/tmp/orb-cups/pdf.out");
+inline const QString kRawJobQueue = QStringLiteral("ORB_RAWJOB");
+inline const QString kRawJobCapture = QStringLiteral("/tmp/orb-cups/rawjob.out");

@@ -63,21 +63,21 @@ TEST(RawPrintJobTest, DestinationsThatCannotTakeAJobFailToOpen) {
 }
 
 TEST(RawPrintJobCupsTest, ARawJobArrivesByteForByte) {
-  if (!CupsQueueReady(kRawQueue))
-    GTEST_SKIP() << "no CUPS scheduler with queue ORB_RAW (scripts/cups-test-setup.sh)";
-  QFile::remove(kRawCapture);
+  if (!CupsQueueReady(kRawJobQueue))
+    GTEST_SKIP() << "no CUPS scheduler with queue ORB_RAWJOB (scripts/cups-test-setup.sh)";
+  QFile::remove(kRawJobCapture);
   QByteArray bytes;
   for (int i = 0; i < 256; ++i) bytes += char(i);
   bytes += bytes;
   TRawPrintJob job;
-  ASSERT_TRUE(job.Open(kRawQueue, QString(), QStringLiteral("teste raw")))
+  ASSERT_TRUE(job.Open(kRawJobQueue, QString(), QStringLiteral("teste raw")))
       << job.ErrorString().toStdString();
   ASSERT_TRUE(job.StartPage());
   ASSERT_TRUE(job.Write(bytes.left(100)));
   ASSERT_TRUE(job.Write(bytes.mid(100)));
   ASSERT_TRUE(job.EndPage());
   ASSERT_TRUE(job.Close()) << job.ErrorString().toStdString();
-  EXPECT_EQ(WaitForCapture(kRawCapture), bytes);
+  EXPECT_EQ(WaitForCapture(kRawJobCapture), bytes);
 }
 
 }  // namespace
