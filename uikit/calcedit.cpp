@@ -419,6 +419,7 @@ TCalcButton::TCalcButton(int kind, QWidget* parent) : TKitSpeedButton(parent), k
   setPalette(pal);
   QFont f = font();
   f.setBold(true);
+  f.setPointSize(8);  // the keys are 21 pixels wide
   setFont(f);
 }
 

@@ -64,6 +64,8 @@ class TCustomNumEdit : public TCustomComboEdit {
  protected:
   virtual void ShowValueInText();
   virtual QString DefaultNumFormat() const { return QStringLiteral(",0.##"); }
+  QPixmap DefaultButtonGlyph() const override { return KitEditGlyph(QStringLiteral("CEDITBMP")); }
+  int DefaultNumGlyphs() const override { return 2; }
   virtual bool AcceptsChar(QChar key);
   virtual void SyncCalculator() {}
   void RegroupEditText();
@@ -187,7 +189,5 @@ class TKitCustomCalcEdit : public TCustomNumEdit {
   void ApplyCalcSettings(int precision, bool beepOnError);
 
  protected:
-  QPixmap DefaultButtonGlyph() const override { return KitEditGlyph(QStringLiteral("CEDITBMP")); }
-  int DefaultNumGlyphs() const override { return 2; }
   void SyncCalculator() override;
 };
