@@ -90,6 +90,28 @@ TEST(Spanning, BlocksOfFixedSizesJoinedByInfoZip) {
   EXPECT_TRUE(PythonMatches(dir, izip + "/joined.zip", root, 7));
 }
 
+// Stored files "a.bin" and "b.bin": local headers of 35 bytes. A first block that leaves exactly
+// 35 bytes after a's data cannot take b's header; one more byte can.
+TEST(Spanning, LocalHeaderEndingAtTheBlockEndStartsTheNextBlock) {
+  for (int spare : {0, 1}) {
+    TempDir dir;
+    std::string root = dir.File("src");
+    Put(root + "/a.bin", Random(400, 1));
+    Put(root + "/b.bin", Random(10, 2));
+    TZipWriter w;
+    w.SetZipName(dir.File("set.zip"));
+    w.PackLevel = 0;
+    w.MultiZipInfo.MultiMode = TMultiMode::mmBlocks;
+    w.MultiZipInfo.FirstBlockSize = 35 + 400 + 35 + spare;
+    w.MultiZipInfo.BlockSize = 1000;
+    w.FilesList() = {root + "/a.bin", root + "/b.bin"};
+    ASSERT_EQ(w.Zip(), 2);
+    const TZipHeaderInfo& b = w.Entry(1);
+    EXPECT_EQ(b.DiskNumberStart, spare ? 0 : 1) << spare;
+    EXPECT_EQ(b.RelativeOffsetOfLocalHeader, spare ? 435u : 0u) << spare;
+  }
+}
+
 TEST(Spanning, EverythingInTheFirstBlockIsAnOrdinaryArchive) {
   TempDir dir;
   std::string root = dir.File("src");
