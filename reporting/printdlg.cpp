@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -95,6 +96,9 @@ void TfrmZRPrintdlg::BuildForm() {
   else
     btnpreview->setEnabled(report_ != nullptr);
 
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{rbTudo, SedtFinal, RBnormal, RBRapido, RBdireto})
+    w->installEventFilter(this);
   connect(btnprint, &QPushButton::clicked, this, &TfrmZRPrintdlg::btnprintClick);
   connect(btnpreview, &QPushButton::clicked, this, &TfrmZRPrintdlg::btnpreviewClick);
   connect(btncancelar, &QPushButton::clicked, this, &TfrmZRPrintdlg::btncancelarClick);
@@ -347,6 +351,31 @@ void TfrmZRPrintdlg::btnprintClick() {
       w->setEnabled(false);
   printed_ = ImprimeRelatorio();
   done(printed_ ? mrImprimir : mrCancelar);
+}
+
+void TfrmZRPrintdlg::rbTudoKeyPress() {
+  SedtCopias->setFocus();
+}
+void TfrmZRPrintdlg::RBnormalKeyPress() {
+  btnprint->setFocus();
+}
+
+bool TfrmZRPrintdlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // Enter moves on instead of pressing the default button.
+      if (watched == rbTudo || watched == SedtFinal) {
+        rbTudoKeyPress();
+        return true;
+      }
+      if (watched == RBnormal || watched == RBRapido || watched == RBdireto) {
+        RBnormalKeyPress();
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmZRPrintdlg::Warn(const QString& text, const QString& caption) {

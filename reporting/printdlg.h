@@ -91,6 +91,12 @@ class TfrmZRPrintdlg : public QDialog {
   void btnprintClick();
   void btnpreviewClick();
   void btncancelarClick();
+  // Enter in "Tudo" or the last page moves to the copies; on a mode button, to "Imprimir".
+  void rbTudoKeyPress();
+  void RBnormalKeyPress();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildForm();

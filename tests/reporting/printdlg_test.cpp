@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,6 +134,14 @@ TEST_F(PrintDlgTest, SmallHandlers) {
   d->deslocamentoExit();  // within range: no box
   EXPECT_EQ(d->deslocamento->value(), -10);
 
+  // Enter moves the focus on instead of printing.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(d->rbTudo, &enter);
+  EXPECT_EQ(d->focusWidget(), d->SedtCopias);
+  QCoreApplication::sendEvent(d->RBRapido, &enter);
+  EXPECT_EQ(d->focusWidget(), d->btnprint);
+  EXPECT_EQ(d->result(), 0);
+
   d->btnpreviewClick();
   EXPECT_EQ(d->result(), TfrmZRPrintdlg::mrVisualizar);
   d->btncancelarClick();
@@ -162,6 +172,14 @@ TEST_F(PrintDlgTest, PrintAtOnceInDirectModeUsesTheCondensedFlagForBoth) {
   const QByteArray bytes = ReadAll(TfrmZRPrintdlg::PrintToFile);
   EXPECT_TRUE(bytes.startsWith(DirectStartSequence() + DirectLinePrefix(true, true)));
   EXPECT_EQ(fixture.r.Page.BottomMargin, 100);  // 20 mm only for the run
+}
+
+TEST_F(PrintDlgTest, QuickModePrintsInTheDeviceFontAndLeavesTheReport) {
+  TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 1, 9, 0, 1, true, &fixture.r, nullptr);
+  EXPECT_TRUE(d.Printed());
+  EXPECT_TRUE(ReadAll(TfrmZRPrintdlg::PrintToFile).startsWith("%PDF"));
+  for (const TPageItem& item : fixture.r.PageSet()->Page(0).Items)
+    EXPECT_EQ(item.Font.family(), QStringLiteral("Courier New"));
 }
 
 TEST_F(PrintDlgTest, QuickModeWithoutDeviceFontsIsRefused) {

@@ -89,8 +89,11 @@ TEST_F(TextFilterTest, AlignmentAndOverwriting) {
   AddText(set.Page(0), 1, 2, QStringLiteral("xyz"));
   // Past the line's end the text is appended.
   AddText(set.Page(0), 79, 3, QStringLiteral("fim!"));
+  // A centred text of 4 about column 20 starts at column 20 - 2 + 1.
+  AddText(set.Page(0), 20, 4, QStringLiteral("meio"), TTextAlign::Center);
   const QList<QByteArray> rows = Rows(set);
-  ASSERT_EQ(rows.size(), 4);
+  ASSERT_EQ(rows.size(), 5);
+  EXPECT_EQ(rows[3].indexOf("meio"), 18);
   EXPECT_EQ(rows[0].indexOf("12345678"), 31);
   EXPECT_EQ(rows[1], "xyzDEFGH");
   EXPECT_EQ(rows[2].indexOf("fim!"), 78);
