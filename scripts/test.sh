@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# Printing tests use a local CUPS scheduler; they skip when it cannot run here.
+if [ "$(id -u)" = 0 ]; then
+  bash scripts/cups-test-setup.sh || echo "CUPS não preparado: os testes de impressão serão pulados"
+fi
 export QT_QPA_PLATFORM=offscreen
 for preset in ${ORB_PRESETS:-release asan}; do
   echo "== $preset"
