@@ -142,7 +142,7 @@ void TXdDbfTable::InternalOpen() {
     throw EXdDbfError("TXdDbfTable.InternalOpen: Open error " + quoted(fileName_));
 
   try {
-    TDbfStructure st = ReadDbfStructure(proxy_, fileName_);
+    TDbfStructure st = ReadStructure();
     header_ = st.header;
     tableFlag_.SetTableFlag(header_.tableFlags);
     version_ = st.version.dialect;
@@ -199,6 +199,20 @@ void TXdDbfTable::InternalOpen() {
     CloseLobHandler();
     proxy_.Close();
     throw;
+  }
+}
+
+// Another writer may append while the structure is read: its new header count can then be
+// read against the file size taken before its record landed. A structure refused while the
+// file grew is read again.
+TDbfStructure TXdDbfTable::ReadStructure() {
+  for (int attempt = 0;; ++attempt) {
+    const int64_t before = proxy_.Size();
+    try {
+      return ReadDbfStructure(proxy_, fileName_);
+    } catch (const EXdDbfError&) {
+      if (attempt >= 20 || proxy_.Size() == before) throw;
+    }
   }
 }
 

@@ -197,6 +197,7 @@ class TXdDbfTable : public TDataSet {
 
  private:
   void ReleaseOpenState();
+  TDbfStructure ReadStructure();
   void WriteAt(int64_t pos, const void* data, int64_t size, const char* operation);
   void AssignAutoIncrements(uint8_t* image);
   void WriteEndMark();

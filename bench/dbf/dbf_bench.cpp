@@ -1,6 +1,6 @@
 // dbf_bench: speed of the DBF table component on a table shaped like the month entry file CGLA.
 //
-//   dbf_bench make N FILE   creates FILE with N entries of varied values
+//   dbf_bench make N FILE   creates FILE with N entries of varied values, every 97th deleted
 //   dbf_bench scan FILE     reads FILE in file order decoding every field, and reads its raw
 //                           bytes, and prints records/s and MB/s of both and their ratio
 //   dbf_bench dump FILE     prints the records as CSV ("*" in the first column for deleted ones)
@@ -80,7 +80,7 @@ int Make(long n, const QString& file) {
     for (int w = 0; w < words_n; ++w) hist += QString(words[rnd() % 15]) + ' ';
     hist += QString::number(long(rnd() % 100000));
     fields[0]->SetAsString(Zero(i % 99999 + 1, 5));
-    fields[1]->SetAsString(Zero(doc % 99999 + 1, 5));
+    fields[1]->SetAsString(Zero((doc - 1) % 99999 + 1, 5));
     fields[2]->SetAsDate(month.addDays(long(rnd() % 31)));
     fields[3]->SetAsString(i % 7 == 0 ? Zero(long(rnd() % 500), 5) : QString("00000"));
     if (debit) fields[4]->SetAsString("1" + Zero(long(rnd() % 1000000000000ll), 12));
@@ -95,6 +95,11 @@ int Make(long n, const QString& file) {
     if (i % 11 == 0) fields[13]->SetAsString("X");
     if (i % 5 == 0) fields[14]->SetAsString("S");
     t.Post();
+  }
+  // Some entries deleted, as in a month that was edited.
+  for (long r = 97; r <= n; r += 97) {
+    t.SetRecNo(int(r));
+    t.Delete();
   }
   t.Close();
   std::printf("%ld records written to %s\n", n, qPrintable(file));

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <set>
 
 #include "dbfengine/dbferror.h"
@@ -441,6 +442,9 @@ TEST(DbfTable, ConcurrentAppendsUnderEveryLockProtocol) {
             t.Post();
           }
           t.Close();
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "writer %d: %s\n", w, e.what());
+          rc = 1;
         } catch (...) {
           rc = 1;
         }
