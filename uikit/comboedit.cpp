@@ -329,7 +329,7 @@ void TCustomComboEdit::SetButtonWidth(int value) {
   if (value >= width() && isVisible()) return;
   buttonWidth_ = value;
   buttonHost_->setVisible(value > 1);
-  LoadKindGlyph();
+  LoadKindGlyph(false);
   PlaceButton();
 }
 
@@ -356,7 +356,7 @@ void TCustomComboEdit::SetGlyph(const QPixmap& glyph) {
 void TCustomComboEdit::SetGlyphKind(TGlyphKind kind) {
   if (kind == glyphKind_) return;
   glyphKind_ = kind;
-  LoadKindGlyph();
+  LoadKindGlyph(true);
 }
 
 void TCustomComboEdit::SetNumGlyphs(int value) {
@@ -367,7 +367,7 @@ void TCustomComboEdit::SetNumGlyphs(int value) {
   button_->SetNumGlyphs(value);
 }
 
-void TCustomComboEdit::LoadKindGlyph() {
+void TCustomComboEdit::LoadKindGlyph(bool kindChanged) {
   switch (glyphKind_) {
     case gkCustom:
       break;
@@ -376,7 +376,7 @@ void TCustomComboEdit::LoadKindGlyph() {
       if (!g.isNull()) {
         button_->SetGlyph(g);
         button_->SetNumGlyphs(DefaultNumGlyphs());
-        buttonWidth_ = std::max(g.width() / DefaultNumGlyphs() + 6, buttonWidth_);
+        if (kindChanged) buttonWidth_ = std::max(g.width() / DefaultNumGlyphs() + 6, buttonWidth_);
       }
       break;
     }
@@ -389,7 +389,7 @@ void TCustomComboEdit::LoadKindGlyph() {
       p.end();
       button_->SetGlyph(pix);
       button_->SetNumGlyphs(1);
-      buttonWidth_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      if (kindChanged) buttonWidth_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
       break;
     }
     case gkEllipsis: {

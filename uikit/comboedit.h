@@ -165,7 +165,7 @@ class TCustomComboEdit : public QLineEdit {
   friend class TEditButton;
   void TextChanged();
   void PlaceButton();
-  void LoadKindGlyph();
+  void LoadKindGlyph(bool kindChanged);
 
   TEditMaskInfo mask_;
   QString editMask_;
