@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 
 #include "tests/zip/zipwriter_testutil.h"
 #include "zip/zipexcept.h"
@@ -181,6 +182,45 @@ TEST_F(UpdateTest, OldEntryStaysWhenTheNewVersionCannotBeAdded) {
     w.FilesList() = {root_ + "/b.txt"};
     EXPECT_EQ(w.Zip(), 0) << how;
     EXPECT_EQ(Contents(), "a.txt=old a.txt;b.txt=old b.txt;c.txt=old c.txt;") << how;
+  }
+}
+
+// Rebuilding over a damaged archive ends with an engine exception (or succeeds when the damage
+// lies in data it only copies), never a crash; a failed rebuild leaves the file as it was.
+TEST(FileList, DamagedArchivesAreNeverMadeWorse) {
+  TempDir dir;
+  std::string root = dir.File("r");
+  Put(root + "/a.txt", Ledger(50, 1));
+  Put(root + "/b.txt", Ledger(50, 2));
+  Put(root + "/c.txt", "novo");
+  std::string archive = dir.File("h.zip");
+  {
+    TZipWriter w;
+    w.SetZipName(archive);
+    w.SetRootDir(root);
+    w.FilesList() = {root + "/a.txt", root + "/b.txt"};
+    ASSERT_EQ(w.Zip(), 2);
+  }
+  const Bytes good = ziptest::ReadFile(archive);
+  std::mt19937 rng(5);
+  for (int round = 0; round < 120; ++round) {
+    Bytes bad = good;
+    if (round < 40) {
+      bad.resize(rng() % good.size());
+    } else {
+      for (int k = 0; k < 1 + round % 6; ++k) bad[rng() % bad.size()] ^= uint8_t(1 + rng() % 255);
+    }
+    ziptest::WriteFile(archive, bad);
+    TZipWriter w;
+    w.SetZipName(archive);
+    w.SetRootDir(root);
+    w.FilesList() = {root + "/c.txt"};
+    try {
+      w.Zip();
+    } catch (const Exception&) {
+      EXPECT_EQ(ziptest::ReadFile(archive), bad) << round;
+    }
+    EXPECT_FALSE(w.Busy());
   }
 }
 
