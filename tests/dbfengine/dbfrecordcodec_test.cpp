@@ -97,7 +97,9 @@ TEST(DbfRecordCodec, FloatFastPathsAgreeWithTheGeneralConversion) {
     double got = 0;
     const bool ok = parseFloat(s.data(), s.size(), got);
     ASSERT_EQ(ok, refOk) << "[" << s << "]";
-    if (ok) ASSERT_EQ(got, ref) << "[" << s << "]";
+    if (ok) {
+      ASSERT_EQ(got, ref) << "[" << s << "]";
+    }
   }
 }
 
