@@ -175,6 +175,9 @@ class TPopupCalculator : public TPopupWindow {
   void PopupKeyPress(QChar ch) override;
   TCalculatorPanel* Panel() const { return panel_; }
 
+ protected:
+  void mouseReleaseEvent(QMouseEvent*) override {}  // only "=" (or Enter) accepts
+
  private:
   TLocCalculator* panel_;
 };

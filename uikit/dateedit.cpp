@@ -265,7 +265,21 @@ TPopupCalendar::TPopupCalendar(TCustomComboEdit* owner) : TPopupWindow(owner) {
   buttons_[2]->OnClick = [this] { calendar_->MonthForward(); };
   buttons_[3]->OnClick = [this] { calendar_->YearForward(); };
   calendar_->OnChange = [this] { UpdateTitle(); };
+  title_->installEventFilter(this);
   UpdateTitle();
+}
+
+void TPopupCalendar::mouseReleaseEvent(QMouseEvent*) {}
+
+bool TPopupCalendar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == title_ && event->type() == QEvent::MouseButtonDblClick) {
+    calendar_->SetCalendarDate(KitToday());  // a double click on the title jumps to today
+    return true;
+  }
+  if (watched == title_ &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+    return true;
+  return TPopupWindow::eventFilter(watched, event);
 }
 
 void TPopupCalendar::UpdateTitle() {

@@ -107,6 +107,11 @@ class TPopupCalendar : public TPopupWindow {
   TKitSpeedButton* NavButton(int index) const { return buttons_[index]; }
   QLabel* Title() const { return title_; }
 
+ protected:
+  // Only a day of the grid closes the drop-down; the strip and the title do not.
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void UpdateTitle();
   TLocCalendar* calendar_;

@@ -101,6 +101,9 @@ TEST_F(DateEditTest, F2OpensTheCalendarAndAClickedDayReachesTheEdit) {
   EXPECT_EQ(edit_->CalendarPopup()->Title()->text(), QStringLiteral("janeiro, 2024"));
   kittest::MouseClick(edit_->CalendarPopup()->NavButton(2));  // next month: clamped to the 29th
   EXPECT_EQ(edit_->CalendarPopup()->Calendar()->CalendarDate(), QDate(2024, 2, 29));
+  kittest::MouseClick(edit_->CalendarPopup()->Title());  // the title does not close it
+  kittest::MouseClick(edit_->CalendarPopup(), QPoint(2, 2));
+  EXPECT_TRUE(edit_->PopupShown());
   ClickDay(14);
   EXPECT_FALSE(edit_->PopupShown());
   EXPECT_FALSE(edit_->CalendarPopup()->isVisible());
