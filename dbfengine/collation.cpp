@@ -176,23 +176,4 @@ int CompareWeighted(const uint8_t* a, const uint8_t* b, unsigned len, const uint
   return 0;
 }
 
-int CompareBytes(const uint8_t* a, const uint8_t* b, unsigned len) {
-  unsigned i = 0;
-  // Whole words while they are equal and hold no zero byte; the tail and the word that
-  // differs or ends the string go byte by byte.
-  constexpr uint64_t kLow = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-  for (; i + 8 <= len; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y || ((x - kLow) & ~x & kHigh)) break;
-  }
-  for (; i < len; ++i) {
-    const int ca = a[i], cb = b[i];
-    if (ca != cb) return ca - cb;
-    if (ca == 0) return 0;
-  }
-  return 0;
-}
-
 }  // namespace dbfengine

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <QString>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace dbfengine {
 
@@ -51,7 +53,34 @@ void BuildCustomCollationTable(const QString& sequence, uint8_t table[256]);
 // Rule of the weighted comparison: first differing weight decides, all len bytes looked at.
 int CompareWeighted(const uint8_t* a, const uint8_t* b, unsigned len, const uint8_t* weights);
 // Rule of the plain comparison: unsigned bytes, at most len of them, stopping at a zero byte.
-int CompareBytes(const uint8_t* a, const uint8_t* b, unsigned len);
+// Inline: the sorters' merges call it for every entry.
+inline int CompareBytes(const uint8_t* a, const uint8_t* b, unsigned len) {
+  // Eight bytes at a time: the lowest differing byte and the lowest zero byte of a decide
+  // (the zero test below is exact for the lowest zero byte of a word).
+  constexpr uint64_t kLow = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  unsigned i = 0;
+  for (; i + 8 <= len; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if constexpr (std::endian::native != std::endian::little) break;
+    const uint64_t zero = (x - kLow) & ~x & kHigh;
+    const uint64_t diff = x ^ y;
+    if (!diff) {
+      if (zero) return 0;
+      continue;
+    }
+    const int d = __builtin_ctzll(diff) >> 3;
+    if (zero && (__builtin_ctzll(zero) >> 3) < d) return 0;
+    return int(a[i + d]) - int(b[i + d]);
+  }
+  for (; i < len; ++i) {
+    const int ca = a[i], cb = b[i];
+    if (ca != cb) return ca - cb;
+    if (ca == 0) return 0;
+  }
+  return 0;
+}
 // The one the weights ask for (null weights: plain).
 inline int CompareKeyBytes(const uint8_t* a, const uint8_t* b, unsigned len,
                            const uint8_t* weights) {

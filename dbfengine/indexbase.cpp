@@ -188,10 +188,20 @@ int TIndex::CompareKeys(const uint8_t* currentKey, const uint8_t* itemKey, unsig
     return CompareBytes(currentKey, itemKey, maxLen);
   TXdIndexTable* table = collection_.table_;
   if (!table) return CompareWeighted(currentKey, itemKey, maxLen, collationTable_);
-  std::vector<uint8_t> a(maxLen), b(maxLen);
-  table->IndexTableTranslate(currentKey, a.data(), maxLen);
-  table->IndexTableTranslate(itemKey, b.data(), maxLen);
-  return CompareWeighted(a.data(), b.data(), maxLen, collationTable_);
+  // Page searches compare often: keys up to the sort-item limit translate on the stack.
+  uint8_t sa[kMaxSortKeySize], sb[kMaxSortKeySize];
+  std::vector<uint8_t> ha, hb;
+  uint8_t* a = sa;
+  uint8_t* b = sb;
+  if (maxLen > unsigned(kMaxSortKeySize)) {
+    ha.resize(maxLen);
+    hb.resize(maxLen);
+    a = ha.data();
+    b = hb.data();
+  }
+  table->IndexTableTranslate(currentKey, a, maxLen);
+  table->IndexTableTranslate(itemKey, b, maxLen);
+  return CompareWeighted(a, b, maxLen, collationTable_);
 }
 
 int TIndex::SortItemCompare(void* sender, const uint8_t* a, const uint8_t* b, unsigned len) {

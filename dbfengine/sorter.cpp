@@ -125,11 +125,6 @@ void TXdSorterAbstract::Clear() {
   count_ = 0;
 }
 
-int TXdSorterAbstract::CompareKeys(const uint8_t* a, const uint8_t* b) const {
-  if (params_.CompareItems) return params_.CompareItems(params_.Sender, a, b, keySize_);
-  return CompareBytes(a + kSortItemHeader, b + kSortItemHeader, keySize_);
-}
-
 int TXdSorterAbstract::CompareChars(uint8_t a, uint8_t b) const {
   if (params_.CompareChars) return params_.CompareChars(params_.Sender, a, b);
   return int(a) - int(b);
@@ -211,6 +206,8 @@ void TXdQuickSorter::Sort() {
   const unsigned ks = keySize_;
   QuickSortRange(prefixes_, 0, count_ - 1, [this, ks](const Prefixed& x, const Prefixed& y) {
     if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    // The pivot meets its own element once per partition: no need to fetch the item.
+    if (x.item == y.item) return false;
     const uint8_t *a = ItemPtr(x.item), *b = ItemPtr(y.item);
     const int c = CompareBytes(a + kSortItemHeader, b + kSortItemHeader, ks);
     return c < 0 || (c == 0 && SortItemRecNo(a) < SortItemRecNo(b));

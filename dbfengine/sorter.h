@@ -22,6 +22,8 @@
 #include <cstring>
 #include <memory>
 
+#include "dbfengine/collation.h"
+
 namespace dbfengine {
 
 class TProxyStream;
@@ -149,7 +151,10 @@ class TXdSorterAbstract {
     if (params_.CompareRecNo) return params_.CompareRecNo(params_.Sender, r1, r2);
     return r1 < r2 ? -1 : 1;
   }
-  int CompareKeys(const uint8_t* a, const uint8_t* b) const;
+  int CompareKeys(const uint8_t* a, const uint8_t* b) const {
+    if (params_.CompareItems) return params_.CompareItems(params_.Sender, a, b, keySize_);
+    return CompareBytes(a + kSortItemHeader, b + kSortItemHeader, keySize_);
+  }
   int CompareChars(uint8_t a, uint8_t b) const;
 
  protected:
