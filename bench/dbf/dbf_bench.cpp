@@ -25,7 +25,7 @@ using namespace dbfengine;
 
 namespace {
 
-constexpr int kScanBuffer = 1 << 18;  // bytes per read, for the table and the raw read alike
+constexpr int kScanBuffer = 1 << 16;  // bytes per read, for the table and the raw read alike
 
 struct CglaField {
   const char* name;
@@ -154,13 +154,15 @@ double ReaderScan(const QString& file, uint64_t& sum, long& records) {
   TXdDbfRecordReader reader(t);
   const int fields = reader.FieldCount();
   std::vector<TDbfFieldValue> values(static_cast<size_t>(fields));
+  int pick = 0;
   auto start = std::chrono::steady_clock::now();
   records = 0;
   for (reader.First(); reader.Next();) {
     reader.DecodeAll(values.data());
     // One field a record keeps the checksum honest without weighing on the loop.
-    const TDbfFieldValue& v = values[size_t(records % fields)];
+    const TDbfFieldValue& v = values[size_t(pick)];
     sum += uint64_t(v.length + v.integer + v.day) + v.isNull;
+    if (++pick == fields) pick = 0;
     ++records;
   }
   double s = Seconds(start);
