@@ -28,6 +28,9 @@ TXdMergeIterator::TXdMergeIterator(TXdMergeSorterBase* sorter, int32_t firstBloc
     : sorter_(sorter), firstBlock_(firstBlock), buffer_(buffer) {}
 
 void TXdMergeIterator::Load(int32_t block) {
+  // A run never has more blocks than the file: more loads mean a chain that loops.
+  if (++loads_ > sorter_->BlockLimit())
+    throw EXdDbfError("TXdMergeIterator.Next: Block chain of the work file is damaged!");
   sorter_->ReadBlock(block, buffer_);
   sorter_->FreeBlock(block);
   next_ = GetI32(buffer_);
@@ -163,6 +166,9 @@ void TXdMergeSorter::WriteBlock(int32_t block, const uint8_t* buffer) {
 }
 
 void TXdMergeSorter::ReadBlock(int32_t block, uint8_t* buffer) {
+  if (block < 0 || block >= nextNewBlock_)
+    throw EXdDbfError("TXdMergeSorter.ReadBlock: Block " + std::to_string(block) +
+                      " is not in the work file!");
   const int64_t pos = int64_t(block) * bufferSize_;
   if (stream_->Seek(pos, 0) != pos || stream_->Read(buffer, bufferSize_) != int64_t(bufferSize_))
     throw EXdDbfError("TXdMergeSorter.ReadBlock: Can not read block " + std::to_string(block) +

@@ -67,6 +67,7 @@ class TXdMergeIterator : public TXdMergeIteratorAbstract {
   int32_t firstBlock_;
   uint8_t* buffer_;
   int32_t next_ = -1;
+  int32_t loads_ = 0;
   uint32_t count_ = 0;
   uint32_t index_ = 0;
   const uint8_t* cur_ = nullptr;
@@ -94,8 +95,11 @@ class TXdMergeSorterBase : public TXdOuterSorter {
  public:
   // Gives a block back for reuse.
   virtual void FreeBlock(int32_t block) = 0;
-  // Reads block into buffer (BufferSize bytes); raises on a short read.
+  // Reads block into buffer (BufferSize bytes); raises on a short read, a block number
+  // outside the file or a damaged count.
   virtual void ReadBlock(int32_t block, uint8_t* buffer) = 0;
+  // Blocks the work file holds: no run can chain more.
+  virtual int32_t BlockLimit() const = 0;
 
  protected:
   using TXdOuterSorter::TXdOuterSorter;
@@ -122,6 +126,7 @@ class TXdMergeSorter : public TXdMergeSorterBase {
 
   void FreeBlock(int32_t block) override;
   void ReadBlock(int32_t block, uint8_t* buffer) override;
+  int32_t BlockLimit() const override { return nextNewBlock_; }
 
   // Iterator over runs firstRun .. firstRun + runsToRead - 1 (merge tree: a two-way merge of
   // the largest power of two below the count and the rest); null when the class cannot read

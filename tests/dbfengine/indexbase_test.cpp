@@ -335,6 +335,32 @@ TEST(IndexFramework, SorterBuildsUseTheIndexComparisons) {
   EXPECT_EQ(s.HashTableSize(), 1u);
 }
 
+TEST(IndexFramework, BuildShortcutsNameTheirSorterAndPassActivate) {
+  struct Recorder : TIndex {
+    using TIndex::TIndex;
+    std::vector<std::pair<TXdSorterClass, bool>> calls;
+    void CreateIndexUsingSorter(TXdSorterClass cls, bool activate) override {
+      calls.emplace_back(cls, activate);
+    }
+  };
+  TIndexes indexes(nullptr, "Other", [](TIndexes& c) { return std::make_unique<Recorder>(c); });
+  auto& r = static_cast<Recorder&>(indexes.Add());
+  r.CreateIndexUsing8PathMergeSorter(true);
+  r.CreateIndexUsing4PathMergeSorter(false);
+  r.CreateIndexUsingMergeSorter(true);
+  r.CreateIndexUsingTrieTreeSorter(false);
+  r.CreateIndexUsingAVLTreeSorter(true);
+  r.CreateIndexUsingRedBlackTreeSorter(false);
+  r.CreateIndexUsingBinaryTreeSorter(true);
+  r.CreateIndexUsingQuickSorter(false);
+  using C = TXdSorterClass;
+  const std::vector<std::pair<C, bool>> expected = {
+      {C::Merge8PathSorter, true}, {C::Merge4PathSorter, false}, {C::MergeSorter, true},
+      {C::TrieTreeSorter, false},  {C::AVLTreeSorter, true},     {C::RedBlackTreeSorter, false},
+      {C::BinaryTreeSorter, true}, {C::QuickSorter, false}};
+  EXPECT_EQ(r.calls, expected);
+}
+
 TEST(IndexFramework, ArrayOfConstToVariant) {
   const QVariant v = TIndex::ArrayOfConstToVariant(
       {{TVarRec::vtInteger, 5}, {TVarRec::vtBoolean, true}, {TVarRec::vtInt64, qint64(1) << 40}});

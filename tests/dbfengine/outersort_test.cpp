@@ -149,6 +149,20 @@ TEST(OuterSorter, DamagedWorkFileIsReportedNotRead) {
     w.stream.Write(&bad, 4);
   }
   EXPECT_THROW(s.FirstSortItem(), EXdDbfError);
+  // A chain that points back at itself, and one that points past the file.
+  for (int32_t next : {0, 999}) {
+    for (int64_t pos = 0; pos < w.stream.Size(); pos += 8 + 2 * 8) {
+      const int32_t header[2] = {next, 1};
+      w.stream.Seek(pos, 0);
+      w.stream.Write(header, 8);
+    }
+    EXPECT_THROW(
+        {
+          for (bool end = s.FirstSortItem(); !end; end = s.NextSortItem()) {
+          }
+        },
+        EXdDbfError);
+  }
   w.stream.Seek(0, 0);
   w.stream.SetEndOfFile();  // a truncated file
   EXPECT_THROW(s.FirstSortItem(), EXdDbfError);
