@@ -463,7 +463,8 @@ TEST(DbfTable, ConcurrentAppendsUnderEveryLockProtocol) {
     std::multiset<int> seen;
     for (t.First(); !t.Eof(); t.Next()) seen.insert(t.FieldByName("N")->AsInteger());
     EXPECT_EQ(t.RecordCount(), 2 * kPerWriter);
-    EXPECT_EQ(uint32_t(t.RecordCount()), t.Header().recordCount);
+    const QByteArray bytes = FileBytes(path);
+    EXPECT_EQ(uint8_t(bytes[4]) | uint8_t(bytes[5]) << 8, 2 * kPerWriter);  // header count
     for (int w = 0; w < 2; ++w)
       for (int i = 0; i < kPerWriter; ++i) EXPECT_EQ(seen.count(w * 1000 + i), 1u);
   }
