@@ -1,0 +1,92 @@
+// The fixture report and a page with every item kind, exported by the document filters and
+// read back by independent programs from Debian (poppler, qpdf, xlrd, unrtf, LibreOffice).
+#pragma once
+
+#include "platform/report/pageset.h"
+#include "report_fixture.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QStringList>
+
+// Output of program with args, or an empty string and ok false when it fails.
+inline QString RunPeer(const QString& program, const QStringList& args, bool* ok = nullptr,
+                       const QString& workDir = QString()) {
+  QProcess p;
+  if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+  p.start(program, args);
+  const bool done = p.waitForFinished(120000);
+  const bool good = done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  if (ok) *ok = good;
+  return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+inline bool HasPeer(const QString& path) {
+  return QFile::exists(path);
+}
+
+// The two pages of the fixture report, run for export.
+inline const TPageSet& FixturePages(FixtureReport& fixture, const QString& filterName) {
+  return fixture.r.Prepare(TReportOutput::Export, filterName);
+}
+
+// One page of every item kind: texts in three fonts and three alignments, a horizontal and
+// a vertical line, a filled rectangle, an ellipse and a picture.
+inline TPageSet EveryKindPage() {
+  TPageSet set;
+  set.Title = QStringLiteral("Todos os itens");
+  set.DefaultFont = QFont(QStringLiteral("Courier New"), 10);
+  set.Setup.Paper = TPaperSize::A4;
+  TPage& page = set.AddPage();
+  page.Number = 1;
+  auto text = [&](int x, int y, int w, const QFont& font, TTextAlign align, const QString& s,
+                  const QColor& color = Qt::black) {
+    TPageItem item;
+    item.Kind = TPageItemKind::Text;
+    item.X = x;
+    item.Y = y;
+    item.Width = w;
+    item.Height = 50;
+    item.Font = font;
+    item.Align = align;
+    item.Text = s;
+    item.Color = color;
+    page.Items.push_back(item);
+  };
+  QFont bold(QStringLiteral("Arial"), 14);
+  bold.setBold(true);
+  QFont italic(QStringLiteral("Times New Roman"), 12);
+  italic.setItalic(true);
+  QFont under(QStringLiteral("Courier New"), 10);
+  under.setUnderline(true);
+  text(100, 100, 1900, bold, TTextAlign::Center, QStringLiteral("Balanço Patrimonial"));
+  text(100, 200, 800, set.DefaultFont, TTextAlign::Left, QStringLiteral("Ativo (circulante)"));
+  text(1000, 200, 900, set.DefaultFont, TTextAlign::Right, QStringLiteral("1.234,56"));
+  text(100, 300, 800, italic, TTextAlign::Left, QStringLiteral("Caixa \\ bancos"), QColor(Qt::red));
+  text(1000, 300, 900, under, TTextAlign::Right, QStringLiteral("(230,45)"));
+  auto shape = [&](TPageItemKind kind, int x, int y, int w, int h) -> TPageItem& {
+    TPageItem item;
+    item.Kind = kind;
+    item.X = x;
+    item.Y = y;
+    item.Width = w;
+    item.Height = h;
+    item.PenWidth = 3;
+    page.Items.push_back(item);
+    return page.Items.back();
+  };
+  shape(TPageItemKind::Line, 100, 400, 1800, 0);
+  shape(TPageItemKind::Line, 1000, 450, 0, 300);
+  shape(TPageItemKind::Rectangle, 100, 450, 800, 300).Brush = QColor(200, 220, 255);
+  shape(TPageItemKind::Ellipse, 1100, 450, 600, 300).Color = Qt::blue;
+  TPageItem& pic = shape(TPageItemKind::Picture, 100, 800, 400, 300);
+  pic.Picture = QImage(40, 30, QImage::Format_RGB32);
+  pic.Picture.fill(Qt::green);
+  {
+    QPainter p(&pic.Picture);
+    p.fillRect(0, 0, 20, 15, Qt::red);
+  }
+  text(100, 1200, 1800, set.DefaultFont, TTextAlign::Left, QStringLiteral("Fim da página"));
+  return set;
+}
