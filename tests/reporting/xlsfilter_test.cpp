@@ -1,0 +1,140 @@
+#include "reporting/xlsfilter.h"
+
+#include "reporting/xlsfiltercells.h"
+
+#include "exportpeers.h"
+#include "platform/report/exportfilter.h"
+#include "textfilter_fixture.h"
+
+#include <gtest/gtest.h>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+// Every cell xlrd reads: [row, column, type (1 text, 2 number), value].
+QJsonArray XlrdCells(const QString& path, bool* ok) {
+  const QString script = QStringLiteral(
+      "import sys, json, xlrd\n"
+      "sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+      "print(json.dumps([[r, c, sh.cell_type(r, c), sh.cell_value(r, c)]\n"
+      "  for r in range(sh.nrows) for c in range(sh.ncols) if sh.cell_type(r, c)]))\n");
+  QProcess p;
+  p.start(kPython, {QStringLiteral("-c"), script, path});
+  p.waitForFinished(60000);
+  *ok = p.exitCode() == 0;
+  EXPECT_TRUE(*ok) << p.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+class XlsFilterTest : public ::testing::Test {
+ protected:
+  // Sheets whose grid starts at the sheet's corner: grid line n is row n of the page.
+  static TPageSet GridSet(int pages) {
+    TPageSet set = MakeGridSet(pages);
+    set.Setup.LeftMargin = set.Setup.TopMargin = 0;
+    return set;
+  }
+  QByteArray Export(const TPageSet& set) {
+    TRptXLSFilter filter(path);
+    ExportPageSet(set, filter);
+    return ReadAll(path);
+  }
+  QTemporaryDir dir;
+  QString path = dir.filePath(QStringLiteral("relatorio.xls"));
+};
+
+TEST_F(XlsFilterTest, RecordsNumbersLabelsAndEmptyCells) {
+  TPageSet set = GridSet(1);
+  AddText(set.Page(0), 1, 2, QStringLiteral("1.234,56"));
+  AddText(set.Page(0), 20, 2, QStringLiteral("Caixa"));
+  AddText(set.Page(0), 20, 1, QStringLiteral("   "));  // blank: no record
+  const QByteArray xls = Export(set);
+  ASSERT_TRUE(
+      xls.startsWith(QByteArray("\x09\x08\x06\x00\x00\x00\x10\x00\x00\x00\x00\x02\x0A\x00", 14) +
+                     QByteArray(10, '\0')));
+  EXPECT_TRUE(xls.endsWith(QByteArray("\x0A\x00\x00\x00", 4)));
+  // Line 3 of the first page is row 2: NUMBER 1234.56 in column 0, LABEL in column 1.
+  const qsizetype n = xls.indexOf(QByteArray("\x03\x00\x0F\x00\x02\x00\x00\x00", 8));
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(qFromLittleEndian<double>(xls.constData() + n + 11), 1234.56);
+  EXPECT_TRUE(
+      xls.contains(QByteArray("\x04\x00\x0D\x00\x02\x00\x01\x00\x00\x00\x00\x05"
+                              "Caixa",
+                              17)));
+  EXPECT_EQ(xls.count(QByteArray("\x04\x00", 2)), 1);
+}
+
+TEST_F(XlsFilterTest, WhatReadsAsANumber) {
+  const struct {
+    const char* text;
+    bool number;
+    double value;
+  } cases[] = {{"1.234,56", true, 1234.56}, {"-12,5", true, -12.5}, {"1110001", true, 1110001},
+               {"(230,45)", false, 0},      {"R$ 10,00", false, 0}, {"Caixa", false, 0},
+               {"12/01/2024", false, 0},    {"inf", false, 0},      {"-", false, 0},
+               {"1,2,3", false, 0},         {" 7 ", true, 7}};
+  for (const auto& c : cases) {
+    double v = 0;
+    EXPECT_EQ(CellNumber(QString::fromUtf8(c.text), v), c.number) << c.text;
+    if (c.number) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+  }
+}
+
+TEST_F(XlsFilterTest, LongTextsAreCutTo255AndRowsRunOnAcrossPages) {
+  TPageSet set = GridSet(2);
+  AddText(set.Page(0), 1, 0, QString(300, u'x'));
+  AddText(set.Page(0), 1, 3, QStringLiteral("fim 1"));
+  AddText(set.Page(1), 1, 0, QStringLiteral("início 2"));
+  const QByteArray xls = Export(set);
+  EXPECT_TRUE(xls.contains(QByteArray("\x04\x00\x07\x01\x00\x00\x00\x00\x00\x00\x00\xFF", 12) +
+                           QByteArray(255, 'x') + QByteArray("\x04\x00", 2)));
+  // Page 1 has four lines (rows 0 to 3), so page 2 starts at row 4.
+  EXPECT_TRUE(xls.contains(QByteArray("\x04\x00\x10\x00\x04\x00\x00\x00", 8)));
+}
+
+TEST_F(XlsFilterTest, AnUncreatableFileAborts) {
+  TPageSet set = MakeGridSet(1);
+  TRptXLSFilter filter(dir.filePath(QStringLiteral("nao/existe.xls")));
+  ExportPageSet(set, filter);
+  EXPECT_TRUE(filter.Aborted());
+}
+
+TEST_F(XlsFilterTest, XlrdReadsTheFixtureReport) {
+  if (!HasPeer(kPython)) GTEST_SKIP() << "python3 missing";
+  FixtureReport fixture;
+  Export(FixturePages(fixture, TRptXLSFilter::kFilterName));
+  bool ok = false;
+  const QJsonArray cells = XlrdCells(path, &ok);
+  ASSERT_TRUE(ok);
+  QMap<QString, QJsonArray> byText;  // text or number -> [row, column, type]
+  for (const QJsonValue& v : cells) {
+    const QJsonArray c = v.toArray();
+    const QString key =
+        c[2].toInt() == 2 ? QString::number(c[3].toDouble(), 'f', 2) : c[3].toString();
+    byText[key] = c;
+  }
+  auto at = [&](const QString& key) {
+    EXPECT_TRUE(byText.contains(key)) << key.toStdString();
+    return byText.value(key);
+  };
+  // Texts keep their accents; amounts are numbers; the amounts' column is one column.
+  EXPECT_EQ(at(QStringLiteral("Pagamento de água e luz"))[2].toInt(), 1);
+  EXPECT_FALSE(byText.contains(QStringLiteral("-230.45")));  // in parentheses: a text
+  EXPECT_EQ(at(QStringLiteral("(230,45)"))[2].toInt(), 1);
+  const QJsonArray amount = at(QStringLiteral("1500.00"));
+  EXPECT_EQ(amount[2].toInt(), 2);
+  const QJsonArray total = at(QStringLiteral("1235467.70"));
+  EXPECT_EQ(total[1].toInt(), amount[1].toInt());
+  EXPECT_EQ(at(QStringLiteral("Saldo de abertura"))[0].toInt(), amount[0].toInt());
+  // Rows run on: page 2's lines come after page 1's.
+  EXPECT_GT(at(QStringLiteral("Transferência à filial"))[0].toInt(),
+            at(QStringLiteral("Receita de serviços § 2º"))[0].toInt());
+  EXPECT_GT(at(QStringLiteral("Fim do relatório"))[0].toInt(), total[0].toInt());
+}
+
+}  // namespace
