@@ -128,8 +128,8 @@ TEST(GifImageTest, EncoderOutputIsReadByQtAndIdentify) {
     QSize size;
     int colors;
   };
-  for (const Case c :
-       {Case{{300, 200}, 256}, Case{{17, 5}, 2}, Case{{64, 64}, 16}, Case{{1, 1}, 2}}) {
+  for (const Case c : {Case{{300, 200}, 256}, Case{{17, 5}, 2}, Case{{64, 64}, 16}, Case{{1, 1}, 2},
+                       Case{{9, 7}, 5}, Case{{40, 3}, 200}}) {
     QImage indexed(c.size, QImage::Format_Indexed8);
     QList<QRgb> table;
     for (int i = 0; i < c.colors; ++i) table.append(qRgb(i * 7 % 256, 255 - i, i * 13 % 256));
