@@ -1,0 +1,39 @@
+#include "dbfengine/ntxformat.h"
+
+namespace dbfengine {
+
+TNtxGeometry TNtxGeometry::For(int keySize) {
+  TNtxGeometry g;
+  g.keySize = keySize;
+  g.itemSize = keySize + 8;
+  const int raw = keySize > 0 ? (1020 - g.itemSize) / (g.itemSize + 2) : 0;
+  g.halfPage = raw > 0 ? raw / 2 : 0;
+  g.maxItems = 2 * g.halfPage;
+  return g;
+}
+
+std::string NtxHeaderText(const uint8_t* header, int offset, int width) {
+  const char* p = reinterpret_cast<const char*>(header + offset);
+  int n = 0;
+  while (n < width && p[n]) ++n;
+  return std::string(p, size_t(n));
+}
+
+void NtxInitPage(uint8_t* page, const TNtxGeometry& g) {
+  PutU16(page, 0);
+  for (int k = 0; k <= g.maxItems; ++k) PutU16(page + 2 + 2 * k, uint16_t(g.FreshSlot(k)));
+  PutU32(page + g.FreshSlot(0), 0);
+}
+
+bool NtxPageSane(const uint8_t* page, const TNtxGeometry& g) {
+  const int count = GetU16(page);
+  if (count > g.maxItems) return false;
+  const int tableEnd = 2 + 2 * (g.maxItems + 1);
+  for (int k = 0; k <= g.maxItems; ++k) {
+    const int off = GetU16(page + 2 + 2 * k);
+    if (off < tableEnd || off + g.itemSize > kNtxPageSize) return false;
+  }
+  return true;
+}
+
+}  // namespace dbfengine
