@@ -1,0 +1,67 @@
+#include "platform/dbe/dbeerrors.h"
+
+namespace dbe {
+
+int DbeErrorCode(TDbeErrorKind kind) {
+  switch (kind) {
+    case TDbeErrorKind::DamagedIndex:
+      return 8965;
+    case TDbeErrorKind::DamagedTable:
+      return 8961;
+    case TDbeErrorKind::KeyViolation:
+      return 9729;
+    case TDbeErrorKind::RecordLocked:
+      return 10241;
+    case TDbeErrorKind::TableBusy:
+      return 10243;
+    case TDbeErrorKind::NeedExclusive:
+      return 10253;
+    case TDbeErrorKind::InvalidHandle:
+      return 9990;
+    case TDbeErrorKind::NotSupported:
+      return 12289;
+    case TDbeErrorKind::TagNotFound:
+      return 10024;
+  }
+  return 0;
+}
+
+const char* DbeErrorText(TDbeErrorKind kind) {
+  switch (kind) {
+    case TDbeErrorKind::DamagedIndex:
+      return "Index is out of date or damaged.";
+    case TDbeErrorKind::DamagedTable:
+      return "Corrupt table/index header.";
+    case TDbeErrorKind::KeyViolation:
+      return "Key violation.";
+    case TDbeErrorKind::RecordLocked:
+      return "Record locked by another user.";
+    case TDbeErrorKind::TableBusy:
+      return "Table is busy.";
+    case TDbeErrorKind::NeedExclusive:
+      return "Table cannot be opened for exclusive use.";
+    case TDbeErrorKind::InvalidHandle:
+      return "Invalid handle to the function.";
+    case TDbeErrorKind::NotSupported:
+      return "Capability not supported.";
+    case TDbeErrorKind::TagNotFound:
+      return "Index does not exist.";
+  }
+  return "";
+}
+
+namespace {
+std::string Compose(TDbeErrorKind kind, const std::string& detail) {
+  std::string text = DbeErrorText(kind);
+  if (!detail.empty()) text += ": " + detail;
+  return text;
+}
+}  // namespace
+
+EDbeError::EDbeError(TDbeErrorKind kind, const std::string& detail, std::source_location where)
+    : std::runtime_error(Compose(kind, detail)),
+      kind_(kind),
+      file_(where.file_name()),
+      line_(where.line()) {}
+
+}  // namespace dbe

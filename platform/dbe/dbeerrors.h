@@ -1,0 +1,46 @@
+// The database layer's exception: a kind, the numeric code callers test (the code of the
+// platform's table engine for the same condition), a fixed English message and the source
+// position where it was raised.
+#pragma once
+
+#include <source_location>
+#include <stdexcept>
+#include <string>
+
+namespace dbe {
+
+enum class TDbeErrorKind : int {
+  DamagedIndex,   // index file missing, truncated or inconsistent: rebuild it
+  DamagedTable,   // table header or file length inconsistent
+  KeyViolation,   // a unique tag already holds the key
+  RecordLocked,   // another station holds the record lock
+  TableBusy,      // another station holds the table exclusively
+  NeedExclusive,  // the operation needs exclusive use of the table
+  InvalidHandle,  // the table or index is not open
+  NotSupported,   // the operation is not supported for this kind of table
+  TagNotFound,    // no tag of that name in the index file
+};
+
+// Numeric code of a kind (the codes callers compare against).
+int DbeErrorCode(TDbeErrorKind kind);
+// The fixed message text of a kind.
+const char* DbeErrorText(TDbeErrorKind kind);
+
+class EDbeError : public std::runtime_error {
+ public:
+  // detail (may be empty) is appended to the fixed text after ": ".
+  EDbeError(TDbeErrorKind kind, const std::string& detail = std::string(),
+            std::source_location where = std::source_location::current());
+
+  TDbeErrorKind kind() const { return kind_; }
+  int code() const { return DbeErrorCode(kind_); }
+  const char* file() const { return file_; }
+  int line() const { return static_cast<int>(line_); }
+
+ private:
+  TDbeErrorKind kind_;
+  const char* file_;
+  unsigned line_;
+};
+
+}  // namespace dbe

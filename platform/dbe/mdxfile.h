@@ -1,0 +1,194 @@
+// TMdxFile: one open MDX file (see mdxformat.h for its layout) with its tags, its page cache
+// and its file lock; TMdxTag: the B-tree of one tag with a cursor.
+//
+// Update protocol (every change of keys):
+//   Lock  ->  BeginUpdate  ->  Insert / Remove / Build ...  ->  EndUpdate  ->  Unlock
+// BeginUpdate writes the "update under way" byte of the header before any page changes;
+// EndUpdate writes every changed page, then the header with the byte cleared. A process
+// killed in between leaves the byte set, and the next Open reports the file as damaged so
+// that it is rebuilt: a half-written tree is never read as a good one.
+//
+// The cache holds decoded nodes. A file shared with other stations drops it at every
+// outermost Lock (another station may have changed any page); an exclusive one keeps it.
+// Every page read is checked against the file; anything a writer never produces raises
+// EDbeError(DamagedIndex).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dbe/mdxformat.h"
+
+namespace dbfengine {
+class TProxyStream;
+}
+
+namespace dbe {
+
+class TMdxFile;
+
+struct TMdxTagDef {
+  std::string name;           // at most 10 characters, stored upper case
+  std::string keyExpression;  // in the table's code page
+  std::string forExpression;  // empty: every record
+  char keyType = 'C';         // 'C', 'N' or 'D'
+  int keyLength = 0;          // 'C': 1..100; 'N' and 'D' take their fixed lengths
+  bool unique = false;
+  bool descending = false;
+};
+
+struct TMdxNode {
+  uint32_t page = 0;
+  bool leaf = true;
+  int n = 0;
+  int keyLength = 0;          // of the tag the node belongs to
+  std::vector<uint32_t> ptr;  // leaf: n record numbers; branch: n + 1 child pages
+  std::string keys;           // n keys of the tag's key length
+  bool dirty = false;
+};
+
+class TMdxTag {
+ public:
+  TMdxTag(TMdxFile& file, int slot, const TMdxTagEntry& entry, const TMdxTagHeader& header);
+  TMdxTag(const TMdxTag&) = delete;
+  TMdxTag& operator=(const TMdxTag&) = delete;
+
+  const std::string& Name() const { return entry_.name; }
+  const TMdxTagHeader& Header() const { return header_; }
+  int KeyLength() const { return header_.keyLength; }
+  char KeyType() const { return header_.keyType; }
+  bool Unique() const { return header_.unique; }
+  bool Descending() const { return header_.Descending(); }
+
+  // Key order of the tag (descending reverses it). len < key length compares a prefix.
+  int Compare(const uint8_t* a, const uint8_t* b, int len) const;
+
+  // ---- changes (inside BeginUpdate/EndUpdate) ----
+  // False, with nothing changed, when the tag is unique and already holds the key.
+  bool Insert(const uint8_t* key, uint32_t recNo);
+  // False when the pair is not in the tag.
+  bool Remove(const uint8_t* key, uint32_t recNo);
+  // Replaces the tree by one built from pairs already in tag order (bottom-up, full nodes).
+  void BuildSorted(const std::vector<std::pair<std::string, uint32_t>>& pairs);
+
+  // ---- cursor ----
+  bool First();
+  bool Last();
+  bool Next();
+  bool Prior();
+  // Positions on the first key not below key (its first len bytes); false past the end.
+  bool SeekGE(const uint8_t* key, int len);
+  // Positions on the pair; false when it is not there.
+  bool Locate(const uint8_t* key, uint32_t recNo);
+  bool Positioned() const { return positioned_; }
+  const std::string& CurrentKey() const { return curKey_; }
+  uint32_t CurrentRec() const { return curRec_; }
+
+  // Walks the whole tree and checks it (page bounds, key order, no page twice). False with a
+  // reason when it is damaged; pairs receives the keys in order when given.
+  bool Verify(std::string* reason, std::vector<std::pair<std::string, uint32_t>>* pairs);
+  // Number of keys (a full walk).
+  int64_t KeyCount();
+
+ private:
+  friend class TMdxFile;
+  struct Step {
+    uint32_t page;
+    int idx;
+  };
+  TMdxNode& Node(uint32_t page);
+  bool Revalidate();
+  void Descend(uint32_t page, bool leftmost);
+  bool SettleForward();
+  bool SettleBackward();
+  void Capture();
+  // Inserts into the subtree; on a split sets sep (largest key of page) and newPage.
+  bool InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int depth, std::string& sep,
+                  uint32_t& newPage);
+  void RemoveChild(size_t level, int idx);
+  void MergeLeaf(size_t level);
+  void CollapseRoot();
+  void FreeTree(uint32_t page, int depth);
+  void SetRoot(uint32_t page);
+
+  TMdxFile& file_;
+  int slot_;
+  TMdxTagEntry entry_;
+  TMdxTagHeader header_;
+  bool headerDirty_ = false;
+  // cursor: path from the root; valid while gen_ equals the file's generation
+  std::vector<Step> path_;
+  uint64_t gen_ = 0;
+  bool positioned_ = false;
+  std::string curKey_;
+  uint32_t curRec_ = 0;
+};
+
+class TMdxFile {
+ public:
+  // stream: borrowed, open on the .MDX file; must outlive this object.
+  explicit TMdxFile(dbfengine::TProxyStream& stream);
+  ~TMdxFile();
+  TMdxFile(const TMdxFile&) = delete;
+  TMdxFile& operator=(const TMdxFile&) = delete;
+
+  // Writes an empty file (header, no tags) over the stream's content.
+  void Create(const std::string& tableName);
+  // Reads and checks the header, the tag table and every tag header (under the lock).
+  void Open();
+  // Shared files drop their cache at every outermost Lock; exclusive ones keep it.
+  void SetShared(bool shared) { shared_ = shared; }
+  bool Shared() const { return shared_; }
+
+  int TagCount() const { return static_cast<int>(tags_.size()); }
+  TMdxTag& Tag(int i) { return *tags_[i]; }
+  TMdxTag* FindTag(const std::string& name);  // case-insensitive
+  // Adds an empty tag (inside BeginUpdate/EndUpdate). Raises on a duplicate name, a full
+  // tag table or a bad definition.
+  TMdxTag& AddTag(const TMdxTagDef& def);
+  const TMdxFileHeader& Header() const { return header_; }
+
+  // File lock (a byte-range lock through the stream), counted. False when another station
+  // holds it after the retries.
+  bool Lock();
+  void Unlock();
+  int LockCount() const { return lockCount_; }
+  void BeginUpdate();
+  void EndUpdate();
+  bool Updating() const { return updating_; }
+  // Cache cap in nodes (0: no cap).
+  void SetCacheLimit(size_t nodes) { cacheLimit_ = nodes; }
+
+  // Byte offset of the file lock, beyond any page (dBASE readers ignore it).
+  static constexpr int64_t kLockOffset = 0x7FFFFFFE;
+
+ private:
+  friend class TMdxTag;
+  TMdxNode& NewNode(bool leaf, int keyLength);
+  void FreePage(uint32_t page);
+  uint32_t AllocPage();
+  void ReadBlock(uint32_t page, uint8_t* buf);
+  void WriteBlock(uint32_t page, const uint8_t* buf);
+  void WriteHeader();
+  void WriteTagTable();
+  void Reload();
+  void DropCache();
+  [[noreturn]] void Damaged(const std::string& why) const;
+
+  dbfengine::TProxyStream& stream_;
+  TMdxFileHeader header_;
+  std::vector<std::unique_ptr<TMdxTag>> tags_;
+  std::unordered_map<uint32_t, std::unique_ptr<TMdxNode>> cache_;
+  size_t cacheLimit_ = 65536;
+  uint64_t gen_ = 1;  // bumped by every change and cache drop; cursors compare it
+  int lockCount_ = 0;
+  bool shared_ = true;
+  bool updating_ = false;
+  bool tagTableDirty_ = false;
+  int64_t fileSize_ = 0;
+};
+
+}  // namespace dbe

@@ -1,0 +1,125 @@
+#include "platform/dbe/mdxformat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace dbe {
+namespace {
+
+TEST(MdxFormat, NumericKeysRoundTripAndOrder) {
+  const double values[] = {
+      -1e15, -123456.789, -1,         -0.001,           0,   0.001, 0.5, 1, 9.99,
+      10,    123.45,      1234567.89, 99999999999999.0, 1e20};
+  uint8_t prev[kMdxNumericKeyLength] = {};
+  for (size_t i = 0; i < std::size(values); ++i) {
+    uint8_t k[kMdxNumericKeyLength];
+    EncodeNumericKey(values[i], k);
+    EXPECT_DOUBLE_EQ(DecodeNumericKey(k), values[i]) << values[i];
+    if (i > 0) {
+      EXPECT_LT(CompareMdxKeys('N', prev, k, kMdxNumericKeyLength), 0) << values[i];
+    }
+    std::memcpy(prev, k, sizeof k);
+  }
+}
+
+TEST(MdxFormat, NumericKeyBytesOfKnownValues) {
+  struct Case {
+    double v;
+    uint8_t b[4];
+  } cases[] = {{123.45, {0x37, 5 << 2, 0x12, 0x34}},
+               {-0.5, {0x34, (1 << 2) | 0x80, 0x50, 0x00}},
+               {0, {0x34, 1 << 2, 0x00, 0x00}},
+               {1, {0x35, 1 << 2, 0x10, 0x00}}};
+  for (const Case& c : cases) {
+    uint8_t k[kMdxNumericKeyLength];
+    EncodeNumericKey(c.v, k);
+    EXPECT_EQ(0, std::memcmp(k, c.b, 4)) << c.v;
+  }
+}
+
+TEST(MdxFormat, DateKeysAreJulianDays) {
+  uint8_t k[kMdxDateKeyLength];
+  EncodeDateKey(36526, false, k);  // 01/01/2000
+  EXPECT_EQ(DecodeDateKey(k), 2451545.0);
+  EncodeDateKey(0, true, k);
+  EXPECT_EQ(DecodeDateKey(k), 0.0);
+}
+
+TEST(MdxFormat, HeadersRoundTrip) {
+  TMdxFileHeader h;
+  h.tableName = "CGLA03";
+  h.tagsInUse = 3;
+  h.pages = 40;
+  h.freeList = 8;
+  h.changeCounter = 77;
+  uint8_t buf[kMdxTagTableOffset];
+  EncodeFileHeader(h, buf);
+  EXPECT_EQ(buf[0], 2);
+  EXPECT_EQ(GetLe16(buf + 22), 1024);
+  EXPECT_EQ(buf[24], 1);
+  EXPECT_EQ(buf[25], 48);
+  EXPECT_EQ(buf[26], 32);
+  TMdxFileHeader r;
+  ASSERT_TRUE(DecodeFileHeader(buf, r));
+  EXPECT_EQ(r.tableName, "CGLA03");
+  EXPECT_EQ(r.tagsInUse, 3);
+  EXPECT_EQ(r.pages, 40u);
+  EXPECT_EQ(r.freeList, 8u);
+  EXPECT_EQ(r.changeCounter, 77u);
+
+  TMdxTagHeader t;
+  t.rootPage = 6;
+  t.keyType = 'C';
+  t.keyLength = 10;
+  t.keyRecordLength = uint16_t(MdxKeyRecordLength(10));
+  t.maxKeys = uint16_t(MdxMaxKeys(t.keyRecordLength));
+  t.keyFormat = kMdxFormatDesc | kMdxFormatUnique;
+  t.unique = true;
+  t.keyExpression = "CONTA+DTOS(DATA)";
+  t.forExpression = "VALOR > 0";
+  EXPECT_EQ(t.keyRecordLength, 16);
+  EXPECT_EQ(t.maxKeys, 63);
+  uint8_t block[kMdxBlockLength];
+  EncodeTagHeader(t, block);
+  TMdxTagHeader u;
+  ASSERT_TRUE(DecodeTagHeader(block, u));
+  EXPECT_EQ(u.keyExpression, t.keyExpression);
+  EXPECT_EQ(u.forExpression, t.forExpression);
+  EXPECT_TRUE(u.Descending());
+  EXPECT_TRUE(u.unique);
+}
+
+TEST(MdxFormat, DecodersRefuseWhatNoWriterProduces) {
+  uint8_t buf[kMdxTagTableOffset];
+  TMdxFileHeader h;
+  h.pages = 4;
+  EncodeFileHeader(h, buf);
+  TMdxFileHeader r;
+  ASSERT_TRUE(DecodeFileHeader(buf, r));
+  struct Poke {
+    int at;
+    uint8_t value;
+  } pokes[] = {{0, 3}, {20, 4}, {23, 2}, {26, 16}, {28, 48}, {32, 5}};
+  for (const Poke& p : pokes) {
+    uint8_t copy[sizeof buf];
+    std::memcpy(copy, buf, sizeof buf);
+    copy[p.at] = p.value;
+    EXPECT_FALSE(DecodeFileHeader(copy, r)) << p.at;
+  }
+  uint8_t block[kMdxBlockLength] = {};
+  TMdxTagHeader t;
+  EXPECT_FALSE(DecodeTagHeader(block, t));
+  PutLe16(block + 12, 12);
+  block[9] = 'N';
+  PutLe16(block + 18, 16);
+  PutLe16(block + 14, 63);
+  block[24] = 'X';
+  EXPECT_TRUE(DecodeTagHeader(block, t));
+  PutLe16(block + 12, 11);  // numeric keys are 12 bytes
+  EXPECT_FALSE(DecodeTagHeader(block, t));
+}
+
+}  // namespace
+}  // namespace dbe

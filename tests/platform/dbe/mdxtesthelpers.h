@@ -1,0 +1,66 @@
+// Shared by the MDX tests: a file on disk opened through the proxy, and key builders.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "dbfengine/proxystream.h"
+#include "platform/dbe/mdxfile.h"
+
+namespace dbe::test {
+
+inline std::unique_ptr<dbfengine::TProxyStream> OpenStream(const QString& name, bool create) {
+  auto s = std::make_unique<dbfengine::TProxyStream>();
+  s->SetFileName(name);
+  s->AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
+                                dbfengine::TAccessMode::kShareDenyNone);
+  if (create)
+    s->CreateProxyStream();
+  else
+    s->Open();
+  return s;
+}
+
+// A file with the stream it borrows, closed together.
+struct TOpenMdx {
+  std::unique_ptr<dbfengine::TProxyStream> stream;
+  std::unique_ptr<TMdxFile> file;
+  TMdxFile* operator->() const { return file.get(); }
+  TMdxFile& operator*() const { return *file; }
+  void reset() {
+    file.reset();
+    stream.reset();
+  }
+};
+
+// Opens (or creates empty) the file at name.
+inline TOpenMdx OpenMdx(const QString& name, bool create) {
+  TOpenMdx m;
+  m.stream = OpenStream(name, create);
+  m.file = std::make_unique<TMdxFile>(*m.stream);
+  if (create)
+    m.file->Create("T");
+  else
+    m.file->Open();
+  return m;
+}
+
+inline std::string CharKey(const std::string& text, int len) {
+  std::string k = text.substr(0, len);
+  k.resize(len, ' ');
+  return k;
+}
+
+inline std::string NumKey(double v) {
+  uint8_t b[kMdxNumericKeyLength];
+  EncodeNumericKey(v, b);
+  return std::string(reinterpret_cast<char*>(b), sizeof b);
+}
+
+inline const uint8_t* U(const std::string& s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+}  // namespace dbe::test
