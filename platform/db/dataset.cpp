@@ -225,7 +225,9 @@ void TDataSet::BindFields(bool binding) {
     f->calcIndex_ = -1;
     if (!binding) continue;
     if (f->fieldKind_ == fkData) {
-      f->fieldNo_ = fieldDefs_.Find(f->fieldName_)->FieldNo();
+      const TFieldDef* def = fieldDefs_.Find(f->fieldName_);
+      if (!def) DatabaseError(QString::fromLatin1(dbmsg::SFieldNotFound).arg(f->fieldName_));
+      f->fieldNo_ = def->FieldNo();
       continue;
     }
     if (f->fieldKind_ == fkLookup &&
