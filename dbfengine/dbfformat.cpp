@@ -555,6 +555,9 @@ TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName) {
   if (st.fileSize < kDbfHeaderSize || !ReadAt(stream, 0, raw, kDbfHeaderSize))
     Damaged(fileName, "truncated header");
   st.header = TDbfHeader::Decode(raw);
+  // Writers add a record before they raise the header's count: the size taken after the header
+  // holds every record the header counts, even while another process appends.
+  st.fileSize = stream.Size();
   st.version = VersionInfo(st.header.version, st.header.tableFlags);
 
   const int start = DescriptorStart(st.version.dialect);
