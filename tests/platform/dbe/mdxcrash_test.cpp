@@ -1,0 +1,144 @@
+// A station killed in the middle of posting: the table and its MDX open again, and the MDX
+// either agrees with the table or is reported damaged (so that it is rebuilt).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <random>
+
+#include "dbfengine/dbftable.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/mdxfile.h"
+#include "tests/platform/dbe/mdxtesthelpers.h"
+
+namespace dbe {
+namespace {
+
+using test::CharKey;
+using test::U;
+using Pairs = std::vector<std::pair<std::string, uint32_t>>;
+
+constexpr uint32_t kRwShared =
+    dbfengine::TAccessMode::kOpenReadWrite | dbfengine::TAccessMode::kShareDenyNone;
+
+void OpenTable(dbfengine::TXdDbfTable& t, const QString& path) {
+  t.SetDBFFileName(path);
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.Open();
+}
+
+// The child: appends and edits until it is killed; every post goes through the MDX protocol.
+[[noreturn]] void PostForever(const QString& dbf, const QString& mdx, unsigned seed) {
+  dbfengine::TXdDbfTable t;
+  OpenTable(t, dbf);
+  auto f = test::OpenMdx(mdx, false);
+  TMdxTag& tag = f->Tag(0);
+  std::mt19937 rng(seed);
+  for (;;) {
+    f->Lock();
+    f->BeginUpdate();
+    const std::string key = CharKey("N" + std::to_string(rng() % 5000), 12);
+    if (t.RecordCount() == 0 || rng() % 3 != 0) {
+      t.Append();
+      t.FieldByName("NOME")->SetAsString(QString::fromStdString(key));
+      t.Post();
+      tag.Insert(U(key), uint32_t(t.RecNo()));
+    } else {
+      t.SetRecNo(1 + int(rng() % t.RecordCount()));
+      const std::string old = CharKey(t.FieldByName("NOME")->AsString().toStdString(), 12);
+      t.Edit();
+      t.FieldByName("NOME")->SetAsString(QString::fromStdString(key));
+      t.Post();
+      tag.Remove(U(old), uint32_t(t.RecNo()));
+      tag.Insert(U(key), uint32_t(t.RecNo()));
+    }
+    f->EndUpdate();
+    f->Unlock();
+    if (rng() % 2) usleep(300);  // between posts too, not only inside them
+  }
+}
+
+TEST(MdxCrash, KilledPostLeavesAnAgreeingOrDamagedIndex) {
+  QTemporaryDir dir;
+  const QString dbf = dir.filePath("T.DBF"), mdx = dir.filePath("T.MDX");
+  {
+    dbfengine::TXdDbfTable t;
+    t.SetDBFFileName(dbf);
+    t.SetDbfVersion(dbfengine::xBaseVersion::xBaseVII);
+    t.DBFFieldDefs().Add("NOME", 'C', 12);
+    t.CreateTable();
+    auto f = test::OpenMdx(mdx, true);
+    ASSERT_TRUE(f->Lock());
+    f->BeginUpdate();
+    TMdxTagDef d;
+    d.name = "TA";
+    d.keyExpression = "NOME";
+    d.keyLength = 12;
+    f->AddTag(d);
+    f->EndUpdate();
+    f->Unlock();
+  }
+  int agreed = 0, damaged = 0;
+  size_t records = 0;
+  for (int round = 0; round < 8; ++round) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        PostForever(dbf, mdx, unsigned(round));
+      } catch (...) {
+        _exit(3);
+      }
+    }
+    usleep(useconds_t(20000 + round * 15000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
+
+    dbfengine::TXdDbfTable t;
+    OpenTable(t, dbf);
+    Pairs table;
+    for (t.First(); !t.Eof(); t.Next())
+      table.emplace_back(CharKey(t.FieldByName("NOME")->AsString().toStdString(), 12),
+                         uint32_t(t.RecNo()));
+    records = table.size();
+    try {
+      auto f = test::OpenMdx(mdx, false);
+      Pairs walked;
+      std::string why;
+      ASSERT_TRUE(f->Tag(0).Verify(&why, &walked)) << why;
+      std::sort(walked.begin(), walked.end());
+      std::sort(table.begin(), table.end());
+      EXPECT_EQ(walked, table) << "round " << round;
+      ++agreed;
+    } catch (const EDbeError& e) {
+      ASSERT_EQ(e.kind(), TDbeErrorKind::DamagedIndex);
+      ++damaged;
+      // Rebuilt from the table, as the table layer does, and the next round goes on from it.
+      auto f = test::OpenMdx(mdx, true);
+      ASSERT_TRUE(f->Lock());
+      f->BeginUpdate();
+      TMdxTagDef d;
+      d.name = "TA";
+      d.keyExpression = "NOME";
+      d.keyLength = 12;
+      std::stable_sort(table.begin(), table.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      f->AddTag(d).BuildSorted(table);
+      f->EndUpdate();
+      f->Unlock();
+    }
+  }
+  EXPECT_EQ(agreed + damaged, 8);
+  EXPECT_GT(records, 0u);
+  std::printf("kill -9 rounds: %d agreed, %d reported damaged; %zu records at the end\n", agreed,
+              damaged, records);
+}
+
+}  // namespace
+}  // namespace dbe
