@@ -1,0 +1,61 @@
+// Record layout: fields separated by ",", records ended by CR LF (RFC 4180); a field is
+// enclosed in double quotes when it holds ",", a double quote, CR, LF or leading or trailing
+// blanks, its double quotes doubled. A line of a page without text is an empty record.
+#include "reporting/csvfilter.h"
+
+#include "platform/report/pageset.h"
+#include "reporting/funcexport.h"
+#include "reporting/xlsfiltercells.h"
+
+TExportFilterClass TRptCommaSeparatedFilter::FilterClass() {
+  TExportFilterClass c;
+  c.Name = kFilterName;
+  c.Extension = kExtension;
+  c.Description = QStringLiteral("Comma separated export filter");
+  c.Create = [](const QString& fileName) -> std::unique_ptr<TExportFilter> {
+    return std::make_unique<TRptCommaSeparatedFilter>(fileName);
+  };
+  return c;
+}
+
+TRptCommaSeparatedFilter::TRptCommaSeparatedFilter(const QString& fileName) : fileName_(fileName) {}
+
+QString TRptCommaSeparatedFilter::Field(const QString& text) {
+  const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+                     text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) ||
+                     text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
+  if (!quote) return text;
+  QString s = text;
+  s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+void TRptCommaSeparatedFilter::Start(const TPageSet& pageSet) {
+  metrics_ = TTextGridMetrics::ForFont(pageSet.DefaultFont, pageSet.Setup.LeftMargin,
+                                       pageSet.Setup.TopMargin);
+  QFile::remove(fileName_);
+  file_.setFileName(fileName_);
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) Abort();
+}
+
+void TRptCommaSeparatedFilter::EndPage(const TPage& page) {
+  if (Aborted()) return;
+  const TRptCellGrid grid(page, metrics_);
+  QByteArray out;
+  for (int l = 1; l <= grid.LineCount(); ++l) {
+    // Trailing empty fields are left off, so a line without text is an empty record.
+    int last = grid.ColumnCount();
+    while (last > 0 && grid.Cell(l, last).isEmpty()) --last;
+    QString record;
+    for (int c = 1; c <= last; ++c) {
+      if (c > 1) record += QLatin1Char(',');
+      record += Field(grid.Cell(l, c));
+    }
+    out += ToAnsi(record) + "\r\n";
+  }
+  file_.write(out);
+}
+
+void TRptCommaSeparatedFilter::Finish() {
+  if (file_.isOpen()) file_.close();
+}
