@@ -1,0 +1,198 @@
+#include "dbfengine/dbfntx.h"
+
+#include <cstring>
+
+#include "dbfengine/codepage.h"
+#include "dbfengine/dbferror.h"
+#include "dbfengine/dbfexpr.h"
+#include "dbfengine/indexbaseexpr.h"
+
+namespace dbfengine {
+
+TXdDBFNTX::TXdDBFNTX() {
+  RegisterNTXOrderClass();
+  indexes_ = std::make_unique<TIndexes>(
+      this, "TXdNTXIndex",
+      [](TIndexes& c) -> std::unique_ptr<TIndex> { return std::make_unique<TXdNTXIndex>(c); });
+  defs_ = std::make_unique<TXdDBFIndexDefs>(indexes_.get(), "TXdNTXBag", &MakeNTXBag);
+  source_ = std::make_unique<TExprDataSetSource>(*this);
+  SetLockProtocol(LockProtocolType::lpClipperLock);
+  SetLobLockProtocol(LockProtocolType::lpClipperLock);
+}
+
+TXdDBFNTX::~TXdDBFNTX() {
+  try {
+    Close();
+  } catch (...) {
+  }
+  indexes_->Clear();
+  defs_->Clear();
+}
+
+TXdNTXIndex& TXdDBFNTX::AddIndex(const QString& fileName) {
+  auto& ix = static_cast<TXdNTXIndex&>(indexes_->Add());
+  ix.SetNTXFileName(fileName);
+  return ix;
+}
+
+void TXdDBFNTX::IndexTableTranslate(const uint8_t* src, uint8_t* dst, unsigned len) {
+  NtxTranslate(src, dst, len, true);
+}
+
+void TXdDBFNTX::NtxTranslate(const uint8_t* src, uint8_t* dst, unsigned len, bool toOem) {
+  if (src != dst) std::memmove(dst, src, len);
+  if (!OEM()) return;
+  if (toOem)
+    AnsiToOemBuff(reinterpret_cast<char*>(dst), len);
+  else
+    OemToAnsiBuff(reinterpret_cast<char*>(dst), len);
+}
+
+bool TXdDBFNTX::NtxRecordAccepted(uint32_t recNo) {
+  if (!SetDeleted()) return true;
+  const int64_t pos = int64_t(HeaderLength()) + int64_t(recNo - 1) * RecordLength();
+  char flag = ' ';
+  if (Proxy().Seek(pos, 0) < 0 || Proxy().Read(&flag, 1) != 1) return false;
+  return flag != '*';
+}
+
+std::unique_ptr<TXdIndexExpression> TXdDBFNTX::NtxCompile(const std::string& text, bool condition) {
+  return std::make_unique<TXdIndexParserExpression>(source_.get(), text, condition);
+}
+
+int TXdDBFNTX::NtxKeyDecimals(const std::string& text) {
+  TXdDBFExprParser p(source_.get());
+  p.ParseKeyExpression(text);
+  return p.KeyDecimals();
+}
+
+TRecordBuffer TXdDBFNTX::GetActiveRecordBuffer() {
+  if (evalImage_) {
+    if (!evalBuf_) evalBuf_ = AllocRecordBuffer();
+    std::memcpy(evalBuf_, evalImage_, size_t(RecordLength()));
+    return evalBuf_;
+  }
+  return TXdDbfTable::GetActiveRecordBuffer();
+}
+
+bool TXdDBFNTX::OpenIndexes() {
+  for (int i = 0; i < indexes_->Count(); ++i)
+    if (!indexes_->Items(i)->IsOpen()) indexes_->Items(i)->Open();
+  for (int b = 0; b < defs_->Count(); ++b) {
+    TXdDBFIndexBag* bag = defs_->Items(b);
+    if (bag->IsOpen()) continue;
+    TXdNTXIndex& ix = AddIndex(bag->IndexFileName());
+    ix.Open();
+  }
+  return true;
+}
+
+void TXdDBFNTX::CloseIndexes() {
+  indexes_->CloseAll();
+  if (evalBuf_) {
+    FreeRecordBuffer(evalBuf_);
+    evalBuf_ = nullptr;
+  }
+}
+
+void TXdDBFNTX::FlushIndexes() {
+  for (int i = 0; i < indexes_->Count(); ++i) indexes_->Items(i)->Flush();
+}
+
+void TXdDBFNTX::WithEachIndex(TRecordBuffer buffer, const std::function<void(TXdNTXIndex&)>& fn) {
+  for (int i = 0; i < indexes_->Count(); ++i) {
+    auto* ix = static_cast<TXdNTXIndex*>(indexes_->Items(i));
+    if (!ix->IsOpen()) continue;
+    if (!ix->FLock())
+      throw EXdDbfError("TXdDbfTable: Can not write to index file (FLock is false).");
+    evalImage_ = reinterpret_cast<const uint8_t*>(buffer);
+    try {
+      ix->StartUpdate(false);
+      fn(*ix);
+      ix->Flush();
+    } catch (...) {
+      evalImage_ = nullptr;
+      ix->FUnLock();
+      throw;
+    }
+    evalImage_ = nullptr;
+    ix->FUnLock();
+  }
+}
+
+void TXdDBFNTX::RememberKeys() {
+  oldKeys_.assign(size_t(indexes_->Count()), std::string());
+  for (int i = 0; i < indexes_->Count(); ++i)
+    if (indexes_->Items(i)->IsOpen()) indexes_->Items(i)->EvaluteKey(oldKeys_[size_t(i)]);
+}
+
+void TXdDBFNTX::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
+  WithEachIndex(buffer, [&](TXdNTXIndex& ix) {
+    std::string key;
+    ix.EvaluteKey(key);
+    ix.AddKey(key, int(recNo));
+  });
+}
+
+void TXdDBFNTX::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
+  WithEachIndex(buffer, [&](TXdNTXIndex& ix) {
+    const int at = indexes_->IndexOf(&ix);
+    std::string key;
+    ix.EvaluteKey(key);
+    const std::string old = size_t(at) < oldKeys_.size() ? oldKeys_[size_t(at)] : std::string();
+    if (ix.FitKey(old) == ix.FitKey(key)) return;
+    ix.DeleteKey(old, int(recNo));
+    ix.AddKey(key, int(recNo));
+  });
+}
+
+bool TXdDBFNTX::HasActiveRange() const {
+  TIndex* a = indexes_->ActiveIndex();
+  return a && a->IsRangeActive();
+}
+
+bool TXdDBFNTX::RecordInRange(TRecordBuffer buffer) {
+  TIndex* a = indexes_->ActiveIndex();
+  if (!a || !a->IsRangeActive()) return true;
+  evalImage_ = reinterpret_cast<const uint8_t*>(buffer);
+  bool in;
+  try {
+    in = a->InRange();
+  } catch (...) {
+    evalImage_ = nullptr;
+    throw;
+  }
+  evalImage_ = nullptr;
+  return in;
+}
+
+TXdNTXIndex* TXdDBFNTX::RangeIndexFor(const QString& fields) {
+  const int wanted = fields.isEmpty() ? 0 : int(fields.split(';', Qt::SkipEmptyParts).size());
+  TXdNTXIndex* best = nullptr;
+  int bestCount = 0;
+  for (int i = 0; i < indexes_->Count(); ++i) {
+    int total = 0;
+    const int n = indexes_->Items(i)->MatchKeyFields(fields, total);
+    if (n > bestCount) {
+      bestCount = n;
+      best = static_cast<TXdNTXIndex*>(indexes_->Items(i));
+    }
+  }
+  if (bestCount == 0 || bestCount != wanted)
+    throw EXdDbfError("TXdDbfTable: There is no suitable index for range!");
+  return best;
+}
+
+void TXdDBFNTX::SetRangeByValues(const QString& fields, const QVariantList& values) {
+  RangeIndexFor(fields)->SetRangeFields(fields, QVariant(values));
+}
+
+void TXdDBFNTX::SetRangeByVariant(const QString& fields, const QVariant& values) {
+  RangeIndexFor(fields)->SetRangeFields(fields, values);
+}
+
+void TXdDBFNTX::DropRange() {
+  if (auto* a = static_cast<TXdNTXIndex*>(indexes_->ActiveIndex())) a->NTXRange().SetActive(false);
+}
+
+}  // namespace dbfengine

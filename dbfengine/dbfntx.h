@@ -1,0 +1,84 @@
+// TXdDBFNTX: the DBF table with Clipper NTX indexes. It owns the open indexes (Indexes) and
+// the index file definitions (DBFIndexDefs), opens them with the table, keeps every index in
+// step when records are appended or posted, and gives key ranges to the index whose key
+// covers the range's fields.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbfengine/dbftable.h"
+#include "dbfengine/indexbase.h"
+#include "dbfengine/ntxindex.h"
+
+namespace dbfengine {
+
+class TExprDataSetSource;
+
+class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAccess {
+ public:
+  TXdDBFNTX();
+  ~TXdDBFNTX() override;
+
+  TIndexes& Indexes() { return *indexes_; }
+  TXdDBFIndexDefs& DBFIndexDefs() { return *defs_; }
+  // Adds an NTX index over the named file (not opened).
+  TXdNTXIndex& AddIndex(const QString& fileName);
+  QString IndexName() const { return indexes_->IndexName(); }
+  void SetIndexName(const QString& name) { indexes_->SetIndexName(name); }
+
+  void SetRangeByValues(const QString& fields, const QVariantList& values) override;
+  void SetRangeByVariant(const QString& fields, const QVariant& values) override;
+  void DropRange() override;
+
+  // ---- TXdIndexTable ----
+  bool IndexTableActive() const override { return Active(); }
+  int IndexTableRecNo() override { return RecNo(); }
+  void IndexTableSetRecNo(int recNo) override { SetRecNo(recNo); }
+  void IndexTableFirst() override { First(); }
+  int IndexTableRecordCount() override { return RecordCount(); }
+  void IndexTableTranslate(const uint8_t* src, uint8_t* dst, unsigned len) override;
+  TXdDBFIndexDefs* IndexTableDefs() override { return defs_.get(); }
+
+  // ---- TXdNTXTableAccess ----
+  TProxyStream& NtxRecordStream() override { return Proxy(); }
+  int NtxHeaderLength() override { return HeaderLength(); }
+  int NtxRecordSize() override { return RecordLength(); }
+  int NtxBufferSize() override { return BufferSize(); }
+  uint16_t NtxAccessMode() override { return uint16_t(AccessMode().AccessMode()); }
+  LockProtocolType NtxLockProtocol() override { return LockProtocol(); }
+  int NtxWaitBusyRes() override { return WaitBusyRes(); }
+  TProxyStreamType NtxStorageType() override { return StorageType(); }
+  bool NtxOEM() override { return OEM(); }
+  void NtxTranslate(const uint8_t* src, uint8_t* dst, unsigned len, bool toOem) override;
+  void NtxSetEvalRecord(const uint8_t* image) override { evalImage_ = image; }
+  bool NtxRecordAccepted(uint32_t recNo) override;
+  std::unique_ptr<TXdIndexExpression> NtxCompile(const std::string& text, bool condition) override;
+  int NtxKeyDecimals(const std::string& text) override;
+
+ protected:
+  bool OpenIndexes() override;
+  void CloseIndexes() override;
+  void FlushIndexes() override;
+  void RememberKeys() override;
+  void AddKeys(TRecordBuffer buffer, uint32_t recNo) override;
+  void UpdateKeys(TRecordBuffer buffer, uint32_t recNo) override;
+  bool RecordInRange(TRecordBuffer buffer) override;
+  bool HasActiveRange() const override;
+  TRecordBuffer GetActiveRecordBuffer() override;
+
+ private:
+  TXdNTXIndex* RangeIndexFor(const QString& fields);
+  // Runs fn on every open index inside the writer protocol, with field values from buffer.
+  void WithEachIndex(TRecordBuffer buffer, const std::function<void(TXdNTXIndex&)>& fn);
+
+  std::unique_ptr<TIndexes> indexes_;
+  std::unique_ptr<TXdDBFIndexDefs> defs_;
+  std::unique_ptr<TExprDataSetSource> source_;
+  const uint8_t* evalImage_ = nullptr;
+  TRecordBuffer evalBuf_ = nullptr;
+  std::vector<std::string> oldKeys_;
+};
+
+}  // namespace dbfengine

@@ -1,0 +1,473 @@
+#include "dbfengine/ntxindex.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <random>
+
+#include "dbfengine/dbferror.h"
+#include "dbfengine/dbfntx.h"
+#include "dbfengine/ntxcompact.h"
+#include "dbftesthelpers.h"
+#include "platform/db/field.h"
+
+using namespace dbfengine;
+
+namespace {
+
+constexpr uint32_t kExclusive = TAccessMode::kOpenReadWrite | TAccessMode::kShareExclusive;
+constexpr uint32_t kShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
+
+using Pairs = std::vector<std::pair<std::string, uint32_t>>;
+
+// Names with many repeats so equal keys are ordered by record number.
+std::vector<std::string> MakeTable(const QString& path, int records, unsigned seed = 7) {
+  std::mt19937 rng(seed);
+  std::vector<std::string> names;
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.SetDbfVersion(xBaseVersion::xBaseIII);
+  t.DBFFieldDefs().Add("N", 'N', 6, 0);
+  t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
+  t.CreateTable();
+  t.AccessMode().SetAccessMode(kExclusive);
+  t.Open();
+  for (int i = 1; i <= records; ++i) {
+    std::string s;
+    for (int k = 0; k < 3; ++k) s += char('A' + rng() % 5);
+    names.push_back(s);
+    t.Append();
+    t.FieldByName("N")->SetAsInteger(int(rng() % 2000) - 1000);
+    t.FieldByName("NAME")->SetAsString(QString::fromStdString(s));
+    t.Post();
+  }
+  t.Close();
+  return names;
+}
+
+Pairs Expected(const std::vector<std::string>& names, bool unique = false) {
+  Pairs v;
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string k = names[i];
+    k.resize(8, ' ');
+    v.push_back({k, uint32_t(i + 1)});
+  }
+  std::sort(v.begin(), v.end());
+  if (unique)
+    v.erase(std::unique(v.begin(), v.end(),
+                        [](const auto& a, const auto& b) { return a.first == b.first; }),
+            v.end());
+  return v;
+}
+
+Pairs Walk(TXdNTXIndex& ix) {
+  Pairs v;
+  for (auto r = ix.FirstKey(); r == dbfengine::grOK; r = ix.NextKey()) {
+    std::string k;
+    ix.GetCurrentKey(k);
+    v.push_back({k, ix.GetCurrentRec()});
+  }
+  return v;
+}
+
+Pairs WalkBack(TXdNTXIndex& ix) {
+  Pairs v;
+  for (auto r = ix.LastKey(); r == dbfengine::grOK; r = ix.PriorKey()) {
+    std::string k;
+    ix.GetCurrentKey(k);
+    v.push_back({k, ix.GetCurrentRec()});
+  }
+  std::reverse(v.begin(), v.end());
+  return v;
+}
+
+// Perl's XBase::Index reads NTX files: the independent view of what we wrote.
+bool HasPerlXBase() {
+  QProcess p;
+  p.start("/usr/bin/perl", {"-MXBase::Index", "-e", "1"});
+  return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+Pairs PerlWalk(const QString& file) {
+  QProcess p;
+  p.start("/usr/bin/perl", {"-MXBase::Index", "-e",
+                            "my $i = XBase::Index->new($ARGV[0], type => " C
+                            ") or die XBase::Index->errstr; $i->prepare_select;"
+                            " while (my ($k, $v) = $i->fetch) { print \"$k|$v\\n\" }",
+                            file});
+  p.waitForFinished(60000);
+  const QByteArray err = p.readAllStandardError();
+  if (!err.isEmpty()) ADD_FAILURE() << err.toStdString();
+  Pairs v;
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    if (line.isEmpty()) continue;
+    const int bar = line.lastIndexOf('|');
+    std::string k = line.left(bar).toStdString();
+    k.resize(8, ' ');
+    v.push_back({k, line.mid(bar + 1).toUInt()});
+  }
+  return v;
+}
+
+struct Fixture {
+  QTemporaryDir dir;
+  QString dbf, ntx;
+  std::vector<std::string> names;
+  explicit Fixture(int records) {
+    dbf = dir.filePath("t.dbf");
+    ntx = dir.filePath("names.ntx");
+    names = MakeTable(dbf, records);
+  }
+};
+
+void OpenTable(TXdDBFNTX& t, const QString& dbf, uint32_t mode = kExclusive) {
+  t.SetDBFFileName(dbf);
+  t.AccessMode().SetAccessMode(mode);
+  t.Open();
+}
+
+}  // namespace
+
+TEST(NtxFormat, GeometryFromKeySize) {
+  const struct {
+    int key, item, max, half;
+  } cases[] = {{8, 16, 54, 27}, {10, 18, 50, 25}, {250, 258, 2, 1}, {330, 338, 2, 1}};
+  for (const auto& c : cases) {
+    const TNtxGeometry g = TNtxGeometry::For(c.key);
+    EXPECT_EQ(g.itemSize, c.item);
+    EXPECT_EQ(g.maxItems, c.max);
+    EXPECT_EQ(g.halfPage, c.half);
+  }
+  EXPECT_FALSE(TNtxGeometry::For(331).Valid());
+}
+
+// Every build path gives the same entries as a full sort, seen by us and by Perl.
+TEST(NtxBuild, EveryBuildAgreesWithFullSortAndPerl) {
+  Fixture f(1500);
+  const Pairs want = Expected(f.names);
+  const bool perl = HasPerlXBase();
+  for (int way = 0; way < 6; ++way) {
+    SCOPED_TRACE(way);
+    QFile::remove(f.ntx);
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    ix.SetKeyExpresion("NAME");
+    switch (way) {
+      case 0:
+        ix.CreateIndex(false, 2000);
+        break;  // several sorter batches
+      case 1:
+        ix.CreateIndexUsingSorter(TXdSorterClass::QuickSorter, false);
+        break;
+      case 2:
+        ix.CreateIndexUsingSorter(TXdSorterClass::RedBlackTreeSorter, false);
+        break;
+      case 3:
+        ix.CreateIndexUsingSorter(TXdSorterClass::MergeSorter, false);
+        break;
+      case 4:
+        ix.CreateCompactIndex(4096, false, true);
+        break;  // many blocks, merged pairwise
+      case 5:
+        ix.CreateCompactIndex(60000, false, false);
+        break;
+    }
+    ASSERT_TRUE(ix.IsOpen());
+    EXPECT_EQ(Walk(ix), want);
+    EXPECT_EQ(WalkBack(ix), want);
+    t.Close();
+    if (perl) EXPECT_EQ(PerlWalk(f.ntx), want);
+    const QByteArray bytes = dbftest::FileBytes(f.ntx);
+    ASSERT_GE(bytes.size(), 2048);
+    EXPECT_EQ(bytes.size() % 1024, 0);
+    EXPECT_EQ(uint8_t(bytes[0]), 6);
+    EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(bytes.data()) + ntxh::KeySize), 8);
+    EXPECT_EQ(QByteArray(bytes.constData() + ntxh::KeyExpr), QByteArray("NAME"));
+  }
+  if (!perl) GTEST_SKIP() << "libdbd-xbase-perl missing";
+}
+
+TEST(NtxBuild, UniqueKeepsLowestRecordInEveryBuild) {
+  Fixture f(400);
+  const Pairs want = Expected(f.names, true);
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    QFile::remove(f.ntx);
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    ix.SetKeyExpresion("NAME");
+    ix.SetUnique(true);
+    if (way == 0) ix.CreateIndex(false, 1000);
+    if (way == 1) ix.CreateIndexUsingSorter(TXdSorterClass::AVLTreeSorter, false);
+    if (way == 2) ix.CreateCompactIndex(2048, false, true);
+    EXPECT_EQ(Walk(ix), want);
+  }
+}
+
+// Refused instead of written past their fields.
+TEST(NtxBuild, OversizedKeyAndExpressionsAreRefused) {
+  Fixture f(5);
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ix.SetKeyExpresion("NAME");
+  ix.OnEvaluteKey = [](TXdIndexObject&, std::string& key) { key.assign(331, 'x'); };
+  EXPECT_THROW(ix.CreateIndex(false, 65536), EXdDbfError);
+  ix.OnEvaluteKey = nullptr;
+  ix.SetKeyExpresion(QString("NAME") + QString(300, ' ') + "+NAME");
+  EXPECT_THROW(ix.CreateIndexUsingSorter(TXdSorterClass::QuickSorter, false), EXdDbfError);
+  ix.SetKeyExpresion("NAME");
+  ix.SetForExpresion(QString("NAME # 'A'") + QString(260, ' '));
+  EXPECT_THROW(ix.CreateCompactIndex(8192, false, true), EXdDbfError);
+  EXPECT_THROW(ix.CreateCompactIndex(20, false, true), EXdDbfError);  // capacity wraps
+}
+
+TEST(NtxBuild, OrderNameLongerThanItsFieldIsRefused) {
+  Fixture f(3);
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf);
+  TXdDBFIndexBag& bag = t.DBFIndexDefs().Add();
+  bag.SetIndexFileName(f.dir.filePath("o.ntx"));
+  TXdDBFOrder& o = bag.Orders().Add();
+  o.KeyExpresion = "NAME";
+  o.Name = "ABCDEFGHI";
+  static_cast<TXdNTXBag&>(bag).CreateBag();
+  EXPECT_THROW(o.CreateOrder(), EXdDbfError);
+  o.Name = "ABCDEFGH";
+  EXPECT_TRUE(o.CreateOrder());
+  EXPECT_EQ(dbftest::FileBytes(f.dir.filePath("o.ntx")).size(), 2048);
+}
+
+TEST(NtxBuild, BlockThatCannotBeReadBackFailsTheBuild) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("blk");
+  QByteArray half(100, '\0');
+  half[0] = 3;
+  ASSERT_TRUE(dbftest::WriteFile(name, half));
+  TXdNTXBlockIterator it(name, 8, 4096);
+  EXPECT_THROW(it.Open(), EXdDbfError);
+  TXdNTXBlockIterator missing(dir.filePath("none"), 8, 4096);
+  EXPECT_THROW(missing.Open(), EXdDbfError);
+}
+
+// Random inserts and deletes checked against a re-sort, in both delete styles.
+TEST(NtxUpdate, RandomInsertsAndDeletesMatchResort) {
+  for (auto style : {TDeleteKeyStyle::dksClipper, TDeleteKeyStyle::dksNoRebalance}) {
+    Fixture f(1);
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf, kShared);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    ix.SetKeyExpresion("NAME");
+    ix.CreateIndex(false, 65536);
+    ix.DeleteKeyStyle = style;
+    std::mt19937 rng(style == TDeleteKeyStyle::dksClipper ? 1 : 2);
+    Pairs model = Walk(ix);
+    for (int step = 0; step < 3000; ++step) {
+      const bool del = !model.empty() && rng() % 3 == 0;
+      ASSERT_TRUE(ix.FLock());
+      ix.StartUpdate(false);
+      if (del) {
+        const size_t at = rng() % model.size();
+        ix.DeleteKey(model[at].first, int(model[at].second));
+        model.erase(model.begin() + std::ptrdiff_t(at));
+      } else {
+        std::string k = std::to_string(rng() % 300);
+        k.resize(8, ' ');
+        const uint32_t rec = rng() % 5000 + 1;
+        if (std::find(model.begin(), model.end(), std::make_pair(k, rec)) != model.end()) {
+          ix.Flush();
+          ix.FUnLock();
+          continue;
+        }
+        ix.AddKey(k, int(rec));
+        model.push_back({k, rec});
+      }
+      ix.Flush();
+      ix.FUnLock();
+    }
+    std::sort(model.begin(), model.end());
+    EXPECT_EQ(Walk(ix), model);
+    EXPECT_EQ(WalkBack(ix), model);
+    t.Close();
+    if (HasPerlXBase()) EXPECT_EQ(PerlWalk(f.ntx), model);
+  }
+}
+
+TEST(NtxUpdate, SplitsGrowTheRootAndDeletesShrinkIt) {
+  Fixture f(1);
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf, kShared);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ix.SetKeyExpresion("NAME");
+  ix.CreateIndex(false, 65536);
+  ix.DeleteKey("", 1);
+  ix.FLock();
+  ix.StartUpdate(false);
+  ix.DeleteKey(f.names[0], 1);
+  for (int i = 1; i <= 55; ++i) ix.AddKey(std::to_string(1000 + i), i);  // 54 per page
+  ix.Flush();
+  ix.FUnLock();
+  const uint32_t root = GetU32(ix.HeaderImage() + ntxh::Root);
+  EXPECT_NE(root, 1024u);
+  ix.FLock();
+  ix.StartUpdate(false);
+  for (int i = 1; i <= 55; ++i) ix.DeleteKey(std::to_string(1000 + i), i);
+  ix.Flush();
+  ix.FUnLock();
+  EXPECT_EQ(ix.FirstKey(), dbfengine::grEOF);
+  EXPECT_EQ(ix.LastKey(), dbfengine::grBOF);
+  EXPECT_NE(GetU32(ix.HeaderImage() + ntxh::FreeList), 0u);
+}
+
+TEST(NtxSearch, SeeksAndSoftSeeks) {
+  Fixture f(300);
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ix.SetKeyExpresion("NAME");
+  ix.CreateIndex(false, 65536);
+  const Pairs all = Expected(f.names);
+  EXPECT_EQ(ix.FindKey(all[0].first, false, false, 0), int(all[0].second));
+  EXPECT_EQ(ix.FindKey("AA", false, false, 0), 0);  // short key without partial
+  EXPECT_EQ(ix.FindKey(all[5].first.substr(0, 2), true, false, 0) != 0, true);
+  EXPECT_FALSE(ix.FindKeyPosition("ZZZZZZZZ", true));
+  EXPECT_TRUE(ix.Found());
+  EXPECT_EQ(ix.FoundRec(), all.back().second);
+  EXPECT_TRUE(ix.FindKeyPosition(all[10].first, false));
+  std::string k;
+  int rec = 0;
+  ASSERT_TRUE(ix.LastKeyWithRec(k, rec));
+  EXPECT_EQ(uint32_t(rec), all.back().second);
+}
+
+TEST(NtxTable, RangeNeedsAnIndexOverTheFieldsAndHidesOthers) {
+  Fixture f(50);
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf);
+  EXPECT_THROW(t.SetRangeByValues("NAME", {QString("AB")}), EXdDbfError);
+  TXdNTXIndex& byName = t.AddIndex(f.ntx);
+  byName.SetKeyExpresion("NAME");
+  byName.CreateIndex(false, 65536);
+  TXdNTXIndex& byN = t.AddIndex(f.dir.filePath("n.ntx"));
+  byN.SetKeyExpresion("STR(N,6)");
+  byN.CreateIndex(false, 65536);
+  t.SetIndexName("N");
+  EXPECT_EQ(t.IndexName(), "n");
+  t.SetIndexName("nothing");
+  EXPECT_EQ(t.IndexName(), "n");
+  t.SetIndexName("NAMES");
+  EXPECT_EQ(t.IndexName(), "names");
+  EXPECT_THROW(t.SetRangeByValues("N;NAME", {1, QString("A")}), EXdDbfError);
+  byName.NTXRange().LoKey = "B";
+  byName.NTXRange().HiKey = "C";
+  byName.NTXRange().SetActive(true);
+  EXPECT_TRUE(byName.InRange("BAA     "));
+  EXPECT_TRUE(byName.InRange("CEE     "));
+  EXPECT_FALSE(byName.InRange("DAA     "));
+  EXPECT_FALSE(byName.InRange("AEE     "));
+  int visible = 0;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const std::string n = t.FieldByName("NAME")->AsString().toStdString();
+    EXPECT_TRUE(n[0] == 'B' || n[0] == 'C') << n;
+    ++visible;
+  }
+  int inRange = 0;
+  for (const auto& n : f.names) inRange += (n[0] == 'B' || n[0] == 'C');
+  EXPECT_EQ(visible, inRange);
+  std::vector<uint8_t> buf(size_t(t.RecordLength()) * 500);
+  std::vector<int32_t> recs(500);
+  EXPECT_EQ(byName.FillFirstBufRecords(t.Proxy(), buf.data(), 500, t.RecordLength(), recs.data(),
+                                       t.HeaderLength()),
+            inRange);
+  t.DropRange();
+  EXPECT_FALSE(byName.IsRangeActive());
+}
+
+TEST(NtxTable, AppendAndPostKeepIndexesInStep) {
+  Fixture f(20);
+  {
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf, kShared);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    ix.SetKeyExpresion("NAME");
+    ix.CreateIndex(false, 65536);
+    t.Append();
+    t.FieldByName("NAME")->SetAsString("AAAA");
+    t.Post();
+    t.SetRecNo(1);
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("ZZZZ");
+    t.Post();
+    t.Close();
+  }
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf, kShared);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ASSERT_TRUE(ix.Open());
+  auto names = f.names;
+  names[0] = "ZZZZ";
+  names.push_back("AAAA");
+  EXPECT_EQ(Walk(ix), Expected(names));
+}
+
+// Damaged files give a clear error: no crash, no hang.
+TEST(NtxHostile, DamagedFilesRaise) {
+  Fixture f(400);
+  {
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    ix.SetKeyExpresion("NAME");
+    ix.CreateIndex(false, 65536);
+  }
+  const QByteArray good = dbftest::FileBytes(f.ntx);
+  const uint32_t root = GetU32(reinterpret_cast<const uint8_t*>(good.data()) + 4);
+  auto put32 = [](QByteArray b, int at, uint32_t v) {
+    PutU32(reinterpret_cast<uint8_t*>(b.data()) + at, v);
+    return b;
+  };
+  auto put16 = [](QByteArray b, int at, uint16_t v) {
+    PutU16(reinterpret_cast<uint8_t*>(b.data()) + at, v);
+    return b;
+  };
+  const uint16_t slot0 = GetU16(reinterpret_cast<const uint8_t*>(good.data()) + root + 2);
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"signature", put16(good, 0, 5)},
+      {"truncated", good.left(1500)},
+      {"header only", good.left(1024)},
+      {"root beyond file", put32(good, 4, 0x100000)},
+      {"root unaligned", put32(good, 4, 1030)},
+      {"root is header", put32(good, 4, 0)},
+      {"bad item count", put16(good, int(root), 999)},
+      {"slot outside page", put16(good, int(root) + 2, 1020)},
+      {"looping pages", put32(good, int(root) + slot0, root)},
+      {"key size", put16(good, 14, 400)},
+      {"items per page", put16(good, 18, 100)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(dbftest::WriteFile(f.ntx, c.bytes));
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    try {
+      if (ix.Open()) {
+        Walk(ix);
+        WalkBack(ix);
+        ix.FindKeyPosition("CCC", true);
+        ADD_FAILURE() << "no error";
+      }
+    } catch (const EXdDbfError& e) {
+      EXPECT_NE(std::string(e.what()).find("TXdNTXIndex"), std::string::npos) << e.what();
+    }
+  }
+}
