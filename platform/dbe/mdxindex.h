@@ -1,0 +1,130 @@
+// The MDX driver of the index framework (dbfengine/indexbase.h).
+//
+//   TXdMDXBag    one .MDX file: its stream, the one TMdxFile (lock, page cache, header) and
+//                the orders (tags) defined for it
+//   TXdMDXIndex  one tag as the table sees it: key and FOR expressions, cursor, key upkeep
+//
+// Collections: TIndexes(table, "TXdMDXIndex", MakeMdxIndexFactory()) and
+// TXdDBFIndexDefs(&indexes, "TXdMDXBag", MakeMdxBagFactory()) give kind 3. Several indexes
+// share one bag; a lock taken through any tag locks the file once (counted).
+//
+// Keys: 'C' tags take the expression's key text padded with spaces to the key length; 'N'
+// tags the value as the 12-byte decimal key; 'D' tags the Julian day as a double. A unique
+// tag keeps the first record of a key (later records of the same key are not indexed).
+#pragma once
+
+#include <memory>
+
+#include "dbfengine/indexbase.h"
+#include "platform/dbe/mdxfile.h"
+
+namespace dbfengine {
+class TExprFieldSource;
+class TXdDBFExprParser;
+}  // namespace dbfengine
+
+namespace dbe {
+
+class TXdMDXBag : public dbfengine::TXdDBFIndexBag {
+ public:
+  explicit TXdMDXBag(dbfengine::TXdDBFIndexDefs& collection);
+  ~TXdMDXBag() override;
+
+  const char* ClassName() const override { return "TXdMDXBag"; }
+  // Opens IndexFileName with the stream's access mode and reads the file; raises
+  // EDbeError(DamagedIndex) for a damaged file and (TableBusy) when it stays locked.
+  bool Open() override;
+  bool IsOpen() const override { return file_ != nullptr; }
+  void Close() override;
+  // Writes a new empty file (no tags) named IndexFileName for tableName; leaves it open.
+  bool CreateBag() override { return CreateFor(QString()); }
+  bool CreateFor(const QString& tableName);
+  // The open file; null while closed.
+  TMdxFile* File() const { return file_.get(); }
+
+ private:
+  std::unique_ptr<TMdxFile> file_;
+};
+
+class TXdMDXIndex : public dbfengine::TIndex {
+ public:
+  explicit TXdMDXIndex(dbfengine::TIndexes& collection);
+  ~TXdMDXIndex() override;
+
+  // Where key and FOR expressions read the record; borrowed, must outlive the index.
+  void SetFieldSource(dbfengine::TExprFieldSource* source) { source_ = source; }
+  // The .MDX file of the index's bag (the table's name with .MDX, set by the table).
+  void SetIndexFileName(const QString& name) { indexFileName_ = name; }
+  TMdxTag* Tag() const { return tag_; }
+  TXdMDXBag* Bag() const { return bag_; }
+
+  void DefineBag() override;
+  dbfengine::TXdDBFIndexBag* GetIndexBag() override { return bag_; }
+  dbfengine::TXdDBFOrder* GetIndexOrder() override { return order_; }
+  // Opens the bag when needed and binds to the tag of this index's Name; a missing tag
+  // raises EDbeError(TagNotFound). With an order and no tag yet, the tag is created from the
+  // order (key type from the expression) and built from the table.
+  bool Open() override;
+  void Close() override;
+  bool IsOpen() override { return tag_ != nullptr; }
+  bool IsUniqueIndex() override { return tag_ && tag_->Unique(); }
+  bool IsForIndex() override { return tag_ && !tag_->Header().forExpression.empty(); }
+  bool IsDescIndex() const override { return tag_ && tag_->Descending(); }
+
+  dbfengine::TXdGetResult FirstKey() override;
+  dbfengine::TXdGetResult NextKey() override;
+  dbfengine::TXdGetResult PriorKey() override;
+  dbfengine::TXdGetResult LastKey() override;
+  void GetCurrentKey(std::string& key) override;
+  uint32_t GetCurrentRec() override;
+  bool SetToRecord(const std::string& key, int recNo) override;
+  bool Seek(const std::string& key, bool softSeek) override { return Seek(key, softSeek, false); }
+  bool Seek(const std::string& key, bool softSeek, bool partialKey) override;
+  // The record of the first key equal to key (or its prefix with partialKey), or of the next
+  // key with softSeek; 0 when there is none. recNo > 0 looks for that record among equals.
+  int FindKey(const std::string& key, bool partialKey, bool softSeek, int recNo) override;
+
+  bool FLock() override;
+  bool FUnLock() override;
+  void StartUpdate(bool unlock) override;
+  void Flush() override;
+  void AddKey(const std::string& key, int recNo) override;
+  void DeleteKey(const std::string& key, int recNo) override;
+  void EvaluteKey(std::string& key) override;
+  bool EvaluteFor() override;
+  // Rebuilds the tag from every record of the table.
+  void Reindex(bool activate) override;
+  void CreateIndex(bool activate, uint32_t preferableMemory) override;
+
+  // Key bytes of a value as this tag stores them.
+  std::string KeyOfText(const std::string& text) const;
+  std::string KeyOfNumber(double value) const;
+  std::string KeyOfDays(double days, bool empty) const;
+
+ private:
+  void RequireOpen() const;
+  void PrepareExpressions();
+  std::string Fit(const std::string& key) const;
+  TMdxTagDef DefinitionFromOrder();
+
+  dbfengine::TExprFieldSource* source_ = nullptr;
+  QString indexFileName_;
+  TXdMDXBag* bag_ = nullptr;
+  dbfengine::TXdDBFOrder* order_ = nullptr;
+  TMdxTag* tag_ = nullptr;
+  std::unique_ptr<dbfengine::TXdDBFExprParser> keyParser_;
+  std::unique_ptr<dbfengine::TXdDBFExprParser> forParser_;
+};
+
+// Factories for the collections.
+dbfengine::TIndexes::TIndexFactory MakeMdxIndexFactory();
+dbfengine::TBagFactory MakeMdxBagFactory();
+
+// The index file of a table: its name with the extension replaced by ".MDX".
+QString MdxFileNameFor(const QString& dbfFileName);
+// Sets or clears the production-index flag (byte 28, bit 0x01) of a table file on disk.
+// False when the file cannot be read or written.
+bool SetProductionIndexFlag(const QString& dbfFileName, bool on);
+bool ProductionIndexFlag(const QString& dbfFileName);
+
+}  // namespace dbe
