@@ -76,7 +76,7 @@ void TXdNTXCompactIndex::AddAt(int level, TXdNTXEntry x) {
   uint8_t* p = levels_[size_t(level)].data();
   const int cnt = GetU16(p);
   if (cnt == geo_.maxItems) {
-    PutU32(Slot(p, cnt), level > 0 ? x.child : 0);
+    NtxSetRightmost(p, cnt, level > 0 ? x.child : 0, geo_.itemSize);
     const uint32_t pos = next_;
     WritePage(pos, p);
     next_ += kNtxPageSize;
@@ -124,7 +124,7 @@ void TXdNTXCompactIndex::CloseIndex() {
   uint32_t below = 0;
   for (size_t l = 0; l < levels_.size(); ++l) {
     uint8_t* p = levels_[l].data();
-    PutU32(Slot(p, GetU16(p)), below);
+    NtxSetRightmost(p, GetU16(p), below, geo_.itemSize);
     const uint32_t pos = next_;
     WriteDirect(pos, p);
     next_ += kNtxPageSize;
@@ -173,14 +173,14 @@ void TXdNTXCompactIndex::BalanceRightEdge() {
       const int newS = sc - h;
       TXdNTXEntry up = read(s, newS);
       // S keeps its first newS entries; the entry at newS goes up, its child becomes S's right.
-      PutU32(Slot(s, newS), up.child);
+      NtxSetRightmost(s, newS, up.child, geo_.itemSize);
       PutU16(s, uint16_t(newS));
       up.child = sOff;
       SetEntry(Slot(r, rc - 1), up, geo_.keySize);
       NtxInitPage(q, geo_);
       for (size_t k = 0; k < qe.size(); ++k) SetEntry(Slot(q, int(k)), qe[k], geo_.keySize);
       PutU16(q, uint16_t(qe.size()));
-      PutU32(Slot(q, int(qe.size())), qRight);
+      NtxSetRightmost(q, int(qe.size()), qRight, geo_.itemSize);
       WriteDirect(rOff, r);
       WriteDirect(qOff, q);
       WriteDirect(sOff, s);

@@ -25,6 +25,12 @@ void NtxInitPage(uint8_t* page, const TNtxGeometry& g) {
   PutU32(page + g.FreshSlot(0), 0);
 }
 
+void NtxSetRightmost(uint8_t* page, int count, uint32_t child, int itemSize) {
+  uint8_t* it = page + GetU16(page + 2 + 2 * count);
+  std::memset(it, 0, size_t(itemSize));
+  PutU32(it, child);
+}
+
 bool NtxPageSane(const uint8_t* page, const TNtxGeometry& g) {
   const int count = GetU16(page);
   if (count > g.maxItems) return false;

@@ -73,6 +73,9 @@ struct TNtxGeometry {
 std::string NtxHeaderText(const uint8_t* header, int offset, int width);
 // Empty page with the fresh slot table.
 void NtxInitPage(uint8_t* page, const TNtxGeometry& g);
+// Makes slot-table entry count the right-most slot: only its child, record and key zero
+// (readers that take the right-most slot as an entry then see no record).
+void NtxSetRightmost(uint8_t* page, int count, uint32_t child, int itemSize);
 // Whether a page image can be read without leaving it: count within the page capacity and
 // every slot inside the page.
 bool NtxPageSane(const uint8_t* page, const TNtxGeometry& g);

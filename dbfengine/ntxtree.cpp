@@ -56,7 +56,7 @@ void TXdNTXIndex::StoreNode(uint8_t* p, const Node& n) const {
     PutU32(it + 4, n.e[k].rec);
     std::memcpy(it + 8, n.e[k].key.data(), size_t(geo_.keySize));
   }
-  PutU32(p + geo_.FreshSlot(int(n.e.size())), n.right);
+  NtxSetRightmost(p, int(n.e.size()), n.right, geo_.itemSize);
 }
 
 uint32_t TXdNTXIndex::Root() {
@@ -634,7 +634,8 @@ void TXdNTXIndex::DeleteKey(const std::string& key, int recNo) {
   x.rec = uint32_t(recNo);
   x.key = FitKey(key);
   BeginWalk();
-  visitBudget_ *= 4;  // rebalancing re-reads siblings
+  // Rebalancing re-reads siblings and the page being searched is fetched once per entry.
+  visitBudget_ *= geo_.maxItems + 8;
   if (DeleteKeyStyle == TDeleteKeyStyle::dksNoRebalance) {
     DeleteNoRebalance(Root(), 0, 0, x.key, x.rec, 0);
     return;

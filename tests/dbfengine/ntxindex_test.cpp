@@ -94,11 +94,11 @@ bool HasPerlXBase() {
 
 Pairs PerlWalk(const QString& file) {
   QProcess p;
-  p.start("/usr/bin/perl", {"-MXBase::Index", "-e",
-                            "my $i = XBase::Index->new($ARGV[0], type => " C
-                            ") or die XBase::Index->errstr; $i->prepare_select;"
-                            " while (my ($k, $v) = $i->fetch) { print \"$k|$v\\n\" }",
-                            file});
+  static const char* kScript =
+      "my $i = XBase::Index->new($ARGV[0], type => 'C') or die XBase::Index->errstr;"
+      " $i->prepare_select;"
+      " while (my ($k, $v) = $i->fetch) { print \"$k|$v\\n\" }";
+  p.start("/usr/bin/perl", {"-MXBase::Index", "-e", kScript, file});
   p.waitForFinished(60000);
   const QByteArray err = p.readAllStandardError();
   if (!err.isEmpty()) ADD_FAILURE() << err.toStdString();
@@ -181,7 +181,9 @@ TEST(NtxBuild, EveryBuildAgreesWithFullSortAndPerl) {
     EXPECT_EQ(Walk(ix), want);
     EXPECT_EQ(WalkBack(ix), want);
     t.Close();
-    if (perl) EXPECT_EQ(PerlWalk(f.ntx), want);
+    if (perl) {
+      EXPECT_EQ(PerlWalk(f.ntx), want);
+    }
     const QByteArray bytes = dbftest::FileBytes(f.ntx);
     ASSERT_GE(bytes.size(), 2048);
     EXPECT_EQ(bytes.size() % 1024, 0);
@@ -223,7 +225,7 @@ TEST(NtxBuild, OversizedKeyAndExpressionsAreRefused) {
   ix.SetKeyExpresion(QString("NAME") + QString(300, ' ') + "+NAME");
   EXPECT_THROW(ix.CreateIndexUsingSorter(TXdSorterClass::QuickSorter, false), EXdDbfError);
   ix.SetKeyExpresion("NAME");
-  ix.SetForExpresion(QString("NAME # 'A'") + QString(260, ' '));
+  ix.SetForExpresion(QString("NAME <> 'A'") + QString(260, ' '));
   EXPECT_THROW(ix.CreateCompactIndex(8192, false, true), EXdDbfError);
   EXPECT_THROW(ix.CreateCompactIndex(20, false, true), EXdDbfError);  // capacity wraps
 }
@@ -259,6 +261,7 @@ TEST(NtxBuild, BlockThatCannotBeReadBackFailsTheBuild) {
 // Random inserts and deletes checked against a re-sort, in both delete styles.
 TEST(NtxUpdate, RandomInsertsAndDeletesMatchResort) {
   for (auto style : {TDeleteKeyStyle::dksClipper, TDeleteKeyStyle::dksNoRebalance}) {
+    SCOPED_TRACE(int(style));
     Fixture f(1);
     TXdDBFNTX t;
     OpenTable(t, f.dbf, kShared);
@@ -295,7 +298,19 @@ TEST(NtxUpdate, RandomInsertsAndDeletesMatchResort) {
     EXPECT_EQ(Walk(ix), model);
     EXPECT_EQ(WalkBack(ix), model);
     t.Close();
-    if (HasPerlXBase()) EXPECT_EQ(PerlWalk(f.ntx), model);
+    if (HasPerlXBase()) {
+      const Pairs perl = PerlWalk(f.ntx);
+      EXPECT_EQ(perl.size(), model.size());
+      if (perl.size() > model.size())
+        ADD_FAILURE() << "extra " << perl.back().first << "/" << perl.back().second;
+      for (size_t i = 0; i < std::min(perl.size(), model.size()); ++i)
+        if (perl[i] != model[i]) {
+          ADD_FAILURE() << "first difference at " << i << ": " << perl[i].first << "/"
+                        << perl[i].second << " against " << model[i].first << "/"
+                        << model[i].second;
+          break;
+        }
+    }
   }
 }
 
