@@ -176,7 +176,7 @@ void TXdDbfTable::CreateTable() {
   }
   tableFlag_.SetTableFlag(flags.TableFlag());
   memoFormat_ = hasMemo ? version_ : xBaseVersion::xUnknown;
-  if (hasMemo) CreateLobHandler();
+  if (hasMemo) PrepareLobHandler(versionByte, true);
   creatingTable_ = true;
   try {
     CreateIndexes();

@@ -6,6 +6,9 @@
 
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
+#include "dbfengine/dbfexpr.h"
+#include "dbfengine/dbflocate.h"
+#include "dbfengine/dbfmemo.h"
 #include "dbfengine/dbfrecordcodec.h"
 #include "dbfengine/memmgr.h"
 #include "platform/db/dberrors.h"
@@ -44,7 +47,10 @@ class LockRelease {
 
 }  // namespace
 
-TXdDbfTable::TXdDbfTable() : dbfFieldDefs_(std::make_unique<TXdDBFFieldDefs>(version_)) {
+TXdDbfTable::TXdDbfTable()
+    : dbfFieldDefs_(std::make_unique<TXdDBFFieldDefs>(version_)),
+      memo_(std::make_unique<TXdDbfMemo>()),
+      masterLink_(std::make_unique<TXdDataLink>(*this)) {
   UpdateContext();
 }
 
@@ -106,9 +112,23 @@ void TXdDbfTable::SetSetDeleted(bool hide) {
   }
 }
 
+// A text that does not parse is refused before anything changes.
 void TXdDbfTable::SetFilterText(const QString& text) {
+  if (Active() && Filtered() && text != Filter()) {
+    CheckBrowseMode();
+    auto parser = ParseFilter(text);
+    filterParser_ = std::move(parser);
+  }
   TDataSet::SetFilterText(text);
-  if (Active() && Filtered() && !Filter().isEmpty()) CompileFilter();
+}
+
+void TXdDbfTable::SetFiltered(bool filtered) {
+  if (Active() && filtered && !Filtered()) {
+    CheckBrowseMode();
+    auto parser = ParseFilter(Filter());
+    filterParser_ = std::move(parser);
+  }
+  TDataSet::SetFiltered(filtered);
 }
 
 void TXdDbfTable::SetRangeByValues(const QString&, const QVariantList&) {}
@@ -128,6 +148,11 @@ void TXdDbfTable::UpdateContext() {
 void TXdDbfTable::InternalOpen() {
   locks_.Reset();
   CloseLobHandler();
+  pendingLobs_.clear();
+  if (Crypt.Active()) {  // rebuilt from the current password and method
+    Crypt.SetActive(false);
+    Crypt.SetActive(true);
+  }
 
   proxy_.SetFileName(fileName_);
   proxy_.AccessMode().SetAccessMode(accessMode_.AccessMode());
@@ -250,6 +275,10 @@ void TXdDbfTable::ReleaseOpenState() {
   if (blankBuffer_) FreeRecordBuffer(blankBuffer_);
   if (filterBuffer_) FreeRecordBuffer(filterBuffer_);
   evalBuffer_ = nullptr;
+  filterParser_.reset();
+  filterSource_.reset();
+  pendingLobs_.clear();
+  masterFields_.clear();
 }
 
 void TXdDbfTable::InternalClose() {
@@ -504,6 +533,10 @@ QVariant TXdDbfTable::GetFieldData(const TField& field) {
   if (!def || !b) return QVariant();
   const auto* rec = reinterpret_cast<const uint8_t*>(b);
   if (IsMemoReference(*def)) {
+    if (b == ActiveBuffer() && (State() == dsEdit || State() == dsInsert)) {
+      auto pending = pendingLobs_.find(def);
+      if (pending != pendingLobs_.end()) return pending->second;
+    }
     QVariant ref = ReadFieldVariant(*def, rec, RecordContext());
     if (!ref.isValid()) return QVariant();
     return ReadLob(*def, ref.toByteArray());
@@ -522,20 +555,11 @@ void TXdDbfTable::SetFieldData(TField& field, const QVariant& value) {
   TRecordBuffer b = GetActiveRecordBuffer();
   if (!def || !b) return;
   auto* rec = reinterpret_cast<uint8_t*>(b);
-  if (IsMemoReference(*def) && value.isValid() && !value.isNull()) {
+  if (IsMemoReference(*def)) {
     WriteLob(*def, rec, value);
     return;
   }
   WriteFieldVariant(*def, rec, value, RecordContext());
-}
-
-QVariant TXdDbfTable::ReadLob(const TXdDBFFieldDef&, const QByteArray&) {
-  return QVariant();
-}
-
-void TXdDbfTable::WriteLob(const TXdDBFFieldDef& def, uint8_t*, const QVariant&) {
-  throw EXdDbfError("TXdDbfTable.SetFieldData: No memo file for field \"" + def.Name.toStdString() +
-                    "\"");
 }
 
 bool TXdDbfTable::IsDeleted() {
@@ -571,7 +595,16 @@ void TXdDbfTable::WriteRecordImage(uint32_t recNo, const uint8_t* image, const c
 }
 
 void TXdDbfTable::InternalEdit() {
+  pendingLobs_.clear();
   RememberKeys();
+}
+
+void TXdDbfTable::InternalInsert() {
+  pendingLobs_.clear();
+}
+
+void TXdDbfTable::InternalCancel() {
+  pendingLobs_.clear();
 }
 
 void TXdDbfTable::InternalPost() {
@@ -588,6 +621,9 @@ void TXdDbfTable::InternalPost() {
     locks_.UnlockRecord(proxy_, n);
     if (savedPos >= 0) proxy_.Seek(savedPos, 0);
   });
+  // Under the record lock: a dBase IV save frees the old chain, which no other writer may
+  // still be pointing the record at.
+  SavePendingLobs(reinterpret_cast<uint8_t*>(b));
   const auto* image = reinterpret_cast<const uint8_t*>(b);
   WriteRecordImage(n, image, "TXdDbfTable.InternalPost");
   window_.UpdateRecord(n, image);
@@ -623,6 +659,8 @@ void TXdDbfTable::AssignAutoIncrements(uint8_t* image) {
 
 void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   CheckActive();
+  // A new record points at no old content: its memos can be saved before the header lock.
+  SavePendingLobs(reinterpret_cast<uint8_t*>(buffer));
   if (!locks_.LockHeader(proxy_))
     throw EXdDbfError("TXdDbfTable.InternalAddRecord: Can not lock DBF header.");
   LockRelease headerRelease([this] { locks_.UnlockHeader(proxy_); });

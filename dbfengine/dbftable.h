@@ -11,8 +11,13 @@
 //   +5         bookmark flag (TBookmarkFlag)
 // A bookmark is the 4-byte record number.
 //
-// Descendants plug in indexes, the memo file, filter expressions and encryption through the
-// protected hooks; here they do nothing.
+// The memo file (TXdDbfMemo), filter expressions (TXdDBFExprParser) and encryption (Crypt)
+// are wired in dbftablelob.cpp; searches and the master link in dbflocate.cpp. Indexes plug in
+// through the protected hooks.
+//
+// Memo edits wait beside the record buffer until Post: they are saved into the memo file under
+// its lock just before the record is written, so a save that fails fails the post and leaves
+// both files as they were. Cancel drops them.
 #pragma once
 
 #include <QString>
@@ -20,7 +25,10 @@
 #include <cstdint>
 #include <memory>
 
+#include <map>
+
 #include "dbfengine/accessmode.h"
+#include "dbfengine/dbfcrypt.h"
 #include "dbfengine/dbfcursor.h"
 #include "dbfengine/dbffields.h"
 #include "dbfengine/dbfformat.h"
@@ -31,7 +39,14 @@
 
 namespace dbfengine {
 
+class TXdDbfMemo;
+class TXdDBFExprParser;
+class TExprFieldSource;
+class TXdDataLink;
+
 class TXdDbfTable : public TDataSet {
+  friend class TXdDataLink;
+
  public:
   TXdDbfTable();
   ~TXdDbfTable() override;
@@ -84,6 +99,28 @@ class TXdDbfTable : public TDataSet {
   TLockEvent OnOuterStreamLock;
   TUnlockEvent OnOuterStreamUnlock;
 
+  // Records and memo contents are enciphered while Crypt is active; it is rebuilt from its
+  // Password and CryptMethod at every open.
+  TXdDBFCrypt Crypt;
+  TOnCrypt& OnEncrypt() { return Crypt.OnEncrypt; }
+  TOnCrypt& OnDecrypt() { return Crypt.OnDecrypt; }
+  TCryptNotifyEvent& OnCryptActivate() { return Crypt.OnActivateCrypt; }
+  TCryptNotifyEvent& OnCryptDeActivate() { return Crypt.OnDeactivateCrypt; }
+
+  // --- master link (dbflocate.cpp) ----------------------------------------------------
+  // Borrowed; the table follows the current record of the source's dataset through a range on
+  // MasterFields, or moves with it when MasterFields is empty.
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* source);
+  QString MasterFields() const { return masterFieldNames_; }
+  void SetMasterFields(const QString& names);
+  TDataSource* GetDataSource() const override { return DataSource(); }
+
+  // --- searches (dbflocate.cpp) -------------------------------------------------------
+  bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) override;
+  QVariant Lookup(const QString& keyFields, const QVariant& keyValues,
+                  const QString& resultFields) override;
+
   // --- operations ---------------------------------------------------------------------
   // Writes a new table from DBFFieldDefs for DbfVersion. The definitions are checked before
   // the file is touched; a failure leaves an existing file as it was.
@@ -114,6 +151,12 @@ class TXdDbfTable : public TDataSet {
   bool BookmarkValid(const TBookmark& bookmark) override;
   int CompareBookmarks(const TBookmark& a, const TBookmark& b) override;
   void SetFilterText(const QString& text) override;
+  void SetFiltered(bool filtered) override;
+
+  // The memo file: rewrites every content into a fresh file, dropping the space of replaced
+  // and deleted contents. Browse mode; the table should be open exclusively.
+  void PackLob();
+  TXdDbfMemo& Memo() { return *memo_; }
 
   // --- state, for tests and descendants -----------------------------------------------
   const TDbfHeader& Header() const { return header_; }
@@ -144,6 +187,8 @@ class TXdDbfTable : public TDataSet {
   void InternalAddRecord(TRecordBuffer buffer, bool append) override;
   void InternalDelete() override;
   void InternalEdit() override;
+  void InternalInsert() override;
+  void InternalCancel() override;
   void InternalRefresh() override;
   int GetRecordCount() override;
   int GetRecNo() override;
@@ -170,9 +215,10 @@ class TXdDbfTable : public TDataSet {
   virtual bool HasActiveRange() const { return false; }
 
   // --- hooks for the memo file ----------------------------------------------------------
-  virtual void CreateLobHandler() {}
-  virtual void OpenLobHandler() {}
-  virtual void CloseLobHandler() {}
+  // Gives the memo file the table's settings; with create, makes it with its header.
+  virtual void PrepareLobHandler(uint8_t version, bool create);
+  virtual void OpenLobHandler();
+  virtual void CloseLobHandler();
   // The content of a memo field (ref: the reference as stored); null when there is none.
   virtual QVariant ReadLob(const TXdDBFFieldDef& def, const QByteArray& ref);
   // Stores content into the memo file and puts its reference into the record.
@@ -180,10 +226,24 @@ class TXdDbfTable : public TDataSet {
 
   // --- hooks for filter expressions and encryption -------------------------------------
   // Filter text compiled when the filter is switched on; evaluated per record.
-  virtual void CompileFilter() {}
-  virtual bool FilterExpressionAccepts(TRecordBuffer /*buffer*/) { return true; }
-  virtual void EncryptRecord(uint32_t /*recNo*/, uint8_t* /*image*/) {}
-  virtual void DecryptRecord(uint32_t /*recNo*/, uint8_t* /*image*/) {}
+  virtual void CompileFilter();
+  virtual bool FilterExpressionAccepts(TRecordBuffer buffer);
+  virtual void EncryptRecord(uint32_t recNo, uint8_t* image);
+  virtual void DecryptRecord(uint32_t recNo, uint8_t* image);
+
+  // --- hooks for searches -------------------------------------------------------------
+  // An index that covers every key field finds the record (recNo 0: not found) and answers
+  // true; false lets the search scan the file.
+  virtual bool LocateByIndex(const QString& /*keyFields*/, const QVariant& /*keyValues*/,
+                             TLocateOptions /*options*/, uint32_t& /*recNo*/) {
+    return false;
+  }
+  // First visible record whose key fields equal the values; 0 when none.
+  uint32_t LocateRecord(const QString& keyFields, const QVariant& keyValues,
+                        TLocateOptions options);
+  // The master's current record changed (link active) or moved by distance (no fields).
+  void MasterChanged();
+  void MasterScrolled(int distance);
 
   // --- helpers ------------------------------------------------------------------------
   void UpdateContext();
@@ -194,6 +254,7 @@ class TXdDbfTable : public TDataSet {
   void RestOnVisibleRecord();
   bool WindowRecordVisible();
   bool creatingTable_ = false;  // opened by CreateTable: indexes are not opened
+  void DoAfterOpen() override;
 
  private:
   void ReleaseOpenState();
@@ -205,6 +266,15 @@ class TXdDbfTable : public TDataSet {
                         bool write);
   void LoadFieldDefs(TXdDBFFieldDefs& defs, const std::vector<TDbfFieldLayout>& layouts,
                      int& nullBit);
+  std::unique_ptr<TXdDBFExprParser> ParseFilter(const QString& text);
+  // Saves the pending memo edits of the record (image) into the memo file; the pointers land
+  // in image only when every save succeeded.
+  void SavePendingLobs(uint8_t* image);
+  QByteArray LobBytes(const TXdDBFFieldDef& def, const QVariant& value) const;
+  QVariant LobValue(const TXdDBFFieldDef& def, const QByteArray& bytes) const;
+  bool RecordMatchesKeys(const uint8_t* image, const std::vector<TField*>& keys,
+                         const QVariant& keyValues, TLocateOptions options);
+  void SetMasterRange();
 
   // settings
   QString fileName_;
@@ -235,6 +305,16 @@ class TXdDbfTable : public TDataSet {
   TRecordBuffer evalBuffer_ = nullptr;    // set while a record is evaluated off the cursor
   TXdDBFLocks locks_;
   TDbfRecordContext ctx_;  // what the field conversions need, kept in step with the settings
+
+  // memo file, filter and master link
+  std::unique_ptr<TXdDbfMemo> memo_;
+  std::map<const TXdDBFFieldDef*, QVariant> pendingLobs_;  // memo edits of the active record
+  std::unique_ptr<TExprFieldSource> filterSource_;
+  std::unique_ptr<TXdDBFExprParser> filterParser_;
+  std::unique_ptr<TXdDataLink> masterLink_;
+  QString masterFieldNames_;
+  std::vector<TField*> masterFields_;  // borrowed from the master dataset
+  bool masterLinkActive_ = false;
 };
 
 }  // namespace dbfengine

@@ -1,0 +1,236 @@
+// TXdDbfTable: the memo file, filter expressions and encryption wired into the table.
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <vector>
+
+#include "dbfengine/codepage.h"
+#include "dbfengine/dbferror.h"
+#include "dbfengine/dbfexpr.h"
+#include "dbfengine/dbfmemo.h"
+#include "dbfengine/dbfrecord.h"
+#include "dbfengine/dbftable.h"
+#include "platform/db/field.h"
+
+namespace dbfengine {
+
+namespace {
+
+bool IsTextLob(const TXdDBFFieldDef& def) {
+  return def.DataType() == ftMemo || def.DataType() == ftFmtMemo;
+}
+
+// The table's fields as expressions see them: widths and decimals from the field definitions,
+// values straight from the record under evaluation (untrimmed when asked for as stored).
+class TTableExprSource : public TExprDataSetSource {
+ public:
+  explicit TTableExprSource(TXdDbfTable& table) : TExprDataSetSource(table), table_(table) {}
+
+  TExprValue FieldValue(int index, bool asStored) override {
+    TField* f = FieldAt(index);
+    const TXdDBFFieldDef* def = TXdDbfTable::FieldDefOf(*f);
+    const uint8_t* rec = table_.RecordImage();
+    if (!def || !rec || IsMemoReference(*def) || f->FieldKind() != fkData)
+      return TExprDataSetSource::FieldValue(index, asStored);
+    TDbfRecordContext ctx = table_.RecordContext();
+    if (asStored) ctx.trimCType = false;
+    return VariantToExprValue(ReadFieldVariant(*def, rec, ctx), f->DataType());
+  }
+
+ protected:
+  void FieldSize(const TField& field, int& width, int& decimals) const override {
+    const TXdDBFFieldDef* def = TXdDbfTable::FieldDefOf(field);
+    if (!def) return TExprDataSetSource::FieldSize(field, width, decimals);
+    width = def->len;
+    decimals = def->dec;
+  }
+
+ private:
+  TXdDbfTable& table_;
+};
+
+struct LockReleaseRecord {
+  TXdDBFLocks& locks;
+  TProxyStream& proxy;
+  uint32_t n;
+  ~LockReleaseRecord() { locks.UnlockRecord(proxy, n); }
+};
+
+}  // namespace
+
+// --- encryption -------------------------------------------------------------------------
+
+void TXdDbfTable::EncryptRecord(uint32_t recNo, uint8_t* image) {
+  if (Crypt.Active()) Crypt.EncryptRecord(recNo, image, recordLength_);
+}
+
+void TXdDbfTable::DecryptRecord(uint32_t recNo, uint8_t* image) {
+  if (Crypt.Active()) Crypt.DecryptRecord(recNo, image, recordLength_);
+}
+
+// --- memo file --------------------------------------------------------------------------
+
+void TXdDbfTable::PrepareLobHandler(uint8_t version, bool create) {
+  memo_->Locks = &locks_;
+  memo_->Crypt = &Crypt;
+  memo_->OEM = oem_;
+  memo_->LobBlockSize = lobBlockSize_;
+  memo_->Prepare(fileName_, version, memoFormat_, accessMode_, storageType_, nullptr, create);
+}
+
+void TXdDbfTable::OpenLobHandler() {
+  memo_->Locks = &locks_;
+  memo_->Crypt = &Crypt;
+  memo_->OEM = oem_;
+  if (memoFormat_ == xBaseVersion::xUnknown) return;
+  if (memo_->Open(fileName_, header_.version, memoFormat_, accessMode_, storageType_, nullptr))
+    lobBlockSize_ = memo_->LobBlockSize;
+}
+
+void TXdDbfTable::CloseLobHandler() {
+  memo_->Close();
+}
+
+QVariant TXdDbfTable::LobValue(const TXdDBFFieldDef& def, const QByteArray& bytes) const {
+  if (bytes.isNull()) return QVariant();
+  if (IsTextLob(def))
+    return AnsiToQString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  return bytes;
+}
+
+QByteArray TXdDbfTable::LobBytes(const TXdDBFFieldDef& def, const QVariant& value) const {
+  if (!value.isValid() || value.isNull()) return QByteArray();
+  if (IsTextLob(def) || value.typeId() == QMetaType::QString) {
+    const std::string ansi = QStringToAnsi(value.toString());
+    return QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size()));
+  }
+  return value.toByteArray();
+}
+
+QVariant TXdDbfTable::ReadLob(const TXdDBFFieldDef& def, const QByteArray&) {
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!b) return QVariant();
+  const auto* rec = reinterpret_cast<const uint8_t*>(b);
+  return LobValue(def, memo_->Read(def, rec + def.Offset(), def.Width()));
+}
+
+// Kept until Post (see SavePendingLobs).
+void TXdDbfTable::WriteLob(const TXdDBFFieldDef& def, uint8_t*, const QVariant& value) {
+  const bool empty = !value.isValid() || value.isNull();
+  if (!empty && !memo_->IsOpen())
+    throw EXdDbfError("TXdDbfTable.SetFieldData: No memo file for field \"" +
+                      def.Name.toStdString() + "\"");
+  pendingLobs_[&def] = empty ? QVariant() : value;
+}
+
+void TXdDbfTable::SavePendingLobs(uint8_t* image) {
+  if (pendingLobs_.empty()) return;
+  std::vector<uint8_t> copy(image, image + recordLength_);
+  for (const auto& [def, value] : pendingLobs_) {
+    uint8_t* field = copy.data() + def->Offset();
+    const QByteArray bytes = LobBytes(*def, value);
+    if (memo_->IsOpen()) {
+      memo_->Save(*def, field, def->Width(), bytes);
+    } else if (bytes.isEmpty()) {
+      WriteFieldVariant(*def, copy.data(), QVariant(), ctx_);
+    } else {
+      throw EXdDbfError("TXdDbfTable.InternalPost: No memo file for field \"" +
+                        def->Name.toStdString() + "\"");
+    }
+  }
+  std::memcpy(image, copy.data(), static_cast<size_t>(recordLength_));
+  pendingLobs_.clear();
+}
+
+// Contents are copied into a fresh memo file first and the records rewritten only after it
+// has replaced the old one: a failure before the swap leaves file and records as they were.
+void TXdDbfTable::PackLob() {
+  CheckBrowseMode();
+  if (!memo_->IsOpen() || storageType_ != TProxyStreamType::pstFile) return;
+  std::vector<const TXdDBFFieldDef*> lobs;
+  for (TField* f : Fields()) {
+    const TXdDBFFieldDef* def = FieldDefOf(*f);
+    if (def && f->FieldKind() == fkData && IsMemoReference(*def)) lobs.push_back(def);
+  }
+  if (lobs.empty()) return;
+  const QString lobName = memo_->Proxy().FileName();
+  const QFileInfo info(fileName_);
+  const QString freshBase = info.path() + QStringLiteral("/") + info.completeBaseName() +
+                            QStringLiteral("_pck.") + info.suffix();
+  TXdDbfMemo fresh;
+  fresh.Crypt = &Crypt;
+  fresh.OEM = oem_;
+  fresh.LobBlockSize = lobBlockSize_ > 0 ? lobBlockSize_ : 512;
+  TAccessMode exclusive;
+  exclusive.SetAccessMode(TAccessMode::kOpenReadWrite | TAccessMode::kShareExclusive);
+  fresh.Prepare(freshBase, header_.version, memoFormat_, exclusive, TProxyStreamType::pstFile,
+                nullptr, true);
+  const QString freshName = fresh.Proxy().FileName();
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> rewritten;
+  try {
+    if (!fresh.Open(freshBase, header_.version, memoFormat_, exclusive, TProxyStreamType::pstFile,
+                    nullptr))
+      throw EXdDbfError("TXdDbfTable.PackLob: Can not open file \"" + freshName.toStdString() +
+                        "\"");
+    std::vector<uint8_t> image(static_cast<size_t>(recordLength_));
+    const uint32_t count = window_.FileRecordCount();
+    for (uint32_t n = 1; n <= count; ++n) {
+      const int64_t pos = RecordPosition(header_.headerLength, recordLength_, n);
+      if (proxy_.Seek(pos, 0) < 0 || proxy_.Read(image.data(), recordLength_) != recordLength_)
+        throw EXdDbfError("TXdDbfTable.PackLob: Can not read record " + std::to_string(n));
+      DecryptRecord(n, image.data());
+      bool changed = false;
+      for (const TXdDBFFieldDef* def : lobs) {
+        uint8_t* field = image.data() + def->Offset();
+        const QByteArray content = memo_->Read(*def, field, def->Width());
+        if (content.isNull()) continue;
+        fresh.Save(*def, field, def->Width(), content);
+        changed = true;
+      }
+      if (changed) rewritten.emplace_back(n, image);
+    }
+    fresh.Close();
+  } catch (...) {
+    fresh.Close();
+    QFile::remove(freshName);
+    throw;
+  }
+  memo_->Close();
+  if (!QFile::remove(lobName) || !QFile::rename(freshName, lobName)) {
+    OpenLobHandler();
+    throw EXdDbfError("TXdDbfTable.PackLob: Can not replace file \"" + lobName.toStdString() +
+                      "\"");
+  }
+  OpenLobHandler();
+  for (auto& [n, rec] : rewritten) {
+    if (!locks_.LockRecord(proxy_, n))
+      throw EXdDbfError("TXdDbfTable.PackLob: Can not lock DBF record.");
+    LockReleaseRecord release{locks_, proxy_, n};
+    WriteRecordImage(n, rec.data(), "TXdDbfTable.PackLob");
+    window_.UpdateRecord(n, rec.data());
+  }
+  Resync({});
+}
+
+// --- filter expressions ------------------------------------------------------------------
+
+std::unique_ptr<TXdDBFExprParser> TXdDbfTable::ParseFilter(const QString& text) {
+  if (text.isEmpty()) return nullptr;
+  if (!filterSource_) filterSource_ = std::make_unique<TTableExprSource>(*this);
+  auto parser = std::make_unique<TXdDBFExprParser>(filterSource_.get());
+  parser->ParseFilterExpression(oem_ ? QStringToOem(text) : QStringToAnsi(text));
+  return parser;
+}
+
+void TXdDbfTable::CompileFilter() {
+  filterParser_.reset();
+  filterParser_ = ParseFilter(Filter());
+}
+
+bool TXdDbfTable::FilterExpressionAccepts(TRecordBuffer) {
+  if (!filterParser_) return true;
+  const TExprValue v = filterParser_->Evaluate();
+  return v.type == TExprValueType::Boolean && v.b;
+}
+
+}  // namespace dbfengine

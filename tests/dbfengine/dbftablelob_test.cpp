@@ -1,0 +1,331 @@
+// The table with its memo file, filter expressions and encryption, checked against the Python
+// peers where they read the format.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include "dbfengine/dbferror.h"
+#include "dbfengine/dbflocks.h"
+#include "dbfengine/dbfmemo.h"
+#include "dbfengine/dbftable.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+#include "tests/dbfengine/dbftesthelpers.h"
+
+namespace dbfengine {
+namespace {
+
+using dbftest::FileBytes;
+using dbftest::WriteFile;
+
+constexpr uint32_t kRwShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
+
+// Texts of one block, of several blocks, with line breaks and accents, and none.
+QStringList SampleTexts() {
+  QString longText;
+  for (int i = 0; i < 90; ++i) longText += QString("linha %1 do texto longo\n").arg(i);
+  return {"curto", longText, "Ação e preço\nsegunda linha", ""};
+}
+
+void CreateMemoTable(TXdDbfTable& t, const QString& path, xBaseVersion v) {
+  t.SetDBFFileName(path);
+  t.SetDbfVersion(v);
+  t.DBFFieldDefs().Clear();
+  t.DBFFieldDefs().Add("NAME", 'C', 10);
+  t.DBFFieldDefs().Add("NOTE", 'M');
+  t.CreateTable();
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.SetLobLockProtocol(LockProtocolType::lpDB4Lock);
+  t.SetWaitBusyRes(2);
+}
+
+QStringList MemoTexts(TXdDbfTable& t) {
+  QStringList out;
+  for (t.First(); !t.Eof(); t.Next()) out << t.FieldByName("NOTE")->AsString();
+  return out;
+}
+
+// The peer's view of NOTE for every record, as JSON.
+QStringList PeerTexts(const QString& path, bool dbfread) {
+  const char* withDbf = R"(
+import sys, json, dbf
+t = dbf.Table(sys.argv[1], codepage='cp1252'); t.open(dbf.READ_ONLY)
+print(json.dumps([(r.note or '') for r in t])))";
+  const char* withDbfread = R"(
+import sys, json, dbfread
+print(json.dumps([(r['NOTE'] or '').rstrip('\x00') for r in dbfread.DBF(sys.argv[1], encoding='cp1252')])))";
+  const QString out = dbftest::RunPython(dbfread ? withDbfread : withDbf, {path});
+  if (out.startsWith("ERROR")) return {out};
+  QStringList texts;
+  for (const QJsonValue& v : QJsonDocument::fromJson(out.toUtf8()).array()) texts << v.toString();
+  return texts;
+}
+
+TEST(DbfTableLob, PeerMemoFilesReadByTheTable) {
+  if (!dbftest::HasPythonModule("dbf")) GTEST_SKIP() << "python3-dbf missing";
+  const char* make = R"(
+import sys, dbf
+texts = [l for l in open(sys.argv[3], encoding='utf-8').read().split('\x00')]
+t = dbf.Table(sys.argv[1], 'NAME C(10); NOTE M', dbf_type=sys.argv[2], codepage='cp1252')
+t.open(dbf.READ_WRITE)
+for i, x in enumerate(texts): t.append(('r%d' % i, x))
+t.close())";
+  for (const char* type : {"db3", "fp"}) {
+    SCOPED_TRACE(type);
+    QTemporaryDir dir;
+    const QStringList texts = SampleTexts();
+    WriteFile(dir.filePath("texts"), texts.join(QChar(0)).toUtf8());
+    const QString out =
+        dbftest::RunPython(make, {dir.filePath("p.dbf"), type, dir.filePath("texts")});
+    ASSERT_FALSE(out.startsWith("ERROR")) << out.toStdString();
+    TXdDbfTable t;
+    t.SetDBFFileName(dir.filePath("p.dbf"));
+    t.Open();
+    EXPECT_TRUE(t.Memo().IsOpen());
+    EXPECT_EQ(MemoTexts(t), texts);
+  }
+}
+
+// The engine writes, replaces and clears memos; the peers read the same texts. In dBase IV a
+// replaced text of the same size takes the blocks it frees, so the file does not grow.
+TEST(DbfTableLob, EngineMemoFilesReadByThePeers) {
+  if (!dbftest::HasPythonModule("dbfread")) GTEST_SKIP() << "python3-dbfread missing";
+  const bool haveDbf = dbftest::HasPythonModule("dbf");
+  struct Case {
+    xBaseVersion version;
+    const char* memoName;
+  };
+  for (const Case c : {Case{xBaseVersion::xBaseIII, "m.dbt"}, Case{xBaseVersion::xBaseIV, "m.dbt"},
+                       Case{xBaseVersion::xFoxPro, "m.fpt"}}) {
+    SCOPED_TRACE(int(c.version));
+    QTemporaryDir dir;
+    QStringList texts = SampleTexts();
+    {
+      TXdDbfTable t;
+      CreateMemoTable(t, dir.filePath("m.dbf"), c.version);
+      t.Open();
+      for (int i = 0; i < texts.size(); ++i) {
+        t.Append();
+        t.FieldByName("NAME")->SetAsString(QString("r%1").arg(i));
+        t.FieldByName("NOTE")->SetAsString(texts[i]);
+        t.Post();
+      }
+      // Replace the long text by another of the same length, and the first by a longer one.
+      t.First();
+      t.Next();
+      const qint64 sizeBefore = FileBytes(dir.filePath(c.memoName)).size();
+      texts[1] = QString(texts[1]).replace("linha", "LINHA");
+      t.Edit();
+      t.FieldByName("NOTE")->SetAsString(texts[1]);
+      t.Post();
+      if (c.version == xBaseVersion::xBaseIV)
+        EXPECT_EQ(FileBytes(dir.filePath(c.memoName)).size(), sizeBefore);
+      t.First();
+      texts[0] = QString(700, QChar('x'));
+      t.Edit();
+      t.FieldByName("NOTE")->SetAsString(texts[0]);
+      t.Post();
+      EXPECT_EQ(MemoTexts(t), texts);
+      t.Close();
+    }
+    EXPECT_EQ(PeerTexts(dir.filePath("m.dbf"), true), texts);
+    if (haveDbf && c.version != xBaseVersion::xBaseIV)
+      EXPECT_EQ(PeerTexts(dir.filePath("m.dbf"), false), texts);
+  }
+}
+
+// Another station holds the memo lock: Post fails, nothing reaches either file, the record stays
+// in edit with its change, and a later Post stores it.
+TEST(DbfTableLob, MemoLockFailureFailsThePost) {
+  QTemporaryDir dir;
+  TXdDbfTable t;
+  CreateMemoTable(t, dir.filePath("m.dbf"), xBaseVersion::xBaseIV);
+  t.Open();
+  t.AppendRecord({"um", "primeiro"});
+  const QByteArray dbf = FileBytes(dir.filePath("m.dbf"));
+  const QByteArray dbt = FileBytes(dir.filePath("m.dbt"));
+
+  TProxyStream other;
+  other.SetFileName(dir.filePath("m.dbt"));
+  other.AccessMode().SetAccessMode(kRwShared);
+  other.Open();
+  ASSERT_TRUE(other.IsOpen());
+  const auto offset = MemoLockOffset(t.LobLockProtocol());
+  ASSERT_TRUE(offset);
+  ASSERT_TRUE(other.Lock(*offset, 1));
+
+  t.Edit();
+  t.FieldByName("NAME")->SetAsString("dois");
+  t.FieldByName("NOTE")->SetAsString("segundo");
+  EXPECT_THROW(t.Post(), EXdDbfError);
+  EXPECT_EQ(t.State(), dsEdit);
+  EXPECT_EQ(t.FieldByName("NOTE")->AsString(), "segundo");
+  EXPECT_EQ(FileBytes(dir.filePath("m.dbf")), dbf);
+  EXPECT_EQ(FileBytes(dir.filePath("m.dbt")), dbt);
+
+  other.Unlock(*offset, 1);
+  t.Post();
+  t.Close();
+  t.Open();
+  EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "dois");
+  EXPECT_EQ(t.FieldByName("NOTE")->AsString(), "segundo");
+}
+
+TEST(DbfTableLob, CancelDropsTheMemoEditAndNullClears) {
+  QTemporaryDir dir;
+  TXdDbfTable t;
+  CreateMemoTable(t, dir.filePath("m.dbf"), xBaseVersion::xFoxPro);
+  t.Open();
+  t.AppendRecord({"um", "primeiro"});
+  const QByteArray fpt = FileBytes(dir.filePath("m.fpt"));
+  t.Edit();
+  t.FieldByName("NOTE")->SetAsString("outro");
+  t.Cancel();
+  EXPECT_EQ(FileBytes(dir.filePath("m.fpt")), fpt);
+  EXPECT_EQ(t.FieldByName("NOTE")->AsString(), "primeiro");
+  t.Edit();
+  t.FieldByName("NOTE")->Clear();
+  t.Post();
+  EXPECT_TRUE(t.FieldByName("NOTE")->IsNull());
+}
+
+// Damaged memo files raise at table level: a pointer past the end on reading, a free-block list
+// that loops on saving (the post fails and the record is kept).
+TEST(DbfTableLob, DamagedMemoFilesRaise) {
+  QTemporaryDir dir;
+  {
+    TXdDbfTable t;
+    CreateMemoTable(t, dir.filePath("m.dbf"), xBaseVersion::xBaseIV);
+    t.Open();
+    t.AppendRecord({"um", "primeiro"});
+  }
+  // NOTE is at offset 11 of the record: point it at block 99.
+  QByteArray dbf = FileBytes(dir.filePath("m.dbf"));
+  const int rec = int(uint8_t(dbf[8]) | uint8_t(dbf[9]) << 8);
+  const QByteArray good = dbf.mid(rec + 11, 10);
+  dbf.replace(rec + 11, 10, "        99");
+  ASSERT_TRUE(WriteFile(dir.filePath("m.dbf"), dbf));
+  {
+    TXdDbfTable t;
+    t.SetDBFFileName(dir.filePath("m.dbf"));
+    t.Open();
+    EXPECT_THROW(t.FieldByName("NOTE")->AsString(), EXdDbfError);
+  }
+  dbf.replace(rec + 11, 10, good);
+  ASSERT_TRUE(WriteFile(dir.filePath("m.dbf"), dbf));
+  // The free list: header -> block 1 -> block 1 ... (a chain of one block naming itself).
+  QByteArray dbt = FileBytes(dir.filePath("m.dbt"));
+  dbt.replace(0, 4, QByteArray("\x01\x00\x00\x00", 4));
+  dbt.replace(512, 8, QByteArray("\x01\x00\x00\x00\x01\x00\x00\x00", 8));
+  dbt.append(QByteArray(2048, 0));
+  ASSERT_TRUE(WriteFile(dir.filePath("m.dbt"), dbt));
+  TXdDbfTable t;
+  t.SetDBFFileName(dir.filePath("m.dbf"));
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.Open();
+  t.Append();
+  t.FieldByName("NOTE")->SetAsString(QString(1500, QChar('z')));
+  EXPECT_THROW(t.Post(), EXdDbfError);
+  EXPECT_EQ(t.State(), dsInsert);
+  EXPECT_EQ(t.RecordCount(), 1);
+}
+
+TEST(DbfTableLob, MemoPackDropsReplacedContents) {
+  QTemporaryDir dir;
+  TXdDbfTable t;
+  CreateMemoTable(t, dir.filePath("m.dbf"), xBaseVersion::xFoxPro);
+  t.Open();
+  t.AppendRecord({"um", QString(300, QChar('a'))});
+  t.AppendRecord({"dois", "b"});
+  for (int i = 0; i < 5; ++i) {
+    t.First();
+    t.Edit();
+    t.FieldByName("NOTE")->SetAsString(QString(300, QChar('c' + i)));
+    t.Post();
+  }
+  const qint64 before = FileBytes(dir.filePath("m.fpt")).size();
+  t.PackLob();
+  EXPECT_LT(FileBytes(dir.filePath("m.fpt")).size(), before);
+  EXPECT_EQ(MemoTexts(t), QStringList({QString(300, QChar('g')), "b"}));
+  t.Close();
+  t.Open();
+  EXPECT_EQ(MemoTexts(t), QStringList({QString(300, QChar('g')), "b"}));
+}
+
+TEST(DbfTableLob, FilterExpressionHidesRecords) {
+  QTemporaryDir dir;
+  TXdDbfTable t;
+  t.SetDBFFileName(dir.filePath("f.dbf"));
+  t.DBFFieldDefs().Add("NAME", 'C', 10);
+  t.DBFFieldDefs().Add("QTY", 'N', 5);
+  t.CreateTable();
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.Open();
+  const char* names[] = {"ana", "bruno", "carla", "davi", "eva"};
+  for (int i = 0; i < 5; ++i) t.AppendRecord({names[i], i * 3});
+  auto visible = [&] {
+    QStringList out;
+    for (t.First(); !t.Eof(); t.Next()) out << t.FieldByName("NAME")->AsString().trimmed();
+    return out;
+  };
+  t.SetFilter("QTY > 5");
+  EXPECT_EQ(visible().size(), 5);  // not filtered yet
+  t.SetFiltered(true);
+  EXPECT_EQ(visible(), QStringList({"carla", "davi", "eva"}));
+  t.SetFilter("QTY = 3 .OR. QTY = 12");
+  EXPECT_EQ(visible(), QStringList({"bruno", "eva"}));
+  // A text that does not parse is refused and the filter in force stays.
+  EXPECT_THROW(t.SetFilter("QTY >"), std::exception);
+  EXPECT_EQ(visible(), QStringList({"bruno", "eva"}));
+  t.SetRecNo(1);  // hidden: the cursor stays
+  EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "eva");
+  t.SetRecNo(2);
+  EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "bruno");
+  t.Close();
+  t.Open();  // compiled again at open
+  EXPECT_EQ(visible(), QStringList({"bruno", "eva"}));
+  t.SetFiltered(false);
+  EXPECT_EQ(visible().size(), 5);
+}
+
+TEST(DbfTableLob, EncryptedTableReadsBackAndHidesItsText) {
+  QTemporaryDir dir;
+  for (TCryptMethod method : {TCryptMethod::cmXOR, TCryptMethod::cmGost}) {
+    SCOPED_TRACE(int(method));
+    const QString path = dir.filePath(QString("c%1.dbf").arg(int(method)));
+    {
+      TXdDbfTable t;
+      CreateMemoTable(t, path, xBaseVersion::xBaseIV);
+      t.Crypt.CryptMethod = method;
+      t.Crypt.Password = "senha";
+      t.Crypt.SetActive(true);
+      t.Open();
+      t.AppendRecord({"SEGREDO", "TEXTO CONFIDENCIAL"});
+      t.AppendRecord({"OUTRO", "MAIS UM TEXTO"});
+    }
+    const QByteArray dbf = FileBytes(path);
+    const QByteArray dbt = FileBytes(QString(path).replace(".dbf", ".dbt"));
+    EXPECT_FALSE(dbf.contains("SEGREDO"));
+    EXPECT_FALSE(dbf.contains("OUTRO"));
+    EXPECT_FALSE(dbt.contains("CONFIDENCIAL"));
+    EXPECT_FALSE(dbt.contains("MAIS UM"));
+
+    TXdDbfTable t;
+    t.SetDBFFileName(path);
+    t.Crypt.CryptMethod = method;
+    t.Crypt.Password = "senha";
+    t.Crypt.SetActive(true);
+    t.Open();
+    EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "SEGREDO");
+    EXPECT_EQ(MemoTexts(t), QStringList({"TEXTO CONFIDENCIAL", "MAIS UM TEXTO"}));
+    t.Close();
+    t.Crypt.Password = "errada";  // takes effect at the next open
+    t.Open();
+    EXPECT_NE(t.FieldByName("NAME")->AsString().trimmed(), "SEGREDO");
+  }
+}
+
+}  // namespace
+}  // namespace dbfengine
