@@ -83,8 +83,7 @@ static bool KeyFieldEquals(const TField& field, const QVariant& value, bool trim
         }
         return a.startsWith(b);
       }
-      if (options.testFlag(loCaseInsensitive))
-        return QString::localeAwareCompare(a.toUpper(), b.toUpper()) == 0;
+      if (options.testFlag(loCaseInsensitive)) return a.compare(b, Qt::CaseInsensitive) == 0;
       return a == b;
     }
     case ftSmallint:
