@@ -3,7 +3,8 @@
 //   dbf_bench make N FILE   creates FILE with N entries of varied values, every 97th deleted
 //   dbf_bench scan FILE     reads FILE in file order decoding every field, and reads its raw
 //                           bytes, and prints records/s and MB/s of both and their ratio
-//   dbf_bench dump FILE     prints the records as CSV ("*" in the first column for deleted ones)
+//   dbf_bench dump FILE     prints the records as CSV ("*" in the first column for deleted ones);
+//                           memo texts on one line, with "\n" and "\r" for line breaks
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -233,6 +234,12 @@ int Dump(const QString& file) {
             cell = s;
             break;
           }
+          case 'M':  // the memo's text on one line
+            cell = f->AsString()
+                       .replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                       .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                       .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            break;
           default:
             cell = f->AsString();
             break;

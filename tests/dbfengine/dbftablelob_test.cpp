@@ -120,8 +120,9 @@ TEST(DbfTableLob, EngineMemoFilesReadByThePeers) {
       t.Edit();
       t.FieldByName("NOTE")->SetAsString(texts[1]);
       t.Post();
-      if (c.version == xBaseVersion::xBaseIV)
+      if (c.version == xBaseVersion::xBaseIV) {
         EXPECT_EQ(FileBytes(dir.filePath(c.memoName)).size(), sizeBefore);
+      }
       t.First();
       texts[0] = QString(700, QChar('x'));
       t.Edit();
@@ -131,8 +132,9 @@ TEST(DbfTableLob, EngineMemoFilesReadByThePeers) {
       t.Close();
     }
     EXPECT_EQ(PeerTexts(dir.filePath("m.dbf"), true), texts);
-    if (haveDbf && c.version != xBaseVersion::xBaseIV)
+    if (haveDbf && c.version != xBaseVersion::xBaseIV) {
       EXPECT_EQ(PeerTexts(dir.filePath("m.dbf"), false), texts);
+    }
   }
 }
 
