@@ -9,13 +9,29 @@
 
 namespace dbfengine {
 
+namespace {
+// Widths and decimals of keys come from the DBF definitions, not from the dataset fields.
+class TNtxFieldSource : public TExprDataSetSource {
+ public:
+  explicit TNtxFieldSource(TXdDbfTable& table) : TExprDataSetSource(table) {}
+
+ protected:
+  void FieldSize(const ::TField& field, int& width, int& decimals) const override {
+    const TXdDBFFieldDef* def = TXdDbfTable::FieldDefOf(field);
+    if (!def) return TExprDataSetSource::FieldSize(field, width, decimals);
+    width = def->Width();
+    decimals = def->dec;
+  }
+};
+}  // namespace
+
 TXdDBFNTX::TXdDBFNTX() {
   RegisterNTXOrderClass();
   indexes_ = std::make_unique<TIndexes>(
       this, "TXdNTXIndex",
       [](TIndexes& c) -> std::unique_ptr<TIndex> { return std::make_unique<TXdNTXIndex>(c); });
   defs_ = std::make_unique<TXdDBFIndexDefs>(indexes_.get(), "TXdNTXBag", &MakeNTXBag);
-  source_ = std::make_unique<TExprDataSetSource>(*this);
+  source_ = std::make_unique<TNtxFieldSource>(*this);
   SetLockProtocol(LockProtocolType::lpClipperLock);
   SetLobLockProtocol(LockProtocolType::lpClipperLock);
 }
@@ -64,6 +80,12 @@ int TXdDBFNTX::NtxKeyDecimals(const std::string& text) {
   TXdDBFExprParser p(source_.get());
   p.ParseKeyExpression(text);
   return p.KeyDecimals();
+}
+
+int TXdDBFNTX::NtxKeyWidth(const std::string& text) {
+  TXdDBFExprParser p(source_.get());
+  p.ParseKeyExpression(text);
+  return p.KeyWidth();
 }
 
 TRecordBuffer TXdDBFNTX::GetActiveRecordBuffer() {
@@ -131,6 +153,10 @@ void TXdDBFNTX::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
     std::string key;
     ix.EvaluteKey(key);
     ix.AddKey(key, int(recNo));
+    if (&ix == NavIndex()) {
+      ix.SetToRecord(key, int(recNo));
+      nav_ = TNavState::on;
+    }
   });
 }
 
@@ -143,6 +169,10 @@ void TXdDBFNTX::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
     if (ix.FitKey(old) == ix.FitKey(key)) return;
     ix.DeleteKey(old, int(recNo));
     ix.AddKey(key, int(recNo));
+    if (&ix == NavIndex()) {
+      ix.SetToRecord(key, int(recNo));
+      nav_ = TNavState::on;
+    }
   });
 }
 
@@ -189,6 +219,104 @@ void TXdDBFNTX::SetRangeByValues(const QString& fields, const QVariantList& valu
 
 void TXdDBFNTX::SetRangeByVariant(const QString& fields, const QVariant& values) {
   RangeIndexFor(fields)->SetRangeFields(fields, values);
+}
+
+// ---- moving in key order ----
+// Record buffer layout of the table: image, then record number (4), status (1), flag (1).
+
+TIndex* TXdDBFNTX::NavIndex() const {
+  TIndex* a = indexes_->ActiveIndex();
+  return a && a->IsOpen() ? a : nullptr;
+}
+
+bool TXdDBFNTX::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
+  const int len = RecordLength();
+  const int64_t pos = int64_t(HeaderLength()) + int64_t(recNo - 1) * len;
+  if (recNo < 1 || Proxy().Seek(pos, 0) < 0 || Proxy().Read(buffer, len) != len) return false;
+  DecryptRecord(recNo, reinterpret_cast<uint8_t*>(buffer));
+  std::memcpy(buffer + len, &recNo, 4);
+  buffer[len + 4] = 0;
+  buffer[len + 5] = char(bfCurrent);
+  return true;
+}
+
+TGetResult TXdDBFNTX::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
+  TIndex* ix = NavIndex();
+  if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
+  TXdGetResult r = grOK;
+  switch (mode) {
+    case gmCurrent:
+      if (nav_ != TNavState::on) return ::grError;
+      break;
+    case gmNext:
+      r = nav_ == TNavState::bof ? ix->FirstKey() : ix->NextKey();
+      if (r != grOK) {
+        nav_ = TNavState::eof;
+        return ::grEOF;
+      }
+      break;
+    case gmPrior:
+      r = nav_ == TNavState::eof ? ix->LastKey() : ix->PriorKey();
+      if (r != grOK) {
+        nav_ = TNavState::bof;
+        return ::grBOF;
+      }
+      break;
+  }
+  nav_ = TNavState::on;
+  if (!ReadRecordInto(ix->GetCurrentRec(), buffer))
+    throw EXdDbfError("TXdDbfTable: Can not read from table file.");
+  return ::grOK;
+}
+
+void TXdDBFNTX::InternalFirst() {
+  nav_ = TNavState::bof;
+  TXdDbfTable::InternalFirst();
+}
+
+void TXdDBFNTX::InternalLast() {
+  nav_ = TNavState::eof;
+  TXdDbfTable::InternalLast();
+}
+
+void TXdDBFNTX::PositionIndexOn(uint32_t recNo) {
+  TIndex* ix = NavIndex();
+  if (!ix) return;
+  if (!evalBuf_) evalBuf_ = AllocRecordBuffer();
+  std::vector<char> image(size_t(RecordLength()) + 8);
+  if (!ReadRecordInto(recNo, image.data())) return;
+  std::string key;
+  evalImage_ = reinterpret_cast<const uint8_t*>(image.data());
+  try {
+    ix->EvaluteKey(key);
+  } catch (...) {
+    evalImage_ = nullptr;
+    throw;
+  }
+  evalImage_ = nullptr;
+  ix->SetToRecord(key, int(recNo));
+  nav_ = TNavState::on;
+}
+
+void TXdDBFNTX::InternalGotoBookmark(const TBookmark& bookmark) {
+  TXdDbfTable::InternalGotoBookmark(bookmark);
+  uint32_t n = 0;
+  if (bookmark.size() == 4) std::memcpy(&n, bookmark.constData(), 4);
+  PositionIndexOn(n);
+}
+
+void TXdDBFNTX::SetRecNo(int recNo) {
+  if (!NavIndex()) {
+    TXdDbfTable::SetRecNo(recNo);
+    return;
+  }
+  CheckBrowseMode();
+  if (recNo < 1 || recNo > RecordCount()) return;
+  const int before = RecNo();
+  PositionIndexOn(uint32_t(recNo));
+  TXdDbfTable::SetRecNo(recNo);
+  // An invisible record leaves the table where it was: the index goes back there too.
+  if (RecNo() != recNo && before > 0) PositionIndexOn(uint32_t(before));
 }
 
 void TXdDBFNTX::DropRange() {

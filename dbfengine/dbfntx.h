@@ -28,6 +28,8 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   QString IndexName() const { return indexes_->IndexName(); }
   void SetIndexName(const QString& name) { indexes_->SetIndexName(name); }
 
+  // With an active open index the table moves in key order.
+  void SetRecNo(int recNo) override;
   void SetRangeByValues(const QString& fields, const QVariantList& values) override;
   void SetRangeByVariant(const QString& fields, const QVariant& values) override;
   void DropRange() override;
@@ -56,6 +58,7 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   bool NtxRecordAccepted(uint32_t recNo) override;
   std::unique_ptr<TXdIndexExpression> NtxCompile(const std::string& text, bool condition) override;
   int NtxKeyDecimals(const std::string& text) override;
+  int NtxKeyWidth(const std::string& text) override;
 
  protected:
   bool OpenIndexes() override;
@@ -67,9 +70,20 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   bool RecordInRange(TRecordBuffer buffer) override;
   bool HasActiveRange() const override;
   TRecordBuffer GetActiveRecordBuffer() override;
+  TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
+  void InternalFirst() override;
+  void InternalLast() override;
+  void InternalGotoBookmark(const TBookmark& bookmark) override;
 
  private:
   TXdNTXIndex* RangeIndexFor(const QString& fields);
+  // The active index when it is open: the table then moves in its order.
+  TIndex* NavIndex() const;
+  bool ReadRecordInto(uint32_t recNo, TRecordBuffer buffer);
+  // Puts the active index on the record (its key evaluated from the file).
+  void PositionIndexOn(uint32_t recNo);
+  enum class TNavState : uint8_t { bof, on, eof };
+  TNavState nav_ = TNavState::bof;
   // Runs fn on every open index inside the writer protocol, with field values from buffer.
   void WithEachIndex(TRecordBuffer buffer, const std::function<void(TXdNTXIndex&)>& fn);
 

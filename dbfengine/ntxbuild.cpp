@@ -68,7 +68,11 @@ std::array<uint8_t, kNtxPageSize> TXdNTXIndex::PrepareHeader(const char* op,
   if (OnCreateIndex) {
     OnCreateIndex(*this, a);
   } else {
-    a.KeySize = uint16_t(std::min<size_t>(firstKey.size(), 0xFFFF));
+    // A blank record may give a null key; the expression still knows its width.
+    size_t size = firstKey.size();
+    if (size == 0 && !OnEvaluteKey && Access())
+      size = size_t(std::max(0, Access()->NtxKeyWidth(keyExpr_.toStdString())));
+    a.KeySize = uint16_t(std::min<size_t>(size, 0xFFFF));
     a.KeyDec = uint16_t(Access() ? Access()->NtxKeyDecimals(keyExpr_.toStdString()) : 0);
     a.KeyExpr = keyExpr_;
     a.ForExpr = forExpr_;

@@ -55,6 +55,7 @@ class TXdNTXTableAccess {
   virtual std::unique_ptr<TXdIndexExpression> NtxCompile(const std::string& text,
                                                          bool condition) = 0;
   virtual int NtxKeyDecimals(const std::string& /*text*/) { return 0; }
+  virtual int NtxKeyWidth(const std::string& /*text*/) { return 0; }
 };
 
 class TXdNTXRange {

@@ -486,3 +486,55 @@ TEST(NtxHostile, DamagedFilesRaise) {
     }
   }
 }
+
+// The table moves in the active index's order; switching indexes keeps the record.
+TEST(NtxTable, MovesInKeyOrderAndSwitchesIndexes) {
+  Fixture f(120);
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf, kShared);
+  TXdNTXIndex& byName = t.AddIndex(f.ntx);
+  byName.SetKeyExpresion("NAME");
+  byName.CreateIndex(false, 65536);
+  TXdNTXIndex& byN = t.AddIndex(f.dir.filePath("n.ntx"));
+  byN.SetKeyExpresion("N");  // numeric keys: negatives sort first
+  byN.CreateIndexUsingSorter(TXdSorterClass::Merge4PathSorter, false);
+  auto recs = [&](bool backward) {
+    std::vector<uint32_t> v;
+    if (backward) {
+      for (t.Last(); !t.Bof(); t.Prior()) v.insert(v.begin(), uint32_t(t.RecNo()));
+    } else {
+      for (t.First(); !t.Eof(); t.Next()) v.push_back(uint32_t(t.RecNo()));
+    }
+    return v;
+  };
+  std::vector<uint32_t> physical(120);
+  for (uint32_t i = 0; i < 120; ++i) physical[i] = i + 1;
+  EXPECT_EQ(recs(false), physical);
+  t.SetIndexName("names");
+  std::vector<uint32_t> byNameOrder;
+  for (const auto& p : Expected(f.names)) byNameOrder.push_back(p.second);
+  EXPECT_EQ(recs(false), byNameOrder);
+  EXPECT_EQ(recs(true), byNameOrder);
+  t.SetRecNo(int(byNameOrder[50]));
+  t.Next();
+  EXPECT_EQ(uint32_t(t.RecNo()), byNameOrder[51]);
+  // Switching keeps the record and then follows the other order.
+  t.SetIndexName("n");
+  const int here = t.RecNo();
+  EXPECT_EQ(uint32_t(here), byNameOrder[51]);
+  double last = -1e9;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const double v = t.FieldByName("N")->AsFloat();
+    EXPECT_LE(last, v);
+    last = v;
+  }
+  // A posted key change moves the record to its new place.
+  t.SetIndexName("names");
+  t.First();
+  const int first = t.RecNo();
+  t.Edit();
+  t.FieldByName("NAME")->SetAsString("ZZZZ");
+  t.Post();
+  t.Last();
+  EXPECT_EQ(t.RecNo(), first);
+}
