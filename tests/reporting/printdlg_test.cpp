@@ -1,6 +1,6 @@
 #include "reporting/printdlg.h"
 
-#include "cups_probe.h"
+#include "tests/common/cups_probe.h"
 #include "platform/os/registry.h"
 #include "platform/report/report.h"
 #include "platform/ui/scoped_responder.h"

@@ -1,6 +1,6 @@
 #include "platform/print/rawjob.h"
 
-#include "cups_probe.h"
+#include "tests/common/cups_probe.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

@@ -30,5 +30,12 @@ inline QByteArray WaitForCapture(const QString& path, int seconds = 60) {
   return QByteArray();
 }
 
-inline const QString kRawJobQueue = QStringLiteral("ORB_RAWJOB");
+
+// One queue per test program (scripts/cups-test-setup.sh), so programs running side by side
+// never share a capture file.
+inline const QString kRawJobQueue = QStringLiteral("ORB_RAWJOB");  // platform/print's raw jobs
 inline const QString kRawJobCapture = QStringLiteral("/tmp/orb-cups/rawjob.out");
+inline const QString kRawQueue = QStringLiteral("ORB_RAW");  // the print dialog's direct mode
+inline const QString kRawCapture = QStringLiteral("/tmp/orb-cups/raw.out");
+inline const QString kPdfQueue = QStringLiteral("ORB_PDF");  // the print dialog's normal print
+inline const QString kPdfCapture = QStringLiteral("/tmp/orb-cups/pdf.out");
