@@ -299,6 +299,7 @@ void TXdDbfTable::DoAfterOpen() {
     masterFields_.clear();
     SetMasterRange();
   }
+  ReloadNested();
   TDataSet::DoAfterOpen();
 }
 

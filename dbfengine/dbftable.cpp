@@ -282,6 +282,7 @@ void TXdDbfTable::ReleaseOpenState() {
 }
 
 void TXdDbfTable::InternalClose() {
+  for (TXdDbfTable* n : std::vector<TXdDbfTable*>(nested_)) n->Close();
   FlushIndexes();
   ReleaseOpenState();
   CloseIndexes();

@@ -158,6 +158,17 @@ class TXdDbfTable : public TDataSet {
   void PackLob();
   TXdDbfMemo& Memo() { return *memo_; }
 
+  // --- nested tables (dbftablelob.cpp) --------------------------------------------------
+  // Fills stream with the image held by field (a nested-table field of this table), or makes
+  // nested an empty table from the field's child definitions when the field holds none.
+  void LoadNestedTable(TXdDbfTable& nested, TField& field, TXdMemoryStream& stream);
+  // Stores image as the field's content. In place (same size, pointer kept) when possible and
+  // asked for; otherwise the record is put into edit and the content saved at its Post.
+  void SaveToLob(TField& field, const QByteArray& image, bool inPlace);
+  // Nested tables reopened when this table moves (borrowed; each removes itself).
+  void AttachNested(TXdDbfTable* nested);
+  void DetachNested(TXdDbfTable* nested);
+
   // --- state, for tests and descendants -----------------------------------------------
   const TDbfHeader& Header() const { return header_; }
   int RecordLength() const { return recordLength_; }
@@ -255,6 +266,9 @@ class TXdDbfTable : public TDataSet {
   bool WindowRecordVisible();
   bool creatingTable_ = false;  // opened by CreateTable: indexes are not opened
   void DoAfterOpen() override;
+  void DoAfterScroll() override;
+  void DoAfterCancel() override;
+  void ReloadNested();
 
  private:
   void ReleaseOpenState();
@@ -315,6 +329,7 @@ class TXdDbfTable : public TDataSet {
   QString masterFieldNames_;
   std::vector<TField*> masterFields_;  // borrowed from the master dataset
   bool masterLinkActive_ = false;
+  std::vector<TXdDbfTable*> nested_;  // borrowed
 };
 
 }  // namespace dbfengine

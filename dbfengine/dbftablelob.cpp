@@ -234,3 +234,96 @@ bool TXdDbfTable::FilterExpressionAccepts(TRecordBuffer) {
 }
 
 }  // namespace dbfengine
+
+// --- nested tables ------------------------------------------------------------------------
+
+namespace dbfengine {
+
+namespace {
+
+bool IsNestedKind(const TXdDBFFieldDef& def) {
+  const uint8_t k = static_cast<uint8_t>(def.extend_type) & 0x7F;
+  return def.field_type == 'E' && (k == static_cast<uint8_t>(TXdDBFType::dbftDBFDataSet) ||
+                                   k == static_cast<uint8_t>(TXdDBFType::dbftDBFDataSet_NB));
+}
+
+}  // namespace
+
+void TXdDbfTable::LoadNestedTable(TXdDbfTable& nested, TField& field, TXdMemoryStream& stream) {
+  const TXdDBFFieldDef* def = field.DataSet() == this ? FieldDefOf(field) : nullptr;
+  if (!def || !IsNestedKind(*def)) throw EXdDbfError("TXdDbfTable: Nested stream create error!");
+  nested.oem_ = oem_;
+  nested.setDeleted_ = setDeleted_;
+  nested.lobBlockSize_ = lobBlockSize_;
+  nested.UpdateContext();
+  QByteArray image = memo_->IsOpen() ? field.Value().toByteArray() : QByteArray();
+  if (image.isEmpty()) {
+    // An empty table of the field's child definitions, made in memory; nothing reaches the
+    // master before the nested table's first post.
+    TXdDbfTable blank;
+    blank.SetStorageType(TProxyStreamType::pstInnerStream);
+    blank.SetDbfVersion(version_);
+    blank.SetLockProtocol(locks_.LockProtocol);
+    blank.SetLobLockProtocol(locks_.LobLockProtocol);
+    blank.SetLobBlockSize(lobBlockSize_);
+    blank.SetDBFFieldDefs(def->DBFFieldDefs());
+    blank.CreateTable();
+    const std::vector<uint8_t>& data = blank.Proxy().InnerStream().Data();
+    image =
+        QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+  }
+  stream.SetSize(0);
+  stream.Seek(0, 0);
+  if (stream.Write(image.constData(), image.size()) != image.size())
+    throw EXdDbfError("TXdDbfTable: Nested stream create error!");
+  stream.Seek(0, 0);
+}
+
+void TXdDbfTable::SaveToLob(TField& field, const QByteArray& image, bool inPlace) {
+  const TXdDBFFieldDef* def = field.DataSet() == this ? FieldDefOf(field) : nullptr;
+  if (!def || !IsMemoReference(*def)) throw EXdDbfError("TXdDbfTable: Lob stream save error!");
+  const bool editing = State() == dsEdit || State() == dsInsert;
+  TRecordBuffer b = ActiveBuffer();
+  if (inPlace && !editing && b && memo_->IsOpen()) {
+    // The pointer stays, so the record itself needs no rewrite.
+    std::vector<uint8_t> ref(reinterpret_cast<const uint8_t*>(b) + def->Offset(),
+                             reinterpret_cast<const uint8_t*>(b) + def->Offset() + def->Width());
+    const std::vector<uint8_t> before = ref;
+    if (!memo_->Read(*def, ref.data(), def->Width()).isEmpty()) {
+      memo_->Save(*def, ref.data(), def->Width(), image, true);
+      if (ref == before) return;
+    }
+  }
+  if (!editing) Edit();
+  WriteLob(*def, reinterpret_cast<uint8_t*>(ActiveBuffer()), QVariant(image));
+  SetModified(true);
+}
+
+void TXdDbfTable::AttachNested(TXdDbfTable* nested) {
+  DetachNested(nested);
+  nested_.push_back(nested);
+}
+
+void TXdDbfTable::DetachNested(TXdDbfTable* nested) {
+  std::erase(nested_, nested);
+}
+
+void TXdDbfTable::ReloadNested() {
+  for (TXdDbfTable* n : std::vector<TXdDbfTable*>(nested_)) {
+    if (!n->Active()) continue;
+    n->Close();
+    n->Open();
+  }
+}
+
+void TXdDbfTable::DoAfterScroll() {
+  ReloadNested();
+  TDataSet::DoAfterScroll();
+}
+
+void TXdDbfTable::DoAfterCancel() {
+  ReloadNested();
+  TDataSet::DoAfterCancel();
+}
+
+}  // namespace dbfengine
