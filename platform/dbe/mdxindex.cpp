@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 
 #include "dbfengine/dbfexpr.h"
+#include "dbfengine/proxystream.h"
+#include "dbfengine/sorter.h"
 #include "platform/dbe/dbeerrors.h"
 
 namespace dbe {
@@ -375,35 +378,102 @@ void TXdMDXIndex::DeleteKey(const std::string& key, int recNo) {
   if (own) f.EndUpdate();
 }
 
+int TXdMDXIndex::CompareSortItems(void*, const uint8_t* a, const uint8_t* b, unsigned maxLen) {
+  return std::memcmp(a + dbfengine::kSortItemHeader, b + dbfengine::kSortItemHeader, maxLen);
+}
+
+int TXdMDXIndex::CompareSortChars(void*, uint8_t a, uint8_t b) {
+  return int(a) - int(b);
+}
+
+int TXdMDXIndex::SortKeyLength() const {
+  return tag_->KeyType() == 'C' ? tag_->KeyLength() : 8;
+}
+
+void TXdMDXIndex::ToSortKey(const std::string& key, uint8_t* out) const {
+  const int n = SortKeyLength();
+  if (tag_->KeyType() == 'C') {
+    std::memcpy(out, key.data(), size_t(n));
+  } else {
+    const double v = tag_->KeyType() == 'N' ? DecodeNumericKey(U(key)) : DecodeDateKey(U(key));
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    bits = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+    for (int i = 0; i < 8; ++i) out[i] = uint8_t(bits >> (56 - 8 * i));
+  }
+  if (tag_->Descending())
+    for (int i = 0; i < n; ++i) out[i] = uint8_t(~out[i]);
+}
+
+std::string TXdMDXIndex::FromSortKey(const uint8_t* in) const {
+  const int n = SortKeyLength();
+  uint8_t b[kMdxMaxKeyLength];
+  for (int i = 0; i < n; ++i) b[i] = tag_->Descending() ? uint8_t(~in[i]) : in[i];
+  if (tag_->KeyType() == 'C') return std::string(reinterpret_cast<char*>(b), size_t(n));
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits = bits << 8 | b[i];
+  bits = (bits >> 63) ? bits & ~(uint64_t(1) << 63) : ~bits;
+  double v;
+  std::memcpy(&v, &bits, 8);
+  // Numeric keys are written from doubles of at most 15 digits, so the round trip is exact.
+  return tag_->KeyType() == 'N' ? KeyOfNumber(v) : KeyOfDays(v - kMdxJulianOfDayZero, v == 0);
+}
+
 void TXdMDXIndex::Reindex(bool activate) {
+  dbfengine::TXdIndexTable* table = Collection().Table();
+  const bool big = table && table->IndexTableRecordCount() > kInMemoryBuildLimit;
+  CreateIndexUsingSorter(
+      big ? dbfengine::TXdSorterClass::Merge8PathSorter : dbfengine::TXdSorterClass::QuickSorter,
+      activate);
+}
+
+void TXdMDXIndex::CreateIndexUsingSorter(dbfengine::TXdSorterClass sorterClass, bool activate) {
   RequireOpen();
   dbfengine::TXdIndexTable* table = Collection().Table();
   if (!table) throw EDbeError(TDbeErrorKind::InvalidHandle, "index without a table");
-  std::vector<std::pair<std::string, uint32_t>> pairs;
   const int count = table->IndexTableRecordCount();
-  pairs.reserve(size_t(count));
+  std::unique_ptr<dbfengine::TProxyStream> work;
+  if (dbfengine::IsOuterSorterClass(sorterClass)) {
+    work = CreateSorterWorkStream();
+    if (!work) throw EDbeError(TDbeErrorKind::InvalidHandle, "no work file for the index build");
+  }
+  // Duplicates of a unique tag are dropped on the way out (not every sorter class drops them);
+  // equal keys leave every sorter in record order, so the first record of a key stays.
+  dbfengine::TXdSorterParams params =
+      BuildSorterParams(uint32_t(std::max(count, 1)), uint16_t(SortKeyLength()), false, work.get());
+  params.CompareItems = &CompareSortItems;
+  params.CompareChars = &CompareSortChars;
+  params.Sender = this;
+  params.HashFunction = nullptr;
+  auto sorter = dbfengine::CreateSorter(sorterClass, params);
+  std::vector<uint8_t> item(size_t(dbfengine::kSortItemHeader + SortKeyLength()));
   std::string key;
   for (int rec = 1; rec <= count; ++rec) {
     table->IndexTableSetRecNo(rec);
     if (!EvaluteFor()) continue;
     EvaluteKey(key);
-    pairs.emplace_back(key, uint32_t(rec));
+    dbfengine::SetSortItemHeader(item.data(), 0, uint32_t(rec));
+    ToSortKey(key, item.data() + dbfengine::kSortItemHeader);
+    sorter->Add(item.data());
   }
-  TMdxTag& tag = *tag_;
-  std::stable_sort(pairs.begin(), pairs.end(), [&](const auto& a, const auto& b) {
-    return tag.Compare(U(a.first), U(b.first), tag.KeyLength()) < 0;
-  });
-  if (tag.Unique()) {
-    auto last = std::unique(pairs.begin(), pairs.end(), [&](const auto& a, const auto& b) {
-      return tag.Compare(U(a.first), U(b.first), tag.KeyLength()) == 0;
-    });
-    pairs.erase(last, pairs.end());
+  sorter->Sort();
+  std::vector<std::pair<std::string, uint32_t>> pairs;
+  pairs.reserve(size_t(sorter->Count()));
+  for (bool end = sorter->FirstSortItem(); !end; end = sorter->NextSortItem()) {
+    const uint8_t* it = sorter->GetCurrentSortItem();
+    std::string k = FromSortKey(it + dbfengine::kSortItemHeader);
+    if (tag_->Unique() && !pairs.empty() &&
+        tag_->Compare(U(pairs.back().first), U(k), tag_->KeyLength()) == 0)
+      continue;
+    pairs.emplace_back(std::move(k), dbfengine::SortItemRecNo(it));
   }
+  sorter.reset();
+  if (work) DropSorterWorkStream(std::move(work));
   TMdxFile& f = *bag_->File();
   TFileLock lock(f);
   if (!lock.ok()) throw EDbeError(TDbeErrorKind::TableBusy, bag_->IndexFileName().toStdString());
   f.BeginUpdate();
-  tag.BuildSorted(pairs);
+  tag_->BuildSorted(pairs);
   f.EndUpdate();
   if (activate) SetActive(true);
 }

@@ -92,8 +92,12 @@ class TXdMDXIndex : public dbfengine::TIndex {
   void DeleteKey(const std::string& key, int recNo) override;
   void EvaluteKey(std::string& key) override;
   bool EvaluteFor() override;
-  // Rebuilds the tag from every record of the table.
+  // Rebuilds the tag from every record of the table through a sorter of that class (outer
+  // sorters work in a file of OuterSorterProperties.TmpPath), then writes the tree bottom-up.
+  void CreateIndexUsingSorter(dbfengine::TXdSorterClass sorterClass, bool activate) override;
+  // The quick sorter in memory, the eight-way merge sorter beyond kInMemoryBuildLimit records.
   void Reindex(bool activate) override;
+  static constexpr int kInMemoryBuildLimit = 2000000;
   void CreateIndex(bool activate, uint32_t preferableMemory) override;
 
   // Key bytes of a value as this tag stores them.
@@ -106,6 +110,14 @@ class TXdMDXIndex : public dbfengine::TIndex {
   void PrepareExpressions();
   std::string Fit(const std::string& key) const;
   TMdxTagDef DefinitionFromOrder();
+  // Sorters compare bytes (and bucket by the first byte), so keys travel through them in a
+  // form whose byte order is the tag's order: numbers and dates as order-preserving doubles,
+  // descending tags complemented.
+  int SortKeyLength() const;
+  void ToSortKey(const std::string& key, uint8_t* out) const;
+  std::string FromSortKey(const uint8_t* in) const;
+  static int CompareSortItems(void* sender, const uint8_t* a, const uint8_t* b, unsigned maxLen);
+  static int CompareSortChars(void* sender, uint8_t a, uint8_t b);
 
   dbfengine::TExprFieldSource* source_ = nullptr;
   QString indexFileName_;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <random>
+#include <set>
 
 #include "dbfengine/dbfexpr.h"
 #include "platform/dbe/dbeerrors.h"
@@ -140,6 +141,36 @@ TEST_F(MdxIndexTest, TagsFromOrdersBuildInKeyOrderPerType) {
   EXPECT_EQ(Walk(byDate).size(), Expected([](const Row&, const Row&) { return false; },
                                           [](const Row& r) { return r.valor > 0; })
                                      .size());
+}
+
+TEST_F(MdxIndexTest, EverySorterClassBuildsTheSameTag) {
+  auto& byValue = AddIndex("TVALOR", "VALOR", "", false, true);
+  auto& unique = AddIndex("TUNICO", "NOME", "", true);
+  auto& byDate = AddIndex("TDATA", "DATA");
+  for (auto* ix : {&byValue, &unique, &byDate}) ASSERT_TRUE(ix->Open());
+  const std::vector<int> expected = Walk(byValue), firsts = Walk(unique), dates = Walk(byDate);
+  // The unique tag holds the first record of every name.
+  std::set<std::string> names;
+  for (const Row& r : table.rows) names.insert(r.nome);
+  ASSERT_EQ(firsts.size(), names.size());
+  for (int rec : firsts)
+    for (int i = 1; i < rec; ++i) ASSERT_NE(table.rows[i - 1].nome, table.rows[rec - 1].nome);
+  using dbfengine::TXdSorterClass;
+  for (TXdSorterClass cls : {TXdSorterClass::QuickSorter, TXdSorterClass::BinaryTreeSorter,
+                             TXdSorterClass::RedBlackTreeSorter, TXdSorterClass::AVLTreeSorter,
+                             TXdSorterClass::TrieTreeSorter, TXdSorterClass::MergeSorter,
+                             TXdSorterClass::Merge4PathSorter, TXdSorterClass::Merge8PathSorter}) {
+    SCOPED_TRACE(int(cls));
+    for (auto* ix : {&byValue, &unique, &byDate}) {
+      ix->OuterSorterProperties().TmpPath = dir.path();
+      ix->CreateIndexUsingSorter(cls, false);
+    }
+    EXPECT_EQ(Walk(byValue), expected);
+    EXPECT_EQ(Walk(unique), firsts);
+    EXPECT_EQ(Walk(byDate), dates);
+  }
+  // No work file is left behind.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"T.MDX"});
 }
 
 TEST_F(MdxIndexTest, KeyUpkeepOnAppendPostAndDeleteAndSearches) {
