@@ -141,6 +141,7 @@ void TXdDbfTable::UpdateContext() {
   ctx_.nullFlagsOffset = dbfFieldDefs_->NullFlagsOffset;
   ctx_.nullFlagsLength = dbfFieldDefs_->NullFlagsLength;
   ctx_.autoIncAssign = false;
+  if (memo_) memo_->OEM = oem_;
 }
 
 // --- open and close ---------------------------------------------------------------------

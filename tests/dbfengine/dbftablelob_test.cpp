@@ -2,6 +2,7 @@
 // peers where they read the format.
 #include <gtest/gtest.h>
 
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -191,6 +192,26 @@ TEST(DbfTableLob, CancelDropsTheMemoEditAndNullClears) {
   t.FieldByName("NOTE")->Clear();
   t.Post();
   EXPECT_TRUE(t.FieldByName("NOTE")->IsNull());
+}
+
+// Blob streams of the dataset and OEM memo texts: the file holds code page 850, the field the
+// text as written.
+TEST(DbfTableLob, BlobStreamAndOemTexts) {
+  QTemporaryDir dir;
+  TXdDbfTable t;
+  CreateMemoTable(t, dir.filePath("m.dbf"), xBaseVersion::xBaseIII);
+  t.SetOEM(true);
+  t.Open();
+  t.Append();
+  {
+    auto out = t.CreateBlobStream(t.FieldByName("NOTE"), bmWrite);
+    out->write(QString::fromUtf8("Maçã").toUtf8());  // the stream carries UTF-8 text
+  }
+  t.Post();
+  EXPECT_EQ(t.FieldByName("NOTE")->AsString(), QString::fromUtf8("Maçã"));
+  EXPECT_TRUE(FileBytes(dir.filePath("m.dbt")).contains("Ma\x87\xC6"));
+  auto in = t.CreateBlobStream(t.FieldByName("NOTE"), bmRead);
+  EXPECT_EQ(in->readAll(), QString::fromUtf8("Maçã").toUtf8());
 }
 
 // Damaged memo files raise at table level: a pointer past the end on reading, a free-block list
