@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <random>
@@ -138,6 +139,78 @@ TEST(MdxCrash, KilledPostLeavesAnAgreeingOrDamagedIndex) {
   EXPECT_GT(records, 0u);
   std::printf("kill -9 rounds: %d agreed, %d reported damaged; %zu records at the end\n", agreed,
               damaged, records);
+}
+
+}  // namespace
+}  // namespace dbe
+
+namespace dbe {
+namespace {
+
+// Two stations (processes) adding and removing keys of one tag at the same time: each sees the
+// other's pages after taking the lock, so no key is lost and the tree stays whole.
+TEST(MdxStations, TwoProcessesUpdateOneTagWithoutLoss) {
+  QTemporaryDir dir;
+  const QString mdx = dir.filePath("S.MDX");
+  {
+    auto f = test::OpenMdx(mdx, true);
+    ASSERT_TRUE(f->Lock());
+    f->BeginUpdate();
+    TMdxTagDef d;
+    d.name = "S";
+    d.keyExpression = "S";
+    d.keyLength = 8;
+    f->AddTag(d);
+    f->EndUpdate();
+    f->Unlock();
+  }
+  constexpr int kPerStation = 1500;
+  pid_t pids[2];
+  for (int s = 0; s < 2; ++s) {
+    pids[s] = fork();
+    ASSERT_GE(pids[s], 0);
+    if (pids[s] != 0) continue;
+    int rc = 0;
+    try {
+      auto f = test::OpenMdx(mdx, false);
+      while (!QFile::exists(dir.filePath("GO"))) usleep(1000);  // both start together
+      std::mt19937 rng{unsigned(s)};
+      for (int i = 0; i < kPerStation; ++i) {
+        if (!f->Lock()) _exit(4);
+        f->BeginUpdate();
+        const uint32_t rec = uint32_t(s * 100000 + i + 1);
+        const std::string k = CharKey(std::to_string(rng() % 1000), 8);
+        f->Tag(0).Insert(U(k), rec);
+        if (i % 3 == 2) f->Tag(0).Insert(U(CharKey("DEL", 8)), rec + 50000);
+        if (i % 3 == 2) f->Tag(0).Remove(U(CharKey("DEL", 8)), rec + 50000);
+        f->EndUpdate();
+        f->Unlock();
+      }
+    } catch (...) {
+      rc = 3;
+    }
+    _exit(rc);
+  }
+  {
+    QFile go(dir.filePath("GO"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  auto f = test::OpenMdx(mdx, false);
+  Pairs walked;
+  std::string why;
+  ASSERT_TRUE(f->Tag(0).Verify(&why, &walked)) << why;
+  ASSERT_EQ(walked.size(), size_t(2 * kPerStation));
+  std::vector<uint32_t> recs;
+  for (const auto& p : walked) recs.push_back(p.second);
+  std::sort(recs.begin(), recs.end());
+  for (int s = 0; s < 2; ++s)
+    for (int i = 0; i < kPerStation; ++i)
+      EXPECT_EQ(recs[size_t(s * kPerStation + i)], uint32_t(s * 100000 + i + 1));
 }
 
 }  // namespace
