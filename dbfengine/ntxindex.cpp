@@ -225,22 +225,26 @@ void TXdNTXIndex::SetForExpresion(const QString& text) {
 }
 
 bool TXdNTXIndex::Unique() const {
-  return order_ && bag_ && bag_->IsOpen() ? HeaderImage()[ntxh::Unique] != 0 : uniqueMem_;
+  return order_ && bag_ && static_cast<TXdDBFIndexBag*>(bag_)->IsOpen()
+             ? HeaderImage()[ntxh::Unique] != 0
+             : uniqueMem_;
 }
 
 void TXdNTXIndex::SetUnique(bool v) {
-  if (order_ && bag_ && bag_->IsOpen())
+  if (IsOpen())
     Hdr()[ntxh::Unique] = v ? 1 : 0;
   else
     uniqueMem_ = v;
 }
 
 bool TXdNTXIndex::Desc() const {
-  return order_ && bag_ && bag_->IsOpen() ? HeaderImage()[ntxh::Desc] != 0 : descMem_;
+  return order_ && bag_ && static_cast<TXdDBFIndexBag*>(bag_)->IsOpen()
+             ? HeaderImage()[ntxh::Desc] != 0
+             : descMem_;
 }
 
 void TXdNTXIndex::SetDesc(bool v) {
-  if (order_ && bag_ && bag_->IsOpen())
+  if (IsOpen())
     Hdr()[ntxh::Desc] = v ? 1 : 0;
   else
     descMem_ = v;
@@ -294,10 +298,13 @@ void TXdNTXIndex::DefineBag() {
   const QString file = fileName_.isEmpty() ? base + ".ntx" : fileName_;
   TXdDBFOrder* order = DefineBagFor(file, &bag);
   if (!order) throw EXdDbfError("TXdNTXIndex.DefineBag: The table has no index definitions");
-  bag_ = dynamic_cast<TXdNTXBag*>(bag);
-  order_ = dynamic_cast<TXdNTXOrder*>(order);
-  if (!bag_ || !order_)
+  // Bound only as a pair: the order's destructor is what unbinds an index from a vanishing bag.
+  auto* ntxBag = dynamic_cast<TXdNTXBag*>(bag);
+  auto* ntxOrder = dynamic_cast<TXdNTXOrder*>(order);
+  if (!ntxBag || !ntxOrder)
     throw EXdDbfError("TXdNTXIndex.DefineBag: The index definitions are not of NTX kind");
+  bag_ = ntxBag;
+  order_ = ntxOrder;
   if (TXdNTXTableAccess* a = Access()) {
     if (!bag_->IsOpen()) {
       bag_->SetStorageType(bag_->StorageType());

@@ -140,7 +140,9 @@ class TXdNTXIndex : public TIndex {
   bool IsEqual(const TIndex* other) override;
   bool Open() override;
   void Close() override;
-  bool IsOpen() override { return bag_ && bag_->IsOpen(); }
+  // Through the base: the order's destructor may close this index while its bag is being
+  // destroyed, when only the base part of the bag is left.
+  bool IsOpen() override { return bag_ && static_cast<TXdDBFIndexBag*>(bag_)->IsOpen(); }
   bool SetToRecord() override;
   bool SetToRecord(const std::string& key, int recNo) override;
   bool SetToRecord(int recNo) override;
@@ -237,6 +239,7 @@ class TXdNTXIndex : public TIndex {
   // Page access with the checks that keep a damaged file from leading outside it.
   uint32_t CheckChild(uint32_t off) const;
   uint32_t Root();
+  bool Follows(const std::string& a, uint32_t ra, const std::string& b, uint32_t rb);
   void Visit(int depth);
   void BeginWalk();
   // Page slot accessors.

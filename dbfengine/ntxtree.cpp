@@ -189,6 +189,18 @@ Res TXdNTXIndex::PriorIn(uint32_t off, bool& found, int depth) {
   return grBOF;
 }
 
+// Whether entry b sorts after entry a (ANSI keys, record numbers ascending on equal keys).
+bool TXdNTXIndex::Follows(const std::string& a, uint32_t ra, const std::string& b, uint32_t rb) {
+  const unsigned n = unsigned(geo_.keySize);
+  std::string x = a, y = b;
+  x.resize(n + 1, '\0');
+  y.resize(n + 1, '\0');
+  int c = CompareKeys(reinterpret_cast<const uint8_t*>(y.data()),
+                      reinterpret_cast<const uint8_t*>(x.data()), n);
+  if (Desc()) c = -c;
+  return c > 0 || (c == 0 && rb > ra);
+}
+
 Res TXdNTXIndex::NextKey() {
   if (!IsOpen()) return grEOF;
   RefreshHeader();
@@ -200,6 +212,10 @@ Res TXdNTXIndex::NextKey() {
   if (r != grOK) {
     curKey_ = key;
     curRec_ = rec;
+  } else if (!Follows(key, rec, curKey_, curRec_)) {
+    curKey_ = key;
+    curRec_ = rec;
+    Damaged("keys out of order");  // a walk over such pages would never end
   }
   return r;
 }
@@ -215,6 +231,10 @@ Res TXdNTXIndex::PriorKey() {
   if (r != grOK) {
     curKey_ = key;
     curRec_ = rec;
+  } else if (!Follows(curKey_, curRec_, key, rec)) {
+    curKey_ = key;
+    curRec_ = rec;
+    Damaged("keys out of order");
   }
   return r;
 }

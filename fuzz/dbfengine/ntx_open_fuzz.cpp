@@ -23,6 +23,7 @@ struct NoTable : TXdIndexTable {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  RegisterNTXOrderClass();  // before the first bag makes its order collection
   NoTable table;
   TIndexes indexes(&table, "TXdNTXIndex",
                    [](TIndexes& c) { return std::unique_ptr<TIndex>(new TXdNTXIndex(c)); });
