@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -52,8 +51,6 @@ namespace {
 const QString kAtencao = QStringLiteral("Atenção!");
 const QString kSaveTitle = QStringLiteral("Selecione o diretório e o nome do arquivo");
 const QString kReportFilter = QStringLiteral("Arquivos de Relatórios (*.rpag)|*.rpag");
-// How long a close waits for a cancelled build to stop.
-constexpr int kCloseWaitMs = 3000;
 
 // Raised by a command that finds no page set to work on.
 class ENoReport : public std::runtime_error {
@@ -822,24 +819,14 @@ void TfrmZRPrintPreview::mnuSairClick() {
 }
 
 bool TfrmZRPrintPreview::CanClose() {
+  // Printing and exporting read the pages under the window's handlers.
   if (printing_ || exporting_) return false;
-  if (closeWaiting_) return closeDeadlinePassed_;
   closing_ = true;
   DisableFunctions();
-  ProcessMessages();
-  if (!pageSet_ || pageSet_->Finished() || !report_ || !report_->Running()) return true;
-  // Pages are still being built: stop the build and wait for it, at most kCloseWaitMs.
-  report_->Cancel();
-  closeWaiting_ = true;
-  QElapsedTimer waited;
-  waited.start();
-  QPointer<TfrmZRPrintPreview> self(this);
-  while (report_ && report_->Running() && waited.elapsed() < kCloseWaitMs) {
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!self) return false;
-  }
-  closeDeadlinePassed_ = true;
-  closeWaiting_ = false;
+  // A build still running is asked to stop at its next page. Nothing waits for it here:
+  // the build runs further down this same stack, and the caller that runs it frees the
+  // window only after the run has returned, so the pages outlive every use by the window.
+  if (report_ && report_->Running()) report_->Cancel();
   return true;
 }
 
@@ -899,16 +886,56 @@ std::unique_ptr<TRptPreviewInterface> RegisterPreviewInterface(
   return provider;
 }
 
+namespace {
+
+// Waits until window has ended its preview, then frees it.
+void WaitAndFree(QWidget* window) {
+  QPointer<QWidget> alive(window);
+  if (alive && alive->isVisible()) {
+    QEventLoop loop;
+    if (auto* preview = qobject_cast<TfrmZRPrintPreview*>(window))
+      QObject::connect(preview, &TfrmZRPrintPreview::PreviewEnded, &loop, &QEventLoop::quit);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  delete alive.data();
+}
+
+}  // namespace
+
 bool PreviewPageSet(TPageSet& pageSet, TReport* report) {
   if (!Provider()) return false;
   QWidget* window = Provider()->ShowModal(pageSet, report);
   if (!window) return false;
-  QEventLoop loop;
-  QPointer<QWidget> alive(window);
-  if (auto* preview = qobject_cast<TfrmZRPrintPreview*>(window))
-    QObject::connect(preview, &TfrmZRPrintPreview::PreviewEnded, &loop, &QEventLoop::quit);
-  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-  if (alive && alive->isVisible()) loop.exec();
-  delete alive.data();
+  WaitAndFree(window);
+  return true;
+}
+
+bool PreviewReport(TReport& report) {
+  if (!Provider()) return false;
+  QPointer<QWidget> window;
+  const TReport::TProgressEvent layoutProgress = report.OnProgress;
+  auto pageAvailable = [&window](TReport& r) {
+    if (!window) {
+      window = Provider()->ShowModal(*r.PageSet(), &r);
+    } else if (auto* preview = qobject_cast<TfrmZRPrintPreview*>(window.data())) {
+      preview->RpPreview1PageAvailable(r.PageSet()->PageCount());
+    }
+  };
+  report.OnProgress = [&](TReport& r, int pages) {
+    if (layoutProgress) layoutProgress(r, pages);
+    pageAvailable(r);
+  };
+  try {
+    report.Prepare(TReportOutput::Screen);
+  } catch (...) {
+    report.OnProgress = layoutProgress;
+    delete window.data();
+    throw;
+  }
+  report.OnProgress = layoutProgress;
+  pageAvailable(report);  // the finished state (or the window of a report without pages)
+  if (!window) return false;
+  WaitAndFree(window);
   return true;
 }

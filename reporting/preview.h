@@ -160,8 +160,6 @@ class TfrmZRPrintPreview : public QWidget {
   int printerIndex_ = -1;             // printer of the pages (the engine keeps none)
   bool firstPage_ = false;
   bool closing_ = false;
-  bool closeWaiting_ = false;  // a close request waits for the build to stop
-  bool closeDeadlinePassed_ = false;
   bool printing_ = false;
   bool exporting_ = false;
   bool ended_ = false;
@@ -190,3 +188,7 @@ std::unique_ptr<TRptPreviewInterface> RegisterPreviewInterface(
 // Shows pageSet (made by report, or nullptr) through the registered provider and returns
 // when the window has ended the preview. False when no provider is registered.
 bool PreviewPageSet(TPageSet& pageSet, TReport* report);
+// Runs report with its preview open: the window shows each page as it is built and can be
+// closed meanwhile, which cancels the run. Returns when the window has ended the preview;
+// errors of the run pass on after the window is freed. False without a provider.
+bool PreviewReport(TReport& report);

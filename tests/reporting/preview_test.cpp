@@ -476,6 +476,20 @@ TEST_F(PreviewTest, ConfigureTakesThePrinterTheDialogPrintedOn) {
   EXPECT_TRUE(ReadAll(TfrmZRPrintdlg::PrintToFile).startsWith("%PDF"));
 }
 
+TEST_F(PreviewTest, CloseIsRefusedWhileExporting) {
+  {
+    ScopedResponder answers;
+    answers.ExpectDialog([&](QDialog&) {
+      w->close();
+      EXPECT_TRUE(w->isVisible());
+      return int(QDialog::Rejected);
+    });
+    w->mnuExportaCsvClick();
+  }
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->close());
+}
+
 TEST_F(PreviewTest, EscClosesAndEndsThePreview) {
   bool ended = false;
   QObject::connect(w.get(), &TfrmZRPrintPreview::PreviewEnded, [&] { ended = true; });
@@ -515,6 +529,70 @@ TEST(PreviewProvider, PreviewReturnsWhenTheWindowCloses) {
   RegisterPreviewInterface(nullptr);
   PreviewNomesImpressoras = PreviewFontesImpressoras = nullptr;
   PreviewCondensado = false;
+}
+
+// Runs the fixture's report (three months, a page each) through the registered provider.
+class PreviewRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture.ds->AppendRecord(
+        {QStringLiteral("03"), QStringLiteral("1110001"), QStringLiteral("Saldo de março"), 10.0});
+    RegisterPreviewInterface(std::make_unique<TRptMDIPreviewInterface>());
+  }
+  void TearDown() override { RegisterPreviewInterface(nullptr); }
+  static TfrmZRPrintPreview* OpenPreview() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<TfrmZRPrintPreview*>(top); p && p->isVisible()) return p;
+    return nullptr;
+  }
+  FixtureReport fixture;
+};
+
+TEST_F(PreviewRunTest, PagesShowWhileTheyAreBuilt) {
+  QStringList states;
+  fixture.r.OnProgress = [&](TReport&, int pages) {
+    if (TfrmZRPrintPreview* p = OpenPreview())
+      states << QStringLiteral("%1 %2 %3")
+                    .arg(pages)
+                    .arg(p->Estado->text())
+                    .arg(p->mnuSalvarRel->isEnabled());
+  };
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    TfrmZRPrintPreview* p = OpenPreview();
+    if (!p || p->Estado->text() != QStringLiteral("Terminado")) return;
+    closer.stop();
+    EXPECT_TRUE(p->mnuSalvarRel->isEnabled());
+    EXPECT_EQ(p->windowTitle(), QStringLiteral("Diário - 3 páginas"));
+    p->close();
+  });
+  closer.start(10);
+  EXPECT_TRUE(PreviewReport(fixture.r));
+  // The layout's own handler runs first, so the window appears after the first page.
+  EXPECT_EQ(states,
+            (QStringList{QStringLiteral("2 Montando... 0"), QStringLiteral("3 Montando... 0")}));
+  EXPECT_TRUE(fixture.r.PageSet()->Finished());
+  EXPECT_FALSE(fixture.r.OnProgress == nullptr);  // the layout's handler is put back
+  EXPECT_EQ(OpenPreview(), nullptr);
+}
+
+// Closing while pages are built cancels the run; the preview call still returns.
+TEST_F(PreviewRunTest, ClosingDuringTheBuildCancelsIt) {
+  fixture.r.OnProgress = [&](TReport&, int pages) {
+    if (pages == 2) OpenPreview()->close();
+  };
+  EXPECT_TRUE(PreviewReport(fixture.r));
+  EXPECT_TRUE(fixture.r.PageSet()->Cancelled());
+  EXPECT_EQ(fixture.r.PageSet()->PageCount(), 2);
+  EXPECT_EQ(OpenPreview(), nullptr);
+}
+
+TEST_F(PreviewRunTest, AnErrorOfTheRunFreesTheWindowAndPassesOn) {
+  fixture.r.OnProgress = [&](TReport&, int pages) {
+    if (pages == 2) throw std::runtime_error("falha do layout");
+  };
+  EXPECT_THROW(PreviewReport(fixture.r), std::runtime_error);
+  EXPECT_EQ(OpenPreview(), nullptr);
 }
 
 }  // namespace
