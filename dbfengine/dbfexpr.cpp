@@ -41,34 +41,11 @@ bool IsDigit(unsigned char c) {
 enum class Cat { Text, Number, Temporal, Boolean, Blob, Unknown };
 
 Cat CategoryOf(TFieldType t) {
-  switch (t) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftGuid:
-      return Cat::Text;
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-      return Cat::Number;
-    case ftBoolean:
-      return Cat::Boolean;
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftTimeStamp:
-      return Cat::Temporal;
-    case ftUnknown:
-      return Cat::Unknown;
-    default:
-      return Cat::Blob;
-  }
+  if (IsTextFieldType(t)) return Cat::Text;
+  if (IsNumericFieldType(t)) return Cat::Number;
+  if (IsTemporalFieldType(t)) return Cat::Temporal;
+  if (t == ftBoolean) return Cat::Boolean;
+  return t == ftUnknown ? Cat::Unknown : Cat::Blob;
 }
 
 bool IsConst(const TDBFExprNode* n) {

@@ -124,26 +124,6 @@ int ClampWidth(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, 0, kMaxTextWidth));
 }
 
-bool IsTextType(TFieldType t) {
-  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftGuid;
-}
-bool IsNumberType(TFieldType t) {
-  switch (t) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-      return true;
-    default:
-      return false;
-  }
-}
-
 TExprValueType TemporalTypeOf(TFieldType t) {
   return t == ftDate   ? TExprValueType::Date
          : t == ftTime ? TExprValueType::Time
@@ -277,9 +257,9 @@ TExprValue TXdDBFExprParser::ExecuteField(TDBFExprNode* node) {
   node->keyLength = node->keyWidth = width;
   node->keyDecimals = node->field.decimals;
   if (v.IsEmpty()) {
-    if (IsTextType(node->dataType))
+    if (IsTextFieldType(node->dataType))
       return TExprValue::MakeString(NoPad ? std::string() : Pad(width));
-    if (IsNumberType(node->dataType))
+    if (IsNumericFieldType(node->dataType))
       return node->dataType == ftLargeint ? TExprValue::MakeLargeInt(0) : TExprValue::MakeFloat(0);
     if (node->dataType == ftBoolean) return TExprValue::MakeBoolean(false);
     return v;

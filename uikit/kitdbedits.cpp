@@ -45,20 +45,7 @@ bool IsIntegerField(const TField* f) {
 }
 
 bool IsNumericField(const TField* f) {
-  switch (f->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-      return true;
-    default:
-      return false;
-  }
+  return IsNumericFieldType(f->DataType());
 }
 
 // Asks the link to edit; the record-change notice that entering edit mode sends must not

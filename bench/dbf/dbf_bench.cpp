@@ -253,13 +253,18 @@ int Dump(const QString& file) {
 }
 
 int Usage() {
-  std::fputs("usage: dbf_bench make N FILE | scan FILE | dump FILE\n", stderr);
+  std::fputs(
+      "usage: dbf_bench make N FILE | scan FILE | dump FILE | sort N MB | mdx FILE |"
+      " findkey FILE K\n",
+      stderr);
   return 2;
 }
 
 }  // namespace
 
 int SortCommand(long n, long mb);  // sort_cmd.cpp
+int MdxCommand(const QString& file);  // mdx_cmds.cpp
+int FindKeyCommand(const QString& file, long k);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -270,6 +275,9 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[1] == "dump") return Dump(args[2]);
     if (args.size() == 4 && args[1] == "sort")
       return SortCommand(args[2].toLong(), args[3].toLong());
+    if (args.size() == 3 && args[1] == "mdx") return MdxCommand(args[2]);
+    if (args.size() == 4 && args[1] == "findkey")
+      return FindKeyCommand(args[2], args[3].toLong());
   } catch (const EDatabaseError& e) {
     std::fprintf(stderr, "dbf_bench: %s\n", qPrintable(e.Message()));
     return 1;

@@ -12,3 +12,28 @@ const char* FieldTypeName(TFieldType type) {
   static_assert(count == ftFMTBcd + 1, "one name per field type");
   return type >= 0 && type < count ? kNames[type] : "Unknown";
 }
+
+bool IsTextFieldType(TFieldType type) {
+  return type == ftString || type == ftFixedChar || type == ftWideString || type == ftGuid;
+}
+
+bool IsNumericFieldType(TFieldType type) {
+  switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsTemporalFieldType(TFieldType type) {
+  return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
+}

@@ -53,6 +53,11 @@ enum TFieldType {
 // The English name of a field type ("String", "Integer", ...), used in error texts.
 const char* FieldTypeName(TFieldType type);
 
+// The families of field types that searches, expressions and edits treat alike.
+bool IsTextFieldType(TFieldType type);      // string, fixed char, wide string, GUID
+bool IsNumericFieldType(TFieldType type);   // integers, floats, currency, BCD
+bool IsTemporalFieldType(TFieldType type);  // date, time, date-time, time stamp
+
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 
 enum TDataSetState {
