@@ -1,8 +1,13 @@
 #include "reporting/exportsettings.h"
 
 #include "platform/ui/message_service.h"
+#include "reporting/csvfilter.h"
 #include "reporting/filterlibrary.h"
+#include "reporting/htmlfilter.h"
+#include "reporting/pdffilter.h"
+#include "reporting/rtffilter.h"
 #include "reporting/textfilter.h"
+#include "reporting/xlsfilter.h"
 
 #include <algorithm>
 
@@ -32,14 +37,24 @@ TExportFilterClass TextFilterClass() {
   return c;
 }
 
+// The document exports the preview offers besides the text filter; they are no kind of
+// VisibleFilters and stay registered while the settings live.
+QList<TExportFilterClass> DocumentFilterClasses() {
+  return {TZRRptPDFFilter::FilterClass(), TRptXLSFilter::FilterClass(),
+          TRptRTFExportFilter::FilterClass(), TRptHTMLDocumentFilter::FilterClass(),
+          TRptCommaSeparatedFilter::FilterClass()};
+}
+
 }  // namespace
 
 tzrRptExportSettings::tzrRptExportSettings() {
   SetVisibleFilters(FilterBit(tzrRptFilterKind::fkText));
+  for (const TExportFilterClass& c : DocumentFilterClasses()) RegisterExportFilter(c);
 }
 
 tzrRptExportSettings::~tzrRptExportSettings() {
   SetVisibleFilters(0);
+  for (const TExportFilterClass& c : DocumentFilterClasses()) UnregisterExportFilter(c.Name);
 }
 
 void tzrRptExportSettings::SetVisibleFilters(tzrRptVisibleFilters filters) {

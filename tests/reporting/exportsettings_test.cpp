@@ -5,6 +5,7 @@
 #include "reporting/textfilter.h"
 
 #include <gtest/gtest.h>
+#include <QMap>
 
 using namespace platform::ui;
 
@@ -80,6 +81,25 @@ TEST(ExportSettingsTest, AssigningTextSettingsCopiesTheirValues) {
   EXPECT_EQ(s.Text().LineSpacing, TTextLineSpacing::lsTwoBlank);
   EXPECT_FALSE(s.Text().PageBreaks);
   s.SetText(saved);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExportSettingsTest, TheDocumentExportsAreRegisteredByNameAndExtension) {
+  ExportSettings();
+  QMap<QString, QString> registered;  // name -> extension
+  for (const TExportFilterClass& c : ExportFilterLibrary()) {
+    registered[c.Name] = c.Extension;
+    ASSERT_TRUE(c.Create);
+    EXPECT_TRUE(c.Create(QStringLiteral("x")));
+  }
+  EXPECT_EQ(registered.value(QStringLiteral("Filtro PDF")), "pdf");
+  EXPECT_EQ(registered.value(QStringLiteral("Excel spreadsheet")), "XLS");
+  EXPECT_EQ(registered.value(QStringLiteral("RTF File")), "RTF");
+  EXPECT_EQ(registered.value(QStringLiteral("HTML document")), "HTM");
+  EXPECT_EQ(registered.value(QStringLiteral("Comma separated")), "CSV");
 }
 
 }  // namespace
