@@ -1,33 +1,59 @@
-// report_bench text N OUT.txt
+// report_bench text|pdf|xls|rtf|html|csv N OUT
 // Runs an N-page journal-like report (a month group that starts each month on a new page,
-// detail lines, a page header with the page number) into a page set, exports it to OUT.txt
-// through the program's text export filter and prints pages per second as its last line.
+// detail lines, a page header with the page number) into a page set, exports it to OUT
+// through the program's export filter of that format and prints the file size and pages per
+// second as its last lines.
 #include "platform/db/field.h"
 #include "platform/db/listdataset.h"
 #include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
+#include "reporting/csvfilter.h"
+#include "reporting/htmlfilter.h"
+#include "reporting/pdffilter.h"
+#include "reporting/rtffilter.h"
 #include "reporting/textfilter.h"
+#include "reporting/xlsfilter.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "uso: report_bench text N SAIDA.txt\n");
+  std::fprintf(stderr, "uso: report_bench text|pdf|xls|rtf|html|csv N SAIDA\n");
   return 2;
+}
+
+// The export filter of a command, with the filter name the report runs for.
+std::unique_ptr<TExportFilter> MakeFilter(const QByteArray& command, const QString& fileName,
+                                          QString& filterName) {
+  std::unique_ptr<TExportFilter> filter;
+  if (command == "text") filter = std::make_unique<tzrRptTextFilter>(fileName);
+  if (command == "pdf") filter = std::make_unique<TZRRptPDFFilter>(fileName);
+  if (command == "xls") filter = std::make_unique<TRptXLSFilter>(fileName);
+  if (command == "rtf") filter = std::make_unique<TRptRTFExportFilter>(fileName);
+  if (command == "html") filter = std::make_unique<TRptHTMLDocumentFilter>(fileName);
+  if (command == "csv") filter = std::make_unique<TRptCommaSeparatedFilter>(fileName);
+  if (filter) filterName = filter->FilterName();
+  return filter;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || QByteArray(argv[1]) != "text") return Usage();
+  if (argc != 4) return Usage();
   const int pages = std::atoi(argv[2]);
   if (pages <= 0) return Usage();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  const QString out = QString::fromLocal8Bit(argv[3]);
+  QString filterName;
+  std::unique_ptr<TExportFilter> filter = MakeFilter(QByteArray(argv[1]), out, filterName);
+  if (!filter) return Usage();
 
   TReport r;
   r.Title = QStringLiteral("Diário Geral");
@@ -89,15 +115,17 @@ int main(int argc, char** argv) {
 
   QElapsedTimer timer;
   timer.start();
-  const TPageSet& set = r.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName);
-  tzrRptTextFilter filter(QString::fromLocal8Bit(argv[3]));
-  ExportPageSet(set, filter);
-  if (filter.Aborted()) {
+  const TPageSet& set = r.Prepare(TReportOutput::Export, filterName);
+  ExportPageSet(set, *filter);
+  const bool aborted = filter->Aborted();
+  filter.reset();  // closes the file
+  if (aborted) {
     std::fprintf(stderr, "não foi possível criar %s\n", argv[3]);
     return 1;
   }
   const double seconds = timer.nsecsElapsed() / 1e9;
   std::printf("%d páginas, %d linhas de detalhe\n", set.PageCount(), ds.RowCount());
+  std::printf("%lld bytes\n", static_cast<long long>(QFileInfo(out).size()));
   std::printf("%.1f pages/s\n", seconds > 0 ? set.PageCount() / seconds : 0.0);
   return set.PageCount() == pages ? 0 : 1;
 }
