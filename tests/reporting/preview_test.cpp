@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -163,6 +164,22 @@ TEST_F(PreviewTest, CaptionOfOnePageAndOfAReportWithoutTitle) {
   // Without a report attached quick and direct printing stay off.
   EXPECT_FALSE(single.mnuimpressaoRapida->isEnabled());
   EXPECT_FALSE(single.mnuimpressaodireta->isEnabled());
+}
+
+// The report viewer opens on an empty report so that a saved one can be opened.
+TEST_F(PreviewTest, EmptyReportOffersOpeningAndTellsThereIsNoReport) {
+  TPageSet empty;
+  empty.SetFinished(true);
+  TfrmZRPrintPreview viewer(nullptr, &empty);
+  viewer.RpPreview1PageAvailable(0);
+  EXPECT_TRUE(viewer.mnuAbrirRel->isEnabled());
+  EXPECT_EQ(viewer.RpPreview1->PageNumber(), 0);
+  ScopedResponder answers;
+  answers.Expect(mrOk)
+      .WithText(QStringLiteral("Não existe relatório aberto."))
+      .WithCaption(QStringLiteral("Atenção!"))
+      .WithIcon(MsgIcon::Warning);
+  viewer.mnuProximaPag->trigger();
 }
 
 TEST_F(PreviewTest, PagesThroughItemsKeysWheelAndPageField) {
@@ -360,6 +377,61 @@ TEST_F(PreviewTest, ExportsThroughTheFileDialog) {
     w->mnuExportaTxtClick();
   }
   EXPECT_NE(ReadAll(txt), QByteArray("antigo"));
+}
+
+// What a Debian peer prints for a file; empty when the peer is missing.
+QString PeerText(const QString& program, const QStringList& args) {
+  if (!QFile::exists(program)) return QString();
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(PreviewTest, ExportsEveryFormatThroughItsFilter) {
+  const struct {
+    QAction* item;
+    TPreviewExport kind;
+    QByteArray start;  // what the file begins with
+  } formats[] = {{w->mnuExportaTxt, TPreviewExport::Txt, QByteArray()},
+                 {w->mnuExportaHtml, TPreviewExport::Html, QByteArray()},
+                 {w->mnuExportaCsv, TPreviewExport::Csv, QByteArray()},
+                 {w->mnuExportaXLS, TPreviewExport::Xls, QByteArray()},
+                 {w->mnuExportaDOC, TPreviewExport::Doc, QByteArray("{\\rtf")},
+                 {w->mnuExportaPDF, TPreviewExport::Pdf, QByteArray("%PDF")}};
+  for (const auto& f : formats) {
+    if (!FindPreviewFilter(f.kind)) {
+      ADD_FAILURE() << "no filter for " << f.item->objectName().toStdString();
+      continue;
+    }
+    {
+      ScopedResponder answers;
+      answers.ExpectDialog(Choose(Path("todos"), kSaveTitle));
+      f.item->trigger();
+    }
+    const QString name = Path("todos") + PreviewExportFormat(f.kind).Extension;
+    const QByteArray bytes = ReadAll(name);
+    EXPECT_TRUE(bytes.startsWith(f.start)) << name.toStdString();
+    EXPECT_FALSE(bytes.isEmpty()) << name.toStdString();
+    EXPECT_EQ(opened.value(opened.size() - 1), QFileInfo(name).absoluteFilePath());
+  }
+  const QString fim = QStringLiteral("Fim do relat");
+  EXPECT_TRUE(ReadAll(Path("todos.htm")).contains(fim.toUtf8()) ||
+              FromAnsi(ReadAll(Path("todos.htm"))).contains(fim));
+  EXPECT_TRUE(FromAnsi(ReadAll(Path("todos.csv"))).contains(fim) ||
+              ReadAll(Path("todos.csv")).contains(fim.toUtf8()));
+  const QString pdf = PeerText(QStringLiteral("/usr/bin/pdftotext"), {Path("todos.pdf"), "-"});
+  if (QFile::exists("/usr/bin/pdftotext")) EXPECT_TRUE(pdf.contains(fim)) << pdf.toStdString();
+  const QString xls = PeerText(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, xlrd\n"
+                      "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                      "print('\\n'.join(str(c.value) for r in range(s.nrows) for c in s.row(r)))"),
+       Path("todos.xls")});
+  if (QFile::exists("/usr/bin/python3")) EXPECT_TRUE(xls.contains(fim)) << xls.toStdString();
+  const QString rtf = PeerText(QStringLiteral("/usr/bin/unrtf"), {"--text", Path("todos.doc")});
+  if (QFile::exists("/usr/bin/unrtf")) EXPECT_TRUE(rtf.contains(fim)) << rtf.toStdString();
 }
 
 // A format whose filter writes nothing, or that has no filter registered, is told.
