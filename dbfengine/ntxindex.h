@@ -239,6 +239,7 @@ class TXdNTXIndex : public TIndex {
   // Page access with the checks that keep a damaged file from leading outside it.
   uint32_t CheckChild(uint32_t off) const;
   uint32_t Root();
+  bool HasEntry(const std::string& key, uint32_t rec);
   bool Follows(const std::string& a, uint32_t ra, const std::string& b, uint32_t rb);
   void Visit(int depth);
   void BeginWalk();

@@ -454,15 +454,28 @@ bool TXdNTXIndex::SetToRecord(const std::string& key, int recNo) {
   curKey_ = IsOpen() ? FitKey(key) : key;
   curRec_ = uint32_t(recNo);
   if (!Unique() && !forActive_) return true;
-  if (!FindKeyPosition(curKey_, true) && !found_) return false;
+  const bool exact = FindKeyPosition(curKey_, true);
   if (!found_) return false;
   const std::string ansi =
       ToAnsi(reinterpret_cast<const uint8_t*>(foundKey_.data()), unsigned(foundKey_.size()));
-  if (curKey_ != ansi) {
+  // The record may have no entry of its own (unique or FOR index): the position goes to the
+  // entry standing for its key, also when that key is equal, or stepping would find nothing.
+  if (curKey_ != ansi || (exact && foundRec_ != curRec_ && !HasEntry(curKey_, curRec_))) {
     curKey_ = ansi;
     curRec_ = foundRec_;
   }
   return true;
+}
+
+bool TXdNTXIndex::HasEntry(const std::string& key, uint32_t rec) {
+  if (!IsOpen()) return false;
+  ReaderLock lock(*this);
+  if (!lock.ok) return false;
+  RefreshHeader();
+  BeginWalk();
+  int hit = 0;
+  FindKeyIn(Root(), key, unsigned(geo_.keySize), false, int(rec), hit, 0);
+  return hit == int(rec);
 }
 
 bool TXdNTXIndex::LastKeyWithRec(std::string& key, int& recNo) {

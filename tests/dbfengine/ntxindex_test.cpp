@@ -538,3 +538,185 @@ TEST(NtxTable, MovesInKeyOrderAndSwitchesIndexes) {
   t.Last();
   EXPECT_EQ(t.RecNo(), first);
 }
+
+namespace {
+// A table with a built NAME index, open exclusive unless told otherwise.
+struct Built {
+  Fixture f;
+  TXdDBFNTX t;
+  TXdNTXIndex* ix;
+  explicit Built(int records, uint32_t mode = kExclusive) : f(records) {
+    OpenTable(t, f.dbf, mode);
+    ix = &t.AddIndex(f.ntx);
+    ix->SetKeyExpresion("NAME");
+    ix->CreateIndex(false, 65536);
+  }
+  uint16_t FileCounter() {
+    return GetU16(reinterpret_cast<const uint8_t*>(dbftest::FileBytes(f.ntx).constData()) + 2);
+  }
+};
+}  // namespace
+
+TEST(NtxLock, ChangeCounterMovesOnFlushWrapsAndStandsStillInBuilds) {
+  Built b(30, kShared);
+  EXPECT_FALSE(b.ix->UpdateMode());
+  EXPECT_EQ(b.FileCounter(), 1);
+  ASSERT_TRUE(b.ix->FLock());
+  ASSERT_TRUE(b.ix->FLock());
+  b.ix->StartUpdate(false);
+  EXPECT_TRUE(b.ix->UpdateMode());
+  b.ix->AddKey("QQQ", 1);
+  PutU16(const_cast<uint8_t*>(b.ix->HeaderImage()) + ntxh::Counter, 0xFFFB);
+  b.ix->Flush();
+  EXPECT_TRUE(b.ix->FUnLock());
+  EXPECT_FALSE(b.ix->LockHeld());  // locks are not counted
+  EXPECT_EQ(b.FileCounter(), 0);
+  b.ix->BeginCreateIndexProcess();
+  for (int r = 1; r <= 30; ++r) b.ix->AddKey(b.f.names[size_t(r - 1)], r);
+  b.ix->EndCreateIndexProcess();
+  EXPECT_EQ(b.FileCounter(), 1);  // Truncate set it; the build's flush left it
+  EXPECT_EQ(Walk(*b.ix), Expected(b.f.names));
+}
+
+TEST(NtxLock, ExclusiveTableKeepsIndexInUpdateMode) {
+  Built b(5, kExclusive);
+  b.ix->Close();
+  ASSERT_TRUE(b.ix->Open());
+  EXPECT_TRUE(b.ix->UpdateMode());
+}
+
+TEST(NtxIndexObject, NamesOrderAndExpressions) {
+  Built b(5);
+  TXdNTXIndex& other = b.t.AddIndex("C:\\DATA\\CUST.IDX.NTX");
+  EXPECT_EQ(other.Name(), "CUST");
+  other.SetKeyExpresion("NAME\tX");
+  EXPECT_TRUE(other.KeyExpresion().isEmpty());
+  b.ix->SetOrder("ABCDEFGHIJ");
+  EXPECT_EQ(b.ix->GetOrder(), "ABCDEFGH");
+  EXPECT_EQ(b.ix->Name(), "ABCDEFGH");
+  b.ix->Reindex(false);  // keeps expression, key size, flags and order name
+  const QByteArray h = dbftest::FileBytes(b.f.ntx).left(1024);
+  EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(h.constData()) + 2), 1);
+  EXPECT_EQ(QByteArray(h.constData() + ntxh::OrderName), QByteArray("ABCDEFGH"));
+  EXPECT_EQ(QByteArray(h.constData() + ntxh::KeyExpr), QByteArray("NAME"));
+  EXPECT_EQ(Walk(*b.ix), Expected(b.f.names));
+  b.ix->Truncate();
+  EXPECT_EQ(b.ix->FirstKey(), dbfengine::grEOF);
+  EXPECT_EQ(b.ix->KeySize(), 8);
+}
+
+TEST(NtxIndexObject, SignatureFiveIsNotNtx) {
+  Built b(3);
+  b.t.Close();
+  QByteArray bytes = dbftest::FileBytes(b.f.ntx);
+  bytes[0] = 5;
+  ASSERT_TRUE(dbftest::WriteFile(b.f.ntx, bytes));
+  TXdDBFNTX t;
+  OpenTable(t, b.f.dbf);
+  TXdNTXIndex& ix = t.AddIndex(b.f.ntx);
+  try {
+    ix.Open();
+    ADD_FAILURE();
+  } catch (const EXdDbfError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "TXdNTXIndex.Open: File \"" + b.f.ntx.toStdString() + "\" is not NTX file");
+  }
+  EXPECT_FALSE(ix.IsOpen());
+}
+
+TEST(NtxIndexObject, TempIndexDeletesItsFileOnClose) {
+  Built b(3);
+  b.ix->Temp = true;
+  b.ix->Close();  // removes the index from the collection
+  EXPECT_FALSE(QFile::exists(b.f.ntx));
+  EXPECT_EQ(b.t.Indexes().Count(), 0);
+}
+
+TEST(NtxRange, BoundsCompareOnTheirOwnLength) {
+  Built b(5);
+  TXdNTXRange& r = b.ix->NTXRange();
+  r.HiKey = "";
+  EXPECT_FALSE(b.ix->InRange("AAA     "));
+  r.HiKey = "M";
+  EXPECT_TRUE(b.ix->InRange("MZZ     "));
+  EXPECT_TRUE(b.ix->InRange("AAA     "));
+  EXPECT_FALSE(b.ix->InRange("N       "));
+}
+
+TEST(NtxFill, PriorFillsFromTheLastSlotAndNextStopsAtTheEnd) {
+  Built b(40);
+  const Pairs all = Expected(b.f.names);
+  const int len = b.t.RecordLength();
+  std::vector<uint8_t> buf(size_t(len) * 5);
+  std::vector<int32_t> recs(5, 0);
+  ASSERT_TRUE(b.ix->SetToRecord(all[3].first, int(all[3].second)));
+  const int got =
+      b.ix->FillPriorBufRecords(b.t.Proxy(), buf.data(), 5, len, recs.data(), b.t.HeaderLength());
+  ASSERT_EQ(got, 3);
+  EXPECT_EQ(uint32_t(recs[2]), all[0].second);
+  EXPECT_EQ(uint32_t(recs[4]), all[2].second);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf.data()) + 4 * len + 7, 3),
+            all[2].first.substr(0, 3));
+  ASSERT_TRUE(b.ix->SetToRecord(all.back().first, int(all.back().second)));
+  EXPECT_EQ(
+      b.ix->FillNextBufRecords(b.t.Proxy(), buf.data(), 5, len, recs.data(), b.t.HeaderLength()),
+      0);
+  EXPECT_EQ(
+      b.ix->FillFirstBufRecords(b.t.Proxy(), buf.data(), 0, len, recs.data(), b.t.HeaderLength()),
+      0);
+}
+
+TEST(NtxFill, SubIndexVisitsBetweenBoundsAndStopsOnRequest) {
+  Built b(60);
+  std::vector<std::string> seen;
+  int stopAfter = 1000;
+  b.ix->OnSubIndex = [&](TXdIndexObject&, std::string& key, uint32_t, int& stop) {
+    seen.push_back(key);
+    if (int(seen.size()) >= stopAfter) stop = 1;
+  };
+  ASSERT_TRUE(b.ix->SubIndex("B", "C"));
+  int want = 0;
+  for (const auto& n : b.f.names) want += n[0] == 'B' || n[0] == 'C';
+  EXPECT_EQ(int(seen.size()), want);
+  seen.clear();
+  EXPECT_TRUE(b.ix->SubIndex("", ""));
+  EXPECT_TRUE(seen.empty());
+  stopAfter = 1;
+  EXPECT_TRUE(b.ix->SubIndex("", "Z"));
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], Expected(b.f.names)[0].first);
+}
+
+TEST(NtxSearch, UniqueSetToRecordMovesToTheKeysEntry) {
+  Fixture f(50);
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ix.SetKeyExpresion("NAME");
+  ix.SetUnique(true);
+  ix.CreateIndex(false, 65536);
+  // A record whose key another (lower) record holds.
+  size_t dup = 0;
+  for (size_t i = 1; i < f.names.size() && !dup; ++i)
+    for (size_t j = 0; j < i && !dup; ++j)
+      if (f.names[i] == f.names[j]) dup = i;
+  ASSERT_NE(dup, 0u);
+  std::string key = f.names[dup];
+  key.resize(8, ' ');
+  ASSERT_TRUE(ix.SetToRecord(key, int(dup + 1)));
+  EXPECT_NE(ix.GetCurrentRec(), uint32_t(dup + 1));
+  EXPECT_LT(ix.GetCurrentRec(), uint32_t(dup + 1));
+}
+
+TEST(NtxBuild, AllRecordsFailingTheForConditionGiveAnEmptyIndex) {
+  Fixture f(30);
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ix.SetKeyExpresion("NAME");
+  ix.SetForExpresion("NAME = 'ZZZ'");
+  ix.CreateCompactIndex(4096, false, true);
+  EXPECT_EQ(ix.FirstKey(), dbfengine::grEOF);
+  EXPECT_EQ(dbftest::FileBytes(f.ntx).size(), 2048);
+  EXPECT_TRUE(ix.IsForIndex());
+}
