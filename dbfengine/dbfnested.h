@@ -8,18 +8,24 @@
 //               field gives an empty table made from the child definitions of the master's
 //               field definition
 //   post/delete the inner stream's bytes become the master field's new content (the master is
-//               put into edit when browsing; its own Post writes the pointer to disk); a
-//               deletion mark keeps the image's size and is rewritten in place
+//               put into edit when browsing and told of the field change; its own Post writes
+//               the pointer to disk); a deletion mark keeps the image's size and is rewritten
+//               in place
 //   master moves, opens or cancels: the nested table closes and opens again from the master's
 //               current record
 //
-// The image is enciphered with the master's cipher in both directions. Memo fields of the
-// nested table itself are not kept (their contents live only in memory).
+// Memo fields of the nested table keep their contents in the master's memo file, through the
+// master's memo object (its format, block size, lock and cipher); the nested table opens and
+// closes no memo file of its own. The image is enciphered with the master's cipher in both
+// directions. Field changes of the nested table are passed on to the master's data links.
 #pragma once
+
+#include <memory>
 
 #include "dbfengine/dbftable.h"
 
 class TField;
+class TDataSource;
 
 namespace dbfengine {
 
@@ -28,9 +34,10 @@ class TXdNestedDBF : public TXdDbfTable {
   TXdNestedDBF();
   ~TXdNestedDBF() override;
 
-  // The master's nested-table field (its dataset must be a TXdDbfTable and outlive this table;
-  // the field is found again by name whenever the nested table opens, since the master makes
-  // new field objects at its own open). Null detaches. Closing the master closes this table.
+  // The master's nested-table field (its dataset must be a TXdDbfTable and outlive this table,
+  // or detach it by its destruction; the field is found again by name whenever the nested
+  // table opens, since the master makes new field objects at its own open). Null detaches.
+  // Closing the master closes this table.
   TField* DataSetField() const { return dataSetField_; }
   void SetDataSetField(TField* field);
   TXdDbfTable* Master() const { return master_; }
@@ -39,14 +46,24 @@ class TXdNestedDBF : public TXdDbfTable {
 
  protected:
   void InternalOpen() override;
+  void InternalClose() override;
   void InternalPost() override;
+  // The master owns the memo file: nothing is made, opened or closed here.
+  void PrepareLobHandler(uint8_t version, bool create) override;
+  void OpenLobHandler() override {}
+  void CloseLobHandler() override {}
+  void MasterDestroyed() override;
 
  private:
+  void Detach();
+  // Raises before the inner stream changes when the master could not take the new image.
+  void CheckMasterTakesImage(const char* operation);
   void SaveImage(bool inPlace);
 
   TField* dataSetField_ = nullptr;  // borrowed; found again by name at every open
   QString fieldName_;
-  TXdDbfTable* master_ = nullptr;  // borrowed: the field's dataset
+  TXdDbfTable* master_ = nullptr;              // borrowed: the field's dataset
+  std::unique_ptr<TDataSource> changeSource_;  // passes field changes on to the master
 };
 
 }  // namespace dbfengine

@@ -49,7 +49,8 @@ class LockRelease {
 
 TXdDbfTable::TXdDbfTable()
     : dbfFieldDefs_(std::make_unique<TXdDBFFieldDefs>(version_)),
-      memo_(std::make_unique<TXdDbfMemo>()),
+      ownMemo_(std::make_unique<TXdDbfMemo>()),
+      memo_(ownMemo_.get()),
       masterLink_(std::make_unique<TXdDataLink>(*this)) {
   UpdateContext();
 }
@@ -60,6 +61,7 @@ TXdDbfTable::~TXdDbfTable() {
   } catch (...) {
     InternalHandleException();
   }
+  for (TXdDbfTable* n : std::vector<TXdDbfTable*>(nested_)) n->MasterDestroyed();
   ReleaseOpenState();
   if (proxy_.IsOpen()) proxy_.Close();
 }
@@ -141,7 +143,7 @@ void TXdDbfTable::UpdateContext() {
   ctx_.nullFlagsOffset = dbfFieldDefs_->NullFlagsOffset;
   ctx_.nullFlagsLength = dbfFieldDefs_->NullFlagsLength;
   ctx_.autoIncAssign = false;
-  if (memo_) memo_->OEM = oem_;
+  if (ownMemo_) ownMemo_->OEM = oem_;
 }
 
 // --- open and close ---------------------------------------------------------------------

@@ -43,9 +43,11 @@ class TXdDbfMemo;
 class TXdDBFExprParser;
 class TExprFieldSource;
 class TXdDataLink;
+class TXdNestedDBF;
 
 class TXdDbfTable : public TDataSet {
   friend class TXdDataLink;
+  friend class TXdNestedDBF;  // shares the memo file and notifications of its master
 
  public:
   TXdDbfTable();
@@ -269,6 +271,8 @@ class TXdDbfTable : public TDataSet {
   void DoAfterScroll() override;
   void DoAfterCancel() override;
   void ReloadNested();
+  // This table, master of a nested one, is being destroyed.
+  virtual void MasterDestroyed() {}
 
  private:
   void ReleaseOpenState();
@@ -321,7 +325,8 @@ class TXdDbfTable : public TDataSet {
   TDbfRecordContext ctx_;  // what the field conversions need, kept in step with the settings
 
   // memo file, filter and master link
-  std::unique_ptr<TXdDbfMemo> memo_;
+  std::unique_ptr<TXdDbfMemo> ownMemo_;
+  TXdDbfMemo* memo_ = nullptr;  // ownMemo_, or the master's for a nested table
   std::map<const TXdDBFFieldDef*, QVariant> pendingLobs_;  // memo edits of the active record
   std::unique_ptr<TExprFieldSource> filterSource_;
   std::unique_ptr<TXdDBFExprParser> filterParser_;

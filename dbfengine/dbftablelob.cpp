@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <vector>
 
 #include "dbfengine/codepage.h"
@@ -296,7 +298,10 @@ void TXdDbfTable::SaveToLob(TField& field, const QByteArray& image, bool inPlace
   }
   if (!editing) Edit();
   WriteLob(*def, reinterpret_cast<uint8_t*>(ActiveBuffer()), QVariant(image));
+  // Told like any field write: the record counts as modified and links see the new content.
   SetModified(true);
+  field.Change();
+  DataEvent(deFieldChange, reinterpret_cast<qintptr>(&field));
 }
 
 void TXdDbfTable::AttachNested(TXdDbfTable* nested) {
@@ -308,12 +313,30 @@ void TXdDbfTable::DetachNested(TXdDbfTable* nested) {
   std::erase(nested_, nested);
 }
 
+// All are closed before any opens again: one whose new content is damaged must not leave the
+// others showing (and posting into) the previous record's tables. Tables nested in them open
+// again after their own master, from its new content.
 void TXdDbfTable::ReloadNested() {
-  for (TXdDbfTable* n : std::vector<TXdDbfTable*>(nested_)) {
-    if (!n->Active()) continue;
-    n->Close();
-    n->Open();
+  std::vector<TXdDbfTable*> reopen;
+  std::function<void(TXdDbfTable&)> collect = [&](TXdDbfTable& master) {
+    for (TXdDbfTable* n : master.nested_) {
+      if (!n->Active()) continue;
+      reopen.push_back(n);
+      collect(*n);
+    }
+  };
+  collect(*this);
+  for (TXdDbfTable* n : std::vector<TXdDbfTable*>(nested_))
+    if (n->Active()) n->Close();
+  std::exception_ptr first;
+  for (TXdDbfTable* n : reopen) {
+    try {
+      if (!n->Active()) n->Open();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
   }
+  if (first) std::rethrow_exception(first);
 }
 
 void TXdDbfTable::DoAfterScroll() {

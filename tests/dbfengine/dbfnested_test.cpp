@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 #include "dbfengine/dbferror.h"
+#include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "tests/dbfengine/dbftesthelpers.h"
 
@@ -12,6 +16,7 @@ namespace dbfengine {
 namespace {
 
 using dbftest::FileBytes;
+using dbftest::WriteFile;
 
 constexpr uint32_t kRwShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
 
@@ -81,6 +86,10 @@ TEST(DbfNested, RoundTripThroughTheMaster) {
   n.SetDataSetField(m.FieldByName("ITEMS"));
   n.Open();
   EXPECT_EQ(Codes(n), QStringList({"*A1", "A2"}));
+  m.SetSetDeleted(true);  // the nested table hides deleted records as its master does
+  n.Close();
+  n.Open();
+  EXPECT_EQ(Codes(n), QStringList({"A2"}));
 }
 
 // FoxPro keeps the image behind a binary pointer in a block of type 0 with its length.
@@ -126,6 +135,354 @@ TEST(DbfNested, RefusesFieldsThatHoldNoTable) {
     EXPECT_STREQ(e.what(), "TXdDbfTable: Nested stream create error!");
   }
   EXPECT_FALSE(n.Active());
+}
+
+// Memo fields of a nested table keep their contents in the master's memo file, for every
+// memo family; they survive closing both tables.
+TEST(DbfNested, MemoFieldsLiveInTheMastersMemoFile) {
+  struct Case {
+    xBaseVersion version;
+    TXdDBFType kind;
+    const char* memoFile;
+  } cases[] = {
+      {xBaseVersion::xBaseIII, TXdDBFType::dbftDBFDataSet, "m.dbt"},
+      {xBaseVersion::xBaseIII, TXdDBFType::dbftDBFDataSet_NB, "m.dbt"},
+      {xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet, "m.dbt"},
+      {xBaseVersion::xFoxPro, TXdDBFType::dbftDBFDataSet_NB, "m.fpt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.version) * 100 + int(c.kind));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("m.dbf");
+    const QString text = QString::fromUtf8("Observação que passa de um bloco. ").repeated(20);
+    {
+      TXdDbfTable m;
+      m.SetDBFFileName(path);
+      m.SetDbfVersion(c.version);
+      m.DBFFieldDefs().Add("NAME", 'C', 10);
+      TXdDBFFieldDef* items = m.DBFFieldDefs().Add("ITEMS", 'E', 0, 0, c.kind);
+      items->DBFFieldDefs().Add("CODE", 'C', 5);
+      items->DBFFieldDefs().Add("NOTE", 'M', 10);
+      m.CreateTable();
+      m.AccessMode().SetAccessMode(kRwShared);
+      m.Open();
+      m.AppendRecord({"um"});
+      TXdNestedDBF n;
+      n.SetDataSetField(m.FieldByName("ITEMS"));
+      n.Open();
+      n.AppendRecord({"A1", text});
+      n.AppendRecord({"A2", QVariant()});
+      m.Post();
+      EXPECT_EQ(n.FieldByName("NOTE")->AsString(), QString());
+      n.First();
+      EXPECT_EQ(n.FieldByName("NOTE")->AsString(), text);
+      // A changed note replaces the old one; the master keeps the image with the new pointer.
+      n.Edit();
+      n.FieldByName("NOTE")->SetAsString("curta");
+      n.Post();
+      m.Post();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("m_1.dbt")));
+    EXPECT_TRUE(FileBytes(dir.filePath(c.memoFile)).contains("curta"));
+    TXdDbfTable m;
+    m.SetDBFFileName(path);
+    m.Open();
+    TXdNestedDBF n;
+    n.SetDataSetField(m.FieldByName("ITEMS"));
+    n.Open();
+    ASSERT_EQ(Codes(n), QStringList({"A1", "A2"}));
+    n.First();
+    EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "curta");
+    n.Next();
+    EXPECT_TRUE(n.FieldByName("NOTE")->IsNull());
+  }
+}
+
+// What the master's links see: every field change of the nested table, then the master's own
+// field when a post hands it the new image.
+TEST(DbfNested, FieldChangesReachTheMaster) {
+  QTemporaryDir dir;
+  TXdDbfTable m;
+  MakeMaster(m, dir.filePath("m.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
+  TXdNestedDBF n;
+  n.SetDataSetField(m.FieldByName("ITEMS"));
+  n.Open();
+  TDataSource source(&m);
+  std::vector<TField*> seen;
+  source.OnDataChange = [&](TDataSource&, TField* f) {
+    if (f) seen.push_back(f);
+  };
+  int itemsChanged = 0;
+  m.FieldByName("ITEMS")->OnChange = [&](TField&) { ++itemsChanged; };
+
+  n.Append();
+  n.FieldByName("CODE")->SetAsString("B1");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], n.FieldByName("CODE"));
+  EXPECT_EQ(itemsChanged, 0);
+  n.Post();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1], m.FieldByName("ITEMS"));
+  EXPECT_EQ(itemsChanged, 1);
+  EXPECT_EQ(m.State(), dsEdit);
+  EXPECT_TRUE(m.Modified());
+  m.Cancel();  // the master drops the image: the nested table follows
+  EXPECT_EQ(Codes(n), QStringList());
+}
+
+// Where the master could not keep a new image the nested post is refused before the nested
+// table changes.
+TEST(DbfNested, PostRefusedWhenTheMasterCannotTakeTheImage) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("m.dbf");
+  {
+    TXdDbfTable empty;  // a master without records
+    empty.SetDBFFileName(path);
+    empty.DBFFieldDefs().Add("NAME", 'C', 10);
+    empty.DBFFieldDefs()
+        .Add("ITEMS", 'E', 0, 0, TXdDBFType::dbftDBFDataSet)
+        ->DBFFieldDefs()
+        .Add("CODE", 'C', 5);
+    empty.CreateTable();
+    empty.AccessMode().SetAccessMode(kRwShared);
+    empty.Open();
+    TXdNestedDBF n;
+    n.SetDataSetField(empty.FieldByName("ITEMS"));
+    n.Open();
+    n.Append();
+    n.FieldByName("CODE")->SetAsString("X");
+    try {
+      n.Post();
+      FAIL() << "posted";
+    } catch (const EXdDbfError& e) {
+      EXPECT_STREQ(e.what(), "TXdNestedDBF.InternalPost: Master table has no current record");
+    }
+    n.Cancel();
+    EXPECT_EQ(n.RecordCount(), 0);
+    EXPECT_EQ(empty.RecordCount(), 0);
+    empty.AppendRecord({"um"});
+  }
+  TXdDbfTable m;  // read-only master
+  m.SetDBFFileName(path);
+  m.AccessMode().SetAccessMode(TAccessMode::kShareDenyNone);
+  m.Open();
+  TXdNestedDBF n;
+  n.SetDataSetField(m.FieldByName("ITEMS"));
+  n.Open();
+  n.Append();
+  n.FieldByName("CODE")->SetAsString("X");
+  EXPECT_THROW(n.Post(), EXdDbfError);
+  n.Cancel();
+  EXPECT_EQ(n.RecordCount(), 0);
+  EXPECT_EQ(m.State(), dsBrowse);
+}
+
+// A master destroyed first leaves its nested table closed and detached, not pointing at it.
+TEST(DbfNested, MasterDestroyedFirst) {
+  QTemporaryDir dir;
+  TXdNestedDBF n;
+  {
+    TXdDbfTable m;
+    MakeMaster(m, dir.filePath("m.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
+    n.SetDataSetField(m.FieldByName("ITEMS"));
+    n.Open();
+  }
+  EXPECT_FALSE(n.Active());
+  EXPECT_EQ(n.Master(), nullptr);
+  EXPECT_EQ(n.DataSetField(), nullptr);
+}
+
+// A table inside a table inside a table: the innermost image is kept in the root's memo file
+// and every level reloads when the root moves.
+TEST(DbfNested, TwoLevels) {
+  QTemporaryDir dir;
+  TXdDbfTable m;
+  m.SetDBFFileName(dir.filePath("m.dbf"));
+  m.SetDbfVersion(xBaseVersion::xBaseIV);
+  m.DBFFieldDefs().Add("NAME", 'C', 10);
+  TXdDBFFieldDef* items = m.DBFFieldDefs().Add("ITEMS", 'E', 0, 0, TXdDBFType::dbftDBFDataSet);
+  items->DBFFieldDefs().Add("CODE", 'C', 5);
+  items->DBFFieldDefs()
+      .Add("PARTS", 'E', 0, 0, TXdDBFType::dbftDBFDataSet)
+      ->DBFFieldDefs()
+      .Add("PART", 'C', 8);
+  m.CreateTable();
+  m.AccessMode().SetAccessMode(kRwShared);
+  m.Open();
+  m.AppendRecord({"um"});
+  m.AppendRecord({"dois"});
+  m.First();
+  TXdNestedDBF n;
+  n.SetDataSetField(m.FieldByName("ITEMS"));
+  n.Open();
+  TXdNestedDBF parts;
+  n.AppendRecord({"A1"});
+  parts.SetDataSetField(n.FieldByName("PARTS"));
+  parts.Open();
+  parts.AppendRecord({"parafuso"});
+  n.Post();
+  m.Post();
+  EXPECT_EQ(Codes(n), QStringList({"A1"}));
+  n.First();
+  ASSERT_TRUE(parts.Active());
+  ASSERT_EQ(parts.RecordCount(), 1);
+  EXPECT_EQ(parts.FieldByName("PART")->AsString().trimmed(), "parafuso");
+  m.Next();
+  EXPECT_EQ(n.RecordCount(), 0);
+  EXPECT_EQ(parts.RecordCount(), 0);
+  m.First();
+  n.First();
+  EXPECT_EQ(parts.FieldByName("PART")->AsString().trimmed(), "parafuso");
+}
+
+// Damaged nested contents: a clear engine error, the nested table closed, never a read past
+// the memo file or the image.
+TEST(DbfNested, DamagedContentsRaise) {
+  struct Case {
+    const char* name;
+    // dbf: table bytes, at: offset of the ITEMS field of record 1; dbt: memo bytes,
+    // block: offset of the content's block header.
+    std::function<void(QByteArray& dbf, int at, QByteArray& dbt, int block)> damage;
+    const char* message;  // exact text, or null for any
+  } cases[] = {
+      {"pointer past the memo file",
+       [](QByteArray& dbf, int at, QByteArray&, int) { dbf.replace(at, 10, "     99999"); },
+       nullptr},
+      {"pointer not a number",
+       [](QByteArray& dbf, int at, QByteArray&, int) { dbf.replace(at, 10, "    12x456"); },
+       "empty"},
+      {"block signature",
+       [](QByteArray&, int, QByteArray& dbt, int block) { dbt.replace(block, 4, "ABCD"); },
+       "TXdDbfTable: Lob stream read block error!"},
+      {"length past the memo file",
+       [](QByteArray&, int, QByteArray& dbt, int block) {
+         dbt.replace(block + 4, 4, QByteArray("\x00\x00\x10\x00", 4));
+       },
+       nullptr},
+      {"memo file cut inside the image",
+       [](QByteArray&, int, QByteArray& dbt, int block) { dbt.truncate(block + 8 + 40); }, nullptr},
+      {"image cut inside its header",
+       [](QByteArray&, int, QByteArray& dbt, int block) {
+         dbt.replace(block + 4, 4, QByteArray("\x1C\x00\x00\x00", 4));  // 8 + 20 bytes
+       },
+       nullptr},
+      {"image's record count beyond its size",
+       [](QByteArray&, int, QByteArray& dbt, int block) {
+         dbt.replace(block + 8 + 4, 4, QByteArray("\xFF\xFF\x00\x00", 4));
+       },
+       nullptr},
+      {"image's header length beyond its size",
+       [](QByteArray&, int, QByteArray& dbt, int block) {
+         dbt.replace(block + 8 + 8, 2, QByteArray("\xFF\x7F", 2));
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("m.dbf");
+    int at = 0;
+    int block = 0;
+    {
+      TXdDbfTable m;
+      MakeMaster(m, path, xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
+      TXdNestedDBF n;
+      n.SetDataSetField(m.FieldByName("ITEMS"));
+      n.Open();
+      n.AppendRecord({"A1", 3});
+      m.Post();
+      at = m.HeaderLength() + TXdDbfTable::FieldDefOf(*m.FieldByName("ITEMS"))->Offset();
+      block = FieldBytes(m, "ITEMS").trimmed().toInt() * m.LobBlockSize();
+    }
+    QByteArray dbf = FileBytes(path);
+    QByteArray dbt = FileBytes(dir.filePath("m.dbt"));
+    ASSERT_GT(dbt.size(), block + 8);
+    c.damage(dbf, at, dbt, block);
+    ASSERT_TRUE(WriteFile(path, dbf));
+    ASSERT_TRUE(WriteFile(dir.filePath("m.dbt"), dbt));
+
+    TXdDbfTable m;
+    m.SetDBFFileName(path);
+    m.AccessMode().SetAccessMode(kRwShared);
+    m.Open();
+    TXdNestedDBF n;
+    n.SetDataSetField(m.FieldByName("ITEMS"));
+    if (c.message && std::string(c.message) == "empty") {
+      n.Open();  // no pointer: no table yet
+      EXPECT_EQ(n.RecordCount(), 0);
+      continue;
+    }
+    try {
+      n.Open();
+      FAIL() << "opened with " << n.RecordCount() << " records";
+    } catch (const EXdDbfError& e) {
+      if (c.message) {
+        EXPECT_STREQ(e.what(), c.message);
+      }
+      EXPECT_NE(std::string(e.what()), "");
+    }
+    EXPECT_FALSE(n.Active());
+    EXPECT_TRUE(m.Active());
+  }
+}
+
+// A master moving onto a record whose table is damaged reports it; its other nested tables
+// still follow the master instead of showing the previous record's tables.
+TEST(DbfNested, DamagedContentOnScrollLeavesNoStaleTable) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("m.dbf");
+  int at = 0;
+  {
+    TXdDbfTable m;
+    m.SetDBFFileName(path);
+    m.SetDbfVersion(xBaseVersion::xBaseIV);
+    m.DBFFieldDefs()
+        .Add("A", 'E', 0, 0, TXdDBFType::dbftDBFDataSet)
+        ->DBFFieldDefs()
+        .Add("CODE", 'C', 5);
+    m.DBFFieldDefs()
+        .Add("B", 'E', 0, 0, TXdDBFType::dbftDBFDataSet)
+        ->DBFFieldDefs()
+        .Add("CODE", 'C', 5);
+    m.CreateTable();
+    m.AccessMode().SetAccessMode(kRwShared);
+    m.Open();
+    m.Append();
+    m.Post();
+    m.Append();
+    m.Post();
+    TXdNestedDBF a, b;
+    a.SetDataSetField(m.FieldByName("A"));
+    b.SetDataSetField(m.FieldByName("B"));
+    for (int rec = 1; rec <= 2; ++rec) {
+      m.SetRecNo(rec);
+      a.Open();
+      b.Open();
+      a.AppendRecord({QString("A%1").arg(rec)});
+      b.AppendRecord({QString("B%1").arg(rec)});
+      m.Post();
+    }
+    at = m.HeaderLength() + m.RecordLength() +
+         TXdDbfTable::FieldDefOf(*m.FieldByName("A"))->Offset();
+  }
+  QByteArray dbf = FileBytes(path);
+  dbf.replace(at, 10, "     99999");  // record 2's A points past the memo file
+  ASSERT_TRUE(WriteFile(path, dbf));
+
+  TXdDbfTable m;
+  m.SetDBFFileName(path);
+  m.AccessMode().SetAccessMode(kRwShared);
+  m.Open();
+  TXdNestedDBF a, b;
+  a.SetDataSetField(m.FieldByName("A"));
+  b.SetDataSetField(m.FieldByName("B"));
+  a.Open();
+  b.Open();
+  EXPECT_EQ(Codes(b), QStringList({"B1"}));
+  EXPECT_THROW(m.Next(), EXdDbfError);
+  EXPECT_FALSE(a.Active());
+  ASSERT_TRUE(b.Active());
+  EXPECT_EQ(Codes(b), QStringList({"B2"}));
 }
 
 }  // namespace
