@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,7 +24,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QPointer>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QScrollBar>
@@ -39,10 +37,6 @@
 #include <stdexcept>
 
 using namespace platform::ui;
-
-bool PreviewCondensado = false;
-const QStringList* PreviewNomesImpressoras = nullptr;
-const QStringList* PreviewFontesImpressoras = nullptr;
 
 TfrmZRPrintPreview::TEmailComposer TfrmZRPrintPreview::EmailComposer;
 
@@ -840,102 +834,4 @@ void TfrmZRPrintPreview::closeEvent(QCloseEvent* event) {
     ended_ = true;
     emit PreviewEnded();
   }
-}
-
-// --- provider ----------------------------------------------------------------------------
-
-namespace {
-
-std::unique_ptr<TRptPreviewInterface>& Provider() {
-  static std::unique_ptr<TRptPreviewInterface> provider;
-  return provider;
-}
-
-}  // namespace
-
-namespace {
-
-TfrmZRPrintPreview* MakePreview(TPageSet& pageSet, TReport* report) {
-  auto* window = new TfrmZRPrintPreview(nullptr, &pageSet, report);
-  window->Condensado = PreviewCondensado;
-  if (PreviewNomesImpressoras) window->NomesImpressoras = *PreviewNomesImpressoras;
-  if (PreviewFontesImpressoras) window->FontesImpressoras = *PreviewFontesImpressoras;
-  window->CarregaImpressoras();
-  window->showMaximized();
-  window->RpPreview1PageAvailable(pageSet.PageCount());
-  return window;
-}
-
-}  // namespace
-
-QWidget* TRptMDIPreviewInterface::Show(TPageSet& pageSet, TReport* report) {
-  TfrmZRPrintPreview* window = MakePreview(pageSet, report);
-  QObject::connect(window, &TfrmZRPrintPreview::PreviewEnded, window, &QObject::deleteLater);
-  return window;
-}
-
-QWidget* TRptMDIPreviewInterface::ShowModal(TPageSet& pageSet, TReport* report) {
-  // Freed by the waiting caller once its loop has ended: the window runs pending events
-  // while it fills itself, and a close among them must not free it under its own handler.
-  return MakePreview(pageSet, report);
-}
-
-std::unique_ptr<TRptPreviewInterface> RegisterPreviewInterface(
-    std::unique_ptr<TRptPreviewInterface> provider) {
-  std::swap(Provider(), provider);
-  return provider;
-}
-
-namespace {
-
-// Waits until window has ended its preview, then frees it.
-void WaitAndFree(QWidget* window) {
-  QPointer<QWidget> alive(window);
-  if (alive && alive->isVisible()) {
-    QEventLoop loop;
-    if (auto* preview = qobject_cast<TfrmZRPrintPreview*>(window))
-      QObject::connect(preview, &TfrmZRPrintPreview::PreviewEnded, &loop, &QEventLoop::quit);
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  delete alive.data();
-}
-
-}  // namespace
-
-bool PreviewPageSet(TPageSet& pageSet, TReport* report) {
-  if (!Provider()) return false;
-  QWidget* window = Provider()->ShowModal(pageSet, report);
-  if (!window) return false;
-  WaitAndFree(window);
-  return true;
-}
-
-bool PreviewReport(TReport& report) {
-  if (!Provider()) return false;
-  QPointer<QWidget> window;
-  const TReport::TProgressEvent layoutProgress = report.OnProgress;
-  auto pageAvailable = [&window](TReport& r) {
-    if (!window) {
-      window = Provider()->ShowModal(*r.PageSet(), &r);
-    } else if (auto* preview = qobject_cast<TfrmZRPrintPreview*>(window.data())) {
-      preview->RpPreview1PageAvailable(r.PageSet()->PageCount());
-    }
-  };
-  report.OnProgress = [&](TReport& r, int pages) {
-    if (layoutProgress) layoutProgress(r, pages);
-    pageAvailable(r);
-  };
-  try {
-    report.Prepare(TReportOutput::Screen);
-  } catch (...) {
-    report.OnProgress = layoutProgress;
-    delete window.data();
-    throw;
-  }
-  report.OnProgress = layoutProgress;
-  pageAvailable(report);  // the finished state (or the window of a report without pages)
-  if (!window) return false;
-  WaitAndFree(window);
-  return true;
 }

@@ -1,7 +1,6 @@
 // The print preview: TfrmZRPrintPreview shows a report's pages and pages through them,
 // zooms, chooses the printer, prints in the three modes through the print dialog, saves and
 // opens report files (".rpag"), exports through the filter library and mails the report.
-// TRptMDIPreviewInterface is the provider that gives every preview its window.
 #pragma once
 
 #include "reporting/previewlogic.h"
@@ -23,12 +22,6 @@ class QToolButton;
 class TPageSet;
 class TReport;
 class TRptPreview;
-
-// Copied into each new window: the report prints condensed; the installed printers' names
-// and their font-table entries, in printer-index order (borrowed; nullptr: none).
-extern bool PreviewCondensado;
-extern const QStringList* PreviewNomesImpressoras;
-extern const QStringList* PreviewFontesImpressoras;
 
 class TfrmZRPrintPreview : public QWidget {
   Q_OBJECT
@@ -164,31 +157,3 @@ class TfrmZRPrintPreview : public QWidget {
   bool exporting_ = false;
   bool ended_ = false;
 };
-
-// The engine's preview provider: gives each preview its window.
-class TRptPreviewInterface {
- public:
-  virtual ~TRptPreviewInterface() = default;
-  virtual QWidget* Show(TPageSet& pageSet, TReport* report) = 0;
-  virtual QWidget* ShowModal(TPageSet& pageSet, TReport* report) = 0;
-};
-
-class TRptMDIPreviewInterface : public TRptPreviewInterface {
- public:
-  // Both make a TfrmZRPrintPreview, fill it from the globals and show it without waiting.
-  // Show frees the window when it closes; the window of ShowModal is freed by its caller
-  // (PreviewPageSet) once the preview has ended.
-  QWidget* Show(TPageSet& pageSet, TReport* report) override;
-  QWidget* ShowModal(TPageSet& pageSet, TReport* report) override;
-};
-
-// The registered provider (owned); nullptr unregisters. Returns the one it replaced.
-std::unique_ptr<TRptPreviewInterface> RegisterPreviewInterface(
-    std::unique_ptr<TRptPreviewInterface> provider);
-// Shows pageSet (made by report, or nullptr) through the registered provider and returns
-// when the window has ended the preview. False when no provider is registered.
-bool PreviewPageSet(TPageSet& pageSet, TReport* report);
-// Runs report with its preview open: the window shows each page as it is built and can be
-// closed meanwhile, which cancels the run. Returns when the window has ended the preview;
-// errors of the run pass on after the window is freed. False without a provider.
-bool PreviewReport(TReport& report);
