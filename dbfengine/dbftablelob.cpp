@@ -18,6 +18,53 @@ namespace dbfengine {
 
 namespace {
 
+bool IsNestedKind(const TXdDBFFieldDef& def) {
+  const uint8_t k = static_cast<uint8_t>(def.extend_type) & 0x7F;
+  return def.field_type == 'E' && (k == static_cast<uint8_t>(TXdDBFType::dbftDBFDataSet) ||
+                                   k == static_cast<uint8_t>(TXdDBFType::dbftDBFDataSet_NB));
+}
+
+bool HoldsMemoReferences(const TXdDBFFieldDefs& defs) {
+  for (int i = 0; i < defs.Count(); ++i)
+    if (IsMemoReference(*defs.Items(i))) return true;
+  return false;
+}
+
+// A nested table's image points into the memo file being packed: its own contents (and those
+// of the tables nested in it) are copied into the fresh file and its pointers rewritten, or a
+// pack would leave them pointing at space it dropped.
+void RepackNestedImage(const TXdDBFFieldDef& def, QByteArray& image, TXdDbfMemo& from,
+                       TXdDbfMemo& to) {
+  if (image.isEmpty() || !HoldsMemoReferences(def.DBFFieldDefs())) return;
+  TXdDbfTable t;
+  t.SetStorageType(TProxyStreamType::pstInnerStream);
+  TXdMemoryStream& inner = t.Proxy().InnerStream();
+  inner.SetSize(0);
+  inner.Seek(0, 0);
+  inner.Write(image.constData(), image.size());
+  inner.Seek(0, 0);
+  t.Open();
+  const int64_t headerLength = t.HeaderLength();
+  const int64_t recordLength = t.RecordLength();
+  const int64_t count = t.Header().recordCount;
+  std::vector<const TXdDBFFieldDef*> lobs;
+  for (int i = 0; i < t.DBFFieldDefs().Count(); ++i)
+    if (IsMemoReference(*t.DBFFieldDefs().Items(i))) lobs.push_back(t.DBFFieldDefs().Items(i));
+  t.Close();
+  for (int64_t n = 0; n < count; ++n) {
+    const int64_t at = headerLength + n * recordLength;
+    if (at + recordLength > image.size()) break;  // the table reads no further either
+    auto* rec = reinterpret_cast<uint8_t*>(image.data() + at);
+    for (const TXdDBFFieldDef* d : lobs) {
+      uint8_t* field = rec + d->Offset();
+      QByteArray content = from.Read(*d, field, d->Width());
+      if (content.isNull()) continue;
+      if (IsNestedKind(*d)) RepackNestedImage(*d, content, from, to);
+      to.Save(*d, field, d->Width(), content);
+    }
+  }
+}
+
 bool IsTextLob(const TXdDBFFieldDef& def) {
   return def.DataType() == ftMemo || def.DataType() == ftFmtMemo;
 }
@@ -131,6 +178,9 @@ void TXdDbfTable::SavePendingLobs(uint8_t* image) {
   for (const auto& [def, value] : pendingLobs_) {
     uint8_t* field = copy.data() + def->Offset();
     const QByteArray bytes = LobBytes(*def, value);
+    // A nested table's master may still drop the image that points at the old content (its
+    // own Cancel): that content must stay where it is.
+    if (memo_ != ownMemo_.get()) WriteFieldVariant(*def, copy.data(), QVariant(), ctx_);
     if (memo_->IsOpen()) {
       memo_->Save(*def, field, def->Width(), bytes);
     } else if (bytes.isEmpty()) {
@@ -184,8 +234,9 @@ void TXdDbfTable::PackLob() {
       bool changed = false;
       for (const TXdDBFFieldDef* def : lobs) {
         uint8_t* field = image.data() + def->Offset();
-        const QByteArray content = memo_->Read(*def, field, def->Width());
+        QByteArray content = memo_->Read(*def, field, def->Width());
         if (content.isNull()) continue;
+        if (IsNestedKind(*def)) RepackNestedImage(*def, content, *memo_, fresh);
         fresh.Save(*def, field, def->Width(), content);
         changed = true;
       }
@@ -240,16 +291,6 @@ bool TXdDbfTable::FilterExpressionAccepts(TRecordBuffer) {
 // --- nested tables ------------------------------------------------------------------------
 
 namespace dbfengine {
-
-namespace {
-
-bool IsNestedKind(const TXdDBFFieldDef& def) {
-  const uint8_t k = static_cast<uint8_t>(def.extend_type) & 0x7F;
-  return def.field_type == 'E' && (k == static_cast<uint8_t>(TXdDBFType::dbftDBFDataSet) ||
-                                   k == static_cast<uint8_t>(TXdDBFType::dbftDBFDataSet_NB));
-}
-
-}  // namespace
 
 void TXdDbfTable::LoadNestedTable(TXdDbfTable& nested, TField& field, TXdMemoryStream& stream) {
   const TXdDBFFieldDef* def = field.DataSet() == this ? FieldDefOf(field) : nullptr;

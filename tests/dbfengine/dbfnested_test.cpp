@@ -198,6 +198,89 @@ TEST(DbfNested, MemoFieldsLiveInTheMastersMemoFile) {
   }
 }
 
+// NAME C(10), ITEMS holding a table of CODE C(5), NOTE M; one master record.
+void MakeMemoMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType kind) {
+  m.SetDBFFileName(path);
+  m.SetDbfVersion(v);
+  m.DBFFieldDefs().Add("NAME", 'C', 10);
+  TXdDBFFieldDef* items = m.DBFFieldDefs().Add("ITEMS", 'E', 0, 0, kind);
+  items->DBFFieldDefs().Add("CODE", 'C', 5);
+  items->DBFFieldDefs().Add("NOTE", 'M', 10);
+  m.CreateTable();
+  m.AccessMode().SetAccessMode(kRwShared);
+  m.Open();
+  m.AppendRecord({"um"});
+}
+
+// Until the master posts, its record still points at the old image, whose notes must stay
+// where they are: a master that cancels shows them again.
+TEST(DbfNested, OldNotesSurviveAMasterCancel) {
+  QTemporaryDir dir;
+  TXdDbfTable m;
+  MakeMemoMaster(m, dir.filePath("m.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
+  TXdNestedDBF n;
+  n.SetDataSetField(m.FieldByName("ITEMS"));
+  n.Open();
+  n.AppendRecord({"A1", "primeira nota"});
+  m.Post();
+  n.First();
+  n.Edit();
+  n.FieldByName("NOTE")->SetAsString("segunda nota, mais longa que a primeira");
+  n.Post();
+  n.Append();  // takes the space a freed chain would have left
+  n.FieldByName("NOTE")->SetAsString("terceira");
+  n.Post();
+  m.Cancel();
+  n.First();
+  EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "primeira nota");
+  EXPECT_EQ(n.RecordCount(), 1);
+}
+
+// Packing the master's memo file keeps the notes of its nested tables, which it moves along
+// with the images that point at them.
+TEST(DbfNested, MasterMemoPackKeepsNestedNotes) {
+  for (xBaseVersion v : {xBaseVersion::xBaseIV, xBaseVersion::xFoxPro}) {
+    SCOPED_TRACE(int(v));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("m.dbf");
+    const QString memoName = dir.filePath(v == xBaseVersion::xFoxPro ? "m.fpt" : "m.dbt");
+    const QString big = QString("x").repeated(3000);
+    qint64 before = 0;
+    {
+      TXdDbfTable m;
+      MakeMemoMaster(m, path, v, TXdDBFType::dbftDBFDataSet_NB);
+      TXdNestedDBF n;
+      n.SetDataSetField(m.FieldByName("ITEMS"));
+      n.Open();
+      n.AppendRecord({"A1", big});
+      n.AppendRecord({"A2", "segunda"});
+      m.Post();
+      n.First();  // replaced contents leave space for the pack to drop
+      n.Edit();
+      n.FieldByName("NOTE")->SetAsString("primeira");
+      n.Post();
+      m.Post();
+      before = QFileInfo(memoName).size();
+      m.Close();
+      m.AccessMode().SetAccessMode(TAccessMode::kOpenReadWrite | TAccessMode::kShareExclusive);
+      m.Open();
+      m.PackLob();
+    }
+    EXPECT_LT(QFileInfo(memoName).size(), before - 2000);
+    TXdDbfTable m;
+    m.SetDBFFileName(path);
+    m.Open();
+    TXdNestedDBF n;
+    n.SetDataSetField(m.FieldByName("ITEMS"));
+    n.Open();
+    ASSERT_EQ(Codes(n), QStringList({"A1", "A2"}));
+    n.First();
+    EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "primeira");
+    n.Next();
+    EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "segunda");
+  }
+}
+
 // What the master's links see: every field change of the nested table, then the master's own
 // field when a post hands it the new image.
 TEST(DbfNested, FieldChangesReachTheMaster) {
