@@ -1,0 +1,942 @@
+#include "platform/dbe/dbetable.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <thread>
+
+#include "dbfengine/dbfexpr.h"
+#include "dbfengine/dbflocks.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/mdxindex.h"
+
+namespace dbe {
+
+using dbfengine::TAccessMode;
+using dbfengine::TIndex;
+using dbfengine::TTableFlag;
+
+namespace {
+
+// Widths and decimals of keys come from the DBF definitions, not from the dataset fields.
+class TTableFieldSource : public dbfengine::TExprDataSetSource {
+ public:
+  explicit TTableFieldSource(dbfengine::TXdDbfTable& table) : TExprDataSetSource(table) {}
+
+ protected:
+  void FieldSize(const ::TField& field, int& width, int& decimals) const override {
+    const dbfengine::TXdDBFFieldDef* def = dbfengine::TXdDbfTable::FieldDefOf(field);
+    if (!def) return TExprDataSetSource::FieldSize(field, width, decimals);
+    width = def->Width();
+    decimals = def->dec;
+  }
+};
+
+bool LooksLikeExpression(const QString& text) {
+  return text.contains('+') || text.contains('(') || text.contains('-');
+}
+
+// The field names a key expression reads: ")", "+" and "," end a token, "(" drops the
+// function name read so far.
+QStringList ExpressionTokens(const QString& expr) {
+  QStringList out;
+  QString token;
+  for (QChar c : expr) {
+    if (c == ')' || c == '+' || c == ',') {
+      if (!token.trimmed().isEmpty()) out << token.trimmed();
+      token.clear();
+    } else if (c == '(') {
+      token.clear();
+    } else {
+      token += c;
+    }
+  }
+  if (!token.trimmed().isEmpty()) out << token.trimmed();
+  return out;
+}
+
+constexpr char kLevel7LanguageDriver[] = "DBWINUS0";
+
+}  // namespace
+
+// ---- definitions ----
+
+TDbeIndexDef& TDbeIndexDefs::Add(const QString& name, const QString& fieldsOrExpression,
+                                 unsigned options, const QString& filter) {
+  TDbeIndexDef d;
+  d.Name = name;
+  d.Filter = filter;
+  d.Options = options;
+  if ((options & ixExpression) || LooksLikeExpression(fieldsOrExpression)) {
+    d.Expression = fieldsOrExpression;
+    d.Options |= ixExpression;
+  } else {
+    d.Fields = fieldsOrExpression;
+  }
+  items_.push_back(d);
+  return items_.back();
+}
+
+int TDbeIndexDefs::IndexOf(const QString& name) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+// ---- table ----
+
+TTable::TTable() {
+  indexes_ = std::make_unique<dbfengine::TIndexes>(this, "TXdMDXIndex", MakeMdxIndexFactory());
+  defs_ = std::make_unique<dbfengine::TXdDBFIndexDefs>(indexes_.get(), "TXdMDXBag",
+                                                       MakeMdxBagFactory());
+  source_ = std::make_unique<TTableFieldSource>(*this);
+  SetLockProtocol(dbfengine::LockProtocolType::lpDB4Lock);
+  SetLobLockProtocol(dbfengine::LockProtocolType::lpDB4Lock);
+  SetDbfVersion(dbfengine::xBaseVersion::xBaseVII);
+  ApplyPaths();
+}
+
+TTable::~TTable() {
+  try {
+    Close();
+  } catch (...) {
+  }
+  indexes_->Clear();
+  defs_->Clear();
+  for (auto& b : keyBuffers_)
+    if (b) FreeRecordBuffer(b);
+}
+
+void TTable::CheckClosed(const char* what) const {
+  if (Active())
+    throw EDbeError(TDbeErrorKind::NotSupported, std::string(what) + " needs the table closed");
+}
+
+void TTable::SetDatabaseName(const QString& folder) {
+  CheckClosed("DatabaseName");
+  databaseName_ = folder;
+  ApplyPaths();
+}
+
+void TTable::SetTableName(const QString& name) {
+  CheckClosed("TableName");
+  tableName_ = name;
+  ApplyPaths();
+}
+
+void TTable::SetExclusive(bool exclusive) {
+  CheckClosed("Exclusive");
+  exclusive_ = exclusive;
+  ApplyPaths();
+}
+
+void TTable::SetTableLevel(int level) {
+  if (level != 4 && level != 7) throw EDbeError(TDbeErrorKind::NotSupported, "table level");
+  tableLevel_ = level;
+}
+
+QString TTable::TableFileName() const {
+  QString name = tableName_;
+  if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".DBF");
+  if (databaseName_.isEmpty() || QFileInfo(name).isAbsolute()) return name;
+  return QDir(databaseName_).filePath(name);
+}
+
+QString TTable::IndexFileName() const {
+  return MdxFileNameFor(TableFileName());
+}
+
+void TTable::ApplyPaths() {
+  SetDBFFileName(TableFileName());
+  AccessMode().SetAccessMode(
+      TAccessMode::kOpenReadWrite |
+      (exclusive_ ? TAccessMode::kShareExclusive : TAccessMode::kShareDenyNone));
+}
+
+// ---- open and close ----
+
+void TTable::InternalOpen() {
+  const QString file = TableFileName();
+  if (QFileInfo::exists(file)) {
+    // An open refused by the share modes of another station is "table busy", not a damage.
+    dbfengine::TProxyStream probe;
+    probe.SetFileName(file);
+    probe.AccessMode().SetAccessMode(AccessMode().AccessMode());
+    probe.Open();
+    const bool ok = probe.IsOpen();
+    probe.Close();
+    if (!ok && QFileInfo(file).isReadable())
+      throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
+  }
+  nav_ = TNavState::bof;
+  rangeActive_ = false;
+  editLockRec_ = 0;
+  TXdDbfTable::InternalOpen();
+}
+
+void TTable::InternalClose() {
+  editLockRec_ = 0;
+  rangeActive_ = false;
+  TXdDbfTable::InternalClose();
+}
+
+TXdMDXIndex& TTable::AddIndexObject(const QString& name) {
+  auto& ix = static_cast<TXdMDXIndex&>(indexes_->Add());
+  ix.SetName(name);
+  ix.SetIndexFileName(IndexFileName());
+  ix.SetFieldSource(source_.get());
+  return ix;
+}
+
+void TTable::ReadIndexDefsFromFile() {
+  indexDefs_.Clear();
+  auto* bag = defs_->Count() ? static_cast<TXdMDXBag*>(defs_->Items(0)) : nullptr;
+  if (!bag || !bag->File()) return;
+  TMdxFile& f = *bag->File();
+  for (int i = 0; i < f.TagCount(); ++i) {
+    const TMdxTag& t = f.Tag(i);
+    const QString expr = QString::fromStdString(t.Header().keyExpression).trimmed();
+    unsigned options = 0;
+    if (t.Unique()) options |= ixUnique;
+    if (t.Descending()) options |= ixDescending;
+    const bool plainField = DBFFieldDefs().Find(expr) != nullptr;
+    indexDefs_.Add(QString::fromStdString(t.Name()), expr,
+                   options | (plainField ? 0u : unsigned(ixExpression)),
+                   QString::fromStdString(t.Header().forExpression).trimmed());
+  }
+}
+
+bool TTable::OpenIndexes() {
+  indexes_->Clear();
+  defs_->Clear();
+  if (!(Header().tableFlags & TTableFlag::kHasGotIndex)) {
+    indexDefs_.Clear();
+    return true;
+  }
+  auto& bag = static_cast<TXdMDXBag&>(defs_->Add());
+  bag.SetIndexFileName(IndexFileName());
+  bag.Stream().AccessMode().SetAccessMode(AccessMode().AccessMode());
+  try {
+    if (!QFileInfo::exists(IndexFileName()))
+      throw EDbeError(TDbeErrorKind::DamagedIndex, IndexFileName().toStdString() + " is missing");
+    bag.Open();
+    bag.File()->SetShared(!exclusive_);
+    ReadIndexDefsFromFile();
+    if (!skipIndexes_) {
+      for (int i = 0; i < bag.File()->TagCount(); ++i)
+        AddIndexObject(QString::fromStdString(bag.File()->Tag(i).Name())).Open();
+      if (!pendingIndexName_.isEmpty()) indexes_->SetIndexName(pendingIndexName_);
+      if (!pendingIndexName_.isEmpty() && !NavIndex()) {
+        const QString wanted = pendingIndexName_;
+        throw EDbeError(TDbeErrorKind::TagNotFound, wanted.toStdString());
+      }
+    }
+  } catch (...) {
+    indexes_->Clear();
+    defs_->Clear();
+    if (!skipIndexes_) throw;
+  }
+  if (skipIndexes_) {
+    indexes_->Clear();
+    defs_->Clear();
+  }
+  return true;
+}
+
+void TTable::CloseIndexes() {
+  if (TIndex* a = NavIndex()) pendingIndexName_ = a->Name();
+  indexes_->Clear();
+  defs_->Clear();
+  if (evalBuf_) {
+    FreeRecordBuffer(evalBuf_);
+    evalBuf_ = nullptr;
+  }
+}
+
+void TTable::FlushIndexes() {
+  for (int i = 0; i < indexes_->Count(); ++i)
+    if (indexes_->Items(i)->IsOpen()) indexes_->Items(i)->Flush();
+}
+
+void TTable::UpdateDefs() {
+  if (Active()) return;
+  const bool was = skipIndexes_;
+  skipIndexes_ = true;
+  try {
+    Open();
+    Close();
+  } catch (...) {
+    skipIndexes_ = was;
+    throw;
+  }
+  skipIndexes_ = was;
+}
+
+// ---- order ----
+
+TXdMDXIndex* TTable::NavIndex() const {
+  TIndex* a = indexes_->ActiveIndex();
+  return a && a->IsOpen() ? static_cast<TXdMDXIndex*>(a) : nullptr;
+}
+
+TXdMDXIndex* TTable::AnyOpenIndex() const {
+  for (int i = 0; i < indexes_->Count(); ++i)
+    if (indexes_->Items(i)->IsOpen()) return static_cast<TXdMDXIndex*>(indexes_->Items(i));
+  return nullptr;
+}
+
+QString TTable::IndexName() const {
+  if (TIndex* a = NavIndex()) return a->Name();
+  return Active() ? QString() : pendingIndexName_;
+}
+
+void TTable::SetIndexName(const QString& name) {
+  indexFieldNames_.clear();
+  pendingIndexName_ = name;
+  if (!Active()) return;
+  CheckBrowseMode();
+  if (name.isEmpty()) {
+    if (TIndex* a = indexes_->ActiveIndex()) a->SetActive(false);
+  } else {
+    indexes_->SetIndexName(name);
+    if (!NavIndex() || NavIndex()->Name().compare(name, Qt::CaseInsensitive) != 0)
+      throw EDbeError(TDbeErrorKind::TagNotFound, name.toStdString());
+  }
+  rangeActive_ = false;
+  First();
+}
+
+QStringList TTable::KeyFieldNames() const {
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) return {};
+  QStringList out;
+  for (const QString& t :
+       ExpressionTokens(QString::fromStdString(ix->Tag()->Header().keyExpression)))
+    if (const_cast<TTable*>(this)->DBFFieldDefs().Find(t)) out << t.toUpper();
+  return out;
+}
+
+void TTable::SetIndexFieldNames(const QString& names) {
+  const QStringList wanted = names.toUpper().split(';', Qt::SkipEmptyParts);
+  if (wanted.isEmpty()) {
+    SetIndexName(QString());
+    return;
+  }
+  for (int i = 0; i < indexDefs_.Count(); ++i) {
+    QStringList fields;
+    for (const QString& t : ExpressionTokens(indexDefs_.Items(i).KeyText()))
+      fields << t.trimmed().toUpper();
+    if (fields.mid(0, wanted.size()) == wanted) {
+      SetIndexName(indexDefs_.Items(i).Name);
+      indexFieldNames_ = names;
+      return;
+    }
+  }
+  throw EDbeError(TDbeErrorKind::TagNotFound, "no tag over " + names.toStdString());
+}
+
+// ---- record access in key order ----
+
+TRecordBuffer TTable::GetActiveRecordBuffer() {
+  if (evalImage_) {
+    if (!evalBuf_) evalBuf_ = AllocRecordBuffer();
+    std::memcpy(evalBuf_, evalImage_, size_t(RecordLength()));
+    return evalBuf_;
+  }
+  if (State() == dsSetKey) return KeyBufferOf(keyState_);
+  return TXdDbfTable::GetActiveRecordBuffer();
+}
+
+bool TTable::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
+  const int len = RecordLength();
+  const int64_t pos = int64_t(HeaderLength()) + int64_t(recNo - 1) * len;
+  if (recNo < 1 || Proxy().Seek(pos, 0) < 0 || Proxy().Read(buffer, len) != len) return false;
+  DecryptRecord(recNo, reinterpret_cast<uint8_t*>(buffer));
+  std::memcpy(buffer + len, &recNo, 4);
+  buffer[len + 4] = 0;
+  buffer[len + 5] = char(bfCurrent);
+  return true;
+}
+
+bool TTable::PassesFor(TXdMDXIndex& ix, const uint8_t* image) {
+  if (!ix.IsForIndex()) return true;
+  evalImage_ = image;
+  bool in;
+  try {
+    in = ix.EvaluteFor();
+  } catch (...) {
+    evalImage_ = nullptr;
+    throw;
+  }
+  evalImage_ = nullptr;
+  return in;
+}
+
+std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
+  std::string key;
+  evalImage_ = image;
+  try {
+    ix.EvaluteKey(key);
+  } catch (...) {
+    evalImage_ = nullptr;
+    throw;
+  }
+  evalImage_ = nullptr;
+  return key;
+}
+
+TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
+  dbfengine::TXdGetResult r = dbfengine::grOK;
+  switch (mode) {
+    case gmCurrent:
+      if (nav_ != TNavState::on) return ::grError;
+      break;
+    case gmNext:
+      r = nav_ == TNavState::bof ? ix->FirstKey() : ix->NextKey();
+      if (r != dbfengine::grOK) {
+        nav_ = TNavState::eof;
+        return ::grEOF;
+      }
+      break;
+    case gmPrior:
+      r = nav_ == TNavState::eof ? ix->LastKey() : ix->PriorKey();
+      if (r != dbfengine::grOK) {
+        nav_ = TNavState::bof;
+        return ::grBOF;
+      }
+      break;
+  }
+  nav_ = TNavState::on;
+  if (!ReadRecordInto(ix->GetCurrentRec(), buffer))
+    throw EDbeError(TDbeErrorKind::DamagedIndex, "a key points past the end of the table");
+  return ::grOK;
+}
+
+void TTable::InternalFirst() {
+  nav_ = TNavState::bof;
+  TXdDbfTable::InternalFirst();
+}
+
+void TTable::InternalLast() {
+  nav_ = TNavState::eof;
+  TXdDbfTable::InternalLast();
+}
+
+void TTable::PositionIndexOn(uint32_t recNo) {
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) return;
+  std::vector<char> image(size_t(RecordLength()) + 8);
+  if (!ReadRecordInto(recNo, image.data())) return;
+  const std::string key = EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(image.data()));
+  ix->SetToRecord(key, int(recNo));
+  nav_ = TNavState::on;
+}
+
+void TTable::InternalGotoBookmark(const TBookmark& bookmark) {
+  TXdDbfTable::InternalGotoBookmark(bookmark);
+  uint32_t n = 0;
+  if (bookmark.size() == 4) std::memcpy(&n, bookmark.constData(), 4);
+  PositionIndexOn(n);
+}
+
+void TTable::SetRecNo(int recNo) {
+  if (!NavIndex()) {
+    TXdDbfTable::SetRecNo(recNo);
+    return;
+  }
+  CheckBrowseMode();
+  if (recNo < 1 || recNo > RecordCount()) return;
+  const int before = RecNo();
+  PositionIndexOn(uint32_t(recNo));
+  TXdDbfTable::SetRecNo(recNo);
+  if (RecNo() != recNo && before > 0) PositionIndexOn(uint32_t(before));
+}
+
+void TTable::IndexTableSetRecNo(int recNo) {
+  TXdDbfTable::SetRecNo(recNo);
+}
+
+void TTable::IndexTableFirst() {
+  First();
+}
+
+int TTable::IndexTableRecordCount() {
+  return RecordCount();
+}
+
+void TTable::MoveToRecord(uint32_t recNo) {
+  SetRecNo(int(recNo));
+}
+
+// ---- writing: record locks, index lock, flush ----
+
+template <class Fn>
+void TTable::UnderIndexLock(Fn&& fn) {
+  TXdMDXIndex* ix = AnyOpenIndex();
+  if (!ix) {
+    fn();
+    return;
+  }
+  if (!ix->FLock()) throw EDbeError(TDbeErrorKind::TableBusy, IndexFileName().toStdString());
+  // The index file is marked as being updated from before the record is written until its
+  // keys are on disk.
+  try {
+    ix->StartUpdate(false);
+    fn();
+  } catch (...) {
+    try {
+      ix->Flush();
+    } catch (...) {
+    }
+    ix->FUnLock();
+    throw;
+  }
+  try {
+    ix->Flush();
+  } catch (...) {
+    ix->FUnLock();
+    throw;
+  }
+  ix->FUnLock();
+}
+
+void TTable::InternalEdit() {
+  const uint32_t n = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
+  if (AccessMode().IsShared() && n > 0) {
+    const auto offset = dbfengine::RecordLockOffset(LockProtocol(), n);
+    if (offset) {
+      bool ok = false;
+      const int attempts = std::max(1, WaitBusyRes());
+      for (int i = 0; i < attempts && !ok; ++i) {
+        ok = Proxy().Lock(*offset, 1);
+        if (!ok && i + 1 < attempts) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!ok) throw EDbeError(TDbeErrorKind::RecordLocked, "record " + std::to_string(n));
+      editLockRec_ = n;
+      // The edit starts from the record as another station may have left it.
+      try {
+        ReadRecordInto(n, TXdDbfTable::GetActiveRecordBuffer());
+      } catch (...) {
+        ReleaseEditLock();
+        throw;
+      }
+    }
+  }
+  TXdDbfTable::InternalEdit();
+}
+
+void TTable::ReleaseEditLock() {
+  if (!editLockRec_) return;
+  const auto offset = dbfengine::RecordLockOffset(LockProtocol(), editLockRec_);
+  if (offset && Proxy().IsOpen()) Proxy().Unlock(*offset, 1);
+  editLockRec_ = 0;
+}
+
+void TTable::InternalCancel() {
+  ReleaseEditLock();
+  TXdDbfTable::InternalCancel();
+}
+
+void TTable::DoAfterCancel() {
+  TXdDbfTable::DoAfterCancel();
+}
+
+void TTable::InternalPost() {
+  try {
+    UnderIndexLock([this] { TXdDbfTable::InternalPost(); });
+  } catch (...) {
+    throw;
+  }
+  // The base released the record lock with the write.
+  editLockRec_ = 0;
+}
+
+void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
+  UnderIndexLock([&] { TXdDbfTable::InternalAddRecord(buffer, append); });
+}
+
+void TTable::DoAfterPost() {
+  TXdDbfTable::DoAfterPost();
+  FlushBuffers();
+}
+
+void TTable::FlushBuffers() {
+  if (!Active()) return;
+  FlushIndexes();
+  if (Proxy().Handle() > 0 && ::fdatasync(Proxy().Handle()) != 0)
+    throw EDbeError(TDbeErrorKind::DamagedTable, "cannot write " + TableFileName().toStdString());
+  if (defs_->Count()) {
+    auto& s = defs_->Items(0)->Stream();
+    if (s.Handle() > 0) ::fdatasync(s.Handle());
+  }
+}
+
+void TTable::RememberKeys() {
+  oldKeys_.assign(size_t(indexes_->Count()), std::string());
+  oldFor_.assign(size_t(indexes_->Count()), false);
+  const auto* image = reinterpret_cast<const uint8_t*>(TXdDbfTable::GetActiveRecordBuffer());
+  for (int i = 0; i < indexes_->Count(); ++i) {
+    auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
+    if (!ix->IsOpen()) continue;
+    oldKeys_[size_t(i)] = EvaluateKeyOf(*ix, image);
+    oldFor_[size_t(i)] = PassesFor(*ix, image);
+  }
+}
+
+void TTable::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
+  const auto* image = reinterpret_cast<const uint8_t*>(buffer);
+  for (int i = 0; i < indexes_->Count(); ++i) {
+    auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
+    if (!ix->IsOpen() || !PassesFor(*ix, image)) continue;
+    const std::string key = EvaluateKeyOf(*ix, image);
+    ix->AddKey(key, int(recNo));
+    if (ix == NavIndex()) {
+      ix->SetToRecord(key, int(recNo));
+      nav_ = TNavState::on;
+    }
+  }
+}
+
+void TTable::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
+  const auto* image = reinterpret_cast<const uint8_t*>(buffer);
+  for (int i = 0; i < indexes_->Count(); ++i) {
+    auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
+    if (!ix->IsOpen()) continue;
+    const std::string key = EvaluateKeyOf(*ix, image);
+    const std::string old = size_t(i) < oldKeys_.size() ? oldKeys_[size_t(i)] : std::string();
+    const bool wasIn = size_t(i) < oldFor_.size() && oldFor_[size_t(i)];
+    const bool isIn = PassesFor(*ix, image);
+    if (old != key || wasIn != isIn) {
+      if (wasIn) ix->DeleteKey(old, int(recNo));
+      if (isIn) ix->AddKey(key, int(recNo));
+    }
+    if (ix == NavIndex()) {
+      ix->SetToRecord(key, int(recNo));
+      nav_ = TNavState::on;
+    }
+  }
+}
+
+// ---- keyed search ----
+
+TRecordBuffer TTable::KeyBufferOf(TKeyBuffer which) {
+  TRecordBuffer& b = keyBuffers_[int(which)];
+  if (!b) {
+    b = AllocRecordBuffer();
+    InternalInitRecord(b);
+  }
+  return b;
+}
+
+void TTable::EnterKeyState(TKeyBuffer which, bool clear) {
+  CheckBrowseMode();
+  if (!NavIndex()) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  keyState_ = which;
+  if (clear) InternalInitRecord(KeyBufferOf(which));
+  SetState(dsSetKey);
+}
+
+void TTable::SetKey() {
+  EnterKeyState(TKeyBuffer::search, true);
+  keyFieldCount_ = 0;
+}
+
+void TTable::EditKey() {
+  EnterKeyState(TKeyBuffer::search, false);
+}
+
+std::string TTable::KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, bool& partial) {
+  std::string key = EvaluateKeyOf(ix, reinterpret_cast<const uint8_t*>(buffer));
+  partial = false;
+  const QStringList fields = KeyFieldNames();
+  if (count > 0 && count < fields.size() && ix.Tag()->KeyType() == 'C') {
+    size_t len = 0;
+    for (int i = 0; i < count; ++i)
+      if (auto* d = DBFFieldDefs().Find(fields[i])) len += size_t(d->Width());
+    if (len < key.size()) {
+      key.resize(len);
+      partial = true;
+    }
+  }
+  return key;
+}
+
+bool TTable::GotoKey() {
+  if (State() == dsSetKey) SetState(dsBrowse);
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  bool partial = false;
+  const std::string key =
+      KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
+  const int rec = ix->FindKey(key, partial, false, 0);
+  if (rec <= 0) {
+    PositionIndexOn(uint32_t(std::max(0, RecNo())));  // the cursor stays where it was
+    return false;
+  }
+  MoveToRecord(uint32_t(rec));
+  return true;
+}
+
+void TTable::GotoNearest() {
+  if (State() == dsSetKey) SetState(dsBrowse);
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  bool partial = false;
+  const std::string key =
+      KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
+  const int rec = ix->FindKey(key, partial, true, 0);
+  if (rec > 0)
+    MoveToRecord(uint32_t(rec));
+  else
+    Last();
+}
+
+static void AssignKeyValues(TTable& t, const QVariantList& values, int& count) {
+  const QStringList fields = t.KeyFieldNames();
+  count = std::min(int(values.size()), int(fields.size()));
+  for (int i = 0; i < count; ++i) t.FieldByName(fields[i])->SetValue(values[i]);
+}
+
+bool TTable::FindKey(const QVariantList& values) {
+  SetKey();
+  int count = 0;
+  AssignKeyValues(*this, values, count);
+  keyFieldCount_ = count;
+  return GotoKey();
+}
+
+void TTable::FindNearest(const QVariantList& values) {
+  SetKey();
+  int count = 0;
+  AssignKeyValues(*this, values, count);
+  keyFieldCount_ = count;
+  GotoNearest();
+}
+
+// ---- ranges ----
+
+void TTable::SetRangeStart() {
+  EnterKeyState(TKeyBuffer::rangeStart, true);
+  rangeCounts_[0] = 0;
+}
+
+void TTable::SetRangeEnd() {
+  EnterKeyState(TKeyBuffer::rangeEnd, true);
+  rangeCounts_[1] = 0;
+}
+
+void TTable::ApplyRange() {
+  if (State() == dsSetKey) SetState(dsBrowse);
+  CheckBrowseMode();
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  bool partial = false;
+  rangeLo_ = KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::rangeStart), rangeCounts_[0], partial);
+  rangeHi_ = KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::rangeEnd), rangeCounts_[1], partial);
+  rangeActive_ = true;
+  First();
+}
+
+void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues) {
+  int count = 0;
+  SetRangeStart();
+  AssignKeyValues(*this, startValues, count);
+  rangeCounts_[0] = count;
+  SetState(dsBrowse);
+  SetRangeEnd();
+  AssignKeyValues(*this, endValues, count);
+  rangeCounts_[1] = count;
+  SetState(dsBrowse);
+  ApplyRange();
+}
+
+void TTable::CancelRange() {
+  if (!rangeActive_) return;
+  CheckBrowseMode();
+  rangeActive_ = false;
+  First();
+}
+
+bool TTable::RecordInRange(TRecordBuffer buffer) {
+  if (!rangeActive_) return true;
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) return true;
+  const std::string key = EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(buffer));
+  const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+  const int lo = int(std::min(rangeLo_.size(), key.size()));
+  const int hi = int(std::min(rangeHi_.size(), key.size()));
+  return ix->Tag()->Compare(k, reinterpret_cast<const uint8_t*>(rangeLo_.data()), lo) >= 0 &&
+         ix->Tag()->Compare(k, reinterpret_cast<const uint8_t*>(rangeHi_.data()), hi) <= 0;
+}
+
+// ---- maintenance ----
+
+void TTable::Maintain(const std::function<void()>& work) {
+  const bool wasActive = Active();
+  const bool wasExclusive = exclusive_;
+  const QString index = IndexName();
+  Close();
+  exclusive_ = true;
+  ApplyPaths();
+  skipIndexes_ = true;
+  auto restore = [&] {
+    skipIndexes_ = false;
+    exclusive_ = wasExclusive;
+    ApplyPaths();
+    pendingIndexName_ = indexDefs_.IndexOf(index) >= 0 ? index : QString();
+  };
+  try {
+    Open();
+    work();
+    Close();
+    SetProductionIndexFlag(TableFileName(), indexDefs_.Count() > 0);
+    if (indexDefs_.Count() == 0) QFile::remove(IndexFileName());
+  } catch (...) {
+    try {
+      Close();
+    } catch (...) {
+    }
+    restore();
+    if (wasActive) {
+      try {
+        Open();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  restore();
+  if (wasActive) Open();
+}
+
+void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
+  const TDbeIndexDefs defs = wanted;  // wanted may be indexDefs_ itself
+  indexes_->Clear();
+  defs_->Clear();
+  QFile::remove(IndexFileName());
+  if (defs.Count() == 0) {
+    indexDefs_.Clear();
+    return;
+  }
+  auto& bag = static_cast<TXdMDXBag&>(defs_->Add());
+  bag.SetIndexFileName(IndexFileName());
+  bag.Stream().AccessMode().SetAccessMode(AccessMode().AccessMode());
+  bag.CreateFor(QFileInfo(TableFileName()).completeBaseName().toUpper());
+  for (int i = 0; i < defs.Count(); ++i) {
+    const TDbeIndexDef& d = defs.Items(i);
+    dbfengine::TXdDBFOrder& o = bag.Orders().Add();
+    o.Name = d.Name.toUpper();
+    o.KeyExpresion = d.KeyText();
+    o.ForExpresion = d.Filter;
+    o.Unique = d.Options & ixUnique;
+    o.Desc = d.Options & ixDescending;
+  }
+  try {
+    for (int i = 0; i < defs.Count(); ++i) AddIndexObject(defs.Items(i).Name.toUpper()).Open();
+    ReadIndexDefsFromFile();
+  } catch (...) {
+    indexes_->Clear();
+    defs_->Clear();
+    QFile::remove(IndexFileName());
+    throw;
+  }
+  indexes_->Clear();
+  defs_->Clear();
+}
+
+void TTable::CreateTable() {
+  CheckClosed("CreateTable");
+  const TDbeIndexDefs wanted = indexDefs_;
+  SetDbfVersion(tableLevel_ == 4 ? dbfengine::xBaseVersion::xBaseIV
+                                 : dbfengine::xBaseVersion::xBaseVII);
+  FoxTableFlag().HasGotIndex = false;
+  QFile::remove(IndexFileName());
+  TXdDbfTable::CreateTable();
+  if (tableLevel_ == 7) {
+    QFile f(TableFileName());
+    if (f.open(QIODevice::ReadWrite) && f.seek(32))
+      f.write(kLevel7LanguageDriver, qint64(sizeof kLevel7LanguageDriver - 1));
+  }
+  indexDefs_ = wanted;
+  if (wanted.Count() == 0) return;
+  Maintain([&] { BuildIndexFile(wanted); });
+}
+
+void TTable::AddIndex(const QString& name, const QString& fieldsOrExpression, unsigned options,
+                      const QString& filter) {
+  Maintain([&] {
+    TDbeIndexDefs defs = indexDefs_;
+    if (defs.IndexOf(name) >= 0)
+      throw EDbeError(TDbeErrorKind::NotSupported, "tag " + name.toStdString() + " already exists");
+    defs.Add(name, fieldsOrExpression, options, filter);
+    BuildIndexFile(defs);
+  });
+}
+
+void TTable::DeleteIndex(const QString& name) {
+  Maintain([&] {
+    TDbeIndexDefs defs = indexDefs_;
+    const int at = defs.IndexOf(name);
+    if (at < 0) throw EDbeError(TDbeErrorKind::TagNotFound, name.toStdString());
+    defs.Remove(at);
+    BuildIndexFile(defs);
+  });
+}
+
+void TTable::RegenerateIndexes() {
+  Maintain([&] { BuildIndexFile(indexDefs_); });
+}
+
+void TTable::EmptyTable() {
+  Maintain([&] {
+    const int headerLength = HeaderLength();
+    Close();
+    {
+      QFile f(TableFileName());
+      if (!f.open(QIODevice::ReadWrite))
+        throw EDbeError(TDbeErrorKind::NeedExclusive, TableFileName().toStdString());
+      const char zero[4] = {};
+      const char eof = 0x1A;
+      if (!f.seek(4) || f.write(zero, 4) != 4 || !f.resize(headerLength) || !f.seek(headerLength) ||
+          f.write(&eof, 1) != 1)
+        throw EDbeError(TDbeErrorKind::DamagedTable, TableFileName().toStdString());
+    }
+    Open();
+    BuildIndexFile(indexDefs_);
+  });
+}
+
+void TTable::RenameTable(const QString& newName) {
+  CheckClosed("RenameTable");
+  const QString oldDbf = TableFileName();
+  const QString oldMdx = IndexFileName();
+  const QString oldName = tableName_;
+  tableName_ = newName;
+  const QString newDbf = TableFileName();
+  const QString newMdx = IndexFileName();
+  tableName_ = oldName;
+  if (QFileInfo::exists(newDbf))
+    throw EDbeError(TDbeErrorKind::NotSupported, newDbf.toStdString() + " already exists");
+  if (!QFile::rename(oldDbf, newDbf))
+    throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldDbf.toStdString());
+  if (QFileInfo::exists(oldMdx) && !QFile::rename(oldMdx, newMdx)) {
+    QFile::rename(newDbf, oldDbf);
+    throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldMdx.toStdString());
+  }
+  for (const char* ext : {".DBT", ".dbt"}) {
+    const QString oldMemo =
+        QFileInfo(oldDbf).path() + '/' + QFileInfo(oldDbf).completeBaseName() + ext;
+    if (QFileInfo::exists(oldMemo))
+      QFile::rename(oldMemo,
+                    QFileInfo(newDbf).path() + '/' + QFileInfo(newDbf).completeBaseName() + ext);
+  }
+  SetTableName(newName);
+}
+
+}  // namespace dbe

@@ -1,0 +1,233 @@
+// TTable: a dBASE table (level 7, or level IV) with its production index (.MDX), opened by
+// folder (DatabaseName) and file name (TableName), for several stations at once.
+//
+//   - the tags of the .MDX come with the table when the file's production-index flag is set;
+//     IndexName / IndexFieldNames choose the order the table moves in
+//   - a record in edit holds its record lock until Post or Cancel: a second station that edits
+//     the same record gets EDbeError(RecordLocked), and the edit starts from the record as it
+//     is on disk, so no station overwrites another's change unseen
+//   - every write (record and keys) is done under the index file's lock, with the index
+//     marked as being updated until the keys are flushed: a crash in between leaves the
+//     index recognisably damaged
+//   - opening exclusively while another station has the table open gives
+//     EDbeError(TableBusy) (code 10243)
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbfengine/dbftable.h"
+#include "dbfengine/indexbase.h"
+
+namespace dbfengine {
+class TExprDataSetSource;
+}
+
+namespace dbe {
+
+class TXdMDXIndex;
+
+// Index options as a set of bits.
+enum TIndexOption : unsigned {
+  ixPrimary = 0x01,
+  ixUnique = 0x02,
+  ixDescending = 0x04,
+  ixExpression = 0x08,
+};
+
+// One tag as the file holds it. A plain field index has Fields and no Expression; any other
+// key has its Expression (ixExpression).
+struct TDbeIndexDef {
+  QString Name;
+  QString Fields;      // one field name, for a plain field index
+  QString Expression;  // the key expression, for an expression index
+  QString Filter;      // the FOR condition, empty for none
+  unsigned Options = 0;
+  // The key as the file stores it: the expression, or the field.
+  QString KeyText() const { return Expression.isEmpty() ? Fields : Expression; }
+};
+
+class TDbeIndexDefs {
+ public:
+  int Count() const { return int(items_.size()); }
+  const TDbeIndexDef& Items(int i) const { return items_.at(size_t(i)); }
+  // fieldsOrExpression: a field name, or an expression (anything with "+" or "(") which is
+  // then stored as Expression.
+  TDbeIndexDef& Add(const QString& name, const QString& fieldsOrExpression, unsigned options = 0,
+                    const QString& filter = QString());
+  // Case-insensitive; -1 when absent.
+  int IndexOf(const QString& name) const;
+  void Clear() { items_.clear(); }
+  void Remove(int i) { items_.erase(items_.begin() + i); }
+
+ private:
+  std::vector<TDbeIndexDef> items_;
+};
+
+class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
+ public:
+  TTable();
+  ~TTable() override;
+
+  // ---- where the table lies (change while closed) ----
+  QString DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(const QString& folder);
+  QString TableName() const { return tableName_; }
+  // With or without ".DBF"; the file is the name with ".DBF" when it has no extension.
+  void SetTableName(const QString& name);
+  bool Exclusive() const { return exclusive_; }
+  void SetExclusive(bool exclusive);
+  // 7 (dBASE level 7, the default) or 4 (dBASE IV); used by CreateTable.
+  int TableLevel() const { return tableLevel_; }
+  void SetTableLevel(int level);
+  // Full path of the data file and of its index file.
+  QString TableFileName() const;
+  QString IndexFileName() const;
+
+  // ---- definitions ----
+  // The index definitions: the file's tags while open (and after it was open); the ones to
+  // create for CreateTable. Field definitions are FieldDefs() / DBFFieldDefs().
+  TDbeIndexDefs& IndexDefs() { return indexDefs_; }
+  // Reads the field and index definitions from the file without leaving it open.
+  void UpdateDefs();
+
+  // ---- maintenance ----
+  // Creates the table from DBFFieldDefs() at TableLevel, with an .MDX holding IndexDefs()
+  // (none when there are no index definitions). An existing file is replaced.
+  void CreateTable();
+  // Adds a tag and builds it from the records; opens the table for the time when closed.
+  void AddIndex(const QString& name, const QString& fieldsOrExpression, unsigned options = 0,
+                const QString& filter = QString());
+  void DeleteIndex(const QString& name);
+  // Removes every record (and every key). Needs the table closed or open exclusively.
+  void EmptyTable();
+  // Renames the data file and its .MDX (and memo file) to newName; the table must be closed.
+  void RenameTable(const QString& newName);
+  // Rebuilds every tag from the records. Needs the table closed or open exclusively.
+  void RegenerateIndexes();
+  // Writes what is pending (keys) to disk; posts flush by themselves.
+  void FlushBuffers();
+
+  // ---- order ----
+  QString IndexName() const;
+  void SetIndexName(const QString& name);
+  // Field names separated by ";": picks the tag whose key fields are those (in order).
+  QString IndexFieldNames() const { return indexFieldNames_; }
+  void SetIndexFieldNames(const QString& names);
+  // Key field names of the active tag, in key order (empty in natural order).
+  QStringList KeyFieldNames() const;
+
+  // ---- keyed search on the active tag ----
+  void SetKey();
+  void EditKey();
+  int KeyFieldCount() const { return keyFieldCount_; }
+  void SetKeyFieldCount(int count) { keyFieldCount_ = count; }
+  bool GotoKey();
+  void GotoNearest();
+  bool FindKey(const QVariantList& values);
+  void FindNearest(const QVariantList& values);
+
+  // ---- ranges on the active tag (inclusive; fewer values cover leading key fields) ----
+  void SetRangeStart();
+  void SetRangeEnd();
+  void ApplyRange();
+  void SetRange(const QVariantList& startValues, const QVariantList& endValues);
+  void CancelRange();
+
+  void SetRecNo(int recNo) override;
+
+  // ---- TXdIndexTable ----
+  bool IndexTableActive() const override { return Active(); }
+  int IndexTableRecNo() override { return RecNo(); }
+  void IndexTableSetRecNo(int recNo) override;
+  void IndexTableFirst() override;
+  int IndexTableRecordCount() override;
+  dbfengine::TXdDBFIndexDefs* IndexTableDefs() override { return defs_.get(); }
+
+ protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  void InternalEdit() override;
+  void InternalCancel() override;
+  void InternalPost() override;
+  void InternalAddRecord(TRecordBuffer buffer, bool append) override;
+  void DoAfterPost() override;
+  void DoAfterCancel() override;
+
+  bool OpenIndexes() override;
+  void CloseIndexes() override;
+  void FlushIndexes() override;
+  void RememberKeys() override;
+  void AddKeys(TRecordBuffer buffer, uint32_t recNo) override;
+  void UpdateKeys(TRecordBuffer buffer, uint32_t recNo) override;
+  bool RecordInRange(TRecordBuffer buffer) override;
+  bool HasActiveRange() const override { return rangeActive_; }
+  TRecordBuffer GetActiveRecordBuffer() override;
+  TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
+  void InternalFirst() override;
+  void InternalLast() override;
+  void InternalGotoBookmark(const TBookmark& bookmark) override;
+
+ private:
+  enum class TKeyBuffer { search, rangeStart, rangeEnd };
+  void ApplyPaths();
+  void CheckClosed(const char* what) const;
+  TXdMDXIndex* NavIndex() const;
+  TXdMDXIndex* AnyOpenIndex() const;
+  TXdMDXIndex& AddIndexObject(const QString& name);
+  void ReadIndexDefsFromFile();
+  // Creates a fresh .MDX with the tags of defs and builds them; the table is open.
+  void BuildIndexFile(const TDbeIndexDefs& defs);
+  // Runs work on the table opened exclusively without its indexes (defs read first); the
+  // table comes back as it was. The production flag follows indexDefs_ afterwards.
+  void Maintain(const std::function<void()>& work);
+  bool ReadRecordInto(uint32_t recNo, TRecordBuffer buffer);
+  void PositionIndexOn(uint32_t recNo);
+  std::string EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image);
+  bool PassesFor(TXdMDXIndex& ix, const uint8_t* image);
+  // Key of a key buffer for its first count key fields (count <= 0: all).
+  std::string KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, bool& partial);
+  void EnterKeyState(TKeyBuffer which, bool clear);
+  TRecordBuffer KeyBufferOf(TKeyBuffer which);
+  void MoveToRecord(uint32_t recNo);
+  void ReleaseEditLock();
+  template <class Fn>
+  void UnderIndexLock(Fn&& fn);
+
+  QString databaseName_;
+  QString tableName_;
+  bool exclusive_ = false;
+  int tableLevel_ = 7;
+  QString indexFieldNames_;
+  QString pendingIndexName_;
+  TDbeIndexDefs indexDefs_;
+
+  std::unique_ptr<dbfengine::TIndexes> indexes_;
+  std::unique_ptr<dbfengine::TXdDBFIndexDefs> defs_;
+  std::unique_ptr<dbfengine::TExprDataSetSource> source_;
+  bool skipIndexes_ = false;  // maintenance: the indexes are read, not bound
+
+  enum class TNavState : uint8_t { bof, on, eof };
+  TNavState nav_ = TNavState::bof;
+  const uint8_t* evalImage_ = nullptr;
+  TRecordBuffer evalBuf_ = nullptr;
+  std::vector<std::string> oldKeys_;
+  std::vector<bool> oldFor_;
+
+  // key buffers (record images) and the state they serve
+  TRecordBuffer keyBuffers_[3] = {nullptr, nullptr, nullptr};
+  TKeyBuffer keyState_ = TKeyBuffer::search;
+  int keyFieldCount_ = 0;
+  int rangeCounts_[2] = {0, 0};
+  bool rangeActive_ = false;
+  std::string rangeLo_, rangeHi_;
+
+  uint32_t editLockRec_ = 0;  // record held locked by the edit in progress
+};
+
+}  // namespace dbe

@@ -1,0 +1,244 @@
+#include "platform/dbe/dbetable.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/mdxindex.h"
+
+namespace dbe {
+namespace {
+
+// A ledger-like table: code, month, name, value, date.
+void DefineLedger(TTable& t, const QTemporaryDir& dir, const QString& name = "CGLA") {
+  t.SetDatabaseName(dir.path());
+  t.SetTableName(name);
+  auto& f = t.DBFFieldDefs();
+  f.Clear();
+  f.Add("CONTA", 'C', 6);
+  f.Add("MES", 'C', 2);
+  f.Add("HISTORICO_COMPLETO", 'C', 20);
+  f.Add("VALOR", 'N', 12, 2);
+  f.Add("DATA", 'D', 8);
+  t.IndexDefs().Clear();
+  t.IndexDefs().Add("CGLAA", "CONTA+MES");
+  t.IndexDefs().Add("CGLAB", "DTOS(DATA)+CONTA");
+  t.IndexDefs().Add("VALOR", "VALOR", ixDescending, "VALOR > 0");
+}
+
+void Append(TTable& t, const QString& conta, const QString& mes, const QString& hist, double valor,
+            QDate data) {
+  t.Append();
+  t.FieldByName("CONTA")->SetValue(conta);
+  t.FieldByName("MES")->SetValue(mes);
+  t.FieldByName("HISTORICO_COMPLETO")->SetValue(hist);
+  t.FieldByName("VALOR")->SetValue(valor);
+  t.FieldByName("DATA")->SetValue(data);
+  t.Post();
+}
+
+QStringList Walk(TTable& t, const char* field = "CONTA") {
+  QStringList out;
+  for (t.First(); !t.Eof(); t.Next()) out << t.FieldByName(field)->AsString().trimmed();
+  return out;
+}
+
+class DbeTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DefineLedger(t, dir);
+    t.CreateTable();
+    t.Open();
+    Append(t, "300", "02", "c", 30, QDate(2008, 3, 1));
+    Append(t, "100", "01", "a", 10, QDate(2008, 1, 5));
+    Append(t, "200", "01", "b", -5, QDate(2008, 2, 1));
+    Append(t, "100", "03", "d", 40, QDate(2008, 1, 1));
+  }
+  QTemporaryDir dir;
+  TTable t;
+};
+
+TEST_F(DbeTableTest, CreatesLevel7WithProductionIndexAndReadsDefinitionsBack) {
+  t.Close();
+  const QString dbf = dir.filePath("CGLA.DBF");
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("CGLA.MDX")));
+  EXPECT_TRUE(ProductionIndexFlag(dbf));
+  QFile f(dbf);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray h = f.readAll();
+  // Level 7: version byte 4, 68 header bytes with the driver name, 48-byte descriptors, the
+  // long field name kept whole.
+  EXPECT_EQ(uint8_t(h[0]) & 0x07, 4);
+  EXPECT_EQ(h.mid(32, 8), QByteArray("DBWINUS0"));
+  EXPECT_EQ(h.mid(68 + 2 * 48, 18), QByteArray("HISTORICO_COMPLETO"));
+  EXPECT_EQ(h.mid(68, 5), QByteArray("CONTA"));
+  EXPECT_EQ(h[68 + 48 * 5], char(0x0D));
+  EXPECT_GE(uint8_t(h[8]) | (uint8_t(h[9]) << 8), 68 + 48 * 5 + 1);
+
+  TTable other;
+  other.SetDatabaseName(dir.path());
+  other.SetTableName("cgla.dbf");
+  other.SetTableName("CGLA.DBF");
+  other.Open();
+  EXPECT_EQ(other.RecordCount(), 4);
+  ASSERT_EQ(other.FieldDefs().Count(), 5);
+  EXPECT_EQ(other.FieldDefs()[2]->Name(), "HISTORICO_COMPLETO");
+  const TDbeIndexDefs& ix = other.IndexDefs();
+  ASSERT_EQ(ix.Count(), 3);
+  EXPECT_EQ(ix.Items(0).Name, "CGLAA");
+  EXPECT_EQ(ix.Items(0).Expression, "CONTA+MES");
+  EXPECT_EQ(ix.Items(1).Expression, "DTOS(DATA)+CONTA");
+  EXPECT_EQ(ix.Items(2).Fields, "VALOR");
+  EXPECT_TRUE(ix.Items(2).Options & ixDescending);
+  EXPECT_FALSE(ix.Items(2).Options & ixExpression);
+  EXPECT_EQ(ix.Items(2).Filter, "VALOR > 0");
+}
+
+TEST_F(DbeTableTest, OrdersAndKeyedSearch) {
+  EXPECT_EQ(Walk(t), QStringList({"300", "100", "200", "100"}));  // natural order
+  t.SetIndexName("CGLAA");
+  EXPECT_EQ(Walk(t, "MES"), QStringList({"01", "03", "01", "02"}));
+  t.SetIndexName("CGLAB");
+  EXPECT_EQ(Walk(t, "HISTORICO_COMPLETO"), QStringList({"d", "a", "b", "c"}));
+  t.SetIndexName("VALOR");  // descending, FOR VALOR > 0
+  EXPECT_EQ(Walk(t, "VALOR"), QStringList({"40", "30", "10"}));
+  t.SetIndexFieldNames("CONTA;MES");
+  EXPECT_EQ(t.IndexName(), "CGLAA");
+  EXPECT_EQ(t.KeyFieldNames(), QStringList({"CONTA", "MES"}));
+
+  // exact key on both fields, then a partial key on the first
+  EXPECT_TRUE(t.FindKey({"100", "03"}));
+  EXPECT_EQ(t.FieldByName("HISTORICO_COMPLETO")->AsString().trimmed(), "d");
+  EXPECT_TRUE(t.FindKey({"200"}));
+  EXPECT_EQ(t.FieldByName("HISTORICO_COMPLETO")->AsString().trimmed(), "b");
+  // a value beyond the key fields is ignored
+  EXPECT_TRUE(t.FindKey({"100", "01", "extra"}));
+  EXPECT_EQ(t.FieldByName("HISTORICO_COMPLETO")->AsString().trimmed(), "a");
+  // not found: the cursor stays
+  EXPECT_FALSE(t.FindKey({"150"}));
+  EXPECT_EQ(t.FieldByName("HISTORICO_COMPLETO")->AsString().trimmed(), "a");
+  // nearest
+  t.FindNearest({"150"});
+  EXPECT_EQ(t.FieldByName("CONTA")->AsString().trimmed(), "200");
+  // the SetKey protocol
+  t.SetKey();
+  t.FieldByName("CONTA")->SetValue("300");
+  t.SetKeyFieldCount(1);
+  EXPECT_TRUE(t.GotoKey());
+  EXPECT_EQ(t.FieldByName("MES")->AsString().trimmed(), "02");
+  t.SetKey();
+  t.FieldByName("CONTA")->SetValue("250");
+  t.SetKeyFieldCount(1);
+  t.GotoNearest();
+  EXPECT_EQ(t.FieldByName("CONTA")->AsString().trimmed(), "300");
+}
+
+TEST_F(DbeTableTest, KeysFollowEditsAndRangesLimitTheOrder) {
+  t.SetIndexName("CGLAA");
+  ASSERT_TRUE(t.FindKey({"300"}));
+  t.Edit();
+  t.FieldByName("CONTA")->SetValue("050");
+  t.Post();
+  EXPECT_EQ(Walk(t), QStringList({"050", "100", "100", "200"}));
+  EXPECT_FALSE(t.FindKey({"300"}));
+  EXPECT_TRUE(t.FindKey({"050"}));
+
+  t.SetRange({"100"}, {"200"});
+  EXPECT_EQ(Walk(t), QStringList({"100", "100", "200"}));
+  t.SetRange({"100", "02"}, {"100", "09"});
+  EXPECT_EQ(Walk(t, "MES"), QStringList({"03"}));
+  t.CancelRange();
+  EXPECT_EQ(Walk(t).size(), 4);
+  EXPECT_EQ(t.RecordCount(), 4);
+}
+
+TEST_F(DbeTableTest, AddDeleteRegenerateEmptyAndRename) {
+  t.SetIndexName("CGLAA");
+  t.AddIndex("HIST", "HISTORICO_COMPLETO");
+  EXPECT_TRUE(t.Active());
+  EXPECT_EQ(t.IndexName(), "CGLAA");
+  ASSERT_EQ(t.IndexDefs().Count(), 4);
+  t.SetIndexName("HIST");
+  EXPECT_EQ(Walk(t, "HISTORICO_COMPLETO"), QStringList({"a", "b", "c", "d"}));
+  EXPECT_THROW(t.AddIndex("hist", "CONTA"), EDbeError);
+  t.DeleteIndex("VALOR");
+  EXPECT_EQ(t.IndexDefs().Count(), 3);
+  EXPECT_EQ(t.IndexDefs().IndexOf("VALOR"), -1);
+  EXPECT_THROW(t.SetIndexName("VALOR"), EDbeError);
+
+  // a damaged index file is rebuilt from the records
+  t.Close();
+  {
+    QFile m(dir.filePath("CGLA.MDX"));
+    ASSERT_TRUE(m.open(QIODevice::ReadWrite));
+    m.resize(600);
+  }
+  EXPECT_THROW(t.Open(), EDbeError);
+  t.RegenerateIndexes();
+  t.SetIndexName("CGLAA");
+  t.Open();
+  EXPECT_EQ(Walk(t), QStringList({"100", "100", "200", "300"}));
+
+  t.Close();
+  t.RenameTable("CGLA01");
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("CGLA.DBF")));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("CGLA.MDX")));
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("CGLA01.MDX")));
+  t.Open();
+  EXPECT_EQ(t.RecordCount(), 4);
+  EXPECT_TRUE(t.FindKey({"200"}));
+
+  t.EmptyTable();
+  EXPECT_TRUE(t.Active());
+  EXPECT_EQ(t.RecordCount(), 0);
+  EXPECT_EQ(Walk(t).size(), 0);
+  Append(t, "900", "01", "z", 1, QDate(2009, 1, 1));
+  EXPECT_TRUE(t.FindKey({"900"}));
+}
+
+TEST(DbeTable, LevelFourReadsInDbfread) {
+  if (!QFileInfo::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3";
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir, "NIVEL4");
+  t.DBFFieldDefs().Delete(2);
+  t.DBFFieldDefs().Add("HIST", 'C', 20);
+  t.IndexDefs().Clear();
+  t.IndexDefs().Add("CONTA", "CONTA");
+  t.SetTableLevel(4);
+  t.CreateTable();
+  t.Open();
+  t.Append();
+  t.FieldByName("CONTA")->SetValue("1.1");
+  t.FieldByName("MES")->SetValue("12");
+  t.FieldByName("HIST")->SetValue(QString::fromUtf8("Saldo"));
+  t.FieldByName("VALOR")->SetValue(-1234.5);
+  t.FieldByName("DATA")->SetValue(QDate(2008, 12, 31));
+  t.Post();
+  t.Close();
+  QProcess p;
+  p.start(
+      "/usr/bin/python3",
+      {"-c",
+       "import sys, dbfread\n"
+       "t = dbfread.DBF(sys.argv[1])\n"
+       "print(t.dbversion if hasattr(t,'dbversion') else '')\n"
+       "for r in t: print(r['CONTA'], r['MES'], r['HIST'], r['VALOR'], r['DATA'].isoformat())\n",
+       dir.filePath("NIVEL4.DBF")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  if (p.exitCode() != 0 && p.readAllStandardError().contains("No module")) GTEST_SKIP();
+  EXPECT_TRUE(out.contains("1.1 12 Saldo -1234.5 2008-12-31")) << out.toStdString();
+  QFile f(dir.filePath("NIVEL4.DBF"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(uint8_t(f.read(1)[0]) & 0x07, 3);  // dBASE IV
+}
+
+}  // namespace
+}  // namespace dbe
