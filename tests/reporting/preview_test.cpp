@@ -306,6 +306,30 @@ TEST_F(PreviewTest, SavesAndReopensTheReportFile) {
   EXPECT_FALSE(w->mnuimpressaodireta->isEnabled());
 }
 
+// A file that cannot be replaced is told as such; nothing is claimed written.
+TEST_F(PreviewTest, FilesThatCannotBeReplacedAreTold) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta.rpag")));
+  {
+    ScopedResponder answers;
+    answers.ExpectDialog(Choose(Path("pasta.rpag"), kSaveTitle));
+    answers.Expect(mrYes);
+    answers.Expect(mrOk).WithTextContaining(QStringLiteral("Não foi possível gravar"));
+    w->mnuSalvarRelClick();
+  }
+  EXPECT_TRUE(QFileInfo(Path("pasta.rpag")).isDir());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta.txt")));
+  {
+    ScopedResponder answers;
+    answers.ExpectDialog(Choose(Path("pasta.txt"), kSaveTitle));
+    answers.Expect(mrYes);
+    answers.Expect(mrOk).WithText(
+        QStringLiteral("Não foi possível substituir o arquivo \"%1\".").arg(Path("pasta.txt")));
+    w->mnuExportaTxtClick();
+  }
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(w->mnuExportaTxt->isEnabled());
+}
+
 TEST_F(PreviewTest, OpeningAMissingOrDamagedFileKeepsThePages) {
   {
     ScopedResponder answers;
