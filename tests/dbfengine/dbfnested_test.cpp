@@ -10,6 +10,7 @@
 #include "dbfengine/dbferror.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/db/listdataset.h"
 #include "tests/dbfengine/dbftesthelpers.h"
 
 namespace dbfengine {
@@ -135,6 +136,17 @@ TEST(DbfNested, RefusesFieldsThatHoldNoTable) {
     EXPECT_STREQ(e.what(), "TXdDbfTable: Nested stream create error!");
   }
   EXPECT_FALSE(n.Active());
+
+  TListDataSet other;  // a master must be a DBF table
+  other.FieldDefs().Add("X", ftString, 10, false);
+  other.Open();
+  try {
+    n.SetDataSetField(other.FieldByName("X"));
+    FAIL() << "accepted";
+  } catch (const EXdDbfError& e) {
+    EXPECT_STREQ(e.what(), "TXdNestedDBF.SetDataSetField: Invalid type cast");
+  }
+  EXPECT_EQ(n.Master(), &m);
 }
 
 // Memo fields of a nested table keep their contents in the master's memo file, for every
@@ -279,6 +291,56 @@ TEST(DbfNested, MasterMemoPackKeepsNestedNotes) {
     n.Next();
     EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "segunda");
   }
+}
+
+// The master's code page and cipher apply inside: texts of the image and its notes are OEM
+// when the master's are, and image and notes are enciphered with the master's cipher.
+TEST(DbfNested, MastersCodePageAndCipher) {
+  QTemporaryDir dir;
+  {
+    TXdDbfTable m;
+    m.SetOEM(true);
+    MakeMemoMaster(m, dir.filePath("o.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
+    TXdNestedDBF n;
+    n.SetDataSetField(m.FieldByName("ITEMS"));
+    n.Open();
+    n.AppendRecord({QString::fromUtf8("ção"), QString::fromUtf8("anotação")});
+    m.Post();
+    const std::vector<uint8_t>& image = n.Proxy().InnerStream().Data();
+    EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()))
+                    .contains("\x87\xC6o"));
+    EXPECT_TRUE(FileBytes(dir.filePath("o.dbt")).contains("anota\x87\xC6o"));
+    n.First();
+    EXPECT_EQ(n.FieldByName("NOTE")->AsString(), QString::fromUtf8("anotação"));
+  }
+  const QString path = dir.filePath("c.dbf");
+  {
+    TXdDbfTable m;
+    m.Crypt.CryptMethod = TCryptMethod::cmGost;
+    m.Crypt.Password = "senha";
+    m.Crypt.SetActive(true);
+    MakeMemoMaster(m, path, xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
+    TXdNestedDBF n;
+    n.SetDataSetField(m.FieldByName("ITEMS"));
+    n.Open();
+    n.AppendRecord({"A1", "nota secreta"});
+    m.Post();
+  }
+  const QByteArray dbt = FileBytes(dir.filePath("c.dbt"));
+  EXPECT_FALSE(dbt.contains("CODE"));
+  EXPECT_FALSE(dbt.contains("secreta"));
+  TXdDbfTable m;
+  m.Crypt.CryptMethod = TCryptMethod::cmGost;
+  m.Crypt.Password = "senha";
+  m.Crypt.SetActive(true);
+  m.SetDBFFileName(path);
+  m.Open();
+  TXdNestedDBF n;
+  n.SetDataSetField(m.FieldByName("ITEMS"));
+  n.Open();
+  ASSERT_EQ(Codes(n), QStringList({"A1"}));
+  n.First();
+  EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "nota secreta");
 }
 
 // What the master's links see: every field change of the nested table, then the master's own
