@@ -45,7 +45,8 @@
 
 namespace {
 
-constexpr double kPointsPerUnit = 72.0 / 254.0;  // 0.1 mm to points
+constexpr double kPointsPerUnit = 72.0 / 254.0;    // 0.1 mm to points
+constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;  // largest picture embedded
 const QByteArray kEol = "\r\n";
 
 QByteArray Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -292,7 +293,8 @@ void TZRRptPDFFilter::Line(const TPageItem& item) {
   if (!InRange()) return;
   if (!ContentBegun) BeginPageContent();
   const double x1 = ConvertX(item.X), y1 = ConvertY(item.Y);
-  const double x2 = ConvertX(item.X + item.Width), y2 = ConvertY(item.Y + item.Height);
+  const double x2 = ConvertX(double(item.X) + item.Width),
+               y2 = ConvertY(double(item.Y) + item.Height);
   const QByteArray out = "q" + kEol + Num(item.PenWidth * kPointsPerUnit) + " w" + kEol +
                          Colour(item.Color) + " RG" + kEol + Num(x1) + ' ' + Num(y1) + " m" + kEol +
                          Num(x2) + ' ' + Num(y2) + " l" + kEol + "S" + kEol + "Q";
@@ -339,10 +341,14 @@ QString TZRRptPDFFilter::RenderPicture(const TPageItem& item, const QRectF&) {
   if (!settings.ExportImages || item.Picture.isNull()) return QString();
   QImage image = item.Picture;
   if (settings.ImageDPI != -1 && settings.ImageDPI > 0) {
-    const QSize target(std::max(1, qRound(settings.ImageDPI * item.Width * kPointsPerUnit / 72)),
-                       std::max(1, qRound(settings.ImageDPI * item.Height * kPointsPerUnit / 72)));
+    const double w = std::round(double(settings.ImageDPI) * item.Width * kPointsPerUnit / 72);
+    const double h = std::round(double(settings.ImageDPI) * item.Height * kPointsPerUnit / 72);
+    // A resize past what memory holds leaves the picture out.
+    if (std::max(1.0, w) * std::max(1.0, h) > double(kMaxPixels)) return QString();
+    const QSize target(std::max(1, int(w)), std::max(1, int(h)));
     image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
+  if (image.isNull() || qint64(image.width()) * image.height() > kMaxPixels) return QString();
   // Transparent parts lie on the white sheet.
   if (image.hasAlphaChannel()) {
     QImage flat(image.size(), QImage::Format_RGB32);

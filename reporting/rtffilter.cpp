@@ -47,8 +47,9 @@ int FamilyOf(const QString& family) {
   return 0;
 }
 
+// Rounded and kept within int, whatever size a damaged page set gives.
 int Round(double v) {
-  return int(std::lround(v));
+  return int(std::clamp(std::round(v), -2147483647.0, 2147483647.0));
 }
 
 }  // namespace

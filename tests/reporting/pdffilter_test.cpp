@@ -149,6 +149,32 @@ TEST_F(PdfFilterTest, AFileThatCannotBeCreatedIsToldAndAborts) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nao/existe/relatorio.pdf"))));
 }
 
+TEST_F(PdfFilterTest, HostileSizesStayBoundedAndTheFileStaysWhole) {
+  ExportSettings().PDF().ImageDPI = 300;
+  TPageSet set = MakeGridSet(1);
+  for (int v : {-2000000000, -1, 0, 2000000000}) {
+    for (TPageItemKind kind : {TPageItemKind::Text, TPageItemKind::Line, TPageItemKind::Rectangle,
+                               TPageItemKind::Ellipse, TPageItemKind::Picture}) {
+      TPageItem item;
+      item.Kind = kind;
+      item.Font = GridFont();
+      item.Text = QStringLiteral("x");
+      item.X = item.Y = item.Width = item.Height = v;
+      item.Picture = QImage(4, 4, QImage::Format_RGB32);
+      set.Page(0).Items.push_back(item);
+    }
+  }
+  const QByteArray pdf = Export(set);
+  EXPECT_TRUE(pdf.endsWith("%%EOF"));
+  EXPECT_LT(pdf.size(), 1000000);
+  bool ok = false;
+  if (HasPeer(QStringLiteral("/usr/bin/qpdf")))
+    EXPECT_TRUE(
+        RunPeer(QStringLiteral("/usr/bin/qpdf"), {QStringLiteral("--check"), path}, &ok).size() >=
+            0 &&
+        ok);
+}
+
 // --- independent readers ---------------------------------------------------------------
 
 const QString kQpdf = QStringLiteral("/usr/bin/qpdf");

@@ -86,8 +86,9 @@ TEST_F(RtfFilterTest, SlotsTabStopsColoursAndEscapes) {
   EXPECT_TRUE(lines[8].contains("\\fs20 cinza"));  // a colour outside the table: no switch
   EXPECT_FALSE(lines.join().contains("abaixo"));
   // The grid font is no installed family here (only its substitute is): no \f switch.
-  if (!fonts.contains(GridFont().family()))
+  if (!fonts.contains(GridFont().family())) {
     EXPECT_TRUE(lines[4].startsWith("{\\plain\\tab\\plain\\fs20 "));
+  }
 }
 
 TEST_F(RtfFilterTest, PageBreaksFollowPagesWithContent) {
@@ -104,6 +105,21 @@ TEST_F(RtfFilterTest, PageBreaksFollowPagesWithContent) {
 TEST_F(RtfFilterTest, AccentsTravelAsWindows1252Escapes) {
   EXPECT_EQ(TRptRTFExportFilter::EscapeText(QStringLiteral("Mês {1} \\ ação")),
             "M\\'eas \\{1\\} \\\\ a\\'e7\\'e3o");
+}
+
+TEST_F(RtfFilterTest, HostileSizesStayBounded) {
+  TPageSet set;
+  set.Setup.Paper = TPaperSize::Custom;
+  set.Setup.CustomHeight = 2000000000;
+  set.Setup.LeftMargin = -2000000000;
+  TPage& page = set.AddPage();
+  for (int v : {-2000000000, -1, 0, 2000000000}) {
+    page.Items.push_back(Text(v, v, QStringLiteral("x")));
+    page.Items.back().Width = v;
+    page.Items.back().Align = TTextAlign::Right;
+  }
+  const QList<QByteArray> lines = Export(set);
+  EXPECT_LE(lines.size(), 3 + 2 * 4 + 1);
 }
 
 TEST_F(RtfFilterTest, AnUncreatableFileAborts) {

@@ -81,7 +81,9 @@ TEST_F(XlsFilterTest, WhatReadsAsANumber) {
   for (const auto& c : cases) {
     double v = 0;
     EXPECT_EQ(CellNumber(QString::fromUtf8(c.text), v), c.number) << c.text;
-    if (c.number) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    if (c.number) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
   }
 }
 
