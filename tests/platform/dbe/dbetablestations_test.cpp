@@ -1,0 +1,205 @@
+// Several stations on one table: each station is a forked process with its own TTable.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <set>
+
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+
+namespace dbe {
+namespace {
+
+// Exit codes of a station.
+constexpr int kOk = 0, kRecordLocked = 11, kTableBusy = 12, kOtherError = 13;
+
+void Prepare(TTable& t, const QTemporaryDir& dir) {
+  t.SetDatabaseName(dir.path());
+  t.SetTableName("CGLA01.DBF");
+}
+
+void Create(const QTemporaryDir& dir) {
+  TTable t;
+  Prepare(t, dir);
+  t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+  t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
+  t.IndexDefs().Add("CGLA01A", "CODIGO");
+  t.IndexDefs().Add("VALOR", "VALOR");
+  t.CreateTable();
+}
+
+// Runs body in a child process; answers its exit code.
+int Station(const std::function<int()>& body, int readFd = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (readFd >= 0) {
+      char c;
+      if (read(readFd, &c, 1) != 1) _exit(kOtherError);
+    }
+    int code = kOtherError;
+    try {
+      code = body();
+    } catch (const EDbeError& e) {
+      code = e.kind() == TDbeErrorKind::RecordLocked ? kRecordLocked
+             : e.code() == 10243                     ? kTableBusy
+                                                     : kOtherError;
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DbeTableStations, ConcurrentAppendsLoseNothing) {
+  QTemporaryDir dir;
+  Create(dir);
+  constexpr int kStations = 3, kEach = 60;
+  std::vector<pid_t> pids;
+  for (int s = 0; s < kStations; ++s)
+    pids.push_back(Station([&, s] {
+      TTable t;
+      Prepare(t, dir);
+      t.SetIndexName("CGLA01A");
+      t.Open();
+      for (int i = 0; i < kEach; ++i) {
+        t.Append();
+        t.FieldByName("CODIGO")->SetValue(QString("S%1-%2").arg(s).arg(i, 3, 10, QChar('0')));
+        t.FieldByName("VALOR")->SetValue(s * 1000 + i);
+        t.Post();
+      }
+      return kOk;
+    }));
+  for (pid_t p : pids) EXPECT_EQ(Wait(p), kOk);
+
+  TTable t;
+  Prepare(t, dir);
+  t.SetIndexName("CGLA01A");
+  t.Open();
+  EXPECT_EQ(t.RecordCount(), kStations * kEach);
+  std::set<QString> codes;
+  QString last;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const QString c = t.FieldByName("CODIGO")->AsString();
+    EXPECT_LT(last, c);
+    last = c;
+    codes.insert(c);
+  }
+  EXPECT_EQ(int(codes.size()), kStations * kEach);
+  // the other tag holds every record too
+  t.SetIndexName("VALOR");
+  int n = 0;
+  for (t.First(); !t.Eof(); t.Next()) ++n;
+  EXPECT_EQ(n, kStations * kEach);
+  EXPECT_TRUE(t.FindKey({2000 + kEach - 1}));
+}
+
+TEST(DbeTableStations, SecondEditOfARecordGetsTheLockErrorAndThenSeesTheFirstChange) {
+  QTemporaryDir dir;
+  Create(dir);
+  TTable a;
+  Prepare(a, dir);
+  a.Open();
+  a.AppendRecord({"X", 1});
+  a.AppendRecord({"Y", 2});
+  a.First();
+  a.Edit();  // station A holds record 1
+  a.FieldByName("VALOR")->SetValue(100);
+
+  auto editFirst = [&](int value) {
+    return [&, value] {
+      TTable b;
+      Prepare(b, dir);
+      b.SetWaitBusyRes(5);
+      b.Open();
+      b.First();
+      b.Edit();
+      if (b.FieldByName("VALOR")->AsInteger() != 100) return kOtherError;  // stale
+      b.FieldByName("VALOR")->SetValue(value);
+      b.Post();
+      return kOk;
+    };
+  };
+  EXPECT_EQ(Wait(Station(editFirst(7))), kRecordLocked);
+  // another record of the same table is free
+  EXPECT_EQ(Wait(Station([&] {
+              TTable b;
+              Prepare(b, dir);
+              b.SetWaitBusyRes(5);
+              b.Open();
+              b.Last();
+              b.Edit();
+              b.FieldByName("VALOR")->SetValue(20);
+              b.Post();
+              return kOk;
+            })),
+            kOk);
+  a.Post();
+  // after the post the lock is gone, and B's edit starts from A's value
+  EXPECT_EQ(Wait(Station(editFirst(300))), kOk);
+  a.Refresh();
+  a.First();
+  EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 300);
+  // a cancelled edit releases the lock too
+  a.Edit();
+  a.Cancel();
+  EXPECT_EQ(Wait(Station([&] {
+              TTable b;
+              Prepare(b, dir);
+              b.SetWaitBusyRes(5);
+              b.Open();
+              b.First();
+              b.Edit();
+              b.Cancel();
+              return kOk;
+            })),
+            kOk);
+}
+
+TEST(DbeTableStations, ExclusiveOpenIsRefusedWhileShared) {
+  QTemporaryDir dir;
+  Create(dir);
+  TTable a;
+  Prepare(a, dir);
+  a.Open();
+  auto exclusive = [&] {
+    TTable b;
+    Prepare(b, dir);
+    b.SetExclusive(true);
+    b.Open();
+    return kOk;
+  };
+  EXPECT_EQ(Wait(Station(exclusive)), kTableBusy);
+  a.Close();
+  EXPECT_EQ(Wait(Station(exclusive)), kOk);
+  // and the other way round: a shared open while one station holds it exclusively
+  a.SetExclusive(true);
+  a.Open();
+  EXPECT_EQ(Wait(Station([&] {
+              TTable b;
+              Prepare(b, dir);
+              b.Open();
+              return kOk;
+            })),
+            kTableBusy);
+  try {
+    TTable b;
+    Prepare(b, dir);
+    b.Open();
+    FAIL() << "opened beside an exclusive table";
+  } catch (const EDbeError& e) {
+    EXPECT_EQ(e.code(), 10243);
+  }
+}
+
+}  // namespace
+}  // namespace dbe
