@@ -109,6 +109,33 @@ bool TXdDBFNTX::OpenIndexes() {
   return true;
 }
 
+void TXdDBFNTX::CreateIndexes() {
+  if (defs_->Count() == 0) return;
+  // Key widths come from evaluating each key on a blank record of the new table.
+  Open();
+  std::vector<uint8_t> blank(size_t(RecordLength()), ' ');
+  evalImage_ = blank.data();
+  try {
+    for (int b = 0; b < defs_->Count(); ++b) {
+      auto* bag = static_cast<TXdNTXBag*>(defs_->Items(b));
+      bag->Stream().AccessMode().SetAccessMode(TAccessMode::kOpenReadWrite |
+                                               TAccessMode::kShareExclusive);
+      if (!bag->CreateBag())
+        throw EXdDbfError("TXdNTXBag.CreateBag: Create error \"" +
+                          bag->IndexFileName().toStdString() + "\"");
+      for (int o = 0; o < bag->Orders().Count(); ++o) bag->Orders().Items(o)->CreateOrder();
+      bag->Close();
+    }
+  } catch (...) {
+    evalImage_ = nullptr;
+    for (int b = 0; b < defs_->Count(); ++b) defs_->Items(b)->Close();
+    Close();
+    throw;
+  }
+  evalImage_ = nullptr;
+  Close();
+}
+
 void TXdDBFNTX::CloseIndexes() {
   indexes_->CloseAll();
   if (evalBuf_) {

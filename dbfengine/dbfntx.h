@@ -64,6 +64,8 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   bool OpenIndexes() override;
   void CloseIndexes() override;
   void FlushIndexes() override;
+  // CreateTable: every bag of DBFIndexDefs gets its file with one empty order.
+  void CreateIndexes() override;
   void RememberKeys() override;
   void AddKeys(TRecordBuffer buffer, uint32_t recNo) override;
   void UpdateKeys(TRecordBuffer buffer, uint32_t recNo) override;

@@ -720,3 +720,34 @@ TEST(NtxBuild, AllRecordsFailingTheForConditionGiveAnEmptyIndex) {
   EXPECT_EQ(dbftest::FileBytes(f.ntx).size(), 2048);
   EXPECT_TRUE(ix.IsForIndex());
 }
+
+// Index files defined with the table are made with it and kept up by appends.
+TEST(NtxTable, CreateTableMakesDefinedIndexFiles) {
+  QTemporaryDir dir;
+  const QString dbf = dir.filePath("c.dbf"), ntx = dir.filePath("byname.ntx");
+  {
+    TXdDBFNTX t;
+    t.SetDBFFileName(dbf);
+    t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
+    TXdDBFIndexBag& bag = t.DBFIndexDefs().Add();
+    bag.SetIndexFileName(ntx);
+    TXdDBFOrder& o = bag.Orders().Add();
+    o.Name = "BYNAME";
+    o.KeyExpresion = "NAME";
+    t.AccessMode().SetAccessMode(kShared);
+    t.CreateTable();
+    ASSERT_EQ(dbftest::FileBytes(ntx).size(), 2048);
+    t.Open();
+    ASSERT_EQ(t.Indexes().Count(), 1);
+    for (const char* n : {"PERA", "MACA", "UVA", "ABACAXI"}) {
+      t.Append();
+      t.FieldByName("NAME")->SetAsString(n);
+      t.Post();
+    }
+    t.Close();
+  }
+  if (!HasPerlXBase()) GTEST_SKIP() << "libdbd-xbase-perl missing";
+  const Pairs got = PerlWalk(ntx);
+  const Pairs want = {{"ABACAXI ", 4}, {"MACA    ", 2}, {"PERA    ", 1}, {"UVA     ", 3}};
+  EXPECT_EQ(got, want);
+}
