@@ -27,6 +27,11 @@ TXdNestedDBF::~TXdNestedDBF() {
   changeSource_->SetDataSet(nullptr);
 }
 
+TField* TXdNestedDBF::DataSetField() const {
+  if (!master_ || !master_->Active() || fieldName_.isEmpty()) return nullptr;
+  return master_->FindField(fieldName_);
+}
+
 void TXdNestedDBF::SetDataSetField(TField* field) {
   CheckInactive();
   TXdDbfTable* master = nullptr;

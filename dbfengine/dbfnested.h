@@ -38,7 +38,8 @@ class TXdNestedDBF : public TXdDbfTable {
   // or detach it by its destruction; the field is found again by name whenever the nested
   // table opens, since the master makes new field objects at its own open). Null detaches.
   // Closing the master closes this table.
-  TField* DataSetField() const { return dataSetField_; }
+  // Null while the master is closed (its field objects are made anew when it opens).
+  TField* DataSetField() const;
   void SetDataSetField(TField* field);
   TXdDbfTable* Master() const { return master_; }
 

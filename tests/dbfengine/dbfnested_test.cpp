@@ -343,6 +343,48 @@ TEST(DbfNested, MastersCodePageAndCipher) {
   EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "nota secreta");
 }
 
+// A master whose memo file is not opened (a dBase IV header byte without a memo file) shows
+// empty nested tables and refuses to take new images.
+TEST(DbfNested, MasterWithoutMemoFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("m.dbf");
+  {
+    TXdDbfTable m;
+    MakeMaster(m, path, xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
+    TXdNestedDBF n;
+    n.SetDataSetField(m.FieldByName("ITEMS"));
+    n.Open();
+    n.AppendRecord({"A1", 1});
+    m.Post();
+  }
+  QByteArray dbf = FileBytes(path);
+  ASSERT_EQ(uint8_t(dbf[0]), 0x8B);
+  dbf[0] = char(0x7B);
+  ASSERT_TRUE(WriteFile(path, dbf));
+  TXdDbfTable m;
+  m.SetDBFFileName(path);
+  m.AccessMode().SetAccessMode(kRwShared);
+  m.Open();
+  TXdNestedDBF n;
+  n.SetDataSetField(m.FieldByName("ITEMS"));
+  EXPECT_EQ(n.DataSetField(), m.FieldByName("ITEMS"));
+  n.Open();
+  EXPECT_EQ(n.RecordCount(), 0);
+  n.Append();
+  n.FieldByName("CODE")->SetAsString("B1");
+  try {
+    n.Post();
+    FAIL() << "posted";
+  } catch (const EXdDbfError& e) {
+    EXPECT_STREQ(e.what(), "TXdNestedDBF.InternalPost: No memo file for field \"ITEMS\"");
+  }
+  n.Cancel();
+  EXPECT_EQ(n.RecordCount(), 0);
+  m.Close();
+  EXPECT_FALSE(n.Active());
+  EXPECT_EQ(n.DataSetField(), nullptr);  // the master's field objects are gone
+}
+
 // What the master's links see: every field change of the nested table, then the master's own
 // field when a post hands it the new image.
 TEST(DbfNested, FieldChangesReachTheMaster) {
