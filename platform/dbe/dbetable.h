@@ -231,3 +231,32 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
 };
 
 }  // namespace dbe
+
+namespace dbe {
+
+// Moves the records of a dataset into a table.
+//   batAppend        every source record is appended
+//   batUpdate        records whose key (the destination's active tag) is found are replaced;
+//                    the others are skipped
+//   batAppendUpdate  found keys are replaced, the others appended
+//   batCopy          the destination is created anew from the source's fields (the mapped
+//                    ones) and every record appended; the source must be a DBF table
+// Mappings: "DEST=SOURCE" or "NAME" (same on both sides); empty maps every destination field
+// that the source has by name.
+enum class TBatchMode { batAppend, batUpdate, batAppendUpdate, batCopy };
+
+class TBatchMove {
+ public:
+  TDataSet* Source = nullptr;     // borrowed, open
+  TTable* Destination = nullptr;  // borrowed; open (closed for batCopy)
+  TBatchMode Mode = TBatchMode::batAppend;
+  QStringList Mappings;
+
+  void Execute();
+  int MovedCount() const { return moved_; }
+
+ private:
+  int moved_ = 0;
+};
+
+}  // namespace dbe

@@ -202,6 +202,56 @@ TEST_F(DbeTableTest, AddDeleteRegenerateEmptyAndRename) {
   EXPECT_TRUE(t.FindKey({"900"}));
 }
 
+TEST_F(DbeTableTest, BatchMoveAppendsUpdatesAndCopiesThroughAMapping) {
+  TTable dest;
+  dest.SetDatabaseName(dir.path());
+  dest.SetTableName("SALDOS");
+  dest.DBFFieldDefs().Add("CODIGO", 'C', 6);
+  dest.DBFFieldDefs().Add("SALDO", 'N', 12, 2);
+  dest.IndexDefs().Add("SALDOSA", "CODIGO");
+  dest.CreateTable();
+  dest.SetIndexName("SALDOSA");
+  dest.Open();
+  dest.AppendRecord({"100", 1});
+  dest.AppendRecord({"999", 9});
+
+  auto move = [&](TBatchMode mode, TDataSet& source) {
+    TBatchMove bm;
+    bm.Source = &source;
+    bm.Destination = &dest;
+    bm.Mode = mode;
+    bm.Mappings = QStringList{"CODIGO=CONTA", "SALDO=VALOR"};
+    bm.Execute();
+    return bm.MovedCount();
+  };
+  // update: only keys already there (100 twice: the last record wins)
+  EXPECT_EQ(move(TBatchMode::batUpdate, t), 2);
+  EXPECT_EQ(dest.RecordCount(), 2);
+  ASSERT_TRUE(dest.FindKey({"100"}));
+  EXPECT_DOUBLE_EQ(dest.FieldByName("SALDO")->AsFloat(), 40);
+  // append-update: 300 and 200 come in, 100 is replaced again
+  EXPECT_EQ(move(TBatchMode::batAppendUpdate, t), 4);
+  EXPECT_EQ(Walk(dest, "CODIGO"), QStringList({"100", "200", "300", "999"}));
+  // append: every record
+  EXPECT_EQ(move(TBatchMode::batAppend, t), 4);
+  EXPECT_EQ(dest.RecordCount(), 8);
+
+  // copy: a new table of the mapped source fields
+  TTable copy;
+  copy.SetDatabaseName(dir.path());
+  copy.SetTableName("COPIA");
+  TBatchMove bm;
+  bm.Source = &t;
+  bm.Destination = &copy;
+  bm.Mode = TBatchMode::batCopy;
+  bm.Mappings = QStringList{"CONTA", "HIST=HISTORICO_COMPLETO"};
+  bm.Execute();
+  EXPECT_EQ(bm.MovedCount(), 4);
+  ASSERT_EQ(copy.FieldCount(), 2);
+  EXPECT_EQ(copy.Fields()[1]->FieldName(), "HIST");
+  EXPECT_EQ(Walk(copy, "HIST"), QStringList({"c", "a", "b", "d"}));
+}
+
 TEST(DbeTable, LevelFourReadsInDbfread) {
   if (!QFileInfo::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3";
   QTemporaryDir dir;
