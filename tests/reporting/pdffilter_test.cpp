@@ -168,11 +168,10 @@ TEST_F(PdfFilterTest, HostileSizesStayBoundedAndTheFileStaysWhole) {
   EXPECT_TRUE(pdf.endsWith("%%EOF"));
   EXPECT_LT(pdf.size(), 1000000);
   bool ok = false;
-  if (HasPeer(QStringLiteral("/usr/bin/qpdf")))
-    EXPECT_TRUE(
-        RunPeer(QStringLiteral("/usr/bin/qpdf"), {QStringLiteral("--check"), path}, &ok).size() >=
-            0 &&
-        ok);
+  if (HasPeer(QStringLiteral("/usr/bin/qpdf"))) {
+    RunPeer(QStringLiteral("/usr/bin/qpdf"), {QStringLiteral("--check"), path}, &ok);
+    EXPECT_TRUE(ok);
+  }
 }
 
 // --- independent readers ---------------------------------------------------------------
