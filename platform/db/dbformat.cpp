@@ -12,75 +12,53 @@ TDbFormatSettings& DbFormatSettings() {
 
 namespace {
 
-// One section of a number pattern, split into what surrounds the digits and the digit rules.
-struct NumberSection {
-  QString prefix, suffix;
-  int minInt = 0;  // '0' placeholders before the decimal point
-  int minDec = 0;  // '0' placeholders after it
-  int maxDec = 0;  // '0' and '#' placeholders after it
-  bool grouping = false;
-  bool hasDigits = false;
-};
-
-NumberSection ParseSection(const QString& s) {
-  NumberSection sec;
-  bool inDigits = false, afterPoint = false, done = false;
-  for (int i = 0; i < s.size(); ++i) {
-    const QChar c = s[i];
-    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-      const int end = s.indexOf(c, i + 1);
-      const QString lit = s.mid(i + 1, (end < 0 ? s.size() : end) - i - 1);
-      (sec.hasDigits ? sec.suffix : sec.prefix) += lit;
-      if (sec.hasDigits) done = true;
-      i = end < 0 ? s.size() : end;
-      continue;
-    }
-    const bool placeholder = c == QLatin1Char('0') || c == QLatin1Char('#') ||
-                             c == QLatin1Char('.') || c == QLatin1Char(',');
-    if (placeholder && !done) {
-      inDigits = true;
-      sec.hasDigits = true;
-      if (c == QLatin1Char('.')) {
-        afterPoint = true;
-      } else if (c == QLatin1Char(',')) {
-        if (!afterPoint) sec.grouping = true;
-      } else if (afterPoint) {
-        ++sec.maxDec;
-        if (c == QLatin1Char('0')) sec.minDec = sec.maxDec;
-      } else if (c == QLatin1Char('0') || sec.minInt > 0) {
-        ++sec.minInt;
+// |value| rounded half away from zero to `decimals` places, from its 15 significant digits as
+// the platform's decimal conversion sees them (so 2.675 rounds to 2.68).
+void RoundedDigits(double value, int decimals, QString& intPart, QString& fracPart) {
+  value = std::fabs(value);
+  intPart = QStringLiteral("0");
+  fracPart = QString(decimals, QLatin1Char('0'));
+  if (value == 0 || !std::isfinite(value)) return;
+  const QString e = QString::number(value, 'e', 14);  // d.dddddddddddddde+XX
+  const int epos = e.indexOf(QLatin1Char('e'));
+  QString digits = e.left(epos);
+  digits.remove(QLatin1Char('.'));
+  const int exp10 = e.mid(epos + 1).toInt();
+  // digits represent 0.d1d2... * 10^(exp10+1)
+  int pointPos = exp10 + 1;  // digits before the decimal point
+  if (pointPos < 0) {
+    digits = QString(-pointPos, QLatin1Char('0')) + digits;
+    pointPos = 0;
+  }
+  const int keep = pointPos + decimals;  // digits kept
+  QString kept;
+  if (keep < 0) {
+    kept = QString();
+  } else {
+    kept = digits.left(keep);
+    while (kept.size() < keep) kept += QLatin1Char('0');
+    if (keep < digits.size() && digits[keep] >= QLatin1Char('5')) {
+      int i = kept.size() - 1;
+      while (i >= 0) {
+        if (kept[i] == QLatin1Char('9')) {
+          kept[i] = QLatin1Char('0');
+          --i;
+        } else {
+          kept[i] = QChar(kept[i].unicode() + 1);
+          break;
+        }
       }
-      continue;
+      if (i < 0) {
+        kept.prepend(QLatin1Char('1'));
+        ++pointPos;
+      }
     }
-    if (inDigits) done = true;
-    (sec.hasDigits ? sec.suffix : sec.prefix) += c;
   }
-  return sec;
-}
-
-QString Group(const QString& digits, QChar sep) {
-  QString out;
-  const int n = digits.size();
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += sep;
-    out += digits[i];
-  }
-  return out;
-}
-
-QString ApplySection(const NumberSection& sec, double absValue) {
-  if (!sec.hasDigits) return sec.prefix + sec.suffix;
-  const auto& fs = DbFormatSettings();
-  QString fixed = QString::number(absValue, 'f', sec.maxDec);
-  QString intPart = fixed.section(QLatin1Char('.'), 0, 0);
-  QString decPart = sec.maxDec > 0 ? fixed.section(QLatin1Char('.'), 1, 1) : QString();
-  while (decPart.size() > sec.minDec && decPart.endsWith(QLatin1Char('0'))) decPart.chop(1);
-  if (intPart == QLatin1String("0") && sec.minInt == 0) intPart.clear();
-  while (intPart.size() < sec.minInt) intPart.prepend(QLatin1Char('0'));
-  if (sec.grouping) intPart = Group(intPart, fs.ThousandSeparator);
-  QString out = sec.prefix + intPart;
-  if (!decPart.isEmpty()) out += fs.DecimalSeparator + decPart;
-  return out + sec.suffix;
+  while (kept.size() < pointPos + decimals) kept.prepend(QLatin1Char('0'));
+  intPart = kept.left(pointPos);
+  fracPart = kept.mid(pointPos);
+  while (intPart.size() > 1 && intPart[0] == QLatin1Char('0')) intPart.remove(0, 1);
+  if (intPart.isEmpty()) intPart = QStringLiteral("0");
 }
 
 QStringList SplitSections(const QString& format) {
@@ -103,15 +81,123 @@ QStringList SplitSections(const QString& format) {
   return sections;
 }
 
+struct Section {
+  QString prefix, suffix;
+  int intZeros = 0, decZeros = 0, decMax = 0, expDigits = -1;
+  bool hasPoint = false, thousands = false, anyPlaceholder = false, expSign = false;
+};
+
+Section ParseSection(const QString& s) {
+  Section sec;
+  bool afterLast = false;  // a literal seen after a placeholder goes to the suffix
+  for (int i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      int j = s.indexOf(c, i + 1);
+      if (j < 0) j = s.size();
+      (sec.anyPlaceholder ? sec.suffix : sec.prefix) += s.mid(i + 1, j - i - 1);
+      if (sec.anyPlaceholder) afterLast = true;
+      i = j;
+    } else if ((c == QLatin1Char('0') || c == QLatin1Char('#')) && sec.expDigits < 0 &&
+               !afterLast) {
+      sec.anyPlaceholder = true;
+      if (sec.hasPoint) {
+        ++sec.decMax;
+        if (c == QLatin1Char('0')) sec.decZeros = sec.decMax;
+      } else if (c == QLatin1Char('0')) {
+        ++sec.intZeros;
+      }
+    } else if (c == QLatin1Char('.') && !sec.hasPoint && !afterLast) {
+      sec.hasPoint = true;
+      sec.anyPlaceholder = true;
+    } else if (c == QLatin1Char(',') && !afterLast) {
+      sec.thousands = true;
+    } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < s.size() &&
+               (s[i + 1] == QLatin1Char('+') || s[i + 1] == QLatin1Char('-')) &&
+               sec.anyPlaceholder) {
+      sec.expSign = s[i + 1] == QLatin1Char('+');
+      sec.expDigits = 0;
+      i += 2;
+      while (i < s.size() && s[i] == QLatin1Char('0')) {
+        ++sec.expDigits;
+        ++i;
+      }
+      --i;
+    } else {
+      if (sec.anyPlaceholder) {
+        sec.suffix += c;
+        afterLast = true;
+      } else {
+        sec.prefix += c;
+      }
+    }
+  }
+  return sec;
+}
+
+QString Group(const QString& digits, QChar sep) {
+  QString out;
+  for (int i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += sep;
+    out += digits[i];
+  }
+  return out;
+}
+
+QString FormatNumber(const Section& sec, double value, QChar dec, QChar thousands) {
+  if (sec.expDigits >= 0) {
+    int exp10 = 0;
+    double m = std::fabs(value);
+    const int intDigits = std::max(1, sec.intZeros);
+    if (m != 0) {
+      exp10 = static_cast<int>(std::floor(std::log10(m))) - (intDigits - 1);
+      m /= std::pow(10.0, exp10);
+    }
+    QString ip, fp;
+    RoundedDigits(m, sec.decMax, ip, fp);
+    if (ip.size() > intDigits) {  // rounding carried into a new digit
+      m /= 10;
+      ++exp10;
+      RoundedDigits(m, sec.decMax, ip, fp);
+    }
+    while (fp.size() > sec.decZeros && fp.endsWith(QLatin1Char('0'))) fp.chop(1);
+    QString out = ip;
+    if (!fp.isEmpty()) out += dec + fp;
+    out += QLatin1Char('E');
+    if (exp10 < 0)
+      out += QLatin1Char('-');
+    else if (sec.expSign)
+      out += QLatin1Char('+');
+    out += QString::number(std::abs(exp10)).rightJustified(sec.expDigits, QLatin1Char('0'));
+    return out;
+  }
+  QString ip, fp;
+  RoundedDigits(value, sec.decMax, ip, fp);
+  while (fp.size() > sec.decZeros && fp.endsWith(QLatin1Char('0'))) fp.chop(1);
+  if (ip == QLatin1String("0") && sec.intZeros == 0) ip.clear();
+  while (ip.size() < sec.intZeros) ip.prepend(QLatin1Char('0'));
+  if (sec.thousands) ip = Group(ip, thousands);
+  QString out = ip;
+  if (!fp.isEmpty()) out += dec + fp;
+  return out;
+}
+
+bool RoundsToZero(const Section& sec, double value) {
+  if (sec.expDigits >= 0) return value == 0;
+  QString ip, fp;
+  RoundedDigits(value, sec.decMax, ip, fp);
+  return ip == QLatin1String("0") && fp.count(QLatin1Char('0')) == fp.size();
+}
+
 }  // namespace
 
-QString FloatToStr(double value, int precision) {
-  if (std::isnan(value) || std::isinf(value)) return QString::number(value);
+QString FloatToStr(double value, int precision, QChar decimalSeparator) {
   QString s = QString::number(value, 'g', precision);
+  // The platform writes plain digits while the exponent stays below the precision.
   if (s.contains(QLatin1Char('e'))) {
-    // Keep plain notation for the magnitudes money and quantities have.
-    if (std::fabs(value) < 1e15 && std::fabs(value) >= 1e-4) {
-      s = QString::number(value, 'f', precision);
+    const int exp = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    if (exp >= -5 && exp < precision) {
+      s = QString::number(value, 'f', std::max(0, precision - 1 - exp));
       if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0'))) s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);
@@ -120,26 +206,38 @@ QString FloatToStr(double value, int precision) {
       s = s.toUpper();
     }
   }
-  s.replace(QLatin1Char('.'), DbFormatSettings().DecimalSeparator);
+  if (s == QLatin1String("-0")) s = QStringLiteral("0");
+  s.replace(QLatin1Char('.'), decimalSeparator);
   return s;
 }
 
-QString FormatFloat(const QString& format, double value) {
-  if (format.isEmpty()) return FloatToStr(value);
+QString FloatToStr(double value, int precision) {
+  return FloatToStr(value, precision, DbFormatSettings().DecimalSeparator);
+}
+
+QString FormatFloat(const QString& format, double value, QChar decimalSeparator,
+                    QChar thousandSeparator) {
+  if (format.isEmpty()) return FloatToStr(value, 15, decimalSeparator);
   const QStringList sections = SplitSections(format);
-  const NumberSection pos = ParseSection(sections[0]);
-  // The zero and negative tests look at the value as the positive section would show it,
-  // so -0.001 with "0.00" is zero, not "-0,00".
-  const double shown =
-      std::round(std::fabs(value) * std::pow(10.0, pos.maxDec)) / std::pow(10.0, pos.maxDec);
-  if (shown == 0.0 && sections.size() >= 3 && !sections[2].isEmpty())
-    return ApplySection(ParseSection(sections[2]), 0.0);
-  if (value < 0 && shown != 0.0) {
+  Section sec = ParseSection(sections[0]);
+  bool minus = false;
+  if (sections.size() >= 3 && RoundsToZero(sec, value)) {
+    sec = ParseSection(sections[2]);
+    if (sections[2].isEmpty()) return QString();
+  } else if (value < 0 && !RoundsToZero(sec, value)) {
     if (sections.size() >= 2 && !sections[1].isEmpty())
-      return ApplySection(ParseSection(sections[1]), std::fabs(value));
-    return QLatin1Char('-') + ApplySection(pos, std::fabs(value));
+      sec = ParseSection(sections[1]);
+    else
+      minus = true;
   }
-  return ApplySection(pos, std::fabs(value));
+  if (!sec.anyPlaceholder) return sec.prefix + sec.suffix;
+  const QString number = FormatNumber(sec, value, decimalSeparator, thousandSeparator);
+  return (minus ? QStringLiteral("-") : QString()) + sec.prefix + number + sec.suffix;
+}
+
+QString FormatFloat(const QString& format, double value) {
+  const auto& fs = DbFormatSettings();
+  return FormatFloat(format, value, fs.DecimalSeparator, fs.ThousandSeparator);
 }
 
 bool TryStrToFloat(const QString& text, double& value) {
