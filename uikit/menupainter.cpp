@@ -39,6 +39,25 @@ QColor ContrastTextColor(const QColor& color, const QColor& fontColor) {
   return LightenColor(color, 90);
 }
 
+void PaintItemText(QPainter& p, const QRect& rect, int flags, const QString& text,
+                   const QColor& ink, const QColor& under, bool softShadow) {
+  p.save();
+  p.setBackgroundMode(Qt::TransparentMode);
+  if (softShadow) {
+    struct Step {
+      int dx, dy, amount;
+    };
+    static constexpr Step kShadow[4] = {{1, 0, 30}, {1, 2, 30}, {0, 1, 40}, {1, 1, 60}};
+    for (const Step& s : kShadow) {
+      p.setPen(DarkenColor(under, s.amount));
+      p.drawText(rect.translated(s.dx, s.dy), flags, text);
+    }
+  }
+  p.setPen(ink);
+  p.drawText(rect, flags, text);
+  p.restore();
+}
+
 namespace {
 
 QColor BtnFace() {
@@ -90,9 +109,21 @@ class TFlatStyle : public QProxyStyle {
       }
       if (element == CE_MenuBarEmptyArea && painter_->DrawMenuBar)
         return p->fillRect(option->rect, painter_->ComputePalette(true).MenuBar);
-      if (element == CE_ShapedFrame && ControlKind(widget) >= 0) {
+      const int kind = ControlKind(widget);
+      if (element == CE_ShapedFrame && kind == pcPanel) {
+        auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if (frame != nullptr && (frame->state & (State_Raised | State_Sunken))) {
+          p->fillRect(option->rect, widget->palette().color(QPalette::Window));
+          return PaintPanelBevel(*p, option->rect, widget->palette().color(QPalette::Window),
+                                 frame->state & State_Raised, std::max(1, frame->lineWidth));
+        }
+      } else if (element == CE_ShapedFrame && IsEditKind(kind)) {
         TControlState state = StateOf(option, widget);
         return PaintEditFrame(*p, widget, option->rect, painter_->ComputePalette(true), state);
+      }
+      if (element == CE_PushButton && (kind == pcButton || kind == pcBitBtn)) {
+        if (auto* button = qstyleoption_cast<const QStyleOptionButton*>(option))
+          return PaintPushButton(*button, p, widget);
       }
     }
     QProxyStyle::drawControl(element, option, p, widget);
@@ -113,7 +144,18 @@ class TFlatStyle : public QProxyStyle {
         p->fillRect(QRect(r.left() + 2, r.bottom() - 1, r.width() - 2, 2), pal.FlatShadow);
         return;
       }
-      if (element == PE_FrameLineEdit && ControlKind(widget) >= 0)
+      const int kind = ControlKind(widget);
+      if (element == PE_IndicatorCheckBox && kind == pcCheckBox)
+        return PaintCheckBoxMark(*p, option->rect, painter_->ComputePalette(true),
+                                 StateOf(option, widget), option->state & State_On,
+                                 option->state & State_NoChange);
+      if (element == PE_IndicatorRadioButton && kind == pcRadioButton)
+        return PaintRadioMark(*p, option->rect, painter_->ComputePalette(true),
+                              StateOf(option, widget), option->state & State_On);
+      if ((element == PE_PanelToolBar || element == PE_IndicatorToolBarHandle) &&
+          kind == pcControlbar)
+        return PaintControlBarBand(*p, option->rect, widget->palette().color(QPalette::Window));
+      if (element == PE_FrameLineEdit && IsEditKind(kind))
         return PaintEditFrame(*p, widget, option->rect, painter_->ComputePalette(true),
                               StateOf(option, widget));
     }
@@ -122,6 +164,27 @@ class TFlatStyle : public QProxyStyle {
 
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* p,
                           const QWidget* widget) const override {
+    if (painter_->Active() && widget != nullptr) {
+      const int kind = ControlKind(widget);
+      if (control == CC_ToolButton && kind == pcSpeedButton) {
+        if (auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+          TControlState state = StateOf(option, widget);
+          state.Down = option->state & State_On;
+          PaintSpeedButtonFace(*p, widget, option->rect, painter_->ComputePalette(true), state,
+                               option->state & State_AutoRaise);
+          QStyleOptionToolButton label = *tool;
+          label.rect = subControlRect(control, option, SC_ToolButton, widget);
+          return QProxyStyle::drawControl(CE_ToolButtonLabel, &label, p, widget);
+        }
+      }
+      if (control == CC_GroupBox && kind == pcGroupBox) {
+        auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        // A checkable box keeps the base look: its caption is a check box of its own.
+        if (box != nullptr && !(box->subControls & SC_GroupBoxCheckBox))
+          return PaintGroupBoxFrame(*p, widget, option->rect, box->text,
+                                    !(box->features & QStyleOptionFrame::Flat));
+      }
+    }
     QProxyStyle::drawComplexControl(control, option, p, widget);
     if (control == CC_ComboBox && painter_->Active() && widget != nullptr) {
       auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
@@ -130,6 +193,19 @@ class TFlatStyle : public QProxyStyle {
       PaintComboFrame(*p, widget, option->rect, painter_->ComputePalette(true), state,
                       combo && combo->editable);
     }
+  }
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (painter_->Active() && widget != nullptr) {
+      const int kind = ControlKind(widget);
+      // Check and radio marks are a square of the scroll bar's thumb size.
+      if (((metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) && kind == pcCheckBox) ||
+          ((metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight) &&
+           kind == pcRadioButton))
+        return std::max(13, QProxyStyle::pixelMetric(PM_ScrollBarExtent, option, widget));
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
   }
 
   QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
@@ -148,12 +224,45 @@ class TFlatStyle : public QProxyStyle {
   }
 
  private:
+  static bool IsEditKind(int kind) {
+    return kind == pcCombo || kind == pcEdit || kind == pcMaskEdit || kind == pcMemo ||
+           kind == pcRichEdit;
+  }
+
   static TControlState StateOf(const QStyleOption* option, const QWidget* widget) {
     TControlState s;
     s.Hot = option->state & State_MouseOver;
     s.Focused = widget != nullptr && widget->hasFocus();
     s.Enabled = option->state & State_Enabled;
+    s.Pressed = option->state & State_Sunken;
     return s;
+  }
+
+  // Face, then the glyph (left of the caption, the pair centred) and the caption.
+  void PaintPushButton(const QStyleOptionButton& option, QPainter* p, const QWidget* widget) const {
+    const TMenuPalette pal = painter_->ComputePalette(true);
+    TControlState state = StateOf(&option, widget);
+    state.Pressed = state.Pressed || (option.state & State_On);
+    PaintButtonFace(*p, widget, option.rect, pal, state);
+    const QColor under = ButtonFill(widget, pal, state);
+    QRect text = option.rect;
+    if (!option.icon.isNull()) {
+      const QSize size = option.iconSize;
+      const QFontMetrics metrics(widget->font());
+      const int captionWidth =
+          option.text.isEmpty() ? 0 : metrics.horizontalAdvance(QString(option.text).remove('&'));
+      const int spacing = option.text.isEmpty() ? 0 : 4;
+      const int total = size.width() + spacing + captionWidth;
+      const int x = option.rect.left() + (option.rect.width() - total) / 2;
+      const int y = option.rect.top() + (option.rect.height() - size.height()) / 2;
+      const QIcon::Mode mode = state.Enabled ? QIcon::Normal : QIcon::Disabled;
+      p->drawPixmap(x, y, option.icon.pixmap(size, mode));
+      text =
+          QRect(x + size.width() + spacing, option.rect.top(), captionWidth, option.rect.height());
+    }
+    if (!option.text.isEmpty())
+      PaintButtonCaption(*p, widget, text, option.text, under, state.Enabled,
+                         option.features & QStyleOptionButton::DefaultButton);
   }
 
   // An item (or its menu) with Tag 999 keeps the base look. The item is found by its text:
@@ -168,6 +277,37 @@ class TFlatStyle : public QProxyStyle {
     return false;
   }
 
+  // The open tab of a selected bar item. Right-to-left (and on low colour) it has a plain
+  // two-pixel shadow; otherwise a seven-pixel shadow of four bands that fade outwards.
+  static void PaintBarTab(QPainter* p, const QRect& r, const TMenuPalette& pal, bool rtl) {
+    const QColor bar = pal.MenuBar;
+    const bool simple = rtl || !pal.HighColor;
+    const QRect tab = r.adjusted(0, 0, simple ? -2 : -7, 0);
+    p->fillRect(tab, pal.SelectFill);
+    p->setPen(pal.SelectBorder);
+    p->drawLine(tab.topLeft(), tab.bottomLeft());
+    p->drawLine(tab.topLeft(), tab.topRight());
+    p->drawLine(tab.topRight(), tab.bottomRight());
+    if (simple) {
+      p->fillRect(QRect(tab.right() + 1, r.top(), 2, 2), bar);
+      p->fillRect(QRect(tab.right() + 1, r.top() + 2, 2, r.height() - 2), DarkenColor(bar, 70));
+      return;
+    }
+    struct Band {
+      int amount, top, right, corner;
+    };
+    static constexpr Band kBands[4] = {
+        {10, 0, 0, -1}, {30, 3, 2, 10}, {60, 5, 3, 30}, {100, 6, 5, 40}};
+    const int left = tab.right() + 1;  // seven pixels up to the right edge
+    for (const Band& b : kBands) {
+      const QRect band(QPoint(left, r.top() + b.top), QPoint(r.right() - b.right, r.bottom()));
+      p->fillRect(band, DarkenColor(bar, b.amount));
+      // Soften the band's outer top corner.
+      p->fillRect(QRect(band.topRight(), QSize(1, 1)),
+                  b.corner < 0 ? bar : DarkenColor(bar, b.corner));
+    }
+  }
+
   void PaintBarItem(const QStyleOptionMenuItem& item, QPainter* p) const {
     const TMenuPalette pal = painter_->ComputePalette(true);
     const QRect r = item.rect;
@@ -175,21 +315,25 @@ class TFlatStyle : public QProxyStyle {
     const bool selected = item.state & State_Selected;
     QColor ink = (item.state & State_Enabled) ? painter_->FontColor : pal.DisabledText;
     if (selected && painter_->DrawSelect) {
-      // The open tab of a selected bar item with its shadow at the right.
-      const QRect tab = r.adjusted(0, 0, -3, 0);
-      p->fillRect(tab, pal.SelectFill);
-      p->setPen(pal.SelectBorder);
-      p->drawLine(tab.topLeft(), tab.bottomLeft());
-      p->drawLine(tab.topLeft(), tab.topRight());
-      p->drawLine(tab.topRight(), tab.bottomRight());
-      p->fillRect(QRect(tab.right() + 1, r.top() + 2, 2, r.height() - 2),
-                  DarkenColor(pal.MenuBar, 70));
+      PaintBarTab(p, r, pal, item.direction == Qt::RightToLeft);
       ink = painter_->UseSystemColors ? ContrastTextColor(pal.IconBack, painter_->FontColor)
                                       : pal.SelectText;
     }
     p->setFont(painter_->Font);
     p->setPen(ink);
     p->drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, item.text);
+  }
+
+  // The colour this item's background has at `at`: what the soft shadow darkens.
+  QColor BackgroundAt(const QRect& r, const QPoint& at, const TMenuPalette& pal,
+                      bool barUnder) const {
+    if (barUnder && painter_->DrawSelect) return pal.SelectFill;
+    if (!painter_->Gradient) return pal.MenuBack;
+    const int column = std::abs(at.x() - r.left());
+    int amount = 0;
+    for (int i = 0; i < column; ++i)
+      amount = std::min(96, amount + (i < painter_->IconWidth + 5 ? 3 : 1));
+    return LightenColor(pal.IconBack, amount);
   }
 
   void PaintMenuItem(const QStyleOptionMenuItem& item, QPainter* p, const QWidget* widget) const {
@@ -284,12 +428,14 @@ class TFlatStyle : public QProxyStyle {
     QColor ink = enabled ? painter_->FontColor : pal.DisabledText;
     if (selected && enabled) ink = pal.SelectText;
     p->setFont(painter_->Font);
-    p->setPen(ink);
     const QRect captionRect = text.adjusted(rtl ? 0 : 3, 0, rtl ? -3 : 0, 0);
     const QString caption = QLatin1Char(' ') + item.text.section('\t', 0, 0);
-    p->drawText(captionRect,
-                Qt::AlignVCenter | Qt::TextShowMnemonic | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-                caption);
+    const bool isDefault = item.menuItemType == QStyleOptionMenuItem::DefaultItem && enabled;
+    PaintItemText(*p, captionRect,
+                  Qt::AlignVCenter | Qt::TextShowMnemonic | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                  caption, ink, BackgroundAt(r, captionRect.topLeft(), pal, selected && enabled),
+                  isDefault);
+    p->setPen(ink);
     const QString shortcut = item.text.section('\t', 1);
     if (!shortcut.isEmpty()) {
       p->setPen(DarkenColor(ink, -40));

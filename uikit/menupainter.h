@@ -13,6 +13,8 @@
 #include <QSize>
 
 class QFontMetrics;
+class QPainter;
+class QRect;
 class QStyle;
 class QWidget;
 
@@ -61,6 +63,12 @@ QColor LightenColor(const QColor& color, int percent);
 QColor DarkenColor(const QColor& color, int amount);
 QColor GreyColor(const QColor& color, int level);
 QColor ContrastTextColor(const QColor& color, const QColor& fontColor);
+
+// Draws a caption in `ink`, transparently. A soft shadow (for default items and buttons) is
+// drawn first at four small offsets in `under`, the colour below the caption's top-left corner,
+// darkened by 30, 30, 40 and 60.
+void PaintItemText(QPainter& p, const QRect& rect, int flags, const QString& text,
+                   const QColor& ink, const QColor& under, bool softShadow);
 
 // The effective colours of one paint.
 struct TMenuPalette {

@@ -144,3 +144,79 @@ TEST(FlatMenuPainterTest, DisabledItemGetsNoSelectionBar) {
   menu->actions().first()->setProperty("Tag", 999);       // keeps the base look
   EXPECT_NE(render(true).pixel(5, 12), qRgb(200, 200, 200));
 }
+
+TEST(FlatMenuPainterTest, DefaultItemsGetASoftShadow) {
+  QWidget form;
+  auto* menu = new QMenu(&form);
+  menu->addAction("Abrir");
+  TFlatMenuPainter painter(&form);
+  painter.UseSystemColors = false;
+  painter.Color = QColor(255, 255, 255);
+  painter.FontColor = QColor(0, 0, 0);
+  painter.SetActive(true);
+  auto render = [&](QStyleOptionMenuItem::MenuItemType type, bool enabled) {
+    QImage image(200, 24, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    QStyleOptionMenuItem option;
+    option.initFrom(menu);
+    option.rect = image.rect();
+    option.text = "Abrir";
+    option.menuItemType = type;
+    option.state = enabled ? QStyle::State_Enabled : QStyle::State_None;
+    menu->style()->drawControl(QStyle::CE_MenuItem, &option, &p, menu);
+    return image;
+  };
+  auto count = [](const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+    return n;
+  };
+  // The lightest shadow step darkens the white background by 30; the other steps (and the
+  // caption over them) may cover it, but some of it shows.
+  const QRgb light = DarkenColor(QColor(255, 255, 255), 30).rgb();
+  EXPECT_GT(count(render(QStyleOptionMenuItem::DefaultItem, true), light), 0);
+  EXPECT_EQ(count(render(QStyleOptionMenuItem::Normal, true), light), 0);
+  EXPECT_EQ(count(render(QStyleOptionMenuItem::DefaultItem, false), light), 0);
+}
+
+TEST(FlatMenuPainterTest, OpenBarItemHasASevenPixelShadow) {
+  QMainWindow form;
+  form.menuBar()->addMenu("&Arquivo");
+  TFlatMenuPainter painter(&form);
+  painter.UseSystemColors = false;
+  painter.MenuBarColor = QColor(200, 200, 200);
+  painter.SelectColor = QColor(0, 255, 0);
+  painter.SelectBorderColor = QColor(0, 0, 255);
+  painter.SetActive(true);
+  auto render = [&](Qt::LayoutDirection direction) {
+    QImage image(160, 20, QImage::Format_RGB32);  // wide: the caption stays clear of the shadow
+    image.fill(Qt::black);
+    QPainter p(&image);
+    QStyleOptionMenuItem option;
+    option.initFrom(form.menuBar());
+    option.rect = image.rect();
+    option.text = "Arquivo";
+    option.direction = direction;
+    option.state = QStyle::State_Enabled | QStyle::State_Selected;
+    form.menuBar()->style()->drawControl(QStyle::CE_MenuBarItem, &option, &p, form.menuBar());
+    return image;
+  };
+  const QColor bar(200, 200, 200);
+  const QImage tab = render(Qt::LeftToRight);
+  const int right = tab.width() - 1, bottom = tab.height() - 1;
+  EXPECT_EQ(QColor(tab.pixel(right - 7, 10)), QColor(0, 0, 255));  // the tab's right side
+  EXPECT_EQ(QColor(tab.pixel(right - 8, 10)), QColor(0, 255, 0));  // inside the tab
+  EXPECT_EQ(QColor(tab.pixel(right, 0)), bar);                     // the smoothed corner
+  // Bands from the tab outwards: darkest first, each reaching less far to the right.
+  EXPECT_EQ(QColor(tab.pixel(right - 6, bottom)), DarkenColor(bar, 100));
+  EXPECT_EQ(QColor(tab.pixel(right - 4, bottom)), DarkenColor(bar, 60));
+  EXPECT_EQ(QColor(tab.pixel(right - 2, bottom)), DarkenColor(bar, 30));
+  EXPECT_EQ(QColor(tab.pixel(right, bottom)), DarkenColor(bar, 10));
+  EXPECT_EQ(QColor(tab.pixel(right - 6, 4)), DarkenColor(bar, 30));  // the darkest start lower
+  const QImage rtl = render(Qt::RightToLeft);
+  EXPECT_EQ(QColor(rtl.pixel(right - 1, 10)), DarkenColor(bar, 70));  // the plain 2-pixel shadow
+  EXPECT_EQ(QColor(rtl.pixel(right, 10)), DarkenColor(bar, 70));
+  EXPECT_EQ(QColor(rtl.pixel(right - 2, 10)), QColor(0, 0, 255));
+}
