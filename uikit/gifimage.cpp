@@ -174,9 +174,12 @@ const QImage& TKitGIFFrame::Bitmap() {
   const int w = item_->Width, h = item_->Height;
   if (static_cast<qint64>(w) * h > kMaxFramePixels) Fail("GIF image too large");
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h, 0);
-  const gif::LzwDecodeResult r = gif::LzwDecode(
-      reinterpret_cast<const uint8_t*>(item_->ImageData.constData()),
-      static_cast<size_t>(item_->ImageData.size()), w, h, bpp, interlaced_, pixels.data());
+  gif::LzwDecodeResult r;
+  owner_->WithProgress([&](const std::function<void(int)>& running) {
+    r = gif::LzwDecode(reinterpret_cast<const uint8_t*>(item_->ImageData.constData()),
+                       static_cast<size_t>(item_->ImageData.size()), w, h, bpp, interlaced_,
+                       pixels.data(), running);
+  });
   if (r.corrupted) {
     corrupted_ = true;
     if (corruptionMessage_.isEmpty()) corruptionMessage_ = QString::fromStdString(r.message);
@@ -355,7 +358,10 @@ void TKitGIFFrame::EncodeDib(const QByteArray& dib) {
     }
   }
   auto item = std::make_shared<TKitGIFItem>();
-  const std::vector<uint8_t> raster = gif::LzwEncode(pixels.data(), width, height, width, bits);
+  std::vector<uint8_t> raster;
+  owner_->WithProgress([&](const std::function<void(int)>& running) {
+    raster = gif::LzwEncode(pixels.data(), width, height, width, bits, running);
+  });
   item->ImageData = QByteArray(reinterpret_cast<const char*>(raster.data()),
                                static_cast<qsizetype>(raster.size()));
   item->Width = width;
@@ -778,4 +784,20 @@ void TKitGIFImage::SetWidth(int) {
 }
 void TKitGIFImage::SetHeight(int) {
   Fail("Cannot change the Size of a GIF image");
+}
+
+void TKitGIFImage::Progress(TProgressStage stage, int percent, const QString& message) {
+  if (OnProgress) OnProgress(this, stage, percent, false, QRect(), message);
+}
+
+void TKitGIFImage::WithProgress(const std::function<void(const std::function<void(int)>&)>& work) {
+  Progress(psStarting, 0);
+  const std::function<void(int)> running = [this](int percent) { Progress(psRunning, percent); };
+  try {
+    work(OnProgress ? running : std::function<void(int)>());
+  } catch (const std::exception& e) {
+    Progress(psEnding, 100, QString::fromUtf8(e.what()));
+    throw;
+  }
+  Progress(psEnding, 100);
 }

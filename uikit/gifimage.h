@@ -23,6 +23,7 @@
 #include <QPoint>
 #include <QRgb>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,8 +111,18 @@ class TKitGIFFrame {
   QString corruptionMessage_;
 };
 
+enum TProgressStage { psStarting, psRunning, psEnding };
+
 class TKitGIFImage {
  public:
+  // Decoding and encoding report: starting at 0 %, running with the percentage done, ending at
+  // 100 % (or with the message of the error that stopped the work). No redraw is asked for and
+  // the rectangle is always empty.
+  using TProgressEvent =
+      std::function<void(TKitGIFImage* sender, TProgressStage stage, int percent, bool redrawNow,
+                         const QRect& rect, const QString& message)>;
+  TProgressEvent OnProgress;
+
   TKitGIFImage();
   ~TKitGIFImage();
   TKitGIFImage(const TKitGIFImage&) = delete;
@@ -169,6 +180,9 @@ class TKitGIFImage {
   friend class TKitGIFFrame;
   void FitScreenSize();
   void NewData();
+  void Progress(TProgressStage stage, int percent, const QString& message = {});
+  // Runs `work` between a starting and an ending report; `work` gets the running reporter.
+  void WithProgress(const std::function<void(const std::function<void(int)>&)>& work);
 
   std::shared_ptr<TKitGIFData> data_;
   std::vector<std::unique_ptr<TKitGIFFrame>> frames_;

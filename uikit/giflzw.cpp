@@ -48,6 +48,7 @@ class CodeReader {
     return code;
   }
   bool Damaged() const { return damaged_; }
+  size_t Position() const { return pos_; }
 
  private:
   const uint8_t* data_;
@@ -101,7 +102,8 @@ class RowCursor {
 }  // namespace
 
 LzwDecodeResult LzwDecode(const uint8_t* raster, size_t length, int width, int height,
-                          int bitsPerPixel, bool interlaced, uint8_t* pixels) {
+                          int bitsPerPixel, bool interlaced, uint8_t* pixels,
+                          const LzwProgress& progress) {
   LzwDecodeResult result;
   auto fail = [&result](const char* why) {
     result.corrupted = true;
@@ -133,8 +135,14 @@ LzwDecodeResult LzwDecode(const uint8_t* raster, size_t length, int width, int h
   int old = -1;
   uint8_t first = 0;
 
+  int reported = -1;
   while (!cursor.Done()) {
     int code = reader.Next(size);
+    if (progress) {
+      const int percent =
+          static_cast<int>(std::min<size_t>(reader.Position(), length) * 100 / length);
+      if (percent != reported) progress(reported = percent);
+    }
     if (code < 0) {
       fail(reader.Damaged() ? "raster data cut short" : "raster data ends before the last row");
       break;
@@ -272,7 +280,7 @@ class StringTable {
 }  // namespace
 
 std::vector<uint8_t> LzwEncode(const uint8_t* pixels, int width, int height, ptrdiff_t stride,
-                               int bitCount) {
+                               int bitCount, const LzwProgress& progress) {
   const int minimum = bitCount <= 1 ? 2 : bitCount;
   const int clear = 1 << minimum;
   const int end = clear + 1;
@@ -284,6 +292,7 @@ std::vector<uint8_t> LzwEncode(const uint8_t* pixels, int width, int height, ptr
   int next = clear + 2;
   writer.Put(clear, size);
   int pending = -1;
+  int reported = -1;
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = pixels + y * stride;
     for (int x = 0; x < width; ++x) {
@@ -309,6 +318,10 @@ std::vector<uint8_t> LzwEncode(const uint8_t* pixels, int width, int height, ptr
         table->Add(pending, p, next++);
       }
       pending = p;
+    }
+    if (progress) {
+      const int percent = static_cast<int>(static_cast<int64_t>(y + 1) * 100 / height);
+      if (percent != reported) progress(reported = percent);
     }
   }
   if (pending >= 0) writer.Put(pending, size);

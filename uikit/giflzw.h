@@ -12,10 +12,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace gif {
+
+// Told the percentage done whenever it changes: of the raster bytes read while decoding, of the
+// rows written while encoding.
+using LzwProgress = std::function<void(int percent)>;
 
 struct LzwDecodeResult {
   bool corrupted = false;  // damaged or short data: the rows hold what was decoded
@@ -26,11 +31,12 @@ struct LzwDecodeResult {
 // first). Pixels are masked to `bitsPerPixel`; rows follow the four-pass order when
 // `interlaced`. Rows not reached keep their previous contents. Never reads outside `raster`.
 LzwDecodeResult LzwDecode(const uint8_t* raster, size_t length, int width, int height,
-                          int bitsPerPixel, bool interlaced, uint8_t* pixels);
+                          int bitsPerPixel, bool interlaced, uint8_t* pixels,
+                          const LzwProgress& progress = {});
 
 // Encodes width × height palette indexes (rows of `stride` bytes, top row first) of a picture
 // of `bitCount` bits per pixel (1, 4 or 8) into raster data as laid out above.
 std::vector<uint8_t> LzwEncode(const uint8_t* pixels, int width, int height, ptrdiff_t stride,
-                               int bitCount);
+                               int bitCount, const LzwProgress& progress = {});
 
 }  // namespace gif

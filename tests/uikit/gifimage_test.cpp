@@ -320,3 +320,51 @@ TEST(GifImageTest, HostileBytesNeverCrash) {
   EXPECT_GT(accepted, 0);
   EXPECT_GT(refused, 0);
 }
+
+TEST(GifImageTest, DecodingAndEncodingReportProgress) {
+  struct Report {
+    TProgressStage stage;
+    int percent;
+    QString message;
+  };
+  QImage picture(64, 48, QImage::Format_Indexed8);
+  picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, (x * 7 + y * 3) % 4);
+  auto expectSequence = [](const std::vector<Report>& reports, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports.front().stage, psStarting);
+    EXPECT_EQ(reports.front().percent, 0);
+    EXPECT_EQ(reports.back().stage, psEnding);
+    EXPECT_EQ(reports.back().percent, 100);
+    EXPECT_TRUE(reports.back().message.isEmpty());
+    int last = 0;
+    for (size_t i = 1; i + 1 < reports.size(); ++i) {
+      EXPECT_EQ(reports[i].stage, psRunning);
+      EXPECT_GE(reports[i].percent, last);  // never runs backwards
+      last = reports[i].percent;
+    }
+    EXPECT_LE(last, 100);
+  };
+  std::vector<Report> reports;
+  auto record = [&reports](TKitGIFImage*, TProgressStage stage, int percent, bool redraw,
+                           const QRect& rect, const QString& message) {
+    EXPECT_FALSE(redraw);
+    EXPECT_TRUE(rect.isEmpty());
+    reports.push_back({stage, percent, message});
+  };
+  TKitGIFImage writer;
+  writer.OnProgress = record;
+  writer.Assign(picture);
+  const QByteArray bytes = writer.SaveToBytes();
+  expectSequence(reports, "encoding");
+  EXPECT_EQ(reports[reports.size() - 2].percent, 100);  // the last row written
+
+  reports.clear();
+  TKitGIFImage reader;
+  reader.OnProgress = record;
+  reader.LoadFromBytes(bytes);
+  expectSequence(reports, "decoding");
+  EXPECT_EQ(reader.Frame(0).Bitmap().pixelIndex(5, 7), picture.pixelIndex(5, 7));
+}
