@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QTextOption>
+#include <cmath>
 
 #include "uikit/apputils.h"
 #include "uikit/placemnt.h"
@@ -21,10 +23,58 @@ constexpr int kDataRole = Qt::UserRole + 12;
   throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString());
 }
 
-// Draws the check cell in the leading column and the text after it.
-class CheckDelegate : public QStyledItemDelegate {
+// Owner-drawn items: the selection colours on the painter, then the list's PaintItem. The
+// standard style keeps the view's own drawing.
+class ListDelegate : public QStyledItemDelegate {
  public:
-  explicit CheckDelegate(TKitCheckListBox* list) : QStyledItemDelegate(list), list_(list) {}
+  explicit ListDelegate(TKitCustomListBox* list) : QStyledItemDelegate(list), base_(list) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    if (!base_->OwnerDraw()) return QStyledItemDelegate::paint(painter, option, index);
+    const bool selected = option.state & QStyle::State_Selected;
+    QColor brush = option.palette.color(QPalette::Base);
+    QColor pen = option.palette.color(QPalette::Text);
+    if (selected && base_->GraySelection() && !base_->hasFocus()) {
+      brush = option.palette.color(QPalette::Button);
+      if (pen == brush) pen = option.palette.color(QPalette::ButtonText);
+    } else if (selected) {
+      brush = option.palette.color(QPalette::Active, QPalette::Highlight);
+      pen = option.palette.color(QPalette::HighlightedText);
+    }
+    int state = 0;
+    if (selected) state |= odSelected;
+    if (!(option.state & QStyle::State_Enabled)) state |= odDisabled;
+    if (option.state & QStyle::State_HasFocus) state |= odFocused;
+    painter->save();
+    painter->setFont(base_->font());
+    painter->setBrush(brush);
+    painter->setPen(pen);
+    base_->PaintItem(*painter, index.row(), option.rect, state);
+    painter->restore();
+    if (state & odFocused) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(option);
+      focus.backgroundColor = brush;
+      base_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, base_);
+    }
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const int height = base_->ItemHeightOf(index.row());
+    if (height >= 0) size.setHeight(height);
+    return size;
+  }
+
+ private:
+  TKitCustomListBox* base_;
+};
+
+// Draws the check cell in the leading column and the text after it.
+class CheckDelegate : public ListDelegate {
+ public:
+  explicit CheckDelegate(TKitCheckListBox* list) : ListDelegate(list), list_(list) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -81,13 +131,16 @@ class CheckDelegate : public QStyledItemDelegate {
       textOption.palette.setColor(QPalette::Text, grey);
       textOption.palette.setColor(QPalette::HighlightedText, grey);
     }
-    QStyledItemDelegate::paint(painter, textOption, index);
+    ListDelegate::paint(painter, textOption, index);
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QSize size = ListDelegate::sizeHint(option, index);
     size.rwidth() += TKitCheckListBox::kCheckWidth;
-    size.setHeight(std::max({size.height(), 13, list_->ItemHeight()}));
+    // A variable-height item keeps what OnMeasureItem gave; the others at least fit the cell.
+    const TListBoxStyle style = list_->Style();
+    if (style != lbOwnerDrawVariable && style != lbVirtualOwnerDraw)
+      size.setHeight(std::max({size.height(), 13, list_->ItemHeight()}));
     return size;
   }
 
@@ -115,6 +168,7 @@ TKitCustomListBox::TKitCustomListBox(QWidget* parent) : QListWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setUniformItemSizes(false);
+  setItemDelegate(new ListDelegate(this));
   ApplySelectionMode();
 }
 
@@ -196,6 +250,41 @@ void TKitCustomListBox::SetSorted(bool on) {
 
 void TKitCustomListBox::SetStyle(TListBoxStyle style) {
   style_ = style;
+  UpdateExtent();
+  doItemsLayout();
+  viewport()->update();
+}
+
+int TKitCustomListBox::ItemHeightOf(int index) const {
+  switch (style_) {
+    case lbStandard:
+      return -1;
+    case lbOwnerDrawFixed:
+    case lbVirtual:
+      return ItemHeight();
+    case lbOwnerDrawVariable:
+    case lbVirtualOwnerDraw:
+      break;
+  }
+  int height = ItemHeight();
+  if (OnMeasureItem) OnMeasureItem(index, height);
+  return std::max(1, height);  // a zero-height row could never be reached or shown
+}
+
+void TKitCustomListBox::PaintItem(QPainter& canvas, int index, const QRect& rect, int state) {
+  if (OnDrawItem) return OnDrawItem(index, canvas, rect, state);
+  canvas.fillRect(rect, canvas.brush());
+  if (index < 0 || index >= count()) return;
+  const QFontMetrics metrics(canvas.font());
+  const int top = std::max(rect.top(), rect.top() + (rect.height() - metrics.height()) / 2);
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  const QRect text(rect.left() + (rtl ? 0 : 2), top, rect.width() - 2, rect.bottom() - top + 1);
+  QTextOption option(Qt::AlignTop | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+  option.setWrapMode(QTextOption::NoWrap);
+  if (tabWidth_ > 0)
+    option.setTabStopDistance(
+        std::round(metrics.horizontalAdvance(QLatin1Char('0')) * tabWidth_ / 4.0));
+  canvas.drawText(QRectF(text), item(index)->text(), option);
 }
 
 void TKitCustomListBox::SetTabWidth(int width) {
@@ -238,7 +327,10 @@ void TKitCustomListBox::ClearItems() {
 
 int TKitCustomListBox::MeasureItemWidth(int index) const {
   int width = fontMetrics().horizontalAdvance(ItemText(index)) + 4;  // 2 pixels each side
-  if (style_ != lbStandard && OnGetItemWidth) OnGetItemWidth(index, width);
+  if (style_ != lbStandard && OnGetItemWidth && OnDrawItem) {
+    width = 0;  // the event gives the whole width
+    OnGetItemWidth(index, width);
+  }
   return width;
 }
 

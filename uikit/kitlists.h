@@ -27,8 +27,18 @@ enum TListBoxStyle {
   lbVirtual,
   lbVirtualOwnerDraw
 };
+// Owner-draw state of an item, as bits.
+enum TOwnerDrawStateBit {
+  odSelected = 1 << 0,
+  odGrayed = 1 << 1,
+  odDisabled = 1 << 2,
+  odChecked = 1 << 3,
+  odFocused = 1 << 4
+};
 enum TCheckBoxState { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
 enum TCheckKind { ckCheckBoxes, ckRadioButtons, ckCheckMarks };
+
+class QPainter;
 
 class TKitCustomListBox : public QListWidget {
   Q_OBJECT
@@ -65,8 +75,21 @@ class TKitCustomListBox : public QListWidget {
   int HorizontalExtent() const;
   virtual int MeasureItemWidth(int index) const;
 
-  // Width of an owner-drawn item (index, in-out width).
+  // Every style but lbStandard draws its items through PaintItem.
+  bool OwnerDraw() const { return style_ != lbStandard; }
+  // Height of one item: ItemHeight for the fixed styles, then OnMeasureItem for the variable
+  // ones; -1 for lbStandard (the list's own height).
+  int ItemHeightOf(int index) const;
+  // Draws an owner-drawn item: OnDrawItem when assigned, else the rectangle filled with the
+  // painter's brush and the text 2 pixels from the leading edge in the painter's pen.
+  virtual void PaintItem(QPainter& canvas, int index, const QRect& rect, int state);
+
+  // Width of an owner-drawn item (index, in-out width); used only together with OnDrawItem.
   std::function<void(int, int&)> OnGetItemWidth;
+  // Draws an owner-drawn item (index, canvas, rectangle, TOwnerDrawStateBit bits).
+  std::function<void(int, QPainter&, const QRect&, int)> OnDrawItem;
+  // Height of a variable-height item (index, in-out height, starting at ItemHeight).
+  std::function<void(int, int&)> OnMeasureItem;
 
  protected:
   QListWidgetItem* CheckedItem(int index) const;

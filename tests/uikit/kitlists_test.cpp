@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "platform/os/registry.h"
@@ -196,4 +197,83 @@ TEST(KitCheckListBoxTest, StatesKeptInThePlacementStorage) {
   }
   SetKitIniFolder(QString());
   platform::os::Registry::SetStoreFolder(QString());
+}
+
+TEST(KitCustomListBoxTest, OwnerDrawStyles) {
+  QWidget form;
+  auto* list = new TKitCustomListBox(&form);
+  list->resize(160, 120);
+  list->SetItemHeight(20);
+  for (const char* text : {"Ativo", "Passivo", "Receitas"}) list->AddItem(text);
+  form.show();
+  QApplication::processEvents();
+  const int standardHeight = list->visualItemRect(list->item(0)).height();
+
+  list->SetStyle(lbOwnerDrawFixed);
+  EXPECT_EQ(list->ItemHeightOf(1), 20);
+  EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 20);
+  // Without OnDrawItem the item is filled and its text drawn; the selected one in highlight.
+  list->setCurrentRow(0);
+  QImage shot = list->viewport()->grab().toImage();
+  const QRect first = list->visualItemRect(list->item(0));
+  EXPECT_EQ(QColor(shot.pixel(first.right() - 3, first.center().y())),
+            list->palette().color(QPalette::Active, QPalette::Highlight));
+
+  list->OnMeasureItem = [](int index, int& height) {
+    EXPECT_EQ(height, 20);  // starts from ItemHeight
+    height = 10 + 10 * index;
+  };
+  list->SetStyle(lbOwnerDrawVariable);
+  EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 10);
+  EXPECT_EQ(list->visualItemRect(list->item(2)).height(), 30);
+  list->OnMeasureItem = [](int, int& height) { height = 0; };
+  EXPECT_EQ(list->ItemHeightOf(0), 1);  // a row is never collapsed away
+
+  std::vector<std::pair<int, int>> drawn;  // index, state
+  list->OnMeasureItem = nullptr;
+  list->OnDrawItem = [&drawn](int index, QPainter& canvas, const QRect& rect, int state) {
+    drawn.emplace_back(index, state);
+    canvas.fillRect(rect, index == 1 ? Qt::red : Qt::blue);
+  };
+  list->SetStyle(lbOwnerDrawFixed);
+  list->setCurrentRow(1);
+  shot = list->viewport()->grab().toImage();
+  const QRect second = list->visualItemRect(list->item(1));
+  EXPECT_EQ(shot.pixel(second.center()), qRgb(255, 0, 0));
+  bool sawSelected = false;
+  for (const auto& [index, state] : drawn)
+    if (index == 1 && (state & odSelected)) sawSelected = true;
+  EXPECT_TRUE(sawSelected);
+
+  // The width event counts only with OnDrawItem, and gives the whole width.
+  list->OnGetItemWidth = [](int, int& width) { width += 300; };
+  EXPECT_EQ(list->MeasureItemWidth(0), 300);
+  list->OnDrawItem = nullptr;
+  EXPECT_GT(list->MeasureItemWidth(0), 4);
+  EXPECT_LT(list->MeasureItemWidth(0), 300);
+  list->SetStyle(lbStandard);
+  EXPECT_EQ(list->ItemHeightOf(0), -1);
+  EXPECT_EQ(list->visualItemRect(list->item(0)).height(), standardHeight);
+}
+
+TEST(KitCheckListBoxTest, OwnerDrawnTextBesideTheCheckColumn) {
+  QWidget form;
+  TKitCheckListBox* list = Companies(&form);
+  list->resize(200, 100);
+  int calls = 0;
+  list->OnDrawItem = [&calls](int, QPainter& canvas, const QRect& rect, int) {
+    ++calls;
+    EXPECT_GE(rect.left(), TKitCheckListBox::kCheckWidth);  // the check column stays the list's
+    canvas.fillRect(rect, Qt::green);
+  };
+  form.show();
+  QApplication::processEvents();
+  list->viewport()->grab();
+  EXPECT_EQ(calls, 0);  // lbStandard: the event does not draw the text
+  list->SetStyle(lbOwnerDrawFixed);
+  const QImage shot = list->viewport()->grab().toImage();
+  EXPECT_GT(calls, 0);
+  const QRect r = list->visualItemRect(list->item(0));
+  EXPECT_EQ(shot.pixel(r.right() - 2, r.center().y()), qRgb(0, 255, 0));
+  EXPECT_NE(shot.pixel(r.left() + 2, r.center().y()), qRgb(0, 255, 0));
 }
