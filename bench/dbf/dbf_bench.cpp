@@ -255,7 +255,7 @@ int Dump(const QString& file) {
 int Usage() {
   std::fputs(
       "usage: dbf_bench make N FILE | scan FILE | dump FILE | sort N MB | mdx FILE |"
-      " findkey FILE K\n",
+      " findkey FILE K | make7 N FILE\n",
       stderr);
   return 2;
 }
@@ -264,6 +264,7 @@ int Usage() {
 
 int SortCommand(long n, long mb);  // sort_cmd.cpp
 int MdxCommand(const QString& file);  // mdx_cmds.cpp
+int Make7Command(long n, const QString& file);  // make7_cmd.cpp
 int FindKeyCommand(const QString& file, long k);
 
 int main(int argc, char** argv) {
@@ -276,6 +277,7 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == "sort")
       return SortCommand(args[2].toLong(), args[3].toLong());
     if (args.size() == 3 && args[1] == "mdx") return MdxCommand(args[2]);
+    if (args.size() == 4 && args[1] == "make7") return Make7Command(args[2].toLong(), args[3]);
     if (args.size() == 4 && args[1] == "findkey")
       return FindKeyCommand(args[2], args[3].toLong());
   } catch (const EDatabaseError& e) {

@@ -563,7 +563,9 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
 
 void TTable::DoAfterPost() {
   TXdDbfTable::DoAfterPost();
-  FlushBuffers();
+  // Record and keys went to the files under their locks; what an index still holds goes now,
+  // so every station sees the post at once.
+  FlushIndexes();
 }
 
 void TTable::FlushBuffers() {

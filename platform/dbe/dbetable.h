@@ -110,7 +110,8 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void RenameTable(const QString& newName);
   // Rebuilds every tag from the records. Needs the table closed or open exclusively.
   void RegenerateIndexes();
-  // Writes what is pending (keys) to disk; posts flush by themselves.
+  // Writes what is pending (keys) and has the system put both files on the disk itself
+  // (posts write record and keys into the files before Post returns).
   void FlushBuffers();
 
   // ---- order ----
