@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
+#include "uikit/dateutil.h"  // EKitConvertError
 #include "uikit/kittypes.h"
 
 namespace {
@@ -69,13 +72,17 @@ class TKitDBGrid::Link : public TDataLink {
     if (!grid_->walking_) grid_->FollowCursor();
   }
   void RecordChanged(TField*) override {
-    if (!grid_->walking_) grid_->viewport()->update();
+    if (grid_->walking_) return;
+    grid_->SyncEditor();
+    grid_->viewport()->update();
   }
   void EditingChanged() override {
     if (grid_->walking_) return;
     grid_->ScheduleRebuild();
+    grid_->SyncEditor();
     grid_->viewport()->update();
   }
+  void UpdateData() override { grid_->WriteEditor(); }
   void LayoutChanged() override {
     if (!grid_->walking_) grid_->LayoutChanged();
   }
@@ -244,9 +251,22 @@ TKitDBGrid::TKitDBGrid(QWidget* parent)
   viewport()->setMouseTracking(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  editor_ = new QLineEdit(viewport());
+  editor_->setFrame(false);
+  editor_->hide();
+  editor_->installEventFilter(this);
+  QObject::connect(editor_, &QLineEdit::textEdited, this, [this] { EditorEdited(); });
+  // Leaving the grid (its editor included) ends an untouched insert or writes the editor.
+  focusWatch_ =
+      QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool wasIn = old == this || old == editor_;
+        const bool isIn = now == this || now == editor_;
+        if (wasIn && !isIn) GridExit();
+      });
 }
 
 TKitDBGrid::~TKitDBGrid() {
+  QObject::disconnect(focusWatch_);
   link_->SetDataSource(nullptr);
 }
 
@@ -406,6 +426,7 @@ void TKitDBGrid::Rebuild() {
     }
     UpdateScrollBars();
     MakeRowVisible(row_);
+    SyncEditor();
     viewport()->update();
     return;
   }
@@ -468,6 +489,7 @@ void TKitDBGrid::Rebuild() {
   row_ = rowOf_.value(now, rows_.empty() ? -1 : 0);
   UpdateScrollBars();
   MakeRowVisible(row_);
+  SyncEditor();
   viewport()->update();
 }
 
@@ -482,6 +504,7 @@ void TKitDBGrid::FollowCursor() {
   }
   row_ = r;
   MakeRowVisible(row_);
+  SyncEditor();
   viewport()->update();
 }
 
@@ -571,6 +594,7 @@ void TKitDBGrid::scrollContentsBy(int, int) {
       pressedCol_ = -1;
     }
   }
+  SyncEditor();
   viewport()->update();
 }
 
@@ -599,12 +623,15 @@ void TKitDBGrid::MakeColVisible(int col) {
 void TKitDBGrid::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollBars();
+  SyncEditor();
 }
 
 void TKitDBGrid::SetSelectedIndex(int index) {
   if (index < 0 || index >= ColumnCount()) return;
+  if (index != col_ && !CommitEditor()) return;
   col_ = index;
   MakeColVisible(col_);
+  SyncEditor();
   viewport()->update();
 }
 
@@ -884,6 +911,23 @@ void TKitDBGrid::keyPressEvent(QKeyEvent* event) {
   const bool rowSelect = options_ & dgRowSelect;
   const int fixed = EffectiveFixedCols();
   const int key = event->key();
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (!CommitEditor()) return;  // typed text the field refuses keeps the user on the cell
+      break;
+    case Qt::Key_F2:
+      if (!EditorMode()) ShowEditor();
+      return;
+    default:
+      break;
+  }
   if (ctrl) {
     switch (key) {
       case Qt::Key_PageUp:
@@ -917,14 +961,23 @@ void TKitDBGrid::keyPressEvent(QKeyEvent* event) {
         SelectAndMove(-1, shift);
         return;
       }
-      break;
+      ClearSelectionByKey();
+      if (ds->State() == dsInsert && !ds->Modified())
+        ds->Cancel();  // an untouched new row goes away instead of being posted
+      else
+        ds->MoveBy(-1);  // leaving the row posts it
+      return;
     case Qt::Key_Down:
       if (ds->State() == dsBrowse) {
         SelectAndMove(1, shift);
         if (ds->Eof() && CanModify() && (options_ & dgEditing)) ds->Append();
         return;
       }
-      break;
+      ClearSelectionByKey();
+      if (ds->State() == dsInsert && !ds->Modified()) return;
+      ds->MoveBy(1);
+      if (ds->Eof() && CanModify() && (options_ & dgEditing)) ds->Append();
+      return;
     case Qt::Key_Home:
       if (fixed > 0 && ColumnCount() > 1 && !rowSelect) {
         SetSelectedIndex(fixed);
@@ -962,6 +1015,14 @@ void TKitDBGrid::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Escape:
       ClearSelectionByKey();
+      if (editorModified_) {
+        // The first Esc drops the text typed into the cell; the record stays in edit.
+        editorModified_ = false;
+        SyncEditor();
+        if (!(options_ & dgAlwaysShowEditor)) HideEditor();
+        return;
+      }
+      if (!(options_ & dgAlwaysShowEditor)) HideEditor();
       if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
       return;
     case Qt::Key_Insert:
@@ -983,10 +1044,24 @@ void TKitDBGrid::keyPressEvent(QKeyEvent* event) {
       break;
   }
   const QString text = event->text();
-  if (text.size() == 1 && OnKeyPress) {
+  if (text.size() == 1) {
     QChar ch = text[0];
-    OnKeyPress(this, ch);
-    if (ch.isNull()) return;
+    if (OnKeyPress) {
+      OnKeyPress(this, ch);
+      if (ch.isNull()) return;
+    }
+    if ((options_ & dgEditing) && ch == QLatin1Char('\r')) {
+      // Enter opens the editor, or writes the field and closes it.
+      if (!EditorMode())
+        ShowEditor();
+      else if (CommitEditor() && !(options_ & dgAlwaysShowEditor))
+        HideEditor();
+      return;
+    }
+    if (ch.isPrint() && !EditorMode() && CanEditShow()) {
+      ShowEditor(QString(ch));
+      return;
+    }
   }
   QAbstractScrollArea::keyPressEvent(event);
 }
@@ -1038,6 +1113,8 @@ void TKitDBGrid::mousePressEvent(QMouseEvent* event) {
   }
   if (h.area == Area::Cell || h.area == Area::Indicator) {
     if (event->button() == Qt::LeftButton) {
+      if (!CommitEditor()) return;
+      HideEditor();
       if (h.area == Area::Cell && h.col >= 0) col_ = h.col;
       MoveTo(h.row);
     }
@@ -1127,4 +1204,190 @@ void TKitDBGrid::focusOutEvent(QFocusEvent* event) {
     pressedCol_ = -1;
   }
   viewport()->update();
+}
+
+// ---- in-place editor ----
+//
+// States: closed (editor hidden); open and clean (shows the field's edit text, follows the
+// record); open and modified (editorModified_: typed text not yet in the field, kept against
+// record-change notices). WriteEditor moves modified to clean; Esc drops modified text.
+
+bool TKitDBGrid::CanEditCell() const {
+  TDataSet* ds = DataSet();
+  if (!(options_ & dgEditing) || (options_ & dgRowSelect) || ReadOnly || !ds || !link_->Active() ||
+      row_ < 0 || col_ < 0 || col_ >= ColumnCount())
+    return false;
+  TField* field = columns_[col_]->Field();
+  return field && !columns_[col_]->ReadOnly && field->CanModify() && ds->CanModify();
+}
+
+bool TKitDBGrid::CanEditShow() {
+  bool allow = CanEditCell() && !FieldGlyph(SelectedField());
+  if (OnShowEditor) OnShowEditor(this, SelectedField(), allow);
+  return allow;
+}
+
+bool TKitDBGrid::EditorMode() const {
+  return editor_->isVisible();
+}
+
+void TKitDBGrid::SetEditorMode(bool value) {
+  if (value)
+    ShowEditor();
+  else if (CommitEditor())
+    HideEditor();
+}
+
+void TKitDBGrid::ShowEditor(const QString& typed) {
+  if (!CanEditShow()) return;
+  TField* field = SelectedField();
+  editor_->setGeometry(CellRect(col_, row_));
+  editor_->setAlignment(QtAlignmentOf(columns_[col_]->Alignment()) | Qt::AlignVCenter);
+  editor_->setFont(columns_[col_]->Font.Font);
+  loadingEditor_ = true;
+  editor_->setText(field->Text());
+  loadingEditor_ = false;
+  editorModified_ = false;
+  editor_->show();
+  editor_->setFocus(Qt::OtherFocusReason);
+  if (typed.isEmpty()) {
+    editor_->selectAll();
+  } else {
+    editor_->setText(typed);
+    EditorEdited();
+  }
+}
+
+void TKitDBGrid::HideEditor() {
+  if (!editor_->isVisible()) return;
+  editorModified_ = false;
+  const bool hadFocus = editor_->hasFocus();
+  editor_->hide();
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
+  viewport()->update();
+}
+
+void TKitDBGrid::SyncEditor() {
+  if (!editor_->isVisible()) return;
+  if (!CanEditCell()) {
+    HideEditor();
+    return;
+  }
+  const QRect r = CellRect(col_, row_);
+  if (r.isEmpty()) {
+    editor_->move(-r.width() - 10, 0);  // scrolled out of view; comes back with the cell
+  } else if (editor_->geometry() != r) {
+    editor_->setGeometry(r);
+  }
+  if (editorModified_) return;
+  TField* field = SelectedField();
+  const QString text = field ? field->Text() : QString();
+  if (editor_->text() != text) {
+    loadingEditor_ = true;
+    editor_->setText(text);
+    loadingEditor_ = false;
+  }
+}
+
+void TKitDBGrid::EditorEdited() {
+  if (loadingEditor_) return;
+  if (!editorModified_) {
+    // Entering edit mode announces a record change: the typed text must survive it.
+    editorModified_ = true;
+    if (!link_->Editing() && !link_->Edit()) {
+      editorModified_ = false;
+      SyncEditor();
+      return;
+    }
+  }
+  EditorTextChanged();
+}
+
+void TKitDBGrid::EditorTextChanged() {
+  if (OnEditChange) OnEditChange(this);
+}
+
+void TKitDBGrid::WriteEditor() {
+  if (!editorModified_ || !editor_->isVisible()) return;
+  TField* field = SelectedField();
+  if (!field) return;
+  field->SetText(editor_->text());
+  editorModified_ = false;
+}
+
+bool TKitDBGrid::CommitEditor() {
+  if (!editorModified_ || !editor_->isVisible()) return true;
+  QString message;
+  try {
+    link_->UpdateRecord();
+    return true;
+  } catch (const EDatabaseError& e) {
+    message = e.Message();
+  } catch (const EKitConvertError& e) {
+    message = e.Message;
+  }
+  editor_->setFocus(Qt::OtherFocusReason);
+  editor_->selectAll();
+  platform::ui::MessageDlg(message, platform::ui::mtError, platform::ui::mbOK);
+  return false;
+}
+
+void TKitDBGrid::GridExit() {
+  TDataSet* ds = DataSet();
+  if (!ds || !link_->Active()) return;
+  if ((options_ & dgCancelOnExit) && ds->State() == dsInsert && !ds->Modified() &&
+      !editorModified_) {
+    HideEditor();
+    ds->Cancel();
+    return;
+  }
+  if (CommitEditor()) HideEditor();
+}
+
+// Keys the editor hands to the grid: row moves, column moves, Enter and Esc.
+bool TKitDBGrid::EditorKey(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_F2:
+      keyPressEvent(event);
+      return true;
+    default:
+      break;
+  }
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End ||
+        event->key() == Qt::Key_Delete) {
+      keyPressEvent(event);
+      return true;
+    }
+  }
+  // The grid's OnKeyPress sees every character typed into the editor and may change it.
+  const QString text = event->text();
+  if (OnKeyPress && text.size() == 1 && text[0].isPrint()) {
+    QChar ch = text[0];
+    OnKeyPress(this, ch);
+    if (ch.isNull()) return true;
+    if (ch != text[0]) {
+      QKeyEvent replaced(QEvent::KeyPress, 0, event->modifiers(), QString(ch));
+      editor_->removeEventFilter(this);
+      QApplication::sendEvent(editor_, &replaced);
+      editor_->installEventFilter(this);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TKitDBGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor_ && event->type() == QEvent::KeyPress)
+    return EditorKey(static_cast<QKeyEvent*>(event));
+  return QAbstractScrollArea::eventFilter(watched, event);
 }

@@ -26,6 +26,7 @@ class TDataSource;
 class TDataSet;
 class TField;
 class TKitDBGrid;
+class QLineEdit;
 
 // A font with its colour, as the grid's title and cell events change them.
 struct TKitFont {
@@ -154,6 +155,13 @@ class TKitDBGrid : public QAbstractScrollArea {
   TBookmarkList& SelectedRows() { return selected_; }
   void UnselectAll();
 
+  // The in-place editor of the current cell. F2, Enter or a typed character open it on an
+  // editable cell; the first change puts the dataset into edit; Enter writes the field and
+  // closes it; leaving the row posts; Esc first drops the typed text, then cancels the record.
+  bool EditorMode() const;
+  void SetEditorMode(bool value);
+  QLineEdit* InplaceEditor() const { return editor_; }
+
   // Re-reads the dataset's rows now (normally done once control returns to the event loop).
   void SyncWithDataSet();
   // Row of the dataset's current record among the rows shown; -1 when none.
@@ -175,6 +183,8 @@ class TKitDBGrid : public QAbstractScrollArea {
       OnGetBtnParams;
   std::function<void(TKitDBGrid*, int aCol, TField* field)> OnTitleBtnClick;
   std::function<void(TKitDBGrid*, QChar& key)> OnKeyPress;
+  std::function<void(TKitDBGrid*, TField* field, bool& allowEdit)> OnShowEditor;
+  std::function<void(TKitDBGrid*)> OnEditChange;
   std::function<void(TKitDBGrid*, QKeyEvent* event)> OnKeyDown;
   std::function<void(TKitDBGrid*)> OnDblClick;
   std::function<void(TKitDBGrid*)> OnTopLeftChanged;
@@ -187,6 +197,9 @@ class TKitDBGrid : public QAbstractScrollArea {
   virtual void ApplyCellParams(TField* field, TKitFont& font, TColor& background, bool highlight);
   virtual bool MayPressTitle(int aCol);
   virtual void FireTitleClick(int aCol, TField* field);
+  virtual bool CanEditShow();
+  virtual void EditorTextChanged();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -249,6 +262,15 @@ class TKitDBGrid : public QAbstractScrollArea {
   void PaintCell(QPainter& p, int col, int row);
   void PaintIndicator(QPainter& p, int row);
   bool IsRowSelected(int row) const;
+  bool CanEditCell() const;  // the platform's part of CanEditShow
+  void ShowEditor(const QString& typed = QString());
+  void HideEditor();
+  void SyncEditor();    // follows the current cell, or closes when it cannot be edited
+  bool CommitEditor();  // writes pending text into the field; false (user told) on refusal
+  void WriteEditor();   // the link's UpdateData
+  void EditorEdited();
+  void GridExit();
+  bool EditorKey(QKeyEvent* event);
 
   std::unique_ptr<Link> link_;
   std::vector<std::unique_ptr<TColumn>> columns_;
@@ -271,4 +293,8 @@ class TKitDBGrid : public QAbstractScrollArea {
   int pressedCol_ = -1;
   bool pressedDown_ = false, trackingTitle_ = false, buttonSwap_ = false;
   int movingCol_ = -1, sizingCol_ = -1, sizingStartX_ = 0, sizingStartW_ = 0;
+  // In-place editor (owned by the viewport); editorModified_: text typed and not yet written.
+  QLineEdit* editor_ = nullptr;
+  bool editorModified_ = false, loadingEditor_ = false;
+  QMetaObject::Connection focusWatch_;  // cut in the destructor: QWidget's own moves focus
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <functional>
 
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
@@ -233,6 +235,169 @@ TEST_F(KitDBGridTest, InsertPostDeleteAndCloseKeepTheRowsInStep) {
   EXPECT_EQ(grid_.ColumnCount(), 3);
   grid_.SetDataSource(nullptr);
   EXPECT_EQ(grid_.RowCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The in-place editor of a cell.
+class KitDBGridEditorTest : public KitDBGridTest {
+ protected:
+  QLineEdit* Editor() { return grid_.InplaceEditor(); }
+  QString Nome() { return ds_.FieldByName(QStringLiteral("NOME"))->AsString(); }
+  QString NomeAt(int i) {
+    const TBookmark here = ds_.GetBookmark();
+    ds_.First();
+    ds_.MoveBy(i);
+    const QString v = Nome();
+    ds_.GotoBookmark(here);
+    return v;
+  }
+};
+
+TEST_F(KitDBGridEditorTest, TypingEditsTheCellAndLeavingTheRowPosts) {
+  int changes = 0;
+  grid_.OnEditChange = [&](TKitDBGrid* sender) {
+    EXPECT_EQ(sender, &grid_);
+    ++changes;
+  };
+  ClickCell(1, 2);
+  kittest::KeyClicks(&grid_, QStringLiteral("X"));
+  ASSERT_TRUE(grid_.EditorMode());
+  EXPECT_EQ(Editor()->text(), QStringLiteral("X"));
+  EXPECT_EQ(ds_.State(), dsEdit);
+  kittest::KeyClicks(Editor(), QStringLiteral("YZ"));
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(Nome(), QStringLiteral("Conta 2"));  // not written before the row is left
+  kittest::KeyClick(Editor(), Qt::Key_Down);
+  EXPECT_EQ(ds_.State(), dsBrowse);
+  EXPECT_EQ(CurrentCode(), Code(3));
+  EXPECT_EQ(NomeAt(2), QStringLiteral("XYZ"));
+  // The editor stays open and shows the row arrived at.
+  ASSERT_TRUE(grid_.EditorMode());
+  EXPECT_EQ(Editor()->text(), QStringLiteral("Conta 3"));
+  EXPECT_EQ(Editor()->geometry(), grid_.CellRect(1, 3));
+}
+
+TEST_F(KitDBGridEditorTest, EnterWritesTheFieldAndEscCancels) {
+  ClickCell(1, 4);
+  kittest::KeyClick(&grid_, Qt::Key_Return);  // opens, text selected
+  ASSERT_TRUE(grid_.EditorMode());
+  EXPECT_EQ(Editor()->text(), QStringLiteral("Conta 4"));
+  kittest::KeyClicks(Editor(), QStringLiteral("Caixa"));
+  kittest::KeyClick(Editor(), Qt::Key_Return);
+  EXPECT_FALSE(grid_.EditorMode());
+  EXPECT_EQ(ds_.State(), dsEdit);  // written, not yet posted
+  EXPECT_EQ(Nome(), QStringLiteral("Caixa"));
+  kittest::KeyClick(&grid_, Qt::Key_Escape);
+  EXPECT_EQ(ds_.State(), dsBrowse);
+  EXPECT_EQ(Nome(), QStringLiteral("Conta 4"));
+
+  // The first Esc drops only the typed text; the second cancels the record.
+  kittest::KeyClick(&grid_, Qt::Key_F2);
+  kittest::KeyClicks(Editor(), QStringLiteral("Bancos"));
+  kittest::KeyClick(Editor(), Qt::Key_Escape);
+  EXPECT_FALSE(grid_.EditorMode());
+  EXPECT_EQ(ds_.State(), dsEdit);
+  EXPECT_EQ(Nome(), QStringLiteral("Conta 4"));
+  kittest::KeyClick(&grid_, Qt::Key_Escape);
+  EXPECT_EQ(ds_.State(), dsBrowse);
+  EXPECT_EQ(NomeAt(4), QStringLiteral("Conta 4"));
+}
+
+TEST_F(KitDBGridEditorTest, TabMovesTheEditorAndWritesTheCellLeft) {
+  grid_.SetOptions(grid_.Options() | dgTabs);
+  ClickCell(1, 1);
+  kittest::KeyClick(&grid_, Qt::Key_F2);
+  kittest::KeyClicks(Editor(), QStringLiteral("Novo"));
+  kittest::KeyClick(Editor(), Qt::Key_Tab);
+  EXPECT_EQ(grid_.SelectedIndex(), 2);
+  ASSERT_TRUE(grid_.EditorMode());
+  EXPECT_EQ(Editor()->text(), ds_.FieldByName(QStringLiteral("VALOR"))->Text());
+  EXPECT_EQ(Nome(), QStringLiteral("Novo"));
+  kittest::KeyClick(Editor(), Qt::Key_Up);
+  EXPECT_EQ(NomeAt(1), QStringLiteral("Novo"));
+  EXPECT_EQ(CurrentCode(), Code(0));
+}
+
+TEST_F(KitDBGridEditorTest, AValueTheFieldRefusesKeepsTheUserOnTheCell) {
+  ClickCell(2, 3);
+  kittest::KeyClick(&grid_, Qt::Key_F2);
+  kittest::KeyClicks(Editor(), QStringLiteral("abc"));
+  {
+    ScopedResponder answers(ReportFailure);
+    answers.Expect(platform::ui::mrOk).WithTextContaining(QStringLiteral("abc"));
+    kittest::KeyClick(Editor(), Qt::Key_Down);
+  }
+  EXPECT_EQ(CurrentCode(), Code(3));
+  EXPECT_TRUE(grid_.EditorMode());
+  EXPECT_EQ(Editor()->text(), QStringLiteral("abc"));
+  kittest::KeyClick(Editor(), Qt::Key_Escape);
+  kittest::KeyClick(&grid_, Qt::Key_Escape);
+  EXPECT_EQ(ds_.State(), dsBrowse);
+  EXPECT_DOUBLE_EQ(ds_.FieldByName(QStringLiteral("VALOR"))->AsFloat(), 4.5);
+}
+
+TEST_F(KitDBGridEditorTest, CellsThatMayNotBeEditedOpenNoEditor) {
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"grid read-only", [this] { grid_.ReadOnly = true; }},
+      {"no dgEditing", [this] { grid_.SetOptions(grid_.Options() & ~dgEditing); }},
+      {"row select", [this] { grid_.SetOptions(grid_.Options() | dgRowSelect); }},
+      {"field read-only", [this] { ds_.FieldByName(QStringLiteral("NOME"))->SetReadOnly(true); }},
+      {"column read-only",
+       [this] {
+         grid_.AddColumn(QStringLiteral("CODIGO"));
+         grid_.AddColumn(QStringLiteral("NOME"))->ReadOnly = true;
+         grid_.SyncWithDataSet();
+       }},
+      {"OnShowEditor refuses",
+       [this] {
+         grid_.OnShowEditor = [](TKitDBGrid*, TField* field, bool& allow) {
+           EXPECT_EQ(field->FieldName(), QStringLiteral("NOME"));
+           EXPECT_TRUE(allow);
+           allow = false;
+         };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_.ReadOnly = false;
+    grid_.SetOptions(KitDBGridDefaultOptions);
+    grid_.ClearColumns();
+    grid_.OnShowEditor = nullptr;
+    ds_.FieldByName(QStringLiteral("NOME"))->SetReadOnly(false);
+    QApplication::processEvents();
+    c.set();
+    ds_.First();
+    grid_.SetSelectedIndex(1);
+    kittest::KeyClick(&grid_, Qt::Key_F2);
+    EXPECT_FALSE(grid_.EditorMode());
+    kittest::KeyClicks(&grid_, QStringLiteral("q"));
+    EXPECT_FALSE(grid_.EditorMode());
+    EXPECT_EQ(ds_.State(), dsBrowse);
+    EXPECT_EQ(Nome(), QStringLiteral("Conta 0"));
+  }
+  // OnShowEditor may also open an editor on a cell as the grid allows it.
+  grid_.OnShowEditor = [](TKitDBGrid*, TField*, bool&) {};
+  kittest::KeyClick(&grid_, Qt::Key_F2);
+  EXPECT_TRUE(grid_.EditorMode());
+}
+
+TEST_F(KitDBGridEditorTest, LeavingTheGridCancelsAnUntouchedNewRow) {
+  QLineEdit other;
+  other.show();
+  ds_.Last();
+  kittest::KeyClick(&grid_, Qt::Key_Down);  // appends
+  ASSERT_EQ(ds_.State(), dsInsert);
+  other.setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(ds_.State(), dsBrowse);
+  EXPECT_EQ(ds_.RecordCount(), 10);
 }
 
 }  // namespace
