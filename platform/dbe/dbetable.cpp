@@ -794,7 +794,13 @@ void TTable::Maintain(const std::function<void()>& work) {
     pendingIndexName_ = indexDefs_.IndexOf(index) >= 0 ? index : QString();
   };
   try {
-    Open();
+    try {
+      Open();
+    } catch (const EDbeError& e) {
+      // Another station has the table open: the operation needs it alone.
+      if (e.kind() != TDbeErrorKind::TableBusy) throw;
+      throw EDbeError(TDbeErrorKind::NeedExclusive, TableFileName().toStdString());
+    }
     work();
     Close();
     SetProductionIndexFlag(TableFileName(), indexDefs_.Count() > 0);
@@ -925,6 +931,16 @@ void TTable::RenameTable(const QString& newName) {
   tableName_ = oldName;
   if (QFileInfo::exists(newDbf))
     throw EDbeError(TDbeErrorKind::NotSupported, newDbf.toStdString() + " already exists");
+  {
+    // A file another station has open is not renamed under it.
+    dbfengine::TProxyStream probe;
+    probe.SetFileName(oldDbf);
+    probe.AccessMode().SetAccessMode(TAccessMode::kOpenReadWrite | TAccessMode::kShareExclusive);
+    probe.Open();
+    const bool alone = probe.IsOpen();
+    probe.Close();
+    if (!alone) throw EDbeError(TDbeErrorKind::NeedExclusive, oldDbf.toStdString());
+  }
   if (!QFile::rename(oldDbf, newDbf))
     throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldDbf.toStdString());
   if (QFileInfo::exists(oldMdx) && !QFile::rename(oldMdx, newMdx)) {

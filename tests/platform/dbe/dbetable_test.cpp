@@ -172,6 +172,27 @@ TEST_F(DbeTableTest, AddDeleteRegenerateEmptyAndRename) {
   EXPECT_EQ(t.IndexDefs().IndexOf("VALOR"), -1);
   EXPECT_THROW(t.SetIndexName("VALOR"), EDbeError);
 
+  // a missing index file of a table marked as having one is a damaged index; without the mark
+  // the table opens in natural order
+  t.Close();
+  ASSERT_TRUE(QFile::rename(dir.filePath("CGLA.MDX"), dir.filePath("CGLA.BAK")));
+  try {
+    t.Open();
+    ADD_FAILURE() << "opened without its index file";
+  } catch (const EDbeError& e) {
+    EXPECT_EQ(e.kind(), TDbeErrorKind::DamagedIndex);
+  }
+  ASSERT_TRUE(SetProductionIndexFlag(dir.filePath("CGLA.DBF"), false));
+  t.SetIndexName(QString());
+  t.Open();
+  EXPECT_EQ(t.IndexDefs().Count(), 0);
+  EXPECT_EQ(Walk(t).size(), 4);
+  t.Close();
+  ASSERT_TRUE(QFile::rename(dir.filePath("CGLA.BAK"), dir.filePath("CGLA.MDX")));
+  ASSERT_TRUE(SetProductionIndexFlag(dir.filePath("CGLA.DBF"), true));
+  t.SetIndexName("HIST");
+  t.Open();
+
   // a damaged index file is rebuilt from the records
   t.Close();
   {

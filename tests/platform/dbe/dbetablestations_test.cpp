@@ -199,6 +199,27 @@ TEST(DbeTableStations, ExclusiveOpenIsRefusedWhileShared) {
   } catch (const EDbeError& e) {
     EXPECT_EQ(e.code(), 10243);
   }
+  a.Close();
+  // maintenance and renaming need the table alone
+  a.SetExclusive(false);
+  a.Open();
+  auto maintenance = [&](int what) {
+    return [&, what] {
+      TTable b;
+      Prepare(b, dir);
+      try {
+        if (what == 0) b.RegenerateIndexes();
+        if (what == 1) b.AddIndex("NOVA", "VALOR");
+        if (what == 2) b.EmptyTable();
+        if (what == 3) b.RenameTable("OUTRA");
+      } catch (const EDbeError& e) {
+        return e.kind() == TDbeErrorKind::NeedExclusive ? kOk : kOtherError;
+      }
+      return kOtherError;
+    };
+  };
+  for (int what = 0; what < 4; ++what) EXPECT_EQ(Wait(Station(maintenance(what))), kOk) << what;
+  EXPECT_EQ(a.IndexDefs().Count(), 2);
 }
 
 }  // namespace
