@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -402,6 +403,40 @@ const KeyPlace kPopupKeys[] = {
     {1, "0", 6, 75, 21},  {12, ",", 29, 75, 21},  {11, "±", 52, 75, 21}, {16, "+", 75, 75, 21},
     {22, "C", 6, 98, 21}, {21, "<-", 29, 98, 21}, {20, "=", 52, 98, 44},
 };
+// The dialog layout: 6 columns of 36 x 22 keys, the memory keys on the left, OK and Cancel
+// on top; "=" spans the two bottom rows.
+constexpr int kDX = 39, kDY = 24;
+const KeyPlace kDialogKeys[] = {
+    {21, "<-", 6 + kDX, 6, 36},
+    {22, "C", 6 + 2 * kDX, 6, 36},
+    {27, "OK", 6 + 3 * kDX, 6, 36},
+    {28, "Cancel", 6 + 4 * kDX, 6, 36},
+    {17, "sqrt", 6 + 5 * kDX, 6, 36},
+    {26, "MC", 6, 6 + kDY, 36},
+    {8, "7", 6 + kDX, 6 + kDY, 36},
+    {9, "8", 6 + 2 * kDX, 6 + kDY, 36},
+    {10, "9", 6 + 3 * kDX, 6 + kDY, 36},
+    {13, "/", 6 + 4 * kDX, 6 + kDY, 36},
+    {18, "%", 6 + 5 * kDX, 6 + kDY, 36},
+    {25, "MR", 6, 6 + 2 * kDY, 36},
+    {5, "4", 6 + kDX, 6 + 2 * kDY, 36},
+    {6, "5", 6 + 2 * kDX, 6 + 2 * kDY, 36},
+    {7, "6", 6 + 3 * kDX, 6 + 2 * kDY, 36},
+    {14, "*", 6 + 4 * kDX, 6 + 2 * kDY, 36},
+    {19, "1/x", 6 + 5 * kDX, 6 + 2 * kDY, 36},
+    {24, "MS", 6, 6 + 3 * kDY, 36},
+    {2, "1", 6 + kDX, 6 + 3 * kDY, 36},
+    {3, "2", 6 + 2 * kDX, 6 + 3 * kDY, 36},
+    {4, "3", 6 + 3 * kDX, 6 + 3 * kDY, 36},
+    {15, "-", 6 + 4 * kDX, 6 + 3 * kDY, 36},
+    {20, "=", 6 + 5 * kDX, 6 + 3 * kDY, 36},
+    {23, "MP", 6, 6 + 4 * kDY, 36},
+    {1, "0", 6 + kDX, 6 + 4 * kDY, 36},
+    {11, "±", 6 + 2 * kDX, 6 + 4 * kDY, 36},
+    {12, ",", 6 + 3 * kDX, 6 + 4 * kDY, 36},
+    {16, "+", 6 + 4 * kDX, 6 + 4 * kDY, 36},
+};
+
 const QString kTagChars = QStringLiteral("0123456789_./*-+Q%R=") + QChar(8) + QLatin1Char('C');
 
 }  // namespace
@@ -423,20 +458,111 @@ TCalcButton::TCalcButton(int kind, QWidget* parent) : TKitSpeedButton(parent), k
   setFont(f);
 }
 
-TCalculatorPanel::TCalculatorPanel(QWidget* parent) : QFrame(parent) {
+TCalculatorPanel::TCalculatorPanel(QWidget* parent, TCalcPanelLayout layout) : QFrame(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Raised);
-  BuildKeys();
+  BuildKeys(layout);
 }
 
-void TCalculatorPanel::BuildKeys() {
-  for (const KeyPlace& k : kPopupKeys) {
+void TCalculatorPanel::BuildKeys(TCalcPanelLayout layout) {
+  const bool dialog = layout == clDialog;
+  const int h = dialog ? 22 : 21;
+  if (dialog) {
+    resize(240, 129);
+    setFocusPolicy(Qt::StrongFocus);
+    memoryLabel_ = new QLabel(this);
+    memoryLabel_->setGeometry(6, 6, 36, h);
+    memoryLabel_->setAlignment(Qt::AlignCenter);
+    memoryLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  }
+  auto build = [&](const KeyPlace& k) {
     auto* b = new TCalcButton(k.kind, this);
-    b->setGeometry(k.x, k.y, k.w, 21);
+    b->setGeometry(k.x, k.y, k.w, dialog && k.kind == 20 ? h + kDY : h);
     b->SetCaption(k.kind == 12 ? QString(Dec()) : QString::fromUtf8(k.caption));
     b->SetLayout(blGlyphLeft);
-    b->OnClick = [this, b] { CalcKeyPress(kTagChars[b->Tag()]); };
+    b->OnClick = [this, b] { CalcButtonClick(b); };
     buttons_.push_back(b);
+  };
+  if (dialog)
+    for (const KeyPlace& k : kDialogKeys) build(k);
+  else
+    for (const KeyPlace& k : kPopupKeys) build(k);
+}
+
+TCalcButton* TCalculatorPanel::ButtonOfKind(int kind) const {
+  for (TCalcButton* b : buttons_)
+    if (b->Kind() == kind) return b;
+  return nullptr;
+}
+
+void TCalculatorPanel::CalcButtonClick(TCalcButton* button) {
+  const int kind = button->Kind();
+  if (button->Tag() >= 0) {
+    CalcKeyPress(kTagChars[button->Tag()]);
+  } else if (kind >= 23 && kind <= 26) {
+    MemoryKey(kind);
+  } else if (kind == 27) {
+    if (status_ == csError) {
+      if (BeepOnError) SoundBeep();
+      return;
+    }
+    SetDisplayValue(DisplayValue());
+    if (OnOK) OnOK();
+  } else if (kind == 28) {
+    if (OnCancel) OnCancel();
   }
+}
+
+void TCalculatorPanel::MemoryKey(int kind) {
+  switch (kind) {
+    case 23:  // add the display to the memory
+      if (status_ == csError) return;
+      status_ = csFirst;
+      Memory += DisplayValue();
+      break;
+    case 24:  // store
+      if (status_ == csError) return;
+      status_ = csFirst;
+      Memory = DisplayValue();
+      break;
+    case 25:  // recall
+      if (status_ == csError) return;
+      status_ = csFirst;
+      SetDisplayValue(Memory);
+      break;
+    case 26:  // clear
+      Memory = 0;
+      break;
+    default:
+      return;
+  }
+  ShowMemory();
+}
+
+void TCalculatorPanel::ShowMemory() {
+  if (memoryLabel_) memoryLabel_->setText(MemoryIndicator());
+}
+
+QString TCalculatorPanel::MemoryIndicator() const {
+  return memoryLabel_ && Memory != 0 ? QStringLiteral("M") : QString();
+}
+
+void TCalculatorPanel::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (event->key() == Qt::Key_C) {
+      CalcKeyPress(QChar(3));
+      return;
+    }
+    if (event->key() == Qt::Key_V) {
+      CalcKeyPress(QChar(22));
+      return;
+    }
+  }
+  const QString text = event->text();
+  if (text.size() == 1) {
+    CalcPressKey(text[0]);
+    return;
+  }
+  QFrame::keyPressEvent(event);
 }
 
 TCalcButton* TCalculatorPanel::ButtonFor(QChar key) const {

@@ -118,9 +118,15 @@ class TCalcButton : public TKitSpeedButton {
 
 enum TCalcState { csFirst, csValid, csError };
 
+class QLabel;
+
+// clPopup: the 19 keys of the drop-down; clDialog: all 28 keys with the memory keys, OK, Cancel
+// and the memory indicator.
+enum TCalcPanelLayout { clPopup, clDialog };
+
 class TCalculatorPanel : public QFrame {
  public:
-  explicit TCalculatorPanel(QWidget* parent = nullptr);
+  explicit TCalculatorPanel(QWidget* parent = nullptr, TCalcPanelLayout layout = clPopup);
 
   QString DisplayText() const { return display_; }
   double DisplayValue() const;
@@ -139,18 +145,30 @@ class TCalculatorPanel : public QFrame {
   // Starts the value shown when the calculator opens: first-key state, operator "=".
   void Load(double value);
   TCalcButton* ButtonFor(QChar key) const;
+  TCalcButton* ButtonOfKind(int kind) const;
+  // What a key does when pressed (clicked, or typed through CalcPressKey).
+  void CalcButtonClick(TCalcButton* button);
+  // The memory indicator's text: "M" while the memory is not 0 (dialog layout only).
+  QString MemoryIndicator() const;
 
   std::function<void(QChar&)> OnKeyHook;
   std::function<void()> OnResult;
   std::function<void()> OnDisplayChange;
   std::function<void()> OnTextChange;
   std::function<void()> OnError;
+  std::function<void()> OnOK;
+  std::function<void()> OnCancel;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CheckFirst();
   void CalcError();
   void SetDisplay(const QString& text);
-  void BuildKeys();
+  void BuildKeys(TCalcPanelLayout layout);
+  void MemoryKey(int kind);
+  void ShowMemory();
 
   QString display_ = QStringLiteral("0");
   TCalcState status_ = csFirst;
@@ -158,6 +176,7 @@ class TCalculatorPanel : public QFrame {
   double operand_ = 0;
   int precision_ = 15;
   std::vector<TCalcButton*> buttons_;
+  QLabel* memoryLabel_ = nullptr;  // dialog layout only; owned by the panel
 };
 
 // The keypad inside the drop-down: never takes the focus.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -21,7 +22,39 @@ void ReportFailure(const QString& m) {
 struct KeyCase {
   const char* keys;
   const char* display;
+  const char* memory = "";  // the dialog layout's memory indicator afterwards
 };
+
+// Keys without a character of their own, as the sequences below name them.
+int KindOf(char c) {
+  switch (c) {
+    case '}':
+      return 23;  // MP
+    case '{':
+      return 24;  // MS
+    case ']':
+      return 25;  // MR
+    case '[':
+      return 26;  // MC
+    case '!':
+      return 27;  // OK
+    case '~':
+      return 28;  // Cancel
+    default:
+      return 0;
+  }
+}
+
+void Press(TCalculatorPanel& calc, const char* keys) {
+  for (const char* k = keys; *k; ++k) {
+    if (const int kind = KindOf(*k)) {
+      ASSERT_NE(calc.ButtonOfKind(kind), nullptr) << kind;
+      kittest::MouseClick(calc.ButtonOfKind(kind));
+    } else {
+      calc.CalcKeyPress(QChar(*k));
+    }
+  }
+}
 
 TEST(CalculatorTest, KeySequencesAndResults) {
   const KeyCase cases[] = {
@@ -46,12 +79,84 @@ TEST(CalculatorTest, KeySequencesAndResults) {
       {"2\x1b", "0"},
       {"1234567890123456", "123456789012345"},  // 15 digits at most
   };
-  for (const KeyCase& c : cases) {
-    TCalculatorPanel calc;
-    calc.BeepOnError = false;
-    for (const char* k = c.keys; *k; ++k) calc.CalcKeyPress(QChar(*k));
-    EXPECT_EQ(calc.DisplayText(), QString::fromUtf8(c.display)) << c.keys;
+  for (const TCalcPanelLayout layout : {clPopup, clDialog}) {
+    for (const KeyCase& c : cases) {
+      TCalculatorPanel calc(nullptr, layout);
+      calc.BeepOnError = false;
+      for (const char* k = c.keys; *k; ++k) calc.CalcKeyPress(QChar(*k));
+      EXPECT_EQ(calc.DisplayText(), QString::fromUtf8(c.display)) << c.keys;
+    }
   }
+}
+
+TEST(CalculatorTest, MemoryAndDialogKeys) {
+  const KeyCase cases[] = {
+      {"12{", "12", "M"},       // MS keeps the display and starts a new entry
+      {"12{5]", "12", "M"},     // MR brings it back
+      {"12{3}]", "15", "M"},    // MP adds
+      {"12{[]", "0", ""},       // MC empties the memory
+      {"12{+3=]", "12", "M"},   // the memory survives the arithmetic
+      {"0{", "0", ""},          // a zero memory shows no indicator
+      {"1/0={", "Error", ""},   // memory keys wait while in error
+      {"12{C]*2=", "24", "M"},  // C leaves the memory alone
+      {"2,50!", "2,5", ""},     // OK normalises the display
+  };
+  for (const KeyCase& c : cases) {
+    TCalculatorPanel calc(nullptr, clDialog);
+    calc.BeepOnError = false;
+    Press(calc, c.keys);
+    EXPECT_EQ(calc.DisplayText(), QString::fromUtf8(c.display)) << c.keys;
+    EXPECT_EQ(calc.MemoryIndicator(), QString::fromUtf8(c.memory)) << c.keys;
+  }
+
+  TCalculatorPanel calc(nullptr, clDialog);
+  calc.BeepOnError = false;
+  int oks = 0, cancels = 0;
+  calc.OnOK = [&] { ++oks; };
+  calc.OnCancel = [&] { ++cancels; };
+  Press(calc, "1/0=!");  // OK is refused in the error state
+  EXPECT_EQ(oks, 0);
+  Press(calc, "C7!~");
+  EXPECT_EQ(oks, 1);
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(calc.DisplayText(), QStringLiteral("7"));
+}
+
+TEST(CalculatorTest, LayoutsHoldTheirKeys) {
+  TCalculatorPanel dialog(nullptr, clDialog);
+  EXPECT_EQ(dialog.size(), QSize(240, 129));
+  std::vector<QRect> rects;
+  for (int kind = 1; kind <= 28; ++kind) {
+    TCalcButton* b = dialog.ButtonOfKind(kind);
+    ASSERT_NE(b, nullptr) << kind;
+    EXPECT_EQ(b->width(), 36) << kind;
+    EXPECT_TRUE(dialog.rect().contains(b->geometry())) << kind;
+    for (const QRect& r : rects) EXPECT_FALSE(r.intersects(b->geometry())) << kind;
+    rects.push_back(b->geometry());
+  }
+  TCalculatorPanel popup;
+  for (int kind = 1; kind <= 28; ++kind) {
+    const bool wanted = kind <= 16 || (kind >= 20 && kind <= 22);
+    EXPECT_EQ(popup.ButtonOfKind(kind) != nullptr, wanted) << kind;
+  }
+  EXPECT_EQ(popup.MemoryIndicator(), QString());
+}
+
+TEST(CalculatorTest, TheDialogLayoutTakesTypedKeys) {
+  TCalculatorPanel calc(nullptr, clDialog);
+  calc.show();
+  QApplication::setActiveWindow(&calc);
+  calc.setFocus();
+  kittest::KeyClicks(&calc, QStringLiteral("6*7"));
+  kittest::KeyClick(&calc, Qt::Key_Return);
+  EXPECT_EQ(calc.DisplayText(), QStringLiteral("42"));
+  kittest::KeyClick(&calc, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("42"));
+  kittest::KeyClick(&calc, Qt::Key_Escape);
+  EXPECT_EQ(calc.DisplayText(), QStringLiteral("0"));
+  QApplication::clipboard()->setText(QStringLiteral("R$ 1,5"));
+  kittest::KeyClick(&calc, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(calc.DisplayText(), QStringLiteral("1,5"));
 }
 
 TEST(CalculatorTest, TypedKeysPressTheirButtons) {
