@@ -5,6 +5,7 @@
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfexpr.h"
+#include "dbfengine/dbfexprvalue.h"
 #include "dbfengine/indexbaseexpr.h"
 
 namespace dbfengine {
@@ -64,12 +65,23 @@ void TXdDBFNTX::NtxTranslate(const uint8_t* src, uint8_t* dst, unsigned len, boo
     OemToAnsiBuff(reinterpret_cast<char*>(dst), len);
 }
 
+// The whole visibility test (deleted, range, filter) on the deciphered record: an index search
+// must answer the same records the cursor shows.
 bool TXdDBFNTX::NtxRecordAccepted(uint32_t recNo) {
-  if (!SetDeleted()) return true;
-  const int64_t pos = int64_t(HeaderLength()) + int64_t(recNo - 1) * RecordLength();
-  char flag = ' ';
-  if (Proxy().Seek(pos, 0) < 0 || Proxy().Read(&flag, 1) != 1) return false;
-  return flag != '*';
+  if (!FilterActive()) return true;
+  std::vector<char> image(size_t(RecordLength()) + 8);
+  if (!ReadRecordInto(recNo, image.data())) return false;
+  const uint8_t* savedImage = evalImage_;
+  evalImage_ = nullptr;
+  bool visible;
+  try {
+    visible = RecordVisible(image.data());
+  } catch (...) {
+    evalImage_ = savedImage;
+    throw;
+  }
+  evalImage_ = savedImage;
+  return visible;
 }
 
 std::unique_ptr<TXdIndexExpression> TXdDBFNTX::NtxCompile(const std::string& text, bool condition) {
@@ -80,6 +92,26 @@ int TXdDBFNTX::NtxKeyDecimals(const std::string& text) {
   TXdDBFExprParser p(source_.get());
   p.ParseKeyExpression(text);
   return p.KeyDecimals();
+}
+
+std::string TXdDBFNTX::NtxPartialKey(const std::string& keyExpr, const QString& fields,
+                                     const QVariantList& values) {
+  TXdDBFExprParser p(source_.get());
+  p.KeyMode = true;
+  p.NoPad = true;
+  p.ParseKeyExpression(keyExpr);
+  // Each value takes the type of its field, so numbers and dates format as the record's own.
+  const QStringList names = fields.split(u';');
+  std::vector<TExprValue> converted;
+  for (int i = 0; i < values.size(); ++i) {
+    TExprFieldInfo info;
+    const std::string name = i < names.size() ? names[i].trimmed().toUpper().toStdString() : "";
+    if (!source_->FindField(name, info)) info.dataType = ftUnknown;
+    converted.push_back(VariantToExprValue(values[i], info.dataType));
+  }
+  std::string key;
+  p.EvaluateKeyWithValues(fields.toStdString(), converted, key);
+  return key;
 }
 
 int TXdDBFNTX::NtxKeyWidth(const std::string& text) {
@@ -223,18 +255,32 @@ bool TXdDBFNTX::RecordInRange(TRecordBuffer buffer) {
   return in;
 }
 
-TXdNTXIndex* TXdDBFNTX::RangeIndexFor(const QString& fields) {
-  const int wanted = fields.isEmpty() ? 0 : int(fields.split(';', Qt::SkipEmptyParts).size());
+namespace {
+int KeyFieldCount(const QString& fields) {
+  return fields.isEmpty() ? 0 : int(fields.split(';', Qt::SkipEmptyParts).size());
+}
+}  // namespace
+
+TXdNTXIndex* TXdDBFNTX::BestIndexFor(const QString& fields, int& count, bool withForIndexes) {
   TXdNTXIndex* best = nullptr;
-  int bestCount = 0;
+  count = 0;
   for (int i = 0; i < indexes_->Count(); ++i) {
+    auto* ix = static_cast<TXdNTXIndex*>(indexes_->Items(i));
+    if (!withForIndexes && ix->IsOpen() && ix->IsForIndex()) continue;
     int total = 0;
-    const int n = indexes_->Items(i)->MatchKeyFields(fields, total);
-    if (n > bestCount) {
-      bestCount = n;
-      best = static_cast<TXdNTXIndex*>(indexes_->Items(i));
+    const int n = ix->MatchKeyFields(fields, total);
+    if (n > count) {
+      count = n;
+      best = ix;
     }
   }
+  return best;
+}
+
+TXdNTXIndex* TXdDBFNTX::RangeIndexFor(const QString& fields) {
+  const int wanted = KeyFieldCount(fields);
+  int bestCount = 0;
+  TXdNTXIndex* best = BestIndexFor(fields, bestCount, true);
   if (bestCount == 0 || bestCount != wanted)
     throw EXdDbfError("TXdDbfTable: There is no suitable index for range!");
   return best;
@@ -246,6 +292,38 @@ void TXdDBFNTX::SetRangeByValues(const QString& fields, const QVariantList& valu
 
 void TXdDBFNTX::SetRangeByVariant(const QString& fields, const QVariant& values) {
   RangeIndexFor(fields)->SetRangeFields(fields, values);
+}
+
+// ---- locate ----
+
+// The index answers when its key covers every key field. Not asked: an index with a FOR
+// condition (it lacks records the scan would see) and case-insensitive searches (keys keep
+// their case), so both answers stay those of the scan. Null values find nothing, as in the scan.
+bool TXdDBFNTX::LocateByIndex(const QString& keyFields, const QVariant& keyValues,
+                              TLocateOptions options, uint32_t& recNo) {
+  if (options.testFlag(loCaseInsensitive)) return false;
+  int count = 0;
+  TXdNTXIndex* ix = BestIndexFor(keyFields, count, false);
+  if (!ix || !ix->IsOpen() || count == 0 || count != KeyFieldCount(keyFields)) return false;
+  const QVariantList values =
+      keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{keyValues};
+  recNo = 0;
+  if (values.size() < count) return true;
+  for (const QVariant& v : values)
+    if (v.isNull() || !v.isValid()) return true;
+  const int found = ix->FindKeyFields(keyFields, QVariant(values), options.testFlag(loPartialKey));
+  recNo = found > 0 ? uint32_t(found) : 0;
+  return true;
+}
+
+bool TXdDBFNTX::Locate(const QString& keyFields, const QVariant& keyValues,
+                       TLocateOptions options) {
+  if (!NavIndex()) return TXdDbfTable::Locate(keyFields, keyValues, options);
+  CheckBrowseMode();
+  const uint32_t n = LocateRecord(keyFields, keyValues, options);
+  if (n == 0) return false;
+  SetRecNo(int(n));
+  return uint32_t(RecNo()) == n;
 }
 
 // ---- moving in key order ----

@@ -33,6 +33,8 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   void SetRangeByValues(const QString& fields, const QVariantList& values) override;
   void SetRangeByVariant(const QString& fields, const QVariant& values) override;
   void DropRange() override;
+  // With an active index the found record is also the index's current entry.
+  bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) override;
 
   // ---- TXdIndexTable ----
   bool IndexTableActive() const override { return Active(); }
@@ -59,6 +61,9 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   std::unique_ptr<TXdIndexExpression> NtxCompile(const std::string& text, bool condition) override;
   int NtxKeyDecimals(const std::string& text) override;
   int NtxKeyWidth(const std::string& text) override;
+  TXdDBFCrypt* NtxCrypt() override { return &Crypt; }
+  std::string NtxPartialKey(const std::string& keyExpr, const QString& fields,
+                            const QVariantList& values) override;
 
  protected:
   bool OpenIndexes() override;
@@ -76,9 +81,13 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   void InternalFirst() override;
   void InternalLast() override;
   void InternalGotoBookmark(const TBookmark& bookmark) override;
+  bool LocateByIndex(const QString& keyFields, const QVariant& keyValues, TLocateOptions options,
+                     uint32_t& recNo) override;
 
  private:
   TXdNTXIndex* RangeIndexFor(const QString& fields);
+  // The first open index with the most leading key fields in the list; count receives them.
+  TXdNTXIndex* BestIndexFor(const QString& fields, int& count, bool withForIndexes);
   // The active index when it is open: the table then moves in its order.
   TIndex* NavIndex() const;
   bool ReadRecordInto(uint32_t recNo, TRecordBuffer buffer);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbfengine/dbfcrypt.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/ntxcompact.h"
@@ -133,7 +134,9 @@ void TXdNTXIndex::ReadTableKeys(const char* op,
     if (whole < 1) break;
     for (int i = 0; i < whole && recNo < total; ++i) {
       ++recNo;
-      a->NtxSetEvalRecord(buffer.data() + size_t(i) * size_t(rs));
+      uint8_t* image = buffer.data() + size_t(i) * size_t(rs);
+      if (TXdDBFCrypt* c = ActiveCrypt()) c->DecryptRecord(recNo, image, rs);
+      a->NtxSetEvalRecord(image);
       std::string key;
       EvaluteKey(key);
       if (forActive_ && !EvaluteForWith(forEval_.get())) continue;
@@ -286,6 +289,7 @@ void TXdNTXIndex::CreateIndexUsingSorter(TXdSorterClass sorterClass, bool activa
   sorter->Sort();
   TXdNTXCompactIndex writer(LimitPages().PagesPerBuffer);
   writer.TargetStream = &Stream();
+  writer.Crypt = ActiveCrypt();
   writer.CreateEmptyIndex(h.data());
   if (!sorter->FirstSortItem()) {
     do {
@@ -380,6 +384,7 @@ void TXdNTXIndex::CreateCompactIndex(int blockBufferSize, bool activate,
   writer.TempDir = dir;
   if (list.empty()) {
     writer.TargetStream = &Stream();
+    writer.Crypt = ActiveCrypt();
     writer.CreateEmptyIndex(h.data());
     writer.CloseIndex();
   }
@@ -387,12 +392,15 @@ void TXdNTXIndex::CreateCompactIndex(int blockBufferSize, bool activate,
     TXdNTXIndexIterator* A = list[i].get();
     TXdNTXIndexIterator* B = i + 1 < list.size() ? list[i + 1].get() : nullptr;
     const bool last = list.size() - i < 3;
+    // Intermediate files stay plain: only the final index is enciphered.
     if (last) {
       writer.TargetStream = &Stream();
       writer.TargetFileName.clear();
+      writer.Crypt = ActiveCrypt();
     } else {
       writer.TargetStream = nullptr;
       writer.TargetFileName.clear();
+      writer.Crypt = nullptr;
     }
     writer.CreateEmptyIndex(h.data());
     A->Open();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dbfengine/dbfcrypt.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/memmgr.h"
 #include "dbfengine/ntxformat.h"
@@ -69,7 +70,26 @@ void TXdNTXBuffers::Load(TProxyStream& stream, TXdNTXBuffer& b, bool read) {
   const int64_t want = read ? span : span - kNtxPageSize;
   if (want <= 0) return;
   if (stream.Seek(b.Base, 0) < 0) return;
-  stream.Read(b.Memory, want);  // short past the file end: the rest keeps its old bytes
+  const int64_t got =
+      stream.Read(b.Memory, want);  // short past the file end: the rest keeps its old bytes
+  // Only whole pages that came from the file are deciphered.
+  if (got >= kNtxPageSize && Ciphered()) CipherPages(b, 0, int(got / kNtxPageSize) - 1, false);
+}
+
+bool TXdNTXBuffers::Ciphered() const {
+  return Crypt && Crypt->Active();
+}
+
+void TXdNTXBuffers::CipherPages(TXdNTXBuffer& b, int first, int last, bool encrypt) {
+  for (int i = first; i <= last; ++i) {
+    const uint32_t off = b.Nodes[size_t(i)].Offset;
+    if (off == 0) continue;  // the header
+    uint8_t* page = b.Memory + size_t(i) * kNtxPageSize;
+    if (encrypt)
+      Crypt->EncryptIndexPage(off, page);
+    else
+      Crypt->DecryptIndexPage(off, page);
+  }
 }
 
 TXdNTXNode* TXdNTXBuffers::GetNTXBuffer(TProxyStream& stream, uint32_t offset, uint8_t*& page,
@@ -158,9 +178,13 @@ void TXdNTXBuffers::Flash(TProxyStream& stream, TXdNTXBuffer& b) {
     }
   if (first < 0) return;
   const int64_t length = int64_t(last - first + 1) * kNtxPageSize;
-  if (stream.Seek(b.Nodes[size_t(first)].Offset, 0) < 0 ||
-      stream.Write(b.Memory + size_t(first) * kNtxPageSize, length) != length)
-    throw EXdDbfError("TXdNTXBuffers.Flash: Can not write index pages");
+  const bool ciphered = Ciphered();
+  if (ciphered) CipherPages(b, first, last, true);
+  const bool ok = stream.Seek(b.Nodes[size_t(first)].Offset, 0) >= 0 &&
+                  stream.Write(b.Memory + size_t(first) * kNtxPageSize, length) == length;
+  // The cache keeps the plain pages, also when the write failed.
+  if (ciphered) CipherPages(b, first, last, false);
+  if (!ok) throw EXdDbfError("TXdNTXBuffers.Flash: Can not write index pages");
   for (TXdNTXNode& n : b.Nodes) n.Dirty = false;
 }
 

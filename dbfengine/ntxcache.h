@@ -13,6 +13,7 @@
 namespace dbfengine {
 
 class TProxyStream;
+class TXdDBFCrypt;
 class TXdNTXBuffer;
 
 class TXdNTXNode {
@@ -62,8 +63,14 @@ class TXdNTXBuffers {
   TXdLimitBuffersType LimitType = TXdLimitBuffersType::lbtUnlimited;
   int LimitBuffers = 0;
   int PagesPerBuffer = 4;
+  // The table's cipher (borrowed, outlives the cache; null: none). While it is active the pages
+  // are held deciphered and enciphered only on their way to the file; the header page at
+  // offset 0 never is.
+  TXdDBFCrypt* Crypt = nullptr;
 
  private:
+  bool Ciphered() const;
+  void CipherPages(TXdNTXBuffer& b, int first, int last, bool encrypt);
   int FindBuffer(uint32_t base, bool& found) const;
   void Load(TProxyStream& stream, TXdNTXBuffer& b, bool read);
   std::vector<std::unique_ptr<TXdNTXBuffer>> buffers_;  // sorted by Base

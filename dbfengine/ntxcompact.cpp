@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbfengine/dbfcrypt.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/proxystream.h"
@@ -98,6 +99,8 @@ void TXdNTXCompactIndex::WritePage(uint32_t pos, const uint8_t* page) {
   if (behind_.size() >= size_t(pagesPerBuffer_) * kNtxPageSize) FlushBehind();
   if (behind_.empty()) behindPos_ = pos;
   behind_.insert(behind_.end(), page, page + kNtxPageSize);
+  if (Crypt && Crypt->Active())
+    Crypt->EncryptIndexPage(pos, behind_.data() + behind_.size() - kNtxPageSize);
 }
 
 void TXdNTXCompactIndex::FlushBehind() {
@@ -109,6 +112,12 @@ void TXdNTXCompactIndex::FlushBehind() {
 }
 
 void TXdNTXCompactIndex::WriteDirect(uint32_t pos, const uint8_t* page) {
+  uint8_t copy[kNtxPageSize];
+  if (pos != 0 && Crypt && Crypt->Active()) {  // a copy: the caller keeps the plain page
+    std::memcpy(copy, page, kNtxPageSize);
+    Crypt->EncryptIndexPage(pos, copy);
+    page = copy;
+  }
   if (out_->Seek(pos, 0) < 0 || out_->Write(page, kNtxPageSize) != kNtxPageSize)
     throw EXdDbfError("TXdNTXCompactIndex: Write error");
 }
@@ -116,6 +125,7 @@ void TXdNTXCompactIndex::WriteDirect(uint32_t pos, const uint8_t* page) {
 void TXdNTXCompactIndex::ReadPage(uint32_t pos, uint8_t* page) {
   if (out_->Seek(pos, 0) < 0 || out_->Read(page, kNtxPageSize) != kNtxPageSize)
     throw EXdDbfError("TXdNTXCompactIndex: Read error");
+  if (pos != 0 && Crypt && Crypt->Active()) Crypt->DecryptIndexPage(pos, page);
 }
 
 void TXdNTXCompactIndex::CloseIndex() {

@@ -19,6 +19,7 @@
 namespace dbfengine {
 
 class TProxyStream;
+class TXdDBFCrypt;
 
 struct TXdNTXEntry {
   uint32_t child = 0, rec = 0;
@@ -37,6 +38,9 @@ class TXdNTXCompactIndex {
   TProxyStream* TargetStream = nullptr;
   QString TargetFileName;
   QString TempDir;
+  // The table's cipher for a final index (borrowed; null for intermediate files): pages are
+  // enciphered with their offsets, the header never.
+  TXdDBFCrypt* Crypt = nullptr;
   void CreateEmptyIndex(const uint8_t* header);
   void AddItem(const TXdNTXEntry& x);
   void CloseIndex();

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "dbfengine/accessmode.h"
+#include "dbfengine/dbfcrypt.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbflocks.h"
 #include "dbfengine/proxystream.h"
@@ -102,6 +103,10 @@ bool TXdNTXOrder::CreateOrder() {
   h[ntxh::Desc] = Desc ? 1 : 0;
   uint8_t page[kNtxPageSize] = {};
   NtxInitPage(page, g);
+  TIndexes* indexes = Collection().Indexes();
+  auto* table = indexes ? dynamic_cast<TXdNTXTableAccess*>(indexes->Table()) : nullptr;
+  TXdDBFCrypt* crypt = table ? table->NtxCrypt() : nullptr;
+  if (crypt && crypt->Active()) crypt->EncryptIndexPage(kNtxPageSize, page);
   TProxyStream& s = bag.Stream();
   if (s.Seek(0, 0) < 0 || s.Write(h, kNtxPageSize) != kNtxPageSize ||
       s.Write(page, kNtxPageSize) != kNtxPageSize)
@@ -177,6 +182,20 @@ TXdNTXIndex::~TXdNTXIndex() {
 
 TXdNTXTableAccess* TXdNTXIndex::Access() const {
   return dynamic_cast<TXdNTXTableAccess*>(Collection().Table());
+}
+
+std::string TXdNTXIndex::ValuesKey(const QString& fields, const QVariantList& values,
+                                   bool partial) {
+  std::string key;
+  if (TXdNTXTableAccess* a = Access(); a && partial)
+    key = a->NtxPartialKey(keyExpr_.toStdString(), fields, values);
+  return key.empty() ? keyEval_->KeyFromValues(fields, values) : key;
+}
+
+TXdDBFCrypt* TXdNTXIndex::ActiveCrypt() const {
+  TXdNTXTableAccess* a = Access();
+  TXdDBFCrypt* c = a ? a->NtxCrypt() : nullptr;
+  return c && c->Active() ? c : nullptr;
 }
 
 TProxyStream& TXdNTXIndex::Stream() {
@@ -344,6 +363,7 @@ void TXdNTXIndex::Damaged(const char* what) const {
 void TXdNTXIndex::ConfigureCache() {
   TXdIndexTable* t = Collection().Table();
   cache_.Clear();
+  cache_.Crypt = Access() ? Access()->NtxCrypt() : nullptr;
   cache_.Configure(LimitPages(), geo_.halfPage,
                    t && t->IndexTableActive() ? t->IndexTableRecordCount() : 0);
 }
@@ -598,7 +618,7 @@ void TXdNTXIndex::SetRangeFields(const QString& fieldList, const QVariant& value
   if (!keyEval_) return;
   const QVariantList list =
       values.typeId() == QMetaType::QVariantList ? values.toList() : QVariantList{values};
-  const std::string key = keyEval_->KeyFromValues(fieldList, list);
+  const std::string key = ValuesKey(fieldList, list, true);
   range_.HiKey = key;
   range_.LoKey = key;
   ApplyRange();

@@ -28,6 +28,7 @@ namespace dbfengine {
 
 class TXdNTXIndex;
 class TProxyStream;
+class TXdDBFCrypt;
 enum class LockProtocolType : uint8_t;
 
 enum class TDeleteKeyStyle : uint8_t { dksClipper, dksNoRebalance };
@@ -56,6 +57,16 @@ class TXdNTXTableAccess {
                                                          bool condition) = 0;
   virtual int NtxKeyDecimals(const std::string& /*text*/) { return 0; }
   virtual int NtxKeyWidth(const std::string& /*text*/) { return 0; }
+  // The table's cipher settings (null: none; outlives the indexes). While they are active the
+  // index pages are stored enciphered and the records a build or fill reads are deciphered.
+  virtual TXdDBFCrypt* NtxCrypt() { return nullptr; }
+  // The key of a range from the values of the listed fields in partial mode: texts keep their
+  // own length and fields not listed add nothing, so the key is a prefix of the keys it
+  // covers. Empty when the table cannot build one (the full key is used then).
+  virtual std::string NtxPartialKey(const std::string& /*keyExpr*/, const QString& /*fields*/,
+                                    const QVariantList& /*values*/) {
+    return std::string();
+  }
 };
 
 class TXdNTXRange {
@@ -225,6 +236,11 @@ class TXdNTXIndex : public TIndex {
   };
   friend class TNtxWalk;
   TXdNTXTableAccess* Access() const;
+  // The table's cipher while it is active, else null.
+  TXdDBFCrypt* ActiveCrypt() const;
+  // The key of given field values; in partial mode without the pads of short and missing
+  // values, so that it is a prefix of the keys it stands for.
+  std::string ValuesKey(const QString& fields, const QVariantList& values, bool partial);
   TProxyStream& Stream();
   uint8_t* Hdr();
   void ReadGeometry();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbfengine/dbfcrypt.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/ntxindex.h"
 #include "dbfengine/proxystream.h"
@@ -412,7 +413,7 @@ int TXdNTXIndex::SeekFields(const QString& keyFields, const QVariant& keyValues,
   if (!keyEval_ || MatchKeyFields(keyFields, total) == 0) return 0;
   const QVariantList list =
       keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{keyValues};
-  return SeekFirstRecord(keyEval_->KeyFromValues(keyFields, list), softSeek, partialKey);
+  return SeekFirstRecord(ValuesKey(keyFields, list, partialKey), softSeek, partialKey);
 }
 
 int TXdNTXIndex::FindKeyFields(const QString& keyFields, const QVariant& keyValues,
@@ -428,7 +429,7 @@ int TXdNTXIndex::FindKeyFields(const QString& keyFields, const QVariant& keyValu
   const QVariantList list =
       keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{keyValues};
   if (list.size() < matched) partialKey = true;
-  return FindKey(keyEval_->KeyFromValues(fields, list), partialKey, false, 0);
+  return FindKey(ValuesKey(fields, list, partialKey), partialKey, false, 0);
 }
 
 int TXdNTXIndex::FindKeyFields(bool partialKey) {
@@ -955,7 +956,8 @@ bool TXdNTXIndex::DeleteNoRebalance(uint32_t off, uint32_t parent, int posInPare
 void TXdNTXIndex::ReadRecord(FillState& f, uint32_t rec, int slot) {
   uint8_t* dst = f.buffer + size_t(slot) * size_t(f.recordSize);
   const int64_t pos = int64_t(f.headerLength) + int64_t(rec - 1) * f.recordSize;
-  if (rec >= 1 && f.stream->Seek(pos, 0) >= 0) f.stream->Read(dst, f.recordSize);
+  if (rec >= 1 && f.stream->Seek(pos, 0) >= 0 && f.stream->Read(dst, f.recordSize) == f.recordSize)
+    if (TXdDBFCrypt* c = ActiveCrypt()) c->DecryptRecord(rec, dst, f.recordSize);
   f.recNos[slot] = int32_t(rec);
 }
 

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <random>
 
+#include "dbfengine/accessmode.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfntx.h"
 #include "dbfengine/ntxcompact.h"
 #include "dbftesthelpers.h"
+#include "platform/db/datasource.h"
 #include "platform/db/field.h"
 
 using namespace dbfengine;
@@ -750,4 +752,341 @@ TEST(NtxTable, CreateTableMakesDefinedIndexFiles) {
   const Pairs got = PerlWalk(ntx);
   const Pairs want = {{"ABACAXI ", 4}, {"MACA    ", 2}, {"PERA    ", 1}, {"UVA     ", 3}};
   EXPECT_EQ(got, want);
+}
+
+// ---- the indexed table: enciphered pages, the master link, locate through an index ----
+
+namespace {
+
+void SetCipher(TXdDbfTable& t, TCryptMethod method) {
+  if (method == TCryptMethod::cmNone) return;
+  t.Crypt.CryptMethod = method;
+  t.Crypt.Password = "segredo";
+  t.Crypt.SetActive(true);
+}
+
+void OpenWith(TXdDBFNTX& t, const QString& dbf, uint32_t mode = kExclusive,
+              TCryptMethod method = TCryptMethod::cmNone) {
+  t.SetDBFFileName(dbf);
+  t.AccessMode().SetAccessMode(mode);
+  SetCipher(t, method);
+  t.Open();
+}
+
+// Keys like "K0417QX": distinct, easy to find in raw bytes, shuffled in file order.
+std::vector<QString> MakeNames(int count, unsigned seed) {
+  std::vector<QString> v;
+  for (int i = 0; i < count; ++i) v.push_back(QString("K%1QX").arg(i, 4, 10, QChar('0')));
+  std::shuffle(v.begin(), v.end(), std::mt19937(seed));
+  return v;
+}
+
+// CODE C(4), NAME C(8), N N(6); records enciphered when a method is given.
+void MakeCodeTable(const QString& dbf, const std::vector<std::pair<QString, QString>>& rows,
+                   TCryptMethod method = TCryptMethod::cmNone) {
+  TXdDbfTable t;
+  t.SetDBFFileName(dbf);
+  t.SetDbfVersion(xBaseVersion::xBaseIII);
+  t.DBFFieldDefs().Add("CODE", 'C', 4, 0);
+  t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
+  t.DBFFieldDefs().Add("N", 'N', 6, 0);
+  t.CreateTable();
+  t.AccessMode().SetAccessMode(kExclusive);
+  SetCipher(t, method);
+  t.Open();
+  int n = 0;
+  for (const auto& [code, name] : rows) {
+    t.Append();
+    t.FieldByName("CODE")->SetAsString(code);
+    t.FieldByName("NAME")->SetAsString(name);
+    t.FieldByName("N")->SetAsInteger(++n);
+    t.Post();
+  }
+  t.Close();
+}
+
+std::vector<QString> NamesInTableOrder(TXdDBFNTX& t) {
+  std::vector<QString> v;
+  for (t.First(); !t.Eof(); t.Next()) v.push_back(t.FieldByName("NAME")->AsString().trimmed());
+  return v;
+}
+
+}  // namespace
+
+// Index pages of an enciphered table are stored enciphered by every build and by key upkeep;
+// the table still moves in key order after reopening, and the header stays readable.
+TEST(DbfNtxCrypt, EncipheredIndexReadsBackInKeyOrder) {
+  for (TCryptMethod method : {TCryptMethod::cmGost, TCryptMethod::cmXOR}) {
+    for (int way = 0; way < 4; ++way) {
+      SCOPED_TRACE(int(method) * 10 + way);
+      QTemporaryDir dir;
+      const QString dbf = dir.filePath("c.dbf"), ntx = dir.filePath("names.ntx");
+      std::vector<QString> names = MakeNames(400, 3 + unsigned(way));
+      std::vector<std::pair<QString, QString>> rows;
+      for (const QString& n : names) rows.push_back({"A", n});
+      MakeCodeTable(dbf, rows, method);
+      {
+        TXdDBFNTX t;
+        OpenWith(t, dbf, kShared, method);
+        TXdNTXIndex& ix = t.AddIndex(ntx);
+        ix.SetKeyExpresion("NAME");
+        ix.LimitPages().PagesPerBuffer = 2;  // several buffers are flushed and reloaded
+        switch (way) {
+          case 0:
+            ix.CreateIndex(false, 2000);
+            break;
+          case 1:
+            ix.CreateIndexUsingSorter(TXdSorterClass::QuickSorter, false);
+            break;
+          case 2:
+            ix.CreateCompactIndex(2048, false, true);  // merged through plain temporary files
+            break;
+          case 3:
+            ix.CreateCompactIndex(60000, false, false);
+            break;
+        }
+        // Appends split pages through the cache.
+        for (int i = 0; i < 120; ++i) {
+          const QString n = QString("K%1ZZ").arg(i * 37 % 500, 4, 10, QChar('0'));
+          names.push_back(n);
+          t.Append();
+          t.FieldByName("CODE")->SetAsString("B");
+          t.FieldByName("NAME")->SetAsString(n);
+          t.Post();
+        }
+        t.Close();
+      }
+      std::sort(names.begin(), names.end());
+      const QByteArray bytes = dbftest::FileBytes(ntx);
+      ASSERT_GT(bytes.size(), 4096);
+      EXPECT_EQ(QByteArray(bytes.constData() + ntxh::KeyExpr), QByteArray("NAME"));
+      int plainKeys = 0;
+      for (const QString& n : names) plainKeys += bytes.contains(n.toLatin1());
+      EXPECT_EQ(plainKeys, 0);
+
+      TXdDBFNTX t;
+      OpenWith(t, dbf, kShared, method);
+      t.AddIndex(ntx);
+      ASSERT_TRUE(t.Indexes().Items(0)->Open());
+      t.SetIndexName("names");
+      EXPECT_EQ(NamesInTableOrder(t), names);
+      t.Close();
+      // The pages are only readable with the cipher.
+      TXdDBFNTX plain;
+      OpenWith(plain, dbf, kShared);
+      plain.AddIndex(ntx);
+      bool readable = true;
+      try {
+        plain.Indexes().Items(0)->Open();
+        plain.SetIndexName("names");
+        int n = 0;
+        for (plain.First(); !plain.Eof() && n < 1000; plain.Next()) ++n;
+        readable = n == int(names.size());
+      } catch (const EXdDbfError&) {
+        readable = false;
+      }
+      EXPECT_FALSE(readable);
+    }
+  }
+}
+
+// Index files defined with an enciphered table get an enciphered empty root.
+TEST(DbfNtxCrypt, CreateTableEnciphersTheEmptyRoot) {
+  QTemporaryDir dir;
+  const QString dbf = dir.filePath("c.dbf"), ntx = dir.filePath("byname.ntx");
+  TXdDBFNTX t;
+  t.SetDBFFileName(dbf);
+  t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
+  TXdDBFIndexBag& bag = t.DBFIndexDefs().Add();
+  bag.SetIndexFileName(ntx);
+  TXdDBFOrder& o = bag.Orders().Add();
+  o.Name = "BYNAME";
+  o.KeyExpresion = "NAME";
+  t.AccessMode().SetAccessMode(kShared);
+  SetCipher(t, TCryptMethod::cmGost);
+  t.CreateTable();
+  const QByteArray bytes = dbftest::FileBytes(ntx);
+  ASSERT_EQ(bytes.size(), 2048);
+  EXPECT_NE(bytes.mid(1024, 2), QByteArray(2, '\0'));  // an empty root, enciphered
+  t.Open();
+  for (const char* n : {"PERA", "MACA", "UVA", "ABACAXI"}) {
+    t.Append();
+    t.FieldByName("NAME")->SetAsString(n);
+    t.Post();
+  }
+  t.SetIndexName("BYNAME");
+  const std::vector<QString> want = {"ABACAXI", "MACA", "PERA", "UVA"};
+  EXPECT_EQ(NamesInTableOrder(t), want);
+  t.Close();
+  EXPECT_FALSE(dbftest::FileBytes(ntx).contains("ABACAXI"));
+}
+
+namespace {
+// A detail table whose CODE+NAME index serves ranges on CODE.
+struct MasterDetail {
+  QTemporaryDir dir;
+  QString master, detail;
+  TXdDBFNTX m, d;
+  TDataSource source{&m};
+  MasterDetail() {
+    master = dir.filePath("m.dbf");
+    detail = dir.filePath("d.dbf");
+    MakeCodeTable(master, {{"B", "BETA"}, {"A", "ALFA"}, {"X", "SEM"}, {"C", "GAMA"}});
+    MakeCodeTable(detail, {{"A", "PERA"},
+                           {"B", "UVA"},
+                           {"A", "ABACAXI"},
+                           {"C", "KIWI"},
+                           {"A", "MACA"},
+                           {"B", "FIGO"}});
+    OpenWith(m, master, kShared);
+    TXdDBFNTX maker;
+    OpenWith(maker, detail);
+    TXdNTXIndex& ix = maker.AddIndex(dir.filePath("codename.ntx"));
+    ix.SetKeyExpresion("CODE+NAME");
+    ix.CreateIndex(false, 65536);
+    TXdNTXIndex& other = maker.AddIndex(dir.filePath("namecode.ntx"));
+    other.SetKeyExpresion("NAME+CODE");  // CODE is not a leading field
+    other.CreateIndex(false, 65536);
+    maker.Close();
+    d.SetDBFFileName(detail);
+    d.AccessMode().SetAccessMode(kShared);
+  }
+};
+}  // namespace
+
+// The detail shows the master's records through the index range, in key order, and follows
+// every move of the master; clearing MasterFields shows all records again.
+TEST(DbfNtxMasterLink, DetailFollowsMasterThroughIndexRange) {
+  MasterDetail md;
+  md.d.AddIndex(md.dir.filePath("codename.ntx"));
+  md.d.SetMasterFields("CODE");
+  md.d.SetDataSource(&md.source);
+  md.d.Open();
+  const std::vector<std::vector<QString>> want = {
+      {"FIGO", "UVA"}, {"ABACAXI", "MACA", "PERA"}, {}, {"KIWI"}};
+  size_t row = 0;
+  for (md.m.First(); !md.m.Eof(); md.m.Next(), ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_LT(row, want.size());
+    EXPECT_EQ(NamesInTableOrder(md.d), want[row]);
+  }
+  EXPECT_EQ(row, want.size());
+  md.m.First();
+  md.m.Next();  // A
+  md.d.First();
+  EXPECT_EQ(md.d.FieldByName("NAME")->AsString().trimmed(), "ABACAXI");
+  md.d.Last();
+  EXPECT_EQ(md.d.FieldByName("NAME")->AsString().trimmed(), "PERA");
+  md.d.SetMasterFields("");
+  const std::vector<QString> all = {"ABACAXI", "MACA", "PERA", "FIGO", "UVA", "KIWI"};
+  EXPECT_EQ(NamesInTableOrder(md.d), all);
+}
+
+TEST(DbfNtxMasterLink, NoIndexOverTheMasterFieldsIsRefusedAtOpen) {
+  MasterDetail md;
+  md.d.AddIndex(md.dir.filePath("namecode.ntx"));
+  md.d.SetMasterFields("CODE");
+  md.d.SetDataSource(&md.source);
+  try {
+    md.d.Open();
+    ADD_FAILURE() << "opened without a range index";
+  } catch (const EXdDbfError& e) {
+    EXPECT_STREQ(e.what(), "TXdDbfTable: There is no suitable index for range!");
+  }
+}
+
+namespace {
+// Names with repeats; record 3 (a repeat of record 7's name) is deleted.
+struct Located {
+  QTemporaryDir dir;
+  QString dbf;
+  std::vector<std::pair<QString, QString>> rows = {
+      {"A", "UVA"},  {"B", "PERA"}, {"A", "MACA"},    {"C", "KIWI"}, {"B", "FIGO"},
+      {"C", "MACA"}, {"A", "MACA"}, {"B", "ABACAXI"}, {"A", "KIWI"}, {"C", "LIMA"}};
+  Located() {
+    dbf = dir.filePath("l.dbf");
+    MakeCodeTable(dbf, rows);
+    TXdDBFNTX t;
+    OpenWith(t, dbf);
+    TXdNTXIndex& ix = t.AddIndex(dir.filePath("name.ntx"));
+    ix.SetKeyExpresion("NAME");
+    ix.CreateIndex(false, 65536);
+    TXdNTXIndex& ix2 = t.AddIndex(dir.filePath("codename.ntx"));
+    ix2.SetKeyExpresion("CODE+NAME");
+    ix2.CreateIndex(false, 65536);
+    t.SetRecNo(3);
+    t.Delete();
+    t.Close();
+  }
+  void OpenIndexed(TXdDBFNTX& t) {
+    OpenWith(t, dbf, kShared);
+    t.AddIndex(dir.filePath("name.ntx")).Open();
+    t.AddIndex(dir.filePath("codename.ntx")).Open();
+    t.SetIndexName("name");
+  }
+};
+}  // namespace
+
+// Searches through an index agree with the scan of an unindexed table over the same file,
+// with deleted records hidden and a filter on; the cursor lands on the record and then moves
+// on in key order.
+TEST(DbfNtxLocate, IndexAnswersEqualTheScan) {
+  Located l;
+  TXdDBFNTX t, scan;
+  l.OpenIndexed(t);
+  OpenWith(scan, l.dbf, kShared);
+  // Blank-padded texts compare equal to their values only when trimmed.
+  t.SetTrimInLocate(true);
+  scan.SetTrimInLocate(true);
+  const struct {
+    const char* fields;
+    QVariant values;
+    TLocateOptions options;
+  } cases[] = {
+      {"NAME", QString("MACA"), {}},
+      {"NAME", QString("KIWI"), {}},
+      {"NAME", QString("NADA"), {}},
+      {"NAME", QVariant(), {}},
+      {"CODE;NAME", QVariantList{QString("A"), QString("KIWI")}, {}},
+      {"CODE;NAME", QVariantList{QString("C"), QString("MACA")}, {}},
+      {"CODE;NAME", QVariantList{QString("C"), QString("UVA")}, {}},
+      {"NAME", QString("ABA"), loPartialKey},
+      {"NAME", QString("maca"), loCaseInsensitive},  // keys keep their case: the scan answers
+      {"N", 7, {}},                                  // no index over N: the scan answers
+  };
+  for (int pass = 0; pass < 3; ++pass) {
+    for (TXdDBFNTX* x : {&t, &scan}) {
+      x->SetSetDeleted(pass >= 1);
+      x->SetFilter("N > 6");
+      x->SetFiltered(pass == 2);
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.fields) + " " + c.values.toString().toStdString() + " pass " +
+                   std::to_string(pass));
+      scan.First();
+      const bool want = scan.Locate(c.fields, c.values, c.options);
+      t.First();
+      const bool got = t.Locate(c.fields, c.values, c.options);
+      ASSERT_EQ(got, want);
+      if (!got) continue;
+      EXPECT_EQ(t.RecNo(), scan.RecNo());
+      EXPECT_EQ(t.FieldByName("NAME")->AsString(), scan.FieldByName("NAME")->AsString());
+      t.SetLookupOptions(c.options);
+      scan.SetLookupOptions(c.options);
+      EXPECT_EQ(t.Lookup(c.fields, c.values, "N"), scan.Lookup(c.fields, c.values, "N"));
+    }
+  }
+  // After a locate the table goes on in key order: MACA (7) is followed by PERA (2).
+  t.SetFiltered(false);
+  t.SetSetDeleted(true);
+  ASSERT_TRUE(t.Locate("NAME", QString("MACA"), {}));
+  EXPECT_EQ(t.RecNo(), 6);
+  t.Next();
+  EXPECT_EQ(t.RecNo(), 7);
+  t.Next();
+  EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "PERA");
+  // A lookup leaves the cursor; one that finds nothing gives an empty value.
+  EXPECT_EQ(t.Lookup("NAME", QString("UVA"), "CODE").toString().trimmed(), "A");
+  EXPECT_FALSE(t.Lookup("NAME", QString("NADA"), "CODE").isValid());
+  EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "PERA");
 }
