@@ -1,9 +1,13 @@
 #include "uikit/kitdbutils.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "uikit/apputils.h"
+#include "uikit/kitlocale.h"
 #include "uikit/kitstrutils.h"
 
 namespace {
@@ -140,4 +144,196 @@ void RestoreFieldLayout(TDataSet& dataSet, TKitCustomIniFile* iniObject, const Q
 
 void RaiseDatabaseError(const QString& message) {
   DatabaseError(message);
+}
+
+// ---- locate objects ----
+
+namespace {
+
+// The hourglass while a search runs, when there is a screen to show it on.
+class WaitCursor {
+ public:
+  WaitCursor() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (on_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+  ~WaitCursor() {
+    if (on_) QGuiApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool on_;
+};
+
+std::unique_ptr<TLocateObject> MakeDBLocate() {
+  return std::make_unique<TDBLocate>();
+}
+TLocateObjectFactory g_locateFactory = &MakeDBLocate;
+
+}  // namespace
+
+void TLocateObject::SetDataSet(TDataSet* dataSet) {
+  if (dataSet == dataSet_) return;
+  dataSet_ = dataSet;
+  DataSetSwitched();
+}
+
+bool TLocateObject::FieldHoldsValue() const {
+  if (nativeValue_.isValid() && lookupExact_ && !IsTextField(*lookupField_))
+    return !lookupField_->IsNull() && lookupField_->Value() == nativeValue_;
+  QString text = lookupField_->Text();
+  if (!lookupExact_) text.truncate(lookupValue_.size());
+  if (caseSensitive_) return QString::localeAwareCompare(text, lookupValue_) == 0;
+  return QString::localeAwareCompare(text.toLower(), lookupValue_.toLower()) == 0;
+}
+
+bool TLocateObject::LocateByScan() {
+  dataSet_->First();
+  while (!dataSet_->Eof()) {
+    if (FieldHoldsValue()) return true;
+    dataSet_->Next();
+  }
+  return false;
+}
+
+bool TLocateObject::FilterSearchPossible() {
+  const TFieldKind kind = lookupField_->FieldKind();
+  return kind == fkData || kind == fkInternalCalc;
+}
+
+bool TLocateObject::LocateByFilter() {
+  WaitCursor wait;
+  TLocateOptions options;
+  if (!caseSensitive_) options |= loCaseInsensitive;
+  if (!lookupExact_) options |= loPartialKey;
+  const QVariant value = lookupValue_.isEmpty() ? QVariant() : QVariant(lookupValue_);
+  return dataSet_->Locate(lookupField_->FieldName(), value, options);
+}
+
+bool TLocateObject::Locate(const QString& keyField, const QString& keyValue, bool exact,
+                           bool caseSensitive) {
+  if (!dataSet_) return false;
+  dataSet_->CheckBrowseMode();
+  lookupField_ = dataSet_->FieldByName(keyField);
+  lookupValue_ = keyValue;
+  nativeValue_ = QVariant();
+  lookupExact_ = exact;
+  caseSensitive_ = caseSensitive;
+  if (!IsTextField(*lookupField_)) {
+    caseSensitive_ = true;
+    try {
+      ValidateLookupValue();
+    } catch (const EDatabaseError&) {
+      return false;  // no record can hold a value the field cannot take
+    }
+  }
+  if (dataSet_->Bof() && dataSet_->Eof()) return false;
+  if (FieldHoldsValue()) return true;
+  const TBookmark start = dataSet_->GetBookmark();
+  dataSet_->DisableControls();
+  bool found = false;
+  try {
+    if (KeySearchPossible())
+      found = LocateByKey();
+    else if (FilterSearchPossible())
+      found = LocateByFilter();
+    else
+      found = LocateByScan();
+    if (!found && !start.isEmpty() && dataSet_->BookmarkValid(start)) dataSet_->GotoBookmark(start);
+  } catch (...) {
+    dataSet_->EnableControls();
+    throw;
+  }
+  dataSet_->EnableControls();
+  return found;
+}
+
+void TDBLocate::ValidateLookupValue() {
+  const QString v = lookupValue_;
+  switch (lookupField_->DataType()) {
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+      return;  // compared as the field shows them
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+      nativeValue_ = v;
+      return;
+    case ftBoolean: {
+      const QChar c = v.isEmpty() ? QChar() : v[0];
+      nativeValue_ = c == QLatin1Char('1') || c.toUpper() == QLatin1Char('T') ||
+                     c.toUpper() == QLatin1Char('Y');
+      return;
+    }
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: {
+      bool ok = false;
+      const qlonglong n = v.trimmed().toLongLong(&ok);
+      if (!ok)
+        DatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                          .arg(v, lookupField_->DisplayLabel()));
+      nativeValue_ = lookupField_->ToNative(n);
+      return;
+    }
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: {
+      double d = 0;
+      if (!KitTextToFloat(v.trimmed(), d))
+        DatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(v));
+      if (lookupField_->DataType() == ftBCD || lookupField_->DataType() == ftFMTBcd)
+        d = QString::number(d, 'f', lookupField_->Size()).toDouble();
+      nativeValue_ = lookupField_->ToNative(d);
+      return;
+    }
+    case ftBytes:
+    case ftVarBytes:
+      nativeValue_ = v.toLatin1().left(lookupField_->Size());
+      return;
+    default:
+      DatabaseError(QStringLiteral("Invalid field type"));
+  }
+}
+
+// The engine's filter on a cloned cursor has no counterpart here: the dataset's own Locate
+// serves every search, and it leaves the dataset on the record found.
+bool TDBLocate::LocateByFilter() {
+  try {
+    if (IsTextField(*lookupField_)) return TLocateObject::LocateByFilter();
+    if (!lookupExact_) return LocateByScan();  // the start of the shown text
+    if (!nativeValue_.isValid()) return TLocateObject::LocateByFilter();
+    WaitCursor wait;
+    return DataSet()->Locate(lookupField_->FieldName(), nativeValue_, {});
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TDBLocate::LocateByKey() {
+  return false;
+}
+
+bool TDBLocate::KeySearchPossible() {
+  return false;  // no engine table with key search behind these datasets
+}
+
+bool TDBLocate::FilterSearchPossible() {
+  return true;
+}
+
+void SetLocateObjectFactory(TLocateObjectFactory factory) {
+  g_locateFactory = factory ? factory : &MakeDBLocate;
+}
+
+std::unique_ptr<TLocateObject> CreateLocateObject(TDataSet* dataSet) {
+  std::unique_ptr<TLocateObject> object = g_locateFactory();
+  object->SetDataSet(dataSet);
+  return object;
 }

@@ -1,11 +1,13 @@
 // Dataset routines shared by the kit's data-aware components: the scanning locate, the
-// empty-or-closed test, the field-layout store and the database-error raiser.
+// empty-or-closed test, the field-layout store, the database-error raiser and the single-field
+// locate objects.
 #pragma once
 
 #include "platform/db/dbtypes.h"
 
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 class QObject;
@@ -35,3 +37,57 @@ void RestoreFieldLayout(TDataSet& dataSet, TKitCustomIniFile* iniObject, const Q
                         bool restoreVisible, const QObject* owner = nullptr);
 
 [[noreturn]] void RaiseDatabaseError(const QString& message);
+
+// A single-field search: the current record when it already holds the value, else a key search
+// when the dataset offers one, else the dataset's own locate (filter), else a plain scan. When
+// nothing is found the dataset goes back to the record where the search began.
+class TLocateObject {
+ public:
+  TLocateObject() = default;
+  virtual ~TLocateObject() = default;
+  TLocateObject(const TLocateObject&) = delete;
+  TLocateObject& operator=(const TLocateObject&) = delete;
+
+  TDataSet* DataSet() const { return dataSet_; }
+  void SetDataSet(TDataSet* dataSet);  // borrowed; must outlive the searches
+  bool IndexSwitch = true;             // a key search may use another index than the current
+  // Exact: the whole text must match, else its start; non-text fields always search exactly as
+  // typed and case-sensitively. Errors of the browse check or an unknown field reach the caller.
+  bool Locate(const QString& keyField, const QString& keyValue, bool exact, bool caseSensitive);
+
+ protected:
+  virtual void ValidateLookupValue() {}
+  virtual void DataSetSwitched() {}
+  virtual bool LocateByFilter();
+  virtual bool LocateByKey() { return false; }
+  virtual bool LocateByScan();
+  virtual bool KeySearchPossible() { return false; }
+  virtual bool FilterSearchPossible();
+  // Whether the lookup field of the current record holds the lookup value.
+  bool FieldHoldsValue() const;
+
+  TField* lookupField_ = nullptr;
+  QString lookupValue_;
+  QVariant nativeValue_;  // the value in the field's own type, when ValidateLookupValue made it
+  bool lookupExact_ = false, caseSensitive_ = false;
+
+ private:
+  TDataSet* dataSet_ = nullptr;
+};
+
+// The kit's locate object. Datasets of this program have no engine cursor to clone, so the
+// filter search is the dataset's own Locate and no key search is offered; the lookup value is
+// first checked against the field's type.
+class TDBLocate : public TLocateObject {
+ protected:
+  void ValidateLookupValue() override;
+  bool LocateByFilter() override;
+  bool LocateByKey() override;
+  bool KeySearchPossible() override;
+  bool FilterSearchPossible() override;
+};
+
+// The locate-object factory; TDBLocate unless replaced.
+using TLocateObjectFactory = std::unique_ptr<TLocateObject> (*)();
+void SetLocateObjectFactory(TLocateObjectFactory factory);
+std::unique_ptr<TLocateObject> CreateLocateObject(TDataSet* dataSet);

@@ -129,3 +129,82 @@ TEST(KitDbUtils, FieldLayoutRoundTripAndBadEntries) {
   EXPECT_TRUE(ds.FieldByName("c")->Visible());  // not restored without RestoreVisible
   EXPECT_EQ(ds.FieldByName("c")->Index(), 0);
 }
+
+namespace {
+
+class LocateObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ds.FieldDefs().Add("codigo", ftInteger);
+    ds.FieldDefs().Add("nome", ftString, 20);
+    ds.FieldDefs().Add("valor", ftFloat);
+    ds.FieldDefs().Add("ativo", ftBoolean);
+    ds.Open();
+    ds.AppendRecord({10, "Caixa", 1.5, true});
+    ds.AppendRecord({20, "caixa geral", 2.25, false});
+    ds.AppendRecord({30, "Bancos", 100.0, true});
+    ds.AppendRecord({305, "Clientes", 7.0, false});
+    ds.First();
+  }
+  int Codigo() { return ds.FieldByName("codigo")->AsInteger(); }
+  TKitMemoryData ds;
+};
+
+}  // namespace
+
+// Every search of the locate object lands where the scanning locate with the same options does.
+TEST_F(LocateObjectTest, FindsTheRecordsScanLocateFinds) {
+  const struct {
+    const char* field;
+    const char* value;
+    bool exact, caseSensitive;
+    int found;  // codigo, 0: not found
+  } cases[] = {
+      {"nome", "Bancos", true, true, 30},
+      {"nome", "bancos", true, true, 0},
+      {"nome", "bancos", true, false, 30},
+      {"nome", "caixa", false, true, 20},
+      {"nome", "Caixa", false, false, 10},
+      {"nome", "Caixa g", true, false, 0},
+      {"nome", "Zz", false, false, 0},
+      {"codigo", "30", true, false, 30},
+      {"codigo", "3", true, false, 0},
+      {"codigo", "x", true, false, 0},  // a value no integer field can hold
+      {"valor", "2,25", true, false, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + "=" + c.value);
+    ds.Last();  // a start that matches none of the keys
+    std::unique_ptr<TLocateObject> locate = CreateLocateObject(&ds);
+    ASSERT_NE(dynamic_cast<TDBLocate*>(locate.get()), nullptr);
+    EXPECT_EQ(locate->Locate(c.field, c.value, c.exact, c.caseSensitive), c.found != 0);
+    EXPECT_EQ(Codigo(), c.found ? c.found : 305);
+    EXPECT_FALSE(ds.ControlsDisabled());
+    if (QString(c.field) == "nome") {  // text fields: the same answer as ScanLocate
+      TLocateOptions options;
+      if (!c.exact) options |= loPartialKey;
+      if (!c.caseSensitive) options |= loCaseInsensitive;
+      ds.Last();
+      EXPECT_EQ(ScanLocate(ds, c.field, c.value, options), c.found != 0);
+      EXPECT_EQ(Codigo(), c.found ? c.found : 305);
+    }
+  }
+}
+
+TEST_F(LocateObjectTest, InexactSearchOnNumbersMatchesTheShownStartAndErrorsReachTheCaller) {
+  TDBLocate locate;
+  locate.SetDataSet(&ds);
+  EXPECT_TRUE(locate.Locate("codigo", "3", false, false));  // "30" starts with "3"
+  EXPECT_EQ(Codigo(), 30);
+  ds.First();
+  EXPECT_TRUE(locate.Locate("ativo", "F", true, false));
+  EXPECT_EQ(Codigo(), 20);
+  EXPECT_THROW(locate.Locate("semcampo", "1", true, false), EDatabaseError);
+  ds.Edit();
+  ds.FieldByName("nome")->SetAsString("Caixa 2");
+  EXPECT_TRUE(locate.Locate("nome", "Bancos", true, true));  // the edit is posted first
+  ds.First();
+  EXPECT_TRUE(locate.Locate("nome", "Caixa 2", true, true));
+  TLocateObject none;
+  EXPECT_FALSE(none.Locate("nome", "Bancos", true, true));  // no dataset
+}
