@@ -506,29 +506,41 @@ void TTable::UnderIndexLock(Fn&& fn) {
   ix->FUnLock();
 }
 
+bool TTable::AcquireRecordLock(uint32_t recNo) {
+  if (!AccessMode().IsShared() || recNo == 0) return false;
+  const auto offset = dbfengine::RecordLockOffset(LockProtocol(), recNo);
+  if (!offset) return false;
+  bool ok = false;
+  const int attempts = std::max(1, WaitBusyRes());
+  for (int i = 0; i < attempts && !ok; ++i) {
+    ok = Proxy().Lock(*offset, 1);
+    if (!ok && i + 1 < attempts) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!ok) throw EDbeError(TDbeErrorKind::RecordLocked, "record " + std::to_string(recNo));
+  return true;
+}
+
 void TTable::InternalEdit() {
   const uint32_t n = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
-  if (AccessMode().IsShared() && n > 0) {
-    const auto offset = dbfengine::RecordLockOffset(LockProtocol(), n);
-    if (offset) {
-      bool ok = false;
-      const int attempts = std::max(1, WaitBusyRes());
-      for (int i = 0; i < attempts && !ok; ++i) {
-        ok = Proxy().Lock(*offset, 1);
-        if (!ok && i + 1 < attempts) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      if (!ok) throw EDbeError(TDbeErrorKind::RecordLocked, "record " + std::to_string(n));
-      editLockRec_ = n;
-      // The edit starts from the record as another station may have left it.
-      try {
-        ReadRecordInto(n, TXdDbfTable::GetActiveRecordBuffer());
-      } catch (...) {
-        ReleaseEditLock();
-        throw;
-      }
+  if (AcquireRecordLock(n)) {
+    editLockRec_ = n;
+    // The edit starts from the record as another station may have left it.
+    try {
+      ReadRecordInto(n, TXdDbfTable::GetActiveRecordBuffer());
+    } catch (...) {
+      ReleaseEditLock();
+      throw;
     }
   }
   TXdDbfTable::InternalEdit();
+}
+
+void TTable::DeleteRecallRecord(bool doDelete) {
+  // A record another station has in edit is not deleted under it; the base releases the lock
+  // with its write.
+  if (Active() && HasActiveRecord() && State() == dsBrowse)
+    AcquireRecordLock(BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength()));
+  TXdDbfTable::DeleteRecallRecord(doDelete);
 }
 
 void TTable::ReleaseEditLock() {

@@ -141,6 +141,8 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void CancelRange();
 
   void SetRecNo(int recNo) override;
+  // Refused with EDbeError(RecordLocked) while another station has the record in edit.
+  void DeleteRecallRecord(bool doDelete) override;
 
   // ---- TXdIndexTable ----
   bool IndexTableActive() const override { return Active(); }
@@ -197,6 +199,8 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   TRecordBuffer KeyBufferOf(TKeyBuffer which);
   void MoveToRecord(uint32_t recNo);
   void ReleaseEditLock();
+  // Takes the record lock of a shared table (false: none needed); raises RecordLocked.
+  bool AcquireRecordLock(uint32_t recNo);
   template <class Fn>
   void UnderIndexLock(Fn&& fn);
 

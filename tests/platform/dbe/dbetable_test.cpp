@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <random>
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -271,6 +272,39 @@ TEST_F(DbeTableTest, BatchMoveAppendsUpdatesAndCopiesThroughAMapping) {
   ASSERT_EQ(copy.FieldCount(), 2);
   EXPECT_EQ(copy.Fields()[1]->FieldName(), "HIST");
   EXPECT_EQ(Walk(copy, "HIST"), QStringList({"c", "a", "b", "d"}));
+}
+
+TEST_F(DbeTableTest, DamagedIndexBytesGiveAnErrorNeverACrash) {
+  for (int i = 0; i < 200; ++i)
+    Append(t, QString::number(1000 + i * 7 % 500), "01", "x", i, QDate(2008, 1, 1 + i % 28));
+  t.Close();
+  QFile mdx(dir.filePath("CGLA.MDX"));
+  ASSERT_TRUE(mdx.open(QIODevice::ReadOnly));
+  const QByteArray pristine = mdx.readAll();
+  mdx.close();
+  std::mt19937 rng(7);
+  for (int round = 0; round < 60; ++round) {
+    QByteArray bytes = pristine;
+    // header and tag table in the first rounds, anywhere later
+    const int span = round < 30 ? std::min<int>(1024, bytes.size()) : bytes.size();
+    for (int k = 0; k < 1 + round % 4; ++k) bytes[int(rng() % span)] = char(rng());
+    if (round % 10 == 9) bytes.truncate(int(rng() % bytes.size()));
+    ASSERT_TRUE(mdx.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    mdx.write(bytes);
+    mdx.close();
+    for (const char* tag : {"CGLAA", "CGLAB", "VALOR"}) {
+      SCOPED_TRACE(testing::Message() << round << " " << tag);
+      try {
+        t.SetIndexName(tag);
+        t.Open();
+        int n = 0;
+        for (t.First(); !t.Eof() && n < 1000; t.Next()) ++n;
+        t.FindNearest({"1200"});
+      } catch (const std::exception&) {
+      }
+      t.Close();
+    }
+  }
 }
 
 TEST(DbeTable, LevelFourReadsInDbfread) {

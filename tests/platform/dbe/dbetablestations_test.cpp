@@ -130,6 +130,16 @@ TEST(DbeTableStations, SecondEditOfARecordGetsTheLockErrorAndThenSeesTheFirstCha
     };
   };
   EXPECT_EQ(Wait(Station(editFirst(7))), kRecordLocked);
+  EXPECT_EQ(Wait(Station([&] {
+              TTable b;
+              Prepare(b, dir);
+              b.SetWaitBusyRes(5);
+              b.Open();
+              b.First();
+              b.Delete();
+              return kOk;
+            })),
+            kRecordLocked);
   // another record of the same table is free
   EXPECT_EQ(Wait(Station([&] {
               TTable b;
