@@ -1,5 +1,7 @@
 #include "dbfengine/dbfntx.h"
 
+#include <QDataStream>
+
 #include <cstring>
 
 #include "dbfengine/codepage.h"
@@ -426,6 +428,142 @@ void TXdDBFNTX::SetRecNo(int recNo) {
 
 void TXdDBFNTX::DropRange() {
   if (auto* a = static_cast<TXdNTXIndex*>(indexes_->ActiveIndex())) a->NTXRange().SetActive(false);
+}
+
+// ---- definitions streaming ----
+//   "XDNTX" (byte array), version (quint8 = 1), entry count (quint32), then per entry its
+//   name and contents:
+//     "IndexData"     index count (quint32); per index a property count (quint32) and
+//                     (name, value) pairs, only values that differ from the starting ones
+//     "DBFIndexDefs"  the definitions stream of TXdDBFIndexDefs
+
+namespace {
+constexpr quint32 kMaxStreamItems = 65536;
+
+[[noreturn]] void Damaged() {
+  throw EXdDbfError("TXdDBFNTX.ReadDefinitions: Damaged definitions stream!");
+}
+
+using TProps = std::vector<std::pair<QString, QVariant>>;
+
+TProps IndexProps(TXdNTXIndex& ix) {
+  TProps p;
+  p.emplace_back("Name", ix.Name());
+  if (!ix.NTXFileName().isEmpty()) p.emplace_back("NTXFileName", ix.NTXFileName());
+  if (!ix.KeyExpresion().isEmpty()) p.emplace_back("KeyExpresion", ix.KeyExpresion());
+  if (!ix.ForExpresion().isEmpty()) p.emplace_back("ForExpresion", ix.ForExpresion());
+  if (!ix.KeyTranslate) p.emplace_back("KeyTranslate", false);
+  if (ix.Unique()) p.emplace_back("Unique", true);
+  if (ix.Desc()) p.emplace_back("Desc", true);
+  if (ix.Temp) p.emplace_back("Temp", true);
+  if (ix.ClipperVer != TCLIPPER_VERSION::v500) p.emplace_back("ClipperVer", int(ix.ClipperVer));
+  if (ix.DeleteKeyStyle != TDeleteKeyStyle::dksClipper)
+    p.emplace_back("DeleteKeyStyle", int(ix.DeleteKeyStyle));
+  return p;
+}
+
+// A value of the expected kind, else the stream is damaged.
+QString TextOf(const QVariant& v) {
+  if (v.typeId() != QMetaType::QString) Damaged();
+  return v.toString();
+}
+bool BoolOf(const QVariant& v) {
+  if (v.typeId() != QMetaType::Bool) Damaged();
+  return v.toBool();
+}
+int IntOf(const QVariant& v, int lo, int hi) {
+  if (v.typeId() != QMetaType::Int || v.toInt() < lo || v.toInt() > hi) Damaged();
+  return v.toInt();
+}
+
+void SetIndexProp(TXdNTXIndex& ix, const QString& name, const QVariant& v) {
+  if (name == "Name")
+    ix.SetName(TextOf(v));
+  else if (name == "NTXFileName")
+    ix.SetNTXFileName(TextOf(v));
+  else if (name == "KeyExpresion")
+    ix.SetKeyExpresion(TextOf(v));
+  else if (name == "ForExpresion")
+    ix.SetForExpresion(TextOf(v));
+  else if (name == "KeyTranslate")
+    ix.KeyTranslate = BoolOf(v);
+  else if (name == "Unique")
+    ix.SetUnique(BoolOf(v));
+  else if (name == "Desc")
+    ix.SetDesc(BoolOf(v));
+  else if (name == "Temp")
+    ix.Temp = BoolOf(v);
+  else if (name == "ClipperVer")
+    ix.ClipperVer =
+        TCLIPPER_VERSION(IntOf(v, int(TCLIPPER_VERSION::v500), int(TCLIPPER_VERSION::v530)));
+  else if (name == "DeleteKeyStyle")
+    ix.DeleteKeyStyle = TDeleteKeyStyle(IntOf(v, 0, 1));
+  else
+    throw EXdDbfError("TXdDBFNTX.ReadDefinitions: Property " + name.toStdString() +
+                      " does not exist!");
+}
+}  // namespace
+
+void TXdDBFNTX::WriteDefinitions(QDataStream& out, const TXdDBFNTX* ancestor) const {
+  out.setVersion(QDataStream::Qt_6_0);
+  const bool writeIndexes =
+      ancestor ? !ancestor->indexes_->IsEqual(*indexes_) : indexes_->Count() > 0;
+  const bool writeDefs = ancestor ? !ancestor->defs_->IsEqual(*defs_) : defs_->Count() > 0;
+  out << QByteArray("XDNTX") << quint8(1) << quint32(int(writeIndexes) + int(writeDefs));
+  if (writeIndexes) {
+    out << QString("IndexData") << quint32(indexes_->Count());
+    for (int i = 0; i < indexes_->Count(); ++i) {
+      const TProps p = IndexProps(*static_cast<TXdNTXIndex*>(indexes_->Items(i)));
+      out << quint32(p.size());
+      for (const auto& [name, value] : p) out << name << value;
+    }
+  }
+  if (writeDefs) {
+    out << QString("DBFIndexDefs");
+    defs_->WriteTo(out, ancestor ? ancestor->defs_.get() : nullptr);
+  }
+}
+
+void TXdDBFNTX::ReadDefinitions(QDataStream& in) {
+  CheckInactive();
+  in.setVersion(QDataStream::Qt_6_0);
+  QByteArray magic;
+  quint8 version = 0;
+  quint32 entries = 0;
+  in >> magic >> version >> entries;
+  if (in.status() != QDataStream::Ok || magic != "XDNTX" || version != 1 || entries > 2) Damaged();
+  for (quint32 e = 0; e < entries; ++e) {
+    QString what;
+    in >> what;
+    if (in.status() != QDataStream::Ok) Damaged();
+    if (what == "DBFIndexDefs") {
+      defs_->ReadFrom(in);
+      continue;
+    }
+    if (what != "IndexData") Damaged();
+    indexes_->Clear();
+    try {
+      quint32 count = 0;
+      in >> count;
+      if (in.status() != QDataStream::Ok || count > kMaxStreamItems) Damaged();
+      for (quint32 i = 0; i < count; ++i) {
+        auto& ix = static_cast<TXdNTXIndex&>(indexes_->Add());
+        quint32 props = 0;
+        in >> props;
+        if (in.status() != QDataStream::Ok || props > 256) Damaged();
+        for (quint32 k = 0; k < props; ++k) {
+          QString name;
+          QVariant value;
+          in >> name >> value;
+          if (in.status() != QDataStream::Ok) Damaged();
+          SetIndexProp(ix, name, value);
+        }
+      }
+    } catch (...) {
+      indexes_->Clear();
+      throw;
+    }
+  }
 }
 
 }  // namespace dbfengine

@@ -12,6 +12,8 @@
 #include "dbfengine/indexbase.h"
 #include "dbfengine/ntxindex.h"
 
+class QDataStream;
+
 namespace dbfengine {
 
 class TExprDataSetSource;
@@ -27,6 +29,13 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   TXdNTXIndex& AddIndex(const QString& fileName);
   QString IndexName() const { return indexes_->IndexName(); }
   void SetIndexName(const QString& name) { indexes_->SetIndexName(name); }
+
+  // The definition collections saved with the component and read back into it (the table
+  // closed): "IndexData" (Indexes) and "DBFIndexDefs", each written when it differs from the
+  // ancestor's or, without an ancestor, when it is not empty. A damaged stream raises and
+  // leaves the collection it was reading empty.
+  void WriteDefinitions(QDataStream& out, const TXdDBFNTX* ancestor = nullptr) const;
+  void ReadDefinitions(QDataStream& in);
 
   // With an active open index the table moves in key order.
   void SetRecNo(int recNo) override;

@@ -1090,3 +1090,98 @@ TEST(DbfNtxLocate, IndexAnswersEqualTheScan) {
   EXPECT_FALSE(t.Lookup("NAME", QString("NADA"), "CODE").isValid());
   EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "PERA");
 }
+
+// The index collections saved with the component come back into another one, which opens with
+// them; an ancestor with equal indexes leaves "IndexData" out (bags never compare equal).
+TEST(DbfNtxStreaming, DefinitionsRoundTrip) {
+  Located l;
+  QByteArray saved;
+  {
+    TXdDBFNTX t;
+    t.SetDBFFileName(l.dbf);
+    TXdNTXIndex& a = t.AddIndex(l.dir.filePath("name.ntx"));
+    a.SetDesc(true);
+    a.DeleteKeyStyle = TDeleteKeyStyle::dksNoRebalance;
+    TXdNTXIndex& b = t.AddIndex(l.dir.filePath("codename.ntx"));
+    b.KeyTranslate = false;
+    b.ClipperVer = TCLIPPER_VERSION::v520;
+    TXdDBFIndexBag& bag = t.DBFIndexDefs().Add();
+    bag.SetIndexFileName(l.dir.filePath("extra.ntx"));
+    TXdDBFOrder& o = bag.Orders().Add();
+    o.Name = "EXTRA";
+    o.KeyExpresion = "CODE";
+    QDataStream out(&saved, QIODevice::WriteOnly);
+    t.WriteDefinitions(out);
+  }
+  TXdDBFNTX r;
+  {
+    QDataStream in(saved);
+    r.ReadDefinitions(in);
+  }
+  ASSERT_EQ(r.Indexes().Count(), 2);
+  auto& a = static_cast<TXdNTXIndex&>(*r.Indexes().Items(0));
+  auto& b = static_cast<TXdNTXIndex&>(*r.Indexes().Items(1));
+  EXPECT_EQ(a.Name(), "name");
+  EXPECT_EQ(a.NTXFileName(), l.dir.filePath("name.ntx"));
+  EXPECT_TRUE(a.Desc());
+  EXPECT_EQ(a.DeleteKeyStyle, TDeleteKeyStyle::dksNoRebalance);
+  EXPECT_FALSE(b.KeyTranslate);
+  EXPECT_EQ(b.ClipperVer, TCLIPPER_VERSION::v520);
+  ASSERT_EQ(r.DBFIndexDefs().Count(), 1);
+  ASSERT_EQ(r.DBFIndexDefs().Items(0)->Orders().Count(), 1);
+  EXPECT_EQ(r.DBFIndexDefs().Items(0)->Orders().Items(0)->KeyExpresion, "CODE");
+
+  // The read indexes open with the table and serve it.
+  r.DBFIndexDefs().Clear();
+  r.SetDBFFileName(l.dbf);
+  r.AccessMode().SetAccessMode(kShared);
+  r.Open();
+  EXPECT_TRUE(a.IsOpen() && b.IsOpen());
+  r.SetIndexName("codename");
+  r.First();
+  EXPECT_EQ(r.FieldByName("NAME")->AsString().trimmed(), "KIWI");  // A KIWI leads CODE+NAME
+  r.Close();
+
+  QByteArray again;
+  {
+    QDataStream out(&again, QIODevice::WriteOnly);
+    r.WriteDefinitions(out, &r);
+  }
+  TXdDBFNTX empty;
+  QDataStream in(again);
+  empty.ReadDefinitions(in);
+  EXPECT_EQ(empty.Indexes().Count(), 0);
+  EXPECT_EQ(empty.DBFIndexDefs().Count(), r.DBFIndexDefs().Count());
+}
+
+TEST(DbfNtxStreaming, DamagedStreamsRaiseAndLeaveNoIndexes) {
+  QByteArray saved;
+  {
+    TXdDBFNTX t;
+    t.AddIndex("/dados/a.ntx").SetKeyExpresion("NAME");
+    t.AddIndex("/dados/b.ntx").SetUnique(true);
+    QDataStream out(&saved, QIODevice::WriteOnly);
+    t.WriteDefinitions(out);
+  }
+  for (int cut = 0; cut < saved.size(); ++cut) {
+    TXdDBFNTX r;
+    QDataStream in(saved.left(cut));
+    EXPECT_THROW(r.ReadDefinitions(in), EXdDbfError) << cut;
+    EXPECT_EQ(r.Indexes().Count(), 0) << cut;
+  }
+  QByteArray unknown;
+  {
+    QDataStream out(&unknown, QIODevice::WriteOnly);
+    out << QByteArray("XDNTX") << quint8(1) << quint32(1) << QString("IndexData") << quint32(1)
+        << quint32(1) << QString("Color") << QVariant(3);
+  }
+  TXdDBFNTX r;
+  QDataStream in(unknown);
+  try {
+    r.ReadDefinitions(in);
+    ADD_FAILURE();
+  } catch (const EXdDbfError& e) {
+    EXPECT_STREQ(e.what(), "TXdDBFNTX.ReadDefinitions: Property Color does not exist!");
+  }
+  EXPECT_EQ(r.Indexes().Count(), 0);
+}
