@@ -1,8 +1,10 @@
 #include "uikit/kitspeedbutton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,6 +68,13 @@ void TKitButtonGlyph::SetGlyph(const QPixmap& glyph) {
       numGlyphs_ = n <= 5 ? n : 1;
     }
   }
+  if (OnChange) OnChange();
+}
+
+void TKitButtonGlyph::SetTransparentColor(const QColor& color) {
+  if (color == transparent_) return;
+  ReleaseFaces();
+  transparent_ = color;
   if (OnChange) OnChange();
 }
 
@@ -323,7 +332,52 @@ void TKitSpeedButton::SetAllowTimer(bool value) {
 }
 void TKitSpeedButton::SetCaption(const QString& value) {
   caption_ = value;
+  if (accelId_ != 0) releaseShortcut(accelId_);
+  accelId_ = 0;
+  const QKeySequence accel = QKeySequence::mnemonic(value);
+  if (!accel.isEmpty()) accelId_ = grabShortcut(accel);
   update();
+}
+
+bool TKitSpeedButton::event(QEvent* event) {
+  if (event->type() == QEvent::Shortcut &&
+      static_cast<QShortcutEvent*>(event)->shortcutId() == accelId_ && accelId_ != 0) {
+    if (isEnabled() && isVisible()) Click();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TKitSpeedButton::SetAction(QAction* action) {
+  if (action == action_) return;
+  QObject::disconnect(actionWatch_);
+  action_ = action;
+  if (!action) return;
+  actionWatch_ = QObject::connect(action, &QAction::changed, this, [this] { ActionChange(false); });
+  ActionChange(false);
+}
+
+void TKitSpeedButton::ActionChange(bool checkDefaults) {
+  if (!action_) return;
+  if (!checkDefaults || caption_.isEmpty()) SetCaption(action_->text());
+  if (!checkDefaults || isEnabled()) setEnabled(action_->isEnabled());
+  if (!checkDefaults || toolTip().isEmpty()) SetHint(action_->toolTip());
+  if (!checkDefaults || isVisibleTo(parentWidget())) setVisible(action_->isVisible());
+  if (groupIndex_ != 0 && (!checkDefaults || !down_)) SetDown(action_->isChecked());
+  const QIcon icon = action_->icon();
+  if (glyph_.Glyph().isNull() && !icon.isNull()) {
+    // The icon on the transparent colour, as a glyph of one cell.
+    const QList<QSize> sizes = icon.availableSizes();
+    const QSize size = sizes.isEmpty() ? QSize(16, 16) : sizes.first();
+    QPixmap pix(size);
+    pix.fill(QColor(0xFF, 0x00, 0xFF));
+    {
+      QPainter p(&pix);
+      icon.paint(&p, QRect(QPoint(0, 0), size));
+    }
+    SetGlyph(pix);
+    glyph_.SetTransparentColor(QColor(0xFF, 0x00, 0xFF));
+  }
 }
 void TKitSpeedButton::SetDropDownMenu(QMenu* menu) {
   menu_ = menu;
@@ -539,7 +593,10 @@ void TKitSpeedButton::Click() {
   if (ModalResult != 0) {
     if (auto* dlg = qobject_cast<QDialog*>(window())) dlg->done(ModalResult);
   }
-  if (OnClick) OnClick();
+  if (OnClick)
+    OnClick();
+  else if (action_)
+    action_->trigger();
 }
 
 void TKitSpeedButton::RepeatTimerExpired() {

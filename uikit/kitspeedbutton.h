@@ -12,6 +12,7 @@
 #include "uikit/kittypes.h"
 
 #include <QMenu>
+class QAction;
 class QTimer;
 
 enum TSpeedFace { sfUp, sfDisabled, sfDown, sfExclusive, sfInactive };
@@ -27,6 +28,7 @@ class TKitButtonGlyph {
   int NumGlyphs() const { return numGlyphs_; }
   void SetNumGlyphs(int value);
   QColor TransparentColor() const { return transparent_; }
+  void SetTransparentColor(const QColor& color);
   bool WordWrap = false;
   TAlignment Alignment = taCenter;
   std::function<void()> OnChange;
@@ -103,6 +105,11 @@ class TKitSpeedButton : public QWidget {
   void SetWordWrap(bool value);
   QString Hint() const { return toolTip(); }
   void SetHint(const QString& hint);  // "short|long": the short part is the tool tip
+  // The linked action (borrowed; forgotten when destroyed): the button follows its text,
+  // enabled state, hint and visibility, a grouped button its checked state, an empty glyph
+  // takes its icon; a click triggers it unless OnClick is set.
+  QAction* Action() const { return action_; }
+  void SetAction(QAction* action);
 
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
@@ -128,6 +135,10 @@ class TKitSpeedButton : public QWidget {
   void leaveEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;  // the caption's accelerator (Alt + the "&" letter)
+  // The linked action changed; with checkDefaults only properties still at their defaults
+  // follow it.
+  virtual void ActionChange(bool checkDefaults);
   // One tick of the repeat timer.
   void RepeatTimerExpired();
   void SetFaceState(TSpeedFace face);
@@ -150,6 +161,9 @@ class TKitSpeedButton : public QWidget {
   TButtonLayout layout_ = blGlyphTop;
   TButtonStyle style_ = bsAutoDetect;
   QPointer<QMenu> menu_;
+  QPointer<QAction> action_;
+  QMetaObject::Connection actionWatch_;
+  int accelId_ = 0;                // the caption's accelerator in the shortcut map; 0 when none
   QTimer* repeatTimer_ = nullptr;  // owned through the Qt parent
 };
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
 #include <QPainter>
+#include <QTest>
+
 #include "widget_input.h"
 
 namespace {
@@ -138,6 +143,73 @@ TEST(KitSpeedButtonTest, PressAndClickClicksOnce) {
   b.setEnabled(false);
   b.PressAndClick();
   EXPECT_EQ(clicks, 1);
+}
+
+TEST(KitSpeedButtonTest, FollowsItsActionAndTriggersIt) {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.fillRect(0, 8, 8, 8, Qt::blue);  // covers the bottom-left corner
+  }
+  QAction action(QIcon(picture), QStringLiteral("&Saldos"));
+  action.setCheckable(true);
+  action.setToolTip(QStringLiteral("Consulta de saldos [F3]"));
+  int triggers = 0;
+  QObject::connect(&action, &QAction::triggered, [&] { ++triggers; });
+  QWidget form;
+  TKitSpeedButton b(&form);
+  b.SetGroupIndex(1);
+  b.SetAction(&action);
+  EXPECT_EQ(b.Caption(), QStringLiteral("&Saldos"));
+  EXPECT_EQ(b.Hint(), QStringLiteral("Consulta de saldos [F3]"));
+  EXPECT_FALSE(b.Down());
+  ASSERT_EQ(b.Glyph().size(), QSize(16, 16));
+  EXPECT_EQ(b.NumGlyphs(), 1);
+  // The icon lies on the transparent colour; its own pixels stay.
+  EXPECT_EQ(b.Glyph().toImage().pixelColor(15, 0), QColor(0xFF, 0x00, 0xFF));
+  EXPECT_EQ(b.Glyph().toImage().pixelColor(0, 15), QColor(Qt::blue));
+  action.setChecked(true);
+  EXPECT_TRUE(b.Down());
+  action.setEnabled(false);
+  EXPECT_FALSE(b.isEnabled());
+  action.setEnabled(true);
+  EXPECT_TRUE(b.isEnabled());
+  b.Click();
+  EXPECT_EQ(triggers, 1);
+  int clicks = 0;
+  b.OnClick = [&] { ++clicks; };  // an own handler takes the click
+  b.Click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(triggers, 1);
+  b.SetAction(nullptr);
+  action.setText(QStringLiteral("Outro"));
+  EXPECT_EQ(b.Caption(), QStringLiteral("&Saldos"));
+}
+
+TEST(KitSpeedButtonTest, TheCaptionsAcceleratorClicks) {
+  QWidget form;
+  form.resize(120, 60);
+  auto* b = new TKitSpeedButton(&form);
+  b->SetCaption(QStringLiteral("&Saldos"));
+  int clicks = 0;
+  b->OnClick = [&] { ++clicks; };
+  form.show();
+  QApplication::setActiveWindow(&form);
+  QTest::keyClick(&form, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(clicks, 1);
+  b->setEnabled(false);
+  QTest::keyClick(&form, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(clicks, 1);
+  b->setEnabled(true);
+  b->SetCaption(QStringLiteral("&Bancos"));
+  QTest::keyClick(&form, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(clicks, 1);
+  QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(clicks, 2);
+  b->SetCaption(QStringLiteral("Sem tecla"));
+  QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
