@@ -389,6 +389,18 @@ std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
   return key;
 }
 
+int TTable::RangeSide(TXdMDXIndex& ix) {
+  if (!rangeActive_) return 0;
+  std::string key;
+  ix.GetCurrentKey(key);
+  const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+  const int lo = int(std::min(rangeLo_.size(), key.size()));
+  const int hi = int(std::min(rangeHi_.size(), key.size()));
+  if (ix.Tag()->Compare(k, reinterpret_cast<const uint8_t*>(rangeLo_.data()), lo) < 0) return -1;
+  if (ix.Tag()->Compare(k, reinterpret_cast<const uint8_t*>(rangeHi_.data()), hi) > 0) return 1;
+  return 0;
+}
+
 TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
@@ -398,15 +410,29 @@ TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) 
       if (nav_ != TNavState::on) return ::grError;
       break;
     case gmNext:
-      r = nav_ == TNavState::bof ? ix->FirstKey() : ix->NextKey();
-      if (r != dbfengine::grOK) {
+      if (nav_ == TNavState::bof && rangeActive_)  // straight to the range's first key
+        r = ix->Seek(rangeLo_, true, true) ? dbfengine::grOK : dbfengine::grEOF;
+      else
+        r = nav_ == TNavState::bof ? ix->FirstKey() : ix->NextKey();
+      // keys come in order: past the range's end nothing more can be in it
+      if (r != dbfengine::grOK || RangeSide(*ix) > 0) {
         nav_ = TNavState::eof;
         return ::grEOF;
       }
       break;
     case gmPrior:
-      r = nav_ == TNavState::eof ? ix->LastKey() : ix->PriorKey();
-      if (r != dbfengine::grOK) {
+      if (nav_ == TNavState::eof && rangeActive_) {  // the range's last key
+        if (ix->Seek(rangeHi_, true, true)) {
+          bool offTheEnd = false;
+          while (!offTheEnd && RangeSide(*ix) <= 0) offTheEnd = ix->NextKey() != dbfengine::grOK;
+          r = offTheEnd ? ix->LastKey() : ix->PriorKey();
+        } else {
+          r = ix->LastKey();
+        }
+      } else {
+        r = nav_ == TNavState::eof ? ix->LastKey() : ix->PriorKey();
+      }
+      if (r != dbfengine::grOK || RangeSide(*ix) < 0) {
         nav_ = TNavState::bof;
         return ::grBOF;
       }

@@ -193,6 +193,8 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void PositionIndexOn(uint32_t recNo);
   std::string EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image);
   bool PassesFor(TXdMDXIndex& ix, const uint8_t* image);
+  // Where the index's current key lies against the active range: -1 before, 0 in, 1 after.
+  int RangeSide(TXdMDXIndex& ix);
   // Key of a key buffer for its first count key fields (count <= 0: all).
   std::string KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, bool& partial);
   void EnterKeyState(TKeyBuffer which, bool clear);

@@ -152,8 +152,25 @@ TEST_F(DbeTableTest, KeysFollowEditsAndRangesLimitTheOrder) {
 
   t.SetRange({"100"}, {"200"});
   EXPECT_EQ(Walk(t), QStringList({"100", "100", "200"}));
+  t.Last();
+  EXPECT_EQ(t.FieldByName("CONTA")->AsString().trimmed(), "200");
+  t.Prior();
+  t.Prior();
+  EXPECT_EQ(t.FieldByName("MES")->AsString(), "01");
+  t.Prior();
+  EXPECT_TRUE(t.Bof());
   t.SetRange({"100", "02"}, {"100", "09"});
   EXPECT_EQ(Walk(t, "MES"), QStringList({"03"}));
+  t.SetRange({"110"}, {"190"});
+  EXPECT_TRUE(t.IsEmpty());
+  t.SetRange({"150"}, {"999"});
+  t.Last();
+  EXPECT_EQ(t.FieldByName("CONTA")->AsString().trimmed(), "200");
+  t.SetRange({"250"}, {"999"});
+  t.Last();
+  EXPECT_TRUE(t.IsEmpty());
+  t.SetRange({"000"}, {"050"});
+  EXPECT_EQ(Walk(t), QStringList({"050"}));
   t.CancelRange();
   EXPECT_EQ(Walk(t).size(), 4);
   EXPECT_EQ(t.RecordCount(), 4);
