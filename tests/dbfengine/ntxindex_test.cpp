@@ -870,6 +870,18 @@ TEST(DbfNtxCrypt, EncipheredIndexReadsBackInKeyOrder) {
       ASSERT_TRUE(t.Indexes().Items(0)->Open());
       t.SetIndexName("names");
       EXPECT_EQ(NamesInTableOrder(t), names);
+      // Buffer fills hand over deciphered records (NAME follows the 1-byte flag and CODE).
+      auto& ix = static_cast<TXdNTXIndex&>(*t.Indexes().Items(0));
+      std::vector<uint8_t> buf(size_t(t.RecordLength()) * 4);
+      std::vector<int32_t> recs(4);
+      ASSERT_EQ(ix.FillFirstBufRecords(t.Proxy(), buf.data(), 4, t.RecordLength(), recs.data(),
+                                       t.HeaderLength()),
+                4);
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(
+            QByteArray(reinterpret_cast<const char*>(buf.data()) + k * t.RecordLength() + 5, 8)
+                .trimmed(),
+            names[size_t(k)].toLatin1());
       t.Close();
       // The pages are only readable with the cipher.
       TXdDBFNTX plain;
