@@ -1328,11 +1328,19 @@ bool TKitDBGrid::CommitEditor() {
   }
   editor_->setFocus(Qt::OtherFocusReason);
   editor_->selectAll();
-  platform::ui::MessageDlg(message, platform::ui::mtError, platform::ui::mbOK);
+  reporting_ = true;
+  try {
+    platform::ui::MessageDlg(message, platform::ui::mtError, platform::ui::mbOK);
+  } catch (...) {
+    reporting_ = false;
+    throw;
+  }
+  reporting_ = false;
   return false;
 }
 
 void TKitDBGrid::GridExit() {
+  if (reporting_) return;
   TDataSet* ds = DataSet();
   if (!ds || !link_->Active()) return;
   if ((options_ & dgCancelOnExit) && ds->State() == dsInsert && !ds->Modified() &&

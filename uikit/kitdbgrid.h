@@ -296,5 +296,6 @@ class TKitDBGrid : public QAbstractScrollArea {
   // In-place editor (owned by the viewport); editorModified_: text typed and not yet written.
   QLineEdit* editor_ = nullptr;
   bool editorModified_ = false, loadingEditor_ = false;
+  bool reporting_ = false;              // a refusal is being shown: its message box takes the focus
   QMetaObject::Connection focusWatch_;  // cut in the destructor: QWidget's own moves focus
 };

@@ -400,4 +400,40 @@ TEST_F(KitDBGridEditorTest, LeavingTheGridCancelsAnUntouchedNewRow) {
   EXPECT_EQ(ds_.RecordCount(), 10);
 }
 
+TEST_F(KitDBGridEditorTest, OnKeyPressSeesTheCharactersTypedIntoTheEditor) {
+  grid_.OnKeyPress = [](TKitDBGrid*, QChar& key) {
+    if (key == QLatin1Char('#'))
+      key = QChar();
+    else
+      key = key.toUpper();
+  };
+  ClickCell(1, 0);
+  kittest::KeyClicks(&grid_, QStringLiteral("c"));
+  ASSERT_TRUE(grid_.EditorMode());
+  kittest::KeyClicks(Editor(), QStringLiteral("a#ixa"));
+  EXPECT_EQ(Editor()->text(), QStringLiteral("CAIXA"));
+}
+
+TEST(KitDBGridMemoTest, AMemoCellOpensAnEditorOnlyWithBothTextEvents) {
+  TKitMemoryData ds;
+  ds.FieldDefs().Add(QStringLiteral("OBS"), ftMemo);
+  ds.Open();
+  ds.AppendRecord({QStringLiteral("nota")});
+  TDataSource source(&ds);
+  TKitDBGrid grid;
+  grid.resize(300, 200);
+  grid.SetDataSource(&source);
+  grid.show();
+  QApplication::setActiveWindow(&grid);
+  grid.setFocus();
+  QApplication::processEvents();
+  kittest::KeyClick(&grid, Qt::Key_F2);
+  EXPECT_FALSE(grid.EditorMode());
+  TField* obs = ds.FieldByName(QStringLiteral("OBS"));
+  obs->OnGetText = [](TField& f, QString& text, bool) { text = f.AsString(); };
+  obs->OnSetText = [](TField& f, const QString& text) { f.SetAsString(text); };
+  kittest::KeyClick(&grid, Qt::Key_F2);
+  EXPECT_TRUE(grid.EditorMode());
+}
+
 }  // namespace
