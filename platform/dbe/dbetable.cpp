@@ -477,7 +477,7 @@ void TTable::SetRecNo(int recNo) {
     return;
   }
   CheckBrowseMode();
-  if (recNo < 1 || recNo > RecordCount()) return;
+  if (recNo < 1 || recNo > TXdDbfTable::GetRecordCount()) return;
   const int before = RecNo();
   PositionIndexOn(uint32_t(recNo));
   TXdDbfTable::SetRecNo(recNo);
@@ -493,7 +493,13 @@ void TTable::IndexTableFirst() {
 }
 
 int TTable::IndexTableRecordCount() {
-  return RecordCount();
+  return TXdDbfTable::GetRecordCount();
+}
+
+int TTable::GetRecordCount() {
+  TXdMDXIndex* index = rangeActive_ ? nullptr : NavIndex();
+  if (!index || !index->Tag()) return TXdDbfTable::GetRecordCount();
+  return int(index->Tag()->KeyCount());
 }
 
 void TTable::MoveToRecord(uint32_t recNo) {

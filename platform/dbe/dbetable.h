@@ -150,6 +150,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void IndexTableSetRecNo(int recNo) override;
   void IndexTableFirst() override;
   int IndexTableRecordCount() override;
+  // Through an active tag without a range: the tag's key count, so that comparing it with the
+  // natural-order count tells a damaged index.
+  int GetRecordCount() override;
   dbfengine::TXdDBFIndexDefs* IndexTableDefs() override { return defs_.get(); }
 
  protected:

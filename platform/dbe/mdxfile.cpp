@@ -770,8 +770,16 @@ bool TMdxTag::Verify(std::string* reason, std::vector<std::pair<std::string, uin
 }
 
 int64_t TMdxTag::KeyCount() {
+  // The walk borrows the cursor: put it back where the table had it.
+  const bool was = positioned_;
+  const std::string key = curKey_;
+  const uint32_t rec = curRec_;
   int64_t n = 0;
   for (bool ok = First(); ok; ok = Next()) ++n;
+  if (was)
+    Locate(reinterpret_cast<const uint8_t*>(key.data()), rec);
+  else
+    positioned_ = false;
   return n;
 }
 

@@ -90,7 +90,7 @@ class TMdxTag {
   // Walks the whole tree and checks it (page bounds, key order, no page twice). False with a
   // reason when it is damaged; pairs receives the keys in order when given.
   bool Verify(std::string* reason, std::vector<std::pair<std::string, uint32_t>>* pairs);
-  // Number of keys (a full walk).
+  // Number of keys (a full walk); the cursor stays where it was.
   int64_t KeyCount();
 
  private:

@@ -140,6 +140,21 @@ TEST_F(DbeTableTest, OrdersAndKeyedSearch) {
   EXPECT_EQ(t.FieldByName("CONTA")->AsString().trimmed(), "300");
 }
 
+// The index check counts an exclusive cursor through a named tag, then in natural order: a
+// tag that lost keys must show it, and counting must not move the cursor.
+TEST_F(DbeTableTest, RecordCountThroughATagCountsItsKeys) {
+  EXPECT_EQ(t.RecordCount(), 4);
+  t.SetIndexName("VALOR");  // FOR VALOR > 0: three keys
+  t.First();
+  t.Next();
+  EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), 30);
+  EXPECT_EQ(t.RecordCount(), 3);
+  t.Next();
+  EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), 10);
+  t.SetIndexName("");
+  EXPECT_EQ(t.RecordCount(), 4);
+}
+
 TEST_F(DbeTableTest, KeysFollowEditsAndRangesLimitTheOrder) {
   t.SetIndexName("CGLAA");
   ASSERT_TRUE(t.FindKey({"300"}));
