@@ -224,6 +224,10 @@ void TXdDBFIndexDefs::RegisterOrderClass(uint8_t kind, TOrderFactory factory) {
     OrderClasses().erase(kind);
 }
 
+bool TXdDBFIndexDefs::HasOrderClass(uint8_t kind) {
+  return OrderClasses().count(kind) != 0;
+}
+
 // ---- streaming ----
 //
 // Stream layout (QDataStream, version Qt_6_0):

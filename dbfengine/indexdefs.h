@@ -236,6 +236,7 @@ class TXdDBFIndexDefs {
   // removes a registration.
   TOrderFactory OrderFactory() const;
   static void RegisterOrderClass(uint8_t kind, TOrderFactory factory);
+  static bool HasOrderClass(uint8_t kind);
 
   // Streaming with the form. A bag's "Orders" are written when the ancestor's bag at the same
   // position has orders that are not equal (orders are never equal unless both are empty),

@@ -36,13 +36,9 @@ uint8_t g_zeroHeader[kNtxPageSize];
 // ---- bag and order ----
 
 void RegisterNTXOrderClass() {
-  static const bool done = [] {
-    TXdDBFIndexDefs::RegisterOrderClass(1, [](TXdDBFOrders& c) -> std::unique_ptr<TXdDBFOrder> {
-      return std::make_unique<TXdNTXOrder>(c);
-    });
-    return true;
-  }();
-  (void)done;
+  TXdDBFIndexDefs::RegisterOrderClass(1, [](TXdDBFOrders& c) -> std::unique_ptr<TXdDBFOrder> {
+    return std::make_unique<TXdNTXOrder>(c);
+  });
 }
 
 std::unique_ptr<TXdDBFIndexBag> MakeNTXBag(TXdDBFIndexDefs& defs) {

@@ -8,9 +8,22 @@
 
 #include "dbfengine/dbferror.h"
 #include "dbfengine/indexbase.h"
+#include "dbfengine/ntxindex.h"
 
 namespace dbfengine {
 namespace {
+
+// These cases look at the base orders: the NTX driver registers its order class once any
+// indexed table exists in the process, so take it away for their length.
+struct WithoutRegisteredNtxOrders {
+  WithoutRegisteredNtxOrders() : was(TXdDBFIndexDefs::HasOrderClass(1)) {
+    TXdDBFIndexDefs::RegisterOrderClass(1, {});
+  }
+  ~WithoutRegisteredNtxOrders() {
+    if (was) RegisterNTXOrderClass();
+  }
+  bool was;
+};
 
 TEST(IndexDefs, KindsFromClassNames) {
   struct Case {
@@ -45,6 +58,7 @@ TEST(IndexDefs, OrderClassFollowsTheKind) {
 }
 
 TEST(IndexDefs, StartingValuesAndBagNaming) {
+  WithoutRegisteredNtxOrders plainOrders;
   TXdDBFIndexDefs defs(nullptr, "TXdNTXBag");
   TXdDBFIndexBag& b0 = defs.Add();
   TXdDBFIndexBag& b1 = defs.Add();
@@ -247,6 +261,7 @@ struct BoundIndex : TIndex {
 };
 
 TEST(IndexDefs, DestroyingAnOrderClosesAndRemovesItsIndex) {
+  WithoutRegisteredNtxOrders plainOrders;
   int closes = 0;
   TIndexes indexes(nullptr, "TXdNTXIndex",
                    [](TIndexes& c) { return std::make_unique<BoundIndex>(c); });
