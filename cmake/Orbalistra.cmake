@@ -12,6 +12,21 @@ function(orb_library name)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
+  orb_precompile(${name})
+endfunction()
+
+# Qt's headers dominate compile time: targets that see them share one precompiled set.
+function(orb_precompile target)
+  get_target_property(deps ${target} LINK_LIBRARIES)
+  if(NOT deps MATCHES "Qt6::|platform_|uikit|dbfengine|reporting")
+    return()
+  endif()
+  set(headers <QString> <QVariant> <QList> <QByteArray> <QDateTime> <string> <vector> <memory>
+      <functional>)
+  if(deps MATCHES "Qt6::Widgets|platform_ui|uikit|reporting")
+    list(APPEND headers <QWidget>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # orb_tests(<name> LIBS <targets...> [QT])
@@ -26,6 +41,12 @@ function(orb_tests name)
     target_link_libraries(${name} PRIVATE orb_test_main_qt)
   else()
     target_link_libraries(${name} PRIVATE orb_test_main)
+  endif()
+  if(ARG_QT OR ARG_LIBS MATCHES "platform_|uikit|dbfengine|reporting")
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QString> <QVariant> <QByteArray>
+      <QDateTime> <string> <vector> <memory> <functional>)
+  else()
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
   endif()
   target_compile_definitions(${name} PRIVATE
     ORB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

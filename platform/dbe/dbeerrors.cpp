@@ -53,7 +53,7 @@ const char* DbeErrorText(TDbeErrorKind kind) {
 namespace {
 std::string Compose(TDbeErrorKind kind, const std::string& detail) {
   std::string text = DbeErrorText(kind);
-  if (!detail.empty()) text += ": " + detail;
+  if (!detail.empty()) text.append(": ").append(detail);
   return text;
 }
 }  // namespace

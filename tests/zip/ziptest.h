@@ -53,7 +53,8 @@ inline bool HavePython() {
 inline bool RunPython(const TempDir& dir, const std::string& script, const std::string& arg) {
   std::string file = dir.File("script.py");
   std::ofstream(file) << script;
-  std::string cmd = std::string(kPython) + " " + file + " " + arg;
+  std::string cmd(kPython);
+  cmd.append(" ").append(file).append(" ").append(arg);
   return std::system(cmd.c_str()) == 0;
 }
 
