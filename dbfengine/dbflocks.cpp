@@ -128,56 +128,47 @@ bool TXdDBFLocks::UnlockRecord(TProxyStream& table, uint32_t recNo) {
   return true;
 }
 
-bool TXdDBFLocks::LockHeader(TProxyStream& table) {
-  if (headerLocked_ || !LocksNeeded(table) || LockProtocol == LockProtocolType::lpNone) {
-    headerLocked_ = true;
+// The header and the memo file each hold one lock byte, at the offset of their protocol.
+bool TXdDBFLocks::LockByte(TProxyStream& stream, bool& held, LockProtocolType protocol,
+                           std::optional<int64_t> offset) {
+  if (held || !LocksNeeded(stream) || protocol == LockProtocolType::lpNone) {
+    held = true;
     return true;
   }
-  const auto offset = HeaderLockOffset(LockProtocol);
   if (!offset) {
     WaitOut(WaitBusyRes);
-    headerLocked_ = false;
+    held = false;
     return false;
   }
-  headerLocked_ = TryWithRetry(table, *offset);
-  return headerLocked_;
+  held = TryWithRetry(stream, *offset);
+  return held;
+}
+
+bool TXdDBFLocks::UnlockByte(TProxyStream& stream, bool& held, LockProtocolType protocol,
+                             std::optional<int64_t> offset) {
+  if (!LocksNeeded(stream) || !held || protocol == LockProtocolType::lpNone) {
+    held = false;
+    return true;
+  }
+  if (!offset) return false;
+  held = !stream.Unlock(*offset, 1);
+  return !held;
+}
+
+bool TXdDBFLocks::LockHeader(TProxyStream& table) {
+  return LockByte(table, headerLocked_, LockProtocol, HeaderLockOffset(LockProtocol));
 }
 
 bool TXdDBFLocks::UnlockHeader(TProxyStream& table) {
-  if (!LocksNeeded(table) || !headerLocked_ || LockProtocol == LockProtocolType::lpNone) {
-    headerLocked_ = false;
-    return true;
-  }
-  const auto offset = HeaderLockOffset(LockProtocol);
-  if (!offset) return false;
-  headerLocked_ = !table.Unlock(*offset, 1);
-  return !headerLocked_;
+  return UnlockByte(table, headerLocked_, LockProtocol, HeaderLockOffset(LockProtocol));
 }
 
 bool TXdDBFLocks::LockMemo(TProxyStream& memo) {
-  if (memoLocked_ || !LocksNeeded(memo) || LobLockProtocol == LockProtocolType::lpNone) {
-    memoLocked_ = true;
-    return true;
-  }
-  const auto offset = MemoLockOffset(LobLockProtocol);
-  if (!offset) {
-    WaitOut(WaitBusyRes);
-    memoLocked_ = false;
-    return false;
-  }
-  memoLocked_ = TryWithRetry(memo, *offset);
-  return memoLocked_;
+  return LockByte(memo, memoLocked_, LobLockProtocol, MemoLockOffset(LobLockProtocol));
 }
 
 bool TXdDBFLocks::UnlockMemo(TProxyStream& memo) {
-  if (!LocksNeeded(memo) || !memoLocked_ || LobLockProtocol == LockProtocolType::lpNone) {
-    memoLocked_ = false;
-    return true;
-  }
-  const auto offset = MemoLockOffset(LobLockProtocol);
-  if (!offset) return false;
-  memoLocked_ = !memo.Unlock(*offset, 1);
-  return !memoLocked_;
+  return UnlockByte(memo, memoLocked_, LobLockProtocol, MemoLockOffset(LobLockProtocol));
 }
 
 void TXdDBFLocks::UnlockAllRecords(TProxyStream& table) {

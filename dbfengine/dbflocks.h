@@ -73,6 +73,10 @@ class TXdDBFLocks {
 
  private:
   bool TryWithRetry(TProxyStream& stream, int64_t offset);
+  bool LockByte(TProxyStream& stream, bool& held, LockProtocolType protocol,
+                std::optional<int64_t> offset);
+  bool UnlockByte(TProxyStream& stream, bool& held, LockProtocolType protocol,
+                  std::optional<int64_t> offset);
 
   std::vector<uint32_t> records_;
   bool headerLocked_ = false;

@@ -51,23 +51,7 @@ bool KitTextToFloat(const QString& text, double& value) {
 }
 
 QString KitFloatToText(double value, int precision) {
-  QString s = QString::number(value, 'g', precision);
-  // The platform writes plain digits while the exponent stays below the precision.
-  if (s.contains(QLatin1Char('e'))) {
-    const int exp = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    if (exp >= -5 && exp < precision) {
-      s = QString::number(value, 'f', std::max(0, precision - 1 - exp));
-      if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-      }
-    } else {
-      s = s.toUpper();
-    }
-  }
-  if (s == QLatin1String("-0")) s = QStringLiteral("0");
-  s.replace(QLatin1Char('.'), KitFormatSettings().DecimalSeparator);
-  return s;
+  return FloatToStr(value, precision, KitFormatSettings().DecimalSeparator);
 }
 
 QString KitFormatFloat(const QString& format, double value) {
