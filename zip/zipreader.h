@@ -41,10 +41,10 @@ enum class TMultiMode { mmNone, mmSpan, mmBlocks };
 
 // The boxes the engine would show; the caller shows them and answers Yes/OK with true.
 enum class TZipMessageKind {
-  ReplaceFile,    // Yes/No: "Replace existing file <name>?", caption "File Exists Alert"
-  UnknownMethod,  // OK: "Unknown Compression Method", caption "Zip Error"
-  InsertDisk,     // OK/Cancel: "Please insert disk <n> of the multi-disk set."
-  MissingBlock,   // OK/Cancel: "Block file <name> not found." (OK: the file is there now)
+  ReplaceFile,      // Yes/No: "Replace existing file <name>?", caption "File Exists Alert"
+  UnknownMethod,    // OK: "Unknown Compression Method", caption "Zip Error"
+  InsertDisk,       // OK/Cancel: "Please insert disk <n> of the multi-disk set."
+  MissingBlock,     // OK/Cancel: "Block file <name> not found." (OK: the file is there now)
   ConfigFileError,  // OK: the writer could not create or write the ".zfc" file
 };
 

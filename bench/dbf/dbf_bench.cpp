@@ -262,8 +262,8 @@ int Usage() {
 
 }  // namespace
 
-int SortCommand(long n, long mb);  // sort_cmd.cpp
-int MdxCommand(const QString& file);  // mdx_cmds.cpp
+int SortCommand(long n, long mb);               // sort_cmd.cpp
+int MdxCommand(const QString& file);            // mdx_cmds.cpp
 int Make7Command(long n, const QString& file);  // make7_cmd.cpp
 int FindKeyCommand(const QString& file, long k);
 
@@ -278,8 +278,7 @@ int main(int argc, char** argv) {
       return SortCommand(args[2].toLong(), args[3].toLong());
     if (args.size() == 3 && args[1] == "mdx") return MdxCommand(args[2]);
     if (args.size() == 4 && args[1] == "make7") return Make7Command(args[2].toLong(), args[3]);
-    if (args.size() == 4 && args[1] == "findkey")
-      return FindKeyCommand(args[2], args[3].toLong());
+    if (args.size() == 4 && args[1] == "findkey") return FindKeyCommand(args[2], args[3].toLong());
   } catch (const EDatabaseError& e) {
     std::fprintf(stderr, "dbf_bench: %s\n", qPrintable(e.Message()));
     return 1;

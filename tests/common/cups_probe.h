@@ -30,7 +30,6 @@ inline QByteArray WaitForCapture(const QString& path, int seconds = 60) {
   return QByteArray();
 }
 
-
 // One queue per test program (scripts/cups-test-setup.sh), so programs running side by side
 // never share a capture file.
 inline const QString kRawJobQueue = QStringLiteral("ORB_RAWJOB");  // platform/print's raw jobs

@@ -1,12 +1,12 @@
 #include "reporting/printdlg.h"
 
-#include "tests/common/cups_probe.h"
 #include "platform/os/registry.h"
 #include "platform/report/report.h"
 #include "platform/ui/scoped_responder.h"
 #include "report_fixture.h"
 #include "reporting/directprint.h"
 #include "reporting/printmodes.h"
+#include "tests/common/cups_probe.h"
 #include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
