@@ -8,14 +8,8 @@
 #include "reporting/xlsfiltercells.h"
 
 TExportFilterClass TRptCommaSeparatedFilter::FilterClass() {
-  TExportFilterClass c;
-  c.Name = kFilterName;
-  c.Extension = kExtension;
-  c.Description = QStringLiteral("Comma separated export filter");
-  c.Create = [](const QString& fileName) -> std::unique_ptr<TExportFilter> {
-    return std::make_unique<TRptCommaSeparatedFilter>(fileName);
-  };
-  return c;
+  return FilterClassOf<TRptCommaSeparatedFilter>(kFilterName, kExtension,
+                                                 QStringLiteral("Comma separated export filter"));
 }
 
 TRptCommaSeparatedFilter::TRptCommaSeparatedFilter(const QString& fileName) : fileName_(fileName) {}

@@ -16,6 +16,16 @@ struct TExportFilterClass {
   std::function<std::unique_ptr<TExportFilter>(const QString& fileName)> Create;
 };
 
+// The entry of a filter class whose constructor takes the output file's name.
+template <class Filter>
+TExportFilterClass FilterClassOf(const QString& name, const QString& extension,
+                                 const QString& description) {
+  return {name, extension, description,
+          [](const QString& fileName) -> std::unique_ptr<TExportFilter> {
+            return std::make_unique<Filter>(fileName);
+          }};
+}
+
 // Registering a name again replaces its entry.
 void RegisterExportFilter(const TExportFilterClass& filterClass);
 void UnregisterExportFilter(const QString& name);

@@ -19,14 +19,8 @@ QByteArray Html(const QString& text) {
 }  // namespace
 
 TExportFilterClass TRptHTMLDocumentFilter::FilterClass() {
-  TExportFilterClass c;
-  c.Name = kFilterName;
-  c.Extension = kExtension;
-  c.Description = QStringLiteral("HTML export filter");
-  c.Create = [](const QString& fileName) -> std::unique_ptr<TExportFilter> {
-    return std::make_unique<TRptHTMLDocumentFilter>(fileName);
-  };
-  return c;
+  return FilterClassOf<TRptHTMLDocumentFilter>(kFilterName, kExtension,
+                                               QStringLiteral("HTML export filter"));
 }
 
 TRptHTMLDocumentFilter::TRptHTMLDocumentFilter(const QString& fileName) : fileName_(fileName) {}

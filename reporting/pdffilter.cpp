@@ -145,14 +145,8 @@ struct TZRRptPDFFilter::State {
 };
 
 TExportFilterClass TZRRptPDFFilter::FilterClass() {
-  TExportFilterClass c;
-  c.Name = kFilterName;
-  c.Extension = kExtension;
-  c.Description = TZRRptPDFFilter(QString()).Description();
-  c.Create = [](const QString& fileName) -> std::unique_ptr<TExportFilter> {
-    return std::make_unique<TZRRptPDFFilter>(fileName);
-  };
-  return c;
+  return FilterClassOf<TZRRptPDFFilter>(kFilterName, kExtension,
+                                        TZRRptPDFFilter(QString()).Description());
 }
 
 TZRRptPDFFilter::TZRRptPDFFilter(const QString& fileName)

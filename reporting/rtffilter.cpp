@@ -55,14 +55,8 @@ int Round(double v) {
 }  // namespace
 
 TExportFilterClass TRptRTFExportFilter::FilterClass() {
-  TExportFilterClass c;
-  c.Name = kFilterName;
-  c.Extension = kExtension;
-  c.Description = QStringLiteral("RTF Export filter");
-  c.Create = [](const QString& fileName) -> std::unique_ptr<TExportFilter> {
-    return std::make_unique<TRptRTFExportFilter>(fileName);
-  };
-  return c;
+  return FilterClassOf<TRptRTFExportFilter>(kFilterName, kExtension,
+                                            QStringLiteral("RTF Export filter"));
 }
 
 TRptRTFExportFilter::TRptRTFExportFilter(const QString& fileName) : fileName_(fileName) {}

@@ -36,14 +36,7 @@ QByteArray Le16(quint16 v) {
 }  // namespace
 
 TExportFilterClass TRptXLSFilter::FilterClass() {
-  TExportFilterClass c;
-  c.Name = kFilterName;
-  c.Extension = kExtension;
-  c.Description = QStringLiteral("Excel file format");
-  c.Create = [](const QString& fileName) -> std::unique_ptr<TExportFilter> {
-    return std::make_unique<TRptXLSFilter>(fileName);
-  };
-  return c;
+  return FilterClassOf<TRptXLSFilter>(kFilterName, kExtension, QStringLiteral("Excel file format"));
 }
 
 TRptXLSFilter::TRptXLSFilter(const QString& fileName) : fileName_(fileName) {}
