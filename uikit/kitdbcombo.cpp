@@ -28,10 +28,7 @@ TCustomDBComboBox::TCustomDBComboBox(QWidget* parent)
 }
 
 TCustomDBComboBox::~TCustomDBComboBox() {
-  link_->OnDataChange = nullptr;
-  link_->OnActiveChange = nullptr;
-  link_->OnEditingChange = nullptr;
-  link_->SetDataSource(nullptr);
+  link_->Detach();
 }
 
 TDataSource* TCustomDBComboBox::DataSource() const {

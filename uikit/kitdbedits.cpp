@@ -91,10 +91,7 @@ TKitDBComboEdit::TKitDBComboEdit(QWidget* parent)
 }
 
 TKitDBComboEdit::~TKitDBComboEdit() {
-  link_->OnDataChange = nullptr;
-  link_->OnEditingChange = nullptr;
-  link_->OnActiveChange = nullptr;
-  link_->SetDataSource(nullptr);
+  link_->Detach();
 }
 
 TDataSource* TKitDBComboEdit::DataSource() const {
@@ -227,10 +224,7 @@ TDBDateEdit::TDBDateEdit(QWidget* parent)
 }
 
 TDBDateEdit::~TDBDateEdit() {
-  link_->OnDataChange = nullptr;
-  link_->OnEditingChange = nullptr;
-  link_->OnActiveChange = nullptr;
-  link_->SetDataSource(nullptr);
+  link_->Detach();
 }
 
 TDataSource* TDBDateEdit::DataSource() const {
@@ -368,10 +362,7 @@ TKitDBCalcEdit::TKitDBCalcEdit(QWidget* parent)
 }
 
 TKitDBCalcEdit::~TKitDBCalcEdit() {
-  link_->OnDataChange = nullptr;
-  link_->OnEditingChange = nullptr;
-  link_->OnActiveChange = nullptr;
-  link_->SetDataSource(nullptr);
+  link_->Detach();
 }
 
 TDataSource* TKitDBCalcEdit::DataSource() const {

@@ -223,6 +223,15 @@ void TFieldDataLink::Reset() {
   RecordChanged(nullptr);
 }
 
+void TFieldDataLink::Detach() {
+  OnDataChange = nullptr;
+  OnEditingChange = nullptr;
+  OnUpdateData = nullptr;
+  OnActiveChange = nullptr;
+  OnFocusRequest = nullptr;
+  SetDataSource(nullptr);
+}
+
 bool TFieldDataLink::CanModify() const {
   return !ReadOnly() && field_ && field_->CanModify();
 }

@@ -118,6 +118,9 @@ class TFieldDataLink : public TDataLink {
   void SetModified() { modified_ = true; }
   // Drops the control's pending edit and shows the field again (OnDataChange).
   void Reset();
+  // For the owning control's destructor: no handler runs on a half-destroyed control, and the
+  // link leaves its data source.
+  void Detach();
   bool CanModify() const;
 
   std::function<void()> OnDataChange;  // show the field's value again
