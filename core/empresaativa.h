@@ -1,0 +1,106 @@
+// The active-company context: the company, fiscal year and chart configuration that almost
+// every command works on, written in one place only, the main window's company selection
+// (and, for EmpresaAtual alone, the government-file windows). An empty EmpresaAtual means
+// no company is active; an empty MascaraConta with a company active means its chart is not
+// configured.
+//
+// Also the company selection dialog TfrmAtivaEmpresa ("Alterar Empresa Ativa", F9).
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "core/contas.h"
+
+class QLineEdit;
+class QTableView;
+class QStandardItemModel;
+class TDataSet;
+
+// ---- Context values --------------------------------------------------------------------
+
+extern QString EmpresaAtual;      // GECE.CODIGO
+extern QString NomeEmpresaAtual;  // GECE.NOME
+extern QString AnoAtual;          // GECE.ANOCTB, the company's current fiscal year
+extern QString PlanoGeralAtual;   // CGCF.PLANOGERAL
+extern QString NumGrausAtual;     // CGCF.NUM_GRAUS, as text
+extern QString MascaraConta;      // edit mask derived from CGCF.CTAMASCARA
+extern TDigitosGrau DigitosGrau;  // CGCF.DIG_G1..DIG_G15
+extern bool ZerosDireita;         // CGCF.ZEROSDIR is not "N"
+extern bool ZeroEGrau;            // CGCF.ZEROEGRAU is "S"
+extern bool PontoNoGrau;          // CGCF.PTONOGRAU is not "N"
+
+// The values with no company: texts empty, digits 0, ZerosDireita and PontoNoGrau True,
+// ZeroEGrau False.
+void LimpaEmpresaAtiva();
+
+// Reads the company from GECE and its configuration from CGCF of its current fiscal year
+// through the data module's tables, and sets every context value. False, with the context
+// unchanged, when the company is not in the register. A company without a CGCF record gets
+// empty configuration values (empty mask).
+bool AtivaEmpresa(const QString& codigo);
+
+// The edit mask used for a stored CTAMASCARA (each test on the stored value): "0" becomes
+// "9" when there is no "9", "." becomes "\." when there is no "\", ";0;_" is appended when
+// missing. A null mask gives an empty one.
+QString MascaraDoPlano(const QString& ctaMascara, bool nulo);
+
+// ---- Company list ------------------------------------------------------------------------
+
+inline constexpr const char* kNenhumaEmpresa = "<NENHUMA EMPRESA>";
+
+// One item of the company list: CODIGO + " - " + NOME, or for a company of a consolidation
+// group CODIGO + " - " + the first 40 characters of NOME + " - Centralizada em -> " +
+// CODCENTRAL. Its first four characters are the code.
+QString TextoItemEmpresa(const QString& codigo, const QString& nome, const QString& codCentral);
+
+// "<NENHUMA EMPRESA>" followed by one item per company of GECE in code order (opened through
+// the data module's table, closed again).
+QStringList ListaEmpresas();
+
+// Caption of the main window for the context now set.
+QString TituloJanelaPrincipal();
+inline constexpr const char* kTituloPrincipal = "ORBALISTRA - Contabilidade";
+
+// When no company is active, shows the selection dialog modally over the main window. The
+// caller tests EmpresaAtual again afterwards.
+void ExigeEmpresaAtiva();
+
+// ---- Selection dialog ----------------------------------------------------------------------
+
+class TfrmAtivaEmpresa : public QDialog {
+  Q_OBJECT
+ public:
+  // codigoSelecionado: the company now selected in the main list (first four characters of
+  // its item), where the grid starts.
+  explicit TfrmAtivaEmpresa(QWidget* parent, const QString& codigoSelecionado);
+  ~TfrmAtivaEmpresa() override;
+
+  QLineEdit* edtEmp;
+  QTableView* dbgrdEmp;
+
+  // The row under the grid's cursor: its CodAno text, or empty.
+  QString LinhaAtual() const;
+  // Moves the cursor by the search rule: a whole number searches codes, else names, both
+  // by prefix without regard to case. False when nothing matches (cursor unchanged).
+  bool Pesquisa(const QString& texto);
+  // Chooses the company under the cursor: refills the main list, selects it, sets the
+  // context and closes.
+  void Escolhe();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Carrega();
+  struct Linha {
+    QString codigo, nome, codAno;
+  };
+  std::vector<Linha> linhas_;
+  QStandardItemModel* modelo_;
+  QString codigoInicial_;
+  QString textoAnterior_;  // the edit's text before the key being typed
+};

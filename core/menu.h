@@ -1,0 +1,115 @@
+// The main menu: its layout (component names, captions, shortcut keys, hints), the
+// commands behind its items and how they open their forms, the single-instance child
+// windows (AbreJanela) and the per-user permissions applied to it.
+//
+// The component names are fixed names of the system: permissions are stored by them. An
+// item whose command has no registered form stays disabled.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QObject;
+class QWidget;
+
+// What a command needs before it opens its form.
+enum class TExige {
+  Nada,
+  Empresa,       // an active company
+  EmpresaPlano,  // an active company with a configured chart
+};
+
+// One row of the menu layout, in display order.
+struct TItemMenu {
+  int nivel;            // 0: an item of the menu bar; 1, 2, 3: depth below it
+  QString nome;         // component name; empty for unnamed separators
+  QString caption;      // "-" for a separator
+  QString atalho;       // key sequence text ("Ctrl+E", "Ctrl+Alt+I", "F9"), or empty
+  QString dica;         // hint of the menu-bar items
+  bool oculto = false;  // hidden as designed
+  bool marcavel = false, marcado = false;  // check item
+  TExige exige = TExige::Nada;
+  char msgEmpresa = 'A';      // company message: 'A' "... ativa !", 'B' "... ativa!"
+  int msgPlano = 1;           // chart message K1, K2 or K3
+  bool semEspaco = false;     // caption "Atenção!" instead of "Atenção !"
+  bool auditaTitulo = false;  // audit record with the form's caption
+  QString auditoria;          // audit record with this text (when not empty)
+  // Report options: help context, page, width, height, title (help 0: not a report item).
+  int ajuda = 0, pagina = 0, largura = 0, altura = 0;
+  QString titulo;
+
+  bool Separador() const { return caption == QLatin1String("-"); }
+};
+
+// The layout of the whole menu.
+const std::vector<TItemMenu>& ItensMenuPrincipal();
+// The row of a component name, or null.
+const TItemMenu* ItemMenuPrincipal(const QString& nome);
+
+// Builds the menu into the bar: a menu-bar item or an item with sub-items is a QMenu (its
+// objectName and its menu action's objectName are the component name), any other item a
+// QAction named by its component name; the owner (the main window) becomes the actions'
+// parent so that they are found by name. Every command item starts disabled; EnableItens
+// enables those with a command.
+void MontaMenuPrincipal(QMenuBar* bar, QObject* owner);
+// The item (action) of a component name under the bar, or null.
+QAction* AcaoMenu(QMenuBar* bar, const QString& nome);
+// Every action of the bar's tree, depth first in menu order.
+QList<QAction*> AcoesMenu(QMenuBar* bar);
+
+// ---- Commands ----------------------------------------------------------------------------
+
+using TComando = std::function<void()>;
+
+// Registers the command of a menu item (before or after the menu is built); the item is
+// enabled while it has a command. The command runs after the item's needs were met.
+void RegistraComando(const QString& nome, TComando comando);
+// A form opened as a single-instance child window (AbreJanela). `classe` is the form's
+// class name (Qt meta-object name).
+void RegistraJanela(const QString& nome, const char* classe, std::function<QWidget*()> cria);
+void RemoveComando(const QString& nome);
+bool TemComando(const QString& nome);
+void LimpaComandos();  // tests
+
+// Runs a menu item's command: checks its needs (asking for a company, refusing without a
+// configured chart, with the messages of the item) and runs what was registered.
+// False when the needs were not met or the item has no command.
+bool ExecutaItemMenu(const QString& nome);
+
+// The needs of an item: true when the command may open its form.
+bool ConfereExigencias(const TItemMenu& item);
+
+// ---- Single-instance child windows ------------------------------------------------------
+
+// The last open child window of the main window whose form inherits `classe` is shown and
+// brought forward (no audit record); otherwise `cria` makes the form, it becomes a child
+// window and, when auditing is on, an audit record with its caption is written.
+QWidget* AbreJanela(const char* classe, const std::function<QWidget*()>& cria);
+
+// The audit writer the commands call (the audit trail's own unit installs it); an empty
+// function writes nothing.
+using TGravaAuditoria = std::function<void(const QString& usuario, const QString& texto)>;
+void DefineGravaAuditoria(TGravaAuditoria gravador);
+// Writes an audit record when auditing is on for the logged-in user.
+void Audita(const QString& texto);
+
+// ---- Permissions -------------------------------------------------------------------------
+
+// Shows exactly the items whose component names are permitted (an item's enabled state
+// follows its visibility), every menu-bar item but the window menu, depth first; a
+// separator keeps its state. Returns the number of items made visible.
+int AplicaPermissoesItens(QMenuBar* bar, const QStringList& permitidos);
+
+// Applies the permissions of a login (CTUA rows of the CTUS user) read from the folder of
+// the user tables. Nothing changes for an empty login or when "CTUA.DBF" is missing. Ends
+// the program (after its message) when the tables cannot be read or nothing is permitted;
+// `encerra` is told so. True when the permission table existed and the menu was processed.
+bool AplicaPermissoesMenu(QMenuBar* bar, const QString& login, const QString& pasta,
+                          bool* encerra = nullptr);
+// Component names permitted to the login; false when the tables cannot be read.
+bool LePermissoes(const QString& login, const QString& pasta, QStringList& nomes);
