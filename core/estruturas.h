@@ -1,0 +1,106 @@
+// The structure catalogue: the field and tag definitions of every table, read from the two
+// catalogue files (GERAL.STR beside the shared root tables, CONTABIL.STR in the data
+// directory) into one in-memory list, and the routines that list and compare it.
+//
+// A catalogue file is a dBASE table with one row per field or tag of each table:
+//
+//   column      use
+//   file_name   file code of the table the row belongs to ("GECE", "CGLA"); a table's rows
+//               are consecutive
+//   field_name  field name (field rows) or tag name (index rows)
+//   field_type  "C", "N", "D"; "I" marks an index row
+//   field_len   width of a character field (or a numeric one)
+//   field_dec   decimals of a numeric field
+//   titulo      caption of the field
+//   field_rem   remark; on a table's first index row: four level flags ("1" = the table lies
+//               on that level: general, company, year, month), a separator, the description
+//   field_des   index rows: the key expression, or the field of a single-field index
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/db/dbtypes.h"
+
+class TZrTable;
+
+// One field row of a catalogue entry (texts cut to the widths given when loaded).
+struct TCampoStr {
+  QString field_name;  // at most 10 characters
+  QChar field_type;    // 'C', 'N' or 'D'
+  uint16_t field_len = 0;
+  uint8_t field_dec = 0;
+  QString titulo;     // at most 20 characters
+  QString field_rem;  // at most 70 characters
+};
+using aCamposStr = std::vector<TCampoStr>;
+
+// One index row: {tag name, expression, remark}.
+using aIndicesStr = std::vector<QStringList>;
+
+// One catalogue entry.
+struct arqstr {
+  QString file_name;  // at most 10 characters
+  QChar Origem;       // 'G' read from GERAL.STR, 'E' from CONTABIL.STR
+  aCamposStr Campos;
+  aIndicesStr Indices;
+};
+using aStru = std::vector<arqstr>;
+
+// A routine that converts a table's data after the table was rebuilt to a new layout.
+using TRotinaReestrutura = std::function<void(TZrTable&)>;
+struct TRotinaReestruturaItem {
+  QString Codigo;  // file code, at most 11 characters
+  TRotinaReestrutura Rotina;
+};
+
+// ---- unit globals ----
+extern aStru Estruturas;                 // the loaded catalogue, empty until loaded
+extern QString ArquivoEstruturaGeral;    // "GERAL.STR", set before loading
+extern QString ArquivoEstruturaSistema;  // "CONTABIL.STR", set before loading
+// The data directory (absolute, ending in "/") and its parent (ending in "/"); set by the
+// loader from the current directory.
+extern QString DiretorioDados;
+extern QString DiretorioGeral;
+extern std::vector<TRotinaReestruturaItem> RotinasReestrutura;
+
+// Told of every rebuild that left old fields behind (kept only in the backup file): the
+// table's data file, the fields the new layout dropped and the backup that holds them. The
+// main window sets it to show the user; empty means nobody is told (the table still keeps
+// the list, see TZrTable::CamposDescartados).
+using TAvisoCamposDescartados =
+    std::function<void(const QString& arquivo, const QStringList& campos, const QString& copia)>;
+extern TAvisoCamposDescartados AvisoCamposDescartados;
+
+// Fills Estruturas once (does nothing when it already holds entries): sets DiretorioDados and
+// DiretorioGeral from the current directory, reads DiretorioGeral + ArquivoEstruturaGeral
+// (origin 'G') and then DiretorioDados + ArquivoEstruturaSistema (origin 'E').
+void CarregaEstruturas();
+
+// The entries of one catalogue file; sucesso false (and no entries) when it cannot be read.
+// A missing file is reported to the user ("Arquivo de estrutura não encontrado").
+void LeEstrutura(const QString& arquivo, bool& sucesso, QChar origem, aStru& entradas);
+
+// The field type the engine reports for a catalogue type letter: ftString, ftFloat, ftDate;
+// ftUnknown for any other letter.
+TFieldType TipoCampoEstrutura(QChar tipo);
+
+// Whether a field type the file reports matches a catalogue type letter: every numeric type
+// matches "N", with or without decimals.
+bool TipoCampoConfere(TFieldType tipoArquivo, QChar tipoCatalogo);
+
+// Opens the table's file exclusively on its own and compares the key count of the tag
+// ZRArquivo + "A" with the record count. False only for a proven difference (a damaged
+// index); true also when the file cannot be opened that way (someone else has it open).
+bool ComparaContagemIndice(TZrTable& tabela);
+
+// Lists the catalogue entries of a level (0 general, 1 company, 2 year, 3 month) by the flags
+// of their first index row's remark. For level 0 the restriction selects: 0 (or negative)
+// all, 1 the "GE" tables only, any other value the others. Descriptions are remark
+// characters 6 to 105.
+void FiltraEstruturas(int nivel, const aStru& estruturas, QStringList& codigos, int restricao,
+                      QStringList& descricoes);

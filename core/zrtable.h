@@ -1,0 +1,148 @@
+// TZrTable: the table component every form and routine opens its dBASE tables through. It
+// knows a table by its file code, company, fiscal year and month suffix and finds the file by
+// one path rule under the data directory:
+//
+//   ZRisGeral, no company     DiretorioGeral (the data directory's parent)
+//   no company                DiretorioDados
+//   company                   DiretorioDados + company + "/" [+ year + "/"]
+//   file name                 ["_" while rebuilding] + ZRArquivo + ZREmp_Mes + ".DBF"
+//
+// File names are written in upper case as the rule gives them. When the folder holds the
+// data file under another case only (a tree copied from a case-blind file system), that file
+// is used; the index file follows the data file's name (".MDX" beside ".DBF", ".mdx" beside
+// ".dbf").
+//
+// AbreTabela creates the folder and a missing table, compares an existing file with its
+// catalogue entry (estruturas.h) and rebuilds it when its fields or tags differ or its index
+// file is missing or damaged, then opens it on its first catalogue tag. Every post is written
+// through to disk so that other stations see it at once.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+#include "core/estruturas.h"
+#include "platform/dbe/dbetable.h"
+
+class QObject;
+
+// The data directory (or a folder the path rule needs) is missing.
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TZrTable : public dbe::TTable {
+ public:
+  // owner: the form or module the table belongs to (borrowed, may be null); FechaTabelas
+  // closes the tables of an owner.
+  explicit TZrTable(QObject* owner = nullptr);
+  ~TZrTable() override;
+
+  QObject* Owner() const { return owner_; }
+
+  // ---- path properties ----
+  QString ZRArquivo() const { return zrArquivo_; }
+  void SetZRArquivo(const QString& codigo);  // stored upper-cased
+  QString ZREmpCodigo() const { return zrEmpCodigo_; }
+  void SetZREmpCodigo(const QString& codigo) { zrEmpCodigo_ = codigo; }
+  QString ZREmp_Ano() const { return zrEmpAno_; }
+  void SetZREmp_Ano(const QString& ano) { zrEmpAno_ = ano; }
+  QString ZREmp_Mes() const { return zrEmpMes_; }
+  void SetZREmp_Mes(const QString& mes) { zrEmpMes_ = mes; }
+  bool ZRisGeral() const { return zrIsGeral_; }
+  void SetZRisGeral(bool geral) { zrIsGeral_ = geral; }
+  bool ZRCriaIndice() const { return zrCriaIndice_; }
+  void SetZRCriaIndice(bool cria) { zrCriaIndice_ = cria; }
+  bool ZRFixaDBName() const { return zrFixaDBName_; }
+  void SetZRFixaDBName(bool fixa) { zrFixaDBName_ = fixa; }
+
+  // Sets DatabaseName and TableName by the path rule (nothing with ZRFixaDBName). Raises
+  // EInOutError when the data directory does not exist.
+  void MontaCaminho();
+
+  // Prepares and opens the table (creating, checking, rebuilding as needed). Answers whether
+  // the table is active afterwards. Raises the table-busy error (10243) when another station
+  // holds the file exclusively, and the errors of creation and rebuild.
+  bool AbreTabela(const aStru& estruturas);
+
+  // Exact keyed search on the current tag by the leading key fields (one value each; values
+  // beyond the key fields are ignored). The cursor stays when nothing is found.
+  bool LocalizaChave(const QStringList& valores);
+
+  // ---- catalogue maintenance (zrtable_manut.cpp) ----
+  // Copies the entry whose file_name equals the first four characters of ZRArquivo; false
+  // (lists unchanged) when there is none.
+  bool LocalizaEstrutura(const aStru& estruturas);
+  // Compares the closed file with the entry and rebuilds it when they differ. False only when
+  // a needed rebuild cannot start.
+  bool VerificaEstrutura();
+  // False when the data file is missing or its "A" tag counts other than the file.
+  bool VerificaIndice();
+  // Creates the empty table from the entry (replacing a file of that name).
+  bool CriaTabela();
+  // Closes, clears the file's production-index mark and creates the empty temporary copy
+  // "_" + name; false when the data file does not exist.
+  bool DesmarcaMDX();
+  // Fills the temporary copy from the old file, keeps the old file as X.bk1 (the former bk1
+  // as X.bk2) and gives the copy the table's name. Rows are never dropped; fields the new
+  // layout lacks stay in X.bk1 and are listed in CamposDescartados.
+  bool ReestruturaTabela(const QString& pasta, const QString& arquivoTemporario);
+  // Regenerates the tags (a full rebuild when the index file is missing).
+  void Reindexa();
+
+  const aCamposStr& CamposEstrutura() const { return camposEstrutura_; }
+  const aIndicesStr& IndicesEstrutura() const { return indicesEstrutura_; }
+  bool EmCopiaTemporaria() const { return emCopiaTemporaria_; }
+  // Fields of the old file that the last rebuild could not carry into the new layout (their
+  // values remain in CopiaDescartados), and rows or values it could not convert.
+  const QStringList& CamposDescartados() const { return camposDescartados_; }
+  const QString& CopiaDescartados() const { return copiaDescartados_; }
+  const QStringList& ValoresNaoConvertidos() const { return valoresNaoConvertidos_; }
+
+  // Key-field cache of CamposDoIndice (tag name followed by its key fields, comma text).
+  QStringList& CacheChavesIndice() { return cacheChavesIndice_; }
+
+ protected:
+  void DoAfterPost() override;
+
+ private:
+  // The data file's name on disk in folder: exact, else a case-blind match, else name.
+  static QString NomeNoDisco(const QString& pasta, const QString& nome);
+  // Rule name ("_" while rebuilding + code + suffix + ".DBF").
+  QString NomeArquivoRegra() const;
+  // Keeps only the most complete record of a one-record table.
+  void MantemRegistroMaisCompleto();
+
+  QObject* owner_;  // borrowed
+  QString zrArquivo_, zrEmpCodigo_, zrEmpAno_, zrEmpMes_;
+  bool zrIsGeral_ = false;
+  bool zrCriaIndice_ = true;
+  bool zrFixaDBName_ = false;
+
+  aCamposStr camposEstrutura_;
+  aIndicesStr indicesEstrutura_;
+  QStringList cacheChavesIndice_;
+  bool emCopiaTemporaria_ = false;
+  QStringList camposDescartados_;
+  QString copiaDescartados_;
+  QStringList valoresNaoConvertidos_;
+};
+
+// Nearest keyed search on the current tag of any table (first record at or after the
+// values).
+void LocalizaProximo(dbe::TTable& tabela, const QStringList& valores);
+
+// "TAG,FIELD1,FIELD2...": the current tag and its key fields (functions fall away:
+// DTOS(DATA)+LANC gives DATA and LANC). Served from the table's cache for a TZrTable.
+QString CamposDoIndice(dbe::TTable& tabela);
+
+// Closes the table if open, sets its path properties and opens it with Estruturas; answers
+// whether it is active.
+bool AbreArquivo(TZrTable& tabela, const QString& arquivo, const QString& empCodigo,
+                 const QString& empAno, const QString& empMes, bool geral, bool fixaDBName,
+                 bool criaIndice);
+
+// Closes every TZrTable owned by the form.
+void FechaTabelas(QObject* form);
