@@ -1,0 +1,117 @@
+// The login: the window TfrmSplashScreen, first window of a run, and the login context the
+// rest of the run reads.
+//
+// Modes, decided when the window is created:
+//   users table    CTUS.DBF and CTUS.MDX in DiretorioUsuarios, CTUS holds rows: login and
+//                  password checked against CTUS
+//   registry copy  otherwise, when the station's registry copy holds users: checked there
+//   no users       otherwise: no fields; enters without a user after five seconds or Enter
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// ---- Login context, written only by the login --------------------------------------------
+
+// Login name followed by the user's three-digit code; code "000" for a login accepted from
+// the registry copy; empty when the station has no users.
+extern QString UsuarioAtual;
+extern bool AuditoriaAtiva;
+// Folder of CTUS and CTUA: the data folder cut after its "ORBALISTRA" folder.
+extern QString DiretorioUsuarios;
+extern QString VersaoPrograma;  // "major.minor.release.build"
+
+// The login part and the code part of UsuarioAtual (code: the last three characters).
+QString LoginDoUsuario(const QString& usuarioAtual);
+QString CodigoDoUsuario(const QString& usuarioAtual);
+
+// The user-table folder of a data folder: up to the end of its "ORBALISTRA" folder name,
+// without a final separator; a folder without such a part is its own user-table folder.
+QString CortaDiretorioUsuarios(const QString& diretorioDados);
+
+// The data folder a station uses when layout.ini names none: "ORBALISTRA/Dados" in the
+// user's home.
+QString PastaDadosPadrao();
+
+enum class TModoLogin { TabelaUsuarios, Registro, SemUsuarios };
+
+// The login's decisions, without a window.
+class TLogin {
+ public:
+  TLogin();
+  ~TLogin();
+  TLogin(const TLogin&) = delete;
+  TLogin& operator=(const TLogin&) = delete;
+
+  // Runs the station dialog when the configured data folder does not exist; true when it set
+  // DiretorioUsuarios and the current directory. Unset: the default data folder is used.
+  static std::function<bool()> DialogoEstacao;
+
+  // Finds the data folder (layout.ini [SISTEMA] "Dados"), makes it current, cuts
+  // DiretorioUsuarios and decides the mode. Raises the engine's error for a damaged CTUS.
+  void Prepara();
+  TModoLogin Modo() const { return modo_; }
+  bool SemUsuarios() const { return semUsuarios_; }
+
+  // Checks a login; true (and the context set) when accepted. In registry mode on a network
+  // drive the refusal message is shown.
+  bool Valida(const QString& usuario, const QString& senha);
+  // No-users mode: enters without a user.
+  void EntraSemUsuarios();
+  bool LoginAceito() const { return loginAceito_; }
+
+ private:
+  bool ValidaRegistro(const QString& usuario, const QString& senha);
+  bool ValidaTabela(const QString& usuario, const QString& senha);
+
+  TModoLogin modo_ = TModoLogin::SemUsuarios;
+  bool semUsuarios_ = true;
+  bool loginAceito_ = false;
+};
+
+class TfrmSplashScreen : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Prepares the login (TLogin::Prepara) and lays the window out for its mode.
+  explicit TfrmSplashScreen(QWidget* parent = nullptr);
+  ~TfrmSplashScreen() override;
+
+  // Accepted only after a login was accepted; Esc and closing reject (the start-up then
+  // ends the program).
+  bool LoginAceito() const { return login_.LoginAceito(); }
+  TModoLogin Modo() const { return login_.Modo(); }
+
+  QLabel* lblUsuario = nullptr;
+  QLineEdit* edtUsuario = nullptr;
+  QLabel* lblSenha = nullptr;
+  QLineEdit* edtSenha = nullptr;
+  QPushButton* btnValida = nullptr;
+  QPushButton* btnEntrarSemSenha = nullptr;  // "Entrar sem senha"
+  QLabel* lblVersao = nullptr;
+  QPushButton* btnSuporte = nullptr;
+  QLabel* lblSuporte = nullptr;
+  QLabel* lblFonesSuporte = nullptr;
+  QTimer* Timer1 = nullptr;  // 5000 ms, no-users mode
+
+  void Valida();  // validate button, "Entrar sem senha", Enter in the password
+  void Timer1Timer();
+  void btnSuporteClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void done(int result) override;
+
+ private:
+  void BuildForm();
+  TLogin login_;
+};
