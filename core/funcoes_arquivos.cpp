@@ -1,0 +1,222 @@
+// Folders, settings files and system facts of the function library.
+//
+// Settings files are sectioned text files:
+//   [Section]
+//   Key=Value
+// Sections and keys match without regard to letter case, as the station's files were always
+// read; blanks around keys and values are not part of them, nor are quotes around a value.
+// A write keeps every other line of the file as it was and replaces the file in one step, so
+// that a failed write leaves the old file whole.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include "core/funcoes.h"
+#include "platform/os/file_version.h"
+#include "platform/os/machine.h"
+
+namespace {
+
+QString& PastaProgramaDefinida() {
+  static QString pasta;
+  return pasta;
+}
+
+struct TLinhasIni {
+  QStringList linhas;
+  bool crlf = false;
+};
+
+// The file's lines; UTF-8, or the Windows code page for a file written elsewhere.
+TLinhasIni LeLinhas(const QString& caminho, bool* existe) {
+  TLinhasIni r;
+  QFile f(caminho);
+  *existe = f.open(QIODevice::ReadOnly);
+  if (!*existe) return r;
+  const QByteArray bytes = f.readAll();
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString texto = utf8(bytes);
+  if (utf8.hasError()) {
+    QStringDecoder cp1252("windows-1252");
+    texto = cp1252.isValid() ? QString(cp1252(bytes)) : QString::fromLatin1(bytes);
+  }
+  r.crlf = texto.contains(QLatin1String("\r\n"));
+  texto.remove(QLatin1Char('\r'));
+  r.linhas = texto.split(QLatin1Char('\n'));
+  if (!r.linhas.isEmpty() && r.linhas.last().isEmpty()) r.linhas.removeLast();
+  return r;
+}
+
+// The name of a section header line, or a null string when the line is none.
+QString NomeSecao(const QString& linha) {
+  const QString t = linha.trimmed();
+  if (t.size() < 2 || !t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')))
+    return QString();
+  return t.mid(1, t.size() - 2).trimmed();
+}
+
+bool MesmoNome(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Key of a "key=value" line, or a null string (comments and other lines).
+QString ChaveDaLinha(const QString& linha, QString* valor) {
+  const QString t = linha.trimmed();
+  if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) return QString();
+  const qsizetype igual = t.indexOf(QLatin1Char('='));
+  if (igual <= 0) return QString();
+  if (valor) {
+    QString v = t.mid(igual + 1).trimmed();
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
+        v.back() == v.front())
+      v = v.mid(1, v.size() - 2);
+    *valor = v;
+  }
+  return t.left(igual).trimmed();
+}
+
+// Line breaks inside a value or name would split it into other keys.
+QString UmaLinha(QString s) {
+  s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return s;
+}
+
+// Comma text of a string list: an item with blanks, commas or quotes is quoted, its quotes
+// doubled.
+QString TextoVirgulas(const QStringList& itens) {
+  QStringList partes;
+  for (const QString& item : itens) {
+    bool cita = item.isEmpty();
+    for (QChar c : item)
+      if (c <= QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('"')) cita = true;
+    if (cita) {
+      QString q = item;
+      q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+      partes << QLatin1Char('"') + q + QLatin1Char('"');
+    } else {
+      partes << item;
+    }
+  }
+  return partes.join(QLatin1Char(','));
+}
+
+bool NomeDeAno(const QString& nome) {
+  bool ok = false;
+  const int ano = nome.toInt(&ok);
+  return ok && ano >= 1951 && ano <= 2049;
+}
+
+}  // namespace
+
+bool ApagaPasta(const QString& pasta) {
+  if (pasta.isEmpty() || pasta.size() > 255) return false;
+  const QFileInfo info(pasta);
+  if (!info.exists() || !info.isDir()) return false;
+  // To the trash, so the user can still restore what was sent; never a final deletion.
+  return QFile::moveToTrash(info.absoluteFilePath());
+}
+
+QString ListaPastas(const QString& pasta, bool apenasAnos) {
+  QDir dir(pasta);
+  if (pasta.isEmpty() || !dir.exists() || !dir.isReadable()) return QString();
+  const QStringList nomes =
+      dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  QStringList escolhidos;
+  for (const QString& nome : nomes) {
+    if (!apenasAnos || NomeDeAno(nome)) escolhidos << nome;
+    // A large data tree must not freeze the window.
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  }
+  return TextoVirgulas(escolhidos);
+}
+
+QString PastaPrograma() {
+  if (!PastaProgramaDefinida().isEmpty()) return PastaProgramaDefinida();
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QDir::currentPath();
+}
+
+void DefinePastaPrograma(const QString& pasta) {
+  PastaProgramaDefinida() = pasta;
+}
+
+QString CaminhoIni(const QString& arquivo) {
+  if (QFileInfo(arquivo).isAbsolute()) return arquivo;
+  return QDir(PastaPrograma()).filePath(arquivo);
+}
+
+QString LeIni(const QString& arquivo, const QString& secao, const QString& chave) {
+  bool existe = false;
+  const TLinhasIni ini = LeLinhas(CaminhoIni(arquivo), &existe);
+  bool naSecao = false;
+  for (const QString& linha : ini.linhas) {
+    const QString nome = NomeSecao(linha);
+    if (!nome.isNull()) {
+      naSecao = MesmoNome(nome, secao.trimmed());
+      continue;
+    }
+    if (!naSecao) continue;
+    QString valor;
+    if (MesmoNome(ChaveDaLinha(linha, &valor), chave.trimmed())) return valor;
+  }
+  return QString();
+}
+
+bool GravaIni(const QString& arquivo, const QString& secao, const QString& chave,
+              const QString& valor) {
+  const QString nomeSecao = UmaLinha(secao).trimmed();
+  const QString nomeChave = UmaLinha(chave).trimmed().remove(QLatin1Char('='));
+  if (nomeSecao.isEmpty() || nomeChave.isEmpty()) return false;
+  const QString caminho = CaminhoIni(arquivo);
+  bool existe = false;
+  TLinhasIni ini = LeLinhas(caminho, &existe);
+  if (!existe && QFileInfo::exists(caminho)) return false;  // there but unreadable
+
+  QStringList& linhas = ini.linhas;
+  qsizetype inicioSecao = -1;  // line after the section's header
+  qsizetype fimSecao = -1;     // line after the section's last non-blank line
+  qsizetype linhaChave = -1;
+  for (qsizetype i = 0; i < linhas.size(); ++i) {
+    const QString nome = NomeSecao(linhas[i]);
+    if (!nome.isNull()) {
+      if (inicioSecao >= 0) break;
+      if (MesmoNome(nome, nomeSecao)) inicioSecao = fimSecao = i + 1;
+      continue;
+    }
+    if (inicioSecao < 0) continue;
+    if (!linhas[i].trimmed().isEmpty()) fimSecao = i + 1;
+    const QString k = ChaveDaLinha(linhas[i], nullptr);
+    if (linhaChave < 0 && MesmoNome(k, nomeChave)) linhaChave = i;
+  }
+
+  const QString valorLinha = UmaLinha(valor);
+  if (linhaChave >= 0) {
+    linhas[linhaChave] = ChaveDaLinha(linhas[linhaChave], nullptr) + QLatin1Char('=') + valorLinha;
+  } else if (inicioSecao >= 0) {
+    linhas.insert(fimSecao, nomeChave + QLatin1Char('=') + valorLinha);
+  } else {
+    if (!linhas.isEmpty() && !linhas.last().trimmed().isEmpty()) linhas << QString();
+    linhas << QLatin1Char('[') + nomeSecao + QLatin1Char(']')
+           << nomeChave + QLatin1Char('=') + valorLinha;
+  }
+
+  const QString fimLinha = ini.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  QSaveFile f(caminho);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write((linhas.join(fimLinha) + fimLinha).toUtf8());
+  return f.commit();
+}
+
+QString VersaoWindows() {
+  return platform::os::OsName() + QStringLiteral(" (version ") + platform::os::OsVersion() +
+         QLatin1Char(')');
+}
+
+QString VersaoExe() {
+  return platform::os::ProgramVersion().ToString();
+}
