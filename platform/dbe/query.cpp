@@ -2,7 +2,9 @@
 
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/sqlengine.h"
+#include "platform/dbe/sqlrewrite.h"
 
 #include <cstring>
 
@@ -132,7 +134,35 @@ void TQuery::SyncText() {
   ReadParams();
 }
 
-void TQuery::ReadParams() {}
+void TQuery::ReadParams() {
+  QStringList names;
+  try {
+    names = SqlParamNames(parsedText_);
+  } catch (const EDbeError&) {
+    // text that cannot be read is reported when it runs
+  }
+  std::vector<std::unique_ptr<TParam>> next;
+  for (const QString& name : names) {
+    std::unique_ptr<TParam> p;
+    for (auto& old : params_)
+      if (old && old->Name().compare(name, Qt::CaseInsensitive) == 0) p = std::move(old);
+    next.push_back(p ? std::move(p) : std::make_unique<TParam>(name));
+  }
+  params_ = std::move(next);
+}
+
+std::vector<TSqlBinding> TQuery::Bindings() const {
+  std::vector<TSqlBinding> out;
+  for (const auto& p : params_)
+    // a parameter never given a value is left out: running the statement then says so
+    if (p->DataType() != ftUnknown || !p->IsNull()) out.push_back({p->Name(), p->Value()});
+  return out;
+}
+
+void TQuery::CheckText() const {
+  if (parsedText_.trimmed().isEmpty())
+    throw EDbeError(TDbeErrorKind::NotSupported, "no SQL statement");
+}
 
 TParam* TQuery::FindParam(const QString& name) {
   SyncText();
@@ -161,6 +191,9 @@ TParam& TQuery::Params(int i) {
 
 void TQuery::Prepare() {
   SyncText();
+  CheckText();
+  // Compiling opens the tables; they are closed again until the statement runs.
+  TSqlConnection(databaseName_).Check(parsedText_);
   prepared_ = true;
 }
 
@@ -174,12 +207,17 @@ void TQuery::CheckPrepared() {
 
 void TQuery::ExecSQL() {
   CheckPrepared();
-  rowsAffected_ = 0;
+  CheckText();
+  rowsAffected_ = TSqlConnection(databaseName_).Run(parsedText_, Bindings(), nullptr);
 }
 
 void TQuery::InternalOpen() {
   CheckPrepared();
-  result_ = std::make_unique<TSqlResult>();
+  CheckText();
+  // The rows are read to the end at once: no file stays open behind the dataset.
+  auto result = std::make_unique<TSqlResult>();
+  TSqlConnection(databaseName_).Run(parsedText_, Bindings(), result.get());
+  result_ = std::move(result);
   cursor_ = -1;
   cursorOpen_ = true;
   InternalInitFieldDefs();
@@ -311,16 +349,6 @@ QVariant TQuery::GetFieldData(const TField& field) {
 
 void TQuery::SetFieldData(TField&, const QVariant&) {
   DatabaseError(QString::fromLatin1(dbmsg::SDataSetReadOnly));
-}
-
-// ---- connection (to come) ----
-
-TSqlConnection::TSqlConnection(const QString&) {}
-TSqlConnection::~TSqlConnection() = default;
-struct TSqlConnection::Impl {};
-void TSqlConnection::Check(const QString&) {}
-int TSqlConnection::Run(const QString&, const std::vector<TSqlBinding>&, TSqlResult*) {
-  return 0;
 }
 
 }  // namespace dbe

@@ -26,8 +26,8 @@
 
 namespace dbe {
 
-class TSqlConnection;
-class TSqlResult;
+struct TSqlResult;
+struct TSqlBinding;
 
 // A ":Name" parameter of a statement and its typed value.
 class TParam {
@@ -126,12 +126,13 @@ class TQuery : public TDataSet {
   void SyncText();
   void ReadParams();
   void CheckPrepared();
+  void CheckText() const;
+  std::vector<TSqlBinding> Bindings() const;
 
   QStringList sql_;
   QString parsedText_;  // the text the parameters and the prepared statement belong to
   QString databaseName_;
   std::vector<std::unique_ptr<TParam>> params_;
-  std::unique_ptr<TSqlConnection> connection_;
   std::unique_ptr<TSqlResult> result_;
   bool prepared_ = false;
   bool cursorOpen_ = false;

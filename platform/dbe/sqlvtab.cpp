@@ -1,0 +1,729 @@
+#include "platform/dbe/sqlvtab.h"
+
+#include "dbfengine/codepage.h"
+#include "dbfengine/dbffields.h"
+#include "dbfengine/dbfrecord.h"
+#include "dbfengine/dbfrecordreader.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+
+#include <sqlite3.h>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <cmath>
+#include <cstring>
+
+namespace dbe {
+
+namespace {
+
+enum class TColKind { Text, Integer, Real, Date, Logical, Memo, Other };
+
+struct TColumn {
+  const dbfengine::TXdDBFFieldDef* def = nullptr;
+  TColKind kind = TColKind::Other;
+  int offset = 0;
+  int width = 0;
+  QString tag;             // a tag that can walk this column; empty for none
+  bool tagSingle = false;  // the tag's key is this column alone
+};
+
+struct TDbfVtab : sqlite3_vtab {
+  TSqlVtabHost* host = nullptr;
+  QString folder, file;
+  std::unique_ptr<TTable> main;  // natural order: readers scan it, writes go through it
+  std::vector<TColumn> cols;
+  std::vector<std::unique_ptr<TTable>> freeTables;  // walked through a tag by cursors, idle
+};
+
+struct TDbfCursor : sqlite3_vtab_cursor {
+  std::unique_ptr<dbfengine::TXdDbfRecordReader> reader;  // natural order
+  std::unique_ptr<TTable> keyed;                          // through a tag
+  bool eof = true;
+  const uint8_t* image = nullptr;
+  uint32_t recNo = 0;
+};
+
+TDbfVtab* VtabOf(sqlite3_vtab* v) {
+  return static_cast<TDbfVtab*>(v);
+}
+TDbfCursor* CursorOf(sqlite3_vtab_cursor* c) {
+  return static_cast<TDbfCursor*>(c);
+}
+
+// Keeps the exception for the host and hands SQLite its text.
+int Fail(TDbfVtab* vt, char** pzErr) {
+  std::string what = "error";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  if (vt && vt->host) vt->host->KeepError(std::current_exception());
+  if (pzErr) {
+    sqlite3_free(*pzErr);
+    *pzErr = sqlite3_mprintf("%s", what.c_str());
+  }
+  return SQLITE_ERROR;
+}
+int Fail(TDbfVtab* vt) {
+  return Fail(vt, &vt->zErrMsg);
+}
+
+std::unique_ptr<TTable> OpenTable(const TDbfVtab& vt) {
+  auto t = std::make_unique<TTable>();
+  t->SetDatabaseName(vt.folder);
+  t->SetTableName(vt.file);
+  t->SetSetDeleted(true);
+  t->Open();
+  return t;
+}
+
+TColKind KindOf(const dbfengine::TXdDBFFieldDef& d) {
+  if (d.NullBit() >= 0) return TColKind::Other;  // the null flags need the engine's reading
+  switch (d.field_type) {
+    case 'C':
+      return TColKind::Text;
+    case 'N':
+    case 'F':
+      return d.dec > 0 || d.Width() > 18 ? TColKind::Real : TColKind::Integer;
+    case 'D':
+      return d.Width() == 8 ? TColKind::Date : TColKind::Other;
+    case 'L':
+      return TColKind::Logical;
+    case 'M':
+      return TColKind::Memo;
+    default:
+      return TColKind::Other;
+  }
+}
+
+QString DeclType(const TColumn& c) {
+  switch (c.kind) {
+    case TColKind::Text:
+      return QStringLiteral("VARCHAR(%1)").arg(c.width);
+    case TColKind::Integer:
+      return QStringLiteral("INTEGER");
+    case TColKind::Real:
+      return QStringLiteral("DOUBLE(%1,%2)").arg(c.width).arg(c.def->dec);
+    case TColKind::Date:
+      return QStringLiteral("DATE_TEXT");
+    case TColKind::Logical:
+      return QStringLiteral("BOOLEAN");
+    case TColKind::Memo:
+      return QStringLiteral("MEMO_TEXT");
+    case TColKind::Other:
+      break;
+  }
+  switch (c.def->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+      return QStringLiteral("INTEGER");
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      return QStringLiteral("DOUBLE(%1,%2)").arg(c.width).arg(c.def->dec);
+    case ftDate:
+      return QStringLiteral("DATE_TEXT");
+    case ftDateTime:
+    case ftTimeStamp:
+      return QStringLiteral("TIMESTAMP_TEXT");
+    case ftTime:
+      return QStringLiteral("TIME_TEXT");
+    case ftBoolean:
+      return QStringLiteral("BOOLEAN");
+    case ftMemo:
+    case ftFmtMemo:
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+      return QStringLiteral("MEMO_TEXT");
+    default:
+      return QStringLiteral("BLOB");
+  }
+}
+
+// Tags that can deliver a column's rows: a plain ascending tag without FOR condition on the
+// column, or (text columns) a concatenation of text fields that starts with it.
+void FindTags(TDbfVtab& vt) {
+  TDbeIndexDefs& defs = vt.main->IndexDefs();
+  for (int i = 0; i < defs.Count(); ++i) {
+    const TDbeIndexDef& d = defs.Items(i);
+    if (!d.Filter.trimmed().isEmpty() || (d.Options & ixDescending)) continue;
+    const QStringList parts = d.KeyText().split('+');
+    std::vector<int> fields;
+    for (const QString& p : parts) {
+      int found = -1;
+      for (size_t c = 0; c < vt.cols.size(); ++c)
+        if (vt.cols[c].def->Name.compare(p.trimmed(), Qt::CaseInsensitive) == 0) found = int(c);
+      if (found < 0) {
+        fields.clear();
+        break;
+      }
+      fields.push_back(found);
+    }
+    if (fields.empty()) continue;
+    TColumn& first = vt.cols[size_t(fields[0])];
+    const bool single = fields.size() == 1;
+    bool allText = true;
+    for (int f : fields) allText = allText && vt.cols[size_t(f)].kind == TColKind::Text;
+    if (!single && !allText) continue;
+    if (single && first.kind != TColKind::Text && first.kind != TColKind::Integer &&
+        first.kind != TColKind::Real && first.kind != TColKind::Date)
+      continue;
+    if (first.tag.isEmpty() || (single && !first.tagSingle)) {
+      first.tag = d.Name;
+      first.tagSingle = single;
+    }
+  }
+}
+
+int Connect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab** out,
+            char** pzErr) {
+  auto vt = std::make_unique<TDbfVtab>();
+  vt->host = static_cast<TSqlVtabHost*>(aux);
+  try {
+    const QString ident = QString::fromUtf8(argv[2]);
+    const QString path = vt->host->TableFile(ident);
+    if (path.isEmpty())
+      throw EDbeError(TDbeErrorKind::DamagedTable, "table not found: " + ident.toStdString());
+    const QFileInfo fi(path);
+    vt->folder = fi.absolutePath();
+    vt->file = fi.fileName();
+    vt->main = OpenTable(*vt);
+    auto& defs = vt->main->DBFFieldDefs();
+    QString create = QStringLiteral("CREATE TABLE x(");
+    for (int i = 0; i < defs.Count(); ++i) {
+      TColumn c;
+      c.def = defs.Items(i);
+      c.kind = KindOf(*c.def);
+      c.offset = c.def->Offset();
+      c.width = c.def->Width();
+      vt->cols.push_back(c);
+      QString name = c.def->Name;
+      name.replace('"', QStringLiteral("\"\""));
+      create += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + name + QStringLiteral("\" ") +
+                DeclType(c);
+    }
+    create += ')';
+    FindTags(*vt);
+    const int rc = sqlite3_declare_vtab(db, create.toUtf8().constData());
+    if (rc != SQLITE_OK)
+      throw EDbeError(TDbeErrorKind::DamagedTable,
+                      "field names of " + path.toStdString() + ": " + sqlite3_errmsg(db));
+  } catch (...) {
+    vt->host->KeepError(std::current_exception());
+    std::string what = "error";
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    *pzErr = sqlite3_mprintf("%s", what.c_str());
+    return SQLITE_ERROR;
+  }
+  *out = vt.release();
+  return SQLITE_OK;
+}
+
+int Disconnect(sqlite3_vtab* v) {
+  delete VtabOf(v);
+  return SQLITE_OK;
+}
+
+bool IsRangeOp(unsigned char op) {
+  return op == SQLITE_INDEX_CONSTRAINT_GT || op == SQLITE_INDEX_CONSTRAINT_GE ||
+         op == SQLITE_INDEX_CONSTRAINT_LT || op == SQLITE_INDEX_CONSTRAINT_LE;
+}
+bool IsLow(unsigned char op) {
+  return op == SQLITE_INDEX_CONSTRAINT_GT || op == SQLITE_INDEX_CONSTRAINT_GE;
+}
+
+// idxNum: 0 natural order; else (column + 1) << 2 | 1 equality | 2 range (argv: low, high).
+int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
+  TDbfVtab* vt = VtabOf(v);
+  const double rows = std::max(1, int(vt->main->Header().recordCount));
+  int eqAt = -1, bestRangeCol = -1, lowAt = -1, highAt = -1;
+  for (int i = 0; i < info->nConstraint && eqAt < 0; ++i) {
+    const auto& c = info->aConstraint[i];
+    if (!c.usable || c.iColumn < 0 || vt->cols[size_t(c.iColumn)].tag.isEmpty()) continue;
+    if (c.op == SQLITE_INDEX_CONSTRAINT_EQ) eqAt = i;
+  }
+  if (eqAt < 0) {
+    for (int i = 0; i < info->nConstraint; ++i) {
+      const auto& c = info->aConstraint[i];
+      if (!c.usable || c.iColumn < 0 || !IsRangeOp(c.op) ||
+          vt->cols[size_t(c.iColumn)].tag.isEmpty())
+        continue;
+      if (bestRangeCol >= 0 && c.iColumn != bestRangeCol) continue;
+      bestRangeCol = c.iColumn;
+      (IsLow(c.op) ? lowAt : highAt) = i;
+      if (lowAt >= 0 && highAt >= 0) break;
+    }
+  }
+  if (eqAt >= 0) {
+    info->aConstraintUsage[eqAt].argvIndex = 1;
+    info->idxNum = ((info->aConstraint[eqAt].iColumn + 1) << 2) | 1;
+    info->estimatedCost = 10 + std::log2(rows);
+    info->estimatedRows = 10;
+  } else if (lowAt >= 0 && highAt >= 0) {
+    info->aConstraintUsage[lowAt].argvIndex = 1;
+    info->aConstraintUsage[highAt].argvIndex = 2;
+    info->idxNum = ((bestRangeCol + 1) << 2) | 2;
+    info->estimatedCost = rows / 8 + std::log2(rows);
+    info->estimatedRows = sqlite3_int64(rows / 8) + 1;
+  } else {
+    info->idxNum = 0;
+    info->estimatedCost = rows;
+    info->estimatedRows = sqlite3_int64(rows);
+  }
+  return SQLITE_OK;
+}
+
+int Open(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  *out = new TDbfCursor;
+  return SQLITE_OK;
+}
+
+void ReleaseKeyed(TDbfVtab* vt, TDbfCursor* c) {
+  c->reader.reset();
+  if (!c->keyed) return;
+  try {
+    c->keyed->CancelRange();
+    vt->freeTables.push_back(std::move(c->keyed));
+  } catch (...) {
+    c->keyed.reset();
+  }
+}
+
+int Close(sqlite3_vtab_cursor* cur) {
+  TDbfCursor* c = CursorOf(cur);
+  ReleaseKeyed(VtabOf(cur->pVtab), c);
+  delete c;
+  return SQLITE_OK;
+}
+
+void Settle(TDbfCursor* c, int recordLength) {
+  if (c->reader) {
+    c->image = c->reader->Image();
+    c->recNo = c->reader->RecNo();
+    return;
+  }
+  c->eof = c->keyed->Eof();
+  if (c->eof) return;
+  c->image = c->keyed->RecordImage();
+  std::memcpy(&c->recNo, c->image + recordLength, 4);  // the buffer keeps it after the image
+}
+
+// The key value of a bound for the tag walk; invalid when the walk cannot serve it.
+QVariant KeyValue(const TColumn& col, sqlite3_value* v, bool tagOnly) {
+  const int type = sqlite3_value_type(v);
+  if (type == SQLITE_NULL) return QVariant();
+  switch (col.kind) {
+    case TColKind::Text: {
+      const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)));
+      if (tagOnly) return s;
+      // a range: the tag's collation agrees with SQLite's byte order only for codes
+      for (QChar ch : s)
+        if (!ch.isDigit() && ch != ' ' && ch != '.' && ch != '-' && ch != '/') return QVariant();
+      return s;
+    }
+    case TColKind::Integer:
+    case TColKind::Real:
+      if (sqlite3_value_numeric_type(v) != SQLITE_INTEGER &&
+          sqlite3_value_numeric_type(v) != SQLITE_FLOAT)
+        return QVariant();
+      return sqlite3_value_double(v);
+    case TColKind::Date: {
+      const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)));
+      const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+      return d.isValid() ? QVariant(d) : QVariant();
+    }
+    default:
+      return QVariant();
+  }
+}
+
+int Filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv) {
+  TDbfCursor* c = CursorOf(cur);
+  TDbfVtab* vt = VtabOf(cur->pVtab);
+  try {
+    ReleaseKeyed(vt, c);
+    c->eof = false;
+    if (idxNum != 0) {
+      const TColumn& col = vt->cols[size_t((idxNum >> 2) - 1)];
+      const bool eq = (idxNum & 1) != 0;
+      QVariant lo, hi;
+      if (eq && argc >= 1) lo = hi = KeyValue(col, argv[0], true);
+      if (!eq && argc >= 2) {
+        lo = KeyValue(col, argv[0], false);
+        hi = KeyValue(col, argv[1], false);
+      }
+      if (lo.isValid() && hi.isValid()) {
+        if (!vt->freeTables.empty()) {
+          c->keyed = std::move(vt->freeTables.back());
+          vt->freeTables.pop_back();
+        } else {
+          c->keyed = OpenTable(*vt);
+        }
+        c->keyed->SetIndexName(col.tag);
+        c->keyed->SetRange({lo}, {hi});
+        c->keyed->First();
+        Settle(c, vt->main->RecordLength());
+        return SQLITE_OK;
+      }
+    }
+    c->reader = std::make_unique<dbfengine::TXdDbfRecordReader>(*vt->main);
+    c->reader->First();
+    c->eof = !c->reader->Next();
+    if (!c->eof) Settle(c, 0);
+    return SQLITE_OK;
+  } catch (...) {
+    c->eof = true;
+    return Fail(vt);
+  }
+}
+
+int NextRow(sqlite3_vtab_cursor* cur) {
+  TDbfCursor* c = CursorOf(cur);
+  TDbfVtab* vt = VtabOf(cur->pVtab);
+  try {
+    if (c->reader) {
+      c->eof = !c->reader->Next();
+      if (!c->eof) Settle(c, 0);
+    } else if (c->keyed) {
+      c->keyed->Next();
+      Settle(c, vt->main->RecordLength());
+    } else {
+      c->eof = true;
+    }
+    return SQLITE_OK;
+  } catch (...) {
+    c->eof = true;
+    return Fail(vt);
+  }
+}
+
+int Eof(sqlite3_vtab_cursor* cur) {
+  return CursorOf(cur)->eof ? 1 : 0;
+}
+
+bool AllBlank(const uint8_t* p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] != ' ' && p[i] != 0) return false;
+  return true;
+}
+
+// Digits of a number field; false for blanks or anything but a plain number.
+bool ParseNumber(const uint8_t* p, int n, int64_t& mant, int& scale) {
+  int i = 0;
+  while (i < n && p[i] == ' ') ++i;
+  bool neg = false;
+  if (i < n && (p[i] == '-' || p[i] == '+')) neg = p[i++] == '-';
+  mant = 0;
+  scale = 0;
+  int digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const uint8_t ch = p[i];
+    if (ch >= '0' && ch <= '9') {
+      if (++digits > 18) return false;
+      mant = mant * 10 + (ch - '0');
+      if (point) ++scale;
+    } else if ((ch == '.' || ch == ',') && !point) {
+      point = true;
+    } else if (ch == ' ' || ch == 0) {
+      break;
+    } else {
+      return false;
+    }
+  }
+  for (; i < n; ++i)
+    if (p[i] != ' ' && p[i] != 0) return false;
+  if (digits == 0) return false;
+  if (neg) mant = -mant;
+  return true;
+}
+
+void ResultVariant(sqlite3_context* ctx, const QVariant& v) {
+  if (!v.isValid() || v.isNull()) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      sqlite3_result_int64(ctx, v.toLongLong());
+      return;
+    case QMetaType::Bool:
+      sqlite3_result_int(ctx, v.toBool() ? 1 : 0);
+      return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      sqlite3_result_double(ctx, v.toDouble());
+      return;
+    case QMetaType::QDate: {
+      const QByteArray s = v.toDate().toString(Qt::ISODate).toUtf8();
+      sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::QDateTime: {
+      const QByteArray s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+      sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::QTime: {
+      const QByteArray s = v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
+      sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::QByteArray: {
+      const QByteArray b = v.toByteArray();
+      sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    default: {
+      const QByteArray s = v.toString().toUtf8();
+      sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
+  TDbfCursor* c = CursorOf(cur);
+  TDbfVtab* vt = VtabOf(cur->pVtab);
+  if (sqlite3_vtab_nochange(ctx)) return SQLITE_OK;  // an UPDATE that leaves the column alone
+  const TColumn& col = vt->cols[size_t(i)];
+  const uint8_t* p = c->image + col.offset;
+  switch (col.kind) {
+    case TColKind::Text: {
+      int n = col.width;
+      while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
+      if (n == 0) {
+        sqlite3_result_null(ctx);
+        return SQLITE_OK;
+      }
+      bool ascii = true;
+      for (int k = 0; k < n && ascii; ++k) ascii = p[k] < 0x80;
+      if (ascii) {
+        sqlite3_result_text(ctx, reinterpret_cast<const char*>(p), n, SQLITE_TRANSIENT);
+      } else {
+        const auto& rc = vt->main->RecordContext();
+        const std::string_view raw(reinterpret_cast<const char*>(p), size_t(n));
+        const QByteArray s =
+            (rc.oem ? dbfengine::OemToQString(raw, rc.oemPage) : dbfengine::AnsiToQString(raw))
+                .toUtf8();
+        sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+      }
+      return SQLITE_OK;
+    }
+    case TColKind::Integer:
+    case TColKind::Real: {
+      int64_t mant;
+      int scale;
+      if (ParseNumber(p, col.width, mant, scale)) {
+        if (col.kind == TColKind::Integer && scale == 0) {
+          sqlite3_result_int64(ctx, mant);
+        } else {
+          static const double kPow[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+          sqlite3_result_double(ctx, double(mant) / kPow[scale]);
+        }
+      } else if (AllBlank(p, col.width)) {
+        sqlite3_result_null(ctx);
+      } else {
+        ResultVariant(ctx,
+                      dbfengine::ReadFieldVariant(*col.def, c->image, vt->main->RecordContext()));
+      }
+      return SQLITE_OK;
+    }
+    case TColKind::Date: {
+      char iso[10];
+      bool ok = true;
+      for (int k = 0; k < 8 && ok; ++k) ok = p[k] >= '0' && p[k] <= '9';
+      if (!ok || std::memcmp(p, "00000000", 8) == 0) {
+        sqlite3_result_null(ctx);
+        return SQLITE_OK;
+      }
+      std::memcpy(iso, p, 4);
+      iso[4] = '-';
+      std::memcpy(iso + 5, p + 4, 2);
+      iso[7] = '-';
+      std::memcpy(iso + 8, p + 6, 2);
+      sqlite3_result_text(ctx, iso, 10, SQLITE_TRANSIENT);
+      return SQLITE_OK;
+    }
+    case TColKind::Logical:
+      switch (p[0]) {
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
+          sqlite3_result_int(ctx, 1);
+          break;
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+          sqlite3_result_int(ctx, 0);
+          break;
+        default:
+          sqlite3_result_null(ctx);
+      }
+      return SQLITE_OK;
+    case TColKind::Memo:
+      try {
+        // the content lives in the memo file: read through a table standing on the record
+        TTable* t = c->keyed ? c->keyed.get() : vt->main.get();
+        if (!c->keyed) t->SetRecNo(int(c->recNo));
+        ResultVariant(ctx, t->FieldByName(col.def->Name)->Value());
+      } catch (...) {
+        Fail(vt);
+        sqlite3_result_error(ctx, "memo", -1);
+      }
+      return SQLITE_OK;
+    case TColKind::Other:
+      ResultVariant(ctx,
+                    dbfengine::ReadFieldVariant(*col.def, c->image, vt->main->RecordContext()));
+      return SQLITE_OK;
+  }
+  return SQLITE_OK;
+}
+
+int Rowid(sqlite3_vtab_cursor* cur, sqlite3_int64* rowid) {
+  *rowid = CursorOf(cur)->recNo;
+  return SQLITE_OK;
+}
+
+void Assign(TField& f, const TColumn& col, sqlite3_value* v) {
+  const int type = sqlite3_value_type(v);
+  if (type == SQLITE_NULL) {
+    f.Clear();
+    return;
+  }
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)));
+  switch (col.def->DataType()) {
+    case ftDate: {
+      const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+      if (!d.isValid()) DatabaseError(QString::fromLatin1(dbmsg::SInvalidDateValue).arg(text));
+      f.SetValue(d);
+      return;
+    }
+    case ftDateTime:
+    case ftTimeStamp: {
+      QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+      if (!dt.isValid()) dt = QDate::fromString(text.left(10), Qt::ISODate).startOfDay();
+      if (!dt.isValid()) DatabaseError(QString::fromLatin1(dbmsg::SInvalidDateTimeValue).arg(text));
+      f.SetValue(dt);
+      return;
+    }
+    case ftBoolean:
+      f.SetValue(type == SQLITE_TEXT ? QVariant(text.startsWith('T', Qt::CaseInsensitive) ||
+                                                text.startsWith('Y', Qt::CaseInsensitive))
+                                     : QVariant(sqlite3_value_int64(v) != 0));
+      return;
+    default:
+      break;
+  }
+  if (IsNumericFieldType(col.def->DataType())) {
+    if (type == SQLITE_INTEGER)
+      f.SetValue(qlonglong(sqlite3_value_int64(v)));
+    else if (type == SQLITE_FLOAT)
+      f.SetValue(sqlite3_value_double(v));
+    else
+      f.SetAsString(text.trimmed());
+    return;
+  }
+  if (type == SQLITE_FLOAT) {
+    f.SetAsString(QString::number(sqlite3_value_double(v), 'g', 15));
+    return;
+  }
+  f.SetAsString(text);
+}
+
+int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
+  TDbfVtab* vt = VtabOf(v);
+  TTable& t = *vt->main;
+  try {
+    if (argc == 1) {
+      const int recNo = int(sqlite3_value_int64(argv[0]));
+      t.SetRecNo(recNo);
+      if (t.RecNo() != recNo) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
+      t.DeleteRecallRecord(true);
+      return SQLITE_OK;
+    }
+    const bool insert = sqlite3_value_type(argv[0]) == SQLITE_NULL;
+    if (insert) {
+      t.Append();
+    } else {
+      const int recNo = int(sqlite3_value_int64(argv[0]));
+      if (sqlite3_value_type(argv[1]) != SQLITE_NULL && sqlite3_value_int64(argv[1]) != recNo)
+        throw EDbeError(TDbeErrorKind::NotSupported, "the record number cannot change");
+      t.SetRecNo(recNo);
+      if (t.RecNo() != recNo) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
+      t.Edit();
+    }
+    try {
+      for (size_t i = 0; i < vt->cols.size() && int(i) + 2 < argc; ++i) {
+        sqlite3_value* value = argv[i + 2];
+        if (!insert && sqlite3_value_nochange(value)) continue;
+        Assign(*t.Fields()[int(i)], vt->cols[i], value);
+      }
+      t.Post();
+    } catch (...) {
+      if (t.State() == dsEdit || t.State() == dsInsert) t.Cancel();
+      throw;
+    }
+    if (insert) {
+      const TBookmark b = t.GetBookmark();
+      uint32_t n = 0;
+      if (b.size() == 4) std::memcpy(&n, b.constData(), 4);
+      *rowid = n;
+    }
+    return SQLITE_OK;
+  } catch (...) {
+    return Fail(vt);
+  }
+}
+
+sqlite3_module MakeModule() {
+  sqlite3_module m{};
+  m.iVersion = 1;
+  m.xCreate = Connect;
+  m.xConnect = Connect;
+  m.xBestIndex = BestIndex;
+  m.xDisconnect = Disconnect;
+  m.xDestroy = Disconnect;
+  m.xOpen = Open;
+  m.xClose = Close;
+  m.xFilter = Filter;
+  m.xNext = NextRow;
+  m.xEof = Eof;
+  m.xColumn = Column;
+  m.xRowid = Rowid;
+  m.xUpdate = Update;
+  return m;
+}
+
+const sqlite3_module kModule = MakeModule();
+
+}  // namespace
+
+void RegisterDbfModule(sqlite3* db, TSqlVtabHost* host) {
+  sqlite3_create_module(db, "dbf", &kModule, host);
+}
+
+}  // namespace dbe
