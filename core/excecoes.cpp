@@ -1,41 +1,286 @@
 #include "core/excecoes.h"
 
+#include "dbfengine/codepage.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/os/registry.h"
+#include "platform/ui/message_service.h"
+#include "uikit/dateutil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
+#include <QWidget>
 #include <cstdlib>
 
 bool ErroOcorrido = false;
 
+namespace {
+
+QString& PastaDefinida() {
+  static QString pasta;
+  return pasta;
+}
+
+// LogErros.dbf: no index, rows only appended.
+//   Nome      C 45   caption of the active form
+//   Data      D  8   day of the error
+//   Hora      C  8   "hh:mm:ss"
+//   Controle  C 20   object name of the focused control
+//   Mensagem  C 254  the error's own message
+void DefineLogErros(dbe::TTable& t) {
+  t.SetDatabaseName(PastaLogErros());
+  t.SetTableName(QStringLiteral("LogErros"));
+  auto& f = t.DBFFieldDefs();
+  f.Clear();
+  f.Add("Nome", 'C', 45);
+  f.Add("Data", 'D', 8);
+  f.Add("Hora", 'C', 8);
+  f.Add("Controle", 'C', 20);
+  f.Add("Mensagem", 'C', 254);
+  t.IndexDefs().Clear();
+}
+
+// A text cut to the bytes a character field holds in the Windows code page.
+QString Cabe(const QString& texto, int largura) {
+  QString t = texto;
+  t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  while (int(dbfengine::QStringToAnsi(t).size()) > largura) t.chop(1);
+  return t;
+}
+
+// The message table, in the order of the test. Fatal: the program cannot safely go on.
+struct TLinhaTabela {
+  const char* fragmento;
+  const char* explicacao;  // nullptr: nothing is shown
+  bool encerra;
+};
+const TLinhaTabela kTabela[] = {
+    {"is not a valid date", "Data inválida, proceda a correção.", false},
+    {"must have a value", nullptr, false},  // names the field: built in ExplicaErro
+    {"key violation", "Houve violação de Chave. Registro já incluido.", false},
+    {"Directory is busy",
+     "Os dados usados pelo sistema estão sendo utilizados neste momento por outra aplicação. "
+     "Finalize-a e abra o sistema novamente.",
+     true},
+    {"Input value", "Campo preenchido com valor não válido. Proceda a correção.", false},
+    {"Preparation of record-level constraint failed.",
+     "Arquivo de estrutura das tabelas está desatualizado.", true},
+    {"Could not convert variant of type (OleStr) into type (Date)",
+     "Data informada não foi digitada corretamente, proceda a correção.", false},
+    {"Cannot focus a disabled or invisible window", nullptr, false},
+    {"is not a valid time", "Hora inválida, proceda a correção.", false},
+    {"Não é possível excluir Arquivo:",
+     "Não foi possível excluir um arquivo. Verifique se ele não está aberto em outro programa.",
+     false},
+    {"User Aborted Operation", "A cópia de segurança foi cancelada.", false},
+    {"Language Drivers of Table and Index do not match",
+     "Este arquivo esta com problemas no índice, apague o mdx deste módulo e o abra novamente.",
+     true},
+    {"Record locked by another user.",
+     "Este registro esta sendo alterado por outro usuário neste momento.", false},
+};
+constexpr int kLinhaCampoObrigatorio = 1;
+constexpr int kLinhaIndice = 11;
+
+const char* const kExplicacaoGeral =
+    "Ocorreu um problema no sistema. Se o problema persistir, entre em contato com o VUV.";
+
+TExplicacaoErro DaLinha(int linha, const QString& mensagem) {
+  TExplicacaoErro e;
+  const TLinhaTabela& l = kTabela[linha];
+  e.Encerra = l.encerra;
+  if (linha == kLinhaCampoObrigatorio) {
+    // The field name lies between the message's first two apostrophes.
+    const qsizetype a = mensagem.indexOf(QLatin1Char('\''));
+    const qsizetype b = a < 0 ? -1 : mensagem.indexOf(QLatin1Char('\''), a + 1);
+    const QString campo = b < 0 ? QString() : mensagem.mid(a + 1, b - a - 1);
+    e.Texto = QStringLiteral("É obrigatório o preenchimento do campo ") + campo + QLatin1Char('.');
+  } else if (l.explicacao) {
+    e.Texto = QString::fromUtf8(l.explicacao);
+  } else {
+    e.Mostra = false;
+  }
+  return e;
+}
+
+QWidget* FormAtivo() {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  if (QWidget* f = QApplication::focusWidget()) return f->window();
+  return nullptr;
+}
+
+void Encerra() {
+  if (TratadorErros().EncerraPrograma)
+    TratadorErros().EncerraPrograma();
+  else
+    std::_Exit(1);
+}
+
+}  // namespace
+
 QString PastaLogErros() {
-  return {};
+  if (!PastaDefinida().isEmpty()) return PastaDefinida();
+  return platform::os::Registry::StoreFolder();
 }
-void DefinePastaLogErros(const QString&) {}
+
+void DefinePastaLogErros(const QString& pasta) {
+  PastaDefinida() = pasta;
+}
+
 QString ArquivoLogErros() {
-  return {};
+  return QDir(PastaLogErros()).filePath(QStringLiteral("LogErros.dbf"));
 }
+
 bool CriaLogErros() {
-  return false;
+  try {
+    if (!QDir().mkpath(PastaLogErros())) return false;
+    dbe::TTable t;
+    DefineLogErros(t);
+    if (QFileInfo::exists(t.TableFileName())) return true;
+    t.CreateTable();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
-bool GravaLogErros(const TRegistroErro&) {
-  return false;
+
+bool GravaLogErros(const TRegistroErro& r) {
+  try {
+    if (!CriaLogErros()) return false;
+    dbe::TTable t;
+    DefineLogErros(t);
+    t.Open();
+    t.Append();
+    t.FieldByName(QStringLiteral("Nome"))->SetValue(Cabe(r.Nome, 45));
+    t.FieldByName(QStringLiteral("Data"))->SetValue(r.Data);
+    t.FieldByName(QStringLiteral("Hora"))->SetValue(Cabe(r.Hora, 8));
+    t.FieldByName(QStringLiteral("Controle"))->SetValue(Cabe(r.Controle, 20));
+    t.FieldByName(QStringLiteral("Mensagem"))->SetValue(Cabe(r.Mensagem, 254));
+    t.Post();
+    t.Close();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
+
 QList<TRegistroErro> LeLogErros() {
-  return {};
+  QList<TRegistroErro> linhas;
+  try {
+    dbe::TTable t;
+    DefineLogErros(t);
+    if (!QFileInfo::exists(t.TableFileName())) return linhas;
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next()) {
+      TRegistroErro r;
+      r.Nome = t.FieldByName(QStringLiteral("Nome"))->AsString().trimmed();
+      r.Data = t.FieldByName(QStringLiteral("Data"))->AsDateTime().date();
+      r.Hora = t.FieldByName(QStringLiteral("Hora"))->AsString().trimmed();
+      r.Controle = t.FieldByName(QStringLiteral("Controle"))->AsString().trimmed();
+      r.Mensagem = t.FieldByName(QStringLiteral("Mensagem"))->AsString().trimmed();
+      linhas << r;
+    }
+  } catch (...) {
+  }
+  return linhas;
 }
-TExplicacaoErro ExplicaErro(const QString&) {
-  return {};
+
+TExplicacaoErro ExplicaErro(const QString& mensagem) {
+  const QString m = mensagem.toUpper();
+  for (int i = 0; i < int(std::size(kTabela)); ++i)
+    if (m.contains(QString::fromUtf8(kTabela[i].fragmento).toUpper())) return DaLinha(i, mensagem);
+  TExplicacaoErro e;
+  e.Texto = QString::fromUtf8(kExplicacaoGeral);
+  e.Conhecido = false;
+  // An error the table does not know is shown and logged; the program goes on.
+  e.Encerra = false;
+  return e;
 }
-TExplicacaoErro ExplicaErro(const std::exception&) {
-  return {};
+
+TExplicacaoErro ExplicaErro(const std::exception& erro) {
+  const QString mensagem = MensagemDoErro(erro);
+  if (const auto* dbe = dynamic_cast<const dbe::EDbeError*>(&erro)) {
+    // Our engine's texts differ from the ones the table was written for; its kinds say
+    // the same. A damaged index is what the language-driver mismatch meant: the index no
+    // longer matches its table.
+    if (dbe->kind() == dbe::TDbeErrorKind::DamagedIndex) return DaLinha(kLinhaIndice, mensagem);
+  }
+  return ExplicaErro(mensagem);
 }
+
 QString MensagemDoErro(const std::exception& erro) {
+  if (const auto* e = dynamic_cast<const EDatabaseError*>(&erro)) return e->Message();
+  if (const auto* e = dynamic_cast<const EKitConvertError*>(&erro)) return e->Message;
   return QString::fromUtf8(erro.what());
 }
+
 TTratadorErros& TratadorErros() {
   static TTratadorErros tratador;
   return tratador;
 }
-void TrataExcecao(const std::exception&) {}
-void TrataExcecao(std::exception_ptr) {}
+
+namespace {
+
+void Trata(const QString& mensagem, const TExplicacaoErro& explicacao) {
+  using namespace platform::ui;
+  ErroOcorrido = true;
+  QWidget* form = FormAtivo();
+  QWidget* foco = QApplication::focusWidget();
+  TRegistroErro r;
+  r.Nome = form ? form->windowTitle() : QString();
+  r.Data = QDate::currentDate();
+  r.Hora = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+  r.Controle = foco ? foco->objectName() : QString();
+  r.Mensagem = mensagem;
+  // An error that cannot be logged is still shown: it must not pass unnoticed.
+  GravaLogErros(r);
+  if (explicacao.Mostra) {
+    const QString texto = explicacao.Texto + QStringLiteral("\rDescrição: ") + mensagem;
+    const bool noSuporte = form && form->objectName() == QLatin1String("frmSuporteLog");
+    const auto& abreSuporte = TratadorErros().AbreSuporteLog;
+    if (!noSuporte && abreSuporte) {
+      const int resposta =
+          MessageBox(texto + QStringLiteral("\rDeseja enviar esta ocorrência para a ORBALISTRA "
+                                            "através da internet agora?"),
+                     QStringLiteral("Informação!"), MB_YESNO | MB_ICONQUESTION);
+      if (resposta == IDYES) abreSuporte(mensagem, r.Controle);
+    } else {
+      MessageBox(texto, QStringLiteral("Informação!"), MB_OK | MB_ICONINFORMATION);
+    }
+  }
+  if (explicacao.Encerra) Encerra();
+}
+
+}  // namespace
+
+void TrataExcecao(const std::exception& erro) {
+  if (dynamic_cast<const EAbort*>(&erro)) return;
+  Trata(MensagemDoErro(erro), ExplicaErro(erro));
+}
+
+void TrataExcecao(std::exception_ptr erro) {
+  if (!erro) return;
+  try {
+    std::rethrow_exception(erro);
+  } catch (const std::exception& e) {
+    TrataExcecao(e);
+  } catch (...) {
+    const QString mensagem = QStringLiteral("Erro desconhecido");
+    Trata(mensagem, ExplicaErro(mensagem));
+  }
+}
+
 bool ExecutaProtegido(const std::function<void()>& handler) {
-  handler();
-  return true;
+  try {
+    handler();
+    return true;
+  } catch (...) {
+    TrataExcecao(std::current_exception());
+    return false;
+  }
 }

@@ -21,8 +21,9 @@ void DefineArquivoLayoutIni(const QString& caminho) {
 }
 
 QString LeLayoutTexto(const QString& secao, const QString& chave, const QString& padrao) {
+  // An empty value reads as the default, as a missing one does.
   const QString valor = LeIni(ArquivoLayoutIni(), secao, chave);
-  return valor.isNull() ? padrao : valor;
+  return valor.isEmpty() ? padrao : valor;
 }
 
 int LeLayoutInteiro(const QString& secao, const QString& chave, int padrao) {
@@ -47,12 +48,70 @@ bool GravaLayoutLogico(const QString& secao, const QString& chave, bool valor) {
   return GravaLayoutInteiro(secao, chave, valor ? 1 : 0);
 }
 
+namespace {
+
+const char* const kSistema = "SISTEMA";
+const char* const kPrincipal = "Principal";
+const char* const kAgente = "AGENTE";
+const char* const kEncerramento = "ENCERRAMENTO";
+const char* const kLancamentos = "LANCAMENTOS";
+
+// The Boolean keys of [Principal], in file order, with their members.
+struct TChaveLogica {
+  const char* chave;
+  bool TConfigLayout::*membro;
+};
+const TChaveLogica kBarras[] = {
+    {"BarraPadrao", &TConfigLayout::BarraPadrao},
+    {"BarraEmpresa", &TConfigLayout::BarraEmpresa},
+    {"BarraMovimentos", &TConfigLayout::BarraMovimentos},
+    {"BarraCadEmp", &TConfigLayout::BarraCadEmp},
+    {"BarraRelatorios", &TConfigLayout::BarraRelatorios},
+    {"BarraAjuda", &TConfigLayout::BarraAjuda},
+    {"BarraUtilitarios", &TConfigLayout::BarraUtilitarios},
+    {"ImgFundo", &TConfigLayout::ImgFundo},
+    {"ImgCentro", &TConfigLayout::ImgCentro},
+    {"ImgInteiro", &TConfigLayout::ImgInteiro},
+};
+
+QString Rel(int i) {
+  return QStringLiteral("REL%1").arg(i + 1);
+}
+
+}  // namespace
+
 TConfigLayout LeConfigLayout() {
-  return TConfigLayout();
+  const TConfigLayout padrao;
+  TConfigLayout c;
+  c.Dados = LeLayoutTexto(kSistema, "Dados");
+  c.Estacao = LeLayoutTexto(kSistema, QStringLiteral("Estação"), padrao.Estacao);
+  c.Hora = LeLayoutInteiro(kSistema, "Hora", padrao.Hora);
+  for (const TChaveLogica& k : kBarras)
+    c.*k.membro = LeLayoutLogico(kPrincipal, k.chave, padrao.*k.membro);
+  c.AgenteHabilitado = LeLayoutLogico(kAgente, "Habilitado", padrao.AgenteHabilitado);
+  c.AgenteNome = LeLayoutTexto(kAgente, "Nome");
+  for (int i = 0; i < 6; ++i) c.Rel[i] = LeLayoutLogico(kEncerramento, Rel(i), padrao.Rel[i]);
+  c.Atualizacao = LeLayoutTexto(kLancamentos, "Atualizacao", padrao.Atualizacao);
+  c.Codigo = LeLayoutInteiro(kLancamentos, QStringLiteral("Código"), padrao.Codigo);
+  if (c.Codigo < 0 || c.Codigo > 2) c.Codigo = padrao.Codigo;
+  return c;
 }
-bool GravaConfigLayout(const TConfigLayout&) {
-  return false;
+
+bool GravaLayoutJanelaPrincipal(const TConfigLayout& c) {
+  bool ok = GravaLayoutInteiro(kSistema, "Hora", c.Hora);
+  for (const TChaveLogica& k : kBarras)
+    ok = GravaLayoutLogico(kPrincipal, k.chave, c.*k.membro) && ok;
+  ok = GravaLayoutLogico(kAgente, "Habilitado", c.AgenteHabilitado) && ok;
+  ok = GravaLayoutTexto(kAgente, "Nome", c.AgenteNome) && ok;
+  return ok;
 }
-bool GravaLayoutJanelaPrincipal(const TConfigLayout&) {
-  return false;
+
+bool GravaConfigLayout(const TConfigLayout& c) {
+  bool ok = GravaLayoutTexto(kSistema, "Dados", c.Dados);
+  ok = GravaLayoutTexto(kSistema, QStringLiteral("Estação"), c.Estacao) && ok;
+  ok = GravaLayoutJanelaPrincipal(c) && ok;
+  for (int i = 0; i < 6; ++i) ok = GravaLayoutLogico(kEncerramento, Rel(i), c.Rel[i]) && ok;
+  ok = GravaLayoutTexto(kLancamentos, "Atualizacao", c.Atualizacao) && ok;
+  ok = GravaLayoutInteiro(kLancamentos, QStringLiteral("Código"), c.Codigo) && ok;
+  return ok;
 }

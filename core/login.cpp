@@ -1,7 +1,22 @@
 #include "core/login.h"
 
+#include "core/criptografia.h"
+#include "core/funcoes.h"
+#include "core/inicio.h"
+#include "core/layoutini.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/ui/message_service.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 QString UsuarioAtual;
 bool AuditoriaAtiva = false;
@@ -10,52 +25,328 @@ QString VersaoPrograma;
 
 std::function<bool()> TLogin::DialogoEstacao;
 
-QString LoginDoUsuario(const QString& usuarioAtual) {
-  return usuarioAtual.chopped(qMin(3, int(usuarioAtual.size())));
+namespace {
+
+QString Logico(bool b) {
+  return b ? QStringLiteral("-1") : QStringLiteral("0");
 }
+
+// The file of a table in a folder, in upper or lower case (a tree copied from a case-blind
+// file system keeps either).
+bool ExisteArquivo(const QString& pasta, const QString& nome) {
+  const QDir dir(pasta);
+  return QFileInfo::exists(dir.filePath(nome.toUpper())) ||
+         QFileInfo::exists(dir.filePath(nome.toLower()));
+}
+
+void AbreCtus(dbe::TTable& ctus) {
+  ctus.SetDatabaseName(DiretorioUsuarios);
+  ctus.SetTableName(QStringLiteral("CTUS"));
+  ctus.Open();
+}
+
+// A scrambled password as plain text; a damaged one reads as no password at all.
+bool SenhaConfere(const QString& criptografada, const QString& senha, bool exigeSenha) {
+  if (exigeSenha && criptografada.isEmpty()) return false;
+  try {
+    return Criptografa(QStringLiteral("D"), criptografada) == senha;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+QString LoginDoUsuario(const QString& usuarioAtual) {
+  return usuarioAtual.left(qMax<qsizetype>(0, usuarioAtual.size() - 3));
+}
+
 QString CodigoDoUsuario(const QString& usuarioAtual) {
   return usuarioAtual.right(3);
 }
+
 QString CortaDiretorioUsuarios(const QString& diretorioDados) {
-  return diretorioDados;
+  QString d = QDir::fromNativeSeparators(diretorioDados);
+  const qsizetype p = (d.toUpper() + QLatin1Char('/')).indexOf(QLatin1String("/ORBALISTRA/"));
+  if (p >= 0) return diretorioDados.left(p + 11);
+  // No product folder in the path: the data folder itself holds the user tables.
+  while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);
+  return QDir::toNativeSeparators(d);
 }
+
 QString PastaDadosPadrao() {
   return QDir::home().filePath(QStringLiteral("ORBALISTRA/Dados"));
 }
 
 TLogin::TLogin() = default;
 TLogin::~TLogin() = default;
-void TLogin::Prepara() {}
-bool TLogin::Valida(const QString&, const QString&) {
-  return false;
+
+void TLogin::Prepara() {
+  DiretorioUsuarios = LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Dados"));
+  const bool existe = !DiretorioUsuarios.isEmpty() && QFileInfo(DiretorioUsuarios).isDir();
+  GravaLogInicio(QStringLiteral("Splash 1: ") + DiretorioUsuarios);
+  GravaLogInicio(QStringLiteral("Splash 2: ") + Logico(existe));
+  if (existe) {
+    QDir::setCurrent(DiretorioUsuarios);
+  } else if (!(DialogoEstacao && DialogoEstacao())) {
+    // A first start works with no set-up: the default folder under the user's home.
+    DiretorioUsuarios = PastaDadosPadrao();
+    QDir().mkpath(DiretorioUsuarios);
+    QDir::setCurrent(DiretorioUsuarios);
+  }
+  DiretorioUsuarios = CortaDiretorioUsuarios(DiretorioUsuarios);
+  GravaLogInicio(QStringLiteral("Splash 3: ") + DiretorioUsuarios);
+  const bool dbf = ExisteArquivo(DiretorioUsuarios, QStringLiteral("CTUS.DBF"));
+  const bool mdx = ExisteArquivo(DiretorioUsuarios, QStringLiteral("CTUS.MDX"));
+  GravaLogInicio(QStringLiteral("Splash 4: ") + Logico(dbf));
+  GravaLogInicio(QStringLiteral("Splash 5: ") + Logico(mdx));
+  semUsuarios_ = true;
+  if (dbf && mdx) {
+    dbe::TTable ctus;
+    AbreCtus(ctus);
+    ctus.First();
+    semUsuarios_ = ctus.Eof();
+  }
+  const bool registro = ExistemUsuariosRegistro();
+  GravaLogInicio(QStringLiteral("Splash 6: ") + Logico(semUsuarios_));
+  GravaLogInicio(QStringLiteral("Splash 7: ") + Logico(registro));
+  if (!semUsuarios_) {
+    modo_ = TModoLogin::TabelaUsuarios;
+  } else if (registro) {
+    modo_ = TModoLogin::Registro;
+  } else {
+    modo_ = TModoLogin::SemUsuarios;
+    GravaLogInicio(QStringLiteral("Splash 8: ") + Logico(UnidadeDeRede(DiretorioUsuarios)));
+  }
 }
+
+bool TLogin::Valida(const QString& usuario, const QString& senha) {
+  GravaLogInicio(QStringLiteral("SV"));
+  if (modo_ == TModoLogin::SemUsuarios) {
+    GravaLogInicio(QStringLiteral("SV1"));
+    EntraSemUsuarios();
+    return true;
+  }
+  GravaLogInicio(QStringLiteral("SV2"));
+  UsuarioAtual = usuario;
+  return modo_ == TModoLogin::Registro ? ValidaRegistro(usuario, senha)
+                                       : ValidaTabela(usuario, senha);
+}
+
 void TLogin::EntraSemUsuarios() {
   UsuarioAtual.clear();
   AuditoriaAtiva = true;
   loginAceito_ = true;
 }
-bool TLogin::ValidaRegistro(const QString&, const QString&) {
-  return false;
-}
-bool TLogin::ValidaTabela(const QString&, const QString&) {
-  return false;
+
+bool TLogin::ValidaRegistro(const QString& usuario, const QString& senha) {
+  if (UnidadeDeRede(DiretorioUsuarios)) {
+    platform::ui::MessageBox(
+        QStringLiteral("Cadastro de Usuários foi alterado inadvertidamente.Acesse o Sistema pela "
+                       "Estação \"Servidora\" para que sejam restaurados possíveis danos ao "
+                       "arquivo."),
+        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    return false;
+  }
+  GravaLogInicio(QStringLiteral("SV3"));
+  // A login the copy does not hold has no password to match: it is refused, not admitted
+  // with an empty one.
+  const bool aceito = SenhaConfere(LeSenhaRegistro(usuario), senha, true);
+  if (aceito) {
+    UsuarioAtual = usuario + QStringLiteral("000");
+    AuditoriaAtiva = true;
+    loginAceito_ = true;
+  }
+  GravaLogInicio(QStringLiteral("SV4"));
+  GravaLogInicio(QStringLiteral("SVOK"));
+  return aceito;
 }
 
-TfrmSplashScreen::TfrmSplashScreen(QWidget* parent) : QDialog(parent) {}
+bool TLogin::ValidaTabela(const QString& usuario, const QString& senha) {
+  bool aceito = false;
+  dbe::TTable ctus;
+  AbreCtus(ctus);
+  for (ctus.First(); !ctus.Eof(); ctus.Next()) {
+    QString login = ctus.FieldByName(QStringLiteral("USUARIO"))->AsString();
+    while (login.endsWith(QLatin1Char(' '))) login.chop(1);
+    if (login != usuario) continue;
+    GravaLogInicio(QStringLiteral("SV5"));
+    if (SenhaConfere(ctus.FieldByName(QStringLiteral("SENHA"))->AsString().trimmed(), senha,
+                     false)) {
+      GravaLogInicio(QStringLiteral("SV6"));
+      UsuarioAtual = usuario + ctus.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
+      AuditoriaAtiva = ctus.FieldByName(QStringLiteral("AUDITORIA"))->AsString() == "0";
+      loginAceito_ = true;
+      GravaUsuarioRegistro(usuario, Criptografa(QStringLiteral("C"), senha));
+      GravaLogInicio(QStringLiteral("SV7"));
+      aceito = true;
+    }
+    break;
+  }
+  GravaLogInicio(QStringLiteral("SVOK"));
+  return aceito;
+}
+
+// ---- the window ------------------------------------------------------------------------
+
+TfrmSplashScreen::TfrmSplashScreen(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmSplashScreen"));
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  BuildForm();
+  login_.Prepara();
+  if (login_.Modo() == TModoLogin::SemUsuarios) {
+    for (QWidget* w : {static_cast<QWidget*>(lblUsuario), static_cast<QWidget*>(edtUsuario),
+                       static_cast<QWidget*>(lblSenha), static_cast<QWidget*>(edtSenha),
+                       static_cast<QWidget*>(btnValida)}) {
+      w->setVisible(false);
+      w->setEnabled(false);
+    }
+    btnEntrarSemSenha->setVisible(true);
+    btnEntrarSemSenha->setDefault(true);
+    Timer1->start();
+  }
+}
+
 TfrmSplashScreen::~TfrmSplashScreen() = default;
-void TfrmSplashScreen::Valida() {}
-void TfrmSplashScreen::Timer1Timer() {}
-void TfrmSplashScreen::btnSuporteClick() {}
+
+void TfrmSplashScreen::BuildForm() {
+  auto* layout = new QVBoxLayout(this);
+  auto* titulo = new QLabel(QStringLiteral("ORBALISTRA - Contabilidade"), this);
+  QFont f = titulo->font();
+  f.setPointSize(f.pointSize() + 6);
+  f.setBold(true);
+  titulo->setFont(f);
+  titulo->setAlignment(Qt::AlignCenter);
+  layout->addWidget(titulo);
+
+  auto* campos = new QHBoxLayout;
+  lblUsuario = new QLabel(QStringLiteral("&Usuário"), this);
+  edtUsuario = new QLineEdit(this);
+  edtUsuario->setObjectName(QStringLiteral("edtUsuario"));
+  lblUsuario->setBuddy(edtUsuario);
+  lblSenha = new QLabel(QStringLiteral("&Senha"), this);
+  edtSenha = new QLineEdit(this);
+  edtSenha->setObjectName(QStringLiteral("edtSenha"));
+  edtSenha->setEchoMode(QLineEdit::Password);
+  lblSenha->setBuddy(edtSenha);
+  btnValida = new QPushButton(QStringLiteral("OK"), this);
+  btnValida->setObjectName(QStringLiteral("btnValida"));
+  btnValida->setAutoDefault(false);
+  campos->addWidget(lblUsuario);
+  campos->addWidget(edtUsuario);
+  campos->addWidget(lblSenha);
+  campos->addWidget(edtSenha);
+  campos->addWidget(btnValida);
+  layout->addLayout(campos);
+
+  btnEntrarSemSenha = new QPushButton(QStringLiteral("Entrar sem senha"), this);
+  btnEntrarSemSenha->setObjectName(QStringLiteral("btnEntrarSemSenha"));
+  btnEntrarSemSenha->setVisible(false);
+  layout->addWidget(btnEntrarSemSenha);
+
+  auto* rodape = new QHBoxLayout;
+  lblVersao = new QLabel(QStringLiteral("Versão: ?.?.?.?"), this);
+  btnSuporte = new QPushButton(QStringLiteral("Suporte"), this);
+  btnSuporte->setAutoDefault(false);
+  rodape->addWidget(lblVersao);
+  rodape->addStretch();
+  rodape->addWidget(btnSuporte);
+  layout->addLayout(rodape);
+  lblSuporte = new QLabel(QStringLiteral("Suporte ORBALISTRA"), this);
+  lblFonesSuporte = new QLabel(QStringLiteral("Central de atendimento"), this);
+  lblSuporte->setVisible(false);
+  lblFonesSuporte->setVisible(false);
+  layout->addWidget(lblSuporte);
+  layout->addWidget(lblFonesSuporte);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(5000);
+  Timer1->setSingleShot(true);
+
+  // Logins are kept in upper case: what is typed is turned to upper case.
+  connect(edtUsuario, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const int pos = edtUsuario->cursorPosition();
+    edtUsuario->setText(t.toUpper());
+    edtUsuario->setCursorPosition(pos);
+  });
+  connect(btnValida, &QPushButton::clicked, this, &TfrmSplashScreen::Valida);
+  connect(btnEntrarSemSenha, &QPushButton::clicked, this, &TfrmSplashScreen::Valida);
+  connect(btnSuporte, &QPushButton::clicked, this, &TfrmSplashScreen::btnSuporteClick);
+  connect(Timer1, &QTimer::timeout, this, &TfrmSplashScreen::Timer1Timer);
+  edtUsuario->installEventFilter(this);
+  edtSenha->installEventFilter(this);
+}
+
+void TfrmSplashScreen::Valida() {
+  if (login_.Valida(edtUsuario->text(), edtSenha->text())) accept();
+}
+
+void TfrmSplashScreen::Timer1Timer() {
+  Timer1->stop();
+  login_.EntraSemUsuarios();
+  accept();
+}
+
+void TfrmSplashScreen::btnSuporteClick() {
+  const bool mostra = !lblSuporte->isVisible();
+  lblSuporte->setVisible(mostra);
+  lblFonesSuporte->setVisible(mostra);
+}
+
 void TfrmSplashScreen::showEvent(QShowEvent* event) {
+  GravaLogInicio(QStringLiteral("SVS1"));
+  VersaoPrograma = VersaoExe();
+  lblVersao->setText(VersaoPrograma.isEmpty() ? QString()
+                                              : QStringLiteral("Versão: ") + VersaoPrograma);
+  GravaLogInicio(QStringLiteral("SVSOK"));
   QDialog::showEvent(event);
+  if (edtUsuario->isEnabled()) edtUsuario->setFocus();
 }
+
 void TfrmSplashScreen::keyPressEvent(QKeyEvent* event) {
-  QDialog::keyPressEvent(event);
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      reject();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (edtSenha->isEnabled()) {
+        edtSenha->setFocus();
+        Valida();
+      } else if (login_.Modo() == TModoLogin::SemUsuarios) {
+        Valida();
+      }
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
 }
+
 bool TfrmSplashScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (key == Qt::Key_Escape) {
+    reject();
+    return true;
+  }
+  if (watched == edtUsuario && enter) {
+    edtSenha->setFocus();
+    return true;
+  }
+  if (watched == edtSenha && enter) {
+    Valida();
+    return true;
+  }
+  if (watched == edtSenha && key == Qt::Key_Up) {
+    edtUsuario->setFocus();
+    return true;
+  }
   return QDialog::eventFilter(watched, event);
 }
+
 void TfrmSplashScreen::done(int result) {
-  QDialog::done(result);
+  // Only an accepted login lets the start-up go on.
+  Timer1->stop();
+  QDialog::done(login_.LoginAceito() ? result : QDialog::Rejected);
 }
-void TfrmSplashScreen::BuildForm() {}
