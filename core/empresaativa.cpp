@@ -1,0 +1,256 @@
+#include "core/empresaativa.h"
+
+#include "core/dmmain.h"
+#include "core/mainwindow.h"
+#include "core/zrtable.h"
+#include "platform/db/field.h"
+#include "platform/ui/message_service.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+QString EmpresaAtual;
+QString NomeEmpresaAtual;
+QString AnoAtual;
+QString PlanoGeralAtual;
+QString NumGrausAtual;
+QString MascaraConta;
+TDigitosGrau DigitosGrau;
+// Before the first choice every value is empty, zero or False.
+bool ZerosDireita = false;
+bool ZeroEGrau = false;
+bool PontoNoGrau = false;
+
+namespace {
+
+QString Campo(TDataSet& tabela, const char* nome) {
+  return tabela.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
+}
+
+const QString kLocalizar = QStringLiteral("LOCALIZAR EMPRESA...");
+
+}  // namespace
+
+void LimpaEmpresaAtiva() {
+  EmpresaAtual.clear();
+  NomeEmpresaAtual.clear();
+  AnoAtual.clear();
+  PlanoGeralAtual.clear();
+  NumGrausAtual.clear();
+  MascaraConta.clear();
+  DigitosGrau = TDigitosGrau{};
+  ZerosDireita = true;
+  ZeroEGrau = false;
+  PontoNoGrau = true;
+}
+
+QString MascaraDoPlano(const QString& ctaMascara, bool nulo) {
+  if (nulo) return QString();
+  QString mascara = ctaMascara.trimmed();
+  if (mascara.isEmpty()) return QString();
+  // Each test looks at the stored value, not at the result of the one before.
+  const QString armazenada = mascara;
+  if (!armazenada.contains(QLatin1Char('9'))) mascara.replace(QLatin1Char('0'), QLatin1Char('9'));
+  if (!armazenada.contains(QLatin1Char('\\')))
+    mascara.replace(QLatin1String("."), QLatin1String("\\."));
+  if (!armazenada.contains(QLatin1String(";0;_"))) mascara += QLatin1String(";0;_");
+  return mascara;
+}
+
+bool AtivaEmpresa(const QString& codigo) {
+  if (!dmMain) return false;
+  TZrTable& gece = *dmMain->tabEmpresa;
+  if (gece.Active()) gece.Close();
+  gece.SetZRArquivo(QStringLiteral("GECE"));
+  gece.SetZRisGeral(true);
+  if (!gece.AbreTabela(Estruturas) || !gece.LocalizaChave({codigo})) return false;
+
+  EmpresaAtual = Campo(gece, "CODIGO");
+  NomeEmpresaAtual = Campo(gece, "NOME");
+  AnoAtual = Campo(gece, "ANOCTB");
+
+  TZrTable& cgcf = *dmMain->tabCfgPlano;
+  if (cgcf.Active()) cgcf.Close();
+  TDigitosGrau digitos;
+  CarregaDigitosGraus(gece, cgcf, digitos);
+  DigitosGrau = digitos;
+  // A company without a configuration record gets empty values: its chart is not set up.
+  const bool temConfig = cgcf.Active() && !cgcf.IsEmpty();
+  if (temConfig) cgcf.First();
+  PlanoGeralAtual = temConfig ? Campo(cgcf, "PLANOGERAL") : QString();
+  NumGrausAtual = temConfig ? Campo(cgcf, "NUM_GRAUS") : QString();
+  if (temConfig) {
+    TField* mascara = cgcf.FieldByName(QStringLiteral("CTAMASCARA"));
+    MascaraConta = MascaraDoPlano(mascara->AsString(), mascara->IsNull());
+  } else {
+    MascaraConta.clear();
+  }
+  const QString zerosDir = temConfig ? Campo(cgcf, "ZEROSDIR") : QString();
+  const QString zeroEGrau = temConfig ? Campo(cgcf, "ZEROEGRAU") : QString();
+  const QString ponto = temConfig ? Campo(cgcf, "PTONOGRAU") : QString();
+  ZerosDireita = zerosDir != QLatin1String("N");
+  ZeroEGrau = zeroEGrau == QLatin1String("S");
+  PontoNoGrau = ponto != QLatin1String("N");
+  if (cgcf.Active()) cgcf.Close();
+  return true;
+}
+
+QString TextoItemEmpresa(const QString& codigo, const QString& nome, const QString& codCentral) {
+  if (codCentral.trimmed().isEmpty()) return codigo + QStringLiteral(" - ") + nome;
+  return codigo + QStringLiteral(" - ") + nome.left(40) + QStringLiteral(" - Centralizada em -> ") +
+         codCentral;
+}
+
+QStringList ListaEmpresas() {
+  QStringList itens{QString::fromLatin1(kNenhumaEmpresa)};
+  if (!dmMain) return itens;
+  TZrTable& gece = *dmMain->tabEmpresa;
+  if (gece.Active()) gece.Close();
+  gece.SetZRArquivo(QStringLiteral("GECE"));
+  gece.SetZRisGeral(true);
+  if (!gece.AbreTabela(Estruturas)) return itens;
+  gece.SetIndexName(QStringLiteral("GECEA"));
+  for (gece.First(); !gece.Eof(); gece.Next())
+    itens.append(
+        TextoItemEmpresa(Campo(gece, "CODIGO"), Campo(gece, "NOME"), Campo(gece, "CODCENTRAL")));
+  gece.Close();
+  return itens;
+}
+
+QString TituloJanelaPrincipal() {
+  const QString base = QString::fromLatin1(kTituloPrincipal);
+  if (EmpresaAtual.isEmpty()) return base;
+  return base + QStringLiteral(" - Empresa: ") + EmpresaAtual + QStringLiteral(" - ") +
+         NomeEmpresaAtual + QStringLiteral(" ANO: ") + AnoAtual;
+}
+
+void ExigeEmpresaAtiva() {
+  if (!EmpresaAtual.isEmpty()) return;
+  const QString selecionado = frmTorvik ? frmTorvik->cmbEmpresa->currentText().left(4) : QString();
+  TfrmAtivaEmpresa dialogo(frmTorvik, selecionado);
+  platform::ui::ExecDialog(dialogo);
+}
+
+// ---- TfrmAtivaEmpresa ----------------------------------------------------------------------
+
+TfrmAtivaEmpresa::TfrmAtivaEmpresa(QWidget* parent, const QString& codigoSelecionado)
+    : QDialog(parent), codigoInicial_(codigoSelecionado) {
+  setObjectName(QStringLiteral("frmAtivaEmpresa"));
+  setWindowTitle(QStringLiteral("Alterar Empresa Ativa"));
+  edtEmp = new QLineEdit(kLocalizar, this);
+  edtEmp->setObjectName(QStringLiteral("edtEmp"));
+  modelo_ = new QStandardItemModel(0, 1, this);
+  modelo_->setHorizontalHeaderLabels(
+      {QStringLiteral("<Enter> ou <Duplo-Click> para selecionar empresa...")});
+  dbgrdEmp = new QTableView(this);
+  dbgrdEmp->setObjectName(QStringLiteral("dbgrdEmp"));
+  dbgrdEmp->setModel(modelo_);
+  dbgrdEmp->setSelectionBehavior(QAbstractItemView::SelectRows);
+  dbgrdEmp->setSelectionMode(QAbstractItemView::SingleSelection);
+  dbgrdEmp->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  dbgrdEmp->horizontalHeader()->setStretchLastSection(true);
+  dbgrdEmp->verticalHeader()->hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(edtEmp);
+  layout->addWidget(dbgrdEmp);
+  resize(520, 360);
+
+  edtEmp->installEventFilter(this);
+  dbgrdEmp->installEventFilter(this);
+  connect(edtEmp, &QLineEdit::textEdited, this, [this](const QString& t) {
+    edtEmp->setText(t.toUpper());
+    Pesquisa(edtEmp->text());
+  });
+  connect(dbgrdEmp, &QTableView::doubleClicked, this, [this] { Escolhe(); });
+  Carrega();
+}
+
+TfrmAtivaEmpresa::~TfrmAtivaEmpresa() = default;
+
+void TfrmAtivaEmpresa::Carrega() {
+  linhas_.clear();
+  modelo_->removeRows(0, modelo_->rowCount());
+  TZrTable tabEmp;
+  tabEmp.SetZRArquivo(QStringLiteral("GECE"));
+  tabEmp.SetZRisGeral(true);
+  if (!tabEmp.AbreTabela(Estruturas)) return;
+  for (tabEmp.First(); !tabEmp.Eof(); tabEmp.Next()) {
+    Linha l;
+    l.codigo = Campo(tabEmp, "CODIGO");
+    l.nome = Campo(tabEmp, "NOME");
+    l.codAno = TextoItemEmpresa(l.codigo, l.nome, Campo(tabEmp, "CODCENTRAL"));
+    modelo_->appendRow(new QStandardItem(l.codAno));
+    linhas_.push_back(l);
+  }
+  tabEmp.Close();
+}
+
+void TfrmAtivaEmpresa::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  int linha = 0;
+  for (size_t i = 0; i < linhas_.size(); ++i)
+    if (linhas_[i].codigo == codigoInicial_) linha = int(i);
+  if (!linhas_.empty()) dbgrdEmp->selectRow(linha);
+}
+
+QString TfrmAtivaEmpresa::LinhaAtual() const {
+  const QModelIndex atual = dbgrdEmp->currentIndex();
+  if (!atual.isValid() || atual.row() >= int(linhas_.size())) return QString();
+  return linhas_[size_t(atual.row())].codAno;
+}
+
+bool TfrmAtivaEmpresa::Pesquisa(const QString& texto) {
+  if (texto.isEmpty()) return false;
+  bool numero = false;
+  texto.toLongLong(&numero);
+  for (size_t i = 0; i < linhas_.size(); ++i) {
+    const QString& alvo = numero ? linhas_[i].codigo : linhas_[i].nome;
+    if (alvo.startsWith(texto, Qt::CaseInsensitive)) {
+      dbgrdEmp->selectRow(int(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+void TfrmAtivaEmpresa::Escolhe() {
+  const QString escolhido = LinhaAtual();
+  if (escolhido.isEmpty()) return;
+  if (frmTorvik) {
+    frmTorvik->cmbEmpresaDropDown();
+    frmTorvik->SelecionaEmpresa(escolhido);
+  } else {
+    AtivaEmpresa(escolhido.left(4));
+  }
+  accept();
+}
+
+bool TfrmAtivaEmpresa::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edtEmp && event->type() == QEvent::FocusIn) {
+    edtEmp->clear();
+  } else if (watched == edtEmp && event->type() == QEvent::FocusOut) {
+    if (edtEmp->text().isEmpty()) edtEmp->setText(kLocalizar);
+  } else if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+      reject();
+      return true;
+    }
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == edtEmp && (enter || key->key() == Qt::Key_Down)) {
+      dbgrdEmp->setFocus();
+      return true;
+    }
+    if (watched == dbgrdEmp && enter) {
+      Escolhe();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,455 @@
+// TfrmTorvik: construction of the window (menu, tool bars, status bar, wallpaper) and its
+// commands. The start-up steps and the layout file are in mainwindow_setup.cpp.
+#include "core/mainwindow.h"
+
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
+#include "core/excecoes.h"
+#include "core/funcoes.h"
+#include "core/inicio.h"
+#include "core/login.h"
+#include "core/menu.h"
+#include "core/relatorios.h"
+#include "platform/os/shell.h"
+#include "platform/ui/field_navigation.h"
+#include "platform/ui/message_service.h"
+#include "uikit/mdibackdrop.h"
+#include "uikit/placemnt.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+
+bool AgenteHabilitado = false;
+QString AgenteNome;
+bool ComImagemFundo = false;
+bool ImagemCentro = false;
+bool ImagemInteira = false;
+QString DiretorioDadosIni;
+QString DiretorioWindows;
+int HorasAvisoAtualizacao = 2;
+QDateTime ProximoAvisoAtualizacao;
+
+TfrmTorvik* frmTorvik = nullptr;
+
+namespace {
+
+// The company list refills itself each time it drops down.
+class TListaEmpresas : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> AoAbrir;
+  void showPopup() override {
+    if (AoAbrir) AoAbrir();
+    QComboBox::showPopup();
+  }
+};
+
+// Commands of the main window itself; the other subsystems register theirs.
+const char* const kComandosProprios[] = {"mnuFinalizar", "mnuAtivaEmp", "mnuFechaTodas", "mnuSobre",
+                                         "mnuAutoVisualizarRelatrios"};
+
+// The engine's private folder: the only place whose stale lock files the program may delete.
+QString PastaPrivadaMotor() {
+  return QDir(platform::os::TempFolder()).filePath(QStringLiteral("ORBALISTRA"));
+}
+
+void ApagaBloqueiosAntigos() {
+  QDir pasta(PastaPrivadaMotor());
+  if (!pasta.exists()) return;
+  for (const QString& nome : pasta.entryList({QStringLiteral("*.lck")}, QDir::Files))
+    pasta.remove(nome);
+}
+
+}  // namespace
+
+TfrmTorvik::TfrmTorvik(QWidget* parent) : QMainWindow(parent) {
+  ProximoAvisoAtualizacao = QDateTime::currentDateTime();
+  GravaLogInicio(QStringLiteral("frmMain FormCreate"));
+  if (!frmTorvik) frmTorvik = this;
+  setObjectName(QStringLiteral("frmTorvik"));
+  setWindowTitle(QString::fromLatin1(kTituloPrincipal));
+  QFont fonte(QStringLiteral("Arial"));
+  fonte.setPointSize(8);
+  setFont(fonte);
+  ApagaBloqueiosAntigos();
+
+  mdiArea = new QMdiArea(this);
+  mdiArea->setObjectName(QStringLiteral("mdiArea"));
+  setCentralWidget(mdiArea);
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  setMenuBar(MainMenu);
+  MontaMenuPrincipal(MainMenu, this);
+  LigaMenu();
+  LigaAcoesJanelas();
+
+  // Dates are shown and typed "dd/mm/yyyy" throughout the program.
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+  CriaBarraStatus();
+  CriaMenuBarras();
+  CriaBarrasFerramentas();
+
+  imgFundo = new TMdiBackdrop(this);
+  imgFundo->setObjectName(QStringLiteral("imgFundo"));
+  imgFundo->SetEnabled(false);
+
+  FormStorage = new TFormStorage(this);
+  FormStorage->setObjectName(QStringLiteral("FormStorage"));
+  FormStorage->SetIniFileName(QDir(PastaLayout()).filePath(QStringLiteral("ORBALISTRA.INI")));
+  FormStorage->SetStoredProps({QStringLiteral("mnuAutoVisualizarRelatrios.Checked")});
+
+  platform::ui::FieldNavigationHook::Install();
+  connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* agora) {
+    if (!agora) return;
+    QWidget* form = agora;
+    while (form->parentWidget() && !form->isWindow() &&
+           !qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+      form = form->parentWidget();
+    MostraDicaControle(form);
+  });
+  JanelaRelatorios = this;
+  GravaLogInicio(QStringLiteral("frmMain FormCreate ok"));
+  // F10 reaches the calculator only while the program is the active application: the item's
+  // shortcut is an application shortcut, so no system-wide hot key is needed.
+  if (QAction* calc = ItemMenu(QStringLiteral("mnuCalculadora")))
+    calc->setShortcutContext(Qt::ApplicationShortcut);
+  resize(1024, 700);
+}
+
+TfrmTorvik::~TfrmTorvik() {
+  for (const char* nome : kComandosProprios) RemoveComando(QString::fromLatin1(nome));
+  RemoveComando(QStringLiteral("mnuConteudo"));
+  NomesImpressoras.clear();
+  TabelaFontesImpressoras.clear();
+  if (JanelaRelatorios == this) JanelaRelatorios = nullptr;
+  if (frmTorvik == this) frmTorvik = nullptr;
+}
+
+QAction* TfrmTorvik::ItemMenu(const QString& nome) const {
+  return AcaoMenu(MainMenu, nome);
+}
+
+QString TfrmTorvik::PastaLayout() const {
+  return PastaPrograma();
+}
+
+// ---- construction ------------------------------------------------------------------------
+
+void TfrmTorvik::LigaMenu() {
+  RegistraComando(QStringLiteral("mnuFinalizar"), [this] { mnuFinalizarClick(); });
+  RegistraComando(QStringLiteral("mnuAtivaEmp"), [this] { mnuAtivaEmpClick(); });
+  RegistraComando(QStringLiteral("mnuFechaTodas"), [this] { mnuFechaTodasClick(); });
+  RegistraComando(QStringLiteral("mnuSobre"), [this] { mnuSobreClick(); });
+  // Without its help file the item stays disabled.
+  if (QFileInfo::exists(ArquivoAjuda()))
+    RegistraComando(QStringLiteral("mnuConteudo"), [this] { mnuConteudoClick(); });
+  // The check item toggles itself; the report entry reads the mirror.
+  RegistraComando(QStringLiteral("mnuAutoVisualizarRelatrios"), [] {});
+  if (QAction* auto_ = ItemMenu(QStringLiteral("mnuAutoVisualizarRelatrios"))) {
+    AutoVisualizarRelatorios = auto_->isChecked();
+    connect(auto_, &QAction::toggled, this, [](bool on) { AutoVisualizarRelatorios = on; });
+  }
+  // The window menu lists the open child windows.
+  mnuJanelas_ = MainMenu->findChild<QMenu*>(QStringLiteral("mnuJanelas"));
+  if (mnuJanelas_)
+    connect(mnuJanelas_, &QMenu::aboutToShow, this, &TfrmTorvik::AtualizaMenuJanelas);
+}
+
+void TfrmTorvik::LigaAcoesJanelas() {
+  if (!dmMain) return;
+  connect(dmMain->actJanelasCascata, &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
+  connect(dmMain->actJanelasHor, &QAction::triggered, this, [this] {
+    // One above the other, each the full width.
+    const QList<QMdiSubWindow*> subs = mdiArea->subWindowList();
+    const QSize area = mdiArea->viewport()->size();
+    for (int i = 0; i < subs.size(); ++i) {
+      subs[i]->showNormal();
+      const int h = area.height() / int(subs.size());
+      subs[i]->setGeometry(0, i * h, area.width(), h);
+    }
+  });
+  connect(dmMain->actJanelasVer, &QAction::triggered, this, [this] {
+    const QList<QMdiSubWindow*> subs = mdiArea->subWindowList();
+    const QSize area = mdiArea->viewport()->size();
+    for (int i = 0; i < subs.size(); ++i) {
+      subs[i]->showNormal();
+      const int w = area.width() / int(subs.size());
+      subs[i]->setGeometry(i * w, 0, w, area.height());
+    }
+  });
+  connect(dmMain->actJanelasMini, &QAction::triggered, this, [this] {
+    for (QMdiSubWindow* sub : mdiArea->subWindowList()) sub->showMinimized();
+  });
+  connect(dmMain->WindowArrange1, &QAction::triggered, this, [this] {
+    // Minimised windows lined up along the bottom edge.
+    int x = 0;
+    const int base = mdiArea->viewport()->height();
+    for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
+      if (!sub->isMinimized()) continue;
+      sub->move(x, base - sub->height());
+      x += sub->width();
+    }
+  });
+  const std::pair<const char*, QAction*> itens[] = {{"mnuCascata", dmMain->actJanelasCascata},
+                                                    {"mnuOrgHor", dmMain->actJanelasHor},
+                                                    {"mnuOrgVer", dmMain->actJanelasVer},
+                                                    {"mnuMiniTodas", dmMain->actJanelasMini},
+                                                    {"mnuArrange", dmMain->WindowArrange1}};
+  for (const auto& [nome, acao] : itens) {
+    QAction* item = ItemMenu(QString::fromLatin1(nome));
+    if (!item) continue;
+    item->setText(acao->text());
+    item->setStatusTip(acao->statusTip());
+    item->setEnabled(acao->isEnabled());
+    connect(item, &QAction::triggered, acao, &QAction::trigger);
+    connect(acao, &QAction::changed, item, [item, acao] { item->setEnabled(acao->isEnabled()); });
+  }
+  connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmTorvik::AtualizaAcoesJanelas);
+}
+
+void TfrmTorvik::AtualizaAcoesJanelas() {
+  if (!dmMain) return;
+  const bool abertas = !mdiArea->subWindowList().isEmpty();
+  for (QAction* a : {dmMain->actJanelasCascata, dmMain->actJanelasHor, dmMain->actJanelasVer,
+                     dmMain->actJanelasMini, dmMain->WindowArrange1})
+    a->setEnabled(abertas);
+}
+
+void TfrmTorvik::AtualizaMenuJanelas() {
+  AtualizaAcoesJanelas();
+  for (QAction* a : windowListActions_) {
+    mnuJanelas_->removeAction(a);
+    delete a;
+  }
+  windowListActions_.clear();
+  const QList<QMdiSubWindow*> subs = mdiArea->subWindowList();
+  if (subs.isEmpty()) return;
+  windowListActions_.append(mnuJanelas_->addSeparator());
+  for (int i = 0; i < subs.size(); ++i) {
+    QMdiSubWindow* sub = subs[i];
+    QAction* a = mnuJanelas_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+        sub->widget() ? sub->widget()->windowTitle() : sub->windowTitle()));
+    a->setCheckable(true);
+    a->setChecked(sub == mdiArea->activeSubWindow());
+    connect(a, &QAction::triggered, this, [this, sub] { mdiArea->setActiveSubWindow(sub); });
+    windowListActions_.append(a);
+  }
+}
+
+void TfrmTorvik::CriaBarraStatus() {
+  stbMain = statusBar();
+  stbMain->setObjectName(QStringLiteral("stbMain"));
+  stbPainel0 = new QLabel(QStringLiteral("Data"), stbMain);
+  stbPainel0->setObjectName(QStringLiteral("stbPainel0"));
+  stbPainel0->setFixedWidth(150);
+  stbPainel0->setAlignment(Qt::AlignCenter);
+  stbPainel1 = new QLabel(stbMain);
+  stbPainel1->setObjectName(QStringLiteral("stbPainel1"));
+  stbPainel1->setMinimumWidth(500);
+  pgbTorvik = new QProgressBar(stbMain);
+  pgbTorvik->setObjectName(QStringLiteral("pgbTorvik"));
+  pgbTorvik->setRange(0, 100);
+  pgbTorvik->setTextVisible(true);
+  pgbTorvik->hide();
+  stbMain->addWidget(stbPainel0);
+  stbMain->addWidget(stbPainel1, 1);
+  stbMain->addPermanentWidget(pgbTorvik);
+}
+
+QToolBar* TfrmTorvik::NovaBarra(const QString& nome, const QString& titulo,
+                                const QStringList& itens) {
+  auto* barra = new QToolBar(titulo, this);
+  barra->setObjectName(nome);
+  barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // The tool bars are switched on and off through the pop-up menu only.
+  barra->toggleViewAction()->setVisible(false);
+  barra->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(barra, &QWidget::customContextMenuRequested, this,
+          [this, barra](const QPoint& p) { ppmnu->exec(barra->mapToGlobal(p)); });
+  for (const QString& item : itens) {
+    if (item.isEmpty()) {
+      barra->addSeparator();
+    } else if (QAction* a = ItemMenu(item)) {
+      // The button is the menu item itself: caption, hint, state and command are shared.
+      barra->addAction(a);
+    }
+  }
+  addToolBar(Qt::TopToolBarArea, barra);
+  return barra;
+}
+
+void TfrmTorvik::CriaBarrasFerramentas() {
+  tlbEmpresa = NovaBarra(QStringLiteral("tlbEmpresa"), QStringLiteral("Empresa Ativa"), {});
+  tlbEmpresa->addWidget(new QLabel(QStringLiteral("Empresa :  "), tlbEmpresa));
+  auto* lista = new TListaEmpresas(tlbEmpresa);
+  lista->AoAbrir = [this] { cmbEmpresaDropDown(); };
+  cmbEmpresa = lista;
+  cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
+  cmbEmpresa->setFixedWidth(275);
+  cmbEmpresa->addItem(QString::fromLatin1(kNenhumaEmpresa));
+  connect(cmbEmpresa, &QComboBox::activated, this, [this] { cmbEmpresaChange(); });
+  tlbEmpresa->addWidget(cmbEmpresa);
+
+  TlbCadastros = NovaBarra(QStringLiteral("TlbCadastros"), QStringLiteral("Geral"),
+                           {"mnuGeralEmp", "mnuCidades", "mnuCNAEF", "mnuResp", "mnuHistPad",
+                            "mnuLancPad", "mnuPlContasGer", "", "mnuValores"});
+  tlbMnuEmpresa = NovaBarra(
+      QStringLiteral("tlbMnuEmpresa"), QStringLiteral("Empresa"),
+      {"mnuHistorico", "", "mnuPlanoContas", "", "mnuCentrosCustos", "", "mnuConfiguracoes"});
+  tlbMovimentos = NovaBarra(QStringLiteral("tlbMovimentos"), QStringLiteral("Movimento"),
+                            {"mnuLancCont", "", "mnuLancRemun", "mnuProcessaLanc", "mnuConsMov"});
+  tlbRelatorios = NovaBarra(QStringLiteral("tlbRelatorios"), QStringLiteral("Relatórios"),
+                            {"mnuItemRelBalancIni", "mnuItemRelBalancMen", "mnuRelDiario",
+                             "mnuRelLivCaixa", "mnuRelRazao", "mnuRelBalanco", "mnuRelTermos",
+                             "mnuModelo1", "mnuDemResMod2rel", "mnuRelDLPA"});
+  tlbUtilitarios =
+      NovaBarra(QStringLiteral("tlbUtilitarios"), QStringLiteral("Utilitários"),
+                {"mnuCriar", "mnuRestaurar", "mnuCopiarPlanoContas", "mnuReorganiza", "mnuSendMail",
+                 "mnuConfigura", "mnuCalculadora", "mnuAtivaEmp", "mnuLogErros"});
+  tlbAjuda = NovaBarra(QStringLiteral("tlbAjuda"), QStringLiteral("Ajuda"),
+                       {"mnuConteudo", "", "mnuFinalizar"});
+  MostraBarras();
+}
+
+void TfrmTorvik::CriaMenuBarras() {
+  ppmnu = new QMenu(this);
+  ppmnu->setObjectName(QStringLiteral("ppmnu"));
+  auto marca = [this](const char* nome, const QString& texto, bool marcado) {
+    QAction* a = ppmnu->addAction(texto);
+    a->setObjectName(QString::fromLatin1(nome));
+    a->setCheckable(true);
+    a->setChecked(marcado);
+    connect(a, &QAction::toggled, this, [this] { MostraBarras(); });
+    return a;
+  };
+  empresa = marca("empresa", QStringLiteral("Empresa Ativa"), true);
+  atalhos = marca("atalhos", QStringLiteral("Barra - Geral"), true);
+  Movimentos = marca("Movimentos", QStringLiteral("Barra - Movimentos"), true);
+  CadEmp = marca("CadEmp", QStringLiteral("Barra - Empresas"), false);
+  ppmnuRelatorios = marca("ppmnuRelatorios", QStringLiteral("Barra - Relatórios"), false);
+  ppmnuUtilitarios = marca("ppmnuUtilitarios", QStringLiteral("Barra - Utilitários"), false);
+  ppmnuAjuda = marca("ppmnuAjuda", QStringLiteral("Barra - Ajuda"), false);
+  ppmnu->addSeparator();
+  ppmnuFinalizar = ppmnu->addAction(QStringLiteral("Finalizar Sistema"));
+  ppmnuFinalizar->setObjectName(QStringLiteral("ppmnuFinalizar"));
+  // Shown in the pop-up only: the menu item holds the window's Alt+F4.
+  ppmnuFinalizar->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
+  ppmnuFinalizar->setShortcutContext(Qt::WidgetShortcut);
+  connect(ppmnuFinalizar, &QAction::triggered, this, [this] { mnuFinalizarClick(); });
+}
+
+void TfrmTorvik::MostraBarras() {
+  if (!tlbAjuda) return;  // still being built
+  tlbEmpresa->setVisible(empresa->isChecked());
+  TlbCadastros->setVisible(atalhos->isChecked());
+  tlbMovimentos->setVisible(Movimentos->isChecked());
+  tlbMnuEmpresa->setVisible(CadEmp->isChecked());
+  tlbRelatorios->setVisible(ppmnuRelatorios->isChecked());
+  tlbUtilitarios->setVisible(ppmnuUtilitarios->isChecked());
+  tlbAjuda->setVisible(ppmnuAjuda->isChecked());
+}
+
+QMenu* TfrmTorvik::createPopupMenu() {
+  return nullptr;
+}
+
+// ---- events ------------------------------------------------------------------------------
+
+bool TfrmTorvik::event(QEvent* e) {
+  if (e->type() == QEvent::StatusTip) {
+    ShowHint(static_cast<QStatusTipEvent*>(e)->tip());
+    return true;
+  }
+  if (e->type() == kEventoSetup) {
+    ExecutaProtegido([this] { CmFormSetupMain(); });
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+void TfrmTorvik::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (shown_) return;
+  shown_ = true;
+  ExecutaProtegido([this] { FormShow(); });
+}
+
+void TfrmTorvik::ShowHint(const QString& hint) {
+  stbPainel1->setText(hint.isEmpty() ? QString() : QStringLiteral("Mensagem : ") + hint);
+}
+
+void TfrmTorvik::ProgressoMotor(int percentual, const QString& mensagem) {
+  QApplication::processEvents();
+  pgbTorvik->show();
+  if (percentual < 0) {
+    // No percentage: show the message and pulse the bar.
+    pgbTorvik->setFormat(mensagem.left(128));
+    QApplication::processEvents();
+    pgbTorvik->setValue(pgbTorvik->value() == 100 ? 0 : 100);
+  } else {
+    pgbTorvik->setFormat(QStringLiteral("%p%"));
+    pgbTorvik->setValue(qBound(0, percentual, 100));
+  }
+}
+
+void MostraDicaControle(QWidget* form) {
+  if (!form) return;
+  QWidget* ativo = form->focusWidget();
+  if (!ativo) return;
+  for (QStatusBar* barra : form->findChildren<QStatusBar*>()) {
+    const QList<QLabel*> paineis = barra->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    if (paineis.size() < 2) continue;
+    QString dica = ativo->statusTip().isEmpty() ? ativo->toolTip() : ativo->statusTip();
+    const qsizetype barraVertical = dica.indexOf(QLatin1Char('|'));
+    if (barraVertical >= 0) dica = dica.mid(barraVertical + 1);
+    const QString texto = QStringLiteral("Mensagem: ") + dica;
+    paineis[1]->setText(texto == QLatin1String("Mensagem: ") ? QString() : texto);
+    return;
+  }
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void TfrmTorvik::ExecutaComando(const QString& nome) {
+  ExecutaProtegido([&nome] { ExecutaItemMenu(nome); });
+}
+
+void TfrmTorvik::mnuFinalizarClick() {
+  // Ends at once: the close steps (layout saving) do not run.
+  finalizando_ = true;
+  QCoreApplication::exit(0);
+}
+
+void TfrmTorvik::mnuFechaTodasClick() {
+  for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder)) sub->close();
+}
+
+void TfrmTorvik::mnuAtivaEmpClick() {
+  TfrmAtivaEmpresa dialogo(this, cmbEmpresa->currentText().left(4));
+  platform::ui::ExecDialog(dialogo);
+}
+
+void TfrmTorvik::mnuConteudoClick() {
+  platform::os::OpenHelpFile(ArquivoAjuda());
+}
+
+void TfrmTorvik::mnuSobreClick() {
+  platform::ui::MessageBox(QStringLiteral("ORBALISTRA - Contabilidade\rVersão: ") + VersaoPrograma,
+                           QStringLiteral("Sobre"),
+                           platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
+}

@@ -1,0 +1,231 @@
+// TfrmTorvik: the steps that finish the start-up (first show, the posted set-up), the
+// layout file, closing, and the company list.
+#include "core/mainwindow.h"
+
+#include "core/criptografia.h"
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
+#include "core/estruturas.h"
+#include "core/excecoes.h"
+#include "core/funcoes.h"
+#include "core/inicio.h"
+#include "core/layoutini.h"
+#include "core/login.h"
+#include "core/menu.h"
+#include "core/relatorios.h"
+#include "platform/ui/message_service.h"
+#include "uikit/mdibackdrop.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolBar>
+#include <stdexcept>
+
+namespace {
+
+const char* const kItensAcesso[] = {"mnuPwsSep",    "mnuPwsGeral",      "mnuPwsUsers",
+                                    "mnuPwsPerfil", "mnuPwsPermissoes", "mnuPwsAuditoria"};
+
+}  // namespace
+
+// ---- first show ------------------------------------------------------------------------------
+
+void TfrmTorvik::FormShow() {
+  GravaLogInicio(QStringLiteral("frmMain OnShow"));
+  QCoreApplication::postEvent(this, new QEvent(kEventoSetup));
+
+  const QString usuario = QStringLiteral("Usuário: ") + LoginDoUsuario(UsuarioAtual);
+  stbPainel0->setText(usuario == QLatin1String("Usuário: ") ? QString() : usuario);
+
+  // The access-control items come up now; the permissions may hide them again.
+  for (const char* nome : kItensAcesso) {
+    if (QAction* a = ItemMenu(QString::fromLatin1(nome))) {
+      a->setVisible(true);
+      a->setEnabled(a->isSeparator() || a->menu() || TemComando(a->objectName()));
+    }
+  }
+
+  LeLayout();
+  CarregaFundo();
+  GravaLogInicio(QStringLiteral("frmMain FormShow OK"));
+}
+
+void TfrmTorvik::CarregaFundo() {
+  const QDir pasta(PastaLayout());
+  bool carregado = false;
+  for (const char* nome : {"fundo.jpg", "fundo.bmp"}) {
+    const QString arquivo = pasta.filePath(QString::fromLatin1(nome));
+    if (!QFileInfo::exists(arquivo)) continue;
+    try {
+      imgFundo->LoadPictureFromFile(arquivo);
+      carregado = true;
+    } catch (const EMdiBackdrop&) {
+      // A damaged picture leaves the workspace plain; it is no reason to stop the start.
+    }
+    break;
+  }
+  if (carregado) ComImagemFundo = true;
+  if (ImagemInteira)
+    imgFundo->SetMode(wpStretch);
+  else if (ImagemCentro)
+    imgFundo->SetMode(wpCenter);
+  imgFundo->SetEnabled(carregado && ComImagemFundo);
+}
+
+// ---- layout file -----------------------------------------------------------------------------
+
+void TfrmTorvik::LeLayout() {
+  if (!QFileInfo::exists(ArquivoLayoutIni())) {
+    TConfigLayout padrao;  // the defaults, the current update interval
+    padrao.AgenteNome = AgenteNome;
+    padrao.Hora = HorasAvisoAtualizacao;
+    GravaLayoutJanelaPrincipal(padrao);
+  }
+  const TConfigLayout c = LeConfigLayout();
+  atalhos->setChecked(c.BarraPadrao);
+  empresa->setChecked(c.BarraEmpresa);
+  CadEmp->setChecked(c.BarraCadEmp);
+  Movimentos->setChecked(c.BarraMovimentos);
+  ppmnuRelatorios->setChecked(c.BarraRelatorios);
+  ppmnuAjuda->setChecked(c.BarraAjuda);
+  ppmnuUtilitarios->setChecked(c.BarraUtilitarios);
+  AgenteHabilitado = c.AgenteHabilitado;
+  AgenteNome = c.AgenteNome;
+  ComImagemFundo = c.ImgFundo;
+  ImagemCentro = c.ImgCentro;
+  ImagemInteira = c.ImgInteiro;
+  if (!c.Dados.isEmpty()) DiretorioDadosIni = c.Dados;
+  HorasAvisoAtualizacao = c.Hora;
+  MostraBarras();
+}
+
+void TfrmTorvik::GravaLayout() {
+  TConfigLayout c = LeConfigLayout();
+  c.BarraPadrao = atalhos->isChecked();
+  c.BarraEmpresa = empresa->isChecked();
+  c.BarraCadEmp = CadEmp->isChecked();
+  c.BarraRelatorios = ppmnuRelatorios->isChecked();
+  c.BarraMovimentos = Movimentos->isChecked();
+  c.BarraAjuda = ppmnuAjuda->isChecked();
+  c.BarraUtilitarios = ppmnuUtilitarios->isChecked();
+  c.AgenteHabilitado = AgenteHabilitado;
+  c.AgenteNome = AgenteNome;
+  c.ImgFundo = ComImagemFundo;
+  c.ImgCentro = imgFundo->Mode() == wpCenter;
+  c.ImgInteiro = imgFundo->Mode() == wpStretch;
+  c.Hora = HorasAvisoAtualizacao;
+  GravaLayoutJanelaPrincipal(c);
+}
+
+void TfrmTorvik::closeEvent(QCloseEvent* e) {
+  if (!finalizando_) ExecutaProtegido([this] { GravaLayout(); });
+  mdiArea->closeAllSubWindows();
+  e->accept();
+}
+
+// ---- set-up ----------------------------------------------------------------------------------
+
+void TfrmTorvik::CmFormSetupMain() {
+  GravaLogInicio(QStringLiteral("frmMain CmFormSetupMain"));
+  repaint();
+
+  GravaLogInicio(QStringLiteral("Leitura arquivo ini"));
+  DiretorioDadosIni = LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Dados"));
+  // A station without a configured folder works in the folder the login made current.
+  if (DiretorioDadosIni.isEmpty()) DiretorioDadosIni = QDir::currentPath();
+
+  GravaLogInicio(QStringLiteral("Inicialização da tabela de erros"));
+  DiretorioWindows = PastaLogErros();
+  // Without its error log the program still works; the failure is reported and the set-up
+  // goes on, so the catalogue and the company list are not lost with it.
+  ExecutaProtegido([] {
+    if (!CriaLogErros())
+      throw std::runtime_error(
+          ("Não foi possível criar o arquivo de erros " + ArquivoLogErros()).toStdString());
+  });
+  GravaLogInicio(QStringLiteral("Inicialização da tabela de erros ok"));
+
+  // The catalogue files come with the program; a new data tree gets its copies.
+  InstalaArquivosEstrutura(PastaPrograma(), QDir::currentPath());
+  ArquivoEstruturaGeral = QStringLiteral("GERAL.STR");
+  ArquivoEstruturaSistema = QStringLiteral("CONTABIL.STR");
+  CarregaEstruturas();
+
+  cmbEmpresaDropDown();
+  cmbEmpresa->setCurrentIndex(0);
+
+  GravaLogInicio(QStringLiteral("Inicialização do sistema de impressão"));
+  CarregaFontesImpressoras();
+
+  if (UsuarioAtual.endsWith(QLatin1String("000"))) MigraUsuariosRegistro();
+  GravaLogInicio(QStringLiteral("frmMain CmFormSetupMain ok"));
+
+  if (!UsuarioAtual.isEmpty() &&
+      !QFileInfo::exists(QDir(DiretorioUsuarios).filePath(QStringLiteral("CTUA.DBF")))) {
+    platform::ui::MessageBox(
+        QStringLiteral("O arquivo com permissões de usuários foi excluído indevidamente. O sistema "
+                       "não poderá ser aberto. Restaure a última CÓPIA DE SEGURANÇA (Geral) ou "
+                       "delegue novamente as permissões de acesso aos usuários."),
+        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    mnuFinalizarClick();
+  }
+  AplicaPermissoesMenu(MainMenu, LoginDoUsuario(UsuarioAtual), DiretorioUsuarios);
+  DiretorioDadosIni = DiretorioUsuarios;
+
+  setupDone_ = true;
+  emit SetupTerminado();
+}
+
+// ---- company list ----------------------------------------------------------------------------
+
+void TfrmTorvik::cmbEmpresaDropDown() {
+  const int posicao = cmbEmpresa->currentIndex();
+  const QStringList itens = ListaEmpresas();
+  {
+    const QSignalBlocker bloqueio(cmbEmpresa);
+    cmbEmpresa->clear();
+    cmbEmpresa->addItems(itens);
+    cmbEmpresa->setCurrentIndex(qBound(0, posicao, int(itens.size()) - 1));
+  }
+  // The dropped-down list is as wide as its widest item.
+  const QFontMetrics medida(cmbEmpresa->font());
+  int largura = 0;
+  for (const QString& item : itens) {
+    const int w = medida.horizontalAdvance(item);
+    if (w > largura) largura = w + 30;
+  }
+  cmbEmpresa->view()->setMinimumWidth(largura);
+}
+
+void TfrmTorvik::cmbEmpresaChange() {
+  setWindowTitle(QString::fromLatin1(kTituloPrincipal));
+  if (cmbEmpresa->currentIndex() <= 0) {
+    LimpaEmpresaAtiva();
+    cmbEmpresa->setFocus();
+    return;
+  }
+  // A company another station removed keeps the previous context (and caption).
+  AtivaEmpresa(cmbEmpresa->currentText().left(4));
+  setWindowTitle(TituloJanelaPrincipal());
+  tlbEmpresa->setFocus();
+}
+
+bool TfrmTorvik::SelecionaEmpresa(const QString& itemOuCodigo) {
+  int indice = cmbEmpresa->findText(itemOuCodigo);
+  if (indice < 0 && itemOuCodigo.size() <= 4)
+    for (int i = 1; i < cmbEmpresa->count() && indice < 0; ++i)
+      if (cmbEmpresa->itemText(i).left(4) == itemOuCodigo) indice = i;
+  if (indice < 0) return false;
+  cmbEmpresa->setCurrentIndex(indice);
+  cmbEmpresaChange();
+  return true;
+}

@@ -1,0 +1,345 @@
+#include "core/menu.h"
+
+#include "core/empresaativa.h"
+#include "core/excecoes.h"
+#include "core/inicio.h"
+#include "core/login.h"
+#include "core/mainwindow.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/ui/message_service.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHash>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+struct TRegistro {
+  TComando comando;
+};
+
+QHash<QString, TRegistro>& Comandos() {
+  static QHash<QString, TRegistro> comandos;
+  return comandos;
+}
+
+TGravaAuditoria& Gravador() {
+  static TGravaAuditoria gravador;
+  return gravador;
+}
+
+// Menus whose items follow the command registry (the main window's bar).
+QList<QMenuBar*>& BarrasLigadas() {
+  static QList<QMenuBar*> barras;
+  return barras;
+}
+
+void AtualizaHabilitado(const QString& nome) {
+  for (QMenuBar* bar : BarrasLigadas())
+    if (QAction* a = AcaoMenu(bar, nome)) a->setEnabled(TemComando(nome));
+}
+
+void Mensagem(const QString& texto, bool semEspaco) {
+  platform::ui::MessageBox(texto,
+                           semEspaco ? QStringLiteral("Atenção!") : QStringLiteral("Atenção !"),
+                           platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
+}
+
+QString MensagemEmpresa(char tipo) {
+  return tipo == 'B' ? QStringLiteral("Este módulo requer uma empresa ativa!")
+                     : QStringLiteral("Este módulo requer uma empresa ativa !");
+}
+
+QString MensagemPlano(int tipo) {
+  switch (tipo) {
+    case 2:
+      return QStringLiteral(
+          "Empresa selecionada não possui o \"Plano de Contas da CONTABILIDADE\" configurado "
+          "corretamente. Defina a mascara de seu Plano Contábil em (Empresa / Configurações) e "
+          "acesse este módulo novamente.");
+    case 3:
+      return QStringLiteral(
+          "Empresa selecionada não possui Plano de Contas configurado corretamente. Defina a "
+          "mascara do plano no menu (Empresa / Configurações) e acesse este módulo novamente.");
+    default:
+      return QStringLiteral(
+          "Empresa selecionada não possui plano de contas configurado corretamente. Defina a "
+          "mascara do plano no menu (Empresa / Configurações) e acesse este módulo novamente.");
+  }
+}
+
+void ColetaAcoes(QMenu* menu, QList<QAction*>& out) {
+  for (QAction* a : menu->actions()) {
+    out.append(a);
+    if (a->menu()) ColetaAcoes(a->menu(), out);
+  }
+}
+
+// Permissions of one item and of everything below it; counts the items made visible.
+int AplicaItem(QAction* item, const QStringList& permitidos) {
+  int visiveis = 0;
+  if (!item->isSeparator()) {
+    const QString nome = item->menu() ? item->menu()->objectName() : item->objectName();
+    const bool permitido = !nome.isEmpty() && permitidos.contains(nome);
+    item->setVisible(permitido);
+    // A permitted item whose form is not part of the program yet stays disabled.
+    item->setEnabled(permitido && (item->menu() || TemComando(nome)));
+    if (permitido) ++visiveis;
+  }
+  if (item->menu())
+    for (QAction* filho : item->menu()->actions()) visiveis += AplicaItem(filho, permitidos);
+  return visiveis;
+}
+
+void EncerraPrograma(bool* encerra) {
+  if (encerra) *encerra = true;
+  if (frmTorvik) frmTorvik->mnuFinalizarClick();
+}
+
+}  // namespace
+
+// ---- Building ----------------------------------------------------------------------------
+
+void MontaMenuPrincipal(QMenuBar* bar, QObject* owner) {
+  const std::vector<TItemMenu>& itens = ItensMenuPrincipal();
+  QList<QMenu*> pais;  // pais[n]: the menu receiving items of level n + 1
+  for (size_t k = 0; k < itens.size(); ++k) {
+    const TItemMenu& item = itens[k];
+    const bool submenu = k + 1 < itens.size() && itens[k + 1].nivel > item.nivel;
+    while (pais.size() > item.nivel) pais.removeLast();
+    QAction* action = nullptr;
+    if (item.nivel == 0 || submenu) {
+      auto* menu = new QMenu(item.caption, item.nivel == 0 ? static_cast<QWidget*>(bar)
+                                                           : static_cast<QWidget*>(pais.last()));
+      menu->setObjectName(item.nome);
+      menu->setToolTipsVisible(true);
+      action = menu->menuAction();
+      if (item.nivel == 0)
+        bar->addMenu(menu);
+      else
+        pais.last()->addMenu(menu);
+      pais.append(menu);
+    } else if (item.Separador()) {
+      action = pais.last()->addSeparator();
+    } else {
+      action = new QAction(item.caption, owner);
+      if (!item.atalho.isEmpty()) action->setShortcut(QKeySequence(item.atalho));
+      action->setCheckable(item.marcavel);
+      action->setChecked(item.marcado);
+      action->setEnabled(false);
+      pais.last()->addAction(action);
+      const QString nome = item.nome;
+      QObject::connect(action, &QAction::triggered,
+                       [nome] { ExecutaProtegido([&nome] { ExecutaItemMenu(nome); }); });
+    }
+    action->setObjectName(item.nome);
+    if (!item.dica.isEmpty()) action->setStatusTip(item.dica);
+    if (item.oculto) action->setVisible(false);
+  }
+  if (!BarrasLigadas().contains(bar)) {
+    BarrasLigadas().append(bar);
+    QObject::connect(bar, &QObject::destroyed, [bar] { BarrasLigadas().removeAll(bar); });
+  }
+  for (auto it = Comandos().cbegin(); it != Comandos().cend(); ++it)
+    if (QAction* a = AcaoMenu(bar, it.key()))
+      if (!a->menu()) a->setEnabled(true);
+}
+
+QList<QAction*> AcoesMenu(QMenuBar* bar) {
+  QList<QAction*> out;
+  if (!bar) return out;
+  for (QAction* a : bar->actions()) {
+    out.append(a);
+    if (a->menu()) ColetaAcoes(a->menu(), out);
+  }
+  return out;
+}
+
+QAction* AcaoMenu(QMenuBar* bar, const QString& nome) {
+  if (nome.isEmpty()) return nullptr;
+  for (QAction* a : AcoesMenu(bar))
+    if (a->objectName() == nome) return a;
+  return nullptr;
+}
+
+// ---- Commands ----------------------------------------------------------------------------
+
+void RegistraComando(const QString& nome, TComando comando) {
+  Comandos().insert(nome, TRegistro{std::move(comando)});
+  AtualizaHabilitado(nome);
+}
+
+void RegistraJanela(const QString& nome, const char* classe, std::function<QWidget*()> cria) {
+  const QByteArray nomeClasse(classe);
+  RegistraComando(
+      nome, [nomeClasse, cria = std::move(cria)] { AbreJanela(nomeClasse.constData(), cria); });
+}
+
+void RemoveComando(const QString& nome) {
+  Comandos().remove(nome);
+  AtualizaHabilitado(nome);
+}
+
+bool TemComando(const QString& nome) {
+  return Comandos().contains(nome);
+}
+
+void LimpaComandos() {
+  const QStringList nomes = Comandos().keys();
+  Comandos().clear();
+  for (const QString& n : nomes) AtualizaHabilitado(n);
+}
+
+bool ConfereExigencias(const TItemMenu& item) {
+  if (item.exige == TExige::Nada) return true;
+  ExigeEmpresaAtiva();
+  if (item.nome == QLatin1String("mnuLancCont"))
+    GravaLogInicio(QStringLiteral("2. Selecionou empresa"));
+  if (EmpresaAtual.isEmpty()) {
+    Mensagem(MensagemEmpresa(item.msgEmpresa), item.semEspaco);
+    return false;
+  }
+  if (item.exige == TExige::EmpresaPlano && MascaraConta.isEmpty()) {
+    Mensagem(MensagemPlano(item.msgPlano), item.semEspaco);
+    return false;
+  }
+  return true;
+}
+
+bool ExecutaItemMenu(const QString& nome) {
+  const auto it = Comandos().constFind(nome);
+  if (it == Comandos().cend()) return false;
+  // The command may replace itself while it runs.
+  const TComando comando = it->comando;
+  if (const TItemMenu* item = ItemMenuPrincipal(nome)) {
+    if (nome == QLatin1String("mnuLancCont"))
+      GravaLogInicio(QStringLiteral("1. frmMain Menu Lancamento ok"));
+    if (!ConfereExigencias(*item)) return false;
+    if (nome == QLatin1String("mnuLancCont")) GravaLogInicio(QStringLiteral("3. Criar Janela"));
+  }
+  if (comando) comando();
+  return true;
+}
+
+// ---- Single-instance child windows ------------------------------------------------------
+
+QWidget* AbreJanela(const char* classe, const std::function<QWidget*()>& cria) {
+  GravaLogInicio(QStringLiteral("3.1. Função abre janela"));
+  GravaLogInicio(QStringLiteral("3.2. Função abre janela - for"));
+  QMdiArea* area = frmTorvik ? frmTorvik->mdiArea : nullptr;
+  QMdiSubWindow* candidato = nullptr;
+  if (area)
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+      if (sub->widget() && sub->widget()->inherits(classe)) candidato = sub;
+  GravaLogInicio(QStringLiteral("3.3. Função abre janela - if"));
+  if (candidato) {
+    GravaLogInicio(QStringLiteral("3.4. Função abre janela = mostrando"));
+    if (candidato->isMinimized()) candidato->showNormal();
+    candidato->show();
+    area->setActiveSubWindow(candidato);
+    return candidato->widget();
+  }
+  GravaLogInicio(QStringLiteral("3.5. Função abre janela - criando"));
+  QWidget* form = cria ? cria() : nullptr;
+  if (!form) return nullptr;
+  GravaLogInicio(QStringLiteral("3.6. Função abre janela - Auditoria"));
+  Audita(form->windowTitle());
+  GravaLogInicio(QStringLiteral("3.7. Função abre janela - mostrando"));
+  if (area) {
+    // The form frees itself when its window closes.
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    area->setActiveSubWindow(sub);
+  } else {
+    form->show();
+  }
+  return form;
+}
+
+void DefineGravaAuditoria(TGravaAuditoria gravador) {
+  Gravador() = std::move(gravador);
+}
+
+void Audita(const QString& texto) {
+  if (AuditoriaAtiva && Gravador()) Gravador()(UsuarioAtual, texto);
+}
+
+// ---- Permissions -------------------------------------------------------------------------
+
+int AplicaPermissoesItens(QMenuBar* bar, const QStringList& permitidos) {
+  int visiveis = 0;
+  const QList<QAction*> topo = bar->actions();
+  for (int i = 0; i < topo.size(); ++i) {
+    // The window menu, next to last, is never touched: it must stay usable whatever the
+    // permissions say.
+    if (i == topo.size() - 2) continue;
+    visiveis += AplicaItem(topo[i], permitidos);
+  }
+  return visiveis;
+}
+
+bool LePermissoes(const QString& login, const QString& pasta, QStringList& nomes) {
+  nomes.clear();
+  try {
+    QString codigo;
+    bool achou = false;
+    {
+      dbe::TTable ctus;
+      ctus.SetDatabaseName(pasta);
+      ctus.SetTableName(QStringLiteral("CTUS.DBF"));
+      ctus.Open();
+      for (ctus.First(); !ctus.Eof(); ctus.Next()) {
+        if (ctus.FieldByName(QStringLiteral("USUARIO"))->AsString().trimmed() == login) {
+          codigo = ctus.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
+          achou = true;
+          break;
+        }
+      }
+      ctus.Close();
+    }
+    if (!achou) return true;
+    dbe::TTable ctua;
+    ctua.SetDatabaseName(pasta);
+    ctua.SetTableName(QStringLiteral("CTUA.DBF"));
+    ctua.Open();
+    for (ctua.First(); !ctua.Eof(); ctua.Next())
+      if (ctua.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed() == codigo)
+        nomes.append(ctua.FieldByName(QStringLiteral("NOME"))->AsString().trimmed());
+    ctua.Close();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool AplicaPermissoesMenu(QMenuBar* bar, const QString& login, const QString& pasta,
+                          bool* encerra) {
+  if (encerra) *encerra = false;
+  if (login.isEmpty() || !QFileInfo::exists(pasta + QStringLiteral("/CTUA.DBF"))) return false;
+  QStringList permitidos;
+  if (!LePermissoes(login, pasta, permitidos)) {
+    platform::ui::MessageBox(
+        QStringLiteral("Problemas encontrados nos dados de usuários ao efetuar login no sistema. "
+                       "Clique em OK e tente abrir o sistema novamente."),
+        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    EncerraPrograma(encerra);
+    return true;
+  }
+  if (AplicaPermissoesItens(bar, permitidos) == 0) {
+    platform::ui::MessageBox(
+        QStringLiteral("Usuário com permissão de acesso negada em todos os módulos. O sistema não "
+                       "poderá ser aberto. É necessário acessá-lo com uma senha administrativa "
+                       "para delegar novamente permissões de acesso a este usuário."),
+        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    EncerraPrograma(encerra);
+  }
+  return true;
+}
