@@ -1,6 +1,13 @@
 #include "core/estruturas.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
 #include "core/zrtable.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/ui/message_service.h"
 
 aStru Estruturas;
 QString ArquivoEstruturaGeral;
@@ -10,11 +17,128 @@ QString DiretorioGeral;
 std::vector<TRotinaReestruturaItem> RotinasReestrutura;
 TAvisoCamposDescartados AvisoCamposDescartados;
 
-void CarregaEstruturas() {}
+namespace {
 
-void LeEstrutura(const QString&, bool& sucesso, QChar, aStru& entradas) {
+// A catalogue file copied from a case-blind file system may carry its name in another case.
+QString ArquivoNoDisco(const QString& caminho) {
+  if (QFileInfo::exists(caminho)) return caminho;
+  const QFileInfo info(caminho);
+  const QDir dir = info.absoluteDir();
+  if (!dir.exists()) return caminho;
+  for (const QString& n : dir.entryList(QDir::Files))
+    if (n.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(n);
+  return caminho;
+}
+
+QString Texto(TField* f) {
+  return f ? f->AsString().trimmed() : QString();
+}
+
+int Inteiro(TField* f, int maximo) {
+  if (!f || f->IsNull()) return 0;
+  bool ok = false;
+  const double v = f->AsString().trimmed().toDouble(&ok);
+  if (!ok) return 0;
+  return int(std::clamp(v, 0.0, double(maximo)));
+}
+
+// The rows of an open catalogue table, entry by entry.
+void LeLinhas(dbe::TTable& t, QChar origem, aStru& entradas) {
+  TField* fFile = t.FindField(QStringLiteral("file_name"));
+  TField* fName = t.FindField(QStringLiteral("field_name"));
+  TField* fType = t.FindField(QStringLiteral("field_type"));
+  if (!fFile || !fName || !fType)
+    throw EDatabaseError(QStringLiteral("colunas file_name, field_name e field_type ausentes"));
+  TField* fLen = t.FindField(QStringLiteral("field_len"));
+  TField* fDec = t.FindField(QStringLiteral("field_dec"));
+  TField* fTitulo = t.FindField(QStringLiteral("titulo"));
+  TField* fRem = t.FindField(QStringLiteral("field_rem"));
+  TField* fDes = t.FindField(QStringLiteral("field_des"));
+
+  arqstr atual;
+  QString nomeAtual;
+  bool aberta = false;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const QString nome = Texto(fFile);
+    if (!aberta || nome != nomeAtual) {
+      if (aberta) entradas.push_back(std::move(atual));
+      atual = arqstr{nome.left(10), origem, {}, {}};
+      nomeAtual = nome;
+      aberta = true;
+    }
+    const QString tipo = Texto(fType);
+    const QString campo = Texto(fName);
+    if (tipo == QLatin1String("I")) {
+      atual.Indices.push_back(QStringList{campo, Texto(fDes), Texto(fRem)});
+    } else if (!campo.isEmpty()) {
+      TCampoStr c;
+      c.field_name = campo.left(10);
+      c.field_type = tipo.isEmpty() ? QChar() : tipo.at(0);
+      c.field_len = uint16_t(Inteiro(fLen, 65535));
+      c.field_dec = uint8_t(Inteiro(fDec, 255));
+      c.titulo = Texto(fTitulo).left(20);
+      c.field_rem = Texto(fRem).left(70);
+      atual.Campos.push_back(std::move(c));
+    }
+  }
+  if (aberta) entradas.push_back(std::move(atual));
+}
+
+}  // namespace
+
+void CarregaEstruturas() {
+  if (!Estruturas.empty()) return;
+  if (ArquivoEstruturaGeral.isEmpty()) {
+    platform::ui::ShowMessage(QStringLiteral("Nome do arquivo de estrutura GERAL vazio."));
+    return;
+  }
+  if (ArquivoEstruturaSistema.isEmpty()) {
+    platform::ui::ShowMessage(QStringLiteral("Nome do arquivo de estrutura do SISTEMA vazio."));
+    return;
+  }
+  const QString atual = QDir::cleanPath(QDir::currentPath());
+  const int barra = atual.lastIndexOf('/');
+  DiretorioGeral = barra >= 0 ? atual.left(barra + 1) : QStringLiteral("/");
+  DiretorioDados = atual.endsWith('/') ? atual : atual + '/';
+
+  bool ok = false;
+  aStru geral;
+  LeEstrutura(DiretorioGeral + ArquivoEstruturaGeral, ok, QChar('G'), geral);
+  if (!ok) return;
+  Estruturas = std::move(geral);
+  aStru sistema;
+  LeEstrutura(DiretorioDados + ArquivoEstruturaSistema, ok, QChar('E'), sistema);
+  if (!ok) return;
+  for (arqstr& e : sistema) Estruturas.push_back(std::move(e));
+}
+
+void LeEstrutura(const QString& arquivo, bool& sucesso, QChar origem, aStru& entradas) {
   sucesso = false;
   entradas.clear();
+  const QString caminho = ArquivoNoDisco(arquivo);
+  if (!QFileInfo::exists(caminho)) {
+    platform::ui::ShowMessage(QStringLiteral("Arquivo de estrutura não encontrado"));
+    return;
+  }
+  const QFileInfo info(caminho);
+  // A name without a folder lies in the current directory.
+  const QString pasta = info.absolutePath();
+  try {
+    dbe::TTable t;
+    t.SetDatabaseName(pasta);
+    t.SetTableName(info.fileName());
+    t.SetSetDeleted(true);
+    t.SetReadOnly(true);
+    t.Open();
+    LeLinhas(t, origem, entradas);
+  } catch (const std::exception& e) {
+    // A damaged catalogue must not stop the program: it runs without these entries.
+    entradas.clear();
+    platform::ui::ShowMessage(QStringLiteral("Arquivo de estrutura inválido: %1\r%2")
+                                  .arg(caminho, QString::fromLocal8Bit(e.what())));
+    return;
+  }
+  sucesso = true;
 }
 
 TFieldType TipoCampoEstrutura(QChar tipo) {
@@ -30,15 +154,70 @@ TFieldType TipoCampoEstrutura(QChar tipo) {
   }
 }
 
-bool TipoCampoConfere(TFieldType, QChar) {
-  return false;
+bool TipoCampoConfere(TFieldType tipoArquivo, QChar tipoCatalogo) {
+  switch (tipoCatalogo.unicode()) {
+    case 'C':
+      return tipoArquivo == ftString || tipoArquivo == ftFixedChar || tipoArquivo == ftWideString;
+    case 'N':
+      return tipoArquivo == ftSmallint || tipoArquivo == ftInteger || tipoArquivo == ftWord ||
+             tipoArquivo == ftLargeint || tipoArquivo == ftFloat || tipoArquivo == ftCurrency ||
+             tipoArquivo == ftBCD || tipoArquivo == ftFMTBcd;
+    case 'D':
+      return tipoArquivo == ftDate;
+    default:
+      return false;
+  }
 }
 
-bool ComparaContagemIndice(TZrTable&) {
-  return true;
+bool ComparaContagemIndice(TZrTable& tabela) {
+  dbe::TTable c;
+  c.SetDatabaseName(tabela.DatabaseName());
+  c.SetTableName(tabela.TableName());
+  c.SetExclusive(true);
+  try {
+    c.SetIndexName(tabela.ZRArquivo() + QLatin1Char('A'));
+    c.Open();
+  } catch (const dbe::EDbeError& e) {
+    // Tags that cannot be read are a proven damage; a file in use or a missing tag is not.
+    return e.kind() != dbe::TDbeErrorKind::DamagedIndex;
+  } catch (const std::exception&) {
+    return true;
+  }
+  try {
+    const int pelaTag = c.RecordCount();
+    c.SetIndexName(QString());
+    const int natural = c.RecordCount();
+    return pelaTag == natural;
+  } catch (const std::exception&) {
+    return true;
+  }
 }
 
-void FiltraEstruturas(int, const aStru&, QStringList& codigos, int, QStringList& descricoes) {
+void FiltraEstruturas(int nivel, const aStru& estruturas, QStringList& codigos, int restricao,
+                      QStringList& descricoes) {
   codigos.clear();
   descricoes.clear();
+  for (const arqstr& e : estruturas) {
+    const QString rem =
+        !e.Indices.empty() && e.Indices.front().size() == 3 ? e.Indices.front().at(2) : QString();
+    auto marcado = [&](int i) { return rem.size() > i && rem.at(i) == QLatin1Char('1'); };
+    bool inclui = false;
+    switch (nivel) {
+      case 0: {
+        const bool ge = e.file_name.startsWith(QLatin1String("GE"));
+        inclui = marcado(0) && (restricao <= 0 || (restricao == 1 ? ge : !ge));
+        break;
+      }
+      case 1:
+      case 2:
+      case 3:
+        inclui = marcado(nivel);
+        break;
+      default:
+        break;
+    }
+    if (!inclui) continue;
+    codigos << e.file_name;
+    descricoes << rem.mid(5, 100);
+  }
 }

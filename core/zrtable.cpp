@@ -1,8 +1,82 @@
 #include "core/zrtable.h"
 
-TZrTable::TZrTable(QObject* owner) : owner_(owner) {}
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QObject>
+#include <algorithm>
+#include <vector>
+
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+
+namespace {
+
+// Every live TZrTable, for FechaTabelas (one thread).
+std::vector<TZrTable*>& TabelasVivas() {
+  static std::vector<TZrTable*> tabelas;
+  return tabelas;
+}
+
+// The hourglass while a table is prepared, only where a GUI exists.
+class CursorDeEspera {
+ public:
+  CursorDeEspera() : ativo_(qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (ativo_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~CursorDeEspera() {
+    if (ativo_) QGuiApplication::restoreOverrideCursor();
+  }
+  CursorDeEspera(const CursorDeEspera&) = delete;
+  CursorDeEspera& operator=(const CursorDeEspera&) = delete;
+
+ private:
+  bool ativo_;
+};
+
+class ControlesDesligados {
+ public:
+  explicit ControlesDesligados(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
+  ~ControlesDesligados() { ds_.EnableControls(); }
+  ControlesDesligados(const ControlesDesligados&) = delete;
+  ControlesDesligados& operator=(const ControlesDesligados&) = delete;
+
+ private:
+  TDataSet& ds_;
+};
+
+// Key field names of an index expression: ")", "+" and "," end a name, "(" drops what was
+// read (a function name such as DTOS).
+QStringList CamposDaExpressao(const QString& expressao) {
+  QStringList campos;
+  QString token;
+  auto fecha = [&] {
+    const QString t = token.trimmed();
+    if (!t.isEmpty()) campos << t;
+    token.clear();
+  };
+  for (const QChar c : expressao) {
+    if (c == ')' || c == '+' || c == ',')
+      fecha();
+    else if (c == '(')
+      token.clear();
+    else
+      token += c;
+  }
+  fecha();
+  return campos;
+}
+
+}  // namespace
+
+TZrTable::TZrTable(QObject* owner) : owner_(owner) {
+  TabelasVivas().push_back(this);
+}
 
 TZrTable::~TZrTable() {
+  auto& v = TabelasVivas();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
   try {
     Close();
   } catch (...) {
@@ -13,54 +87,177 @@ void TZrTable::SetZRArquivo(const QString& codigo) {
   zrArquivo_ = codigo.toUpper();
 }
 
-void TZrTable::MontaCaminho() {}
+QString TZrTable::NomeArquivoRegra() const {
+  return (emCopiaTemporaria_ ? QStringLiteral("_") : QString()) + zrArquivo_ + zrEmpMes_ +
+         QStringLiteral(".DBF");
+}
 
-bool TZrTable::AbreTabela(const aStru&) {
+QString TZrTable::NomeNoDisco(const QString& pasta, const QString& nome) {
+  QDir dir(pasta);
+  if (!dir.exists() || QFileInfo::exists(dir.filePath(nome))) return nome;
+  const QStringList nomes = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& n : nomes)
+    if (n.compare(nome, Qt::CaseInsensitive) == 0) return n;
+  return nome;
+}
+
+void TZrTable::MontaCaminho() {
+  if (zrFixaDBName_) return;
+  if (DiretorioDados.isEmpty() || !QDir(DiretorioDados).exists())
+    throw EInOutError(
+        QStringLiteral("Diretório de dados não encontrado: %1").arg(DiretorioDados).toStdString());
+  QString pasta = QDir::cleanPath(QDir(DiretorioDados).absolutePath());
+  if (zrIsGeral_ && zrEmpCodigo_.isEmpty()) {
+    const int barra = pasta.lastIndexOf('/');
+    pasta = barra > 0 ? pasta.left(barra) : QStringLiteral("/");
+  }
+  if (!pasta.endsWith('/')) pasta += '/';
+  if (!zrEmpCodigo_.isEmpty()) {
+    pasta += zrEmpCodigo_ + '/';
+    if (!zrEmpAno_.isEmpty()) pasta += zrEmpAno_ + '/';
+  }
+  SetDatabaseName(pasta);
+  SetTableName(NomeNoDisco(pasta, NomeArquivoRegra()));
+}
+
+bool TZrTable::AbreTabela(const aStru& estruturas) {
+  CursorDeEspera cursor;
+  ControlesDesligados controles(*this);
+  Close();
+  MontaCaminho();
+  if (!QDir(DatabaseName()).exists() && !QDir().mkpath(DatabaseName()))
+    throw EInOutError(
+        QStringLiteral("Não foi possível criar a pasta %1").arg(DatabaseName()).toStdString());
+  const bool temEntrada = LocalizaEstrutura(estruturas);
+  const bool existeDados = QFileInfo::exists(TableFileName());
+  const bool existeIndice = QFileInfo::exists(IndexFileName());
+
+  // Without a catalogue entry nothing can be compared or created: a table is never rebuilt
+  // to an empty layout.
+  if (!temEntrada) {
+    if (!existeDados)
+      throw EDatabaseError(
+          QStringLiteral("Estrutura do arquivo %1 não encontrada no catálogo.").arg(zrArquivo_));
+  } else if (existeDados && existeIndice) {
+    try {
+      VerificaEstrutura();
+    } catch (const dbe::EDbeError& e) {
+      if (e.code() == dbe::DbeErrorCode(dbe::TDbeErrorKind::TableBusy)) throw;
+      if (!DesmarcaMDX()) return false;
+      if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
+    }
+    if (!VerificaIndice()) {
+      if (!DesmarcaMDX()) return false;
+      if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
+    }
+  } else if (existeDados) {
+    if (!DesmarcaMDX()) return false;
+    if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
+  } else {
+    CriaTabela();
+  }
+
+  Close();
+  if (zrCriaIndice_ && !indicesEstrutura_.empty() && !indicesEstrutura_.front().isEmpty())
+    SetIndexName(indicesEstrutura_.front().front());
+  Open();
+  if (zrArquivo_ == QLatin1String("CGCF")) MantemRegistroMaisCompleto();
   return Active();
 }
 
-bool TZrTable::LocalizaChave(const QStringList&) {
-  return false;
+void TZrTable::MantemRegistroMaisCompleto() {
+  if (RecordCount() <= 1) return;
+  int melhor = -1;
+  TBookmark escolhido;
+  for (First(); !Eof(); Next()) {
+    int preenchidos = 0;
+    for (TField* f : Fields())
+      if (!f->IsNull()) ++preenchidos;
+    if (preenchidos > melhor) {
+      melhor = preenchidos;
+      escolhido = GetBookmark();
+    }
+  }
+  First();
+  while (!Eof()) {
+    if (CompareBookmarks(GetBookmark(), escolhido) == 0)
+      Next();
+    else
+      Delete();
+  }
+  FlushBuffers();
+  First();
 }
-
-bool TZrTable::LocalizaEstrutura(const aStru&) {
-  return false;
-}
-bool TZrTable::VerificaEstrutura() {
-  return true;
-}
-bool TZrTable::VerificaIndice() {
-  return true;
-}
-bool TZrTable::CriaTabela() {
-  return true;
-}
-bool TZrTable::DesmarcaMDX() {
-  return false;
-}
-bool TZrTable::ReestruturaTabela(const QString&, const QString&) {
-  return true;
-}
-void TZrTable::Reindexa() {}
 
 void TZrTable::DoAfterPost() {
   dbe::TTable::DoAfterPost();
+  if (!emCopiaTemporaria_) FlushBuffers();
 }
 
-QString TZrTable::NomeNoDisco(const QString&, const QString& nome) {
-  return nome;
+bool TZrTable::LocalizaChave(const QStringList& valores) {
+  const QStringList partes = CamposDoIndice(*this).split(',');
+  const int k = std::min(int(valores.size()), int(partes.size()) - 1);
+  if (k <= 0) return false;
+  SetKey();
+  SetKeyFieldCount(k);
+  for (int i = 0; i < k; ++i) FieldByName(partes.at(i + 1))->SetAsString(valores.at(i));
+  return GotoKey();
 }
-QString TZrTable::NomeArquivoRegra() const {
-  return QString();
-}
-void TZrTable::MantemRegistroMaisCompleto() {}
 
-void LocalizaProximo(dbe::TTable&, const QStringList&) {}
-QString CamposDoIndice(dbe::TTable&) {
-  return QString();
+void LocalizaProximo(dbe::TTable& tabela, const QStringList& valores) {
+  const QStringList partes = CamposDoIndice(tabela).split(',');
+  const int k = std::min(int(valores.size()), int(partes.size()) - 1);
+  if (k <= 0) return;
+  tabela.SetKey();
+  tabela.SetKeyFieldCount(k);
+  for (int i = 0; i < k; ++i) tabela.FieldByName(partes.at(i + 1))->SetAsString(valores.at(i));
+  tabela.GotoNearest();
 }
-bool AbreArquivo(TZrTable& tabela, const QString&, const QString&, const QString&, const QString&,
-                 bool, bool, bool) {
+
+QString CamposDoIndice(dbe::TTable& tabela) {
+  const QString indice = tabela.IndexName();
+  auto* zr = dynamic_cast<TZrTable*>(&tabela);
+  // An entry serves only its own tag: a tag whose name is part of another's (CGPCA and
+  // CGPCAB) must not take the other's key fields.
+  if (zr && !indice.isEmpty())
+    for (const QString& e : zr->CacheChavesIndice())
+      if (e.section(',', 0, 0) == indice) return e;
+  QStringList lista{indice};
+  const int i = indice.isEmpty() ? -1 : tabela.IndexDefs().IndexOf(indice);
+  if (i >= 0) {
+    const dbe::TDbeIndexDef& def = tabela.IndexDefs().Items(i);
+    if (!def.Expression.isEmpty())
+      lista << CamposDaExpressao(def.Expression);
+    else if (!def.Fields.isEmpty())
+      lista << def.Fields;
+  }
+  const QString texto = lista.join(',');
+  if (zr && !texto.isEmpty()) zr->CacheChavesIndice() << texto;
+  return texto;
+}
+
+bool AbreArquivo(TZrTable& tabela, const QString& arquivo, const QString& empCodigo,
+                 const QString& empAno, const QString& empMes, bool geral, bool fixaDBName,
+                 bool criaIndice) {
+  tabela.Close();
+  tabela.SetZRArquivo(arquivo);
+  tabela.SetZREmpCodigo(empCodigo);
+  tabela.SetZREmp_Ano(empAno);
+  tabela.SetZREmp_Mes(empMes);
+  tabela.SetZRCriaIndice(criaIndice);
+  tabela.SetZRFixaDBName(fixaDBName);
+  tabela.SetZRisGeral(geral);
+  tabela.AbreTabela(Estruturas);
   return tabela.Active();
 }
-void FechaTabelas(QObject*) {}
+
+void FechaTabelas(QObject* form) {
+  if (!form) return;
+  // Closing runs events that may free tables: walk a copy and re-check each one.
+  const std::vector<TZrTable*> copia = TabelasVivas();
+  for (TZrTable* t : copia) {
+    const auto& vivas = TabelasVivas();
+    if (std::find(vivas.begin(), vivas.end(), t) == vivas.end()) continue;
+    if (t->Owner() == form) t->Close();
+  }
+}

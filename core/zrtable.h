@@ -23,6 +23,8 @@
 #include <stdexcept>
 
 #include "core/estruturas.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"  // every user of a table reads its fields
 #include "platform/dbe/dbetable.h"
 
 class QObject;

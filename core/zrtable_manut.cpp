@@ -1,0 +1,330 @@
+// A table against its catalogue entry: comparison, creation, rebuild and index regeneration.
+//
+// Files around a rebuild of table X (X.DBF with X.MDX):
+//   _X.DBF / _X.MDX         the new copy while it is filled (the object points at it)
+//   _tmp_X.DBF / _tmp_X.MDX the new copy once filled, before it takes X's name
+//   X.bk1                   the previous data file; X.bk2 the one before it
+//
+// The old file is held open exclusively from the start of the copy until it has become
+// X.bk1, so no other station writes to it unseen while its rows are carried over.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/zrtable.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/mdxindex.h"
+#include "platform/ui/message_service.h"
+
+namespace {
+
+const QString kErroRenomear = QStringLiteral(
+    "Erro na reindexação automática, algum programa\resta impedindo o sistema de renomear a "
+    "tabela!");
+
+bool Remove(const QString& arquivo) {
+  return !QFileInfo::exists(arquivo) || QFile::remove(arquivo);
+}
+
+QString SemExtensao(const QString& nome) {
+  const int ponto = nome.lastIndexOf('.');
+  return ponto > 0 ? nome.left(ponto) : nome;
+}
+
+// Raises table-busy unless this process can have the file to itself.
+void ExigeUsoExclusivo(const QString& arquivo) {
+  dbfengine::TProxyStream probe;
+  probe.SetFileName(arquivo);
+  probe.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
+                                   dbfengine::TAccessMode::kShareExclusive);
+  probe.Open();
+  const bool sozinho = probe.IsOpen();
+  probe.Close();
+  if (!sozinho) throw dbe::EDbeError(dbe::TDbeErrorKind::TableBusy, arquivo.toStdString());
+}
+
+class ControlesDesligados {
+ public:
+  explicit ControlesDesligados(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
+  ~ControlesDesligados() { ds_.EnableControls(); }
+  ControlesDesligados(const ControlesDesligados&) = delete;
+  ControlesDesligados& operator=(const ControlesDesligados&) = delete;
+
+ private:
+  TDataSet& ds_;
+};
+
+bool IsStringType(TFieldType t) {
+  return t == ftString || t == ftFixedChar || t == ftWideString;
+}
+
+}  // namespace
+
+bool TZrTable::LocalizaEstrutura(const aStru& estruturas) {
+  const QString codigo = zrArquivo_.left(4);
+  for (const arqstr& e : estruturas) {
+    if (e.file_name == codigo) {
+      camposEstrutura_ = e.Campos;
+      indicesEstrutura_ = e.Indices;
+      return true;
+    }
+  }
+  // Lists of another table left here would make the comparison rebuild this one to that
+  // table's layout.
+  camposEstrutura_.clear();
+  indicesEstrutura_.clear();
+  return false;
+}
+
+bool TZrTable::VerificaEstrutura() {
+  UpdateDefs();
+  bool difere = DBFFieldDefs().Count() != int(camposEstrutura_.size());
+  for (int i = 0; !difere && i < DBFFieldDefs().Count(); ++i) {
+    const dbfengine::TXdDBFFieldDef* d = DBFFieldDefs().Items(i);
+    const TCampoStr& c = camposEstrutura_[size_t(i)];
+    difere = d->Name != c.field_name || !TipoCampoConfere(d->DataType(), c.field_type);
+  }
+  if (!difere) difere = IndexDefs().Count() != int(indicesEstrutura_.size());
+  for (size_t r = 0; !difere && r < indicesEstrutura_.size(); ++r) {
+    const QString expressao = indicesEstrutura_[r].value(1);
+    bool achou = false;
+    for (int i = 0; !achou && i < IndexDefs().Count(); ++i)
+      achou = IndexDefs().Items(i).KeyText() == expressao;
+    difere = !achou;
+  }
+  if (!difere) return true;
+
+  if (!DesmarcaMDX()) return false;
+  ReestruturaTabela(DatabaseName(), TableName());
+  for (const TRotinaReestruturaItem& r : RotinasReestrutura)
+    if (r.Codigo.trimmed() == zrArquivo_ && r.Rotina) r.Rotina(*this);
+  return true;
+}
+
+bool TZrTable::VerificaIndice() {
+  if (!QFileInfo::exists(TableFileName())) return false;
+  const bool ativa = Active();
+  Close();
+  bool ok = true;
+  try {
+    ok = ComparaContagemIndice(*this);
+  } catch (...) {
+    if (ativa) Open();
+    throw;
+  }
+  if (ativa) Open();
+  return ok;
+}
+
+bool TZrTable::CriaTabela() {
+  SetTableLevel(7);
+  DBFFieldDefs().Clear();
+  IndexDefs().Clear();
+  for (const TCampoStr& c : camposEstrutura_) {
+    if (c.field_name.isEmpty() || c.field_len == 0) break;
+    switch (c.field_type.unicode()) {
+      case 'C':
+        DBFFieldDefs().Add(c.field_name, 'C', c.field_len);
+        break;
+      case 'N':
+        // The catalogue's width and decimals: a fixed default width would cut large values.
+        DBFFieldDefs().Add(c.field_name, 'N', c.field_len, c.field_dec);
+        break;
+      case 'D':
+        DBFFieldDefs().Add(c.field_name, 'D', 8);
+        break;
+      default:
+        break;
+    }
+  }
+  if (zrCriaIndice_) {
+    for (size_t i = 0; i < indicesEstrutura_.size(); ++i) {
+      const QStringList& r = indicesEstrutura_[i];
+      IndexDefs().Add(r.value(0), r.value(1), i == 0 ? unsigned(dbe::ixPrimary) : 0u);
+    }
+  }
+  CreateTable();
+  return true;
+}
+
+bool TZrTable::DesmarcaMDX() {
+  Close();
+  // Always the real file, also after a rebuild that stopped half-way.
+  if (emCopiaTemporaria_) {
+    emCopiaTemporaria_ = false;
+    SetTableName(TableName().mid(1));
+  }
+  const QString dados = TableFileName();
+  if (!QFileInfo::exists(dados)) return false;
+  ExigeUsoExclusivo(dados);
+  if (!dbe::SetProductionIndexFlag(dados, false)) return false;
+  emCopiaTemporaria_ = true;
+  // The prefix goes on the name in use (the path rule's name, or the fixed one).
+  SetTableName(QStringLiteral("_") + QFileInfo(dados).fileName());
+  CriaTabela();
+  return true;
+}
+
+bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTemporario) {
+  ControlesDesligados controles(*this);
+  const QDir dir(pasta);
+  const QString antigo = arquivoTemporario.mid(1);  // X.DBF
+  const QString base = SemExtensao(antigo);
+  camposDescartados_.clear();
+  copiaDescartados_.clear();
+  valoresNaoConvertidos_.clear();
+
+  Open();
+  dbe::TTable velho;
+  velho.SetDatabaseName(pasta);
+  velho.SetTableName(antigo);
+  velho.SetExclusive(true);
+  velho.SetSetDeleted(true);
+  velho.Open();
+
+  // Fields by name (exact case), as the catalogue names them.
+  std::vector<std::pair<TField*, TField*>> pares;
+  for (TField* f : Fields()) {
+    TField* o = velho.FindField(f->FieldName());
+    if (o && o->FieldName() == f->FieldName()) pares.emplace_back(f, o);
+  }
+  for (TField* o : velho.Fields()) {
+    TField* f = FindField(o->FieldName());
+    if (!f || f->FieldName() != o->FieldName()) camposDescartados_ << o->FieldName();
+  }
+
+  // Every row is carried, also one whose first field is empty; a value that does not fit
+  // its new field is listed, and the old file keeps it as X.bk1.
+  int lidas = 0;
+  for (velho.First(); !velho.Eof(); velho.Next()) {
+    ++lidas;
+    Append();
+    for (auto& [novo, old] : pares) {
+      if (old->IsNull()) continue;
+      try {
+        if (novo->DataType() == old->DataType() || IsStringType(novo->DataType()))
+          novo->SetValue(IsStringType(novo->DataType()) ? QVariant(old->AsString()) : old->Value());
+        else
+          novo->SetAsString(old->AsString().trimmed());
+        if (IsStringType(novo->DataType()) &&
+            old->AsString().trimmed().size() > novo->AsString().trimmed().size())
+          valoresNaoConvertidos_ << QStringLiteral("%1 (registro %2): \"%3\" cortado")
+                                        .arg(old->FieldName())
+                                        .arg(lidas)
+                                        .arg(old->AsString().trimmed());
+      } catch (const std::exception&) {
+        valoresNaoConvertidos_ << QStringLiteral("%1 (registro %2): \"%3\" não convertido")
+                                      .arg(old->FieldName())
+                                      .arg(lidas)
+                                      .arg(old->AsString().trimmed());
+      }
+    }
+    try {
+      Post();
+    } catch (const std::exception&) {
+      Cancel();
+      valoresNaoConvertidos_ << QStringLiteral("registro %1 não copiado").arg(lidas);
+    }
+  }
+  FlushBuffers();
+  if (lidas > 0 && RecordCount() == 0)
+    throw EDatabaseError(
+        QStringLiteral("Existe um errro grave no arquivo:\r\r%1%2\r\rPOR FAVOR ENTRE EM CONTATO "
+                       "COM O VUV !")
+            .arg(pasta, antigo));
+
+  // The new copy takes its intermediate name.
+  const QString tmp = QStringLiteral("_tmp_") + antigo;
+  Remove(dir.filePath(tmp));
+  Remove(dbe::MdxFileNameFor(dir.filePath(tmp)));
+  Close();
+  try {
+    RenameTable(tmp);
+  } catch (const std::exception&) {
+    throw EDatabaseError(kErroRenomear);
+  }
+
+  // The old file becomes the first backup while it is still held.
+  const QString bk1 = dir.filePath(base + QStringLiteral(".bk1"));
+  const QString bk2 = dir.filePath(base + QStringLiteral(".bk2"));
+  Remove(dbe::MdxFileNameFor(dir.filePath(antigo)));
+  if (QFileInfo::exists(bk1)) {
+    Remove(bk2);
+    QFile::rename(bk1, bk2);
+  }
+  Remove(bk1);
+  if (!QFile::rename(dir.filePath(antigo), bk1)) throw EDatabaseError(kErroRenomear);
+  velho.Close();
+
+  try {
+    RenameTable(antigo);
+  } catch (const std::exception&) {
+    throw EDatabaseError(kErroRenomear);
+  }
+  emCopiaTemporaria_ = false;
+  if (!zrFixaDBName_ && TableName() != antigo) SetTableName(antigo);
+  Open();
+
+  if (!camposDescartados_.isEmpty()) {
+    copiaDescartados_ = bk1;
+    if (AvisoCamposDescartados)
+      AvisoCamposDescartados(dir.filePath(antigo), camposDescartados_, bk1);
+  }
+  return true;
+}
+
+void TZrTable::Reindexa() {
+  ControlesDesligados controles(*this);
+  Close();
+  SetExclusive(true);
+  // Whatever happens, the table goes back to shared use (closed when the work failed).
+  struct Compartilha {
+    TZrTable& t;
+    bool feito = false;
+    ~Compartilha() {
+      if (feito) return;
+      try {
+        t.Close();
+        t.SetExclusive(false);
+      } catch (...) {
+      }
+    }
+  } compartilha{*this};
+
+  bool reconstroi = !QFileInfo::exists(IndexFileName());
+  if (!reconstroi) {
+    try {
+      Open();
+      RegenerateIndexes();
+    } catch (const dbe::EDbeError& e) {
+      switch (e.kind()) {
+        case dbe::TDbeErrorKind::InvalidHandle:
+          platform::ui::ShowMessage(QStringLiteral("Handle do arquivo inválido"));
+          break;
+        case dbe::TDbeErrorKind::NeedExclusive:
+        case dbe::TDbeErrorKind::TableBusy:
+          platform::ui::ShowMessage(QStringLiteral("Tabela não está no modo exclusivo"));
+          break;
+        case dbe::TDbeErrorKind::NotSupported:
+          platform::ui::ShowMessage(QStringLiteral("Recriação de índice SQL não suportado"));
+          break;
+        case dbe::TDbeErrorKind::DamagedIndex:
+          // Tags that cannot be read cannot be regenerated: build the file anew.
+          reconstroi = true;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  if (reconstroi) {
+    if (!DesmarcaMDX()) return;
+    ReestruturaTabela(DatabaseName(), TableName());
+  }
+  Close();
+  SetExclusive(false);
+  compartilha.feito = true;
+  Open();
+}
