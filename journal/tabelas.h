@@ -163,7 +163,8 @@ QString TextoMes(int mes);
 
 // Open a file of the company's year through the table component and its catalogue (a
 // missing file is created, a differing one rebuilt) on its first tag. They answer whether the
-// table is active. The table is borrowed; the month must be 1 to 12 (std::out_of_range).
+// table is active. The table is borrowed; the month must be 1 to 12 (std::out_of_range), the
+// company and year not empty (std::invalid_argument).
 bool AbreArquivoMes(TZrTable& tabela, const QString& arquivo, const QString& empresa,
                     const QString& ano, int mes);
 bool AbreLancamentosMes(TZrTable& tabela, const QString& empresa, const QString& ano, int mes);

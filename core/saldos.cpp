@@ -1,0 +1,357 @@
+#include "core/saldos.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "core/contas.h"
+#include "core/zrtable.h"
+#include "dbfengine/dbftable.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbetable.h"
+
+namespace {
+
+// Field and tag names of CGSC (journal/tabelas.h names them for the journal; the core may not
+// include it).
+constexpr char kTagConta[] = "CGSCA";
+constexpr char kCONTAS[] = "CONTAS";
+constexpr char kMES[] = "MES";
+constexpr char kTIPO[] = "TIPO";
+constexpr char kDEBITO[] = "DEBITO";
+constexpr char kCREDITO[] = "CREDITO";
+constexpr char kMesAbertura[] = "00";
+constexpr char kTipoMovimento[] = "1";
+
+double Valor(const TField* campo) {
+  return campo->IsNull() ? 0.0 : campo->AsFloat();
+}
+
+bool Zerado(const TField* campo) {
+  return campo->IsNull() || campo->AsFloat() == 0.0;
+}
+
+// Deleted rows stay in a dBASE file until it is packed; a table that shows them must not
+// have them counted.
+bool Apagado(TDataSet& dados) {
+  auto* dbf = dynamic_cast<dbfengine::TXdDbfTable*>(&dados);
+  return dbf && dbf->IsDeleted();
+}
+
+// Puts the table on the tag CGSCA and back on the caller's tag at the end.
+class TTagGuardada {
+ public:
+  explicit TTagGuardada(dbe::TTable& tabela) : tabela_(tabela), tag_(tabela.IndexName()) {
+    if (tag_.compare(QLatin1String(kTagConta), Qt::CaseInsensitive) != 0)
+      tabela_.SetIndexName(kTagConta);
+  }
+  ~TTagGuardada() {
+    try {
+      if (tabela_.Active() && tabela_.IndexName() != tag_) tabela_.SetIndexName(tag_);
+    } catch (...) {
+    }
+  }
+  TTagGuardada(const TTagGuardada&) = delete;
+  TTagGuardada& operator=(const TTagGuardada&) = delete;
+
+ private:
+  dbe::TTable& tabela_;
+  QString tag_;
+};
+
+// The caller's record, found again after the query moved the cursor.
+class TRegistroGuardado {
+ public:
+  explicit TRegistroGuardado(dbe::TTable& tabela) : tabela_(tabela) {
+    marca_ = tabela_.GetBookmark();  // empty without a current record
+  }
+  ~TRegistroGuardado() {
+    if (marca_.isEmpty()) return;
+    try {
+      tabela_.GotoBookmark(marca_);
+    } catch (...) {
+      // another station deleted it meanwhile: nothing to go back to
+    }
+  }
+  TRegistroGuardado(const TRegistroGuardado&) = delete;
+  TRegistroGuardado& operator=(const TRegistroGuardado&) = delete;
+
+ private:
+  dbe::TTable& tabela_;
+  TBookmark marca_;
+};
+
+int MesDoTexto(const QString& mes) {
+  bool ok = false;
+  const int numero = mes.trimmed().toInt(&ok);
+  if (!ok || numero < 0 || numero > 12)
+    throw std::out_of_range("mês de saldo inválido: " + mes.toStdString());
+  return numero;
+}
+
+void ConfereMes(int mes) {
+  if (mes < 0 || mes > 12)
+    throw std::out_of_range("mês de saldo fora de 0 a 12: " + std::to_string(mes));
+}
+
+// Whether a row of month m and kind t counts in the mode for the asked month.
+bool Conta(int modo, int m, const QString& t, int mesPedido) {
+  if (t == QLatin1String("1")) return true;
+  switch (modo) {
+    case msEncerramentosAnteriores:
+      return t == QLatin1String("2") && m < mesPedido;
+    case msTodos:
+      return true;
+    case msSemAnual:
+      return t != QLatin1String("3");
+    case msSemMensal:
+      return t != QLatin1String("2");
+    default:
+      return false;
+  }
+}
+
+// The monthly sums of one account's rows and the balance walk through them.
+struct TSomasMensais {
+  std::array<double, 13> debito{};
+  std::array<double, 13> credito{};
+
+  // Reads the current row of dados; false when it ends the scan (another account, a later
+  // month).
+  bool Acumula(const TDataSet& dados, const QString& conta, int mes, int modo) {
+    const TField* fMes = dados.FieldByName(kMES);
+    const TField* fTipo = dados.FieldByName(kTIPO);
+    if (fMes->IsNull() || fTipo->IsNull() || fMes->AsString() == QLatin1String(kMesAbertura))
+      return true;
+    if (dados.FieldByName(kCONTAS)->AsString() != conta) return false;
+    bool ok = false;
+    const int m = fMes->AsString().trimmed().toInt(&ok);
+    if (ok && m > mes) return false;
+    // a month that is no number of 1..12 has no place among the sums
+    if (!ok || m < 1) return true;
+    if (Conta(modo, m, fTipo->AsString().trimmed(), mes)) {
+      debito[size_t(m)] += Valor(dados.FieldByName(kDEBITO));
+      credito[size_t(m)] += Valor(dados.FieldByName(kCREDITO));
+    }
+    return true;
+  }
+
+  void Fecha(int sinal, int mes, TSaldoMes& saldo) const {
+    for (int s = 1; s <= mes; ++s) {
+      saldo.SaldoAnterior = saldo.SaldoAtual;
+      saldo.MovDebito = debito[size_t(s)];
+      saldo.MovCredito = credito[size_t(s)];
+      saldo.SaldoAtual = AplicaSinal(1, AplicaSinal(sinal, saldo.MovDebito) + saldo.SaldoAnterior -
+                                            AplicaSinal(sinal, saldo.MovCredito));
+    }
+  }
+};
+
+// Codes are compared as the fields give them: without trailing blanks.
+QString ChaveConta(const QString& conta) {
+  QString c = conta;
+  while (c.endsWith(QLatin1Char(' '))) c.chop(1);
+  return c;
+}
+
+// Edits the live row (conta, mes, tipo) under its record lock. A row another station deleted
+// between the search and the lock is let go and searched again.
+bool EditaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                const QString& tipo) {
+  while (LocalizaSaldo(tabela, conta, mes, tipo)) {
+    tabela.Edit();
+    if (!tabela.IsDeleted()) return true;
+    tabela.Cancel();
+  }
+  return false;
+}
+
+void InsereSaldo(dbe::TTable& tabela, const QString& campo, const QString& conta,
+                 const QString& mes, const QString& tipo, double valor) {
+  tabela.Append();
+  tabela.FieldByName(campo)->SetAsFloat(valor);
+  tabela.FieldByName(kCONTAS)->SetAsString(conta);
+  tabela.FieldByName(kTIPO)->SetAsString(tipo);
+  tabela.FieldByName(kMES)->SetAsString(mes);
+  tabela.Post();
+}
+
+// Whether a superior code still names an account: not empty, not all zeros. Codes have up to
+// 19 digits, which an unsigned 64-bit number holds.
+bool ContaValida(const QString& codigo) {
+  bool ok = false;
+  return codigo.trimmed().toULongLong(&ok) != 0 && ok;
+}
+
+// Next superior of a walk, or empty when the walk is over. A code that is its own superior
+// (full-length codes with ZeroEGrau and ZerosDireita both set) would walk for ever.
+QString ProximoSuperior(const QString& codigo, bool zerosDireita, bool zeroEGrau,
+                        const TDigitosGrau& digitos) {
+  QString pai = ContaSuperior(codigo, zerosDireita, zeroEGrau, digitos);
+  if (pai == QString(codigo).remove(QLatin1Char('.'))) return QString();
+  return ContaValida(pai) ? pai : QString();
+}
+
+}  // namespace
+
+bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                   const QString& tipo) {
+  if (tabela.IndexName().compare(QLatin1String(kTagConta), Qt::CaseInsensitive) != 0)
+    tabela.SetIndexName(kTagConta);
+  if (!tabela.FindKey({conta, mes, tipo})) return false;
+  const QString chave = ChaveConta(conta);
+  while (tabela.IsDeleted()) {
+    tabela.Next();
+    if (tabela.Eof() || tabela.FieldByName(kCONTAS)->AsString() != chave ||
+        tabela.FieldByName(kMES)->AsString() != mes ||
+        tabela.FieldByName(kTIPO)->AsString() != tipo)
+      return false;
+  }
+  return true;
+}
+
+void SaldoContaMes(const QString& conta, int mes, int modo, TSaldoMes& saldo,
+                   const TGruposConta& grupos, dbe::TTable& tabela) {
+  ConfereMes(mes);
+  TRegistroGuardado registro(tabela);
+  TTagGuardada tag(tabela);
+  saldo = TSaldoMes{};
+  const QString chave = ChaveConta(conta);
+  const int sinal = SinalConta(grupos, chave);
+
+  if (LocalizaSaldo(tabela, chave, kMesAbertura, kTipoMovimento) &&
+      !tabela.FieldByName(kDEBITO)->IsNull())
+    saldo.SaldoAtual = tabela.FieldByName(kDEBITO)->AsFloat();
+
+  if (mes > 0) {
+    TSomasMensais somas;
+    LocalizaProximo(tabela, {chave, QStringLiteral("01")});
+    for (; !tabela.Eof(); tabela.Next()) {
+      if (tabela.IsDeleted()) continue;
+      if (!somas.Acumula(tabela, chave, mes, modo)) break;
+    }
+    somas.Fecha(sinal, mes, saldo);
+  }
+}
+
+void SaldoContaMesDataSet(const QString& conta, int mes, int modo, TSaldoMes& saldo,
+                          const TGruposConta& grupos, TDataSet& dados) {
+  ConfereMes(mes);
+  saldo = TSaldoMes{};
+  const QString chave = ChaveConta(conta);
+  const int sinal = SinalConta(grupos, chave);
+  const TField* fConta = dados.FieldByName(kCONTAS);
+  const TField* fMes = dados.FieldByName(kMES);
+  const TField* fTipo = dados.FieldByName(kTIPO);
+
+  for (dados.First(); !dados.Eof(); dados.Next()) {
+    if (Apagado(dados)) continue;
+    if (fConta->AsString() == chave && fMes->AsString() == QLatin1String(kMesAbertura) &&
+        fTipo->AsString() == QLatin1String(kTipoMovimento)) {
+      if (!dados.FieldByName(kDEBITO)->IsNull())
+        saldo.SaldoAtual = dados.FieldByName(kDEBITO)->AsFloat();
+      break;
+    }
+  }
+  if (mes == 0) return;
+
+  TSomasMensais somas;
+  dados.First();
+  while (!dados.Eof() && (Apagado(dados) || fConta->AsString() != chave)) dados.Next();
+  for (; !dados.Eof(); dados.Next()) {
+    if (Apagado(dados)) continue;
+    if (!somas.Acumula(dados, chave, mes, modo)) break;
+  }
+  somas.Fecha(sinal, mes, saldo);
+}
+
+double VariacaoSaldoConta(bool soEncerramento, const QString& conta, const QString& mesInicial,
+                          const TGruposConta& grupos, dbe::TTable& tabela,
+                          const QString& mesFinal) {
+  TSaldoMes saldo;
+  if (soEncerramento) {
+    SaldoContaMes(conta, MesDoTexto(mesFinal), msMovimento, saldo, grupos, tabela);
+    return saldo.SaldoAtual;
+  }
+  SaldoContaMes(conta, MesDoTexto(mesFinal), msEncerramentosAnteriores, saldo, grupos, tabela);
+  const double fim = saldo.SaldoAtual;
+  SaldoContaMes(conta, MesDoTexto(mesInicial), msEncerramentosAnteriores, saldo, grupos, tabela);
+  return fim - saldo.SaldoAnterior;
+}
+
+bool AtualizaSaldoSuperiores(const QString& campo, const QString& conta, const QString& mes,
+                             const QString& tipo, double valorAntigo, double valorNovo,
+                             dbe::TTable& tabela, bool zerosDireita, bool zeroEGrau,
+                             const TDigitosGrau& digitos) {
+  TTagGuardada tag(tabela);
+  // Every superior moves by the difference, also one at zero or missing: a reversal on
+  // another station may have emptied it between this account's change and this walk, and
+  // opening balances are signed, so children can cancel out and leave their superior at 0.
+  const double diferenca = valorNovo - valorAntigo;
+  QString pai = ProximoSuperior(conta, zerosDireita, zeroEGrau, digitos);
+  for (int nivel = 0; !pai.isEmpty() && nivel < kMaxGrausConta; ++nivel) {
+    if (EditaSaldo(tabela, pai, mes, tipo)) {
+      TField* f = tabela.FieldByName(campo);
+      f->SetAsFloat(Valor(f) + diferenca);
+      tabela.Post();
+    } else {
+      InsereSaldo(tabela, campo, pai, mes, tipo, diferenca);
+    }
+    pai = ProximoSuperior(pai, zerosDireita, zeroEGrau, digitos);
+  }
+  return true;
+}
+
+void AtualizaSaldoConta(const QString& campo, const QString& conta, const QString& mes,
+                        const QString& tipo, double valor, dbe::TTable& tabela, bool zerosDireita,
+                        bool zeroEGrau, const TDigitosGrau& digitos) {
+  double antigo = 0, novo = valor;
+  {
+    TTagGuardada tag(tabela);
+    if (EditaSaldo(tabela, conta, mes, tipo)) {
+      TField* f = tabela.FieldByName(campo);
+      antigo = Valor(f);
+      novo = antigo + valor;
+      f->SetAsFloat(novo);
+      tabela.Post();
+    } else {
+      InsereSaldo(tabela, campo, conta, mes, tipo, valor);
+    }
+  }
+  AtualizaSaldoSuperiores(campo, conta, mes, tipo, antigo, novo, tabela, zerosDireita, zeroEGrau,
+                          digitos);
+}
+
+bool RetiraValorSaldo(dbe::TTable& tabela, const QString& campo, double valor) {
+  // Edit takes the record lock and re-reads the row: the subtraction starts from the value on
+  // disk, and the row cannot change between the test for zero and the deletion.
+  tabela.Edit();
+  if (tabela.IsDeleted()) {
+    tabela.Cancel();
+    return false;
+  }
+  TField* f = tabela.FieldByName(campo);
+  f->SetAsFloat(Valor(f) - valor);
+  if (Zerado(tabela.FieldByName(kDEBITO)) && Zerado(tabela.FieldByName(kCREDITO)))
+    tabela.Delete();  // still in edit: the lock is let go with the deletion's write
+  else
+    tabela.Post();
+  return true;
+}
+
+bool EstornaSaldoContaMes(const QString& campo, const QString& conta, const QString& mes,
+                          const QString& tipo, double valor, dbe::TTable& tabela, bool zerosDireita,
+                          bool zeroEGrau, const TDigitosGrau& digitos) {
+  TTagGuardada tag(tabela);
+  bool achou = false;
+  while (!achou && LocalizaSaldo(tabela, conta, mes, tipo))
+    achou = RetiraValorSaldo(tabela, campo, valor);
+  if (!achou) return false;
+  QString pai = ProximoSuperior(conta, zerosDireita, zeroEGrau, digitos);
+  for (int nivel = 0; !pai.isEmpty() && nivel < kMaxGrausConta; ++nivel) {
+    bool feito = false;
+    while (!feito && LocalizaSaldo(tabela, pai, mes, tipo))
+      feito = RetiraValorSaldo(tabela, campo, valor);
+    pai = ProximoSuperior(pai, zerosDireita, zeroEGrau, digitos);
+  }
+  return true;
+}
