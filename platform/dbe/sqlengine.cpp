@@ -94,6 +94,11 @@ struct TSqlConnection::Impl : TSqlVtabHost {
                         (DetailOf(dbe) + QStringLiteral(" in: ") + statement).toStdString());
       } catch (const EDatabaseError& de) {
         DatabaseError(de.Message() + QStringLiteral(" in: ") + statement);
+      } catch (const std::exception& other) {
+        // the file engine's own errors: a file it cannot read or write as a table
+        throw EDbeError(TDbeErrorKind::DamagedTable,
+                        (QString::fromStdString(other.what()) + QStringLiteral(" in: ") + statement)
+                            .toStdString());
       }
     }
     throw EDbeError(kind, (message + QStringLiteral(" in: ") + statement).toStdString());

@@ -1,0 +1,343 @@
+// TQuery: statements over the DBF files of a folder, as a read-only dataset or run by ExecSQL.
+#include "platform/dbe/query.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+
+namespace dbe {
+namespace {
+
+// A month of entries: LANC, DOC, DATA, DEB, VALOR, QTD, ATIVO, HIST; tag CGLA01A on LANC.
+void MakeEntries(const QString& folder, const QString& name = "CGLA01.DBF") {
+  TTable t;
+  t.SetDatabaseName(folder);
+  t.SetTableName(name);
+  auto& f = t.DBFFieldDefs();
+  f.Add("LANC", 'C', 5);
+  f.Add("DOC", 'C', 5);
+  f.Add("DATA", 'D', 8);
+  f.Add("DEB", 'C', 19);
+  f.Add("VALOR", 'N', 16, 2);
+  f.Add("QTD", 'N', 5, 0);
+  f.Add("ATIVO", 'L', 1);
+  f.Add("HIST", 'C', 40);
+  t.IndexDefs().Add("CGLA01A", "LANC");
+  t.CreateTable();
+  t.Open();
+  struct Row {
+    const char* lanc;
+    const char* doc;
+    QDate data;
+    const char* deb;
+    double valor;
+    int qtd;
+    bool ativo;
+    const char* hist;
+  };
+  const Row rows[] = {
+      {"00001", "00001", QDate(2024, 1, 5), "1101", 100.50, 1, true, "Lançamento à vista"},
+      {"00002", "00001", QDate(2024, 1, 5), "1102", 200.25, 2, false, "Pagamento"},
+      {"00003", "00002", QDate(2024, 1, 20), "1101", 50.00, 3, true, ""},
+      {"00004", "00003", QDate(2024, 1, 31), "", 10.00, 4, true, "Sem débito"},
+  };
+  for (const Row& r : rows) {
+    t.Append();
+    t.FieldByName("LANC")->SetAsString(r.lanc);
+    t.FieldByName("DOC")->SetAsString(r.doc);
+    t.FieldByName("DATA")->SetValue(r.data);
+    t.FieldByName("DEB")->SetAsString(r.deb);
+    t.FieldByName("VALOR")->SetValue(r.valor);
+    t.FieldByName("QTD")->SetValue(r.qtd);
+    t.FieldByName("ATIVO")->SetValue(r.ativo);
+    t.FieldByName("HIST")->SetAsString(QString::fromUtf8(r.hist));
+    t.Post();
+  }
+  t.Close();
+}
+
+QStringList Column(TQuery& q, const QString& field) {
+  QStringList out;
+  for (q.First(); !q.Eof(); q.Next())
+    out << (q.FieldByName(field)->IsNull() ? "<null>" : q.FieldByName(field)->AsString());
+  return out;
+}
+
+class QueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    MakeEntries(dir_.path());
+    q_.SetDatabaseName(dir_.path());
+  }
+  QTemporaryDir dir_;
+  TQuery q_;
+};
+
+TEST_F(QueryTest, FieldsAreTypedAsTheTableAndTheExpressions) {
+  q_.SQL() << "SELECT LANC, DATA, VALOR, QTD, ATIVO, HIST, EXTRACT(MONTH FROM DATA) MES,"
+           << "  CAST(QTD AS NUMERIC) QN, SUBSTRING(DEB FROM 1 FOR 2) D2"
+           << "FROM CGLA01 ORDER BY LANC";
+  q_.Open();
+  EXPECT_EQ(q_.RecordCount(), 4);
+  EXPECT_EQ(q_.FieldByName("LANC")->DataType(), ftString);
+  EXPECT_EQ(q_.FieldByName("LANC")->Size(), 5);
+  EXPECT_EQ(q_.FieldByName("DATA")->DataType(), ftDate);
+  EXPECT_EQ(q_.FieldByName("VALOR")->DataType(), ftFloat);
+  EXPECT_EQ(q_.FieldByName("QTD")->DataType(), ftInteger);
+  EXPECT_EQ(q_.FieldByName("ATIVO")->DataType(), ftBoolean);
+  EXPECT_EQ(q_.FieldByName("MES")->DataType(), ftInteger);
+  EXPECT_EQ(q_.FieldByName("QN")->DataType(), ftFloat);
+  EXPECT_EQ(q_.FieldByName("D2")->DataType(), ftString);
+  q_.First();
+  EXPECT_EQ(q_.FieldByName("DATA")->Value().toDate(), QDate(2024, 1, 5));
+  EXPECT_DOUBLE_EQ(q_.FieldByName("VALOR")->AsFloat(), 100.5);
+  EXPECT_EQ(q_.FieldByName("QTD")->AsInteger(), 1);
+  EXPECT_TRUE(q_.FieldByName("ATIVO")->AsBoolean());
+  EXPECT_EQ(q_.FieldByName("HIST")->AsString(), QString::fromUtf8("Lançamento à vista"));
+  EXPECT_EQ(q_.FieldByName("MES")->AsInteger(), 1);
+  EXPECT_EQ(q_.FieldByName("D2")->AsString(), "11");
+  // blank fields are null, as the engine reports them
+  EXPECT_EQ(Column(q_, "HIST").at(2), "<null>");
+  EXPECT_EQ(Column(q_, "D2").at(3), "<null>");
+  // read-only
+  EXPECT_THROW(q_.Edit(), EDatabaseError);
+}
+
+TEST_F(QueryTest, AggregatesAndDatesAreTyped) {
+  q_.SQL() << "SELECT DEB, SUM(VALOR) VALOR, COUNT(*) N, MAX(DATA) ULTIMA FROM CGLA01"
+           << "WHERE DEB IS NOT NULL GROUP BY DEB ORDER BY DEB";
+  q_.Open();
+  EXPECT_EQ(q_.FieldByName("VALOR")->DataType(), ftFloat);
+  EXPECT_EQ(q_.FieldByName("N")->DataType(), ftInteger);
+  EXPECT_EQ(q_.FieldByName("ULTIMA")->DataType(), ftDate);
+  EXPECT_EQ(Column(q_, "DEB"), QStringList({"1101", "1102"}));
+  q_.First();
+  EXPECT_DOUBLE_EQ(q_.FieldByName("VALOR")->AsFloat(), 150.5);
+  EXPECT_EQ(q_.FieldByName("N")->AsInteger(), 2);
+  EXPECT_EQ(q_.FieldByName("ULTIMA")->Value().toDate(), QDate(2024, 1, 20));
+}
+
+TEST_F(QueryTest, ParametersAreTypedAndFoundWithoutRegardToCase) {
+  q_.SQL() << "SELECT LANC FROM CGLA01 WHERE DATA BETWEEN :Ini AND :Fim AND DOC <> :doc"
+           << "AND (ATIVO = :Ativo OR :ini IS NULL) ORDER BY LANC";
+  ASSERT_EQ(q_.ParamCount(), 4);
+  EXPECT_EQ(q_.Params(0).Name(), "Ini");
+  q_.ParamByName("INI").SetAsDate(QDate(2024, 1, 5));
+  q_.ParamByName("fim").SetAsDateTime(QDateTime(QDate(2024, 1, 20), QTime(23, 59, 59)));
+  q_.ParamByName("Doc").SetAsString("00001");
+  q_.ParamByName("Ativo").SetAsBoolean(true);
+  EXPECT_EQ(q_.ParamByName("ini").DataType(), ftDate);
+  EXPECT_THROW(q_.ParamByName("Nenhum"), EDatabaseError);
+  q_.Open();
+  EXPECT_EQ(Column(q_, "LANC"), QStringList({"00003"}));
+
+  // new text: the query closes; values of names that stay are kept
+  q_.SQL().clear();
+  q_.SQL() << "SELECT COUNT(*) N FROM CGLA01 WHERE DOC = :DOC";
+  EXPECT_EQ(q_.ParamCount(), 1);
+  EXPECT_EQ(q_.ParamByName("doc").AsString(), "00001");
+  q_.Close();
+  q_.Open();
+  EXPECT_EQ(q_.FieldByName("N")->AsInteger(), 2);
+
+  // a parameter without a value is refused; a cleared one is null
+  q_.SetSQL({"SELECT COUNT(*) N FROM CGLA01 WHERE DOC = :Outro"});
+  EXPECT_THROW(q_.Open(), EDatabaseError);
+  q_.ParamByName("Outro").SetAsInteger(3);
+  q_.ParamByName("Outro").Clear();
+  q_.Open();
+  EXPECT_EQ(q_.FieldByName("N")->AsInteger(), 0);
+}
+
+TEST_F(QueryTest, TablesAreNamedByFileNameOrPathInAnyCase) {
+  QDir(dir_.path()).mkdir("2024");
+  MakeEntries(dir_.filePath("2024"), "CGMM03.DBF");
+  {  // a catalogue: a table with another extension and no index file
+    TTable t;
+    t.SetDatabaseName(dir_.path());
+    t.SetTableName("GERAL.STR");
+    t.DBFFieldDefs().Add("FILE_NAME", 'C', 10);
+    t.CreateTable();
+    t.Open();
+    for (int i = 0; i < 4; ++i) t.AppendRecord({QString("GECE")});
+    t.Close();
+  }
+  const QString abs = dir_.filePath("CGLA01.DBF");
+  const QStringList statements = {
+      "SELECT COUNT(*) FROM cgla01",
+      "SELECT COUNT(*) FROM CGLA01.DBF",
+      "SELECT COUNT(*) FROM \"cgla01.dbf\" X",
+      "SELECT COUNT(*) FROM \"2024\\CGMM03.DBF\" M WHERE M.DOC <> \"99999\"",
+      "SELECT COUNT(*) FROM \"2024/cgmm03\"",
+      "SELECT COUNT(*) FROM '" + abs + "'",
+      "SELECT COUNT(*) FROM \"C:" + QString(abs).replace('/', '\\') + "\"",
+      "select count(*) from GERAL.STR",
+  };
+  for (const QString& s : statements) {
+    q_.SetSQL({s});
+    q_.Open();
+    EXPECT_EQ(q_.Fields()[0]->AsInteger(), 4) << s.toStdString();
+    q_.Close();
+  }
+}
+
+TEST_F(QueryTest, FilesAreClosedOnceTheRowsAreRead) {
+  q_.SQL() << "SELECT * FROM CGLA01";
+  q_.Open();
+  TTable t;
+  t.SetDatabaseName(dir_.path());
+  t.SetTableName("CGLA01");
+  t.SetExclusive(true);
+  EXPECT_NO_THROW(t.Open());  // the open query does not keep the file
+  EXPECT_EQ(q_.RecordCount(), 4);
+}
+
+void ExpectEngineError(TQuery& q, const QString& sql, TDbeErrorKind kind, bool exec = false) {
+  q.SetSQL({sql});
+  try {
+    exec ? q.ExecSQL() : q.Open();
+    ADD_FAILURE() << "no error for " << sql.toStdString();
+  } catch (const EDbeError& e) {
+    EXPECT_EQ(e.kind(), kind) << e.what();
+    EXPECT_NE(QString::fromStdString(e.what()).indexOf(sql), -1) << e.what();
+  }
+  EXPECT_FALSE(q.Active());
+}
+
+TEST_F(QueryTest, TextErrorsAndMissingTablesAreEngineErrorsWithTheStatement) {
+  ExpectEngineError(q_, "SELECT * FROM CGLA09", TDbeErrorKind::DamagedTable);
+  ExpectEngineError(q_, "SELECT * FROM CGLA01 C, \"2023\\CGPC.DBF\" P",
+                    TDbeErrorKind::DamagedTable);
+  ExpectEngineError(q_, "DELETE FROM CGLA09 WHERE A = 1", TDbeErrorKind::DamagedTable, true);
+  ExpectEngineError(q_, "SELEC * FROM CGLA01", TDbeErrorKind::NotSupported);
+  ExpectEngineError(q_, "SELECT NADA FROM CGLA01", TDbeErrorKind::NotSupported);
+  ExpectEngineError(q_, "SELECT * FROM CGLA01 WHERE HIST = 'aberto", TDbeErrorKind::NotSupported);
+  ExpectEngineError(q_, "DELETE FROM CGLA01 WHERE LANC = '00001'", TDbeErrorKind::NotSupported);
+  ExpectEngineError(q_, "", TDbeErrorKind::NotSupported);
+  // Prepare reports the same without running
+  q_.SetSQL({"SELECT X FROM CGLA01"});
+  EXPECT_THROW(q_.Prepare(), EDbeError);
+  q_.SetSQL({"SELECT LANC FROM CGLA01"});
+  q_.Prepare();
+  EXPECT_TRUE(q_.Prepared());
+  q_.Open();
+  EXPECT_EQ(q_.RecordCount(), 4);
+}
+
+// Damaged files: an error of the layer, never a crash or a read out of bounds.
+TEST_F(QueryTest, DamagedTablesGiveEngineErrors) {
+  const QString file = dir_.filePath("CGLA01.DBF");
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray good = f.readAll();
+  f.close();
+  struct Damage {
+    const char* what;
+    std::function<QByteArray(QByteArray)> apply;
+  };
+  const Damage damages[] = {
+      {"empty", [](QByteArray) { return QByteArray(); }},
+      {"header only half", [](QByteArray b) { return b.left(16); }},
+      {"records cut", [](QByteArray b) { return b.left(b.size() - 150); }},
+      {"header length huge",
+       [](QByteArray b) {
+         b[8] = char(0xFF);
+         b[9] = char(0xFF);
+         return b;
+       }},
+      {"record length zero",
+       [](QByteArray b) {
+         b[10] = 0;
+         b[11] = 0;
+         return b;
+       }},
+      {"garbage",
+       [](QByteArray b) {
+         for (auto& c : b) c = char(0xA5);
+         return b;
+       }},
+  };
+  for (const Damage& d : damages) {
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(d.apply(good));
+    f.close();
+    q_.SetSQL({"SELECT LANC, VALOR FROM CGLA01 WHERE DATA > '01/01/2024'"});
+    try {
+      q_.Open();
+      // a readable remainder is fine; the rows must be whole
+      for (q_.First(); !q_.Eof(); q_.Next()) (void)q_.FieldByName("LANC")->AsString();
+      q_.Close();
+    } catch (const EDbeError& e) {
+      EXPECT_NE(QString::fromStdString(e.what()).indexOf("SELECT LANC"), -1) << d.what;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << d.what << ": not an engine error: " << e.what();
+    }
+  }
+}
+
+// A query while another station appends: every answer is a whole number of records, never
+// fewer than were there before it started, and the last sees all.
+TEST_F(QueryTest, QueriesWhileAnotherProcessAppends) {
+  constexpr int kAppends = 60;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(go[1]);
+    char c;
+    if (read(go[0], &c, 1) != 1) _exit(2);
+    try {
+      TTable t;
+      t.SetDatabaseName(dir_.path());
+      t.SetTableName("CGLA01");
+      t.Open();
+      for (int i = 0; i < kAppends; ++i) {
+        t.Append();
+        t.FieldByName("LANC")->SetAsString(QString::number(100 + i));
+        t.FieldByName("DOC")->SetAsString("00009");
+        t.FieldByName("VALOR")->SetValue(1.0);
+        t.Post();
+      }
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  close(go[0]);
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  close(go[1]);
+  int last = 4;
+  for (int i = 0; i < 40; ++i) {
+    q_.SetSQL(
+        {QString("SELECT COUNT(*) N, SUM(VALOR) S FROM CGLA01 WHERE DOC = \"00009\" OR %1 = %1")
+             .arg(i)});
+    q_.Open();
+    const int n = q_.FieldByName("N")->AsInteger();
+    EXPECT_GE(n, last);
+    EXPECT_LE(n, 4 + kAppends);
+    EXPECT_DOUBLE_EQ(q_.FieldByName("S")->AsFloat(), 360.75 + (n - 4));
+    last = n;
+    q_.Close();
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  q_.SetSQL({"SELECT COUNT(*) N FROM CGLA01 WHERE LANC >= '100' AND LANC <= '999'"});
+  q_.Open();
+  EXPECT_EQ(q_.FieldByName("N")->AsInteger(), kAppends);
+}
+
+}  // namespace
+}  // namespace dbe
