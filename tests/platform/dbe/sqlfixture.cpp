@@ -701,6 +701,7 @@ QStringList ReadTable(const QString& folder, const QString& table, const QString
   TTable t;
   t.SetDatabaseName(folder);
   t.SetTableName(table);
+  t.SetSetDeleted(true);  // as the program reads its tables
   if (!tag.isEmpty()) t.SetIndexName(tag);
   t.Open();
   QStringList rows = ReadRows(t, fields);
