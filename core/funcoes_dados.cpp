@@ -18,6 +18,8 @@ bool RegistroBloqueado(dbe::TTable& tabela, bool outrosUsuarios) {
   auto clone = std::make_unique<dbe::TTable>();
   clone->SetDatabaseName(tabela.DatabaseName());
   clone->SetTableName(tabela.TableName());
+  // The probe asks whether the record is locked now; it does not wait for the lock.
+  clone->SetWaitBusyRes(1);
   const int recNo = tabela.RecNo();
   clone->Open();
   struct Fecha {
