@@ -279,6 +279,63 @@ TEST_F(CatalogueDataTest, KeyParserOfTheCheckIsSound) {
   }
 }
 
+// The generator stops the build on a malformed source, naming file and line, and leaves no
+// catalogue file behind.
+TEST_F(CatalogueDataTest, GeneratorRefusesMalformedSources) {
+  const QString strgen = QDir(kCatalogueDir).filePath("../data/strgen");
+  if (!QFile::exists(strgen)) GTEST_SKIP() << "strgen not built";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString good = "table ABCD 1000 X\nfield CODIGO C 4 Código\ntag ABCDA CODIGO\n";
+  struct Case {
+    const char* what;
+    QString source;
+    QString second;  // a second source, for entries repeated across files
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown type", "table ABCD 1000 X\nfield CODIGO L 1\ntag ABCDA CODIGO\n", "",
+       "src.txt:2: field CODIGO: unknown type"},
+      {"name too long", "table ABCD 1000 X\nfield CODIGOLONGO C 4\ntag ABCDA CODIGO\n", "",
+       "src.txt:2: field name"},
+      {"no index", "table ABCD 1000 X\nfield CODIGO C 4\n", "",
+       "src.txt:1: table ABCD has no index"},
+      {"duplicate entry", good, good, "two.txt:1: table ABCD already has an entry at"},
+      {"key names no field", "table ABCD 1000 X\nfield CODIGO C 4\ntag ABCDA CODIGO+NOME\n", "",
+       "src.txt:3: tag ABCDA: NOME is no field"},
+      {"first tag not code+A", "table ABCD 1000 X\nfield CODIGO C 4\ntag ABCDB CODIGO\n", "",
+       "src.txt:3: the first tag of ABCD must be ABCDA"},
+      {"bad levels", "table ABCD 1020 X\nfield CODIGO C 4\ntag ABCDA CODIGO\n", "",
+       "src.txt:1: levels"},
+      {"mixed key types", "table ABCD 1000 X\nfield A C 4\nfield V N 9.2\ntag ABCDA A+V\n", "",
+       "src.txt:4: tag ABCDA: the key joins fields of different types"},
+      {"caption too long", "table ABCD 1000 X\nfield A C 4 Uma legenda longa demais\ntag ABCDA A\n",
+       "", "src.txt:2: field A: caption longer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto write = [&](const QString& name, const QString& text) {
+      QFile f(dir.filePath(name));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(text.toUtf8());
+    };
+    write("src.txt", c.source);
+    QStringList args = {dir.filePath("src.txt"), dir.filePath("ONE.STR")};
+    if (!c.second.isEmpty()) {
+      write("two.txt", c.second);
+      args << dir.filePath("two.txt") << dir.filePath("TWO.STR");
+    }
+    QProcess p;
+    p.start(strgen, args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("ONE.STR")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("TWO.STR")));
+  }
+}
+
 // Every entry builds a level-7 table with all its tags: the keys are ones the engine accepts.
 TEST_F(CatalogueDataTest, EveryEntryCreatesItsTableWithItsTags) {
   QTemporaryDir dir;
