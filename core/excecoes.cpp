@@ -33,7 +33,7 @@ QString& PastaDefinida() {
 //   Mensagem  C 254  the error's own message
 void DefineLogErros(dbe::TTable& t) {
   t.SetDatabaseName(PastaLogErros());
-  t.SetTableName(QStringLiteral("LogErros"));
+  t.SetTableName(QStringLiteral("LogErros.dbf"));
   auto& f = t.DBFFieldDefs();
   f.Clear();
   f.Add("Nome", 'C', 45);

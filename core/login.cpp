@@ -66,12 +66,17 @@ QString CodigoDoUsuario(const QString& usuarioAtual) {
 }
 
 QString CortaDiretorioUsuarios(const QString& diretorioDados) {
-  QString d = QDir::fromNativeSeparators(diretorioDados);
+  // Either separator: the setting may have been written on another system.
+  QString d = diretorioDados;
+  d.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const qsizetype p = (d.toUpper() + QLatin1Char('/')).indexOf(QLatin1String("/ORBALISTRA/"));
   if (p >= 0) return diretorioDados.left(p + 11);
   // No product folder in the path: the data folder itself holds the user tables.
-  while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);
-  return QDir::toNativeSeparators(d);
+  QString pasta = diretorioDados;
+  while (pasta.size() > 1 &&
+         (pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\'))))
+    pasta.chop(1);
+  return pasta;
 }
 
 QString PastaDadosPadrao() {

@@ -1,0 +1,226 @@
+// The exception handler: the message table (first fragment wins, letter case ignored), the
+// engine's errors by kind, the error-log row with its columns, the box and its offer to send,
+// which errors end the program and which go on.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "core/excecoes.h"
+#include "platform/db/dberrors.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/ui/scoped_responder.h"
+
+namespace {
+
+using namespace platform::ui;
+
+const QString kGeral =
+    "Ocorreu um problema no sistema. Se o problema persistir, entre em contato com o VUV.";
+
+TEST(ExplicaErro, MessageTableInItsOrder) {
+  const struct {
+    const char* mensagem;
+    const char* comeco;  // start of the explanation; nullptr: nothing shown
+    bool encerra;
+  } casos[] = {
+      {"'31/02/2008' is not a valid date", "Data inválida", false},
+      {"Field 'NOME' must have a value", "É obrigatório o preenchimento do campo NOME.", false},
+      {"KEY VIOLATION.", "Houve violação de Chave", false},
+      {"Directory is busy", "Os dados usados pelo sistema", true},
+      {"Invalid input value", "Campo preenchido com valor não válido", false},
+      {"Preparation of record-level constraint failed.", "Arquivo de estrutura", true},
+      {"Could not convert variant of type (OleStr) into type (Date)", "Data informada", false},
+      {"Cannot focus a disabled or invisible window", nullptr, false},
+      {"'25:00' is not a valid time", "Hora inválida", false},
+      {"Não é possível excluir Arquivo: X.DBF", "Não foi possível excluir um arquivo", false},
+      {"User Aborted Operation", "A cópia de segurança foi cancelada.", false},
+      {"Language Drivers of Table and Index do not match", "Este arquivo esta com problemas", true},
+      {"Record locked by another user.", "Este registro esta sendo alterado", false},
+      // Row 3 comes before row 12.
+      {"Record locked by another user. Key violation.", "Houve violação de Chave", false},
+      // Accents are not folded: this is not the file-deletion row.
+      {"Nao e possivel excluir Arquivo:", "Ocorreu um problema no sistema", false},
+  };
+  for (const auto& c : casos) {
+    const TExplicacaoErro e = ExplicaErro(QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(e.Mostra, c.comeco != nullptr) << c.mensagem;
+    if (c.comeco)
+      EXPECT_TRUE(e.Texto.startsWith(QString::fromUtf8(c.comeco))) << e.Texto.toStdString();
+    EXPECT_EQ(e.Encerra, c.encerra) << c.mensagem;
+  }
+}
+
+TEST(ExplicaErro, UnknownErrorsGoOn) {
+  const TExplicacaoErro e = ExplicaErro(QStringLiteral("Access violation at address 0"));
+  EXPECT_EQ(e.Texto, kGeral);
+  EXPECT_FALSE(e.Conhecido);
+  EXPECT_FALSE(e.Encerra);
+}
+
+TEST(ExplicaErro, EngineErrorsByKind) {
+  using dbe::EDbeError;
+  using K = dbe::TDbeErrorKind;
+  EXPECT_TRUE(ExplicaErro(EDbeError(K::KeyViolation, "CTUSA")).Texto.startsWith("Houve violação"));
+  EXPECT_TRUE(ExplicaErro(EDbeError(K::RecordLocked)).Texto.startsWith("Este registro"));
+  const TExplicacaoErro indice = ExplicaErro(EDbeError(K::DamagedIndex, "CGPC.MDX"));
+  EXPECT_TRUE(indice.Texto.startsWith("Este arquivo esta com problemas no índice"));
+  EXPECT_TRUE(indice.Encerra);
+  for (K k : {K::DamagedTable, K::TableBusy, K::NeedExclusive, K::InvalidHandle, K::NotSupported,
+              K::TagNotFound}) {
+    const TExplicacaoErro e = ExplicaErro(EDbeError(k));
+    EXPECT_EQ(e.Texto, kGeral) << int(k);
+    EXPECT_FALSE(e.Encerra) << int(k);
+  }
+  // The dataset layer's required-field text names the field between apostrophes.
+  EXPECT_EQ(ExplicaErro(EDatabaseError(QString(dbmsg::SFieldRequired).arg("HISTORICO"))).Texto,
+            "É obrigatório o preenchimento do campo HISTORICO.");
+}
+
+class TratadorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    DefinePastaLogErros(dir.path());
+    TratadorErros().EncerraPrograma = [this] { ++encerrou; };
+    TratadorErros().AbreSuporteLog = [this](const QString& m, const QString& c) {
+      suporte << m + "|" + c;
+    };
+    ErroOcorrido = false;
+    form.setWindowTitle("Cadastro de Empresas");
+    auto* layout = new QVBoxLayout(&form);
+    campo = new QLineEdit(&form);
+    campo->setObjectName("kitdbedtNome");
+    layout->addWidget(campo);
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    campo->setFocus();
+  }
+  void TearDown() override {
+    DefinePastaLogErros(QString());
+    TratadorErros() = TTratadorErros();
+  }
+  QTemporaryDir dir;
+  QDialog form;
+  QLineEdit* campo = nullptr;
+  int encerrou = 0;
+  QStringList suporte;
+};
+
+TEST_F(TratadorTest, ErrorFromAHandlerIsLoggedShownAndOffersSupport) {
+  {
+    ScopedResponder answers;
+    answers.Expect(mrYes)
+        .WithCaption(QStringLiteral("Informação!"))
+        .WithIcon(MsgIcon::Question)
+        .WithText(QStringLiteral("É obrigatório o preenchimento do campo NOME.\rDescrição: Field "
+                                 "'NOME' must have a value\rDeseja enviar esta ocorrência para a "
+                                 "ORBALISTRA através da internet agora?"));
+    EXPECT_FALSE(
+        ExecutaProtegido([] { DatabaseError(QString(dbmsg::SFieldRequired).arg("NOME")); }));
+  }
+  EXPECT_TRUE(ErroOcorrido);
+  EXPECT_EQ(encerrou, 0);
+  EXPECT_EQ(suporte, QStringList({"Field 'NOME' must have a value|kitdbedtNome"}));
+  const QList<TRegistroErro> log = LeLogErros();
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_EQ(log[0].Nome, "Cadastro de Empresas");
+  EXPECT_EQ(log[0].Data, QDate::currentDate());
+  EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(log[0].Hora).hasMatch());
+  EXPECT_EQ(log[0].Controle, "kitdbedtNome");
+  EXPECT_EQ(log[0].Mensagem, "Field 'NOME' must have a value");
+  EXPECT_TRUE(QFile::exists(dir.filePath("LogErros.dbf")));
+  EXPECT_TRUE(ExecutaProtegido([] {}));
+}
+
+TEST_F(TratadorTest, UnknownErrorIsLoggedShownAndTheProgramGoesOn) {
+  {
+    ScopedResponder answers;
+    answers.Expect(mrNo).WithText(kGeral +
+                                  "\rDescrição: algo inesperado\rDeseja enviar esta "
+                                  "ocorrência para a ORBALISTRA através da internet agora?");
+    ExecutaProtegido([] { throw std::runtime_error("algo inesperado"); });
+    answers.Expect(mrNo).WithTextContaining("Descrição: Erro desconhecido");
+    ExecutaProtegido([] { throw 42; });
+  }
+  EXPECT_EQ(encerrou, 0);
+  EXPECT_TRUE(suporte.isEmpty());
+  ASSERT_EQ(LeLogErros().size(), 2);
+}
+
+TEST_F(TratadorTest, FatalKindsEndTheProgramAfterTheirMessage) {
+  {
+    ScopedResponder answers;
+    answers.Expect(mrNo).WithTextContaining("Descrição: Index is out of date or damaged.");
+    ExecutaProtegido([] { throw dbe::EDbeError(dbe::TDbeErrorKind::DamagedIndex); });
+  }
+  EXPECT_EQ(encerrou, 1);
+  {
+    ScopedResponder answers;
+    answers.Expect(mrNo).WithTextContaining("Directory is busy");
+    ExecutaProtegido([] { throw std::runtime_error("Directory is busy"); });
+  }
+  EXPECT_EQ(encerrou, 2);
+  EXPECT_EQ(LeLogErros().size(), 2);
+}
+
+TEST_F(TratadorTest, SilentAbortFocusErrorsAndTheSupportWindow) {
+  {
+    ScopedResponder answers;  // no box at all
+    ExecutaProtegido([] { Abort(); });
+    ExecutaProtegido(
+        [] { throw std::runtime_error("Cannot focus a disabled or invisible window"); });
+  }
+  ASSERT_EQ(LeLogErros().size(), 1);  // the abort leaves no row
+  EXPECT_EQ(LeLogErros()[0].Mensagem, "Cannot focus a disabled or invisible window");
+
+  // An error inside the notification window itself: no offer to send.
+  form.setObjectName("frmSuporteLog");
+  {
+    ScopedResponder answers;
+    answers.Expect(mrOk)
+        .WithIcon(MsgIcon::Information)
+        .WithText(kGeral + "\rDescrição: falhou o envio");
+    ExecutaProtegido([] { throw std::runtime_error("falhou o envio"); });
+  }
+  EXPECT_TRUE(suporte.isEmpty());
+}
+
+TEST_F(TratadorTest, ErrorIsShownEvenWhenTheLogCannotBeWritten) {
+  QFile bloqueio(dir.filePath("arquivo"));
+  ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+  bloqueio.close();
+  DefinePastaLogErros(dir.filePath("arquivo"));  // a file where the folder should be
+  TratadorErros().AbreSuporteLog = nullptr;
+  {
+    ScopedResponder answers;
+    answers.Expect(mrOk).WithText(kGeral + "\rDescrição: sem log");
+    ExecutaProtegido([] { throw std::runtime_error("sem log"); });
+  }
+  EXPECT_FALSE(CriaLogErros());
+}
+
+TEST_F(TratadorTest, LongTextsAreCutToTheirColumns) {
+  form.setWindowTitle(QString(60, 'T'));
+  campo->setObjectName(QString(30, 'c'));
+  const QString longa = QString("ç").repeated(300);
+  {
+    ScopedResponder answers;
+    answers.Expect(mrNo);
+    ExecutaProtegido([&] { throw std::runtime_error(longa.toStdString()); });
+  }
+  const QList<TRegistroErro> log = LeLogErros();
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_EQ(log[0].Nome, QString(45, 'T'));
+  EXPECT_EQ(log[0].Controle, QString(20, 'c'));
+  EXPECT_EQ(log[0].Mensagem, longa.left(254));
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The login in its three modes: against CTUS (right and wrong passwords, case, audit flag,
+// the registry copy refreshed), against the registry copy when CTUS is missing, empty or
+// lacks its index file, and with no users at all; the cut of the user-table folder; the
+// window's keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/criptografia.h"
+#include "core/layoutini.h"
+#include "core/login.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/os/registry.h"
+#include "platform/ui/scoped_responder.h"
+
+namespace {
+
+using platform::os::Registry;
+
+void Tecla(QWidget* w, int key, const QString& texto = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, texto);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, texto);
+  QApplication::sendEvent(w, &release);
+}
+
+void Digita(QWidget* w, const QString& texto) {
+  for (QChar c : texto) Tecla(w, Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
+}
+
+struct TUsuario {
+  QString codigo, usuario, senha, auditoria;
+};
+
+class LoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    antigo = QDir::currentPath();
+    geral = dir.filePath("ORBALISTRA");
+    dados = geral + "/Dados";
+    ASSERT_TRUE(QDir().mkpath(dados));
+    Registry::SetStoreFolder(dir.filePath("registro"));
+    DefineArquivoLayoutIni(dir.filePath("layout.ini"));
+    GravaLayoutTexto("SISTEMA", "Dados", dados);
+    UsuarioAtual = "lixo";
+    AuditoriaAtiva = false;
+  }
+  void TearDown() override {
+    QDir::setCurrent(antigo);
+    DefineArquivoLayoutIni(QString());
+    Registry::SetStoreFolder(QString());
+    TLogin::DialogoEstacao = nullptr;
+  }
+
+  void CriaCtus(const QList<TUsuario>& usuarios) {
+    dbe::TTable t;
+    t.SetDatabaseName(geral);
+    t.SetTableName("CTUS");
+    auto& f = t.DBFFieldDefs();
+    f.Add("CODIGO", 'C', 3);
+    f.Add("NOME", 'C', 30);
+    f.Add("USUARIO", 'C', 60);
+    f.Add("SENHA", 'C', 60);
+    f.Add("CODPERFIL", 'C', 3);
+    f.Add("AUDITORIA", 'C', 1);
+    t.IndexDefs().Add("CTUSA", "CODIGO", dbe::ixPrimary | dbe::ixUnique);
+    t.IndexDefs().Add("CTUSB", "USUARIO");
+    t.CreateTable();
+    t.Open();
+    for (const TUsuario& u : usuarios) {
+      t.Append();
+      t.FieldByName("CODIGO")->SetValue(u.codigo);
+      t.FieldByName("NOME")->SetValue("NOME " + u.usuario);
+      t.FieldByName("USUARIO")->SetValue(u.usuario);
+      t.FieldByName("SENHA")->SetValue(Criptografa("C", u.senha));
+      t.FieldByName("AUDITORIA")->SetValue(u.auditoria);
+      t.Post();
+    }
+  }
+
+  QTemporaryDir dir;
+  QString antigo, geral, dados;
+};
+
+TEST(CortaDiretorioUsuarios, CutsAfterTheProductFolder) {
+  const struct {
+    const char* dados;
+    const char* esperado;
+  } casos[] = {
+      {"/srv/ORBALISTRA/Dados", "/srv/ORBALISTRA"},
+      {"/srv/ORBALISTRA/", "/srv/ORBALISTRA"},
+      {"/srv/ORBALISTRA", "/srv/ORBALISTRA"},
+      {"/srv/orbalistra/Dados/2008", "/srv/orbalistra"},
+      {"C:\\ORBALISTRA\\DADOS\\", "C:\\ORBALISTRA"},
+      // No product folder: the data folder itself, not its first ten characters.
+      {"/srv/contabil/dados/", "/srv/contabil/dados"},
+      {"/srv/ORBALISTRAX/d", "/srv/ORBALISTRAX/d"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(CortaDiretorioUsuarios(c.dados), c.esperado) << c.dados;
+  EXPECT_EQ(LoginDoUsuario("ANA007"), "ANA");
+  EXPECT_EQ(CodigoDoUsuario("ANA007"), "007");
+}
+
+TEST_F(LoginTest, UsersTableAcceptsOnlyTheRightPassword) {
+  CriaCtus({{"007", "ANA", "segredo", "0"}, {"012", "BETO", "b", "1"}});
+  TLogin login;
+  login.Prepara();
+  EXPECT_EQ(QDir::currentPath(), QDir(dados).absolutePath());
+  EXPECT_EQ(DiretorioUsuarios, geral);
+  ASSERT_EQ(login.Modo(), TModoLogin::TabelaUsuarios);
+
+  const struct {
+    const char* usuario;
+    const char* senha;
+  } recusados[] = {{"ANA", "errada"},  {"ANA", ""},          {"ANA", "SEGREDO"},
+                   {"ana", "segredo"}, {"CARLA", "segredo"}, {"", ""}};
+  for (const auto& r : recusados) {
+    EXPECT_FALSE(login.Valida(r.usuario, r.senha)) << r.usuario << "/" << r.senha;
+    EXPECT_FALSE(login.LoginAceito());
+    EXPECT_EQ(UsuarioAtual, r.usuario);  // the typed name until the next attempt
+  }
+  EXPECT_FALSE(ExistemUsuariosRegistro());
+
+  ASSERT_TRUE(login.Valida("ANA", "segredo"));
+  EXPECT_TRUE(login.LoginAceito());
+  EXPECT_EQ(UsuarioAtual, "ANA007");
+  EXPECT_TRUE(AuditoriaAtiva);
+  // The registry copy now holds the current password.
+  EXPECT_EQ(Criptografa("D", LeSenhaRegistro("ANA")), "segredo");
+
+  TLogin outro;
+  outro.Prepara();
+  ASSERT_TRUE(outro.Valida("BETO", "b"));
+  EXPECT_EQ(UsuarioAtual, "BETO012");
+  EXPECT_FALSE(AuditoriaAtiva);  // "1": not audited
+}
+
+TEST_F(LoginTest, RegistryCopyWhenCtusIsMissingEmptyOrWithoutIndex) {
+  GravaUsuarioRegistro("ANA", Criptografa("C", "segredo"));
+  for (int caso = 0; caso < 3; ++caso) {
+    SCOPED_TRACE(caso);
+    if (caso == 1) CriaCtus({});
+    if (caso == 2) {
+      QFile::remove(geral + "/CTUS.DBF");
+      QFile::remove(geral + "/CTUS.MDX");
+      CriaCtus({{"007", "ANA", "outra", "1"}});
+      ASSERT_TRUE(QFile::remove(geral + "/CTUS.MDX"));
+    }
+    TLogin login;
+    login.Prepara();
+    ASSERT_EQ(login.Modo(), TModoLogin::Registro);
+    EXPECT_TRUE(login.SemUsuarios());
+    EXPECT_FALSE(login.Valida("ANA", "outra"));
+    // An unknown login with an empty password is refused: the copy holds no password for it.
+    EXPECT_FALSE(login.Valida("CARLA", ""));
+    EXPECT_FALSE(login.Valida("", ""));
+    EXPECT_FALSE(login.LoginAceito());
+    ASSERT_TRUE(login.Valida("ANA", "segredo"));
+    EXPECT_EQ(UsuarioAtual, "ANA000");
+    EXPECT_TRUE(AuditoriaAtiva);
+  }
+}
+
+TEST_F(LoginTest, NoUsersEntersWithoutAUser) {
+  TLogin login;
+  login.Prepara();
+  ASSERT_EQ(login.Modo(), TModoLogin::SemUsuarios);
+  EXPECT_TRUE(login.Valida("QUALQUER", "x"));
+  EXPECT_TRUE(UsuarioAtual.isEmpty());
+  EXPECT_TRUE(AuditoriaAtiva);
+}
+
+TEST_F(LoginTest, MissingDataFolderRunsTheStationDialog) {
+  GravaLayoutTexto("SISTEMA", "Dados", dir.filePath("nao/existe"));
+  const QString escolhida = dir.filePath("ORBALISTRA/Outra");
+  ASSERT_TRUE(QDir().mkpath(escolhida));
+  int chamadas = 0;
+  TLogin::DialogoEstacao = [&] {
+    ++chamadas;
+    DiretorioUsuarios = escolhida;
+    QDir::setCurrent(escolhida);
+    return true;
+  };
+  TLogin login;
+  login.Prepara();
+  EXPECT_EQ(chamadas, 1);
+  EXPECT_EQ(DiretorioUsuarios, geral);
+  EXPECT_EQ(QDir::currentPath(), QDir(escolhida).absolutePath());
+}
+
+TEST_F(LoginTest, WindowValidatesByKeysAndRejectsEsc) {
+  CriaCtus({{"007", "ANA", "segredo", "0"}});
+  {
+    TfrmSplashScreen w;
+    ASSERT_EQ(w.Modo(), TModoLogin::TabelaUsuarios);
+    w.show();
+    EXPECT_FALSE(w.lblVersao->text().contains("?"));
+    Digita(w.edtUsuario, "ana");
+    EXPECT_EQ(w.edtUsuario->text(), "ANA");  // upper case as typed
+    Tecla(w.edtUsuario, Qt::Key_Return);
+    Digita(w.edtSenha, "errada");
+    Tecla(w.edtSenha, Qt::Key_Return);
+    EXPECT_TRUE(w.isVisible());  // a wrong password shows nothing and keeps the window
+    w.edtSenha->setText("segredo");
+    Tecla(w.edtSenha, Qt::Key_Return);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(w.LoginAceito());
+    EXPECT_EQ(UsuarioAtual, "ANA007");
+  }
+  {
+    TfrmSplashScreen w;
+    w.show();
+    Tecla(w.edtSenha, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_FALSE(w.LoginAceito());
+  }
+}
+
+TEST_F(LoginTest, WindowWithoutUsersShowsOnlyTheEnterButton) {
+  TfrmSplashScreen w;
+  ASSERT_EQ(w.Modo(), TModoLogin::SemUsuarios);
+  EXPECT_FALSE(w.edtUsuario->isEnabled());
+  EXPECT_FALSE(w.edtSenha->isEnabled());
+  EXPECT_TRUE(w.Timer1->isActive());
+  EXPECT_EQ(w.Timer1->interval(), 5000);
+  w.show();
+  EXPECT_TRUE(w.btnEntrarSemSenha->isVisible());
+  w.Timer1Timer();  // what the timer does after five seconds
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_TRUE(UsuarioAtual.isEmpty());
+}
+
+}  // namespace
