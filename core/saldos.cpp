@@ -22,6 +22,17 @@ constexpr char kCREDITO[] = "CREDITO";
 constexpr char kMesAbertura[] = "00";
 constexpr char kTipoMovimento[] = "1";
 
+// Texts are compared without trailing blanks, whether the table trims its fields or not.
+QString ChaveConta(const QString& conta) {
+  QString c = conta;
+  while (c.endsWith(QLatin1Char(' '))) c.chop(1);
+  return c;
+}
+
+QString Texto(const TField* campo) {
+  return ChaveConta(campo->AsString());
+}
+
 double Valor(const TField* campo) {
   return campo->IsNull() ? 0.0 : campo->AsFloat();
 }
@@ -120,9 +131,9 @@ struct TSomasMensais {
   bool Acumula(const TDataSet& dados, const QString& conta, int mes, int modo) {
     const TField* fMes = dados.FieldByName(kMES);
     const TField* fTipo = dados.FieldByName(kTIPO);
-    if (fMes->IsNull() || fTipo->IsNull() || fMes->AsString() == QLatin1String(kMesAbertura))
+    if (fMes->IsNull() || fTipo->IsNull() || Texto(fMes) == QLatin1String(kMesAbertura))
       return true;
-    if (dados.FieldByName(kCONTAS)->AsString() != conta) return false;
+    if (Texto(dados.FieldByName(kCONTAS)) != conta) return false;
     bool ok = false;
     const int m = fMes->AsString().trimmed().toInt(&ok);
     if (ok && m > mes) return false;
@@ -145,13 +156,6 @@ struct TSomasMensais {
     }
   }
 };
-
-// Codes are compared as the fields give them: without trailing blanks.
-QString ChaveConta(const QString& conta) {
-  QString c = conta;
-  while (c.endsWith(QLatin1Char(' '))) c.chop(1);
-  return c;
-}
 
 // Edits the live row (conta, mes, tipo) under its record lock. A row another station deleted
 // between the search and the lock is let go and searched again.
@@ -201,9 +205,9 @@ bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes
   const QString chave = ChaveConta(conta);
   while (tabela.IsDeleted()) {
     tabela.Next();
-    if (tabela.Eof() || tabela.FieldByName(kCONTAS)->AsString() != chave ||
-        tabela.FieldByName(kMES)->AsString() != mes ||
-        tabela.FieldByName(kTIPO)->AsString() != tipo)
+    if (tabela.Eof() || Texto(tabela.FieldByName(kCONTAS)) != chave ||
+        Texto(tabela.FieldByName(kMES)) != ChaveConta(mes) ||
+        Texto(tabela.FieldByName(kTIPO)) != ChaveConta(tipo))
       return false;
   }
   return true;
@@ -245,8 +249,8 @@ void SaldoContaMesDataSet(const QString& conta, int mes, int modo, TSaldoMes& sa
 
   for (dados.First(); !dados.Eof(); dados.Next()) {
     if (Apagado(dados)) continue;
-    if (fConta->AsString() == chave && fMes->AsString() == QLatin1String(kMesAbertura) &&
-        fTipo->AsString() == QLatin1String(kTipoMovimento)) {
+    if (Texto(fConta) == chave && Texto(fMes) == QLatin1String(kMesAbertura) &&
+        Texto(fTipo) == QLatin1String(kTipoMovimento)) {
       if (!dados.FieldByName(kDEBITO)->IsNull())
         saldo.SaldoAtual = dados.FieldByName(kDEBITO)->AsFloat();
       break;
@@ -256,7 +260,7 @@ void SaldoContaMesDataSet(const QString& conta, int mes, int modo, TSaldoMes& sa
 
   TSomasMensais somas;
   dados.First();
-  while (!dados.Eof() && (Apagado(dados) || fConta->AsString() != chave)) dados.Next();
+  while (!dados.Eof() && (Apagado(dados) || Texto(fConta) != chave)) dados.Next();
   for (; !dados.Eof(); dados.Next()) {
     if (Apagado(dados)) continue;
     if (!somas.Acumula(dados, chave, mes, modo)) break;
