@@ -417,7 +417,7 @@ void TSqlFixture::BuildYear2008() {
   TSaldos s;
   Soma(s, "11101001", "00", "1", 5000, std::nullopt);
   Soma(s, "11101002", "00", "1", 3000, std::nullopt);
-  Soma(s, "21101001", "00", "1", 2000, std::nullopt);
+  Soma(s, "21101001", "00", "1", 2000.5, std::nullopt);
   Soma(s, "21101002", "00", "1", 6000, std::nullopt);
   Soma(s, "31101001", "00", "1", -100, std::nullopt);
   Soma(s, "41101001", "00", "1", 0, std::nullopt, false);  // a zero opening row

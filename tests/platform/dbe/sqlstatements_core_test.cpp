@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <algorithm>
 
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/query.h"
 #include "sqlfixture.h"
@@ -358,6 +359,41 @@ TEST(SqlCorePeer, DeletionIsSeenByDbfread) {
   ASSERT_GE(out.size(), 2) << py.readAllStandardError().toStdString();
   EXPECT_EQ(out[0], "002/mnuArquivo");
   EXPECT_EQ(out[1], "2");
+}
+
+}  // namespace
+}  // namespace dbe::sqltest
+
+namespace dbe::sqltest {
+namespace {
+
+// A quote in the audit search text breaks the statement: the parameters after it are no longer
+// seen, and the statement is refused; an error for the window's handler, never a crash or a
+// wrong answer.
+TEST(SqlCoreErrors, QuoteInSearchTextIsAnError) {
+  TSqlFixture fx;
+  ASSERT_TRUE(fx.IsValid());
+  TQuery q;
+  q.SetDatabaseName(fx.Root());
+  q.SetSQL(Auditoria("UPPER(US.NOME) LIKE 'D'AVILA%'", "US.NOME ASC, AD.DATA DESC, AD.HORA DESC"));
+  EXPECT_THROW(q.ParamByName("dtaIni"), std::exception);
+  try {
+    q.Open();
+    FAIL() << "the broken statement was accepted";
+  } catch (const EDbeError& e) {
+    EXPECT_NE(std::string(e.what()).find("AVILA"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(q.Active());
+}
+
+// A statement naming a table the folder lacks.
+TEST(SqlCoreErrors, MissingTableIsAnEngineError) {
+  TSqlFixture fx;
+  ASSERT_TRUE(fx.IsValid());
+  TQuery q;
+  q.SetDatabaseName(fx.Ano(2008));
+  q.SetSQL({"SELECT COUNT(*) FROM CGLA07"});
+  EXPECT_THROW(q.Open(), EDbeError);
 }
 
 }  // namespace
