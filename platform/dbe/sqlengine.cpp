@@ -1,5 +1,6 @@
 #include "platform/dbe/sqlengine.h"
 
+#include "dbfengine/proxystream.h"
 #include "platform/db/dberrors.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/sqlrewrite.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
@@ -352,8 +354,51 @@ QString ColumnName(const QString& raw) {
 
 }  // namespace
 
+namespace {
+
+// DROP TABLE: the table's files go, once no other station has the table open.
+int DropTable(const QString& folder, const QString& name, const QString& statement) {
+  const QString file = ResolveTableFile(folder, name);
+  if (file.isEmpty())
+    throw EDbeError(TDbeErrorKind::DamagedTable,
+                    ("table not found: " + name + " in: " + statement).toStdString());
+  {
+    dbfengine::TProxyStream probe;
+    probe.SetFileName(file);
+    probe.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
+                                     dbfengine::TAccessMode::kShareExclusive);
+    probe.Open();
+    const bool ok = probe.IsOpen();
+    probe.Close();
+    if (!ok) throw EDbeError(TDbeErrorKind::TableBusy, (file + " in: " + statement).toStdString());
+  }
+  const QFileInfo fi(file);
+  for (const char* ext : {"MDX", "DBT"}) {
+    const QString sibling =
+        ResolveTableFile(fi.absolutePath(), fi.completeBaseName() + '.' + QLatin1String(ext));
+    if (!sibling.isEmpty()) QFile::remove(sibling);
+  }
+  if (!QFile::remove(file))
+    throw EDbeError(TDbeErrorKind::TableBusy,
+                    ("cannot remove " + file + " in: " + statement).toStdString());
+  return 0;
+}
+
+}  // namespace
+
 int TSqlConnection::Run(const QString& text, const std::vector<TSqlBinding>& params,
                         TSqlResult* result) {
+  static const QRegularExpression drop(
+      QStringLiteral("^\\s*DROP\\s+TABLE\\s+(?:\"([^\"]+)\"|'([^']+)'|([^\\s;]+))\\s*;?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const auto m = drop.match(text);
+  if (m.hasMatch()) {
+    if (result)
+      throw EDbeError(
+          TDbeErrorKind::NotSupported,
+          ("the statement answers no rows (run it with ExecSQL) in: " + text).toStdString());
+    return DropTable(d_->folder, m.captured(1) + m.captured(2) + m.captured(3), text);
+  }
   sqlite3_stmt* stmt = d_->Compile(text);
   struct Finalizer {
     sqlite3_stmt* s;

@@ -235,6 +235,25 @@ TEST_F(QueryTest, TextErrorsAndMissingTablesAreEngineErrorsWithTheStatement) {
   EXPECT_EQ(q_.RecordCount(), 4);
 }
 
+TEST_F(QueryTest, DropTableRemovesTheFilesOfATableNobodyHasOpen) {
+  MakeEntries(dir_.path(), "CGMM01.DBF");
+  ASSERT_TRUE(QFile::exists(dir_.filePath("CGMM01.MDX")));
+  {
+    TTable other;  // another user of the table
+    other.SetDatabaseName(dir_.path());
+    other.SetTableName("CGMM01");
+    other.Open();
+    ExpectEngineError(q_, "DROP TABLE CGMM01", TDbeErrorKind::TableBusy, true);
+  }
+  EXPECT_TRUE(QFile::exists(dir_.filePath("CGMM01.DBF")));
+  q_.SetSQL({"DROP TABLE cgmm01"});
+  q_.ExecSQL();
+  EXPECT_FALSE(QFile::exists(dir_.filePath("CGMM01.DBF")));
+  EXPECT_FALSE(QFile::exists(dir_.filePath("CGMM01.MDX")));
+  EXPECT_TRUE(QFile::exists(dir_.filePath("CGLA01.DBF")));
+  ExpectEngineError(q_, "DROP TABLE CGMM01", TDbeErrorKind::DamagedTable, true);
+}
+
 // Damaged files: an error of the layer, never a crash or a read out of bounds.
 TEST_F(QueryTest, DamagedTablesGiveEngineErrors) {
   const QString file = dir_.filePath("CGLA01.DBF");
