@@ -51,8 +51,9 @@ TEST(ExplicaErro, MessageTableInItsOrder) {
   for (const auto& c : casos) {
     const TExplicacaoErro e = ExplicaErro(QString::fromUtf8(c.mensagem));
     EXPECT_EQ(e.Mostra, c.comeco != nullptr) << c.mensagem;
-    if (c.comeco)
+    if (c.comeco) {
       EXPECT_TRUE(e.Texto.startsWith(QString::fromUtf8(c.comeco))) << e.Texto.toStdString();
+    }
     EXPECT_EQ(e.Encerra, c.encerra) << c.mensagem;
   }
 }

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "core/criptografia.h"
+#include "core/inicio.h"
 #include "core/layoutini.h"
 #include "core/login.h"
 #include "platform/db/field.h"
@@ -169,6 +170,60 @@ TEST_F(LoginTest, RegistryCopyWhenCtusIsMissingEmptyOrWithoutIndex) {
     EXPECT_EQ(UsuarioAtual, "ANA000");
     EXPECT_TRUE(AuditoriaAtiva);
   }
+}
+
+TEST_F(LoginTest, RegistryCopyOnANetworkDriveRefusesWithItsMessage) {
+  GravaUsuarioRegistro("ANA", Criptografa("C", "segredo"));
+  GravaLayoutTexto("SISTEMA", "Dados", dir.filePath("nao/existe"));
+  TLogin::DialogoEstacao = [] {
+    DiretorioUsuarios = "\\\\servidor\\ORBALISTRA\\Dados";
+    return true;
+  };
+  TLogin login;
+  login.Prepara();
+  EXPECT_EQ(DiretorioUsuarios, "\\\\servidor\\ORBALISTRA");
+  ASSERT_EQ(login.Modo(), TModoLogin::Registro);
+  platform::ui::ScopedResponder answers;
+  answers.Expect(platform::ui::mrOk)
+      .WithCaption("Atenção !")
+      .WithTextContaining("Cadastro de Usuários foi alterado inadvertidamente.");
+  EXPECT_FALSE(login.Valida("ANA", "segredo"));
+  EXPECT_FALSE(login.LoginAceito());
+}
+
+TEST_F(LoginTest, TraceLinesOfTheStartUpLog) {
+  CriaCtus({{"007", "ANA", "segredo", "0"}});
+  const QString pastaLog = dir.filePath("programa");
+  ASSERT_TRUE(QDir().mkpath(pastaLog));
+  ASSERT_TRUE(AbreLogInicio(pastaLog));
+  TLogin login;
+  login.Prepara();
+  login.Valida("ANA", "errada");
+  login.Valida("ANA", "segredo");
+  FechaLogInicio();
+  QFile f(pastaLog + "/inicio.log");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  const QStringList esperadas = {"Splash 1: " + dados,
+                                 "Splash 2: -1",
+                                 "Splash 3: " + geral,
+                                 "Splash 4: -1",
+                                 "Splash 5: -1",
+                                 "Splash 6: 0",
+                                 "Splash 7: 0",
+                                 "SV",
+                                 "SV2",
+                                 "SV5",
+                                 "SVOK",
+                                 "SV",
+                                 "SV2",
+                                 "SV5",
+                                 "SV6",
+                                 "SV7",
+                                 "SVOK"};
+  QStringList lidas;
+  for (const QString& l : linhas) lidas << l.trimmed();
+  EXPECT_EQ(lidas, esperadas);
 }
 
 TEST_F(LoginTest, NoUsersEntersWithoutAUser) {

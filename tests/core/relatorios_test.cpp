@@ -124,10 +124,11 @@ TEST_F(ProcessaPreviewTest, DialogGetsTheReportAndTheCondensedFlag) {
     EXPECT_EQ(relatorio.Page.TopMargin, 100);  // 10 mm
     EXPECT_EQ(relatorio.Page.BottomMargin, 150);
     EXPECT_EQ(relatorio.Page.Paper, TPaperSize::Default);
-    if (resposta == TfrmZRPrintdlg::mrCancelar)
+    if (resposta == TfrmZRPrintdlg::mrCancelar) {
       EXPECT_TRUE(vistos.isEmpty());
-    else
+    } else {
       EXPECT_EQ(vistos, QStringList({"Balancete|1|Matricial|1"}));
+    }
   }
 }
 
