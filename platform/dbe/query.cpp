@@ -94,14 +94,31 @@ void TParam::SetAsBoolean(bool value) {
 
 // ---- TQuery ---------------------------------------------------------------------------
 
+// A record buffer: the row's identity (its bookmark) and its values, edited in place.
 struct TQuery::Buffer {
-  int row = -1;
+  qint64 id = 0;  // 0 for a new row
   TBookmarkFlag flag = bfCurrent;
+  std::vector<QVariant> values;
 };
 
+namespace {
+TBookmark IdBookmark(qint64 id) {
+  return TBookmark(reinterpret_cast<const char*>(&id), sizeof id);
+}
+qint64 BookmarkId(const TBookmark& bookmark) {
+  qint64 id = 0;
+  if (bookmark.size() == sizeof id) std::memcpy(&id, bookmark.constData(), sizeof id);
+  return id;
+}
+// The table as a statement names it: a path goes in double quotes.
+QString TableInStatement(const QString& written) {
+  if (!written.contains('/') && !written.contains('\\')) return written;
+  return '"' + written + '"';
+}
+}  // namespace
+
 TQuery::TQuery() {
-  BookmarkSize = sizeof(int);
-  SetReadOnly(true);
+  BookmarkSize = sizeof(qint64);
 }
 
 TQuery::~TQuery() {
@@ -211,24 +228,32 @@ void TQuery::ExecSQL() {
   rowsAffected_ = TSqlConnection(databaseName_).Run(parsedText_, Bindings(), nullptr);
 }
 
+void TQuery::SetRequestLive(bool live) {
+  CheckInactive();
+  requestLive_ = live;
+}
+
+bool TQuery::GetCanModify() const {
+  return !ReadOnly() && result_ && !result_->liveTable.isEmpty();
+}
+
 void TQuery::InternalOpen() {
   CheckPrepared();
   CheckText();
   // The rows are read to the end at once: no file stays open behind the dataset.
   auto result = std::make_unique<TSqlResult>();
-  TSqlConnection(databaseName_).Run(parsedText_, Bindings(), result.get());
+  TSqlConnection(databaseName_).Run(parsedText_, Bindings(), result.get(), requestLive_);
   result_ = std::move(result);
+  ids_.resize(result_->rows.size());
+  for (size_t k = 0; k < ids_.size(); ++k) ids_[k] = qint64(k) + 1;
+  lastId_ = qint64(ids_.size());
   cursor_ = -1;
   cursorOpen_ = true;
-  InternalInitFieldDefs();
-  CreateFields();
-  BindFields(true);
 }
 
 void TQuery::InternalClose() {
-  BindFields(false);
-  DestroyDefaultFields();
   result_.reset();
+  ids_.clear();
   cursorOpen_ = false;
 }
 
@@ -239,6 +264,19 @@ void TQuery::InternalInitFieldDefs() {
     TFieldDef* def = FieldDefs().Add(c.name, c.type, c.type == ftString ? c.size : 0);
     def->SetPrecision(c.precision);
   }
+}
+
+int TQuery::RowCount() const {
+  return result_ ? int(result_->rows.size()) : 0;
+}
+
+int TQuery::IndexOfId(qint64 id) const {
+  // walks ask for the row at or beside the cursor: look there first
+  for (int k = cursor_ - 1; k <= cursor_ + 1; ++k)
+    if (k >= 0 && k < int(ids_.size()) && ids_[size_t(k)] == id) return k;
+  for (size_t k = 0; k < ids_.size(); ++k)
+    if (ids_[k] == id) return int(k);
+  return -1;
 }
 
 TRecordBuffer TQuery::AllocRecordBuffer() {
@@ -252,12 +290,13 @@ void TQuery::FreeRecordBuffer(TRecordBuffer& buffer) {
 
 void TQuery::InternalInitRecord(TRecordBuffer buffer) {
   auto* b = reinterpret_cast<Buffer*>(buffer);
-  b->row = -1;
+  b->id = 0;
   b->flag = bfInserted;
+  b->values.assign(result_ ? result_->columns.size() : 0, QVariant());
 }
 
 TGetResult TQuery::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
-  const int count = result_ ? int(result_->rows.size()) : 0;
+  const int count = RowCount();
   switch (mode) {
     case gmNext:
       if (cursor_ >= count - 1) {
@@ -279,24 +318,22 @@ TGetResult TQuery::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
       break;
   }
   auto* b = reinterpret_cast<Buffer*>(buffer);
-  b->row = cursor_;
+  b->id = ids_[size_t(cursor_)];
   b->flag = bfCurrent;
+  b->values = result_->rows[size_t(cursor_)];
   return grOK;
 }
 
 void TQuery::InternalLast() {
-  cursor_ = result_ ? int(result_->rows.size()) : 0;
+  cursor_ = RowCount();
 }
 
 TBookmark TQuery::GetBookmarkData(TRecordBuffer buffer) {
-  const int row = reinterpret_cast<Buffer*>(buffer)->row;
-  return TBookmark(reinterpret_cast<const char*>(&row), sizeof row);
+  return IdBookmark(reinterpret_cast<Buffer*>(buffer)->id);
 }
 
 void TQuery::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
-  int row = -1;
-  if (data.size() == sizeof row) std::memcpy(&row, data.constData(), sizeof row);
-  reinterpret_cast<Buffer*>(buffer)->row = row;
+  reinterpret_cast<Buffer*>(buffer)->id = BookmarkId(data);
 }
 
 TBookmarkFlag TQuery::GetBookmarkFlag(TRecordBuffer buffer) {
@@ -308,47 +345,110 @@ void TQuery::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
 }
 
 void TQuery::InternalGotoBookmark(const TBookmark& bookmark) {
-  int row = -1;
-  if (bookmark.size() == sizeof row) std::memcpy(&row, bookmark.constData(), sizeof row);
-  if (!result_ || row < 0 || row >= int(result_->rows.size()))
-    DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
-  cursor_ = row;
+  const int index = IndexOfId(BookmarkId(bookmark));
+  if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
+  cursor_ = index;
+}
+
+// ---- writes of a live result: one statement each, through the table ----
+
+int TQuery::RunWrite(const QString& sql, const std::vector<TSqlBinding>& values, qint64* recNo) {
+  TSqlConnection c(databaseName_);
+  const int n = c.Run(sql, values, nullptr);
+  if (recNo) *recNo = c.LastRecNo();
+  return n;
 }
 
 void TQuery::InternalPost() {
-  DatabaseError(QString::fromLatin1(dbmsg::SDataSetReadOnly));
+  auto* b = reinterpret_cast<Buffer*>(ActiveBuffer());
+  if (State() == dsInsert) {
+    InternalAddRecord(ActiveBuffer(), b->flag == bfEOF);
+    return;
+  }
+  const int index = IndexOfId(b->id);
+  if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
+  const auto& old = result_->rows[size_t(index)];
+  QStringList sets;
+  std::vector<TSqlBinding> values;
+  for (size_t c = 0; c < result_->columns.size(); ++c) {
+    if (b->values[c] == old[c]) continue;
+    const QString name = QStringLiteral("V%1").arg(c);
+    sets << QStringLiteral("\"%1\" = :%2").arg(result_->columns[c].origin, name);
+    values.push_back({name, b->values[c]});
+  }
+  if (!sets.isEmpty()) {
+    values.push_back({QStringLiteral("ORB_RECNO"), result_->recNos[size_t(index)]});
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :ORB_RECNO")
+                            .arg(TableInStatement(result_->liveTable), sets.join(", "));
+    if (RunWrite(sql, values, nullptr) != 1)
+      DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
+  }
+  result_->rows[size_t(index)] = b->values;
+  cursor_ = index;
 }
 
-void TQuery::InternalAddRecord(TRecordBuffer, bool) {
-  DatabaseError(QString::fromLatin1(dbmsg::SDataSetReadOnly));
+void TQuery::InternalAddRecord(TRecordBuffer buffer, bool append) {
+  if (!GetCanModify()) DatabaseError(QString::fromLatin1(dbmsg::SDataSetReadOnly));
+  auto* b = reinterpret_cast<Buffer*>(buffer);
+  b->values.resize(result_->columns.size());
+  QStringList names, marks;
+  std::vector<TSqlBinding> values;
+  for (size_t c = 0; c < result_->columns.size(); ++c) {
+    if (!b->values[c].isValid()) continue;
+    names << '"' + result_->columns[c].origin + '"';
+    marks << QStringLiteral(":V%1").arg(c);
+    values.push_back({QStringLiteral("V%1").arg(c), b->values[c]});
+  }
+  const QString table = TableInStatement(result_->liveTable);
+  const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(table, names.join(", "), marks.join(", "));
+  qint64 recNo = 0;
+  RunWrite(sql, values, &recNo);
+  const int at = append ? RowCount() : std::clamp(cursor_, 0, RowCount());
+  result_->rows.insert(result_->rows.begin() + at, b->values);
+  result_->recNos.insert(result_->recNos.begin() + at, recNo);
+  ids_.insert(ids_.begin() + at, ++lastId_);
+  b->id = lastId_;
+  cursor_ = at;
 }
 
 void TQuery::InternalDelete() {
-  DatabaseError(QString::fromLatin1(dbmsg::SDataSetReadOnly));
+  if (!GetCanModify()) DatabaseError(QString::fromLatin1(dbmsg::SDataSetReadOnly));
+  if (cursor_ < 0 || cursor_ >= RowCount())
+    DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
+  const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = :ORB_RECNO")
+                          .arg(TableInStatement(result_->liveTable));
+  RunWrite(sql, {{QStringLiteral("ORB_RECNO"), result_->recNos[size_t(cursor_)]}}, nullptr);
+  result_->rows.erase(result_->rows.begin() + cursor_);
+  result_->recNos.erase(result_->recNos.begin() + cursor_);
+  ids_.erase(ids_.begin() + cursor_);
 }
 
 int TQuery::GetRecordCount() {
-  if (FilterActive()) return CountByScan();
-  return result_ ? int(result_->rows.size()) : 0;
+  return FilterActive() ? CountByScan() : RowCount();
 }
 
 int TQuery::GetRecNo() {
-  if (!HasActiveRecord()) return -1;
+  if (State() == dsInsert || !HasActiveRecord()) return -1;
   if (FilterActive()) return RecNoByScan();
-  return reinterpret_cast<Buffer*>(ActiveBuffer())->row + 1;
+  const int index = IndexOfId(reinterpret_cast<Buffer*>(ActiveBuffer())->id);
+  return index < 0 ? -1 : index + 1;
 }
 
 QVariant TQuery::GetFieldData(const TField& field) {
   auto* b = reinterpret_cast<Buffer*>(GetActiveRecordBuffer());
   const int i = field.FieldNo() - 1;
-  if (!b || !result_ || b->row < 0 || b->row >= int(result_->rows.size())) return QVariant();
-  const auto& row = result_->rows[size_t(b->row)];
-  if (i < 0 || i >= int(row.size())) return QVariant();
-  return row[size_t(i)];
+  if (!b || i < 0 || i >= int(b->values.size())) return QVariant();
+  return b->values[size_t(i)];
 }
 
-void TQuery::SetFieldData(TField&, const QVariant&) {
-  DatabaseError(QString::fromLatin1(dbmsg::SDataSetReadOnly));
+void TQuery::SetFieldData(TField& field, const QVariant& value) {
+  auto* b = reinterpret_cast<Buffer*>(GetActiveRecordBuffer());
+  const int i = field.FieldNo() - 1;
+  if (!b || i < 0) return;
+  if (i >= int(b->values.size())) b->values.resize(size_t(i) + 1);
+  b->values[size_t(i)] = value;
 }
 
 }  // namespace dbe

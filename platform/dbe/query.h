@@ -96,6 +96,13 @@ class TQuery : public TDataSet {
   // Records changed by the last ExecSQL; -1 before any.
   int RowsAffected() const { return rowsAffected_; }
 
+  // Asks for a result that can be edited: a SELECT of one table (no grouping, DISTINCT,
+  // UNION or join) whose columns are all fields of it. Edit/Post, Insert/Append and Delete
+  // then write the table (by record number) at once. Any other statement opens read-only,
+  // as CanModify tells. Set while closed.
+  bool RequestLive() const { return requestLive_; }
+  void SetRequestLive(bool live);
+
  protected:
   void InternalOpen() override;
   void InternalClose() override;
@@ -117,7 +124,7 @@ class TQuery : public TDataSet {
   void InternalDelete() override;
   int GetRecordCount() override;
   int GetRecNo() override;
-  bool GetCanModify() const override { return false; }
+  bool GetCanModify() const override;
   QVariant GetFieldData(const TField& field) override;
   void SetFieldData(TField& field, const QVariant& value) override;
 
@@ -128,12 +135,18 @@ class TQuery : public TDataSet {
   void CheckPrepared();
   void CheckText() const;
   std::vector<TSqlBinding> Bindings() const;
+  int RowCount() const;
+  int IndexOfId(qint64 id) const;
+  int RunWrite(const QString& sql, const std::vector<TSqlBinding>& values, qint64* recNo);
 
   QStringList sql_;
   QString parsedText_;  // the text the parameters and the prepared statement belong to
   QString databaseName_;
   std::vector<std::unique_ptr<TParam>> params_;
   std::unique_ptr<TSqlResult> result_;
+  std::vector<qint64> ids_;  // identity of each row, for bookmarks
+  qint64 lastId_ = 0;
+  bool requestLive_ = false;
   bool prepared_ = false;
   bool cursorOpen_ = false;
   int cursor_ = -1;

@@ -130,8 +130,18 @@ struct TSqlConnection::Impl : TSqlVtabHost {
   }
 
   // Compiles the statement, declaring the tables it names; the caller finalizes.
-  sqlite3_stmt* Compile(const QString& text) {
-    const TSqlRewrite rw = RewriteSql(text);
+  sqlite3_stmt* Compile(const QString& text, bool live = false, QString* liveTable = nullptr) {
+    // a live result: one table, no grouping, no joins
+    static const QRegularExpression notLive(
+        QStringLiteral("\\b(GROUP\\s+BY|DISTINCT|UNION|JOIN|INTERSECT|EXCEPT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (live) {
+      const TSqlRewrite probe = RewriteSql(text);
+      live = probe.tableRefs == 1 && !notLive.match(text).hasMatch() &&
+             text.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+      if (live && liveTable) *liveTable = probe.tables[0].written;
+    }
+    const TSqlRewrite rw = RewriteSql(text, live);
     for (const TSqlTableRef& t : rw.tables) Declare(t.ident, t.written, text);
     const QByteArray sql = rw.sql.toUtf8();
     static const QRegularExpression missing(QStringLiteral("^no such table: (?:\\w+\\.)?(.+)$"));
@@ -386,8 +396,12 @@ int DropTable(const QString& folder, const QString& name, const QString& stateme
 
 }  // namespace
 
+qint64 TSqlConnection::LastRecNo() const {
+  return sqlite3_last_insert_rowid(d_->db);
+}
+
 int TSqlConnection::Run(const QString& text, const std::vector<TSqlBinding>& params,
-                        TSqlResult* result) {
+                        TSqlResult* result, bool live) {
   static const QRegularExpression drop(
       QStringLiteral("^\\s*DROP\\s+TABLE\\s+(?:\"([^\"]+)\"|'([^']+)'|([^\\s;]+))\\s*;?\\s*$"),
       QRegularExpression::CaseInsensitiveOption);
@@ -399,7 +413,8 @@ int TSqlConnection::Run(const QString& text, const std::vector<TSqlBinding>& par
           ("the statement answers no rows (run it with ExecSQL) in: " + text).toStdString());
     return DropTable(d_->folder, m.captured(1) + m.captured(2) + m.captured(3), text);
   }
-  sqlite3_stmt* stmt = d_->Compile(text);
+  QString liveTable;
+  sqlite3_stmt* stmt = d_->Compile(text, live && result, &liveTable);
   struct Finalizer {
     sqlite3_stmt* s;
     ~Finalizer() { sqlite3_finalize(s); }
@@ -453,9 +468,13 @@ int TSqlConnection::Run(const QString& text, const std::vector<TSqlBinding>& par
 
   if (result) {
     result->columns.assign(size_t(columns), TSqlColumn());
+    result->liveTable.clear();
+    result->recNos.clear();
     QStringList used;
     for (int c = 0; c < columns; ++c) {
       TSqlColumn& col = result->columns[size_t(c)];
+      if (const char* origin = sqlite3_column_origin_name(stmt, c))
+        col.origin = QString::fromUtf8(origin);
       QString name = ColumnName(QString::fromUtf8(sqlite3_column_name(stmt, c)));
       // equal names (T1.*, T2.* with a common field) get a suffix
       const QString base = name;
@@ -469,6 +488,20 @@ int TSqlConnection::Run(const QString& text, const std::vector<TSqlBinding>& par
     for (auto& row : rows)
       for (int c = 0; c < columns; ++c)
         row[size_t(c)] = Convert(row[size_t(c)], result->columns[size_t(c)].type);
+    // the record numbers of a live result leave the visible columns
+    const int last = columns - 1;
+    if (!liveTable.isEmpty() && last >= 0 &&
+        QString::fromUtf8(sqlite3_column_name(stmt, last)) == QLatin1String("ORB_RECNO")) {
+      bool everyField = true;
+      for (int c = 0; c < last; ++c)
+        everyField = everyField && !result->columns[size_t(c)].origin.isEmpty();
+      result->columns.pop_back();
+      for (auto& row : rows) {
+        result->recNos.push_back(row.back().toLongLong());
+        row.pop_back();
+      }
+      if (everyField) result->liveTable = liveTable;
+    }
     result->rows = std::move(rows);
   }
   return changed;

@@ -19,12 +19,17 @@ struct TSqlColumn {
   TFieldType type = ftString;
   int size = 0;       // characters of a string column
   int precision = 0;  // decimals of a float column
+  QString origin;     // the table field it shows, empty for a computed column
 };
 
 // The rows of a statement, read to the end, so that no file stays open behind the dataset.
 struct TSqlResult {
   std::vector<TSqlColumn> columns;
   std::vector<std::vector<QVariant>> rows;
+  // A live result (one table, every column a field of it): the table as the statement names
+  // it and each row's record number; empty otherwise.
+  QString liveTable;
+  std::vector<qint64> recNos;
 };
 
 struct TSqlBinding {
@@ -42,9 +47,12 @@ class TSqlConnection {
   // Rewrites text to SQLite's dialect, declares the tables it names and compiles it; raises
   // EDbeError with the statement on failure.
   void Check(const QString& text);
-  // Runs text with the values; rows are collected when result is given. Answers the number of
-  // records changed.
-  int Run(const QString& text, const std::vector<TSqlBinding>& params, TSqlResult* result);
+  // Runs text with the values; rows are collected when result is given (with their record
+  // numbers when live and the statement allows it). Answers the number of records changed.
+  int Run(const QString& text, const std::vector<TSqlBinding>& params, TSqlResult* result,
+          bool live = false);
+  // Record number of the last record an INSERT wrote.
+  qint64 LastRecNo() const;
 
  private:
   struct Impl;

@@ -128,10 +128,11 @@ bool IsPunct(const TToken& t, const char* p) {
 
 class TRewriter {
  public:
-  TRewriter(const QString& text) : text_(text), tokens_(Tokenize(text)) {}
+  TRewriter(const QString& text, bool withRecNo)
+      : text_(text), tokens_(Tokenize(text)), recNoPending_(withRecNo) {}
 
   TSqlRewrite Run() {
-    result_.sql = Emit(0, int(tokens_.size()));
+    result_.sql = Emit(0, int(tokens_.size()), true);
     return std::move(result_);
   }
 
@@ -180,6 +181,7 @@ class TRewriter {
   }
 
   QString TableRef(const QString& written) {
+    ++result_.tableRefs;
     QString ident = written;
     if (!written.contains('/') && !written.contains('\\') &&
         written.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive))
@@ -259,7 +261,7 @@ class TRewriter {
   // The text of [b, e) without the blanks at its ends.
   QString Part(int b, int e) { return Emit(b, e).trimmed(); }
 
-  QString Emit(int b, int e) {
+  QString Emit(int b, int e, bool top = false) {
     QString out;
     std::vector<TState> stack(1);
     for (int i = b; i < e; ++i) {
@@ -313,6 +315,10 @@ class TRewriter {
             out += TableRef(name);
             break;
           }
+          if (top && recNoPending_ && stack.size() == 1 && Is(t, "FROM")) {
+            recNoPending_ = false;
+            out += QStringLiteral(", rowid AS ORB_RECNO ");
+          }
           if (Is(t, "FROM") || Is(t, "JOIN")) {
             st.inFrom = true;
             st.expectTable = true;
@@ -347,13 +353,14 @@ class TRewriter {
 
   QString text_;
   std::vector<TToken> tokens_;
+  bool recNoPending_;
   TSqlRewrite result_;
 };
 
 }  // namespace
 
-TSqlRewrite RewriteSql(const QString& text) {
-  return TRewriter(text).Run();
+TSqlRewrite RewriteSql(const QString& text, bool withRecNo) {
+  return TRewriter(text, withRecNo).Run();
 }
 
 QStringList SqlParamNames(const QString& text) {

@@ -30,10 +30,12 @@ struct TSqlRewrite {
   QString sql;                       // SQLite's text
   std::vector<TSqlTableRef> tables;  // each distinct identifier once, in order of appearance
   QStringList params;                // parameter names as first written, each once
+  int tableRefs = 0;                 // table names written (one named twice counts twice)
 };
 
 // Raises EDbeError(NotSupported) for text it cannot read (an unclosed quote or bracket).
-TSqlRewrite RewriteSql(const QString& text);
+// withRecNo adds the column "rowid AS ORB_RECNO" before the outermost FROM (for live results).
+TSqlRewrite RewriteSql(const QString& text, bool withRecNo = false);
 
 // The parameter names of a statement (for TQuery, which must know them before any folder).
 QStringList SqlParamNames(const QString& text);

@@ -203,6 +203,64 @@ TEST_F(QueryTest, FilesAreClosedOnceTheRowsAreRead) {
   EXPECT_EQ(q_.RecordCount(), 4);
 }
 
+TEST_F(QueryTest, LiveResultsWriteTheirTable) {
+  q_.SetRequestLive(true);
+  q_.SQL() << "SELECT * FROM"
+           << "CGLA01"
+           << "WHERE DOC <> '00002' ORDER BY "
+           << "LANC";
+  q_.Open();
+  ASSERT_TRUE(q_.CanModify());
+  EXPECT_EQ(q_.RecordCount(), 3);
+  q_.First();
+  q_.Next();  // 00002
+  q_.Delete();
+  EXPECT_EQ(q_.FieldByName("LANC")->AsString(), "00004");
+  q_.Edit();
+  q_.FieldByName("VALOR")->SetAsFloat(99.5);
+  q_.FieldByName("HIST")->SetAsString(QString::fromUtf8("Alterado é"));
+  q_.Post();
+  q_.Append();
+  q_.FieldByName("LANC")->SetAsString("00010");
+  q_.FieldByName("DATA")->SetValue(QDate(2024, 1, 9));
+  q_.Post();
+  EXPECT_EQ(Column(q_, "LANC"), QStringList({"00001", "00004", "00010"}));
+  q_.Close();
+  q_.SetRequestLive(false);
+  q_.SetSQL({"SELECT LANC FROM CGLA01 ORDER BY LANC"});
+  q_.Open();
+  EXPECT_EQ(Column(q_, "LANC"), QStringList({"00001", "00003", "00004", "00010"}));
+  q_.Close();
+
+  TTable t;
+  t.SetDatabaseName(dir_.path());
+  t.SetTableName("CGLA01");
+  t.SetSetDeleted(true);
+  t.Open();
+  t.SetIndexName("CGLA01A");
+  QStringList walked;
+  for (t.First(); !t.Eof(); t.Next()) walked << t.FieldByName("LANC")->AsString();
+  EXPECT_EQ(walked, QStringList({"00001", "00003", "00004", "00010"}));
+  ASSERT_TRUE(t.FindKey({"00004"}));
+  EXPECT_DOUBLE_EQ(t.FieldByName("VALOR")->AsFloat(), 99.5);
+  EXPECT_EQ(t.FieldByName("HIST")->AsString().trimmed(), QString::fromUtf8("Alterado é"));
+  EXPECT_EQ(t.FieldByName("DEB")->AsString().trimmed(), "");  // untouched
+  ASSERT_TRUE(t.FindKey({"00010"}));
+  EXPECT_EQ(t.FieldByName("DATA")->Value().toDate(), QDate(2024, 1, 9));
+  t.Close();
+
+  // grouped, joined or computed: read-only
+  for (const char* sql :
+       {"SELECT DOC, COUNT(*) FROM CGLA01 GROUP BY DOC", "SELECT LANC, VALOR * 2 V FROM CGLA01",
+        "SELECT A.LANC FROM CGLA01 A, CGLA01 B WHERE A.LANC = B.LANC"}) {
+    q_.SetSQL({sql});
+    q_.Open();
+    EXPECT_FALSE(q_.CanModify()) << sql;
+    EXPECT_THROW(q_.Delete(), EDatabaseError);
+    q_.Close();
+  }
+}
+
 void ExpectEngineError(TQuery& q, const QString& sql, TDbeErrorKind kind, bool exec = false) {
   q.SetSQL({sql});
   try {
