@@ -71,6 +71,10 @@ QStringList CamposDaExpressao(const QString& expressao) {
 }  // namespace
 
 TZrTable::TZrTable(QObject* owner) : owner_(owner) {
+  // Deleted records stay out of sight and character fields are read without their trailing
+  // blanks, as the program has always seen its tables.
+  SetSetDeleted(true);
+  SetTrimCType(true);
   TabelasVivas().push_back(this);
 }
 
@@ -169,21 +173,21 @@ void TZrTable::MantemRegistroMaisCompleto() {
   if (RecordCount() <= 1) return;
   int melhor = -1;
   TBookmark escolhido;
+  std::vector<TBookmark> todos;
   for (First(); !Eof(); Next()) {
     int preenchidos = 0;
     for (TField* f : Fields())
       if (!f->IsNull()) ++preenchidos;
+    todos.push_back(GetBookmark());
     if (preenchidos > melhor) {
       melhor = preenchidos;
-      escolhido = GetBookmark();
+      escolhido = todos.back();
     }
   }
-  First();
-  while (!Eof()) {
-    if (CompareBookmarks(GetBookmark(), escolhido) == 0)
-      Next();
-    else
-      Delete();
+  for (const TBookmark& b : todos) {
+    if (CompareBookmarks(b, escolhido) == 0) continue;
+    GotoBookmark(b);
+    Delete();
   }
   FlushBuffers();
   First();

@@ -1,0 +1,434 @@
+#include "core/zrtable.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDate>
+#include <QObject>
+
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/mdxindex.h"
+#include "tests/core/catalogue_fixture.h"
+
+namespace {
+
+using namespace catalogue_test;
+
+void Grava(TZrTable& t, const QString& codigo, const QString& nome, double valor,
+           const QDate& data) {
+  t.Append();
+  t.FieldByName("CODIGO")->SetAsString(codigo);
+  t.FieldByName("NOME")->SetAsString(nome);
+  t.FieldByName("VALOR")->SetAsFloat(valor);
+  t.FieldByName("DATA")->SetAsDate(data);
+  t.Post();
+}
+
+// ---- path rule ----
+
+struct CasoCaminho {
+  const char* arquivo;
+  const char* empresa;
+  const char* ano;
+  const char* mes;
+  bool geral;
+  const char* pasta;  // relative to the data directory's parent
+  const char* nome;
+};
+
+TEST(ZrTablePath, FolderAndFileFollowTheRule) {
+  const CasoCaminho casos[] = {
+      {"GECE", "", "", "", true, "", "GECE.DBF"},
+      {"GECE", "0001", "", "", true, "DADOS/0001/", "GECE.DBF"},
+      {"CGHP", "", "", "", false, "DADOS/", "CGHP.DBF"},
+      {"CGHP", "0001", "", "", false, "DADOS/0001/", "CGHP.DBF"},
+      {"CGLA", "0001", "2008", "03", false, "DADOS/0001/2008/", "CGLA03.DBF"},
+      {"cgpc", "0001", "2008", "", false, "DADOS/0001/2008/", "CGPC.DBF"},
+      {"CGPC", "", "2008", "", false, "DADOS/", "CGPC.DBF"},
+      {"CGSC", "", "", "TM", false, "DADOS/", "CGSCTM.DBF"},
+  };
+  ArvoreDados arvore;
+  for (const CasoCaminho& c : casos) {
+    SCOPED_TRACE(std::string(c.arquivo) + "/" + c.empresa + "/" + c.ano + "/" + c.mes);
+    TZrTable t;
+    t.SetZRArquivo(c.arquivo);
+    t.SetZREmpCodigo(c.empresa);
+    t.SetZREmp_Ano(c.ano);
+    t.SetZREmp_Mes(c.mes);
+    t.SetZRisGeral(c.geral);
+    EXPECT_EQ(t.ZRArquivo(), QString(c.arquivo).toUpper());
+    t.MontaCaminho();
+    EXPECT_EQ(t.DatabaseName(), arvore.geral + c.pasta);
+    EXPECT_EQ(t.TableName(), c.nome);
+    EXPECT_EQ(t.IndexFileName(), arvore.geral + c.pasta + QString(c.nome).replace(".DBF", ".MDX"));
+  }
+}
+
+TEST(ZrTablePath, FixedNameKeepsTheDesignedPathAndAMissingDataDirectoryRaises) {
+  ArvoreDados arvore;
+  TZrTable t;
+  t.SetZRArquivo("CGHP");
+  t.SetDatabaseName("/algum/lugar");
+  t.SetTableName("OUTRO.DBF");
+  t.SetZRFixaDBName(true);
+  t.MontaCaminho();
+  EXPECT_EQ(t.DatabaseName(), "/algum/lugar");
+  EXPECT_EQ(t.TableName(), "OUTRO.DBF");
+
+  t.SetZRFixaDBName(false);
+  DiretorioDados = arvore.dados + "NAOEXISTE/";
+  EXPECT_THROW(t.MontaCaminho(), EInOutError);
+  EXPECT_THROW(t.AbreTabela(Estruturas), EInOutError);
+  EXPECT_FALSE(t.Active());
+}
+
+TEST(ZrTablePath, DataFileInAnotherCaseIsUsed) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
+  }
+  ASSERT_TRUE(QFile::rename(arvore.dados + "CGTS.DBF", arvore.dados + "cgts.dbf"));
+  ASSERT_TRUE(QFile::rename(arvore.dados + "CGTS.MDX", arvore.dados + "cgts.mdx"));
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  EXPECT_EQ(t.TableName(), "cgts.dbf");
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.DBF"));
+  EXPECT_FALSE(QFileInfo::exists(arvore.dados + "cgts.bk1"));
+}
+
+// ---- opening ----
+
+TEST(ZrTableOpen, MissingYearFolderAndTableAreCreatedAtLevel7WithTheCatalogueTags) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGTS", "0007", "2009", "", false, false, true));
+  const QString dbf = arvore.dados + "0007/2009/CGTS.DBF";
+  ASSERT_TRUE(QFileInfo::exists(dbf));
+  EXPECT_TRUE(QFileInfo::exists(arvore.dados + "0007/2009/CGTS.MDX"));
+  EXPECT_EQ(Conteudo(dbf).at(0) & 0x07, 4);  // dBASE level 7
+  EXPECT_EQ(t.IndexName(), "CGTSA");
+  EXPECT_EQ(t.RecordCount(), 0);
+  QStringList nomes;
+  for (TField* f : t.Fields()) nomes << f->FieldName();
+  EXPECT_EQ(nomes, QStringList({"CODIGO", "NOME", "VALOR", "QTDE", "DATA"}));
+  EXPECT_EQ(t.FieldByName("VALOR")->DataType(), ftFloat);
+  EXPECT_EQ(t.FieldByName("DATA")->DataType(), ftDate);
+  ASSERT_EQ(t.IndexDefs().Count(), 3);
+  EXPECT_EQ(t.IndexDefs().Items(2).KeyText(), "DTOS(DATA)+CODIGO");
+  // a second opening finds nothing to change
+  t.Close();
+  ASSERT_TRUE(t.AbreTabela(Estruturas));
+  EXPECT_FALSE(QFileInfo::exists(arvore.dados + "0007/2009/CGTS.bk1"));
+}
+
+TEST(ZrTableOpen, WithoutCreateIndexTheTableHasNoTagsAndNaturalOrder) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, false));
+  EXPECT_EQ(t.IndexName(), "");
+  EXPECT_EQ(t.IndexDefs().Count(), 0);
+  EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.MDX"));
+}
+
+TEST(ZrTableOpen, TableWithoutCatalogueEntryIsNeitherCreatedNorRebuilt) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  TZrTable t;
+  EXPECT_THROW(AbreArquivo(t, "XXXX", "", "", "", false, false, true), EDatabaseError);
+  EXPECT_FALSE(QFileInfo::exists(arvore.dados + "XXXX.DBF"));
+
+  // a file of its own stays as it is
+  dbe::TTable p;
+  p.SetDatabaseName(arvore.dados);
+  p.SetTableName("XXXX.DBF");
+  p.DBFFieldDefs().Add("A", 'C', 3);
+  p.CreateTable();
+  p.Open();
+  p.AppendRecord({"abc"});
+  p.Close();
+  const QByteArray antes = Conteudo(arvore.dados + "XXXX.DBF");
+  ASSERT_TRUE(AbreArquivo(t, "XXXX", "", "", "", false, false, true));
+  EXPECT_EQ(t.RecordCount(), 1);
+  t.Close();
+  EXPECT_EQ(Conteudo(arvore.dados + "XXXX.DBF"), antes);
+}
+
+TEST(ZrTableOpen, DeletedIndexFileIsRebuiltWithEveryRowAndBackupsRotate) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  const QString mdx = arvore.dados + "CGTS.MDX";
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    Grava(t, "000002", "DOIS", 2.5, QDate(2008, 2, 2));
+    Grava(t, "000001", "UM", 1.25, QDate(2008, 1, 1));
+  }
+  const QByteArray original = Conteudo(arvore.dados + "CGTS.DBF");
+  ASSERT_TRUE(QFile::remove(mdx));
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  EXPECT_TRUE(QFileInfo::exists(mdx));
+  EXPECT_FALSE(t.EmCopiaTemporaria());
+  EXPECT_EQ(t.TableName(), "CGTS.DBF");
+  ASSERT_EQ(t.RecordCount(), 2);
+  t.First();
+  EXPECT_EQ(t.FieldByName("CODIGO")->AsString(), "000001");
+  EXPECT_DOUBLE_EQ(t.FieldByName("VALOR")->AsFloat(), 1.25);
+  EXPECT_EQ(t.FieldByName("DATA")->AsDate(), QDate(2008, 1, 1));
+  EXPECT_TRUE(t.LocalizaChave({"000002"}));
+  EXPECT_EQ(t.FieldByName("NOME")->AsString(), "DOIS");
+  // the old file, its index mark cleared, is the first backup
+  const QByteArray bk1 = Conteudo(arvore.dados + "CGTS.bk1");
+  ASSERT_EQ(bk1.size(), original.size());
+  EXPECT_EQ(bk1.mid(32), original.mid(32));
+  EXPECT_FALSE(QFileInfo::exists(arvore.dados + "_CGTS.DBF"));
+  EXPECT_FALSE(QFileInfo::exists(arvore.dados + "_tmp_CGTS.DBF"));
+
+  // the next rebuild moves it to bk2
+  Grava(t, "000003", "TRES", 3, QDate(2008, 3, 3));
+  t.Close();
+  const QByteArray segundo = Conteudo(arvore.dados + "CGTS.DBF");
+  ASSERT_TRUE(QFile::remove(mdx));
+  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  EXPECT_EQ(t.RecordCount(), 3);
+  EXPECT_EQ(Conteudo(arvore.dados + "CGTS.bk2"), bk1);
+  EXPECT_EQ(Conteudo(arvore.dados + "CGTS.bk1").mid(32), segundo.mid(32));
+}
+
+TEST(ZrTableOpen, TagThatMissesRecordsIsRebuiltAndADeletedRecordIsNoDamage) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  const QString dbf = arvore.dados + "CGTS.DBF";
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
+    Grava(t, "000002", "DOIS", 2, QDate(2008, 1, 2));
+    t.LocalizaChave({"000002"});
+    t.Delete();
+  }
+  {
+    TZrTable t;  // a deleted record keeps its keys: counts agree, nothing is rebuilt
+    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    EXPECT_TRUE(t.VerificaIndice());
+    EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.bk1"));
+  }
+  // records written past the index (as a station without it would)
+  ASSERT_TRUE(dbe::SetProductionIndexFlag(dbf, false));
+  {
+    dbe::TTable p;
+    p.SetDatabaseName(arvore.dados);
+    p.SetTableName("CGTS.DBF");
+    p.Open();
+    p.AppendRecord({"000003", "TRES", 3, 0, QDate(2008, 1, 3)});
+  }
+  ASSERT_TRUE(dbe::SetProductionIndexFlag(dbf, true));
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  EXPECT_TRUE(QFileInfo::exists(arvore.dados + "CGTS.bk1"));
+  EXPECT_EQ(t.RecordCount(), 2);  // the deleted record is not carried
+  EXPECT_TRUE(t.LocalizaChave({"000003"}));
+  EXPECT_TRUE(t.VerificaIndice());
+}
+
+TEST(ZrTableOpen, CGCFKeepsTheMostCompleteRecord) {
+  struct Caso {
+    const char* nome;
+    std::vector<QVariantList> registros;
+    QString fica;
+  };
+  // GRAUS, MASCARA, NIVEL
+  const Caso casos[] = {
+      {"second most filled",
+       {{"1", QVariant(), QVariant()}, {"2", "9.9.99", 5}, {"3", "9.9", QVariant()}},
+       "2"},
+      {"equal fill: the first", {{"1", "9", QVariant()}, {"2", "9", QVariant()}}, "1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ArvoreDados arvore;
+    arvore.Catalogo({Campo("CGCF", "CODIGO", "C", 2), Campo("CGCF", "MASCARA", "C", 20),
+                     Campo("CGCF", "NIVEL", "N", 2), Tag("CGCF", "CGCFA", "CODIGO")});
+    {
+      TZrTable t;
+      ASSERT_TRUE(AbreArquivo(t, "CGCF", "0001", "2008", "", false, false, true));
+      t.Close();
+      t.SetIndexName("");
+      t.Open();
+      for (const QVariantList& r : c.registros) t.AppendRecord(r);
+    }
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCF", "0001", "2008", "", false, false, true));
+    QStringList ficam;
+    for (t.First(); !t.Eof(); t.Next()) ficam << t.FieldByName("CODIGO")->AsString();
+    EXPECT_EQ(ficam, QStringList{c.fica});
+  }
+}
+
+TEST(ZrTableOpen, PostIsOnDiskBeforeTheNextStationReads) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
+  dbe::TTable outra;
+  outra.SetDatabaseName(arvore.dados);
+  outra.SetTableName("CGTS.DBF");
+  outra.SetIndexName("CGTSB");
+  outra.Open();
+  EXPECT_EQ(outra.RecordCount(), 1);
+  EXPECT_TRUE(outra.FindKey({"UM"}));
+}
+
+// Another process holds the table exclusively while this one opens it with a catalogue that
+// asks for a rebuild.
+TEST(ZrTableOpen, BusyTableRaises10243AndIsLeftUntouched) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
+  }
+  std::vector<Linha> novo = LinhasCGTS();
+  novo.insert(novo.begin() + 2, Campo("CGTS", "EXTRA", "C", 4));
+  arvore.Catalogo(novo);
+  const QByteArray dbfAntes = Conteudo(arvore.dados + "CGTS.DBF");
+  const QByteArray mdxAntes = Conteudo(arvore.dados + "CGTS.MDX");
+
+  int pronto[2], fim[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  ASSERT_EQ(pipe(fim), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int code = 1;
+    try {
+      dbe::TTable t;
+      t.SetDatabaseName(arvore.dados);
+      t.SetTableName("CGTS.DBF");
+      t.SetExclusive(true);
+      t.Open();
+      char c = 'x';
+      if (write(pronto[1], &c, 1) == 1 && read(fim[0], &c, 1) == 1) code = 0;
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  char c;
+  ASSERT_EQ(read(pronto[0], &c, 1), 1);
+  int codigo = 0;
+  TZrTable t;
+  try {
+    AbreArquivo(t, "CGTS", "", "", "", false, false, true);
+  } catch (const dbe::EDbeError& e) {
+    codigo = e.code();
+  }
+  EXPECT_EQ(write(fim[1], "x", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (int fd : {pronto[0], pronto[1], fim[0], fim[1]}) close(fd);
+
+  EXPECT_EQ(codigo, 10243);
+  EXPECT_FALSE(t.Active());
+  EXPECT_EQ(Conteudo(arvore.dados + "CGTS.DBF"), dbfAntes);
+  EXPECT_EQ(Conteudo(arvore.dados + "CGTS.MDX"), mdxAntes);
+  EXPECT_FALSE(QFileInfo::exists(arvore.dados + "_CGTS.DBF"));
+  EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.bk1"));
+
+  // once free, the same opening rebuilds it
+  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_NE(t.FindField("EXTRA"), nullptr);
+}
+
+// ---- key searches ----
+
+TEST(ZrTableKeys, SearchesUseTheLeadingKeyFieldsOfTheCurrentTag) {
+  ArvoreDados arvore;
+  arvore.Catalogo({Campo("CGSC", "CONTA", "C", 6), Campo("CGSC", "MES", "C", 2),
+                   Campo("CGSC", "TIPO", "C", 1), Campo("CGSC", "DEBITO", "N", 14, 2),
+                   Tag("CGSC", "CGSCA", "CONTA+MES+TIPO"), Tag("CGSC", "CGSCAB", "TIPO")});
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGSC", "", "", "", false, false, true));
+  t.AppendRecord({"100000", "01", "1", 10});
+  t.AppendRecord({"100000", "02", "1", 20});
+  t.AppendRecord({"200000", "01", "2", 30});
+  EXPECT_EQ(CamposDoIndice(t), "CGSCA,CONTA,MES,TIPO");
+
+  struct Caso {
+    QStringList valores;
+    bool acha;
+    double debito;  // of the record the cursor rests on
+  };
+  const Caso casos[] = {
+      {{"100000", "02", "1"}, true, 20},
+      {{"100000", "02"}, true, 20},              // two of three key fields
+      {{"200000"}, true, 30},                    // one
+      {{"100000", "01", "1", "zzz"}, true, 10},  // the fourth value is ignored
+      {{"100000", "03"}, false, 10},             // not found: the cursor stays
+      {{}, false, 10},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valores.join("|").toStdString());
+    t.First();
+    EXPECT_EQ(t.LocalizaChave(c.valores), c.acha);
+    EXPECT_DOUBLE_EQ(t.FieldByName("DEBITO")->AsFloat(), c.debito);
+  }
+  LocalizaProximo(t, {"100000", "03"});
+  EXPECT_DOUBLE_EQ(t.FieldByName("DEBITO")->AsFloat(), 30);
+
+  // a tag whose name begins with another's keeps its own key fields
+  t.SetIndexName("CGSCAB");
+  EXPECT_EQ(CamposDoIndice(t), "CGSCAB,TIPO");
+  EXPECT_TRUE(t.LocalizaChave({"2"}));
+  t.SetIndexName("CGSCA");
+  EXPECT_EQ(CamposDoIndice(t), "CGSCA,CONTA,MES,TIPO");
+  EXPECT_EQ(t.CacheChavesIndice().size(), 2);
+  t.SetIndexName("");
+  EXPECT_EQ(CamposDoIndice(t), "");
+  EXPECT_FALSE(t.LocalizaChave({"100000"}));
+}
+
+TEST(ZrTableKeys, FunctionsFallAwayFromTheKeyExpression) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  Grava(t, "000001", "UM", 1, QDate(2008, 1, 5));
+  Grava(t, "000002", "DOIS", 2, QDate(2008, 1, 3));
+  t.SetIndexName("CGTSC");
+  EXPECT_EQ(CamposDoIndice(t), "CGTSC,DATA,CODIGO");
+  EXPECT_TRUE(t.LocalizaChave({"05/01/2008", "000001"}));
+  EXPECT_EQ(t.FieldByName("NOME")->AsString(), "UM");
+  LocalizaProximo(t, {"04/01/2008"});
+  EXPECT_EQ(t.FieldByName("NOME")->AsString(), "UM");
+}
+
+// ---- closing a form's tables ----
+
+TEST(ZrTableForms, FechaTabelasClosesOnlyTheFormsTables) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  QObject form, outro;
+  TZrTable a(&form), b(&form), c(&outro);
+  for (TZrTable* t : {&a, &b, &c})
+    ASSERT_TRUE(AbreArquivo(*t, "CGTS", "", "", "", false, false, true));
+  {
+    TZrTable d(&form);  // freed before: forgotten
+    ASSERT_TRUE(AbreArquivo(d, "CGTS", "", "", "", false, false, true));
+  }
+  FechaTabelas(&form);
+  EXPECT_FALSE(a.Active());
+  EXPECT_FALSE(b.Active());
+  EXPECT_TRUE(c.Active());
+}
+
+}  // namespace
