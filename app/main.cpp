@@ -1,35 +1,45 @@
-// Starts the program: the application, the field-navigation key hook, the default data
-// folder and an empty multiple-document main window.
+// Starts the program: the application object, then the start-up in its fixed order (single
+// instance, trace, engine and printer checks, login, data module, main window, message loop).
+#include "core/excecoes.h"
+#include "core/inicio.h"
+#include "core/login.h"
 #include "platform/os/file_version.h"
 #include "platform/ui/field_navigation.h"
+#include "platform/ui/message_service.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMainWindow>
-#include <QMdiArea>
 
 namespace {
 
-// Until the settings file names one, the data live in a folder of the user's home, so that a
-// first start works with no set-up. Tables are looked up from the current directory.
-void EnterDefaultDataFolder() {
-  const QString folder = QDir::home().filePath(QStringLiteral("ORBALISTRA/Dados"));
-  if (QDir().mkpath(folder)) QDir::setCurrent(folder);
+// Exceptions must not cross Qt's event loop: whatever escapes an event handler reaches the
+// program's exception handler here.
+class TAplicacao : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    bool result = false;
+    ExecutaProtegido([&] { result = QApplication::notify(receiver, event); });
+    return result;
+  }
+};
+
+bool MostraLogin() {
+  TfrmSplashScreen login;
+  return platform::ui::ExecDialog(login) == QDialog::Accepted && login.LoginAceito();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TAplicacao app(argc, argv);
   // Reading the stamp also keeps it in the program file, where a station's updater finds it.
   app.setApplicationVersion(platform::os::ProgramVersion().ToString());
   platform::ui::FieldNavigationHook::Install();
-  EnterDefaultDataFolder();
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("ORBALISTRA - Contabilidade"));
-  window.setCentralWidget(new QMdiArea(&window));
-  window.resize(1024, 700);
-  window.show();
-  return app.exec();
+  TPassosInicio passos;
+  passos.pastaPrograma = QCoreApplication::applicationDirPath();
+  passos.temParametros = argc > 1;
+  passos.login = MostraLogin;
+  passos.laco = [] { return QApplication::exec(); };
+  return ExecutaInicio(passos);
 }

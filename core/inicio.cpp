@@ -155,9 +155,10 @@ int ExecutaInicio(const TPassosInicio& passos) {
   GravaLogInicio(QStringLiteral("fCT"));
   auto main = std::make_unique<TfrmTorvik>();
   GravaLogInicio(QStringLiteral("fCT OK"));
-  main->show();
 
+  // The loop shows the main window, as the message loop of the run does.
   GravaLogInicio(QStringLiteral("Run"));
+  main->show();
   const int code = passos.laco ? passos.laco() : QApplication::exec();
   GravaLogInicio(QStringLiteral("Run ok"));
   main.reset();

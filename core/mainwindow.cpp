@@ -132,6 +132,8 @@ TfrmTorvik::TfrmTorvik(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmTorvik::~TfrmTorvik() {
+  // The workspace outlives this part of the object while its windows go away.
+  mdiArea->disconnect(this);
   for (const char* nome : kComandosProprios) RemoveComando(QString::fromLatin1(nome));
   RemoveComando(QStringLiteral("mnuConteudo"));
   NomesImpressoras.clear();

@@ -44,7 +44,7 @@ void TfrmTorvik::FormShow() {
   QCoreApplication::postEvent(this, new QEvent(kEventoSetup));
 
   const QString usuario = QStringLiteral("Usuário: ") + LoginDoUsuario(UsuarioAtual);
-  stbPainel0->setText(usuario == QLatin1String("Usuário: ") ? QString() : usuario);
+  stbPainel0->setText(LoginDoUsuario(UsuarioAtual).isEmpty() ? QString() : usuario);
 
   // The access-control items come up now; the permissions may hide them again.
   for (const char* nome : kItensAcesso) {

@@ -1,0 +1,118 @@
+// A station in a temporary folder for the tests of the data module, the main window, the
+// menu, the company selection and the start-up:
+//
+//   <tmp>/programa/           the program's folder: layout.ini, GERAL.STR, CONTABIL.STR
+//   <tmp>/ORBALISTRA/         the root of the data tree (shared tables, GERAL.STR copy)
+//   <tmp>/ORBALISTRA/Dados/   the data directory, current while the fixture lives
+//   <tmp>/estacao/            the station's own folder (LogErros.dbf, registry store)
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "core/estruturas.h"
+#include "core/excecoes.h"
+#include "core/funcoes.h"
+#include "core/inicio.h"
+#include "core/layoutini.h"
+#include "core/login.h"
+#include "core/zrtable.h"
+#include "platform/db/field.h"
+#include "platform/os/registry.h"
+
+class TDadosTemp {
+ public:
+  TDadosTemp() : anterior_(QDir::currentPath()) {
+    const QDir raiz(tmp_.path());
+    programa = raiz.filePath("programa");
+    geral = raiz.filePath("ORBALISTRA");
+    dados = raiz.filePath("ORBALISTRA/Dados");
+    estacao = raiz.filePath("estacao");
+    for (const QString& p : {programa, dados, estacao}) QDir().mkpath(p);
+#ifdef ORB_CATALOGUE_DIR
+    for (const char* nome : {"GERAL.STR", "CONTABIL.STR"})
+      QFile::copy(QDir(ORB_CATALOGUE_DIR).filePath(nome), QDir(programa).filePath(nome));
+#endif
+    DefinePastaPrograma(programa);
+    DefineArquivoLayoutIni(QDir(programa).filePath("layout.ini"));
+    DefinePastaLogErros(estacao);
+    platform::os::Registry::SetStoreFolder(estacao);
+    InstalaArquivosEstrutura(programa, dados);
+    QDir::setCurrent(dados);
+    Estruturas.clear();
+    ArquivoEstruturaGeral = "GERAL.STR";
+    ArquivoEstruturaSistema = "CONTABIL.STR";
+    CarregaEstruturas();
+    UsuarioAtual.clear();
+    AuditoriaAtiva = false;
+    DiretorioUsuarios = geral;
+  }
+  ~TDadosTemp() {
+    QDir::setCurrent(anterior_);
+    Estruturas.clear();
+    DefinePastaPrograma({});
+    DefineArquivoLayoutIni({});
+    DefinePastaLogErros({});
+    platform::os::Registry::SetStoreFolder({});
+  }
+  TDadosTemp(const TDadosTemp&) = delete;
+  TDadosTemp& operator=(const TDadosTemp&) = delete;
+
+  bool CatalogoPresente() const {
+    return !Estruturas.empty();
+  }
+
+  // Appends a company to GECE.
+  void Empresa(const QString& codigo, const QString& nome, const QString& ano,
+               const QString& numDoc = {}, const QString& inscEst = {},
+               const QString& codCentral = {}, const QString& tipoHist = {}) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString(codigo);
+    t.FieldByName("NOME")->SetAsString(nome);
+    t.FieldByName("ANOCTB")->SetAsString(ano);
+    t.FieldByName("NUM_DOC")->SetAsString(numDoc);
+    t.FieldByName("INSC_EST")->SetAsString(inscEst);
+    t.FieldByName("CODCENTRAL")->SetAsString(codCentral);
+    t.FieldByName("TIPO_HIST")->SetAsString(tipoHist);
+    t.Post();
+    t.Close();
+  }
+
+  // Writes the company's CGCF record for the year; digitos gives DIG_G1.. in order.
+  void ConfigPlano(const QString& codigo, const QString& ano, const QString& mascara,
+                   const std::vector<int>& digitos, const QString& zerosDir = "S",
+                   const QString& zeroEGrau = "N", const QString& ponto = "S",
+                   const QString& planoGeral = "001") {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCF", codigo, ano, "", false, false, true));
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString(codigo);
+    t.FieldByName("NUM_GRAUS")->SetAsString(QString::number(digitos.size()));
+    if (!mascara.isNull()) t.FieldByName("CTAMASCARA")->SetAsString(mascara);
+    for (size_t i = 0; i < digitos.size(); ++i)
+      t.FieldByName(QString("DIG_G%1").arg(i + 1))->SetAsString(QString::number(digitos[i]));
+    t.FieldByName("ZEROSDIR")->SetAsString(zerosDir);
+    t.FieldByName("ZEROEGRAU")->SetAsString(zeroEGrau);
+    t.FieldByName("PTONOGRAU")->SetAsString(ponto);
+    t.FieldByName("PLANOGERAL")->SetAsString(planoGeral);
+    t.Post();
+    t.Close();
+  }
+
+  QString programa, geral, dados, estacao;
+
+ private:
+  QTemporaryDir tmp_;
+  QString anterior_;
+};
+
+#define ORB_REQUER_CATALOGO(d)                                              \
+  do {                                                                      \
+    if (!(d).CatalogoPresente()) GTEST_SKIP() << "catalogue files missing"; \
+  } while (0)

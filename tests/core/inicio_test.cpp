@@ -1,0 +1,233 @@
+#include "core/inicio.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTextStream>
+
+#include "core/dmmain.h"
+#include "core/mainwindow.h"
+#include "core/menu.h"
+#include "platform/os/instance_lock.h"
+#include "platform/print/printers.h"
+#include "platform/ui/scoped_responder.h"
+#include "tests/core/dadostemp_shell.h"
+
+namespace {
+
+using platform::ui::ScopedResponder;
+
+QStringList Linhas(const QString& arquivo) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  QStringList out;
+  QTextStream in(&f);
+  while (!in.atEnd()) out << in.readLine();
+  return out;
+}
+
+TEST(LogInicioTest, LinesAreWrittenAtOnceAndTheFileStartsEmpty) {
+  QTemporaryDir tmp;
+  const QString log = QDir(tmp.path()).filePath("inicio.log");
+  ASSERT_TRUE(AbreLogInicio(tmp.path()));
+  GravaLogInicio("MOTOR");
+  GravaLogInicio("MOTOR ok");
+  EXPECT_EQ(Linhas(log), QStringList({"MOTOR", "MOTOR ok"}));  // flushed while still open
+  ASSERT_TRUE(AbreLogInicio(tmp.path()));
+  GravaLogInicio("Run");
+  FechaLogInicio();
+  EXPECT_EQ(Linhas(log), QStringList({"Run"}));
+  EXPECT_FALSE(LogInicioAberto());
+  GravaLogInicio("lost");  // no trace open: nothing happens
+  EXPECT_EQ(Linhas(log), QStringList({"Run"}));
+}
+
+TEST(LogInicioTest, FolderThatCannotHoldTheTraceGoesOnWithout) {
+  QTemporaryDir tmp;
+  EXPECT_FALSE(AbreLogInicio(QDir(tmp.path()).filePath("missing/folder")));
+  EXPECT_FALSE(LogInicioAberto());
+  GravaLogInicio("x");
+}
+
+TEST(MotorTest, LibraryPathIsCutToItsFirstFolder) {
+  EXPECT_EQ(PastaMotor("/opt/a;/opt/b"), "/opt/a/");
+  EXPECT_EQ(PastaMotor("/opt/a/"), "/opt/a/");
+  EXPECT_EQ(PastaMotor("C:\\MOTOR\\"), "C:\\MOTOR\\");
+  EXPECT_EQ(PastaMotor("/opt/a"), "/opt/a/");
+}
+
+TEST(MotorTest, BasicFilesMustBeThere) {
+  QTemporaryDir tmp;
+  QFile(QDir(tmp.path()).filePath("GERAL.STR")).open(QIODevice::WriteOnly);
+  {
+    ScopedResponder respostas;
+    respostas.Expect(platform::ui::IDOK)
+        .WithCaption(QString::fromUtf8("Atenção !"))
+        .WithText(QString::fromUtf8(
+            "Os <Arquivos Básicos> estão danificados. Por favor, refaça a instalação!"))
+        .WithIcon(platform::ui::MsgIcon::Warning);
+    EXPECT_FALSE(VerificaMotor(tmp.path()));
+  }
+  QFile(QDir(tmp.path()).filePath("CONTABIL.STR")).open(QIODevice::WriteOnly);
+  EXPECT_TRUE(VerificaMotor(tmp.path()));
+  EXPECT_TRUE(VerificaArquivosMotor(tmp.path() + ";/nowhere"));
+  ScopedResponder respostas;
+  respostas.Expect(platform::ui::IDOK)
+      .WithText(QString::fromUtf8("Os <Arquivos Básicos> não foram instalados ou estão "
+                                  "danificados. Por favor, refaça a instalação!"));
+  EXPECT_FALSE(VerificaMotor(QDir(tmp.path()).filePath("nao-existe")));
+}
+
+TEST(InstanciaTest, SecondInstanceEndsUnlessGivenParameters) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(VerificaInstancia(false, tmp.path()));
+  platform::os::InstanceLock outra("ORBALISTRA", tmp.path());
+  EXPECT_FALSE(outra.TryLock());
+  LiberaInstancia();
+  EXPECT_TRUE(outra.TryLock());
+  outra.Unlock();
+}
+
+TEST(InstanciaTest, HeldLockStopsAnotherStart) {
+  QTemporaryDir tmp;
+  platform::os::InstanceLock outra("ORBALISTRA", tmp.path());
+  ASSERT_TRUE(outra.TryLock());
+  EXPECT_FALSE(VerificaInstancia(false, tmp.path()));
+  EXPECT_TRUE(VerificaInstancia(true, tmp.path()));
+  LiberaInstancia();
+}
+
+TEST(InstalaEstruturaTest, CatalogueCopiesNeverReplaceExistingFiles) {
+  QTemporaryDir tmp;
+  const QDir raiz(tmp.path());
+  raiz.mkpath("prog");
+  raiz.mkpath("ORBALISTRA/Dados");
+  for (const char* nome : {"GERAL.STR", "CONTABIL.STR"}) {
+    QFile f(raiz.filePath(QString("prog/") + nome));
+    f.open(QIODevice::WriteOnly);
+    f.write("novo");
+  }
+  QFile antigo(raiz.filePath("ORBALISTRA/Dados/CONTABIL.STR"));
+  antigo.open(QIODevice::WriteOnly);
+  antigo.write("antigo");
+  antigo.close();
+  InstalaArquivosEstrutura(raiz.filePath("prog"), raiz.filePath("ORBALISTRA/Dados"));
+  QFile c(raiz.filePath("ORBALISTRA/Dados/CONTABIL.STR")), g(raiz.filePath("ORBALISTRA/GERAL.STR"));
+  ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  EXPECT_EQ(c.readAll(), "antigo");
+  EXPECT_EQ(g.readAll(), "novo");
+}
+
+// The whole start in its order: the login answered by the test, the set-up run by the
+// message loop, then the window closed.
+TEST(ExecutaInicioTest, StartUpOrderAsTheTraceShowsIt) {
+  TDadosTemp d;
+  ORB_REQUER_CATALOGO(d);
+  LimpaComandos();
+  QSettings(QDir(d.programa).filePath("layout.ini"), QSettings::IniFormat)
+      .setValue("SISTEMA/Dados", d.dados);
+  QTemporaryDir lock;
+
+  ScopedResponder respostas;
+  if (PrinterNames().isEmpty())
+    respostas.Expect(platform::ui::IDOK).WithTextContaining(QString::fromUtf8("Não há impressora"));
+  respostas.ExpectDialog([](QDialog& dlg) {
+    auto& login = static_cast<TfrmSplashScreen&>(dlg);
+    EXPECT_EQ(login.Modo(), TModoLogin::SemUsuarios);  // a new station has no users
+    login.Valida();
+    return login.LoginAceito() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  });
+
+  TPassosInicio passos;
+  passos.pastaPrograma = d.programa;
+  passos.pastaLock = lock.path();
+  passos.login = [] {
+    TfrmSplashScreen login;
+    return platform::ui::ExecDialog(login) == QDialog::Accepted && login.LoginAceito();
+  };
+  bool viuJanela = false;
+  passos.laco = [&] {
+    EXPECT_NE(dmMain, nullptr);
+    EXPECT_NE(frmTorvik, nullptr);
+    for (int i = 0; i < 1000 && !frmTorvik->SetupConcluido(); ++i)
+      QCoreApplication::processEvents();
+    viuJanela = frmTorvik->isVisible() && frmTorvik->SetupConcluido();
+    frmTorvik->close();
+    return 0;
+  };
+  EXPECT_EQ(ExecutaInicio(passos), 0);
+  FechaLogInicio();
+  LiberaInstancia();
+  EXPECT_TRUE(viuJanela);
+  EXPECT_EQ(dmMain, nullptr);
+  EXPECT_EQ(frmTorvik, nullptr);
+
+  const QStringList trace = Linhas(QDir(d.programa).filePath("inicio.log"));
+  const QStringList ordem = {"MOTOR",
+                             "MOTOR ok",
+                             "Verificar impressora",
+                             "Splash",
+                             "Splash ok",
+                             "DM main",
+                             "DM Main ok",
+                             "fCT",
+                             "frmMain FormCreate",
+                             "frmMain FormCreate ok",
+                             "fCT OK",
+                             "Run",
+                             "frmMain OnShow",
+                             "frmMain FormShow OK",
+                             "frmMain CmFormSetupMain",
+                             "Leitura arquivo ini",
+                             "Inicialização da tabela de erros",
+                             "Inicialização da tabela de erros ok",
+                             "Inicialização do sistema de impressão",
+                             "frmMain CmFormSetupMain ok",
+                             "Run ok"};
+  qsizetype pos = 0;
+  for (const QString& linha : ordem) {
+    const qsizetype achou = trace.indexOf(linha, pos);
+    EXPECT_GE(achou, 0) << "missing or out of order: " << linha.toStdString() << "\n"
+                        << trace.join("\n").toStdString();
+    if (achou >= 0) pos = achou + 1;
+  }
+  // The login's own lines lie between "Splash" and "Splash ok".
+  EXPECT_GT(trace.indexOf(QRegularExpression("Splash 1: .*")), trace.indexOf("Splash"))
+      << trace.join("\n").toStdString();
+  // Closing the window saved its layout.
+  EXPECT_TRUE(QFileInfo::exists(QDir(d.programa).filePath("layout.ini")));
+  EXPECT_EQ(QSettings(QDir(d.programa).filePath("layout.ini"), QSettings::IniFormat)
+                .value("Principal/BarraMovimentos")
+                .toString(),
+            "1");
+}
+
+TEST(ExecutaInicioTest, RefusedLoginEndsBeforeTheDataModule) {
+  TDadosTemp d;
+  QTemporaryDir lock;
+  TPassosInicio passos;
+  passos.pastaPrograma = d.programa;
+  passos.pastaLock = lock.path();
+  passos.login = [] { return false; };
+  bool rodou = false;
+  passos.laco = [&] {
+    rodou = true;
+    return 0;
+  };
+  if (!QFileInfo::exists(QDir(d.programa).filePath("CONTABIL.STR")))
+    GTEST_SKIP() << "catalogue files missing";
+  ScopedResponder respostas;
+  if (PrinterNames().isEmpty()) respostas.Expect(platform::ui::IDOK);
+  EXPECT_EQ(ExecutaInicio(passos), 0);
+  FechaLogInicio();
+  LiberaInstancia();
+  EXPECT_FALSE(rodou);
+  const QStringList trace = Linhas(QDir(d.programa).filePath("inicio.log"));
+  EXPECT_EQ(trace.last(), "Splash");
+}
+
+}  // namespace

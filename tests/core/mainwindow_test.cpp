@@ -1,0 +1,283 @@
+#include "core/mainwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QToolBar>
+#include <stdexcept>
+
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
+#include "core/menu.h"
+#include "platform/ui/scoped_responder.h"
+#include "tests/core/dadostemp_shell.h"
+#include "uikit/mdibackdrop.h"
+
+namespace {
+
+using platform::ui::MessageReply;
+using platform::ui::MessageRequest;
+
+// Answers every box with its first button and keeps what it saw.
+class TRespondeTudo : public platform::ui::Responder {
+ public:
+  TRespondeTudo() { anterior_ = platform::ui::SetResponder(this); }
+  ~TRespondeTudo() override { platform::ui::SetResponder(anterior_); }
+  MessageReply Answer(const MessageRequest& r) override {
+    vistos.append(r);
+    return {r.buttons.isEmpty() ? platform::ui::mrOk : r.buttons.first().result, {}};
+  }
+  QList<MessageRequest> vistos;
+
+ private:
+  platform::ui::Responder* anterior_;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LimpaComandos();
+    LimpaEmpresaAtiva();
+  }
+  void TearDown() override {
+    LimpaComandos();
+    LimpaEmpresaAtiva();
+    UsuarioAtual.clear();
+  }
+
+  // Shows the window and lets the posted set-up run.
+  static void MostraEEspera(TfrmTorvik& w) {
+    w.show();
+    for (int i = 0; i < 1000 && !w.SetupConcluido() && !w.Finalizando(); ++i)
+      QCoreApplication::processEvents();
+  }
+
+  QString Layout(const QString& chave) const {
+    QSettings s(QDir(d.programa).filePath("layout.ini"), QSettings::IniFormat);
+    return s.value(chave).toString();
+  }
+
+  TDadosTemp d;
+  TdmMain dm;
+};
+
+TEST_F(MainWindowTest, FirstStartWritesDefaultsAndShowsThreeToolBars) {
+  TfrmTorvik w;
+  EXPECT_EQ(frmTorvik, &w);
+  MostraEEspera(w);
+  ASSERT_TRUE(w.SetupConcluido());
+  EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade");
+  EXPECT_EQ(Layout("Principal/BarraPadrao"), "1");
+  EXPECT_EQ(Layout("Principal/BarraCadEmp"), "0");
+  EXPECT_EQ(Layout("Principal/ImgCentro"), "1");
+  EXPECT_EQ(Layout("SISTEMA/Hora"), "2");
+  EXPECT_TRUE(w.tlbEmpresa->isVisible());
+  EXPECT_TRUE(w.TlbCadastros->isVisible());
+  EXPECT_TRUE(w.tlbMovimentos->isVisible());
+  for (QToolBar* b : {w.tlbMnuEmpresa, w.tlbRelatorios, w.tlbUtilitarios, w.tlbAjuda})
+    EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
+  EXPECT_EQ(w.cmbEmpresa->count(), 1);
+  EXPECT_EQ(w.cmbEmpresa->currentText(), "<NENHUMA EMPRESA>");
+  EXPECT_FALSE(QDir(d.estacao).entryList({"LogErros.*"}, QDir::Files).isEmpty());
+  // The catalogue came from the program's folder into the new data tree.
+  EXPECT_TRUE(QFileInfo::exists(QDir(d.dados).filePath("CONTABIL.STR")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(d.geral).filePath("GERAL.STR")));
+  // Access-control items come up at the first show; without their forms they stay disabled.
+  EXPECT_TRUE(w.ItemMenu("mnuPwsGeral")->isVisible());
+  EXPECT_TRUE(w.ItemMenu("mnuPwsUsers")->isVisible());
+  EXPECT_FALSE(w.ItemMenu("mnuPwsUsers")->isEnabled());
+  EXPECT_TRUE(w.ItemMenu("mnuFinalizar")->isEnabled());
+  EXPECT_TRUE(w.ItemMenu("mnuAtivaEmp")->isEnabled());
+  EXPECT_FALSE(w.ItemMenu("mnuCalculadora")->isEnabled());
+  // Tool buttons are the menu items themselves.
+  EXPECT_TRUE(w.tlbMovimentos->actions().contains(w.ItemMenu("mnuLancCont")));
+}
+
+TEST_F(MainWindowTest, ToolBarChoiceIsSavedOnCloseAndReadNextTime) {
+  {
+    TfrmTorvik w;
+    MostraEEspera(w);
+    w.CadEmp->trigger();
+    w.atalhos->trigger();
+    EXPECT_TRUE(w.tlbMnuEmpresa->isVisible());
+    EXPECT_FALSE(w.TlbCadastros->isVisible());
+    w.close();
+  }
+  EXPECT_EQ(Layout("Principal/BarraCadEmp"), "1");
+  EXPECT_EQ(Layout("Principal/BarraPadrao"), "0");
+  TfrmTorvik w;
+  MostraEEspera(w);
+  EXPECT_TRUE(w.CadEmp->isChecked());
+  EXPECT_TRUE(w.tlbMnuEmpresa->isVisible());
+  EXPECT_FALSE(w.TlbCadastros->isVisible());
+}
+
+TEST_F(MainWindowTest, FinalizarEndsWithoutSavingTheLayout) {
+  TfrmTorvik w;
+  MostraEEspera(w);
+  w.ppmnuAjuda->trigger();
+  w.ItemMenu("mnuFinalizar")->trigger();
+  EXPECT_TRUE(w.Finalizando());
+  w.close();
+  EXPECT_EQ(Layout("Principal/BarraAjuda"), "0");
+}
+
+TEST_F(MainWindowTest, StatusLineShowsTheLoginWithoutItsCode) {
+  UsuarioAtual = "JOAO001";
+  {
+    // A login that is not in CTUA ends the start after its message.
+    TRespondeTudo respostas;
+    TfrmTorvik w;
+    MostraEEspera(w);
+    EXPECT_EQ(w.stbPainel0->text(), QString::fromUtf8("Usuário: JOAO"));
+  }
+  UsuarioAtual.clear();
+  TfrmTorvik w;
+  MostraEEspera(w);
+  EXPECT_EQ(w.stbPainel0->text(), "");
+  w.ShowHint("Empresas");
+  EXPECT_EQ(w.stbPainel1->text(), "Mensagem : Empresas");
+  w.ShowHint("");
+  EXPECT_EQ(w.stbPainel1->text(), "");
+}
+
+TEST_F(MainWindowTest, CompanyListSetsContextAndCaption) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0002", "BETA", "2025");
+  d.Empresa("0001", "ALFA", "2024");
+  TfrmTorvik w;
+  MostraEEspera(w);
+  EXPECT_EQ(w.cmbEmpresa->count(), 3);
+  EXPECT_TRUE(EmpresaAtual.isEmpty());  // nothing chosen yet
+  ASSERT_TRUE(w.SelecionaEmpresa("0002"));
+  EXPECT_EQ(EmpresaAtual, "0002");
+  EXPECT_EQ(AnoAtual, "2025");
+  EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade - Empresa: 0002 - BETA ANO: 2025");
+  ASSERT_TRUE(w.SelecionaEmpresa("<NENHUMA EMPRESA>"));
+  EXPECT_TRUE(EmpresaAtual.isEmpty());
+  EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade");
+  // Refilling keeps the position.
+  w.SelecionaEmpresa("0001");
+  w.cmbEmpresaDropDown();
+  EXPECT_EQ(w.cmbEmpresa->currentText(), "0001 - ALFA");
+}
+
+TEST_F(MainWindowTest, ExceptionFromACommandIsLoggedAndShown) {
+  TfrmTorvik w;
+  MostraEEspera(w);
+  RegistraComando("mnuCidades", [] { throw std::runtime_error("Input value 'abc' is not valid"); });
+  TRespondeTudo respostas;
+  w.ItemMenu("mnuCidades")->trigger();
+  ASSERT_EQ(respostas.vistos.size(), 1);
+  EXPECT_EQ(respostas.vistos[0].caption, QString::fromUtf8("Informação!"));
+  EXPECT_TRUE(respostas.vistos[0].text.contains("Input value 'abc'"));
+  const QList<TRegistroErro> log = LeLogErros();
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_EQ(log.last().Mensagem, "Input value 'abc' is not valid");
+  EXPECT_EQ(log.last().Data, QDate::currentDate());
+  EXPECT_TRUE(w.isVisible());  // the program goes on
+}
+
+TEST_F(MainWindowTest, JpegWallpaperWinsOverBitmap) {
+  QImage jpg(40, 30, QImage::Format_RGB32), bmp(20, 10, QImage::Format_RGB32);
+  jpg.fill(Qt::blue);
+  bmp.fill(Qt::red);
+  if (!jpg.save(QDir(d.programa).filePath("fundo.jpg"), "JPG")) GTEST_SKIP() << "no JPEG writer";
+  ASSERT_TRUE(bmp.save(QDir(d.programa).filePath("fundo.bmp"), "BMP"));
+  TfrmTorvik w;
+  MostraEEspera(w);
+  EXPECT_EQ(w.imgFundo->Picture().size(), QSize(40, 30));
+  EXPECT_TRUE(w.imgFundo->Enabled());
+  EXPECT_EQ(w.imgFundo->Mode(), wpStretch);  // both centred and stretched: stretched wins
+  EXPECT_TRUE(ComImagemFundo);
+}
+
+// CTUS and CTUA in the user-table folder.
+void Permissoes(const TDadosTemp& d, const QString& usuario, const QString& codigo,
+                const QStringList& itens) {
+  TZrTable ctus, ctua;
+  ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
+  ctus.Append();
+  ctus.FieldByName("CODIGO")->SetAsString(codigo);
+  ctus.FieldByName("USUARIO")->SetAsString(usuario);
+  ctus.Post();
+  ctus.Close();
+  ASSERT_TRUE(AbreArquivo(ctua, "CTUA", "", "", "", true, false, true));
+  for (const QString& item : itens) {
+    ctua.Append();
+    ctua.FieldByName("CODIGO")->SetAsString(codigo);
+    ctua.FieldByName("NOME")->SetAsString(item);
+    ctua.FieldByName("AUTORIZADO")->SetAsString("S");
+    ctua.Post();
+  }
+  ctua.Close();
+  ASSERT_TRUE(QFileInfo::exists(QDir(d.geral).filePath("CTUA.DBF")));
+}
+
+TEST_F(MainWindowTest, PermissionsOfTheLoginApplyToTheMenu) {
+  ORB_REQUER_CATALOGO(d);
+  Permissoes(d, "JOAO", "001", {"mnuGeral", "mnuGeralEmp", "mnuFinalizar"});
+  UsuarioAtual = "JOAO001";
+  TfrmTorvik w;
+  MostraEEspera(w);
+  ASSERT_TRUE(w.SetupConcluido());
+  EXPECT_FALSE(w.Finalizando());
+  EXPECT_TRUE(w.ItemMenu("mnuFinalizar")->isVisible());
+  EXPECT_TRUE(w.ItemMenu("mnuFinalizar")->isEnabled());
+  EXPECT_TRUE(w.ItemMenu("mnuGeralEmp")->isVisible());
+  EXPECT_FALSE(w.ItemMenu("mnuGeralEmp")->isEnabled());  // no form yet
+  for (const char* oculto : {"mnuCidades", "mnuEmpresas", "mnuAtivaEmp", "mnuPwsGeral"})
+    EXPECT_FALSE(w.ItemMenu(oculto)->isVisible()) << oculto;
+  EXPECT_TRUE(w.ItemMenu("mnuJanelas")->isVisible());
+  EXPECT_TRUE(w.ItemMenu("mnuFechaTodas")->isVisible());
+  EXPECT_EQ(DiretorioDadosIni, DiretorioUsuarios);
+}
+
+TEST_F(MainWindowTest, LoginWithoutPermissionsEndsTheProgram) {
+  ORB_REQUER_CATALOGO(d);
+  Permissoes(d, "ANA", "002", {});
+  UsuarioAtual = "ANA002";
+  TRespondeTudo respostas;
+  TfrmTorvik w;
+  MostraEEspera(w);
+  EXPECT_TRUE(w.Finalizando());
+  ASSERT_EQ(respostas.vistos.size(), 1);
+  EXPECT_TRUE(respostas.vistos[0].text.startsWith(
+      QString::fromUtf8("Usuário com permissão de acesso negada em todos os módulos.")));
+}
+
+TEST_F(MainWindowTest, MissingPermissionTableEndsTheProgram) {
+  UsuarioAtual = "ANA002";
+  TRespondeTudo respostas;
+  TfrmTorvik w;
+  MostraEEspera(w);
+  EXPECT_TRUE(w.Finalizando());
+  ASSERT_FALSE(respostas.vistos.isEmpty());
+  EXPECT_TRUE(respostas.vistos[0].text.startsWith(
+      QString::fromUtf8("O arquivo com permissões de usuários foi excluído indevidamente.")));
+}
+
+TEST_F(MainWindowTest, WindowMenuListsChildWindows) {
+  TfrmTorvik w;
+  MostraEEspera(w);
+  EXPECT_FALSE(w.ItemMenu("mnuCascata")->isEnabled());
+  auto* filho = new QWidget;
+  filho->setWindowTitle("Filho");
+  w.mdiArea->addSubWindow(filho)->show();
+  w.mdiArea->setActiveSubWindow(w.mdiArea->subWindowList().first());
+  EXPECT_TRUE(w.ItemMenu("mnuCascata")->isEnabled());
+  QMenu* janelas = w.MainMenu->findChild<QMenu*>("mnuJanelas");
+  emit janelas->aboutToShow();
+  EXPECT_EQ(janelas->actions().last()->text(), "&1 Filho");
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "core/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
+#include "core/mainwindow.h"
+#include "platform/ui/scoped_responder.h"
+#include "tests/core/dadostemp_shell.h"
+
+namespace {
+
+using platform::ui::ScopedResponder;
+
+TEST(MenuLayoutTest, NamesAreUniqueAndWithinThePermissionField) {
+  QSet<QString> nomes;
+  for (const TItemMenu& i : ItensMenuPrincipal()) {
+    if (i.nome.isEmpty()) continue;
+    EXPECT_FALSE(nomes.contains(i.nome)) << i.nome.toStdString();
+    EXPECT_LE(i.nome.size(), 30) << i.nome.toStdString();  // CTUA.NOME is 30 wide
+    nomes.insert(i.nome);
+  }
+  EXPECT_EQ(ItensMenuPrincipal().front().nome, "mnuGeral");
+}
+
+// A bar built alone, without a main window.
+class MenuBuiltTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LimpaComandos();
+    MontaMenuPrincipal(&bar, &owner);
+  }
+  void TearDown() override { LimpaComandos(); }
+  QObject owner;
+  QMenuBar bar;
+};
+
+TEST_F(MenuBuiltTest, ItemsCarryNamesCaptionsAndShortcuts) {
+  const struct {
+    const char* nome;
+    const char* caption;
+    const char* atalho;
+  } casos[] = {
+      {"mnuGeralEmp", "Empresas", "Ctrl+E"},
+      {"mnuPlContasGer", "Plano de Contas Geral", "Ctrl+G"},
+      {"mnuFinalizar", "Finalizar Sistema", "Alt+F4"},
+      {"mnuPlanoContas", "Plano de Contas", "Ctrl+P"},
+      {"mnuLancCont", "Lançamentos Contábeis", "Ctrl+L"},
+      {"mnuMatFil", "Matriz && Filiais", ""},
+      {"mnuItemRelBalancIni", "Inicial", "Ctrl+Alt+I"},
+      {"mnuDemResMod2rel", "Emissão ", "Ctrl+Alt+2"},
+      {"mnuIntegraImportacao", "Importação", "Ctrl+I"},
+      {"mnuCalculadora", "Calculadora", "F10"},
+      {"mnuAtivaEmp", "Selecionar empresa", "F9"},
+      {"mnuFechaTodas", "Fechar todas", "Ctrl+W"},
+      {"mnuConteudo", "Conteúdo", "F11"},
+      {"mnuSuporte", "Suporte", "F12"},
+      {"Itens1", "Contas (B)", ""},
+  };
+  for (const auto& c : casos) {
+    QAction* a = AcaoMenu(&bar, c.nome);
+    ASSERT_NE(a, nullptr) << c.nome;
+    EXPECT_EQ(a->text(), QString::fromUtf8(c.caption)) << c.nome;
+    EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(c.atalho))) << c.nome;
+    EXPECT_EQ(a->parent(), &owner) << c.nome;  // found by name from the window
+  }
+  // Menu-bar items in order, the window menu next to last.
+  QStringList topo;
+  for (QAction* a : bar.actions()) topo << a->menu()->objectName();
+  EXPECT_EQ(topo,
+            QStringList({"mnuGeral", "mnuEmpresas", "mnuAtivo", "mnuMovimentos", "mnuRelatorios",
+                         "mnuIntegr", "mnuEncer", "mnuUtil", "mnuJanelas", "mnuAjuda"}));
+  EXPECT_EQ(bar.actions()[1]->text(), "Empresa  ");
+  EXPECT_EQ(bar.actions()[0]->statusTip(), QString::fromUtf8("Módulos gerais ORBALISTRA"));
+  // Sub-menus nest as designed.
+  QAction* itens1 = AcaoMenu(&bar, "Itens1");
+  EXPECT_EQ(itens1->associatedObjects().value(0)->objectName(), "ParteB1");
+  QAction* autoVis = AcaoMenu(&bar, "mnuAutoVisualizarRelatrios");
+  EXPECT_TRUE(autoVis->isCheckable());
+  EXPECT_TRUE(autoVis->isChecked());
+  for (const char* oculto : {"mnuPwsSep", "mnuPwsGeral", "mnuPwsUsers", "mnuPwsAuditoria"})
+    EXPECT_FALSE(AcaoMenu(&bar, oculto)->isVisible()) << oculto;
+}
+
+TEST_F(MenuBuiltTest, OnlyItemsWithACommandAreEnabled) {
+  QAction* empresas = AcaoMenu(&bar, "mnuGeralEmp");
+  EXPECT_FALSE(empresas->isEnabled());
+  EXPECT_FALSE(ExecutaItemMenu("mnuGeralEmp"));
+  int vezes = 0;
+  RegistraComando("mnuGeralEmp", [&] { ++vezes; });
+  EXPECT_TRUE(empresas->isEnabled());
+  empresas->trigger();
+  EXPECT_EQ(vezes, 1);
+  RemoveComando("mnuGeralEmp");
+  EXPECT_FALSE(empresas->isEnabled());
+  // A menu built after the registration starts enabled for it.
+  RegistraComando("mnuCidades", [] {});
+  QMenuBar outra;
+  MontaMenuPrincipal(&outra, &owner);
+  EXPECT_TRUE(AcaoMenu(&outra, "mnuCidades")->isEnabled());
+  EXPECT_FALSE(AcaoMenu(&outra, "mnuCNAEF")->isEnabled());
+}
+
+TEST_F(MenuBuiltTest, PermissionsHideItemsButNeverTheWindowMenu) {
+  RegistraComando("mnuGeralEmp", [] {});
+  QAction* sep = nullptr;
+  for (QAction* a : AcaoMenu(&bar, "mnuGeral")->menu()->actions())
+    if (a->isSeparator()) sep = a;
+  ASSERT_NE(sep, nullptr);
+  const int visiveis =
+      AplicaPermissoesItens(&bar, {"mnuGeral", "mnuGeralEmp", "mnuCidades", "mnuAjuda"});
+  EXPECT_EQ(visiveis, 4);
+  EXPECT_TRUE(AcaoMenu(&bar, "mnuGeralEmp")->isVisible());
+  EXPECT_TRUE(AcaoMenu(&bar, "mnuGeralEmp")->isEnabled());
+  // Permitted but not part of the program yet: visible and still disabled.
+  EXPECT_TRUE(AcaoMenu(&bar, "mnuCidades")->isVisible());
+  EXPECT_FALSE(AcaoMenu(&bar, "mnuCidades")->isEnabled());
+  for (const char* oculto :
+       {"mnuCNAEF", "mnuEmpresas", "mnuPlanoContas", "mnuConteudo", "mnuIndMoedas", "mnuValores"}) {
+    EXPECT_FALSE(AcaoMenu(&bar, oculto)->isVisible()) << oculto;
+    EXPECT_FALSE(AcaoMenu(&bar, oculto)->isEnabled()) << oculto;
+  }
+  EXPECT_TRUE(sep->isVisible());  // separators keep their state
+  for (const char* janela : {"mnuJanelas", "mnuCascata", "mnuFechaTodas"})
+    EXPECT_TRUE(AcaoMenu(&bar, janela)->isVisible()) << janela;
+}
+
+// Commands that need a company, with a main window whose company list the dialog fills.
+class MenuExigenciasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LimpaComandos();
+    LimpaEmpresaAtiva();
+  }
+  void TearDown() override {
+    LimpaEmpresaAtiva();
+    LimpaComandos();
+  }
+  TDadosTemp d;
+  TdmMain dm;
+  TfrmTorvik janela;
+};
+
+TEST_F(MenuExigenciasTest, NoCompanyAsksThenRefuses) {
+  int abertas = 0;
+  RegistraComando("mnuLancCont", [&] { ++abertas; });
+  ScopedResponder respostas;
+  respostas.ExpectDialog([](QDialog& dlg) {
+    EXPECT_EQ(dlg.windowTitle(), "Alterar Empresa Ativa");
+    return int(QDialog::Rejected);
+  });
+  respostas.Expect(platform::ui::IDOK)
+      .WithCaption(QString::fromUtf8("Atenção !"))
+      .WithText(QString::fromUtf8("Este módulo requer uma empresa ativa!"))
+      .WithIcon(platform::ui::MsgIcon::Information);
+  EXPECT_FALSE(ExecutaItemMenu("mnuLancCont"));
+  EXPECT_EQ(abertas, 0);
+}
+
+TEST_F(MenuExigenciasTest, ChosenCompanyWithoutChartShowsK1) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0005", "CINCO", "2024");
+  int abertas = 0;
+  RegistraComando("mnuLancCont", [&] { ++abertas; });
+  ScopedResponder respostas;
+  respostas.ExpectDialog([](QDialog& dlg) {
+    auto& escolha = static_cast<TfrmAtivaEmpresa&>(dlg);
+    escolha.Pesquisa("0005");
+    escolha.Escolhe();
+    return int(QDialog::Accepted);
+  });
+  respostas.Expect(platform::ui::IDOK)
+      .WithCaption(QString::fromUtf8("Atenção !"))
+      .WithTextContaining("plano de contas configurado corretamente");
+  EXPECT_FALSE(ExecutaItemMenu("mnuLancCont"));
+  EXPECT_EQ(EmpresaAtual, "0005");
+  EXPECT_EQ(abertas, 0);
+  EXPECT_EQ(janela.windowTitle(), "ORBALISTRA - Contabilidade - Empresa: 0005 - CINCO ANO: 2024");
+}
+
+TEST_F(MenuExigenciasTest, DaggerItemsUseTheOtherCaption) {
+  RegistraComando("mnuRelBaixaDep", [] {});
+  ScopedResponder respostas;
+  respostas.ExpectDialog([](QDialog&) { return int(QDialog::Rejected); });
+  respostas.Expect(platform::ui::IDOK).WithCaption(QString::fromUtf8("Atenção!"));
+  EXPECT_FALSE(ExecutaItemMenu("mnuRelBaixaDep"));
+}
+
+TEST_F(MenuExigenciasTest, ConfiguredCompanyOpens) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0001", "UM", "2024");
+  d.ConfigPlano("0001", "2024", "9\\.9\\.99;0;_", {1, 1, 2, 2, 3});
+  ASSERT_TRUE(AtivaEmpresa("0001"));
+  int abertas = 0;
+  RegistraComando("mnuPlanoContas", [&] { ++abertas; });
+  EXPECT_TRUE(ExecutaItemMenu("mnuPlanoContas"));
+  EXPECT_EQ(abertas, 1);
+}
+
+class TJanelaTeste : public QWidget {
+  Q_OBJECT
+ public:
+  TJanelaTeste() { setWindowTitle("Cadastro de teste"); }
+};
+
+TEST_F(MenuExigenciasTest, AbreJanelaKeepsOneInstanceAndAuditsOnce) {
+  QStringList auditados;
+  DefineGravaAuditoria([&](const QString& u, const QString& t) { auditados << u + "|" + t; });
+  UsuarioAtual = "ANA007";
+  AuditoriaAtiva = true;
+  int criadas = 0;
+  RegistraJanela("mnuGeralEmp", "TJanelaTeste", [&] {
+    ++criadas;
+    return new TJanelaTeste;
+  });
+  EXPECT_TRUE(ExecutaItemMenu("mnuGeralEmp"));
+  EXPECT_TRUE(ExecutaItemMenu("mnuGeralEmp"));
+  EXPECT_EQ(criadas, 1);
+  EXPECT_EQ(janela.mdiArea->subWindowList().size(), 1);
+  EXPECT_EQ(auditados, QStringList({"ANA007|Cadastro de teste"}));
+  // Closing the window frees it; the next command creates a new one.
+  janela.mnuFechaTodasClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(janela.mdiArea->subWindowList().isEmpty());
+  AuditoriaAtiva = false;
+  EXPECT_TRUE(ExecutaItemMenu("mnuGeralEmp"));
+  EXPECT_EQ(criadas, 2);
+  EXPECT_EQ(auditados.size(), 1);
+  DefineGravaAuditoria({});
+  UsuarioAtual.clear();
+}
+
+}  // namespace
+
+#include "menu_test.moc"
