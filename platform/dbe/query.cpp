@@ -94,10 +94,13 @@ void TParam::SetAsBoolean(bool value) {
 
 // ---- TQuery ---------------------------------------------------------------------------
 
-// A record buffer: the row's identity (its bookmark) and its values, edited in place.
+// A record buffer: the row's identity (its bookmark) and where its values are: in the result
+// (read without a copy) or, once edited or new, in the buffer.
 struct TQuery::Buffer {
   qint64 id = 0;  // 0 for a new row
   TBookmarkFlag flag = bfCurrent;
+  int row = -1;      // where the row was fetched from (checked against id)
+  bool own = false;  // values holds the row
   std::vector<QVariant> values;
 };
 
@@ -292,7 +295,24 @@ void TQuery::InternalInitRecord(TRecordBuffer buffer) {
   auto* b = reinterpret_cast<Buffer*>(buffer);
   b->id = 0;
   b->flag = bfInserted;
+  b->row = -1;
+  b->own = true;
   b->values.assign(result_ ? result_->columns.size() : 0, QVariant());
+}
+
+const std::vector<QVariant>* TQuery::RowOf(Buffer* b) const {
+  if (b->own) return &b->values;
+  int row = b->row;
+  if (row < 0 || row >= RowCount() || ids_[size_t(row)] != b->id) row = IndexOfId(b->id);
+  return row < 0 ? nullptr : &result_->rows[size_t(row)];
+}
+
+void TQuery::InternalEdit() {
+  auto* b = reinterpret_cast<Buffer*>(ActiveBuffer());
+  if (const auto* values = RowOf(b)) {
+    b->values = *values;
+    b->own = true;
+  }
 }
 
 TGetResult TQuery::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
@@ -320,7 +340,8 @@ TGetResult TQuery::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
   auto* b = reinterpret_cast<Buffer*>(buffer);
   b->id = ids_[size_t(cursor_)];
   b->flag = bfCurrent;
-  b->values = result_->rows[size_t(cursor_)];
+  b->row = cursor_;
+  b->own = false;
   return grOK;
 }
 
@@ -367,6 +388,8 @@ void TQuery::InternalPost() {
   }
   const int index = IndexOfId(b->id);
   if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
+  cursor_ = index;
+  if (!b->own) return;  // nothing was changed
   const auto& old = result_->rows[size_t(index)];
   QStringList sets;
   std::vector<TSqlBinding> values;
@@ -385,6 +408,11 @@ void TQuery::InternalPost() {
   }
   result_->rows[size_t(index)] = b->values;
   cursor_ = index;
+}
+
+void TQuery::InternalCancel() {
+  auto* b = reinterpret_cast<Buffer*>(ActiveBuffer());
+  if (b && b->id != 0) b->own = false;  // back to the row as the result holds it
 }
 
 void TQuery::InternalAddRecord(TRecordBuffer buffer, bool append) {
@@ -410,6 +438,7 @@ void TQuery::InternalAddRecord(TRecordBuffer buffer, bool append) {
   result_->recNos.insert(result_->recNos.begin() + at, recNo);
   ids_.insert(ids_.begin() + at, ++lastId_);
   b->id = lastId_;
+  b->row = at;
   cursor_ = at;
 }
 
@@ -439,14 +468,19 @@ int TQuery::GetRecNo() {
 QVariant TQuery::GetFieldData(const TField& field) {
   auto* b = reinterpret_cast<Buffer*>(GetActiveRecordBuffer());
   const int i = field.FieldNo() - 1;
-  if (!b || i < 0 || i >= int(b->values.size())) return QVariant();
-  return b->values[size_t(i)];
+  const std::vector<QVariant>* values = b ? RowOf(b) : nullptr;
+  if (!values || i < 0 || i >= int(values->size())) return QVariant();
+  return (*values)[size_t(i)];
 }
 
 void TQuery::SetFieldData(TField& field, const QVariant& value) {
   auto* b = reinterpret_cast<Buffer*>(GetActiveRecordBuffer());
   const int i = field.FieldNo() - 1;
   if (!b || i < 0) return;
+  if (!b->own) {
+    if (const auto* values = RowOf(b)) b->values = *values;
+    b->own = true;
+  }
   if (i >= int(b->values.size())) b->values.resize(size_t(i) + 1);
   b->values[size_t(i)] = value;
 }

@@ -119,6 +119,8 @@ class TQuery : public TDataSet {
   TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
   void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
   void InternalGotoBookmark(const TBookmark& bookmark) override;
+  void InternalEdit() override;
+  void InternalCancel() override;
   void InternalPost() override;
   void InternalAddRecord(TRecordBuffer buffer, bool append) override;
   void InternalDelete() override;
@@ -137,6 +139,7 @@ class TQuery : public TDataSet {
   std::vector<TSqlBinding> Bindings() const;
   int RowCount() const;
   int IndexOfId(qint64 id) const;
+  const std::vector<QVariant>* RowOf(Buffer* b) const;
   int RunWrite(const QString& sql, const std::vector<TSqlBinding>& values, qint64* recNo);
 
   QStringList sql_;
