@@ -363,6 +363,21 @@ TEST_F(QueryTest, DamagedTablesGiveEngineErrors) {
   }
 }
 
+TEST_F(QueryTest, DamagedIndexGivesAnEngineError) {
+  QFile mdx(dir_.filePath("CGLA01.MDX"));
+  ASSERT_TRUE(mdx.open(QIODevice::ReadWrite));
+  mdx.resize(700);
+  mdx.close();
+  const QString sql = "SELECT COUNT(*) FROM CGLA01 WHERE LANC = '00001'";
+  q_.SetSQL({sql});
+  try {
+    q_.Open();
+    EXPECT_EQ(q_.Fields()[0]->AsInteger(), 1);  // a readable remainder must answer right
+  } catch (const EDbeError& e) {
+    EXPECT_NE(QString::fromStdString(e.what()).indexOf(sql), -1) << e.what();
+  }
+}
+
 // A query while another station appends: every answer is a whole number of records, never
 // fewer than were there before it started, and the last sees all.
 TEST_F(QueryTest, QueriesWhileAnotherProcessAppends) {

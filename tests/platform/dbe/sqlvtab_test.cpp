@@ -246,6 +246,50 @@ TEST_F(VtabTest, InsertAndUpdateReachTheTags) {
   t.Close();
 }
 
+// Kinds beyond C, N, D and L go through the engine's conversions; memo texts come from the
+// memo file, in natural order and through a tag alike.
+TEST(Vtab, MemoAndLevelSevenFields) {
+  QTemporaryDir dir;
+  TTable t;
+  t.SetDatabaseName(dir.path());
+  t.SetTableName("NOTAS");
+  t.DBFFieldDefs().Add("COD", 'C', 3);
+  t.DBFFieldDefs().Add("TEXTO", 'M', 10);
+  t.DBFFieldDefs().Add("QTD", 'I', 4);
+  t.DBFFieldDefs().Add("PRECO", 'O', 8);
+  t.IndexDefs().Add("COD", "COD");
+  t.CreateTable();
+  t.Open();
+  for (int i = 1; i <= 3; ++i) {
+    t.Append();
+    t.FieldByName("COD")->SetAsString(QString::number(i));
+    t.FieldByName("TEXTO")->SetAsString(QString::fromUtf8("Observação número %1").arg(i));
+    t.FieldByName("QTD")->SetValue(i * 10);
+    t.FieldByName("PRECO")->SetValue(i * 1.25);
+    t.Post();
+  }
+  t.Close();
+  TQuery q;
+  q.SetDatabaseName(dir.path());
+  for (const char* sql : {"SELECT TEXTO, QTD, PRECO FROM NOTAS WHERE COD || '' = '2'",
+                          "SELECT TEXTO, QTD, PRECO FROM NOTAS WHERE COD = '2'"}) {
+    q.SetSQL({sql});
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1) << sql;
+    EXPECT_EQ(q.FieldByName("TEXTO")->AsString(), QString::fromUtf8("Observação número 2"));
+    EXPECT_EQ(q.FieldByName("QTD")->DataType(), ftInteger);
+    EXPECT_EQ(q.FieldByName("QTD")->AsInteger(), 20);
+    EXPECT_DOUBLE_EQ(q.FieldByName("PRECO")->AsFloat(), 2.5);
+    q.Close();
+  }
+  q.SetSQL({"UPDATE NOTAS SET QTD = QTD + 1 WHERE COD = '3'"});
+  q.ExecSQL();
+  q.SetSQL({"SELECT SUM(QTD) S, MAX(TEXTO) T FROM NOTAS"});
+  q.Open();
+  EXPECT_EQ(q.FieldByName("S")->AsInteger(), 61);
+  EXPECT_EQ(q.FieldByName("T")->AsString(), QString::fromUtf8("Observação número 3"));
+}
+
 // A record another station has in edit is not written under it.
 TEST_F(VtabTest, UpdateOfALockedRecordIsRefused) {
   int ready[2], done[2];
