@@ -238,6 +238,62 @@ TEST(ZrTableOpen, TagThatMissesRecordsIsRebuiltAndADeletedRecordIsNoDamage) {
   EXPECT_TRUE(t.VerificaIndice());
 }
 
+TEST(ZrTableOpen, DamagedIndexFilesAreRebuiltAndADamagedDataFileRaises) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  const QString dbf = arvore.dados + "CGTS.DBF", mdx = arvore.dados + "CGTS.MDX";
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    for (int i = 1; i <= 40; ++i)
+      Grava(t, QString("%1").arg(i, 6, 10, QChar('0')), "N", i, QDate(2008, 1, 1));
+  }
+  const QByteArray bom = Conteudo(mdx);
+  struct Dano {
+    const char* nome;
+    QByteArray bytes;
+  };
+  QByteArray paginas = bom;
+  for (int i = 1024; i < paginas.size(); i += 7) paginas[i] = char(0xE7);
+  const Dano danos[] = {
+      {"empty", QByteArray()},
+      {"header only", bom.left(300)},
+      {"garbage", QByteArray(bom.size(), char(0x5A))},
+      {"pages overwritten", paginas},
+  };
+  for (const Dano& d : danos) {
+    SCOPED_TRACE(d.nome);
+    QFile::remove(arvore.dados + "CGTS.bk1");
+    QFile::remove(arvore.dados + "CGTS.bk2");
+    QFile f(mdx);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(d.bytes);
+    f.close();
+    TZrTable t;
+    try {
+      ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    } catch (const std::exception& e) {
+      FAIL() << e.what();
+    }
+    int n = 0;
+    for (t.First(); !t.Eof(); t.Next()) ++n;
+    EXPECT_EQ(n, 40);
+    EXPECT_TRUE(t.LocalizaChave({"000033"}));
+  }
+
+  // a data file cut inside its field descriptors cannot be read: an error, no crash, and
+  // its bytes stay for whoever can repair them
+  const QByteArray cortado = Conteudo(dbf).left(100);
+  QFile f(dbf);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(cortado);
+  f.close();
+  TZrTable t;
+  EXPECT_ANY_THROW(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  EXPECT_FALSE(t.Active());
+  EXPECT_EQ(Conteudo(dbf).mid(32), cortado.mid(32));
+}
+
 TEST(ZrTableOpen, CGCFKeepsTheMostCompleteRecord) {
   struct Caso {
     const char* nome;
