@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 
 #include "core/zrtable.h"
 #include "platform/db/dberrors.h"
@@ -58,6 +60,44 @@ class ControlesDesligados {
 
 bool IsStringType(TFieldType t) {
   return t == ftString || t == ftFixedChar || t == ftWideString;
+}
+
+QString SemBrancosNoFim(const QString& s) {
+  int n = int(s.size());
+  while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+  return s.left(n);
+}
+
+bool IsNumericType(TFieldType t) {
+  return TipoCampoConfere(t, QChar('N'));
+}
+
+// Carries one value into the new layout; answers what went wrong with it (empty: nothing).
+// The old file keeps the value as it was.
+QString CopiaValor(TField& novo, TField& old) {
+  if (old.IsNull()) return QString();
+  try {
+    if (IsStringType(novo.DataType())) {
+      QString v = SemBrancosNoFim(old.AsString());
+      const bool cabe = novo.Size() <= 0 || v.size() <= novo.Size();
+      if (!cabe) v = v.left(novo.Size());
+      novo.SetAsString(v);
+      return cabe ? QString() : QStringLiteral("cortado");
+    }
+    if (novo.DataType() == old.DataType())
+      novo.SetValue(old.Value());
+    else
+      novo.SetAsString(old.AsString().trimmed());
+    if (IsNumericType(novo.DataType()) && IsNumericType(old.DataType())) {
+      const double antes = old.AsFloat(), depois = novo.AsFloat();
+      if (std::abs(antes - depois) > 1e-9 * std::max(1.0, std::abs(antes)))
+        return QStringLiteral("gravado como %1").arg(depois);
+    }
+    if (novo.IsNull()) return QStringLiteral("não convertido");
+    return QString();
+  } catch (const std::exception&) {
+    return QStringLiteral("não convertido");
+  }
 }
 
 }  // namespace
@@ -182,6 +222,7 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
   velho.SetTableName(antigo);
   velho.SetExclusive(true);
   velho.SetSetDeleted(true);
+  velho.SetTrimCType(true);
   velho.Open();
 
   // Fields by name (exact case), as the catalogue names them.
@@ -202,24 +243,12 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
     ++lidas;
     Append();
     for (auto& [novo, old] : pares) {
-      if (old->IsNull()) continue;
-      try {
-        if (novo->DataType() == old->DataType() || IsStringType(novo->DataType()))
-          novo->SetValue(IsStringType(novo->DataType()) ? QVariant(old->AsString()) : old->Value());
-        else
-          novo->SetAsString(old->AsString().trimmed());
-        if (IsStringType(novo->DataType()) &&
-            old->AsString().trimmed().size() > novo->AsString().trimmed().size())
-          valoresNaoConvertidos_ << QStringLiteral("%1 (registro %2): \"%3\" cortado")
-                                        .arg(old->FieldName())
-                                        .arg(lidas)
-                                        .arg(old->AsString().trimmed());
-      } catch (const std::exception&) {
-        valoresNaoConvertidos_ << QStringLiteral("%1 (registro %2): \"%3\" não convertido")
+      const QString problema = CopiaValor(*novo, *old);
+      if (!problema.isEmpty())
+        valoresNaoConvertidos_ << QStringLiteral("%1 (registro %2): \"%3\" %4")
                                       .arg(old->FieldName())
                                       .arg(lidas)
-                                      .arg(old->AsString().trimmed());
-      }
+                                      .arg(old->AsString().trimmed(), problema);
     }
     try {
       Post();

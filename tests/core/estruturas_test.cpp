@@ -302,8 +302,8 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
   const QString pasta = arvore.dados + "0001/2008/";
   const QByteArray antigo = Conteudo(pasta + "CGTS.DBF");
 
-  // New layout: OBS dropped, NUMERO numeric, EXTRA added, a tag added.
-  arvore.Catalogo({Campo("CGTS", "CODIGO", "C", 6), Campo("CGTS", "NOME", "C", 30),
+  // New layout: OBS dropped, NOME narrower, NUMERO numeric, EXTRA added, a tag added.
+  arvore.Catalogo({Campo("CGTS", "CODIGO", "C", 6), Campo("CGTS", "NOME", "C", 8),
                    Campo("CGTS", "EXTRA", "C", 5), Campo("CGTS", "NUMERO", "N", 6),
                    Campo("CGTS", "VALOR", "N", 14, 2), Tag("CGTS", "CGTSA", "CODIGO"),
                    Tag("CGTS", "CGTSB", "NOME"), Tag("CGTS", "CGTSC", "CODIGO+NOME")});
@@ -335,8 +335,8 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
   };
   const Esperado esperados[] = {
       {"DOIS", "000002", -3, 4.25},
-      {"SEM CODIGO A", "", QVariant(), 2},  // "x7" is no number: listed, left empty
-      {"SEM CODIGO B", "", QVariant(), 3},
+      {"SEM CODI", "", QVariant(), 2},  // "x7" is no number: listed, left empty
+      {"SEM CODI", "", QVariant(), 3},
       {"UM", "000001", 12, 1.5},
   };
   t.First();
@@ -357,8 +357,12 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
   EXPECT_EQ(avisados, QStringList{"OBS"});
   EXPECT_EQ(copiaAvisada, pasta + "CGTS.bk1");
   EXPECT_EQ(t.CopiaDescartados(), pasta + "CGTS.bk1");
-  ASSERT_EQ(t.ValoresNaoConvertidos().size(), 1);
-  EXPECT_TRUE(t.ValoresNaoConvertidos()[0].startsWith("NUMERO (registro 2)"));
+  EXPECT_EQ(t.ValoresNaoConvertidos().join("|").toStdString(),
+            QStringList({"NOME (registro 2): \"SEM CODIGO A\" cortado",
+                         "NUMERO (registro 2): \"x7\" não convertido",
+                         "NOME (registro 3): \"SEM CODIGO B\" cortado"})
+                .join("|")
+                .toStdString());
 
   // the backup holds the dropped field's values
   EXPECT_EQ(Conteudo(pasta + "CGTS.bk1").mid(32), antigo.mid(32));
