@@ -1,10 +1,13 @@
 #include "core/menu.h"
 
+#include "core/dmmain.h"
 #include "core/empresaativa.h"
+#include "core/estruturas.h"
 #include "core/excecoes.h"
 #include "core/inicio.h"
 #include "core/login.h"
 #include "core/mainwindow.h"
+#include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/ui/message_service.h"
@@ -221,10 +224,58 @@ bool ExecutaItemMenu(const QString& nome) {
     if (nome == QLatin1String("mnuLancCont"))
       GravaLogInicio(QStringLiteral("1. frmMain Menu Lancamento ok"));
     if (!ConfereExigencias(*item)) return false;
+    if (nome == QLatin1String("mnuHistorico") && !ConfereHistoricoEmpresa()) return false;
+    if (nome == QLatin1String("mnuTransferenciaSaldos") && !ConfereTransferenciaSaldos())
+      return false;
     if (nome == QLatin1String("mnuLancCont")) GravaLogInicio(QStringLiteral("3. Criar Janela"));
   }
   if (comando) comando();
   return true;
+}
+
+bool ConfereHistoricoEmpresa() {
+  bool usa = false;
+  if (dmMain) {
+    TZrTable& gece = *dmMain->tabEmpresa;
+    if (!gece.Active()) AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true);
+    auto tipo = [&gece] { return gece.FieldByName(QStringLiteral("TIPO_HIST"))->AsString(); };
+    if (gece.Active() && gece.LocalizaChave({EmpresaAtual})) {
+      if (tipo() == QLatin1String("1")) {
+        usa = true;
+      } else if (tipo() == QLatin1String("2")) {
+        const QString central =
+            gece.FieldByName(QStringLiteral("CODCENTRAL"))->AsString().trimmed();
+        usa = gece.LocalizaChave({central}) && tipo() == QLatin1String("1");
+      }
+    }
+  }
+  if (!usa)
+    platform::ui::MessageBox(QStringLiteral("Empresa NÃO usa Histórico Padrão EMPRESA! Verifique."),
+                             QStringLiteral("Atenção !"),
+                             platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
+  return usa;
+}
+
+bool ConfereTransferenciaSaldos() {
+  const QString proximo = QString::number(AnoAtual.toInt() + 1);
+  const QString arquivo =
+      DiretorioDados + EmpresaAtual + QLatin1Char('/') + proximo + QStringLiteral("/CGCF.DBF");
+  if (!QFileInfo::exists(arquivo)) return true;
+  TZrTable cgcf;
+  if (!AbreArquivo(cgcf, QStringLiteral("CGCF"), EmpresaAtual, proximo, {}, false, false, true))
+    return true;
+  TField* campo = cgcf.FieldByName(QStringLiteral("CTAMASCARA"));
+  // Compared as edit masks, so a mask kept in the old stored form is not taken for another.
+  const QString mascara =
+      cgcf.IsEmpty() ? QString() : MascaraDoPlano(campo->AsString(), campo->IsNull());
+  cgcf.Close();
+  if (mascara == MascaraConta) return true;
+  platform::ui::MessageBox(
+      QStringLiteral("Configuração do Plano de Contas em ") + proximo +
+          QStringLiteral(" esta diferente da configuração do ano atual, que é ") + AnoAtual +
+          QStringLiteral(". Transferência de Saldos não poderá ser efetuada."),
+      QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
+  return false;
 }
 
 // ---- Single-instance child windows ------------------------------------------------------

@@ -84,6 +84,14 @@ bool ExecutaItemMenu(const QString& nome);
 // The needs of an item: true when the command may open its form.
 bool ConfereExigencias(const TItemMenu& item);
 
+// "Histórico Padrão" of the active company: true when the company keeps its own standard
+// histories (TIPO_HIST "1"), or uses its head office's and that one keeps them; otherwise
+// the refusal message. The data module's company table is left where the search put it.
+bool ConfereHistoricoEmpresa();
+// "Transferir Saldos": false (after the message) when the next year's chart configuration
+// exists with another account mask than the active year's.
+bool ConfereTransferenciaSaldos();
+
 // ---- Single-instance child windows ------------------------------------------------------
 
 // The last open child window of the main window whose form inherits `classe` is shown and

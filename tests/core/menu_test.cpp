@@ -205,6 +205,55 @@ TEST_F(MenuExigenciasTest, ConfiguredCompanyOpens) {
   EXPECT_EQ(abertas, 1);
 }
 
+TEST_F(MenuExigenciasTest, CompanyHistoriesFollowTheHistoryKind) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0001", "PROPRIA", "2024", "", "", "", "1");
+  d.Empresa("0002", "FILIAL", "2024", "", "", "0001", "2");
+  d.Empresa("0003", "SEM", "2024", "", "", "", "0");
+  d.Empresa("0004", "FILIAL DE SEM", "2024", "", "", "0003", "2");
+  int abertas = 0;
+  RegistraComando("mnuHistorico", [&] { ++abertas; });
+  for (const char* codigo : {"0001", "0002"}) {
+    ASSERT_TRUE(AtivaEmpresa(codigo));
+    EXPECT_TRUE(ExecutaItemMenu("mnuHistorico")) << codigo;
+  }
+  EXPECT_EQ(abertas, 2);
+  for (const char* codigo : {"0003", "0004"}) {
+    ASSERT_TRUE(AtivaEmpresa(codigo));
+    ScopedResponder respostas;
+    respostas.Expect(platform::ui::IDOK)
+        .WithCaption(QString::fromUtf8("Atenção !"))
+        .WithText(QString::fromUtf8("Empresa NÃO usa Histórico Padrão EMPRESA! Verifique."));
+    EXPECT_FALSE(ExecutaItemMenu("mnuHistorico")) << codigo;
+  }
+  EXPECT_EQ(abertas, 2);
+}
+
+TEST_F(MenuExigenciasTest, BalanceTransferRefusesAnotherMaskNextYear) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0001", "UM", "2024");
+  d.ConfigPlano("0001", "2024", "9\\.9\\.99;0;_", {1, 1, 2});
+  ASSERT_TRUE(AtivaEmpresa("0001"));
+  int abertas = 0;
+  RegistraComando("mnuTransferenciaSaldos", [&] { ++abertas; });
+  EXPECT_TRUE(ExecutaItemMenu("mnuTransferenciaSaldos"));  // no next year yet
+  d.ConfigPlano("0001", "2025", "0.0.00", {1, 1, 2});      // same mask, old stored form
+  EXPECT_TRUE(ExecutaItemMenu("mnuTransferenciaSaldos"));
+  EXPECT_EQ(abertas, 2);
+
+  d.Empresa("0002", "DOIS", "2024");
+  d.ConfigPlano("0002", "2024", "9\\.9\\.99;0;_", {1, 1, 2});
+  d.ConfigPlano("0002", "2025", "9\\.9\\.999;0;_", {1, 1, 3});
+  ASSERT_TRUE(AtivaEmpresa("0002"));
+  ScopedResponder respostas;
+  respostas.Expect(platform::ui::IDOK)
+      .WithText(QString::fromUtf8(
+          "Configuração do Plano de Contas em 2025 esta diferente da configuração do ano atual, "
+          "que é 2024. Transferência de Saldos não poderá ser efetuada."));
+  EXPECT_FALSE(ExecutaItemMenu("mnuTransferenciaSaldos"));
+  EXPECT_EQ(abertas, 2);
+}
+
 class TJanelaTeste : public QWidget {
   Q_OBJECT
  public:
