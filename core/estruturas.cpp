@@ -86,6 +86,23 @@ void LeLinhas(dbe::TTable& t, QChar origem, aStru& entradas) {
 
 }  // namespace
 
+QString TextoAvisoReestruturacao(const QString& arquivo, const QStringList& campos,
+                                 const QStringList& valores, const QString& copia) {
+  QString texto = QStringLiteral("A tabela %1 foi reestruturada.").arg(arquivo);
+  if (!campos.isEmpty())
+    texto += QStringLiteral("\rCampos que não existem mais na nova estrutura: %1.")
+                 .arg(campos.join(QStringLiteral(", ")));
+  constexpr int kMaximo = 10;  // a long list would not fit the box
+  if (!valores.isEmpty()) {
+    texto += QStringLiteral("\rValores não copiados por inteiro:");
+    for (int i = 0; i < valores.size() && i < kMaximo; ++i) texto += "\r  " + valores.at(i);
+    if (valores.size() > kMaximo)
+      texto += QStringLiteral("\r  ... e mais %1.").arg(valores.size() - kMaximo);
+  }
+  texto += QStringLiteral("\rOs dados anteriores continuam na cópia %1.").arg(copia);
+  return texto;
+}
+
 void CarregaEstruturas() {
   if (!Estruturas.empty()) return;
   if (ArquivoEstruturaGeral.isEmpty()) {

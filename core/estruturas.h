@@ -68,13 +68,19 @@ extern QString DiretorioDados;
 extern QString DiretorioGeral;
 extern std::vector<TRotinaReestruturaItem> RotinasReestrutura;
 
-// Told of every rebuild that left old fields behind (kept only in the backup file): the
-// table's data file, the fields the new layout dropped and the backup that holds them. The
-// main window sets it to show the user; empty means nobody is told (the table still keeps
-// the list, see TZrTable::CamposDescartados).
+// Told of every rebuild that could not carry everything into the new layout: the table's data
+// file, the fields the new layout dropped, the values cut or not converted (one line each),
+// and the backup file that still holds all of them. The main window sets it to show the user
+// (TextoAvisoReestruturacao gives the message); empty means nobody is told, and the table
+// still keeps the lists (TZrTable::CamposDescartados, ValoresNaoConvertidos).
 using TAvisoCamposDescartados =
-    std::function<void(const QString& arquivo, const QStringList& campos, const QString& copia)>;
+    std::function<void(const QString& arquivo, const QStringList& campos,
+                       const QStringList& valores, const QString& copia)>;
 extern TAvisoCamposDescartados AvisoCamposDescartados;
+
+// The user's message about such a rebuild.
+QString TextoAvisoReestruturacao(const QString& arquivo, const QStringList& campos,
+                                 const QStringList& valores, const QString& copia);
 
 // Fills Estruturas once (does nothing when it already holds entries): sets DiretorioDados and
 // DiretorioGeral from the current directory, reads DiretorioGeral + ArquivoEstruturaGeral

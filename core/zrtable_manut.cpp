@@ -296,10 +296,10 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
   if (!zrFixaDBName_ && TableName() != antigo) SetTableName(antigo);
   Open();
 
-  if (!camposDescartados_.isEmpty()) {
+  if (!camposDescartados_.isEmpty() || !valoresNaoConvertidos_.isEmpty()) {
     copiaDescartados_ = bk1;
     if (AvisoCamposDescartados)
-      AvisoCamposDescartados(dir.filePath(antigo), camposDescartados_, bk1);
+      AvisoCamposDescartados(dir.filePath(antigo), camposDescartados_, valoresNaoConvertidos_, bk1);
   }
   return true;
 }

@@ -308,10 +308,12 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
                    Campo("CGTS", "VALOR", "N", 14, 2), Tag("CGTS", "CGTSA", "CODIGO"),
                    Tag("CGTS", "CGTSB", "NOME"), Tag("CGTS", "CGTSC", "CODIGO+NOME")});
   QStringList avisados;
-  QString copiaAvisada;
-  AvisoCamposDescartados = [&](const QString&, const QStringList& campos, const QString& copia) {
+  QString copiaAvisada, texto;
+  AvisoCamposDescartados = [&](const QString& arquivo, const QStringList& campos,
+                               const QStringList& valores, const QString& copia) {
     avisados = campos;
     copiaAvisada = copia;
+    texto = TextoAvisoReestruturacao(arquivo, campos, valores, copia);
   };
   int rotinas = 0;
   RotinasReestrutura.push_back({"CGTS ", [&](TZrTable& t) {
@@ -357,6 +359,15 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
   EXPECT_EQ(avisados, QStringList{"OBS"});
   EXPECT_EQ(copiaAvisada, pasta + "CGTS.bk1");
   EXPECT_EQ(t.CopiaDescartados(), pasta + "CGTS.bk1");
+  EXPECT_EQ(texto, "A tabela " + pasta +
+                       "CGTS.DBF foi reestruturada."
+                       "\rCampos que não existem mais na nova estrutura: OBS."
+                       "\rValores não copiados por inteiro:"
+                       "\r  NOME (registro 2): \"SEM CODIGO A\" cortado"
+                       "\r  NUMERO (registro 2): \"x7\" não convertido"
+                       "\r  NOME (registro 3): \"SEM CODIGO B\" cortado"
+                       "\rOs dados anteriores continuam na cópia " +
+                       pasta + "CGTS.bk1.");
   EXPECT_EQ(t.ValoresNaoConvertidos().join("|").toStdString(),
             QStringList({"NOME (registro 2): \"SEM CODIGO A\" cortado",
                          "NUMERO (registro 2): \"x7\" não convertido",
