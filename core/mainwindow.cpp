@@ -11,8 +11,10 @@
 #include "core/menu.h"
 #include "core/relatorios.h"
 #include "platform/os/shell.h"
+#include "platform/report/pageset.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
+#include "reporting/previewprovider.h"
 #include "uikit/mdibackdrop.h"
 #include "uikit/placemnt.h"
 
@@ -59,8 +61,9 @@ class TListaEmpresas : public QComboBox {
 };
 
 // Commands of the main window itself; the other subsystems register theirs.
-const char* const kComandosProprios[] = {"mnuFinalizar", "mnuAtivaEmp", "mnuFechaTodas", "mnuSobre",
-                                         "mnuAutoVisualizarRelatrios"};
+const char* const kComandosProprios[] = {
+    "mnuFinalizar", "mnuAtivaEmp", "mnuFechaTodas", "mnuSobre", "mnuAutoVisualizarRelatrios",
+    "mnuRel"};
 
 // The engine's private folder: the only place whose stale lock files the program may delete.
 QString PastaPrivadaMotor() {
@@ -157,6 +160,7 @@ void TfrmTorvik::LigaMenu() {
   RegistraComando(QStringLiteral("mnuAtivaEmp"), [this] { mnuAtivaEmpClick(); });
   RegistraComando(QStringLiteral("mnuFechaTodas"), [this] { mnuFechaTodasClick(); });
   RegistraComando(QStringLiteral("mnuSobre"), [this] { mnuSobreClick(); });
+  RegistraComando(QStringLiteral("mnuRel"), [this] { mnuRelClick(); });
   // Without its help file the item stays disabled.
   if (QFileInfo::exists(ArquivoAjuda()))
     RegistraComando(QStringLiteral("mnuConteudo"), [this] { mnuConteudoClick(); });
@@ -448,6 +452,15 @@ void TfrmTorvik::mnuAtivaEmpClick() {
 
 void TfrmTorvik::mnuConteudoClick() {
   platform::os::OpenHelpFile(ArquivoAjuda());
+}
+
+void TfrmTorvik::mnuRelClick() {
+  // An empty report: the preview's own commands open saved reports.
+  TPageSet vazio;
+  PreviewCondensado = false;
+  PreviewNomesImpressoras = &NomesImpressoras;
+  PreviewFontesImpressoras = &TabelaFontesImpressoras;
+  PreviewPageSet(vazio, nullptr);
 }
 
 void TfrmTorvik::mnuSobreClick() {

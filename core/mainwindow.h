@@ -100,6 +100,7 @@ class TfrmTorvik : public QMainWindow {
   void mnuAtivaEmpClick();
   void mnuConteudoClick();
   void mnuSobreClick();
+  void mnuRelClick();  // the preview on an empty report
 
   // The program's folder (fundo.jpg, fundo.bmp, ORBALISTRA.INI): PastaPrograma().
   QString PastaLayout() const;

@@ -14,6 +14,7 @@
 #include "core/menu.h"
 #include "core/relatorios.h"
 #include "platform/ui/message_service.h"
+#include "reporting/previewprovider.h"
 #include "uikit/mdibackdrop.h"
 
 #include <QAbstractItemView>
@@ -165,6 +166,8 @@ void TfrmTorvik::CmFormSetupMain() {
 
   GravaLogInicio(QStringLiteral("Inicialização do sistema de impressão"));
   CarregaFontesImpressoras();
+  // Report previews open through the engine's provider as windows of the program.
+  RegisterPreviewInterface(std::make_unique<TRptMDIPreviewInterface>());
 
   if (UsuarioAtual.endsWith(QLatin1String("000"))) MigraUsuariosRegistro();
   GravaLogInicio(QStringLiteral("frmMain CmFormSetupMain ok"));
