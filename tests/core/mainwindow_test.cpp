@@ -18,6 +18,7 @@
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/menu.h"
+#include "core/relatorios.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/core/dadostemp_shell.h"
 #include "uikit/mdibackdrop.h"
@@ -120,6 +121,26 @@ TEST_F(MainWindowTest, ToolBarChoiceIsSavedOnCloseAndReadNextTime) {
   EXPECT_TRUE(w.CadEmp->isChecked());
   EXPECT_TRUE(w.tlbMnuEmpresa->isVisible());
   EXPECT_FALSE(w.TlbCadastros->isVisible());
+}
+
+TEST_F(MainWindowTest, AutoPreviewChoiceSurvivesARestart) {
+  {
+    TfrmTorvik w;
+    MostraEEspera(w);
+    QAction* item = w.ItemMenu("mnuAutoVisualizarRelatrios");
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(AutoVisualizarRelatorios);
+    item->trigger();
+    EXPECT_FALSE(AutoVisualizarRelatorios);
+    w.close();
+  }
+  EXPECT_TRUE(QFileInfo::exists(QDir(d.programa).filePath("ORBALISTRA.INI")));
+  TfrmTorvik w;
+  MostraEEspera(w);
+  EXPECT_FALSE(w.ItemMenu("mnuAutoVisualizarRelatrios")->isChecked());
+  EXPECT_FALSE(AutoVisualizarRelatorios);
+  w.ItemMenu("mnuAutoVisualizarRelatrios")->trigger();
+  w.close();
 }
 
 TEST_F(MainWindowTest, FinalizarEndsWithoutSavingTheLayout) {
