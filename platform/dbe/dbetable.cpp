@@ -97,6 +97,10 @@ TTable::TTable() {
   SetLockProtocol(dbfengine::LockProtocolType::lpDB4Lock);
   SetLobLockProtocol(dbfengine::LockProtocolType::lpDB4Lock);
   SetDbfVersion(dbfengine::xBaseVersion::xBaseVII);
+  // As the desktop engine reads dBASE tables: deleted records hidden, texts without their
+  // trailing blanks (all blanks reads as null).
+  SetSetDeleted(true);
+  SetTrimCType(true);
   ApplyPaths();
 }
 
@@ -573,6 +577,7 @@ void TTable::DeleteRecallRecord(bool doDelete) {
   if (Active() && HasActiveRecord() && State() == dsBrowse)
     AcquireRecordLock(BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength()));
   TXdDbfTable::DeleteRecallRecord(doDelete);
+  editLockRec_ = 0;  // released with the write, whether taken here or by an edit
 }
 
 void TTable::ReleaseEditLock() {
@@ -720,12 +725,12 @@ bool TTable::GotoKey() {
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
-  const int rec = ix->FindKey(key, partial, false, 0);
+  const int before = std::max(0, RecNo());
+  const int rec = MoveToVisibleKey(*ix, ix->FindKey(key, partial, false, 0), &key, partial);
   if (rec <= 0) {
-    PositionIndexOn(uint32_t(std::max(0, RecNo())));  // the cursor stays where it was
+    PositionIndexOn(uint32_t(before));  // the cursor stays where it was
     return false;
   }
-  MoveToRecord(uint32_t(rec));
   return true;
 }
 
@@ -736,11 +741,33 @@ void TTable::GotoNearest() {
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
-  const int rec = ix->FindKey(key, partial, true, 0);
-  if (rec > 0)
+  if (MoveToVisibleKey(*ix, ix->FindKey(key, partial, true, 0), nullptr, partial) <= 0) Last();
+}
+
+// Deleted and filtered records keep their keys in the tag: a search goes on along the tag to
+// the first record the cursor may show, still under the same key when key is given.
+int TTable::MoveToVisibleKey(TXdMDXIndex& ix, int rec, const std::string* key, bool partial) {
+  std::string first;
+  bool haveFirst = false;
+  while (rec > 0) {
     MoveToRecord(uint32_t(rec));
-  else
-    Last();
+    if (RecNo() == rec) return rec;
+    PositionIndexOn(uint32_t(rec));
+    std::string current;
+    ix.GetCurrentKey(current);
+    if (!haveFirst) {
+      first = current;
+      haveFirst = true;
+    }
+    if (ix.NextKey() != dbfengine::grOK) return 0;
+    ix.GetCurrentKey(current);
+    if (key) {
+      const bool same = partial ? current.compare(0, key->size(), *key) == 0 : current == first;
+      if (!same) return 0;
+    }
+    rec = int(ix.GetCurrentRec());
+  }
+  return 0;
 }
 
 static void AssignKeyValues(TTable& t, const QVariantList& values, int& count) {

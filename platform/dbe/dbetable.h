@@ -203,6 +203,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void EnterKeyState(TKeyBuffer which, bool clear);
   TRecordBuffer KeyBufferOf(TKeyBuffer which);
   void MoveToRecord(uint32_t recNo);
+  int MoveToVisibleKey(TXdMDXIndex& ix, int rec, const std::string* key, bool partial);
   void ReleaseEditLock();
   // Takes the record lock of a shared table (false: none needed); raises RecordLocked.
   bool AcquireRecordLock(uint32_t recNo);

@@ -140,6 +140,26 @@ TEST_F(DbeTableTest, OrdersAndKeyedSearch) {
   EXPECT_EQ(t.FieldByName("CONTA")->AsString().trimmed(), "300");
 }
 
+// Deleted records keep their keys in the tag: searches must pass over them as walks do.
+TEST_F(DbeTableTest, SearchesPassOverDeletedRecordsAndTextsLoseTheirBlanks) {
+  Append(t, "100", "01", "e", 50, QDate(2008, 1, 6));
+  t.SetIndexName("CGLAA");
+  ASSERT_TRUE(t.FindKey({"100", "01"}));
+  ASSERT_EQ(t.FieldByName("HISTORICO_COMPLETO")->AsString(), "a");  // no trailing blanks
+  t.Delete();
+  ASSERT_TRUE(t.FindKey({"100", "01"}));
+  EXPECT_EQ(t.FieldByName("HISTORICO_COMPLETO")->AsString(), "e");
+  t.Delete();
+  EXPECT_FALSE(t.FindKey({"100", "01"}));
+  ASSERT_TRUE(t.FindKey({"100"}));  // partial key: the next visible record under it
+  EXPECT_EQ(t.FieldByName("MES")->AsString(), "03");
+  t.Delete();
+  EXPECT_FALSE(t.FindKey({"100"}));
+  t.FindNearest({"100"});
+  EXPECT_EQ(t.FieldByName("CONTA")->AsString(), "200");
+  EXPECT_EQ(Walk(t), QStringList({"200", "300"}));
+}
+
 // The index check counts an exclusive cursor through a named tag, then in natural order: a
 // tag that lost keys must show it, and counting must not move the cursor.
 TEST_F(DbeTableTest, RecordCountThroughATagCountsItsKeys) {
