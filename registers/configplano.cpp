@@ -51,7 +51,7 @@ QString MascaraArmazenada(const QString& preview) {
   return m + QStringLiteral(";0;_");
 }
 
-QString MascaraConta(const TDigitosGrau& digitos, int numGraus, bool ponto) {
+QString MascaraDosGraus(const TDigitosGrau& digitos, int numGraus, bool ponto) {
   return MascaraArmazenada(MascaraPreview(digitos, numGraus, ponto && numGraus < kGrausSemPonto));
 }
 
@@ -159,7 +159,7 @@ void GravaConfigPlano(const TConfigPlano& c, TDataSet& cgcf) {
   Grava(cgcf, QStringLiteral("CODIGO"), c.Codigo);
   Grava(cgcf, QStringLiteral("PLANOGERAL"), c.PlanoGeral);
   Grava(cgcf, QStringLiteral("NUM_GRAUS"), PreencheZeros(c.NumGraus, 2, true));
-  Grava(cgcf, QStringLiteral("CTAMASCARA"), MascaraConta(c.Digitos, c.NumGraus, ponto));
+  Grava(cgcf, QStringLiteral("CTAMASCARA"), MascaraDosGraus(c.Digitos, c.NumGraus, ponto));
   for (int i = 1; i <= kMaxGrausConta; ++i)
     Grava(cgcf, QStringLiteral("DIG_G") + QString::number(i),
           i <= c.NumGraus && c.Digitos[i] > 0 ? QString::number(c.Digitos[i]) : QString());

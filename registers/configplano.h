@@ -61,7 +61,8 @@ inline QString SimNao(bool valor) {
 QString MascaraPreview(const TDigitosGrau& digitos, int numGraus, bool ponto);
 // The stored mask of the preview: "0" -> "9", "." -> "\.", then ";0;_".
 QString MascaraArmazenada(const QString& preview);
-QString MascaraConta(const TDigitosGrau& digitos, int numGraus, bool ponto);
+// The stored mask of a level layout (MascaraArmazenada of its preview).
+QString MascaraDosGraus(const TDigitosGrau& digitos, int numGraus, bool ponto);
 // Number of digits of a mask (its "9"s or "0"s before any ";").
 int DigitosMascara(const QString& mascara);
 

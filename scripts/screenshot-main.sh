@@ -3,9 +3,19 @@
 # under a virtual X server, lets the start-up pass the login, opens the first menu and
 # saves a picture of the screen.
 #   scripts/screenshot-main.sh [program] [picture.png]
-# Needs xvfb, xdotool and imagemagick (import).
+# Installs xvfb, xdotool and imagemagick (import) when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+missing=()
+for tool in xvfb-run:xvfb xdotool:xdotool import:imagemagick; do
+  command -v "${tool%%:*}" >/dev/null || missing+=("${tool#*:}")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"
+fi
 program=$(realpath "${1:-build/app/orbalistra}")
 out=$(realpath -m "${2:-/tmp/orbalistra-main.png}")
 

@@ -41,18 +41,18 @@ void CriaDoCatalogo(dbe::TTable& t, const QString& catalogo, const QString& codi
   t.Open();
 }
 
-TEST(MascaraConta, StoredFormWithAndWithoutDots) {
+TEST(MascaraDosGraus, StoredFormWithAndWithoutDots) {
   const TDigitosGrau d = Larguras({1, 1, 2, 3, 4});
   EXPECT_EQ(MascaraPreview(d, 5, true), "0.0.00.000.0000");
-  EXPECT_EQ(MascaraConta(d, 5, true), "9\\.9\\.99\\.999\\.9999;0;_");
-  EXPECT_EQ(MascaraConta(d, 5, false), "99999999999;0;_");
-  EXPECT_EQ(DigitosMascara(MascaraConta(d, 5, true)), 11);
+  EXPECT_EQ(MascaraDosGraus(d, 5, true), "9\\.9\\.99\\.999\\.9999;0;_");
+  EXPECT_EQ(MascaraDosGraus(d, 5, false), "99999999999;0;_");
+  EXPECT_EQ(DigitosMascara(MascaraDosGraus(d, 5, true)), 11);
   // From 10 levels on there are no dots between levels.
   const TDigitosGrau dez = Larguras({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
-  EXPECT_EQ(MascaraConta(dez, 10, true), "9999999999;0;_");
+  EXPECT_EQ(MascaraDosGraus(dez, 10, true), "9999999999;0;_");
   // The longest mask with dots fits the 40 characters of CTAMASCARA.
   const TDigitosGrau nove = Larguras({1, 1, 4, 4, 2, 2, 2, 2, 1});
-  EXPECT_EQ(MascaraConta(nove, 9, true).size(), 39);  // 19 digits, 8 "\.", ";0;_"
+  EXPECT_EQ(MascaraDosGraus(nove, 9, true).size(), 39);  // 19 digits, 8 "\.", ";0;_"
   // A level without width has no run.
   EXPECT_EQ(MascaraPreview(Larguras({1, 1, 2}), 4, true), "0.0.00.");
 }
