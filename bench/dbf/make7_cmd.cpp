@@ -1,5 +1,6 @@
 // dbf_bench make7 N FILE   creates FILE as a dBASE level 7 table with its production index
-//                          (three tags: LANC, DTOS(DATA)+LANC, VALOR), appends N records through
+//                          (three tags: LANC, DTOS(DATA)+LANC, VALOR) and the debit account DEB
+//                          (500 codes, for the grouped query of "sql"), appends N records through
 //                          TTable with the table open exclusively, each post flushed to disk,
 //                          and prints the seconds taken and the records per second; then reads
 //                          the whole table in LANC order and checks the count.
@@ -17,6 +18,7 @@ int Make7Command(long n, const QString& file) {
   t.SetTableName(file);
   auto& f = t.DBFFieldDefs();
   f.Add("LANC", 'C', 7);
+  f.Add("DEB", 'C', 19);
   f.Add("DATA", 'D', 8);
   f.Add("VALOR", 'N', 15, 2);
   f.Add("HISTORICO_LANCAMENTO", 'C', 60);
@@ -27,6 +29,7 @@ int Make7Command(long n, const QString& file) {
   t.SetExclusive(true);
   t.Open();
   TField* lanc = t.FieldByName("LANC");
+  TField* deb = t.FieldByName("DEB");
   TField* data = t.FieldByName("DATA");
   TField* valor = t.FieldByName("VALOR");
   TField* hist = t.FieldByName("HISTORICO_LANCAMENTO");
@@ -42,6 +45,7 @@ int Make7Command(long n, const QString& file) {
   for (long i = 0; i < n; ++i) {
     t.Append();
     lanc->SetAsString(QString::number(long(rnd() % 9999999)).rightJustified(7, '0'));
+    deb->SetAsString(QStringLiteral("1101%1").arg(long(rnd() % 500), 6, 10, QLatin1Char('0')));
     data->SetValue(month.addDays(long(rnd() % 31)));
     valor->SetAsFloat(double(rnd() % 100000000) / 100.0);
     hist->SetAsString(QStringLiteral("Lançamento %1").arg(i));

@@ -3,7 +3,7 @@
 //                      statement on an in-memory SQLite table holding the same rows (loading it
 //                      is not timed); prints both times, whether the answers agree, and last
 //                      "ratio <layer/native>". The key is DEB when the table has it (the entry
-//                      file made by "make"), else its first character field (LANC of "make7").
+//                      files made by "make" and "make7"), else its first character field.
 #include <sqlite3.h>
 #include <QFileInfo>
 #include <chrono>
