@@ -1,5 +1,7 @@
 #include "core/relatorios.h"
 
+#include "core/excecoes.h"
+
 #include "platform/print/printers.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
@@ -94,6 +96,9 @@ void ProcessaPreview(TReport& relatorio) {
 namespace {
 
 void Visualiza(TReport& relatorio) {
+  // An error handled before the preview opened is not this preview's: only one raised while
+  // it shows keeps its data open (nothing here closes them).
+  ErroOcorrido = false;
   PreviewCondensado = ImprimeCondensado;
   PreviewNomesImpressoras = &NomesImpressoras;
   PreviewFontesImpressoras = &TabelaFontesImpressoras;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include "core/excecoes.h"
 #include "core/relatorios.h"
 #include "platform/report/report.h"
 #include "platform/report/ritems.h"
@@ -135,12 +136,14 @@ TEST_F(ProcessaPreviewTest, DialogGetsTheReportAndTheCondensedFlag) {
 TEST_F(ProcessaPreviewTest, AutoPreviewOpensThePreviewWithoutTheDialog) {
   ImprimeCondensado = true;
   AutoVisualizarRelatorios = true;
+  ErroOcorrido = true;  // an earlier error is not the preview's
   {
     ScopedResponder answers;  // no box
     ProcessaPreview(relatorio);
   }
   EXPECT_EQ(vistos, QStringList({"Balancete|1|Matricial|1"}));
   EXPECT_FALSE(ImprimeCondensado);
+  EXPECT_FALSE(ErroOcorrido);
 }
 
 TEST_F(ProcessaPreviewTest, WithoutPrintersNothingIsShown) {
