@@ -2,6 +2,7 @@
 
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/db/rowcursor.h"
 #include "uikit/kitdbutils.h"
 
 #include <QDateTime>
@@ -188,28 +189,9 @@ void TKitMemoryData::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
 // ---- fetching ----
 
 TGetResult TKitMemoryData::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
-  const int count = RecordListCount();
-  switch (mode) {
-    case gmNext:
-      if (pos_ >= count - 1) {
-        pos_ = count;
-        return grEOF;
-      }
-      ++pos_;
-      break;
-    case gmPrior:
-      if (pos_ > count) pos_ = count;
-      if (pos_ <= 0) {
-        pos_ = -1;
-        return grBOF;
-      }
-      --pos_;
-      break;
-    case gmCurrent:
-      // The model fetches the current record expecting it may be gone: no error here.
-      if (pos_ < 0 || pos_ >= count) return grError;
-      break;
-  }
+  // gmCurrent off the list gives grError, not an exception: the model fetches the current
+  // record expecting it may be gone.
+  if (const TGetResult r = StepRowCursor(pos_, RecordListCount(), mode); r != grOK) return r;
   Buffer* b = AsBuffer(buffer);
   const TMemoryRecord& rec = *records_[size_t(pos_)];
   b->id = rec.ID();

@@ -2,8 +2,7 @@
 
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
-
-#include <cstring>
+#include "platform/db/rowcursor.h"
 
 // What a record buffer of this dataset holds.
 struct TListDataSet::Buffer {
@@ -11,17 +10,6 @@ struct TListDataSet::Buffer {
   TBookmarkFlag flag = bfCurrent;
   QVector<QVariant> values;
 };
-
-namespace {
-TBookmark IdBookmark(qint64 id) {
-  return TBookmark(reinterpret_cast<const char*>(&id), sizeof id);
-}
-qint64 BookmarkId(const TBookmark& bookmark) {
-  qint64 id = 0;
-  if (bookmark.size() == sizeof id) std::memcpy(&id, bookmark.constData(), sizeof id);
-  return id;
-}
-}  // namespace
 
 TListDataSet::TListDataSet() {
   BookmarkSize = sizeof(qint64);
@@ -76,27 +64,7 @@ void TListDataSet::InternalInitRecord(TRecordBuffer buffer) {
 }
 
 TGetResult TListDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
-  const int count = RowCount();
-  switch (mode) {
-    case gmNext:
-      if (cursor_ >= count - 1) {
-        cursor_ = count;
-        return grEOF;
-      }
-      ++cursor_;
-      break;
-    case gmPrior:
-      if (cursor_ > count) cursor_ = count;
-      if (cursor_ <= 0) {
-        cursor_ = -1;
-        return grBOF;
-      }
-      --cursor_;
-      break;
-    case gmCurrent:
-      if (cursor_ < 0 || cursor_ >= count) return grError;
-      break;
-  }
+  if (const TGetResult r = StepRowCursor(cursor_, RowCount(), mode); r != grOK) return r;
   auto* b = reinterpret_cast<Buffer*>(buffer);
   const Row& row = rows_[static_cast<size_t>(cursor_)];
   b->id = row.id;
@@ -106,11 +74,11 @@ TGetResult TListDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
 }
 
 TBookmark TListDataSet::GetBookmarkData(TRecordBuffer buffer) {
-  return IdBookmark(reinterpret_cast<Buffer*>(buffer)->id);
+  return RowIdBookmark(reinterpret_cast<Buffer*>(buffer)->id);
 }
 
 void TListDataSet::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
-  reinterpret_cast<Buffer*>(buffer)->id = BookmarkId(data);
+  reinterpret_cast<Buffer*>(buffer)->id = BookmarkRowId(data);
 }
 
 TBookmarkFlag TListDataSet::GetBookmarkFlag(TRecordBuffer buffer) {
@@ -132,7 +100,7 @@ int TListDataSet::IndexOfId(qint64 id) const {
 }
 
 void TListDataSet::InternalGotoBookmark(const TBookmark& bookmark) {
-  const int index = IndexOfId(BookmarkId(bookmark));
+  const int index = IndexOfId(BookmarkRowId(bookmark));
   if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
   cursor_ = index;
 }
@@ -179,12 +147,12 @@ int TListDataSet::GetRecNo() {
 }
 
 bool TListDataSet::BookmarkValid(const TBookmark& bookmark) {
-  return !bookmark.isEmpty() && IndexOfId(BookmarkId(bookmark)) >= 0;
+  return !bookmark.isEmpty() && IndexOfId(BookmarkRowId(bookmark)) >= 0;
 }
 
 int TListDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) {
   if (a.isEmpty() || b.isEmpty()) return TDataSet::CompareBookmarks(a, b);
-  const int ia = IndexOfId(BookmarkId(a)), ib = IndexOfId(BookmarkId(b));
+  const int ia = IndexOfId(BookmarkRowId(a)), ib = IndexOfId(BookmarkRowId(b));
   return ia == ib ? 0 : (ia < ib ? -1 : 1);
 }
 

@@ -2,11 +2,10 @@
 
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/db/rowcursor.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/sqlengine.h"
 #include "platform/dbe/sqlrewrite.h"
-
-#include <cstring>
 
 namespace dbe {
 
@@ -105,14 +104,6 @@ struct TQuery::Buffer {
 };
 
 namespace {
-TBookmark IdBookmark(qint64 id) {
-  return TBookmark(reinterpret_cast<const char*>(&id), sizeof id);
-}
-qint64 BookmarkId(const TBookmark& bookmark) {
-  qint64 id = 0;
-  if (bookmark.size() == sizeof id) std::memcpy(&id, bookmark.constData(), sizeof id);
-  return id;
-}
 // The table as a statement names it: a path goes in double quotes.
 QString TableInStatement(const QString& written) {
   if (!written.contains('/') && !written.contains('\\')) return written;
@@ -316,27 +307,7 @@ void TQuery::InternalEdit() {
 }
 
 TGetResult TQuery::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
-  const int count = RowCount();
-  switch (mode) {
-    case gmNext:
-      if (cursor_ >= count - 1) {
-        cursor_ = count;
-        return grEOF;
-      }
-      ++cursor_;
-      break;
-    case gmPrior:
-      if (cursor_ > count) cursor_ = count;
-      if (cursor_ <= 0) {
-        cursor_ = -1;
-        return grBOF;
-      }
-      --cursor_;
-      break;
-    case gmCurrent:
-      if (cursor_ < 0 || cursor_ >= count) return grError;
-      break;
-  }
+  if (const TGetResult r = StepRowCursor(cursor_, RowCount(), mode); r != grOK) return r;
   auto* b = reinterpret_cast<Buffer*>(buffer);
   b->id = ids_[size_t(cursor_)];
   b->flag = bfCurrent;
@@ -350,11 +321,11 @@ void TQuery::InternalLast() {
 }
 
 TBookmark TQuery::GetBookmarkData(TRecordBuffer buffer) {
-  return IdBookmark(reinterpret_cast<Buffer*>(buffer)->id);
+  return RowIdBookmark(reinterpret_cast<Buffer*>(buffer)->id);
 }
 
 void TQuery::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
-  reinterpret_cast<Buffer*>(buffer)->id = BookmarkId(data);
+  reinterpret_cast<Buffer*>(buffer)->id = BookmarkRowId(data);
 }
 
 TBookmarkFlag TQuery::GetBookmarkFlag(TRecordBuffer buffer) {
@@ -366,7 +337,7 @@ void TQuery::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
 }
 
 void TQuery::InternalGotoBookmark(const TBookmark& bookmark) {
-  const int index = IndexOfId(BookmarkId(bookmark));
+  const int index = IndexOfId(BookmarkRowId(bookmark));
   if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
   cursor_ = index;
 }
