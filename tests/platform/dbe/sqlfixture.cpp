@@ -10,6 +10,8 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/query.h"
 
+#include <gtest/gtest.h>
+
 namespace dbe::sqltest {
 
 void CreateTable(const QString& folder, const QString& file, const std::vector<TFieldSpec>& fields,
@@ -707,6 +709,37 @@ QStringList ReadTable(const QString& folder, const QString& table, const QString
   QStringList rows = ReadRows(t, fields);
   t.Close();
   return rows;
+}
+
+void CheckSelect(const TSelectCase& c) {
+  TSqlFixture fx;
+  ASSERT_TRUE(fx.IsValid());
+  QStringList got = RunSelect(fx, c);
+  QStringList want = c.rows;
+  if (!c.ordered) {
+    got.sort();
+    want.sort();
+  }
+  EXPECT_EQ(Show(got), Show(want)) << Expand(c.sql, fx).join('\n').toStdString();
+}
+
+void CheckExec(const TExecCase& c) {
+  TSqlFixture fx;
+  ASSERT_TRUE(fx.IsValid());
+  EXPECT_EQ(RunExec(fx, c), c.affected);
+  const QString folder = PastaDe(fx, c.pasta);
+  const QStringList byTag = ReadTable(folder, c.table, c.tag, c.fields);
+  QStringList natural = ReadTable(folder, c.table, QString(), c.fields);
+  natural.sort();
+  QStringList sortedTag = byTag;
+  sortedTag.sort();
+  EXPECT_EQ(Show(sortedTag), Show(natural)) << "the tag must hold exactly the table's records";
+  if (!c.after.isEmpty()) {
+    EXPECT_EQ(Show(byTag), Show(c.after));
+  }
+  if (c.count >= 0) {
+    EXPECT_EQ(byTag.size(), c.count);
+  }
 }
 
 }  // namespace dbe::sqltest

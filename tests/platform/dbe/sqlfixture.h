@@ -129,4 +129,10 @@ int RunExec(const TSqlFixture& fx, const TExecCase& c);
 QStringList ReadTable(const QString& folder, const QString& table, const QString& tag,
                       const QStringList& fields);
 
+// The checks of a case on a fresh tree, as gtest expectations. A select case answers its
+// rows (compared sorted when unordered). An exec case changes the affected count, its tag
+// holds exactly the table's records, and the table reads back as after (and count, when set).
+void CheckSelect(const TSelectCase& c);
+void CheckExec(const TExecCase& c);
+
 }  // namespace dbe::sqltest

@@ -233,16 +233,7 @@ const TSelectCase kSelects[] = {
 class SqlAssetsSelect : public ::testing::TestWithParam<TSelectCase> {};
 
 TEST_P(SqlAssetsSelect, AnswersItsRows) {
-  TSqlFixture fx;
-  ASSERT_TRUE(fx.IsValid());
-  const TSelectCase& c = GetParam();
-  QStringList got = RunSelect(fx, c);
-  QStringList want = c.rows;
-  if (!c.ordered) {
-    got.sort();
-    want.sort();
-  }
-  EXPECT_EQ(Show(got), Show(want)) << Expand(c.sql, fx).join('\n').toStdString();
+  CheckSelect(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, SqlAssetsSelect, ::testing::ValuesIn(kSelects),
@@ -322,20 +313,7 @@ const TExecCase kExecs[] = {
 class SqlAssetsExec : public ::testing::TestWithParam<TExecCase> {};
 
 TEST_P(SqlAssetsExec, ChangesTheTableAndItsIndex) {
-  TSqlFixture fx;
-  ASSERT_TRUE(fx.IsValid());
-  const TExecCase& c = GetParam();
-  EXPECT_EQ(RunExec(fx, c), c.affected);
-  const QString folder = PastaDe(fx, c.pasta);
-  const QStringList byTag = ReadTable(folder, c.table, c.tag, c.fields);
-  QStringList natural = ReadTable(folder, c.table, QString(), c.fields);
-  natural.sort();
-  QStringList sortedTag = byTag;
-  sortedTag.sort();
-  EXPECT_EQ(Show(sortedTag), Show(natural)) << "the tag must hold exactly the table's records";
-  if (!c.after.isEmpty()) {
-    EXPECT_EQ(Show(byTag), Show(c.after));
-  }
+  CheckExec(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, SqlAssetsExec, ::testing::ValuesIn(kExecs),

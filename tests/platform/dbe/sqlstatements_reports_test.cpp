@@ -303,16 +303,7 @@ const TSelectCase kSelects[] = {
 class SqlReportsSelect : public ::testing::TestWithParam<TSelectCase> {};
 
 TEST_P(SqlReportsSelect, AnswersItsRows) {
-  TSqlFixture fx;
-  ASSERT_TRUE(fx.IsValid());
-  const TSelectCase& c = GetParam();
-  QStringList got = RunSelect(fx, c);
-  QStringList want = c.rows;
-  if (!c.ordered) {
-    got.sort();
-    want.sort();
-  }
-  EXPECT_EQ(Show(got), Show(want)) << Expand(c.sql, fx).join('\n').toStdString();
+  CheckSelect(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, SqlReportsSelect, ::testing::ValuesIn(kSelects),
