@@ -220,16 +220,7 @@ int Connect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab**
       throw EDbeError(TDbeErrorKind::DamagedTable,
                       "field names of " + path.toStdString() + ": " + sqlite3_errmsg(db));
   } catch (...) {
-    vt->host->KeepError(std::current_exception());
-    std::string what = "error";
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    *pzErr = sqlite3_mprintf("%s", what.c_str());
-    return SQLITE_ERROR;
+    return Fail(vt.get(), pzErr);
   }
   *out = vt.release();
   return SQLITE_OK;
