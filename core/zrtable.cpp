@@ -35,17 +35,6 @@ class CursorDeEspera {
   bool ativo_;
 };
 
-class ControlesDesligados {
- public:
-  explicit ControlesDesligados(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
-  ~ControlesDesligados() { ds_.EnableControls(); }
-  ControlesDesligados(const ControlesDesligados&) = delete;
-  ControlesDesligados& operator=(const ControlesDesligados&) = delete;
-
- private:
-  TDataSet& ds_;
-};
-
 // Key field names of an index expression: ")", "+" and "," end a name, "(" drops what was
 // read (a function name such as DTOS).
 QStringList CamposDaExpressao(const QString& expressao) {
@@ -126,7 +115,7 @@ void TZrTable::MontaCaminho() {
 
 bool TZrTable::AbreTabela(const aStru& estruturas) {
   CursorDeEspera cursor;
-  ControlesDesligados controles(*this);
+  TControlsDisabled controles(*this);
   Close();
   MontaCaminho();
   if (!QDir(DatabaseName()).exists() && !QDir().mkpath(DatabaseName()))

@@ -47,17 +47,6 @@ void ExigeUsoExclusivo(const QString& arquivo) {
   if (!sozinho) throw dbe::EDbeError(dbe::TDbeErrorKind::TableBusy, arquivo.toStdString());
 }
 
-class ControlesDesligados {
- public:
-  explicit ControlesDesligados(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
-  ~ControlesDesligados() { ds_.EnableControls(); }
-  ControlesDesligados(const ControlesDesligados&) = delete;
-  ControlesDesligados& operator=(const ControlesDesligados&) = delete;
-
- private:
-  TDataSet& ds_;
-};
-
 bool IsStringType(TFieldType t) {
   return t == ftString || t == ftFixedChar || t == ftWideString;
 }
@@ -208,7 +197,7 @@ bool TZrTable::DesmarcaMDX() {
 }
 
 bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTemporario) {
-  ControlesDesligados controles(*this);
+  TControlsDisabled controles(*this);
   const QDir dir(pasta);
   const QString antigo = arquivoTemporario.mid(1);  // X.DBF
   const QString base = SemExtensao(antigo);
@@ -305,7 +294,7 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
 }
 
 void TZrTable::Reindexa() {
-  ControlesDesligados controles(*this);
+  TControlsDisabled controles(*this);
   Close();
   SetExclusive(true);
   // Whatever happens, the table goes back to shared use (closed when the work failed).

@@ -435,3 +435,15 @@ class TDataSet {
   bool disableLayoutChange_ = false;
   int calcFieldCount_ = 0;
 };
+
+// Keeps a dataset's controls disabled for a scope, enabling them again on every way out.
+class TControlsDisabled {
+ public:
+  explicit TControlsDisabled(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
+  ~TControlsDisabled() { ds_.EnableControls(); }
+  TControlsDisabled(const TControlsDisabled&) = delete;
+  TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+ private:
+  TDataSet& ds_;
+};

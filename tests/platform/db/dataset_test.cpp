@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -767,6 +768,26 @@ TEST(DataSetFilterTest, FilterOnACalculatedFieldCountsAsNavigationSees) {
   EXPECT_EQ(peekedRecNo, 2);
   ds.Prior();  // counting left the cursor where navigation expects it
   EXPECT_EQ(ds.FieldByName(QStringLiteral("N"))->AsInteger(), 4);
+}
+
+// The scope guard nests with other disabling and gives the controls back when left by an
+// exception.
+TEST_F(DataSetTest, ControlsDisabledForAScope) {
+  {
+    TControlsDisabled outer(ds);
+    {
+      TControlsDisabled inner(ds);
+      EXPECT_TRUE(ds.ControlsDisabled());
+    }
+    EXPECT_TRUE(ds.ControlsDisabled());
+  }
+  EXPECT_FALSE(ds.ControlsDisabled());
+  try {
+    TControlsDisabled guard(ds);
+    throw std::runtime_error("falha");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(ds.ControlsDisabled());
 }
 
 }  // namespace
