@@ -4,15 +4,9 @@
 
 #include "core/zrtable.h"
 #include "tests/core/catalogue_fixture.h"
+#include "tests/core/larguras.h"
 
 namespace {
-
-TDigitosGrau Larguras(std::initializer_list<int> larguras) {
-  TDigitosGrau d;
-  int i = 1;
-  for (int l : larguras) d[i++] = l;
-  return d;
-}
 
 // Five levels of 1, 1, 2, 2, 4 digits.
 const TDigitosGrau kCinco = Larguras({1, 1, 2, 2, 4});

@@ -8,38 +8,10 @@
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
+#include "tests/common/catalogue_source.h"
+#include "tests/core/larguras.h"
 
 namespace {
-
-TDigitosGrau Larguras(std::initializer_list<int> larguras) {
-  TDigitosGrau d;
-  int i = 1;
-  for (int l : larguras) d[i++] = l;
-  return d;
-}
-
-// Creates a table with the fields the shipped catalogue gives the table code.
-void CriaDoCatalogo(dbe::TTable& t, const QString& catalogo, const QString& codigo,
-                    const QString& pasta) {
-  QFile f(QStringLiteral(ORB_SOURCE_DIR "/data/catalogue/") + catalogo);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
-  QTextStream in(&f);
-  bool naTabela = false;
-  int campos = 0;
-  while (!in.atEnd()) {
-    const QStringList p = in.readLine().simplified().split(' ');
-    if (p.value(0) == "table") naTabela = p.value(1) == codigo;
-    if (!naTabela || p.value(0) != "field" || p.size() < 4) continue;
-    const QStringList w = p[3].split('.');
-    t.DBFFieldDefs().Add(p[1], p[2].at(0).toLatin1(), w[0].toInt(), w.value(1).toInt());
-    ++campos;
-  }
-  ASSERT_GT(campos, 0) << codigo.toStdString();
-  t.SetDatabaseName(pasta);
-  t.SetTableName(codigo + ".DBF");
-  t.CreateTable();
-  t.Open();
-}
 
 TEST(MascaraDosGraus, StoredFormWithAndWithoutDots) {
   const TDigitosGrau d = Larguras({1, 1, 2, 3, 4});
