@@ -62,3 +62,18 @@ function(orb_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# orb_app_tests(<library>)
+# The tests of an application folder, once the folder has tests and its library exists. Tests
+# that open catalogue tables read the catalogue files the build ships beside the program.
+function(orb_app_tests lib)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT srcs OR NOT TARGET ${lib})
+    return()
+  endif()
+  orb_tests(${lib}_tests LIBS ${lib} QT)
+  if(TARGET catalogue_files)
+    add_dependencies(${lib}_tests catalogue_files)
+    target_compile_definitions(${lib}_tests PRIVATE ORB_CATALOGUE_DIR="${ORB_CATALOGUE_DIR}")
+  endif()
+endfunction()
