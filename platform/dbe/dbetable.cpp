@@ -556,6 +556,16 @@ bool TTable::AcquireRecordLock(uint32_t recNo) {
   return true;
 }
 
+void TTable::LockRecord(uint32_t recNo) {
+  AcquireRecordLock(recNo);
+}
+
+void TTable::UnlockRecord(uint32_t recNo) {
+  if (recNo == editLockRec_) return;  // the edit in progress keeps its lock
+  const auto offset = dbfengine::RecordLockOffset(LockProtocol(), recNo);
+  if (offset && AccessMode().IsShared() && Proxy().IsOpen()) Proxy().Unlock(*offset, 1);
+}
+
 void TTable::InternalEdit() {
   const uint32_t n = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
   if (AcquireRecordLock(n)) {

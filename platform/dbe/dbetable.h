@@ -140,6 +140,12 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void SetRange(const QVariantList& startValues, const QVariantList& endValues);
   void CancelRange();
 
+  // Holds a record's lock on a shared table (nothing to hold on an exclusive one) until
+  // UnlockRecord or the record's next write, which releases it; raises EDbeError(RecordLocked)
+  // when another station holds it. For writers that must hold many records before any write.
+  void LockRecord(uint32_t recNo);
+  void UnlockRecord(uint32_t recNo);
+
   void SetRecNo(int recNo) override;
   // Refused with EDbeError(RecordLocked) while another station has the record in edit.
   void DeleteRecallRecord(bool doDelete) override;

@@ -5,6 +5,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/sqlrewrite.h"
 #include "platform/dbe/sqlvtab.h"
+#include "platform/dbe/sqlwrites.h"
 
 #include <sqlite3.h>
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 
 namespace dbe {
@@ -70,11 +72,67 @@ QString DetailOf(const EDbeError& e) {
 
 }  // namespace
 
-struct TSqlConnection::Impl : TSqlVtabHost {
+struct TSqlConnection::Impl : TSqlVtabHost, TSqlColumnTypes {
   QString folder;
   sqlite3* db = nullptr;
   std::map<QString, QString> files;  // identifier (upper case) -> file
   std::exception_ptr kept;
+  qint64 appended = 0;  // record number of the last record an INSERT wrote
+
+  void Appended(qint64 recNo) override { appended = recNo; }
+  // Whether the error kept is a write that met a record changed since the statement read it
+  // (taken from kept: the statement is run again).
+  bool TakeConflict() {
+    if (!kept) return false;
+    try {
+      std::rethrow_exception(kept);
+    } catch (const ESqlWriteConflict&) {
+      kept = nullptr;
+      return true;
+    } catch (...) {
+    }
+    return false;
+  }
+
+  // Date columns: identifier (upper case) -> per column, its name and whether it holds dates.
+  mutable std::map<QString, std::vector<std::pair<QString, bool>>> columns;
+  std::vector<QString> statementTables;  // identifiers (upper case) of the statement compiled
+
+  const std::vector<std::pair<QString, bool>>& ColumnsOf(const QString& key) const {
+    auto it = columns.find(key);
+    if (it != columns.end()) return it->second;
+    std::vector<std::pair<QString, bool>> list;
+    QString quoted = key;
+    quoted.replace('"', QStringLiteral("\"\""));
+    const QByteArray sql = ("PRAGMA temp.table_info(\"" + quoted + "\")").toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString type = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+        list.emplace_back(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))),
+            type == QLatin1String("DATE_TEXT") || type == QLatin1String("TIMESTAMP_TEXT"));
+      }
+    }
+    sqlite3_finalize(stmt);
+    return columns.emplace(key, std::move(list)).first->second;
+  }
+  bool IsDate(const QString& table, const QString& column) const override {
+    const QString named = table.toUpper();
+    const bool known = std::find(statementTables.begin(), statementTables.end(), named) !=
+                       statementTables.end();
+    for (const QString& key : statementTables) {
+      if (known && key != named) continue;
+      for (const auto& [name, date] : ColumnsOf(key))
+        if (date && name.compare(column, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+  }
+  bool IsDateAt(const QString& table, int position) const override {
+    const auto& list = ColumnsOf(table.toUpper());
+    return position >= 0 && size_t(position) < list.size() && list[size_t(position)].second;
+  }
 
   QString TableFile(const QString& ident) override {
     const auto it = files.find(ident.toUpper());
@@ -96,6 +154,11 @@ struct TSqlConnection::Impl : TSqlVtabHost {
                         (DetailOf(dbe) + QStringLiteral(" in: ") + statement).toStdString());
       } catch (const EDatabaseError& de) {
         DatabaseError(de.Message() + QStringLiteral(" in: ") + statement);
+      } catch (const ESqlWriteConflict& conflict) {
+        throw EDbeError(TDbeErrorKind::RecordLocked,
+                        (QString::fromStdString(conflict.what()) +
+                         QStringLiteral("; no record was changed in: ") + statement)
+                            .toStdString());
       } catch (const std::exception& other) {
         // the file engine's own errors: a file it cannot read or write as a table
         throw EDbeError(TDbeErrorKind::DamagedTable,
@@ -141,9 +204,13 @@ struct TSqlConnection::Impl : TSqlVtabHost {
              text.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
       if (live && liveTable) *liveTable = probe.tables[0].written;
     }
-    const TSqlRewrite rw = RewriteSql(text, live);
-    for (const TSqlTableRef& t : rw.tables) Declare(t.ident, t.written, text);
-    const QByteArray sql = rw.sql.toUtf8();
+    // once to find the tables, once more to know their date columns
+    statementTables.clear();
+    for (const TSqlTableRef& t : RewriteSql(text, live).tables) {
+      Declare(t.ident, t.written, text);
+      statementTables.push_back(t.ident.toUpper());
+    }
+    QByteArray sql = RewriteSql(text, live, this).sql.toUtf8();
     static const QRegularExpression missing(QStringLiteral("^no such table: (?:\\w+\\.)?(.+)$"));
     for (int attempt = 0;; ++attempt) {
       sqlite3_stmt* stmt = nullptr;
@@ -160,6 +227,8 @@ struct TSqlConnection::Impl : TSqlVtabHost {
         const QString name = m.captured(1);
         if (!files.count(name.toUpper())) {
           Declare(name, name, text);
+          statementTables.push_back(name.toUpper());
+          sql = RewriteSql(text, live, this).sql.toUtf8();
           continue;
         }
       }
@@ -353,6 +422,39 @@ QVariant Convert(const QVariant& v, TFieldType type) {
   }
 }
 
+// Steps a statement to its end, keeping the rows when rows is given; answers the last code.
+int StepAll(sqlite3_stmt* stmt, std::vector<std::vector<QVariant>>* rows) {
+  const int columns = sqlite3_column_count(stmt);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (!rows) continue;
+    std::vector<QVariant> row(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+          row[size_t(c)] = qlonglong(sqlite3_column_int64(stmt, c));
+          break;
+        case SQLITE_FLOAT:
+          row[size_t(c)] = sqlite3_column_double(stmt, c);
+          break;
+        case SQLITE_TEXT:
+          row[size_t(c)] =
+              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                sqlite3_column_bytes(stmt, c));
+          break;
+        case SQLITE_BLOB:
+          row[size_t(c)] = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                                      sqlite3_column_bytes(stmt, c));
+          break;
+        default:
+          break;
+      }
+    }
+    rows->push_back(std::move(row));
+  }
+  return rc;
+}
+
 // An unnamed CAST(X AS ...) column is named after X, as the dialect names it.
 QString ColumnName(const QString& raw) {
   static const QRegularExpression cast(
@@ -366,38 +468,48 @@ QString ColumnName(const QString& raw) {
 
 namespace {
 
-// DROP TABLE: the table's files go, once no other station has the table open.
+// DROP TABLE: the table's files go (data, production index, memo), once no other station has
+// the table open. The table is held exclusively until its files are gone, so nobody opens it
+// in between; the data file goes first, so that a failure never leaves a table without its
+// index or memo.
 int DropTable(const QString& folder, const QString& name, const QString& statement) {
   const QString file = ResolveTableFile(folder, name);
   if (file.isEmpty())
     throw EDbeError(TDbeErrorKind::DamagedTable,
                     ("table not found: " + name + " in: " + statement).toStdString());
-  {
-    dbfengine::TProxyStream probe;
-    probe.SetFileName(file);
-    probe.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
-                                     dbfengine::TAccessMode::kShareExclusive);
-    probe.Open();
-    const bool ok = probe.IsOpen();
-    probe.Close();
-    if (!ok) throw EDbeError(TDbeErrorKind::TableBusy, (file + " in: " + statement).toStdString());
-  }
+  dbfengine::TProxyStream hold;
+  hold.SetFileName(file);
+  hold.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
+                                  dbfengine::TAccessMode::kShareExclusive);
+  hold.Open();
+  if (!hold.IsOpen())
+    throw EDbeError(TDbeErrorKind::TableBusy,
+                    (file + " is open at another station in: " + statement).toStdString());
   const QFileInfo fi(file);
+  QStringList siblings;
   for (const char* ext : {"MDX", "DBT"}) {
     const QString sibling =
         ResolveTableFile(fi.absolutePath(), fi.completeBaseName() + '.' + QLatin1String(ext));
-    if (!sibling.isEmpty()) QFile::remove(sibling);
+    if (!sibling.isEmpty()) siblings << sibling;
   }
   if (!QFile::remove(file))
     throw EDbeError(TDbeErrorKind::TableBusy,
                     ("cannot remove " + file + " in: " + statement).toStdString());
+  QStringList left;
+  for (const QString& sibling : siblings)
+    if (!QFile::remove(sibling)) left << sibling;
+  hold.Close();
+  if (!left.isEmpty())
+    throw EDbeError(TDbeErrorKind::TableBusy, ("the table is gone, but not " + left.join(", ") +
+                                               " in: " + statement)
+                                                  .toStdString());
   return 0;
 }
 
 }  // namespace
 
 qint64 TSqlConnection::LastRecNo() const {
-  return sqlite3_last_insert_rowid(d_->db);
+  return d_->appended;
 }
 
 int TSqlConnection::Run(const QString& text, const std::vector<TSqlBinding>& params,
@@ -436,31 +548,14 @@ int TSqlConnection::Run(const QString& text, const std::vector<TSqlBinding>& par
         ("the statement answers no rows (run it with ExecSQL) in: " + text).toStdString());
   std::vector<std::vector<QVariant>> rows;
   int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    if (!result) continue;
-    std::vector<QVariant> row(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-      switch (sqlite3_column_type(stmt, c)) {
-        case SQLITE_INTEGER:
-          row[size_t(c)] = qlonglong(sqlite3_column_int64(stmt, c));
-          break;
-        case SQLITE_FLOAT:
-          row[size_t(c)] = sqlite3_column_double(stmt, c);
-          break;
-        case SQLITE_TEXT:
-          row[size_t(c)] =
-              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                sqlite3_column_bytes(stmt, c));
-          break;
-        case SQLITE_BLOB:
-          row[size_t(c)] = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                      sqlite3_column_bytes(stmt, c));
-          break;
-        default:
-          break;
-      }
-    }
-    rows.push_back(std::move(row));
+  // A write that met records another station changed meanwhile runs again on what they now
+  // hold; nothing of the first run was written.
+  constexpr int kRuns = 5;
+  for (int run = 1;; ++run) {
+    rows.clear();
+    rc = StepAll(stmt, result ? &rows : nullptr);
+    if (rc == SQLITE_DONE || run == kRuns || !d_->TakeConflict()) break;
+    sqlite3_reset(stmt);
   }
   if (rc != SQLITE_DONE || d_->kept)
     d_->Raise(text, TDbeErrorKind::NotSupported, QString::fromUtf8(sqlite3_errmsg(d_->db)));

@@ -110,13 +110,13 @@ QString QuoteIdent(const QString& value) {
   return '"' + v + '"';
 }
 
-// The dialect's date literal is month/day/year; SQLite holds dates as ISO texts.
-QString DateLiteral(const QString& value) {
+// The dialect's date literal is month/day/year; SQLite holds dates as ISO texts. Null when
+// value is no such literal.
+QDate DialectDate(const QString& value) {
   static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
   const auto m = re.match(value);
-  if (!m.hasMatch()) return value;
-  const QDate d(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-  return d.isValid() ? d.toString(Qt::ISODate) : value;
+  if (!m.hasMatch()) return QDate();
+  return QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
 }
 
 bool Is(const TToken& t, const char* word) {
@@ -125,11 +125,17 @@ bool Is(const TToken& t, const char* word) {
 bool IsPunct(const TToken& t, const char* p) {
   return t.kind == TKind::Punct && t.text == QLatin1String(p);
 }
+bool IsComparison(const TToken& t) {
+  if (t.kind != TKind::Punct) return false;
+  for (const char* op : {"=", "==", "<>", "!=", "<", ">", "<=", ">="})
+    if (t.text == QLatin1String(op)) return true;
+  return false;
+}
 
 class TRewriter {
  public:
-  TRewriter(const QString& text, bool withRecNo)
-      : text_(text), tokens_(Tokenize(text)), recNoPending_(withRecNo) {}
+  TRewriter(const QString& text, bool withRecNo, const TSqlColumnTypes* types)
+      : text_(text), tokens_(Tokenize(text)), recNoPending_(withRecNo), types_(types) {}
 
   TSqlRewrite Run() {
     result_.sql = Emit(0, int(tokens_.size()), true);
@@ -190,6 +196,8 @@ class TRewriter {
     for (const TSqlTableRef& r : result_.tables)
       known = known || r.ident.compare(ident, Qt::CaseInsensitive) == 0;
     if (!known) result_.tables.push_back({written, ident});
+    if (intoPending_) intoTable_ = ident;
+    intoPending_ = false;
     return QuoteIdent(ident);
   }
 
@@ -284,13 +292,13 @@ class TRewriter {
             st.expectTable = false;
             out += TableRef(t.text);
           } else if (t.kind == TKind::SString) {
-            out += QuoteLiteral(DateLiteral(t.text));
+            out += Literal(i);
           } else {
             // a quoted name qualifies or is qualified ("T"."F"); otherwise it is text
             const int p = Prev(i, b), n = Next(i + 1, e);
             const bool name = (p >= 0 && IsPunct(tokens_[size_t(p)], ".")) ||
                               (n < e && IsPunct(tokens_[size_t(n)], "."));
-            out += name ? QuoteIdent(t.text) : QuoteLiteral(DateLiteral(t.text));
+            out += name ? QuoteIdent(t.text) : Literal(i);
           }
           break;
         }
@@ -323,6 +331,7 @@ class TRewriter {
             st.inFrom = true;
             st.expectTable = true;
           } else if (Is(t, "INTO") || Is(t, "UPDATE")) {
+            intoPending_ = Is(t, "INTO");
             st.inFrom = false;
             st.expectTable = true;
           } else if (Is(t, "WHERE") || Is(t, "GROUP") || Is(t, "ORDER") || Is(t, "HAVING") ||
@@ -351,16 +360,129 @@ class TRewriter {
     return out;
   }
 
+  // ---- date literals: what the literal at i is compared with or stored into ----
+
+  int Last() const { return int(tokens_.size()); }
+  const TToken& At(int i) const { return tokens_[size_t(i)]; }
+  int MatchBack(int close) const {  // the '(' opening the ')' at close, -1 if none
+    int depth = 0;
+    for (int i = close; i >= 0; --i) {
+      if (IsPunct(At(i), ")")) ++depth;
+      if (IsPunct(At(i), "(") && --depth == 0) return i;
+    }
+    return -1;
+  }
+  int SkipNot(int i) const {  // "x NOT IN", "x NOT BETWEEN": the operand is before the NOT
+    const int p = Prev(i, 0);
+    return p >= 0 && Is(At(p), "NOT") ? p : i;
+  }
+  // CAST(... AS DATE | TIMESTAMP) between open and its close.
+  bool CastsToDate(int open, int close) const {
+    const int fn = Prev(open, 0);
+    if (fn < 0 || !Is(At(fn), "CAST")) return false;
+    const int as = FindWord(open + 1, close, "AS", true);
+    const int type = as < 0 ? close : Next(as + 1, close);
+    return type < close && (Is(At(type), "DATE") || Is(At(type), "TIMESTAMP"));
+  }
+  bool ColumnIsDate(int qualifier, int column) const {
+    const auto name = [&](int i) {
+      return i >= 0 && (At(i).kind == TKind::Word || At(i).kind == TKind::DString) ? At(i).text
+                                                                                   : QString();
+    };
+    const QString col = name(column);
+    return !col.isEmpty() && types_->IsDate(name(qualifier), col);
+  }
+  // The operand that ends just before token op.
+  bool DateBefore(int op) const {
+    const int e = Prev(op, 0);
+    if (e < 0) return false;
+    if (IsPunct(At(e), ")")) {
+      const int open = MatchBack(e);
+      return open >= 0 && CastsToDate(open, e);
+    }
+    const int dot = Prev(e, 0);
+    const bool qualified = dot >= 0 && IsPunct(At(dot), ".");
+    return ColumnIsDate(qualified ? Prev(dot, 0) : -1, e);
+  }
+  // The operand that starts just after token op.
+  bool DateAfter(int op) const {
+    const int b = Next(op + 1, Last());
+    if (b >= Last()) return false;
+    const int n = Next(b + 1, Last());
+    if (Is(At(b), "CAST") && n < Last() && IsPunct(At(n), "("))
+      return CastsToDate(n, Match(n, Last()));
+    if (n < Last() && IsPunct(At(n), ".")) return ColumnIsDate(b, Next(n + 1, Last()));
+    return ColumnIsDate(-1, b);
+  }
+  // The '(' around token i at depth 0, with the commas before i in it; -1 when none.
+  int Enclosing(int i, int& position) const {
+    int depth = 0;
+    position = 0;
+    for (int j = i - 1; j >= 0; --j) {
+      if (IsPunct(At(j), ")")) ++depth;
+      if (IsPunct(At(j), "(") && depth-- == 0) return j;
+      if (depth == 0 && IsPunct(At(j), ",")) ++position;
+    }
+    return -1;
+  }
+  // INSERT ... [(columns)] VALUES (...)[, (...)]: the column at position of the row at open.
+  bool InsertedIsDate(int open, int position) const {
+    int q = Prev(open, 0);
+    while (q >= 0 && IsPunct(At(q), ",")) {  // a row after the first
+      const int close = Prev(q, 0);
+      if (close < 0 || !IsPunct(At(close), ")") || MatchBack(close) < 0) return false;
+      q = Prev(MatchBack(close), 0);
+    }
+    if (q < 0 || !Is(At(q), "VALUES") || intoTable_.isEmpty()) return false;
+    const int list = Prev(q, 0);
+    if (list < 0 || !IsPunct(At(list), ")")) return types_->IsDateAt(intoTable_, position);
+    int k = 0;
+    for (int j = Next(MatchBack(list) + 1, list); j < list; j = Next(j + 1, list)) {
+      if (IsPunct(At(j), ",")) {
+        ++k;
+      } else if (k == position) {
+        return (At(j).kind == TKind::Word || At(j).kind == TKind::DString) &&
+               types_->IsDate(intoTable_, At(j).text);
+      }
+    }
+    return false;
+  }
+  bool StoredAsDate(int i) const {
+    const int p = Prev(i, 0), n = Next(i + 1, Last());
+    if (p >= 0 && IsComparison(At(p)) && DateBefore(p)) return true;
+    if (n < Last() && IsComparison(At(n)) && DateAfter(n)) return true;
+    if (p >= 0 && Is(At(p), "BETWEEN")) return DateBefore(SkipNot(p));
+    if (p >= 0 && Is(At(p), "AND")) {  // the upper end of BETWEEN
+      const int low = Prev(p, 0), between = low >= 0 ? Prev(low, 0) : -1;
+      if (between >= 0 && Is(At(between), "BETWEEN")) return DateBefore(SkipNot(between));
+    }
+    int position = 0;
+    const int open = Enclosing(i, position);
+    if (open < 0) return false;
+    const int q = Prev(open, 0);
+    if (q >= 0 && Is(At(q), "IN")) return DateBefore(SkipNot(q));
+    return InsertedIsDate(open, position);
+  }
+  QString Literal(int i) const {
+    const QString& value = At(i).text;
+    if (!types_) return QuoteLiteral(value);
+    const QDate d = DialectDate(value);
+    return QuoteLiteral(d.isValid() && StoredAsDate(i) ? d.toString(Qt::ISODate) : value);
+  }
+
   QString text_;
   std::vector<TToken> tokens_;
   bool recNoPending_;
+  const TSqlColumnTypes* types_;
+  QString intoTable_;  // the identifier of the table after INTO
+  bool intoPending_ = false;
   TSqlRewrite result_;
 };
 
 }  // namespace
 
-TSqlRewrite RewriteSql(const QString& text, bool withRecNo) {
-  return TRewriter(text, withRecNo).Run();
+TSqlRewrite RewriteSql(const QString& text, bool withRecNo, const TSqlColumnTypes* types) {
+  return TRewriter(text, withRecNo, types).Run();
 }
 
 QStringList SqlParamNames(const QString& text) {

@@ -7,7 +7,9 @@
 //   CAST(x AS NUMERIC / DECIMAL(p,s) ...)  CAST(x AS REAL) (ROUND(.., s) with a scale)
 //   CAST(x AS DATE)                        date(x)
 //   "text" outside a table position        'text' (the dialect's string literal)
-//   'mm/dd/yyyy'                           'yyyy-mm-dd' (dates are ISO texts in SQLite)
+//   'mm/dd/yyyy' compared with a date      'yyyy-mm-dd' (dates are ISO texts in SQLite): a
+//   column (=, <>, <, >, <=, >=, BETWEEN,  literal beside any other column, or anywhere
+//   IN), or set or inserted into one       else, stays the text it is
 //   table names: NAME, NAME.DBF, "path\NAME.DBF", 'path/NAME.STR' after FROM, JOIN, INTO,
 //   UPDATE or a comma of a FROM list are collected and written as SQLite identifiers
 //   :Name                                  :NAME (parameters are case-insensitive)
@@ -33,9 +35,23 @@ struct TSqlRewrite {
   int tableRefs = 0;                 // table names written (one named twice counts twice)
 };
 
+// What the rewrite asks of the tables a statement names, to tell a date literal from a text.
+class TSqlColumnTypes {
+ public:
+  virtual ~TSqlColumnTypes() = default;
+  // Whether the column holds dates. table is what qualifies it in the statement (a table's
+  // identifier or an alias) or empty; when it names no table, any table of the statement
+  // with a date column of that name answers.
+  virtual bool IsDate(const QString& table, const QString& column) const = 0;
+  // Whether the position-th column (from 0) of the table (an identifier) holds dates.
+  virtual bool IsDateAt(const QString& table, int position) const = 0;
+};
+
 // Raises EDbeError(NotSupported) for text it cannot read (an unclosed quote or bracket).
 // withRecNo adds the column "rowid AS ORB_RECNO" before the outermost FROM (for live results).
-TSqlRewrite RewriteSql(const QString& text, bool withRecNo = false);
+// Without types (borrowed for the call) no date literal is rewritten.
+TSqlRewrite RewriteSql(const QString& text, bool withRecNo = false,
+                       const TSqlColumnTypes* types = nullptr);
 
 // The parameter names of a statement (for TQuery, which must know them before any folder).
 QStringList SqlParamNames(const QString& text);

@@ -8,6 +8,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/sqlwrites.h"
 
 #include <sqlite3.h>
 #include <QDate>
@@ -37,6 +38,8 @@ struct TDbfVtab : sqlite3_vtab {
   std::unique_ptr<TTable> main;  // natural order: readers scan it, writes go through it
   std::vector<TColumn> cols;
   std::vector<std::unique_ptr<TTable>> freeTables;  // walked through a tag by cursors, idle
+  std::unique_ptr<TSqlWriteSet> writes;             // the statement's writes, until its end
+  bool writing = false;                             // a writing statement runs
 };
 
 struct TDbfCursor : sqlite3_vtab_cursor {
@@ -199,6 +202,7 @@ int Connect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab**
     vt->folder = fi.absolutePath();
     vt->file = fi.fileName();
     vt->main = OpenTable(*vt);
+    vt->writes = std::make_unique<TSqlWriteSet>(*vt->main);
     auto& defs = vt->main->DBFFieldDefs();
     QString create = QStringLiteral("CREATE TABLE x(");
     for (int i = 0; i < defs.Count(); ++i) {
@@ -595,99 +599,111 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
 }
 
 int Rowid(sqlite3_vtab_cursor* cur, sqlite3_int64* rowid) {
-  *rowid = CursorOf(cur)->recNo;
+  TDbfCursor* c = CursorOf(cur);
+  TDbfVtab* vt = VtabOf(cur->pVtab);
+  *rowid = c->recNo;
+  // what a writing statement read: its writes are checked against it before they are done
+  if (vt->writing) vt->writes->Seen(c->recNo, c->image);
   return SQLITE_OK;
 }
 
-void Assign(TField& f, const TColumn& col, sqlite3_value* v) {
+// A value of the statement as the field takes it (see TSqlWrite): converted and checked
+// here, so that a bad value fails the statement before anything is written.
+QVariant FieldValue(const TColumn& col, sqlite3_value* v) {
   const int type = sqlite3_value_type(v);
-  if (type == SQLITE_NULL) {
-    f.Clear();
-    return;
-  }
+  if (type == SQLITE_NULL) return QVariant();
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)));
   switch (col.def->DataType()) {
     case ftDate: {
-      const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+      QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+      // the dialect's own literal, wherever the statement built it
+      if (!d.isValid()) d = QDate::fromString(text.trimmed(), QStringLiteral("M/d/yyyy"));
       if (!d.isValid()) DatabaseError(QString::fromLatin1(dbmsg::SInvalidDateValue).arg(text));
-      f.SetValue(d);
-      return;
+      return d;
     }
     case ftDateTime:
     case ftTimeStamp: {
       QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
       if (!dt.isValid()) dt = QDate::fromString(text.left(10), Qt::ISODate).startOfDay();
       if (!dt.isValid()) DatabaseError(QString::fromLatin1(dbmsg::SInvalidDateTimeValue).arg(text));
-      f.SetValue(dt);
-      return;
+      return dt;
     }
     case ftBoolean:
-      f.SetValue(type == SQLITE_TEXT ? QVariant(text.startsWith('T', Qt::CaseInsensitive) ||
-                                                text.startsWith('Y', Qt::CaseInsensitive))
-                                     : QVariant(sqlite3_value_int64(v) != 0));
-      return;
+      return type == SQLITE_TEXT ? text.startsWith('T', Qt::CaseInsensitive) ||
+                                       text.startsWith('Y', Qt::CaseInsensitive)
+                                 : sqlite3_value_int64(v) != 0;
     default:
       break;
   }
   if (IsNumericFieldType(col.def->DataType())) {
-    if (type == SQLITE_INTEGER)
-      f.SetValue(qlonglong(sqlite3_value_int64(v)));
-    else if (type == SQLITE_FLOAT)
-      f.SetValue(sqlite3_value_double(v));
-    else
-      f.SetAsString(text.trimmed());
-    return;
+    if (type == SQLITE_INTEGER) return qlonglong(sqlite3_value_int64(v));
+    if (type == SQLITE_FLOAT) return sqlite3_value_double(v);
+    return text.trimmed();
   }
-  if (type == SQLITE_FLOAT) {
-    f.SetAsString(QString::number(sqlite3_value_double(v), 'g', 15));
-    return;
-  }
-  f.SetAsString(text);
+  if (type == SQLITE_FLOAT) return QString::number(sqlite3_value_double(v), 'g', 15);
+  return text;
 }
 
+// Rows are collected, not written: the statement's end writes them all or none (sqlwrites.h).
 int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
   TDbfVtab* vt = VtabOf(v);
-  TTable& t = *vt->main;
   try {
+    TSqlWrite w;
     if (argc == 1) {
-      const int recNo = int(sqlite3_value_int64(argv[0]));
-      t.SetRecNo(recNo);
-      if (t.RecNo() != recNo) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
-      t.DeleteRecallRecord(true);
+      w.op = TSqlWrite::TOp::Delete;
+      w.recNo = uint32_t(sqlite3_value_int64(argv[0]));
+      vt->writes->Add(std::move(w));
       return SQLITE_OK;
     }
     const bool insert = sqlite3_value_type(argv[0]) == SQLITE_NULL;
-    if (insert) {
-      t.Append();
-    } else {
-      const int recNo = int(sqlite3_value_int64(argv[0]));
+    if (!insert) {
+      const sqlite3_int64 recNo = sqlite3_value_int64(argv[0]);
       if (sqlite3_value_type(argv[1]) != SQLITE_NULL && sqlite3_value_int64(argv[1]) != recNo)
         throw EDbeError(TDbeErrorKind::NotSupported, "the record number cannot change");
-      t.SetRecNo(recNo);
-      if (t.RecNo() != recNo) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
-      t.Edit();
+      w.op = TSqlWrite::TOp::Update;
+      w.recNo = uint32_t(recNo);
     }
-    try {
-      for (size_t i = 0; i < vt->cols.size() && int(i) + 2 < argc; ++i) {
-        sqlite3_value* value = argv[i + 2];
-        if (!insert && sqlite3_value_nochange(value)) continue;
-        Assign(*t.Fields()[int(i)], vt->cols[i], value);
-      }
-      t.Post();
-    } catch (...) {
-      if (t.State() == dsEdit || t.State() == dsInsert) t.Cancel();
-      throw;
+    for (size_t i = 0; i < vt->cols.size() && int(i) + 2 < argc; ++i) {
+      sqlite3_value* value = argv[i + 2];
+      w.values.emplace_back();
+      if (!insert && sqlite3_value_nochange(value)) continue;
+      w.values.back() = FieldValue(vt->cols[i], value);
     }
     if (insert) {
-      const TBookmark b = t.GetBookmark();
-      uint32_t n = 0;
-      if (b.size() == 4) std::memcpy(&n, b.constData(), 4);
-      *rowid = n;
+      // the number it will most likely get; the true one is known once it is written
+      *rowid = vt->main->RecordCount() + vt->writes->PendingInserts() + 1;
     }
+    vt->writes->Add(std::move(w));
     return SQLITE_OK;
   } catch (...) {
     return Fail(vt);
   }
+}
+
+int Begin(sqlite3_vtab* v) {
+  TDbfVtab* vt = VtabOf(v);
+  vt->writes->Clear();
+  vt->writing = true;
+  return SQLITE_OK;
+}
+
+// The statement ran to its end: its writes are done here, where a failure still rolls it back.
+int Sync(sqlite3_vtab* v) {
+  TDbfVtab* vt = VtabOf(v);
+  try {
+    if (vt->writes->Empty()) return SQLITE_OK;
+    for (uint32_t n : vt->writes->Commit()) vt->host->Appended(n);
+    return SQLITE_OK;
+  } catch (...) {
+    return Fail(vt);
+  }
+}
+
+int End(sqlite3_vtab* v) {
+  TDbfVtab* vt = VtabOf(v);
+  vt->writes->Clear();
+  vt->writing = false;
+  return SQLITE_OK;
 }
 
 sqlite3_module MakeModule() {
@@ -706,6 +722,10 @@ sqlite3_module MakeModule() {
   m.xColumn = Column;
   m.xRowid = Rowid;
   m.xUpdate = Update;
+  m.xBegin = Begin;
+  m.xSync = Sync;
+  m.xCommit = End;
+  m.xRollback = End;
   return m;
 }
 

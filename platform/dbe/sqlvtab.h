@@ -12,7 +12,8 @@
 //     equality, or a range with both ends, on a column with a plain tag (no FOR condition,
 //     ascending) is walked through that tag; SQLite checks every constraint again, so a tag
 //     only has to deliver a superset of the rows
-//   - INSERT, UPDATE and DELETE go through dbe::TTable: record locks and MDX keys stay right
+//   - INSERT, UPDATE and DELETE go through dbe::TTable: record locks and MDX keys stay right;
+//     a statement's writes are held until it ends and then done all or none (sqlwrites.h)
 //   - errors inside a callback are kept by the host (KeepError) and raised again by it once
 //     SQLite returns
 #pragma once
@@ -30,6 +31,8 @@ class TSqlVtabHost {
   // Full path of the file an identifier stands for; empty when none.
   virtual QString TableFile(const QString& ident) = 0;
   virtual void KeepError(std::exception_ptr error) = 0;
+  // A statement's INSERT wrote this record.
+  virtual void Appended(qint64 recNo) = 0;
 };
 
 // host must outlive the connection's tables.

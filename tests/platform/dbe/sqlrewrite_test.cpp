@@ -17,7 +17,7 @@ TEST(SqlRewrite, DialectConstructsBecomeSQLite) {
       {"SELECT * FROM CGLA04 WHERE DOC = \"99989\"",
        "SELECT * FROM \"CGLA04\" WHERE DOC = '99989'"},
       {"DELETE FROM CTAD WHERE DATA < '03/15/2024'",
-       "DELETE FROM \"CTAD\" WHERE DATA < '2024-03-15'"},
+       "DELETE FROM \"CTAD\" WHERE DATA < '03/15/2024'"},  // no column types: no date
       {"SELECT 'it''s', \"say \"\"x\"\"\" FROM T", "SELECT 'it''s', 'say \"x\"' FROM \"T\""},
       {"WHERE A = '13/45/2024'", "WHERE A = '13/45/2024'"},
       {"WHERE CONTA = :Conta AND X BETWEEN :dtaIni AND :DtaIni",
@@ -62,6 +62,57 @@ TEST(SqlRewrite, DialectConstructsBecomeSQLite) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(dbe::RewriteSql(QString::fromUtf8(c.dialect)).sql.toStdString(), c.sqlite)
+        << c.dialect;
+}
+
+// CTAD (CODIGO C, DATA D, NOME C), MOV (LANC C, DATA D), CHR (DATA C).
+class FakeTypes : public dbe::TSqlColumnTypes {
+ public:
+  bool IsDate(const QString& table, const QString& column) const override {
+    const QString t = table.toUpper(), c = column.toUpper();
+    if (t == "CHR") return false;
+    return c == "DATA";  // CTAD, MOV, or an alias: any table with a date DATA
+  }
+  bool IsDateAt(const QString& table, int position) const override {
+    return table.toUpper() == "CTAD" && position == 1;
+  }
+};
+
+TEST(SqlRewrite, DateLiteralsOnlyBesideDateColumns) {
+  const Case cases[] = {
+      {"DELETE FROM CTAD WHERE DATA < '03/15/2024'",
+       "DELETE FROM \"CTAD\" WHERE DATA < '2024-03-15'"},
+      {"SELECT * FROM CTAD WHERE NOME = '03/15/2024'",
+       "SELECT * FROM \"CTAD\" WHERE NOME = '03/15/2024'"},
+      {"SELECT * FROM CTAD WHERE '3/15/2024' >= DATA AND DATA <> \"03/16/2024\"",
+       "SELECT * FROM \"CTAD\" WHERE '2024-03-15' >= DATA AND DATA <> '2024-03-16'"},
+      {"SELECT * FROM CTAD C WHERE C.DATA BETWEEN '1/1/2024' AND '1/31/2024'",
+       "SELECT * FROM \"CTAD\" C WHERE C.DATA BETWEEN '2024-01-01' AND '2024-01-31'"},
+      {"SELECT * FROM CTAD WHERE NOME NOT BETWEEN '1/1/2024' AND '1/31/2024'",
+       "SELECT * FROM \"CTAD\" WHERE NOME NOT BETWEEN '1/1/2024' AND '1/31/2024'"},
+      {"SELECT * FROM CTAD WHERE DATA NOT IN ('1/5/2024', '1/6/2024') AND NOME IN ('1/5/2024')",
+       "SELECT * FROM \"CTAD\" WHERE DATA NOT IN ('2024-01-05', '2024-01-06') AND NOME IN "
+       "('1/5/2024')"},
+      {"UPDATE CTAD SET DATA = '2/29/2024', NOME = '2/29/2024'",
+       "UPDATE \"CTAD\" SET DATA = '2024-02-29', NOME = '2/29/2024'"},
+      {"INSERT INTO CTAD (NOME, DATA) VALUES ('1/2/2024', '1/2/2024')",
+       "INSERT INTO \"CTAD\" (NOME, DATA) VALUES ('1/2/2024', '2024-01-02')"},
+      {"INSERT INTO CTAD VALUES ('1/2/2024', '1/2/2024', 'x'), ('1', '3/4/2024', '3/4/2024')",
+       "INSERT INTO \"CTAD\" VALUES ('1/2/2024', '2024-01-02', 'x'), ('1', '2024-03-04', "
+       "'3/4/2024')"},
+      {"SELECT '03/15/2024' AS X, NOME || '1/2/2024' FROM CTAD",
+       "SELECT '03/15/2024' AS X, NOME || '1/2/2024' FROM \"CTAD\""},
+      {"SELECT * FROM CTAD WHERE CAST(NOME AS DATE) = '3/1/2024' AND NOME = 'DATA = 3/1/2024'",
+       "SELECT * FROM \"CTAD\" WHERE date(NOME) = '2024-03-01' AND NOME = 'DATA = 3/1/2024'"},
+      {"SELECT * FROM CTAD WHERE DATA = '13/45/2024'",
+       "SELECT * FROM \"CTAD\" WHERE DATA = '13/45/2024'"},
+      {"SELECT * FROM MOV, CHR WHERE CHR.DATA = '1/2/2024' AND MOV.DATA = '1/2/2024'",
+       "SELECT * FROM \"MOV\", \"CHR\" WHERE CHR.DATA = '1/2/2024' AND MOV.DATA = '2024-01-02'"},
+  };
+  const FakeTypes types;
+  for (const Case& c : cases)
+    EXPECT_EQ(dbe::RewriteSql(QString::fromUtf8(c.dialect), false, &types).sql.toStdString(),
+              c.sqlite)
         << c.dialect;
 }
 
