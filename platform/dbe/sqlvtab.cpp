@@ -667,7 +667,8 @@ int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid
       sqlite3_value* value = argv[i + 2];
       w.values.emplace_back();
       if (!insert && sqlite3_value_nochange(value)) continue;
-      w.values.back() = FieldValue(vt->cols[i], value);
+      // the field's own conversion says now whether the value fits it
+      w.values.back() = vt->main->Fields()[int(i)]->ToNative(FieldValue(vt->cols[i], value));
     }
     if (insert) {
       // the number it will most likely get; the true one is known once it is written
