@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "otherstation.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -293,23 +294,89 @@ TEST_F(QueryTest, TextErrorsAndMissingTablesAreEngineErrorsWithTheStatement) {
   EXPECT_EQ(q_.RecordCount(), 4);
 }
 
-TEST_F(QueryTest, DropTableRemovesTheFilesOfATableNobodyHasOpen) {
-  MakeEntries(dir_.path(), "CGMM01.DBF");
-  ASSERT_TRUE(QFile::exists(dir_.filePath("CGMM01.MDX")));
+// The memo file goes with the table; a table another station has open stays whole.
+TEST_F(QueryTest, DropTableTakesDataIndexAndMemoOnceNoStationHasItOpen) {
   {
-    TTable other;  // another user of the table
-    other.SetDatabaseName(dir_.path());
-    other.SetTableName("CGMM01");
-    other.Open();
-    ExpectEngineError(q_, "DROP TABLE CGMM01", TDbeErrorKind::TableBusy, true);
+    TTable t;
+    t.SetDatabaseName(dir_.path());
+    t.SetTableName("CGMM01");
+    t.DBFFieldDefs().Add("LANC", 'C', 5);
+    t.DBFFieldDefs().Add("OBS", 'M', 10);
+    t.IndexDefs().Add("LANC", "LANC");
+    t.CreateTable();
+    t.Open();
+    t.Append();
+    t.FieldByName("LANC")->SetAsString("00001");
+    t.FieldByName("OBS")->SetAsString(QString::fromUtf8("Observação"));
+    t.Post();
   }
-  EXPECT_TRUE(QFile::exists(dir_.filePath("CGMM01.DBF")));
+  const auto files = [&] {
+    return QDir(dir_.path()).entryList({"CGMM01.*"}, QDir::Files, QDir::Name);
+  };
+  const QStringList all = files();
+  ASSERT_EQ(all.size(), 3) << all.join(',').toStdString();  // .DBF, .MDX and the memo
+  {
+    TOtherStation other(dir_.path(), "CGMM01");
+    ASSERT_TRUE(other.Ok());
+    ExpectEngineError(q_, "DROP TABLE CGMM01", TDbeErrorKind::TableBusy, true);
+    EXPECT_EQ(files(), all);
+  }
   q_.SetSQL({"DROP TABLE cgmm01"});
   q_.ExecSQL();
-  EXPECT_FALSE(QFile::exists(dir_.filePath("CGMM01.DBF")));
-  EXPECT_FALSE(QFile::exists(dir_.filePath("CGMM01.MDX")));
+  EXPECT_TRUE(files().isEmpty()) << files().join(',').toStdString();
   EXPECT_TRUE(QFile::exists(dir_.filePath("CGLA01.DBF")));
   ExpectEngineError(q_, "DROP TABLE CGMM01", TDbeErrorKind::DamagedTable, true);
+}
+
+// 'm/d/yyyy' is a date beside a date column only: the same text in a character column stays
+// the text it is, stored and compared.
+TEST_F(QueryTest, DateLiteralsAreDatesOnlyForDateColumns) {
+  const auto exec = [&](const QString& sql) {
+    q_.SetSQL({sql});
+    q_.ExecSQL();
+    return q_.RowsAffected();
+  };
+  const auto count = [&](const QString& where) {
+    q_.SetSQL({"SELECT COUNT(*) N FROM CGLA01 WHERE " + where});
+    q_.Open();
+    const int n = q_.FieldByName("N")->AsInteger();
+    q_.Close();
+    return n;
+  };
+  EXPECT_EQ(exec("INSERT INTO CGLA01 (LANC, DATA, HIST) VALUES ('00005', '03/15/2024', "
+                 "'03/15/2024')"),
+            1);
+  EXPECT_EQ(exec("INSERT INTO CGLA01 VALUES ('00006', '00009', '2/3/2024', '3/4/2024', 1, 1, "
+                 "1, '4/5/2024')"),
+            1);
+  struct Case {
+    const char* where;
+    int rows;
+  };
+  const Case cases[] = {
+      {"DATA = '03/15/2024'", 1},
+      {"HIST = '03/15/2024'", 1},
+      {"HIST = '2024-03-15'", 0},
+      {"DATA BETWEEN '1/1/2024' AND '1/31/2024'", 4},
+      {"DATA IN ('1/5/2024', '2/3/2024')", 3},
+      {"DEB = '3/4/2024' AND HIST = '4/5/2024'", 1},
+      {"HIST > '03/15/2024' AND LANC = '00006'", 1},  // as texts: '4' > '0'
+  };
+  for (const Case& c : cases) EXPECT_EQ(count(c.where), c.rows) << c.where;
+  EXPECT_EQ(exec("UPDATE CGLA01 SET HIST = '12/31/2024', DATA = '12/31/2024' WHERE LANC = "
+                 "'00005'"),
+            1);
+  TTable t;
+  t.SetDatabaseName(dir_.path());
+  t.SetTableName("CGLA01");
+  t.Open();
+  t.SetIndexName("CGLA01A");
+  ASSERT_TRUE(t.FindKey({"00005"}));
+  EXPECT_EQ(t.FieldByName("DATA")->Value().toDate(), QDate(2024, 12, 31));
+  EXPECT_EQ(t.FieldByName("HIST")->AsString().trimmed(), "12/31/2024");
+  ASSERT_TRUE(t.FindKey({"00006"}));
+  EXPECT_EQ(t.FieldByName("DEB")->AsString().trimmed(), "3/4/2024");
+  EXPECT_EQ(t.FieldByName("DATA")->Value().toDate(), QDate(2024, 2, 3));
 }
 
 // Damaged files: an error of the layer, never a crash or a read out of bounds.
