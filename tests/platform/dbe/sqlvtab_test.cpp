@@ -1,8 +1,6 @@
 // The "dbf" virtual tables under TQuery: scans and tag walks give the same rows, and writes
 // keep the table, its tags and its record locks right.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDate>
 #include <QFile>
@@ -11,6 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "otherstation.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
@@ -292,41 +291,19 @@ TEST(Vtab, MemoAndLevelSevenFields) {
 
 // A record another station has in edit is not written under it.
 TEST_F(VtabTest, UpdateOfALockedRecordIsRefused) {
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    char c = 'x';
-    try {
-      TTable t;
-      t.SetDatabaseName(dir_.path());
-      t.SetTableName("MOV");
-      t.Open();
-      t.SetRecNo(5);
-      t.Edit();
-      if (write(ready[1], &c, 1) != 1) _exit(2);
-      if (read(done[0], &c, 1) != 1) _exit(2);
-      t.Cancel();
-    } catch (...) {
-      _exit(1);
-    }
-    _exit(0);
-  }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
   const QString sql = "UPDATE MOV SET NOME = 'X' WHERE LANC = '00005'";
-  try {
-    Exec(sql);
-    ADD_FAILURE() << "the locked record was written";
-  } catch (const EDbeError& e) {
-    EXPECT_EQ(e.kind(), TDbeErrorKind::RecordLocked) << e.what();
-    EXPECT_NE(QString::fromStdString(e.what()).indexOf(sql), -1);
+  {
+    TOtherStation other(dir_.path(), "MOV", 5);
+    ASSERT_TRUE(other.Ok());
+    try {
+      Exec(sql);
+      ADD_FAILURE() << "the locked record was written";
+    } catch (const EDbeError& e) {
+      EXPECT_EQ(e.kind(), TDbeErrorKind::RecordLocked) << e.what();
+      EXPECT_NE(QString::fromStdString(e.what()).indexOf(sql), -1);
+    }
+    EXPECT_TRUE(other.Leave());
   }
-  ASSERT_EQ(write(done[1], "d", 1), 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(Exec(sql), 1);
   EXPECT_EQ(Rows("SELECT NOME FROM MOV WHERE LANC = '00005'"), QStringList({"X"}));
 }
