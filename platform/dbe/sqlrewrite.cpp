@@ -376,10 +376,20 @@ class TRewriter {
     const int p = Prev(i, 0);
     return p >= 0 && Is(At(p), "NOT") ? p : i;
   }
-  // CAST(... AS DATE | TIMESTAMP) between open and its close.
-  bool CastsToDate(int open, int close) const {
+  // A call whose value is a date: CAST(... AS DATE | TIMESTAMP), or MIN / MAX of a date
+  // column; open and close are its brackets.
+  bool CallIsDate(int open, int close) const {
     const int fn = Prev(open, 0);
-    if (fn < 0 || !Is(At(fn), "CAST")) return false;
+    if (fn < 0) return false;
+    if (Is(At(fn), "MIN") || Is(At(fn), "MAX")) {
+      const int a = Next(open + 1, close), dot = Next(a + 1, close);
+      if (dot < close && IsPunct(At(dot), ".")) {
+        const int col = Next(dot + 1, close);
+        return col < close && Next(col + 1, close) == close && ColumnIsDate(a, col);
+      }
+      return a < close && dot == close && ColumnIsDate(-1, a);
+    }
+    if (!Is(At(fn), "CAST")) return false;
     const int as = FindWord(open + 1, close, "AS", true);
     const int type = as < 0 ? close : Next(as + 1, close);
     return type < close && (Is(At(type), "DATE") || Is(At(type), "TIMESTAMP"));
@@ -398,7 +408,7 @@ class TRewriter {
     if (e < 0) return false;
     if (IsPunct(At(e), ")")) {
       const int open = MatchBack(e);
-      return open >= 0 && CastsToDate(open, e);
+      return open >= 0 && CallIsDate(open, e);
     }
     const int dot = Prev(e, 0);
     const bool qualified = dot >= 0 && IsPunct(At(dot), ".");
@@ -409,8 +419,8 @@ class TRewriter {
     const int b = Next(op + 1, Last());
     if (b >= Last()) return false;
     const int n = Next(b + 1, Last());
-    if (Is(At(b), "CAST") && n < Last() && IsPunct(At(n), "("))
-      return CastsToDate(n, Match(n, Last()));
+    if (At(b).kind == TKind::Word && n < Last() && IsPunct(At(n), "("))
+      return CallIsDate(n, Match(n, Last()));
     if (n < Last() && IsPunct(At(n), ".")) return ColumnIsDate(b, Next(n + 1, Last()));
     return ColumnIsDate(-1, b);
   }
