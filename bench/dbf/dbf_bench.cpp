@@ -255,7 +255,7 @@ int Dump(const QString& file) {
 int Usage() {
   std::fputs(
       "usage: dbf_bench make N FILE | scan FILE | dump FILE | sort N MB | mdx FILE |"
-      " findkey FILE K | make7 N FILE | sql FILE\n",
+      " findkey FILE K | make7 N FILE | sql FILE | sqlwrite FILE\n",
       stderr);
   return 2;
 }
@@ -266,7 +266,8 @@ int SortCommand(long n, long mb);               // sort_cmd.cpp
 int MdxCommand(const QString& file);            // mdx_cmds.cpp
 int Make7Command(long n, const QString& file);  // make7_cmd.cpp
 int FindKeyCommand(const QString& file, long k);
-int SqlCommand(const QString& file);  // sql_cmd.cpp
+int SqlCommand(const QString& file);       // sql_cmd.cpp
+int SqlWriteCommand(const QString& file);  // sqlwrite_cmd.cpp
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == "make7") return Make7Command(args[2].toLong(), args[3]);
     if (args.size() == 4 && args[1] == "findkey") return FindKeyCommand(args[2], args[3].toLong());
     if (args.size() == 3 && args[1] == "sql") return SqlCommand(args[2]);
+    if (args.size() == 3 && args[1] == "sqlwrite") return SqlWriteCommand(args[2]);
   } catch (const EDatabaseError& e) {
     std::fprintf(stderr, "dbf_bench: %s\n", qPrintable(e.Message()));
     return 1;
