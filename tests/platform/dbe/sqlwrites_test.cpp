@@ -199,5 +199,48 @@ TEST_F(SqlWritesTest, ARecordChangedSinceItWasReadIsAConflict) {
   EXPECT_DOUBLE_EQ(t.FieldByName("VALOR")->AsFloat(), 999.0);
 }
 
+// Two stations run the same increments at once: every statement that succeeds adds to every
+// record it names, none is lost to the other and none is applied in part.
+TEST_F(SqlWritesTest, TwoStationsIncrementingAtOnceLoseNothing) {
+  constexpr int kStatements = 15;
+  const QString sql = "UPDATE MOV SET VALOR = VALOR + 1 WHERE LANC <= '00005'";
+  std::vector<pid_t> stations;
+  for (int s = 0; s < 2; ++s) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      int done = 0;
+      for (int i = 0; i < kStatements; ++i) {
+        try {
+          if (Exec(sql) == 5) ++done;
+        } catch (const EDbeError& e) {
+          if (e.kind() != TDbeErrorKind::RecordLocked) _exit(100);
+        } catch (...) {
+          _exit(101);
+        }
+      }
+      _exit(done);
+    }
+    ASSERT_GT(pid, 0);
+    stations.push_back(pid);
+  }
+  int applied = 0;
+  for (pid_t pid : stations) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= kStatements) << status;
+    applied += WEXITSTATUS(status);
+  }
+  EXPECT_GT(applied, 0);
+  TTable t;
+  t.SetDatabaseName(dir_.path());
+  t.SetTableName("MOV");
+  t.Open();
+  for (int i = 1; i <= kRows; ++i) {
+    t.SetRecNo(i);
+    EXPECT_NEAR(t.FieldByName("VALOR")->AsFloat(), i * 10.25 + (i <= 5 ? applied : 0), 1e-9)
+        << "record " << i;
+  }
+}
+
 }  // namespace
 }  // namespace dbe
