@@ -108,8 +108,8 @@ struct TSqlConnection::Impl : TSqlVtabHost, TSqlColumnTypes {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
       while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString type = QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+        const QString type =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
         list.emplace_back(
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))),
             type == QLatin1String("DATE_TEXT") || type == QLatin1String("TIMESTAMP_TEXT"));
@@ -120,8 +120,8 @@ struct TSqlConnection::Impl : TSqlVtabHost, TSqlColumnTypes {
   }
   bool IsDate(const QString& table, const QString& column) const override {
     const QString named = table.toUpper();
-    const bool known = std::find(statementTables.begin(), statementTables.end(), named) !=
-                       statementTables.end();
+    const bool known =
+        std::find(statementTables.begin(), statementTables.end(), named) != statementTables.end();
     for (const QString& key : statementTables) {
       if (known && key != named) continue;
       for (const auto& [name, date] : ColumnsOf(key))
@@ -500,9 +500,9 @@ int DropTable(const QString& folder, const QString& name, const QString& stateme
     if (!QFile::remove(sibling)) left << sibling;
   hold.Close();
   if (!left.isEmpty())
-    throw EDbeError(TDbeErrorKind::TableBusy, ("the table is gone, but not " + left.join(", ") +
-                                               " in: " + statement)
-                                                  .toStdString());
+    throw EDbeError(
+        TDbeErrorKind::TableBusy,
+        ("the table is gone, but not " + left.join(", ") + " in: " + statement).toStdString());
   return 0;
 }
 
