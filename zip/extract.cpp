@@ -4,7 +4,8 @@
 //
 // One entry:
 //   stored name unsafe -> skipped (srUnsafeName)
-//   local header -> target folder -> OnStartUnZip -> password check -> overwrite decision
+//   local header -> target folder (outside DestDir once RootDir is off: srUnsafeName)
+//   -> OnStartUnZip -> password check -> overwrite decision
 //   -> temporary file -> decode -> stamp, attributes -> CRC equal: rename over the target
 //                                                   -> CRC differs: temporary file removed
 // The target is touched only by the final rename, so a bad entry, a cancel or an unknown
@@ -47,6 +48,21 @@ bool UnsafeStoredName(const std::string& path) {
     if (end == std::string::npos) return false;
     start = end + 1;
   }
+}
+
+// The target, once "." and ".." are resolved as the file system would, lies below folder. The
+// last word on every path the engine makes, whatever the stored name and RootDir did to it.
+bool InsideFolder(const std::string& target, const std::string& folder) {
+  fs::path t = fs::path(target).lexically_normal();
+  fs::path f = fs::path(folder).lexically_normal();
+  if (t.is_absolute() != f.is_absolute()) return false;
+  auto ti = t.begin();
+  for (const fs::path& part : f) {
+    if (part.empty()) continue;  // the empty last element of a folder ending in "/"
+    if (ti == t.end() || *ti != part) return false;
+    ++ti;
+  }
+  return true;
 }
 
 bool ReadExact(TStream& s, void* buf, int64_t n) {
@@ -191,6 +207,8 @@ struct TZipReader::TUnzipRun {
 
 int TZipReader::UnZip() {
   cancel_ = false;
+  // Without a target folder the entries would land wherever their names point.
+  if (destDir_.empty()) throw ENoDestDir();
   try {
     ReadZip();
     OpenZip();
@@ -230,7 +248,7 @@ int TZipReader::UnZipFiles() {
     KeepZipOpen = keepOpen;
   };
   try {
-    if (!destDir_.empty() && !DirExists(destDir_)) ForceDirectories(destDir_);
+    if (!DirExists(destDir_)) ForceDirectories(destDir_);
     if (SpansDisks() && SortMode != TZipSortMode::ByNone) {
       resort = true;
       Sort(TZipSortMode::ByNone);
@@ -283,7 +301,6 @@ std::string TZipReader::EntryFolder(const TZipHeaderInfo& h) const {
       d.erase(0, rootDir_.size());
     if (d.empty() || (d[0] != kPathDelim && !(d.size() > 1 && d[1] == ':')))
       return destDir_ + kPathDelim + d;
-    if (destDir_.empty()) return d;
     if (d[0] == kPathDelim) return destDir_ + d;
     return destDir_ + d.substr(2);
   }
@@ -318,6 +335,10 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
   }
 
   const std::string folder = EntryFolder(work_);
+  if (!InsideFolder(folder + work_.FileName(), destDir_)) {
+    skip(TSkipReason::srUnsafeName, stored);
+    return;
+  }
   if (work_.IsFolder()) {
     if (RecreateDirs && !DirExists(folder)) ForceDirectories(folder);
     ++run.filesExtracted;

@@ -29,7 +29,8 @@ class TZipFileStream;
 
 enum class TZipOverwriteMode { Prompt, Always, Never, ifNewer, ifOlder };
 enum class TIncompleteZipMode { izAssumeMulti, izAssumeBad, izAssumeNotAZip };
-// srUnsafeName: the stored name would leave the target folder (absolute, drive letter, "..").
+// srUnsafeName: the stored name would leave the target folder (absolute, drive letter, "..",
+// or a path that RootDir leaves absolute).
 enum class TSkipReason {
   srBadPassword,
   srNoOverwrite,
@@ -166,7 +167,9 @@ class TZipReader {
   const TEndCentral& EndCentral() const { return end_; }
 
   // --- Extraction (extract.cpp) ---
-  // Extracts the entries chosen by DoAll / FilesList; the number of files extracted.
+  // Extracts the entries chosen by DoAll / FilesList; the number of files extracted. Every
+  // file lands below DestDir: an empty DestDir raises ENoDestDir, and an entry whose target
+  // would lie elsewhere is skipped (srUnsafeName).
   int UnZip();
   // Extracts the entries marked with SetSelected.
   int UnZipSelected();
