@@ -201,6 +201,15 @@ void TZipWriter::CopyEntry(TRun& run, TStream& old, const TZipHeaderInfo& e,
     WriteOut(run, buf.data(), size_t(n));
     left -= n;
   }
+  // Readers step over a descriptor after the data whenever flag bit 3 is set, so one must
+  // follow. The old one is written anew from the directory's values rather than copied: its
+  // form (signature or not, 32- or 64-bit sizes) need not be guessed, and the flag stays,
+  // since it also chooses the password check byte of an encrypted entry.
+  if (rec->HasDataDescriptor()) {
+    TMemoryStream d;
+    rec->WriteDataDescriptor(d);
+    WriteOut(run, d.Data().data(), d.Data().size());
+  }
   TZipHeaderInfo* r = rec.get();
   run.entries->Add(rec.release());
   run.names->Add(r);

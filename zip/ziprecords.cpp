@@ -230,6 +230,15 @@ void TZipHeaderInfo::WriteCentral(TStream& stream, std::string_view extra) {
   }
 }
 
+void TZipHeaderInfo::WriteDataDescriptor(TStream& stream) const {
+  uint8_t d[kDataDescriptorSize];
+  PutLE32(d, kDescriptorSignature);
+  PutLE32(d + 4, Crc32);
+  PutLE32(d + 8, CompressedSize);
+  PutLE32(d + 12, UncompressedSize);
+  stream.WriteBuffer(d, sizeof d);
+}
+
 void TZipHeaderInfo::SetFilename(std::string_view name) {
   if (name != fileName_) fileName_ = name;
   FileNameLength = uint16_t(std::min<size_t>(folder_.size() + fileName_.size(), 0xFFFF));

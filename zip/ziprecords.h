@@ -15,8 +15,13 @@
 //   26    2   file name length
 //   28    2   extra field length (local)
 //   30    n   file name; then the extra field, never interpreted
-// An encrypted entry's data start with the 12-byte encryption header. With flag bit 3 a
-// 16-byte data descriptor (signature, crc, sizes) follows the data; it is only skipped.
+// An encrypted entry's data start with the 12-byte encryption header. With flag bit 3 a data
+// descriptor follows the data; the reader takes CRC and sizes from the directory and never
+// needs it, the writer writes it (16 bytes) for every entry whose flag has bit 3:
+//    0    4   signature 0x08074B50 ("PK" 7 8)
+//    4    4   crc-32
+//    8    4   compressed size
+//   12    4   uncompressed size
 //
 // Central directory record, 46 bytes, then name, extra field and comment:
 //    0    4   signature 0x02014B50 ("PK" 1 2)
@@ -73,6 +78,7 @@ class TStream;
 constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr uint32_t kEndSignature = 0x06054B50;
+constexpr uint32_t kDescriptorSignature = 0x08074B50;
 constexpr uint32_t kLocalHeaderSize = 30;
 constexpr uint32_t kCentralRecordSize = 46;
 constexpr uint32_t kEndRecordSize = 22;
@@ -125,6 +131,8 @@ class TZipHeaderInfo {
   // Write one record at the stream's position; WriteLocal sets the relative offset to it.
   void WriteLocal(TStream& stream);
   void WriteCentral(TStream& stream, std::string_view extra = {});
+  // The data descriptor that follows the data of an entry with flag bit 3.
+  void WriteDataDescriptor(TStream& stream) const;
 
   // The name as stored in the archive: "/" delimiters, CP850 when the OEM flag is set.
   std::string ArchiveName() const;

@@ -1,6 +1,8 @@
 // The writing commands of zip_bench:
 // zip_bench zip LEVEL OUT.zip PATH...     archives files and folders (recursing) through the
 //                                         writer component; prints entries, sizes and MB/s
+// zip_bench update ARCHIVE FILE...       adds the files (names without folders) to an existing
+//                                         archive through the writer's update path
 // zip_bench deflate LEVEL FILE...         our deflater beside zlib's raw deflate at the same
 //                                         level on the same bytes: sizes, MB/s, and last the
 //                                         lines "size_ratio <ours/zlib>" and
@@ -172,12 +174,27 @@ int Zip(int level, const std::string& out, const std::vector<std::string>& paths
   return 0;
 }
 
+int Update(const std::string& archive, const std::vector<std::string>& files) {
+  if (!std::filesystem::exists(archive)) {
+    std::fprintf(stderr, "zip_bench: %s does not exist\n", archive.c_str());
+    return 2;
+  }
+  TZipWriter w;
+  w.DoProcessMessages = false;
+  w.SetZipName(archive);
+  for (const auto& f : files) w.FilesList().push_back(std::filesystem::absolute(f).string());
+  int n = w.Zip();
+  std::printf("entries added: %d, entries now: %d\n", n, w.GetCount());
+  return 0;
+}
+
 }  // namespace
 
 // -1 when cmd is not a writing command.
 int RunWriteCommand(const std::string& cmd, int argc, char** argv) {
-  if (cmd != "zip" && cmd != "deflate") return -1;
+  if (cmd != "zip" && cmd != "deflate" && cmd != "update") return -1;
   if (argc < 4) return -1;
+  if (cmd == "update") return Update(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   int level = std::atoi(argv[2]);
   if (cmd == "deflate") return Deflate(level, std::vector<std::string>(argv + 3, argv + argc));
   if (argc < 5) return -1;

@@ -31,6 +31,7 @@ int Usage() {
                "       zip_bench extract ARCHIVE DIR [never|always|ifnewer|ifolder]\n"
                "       zip_bench inflate ARCHIVE\n"
                "       zip_bench zip LEVEL OUT.zip PATH...\n"
+               "       zip_bench update ARCHIVE FILE...\n"
                "       zip_bench deflate LEVEL FILE...\n");
   return 2;
 }
@@ -205,7 +206,7 @@ int Inflate(const std::string& archive) {
 
 }  // namespace
 
-// zip and deflate (write_cmds.cpp); -1 for any other command.
+// zip, update and deflate (write_cmds.cpp); -1 for any other command.
 int RunWriteCommand(const std::string& cmd, int argc, char** argv);
 
 int main(int argc, char** argv) {
