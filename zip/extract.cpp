@@ -174,7 +174,7 @@ struct TZipReader::TUnzipRun {
   // Decoded bytes to the temporary file: size limit, CRC, progress.
   class Output : public TDecodedOutput {
    public:
-    Output(TZipReader& r, TUnzipRun& run, TFileStream& file, uint32_t size, TZipKeys* keys)
+    Output(TZipReader& r, TUnzipRun& run, TFileStream& file, uint64_t size, TZipKeys* keys)
         : r_(r), run_(run), file_(file), size_(size), keys_(keys) {}
     void WriteBlock(const uint8_t* data, size_t count) override {
       if (keys_) {
@@ -186,7 +186,8 @@ struct TZipReader::TUnzipRun {
       if (file_.Write(data, int64_t(count)) != int64_t(count)) throw ECantWriteUCF();
       crc_ = Crc32Update(crc_, data, count);
       written_ += count;
-      if (r_.OnFilePercentDone) r_.OnFilePercentDone(&r_, PercentOf(size_, int64_t(written_)));
+      if (r_.OnFilePercentDone)
+        r_.OnFilePercentDone(&r_, PercentOf(int64_t(size_), int64_t(written_)));
       run_.bytesDone += int64_t(count);
       if (r_.OnTotalPercentDone)
         r_.OnTotalPercentDone(&r_, PercentOf64(run_.bytesDone, run_.totalBytes));
@@ -273,7 +274,7 @@ int TZipReader::UnZipFiles() {
         }
       }
       if (h.Selected)
-        run.totalBytes += h.UncompressedSize;
+        run.totalBytes += int64_t(h.UncompressedSize);
       else
         --run.filesToDo;
     }
@@ -314,7 +315,7 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
   auto skip = [&](TSkipReason reason, const std::string& name) {
     bool retry = false;
     if (OnSkippingFile) OnSkippingFile(this, reason, name, Index, retry);
-    run.totalBytes -= work_.UncompressedSize;
+    run.totalBytes -= int64_t(work_.UncompressedSize);
   };
   if (UnsafeStoredName(stored)) {
     skip(TSkipReason::srUnsafeName, stored);
@@ -326,7 +327,7 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
   if (!work_.IsFolder()) {
     if (SpansDisks() && work_.DiskNumberStart != currentDisk_) OpenDisk(work_.DiskNumberStart + 1);
     TStream& s = ArchiveStream();
-    s.SetPosition(work_.RelativeOffsetOfLocalHeader);
+    s.SetPosition(int64_t(work_.RelativeOffsetOfLocalHeader));
     uint8_t local[kLocalHeaderSize];
     if (!ReadExact(s, local, sizeof local)) throw EFatalUnzipError();
     localOk = GetLE32(local) == kLocalSignature;

@@ -135,8 +135,9 @@ class TZipReader {
   TChooseName OnChooseDestDir;
 
   // --- Archive ---
-  // Reads the directory of ZipName. An archive without end record and no OnInCompleteZip
-  // handler ends quietly with no entries; other failures forget the archive and raise.
+  // Reads the directory of ZipName (ZIP64 records included). An archive without end record
+  // and no OnInCompleteZip handler raises EIncompleteZip; other failures forget the archive
+  // and raise.
   void ReadZip();
   // Opens the file when needed and reads the directory when none is held or it changed.
   void OpenZip();
@@ -151,8 +152,8 @@ class TZipReader {
   std::string GetPathname(int Index) const;
   // The current date and time when the stamp names no real date.
   TDateTime GetDateTime(int Index) const;
-  uint32_t GetCompressedSize(int Index) const;
-  uint32_t GetUnCompressedSize(int Index) const;
+  uint64_t GetCompressedSize(int Index) const;
+  uint64_t GetUnCompressedSize(int Index) const;
   // Read from the archive on first use.
   std::string GetFileComment(int Index);
   std::string GetZipComment();

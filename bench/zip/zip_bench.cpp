@@ -42,7 +42,7 @@ int List(const std::string& archive) {
   r.ReadZip();
   for (int i = 0; i < r.GetCount(); ++i) {
     const TZipHeaderInfo& h = r.Entry(i);
-    std::printf("%s\t%" PRIu32 "\t%08" PRIx32 "\n", h.Path().c_str(), h.UncompressedSize, h.Crc32);
+    std::printf("%s\t%" PRIu64 "\t%08" PRIx32 "\n", h.Path().c_str(), h.UncompressedSize, h.Crc32);
   }
   return 0;
 }
@@ -91,7 +91,7 @@ std::vector<Stream> LoadStreams(const std::string& archive) {
     const TZipHeaderInfo& h = r.Entry(i);
     if (h.IsFolder() || h.Encrypted()) continue;
     uint8_t local[kLocalHeaderSize];
-    in.seekg(h.RelativeOffsetOfLocalHeader);
+    in.seekg(std::streamoff(h.RelativeOffsetOfLocalHeader));
     in.read(reinterpret_cast<char*>(local), sizeof local);
     Stream s;
     s.params.method = h.CompressionMethod;
@@ -101,7 +101,7 @@ std::vector<Stream> LoadStreams(const std::string& archive) {
     s.crc = h.Crc32;
     s.name = h.Path();
     s.data.resize(h.CompressedSize);
-    in.seekg(h.RelativeOffsetOfLocalHeader + kLocalHeaderSize +
+    in.seekg(std::streamoff(h.RelativeOffsetOfLocalHeader) + kLocalHeaderSize +
              GetLE16(local + kLocalNameLengthOffset) + GetLE16(local + kLocalExtraLengthOffset));
     in.read(reinterpret_cast<char*>(s.data.data()), std::streamsize(s.data.size()));
     if (!in) throw EFatalUnzipError();
