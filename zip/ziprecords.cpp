@@ -167,11 +167,13 @@ bool TZipHeaderInfo::ApplyZip64(std::string_view extra, bool local) {
     found = true;
     auto p = reinterpret_cast<const uint8_t*>(field.data()) + 4;
     size_t left = field.size() - 4;
-    auto take = [&](bool want, auto& value, size_t width) {
-      if (!want || left < width) return;
-      value = width == 8 ? GetLE64(p) : GetLE32(p);
-      p += width;
-      left -= width;
+    // Clears want once the value is taken.
+    auto take = [&](bool& want, uint64_t& value) {
+      if (!want || left < 8) return;
+      value = GetLE64(p);
+      p += 8;
+      left -= 8;
+      want = false;
     };
     if (local) {
       // Both sizes are there whenever the field is; a header with a marker in only one of
@@ -184,16 +186,11 @@ bool TZipHeaderInfo::ApplyZip64(std::string_view extra, bool local) {
       }
       return;
     }
-    uint32_t disk = 0;
-    take(wantUn, UncompressedSize, 8);
-    wantUn = wantUn && UncompressedSize == kMax32;
-    take(wantComp, CompressedSize, 8);
-    wantComp = wantComp && CompressedSize == kMax32;
-    take(wantOffset, RelativeOffsetOfLocalHeader, 8);
-    wantOffset = wantOffset && RelativeOffsetOfLocalHeader == kMax32;
+    take(wantUn, UncompressedSize);
+    take(wantComp, CompressedSize);
+    take(wantOffset, RelativeOffsetOfLocalHeader);
     if (wantDisk && left >= 4) {
-      disk = GetLE32(p);
-      DiskNumberStart = uint16_t(std::min<uint32_t>(disk, kMax16 - 1));
+      DiskNumberStart = uint16_t(std::min<uint64_t>(GetLE32(p), kMax16 - 1));
       wantDisk = false;
     }
   });

@@ -39,6 +39,12 @@ void CloseOutput(std::unique_ptr<TZipFileStream>& stream) {
   if (!ok) ThrowNoRoom();
 }
 
+// The header is written before the data, so the room is taken when the compressed size
+// could reach the 32-bit limit: deflate adds at most 5 bytes a 16 KB block, far below 1 MB.
+bool NeedsZip64Header(uint64_t size) {
+  return size >= kMax32 - (uint64_t(1) << 20);
+}
+
 void RemoveFile(const std::string& name) noexcept {
   if (name.empty()) return;
   std::error_code ec;
@@ -67,13 +73,6 @@ int64_t FileStampOf(const std::string& name) {
   std::error_code ec;
   auto t = fs::last_write_time(name, ec);
   return ec ? 0 : int64_t(t.time_since_epoch().count());
-}
-
-// Whether the local header of a file of this size needs the ZIP64 field: the header is
-// written before the data, so the room is taken when the compressed size could reach the
-// 32-bit limit. Deflate adds at most 5 bytes a 16 KB block (stored blocks), far below 1 MB.
-bool NeedsZip64Header(uint64_t size) {
-  return size >= kMax32 - (uint64_t(1) << 20);
 }
 
 // Hands the deflater the input through the writer's reading routine, and its output to the
@@ -343,7 +342,7 @@ bool TZipWriter::AddEntry(TRun& run, const std::string& name, TZipHeaderInfo& re
     rec.LastModFileTimeDate = FileDosDateTimeOf(name);
     size = run.in->Size();
     rec.UncompressedSize = uint64_t(size);
-    rec.Zip64Local = NeedsZip64Header(uint64_t(size));
+    rec.Zip64Local = wri::NeedsZip64Header(uint64_t(size));
   }
 
   std::string f = name;
