@@ -34,6 +34,7 @@ int Usage() {
                "       zip_bench inflate ARCHIVE...\n"
                "       zip_bench zip LEVEL OUT.zip PATH...\n"
                "       zip_bench update ARCHIVE FILE...\n"
+               "       zip_bench big DIR [stored]\n"
                "       zip_bench deflate LEVEL FILE...\n");
   return 2;
 }
