@@ -454,12 +454,21 @@ void TEndCentral::ReadZip64(TStream& stream) {
     return;
   uint64_t at = GetLE64(loc + 8);
   uint8_t r[kZip64EndSize];
-  // The record lies before the locator, in this file when the set is one file.
-  if (GetLE32(loc + 4) != ThisDisk || at > EndPosition() - kZip64LocatorSize - kZip64EndSize)
-    throw EBadZipFile();
-  stream.SetPosition(int64_t(at));
-  if (ReadSome(stream, r, sizeof r) < sizeof r || GetLE32(r) != kZip64EndSignature)
-    throw EBadZipFile();
+  // The record lies before the locator, in this file when the set is one file. A locator
+  // that leads nowhere is damage when the end record needs it (a marker in a field), else
+  // the tail of a comment or name that only looks like one.
+  bool markers = EntriesThisDisk == kMax16 || TotalEntries == kMax16 || CentralSize == kMax32 ||
+                 CentralOffset == kMax32 || ThisDisk == kMax16 || StartDisk == kMax16;
+  bool there = GetLE32(loc + 4) == ThisDisk &&
+               at <= EndPosition() - kZip64LocatorSize - kZip64EndSize;
+  if (there) {
+    stream.SetPosition(int64_t(at));
+    there = ReadSome(stream, r, sizeof r) == sizeof r && GetLE32(r) == kZip64EndSignature;
+  }
+  if (!there) {
+    if (markers) throw EBadZipFile();
+    return;
+  }
   ThisDisk = uint16_t(std::min<uint32_t>(GetLE32(r + 16), kMax16));
   StartDisk = uint16_t(std::min<uint32_t>(GetLE32(r + 20), kMax16));
   EntriesThisDisk = GetLE64(r + 24);

@@ -273,7 +273,7 @@ class TEndCentral {
   void Decode(const uint8_t* record22);
   // After FindEnd: when a ZIP64 locator precedes the end record, takes the values of the
   // ZIP64 end record it points to (in the same stream). Raises EBadZipFile when the locator
-  // points to no ZIP64 end record.
+  // points to no ZIP64 end record and a field of the end record holds its marker.
   void ReadZip64(TStream& stream);
   // Writes the ZIP64 end record and locator first when NeedsZip64; at is the position the
   // first byte written takes in the archive file (the stream may be a buffer).

@@ -243,12 +243,7 @@ TEST(FileList, InfoZipEntriesKeepExtraFieldsAndComments) {
                                      "sys.exit(0 if ok else 1)\n";
   std::string py = std::string(ziptest::kPython) + " '" + dir.File("c.py") + "' '" + archive + "' ";
   ASSERT_TRUE(Sh(py + "set"));
-  TZipWriter w;
-  w.SetZipName(archive);
-  w.SetRootDir(root);
-  w.SetRelativePaths(true);
-  w.FilesList() = {root + "/b.txt"};
-  EXPECT_EQ(w.Zip(), 1);
+  EXPECT_EQ(AddFiles(archive, root, {"b.txt"}), 1);
   EXPECT_TRUE(UnzipTest(archive));
   EXPECT_TRUE(ZipTest(archive));
   EXPECT_TRUE(Sh(py + "check"));
@@ -287,15 +282,14 @@ TEST(FileList, PipedArchivesStayValidWhenUpdated) {
   for (const Case& c : cases) {
     std::string archive = dir.File(std::string(c.name) + ".zip");
     ASSERT_TRUE(Sh("{ " + c.make + "'" + archive + "'; }")) << c.name;
-    TZipWriter w;
-    w.SetZipName(archive);
-    w.ReadZip();
-    ASSERT_EQ(w.GetCount(), 2) << c.name;
-    EXPECT_TRUE(w.Entry(0).HasDataDescriptor()) << c.name;
-    w.SetRootDir(root);
-    w.SetRelativePaths(true);
-    w.FilesList() = {root + "/novo.txt"};
-    EXPECT_EQ(w.Zip(), 1) << c.name;
+    {
+      TZipReader before;
+      before.SetZipName(archive);
+      before.ReadZip();
+      ASSERT_EQ(before.GetCount(), 2) << c.name;
+      EXPECT_TRUE(before.Entry(0).HasDataDescriptor()) << c.name;
+    }
+    EXPECT_EQ(AddFiles(archive, root, {"novo.txt"}), 1) << c.name;
     EXPECT_TRUE(Sh(std::string(kUnzip) + " -tq -P '" + c.password + "' '" + archive + "'"))
         << c.name;
     if (*c.password == 0) {

@@ -121,13 +121,24 @@ TEST(Zip64, EndRecordsAroundTheLimits) {
     EXPECT_EQ(back.EndPosition(), 64 + (c.zip64 ? kZip64EndSize + kZip64LocatorSize : 0));
 
     if (!c.zip64) continue;
-    // A locator pointing at no ZIP64 end record is a damaged archive, never an empty one.
+    // A locator pointing at no ZIP64 end record is a damaged archive, never an empty one,
+    // when the end record needs it; without markers it is taken for stray bytes.
     std::vector<uint8_t> bad = ms.Data();
     bad[64] ^= 0xFF;
     TMemoryStream bs(bad);
     TEndCentral b;
     ASSERT_TRUE(b.FindEnd(bs));
     EXPECT_THROW(b.ReadZip64(bs), EBadZipFile);
+    const size_t end = 64 + kZip64EndSize + kZip64LocatorSize;
+    PutLE16(&bad[end + 8], 3);
+    PutLE16(&bad[end + 10], 3);
+    PutLE32(&bad[end + 12], 100);
+    PutLE32(&bad[end + 16], 5);
+    TMemoryStream stray(bad);
+    ASSERT_TRUE(b.FindEnd(stray));
+    EXPECT_NO_THROW(b.ReadZip64(stray));
+    EXPECT_EQ(b.TotalEntries, 3u);
+    EXPECT_EQ(b.CentralOffset, 5u);
   }
 }
 
@@ -162,12 +173,7 @@ TEST(Zip64, InfoZipForcedArchives) {
   EXPECT_EQ(Slurp(dir.File("out/a.txt")), Slurp(root + "/a.txt"));
   EXPECT_EQ(Slurp(dir.File("out/sub/b.bin")), Slurp(root + "/sub/b.bin"));
 
-  TZipWriter w;
-  w.SetZipName(archive);
-  w.SetRootDir(root);
-  w.SetRelativePaths(true);
-  w.FilesList() = {root + "/c.txt"};
-  EXPECT_EQ(w.Zip(), 1);
+  EXPECT_EQ(AddFiles(archive, root, {"c.txt"}), 1);
   EXPECT_TRUE(UnzipTest(archive));
   EXPECT_TRUE(PythonMatches(dir, archive, root, 3));
 }
