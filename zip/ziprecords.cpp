@@ -167,9 +167,10 @@ bool TZipHeaderInfo::ApplyZip64(std::string_view extra, bool local) {
     found = true;
     auto p = reinterpret_cast<const uint8_t*>(field.data()) + 4;
     size_t left = field.size() - 4;
-    // Clears want once the value is taken.
+    // Clears want once the value is taken. Values past 2^62 are no file's: refused, they
+    // would overflow the arithmetic of positions.
     auto take = [&](bool& want, uint64_t& value) {
-      if (!want || left < 8) return;
+      if (!want || left < 8 || GetLE64(p) >> 62) return;
       value = GetLE64(p);
       p += 8;
       left -= 8;
@@ -178,7 +179,7 @@ bool TZipHeaderInfo::ApplyZip64(std::string_view extra, bool local) {
     if (local) {
       // Both sizes are there whenever the field is; a header with a marker in only one of
       // them still holds the other one second.
-      if (left >= 16) {
+      if (left >= 16 && !(GetLE64(p) >> 62) && !(GetLE64(p + 8) >> 62)) {
         if (wantUn) UncompressedSize = GetLE64(p);
         if (wantComp) CompressedSize = GetLE64(p + 8);
         wantUn = wantComp = false;

@@ -69,6 +69,10 @@ TEST(Zip64, MissingValuesAndLocalHeaders) {
   TZipHeaderInfo back;
   EXPECT_FALSE(back.ReadCentral(damaged));
   EXPECT_EQ(damaged.Position(), 0);
+  std::vector<uint8_t> huge = ms.Data();
+  PutLE64(&huge[kCentralRecordSize + 5 + 4], uint64_t(1) << 63);  // no file is that large
+  TMemoryStream hs(huge);
+  EXPECT_FALSE(back.ReadCentral(hs));
 
   TZipHeaderInfo local;
   local.SetPath("b.txt");
