@@ -33,6 +33,16 @@ const uint32_t* Crc32Table() {
 }
 
 uint32_t Crc32Update(uint32_t reg, const void* data, size_t n) {
+  // Below 64 bytes the set-up of the multiplication costs more than the tables.
+  if (n >= 64 && detail::Crc32HasClmul()) {
+    size_t bulk = n & ~size_t(15);
+    reg = detail::Crc32UpdateClmul(reg, static_cast<const uint8_t*>(data), bulk);
+    return detail::Crc32UpdateTable(reg, static_cast<const uint8_t*>(data) + bulk, n - bulk);
+  }
+  return detail::Crc32UpdateTable(reg, data, n);
+}
+
+uint32_t detail::Crc32UpdateTable(uint32_t reg, const void* data, size_t n) {
   const auto& t = tables().t;
   auto p = static_cast<const uint8_t*>(data);
   while (n >= 8) {

@@ -38,20 +38,34 @@ void DecodeEntry(const TDecodeParams& p, TCompressedInput& input, TDecodedOutput
 }
 
 void UnStore(uint64_t compressedSize, TCompressedInput& input, TDecodedOutput& output) {
-  auto buf = std::make_unique<uint8_t[]>(kZipBlockSize);
+  std::unique_ptr<uint8_t[]> buf;
   uint64_t left = compressedSize;
   while (left > 0) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(left, kZipBlockSize));
-    input.ReadBlock(buf.get(), n);
-    output.WriteBlock(buf.get(), n);
+    if (const uint8_t* direct = input.ReadDirect(n)) {
+      output.WriteBlock(direct, n);
+    } else {
+      if (!buf) buf = std::make_unique<uint8_t[]>(kZipBlockSize);
+      input.ReadBlock(buf.get(), n);
+      output.WriteBlock(buf.get(), n);
+    }
     left -= n;
   }
 }
 
 void TMemoryInput::ReadBlock(uint8_t* buffer, size_t count) {
+  std::memcpy(buffer, Take(count), count);
+}
+
+const uint8_t* TMemoryInput::ReadDirect(size_t count) {
+  return Take(count);
+}
+
+const uint8_t* TMemoryInput::Take(size_t count) {
   if (count > size_ - pos_) throw EFatalUnzipError();
-  std::memcpy(buffer, data_ + pos_, count);
+  const uint8_t* at = data_ + pos_;
   pos_ += count;
+  return at;
 }
 
 void TVectorOutput::WriteBlock(const uint8_t* data, size_t count) {

@@ -28,6 +28,9 @@ class TCompressedInput {
   // Delivers exactly count bytes into buffer or raises: the place for the cancel check,
   // disk changes and EFatalUnzipError "Premature end of file reached".
   virtual void ReadBlock(uint8_t* buffer, size_t count) = 0;
+  // The next count bytes where they already lie in memory, consumed; null when the input
+  // keeps none (ReadBlock is used then). Stored data go out from there without a copy.
+  virtual const uint8_t* ReadDirect(size_t /*count*/) { return nullptr; }
 };
 
 // Receives the decoded bytes of one entry in order, at most kZipBlockSize at a time: the place
@@ -71,8 +74,11 @@ class TMemoryInput : public TCompressedInput {
   // data must outlive this object; reading past size raises EFatalUnzipError.
   TMemoryInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   void ReadBlock(uint8_t* buffer, size_t count) override;
+  const uint8_t* ReadDirect(size_t count) override;
 
  private:
+  const uint8_t* Take(size_t count);
+
   const uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;

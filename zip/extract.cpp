@@ -4,7 +4,8 @@
 //
 // One entry:
 //   stored name unsafe -> skipped (srUnsafeName)
-//   local header -> target folder -> OnStartUnZip -> password check -> overwrite decision
+//   local header -> target folder (outside DestDir once RootDir is off: srUnsafeName)
+//   -> OnStartUnZip -> password check -> overwrite decision
 //   -> temporary file -> decode -> stamp, attributes -> CRC equal: rename over the target
 //                                                   -> CRC differs: temporary file removed
 // The target is touched only by the final rename, so a bad entry, a cancel or an unknown
@@ -47,6 +48,21 @@ bool UnsafeStoredName(const std::string& path) {
     if (end == std::string::npos) return false;
     start = end + 1;
   }
+}
+
+// The target, once "." and ".." are resolved as the file system would, lies below folder. The
+// last word on every path the engine makes, whatever the stored name and RootDir did to it.
+bool InsideFolder(const std::string& target, const std::string& folder) {
+  fs::path t = fs::path(target).lexically_normal();
+  fs::path f = fs::path(folder).lexically_normal();
+  if (t.is_absolute() != f.is_absolute()) return false;
+  auto ti = t.begin();
+  for (const fs::path& part : f) {
+    if (part.empty()) continue;  // the empty last element of a folder ending in "/"
+    if (ti == t.end() || *ti != part) return false;
+    ++ti;
+  }
+  return true;
 }
 
 bool ReadExact(TStream& s, void* buf, int64_t n) {
@@ -158,7 +174,7 @@ struct TZipReader::TUnzipRun {
   // Decoded bytes to the temporary file: size limit, CRC, progress.
   class Output : public TDecodedOutput {
    public:
-    Output(TZipReader& r, TUnzipRun& run, TFileStream& file, uint32_t size, TZipKeys* keys)
+    Output(TZipReader& r, TUnzipRun& run, TFileStream& file, uint64_t size, TZipKeys* keys)
         : r_(r), run_(run), file_(file), size_(size), keys_(keys) {}
     void WriteBlock(const uint8_t* data, size_t count) override {
       if (keys_) {
@@ -170,7 +186,8 @@ struct TZipReader::TUnzipRun {
       if (file_.Write(data, int64_t(count)) != int64_t(count)) throw ECantWriteUCF();
       crc_ = Crc32Update(crc_, data, count);
       written_ += count;
-      if (r_.OnFilePercentDone) r_.OnFilePercentDone(&r_, PercentOf(size_, int64_t(written_)));
+      if (r_.OnFilePercentDone)
+        r_.OnFilePercentDone(&r_, PercentOf(int64_t(size_), int64_t(written_)));
       run_.bytesDone += int64_t(count);
       if (r_.OnTotalPercentDone)
         r_.OnTotalPercentDone(&r_, PercentOf64(run_.bytesDone, run_.totalBytes));
@@ -191,6 +208,8 @@ struct TZipReader::TUnzipRun {
 
 int TZipReader::UnZip() {
   cancel_ = false;
+  // Without a target folder the entries would land wherever their names point.
+  if (destDir_.empty()) throw ENoDestDir();
   try {
     ReadZip();
     OpenZip();
@@ -230,7 +249,7 @@ int TZipReader::UnZipFiles() {
     KeepZipOpen = keepOpen;
   };
   try {
-    if (!destDir_.empty() && !DirExists(destDir_)) ForceDirectories(destDir_);
+    if (!DirExists(destDir_)) ForceDirectories(destDir_);
     if (SpansDisks() && SortMode != TZipSortMode::ByNone) {
       resort = true;
       Sort(TZipSortMode::ByNone);
@@ -255,7 +274,7 @@ int TZipReader::UnZipFiles() {
         }
       }
       if (h.Selected)
-        run.totalBytes += h.UncompressedSize;
+        run.totalBytes += int64_t(h.UncompressedSize);
       else
         --run.filesToDo;
     }
@@ -283,7 +302,6 @@ std::string TZipReader::EntryFolder(const TZipHeaderInfo& h) const {
       d.erase(0, rootDir_.size());
     if (d.empty() || (d[0] != kPathDelim && !(d.size() > 1 && d[1] == ':')))
       return destDir_ + kPathDelim + d;
-    if (destDir_.empty()) return d;
     if (d[0] == kPathDelim) return destDir_ + d;
     return destDir_ + d.substr(2);
   }
@@ -297,7 +315,7 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
   auto skip = [&](TSkipReason reason, const std::string& name) {
     bool retry = false;
     if (OnSkippingFile) OnSkippingFile(this, reason, name, Index, retry);
-    run.totalBytes -= work_.UncompressedSize;
+    run.totalBytes -= int64_t(work_.UncompressedSize);
   };
   if (UnsafeStoredName(stored)) {
     skip(TSkipReason::srUnsafeName, stored);
@@ -309,7 +327,7 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
   if (!work_.IsFolder()) {
     if (SpansDisks() && work_.DiskNumberStart != currentDisk_) OpenDisk(work_.DiskNumberStart + 1);
     TStream& s = ArchiveStream();
-    s.SetPosition(work_.RelativeOffsetOfLocalHeader);
+    s.SetPosition(int64_t(work_.RelativeOffsetOfLocalHeader));
     uint8_t local[kLocalHeaderSize];
     if (!ReadExact(s, local, sizeof local)) throw EFatalUnzipError();
     localOk = GetLE32(local) == kLocalSignature;
@@ -318,6 +336,10 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
   }
 
   const std::string folder = EntryFolder(work_);
+  if (!InsideFolder(folder + work_.FileName(), destDir_)) {
+    skip(TSkipReason::srUnsafeName, stored);
+    return;
+  }
   if (work_.IsFolder()) {
     if (RecreateDirs && !DirExists(folder)) ForceDirectories(folder);
     ++run.filesExtracted;

@@ -166,17 +166,22 @@ void TZipWriter::UpdatePass(TRun& run) {
 void TZipWriter::CopyEntry(TRun& run, TStream& old, const TZipHeaderInfo& e,
                            std::unique_ptr<TZipHeaderInfo> rec) {
   uint8_t local[kLocalHeaderSize];
-  old.SetPosition(e.RelativeOffsetOfLocalHeader);
+  old.SetPosition(int64_t(e.RelativeOffsetOfLocalHeader));
   old.ReadBuffer(local, sizeof local);
   if (GetLE32(local) != kLocalSignature) throw EBadZipFile();
   uint16_t oldNameLength = GetLE16(local + kLocalNameLengthOffset);
-  rec->LocalExtraFieldLength = GetLE16(local + kLocalExtraLengthOffset);
-  int64_t dataStart = int64_t(e.RelativeOffsetOfLocalHeader) + kLocalHeaderSize + oldNameLength;
+  std::string localExtra(GetLE16(local + kLocalExtraLengthOffset), '\0');
+  old.Seek(oldNameLength, soCurrent);
+  old.ReadBuffer(localExtra.data(), int64_t(localExtra.size()));
+  int64_t dataStart = old.Position();
+  // The sizes decide anew whether the local header needs the ZIP64 field.
+  localExtra = WithoutZip64(localExtra);
+  rec->Zip64Local = rec->CompressedSize >= kMax32 || rec->UncompressedSize >= kMax32;
 
   // The central extra field lies after the old record's own name, whatever the folder is now.
   if (e.ExtraFieldLength) {
     uint8_t central[kCentralRecordSize];
-    old.SetPosition(e.CentralPosition);
+    old.SetPosition(int64_t(e.CentralPosition));
     old.ReadBuffer(central, sizeof central);
     std::string extra(GetLE16(central + 30), '\0');
     old.Seek(GetLE16(central + 28), soCurrent);
@@ -188,11 +193,11 @@ void TZipWriter::CopyEntry(TRun& run, TStream& old, const TZipHeaderInfo& e,
   rec->FileNameLength = uint16_t(std::min<size_t>(rec->ArchiveName().size(), 0xFFFF));
   rec->DiskNumberStart = uint16_t(run.disk);
   TMemoryStream m;
-  rec->WriteLocal(m);
-  rec->RelativeOffsetOfLocalHeader = uint32_t(run.out->Position());
+  rec->WriteLocal(m, localExtra);
+  rec->RelativeOffsetOfLocalHeader = uint64_t(run.out->Position());
   WriteOut(run, m.Data().data(), m.Data().size());
 
-  int64_t left = int64_t(rec->LocalExtraFieldLength) + rec->CompressedSize;
+  int64_t left = int64_t(rec->CompressedSize);
   old.SetPosition(dataStart);
   std::vector<uint8_t> buf(wri::kStoreChunk);
   while (left > 0) {
@@ -200,6 +205,15 @@ void TZipWriter::CopyEntry(TRun& run, TStream& old, const TZipHeaderInfo& e,
     old.ReadBuffer(buf.data(), n);
     WriteOut(run, buf.data(), size_t(n));
     left -= n;
+  }
+  // Readers step over a descriptor after the data whenever flag bit 3 is set, so one must
+  // follow. The old one is written anew from the directory's values rather than copied: its
+  // form (signature or not, 32- or 64-bit sizes) need not be guessed, and the flag stays,
+  // since it also chooses the password check byte of an encrypted entry.
+  if (rec->HasDataDescriptor()) {
+    TMemoryStream d;
+    rec->WriteDataDescriptor(d);
+    WriteOut(run, d.Data().data(), d.Data().size());
   }
   TZipHeaderInfo* r = rec.get();
   run.entries->Add(rec.release());

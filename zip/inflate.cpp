@@ -35,6 +35,7 @@ constexpr size_t kHist = 32768;
 constexpr size_t kChunk = 4 * 32768;
 constexpr size_t kSlack = 258 + 64;
 constexpr size_t kInAhead = 16;
+constexpr uint64_t kDirectStored = 4096;  // stored bytes worth a read that skips in_
 
 constexpr uint16_t kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -185,11 +186,21 @@ class TInflater {
     }
     if (bitcnt_ == 0) bitbuf_ = 0;  // in_ moves on directly below
     while (len) {
+      if (out_ >= flushAt_) FlushOut(false);
+      if (in_ == inEnd_ && left_ >= kDirectStored) {
+        // Nothing buffered: the bytes go from the input straight into the window.
+        size_t n = static_cast<size_t>(std::min<uint64_t>(
+            {len, left_, static_cast<uint64_t>(flushAt_ - out_), kZipBlockSize}));
+        input_.ReadBlock(out_, n);
+        left_ -= n;
+        out_ += n;
+        len -= static_cast<uint32_t>(n);
+        continue;
+      }
       if (in_ == inEnd_) {
         FillInput();
         if (in_ == inEnd_) DataError("unexpected end of data");
       }
-      if (out_ >= flushAt_) FlushOut(false);
       size_t n = std::min<size_t>(
           {len, static_cast<size_t>(inEnd_ - in_), static_cast<size_t>(flushAt_ - out_)});
       std::memcpy(out_, in_, n);

@@ -155,20 +155,20 @@ bool TZipReader::ScanLocalHeaders() {
 
   master_ = std::make_unique<TSortedZip>(TDuplicates::dupError, true);
   s.SetPosition(found);
-  int count = 0;
-  while (count < 0xFFFF) {
+  uint64_t count = 0;
+  for (;;) {
     auto rec = std::make_unique<TZipHeaderInfo>(OEMConvert);
     if (!rec->ReadLocal(s)) break;
     int64_t skip = int64_t(rec->CompressedSize) + rec->LocalExtraFieldLength +
-                   (rec->HasDataDescriptor() ? kDataDescriptorSize : 0);
+                   rec->DescriptorSize();
     master_->Add(rec.release());
     ++count;
     s.Seek(skip, soCurrent);
   }
   end_.Clear();
-  end_.CentralOffset = uint32_t(std::min<int64_t>(s.Position(), 0xFFFFFFFF));
-  end_.TotalEntries = uint16_t(count);
-  end_.EntriesThisDisk = uint16_t(count);
+  end_.CentralOffset = uint64_t(s.Position());
+  end_.TotalEntries = count;
+  end_.EntriesThisDisk = count;
   currentDisk_ = 0;
   numDisks_ = 1;
   return true;

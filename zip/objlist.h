@@ -126,7 +126,9 @@ class TObjectList {
   // Small lists grow by 4, middling by 8, larger by 16 items at a time.
   void Grow() {
     int cap = Capacity();
-    int delta = cap < 5 ? 4 : (cap <= 8 ? 8 : 16);
+    // A quarter more past 64 keeps adding n items at O(n) copies (a directory of 70,000
+    // entries grew in 16-item steps before).
+    int delta = cap < 5 ? 4 : (cap <= 8 ? 8 : (cap <= 64 ? 16 : cap / 4));
     SetCapacity(cap + delta);
   }
 

@@ -82,6 +82,13 @@ class ECantWriteUCF : public Exception {
       : Exception(message) {}
 };
 
+// Extraction without a destination folder.
+class ENoDestDir : public Exception {
+ public:
+  explicit ENoDestDir(const std::string& message = "No destination folder for extraction")
+      : Exception(message) {}
+};
+
 // Corrupt compressed data met by a decoder (bad block type, invalid code table, distance
 // before the start of the output, stream running past its compressed size). Extraction
 // treats it as a failed CRC check of the entry.

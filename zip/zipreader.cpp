@@ -18,11 +18,13 @@ int64_t FileStamp(const std::string& name) {
   return ec ? 0 : int64_t(t.time_since_epoch().count());
 }
 
-// The end record of an archive of more than 999 disks, or whose directory lies beyond 2 GB,
-// is taken for a stray signature.
+// The end record of an archive of more than 999 disks, or whose directory lies beyond 2 GB
+// without ending before the record (a large single file), is taken for a stray signature.
 bool Plausible(const TEndCentral& e) {
-  return e.ThisDisk <= 999 && e.StartDisk <= 999 && e.StartDisk <= e.ThisDisk &&
-         e.CentralOffset < 0x80000000u;
+  if (e.ThisDisk > 999 || e.StartDisk > 999 || e.StartDisk > e.ThisDisk) return false;
+  if (e.CentralOffset < 0x80000000u) return true;
+  return e.ThisDisk == 0 && e.CentralOffset <= e.EndPosition() &&
+         e.CentralSize <= e.EndPosition() - e.CentralOffset;
 }
 
 const char* MethodName(uint16_t method) {
@@ -127,7 +129,8 @@ void TZipReader::ReadZip() {
       break;
     } catch (const EIncompleteZip&) {
       CloseArchiveFile();
-      if (!OnInCompleteZip) return;
+      // No one to bring the rest of the set: an archive that cannot be read is no empty one.
+      if (!OnInCompleteZip) throw;
       // The handler is there to let the user bring the last disk or pick another mode; when
       // neither happened another reading would meet the same file again.
       if (IncompleteZipMode == TIncompleteZipMode::izAssumeMulti &&
@@ -196,12 +199,14 @@ void TZipReader::ReadCentralDirectory() {
   std::unique_ptr<TZipFileStream> zfc;
   TStream* dir = &ArchiveStream();
   bool fromZfc = false;
-  if (end_.FindEnd(*dir) && Plausible(end_)) {
+  bool found = end_.FindEnd(*dir);
+  if (found) end_.ReadZip64(*dir);
+  if (found && Plausible(end_)) {
     currentDisk_ = end_.ThisDisk;
     SetMultiMode(end_.ThisDisk == 0 ? TMultiMode::mmNone : DecideSetMode());
     if (end_.TotalEntries) {
       if (SpansDisks() && end_.StartDisk != currentDisk_) dir = &OpenDisk(end_.StartDisk + 1);
-      dir->SetPosition(end_.CentralOffset);
+      dir->SetPosition(int64_t(end_.CentralOffset));
     }
   } else {
     end_.Clear();
@@ -212,7 +217,7 @@ void TZipReader::ReadCentralDirectory() {
 
   auto nextDisk = [this]() -> TStream& { return OpenDisk(currentDisk_ + 2); };
   TZipHeaderInfo* previous = nullptr;  // the last record with a central extra field
-  for (int i = 0; i < int(end_.TotalEntries); ++i) {
+  for (int64_t i = 0; i < int64_t(end_.TotalEntries); ++i) {
     auto rec = std::make_unique<TZipHeaderInfo>(OEMConvert);
     TNextDiskFn next;
     if (GetMultiMode() != TMultiMode::mmNone && !scanMode_) next = nextDisk;
@@ -243,7 +248,7 @@ void TZipReader::ReadCentralDirectory() {
       int at = 0;
       if (master_->Search(*rec, at)) {
         TZipHeaderInfo* h = master_->Items(at);
-        uint32_t offset = h->RelativeOffsetOfLocalHeader;
+        uint64_t offset = h->RelativeOffsetOfLocalHeader;
         h->Assign(*rec);
         h->RelativeOffsetOfLocalHeader = offset;
       }
@@ -323,10 +328,10 @@ TDateTime TZipReader::GetDateTime(int Index) const {
   return t;
 }
 
-uint32_t TZipReader::GetCompressedSize(int Index) const {
+uint64_t TZipReader::GetCompressedSize(int Index) const {
   return EntryAt(Index).CompressedSize;
 }
-uint32_t TZipReader::GetUnCompressedSize(int Index) const {
+uint64_t TZipReader::GetUnCompressedSize(int Index) const {
   return EntryAt(Index).UncompressedSize;
 }
 
@@ -339,7 +344,7 @@ std::string TZipReader::GetFileComment(int Index) {
   int64_t back = s.Position();
   std::string text;
   try {
-    s.SetPosition(h.CentralPosition);
+    s.SetPosition(int64_t(h.CentralPosition));
     uint8_t rec[kCentralRecordSize];
     if (s.Read(rec, sizeof rec) == int64_t(sizeof rec) && GetLE32(rec) == kCentralSignature) {
       s.Seek(int64_t(GetLE16(rec + 28)) + GetLE16(rec + 30), soCurrent);
@@ -415,12 +420,12 @@ void TZipReader::GetDetails(std::vector<std::string>& Strings) const {
     unsigned year = (1980 + ((stamp >> 25) & 127)) % 100;
     unsigned hour = (stamp >> 11) & 31, minute = (stamp >> 5) & 63;
     unsigned hour12 = hour % 12 == 0 ? 12 : hour % 12;
-    char date[16], time[16], line[96];
+    char date[16], time[16], line[128];
     std::snprintf(date, sizeof date, "%02u/%02u/%02u", month, day, year);
     std::snprintf(time, sizeof time, "%02u:%02u%s", hour12, minute, hour < 12 ? "am" : "pm");
-    std::snprintf(line, sizeof line, "\t%8s\t%7s\t%8u\t%8u\t%3d%s\t%s\t", date, time,
-                  h.UncompressedSize, h.CompressedSize,
-                  PercentOf(h.UncompressedSize, h.CompressedSize), "%",
+    std::snprintf(line, sizeof line, "\t%8s\t%7s\t%8llu\t%8llu\t%3d%s\t%s\t", date, time,
+                  (unsigned long long)h.UncompressedSize, (unsigned long long)h.CompressedSize,
+                  PercentOf(int64_t(h.UncompressedSize), int64_t(h.CompressedSize)), "%",
                   MethodName(h.CompressionMethod));
     std::string s = h.FileName();
     if (h.Encrypted()) s += '#';

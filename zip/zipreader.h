@@ -29,7 +29,8 @@ class TZipFileStream;
 
 enum class TZipOverwriteMode { Prompt, Always, Never, ifNewer, ifOlder };
 enum class TIncompleteZipMode { izAssumeMulti, izAssumeBad, izAssumeNotAZip };
-// srUnsafeName: the stored name would leave the target folder (absolute, drive letter, "..").
+// srUnsafeName: the stored name would leave the target folder (absolute, drive letter, "..",
+// or a path that RootDir leaves absolute).
 enum class TSkipReason {
   srBadPassword,
   srNoOverwrite,
@@ -134,8 +135,9 @@ class TZipReader {
   TChooseName OnChooseDestDir;
 
   // --- Archive ---
-  // Reads the directory of ZipName. An archive without end record and no OnInCompleteZip
-  // handler ends quietly with no entries; other failures forget the archive and raise.
+  // Reads the directory of ZipName (ZIP64 records included). An archive without end record
+  // and no OnInCompleteZip handler raises EIncompleteZip; other failures forget the archive
+  // and raise.
   void ReadZip();
   // Opens the file when needed and reads the directory when none is held or it changed.
   void OpenZip();
@@ -150,8 +152,8 @@ class TZipReader {
   std::string GetPathname(int Index) const;
   // The current date and time when the stamp names no real date.
   TDateTime GetDateTime(int Index) const;
-  uint32_t GetCompressedSize(int Index) const;
-  uint32_t GetUnCompressedSize(int Index) const;
+  uint64_t GetCompressedSize(int Index) const;
+  uint64_t GetUnCompressedSize(int Index) const;
   // Read from the archive on first use.
   std::string GetFileComment(int Index);
   std::string GetZipComment();
@@ -166,7 +168,9 @@ class TZipReader {
   const TEndCentral& EndCentral() const { return end_; }
 
   // --- Extraction (extract.cpp) ---
-  // Extracts the entries chosen by DoAll / FilesList; the number of files extracted.
+  // Extracts the entries chosen by DoAll / FilesList; the number of files extracted. Every
+  // file lands below DestDir: an empty DestDir raises ENoDestDir, and an entry whose target
+  // would lie elsewhere is skipped (srUnsafeName).
   int UnZip();
   // Extracts the entries marked with SetSelected.
   int UnZipSelected();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zip/stream.h"
+#include "zip/zipexcept.h"
 #include "zip/ziputil.h"
 
 namespace zip {
@@ -28,6 +29,32 @@ bool StartsWithSignature(const uint8_t* p, size_t n, uint32_t signature) {
   uint8_t sig[4];
   PutLE32(sig, signature);
   return std::memcmp(p, sig, std::min<size_t>(n, 4)) == 0;
+}
+
+// Calls f(tag, data) for each field of an extra field, up to the first that does not fit.
+template <typename F>
+void ForEachExtraField(std::string_view extra, F f) {
+  auto p = reinterpret_cast<const uint8_t*>(extra.data());
+  size_t at = 0;
+  while (at + 4 <= extra.size()) {
+    uint16_t tag = GetLE16(p + at), size = GetLE16(p + at + 2);
+    if (at + 4 + size > extra.size()) break;
+    f(tag, extra.substr(at, 4 + size));
+    at += 4 + size;
+  }
+}
+
+// The extra field after the name, read and the stream put back; empty on a short read.
+std::string PeekExtra(TStream& s, uint16_t length) {
+  std::string extra(length, '\0');
+  int64_t back = s.Position();
+  if (ReadSome(s, extra.data(), length) < length) extra.clear();
+  s.SetPosition(back);
+  return extra;
+}
+
+void RaiseVersion(uint16_t& version) {
+  if ((version & 0xFF) < kZip64Version) version = uint16_t((version & 0xFF00) | kZip64Version);
 }
 
 std::string NameFromArchive(std::string raw, bool convert) {
@@ -69,6 +96,7 @@ void TZipHeaderInfo::Clear() {
   ExternalFileAttributes = 0x20;
   RelativeOffsetOfLocalHeader = 0;
   CentralPosition = 0;
+  Zip64Local = false;
   Selected = false;
   Marked = false;
   fileName_.clear();
@@ -101,6 +129,7 @@ void TZipHeaderInfo::SetFromCentral(const uint8_t* r, std::string_view name) {
   ExternalFileAttributes = GetLE32(r + 38);
   RelativeOffsetOfLocalHeader = GetLE32(r + 42);
   CentralPosition = 0;
+  Zip64Local = false;
   comment_.reset();
   Selected = Marked = false;
   SetPath(name);
@@ -122,9 +151,80 @@ void TZipHeaderInfo::SetFromLocal(const uint8_t* r, std::string_view name) {
   ExternalFileAttributes = 0;
   RelativeOffsetOfLocalHeader = 0;
   CentralPosition = 0;
+  Zip64Local = false;
   comment_.reset();
   Selected = Marked = false;
   SetPath(name);
+}
+
+bool TZipHeaderInfo::ApplyZip64(std::string_view extra, bool local) {
+  bool wantUn = UncompressedSize == kMax32, wantComp = CompressedSize == kMax32;
+  bool wantOffset = !local && RelativeOffsetOfLocalHeader == kMax32;
+  bool wantDisk = !local && DiskNumberStart == kMax16;
+  bool found = false;
+  ForEachExtraField(extra, [&](uint16_t tag, std::string_view field) {
+    if (tag != kZip64Tag || found) return;
+    found = true;
+    auto p = reinterpret_cast<const uint8_t*>(field.data()) + 4;
+    size_t left = field.size() - 4;
+    // Clears want once the value is taken. Values past 2^62 are no file's: refused, they
+    // would overflow the arithmetic of positions.
+    auto take = [&](bool& want, uint64_t& value) {
+      if (!want || left < 8 || GetLE64(p) >> 62) return;
+      value = GetLE64(p);
+      p += 8;
+      left -= 8;
+      want = false;
+    };
+    if (local) {
+      // Both sizes are there whenever the field is; a header with a marker in only one of
+      // them still holds the other one second.
+      if (left >= 16 && !(GetLE64(p) >> 62) && !(GetLE64(p + 8) >> 62)) {
+        if (wantUn) UncompressedSize = GetLE64(p);
+        if (wantComp) CompressedSize = GetLE64(p + 8);
+        wantUn = wantComp = false;
+        Zip64Local = true;
+      }
+      return;
+    }
+    take(wantUn, UncompressedSize);
+    take(wantComp, CompressedSize);
+    take(wantOffset, RelativeOffsetOfLocalHeader);
+    if (wantDisk && left >= 4) {
+      DiskNumberStart = uint16_t(std::min<uint64_t>(GetLE32(p), kMax16 - 1));
+      wantDisk = false;
+    }
+  });
+  return found && !wantUn && !wantComp && !wantOffset && !wantDisk;
+}
+
+std::string TZipHeaderInfo::CentralExtra(std::string_view others) const {
+  uint8_t z[4 + 24];
+  size_t n = 4;
+  if (UncompressedSize >= kMax32) PutLE64(z + n, UncompressedSize), n += 8;
+  if (CompressedSize >= kMax32) PutLE64(z + n, CompressedSize), n += 8;
+  if (RelativeOffsetOfLocalHeader >= kMax32) PutLE64(z + n, RelativeOffsetOfLocalHeader), n += 8;
+  std::string out;
+  if (n > 4) {
+    PutLE16(z, kZip64Tag);
+    PutLE16(z + 2, uint16_t(n - 4));
+    out.assign(reinterpret_cast<const char*>(z), n);
+  }
+  // A carried-over ZIP64 field holds the old offset; the one above replaces it.
+  out += WithoutZip64(others);
+  if (out.size() > 0xFFFF) out.resize(0xFFFF);
+  return out;
+}
+
+std::string WithoutZip64(std::string_view extra) {
+  std::string out;
+  std::string_view rest = extra;
+  ForEachExtraField(extra, [&](uint16_t tag, std::string_view field) {
+    if (tag != kZip64Tag) out.append(field);
+    rest = extra.substr(size_t(field.data() + field.size() - extra.data()));
+  });
+  out.append(rest);
+  return out;
 }
 
 bool TZipHeaderInfo::ReadCentral(TStream& stream, const TNextDiskFn& nextDisk) {
@@ -148,7 +248,11 @@ bool TZipHeaderInfo::ReadCentral(TStream& stream, const TNextDiskFn& nextDisk) {
   uint16_t flag = GetLE16(rec + 8);
   bool convert = OEMFlag && (GetLE16(rec + 4) >> 8) == 0 && !(flag & kUtf8NameFlag);
   SetFromCentral(rec, NameFromArchive(std::move(raw), convert));
-  CentralPosition = start >= 0 ? uint32_t(start) : 0;
+  CentralPosition = start >= 0 ? uint64_t(start) : 0;
+  bool markers = CompressedSize == kMax32 || UncompressedSize == kMax32 ||
+                 RelativeOffsetOfLocalHeader == kMax32 || DiskNumberStart == kMax16;
+  // A marker without its ZIP64 value leaves the entry unusable: the record counts as bad.
+  if (markers && !ApplyZip64(PeekExtra(*s, ExtraFieldLength), false)) return fail();
   return true;
 }
 
@@ -166,7 +270,8 @@ bool TZipHeaderInfo::ReadLocal(TStream& stream) {
   }
   bool convert = OEMFlag && !(GetLE16(rec + 6) & kUtf8NameFlag);
   SetFromLocal(rec, NameFromArchive(std::move(raw), convert));
-  RelativeOffsetOfLocalHeader = uint32_t(start);
+  RelativeOffsetOfLocalHeader = uint64_t(start);
+  if (LocalExtraFieldLength) ApplyZip64(PeekExtra(stream, LocalExtraFieldLength), true);
   return true;
 }
 
@@ -177,8 +282,17 @@ std::string TZipHeaderInfo::ArchiveName() const {
   return name;
 }
 
-void TZipHeaderInfo::WriteLocal(TStream& stream) {
-  RelativeOffsetOfLocalHeader = uint32_t(stream.Position());
+void TZipHeaderInfo::WriteLocal(TStream& stream, std::string_view extra) {
+  RelativeOffsetOfLocalHeader = uint64_t(stream.Position());
+  uint8_t z[4 + 16];
+  if (Zip64Local) {
+    RaiseVersion(VersionNeeded);
+    PutLE16(z, kZip64Tag);
+    PutLE16(z + 2, 16);
+    PutLE64(z + 4, UncompressedSize);
+    PutLE64(z + 12, CompressedSize);
+  }
+  LocalExtraFieldLength = uint16_t((Zip64Local ? sizeof z : 0) + extra.size());
   uint8_t r[kLocalHeaderSize];
   PutLE32(r, kLocalSignature);
   PutLE16(r + 4, VersionNeeded);
@@ -186,8 +300,8 @@ void TZipHeaderInfo::WriteLocal(TStream& stream) {
   PutLE16(r + 8, CompressionMethod);
   PutLE32(r + 10, LastModFileTimeDate);
   PutLE32(r + 14, Crc32);
-  PutLE32(r + 18, CompressedSize);
-  PutLE32(r + 22, UncompressedSize);
+  PutLE32(r + 18, Zip64Local ? uint32_t(kMax32) : uint32_t(CompressedSize));
+  PutLE32(r + 22, Zip64Local ? uint32_t(kMax32) : uint32_t(UncompressedSize));
   PutLE16(r + 26, FileNameLength);
   PutLE16(r + 28, LocalExtraFieldLength);
   stream.WriteBuffer(r, sizeof r);
@@ -196,9 +310,17 @@ void TZipHeaderInfo::WriteLocal(TStream& stream) {
     name.resize(FileNameLength, ' ');
     stream.WriteBuffer(name.data(), FileNameLength);
   }
+  if (Zip64Local) stream.WriteBuffer(z, sizeof z);
+  if (!extra.empty()) stream.WriteBuffer(extra.data(), int64_t(extra.size()));
 }
 
-void TZipHeaderInfo::WriteCentral(TStream& stream, std::string_view extra) {
+void TZipHeaderInfo::WriteCentral(TStream& stream, std::string_view others) {
+  const std::string extra = CentralExtra(others);
+  ExtraFieldLength = uint16_t(extra.size());
+  if (NeedsZip64()) {
+    RaiseVersion(VersionNeeded);
+    RaiseVersion(VersionMadeBy);
+  }
   uint8_t r[kCentralRecordSize];
   PutLE32(r, kCentralSignature);
   PutLE16(r + 4, VersionMadeBy);
@@ -207,15 +329,15 @@ void TZipHeaderInfo::WriteCentral(TStream& stream, std::string_view extra) {
   PutLE16(r + 10, CompressionMethod);
   PutLE32(r + 12, LastModFileTimeDate);
   PutLE32(r + 16, Crc32);
-  PutLE32(r + 20, CompressedSize);
-  PutLE32(r + 24, UncompressedSize);
+  PutLE32(r + 20, uint32_t(std::min(CompressedSize, kMax32)));
+  PutLE32(r + 24, uint32_t(std::min(UncompressedSize, kMax32)));
   PutLE16(r + 28, FileNameLength);
   PutLE16(r + 30, ExtraFieldLength);
   PutLE16(r + 32, FileCommentLength);
   PutLE16(r + 34, DiskNumberStart);
   PutLE16(r + 36, InternalFileAttributes);
   PutLE32(r + 38, ExternalFileAttributes);
-  PutLE32(r + 42, RelativeOffsetOfLocalHeader);
+  PutLE32(r + 42, uint32_t(std::min(RelativeOffsetOfLocalHeader, kMax32)));
   stream.WriteBuffer(r, sizeof r);
   if (FileNameLength) {
     std::string name = ArchiveName();
@@ -228,6 +350,20 @@ void TZipHeaderInfo::WriteCentral(TStream& stream, std::string_view extra) {
     c.resize(FileCommentLength, ' ');
     stream.WriteBuffer(c.data(), FileCommentLength);
   }
+}
+
+void TZipHeaderInfo::WriteDataDescriptor(TStream& stream) const {
+  uint8_t d[24];
+  PutLE32(d, kDescriptorSignature);
+  PutLE32(d + 4, Crc32);
+  if (Zip64Local) {
+    PutLE64(d + 8, CompressedSize);
+    PutLE64(d + 16, UncompressedSize);
+  } else {
+    PutLE32(d + 8, uint32_t(CompressedSize));
+    PutLE32(d + 12, uint32_t(UncompressedSize));
+  }
+  stream.WriteBuffer(d, DescriptorSize());
 }
 
 void TZipHeaderInfo::SetFilename(std::string_view name) {
@@ -304,22 +440,76 @@ bool TEndCentral::FindEnd(TStream& stream) {
     if (buf[p] == 'P' && GetLE32(&buf[p]) == kEndSignature) {
       Decode(&buf[p]);
       comment_.reset();
-      CommentPosition = uint32_t(size - int64_t(n) + int64_t(p) + kEndRecordSize);
+      CommentPosition = uint64_t(size - int64_t(n) + int64_t(p) + kEndRecordSize);
       return true;
     }
   }
   return false;
 }
 
+void TEndCentral::ReadZip64(TStream& stream) {
+  if (EndPosition() < kZip64LocatorSize) return;
+  uint8_t loc[kZip64LocatorSize];
+  stream.SetPosition(int64_t(EndPosition() - kZip64LocatorSize));
+  if (ReadSome(stream, loc, sizeof loc) < sizeof loc || GetLE32(loc) != kZip64LocatorSignature)
+    return;
+  uint64_t at = GetLE64(loc + 8);
+  uint8_t r[kZip64EndSize];
+  // The record lies before the locator, in this file when the set is one file. A locator
+  // that leads nowhere is damage when the end record needs it (a marker in a field), else
+  // the tail of a comment or name that only looks like one.
+  bool markers = EntriesThisDisk == kMax16 || TotalEntries == kMax16 || CentralSize == kMax32 ||
+                 CentralOffset == kMax32 || ThisDisk == kMax16 || StartDisk == kMax16;
+  bool there = GetLE32(loc + 4) == ThisDisk &&
+               at <= EndPosition() - kZip64LocatorSize - kZip64EndSize;
+  if (there) {
+    stream.SetPosition(int64_t(at));
+    there = ReadSome(stream, r, sizeof r) == sizeof r && GetLE32(r) == kZip64EndSignature;
+  }
+  if (!there) {
+    if (markers) throw EBadZipFile();
+    return;
+  }
+  ThisDisk = uint16_t(std::min<uint32_t>(GetLE32(r + 16), kMax16));
+  StartDisk = uint16_t(std::min<uint32_t>(GetLE32(r + 20), kMax16));
+  EntriesThisDisk = GetLE64(r + 24);
+  TotalEntries = GetLE64(r + 32);
+  CentralSize = GetLE64(r + 40);
+  CentralOffset = GetLE64(r + 48);
+}
+
 void TEndCentral::WriteEnd(TStream& stream) {
+  WriteEnd(stream, uint64_t(stream.Position()));
+}
+
+void TEndCentral::WriteEnd(TStream& stream, uint64_t at) {
+  if (NeedsZip64()) {
+    uint8_t z[kZip64EndSize + kZip64LocatorSize];
+    PutLE32(z, kZip64EndSignature);
+    PutLE64(z + 4, kZip64EndSize - 12);
+    PutLE16(z + 12, kZip64Version);
+    PutLE16(z + 14, kZip64Version);
+    PutLE32(z + 16, ThisDisk);
+    PutLE32(z + 20, StartDisk);
+    PutLE64(z + 24, EntriesThisDisk);
+    PutLE64(z + 32, TotalEntries);
+    PutLE64(z + 40, CentralSize);
+    PutLE64(z + 48, CentralOffset);
+    uint8_t* l = z + kZip64EndSize;
+    PutLE32(l, kZip64LocatorSignature);
+    PutLE32(l + 4, ThisDisk);
+    PutLE64(l + 8, at);
+    PutLE32(l + 16, uint32_t(ThisDisk) + 1);
+    stream.WriteBuffer(z, sizeof z);
+  }
   uint8_t r[kEndRecordSize];
   PutLE32(r, Signature);
   PutLE16(r + 4, ThisDisk);
   PutLE16(r + 6, StartDisk);
-  PutLE16(r + 8, EntriesThisDisk);
-  PutLE16(r + 10, TotalEntries);
-  PutLE32(r + 12, CentralSize);
-  PutLE32(r + 16, CentralOffset);
+  PutLE16(r + 8, uint16_t(std::min(EntriesThisDisk, kMax16)));
+  PutLE16(r + 10, uint16_t(std::min(TotalEntries, kMax16)));
+  PutLE32(r + 12, uint32_t(std::min(CentralSize, kMax32)));
+  PutLE32(r + 16, uint32_t(std::min(CentralOffset, kMax32)));
   PutLE16(r + 20, CommentLength);
   stream.WriteBuffer(r, sizeof r);
   if (CommentLength && comment_) {

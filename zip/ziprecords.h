@@ -15,8 +15,13 @@
 //   26    2   file name length
 //   28    2   extra field length (local)
 //   30    n   file name; then the extra field, never interpreted
-// An encrypted entry's data start with the 12-byte encryption header. With flag bit 3 a
-// 16-byte data descriptor (signature, crc, sizes) follows the data; it is only skipped.
+// An encrypted entry's data start with the 12-byte encryption header. With flag bit 3 a data
+// descriptor follows the data; the reader takes CRC and sizes from the directory and never
+// needs it, the writer writes it (16 bytes) for every entry whose flag has bit 3:
+//    0    4   signature 0x08074B50 ("PK" 7 8)
+//    4    4   crc-32
+//    8    4   compressed size
+//   12    4   uncompressed size
 //
 // Central directory record, 46 bytes, then name, extra field and comment:
 //    0    4   signature 0x02014B50 ("PK" 1 2)
@@ -48,6 +53,38 @@
 //   20    2   comment length
 //   22    k   comment
 //
+// ZIP64, for what passes the fields above (65,535 entries, 4 GiB of data or offset): a field
+// holding its largest value (0xFFFF, 0xFFFFFFFF) is read from the ZIP64 records instead.
+//
+// ZIP64 extended information extra field (tag 0x0001), in a central record holding only the
+// values whose field is 0xFFFFFFFF (0xFFFF for the disk), in this order; in a local header
+// always both sizes:
+//    0    2   tag 0x0001
+//    2    2   size of the data that follow
+//    4    8   uncompressed size
+//   12    8   compressed size
+//   20    8   relative offset of local header
+//   28    4   disk number start
+// With the sizes in the extra field, a data descriptor carries them in 8 bytes each (24 bytes).
+//
+// ZIP64 end of central directory record, 56 bytes, written just before the locator:
+//    0    4   signature 0x06064B50 ("PK" 6 6)
+//    4    8   size of the rest of the record (44)
+//   12    2   version made by
+//   14    2   version needed to extract (45)
+//   16    4   number of this disk
+//   20    4   disk with the start of the central directory
+//   24    8   entries in the central directory on this disk
+//   32    8   total entries in the central directory
+//   40    8   size of the central directory
+//   48    8   offset of start of central directory
+//
+// ZIP64 end of central directory locator, 20 bytes, just before the end record:
+//    0    4   signature 0x07064B50 ("PK" 6 7)
+//    4    4   disk with the ZIP64 end record
+//    8    8   offset of the ZIP64 end record
+//   16    4   total number of disks
+//
 // Flag bits: 0 encrypted; 1 and 2 steer method 6; 3 data descriptor (also selects the
 // password check byte); 11 name in UTF-8. Methods: 0 stored, 1 shrunk, 2-5 reduced,
 // 6 imploded, 7 tokenized, 8 deflated.
@@ -73,6 +110,16 @@ class TStream;
 constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr uint32_t kEndSignature = 0x06054B50;
+constexpr uint32_t kDescriptorSignature = 0x08074B50;
+constexpr uint32_t kZip64EndSignature = 0x06064B50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr uint32_t kZip64EndSize = 56;
+constexpr uint32_t kZip64LocatorSize = 20;
+constexpr uint16_t kZip64Tag = 0x0001;
+constexpr uint16_t kZip64Version = 45;
+// Values from which a 32-bit (16-bit) field holds its marker and the value goes to ZIP64.
+constexpr uint64_t kMax32 = 0xFFFFFFFFu;
+constexpr uint64_t kMax16 = 0xFFFFu;
 constexpr uint32_t kLocalHeaderSize = 30;
 constexpr uint32_t kCentralRecordSize = 46;
 constexpr uint32_t kEndRecordSize = 22;
@@ -95,6 +142,13 @@ inline void PutLE16(uint8_t* p, uint16_t v) {
 }
 inline void PutLE32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+inline uint64_t GetLE64(const uint8_t* p) {
+  return uint64_t(GetLE32(p)) | uint64_t(GetLE32(p + 4)) << 32;
+}
+inline void PutLE64(uint8_t* p, uint64_t v) {
+  PutLE32(p, uint32_t(v));
+  PutLE32(p + 4, uint32_t(v >> 32));
 }
 
 // Swaps the stream of the current disk for that of the next one and returns it; raises when
@@ -123,13 +177,33 @@ class TZipHeaderInfo {
   bool ReadCentral(TStream& stream, const TNextDiskFn& nextDisk = {});
   bool ReadLocal(TStream& stream);
   // Write one record at the stream's position; WriteLocal sets the relative offset to it.
-  void WriteLocal(TStream& stream);
+  // WriteLocal writes the ZIP64 extra field when Zip64Local is set and none other; extra is
+  // the local extra field of a carried-over entry, written as it is (LocalExtraFieldLength
+  // must be its size). WriteCentral writes the ZIP64 extra field the values need before the
+  // other extra fields given (any ZIP64 field among them is dropped) and sets
+  // ExtraFieldLength.
+  void WriteLocal(TStream& stream, std::string_view extra = {});
   void WriteCentral(TStream& stream, std::string_view extra = {});
+  // The data descriptor that follows the data of an entry with flag bit 3.
+  void WriteDataDescriptor(TStream& stream) const;
+  // Takes the values whose fields hold the marker from the ZIP64 field of an extra field;
+  // false when one of them is missing there.
+  bool ApplyZip64(std::string_view extra, bool local);
+  // The central extra field WriteCentral writes for these values and the other fields given.
+  std::string CentralExtra(std::string_view others) const;
+  bool NeedsZip64() const {
+    return CompressedSize >= kMax32 || UncompressedSize >= kMax32 ||
+           RelativeOffsetOfLocalHeader >= kMax32;
+  }
 
   // The name as stored in the archive: "/" delimiters, CP850 when the OEM flag is set.
   std::string ArchiveName() const;
 
   uint32_t LocalSize() const { return kLocalHeaderSize + FileNameLength + LocalExtraFieldLength; }
+  // Bytes of the data descriptor this entry has after its data.
+  uint32_t DescriptorSize() const {
+    return !HasDataDescriptor() ? 0 : Zip64Local ? 24 : kDataDescriptorSize;
+  }
   uint32_t CentralSize() const {
     return kCentralRecordSize + FileNameLength + ExtraFieldLength + FileCommentLength;
   }
@@ -162,8 +236,8 @@ class TZipHeaderInfo {
   uint16_t CompressionMethod;
   uint32_t LastModFileTimeDate;
   uint32_t Crc32;
-  uint32_t CompressedSize;
-  uint32_t UncompressedSize;
+  uint64_t CompressedSize;
+  uint64_t UncompressedSize;
   uint16_t FileNameLength;
   uint16_t ExtraFieldLength;
   uint16_t LocalExtraFieldLength;
@@ -171,8 +245,9 @@ class TZipHeaderInfo {
   uint16_t DiskNumberStart;
   uint16_t InternalFileAttributes;
   uint32_t ExternalFileAttributes;
-  uint32_t RelativeOffsetOfLocalHeader;
-  uint32_t CentralPosition;  // where the central record began in the file it was read from
+  uint64_t RelativeOffsetOfLocalHeader;
+  uint64_t CentralPosition;  // where the central record began in the file it was read from
+  bool Zip64Local;           // the local header has the ZIP64 field (sizes in it)
   bool Selected;             // chosen by the running extraction
   bool Marked;               // the mark of SetSelected
   bool OEMFlag = false;
@@ -196,9 +271,24 @@ class TEndCentral {
   bool FindEnd(TStream& stream);
   // Decodes 22 bytes that begin with the signature.
   void Decode(const uint8_t* record22);
+  // After FindEnd: when a ZIP64 locator precedes the end record, takes the values of the
+  // ZIP64 end record it points to (in the same stream). Raises EBadZipFile when the locator
+  // points to no ZIP64 end record and a field of the end record holds its marker.
+  void ReadZip64(TStream& stream);
+  // Writes the ZIP64 end record and locator first when NeedsZip64; at is the position the
+  // first byte written takes in the archive file (the stream may be a buffer).
+  void WriteEnd(TStream& stream, uint64_t at);
   void WriteEnd(TStream& stream);
+  bool NeedsZip64() const {
+    return TotalEntries >= kMax16 || EntriesThisDisk >= kMax16 || CentralSize >= kMax32 ||
+           CentralOffset >= kMax32;
+  }
+  // Where the end record began (FindEnd).
+  uint64_t EndPosition() const { return CommentPosition - kEndRecordSize; }
 
-  uint32_t EndSize() const { return kEndRecordSize + CommentLength; }
+  uint32_t EndSize() const {
+    return kEndRecordSize + CommentLength + (NeedsZip64() ? kZip64EndSize + kZip64LocatorSize : 0);
+  }
   bool HasComment() const { return CommentLength != 0; }
   const std::optional<std::string>& Comment() const { return comment_; }
   void SetComment(std::optional<std::string> text);
@@ -207,12 +297,12 @@ class TEndCentral {
   uint32_t Signature;
   uint16_t ThisDisk;
   uint16_t StartDisk;
-  uint16_t EntriesThisDisk;
-  uint16_t TotalEntries;
-  uint32_t CentralSize;
-  uint32_t CentralOffset;
+  uint64_t EntriesThisDisk;
+  uint64_t TotalEntries;
+  uint64_t CentralSize;
+  uint64_t CentralOffset;
   uint16_t CommentLength;
-  uint32_t CommentPosition;  // record position + 22 in the file it was found in
+  uint64_t CommentPosition;  // record position + 22 in the file it was found in
   bool CommentsChanged;      // a comment or folder changed in memory since reading
 
  private:
@@ -242,6 +332,9 @@ class TSortedZip : public TSortedObjectList<TZipHeaderInfo> {
 
   TZipSortMode SortMode;
 };
+
+// An extra field without its ZIP64 field; bytes that form no whole field stay.
+std::string WithoutZip64(std::string_view extra);
 
 // Text comparison without regard to ASCII case, as the name orders use.
 int CompareTextNoCase(std::string_view a, std::string_view b);

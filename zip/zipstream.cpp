@@ -58,6 +58,15 @@ int64_t TZipBufferStream::Read(void* buffer, int64_t count) {
   int64_t done = 0;
   while (done < count) {
     if (state_ != State::reading || ptr_ >= end_) {
+      if (count - done >= static_cast<int64_t>(size_)) {
+        // Nothing buffered and a buffer or more wanted: read in place, one copy fewer.
+        state_ = State::unknown;
+        ptr_ = end_ = 0;
+        int64_t n = stream_.Read(out + done, count - done);
+        if (n <= 0) break;
+        done += n;
+        continue;
+      }
       if (FillBuffer() == 0) break;
     }
     size_t n = std::min<size_t>(end_ - ptr_, static_cast<size_t>(count - done));

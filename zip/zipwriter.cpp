@@ -39,6 +39,12 @@ void CloseOutput(std::unique_ptr<TZipFileStream>& stream) {
   if (!ok) ThrowNoRoom();
 }
 
+// The header is written before the data, so the room is taken when the compressed size
+// could reach the 32-bit limit: deflate adds at most 5 bytes a 16 KB block, far below 1 MB.
+bool NeedsZip64Header(uint64_t size) {
+  return size >= kMax32 - (uint64_t(1) << 20);
+}
+
 void RemoveFile(const std::string& name) noexcept {
   if (name.empty()) return;
   std::error_code ec;
@@ -264,7 +270,7 @@ void TZipWriter::AcceptEntry(TRun& run, std::unique_ptr<TZipHeaderInfo> rec, boo
 }
 
 void TZipWriter::WriteCentralDirectory(TRun& run) {
-  run.end.CentralOffset = uint32_t(run.out->Position());
+  run.end.CentralOffset = uint64_t(run.out->Position());
   run.end.StartDisk = uint16_t(run.disk);
   run.end.CentralSize = 0;
   bool first = true;
@@ -281,14 +287,14 @@ void TZipWriter::WriteCentralDirectory(TRun& run) {
     TMemoryStream m;
     rec->WriteCentral(m, x);
     WriteOut(run, m.Data().data(), m.Data().size());
-    run.end.CentralSize += uint32_t(m.Data().size());
+    run.end.CentralSize += m.Data().size();
     first = false;
   }
   if (run.spanning && RemainingSpace(run) < int64_t(run.end.EndSize())) NextDisk(run);
   run.end.ThisDisk = uint16_t(run.disk);
   if (!run.spanning) run.end.EntriesThisDisk = run.end.TotalEntries;
   TMemoryStream m;
-  run.end.WriteEnd(m);
+  run.end.WriteEnd(m, uint64_t(run.out->Position()));
   WriteOut(run, m.Data().data(), m.Data().size());
   if (GetMultiMode() == TMultiMode::mmSpan) LabelDisk(run);
 }
@@ -335,20 +341,14 @@ bool TZipWriter::AddEntry(TRun& run, const std::string& name, TZipHeaderInfo& re
     }
     rec.LastModFileTimeDate = FileDosDateTimeOf(name);
     size = run.in->Size();
-    if (size > int64_t(0xFFFFFFFFu)) {
-      // Beyond the 32-bit sizes of the format.
-      bool retry = false;
-      if (OnSkippingFile) OnSkippingFile(this, TSkipReason::srFileOpenError, name, -1, retry);
-      run.totalBytes -= size;
-      return false;
-    }
-    rec.UncompressedSize = uint32_t(size);
+    rec.UncompressedSize = uint64_t(size);
+    rec.Zip64Local = wri::NeedsZip64Header(uint64_t(size));
   }
 
   std::string f = name;
   if (OEMConvert) OemRoundTrip(f);
   rec.SetFilename(folder ? std::string() : ExtractFileName(f));
-  rec.RelativeOffsetOfLocalHeader = uint32_t(run.out->Position());
+  rec.RelativeOffsetOfLocalHeader = uint64_t(run.out->Position());
   rec.DiskNumberStart = uint16_t(run.disk);
   if (StorePaths()) rec.SetFolder(StoredFolder(f, rootDir_));
   // The stored name may be shorter than the text in memory (code page conversion).
@@ -372,12 +372,12 @@ bool TZipWriter::AddEntry(TRun& run, const std::string& name, TZipHeaderInfo& re
   if (run.spanning && RemainingSpace(run) <= int64_t(rec.LocalSize())) {
     NextDisk(run);
     rec.DiskNumberStart = uint16_t(run.disk);
-    rec.RelativeOffsetOfLocalHeader = uint32_t(run.out->Position());
+    rec.RelativeOffsetOfLocalHeader = uint64_t(run.out->Position());
   }
   auto writeLocal = [&] {
     TMemoryStream m;
     rec.WriteLocal(m);
-    rec.RelativeOffsetOfLocalHeader = uint32_t(run.out->Position());
+    rec.RelativeOffsetOfLocalHeader = uint64_t(run.out->Position());
     WriteOut(run, m.Data().data(), m.Data().size());
   };
   if (!run.spanning || folder) {
@@ -398,12 +398,12 @@ bool TZipWriter::AddEntry(TRun& run, const std::string& name, TZipHeaderInfo& re
 
   if (!run.spanning) {
     // The header again, now with CRC and sizes, over the first one.
-    uint32_t offset = rec.RelativeOffsetOfLocalHeader;
+    uint64_t offset = rec.RelativeOffsetOfLocalHeader;
     int64_t back = run.out->Position();
     TMemoryStream m;
     rec.WriteLocal(m);
     rec.RelativeOffsetOfLocalHeader = offset;
-    run.out->SetPosition(offset);
+    run.out->SetPosition(int64_t(offset));
     run.out->WriteBuffer(m.Data().data(), int64_t(m.Data().size()));
     run.out->SetPosition(back);
   } else {
@@ -419,7 +419,7 @@ bool TZipWriter::AddEntry(TRun& run, const std::string& name, TZipHeaderInfo& re
 void TZipWriter::StoreData(TRun& run, TZipHeaderInfo& rec) {
   run.crc = 0xFFFFFFFFu;
   run.fileRead = 0;
-  run.fileSize = rec.UncompressedSize;
+  run.fileSize = int64_t(rec.UncompressedSize);
   uint64_t written = 0;
   if (PackLevel <= 0 || Uncompressed(rec.FileName())) {
     std::vector<uint8_t> buf(wri::kStoreChunk);
@@ -439,10 +439,12 @@ void TZipWriter::StoreData(TRun& run, TZipHeaderInfo& rec) {
     rec.CompressionMethod = r.stored ? 0 : 8;
     rec.InternalFileAttributes = r.internalAttributes;
   }
-  if (written > 0xFFFFFFFFu) throw EWriteError("Compressed data beyond 4 GB");
+  // The local header's room was chosen from the file's size; sizes past 32 bits need the
+  // ZIP64 field there, which the margin of NeedsZip64Header always leaves.
+  if (!rec.Zip64Local && written >= kMax32) throw EWriteError("Compressed data beyond 4 GB");
   rec.Crc32 = ~run.crc;
-  rec.CompressedSize = uint32_t(written);
-  rec.UncompressedSize = uint32_t(run.fileRead);
+  rec.CompressedSize = written;
+  rec.UncompressedSize = uint64_t(run.fileRead);
 }
 
 size_t TZipWriter::ReadIn(TRun& run, uint8_t* buffer, size_t count) {

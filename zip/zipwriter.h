@@ -48,8 +48,8 @@ class TZipWriter : public TZipReader {
   using TStartZipEvent = std::function<void(TZipWriter* Sender, const std::string& FName,
                                             TZipHeaderInfo& ZipHeader, bool& Skip)>;
   using TEndZipFileEvent =
-      std::function<void(TZipWriter* Sender, const std::string& FName, uint32_t UncompressedSize,
-                         uint32_t CompressedSize, int64_t CurrentZipSize)>;
+      std::function<void(TZipWriter* Sender, const std::string& FName, uint64_t UncompressedSize,
+                         uint64_t CompressedSize, int64_t CurrentZipSize)>;
   using TFileNameEvent = std::function<void(TZipWriter* Sender, const std::string& FName)>;
   using TUpdateEvent =
       std::function<void(TZipWriter* Sender, TUpdateAction UDAction, int FileIndex)>;

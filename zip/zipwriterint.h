@@ -65,6 +65,8 @@ std::unique_ptr<TZipFileStream> CreateOutput(const std::string& name, bool flush
 // Flushes and closes; a short write raises ENotEnoughRoom.
 void CloseOutput(std::unique_ptr<TZipFileStream>& stream);
 void RemoveFile(const std::string& name) noexcept;
+// Whether the local header of a file of this size gets the ZIP64 field.
+bool NeedsZip64Header(uint64_t size);
 [[noreturn]] void ThrowNoRoom();
 
 }  // namespace wri

@@ -1,6 +1,12 @@
 // The writing commands of zip_bench:
 // zip_bench zip LEVEL OUT.zip PATH...     archives files and folders (recursing) through the
 //                                         writer component; prints entries, sizes and MB/s
+// zip_bench update ARCHIVE FILE...       adds the files (names without folders) to an existing
+//                                         archive through the writer's update path
+// zip_bench big DIR [stored]             DIR/big.zip from a sparse file of 4 GiB + 1 MiB and a
+//                                         small file after it, deflated (or stored, when the
+//                                         archive itself passes 4 GiB), read back; prints the
+//                                         entries' sizes and offsets (check with unzip -t)
 // zip_bench deflate LEVEL FILE...         our deflater beside zlib's raw deflate at the same
 //                                         level on the same bytes: sizes, MB/s, and last the
 //                                         lines "size_ratio <ours/zlib>" and
@@ -172,12 +178,62 @@ int Zip(int level, const std::string& out, const std::vector<std::string>& paths
   return 0;
 }
 
+int Update(const std::string& archive, const std::vector<std::string>& files) {
+  if (!std::filesystem::exists(archive)) {
+    std::fprintf(stderr, "zip_bench: %s does not exist\n", archive.c_str());
+    return 2;
+  }
+  TZipWriter w;
+  w.DoProcessMessages = false;
+  w.SetZipName(archive);
+  for (const auto& f : files) w.FilesList().push_back(std::filesystem::absolute(f).string());
+  int n = w.Zip();
+  std::printf("entries added: %d, entries now: %d\n", n, w.GetCount());
+  return 0;
+}
+
+int Big(const std::string& dir, bool stored) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir);
+  const std::string sparse = dir + "/zeros.bin", small = dir + "/depois.txt";
+  const std::string archive = dir + "/big.zip";
+  std::ofstream(sparse).close();
+  fs::resize_file(sparse, (uint64_t(1) << 32) + (1u << 20));
+  std::ofstream(small) << "depois do limite\n";
+  std::error_code ec;
+  fs::remove(archive, ec);
+  TZipWriter w;
+  w.DoProcessMessages = false;
+  w.PackLevel = stored ? 0 : 1;
+  w.SetZipName(archive);
+  w.FilesList() = {sparse, small};
+  auto t0 = Clock::now();
+  int n = w.Zip();
+  double s = Seconds(t0, Clock::now());
+  TZipReader r;
+  r.SetZipName(archive);
+  r.ReadZip();
+  for (int i = 0; i < r.GetCount(); ++i) {
+    const TZipHeaderInfo& h = r.Entry(i);
+    std::printf("%s\tsize %llu\tcompressed %llu\toffset %llu\n", h.Path().c_str(),
+                (unsigned long long)h.UncompressedSize, (unsigned long long)h.CompressedSize,
+                (unsigned long long)h.RelativeOffsetOfLocalHeader);
+  }
+  std::printf("entries added: %d, archive %llu bytes, ZIP64 end records: %s, %.1f s\n", n,
+              (unsigned long long)fs::file_size(archive),
+              r.EndCentral().NeedsZip64() ? "yes" : "no", s);
+  fs::remove(sparse, ec);
+  return r.GetCount() == 2 ? 0 : 1;
+}
+
 }  // namespace
 
 // -1 when cmd is not a writing command.
 int RunWriteCommand(const std::string& cmd, int argc, char** argv) {
-  if (cmd != "zip" && cmd != "deflate") return -1;
+  if (cmd == "big") return Big(argv[2], argc > 3 && std::string(argv[3]) == "stored");
+  if (cmd != "zip" && cmd != "deflate" && cmd != "update") return -1;
   if (argc < 4) return -1;
+  if (cmd == "update") return Update(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   int level = std::atoi(argv[2]);
   if (cmd == "deflate") return Deflate(level, std::vector<std::string>(argv + 3, argv + argc));
   if (argc < 5) return -1;

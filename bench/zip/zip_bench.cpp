@@ -2,9 +2,11 @@
 // zip_bench extract ARCHIVE DIR [MODE]    extraction through the reader component; MODE is
 //                                         never (default), always, ifnewer or ifolder; exits 1
 //                                         when an entry failed
-// zip_bench inflate ARCHIVE               every entry decoded to memory and checked; the
-//                                         engine's inflate against zlib's on the deflated
-//                                         entries, MB/s of output; last line "ratio <x>"
+// zip_bench inflate ARCHIVE...            every entry decoded to memory and checked; the
+//                                         engine against zlib (inflate, or a copy for stored
+//                                         entries, and zlib's CRC-32) on the stored and
+//                                         deflated entries, MB/s of output, one row an
+//                                         archive; last line "ratio <x>", the lowest row
 #include <zlib.h>
 
 #include <chrono>
@@ -29,8 +31,10 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zip_bench list ARCHIVE\n"
                "       zip_bench extract ARCHIVE DIR [never|always|ifnewer|ifolder]\n"
-               "       zip_bench inflate ARCHIVE\n"
+               "       zip_bench inflate ARCHIVE...\n"
                "       zip_bench zip LEVEL OUT.zip PATH...\n"
+               "       zip_bench update ARCHIVE FILE...\n"
+               "       zip_bench big DIR [stored]\n"
                "       zip_bench deflate LEVEL FILE...\n");
   return 2;
 }
@@ -41,7 +45,7 @@ int List(const std::string& archive) {
   r.ReadZip();
   for (int i = 0; i < r.GetCount(); ++i) {
     const TZipHeaderInfo& h = r.Entry(i);
-    std::printf("%s\t%" PRIu32 "\t%08" PRIx32 "\n", h.Path().c_str(), h.UncompressedSize, h.Crc32);
+    std::printf("%s\t%" PRIu64 "\t%08" PRIx32 "\n", h.Path().c_str(), h.UncompressedSize, h.Crc32);
   }
   return 0;
 }
@@ -90,7 +94,7 @@ std::vector<Stream> LoadStreams(const std::string& archive) {
     const TZipHeaderInfo& h = r.Entry(i);
     if (h.IsFolder() || h.Encrypted()) continue;
     uint8_t local[kLocalHeaderSize];
-    in.seekg(h.RelativeOffsetOfLocalHeader);
+    in.seekg(std::streamoff(h.RelativeOffsetOfLocalHeader));
     in.read(reinterpret_cast<char*>(local), sizeof local);
     Stream s;
     s.params.method = h.CompressionMethod;
@@ -100,7 +104,7 @@ std::vector<Stream> LoadStreams(const std::string& archive) {
     s.crc = h.Crc32;
     s.name = h.Path();
     s.data.resize(h.CompressedSize);
-    in.seekg(h.RelativeOffsetOfLocalHeader + kLocalHeaderSize +
+    in.seekg(std::streamoff(h.RelativeOffsetOfLocalHeader) + kLocalHeaderSize +
              GetLE16(local + kLocalNameLengthOffset) + GetLE16(local + kLocalExtraLengthOffset));
     in.read(reinterpret_cast<char*>(s.data.data()), std::streamsize(s.data.size()));
     if (!in) throw EFatalUnzipError();
@@ -134,7 +138,13 @@ uint32_t OursOnce(const Stream& s, std::vector<uint8_t>& buf) {
   return out.Crc();
 }
 
+// What an extractor built on zlib does: inflate for deflated entries, a copy for stored ones,
+// and zlib's CRC-32.
 uint32_t ZlibOnce(const Stream& s, std::vector<uint8_t>& buf) {
+  if (s.params.method == 0) {
+    std::memcpy(buf.data(), s.data.data(), buf.size());
+    return uint32_t(crc32(0, buf.data(), uInt(buf.size())));
+  }
   z_stream z{};
   inflateInit2(&z, -15);
   z.next_in = const_cast<Bytef*>(s.data.data());
@@ -152,11 +162,16 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-int Inflate(const std::string& archive) {
+bool Timed(const Stream& s) {
+  return s.params.method == 0 || s.params.method == 8;
+}
+
+// One archive: its stored and deflated entries through both sides; the ratio zlib/ours of
+// the best times, 0 when it has no such entries.
+double InflateArchive(const std::string& archive, int& bad) {
   std::vector<Stream> streams = LoadStreams(archive);
   std::vector<uint8_t> buf;
-  int bad = 0;
-  uint64_t deflated = 0;
+  uint64_t bytes = 0, stored = 0;
   for (const Stream& s : streams) {
     buf.assign(s.params.uncompressedSize, 0);
     uint32_t crc = 0;
@@ -169,43 +184,50 @@ int Inflate(const std::string& archive) {
       std::fprintf(stderr, "bad data: %s\n", s.name.c_str());
       ++bad;
     }
-    if (s.params.method == 8) deflated += s.params.uncompressedSize;
-  }
-  std::printf("%zu entries decoded to memory, %d bad\n", streams.size(), bad);
-  if (deflated == 0) {
-    std::printf("no deflated entries\nratio 0\n");
-    return bad ? 1 : 0;
+    if (Timed(s)) bytes += s.params.uncompressedSize;
+    if (s.params.method == 0) stored += s.params.uncompressedSize;
   }
   // Alternating rounds, best of each, so that neither side gets a warmer machine.
   double bestOurs = 1e30, bestZlib = 1e30;
   auto start = std::chrono::steady_clock::now();
-  for (int round = 0; round < 20 && (round < 3 || Seconds(start) < 6); ++round) {
+  for (int round = 0; bytes && round < 30 && (round < 5 || Seconds(start) < 4); ++round) {
     auto t = std::chrono::steady_clock::now();
     for (const Stream& s : streams)
-      if (s.params.method == 8) {
+      if (Timed(s)) {
         buf.resize(s.params.uncompressedSize);
         if (OursOnce(s, buf) != s.crc) ++bad;
       }
     bestOurs = std::min(bestOurs, Seconds(t));
     t = std::chrono::steady_clock::now();
     for (const Stream& s : streams)
-      if (s.params.method == 8) {
+      if (Timed(s)) {
         buf.resize(s.params.uncompressedSize);
         if (ZlibOnce(s, buf) != s.crc) ++bad;
       }
     bestZlib = std::min(bestZlib, Seconds(t));
   }
-  double mb = double(deflated) / 1e6;
-  std::printf("deflated data: %.1f MB\n", mb);
-  std::printf("ours: %.1f MB/s\n", mb / bestOurs);
-  std::printf("zlib: %.1f MB/s\n", mb / bestZlib);
-  std::printf("ratio %.2f\n", bestZlib / bestOurs);
+  double mb = double(bytes) / 1e6;
+  double ratio = bytes ? bestZlib / bestOurs : 0;
+  std::printf("%-28s %6zu %9.1f %7.1f%% %10.1f %10.1f %7.2f\n", archive.c_str(), streams.size(),
+              mb, bytes ? 100.0 * double(stored) / double(bytes) : 0.0,
+              bytes ? mb / bestOurs : 0.0, bytes ? mb / bestZlib : 0.0, ratio);
+  return ratio;
+}
+
+int Inflate(const std::vector<std::string>& archives) {
+  std::printf("%-28s %6s %9s %8s %10s %10s %7s\n", "archive", "entries", "MB", "stored",
+              "ours MB/s", "zlib MB/s", "ratio");
+  int bad = 0;
+  double worst = 1e30;
+  for (const std::string& a : archives) worst = std::min(worst, InflateArchive(a, bad));
+  if (bad) std::printf("%d entries decoded wrongly\n", bad);
+  std::printf("ratio %.2f\n", worst);
   return bad ? 1 : 0;
 }
 
 }  // namespace
 
-// zip and deflate (write_cmds.cpp); -1 for any other command.
+// zip, update and deflate (write_cmds.cpp); -1 for any other command.
 int RunWriteCommand(const std::string& cmd, int argc, char** argv);
 
 int main(int argc, char** argv) {
@@ -215,7 +237,7 @@ int main(int argc, char** argv) {
     if (int rc = RunWriteCommand(cmd, argc, argv); rc >= 0) return rc;
     if (cmd == "list") return List(argv[2]);
     if (cmd == "extract" && argc >= 4) return Extract(argv[2], argv[3], argc > 4 ? argv[4] : "");
-    if (cmd == "inflate") return Inflate(argv[2]);
+    if (cmd == "inflate") return Inflate(std::vector<std::string>(argv + 2, argv + argc));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zip_bench: %s\n", e.what());
     return 2;

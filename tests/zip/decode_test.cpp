@@ -16,6 +16,10 @@ class CountingInput : public TMemoryInput {
     blocks.push_back(count);
     TMemoryInput::ReadBlock(buffer, count);
   }
+  const uint8_t* ReadDirect(size_t count) override {
+    blocks.push_back(count);
+    return TMemoryInput::ReadDirect(count);
+  }
   std::vector<size_t> blocks;
 };
 

@@ -382,37 +382,62 @@ TEST(Extract, FailedEntryLeavesTheExistingFileAsItWas) {
   EXPECT_EQ(TreeOf(dir.File("out")).size(), 4u);
 }
 
-// Names that would reach outside the target are refused, whatever DestDir is; the run goes on.
+// Names that would reach outside the target are refused, with or without a RootDir taken off;
+// the run goes on with the good entry.
 TEST(Extract, StoredNamesNeverLeaveTheTarget) {
   TempDir dir;
   const std::string outside = dir.File("fora");
-  const std::vector<std::string> hostile = {
-      "../fora.txt",  "a/../../fora.txt", "..\\fora2.txt",          outside + "/abs.txt",
-      "C:/fora3.txt", "C:fora4.txt",      "a/b/../../../fora5.txt",
+  // refused: skipped as unsafe; otherwise written below the target, its absolute part kept.
+  struct Case {
+    std::string name;
+    std::string root;
+    bool refused;
+  } cases[] = {
+      {"../fora.txt", "", true},
+      {"a/../../fora.txt", "", true},
+      {"..\\fora2.txt", "", true},
+      {outside + "/abs.txt", "", true},
+      {"C:/fora3.txt", "", true},
+      {"C:fora4.txt", "", true},
+      {"a/b/../../../fora5.txt", "", true},
+      {"abc/../fora6.txt", "abc/", true},
+      {"abc/" + outside + "/raiz.txt", "abc/", false},
+      {"ABC/" + outside + "/raiz2.txt", "abc", false},
+      {"abc/C:/raiz3.txt", "abc/", false},
+      {"abc/" + outside + "/", "abc/", false},
   };
-  std::vector<TestEntry> entries;
-  for (auto& n : hostile) entries.emplace_back(n, "mal");
-  entries.emplace_back("bom.txt", "bem");
-  std::string archive = dir.File("a.zip");
-  WriteFile(archive, BuildZip(entries));
-  for (const std::string& dest : {dir.File("alvo/fundo"), std::string()}) {
+  for (const Case& c : cases) {
+    std::string archive = dir.File("a.zip");
+    WriteFile(archive, BuildZip({TestEntry(c.name, "mal"), TestEntry("abc/bom.txt", "bem")}));
     for (bool recreate : {true, false}) {
       TZipReader r;
       Events ev;
       Watch(r, ev);
-      SetAll(r, archive, dest);
+      SetAll(r, archive, dir.File("alvo/fundo"));
       r.RecreateDirs = recreate;
-      if (dest.empty()) {  // only the good entry may be written, and not into "/"
-        r.OnStartUnZip = [&](TZipReader*, int, std::string& name, bool&) {
-          EXPECT_EQ(name, "/bom.txt");
-          name = dir.File("alvo/bom.txt");
-        };
-      }
-      EXPECT_EQ(r.UnZip(), 1);
-      ASSERT_EQ(ev.skipped.size(), hostile.size());
-      for (auto& s : ev.skipped) EXPECT_EQ(s.first, TSkipReason::srUnsafeName) << s.second;
-      EXPECT_EQ(FilesOutside(dir.Path(), dir.File("alvo/")), std::vector<std::string>{archive});
+      r.SetRootDir(c.root);
+      EXPECT_EQ(r.UnZip(), c.refused ? 1 : 2) << c.name;
+      ASSERT_EQ(ev.skipped.size(), c.refused ? 1u : 0u) << c.name;
+      for (auto& s : ev.skipped) EXPECT_EQ(s.first, TSkipReason::srUnsafeName);
+      EXPECT_EQ(FilesOutside(dir.Path(), dir.File("alvo/fundo/")),
+                std::vector<std::string>{archive})
+          << c.name << " recreate " << recreate;
+      EXPECT_FALSE(fs::exists(outside)) << c.name;
+      fs::remove_all(dir.File("alvo"));
     }
+  }
+}
+
+// An empty DestDir (or "/", which loses its delimiter) is refused before anything is read.
+TEST(Extract, EmptyDestDirIsRefused) {
+  TempDir dir;
+  std::string archive = dir.File("a.zip");
+  WriteFile(archive, BuildZip({TestEntry("bom.txt", "bem")}));
+  for (const char* dest : {"", "/"}) {
+    TZipReader r;
+    SetAll(r, archive, dest);
+    EXPECT_THROW(r.UnZip(), ENoDestDir) << dest;
+    EXPECT_FALSE(fs::exists("/bom.txt"));
   }
 }
 

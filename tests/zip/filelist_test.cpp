@@ -243,16 +243,69 @@ TEST(FileList, InfoZipEntriesKeepExtraFieldsAndComments) {
                                      "sys.exit(0 if ok else 1)\n";
   std::string py = std::string(ziptest::kPython) + " '" + dir.File("c.py") + "' '" + archive + "' ";
   ASSERT_TRUE(Sh(py + "set"));
-  TZipWriter w;
-  w.SetZipName(archive);
-  w.SetRootDir(root);
-  w.SetRelativePaths(true);
-  w.FilesList() = {root + "/b.txt"};
-  EXPECT_EQ(w.Zip(), 1);
+  EXPECT_EQ(AddFiles(archive, root, {"b.txt"}), 1);
   EXPECT_TRUE(UnzipTest(archive));
   EXPECT_TRUE(ZipTest(archive));
   EXPECT_TRUE(Sh(py + "check"));
   EXPECT_TRUE(PythonMatches(dir, archive, root, 2));
+}
+
+
+// Archives written to a pipe carry their sizes in data descriptors (flag bit 3). An update
+// carries such entries over with a descriptor, so that the peers find every entry where the
+// directory says: Python's zipfile and Info-ZIP, plain and encrypted.
+TEST(FileList, PipedArchivesStayValidWhenUpdated) {
+  if (!HavePeers()) GTEST_SKIP() << "no unzip, zip or python3";
+  TempDir dir;
+  std::string root = dir.File("r");
+  Put(root + "/a.txt", Ledger(300, 1));
+  Put(root + "/b.bin", Random(5000, 2));
+  Put(root + "/novo.txt", Ledger(40, 3));
+  std::ofstream(dir.File("pipe.py"))
+      << "import sys, zipfile, os\n"
+         "with zipfile.ZipFile(sys.stdout.buffer, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+         "    for n in ('a.txt', 'b.bin'):\n"
+         "        with open(os.path.join(sys.argv[1], n), 'rb') as f:\n"
+         "            z.writestr(n, f.read(), zipfile.ZIP_STORED if n.endswith('.bin') else None)\n";
+  const std::string py = std::string(ziptest::kPython) + " '" + dir.File("pipe.py") + "' '" + root +
+                         "' | cat > ";
+  const std::string iz = "cd '" + root + "' && " + kZip + " -q ";
+  struct Case {
+    const char* name;
+    std::string make;  // writes the archive named after it
+    const char* password;
+  } cases[] = {
+      {"python", py, ""},
+      {"infozip", iz + "- a.txt b.bin | cat > ", ""},
+      {"encrypted", iz + "-P segredo - a.txt b.bin | cat > ", "segredo"},
+  };
+  for (const Case& c : cases) {
+    std::string archive = dir.File(std::string(c.name) + ".zip");
+    ASSERT_TRUE(Sh("{ " + c.make + "'" + archive + "'; }")) << c.name;
+    {
+      TZipReader before;
+      before.SetZipName(archive);
+      before.ReadZip();
+      ASSERT_EQ(before.GetCount(), 2) << c.name;
+      EXPECT_TRUE(before.Entry(0).HasDataDescriptor()) << c.name;
+    }
+    EXPECT_EQ(AddFiles(archive, root, {"novo.txt"}), 1) << c.name;
+    EXPECT_TRUE(Sh(std::string(kUnzip) + " -tq -P '" + c.password + "' '" + archive + "'"))
+        << c.name;
+    if (*c.password == 0) {
+      EXPECT_TRUE(PythonMatches(dir, archive, root, 3)) << c.name;
+    }
+
+    TZipReader r;
+    r.SetZipName(archive);
+    std::string out = dir.File(std::string("out-") + c.name);
+    r.SetDestDir(out);
+    r.DoAll = true;
+    r.OnBadPassword = [&](TZipReader*, int, std::string& pw) { pw = c.password; };
+    EXPECT_EQ(r.UnZip(), 3) << c.name;
+    for (const char* f : {"a.txt", "b.bin", "novo.txt"})
+      EXPECT_EQ(Slurp(out + "/" + f), Slurp(root + "/" + f)) << c.name << " " << f;
+  }
 }
 
 }  // namespace

@@ -23,6 +23,17 @@ class SortedItems : public TSortedObjectList<Item> {
 
 }  // namespace
 
+// Adding n items costs O(n) copies: the directory of a large backup is read in one go.
+TEST(ObjectList, LargeListsGrowGeometrically) {
+  TObjectList<Item> big(false);
+  int grown = 0;
+  for (int i = 0, cap = 0; i < 100000; ++i, cap = big.Capacity()) {
+    big.Add(nullptr);
+    grown += big.Capacity() != cap;
+  }
+  EXPECT_LT(grown, 50);
+}
+
 TEST(ObjectList, OwnershipGrowthAndIndexErrors) {
   live = 0;
   {

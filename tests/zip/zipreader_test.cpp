@@ -150,11 +150,11 @@ TEST(ZipReader, ArchiveWithoutEndRecord) {
   std::vector<uint8_t> cut(full.begin(), full.begin() + end.CentralOffset);
   std::string name = WriteArchive(dir, cut);
 
-  TZipReader quiet;  // no handler: no entries, no exception, the name kept
-  quiet.SetZipName(name);
-  quiet.ReadZip();
-  EXPECT_EQ(quiet.GetCount(), 0);
-  EXPECT_EQ(quiet.ZipName(), name);
+  TZipReader plain;  // no handler: the archive is not taken for an empty one; the name kept
+  plain.SetZipName(name);
+  EXPECT_THROW(plain.ReadZip(), EIncompleteZip);
+  EXPECT_EQ(plain.GetCount(), 0);
+  EXPECT_EQ(plain.ZipName(), name);
 
   TZipReader notZip;
   notZip.SetZipName(name);

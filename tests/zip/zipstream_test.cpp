@@ -67,6 +67,33 @@ TEST(ZipBufferStream, SeekKeepsTheBufferAtTheCurrentPositionAndCountsBackFromThe
   }
 }
 
+// Reads of a buffer or more go straight into the caller's memory once the buffer is used
+// up; mixed with small reads, seeks and put-backs every byte still comes in order.
+TEST(ZipBufferStream, LargeReadsBypassTheBuffer) {
+  const std::vector<uint8_t> data = Iota(5000);
+  CountingStream under(data);
+  TZipBufferStream s(under, 64);
+  std::vector<uint8_t> buf(3000);
+  int64_t pos = 0;
+  for (int64_t n : {10, 1000, 3, 64, 65, 1, 200}) {
+    ASSERT_EQ(s.Read(buf.data(), n), n) << n;
+    EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + n, data.begin() + pos)) << n;
+    pos += n;
+    EXPECT_EQ(s.Position(), pos) << n;
+  }
+  int reads = under.reads;
+  ASSERT_EQ(s.Read(buf.data(), 2000), 2000);  // 1 from the buffer's rest, then in place
+  EXPECT_LE(under.reads - reads, 2);
+  EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 2000, data.begin() + pos));
+  pos += 2000;
+  s.SetPosition(pos - 500);
+  ASSERT_EQ(s.Read(buf.data(), 1), 1);
+  s.PutBack(buf[0]);
+  ASSERT_EQ(s.Read(buf.data(), 3000), int64_t(data.size()) - (pos - 500));
+  EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 1000, data.begin() + (pos - 500)));
+  EXPECT_EQ(s.Read(buf.data(), 100), 0);
+}
+
 TEST(ZipBufferStream, WritesReachTheStreamInBufferFulls) {
   CountingStream under;
   {

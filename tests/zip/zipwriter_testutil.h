@@ -96,6 +96,18 @@ inline std::string Text(const std::string& name) {
   return std::string(b.begin(), b.end());
 }
 
+// Adds files (paths below root) to an existing archive, stored relative to root; the number
+// of entries added.
+inline int AddFiles(const std::string& archive, const std::string& root,
+                    const std::vector<std::string>& files) {
+  zip::TZipWriter w;
+  w.SetZipName(archive);
+  w.SetRootDir(root);
+  w.SetRelativePaths(true);
+  for (const std::string& f : files) w.FilesList().push_back(root + "/" + f);
+  return w.Zip();
+}
+
 // Entries of an archive as our reader sees them: path -> bytes, folders with empty data.
 inline std::vector<std::string> Names(zip::TZipReader& r) {
   std::vector<std::string> v;
