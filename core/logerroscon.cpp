@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/funcoes.h"
+#include "core/padroes.h"
 #include "core/painelprocura.h"
 #include "core/zrtable.h"
 #include "core/relatorios.h"
@@ -105,19 +106,12 @@ void TfrmLogErrosCon::CriaBarra() {
   tlbtnFiltrar = tlbLog->addAction(QStringLiteral("Filtrar"));
   tlbtnFiltrar->setToolTip(QStringLiteral("Filtrar"));
 
-  auto acao = [this](const char* nome, const QString& texto, const QKeySequence& tecla) {
-    auto* a = new QAction(texto, this);
-    a->setObjectName(QString::fromLatin1(nome));
-    a->setShortcut(tecla);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    return a;
-  };
-  mnuExcluirUm = acao("mnuExcluirUm", QStringLiteral("&Excluir"), Qt::Key_Delete);
-  mnuExcluirTudo = acao("mnuExcluirTudo", QStringLiteral("E&xcluir tudo..."),
+  mnuExcluirUm = NovaAcao(this, "mnuExcluirUm", QStringLiteral("&Excluir"), Qt::Key_Delete);
+  mnuExcluirTudo = NovaAcao(this, "mnuExcluirTudo", QStringLiteral("E&xcluir tudo..."),
                         QKeySequence(Qt::CTRL | Qt::Key_Delete));
-  mnuEmail = acao("mnuEmail", QStringLiteral("e-&mail..."), Qt::Key_E);
-  mnuRelatorioLog = acao("mnuRelatorioLog", QStringLiteral("&Relatório..."), Qt::Key_R);
-  mnuSairLog = acao("mnuSairLog", QStringLiteral("&Sair"), Qt::Key_Escape);
+  mnuEmail = NovaAcao(this, "mnuEmail", QStringLiteral("e-&mail..."), Qt::Key_E);
+  mnuRelatorioLog = NovaAcao(this, "mnuRelatorioLog", QStringLiteral("&Relatório..."), Qt::Key_R);
+  mnuSairLog = NovaAcao(this, "mnuSairLog", QStringLiteral("&Sair"), {});  // Esc: the base's
   auto* menuExcluir = new QMenu(this);
   menuExcluir->addAction(mnuExcluirUm);
   menuExcluir->addAction(mnuExcluirTudo);

@@ -71,6 +71,10 @@ class TfrmPadraoCad : public QDialog {
   bool FormCloseQuery();
   // Puts the focus where showing puts it.
   void FocaPrimeiroCampo();
+  // Esc, Cancela and the window's close button: the closing question first.
+  void reject() override;
+  // Every way out: cancels what is left unposted and empties RetornoPesquisa.
+  void done(int resultado) override;
 
  protected:
   // The register's checks before the record is posted; false keeps the dialog open (the
@@ -79,10 +83,6 @@ class TfrmPadraoCad : public QDialog {
 
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
-  // Esc, Cancela and the window's close button: the closing question first.
-  void reject() override;
-  // Every way out: cancels what is left unposted and empties RetornoPesquisa.
-  void done(int resultado) override;
 
  private:
   bool FocoIndoParaBotao() const;

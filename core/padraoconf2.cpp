@@ -30,18 +30,11 @@ TfrmPadraoConF2::TfrmPadraoConF2(QWidget* parent) : QDialog(parent) {
   ds->SetName(QStringLiteral("ds"));
   fonte_ = ds;
 
-  auto acao = [this](const char* nome, const QString& texto, const QKeySequence& tecla) {
-    auto* a = new QAction(texto, this);
-    a->setObjectName(QString::fromLatin1(nome));
-    a->setShortcut(tecla);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    return a;
-  };
-  mnuSeleciona = acao("mnuSeleciona", QStringLiteral("Se&leciona"), Qt::Key_Return);
-  mnuProcurar = acao("mnuProcurar", QStringLiteral("&Procurar..."), Qt::Key_P);
+  mnuSeleciona = NovaAcao(this, "mnuSeleciona", QStringLiteral("Se&leciona"), Qt::Key_Return);
+  mnuProcurar = NovaAcao(this, "mnuProcurar", QStringLiteral("&Procurar..."), Qt::Key_P);
   mnuProcurar->setCheckable(true);
   mnuProcurar->setToolTip(QStringLiteral("Procurar<P>"));
-  mnuSair = acao("mnuSair", QStringLiteral("Sair"), Qt::Key_Escape);
+  mnuSair = NovaAcao(this, "mnuSair", QStringLiteral("Sair"), Qt::Key_Escape);
   ppmnu = new QMenu(this);
   ppmnu->addActions({mnuSeleciona, mnuProcurar, mnuSair});
 

@@ -26,20 +26,6 @@
 
 using namespace platform::ui;
 
-namespace {
-
-QAction* NovaAcao(QWidget* dono, const char* nome, const QString& texto, const QKeySequence& tecla,
-                  const QString& dica) {
-  auto* a = new QAction(texto, dono);
-  a->setObjectName(QString::fromLatin1(nome));
-  a->setShortcut(tecla);
-  a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  a->setToolTip(dica.section(QLatin1Char('|'), 0, 0));
-  a->setStatusTip(dica.section(QLatin1Char('|'), 1));
-  return a;
-}
-
-}  // namespace
 
 TfrmPadraoManut::TfrmPadraoManut(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmPadraoManut"));

@@ -1,5 +1,6 @@
 #include "core/padroes.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QWidget>
 #include <typeinfo>
@@ -84,4 +85,17 @@ void EscalaJanela(QWidget* janela, int num, int den) {
   }
   QWidget* alvo = janela->parentWidget() && !janela->isWindow() ? janela->parentWidget() : janela;
   alvo->resize(alvo->width() * num / den, alvo->height() * num / den);
+}
+
+QAction* NovaAcao(QWidget* dono, const char* nome, const QString& texto, const QKeySequence& tecla,
+                  const QString& dica) {
+  auto* a = new QAction(texto, dono);
+  a->setObjectName(QString::fromLatin1(nome));
+  a->setShortcut(tecla);
+  a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  if (!dica.isEmpty()) {
+    a->setToolTip(dica.section(QLatin1Char('|'), 0, 0));
+    a->setStatusTip(dica.section(QLatin1Char('|'), 1));
+  }
+  return a;
 }

@@ -15,7 +15,9 @@
 
 #include <QString>
 
+class QAction;
 class QKeyEvent;
+class QKeySequence;
 class QObject;
 class QWidget;
 class TDataSource;
@@ -55,3 +57,8 @@ class TCadastroDeOutroForm {
 void InstalaTeclasGrade(TKitDBGrid* grade, QWidget* janela);
 // Scales a window's size and font by num/den.
 void EscalaJanela(QWidget* janela, int num, int den);
+
+// A command of a form: its component name, caption, shortcut (active while the focus is in
+// the widget it is added to) and hint "short|long" (tool tip and status tip).
+QAction* NovaAcao(QWidget* dono, const char* nome, const QString& texto, const QKeySequence& tecla,
+                  const QString& dica = QString());

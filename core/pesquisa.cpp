@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
+#include "core/padroes.h"
 #include "core/funcoes.h"
 #include "core/mainwindow.h"
 #include "core/zrtable.h"
@@ -37,18 +38,11 @@ TfrmZRConsulta::TfrmZRConsulta(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Pesquisa rápida"));
   tab = new TZrTable(this);
   ds = new TDataSource(tab);
-  auto acao = [this](const char* nome, const QString& texto, const QKeySequence& tecla) {
-    auto* a = new QAction(texto, this);
-    a->setObjectName(QString::fromLatin1(nome));
-    a->setShortcut(tecla);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    return a;
-  };
-  mnuSeleciona = acao("mnuSeleciona", QStringLiteral("Se&leciona"), Qt::Key_Return);
-  mnuProcurar = acao("mnuProcurar", QStringLiteral("&Procurar..."), Qt::Key_P);
+  mnuSeleciona = NovaAcao(this, "mnuSeleciona", QStringLiteral("Se&leciona"), Qt::Key_Return);
+  mnuProcurar = NovaAcao(this, "mnuProcurar", QStringLiteral("&Procurar..."), Qt::Key_P);
   mnuProcurar->setToolTip(QStringLiteral("Procurar<P>"));
   mnuProcurar->setStatusTip(QStringLiteral("Procura um registro no arquivo."));
-  mnuSair = acao("mnuSair", QStringLiteral("&Sair"), Qt::Key_Escape);
+  mnuSair = NovaAcao(this, "mnuSair", QStringLiteral("&Sair"), Qt::Key_Escape);
   ppmnu = new QMenu(this);
   ppmnu->addActions({mnuSeleciona, mnuProcurar, mnuSair});
   TlBar = new QToolBar(this);
@@ -271,6 +265,13 @@ bool TfrmZRConsulta::eventFilter(QObject* watched, QEvent* event) {
         EditsPesquisa[size_t(k - 2)]->setFocus(Qt::OtherFocusReason);
         break;
       }
+    return false;
+  }
+  if (event->type() == QEvent::ShortcutOverride && (watched == cboOpcoes || k > 0)) {
+    // Esc and Enter belong to the panel here, not to the dialog's commands.
+    const int tecla = static_cast<QKeyEvent*>(event)->key();
+    if (tecla == Qt::Key_Escape || tecla == Qt::Key_Return || tecla == Qt::Key_Enter)
+      event->accept();
     return false;
   }
   if (event->type() != QEvent::KeyPress || (watched != cboOpcoes && k == 0)) return false;
