@@ -1,6 +1,7 @@
 #include "core/assinatura.h"
 
 #include "core/funcoes.h"
+#include "core/padroes.h"
 #include "core/zrtable.h"
 
 namespace {
@@ -10,7 +11,7 @@ QString Texto(TZrTable& t, const char* campo) {
 }
 
 bool Localiza(TZrTable& t, const QString& codigo) {
-  return !codigo.trimmed().isEmpty() && t.Locate(QStringLiteral("CODIGO"), codigo, {});
+  return !codigo.trimmed().isEmpty() && LocalizaValor(t, QStringLiteral("CODIGO"), codigo);
 }
 
 // One column of the partners' block.
@@ -75,6 +76,7 @@ void AssinaturasTermos(const QString& empresa, QStringList& socios, QStringList&
   if (!AbreArquivo(gesr, "GESR", "", "", "", true, false, true)) return;
 
   if (Localiza(gesr, gece.FieldByName(QStringLiteral("CONTADOR"))->AsString())) {
+
     const QString completo = Texto(gesr, "NOMECOMP");
     const bool usaCompleto = nomesCompletos && !completo.isEmpty();
     contador << Replica(QLatin1Char('-'), usaCompleto ? 68 : 50)

@@ -127,7 +127,7 @@ void AlteraExistente(TKitDBComboEdit* edit, const QString& codigo) {
   TDataSet* dados = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
   if (!dados) return;
   dados->Cancel();
-  if (dados->Locate(QStringLiteral("CODIGO"), codigo, {})) {
+  if (LocalizaValor(*dados, QStringLiteral("CODIGO"), codigo)) {
     edit->setEnabled(false);
     dados->Edit();
     return;
@@ -189,7 +189,7 @@ QString ConsultaCodigoF2(const QStringList& descricao, TKitDBComboEdit* edit, bo
   }
   edit->SetText(codigo);
   if (codigo.isEmpty()) return QString();
-  if (!dlg.tab->Locate(QStringLiteral("CODIGO"), codigo, {})) return codigo;
+  if (!LocalizaValor(*dlg.tab, QStringLiteral("CODIGO"), codigo)) return codigo;
   if (MessageDlg(QStringLiteral("Código já cadastrado. Deseja alterar ?"), QStringLiteral("Atenção !"),
                  mtConfirmation, mbYesNo, mbNo) == mrYes) {
     dlg.tab->Close();

@@ -1,5 +1,6 @@
 #include "core/padraocad.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <functional>
@@ -113,6 +114,10 @@ TfrmPadraoCad::TfrmPadraoCad(QWidget* parent) : QDialog(parent) {
   dbedtCodigo->OnButtonClick = [this] { ExecutaProtegido([this] { dbedtCodigoButtonClick(); }); };
   connect(bbtnOk, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { bbtnOkClick(); }); });
   connect(bbtnCancela, &QPushButton::clicked, this, [this] { reject(); });
+  // Esc is Cancela's from any field, also from edits that use Esc themselves.
+  QAction* cancela = NovaAcao(this, "actCancela", QString(), Qt::Key_Escape);
+  addAction(cancela);
+  connect(cancela, &QAction::triggered, this, [this] { reject(); });
 }
 
 TfrmPadraoCad::~TfrmPadraoCad() = default;

@@ -55,7 +55,7 @@ TfrmPadraoConF2::TfrmPadraoConF2(QWidget* parent) : QDialog(parent) {
   dbgrdConsulta = new TKitDBGrid(this);
   dbgrdConsulta->setObjectName(QStringLiteral("dbgrdConsulta"));
   dbgrdConsulta->SetHint(QStringLiteral("Duplo clique seleciona o registro."));
-  dbgrdConsulta->SetOptions(dbgrdConsulta->Options() & ~TDBGridOptions(dgEditing));
+  dbgrdConsulta->SetOptions(dbgrdConsulta->Options() & ~TDBGridOptions(dgEditing | dgCancelOnExit));
   dbgrdConsulta->ReadOnly = true;
   dbgrdConsulta->addActions({mnuSeleciona, mnuProcurar});
   dbgrdConsulta->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -108,7 +108,8 @@ QWidget* TfrmPadraoManut::CriaPaginaConsulta() {
   kitdbgrdConsulta = new TKitDBGrid(pagina);
   kitdbgrdConsulta->setObjectName(QStringLiteral("kitdbgrdConsulta"));
   kitdbgrdConsulta->SetHint(QStringLiteral("Duplo clique altera"));
-  kitdbgrdConsulta->SetOptions(kitdbgrdConsulta->Options() & ~TDBGridOptions(dgEditing));
+  // Leaving the grid for the edit dialog must not cancel the record being inserted.
+  kitdbgrdConsulta->SetOptions(kitdbgrdConsulta->Options() & ~TDBGridOptions(dgEditing | dgCancelOnExit));
   kitdbgrdConsulta->ReadOnly = true;
   kitdbgrdConsulta->SetFixedCols(1);
   kitdbgrdConsulta->SetDataSource(ds);

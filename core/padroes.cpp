@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <typeinfo>
 
+#include "core/zrtable.h"
+#include "platform/db/field.h"
 #include "uikit/kitdbcombo.h"
 #include "uikit/kitdbedits.h"
 #include "uikit/kitdbgrid.h"
@@ -98,4 +100,16 @@ QAction* NovaAcao(QWidget* dono, const char* nome, const QString& texto, const Q
     a->setStatusTip(dica.section(QLatin1Char('|'), 1));
   }
   return a;
+}
+
+bool LocalizaValor(TDataSet& dados, const QString& campo, const QString& valor) {
+  if (auto* t = dynamic_cast<dbe::TTable*>(&dados)) {
+    const QStringList chave = CamposDoIndice(*t).split(QLatin1Char(','));
+    if (chave.size() == 2 && chave.at(1).compare(campo, Qt::CaseInsensitive) == 0) {
+      t->SetKey();
+      t->FieldByName(campo)->SetAsString(valor);
+      return t->GotoKey();
+    }
+  }
+  return dados.Locate(campo, valor, {});
 }

@@ -20,6 +20,7 @@ class QKeyEvent;
 class QKeySequence;
 class QObject;
 class QWidget;
+class TDataSet;
 class TDataSource;
 class TKitDBGrid;
 
@@ -62,3 +63,8 @@ void EscalaJanela(QWidget* janela, int num, int den);
 // the widget it is added to) and hint "short|long" (tool tip and status tip).
 QAction* NovaAcao(QWidget* dono, const char* nome, const QString& texto, const QKeySequence& tecla,
                   const QString& dica = QString());
+
+// Moves the dataset to the first row whose field holds the value exactly: a keyed search when
+// the table's current tag is that one field, a scan otherwise. False (the row stays) when
+// there is none.
+bool LocalizaValor(TDataSet& dados, const QString& campo, const QString& valor);

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "core/consultaf2.h"
+#include "core/padroes.h"
 #include "core/zrtable.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -116,11 +117,11 @@ bool TPainelProcura::medtProcEnter() {
     if (!codigo.isEmpty() && !CodigoExcedeMascara(codigo)) {
       medtProc->SetText(codigo);  // the incremental search follows the zero-filled code
       achou = dataSet_->FindField(QStringLiteral("CODIGO")) &&
-              dataSet_->Locate(QStringLiteral("CODIGO"), codigo, {});
+              LocalizaValor(*dataSet_, QStringLiteral("CODIGO"), codigo);
     }
   } else if (rbtnDesc->isChecked()) {
     achou = dataSet_->FindField(QStringLiteral("NOME")) &&
-            dataSet_->Locate(QStringLiteral("NOME"), medtProc->Text().trimmed(), {});
+            LocalizaValor(*dataSet_, QStringLiteral("NOME"), medtProc->Text().trimmed());
   }
   lblInforma->setText(achou ? QStringLiteral("- Encontrado.") : QStringLiteral("- Não encontrado."));
   if (OnConcluido) OnConcluido();

@@ -71,7 +71,8 @@ TfrmZRConsulta::TfrmZRConsulta(QWidget* parent) : QDialog(parent) {
   dbgrdConsulta = new TKitDBGrid(this);
   dbgrdConsulta->setObjectName(QStringLiteral("dbgrdConsulta"));
   dbgrdConsulta->SetHint(QStringLiteral("Duplo clique seleciona o registro."));
-  dbgrdConsulta->SetOptions((dbgrdConsulta->Options() & ~TDBGridOptions(dgEditing)) | dgRowSelect);
+  dbgrdConsulta->SetOptions(
+      (dbgrdConsulta->Options() & ~TDBGridOptions(dgEditing | dgCancelOnExit)) | dgRowSelect);
   dbgrdConsulta->ReadOnly = true;
   dbgrdConsulta->addActions({mnuSeleciona, mnuProcurar});
   dbgrdConsulta->setContextMenuPolicy(Qt::CustomContextMenu);

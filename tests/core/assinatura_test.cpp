@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/dadostemp_shell.h"
+#include "tests/core/registro_teste.h"
 
 namespace {
 

@@ -91,7 +91,9 @@ TEST_F(LogErrosTest, PeriodFilterAndItsMessages) {
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.ini) + ".." + c.fim);
     ScopedResponder answers(Falha);
-    if (*c.mensagem) answers.Expect(mrOk).WithCaption("Atenção!").WithText(c.mensagem);
+    if (*c.mensagem) {
+      answers.Expect(mrOk).WithCaption("Atenção!").WithText(c.mensagem);
+    }
     Periodo(w, c.ini, c.fim);
     if (!*c.mensagem) EXPECT_EQ(Linhas(w), c.linhas);
   }

@@ -194,11 +194,11 @@ TEST_F(PadraoManutTest, DeleteAsksAndHonoursRefusals) {
   w.mnuExcluir->trigger();
   EXPECT_EQ(Codigos().size(), 3);
   // The register's refusal comes before the question.
-  w.tab->Locate("CODIGO", "000009", {});
+  LocalizaValor(*w.tab, "CODIGO", "000009");
   answers.Expect(mrOk).WithText("Registro em uso.");
   w.mnuExcluir->trigger();
   EXPECT_EQ(Codigos().size(), 3);
-  w.tab->Locate("CODIGO", "000012", {});
+  LocalizaValor(*w.tab, "CODIGO", "000012");
   answers.Expect(mrYes).WithText("Confirma a exclusão ?");
   w.mnuExcluir->trigger();
   EXPECT_EQ(Codigos(), QStringList({"000003:CAMPINAS", "000009:SANTOS"}));
@@ -259,7 +259,7 @@ TEST_F(PadraoManutTest, ListingPageChecksTheRangeAndRestoresTheIndex) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.ini) + ".." + c.fim);
-    QTest::mouseClick(c.porNome ? w.rbtnNomeRel : w.rbtnCodigoRel, Qt::LeftButton);
+    (c.porNome ? w.rbtnNomeRel : w.rbtnCodigoRel)->click();
     EXPECT_EQ(w.dbcboNomeIni->isVisible(), c.porNome);
     EXPECT_EQ(w.dbcboCodIni->isVisible(), !c.porNome);
     QComboBox* ini = c.porNome ? w.dbcboNomeIni : w.dbcboCodIni;

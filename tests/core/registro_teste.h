@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <ostream>
 
 #include "core/estruturas.h"
 #include "core/padraocad.h"
@@ -19,6 +20,11 @@
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitmaskedits.h"
+
+// Texts read in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 class TfrmTesteCad : public TfrmPadraoCad {
  public:
