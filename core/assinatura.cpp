@@ -25,7 +25,7 @@ TColunaAssinatura Coluna(TZrTable& gesr, bool nomesCompletos) {
   const bool usaCompleto = nomesCompletos && !completo.isEmpty();
   const int w = usaCompleto ? 68 : 50;
   QString doc = Texto(gesr, "TIPO_DOC") == QLatin1String("1") ? QStringLiteral("CPF: ")
-                                                               : QStringLiteral("CNPJ: ");
+                                                              : QStringLiteral("CNPJ: ");
   doc += FormataDocumento(Texto(gesr, "NUM_DOC"), false);
   const QString rg = Texto(gesr, "RG");
   doc += rg.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" RG: ") + rg;
@@ -54,7 +54,8 @@ double ValorUFIR(const QDate& data) {
   cgmv.SetIndexName(QStringLiteral("CGMVA"));
   LocalizaProximo(cgmv, {codigo});
   auto mesmoCodigo = [&] {
-    return !cgmv.Eof() && cgmv.FieldByName(QStringLiteral("CODIGO"))->AsString() == codigo.trimmed();
+    return !cgmv.Eof() &&
+           cgmv.FieldByName(QStringLiteral("CODIGO"))->AsString() == codigo.trimmed();
   };
   if (!mesmoCodigo() || data < cgmv.FieldByName(QStringLiteral("DATA"))->AsDateTime().date())
     return semValor;
@@ -71,12 +72,10 @@ void AssinaturasTermos(const QString& empresa, QStringList& socios, QStringList&
   socios.clear();
   contador.clear();
   TZrTable gece, gesr, cgso;
-  if (!AbreArquivo(gece, "GECE", "", "", "", true, false, true) || !Localiza(gece, empresa))
-    return;
+  if (!AbreArquivo(gece, "GECE", "", "", "", true, false, true) || !Localiza(gece, empresa)) return;
   if (!AbreArquivo(gesr, "GESR", "", "", "", true, false, true)) return;
 
   if (Localiza(gesr, gece.FieldByName(QStringLiteral("CONTADOR"))->AsString())) {
-
     const QString completo = Texto(gesr, "NOMECOMP");
     const bool usaCompleto = nomesCompletos && !completo.isEmpty();
     contador << Replica(QLatin1Char('-'), usaCompleto ? 68 : 50)

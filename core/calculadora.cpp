@@ -153,24 +153,22 @@ void TCalculadora::Operacao(TOperacaoCalc op) {
   pendente_ = op;
 }
 
-void TCalculadora::Raiz() {
+void TCalculadora::Unaria(TOperacaoCalc op) {
   if (!semNumero_) {
     modo_ = 1;
-    pendente_ = TOperacaoCalc::Raiz;
+    pendente_ = op;  // replaces a pending two-operand operation
     Calcula();
   }
   modo_ = 0;
   pendente_ = TOperacaoCalc::AposUnaria;
 }
 
+void TCalculadora::Raiz() {
+  Unaria(TOperacaoCalc::Raiz);
+}
+
 void TCalculadora::Reciproca() {
-  if (!semNumero_) {
-    modo_ = 1;
-    pendente_ = TOperacaoCalc::Reciproca;
-    Calcula();
-  }
-  modo_ = 0;
-  pendente_ = TOperacaoCalc::AposUnaria;
+  Unaria(TOperacaoCalc::Reciproca);
 }
 
 void TCalculadora::Porcentagem() {

@@ -81,6 +81,7 @@ class TCalculadora {
 
  private:
   void Acrescenta(QChar c);
+  void Unaria(TOperacaoCalc op);
   void Calcula();
   void EscreveFita(const QString& simbolo, const QString& numero);
   void Beep();

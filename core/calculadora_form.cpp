@@ -141,14 +141,16 @@ void TfrmCalculadora::CriaMenus() {
   for (QAction* a : {copiar, colar, imprimir, limpar}) a->setShortcutContext(Qt::WidgetShortcut);
   connect(copiar, &QAction::triggered, this, [this] { Copiar(); });
   connect(colar, &QAction::triggered, this, [this] { Colar(); });
-  connect(imprimir, &QAction::triggered, this, [this] { ExecutaProtegido([this] { ImprimeFita(); }); });
+  connect(imprimir, &QAction::triggered, this,
+          [this] { ExecutaProtegido([this] { ImprimeFita(); }); });
   connect(limpar, &QAction::triggered, this, [this] { LimpaFita(); });
 }
 
 void TfrmCalculadora::CriaBotoes(QWidget* painel) {
   for (int d = 0; d < 10; ++d) {
     Btn[d] = Botao(painel, "", QString::number(d),
-                   QStringLiteral("Coloca o número %1 no \r\nvisor da calculadora.").arg(d)
+                   QStringLiteral("Coloca o número %1 no \r\nvisor da calculadora.")
+                       .arg(d)
                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     Btn[d]->setObjectName(QStringLiteral("Btn%1").arg(d));
     connect(Btn[d], &QPushButton::clicked, this, [this, d] {
@@ -169,10 +171,13 @@ void TfrmCalculadora::CriaBotoes(QWidget* painel) {
   BtnAdic = Botao(painel, "BtnAdic", "+", "Operação de Adição.\nAtalho: +");
   BtnRaiz = Botao(painel, "BtnRaiz", "sqrt",
                   "Calcula a Raiz Quadrada do número exibido.\nAtalho: S ou s");
-  BtnPorcentagem = Botao(painel, "BtnPorcentagem", "%", "Operações com Porcentagem.\nAtalho: P ou p");
-  BtnReciproca = Botao(painel, "BtnReciproca", "1/X", "Calcula a recíproca do número exibido.\nAtalho: X ou x");
+  BtnPorcentagem =
+      Botao(painel, "BtnPorcentagem", "%", "Operações com Porcentagem.\nAtalho: P ou p");
+  BtnReciproca = Botao(painel, "BtnReciproca", "1/X",
+                       "Calcula a recíproca do número exibido.\nAtalho: X ou x");
   BtnIgual = Botao(painel, "BtnIgual", "=", "Efetua a útima operação.\nAtalho: ENTER ou =");
-  BtnBackspace = Botao(painel, "BtnBackspace", "Backspace", "Exclui o último dígito.\nAtalho: BACKSPACE");
+  BtnBackspace =
+      Botao(painel, "BtnBackspace", "Backspace", "Exclui o último dígito.\nAtalho: BACKSPACE");
   BtnCE = Botao(painel, "BtnCE", "CE", "Limpa o número exibido.\nAtalho: E ou e");
   BtnC = Botao(painel, "BtnC", "C", "Limpa cálculo atual.\nAtalho: C ou c");
   BtnSinal = Botao(painel, "BtnSinal", "+/-", "Altera sinal do número exibido.\nAtalho: \\");
@@ -290,7 +295,8 @@ bool TfrmCalculadora::Tecla(QKeyEvent* e) {
   }
   if (c.isDigit())
     calc_.Digito(c);
-  else if (c == QLatin1Char(',') || c == QLatin1Char('.') || k == Qt::Key_Comma || k == Qt::Key_Period)
+  else if (c == QLatin1Char(',') || c == QLatin1Char('.') || k == Qt::Key_Comma ||
+           k == Qt::Key_Period)
     calc_.Virgula();
   else if (c == QLatin1Char('+'))
     calc_.Operacao(TOperacaoCalc::Soma);

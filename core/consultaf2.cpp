@@ -190,8 +190,8 @@ QString ConsultaCodigoF2(const QStringList& descricao, TKitDBComboEdit* edit, bo
   edit->SetText(codigo);
   if (codigo.isEmpty()) return QString();
   if (!LocalizaValor(*dlg.tab, QStringLiteral("CODIGO"), codigo)) return codigo;
-  if (MessageDlg(QStringLiteral("Código já cadastrado. Deseja alterar ?"), QStringLiteral("Atenção !"),
-                 mtConfirmation, mbYesNo, mbNo) == mrYes) {
+  if (MessageDlg(QStringLiteral("Código já cadastrado. Deseja alterar ?"),
+                 QStringLiteral("Atenção !"), mtConfirmation, mbYesNo, mbNo) == mrYes) {
     dlg.tab->Close();
     AlteraExistente(edit, codigo);
   } else {

@@ -14,8 +14,8 @@
 #include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/painelprocura.h"
-#include "core/zrtable.h"
 #include "core/relatorios.h"
+#include "core/zrtable.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
@@ -67,8 +67,8 @@ TfrmLogErrosCon::TfrmLogErrosCon(QWidget* parent) : TfrmPadraoManut(parent) {
   tabLog->SetDatabaseName(PastaLogErros());
   tabLog->SetTableName(QFileInfo(ArquivoLogErros()).fileName());
   tabLog->OnFilterRecord = [this](TDataSet& d, bool& aceita) {
-    aceita = RegistroNoPeriodo(d.FieldByName(QStringLiteral("Data"))->AsDateTime().date(),
-                               inicio_, fim_);
+    aceita = RegistroNoPeriodo(d.FieldByName(QStringLiteral("Data"))->AsDateTime().date(), inicio_,
+                               fim_);
   };
   ExecutaProtegido([this] { tabLog->Open(); });
   ds->SetDataSet(tabLog);
@@ -77,8 +77,11 @@ TfrmLogErrosCon::TfrmLogErrosCon(QWidget* parent) : TfrmPadraoManut(parent) {
     const char* campo;
     const char* titulo;
     int largura;
-  } colunas[] = {{"Data", "Data", 80}, {"Hora", "Hora", 60}, {"Nome", "Módulo", 200},
-                 {"Controle", "Controle", 120}, {"Mensagem", "Mensagem", 400}};
+  } colunas[] = {{"Data", "Data", 80},
+                 {"Hora", "Hora", 60},
+                 {"Nome", "Módulo", 200},
+                 {"Controle", "Controle", 120},
+                 {"Mensagem", "Mensagem", 400}};
   for (const auto& c : colunas) AdicionaColuna(c.campo, c.titulo, c.largura);
   kitdbgrdConsulta->Columns(1)->SetAlignment(taRightJustify);
   CriaBarra();
@@ -108,7 +111,7 @@ void TfrmLogErrosCon::CriaBarra() {
 
   mnuExcluirUm = NovaAcao(this, "mnuExcluirUm", QStringLiteral("&Excluir"), Qt::Key_Delete);
   mnuExcluirTudo = NovaAcao(this, "mnuExcluirTudo", QStringLiteral("E&xcluir tudo..."),
-                        QKeySequence(Qt::CTRL | Qt::Key_Delete));
+                            QKeySequence(Qt::CTRL | Qt::Key_Delete));
   mnuEmail = NovaAcao(this, "mnuEmail", QStringLiteral("e-&mail..."), Qt::Key_E);
   mnuRelatorioLog = NovaAcao(this, "mnuRelatorioLog", QStringLiteral("&Relatório..."), Qt::Key_R);
   mnuSairLog = NovaAcao(this, "mnuSairLog", QStringLiteral("&Sair"), {});  // Esc: the base's
@@ -130,18 +133,21 @@ void TfrmLogErrosCon::CriaBarra() {
   static_cast<QVBoxLayout*>(shtConsulta->layout())->insertWidget(0, tlbLog);
 
   auto liga = [this](QAction* a, void (TfrmLogErrosCon::*fn)()) {
-    connect(a, &QAction::triggered, this, [this, fn] { ExecutaProtegido([this, fn] { (this->*fn)(); }); });
+    connect(a, &QAction::triggered, this,
+            [this, fn] { ExecutaProtegido([this, fn] { (this->*fn)(); }); });
   };
   liga(tlbtnFiltrar, &TfrmLogErrosCon::Filtrar);
   liga(mnuExcluirUm, &TfrmLogErrosCon::ExcluiUm);
   liga(mnuExcluirTudo, &TfrmLogErrosCon::ExcluiTudo);
   liga(mnuEmail, &TfrmLogErrosCon::Email);
   liga(mnuRelatorioLog, &TfrmLogErrosCon::Relatorio);
-  connect(tlbtnExcluir, &QToolButton::clicked, this, [this] { ExecutaProtegido([this] { ExcluiUm(); }); });
+  connect(tlbtnExcluir, &QToolButton::clicked, this,
+          [this] { ExecutaProtegido([this] { ExcluiUm(); }); });
   connect(mnuSairLog, &QAction::triggered, this, [this] { Fecha(); });
   // Enter in the end date filters instead of moving on.
   FieldNavigationHook::SetRole(dtedtFim, FieldNavigationHook::Role::Ignore);
-  connect(dtedtFim, &QLineEdit::returnPressed, this, [this] { ExecutaProtegido([this] { Filtrar(); }); });
+  connect(dtedtFim, &QLineEdit::returnPressed, this,
+          [this] { ExecutaProtegido([this] { Filtrar(); }); });
 }
 
 void TfrmLogErrosCon::showEvent(QShowEvent* event) {
@@ -152,7 +158,8 @@ void TfrmLogErrosCon::showEvent(QShowEvent* event) {
 void TfrmLogErrosCon::Filtrar() {
   QDate inicio, fim;
   if (!TextoParaData(dtedtInicio->Text(), inicio)) {
-    MessageDlg(QStringLiteral("Data inicial inválida."), QStringLiteral("Atenção!"), mtWarning, mbOK);
+    MessageDlg(QStringLiteral("Data inicial inválida."), QStringLiteral("Atenção!"), mtWarning,
+               mbOK);
     dtedtInicio->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -171,8 +178,8 @@ void TfrmLogErrosCon::Filtrar() {
 
 void TfrmLogErrosCon::ExcluiUm() {
   if (!tabLog->Active() || tabLog->IsEmpty()) return;
-  if (MessageDlg(QStringLiteral("Deseja apagar registro selecionado?"), QStringLiteral("Confirmação!"),
-                 mtConfirmation, mbYesNo) == mrYes)
+  if (MessageDlg(QStringLiteral("Deseja apagar registro selecionado?"),
+                 QStringLiteral("Confirmação!"), mtConfirmation, mbYesNo) == mrYes)
     tabLog->Delete();
 }
 
@@ -243,8 +250,10 @@ void TfrmLogErrosCon::Relatorio() {
   const struct {
     const char *campo, *titulo;
     int x, w;
-  } colunas[] = {{"Data", " Data", 0, 200},         {"Nome", " Módulo", 210, 420},
-                 {"Controle", " Controle", 640, 280}, {"Mensagem", " Mensagem", 930, 760},
+  } colunas[] = {{"Data", " Data", 0, 200},
+                 {"Nome", " Módulo", 210, 420},
+                 {"Controle", " Controle", 640, 280},
+                 {"Mensagem", " Mensagem", 930, 760},
                  {"Hora", " Hora", 1700, 160}};
   for (const auto& c : colunas) {
     auto* t = cab->Add<TRLabel>(QStringLiteral("lbl") + QString::fromLatin1(c.campo));

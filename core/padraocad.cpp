@@ -2,14 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
-#include <functional>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/consultaf2.h"
 #include "core/excecoes.h"
@@ -112,7 +112,8 @@ TfrmPadraoCad::TfrmPadraoCad(QWidget* parent) : QDialog(parent) {
   l->setContentsMargins(8, 8, 8, 0);
 
   dbedtCodigo->OnButtonClick = [this] { ExecutaProtegido([this] { dbedtCodigoButtonClick(); }); };
-  connect(bbtnOk, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { bbtnOkClick(); }); });
+  connect(bbtnOk, &QPushButton::clicked, this,
+          [this] { ExecutaProtegido([this] { bbtnOkClick(); }); });
   connect(bbtnCancela, &QPushButton::clicked, this, [this] { reject(); });
   // Esc is Cancela's from any field, also from edits that use Esc themselves.
   QAction* cancela = NovaAcao(this, "actCancela", QString(), Qt::Key_Escape);

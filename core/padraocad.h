@@ -49,8 +49,8 @@ class TfrmPadraoCad : public QDialog {
   QPushButton* bbtnOk;
   QPushButton* bbtnCancela;
   QStatusBar* stbCadastro;
-  QLabel* stbPainel0;  // "Modo : ..."
-  QLabel* stbPainel1;  // "Mensagem : ..."
+  QLabel* stbPainel0;      // "Modo : ..."
+  QLabel* stbPainel1;      // "Mensagem : ..."
   QGridLayout* grdCampos;  // label and field rows; code and name are the first two
 
   // The code look-up's table (ConsultaCodigoF2's nine strings, core/consultaf2.h); empty:

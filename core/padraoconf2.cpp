@@ -52,21 +52,15 @@ TfrmPadraoConF2::TfrmPadraoConF2(QWidget* parent) : QDialog(parent) {
   lblInforma = PnlProcura->lblInforma;
   FieldNavigationHook::SetRole(medtProc, FieldNavigationHook::Role::Ignore);
 
-  dbgrdConsulta = new TKitDBGrid(this);
-  dbgrdConsulta->setObjectName(QStringLiteral("dbgrdConsulta"));
-  dbgrdConsulta->SetHint(QStringLiteral("Duplo clique seleciona o registro."));
-  dbgrdConsulta->SetOptions(dbgrdConsulta->Options() & ~TDBGridOptions(dgEditing | dgCancelOnExit));
-  dbgrdConsulta->ReadOnly = true;
+  dbgrdConsulta = NovaGradeConsulta(this, "dbgrdConsulta",
+                                    QStringLiteral("Duplo clique seleciona o registro."), ppmnu,
+                                    [this] { mnuSelecionaClick(); });
   dbgrdConsulta->addActions({mnuSeleciona, mnuProcurar});
-  dbgrdConsulta->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(dbgrdConsulta, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { ppmnu->popup(dbgrdConsulta->mapToGlobal(p)); });
-  dbgrdConsulta->OnDblClick = [this](TKitDBGrid*) { mnuSelecionaClick(); };
-  InstalaTeclasGrade(dbgrdConsulta, this);
   PnlProcura->OnConcluido = [this] { dbgrdConsulta->setFocus(Qt::OtherFocusReason); };
   addAction(mnuSair);
 
-  connect(mnuSeleciona, &QAction::triggered, this, [this] { ExecutaProtegido([this] { mnuSelecionaClick(); }); });
+  connect(mnuSeleciona, &QAction::triggered, this,
+          [this] { ExecutaProtegido([this] { mnuSelecionaClick(); }); });
   connect(mnuProcurar, &QAction::triggered, this, [this] { mnuProcurarClick(); });
   connect(mnuSair, &QAction::triggered, this, &QDialog::reject);
 
@@ -137,13 +131,5 @@ void TfrmPadraoConF2::mnuSelecionaClick() {
 }
 
 void TfrmPadraoConF2::mnuProcurarClick() {
-  PnlProcura->Alterna(mnuProcurar->isChecked());
-  if (!PnlProcura->isVisible()) {
-    dbgrdConsulta->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  if (medtProc->isEnabled())
-    medtProc->setFocus(Qt::OtherFocusReason);
-  else
-    rbtnCodigo->setFocus(Qt::OtherFocusReason);
+  PnlProcura->Alterna(mnuProcurar->isChecked(), dbgrdConsulta);
 }

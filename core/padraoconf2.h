@@ -56,8 +56,8 @@ class TfrmPadraoConF2 : public QDialog {
   bool AbreAoMostrar = false;  // open tab (through the catalogue) when shown
   // Runs on the dataset shown once it is open (field masks and widths of a look-up).
   std::function<void(TDataSet&)> AoAbrir;
-  QList<int> CamposRetorno;    // positions of the returned fields
-  QStringList NomesRetorno;    // built from CamposRetorno when shown
+  QList<int> CamposRetorno;  // positions of the returned fields
+  QStringList NomesRetorno;  // built from CamposRetorno when shown
 
   // Shows a caller's data source instead of its own table (borrowed; must outlive the
   // dialog). The dialog opens no table then.

@@ -26,7 +26,6 @@
 
 using namespace platform::ui;
 
-
 TfrmPadraoManut::TfrmPadraoManut(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmPadraoManut"));
   tab = new TZrTable(this);
@@ -76,7 +75,8 @@ void TfrmPadraoManut::CriaAcoes() {
   ppmnuConsulta->addSeparator();
   ppmnuConsulta->addAction(mnuSair);
   auto liga = [this](QAction* a, void (TfrmPadraoManut::*fn)()) {
-    connect(a, &QAction::triggered, this, [this, fn] { ExecutaProtegido([this, fn] { (this->*fn)(); }); });
+    connect(a, &QAction::triggered, this,
+            [this, fn] { ExecutaProtegido([this, fn] { (this->*fn)(); }); });
   };
   liga(mnuIncluir, &TfrmPadraoManut::mnuIncluirClick);
   liga(mnuAlterar, &TfrmPadraoManut::mnuAlterarClick);
@@ -105,22 +105,12 @@ QWidget* TfrmPadraoManut::CriaPaginaConsulta() {
   lblInforma = PnlProcura->lblInforma;
   FieldNavigationHook::SetRole(medtProc, FieldNavigationHook::Role::Ignore);
   PnlProcura->DefineDataSet(tab);
-  kitdbgrdConsulta = new TKitDBGrid(pagina);
-  kitdbgrdConsulta->setObjectName(QStringLiteral("kitdbgrdConsulta"));
-  kitdbgrdConsulta->SetHint(QStringLiteral("Duplo clique altera"));
-  // Leaving the grid for the edit dialog must not cancel the record being inserted.
-  kitdbgrdConsulta->SetOptions(kitdbgrdConsulta->Options() & ~TDBGridOptions(dgEditing | dgCancelOnExit));
-  kitdbgrdConsulta->ReadOnly = true;
+  kitdbgrdConsulta = NovaGradeConsulta(this, "kitdbgrdConsulta",
+                                       QStringLiteral("Duplo clique altera"), ppmnuConsulta,
+                                       [this] { mnuAlterarClick(); });
   kitdbgrdConsulta->SetFixedCols(1);
   kitdbgrdConsulta->SetDataSource(ds);
   kitdbgrdConsulta->addActions({mnuIncluir, mnuAlterar, mnuExcluir, mnuProcurar, mnuRelatorio});
-  kitdbgrdConsulta->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(kitdbgrdConsulta, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { ppmnuConsulta->popup(kitdbgrdConsulta->mapToGlobal(p)); });
-  kitdbgrdConsulta->OnDblClick = [this](TKitDBGrid*) {
-    ExecutaProtegido([this] { mnuAlterarClick(); });
-  };
-  InstalaTeclasGrade(kitdbgrdConsulta, this);
   PnlProcura->OnConcluido = [this] { kitdbgrdConsulta->setFocus(Qt::OtherFocusReason); };
   auto* l = new QVBoxLayout(pagina);
   l->setContentsMargins(0, 0, 0, 0);
@@ -131,10 +121,11 @@ QWidget* TfrmPadraoManut::CriaPaginaConsulta() {
   return pagina;
 }
 
-bool TfrmPadraoManut::AbreTabela(const QString& arquivo, const QString& empresa,
-                                 const QString& ano, const QString& mes, bool geral) {
+bool TfrmPadraoManut::AbreTabela(const QString& arquivo, const QString& empresa, const QString& ano,
+                                 const QString& mes, bool geral) {
   bool aberta = false;
-  ExecutaProtegido([&] { aberta = AbreArquivo(*tab, arquivo, empresa, ano, mes, geral, false, true); });
+  ExecutaProtegido(
+      [&] { aberta = AbreArquivo(*tab, arquivo, empresa, ano, mes, geral, false, true); });
   if (!aberta) {
     // The constructor has not returned yet: close once the window is in place.
     QTimer::singleShot(0, this, [this] { Fecha(); });
@@ -212,15 +203,7 @@ void TfrmPadraoManut::mnuExcluirClick() {
 }
 
 void TfrmPadraoManut::mnuProcurarClick() {
-  PnlProcura->Alterna(mnuProcurar->isChecked());
-  if (!PnlProcura->isVisible()) {
-    kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  if (medtProc->isEnabled())
-    medtProc->setFocus(Qt::OtherFocusReason);
-  else
-    rbtnCodigo->setFocus(Qt::OtherFocusReason);
+  PnlProcura->Alterna(mnuProcurar->isChecked(), kitdbgrdConsulta);
 }
 
 void TfrmPadraoManut::mnuRelatorioClick() {

@@ -67,8 +67,7 @@ struct TColunaListagem {
 class TfrmPadraoManut : public QWidget {
   Q_OBJECT  // AbreJanela finds an open browse by its class name
 
- public:
-  explicit TfrmPadraoManut(QWidget* parent = nullptr);
+      public : explicit TfrmPadraoManut(QWidget* parent = nullptr);
   ~TfrmPadraoManut() override;
 
   // ---- components (names are part of the contract) ----

@@ -127,8 +127,8 @@ void TfrmPadraoManut::PageControlChange() {
     rbtnCodigoRelClick();
     return;
   }
-  if (PageControl->widget(anterior) == shtRelatorio && tab->Active() && !indiceLembrado_.isEmpty() &&
-      tab->IndexName() != indiceLembrado_)
+  if (PageControl->widget(anterior) == shtRelatorio && tab->Active() &&
+      !indiceLembrado_.isEmpty() && tab->IndexName() != indiceLembrado_)
     tab->SetIndexName(indiceLembrado_);
   kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);
 }

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWidget>
 #include <typeinfo>
 
+#include "core/excecoes.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "uikit/kitdbcombo.h"
@@ -112,4 +114,19 @@ bool LocalizaValor(TDataSet& dados, const QString& campo, const QString& valor) 
     }
   }
   return dados.Locate(campo, valor, {});
+}
+
+TKitDBGrid* NovaGradeConsulta(QWidget* janela, const char* nome, const QString& dica, QMenu* menu,
+                              std::function<void()> duploClique) {
+  auto* g = new TKitDBGrid(janela);
+  g->setObjectName(QString::fromLatin1(nome));
+  g->SetHint(dica);
+  g->SetOptions(g->Options() & ~TDBGridOptions(dgEditing | dgCancelOnExit));
+  g->ReadOnly = true;
+  g->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(g, &QWidget::customContextMenuRequested, g,
+                   [g, menu](const QPoint& p) { menu->popup(g->mapToGlobal(p)); });
+  g->OnDblClick = [f = std::move(duploClique)](TKitDBGrid*) { ExecutaProtegido(f); };
+  InstalaTeclasGrade(g, janela);
+  return g;
 }

@@ -14,10 +14,12 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QAction;
 class QKeyEvent;
 class QKeySequence;
+class QMenu;
 class QObject;
 class QWidget;
 class TDataSet;
@@ -68,3 +70,9 @@ QAction* NovaAcao(QWidget* dono, const char* nome, const QString& texto, const Q
 // the table's current tag is that one field, a scan otherwise. False (the row stays) when
 // there is none.
 bool LocalizaValor(TDataSet& dados, const QString& campo, const QString& valor);
+
+// The read-only grid of a browse or look-up window: its hint, its pop-up menu, the double
+// click's command and the shared grid keys. A record being inserted survives the grid losing
+// the focus (the edit dialog takes it).
+TKitDBGrid* NovaGradeConsulta(QWidget* janela, const char* nome, const QString& dica, QMenu* menu,
+                              std::function<void()> duploClique);

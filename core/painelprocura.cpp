@@ -123,19 +123,27 @@ bool TPainelProcura::medtProcEnter() {
     achou = dataSet_->FindField(QStringLiteral("NOME")) &&
             LocalizaValor(*dataSet_, QStringLiteral("NOME"), medtProc->Text().trimmed());
   }
-  lblInforma->setText(achou ? QStringLiteral("- Encontrado.") : QStringLiteral("- Não encontrado."));
+  lblInforma->setText(achou ? QStringLiteral("- Encontrado.")
+                            : QStringLiteral("- Não encontrado."));
   if (OnConcluido) OnConcluido();
   return achou;
 }
 
-void TPainelProcura::Alterna(bool visivel) {
+void TPainelProcura::Alterna(bool visivel, QWidget* grade) {
   setVisible(visivel);
+  if (!visivel)
+    grade->setFocus(Qt::OtherFocusReason);
+  else if (medtProc->isEnabled())
+    medtProc->setFocus(Qt::OtherFocusReason);
+  else
+    rbtnCodigo->setFocus(Qt::OtherFocusReason);
 }
 
 bool TPainelProcura::eventFilter(QObject* watched, QEvent* event) {
   if (watched == medtProc && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+        k->modifiers() == Qt::NoModifier) {
       medtProcEnter();
       return true;
     }

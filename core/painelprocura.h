@@ -34,8 +34,9 @@ class TPainelProcura : public QFrame {
   void medtProcChange();
   // Enter in the search edit: true when a row was found.
   bool medtProcEnter();
-  // Shows or hides the panel; hiding leaves the options as they were.
-  void Alterna(bool visivel);
+  // Shows the panel with the focus in it (on the search edit once an option is chosen), or
+  // hides it and gives the focus back to the grid; the options stay as they were.
+  void Alterna(bool visivel, QWidget* grade);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
 #include "core/funcoes.h"
 #include "core/mainwindow.h"
+#include "core/padroes.h"
 #include "core/zrtable.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -68,17 +68,11 @@ TfrmZRConsulta::TfrmZRConsulta(QWidget* parent) : QDialog(parent) {
   pnlProcura->setFocusPolicy(Qt::StrongFocus);
   pnlProcura->installEventFilter(this);
 
-  dbgrdConsulta = new TKitDBGrid(this);
-  dbgrdConsulta->setObjectName(QStringLiteral("dbgrdConsulta"));
-  dbgrdConsulta->SetHint(QStringLiteral("Duplo clique seleciona o registro."));
-  dbgrdConsulta->SetOptions(
-      (dbgrdConsulta->Options() & ~TDBGridOptions(dgEditing | dgCancelOnExit)) | dgRowSelect);
-  dbgrdConsulta->ReadOnly = true;
+  dbgrdConsulta = NovaGradeConsulta(this, "dbgrdConsulta",
+                                    QStringLiteral("Duplo clique seleciona o registro."), ppmnu,
+                                    [this] { mnuSelecionaClick(); });
+  dbgrdConsulta->SetOptions(dbgrdConsulta->Options() | dgRowSelect);
   dbgrdConsulta->addActions({mnuSeleciona, mnuProcurar});
-  dbgrdConsulta->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(dbgrdConsulta, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { ppmnu->popup(dbgrdConsulta->mapToGlobal(p)); });
-  dbgrdConsulta->OnDblClick = [this](TKitDBGrid*) { mnuSelecionaClick(); };
   addAction(mnuSair);
   connect(mnuSeleciona, &QAction::triggered, this, [this] { mnuSelecionaClick(); });
   connect(mnuProcurar, &QAction::triggered, this, [this] { mnuProcurarClick(); });
@@ -127,9 +121,8 @@ void TfrmZRConsulta::CriaCamposPesquisa() {
     e->setProperty("orbTag", k);
     e->installEventFilter(this);
     FieldNavigationHook::SetRole(e, FieldNavigationHook::Role::Ignore);
-    connect(e, &QLineEdit::textEdited, this, [this, k] {
-      ExecutaProtegido([this, k] { EditPesquisaChange(k); });
-    });
+    connect(e, &QLineEdit::textEdited, this,
+            [this, k] { ExecutaProtegido([this, k] { EditPesquisaChange(k); }); });
     auto* l = new QLabel(QStringLiteral("campo&%1: ").arg(k), pnlProcura);
     l->setObjectName(QStringLiteral("lbl%1").arg(k, 2, 10, QLatin1Char('0')));
     l->setGeometry(8, 23 * k + 7, 60, 13);
@@ -384,7 +377,8 @@ bool AbrePesquisa(const QStringList& tabela, const QStringList& camposGrade,
       TColumn* c = dlg.dbgrdConsulta->AddColumn(camposGrade[i]);
       c->Title()->Caption = titulosGrade[i];
       if (TField* f = c->Field())
-        c->SetWidth(std::max(std::min(f->DisplayWidth(), 40), int(titulosGrade[i].size())) * 8 + 10);
+        c->SetWidth(std::max(std::min(f->DisplayWidth(), 40), int(titulosGrade[i].size())) * 8 +
+                    10);
     }
   }
   dlg.dbgrdConsulta->SetDataSource(dlg.ds);

@@ -14,9 +14,15 @@ void Pessoa(const QString& codigo, const QString& nome, const QString& completo,
   TZrTable t;
   ASSERT_TRUE(AbreArquivo(t, "GESR", "", "", "", true, false, true));
   t.Append();
-  const std::pair<const char*, QString> campos[] = {
-      {"CODIGO", codigo}, {"NOME", nome}, {"NOMECOMP", completo}, {"QUALIFICA", qualifica},
-      {"TIPO_DOC", tipoDoc}, {"NUM_DOC", doc}, {"RG", rg}, {"RG_ESTEMIS", uf}, {"CRC", crc}};
+  const std::pair<const char*, QString> campos[] = {{"CODIGO", codigo},
+                                                    {"NOME", nome},
+                                                    {"NOMECOMP", completo},
+                                                    {"QUALIFICA", qualifica},
+                                                    {"TIPO_DOC", tipoDoc},
+                                                    {"NUM_DOC", doc},
+                                                    {"RG", rg},
+                                                    {"RG_ESTEMIS", uf},
+                                                    {"CRC", crc}};
   for (const auto& [c, v] : campos) t.FieldByName(c)->SetAsString(v);
   t.Post();
 }
@@ -67,7 +73,9 @@ TEST_F(AssinaturaTest, PartnersTwoByTwoAndTheAccountant) {
       " " + c("ANA") + seis + c("BRUNO"),
       " " + c("CPF: 123.456.789-01 RG: 998877 SP") + seis + c("CNPJ: 11.222.333/0001-81"),
       " " + c("SOCIA") + seis + c("SOCIO"),
-      " ", " ", " ",
+      " ",
+      " ",
+      " ",
       " " + regua,
       " " + c("CARLA"),
       " " + c("CPF: 987.654.321-00"),
@@ -82,8 +90,8 @@ TEST_F(AssinaturaTest, FullNamesWidenTheColumnsOfThoseWhoHaveThem) {
   EXPECT_EQ(socios.at(1), " " + QString(68, '-') + QString(6, ' ') + QString(50, '-'));
   EXPECT_EQ(socios.at(2), " " + Centraliza("ANA MARIA DA SILVA", 68, ' ') + QString(6, ' ') +
                               Centraliza("BRUNO", 50, ' '));
-  EXPECT_EQ(contador, QStringList({QString(68, '-'), "DANIEL CONTADOR LIMA",
-                                   "CONTADOR CRC:SP-123456"}));
+  EXPECT_EQ(contador,
+            QStringList({QString(68, '-'), "DANIEL CONTADOR LIMA", "CONTADOR CRC:SP-123456"}));
 }
 
 TEST_F(AssinaturaTest, AnotherCompanyNeverKeepsThePreviousLines) {
@@ -133,8 +141,10 @@ TEST_F(UfirTest, ValueInForceAtTheDate) {
   const struct {
     QDate data;
     double valor;
-  } casos[] = {{QDate(2000, 3, 15), 1.0641}, {QDate(2000, 1, 1), 1.0641},
-               {QDate(2000, 7, 1), 1.0961},  {QDate(2003, 1, 1), 1.0961},
+  } casos[] = {{QDate(2000, 3, 15), 1.0641},
+               {QDate(2000, 1, 1), 1.0641},
+               {QDate(2000, 7, 1), 1.0961},
+               {QDate(2003, 1, 1), 1.0961},
                {QDate(1999, 12, 31), 0.9}};
   for (const auto& c : casos)
     EXPECT_DOUBLE_EQ(ValorUFIR(c.data), c.valor) << c.data.toString().toStdString();

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-#include <QPlainTextEdit>
-#include <QLineEdit>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "platform/ui/scoped_responder.h"
@@ -30,21 +30,38 @@ Resultado Executa(TCalculadora& c, const QString& teclas) {
   for (const QString& t : teclas.split(' ', Qt::SkipEmptyParts)) {
     if (t.at(0).isDigit()) {
       for (QChar d : t)
-        if (d == ',') c.Virgula(); else c.Digito(d);
-    } else if (t == ",") c.Virgula();
-    else if (t == "+") c.Operacao(TOperacaoCalc::Soma);
-    else if (t == "-") c.Operacao(TOperacaoCalc::Subtracao);
-    else if (t == "*") c.Operacao(TOperacaoCalc::Multiplicacao);
-    else if (t == "/") c.Operacao(TOperacaoCalc::Divisao);
-    else if (t == "=") c.Operacao(TOperacaoCalc::Igual);
-    else if (t == "S") c.Raiz();
-    else if (t == "X") c.Reciproca();
-    else if (t == "%") c.Porcentagem();
-    else if (t == "E") c.LimpaEntrada();
-    else if (t == "C") c.Limpa();
-    else if (t == "\\") c.TrocaSinal();
-    else if (t == "<") c.Backspace();
-    else ADD_FAILURE() << "unknown key " << t.toStdString();
+        if (d == ',')
+          c.Virgula();
+        else
+          c.Digito(d);
+    } else if (t == ",")
+      c.Virgula();
+    else if (t == "+")
+      c.Operacao(TOperacaoCalc::Soma);
+    else if (t == "-")
+      c.Operacao(TOperacaoCalc::Subtracao);
+    else if (t == "*")
+      c.Operacao(TOperacaoCalc::Multiplicacao);
+    else if (t == "/")
+      c.Operacao(TOperacaoCalc::Divisao);
+    else if (t == "=")
+      c.Operacao(TOperacaoCalc::Igual);
+    else if (t == "S")
+      c.Raiz();
+    else if (t == "X")
+      c.Reciproca();
+    else if (t == "%")
+      c.Porcentagem();
+    else if (t == "E")
+      c.LimpaEntrada();
+    else if (t == "C")
+      c.Limpa();
+    else if (t == "\\")
+      c.TrocaSinal();
+    else if (t == "<")
+      c.Backspace();
+    else
+      ADD_FAILURE() << "unknown key " << t.toStdString();
   }
   r.visor = c.Visor();
   return r;
@@ -57,23 +74,23 @@ TEST(Calculadora, KeySequences) {
     int bipes;
     const char* aviso;
   } casos[] = {
-      {"2 + 3 * 4 =", "20", 0, ""},                  // left to right
-      {"2 + + 3 =", "5", 0, ""},                     // a second operation only replaces
-      {"9 + 16 S", "4", 0, ""},                      // the pending addition is dropped
-      {"200 + 10 %", "20", 0, ""},                   // percent multiplies the accumulator
-      {"5 * 3 E 2 =", "10", 0, ""},                  // CE clears only the entry
+      {"2 + 3 * 4 =", "20", 0, ""},  // left to right
+      {"2 + + 3 =", "5", 0, ""},     // a second operation only replaces
+      {"9 + 16 S", "4", 0, ""},      // the pending addition is dropped
+      {"200 + 10 %", "20", 0, ""},   // percent multiplies the accumulator
+      {"5 * 3 E 2 =", "10", 0, ""},  // CE clears only the entry
       {"8 / 0 =", "0", 1, "Divisão por Zero !"},
       {"0 X", "0", 1, "Divisão por Zero !"},
       {"4 X", "0,25", 0, ""},
-      {"5 + , 3 =", "5,3", 0, ""},                   // a comma after an operation starts 0,
-      {"1,5 , 2", "1,52", 1, ""},                    // a second comma beeps
+      {"5 + , 3 =", "5,3", 0, ""},  // a comma after an operation starts 0,
+      {"1,5 , 2", "1,52", 1, ""},   // a second comma beeps
       {"0 \\", "0", 1, ""},
       {"12 \\", "-12", 0, ""},
       {"12 \\ \\", "12", 0, ""},
       {"7 <", "0", 1, ""},
       {"123 <", "12", 0, ""},
-      {"5 \\ <", "0", 1, ""},                        // no lone "-" is left
-      {"C +", "0", 1, ""},                           // nothing entered yet
+      {"5 \\ <", "0", 1, ""},  // no lone "-" is left
+      {"C +", "0", 1, ""},     // nothing entered yet
       {"4 \\ S", "-4", 0, "Não existe raiz quadrada de número negativo !"},
       {"0,1 + 0,2 =", "0,3", 0, ""},
       {"10 / 4 =", "2,5", 0, ""},
@@ -129,7 +146,7 @@ TEST(Calculadora, PasteTakesNumbersOnly) {
     bool aceito;
     const char* visor;
   } casos[] = {{"12,5", true, "12,5"}, {" 7.25 ", true, "7,25"}, {"-3", true, "-3"},
-               {"abc", false, "0"},    {"", false, "0"},          {"1,2,3", false, "0"},
+               {"abc", false, "0"},    {"", false, "0"},         {"1,2,3", false, "0"},
                {"inf", false, "0"}};
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.texto);

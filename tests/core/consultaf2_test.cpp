@@ -26,9 +26,8 @@ TEST(LarguraMascara, InputPositionsOfTheMask) {
   const struct {
     const char* mascara;
     int largura;
-  } casos[] = {{"999;0; ", 3},         {"999\\.99\\.99999;0;_", 10}, {"", 0},
-               {"9999", 4},            {">LL;1;_", 2},               {"99/99/9999;1;_", 10},
-               {"9\\;9;0;_", 2}};
+  } casos[] = {{"999;0; ", 3}, {"999\\.99\\.99999;0;_", 10}, {"", 0},         {"9999", 4},
+               {">LL;1;_", 2}, {"99/99/9999;1;_", 10},       {"9\\;9;0;_", 2}};
   for (const auto& c : casos) EXPECT_EQ(LarguraMascara(c.mascara), c.largura) << c.mascara;
 }
 
@@ -39,11 +38,16 @@ TEST(TextoSemMascara, ZeroFillsToTheWidth) {
     bool esquerda;
     const char* esperado;
   } casos[] = {
-      {"7", 3, true, "007"},          {"7", 3, false, "700"},
-      {"123.45.6789", 10, true, "0123456789"}, {" 12-3 ", 5, true, "00123"},
-      {"   ", 3, true, ""},           {"", 3, true, ""},
-      {"1234", 3, true, "***"},       {"AB", 4, true, "00AB"},  // letters are kept
-      {"12%", 0, true, "12"},         {"1/2", 4, false, "1200"},
+      {"7", 3, true, "007"},
+      {"7", 3, false, "700"},
+      {"123.45.6789", 10, true, "0123456789"},
+      {" 12-3 ", 5, true, "00123"},
+      {"   ", 3, true, ""},
+      {"", 3, true, ""},
+      {"1234", 3, true, "***"},
+      {"AB", 4, true, "00AB"},  // letters are kept
+      {"12%", 0, true, "12"},
+      {"1/2", 4, false, "1200"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);

@@ -104,13 +104,17 @@ TEST_F(LogErrosTest, DeleteOneAndAllOfTheRowsShown) {
   Periodo(w, "01/03/2024", "31/03/2024");
   {
     ScopedResponder answers(Falha);
-    answers.Expect(mrNo).WithCaption("Confirmação!").WithText("Deseja apagar registro selecionado?");
+    answers.Expect(mrNo)
+        .WithCaption("Confirmação!")
+        .WithText("Deseja apagar registro selecionado?");
     w.mnuExcluirUm->trigger();
     EXPECT_EQ(Linhas(w), 2);
     answers.Expect(mrYes).WithText("Deseja apagar registro selecionado?");
     w.mnuExcluirUm->trigger();
     EXPECT_EQ(Linhas(w), 1);
-    answers.Expect(mrYes).WithCaption("Atenção!").WithTextContaining("apagará todas as ocorrências");
+    answers.Expect(mrYes)
+        .WithCaption("Atenção!")
+        .WithTextContaining("apagará todas as ocorrências");
     w.mnuExcluirTudo->trigger();
     EXPECT_EQ(Linhas(w), 0);
     w.mnuExcluirTudo->trigger();  // nothing shown: no question
@@ -135,7 +139,6 @@ TEST_F(LogErrosTest, EmailCarriesTheRowsShown) {
   EXPECT_FALSE(enviados[0].corpo.contains("dois"));  // no window name
   EXPECT_FALSE(enviados[0].corpo.contains("tres"));  // outside the period
 }
-
 
 TEST_F(LogErrosTest, ListingIsCondensedAndShowsTheRowsOfThePeriod) {
   QStringList textos;

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-#include <QToolButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <stdexcept>
 
 #include "core/padroes.h"
@@ -274,7 +274,6 @@ TEST_F(PadraoManutTest, ListingPageChecksTheRangeAndRestoresTheIndex) {
   EXPECT_EQ(w.PageControl->currentWidget(), w.shtConsulta);
   EXPECT_EQ(w.tab->IndexName(), "CGTSB");  // the browse's own order comes back
 }
-
 
 TEST_F(PadraoManutTest, ListingPrintsTheChosenRangeThroughTheReportEntry) {
   QStringList impresso;

@@ -135,8 +135,10 @@ TEST_F(PesquisaTest, TypingZeroFillsAndEnterFindsTheSameCode) {
       EXPECT_EQ(dlg.Dados()->FieldByName("CODIGO")->AsString(), c.codigo);
       achou = !dlg.pnlProcura->isVisible();
       EXPECT_EQ(achou, c.selecionado);
-      if (achou) QTest::keyClick(dlg.dbgrdConsulta, Qt::Key_Return);
-      else dlg.reject();
+      if (achou)
+        QTest::keyClick(dlg.dbgrdConsulta, Qt::Key_Return);
+      else
+        dlg.reject();
       return dlg.result();
     });
     enters = 0;

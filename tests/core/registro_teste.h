@@ -3,12 +3,12 @@
 // cannot be deleted.
 #pragma once
 
-#include <QLabel>
-#include <QStatusBar>
-#include <QLineEdit>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <ostream>
 

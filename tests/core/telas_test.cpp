@@ -2,12 +2,12 @@
 // look at. Written only when ORB_SCREENSHOT_DIR names a folder (run under a virtual X server).
 #include <gtest/gtest.h>
 
-#include <QPushButton>
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 
@@ -35,8 +35,8 @@ TEST(Telas, BrowseWithSearchPanelAndCalculator) {
   {
     TZrTable t;
     ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
-    const char* nomes[] = {"CAMPINAS", "SANTOS", "BAURU", "SOROCABA", "RIBEIRAO PRETO",
-                           "FRANCA", "MARILIA", "JUNDIAI"};
+    const char* nomes[] = {"CAMPINAS",       "SANTOS", "BAURU",   "SOROCABA",
+                           "RIBEIRAO PRETO", "FRANCA", "MARILIA", "JUNDIAI"};
     int i = 1;
     for (const char* n : nomes) {
       t.Append();
@@ -62,8 +62,8 @@ TEST(Telas, BrowseWithSearchPanelAndCalculator) {
   EXPECT_TRUE(area.grab().save(QDir(PastaFotos()).filePath("browse_procura.png")));
 
   TfrmCalculadora* c = AbreCalculadora();
-  for (QPushButton* b : {c->Btn[1], c->Btn[2], c->BtnAdic, c->Btn[3], c->Btn[0], c->BtnMult,
-                         c->Btn[2], c->BtnIgual})
+  for (QPushButton* b :
+       {c->Btn[1], c->Btn[2], c->BtnAdic, c->Btn[3], c->Btn[0], c->BtnMult, c->Btn[2], c->BtnIgual})
     QTest::mouseClick(b, Qt::LeftButton);
   Espera(500);
   EXPECT_TRUE(c->grab().save(QDir(PastaFotos()).filePath("calculadora.png")));
