@@ -50,8 +50,7 @@ struct TAlvoPesquisa {
 
 // The description of one table's search.
 struct TDescricaoPesquisa {
-  QString arquivo;     // file code
-  bool geral = false;  // a table of the data root
+  QString arquivo;  // file code; "GE" and "CT" tables lie at the data root
   QStringList camposGrade, titulosGrade;
   std::vector<CampoPesq> opcoes;
 };
