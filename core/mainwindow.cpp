@@ -6,7 +6,9 @@
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
+#include "core/calculadora.h"
 #include "core/inicio.h"
+#include "core/logerroscon.h"
 #include "core/login.h"
 #include "core/menu.h"
 #include "core/relatorios.h"
@@ -63,7 +65,7 @@ class TListaEmpresas : public QComboBox {
 // Commands of the main window itself; the other subsystems register theirs.
 const char* const kComandosProprios[] = {
     "mnuFinalizar", "mnuAtivaEmp", "mnuFechaTodas", "mnuSobre", "mnuAutoVisualizarRelatrios",
-    "mnuRel"};
+    "mnuRel", "mnuCalculadora", "mnuLogErros"};
 
 // The engine's private folder: the only place whose stale lock files the program may delete.
 QString PastaPrivadaMotor() {
@@ -161,6 +163,9 @@ void TfrmTorvik::LigaMenu() {
   RegistraComando(QStringLiteral("mnuFechaTodas"), [this] { mnuFechaTodasClick(); });
   RegistraComando(QStringLiteral("mnuSobre"), [this] { mnuSobreClick(); });
   RegistraComando(QStringLiteral("mnuRel"), [this] { mnuRelClick(); });
+  RegistraComando(QStringLiteral("mnuCalculadora"), [] { AbreCalculadora(); });
+  RegistraJanela(QStringLiteral("mnuLogErros"), "TfrmLogErrosCon",
+                 [] { return new TfrmLogErrosCon; });
   // Without its help file the item stays disabled.
   if (QFileInfo::exists(ArquivoAjuda()))
     RegistraComando(QStringLiteral("mnuConteudo"), [this] { mnuConteudoClick(); });

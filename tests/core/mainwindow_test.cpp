@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, FirstStartWritesDefaultsAndShowsThreeToolBars) {
   EXPECT_FALSE(w.ItemMenu("mnuPwsUsers")->isEnabled());
   EXPECT_TRUE(w.ItemMenu("mnuFinalizar")->isEnabled());
   EXPECT_TRUE(w.ItemMenu("mnuAtivaEmp")->isEnabled());
-  EXPECT_FALSE(w.ItemMenu("mnuCalculadora")->isEnabled());
+  EXPECT_TRUE(w.ItemMenu("mnuCalculadora")->isEnabled());  // F10: the calculator
   EXPECT_TRUE(w.ItemMenu("mnuRel")->isEnabled());
   // Tool buttons are the menu items themselves.
   EXPECT_TRUE(w.tlbMovimentos->actions().contains(w.ItemMenu("mnuLancCont")));

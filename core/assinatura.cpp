@@ -1,0 +1,106 @@
+#include "core/assinatura.h"
+
+#include "core/funcoes.h"
+#include "core/padroes.h"
+#include "core/zrtable.h"
+
+namespace {
+
+QString Texto(TZrTable& t, const char* campo) {
+  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
+}
+
+bool Localiza(TZrTable& t, const QString& codigo) {
+  return !codigo.trimmed().isEmpty() && LocalizaValor(t, QStringLiteral("CODIGO"), codigo);
+}
+
+// One column of the partners' block.
+struct TColunaAssinatura {
+  int largura;
+  QString regua, nome, documento, qualificacao;
+};
+
+TColunaAssinatura Coluna(TZrTable& gesr, bool nomesCompletos) {
+  const QString completo = Texto(gesr, "NOMECOMP");
+  const bool usaCompleto = nomesCompletos && !completo.isEmpty();
+  const int w = usaCompleto ? 68 : 50;
+  QString doc = Texto(gesr, "TIPO_DOC") == QLatin1String("1") ? QStringLiteral("CPF: ")
+                                                              : QStringLiteral("CNPJ: ");
+  doc += FormataDocumento(Texto(gesr, "NUM_DOC"), false);
+  const QString rg = Texto(gesr, "RG");
+  doc += rg.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" RG: ") + rg;
+  doc += QLatin1Char(' ') + gesr.FieldByName(QStringLiteral("RG_ESTEMIS"))->AsString();
+  return {w, Replica(QLatin1Char('-'), w),
+          Centraliza(usaCompleto ? completo : Texto(gesr, "NOME"), w, QLatin1Char(' ')),
+          Centraliza(doc.trimmed(), w, QLatin1Char(' ')),
+          Centraliza(Texto(gesr, "QUALIFICA"), w, QLatin1Char(' '))};
+}
+
+}  // namespace
+
+double ValorUFIR(const QDate& data) {
+  TZrTable cgcg, cgmv;
+  double padrao = 0;
+  QString codigo;
+  if (AbreArquivo(cgcg, "CGCG", "", "", "", false, false, true)) {
+    cgcg.First();
+    if (!cgcg.Eof()) {
+      codigo = cgcg.FieldByName(QStringLiteral("CODUFIR"))->AsString();
+      padrao = cgcg.FieldByName(QStringLiteral("VALPADUFIR"))->AsFloat();
+    }
+  }
+  const double semValor = padrao > 0 ? padrao : kUfirPadrao;
+  if (!AbreArquivo(cgmv, "CGMV", "", "", "", false, false, true)) return semValor;
+  cgmv.SetIndexName(QStringLiteral("CGMVA"));
+  LocalizaProximo(cgmv, {codigo});
+  auto mesmoCodigo = [&] {
+    return !cgmv.Eof() &&
+           cgmv.FieldByName(QStringLiteral("CODIGO"))->AsString() == codigo.trimmed();
+  };
+  if (!mesmoCodigo() || data < cgmv.FieldByName(QStringLiteral("DATA"))->AsDateTime().date())
+    return semValor;
+  double valor = 0;
+  while (mesmoCodigo() && cgmv.FieldByName(QStringLiteral("DATA"))->AsDateTime().date() <= data) {
+    valor = cgmv.FieldByName(QStringLiteral("VALOR"))->AsFloat();
+    cgmv.Next();
+  }
+  return valor > 0 ? valor : kUfirPadrao;
+}
+
+void AssinaturasTermos(const QString& empresa, QStringList& socios, QStringList& contador,
+                       bool nomesCompletos) {
+  socios.clear();
+  contador.clear();
+  TZrTable gece, gesr, cgso;
+  if (!AbreArquivo(gece, "GECE", "", "", "", true, false, true) || !Localiza(gece, empresa)) return;
+  if (!AbreArquivo(gesr, "GESR", "", "", "", true, false, true)) return;
+
+  if (Localiza(gesr, gece.FieldByName(QStringLiteral("CONTADOR"))->AsString())) {
+    const QString completo = Texto(gesr, "NOMECOMP");
+    const bool usaCompleto = nomesCompletos && !completo.isEmpty();
+    contador << Replica(QLatin1Char('-'), usaCompleto ? 68 : 50)
+             << (usaCompleto ? completo : Texto(gesr, "NOME"))
+             << Texto(gesr, "QUALIFICA") + QStringLiteral(" CRC:") + Texto(gesr, "CRC");
+  }
+
+  if (!AbreArquivo(cgso, "CGSO", empresa, "", "", false, false, true)) return;
+  const QString inicio(QLatin1Char(' '));
+  QString linhas[4] = {inicio, inicio, inicio, inicio};
+  int colunas = 0;
+  for (cgso.First(); !cgso.Eof(); cgso.Next()) {
+    if (!Localiza(gesr, cgso.FieldByName(QStringLiteral("CODIGO"))->AsString())) continue;
+    const TColunaAssinatura c = Coluna(gesr, nomesCompletos);
+    const QString antes = colunas == 1 ? Espacos(6) : QString();
+    linhas[0] += antes + c.regua;
+    linhas[1] += antes + c.nome;
+    linhas[2] += antes + c.documento;
+    linhas[3] += antes + c.qualificacao;
+    if (++colunas == 2) {
+      socios << inicio << linhas[0] << linhas[1] << linhas[2] << linhas[3] << inicio << inicio
+             << inicio;
+      for (QString& l : linhas) l = inicio;
+      colunas = 0;
+    }
+  }
+  if (colunas == 1) socios << linhas[0] << linhas[1] << linhas[2] << linhas[3];
+}

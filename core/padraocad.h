@@ -1,0 +1,90 @@
+// TfrmPadraoCad: the modal edit dialog every register derives. It edits the record of
+// DataSourceAtual (core/padroes.h), which the browse window has put into insert or edit.
+//
+// A register's dialog names its code look-up, adds its fields and states its checks:
+//
+//   class TfrmCidadesCad : public TfrmPadraoCad {
+//    public:
+//     explicit TfrmCidadesCad(QWidget* parent = nullptr) : TfrmPadraoCad(parent) {
+//       setWindowTitle("Cadastro de Cidades");
+//       ConsultaCodigo = {DiretorioDados, "GECD", "", "", "", "9999999", "7", "30",
+//                         "Consulta Cidades"};
+//       ConsultaGeral = true;
+//       dbedtUF = new TDBEdit(this);
+//       dbedtUF->SetDataField("UF");
+//       AdicionaCampo("&UF :", dbedtUF);
+//     }
+//    protected:
+//     bool VerificaRegistro() override { ... message, focus, return false to stay ... }
+//     TDBEdit* dbedtUF;
+//   };
+//
+// The base binds its controls (those of exactly the kit's data-aware classes) to
+// DataSourceAtual when shown, opens the look-up on F2 or the code's button, checks a typed
+// code on leaving it (offering to edit an existing record), posts on OK (and opens the next
+// new record while inserting), asks before discarding a new record and cancels whatever is
+// left unposted on closing.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class TDBEdit;
+class TKitDBComboEdit;
+
+class TfrmPadraoCad : public QDialog {
+ public:
+  explicit TfrmPadraoCad(QWidget* parent = nullptr);
+  ~TfrmPadraoCad() override;
+
+  // ---- components ----
+  TKitDBComboEdit* dbedtCodigo;  // field CODIGO; F2 or its button: the look-up
+  TDBEdit* dbedtNome;            // field NOME, upper case
+  QLabel* lblCodigo;
+  QLabel* lblNome;
+  QPushButton* bbtnOk;
+  QPushButton* bbtnCancela;
+  QStatusBar* stbCadastro;
+  QLabel* stbPainel0;      // "Modo : ..."
+  QLabel* stbPainel1;      // "Mensagem : ..."
+  QGridLayout* grdCampos;  // label and field rows; code and name are the first two
+
+  // The code look-up's table (ConsultaCodigoF2's nine strings, core/consultaf2.h); empty:
+  // no look-up and no check of the code.
+  QStringList ConsultaCodigo;
+  bool ConsultaGeral = false;  // the look-up's table lies at the data root
+
+  // Adds a row of the dialog: a label (its accelerator focuses the field) and the field.
+  void AdicionaCampo(const QString& rotulo, QWidget* campo, int colunas = 1);
+
+  // ---- behaviour ----
+  void FormShow();
+  void dbedtCodigoButtonClick();
+  // Leaving the code edit; false keeps the focus in it.
+  bool dbedtCodigoExit();
+  void bbtnOkClick();
+  // The closing question of an insert; true when the dialog may close.
+  bool FormCloseQuery();
+  // Puts the focus where showing puts it.
+  void FocaPrimeiroCampo();
+  // Esc, Cancela and the window's close button: the closing question first.
+  void reject() override;
+  // Every way out: cancels what is left unposted and empties RetornoPesquisa.
+  void done(int resultado) override;
+
+ protected:
+  // The register's checks before the record is posted; false keeps the dialog open (the
+  // derived dialog told the user and focused the field).
+  virtual bool VerificaRegistro() { return true; }
+
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  bool FocoIndoParaBotao() const;
+  void AtualizaModo();
+};

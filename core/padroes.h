@@ -1,0 +1,78 @@
+// The hand-off between a register's browse window and its edit dialog, shared by every
+// register of the program:
+//
+//   browse window                          edit dialog (TfrmPadraoCad)
+//   ds's dataset -> Insert / Edit
+//   DataSourceAtual := &ds
+//   shows the dialog modally  ---------->  AssociaDataSource(this): its data-aware controls
+//                                          follow DataSourceAtual; OK posts, closing cancels
+//
+// A form that opens an edit dialog from inside its own work (a company form creating a city
+// it does not know) does the same inside a TCadastroDeOutroForm scope, which sets
+// AbertoDeOutroForm and DataSourceAtual for the dialog and puts both back on every way out,
+// an exception included.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QAction;
+class QKeyEvent;
+class QKeySequence;
+class QMenu;
+class QObject;
+class QWidget;
+class TDataSet;
+class TDataSource;
+class TKitDBGrid;
+
+// The data source whose dataset was just put into insert or edit for an edit dialog
+// (borrowed; the browse window that set it outlives the modal dialog).
+extern TDataSource* DataSourceAtual;
+// An edit dialog opened from inside another form's work: it posts once and closes.
+extern bool AbertoDeOutroForm;
+// The returned fields of the last look-up, concatenated.
+extern QString RetornoPesquisa;
+
+// Binds the data-aware controls of the form to DataSourceAtual: every descendant widget whose
+// class is exactly one of the kit's data-aware edits (TDBEdit, TKitDBComboEdit,
+// TDBDateEdit, TKitDBCalcEdit, TKitDBComboBox, TCustomDBComboBox). A class derived from one of
+// them keeps its own binding, so a dialog can show a second dataset beside the current record.
+void AssociaDataSource(QWidget* form);
+
+// Sets AbertoDeOutroForm and DataSourceAtual for the life of the scope and restores both
+// afterwards, also when the dialog's work ends in an exception.
+class TCadastroDeOutroForm {
+ public:
+  explicit TCadastroDeOutroForm(TDataSource* fonte);
+  ~TCadastroDeOutroForm();
+  TCadastroDeOutroForm(const TCadastroDeOutroForm&) = delete;
+  TCadastroDeOutroForm& operator=(const TCadastroDeOutroForm&) = delete;
+
+ private:
+  TDataSource* fonteAnterior_;
+  bool abertoAnterior_;
+};
+
+// The keys every browse and look-up grid shares: Ctrl+Del is swallowed (no bulk delete from
+// the keyboard), Ctrl with the keypad's plus enlarges the window by 6/5 and with its minus
+// shrinks it by 5/6. Installed as an event filter of the grid, owned by the grid.
+void InstalaTeclasGrade(TKitDBGrid* grade, QWidget* janela);
+// Scales a window's size and font by num/den.
+void EscalaJanela(QWidget* janela, int num, int den);
+
+// A command of a form: its component name, caption, shortcut (active while the focus is in
+// the widget it is added to) and hint "short|long" (tool tip and status tip).
+QAction* NovaAcao(QWidget* dono, const char* nome, const QString& texto, const QKeySequence& tecla,
+                  const QString& dica = QString());
+
+// Moves the dataset to the first row whose field holds the value exactly: a keyed search when
+// the table's current tag is that one field, a scan otherwise. False (the row stays) when
+// there is none.
+bool LocalizaValor(TDataSet& dados, const QString& campo, const QString& valor);
+
+// The read-only grid of a browse or look-up window: its hint, its pop-up menu, the double
+// click's command and the shared grid keys. A record being inserted survives the grid losing
+// the focus (the edit dialog takes it).
+TKitDBGrid* NovaGradeConsulta(QWidget* janela, const char* nome, const QString& dica, QMenu* menu,
+                              std::function<void()> duploClique);
