@@ -16,6 +16,7 @@
 #include "dbfengine/dbftable.h"
 #include "dbfengine/ntxindex.h"
 #include "dbfengine/proxystream.h"
+#include "platform/db/field.h"
 #include "platform/dbe/mdxfile.h"
 #include "platform/report/pageset.h"
 #include "uikit/gifimage.h"
@@ -115,8 +116,7 @@ void Ntx(const QString& dir) {
   const struct {
     const char* name;
     const char* expr;
-    bool unique;
-  } kinds[] = {{"name", "NAME", false}, {"qty", "QTY", false}, {"both", "NAME+STR(QTY,6)", true}};
+  } kinds[] = {{"name", "NAME"}, {"qty", "QTY"}, {"both", "NAME+STR(QTY,6)"}};
   for (const auto& k : kinds) {
     const QString ntx = dir + QString("/%1.ntx").arg(k.name);
     TXdDBFNTX t;
@@ -124,7 +124,7 @@ void Ntx(const QString& dir) {
     t.Open();
     TXdNTXIndex& ix = t.AddIndex(ntx);
     ix.SetKeyExpresion(k.expr);
-    ix.CreateIndex(k.unique, 2000);
+    ix.CreateIndex(true, 2000);
     t.Close();
     Seed("ntx_open_fuzz", k.name, Read(ntx));
   }
@@ -154,8 +154,9 @@ void Mdx(const QString& dir) {
         uint8_t num[dbe::kMdxNumericKeyLength];
         dbe::EncodeNumericKey(i * 1.25 - 40, num);
         f.Tag(1).Insert(num, uint32_t(i));
-        dbe::EncodeNumericKey(2460000 + i % 400, num);  // dates are day numbers
-        f.Tag(2).Insert(num, uint32_t(i));
+        uint8_t date[dbe::kMdxDateKeyLength];
+        dbe::EncodeDateKey(45000 + i % 400, false, date);
+        f.Tag(2).Insert(date, uint32_t(i));
         std::string both = code + "NOME " + std::to_string(i);
         both.resize(20, ' ');
         f.Tag(3).Insert(reinterpret_cast<const uint8_t*>(both.data()), uint32_t(i));

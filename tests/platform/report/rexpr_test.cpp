@@ -102,8 +102,7 @@ TEST(RExprTest, TooDeepExpressionsAreRefusedNotStackOverflows) {
   EXPECT_EQ(Eval(QStringLiteral("1").append(QStringLiteral("+1").repeated(100))).toDouble(), 101);
   // Positions and counts beyond any int are clamped, not cast.
   const QString huge = QStringLiteral("99999999999999999999.0");
-  EXPECT_EQ(Eval(u"COPY('abc', 2, " + huge + u") + COPY('abc', -" + huge + u", 1) + STR(1, " +
-                 huge + u")"),
+  EXPECT_EQ(Eval(QStringLiteral("COPY('abc', 2, %1) + COPY('abc', -%1, 1) + STR(1, %1)").arg(huge)),
             QStringLiteral("bca1.000000000000000"));
 }
 
