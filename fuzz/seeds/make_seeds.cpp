@@ -27,6 +27,7 @@ using namespace dbfengine;
 namespace {
 
 QString out;
+constexpr uint32_t kReadWrite = TAccessMode::kOpenReadWrite | TAccessMode::kShareExclusive;
 
 QByteArray Read(const QString& path) {
   QFile f(path);
@@ -64,6 +65,7 @@ void Tables(const QString& dir) {
       t.DBFFieldDefs().Add("ATIVO", 'L');
       if (memo) t.DBFFieldDefs().Add("NOTA", 'M');
       t.CreateTable();
+      t.AccessMode().SetAccessMode(kReadWrite);
       t.Open();
       for (int i = 0; i < 3; ++i) {
         t.Append();
@@ -104,6 +106,7 @@ void Ntx(const QString& dir) {
     t.DBFFieldDefs().Add("NAME", 'C', 10);
     t.DBFFieldDefs().Add("QTY", 'N', 6);
     t.CreateTable();
+    t.AccessMode().SetAccessMode(kReadWrite);
     t.Open();
     for (int i = 0; i < 400; ++i) {
       t.Append();
@@ -121,6 +124,7 @@ void Ntx(const QString& dir) {
     const QString ntx = dir + QString("/%1.ntx").arg(k.name);
     TXdDBFNTX t;
     t.SetDBFFileName(dbf);
+    t.AccessMode().SetAccessMode(kReadWrite);
     t.Open();
     TXdNTXIndex& ix = t.AddIndex(ntx);
     ix.SetKeyExpresion(k.expr);
@@ -141,12 +145,12 @@ void Mdx(const QString& dir) {
     {
       dbe::TMdxFile f(s);
       f.Create("T");
+      f.Lock();
+      f.BeginUpdate();
       f.AddTag({"CODIGO", "CODIGO", "", 'C', 8, false, false});
       f.AddTag({"VALOR", "VALOR", "", 'N', 0, false, false});
       f.AddTag({"DATA", "DATA", "", 'D', 0, false, true});
       f.AddTag({"UNICO", "CODIGO+NOME", "ATIVO", 'C', 20, true, false});
-      f.Lock();
-      f.BeginUpdate();
       for (int i = 1; i <= records; ++i) {
         std::string code = "C" + std::to_string((i * 7919) % 100000);
         code.resize(8, ' ');
@@ -189,7 +193,16 @@ void Zips(const QString& dir) {
     w.SetRelativePaths(true);
     w.FilesList() = {(src + "/*").toStdString()};
     w.Zip();
-    Seed("zip_reader_fuzz", QString("level%1.zip").arg(level), Read(QString::fromStdString(name)));
+    const QByteArray archive = Read(QString::fromStdString(name));
+    Seed("zip_reader_fuzz", QString("level%1.zip").arg(level), archive);
+    // The raw deflate stream of every entry, from its local header (offsets 18, 26, 28, 30).
+    auto u16 = [&](qsizetype at) { return int(uint8_t(archive[at]) | uint8_t(archive[at + 1]) << 8); };
+    for (qsizetype at = 0, n = 0; level > 0 && archive.mid(at, 4) == "PK\3\4"; ++n) {
+      const qsizetype size = u16(at + 18) | qsizetype(u16(at + 20)) << 16;
+      const qsizetype data = at + 30 + u16(at + 26) + u16(at + 28);
+      Seed("zip_inflate_fuzz", QString("level%1-%2").arg(level).arg(n), archive.mid(data, size));
+      at = data + size;
+    }
   }
   const std::string set = (dir + "/a.zip").toStdString();
   zip::TZipWriter w;
