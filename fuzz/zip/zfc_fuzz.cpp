@@ -9,11 +9,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 
+#include "fuzz/zip/extract_check.h"
 #include "zip/zipexcept.h"
 #include "zip/zipreader.h"
 
@@ -57,15 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.ReadZip();
     r.GetZipComment();
     for (int i = 0; i < r.GetCount(); ++i) r.GetFileComment(i);
-    r.SetDestDir(target);
-    r.DoAll = true;
-    r.RecreateDirs = true;
-    r.OverwriteMode = zip::TZipOverwriteMode::Always;
-    r.OnStartUnZip = [](zip::TZipReader* s, int index, std::string& name, bool& skip) {
-      skip = s->Entry(index).UncompressedSize > (1u << 20);
-      if (name.rfind(target + "/", 0) != 0) std::abort();  // would write outside the target
-    };
-    r.UnZip();
+    ExtractSmallEntries(r, target, true);
   } catch (const zip::Exception&) {
   }
   return 0;
