@@ -15,7 +15,7 @@ for t in $targets; do
     inputs+=("$f")
   done
   ((${#inputs[@]})) || continue
-  if ! "$build/$t" -timeout=20 -rss_limit_mb=2560 -malloc_limit_mb=2048 "${inputs[@]}" \
+  if ! "$build/$t" -timeout=20 -rss_limit_mb=1536 -malloc_limit_mb=1024 "${inputs[@]}" \
       >"$build/regress-$t.log" 2>&1; then
     failed+=("$t")
     tail -n 40 "$build/regress-$t.log"

@@ -11,11 +11,15 @@ source fuzz/targets.sh
 mkdir -p "$build/logs"
 
 run_one() {
-  local t=$1
-  mkdir -p "$build/corpus/$t" "$build/findings/$t" "fuzz/corpus/$t"
-  # The seeds are read, never written: new inputs land in the build's corpus.
-  "$build/$t" "$build/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=20 \
-    -rss_limit_mb=2560 -malloc_limit_mb=2048 -print_final_stats=1 \
+  local t=$1 f
+  mkdir -p "$build/corpus/$t" "$build/findings/$t"
+  # The seeds are copied, never written: new inputs land in the build's corpus. Inputs that
+  # still crash in code whose fix is on its way would stop the run at once.
+  for f in fuzz/corpus/"$t"/*; do
+    [[ -f "$f" && "$(basename "$f")" != pending-crash-* ]] && cp -n "$f" "$build/corpus/$t/"
+  done
+  "$build/$t" "$build/corpus/$t" -max_total_time="$seconds" -timeout=20 \
+    -rss_limit_mb=1536 -malloc_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$t/" >"$build/logs/$t.log" 2>&1 || true
 }
 export -f run_one
