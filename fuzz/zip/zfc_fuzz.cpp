@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <utility>
 
 #include "fuzz/zip/extract_check.h"
 #include "zip/zipexcept.h"
@@ -28,9 +27,10 @@ void Put(const std::string& name, const uint8_t* data, size_t size) {
   }
 }
 
-// The next part of the input, or all that is left when no length fits.
+// The length of the next part of the input (its length field skipped), or of all that is left
+// when no length field fits; the caller steps over the part.
 size_t Part(const uint8_t*& data, size_t& size) {
-  if (size < 4) return std::exchange(size, 0);
+  if (size < 4) return size;
   const size_t n = data[0] | data[1] << 8 | data[2] << 16 | size_t(data[3]) << 24;
   data += 4, size -= 4;
   return n <= size ? n : size;
