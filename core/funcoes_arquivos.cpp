@@ -170,8 +170,12 @@ QString LeIni(const QString& arquivo, const QString& secao, const QString& chave
 bool GravaIni(const QString& arquivo, const QString& secao, const QString& chave,
               const QString& valor) {
   const QString nomeSecao = UmaLinha(secao).trimmed();
-  const QString nomeChave = UmaLinha(chave).trimmed().remove(QLatin1Char('='));
+  // Trimmed after the '=' go, so that "Chave =" finds the line "Chave=..." it will read.
+  const QString nomeChave = UmaLinha(chave).remove(QLatin1Char('=')).trimmed();
   if (nomeSecao.isEmpty() || nomeChave.isEmpty()) return false;
+  // Such a line would read back as a comment or a section header, and the value be lost.
+  if (nomeChave.startsWith(QLatin1Char(';')) || nomeChave.startsWith(QLatin1Char('[')))
+    return false;
   const QString caminho = CaminhoIni(arquivo);
   bool existe = false;
   TLinhasIni ini = LeLinhas(caminho, &existe);

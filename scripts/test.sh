@@ -15,3 +15,10 @@ for preset in ${ORB_PRESETS:-release asan}; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+# Every fuzz target once over its corpus (seconds, no fuzzing), when clang is here to build them.
+if command -v clang++ >/dev/null; then
+  echo "== fuzz"
+  bash fuzz/regress.sh
+else
+  echo "clang++ ausente: alvos de fuzz não verificados"
+fi

@@ -14,6 +14,17 @@ namespace {
 // A frame larger than this is refused instead of decoded: the descriptor's 16-bit sizes would
 // otherwise let a few bytes ask for gigabytes.
 constexpr qint64 kMaxFramePixels = qint64(1) << 26;
+// Frames up to this size are decoded whatever their data, so that a cut-short frame still shows
+// what it holds.
+constexpr qint64 kCheapFramePixels = qint64(1) << 20;
+
+// The most pixels `rasterBytes` of LZW data can give: every code takes at least 3 bits, and the
+// k-th code after a clear stands for at most k pixels (each table entry is an older one plus one
+// pixel), never more than the 4096 entries of a full table.
+qint64 MostPixelsOfRaster(qint64 rasterBytes) {
+  const qint64 codes = rasterBytes * 8 / 3;
+  return std::min(codes * (codes + 1) / 2, codes * 4097);
+}
 
 [[noreturn]] void Fail(const char* text) {
   throw EInvalidGraphicOperation(text);
@@ -172,7 +183,11 @@ const QImage& TKitGIFFrame::Bitmap() {
   else
     Fail("Wrong number of colors; must be a power of 2");
   const int w = item_->Width, h = item_->Height;
-  if (static_cast<qint64>(w) * h > kMaxFramePixels) Fail("GIF image too large");
+  // A large frame its data cannot fill is refused before width × height bytes are asked for.
+  const qint64 area = static_cast<qint64>(w) * h;
+  if (area > kMaxFramePixels ||
+      (area > kCheapFramePixels && area > MostPixelsOfRaster(item_->ImageData.size())))
+    Fail("GIF image too large");
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h, 0);
   gif::LzwDecodeResult r;
   owner_->WithProgress([&](const std::function<void(int)>& running) {

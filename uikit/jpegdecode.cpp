@@ -14,6 +14,7 @@ namespace {
 // libjpeg's default error handler ends the process; ours jumps back to the decode call.
 struct ErrorManager {
   jpeg_error_mgr pub;
+  jpeg_progress_mgr progress;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
 };
@@ -25,6 +26,32 @@ void ErrorExit(j_common_ptr cinfo) {
 }
 
 void OutputMessage(j_common_ptr) {}  // warnings stay quiet
+
+// A header may ask for 65500 x 65500 pixels in a few bytes, and a progressive file may hold
+// thousands of tiny scans that each walk the whole picture: work and memory are bounded by
+// what the file can really hold. Pictures up to kCheapPixels are always decoded; above that a
+// file must bring at least one byte per kPixelsPerByte pixels (far denser than any real
+// picture, a plain black one included).
+constexpr uint64_t kCheapPixels = uint64_t(1) << 20;
+constexpr uint64_t kPixelsPerByte = 1024;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+constexpr int kMaxScans = 200;
+
+bool TooLarge(const jpeg_decompress_struct& cinfo, unsigned long size) {
+  const uint64_t pixels = uint64_t(cinfo.image_width) * cinfo.image_height;
+  return pixels > kMaxPixels || (pixels > kCheapPixels && pixels / kPixelsPerByte > size);
+}
+
+void Refuse(j_common_ptr cinfo, const char* why) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  std::snprintf(err->message, sizeof err->message, "%s", why);
+  std::longjmp(err->jump, 1);
+}
+
+void CountScans(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number > kMaxScans) Refuse(cinfo, "Too many scans");
+}
 
 // Everything that must survive a longjmp lives here, outside the frame that calls setjmp.
 struct Job {
@@ -48,8 +75,11 @@ bool Run(Job& job, const unsigned char* data, unsigned long size) {
     return false;
   }
   jpeg_create_decompress(&job.cinfo);
+  job.err.progress.progress_monitor = CountScans;
+  job.cinfo.progress = &job.err.progress;
   jpeg_mem_src(&job.cinfo, data, size);
   jpeg_read_header(&job.cinfo, TRUE);
+  if (TooLarge(job.cinfo, size)) Refuse(reinterpret_cast<j_common_ptr>(&job.cinfo), "Image too large");
   job.cmyk = job.cinfo.jpeg_color_space == JCS_CMYK || job.cinfo.jpeg_color_space == JCS_YCCK;
   job.adobeInverted = job.cinfo.saw_Adobe_marker;
   job.cinfo.out_color_space = job.cmyk ? JCS_CMYK : JCS_RGB;

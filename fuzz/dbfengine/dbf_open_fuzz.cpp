@@ -1,12 +1,15 @@
 // Opens a table from arbitrary bytes held in memory and reads every record and field, in the
-// dataset and with the bulk reader. Damaged input must end in an exception, never a crash.
+// dataset and with the bulk reader. Damaged input must end in the engine's own errors, never
+// a crash or another exception.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 
+#include "dbfengine/dbferror.h"
 #include "dbfengine/dbfrecordreader.h"
 #include "dbfengine/dbftable.h"
 #include "dbfengine/xdstream.h"
+#include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 
 using namespace dbfengine;
@@ -37,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       steps = 0;
       for (reader.First(); reader.Next() && steps < 2000; ++steps)
         for (int i = 0; i < reader.FieldCount(); ++i) reader.Decode(i, v);
-    } catch (const std::exception&) {
+    } catch (const EXdDbfError&) {
+    } catch (const EDatabaseError&) {
     }
   }
   return 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/zip/extract_check.h"
 #include "zip/zipexcept.h"
 #include "zip/zipreader.h"
 
@@ -38,17 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       r.GetDateTime(i);
     }
     r.Sort(zip::TZipSortMode(knobs >> 5));
-    if (knobs & 8) {
-      r.SetDestDir(target);
-      r.DoAll = true;
-      r.RecreateDirs = knobs & 16;
-      r.OverwriteMode = zip::TZipOverwriteMode::Always;
-      r.OnStartUnZip = [](zip::TZipReader* s, int index, std::string& name, bool& skip) {
-        skip = s->Entry(index).UncompressedSize > (1u << 20);
-        if (name.rfind(target + "/", 0) != 0) std::abort();  // would write outside the target
-      };
-      r.UnZip();
-    }
+    if (knobs & 8) ExtractSmallEntries(r, target, knobs & 16);
   } catch (const zip::Exception&) {
   }
   std::error_code ec;

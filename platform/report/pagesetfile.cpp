@@ -41,6 +41,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QSaveFile>
 #include <cstring>
 
@@ -133,6 +134,22 @@ class Reader {
 
 void Damaged() {
   throw ERptFileError(QString::fromUtf8(rptmsg::SDamaged));
+}
+
+// A picture's PNG bytes, decoded only when they can really fill the size its header gives:
+// deflate yields at most 1032 bytes per byte, and a byte holds at most 8 pixels. Without this
+// a few bytes could ask for the decoder's whole allocation limit.
+QImage Picture(QByteArray png) {
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "PNG");
+  const QSize size = reader.size();
+  const qint64 pixels = qint64(size.width()) * size.height();
+  if (!size.isValid() || (pixels > (qint64(1) << 20) && pixels / (8 * 1032) > png.size()))
+    Damaged();
+  QImage image;
+  if (!reader.read(&image)) Damaged();
+  return image;
 }
 
 }  // namespace
@@ -228,7 +245,7 @@ void TPageSet::LoadFromBytes(const QByteArray& bytes) {
       item.PenWidth = r.I32();
       item.Brush = r.Color();
       const QByteArray png = r.Bytes();
-      if (!png.isEmpty() && !item.Picture.loadFromData(png, "PNG")) Damaged();
+      if (!png.isEmpty()) item.Picture = Picture(png);
       item.Source = r.Str();
       page.Items.push_back(std::move(item));
     }

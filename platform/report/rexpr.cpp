@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +40,12 @@ bool Truth(const QVariant& v) {
   if (IsText(v)) return !v.toString().isEmpty();
   return Num(v) != 0;
 }
+// A number used as a position or a count: outside the int range (or not a number) a cast
+// would be undefined, and no text is that long anyway.
+int Whole(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
 QString Txt(const QVariant& v) {
   return FormatReportValue(v, QString());
 }
@@ -65,6 +72,7 @@ struct TRExpression::Node {
   QVariant value;  // Const
   QString name;    // Name, Call (upper case for calls)
   std::vector<std::unique_ptr<Node>> args;
+  int depth = 1;  // levels of the tree below and including this node
   // Aggregate state of SUM/COUNT/MAX/MIN/AVERAGE.
   double sum = 0;
   int count = 0;
@@ -79,6 +87,10 @@ namespace {
 
 using Node = TRExpression::Node;
 using NodePtr = std::unique_ptr<Node>;
+
+// Parsing, evaluating and freeing a tree all recurse through its levels: a text of nested
+// brackets or a long chain of operators is refused before it can exhaust the stack.
+constexpr int kMaxDepth = 200;
 
 class Parser {
  public:
@@ -115,14 +127,28 @@ class Parser {
     p_ += t.size();
     return true;
   }
-  static NodePtr Make(Node::Op op, NodePtr a, NodePtr b = nullptr) {
+  NodePtr Make(Node::Op op, NodePtr a, NodePtr b = nullptr) {
     auto n = std::make_unique<Node>();
     n->op = op;
     n->args.push_back(std::move(a));
     if (b) n->args.push_back(std::move(b));
+    Deepen(*n);
     return n;
   }
+  void Deepen(Node& n) {
+    for (const NodePtr& a : n.args) n.depth = std::max(n.depth, a->depth + 1);
+    if (n.depth > kMaxDepth) Error();
+  }
+  // Counts the nesting of the recursive rules while one is active.
+  struct Nest {
+    explicit Nest(Parser& p) : p_(p) {
+      if (++p_.nesting_ > kMaxDepth) p_.Error();
+    }
+    ~Nest() { --p_.nesting_; }
+    Parser& p_;
+  };
   NodePtr Or() {
+    Nest nest(*this);
     NodePtr n = And();
     while (Word("OR")) n = Make(Node::Or, std::move(n), And());
     return n;
@@ -133,6 +159,7 @@ class Parser {
     return n;
   }
   NodePtr NotExpr() {
+    Nest nest(*this);
     if (Word("NOT")) return Make(Node::Not, NotExpr());
     return Comparison();
   }
@@ -168,6 +195,7 @@ class Parser {
     }
   }
   NodePtr Unary() {
+    Nest nest(*this);
     if (Sym("-")) return Make(Node::Neg, Unary());
     return Primary();
   }
@@ -214,6 +242,7 @@ class Parser {
           while (Sym(","));
           if (!Sym(")")) Error();
         }
+        Deepen(*n);
         if (n->IsAggregateCall()) {
           if (n->name != u"COUNT" && n->args.size() != 1) Error();
           aggregate = true;
@@ -235,6 +264,7 @@ class Parser {
 
   const QString& s_;
   qsizetype p_ = 0;
+  int nesting_ = 0;
 };
 
 QVariant Eval(const Node& n, const TRExpression::TNameResolver& resolver);
@@ -252,8 +282,8 @@ QVariant CallFunction(const Node& n, const TRExpression::TNameResolver& r) {
   if (f == u"MAX" || f == u"MIN") return n.extreme.isValid() ? n.extreme : QVariant(0);
   if (f == u"COPY") {
     const QString s = Txt(Arg(n, 0, r));
-    const qsizetype start = static_cast<qsizetype>(Num(Arg(n, 1, r)));
-    const qsizetype len = static_cast<qsizetype>(Num(Arg(n, 2, r)));
+    const qsizetype start = Whole(Num(Arg(n, 1, r)));
+    const qsizetype len = Whole(Num(Arg(n, 2, r)));
     if (len <= 0 || start > s.size()) return QString();
     const qsizetype from = std::max<qsizetype>(start, 1) - 1;
     return s.mid(from, len);
@@ -265,7 +295,7 @@ QVariant CallFunction(const Node& n, const TRExpression::TNameResolver& r) {
   if (f == u"INT") return std::trunc(Num(Arg(n, 0, r)));
   if (f == u"STR") {
     const double v = Num(Arg(n, 0, r));
-    const int decimals = n.args.size() > 1 ? static_cast<int>(Num(Arg(n, 1, r))) : 0;
+    const int decimals = n.args.size() > 1 ? Whole(Num(Arg(n, 1, r))) : 0;
     return QString::number(v, 'f', std::clamp(decimals, 0, 15));
   }
   if (f == u"FORMATNUMERIC") return FormatFloat(Txt(Arg(n, 0, r)), Num(Arg(n, 1, r)));

@@ -247,6 +247,19 @@ TEST_F(Ini, KeepsForeignLinesAndReadsWindowsFiles) {
   EXPECT_FALSE(GravaIni(QDir(tmp.path()).filePath("nao/existe/x.ini"), "A", "B", "C"));
 }
 
+// Names that would not read back are refused, and a key given with a trailing '=' updates the
+// line it reads from instead of adding a second one.
+TEST_F(Ini, KeysThatWouldNotReadBack) {
+  ASSERT_TRUE(GravaIni("layout.ini", "SISTEMA", "Dados", "a"));
+  ASSERT_TRUE(GravaIni("layout.ini", "SISTEMA", "Dados =", "b"));
+  EXPECT_EQ(LeIni("layout.ini", "SISTEMA", "Dados"), "b");
+  EXPECT_EQ(Conteudo("layout.ini"), QByteArray("[SISTEMA]\nDados=b\n"));
+  for (const char* chave : {"[x", "; nota", " [y"}) {
+    EXPECT_FALSE(GravaIni("layout.ini", "SISTEMA", chave, "z]")) << chave;
+  }
+  EXPECT_EQ(Conteudo("layout.ini"), QByteArray("[SISTEMA]\nDados=b\n"));
+}
+
 TEST(Sistema, VersionTexts) {
   EXPECT_TRUE(VersaoWindows().contains(" (version "));
   EXPECT_EQ(VersaoExe().count('.'), 3);

@@ -368,3 +368,35 @@ TEST(GifImageTest, DecodingAndEncodingReportProgress) {
   expectSequence(reports, "decoding");
   EXPECT_EQ(reader.Frame(0).Bitmap().pixelIndex(5, 7), picture.pixelIndex(5, 7));
 }
+
+// A small file asking for a huge frame is refused before the frame's memory is taken; a large
+// frame whose data can fill it still decodes.
+TEST(GifImageTest, FrameLargerThanItsDataCanFillIsRefusedCheaply) {
+  auto gifOf = [](int width, int height, const QByteArray& raster) {
+    QByteArray g("GIF89a", 6);
+    const char size[4] = {char(width & 0xFF), char(width >> 8), char(height & 0xFF),
+                          char(height >> 8)};
+    g += QByteArray(size, 4) + B("\x81\x00\x00");
+    g += B("\x00\x00\x00\xFF\xFF\xFF\x00\x00\x00\xFF\xFF\xFF");
+    g += B(",\x00\x00\x00\x00") + QByteArray(size, 4) + B("\x00");
+    return g + raster + ';';
+  };
+  QByteArray tiny = gifOf(65535, 1000, GoodRaster());
+  tiny.append(80 - tiny.size(), '\0');
+  TKitGIFImage refused;
+  try {
+    refused.LoadFromBytes(tiny);
+    ADD_FAILURE() << "a frame of 65535 x 1000 from 80 bytes was accepted";
+  } catch (const EInvalidGraphicOperation& e) {
+    EXPECT_STREQ(e.what(), "GIF image too large");
+  }
+
+  const int w = 2048, h = 1024;  // one colour: the data is far smaller than the frame
+  const std::vector<uint8_t> pixels(size_t(w) * h, 1);
+  const auto r = gif::LzwEncode(pixels.data(), w, h, w, 1);
+  const QByteArray raster(reinterpret_cast<const char*>(r.data()), qsizetype(r.size()));
+  TKitGIFImage image;
+  ASSERT_NO_THROW(image.LoadFromBytes(gifOf(w, h, raster)));
+  EXPECT_FALSE(image.Frame(0).Corrupted());
+  EXPECT_EQ(image.Frame(0).Bitmap().pixelIndex(w - 1, h - 1), 1);
+}

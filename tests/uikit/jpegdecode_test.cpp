@@ -70,3 +70,24 @@ TEST(JpegDecodeTest, DamagedFilesNeverCrash) {
   }
   EXPECT_GT(refused, 0);
 }
+
+// A header asking for far more pixels than the file can fill is refused before any pixel
+// memory is taken; a large plain picture, whose data is tiny, still decodes.
+TEST(JpegDecodeTest, PictureLargerThanItsDataCanFillIsRefusedCheaply) {
+  if (!Have(kConvert)) GTEST_SKIP() << "ImageMagick convert missing";
+  QTemporaryDir dir;
+  const QString small = dir.filePath(QStringLiteral("small.jpg"));
+  const QString plain = dir.filePath(QStringLiteral("plain.jpg"));
+  ASSERT_FALSE(RunPeer(kConvert, {"-seed", "8", "-size", "30x20", "plasma:", small}).isNull());
+  ASSERT_FALSE(RunPeer(kConvert, {"-size", "2000x1500", "xc:black", plain}).isNull());
+  QByteArray huge = ReadAll(small);
+  const qsizetype sof = huge.indexOf(QByteArray("\xFF\xC0", 2));
+  ASSERT_GT(sof, 0);
+  huge[sof + 5] = char(0xFD), huge[sof + 6] = char(0xE8);  // height 65000
+  huge[sof + 7] = char(0xEA), huge[sof + 8] = char(0x60);  // width 60000
+  QString error;
+  EXPECT_TRUE(DecodeJpeg(huge, &error).isNull());
+  EXPECT_EQ(error, QStringLiteral("Image too large"));
+  const QImage image = DecodeJpeg(ReadAll(plain), &error);
+  EXPECT_EQ(image.size(), QSize(2000, 1500)) << error.toStdString();
+}

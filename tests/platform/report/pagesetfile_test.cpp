@@ -121,4 +121,45 @@ TEST(PageSetFileTest, DamagedFilesGiveAnErrorAndLeaveThePageSetAlone) {
   EXPECT_THROW(target.LoadFromFile(QStringLiteral("/nonexistent/x.rpag")), ERptFileError);
 }
 
+// The PNG chunk check value (CRC-32 of type and data).
+quint32 PngCrc(const char* p, int n) {
+  quint32 c = 0xFFFFFFFFu;
+  for (int i = 0; i < n; ++i) {
+    c ^= static_cast<quint8>(p[i]);
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+// A picture whose few PNG bytes claim a huge size is refused before it is decoded; a large plain
+// picture, whose PNG is small, still loads.
+TEST(PageSetFileTest, PictureLargerThanItsBytesCanFillIsDamage) {
+  auto withPicture = [](const QImage& image) {
+    TPageSet set;
+    TPageItem pic;
+    pic.Kind = TPageItemKind::Picture;
+    pic.Picture = image;
+    set.AddPage().Items.push_back(pic);
+    return set.SaveToBytes();
+  };
+  QImage plain(2000, 1000, QImage::Format_RGB32);
+  plain.fill(Qt::white);
+  TPageSet loaded;
+  ASSERT_NO_THROW(loaded.LoadFromBytes(withPicture(plain)));
+  EXPECT_EQ(loaded.Page(0).Items[0].Picture.size(), QSize(2000, 1000));
+
+  QImage dot(1, 1, QImage::Format_RGB32);
+  dot.fill(Qt::black);
+  QByteArray huge = withPicture(dot);
+  const qsizetype ihdr = huge.indexOf("IHDR");
+  ASSERT_GT(ihdr, 0);
+  for (int i : {0, 4}) {  // width and height 7000, big-endian: within Qt's own allocation limit
+    huge[ihdr + 4 + i + 2] = char(0x1B);
+    huge[ihdr + 4 + i + 3] = char(0x58);
+  }
+  const quint32 crc = PngCrc(huge.constData() + ihdr, 4 + 13);
+  for (int i = 0; i < 4; ++i) huge[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
+  EXPECT_THROW(loaded.LoadFromBytes(huge), ERptFileError);
+}
+
 }  // namespace

@@ -76,6 +76,36 @@ TEST(RExprTest, FaultsAreReportedNotCrashed) {
   EXPECT_THROW(Eval(QStringLiteral("COPY(CODIGO)")), ERptExprError);
 }
 
+// Deep nesting and long operator chains would recurse past the stack in the parser, the
+// evaluation and the tree's release: they are refused; ordinary depths still work.
+TEST(RExprTest, TooDeepExpressionsAreRefusedNotStackOverflows) {
+  const struct {
+    QString text;
+    bool accepted;
+  } cases[] = {
+      {QString(50, u'(') + u'1' + QString(50, u')'), true},
+      {QString(100000, u'(') + u'1' + QString(100000, u')'), false},
+      {QString(100000, u'-') + u'1', false},
+      {QStringLiteral("NOT ").repeated(100000) + u'1', false},
+      {QStringLiteral("1").append(QStringLiteral("+1").repeated(100)), true},
+      {QStringLiteral("1").append(QStringLiteral("+1").repeated(50000)), false},
+      {QStringLiteral("UPPER(").repeated(50000) + u'1' + QString(50000, u')'), false},
+  };
+  for (const auto& c : cases) {
+    TRExpression e;
+    if (c.accepted) {
+      EXPECT_NO_THROW(e.Parse(c.text)) << c.text.left(20).toStdString();
+    } else {
+      EXPECT_THROW(e.Parse(c.text), ERptExprError) << c.text.left(20).toStdString();
+    }
+  }
+  EXPECT_EQ(Eval(QStringLiteral("1").append(QStringLiteral("+1").repeated(100))).toDouble(), 101);
+  // Positions and counts beyond any int are clamped, not cast.
+  const QString huge = QStringLiteral("99999999999999999999.0");
+  EXPECT_EQ(Eval(QStringLiteral("COPY('abc', 2, %1) + COPY('abc', -%1, 1) + STR(1, %1)").arg(huge)),
+            QStringLiteral("bca1.000000000000000"));
+}
+
 TEST(RExprTest, ValuesAreFormattedAsReportsPrintThem) {
   EXPECT_EQ(FormatReportValue(1234.5, QStringLiteral("#,##0.00;(#,##0.00)")), "1.234,50");
   EXPECT_EQ(FormatReportValue(-3.0, QStringLiteral("#,##0.00;(#,##0.00)")), "(3,00)");
