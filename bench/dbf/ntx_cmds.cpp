@@ -33,21 +33,6 @@ TXdNTXIndex& OpenWithIndex(TXdDBFNTX& t, const QString& file, const QString& ntx
   return ix;
 }
 
-// Runs LC_ALL=C sort on input; seconds, or a negative value when it fails.
-double GnuSort(const QString& input, const QString& output, const QString& workDir) {
-  QProcess sort;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("LC_ALL", "C");
-  sort.setProcessEnvironment(env);
-  QElapsedTimer timer;
-  timer.start();
-  sort.start("sort", {"-T", workDir, "-o", output, input});
-  if (!sort.waitForFinished(-1) || sort.exitStatus() != QProcess::NormalExit ||
-      sort.exitCode() != 0)
-    return -1;
-  return timer.nsecsElapsed() / 1e9;
-}
-
 // The keys of the index, put back in record order, one a line.
 bool WriteKeyTexts(TXdNTXIndex& ix, uint32_t records, const QString& path) {
   std::vector<std::string> keys(records);
@@ -71,6 +56,21 @@ bool WriteKeyTexts(TXdNTXIndex& ix, uint32_t records, const QString& path) {
 
 }  // namespace
 
+// Seconds of LC_ALL=C sort with the arguments, or a negative value when it fails.
+double GnuSortSeconds(const QStringList& args) {
+  QProcess sort;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LC_ALL", "C");
+  sort.setProcessEnvironment(env);
+  QElapsedTimer timer;
+  timer.start();
+  sort.start("sort", args);
+  if (!sort.waitForFinished(-1) || sort.exitStatus() != QProcess::NormalExit ||
+      sort.exitCode() != 0)
+    return -1;
+  return timer.nsecsElapsed() / 1e9;
+}
+
 int IndexCommand(const QString& file, const QString& expr, const QString& ntx) {
   TXdDBFNTX t;
   TXdNTXIndex& ix = OpenWithIndex(t, file, ntx);
@@ -90,7 +90,8 @@ int IndexCommand(const QString& file, const QString& expr, const QString& ntx) {
     return 1;
   }
   t.Close();
-  const double sorted = GnuSort(keys, dir.filePath("sorted.txt"), dir.path());
+  const double sorted =
+      GnuSortSeconds({"-T", dir.path(), "-o", dir.filePath("sorted.txt"), keys});
   if (sorted < 0) {
     std::fprintf(stderr, "dbf_bench: GNU sort failed\n");
     return 1;
