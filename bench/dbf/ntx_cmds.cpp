@@ -139,14 +139,16 @@ int SeekCommand(const QString& file, const QString& ntx, long k) {
     ix.EvaluteKey(key);
   }
   long missing = 0;
+  const std::string* firstMissing = nullptr;
   QElapsedTimer timer;
   timer.start();
   for (const std::string& key : keys)
-    if (ix.SeekFirstRecord(key, false, false) == 0) ++missing;
+    if (ix.SeekFirstRecord(key, false, false) == 0 && !missing++) firstMissing = &key;
   const double secs = timer.nsecsElapsed() / 1e9;
   std::printf("%ld seeks in %.3f s, %.0f seeks/s\n", k, secs, secs > 0 ? double(k) / secs : 0.0);
   if (missing) {
-    std::fprintf(stderr, "dbf_bench: %ld keys not found\n", missing);
+    std::fprintf(stderr, "dbf_bench: %ld keys not found, the first \"%s\"\n", missing,
+                 firstMissing->c_str());
     return 1;
   }
   return 0;
