@@ -133,8 +133,7 @@ void TXdDbfTable::OpenLobHandler() {
   memo_->Crypt = &Crypt;
   memo_->OEM = oem_;
   if (memoFormat_ == xBaseVersion::xUnknown) return;
-  if (memo_->Open(fileName_, header_.version, memoFormat_, OpenAccessMode(), storageType_,
-                  nullptr))
+  if (memo_->Open(fileName_, header_.version, memoFormat_, OpenAccessMode(), storageType_, nullptr))
     lobBlockSize_ = memo_->LobBlockSize;
 }
 
@@ -145,10 +144,9 @@ void TXdDbfTable::CheckLobFileOpen() {
   if (name.isEmpty() || !HoldsMemoReferences(*dbfFieldDefs_)) return;
   const QString found = FindCompanionFile(name);
   if (QFileInfo::exists(found))
-    throw EXdDbfError("TXdDbfTable.InternalOpen: Can not open memo file \"" +
-                      found.toStdString() + "\"");
-  throw EXdDbfError("TXdDbfTable.InternalOpen: Memo file \"" + name.toStdString() +
-                    "\" not found");
+    throw EXdDbfError("TXdDbfTable.InternalOpen: Can not open memo file \"" + found.toStdString() +
+                      "\"");
+  throw EXdDbfError("TXdDbfTable.InternalOpen: Memo file \"" + name.toStdString() + "\" not found");
 }
 
 void TXdDbfTable::CloseLobHandler() {

@@ -169,9 +169,8 @@ void TXdQuickSorter::Sort() {
   if (!prefixes_) {
     // Introsort: a middle-element quicksort went quadratic on tables whose keys come in a
     // few ascending runs (numbers that wrap), which is how many real tables are laid out.
-    std::sort(sortArray_, sortArray_ + count_, [this](uint32_t x, uint32_t y) {
-      return CompareFull(ItemPtr(x), ItemPtr(y)) < 0;
-    });
+    std::sort(sortArray_, sortArray_ + count_,
+              [this](uint32_t x, uint32_t y) { return CompareFull(ItemPtr(x), ItemPtr(y)) < 0; });
     return;
   }
   // Plain comparison: sort (prefix, item) pairs that sit together in memory, so most

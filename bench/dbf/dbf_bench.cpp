@@ -268,7 +268,7 @@ int SortCommand(long n, long mb);               // sort_cmd.cpp
 int MdxCommand(const QString& file);            // mdx_cmds.cpp
 int Make7Command(long n, const QString& file);  // make7_cmd.cpp
 int FindKeyCommand(const QString& file, long k);
-int SqlCommand(const QString& file);  // sql_cmd.cpp
+int SqlCommand(const QString& file);                                             // sql_cmd.cpp
 int IndexCommand(const QString& file, const QString& expr, const QString& ntx);  // ntx_cmds.cpp
 int WalkCommand(const QString& file, const QString& ntx);
 int SeekCommand(const QString& file, const QString& ntx, long k);

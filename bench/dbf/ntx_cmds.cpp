@@ -90,8 +90,7 @@ int IndexCommand(const QString& file, const QString& expr, const QString& ntx) {
     return 1;
   }
   t.Close();
-  const double sorted =
-      GnuSortSeconds({"-T", dir.path(), "-o", dir.filePath("sorted.txt"), keys});
+  const double sorted = GnuSortSeconds({"-T", dir.path(), "-o", dir.filePath("sorted.txt"), keys});
   if (sorted < 0) {
     std::fprintf(stderr, "dbf_bench: GNU sort failed\n");
     return 1;

@@ -492,13 +492,12 @@ TEST(DbfFormat, HeaderCountBeyondTheFile) {
     xBaseVersion dialect;
     uint8_t version;
     bool read;
-  } cases[] = {{xBaseVersion::xBaseIII, 0x03, true}, {xBaseVersion::xClipper, 0x07, true},
-               {xBaseVersion::xBaseIV, 0x8B, true},  {xBaseVersion::xFoxPro, 0xF5, true},
+  } cases[] = {{xBaseVersion::xBaseIII, 0x03, true},  {xBaseVersion::xClipper, 0x07, true},
+               {xBaseVersion::xBaseIV, 0x8B, true},   {xBaseVersion::xFoxPro, 0xF5, true},
                {xBaseVersion::xBaseVII, 0x8C, false}, {xBaseVersion::xVisualFoxPro, 0x30, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.version));
-    Bytes img = MakeTable(c.dialect, c.version, {{"A", 'C', 4, 0}},
-                          {" aaaa", " bbbb", " cccc"});
+    Bytes img = MakeTable(c.dialect, c.version, {{"A", 'C', 4, 0}}, {" aaaa", " bbbb", " cccc"});
     img[4] = 9;                      // the header says 9
     img.resize(img.size() - 1 - 2);  // the end mark and 2 bytes of the third record cut off
     const QString path = WriteImage(dir, img);
@@ -512,8 +511,8 @@ TEST(DbfFormat, HeaderCountBeyondTheFile) {
     }
   }
   const TDbfStructure whole = ReadFile(
-      WriteImage(dir, MakeTable(xBaseVersion::xBaseIII, 0x03, {{"A", 'C', 4, 0}},
-                                {" aaaa", " bbbb"})),
+      WriteImage(dir,
+                 MakeTable(xBaseVersion::xBaseIII, 0x03, {{"A", 'C', 4, 0}}, {" aaaa", " bbbb"})),
       true);
   EXPECT_EQ(whole.missingRecords, 0u);
 }
