@@ -483,9 +483,13 @@ TExprValue TXdDBFExprParser::ExecuteFunction(TDBFExprNode* node) {
       const TExprValue v = Execute(args[0]);
       const int width = node->func == kFnDTOS ? 8 : 14;
       if (!v.IsTemporal()) return sized(Pad(width), width);
+      if (node->func == kFnDTOS) {  // once per record in index builds: no local time
+        const QDate d = DaysToDate(v.f);
+        return sized(d.isValid() ? FormatDTOS(d) : Pad(width), width);
+      }
       const QDateTime dt = DaysToDateTime(v.f);
       if (!dt.isValid()) return sized(Pad(width), width);
-      return sized(node->func == kFnDTOS ? FormatDTOS(dt) : FormatDTTOS(dt), width);
+      return sized(FormatDTTOS(dt), width);
     }
     case kFnSTR: {
       need(1);
@@ -662,11 +666,10 @@ std::string TXdDBFExprParser::KeyText(const TExprValue& v) {
     case TExprValueType::Date:
     case TExprValueType::Time:
     case TExprValueType::DateTime: {
-      const QDateTime dt = DaysToDateTime(v.f);
       const TFieldType t = root_ ? root_->dataType : ftDate;
-      if (t == ftTime) return FormatTimeKey(dt);
-      if (t == ftDateTime) return FormatDTTOS(dt);
-      return FormatDTOS(dt);
+      if (t == ftTime) return FormatTimeKey(DaysToDateTime(v.f));
+      if (t == ftDateTime) return FormatDTTOS(DaysToDateTime(v.f));
+      return FormatDTOS(DaysToDate(v.f));
     }
     case TExprValueType::Null:
     case TExprValueType::Unassigned:

@@ -216,6 +216,13 @@ double DateToDays(const QDate& d) {
   return static_cast<double>(kDayZero.daysTo(d));
 }
 
+QDate DaysToDate(double days) {
+  if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return QDate();
+  const double whole = std::floor(days);
+  const bool nextDay = std::llround((days - whole) * 86400000.0) >= 86400000;
+  return kDayZero.addDays(static_cast<qint64>(whole) + (nextDay ? 1 : 0));
+}
+
 QDateTime DaysToDateTime(double days) {
   if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return QDateTime();
   const double whole = std::floor(days);

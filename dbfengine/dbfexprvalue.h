@@ -71,6 +71,8 @@ struct TExprValue {
 // Day number of a date and back (30/12/1899 is day 0).
 double DateToDays(const QDate& d);
 QDateTime DaysToDateTime(double days);
+// The day of such a value, without the local-time conversion that costs a time-zone lookup.
+QDate DaysToDate(double days);
 
 // Reads "dd/mm/yyyy" with an optional " hh:mm[:ss]"; false when the text is no date.
 bool TextToDays(const std::string& text, double& days);

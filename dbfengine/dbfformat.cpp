@@ -536,13 +536,25 @@ void CreationLengthBytes(char letter, TXdDBFType ext, int len, int dec, xBaseVer
   }
 }
 
+bool IsDosEraDialect(xBaseVersion dialect) {
+  switch (dialect) {
+    case xBaseVersion::xClipper:
+    case xBaseVersion::xBaseIII:
+    case xBaseVersion::xBaseIV:
+    case xBaseVersion::xFoxPro:
+      return true;
+    default:
+      return false;
+  }
+}
+
 uint32_t RecordCountFromSize(int64_t fileSize, int headerLength, int recordLength) {
   if (recordLength <= 0 || fileSize <= headerLength) return 0;
   const int64_t n = (fileSize - headerLength) / recordLength;
   return n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n);
 }
 
-TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName) {
+TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName, bool readCutDosFile) {
   TDbfStructure st;
   st.fileSize = stream.Size();
   uint8_t raw[kDbfHeaderSize];
@@ -574,9 +586,14 @@ TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName) {
 
   st.recordCount = RecordCountFromSize(st.fileSize, st.header.headerLength, st.header.recordLength);
   // The count is taken from the file size; a header that promises more records than the file
-  // holds means the file was cut, and reading on would lose those records silently.
-  if (st.header.recordCount > st.recordCount)
-    Damaged(fileName, "record count beyond the end of the file");
+  // holds means the file was cut. DOS-era files come so from old disks and copies: they may be
+  // read as far as they go, the caller being told how many records are missing. Our own
+  // later-level files are refused, so no station writes on into a cut table.
+  if (st.header.recordCount > st.recordCount) {
+    if (!readCutDosFile || !IsDosEraDialect(st.version.dialect))
+      Damaged(fileName, "record count beyond the end of the file");
+    st.missingRecords = st.header.recordCount - st.recordCount;
+  }
   return st;
 }
 

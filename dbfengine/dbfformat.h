@@ -257,17 +257,23 @@ struct TDbfStructure {
   std::vector<TDbfFieldLayout> fields;
   int64_t fileSize = 0;
   uint32_t recordCount = 0;  // computed from the file size
+  // Records the header counts beyond those the file holds (a cut DOS-era file), else 0.
+  uint32_t missingRecords = 0;
 };
 
 // Reads and checks the header and descriptors through an open proxy (position afterwards
 // unspecified). fileName is used in messages. Raises EXdDbfError, writing nothing:
 //   unknown version byte: "TXdDbfTable.InternalOpen: File "<name>" is not DBF file"
 //   damaged structure (truncated header, no terminator inside the header, fields wider than
-//   the record, header or records beyond the end of the file):
+//   the record, header or records beyond the end of the file; with readCutDosFile a DOS-era
+//   dialect's short file is read instead, with missingRecords set):
 //     "TXdDbfTable.InternalOpen: File "<name>" is damaged: <what>"
 //   a letter the dialect does not allow: the HiddenInitFieldDefs messages.
-TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName);
+TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName,
+                               bool readCutDosFile = false);
 
+// Clipper, dBase III and IV, FoxPro: the dialects of the DOS products.
+bool IsDosEraDialect(xBaseVersion dialect);
 // Number of records the file holds: (file size - header length) / record length.
 uint32_t RecordCountFromSize(int64_t fileSize, int headerLength, int recordLength);
 // File position of record n (from 1).

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "dbfengine/companionfile.h"
 #include "dbfengine/dbfcrypt.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbffields.h"
@@ -104,6 +105,11 @@ TMemoFamily MemoFamilyOf(xBaseVersion memoFormat) {
   }
 }
 
+// The memo file as the disk spells it: DOS products wrote "NAME.DBT" beside "NAME.DBF".
+QString TXdDbfMemo::OnDisk(const QString& name) const {
+  return lob_->ProxyStreamType() == TProxyStreamType::pstFile ? FindCompanionFile(name) : name;
+}
+
 TXdDbfMemo::TXdDbfMemo() : lob_(std::make_unique<TProxyStream>()) {}
 TXdDbfMemo::~TXdDbfMemo() = default;
 
@@ -160,7 +166,7 @@ void TXdDbfMemo::Prepare(const QString& dbfFileName, uint8_t version, xBaseVersi
   memoFormat_ = memoFormat;
   version_ = version;
   if (!create) return;
-  lob_->SetFileName(LobFileName(dbfFileName, version, memoFormat, true));
+  lob_->SetFileName(OnDisk(LobFileName(dbfFileName, version, memoFormat, true)));
   lob_->CreateProxyStream();
   if (!lob_->IsOpen())
     throw EXdDbfError("TXdDbfTable.PrepareLobHandler: Can not create file \"" +
@@ -173,7 +179,7 @@ void TXdDbfMemo::Prepare(const QString& dbfFileName, uint8_t version, xBaseVersi
 bool TXdDbfMemo::Open(const QString& dbfFileName, uint8_t version, xBaseVersion memoFormat,
                       const TAccessMode& mode, TProxyStreamType storage, TXdStream* outer) {
   Prepare(dbfFileName, version, memoFormat, mode, storage, outer, false);
-  const QString name = LobFileName(dbfFileName, version, memoFormat);
+  const QString name = OnDisk(LobFileName(dbfFileName, version, memoFormat));
   if (name.isEmpty()) return false;
   lob_->SetFileName(name);
   lob_->Open();

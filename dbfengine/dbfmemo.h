@@ -115,6 +115,7 @@ class TXdDbfMemo {
   int64_t AllocateDBaseIV(TProxyStream& s, int blockSize, int64_t blocks);
   void FreeDBaseIV(TProxyStream& s, int blockSize, int64_t block);
   int ReadBlockSize(TProxyStream& s);  // from the header of the family; 0 when unreadable
+  QString OnDisk(const QString& name) const;
 
   std::unique_ptr<TProxyStream> lob_;
   std::unique_ptr<TProxyStream> pack_;

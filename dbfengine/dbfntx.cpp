@@ -182,19 +182,45 @@ void TXdDBFNTX::FlushIndexes() {
   for (int i = 0; i < indexes_->Count(); ++i) indexes_->Items(i)->Flush();
 }
 
-void TXdDBFNTX::WithEachIndex(TRecordBuffer buffer, const std::function<void(TXdNTXIndex&)>& fn) {
+void TXdDBFNTX::WithEachIndex(TRecordBuffer buffer, const std::function<bool(TXdNTXIndex&)>& wants,
+                              const std::function<void(TXdNTXIndex&)>& fn) {
+  // An exclusive table keeps its indexes in update mode from open to close: pages stay in the
+  // cache and the file is written once, at close. A shared one writes each change through
+  // and moves the change counter so the other stations drop their caches.
+  const bool shared = AccessMode().IsShared();
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdNTXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen()) continue;
-    if (!ix->FLock())
-      throw EXdDbfError("TXdDbfTable: Can not write to index file (FLock is false).");
     evalImage_ = reinterpret_cast<const uint8_t*>(buffer);
+    bool touch;
     try {
-      ix->StartUpdate(false);
-      fn(*ix);
-      ix->Flush();
+      touch = wants(*ix);
     } catch (...) {
       evalImage_ = nullptr;
+      throw;
+    }
+    if (!touch) {
+      evalImage_ = nullptr;
+      continue;
+    }
+    if (!ix->FLock()) {
+      evalImage_ = nullptr;
+      throw EXdDbfError("TXdDbfTable: Can not write to index file (FLock is false).");
+    }
+    try {
+      ix->StartUpdate(!shared);
+      fn(*ix);
+      if (shared) ix->Flush();
+    } catch (...) {
+      evalImage_ = nullptr;
+      // What reached the cache goes to the file: a shared index left in update mode would
+      // trust pages the other stations go on changing.
+      if (shared) {
+        try {
+          ix->Flush();
+        } catch (...) {
+        }
+      }
       ix->FUnLock();
       throw;
     }
@@ -210,31 +236,41 @@ void TXdDBFNTX::RememberKeys() {
 }
 
 void TXdDBFNTX::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
-  WithEachIndex(buffer, [&](TXdNTXIndex& ix) {
-    std::string key;
-    ix.EvaluteKey(key);
-    ix.AddKey(key, int(recNo));
-    if (&ix == NavIndex()) {
-      ix.SetToRecord(key, int(recNo));
-      nav_ = TNavState::on;
-    }
-  });
+  std::string key;
+  WithEachIndex(
+      buffer,
+      [&](TXdNTXIndex& ix) {
+        ix.EvaluteKey(key);
+        return true;
+      },
+      [&](TXdNTXIndex& ix) {
+        ix.AddKey(key, int(recNo));
+        if (&ix == NavIndex()) {
+          ix.SetToRecord(key, int(recNo));
+          nav_ = TNavState::on;
+        }
+      });
 }
 
 void TXdDBFNTX::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
-  WithEachIndex(buffer, [&](TXdNTXIndex& ix) {
-    const int at = indexes_->IndexOf(&ix);
-    std::string key;
-    ix.EvaluteKey(key);
-    const std::string old = size_t(at) < oldKeys_.size() ? oldKeys_[size_t(at)] : std::string();
-    if (ix.FitKey(old) == ix.FitKey(key)) return;
-    ix.DeleteKey(old, int(recNo));
-    ix.AddKey(key, int(recNo));
-    if (&ix == NavIndex()) {
-      ix.SetToRecord(key, int(recNo));
-      nav_ = TNavState::on;
-    }
-  });
+  std::string key, old;
+  // An index whose key did not change is not touched: no lock, no write, no counter move.
+  WithEachIndex(
+      buffer,
+      [&](TXdNTXIndex& ix) {
+        const size_t at = size_t(indexes_->IndexOf(&ix));
+        ix.EvaluteKey(key);
+        old = at < oldKeys_.size() ? oldKeys_[at] : std::string();
+        return ix.FitKey(old) != ix.FitKey(key);
+      },
+      [&](TXdNTXIndex& ix) {
+        ix.DeleteKey(old, int(recNo));
+        ix.AddKey(key, int(recNo));
+        if (&ix == NavIndex()) {
+          ix.SetToRecord(key, int(recNo));
+          nav_ = TNavState::on;
+        }
+      });
 }
 
 bool TXdDBFNTX::HasActiveRange() const {

@@ -104,8 +104,10 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   void PositionIndexOn(uint32_t recNo);
   enum class TNavState : uint8_t { bof, on, eof };
   TNavState nav_ = TNavState::bof;
-  // Runs fn on every open index inside the writer protocol, with field values from buffer.
-  void WithEachIndex(TRecordBuffer buffer, const std::function<void(TXdNTXIndex&)>& fn);
+  // Runs fn inside the writer protocol on every open index that wants says is to be changed,
+  // with field values from buffer in both.
+  void WithEachIndex(TRecordBuffer buffer, const std::function<bool(TXdNTXIndex&)>& wants,
+                     const std::function<void(TXdNTXIndex&)>& fn);
 
   std::unique_ptr<TIndexes> indexes_;
   std::unique_ptr<TXdDBFIndexDefs> defs_;

@@ -149,6 +149,7 @@ void TXdDbfTable::UpdateContext() {
 // --- open and close ---------------------------------------------------------------------
 
 void TXdDbfTable::InternalOpen() {
+  missingRecords_ = 0;
   locks_.Reset();
   CloseLobHandler();
   pendingLobs_.clear();
@@ -171,6 +172,8 @@ void TXdDbfTable::InternalOpen() {
 
   try {
     TDbfStructure st = ReadStructure();
+    missingRecords_ = st.missingRecords;
+    if (missingRecords_ != 0) ReopenReadOnly();
     header_ = st.header;
     tableFlag_.SetTableFlag(header_.tableFlags);
     version_ = st.version.dialect;
@@ -193,6 +196,7 @@ void TXdDbfTable::InternalOpen() {
     dbfFieldDefs_->SetVersion(version_);
     int nullBit = 0;
     LoadFieldDefs(*dbfFieldDefs_, st.fields, nullBit);
+    CheckLobFileOpen();
     UpdateContext();
     for (int i = 0; i < dbfFieldDefs_->Count(); ++i) {
       const TXdDBFFieldDef* d = dbfFieldDefs_->Items(i);
@@ -230,6 +234,24 @@ void TXdDbfTable::InternalOpen() {
   }
 }
 
+// A cut file is only read: whatever was asked for, the table writes nothing into it.
+void TXdDbfTable::ReopenReadOnly() {
+  if (!(accessMode_.OpenReadWrite || accessMode_.OpenWrite)) return;
+  proxy_.Close();
+  proxy_.AccessMode().SetAccessMode(OpenAccessMode().AccessMode());
+  proxy_.Open();
+  if (!proxy_.IsOpen())
+    throw EXdDbfError("TXdDbfTable.InternalOpen: Open error " + quoted(fileName_));
+}
+
+TAccessMode TXdDbfTable::OpenAccessMode() const {
+  TAccessMode mode = accessMode_;
+  if (missingRecords_ != 0)
+    mode.SetAccessMode(mode.AccessMode() &
+                       ~(TAccessMode::kOpenWrite | TAccessMode::kOpenReadWrite));
+  return mode;
+}
+
 // Another writer may append while the structure is read: its new header count can then be
 // read against the file size taken before its record landed. A structure refused while the
 // file grew is read again.
@@ -237,7 +259,8 @@ TDbfStructure TXdDbfTable::ReadStructure() {
   for (int attempt = 0;; ++attempt) {
     const int64_t before = proxy_.Size();
     try {
-      return ReadDbfStructure(proxy_, fileName_);
+      // Only a file on disk may be a cut DOS-era table; a nested image that is short is damaged.
+      return ReadDbfStructure(proxy_, fileName_, storageType_ == TProxyStreamType::pstFile);
     } catch (const EXdDbfError&) {
       if (attempt >= 20 || proxy_.Size() == before) throw;
     }
@@ -291,7 +314,7 @@ void TXdDbfTable::InternalClose() {
   CloseIndexes();
   CloseLobHandler();
   if (proxy_.IsOpen()) {
-    if (accessMode_.OpenReadWrite) {
+    if (accessMode_.OpenReadWrite && missingRecords_ == 0) {
       try {
         WriteEndMark();
       } catch (...) {
@@ -574,7 +597,8 @@ bool TXdDbfTable::IsDeleted() {
 // --- writing ----------------------------------------------------------------------------
 
 bool TXdDbfTable::GetCanModify() const {
-  return TDataSet::GetCanModify() && (accessMode_.OpenReadWrite || accessMode_.OpenWrite);
+  return TDataSet::GetCanModify() && (accessMode_.OpenReadWrite || accessMode_.OpenWrite) &&
+         missingRecords_ == 0;
 }
 
 void TXdDbfTable::WriteAt(int64_t pos, const void* data, int64_t size, const char* operation) {
@@ -701,8 +725,13 @@ void TXdDbfTable::InternalDelete() {
   DeleteRecallRecord(true);
 }
 
+void TXdDbfTable::CheckWritable() const {
+  if (!GetCanModify()) DatabaseError(QString::fromLatin1(dbmsg::SDataSetReadOnly));
+}
+
 void TXdDbfTable::DeleteRecallRecord(bool doDelete) {
   CheckActive();
+  CheckWritable();
   TRecordBuffer b = ActiveBuffer();
   if (!b || !HasActiveRecord() || State() == dsInsert)
     DatabaseError(QString::fromLatin1(dbmsg::SDataSetEmpty));

@@ -171,6 +171,10 @@ class TXdDbfTable : public TDataSet {
   void AttachNested(TXdDbfTable* nested);
   void DetachNested(TXdDbfTable* nested);
 
+  // Records the header of the open file counts beyond those the file holds: a DOS-era file
+  // that was cut. While not 0 the table shows the complete records and is read-only.
+  uint32_t MissingRecords() const { return missingRecords_; }
+
   // --- state, for tests and descendants -----------------------------------------------
   const TDbfHeader& Header() const { return header_; }
   int RecordLength() const { return recordLength_; }
@@ -276,6 +280,13 @@ class TXdDbfTable : public TDataSet {
 
  private:
   void ReleaseOpenState();
+  void ReopenReadOnly();
+  // Raises the dataset's read-only error unless records may be written.
+  void CheckWritable() const;
+  // The access mode the files of the open table use: AccessMode, read-only for a cut file.
+  TAccessMode OpenAccessMode() const;
+  // A memo field without its memo file would read empty: the open fails instead.
+  void CheckLobFileOpen();
   TDbfStructure ReadStructure();
   void WriteAt(int64_t pos, const void* data, int64_t size, const char* operation);
   void AssignAutoIncrements(uint8_t* image);
@@ -316,6 +327,7 @@ class TXdDbfTable : public TDataSet {
   TProxyStream proxy_;
   TDbfHeader header_;
   int recordLength_ = 0;
+  uint32_t missingRecords_ = 0;
   TXdDbfWindow window_;
   uint8_t* scratch_ = nullptr;            // BufferSize bytes, for locate and lookup
   TRecordBuffer blankBuffer_ = nullptr;   // record under a record-number test

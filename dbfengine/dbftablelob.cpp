@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbfengine/codepage.h"
+#include "dbfengine/companionfile.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfexpr.h"
 #include "dbfengine/dbfmemo.h"
@@ -132,8 +133,20 @@ void TXdDbfTable::OpenLobHandler() {
   memo_->Crypt = &Crypt;
   memo_->OEM = oem_;
   if (memoFormat_ == xBaseVersion::xUnknown) return;
-  if (memo_->Open(fileName_, header_.version, memoFormat_, accessMode_, storageType_, nullptr))
+  if (memo_->Open(fileName_, header_.version, memoFormat_, OpenAccessMode(), storageType_, nullptr))
     lobBlockSize_ = memo_->LobBlockSize;
+}
+
+void TXdDbfTable::CheckLobFileOpen() {
+  if (memo_ != ownMemo_.get() || memo_->IsOpen() || storageType_ != TProxyStreamType::pstFile)
+    return;
+  const QString name = TXdDbfMemo::LobFileName(fileName_, header_.version, memoFormat_);
+  if (name.isEmpty() || !HoldsMemoReferences(*dbfFieldDefs_)) return;
+  const QString found = FindCompanionFile(name);
+  if (QFileInfo::exists(found))
+    throw EXdDbfError("TXdDbfTable.InternalOpen: Can not open memo file \"" + found.toStdString() +
+                      "\"");
+  throw EXdDbfError("TXdDbfTable.InternalOpen: Memo file \"" + name.toStdString() + "\" not found");
 }
 
 void TXdDbfTable::CloseLobHandler() {
@@ -198,6 +211,7 @@ void TXdDbfTable::SavePendingLobs(uint8_t* image) {
 // has replaced the old one: a failure before the swap leaves file and records as they were.
 void TXdDbfTable::PackLob() {
   CheckBrowseMode();
+  CheckWritable();
   if (!memo_->IsOpen() || storageType_ != TProxyStreamType::pstFile) return;
   std::vector<const TXdDBFFieldDef*> lobs;
   for (TField* f : Fields()) {

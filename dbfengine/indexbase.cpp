@@ -231,7 +231,10 @@ TXdSorterParams TIndex::BuildSorterParams(uint32_t capacity, uint16_t keySize, b
   TXdSorterParams p;
   p.Capacity = capacity;
   p.KeySize = keySize;
-  p.CompareItems = &TIndex::SortItemCompare;
+  // Without a collation or a descending order the index compares plain bytes, which the
+  // sorters do themselves, several times faster than through the index.
+  if (collationType_ != TXdCollationTypes::cltNone || IsDescIndex())
+    p.CompareItems = &TIndex::SortItemCompare;
   p.CompareChars = &TIndex::CharCompare;
   p.Sender = this;
   p.Unique = unique;

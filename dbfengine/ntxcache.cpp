@@ -160,6 +160,7 @@ void TXdNTXBuffers::ReleaseBuffer(TXdNTXNode* node) {
 }
 
 void TXdNTXBuffers::MarkPageDirty(uint32_t offset) {
+  Changed = true;
   const uint32_t span = uint32_t(PagesPerBuffer) * kNtxPageSize;
   bool found = false;
   const int at = FindBuffer(span * (offset / span), found);
@@ -194,6 +195,7 @@ void TXdNTXBuffers::FlushAllBuffers(TProxyStream& stream) {
 
 void TXdNTXBuffers::Clear() {
   buffers_.clear();
+  Changed = false;
 }
 
 }  // namespace dbfengine

@@ -67,6 +67,9 @@ class TXdNTXBuffers {
   // are held deciphered and enciphered only on their way to the file; the header page at
   // offset 0 never is.
   TXdDBFCrypt* Crypt = nullptr;
+  // A page was changed since the owner last cleared it: only then has a flush news for the
+  // change counter.
+  bool Changed = false;
 
  private:
   bool Ciphered() const;
@@ -86,7 +89,10 @@ class TNtxPin {
   TNtxPin& operator=(const TNtxPin&) = delete;
   uint8_t* Page() const { return page_; }
   TXdNTXNode* Node() const { return node_; }
-  void Dirty() { node_->Dirty = true; }
+  void Dirty() {
+    node_->Dirty = true;
+    cache_.Changed = true;
+  }
 
  private:
   TXdNTXBuffers& cache_;

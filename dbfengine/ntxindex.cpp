@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "dbfengine/accessmode.h"
+#include "dbfengine/companionfile.h"
 #include "dbfengine/dbfcrypt.h"
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbflocks.h"
@@ -112,7 +113,10 @@ bool TXdNTXOrder::CreateOrder() {
 }
 
 void TXdNTXBag::PrepareBagStream() {
-  Stream().SetFileName(IndexFileName());
+  // DOS products wrote "NAME.NTX"; a file of that name in another case is the same index.
+  Stream().SetFileName(StorageType() == TProxyStreamType::pstFile
+                           ? FindCompanionFile(IndexFileName())
+                           : IndexFileName());
   Stream().SetProxyStreamType(StorageType());
   Stream().SetOuterStream(OuterStream);
 }
@@ -564,7 +568,11 @@ void TXdNTXIndex::StartUpdate(bool unlock) {
 void TXdNTXIndex::Flush() {
   if (!updateMode_ || !IsOpen()) return;
   cache_.FlushAllBuffers(Stream());
-  if (!building_) {
+  // Readers drop their caches when the counter moves: an update that changed nothing leaves
+  // it alone.
+  const bool changed = cache_.Changed;
+  cache_.Changed = false;
+  if (!building_ && changed) {
     uint8_t* h = Hdr();
     const uint16_t c = GetU16(h + ntxh::Counter);
     PutU16(h + ntxh::Counter, c >= 0xFFFB ? 0 : uint16_t(c + 1));

@@ -270,6 +270,9 @@ class TXdNTXIndex : public TIndex {
   // Walks (ntxtree.cpp).
   TXdGetResult FirstIn(uint32_t off, bool top, int depth);
   TXdGetResult LastIn(uint32_t off, bool top, int depth);
+  static constexpr int kOtherRecord = -2;
+  int CmpCurrent(const uint8_t* page, int k);
+  TXdGetResult StepFromCurrent(bool forward);
   TXdGetResult NextIn(uint32_t off, bool& found, int depth);
   TXdGetResult PriorIn(uint32_t off, bool& found, int depth);
   void FindPosIn(uint32_t off, const std::string& key, bool soft, bool& exact, bool& softFound,
@@ -332,6 +335,7 @@ class TXdNTXIndex : public TIndex {
   bool uniqueMem_ = false, descMem_ = false;
   QString orderMem_;
   int visits_ = 0, visitBudget_ = 0;
+  bool exhaustiveWalk_ = false;  // equal keys searched one by one (CmpCurrent)
 };
 
 }  // namespace dbfengine

@@ -114,14 +114,45 @@ Res TXdNTXIndex::LastKey() {
   return LastIn(Root(), true, 0);
 }
 
+// The current entry against entry k of a page: -1, 0 or 1, record numbers deciding between
+// equal keys as they stand in files we write; without that a walk over many equal keys
+// searched all of them at every step. In the exhaustive search (a file whose equal keys are
+// in another order) an equal key of another record gives kOtherRecord: search on.
+int TXdNTXIndex::CmpCurrent(const uint8_t* page, int k) {
+  const int c = CmpSearch(curKey_, KeyAt(page, k), 0);
+  if (c != 0) return c < 0 ? -1 : 1;
+  const uint32_t rec = RecAt(page, k);
+  if (rec == curRec_) return 0;
+  if (exhaustiveWalk_) return kOtherRecord;
+  return curRec_ < rec ? -1 : 1;
+}
+
+// Runs a step of a walk; when the current entry was not where the record order puts it, the
+// step is run again searching every equal key.
+Res TXdNTXIndex::StepFromCurrent(bool forward) {
+  bool found = false;
+  Res r = forward ? NextIn(Root(), found, 0) : PriorIn(Root(), found, 0);
+  if (r != grError && !found) {
+    exhaustiveWalk_ = true;
+    try {
+      r = forward ? NextIn(Root(), found, 0) : PriorIn(Root(), found, 0);
+    } catch (...) {
+      exhaustiveWalk_ = false;
+      throw;
+    }
+    exhaustiveWalk_ = false;
+  }
+  return r;
+}
+
 Res TXdNTXIndex::NextIn(uint32_t off, bool& found, int depth) {
   NTX_PAGE(pg, off, depth);
   const uint8_t* p = pg.Page();
   const int cnt = GetU16(p);
   for (int i = 0; i < cnt; ++i) {
-    const int c = CmpSearch(curKey_, KeyAt(p, i), 0);
+    const int c = CmpCurrent(p, i);
     if (c > 0) continue;
-    if (c == 0 && RecAt(p, i) == curRec_) {
+    if (c == 0) {
       found = true;
       const uint32_t ch = CheckChild(ChildAt(p, i + 1));
       if (ch) return FirstIn(ch, true, depth + 1) == grOK ? grOK : grEOF;
@@ -137,7 +168,7 @@ Res TXdNTXIndex::NextIn(uint32_t off, bool& found, int depth) {
         return grOK;
       }
     }
-    if (c < 0) return grEOF;  // every later entry sorts after the current key
+    if (c == -1) return grEOF;  // every later entry sorts after the current one
   }
   if (const uint32_t ch = CheckChild(ChildAt(p, cnt))) return NextIn(ch, found, depth + 1);
   return grEOF;
@@ -148,9 +179,9 @@ Res TXdNTXIndex::PriorIn(uint32_t off, bool& found, int depth) {
   const uint8_t* p = pg.Page();
   const int cnt = GetU16(p);
   for (int i = 0; i < cnt; ++i) {
-    const int c = CmpSearch(curKey_, KeyAt(p, i), 0);
+    const int c = CmpCurrent(p, i);
     if (c > 0) continue;
-    if (c == 0 && RecAt(p, i) == curRec_) {
+    if (c == 0) {
       found = true;
       if (const uint32_t ch = CheckChild(ChildAt(p, i))) {
         const Res r = LastIn(ch, false, depth + 1);
@@ -176,7 +207,7 @@ Res TXdNTXIndex::PriorIn(uint32_t off, bool& found, int depth) {
         return grOK;
       }
     }
-    if (c < 0) return grBOF;
+    if (c == -1) return grBOF;
   }
   if (const uint32_t ch = CheckChild(ChildAt(p, cnt))) {
     const Res r = PriorIn(ch, found, depth + 1);
@@ -206,10 +237,9 @@ Res TXdNTXIndex::NextKey() {
   if (!IsOpen()) return grEOF;
   RefreshHeader();
   BeginWalk();
-  bool found = false;
   const std::string key = curKey_;
   const uint32_t rec = curRec_;
-  const Res r = NextIn(Root(), found, 0);
+  const Res r = StepFromCurrent(true);
   if (r != grOK) {
     curKey_ = key;
     curRec_ = rec;
@@ -225,10 +255,9 @@ Res TXdNTXIndex::PriorKey() {
   if (!IsOpen()) return grBOF;
   RefreshHeader();
   BeginWalk();
-  bool found = false;
   const std::string key = curKey_;
   const uint32_t rec = curRec_;
-  const Res r = PriorIn(Root(), found, 0);
+  const Res r = StepFromCurrent(false);
   if (r != grOK) {
     curKey_ = key;
     curRec_ = rec;

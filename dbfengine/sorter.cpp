@@ -149,33 +149,6 @@ TXdQuickSorter::~TXdQuickSorter() {
 
 namespace {
 
-// Hoare partition around the middle element. The smaller side recurses and the larger one
-// loops, so adversarial inputs cannot exhaust the stack; every element is distinct by the
-// record-number tie-break, so the result does not depend on that choice.
-template <class T, class Less>
-void QuickSortRange(T* a, int l, int r, Less less) {
-  while (l < r) {
-    int i = l, j = r;
-    const T pivot = a[(unsigned(l) + unsigned(r)) >> 1];
-    do {
-      while (less(a[i], pivot)) ++i;
-      while (less(pivot, a[j])) --j;
-      if (i <= j) {
-        std::swap(a[i], a[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - l < r - i) {
-      if (l < j) QuickSortRange(a, l, j, less);
-      l = i;
-    } else {
-      if (i < r) QuickSortRange(a, i, r, less);
-      r = j;
-    }
-  }
-}
-
 // The first 8 key bytes as a big-endian number, bytes after a zero byte cleared: numbers that
 // differ order exactly as the plain comparison orders their keys.
 uint64_t PlainPrefix(const uint8_t* key, unsigned keySize) {
@@ -194,9 +167,10 @@ uint64_t PlainPrefix(const uint8_t* key, unsigned keySize) {
 void TXdQuickSorter::Sort() {
   if (count_ <= 0) return;
   if (!prefixes_) {
-    QuickSortRange(sortArray_, 0, count_ - 1, [this](uint32_t x, uint32_t y) {
-      return CompareFull(ItemPtr(x), ItemPtr(y)) < 0;
-    });
+    // Introsort: a middle-element quicksort went quadratic on tables whose keys come in a
+    // few ascending runs (numbers that wrap), which is how many real tables are laid out.
+    std::sort(sortArray_, sortArray_ + count_,
+              [this](uint32_t x, uint32_t y) { return CompareFull(ItemPtr(x), ItemPtr(y)) < 0; });
     return;
   }
   // Plain comparison: sort (prefix, item) pairs that sit together in memory, so most
@@ -204,9 +178,9 @@ void TXdQuickSorter::Sort() {
   for (int i = 0; i < count_; ++i)
     prefixes_[i] = {PlainPrefix(ItemPtr(sortArray_[i]) + kSortItemHeader, keySize_), sortArray_[i]};
   const unsigned ks = keySize_;
-  QuickSortRange(prefixes_, 0, count_ - 1, [this, ks](const Prefixed& x, const Prefixed& y) {
+  std::sort(prefixes_, prefixes_ + count_, [this, ks](const Prefixed& x, const Prefixed& y) {
     if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    // The pivot meets its own element once per partition: no need to fetch the item.
+    // An element compared with itself needs no fetch of the item.
     if (x.item == y.item) return false;
     const uint8_t *a = ItemPtr(x.item), *b = ItemPtr(y.item);
     const int c = CompareBytes(a + kSortItemHeader, b + kSortItemHeader, ks);

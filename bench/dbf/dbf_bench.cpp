@@ -5,6 +5,7 @@
 //                           bytes, and prints records/s and MB/s of both and their ratio
 //   dbf_bench dump FILE     prints the records as CSV ("*" in the first column for deleted ones);
 //                           memo texts on one line, with "\n" and "\r" for line breaks
+//   index, walk, seek       NTX tools, in ntx_cmds.cpp
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -255,7 +256,8 @@ int Dump(const QString& file) {
 int Usage() {
   std::fputs(
       "usage: dbf_bench make N FILE | scan FILE | dump FILE | sort N MB | mdx FILE |"
-      " findkey FILE K | make7 N FILE | sql FILE | sqlwrite FILE\n",
+      " findkey FILE K | make7 N FILE | sql FILE | sqlwrite FILE | index FILE EXPR OUT.NTX |"
+      " walk FILE INDEX.NTX | seek FILE INDEX.NTX K\n",
       stderr);
   return 2;
 }
@@ -266,7 +268,10 @@ int SortCommand(long n, long mb);               // sort_cmd.cpp
 int MdxCommand(const QString& file);            // mdx_cmds.cpp
 int Make7Command(long n, const QString& file);  // make7_cmd.cpp
 int FindKeyCommand(const QString& file, long k);
-int SqlCommand(const QString& file);       // sql_cmd.cpp
+int SqlCommand(const QString& file);                                             // sql_cmd.cpp
+int IndexCommand(const QString& file, const QString& expr, const QString& ntx);  // ntx_cmds.cpp
+int WalkCommand(const QString& file, const QString& ntx);
+int SeekCommand(const QString& file, const QString& ntx, long k);
 int SqlWriteCommand(const QString& file);  // sqlwrite_cmd.cpp
 
 int main(int argc, char** argv) {
@@ -283,6 +288,10 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == "findkey") return FindKeyCommand(args[2], args[3].toLong());
     if (args.size() == 3 && args[1] == "sql") return SqlCommand(args[2]);
     if (args.size() == 3 && args[1] == "sqlwrite") return SqlWriteCommand(args[2]);
+    if (args.size() == 5 && args[1] == "index") return IndexCommand(args[2], args[3], args[4]);
+    if (args.size() == 4 && args[1] == "walk") return WalkCommand(args[2], args[3]);
+    if (args.size() == 5 && args[1] == "seek")
+      return SeekCommand(args[2], args[3], args[4].toLong());
   } catch (const EDatabaseError& e) {
     std::fprintf(stderr, "dbf_bench: %s\n", qPrintable(e.Message()));
     return 1;

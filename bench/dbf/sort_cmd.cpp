@@ -2,8 +2,7 @@
 // memory budget of MB megabytes, then GNU sort (LC_ALL=C sort -S MBM) on the same keys written
 // to a file, one after the other; last the line "ratio <ours/sort>".
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +70,8 @@ bool SortOurs(const std::vector<char>& keys, long n, long mb, const QString& dir
 
 }  // namespace
 
+double GnuSortSeconds(const QStringList& args);  // ntx_cmds.cpp
+
 int SortCommand(long n, long mb) {
   if (n <= 0 || mb <= 0) {
     std::fprintf(stderr, "usage: dbf_bench sort N MB\n");
@@ -103,19 +104,12 @@ int SortCommand(long n, long mb) {
   std::printf("ours %.3f s (%ld keys, %ld MB, %d runs left after %d merge passes)\n", ours, n, mb,
               runs, passes);
 
-  QProcess sort;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("LC_ALL", "C");
-  sort.setProcessEnvironment(env);
-  QElapsedTimer timer;
-  timer.start();
-  sort.start("sort", {"-S", QString::number(mb) + "M", "-T", dir.path(), "-o",
-                      dir.filePath("sorted.txt"), input});
-  if (!sort.waitForFinished(-1) || sort.exitCode() != 0) {
+  const double theirs = GnuSortSeconds(
+      {"-S", QString::number(mb) + "M", "-T", dir.path(), "-o", dir.filePath("sorted.txt"), input});
+  if (theirs < 0) {
     std::fprintf(stderr, "GNU sort failed\n");
     return 1;
   }
-  const double theirs = timer.nsecsElapsed() / 1e9;
   std::printf("sort %.3f s (LC_ALL=C sort -S %ldM)\n", theirs, mb);
   std::printf("ratio %.3f\n", theirs > 0 ? ours / theirs : 0.0);
   return 0;

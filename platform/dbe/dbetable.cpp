@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "dbfengine/companionfile.h"
 #include "dbfengine/dbfexpr.h"
 #include "dbfengine/dbflocks.h"
 #include "platform/db/field.h"
@@ -151,7 +152,8 @@ QString TTable::TableFileName() const {
 }
 
 QString TTable::IndexFileName() const {
-  return MdxFileNameFor(TableFileName());
+  // An .MDX copied from a DOS disk may be spelled in another case than the table's extension.
+  return dbfengine::FindCompanionFile(MdxFileNameFor(TableFileName()));
 }
 
 void TTable::ApplyPaths() {

@@ -71,13 +71,13 @@ QString WriteImage(const QTemporaryDir& dir, const Bytes& b, const char* name = 
   return path;
 }
 
-TDbfStructure ReadFile(const QString& path) {
+TDbfStructure ReadFile(const QString& path, bool readCutDosFile = false) {
   TProxyStream p;
   p.SetFileName(path);
   p.AccessMode().SetAccessMode(TAccessMode::kShareDenyNone);
   p.Open();
   if (!p.IsOpen()) throw std::runtime_error("open");
-  return ReadDbfStructure(p, path);
+  return ReadDbfStructure(p, path, readCutDosFile);
 }
 
 TEST(DbfFormat, HeaderMapAndYearByte) {
@@ -482,6 +482,39 @@ TEST(DbfFormat, HostileHeadersRaiseAndWriteNothing) {
                                 static_cast<qsizetype>(img.size())))
         << c.what;
   }
+}
+
+// A header counting more records than the file holds: a cut DOS-era file is read as far as
+// it goes and the shortfall reported; our own level-7 files are refused.
+TEST(DbfFormat, HeaderCountBeyondTheFile) {
+  QTemporaryDir dir;
+  struct Case {
+    xBaseVersion dialect;
+    uint8_t version;
+    bool read;
+  } cases[] = {{xBaseVersion::xBaseIII, 0x03, true},  {xBaseVersion::xClipper, 0x07, true},
+               {xBaseVersion::xBaseIV, 0x8B, true},   {xBaseVersion::xFoxPro, 0xF5, true},
+               {xBaseVersion::xBaseVII, 0x8C, false}, {xBaseVersion::xVisualFoxPro, 0x30, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.version));
+    Bytes img = MakeTable(c.dialect, c.version, {{"A", 'C', 4, 0}}, {" aaaa", " bbbb", " cccc"});
+    img[4] = 9;                      // the header says 9
+    img.resize(img.size() - 1 - 2);  // the end mark and 2 bytes of the third record cut off
+    const QString path = WriteImage(dir, img);
+    EXPECT_THROW(ReadFile(path), EXdDbfError);  // unless the caller reads cut files
+    if (c.read) {
+      const TDbfStructure st = ReadFile(path, true);
+      EXPECT_EQ(st.recordCount, 2u);
+      EXPECT_EQ(st.missingRecords, 7u);
+    } else {
+      EXPECT_THROW(ReadFile(path, true), EXdDbfError);
+    }
+  }
+  const TDbfStructure whole = ReadFile(
+      WriteImage(dir,
+                 MakeTable(xBaseVersion::xBaseIII, 0x03, {{"A", 'C', 4, 0}}, {" aaaa", " bbbb"})),
+      true);
+  EXPECT_EQ(whole.missingRecords, 0u);
 }
 
 TEST(DbfFormat, RandomDamageNeverReadsOutOfBounds) {

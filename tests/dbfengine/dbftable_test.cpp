@@ -491,7 +491,6 @@ TEST(DbfTable, DamagedFilesAreRefusedUntouched) {
   };
   const Case cases[] = {
       {"truncated header", base.left(20), "damaged"},
-      {"count beyond size", patched(4, 9), "damaged"},
       {"no terminator", noTerminator, "damaged"},
       {"unknown version", patched(0, 0x05), "is not DBF file"},
       {"field wider than record", patched(32 + 16, 40), "damaged"},
@@ -534,6 +533,60 @@ TEST(DbfTable, FailedIndexOpenRaises) {
   EXPECT_FALSE(t.Active());
   EXPECT_EQ(t.FieldCount(), 0);
   EXPECT_THROW(t.First(), EDatabaseError);
+}
+
+// A DOS-era table cut short (its header counts 5 records, the file holds 3 and a piece): it
+// opens read-only with the 3 complete records, says 2 are missing, and nothing is written.
+TEST(DbfTable, CutDosTableOpensReadOnlyWithItsCompleteRecords) {
+  if (!dbftest::HasPythonModule("dbf")) GTEST_SKIP() << "python3-dbf missing";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("CLIENTES.DBF");
+  const QString out = dbftest::RunPython(
+      "import sys, datetime, dbf\n"
+      "t = dbf.Table(sys.argv[1], 'COD N(4,0); NOME C(12); DT D', dbf_type='db3')\n"
+      "t.open(dbf.READ_WRITE)\n"
+      "for i in range(1, 6):\n"
+      "    t.append((i, 'cliente %d' % i, datetime.date(2001, 1, i)))\n"
+      "t.close()\n",
+      {path});
+  ASSERT_FALSE(out.startsWith("ERROR")) << out.toStdString();
+  QByteArray bytes = FileBytes(path);
+  const int headerLength = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+  const int recordLength = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
+  ASSERT_EQ(uint8_t(bytes[4]), 5);
+  bytes.truncate(headerLength + 3 * recordLength + 7);
+  ASSERT_TRUE(WriteFile(path, bytes));
+
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.Open();
+  EXPECT_EQ(t.MissingRecords(), 2u);
+  EXPECT_EQ(t.RecordCount(), 3);
+  QStringList seen;
+  for (t.First(); !t.Eof(); t.Next())
+    seen << QString("%1 %2 %3")
+                .arg(t.FieldByName("COD")->AsInteger())
+                .arg(t.FieldByName("NOME")->AsString().trimmed())
+                .arg(t.FieldByName("DT")->AsDate().day());
+  EXPECT_EQ(seen, QStringList({"1 cliente 1 1", "2 cliente 2 2", "3 cliente 3 3"}));
+  EXPECT_FALSE(t.CanModify());
+  t.First();
+  EXPECT_THROW(t.Edit(), EDatabaseError);
+  EXPECT_THROW(t.Append(), EDatabaseError);
+  EXPECT_THROW(t.Delete(), EDatabaseError);
+  EXPECT_THROW(t.Recall(), EDatabaseError);
+  t.Close();
+  EXPECT_EQ(FileBytes(path), bytes);  // not even the end mark
+
+  // Made whole again (the count set to what the file holds), it is an ordinary table.
+  bytes.truncate(headerLength + 3 * recordLength);
+  bytes[4] = 3;
+  ASSERT_TRUE(WriteFile(path, bytes));
+  t.Open();
+  EXPECT_EQ(t.MissingRecords(), 0u);
+  EXPECT_TRUE(t.CanModify());
+  t.Close();
 }
 
 }  // namespace

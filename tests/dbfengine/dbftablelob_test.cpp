@@ -2,6 +2,7 @@
 // peers where they read the format.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -348,6 +349,93 @@ TEST(DbfTableLob, EncryptedTableReadsBackAndHidesItsText) {
     t.Open();
     EXPECT_NE(t.FieldByName("NAME")->AsString().trimmed(), "SEGREDO");
   }
+}
+
+// DOS products write "MEMOS.DBF" with "MEMOS.DBT": python3-dbf writes the tables, renamed to
+// upper case; every memo is read, whichever case the table's own name is asked in.
+TEST(DbfTableLob, UpperCaseMemoFilesOfDosProducts) {
+  if (!dbftest::HasPythonModule("dbf")) GTEST_SKIP() << "python3-dbf missing";
+  QTemporaryDir dir;
+  struct Kind {
+    const char* type;
+    const char* memoExt;
+  } kinds[] = {{"db3", "DBT"}, {"fp", "FPT"}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.type);
+    const QString base = dir.filePath(QString("m_%1").arg(k.type));
+    const QString out = dbftest::RunPython(
+        "import dbf, sys\n"
+        "t = dbf.Table(sys.argv[1] + '.dbf', 'name C(5); notes M', dbf_type=sys.argv[2])\n"
+        "t.open(dbf.READ_WRITE)\n"
+        "for m in ('um', 'y' * 900, ''):\n"
+        "    t.append(('n', m))\n"
+        "t.close()\n",
+        {base, k.type});
+    ASSERT_FALSE(out.startsWith("ERROR")) << out.toStdString();
+    const QString upper = base.section('/', 0, -2) + "/" + base.section('/', -1).toUpper();
+    ASSERT_TRUE(QFile::rename(base + ".dbf", upper + ".DBF"));
+    ASSERT_TRUE(QFile::rename(base + "." + QString(k.memoExt).toLower(), upper + "." + k.memoExt));
+    for (const QString& asked : {upper + ".DBF", upper + ".dbf"}) {
+      TXdDbfTable t;
+      t.SetDBFFileName(asked);
+      if (asked.endsWith(".dbf")) {
+        EXPECT_THROW(t.Open(), EXdDbfError);  // the table itself is not looked for
+        continue;
+      }
+      t.Open();
+      QStringList notes;
+      for (t.First(); !t.Eof(); t.Next()) notes << t.FieldByName("NOTES")->AsString();
+      EXPECT_EQ(notes, QStringList({"um", QString(900, 'y'), ""}));
+      EXPECT_EQ(t.Memo().Proxy().FileName(), upper + "." + k.memoExt);
+    }
+  }
+}
+
+// A memo field whose memo file is gone fails the open with a message naming the file; a
+// table that has no memo field needs none.
+TEST(DbfTableLob, MissingMemoFileFailsTheOpen) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("NOTAS.DBF");
+  {
+    TXdDbfTable t;
+    CreateMemoTable(t, path, xBaseVersion::xBaseIII);
+    t.Open();
+    t.AppendRecord({"a", "texto"});
+    t.Close();
+  }
+  const QString memo = dir.filePath("NOTAS.dbt");
+  ASSERT_TRUE(QFile::exists(memo));
+  ASSERT_TRUE(QFile::remove(memo));
+  const QByteArray before = FileBytes(path);
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.AccessMode().SetAccessMode(kRwShared);
+  try {
+    t.Open();
+    ADD_FAILURE() << "opened";
+  } catch (const EXdDbfError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "TXdDbfTable.InternalOpen: Memo file \"" + memo.toStdString() + "\" not found");
+  }
+  EXPECT_FALSE(t.Active());
+  EXPECT_EQ(FileBytes(path), before);
+
+  // The same version byte without a memo field opens as before.
+  const QString plain = dir.filePath("PLAIN.DBF");
+  {
+    TXdDbfTable p;
+    p.SetDBFFileName(plain);
+    p.SetDbfVersion(xBaseVersion::xBaseIII);
+    p.DBFFieldDefs().Add("NAME", 'C', 10);
+    p.CreateTable();
+  }
+  QByteArray bytes = FileBytes(plain);
+  bytes[0] = char(0x83);
+  ASSERT_TRUE(WriteFile(plain, bytes));
+  TXdDbfTable p;
+  p.SetDBFFileName(plain);
+  p.Open();
+  EXPECT_TRUE(p.Active());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -585,6 +586,81 @@ TEST(NtxLock, ExclusiveTableKeepsIndexInUpdateMode) {
   b.ix->Close();
   ASSERT_TRUE(b.ix->Open());
   EXPECT_TRUE(b.ix->UpdateMode());
+}
+
+namespace {
+void PostRecord(TXdDBFNTX& t, int recNo, const char* field, const QVariant& value) {
+  t.SetRecNo(recNo);
+  t.Edit();
+  t.FieldByName(field)->SetValue(value);
+  t.Post();
+}
+}  // namespace
+
+// Posts that change no key leave the index file as it was (shared or exclusive); a key change
+// moves the counter once in a shared table at the post, in an exclusive one at the close, and
+// the exclusive table's index stays in update mode from post to post.
+TEST(NtxLock, PostsMoveTheCounterOnlyForKeyChanges) {
+  for (const uint32_t mode : {kShared, kExclusive}) {
+    SCOPED_TRACE(mode);
+    const bool shared = mode == kShared;
+    Built b(40, mode);
+    const QByteArray built = dbftest::FileBytes(b.f.ntx);
+    const uint16_t start = b.FileCounter();
+    for (int r = 1; r <= 5; ++r) PostRecord(b.t, r, "N", r * 7);
+    EXPECT_EQ(b.ix->UpdateMode(), !shared);
+    EXPECT_EQ(dbftest::FileBytes(b.f.ntx), built);
+    PostRecord(b.t, 3, "NAME", "ZZZZ");
+    PostRecord(b.t, 4, "NAME", "AAAA");
+    EXPECT_EQ(b.ix->UpdateMode(), !shared);
+    EXPECT_EQ(b.FileCounter(), shared ? start + 2 : start);
+    b.t.Close();
+    EXPECT_EQ(b.FileCounter(), shared ? start + 2 : start + 1);
+    auto names = b.f.names;
+    names[2] = "ZZZZ";
+    names[3] = "AAAA";
+    if (HasPerlXBase()) {
+      EXPECT_EQ(PerlWalk(b.f.ntx), Expected(names));
+    }
+    TXdDBFNTX t;
+    OpenTable(t, b.f.dbf, mode);
+    TXdNTXIndex& ix = t.AddIndex(b.f.ntx);
+    ASSERT_TRUE(ix.Open());
+    EXPECT_EQ(Walk(ix), Expected(names));
+    const QByteArray before = dbftest::FileBytes(b.f.ntx);
+    t.Close();
+    EXPECT_EQ(dbftest::FileBytes(b.f.ntx), before);  // open and close alone write nothing
+  }
+}
+
+// DOS products wrote "NAMES.NTX": asked for as names.ntx it is found and kept up to date, and
+// a build asked for in lower case replaces it instead of leaving a twin.
+TEST(NtxIndexObject, UpperCaseFileIsFound) {
+  Fixture f(30);
+  const QString upper = f.dir.filePath("NAMES.NTX");
+  {
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf);
+    TXdNTXIndex& ix = t.AddIndex(upper);
+    ix.SetKeyExpresion("NAME");
+    ix.CreateIndex(false, 65536);
+  }
+  ASSERT_FALSE(QFile::exists(f.ntx));
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf, kShared);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ASSERT_TRUE(ix.Open());
+  EXPECT_EQ(Walk(ix), Expected(f.names));
+  PostRecord(t, 1, "NAME", "ZZZZ");
+  ix.CreateIndex(false, 65536);
+  t.Close();
+  auto names = f.names;
+  names[0] = "ZZZZ";
+  EXPECT_EQ(QDir(f.dir.path()).entryList({"*.ntx", "*.NTX"}, QDir::Files),
+            QStringList({"NAMES.NTX"}));
+  if (HasPerlXBase()) {
+    EXPECT_EQ(PerlWalk(upper), Expected(names));
+  }
 }
 
 TEST(NtxIndexObject, NamesOrderAndExpressions) {

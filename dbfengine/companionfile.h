@@ -1,0 +1,16 @@
+// Files that travel beside a table (memo, NTX, MDX) as they are found on a case-sensitive disk.
+// DOS-era products wrote their names in upper case, ours builds them in the case of the
+// extension it appends; both must find each other.
+#pragma once
+
+class QString;
+
+namespace dbfengine {
+
+// The existing file whose name equals path's name without regard to ASCII case, in path's
+// folder. The exact name wins when it exists; among several other spellings the first in byte
+// order is taken, so every station picks the same one. Without any match, path itself (a file
+// to be created there keeps the name asked for).
+QString FindCompanionFile(const QString& path);
+
+}  // namespace dbfengine
