@@ -115,6 +115,11 @@ void TMdxFile::Reload() {
     }
   }
   if (TagCount() > h.tagsInUse) Damaged("tags vanished");
+  // Every tag owns its header and its tree: no page may serve two of them.
+  std::unordered_set<uint32_t> owned;
+  for (auto& t : tags_)
+    if (!owned.insert(t->entry_.headerPage).second || !owned.insert(t->header_.rootPage).second)
+      Damaged("tag " + t->Name() + " shares a page with another tag");
 }
 
 TMdxTag* TMdxFile::FindTag(const std::string& name) {
@@ -163,7 +168,7 @@ TMdxTag& TMdxFile::AddTag(const TMdxTagDef& def) {
   e.keyFormat = t.keyFormat;
   e.keyType = t.keyType;
   e.headerPage = AllocPage();
-  TMdxNode& root = NewNode(true, t.keyLength);
+  TMdxNode& root = NewNode(true, t.keyLength, TagCount());
   t.rootPage = root.page;
   tags_.push_back(std::make_unique<TMdxTag>(*this, TagCount(), e, t));
   tags_.back()->headerDirty_ = true;
@@ -209,22 +214,8 @@ void TMdxFile::BeginUpdate() {
 
 void TMdxFile::EndUpdate() {
   if (!updating_) return;
+  WriteDirty();
   std::vector<uint8_t> block(kMdxBlockLength);
-  for (auto& [page, node] : cache_) {
-    if (!node->dirty) continue;
-    std::memset(block.data(), 0, block.size());
-    const int keyLen = node->keyLength;
-    const int rec = MdxKeyRecordLength(keyLen);
-    PutLe32(block.data(), uint32_t(node->n));
-    for (int i = 0; i < node->n; ++i) {
-      uint8_t* e = block.data() + kMdxNodeHeader + i * rec;
-      PutLe32(e, node->ptr[i]);
-      std::memcpy(e + 4, node->keys.data() + size_t(i) * keyLen, keyLen);
-    }
-    if (!node->leaf) PutLe32(block.data() + kMdxNodeHeader + node->n * rec, node->ptr[node->n]);
-    WriteBlock(page, block.data());
-    node->dirty = false;
-  }
   for (auto& t : tags_) {
     if (!t->headerDirty_) continue;
     t->header_.filePages = header_.pages;
@@ -241,7 +232,60 @@ void TMdxFile::EndUpdate() {
   WriteHeader();
   updating_ = false;
   ++gen_;
-  if (cacheLimit_ && cache_.size() > cacheLimit_) DropCache();
+  Trim();
+}
+
+void TMdxFile::Touch(TMdxNode& node) {
+  if (node.dirty) return;
+  node.dirty = true;
+  dirty_.push_back(node.page);
+}
+
+void TMdxFile::WriteNode(const TMdxNode& node) {
+  uint8_t block[kMdxBlockLength] = {};
+  const int keyLen = node.keyLength;
+  const int rec = MdxKeyRecordLength(keyLen);
+  PutLe32(block, uint32_t(node.n));
+  for (int i = 0; i < node.n; ++i) {
+    uint8_t* e = block + kMdxNodeHeader + i * rec;
+    PutLe32(e, node.ptr[size_t(i)]);
+    std::memcpy(e + 4, node.keys.data() + size_t(i) * keyLen, size_t(keyLen));
+  }
+  if (!node.leaf) PutLe32(block + kMdxNodeHeader + node.n * rec, node.ptr[size_t(node.n)]);
+  WriteBlock(node.page, block);
+}
+
+void TMdxFile::WriteDirty() {
+  // In page order: the writes then go forward through the file.
+  std::sort(dirty_.begin(), dirty_.end());
+  dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  for (uint32_t page : dirty_) {
+    auto it = cache_.find(page);
+    if (it == cache_.end() || !it->second->dirty) continue;  // freed since it changed
+    WriteNode(*it->second);
+    it->second->dirty = false;
+  }
+  dirty_.clear();
+}
+
+void TMdxFile::Trim() {
+  if (!cacheLimit_ || cache_.size() <= cacheLimit_) return;
+  if (updating_) WriteDirty();
+  // Drop the least recently used quarter at once, so that the scan below is paid rarely.
+  std::vector<std::pair<uint64_t, uint32_t>> clean;
+  clean.reserve(cache_.size());
+  for (auto& [page, node] : cache_)
+    if (!node->dirty) clean.emplace_back(node->used, page);
+  const size_t keep = cacheLimit_ - cacheLimit_ / 4;
+  const size_t drop = std::min(clean.size(), cache_.size() - keep);
+  std::nth_element(clean.begin(), clean.begin() + ptrdiff_t(drop), clean.end());
+  for (size_t i = 0; i < drop; ++i) cache_.erase(clean[i].second);
+}
+
+bool TMdxFile::IsTagHeaderPage(uint32_t page) const {
+  for (const auto& t : tags_)
+    if (t->entry_.headerPage == page) return true;
+  return false;
 }
 
 void TMdxFile::WriteHeader() {
@@ -298,6 +342,7 @@ void TMdxFile::WriteBlock(uint32_t page, const uint8_t* buf) {
 
 void TMdxFile::DropCache() {
   cache_.clear();
+  dirty_.clear();
   ++gen_;
 }
 
@@ -327,14 +372,16 @@ void TMdxFile::FreePage(uint32_t page) {
   header_.freeCount += kMdxPagesPerBlock;
 }
 
-TMdxNode& TMdxFile::NewNode(bool leaf, int keyLength) {
+TMdxNode& TMdxFile::NewNode(bool leaf, int keyLength, int owner) {
   auto node = std::make_unique<TMdxNode>();
   node->page = AllocPage();
   node->leaf = leaf;
   node->keyLength = keyLength;
-  node->dirty = true;
+  node->owner = owner;
+  node->used = ++tick_;
   TMdxNode& ref = *node;
   cache_[ref.page] = std::move(node);
+  Touch(ref);
   return ref;
 }
 
@@ -351,13 +398,21 @@ int TMdxTag::Compare(const uint8_t* a, const uint8_t* b, int len) const {
 
 TMdxNode& TMdxTag::Node(uint32_t page) {
   auto it = file_.cache_.find(page);
-  if (it != file_.cache_.end()) return *it->second;
+  if (it != file_.cache_.end()) {
+    // A page already read for another tag holds keys of another length: never reinterpret it.
+    if (it->second->owner != slot_) file_.Damaged("tag " + Name() + " reaches another tag's page");
+    it->second->used = ++file_.tick_;
+    return *it->second;
+  }
+  if (file_.IsTagHeaderPage(page)) file_.Damaged("tag " + Name() + " reaches a tag header");
   uint8_t buf[kMdxBlockLength];
   file_.ReadBlock(page, buf);
   const int rec = header_.keyRecordLength, len = header_.keyLength;
   auto node = std::make_unique<TMdxNode>();
   node->page = page;
   node->keyLength = len;
+  node->owner = slot_;
+  node->used = ++file_.tick_;
   const uint32_t n = GetLe32(buf);
   if (n > header_.maxKeys) file_.Damaged("node with too many keys");
   node->n = int(n);
@@ -368,13 +423,14 @@ TMdxNode& TMdxTag::Node(uint32_t page) {
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* e = buf + kMdxNodeHeader + i * rec;
     const uint32_t p = GetLe32(e);
-    if (node->leaf ? p == 0 : !PageValid(p, file_.header_.pages))
+    if (node->leaf ? p == 0 : (!PageValid(p, file_.header_.pages) || p == page))
       file_.Damaged(node->leaf ? "record number 0" : "child beyond the file");
     node->ptr.push_back(p);
     std::memcpy(node->keys.data() + size_t(i) * len, e + 4, len);
   }
   if (!node->leaf) {
-    if (!PageValid(trailing, file_.header_.pages)) file_.Damaged("child beyond the file");
+    if (!PageValid(trailing, file_.header_.pages) || trailing == page)
+      file_.Damaged("child beyond the file");
     node->ptr.push_back(trailing);
   }
   TMdxNode& ref = *node;
@@ -385,6 +441,16 @@ TMdxNode& TMdxTag::Node(uint32_t page) {
 void TMdxTag::SetRoot(uint32_t page) {
   header_.rootPage = page;
   headerDirty_ = true;
+}
+
+void TMdxTag::CountStep(int dir) {
+  if (dir != walkDir_) {
+    walkDir_ = dir;
+    walkSteps_ = 0;
+  }
+  // A walk in one direction enters every node of a sound tree at most once.
+  if (++walkSteps_ > file_.header_.pages / kMdxPagesPerBlock)
+    file_.Damaged("tag " + Name() + " reaches a page twice");
 }
 
 void TMdxTag::Capture() {
@@ -406,6 +472,7 @@ bool TMdxTag::SettleForward() {
         Capture();
         return true;
       }
+      CountStep(1);
       path_.push_back({node.ptr[s.idx], 0});
       continue;
     }
@@ -429,6 +496,7 @@ bool TMdxTag::SettleBackward() {
         return true;
       }
       const uint32_t child = node.ptr[s.idx];
+      CountStep(-1);
       TMdxNode& c = Node(child);
       path_.push_back({child, c.leaf ? c.n - 1 : c.n});
       continue;
@@ -443,17 +511,23 @@ bool TMdxTag::SettleBackward() {
 }
 
 bool TMdxTag::First() {
+  file_.Trim();
+  walkDir_ = 0;
   path_.assign(1, {header_.rootPage, 0});
   return SettleForward();
 }
 
 bool TMdxTag::Last() {
+  file_.Trim();
+  walkDir_ = 0;
   TMdxNode& root = Node(header_.rootPage);
   path_.assign(1, {header_.rootPage, root.leaf ? root.n - 1 : root.n});
   return SettleBackward();
 }
 
 bool TMdxTag::SeekGE(const uint8_t* key, int len) {
+  file_.Trim();
+  walkDir_ = 0;
   path_.clear();
   uint32_t page = header_.rootPage;
   for (;;) {
@@ -485,6 +559,29 @@ bool TMdxTag::Locate(const uint8_t* key, uint32_t recNo) {
   return false;
 }
 
+uint32_t TMdxTag::RecordOf(const uint8_t* key) {
+  // Nothing changes during the probe, so the saved path is still exact afterwards.
+  const std::vector<Step> path = path_;
+  const uint64_t gen = gen_;
+  const bool positioned = positioned_;
+  const std::string curKey = curKey_;
+  const uint32_t curRec = curRec_;
+  const int walkDir = walkDir_;
+  const uint32_t walkSteps = walkSteps_;
+  uint32_t rec = 0;
+  if (SeekGE(key, header_.keyLength) &&
+      Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0)
+    rec = curRec_;
+  path_ = path;
+  gen_ = gen;
+  positioned_ = positioned;
+  curKey_ = curKey;
+  curRec_ = curRec;
+  walkDir_ = walkDir;
+  walkSteps_ = walkSteps;
+  return rec;
+}
+
 bool TMdxTag::Revalidate() {
   if (!positioned_) return false;
   if (gen_ == file_.gen_) return true;
@@ -495,6 +592,7 @@ bool TMdxTag::Revalidate() {
 
 bool TMdxTag::Next() {
   if (!positioned_) return false;
+  file_.Trim();
   if (!Revalidate()) return positioned_;  // the current pair went away: its successor
   ++path_.back().idx;
   return SettleForward();
@@ -502,6 +600,7 @@ bool TMdxTag::Next() {
 
 bool TMdxTag::Prior() {
   if (!positioned_) return false;
+  file_.Trim();
   if (!Revalidate() && !positioned_) return Last();
   --path_.back().idx;
   return SettleBackward();
@@ -535,12 +634,12 @@ bool TMdxTag::InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int 
     again.ptr.insert(again.ptr.begin() + pos + 1, childNew);
     ++again.n;
   }
-  node.dirty = true;
+  file_.Touch(node);
   if (node.n <= header_.maxKeys) return false;
   // Split. An append at the end of a leaf leaves the left node full, so ascending loads
   // (new records) fill their pages.
   const int n = node.n;
-  TMdxNode& right = file_.NewNode(node.leaf, len);
+  TMdxNode& right = file_.NewNode(node.leaf, len, slot_);
   TMdxNode& left = Node(page);
   if (left.leaf) {
     const int m = (pos == n - 1) ? n - 1 : n / 2;
@@ -566,6 +665,7 @@ bool TMdxTag::InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int 
 }
 
 bool TMdxTag::Insert(const uint8_t* key, uint32_t recNo) {
+  file_.Trim();
   if (header_.unique && SeekGE(key, header_.keyLength) &&
       Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0)
     return false;
@@ -573,7 +673,7 @@ bool TMdxTag::Insert(const uint8_t* key, uint32_t recNo) {
   uint32_t newPage = 0;
   const uint32_t root = header_.rootPage;
   if (InsertInto(root, key, recNo, 0, sep, newPage)) {
-    TMdxNode& top = file_.NewNode(false, header_.keyLength);
+    TMdxNode& top = file_.NewNode(false, header_.keyLength, slot_);
     top.keys = sep;
     top.ptr = {root, newPage};
     top.n = 1;
@@ -586,7 +686,7 @@ bool TMdxTag::Insert(const uint8_t* key, uint32_t recNo) {
 void TMdxTag::RemoveChild(size_t level, int idx) {
   TMdxNode& node = Node(path_[level].page);
   const int len = header_.keyLength;
-  node.dirty = true;
+  file_.Touch(node);
   if (node.n == 0) {  // its only child went: the branch goes too
     if (level == 0) {
       node.leaf = true;
@@ -610,18 +710,19 @@ void TMdxTag::MergeLeaf(size_t level) {
   const int i = path_[level].idx;
   const int a = i < parent.n ? i : i - 1;  // merge child a + 1 into child a
   if (a < 0) return;
+  if (parent.ptr[size_t(a)] == parent.ptr[size_t(a) + 1]) file_.Damaged("a child twice");
   TMdxNode& left = Node(parent.ptr[a]);
   TMdxNode& right = Node(parent.ptr[a + 1]);
   if (!left.leaf || !right.leaf || left.n + right.n > header_.maxKeys * 3 / 4) return;
   left.keys += right.keys;
   left.ptr.insert(left.ptr.end(), right.ptr.begin(), right.ptr.end());
   left.n += right.n;
-  left.dirty = true;
+  file_.Touch(left);
   const uint32_t gone = right.page;
   parent.keys.erase(size_t(a) * header_.keyLength, header_.keyLength);
   parent.ptr.erase(parent.ptr.begin() + a + 1);
   --parent.n;
-  parent.dirty = true;
+  file_.Touch(parent);
   file_.FreePage(gone);
 }
 
@@ -643,7 +744,7 @@ bool TMdxTag::Remove(const uint8_t* key, uint32_t recNo) {
   leaf.keys.erase(size_t(idx) * header_.keyLength, header_.keyLength);
   leaf.ptr.erase(leaf.ptr.begin() + idx);
   --leaf.n;
-  leaf.dirty = true;
+  file_.Touch(leaf);
   if (leafLevel > 0) {
     if (leaf.n == 0) {
       const uint32_t page = leaf.page;
@@ -659,22 +760,29 @@ bool TMdxTag::Remove(const uint8_t* key, uint32_t recNo) {
   return true;
 }
 
-void TMdxTag::FreeTree(uint32_t page, int depth) {
+void TMdxTag::CollectTree(uint32_t page, int depth, std::vector<uint32_t>& pages) {
   if (depth > kMaxDepth) file_.Damaged("tree too deep");
-  TMdxNode& node = Node(page);
-  if (!node.leaf) {
-    const std::vector<uint32_t> children = node.ptr;
-    for (uint32_t c : children) FreeTree(c, depth + 1);
-  }
-  file_.FreePage(page);
+  if (pages.size() >= file_.header_.pages / kMdxPagesPerBlock) file_.Damaged("page reached twice");
+  pages.push_back(page);
+  const TMdxNode& node = Node(page);
+  if (node.leaf) return;
+  const std::vector<uint32_t> children = node.ptr;
+  for (uint32_t c : children) CollectTree(c, depth + 1, pages);
 }
 
 void TMdxTag::BuildSorted(const std::vector<std::pair<std::string, uint32_t>>& pairs) {
+  // The old pages are freed only when they form a tree, each once: freeing a page of a
+  // damaged tree twice, or one another tag uses, would hand it out twice.
+  std::vector<uint32_t> old;
   try {
-    FreeTree(header_.rootPage, 0);
+    CollectTree(header_.rootPage, 0, old);
+    std::vector<uint32_t> sorted = old;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) old.clear();
   } catch (const EDbeError&) {
-    // A damaged old tree is abandoned: its pages stay unused until the file is recreated.
+    old.clear();  // abandoned: its pages stay unused until the file is recreated
   }
+  for (uint32_t page : old) file_.FreePage(page);
   const int len = header_.keyLength, max = header_.maxKeys;
   struct Item {
     uint32_t page;
@@ -682,7 +790,8 @@ void TMdxTag::BuildSorted(const std::vector<std::pair<std::string, uint32_t>>& p
   };
   std::vector<Item> level;
   for (size_t i = 0; i < pairs.size() || level.empty();) {
-    TMdxNode& leaf = file_.NewNode(true, len);
+    file_.Trim();
+    TMdxNode& leaf = file_.NewNode(true, len, slot_);
     for (int k = 0; k < max && i < pairs.size(); ++k, ++i) {
       std::string key = pairs[i].first;
       key.resize(len, ' ');
@@ -697,7 +806,8 @@ void TMdxTag::BuildSorted(const std::vector<std::pair<std::string, uint32_t>>& p
   while (level.size() > 1) {
     std::vector<Item> up;
     for (size_t i = 0; i < level.size();) {
-      TMdxNode& branch = file_.NewNode(false, len);
+      file_.Trim();
+      TMdxNode& branch = file_.NewNode(false, len, slot_);
       size_t take = std::min<size_t>(max + 1, level.size() - i);
       // Never leave a last branch with one child when its neighbour can spare one.
       if (level.size() - i - take == 1 && take > 2) --take;
@@ -725,6 +835,7 @@ bool TMdxTag::Verify(std::string* reason, std::vector<std::pair<std::string, uin
                    const std::string* hi) -> bool {
     if (depth > kMaxDepth) return why = "tree too deep", false;
     if (!seen.insert(page).second) return why = "page reached twice", false;
+    file_.Trim();
     TMdxNode& node = Node(page);
     auto key = [&](int i) {
       return reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(i) * len;
