@@ -4,9 +4,9 @@
 //                          (1,000,000 when N is left out) through TTable with the table open
 //                          exclusively, each post flushed to its files, then reads the whole
 //                          table in LANC order and checks the count.
-//   It prints the posting rate of the 25,000 records that end at each of 25,000, 100,000 and
-//   1,000,000 records (the ones reached), the resident memory there, the whole run, and last
-//   the rate at the largest size reached over the rate at 25,000.
+//   It prints the posting rate of the 25,000 records that end at each of 25,000, 100,000,
+//   250,000, 500,000 and 1,000,000 records (the ones reached), the resident memory there, the
+//   whole run, and last the rate at the largest size reached over the rate at 25,000.
 #include <QDate>
 #include <QFile>
 #include <QString>
@@ -21,7 +21,7 @@
 namespace {
 
 constexpr long kWindow = 25000;
-constexpr long kCheckpoints[] = {25000, 100000, 1000000};
+constexpr long kCheckpoints[] = {25000, 100000, 250000, 500000, 1000000};
 
 // Resident and peak resident memory of this process in MiB.
 void Memory(double& rss, double& peak) {

@@ -23,6 +23,10 @@ bool PageValid(uint32_t page, uint32_t pages) {
          page < pages;
 }
 
+const uint8_t* U(const std::string& s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
+
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -594,16 +598,23 @@ bool TMdxTag::Next() {
   if (!positioned_) return false;
   file_.Trim();
   if (!Revalidate()) return positioned_;  // the current pair went away: its successor
+  const std::string prev = curKey_;
   ++path_.back().idx;
-  return SettleForward();
+  if (!SettleForward()) return false;
+  // A tree that leads back to keys already passed (one node reached twice) is damaged.
+  if (Compare(U(curKey_), U(prev), header_.keyLength) < 0) file_.Damaged("keys out of order");
+  return true;
 }
 
 bool TMdxTag::Prior() {
   if (!positioned_) return false;
   file_.Trim();
   if (!Revalidate() && !positioned_) return Last();
+  const std::string prev = curKey_;
   --path_.back().idx;
-  return SettleBackward();
+  if (!SettleBackward()) return false;
+  if (Compare(U(curKey_), U(prev), header_.keyLength) > 0) file_.Damaged("keys out of order");
+  return true;
 }
 
 bool TMdxTag::InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int depth,
