@@ -176,7 +176,9 @@ class TMdxFile {
   // Cache cap in nodes (0: no cap).
   void SetCacheLimit(size_t nodes) { cacheLimit_ = nodes; }
   size_t CachedNodes() const { return cache_.size(); }
-  static constexpr size_t kDefaultCacheLimit = 4096;
+  // About 1 KiB a node: a few tens of MiB at most per open file, and the upper levels of
+  // every tag of a table of millions of records stay in memory.
+  static constexpr size_t kDefaultCacheLimit = 16384;
 
   // Byte offset of the file lock, beyond any page (dBASE readers ignore it).
   static constexpr int64_t kLockOffset = 0x7FFFFFFE;
@@ -193,6 +195,7 @@ class TMdxFile {
   bool IsTagHeaderPage(uint32_t page) const;
   void FreePage(uint32_t page);
   uint32_t AllocPage();
+  bool OnDisk() const;
   void ReadBlock(uint32_t page, uint8_t* buf);
   void WriteBlock(uint32_t page, const uint8_t* buf);
   void WriteHeader();
