@@ -338,18 +338,17 @@ void TMdxFile::ReadBlock(uint32_t page, uint8_t* buf) {
 
 void TMdxFile::WriteBlock(uint32_t page, const uint8_t* buf) {
   const int64_t at = int64_t(page) * kMdxPageUnit;
-  const bool ok = OnDisk() ? ::pwrite(stream_.Handle(), buf, kMdxBlockLength, off_t(at)) ==
-                                 kMdxBlockLength
-                           : stream_.Seek(at, 0) == at &&
-                                 stream_.Write(buf, kMdxBlockLength) == kMdxBlockLength;
+  const bool ok =
+      OnDisk()
+          ? ::pwrite(stream_.Handle(), buf, kMdxBlockLength, off_t(at)) == kMdxBlockLength
+          : stream_.Seek(at, 0) == at && stream_.Write(buf, kMdxBlockLength) == kMdxBlockLength;
   if (!ok)
     throw EDbeError(TDbeErrorKind::InvalidHandle,
                     "cannot write " + stream_.FileName().toStdString());
 }
 
 bool TMdxFile::OnDisk() const {
-  return stream_.ProxyStreamType() == dbfengine::TProxyStreamType::pstFile &&
-         stream_.Handle() >= 0;
+  return stream_.ProxyStreamType() == dbfengine::TProxyStreamType::pstFile && stream_.Handle() >= 0;
 }
 
 void TMdxFile::DropCache() {

@@ -167,7 +167,10 @@ TEST(DbeTableUnique, StationsRacingForOneKeyLetExactlyOneIn) {
     const char* what;
     std::function<void(TTable&, int)> post;
   } races[] = {
-      {"appends", [](TTable& t, int s) { t.AppendRecord({"NOVO", QString("S%1").arg(s), 0}); }},
+      {"appends",
+       [](TTable& t, int s) {
+         t.AppendRecord({"NOVO", QString("S%1").arg(s), 0});
+       }},
       {"edits",
        [](TTable& t, int s) {
          t.SetRecNo(1 + s % 3);

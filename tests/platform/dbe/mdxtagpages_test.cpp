@@ -22,36 +22,31 @@ using test::U;
 // Tag 0 "VALOR": 12-byte numeric keys; tag 1 "NOME": 100-byte keys, nine to a node, so that
 // its tree is four levels deep.
 QByteArray TwoTagFile(const QString& path) {
-  auto f = test::OpenMdx(path, true);
-  EXPECT_TRUE(f->Lock());
-  f->BeginUpdate();
-  TMdxTagDef v;
-  v.name = "VALOR";
-  v.keyExpression = "VALOR";
-  v.keyType = 'N';
-  TMdxTagDef n;
-  n.name = "NOME";
-  n.keyExpression = "NOME";
-  n.keyLength = 100;
-  TMdxTag& byValue = f->AddTag(v);
-  TMdxTag& byName = f->AddTag(n);
-  std::mt19937 rng(5);
-  for (uint32_t i = 1; i <= 1500; ++i) {
-    byValue.Insert(U(NumKey(double(rng() % 100000) / 100)), i);
-    byName.Insert(U(CharKey("N" + std::to_string(rng() % 100000), 100)), i);
-  }
-  f->EndUpdate();
-  f->Unlock();
-  f.reset();
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return file.readAll();
+  return test::BuildMdx(path, [](TMdxFile& f) {
+    TMdxTagDef v;
+    v.name = "VALOR";
+    v.keyExpression = "VALOR";
+    v.keyType = 'N';
+    TMdxTagDef n;
+    n.name = "NOME";
+    n.keyExpression = "NOME";
+    n.keyLength = 100;
+    TMdxTag& byValue = f.AddTag(v);
+    TMdxTag& byName = f.AddTag(n);
+    std::mt19937 rng(5);
+    for (uint32_t i = 1; i <= 1500; ++i) {
+      byValue.Insert(U(NumKey(double(rng() % 100000) / 100)), i);
+      byName.Insert(U(CharKey("N" + std::to_string(rng() % 100000), 100)), i);
+    }
+  });
 }
 
 // Reading the published layout straight from the bytes.
 struct TLayout {
   QByteArray& b;
-  uint32_t At(int64_t off) const { return GetLe32(reinterpret_cast<const uint8_t*>(b.data()) + off); }
+  uint32_t At(int64_t off) const {
+    return GetLe32(reinterpret_cast<const uint8_t*>(b.data()) + off);
+  }
   void Put(int64_t off, uint32_t v) { PutLe32(reinterpret_cast<uint8_t*>(b.data()) + off, v); }
   uint32_t Header(int slot) const { return At(kMdxTagTableOffset + kMdxTagEntryLength * slot); }
   uint32_t Root(int slot) const { return At(int64_t(Header(slot)) * kMdxPageUnit); }
@@ -159,10 +154,7 @@ TEST(MdxTagPages, PagesThatDoNotBelongToTheTagAreDamage) {
     QByteArray bytes = good;
     TLayout layout{bytes};
     c.damage(layout);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
+    ASSERT_TRUE(test::WriteBytes(path, bytes));
     EXPECT_FALSE(Exercise(path)) << c.what;
   }
 }
