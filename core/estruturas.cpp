@@ -205,6 +205,9 @@ bool ComparaContagemIndice(TZrTable& tabela) {
     c.SetIndexName(QString());
     const int natural = c.RecordCount();
     return pelaTag == natural;
+  } catch (const dbe::EDbeError& e) {
+    // A tree found damaged while counting is as proven as one that cannot be opened.
+    return e.kind() != dbe::TDbeErrorKind::DamagedIndex;
   } catch (const std::exception&) {
     return true;
   }

@@ -256,8 +256,9 @@ int Dump(const QString& file) {
 int Usage() {
   std::fputs(
       "usage: dbf_bench make N FILE | scan FILE | dump FILE | sort N MB | mdx FILE |"
-      " findkey FILE K | make7 N FILE | sql FILE | sqlwrite FILE | index FILE EXPR OUT.NTX |"
-      " walk FILE INDEX.NTX | seek FILE INDEX.NTX K\n",
+      " findkey FILE K | make7 [N] FILE | sql FILE | sqlwrite FILE | index FILE EXPR OUT.NTX |"
+      " walk FILE INDEX.NTX | seek FILE INDEX.NTX K
+",
       stderr);
   return 2;
 }
@@ -285,6 +286,7 @@ int main(int argc, char** argv) {
       return SortCommand(args[2].toLong(), args[3].toLong());
     if (args.size() == 3 && args[1] == "mdx") return MdxCommand(args[2]);
     if (args.size() == 4 && args[1] == "make7") return Make7Command(args[2].toLong(), args[3]);
+    if (args.size() == 3 && args[1] == "make7") return Make7Command(1000000, args[2]);
     if (args.size() == 4 && args[1] == "findkey") return FindKeyCommand(args[2], args[3].toLong());
     if (args.size() == 3 && args[1] == "sql") return SqlCommand(args[2]);
     if (args.size() == 3 && args[1] == "sqlwrite") return SqlWriteCommand(args[2]);

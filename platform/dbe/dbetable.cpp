@@ -609,17 +609,37 @@ void TTable::DoAfterCancel() {
 }
 
 void TTable::InternalPost() {
-  try {
-    UnderIndexLock([this] { TXdDbfTable::InternalPost(); });
-  } catch (...) {
-    throw;
-  }
+  // Under the index lock the check sees every other station's keys, and none can add one
+  // before this post's keys are in.
+  UnderIndexLock([this] {
+    if (State() == dsEdit)
+      CheckUniqueKeys(reinterpret_cast<const uint8_t*>(ActiveBuffer()),
+                      BufferRecNo(ActiveBuffer(), RecordLength()));
+    TXdDbfTable::InternalPost();
+  });
   // The base released the record lock with the write.
   editLockRec_ = 0;
 }
 
 void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
-  UnderIndexLock([&] { TXdDbfTable::InternalAddRecord(buffer, append); });
+  UnderIndexLock([&] {
+    CheckUniqueKeys(reinterpret_cast<const uint8_t*>(buffer), 0);
+    TXdDbfTable::InternalAddRecord(buffer, append);
+  });
+}
+
+void TTable::CheckUniqueKeys(const uint8_t* image, uint32_t recNo) {
+  for (int i = 0; i < indexes_->Count(); ++i) {
+    auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
+    if (!ix->IsOpen() || !ix->IsUniqueIndex() || !PassesFor(*ix, image)) continue;
+    const std::string key = EvaluateKeyOf(*ix, image);
+    // An edit that keeps the key (and the FOR result) leaves the tag alone.
+    if (recNo && size_t(i) < oldKeys_.size() && oldFor_[size_t(i)] && oldKeys_[size_t(i)] == key)
+      continue;
+    const int holder = ix->RecordOfKey(key);
+    if (holder != 0 && uint32_t(holder) != recNo)
+      throw EDbeError(TDbeErrorKind::KeyViolation, ix->Name().toStdString());
+  }
 }
 
 void TTable::DoAfterPost() {

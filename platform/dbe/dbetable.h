@@ -201,6 +201,10 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   bool ReadRecordInto(uint32_t recNo, TRecordBuffer buffer);
   void PositionIndexOn(uint32_t recNo);
   std::string EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image);
+  // Before anything is written: raises EDbeError(KeyViolation) when image would give a unique
+  // tag a key another record holds there. recNo 0 is a new record; an edited one (recNo) is
+  // checked only on the tags whose key or FOR result it changes.
+  void CheckUniqueKeys(const uint8_t* image, uint32_t recNo);
   bool PassesFor(TXdMDXIndex& ix, const uint8_t* image);
   // Where the index's current key lies against the active range: -1 before, 0 in, 1 after.
   int RangeSide(TXdMDXIndex& ix);

@@ -1,5 +1,7 @@
 #include "platform/dbe/mdxfile.h"
 
+#include <unistd.h>
+
 #include <QDate>
 #include <algorithm>
 #include <chrono>
@@ -14,14 +16,8 @@ namespace dbe {
 
 namespace {
 
-constexpr int kMaxDepth = 40;  // far beyond any real tree; deeper means a cycle
 constexpr int kLockAttempts = 400;
 constexpr int kHeaderBytes = kMdxHeaderBlocks * kMdxBlockLength;
-
-bool PageValid(uint32_t page, uint32_t pages) {
-  return page >= uint32_t(kMdxHeaderBlocks * kMdxPagesPerBlock) && page % kMdxPagesPerBlock == 0 &&
-         page < pages;
-}
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -89,7 +85,7 @@ void TMdxFile::Reload() {
   if (!DecodeFileHeader(buf.data(), h)) Damaged("not an MDX file of this layout");
   if (int64_t(h.pages) * kMdxPageUnit > fileSize_) Damaged("truncated");
   if (h.updating) Damaged("an update was interrupted");
-  if (h.freeList != 0 && !PageValid(h.freeList, h.pages)) Damaged("free list beyond the file");
+  if (h.freeList != 0 && !MdxPageValid(h.freeList, h.pages)) Damaged("free list beyond the file");
   const bool same = h.changeCounter == header_.changeCounter && h.pages == header_.pages &&
                     h.tagsInUse == header_.tagsInUse && !tags_.empty() && h.changeCounter != 0;
   header_ = h;
@@ -100,11 +96,11 @@ void TMdxFile::Reload() {
     TMdxTagEntry e;
     if (!DecodeTagEntry(buf.data() + kMdxTagTableOffset + i * kMdxTagEntryLength, e))
       Damaged("bad tag table entry");
-    if (!PageValid(e.headerPage, h.pages)) Damaged("tag " + e.name + " beyond the file");
+    if (!MdxPageValid(e.headerPage, h.pages)) Damaged("tag " + e.name + " beyond the file");
     ReadBlock(e.headerPage, block.data());
     TMdxTagHeader t;
     if (!DecodeTagHeader(block.data(), t)) Damaged("bad header of tag " + e.name);
-    if (!PageValid(t.rootPage, h.pages) || t.rootPage == e.headerPage)
+    if (!MdxPageValid(t.rootPage, h.pages) || t.rootPage == e.headerPage)
       Damaged("root of tag " + e.name + " beyond the file");
     if (t.keyType != e.keyType) Damaged("key types of tag " + e.name + " disagree");
     if (i < TagCount()) {
@@ -115,6 +111,11 @@ void TMdxFile::Reload() {
     }
   }
   if (TagCount() > h.tagsInUse) Damaged("tags vanished");
+  // Every tag owns its header and its tree: no page may serve two of them.
+  std::unordered_set<uint32_t> owned;
+  for (auto& t : tags_)
+    if (!owned.insert(t->entry_.headerPage).second || !owned.insert(t->header_.rootPage).second)
+      Damaged("tag " + t->Name() + " shares a page with another tag");
 }
 
 TMdxTag* TMdxFile::FindTag(const std::string& name) {
@@ -163,7 +164,7 @@ TMdxTag& TMdxFile::AddTag(const TMdxTagDef& def) {
   e.keyFormat = t.keyFormat;
   e.keyType = t.keyType;
   e.headerPage = AllocPage();
-  TMdxNode& root = NewNode(true, t.keyLength);
+  TMdxNode& root = NewNode(true, t.keyLength, TagCount());
   t.rootPage = root.page;
   tags_.push_back(std::make_unique<TMdxTag>(*this, TagCount(), e, t));
   tags_.back()->headerDirty_ = true;
@@ -209,22 +210,8 @@ void TMdxFile::BeginUpdate() {
 
 void TMdxFile::EndUpdate() {
   if (!updating_) return;
+  WriteDirty();
   std::vector<uint8_t> block(kMdxBlockLength);
-  for (auto& [page, node] : cache_) {
-    if (!node->dirty) continue;
-    std::memset(block.data(), 0, block.size());
-    const int keyLen = node->keyLength;
-    const int rec = MdxKeyRecordLength(keyLen);
-    PutLe32(block.data(), uint32_t(node->n));
-    for (int i = 0; i < node->n; ++i) {
-      uint8_t* e = block.data() + kMdxNodeHeader + i * rec;
-      PutLe32(e, node->ptr[i]);
-      std::memcpy(e + 4, node->keys.data() + size_t(i) * keyLen, keyLen);
-    }
-    if (!node->leaf) PutLe32(block.data() + kMdxNodeHeader + node->n * rec, node->ptr[node->n]);
-    WriteBlock(page, block.data());
-    node->dirty = false;
-  }
   for (auto& t : tags_) {
     if (!t->headerDirty_) continue;
     t->header_.filePages = header_.pages;
@@ -241,7 +228,60 @@ void TMdxFile::EndUpdate() {
   WriteHeader();
   updating_ = false;
   ++gen_;
-  if (cacheLimit_ && cache_.size() > cacheLimit_) DropCache();
+  Trim();
+}
+
+void TMdxFile::Touch(TMdxNode& node) {
+  if (node.dirty) return;
+  node.dirty = true;
+  dirty_.push_back(node.page);
+}
+
+void TMdxFile::WriteNode(const TMdxNode& node) {
+  uint8_t block[kMdxBlockLength] = {};
+  const int keyLen = node.keyLength;
+  const int rec = MdxKeyRecordLength(keyLen);
+  PutLe32(block, uint32_t(node.n));
+  for (int i = 0; i < node.n; ++i) {
+    uint8_t* e = block + kMdxNodeHeader + i * rec;
+    PutLe32(e, node.ptr[size_t(i)]);
+    std::memcpy(e + 4, node.keys.data() + size_t(i) * keyLen, size_t(keyLen));
+  }
+  if (!node.leaf) PutLe32(block + kMdxNodeHeader + node.n * rec, node.ptr[size_t(node.n)]);
+  WriteBlock(node.page, block);
+}
+
+void TMdxFile::WriteDirty() {
+  // In page order: the writes then go forward through the file.
+  std::sort(dirty_.begin(), dirty_.end());
+  dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  for (uint32_t page : dirty_) {
+    auto it = cache_.find(page);
+    if (it == cache_.end() || !it->second->dirty) continue;  // freed since it changed
+    WriteNode(*it->second);
+    it->second->dirty = false;
+  }
+  dirty_.clear();
+}
+
+void TMdxFile::Trim() {
+  if (!cacheLimit_ || cache_.size() <= cacheLimit_) return;
+  if (updating_) WriteDirty();
+  // Drop the least recently used quarter at once, so that the scan below is paid rarely.
+  std::vector<std::pair<uint64_t, uint32_t>> clean;
+  clean.reserve(cache_.size());
+  for (auto& [page, node] : cache_)
+    if (!node->dirty) clean.emplace_back(node->used, page);
+  const size_t keep = cacheLimit_ - cacheLimit_ / 4;
+  const size_t drop = std::min(clean.size(), cache_.size() - keep);
+  std::nth_element(clean.begin(), clean.begin() + ptrdiff_t(drop), clean.end());
+  for (size_t i = 0; i < drop; ++i) cache_.erase(clean[i].second);
+}
+
+bool TMdxFile::IsTagHeaderPage(uint32_t page) const {
+  for (const auto& t : tags_)
+    if (t->entry_.headerPage == page) return true;
+  return false;
 }
 
 void TMdxFile::WriteHeader() {
@@ -282,22 +322,38 @@ void TMdxFile::WriteTagTable() {
                     "cannot write " + stream_.FileName().toStdString());
 }
 
+// Blocks of a file on disk move with one positioned call each: a post reads and writes a
+// few blocks, and the seek before each would double the system calls.
 void TMdxFile::ReadBlock(uint32_t page, uint8_t* buf) {
-  if (!PageValid(page, header_.pages)) Damaged("page beyond the file");
+  if (!MdxPageValid(page, header_.pages)) Damaged("page beyond the file");
   const int64_t at = int64_t(page) * kMdxPageUnit;
+  if (OnDisk()) {
+    if (::pread(stream_.Handle(), buf, kMdxBlockLength, off_t(at)) != kMdxBlockLength)
+      Damaged("truncated");
+    return;
+  }
   if (stream_.Seek(at, 0) != at || stream_.Read(buf, kMdxBlockLength) != kMdxBlockLength)
     Damaged("truncated");
 }
 
 void TMdxFile::WriteBlock(uint32_t page, const uint8_t* buf) {
   const int64_t at = int64_t(page) * kMdxPageUnit;
-  if (stream_.Seek(at, 0) != at || stream_.Write(buf, kMdxBlockLength) != kMdxBlockLength)
+  const bool ok =
+      OnDisk()
+          ? ::pwrite(stream_.Handle(), buf, kMdxBlockLength, off_t(at)) == kMdxBlockLength
+          : stream_.Seek(at, 0) == at && stream_.Write(buf, kMdxBlockLength) == kMdxBlockLength;
+  if (!ok)
     throw EDbeError(TDbeErrorKind::InvalidHandle,
                     "cannot write " + stream_.FileName().toStdString());
 }
 
+bool TMdxFile::OnDisk() const {
+  return stream_.ProxyStreamType() == dbfengine::TProxyStreamType::pstFile && stream_.Handle() >= 0;
+}
+
 void TMdxFile::DropCache() {
   cache_.clear();
+  dirty_.clear();
   ++gen_;
 }
 
@@ -307,7 +363,7 @@ uint32_t TMdxFile::AllocPage() {
     uint8_t buf[kMdxBlockLength];
     ReadBlock(page, buf);
     const uint32_t next = GetLe32(buf);
-    if (next != 0 && !PageValid(next, header_.pages)) Damaged("free list beyond the file");
+    if (next != 0 && !MdxPageValid(next, header_.pages)) Damaged("free list beyond the file");
     header_.freeList = next;
     header_.freeCount =
         header_.freeCount >= kMdxPagesPerBlock ? header_.freeCount - kMdxPagesPerBlock : 0;
@@ -327,460 +383,17 @@ void TMdxFile::FreePage(uint32_t page) {
   header_.freeCount += kMdxPagesPerBlock;
 }
 
-TMdxNode& TMdxFile::NewNode(bool leaf, int keyLength) {
+TMdxNode& TMdxFile::NewNode(bool leaf, int keyLength, int owner) {
   auto node = std::make_unique<TMdxNode>();
   node->page = AllocPage();
   node->leaf = leaf;
   node->keyLength = keyLength;
-  node->dirty = true;
+  node->owner = owner;
+  node->used = ++tick_;
   TMdxNode& ref = *node;
   cache_[ref.page] = std::move(node);
+  Touch(ref);
   return ref;
-}
-
-// ============================== TMdxTag ==============================
-
-TMdxTag::TMdxTag(TMdxFile& file, int slot, const TMdxTagEntry& entry, const TMdxTagHeader& header)
-    : file_(file), slot_(slot), entry_(entry), header_(header) {}
-
-int TMdxTag::Compare(const uint8_t* a, const uint8_t* b, int len) const {
-  int c = (header_.keyType == 'C') ? std::memcmp(a, b, std::min<int>(len, header_.keyLength))
-                                   : CompareMdxKeys(header_.keyType, a, b, header_.keyLength);
-  return header_.Descending() ? -c : c;
-}
-
-TMdxNode& TMdxTag::Node(uint32_t page) {
-  auto it = file_.cache_.find(page);
-  if (it != file_.cache_.end()) return *it->second;
-  uint8_t buf[kMdxBlockLength];
-  file_.ReadBlock(page, buf);
-  const int rec = header_.keyRecordLength, len = header_.keyLength;
-  auto node = std::make_unique<TMdxNode>();
-  node->page = page;
-  node->keyLength = len;
-  const uint32_t n = GetLe32(buf);
-  if (n > header_.maxKeys) file_.Damaged("node with too many keys");
-  node->n = int(n);
-  const uint32_t trailing = GetLe32(buf + kMdxNodeHeader + n * rec);
-  node->leaf = trailing == 0;
-  node->ptr.reserve(n + 1);
-  node->keys.resize(size_t(n) * len);
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t* e = buf + kMdxNodeHeader + i * rec;
-    const uint32_t p = GetLe32(e);
-    if (node->leaf ? p == 0 : !PageValid(p, file_.header_.pages))
-      file_.Damaged(node->leaf ? "record number 0" : "child beyond the file");
-    node->ptr.push_back(p);
-    std::memcpy(node->keys.data() + size_t(i) * len, e + 4, len);
-  }
-  if (!node->leaf) {
-    if (!PageValid(trailing, file_.header_.pages)) file_.Damaged("child beyond the file");
-    node->ptr.push_back(trailing);
-  }
-  TMdxNode& ref = *node;
-  file_.cache_[page] = std::move(node);
-  return ref;
-}
-
-void TMdxTag::SetRoot(uint32_t page) {
-  header_.rootPage = page;
-  headerDirty_ = true;
-}
-
-void TMdxTag::Capture() {
-  const Step& s = path_.back();
-  TMdxNode& leaf = Node(s.page);
-  curKey_.assign(leaf.keys, size_t(s.idx) * header_.keyLength, header_.keyLength);
-  curRec_ = leaf.ptr[s.idx];
-  positioned_ = true;
-  gen_ = file_.gen_;
-}
-
-bool TMdxTag::SettleForward() {
-  for (;;) {
-    if (path_.size() > size_t(kMaxDepth)) file_.Damaged("tree too deep");
-    Step& s = path_.back();
-    TMdxNode& node = Node(s.page);
-    if (node.leaf ? s.idx < node.n : s.idx <= node.n) {
-      if (node.leaf) {
-        Capture();
-        return true;
-      }
-      path_.push_back({node.ptr[s.idx], 0});
-      continue;
-    }
-    path_.pop_back();
-    if (path_.empty()) {
-      positioned_ = false;
-      return false;
-    }
-    ++path_.back().idx;
-  }
-}
-
-bool TMdxTag::SettleBackward() {
-  for (;;) {
-    if (path_.size() > size_t(kMaxDepth)) file_.Damaged("tree too deep");
-    Step& s = path_.back();
-    TMdxNode& node = Node(s.page);
-    if (s.idx >= 0 && s.idx < (node.leaf ? node.n : node.n + 1)) {
-      if (node.leaf) {
-        Capture();
-        return true;
-      }
-      const uint32_t child = node.ptr[s.idx];
-      TMdxNode& c = Node(child);
-      path_.push_back({child, c.leaf ? c.n - 1 : c.n});
-      continue;
-    }
-    path_.pop_back();
-    if (path_.empty()) {
-      positioned_ = false;
-      return false;
-    }
-    --path_.back().idx;
-  }
-}
-
-bool TMdxTag::First() {
-  path_.assign(1, {header_.rootPage, 0});
-  return SettleForward();
-}
-
-bool TMdxTag::Last() {
-  TMdxNode& root = Node(header_.rootPage);
-  path_.assign(1, {header_.rootPage, root.leaf ? root.n - 1 : root.n});
-  return SettleBackward();
-}
-
-bool TMdxTag::SeekGE(const uint8_t* key, int len) {
-  path_.clear();
-  uint32_t page = header_.rootPage;
-  for (;;) {
-    if (path_.size() > size_t(kMaxDepth)) file_.Damaged("tree too deep");
-    TMdxNode& node = Node(page);
-    int lo = 0, hi = node.n;  // first key not below key
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      const uint8_t* k =
-          reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(mid) * header_.keyLength;
-      if (Compare(k, key, len) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    path_.push_back({page, lo});
-    if (node.leaf) return SettleForward();
-    page = node.ptr[lo];
-  }
-}
-
-bool TMdxTag::Locate(const uint8_t* key, uint32_t recNo) {
-  if (!SeekGE(key, header_.keyLength)) return false;
-  while (Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0) {
-    if (curRec_ == recNo) return true;
-    ++path_.back().idx;
-    if (!SettleForward()) return false;
-  }
-  return false;
-}
-
-bool TMdxTag::Revalidate() {
-  if (!positioned_) return false;
-  if (gen_ == file_.gen_) return true;
-  const std::string key = curKey_;
-  const uint32_t rec = curRec_;
-  return Locate(reinterpret_cast<const uint8_t*>(key.data()), rec);
-}
-
-bool TMdxTag::Next() {
-  if (!positioned_) return false;
-  if (!Revalidate()) return positioned_;  // the current pair went away: its successor
-  ++path_.back().idx;
-  return SettleForward();
-}
-
-bool TMdxTag::Prior() {
-  if (!positioned_) return false;
-  if (!Revalidate() && !positioned_) return Last();
-  --path_.back().idx;
-  return SettleBackward();
-}
-
-bool TMdxTag::InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int depth,
-                         std::string& sep, uint32_t& newPage) {
-  if (depth > kMaxDepth) file_.Damaged("tree too deep");
-  const int len = header_.keyLength;
-  TMdxNode& node = Node(page);
-  int lo = 0, hi = node.n;  // first key above key: equal keys keep their arrival order
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (Compare(reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(mid) * len, key, len) <=
-        0)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  const int pos = lo;
-  if (node.leaf) {
-    node.keys.insert(size_t(pos) * len, reinterpret_cast<const char*>(key), len);
-    node.ptr.insert(node.ptr.begin() + pos, recNo);
-    ++node.n;
-  } else {
-    std::string childSep;
-    uint32_t childNew = 0;
-    if (!InsertInto(node.ptr[pos], key, recNo, depth + 1, childSep, childNew)) return false;
-    TMdxNode& again = Node(page);  // still cached: nothing is evicted during an update
-    again.keys.insert(size_t(pos) * len, childSep);
-    again.ptr.insert(again.ptr.begin() + pos + 1, childNew);
-    ++again.n;
-  }
-  node.dirty = true;
-  if (node.n <= header_.maxKeys) return false;
-  // Split. An append at the end of a leaf leaves the left node full, so ascending loads
-  // (new records) fill their pages.
-  const int n = node.n;
-  TMdxNode& right = file_.NewNode(node.leaf, len);
-  TMdxNode& left = Node(page);
-  if (left.leaf) {
-    const int m = (pos == n - 1) ? n - 1 : n / 2;
-    right.keys.assign(left.keys, size_t(m) * len, std::string::npos);
-    right.ptr.assign(left.ptr.begin() + m, left.ptr.end());
-    right.n = n - m;
-    left.keys.resize(size_t(m) * len);
-    left.ptr.resize(m);
-    left.n = m;
-    sep.assign(left.keys, size_t(m - 1) * len, len);
-  } else {
-    const int m = n / 2;
-    sep.assign(left.keys, size_t(m) * len, len);
-    right.keys.assign(left.keys, size_t(m + 1) * len, std::string::npos);
-    right.ptr.assign(left.ptr.begin() + m + 1, left.ptr.end());
-    right.n = n - m - 1;
-    left.keys.resize(size_t(m) * len);
-    left.ptr.resize(m + 1);
-    left.n = m;
-  }
-  newPage = right.page;
-  return true;
-}
-
-bool TMdxTag::Insert(const uint8_t* key, uint32_t recNo) {
-  if (header_.unique && SeekGE(key, header_.keyLength) &&
-      Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0)
-    return false;
-  std::string sep;
-  uint32_t newPage = 0;
-  const uint32_t root = header_.rootPage;
-  if (InsertInto(root, key, recNo, 0, sep, newPage)) {
-    TMdxNode& top = file_.NewNode(false, header_.keyLength);
-    top.keys = sep;
-    top.ptr = {root, newPage};
-    top.n = 1;
-    SetRoot(top.page);
-  }
-  ++file_.gen_;
-  return true;
-}
-
-void TMdxTag::RemoveChild(size_t level, int idx) {
-  TMdxNode& node = Node(path_[level].page);
-  const int len = header_.keyLength;
-  node.dirty = true;
-  if (node.n == 0) {  // its only child went: the branch goes too
-    if (level == 0) {
-      node.leaf = true;
-      node.ptr.clear();
-      node.keys.clear();
-      return;
-    }
-    const uint32_t page = node.page;
-    RemoveChild(level - 1, path_[level - 1].idx);
-    file_.FreePage(page);
-    return;
-  }
-  node.ptr.erase(node.ptr.begin() + idx);
-  const int keyAt = idx < node.n ? idx : node.n - 1;
-  node.keys.erase(size_t(keyAt) * len, len);
-  --node.n;
-}
-
-void TMdxTag::MergeLeaf(size_t level) {
-  TMdxNode& parent = Node(path_[level].page);
-  const int i = path_[level].idx;
-  const int a = i < parent.n ? i : i - 1;  // merge child a + 1 into child a
-  if (a < 0) return;
-  TMdxNode& left = Node(parent.ptr[a]);
-  TMdxNode& right = Node(parent.ptr[a + 1]);
-  if (!left.leaf || !right.leaf || left.n + right.n > header_.maxKeys * 3 / 4) return;
-  left.keys += right.keys;
-  left.ptr.insert(left.ptr.end(), right.ptr.begin(), right.ptr.end());
-  left.n += right.n;
-  left.dirty = true;
-  const uint32_t gone = right.page;
-  parent.keys.erase(size_t(a) * header_.keyLength, header_.keyLength);
-  parent.ptr.erase(parent.ptr.begin() + a + 1);
-  --parent.n;
-  parent.dirty = true;
-  file_.FreePage(gone);
-}
-
-void TMdxTag::CollapseRoot() {
-  for (int depth = 0; depth < kMaxDepth; ++depth) {
-    TMdxNode& root = Node(header_.rootPage);
-    if (root.leaf || root.n > 0) return;
-    const uint32_t child = root.ptr[0];
-    file_.FreePage(root.page);
-    SetRoot(child);
-  }
-}
-
-bool TMdxTag::Remove(const uint8_t* key, uint32_t recNo) {
-  if (!Locate(key, recNo)) return false;
-  const size_t leafLevel = path_.size() - 1;
-  TMdxNode& leaf = Node(path_[leafLevel].page);
-  const int idx = path_[leafLevel].idx;
-  leaf.keys.erase(size_t(idx) * header_.keyLength, header_.keyLength);
-  leaf.ptr.erase(leaf.ptr.begin() + idx);
-  --leaf.n;
-  leaf.dirty = true;
-  if (leafLevel > 0) {
-    if (leaf.n == 0) {
-      const uint32_t page = leaf.page;
-      RemoveChild(leafLevel - 1, path_[leafLevel - 1].idx);
-      file_.FreePage(page);
-    } else if (leaf.n < header_.maxKeys / 4) {
-      MergeLeaf(leafLevel - 1);
-    }
-  }
-  CollapseRoot();
-  ++file_.gen_;
-  positioned_ = false;
-  return true;
-}
-
-void TMdxTag::FreeTree(uint32_t page, int depth) {
-  if (depth > kMaxDepth) file_.Damaged("tree too deep");
-  TMdxNode& node = Node(page);
-  if (!node.leaf) {
-    const std::vector<uint32_t> children = node.ptr;
-    for (uint32_t c : children) FreeTree(c, depth + 1);
-  }
-  file_.FreePage(page);
-}
-
-void TMdxTag::BuildSorted(const std::vector<std::pair<std::string, uint32_t>>& pairs) {
-  try {
-    FreeTree(header_.rootPage, 0);
-  } catch (const EDbeError&) {
-    // A damaged old tree is abandoned: its pages stay unused until the file is recreated.
-  }
-  const int len = header_.keyLength, max = header_.maxKeys;
-  struct Item {
-    uint32_t page;
-    std::string maxKey;
-  };
-  std::vector<Item> level;
-  for (size_t i = 0; i < pairs.size() || level.empty();) {
-    TMdxNode& leaf = file_.NewNode(true, len);
-    for (int k = 0; k < max && i < pairs.size(); ++k, ++i) {
-      std::string key = pairs[i].first;
-      key.resize(len, ' ');
-      leaf.keys += key;
-      leaf.ptr.push_back(pairs[i].second);
-      ++leaf.n;
-    }
-    level.push_back(
-        {leaf.page, leaf.n ? leaf.keys.substr(size_t(leaf.n - 1) * len) : std::string()});
-    if (pairs.empty()) break;
-  }
-  while (level.size() > 1) {
-    std::vector<Item> up;
-    for (size_t i = 0; i < level.size();) {
-      TMdxNode& branch = file_.NewNode(false, len);
-      size_t take = std::min<size_t>(max + 1, level.size() - i);
-      // Never leave a last branch with one child when its neighbour can spare one.
-      if (level.size() - i - take == 1 && take > 2) --take;
-      for (size_t k = 0; k < take; ++k, ++i) {
-        branch.ptr.push_back(level[i].page);
-        if (k + 1 < take) branch.keys += level[i].maxKey;
-      }
-      branch.n = int(take) - 1;
-      up.push_back({branch.page, level[i - 1].maxKey});
-    }
-    level.swap(up);
-  }
-  SetRoot(level[0].page);
-  ++file_.gen_;
-  positioned_ = false;
-}
-
-bool TMdxTag::Verify(std::string* reason, std::vector<std::pair<std::string, uint32_t>>* pairs) {
-  const int len = header_.keyLength;
-  std::unordered_set<uint32_t> seen;
-  std::string last;
-  int leafDepth = -1;
-  std::string why;
-  auto check = [&](auto&& self, uint32_t page, int depth, const std::string* lo,
-                   const std::string* hi) -> bool {
-    if (depth > kMaxDepth) return why = "tree too deep", false;
-    if (!seen.insert(page).second) return why = "page reached twice", false;
-    TMdxNode& node = Node(page);
-    auto key = [&](int i) {
-      return reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(i) * len;
-    };
-    for (int i = 0; i < node.n; ++i) {
-      if (lo && Compare(key(i), reinterpret_cast<const uint8_t*>(lo->data()), len) < 0)
-        return why = "key below its separator", false;
-      if (hi && Compare(key(i), reinterpret_cast<const uint8_t*>(hi->data()), len) > 0)
-        return why = "key above its separator", false;
-    }
-    if (node.leaf) {
-      if (leafDepth < 0) leafDepth = depth;
-      if (leafDepth != depth) return why = "leaves at different depths", false;
-      for (int i = 0; i < node.n; ++i) {
-        if (!last.empty() &&
-            Compare(reinterpret_cast<const uint8_t*>(last.data()), key(i), len) > 0)
-          return why = "keys out of order", false;
-        last.assign(reinterpret_cast<const char*>(key(i)), len);
-        if (pairs) pairs->emplace_back(last, node.ptr[i]);
-      }
-      return true;
-    }
-    const std::vector<uint32_t> children = node.ptr;
-    const std::string keys = node.keys;
-    for (size_t i = 0; i < children.size(); ++i) {
-      std::string l = i > 0 ? keys.substr((i - 1) * len, len) : std::string();
-      std::string h = int(i) < int(children.size()) - 1 ? keys.substr(i * len, len) : std::string();
-      if (!self(self, children[i], depth + 1, i > 0 ? &l : lo,
-                int(i) < int(children.size()) - 1 ? &h : hi))
-        return false;
-    }
-    return true;
-  };
-  bool ok;
-  try {
-    ok = check(check, header_.rootPage, 0, nullptr, nullptr);
-  } catch (const EDbeError& e) {
-    ok = false;
-    why = e.what();
-  }
-  if (!ok && reason) *reason = why;
-  return ok;
-}
-
-int64_t TMdxTag::KeyCount() {
-  // The walk borrows the cursor: put it back where the table had it.
-  const bool was = positioned_;
-  const std::string key = curKey_;
-  const uint32_t rec = curRec_;
-  int64_t n = 0;
-  for (bool ok = First(); ok; ok = Next()) ++n;
-  if (was)
-    Locate(reinterpret_cast<const uint8_t*>(key.data()), rec);
-  else
-    positioned_ = false;
-  return n;
 }
 
 }  // namespace dbe

@@ -8,10 +8,15 @@
 // killed in between leaves the byte set, and the next Open reports the file as damaged so
 // that it is rebuilt: a half-written tree is never read as a good one.
 //
-// The cache holds decoded nodes. A file shared with other stations drops it at every
-// outermost Lock (another station may have changed any page); an exclusive one keeps it.
-// Every page read is checked against the file; anything a writer never produces raises
-// EDbeError(DamagedIndex).
+// The cache holds decoded nodes, each owned by the tag that first reached it. A file shared
+// with other stations drops it at every outermost Lock when another station changed the file;
+// an exclusive one keeps it. Changed nodes are listed apart, so EndUpdate writes only those.
+// The cache is bounded: past its limit the least recently used clean nodes go (inside an
+// update the changed ones are written first, which the "update under way" byte covers).
+// Nodes are evicted only at the start of a public operation, never under a reference.
+// Every page read is checked against the file and against the tag that reaches it; anything
+// a writer never produces raises EDbeError(DamagedIndex), and a walk never enters more nodes
+// than the file has blocks.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +50,8 @@ struct TMdxNode {
   bool leaf = true;
   int n = 0;
   int keyLength = 0;          // of the tag the node belongs to
+  int owner = -1;             // slot of that tag
+  uint64_t used = 0;          // the file's use tick at the last access (eviction order)
   std::vector<uint32_t> ptr;  // leaf: n record numbers; branch: n + 1 child pages
   std::string keys;           // n keys of the tag's key length
   bool dirty = false;
@@ -83,6 +90,8 @@ class TMdxTag {
   bool SeekGE(const uint8_t* key, int len);
   // Positions on the pair; false when it is not there.
   bool Locate(const uint8_t* key, uint32_t recNo);
+  // The record of the first pair with exactly key (0: none); the cursor stays where it was.
+  uint32_t RecordOf(const uint8_t* key);
   bool Positioned() const { return positioned_; }
   const std::string& CurrentKey() const { return curKey_; }
   uint32_t CurrentRec() const { return curRec_; }
@@ -101,7 +110,9 @@ class TMdxTag {
   };
   TMdxNode& Node(uint32_t page);
   bool Revalidate();
-  void Descend(uint32_t page, bool leftmost);
+  // Counts a node entered by a cursor walk in direction dir; raises when a walk in one
+  // direction enters more nodes than the file has blocks (a page reached twice).
+  void CountStep(int dir);
   bool SettleForward();
   bool SettleBackward();
   void Capture();
@@ -111,7 +122,8 @@ class TMdxTag {
   void RemoveChild(size_t level, int idx);
   void MergeLeaf(size_t level);
   void CollapseRoot();
-  void FreeTree(uint32_t page, int depth);
+  // The pages of the tree, each once; raises on a damaged tree.
+  void CollectTree(uint32_t page, int depth, std::vector<uint32_t>& pages);
   void SetRoot(uint32_t page);
 
   TMdxFile& file_;
@@ -122,6 +134,8 @@ class TMdxTag {
   // cursor: path from the root; valid while gen_ equals the file's generation
   std::vector<Step> path_;
   uint64_t gen_ = 0;
+  int walkDir_ = 0;  // direction of the walk under way (0: none since the last reset)
+  uint32_t walkSteps_ = 0;
   bool positioned_ = false;
   std::string curKey_;
   uint32_t curRec_ = 0;
@@ -161,15 +175,27 @@ class TMdxFile {
   bool Updating() const { return updating_; }
   // Cache cap in nodes (0: no cap).
   void SetCacheLimit(size_t nodes) { cacheLimit_ = nodes; }
+  size_t CachedNodes() const { return cache_.size(); }
+  // About 1 KiB a node: a few tens of MiB at most per open file, and the upper levels of
+  // every tag of a table of millions of records stay in memory.
+  static constexpr size_t kDefaultCacheLimit = 16384;
 
   // Byte offset of the file lock, beyond any page (dBASE readers ignore it).
   static constexpr int64_t kLockOffset = 0x7FFFFFFE;
 
  private:
   friend class TMdxTag;
-  TMdxNode& NewNode(bool leaf, int keyLength);
+  TMdxNode& NewNode(bool leaf, int keyLength, int owner);
+  // Marks a node changed (listed once until it is written).
+  void Touch(TMdxNode& node);
+  void WriteNode(const TMdxNode& node);
+  void WriteDirty();
+  // Brings the cache back under its limit; call only where no node reference is held.
+  void Trim();
+  bool IsTagHeaderPage(uint32_t page) const;
   void FreePage(uint32_t page);
   uint32_t AllocPage();
+  bool OnDisk() const;
   void ReadBlock(uint32_t page, uint8_t* buf);
   void WriteBlock(uint32_t page, const uint8_t* buf);
   void WriteHeader();
@@ -182,7 +208,9 @@ class TMdxFile {
   TMdxFileHeader header_;
   std::vector<std::unique_ptr<TMdxTag>> tags_;
   std::unordered_map<uint32_t, std::unique_ptr<TMdxNode>> cache_;
-  size_t cacheLimit_ = 65536;
+  std::vector<uint32_t> dirty_;  // pages of changed nodes (freed ones are skipped)
+  size_t cacheLimit_ = kDefaultCacheLimit;
+  uint64_t tick_ = 0;
   uint64_t gen_ = 1;  // bumped by every change and cache drop; cursors compare it
   int lockCount_ = 0;
   bool shared_ = true;

@@ -88,6 +88,14 @@ inline constexpr int kMdxExprLength = 220;
 inline constexpr int kMdxNumericKeyLength = 12;
 inline constexpr int kMdxDateKeyLength = 8;
 
+inline constexpr int kMdxMaxDepth = 40;  // far beyond any real tree; deeper means a cycle
+
+// A node or header page: block-aligned, past the file header, before the end of the file.
+inline bool MdxPageValid(uint32_t page, uint32_t pages) {
+  return page >= uint32_t(kMdxHeaderBlocks * kMdxPagesPerBlock) && page % kMdxPagesPerBlock == 0 &&
+         page < pages;
+}
+
 inline constexpr uint8_t kMdxFormatField = 0x10;
 inline constexpr uint8_t kMdxFormatDesc = 0x08;
 inline constexpr uint8_t kMdxFormatUnique = 0x40;

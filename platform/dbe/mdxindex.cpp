@@ -363,8 +363,16 @@ void TXdMDXIndex::AddKey(const std::string& key, int recNo) {
   if (!lock.ok()) throw EDbeError(TDbeErrorKind::TableBusy, bag_->IndexFileName().toStdString());
   const bool own = !f.Updating();
   if (own) f.BeginUpdate();
-  tag_->Insert(U(Fit(key)), uint32_t(recNo));  // a unique tag keeps the first record of a key
+  const bool added = tag_->Insert(U(Fit(key)), uint32_t(recNo));
   if (own) f.EndUpdate();
+  if (!added) throw EDbeError(TDbeErrorKind::KeyViolation, tag_->Name());
+}
+
+int TXdMDXIndex::RecordOfKey(const std::string& key) {
+  RequireOpen();
+  TFileLock lock(*bag_->File());
+  if (!lock.ok()) throw EDbeError(TDbeErrorKind::TableBusy, bag_->IndexFileName().toStdString());
+  return int(tag_->RecordOf(U(Fit(key))));
 }
 
 void TXdMDXIndex::DeleteKey(const std::string& key, int recNo) {

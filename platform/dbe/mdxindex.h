@@ -10,7 +10,8 @@
 //
 // Keys: 'C' tags take the expression's key text padded with spaces to the key length; 'N'
 // tags the value as the 12-byte decimal key; 'D' tags the Julian day as a double. A unique
-// tag keeps the first record of a key (later records of the same key are not indexed).
+// tag built from the records keeps the first record of a key (later records of the same key
+// are not indexed); adding a key it already holds raises EDbeError(KeyViolation).
 #pragma once
 
 #include <memory>
@@ -88,7 +89,11 @@ class TXdMDXIndex : public dbfengine::TIndex {
   bool FUnLock() override;
   void StartUpdate(bool unlock) override;
   void Flush() override;
+  // Raises EDbeError(KeyViolation), with nothing changed, when the tag is unique and holds
+  // the key already.
   void AddKey(const std::string& key, int recNo) override;
+  // The record the tag holds under exactly key (0: none); the cursor stays where it was.
+  int RecordOfKey(const std::string& key);
   void DeleteKey(const std::string& key, int recNo) override;
   void EvaluteKey(std::string& key) override;
   bool EvaluteFor() override;

@@ -75,6 +75,7 @@ void ExpectAgrees(TMdxTag& tag, const std::map<uint32_t, std::string>& model) {
   ASSERT_EQ(i, 0u);
 }
 
+// Also with a cache of a few nodes, where changed nodes leave memory in the middle of an update.
 TEST_F(MdxFileTest, RandomAppendsEditsDeletesAgreeWithAFullResort) {
   struct Case {
     TMdxTagDef def;
@@ -88,41 +89,46 @@ TEST_F(MdxFileTest, RandomAppendsEditsDeletesAgreeWithAFullResort) {
                   EncodeDateKey(36000 + r() % 400, false, b);
                   return std::string(reinterpret_cast<char*>(b), 8);
                 }}};
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.def.name);
-    auto f = Make({c.def});
-    TMdxTag& tag = f->Tag(0);
-    std::mt19937 rng(42);
-    std::map<uint32_t, std::string> model;
-    uint32_t nextRec = 1;
-    for (int round = 0; round < 6000; ++round) {
-      ASSERT_TRUE(f->Lock());
-      f->BeginUpdate();
-      const unsigned op = rng() % 10;
-      if (op < 5 || model.empty()) {  // append
-        const std::string k = c.key(rng);
-        ASSERT_TRUE(tag.Insert(U(k), nextRec));
-        model[nextRec++] = k;
-      } else {
-        auto it = model.begin();
-        std::advance(it, rng() % model.size());
-        ASSERT_TRUE(tag.Remove(U(it->second), it->first));
-        if (op < 8) {  // edit: the key moves
-          it->second = c.key(rng);
-          ASSERT_TRUE(tag.Insert(U(it->second), it->first));
-        } else {
-          model.erase(it);
+  for (size_t limit : {TMdxFile::kDefaultCacheLimit, size_t(6)})
+    for (auto& c : cases) {
+      SCOPED_TRACE(c.def.name + " cache " + std::to_string(limit));
+      auto f = Make({c.def});
+      f->SetCacheLimit(limit);
+      TMdxTag& tag = f->Tag(0);
+      std::mt19937 rng(42);
+      std::map<uint32_t, std::string> model;
+      uint32_t nextRec = 1;
+      for (int round = 0; round < 6000; ++round) {
+        ASSERT_TRUE(f->Lock());
+        f->BeginUpdate();
+        for (int change = round % 3; change >= 0; --change) {
+          const unsigned op = rng() % 10;
+          if (op < 5 || model.empty()) {  // append
+            const std::string k = c.key(rng);
+            ASSERT_TRUE(tag.Insert(U(k), nextRec));
+            model[nextRec++] = k;
+          } else {
+            auto it = model.begin();
+            std::advance(it, rng() % model.size());
+            ASSERT_TRUE(tag.Remove(U(it->second), it->first));
+            if (op < 8) {  // edit: the key moves
+              it->second = c.key(rng);
+              ASSERT_TRUE(tag.Insert(U(it->second), it->first));
+            } else {
+              model.erase(it);
+            }
+          }
         }
+        f->EndUpdate();
+        f->Unlock();
+        ASSERT_LE(f->CachedNodes(), limit);
+        if (round % 1500 == 0) ExpectAgrees(tag, model);
       }
-      f->EndUpdate();
-      f->Unlock();
-      if (round % 1500 == 0) ExpectAgrees(tag, model);
+      ExpectAgrees(tag, model);
+      f.reset();
+      auto g = Reopen();
+      ExpectAgrees(g->Tag(0), model);
     }
-    ExpectAgrees(tag, model);
-    f.reset();
-    auto g = Reopen();
-    ExpectAgrees(g->Tag(0), model);
-  }
 }
 
 TEST_F(MdxFileTest, SeekExactNearestAndPartial) {

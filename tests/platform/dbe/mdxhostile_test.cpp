@@ -16,22 +16,15 @@ using test::CharKey;
 using test::U;
 
 QByteArray GoodFile(const QString& path) {
-  auto f = test::OpenMdx(path, true);
-  EXPECT_TRUE(f->Lock());
-  f->BeginUpdate();
-  TMdxTagDef d;
-  d.name = "NOME";
-  d.keyExpression = "NOME";
-  d.keyLength = 20;
-  TMdxTag& tag = f->AddTag(d);
-  for (uint32_t i = 1; i <= 800; ++i)
-    tag.Insert(U(CharKey(std::to_string(i * 7919 % 1000), 20)), i);
-  f->EndUpdate();
-  f->Unlock();
-  f.reset();
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return file.readAll();
+  return test::BuildMdx(path, [](TMdxFile& f) {
+    TMdxTagDef d;
+    d.name = "NOME";
+    d.keyExpression = "NOME";
+    d.keyLength = 20;
+    TMdxTag& tag = f.AddTag(d);
+    for (uint32_t i = 1; i <= 800; ++i)
+      tag.Insert(U(CharKey(std::to_string(i * 7919 % 1000), 20)), i);
+  });
 }
 
 // Opens, verifies and walks; true when all of it succeeded, false on DamagedIndex.
@@ -55,12 +48,6 @@ bool OpenAndWalk(const QString& path, int64_t* count = nullptr) {
     EXPECT_EQ(e.kind(), TDbeErrorKind::DamagedIndex) << e.what();
     return false;
   }
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
 }
 
 void PutLe32At(QByteArray& b, int at, uint32_t v) {
@@ -106,7 +93,7 @@ TEST(MdxHostile, DamagedFilesAreReportedAsDamagedIndex) {
   for (const Case& c : cases) {
     QByteArray bytes = good;
     c.damage(bytes);
-    Write(path, bytes);
+    ASSERT_TRUE(test::WriteBytes(path, bytes));
     EXPECT_FALSE(OpenAndWalk(path)) << c.what;
   }
 }
@@ -122,7 +109,7 @@ TEST(MdxHostile, RandomDamageNeverCrashes) {
     const int hits = 1 + int(rng() % 8);
     for (int i = 0; i < hits; ++i) bytes[int(rng() % bytes.size())] = char(rng());
     if (rng() % 4 == 0) bytes.truncate(int(rng() % bytes.size()));
-    Write(path, bytes);
+    ASSERT_TRUE(test::WriteBytes(path, bytes));
     OpenAndWalk(path);
   }
 }

@@ -1,8 +1,10 @@
 // Shared by the MDX tests: a file on disk opened through the proxy, and key builders.
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +47,26 @@ inline TOpenMdx OpenMdx(const QString& name, bool create) {
   else
     m.file->Open();
   return m;
+}
+
+// Creates the file at name, has fill add tags and keys inside one update, and answers the
+// bytes written.
+inline QByteArray BuildMdx(const QString& name, const std::function<void(TMdxFile&)>& fill) {
+  {
+    TOpenMdx m = OpenMdx(name, true);
+    if (!m->Lock()) return QByteArray();
+    m->BeginUpdate();
+    fill(*m);
+    m->EndUpdate();
+    m->Unlock();
+  }
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool WriteBytes(const QString& name, const QByteArray& bytes) {
+  QFile f(name);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 inline std::string CharKey(const std::string& text, int len) {

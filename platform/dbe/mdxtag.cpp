@@ -1,0 +1,534 @@
+// TMdxTag: the B-tree of one tag (declared with TMdxFile in mdxfile.h): cursor, changes,
+// bottom-up builds and checks.
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/mdxfile.h"
+
+namespace dbe {
+
+namespace {
+
+const uint8_t* U(const std::string& s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+}  // namespace
+
+TMdxTag::TMdxTag(TMdxFile& file, int slot, const TMdxTagEntry& entry, const TMdxTagHeader& header)
+    : file_(file), slot_(slot), entry_(entry), header_(header) {}
+
+int TMdxTag::Compare(const uint8_t* a, const uint8_t* b, int len) const {
+  int c = (header_.keyType == 'C') ? std::memcmp(a, b, std::min<int>(len, header_.keyLength))
+                                   : CompareMdxKeys(header_.keyType, a, b, header_.keyLength);
+  return header_.Descending() ? -c : c;
+}
+
+TMdxNode& TMdxTag::Node(uint32_t page) {
+  auto it = file_.cache_.find(page);
+  if (it != file_.cache_.end()) {
+    // A page already read for another tag holds keys of another length: never reinterpret it.
+    if (it->second->owner != slot_) file_.Damaged("tag " + Name() + " reaches another tag's page");
+    it->second->used = ++file_.tick_;
+    return *it->second;
+  }
+  if (file_.IsTagHeaderPage(page)) file_.Damaged("tag " + Name() + " reaches a tag header");
+  uint8_t buf[kMdxBlockLength];
+  file_.ReadBlock(page, buf);
+  const int rec = header_.keyRecordLength, len = header_.keyLength;
+  auto node = std::make_unique<TMdxNode>();
+  node->page = page;
+  node->keyLength = len;
+  node->owner = slot_;
+  node->used = ++file_.tick_;
+  const uint32_t n = GetLe32(buf);
+  if (n > header_.maxKeys) file_.Damaged("node with too many keys");
+  node->n = int(n);
+  const uint32_t trailing = GetLe32(buf + kMdxNodeHeader + n * rec);
+  node->leaf = trailing == 0;
+  node->ptr.reserve(n + 1);
+  node->keys.resize(size_t(n) * len);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* e = buf + kMdxNodeHeader + i * rec;
+    const uint32_t p = GetLe32(e);
+    if (node->leaf ? p == 0 : (!MdxPageValid(p, file_.header_.pages) || p == page))
+      file_.Damaged(node->leaf ? "record number 0" : "child beyond the file");
+    node->ptr.push_back(p);
+    std::memcpy(node->keys.data() + size_t(i) * len, e + 4, len);
+  }
+  if (!node->leaf) {
+    if (!MdxPageValid(trailing, file_.header_.pages) || trailing == page)
+      file_.Damaged("child beyond the file");
+    node->ptr.push_back(trailing);
+  }
+  TMdxNode& ref = *node;
+  file_.cache_[page] = std::move(node);
+  return ref;
+}
+
+void TMdxTag::SetRoot(uint32_t page) {
+  header_.rootPage = page;
+  headerDirty_ = true;
+}
+
+void TMdxTag::CountStep(int dir) {
+  if (dir != walkDir_) {
+    walkDir_ = dir;
+    walkSteps_ = 0;
+  }
+  // A walk in one direction enters every node of a sound tree at most once.
+  if (++walkSteps_ > file_.header_.pages / kMdxPagesPerBlock)
+    file_.Damaged("tag " + Name() + " reaches a page twice");
+}
+
+void TMdxTag::Capture() {
+  const Step& s = path_.back();
+  TMdxNode& leaf = Node(s.page);
+  curKey_.assign(leaf.keys, size_t(s.idx) * header_.keyLength, header_.keyLength);
+  curRec_ = leaf.ptr[s.idx];
+  positioned_ = true;
+  gen_ = file_.gen_;
+}
+
+bool TMdxTag::SettleForward() {
+  for (;;) {
+    if (path_.size() > size_t(kMdxMaxDepth)) file_.Damaged("tree too deep");
+    Step& s = path_.back();
+    TMdxNode& node = Node(s.page);
+    if (node.leaf ? s.idx < node.n : s.idx <= node.n) {
+      if (node.leaf) {
+        Capture();
+        return true;
+      }
+      CountStep(1);
+      path_.push_back({node.ptr[s.idx], 0});
+      continue;
+    }
+    path_.pop_back();
+    if (path_.empty()) {
+      positioned_ = false;
+      return false;
+    }
+    ++path_.back().idx;
+  }
+}
+
+bool TMdxTag::SettleBackward() {
+  for (;;) {
+    if (path_.size() > size_t(kMdxMaxDepth)) file_.Damaged("tree too deep");
+    Step& s = path_.back();
+    TMdxNode& node = Node(s.page);
+    if (s.idx >= 0 && s.idx < (node.leaf ? node.n : node.n + 1)) {
+      if (node.leaf) {
+        Capture();
+        return true;
+      }
+      const uint32_t child = node.ptr[s.idx];
+      CountStep(-1);
+      TMdxNode& c = Node(child);
+      path_.push_back({child, c.leaf ? c.n - 1 : c.n});
+      continue;
+    }
+    path_.pop_back();
+    if (path_.empty()) {
+      positioned_ = false;
+      return false;
+    }
+    --path_.back().idx;
+  }
+}
+
+bool TMdxTag::First() {
+  file_.Trim();
+  walkDir_ = 0;
+  path_.assign(1, {header_.rootPage, 0});
+  return SettleForward();
+}
+
+bool TMdxTag::Last() {
+  file_.Trim();
+  walkDir_ = 0;
+  TMdxNode& root = Node(header_.rootPage);
+  path_.assign(1, {header_.rootPage, root.leaf ? root.n - 1 : root.n});
+  return SettleBackward();
+}
+
+bool TMdxTag::SeekGE(const uint8_t* key, int len) {
+  file_.Trim();
+  walkDir_ = 0;
+  path_.clear();
+  uint32_t page = header_.rootPage;
+  for (;;) {
+    if (path_.size() > size_t(kMdxMaxDepth)) file_.Damaged("tree too deep");
+    TMdxNode& node = Node(page);
+    int lo = 0, hi = node.n;  // first key not below key
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      const uint8_t* k =
+          reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(mid) * header_.keyLength;
+      if (Compare(k, key, len) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    path_.push_back({page, lo});
+    if (node.leaf) return SettleForward();
+    page = node.ptr[lo];
+  }
+}
+
+bool TMdxTag::Locate(const uint8_t* key, uint32_t recNo) {
+  if (!SeekGE(key, header_.keyLength)) return false;
+  while (Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0) {
+    if (curRec_ == recNo) return true;
+    ++path_.back().idx;
+    if (!SettleForward()) return false;
+  }
+  return false;
+}
+
+uint32_t TMdxTag::RecordOf(const uint8_t* key) {
+  // Nothing changes during the probe, so the saved path is still exact afterwards.
+  const std::vector<Step> path = path_;
+  const uint64_t gen = gen_;
+  const bool positioned = positioned_;
+  const std::string curKey = curKey_;
+  const uint32_t curRec = curRec_;
+  const int walkDir = walkDir_;
+  const uint32_t walkSteps = walkSteps_;
+  uint32_t rec = 0;
+  if (SeekGE(key, header_.keyLength) &&
+      Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0)
+    rec = curRec_;
+  path_ = path;
+  gen_ = gen;
+  positioned_ = positioned;
+  curKey_ = curKey;
+  curRec_ = curRec;
+  walkDir_ = walkDir;
+  walkSteps_ = walkSteps;
+  return rec;
+}
+
+bool TMdxTag::Revalidate() {
+  if (!positioned_) return false;
+  if (gen_ == file_.gen_) return true;
+  const std::string key = curKey_;
+  const uint32_t rec = curRec_;
+  return Locate(reinterpret_cast<const uint8_t*>(key.data()), rec);
+}
+
+bool TMdxTag::Next() {
+  if (!positioned_) return false;
+  file_.Trim();
+  if (!Revalidate()) return positioned_;  // the current pair went away: its successor
+  const std::string prev = curKey_;
+  ++path_.back().idx;
+  if (!SettleForward()) return false;
+  // A tree that leads back to keys already passed (one node reached twice) is damaged.
+  if (Compare(U(curKey_), U(prev), header_.keyLength) < 0) file_.Damaged("keys out of order");
+  return true;
+}
+
+bool TMdxTag::Prior() {
+  if (!positioned_) return false;
+  file_.Trim();
+  if (!Revalidate() && !positioned_) return Last();
+  const std::string prev = curKey_;
+  --path_.back().idx;
+  if (!SettleBackward()) return false;
+  if (Compare(U(curKey_), U(prev), header_.keyLength) > 0) file_.Damaged("keys out of order");
+  return true;
+}
+
+bool TMdxTag::InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int depth,
+                         std::string& sep, uint32_t& newPage) {
+  if (depth > kMdxMaxDepth) file_.Damaged("tree too deep");
+  const int len = header_.keyLength;
+  TMdxNode& node = Node(page);
+  int lo = 0, hi = node.n;  // first key above key: equal keys keep their arrival order
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (Compare(reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(mid) * len, key, len) <=
+        0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  const int pos = lo;
+  if (node.leaf) {
+    node.keys.insert(size_t(pos) * len, reinterpret_cast<const char*>(key), len);
+    node.ptr.insert(node.ptr.begin() + pos, recNo);
+    ++node.n;
+  } else {
+    std::string childSep;
+    uint32_t childNew = 0;
+    if (!InsertInto(node.ptr[pos], key, recNo, depth + 1, childSep, childNew)) return false;
+    TMdxNode& again = Node(page);  // still cached: nothing is evicted during an update
+    again.keys.insert(size_t(pos) * len, childSep);
+    again.ptr.insert(again.ptr.begin() + pos + 1, childNew);
+    ++again.n;
+  }
+  file_.Touch(node);
+  if (node.n <= header_.maxKeys) return false;
+  // Split. An append at the end of a leaf leaves the left node full, so ascending loads
+  // (new records) fill their pages.
+  const int n = node.n;
+  TMdxNode& right = file_.NewNode(node.leaf, len, slot_);
+  TMdxNode& left = Node(page);
+  if (left.leaf) {
+    const int m = (pos == n - 1) ? n - 1 : n / 2;
+    right.keys.assign(left.keys, size_t(m) * len, std::string::npos);
+    right.ptr.assign(left.ptr.begin() + m, left.ptr.end());
+    right.n = n - m;
+    left.keys.resize(size_t(m) * len);
+    left.ptr.resize(m);
+    left.n = m;
+    sep.assign(left.keys, size_t(m - 1) * len, len);
+  } else {
+    const int m = n / 2;
+    sep.assign(left.keys, size_t(m) * len, len);
+    right.keys.assign(left.keys, size_t(m + 1) * len, std::string::npos);
+    right.ptr.assign(left.ptr.begin() + m + 1, left.ptr.end());
+    right.n = n - m - 1;
+    left.keys.resize(size_t(m) * len);
+    left.ptr.resize(m + 1);
+    left.n = m;
+  }
+  newPage = right.page;
+  return true;
+}
+
+bool TMdxTag::Insert(const uint8_t* key, uint32_t recNo) {
+  file_.Trim();
+  if (header_.unique && SeekGE(key, header_.keyLength) &&
+      Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0)
+    return false;
+  std::string sep;
+  uint32_t newPage = 0;
+  const uint32_t root = header_.rootPage;
+  if (InsertInto(root, key, recNo, 0, sep, newPage)) {
+    TMdxNode& top = file_.NewNode(false, header_.keyLength, slot_);
+    top.keys = sep;
+    top.ptr = {root, newPage};
+    top.n = 1;
+    SetRoot(top.page);
+  }
+  ++file_.gen_;
+  return true;
+}
+
+void TMdxTag::RemoveChild(size_t level, int idx) {
+  TMdxNode& node = Node(path_[level].page);
+  const int len = header_.keyLength;
+  file_.Touch(node);
+  if (node.n == 0) {  // its only child went: the branch goes too
+    if (level == 0) {
+      node.leaf = true;
+      node.ptr.clear();
+      node.keys.clear();
+      return;
+    }
+    const uint32_t page = node.page;
+    RemoveChild(level - 1, path_[level - 1].idx);
+    file_.FreePage(page);
+    return;
+  }
+  node.ptr.erase(node.ptr.begin() + idx);
+  const int keyAt = idx < node.n ? idx : node.n - 1;
+  node.keys.erase(size_t(keyAt) * len, len);
+  --node.n;
+}
+
+void TMdxTag::MergeLeaf(size_t level) {
+  TMdxNode& parent = Node(path_[level].page);
+  const int i = path_[level].idx;
+  const int a = i < parent.n ? i : i - 1;  // merge child a + 1 into child a
+  if (a < 0) return;
+  if (parent.ptr[size_t(a)] == parent.ptr[size_t(a) + 1]) file_.Damaged("a child twice");
+  TMdxNode& left = Node(parent.ptr[a]);
+  TMdxNode& right = Node(parent.ptr[a + 1]);
+  if (!left.leaf || !right.leaf || left.n + right.n > header_.maxKeys * 3 / 4) return;
+  left.keys += right.keys;
+  left.ptr.insert(left.ptr.end(), right.ptr.begin(), right.ptr.end());
+  left.n += right.n;
+  file_.Touch(left);
+  const uint32_t gone = right.page;
+  parent.keys.erase(size_t(a) * header_.keyLength, header_.keyLength);
+  parent.ptr.erase(parent.ptr.begin() + a + 1);
+  --parent.n;
+  file_.Touch(parent);
+  file_.FreePage(gone);
+}
+
+void TMdxTag::CollapseRoot() {
+  for (int depth = 0; depth < kMdxMaxDepth; ++depth) {
+    TMdxNode& root = Node(header_.rootPage);
+    if (root.leaf || root.n > 0) return;
+    const uint32_t child = root.ptr[0];
+    file_.FreePage(root.page);
+    SetRoot(child);
+  }
+}
+
+bool TMdxTag::Remove(const uint8_t* key, uint32_t recNo) {
+  if (!Locate(key, recNo)) return false;
+  const size_t leafLevel = path_.size() - 1;
+  TMdxNode& leaf = Node(path_[leafLevel].page);
+  const int idx = path_[leafLevel].idx;
+  leaf.keys.erase(size_t(idx) * header_.keyLength, header_.keyLength);
+  leaf.ptr.erase(leaf.ptr.begin() + idx);
+  --leaf.n;
+  file_.Touch(leaf);
+  if (leafLevel > 0) {
+    if (leaf.n == 0) {
+      const uint32_t page = leaf.page;
+      RemoveChild(leafLevel - 1, path_[leafLevel - 1].idx);
+      file_.FreePage(page);
+    } else if (leaf.n < header_.maxKeys / 4) {
+      MergeLeaf(leafLevel - 1);
+    }
+  }
+  CollapseRoot();
+  ++file_.gen_;
+  positioned_ = false;
+  return true;
+}
+
+void TMdxTag::CollectTree(uint32_t page, int depth, std::vector<uint32_t>& pages) {
+  if (depth > kMdxMaxDepth) file_.Damaged("tree too deep");
+  if (pages.size() >= file_.header_.pages / kMdxPagesPerBlock) file_.Damaged("page reached twice");
+  pages.push_back(page);
+  const TMdxNode& node = Node(page);
+  if (node.leaf) return;
+  const std::vector<uint32_t> children = node.ptr;
+  for (uint32_t c : children) CollectTree(c, depth + 1, pages);
+}
+
+void TMdxTag::BuildSorted(const std::vector<std::pair<std::string, uint32_t>>& pairs) {
+  // The old pages are freed only when they form a tree, each once: freeing a page of a
+  // damaged tree twice, or one another tag uses, would hand it out twice.
+  std::vector<uint32_t> old;
+  try {
+    CollectTree(header_.rootPage, 0, old);
+    std::vector<uint32_t> sorted = old;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) old.clear();
+  } catch (const EDbeError&) {
+    old.clear();  // abandoned: its pages stay unused until the file is recreated
+  }
+  for (uint32_t page : old) file_.FreePage(page);
+  const int len = header_.keyLength, max = header_.maxKeys;
+  struct Item {
+    uint32_t page;
+    std::string maxKey;
+  };
+  std::vector<Item> level;
+  for (size_t i = 0; i < pairs.size() || level.empty();) {
+    file_.Trim();
+    TMdxNode& leaf = file_.NewNode(true, len, slot_);
+    for (int k = 0; k < max && i < pairs.size(); ++k, ++i) {
+      std::string key = pairs[i].first;
+      key.resize(len, ' ');
+      leaf.keys += key;
+      leaf.ptr.push_back(pairs[i].second);
+      ++leaf.n;
+    }
+    level.push_back(
+        {leaf.page, leaf.n ? leaf.keys.substr(size_t(leaf.n - 1) * len) : std::string()});
+    if (pairs.empty()) break;
+  }
+  while (level.size() > 1) {
+    std::vector<Item> up;
+    for (size_t i = 0; i < level.size();) {
+      file_.Trim();
+      TMdxNode& branch = file_.NewNode(false, len, slot_);
+      size_t take = std::min<size_t>(max + 1, level.size() - i);
+      // Never leave a last branch with one child when its neighbour can spare one.
+      if (level.size() - i - take == 1 && take > 2) --take;
+      for (size_t k = 0; k < take; ++k, ++i) {
+        branch.ptr.push_back(level[i].page);
+        if (k + 1 < take) branch.keys += level[i].maxKey;
+      }
+      branch.n = int(take) - 1;
+      up.push_back({branch.page, level[i - 1].maxKey});
+    }
+    level.swap(up);
+  }
+  SetRoot(level[0].page);
+  ++file_.gen_;
+  positioned_ = false;
+}
+
+bool TMdxTag::Verify(std::string* reason, std::vector<std::pair<std::string, uint32_t>>* pairs) {
+  const int len = header_.keyLength;
+  std::unordered_set<uint32_t> seen;
+  std::string last;
+  int leafDepth = -1;
+  std::string why;
+  auto check = [&](auto&& self, uint32_t page, int depth, const std::string* lo,
+                   const std::string* hi) -> bool {
+    if (depth > kMdxMaxDepth) return why = "tree too deep", false;
+    if (!seen.insert(page).second) return why = "page reached twice", false;
+    file_.Trim();
+    TMdxNode& node = Node(page);
+    auto key = [&](int i) {
+      return reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(i) * len;
+    };
+    for (int i = 0; i < node.n; ++i) {
+      if (lo && Compare(key(i), reinterpret_cast<const uint8_t*>(lo->data()), len) < 0)
+        return why = "key below its separator", false;
+      if (hi && Compare(key(i), reinterpret_cast<const uint8_t*>(hi->data()), len) > 0)
+        return why = "key above its separator", false;
+    }
+    if (node.leaf) {
+      if (leafDepth < 0) leafDepth = depth;
+      if (leafDepth != depth) return why = "leaves at different depths", false;
+      for (int i = 0; i < node.n; ++i) {
+        if (!last.empty() &&
+            Compare(reinterpret_cast<const uint8_t*>(last.data()), key(i), len) > 0)
+          return why = "keys out of order", false;
+        last.assign(reinterpret_cast<const char*>(key(i)), len);
+        if (pairs) pairs->emplace_back(last, node.ptr[i]);
+      }
+      return true;
+    }
+    const std::vector<uint32_t> children = node.ptr;
+    const std::string keys = node.keys;
+    for (size_t i = 0; i < children.size(); ++i) {
+      std::string l = i > 0 ? keys.substr((i - 1) * len, len) : std::string();
+      std::string h = int(i) < int(children.size()) - 1 ? keys.substr(i * len, len) : std::string();
+      if (!self(self, children[i], depth + 1, i > 0 ? &l : lo,
+                int(i) < int(children.size()) - 1 ? &h : hi))
+        return false;
+    }
+    return true;
+  };
+  bool ok;
+  try {
+    ok = check(check, header_.rootPage, 0, nullptr, nullptr);
+  } catch (const EDbeError& e) {
+    ok = false;
+    why = e.what();
+  }
+  if (!ok && reason) *reason = why;
+  return ok;
+}
+
+int64_t TMdxTag::KeyCount() {
+  // The walk borrows the cursor: put it back where the table had it.
+  const bool was = positioned_;
+  const std::string key = curKey_;
+  const uint32_t rec = curRec_;
+  int64_t n = 0;
+  for (bool ok = First(); ok; ok = Next()) ++n;
+  if (was)
+    Locate(reinterpret_cast<const uint8_t*>(key.data()), rec);
+  else
+    positioned_ = false;
+  return n;
+}
+
+}  // namespace dbe
