@@ -1,7 +1,5 @@
 #include "platform/dbe/dbetable.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +8,11 @@
 
 #include "dbfengine/dbfexpr.h"
 #include "dbfengine/dbflocks.h"
+#include "dbfengine/dbfmemo.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxindex.h"
+#include "platform/dbe/syncscope.h"
 
 namespace dbe {
 
@@ -109,6 +109,7 @@ TTable::~TTable() {
     Close();
   } catch (...) {
   }
+  if (inScope_) syncscope_internal::Leave(this);
   indexes_->Clear();
   defs_->Clear();
   for (auto& b : keyBuffers_)
@@ -183,6 +184,13 @@ void TTable::InternalOpen() {
 }
 
 void TTable::InternalClose() {
+  // Written inside a scope: the files are synced before their handles go, a failure kept
+  // for the scope's end.
+  const std::string error = written_ ? SyncWrittenFiles() : std::string();
+  if (inScope_) {
+    syncscope_internal::Leave(this, error);
+    inScope_ = false;
+  }
   editLockRec_ = 0;
   rangeActive_ = false;
   TXdDbfTable::InternalClose();
@@ -578,6 +586,25 @@ void TTable::DeleteRecallRecord(bool doDelete) {
     AcquireRecordLock(BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength()));
   TXdDbfTable::DeleteRecallRecord(doDelete);
   editLockRec_ = 0;  // released with the write, whether taken here or by an edit
+  if (!deleting_) Written(wfData);
+}
+
+void TTable::InternalDelete() {
+  deleting_ = true;
+  try {
+    TXdDbfTable::InternalDelete();
+  } catch (...) {
+    deleting_ = false;
+    throw;
+  }
+  deleting_ = false;
+  written_ |= wfData;
+}
+
+void TTable::DoAfterDelete() {
+  // Synced here, once the dataset is back in browse: a failed sync leaves no edit open.
+  Written(wfData);
+  TXdDbfTable::DoAfterDelete();
 }
 
 void TTable::ReleaseEditLock() {
@@ -611,21 +638,47 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
 }
 
 void TTable::DoAfterPost() {
-  TXdDbfTable::DoAfterPost();
   // Record and keys went to the files under their locks; what an index still holds goes now,
   // so every station sees the post at once.
   FlushIndexes();
+  Written(wfData | wfIndex | wfMemo);
+  TXdDbfTable::DoAfterPost();
 }
 
 void TTable::FlushBuffers() {
   if (!Active()) return;
   FlushIndexes();
-  if (Proxy().Handle() > 0 && ::fdatasync(Proxy().Handle()) != 0)
-    throw EDbeError(TDbeErrorKind::DamagedTable, "cannot write " + TableFileName().toStdString());
-  if (defs_->Count()) {
-    auto& s = defs_->Items(0)->Stream();
-    if (s.Handle() > 0) ::fdatasync(s.Handle());
-  }
+  written_ = wfData | wfIndex | wfMemo;
+  SyncWritten();
+}
+
+void TTable::Written(unsigned files) {
+  written_ |= files;
+  if (inScope_) return;
+  inScope_ = syncscope_internal::Join(this);
+  if (!inScope_) SyncWritten();
+}
+
+std::vector<std::pair<int, QString>> TTable::WrittenFiles() {
+  std::vector<std::pair<int, QString>> files;
+  if ((written_ & wfData) && Proxy().Handle() >= 0)
+    files.emplace_back(Proxy().Handle(), TableFileName());
+  if ((written_ & wfIndex) && defs_->Count() && defs_->Items(0)->Stream().Handle() >= 0)
+    files.emplace_back(defs_->Items(0)->Stream().Handle(), IndexFileName());
+  if ((written_ & wfMemo) && Memo().IsOpen() && Memo().Proxy().Handle() >= 0)
+    files.emplace_back(Memo().Proxy().Handle(), Memo().Proxy().FileName());
+  return files;
+}
+
+std::string TTable::SyncWrittenFiles() {
+  const std::string errors = syncscope_internal::SyncFiles(WrittenFiles());
+  written_ = 0;
+  return errors;
+}
+
+void TTable::SyncWritten() {
+  const std::string errors = SyncWrittenFiles();
+  if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
 }
 
 void TTable::RememberKeys() {
@@ -1026,6 +1079,7 @@ void TTable::RenameTable(const QString& newName) {
                     QFileInfo(newDbf).path() + '/' + QFileInfo(newDbf).completeBaseName() + ext);
   }
   SetTableName(newName);
+  SyncFolder(QFileInfo(newDbf).absolutePath());
 }
 
 }  // namespace dbe
@@ -1033,6 +1087,7 @@ void TTable::RenameTable(const QString& newName) {
 namespace dbe {
 
 void TBatchMove::Execute() {
+  TBatchScope lote;
   moved_ = 0;
   if (!Source || !Destination)
     throw EDbeError(TDbeErrorKind::InvalidHandle, "batch move without tables");

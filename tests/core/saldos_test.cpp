@@ -16,6 +16,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/syncscope.h"
 
 namespace {
 
@@ -447,6 +448,32 @@ TEST_F(Saldos, ReversalDeletesARowAtZeroOnlyWhileHoldingItsLock) {
   EXPECT_FALSE(
       EstornaSaldoContaMes("CREDITO", "1101010002", "03", "1", 1, t, true, false, digitos));
   EXPECT_DOUBLE_EQ((Linhas()[{"1000000000", "03", "1"}].second), 1);
+}
+
+int sincronias = 0;
+int ContaSincronia(int) {
+  ++sincronias;
+  return 0;
+}
+
+TEST_F(Saldos, AChangeAndItsRollUpReachTheDiskTogether) {
+  dbe::SetSyncFunction(ContaSincronia);
+  struct Restaura {
+    ~Restaura() { dbe::SetSyncFunction(nullptr); }
+  } restaura;
+  sincronias = 0;
+  AtualizaSaldoConta("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
+  EXPECT_EQ(sincronias, 2);  // five rows, one sync of the data and one of the index file
+  EstornaSaldoContaMes("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
+  EXPECT_EQ(sincronias, 3);  // five deletions: the data file only
+  {
+    dbe::TSyncScope lancamento;  // an entry's two sides are one operation
+    AtualizaSaldoConta("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
+    AtualizaSaldoConta("CREDITO", "2101010001", "06", "1", 10, t, true, false, digitos);
+    EXPECT_EQ(sincronias, 3);
+  }
+  EXPECT_EQ(sincronias, 5);
+  EXPECT_EQ(Linhas().size(), 10u);
 }
 
 int Estacao(const std::function<void()>& corpo) {
