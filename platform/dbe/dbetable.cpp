@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "dbfengine/dbfexpr.h"
@@ -60,6 +61,22 @@ QStringList ExpressionTokens(const QString& expr) {
 }
 
 constexpr char kLevel7LanguageDriver[] = "DBWINUS0";
+
+// Holds the index file's lock over a search or a step along a tag (the index's own locks nest
+// in it). A lock another station keeps past the wait is "table busy": answering "no such key"
+// instead would let a caller insert a second row or skip a reversal.
+class TIndexRead {
+ public:
+  TIndexRead(TXdMDXIndex& ix, const QString& file) : ix_(ix) {
+    if (!ix_.FLock()) throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
+  }
+  ~TIndexRead() { ix_.FUnLock(); }
+  TIndexRead(const TIndexRead&) = delete;
+  TIndexRead& operator=(const TIndexRead&) = delete;
+
+ private:
+  TXdMDXIndex& ix_;
+};
 
 }  // namespace
 
@@ -416,6 +433,8 @@ int TTable::RangeSide(TXdMDXIndex& ix) {
 TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
+  std::optional<TIndexRead> lectura;
+  if (mode != gmCurrent) lectura.emplace(*ix, IndexFileName());
   dbfengine::TXdGetResult r = dbfengine::grOK;
   switch (mode) {
     case gmCurrent:
@@ -469,6 +488,7 @@ void TTable::InternalLast() {
 void TTable::PositionIndexOn(uint32_t recNo) {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return;
+  TIndexRead lectura(*ix, IndexFileName());
   std::vector<char> image(size_t(RecordLength()) + 8);
   if (!ReadRecordInto(recNo, image.data())) return;
   const std::string key = EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(image.data()));
@@ -775,6 +795,7 @@ bool TTable::GotoKey() {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  TIndexRead lectura(*ix, IndexFileName());
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
@@ -791,6 +812,7 @@ void TTable::GotoNearest() {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  TIndexRead lectura(*ix, IndexFileName());
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
