@@ -433,8 +433,8 @@ int TTable::RangeSide(TXdMDXIndex& ix) {
 TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
-  std::optional<TIndexRead> lectura;
-  if (mode != gmCurrent) lectura.emplace(*ix, IndexFileName());
+  std::optional<TIndexRead> reading;
+  if (mode != gmCurrent) reading.emplace(*ix, IndexFileName());
   dbfengine::TXdGetResult r = dbfengine::grOK;
   switch (mode) {
     case gmCurrent:
@@ -488,7 +488,7 @@ void TTable::InternalLast() {
 void TTable::PositionIndexOn(uint32_t recNo) {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return;
-  TIndexRead lectura(*ix, IndexFileName());
+  TIndexRead reading(*ix, IndexFileName());
   std::vector<char> image(size_t(RecordLength()) + 8);
   if (!ReadRecordInto(recNo, image.data())) return;
   const std::string key = EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(image.data()));
@@ -795,7 +795,7 @@ bool TTable::GotoKey() {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
-  TIndexRead lectura(*ix, IndexFileName());
+  TIndexRead reading(*ix, IndexFileName());
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
@@ -812,7 +812,7 @@ void TTable::GotoNearest() {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
-  TIndexRead lectura(*ix, IndexFileName());
+  TIndexRead reading(*ix, IndexFileName());
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
@@ -1109,7 +1109,7 @@ void TTable::RenameTable(const QString& newName) {
 namespace dbe {
 
 void TBatchMove::Execute() {
-  TBatchScope lote;
+  TBatchScope batch;
   moved_ = 0;
   if (!Source || !Destination)
     throw EDbeError(TDbeErrorKind::InvalidHandle, "batch move without tables");
