@@ -258,9 +258,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
 
   uint32_t editLockRec_ = 0;  // record held locked by the edit in progress
 
-  unsigned written_ = 0;     // TWrittenFile bits not yet synced
-  bool inScope_ = false;     // joined to the open sync scope
-  bool deleting_ = false;    // within Delete: its sync waits for the state to be browse
+  unsigned written_ = 0;   // TWrittenFile bits not yet synced
+  bool inScope_ = false;   // joined to the open sync scope
+  bool deleting_ = false;  // within Delete: its sync waits for the state to be browse
 };
 
 }  // namespace dbe

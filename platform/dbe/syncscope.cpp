@@ -43,8 +43,7 @@ void AddError(std::string& errors, const std::string& error) {
 }
 
 std::string SyncError(const QString& name, int error) {
-  return "cannot sync " + QFile::encodeName(name).toStdString() + " (" + std::strerror(error) +
-         ")";
+  return "cannot sync " + QFile::encodeName(name).toStdString() + " (" + std::strerror(error) + ")";
 }
 
 // 0, or the error of a failed sync.
@@ -61,8 +60,7 @@ std::string SyncEach(const std::vector<std::pair<int, QString>>& files,
   std::string errors;
   for (const auto& [fd, name] : files) {
     struct stat st {};
-    if (synced && ::fstat(fd, &st) == 0 && !synced->insert({st.st_dev, st.st_ino}).second)
-      continue;
+    if (synced && ::fstat(fd, &st) == 0 && !synced->insert({st.st_dev, st.st_ino}).second) continue;
     if (const int error = Sync(fd)) AddError(errors, SyncError(name, error));
   }
   return errors;
@@ -75,7 +73,8 @@ TSyncFunction SetSyncFunction(TSyncFunction fn) {
 }
 
 void SyncFile(int fd, const QString& name) {
-  if (const int error = Sync(fd)) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(name, error));
+  if (const int error = Sync(fd))
+    throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(name, error));
 }
 
 void SyncFolder(const QString& folder) {

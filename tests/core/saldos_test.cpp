@@ -1,8 +1,8 @@
 // Balances in CGSC: the queries per month and mode, the variation, the roll-up to every
 // superior account and the reversal, checked against sums recomputed from the entries, and
 // two stations (forked processes) changing the same account's balance.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
