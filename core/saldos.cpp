@@ -8,6 +8,7 @@
 #include "dbfengine/dbftable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/syncscope.h"
 
 namespace {
 
@@ -308,6 +309,7 @@ bool AtualizaSaldoSuperiores(const QString& campo, const QString& conta, const Q
 void AtualizaSaldoConta(const QString& campo, const QString& conta, const QString& mes,
                         const QString& tipo, double valor, dbe::TTable& tabela, bool zerosDireita,
                         bool zeroEGrau, const TDigitosGrau& digitos) {
+  dbe::TSyncScope operacao;  // the account and its superiors reach the disk together
   double antigo = 0, novo = valor;
   {
     TTagGuardada tag(tabela);
@@ -345,6 +347,7 @@ bool RetiraValorSaldo(dbe::TTable& tabela, const QString& campo, double valor) {
 bool EstornaSaldoContaMes(const QString& campo, const QString& conta, const QString& mes,
                           const QString& tipo, double valor, dbe::TTable& tabela, bool zerosDireita,
                           bool zeroEGrau, const TDigitosGrau& digitos) {
+  dbe::TSyncScope operacao;  // the account and its superiors reach the disk together
   TTagGuardada tag(tabela);
   bool achou = false;
   while (!achou && LocalizaSaldo(tabela, conta, mes, tipo))

@@ -10,7 +10,9 @@
 // Every routine works on a balance table the caller opened (borrowed) and leaves it on the
 // tag it was on. Writes take the record lock of the row through Edit, so the value a change
 // starts from is the one on disk; a row another station holds is waited for (the table's
-// WaitBusyRes) and then reported as the engine's record-locked error.
+// WaitBusyRes) and then reported as the engine's record-locked error. A change and its
+// roll-up are one operation for the disk (dbe::TSyncScope): synced together at its end, or at
+// the end of the caller's scope.
 #pragma once
 
 #include <QString>

@@ -10,6 +10,7 @@
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/syncscope.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
 
 void TZrTable::MantemRegistroMaisCompleto() {
   if (RecordCount() <= 1) return;
+  dbe::TSyncScope operacao;  // the deletions reach the disk together
   int melhor = -1;
   TBookmark escolhido;
   std::vector<TBookmark> todos;
@@ -178,13 +180,8 @@ void TZrTable::MantemRegistroMaisCompleto() {
     GotoBookmark(b);
     Delete();
   }
-  FlushBuffers();
+  operacao.End();
   First();
-}
-
-void TZrTable::DoAfterPost() {
-  dbe::TTable::DoAfterPost();
-  if (!emCopiaTemporaria_) FlushBuffers();
 }
 
 bool TZrTable::LocalizaChave(const QStringList& valores) {

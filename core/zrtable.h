@@ -14,8 +14,8 @@
 //
 // AbreTabela creates the folder and a missing table, compares an existing file with its
 // catalogue entry (estruturas.h) and rebuilds it when its fields or tags differ or its index
-// file is missing or damaged, then opens it on its first catalogue tag. Every post is written
-// through to disk so that other stations see it at once.
+// file is missing or damaged, then opens it on its first catalogue tag. Posts and deletes
+// reach the files at once and the disk as platform/dbe/syncscope.h says.
 #pragma once
 
 #include <QString>
@@ -105,9 +105,6 @@ class TZrTable : public dbe::TTable {
 
   // Key-field cache of CamposDoIndice (tag name followed by its key fields, comma text).
   QStringList& CacheChavesIndice() { return cacheChavesIndice_; }
-
- protected:
-  void DoAfterPost() override;
 
  private:
   // The data file's name on disk in folder: exact, else a case-blind match, else name.

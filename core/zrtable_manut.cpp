@@ -18,6 +18,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxindex.h"
+#include "platform/dbe/syncscope.h"
 #include "platform/ui/message_service.h"
 
 namespace {
@@ -228,6 +229,7 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
   // Every row is carried, also one whose first field is empty; a value that does not fit
   // its new field is listed, and the old file keeps it as X.bk1.
   int lidas = 0;
+  dbe::TBatchScope copia;  // the copy reaches the disk at once, before the renames
   for (velho.First(); !velho.Eof(); velho.Next()) {
     ++lidas;
     Append();
@@ -246,7 +248,9 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
       valoresNaoConvertidos_ << QStringLiteral("registro %1 não copiado").arg(lidas);
     }
   }
+  // On the disk before any rename, also when an outer scope would sync it later.
   FlushBuffers();
+  copia.End();
   if (lidas > 0 && RecordCount() == 0)
     throw EDatabaseError(
         QStringLiteral("Existe um errro grave no arquivo:\r\r%1%2\r\rPOR FAVOR ENTRE EM CONTATO "
@@ -277,7 +281,7 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
   velho.Close();
 
   try {
-    RenameTable(antigo);
+    RenameTable(antigo);  // its folder sync also keeps the backups' renames
   } catch (const std::exception&) {
     throw EDatabaseError(kErroRenomear);
   }

@@ -1,14 +1,26 @@
-// Balance changes through the roll-up: N postings (100,000 by default) spread over a chart of
-// 500 analytic accounts in 5 levels (widths 1, 1, 2, 2, 4), each carried to its four superior
-// accounts in the year's CGSC, opened through the table component. Prints the changes per
-// second as its last line.
+// Balance changes through the roll-up: postings spread over a chart of 500 analytic accounts
+// in 5 levels (widths 1, 1, 2, 2, 4), each carried to its four superior accounts in the
+// year's CGSC, opened through the table component.
 //
-//   balances_bench [N]
+//   durable  D changes (min(N, 2000) by default), each on the disk when it returns
+//   batch    N changes (100,000 by default) inside one batch scope
+//   SQLite   the same N changes as upserts of the five rows on an indexed table, in one
+//            transaction
+//
+// Prints both rates and, last, "ratio <batch time / SQLite time>".
+//
+//   balances_bench [N [D]]
+#include <sqlite3.h>
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -18,6 +30,7 @@
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "platform/db/field.h"
+#include "platform/dbe/syncscope.h"
 
 namespace {
 
@@ -53,55 +66,139 @@ std::vector<QString> Analiticas() {
   return contas;
 }
 
-}  // namespace
+// One balance change: an analytic account, a month, a value, debit or credit.
+struct TAlteracao {
+  QString conta;
+  QString mes;
+  double valor;
+  bool debito;
+};
 
-int main(int argc, char** argv) {
-  const long n = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 100000;
-  if (n <= 0) {
-    std::fprintf(stderr, "uso: balances_bench [N]\n");
-    return 2;
+std::vector<TAlteracao> Alteracoes(long n, const std::vector<QString>& contas) {
+  std::mt19937 rng(2024);
+  std::vector<TAlteracao> lista;
+  lista.reserve(size_t(n));
+  for (long i = 0; i < n; ++i) {
+    TAlteracao a;
+    a.conta = contas[rng() % contas.size()];
+    a.mes = TextoMes(int(rng() % 12) + 1);
+    a.valor = double(rng() % 100000 + 1) / 100;
+    a.debito = rng() % 2 == 0;
+    lista.push_back(a);
   }
+  return lista;
+}
+
+TDigitosGrau Digitos() {
+  TDigitosGrau digitos;
+  const int larguras[] = {1, 1, 2, 2, 4};
+  for (int i = 1; i <= 5; ++i) digitos[i] = larguras[i - 1];
+  return digitos;
+}
+
+double Segundos(std::chrono::steady_clock::time_point inicio) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+// Posts the changes into a fresh data tree, in one batch scope or each on its own; answers
+// the seconds taken (the end of the batch scope included). Negative when CGSC did not open or
+// the level-1 rows miss a debit.
+double Lanca(const std::vector<TAlteracao>& lista, bool emLote) {
   QTemporaryDir tmp;
   DiretorioGeral = tmp.path() + "/";
   DiretorioDados = DiretorioGeral + "DADOS/";
   QDir().mkpath(DiretorioDados);
-  Estruturas = {EntradaSaldos()};
-
-  TDigitosGrau digitos;
-  const int larguras[] = {1, 1, 2, 2, 4};
-  for (int i = 1; i <= 5; ++i) digitos[i] = larguras[i - 1];
-  const std::vector<QString> contas = Analiticas();
-
+  const TDigitosGrau digitos = Digitos();
   TZrTable saldos;
-  if (!AbreSaldos(saldos, "0001", "2024")) {
-    std::fprintf(stderr, "CGSC não abriu\n");
-    return 1;
-  }
-  std::mt19937 rng(2024);
+  if (!AbreSaldos(saldos, "0001", "2024")) return -1;
   double total = 0;
   const auto inicio = std::chrono::steady_clock::now();
-  for (long i = 0; i < n; ++i) {
-    const QString& conta = contas[rng() % contas.size()];
-    const QString mes = TextoMes(int(rng() % 12) + 1);
-    const double valor = double(rng() % 100000 + 1) / 100;
-    const bool debito = rng() % 2 == 0;
-    AtualizaSaldoConta(debito ? CGSC::DEBITO : CGSC::CREDITO, conta, mes, CGSC::TipoMovimento,
-                       valor, saldos, true, false, digitos);
-    if (debito) total += valor;
+  {
+    std::optional<dbe::TBatchScope> lote;
+    if (emLote) lote.emplace();
+    for (const TAlteracao& a : lista) {
+      AtualizaSaldoConta(a.debito ? CGSC::DEBITO : CGSC::CREDITO, a.conta, a.mes,
+                         CGSC::TipoMovimento, a.valor, saldos, true, false, digitos);
+      if (a.debito) total += a.valor;
+    }
   }
-  const double segundos =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-
+  const double segundos = Segundos(inicio);
   // the two level-1 accounts hold every debit posted
   double nivel1 = 0;
   for (const char* conta : {"1000000000", "2000000000"})
     for (int m = 1; m <= 12; ++m)
       if (LocalizaSaldo(saldos, conta, TextoMes(m), CGSC::TipoMovimento))
         nivel1 += saldos.FieldByName(CGSC::DEBITO)->AsFloat();
-  std::printf("%ld alterações em %zu contas analíticas, %d linhas de saldo\n", n, contas.size(),
-              saldos.RecordCount());
-  std::printf("débitos lançados %.2f, no grau 1 %.2f\n", total, nivel1);
-  std::printf("%.1f s\n", segundos);
-  std::printf("%.0f changes/s\n", segundos > 0 ? double(n) / segundos : 0.0);
+  std::printf("%zu alterações, %d linhas de saldo; débitos %.2f, no grau 1 %.2f\n", lista.size(),
+              saldos.RecordCount(), total, nivel1);
+  return std::llround(total * 100) == std::llround(nivel1 * 100) ? segundos : -1;
+}
+
+// The same changes as SQLite upserts of the account's row and its superiors' rows.
+double LancaSQLite(const std::vector<TAlteracao>& lista) {
+  QTemporaryDir tmp;
+  const TDigitosGrau digitos = Digitos();
+  sqlite3* db = nullptr;
+  if (sqlite3_open(QFile::encodeName(tmp.filePath("saldos.db")).constData(), &db) != SQLITE_OK)
+    return -1;
+  sqlite3_exec(db,
+               "CREATE TABLE cgsc(contas TEXT, mes TEXT, tipo TEXT, debito REAL, credito REAL);"
+               "CREATE UNIQUE INDEX cgsca ON cgsc(contas, mes, tipo);"
+               "CREATE INDEX cgscc ON cgsc(mes, tipo);",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO cgsc VALUES(?1, ?2, '1', ?3, ?4) "
+                     "ON CONFLICT(contas, mes, tipo) DO UPDATE SET "
+                     "debito = coalesce(debito, 0) + coalesce(excluded.debito, 0), "
+                     "credito = coalesce(credito, 0) + coalesce(excluded.credito, 0)",
+                     -1, &upsert, nullptr);
+  const auto inicio = std::chrono::steady_clock::now();
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (const TAlteracao& a : lista) {
+    for (QString conta = a.conta; !conta.isEmpty();) {
+      const QByteArray c = conta.toUtf8(), m = a.mes.toUtf8();
+      sqlite3_bind_text(upsert, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(upsert, 2, m.constData(), int(m.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_double(upsert, a.debito ? 3 : 4, a.valor);
+      sqlite3_bind_null(upsert, a.debito ? 4 : 3);
+      sqlite3_step(upsert);
+      sqlite3_reset(upsert);
+      const QString pai = ContaSuperior(conta, true, false, digitos);
+      conta = pai == conta || pai.toULongLong() == 0 ? QString() : pai;
+    }
+  }
+  const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  const double segundos = Segundos(inicio);
+  sqlite3_finalize(upsert);
+  sqlite3_close(db);
+  return ok ? segundos : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long n = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 100000;
+  const long d = argc > 2 ? std::strtol(argv[2], nullptr, 10) : std::min(n, 2000L);
+  if (n <= 0 || d <= 0) {
+    std::fprintf(stderr, "uso: balances_bench [N [D]]\n");
+    return 2;
+  }
+  Estruturas = {EntradaSaldos()};
+  const std::vector<QString> contas = Analiticas();
+  const std::vector<TAlteracao> lista = Alteracoes(n, contas);
+
+  const double duravel = Lanca({lista.begin(), lista.begin() + std::min(n, d)}, false);
+  const double lote = Lanca(lista, true);
+  const double sqlite = LancaSQLite(lista);
+  if (duravel < 0 || lote < 0 || sqlite < 0) {
+    std::fprintf(stderr, "CGSC não abriu, perdeu um débito, ou o SQLite falhou\n");
+    return 1;
+  }
+  std::printf("durable: %.0f changes/s (%ld in %.2f s)\n", double(std::min(n, d)) / duravel,
+              std::min(n, d), duravel);
+  std::printf("batch scope: %.0f changes/s (%ld in %.2f s)\n", double(n) / lote, n, lote);
+  std::printf("SQLite: %.0f changes/s (%.2f s)\n", double(n) / sqlite, sqlite);
+  std::printf("ratio %.2f\n", lote / sqlite);
   return 0;
 }

@@ -22,6 +22,8 @@ int DbeErrorCode(TDbeErrorKind kind) {
       return 12289;
     case TDbeErrorKind::TagNotFound:
       return 10024;
+    case TDbeErrorKind::WriteFailed:
+      return 8450;
   }
   return 0;
 }
@@ -46,6 +48,8 @@ const char* DbeErrorText(TDbeErrorKind kind) {
       return "Capability not supported.";
     case TDbeErrorKind::TagNotFound:
       return "Index does not exist.";
+    case TDbeErrorKind::WriteFailed:
+      return "Write failure.";
   }
   return "";
 }

@@ -19,6 +19,7 @@ enum class TDbeErrorKind : int {
   InvalidHandle,  // the table or index is not open
   NotSupported,   // the operation is not supported for this kind of table
   TagNotFound,    // no tag of that name in the index file
+  WriteFailed,    // the system could not put a file on the disk
 };
 
 // Numeric code of a kind (the codes callers compare against).

@@ -1,19 +1,20 @@
 #include "platform/dbe/dbetable.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "dbfengine/companionfile.h"
 #include "dbfengine/dbfexpr.h"
 #include "dbfengine/dbflocks.h"
+#include "dbfengine/dbfmemo.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxindex.h"
+#include "platform/dbe/syncscope.h"
 
 namespace dbe {
 
@@ -61,6 +62,22 @@ QStringList ExpressionTokens(const QString& expr) {
 }
 
 constexpr char kLevel7LanguageDriver[] = "DBWINUS0";
+
+// Holds the index file's lock over a search or a step along a tag (the index's own locks nest
+// in it). A lock another station keeps past the wait is "table busy": answering "no such key"
+// instead would let a caller insert a second row or skip a reversal.
+class TIndexRead {
+ public:
+  TIndexRead(TXdMDXIndex& ix, const QString& file) : ix_(ix) {
+    if (!ix_.FLock()) throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
+  }
+  ~TIndexRead() { ix_.FUnLock(); }
+  TIndexRead(const TIndexRead&) = delete;
+  TIndexRead& operator=(const TIndexRead&) = delete;
+
+ private:
+  TXdMDXIndex& ix_;
+};
 
 }  // namespace
 
@@ -110,6 +127,7 @@ TTable::~TTable() {
     Close();
   } catch (...) {
   }
+  if (inScope_) syncscope_internal::Leave(this);
   indexes_->Clear();
   defs_->Clear();
   for (auto& b : keyBuffers_)
@@ -185,6 +203,13 @@ void TTable::InternalOpen() {
 }
 
 void TTable::InternalClose() {
+  // Written inside a scope: the files are synced before their handles go, a failure kept
+  // for the scope's end.
+  const std::string error = written_ ? SyncWrittenFiles() : std::string();
+  if (inScope_) {
+    syncscope_internal::Leave(this, error);
+    inScope_ = false;
+  }
   editLockRec_ = 0;
   rangeActive_ = false;
   TXdDbfTable::InternalClose();
@@ -410,6 +435,8 @@ int TTable::RangeSide(TXdMDXIndex& ix) {
 TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
+  std::optional<TIndexRead> reading;
+  if (mode != gmCurrent) reading.emplace(*ix, IndexFileName());
   dbfengine::TXdGetResult r = dbfengine::grOK;
   switch (mode) {
     case gmCurrent:
@@ -463,6 +490,7 @@ void TTable::InternalLast() {
 void TTable::PositionIndexOn(uint32_t recNo) {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return;
+  TIndexRead reading(*ix, IndexFileName());
   std::vector<char> image(size_t(RecordLength()) + 8);
   if (!ReadRecordInto(recNo, image.data())) return;
   const std::string key = EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(image.data()));
@@ -590,6 +618,25 @@ void TTable::DeleteRecallRecord(bool doDelete) {
     AcquireRecordLock(BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength()));
   TXdDbfTable::DeleteRecallRecord(doDelete);
   editLockRec_ = 0;  // released with the write, whether taken here or by an edit
+  if (!deleting_) Written(wfData);
+}
+
+void TTable::InternalDelete() {
+  deleting_ = true;
+  try {
+    TXdDbfTable::InternalDelete();
+  } catch (...) {
+    deleting_ = false;
+    throw;
+  }
+  deleting_ = false;
+  written_ |= wfData;
+}
+
+void TTable::DoAfterDelete() {
+  // Synced here, once the dataset is back in browse: a failed sync leaves no edit open.
+  Written(wfData);
+  TXdDbfTable::DoAfterDelete();
 }
 
 void TTable::ReleaseEditLock() {
@@ -643,21 +690,47 @@ void TTable::CheckUniqueKeys(const uint8_t* image, uint32_t recNo) {
 }
 
 void TTable::DoAfterPost() {
-  TXdDbfTable::DoAfterPost();
   // Record and keys went to the files under their locks; what an index still holds goes now,
   // so every station sees the post at once.
   FlushIndexes();
+  Written(wfData | wfIndex | wfMemo);
+  TXdDbfTable::DoAfterPost();
 }
 
 void TTable::FlushBuffers() {
   if (!Active()) return;
   FlushIndexes();
-  if (Proxy().Handle() > 0 && ::fdatasync(Proxy().Handle()) != 0)
-    throw EDbeError(TDbeErrorKind::DamagedTable, "cannot write " + TableFileName().toStdString());
-  if (defs_->Count()) {
-    auto& s = defs_->Items(0)->Stream();
-    if (s.Handle() > 0) ::fdatasync(s.Handle());
-  }
+  written_ = wfData | wfIndex | wfMemo;
+  SyncWritten();
+}
+
+void TTable::Written(unsigned files) {
+  written_ |= files;
+  if (inScope_) return;
+  inScope_ = syncscope_internal::Join(this);
+  if (!inScope_) SyncWritten();
+}
+
+std::vector<std::pair<int, QString>> TTable::WrittenFiles() {
+  std::vector<std::pair<int, QString>> files;
+  if ((written_ & wfData) && Proxy().Handle() >= 0)
+    files.emplace_back(Proxy().Handle(), TableFileName());
+  if ((written_ & wfIndex) && defs_->Count() && defs_->Items(0)->Stream().Handle() >= 0)
+    files.emplace_back(defs_->Items(0)->Stream().Handle(), IndexFileName());
+  if ((written_ & wfMemo) && Memo().IsOpen() && Memo().Proxy().Handle() >= 0)
+    files.emplace_back(Memo().Proxy().Handle(), Memo().Proxy().FileName());
+  return files;
+}
+
+std::string TTable::SyncWrittenFiles() {
+  const std::string errors = syncscope_internal::SyncFiles(WrittenFiles());
+  written_ = 0;
+  return errors;
+}
+
+void TTable::SyncWritten() {
+  const std::string errors = SyncWrittenFiles();
+  if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
 }
 
 void TTable::RememberKeys() {
@@ -754,6 +827,7 @@ bool TTable::GotoKey() {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  TIndexRead reading(*ix, IndexFileName());
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
@@ -770,6 +844,7 @@ void TTable::GotoNearest() {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  TIndexRead reading(*ix, IndexFileName());
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
@@ -1058,6 +1133,7 @@ void TTable::RenameTable(const QString& newName) {
                     QFileInfo(newDbf).path() + '/' + QFileInfo(newDbf).completeBaseName() + ext);
   }
   SetTableName(newName);
+  SyncFolder(QFileInfo(newDbf).absolutePath());
 }
 
 }  // namespace dbe
@@ -1065,6 +1141,7 @@ void TTable::RenameTable(const QString& newName) {
 namespace dbe {
 
 void TBatchMove::Execute() {
+  TBatchScope batch;
   moved_ = 0;
   if (!Source || !Destination)
     throw EDbeError(TDbeErrorKind::InvalidHandle, "batch move without tables");

@@ -11,6 +11,8 @@
 //     index recognisably damaged
 //   - opening exclusively while another station has the table open gives
 //     EDbeError(TableBusy) (code 10243)
+//   - posts, deletes and recalls are in the files when they return; when they reach the disk
+//     is the rule of syncscope.h (at once outside a scope, once per file at a scope's end)
 #pragma once
 
 #include <QString>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbfengine/dbftable.h"
@@ -106,12 +109,13 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void DeleteIndex(const QString& name);
   // Removes every record (and every key). Needs the table closed or open exclusively.
   void EmptyTable();
-  // Renames the data file and its .MDX (and memo file) to newName; the table must be closed.
+  // Renames the data file and its .MDX (and memo file) to newName and syncs the folder; the
+  // table must be closed.
   void RenameTable(const QString& newName);
   // Rebuilds every tag from the records. Needs the table closed or open exclusively.
   void RegenerateIndexes();
-  // Writes what is pending (keys) and has the system put both files on the disk itself
-  // (posts write record and keys into the files before Post returns).
+  // Writes what is pending (keys) and has the system put the table's files (data, index,
+  // memo) on the disk now; raises EDbeError(WriteFailed) when it cannot.
   void FlushBuffers();
 
   // ---- order ----
@@ -168,8 +172,10 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void InternalCancel() override;
   void InternalPost() override;
   void InternalAddRecord(TRecordBuffer buffer, bool append) override;
+  void InternalDelete() override;
   void DoAfterPost() override;
   void DoAfterCancel() override;
+  void DoAfterDelete() override;
 
   bool OpenIndexes() override;
   void CloseIndexes() override;
@@ -220,6 +226,18 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   template <class Fn>
   void UnderIndexLock(Fn&& fn);
 
+  // ---- durability (syncscope.h) ----
+  friend class TSyncScope;
+  enum TWrittenFile : unsigned { wfData = 1, wfIndex = 2, wfMemo = 4 };
+  // After a write to files: synced at once outside a scope, else left to the scope's end.
+  void Written(unsigned files);
+  // The open files written since their last sync (descriptor, name).
+  std::vector<std::pair<int, QString>> WrittenFiles();
+  // Syncs the written files; raises EDbeError(WriteFailed). SyncWrittenFiles answers the
+  // failures instead (empty when none).
+  void SyncWritten();
+  std::string SyncWrittenFiles();
+
   QString databaseName_;
   QString tableName_;
   bool exclusive_ = false;
@@ -249,6 +267,10 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   std::string rangeLo_, rangeHi_;
 
   uint32_t editLockRec_ = 0;  // record held locked by the edit in progress
+
+  unsigned written_ = 0;   // TWrittenFile bits not yet synced
+  bool inScope_ = false;   // joined to the open sync scope
+  bool deleting_ = false;  // within Delete: its sync waits for the state to be browse
 };
 
 }  // namespace dbe

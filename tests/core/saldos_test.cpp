@@ -1,11 +1,14 @@
 // Balances in CGSC: the queries per month and mode, the variation, the roll-up to every
 // superior account and the reversal, checked against sums recomputed from the entries, and
 // two stations (forked processes) changing the same account's balance.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
@@ -16,6 +19,8 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/mdxfile.h"
+#include "platform/dbe/syncscope.h"
 
 namespace {
 
@@ -449,6 +454,32 @@ TEST_F(Saldos, ReversalDeletesARowAtZeroOnlyWhileHoldingItsLock) {
   EXPECT_DOUBLE_EQ((Linhas()[{"1000000000", "03", "1"}].second), 1);
 }
 
+int sincronias = 0;
+int ContaSincronia(int) {
+  ++sincronias;
+  return 0;
+}
+
+TEST_F(Saldos, AChangeAndItsRollUpReachTheDiskTogether) {
+  dbe::SetSyncFunction(ContaSincronia);
+  struct Restaura {
+    ~Restaura() { dbe::SetSyncFunction(nullptr); }
+  } restaura;
+  sincronias = 0;
+  AtualizaSaldoConta("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
+  EXPECT_EQ(sincronias, 2);  // five rows, one sync of the data and one of the index file
+  EstornaSaldoContaMes("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
+  EXPECT_EQ(sincronias, 3);  // five deletions: the data file only
+  {
+    dbe::TSyncScope lancamento;  // an entry's two sides are one operation
+    AtualizaSaldoConta("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
+    AtualizaSaldoConta("CREDITO", "2101010001", "06", "1", 10, t, true, false, digitos);
+    EXPECT_EQ(sincronias, 3);
+  }
+  EXPECT_EQ(sincronias, 5);
+  EXPECT_EQ(Linhas().size(), 10u);
+}
+
 int Estacao(const std::function<void()>& corpo) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -456,6 +487,8 @@ int Estacao(const std::function<void()>& corpo) {
     try {
       corpo();
       codigo = 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "estação %d: %s\n", int(getpid()), e.what());
     } catch (...) {
     }
     _exit(codigo);
@@ -467,6 +500,31 @@ int Espera(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another station holds CGSC's index file past the wait: the reversal fails loudly and
+// changes nothing, instead of finding no row and reporting nothing to reverse.
+TEST_F(Saldos, ReversalWhileAnotherStationHoldsTheIndexIsAnErrorNotANoOp) {
+  AtualizaSaldoConta("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
+  // a lock of another open file description conflicts as another station's would
+  const int fd = ::open(QFile::encodeName(dir.filePath("CGSC.MDX")).constData(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock trava {};
+  trava.l_type = F_WRLCK;
+  trava.l_whence = SEEK_SET;
+  trava.l_start = dbe::TMdxFile::kLockOffset;
+  trava.l_len = 1;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &trava), 0);
+  try {
+    EstornaSaldoContaMes("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
+    ADD_FAILURE() << "the reversal ended as if there were nothing to reverse";
+  } catch (const dbe::EDbeError& e) {
+    EXPECT_EQ(e.code(), 10243);
+  }
+  ::close(fd);
+  auto l = Linhas();
+  for (const QString c : {"1101010001", "1101010000", "1101000000", "1100000000", "1000000000"})
+    EXPECT_DOUBLE_EQ((l[{c, "06", "1"}].first), 10) << c.toStdString();
 }
 
 TEST_F(Saldos, TwoStationsPostingAndReversingTheSameAccountLoseNothing) {

@@ -1,6 +1,7 @@
 #include "core/zrtable.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxindex.h"
+#include "platform/dbe/syncscope.h"
 #include "tests/core/catalogue_fixture.h"
 
 namespace {
@@ -341,6 +343,41 @@ TEST(ZrTableOpen, PostIsOnDiskBeforeTheNextStationReads) {
   outra.Open();
   EXPECT_EQ(outra.RecordCount(), 1);
   EXPECT_TRUE(outra.FindKey({"UM"}));
+}
+
+// Syncs of files and of folders seen by the hook.
+int arquivosSincronizados = 0, pastasSincronizadas = 0;
+int ContaSincronia(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) ++(S_ISDIR(st.st_mode) ? pastasSincronizadas : arquivosSincronizados);
+  return 0;
+}
+
+TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  dbe::SetSyncFunction(ContaSincronia);
+  struct Restaura {
+    ~Restaura() { dbe::SetSyncFunction(nullptr); }
+  } restaura;
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    arquivosSincronizados = 0;
+    Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
+    EXPECT_EQ(arquivosSincronizados, 2);  // data and index file
+    dbe::TBatchScope lote;
+    for (int i = 2; i <= 60; ++i)
+      Grava(t, QString("%1").arg(i, 6, 10, QChar('0')), "N", i, QDate(2008, 1, 1));
+    EXPECT_EQ(arquivosSincronizados, 2);
+  }
+  ASSERT_TRUE(QFile::remove(arvore.dados + "CGTS.MDX"));
+  arquivosSincronizados = pastasSincronizadas = 0;
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  EXPECT_EQ(t.RecordCount(), 60);
+  EXPECT_EQ(arquivosSincronizados, 2);  // the copy, once
+  EXPECT_GE(pastasSincronizadas, 1);    // after the renames
 }
 
 // Another process holds the table exclusively while this one opens it with a catalogue that

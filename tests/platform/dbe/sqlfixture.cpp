@@ -9,6 +9,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/query.h"
+#include "platform/dbe/syncscope.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ void CreateTable(const QString& folder, const QString& file, const std::vector<T
   t.IndexDefs().Clear();
   for (const auto& [name, key] : tags) t.IndexDefs().Add(name, key);
   t.CreateTable();
+  TBatchScope fill;  // the rows reach the disk once, at the end
   t.Open();
   for (const auto& row : rows) {
     t.Append();

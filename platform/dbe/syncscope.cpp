@@ -1,0 +1,150 @@
+#include "platform/dbe/syncscope.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+
+namespace dbe {
+
+namespace {
+
+// The scopes of one thread: how deep they nest, the tables written inside them and the
+// failed syncs of tables closed before the end.
+struct TScopeState {
+  int depth = 0;
+  std::vector<TTable*> tables;
+  std::string errors;
+};
+
+TScopeState& State() {
+  thread_local TScopeState state;
+  return state;
+}
+
+std::atomic<TSyncFunction> syncFunction{&::fdatasync};
+
+void AddError(std::string& errors, const std::string& error) {
+  if (error.empty()) return;
+  if (!errors.empty()) errors += "; ";
+  errors += error;
+}
+
+std::string SyncError(const QString& name, int error) {
+  return "cannot sync " + QFile::encodeName(name).toStdString() + " (" + std::strerror(error) + ")";
+}
+
+// 0, or the error of a failed sync.
+int Sync(int fd) {
+  errno = 0;
+  if (syncFunction.load()(fd) == 0) return 0;
+  return errno ? errno : EIO;
+}
+
+// Syncs every file, each once when synced collects the files already done; answers the
+// failures, empty when none.
+std::string SyncEach(const std::vector<std::pair<int, QString>>& files,
+                     std::set<std::pair<dev_t, ino_t>>* synced) {
+  std::string errors;
+  for (const auto& [fd, name] : files) {
+    struct stat st {};
+    if (synced && ::fstat(fd, &st) == 0 && !synced->insert({st.st_dev, st.st_ino}).second) continue;
+    if (const int error = Sync(fd)) AddError(errors, SyncError(name, error));
+  }
+  return errors;
+}
+
+}  // namespace
+
+TSyncFunction SetSyncFunction(TSyncFunction fn) {
+  return syncFunction.exchange(fn ? fn : &::fdatasync);
+}
+
+void SyncFile(int fd, const QString& name) {
+  if (const int error = Sync(fd))
+    throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(name, error));
+}
+
+void SyncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, errno));
+  const int error = Sync(fd);
+  ::close(fd);
+  if (error) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, error));
+}
+
+TSyncScope::TSyncScope() : uncaught_(std::uncaught_exceptions()) {
+  ++State().depth;
+}
+
+TSyncScope::~TSyncScope() noexcept(false) {
+  if (ended_) return;
+  if (std::uncaught_exceptions() > uncaught_) {
+    // The exception on its way says what went wrong; the files are synced all the same.
+    try {
+      End();
+    } catch (...) {
+    }
+    return;
+  }
+  End();
+}
+
+bool TSyncScope::Open() {
+  return State().depth > 0;
+}
+
+void TSyncScope::End() {
+  if (ended_) return;
+  ended_ = true;
+  TScopeState& s = State();
+  if (--s.depth > 0) return;
+  std::vector<TTable*> tables;
+  tables.swap(s.tables);
+  std::string errors;
+  errors.swap(s.errors);
+  // Two tables on one file (one per form) still sync it once.
+  std::set<std::pair<dev_t, ino_t>> synced;
+  for (TTable* table : tables) {
+    AddError(errors, SyncEach(table->WrittenFiles(), &synced));
+    table->written_ = 0;
+    table->inScope_ = false;
+  }
+  if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
+}
+
+namespace syncscope_internal {
+
+bool Join(TTable* table) {
+  TScopeState& s = State();
+  if (s.depth == 0) return false;
+  if (std::find(s.tables.begin(), s.tables.end(), table) == s.tables.end())
+    s.tables.push_back(table);
+  return true;
+}
+
+void Leave(TTable* table, const std::string& error) {
+  TScopeState& s = State();
+  s.tables.erase(std::remove(s.tables.begin(), s.tables.end(), table), s.tables.end());
+  if (s.depth > 0) AddError(s.errors, error);
+}
+
+std::string SyncFiles(const std::vector<std::pair<int, QString>>& files) {
+  return SyncEach(files, nullptr);
+}
+
+}  // namespace syncscope_internal
+
+}  // namespace dbe

@@ -1,0 +1,76 @@
+// When table writes reach the disk.
+//
+//   - Every post, delete and recall of a TTable is in its files (DBF, MDX, memo) when it
+//     returns, inside a scope or not: other stations see it at once.
+//   - Putting the files on the disk (fdatasync) is grouped by scopes:
+//       no scope open   the write syncs the files it touched before it returns
+//       TSyncScope      one user-level operation (an entry with its balances, one register
+//                       record): each file written inside it is synced once, at its end
+//       TBatchScope     the same for a batch process (reprocessing, closings, imports,
+//                       consolidation, asset postings, restore)
+//     Scopes nest: an inner one joins the outermost, which does the syncing. A table closed
+//     inside a scope syncs its files as it closes. Scopes belong to the thread that opened
+//     them and cover the tables written on that thread.
+//   - A failed sync is an error: EDbeError(WriteFailed), raised by the write outside a scope,
+//     or by End() / the end of the outermost scope, after every other file was still synced.
+//     A scope ended by another exception syncs all the same and lets that exception go on.
+//   - A rename that replaces or moves a file is followed by SyncFolder of its folder.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dbe {
+
+class TTable;
+
+class TSyncScope {
+ public:
+  TSyncScope();
+  // Ends the scope as End() does unless End() ran; raises only when no other exception is
+  // on its way.
+  ~TSyncScope() noexcept(false);
+  TSyncScope(const TSyncScope&) = delete;
+  TSyncScope& operator=(const TSyncScope&) = delete;
+
+  // Ends the scope now. The outermost syncs every file written inside it once and raises
+  // EDbeError(WriteFailed) naming the files that failed; an inner scope only leaves.
+  void End();
+
+  // Whether a scope is open on this thread.
+  static bool Open();
+
+ private:
+  bool ended_ = false;
+  int uncaught_;  // exceptions in flight when the scope began
+};
+
+// A batch process's scope: the same rule, named for what it covers.
+class TBatchScope : public TSyncScope {
+ public:
+  using TSyncScope::TSyncScope;
+};
+
+// fdatasync of fd, a failure raised as EDbeError(WriteFailed) naming the file.
+void SyncFile(int fd, const QString& name);
+// Syncs the entries of a folder, so that a rename in it survives a crash.
+void SyncFolder(const QString& folder);
+
+// The function that puts a file on the disk, fdatasync unless a test replaced it (nullptr
+// restores it); answers the one it replaces. Returns 0 or -1 with errno, as fdatasync.
+using TSyncFunction = int (*)(int fd);
+TSyncFunction SetSyncFunction(TSyncFunction fn);
+
+namespace syncscope_internal {
+// For TTable: joins the table to the open scope, false when none is open (the caller syncs
+// at once). Leave forgets it (closed or destroyed); error, when not empty, is a failed sync
+// at its close, raised at the scope's end.
+bool Join(TTable* table);
+void Leave(TTable* table, const std::string& error = std::string());
+// Syncs the files (descriptor, name); answers the failures, empty when none.
+std::string SyncFiles(const std::vector<std::pair<int, QString>>& files);
+}  // namespace syncscope_internal
+
+}  // namespace dbe
