@@ -2,6 +2,8 @@
 // layout file, closing, and the company list.
 #include "core/mainwindow.h"
 
+#include "core/atualizaplano.h"
+#include "core/auditoria.h"
 #include "core/criptografia.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
@@ -160,6 +162,8 @@ void TfrmTorvik::CmFormSetupMain() {
   ArquivoEstruturaGeral = QStringLiteral("GERAL.STR");
   ArquivoEstruturaSistema = QStringLiteral("CONTABIL.STR");
   CarregaEstruturas();
+  RegistraAtualizacoesPlano();
+  InstalaAuditoria();
 
   cmbEmpresaDropDown();
   cmbEmpresa->setCurrentIndex(0);

@@ -246,6 +246,8 @@ bool ConfereHistoricoEmpresa() {
         const QString central =
             gece.FieldByName(QStringLiteral("CODCENTRAL"))->AsString().trimmed();
         usa = gece.LocalizaChave({central}) && tipo() == QLatin1String("1");
+        // Forms read the shared table as the active company's record.
+        gece.LocalizaChave({EmpresaAtual});
       }
     }
   }
@@ -264,10 +266,11 @@ bool ConfereTransferenciaSaldos() {
   TZrTable cgcf;
   if (!AbreArquivo(cgcf, QStringLiteral("CGCF"), EmpresaAtual, proximo, {}, false, false, true))
     return true;
+  // A next year with no configuration record is not configured: nothing to differ from.
+  if (cgcf.IsEmpty()) return true;
   TField* campo = cgcf.FieldByName(QStringLiteral("CTAMASCARA"));
   // Compared as edit masks, so a mask kept in the old stored form is not taken for another.
-  const QString mascara =
-      cgcf.IsEmpty() ? QString() : MascaraDoPlano(campo->AsString(), campo->IsNull());
+  const QString mascara = MascaraDoPlano(campo->AsString(), campo->IsNull());
   cgcf.Close();
   if (mascara == MascaraConta) return true;
   platform::ui::MessageBox(

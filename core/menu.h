@@ -24,6 +24,15 @@ enum class TExige {
   EmpresaPlano,  // an active company with a configured chart
 };
 
+// How a command opens its form.
+enum class TPadrao {
+  Proprio,    // the main window's own command (or a sub-menu, a separator)
+  Janela,     // W: single-instance child window (AbreJanela)
+  Dialogo,    // D: created anew and shown modally
+  Visivel,    // V: created anew and shown as a normal window
+  Relatorio,  // R: the report-options dialog
+};
+
 // One row of the menu layout, in display order.
 struct TItemMenu {
   int nivel;            // 0: an item of the menu bar; 1, 2, 3: depth below it
@@ -39,6 +48,10 @@ struct TItemMenu {
   bool semEspaco = false;     // caption "Atenção!" instead of "Atenção !"
   bool auditaTitulo = false;  // audit record with the form's caption
   QString auditoria;          // audit record with this text (when not empty)
+  bool auditaEmpresa = false;   // the text is followed by company code + " - " + name
+  bool auditaAoFechar = false;  // the record is written after the dialog closed
+  TPadrao padrao = TPadrao::Proprio;
+  QString classe;  // the form class the command opens
   // Report options: help context, page, width, height, title (help 0: not a report item).
   int ajuda = 0, pagina = 0, largura = 0, altura = 0;
   QString titulo;
@@ -72,6 +85,15 @@ void RegistraComando(const QString& nome, TComando comando);
 // A form opened as a single-instance child window (AbreJanela). `classe` is the form's
 // class name (Qt meta-object name).
 void RegistraJanela(const QString& nome, const char* classe, std::function<QWidget*()> cria);
+// The one-line registration of a form: the command opens it as the item's pattern says
+// (W, D or V), with the item's audit record.
+void RegistraFormulario(const QString& nome, std::function<QWidget*()> cria);
+// The report-options dialog of the R items (the reporting subsystem installs it); every R
+// item is enabled once it is set.
+using TAbreOpcoesRelatorio = std::function<void(const TItemMenu&)>;
+void DefineOpcoesRelatorio(TAbreOpcoesRelatorio abre);
+// The audit text of an item's command for the form it opened; empty when it writes none.
+QString TextoAuditoriaItem(const TItemMenu& item, const QWidget* form);
 void RemoveComando(const QString& nome);
 bool TemComando(const QString& nome);
 void LimpaComandos();  // tests
@@ -86,7 +108,7 @@ bool ConfereExigencias(const TItemMenu& item);
 
 // "Histórico Padrão" of the active company: true when the company keeps its own standard
 // histories (TIPO_HIST "1"), or uses its head office's and that one keeps them; otherwise
-// the refusal message. The data module's company table is left where the search put it.
+// the refusal message. The data module's company table is left on the active company.
 bool ConfereHistoricoEmpresa();
 // "Transferir Saldos": false (after the message) when the next year's chart configuration
 // exists with another account mask than the active year's.

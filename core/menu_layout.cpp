@@ -37,6 +37,17 @@ TItemMenu Aud(TItemMenu i, const char* texto) {
   return i;
 }
 
+TItemMenu AudEmp(TItemMenu i, const char* texto) {
+  i.auditoria = QString::fromUtf8(texto);
+  i.auditaEmpresa = true;
+  return i;
+}
+
+TItemMenu AoFechar(TItemMenu i) {
+  i.auditaAoFechar = true;
+  return i;
+}
+
 // Needs an active company; `daga`: the message box is captioned "Atenção!".
 TItemMenu E(TItemMenu i, char msg, bool daga = false) {
   i.exige = TExige::Empresa;
@@ -105,19 +116,21 @@ std::vector<TItemMenu> Monta() {
       Aud(E(Item(2, "mnuRelBaixaDep", "Movimentação de Bens"), 'B', true),
           "Rel. Baixa / Depreciação"),
       Aud(E(Item(2, "mnuRelAtivRazAux", "Razão Auxiliar em UFIR"), 'B'), "Re. Razões Auxiliares"),
-      Aud(Item(2, "mnuResultCorMonet", "Resultado da Apuração"), "Rel. Correção Monetária"),
+      AoFechar(Aud(Item(2, "mnuResultCorMonet", "Resultado da Apuração"), "Rel. Correção Monetária")),
 
       Barra("mnuMovimentos", "Movimento  ", "Movimentações contabeis."),
       Tit(EM(Item(1, "mnuLancCont", "Lançamentos Contábeis", "Ctrl+L"), 'B', 1)),
       Item(1, "mnuProcessar", "Processamento"),
       Tit(EM(Item(2, "mnuProcessaLanc", "Lançamentos"), 'B', 1)),
-      E(Item(2, "mnuProcessaCentroCusto", "Centro de Custo"), 'B', true),
+      AudEmp(E(Item(2, "mnuProcessaCentroCusto", "Centro de Custo"), 'B', true),
+             "Processar C. Custos: "),
       Item(1, "mnuItemLancLalur", "Lançamentos LALUR"),
       Tit(EM(Item(2, "mnuItemParteA", "Parte A"), 'A', 3)),
       Item(2, "ParteB1", "Parte B"),
       Tit(EM(Item(3, "Itens1", "Contas (B)"), 'A', 3)),
       Tit(EM(Item(3, "mnuItemLalurLancB", "Lançamentos (B)"), 'A', 3)),
-      EM(Item(1, "mnuLancRemun", "Renumerar lançamentos"), 'B', 1),
+      AudEmp(EM(Item(1, "mnuLancRemun", "Renumerar lançamentos"), 'B', 1),
+             "Renumerar Lançamentos: "),
       Tit(EM(Item(1, "mnuConsMov", "Consulta Movimento"), 'B', 1)),
       Tit(E(Item(1, "Exportamovimento1", "Exporta movimento"), 'A')),
       Sep(1),
@@ -229,10 +242,104 @@ std::vector<TItemMenu> Monta() {
   };
 }
 
+// What each command opens and how: W single-instance child window, D modal dialog,
+// V normal window. Report items (R) are marked by Rel above.
+struct TAbre {
+  const char* nome;
+  char padrao;
+  const char* classe;
+};
+
+constexpr TAbre kAbre[] = {
+    {"mnuGeralEmp", 'W', "TfrmEmpresasCon"},
+    {"mnuCidades", 'W', "TfrmCidadesCon"},
+    {"mnuCNAEF", 'W', "TfrmCnaefCon"},
+    {"mnuResp", 'W', "TfrmSocContRespCon"},
+    {"mnuHistPad", 'W', "TfrmHistPdCon"},
+    {"mnuLancPad", 'W', "TfrmLancamentoPadraoCon"},
+    {"mnuPlContasSPED", 'V', "TfrmPlanoCSPEDCon"},
+    {"mnuPlContasGer", 'W', "TfrmPlanoCGCon"},
+    {"mnuNomes", 'W', "TfrmIndicesMoedasNomesCon"},
+    {"mnuValores", 'W', "TfrmIndicesMoedasValoresCon"},
+    {"mnuHistorico", 'W', "TfrmHistPdEmpCon"},
+    {"mnuPlanoContas", 'W', "TfrmPlanoCECon"},
+    {"mnuSaldosIni", 'W', "TfrmSaldosIniciaisCon"},
+    {"mnuCentrosCustos", 'W', "TFrmCentroCustoCon"},
+    {"mnuItemLalurPlano", 'W', "TfrmLalurPlanoCon"},
+    {"mnuConfiguracoes", 'W', "TfrmEmpresaConfiguracoes"},
+    {"mnuBens", 'W', "TfrmBensCon"},
+    {"Baixa1", 'W', "TfrmBaixaBensCon"},
+    {"mnuCalculo", 'D', "TfrmCalcDepreciacao"},
+    {"mnuLancContAtivo", 'D', "TfrmLancContAtivo"},
+    {"mnuRelGerBens", 'D', "TfrmBensDadosRel"},
+    {"mnuRelBaixaDep", 'D', "TfrmBensMov"},
+    {"mnuRelAtivRazAux", 'D', "TfrmBensRazao"},
+    {"mnuResultCorMonet", 'D', "TfrmResultCorMonet"},
+    {"mnuLancCont", 'W', "TfrmLancamentosContabeisCon"},
+    {"mnuProcessaLanc", 'D', "TfrmRenumeracao"},
+    {"mnuProcessaCentroCusto", 'D', "TfrmCentroCustoProcessa"},
+    {"mnuItemParteA", 'W', "TfrmLalurParteACon"},
+    {"Itens1", 'W', "TfrmLalurParteBCon"},
+    {"mnuItemLalurLancB", 'W', "TfrmLalurParteBLancCon"},
+    {"mnuLancRemun", 'D', "TfrmRenumeracao"},
+    {"mnuConsMov", 'W', "TfrmConsultaMovimento"},
+    {"Exportamovimento1", 'D', "TfrmExportaSaldoMov"},
+    {"mnuMatFil", 'D', "TfrmMatFil"},
+    {"mnuRelLalur", 'D', "TfrmLalurRelCfg"},
+    {"mnuRelBalanco", 'D', "TfrmRelBalancoPat"},
+    {"mnuModelo1", 'D', "TfrmDemoResultConfRel"},
+    {"mnuDemResMod2rel", 'D', "TfrmDemResMod2"},
+    {"mnuDemResMod2Config", 'W', "TfrmDemResultMod2"},
+    {"mnuConfigDLPA", 'W', "TfrmDLPAConfigCon"},
+    {"mnuHistDLPA", 'W', "TfrmDLPAHistCon"},
+    {"mnuIntegraImportacao", 'D', "TfrmIntegracaoCon"},
+    {"mnuIntegraImportacaoFolhaDOS", 'D', "TfrmImportacaoDOS"},
+    {"mnuIntegraImportacaoFiscalDOS", 'D', "TfrmImportacaoDOS"},
+    {"mnuIntegraConfig", 'W', "TfrmIntegracaoConfigCon"},
+    {"mnuArqMagFed", 'D', "TfrmArqMagFer"},
+    {"mnuArqMagnticoINSS", 'D', "TfrmArqMagFer"},
+    {"mnuArqMagnticoINSS2005", 'D', "TfrmArqDigINSS"},
+    {"mnuArqMagneticoSPED", 'D', "TfrmArqDigSPED"},
+    {"mnuArqDigFCONT", 'D', "TfrmArqDigFCONT"},
+    {"mnuEncPeriodo", 'D', "TfrmEncerramento"},
+    {"mnuCancEnc", 'D', "TfrmEncerramentoCanc"},
+    {"mnuTransferenciaSaldos", 'D', "TfrmTransferirSaldo"},
+    {"mnuCriar", 'W', "TfrmBackup"},
+    {"mnuRestaurar", 'W', "TfrmRestore"},
+    {"mnuCopiarPlanoContas", 'D', "TfrmCopiaPlanoCon"},
+    {"mnuReorganiza", 'D', "TfrmReindexa"},
+    {"mnuSendMail", 'V', "TfrmEmail"},
+    {"mnuConfigura", 'D', "TfrmConfig"},
+    {"mnuItemNovaOcorrencia", 'D', "TfrmSuporteLog"},
+    {"mnuLogErros", 'W', "TfrmLogErrosCon"},
+    {"mnuPwsUsers", 'W', "TfrmUsuariosCon"},
+    {"mnuPwsPerfil", 'W', "TfrmPerfilCon"},
+    {"mnuPwsPermissoes", 'D', "TfrmPermissoes"},
+    {"mnuPwsAuditoria", 'W', "TfrmAuditoria"},
+    {"mnuArqsCont", 'D', "TfrmArqsCont"},
+    {"mnuSuporte", 'D', "TfrmSuporte"},
+    {"Avisodeatualizao1", 'D', "TFrmTimeSet"},
+};
+
+std::vector<TItemMenu> MontaComPadroes() {
+  std::vector<TItemMenu> itens = Monta();
+  for (TItemMenu& i : itens) {
+    if (i.ajuda != 0) i.padrao = TPadrao::Relatorio;
+    for (const TAbre& a : kAbre) {
+      if (i.nome != QLatin1String(a.nome)) continue;
+      i.padrao = a.padrao == 'W'   ? TPadrao::Janela
+                 : a.padrao == 'D' ? TPadrao::Dialogo
+                                   : TPadrao::Visivel;
+      i.classe = QLatin1String(a.classe);
+    }
+  }
+  return itens;
+}
+
 }  // namespace
 
 const std::vector<TItemMenu>& ItensMenuPrincipal() {
-  static const std::vector<TItemMenu> itens = Monta();
+  static const std::vector<TItemMenu> itens = MontaComPadroes();
   return itens;
 }
 

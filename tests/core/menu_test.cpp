@@ -4,15 +4,20 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSet>
 
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/mainwindow.h"
+#include "core/zrtable.h"
+#include "platform/db/field.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/core/dadostemp_shell.h"
 
@@ -29,6 +34,124 @@ TEST(MenuLayoutTest, NamesAreUniqueAndWithinThePermissionField) {
     nomes.insert(i.nome);
   }
   EXPECT_EQ(ItensMenuPrincipal().front().nome, "mnuGeral");
+}
+
+// Every command's opening pattern, needs and audit record: "caption" is the form's
+// caption, "-" no record, any other text is written as it stands.
+TEST(MenuLayoutTest, EveryCommandHasItsDispatchPattern) {
+  const struct {
+    const char* nome;
+    char padrao;  // W, D, V, R
+    bool empresa, plano;
+    const char* auditoria;
+  } casos[] = {
+      {"mnuGeralEmp", 'W', false, false, "caption"},
+      {"mnuCidades", 'W', false, false, "caption"},
+      {"mnuCNAEF", 'W', false, false, "caption"},
+      {"mnuResp", 'W', false, false, "caption"},
+      {"mnuHistPad", 'W', false, false, "caption"},
+      {"mnuLancPad", 'W', false, false, "caption"},
+      {"mnuPlContasSPED", 'V', false, false, "-"},
+      {"mnuPlContasGer", 'W', false, false, "caption"},
+      {"mnuNomes", 'W', false, false, "caption"},
+      {"mnuValores", 'W', false, false, "caption"},
+      {"mnuHistorico", 'W', true, false, "caption"},
+      {"mnuPlanoContas", 'W', true, true, "caption"},
+      {"mnuSaldosIni", 'W', true, true, "caption"},
+      {"mnuCentrosCustos", 'W', true, true, "caption"},
+      {"mnuItemLalurPlano", 'W', true, true, "caption"},
+      {"mnuConfiguracoes", 'W', true, false, "caption"},
+      {"mnuBens", 'W', true, false, "caption"},
+      {"Baixa1", 'W', true, false, "caption"},
+      {"mnuCalculo", 'D', true, false, "caption"},
+      {"mnuLancContAtivo", 'D', true, false, "caption"},
+      {"mnuRelGerBens", 'D', true, false, "Rel. Geral de Bens"},
+      {"mnuRelBaixaDep", 'D', true, false, "Rel. Baixa / Depreciação"},
+      {"mnuRelAtivRazAux", 'D', true, false, "Re. Razões Auxiliares"},
+      {"mnuResultCorMonet", 'D', false, false, "Rel. Correção Monetária"},
+      {"mnuLancCont", 'W', true, true, "caption"},
+      {"mnuProcessaLanc", 'D', true, true, "caption"},
+      {"mnuProcessaCentroCusto", 'D', true, false, "Processar C. Custos: 0001 - UM"},
+      {"mnuItemParteA", 'W', true, true, "caption"},
+      {"Itens1", 'W', true, true, "caption"},
+      {"mnuItemLalurLancB", 'W', true, true, "caption"},
+      {"mnuLancRemun", 'D', true, true, "Renumerar Lançamentos: 0001 - UM"},
+      {"mnuConsMov", 'W', true, true, "caption"},
+      {"Exportamovimento1", 'D', true, false, "caption"},
+      {"mnuMatFil", 'D', false, false, "caption"},
+      {"mnuItemRelBalancIni", 'R', false, false, "-"},
+      {"mnuItemRelBalancMen", 'R', false, false, "-"},
+      {"mnuRelDiario", 'R', false, false, "-"},
+      {"mnuRelLivCaixa", 'R', false, false, "-"},
+      {"mnuRelRazao", 'R', false, false, "-"},
+      {"mnuRelLalur", 'D', false, false, "-"},
+      {"mnuRelBalanco", 'D', false, false, "-"},
+      {"mnuRelTermos", 'R', false, false, "-"},
+      {"mnuModelo1", 'D', false, false, "-"},
+      {"mnuDemResMod2rel", 'D', false, false, "-"},
+      {"mnuDemResMod2Config", 'W', true, false, "caption"},
+      {"mnuRelDLPA", 'R', false, false, "-"},
+      {"mnuConfigDLPA", 'W', false, false, "caption"},
+      {"mnuHistDLPA", 'W', false, false, "caption"},
+      {"mnuCC", 'R', false, false, "-"},
+      {"mnuIntegraImportacao", 'D', false, false, "caption"},
+      {"mnuIntegraImportacaoFolhaDOS", 'D', false, false, "-"},
+      {"mnuIntegraImportacaoFiscalDOS", 'D', false, false, "-"},
+      {"mnuIntegraConfig", 'W', false, false, "caption"},
+      {"mnuArqMagFed", 'D', false, false, "Arquivo Magnético Federal"},
+      {"mnuArqMagnticoINSS", 'D', false, false, "Arquivo Magnético INSS"},
+      {"mnuArqMagnticoINSS2005", 'D', false, false, "Arquivo Digital INSS 2005"},
+      {"mnuArqMagneticoSPED", 'D', false, false, "-"},
+      {"mnuArqDigFCONT", 'D', false, false, "-"},
+      {"mnuEncPeriodo", 'D', true, true, "caption"},
+      {"mnuCancEnc", 'D', true, true, "caption"},
+      {"mnuTransferenciaSaldos", 'D', true, false, "caption"},
+      {"mnuCriar", 'W', false, false, "caption"},
+      {"mnuRestaurar", 'W', false, false, "caption"},
+      {"mnuCopiarPlanoContas", 'D', false, false, "caption"},
+      {"mnuReorganiza", 'D', false, false, "caption"},
+      {"mnuSendMail", 'V', false, false, "caption"},
+      {"mnuConfigura", 'D', false, false, "caption"},
+      {"mnuItemNovaOcorrencia", 'D', false, false, "-"},
+      {"mnuLogErros", 'W', false, false, "caption"},
+      {"mnuPwsUsers", 'W', false, false, "caption"},
+      {"mnuPwsPerfil", 'W', false, false, "caption"},
+      {"mnuPwsPermissoes", 'D', false, false, "-"},
+      {"mnuPwsAuditoria", 'W', false, false, "caption"},
+      {"mnuArqsCont", 'D', false, false, "caption"},
+      {"mnuSuporte", 'D', false, false, "-"},
+      {"Avisodeatualizao1", 'D', false, false, "-"},
+  };
+  const QString empresa = EmpresaAtual, nome = NomeEmpresaAtual;
+  EmpresaAtual = "0001";
+  NomeEmpresaAtual = "UM";
+  QWidget form;
+  form.setWindowTitle("Janela");
+  QSet<QString> vistos;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const TItemMenu* item = ItemMenuPrincipal(c.nome);
+    ASSERT_NE(item, nullptr);
+    vistos.insert(c.nome);
+    const char padrao = item->padrao == TPadrao::Janela     ? 'W'
+                        : item->padrao == TPadrao::Dialogo  ? 'D'
+                        : item->padrao == TPadrao::Visivel  ? 'V'
+                        : item->padrao == TPadrao::Relatorio ? 'R'
+                                                              : '?';
+    EXPECT_EQ(padrao, c.padrao);
+    EXPECT_EQ(item->exige != TExige::Nada, c.empresa);
+    EXPECT_EQ(item->exige == TExige::EmpresaPlano, c.plano);
+    const QString esperado = QString::fromUtf8(c.auditoria);
+    const QString texto = TextoAuditoriaItem(*item, &form);
+    EXPECT_EQ(texto.isEmpty() ? QString("-") : texto == "Janela" ? QString("caption") : texto,
+              esperado);
+    EXPECT_EQ(item->classe.isEmpty(), c.padrao == 'R');
+  }
+  // Every other item is the main window's own command, a sub-menu or a separator.
+  for (const TItemMenu& i : ItensMenuPrincipal())
+    if (!vistos.contains(i.nome)) EXPECT_EQ(i.padrao, TPadrao::Proprio) << i.nome.toStdString();
+  EmpresaAtual = empresa;
+  NomeEmpresaAtual = nome;
 }
 
 // A bar built alone, without a main window.
@@ -225,6 +348,8 @@ TEST_F(MenuExigenciasTest, CompanyHistoriesFollowTheHistoryKind) {
         .WithCaption(QString::fromUtf8("Atenção !"))
         .WithText(QString::fromUtf8("Empresa NÃO usa Histórico Padrão EMPRESA! Verifique."));
     EXPECT_FALSE(ExecutaItemMenu("mnuHistorico")) << codigo;
+    // The shared company table is back on the active company, not on its head office.
+    EXPECT_EQ(dmMain->tabEmpresa->FieldByName("CODIGO")->AsString().trimmed(), codigo);
   }
   EXPECT_EQ(abertas, 2);
 }
@@ -241,6 +366,18 @@ TEST_F(MenuExigenciasTest, BalanceTransferRefusesAnotherMaskNextYear) {
   EXPECT_TRUE(ExecutaItemMenu("mnuTransferenciaSaldos"));
   EXPECT_EQ(abertas, 2);
 
+  // A next year whose configuration holds no record is not configured yet.
+  d.Empresa("0003", "TRES", "2024");
+  d.ConfigPlano("0003", "2024", "9\\.9\\.99;0;_", {1, 1, 2});
+  {
+    TZrTable vazio;
+    ASSERT_TRUE(AbreArquivo(vazio, "CGCF", "0003", "2025", "", false, false, true));
+    ASSERT_TRUE(vazio.IsEmpty());
+  }
+  ASSERT_TRUE(AtivaEmpresa("0003"));
+  EXPECT_TRUE(ExecutaItemMenu("mnuTransferenciaSaldos"));
+  EXPECT_EQ(abertas, 3);
+
   d.Empresa("0002", "DOIS", "2024");
   d.ConfigPlano("0002", "2024", "9\\.9\\.99;0;_", {1, 1, 2});
   d.ConfigPlano("0002", "2025", "9\\.9\\.999;0;_", {1, 1, 3});
@@ -251,7 +388,7 @@ TEST_F(MenuExigenciasTest, BalanceTransferRefusesAnotherMaskNextYear) {
           "Configuração do Plano de Contas em 2025 esta diferente da configuração do ano atual, "
           "que é 2024. Transferência de Saldos não poderá ser efetuada."));
   EXPECT_FALSE(ExecutaItemMenu("mnuTransferenciaSaldos"));
-  EXPECT_EQ(abertas, 2);
+  EXPECT_EQ(abertas, 3);
 }
 
 class TJanelaTeste : public QWidget {
@@ -285,6 +422,56 @@ TEST_F(MenuExigenciasTest, AbreJanelaKeepsOneInstanceAndAuditsOnce) {
   EXPECT_EQ(auditados.size(), 1);
   DefineGravaAuditoria({});
   UsuarioAtual.clear();
+}
+
+// A dialog that closes itself as soon as it runs.
+class TDialogoTeste : public QDialog {
+  Q_OBJECT
+ public:
+  TDialogoTeste() {
+    setWindowTitle("Dialogo de teste");
+    QTimer::singleShot(0, this, &QDialog::accept);
+  }
+};
+
+TEST_F(MenuExigenciasTest, RegisteredFormsOpenInTheirPatternWithTheirAudit) {
+  QStringList auditados;
+  DefineGravaAuditoria([&](const QString&, const QString& t) { auditados << t; });
+  AuditoriaAtiva = true;
+  // D: modal, freed when closed, audited with its caption.
+  QPointer<QWidget> dialogo;
+  RegistraFormulario("mnuConfigura", [&] { return dialogo = new TDialogoTeste; });
+  EXPECT_TRUE(ExecutaItemMenu("mnuConfigura"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialogo.isNull());
+  // D audited after the dialog closed, with its fixed text.
+  RegistraFormulario("mnuResultCorMonet", [] { return new TDialogoTeste; });
+  EXPECT_TRUE(ExecutaItemMenu("mnuResultCorMonet"));
+  // V: a normal window, not a child window.
+  QPointer<QWidget> visivel;
+  RegistraFormulario("mnuSendMail", [&] {
+    visivel = new QWidget;
+    visivel->setWindowTitle("E-mail");
+    return visivel.data();
+  });
+  EXPECT_TRUE(ExecutaItemMenu("mnuSendMail"));
+  ASSERT_FALSE(visivel.isNull());
+  EXPECT_TRUE(visivel->isVisible());
+  EXPECT_TRUE(janela.mdiArea->subWindowList().isEmpty());
+  delete visivel.data();
+  // R: every report item opens the options dialog with its own row.
+  QStringList titulos;
+  EXPECT_FALSE(TemComando("mnuRelDiario"));
+  DefineOpcoesRelatorio([&](const TItemMenu& i) { titulos << i.titulo; });
+  EXPECT_TRUE(ExecutaItemMenu("mnuRelDiario"));
+  EXPECT_TRUE(ExecutaItemMenu("mnuCC"));
+  EXPECT_EQ(titulos, QStringList({QString::fromUtf8("LIVRO DIÁRIO"), "CENTRO DE CUSTOS"}));
+  DefineOpcoesRelatorio({});
+  EXPECT_FALSE(TemComando("mnuRelDiario"));
+  EXPECT_EQ(auditados, QStringList({"Dialogo de teste", QString::fromUtf8("Rel. Correção Monetária"),
+                                    "E-mail"}));
+  AuditoriaAtiva = false;
+  DefineGravaAuditoria({});
 }
 
 }  // namespace
