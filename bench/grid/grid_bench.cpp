@@ -3,15 +3,16 @@
 // the entry number, then, through the browse grid shown offscreen, times in milliseconds the
 // opening (table open, grid attached, first screen painted), one page down (cursor moved and
 // the new screen painted, the mean of 20) and one post (a row edited, posted and the screen
-// repainted, the mean of 20). A small table goes through first, unprinted, so that what the
+// repainted, the mean of 20), in milliseconds of the process's CPU time (the machines these run
+// on are shared; wall time there measures the neighbours). A small table goes through first, unprinted, so that what the
 // first paint of a process loads (fonts, glyph caches) is not counted. Prints one line per N,
 // the sizes side by side, and the largest N's figures last.
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <vector>
 
@@ -61,9 +62,21 @@ void Write(const QString& folder, long n) {
   t.Close();
 }
 
-double Ms(const QElapsedTimer& timer) {
-  return double(timer.nsecsElapsed()) / 1e6;
-}
+// CPU time of the process since start().
+class CpuTimer {
+ public:
+  void start() { start_ = Now(); }
+  void restart() { start_ = Now(); }
+  double Ms() const { return (Now() - start_) * 1e3; }
+
+ private:
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+  }
+  double start_ = 0;
+};
 
 Figures Measure(long n) {
   Figures out;
@@ -82,13 +95,13 @@ Figures Measure(long n) {
   grid.setFocus();
   QApplication::processEvents();
 
-  QElapsedTimer timer;
+  CpuTimer timer;
   timer.start();
   table.Open();
   grid.SetDataSource(&source);
   QApplication::processEvents();
   grid.repaint();
-  out.open = Ms(timer);
+  out.open = timer.Ms();
 
   constexpr int kTimes = 20;
   timer.restart();
@@ -98,7 +111,7 @@ Figures Measure(long n) {
     QApplication::processEvents();
     grid.repaint();
   }
-  out.page = Ms(timer) / kTimes;
+  out.page = timer.Ms() / kTimes;
 
   TField* hist = table.FieldByName(QStringLiteral("HISTORICO"));
   timer.restart();
@@ -110,7 +123,7 @@ Figures Measure(long n) {
     grid.repaint();
     table.Next();
   }
-  out.post = Ms(timer) / kTimes;
+  out.post = timer.Ms() / kTimes;
   grid.SetDataSource(nullptr);
   table.Close();
   return out;
@@ -134,7 +147,7 @@ int main(int argc, char** argv) {
   Measure(1000);
   std::vector<Figures> all;
   for (long n : sizes) all.push_back(Measure(n));
-  std::printf("%10s %10s %10s %10s\n", "linhas", "abrir ms", "página ms", "gravar ms");
+  std::printf("ms de CPU\n%10s %10s %10s %10s\n", "linhas", "abrir", "página", "gravar");
   for (const Figures& f : all)
     std::printf("%10ld %10.2f %10.2f %10.2f\n", f.rows, f.open, f.page, f.post);
   const Figures& last = all.back();
