@@ -25,6 +25,16 @@ QString Code(int i) {
   return QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
 }
 
+// Shows the grid on the source, active and focused, its window read.
+void ShowGrid(TKitDBGrid& grid, TDataSource& source, int width, int height) {
+  grid.resize(width, height);
+  grid.SetDataSource(&source);
+  grid.show();
+  QApplication::setActiveWindow(&grid);
+  grid.setFocus();
+  QApplication::processEvents();
+}
+
 class KitDBGridTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,12 +45,7 @@ class KitDBGridTest : public ::testing::Test {
     for (int i = 0; i < 10; ++i)
       ds_.AppendRecord({Code(i), QStringLiteral("Conta %1").arg(i), i * 1.5});
     ds_.First();
-    grid_.resize(420, 320);
-    grid_.SetDataSource(&source_);
-    grid_.show();
-    QApplication::setActiveWindow(&grid_);
-    grid_.setFocus();
-    QApplication::processEvents();
+    ShowGrid(grid_, source_, 420, 320);
   }
   QString CurrentCode() { return ds_.FieldByName(QStringLiteral("CODIGO"))->AsString(); }
   QWidget* Viewport() { return grid_.viewport(); }
@@ -197,12 +202,7 @@ TEST(KitDBGridWindowTest, ALargeDatasetIsShownOneScreenAtATime) {
   ds.First();
   TDataSource source(&ds);
   TKitDBGrid grid;
-  grid.resize(300, 200);
-  grid.SetDataSource(&source);
-  grid.show();
-  QApplication::setActiveWindow(&grid);
-  grid.setFocus();
-  QApplication::processEvents();
+  ShowGrid(grid, source, 300, 200);
   auto n = [&] { return ds.FieldByName(QStringLiteral("N"))->AsInteger(); };
   const int screen = grid.RowCount();
   ASSERT_GT(screen, 3);
@@ -531,12 +531,7 @@ TEST(KitDBGridMemoTest, AMemoCellOpensAnEditorOnlyWithBothTextEvents) {
   ds.AppendRecord({QStringLiteral("nota")});
   TDataSource source(&ds);
   TKitDBGrid grid;
-  grid.resize(300, 200);
-  grid.SetDataSource(&source);
-  grid.show();
-  QApplication::setActiveWindow(&grid);
-  grid.setFocus();
-  QApplication::processEvents();
+  ShowGrid(grid, source, 300, 200);
   kittest::KeyClick(&grid, Qt::Key_F2);
   EXPECT_FALSE(grid.EditorMode());
   TField* obs = ds.FieldByName(QStringLiteral("OBS"));
