@@ -87,7 +87,8 @@ void LeLinhas(dbe::TTable& t, QChar origem, aStru& entradas) {
 }  // namespace
 
 QString TextoAvisoReestruturacao(const QString& arquivo, const QStringList& campos,
-                                 const QStringList& valores, const QString& copia) {
+                                 const QStringList& valores, int linhasDeixadas,
+                                 const QString& copia) {
   QString texto = QStringLiteral("A tabela %1 foi reestruturada.").arg(arquivo);
   if (!campos.isEmpty())
     texto += QStringLiteral("\rCampos que não existem mais na nova estrutura: %1.")
@@ -99,6 +100,11 @@ QString TextoAvisoReestruturacao(const QString& arquivo, const QStringList& camp
     if (valores.size() > kMaximo)
       texto += QStringLiteral("\r  ... e mais %1.").arg(valores.size() - kMaximo);
   }
+  if (linhasDeixadas == 1)
+    texto += QStringLiteral("\r1 registro com o primeiro campo vazio não foi copiado.");
+  else if (linhasDeixadas > 1)
+    texto += QStringLiteral("\r%1 registros com o primeiro campo vazio não foram copiados.")
+                 .arg(linhasDeixadas);
   texto += QStringLiteral("\rOs dados anteriores continuam na cópia %1.").arg(copia);
   return texto;
 }

@@ -70,17 +70,19 @@ extern std::vector<TRotinaReestruturaItem> RotinasReestrutura;
 
 // Told of every rebuild that could not carry everything into the new layout: the table's data
 // file, the fields the new layout dropped, the values cut or not converted (one line each),
-// and the backup file that still holds all of them. The main window sets it to show the user
+// the number of rows left out (empty first field), and the backup file that still holds all
+// of them. The main window sets it to show the user
 // (TextoAvisoReestruturacao gives the message); empty means nobody is told, and the table
 // still keeps the lists (TZrTable::CamposDescartados, ValoresNaoConvertidos).
 using TAvisoCamposDescartados =
     std::function<void(const QString& arquivo, const QStringList& campos,
-                       const QStringList& valores, const QString& copia)>;
+                       const QStringList& valores, int linhasDeixadas, const QString& copia)>;
 extern TAvisoCamposDescartados AvisoCamposDescartados;
 
 // The user's message about such a rebuild.
 QString TextoAvisoReestruturacao(const QString& arquivo, const QStringList& campos,
-                                 const QStringList& valores, const QString& copia);
+                                 const QStringList& valores, int linhasDeixadas,
+                                 const QString& copia);
 
 // Fills Estruturas once (does nothing when it already holds entries): sets DiretorioDados and
 // DiretorioGeral from the current directory, reads DiretorioGeral + ArquivoEstruturaGeral

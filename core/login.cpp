@@ -23,7 +23,7 @@ bool AuditoriaAtiva = false;
 QString DiretorioUsuarios;
 QString VersaoPrograma;
 
-std::function<bool()> TLogin::DialogoEstacao;
+std::function<bool(const TPresetEstacao&)> TLogin::DialogoEstacao;
 
 namespace {
 
@@ -83,21 +83,47 @@ QString PastaDadosPadrao() {
   return QDir::home().filePath(QStringLiteral("ORBALISTRA/Dados"));
 }
 
+TPresetEstacao PresetEstacao() {
+  // Read as written, without defaults: the dialog must not turn a client into a server.
+  return {LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Estação")),
+          LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Dados"))};
+}
+
+QString MensagemPastaDadosAusente(const QString& pasta) {
+  return QStringLiteral("A pasta de dados configurada para esta estação não foi encontrada:\n\n"
+                        "%1\n\nVerifique se a pasta da estação servidora está acessível "
+                        "(unidade de rede conectada).")
+      .arg(QDir::toNativeSeparators(pasta));
+}
+
 TLogin::TLogin() = default;
 TLogin::~TLogin() = default;
 
-void TLogin::Prepara() {
+bool TLogin::Prepara() {
+  preparado_ = false;
   DiretorioUsuarios = LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Dados"));
-  const bool existe = !DiretorioUsuarios.isEmpty() && QFileInfo(DiretorioUsuarios).isDir();
+  const bool nomeada = !DiretorioUsuarios.trimmed().isEmpty();
+  const bool existe = nomeada && QFileInfo(DiretorioUsuarios).isDir();
   GravaLogInicio(QStringLiteral("Splash 1: ") + DiretorioUsuarios);
   GravaLogInicio(QStringLiteral("Splash 2: ") + Logico(existe));
   if (existe) {
     QDir::setCurrent(DiretorioUsuarios);
-  } else if (!(DialogoEstacao && DialogoEstacao())) {
+  } else if (!nomeada) {
     // A first start works with no set-up: the default folder under the user's home.
     DiretorioUsuarios = PastaDadosPadrao();
     QDir().mkpath(DiretorioUsuarios);
     QDir::setCurrent(DiretorioUsuarios);
+  } else {
+    // Never fall back to a private tree: a client would keep its entries apart from the
+    // server's books.
+    platform::ui::MessageBox(MensagemPastaDadosAusente(DiretorioUsuarios),
+                             QStringLiteral("Atenção !"),
+                             platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    const TPresetEstacao preset = PresetEstacao();
+    if (!(DialogoEstacao && DialogoEstacao(preset))) {
+      GravaLogInicio(QStringLiteral("Splash 3: recusado"));
+      return false;
+    }
   }
   DiretorioUsuarios = CortaDiretorioUsuarios(DiretorioUsuarios);
   GravaLogInicio(QStringLiteral("Splash 3: ") + DiretorioUsuarios);
@@ -123,6 +149,8 @@ void TLogin::Prepara() {
     modo_ = TModoLogin::SemUsuarios;
     GravaLogInicio(QStringLiteral("Splash 8: ") + Logico(UnidadeDeRede(DiretorioUsuarios)));
   }
+  preparado_ = true;
+  return true;
 }
 
 bool TLogin::Valida(const QString& usuario, const QString& senha) {
@@ -198,8 +226,8 @@ TfrmSplashScreen::TfrmSplashScreen(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSplashScreen"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   BuildForm();
-  login_.Prepara();
-  if (login_.Modo() == TModoLogin::SemUsuarios) {
+  // Without a data folder the window only closes itself when shown (the program ends).
+  if (login_.Prepara() && login_.Modo() == TModoLogin::SemUsuarios) {
     for (QWidget* w : {static_cast<QWidget*>(lblUsuario), static_cast<QWidget*>(edtUsuario),
                        static_cast<QWidget*>(lblSenha), static_cast<QWidget*>(edtSenha),
                        static_cast<QWidget*>(btnValida)}) {
@@ -305,6 +333,10 @@ void TfrmSplashScreen::showEvent(QShowEvent* event) {
                                               : QStringLiteral("Versão: ") + VersaoPrograma);
   GravaLogInicio(QStringLiteral("SVSOK"));
   QDialog::showEvent(event);
+  if (!login_.Preparado()) {
+    QTimer::singleShot(0, this, &QDialog::reject);
+    return;
+  }
   if (edtUsuario->isEnabled()) edtUsuario->setFocus();
 }
 

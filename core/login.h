@@ -42,6 +42,18 @@ QString PastaDadosPadrao();
 
 enum class TModoLogin { TabelaUsuarios, Registro, SemUsuarios };
 
+// What the station dialog starts with when the data folder named in layout.ini is missing:
+// the station type and the folder exactly as the file holds them, so a client stays a client
+// pointed at its server's folder.
+struct TPresetEstacao {
+  QString Estacao;  // [SISTEMA] "Estação" as written ("Server", "Client", ...); may be empty
+  QString Dados;    // [SISTEMA] "Dados" as written
+};
+TPresetEstacao PresetEstacao();
+
+// The message shown when the data folder named in layout.ini cannot be reached.
+QString MensagemPastaDadosAusente(const QString& pasta);
+
 // The login's decisions, without a window.
 class TLogin {
  public:
@@ -50,13 +62,19 @@ class TLogin {
   TLogin(const TLogin&) = delete;
   TLogin& operator=(const TLogin&) = delete;
 
-  // Runs the station dialog when the configured data folder does not exist; true when it set
-  // DiretorioUsuarios and the current directory. Unset: the default data folder is used.
-  static std::function<bool()> DialogoEstacao;
+  // Opens the station dialog, preset from layout.ini, when the configured data folder does
+  // not exist; true when the user chose a folder and the dialog set DiretorioUsuarios and the
+  // current directory. Unset (no dialog in this build): the login is refused.
+  static std::function<bool(const TPresetEstacao&)> DialogoEstacao;
 
   // Finds the data folder (layout.ini [SISTEMA] "Dados"), makes it current, cuts
-  // DiretorioUsuarios and decides the mode. Raises the engine's error for a damaged CTUS.
-  void Prepara();
+  // DiretorioUsuarios and decides the mode. Only a station with no folder named starts on the
+  // default tree: a named folder that is missing (a server share not mounted) is reported
+  // and handed to the station dialog, and false is answered when no folder came of it (the
+  // program must end rather than keep books in a private tree). Raises the engine's error
+  // for a damaged CTUS.
+  bool Prepara();
+  bool Preparado() const { return preparado_; }
   TModoLogin Modo() const { return modo_; }
   bool SemUsuarios() const { return semUsuarios_; }
 
@@ -74,6 +92,7 @@ class TLogin {
   TModoLogin modo_ = TModoLogin::SemUsuarios;
   bool semUsuarios_ = true;
   bool loginAceito_ = false;
+  bool preparado_ = false;
 };
 
 class TfrmSplashScreen : public QDialog {
@@ -87,6 +106,8 @@ class TfrmSplashScreen : public QDialog {
   // Accepted only after a login was accepted; Esc and closing reject (the start-up then
   // ends the program).
   bool LoginAceito() const { return login_.LoginAceito(); }
+  // False when no data folder could be reached: the window closes itself when shown.
+  bool Preparado() const { return login_.Preparado(); }
   TModoLogin Modo() const { return login_.Modo(); }
 
   QLabel* lblUsuario = nullptr;

@@ -11,7 +11,9 @@
 #include "core/logerroscon.h"
 #include "core/login.h"
 #include "core/menu.h"
+#include "core/menu_icones.h"
 #include "core/relatorios.h"
+#include "platform/dbe/progress.h"
 #include "platform/os/shell.h"
 #include "platform/report/pageset.h"
 #include "platform/ui/field_navigation.h"
@@ -99,6 +101,7 @@ TfrmTorvik::TfrmTorvik(QWidget* parent) : QMainWindow(parent) {
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
   setMenuBar(MainMenu);
   MontaMenuPrincipal(MainMenu, this);
+  AplicaIconesMenu(MainMenu);
   LigaMenu();
   LigaAcoesJanelas();
 
@@ -141,6 +144,7 @@ TfrmTorvik::~TfrmTorvik() {
   mdiArea->disconnect(this);
   for (const char* nome : kComandosProprios) RemoveComando(QString::fromLatin1(nome));
   RemoveComando(QStringLiteral("mnuConteudo"));
+  if (progressoRegistrado_) dbe::SetProgressCallback(nullptr);
   NomesImpressoras.clear();
   TabelaFontesImpressoras.clear();
   if (JanelaRelatorios == this) JanelaRelatorios = nullptr;
@@ -286,7 +290,8 @@ QToolBar* TfrmTorvik::NovaBarra(const QString& nome, const QString& titulo,
                                 const QStringList& itens) {
   auto* barra = new QToolBar(titulo, this);
   barra->setObjectName(nome);
-  barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // Image over caption; an item without an image shows its caption alone.
+  barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   // The tool bars are switched on and off through the pop-up menu only.
   barra->toggleViewAction()->setVisible(false);
   barra->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -418,6 +423,12 @@ void TfrmTorvik::ProgressoMotor(int percentual, const QString& mensagem) {
   }
 }
 
+void TfrmTorvik::RegistraProgressoMotor() {
+  dbe::SetProgressCallback(
+      [this](int percentual, const QString& mensagem) { ProgressoMotor(percentual, mensagem); });
+  progressoRegistrado_ = true;
+}
+
 void MostraDicaControle(QWidget* form) {
   if (!form) return;
   QWidget* ativo = form->focusWidget();
@@ -441,7 +452,14 @@ void TfrmTorvik::ExecutaComando(const QString& nome) {
 }
 
 void TfrmTorvik::mnuFinalizarClick() {
-  // Ends at once: the close steps (layout saving) do not run.
+  // Ends at once: the close steps (layout saving) do not run; but a record left in edit is
+  // stored first, and one the engine refuses keeps the program running.
+  bool postados = false;
+  ExecutaProtegido([&] {
+    PostaPendentes();
+    postados = true;
+  });
+  if (!postados) return;
   finalizando_ = true;
   QCoreApplication::exit(0);
 }

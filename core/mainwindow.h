@@ -83,6 +83,11 @@ class TfrmTorvik : public QMainWindow {
   void GravaLayout();
   void ShowHint(const QString& hint);
   void ProgressoMotor(int percentual, const QString& mensagem);
+  // Makes ProgressoMotor the engine's progress callback until the window is freed.
+  void RegistraProgressoMotor();
+  // Posts every table of the window, of its child windows and of the data module left in
+  // edit, insert or key state; an engine error propagates and the rest stay as they are.
+  void PostaPendentes();
 
   // ---- company list ----
   void cmbEmpresaDropDown();
@@ -134,6 +139,7 @@ class TfrmTorvik : public QMainWindow {
   bool shown_ = false;
   bool setupDone_ = false;
   bool finalizando_ = false;
+  bool progressoRegistrado_ = false;
   QMenu* mnuJanelas_ = nullptr;
   QList<QAction*> windowListActions_;
 };

@@ -15,6 +15,7 @@
 #include "core/login.h"
 #include "core/menu.h"
 #include "core/relatorios.h"
+#include "core/zrtable.h"
 #include "platform/ui/message_service.h"
 #include "reporting/previewprovider.h"
 #include "uikit/mdibackdrop.h"
@@ -130,9 +131,26 @@ void TfrmTorvik::GravaLayout() {
 }
 
 void TfrmTorvik::closeEvent(QCloseEvent* e) {
-  if (!finalizando_) ExecutaProtegido([this] { GravaLayout(); });
+  if (!finalizando_) {
+    ExecutaProtegido([this] { GravaLayout(); });
+    // A record the engine refuses keeps the window open: the typed values are not lost.
+    bool postados = false;
+    ExecutaProtegido([&] {
+      PostaPendentes();
+      postados = true;
+    });
+    if (!postados) {
+      e->ignore();
+      return;
+    }
+  }
   mdiArea->closeAllSubWindows();
   e->accept();
+}
+
+void TfrmTorvik::PostaPendentes() {
+  PostaTabelas(this);
+  PostaTabelas(dmMain);
 }
 
 // ---- set-up ----------------------------------------------------------------------------------
@@ -167,6 +185,8 @@ void TfrmTorvik::CmFormSetupMain() {
 
   cmbEmpresaDropDown();
   cmbEmpresa->setCurrentIndex(0);
+
+  RegistraProgressoMotor();
 
   GravaLogInicio(QStringLiteral("Inicialização do sistema de impressão"));
   CarregaFontesImpressoras();

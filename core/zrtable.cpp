@@ -251,3 +251,20 @@ void FechaTabelas(QObject* form) {
     if (t->Owner() == form) t->Close();
   }
 }
+
+void PostaTabelas(QObject* form) {
+  if (!form) return;
+  auto dentro = [form](QObject* o) {
+    for (; o; o = o->parent())
+      if (o == form) return true;
+    return false;
+  };
+  const std::vector<TZrTable*> copia = TabelasVivas();
+  for (TZrTable* t : copia) {
+    const auto& vivas = TabelasVivas();
+    if (std::find(vivas.begin(), vivas.end(), t) == vivas.end()) continue;
+    if (!t->Active() || !dentro(t->Owner())) continue;
+    const TDataSetState estado = t->State();
+    if (estado == dsEdit || estado == dsInsert || estado == dsSetKey) t->Post();
+  }
+}

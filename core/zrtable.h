@@ -88,8 +88,10 @@ class TZrTable : public dbe::TTable {
   // "_" + name; false when the data file does not exist.
   bool DesmarcaMDX();
   // Fills the temporary copy from the old file, keeps the old file as X.bk1 (the former bk1
-  // as X.bk2) and gives the copy the table's name. Rows are never dropped; fields the new
-  // layout lacks stay in X.bk1 and are listed in CamposDescartados.
+  // as X.bk2) and gives the copy the table's name. Rows whose first field is empty are not
+  // carried (except in CGEM, CGCF and CTAD): they stay in X.bk1 and are counted in
+  // LinhasDeixadas; fields the new layout lacks stay in X.bk1 and are listed in
+  // CamposDescartados.
   bool ReestruturaTabela(const QString& pasta, const QString& arquivoTemporario);
   // Regenerates the tags (a full rebuild when the index file is missing).
   void Reindexa();
@@ -102,6 +104,7 @@ class TZrTable : public dbe::TTable {
   const QStringList& CamposDescartados() const { return camposDescartados_; }
   const QString& CopiaDescartados() const { return copiaDescartados_; }
   const QStringList& ValoresNaoConvertidos() const { return valoresNaoConvertidos_; }
+  int LinhasDeixadas() const { return linhasDeixadas_; }
 
   // Key-field cache of CamposDoIndice (tag name followed by its key fields, comma text).
   QStringList& CacheChavesIndice() { return cacheChavesIndice_; }
@@ -127,6 +130,7 @@ class TZrTable : public dbe::TTable {
   QStringList camposDescartados_;
   QString copiaDescartados_;
   QStringList valoresNaoConvertidos_;
+  int linhasDeixadas_ = 0;  // rows of the last rebuild left in X.bk1 (empty first field)
 };
 
 // Nearest keyed search on the current tag of any table (first record at or after the
@@ -145,3 +149,6 @@ bool AbreArquivo(TZrTable& tabela, const QString& arquivo, const QString& empCod
 
 // Closes every TZrTable owned by the form.
 void FechaTabelas(QObject* form);
+// Posts every TZrTable owned by the form or by an object inside it (a child window) that is
+// left in edit, insert or key state; an engine error propagates and the rest stay as they are.
+void PostaTabelas(QObject* form);

@@ -19,6 +19,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/dbe/progress.h"
 #include "platform/ui/message_service.h"
 
 namespace {
@@ -205,6 +206,7 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
   camposDescartados_.clear();
   copiaDescartados_.clear();
   valoresNaoConvertidos_.clear();
+  linhasDeixadas_ = 0;
 
   Open();
   dbe::TTable velho;
@@ -226,21 +228,35 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
     if (!f || f->FieldName() != o->FieldName()) camposDescartados_ << o->FieldName();
   }
 
-  // Every row is carried, also one whose first field is empty; a value that does not fit
-  // its new field is listed, and the old file keeps it as X.bk1.
+  // A row whose first field is empty is no row of the table (except in the tables that allow
+  // it) and is not carried; it stays in X.bk1 and is counted. A value that does not fit its
+  // new field is listed, and the old file keeps it as X.bk1.
+  const bool deixaSemChave = zrArquivo_ != QLatin1String("CGEM") &&
+                             zrArquivo_ != QLatin1String("CGCF") &&
+                             zrArquivo_ != QLatin1String("CTAD");
+  TField* primeiro = Fields().Count() > 0 ? Fields()[0] : nullptr;
   int lidas = 0;
   dbe::TBatchScope copia;  // the copy reaches the disk at once, before the renames
+  dbe::TProgressSteps progresso(velho.RecordCount(), QStringLiteral("Reestruturando ") + antigo);
   for (velho.First(); !velho.Eof(); velho.Next()) {
     ++lidas;
+    progresso.Step();
     Append();
+    QStringList problemas;
     for (auto& [novo, old] : pares) {
       const QString problema = CopiaValor(*novo, *old);
       if (!problema.isEmpty())
-        valoresNaoConvertidos_ << QStringLiteral("%1 (registro %2): \"%3\" %4")
-                                      .arg(old->FieldName())
-                                      .arg(lidas)
-                                      .arg(old->AsString().trimmed(), problema);
+        problemas << QStringLiteral("%1 (registro %2): \"%3\" %4")
+                         .arg(old->FieldName())
+                         .arg(lidas)
+                         .arg(old->AsString().trimmed(), problema);
     }
+    if (deixaSemChave && primeiro && primeiro->AsString().trimmed().isEmpty()) {
+      Cancel();
+      ++linhasDeixadas_;
+      continue;
+    }
+    valoresNaoConvertidos_ << problemas;
     try {
       Post();
     } catch (const std::exception&) {
@@ -289,10 +305,11 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
   if (!zrFixaDBName_ && TableName() != antigo) SetTableName(antigo);
   Open();
 
-  if (!camposDescartados_.isEmpty() || !valoresNaoConvertidos_.isEmpty()) {
+  if (!camposDescartados_.isEmpty() || !valoresNaoConvertidos_.isEmpty() || linhasDeixadas_ > 0) {
     copiaDescartados_ = bk1;
     if (AvisoCamposDescartados)
-      AvisoCamposDescartados(dir.filePath(antigo), camposDescartados_, valoresNaoConvertidos_, bk1);
+      AvisoCamposDescartados(dir.filePath(antigo), camposDescartados_, valoresNaoConvertidos_,
+                             linhasDeixadas_, bk1);
   }
   return true;
 }

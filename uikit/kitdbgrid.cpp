@@ -64,28 +64,21 @@ class TKitDBGrid::Link : public TDataLink {
  protected:
   void ActiveChanged() override { grid_->LinkActiveChanged(); }
   void DataSetChanged() override {
-    if (grid_->walking_) return;
-    grid_->FollowCursor();  // a known record is followed at once; the rows are re-read later
-    grid_->ScheduleRebuild();
+    grid_->FollowCursor();  // a record of the window is followed at once; the window is re-read later
+    grid_->ScheduleRefill();
   }
-  void DataSetScrolled(int) override {
-    if (!grid_->walking_) grid_->FollowCursor();
-  }
+  void DataSetScrolled(int distance) override { grid_->Scrolled(distance); }
   void RecordChanged(TField*) override {
-    if (grid_->walking_) return;
     grid_->SyncEditor();
     grid_->viewport()->update();
   }
   void EditingChanged() override {
-    if (grid_->walking_) return;
-    grid_->ScheduleRebuild();
+    grid_->ScheduleRefill();
     grid_->SyncEditor();
     grid_->viewport()->update();
   }
   void UpdateData() override { grid_->WriteEditor(); }
-  void LayoutChanged() override {
-    if (!grid_->walking_) grid_->LayoutChanged();
-  }
+  void LayoutChanged() override { grid_->LayoutChanged(); }
 
  private:
   TKitDBGrid* grid_;
@@ -105,7 +98,7 @@ void TColumn::SetFieldName(const QString& name) {
   fieldName_ = name;
   if (TField* f = Field()) alignment_ = f->Alignment();
   grid_->viewport()->update();
-  grid_->ScheduleRebuild();
+  grid_->ScheduleRefill();
 }
 
 TField* TColumn::Field() const {
@@ -256,6 +249,8 @@ TKitDBGrid::TKitDBGrid(QWidget* parent)
   editor_->hide();
   editor_->installEventFilter(this);
   QObject::connect(editor_, &QLineEdit::textEdited, this, [this] { EditorEdited(); });
+  QObject::connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+                   [this](int action) { VerticalBarAction(action); });
   // Leaving the grid (its editor included) ends an untouched insert or writes the editor.
   focusWatch_ =
       QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -343,14 +338,14 @@ TColumn* TKitDBGrid::AddColumn(const QString& fieldName) {
                    fontMetrics().horizontalAdvance(f->DisplayLabel()) + 8);
     }
   }
-  ScheduleRebuild();
+  ScheduleRefill();
   return c;
 }
 
 void TKitDBGrid::ClearColumns() {
   persistentColumns_ = false;
   BuildDefaultColumns();
-  ScheduleRebuild();
+  ScheduleRefill();
 }
 
 void TKitDBGrid::BuildDefaultColumns() {
@@ -373,122 +368,118 @@ void TKitDBGrid::BuildDefaultColumns() {
 
 void TKitDBGrid::LinkActiveChanged() {
   rows_.clear();
-  rowOf_.clear();
   row_ = -1;
-  top_ = 0;
+  insertRow_ = -1;
   selected_.items_.clear();
   BuildDefaultColumns();
-  // Opening happens inside the caller's code (often before its AfterOpen work): the rows are
-  // read once control is back in the event loop.
-  if (link_->Active()) ScheduleRebuild();
+  // Opening happens inside the caller's code (often before its AfterOpen work): the window
+  // is read once control is back in the event loop.
+  if (link_->Active()) ScheduleRefill();
   UpdateScrollBars();
   viewport()->update();
 }
 
 void TKitDBGrid::LayoutChanged() {
   BuildDefaultColumns();
-  Rebuild();
+  FillWindow();
 }
 
-void TKitDBGrid::ScheduleRebuild() {
-  if (rebuildPending_) return;
-  rebuildPending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (rebuildPending_) Rebuild();
-  });
+void TKitDBGrid::ScheduleRefill() {
+  if (refillPending_) return;
+  refillPending_ = true;
+  QTimer::singleShot(0, this, [this] { EnsureWindow(); });
+}
+
+void TKitDBGrid::EnsureWindow() {
+  if (refillPending_) FillWindow();
 }
 
 void TKitDBGrid::SyncWithDataSet() {
-  Rebuild();
+  FillWindow();
 }
 
-void TKitDBGrid::Rebuild() {
-  rebuildPending_ = false;
+// Reads the bookmarks of the window around the current record: the current record keeps its
+// place on the screen when it can (up to row_ records above it, the rest below), and the
+// window is filled from above when the data end below it. Each record is reached with
+// PeekRecord, so the cursor never moves and nobody hears a scroll.
+void TKitDBGrid::FillWindow() {
+  refillPending_ = false;
   TDataSet* ds = DataSet();
+  const TBookmark firstBefore = rows_.empty() ? TBookmark() : rows_.front().bookmark;
   if (!ds || !link_->Active()) {
     rows_.clear();
-    rowOf_.clear();
     row_ = -1;
+    insertRow_ = -1;
     UpdateScrollBars();
     viewport()->update();
     return;
   }
-  const TDataSetState state = ds->State();
-  if (state == dsInsert) {
-    // A new record has no bookmark yet: show it as its own row where the cursor was.
+  if (ds->State() == dsInsert) {
+    // A new record has no bookmark yet and the records around it cannot be peeked: it shows
+    // as its own row where the cursor was, between the rows already read.
     if (insertRow_ < 0) {
-      insertRow_ = row_ < 0 ? 0 : row_;
-      rows_.insert(rows_.begin() + std::min(insertRow_, int(rows_.size())), Row{});
+      insertRow_ = std::clamp(row_, 0, int(rows_.size()));
+      rows_.insert(rows_.begin() + insertRow_, Row{});
       row_ = insertRow_;
-      rowOf_.clear();
-      for (int i = 0; i < int(rows_.size()); ++i)
-        if (!rows_[i].bookmark.isEmpty()) rowOf_.insert(rows_[i].bookmark, i);
     }
     UpdateScrollBars();
-    MakeRowVisible(row_);
     SyncEditor();
     viewport()->update();
     return;
   }
-  if (state != dsBrowse) {  // editing: the current row is painted from the live fields
-    viewport()->update();
-    return;
-  }
   insertRow_ = -1;
-  std::vector<Row> rows;
-  const int ncols = ColumnCount();
-  std::vector<TField*> fields(ncols);
-  for (int c = 0; c < ncols; ++c) fields[c] = columns_[c]->Field();
-  walking_ = true;
-  const auto beforeScroll = ds->BeforeScroll, afterScroll = ds->AfterScroll;
-  ds->BeforeScroll = nullptr;
-  ds->AfterScroll = nullptr;
-  const TBookmark current = ds->GetBookmark();
-  ds->DisableControls();
-  auto restore = [&] {
-    ds->EnableControls();
-    ds->BeforeScroll = beforeScroll;
-    ds->AfterScroll = afterScroll;
-    walking_ = false;
-  };
-  try {
-    ds->First();
-    while (!ds->Eof()) {
-      Row r;
-      r.bookmark = ds->GetBookmark();
-      for (int c = 0; c < ncols; ++c) r.texts << (fields[c] ? fields[c]->DisplayText() : QString());
-      if (OnGetCellParams) {
-        r.looks.resize(ncols);
-        for (int c = 0; c < ncols; ++c) {
-          CellLook& look = r.looks[c];
-          look.font = columns_[c]->Font;
-          look.background = columns_[c]->Color;
-          OnGetCellParams(this, fields[c], look.font, look.background, false);
-          look.set = true;
-        }
-      }
-      rows.push_back(std::move(r));
-      ds->Next();
+  if (ds->IsEmpty()) {
+    rows_.clear();
+    row_ = -1;
+  } else {
+    const int visible = VisibleRowCount();
+    const int want = std::clamp(row_, 0, visible - 1);
+    auto peekBookmark = [ds](int distance, std::vector<Row>& into) {
+      return ds->PeekRecord(distance, [&into](TDataSet& d) {
+        into.push_back(Row{});
+        into.back().bookmark = d.GetBookmark();
+      });
+    };
+    std::vector<Row> above, below;
+    while (int(above.size()) < want && peekBookmark(-int(above.size()) - 1, above)) {
     }
-    if (!current.isEmpty() && ds->BookmarkValid(current))
-      ds->GotoBookmark(current);
-    else
-      ds->First();
-  } catch (...) {
-    restore();
-    throw;
+    while (int(above.size() + below.size()) + 1 < visible &&
+           peekBookmark(int(below.size()) + 1, below)) {
+    }
+    while (int(above.size() + below.size()) + 1 < visible &&
+           peekBookmark(-int(above.size()) - 1, above)) {
+    }
+    std::vector<Row> rows;
+    rows.reserve(above.size() + 1 + below.size());
+    for (auto it = above.rbegin(); it != above.rend(); ++it) rows.push_back(std::move(*it));
+    rows.push_back(Row{});
+    rows.back().bookmark = ds->GetBookmark();
+    for (Row& r : below) rows.push_back(std::move(r));
+    rows_ = std::move(rows);
+    row_ = int(above.size());
   }
-  restore();
-  rows_ = std::move(rows);
-  rowOf_.clear();
-  for (int i = 0; i < int(rows_.size()); ++i) rowOf_.insert(rows_[i].bookmark, i);
-  // Bookmarks of rows that are gone leave the selection.
+  // Bookmarks of records that are gone leave the selection.
   for (int i = selected_.Count() - 1; i >= 0; --i)
-    if (!rowOf_.contains(selected_.items_[i])) selected_.items_.erase(selected_.items_.begin() + i);
-  const TBookmark now = ds->GetBookmark();
-  row_ = rowOf_.value(now, rows_.empty() ? -1 : 0);
+    if (!ds->BookmarkValid(selected_.items_[i]))
+      selected_.items_.erase(selected_.items_.begin() + i);
+  const TBookmark firstNow = rows_.empty() ? TBookmark() : rows_.front().bookmark;
+  if (firstNow != firstBefore && OnTopLeftChanged) OnTopLeftChanged(this);
   UpdateScrollBars();
-  MakeRowVisible(row_);
+  SyncEditor();
+  viewport()->update();
+}
+
+// The cursor moved by distance records: the current row moves as far within the window;
+// leaving it shifts the window (re-read later), with the current row at the edge it left by.
+void TKitDBGrid::Scrolled(int distance) {
+  TDataSet* ds = DataSet();
+  if (!ds || !link_->Active()) return;
+  const int moved = row_ + distance;
+  const int last = std::min(RowCount(), VisibleRowCount()) - 1;
+  row_ = std::clamp(moved, 0, std::max(0, last));
+  if (moved != row_ || row_ >= RowCount() || rows_[row_].bookmark != ds->GetBookmark())
+    ScheduleRefill();
+  UpdateScrollBars();
   SyncEditor();
   viewport()->update();
 }
@@ -496,16 +487,20 @@ void TKitDBGrid::Rebuild() {
 void TKitDBGrid::FollowCursor() {
   TDataSet* ds = DataSet();
   if (!ds || !link_->Active()) return;
-  const TBookmark bm = ds->GetBookmark();
-  const int r = rowOf_.value(bm, -1);
-  if (r < 0) {
-    ScheduleRebuild();
+  if (ds->State() == dsInsert) {
+    FillWindow();
     return;
   }
-  row_ = r;
-  MakeRowVisible(row_);
-  SyncEditor();
-  viewport()->update();
+  const TBookmark bm = ds->GetBookmark();
+  for (int r = 0; r < RowCount(); ++r) {
+    if (!bm.isEmpty() && rows_[r].bookmark == bm) {
+      row_ = r;
+      SyncEditor();
+      viewport()->update();
+      return;
+    }
+  }
+  ScheduleRefill();
 }
 
 int TKitDBGrid::TitleHeight() const {
@@ -524,7 +519,7 @@ int TKitDBGrid::FirstScrollCol() const {
 }
 
 QRect TKitDBGrid::TitleRect(int col) const {
-  QRect r = CellRect(col, top_);
+  QRect r = CellRect(col, 0);
   if (r.isEmpty()) return r;
   return QRect(r.left(), 0, r.width(), TitleHeight());
 }
@@ -546,20 +541,20 @@ QRect TKitDBGrid::CellRect(int col, int row) const {
       if (columns_[c]->Visible()) x += columns_[c]->Width() + 1;
   }
   if (x >= viewport()->width()) return QRect();
-  const int y = TitleHeight() + (row - top_) * rowHeight_;
+  const int y = TitleHeight() + row * rowHeight_;
   return QRect(x, y, columns_[col]->Width(), rowHeight_ - 1);
 }
 
 TKitDBGrid::Hit TKitDBGrid::HitTest(const QPoint& pos) const {
   Hit h;
   const bool inTitle = pos.y() < TitleHeight();
-  h.row = inTitle ? -1 : top_ + (pos.y() - TitleHeight()) / rowHeight_;
+  h.row = inTitle ? -1 : (pos.y() - TitleHeight()) / rowHeight_;
   if (pos.x() < IndicatorWidth()) {
     h.area = inTitle ? Area::None : Area::Indicator;
     return h;
   }
   for (int c = 0; c < ColumnCount(); ++c) {
-    const QRect r = CellRect(c, top_);
+    const QRect r = CellRect(c, 0);
     if (r.isEmpty()) continue;
     if (pos.x() >= r.left() && pos.x() <= r.right() + 1) {
       h.col = c;
@@ -572,21 +567,79 @@ TKitDBGrid::Hit TKitDBGrid::HitTest(const QPoint& pos) const {
   return h;
 }
 
+// The vertical bar tells where the current record stands: its number among all when the
+// dataset counts cheaply and in order, else only top, middle or bottom.
 void TKitDBGrid::UpdateScrollBars() {
-  const int visible = VisibleRowCount();
-  verticalScrollBar()->setRange(0, std::max(0, RowCount() - visible));
-  verticalScrollBar()->setPageStep(visible);
-  verticalScrollBar()->setValue(top_);
+  QScrollBar* bar = verticalScrollBar();
+  TDataSet* ds = DataSet();
+  int count = 0, recNo = 0;
+  const bool open = ds && link_->Active() && !ds->IsEmpty();
+  if (open && ds->IsSequenced() && !ds->Filtered() && ds->State() != dsInsert) {
+    count = ds->RecordCount();
+    recNo = ds->RecNo();
+  }
+  const QSignalBlocker block(bar);
+  if (count > 0 && recNo >= 1 && recNo <= count) {
+    bar->setRange(0, count - 1);
+    bar->setPageStep(VisibleRowCount());
+    bar->setValue(recNo - 1);
+  } else if (open && !(ds->Bof() && ds->Eof())) {
+    bar->setRange(0, 2);
+    bar->setPageStep(1);
+    bar->setValue(ds->Bof() ? 0 : ds->Eof() ? 2 : 1);
+  } else {
+    bar->setRange(0, 0);
+  }
   const int fixed = EffectiveFixedCols();
   horizontalScrollBar()->setRange(fixed, std::max(fixed, ColumnCount() - 1));
   horizontalScrollBar()->setValue(FirstScrollCol());
 }
 
+// The vertical bar moves the cursor, as the arrows do; the bar then shows where it went.
+void TKitDBGrid::VerticalBarAction(int action) {
+  TDataSet* ds = DataSet();
+  QScrollBar* bar = verticalScrollBar();
+  if (!ds || !link_->Active() || ds->IsEmpty()) return;
+  const int position = bar->sliderPosition();
+  if (!CommitEditor()) return;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      ds->MoveBy(1);
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      ds->MoveBy(-1);
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      ds->MoveBy(VisibleRowCount());
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      ds->MoveBy(-VisibleRowCount());
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      ds->First();
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      ds->Last();
+      break;
+    case QAbstractSlider::SliderMove:
+      if (bar->maximum() == 2 && bar->pageStep() == 1) {
+        if (position == 0) ds->First();
+        if (position == 2) ds->Last();
+      } else if (position + 1 != ds->RecNo()) {
+        ds->SetRecNo(position + 1);
+      }
+      break;
+    default:
+      break;
+  }
+  UpdateScrollBars();
+  bar->setSliderPosition(bar->value());
+}
+
 void TKitDBGrid::scrollContentsBy(int, int) {
-  const int newTop = verticalScrollBar()->value();
+  // Only columns scroll here: rows follow the cursor (VerticalBarAction).
   const int newLeft = horizontalScrollBar()->value();
-  if (newTop != top_ || newLeft != left_) {
-    top_ = newTop;
+  if (newLeft != left_) {
     left_ = newLeft;
     if (OnTopLeftChanged) OnTopLeftChanged(this);
     if (trackingTitle_) {
@@ -598,30 +651,18 @@ void TKitDBGrid::scrollContentsBy(int, int) {
   viewport()->update();
 }
 
-void TKitDBGrid::MakeRowVisible(int row) {
-  if (row < 0) return;
-  const int visible = VisibleRowCount();
-  int top = top_;
-  if (row < top) top = row;
-  if (row >= top + visible) top = row - visible + 1;
-  top = std::clamp(top, 0, std::max(0, RowCount() - visible));
-  if (top != top_) {
-    top_ = top;
-    verticalScrollBar()->setValue(top_);
-    if (OnTopLeftChanged) OnTopLeftChanged(this);
-  }
-}
-
 void TKitDBGrid::MakeColVisible(int col) {
   const int fixed = EffectiveFixedCols();
   if (col < fixed) return;
   if (col < left_ || left_ < fixed) left_ = std::max(col < left_ ? col : left_, fixed);
-  while (left_ < col && CellRect(col, top_).isEmpty()) ++left_;
+  while (left_ < col && CellRect(col, 0).isEmpty()) ++left_;
   horizontalScrollBar()->setValue(left_);
 }
 
 void TKitDBGrid::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  // Another height holds another number of rows.
+  if (link_->Active()) ScheduleRefill();
   UpdateScrollBars();
   SyncEditor();
 }
@@ -683,15 +724,6 @@ const QPixmap* TKitDBGrid::FieldGlyph(TField* field) const {
   }
 }
 
-QString TKitDBGrid::CellText(int col, int row) const {
-  if (row == row_) {
-    TField* f = columns_[col]->Field();
-    return f ? f->DisplayText() : QString();
-  }
-  const Row& r = rows_[row];
-  return col < r.texts.size() ? r.texts[col] : QString();
-}
-
 void TKitDBGrid::ApplyCellParams(TField* field, TKitFont& font, TColor& background,
                                  bool highlight) {
   if (OnGetCellParams) {
@@ -721,7 +753,13 @@ void TKitDBGrid::FireTitleClick(int aCol, TField* field) {
 
 // ---- painting ----
 
+// Every row shown is read at paint time from its own record (PeekRecord), so texts and the
+// colour events always answer for that record as it is now; the current row reads the live
+// fields, edits in progress included. While a record is inserted the others cannot be
+// peeked, and while a form holds the controls disabled the cursor is not where the window
+// thinks: those rows show what their last paint read.
 void TKitDBGrid::paintEvent(QPaintEvent*) {
+  EnsureWindow();
   QPainter p(viewport());
   p.fillRect(viewport()->rect(), palette().color(QPalette::Window));
   const int titleH = TitleHeight();
@@ -730,11 +768,41 @@ void TKitDBGrid::paintEvent(QPaintEvent*) {
     if (!ind.isEmpty()) p.fillRect(ind, TColorToQColor(FixedColor));
     for (int c = 0; c < ColumnCount(); ++c) PaintTitle(p, c);
   }
-  const int last = std::min(RowCount(), top_ + VisibleRowCount() + 1);
-  for (int r = top_; r < last; ++r) {
-    if (IndicatorWidth() > 0) PaintIndicator(p, r);
-    for (int c = 0; c < ColumnCount(); ++c) PaintCell(p, c, r);
+  TDataSet* ds = DataSet();
+  const bool canPeek = ds && link_->Active() && !ds->ControlsDisabled() && row_ >= 0;
+  const bool inserting = canPeek && ds->State() == dsInsert;
+  const int last = std::min(RowCount(), VisibleRowCount() + 1);
+  for (int r = 0; r < last; ++r) {
+    bool painted = false;
+    if (canPeek && (!inserting || r == row_)) {
+      painted = ds->PeekRecord(r - row_, [&](TDataSet&) {
+        ReadRow(r);
+        PaintRow(p, r, true);
+      });
+    }
+    if (!painted) PaintRow(p, r, false);
   }
+}
+
+void TKitDBGrid::ReadRow(int row) {
+  Row& r = rows_[row];
+  const int ncols = ColumnCount();
+  r.texts.clear();
+  r.looks.assign(ncols, CellLook{});
+  for (int c = 0; c < ncols; ++c) {
+    TField* field = columns_[c]->Field();
+    r.texts << (field ? field->DisplayText() : QString());
+    CellLook& look = r.looks[c];
+    look.font = columns_[c]->Font;
+    look.background = columns_[c]->Color;
+    ApplyCellParams(field, look.font, look.background, false);
+    look.set = true;
+  }
+}
+
+void TKitDBGrid::PaintRow(QPainter& p, int row, bool live) {
+  if (IndicatorWidth() > 0) PaintIndicator(p, row);
+  for (int c = 0; c < ColumnCount(); ++c) PaintCell(p, c, row, live);
 }
 
 void TKitDBGrid::PaintTitle(QPainter& p, int col) {
@@ -775,7 +843,7 @@ void TKitDBGrid::PaintTitle(QPainter& p, int col) {
 }
 
 void TKitDBGrid::PaintIndicator(QPainter& p, int row) {
-  const QRect r(0, TitleHeight() + (row - top_) * rowHeight_, IndicatorWidth(), rowHeight_ - 1);
+  const QRect r(0, TitleHeight() + row * rowHeight_, IndicatorWidth(), rowHeight_ - 1);
   p.fillRect(r.adjusted(0, 0, 0, 1), TColorToQColor(FixedColor));
   p.setPen(palette().color(QPalette::Dark));
   p.drawLine(r.bottomLeft() + QPoint(0, 1), r.bottomRight() + QPoint(0, 1));
@@ -806,7 +874,7 @@ void TKitDBGrid::PaintIndicator(QPainter& p, int row) {
   }
 }
 
-void TKitDBGrid::PaintCell(QPainter& p, int col, int row) {
+void TKitDBGrid::PaintCell(QPainter& p, int col, int row, bool live) {
   const QRect r = CellRect(col, row);
   if (r.isEmpty()) return;
   TColumn* column = columns_[col].get();
@@ -820,14 +888,14 @@ void TKitDBGrid::PaintCell(QPainter& p, int col, int row) {
     background = QColorToTColor(palette().color(QPalette::Highlight));
     font.Color = QColorToTColor(palette().color(QPalette::HighlightedText));
   }
-  if (row == row_) {
-    // The dataset stands on this row: the event reads the live fields.
-    ApplyCellParams(field, font, background, highlight || (options_ & dgRowSelect && row == row_));
-  } else if (!highlight && col < int(rows_[row].looks.size()) && rows_[row].looks[col].set) {
-    font = rows_[row].looks[col].font;
-    background = rows_[row].looks[col].background;
-  } else if (OnGetCellProps && !highlight) {
-    ApplyCellParams(field, font, background, false);
+  const Row& cached = rows_[row];
+  const bool rowLook = row == row_ && (options_ & dgRowSelect);
+  if (live && (highlight || rowLook)) {
+    // The events see the record of this row (peeked or current) and the highlight.
+    ApplyCellParams(field, font, background, true);
+  } else if (!highlight && col < int(cached.looks.size()) && cached.looks[col].set) {
+    font = cached.looks[col].font;
+    background = cached.looks[col].background;
   }
   p.fillRect(r, TColorToQColor(background));
   p.setBrush(TColorToQColor(background));  // the cell-text painter fills with the brush
@@ -838,7 +906,8 @@ void TKitDBGrid::PaintCell(QPainter& p, int col, int row) {
     } else {
       p.setFont(font.Font);
       p.setPen(TColorToQColor(font.Color));
-      PaintCellText(p, r, CellText(col, row), QtAlignmentOf(column->Alignment()), Qt::AlignVCenter,
+      PaintCellText(p, r, col < cached.texts.size() ? cached.texts[col] : QString(),
+                    QtAlignmentOf(column->Alignment()), Qt::AlignVCenter,
                     layoutDirection() == Qt::RightToLeft);
     }
   }
@@ -1071,9 +1140,8 @@ void TKitDBGrid::keyPressEvent(QKeyEvent* event) {
 void TKitDBGrid::MoveTo(int row) {
   TDataSet* ds = DataSet();
   if (!ds || row < 0 || row >= RowCount() || row == row_) return;
-  const int from = rowOf_.value(ds->GetBookmark(), -1);
-  if (from >= 0)
-    ds->MoveBy(row - from);
+  if (row_ >= 0 && insertRow_ < 0)
+    ds->MoveBy(row - row_);
   else if (!rows_[row].bookmark.isEmpty())
     ds->GotoBookmark(rows_[row].bookmark);
 }
@@ -1081,6 +1149,7 @@ void TKitDBGrid::MoveTo(int row) {
 void TKitDBGrid::mousePressEvent(QMouseEvent* event) {
   if (focusPolicy() == Qt::NoFocus) return;
   if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  EnsureWindow();  // the rows under the mouse are the ones painted
   const Hit h = HitTest(event->position().toPoint());
   if (h.area == Area::Title && h.border && (options_ & dgColumnResize) &&
       event->button() == Qt::LeftButton) {

@@ -4,16 +4,18 @@
 // per-cell colours through OnGetCellParams, glyphs for blob and memo fields and movable columns.
 //
 // ROWS
-//   The grid keeps the bookmark and display texts of every visible record (rows_), read by one
-//   walk over the dataset when its contents change (deferred to the event loop so a form's own
-//   loops are never disturbed). The walk runs with the controls disabled and the dataset's
-//   scroll events held back, and restores the current record. The current row is painted from
-//   the live fields, so edits in progress show at once.
+//   The grid holds only the window of records it shows (rows_, at most one screen), around the
+//   current record, which keeps its place on the screen while it moves inside the window. The
+//   window's bookmarks are read with PeekRecord (the cursor never moves, no scroll event fires)
+//   when the data change, once control is back in the event loop, so a form's own loops are
+//   never slowed; a scroll inside the window only moves the current row. Painting reads each
+//   row's own record again (texts and colour events), so the cost of opening, paging and
+//   posting follows the window's height, never the dataset's size. Rows are numbered from the
+//   top of the window.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QFont>
-#include <QHash>
 #include <QPixmap>
 #include <functional>
 #include <memory>
@@ -162,16 +164,17 @@ class TKitDBGrid : public QAbstractScrollArea {
   void SetEditorMode(bool value);
   QLineEdit* InplaceEditor() const { return editor_; }
 
-  // Re-reads the dataset's rows now (normally done once control returns to the event loop).
+  // Re-reads the window now (normally done once control returns to the event loop).
   void SyncWithDataSet();
-  // Row of the dataset's current record among the rows shown; -1 when none.
+  // Row of the dataset's current record among the rows shown (0 at the top); -1 when none.
   int CurrentRow() const { return row_; }
+  // Rows of the window: records shown, at most a screenful (and the one being inserted).
   int RowCount() const { return int(rows_.size()); }
-  int TopRow() const { return top_; }
   QRect CellRect(int col, int row) const;  // viewport coordinates; empty when not shown
   QRect TitleRect(int col) const;
 
-  // Events, named and shaped as the forms assign them.
+  // Events, named and shaped as the forms assign them. OnGetCellProps and OnGetCellParams are
+  // asked at paint time with the dataset standing (peeked) on the row's own record.
   std::function<void(TKitDBGrid*, int aCol, TField* field, bool& enabled)> OnCheckButton;
   std::function<void(TKitDBGrid*, TField* field, TKitFont& font, TColor& background)>
       OnGetCellProps;
@@ -226,8 +229,10 @@ class TKitDBGrid : public QAbstractScrollArea {
   };
   struct Row {
     TBookmark bookmark;
-    QStringList texts;            // per column (logical order of columns_)
-    std::vector<CellLook> looks;  // per column, from OnGetCellParams at the walk
+    // What the last paint read, per column (logical order of columns_): shown while the
+    // record cannot be read again (another being inserted, controls disabled).
+    QStringList texts;
+    std::vector<CellLook> looks;
   };
   enum class Area { None, Title, Indicator, Cell };
   struct Hit {
@@ -237,13 +242,15 @@ class TKitDBGrid : public QAbstractScrollArea {
   };
 
   void LinkActiveChanged();
-  void ScheduleRebuild();
-  void Rebuild();
+  void ScheduleRefill();
+  void EnsureWindow();  // a pending refill now
+  void FillWindow();
+  void Scrolled(int distance);
   void BuildDefaultColumns();
   void FollowCursor();
   void LayoutChanged();
   void UpdateScrollBars();
-  void MakeRowVisible(int row);
+  void VerticalBarAction(int action);
   void MakeColVisible(int col);
   int VisibleRowCount() const;
   int TitleHeight() const;
@@ -256,10 +263,11 @@ class TKitDBGrid : public QAbstractScrollArea {
   void ClearSelectionByKey();
   void DeleteRecords();
   bool CanModify() const;
-  QString CellText(int col, int row) const;
   const QPixmap* FieldGlyph(TField* field) const;
+  void ReadRow(int row);  // the dataset stands on the row's record
+  void PaintRow(QPainter& p, int row, bool live);
   void PaintTitle(QPainter& p, int col);
-  void PaintCell(QPainter& p, int col, int row);
+  void PaintCell(QPainter& p, int col, int row, bool live);
   void PaintIndicator(QPainter& p, int row);
   bool IsRowSelected(int row) const;
   bool CanEditCell() const;  // the platform's part of CanEditShow
@@ -276,18 +284,16 @@ class TKitDBGrid : public QAbstractScrollArea {
   std::vector<std::unique_ptr<TColumn>> columns_;
   bool persistentColumns_ = false;
   TBookmarkList selected_;
-  std::vector<Row> rows_;
-  QHash<TBookmark, int> rowOf_;
-  int row_ = -1;        // current row
-  int insertRow_ = -1;  // row shown for a record being inserted
-  int top_ = 0;         // first row shown
+  std::vector<Row> rows_;  // the window, top row first
+  int row_ = -1;           // current row
+  int insertRow_ = -1;     // row shown for a record being inserted
   int left_ = 0;        // first non-fixed column shown (index into columns)
   int col_ = 0;         // current column
   int fixedCols_ = 0;
   int rowHeight_;
   TDBGridOptions options_ = KitDBGridDefaultOptions;
   bool multiSelect_ = false, showGlyphs_ = true, titleButtons_ = false;
-  bool rebuildPending_ = false, walking_ = false, selecting_ = false;
+  bool refillPending_ = false, selecting_ = false;
   TBookmark anchor_;
   // Title tracking.
   int pressedCol_ = -1;

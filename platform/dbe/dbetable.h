@@ -151,6 +151,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void UnlockRecord(uint32_t recNo);
 
   void SetRecNo(int recNo) override;
+  // Record numbers follow the order only in natural order without a range: through a tag
+  // RecNo is the physical number, and counting walks the whole tag.
+  bool IsSequenced() override { return !NavIndex() && !rangeActive_; }
   // Refused with EDbeError(RecordLocked) while another station has the record in edit.
   void DeleteRecallRecord(bool doDelete) override;
 

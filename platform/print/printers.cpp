@@ -36,10 +36,23 @@ QStringList DeviceFontNames(const QString& driverName, const QList<TPrinterFont>
   return names;
 }
 
+bool IsTextQueue(const QString& driverName) {
+  const QString driver = driverName.toUpper();
+  return driver.contains(QLatin1String("RAW")) || driver.contains(QLatin1String("TEXT-ONLY")) ||
+         driver.contains(QLatin1String("TEXT ONLY"));
+}
+
+QList<TPrinterFont> DeviceFontsOf(const QString& driverName) {
+  if (!IsTextQueue(driverName)) return {};
+  return {{QStringLiteral("Draft 10cpi"), true},
+          {QStringLiteral("Draft 12cpi"), true},
+          {QStringLiteral("Draft 17cpi"), true}};
+}
+
 void ListaFontesImpressora(int printerIndex, QStringList& fonts) {
   fonts.clear();
-  // CUPS queues expose no resident fonts: the enumeration is empty.
-  fonts = DeviceFontNames(DriverImpressora(printerIndex), {});
+  const QString driver = DriverImpressora(printerIndex);
+  fonts = DeviceFontNames(driver, DeviceFontsOf(driver));
 }
 
 TPrinterCaps PrinterCaps(int printerIndex) {

@@ -20,8 +20,14 @@ struct TPrinterFont {
 // The device fonts of the list, without repeats, in their order; none for laser drivers
 // (LaserJet, Lexmark) whose resident fonts do not serve the quick mode.
 QStringList DeviceFontNames(const QString& driverName, const QList<TPrinterFont>& enumerated);
-// Fills fonts with the device fonts of the printer at index. Printers reached through CUPS
-// report no resident fonts, so the list stays empty for them.
+// A queue that hands the printer plain bytes (CUPS "Local Raw Printer" or a text-only driver):
+// what a dot-matrix printer is given here.
+bool IsTextQueue(const QString& driverName);
+// The fonts a device resides, as its driver tells: a raw or text-only queue has the draft
+// pitches of an ESC/P printer (10, 12 and 17 cpi, the ones direct printing selects); CUPS
+// tells of no resident fonts for other drivers.
+QList<TPrinterFont> DeviceFontsOf(const QString& driverName);
+// Fills fonts with the device fonts of the printer at index.
 void ListaFontesImpressora(int printerIndex, QStringList& fonts);
 
 // What the direct mode needs of a device: few colours and TrueType printed as bitmaps, as

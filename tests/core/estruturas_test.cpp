@@ -293,7 +293,7 @@ void CriaAntiga(ArvoreDados& arvore, const std::vector<Antiga>& linhas) {
   for (const Antiga& l : linhas) t.AppendRecord({l.codigo, l.nome, l.obs, l.numero, l.valor});
 }
 
-TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedFields) {
+TEST(EstruturasRebuild, ChangedLayoutConvertsValuesAndLeavesRowsWithoutKeyInTheBackup) {
   ArvoreDados arvore;
   CriaAntiga(arvore, {{"000001", "UM", "nota um", "12", 1.5},
                       {"", "SEM CODIGO A", "nota a", "x7", 2},
@@ -309,11 +309,13 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
                    Tag("CGTS", "CGTSB", "NOME"), Tag("CGTS", "CGTSC", "CODIGO+NOME")});
   QStringList avisados;
   QString copiaAvisada, texto;
+  int deixadasAvisadas = -1;
   AvisoCamposDescartados = [&](const QString& arquivo, const QStringList& campos,
-                               const QStringList& valores, const QString& copia) {
+                               const QStringList& valores, int deixadas, const QString& copia) {
     avisados = campos;
     copiaAvisada = copia;
-    texto = TextoAvisoReestruturacao(arquivo, campos, valores, copia);
+    deixadasAvisadas = deixadas;
+    texto = TextoAvisoReestruturacao(arquivo, campos, valores, deixadas, copia);
   };
   int rotinas = 0;
   RotinasReestrutura.push_back({"CGTS ", [&](TZrTable& t) {
@@ -327,7 +329,9 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
   ASSERT_TRUE(AbreArquivo(t, "CGTS", "0001", "2008", "", false, false, true));
   EXPECT_EQ(rotinas, 1);
   EXPECT_EQ(t.IndexDefs().Count(), 3);
-  ASSERT_EQ(t.RecordCount(), 4);  // rows without a code are kept
+  ASSERT_EQ(t.RecordCount(), 2);  // rows without a code are left in the backup
+  EXPECT_EQ(t.LinhasDeixadas(), 2);
+  EXPECT_EQ(deixadasAvisadas, 2);
   t.SetIndexName("CGTSB");
   struct Esperado {
     const char* nome;
@@ -337,8 +341,6 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
   };
   const Esperado esperados[] = {
       {"DOIS", "000002", -3, 4.25},
-      {"SEM CODI", "", QVariant(), 2},  // "x7" is no number: listed, left empty
-      {"SEM CODI", "", QVariant(), 3},
       {"UM", "000001", 12, 1.5},
   };
   t.First();
@@ -355,6 +357,7 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
     EXPECT_DOUBLE_EQ(t.FieldByName("VALOR")->AsFloat(), e.valor);
     t.Next();
   }
+  EXPECT_TRUE(t.Eof());
   EXPECT_EQ(t.CamposDescartados(), QStringList{"OBS"});
   EXPECT_EQ(avisados, QStringList{"OBS"});
   EXPECT_EQ(copiaAvisada, pasta + "CGTS.bk1");
@@ -362,18 +365,11 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
   EXPECT_EQ(texto, "A tabela " + pasta +
                        "CGTS.DBF foi reestruturada."
                        "\rCampos que não existem mais na nova estrutura: OBS."
-                       "\rValores não copiados por inteiro:"
-                       "\r  NOME (registro 2): \"SEM CODIGO A\" cortado"
-                       "\r  NUMERO (registro 2): \"x7\" não convertido"
-                       "\r  NOME (registro 3): \"SEM CODIGO B\" cortado"
+                       "\r2 registros com o primeiro campo vazio não foram copiados."
                        "\rOs dados anteriores continuam na cópia " +
                        pasta + "CGTS.bk1.");
-  EXPECT_EQ(t.ValoresNaoConvertidos().join("|").toStdString(),
-            QStringList({"NOME (registro 2): \"SEM CODIGO A\" cortado",
-                         "NUMERO (registro 2): \"x7\" não convertido",
-                         "NOME (registro 3): \"SEM CODIGO B\" cortado"})
-                .join("|")
-                .toStdString());
+  // Values of rows left behind are not listed: the whole row waits in the backup.
+  EXPECT_TRUE(t.ValoresNaoConvertidos().isEmpty());
 
   // the backup holds the dropped field's values
   EXPECT_EQ(Conteudo(pasta + "CGTS.bk1").mid(32), antigo.mid(32));
@@ -385,6 +381,50 @@ TEST(EstruturasRebuild, ChangedLayoutKeepsEveryRowConvertsValuesAndKeepsDroppedF
   ASSERT_EQ(velho.RecordCount(), 4);
   velho.First();
   EXPECT_EQ(velho.FieldByName("OBS")->AsString().trimmed(), "nota um");
+  velho.Next();
+  EXPECT_EQ(velho.FieldByName("NOME")->AsString().trimmed(), "SEM CODIGO A");
+}
+
+TEST(EstruturasRebuild, TablesThatAllowAnEmptyFirstFieldKeepThoseRows) {
+  ArvoreDados arvore;
+  arvore.Catalogo({Campo("CGCF", "CODIGO", "C", 4), Campo("CGCF", "NOME", "C", 10),
+                   Tag("CGCF", "CGCFA", "CODIGO")});
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCF", "0001", "2008", "", false, false, true));
+    t.AppendRecord({"0001", "UM"});
+    t.AppendRecord({"", "SEM"});
+  }
+  arvore.Catalogo({Campo("CGCF", "CODIGO", "C", 4), Campo("CGCF", "NOME", "C", 10),
+                   Campo("CGCF", "EXTRA", "C", 2), Tag("CGCF", "CGCFA", "CODIGO")});
+  int avisos = 0;
+  AvisoCamposDescartados = [&](const QString&, const QStringList&, const QStringList&, int,
+                               const QString&) { ++avisos; };
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGCF", "0001", "2008", "", false, false, true));
+  EXPECT_NE(t.FindField("EXTRA"), nullptr);
+  EXPECT_EQ(t.RecordCount(), 2);
+  EXPECT_EQ(t.LinhasDeixadas(), 0);
+  EXPECT_EQ(avisos, 0);  // nothing was left behind
+}
+
+TEST(EstruturasRebuild, NoticeCountsRowsLeftAndValuesNotConverted) {
+  struct Caso {
+    QStringList campos, valores;
+    int deixadas;
+    QString esperado;
+  };
+  const Caso casos[] = {
+      {{}, {}, 1, "\r1 registro com o primeiro campo vazio não foi copiado."},
+      {{}, {"N (registro 4): \"x\" não convertido"}, 3,
+       "\rValores não copiados por inteiro:\r  N (registro 4): \"x\" não convertido"
+       "\r3 registros com o primeiro campo vazio não foram copiados."},
+      {{"OBS"}, {}, 0, "\rCampos que não existem mais na nova estrutura: OBS."},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(TextoAvisoReestruturacao("/d/X.DBF", c.campos, c.valores, c.deixadas, "/d/X.bk1"),
+              "A tabela /d/X.DBF foi reestruturada." + c.esperado +
+                  "\rOs dados anteriores continuam na cópia /d/X.bk1.");
 }
 
 TEST(EstruturasRebuild, WidthChangeAloneAndAFieldOfLengthZeroDoNotRebuild) {

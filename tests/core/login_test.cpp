@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 #include "core/criptografia.h"
 #include "core/inicio.h"
@@ -175,12 +177,16 @@ TEST_F(LoginTest, RegistryCopyWhenCtusIsMissingEmptyOrWithoutIndex) {
 TEST_F(LoginTest, RegistryCopyOnANetworkDriveRefusesWithItsMessage) {
   GravaUsuarioRegistro("ANA", Criptografa("C", "segredo"));
   GravaLayoutTexto("SISTEMA", "Dados", dir.filePath("nao/existe"));
-  TLogin::DialogoEstacao = [] {
+  TLogin::DialogoEstacao = [](const TPresetEstacao&) {
     DiretorioUsuarios = "\\\\servidor\\ORBALISTRA\\Dados";
     return true;
   };
   TLogin login;
-  login.Prepara();
+  {
+    platform::ui::ScopedResponder missing;
+    missing.Expect(platform::ui::mrOk).WithTextContaining("nao/existe");
+    ASSERT_TRUE(login.Prepara());
+  }
   EXPECT_EQ(DiretorioUsuarios, "\\\\servidor\\ORBALISTRA");
   ASSERT_EQ(login.Modo(), TModoLogin::Registro);
   platform::ui::ScopedResponder answers;
@@ -235,22 +241,81 @@ TEST_F(LoginTest, NoUsersEntersWithoutAUser) {
   EXPECT_TRUE(AuditoriaAtiva);
 }
 
-TEST_F(LoginTest, MissingDataFolderRunsTheStationDialog) {
-  GravaLayoutTexto("SISTEMA", "Dados", dir.filePath("nao/existe"));
+TEST_F(LoginTest, MissingDataFolderIsReportedAndRunsThePresetStationDialog) {
+  const QString servidor = dir.filePath("servidor/ORBALISTRA/CONTABIL");
+  GravaLayoutTexto("SISTEMA", "Dados", servidor);
+  GravaLayoutTexto("SISTEMA", "Estação", "Client");
   const QString escolhida = dir.filePath("ORBALISTRA/Outra");
   ASSERT_TRUE(QDir().mkpath(escolhida));
-  int chamadas = 0;
-  TLogin::DialogoEstacao = [&] {
-    ++chamadas;
+  QList<TPresetEstacao> presets;
+  TLogin::DialogoEstacao = [&](const TPresetEstacao& p) {
+    presets << p;
     DiretorioUsuarios = escolhida;
     QDir::setCurrent(escolhida);
     return true;
   };
   TLogin login;
-  login.Prepara();
-  EXPECT_EQ(chamadas, 1);
+  {
+    platform::ui::ScopedResponder answers;
+    answers.Expect(platform::ui::mrOk)
+        .WithCaption("Atenção !")
+        .WithIcon(platform::ui::MsgIcon::Warning)
+        .WithText(MensagemPastaDadosAusente(servidor));
+    ASSERT_TRUE(login.Prepara());
+  }
+  EXPECT_TRUE(MensagemPastaDadosAusente(servidor).contains(QDir::toNativeSeparators(servidor)));
+  ASSERT_EQ(presets.size(), 1);
+  // A client stays a client on its server's folder: never switched to a server.
+  EXPECT_EQ(presets[0].Estacao, "Client");
+  EXPECT_EQ(presets[0].Dados, servidor);
   EXPECT_EQ(DiretorioUsuarios, geral);
   EXPECT_EQ(QDir::currentPath(), QDir(escolhida).absolutePath());
+}
+
+TEST_F(LoginTest, MissingDataFolderRefusesTheLoginWithoutAChoice) {
+  const QString servidor = dir.filePath("servidor/ORBALISTRA/CONTABIL");
+  const QString home = dir.filePath("casa");
+  ASSERT_TRUE(QDir().mkpath(home));
+  const QByteArray homeAntigo = qgetenv("HOME");
+  qputenv("HOME", home.toLocal8Bit());
+  const struct {
+    const char* caso;
+    std::function<bool(const TPresetEstacao&)> dialogo;
+  } casos[] = {
+      {"no station dialog", nullptr},
+      {"station dialog cancelled", [](const TPresetEstacao&) { return false; }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    GravaLayoutTexto("SISTEMA", "Dados", servidor);
+    TLogin::DialogoEstacao = c.dialogo;
+    TLogin login;
+    platform::ui::ScopedResponder answers;
+    answers.Expect(platform::ui::mrOk).WithText(MensagemPastaDadosAusente(servidor));
+    EXPECT_FALSE(login.Prepara());
+    EXPECT_FALSE(login.Preparado());
+    EXPECT_FALSE(login.LoginAceito());
+  }
+  // Nothing was made under the home folder: no private tree to keep books apart in.
+  EXPECT_FALSE(QFileInfo::exists(home + "/ORBALISTRA"));
+  {
+    // The window closes itself when shown, and the start-up ends the program.
+    TLogin::DialogoEstacao = nullptr;
+    platform::ui::ScopedResponder answers;
+    answers.Expect(platform::ui::mrOk).WithText(MensagemPastaDadosAusente(servidor));
+    TfrmSplashScreen w;
+    EXPECT_FALSE(w.Preparado());
+    w.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+  }
+  // Only a station with no folder named starts on the default tree.
+  GravaLayoutTexto("SISTEMA", "Dados", "");
+  TLogin login;
+  EXPECT_TRUE(login.Prepara());
+  EXPECT_EQ(QDir::currentPath(), QDir(home + "/ORBALISTRA/Dados").absolutePath());
+  qputenv("HOME", homeAntigo);
 }
 
 TEST_F(LoginTest, WindowValidatesByKeysAndRejectsEsc) {

@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QSettings>
 #include <QToolBar>
 #include <stdexcept>
@@ -18,7 +20,9 @@
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/menu.h"
+#include "core/menu_icones.h"
 #include "core/relatorios.h"
+#include "platform/dbe/progress.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/core/dadostemp_shell.h"
 #include "uikit/mdibackdrop.h"
@@ -104,6 +108,27 @@ TEST_F(MainWindowTest, FirstStartWritesDefaultsAndShowsThreeToolBars) {
   EXPECT_TRUE(w.tlbMovimentos->actions().contains(w.ItemMenu("mnuLancCont")));
 }
 
+TEST_F(MainWindowTest, MenuItemsAndToolButtonsCarryTheImagesOfTheirItems) {
+  TfrmTorvik w;
+  for (const QString& nome : ItensComIcone()) EXPECT_NE(w.ItemMenu(nome), nullptr) << nome.toStdString();
+  if (!QIcon::hasThemeIcon("document-new")) GTEST_SKIP() << "icon theme not installed";
+  int comImagem = 0;
+  for (QToolBar* barra : {w.TlbCadastros, w.tlbMnuEmpresa, w.tlbMovimentos, w.tlbRelatorios,
+                          w.tlbUtilitarios, w.tlbAjuda}) {
+    EXPECT_EQ(barra->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    for (QAction* a : barra->actions()) {
+      if (a->isSeparator()) continue;
+      SCOPED_TRACE(a->objectName().toStdString());
+      EXPECT_FALSE(IconeItemMenu(a->objectName()).isEmpty());
+      EXPECT_FALSE(a->icon().isNull());
+      ++comImagem;
+    }
+  }
+  EXPECT_GT(comImagem, 30);
+  // A check item has no fitting image: its caption stands alone.
+  EXPECT_TRUE(w.ItemMenu("mnuAutoVisualizarRelatrios")->icon().isNull());
+}
+
 TEST_F(MainWindowTest, ToolBarChoiceIsSavedOnCloseAndReadNextTime) {
   {
     TfrmTorvik w;
@@ -141,6 +166,53 @@ TEST_F(MainWindowTest, AutoPreviewChoiceSurvivesARestart) {
   EXPECT_FALSE(AutoVisualizarRelatorios);
   w.ItemMenu("mnuAutoVisualizarRelatrios")->trigger();
   w.close();
+}
+
+TEST_F(MainWindowTest, EngineProgressShowsInTheStatusBarWhileTheWindowLives) {
+  {
+    TfrmTorvik w;
+    MostraEEspera(w);
+    dbe::ReportProgress(40, "Reestruturando CGLA01.DBF");
+    EXPECT_TRUE(w.pgbTorvik->isVisible());
+    EXPECT_EQ(w.pgbTorvik->value(), 40);
+    dbe::ReportProgress(-1, "Copiando");
+    EXPECT_EQ(w.pgbTorvik->format(), "Copiando");
+  }
+  dbe::ReportProgress(50);  // the window is gone: nobody is called
+}
+
+TEST_F(MainWindowTest, ClosingPostsTablesLeftInEditAndKeepsARefusedOneOpen) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0001", "ALFA", "2024");
+  auto nome = [] {
+    TZrTable t;
+    return AbreArquivo(t, "GECE", "", "", "", true, false, true)
+               ? t.FieldByName("NOME")->AsString().trimmed()
+               : QString("?");
+  };
+  {
+    TfrmTorvik w;
+    MostraEEspera(w);
+    auto* filha = new QWidget(&w);  // a child window's table counts as the window's
+    TZrTable t(filha);
+    ASSERT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    t.First();
+    t.Edit();
+    t.FieldByName("NOME")->SetAsString("");
+    t.FieldByName("NOME")->SetRequired(true);
+    {
+      TRespondeTudo respostas;
+      w.close();
+      EXPECT_EQ(respostas.vistos.size(), 1);
+    }
+    EXPECT_TRUE(w.isVisible());  // the refused record is still there to be corrected
+    EXPECT_EQ(t.State(), dsEdit);
+    t.FieldByName("NOME")->SetAsString("ALTERADA");
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(t.State(), dsBrowse);
+  }
+  EXPECT_EQ(nome(), "ALTERADA");
 }
 
 TEST_F(MainWindowTest, FinalizarEndsWithoutSavingTheLayout) {

@@ -5,14 +5,17 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "core/excecoes.h"
 #include "core/relatorios.h"
+#include "platform/print/printers.h"
 #include "platform/report/report.h"
 #include "platform/report/ritems.h"
 #include "platform/ui/scoped_responder.h"
 #include "reporting/previewprovider.h"
 #include "reporting/printdlg.h"
+#include "tests/common/cups_probe.h"
 
 namespace {
 
@@ -57,6 +60,24 @@ TEST(CarregaFontesImpressoras, OneEntryPerPrinterInOrder) {
   ASSERT_EQ(NomesImpressoras.size(), TabelaFontesImpressoras.size());
   for (int i = 0; i < TabelaFontesImpressoras.size(); ++i)
     EXPECT_TRUE(TabelaFontesImpressoras[i].startsWith(QString::number(i) + LF));
+}
+
+TEST(CarregaFontesImpressoras, TheRawCaptureQueueIsOfferedQuickMode) {
+  if (!CupsQueueReady(kRawQueue)) GTEST_SKIP() << "no CUPS capture queue";
+  CarregaFontesImpressoras();
+  const int i = int(NomesImpressoras.indexOf(kRawQueue));
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(TabelaFontesImpressoras[i], QString::number(i) + LF + "Draft 12cpi" + BS + "Draft 17cpi");
+  TReport relatorio;
+  for (bool condensado : {false, true}) {
+    SCOPED_TRACE(condensado);
+    TfrmZRPrintdlg dlg(nullptr, &TabelaFontesImpressoras, &NomesImpressoras, false, condensado, 0,
+                       0, i, 1, false, &relatorio, nullptr);
+    EXPECT_EQ(dlg.PrinterIndex(), i);
+    EXPECT_TRUE(dlg.RBRapido->isEnabled());  // "&Rápido" is offered for the dot-matrix queue
+  }
+  NomesImpressoras.clear();
+  TabelaFontesImpressoras.clear();
 }
 
 // Records what the preview would show and closes at once.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <functional>
 
 #include "platform/db/datasource.h"
@@ -24,6 +25,16 @@ QString Code(int i) {
   return QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
 }
 
+// Shows the grid on the source, active and focused, its window read.
+void ShowGrid(TKitDBGrid& grid, TDataSource& source, int width, int height) {
+  grid.resize(width, height);
+  grid.SetDataSource(&source);
+  grid.show();
+  QApplication::setActiveWindow(&grid);
+  grid.setFocus();
+  QApplication::processEvents();
+}
+
 class KitDBGridTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,12 +45,7 @@ class KitDBGridTest : public ::testing::Test {
     for (int i = 0; i < 10; ++i)
       ds_.AppendRecord({Code(i), QStringLiteral("Conta %1").arg(i), i * 1.5});
     ds_.First();
-    grid_.resize(420, 320);
-    grid_.SetDataSource(&source_);
-    grid_.show();
-    QApplication::setActiveWindow(&grid_);
-    grid_.setFocus();
-    QApplication::processEvents();
+    ShowGrid(grid_, source_, 420, 320);
   }
   QString CurrentCode() { return ds_.FieldByName(QStringLiteral("CODIGO"))->AsString(); }
   QWidget* Viewport() { return grid_.viewport(); }
@@ -129,6 +135,110 @@ TEST_F(KitDBGridTest, CellParamsPaintTheCellBackground) {
   const QPoint probe(coloured.right() - 2, coloured.top() + 2);
   EXPECT_EQ(img.pixelColor(probe), QColor(0xFF, 0xFF, 0xE1));
   EXPECT_NE(img.pixelColor(QPoint(plain.right() - 2, plain.top() + 2)), QColor(0xFF, 0xFF, 0xE1));
+}
+
+// Rows coloured by their own values: VALOR below a limit paints the row yellow. The limit is
+// kept outside the dataset, so a repaint must ask the events again.
+TEST_F(KitDBGridTest, CellColoursFollowEachRowsOwnRecordAtPaintTime) {
+  const TColor amarelo = 0x00FFFF;  // 0x00BBGGRR
+  double limite = 0;
+  auto abaixo = [&](TField* field) {
+    return field->DataSet()->FieldByName(QStringLiteral("VALOR"))->AsFloat() < limite;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"OnGetCellProps",
+       [&] {
+         grid_.OnGetCellProps = [&](TKitDBGrid*, TField* f, TKitFont&, TColor& background) {
+           if (abaixo(f)) background = amarelo;
+         };
+       }},
+      {"OnGetCellParams",
+       [&] {
+         grid_.OnGetCellParams = [&](TKitDBGrid*, TField* f, TKitFont&, TColor& background,
+                                     bool highlight) {
+           if (!highlight && abaixo(f)) background = amarelo;
+         };
+       }},
+  };
+  ds_.Edit();
+  ds_.FieldByName(QStringLiteral("VALOR"))->SetAsFloat(-1);  // the current record: negative
+  ds_.Post();
+  auto yellowRows = [&] {
+    const QImage img = Viewport()->grab().toImage();
+    QList<int> rows;
+    for (int r = 0; r < grid_.RowCount(); ++r) {
+      const QRect cell = grid_.CellRect(2, r);
+      if (img.pixelColor(cell.right() - 2, cell.top() + 2) == QColor(0xFF, 0xFF, 0x00)) rows << r;
+    }
+    return rows;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_.OnGetCellProps = nullptr;
+    grid_.OnGetCellParams = nullptr;
+    c.set();
+    grid_.SetSelectedIndex(0);  // the highlighted cell is not the one probed
+    limite = 0;
+    // Standing on the negative record paints its own row only, not every row.
+    EXPECT_EQ(yellowRows(), QList<int>{0});
+    ds_.MoveBy(1);
+    EXPECT_EQ(yellowRows(), QList<int>{0});
+    limite = 4;  // 1.5 and 3.0 now below too: a plain repaint shows it
+    EXPECT_EQ(yellowRows(), (QList<int>{0, 1, 2}));
+    ds_.First();
+  }
+}
+
+TEST(KitDBGridWindowTest, ALargeDatasetIsShownOneScreenAtATime) {
+  TKitMemoryData ds;
+  ds.FieldDefs().Add(QStringLiteral("N"), ftInteger);
+  ds.Open();
+  constexpr int kRows = 5000;
+  for (int i = 1; i <= kRows; ++i) ds.AppendRecord({i});
+  ds.First();
+  TDataSource source(&ds);
+  TKitDBGrid grid;
+  ShowGrid(grid, source, 300, 200);
+  auto n = [&] { return ds.FieldByName(QStringLiteral("N"))->AsInteger(); };
+  const int screen = grid.RowCount();
+  ASSERT_GT(screen, 3);
+  EXPECT_LT(screen, 20);
+  EXPECT_EQ(grid.CurrentRow(), 0);
+  QScrollBar* bar = grid.verticalScrollBar();
+  EXPECT_EQ(bar->maximum(), kRows - 1);
+  kittest::KeyClick(&grid, Qt::Key_PageDown);
+  EXPECT_EQ(n(), 1 + screen);
+  EXPECT_EQ(grid.CurrentRow(), screen - 1);  // at the bottom edge it went past
+  EXPECT_EQ(bar->value(), screen);
+  kittest::KeyClick(&grid, Qt::Key_Up);
+  EXPECT_EQ(grid.CurrentRow(), screen - 2);  // inside the window only the row moves
+  kittest::KeyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(n(), kRows);
+  EXPECT_EQ(grid.RowCount(), screen);
+  EXPECT_EQ(grid.CurrentRow(), screen - 1);
+  // The bar moves the cursor: a page up, then a drag to the middle.
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(n(), kRows - screen);
+  bar->setSliderPosition(2499);
+  EXPECT_EQ(n(), 2500);
+  EXPECT_EQ(bar->value(), 2499);
+  // A click on the top row of the window goes to its record.
+  QApplication::processEvents();
+  const int top = n() - grid.CurrentRow();
+  kittest::MouseClick(grid.viewport(), grid.CellRect(0, 0).center());
+  EXPECT_EQ(n(), top);
+  // Deleting the last records of the window fills it from above.
+  ds.Last();
+  for (int i = 0; i < 3; ++i) ds.Delete();
+  QApplication::processEvents();
+  EXPECT_EQ(n(), kRows - 3);
+  EXPECT_EQ(grid.RowCount(), screen);
+  EXPECT_EQ(grid.CurrentRow(), screen - 1);
 }
 
 TEST_F(KitDBGridTest, ShiftArrowsSelectRowsAsBookmarks) {
@@ -421,12 +531,7 @@ TEST(KitDBGridMemoTest, AMemoCellOpensAnEditorOnlyWithBothTextEvents) {
   ds.AppendRecord({QStringLiteral("nota")});
   TDataSource source(&ds);
   TKitDBGrid grid;
-  grid.resize(300, 200);
-  grid.SetDataSource(&source);
-  grid.show();
-  QApplication::setActiveWindow(&grid);
-  grid.setFocus();
-  QApplication::processEvents();
+  ShowGrid(grid, source, 300, 200);
   kittest::KeyClick(&grid, Qt::Key_F2);
   EXPECT_FALSE(grid.EditorMode());
   TField* obs = ds.FieldByName(QStringLiteral("OBS"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/cups_probe.h"
+
 namespace {
 
 TEST(PrintersTest, DeviceFontsWithoutRepeatsAndNoneForLaserDrivers) {
@@ -14,6 +16,35 @@ TEST(PrintersTest, DeviceFontsWithoutRepeatsAndNoneForLaserDrivers) {
   for (const char* laser : {"HP LaserJet 4", "hp laserjet pro", "LEXMARK E120", "Lexmark x"})
     EXPECT_TRUE(DeviceFontNames(QString::fromLatin1(laser), fonts).isEmpty()) << laser;
   EXPECT_TRUE(DeviceFontNames(QString(), {}).isEmpty());
+}
+
+TEST(PrintersTest, RawAndTextOnlyQueuesResideTheDraftPitches) {
+  const QStringList draft{"Draft 10cpi", "Draft 12cpi", "Draft 17cpi"};
+  const struct {
+    const char* driver;
+    bool texto;
+  } casos[] = {
+      {"Local Raw Printer", true},         {"Generic Text-Only Printer", true},
+      {"generic text only", true},         {"Generic PostScript Printer", false},
+      {"Generic PDF Printer", false},      {"HP LaserJet 4", false},
+      {"", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.driver);
+    const QString driver = QString::fromLatin1(c.driver);
+    EXPECT_EQ(IsTextQueue(driver), c.texto);
+    EXPECT_EQ(DeviceFontNames(driver, DeviceFontsOf(driver)), c.texto ? draft : QStringList());
+  }
+}
+
+TEST(PrintersTest, TheRawCaptureQueueListsItsDeviceFonts) {
+  if (!CupsQueueReady(kRawJobQueue)) GTEST_SKIP() << "no CUPS capture queue";
+  const int index = int(PrinterNames().indexOf(kRawJobQueue));
+  ASSERT_GE(index, 0);
+  EXPECT_TRUE(IsTextQueue(DriverImpressora(index))) << DriverImpressora(index).toStdString();
+  QStringList fonts;
+  ListaFontesImpressora(index, fonts);
+  EXPECT_EQ(fonts, (QStringList{"Draft 10cpi", "Draft 12cpi", "Draft 17cpi"}));
 }
 
 TEST(PrintersTest, DirectModeNeedsFewColoursAndTrueTypeAsBitmaps) {
