@@ -257,8 +257,7 @@ int Usage() {
   std::fputs(
       "usage: dbf_bench make N FILE | scan FILE | dump FILE | sort N MB | mdx FILE |"
       " findkey FILE K | make7 [N] FILE | sql FILE | sqlwrite FILE | index FILE EXPR OUT.NTX |"
-      " walk FILE INDEX.NTX | seek FILE INDEX.NTX K
-",
+      " walk FILE INDEX.NTX | seek FILE INDEX.NTX K\n",
       stderr);
   return 2;
 }

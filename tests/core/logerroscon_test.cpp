@@ -95,7 +95,9 @@ TEST_F(LogErrosTest, PeriodFilterAndItsMessages) {
       answers.Expect(mrOk).WithCaption("Atenção!").WithText(c.mensagem);
     }
     Periodo(w, c.ini, c.fim);
-    if (!*c.mensagem) EXPECT_EQ(Linhas(w), c.linhas);
+    if (!*c.mensagem) {
+      EXPECT_EQ(Linhas(w), c.linhas);
+    }
   }
 }
 

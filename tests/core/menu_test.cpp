@@ -149,7 +149,9 @@ TEST(MenuLayoutTest, EveryCommandHasItsDispatchPattern) {
   }
   // Every other item is the main window's own command, a sub-menu or a separator.
   for (const TItemMenu& i : ItensMenuPrincipal())
-    if (!vistos.contains(i.nome)) EXPECT_EQ(i.padrao, TPadrao::Proprio) << i.nome.toStdString();
+    if (!vistos.contains(i.nome)) {
+      EXPECT_EQ(i.padrao, TPadrao::Proprio) << i.nome.toStdString();
+    }
   EmpresaAtual = empresa;
   NomeEmpresaAtual = nome;
 }
