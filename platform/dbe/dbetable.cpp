@@ -518,6 +518,16 @@ void TTable::SetRecNo(int recNo) {
   if (RecNo() != recNo && before > 0) PositionIndexOn(uint32_t(before));
 }
 
+bool TTable::Locate(const QString& keyFields, const QVariant& keyValues,
+                    TLocateOptions options) {
+  if (!NavIndex()) return TXdDbfTable::Locate(keyFields, keyValues, options);
+  CheckBrowseMode();
+  const uint32_t n = LocateRecord(keyFields, keyValues, options);
+  if (n == 0) return false;
+  SetRecNo(int(n));
+  return RecNo() == int(n);
+}
+
 void TTable::IndexTableSetRecNo(int recNo) {
   TXdDbfTable::SetRecNo(recNo);
 }

@@ -151,6 +151,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void UnlockRecord(uint32_t recNo);
 
   void SetRecNo(int recNo) override;
+  // Through an active tag the cursor is the tag's: the found record is reached through it.
+  bool Locate(const QString& keyFields, const QVariant& keyValues,
+              TLocateOptions options) override;
   // Record numbers follow the order only in natural order without a range: through a tag
   // RecNo is the physical number, and counting walks the whole tag.
   bool IsSequenced() override { return !NavIndex() && !rangeActive_; }

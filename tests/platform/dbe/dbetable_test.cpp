@@ -140,6 +140,22 @@ TEST_F(DbeTableTest, OrdersAndKeyedSearch) {
   EXPECT_EQ(t.FieldByName("CONTA")->AsString().trimmed(), "300");
 }
 
+// Locate by a field that is not the tag's key: the cursor lands on the found record and walks
+// on from it in the tag's order.
+TEST_F(DbeTableTest, LocateThroughATagLandsOnTheFoundRecord) {
+  for (const char* tag : {"CGLAA", "CGLAB"}) {
+    SCOPED_TRACE(tag);
+    t.SetIndexName(tag);
+    t.First();
+    ASSERT_TRUE(t.Locate("HISTORICO_COMPLETO", "b", {}));
+    EXPECT_EQ(t.FieldByName("CONTA")->AsString(), "200");
+    EXPECT_EQ(t.RecNo(), 3);
+    t.Next();
+    EXPECT_EQ(t.FieldByName("HISTORICO_COMPLETO")->AsString(), "c");
+    EXPECT_FALSE(t.Locate("HISTORICO_COMPLETO", "z", {}));
+  }
+}
+
 // Deleted records keep their keys in the tag: searches must pass over them as walks do.
 TEST_F(DbeTableTest, SearchesPassOverDeletedRecordsAndTextsLoseTheirBlanks) {
   Append(t, "100", "01", "e", 50, QDate(2008, 1, 6));
