@@ -414,6 +414,9 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
     pointer = GetBE(h);
     // Block 0 is the header; far past the end would grow the file without bound.
     if (pointer <= 0) Damaged("next free block 0");
+    // The header's next-free and block-size fields are rewritten after the data: a block
+    // that starts on them would be overwritten.
+    if (pointer * bs < 8) Damaged("next free block inside the header");
     if (pointer > CeilDiv(fileSize, bs) + 1) Damaged("next free block past the end of the file");
     PutBE(h, static_cast<uint32_t>(pointer + CeilDiv(length + 8, bs)));
     WriteAt(s, 0, h, 8);

@@ -254,6 +254,13 @@ TEST_F(MemoTest, DamagedFilesRaiseInsteadOfCrashingOrHanging) {
   EXPECT_LT(memo.Proxy().Size(), 4096);
   memo.Close();
 
+  // Block size 1 with the next free block at 3: the data would lie on the header's fields.
+  Create(0xF5, xBaseVersion::xFoxPro, 1);
+  memo.Proxy().Seek(0, 0);
+  memo.Proxy().Write("\x00\x00\x00\x03", 4);
+  EXPECT_THROW(memo.Save(memoDef, reinterpret_cast<uint8_t*>(g.data()), 10, "xyz"), EXdDbfError);
+  memo.Close();
+
   // A dBase III memo without its terminator ends at the end of the file.
   Create(0x83, xBaseVersion::xBaseIII);
   memo.Proxy().Seek(512, 0);
