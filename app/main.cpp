@@ -4,6 +4,7 @@
 #include "core/inicio.h"
 #include "core/login.h"
 #include "platform/os/file_version.h"
+#include "registers/comandos.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   // Reading the stamp also keeps it in the program file, where a station's updater finds it.
   app.setApplicationVersion(platform::os::ProgramVersion().ToString());
   platform::ui::FieldNavigationHook::Install();
+  RegistraComandosCadastros();
 
   TPassosInicio passos;
   passos.pastaPrograma = QCoreApplication::applicationDirPath();
