@@ -5,6 +5,7 @@
 #include "core/funcoes.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/dbtypes.h"
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
 
@@ -27,6 +28,13 @@ QString ZerosEsquerda(const QString& texto, int largura) {
   return s.size() >= largura ? s : QString(largura - s.size(), QLatin1Char('0')) + s;
 }
 
+void CompletaCodigo(TDataSet& tabela, int largura) {
+  if (tabela.State() != dsInsert) return;
+  TField* f = tabela.FieldByName(QStringLiteral("CODIGO"));
+  const QString codigo = ZerosEsquerda(f->AsString(), largura);
+  if (codigo != f->AsString()) f->SetAsString(codigo);
+}
+
 const QStringList& ListaUF() {
   static const QStringList l = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO",
                                 "MA", "MT", "MS", "MG", "PA", "PB", "PR", "PE", "PI",
@@ -40,9 +48,14 @@ QStringList ListaUFOrdenada() {
   return l;
 }
 
+bool ExibeFormatado(const TField& campo, bool exibe) {
+  return exibe && campo.DataSet() && campo.DataSet()->State() == dsBrowse;
+}
+
 void MostraSimNao(TField& campo, const QString& sim, const QString& nao) {
-  campo.OnGetText = [sim, nao](TField& f, QString& texto, bool) {
+  campo.OnGetText = [sim, nao](TField& f, QString& texto, bool exibe) {
     const QString v = f.AsString().trimmed();
-    texto = v == sim ? QStringLiteral("SIM") : v == nao ? QStringLiteral("NÃO") : QString();
+    texto = !ExibeFormatado(f, exibe) ? f.AsString()
+            : v == sim ? QStringLiteral("SIM") : v == nao ? QStringLiteral("NÃO") : QString();
   };
 }

@@ -1,6 +1,7 @@
 #include "registers/cidades.h"
 
 #include "core/estruturas.h"
+#include "core/padroes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "platform/db/datasource.h"
@@ -65,6 +66,7 @@ void TfrmCidadesCad::dbedtCodDIPJExit() {
 }
 
 bool TfrmCidadesCad::VerificaRegistro() {
+  CompletaCodigo(*DataSourceAtual->DataSet(), 7);
   // A code typed and confirmed with OK straight away has not left its edit.
   if (TField* f = dbedtCodDIPJ->GetField())
     f->SetAsString(ZerosEsquerda(f->AsString(), 4));

@@ -5,6 +5,9 @@
 #include <QRadioButton>
 
 #include "core/estruturas.h"
+#include "core/padroes.h"
+#include "platform/db/datasource.h"
+#include "registers/cadastros_comum.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/report/report.h"
@@ -23,6 +26,11 @@ TfrmCnaefCad::TfrmCnaefCad(QWidget* parent) : TfrmPadraoCad(parent) {
   lblNome->setText(QStringLiteral("&Descrição :"));
   dbedtNome->SetMaxLength(254);
   dbedtNome->setMinimumWidth(520);
+}
+
+bool TfrmCnaefCad::VerificaRegistro() {
+  CompletaCodigo(*DataSourceAtual->DataSet(), 7);
+  return true;
 }
 
 TfrmCnaefCon::TfrmCnaefCon(QWidget* parent) : TfrmPadraoManut(parent) {

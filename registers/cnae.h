@@ -7,6 +7,9 @@
 class TfrmCnaefCad : public TfrmPadraoCad {
  public:
   explicit TfrmCnaefCad(QWidget* parent = nullptr);
+
+ protected:
+  bool VerificaRegistro() override;
 };
 
 class TfrmCnaefCon : public TfrmPadraoManut {

@@ -11,6 +11,8 @@
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/excecoes.h"
+#include "core/padroes.h"
+#include "platform/db/datasource.h"
 #include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
@@ -86,6 +88,7 @@ void TfrmHistPdCad::dbedtHistDLPAExit() {
 }
 
 bool TfrmHistPdCad::VerificaRegistro() {
+  CompletaCodigo(*DataSourceAtual->DataSet(), 5);
   if (TField* f = dbedtHistDLPA->GetField()) f->SetAsString(ZerosEsquerda(f->AsString(), 3));
   return true;
 }

@@ -6,6 +6,7 @@
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/syncscope.h"
+#include "registers/cadastros_comum.h"
 
 namespace {
 
@@ -54,10 +55,10 @@ QString TextoHistDLPA(const QString& histdlpa) {
 
 void PreparaTabelaHistoricos(TDataSet& cghp) {
   cghp.FieldByName(QStringLiteral("TPCOMPL"))->OnGetText = [](TField& f, QString& t, bool exibe) {
-    t = exibe ? TextoComplemento(f.AsString()) : f.AsString();
+    t = ExibeFormatado(f, exibe) ? TextoComplemento(f.AsString()) : f.AsString();
   };
   cghp.FieldByName(QStringLiteral("HISTDLPA"))->OnGetText = [](TField& f, QString& t, bool exibe) {
-    t = exibe ? TextoHistDLPA(f.AsString()) : f.AsString();
+    t = ExibeFormatado(f, exibe) ? TextoHistDLPA(f.AsString()) : f.AsString();
   };
 }
 

@@ -66,6 +66,11 @@ TfrmIndicesMoedasNomesCad::TfrmIndicesMoedasNomesCad(QWidget* parent) : TfrmPadr
   AdicionaCampo(QStringLiteral("&Sigla :"), dbedtSigla);
 }
 
+bool TfrmIndicesMoedasNomesCad::VerificaRegistro() {
+  CompletaCodigo(*DataSourceAtual->DataSet(), 3);
+  return true;
+}
+
 TfrmIndicesMoedasNomesCon::TfrmIndicesMoedasNomesCon(QWidget* parent) : TfrmPadraoManut(parent) {
   setWindowTitle(QStringLiteral("Índices / Moedas - Nomes"));
   if (!AbreTabela(QStringLiteral("CGMI"))) return;
@@ -186,10 +191,13 @@ TfrmIndicesMoedasValoresCon::TfrmIndicesMoedasValoresCon(QWidget* parent)
                      {QStringLiteral("VALOR"), QStringLiteral("O campo Valor deve ser preenchido.")}});
   tab->FieldByName(QStringLiteral("CODIGO"))->OnGetText = [this](TField& f, QString& t, bool exibe) {
     t = f.AsString().trimmed();
-    if (exibe && !t.isEmpty()) t += QStringLiteral(" - ") + NomeIndice(*tabNomes, t);
+    if (ExibeFormatado(f, exibe) && !t.isEmpty()) t += QStringLiteral(" - ") + NomeIndice(*tabNomes, t);
   };
   tab->FieldByName(QStringLiteral("VALOR"))->OnGetText = [](TField& f, QString& t, bool exibe) {
-    t = exibe ? TextoValorIndice(f.AsFloat()) : QString::number(f.AsFloat());
+    if (ExibeFormatado(f, exibe))
+      t = TextoValorIndice(f.AsFloat());
+    else
+      t = f.AsString();
   };
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Índice"), 260);
   AdicionaColuna(QStringLiteral("DATA"), QStringLiteral("Data"), 90);

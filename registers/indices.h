@@ -26,6 +26,9 @@ class TfrmIndicesMoedasNomesCad : public TfrmPadraoCad {
  public:
   explicit TfrmIndicesMoedasNomesCad(QWidget* parent = nullptr);
   TDBEdit* dbedtSigla;
+
+ protected:
+  bool VerificaRegistro() override;
 };
 
 class TfrmIndicesMoedasNomesCon : public TfrmPadraoManut {

@@ -231,13 +231,14 @@ void TfrmSocContRespCad::chkContadorClick() {
 void TfrmSocContRespCad::dbcboTipoDocChange() {
   lblNumDoc->setText(dbcboTipoDoc->currentIndex() == 1 ? QStringLiteral("C.P.F.")
                                                         : QStringLiteral("C.N.P.J."));
-  dbedtNumDoc->SetMaxLength(dbcboTipoDoc->currentIndex() == 1 ? 11 : 14);
 }
 
 void TfrmSocContRespCad::dbedtNumDocExit(TDBEdit* edit) {
   if (QApplication::focusWidget() == bbtnCancela) return;
-  if (edit == dbedtCPFContato && edit->Text().trimmed().isEmpty()) return;
-  if (ValidaCNPJCPF(edit->Text())) return;
+  // Once left, the edit shows the field's display form: the stored digits are what count.
+  const QString numero = edit->GetField() ? edit->GetField()->AsString() : edit->Text();
+  if (edit == dbedtCPFContato && numero.trimmed().isEmpty()) return;
+  if (ValidaCNPJCPF(numero)) return;
   if (MessageDlg(QStringLiteral("Número do documento inválido!\rDeseja corrigir?"),
                  QStringLiteral("Atenção !"), mtWarning, mbYesNo, mbNo) == mrYes)
     QTimer::singleShot(0, edit, [edit] { edit->setFocus(Qt::OtherFocusReason); });
@@ -294,6 +295,7 @@ void TfrmSocContRespCad::MostraCidade() {
 
 bool TfrmSocContRespCad::VerificaRegistro() {
   TDataSet* d = DataSourceAtual->DataSet();
+  CompletaCodigo(*d, 4);
   QString campo;
   const QString erro = VerificaPessoa(*d, &campo);
   if (!erro.isEmpty()) {
@@ -329,14 +331,18 @@ TfrmSocContRespCon::TfrmSocContRespCon(QWidget* parent) : TfrmPadraoManut(parent
   if (!AbreTabela(QStringLiteral("GESR"), {}, {}, {}, true)) return;
   for (const char* f : {"SOCIO", "CONTADOR", "RESP"})
     MostraSimNao(*tab->FieldByName(QString::fromLatin1(f)));
-  tab->FieldByName(QStringLiteral("TIPO_DOC"))->OnGetText = [](TField& f, QString& t, bool) {
+  tab->FieldByName(QStringLiteral("TIPO_DOC"))->OnGetText = [](TField& f, QString& t, bool exibe) {
     const QString v = f.AsString().trimmed();
-    t = v == QLatin1String("0")   ? QStringLiteral("C.N.P.J.")
+    t = !ExibeFormatado(f, exibe) ? f.AsString()
+        : v == QLatin1String("0") ? QStringLiteral("C.N.P.J.")
         : v == QLatin1String("1") ? QStringLiteral("C.P.F.")
                                   : QString();
   };
-  tab->FieldByName(QStringLiteral("NUM_DOC"))->OnGetText = [](TField& f, QString& t, bool) {
-    t = f.AsString().trimmed().isEmpty() ? QString() : FormataDocumento(f.AsString(), false);
+  // The grid and the listing show the number formatted; while the record is edited its edit
+  // shows the digits, so that the formatted text is never taken for a typed one.
+  tab->FieldByName(QStringLiteral("NUM_DOC"))->OnGetText = [](TField& f, QString& t, bool exibe) {
+    const bool formata = ExibeFormatado(f, exibe) && !f.AsString().trimmed().isEmpty();
+    t = formata ? FormataDocumento(f.AsString(), false) : f.AsString();
   };
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 50);
   AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Nome"), 220);
