@@ -45,6 +45,7 @@ TEST_F(CidadesTest, InsertEditRefusedDeleteAndListing) {
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     EXPECT_TRUE(cad.isVisible());
     Escolhe(cad.dbcboUF, "SP");
+    Captura(cad, "TfrmCidadesCad");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
@@ -103,6 +104,7 @@ TEST_F(CidadesTest, ActivityCodesInsertEditRefusedDeleteAndListing) {
     Mostra(cad);
     Digita(cad.dbedtCodigo, "6920601");
     Digita(cad.dbedtNome, "atividades de contabilidade");
+    Captura(cad, "TfrmCnaefCad");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();

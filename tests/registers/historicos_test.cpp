@@ -46,6 +46,7 @@ TEST_F(HistoricosTest, GeneralInsertEditRefusedDeleteAndListing) {
     Digita(cad.dbedtNome, "pagamento de fornecedor");
     Escolhe(cad.dbcboTpCompl, "2 - OPCIONAL");
     Digita(cad.dbedtHistDLPA, "7");
+    Captura(cad, "TfrmHistPdCad");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
@@ -121,6 +122,7 @@ TEST_F(HistoricosTest, CompanyWindowOfABranchAndItsImport) {
 
   w.PageControl->setCurrentWidget(w.shtImportacao);
   ASSERT_EQ(w.cboInicial->count(), 10);
+  Captura(w, "TfrmHistPdEmpCon_importacao");
   answers.Expect(mrOk).WithText("Intervalo inválido!");
   w.cboInicial->setCurrentIndex(5);
   w.cboFinal->setCurrentIndex(2);

@@ -51,6 +51,7 @@ TEST_F(IndicesTest, NamesInsertEditRefusedDeleteAndListing) {
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     EXPECT_TRUE(cad.isVisible());
     Digita(cad.dbedtSigla, "us$");
+    Captura(cad, "TfrmIndicesMoedasNomesCad");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
@@ -112,6 +113,7 @@ TEST_F(IndicesTest, ValuesInsertDuplicateUnknownCodeAndListing) {
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     EXPECT_TRUE(cad.isVisible());
     cad.edtData->SetDate(QDate(2004, 2, 1));
+    Captura(cad, "TfrmIndicesMoedasValoresCad");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     // An unknown index is offered for registration; No leaves it.
     answers.Expect(mrNo).WithCaption("Informação!").WithText(

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 #include <ostream>
@@ -28,6 +30,15 @@ inline void Mostra(QWidget& w) {
   w.show();
   QApplication::setActiveWindow(&w);
   QCoreApplication::processEvents();
+}
+
+// With ORB_CAPTURA naming a folder, saves how the window looks as <nome>.png there (run
+// under a real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb, to look at the windows).
+inline void Captura(QWidget& w, const QString& nome) {
+  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+  if (pasta.isEmpty()) return;
+  QCoreApplication::processEvents();
+  w.grab().save(QDir(pasta).filePath(nome + ".png"));
 }
 
 // Chooses an entry as a click in the open list does.

@@ -78,6 +78,7 @@ TEST_F(PessoasTest, InsertEditRefusedDeleteAndListing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(cad.lblCidade->text(), "SAO PAULO - SP");
     Digita(cad.dbedtEmail, "maria@contab.com.br");
+    Captura(cad, "TfrmSocContRespCad");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
