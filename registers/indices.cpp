@@ -1,7 +1,12 @@
 #include "registers/indices.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -199,9 +204,100 @@ TfrmIndicesMoedasValoresCon::TfrmIndicesMoedasValoresCon(QWidget* parent)
     else
       t = f.AsString();
   };
+  rbtnCodigoRel->setText(QStringLiteral("Código &e Data"));
+  rbtnNomeRel->setText(QStringLiteral("Data e Códi&go"));
+  grpIntervalo->hide();
+  static_cast<QBoxLayout*>(shtRelatorio->layout())->insertWidget(2, CriaIntervaloValores());
+  bbtnOkRel->disconnect(this);
+  connect(bbtnOkRel, &QPushButton::clicked, this,
+          [this] { ExecutaProtegido([this] { bbtnOkRelValoresClick(); }); });
+  connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+    if (PageControl->currentWidget() == shtRelatorio) PreencheCodigos();
+  });
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Índice"), 260);
   AdicionaColuna(QStringLiteral("DATA"), QStringLiteral("Data"), 90);
   AdicionaColuna(QStringLiteral("VALOR"), QStringLiteral("Valor"), 130);
+}
+
+QGroupBox* TfrmIndicesMoedasValoresCon::CriaIntervaloValores() {
+  grpIntervaloValores = new QGroupBox(QStringLiteral(" Intervalo "), shtRelatorio);
+  grpIntervaloValores->setObjectName(QStringLiteral("grpIntervaloValores"));
+  auto* g = new QGridLayout(grpIntervaloValores);
+  edtDataIni = new TDateEdit(grpIntervaloValores);
+  edtDataIni->setObjectName(QStringLiteral("edtDataIni"));
+  edtDataFim = new TDateEdit(grpIntervaloValores);
+  edtDataFim->setObjectName(QStringLiteral("edtDataFim"));
+  cboCodIni = new QComboBox(grpIntervaloValores);
+  cboCodIni->setObjectName(QStringLiteral("cboCodIni"));
+  cboCodFim = new QComboBox(grpIntervaloValores);
+  cboCodFim->setObjectName(QStringLiteral("cboCodFim"));
+  const std::pair<QString, QWidget*> linhas[] = {{QStringLiteral("Data inicial"), edtDataIni},
+                                                 {QStringLiteral("Data final"), edtDataFim},
+                                                 {QStringLiteral("Código &inicial"), cboCodIni},
+                                                 {QStringLiteral("Código &final"), cboCodFim}};
+  int linha = 0;
+  for (const auto& [rotulo, campo] : linhas) {
+    auto* l = new QLabel(rotulo, grpIntervaloValores);
+    l->setBuddy(campo);
+    g->addWidget(l, linha, 0);
+    g->addWidget(campo, linha++, 1);
+  }
+  g->setColumnStretch(1, 1);
+  return grpIntervaloValores;
+}
+
+void TfrmIndicesMoedasValoresCon::PreencheCodigos() {
+  QStringList codigos;
+  for (tabNomes->First(); !tabNomes->Eof(); tabNomes->Next())
+    codigos << tabNomes->FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
+  for (QComboBox* c : {cboCodIni, cboCodFim}) {
+    const QString atual = c->currentText();
+    c->clear();
+    c->addItems(codigos);
+    c->setCurrentIndex(c->findText(atual));
+  }
+}
+
+void TfrmIndicesMoedasValoresCon::bbtnOkRelValoresClick() {
+  if (!tab->Active()) return;
+  for (TDateEdit* e : {edtDataIni, edtDataFim}) {
+    if (e->GetDate().isValid()) continue;
+    MessageDlg(e == edtDataIni ? QStringLiteral("Data inicial não é uma data válida !")
+                               : QStringLiteral("Data final não é uma data válida !"),
+               QStringLiteral("Atenção!"), mtWarning, mbOK);
+    e->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const QString ini = cboCodIni->currentText(), fim = cboCodFim->currentText();
+  if (ini.isEmpty() || fim.isEmpty() || ini > fim) {
+    MessageDlg(QStringLiteral("Intervalo inválido!"), QStringLiteral("Atenção !"), mtWarning, mbOK);
+    return;
+  }
+  const QDate dIni = edtDataIni->GetDate(), dFim = edtDataFim->GetDate();
+  const QString indice = tab->IndexName();
+  tab->SetIndexName(rbtnNomeRel->isChecked() ? QStringLiteral("CGMVB") : QStringLiteral("CGMVA"));
+  tab->OnFilterRecord = [ini, fim, dIni, dFim](TDataSet& d, bool& aceita) {
+    const QString c = d.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
+    const QDate data = d.FieldByName(QStringLiteral("DATA"))->AsDateTime().date();
+    aceita = c >= ini && c <= fim && data >= dIni && data <= dFim;
+  };
+  struct Restaura {
+    TZrTable* t;
+    QString indice;
+    ~Restaura() {
+      try {
+        t->SetFiltered(false);
+        t->OnFilterRecord = nullptr;
+        t->SetIndexName(indice);
+      } catch (...) {
+        // The listing's own error is the one the user hears of.
+      }
+    }
+  } restaura{tab, indice};
+  tab->SetFiltered(true);
+  tab->First();
+  std::unique_ptr<TReport> relatorio = CriaRelatorio({});
+  ProcessaPreview(*relatorio);
 }
 
 TfrmIndicesMoedasValoresCon::~TfrmIndicesMoedasValoresCon() {

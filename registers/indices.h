@@ -7,6 +7,8 @@
 #include "core/padraocad.h"
 #include "core/padraomanut.h"
 
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class TDataSet;
 class TDataSource;
@@ -73,11 +75,22 @@ class TfrmIndicesMoedasValoresCon : public TfrmPadraoManut {
   ~TfrmIndicesMoedasValoresCon() override;
 
   TZrTable* tabNomes;  // owned: the names, for the grid and the dialog
+  // The listing page's own range: dates and codes.
+  QGroupBox* grpIntervaloValores;
+  TDateEdit* edtDataIni;
+  TDateEdit* edtDataFim;
+  QComboBox* cboCodIni;
+  QComboBox* cboCodFim;
+
+  void PreencheCodigos();
+  // OK of the listing page: the dates and codes checked, the rows of both ranges printed.
+  void bbtnOkRelValoresClick();
 
  protected:
   TfrmPadraoCad* CriaCadastro() override;
   std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo) override;
 
  private:
+  QGroupBox* CriaIntervaloValores();
   TDataSource* dsNomes_;
 };

@@ -21,6 +21,7 @@
 #include "platform/ui/message_service.h"
 #include "registers/cadastros_comum.h"
 #include "registers/cidades.h"
+#include "registers/empresas.h"
 #include "registers/emuso.h"
 #include "uikit/kitdbcombo.h"
 #include "uikit/kitmaskedits.h"
@@ -52,11 +53,6 @@ QString Campo(TDataSet& d, const char* nome) {
 }
 
 }  // namespace
-
-bool EmailPessoaValido(const QString& email) {
-  const QString e = email.trimmed();
-  return e.isEmpty() || (e.contains(QLatin1Char('@')) && e.contains(QLatin1Char('.')));
-}
 
 QString VerificaPessoa(TDataSet& gesr, QString* campo) {
   auto falha = [campo](const char* c, const char* m) {
@@ -253,7 +249,7 @@ void TfrmSocContRespCad::dbedtNumeroExit() {
 
 void TfrmSocContRespCad::dbedtEmailExit() {
   if (QApplication::focusWidget() == bbtnCancela) return;
-  if (EmailPessoaValido(dbedtEmail->Text())) return;
+  if (EmailEmpresaValido(dbedtEmail->Text())) return;
   MessageDlg(QStringLiteral(
                  "O e-mail informado não é um e-mail válido. Favor proceder a correção !"),
              QStringLiteral("Atenção !"), mtWarning, mbOK);

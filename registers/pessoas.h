@@ -16,8 +16,6 @@ class TZrTable;
 
 // The checks of the dialog's OK on the GESR record, in order; empty when it may be stored.
 QString VerificaPessoa(TDataSet& gesr, QString* campo = nullptr);
-// An e-mail holds "@" and "."; empty is accepted.
-bool EmailPessoaValido(const QString& email);
 
 class TfrmSocContRespCad : public TfrmPadraoCad {
  public:

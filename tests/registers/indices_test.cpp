@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "tests/registers/arvore_cadastros.h"
 #include "tests/registers/janelas.h"
@@ -144,10 +146,37 @@ TEST_F(IndicesTest, ValuesInsertDuplicateUnknownCodeAndListing) {
   w.mnuAlterar->trigger();
   EXPECT_EQ(Coluna("CGMV", "VALOR"), QStringList({"1,5", "-1,5"}));
 
-  const QStringList impresso = Listagem(w, "001", "001");
+  // The listing page ranges dates and codes.
+  QStringList impresso;
+  ContaImpressoras = [] { return 1; };
+  RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso));
+  w.mnuRelatorio->trigger();
+  EXPECT_EQ(w.rbtnCodigoRel->text(), "Código &e Data");
+  ASSERT_EQ(w.cboCodIni->count(), 1);
+  w.cboCodIni->setCurrentIndex(0);
+  w.cboCodFim->setCurrentIndex(0);
+  answers.Expect(mrOk).WithCaption("Atenção!").WithText("Data inicial não é uma data válida !");
+  QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  EXPECT_TRUE(impresso.isEmpty());
+  w.edtDataIni->SetDate(QDate(2004, 1, 15));
+  w.edtDataFim->SetDate(QDate(2004, 12, 31));
+  QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
   for (const char* t : {"CADASTRO DE INDICES / MOEDAS - VALORES", "VALOR ", "001 - UFIR",
-                        "1,5000 ", "(1,5000)"})
+                        "(1,5000)", "01/02/2004"})
     EXPECT_TRUE(impresso.contains(t)) << t << " in " << impresso.join("|").toStdString();
+  EXPECT_FALSE(impresso.contains("1,5000 ")) << "dated before the range";
+  // A start after the end is accepted and prints no row.
+  impresso.clear();
+  w.edtDataIni->SetDate(QDate(2005, 1, 1));
+  QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  EXPECT_FALSE(impresso.contains("001 - UFIR"));
+  RegisterPreviewInterface(nullptr);
+  ContaImpressoras = [] { return 0; };
+  // The browse shows every row again.
+  EXPECT_FALSE(w.tab->Filtered());
+  int linhas = 0;
+  for (w.tab->First(); !w.tab->Eof(); w.tab->Next()) ++linhas;
+  EXPECT_EQ(linhas, 2);
 }
 
 }  // namespace

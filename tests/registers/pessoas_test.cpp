@@ -30,11 +30,29 @@ class PessoasTest : public ::testing::Test {
   TDadosTemp d;
 };
 
-TEST(PessoaRegras, ChecksInOrder) {
-  EXPECT_TRUE(EmailPessoaValido(""));
-  EXPECT_TRUE(EmailPessoaValido("a@b.com"));
-  EXPECT_FALSE(EmailPessoaValido("a@b"));
-  EXPECT_FALSE(EmailPessoaValido("ab.com"));
+TEST_F(PessoasTest, ChecksInOrder) {
+  TZrTable gesr;
+  ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
+  gesr.Append();
+  QString campo;
+  const struct {
+    const char* campo;
+    const char* valor;
+    const char* mensagem;
+    const char* foco;
+  } passos[] = {
+      {"CODIGO", "0001", "Campo Nome não foi preenchido.", "NOME"},
+      {"NOME", "ANA", "Campo Tipo de documento não foi preenchido.", "TIPO_DOC"},
+      {"TIPO_DOC", "1", "Campo Número do documento não foi preenchido.", "NUM_DOC"},
+      {"NUM_DOC", "52998224725", "", ""},
+  };
+  for (const auto& p : passos) {
+    gesr.FieldByName(p.campo)->SetAsString(p.valor);
+    campo.clear();
+    EXPECT_EQ(VerificaPessoa(gesr, &campo), QString::fromUtf8(p.mensagem));
+    EXPECT_EQ(campo, p.foco);
+  }
+  gesr.Cancel();
 }
 
 TEST_F(PessoasTest, InsertEditRefusedDeleteAndListing) {
