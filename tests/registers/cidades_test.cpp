@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/padroes.h"
+#include "core/tabelasiniciais.h"
 #include "platform/db/datasource.h"
 #include "registers/cnae.h"
 #include "tests/registers/arvore_cadastros.h"
@@ -142,6 +143,28 @@ TEST_F(CidadesTest, ActivityCodesInsertEditRefusedDeleteAndListing) {
   for (const char* t : {"CODIGO NACIONAL DE ATIVIDADE ECONOMICA FISCAL", "DESCRICAO",
                         "ATIVIDADES DE CONTABILIDADE E AUDITORIA"})
     EXPECT_TRUE(impresso.contains(t)) << t;
+}
+
+// A new data tree starts with the shipped cities and activity codes, which the windows show.
+TEST(CadastrosIniciais, NewTreeWindowsShowTheShippedTables) {
+  TDadosTemp d;
+  ORB_REQUER_CATALOGO(d);
+  const QString fornecidas = QStringLiteral(ORB_CATALOGUE_DIR "/TabelasIniciais");
+  if (!QDir(fornecidas).exists()) GTEST_SKIP() << "the build ships no tables";
+  EXPECT_EQ(InstalaTabelasIniciais(QStringLiteral(ORB_CATALOGUE_DIR), d.dados),
+            QStringList({"GECD.DBF", "GECN.DBF"}));
+  TfrmCidadesCon cidades;
+  cidades.resize(800, 500);
+  Mostra(cidades);
+  EXPECT_EQ(cidades.tab->RecordCount(), 5570);
+  ASSERT_TRUE(cidades.tab->LocalizaChave({"3550308"}));
+  EXPECT_EQ(cidades.tab->FieldByName("NOME")->AsString(), "São Paulo");
+  Captura(cidades, "TfrmCidadesCon_novaarvore");
+  TfrmCnaefCon cnae;
+  cnae.resize(800, 500);
+  Mostra(cnae);
+  EXPECT_EQ(cnae.tab->RecordCount(), 1332);
+  Captura(cnae, "TfrmCnaefCon_novaarvore");
 }
 
 }  // namespace
