@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/excecoes.h"
@@ -215,10 +216,15 @@ std::unique_ptr<TReport> TfrmHistPdEmpCon::CriaRelatorio(const TIntervaloRelator
   ImprimeCondensado = true;
   auto r = RelatorioListagem(QStringLiteral("HISTORICO PADRAO - EMPRESA"), ColunasListagem(true));
   TRBand* titulo = r->AddBand(TRBandType::Title, QStringLiteral("bndEmpresa"));
-  titulo->Height = 50;
   auto* empresa = titulo->Add<TRLabel>(QStringLiteral("lblEmpresa"));
   empresa->Caption = QStringLiteral("EMPRESA: ") + Empresa + QStringLiteral(" - ") + NomeEmpresa;
   empresa->Width = 1500;
   empresa->Height = 45;
+  auto* documentos = titulo->Add<TRLabel>(QStringLiteral("lblDocumentos"));
+  documentos->Caption = TZrEmpresa().LinhaDocumentos(Empresa, true, true, true);
+  documentos->Top = 45;
+  documentos->Width = 1500;
+  documentos->Height = 45;
+  titulo->Height = 95;
   return r;
 }

@@ -24,7 +24,7 @@ class HistoricosTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ORB_REQUER_CATALOGO(d);
-    d.Empresa("0001", "ALFA", "2024", {}, {}, {}, "1");
+    d.Empresa("0001", "ALFA", "2024", "11222333000181", {}, {}, "1");
     d.Empresa("0002", "FILIAL", "2024", {}, {}, "0001", "2");
     d.Empresa("0003", "GAMA", "2024", {}, {}, {}, "0");
   }
@@ -143,7 +143,8 @@ TEST_F(HistoricosTest, CompanyWindowOfABranchAndItsImport) {
   EXPECT_EQ(Coluna("CGHP", "CODIGO", "0001").size(), 11);
 
   const QStringList impresso = Listagem(w, "00050", "00050");
-  for (const char* t : {"HISTORICO PADRAO - EMPRESA", "EMPRESA: 0001 - ALFA", "HIST. DLPA",
+  for (const char* t : {"HISTORICO PADRAO - EMPRESA", "EMPRESA: 0001 - ALFA",
+                        "CNPJ: 11.222.333/0001-81 INSC. EST.: ISENTA", "HIST. DLPA",
                         "DA FILIAL", "000"})
     EXPECT_TRUE(impresso.contains(t)) << t << " in " << impresso.join("|").toStdString();
 }
