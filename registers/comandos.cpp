@@ -1,6 +1,19 @@
 #include "registers/comandos.h"
 
 #include "core/menu.h"
+#include "registers/cidades.h"
+#include "registers/cnae.h"
+#include "registers/historicos.h"
+#include "registers/indices.h"
+#include "registers/pessoas.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
-void RegistraComandosCadastros() {}
+void RegistraComandosCadastros() {
+  RegistraFormulario("mnuCidades", [] { return new TfrmCidadesCon; });
+  RegistraFormulario("mnuCNAEF", [] { return new TfrmCnaefCon; });
+  RegistraFormulario("mnuResp", [] { return new TfrmSocContRespCon; });
+  RegistraFormulario("mnuHistPad", [] { return new TfrmHistPdCon; });
+  RegistraFormulario("mnuHistorico", [] { return new TfrmHistPdEmpCon; });
+  RegistraFormulario("mnuNomes", [] { return new TfrmIndicesMoedasNomesCon; });
+  RegistraFormulario("mnuValores", [] { return new TfrmIndicesMoedasValoresCon; });
+}
