@@ -130,7 +130,10 @@ void TfrmConfig::AbreTabelas() {
   aberto_ = AbreArquivo(*tabConfig, QStringLiteral("CGCG"), {}, {}, {}, false, false, true) &&
             AbreArquivo(*tabIndices, QStringLiteral("CGMI"), {}, {}, {}, false, false, true) &&
             AbreArquivo(*tabPercLalur, QStringLiteral("GEPL"), {}, {}, {}, true, false, true);
-  if (aberto_) dbgrdLalur->SetDataSource(dsPercLalur);
+  if (!aberto_) return;
+  tabPercLalur->FieldByName(QStringLiteral("PERCCOMP"))
+      ->SetDisplayFormat(QStringLiteral("#,##0.00;(#,##0.00)"));
+  dbgrdLalur->SetDataSource(dsPercLalur);
 }
 
 void TfrmConfig::showEvent(QShowEvent* event) {
@@ -329,10 +332,13 @@ QWidget* TfrmConfig::MontaLalur() {
   dbgrdLalur = NovaGradeConsulta(p, "dbgrdLalur", QStringLiteral("Duplo clique altera"),
                                  ppmnuLalur, [this] { mnuAlterarClick(); });
   dbgrdLalur->addActions({mnuIncluir, mnuExcluir});
-  dbgrdLalur->AddColumn(QStringLiteral("DATA"))->Title()->Caption = QStringLiteral("Data");
+  TColumn* data = dbgrdLalur->AddColumn(QStringLiteral("DATA"));
+  data->Title()->Caption = QStringLiteral("Data");
+  data->SetWidth(90);
   TColumn* perc = dbgrdLalur->AddColumn(QStringLiteral("PERCCOMP"));
   perc->Title()->Caption = QStringLiteral("Percentual");
   perc->SetWidth(100);
+  perc->SetAlignment(taRightJustify);
   auto* l = new QVBoxLayout(p);
   l->addWidget(barra);
   l->addWidget(dbgrdLalur, 1);

@@ -224,22 +224,25 @@ bool TfrmConfig::edtCodUfirExit() {
 
 void TfrmConfig::AplicaGeral() {
   const bool com = rdbComFundo->isChecked();
-  const QString imagem = edtImagem->FileName();
-  if (com && (ExtensaoFundo(imagem).isEmpty() || !QFileInfo(imagem).isFile())) {
+  const QString imagem = edtImagem->FileName().trimmed();
+  // No picture named: the wallpaper files stay as they are (the page may be applied for
+  // the UFIR alone).
+  const bool trocaImagem = com && !imagem.isEmpty();
+  if (trocaImagem && (ExtensaoFundo(imagem).isEmpty() || !QFileInfo(imagem).isFile())) {
     Aviso(QStringLiteral("Selecione uma imagem (*.jpg ou *.bmp) para o plano de fundo."));
     edtImagem->setFocus(Qt::OtherFocusReason);
     return;
   }
   TMdiBackdrop* fundo = Fundo();
   if (com) {
-    if (!InstalaImagemFundo(imagem)) {
+    if (trocaImagem && !InstalaImagemFundo(imagem)) {
       Aviso(QStringLiteral("Não foi possível copiar a imagem para a pasta do programa."));
       return;
     }
     ComImagemFundo = true;
     const QString instalada = ImagemFundoAtual();
     edtImagem->SetText(QDir::toNativeSeparators(instalada));
-    if (fundo) {
+    if (fundo && !instalada.isEmpty()) {
       edtImagemEscolhida(instalada);
       if (ckbInteiro->isChecked()) fundo->SetMode(wpStretch);
       if (ckbCentro->isChecked()) fundo->SetMode(wpCenter);

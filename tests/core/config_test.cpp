@@ -261,6 +261,11 @@ TEST_F(ConfigTest, GeralAppliesOrRemovesTheWallpaper) {
   QTest::mouseClick(w.bbtnAplicar, Qt::LeftButton);
   EXPECT_EQ(Conteudo(Programa("fundo.jpg")), Conteudo(jpg));
 
+  // No picture named: the files stay, and nothing is asked.
+  w.edtImagem->SetText("");
+  QTest::mouseClick(w.bbtnAplicar, Qt::LeftButton);
+  EXPECT_EQ(Fundos(), QStringList{"fundo.jpg"});
+
   w.edtImagem->SetText(fora.filePath("nada.jpg"));
   {
     ScopedResponder respostas;
