@@ -20,6 +20,7 @@
 #include "core/assinatura.h"
 #include "core/config.h"
 #include "core/configestacoes.h"
+#include "core/dmmain.h"
 #include "core/mainwindow.h"
 #include "core/padraoconf2.h"
 #include "core/padroes.h"
@@ -31,6 +32,7 @@
 #include "uikit/comboedit.h"
 #include "uikit/fileedit.h"
 #include "uikit/kitdbgrid.h"
+#include "uikit/mdibackdrop.h"
 
 namespace {
 
@@ -278,6 +280,41 @@ TEST_F(ConfigTest, GeralAppliesOrRemovesTheWallpaper) {
   QTest::mouseClick(w.bbtnAplicar, Qt::LeftButton);
   EXPECT_TRUE(Fundos().isEmpty());
   EXPECT_FALSE(ComImagemFundo);
+}
+
+TEST_F(ConfigTest, GeralPreviewsTheWallpaperOnTheMainWindow) {
+  QTemporaryDir fora;
+  const QString jpg = fora.filePath("foto.jpg");
+  QImage img(40, 30, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  if (!img.save(jpg, "JPG")) GTEST_SKIP() << "no JPEG writer";
+  TdmMain dm;
+  TfrmTorvik principal;
+  TMdiBackdrop* fundo = principal.imgFundo;
+  TfrmConfig w;
+  w.rdbComFundo->click();
+  w.edtImagemEscolhida(jpg);  // what choosing the file in the picture dialog does
+  EXPECT_EQ(fundo->Picture().size(), QSize(40, 30));
+  EXPECT_TRUE(fundo->Enabled());
+  w.ckbCentro->click();
+  EXPECT_EQ(fundo->Mode(), wpCenter);
+  w.ckbInteiro->click();
+  EXPECT_EQ(fundo->Mode(), wpStretch);
+  EXPECT_FALSE(w.ckbCentro->isChecked());
+  w.ckbInteiro->click();  // unchecking changes nothing
+  EXPECT_EQ(fundo->Mode(), wpStretch);
+  w.ckbCentro->click();
+  w.edtImagem->SetText(jpg);
+  QTest::mouseClick(w.bbtnAplicar, Qt::LeftButton);
+  EXPECT_EQ(Fundos(), QStringList{"fundo.jpg"});
+  EXPECT_TRUE(fundo->Enabled());
+  EXPECT_EQ(fundo->Mode(), wpCenter);
+  w.rdbSemFundo->click();
+  QTest::mouseClick(w.bbtnAplicar, Qt::LeftButton);
+  EXPECT_FALSE(fundo->Enabled());
+  // The main window keeps the choice in layout.ini when it closes.
+  principal.GravaLayout();
+  EXPECT_FALSE(LeConfigLayout().ImgFundo);
 }
 
 TEST_F(ConfigTest, LancamentosShowsAndWritesTheUpdateKind) {
