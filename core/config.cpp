@@ -2,6 +2,7 @@
 // Lalur page. The other pages' handlers are in config_paginas.cpp.
 #include "core/config.h"
 
+#include "core/configestacoes.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/mainwindow.h"
@@ -22,7 +23,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -199,9 +199,8 @@ QWidget* TfrmConfig::MontaGeral() {
   auto* ga = new QHBoxLayout(grbAssistente);
   cmbAssistente = new QComboBox(grbAssistente);
   cmbAssistente->setObjectName(QStringLiteral("cmbAssistente"));
-  cmbAssistente->addItems(
-      {QStringLiteral("[SEM ASSISTENTE]"), QStringLiteral("Gênio da Lâmpada"),
-       QStringLiteral("Papagaio")});
+  cmbAssistente->addItems({QStringLiteral("[SEM ASSISTENTE]"), QStringLiteral("Gênio da Lâmpada"),
+                           QStringLiteral("Papagaio")});
   ga->addWidget(cmbAssistente, 1);
   l->addWidget(grbAssistente);
 
@@ -273,8 +272,10 @@ QWidget* TfrmConfig::MontaEstacao() {
   auto* l = new QVBoxLayout(p);
   auto* grupo = new QGroupBox(QStringLiteral(" Tipo de Estação "), p);
   auto* g = new QVBoxLayout(grupo);
-  rdbServer = Radio(grupo, "rdbServer", QStringLiteral("&SERVIDOR DE DADOS OU MONOUSUÁRIO"));
-  rdbClient = Radio(grupo, "rdbClient", QStringLiteral("ESTAÇÃO &CLIENTE (ACESSAR DADOS DA REDE)"));
+  const TEscolhaEstacao escolha = CriaEscolhaEstacao(grupo, "edtDiretorio");
+  rdbServer = escolha.server;
+  rdbClient = escolha.client;
+  edtDiretorio = escolha.pasta;
   pnlEstacao = new QLabel(grupo);
   pnlEstacao->setObjectName(QStringLiteral("pnlEstacao"));
   pnlEstacao->setFrameShape(QFrame::Panel);
@@ -282,10 +283,6 @@ QWidget* TfrmConfig::MontaEstacao() {
   pnlEstacao->setAlignment(Qt::AlignCenter);
   pnlEstacao->setMinimumWidth(80);
   auto* lbl = new QLabel(QStringLiteral("Diretório contábil da estação servidora:"), grupo);
-  edtDiretorio = new TComboEdit(grupo);
-  edtDiretorio->setObjectName(QStringLiteral("edtDiretorio"));
-  edtDiretorio->SetGlyphKind(gkEllipsis);
-  edtDiretorio->ClickKey = VK_F2;
   lbl->setBuddy(edtDiretorio);
   auto* topo = new QHBoxLayout;
   auto* radios = new QVBoxLayout;
@@ -305,12 +302,6 @@ QWidget* TfrmConfig::MontaEstacao() {
   connect(rdbClient, &QRadioButton::toggled, this, [this](bool on) {
     if (on) rdbClientClick();
   });
-  edtDiretorio->OnButtonClick = [this] {
-    const QString pasta = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Selecione o diretório contábil da estação Servidora."),
-        edtDiretorio->text());
-    if (!pasta.isEmpty()) edtDiretorio->setText(QDir::toNativeSeparators(pasta));
-  };
   return p;
 }
 
@@ -329,8 +320,8 @@ QWidget* TfrmConfig::MontaLalur() {
   auto* barra = new QToolBar(p);
   barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
   barra->addActions({mnuIncluir, mnuAlterar, mnuExcluir});
-  dbgrdLalur = NovaGradeConsulta(p, "dbgrdLalur", QStringLiteral("Duplo clique altera"),
-                                 ppmnuLalur, [this] { mnuAlterarClick(); });
+  dbgrdLalur = NovaGradeConsulta(p, "dbgrdLalur", QStringLiteral("Duplo clique altera"), ppmnuLalur,
+                                 [this] { mnuAlterarClick(); });
   dbgrdLalur->addActions({mnuIncluir, mnuExcluir});
   TColumn* data = dbgrdLalur->AddColumn(QStringLiteral("DATA"));
   data->Title()->Caption = QStringLiteral("Data");

@@ -81,8 +81,8 @@ bool InstalaImagemFundo(const QString& imagem) {
       return false;
     }
     // The old picture is replaced in one step, so a failed copy never leaves none.
-    if (std::rename(QFile::encodeName(novo).constData(),
-                    QFile::encodeName(destino).constData()) != 0) {
+    if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(destino).constData()) !=
+        0) {
       QFile::remove(novo);
       return false;
     }
@@ -206,14 +206,13 @@ void TfrmConfig::MostraUfir() {
   const bool vazio = tabConfig->IsEmpty();
   edtCodUfir->SetText(
       vazio ? QString() : tabConfig->FieldByName(QStringLiteral("CODUFIR"))->AsString().trimmed());
-  calcValorUfir->SetValue(
-      vazio ? 0.0 : tabConfig->FieldByName(QStringLiteral("VALPADUFIR"))->AsFloat());
+  calcValorUfir->SetValue(vazio ? 0.0
+                                : tabConfig->FieldByName(QStringLiteral("VALPADUFIR"))->AsFloat());
 }
 
 void TfrmConfig::edtCodUfirButtonClick() {
-  edtCodUfir->SetText(ConsultaF2Combo(dsIndices, edtCodUfir,
-                                      QStringLiteral("Consulta rápida do cadastro de índices"),
-                                      {0}));
+  edtCodUfir->SetText(ConsultaF2Combo(
+      dsIndices, edtCodUfir, QStringLiteral("Consulta rápida do cadastro de índices"), {0}));
 }
 
 bool TfrmConfig::edtCodUfirExit() {
@@ -302,13 +301,12 @@ void TfrmConfig::AplicaEncerramento() {
 void TfrmConfig::MostraEstacao() {
   const QString estacao = LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Estação"),
                                         QLatin1String(kEstacaoServidor));
-  dadosEstacao_ = LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Dados"),
-                                PastaDadosServidor());
+  dadosEstacao_ =
+      LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Dados"), PastaDadosServidor());
   if (EhEstacaoCliente(estacao)) {
     rdbClient->setChecked(true);
     rdbClientClick();
-  } else if (estacao.trimmed().compare(QLatin1String(kEstacaoServidor), Qt::CaseInsensitive) ==
-             0) {
+  } else if (estacao.trimmed().compare(QLatin1String(kEstacaoServidor), Qt::CaseInsensitive) == 0) {
     rdbServer->setChecked(true);
     rdbServerClick();
   } else {

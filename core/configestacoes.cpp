@@ -84,6 +84,27 @@ void AvisaFalhaLayout() {
                  kAtencao, ui::MB_OK | ui::MB_ICONWARNING);
 }
 
+TEscolhaEstacao CriaEscolhaEstacao(QWidget* pai, const char* nomePasta) {
+  TEscolhaEstacao e;
+  e.server = new QRadioButton(QStringLiteral("&SERVIDOR DE DADOS OU MONOUSUÁRIO"), pai);
+  e.server->setObjectName(QStringLiteral("rdbServer"));
+  e.client = new QRadioButton(QStringLiteral("ESTAÇÃO &CLIENTE (ACESSAR DADOS DA REDE)"), pai);
+  e.client->setObjectName(QStringLiteral("rdbClient"));
+  e.pasta = new TComboEdit(pai);
+  e.pasta->setObjectName(QString::fromLatin1(nomePasta));
+  e.pasta->SetGlyphKind(gkEllipsis);
+  e.pasta->ClickKey = VK_F2;
+  e.pasta->setEnabled(false);
+  TComboEdit* pasta = e.pasta;
+  pasta->OnButtonClick = [pasta] {
+    const QString escolhida = QFileDialog::getExistingDirectory(
+        pasta->window(), QStringLiteral("Selecione o diretório contábil da estação Servidora."),
+        pasta->text());
+    if (!escolhida.isEmpty()) pasta->setText(QDir::toNativeSeparators(escolhida));
+  };
+  return e;
+}
+
 // ---- the dialog ------------------------------------------------------------------------
 
 TfrmConfigEstacoes::TfrmConfigEstacoes(const TPresetEstacao& preset, QWidget* parent)
@@ -116,18 +137,13 @@ void TfrmConfigEstacoes::MontaForm() {
 
   auto* grupo = new QGroupBox(this);
   auto* g = new QVBoxLayout(grupo);
-  rdbServer = new QRadioButton(QStringLiteral("&SERVIDOR DE DADOS OU MONOUSUÁRIO"), grupo);
-  rdbServer->setObjectName(QStringLiteral("rdbServer"));
-  rdbClient = new QRadioButton(QStringLiteral("ESTAÇÃO &CLIENTE (ACESSAR DADOS DA REDE)"), grupo);
-  rdbClient->setObjectName(QStringLiteral("rdbClient"));
+  const TEscolhaEstacao escolha = CriaEscolhaEstacao(grupo, "DirEstacao");
+  rdbServer = escolha.server;
+  rdbClient = escolha.client;
+  DirEstacao = escolha.pasta;
+  DirEstacao->setMinimumWidth(420);
   lblDiretorio =
       new QLabel(QStringLiteral("Selecione o diretório contábil da estação servidora:"), grupo);
-  DirEstacao = new TComboEdit(grupo);
-  DirEstacao->setObjectName(QStringLiteral("DirEstacao"));
-  DirEstacao->SetGlyphKind(gkEllipsis);
-  DirEstacao->ClickKey = VK_F2;
-  DirEstacao->setMinimumWidth(420);
-  DirEstacao->setEnabled(false);
   lblDiretorio->setBuddy(DirEstacao);
   g->addWidget(rdbServer);
   g->addWidget(rdbClient);
@@ -153,7 +169,6 @@ void TfrmConfigEstacoes::MontaForm() {
   connect(bbtnOk, &QPushButton::clicked, this,
           [this] { ExecutaProtegido([this] { bbtnOkClick(); }); });
   connect(bbtnCancela, &QPushButton::clicked, this, &TfrmConfigEstacoes::bbtnCancelaClick);
-  DirEstacao->OnButtonClick = [this] { DirEstacaoButtonClick(); };
 }
 
 void TfrmConfigEstacoes::rdbServerClick() {
@@ -169,13 +184,6 @@ void TfrmConfigEstacoes::rdbClientClick() {
   DirEstacao->setEnabled(true);
   lblDiretorio->setEnabled(true);
   DirEstacao->setFocus(Qt::OtherFocusReason);
-}
-
-void TfrmConfigEstacoes::DirEstacaoButtonClick() {
-  const QString pasta = QFileDialog::getExistingDirectory(
-      this, QStringLiteral("Selecione o diretório contábil da estação Servidora."),
-      DirEstacao->text());
-  if (!pasta.isEmpty()) DirEstacao->setText(QDir::toNativeSeparators(pasta));
 }
 
 void TfrmConfigEstacoes::bbtnOkClick() {
@@ -200,11 +208,10 @@ void TfrmConfigEstacoes::bbtnOkClick() {
   {
     TGravacaoLayout gravacao;
     const QString sistema = QStringLiteral("SISTEMA");
-    const bool ok =
-        GravaLayoutTexto(sistema, QStringLiteral("Estação"),
-                         QLatin1String(cliente ? kEstacaoCliente : kEstacaoServidor)) &&
-        GravaLayoutTexto(sistema, QStringLiteral("Dados"), pasta) &&
-        GravaLayoutPadrao(TConfigLayout());
+    const bool ok = GravaLayoutTexto(sistema, QStringLiteral("Estação"),
+                                     QLatin1String(cliente ? kEstacaoCliente : kEstacaoServidor)) &&
+                    GravaLayoutTexto(sistema, QStringLiteral("Dados"), pasta) &&
+                    GravaLayoutPadrao(TConfigLayout());
     if (!ok) {
       AvisaFalhaLayout();
       return;
@@ -241,10 +248,10 @@ bool TfrmConfigEstacoes::GravaLayoutPadrao(const TConfigLayout& v) {
     const char* chave;
     bool valor;
   } chaves[] = {
-      {"BarraPadrao", v.BarraPadrao},         {"BarraEmpresa", v.BarraEmpresa},
-      {"BarraCadEmp", v.BarraCadEmp},         {"BarraMovimentos", v.BarraMovimentos},
-      {"BarraAjuda", v.BarraAjuda},           {"BarraUtilitarios", v.BarraUtilitarios},
-      {"ImgFundo", v.ImgFundo},               {"ImgCentro", v.ImgCentro},
+      {"BarraPadrao", v.BarraPadrao}, {"BarraEmpresa", v.BarraEmpresa},
+      {"BarraCadEmp", v.BarraCadEmp}, {"BarraMovimentos", v.BarraMovimentos},
+      {"BarraAjuda", v.BarraAjuda},   {"BarraUtilitarios", v.BarraUtilitarios},
+      {"ImgFundo", v.ImgFundo},       {"ImgCentro", v.ImgCentro},
       {"ImgInteiro", v.ImgInteiro},
   };
   for (const auto& c : chaves)

@@ -32,7 +32,7 @@ QString PastaDadosServidor();
 // Checks of a client's server folder, in the order they are made.
 enum class TErroPastaCliente {
   Nenhum,
-  NaoInformada,  // empty after removing spaces
+  NaoInformada,   // empty after removing spaces
   ForaDoSistema,  // not a data folder inside an "ORBALISTRA" folder
   Inexistente,
 };
@@ -41,6 +41,16 @@ TErroPastaCliente VerificaPastaCliente(const QString& pasta);
 QString MensagemPastaCliente(TErroPastaCliente erro);
 // Checks the folder and tells the user why it is refused; true when accepted.
 bool ConferePastaCliente(const QString& pasta);
+
+// The station choice as the station dialog and the settings page show it: the server and
+// client radio buttons and the server folder edit (disabled), whose button or F2 browses
+// for the folder. All three are children of the parent.
+struct TEscolhaEstacao {
+  QRadioButton* server;
+  QRadioButton* client;
+  TComboEdit* pasta;
+};
+TEscolhaEstacao CriaEscolhaEstacao(QWidget* pai, const char* nomePasta);
 
 // Tells the user that "layout.ini" could not be written (nothing of the change was kept).
 void AvisaFalhaLayout();
@@ -71,7 +81,6 @@ class TfrmConfigEstacoes : public QDialog {
 
   void bbtnOkClick();
   void bbtnCancelaClick();
-  void DirEstacaoButtonClick();
   void rdbServerClick();
   void rdbClientClick();
 

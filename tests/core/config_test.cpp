@@ -98,8 +98,7 @@ TEST(ConfigRotinas, AssistantListItems) {
   } casos[] = {{false, "Lampada", 0}, {true, "Lampada", 1}, {true, "Papagaio", 2},
                {true, "papagaio", 2}, {true, "Mago", 0},    {true, "Robo", 0},
                {true, "xyz", 0},      {true, "", 0}};
-  for (const auto& c : casos)
-    EXPECT_EQ(ItemAssistente(c.habilitado, c.nome), c.item) << c.nome;
+  for (const auto& c : casos) EXPECT_EQ(ItemAssistente(c.habilitado, c.nome), c.item) << c.nome;
   EXPECT_EQ(NomeAssistente(0), "");
   EXPECT_EQ(NomeAssistente(1), "Lampada");
   EXPECT_EQ(NomeAssistente(2), "Papagaio");
@@ -223,10 +222,10 @@ TEST_F(ConfigTest, GeralStoresTheUfirCodeOnlyWithACode) {
     double valor;
     QStringList cgcg;
   } casos[] = {
-      {"000", 5.5, {}},                   // no code: nothing stored
-      {"2", 0.91234, {"002=0.9123"}},     // padded to three digits
-      {"", 7.0, {"002=0.9123"}},          // no code: the stored pair stays
-      {"1", 1.5, {"001=1.5000"}},         // one record, rewritten
+      {"000", 5.5, {}},                // no code: nothing stored
+      {"2", 0.91234, {"002=0.9123"}},  // padded to three digits
+      {"", 7.0, {"002=0.9123"}},       // no code: the stored pair stays
+      {"1", 1.5, {"001=1.5000"}},      // one record, rewritten
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.codigo);
@@ -333,8 +332,7 @@ TEST_F(ConfigTest, LancamentosShowsAndWritesTheUpdateKind) {
     EXPECT_EQ(w.rdgAtualizacao->checkedId(), c.item);
     w.rdgAtualizacao->button(1 - c.item)->setChecked(true);
     QTest::mouseClick(w.bbtnAplicar, Qt::LeftButton);
-    EXPECT_EQ(LeIni(ArquivoLayoutIni(), "LANCAMENTOS", "Atualizacao"),
-              QString::number(1 - c.item));
+    EXPECT_EQ(LeIni(ArquivoLayoutIni(), "LANCAMENTOS", "Atualizacao"), QString::number(1 - c.item));
   }
 }
 
