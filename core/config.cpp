@@ -124,6 +124,10 @@ TfrmConfig::~TfrmConfig() {
   FechaTabelas(this);
   delete dsIndices;
   delete dsPercLalur;
+  // The tables only name the window as their owner; they are not QObjects it frees.
+  delete tabConfig;
+  delete tabIndices;
+  delete tabPercLalur;
 }
 
 void TfrmConfig::AbreTabelas() {

@@ -111,10 +111,10 @@ class TfrmConfig : public QDialog {
   QAction* mnuAlterar;
   QAction* mnuExcluir;
 
-  TZrTable* tabConfig;     // CGCG
-  TZrTable* tabIndices;    // CGMI
-  TZrTable* tabPercLalur;  // GEPL
-  TDataSource* dsIndices;
+  TZrTable* tabConfig;     // CGCG (owned)
+  TZrTable* tabIndices;    // CGMI (owned)
+  TZrTable* tabPercLalur;  // GEPL (owned)
+  TDataSource* dsIndices;  // (owned)
   TDataSource* dsPercLalur;
 
   // The LALUR percentage form (edits the record of DataSourceAtual); the LALUR library sets
