@@ -2,6 +2,9 @@
 
 #include "core/funcoes.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 namespace {
 
 QString& ArquivoDefinido() {
@@ -114,4 +117,23 @@ bool GravaConfigLayout(const TConfigLayout& c) {
   ok = GravaLayoutTexto(kLancamentos, "Atualizacao", c.Atualizacao) && ok;
   ok = GravaLayoutInteiro(kLancamentos, QStringLiteral("Código"), c.Codigo) && ok;
   return ok;
+}
+
+TGravacaoLayout::TGravacaoLayout() : arquivo_(ArquivoLayoutIni()) {
+  QFile f(arquivo_);
+  existia_ = f.open(QIODevice::ReadOnly);
+  if (existia_) antes_ = f.readAll();
+}
+
+TGravacaoLayout::~TGravacaoLayout() {
+  if (confirmado_) return;
+  if (!existia_) {
+    QFile::remove(arquivo_);
+    return;
+  }
+  QSaveFile f(arquivo_);
+  if (f.open(QIODevice::WriteOnly)) {
+    f.write(antes_);
+    f.commit();
+  }
 }

@@ -4,6 +4,7 @@
 // file is read and written through the settings-file routines of the function library.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Full path of the station's settings file: "layout.ini" in the program's folder.
@@ -59,3 +60,21 @@ bool GravaConfigLayout(const TConfigLayout& config);
 // The keys the main window keeps: [SISTEMA] "Hora", [Principal] and [AGENTE]. The main
 // window writes them on closing, and writes their defaults first when the file is missing.
 bool GravaLayoutJanelaPrincipal(const TConfigLayout& config);
+
+// A group of keys written whole or not at all: the file as it was (or its absence) comes
+// back when the scope ends without Confirma(), so a write that fails half-way leaves no mix
+// of old and new keys.
+class TGravacaoLayout {
+ public:
+  TGravacaoLayout();
+  ~TGravacaoLayout();
+  TGravacaoLayout(const TGravacaoLayout&) = delete;
+  TGravacaoLayout& operator=(const TGravacaoLayout&) = delete;
+  void Confirma() { confirmado_ = true; }
+
+ private:
+  QString arquivo_;
+  QByteArray antes_;
+  bool existia_ = false;
+  bool confirmado_ = false;
+};

@@ -1,5 +1,6 @@
 #include "core/login.h"
 
+#include "core/configestacoes.h"
 #include "core/criptografia.h"
 #include "core/funcoes.h"
 #include "core/inicio.h"
@@ -23,7 +24,7 @@ bool AuditoriaAtiva = false;
 QString DiretorioUsuarios;
 QString VersaoPrograma;
 
-std::function<bool(const TPresetEstacao&)> TLogin::DialogoEstacao;
+std::function<bool(const TPresetEstacao&)> TLogin::DialogoEstacao = AbreDialogoEstacao;
 
 namespace {
 

@@ -64,7 +64,8 @@ class TLogin {
 
   // Opens the station dialog, preset from layout.ini, when the configured data folder does
   // not exist; true when the user chose a folder and the dialog set DiretorioUsuarios and the
-  // current directory. Unset (no dialog in this build): the login is refused.
+  // current directory. The station dialog (AbreDialogoEstacao) unless a test replaces it;
+  // unset: the login is refused.
   static std::function<bool(const TPresetEstacao&)> DialogoEstacao;
 
   // Finds the data folder (layout.ini [SISTEMA] "Dados"), makes it current, cuts

@@ -1,5 +1,6 @@
 #include "registers/comandos.h"
 
+#include "core/config.h"
 #include "core/menu.h"
 #include "registers/cidades.h"
 #include "registers/cnae.h"
@@ -16,4 +17,5 @@ void RegistraComandosCadastros() {
   RegistraFormulario("mnuHistorico", [] { return new TfrmHistPdEmpCon; });
   RegistraFormulario("mnuNomes", [] { return new TfrmIndicesMoedasNomesCon; });
   RegistraFormulario("mnuValores", [] { return new TfrmIndicesMoedasValoresCon; });
+  RegistraFormulario("mnuConfigura", [] { return new TfrmConfig; });
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/funcoes.h"
@@ -117,6 +118,31 @@ TEST_F(LayoutIniTest, UnwritableFolderFailsWithoutThrowing) {
   TConfigLayout c;
   EXPECT_FALSE(GravaConfigLayout(c));
   EXPECT_EQ(LeConfigLayout().Hora, 2);
+}
+
+TEST_F(LayoutIniTest, GroupOfKeysIsKeptOnlyWhenConfirmed) {
+  const QString arquivo = dir.filePath("layout.ini");
+  for (bool existia : {true, false}) {
+    for (bool confirma : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "existia " << existia << " confirma " << confirma);
+      QFile::remove(arquivo);
+      if (existia) Escreve("[SISTEMA]\r\nDados=/antes\r\n");
+      {
+        TGravacaoLayout gravacao;
+        ASSERT_TRUE(GravaLayoutTexto("SISTEMA", "Dados", "/depois"));
+        ASSERT_TRUE(GravaLayoutTexto("SISTEMA", "Estação", "Client"));
+        if (confirma) gravacao.Confirma();
+      }
+      const QString dados = LeLayoutTexto("SISTEMA", "Dados");
+      EXPECT_EQ(dados, confirma ? "/depois" : existia ? "/antes" : "");
+      EXPECT_EQ(QFileInfo::exists(arquivo), existia || confirma);
+      if (!confirma && existia) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "[SISTEMA]\r\nDados=/antes\r\n");  // byte for byte
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -57,12 +57,13 @@ class LoginTest : public ::testing::Test {
     GravaLayoutTexto("SISTEMA", "Dados", dados);
     UsuarioAtual = "lixo";
     AuditoriaAtiva = false;
+    dialogoPadrao = TLogin::DialogoEstacao;
   }
   void TearDown() override {
     QDir::setCurrent(antigo);
     DefineArquivoLayoutIni(QString());
     Registry::SetStoreFolder(QString());
-    TLogin::DialogoEstacao = nullptr;
+    TLogin::DialogoEstacao = dialogoPadrao;
   }
 
   void CriaCtus(const QList<TUsuario>& usuarios) {
@@ -93,6 +94,7 @@ class LoginTest : public ::testing::Test {
 
   QTemporaryDir dir;
   QString antigo, geral, dados;
+  std::function<bool(const TPresetEstacao&)> dialogoPadrao;
 };
 
 TEST(CortaDiretorioUsuarios, CutsAfterTheProductFolder) {
