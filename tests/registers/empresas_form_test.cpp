@@ -1,0 +1,193 @@
+// The company windows driven as a user would: inserting a company with its folders, the
+// refusals of the dialog, editing, the delete confirmation and the listing.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
+#include "core/padroes.h"
+#include "core/zrtable.h"
+#include "platform/db/field.h"
+#include "platform/ui/scoped_responder.h"
+#include "registers/empresas.h"
+#include "registers/empresas_form.h"
+#include "registers/socios_form.h"
+#include "tests/core/dadostemp_shell.h"
+#include "tests/core/registro_teste.h"
+#include "uikit/kitmaskedits.h"
+
+namespace {
+
+using namespace platform::ui;
+
+void Falha(const QString& m) {
+  ADD_FAILURE() << m.toStdString();
+}
+
+class EmpresasFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!d.CatalogoPresente()) GTEST_SKIP() << "catalogue files missing";
+    LimpaEmpresaAtiva();
+  }
+  void TearDown() override { LimpaEmpresaAtiva(); }
+  QString Campo(const QString& codigo, const QString& campo) {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    if (!t.Locate("CODIGO", codigo, {})) return "<none>";
+    return t.FieldByName(campo)->AsString().trimmed();
+  }
+  static void Digita(QWidget* campo, const QString& texto) {
+    campo->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(campo, texto);
+  }
+  TDadosTemp d;
+  TdmMain dm;
+};
+
+TEST_F(EmpresasFormTest, InsertStoresTheCompanyAndItsFolders) {
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(Falha);
+  const QString ano = "2025";
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
+    MostraAtivo(cad);
+    EXPECT_EQ(cad.windowTitle(), "Cadastro de Empresas");
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
+    // The partners wait for the company to exist.
+    EXPECT_TRUE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
+    Digita(cad.dbedtCodigo, "1");
+    Digita(cad.dbedtNome, "alfa comercio ltda");
+    EXPECT_EQ(cad.dbedtNomeRed->Text(), "ALFA COMERCIO LTDA");
+    cad.cboAno->setFocus();
+    cad.cboAno->setCurrentText(ano);
+    // OK without the tax number: the page and the field are shown.
+    answers.Expect(mrOk)
+        .WithCaption("Atenção !")
+        .WithText("O campo (Número do Documento) deve ser preenchido.");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
+    EXPECT_EQ(cad.cboTipoDoc->currentText(), "C.N.P.J.");
+    Digita(cad.medtNumDoc, "11222333000181");
+    answers.Expect(mrOk).WithCaption("Aviso !").WithTextContaining("Lembre-se de fazer");
+    answers.Expect(mrNo)
+        .WithCaption("Importante !")
+        .WithTextContaining("Deseja configurar plano de contas desta empresa agora ?");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    // The next company is ready to be typed.
+    EXPECT_TRUE(cad.isVisible());
+    EXPECT_EQ(w.tab->State(), dsInsert);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
+    answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(Campo("0001", "NOME"), "ALFA COMERCIO LTDA");
+  EXPECT_EQ(Campo("0001", "NOME_RED"), "ALFA COMERCIO LTDA");
+  EXPECT_EQ(Campo("0001", "ANOCTB"), ano);
+  EXPECT_EQ(Campo("0001", "NUM_DOC"), "11222333000181");
+  EXPECT_EQ(Campo("0001", "TIPO_DOC"), "0");
+  EXPECT_EQ(Campo("0001", "TERC_SETOR"), "1");
+  EXPECT_EQ(Campo("0001", "GRUPOLP"), "0000");
+  EXPECT_TRUE(QDir(PastaEmpresa(DiretorioDados, "0001") + ano).exists());
+}
+
+TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
+    MostraAtivo(cad);
+    EXPECT_FALSE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "GERAL");
+    EXPECT_EQ(cad.cboTercSetor->currentText(), "NÃO");
+    cad.pgcEmpresa->setCurrentWidget(cad.shtContabil);
+    Digita(cad.dbedtCodCentral, "5");
+    // A centralising company forces its kind of standard histories.
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "CENTRALIZADORA");
+    EXPECT_FALSE(cad.cboTipoHist->isEnabled());
+    answers.Expect(mrOk)
+        .WithCaption("Aviso !")
+        .WithText("Uma empresa não pode ser centralizadora dela mesma. Verifique !");
+    cad.dbedtMoeda->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodCentral);
+    cad.dbedtCodCentral->selectAll();
+    QTest::keyClick(cad.dbedtCodCentral, Qt::Key_Backspace);
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "GERAL");
+    EXPECT_TRUE(cad.cboTipoHist->isEnabled());
+    cad.pgcEmpresa->setCurrentWidget(cad.shtCadastrais);
+    cad.cboAno->setFocus();
+    cad.cboAno->setCurrentText("20x5");
+    answers.Expect(mrOk).WithCaption("Atenção !").WithText("Ano informado esta incorreto.");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    cad.cboAno->setCurrentText("2026");
+    // The register's company had no short name.
+    answers.Expect(mrOk).WithText("O Nome Reduzido desta empresa não foi informado.");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNomeRed);
+    QTest::keyClicks(cad.dbedtNomeRed, "cinco");
+    // An edit whose new year has no configuration asks for it again.
+    answers.Expect(mrOk).WithTextContaining("Lembre-se de fazer");
+    answers.Expect(mrNo).WithCaption("Importante !");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_FALSE(cad.isVisible());
+    return cad.result();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(Campo("0005", "ANOCTB"), "2026");
+  EXPECT_EQ(Campo("0005", "CODCENTRAL"), "");
+  EXPECT_EQ(Campo("0005", "TIPO_HIST"), "0");
+}
+
+TEST_F(EmpresasFormTest, DeleteAsksForSimAndLeavesNoActiveCompany) {
+  d.Empresa("0007", "SETE LTDA", "2024");
+  ASSERT_TRUE(CriaPastasEmpresa(DiretorioDados, "0007", "2024"));
+  ASSERT_TRUE(AtivaEmpresa("0007"));
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(Falha);
+  // "Não" changes nothing; "SI" is refused; a fourth letter cannot be typed.
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& c = dynamic_cast<TfrmEmpresasDlg&>(dlg);
+    EXPECT_EQ(c.windowTitle(), "Confirmação !");
+    QTest::mouseClick(c.bbtnNao, Qt::LeftButton);
+    return c.result();
+  });
+  w.mnuExcluirClick();
+  EXPECT_EQ(Campo("0007", "NOME"), "SETE LTDA");
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& c = dynamic_cast<TfrmEmpresasDlg&>(dlg);
+    QTest::keyClicks(c.edtConfirma, "si");
+    answers.Expect(mrOk).WithText(
+        "Digite \"SIM\" corretamente caso queira excluir esta empresa.");
+    QTest::mouseClick(c.bbtnSim, Qt::LeftButton);
+    QTest::keyClicks(c.edtConfirma, "mx");
+    EXPECT_EQ(c.edtConfirma->text(), "SIM");
+    QTest::mouseClick(c.bbtnSim, Qt::LeftButton);
+    answers.Expect(mrOk).WithCaption("Informação!").WithTextContaining("excluída do Sistema");
+    return c.result();
+  });
+  // The real recycle bin is not the test's to fill: the folder goes first.
+  ASSERT_TRUE(QDir(PastaEmpresa(DiretorioDados, "0007")).removeRecursively());
+  w.mnuExcluirClick();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(Campo("0007", "NOME"), "<none>");
+  EXPECT_TRUE(EmpresaAtual.isEmpty());
+}
+
+}  // namespace
