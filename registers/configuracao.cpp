@@ -61,6 +61,11 @@ std::vector<TPlanoPadrao> LePlanosPadrao() {
   return planos;
 }
 
+QString TextoPlanoNaoCadastrado() {
+  return QStringLiteral(
+      "O PLANO DE CONTAS AINDA NÃO FOI CADASTRADO.\rESTA CONFIGURAÇÃO NÃO PODE SER DEFINIDA!");
+}
+
 bool PlanoTemContas(const QString& empresa, const QString& ano) {
   TZrTable t;
   return AbrePlano(t, empresa, ano) && !t.IsEmpty();
@@ -79,8 +84,8 @@ QString VerificaContasChaves(const TConfigPlano& c, const QString& empresa, cons
   for (const auto& k : chaves) {
     const QString conta = SoDigitos(*k.conta);
     if (conta.isEmpty()) continue;
-    if (!aberto && !(aberto = AbrePlano(t, empresa, ano)))
-      return QStringLiteral("O PLANO DE CONTAS AINDA NÃO FOI CADASTRADO.");
+    if (!aberto && (!(aberto = AbrePlano(t, empresa, ano)) || t.IsEmpty()))
+      return TextoPlanoNaoCadastrado();
     if (!t.Locate(QStringLiteral("CODIGO"), conta, {}))
       return QStringLiteral("A conta chave \"%1\" (%2) não está cadastrada no Plano de Contas "
                             "desta empresa.")

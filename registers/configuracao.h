@@ -25,6 +25,8 @@ std::vector<TPlanoPadrao> LePlanosPadrao();
 
 // The company's chart (CGPC of the year) holds at least one account.
 bool PlanoTemContas(const QString& empresa, const QString& ano);
+// "O PLANO DE CONTAS AINDA NÃO FOI CADASTRADO." / "ESTA CONFIGURAÇÃO NÃO PODE SER DEFINIDA!"
+QString TextoPlanoNaoCadastrado();
 // Key accounts that are filled must be accounts of the company's chart; empty when they all
 // are, else the message naming the first that is not.
 QString VerificaContasChaves(const TConfigPlano& config, const QString& empresa,

@@ -240,9 +240,7 @@ void TfrmEmpresaConfiguracoes::MostraHistorico(int i) {
 
 void TfrmEmpresaConfiguracoes::PesquisaConta(TComboEdit* edit) {
   if (!PlanoTemContas(empresa_, ano_)) {
-    MessageDlg(QStringLiteral("O PLANO DE CONTAS AINDA NÃO FOI CADASTRADO.\rESTA CONFIGURAÇÃO "
-                              "NÃO PODE SER DEFINIDA!"),
-               QStringLiteral("Atenção!"), mtWarning, mbOK);
+    MessageDlg(TextoPlanoNaoCadastrado(), QStringLiteral("Atenção!"), mtWarning, mbOK);
     return;
   }
   PesquisaPlanoContas({edit}, {QStringLiteral("CODIGO")}, empresa_, ano_, QString(), false);

@@ -1,0 +1,72 @@
+// Standard charts and chart accounts written into a test data tree.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+
+#include "core/zrtable.h"
+#include "platform/db/field.h"
+
+// A CGGP row: code, name, levels ("" for none), widths of levels 3.. and the options.
+inline void PlanoPadrao(const QString& codigo, const QString& nome, const QString& graus,
+                        std::initializer_list<const char*> larguras, const QString& opcoes = "SNS") {
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGGP", "", "", "", false, false, true));
+  t.Append();
+  t.FieldByName("CODIGO")->SetAsString(codigo);
+  t.FieldByName("NOME")->SetAsString(nome);
+  if (!graus.isEmpty()) t.FieldByName("NUM_GRAUS")->SetAsString(graus);
+  int g = 3;
+  for (const char* l : larguras) t.FieldByName(QString("DIG_G%1").arg(g++))->SetAsString(l);
+  t.FieldByName("ZEROSDIR")->SetAsString(opcoes.mid(0, 1));
+  t.FieldByName("ZEROEGRAU")->SetAsString(opcoes.mid(1, 1));
+  t.FieldByName("PTONOGRAU")->SetAsString(opcoes.mid(2, 1));
+  t.FieldByName("CODGRP1")->SetAsString("1");
+  t.FieldByName("CODGRP2")->SetAsString("2");
+  t.FieldByName("CODGRP3")->SetAsString("3");
+  t.FieldByName("CODGRP4")->SetAsString("4");
+  t.FieldByName("CODGRP5")->SetAsString("5");
+  t.Post();
+}
+
+// CGPG rows of a standard chart: "CONTA NECESSARIO TIPO NAME..." each.
+inline void ContasPadrao(const QString& plano, const QStringList& linhas) {
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGPG", "", "", "", false, false, true));
+  for (const QString& l : linhas) {
+    const QStringList p = l.split(' ');
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString(plano);
+    t.FieldByName("CONTA")->SetAsString(p[0]);
+    t.FieldByName("NECESSARIO")->SetAsString(p[1]);
+    t.FieldByName("TIPO")->SetAsString(p[2]);
+    t.FieldByName("NOME")->SetAsString(p.mid(3).join(' '));
+    t.Post();
+  }
+}
+
+// The company's chart for the year as "CODIGO:TIPO:NOME" lines, in file order.
+inline QStringList ContasEmpresa(const QString& empresa, const QString& ano) {
+  TZrTable t;
+  EXPECT_TRUE(AbreArquivo(t, "CGPC", empresa, ano, "", false, false, true));
+  QStringList r;
+  t.SetIndexName("");
+  for (t.First(); !t.Eof(); t.Next())
+    r << t.FieldByName("CODIGO")->AsString().trimmed() + ":" +
+             t.FieldByName("TIPO")->AsString().trimmed() + ":" +
+             t.FieldByName("NOME")->AsString().trimmed();
+  return r;
+}
+
+inline void ContaEmpresa(const QString& empresa, const QString& ano, const QString& conta) {
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGPC", empresa, ano, "", false, false, true));
+  t.Append();
+  t.FieldByName("CODIGO")->SetAsString(conta);
+  t.FieldByName("NOME")->SetAsString("CONTA " + conta);
+  t.FieldByName("TIPO")->SetAsString("A");
+  t.Post();
+}
