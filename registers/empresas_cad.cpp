@@ -289,7 +289,10 @@ void TfrmEmpresasCad::CarregaDoRegistro() {
 }
 
 void TfrmEmpresasCad::AtualizaSocios() {
-  pagSocios->Prepara(Editando() ? TextoCampo("CODIGO") : QString());
+  // The company's partners table could not be opened (its open said why): nothing here can
+  // be trusted to be stored.
+  if (!pagSocios->Prepara(Editando() ? TextoCampo("CODIGO") : QString()))
+    QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
 }
 
 void TfrmEmpresasCad::AtualizaCidade() {
