@@ -63,7 +63,7 @@ TfrmEmpresaConfiguracoes::TfrmEmpresaConfiguracoes(QWidget* parent)
   connect(bbtnCancela, &QPushButton::clicked, this, [this] { close(); });
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { AtualizaMascaraChaves(); });
   ExecutaProtegido([this] { Carrega(); });
-  resize(620, 470);
+  resize(700, 470);
 }
 
 TfrmEmpresaConfiguracoes::~TfrmEmpresaConfiguracoes() = default;
