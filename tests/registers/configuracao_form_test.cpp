@@ -18,15 +18,11 @@
 #include "core/empresaativa.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/core/dadostemp_shell.h"
-#include "tests/registers/planos_fixture.h"
+#include "tests/registers/empresas_fixture.h"
 
 namespace {
 
 using namespace platform::ui;
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
 
 class ConfiguracaoFormTest : public ::testing::Test {
  protected:
@@ -40,12 +36,7 @@ class ConfiguracaoFormTest : public ::testing::Test {
     ASSERT_TRUE(AtivaEmpresa("0001"));
   }
   void TearDown() override { LimpaEmpresaAtiva(); }
-  QString Campo(const char* nome) {
-    TZrTable t;
-    EXPECT_TRUE(AbreArquivo(t, "CGCF", "0001", "2024", "", false, false, true));
-    t.First();
-    return t.IsEmpty() ? "<none>" : t.FieldByName(nome)->AsString().trimmed();
-  }
+  QString Campo(const char* nome) { return CampoCGCF("0001", "2024", nome); }
   TDadosTemp d;
   TdmMain dm;
 };
@@ -72,7 +63,7 @@ TEST_F(ConfiguracaoFormTest, NewCompanyTakesTheFirstStandardChartAndItsAccounts)
   w->cboPlanoPadrao->setCurrentIndex(0);
   w->AplicaPlanoPadrao();
 
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(FalhaCaixa);
   answers.Expect(mrYes)
       .WithCaption("Atenção !")
       .WithText("Você deseja proceder a criação automática do plano de contas desta empresa ?"
@@ -121,7 +112,7 @@ TEST_F(ConfiguracaoFormTest, PersonalisedStructureWithTenLevelsHasNoDots) {
   EXPECT_FALSE(w.chkPonto->isEnabled());
   EXPECT_TRUE(w.cboDigitos[10]->isEnabled());
   EXPECT_FALSE(w.cboDigitos[11]->isEnabled());
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(FalhaCaixa);
   // A level in use without a width is refused and nothing is stored.
   answers.Expect(mrOk).WithCaption("Atenção!").WithTextContaining("Mascara inválida.");
   QTest::mouseClick(w.bbtnAplicar, Qt::LeftButton);
@@ -147,7 +138,7 @@ TEST_F(ConfiguracaoFormTest, RepeatedGroupIsRefusedBeforeAnythingIsStored) {
   TfrmEmpresaConfiguracoes w;
   w.show();
   w.cboGrupo[3]->setCurrentText("ATIVO");
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(FalhaCaixa);
   answers.Expect(mrOk)
       .WithCaption("Atenção!")
       .WithText("\"Ativo\" não pode se repetir em mais de um grupo. Proceda a correção.");

@@ -10,7 +10,7 @@
 #include "core/empresaativa.h"
 #include "tests/core/dadostemp_shell.h"
 #include "tests/core/larguras.h"
-#include "tests/registers/planos_fixture.h"
+#include "tests/registers/empresas_fixture.h"
 
 namespace {
 
@@ -30,12 +30,7 @@ class ConfiguracaoTest : public ::testing::Test {
     for (int i = 1; i <= 9; ++i) c.Grupos[i] = g[i - 1];
     return c;
   }
-  QString Campo(const char* nome) {
-    TZrTable t;
-    EXPECT_TRUE(AbreArquivo(t, "CGCF", "0001", "2024", "", false, false, true));
-    t.First();
-    return t.IsEmpty() ? "<none>" : t.FieldByName(nome)->AsString().trimmed();
-  }
+  QString Campo(const char* nome) { return CampoCGCF("0001", "2024", nome); }
   TDadosTemp d;
   TdmMain dm;
 };

@@ -20,16 +20,13 @@
 #include "registers/empresas_form.h"
 #include "registers/socios_form.h"
 #include "tests/core/dadostemp_shell.h"
+#include "tests/registers/empresas_fixture.h"
 #include "tests/core/registro_teste.h"
 #include "uikit/kitmaskedits.h"
 
 namespace {
 
 using namespace platform::ui;
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
 
 class EmpresasFormTest : public ::testing::Test {
  protected:
@@ -56,7 +53,7 @@ class EmpresasFormTest : public ::testing::Test {
 TEST_F(EmpresasFormTest, InsertStoresTheCompanyAndItsFolders) {
   TfrmEmpresasCon w;
   MostraAtivo(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(FalhaCaixa);
   const QString ano = "2025";
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
@@ -107,7 +104,7 @@ TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
   d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
   TfrmEmpresasCon w;
   MostraAtivo(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(FalhaCaixa);
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
     MostraAtivo(cad);
@@ -160,7 +157,7 @@ TEST_F(EmpresasFormTest, DeleteAsksForSimAndLeavesNoActiveCompany) {
   ASSERT_TRUE(AtivaEmpresa("0007"));
   TfrmEmpresasCon w;
   MostraAtivo(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(FalhaCaixa);
   // "Não" changes nothing; "SI" is refused; a fourth letter cannot be typed.
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& c = dynamic_cast<TfrmEmpresasDlg&>(dlg);

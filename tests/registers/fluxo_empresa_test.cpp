@@ -22,16 +22,12 @@
 #include "registers/empresas_form.h"
 #include "tests/core/dadostemp_shell.h"
 #include "tests/core/registro_teste.h"
-#include "tests/registers/planos_fixture.h"
+#include "tests/registers/empresas_fixture.h"
 #include "uikit/kitmaskedits.h"
 
 namespace {
 
 using namespace platform::ui;
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
 
 template <class T>
 T* Janela() {
@@ -63,7 +59,7 @@ TEST(FluxoEmpresa, RegisterConfigureAndChooseACompany) {
   QPointer<TfrmEmpresasCon> con = Janela<TfrmEmpresasCon>();
   ASSERT_TRUE(con);
   MostraAtivo(*con);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(FalhaCaixa);
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
     MostraAtivo(cad);

@@ -18,6 +18,7 @@
 #include "registers/empresas_form.h"
 #include "registers/socios_form.h"
 #include "tests/core/dadostemp_shell.h"
+#include "tests/registers/empresas_fixture.h"
 #include "tests/core/registro_teste.h"
 #include "uikit/kitmaskedits.h"
 
@@ -82,10 +83,6 @@ TEST(ListasSocio, ChecksInOrder) {
     EXPECT_EQ(VerificaSocioEmpresa(c.s), QString::fromUtf8(c.mensagem)) << c.mensagem;
 }
 
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
 class PaginaSociosTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,7 +118,7 @@ class PaginaSociosTest : public ::testing::Test {
 TEST_F(PaginaSociosTest, InsertEditAndDeleteAPartner) {
   TfrmEmpresasCon w;
   MostraAtivo(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(FalhaCaixa);
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
     MostraAtivo(cad);

@@ -1,4 +1,5 @@
-// Standard charts and chart accounts written into a test data tree.
+// What the company tests share: standard charts and chart accounts written into a test data
+// tree, the stored configuration read back, and the failure handler of the message boxes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -69,4 +70,17 @@ inline void ContaEmpresa(const QString& empresa, const QString& ano, const QStri
   t.FieldByName("NOME")->SetAsString("CONTA " + conta);
   t.FieldByName("TIPO")->SetAsString("A");
   t.Post();
+}
+
+// A field of the company's CGCF record for the year; "<none>" without a record.
+inline QString CampoCGCF(const QString& empresa, const QString& ano, const char* nome) {
+  TZrTable t;
+  EXPECT_TRUE(AbreArquivo(t, "CGCF", empresa, ano, "", false, false, true));
+  t.First();
+  return t.IsEmpty() ? "<none>" : t.FieldByName(nome)->AsString().trimmed();
+}
+
+// Message boxes nobody expected fail the test.
+inline void FalhaCaixa(const QString& m) {
+  ADD_FAILURE() << m.toStdString();
 }
