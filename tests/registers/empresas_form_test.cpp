@@ -151,6 +151,32 @@ TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
   EXPECT_EQ(Campo("0005", "TIPO_HIST"), "0");
 }
 
+TEST_F(EmpresasFormTest, ExistingCodeTypedInAnInsertEditsThatCompany) {
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181", {}, {}, "1");
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
+    MostraAtivo(cad);
+    EXPECT_FALSE(cad.pagSocios->bbtnInserir->isEnabled());
+    QTest::keyClicks(cad.dbedtCodigo, "5");
+    answers.Expect(mrYes).WithTextContaining("Código já cadastrado.");
+    cad.dbedtNome->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.tab->State(), dsEdit);
+    EXPECT_EQ(cad.dbedtNome->Text(), "CINCO LTDA");
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "EMPRESA");
+    // Its partners can be associated now.
+    EXPECT_TRUE(cad.pagSocios->bbtnInserir->isEnabled());
+    EXPECT_FALSE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
 TEST_F(EmpresasFormTest, DeleteAsksForSimAndLeavesNoActiveCompany) {
   d.Empresa("0007", "SETE LTDA", "2024");
   ASSERT_TRUE(CriaPastasEmpresa(DiretorioDados, "0007", "2024"));
