@@ -1,5 +1,7 @@
 // TfrmEmpresasCon: the company browse; TfrmEmpresasDlg: the delete confirmation.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/mainwindow.h"
+#include "core/relatorios.h"
 #include "core/menu.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/message_service.h"
 #include "registers/empresas.h"
 #include "registers/empresas_form.h"
+#include "registers/empresas_rel.h"
 
 using namespace platform::ui;
 
@@ -80,6 +84,19 @@ TfrmEmpresasCon::TfrmEmpresasCon(QWidget* parent) : TfrmPadraoManut(parent) {
   AdicionaColuna(QStringLiteral("ANOCTB"), QStringLiteral("Ano"), 45);
   AdicionaColuna(QStringLiteral("NUM_DOC"), QStringLiteral("Documento"), 110);
   AdicionaColuna(QStringLiteral("CODCENTRAL"), QStringLiteral("Centralizadora"), 90);
+  auto* secoes = new QGroupBox(QStringLiteral("Imprimir"), shtRelatorio);
+  auto* ls = new QVBoxLayout(secoes);
+  const auto caixa = [&](const char* texto) {
+    auto* c = new QCheckBox(QString::fromUtf8(texto), secoes);
+    c->setChecked(true);
+    ls->addWidget(c);
+    return c;
+  };
+  chkCadastrais = caixa("Dados cadastrais");
+  chkComplementares = caixa("Dados Complementares");
+  chkContabeis = caixa("Dados Contabeis");
+  chkSocios = caixa("Sócios cadastrados");
+  if (auto* l = qobject_cast<QVBoxLayout*>(shtRelatorio->layout())) l->insertWidget(2, secoes);
   resize(760, 420);
 }
 
@@ -107,13 +124,13 @@ void TfrmEmpresasCon::mnuExcluirClick() {
 }
 
 std::unique_ptr<TReport> TfrmEmpresasCon::CriaRelatorio(const TIntervaloRelatorio&) {
-  return RelatorioListagem(QStringLiteral("RELATORIO DE EMPRESAS"),
-                           {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 6},
-                            {QStringLiteral("NOME"), QStringLiteral("NOME"), 50},
-                            {QStringLiteral("ANOCTB"), QStringLiteral("ANO"), 5},
-                            {QStringLiteral("NUM_DOC"), QStringLiteral("DOCUMENTO"), 15},
-                            {QStringLiteral("COD_MUN"), QStringLiteral("CIDADE"), 8},
-                            {QStringLiteral("CONTADOR"), QStringLiteral("CONTADOR"), 8}});
+  TSecoesEmpresa s;
+  s.Cadastrais = chkCadastrais->isChecked();
+  s.Complementares = chkComplementares->isChecked();
+  s.Contabeis = chkContabeis->isChecked();
+  s.Socios = chkSocios->isChecked();
+  ImprimeCondensado = true;  // the print dialog starts condensed
+  return RelatorioEmpresas(*tab, s);
 }
 
 // ---- delete confirmation ---------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "core/padraocad.h"
 #include "core/padraomanut.h"
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QTabWidget;
@@ -36,6 +37,12 @@ class TfrmEmpresasCon : public TfrmPadraoManut {
 
   // Excluir: confirmation, refusals and the deletion of the company and its folder.
   void mnuExcluirClick() override;
+
+  // The listing's sections, on the listing page.
+  QCheckBox* chkCadastrais = nullptr;
+  QCheckBox* chkComplementares = nullptr;
+  QCheckBox* chkContabeis = nullptr;
+  QCheckBox* chkSocios = nullptr;
 
  protected:
   TfrmPadraoCad* CriaCadastro() override;

@@ -2,6 +2,7 @@
 // refusals of the dialog, editing, the delete confirmation and the listing.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/padroes.h"
+#include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/ui/scoped_responder.h"
@@ -21,6 +23,7 @@
 #include "registers/socios_form.h"
 #include "tests/core/dadostemp_shell.h"
 #include "tests/registers/empresas_fixture.h"
+#include "tests/core/preview_textos.h"
 #include "tests/core/registro_teste.h"
 #include "uikit/kitmaskedits.h"
 
@@ -211,6 +214,61 @@ TEST_F(EmpresasFormTest, DeleteAsksForSimAndLeavesNoActiveCompany) {
   EXPECT_EQ(answers.Pending(), 0);
   EXPECT_EQ(Campo("0007", "NOME"), "<none>");
   EXPECT_TRUE(EmpresaAtual.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EmpresasFormTest, ListingPrintsTheTickedSections) {
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+  d.Empresa("0006", "SEIS LTDA", "2024");
+  d.Empresa("0009", "NOVE LTDA", "2024");
+  {
+    TZrTable gesr, cgso;
+    ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
+    gesr.Append();
+    gesr.FieldByName("CODIGO")->SetAsString("0003");
+    gesr.FieldByName("NOME")->SetAsString("JOAO DA SILVA");
+    gesr.FieldByName("QUALIFICA")->SetAsString("ADMINISTRADOR");
+    gesr.Post();
+    ASSERT_TRUE(AbreArquivo(cgso, "CGSO", "0005", "", "", false, false, true));
+    cgso.Append();
+    cgso.FieldByName("CODIGO")->SetAsString("0003");
+    cgso.Post();
+  }
+  QStringList impresso;
+  bool condensado = false;
+  ContaImpressoras = [] { return 1; };
+  AutoVisualizarRelatorios = true;
+  RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso, &condensado));
+  struct Limpa {
+    ~Limpa() {
+      RegisterPreviewInterface(nullptr);
+      ContaImpressoras = [] { return 0; };
+    }
+  } limpa;
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  w.mnuRelatorio->trigger();
+  w.dbcboCodIni->setCurrentText("0005");
+  w.dbcboCodFim->setCurrentText("0006");
+  w.chkComplementares->setChecked(false);
+  {
+    ScopedResponder answers(FalhaCaixa);
+    QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  }
+  const QString texto = impresso.join('\n');
+  EXPECT_TRUE(condensado);
+  EXPECT_TRUE(texto.contains("RELATORIO DE EMPRESAS"));
+  EXPECT_TRUE(texto.contains("0005 - CINCO LTDA   Ano: 2024"));
+  EXPECT_TRUE(texto.contains("0006 - SEIS LTDA"));
+  EXPECT_FALSE(texto.contains("NOVE LTDA"));
+  EXPECT_TRUE(texto.contains("SOCIOS"));
+  EXPECT_TRUE(texto.contains("0003  JOAO DA SILVA"));
+  EXPECT_TRUE(texto.contains("ADMINISTRADOR"));
+  EXPECT_TRUE(texto.contains(QString::fromUtf8("Diário:")));
+  EXPECT_FALSE(texto.contains("Contador:"));
 }
 
 }  // namespace
