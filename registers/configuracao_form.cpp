@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,8 @@
 
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
+#include "core/funcoes.h"
+#include "core/pesquisa.h"
 #include "registers/editsaida.h"
 #include "uikit/comboedit.h"
 
@@ -169,6 +172,8 @@ QWidget* TfrmEmpresaConfiguracoes::CriaPaginaChaves() {
     for (const auto& [rotulo, edit] : campos) {
       *edit = new TComboEdit(box);
       (*edit)->setMaximumWidth(220);
+      (*edit)->ClickKey = VK_F2;
+      (*edit)->installEventFilter(this);
       (*edit)->OnButtonClick = [this, e = *edit] { ExecutaProtegido([&] { PesquisaConta(e); }); };
       (*edit)->OnChange = [this] { Alterou(); };
       g->addWidget(new QLabel(QString::fromUtf8(rotulo), box), linha, 0);
@@ -206,6 +211,13 @@ QWidget* TfrmEmpresaConfiguracoes::CriaPaginaHistoricos() {
       lblHist[i]->setText(NomeHistorico(edtHist[i]->Text()));
       Alterou();
     };
+    e->ClickKey = VK_F2;
+    e->OnButtonClick = [this, i] {
+      ExecutaProtegido([this, i] {
+        PesquisaHistoricos({edtHist[i], lblHist[i]}, {QStringLiteral("CODIGO"), QStringLiteral("NOME")},
+                           historicosEmpresa_ ? empresa_ : QString());
+      });
+    };
     edtHist[i] = e;
     lblHist[i] = new QLabel(p);
     g->addWidget(new QLabel(QString::fromUtf8(rotulos[i]), p), i, 0);
@@ -230,4 +242,16 @@ QWidget* TfrmEmpresaConfiguracoes::CriaPaginaCentroCusto() {
   l->addWidget(rbtnRateioManual);
   l->addStretch(1);
   return p;
+}
+
+bool TfrmEmpresaConfiguracoes::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent*>(event)->key();
+    auto* e = dynamic_cast<TComboEdit*>(watched);
+    if (e && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && SoDigitos(e->Text()).isEmpty()) {
+      ExecutaProtegido([&] { PesquisaConta(e); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }

@@ -74,6 +74,10 @@ class TfrmEmpresaConfiguracoes : public QWidget {
   TConfigPlano ConfigDaJanela() const;
   bool EstruturaTravada() const { return travada_; }
 
+ protected:
+  // Enter on an empty key account opens the account look-up instead of moving on.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QWidget* CriaPaginaConfiguracao();
   QWidget* CriaPaginaGrupos();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +96,10 @@ TfrmEmpresasCad::TfrmEmpresasCad(QWidget* parent) : TfrmPadraoCad(parent) {
   pgcEmpresa->addTab(shtSocios, QStringLiteral("&Sócios"));
   grdCampos->addWidget(pgcEmpresa, grdCampos->rowCount(), 0, 1, 3);
   LigaRegras();
+  setTabOrder(dbedtNome, dbedtNomeRed);
+  for (QWidget* w : {static_cast<QWidget*>(dbedtEmail), static_cast<QWidget*>(dbedtCnae),
+                     static_cast<QWidget*>(dbedtContador), static_cast<QWidget*>(dbedtLivro[0])})
+    w->installEventFilter(this);
   // The company's OK runs its own steps around the post.
   disconnect(bbtnOk, &QPushButton::clicked, this, nullptr);
   connect(bbtnOk, &QPushButton::clicked, this,
@@ -319,6 +324,29 @@ void TfrmEmpresasCad::GravaListas() {
   GravaCampo("TIPO_HIST", digito(cboTipoHist));
   GravaCampo("TERC_SETOR", digito(cboTercSetor));
   GravaCampo("TIPO_DOC", digito(cboTipoDoc));
+}
+
+// ---- moving between pages --------------------------------------------------------------------
+
+bool TfrmEmpresasCad::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return TfrmPadraoCad::eventFilter(watched, event);
+  const int tecla = static_cast<QKeyEvent*>(event)->key();
+  const bool avanca = tecla == Qt::Key_Tab || tecla == Qt::Key_Return ||
+                      tecla == Qt::Key_Enter || tecla == Qt::Key_Down;
+  const bool volta = tecla == Qt::Key_Up || tecla == Qt::Key_Backtab;
+  const auto vai = [this](QWidget* pagina, QWidget* campo) {
+    pgcEmpresa->setCurrentWidget(pagina);
+    campo->setFocus(Qt::TabFocusReason);
+    return true;
+  };
+  // A refused e-mail leaves by the plain Tab, whose exit rule keeps the user on this page.
+  if (watched == dbedtEmail && avanca && EmailEmpresaValido(dbedtEmail->Text()))
+    return vai(shtComplementos, dbedtContador);
+  if (watched == dbedtContador && avanca) return vai(shtComplementos, cboTipoDoc);
+  if (watched == dbedtContador && volta) return vai(shtCadastrais, dbedtEmail);
+  if (watched == dbedtCnae && avanca) return vai(shtContabil, dbedtLivro[0]);
+  if (watched == dbedtLivro[0] && volta) return vai(shtComplementos, dbedtCnae);
+  return TfrmPadraoCad::eventFilter(watched, event);
 }
 
 // ---- field rules ---------------------------------------------------------------------------

@@ -130,6 +130,8 @@ class TfrmEmpresasCad : public TfrmPadraoCad {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Moves between the pages from their last and first fields.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* CriaCadastrais();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "core/empresaativa.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/core/dadostemp_shell.h"
+#include "uikit/comboedit.h"
 #include "tests/registers/empresas_fixture.h"
 
 namespace {
@@ -132,6 +134,21 @@ TEST_F(ConfiguracaoFormTest, CompanyMadeFromTheSecondChartShowsIt) {
   EXPECT_TRUE(w.rbtnImportar->isChecked());
   EXPECT_EQ(w.cboPlanoPadrao->currentText(), "002 - PLANO SIMPLES");
   EXPECT_EQ(w.lblMascara->text(), "0.0.0.00.00000");
+}
+
+TEST_F(ConfiguracaoFormTest, KeyAccountLookUpNeedsAChart) {
+  TfrmEmpresaConfiguracoes w;
+  w.show();
+  w.PageControl->setCurrentIndex(2);
+  QApplication::setActiveWindow(&w);
+  w.edtCapital->setFocus();
+  ScopedResponder answers(FalhaCaixa);
+  answers.Expect(mrOk)
+      .WithCaption("Atenção!")
+      .WithText("O PLANO DE CONTAS AINDA NÃO FOI CADASTRADO.\rESTA CONFIGURAÇÃO NÃO PODE SER "
+                "DEFINIDA!");
+  QTest::keyClick(w.edtCapital, Qt::Key_Return);
+  EXPECT_EQ(answers.Pending(), 0);
 }
 
 TEST_F(ConfiguracaoFormTest, RepeatedGroupIsRefusedBeforeAnythingIsStored) {

@@ -154,6 +154,39 @@ TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
   EXPECT_EQ(Campo("0005", "TIPO_HIST"), "0");
 }
 
+TEST_F(EmpresasFormTest, PagesFollowOneAnotherFromTheKeyboard) {
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
+    MostraAtivo(cad);
+    cad.dbedtEmail->setFocus();
+    QTest::keyClicks(cad.dbedtEmail, "contato");
+    answers.Expect(mrOk).WithText(
+        "O e-mail informado não é um e-mail válido. Favor proceder a correção !");
+    QTest::keyClick(cad.dbedtEmail, Qt::Key_Tab);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
+    QTest::keyClicks(cad.dbedtEmail, "@cinco.com.br");
+    QTest::keyClick(cad.dbedtEmail, Qt::Key_Tab);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtContador);
+    QTest::keyClick(cad.dbedtContador, Qt::Key_Up);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtEmail);
+    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+    cad.dbedtCnae->setFocus();
+    QTest::keyClick(cad.dbedtCnae, Qt::Key_Down);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtContabil);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtLivro[0]);
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
 TEST_F(EmpresasFormTest, ExistingCodeTypedInAnInsertEditsThatCompany) {
   d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181", {}, {}, "1");
   TfrmEmpresasCon w;
