@@ -587,6 +587,21 @@ bool TfrmEmpresasCad::dbedtEmailExit() {
   return false;
 }
 
+// ---- closing ---------------------------------------------------------------------------------
+
+void TfrmEmpresasCad::reject() {
+  if (!Editando()) {
+    TfrmPadraoCad::reject();
+    return;
+  }
+  if (MessageDlg(QStringLiteral("Deseja cancelar operação ?"), QStringLiteral("Confirmação !"),
+                 mtConfirmation, mbYesNo) == mrYes) {
+    QDialog::reject();
+    return;
+  }
+  dbedtNome->setFocus();
+}
+
 // ---- OK --------------------------------------------------------------------------------------
 
 void TfrmEmpresasCad::EmpresaOkClick() {

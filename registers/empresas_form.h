@@ -127,6 +127,8 @@ class TfrmEmpresasCad : public TfrmPadraoCad {
   void dbedtCodCentralChange();
   // Lists, labels and the partners page from the record.
   void CarregaDoRegistro();
+  // Closing asks before an edit is dropped too, not only a new company.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;

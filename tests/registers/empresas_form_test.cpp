@@ -180,6 +180,12 @@ TEST_F(EmpresasFormTest, PagesFollowOneAnotherFromTheKeyboard) {
     QTest::keyClick(cad.dbedtCnae, Qt::Key_Down);
     EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtContabil);
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtLivro[0]);
+    // An edit asks too; No keeps the dialog.
+    answers.Expect(mrNo).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    EXPECT_TRUE(cad.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNome);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
     return cad.result();
   });
@@ -206,6 +212,7 @@ TEST_F(EmpresasFormTest, ExistingCodeTypedInAnInsertEditsThatCompany) {
     // Its partners can be associated now.
     EXPECT_TRUE(cad.pagSocios->bbtnInserir->isEnabled());
     EXPECT_FALSE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
     return cad.result();
   });

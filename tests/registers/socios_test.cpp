@@ -192,7 +192,8 @@ TEST_F(PaginaSociosTest, InsertEditAndDeleteAPartner) {
     answers.Expect(mrYes).WithText("Confirma a exclusão do sócio \"JOAO DA SILVA\"?");
     QTest::mouseClick(p.bbtnExcluir, Qt::LeftButton);
     EXPECT_TRUE(Socios().isEmpty());
-    cad.reject();  // an edit closes without the question
+    answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
+    cad.reject();
     return cad.result();
   });
   w.mnuAlterar->trigger();
