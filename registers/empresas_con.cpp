@@ -11,6 +11,7 @@
 
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
+#include "core/funcoes.h"
 #include "core/mainwindow.h"
 #include "core/relatorios.h"
 #include "core/menu.h"
@@ -78,11 +79,16 @@ TfrmEmpresasCon::TfrmEmpresasCon(QWidget* parent) : TfrmPadraoManut(parent) {
   for (const auto& m : mascaras)
     if (TField* f = tab->FindField(QString::fromLatin1(m.campo)))
       f->SetEditMask(QString::fromLatin1(m.mascara));
+  // The tax number reads as printed; the dialog edits the bare digits.
+  tab->FieldByName(QStringLiteral("NUM_DOC"))->OnGetText = [](TField& f, QString& t, bool exibe) {
+    t = f.AsString().trimmed();
+    if (exibe && !t.isEmpty()) t = FormataDocumento(t, false);
+  };
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 50);
   AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Nome"), 280);
-  AdicionaColuna(QStringLiteral("NOME_RED"), QStringLiteral("Nome reduzido"), 160);
+  AdicionaColuna(QStringLiteral("NOME_RED"), QStringLiteral("Nome reduzido"), 140);
   AdicionaColuna(QStringLiteral("ANOCTB"), QStringLiteral("Ano"), 45);
-  AdicionaColuna(QStringLiteral("NUM_DOC"), QStringLiteral("Documento"), 110);
+  AdicionaColuna(QStringLiteral("NUM_DOC"), QStringLiteral("Documento"), 135);
   AdicionaColuna(QStringLiteral("CODCENTRAL"), QStringLiteral("Centralizadora"), 90);
   auto* secoes = new QGroupBox(QStringLiteral("Imprimir"), shtRelatorio);
   auto* ls = new QVBoxLayout(secoes);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,8 +99,18 @@ TfrmEmpresaCadSoc::TfrmEmpresaCadSoc(QWidget* parent, const QString& empresa)
   AdicionaCampo(QStringLiteral("&Qualificação do sócio :"), cboQualificacao, 2);
   AdicionaCampo(QStringLiteral("&Tipo do responsável :"), cboTipoResp, 2);
   AdicionaCampo(QStringLiteral("Qualificação do &Responsável :"), cboQualResp, 2);
-  AdicionaCampo(QStringLiteral("Qualificação &SPED :"), cboQualSped);
-  grdCampos->addWidget(edtOutros, grdCampos->rowCount() - 1, 2);
+  // The list narrows beside the free text of "999 - OUTROS".
+  auto* sped = new QWidget(this);
+  auto* ls = new QHBoxLayout(sped);
+  ls->setContentsMargins(0, 0, 0, 0);
+  cboQualSped->setParent(sped);
+  cboQualSped->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cboQualSped->setMinimumContentsLength(24);
+  edtOutros->setParent(sped);
+  ls->addWidget(cboQualSped, 1);
+  ls->addWidget(edtOutros, 1);
+  AdicionaCampo(QStringLiteral("Qualificação &SPED :"), sped, 2);
+  setTabOrder(cboQualSped, edtOutros);
   connect(cboTipoResp, &QComboBox::currentIndexChanged, this, [this] { cboTipoRespChange(); });
   connect(cboQualSped, &QComboBox::currentIndexChanged, this, [this] { cboQualSpedChange(); });
   dbedtCodigo->OnExit = [this] {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,6 +21,7 @@
 #include "registers/configuracao_form.h"
 #include "registers/empresas.h"
 #include "registers/empresas_form.h"
+#include "registers/socios_form.h"
 #include "tests/core/dadostemp_shell.h"
 #include "tests/core/registro_teste.h"
 #include "tests/registers/empresas_fixture.h"
@@ -110,7 +112,52 @@ TEST(FluxoEmpresa, RegisterConfigureAndChooseACompany) {
   EXPECT_EQ(PlanoGeralAtual, "001");
   EXPECT_EQ(MascaraConta, "9\\.9\\.99\\.99\\.999;0;_");
   EXPECT_EQ(DigitosGrau[5], 3);
-  if (con) con->close();
+  // The partners of the new company, and the delete confirmation.
+  {
+    TZrTable gesr;
+    ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
+    gesr.Append();
+    gesr.FieldByName("CODIGO")->SetAsString("0001");
+    gesr.FieldByName("NOME")->SetAsString("ANA PADEIRA");
+    gesr.FieldByName("SOCIO")->SetAsString("1");
+    gesr.Post();
+  }
+  ASSERT_TRUE(con);
+  Foto(con, "empresa_consulta.png");
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
+    MostraAtivo(cad);
+    cad.pgcEmpresa->setCurrentWidget(cad.shtSocios);
+    answers.ExpectDialog([&](QDialog& d2) {
+      auto& soc = dynamic_cast<TfrmEmpresaCadSoc&>(d2);
+      MostraAtivo(soc);
+      QTest::keyClicks(soc.dbedtCodigo, "1");
+      soc.cboQualificacao->setFocus();
+      soc.cboQualificacao->setCurrentIndex(8);
+      soc.cboTipoResp->setCurrentIndex(1);
+      soc.cboQualResp->setCurrentIndex(5);
+      soc.cboQualSped->setCurrentText("999 - OUTROS");
+      QTest::keyClicks(soc.edtOutros, "socia fundadora");
+      Foto(&soc, "empresa_socio.png");
+      QTest::mouseClick(soc.bbtnOk, Qt::LeftButton);
+      answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+      soc.reject();
+      return soc.result();
+    });
+    QTest::mouseClick(cad.pagSocios->bbtnInserir, Qt::LeftButton);
+    Foto(&cad, "empresa_pagina_socios.png");
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  con->mnuAlterar->trigger();
+  answers.ExpectDialog([&](QDialog& dlg) {
+    Foto(&dlg, "empresa_exclusao.png");
+    return int(QDialog::Rejected);
+  });
+  con->mnuExcluirClick();
+  EXPECT_EQ(answers.Pending(), 0);
+  con->close();
   delete con;
   LimpaComandos();
   LimpaEmpresaAtiva();
