@@ -74,6 +74,7 @@ enum class TResultadoExclusao {
   OutrosSistemas,  // folder removed, row kept for the sibling programs
   ComFiliais,      // refused: other companies are centralised in it
   FalhaPasta,      // refused: the folder could not be removed; nothing changed
+  EmUso,           // refused: another station holds the row; nothing changed
 };
 
 struct TExclusaoEmpresa {

@@ -1,6 +1,7 @@
 // The company's folders, its centralising company and its deletion.
 #include <QDir>
 #include <QFileInfo>
+#include <exception>
 
 #include "core/funcoes.h"
 #include "core/zrtable.h"
@@ -84,6 +85,19 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
   if (!impedimento.isEmpty()) {
     r.resultado = TResultadoExclusao::ComFiliais;
     r.mensagem = impedimento;
+    r.titulo = QStringLiteral("Atenção !");
+    return r;
+  }
+  // A row another station holds could not be deleted after its folder is gone: find out
+  // before anything is removed.
+  try {
+    gece.Edit();
+    gece.Cancel();
+  } catch (const std::exception&) {
+    if (gece.State() == dsEdit) gece.Cancel();
+    r.resultado = TResultadoExclusao::EmUso;
+    r.mensagem = QStringLiteral("Esta empresa está sendo alterada em outra estação. Tente "
+                                "excluí-la mais tarde.");
     r.titulo = QStringLiteral("Atenção !");
     return r;
   }

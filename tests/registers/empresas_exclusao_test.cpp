@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/zrtable.h"
 #include "platform/db/field.h"
@@ -104,6 +106,45 @@ TEST_F(ExclusaoEmpresaTest, SiblingProgramsKeepTheRow) {
     QDir(QDir(DiretorioGeral).filePath("FISCAL")).removeRecursively();
     QDir(QDir(DiretorioGeral).filePath("FOLHA")).removeRecursively();
   }
+}
+
+TEST_F(ExclusaoEmpresaTest, RowHeldByAnotherStationKeepsEverything) {
+  int pronto[2], fim[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  ASSERT_EQ(pipe(fim), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {  // the other station edits the company and waits
+    int code = 1;
+    try {
+      TZrTable t;
+      if (AbreArquivo(t, "GECE", "", "", "", true, false, true) && t.Locate("CODIGO", "0003", {})) {
+        t.Edit();
+        char c = 'x';
+        if (write(pronto[1], &c, 1) == 1 && read(fim[0], &c, 1) == 1) code = 0;
+        t.Cancel();
+      }
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  char c;
+  ASSERT_EQ(read(pronto[0], &c, 1), 1);
+  bool chamou = false;
+  const TExclusaoEmpresa r = Exclui("0003", [&](const QString& p) {
+    chamou = true;
+    return Remove(p);
+  });
+  EXPECT_EQ(write(fim[1], "x", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (int fd : {pronto[0], pronto[1], fim[0], fim[1]}) close(fd);
+  EXPECT_EQ(r.resultado, TResultadoExclusao::EmUso);
+  EXPECT_FALSE(chamou);
+  EXPECT_TRUE(Pasta("0003"));
+  EXPECT_EQ(Codigos(), QStringList({"0001", "0002", "0003"}));
+  // Once the other station let go, the company goes.
+  EXPECT_EQ(Exclui("0003", Remove).resultado, TResultadoExclusao::Excluida);
 }
 
 TEST_F(ExclusaoEmpresaTest, CompanyWithoutFolderIsDeleted) {
