@@ -146,6 +146,16 @@ QString VerificaEmpresa(TDataSet& gece, QString* campo) {
   return QString();
 }
 
+QString RestricaoEmpresa(TDataSet& gece) {
+  if (CodigoEmpresaVazio(Texto(gece, QStringLiteral("CODIGO"))))
+    return QStringLiteral("Campo código deve ser preenchido.");
+  if (Texto(gece, QStringLiteral("NOME")).trimmed().isEmpty())
+    return QStringLiteral("Campo nome deve ser preenchido.");
+  if (Texto(gece, QStringLiteral("NOME_RED")).trimmed().isEmpty())
+    return QStringLiteral("Campo nome abreviado deve ser preenchido.");
+  return QString();
+}
+
 QString PastaEmpresa(const QString& dadosDir, const QString& codigo) {
   return ComBarra(ComBarra(dadosDir) + codigo.trimmed());
 }

@@ -45,6 +45,11 @@ bool EmailEmpresaValido(const QString& email);
 // be stored, else the message (the field to focus in campo).
 QString VerificaEmpresa(TDataSet& gece, QString* campo = nullptr);
 
+// The table's own record constraints (whatever path posts the row): empty when it may be
+// posted, else "Campo código deve ser preenchido.", "Campo nome deve ser preenchido." or
+// "Campo nome abreviado deve ser preenchido.".
+QString RestricaoEmpresa(TDataSet& gece);
+
 // ---- Folders ----
 // DiretorioDados + code, with a trailing separator.
 QString PastaEmpresa(const QString& dadosDir, const QString& codigo);

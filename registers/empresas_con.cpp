@@ -16,6 +16,7 @@
 #include "core/relatorios.h"
 #include "core/menu.h"
 #include "core/zrtable.h"
+#include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
@@ -79,6 +80,10 @@ TfrmEmpresasCon::TfrmEmpresasCon(QWidget* parent) : TfrmPadraoManut(parent) {
   for (const auto& m : mascaras)
     if (TField* f = tab->FindField(QString::fromLatin1(m.campo)))
       f->SetEditMask(QString::fromLatin1(m.mascara));
+  tab->BeforePost = [](TDataSet& d) {
+    const QString restricao = RestricaoEmpresa(d);
+    if (!restricao.isEmpty()) DatabaseError(restricao);
+  };
   // The tax number reads as printed; the dialog edits the bare digits.
   tab->FieldByName(QStringLiteral("NUM_DOC"))->OnGetText = [](TField& f, QString& t, bool exibe) {
     t = f.AsString().trimmed();

@@ -49,6 +49,26 @@ TEST(CamposEmpresa, CodesAndYears) {
   EXPECT_FALSE(EmailEmpresaValido("empresa.com.br"));
 }
 
+TEST(RegistroEmpresa, TableConstraints) {
+  QTemporaryDir tmp;
+  dbe::TTable t;
+  CriaDoCatalogo(t, "geral.txt", "GECE", tmp.path());
+  t.Append();
+  const struct {
+    const char* campo;
+    const char* valor;
+    const char* mensagem;
+  } passos[] = {{"CODIGO", "0000", "Campo código deve ser preenchido."},
+                {"CODIGO", "0001", "Campo nome deve ser preenchido."},
+                {"NOME", "ALFA", "Campo nome abreviado deve ser preenchido."},
+                {"NOME_RED", "ALFA", ""}};
+  for (const auto& p : passos) {
+    t.FieldByName(p.campo)->SetAsString(p.valor);
+    EXPECT_EQ(RestricaoEmpresa(t), QString::fromUtf8(p.mensagem)) << p.campo;
+  }
+  t.Cancel();
+}
+
 TEST(RegistroEmpresa, ZeroFillsAndChecksInOrder) {
   QTemporaryDir tmp;
   dbe::TTable t;
