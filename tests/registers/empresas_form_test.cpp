@@ -224,9 +224,23 @@ TEST_F(EmpresasFormTest, DeleteAsksForSimAndLeavesNoActiveCompany) {
   d.Empresa("0007", "SETE LTDA", "2024");
   ASSERT_TRUE(CriaPastasEmpresa(DiretorioDados, "0007", "2024"));
   ASSERT_TRUE(AtivaEmpresa("0007"));
+  d.Empresa("0008", "OITO FILIAL LTDA", "2024", {}, {}, "0007");
   TfrmEmpresasCon w;
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
+  // A head office is refused before anything is asked.
+  answers.Expect(mrOk).WithCaption("Atenção !").WithTextContaining(
+      "Esta empresa é centralizadora das empresas 0008");
+  w.mnuExcluirClick();
+  EXPECT_EQ(Campo("0007", "NOME"), "SETE LTDA");
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    ASSERT_TRUE(t.Locate("CODIGO", "0008", {}));
+    t.Delete();
+  }
+  w.tab->Refresh();
+  w.tab->First();
   // "Não" changes nothing; "SI" is refused; a fourth letter cannot be typed.
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& c = dynamic_cast<TfrmEmpresasDlg&>(dlg);
