@@ -66,7 +66,8 @@ void TfrmEmpresaConfiguracoes::Carrega() {
     }
     MostraConfig(gravada_, true);
   } else {
-    rbtnImportar->setChecked(true);
+    // Without any standard chart there is nothing to import: the structure is typed.
+    (planos_.empty() ? rbtnPersonalizado : rbtnImportar)->setChecked(true);
     TConfigPlano inicial = gravada_;
     inicial.NumGraus = kMinGrausPlano;
     inicial.Grupos[1] = QStringLiteral("1");
@@ -113,7 +114,7 @@ void TfrmEmpresaConfiguracoes::MostraConfig(const TConfigPlano& c, bool digitos)
 void TfrmEmpresaConfiguracoes::HabilitaEstrutura() {
   const bool livre = !travada_ && rbtnPersonalizado->isChecked();
   const int n = cboGraus->currentIndex() + kMinGrausPlano;
-  rbtnImportar->setEnabled(!travada_);
+  rbtnImportar->setEnabled(!travada_ && !planos_.empty());
   rbtnPersonalizado->setEnabled(!travada_);
   cboPlanoPadrao->setEnabled(!travada_);
   cboPlanoPadrao->setVisible(!rbtnPersonalizado->isChecked());

@@ -127,6 +127,19 @@ TEST_F(ConfiguracaoFormTest, PersonalisedStructureWithTenLevelsHasNoDots) {
   EXPECT_EQ(Campo("PTONOGRAU"), "N");
 }
 
+TEST(ConfiguracaoSemPlanos, WithoutStandardChartsTheStructureIsTyped) {
+  TDadosTemp d;
+  ORB_REQUER_CATALOGO(d);
+  TdmMain dm;
+  d.Empresa("0001", "ALFA LTDA", "2024");
+  ASSERT_TRUE(AtivaEmpresa("0001"));
+  TfrmEmpresaConfiguracoes w;
+  EXPECT_TRUE(w.rbtnPersonalizado->isChecked());
+  EXPECT_FALSE(w.rbtnImportar->isEnabled());
+  EXPECT_TRUE(w.cboGraus->isEnabled());
+  LimpaEmpresaAtiva();
+}
+
 TEST_F(ConfiguracaoFormTest, CompanyMadeFromTheSecondChartShowsIt) {
   d.ConfigPlano("0001", "2024", "9\\.9\\.9\\.99\\.99999;0;_", {1, 1, 1, 2, 5}, "S", "N", "S",
                 "002");
