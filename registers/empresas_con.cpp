@@ -141,7 +141,9 @@ std::unique_ptr<TReport> TfrmEmpresasCon::CriaRelatorio(const TIntervaloRelatori
   s.Contabeis = chkContabeis->isChecked();
   s.Socios = chkSocios->isChecked();
   ImprimeCondensado = true;  // the print dialog starts condensed
-  return RelatorioEmpresas(*tab, s);
+  std::unique_ptr<TReport> r = RelatorioListagem(QStringLiteral("RELATORIO DE EMPRESAS"), {});
+  AdicionaEmpresas(*r, *tab, s);
+  return r;
 }
 
 // ---- delete confirmation ---------------------------------------------------------------

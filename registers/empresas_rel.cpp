@@ -98,38 +98,14 @@ QStringList LinhasEmpresaRelatorio(TDataSet& t, const TSecoesEmpresa& s) {
   return l;
 }
 
-std::unique_ptr<TReport> RelatorioEmpresas(TDataSet& gece, const TSecoesEmpresa& secoes) {
-  constexpr int kLinha = 40;
-  auto r = std::make_unique<TReport>();
-  r->Title = QStringLiteral("RELATORIO DE EMPRESAS");
-  r->Font = QFont(QStringLiteral("Courier New"), 8);
-  r->DataSet = &gece;
-  const int largura = r->Page.Width() - r->Page.LeftMargin - r->Page.RightMargin;
-  TRBand* cab = r->AddBand(TRBandType::PageHeader, QStringLiteral("bndCabecalho"));
-  cab->Height = 2 * kLinha;
-  auto* titulo = cab->Add<TRLabel>(QStringLiteral("lblTitulo"));
-  titulo->Caption = r->Title;
-  titulo->Width = largura - 300;
-  titulo->Height = kLinha;
-  auto* pagina = cab->Add<TRSysData>(QStringLiteral("sysPagina"));
-  pagina->Data = TRSysDataKind::PageNumber;
-  pagina->Text = QStringLiteral("Página ");
-  pagina->Left = largura - 300;
-  pagina->Width = 300;
-  pagina->Height = kLinha;
-  pagina->Alignment = TTextAlign::Right;
-  auto* regua = cab->Add<TRShape>(QStringLiteral("shpRegua"));
-  regua->Top = kLinha + 20;
-  regua->Width = largura;
-  regua->Height = 4;
-  TRBand* detalhe = r->AddBand(TRBandType::Detail, QStringLiteral("bndEmpresa"));
-  detalhe->Height = kLinha + 10;
+void AdicionaEmpresas(TReport& relatorio, TDataSet& gece, const TSecoesEmpresa& secoes) {
+  TRBand* detalhe = relatorio.FindBand(QStringLiteral("bndDetalhe"));
+  if (!detalhe) detalhe = relatorio.AddBand(TRBandType::Detail, QStringLiteral("bndDetalhe"));
   auto* texto = detalhe->Add<TRLabel>(QStringLiteral("lblEmpresa"));
-  texto->Width = largura;
-  texto->Height = kLinha;
+  texto->Width = relatorio.Page.Width() - relatorio.Page.LeftMargin - relatorio.Page.RightMargin;
+  texto->Height = detalhe->Height;
   texto->AutoStretch = true;
   texto->OnPrint = [&gece, secoes](TRTextItem&, QString& t) {
     t = LinhasEmpresaRelatorio(gece, secoes).join(QLatin1Char('\n'));
   };
-  return r;
 }

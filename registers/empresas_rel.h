@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QStringList>
-#include <memory>
 
 class TDataSet;
 class TReport;
@@ -17,5 +16,6 @@ struct TSecoesEmpresa {
 
 // The printed lines of the company on the current row of gece.
 QStringList LinhasEmpresaRelatorio(TDataSet& gece, const TSecoesEmpresa& secoes);
-// The listing over gece's rows as they stand (order and range already applied).
-std::unique_ptr<TReport> RelatorioEmpresas(TDataSet& gece, const TSecoesEmpresa& secoes);
+// Puts the companies into the detail band ("bndDetalhe") of a plain listing: one block per
+// row of gece as it stands (order and range already applied).
+void AdicionaEmpresas(TReport& relatorio, TDataSet& gece, const TSecoesEmpresa& secoes);
