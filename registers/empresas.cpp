@@ -161,6 +161,8 @@ QString PastaEmpresa(const QString& dadosDir, const QString& codigo) {
 }
 
 QStringList AnosEmpresa(const QString& dadosDir, const QString& codigo) {
+  // No code would name the data directory itself.
+  if (codigo.trimmed().isEmpty()) return {};
   const QString lista = ListaPastas(PastaEmpresa(dadosDir, codigo), true);
   // Year names hold only digits, so the comma text carries no quotes.
   return lista.isEmpty() ? QStringList() : lista.split(QLatin1Char(','));
