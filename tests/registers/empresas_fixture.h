@@ -10,6 +10,9 @@
 
 #include "core/zrtable.h"
 #include "platform/db/field.h"
+#include "platform/ui/scoped_responder.h"
+#include "registers/empresas_form.h"
+#include "tests/core/registro_teste.h"
 
 // A CGGP row: code, name, levels ("" for none), widths of levels 3.. and the options.
 inline void PlanoPadrao(const QString& codigo, const QString& nome, const QString& graus,
@@ -83,4 +86,15 @@ inline QString CampoCGCF(const QString& empresa, const QString& ano, const char*
 // Message boxes nobody expected fail the test.
 inline void FalhaCaixa(const QString& m) {
   ADD_FAILURE() << m.toStdString();
+}
+
+// Expects the company dialog the browse opens next and runs fn on it as the user.
+template <class F>
+void NoCadastroEmpresa(platform::ui::ScopedResponder& answers, F fn) {
+  answers.ExpectDialog([fn](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
+    MostraAtivo(cad);
+    fn(cad);
+    return cad.result();
+  });
 }

@@ -58,9 +58,7 @@ TEST_F(EmpresasFormTest, InsertStoresTheCompanyAndItsFolders) {
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
   const QString ano = "2025";
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
-    MostraAtivo(cad);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
     EXPECT_EQ(cad.windowTitle(), "Cadastro de Empresas");
     EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
     // The partners wait for the company to exist.
@@ -89,7 +87,6 @@ TEST_F(EmpresasFormTest, InsertStoresTheCompanyAndItsFolders) {
     EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
     answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   w.mnuIncluir->trigger();
   EXPECT_EQ(answers.Pending(), 0);
@@ -108,9 +105,7 @@ TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
   TfrmEmpresasCon w;
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
-    MostraAtivo(cad);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
     EXPECT_FALSE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
     EXPECT_EQ(cad.cboTipoHist->currentText(), "GERAL");
     EXPECT_EQ(cad.cboTercSetor->currentText(), "NÃO");
@@ -145,7 +140,6 @@ TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
     answers.Expect(mrNo).WithCaption("Importante !");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     EXPECT_FALSE(cad.isVisible());
-    return cad.result();
   });
   w.mnuAlterar->trigger();
   EXPECT_EQ(answers.Pending(), 0);
@@ -159,9 +153,7 @@ TEST_F(EmpresasFormTest, PagesFollowOneAnotherFromTheKeyboard) {
   TfrmEmpresasCon w;
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
-    MostraAtivo(cad);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
     cad.dbedtEmail->setFocus();
     QTest::keyClicks(cad.dbedtEmail, "contato");
     answers.Expect(mrOk).WithText(
@@ -187,7 +179,6 @@ TEST_F(EmpresasFormTest, PagesFollowOneAnotherFromTheKeyboard) {
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNome);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   w.mnuAlterar->trigger();
   EXPECT_EQ(answers.Pending(), 0);
@@ -198,9 +189,7 @@ TEST_F(EmpresasFormTest, ExistingCodeTypedInAnInsertEditsThatCompany) {
   TfrmEmpresasCon w;
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
-    MostraAtivo(cad);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
     EXPECT_FALSE(cad.pagSocios->bbtnInserir->isEnabled());
     QTest::keyClicks(cad.dbedtCodigo, "5");
     answers.Expect(mrYes).WithTextContaining("Código já cadastrado.");
@@ -214,7 +203,6 @@ TEST_F(EmpresasFormTest, ExistingCodeTypedInAnInsertEditsThatCompany) {
     EXPECT_FALSE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   w.mnuIncluir->trigger();
   EXPECT_EQ(answers.Pending(), 0);

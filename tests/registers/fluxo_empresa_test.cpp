@@ -62,9 +62,7 @@ TEST(FluxoEmpresa, RegisterConfigureAndChooseACompany) {
   ASSERT_TRUE(con);
   MostraAtivo(*con);
   ScopedResponder answers(FalhaCaixa);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
-    MostraAtivo(cad);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
     cad.dbedtCodigo->setFocus();
     QTest::keyClicks(cad.dbedtCodigo, "12");
     cad.dbedtNome->setFocus();
@@ -87,7 +85,6 @@ TEST(FluxoEmpresa, RegisterConfigureAndChooseACompany) {
     answers.Expect(mrYes).WithTextContaining("criação automática do plano de contas");
     answers.Expect(mrOk).WithText("Cópia do plano foi efetuado com sucesso !");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
-    return cad.result();
   });
   con->mnuIncluir->trigger();
   ASSERT_TRUE(QDir(PastaEmpresa(DiretorioDados, "0012") + "2025").exists());
@@ -124,9 +121,7 @@ TEST(FluxoEmpresa, RegisterConfigureAndChooseACompany) {
   }
   ASSERT_TRUE(con);
   Foto(con, "empresa_consulta.png");
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
-    MostraAtivo(cad);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
     cad.pgcEmpresa->setCurrentWidget(cad.shtSocios);
     answers.ExpectDialog([&](QDialog& d2) {
       auto& soc = dynamic_cast<TfrmEmpresaCadSoc&>(d2);
@@ -148,7 +143,6 @@ TEST(FluxoEmpresa, RegisterConfigureAndChooseACompany) {
     Foto(&cad, "empresa_pagina_socios.png");
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   con->mnuAlterar->trigger();
   answers.ExpectDialog([&](QDialog& dlg) {

@@ -119,9 +119,7 @@ TEST_F(PaginaSociosTest, InsertEditAndDeleteAPartner) {
   TfrmEmpresasCon w;
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
-    MostraAtivo(cad);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
     cad.pgcEmpresa->setCurrentWidget(cad.shtSocios);
     TPaginaSocios& p = *cad.pagSocios;
     EXPECT_TRUE(p.bbtnInserir->isEnabled());
@@ -194,7 +192,6 @@ TEST_F(PaginaSociosTest, InsertEditAndDeleteAPartner) {
     EXPECT_TRUE(Socios().isEmpty());
     answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   w.mnuAlterar->trigger();
   EXPECT_EQ(answers.Pending(), 0);
