@@ -4,12 +4,16 @@
 #include "core/menu.h"
 #include "registers/cidades.h"
 #include "registers/cnae.h"
+#include "registers/configuracao_form.h"
+#include "registers/empresas_form.h"
 #include "registers/historicos.h"
 #include "registers/indices.h"
 #include "registers/pessoas.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosCadastros() {
+  RegistraFormulario("mnuGeralEmp", [] { return new TfrmEmpresasCon; });
+  RegistraFormulario("mnuConfiguracoes", [] { return new TfrmEmpresaConfiguracoes; });
   RegistraFormulario("mnuCidades", [] { return new TfrmCidadesCon; });
   RegistraFormulario("mnuCNAEF", [] { return new TfrmCnaefCon; });
   RegistraFormulario("mnuResp", [] { return new TfrmSocContRespCon; });

@@ -146,11 +146,23 @@ QString VerificaEmpresa(TDataSet& gece, QString* campo) {
   return QString();
 }
 
+QString RestricaoEmpresa(TDataSet& gece) {
+  if (CodigoEmpresaVazio(Texto(gece, QStringLiteral("CODIGO"))))
+    return QStringLiteral("Campo código deve ser preenchido.");
+  if (Texto(gece, QStringLiteral("NOME")).trimmed().isEmpty())
+    return QStringLiteral("Campo nome deve ser preenchido.");
+  if (Texto(gece, QStringLiteral("NOME_RED")).trimmed().isEmpty())
+    return QStringLiteral("Campo nome abreviado deve ser preenchido.");
+  return QString();
+}
+
 QString PastaEmpresa(const QString& dadosDir, const QString& codigo) {
   return ComBarra(ComBarra(dadosDir) + codigo.trimmed());
 }
 
 QStringList AnosEmpresa(const QString& dadosDir, const QString& codigo) {
+  // No code would name the data directory itself.
+  if (codigo.trimmed().isEmpty()) return {};
   const QString lista = ListaPastas(PastaEmpresa(dadosDir, codigo), true);
   // Year names hold only digits, so the comma text carries no quotes.
   return lista.isEmpty() ? QStringList() : lista.split(QLatin1Char(','));

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TDataSet;
 
@@ -44,6 +45,11 @@ bool EmailEmpresaValido(const QString& email);
 // be stored, else the message (the field to focus in campo).
 QString VerificaEmpresa(TDataSet& gece, QString* campo = nullptr);
 
+// The table's own record constraints (whatever path posts the row): empty when it may be
+// posted, else "Campo código deve ser preenchido.", "Campo nome deve ser preenchido." or
+// "Campo nome abreviado deve ser preenchido.".
+QString RestricaoEmpresa(TDataSet& gece);
+
 // ---- Folders ----
 // DiretorioDados + code, with a trailing separator.
 QString PastaEmpresa(const QString& dadosDir, const QString& codigo);
@@ -54,3 +60,40 @@ bool EmpresaConfigurada(const QString& dadosDir, const QString& codigo, const QS
 // Which sibling programs keep data of the company: "Sistema Fiscal" (geralDir + "FISCAL/" +
 // code), "Sistema de Folha de Pagamento" (geralDir + "FOLHA/" + code), joined by " e ".
 QString SistemasComEmpresa(const QString& geralDir, const QString& codigo);
+
+// Creates the company's folder and its fiscal-year folder; false (with the message) when the
+// file system refuses.
+bool CriaPastasEmpresa(const QString& dadosDir, const QString& codigo, const QString& ano,
+                       QString* erro = nullptr);
+
+// ---- Centralising company and deletion (the tables are opened from the data tree) ----
+// Companies of GECE whose CODCENTRAL names this code (its branches), in code order.
+QStringList FiliaisDaEmpresa(const QString& codigo);
+// The centralising company typed for a company: empty is accepted; the company itself, a
+// code not registered or a company that is itself centralised in another are refused with
+// the message.
+QString VerificaCentralizadora(const QString& codigo, const QString& central);
+
+enum class TResultadoExclusao {
+  Excluida,        // folder removed, GECE row deleted
+  OutrosSistemas,  // folder removed, row kept for the sibling programs
+  ComFiliais,      // refused: other companies are centralised in it
+  FalhaPasta,      // refused: the folder could not be removed; nothing changed
+  EmUso,           // refused: another station holds the row; nothing changed
+};
+
+struct TExclusaoEmpresa {
+  TResultadoExclusao resultado = TResultadoExclusao::Excluida;
+  QString mensagem;  // what the user is told
+  QString titulo;    // caption of that message
+};
+
+// The refusal that keeps a company from being deleted before anything is asked (its
+// branches); empty when it may be deleted.
+QString ImpedimentoExclusaoEmpresa(const QString& codigo);
+// Deletes the company on the current row of gece: refuses a head office with branches,
+// sends its folder away with apagaPasta (the recycle bin by default) and deletes the row
+// unless a sibling program keeps data of it. A folder that cannot be removed keeps the row,
+// so a later company with the same code never inherits the old files.
+TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QString& dadosDir,
+                               const std::function<bool(const QString&)>& apagaPasta = {});

@@ -49,6 +49,26 @@ TEST(CamposEmpresa, CodesAndYears) {
   EXPECT_FALSE(EmailEmpresaValido("empresa.com.br"));
 }
 
+TEST(RegistroEmpresa, TableConstraints) {
+  QTemporaryDir tmp;
+  dbe::TTable t;
+  CriaDoCatalogo(t, "geral.txt", "GECE", tmp.path());
+  t.Append();
+  const struct {
+    const char* campo;
+    const char* valor;
+    const char* mensagem;
+  } passos[] = {{"CODIGO", "0000", "Campo código deve ser preenchido."},
+                {"CODIGO", "0001", "Campo nome deve ser preenchido."},
+                {"NOME", "ALFA", "Campo nome abreviado deve ser preenchido."},
+                {"NOME_RED", "ALFA", ""}};
+  for (const auto& p : passos) {
+    t.FieldByName(p.campo)->SetAsString(p.valor);
+    EXPECT_EQ(RestricaoEmpresa(t), QString::fromUtf8(p.mensagem)) << p.campo;
+  }
+  t.Cancel();
+}
+
 TEST(RegistroEmpresa, ZeroFillsAndChecksInOrder) {
   QTemporaryDir tmp;
   dbe::TTable t;
@@ -96,7 +116,7 @@ TEST(PastasEmpresa, YearsConfigurationAndSiblingPrograms) {
   QDir raiz(tmp.path());
   const QString dados = raiz.filePath("CONTABIL") + "/";
   for (const char* p : {"CONTABIL/0001/2008", "CONTABIL/0001/2007", "CONTABIL/0001/BACKUP",
-                        "CONTABIL/0001/2050", "CONTABIL/0002/2009"})
+                        "CONTABIL/0001/2050", "CONTABIL/0002/2009", "CONTABIL/2010"})
     raiz.mkpath(p);
   QFile(raiz.filePath("CONTABIL/0001/2008/CGCF.DBF")).open(QIODevice::WriteOnly);
   QFile(raiz.filePath("CONTABIL/0002/2009/cgcf.dbf")).open(QIODevice::WriteOnly);
@@ -105,6 +125,7 @@ TEST(PastasEmpresa, YearsConfigurationAndSiblingPrograms) {
   EXPECT_EQ(PastaEmpresa(raiz.filePath("CONTABIL"), "0001"), dados + "0001/");
   EXPECT_EQ(AnosEmpresa(dados, "0001"), QStringList({"2007", "2008"}));
   EXPECT_TRUE(AnosEmpresa(dados, "0009").isEmpty());
+  EXPECT_TRUE(AnosEmpresa(dados, "").isEmpty());  // never the data directory's own folders
   EXPECT_TRUE(EmpresaConfigurada(dados, "0001", "2008"));
   EXPECT_FALSE(EmpresaConfigurada(dados, "0001", "2007"));
   EXPECT_TRUE(EmpresaConfigurada(dados, "0002", "2009"));  // copied from a case-blind disk

@@ -1,0 +1,695 @@
+// TfrmEmpresasCad: the company's edit dialog, its pages and field rules.
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/consultaf2.h"
+#include "core/estruturas.h"
+#include "core/funcoes.h"
+#include "core/padroes.h"
+#include "core/pesquisa.h"
+#include "core/zrtable.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/ui/message_service.h"
+#include "registers/editsaida.h"
+#include "registers/empresas.h"
+#include "registers/empresas_form.h"
+#include "registers/empresas_lookup.h"
+#include "registers/socios_form.h"
+#include "uikit/kitdbedits.h"
+
+using namespace platform::ui;
+
+namespace {
+
+const char* const kMascaraCNPJ = "99\\.999\\.999\\/9999\\-99;0;_";
+const char* const kMascaraCPF = "999\\.999\\.999\\-99;0;_";
+
+TDataSet* Dados() {
+  return DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
+}
+
+bool FocoEm(QWidget* w) {
+  return QApplication::focusWidget() == w;
+}
+
+void Aviso(const QString& texto, const QString& titulo = QStringLiteral("Atenção !")) {
+  MessageDlg(texto, titulo, mtWarning, mbOK);
+}
+
+template <class E>
+E* NovoEdit(QWidget* dono, const char* nome, const char* campo, int largura = 0) {
+  auto* e = new E(dono);
+  e->setObjectName(QString::fromLatin1(nome));
+  e->SetDataField(QString::fromLatin1(campo));
+  if (largura > 0) e->setMaximumWidth(largura);
+  return e;
+}
+
+QComboBox* NovaLista(QWidget* dono, const char* nome, const QStringList& itens, bool livre) {
+  auto* c = new QComboBox(dono);
+  c->setObjectName(QString::fromLatin1(nome));
+  c->setEditable(livre);
+  c->addItems(itens);
+  c->setCurrentIndex(-1);
+  return c;
+}
+
+// A label and a field in a grid of two pairs per row.
+void Par(QGridLayout* g, int linha, int coluna, const QString& rotulo, QWidget* campo,
+         int colunas = 1) {
+  auto* l = new QLabel(rotulo, campo->parentWidget());
+  l->setBuddy(campo);
+  g->addWidget(l, linha, coluna * 2);
+  g->addWidget(campo, linha, coluna * 2 + 1, 1, colunas);
+}
+
+}  // namespace
+
+TfrmEmpresasCad::TfrmEmpresasCad(QWidget* parent) : TfrmPadraoCad(parent) {
+  setObjectName(QStringLiteral("frmEmpresasCad"));
+  setWindowTitle(QStringLiteral("Cadastro de Empresas"));
+  ConsultaCodigo = {DiretorioGeral,     QStringLiteral("GECE"), QString(), QString(), QString(),
+                    QStringLiteral("9999;0;_"), QStringLiteral("6"), QStringLiteral("76"),
+                    QStringLiteral("Consulta rápida de empresas")};
+  ConsultaGeral = true;
+  dbedtCodigo->setMaximumWidth(70);
+  pgcEmpresa = new QTabWidget(this);
+  pgcEmpresa->setObjectName(QStringLiteral("pgcEmpresa"));
+  shtCadastrais = CriaCadastrais();
+  shtComplementos = CriaComplementos();
+  shtContabil = CriaContabil();
+  pagSocios = new TPaginaSocios(this);
+  shtSocios = pagSocios;
+  pgcEmpresa->addTab(shtCadastrais, QStringLiteral("Cadastra&is"));
+  pgcEmpresa->addTab(shtComplementos, QStringLiteral("Co&mplementos"));
+  pgcEmpresa->addTab(shtContabil, QStringLiteral("Contá&bil"));
+  pgcEmpresa->addTab(shtSocios, QStringLiteral("&Sócios"));
+  grdCampos->addWidget(pgcEmpresa, grdCampos->rowCount(), 0, 1, 3);
+  LigaRegras();
+  setTabOrder(dbedtNome, dbedtNomeRed);
+  for (QWidget* w : {static_cast<QWidget*>(dbedtEmail), static_cast<QWidget*>(dbedtCnae),
+                     static_cast<QWidget*>(dbedtContador), static_cast<QWidget*>(dbedtLivro[0])})
+    w->installEventFilter(this);
+  // The company's OK runs its own steps around the post.
+  disconnect(bbtnOk, &QPushButton::clicked, this, nullptr);
+  connect(bbtnOk, &QPushButton::clicked, this,
+          [this] { ExecutaProtegido([this] { EmpresaOkClick(); }); });
+  resize(640, 470);
+}
+
+TfrmEmpresasCad::~TfrmEmpresasCad() = default;
+
+QWidget* TfrmEmpresasCad::CriaCadastrais() {
+  auto* p = new QWidget;
+  auto* g = new QGridLayout(p);
+  dbedtNomeRed = NovoEdit<TDBEdit>(p, "dbedtNomeRed", "NOME_RED");
+  dbedtNomeRed->CharCase = ecUpperCase;
+  cboAno = NovaLista(p, "cboAno", {}, true);
+  cboAno->setMaximumWidth(90);
+  dbedtEndereco = NovoEdit<TDBEdit>(p, "dbedtEndereco", "ENDERECO");
+  dbedtEndereco->CharCase = ecUpperCase;
+  dbedtNumero = NovoEdit<TDBEditSaida>(p, "dbedtNumero", "NUMERO", 70);
+  dbedtComplem = NovoEdit<TDBEdit>(p, "dbedtComplem", "COMPLEM");
+  dbedtComplem->CharCase = ecUpperCase;
+  dbedtBairro = NovoEdit<TDBEdit>(p, "dbedtBairro", "BAIRRO");
+  dbedtBairro->CharCase = ecUpperCase;
+  dbedtCodMun = NovoEdit<TKitDBComboEditSaida>(p, "dbedtCodMun", "COD_MUN", 100);
+  lblCidade = new QLabel(p);
+  lblCidade->setObjectName(QStringLiteral("lblCidade"));
+  dbedtCep = NovoEdit<TDBEdit>(p, "dbedtCep", "CEP", 100);
+  dbedtDistrito = NovoEdit<TDBEdit>(p, "dbedtDistrito", "DISTRITO");
+  dbedtSubDist = NovoEdit<TDBEdit>(p, "dbedtSubDist", "SUB_DIST");
+  dbedtDDD = NovoEdit<TDBEdit>(p, "dbedtDDD", "DDD", 60);
+  dbedtTelefone = NovoEdit<TDBEdit>(p, "dbedtTelefone", "TELEFONE", 110);
+  dbedtFax = NovoEdit<TDBEdit>(p, "dbedtFax", "FAX", 110);
+  dbedtEmail = NovoEdit<TDBEditSaida>(p, "dbedtEmail", "E_MAIL");
+  dbedtEmail->CharCase = ecLowerCase;
+  Par(g, 0, 0, QStringLiteral("Nome &reduzido :"), dbedtNomeRed, 3);
+  Par(g, 1, 0, QStringLiteral("Ano &atual :"), cboAno);
+  Par(g, 2, 0, QStringLiteral("&Endereço :"), dbedtEndereco, 3);
+  Par(g, 3, 0, QStringLiteral("Nú&mero :"), dbedtNumero);
+  Par(g, 3, 1, QStringLiteral("Com&plemento :"), dbedtComplem);
+  Par(g, 4, 0, QStringLiteral("&Bairro :"), dbedtBairro);
+  Par(g, 4, 1, QStringLiteral("CE&P :"), dbedtCep);
+  Par(g, 5, 0, QStringLiteral("&Cidade :"), dbedtCodMun);
+  g->addWidget(lblCidade, 5, 2, 1, 2);
+  Par(g, 6, 0, QStringLiteral("&Distrito :"), dbedtDistrito);
+  Par(g, 6, 1, QStringLiteral("S&ubdistrito :"), dbedtSubDist);
+  Par(g, 7, 0, QStringLiteral("DD&D :"), dbedtDDD);
+  Par(g, 7, 1, QStringLiteral("&Telefone :"), dbedtTelefone);
+  Par(g, 8, 0, QStringLiteral("&Fax :"), dbedtFax);
+  Par(g, 9, 0, QStringLiteral("E-ma&il :"), dbedtEmail, 3);
+  g->setRowStretch(10, 1);
+  return p;
+}
+
+QWidget* TfrmEmpresasCad::CriaComplementos() {
+  auto* p = new QWidget;
+  auto* g = new QGridLayout(p);
+  cboTipoDoc = NovaLista(p, "cboTipoDoc", ListaTipoDocumento(), false);
+  lblNumDoc = new QLabel(QStringLiteral("C.N.P.J."), p);
+  medtNumDoc = new TMaskEditSaida(p);
+  medtNumDoc->setObjectName(QStringLiteral("medtNumDoc"));
+  medtNumDoc->setMaximumWidth(160);
+  dbedtInscEst = NovoEdit<TDBEdit>(p, "dbedtInscEst", "INSC_EST");
+  dbedtInscMun = NovoEdit<TDBEdit>(p, "dbedtInscMun", "INSC_MUN");
+  dbedtOrgao = NovoEdit<TDBEdit>(p, "dbedtOrgao", "ORGAO");
+  dbedtOrgao->CharCase = ecUpperCase;
+  dbedtNumRegOrg = NovoEdit<TDBEdit>(p, "dbedtNumRegOrg", "NUMREGORG");
+  dbdtDataRegOrg = NovoEdit<TDBDateEdit>(p, "dbdtDataRegOrg", "DATAREGORG", 120);
+  dbedtCnae = NovoEdit<TKitDBComboEditSaida>(p, "dbedtCnae", "CNAE", 110);
+  cboSimples = NovaLista(p, "cboSimples", ListaSimples(), false);
+  dbedtContador = NovoEdit<TKitDBComboEditSaida>(p, "dbedtContador", "CONTADOR", 80);
+  lblContador = new QLabel(p);
+  lblContador->setObjectName(QStringLiteral("lblContador"));
+  dbdtContDIni = NovoEdit<TDBDateEdit>(p, "dbdtContDIni", "CONT_DINI", 120);
+  dbdtContDFim = NovoEdit<TDBDateEdit>(p, "dbdtContDFim", "CONT_DFIM", 120);
+  Par(g, 0, 0, QStringLiteral("&Contador :"), dbedtContador);
+  g->addWidget(lblContador, 0, 2, 1, 2);
+  Par(g, 1, 0, QStringLiteral("Início :"), dbdtContDIni);
+  Par(g, 1, 1, QStringLiteral("Fim :"), dbdtContDFim);
+  Par(g, 2, 0, QStringLiteral("&Documento :"), cboTipoDoc);
+  g->addWidget(lblNumDoc, 2, 2);
+  g->addWidget(medtNumDoc, 2, 3);
+  Par(g, 3, 0, QStringLiteral("Insc. &estadual :"), dbedtInscEst);
+  Par(g, 3, 1, QStringLiteral("Insc. m&unicipal :"), dbedtInscMun);
+  Par(g, 4, 0, QStringLiteral("Ór&gão de registro :"), dbedtOrgao, 3);
+  Par(g, 5, 0, QStringLiteral("Nº re&gistro :"), dbedtNumRegOrg);
+  Par(g, 5, 1, QStringLiteral("Data registro :"), dbdtDataRegOrg);
+  Par(g, 6, 0, QStringLiteral("C.N.&A.E. :"), dbedtCnae);
+  Par(g, 7, 0, QStringLiteral("&Simples :"), cboSimples, 3);
+  g->setRowStretch(8, 1);
+  return p;
+}
+
+QWidget* TfrmEmpresasCad::CriaContabil() {
+  auto* p = new QWidget;
+  auto* g = new QGridLayout(p);
+  const char* livros[4] = {"DIARIO", "RAZAO", "CG_CX", "LALUR"};
+  const char* nomes[4] = {"&Diário", "Ra&zão", "Cai&xa", "&Lalur"};
+  for (int i = 0; i < 4; ++i) {
+    const QByteArray lvr = QByteArray(livros[i]) + "_LVR";
+    const QByteArray pag = QByteArray(livros[i]) + "_PAG";
+    dbedtLivro[i * 2] = NovoEdit<TDBEditSaida>(p, "dbedtLivro", lvr.constData(), 70);
+    dbedtLivro[i * 2 + 1] = NovoEdit<TDBEditSaida>(p, "dbedtPagina", pag.constData(), 70);
+    Par(g, i, 0, QString::fromUtf8(nomes[i]) + QStringLiteral(" - livro :"), dbedtLivro[i * 2]);
+    Par(g, i, 1, QStringLiteral("página :"), dbedtLivro[i * 2 + 1]);
+  }
+  dbedtGrupoLP = NovoEdit<TKitDBComboEditSaida>(p, "dbedtGrupoLP", "GRUPOLP", 80);
+  cboTipoHist = NovaLista(p, "cboTipoHist", ListaTipoHistorico().mid(0, 2), false);
+  cboTipoEnt = NovaLista(p, "cboTipoEnt", ListaTipoEntidade(), false);
+  cboTercSetor = NovaLista(p, "cboTercSetor", ListaTerceiroSetor(), false);
+  dbedtCodCentral = NovoEdit<TKitDBComboEditSaida>(p, "dbedtCodCentral", "CODCENTRAL", 80);
+  dbedtMoeda = NovoEdit<TKitDBComboEditSaida>(p, "dbedtMoeda", "MOEDA", 70);
+  lblMoeda = new QLabel(p);
+  lblMoeda->setObjectName(QStringLiteral("lblMoeda"));
+  Par(g, 4, 0, QStringLiteral("&Grupo lanç. padrão :"), dbedtGrupoLP);
+  Par(g, 5, 0, QStringLiteral("&Histórico padrão :"), cboTipoHist);
+  Par(g, 6, 0, QStringLiteral("&Tipo de entidade :"), cboTipoEnt, 3);
+  Par(g, 7, 0, QStringLiteral("Terceiro s&etor :"), cboTercSetor);
+  Par(g, 8, 0, QStringLiteral("&Centralizadora :"), dbedtCodCentral);
+  Par(g, 9, 0, QStringLiteral("&Moeda balancetes :"), dbedtMoeda);
+  g->addWidget(lblMoeda, 9, 2, 1, 2);
+  g->setRowStretch(10, 1);
+  return p;
+}
+
+// ---- helpers ---------------------------------------------------------------------------------
+
+bool TfrmEmpresasCad::Editando() const {
+  TDataSet* d = Dados();
+  return d && d->State() == dsEdit;
+}
+
+bool TfrmEmpresasCad::Inserindo() const {
+  TDataSet* d = Dados();
+  return d && d->State() == dsInsert;
+}
+
+QString TfrmEmpresasCad::TextoCampo(const char* campo) const {
+  TDataSet* d = Dados();
+  TField* f = d ? d->FindField(QString::fromLatin1(campo)) : nullptr;
+  return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+}
+
+void TfrmEmpresasCad::GravaCampo(const char* campo, const QString& valor) {
+  TDataSet* d = Dados();
+  if (!d || (d->State() != dsEdit && d->State() != dsInsert)) return;
+  if (TField* f = d->FindField(QString::fromLatin1(campo)))
+    if (f->AsString() != valor) f->SetAsString(valor);
+}
+
+// ---- showing -------------------------------------------------------------------------------
+
+void TfrmEmpresasCad::showEvent(QShowEvent* event) {
+  TfrmPadraoCad::showEvent(event);
+  ExecutaProtegido([this] {
+    LigaEdits(this, DataSourceAtual);
+    pgcEmpresa->setCurrentWidget(shtCadastrais);
+    CarregaDoRegistro();
+  });
+}
+
+void TfrmEmpresasCad::CarregaDoRegistro() {
+  carregando_ = true;
+  const auto posicao = [](QComboBox* c, const QString& v, int vazio) {
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    c->setCurrentIndex(v.isEmpty() ? vazio : (ok && i < c->count() ? i : -1));
+  };
+  cboAno->clear();
+  cboAno->addItems(AnosEmpresa(DiretorioDados, TextoCampo("CODIGO")));
+  cboAno->setCurrentText(TextoCampo("ANOCTB"));
+  posicao(cboSimples, TextoCampo("SIMPLES"), -1);
+  posicao(cboTipoEnt, TextoCampo("TIPO_ENT"), -1);
+  if (cboTipoHist->count() > 2) cboTipoHist->removeItem(2);
+  if (!TextoCampo("CODCENTRAL").isEmpty()) cboTipoHist->addItem(ListaTipoHistorico().at(2));
+  posicao(cboTipoHist, TextoCampo("TIPO_HIST"), 0);
+  tipoHistEscolhido_ = TextoCampo("TIPO_HIST");
+  cboTipoHist->setEnabled(TextoCampo("CODCENTRAL").isEmpty());
+  posicao(cboTercSetor, TextoCampo("TERC_SETOR"), 1);
+  posicao(cboTipoDoc, TextoCampo("TIPO_DOC"), 0);
+  const QString numero = TextoCampo("NUM_DOC");
+  medtNumDoc->SetEditMask(QString::fromLatin1(numero.size() == 14 || numero.isEmpty()
+                                                  ? kMascaraCNPJ
+                                                  : kMascaraCPF));
+  medtNumDoc->SetText(numero);
+  lblNumDoc->setText(cboTipoDoc->currentIndex() == 1 ? QStringLiteral("C.P.F.")
+                                                      : QStringLiteral("C.N.P.J."));
+  AtualizaCidade();
+  AtualizaContador();
+  AtualizaMoeda();
+  AtualizaSocios();
+  carregando_ = false;
+}
+
+void TfrmEmpresasCad::AtualizaSocios() {
+  // The company's partners table could not be opened (its open said why): nothing here can
+  // be trusted to be stored.
+  if (!pagSocios->Prepara(Editando() ? TextoCampo("CODIGO") : QString()))
+    QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+}
+
+void TfrmEmpresasCad::AtualizaCidade() {
+  lblCidade->setText(TextoCidade(TextoCampo("COD_MUN")));
+}
+
+void TfrmEmpresasCad::AtualizaContador() {
+  const QString nome = NomeResponsavel(TextoCampo("CONTADOR"));
+  lblContador->setText(nome.isEmpty() ? QString() : QStringLiteral("- ") + nome);
+}
+
+void TfrmEmpresasCad::AtualizaMoeda() {
+  lblMoeda->setText(TextoMoeda(TextoCampo("MOEDA")));
+}
+
+// The lists are stored as their positions; no selection stores an empty field.
+void TfrmEmpresasCad::GravaListas() {
+  if (carregando_) return;
+  const auto digito = [](QComboBox* c) {
+    return c->currentIndex() < 0 ? QString() : QString::number(c->currentIndex());
+  };
+  GravaCampo("SIMPLES", digito(cboSimples));
+  GravaCampo("TIPO_ENT", digito(cboTipoEnt));
+  GravaCampo("TIPO_HIST", digito(cboTipoHist));
+  GravaCampo("TERC_SETOR", digito(cboTercSetor));
+  GravaCampo("TIPO_DOC", digito(cboTipoDoc));
+}
+
+// ---- moving between pages --------------------------------------------------------------------
+
+bool TfrmEmpresasCad::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return TfrmPadraoCad::eventFilter(watched, event);
+  const int tecla = static_cast<QKeyEvent*>(event)->key();
+  const bool avanca = tecla == Qt::Key_Tab || tecla == Qt::Key_Return ||
+                      tecla == Qt::Key_Enter || tecla == Qt::Key_Down;
+  const bool volta = tecla == Qt::Key_Up || tecla == Qt::Key_Backtab;
+  const auto vai = [this](QWidget* pagina, QWidget* campo) {
+    pgcEmpresa->setCurrentWidget(pagina);
+    campo->setFocus(Qt::TabFocusReason);
+    return true;
+  };
+  // A refused e-mail leaves by the plain Tab, whose exit rule keeps the user on this page.
+  if (watched == dbedtEmail && avanca && EmailEmpresaValido(dbedtEmail->Text()))
+    return vai(shtComplementos, dbedtContador);
+  if (watched == dbedtContador && avanca) return vai(shtComplementos, cboTipoDoc);
+  if (watched == dbedtContador && volta) return vai(shtCadastrais, dbedtEmail);
+  if (watched == dbedtCnae && avanca) return vai(shtContabil, dbedtLivro[0]);
+  if (watched == dbedtLivro[0] && volta) return vai(shtComplementos, dbedtCnae);
+  return TfrmPadraoCad::eventFilter(watched, event);
+}
+
+// ---- field rules ---------------------------------------------------------------------------
+
+void TfrmEmpresasCad::LigaRegras() {
+  dbedtNome->OnChange = [this] {
+    // The short name follows the name while it is typed.
+    if (!carregando_ && (Editando() || Inserindo()) && dbedtNome->hasFocus())
+      GravaCampo("NOME_RED", dbedtNome->Text().left(40));
+  };
+  const auto saida = [this](QWidget* e, bool (TfrmEmpresasCad::*regra)()) {
+    auto fn = [this, regra] { return (this->*regra)(); };
+    if (auto* d = dynamic_cast<TDBEditSaida*>(e)) d->Saida = fn;
+    if (auto* k = dynamic_cast<TKitDBComboEditSaida*>(e)) k->Saida = fn;
+    if (auto* m = dynamic_cast<TMaskEditSaida*>(e)) m->Saida = fn;
+  };
+  saida(dbedtCodMun, &TfrmEmpresasCad::dbedtCodMunExit);
+  saida(dbedtContador, &TfrmEmpresasCad::dbedtContadorExit);
+  saida(medtNumDoc, &TfrmEmpresasCad::medtNumDocExit);
+  saida(dbedtCodCentral, &TfrmEmpresasCad::dbedtCodCentralExit);
+  saida(dbedtMoeda, &TfrmEmpresasCad::dbedtMoedaExit);
+  saida(dbedtEmail, &TfrmEmpresasCad::dbedtEmailExit);
+  // Zero fills of the number, the books and the group.
+  const auto zeros = [this](TDBEditSaida* e, int largura, bool vazioZeros) {
+    e->Saida = [this, e, largura, vazioZeros] {
+      const QString v = e->GetField() ? e->GetField()->AsString().trimmed() : QString();
+      const QString novo = v.isEmpty() && vazioZeros ? QString(largura, QLatin1Char('0'))
+                                                     : PreencheCampoCodigo(v, largura);
+      if (e->GetField() && novo != v) GravaCampo(e->DataField().toLatin1().constData(), novo);
+      return true;
+    };
+  };
+  zeros(static_cast<TDBEditSaida*>(dbedtNumero), 5, false);
+  for (TDBEdit* livro : dbedtLivro) zeros(static_cast<TDBEditSaida*>(livro), 4, false);
+  static_cast<TKitDBComboEditSaida*>(dbedtGrupoLP)->Saida = [this] {
+    GravaCampo("GRUPOLP", PreencheCampoCodigo(TextoCampo("GRUPOLP"), 4).isEmpty()
+                              ? QStringLiteral("0000")
+                              : PreencheCampoCodigo(TextoCampo("GRUPOLP"), 4));
+    return true;
+  };
+  static_cast<TKitDBComboEditSaida*>(dbedtCnae)->Saida = [this] {
+    const QString c = TextoSemMascara(TextoCampo("CNAE"), 7, true);
+    GravaCampo("CNAE", c);
+    if (!c.isEmpty() && !ExisteCodigo(QStringLiteral("GECN"), c))
+      Aviso(QStringLiteral("Código C.N.A.E. não cadastrado. Cadastre-o em \"CNAE Fiscal\"."));
+    return true;
+  };
+  // Look-ups write the chosen code into the field, then the field's rule runs.
+  TDataSet* (*dados)() = Dados;
+  const auto f2 = [dados](TKitDBComboEdit* e, std::function<void(TField*)> abre,
+                          std::function<void()> depois) {
+    e->ClickKey = VK_F2;
+    e->OnButtonClick = [e, dados, abre, depois] {
+      ExecutaProtegido([&] {
+        TDataSet* d = dados();
+        TField* f = d ? d->FindField(e->DataField()) : nullptr;
+        if (!f || (d->State() != dsEdit && d->State() != dsInsert)) return;
+        abre(f);
+        if (depois) depois();
+      });
+    };
+  };
+  f2(dbedtCodMun, [](TField* f) { PesquisaCidades({f}, {QStringLiteral("CODIGO")}, false); },
+     [this] { AtualizaCidade(); });
+  f2(dbedtContador,
+     [](TField* f) {
+       PesquisaResponsaveis({f}, {QStringLiteral("CODIGO")}, QStringLiteral("CONTADOR = '1'"));
+     },
+     [this] { AtualizaContador(); });
+  f2(dbedtCnae, [](TField* f) { PesquisaCNAE({f}, {QStringLiteral("CODIGO")}); }, {});
+  f2(dbedtGrupoLP,
+     [](TField* f) {
+       PesquisaLancPadrao({f}, {QStringLiteral("GRUPO")}, QStringLiteral("CODIGO = '00000'"),
+                          false);
+     },
+     {});
+  f2(dbedtCodCentral,
+     [this](TField* f) {
+       PesquisaEmpresas({f}, {QStringLiteral("CODIGO")},
+                        QStringLiteral("CODIGO <> '%1' AND (CODCENTRAL = '' OR CODCENTRAL = "
+                                       "'    ')")
+                            .arg(TextoCampo("CODIGO")));
+     },
+     [this] { dbedtCodCentralChange(); });
+  f2(dbedtMoeda, [](TField* f) { PesquisaIndices({f}, {QStringLiteral("CODIGO")}); },
+     [this] { AtualizaMoeda(); });
+  dbedtCodCentral->OnChange = [this] { dbedtCodCentralChange(); };
+  for (QComboBox* c : {cboSimples, cboTipoEnt, cboTercSetor})
+    connect(c, &QComboBox::currentIndexChanged, this, [this] { GravaListas(); });
+  connect(cboTipoHist, &QComboBox::currentIndexChanged, this, [this] {
+    if (carregando_ || !cboTipoHist->isEnabled()) return;
+    tipoHistEscolhido_ = cboTipoHist->currentIndex() < 0
+                             ? QString()
+                             : QString::number(cboTipoHist->currentIndex());
+    GravaListas();
+  });
+  connect(cboTipoDoc, &QComboBox::currentIndexChanged, this, [this] { cboTipoDocChange(); });
+  medtNumDoc->OnChange = [this] {
+    if (!carregando_) GravaCampo("NUM_DOC", SoDigitos(medtNumDoc->Text()));
+  };
+  connect(cboAno->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    // OK checks the year itself.
+    if (FocoEm(bbtnOk)) return;
+    if (!cboAnoExit()) QTimer::singleShot(0, cboAno, [a = cboAno] { a->setFocus(); });
+  });
+  connect(pgcEmpresa, &QTabWidget::currentChanged, this, [this] {
+    if (pgcEmpresa->currentWidget() == shtContabil) AtualizaMoeda();
+  });
+  // Once the code check turned an insert into the edit of that company, its lists, labels
+  // and partners are loaded.
+  const auto anterior = static_cast<TKitDBComboEdit*>(dbedtCodigo)->OnExit;
+  dbedtCodigo->OnExit = [this, anterior] {
+    if (anterior) anterior();
+    if (Editando()) ExecutaProtegido([this] { CarregaDoRegistro(); });
+  };
+}
+
+bool TfrmEmpresasCad::cboAnoExit() {
+  if (carregando_ || FocoEm(bbtnCancela)) return true;
+  const QString ano = NormalizaAnoEmpresa(cboAno->currentText());
+  if (ano.isEmpty()) {
+    Aviso(QStringLiteral("Ano informado esta incorreto."));
+    return false;
+  }
+  if (cboAno->currentText() != ano) cboAno->setCurrentText(ano);
+  GravaCampo("ANOCTB", ano);
+  return true;
+}
+
+bool TfrmEmpresasCad::dbedtCodMunExit() {
+  GravaCampo("COD_MUN", TextoSemMascara(TextoCampo("COD_MUN"), 7, true));
+  AtualizaCidade();
+  if (FocoEm(bbtnOk) || FocoEm(bbtnCancela)) return true;
+  const QString c = TextoCampo("COD_MUN");
+  if (!c.isEmpty() && lblCidade->text().isEmpty())
+    Aviso(QStringLiteral("Cidade não cadastrada. Cadastre-a em \"Cidades\" ou escolha uma "
+                         "cidade com <F2>."));
+  return true;
+}
+
+bool TfrmEmpresasCad::dbedtContadorExit() {
+  if (FocoEm(bbtnCancela)) return true;
+  const QString c = NormalizaCodigoEmpresa(TextoCampo("CONTADOR"));
+  GravaCampo("CONTADOR", c);
+  if (c == QLatin1String("0000")) {
+    lblContador->clear();
+    return true;
+  }
+  AtualizaContador();
+  if (lblContador->text().isEmpty())
+    Aviso(QStringLiteral("Contador não cadastrado. Cadastre-o em \"Sócio/Contador/Resp.\" ou "
+                         "escolha um contador com <F2>."));
+  else if (FlagResponsavel(c, QStringLiteral("CONTADOR")) != QLatin1String("1"))
+    Aviso(QStringLiteral("Esta pessoa não está marcada como contador. Marque \"Contador\" no "
+                         "seu cadastro em \"Sócio/Contador/Resp.\"."));
+  return true;
+}
+
+void TfrmEmpresasCad::cboTipoDocChange() {
+  if (carregando_) return;
+  const bool cpf = cboTipoDoc->currentIndex() == 1;
+  lblNumDoc->setText(cpf ? QStringLiteral("C.P.F.") : QStringLiteral("C.N.P.J."));
+  // Digits typed so far are carried over when they fit the new kind.
+  const QString digitos = SoDigitos(medtNumDoc->Text());
+  const QString numero = TextoCampo("NUM_DOC");
+  QString novo;
+  if (!cpf && numero.size() <= 11)
+    novo = digitos;
+  else if (cpf && numero.size() >= 12)
+    novo = digitos.mid(3);
+  carregando_ = true;
+  medtNumDoc->SetEditMask(QString::fromLatin1(cpf ? kMascaraCPF : kMascaraCNPJ));
+  medtNumDoc->SetText(novo);
+  carregando_ = false;
+  GravaCampo("NUM_DOC", SoDigitos(medtNumDoc->Text()));
+  GravaListas();
+  medtNumDoc->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmEmpresasCad::medtNumDocExit() {
+  if (FocoEm(cboTipoDoc) || FocoEm(bbtnCancela)) return true;
+  GravaCampo("NUM_DOC", SoDigitos(medtNumDoc->Text()));
+  if (ValidaCNPJCPF(SoDigitos(medtNumDoc->Text()))) return true;
+  return MessageDlg(QStringLiteral("Número do documento inválido !\rCorrigir ?"),
+                    QStringLiteral("Atenção !"), mtWarning, mbYesNo, mbNo) != mrYes;
+}
+
+void TfrmEmpresasCad::dbedtCodCentralChange() {
+  if (carregando_) return;
+  const bool cheio = !dbedtCodCentral->Text().trimmed().isEmpty();
+  const QString central = ListaTipoHistorico().at(2);
+  if (cheio) {
+    if (cboTipoHist->count() < 3) cboTipoHist->addItem(central);
+    cboTipoHist->setEnabled(false);
+    cboTipoHist->setCurrentIndex(2);
+  } else {
+    cboTipoHist->setEnabled(true);
+    const int i = tipoHistEscolhido_.isEmpty() ? 0 : tipoHistEscolhido_.toInt();
+    cboTipoHist->setCurrentIndex(i < 2 ? i : 0);
+  }
+}
+
+bool TfrmEmpresasCad::dbedtCodCentralExit() {
+  if (FocoEm(bbtnCancela)) return true;
+  const QString c = TextoCampo("CODCENTRAL");
+  if (!c.isEmpty()) {
+    const QString normal = NormalizaCodigoEmpresa(c);
+    GravaCampo("CODCENTRAL", normal);
+    const QString erro = VerificaCentralizadora(TextoCampo("CODIGO"), normal);
+    if (!erro.isEmpty()) {
+      MessageDlg(erro, QStringLiteral("Aviso !"), mtWarning, mbOK);
+      return false;
+    }
+  } else if (cboTipoHist->count() > 2) {
+    cboTipoHist->removeItem(2);
+  }
+  dbedtCodCentralChange();
+  GravaListas();
+  return true;
+}
+
+bool TfrmEmpresasCad::dbedtMoedaExit() {
+  const QString c = TextoCampo("MOEDA");
+  if (!c.isEmpty()) GravaCampo("MOEDA", PreencheCampoCodigo(c, 3));
+  AtualizaMoeda();
+  if (!c.isEmpty() && lblMoeda->text().isEmpty() && !FocoEm(bbtnCancela))
+    Aviso(QStringLiteral("Moeda não cadastrada. Cadastre-a em \"Índices/Moedas\" ou escolha "
+                         "uma com <F2>."),
+          QStringLiteral("Informação!"));
+  return true;
+}
+
+bool TfrmEmpresasCad::dbedtEmailExit() {
+  if (FocoEm(bbtnCancela)) return true;
+  if (EmailEmpresaValido(TextoCampo("E_MAIL"))) return true;
+  Aviso(QStringLiteral(
+      "O e-mail informado não é um e-mail válido. Favor proceder a correção !"));
+  return false;
+}
+
+// ---- closing ---------------------------------------------------------------------------------
+
+void TfrmEmpresasCad::reject() {
+  if (!Editando()) {
+    TfrmPadraoCad::reject();
+    return;
+  }
+  if (MessageDlg(QStringLiteral("Deseja cancelar operação ?"), QStringLiteral("Confirmação !"),
+                 mtConfirmation, mbYesNo) == mrYes) {
+    QDialog::reject();
+    return;
+  }
+  dbedtNome->setFocus();
+}
+
+// ---- OK --------------------------------------------------------------------------------------
+
+void TfrmEmpresasCad::EmpresaOkClick() {
+  TDataSet* d = Dados();
+  if (!d || (d->State() != dsEdit && d->State() != dsInsert)) return;
+  d->UpdateRecord();  // what the focused edit still holds
+  if (!cboAnoExit()) {
+    pgcEmpresa->setCurrentWidget(shtCadastrais);
+    cboAno->setFocus();
+    return;
+  }
+  NormalizaEmpresa(*d);
+  QString campo;
+  const QString erro = VerificaEmpresa(*d, &campo);
+  if (!erro.isEmpty()) {
+    Aviso(erro);
+    if (campo == QLatin1String("CODIGO")) {
+      dbedtCodigo->setFocus();
+    } else if (campo == QLatin1String("NOME")) {
+      dbedtNome->setFocus();
+    } else if (campo == QLatin1String("NUM_DOC")) {
+      pgcEmpresa->setCurrentWidget(shtComplementos);
+      cboTipoDoc->setCurrentIndex(0);
+      medtNumDoc->setFocus();
+    } else {
+      pgcEmpresa->setCurrentWidget(shtCadastrais);
+      (campo == QLatin1String("ANOCTB") ? static_cast<QWidget*>(cboAno) : dbedtNomeRed)
+          ->setFocus();
+    }
+    return;
+  }
+  const QString codigo = TextoCampo("CODIGO");
+  const bool inserindo = d->State() == dsInsert;
+  // Another station may have taken the code since it was typed.
+  if (inserindo && ExisteCodigo(QStringLiteral("GECE"), codigo)) {
+    Aviso(QStringLiteral("Código já cadastrado. Informe outro código."));
+    dbedtCodigo->setFocus();
+    return;
+  }
+  const QString central = VerificaCentralizadora(codigo, TextoCampo("CODCENTRAL"));
+  if (!central.isEmpty()) {
+    MessageDlg(central, QStringLiteral("Aviso !"), mtWarning, mbOK);
+    pgcEmpresa->setCurrentWidget(shtContabil);
+    dbedtCodCentral->setFocus();
+    return;
+  }
+  if (TextoCampo("TERC_SETOR").isEmpty()) GravaCampo("TERC_SETOR", QStringLiteral("1"));
+  if (TextoCampo("TIPO_DOC").isEmpty()) GravaCampo("TIPO_DOC", QStringLiteral("0"));
+  const QString ano = TextoCampo("ANOCTB");
+  // The folders first: a row without its folder would be a company nobody can open.
+  QString erroPasta;
+  if (!CriaPastasEmpresa(DiretorioDados, codigo, ano, &erroPasta)) {
+    Aviso(erroPasta);
+    return;
+  }
+  const QString item = codigo + QStringLiteral(" - ") + TextoCampo("NOME");
+  d->Post();
+  lblCidade->clear();
+  lblContador->clear();
+  const bool fecha = !inserindo || AbertoDeOutroForm;
+  if (!fecha) {
+    d->Insert();
+    CarregaDoRegistro();
+    dbedtCodigo->setFocus(Qt::OtherFocusReason);
+  }
+  AtualizaListaEmpresas(codigo);
+  if (!inserindo && EmpresaConfigurada(DiretorioDados, codigo, ano)) {
+    accept();
+    return;
+  }
+  MessageDlg(QStringLiteral("Lembre-se de fazer a associação dos sócios, após a conclusão do "
+                            "cadastro desta empresa."),
+             QStringLiteral("Aviso !"), mtWarning, mbOK);
+  const QString pergunta =
+      QStringLiteral("Empresa cadastrada com sucesso !\r") +
+      QStringLiteral("Antes de iniciar o uso desta empresa, é necessário configurar seu Plano "
+                     "de Contas. Para isso, existe um módulo no menu \"Empresas/"
+                     "Configurações\", que determina a máscara do plano, o grupo de contas e "
+                     "suas contas chaves. \r") +
+      QStringLiteral("Deseja configurar plano de contas desta empresa agora ?");
+  if (MessageDlg(pergunta, QStringLiteral("Importante !"), mtConfirmation, mbYesNo) == mrYes) {
+    accept();
+    ConfiguraEmpresa(item);
+    return;
+  }
+  if (fecha) {
+    accept();
+    return;
+  }
+  pgcEmpresa->setCurrentWidget(shtCadastrais);
+}

@@ -1,0 +1,140 @@
+// The company's folders, its centralising company and its deletion.
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+
+#include "core/funcoes.h"
+#include "core/zrtable.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "registers/empresas.h"
+
+namespace {
+
+QString Campo(TDataSet& t, const char* nome) {
+  TField* f = t.FindField(QString::fromLatin1(nome));
+  return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+}
+
+// The shared company register opened on its own, so the caller's cursor stays put.
+bool AbreEmpresas(TZrTable& t) {
+  return AbreArquivo(t, QStringLiteral("GECE"), QString(), QString(), QString(), true, false,
+                     true);
+}
+
+}  // namespace
+
+bool CriaPastasEmpresa(const QString& dadosDir, const QString& codigo, const QString& ano,
+                       QString* erro) {
+  const QString pasta = PastaEmpresa(dadosDir, codigo) + ano.trimmed();
+  if (QDir().mkpath(pasta)) return true;
+  if (erro)
+    *erro = QStringLiteral("Não foi possível criar a pasta da empresa (%1). Verifique se a "
+                           "pasta de dados permite gravação.")
+                .arg(QDir::toNativeSeparators(pasta));
+  return false;
+}
+
+QStringList FiliaisDaEmpresa(const QString& codigo) {
+  QStringList filiais;
+  const QString c = codigo.trimmed();
+  if (CodigoEmpresaVazio(c)) return filiais;
+  TZrTable t;
+  if (!AbreEmpresas(t)) return filiais;
+  for (t.First(); !t.Eof(); t.Next())
+    if (Campo(t, "CODCENTRAL") == c && Campo(t, "CODIGO") != c) filiais << Campo(t, "CODIGO");
+  filiais.sort();
+  return filiais;
+}
+
+QString VerificaCentralizadora(const QString& codigo, const QString& central) {
+  const QString c = central.trimmed();
+  if (c.isEmpty()) return QString();
+  const QString normal = NormalizaCodigoEmpresa(c);
+  // A company centralised in itself would take its own books twice.
+  if (normal == NormalizaCodigoEmpresa(codigo))
+    return QStringLiteral("Uma empresa não pode ser centralizadora dela mesma. Verifique !");
+  TZrTable t;
+  if (!AbreEmpresas(t)) return QStringLiteral("Empresa não cadastrada. Verifique !");
+  for (t.First(); !t.Eof(); t.Next()) {
+    if (Campo(t, "CODIGO") != normal) continue;
+    // Branches are gathered in one step: a centralised company cannot gather others.
+    if (!Campo(t, "CODCENTRAL").isEmpty())
+      return QStringLiteral("A empresa %1 já é centralizada em outra empresa e não pode ser "
+                            "centralizadora. Verifique !")
+          .arg(normal);
+    return QString();
+  }
+  return QStringLiteral("Empresa não cadastrada. Verifique !");
+}
+
+QString ImpedimentoExclusaoEmpresa(const QString& codigo) {
+  const QStringList filiais = FiliaisDaEmpresa(codigo);
+  if (filiais.isEmpty()) return QString();
+  return QStringLiteral("Esta empresa é centralizadora das empresas %1 e não pode ser "
+                        "excluída.\rExclua estas empresas ou retire delas a centralização "
+                        "antes.")
+      .arg(filiais.join(QStringLiteral(", ")));
+}
+
+TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QString& dadosDir,
+                               const std::function<bool(const QString&)>& apagaPasta) {
+  TExclusaoEmpresa r;
+  const QString codigo = Campo(gece, "CODIGO");
+  const QString impedimento = ImpedimentoExclusaoEmpresa(codigo);
+  if (!impedimento.isEmpty()) {
+    r.resultado = TResultadoExclusao::ComFiliais;
+    r.mensagem = impedimento;
+    r.titulo = QStringLiteral("Atenção !");
+    return r;
+  }
+  // A row another station holds could not be deleted after its folder is gone: find out
+  // before anything is removed.
+  try {
+    gece.Edit();
+    gece.Cancel();
+  } catch (const std::exception&) {
+    if (gece.State() == dsEdit) gece.Cancel();
+    r.resultado = TResultadoExclusao::EmUso;
+    r.mensagem = QStringLiteral("Esta empresa está sendo alterada em outra estação. Tente "
+                                "excluí-la mais tarde.");
+    r.titulo = QStringLiteral("Atenção !");
+    return r;
+  }
+  // Never the whole data directory: an empty code would name it.
+  if (!CodigoEmpresaVazio(codigo)) {
+    const QString pasta = PastaEmpresa(dadosDir, codigo);
+    if (QFileInfo(pasta).isDir()) {
+      const bool apagou = apagaPasta ? apagaPasta(pasta) : ApagaPasta(pasta);
+      if (!apagou || QFileInfo(pasta).exists()) {
+        r.resultado = TResultadoExclusao::FalhaPasta;
+        r.mensagem = QStringLiteral(
+                         "Não foi possível apagar a pasta desta empresa (%1).\rVerifique se "
+                         "algum arquivo dela está em uso e tente novamente. A empresa não foi "
+                         "excluída.")
+                         .arg(QDir::toNativeSeparators(pasta));
+        r.titulo = QStringLiteral("Atenção !");
+        return r;
+      }
+    }
+  }
+  const QString sistemas = SistemasComEmpresa(geralDir, codigo);
+  if (!sistemas.isEmpty()) {
+    r.resultado = TResultadoExclusao::OutrosSistemas;
+    r.mensagem = QStringLiteral("Empresa excluída do sistema Contábil com sucesso!\r") +
+                 QStringLiteral("Porêm, esta empresa possui dados no ") + sistemas +
+                 QStringLiteral(", portanto seu registro continuará sendo ") +
+                 QStringLiteral("exibido na Contabilidade mesmo após ser deletada.\r") +
+                 QStringLiteral("Para excluir totalmente esta empresa, delete-a também nos ") +
+                 QStringLiteral("outros sistemas.");
+    r.titulo = QStringLiteral("Atenção!");
+    return r;
+  }
+  gece.Delete();
+  r.resultado = TResultadoExclusao::Excluida;
+  r.mensagem = QStringLiteral(
+      "Empresa foi excluída do Sistema com sucesso ! Caso queira recuperar seu dados, restaure "
+      "sua respectiva Cópia de Segurança na data desejada.");
+  r.titulo = QStringLiteral("Informação!");
+  return r;
+}

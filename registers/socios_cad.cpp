@@ -1,0 +1,239 @@
+// TfrmEmpresaCadSoc: the association of a partner with the company.
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/excecoes.h"
+#include "core/padroes.h"
+#include "core/pesquisa.h"
+#include "core/zrtable.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/ui/message_service.h"
+#include "registers/empresas.h"
+#include "registers/empresas_lookup.h"
+#include "registers/socios.h"
+#include "registers/socios_form.h"
+#include "uikit/kitmaskedits.h"
+
+using namespace platform::ui;
+
+namespace {
+
+TDataSet* Dados() {
+  return DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
+}
+
+QString Campo(const char* nome) {
+  TDataSet* d = Dados();
+  TField* f = d ? d->FindField(QString::fromLatin1(nome)) : nullptr;
+  return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+}
+
+void Grava(const char* nome, const QString& valor) {
+  if (TDataSet* d = Dados())
+    if (TField* f = d->FindField(QString::fromLatin1(nome))) f->SetAsString(valor);
+}
+
+QStringList Maiusculas(const QStringList& l) {
+  QStringList r;
+  for (const QString& s : l) r << s.toUpper();
+  return r;
+}
+
+QComboBox* Lista(QWidget* dono, const char* nome, const QStringList& itens) {
+  auto* c = new QComboBox(dono);
+  c->setObjectName(QString::fromLatin1(nome));
+  c->addItems(itens);
+  c->setCurrentIndex(-1);
+  return c;
+}
+
+// Selects the entry whose code is the stored one.
+void Seleciona(QComboBox* c, const QString& texto) {
+  c->setCurrentIndex(texto.isEmpty() ? -1 : c->findText(texto));
+}
+
+// The partner code is taken once per company: a second row would repeat the partner in
+// every signature and government file.
+bool SocioRepetido(const QString& empresa, const QString& codigo) {
+  TZrTable t;
+  if (!AbreArquivo(t, QStringLiteral("CGSO"), empresa, QString(), QString(), false, false, true))
+    return false;
+  return t.Locate(QStringLiteral("CODIGO"), codigo, {});
+}
+
+}  // namespace
+
+TfrmEmpresaCadSoc::TfrmEmpresaCadSoc(QWidget* parent, const QString& empresa)
+    : TfrmPadraoCad(parent), empresa_(empresa) {
+  setObjectName(QStringLiteral("frmEmpresaCadSoc"));
+  setWindowTitle(QStringLiteral("Associação de sócios"));
+  lblCodigo->setText(QStringLiteral("&Sócio :"));
+  dbedtCodigo->setMaximumWidth(70);
+  // The association has no name of its own: the partner's is shown beside the code.
+  dbedtNome->hide();
+  lblNome->hide();
+  lblNomeSocio = new QLabel(this);
+  lblNomeSocio->setObjectName(QStringLiteral("lblNomeSocio"));
+  grdCampos->addWidget(lblNomeSocio, 0, 2);
+  cboQualificacao = Lista(this, "cboQualificacao", Maiusculas(ListaQualificacaoSocio()));
+  cboTipoResp = Lista(this, "cboTipoResp", Maiusculas(ListaTipoResponsavel()));
+  cboQualResp = Lista(this, "cboQualResp", {});
+  cboQualSped = Lista(this, "cboQualSped", ListaQualificacaoSped());
+  edtOutros = new QLineEdit(this);
+  edtOutros->setObjectName(QStringLiteral("edtOutros"));
+  edtOutros->setMaxLength(60);
+  edtOutros->hide();
+  connect(edtOutros, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const int pos = edtOutros->cursorPosition();
+    edtOutros->setText(t.toUpper());
+    edtOutros->setCursorPosition(pos);
+  });
+  AdicionaCampo(QStringLiteral("&Qualificação do sócio :"), cboQualificacao, 2);
+  AdicionaCampo(QStringLiteral("&Tipo do responsável :"), cboTipoResp, 2);
+  AdicionaCampo(QStringLiteral("Qualificação do &Responsável :"), cboQualResp, 2);
+  // The list narrows beside the free text of "999 - OUTROS".
+  auto* sped = new QWidget(this);
+  auto* ls = new QHBoxLayout(sped);
+  ls->setContentsMargins(0, 0, 0, 0);
+  cboQualSped->setParent(sped);
+  cboQualSped->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cboQualSped->setMinimumContentsLength(24);
+  edtOutros->setParent(sped);
+  ls->addWidget(cboQualSped, 1);
+  ls->addWidget(edtOutros, 1);
+  AdicionaCampo(QStringLiteral("Qualificação &SPED :"), sped, 2);
+  setTabOrder(cboQualSped, edtOutros);
+  connect(cboTipoResp, &QComboBox::currentIndexChanged, this, [this] { cboTipoRespChange(); });
+  connect(cboQualSped, &QComboBox::currentIndexChanged, this, [this] { cboQualSpedChange(); });
+  dbedtCodigo->OnExit = [this] {
+    if (!CodigoSocioExit())
+      QTimer::singleShot(0, dbedtCodigo, [e = dbedtCodigo] { e->setFocus(); });
+  };
+  dbedtCodigo->OnButtonClick = [this] {
+    ExecutaProtegido([this] {
+      TDataSet* d = Dados();
+      if (!d || d->State() != dsInsert) return;
+      PesquisaResponsaveis({d->FieldByName(QStringLiteral("CODIGO"))}, {QStringLiteral("CODIGO")},
+                           QStringLiteral("SOCIO = '1'"));
+      lblNomeSocio->setText(NomeResponsavel(Campo("CODIGO")));
+    });
+  };
+  resize(620, 230);
+}
+
+TfrmEmpresaCadSoc::~TfrmEmpresaCadSoc() = default;
+
+void TfrmEmpresaCadSoc::showEvent(QShowEvent* event) {
+  TfrmPadraoCad::showEvent(event);
+  ExecutaProtegido([this] { CarregaDoRegistro(); });
+}
+
+void TfrmEmpresaCadSoc::CarregaDoRegistro() {
+  TDataSet* d = Dados();
+  const bool editando = d && d->State() == dsEdit;
+  Seleciona(cboQualificacao, TextoCodigoLista(ListaQualificacaoSocio(), Campo("QUALIFICA")));
+  Seleciona(cboTipoResp, TextoCodigoLista(ListaTipoResponsavel(), Campo("TPSOCRESP")));
+  cboTipoRespChange();
+  QString resp = TextoCodigoLista(ListaQualificacaoResponsavel(), Campo("QUALRESP"));
+  if (Campo("QUALRESP") == QLatin1String("28")) resp = QStringLiteral("28 - SÓCIO GERENTE");
+  Seleciona(cboQualResp, resp);
+  if (!editando) {
+    lblNomeSocio->clear();
+    cboQualSped->setCurrentIndex(-1);
+    edtOutros->clear();
+    return;
+  }
+  lblNomeSocio->setText(NomeResponsavel(Campo("CODIGO")));
+  const QString idSped = Campo("IDQUALSPED");
+  const QString sped = TextoQualificacaoSped(Campo("QUALSPED"), idSped);
+  cboQualSped->setCurrentIndex(sped.isEmpty() ? 0 : cboQualSped->findText(sped));
+  if (cboQualSped->currentIndex() == kQualSpedOutros) edtOutros->setText(idSped);
+}
+
+void TfrmEmpresaCadSoc::cboTipoRespChange() {
+  const QString tipo = cboTipoResp->currentText().left(1);
+  cboQualResp->clear();
+  cboQualResp->addItems(QualificacoesDoTipo(tipo));
+  cboQualResp->setCurrentIndex(-1);
+  // Kind "0" is not the responsible person: there is no qualification to give.
+  cboQualResp->setEnabled(!tipo.isEmpty() && tipo != QLatin1String("0"));
+}
+
+void TfrmEmpresaCadSoc::cboQualSpedChange() {
+  const bool outros = cboQualSped->currentIndex() == kQualSpedOutros;
+  edtOutros->setVisible(outros);
+  if (outros) edtOutros->setFocus();
+}
+
+bool TfrmEmpresaCadSoc::CodigoSocioExit() {
+  TDataSet* d = Dados();
+  if (!d || d->State() != dsInsert || QApplication::focusWidget() == bbtnCancela) return true;
+  const QString codigo = Campo("CODIGO");
+  if (CodigoEmpresaVazio(codigo)) return true;
+  const QString normal = NormalizaCodigoEmpresa(codigo);
+  if (normal != codigo) Grava("CODIGO", normal);
+  lblNomeSocio->setText(NomeResponsavel(normal));
+  if (SocioRepetido(empresa_, normal)) {
+    MessageDlg(QStringLiteral("Este sócio já está cadastrado. Tente outro código."),
+               QStringLiteral("Atenção !"), mtWarning, mbOK);
+    return false;
+  }
+  if (lblNomeSocio->text().isEmpty()) {
+    MessageDlg(QStringLiteral("Sócio não cadastrado. Cadastre-o em \"Sócio/Contador/Resp.\" "
+                              "marcando \"Socio\", ou escolha um sócio com <F2>."),
+               QStringLiteral("Atenção !"), mtWarning, mbOK);
+    return false;
+  }
+  if (FlagResponsavel(normal, QStringLiteral("SOCIO")) != QLatin1String("1")) {
+    MessageDlg(QStringLiteral("Esta pessoa não está marcada como sócio. Marque \"Socio\" no seu "
+                              "cadastro em \"Sócio/Contador/Resp.\"."),
+               QStringLiteral("Atenção !"), mtWarning, mbOK);
+    return false;
+  }
+  return true;
+}
+
+bool TfrmEmpresaCadSoc::VerificaRegistro() {
+  TSocioEmpresa s;
+  s.Codigo = Campo("CODIGO");
+  s.Qualifica = cboQualificacao->currentText().left(2);
+  s.TipoResp = cboTipoResp->currentText().left(1);
+  s.QualResp = cboQualResp->isEnabled() ? cboQualResp->currentText().left(2) : QString();
+  DecompoeQualificacaoSped(cboQualSped->currentText(), edtOutros->text(), s.QualSped,
+                           s.IdQualSped);
+  QString campo;
+  const QString erro = VerificaSocioEmpresa(s, &campo);
+  if (!erro.isEmpty()) {
+    MessageDlg(erro, QStringLiteral("Atenção !"), mtWarning, mbOK);
+    QWidget* foco = campo == QLatin1String("QUALIFICA")   ? static_cast<QWidget*>(cboQualificacao)
+                    : campo == QLatin1String("TPSOCRESP") ? static_cast<QWidget*>(cboTipoResp)
+                    : campo == QLatin1String("QUALRESP")  ? static_cast<QWidget*>(cboQualResp)
+                                                          : static_cast<QWidget*>(dbedtCodigo);
+    foco->setFocus();
+    return false;
+  }
+  // A code typed and confirmed with OK at once has not been checked on leaving it.
+  TDataSet* d = Dados();
+  if (d && d->State() == dsInsert && !CodigoSocioExit()) {
+    dbedtCodigo->setFocus();
+    return false;
+  }
+  Grava("QUALIFICA", s.Qualifica);
+  Grava("TPSOCRESP", s.TipoResp);
+  Grava("QUALRESP", s.QualResp);
+  Grava("QUALSPED", s.QualSped);
+  Grava("IDQUALSPED", s.IdQualSped);
+  if (d && d->State() == dsInsert)  // the next partner starts with empty lists
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) CarregaDoRegistro();
+    });
+  return true;
+}

@@ -1,0 +1,176 @@
+// Deleting a company and naming its centralising company, on a data tree made from the
+// shipped catalogue.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/zrtable.h"
+#include "platform/db/field.h"
+#include "registers/empresas.h"
+#include "tests/core/dadostemp_shell.h"
+
+namespace {
+
+class ExclusaoEmpresaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!d.CatalogoPresente()) GTEST_SKIP() << "catalogue files missing";
+    d.Empresa("0001", "MATRIZ LTDA", "2024");
+    d.Empresa("0002", "FILIAL LTDA", "2024", {}, {}, "0001");
+    d.Empresa("0003", "AVULSA LTDA", "2024");
+    for (const char* c : {"0001", "0002", "0003"}) {
+      ASSERT_TRUE(CriaPastasEmpresa(DiretorioDados, c, "2024"));
+      QFile f(PastaEmpresa(DiretorioDados, c) + "2024/CGLA01.DBF");
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+  }
+  QStringList Codigos() {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    QStringList r;
+    for (t.First(); !t.Eof(); t.Next()) r << t.FieldByName("CODIGO")->AsString().trimmed();
+    return r;
+  }
+  TExclusaoEmpresa Exclui(const QString& codigo, std::function<bool(const QString&)> apaga) {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    EXPECT_TRUE(t.Locate("CODIGO", codigo, {}));
+    return ExcluiEmpresa(t, DiretorioGeral, DiretorioDados, apaga);
+  }
+  static bool Remove(const QString& p) { return QDir(p).removeRecursively(); }
+  bool Pasta(const QString& c) { return QDir(PastaEmpresa(DiretorioDados, c)).exists(); }
+  TDadosTemp d;
+};
+
+TEST_F(ExclusaoEmpresaTest, PlainCompanyLosesFolderAndRow) {
+  const TExclusaoEmpresa r = Exclui("0003", Remove);
+  EXPECT_EQ(r.resultado, TResultadoExclusao::Excluida);
+  EXPECT_EQ(r.titulo, "Informação!");
+  EXPECT_TRUE(r.mensagem.startsWith("Empresa foi excluída do Sistema com sucesso !"));
+  EXPECT_FALSE(Pasta("0003"));
+  EXPECT_EQ(Codigos(), QStringList({"0001", "0002"}));
+}
+
+TEST_F(ExclusaoEmpresaTest, FolderThatStaysKeepsTheRowAndSaysSo) {
+  // Refused by the file system, or reported removed while still there.
+  for (auto apaga : {std::function<bool(const QString&)>([](const QString&) { return false; }),
+                     std::function<bool(const QString&)>([](const QString&) { return true; })}) {
+    const TExclusaoEmpresa r = Exclui("0003", apaga);
+    EXPECT_EQ(r.resultado, TResultadoExclusao::FalhaPasta);
+    EXPECT_EQ(r.titulo, "Atenção !");
+    EXPECT_TRUE(r.mensagem.contains("A empresa não foi excluída.")) << r.mensagem.toStdString();
+    EXPECT_TRUE(Pasta("0003"));
+    EXPECT_EQ(Codigos(), QStringList({"0001", "0002", "0003"}));
+  }
+}
+
+TEST_F(ExclusaoEmpresaTest, HeadOfficeWithBranchesIsRefusedUntouched) {
+  EXPECT_EQ(FiliaisDaEmpresa("0001"), QStringList({"0002"}));
+  EXPECT_TRUE(ImpedimentoExclusaoEmpresa("0001").contains("0002"));
+  EXPECT_TRUE(ImpedimentoExclusaoEmpresa("0002").isEmpty());
+  bool chamou = false;
+  const TExclusaoEmpresa r = Exclui("0001", [&](const QString& p) {
+    chamou = true;
+    return Remove(p);
+  });
+  EXPECT_EQ(r.resultado, TResultadoExclusao::ComFiliais);
+  EXPECT_FALSE(chamou);
+  EXPECT_TRUE(Pasta("0001"));
+  // Once its branch is gone the head office may go.
+  EXPECT_EQ(Exclui("0002", Remove).resultado, TResultadoExclusao::Excluida);
+  EXPECT_EQ(Exclui("0001", Remove).resultado, TResultadoExclusao::Excluida);
+  EXPECT_EQ(Codigos(), QStringList({"0003"}));
+}
+
+TEST_F(ExclusaoEmpresaTest, SiblingProgramsKeepTheRow) {
+  const struct {
+    const char* pastas;
+    const char* lista;
+  } casos[] = {{"FISCAL", "Sistema Fiscal"},
+               {"FOLHA", "Sistema de Folha de Pagamento"},
+               {"FISCAL FOLHA", "Sistema Fiscal e Sistema de Folha de Pagamento"}};
+  for (const auto& c : casos) {
+    for (const QString& p : QString(c.pastas).split(' '))
+      QDir(DiretorioGeral).mkpath(p + "/0003");
+    ASSERT_TRUE(CriaPastasEmpresa(DiretorioDados, "0003", "2024"));
+    const TExclusaoEmpresa r = Exclui("0003", Remove);
+    EXPECT_EQ(r.resultado, TResultadoExclusao::OutrosSistemas) << c.lista;
+    EXPECT_EQ(r.titulo, "Atenção!");
+    EXPECT_TRUE(r.mensagem.contains(QString("possui dados no ") + c.lista + ", portanto"))
+        << r.mensagem.toStdString();
+    EXPECT_FALSE(Pasta("0003"));
+    EXPECT_TRUE(Codigos().contains("0003"));
+    QDir(QDir(DiretorioGeral).filePath("FISCAL")).removeRecursively();
+    QDir(QDir(DiretorioGeral).filePath("FOLHA")).removeRecursively();
+  }
+}
+
+TEST_F(ExclusaoEmpresaTest, RowHeldByAnotherStationKeepsEverything) {
+  int pronto[2], fim[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  ASSERT_EQ(pipe(fim), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {  // the other station edits the company and waits
+    int code = 1;
+    try {
+      TZrTable t;
+      if (AbreArquivo(t, "GECE", "", "", "", true, false, true) && t.Locate("CODIGO", "0003", {})) {
+        t.Edit();
+        char c = 'x';
+        if (write(pronto[1], &c, 1) == 1 && read(fim[0], &c, 1) == 1) code = 0;
+        t.Cancel();
+      }
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  char c;
+  ASSERT_EQ(read(pronto[0], &c, 1), 1);
+  bool chamou = false;
+  const TExclusaoEmpresa r = Exclui("0003", [&](const QString& p) {
+    chamou = true;
+    return Remove(p);
+  });
+  EXPECT_EQ(write(fim[1], "x", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (int fd : {pronto[0], pronto[1], fim[0], fim[1]}) close(fd);
+  EXPECT_EQ(r.resultado, TResultadoExclusao::EmUso);
+  EXPECT_FALSE(chamou);
+  EXPECT_TRUE(Pasta("0003"));
+  EXPECT_EQ(Codigos(), QStringList({"0001", "0002", "0003"}));
+  // Once the other station let go, the company goes.
+  EXPECT_EQ(Exclui("0003", Remove).resultado, TResultadoExclusao::Excluida);
+}
+
+TEST_F(ExclusaoEmpresaTest, CompanyWithoutFolderIsDeleted) {
+  ASSERT_TRUE(QDir(PastaEmpresa(DiretorioDados, "0003")).removeRecursively());
+  EXPECT_EQ(Exclui("0003", [](const QString&) { return false; }).resultado,
+            TResultadoExclusao::Excluida);
+}
+
+TEST_F(ExclusaoEmpresaTest, CentralisingCompanyChecks) {
+  const struct {
+    const char* codigo;
+    const char* central;
+    const char* mensagem;  // empty: accepted
+  } casos[] = {
+      {"0003", "", ""},
+      {"0003", "1", ""},
+      {"0003", "0003", "Uma empresa não pode ser centralizadora dela mesma. Verifique !"},
+      {"0001", "0001", "Uma empresa não pode ser centralizadora dela mesma. Verifique !"},
+      {"0003", "0009", "Empresa não cadastrada. Verifique !"},
+      {"0003", "0002",
+       "A empresa 0002 já é centralizada em outra empresa e não pode ser centralizadora. "
+       "Verifique !"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(VerificaCentralizadora(c.codigo, c.central), QString::fromUtf8(c.mensagem))
+        << c.codigo << " " << c.central;
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// The company windows driven as a user would: inserting a company with its folders, the
+// refusals of the dialog, editing, the delete confirmation and the listing.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
+#include "core/padroes.h"
+#include "core/relatorios.h"
+#include "core/zrtable.h"
+#include "platform/db/field.h"
+#include "platform/ui/scoped_responder.h"
+#include "registers/empresas.h"
+#include "registers/empresas_form.h"
+#include "registers/socios_form.h"
+#include "tests/core/dadostemp_shell.h"
+#include "tests/registers/empresas_fixture.h"
+#include "tests/core/preview_textos.h"
+#include "tests/core/registro_teste.h"
+#include "uikit/kitmaskedits.h"
+
+namespace {
+
+using namespace platform::ui;
+
+class EmpresasFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!d.CatalogoPresente()) GTEST_SKIP() << "catalogue files missing";
+    LimpaEmpresaAtiva();
+  }
+  void TearDown() override { LimpaEmpresaAtiva(); }
+  QString Campo(const QString& codigo, const QString& campo) {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    if (!t.Locate("CODIGO", codigo, {})) return "<none>";
+    return t.FieldByName(campo)->AsString().trimmed();
+  }
+  static void Digita(QWidget* campo, const QString& texto) {
+    campo->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(campo, texto);
+  }
+  TDadosTemp d;
+  TdmMain dm;
+};
+
+TEST_F(EmpresasFormTest, InsertStoresTheCompanyAndItsFolders) {
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  const QString ano = "2025";
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    EXPECT_EQ(cad.windowTitle(), "Cadastro de Empresas");
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
+    // The partners wait for the company to exist.
+    EXPECT_TRUE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
+    Digita(cad.dbedtCodigo, "1");
+    Digita(cad.dbedtNome, "alfa comercio ltda");
+    EXPECT_EQ(cad.dbedtNomeRed->Text(), "ALFA COMERCIO LTDA");
+    cad.cboAno->setFocus();
+    cad.cboAno->setCurrentText(ano);
+    // OK without the tax number: the page and the field are shown.
+    answers.Expect(mrOk)
+        .WithCaption("Atenção !")
+        .WithText("O campo (Número do Documento) deve ser preenchido.");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
+    EXPECT_EQ(cad.cboTipoDoc->currentText(), "C.N.P.J.");
+    Digita(cad.medtNumDoc, "11222333000181");
+    answers.Expect(mrOk).WithCaption("Aviso !").WithTextContaining("Lembre-se de fazer");
+    answers.Expect(mrNo)
+        .WithCaption("Importante !")
+        .WithTextContaining("Deseja configurar plano de contas desta empresa agora ?");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    // The next company is ready to be typed.
+    EXPECT_TRUE(cad.isVisible());
+    EXPECT_EQ(w.tab->State(), dsInsert);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
+    answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(Campo("0001", "NOME"), "ALFA COMERCIO LTDA");
+  EXPECT_EQ(Campo("0001", "NOME_RED"), "ALFA COMERCIO LTDA");
+  EXPECT_EQ(Campo("0001", "ANOCTB"), ano);
+  EXPECT_EQ(Campo("0001", "NUM_DOC"), "11222333000181");
+  EXPECT_EQ(Campo("0001", "TIPO_DOC"), "0");
+  EXPECT_EQ(Campo("0001", "TERC_SETOR"), "1");
+  EXPECT_EQ(Campo("0001", "GRUPOLP"), "0000");
+  EXPECT_TRUE(QDir(PastaEmpresa(DiretorioDados, "0001") + ano).exists());
+}
+
+TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    EXPECT_FALSE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "GERAL");
+    EXPECT_EQ(cad.cboTercSetor->currentText(), "NÃO");
+    cad.pgcEmpresa->setCurrentWidget(cad.shtContabil);
+    Digita(cad.dbedtCodCentral, "5");
+    // A centralising company forces its kind of standard histories.
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "CENTRALIZADORA");
+    EXPECT_FALSE(cad.cboTipoHist->isEnabled());
+    answers.Expect(mrOk)
+        .WithCaption("Aviso !")
+        .WithText("Uma empresa não pode ser centralizadora dela mesma. Verifique !");
+    cad.dbedtMoeda->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodCentral);
+    cad.dbedtCodCentral->selectAll();
+    QTest::keyClick(cad.dbedtCodCentral, Qt::Key_Backspace);
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "GERAL");
+    EXPECT_TRUE(cad.cboTipoHist->isEnabled());
+    cad.pgcEmpresa->setCurrentWidget(cad.shtCadastrais);
+    cad.cboAno->setFocus();
+    cad.cboAno->setCurrentText("20x5");
+    answers.Expect(mrOk).WithCaption("Atenção !").WithText("Ano informado esta incorreto.");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    cad.cboAno->setCurrentText("2026");
+    // The register's company had no short name.
+    answers.Expect(mrOk).WithText("O Nome Reduzido desta empresa não foi informado.");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNomeRed);
+    QTest::keyClicks(cad.dbedtNomeRed, "cinco");
+    // An edit whose new year has no configuration asks for it again.
+    answers.Expect(mrOk).WithTextContaining("Lembre-se de fazer");
+    answers.Expect(mrNo).WithCaption("Importante !");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_FALSE(cad.isVisible());
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(Campo("0005", "ANOCTB"), "2026");
+  EXPECT_EQ(Campo("0005", "CODCENTRAL"), "");
+  EXPECT_EQ(Campo("0005", "TIPO_HIST"), "0");
+}
+
+TEST_F(EmpresasFormTest, PagesFollowOneAnotherFromTheKeyboard) {
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    cad.dbedtEmail->setFocus();
+    QTest::keyClicks(cad.dbedtEmail, "contato");
+    answers.Expect(mrOk).WithText(
+        "O e-mail informado não é um e-mail válido. Favor proceder a correção !");
+    QTest::keyClick(cad.dbedtEmail, Qt::Key_Tab);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
+    QTest::keyClicks(cad.dbedtEmail, "@cinco.com.br");
+    QTest::keyClick(cad.dbedtEmail, Qt::Key_Tab);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtContador);
+    QTest::keyClick(cad.dbedtContador, Qt::Key_Up);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtEmail);
+    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+    cad.dbedtCnae->setFocus();
+    QTest::keyClick(cad.dbedtCnae, Qt::Key_Down);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtContabil);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtLivro[0]);
+    // An edit asks too; No keeps the dialog.
+    answers.Expect(mrNo).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    EXPECT_TRUE(cad.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNome);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
+TEST_F(EmpresasFormTest, ExistingCodeTypedInAnInsertEditsThatCompany) {
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181", {}, {}, "1");
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    EXPECT_FALSE(cad.pagSocios->bbtnInserir->isEnabled());
+    QTest::keyClicks(cad.dbedtCodigo, "5");
+    answers.Expect(mrYes).WithTextContaining("Código já cadastrado.");
+    cad.dbedtNome->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.tab->State(), dsEdit);
+    EXPECT_EQ(cad.dbedtNome->Text(), "CINCO LTDA");
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "EMPRESA");
+    // Its partners can be associated now.
+    EXPECT_TRUE(cad.pagSocios->bbtnInserir->isEnabled());
+    EXPECT_FALSE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
+TEST_F(EmpresasFormTest, DeleteAsksForSimAndLeavesNoActiveCompany) {
+  d.Empresa("0007", "SETE LTDA", "2024");
+  ASSERT_TRUE(CriaPastasEmpresa(DiretorioDados, "0007", "2024"));
+  ASSERT_TRUE(AtivaEmpresa("0007"));
+  d.Empresa("0008", "OITO FILIAL LTDA", "2024", {}, {}, "0007");
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  // A head office is refused before anything is asked.
+  answers.Expect(mrOk).WithCaption("Atenção !").WithTextContaining(
+      "Esta empresa é centralizadora das empresas 0008");
+  w.mnuExcluirClick();
+  EXPECT_EQ(Campo("0007", "NOME"), "SETE LTDA");
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    ASSERT_TRUE(t.Locate("CODIGO", "0008", {}));
+    t.Delete();
+  }
+  w.tab->Refresh();
+  w.tab->First();
+  // "Não" changes nothing; "SI" is refused; a fourth letter cannot be typed.
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& c = dynamic_cast<TfrmEmpresasDlg&>(dlg);
+    EXPECT_EQ(c.windowTitle(), "Confirmação !");
+    QTest::mouseClick(c.bbtnNao, Qt::LeftButton);
+    return c.result();
+  });
+  w.mnuExcluirClick();
+  EXPECT_EQ(Campo("0007", "NOME"), "SETE LTDA");
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& c = dynamic_cast<TfrmEmpresasDlg&>(dlg);
+    QTest::keyClicks(c.edtConfirma, "si");
+    answers.Expect(mrOk).WithText(
+        "Digite \"SIM\" corretamente caso queira excluir esta empresa.");
+    QTest::mouseClick(c.bbtnSim, Qt::LeftButton);
+    QTest::keyClicks(c.edtConfirma, "mx");
+    EXPECT_EQ(c.edtConfirma->text(), "SIM");
+    QTest::mouseClick(c.bbtnSim, Qt::LeftButton);
+    answers.Expect(mrOk).WithCaption("Informação!").WithTextContaining("excluída do Sistema");
+    return c.result();
+  });
+  // The real recycle bin is not the test's to fill: the folder goes first.
+  ASSERT_TRUE(QDir(PastaEmpresa(DiretorioDados, "0007")).removeRecursively());
+  w.mnuExcluirClick();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(Campo("0007", "NOME"), "<none>");
+  EXPECT_TRUE(EmpresaAtual.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EmpresasFormTest, ListingPrintsTheTickedSections) {
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+  d.Empresa("0006", "SEIS LTDA", "2024");
+  d.Empresa("0009", "NOVE LTDA", "2024");
+  {
+    TZrTable gesr, cgso;
+    ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
+    gesr.Append();
+    gesr.FieldByName("CODIGO")->SetAsString("0003");
+    gesr.FieldByName("NOME")->SetAsString("JOAO DA SILVA");
+    gesr.FieldByName("QUALIFICA")->SetAsString("ADMINISTRADOR");
+    gesr.Post();
+    ASSERT_TRUE(AbreArquivo(cgso, "CGSO", "0005", "", "", false, false, true));
+    cgso.Append();
+    cgso.FieldByName("CODIGO")->SetAsString("0003");
+    cgso.Post();
+  }
+  QStringList impresso;
+  bool condensado = false;
+  ContaImpressoras = [] { return 1; };
+  AutoVisualizarRelatorios = true;
+  RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso, &condensado));
+  struct Limpa {
+    ~Limpa() {
+      RegisterPreviewInterface(nullptr);
+      ContaImpressoras = [] { return 0; };
+    }
+  } limpa;
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  w.mnuRelatorio->trigger();
+  w.dbcboCodIni->setCurrentText("0005");
+  w.dbcboCodFim->setCurrentText("0006");
+  w.chkComplementares->setChecked(false);
+  {
+    ScopedResponder answers(FalhaCaixa);
+    QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  }
+  const QString texto = impresso.join('\n');
+  EXPECT_TRUE(condensado);
+  EXPECT_TRUE(texto.contains("RELATORIO DE EMPRESAS"));
+  EXPECT_TRUE(texto.contains("0005 - CINCO LTDA   Ano: 2024"));
+  EXPECT_TRUE(texto.contains("0006 - SEIS LTDA"));
+  EXPECT_FALSE(texto.contains("NOVE LTDA"));
+  EXPECT_TRUE(texto.contains("SOCIOS"));
+  EXPECT_TRUE(texto.contains("0003  JOAO DA SILVA"));
+  EXPECT_TRUE(texto.contains("ADMINISTRADOR"));
+  EXPECT_TRUE(texto.contains(QString::fromUtf8("Diário:")));
+  EXPECT_FALSE(texto.contains("Contador:"));
+}
+
+}  // namespace
