@@ -158,7 +158,7 @@ TEST(CadastrosIniciais, NewTreeWindowsShowTheShippedTables) {
   Mostra(cidades);
   EXPECT_EQ(cidades.tab->RecordCount(), 5570);
   ASSERT_TRUE(cidades.tab->LocalizaChave({"3550308"}));
-  EXPECT_EQ(cidades.tab->FieldByName("NOME")->AsString(), "São Paulo");
+  EXPECT_EQ(cidades.tab->FieldByName("NOME")->AsString(), "SÃO PAULO");
   Captura(cidades, "TfrmCidadesCon_novaarvore");
   TfrmCnaefCon cnae;
   cnae.resize(800, 500);
