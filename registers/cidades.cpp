@@ -1,6 +1,15 @@
 #include "registers/cidades.h"
 
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+
 #include "core/estruturas.h"
+#include "core/excecoes.h"
+#include "core/painelprocura.h"
+#include "uikit/kitdbgrid.h"
 #include "core/padroes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
@@ -77,12 +86,60 @@ TfrmCidadesCon::TfrmCidadesCon(QWidget* parent) : TfrmPadraoManut(parent) {
   setWindowTitle(QStringLiteral("Cadastro de Cidades"));
   if (!AbreTabela(QStringLiteral("GECD"), {}, {}, {}, true)) return;
   PreparaTabelaCidades(*tab);
+  edtUFProc = new TMaskEdit(PnlProcura);
+  edtUFProc->setObjectName(QStringLiteral("edtUFProc"));
+  edtUFProc->SetMaxLength(2);
+  edtUFProc->CharCase = ecUpperCase;
+  edtUFProc->setFixedWidth(34);
+  edtUFProc->hide();
+  edtUFProc->installEventFilter(this);
+  if (auto* l = qobject_cast<QHBoxLayout*>(PnlProcura->layout())) {
+    const int depois = l->indexOf(medtProc) + 1;
+    l->insertSpacing(depois, 5);
+    l->insertWidget(depois + 1, edtUFProc);
+  }
+  edtUFProc->OnChange = [this] { ExecutaProtegido([this] { edtUFProcChange(); }); };
+  connect(rbtnDesc, &QRadioButton::clicked, this, [this] {
+    edtUFProc->SetText(QString());
+    edtUFProc->show();
+  });
+  connect(rbtnCodigo, &QRadioButton::clicked, edtUFProc, &QWidget::hide);
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 70);
   AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Nome"), 230);
   AdicionaColuna(QStringLiteral("UF"), QStringLiteral("UF"), 35);
   AdicionaColuna(QStringLiteral("COD_DIPJ"), QStringLiteral("DIPJ"), 50);
   AdicionaColuna(QStringLiteral("COD_EST"), QStringLiteral("Cód. Estadual"), 90);
   AdicionaColuna(QStringLiteral("ISENTO_ICM"), QStringLiteral("Isento ICMS"), 80);
+}
+
+void TfrmCidadesCon::edtUFProcChange() {
+  if (tab->Active() && rbtnDesc->isChecked())
+    LocalizaProximo(*tab, {medtProc->Text(), edtUFProc->Text()});
+}
+
+void TfrmCidadesCon::edtUFProcEnter() {
+  if (edtUFProc->Text().trimmed().isEmpty() || medtProc->Text().trimmed().isEmpty()) {
+    kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const bool achou = tab->LocalizaChave({medtProc->Text().trimmed(), edtUFProc->Text().trimmed()});
+  lblInforma->setText(achou ? QStringLiteral("- Encontrado.") : QStringLiteral("- Não encontrado."));
+  if (achou) {
+    mnuProcurar->setChecked(false);
+    PnlProcura->Alterna(false, kitdbgrdConsulta);
+  }
+  kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmCidadesCon::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edtUFProc && event->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent*>(event)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      ExecutaProtegido([this] { edtUFProcEnter(); });
+      return true;
+    }
+  }
+  return TfrmPadraoManut::eventFilter(watched, event);
 }
 
 bool TfrmCidadesCon::PodeExcluir() {

@@ -6,6 +6,7 @@
 #include "core/padraomanut.h"
 
 class TKitDBComboBox;
+class TMaskEdit;
 
 class TfrmCidadesCad : public TfrmPadraoCad {
  public:
@@ -29,7 +30,14 @@ class TfrmCidadesCon : public TfrmPadraoManut {
  public:
   explicit TfrmCidadesCon(QWidget* parent = nullptr);
 
+  // The state beside the name in the search by name (two letters, upper case).
+  TMaskEdit* edtUFProc;
+  void edtUFProcChange();
+  // Enter in the state: the exact name and state; found, the search panel closes.
+  void edtUFProcEnter();
+
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   TfrmPadraoCad* CriaCadastro() override { return new TfrmCidadesCad(this); }
   bool PodeExcluir() override;
   std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo) override;

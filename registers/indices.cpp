@@ -302,6 +302,7 @@ void TfrmIndicesMoedasValoresCon::bbtnOkRelValoresClick() {
 
 TfrmIndicesMoedasValoresCon::~TfrmIndicesMoedasValoresCon() {
   delete dsNomes_;
+  delete tabNomes;  // a table is no QObject child: its owner is only borrowed
 }
 
 TfrmPadraoCad* TfrmIndicesMoedasValoresCon::CriaCadastro() {

@@ -107,6 +107,7 @@ TfrmSocContRespCad::TfrmSocContRespCad(QWidget* parent) : TfrmPadraoCad(parent) 
 TfrmSocContRespCad::~TfrmSocContRespCad() {
   dbedtCodMun->SetDataSource(nullptr);
   delete dsCidades_;
+  delete tabCidades;  // a table is no QObject child: its owner is only borrowed
 }
 
 QWidget* TfrmSocContRespCad::CriaDocumentos() {

@@ -20,7 +20,8 @@ namespace {
 
 const QString kPrograma = QStringLiteral(ORB_CATALOGUE_DIR);
 
-// The project's CSV of cities: "code|name|state" per row, as the table should hold them.
+// The project's CSV of cities: "code|name|state" per row, as the table should hold them (the
+// names in capitals).
 QStringList LeCsvCidades() {
   QFile f(QStringLiteral(ORB_SOURCE_DIR "/data/municipios/municipios.csv"));
   EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -33,7 +34,7 @@ QStringList LeCsvCidades() {
     // codigo,nome,uf with the name quoted when it holds a comma.
     QString nome = l.mid(8, l.size() - 8 - 3);
     if (nome.startsWith('"')) nome = nome.mid(1, nome.size() - 2).replace("\"\"", "\"");
-    c << l.left(7) + "|" + nome + "|" + l.right(2);
+    c << l.left(7) + "|" + nome.toUpper() + "|" + l.right(2);
   }
   return c;
 }
@@ -60,8 +61,8 @@ TEST_F(NovaArvoreTest, CitiesAndCodesAreReadByDbfread) {
       peers::DbfRead(r.filePath("GECD.DBF"), "CODIGO,NOME,UF").split('\n', Qt::SkipEmptyParts);
   const QStringList csv = LeCsvCidades();
   ASSERT_EQ(cidades.size(), csv.size());
-  EXPECT_EQ(cidades.first(), "1100015|Alta Floresta D'Oeste|RO");
-  EXPECT_TRUE(cidades.contains("3550308|São Paulo|SP"));
+  EXPECT_EQ(cidades.first(), "1100015|ALTA FLORESTA D'OESTE|RO");
+  EXPECT_TRUE(cidades.contains(QString::fromUtf8("3550308|SÃO PAULO|SP")));
   // Every row as the CSV has it but for the names longer than the field, cut to its 30.
   int cortadas = 0;
   for (qsizetype i = 0; i < csv.size(); ++i) {
@@ -103,7 +104,10 @@ TEST_F(NovaArvoreTest, ProgramOpensThemAsShipped) {
     TZrTable c;
     ASSERT_TRUE(AbreArquivo(c, "GECD", "", "", "", true, false, true));
     EXPECT_TRUE(c.LocalizaChave({"3304557"}));
-    EXPECT_EQ(c.FieldByName("NOME")->AsString(), "Rio de Janeiro");
+    EXPECT_EQ(c.FieldByName("NOME")->AsString(), "RIO DE JANEIRO");
+    c.SetIndexName("GECDB");
+    LocalizaProximo(c, {"SÃO PAULO", "SP"});
+    EXPECT_EQ(c.FieldByName("CODIGO")->AsString(), "3550308");
   }
   EXPECT_FALSE(QFile::exists(QDir(raiz).filePath("GECN.bk1"))) << "rebuilt on opening";
   EXPECT_FALSE(QFile::exists(QDir(raiz).filePath("GECD.bk1"))) << "rebuilt on opening";

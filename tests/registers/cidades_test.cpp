@@ -5,9 +5,12 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QPushButton>
 
 #include "core/padroes.h"
+#include "core/painelprocura.h"
 #include "core/tabelasiniciais.h"
 #include "platform/db/datasource.h"
 #include "registers/cnae.h"
@@ -145,6 +148,38 @@ TEST_F(CidadesTest, ActivityCodesInsertEditRefusedDeleteAndListing) {
     EXPECT_TRUE(impresso.contains(t)) << t;
 }
 
+// Searching by name, a state beside it tells cities of one name apart.
+TEST_F(CidadesTest, NameSearchWithTheState) {
+  Linha("GECD", {{"CODIGO", "2201903"}, {"NOME", "BOM JESUS"}, {"UF", "PI"}});
+  Linha("GECD", {{"CODIGO", "4302303"}, {"NOME", "BOM JESUS"}, {"UF", "RS"}});
+  Linha("GECD", {{"CODIGO", "2502003"}, {"NOME", "BOM JESUS"}, {"UF", "PB"}});
+  TfrmCidadesCon w;
+  Mostra(w);
+  w.mnuProcurar->trigger();
+  QTest::mouseClick(w.rbtnDesc, Qt::LeftButton);
+  EXPECT_TRUE(w.edtUFProc->isVisible());
+  EXPECT_EQ(w.tab->IndexName(), "GECDB");
+  QTest::keyClicks(w.medtProc, "bom jesus");
+  EXPECT_EQ(w.tab->FieldByName("UF")->AsString(), "PB");  // first of the name
+  w.edtUFProc->setFocus();
+  QTest::keyClicks(w.edtUFProc, "r");
+  EXPECT_EQ(w.tab->FieldByName("UF")->AsString(), "RS");
+  Captura(w, "TfrmCidadesCon_procura");
+  QTest::keyClicks(w.edtUFProc, "j");  // "RJ": no such city, the nearest row
+  QTest::keyClick(w.edtUFProc, Qt::Key_Return);
+  EXPECT_EQ(w.lblInforma->text(), "- Não encontrado.");
+  EXPECT_TRUE(w.PnlProcura->isVisible());
+  w.edtUFProc->setFocus();
+  w.edtUFProc->selectAll();
+  QTest::keyClicks(w.edtUFProc, "pi");
+  QTest::keyClick(w.edtUFProc, Qt::Key_Return);
+  EXPECT_EQ(w.lblInforma->text(), "- Encontrado.");
+  EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), "2201903");
+  EXPECT_FALSE(w.PnlProcura->isVisible());
+  QTest::mouseClick(w.rbtnCodigo, Qt::LeftButton);
+  EXPECT_FALSE(w.edtUFProc->isVisible());
+}
+
 // A new data tree starts with the shipped cities and activity codes, which the windows show.
 TEST(CadastrosIniciais, NewTreeWindowsShowTheShippedTables) {
   TDadosTemp d;
@@ -158,7 +193,7 @@ TEST(CadastrosIniciais, NewTreeWindowsShowTheShippedTables) {
   Mostra(cidades);
   EXPECT_EQ(cidades.tab->RecordCount(), 5570);
   ASSERT_TRUE(cidades.tab->LocalizaChave({"3550308"}));
-  EXPECT_EQ(cidades.tab->FieldByName("NOME")->AsString(), "São Paulo");
+  EXPECT_EQ(cidades.tab->FieldByName("NOME")->AsString(), "SÃO PAULO");
   Captura(cidades, "TfrmCidadesCon_novaarvore");
   TfrmCnaefCon cnae;
   cnae.resize(800, 500);
