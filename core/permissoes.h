@@ -1,0 +1,39 @@
+// The permission rows of users (CTUA) and profiles (CTPA): one row (CODIGO, NOME the
+// component name of a main-menu item, AUTORIZADO "S") per item the subject may use.
+//
+// Every change of a subject's rows replaces them as a whole: when a write fails the rows
+// the subject had are put back and the error is raised again.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TZrTable;
+
+// The component names of every main-menu item but separators, in menu order, each once.
+QStringList ItensMenuPermissao();
+
+// Opens a shared permission table ("CTUA" or "CTPA") of the user-table folder.
+bool AbrePermissoes(TZrTable& tabela, const QString& arquivo);
+
+// The component names of the subject's rows.
+QStringList LePermissoesDe(TZrTable& tabela, const QString& codigo);
+// Replaces the subject's rows by one per name (`avanca` runs after each row written).
+void SubstituiPermissoes(TZrTable& tabela, const QString& codigo, const QStringList& nomes,
+                         const std::function<void()>& avanca = {});
+void ApagaPermissoes(TZrTable& tabela, const QString& codigo);
+
+// Rows of a new subject: every menu item ("Atribuindo permissões de acesso...").
+void AplicaPermissoesPadrao(TZrTable& tabela, const QString& codigo);
+// Rows of a user copied from its profile ("Atribuindo permissões do perfil...").
+void AplicaPermissoesPerfil(TZrTable& ctua, TZrTable& ctpa, const QString& codUsuario,
+                            const QString& codPerfil);
+
+// A profile code names a profile: not blank and not "000".
+bool TemPerfil(const QString& codPerfil);
+
+// Posts the row of a user or profile (table in insert or edit); a new one then gets its
+// permission rows from `linhasNovas`. When that fails the new row is deleted again and the
+// error raised: the save is whole or undone.
+void PostaComPermissoes(TZrTable& tabela, const std::function<void(const QString& codigo)>& linhasNovas);

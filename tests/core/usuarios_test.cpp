@@ -1,0 +1,239 @@
+// Users: the checks before a save, the save with its permission rows and registry entry (and
+// its undoing), the deletion and "Desabilitar senhas"; the edit dialog driven as a user would.
+#include "core/usuarios.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/dmmain.h"
+#include "core/login.h"
+#include "core/menu.h"
+#include "core/usuarios_form.h"
+#include "platform/ui/scoped_responder.h"
+#include "tests/core/acesso_teste.h"
+#include "tests/core/dadostemp_shell.h"
+#include "tests/core/registro_teste.h"
+#include "uikit/kitmaskedits.h"
+
+namespace {
+
+using namespace platform::ui;
+
+void Falha(const QString& m) {
+  ADD_FAILURE() << m.toStdString();
+}
+
+class UsuariosTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORB_REQUER_CATALOGO(d);
+    LinhaPerfil("005", "CONTADORES");
+    Permite("CTPA", "005", {"mnuGeral", "mnuCidades"});
+    LinhaUsuario("001", "ANA SOUZA", "ANA");
+    Permite("CTUA", "001", {"mnuGeral"});
+    GravaUsuarioRegistro("ANA", Criptografa("C", "segredo"));
+  }
+  // A new or changed user typed into a CTUS table, saved as the dialog saves it.
+  void Grava(const TUsuario& u, bool inserindo, const QString& loginAnterior = {}) {
+    TZrTable ctus;
+    ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
+    ASSERT_EQ(VerificaUsuario(u, inserindo), QString());
+    if (inserindo) {
+      ctus.Append();
+      ctus.FieldByName("CODIGO")->SetAsString(u.codigo);
+    } else {
+      ASSERT_TRUE(ctus.LocalizaChave({u.codigo}));
+      ctus.Edit();
+    }
+    ctus.FieldByName("NOME")->SetAsString(u.nome);
+    ctus.FieldByName("USUARIO")->SetAsString(u.usuario);
+    ctus.FieldByName("CODPERFIL")->SetAsString(u.codPerfil);
+    GravaUsuario(ctus, u.senha, loginAnterior);
+  }
+  TDadosTemp d;
+};
+
+TEST_F(UsuariosTest, ChecksRefuseBeforeAnythingIsWritten) {
+  LinhaUsuario("002", "JOAO", "JOAO");
+  const struct {
+    TUsuario u;
+    bool inserindo;
+    const char* campo;  // empty: accepted
+    const char* mensagem;
+  } casos[] = {
+      {{"000", "X", "X", "s", ""}, true, "CODIGO", "Código de usuário inválido."},
+      {{"003", " ", "X", "s", ""}, true, "NOME", "Informe o nome completo do usuário."},
+      {{"003", "X", "", "s", ""}, true, "USUARIO",
+       "Informe um nome de usuário com até oito caracteres."},
+      {{"003", "X", "ABCDEFGHI", "s", ""}, true, "USUARIO",
+       "Informe um nome de usuário com até oito caracteres."},
+      {{"003", "X", "AB-1", "s", ""}, true, "USUARIO",
+       "Informe um nome de usuário com até oito caracteres."},
+      {{"003", "X", "X", "  ", ""}, true, "SENHA", "Informe uma senha de acesso para este usuário."},
+      // A code in use typed at OK.
+      {{"001", "X", "X", "s", ""}, true, "CODIGO",
+       "Já existe um usuário cadastrado com o código 001. Informe outro código."},
+      {{"003", "X", "ANA", "s", ""}, true, "USUARIO",
+       "Já existe um registro cadastrado com o nome de usuário \"ANA\". Informe outro nome de "
+       "usuário."},
+      // Logins stay unique when a user is renamed too; its own login is no clash.
+      {{"002", "JOAO", "ANA", "s", ""}, false, "USUARIO",
+       "Já existe um registro cadastrado com o nome de usuário \"ANA\". Informe outro nome de "
+       "usuário."},
+      {{"002", "JOAO", "JOAO", "s", ""}, false, "", ""},
+      {{"003", "X", "X", "s", "007"}, true, "CODPERFIL",
+       "Perfil informado é inexistente. Informe outro código de perfil ou deixe o campo em "
+       "branco."},
+      {{"003", "X", "X", "s", "000"}, true, "", ""},
+      {{"003", "X", "X", "s", "005"}, true, "", ""},
+  };
+  for (const auto& c : casos) {
+    QString campo;
+    EXPECT_EQ(VerificaUsuario(c.u, c.inserindo, &campo), QString::fromUtf8(c.mensagem))
+        << c.u.codigo.toStdString() << " " << c.u.usuario.toStdString();
+    EXPECT_EQ(campo, QString::fromLatin1(c.campo)) << c.u.usuario.toStdString();
+  }
+}
+
+TEST_F(UsuariosTest, NewUserGetsItsRowsAfterItsRowAndTheRegistryLast) {
+  Grava({"002", "JOAO", "JOAO", "abc ", ""}, true);
+  Grava({"003", "MARIA", "MARIA", "xyz", "005"}, true);
+  QStringList todos = ItensMenuPermissao();
+  todos.sort();
+  EXPECT_EQ(Linhas("CTUA", "002"), todos);
+  EXPECT_EQ(Linhas("CTUA", "003"), QStringList({"mnuCidades", "mnuGeral"}));
+  EXPECT_EQ(Linhas("CTUA", "001"), QStringList({"mnuGeral"}));
+  EXPECT_EQ(Registro().value("JOAO"), "abc ");  // the trailing space is kept
+  EXPECT_EQ(Registro().value("MARIA"), "xyz");
+}
+
+TEST_F(UsuariosTest, RenamedLoginLeavesNoOldRegistryEntryAndKeepsItsRows) {
+  Grava({"001", "ANA SOUZA", "ANAS", "nova", "005"}, false, "ANA");
+  EXPECT_EQ(Registro(), (QMap<QString, QString>{{"ANAS", "nova"}}));
+  EXPECT_EQ(Linhas("CTUA", "001"), QStringList({"mnuGeral"}));  // a new profile changes no rows
+}
+
+TEST_F(UsuariosTest, AFailureAfterThePostUndoesTheUser) {
+  const QStringList usuarios = Tabela("CTUS");
+  const QStringList permissoes = Tabela("CTUA");
+  const auto registro = Registro();
+  TZrTable ctus;
+  ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
+  ctus.Append();
+  ctus.FieldByName("CODIGO")->SetAsString("002");
+  ctus.FieldByName("NOME")->SetAsString("JOAO");
+  ctus.FieldByName("USUARIO")->SetAsString("JOAO");
+  // The permission table cannot be opened: its name is taken by a folder.
+  const QString ctua = QDir(d.geral).filePath("CTUA.DBF");
+  ASSERT_TRUE(QFile::remove(ctua));
+  ASSERT_TRUE(QDir().mkpath(QDir(ctua).filePath("x")));
+  EXPECT_ANY_THROW(GravaUsuario(ctus, "abc", {}));
+  ASSERT_TRUE(QDir(ctua).removeRecursively());
+  EXPECT_EQ(Tabela("CTUS"), usuarios);
+  EXPECT_EQ(Registro(), registro);
+  Q_UNUSED(permissoes);
+}
+
+TEST_F(UsuariosTest, DeletingAUserTakesItsRowsAndRegistryEntry) {
+  LinhaUsuario("002", "JOAO", "JOAO");
+  Permite("CTUA", "002", {"mnuGeral", "mnuCidades"});
+  TZrTable ctus;
+  ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
+  ASSERT_TRUE(ctus.LocalizaChave({"001"}));
+  ExcluiUsuario(ctus);
+  EXPECT_EQ(Linhas("CTUA", "001"), QStringList());
+  EXPECT_EQ(Linhas("CTUA", "002"), QStringList({"mnuCidades", "mnuGeral"}));
+  EXPECT_TRUE(Registro().isEmpty());
+  EXPECT_EQ(Tabela("CTUS").size(), 1);
+}
+
+TEST_F(UsuariosTest, OnlyAUserWithAccessMayDisablePasswords) {
+  LinhaUsuario("002", "JOAO", "JOAO");
+  Permite("CTUA", "002", {"mnuPwsUsers", "mnuPwsPermissoes"});
+  const struct {
+    const char* usuario;
+    bool pode;
+  } casos[] = {{"", true}, {"JOAO002", true}, {"ANA001", false}, {"PEDRO000", false}};
+  for (const auto& c : casos) {
+    UsuarioAtual = c.usuario;
+    EXPECT_EQ(PodeDesabilitarSenhas(), c.pode) << c.usuario;
+  }
+  UsuarioAtual.clear();
+}
+
+TEST_F(UsuariosTest, DisablingPasswordsAsksAndThenLeavesNoUser) {
+  LinhaUsuario("002", "JOAO", "JOAO");
+  Permite("CTUA", "002", {"mnuGeral"});
+  TfrmUsuariosCon w;
+  MostraAtivo(w);
+  {
+    ScopedResponder answers(Falha);
+    answers.ExpectButton("&Não").WithCaption("Confirmação !");
+    w.mnuDesabilitarSenhas->trigger();
+  }
+  EXPECT_EQ(Tabela("CTUS").size(), 2);
+  {
+    ScopedResponder answers(Falha);
+    answers.ExpectButton("&Sim").WithCaption("Confirmação !");
+    w.mnuDesabilitarSenhas->trigger();
+  }
+  EXPECT_TRUE(Tabela("CTUS").isEmpty());
+  EXPECT_TRUE(Tabela("CTUA").isEmpty());
+  EXPECT_FALSE(ExistemUsuariosRegistro());
+}
+
+TEST_F(UsuariosTest, DialogRefusesAnExistingCodeAndWritesNothing) {
+  const QStringList usuarios = Tabela("CTUS");
+  const QStringList permissoes = Tabela("CTUA");
+  const auto registro = Registro();
+  TfrmUsuariosCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmUsuariosCad&>(dlg);
+    MostraAtivo(cad);
+    EXPECT_EQ(cad.pnlSenha->text(), "VAZIO");
+    w.tab->FieldByName("CODIGO")->SetAsString("001");
+    w.tab->FieldByName("NOME")->SetAsString("OUTRA ANA");
+    w.tab->FieldByName("USUARIO")->SetAsString("ANA2");
+    cad.DefineSenha("abc");
+    EXPECT_EQ(cad.pnlSenha->text(), "OK");
+    cad.bbtnOkClick();
+    return QDialog::Rejected;
+  });
+  answers.ExpectButton("OK").WithText(
+      QString::fromUtf8("Já existe um usuário cadastrado com o código 001. Informe outro código."));
+  w.mnuIncluirClick();
+  EXPECT_EQ(Tabela("CTUS"), usuarios);
+  EXPECT_EQ(Tabela("CTUA"), permissoes);
+  EXPECT_EQ(Registro(), registro);
+}
+
+TEST_F(UsuariosTest, PasswordDialogChecksInOrder) {
+  const struct {
+    const char* senha;
+    const char* confirma;
+    const char* mensagem;  // empty: accepted
+  } casos[] = {
+      {" ", "x", "Senha não foi preenchida."},
+      {"x", " ", "Confirme a senha antes de alterá-la."},
+      {"x", "x ", "Senha informada está diferente da senha de confirmação."},
+      {"x ", "x ", ""},
+  };
+  for (const auto& c : casos) {
+    TfrmUsuariosCadPwd pwd({});
+    pwd.edtSenha->setText(c.senha);
+    pwd.edtConfirma->setText(c.confirma);
+    ScopedResponder answers(Falha);
+    if (*c.mensagem) answers.ExpectButton("OK").WithText(QString::fromUtf8(c.mensagem));
+    pwd.bbtnOkClick();
+    EXPECT_EQ(pwd.result(), *c.mensagem ? QDialog::Rejected : QDialog::Accepted) << c.confirma;
+    if (!*c.mensagem) {
+      EXPECT_EQ(pwd.Senha(), "x ");
+    }
+  }
+}
+
+}  // namespace
