@@ -61,11 +61,19 @@ TfrmUsuariosCon::TfrmUsuariosCon(QWidget* parent) : TfrmPadraoManut(parent) {
   connect(mnuDesabilitarSenhas, &QAction::triggered, this,
           [this] { ExecutaProtegido([this] { mnuDesabilitarSenhasClick(); }); });
   if (!AbreTabela(QStringLiteral("CTUS"), {}, {}, {}, true)) return;
-  // The browse shows the profile's name and the audit choice as words.
-  tab->FieldByName(QStringLiteral("CODPERFIL"))->OnGetText = [](TField& f, QString& texto,
-                                                               bool exibicao) {
-    texto = exibicao ? NomePerfil(f.AsString()) : f.AsString();
+  // The browse shows the profile's name beside the code the edit dialog changes.
+  ctpf_ = std::make_unique<TZrTable>(this);
+  AbreArquivo(*ctpf_, QStringLiteral("CTPF"), {}, {}, {}, true, false, true);
+  tab->Close();
+  tab->CreateField(ftString, QStringLiteral("DESCPERFIL"), 50, fkCalculated);
+  tab->OnCalcFields = [this](TDataSet& d) {
+    const QString codigo = d.FieldByName(QStringLiteral("CODPERFIL"))->AsString().trimmed();
+    d.FieldByName(QStringLiteral("DESCPERFIL"))
+        ->SetAsString(!codigo.isEmpty() && ctpf_->Active() && ctpf_->LocalizaChave({codigo})
+                          ? ctpf_->FieldByName(QStringLiteral("NOME"))->AsString().trimmed()
+                          : QString());
   };
+  tab->Open();
   tab->FieldByName(QStringLiteral("AUDITORIA"))->OnGetText = [](TField& f, QString& texto,
                                                                bool exibicao) {
     texto = exibicao ? TextoAuditoria(f.AsString()) : f.AsString();
@@ -73,10 +81,12 @@ TfrmUsuariosCon::TfrmUsuariosCon(QWidget* parent) : TfrmPadraoManut(parent) {
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
   AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Nome real"), 220);
   AdicionaColuna(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 100);
-  AdicionaColuna(QStringLiteral("CODPERFIL"), QStringLiteral("Perfil"), 200);
+  AdicionaColuna(QStringLiteral("DESCPERFIL"), QStringLiteral("Perfil"), 200);
   AdicionaColuna(QStringLiteral("AUDITORIA"), QStringLiteral("Auditoria"), 70);
   kitdbgrdConsulta->Columns(4)->SetAlignment(taCenter);
 }
+
+TfrmUsuariosCon::~TfrmUsuariosCon() = default;
 
 TfrmPadraoCad* TfrmUsuariosCon::CriaCadastro() {
   return new TfrmUsuariosCad(this);
@@ -105,7 +115,7 @@ std::unique_ptr<TReport> TfrmUsuariosCon::CriaRelatorio(const TIntervaloRelatori
                             {QStringLiteral("NOME"), QStringLiteral("NOME COMPLETO"), 30},
                             {QStringLiteral("USUARIO"), QStringLiteral("USUARIO"), 10},
                             {QStringLiteral("AUDITORIA"), QStringLiteral("AUDITORIA"), 9},
-                            {QStringLiteral("CODPERFIL"), QStringLiteral("PERFIL DE USUARIOS"),
+                            {QStringLiteral("DESCPERFIL"), QStringLiteral("PERFIL DE USUARIOS"),
                              30}});
 }
 

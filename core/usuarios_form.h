@@ -15,6 +15,7 @@ class TfrmUsuariosCon : public TfrmPadraoManut {
 
  public:
   explicit TfrmUsuariosCon(QWidget* parent = nullptr);
+  ~TfrmUsuariosCon() override;
 
   QAction* mnuDesabilitarSenhas;
   void mnuDesabilitarSenhasClick();
@@ -23,6 +24,9 @@ class TfrmUsuariosCon : public TfrmPadraoManut {
   TfrmPadraoCad* CriaCadastro() override;
   void ExcluiRegistro() override;
   std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo) override;
+
+ private:
+  std::unique_ptr<TZrTable> ctpf_;  // the profiles' names
 };
 
 class TfrmUsuariosCad : public TfrmPadraoCad {

@@ -211,6 +211,26 @@ TEST_F(UsuariosTest, DialogRefusesAnExistingCodeAndWritesNothing) {
   EXPECT_EQ(Registro(), registro);
 }
 
+TEST_F(UsuariosTest, BrowseShowsTheProfileNameAndTheDialogItsCode) {
+  LinhaUsuario("002", "JOAO", "JOAO", "005");
+  TfrmUsuariosCon w;
+  ASSERT_TRUE(w.tab->LocalizaChave({"002"}));
+  EXPECT_EQ(w.tab->FieldByName("DESCPERFIL")->DisplayText(), "CONTADORES");
+  EXPECT_EQ(w.tab->FieldByName("CODPERFIL")->DisplayText(), "005");
+  EXPECT_EQ(w.tab->FieldByName("AUDITORIA")->DisplayText(), QString::fromUtf8("NÃO"));
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmUsuariosCad&>(dlg);
+    MostraAtivo(cad);
+    EXPECT_EQ(cad.dbedtPerfil->Text(), "005");
+    EXPECT_EQ(cad.lblDescPerfil->text(), "CONTADORES");
+    EXPECT_EQ(cad.pnlSenha->text(), "OK");
+    EXPECT_EQ(cad.Senha(), "segredo");
+    return QDialog::Rejected;
+  });
+  w.mnuAlterarClick();
+}
+
 TEST_F(UsuariosTest, PasswordDialogChecksInOrder) {
   const struct {
     const char* senha;
