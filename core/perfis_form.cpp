@@ -24,6 +24,7 @@ void Atencao(const QString& texto) {
 
 TfrmPerfilCon::TfrmPerfilCon(QWidget* parent) : TfrmPadraoManut(parent) {
   setWindowTitle(QStringLiteral("Perfís de usuários"));
+  resize(560, 380);
   if (!AbreTabela(QStringLiteral("CTPF"), {}, {}, {}, true)) return;
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
   AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Descrição"), 260);

@@ -49,6 +49,7 @@ QString NomePerfil(const QString& codigo) {
 
 TfrmUsuariosCon::TfrmUsuariosCon(QWidget* parent) : TfrmPadraoManut(parent) {
   setWindowTitle(QStringLiteral("Usuários do sistema"));
+  resize(760, 420);
   mnuDesabilitarSenhas =
       NovaAcao(this, "mnuDesabilitarSenhas", QStringLiteral("&Desabilitar senhas"),
                QKeySequence(Qt::CTRL | Qt::Key_D),
@@ -189,6 +190,10 @@ TfrmUsuariosCad::TfrmUsuariosCad(QWidget* parent) : TfrmPadraoCad(parent) {
   cboAuditoria->setObjectName(QStringLiteral("cboAuditoria"));
   cboAuditoria->addItems({QStringLiteral("1 - Sim"), QStringLiteral("2 - Não")});
   AdicionaCampo(QStringLiteral("&Auditoria"), cboAuditoria);
+  // The fields come after the base's buttons in creation order.
+  QWidget* ordem[] = {dbedtNome, dbedtUsuario, edtSenha, dbedtPerfil, cboAuditoria, bbtnOk,
+                      bbtnCancela};
+  for (size_t i = 0; i + 1 < std::size(ordem); ++i) setTabOrder(ordem[i], ordem[i + 1]);
   connect(cboAuditoria, &QComboBox::activated, this, [this](int posicao) {
     if (TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr)
       if (d->State() == dsInsert || d->State() == dsEdit)

@@ -231,6 +231,17 @@ TEST_F(UsuariosTest, BrowseShowsTheProfileNameAndTheDialogItsCode) {
   w.mnuAlterarClick();
 }
 
+TEST_F(UsuariosTest, PasswordDialogAcceptsWithEnter) {
+  TfrmUsuariosCadPwd pwd({});
+  MostraAtivo(pwd);
+  QTest::keyClicks(pwd.edtSenha, "abc");
+  QTest::keyClick(pwd.edtSenha, Qt::Key_Tab);
+  QTest::keyClicks(pwd.edtConfirma, "abc");
+  QTest::keyClick(pwd.edtConfirma, Qt::Key_Return);
+  EXPECT_EQ(pwd.result(), QDialog::Accepted);
+  EXPECT_EQ(pwd.Senha(), "abc");
+}
+
 TEST_F(UsuariosTest, PasswordDialogChecksInOrder) {
   const struct {
     const char* senha;
