@@ -80,6 +80,10 @@ TfrmAuditoria::TfrmAuditoria(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(CriaPainel());
   layout->addWidget(grdAuditoria, 1);
+  for (QWidget* campo : {static_cast<QWidget*>(cboFiltro), static_cast<QWidget*>(dtpInicio),
+                         static_cast<QWidget*>(dtpFinal), static_cast<QWidget*>(edtPesquisa),
+                         static_cast<QWidget*>(grdAuditoria)})
+    campo->installEventFilter(this);
 
   // Both tables must exist for the query.
   for (const char* tabela : {"CTUS", "CTAD"}) {
@@ -190,6 +194,7 @@ void TfrmAuditoria::btnConsultaClick() {
   }
   AbreConsulta(edtPesquisa->Text().trimmed(), inicio, fim);
   edtPesquisa->setFocus();
+  edtPesquisa->selectAll();
 }
 
 void TfrmAuditoria::cboFiltroChange() {
@@ -221,6 +226,16 @@ void TfrmAuditoria::btnRelatorioClick() {
   ImprimeCondensado = true;
   ProcessaPreview(*r);
   ImprimeCondensado = false;
+}
+
+bool TfrmAuditoria::eventFilter(QObject* objeto, QEvent* evento) {
+  // The grid keeps Esc for itself otherwise.
+  if (evento->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape) {
+    Fecha();
+    return true;
+  }
+  return QWidget::eventFilter(objeto, evento);
 }
 
 void TfrmAuditoria::keyPressEvent(QKeyEvent* event) {

@@ -65,6 +65,7 @@ class TfrmAuditoria : public QWidget {
   std::unique_ptr<TReport> CriaRelatorio();
 
  protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

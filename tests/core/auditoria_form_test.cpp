@@ -105,6 +105,17 @@ TEST_F(AuditoriaFormTest, SearchesByUserAndByModuleWithQuotes) {
   EXPECT_TRUE(Linhas(w)[0].startsWith("JOAO D'AVILA|"));
 }
 
+TEST_F(AuditoriaFormTest, EscapeInItsFieldsClosesTheViewer) {
+  for (int campo = 0; campo < 4; ++campo) {
+    TfrmAuditoria w;
+    MostraAtivo(w);
+    QWidget* alvos[] = {w.cboFiltro, w.dtpInicio, w.edtPesquisa, w.grdAuditoria};
+    alvos[campo]->setFocus();
+    QTest::keyClick(alvos[campo], Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible()) << campo;
+  }
+}
+
 TEST_F(AuditoriaFormTest, StartAfterEndIsRefused) {
   TfrmAuditoria w;
   w.dtpInicio->SetDate(QDate(2024, 3, 21));
