@@ -42,7 +42,7 @@ QString VerificaPerfil(const QString& codigo, const QString& nome, bool inserind
 
 void GravaPerfil(TZrTable& ctpf) {
   dbe::TSyncScope escopo;
-  PostaComPermissoes(ctpf, [](const QString& codigo) {
+  PostaComPermissoes(ctpf, {kCodigo}, [](const QString& codigo) {
     TZrTable ctpa;
     AbrePermissoes(ctpa, QStringLiteral("CTPA"));
     AplicaPermissoesPadrao(ctpa, codigo);

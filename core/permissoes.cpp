@@ -1,11 +1,11 @@
 #include "core/permissoes.h"
 
 #include "core/menu.h"
-#include "core/padroes.h"
 #include "core/tempo.h"
 #include "core/zrtable.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -22,6 +22,24 @@ void Grava(TZrTable& t, const QString& codigo, const QStringList& nomes,
     t.Post();
     if (avanca) avanca();
   }
+}
+
+// The first of the fields whose value the current (just posted) row shares with a row
+// posted before it, as read from the file now; empty when there is none.
+QString CampoRepetido(TZrTable& tabela, const QStringList& campos) {
+  const int meu = tabela.RecNo();
+  QStringList valores;
+  for (const QString& c : campos) valores << tabela.FieldByName(c)->AsString().trimmed();
+  TZrTable outra;  // deleted rows stay out of sight, as in every table of the program
+  outra.SetDatabaseName(tabela.DatabaseName());
+  outra.SetTableName(tabela.TableName());
+  outra.Open();
+  for (outra.First(); !outra.Eof(); outra.Next()) {
+    if (outra.RecNo() >= meu) continue;
+    for (int i = 0; i < campos.size(); ++i)
+      if (outra.FieldByName(campos[i])->AsString().trimmed() == valores[i]) return campos[i];
+  }
+  return {};
 }
 
 }  // namespace
@@ -94,17 +112,27 @@ bool TemPerfil(const QString& codPerfil) {
   return !s.remove(QLatin1Char('0')).trimmed().isEmpty();
 }
 
-void PostaComPermissoes(TZrTable& tabela,
+void PostaComPermissoes(TZrTable& tabela, const QStringList& unicos,
                         const std::function<void(const QString& codigo)>& linhasNovas) {
   const bool inserindo = tabela.State() == dsInsert;
   const QString codigo = tabela.FieldByName(kCodigo)->AsString().trimmed();
   tabela.Post();
   if (!inserindo) return;
+  const TBookmark linha = tabela.GetBookmark();
   try {
+    const QString repetido = CampoRepetido(tabela, unicos);
+    if (!repetido.isEmpty())
+      throw std::runtime_error(
+          QStringLiteral("outra estação acabou de cadastrar o mesmo valor em %1.")
+              .arg(repetido)
+              .toStdString());
     linhasNovas(codigo);
   } catch (...) {
     try {
-      if (LocalizaValor(tabela, kCodigo, codigo)) tabela.Delete();
+      // By position: another station's row may carry the same code.
+      if (tabela.State() == dsInsert || tabela.State() == dsEdit) tabela.Cancel();
+      tabela.GotoBookmark(linha);
+      tabela.Delete();
     } catch (...) {
       // The first error is the one to report.
     }

@@ -34,6 +34,9 @@ void AplicaPermissoesPerfil(TZrTable& ctua, TZrTable& ctpa, const QString& codUs
 bool TemPerfil(const QString& codPerfil);
 
 // Posts the row of a user or profile (table in insert or edit); a new one then gets its
-// permission rows from `linhasNovas`. When that fails the new row is deleted again and the
+// permission rows from `linhasNovas`. Another station may have stored a new row with the
+// same value of one of the `unicos` fields since the checks: the row posted first keeps it,
+// and this one is refused. On a refusal or failure the new row is deleted again and the
 // error raised: the save is whole or undone.
-void PostaComPermissoes(TZrTable& tabela, const std::function<void(const QString& codigo)>& linhasNovas);
+void PostaComPermissoes(TZrTable& tabela, const QStringList& unicos,
+                        const std::function<void(const QString& codigo)>& linhasNovas);

@@ -75,7 +75,7 @@ void GravaUsuario(TZrTable& ctus, const QString& senha, const QString& loginAnte
   const QString login = Campo(ctus, kUsuario);
   const QString perfil = Campo(ctus, QStringLiteral("CODPERFIL"));
   ctus.FieldByName(QStringLiteral("SENHA"))->SetAsString(Criptografa(QStringLiteral("C"), senha));
-  PostaComPermissoes(ctus, [&perfil](const QString& codigo) {
+  PostaComPermissoes(ctus, {kCodigo, kUsuario}, [&perfil](const QString& codigo) {
     TZrTable ctua;
     AbrePermissoes(ctua, QStringLiteral("CTUA"));
     if (!TemPerfil(perfil)) {

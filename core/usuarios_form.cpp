@@ -340,9 +340,10 @@ TfrmUsuariosCadPwd::TfrmUsuariosCadPwd(const QString& senha, QWidget* parent) : 
   l2->setBuddy(edtConfirma);
   bbtnOk = new QPushButton(QStringLiteral("&OK"), this);
   bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
-  bbtnOk->setDefault(true);
   bbtnCancela = new QPushButton(QStringLiteral("&Cancela"), this);
   bbtnCancela->setObjectName(QStringLiteral("bbtnCancela"));
+  // Enter is handled by the fields below, never by a default button.
+  for (QPushButton* b : {bbtnOk, bbtnCancela}) b->setAutoDefault(false);
   g->addWidget(l1, 0, 0);
   g->addWidget(edtSenha, 0, 1, 1, 2);
   g->addWidget(l2, 1, 0);
@@ -351,6 +352,9 @@ TfrmUsuariosCadPwd::TfrmUsuariosCadPwd(const QString& senha, QWidget* parent) : 
   g->addWidget(bbtnCancela, 2, 2);
   connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
   connect(bbtnCancela, &QPushButton::clicked, this, &QDialog::reject);
+  // Enter moves on to the confirmation and confirms there.
+  connect(edtSenha, &QLineEdit::returnPressed, edtConfirma, [this] { edtConfirma->setFocus(); });
+  connect(edtConfirma, &QLineEdit::returnPressed, this, [this] { bbtnOkClick(); });
 }
 
 void TfrmUsuariosCadPwd::bbtnOkClick() {

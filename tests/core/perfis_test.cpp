@@ -66,7 +66,7 @@ TEST_F(PerfisTest, NewProfileGetsEveryItemAndAFailedSaveWritesNothing) {
   ctpf.Append();
   ctpf.FieldByName("CODIGO")->SetAsString("007");
   ctpf.FieldByName("NOME")->SetAsString("FALHA");
-  EXPECT_ANY_THROW(PostaComPermissoes(ctpf, [](const QString& codigo) {
+  EXPECT_ANY_THROW(PostaComPermissoes(ctpf, {"CODIGO"}, [](const QString& codigo) {
     TZrTable ctpa;
     AbrePermissoes(ctpa, "CTPA");
     int n = 0;

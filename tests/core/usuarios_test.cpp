@@ -136,6 +136,37 @@ TEST_F(UsuariosTest, AFailureAfterThePostUndoesTheUser) {
   Q_UNUSED(permissoes);
 }
 
+TEST_F(UsuariosTest, TheStationThatPostedFirstKeepsACodeTakenMeanwhile) {
+  // A deleted user's code is free again.
+  LinhaUsuario("002", "ANTIGO", "ANTIGO");
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CTUS", "", "", "", true, false, true));
+    ASSERT_TRUE(t.LocalizaChave({"002"}));
+    t.Delete();
+  }
+  Grava({"002", "JOAO", "JOAO", "abc", ""}, true);
+  EXPECT_EQ(Tabela("CTUS").size(), 2);
+
+  // Another station stores code 003 between this one's checks and its post.
+  const TUsuario u{"003", "MARIA", "MARIA", "xyz", ""};
+  ASSERT_EQ(VerificaUsuario(u, true), QString());
+  LinhaUsuario("003", "PEDRO", "PEDRO");
+  const QStringList usuarios = Tabela("CTUS");
+  const QStringList permissoes = Tabela("CTUA");
+  const auto registro = Registro();
+  TZrTable ctus;
+  ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
+  ctus.Append();
+  ctus.FieldByName("CODIGO")->SetAsString(u.codigo);
+  ctus.FieldByName("NOME")->SetAsString(u.nome);
+  ctus.FieldByName("USUARIO")->SetAsString(u.usuario);
+  EXPECT_ANY_THROW(GravaUsuario(ctus, u.senha, {}));
+  EXPECT_EQ(Tabela("CTUS"), usuarios);
+  EXPECT_EQ(Tabela("CTUA"), permissoes);
+  EXPECT_EQ(Registro(), registro);
+}
+
 TEST_F(UsuariosTest, DeletingAUserTakesItsRowsAndRegistryEntry) {
   LinhaUsuario("002", "JOAO", "JOAO");
   Permite("CTUA", "002", {"mnuGeral", "mnuCidades"});
@@ -235,9 +266,11 @@ TEST_F(UsuariosTest, PasswordDialogAcceptsWithEnter) {
   TfrmUsuariosCadPwd pwd({});
   MostraAtivo(pwd);
   QTest::keyClicks(pwd.edtSenha, "abc");
-  QTest::keyClick(pwd.edtSenha, Qt::Key_Tab);
+  QTest::keyClick(pwd.edtSenha, Qt::Key_Return);
   QTest::keyClicks(pwd.edtConfirma, "abc");
   QTest::keyClick(pwd.edtConfirma, Qt::Key_Return);
+  EXPECT_EQ(pwd.edtSenha->text(), "abc");
+  EXPECT_EQ(pwd.edtConfirma->text(), "abc");
   EXPECT_EQ(pwd.result(), QDialog::Accepted);
   EXPECT_EQ(pwd.Senha(), "abc");
 }
