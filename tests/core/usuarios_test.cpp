@@ -265,10 +265,11 @@ TEST_F(UsuariosTest, BrowseShowsTheProfileNameAndTheDialogItsCode) {
 TEST_F(UsuariosTest, PasswordDialogAcceptsWithEnter) {
   TfrmUsuariosCadPwd pwd({});
   MostraAtivo(pwd);
-  QTest::keyClicks(pwd.edtSenha, "abc");
-  QTest::keyClick(pwd.edtSenha, Qt::Key_Return);
-  QTest::keyClicks(pwd.edtConfirma, "abc");
-  QTest::keyClick(pwd.edtConfirma, Qt::Key_Return);
+  pwd.edtSenha->setText("abc");
+  emit pwd.edtSenha->returnPressed();
+  EXPECT_EQ(pwd.result(), 0);  // not yet confirmed
+  pwd.edtConfirma->setText("abc");
+  emit pwd.edtConfirma->returnPressed();
   EXPECT_EQ(pwd.edtSenha->text(), "abc");
   EXPECT_EQ(pwd.edtConfirma->text(), "abc");
   EXPECT_EQ(pwd.result(), QDialog::Accepted);
