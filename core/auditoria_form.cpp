@@ -38,15 +38,16 @@ TDateEdit* NovaData(QWidget* pai, const char* nome) {
 void AtivaCampo(QWidget* campo, bool ativo) {
   campo->setEnabled(ativo);
   QPalette p = campo->palette();
-  p.setColor(QPalette::Base, ativo ? QPalette().color(QPalette::Base)
-                                   : QPalette().color(QPalette::Window));
+  p.setColor(QPalette::Base,
+             ativo ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Window));
   campo->setPalette(p);
 }
 
 }  // namespace
 
 TfrmAuditoria::TfrmAuditoria(QWidget* parent)
-    : QWidget(parent), qryAuditoria(std::make_unique<dbe::TQuery>()),
+    : QWidget(parent),
+      qryAuditoria(std::make_unique<dbe::TQuery>()),
       ds_(std::make_unique<TDataSource>(qryAuditoria.get())) {
   setObjectName(QStringLiteral("frmAuditoria"));
   setWindowTitle(QStringLiteral("Auditoria"));
@@ -69,8 +70,11 @@ TfrmAuditoria::TfrmAuditoria(QWidget* parent)
     const char* campo;
     const char* titulo;
     int largura;
-  } colunas[] = {{"USUARIO", "Usuário", 180}, {"MODULO", "Módulo", 260},
-                 {"ESTACAO", "Computador", 120}, {"DATA", "Data", 80}, {"HORA", "Hora", 60}};
+  } colunas[] = {{"USUARIO", "Usuário", 180},
+                 {"MODULO", "Módulo", 260},
+                 {"ESTACAO", "Computador", 120},
+                 {"DATA", "Data", 80},
+                 {"HORA", "Hora", 60}};
   for (const auto& c : colunas) {
     TColumn* col = grdAuditoria->AddColumn(QString::fromLatin1(c.campo));
     col->Title()->Caption = QString::fromUtf8(c.titulo);
@@ -215,7 +219,8 @@ std::unique_ptr<TReport> TfrmAuditoria::CriaRelatorio() {
   c.filtro = cboFiltro->currentText();
   if (DatasValidas())
     c.intervalo = dtpInicio->GetDate().toString(QStringLiteral("dd/MM/yyyy")) +
-                  QStringLiteral(" A ") + dtpFinal->GetDate().toString(QStringLiteral("dd/MM/yyyy"));
+                  QStringLiteral(" A ") +
+                  dtpFinal->GetDate().toString(QStringLiteral("dd/MM/yyyy"));
   c.texto = edtPesquisa->Text().trimmed();
   return RelatorioAuditoria(qryAuditoria.get(), c);
 }

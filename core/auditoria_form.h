@@ -35,7 +35,8 @@ struct TCabecalhoAuditoria {
 std::unique_ptr<TReport> RelatorioAuditoria(TDataSet* consulta, const TCabecalhoAuditoria& c);
 
 class TfrmAuditoria : public QWidget {
-  Q_OBJECT  // AbreJanela finds an open viewer by its class name
+  // AbreJanela finds an open viewer by its class name
+  Q_OBJECT
 
  public:
   explicit TfrmAuditoria(QWidget* parent = nullptr);

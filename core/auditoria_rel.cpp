@@ -44,8 +44,8 @@ std::unique_ptr<TReport> RelatorioAuditoria(TDataSet* consulta, const TCabecalho
   pagina->Alignment = TTextAlign::Right;
   Rotulo(cabecalho, QStringLiteral("lblPesquisa"), QStringLiteral("PESQUISA POR:      ") + c.filtro,
          0, kLinha + 10, largura);
-  Rotulo(cabecalho, QStringLiteral("lblIntervalo"), QStringLiteral("INTERVALO:         ") + c.intervalo,
-         0, 2 * kLinha + 10, largura);
+  Rotulo(cabecalho, QStringLiteral("lblIntervalo"),
+         QStringLiteral("INTERVALO:         ") + c.intervalo, 0, 2 * kLinha + 10, largura);
   Rotulo(cabecalho, QStringLiteral("lblTexto"),
          QStringLiteral("TEXTO PARA FILTRO: ") + c.texto.trimmed(), 0, 3 * kLinha + 10, largura);
 
@@ -53,8 +53,11 @@ std::unique_ptr<TReport> RelatorioAuditoria(TDataSet* consulta, const TCabecalho
     const char* campo;
     const char* titulo;
     int largura;  // 0.1 mm
-  } colunas[] = {{"USUARIO", "USUARIO", 480}, {"MODULO", "MODULO", 700},
-                 {"ESTACAO", "COMPUTADOR", 340}, {"DATA", "DATA", 220}, {"HORA", "HORA", 120}};
+  } colunas[] = {{"USUARIO", "USUARIO", 480},
+                 {"MODULO", "MODULO", 700},
+                 {"ESTACAO", "COMPUTADOR", 340},
+                 {"DATA", "DATA", 220},
+                 {"HORA", "HORA", 120}};
   TRBand* detalhe = r->AddBand(TRBandType::Detail, QStringLiteral("bndDetalhe"));
   detalhe->Height = kLinha;
   int x = 0, i = 0;
@@ -72,9 +75,7 @@ std::unique_ptr<TReport> RelatorioAuditoria(TDataSet* consulta, const TCabecalho
     hora = t;
   }
   // Hours and minutes only.
-  hora->OnPrint = [](TRTextItem&, QString& texto) {
-    texto = texto.left(5);
-  };
+  hora->OnPrint = [](TRTextItem&, QString& texto) { texto = texto.left(5); };
   for (int linha : {4 * kLinha + 12, 5 * kLinha + 22}) {
     auto* regua = cabecalho->Add<TRShape>(QStringLiteral("shpRegua%1").arg(linha));
     regua->Shape = TRShapeKind::HorLine;

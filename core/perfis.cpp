@@ -19,8 +19,7 @@ bool Abre(TZrTable& t, const char* arquivo) {
 
 }  // namespace
 
-QString VerificaPerfil(const QString& codigo, const QString& nome, bool inserindo,
-                       QString* campo) {
+QString VerificaPerfil(const QString& codigo, const QString& nome, bool inserindo, QString* campo) {
   auto recusa = [campo](const char* onde, const QString& texto) {
     if (campo) *campo = QString::fromLatin1(onde);
     return texto;
@@ -61,31 +60,20 @@ QStringList UsuariosDoPerfil(const QString& codigo) {
 
 void ExcluiPerfil(TZrTable& ctpf) {
   dbe::TSyncScope escopo;
-  const QString codigo = Campo(ctpf, kCodigo);
-  TZrTable ctpa;
-  AbrePermissoes(ctpa, QStringLiteral("CTPA"));
-  const QStringList linhas = LePermissoesDe(ctpa, codigo);
-  ApagaPermissoes(ctpa, codigo);
-  try {
-    ctpf.Delete();
-  } catch (...) {
-    try {
-      SubstituiPermissoes(ctpa, codigo, linhas);
-    } catch (...) {
-    }
-    throw;
-  }
+  ExcluiComPermissoes(ctpf, QStringLiteral("CTPA"));
 }
 
 QString RestauraDoPerfil(const QString& codUsuario, const QString& codPerfil) {
   if (!TemPerfil(codPerfil))
-    return QStringLiteral("Este usuário não possui perfil de usuários. Informe um perfil no "
-                          "cadastro de usuários para restaurar suas permissões.");
+    return QStringLiteral(
+        "Este usuário não possui perfil de usuários. Informe um perfil no "
+        "cadastro de usuários para restaurar suas permissões.");
   TZrTable ctpf;
   Abre(ctpf, "CTPF");
   if (!ctpf.LocalizaChave({codPerfil.trimmed()}))
-    return QStringLiteral("Perfil informado é inexistente. Informe outro código de perfil ou "
-                          "deixe o campo em branco.");
+    return QStringLiteral(
+        "Perfil informado é inexistente. Informe outro código de perfil ou "
+        "deixe o campo em branco.");
   TZrTable ctua, ctpa;
   AbrePermissoes(ctua, QStringLiteral("CTUA"));
   AbrePermissoes(ctpa, QStringLiteral("CTPA"));

@@ -3,6 +3,7 @@
 #include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/perfis.h"
+#include "core/permissoes.h"
 #include "core/zrtable.h"
 #include "platform/db/datasource.h"
 #include "platform/report/report.h"
@@ -36,7 +37,8 @@ TfrmPadraoCad* TfrmPerfilCon::CriaCadastro() {
 }
 
 bool TfrmPerfilCon::PodeExcluir() {
-  const QStringList usuarios = UsuariosDoPerfil(tab->FieldByName(QStringLiteral("CODIGO"))->AsString());
+  const QStringList usuarios =
+      UsuariosDoPerfil(tab->FieldByName(QStringLiteral("CODIGO"))->AsString());
   if (usuarios.isEmpty()) return true;
   Atencao(QStringLiteral("Este perfil não pode ser excluído: os usuários %1 estão associados a "
                          "ele. Altere o perfil desses usuários antes de excluí-lo.")
@@ -58,8 +60,14 @@ std::unique_ptr<TReport> TfrmPerfilCon::CriaRelatorio(const TIntervaloRelatorio&
 
 TfrmPerfilCad::TfrmPerfilCad(QWidget* parent) : TfrmPadraoCad(parent) {
   setWindowTitle(QStringLiteral("Perfís de usuários"));
-  ConsultaCodigo = {DiretorioGeral, QStringLiteral("CTPF"), {}, {}, {}, QStringLiteral("999;0; "),
-                    QStringLiteral("9"), QStringLiteral("36"),
+  ConsultaCodigo = {DiretorioGeral,
+                    QStringLiteral("CTPF"),
+                    {},
+                    {},
+                    {},
+                    QStringLiteral("999;0; "),
+                    QStringLiteral("9"),
+                    QStringLiteral("36"),
                     QStringLiteral("Consulta rápida de Perfís de usuários")};
   ConsultaGeral = true;
   lblNome->setText(QStringLiteral("D&escrição"));
@@ -73,9 +81,9 @@ bool TfrmPerfilCad::VerificaRegistro() {
   if (!codigo->AsString().trimmed().isEmpty())
     codigo->SetAsString(PreencheZeros(codigo->AsString().trimmed(), 3, true));
   QString campo;
-  const QString recusa = VerificaPerfil(codigo->AsString(),
-                                        d.FieldByName(QStringLiteral("NOME"))->AsString(),
-                                        d.State() == dsInsert, &campo);
+  const QString recusa =
+      VerificaPerfil(codigo->AsString(), d.FieldByName(QStringLiteral("NOME"))->AsString(),
+                     d.State() == dsInsert, &campo);
   if (recusa.isEmpty()) return true;
   Atencao(recusa);
   QWidget* foco = campo == QLatin1String("NOME") ? static_cast<QWidget*>(dbedtNome)
@@ -85,20 +93,10 @@ bool TfrmPerfilCad::VerificaRegistro() {
 }
 
 bool TfrmPerfilCad::GravaRegistro(TDataSet& dados) {
-  const bool inserindo = dados.State() == dsInsert;
-  const QString codigo = dados.FieldByName(QStringLiteral("CODIGO"))->AsString();
-  const QString nome = dados.FieldByName(QStringLiteral("NOME"))->AsString();
-  try {
-    GravaPerfil(static_cast<TZrTable&>(dados));
-  } catch (const std::exception& e) {
-    if (inserindo && dados.State() == dsBrowse) {
-      dados.Insert();
-      dados.FieldByName(QStringLiteral("CODIGO"))->SetAsString(codigo);
-      dados.FieldByName(QStringLiteral("NOME"))->SetAsString(nome);
-    }
-    Atencao(QStringLiteral("O perfil não foi gravado e nada foi alterado: %1")
-                .arg(QString::fromLocal8Bit(e.what())));
-    return false;
-  }
-  return true;
+  const QString erro =
+      GravaDevolvendoDigitado(dados, {QStringLiteral("CODIGO"), QStringLiteral("NOME")},
+                              [&] { GravaPerfil(static_cast<TZrTable&>(dados)); });
+  if (erro.isEmpty()) return true;
+  Atencao(QStringLiteral("O perfil não foi gravado e nada foi alterado: ") + erro);
+  return false;
 }

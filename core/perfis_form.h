@@ -6,7 +6,8 @@
 #include "core/padraomanut.h"
 
 class TfrmPerfilCon : public TfrmPadraoManut {
-  Q_OBJECT  // AbreJanela finds an open browse by its class name
+  // AbreJanela finds an open browse by its class name
+  Q_OBJECT
 
  public:
   explicit TfrmPerfilCon(QWidget* parent = nullptr);

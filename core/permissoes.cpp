@@ -139,3 +139,39 @@ void PostaComPermissoes(TZrTable& tabela, const QStringList& unicos,
     throw;
   }
 }
+
+void ExcluiComPermissoes(TZrTable& tabela, const QString& arquivoPermissoes) {
+  const QString codigo = tabela.FieldByName(kCodigo)->AsString().trimmed();
+  TZrTable permissoes;
+  AbrePermissoes(permissoes, arquivoPermissoes);
+  const QStringList linhas = LePermissoesDe(permissoes, codigo);
+  ApagaPermissoes(permissoes, codigo);
+  try {
+    tabela.Delete();
+  } catch (...) {
+    try {
+      SubstituiPermissoes(permissoes, codigo, linhas);
+    } catch (...) {
+      // The first error is the one to report.
+    }
+    throw;
+  }
+}
+
+QString GravaDevolvendoDigitado(TDataSet& dados, const QStringList& campos,
+                                const std::function<void()>& grava) {
+  const bool inserindo = dados.State() == dsInsert;
+  QStringList digitado;
+  for (const QString& c : campos) digitado << dados.FieldByName(c)->AsString();
+  try {
+    grava();
+    return {};
+  } catch (const std::exception& e) {
+    if (inserindo && dados.State() == dsBrowse) {
+      dados.Insert();
+      for (int i = 0; i < campos.size(); ++i)
+        dados.FieldByName(campos[i])->SetAsString(digitado[i]);
+    }
+    return QString::fromLocal8Bit(e.what());
+  }
+}

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+class TDataSet;
 class TZrTable;
 
 // The component names of every main-menu item but separators, in menu order, each once.
@@ -40,3 +41,13 @@ bool TemPerfil(const QString& codPerfil);
 // error raised: the save is whole or undone.
 void PostaComPermissoes(TZrTable& tabela, const QStringList& unicos,
                         const std::function<void(const QString& codigo)>& linhasNovas);
+
+// Deletes the current row of a user or profile with its rows in `arquivoPermissoes`; when
+// the row cannot be deleted its rows are put back and the error raised.
+void ExcluiComPermissoes(TZrTable& tabela, const QString& arquivoPermissoes);
+
+// An edit dialog's save of a user or profile: runs `grava`; when it fails after undoing a new
+// row, the dataset is put back into insert with the values typed in `campos`, so that nothing
+// typed is lost. Empty on success, else the error's text.
+QString GravaDevolvendoDigitado(TDataSet& dados, const QStringList& campos,
+                                const std::function<void()>& grava);

@@ -92,8 +92,8 @@ TfrmPermissoes::TfrmPermissoes(QWidget* parent) : QDialog(parent) {
   tvPermissoes->setHeaderHidden(true);
   tvPermissoes->SetImages({Marca(true), Marca(false)});
   pgcSujeitos = new QTabWidget(this);
-  grdUsuarios = NovaLista(pgcSujeitos, "grdUsuarios",
-                          {QStringLiteral("Usuário"), QStringLiteral("Perfil")});
+  grdUsuarios =
+      NovaLista(pgcSujeitos, "grdUsuarios", {QStringLiteral("Usuário"), QStringLiteral("Perfil")});
   grdPerfis = NovaLista(pgcSujeitos, "grdPerfis", {QStringLiteral("Descrição")});
   pgcSujeitos->addTab(grdUsuarios, QStringLiteral("Usuários"));
   pgcSujeitos->addTab(grdPerfis, QStringLiteral("Perfis"));
@@ -152,7 +152,8 @@ void TfrmPermissoes::CriaAcoes() {
     addAction(a);
     tlbPermissoes->addAction(a);
     ppmnuPermissoes->addAction(a);
-    connect(a, &QAction::triggered, this, [this, f] { ExecutaProtegido([this, f] { (this->*f)(); }); });
+    connect(a, &QAction::triggered, this,
+            [this, f] { ExecutaProtegido([this, f] { (this->*f)(); }); });
     return a;
   };
   mnuAplicar = acao("mnuAplicar", QStringLiteral("Aplicar"), QKeySequence(Qt::CTRL | Qt::Key_A),
@@ -175,28 +176,13 @@ void TfrmPermissoes::CriaAcoes() {
 }
 
 void TfrmPermissoes::CopiaMenuPrincipal() {
-  // The copy has every item, whatever the logged-in user may see; its items run nothing.
-  const std::vector<TItemMenu>& itens = ItensMenuPrincipal();
-  QList<QMenu*> pais;
-  for (size_t k = 0; k < itens.size(); ++k) {
-    const TItemMenu& item = itens[k];
-    const bool submenu = k + 1 < itens.size() && itens[k + 1].nivel > item.nivel;
-    while (pais.size() > item.nivel) pais.removeLast();
-    QAction* a = nullptr;
-    if (item.nivel == 0 || submenu) {
-      auto* m = item.nivel == 0 ? MainMenuCopia->addMenu(item.caption)
-                                : pais.last()->addMenu(item.caption);
-      m->setObjectName(item.nome);
-      a = m->menuAction();
-      pais.append(m);
-    } else if (item.Separador()) {
-      a = pais.last()->addSeparator();
-    } else {
-      a = pais.last()->addAction(item.caption);
-      if (!item.atalho.isEmpty()) a->setShortcut(QKeySequence(item.atalho));
-      a->setShortcutContext(Qt::WidgetShortcut);  // never a key of this window
-    }
-    a->setObjectName(item.nome);
+  // The copy has every item, whatever the logged-in user may see; its items run nothing and
+  // none of their keys reaches this window.
+  MontaMenuPrincipal(MainMenuCopia, this);
+  for (QAction* a : AcoesMenu(MainMenuCopia)) {
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    a->setVisible(true);
   }
   tvPermissoes->SetMenu(MainMenuCopia);
 }
@@ -252,9 +238,9 @@ void TfrmPermissoes::CarregaListas() {
   for (ctus.First(); !ctus.Eof(); ctus.Next()) {
     const QString codigo = ctus.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
     const QString perfil = ctus.FieldByName(QStringLiteral("CODPERFIL"))->AsString().trimmed();
-    Linha(grdUsuarios, codigo, ctus.FieldByName(QStringLiteral("NOME"))->AsString().trimmed(),
-          perfil,
-          {ctus.FieldByName(QStringLiteral("USUARIO"))->AsString().trimmed(), perfis.value(perfil)});
+    Linha(
+        grdUsuarios, codigo, ctus.FieldByName(QStringLiteral("NOME"))->AsString().trimmed(), perfil,
+        {ctus.FieldByName(QStringLiteral("USUARIO"))->AsString().trimmed(), perfis.value(perfil)});
   }
   for (QTableWidget* t : {grdUsuarios, grdPerfis})
     if (t->rowCount() > 0) t->setCurrentCell(0, 0);

@@ -17,9 +17,8 @@ TfrmTEMPO::TfrmTEMPO(const QString& descricao, QWidget* parent)
   setLineWidth(2);
   setFixedSize(297, 53);
 
-  lblDesc = new QLabel(descricao.isEmpty() ? QStringLiteral("Atualizando documento informado...")
-                                           : descricao,
-                       this);
+  lblDesc = new QLabel(
+      descricao.isEmpty() ? QStringLiteral("Atualizando documento informado...") : descricao, this);
   lblDesc->setObjectName(QStringLiteral("lblDesc"));
   QFont negrito = lblDesc->font();
   negrito.setBold(true);

@@ -93,21 +93,8 @@ void GravaUsuario(TZrTable& ctus, const QString& senha, const QString& loginAnte
 
 void ExcluiUsuario(TZrTable& ctus) {
   dbe::TSyncScope escopo;
-  const QString codigo = Campo(ctus, kCodigo);
   const QString login = Campo(ctus, kUsuario);
-  TZrTable ctua;
-  AbrePermissoes(ctua, QStringLiteral("CTUA"));
-  const QStringList linhas = LePermissoesDe(ctua, codigo);
-  ApagaPermissoes(ctua, codigo);
-  try {
-    ctus.Delete();
-  } catch (...) {
-    try {
-      SubstituiPermissoes(ctua, codigo, linhas);
-    } catch (...) {
-    }
-    throw;
-  }
+  ExcluiComPermissoes(ctus, QStringLiteral("CTUA"));
   ApagaUsuarioRegistro(login);
 }
 

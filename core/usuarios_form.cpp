@@ -4,6 +4,7 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"
+#include "core/permissoes.h"
 #include "core/usuarios.h"
 #include "core/zrtable.h"
 #include "platform/db/datasource.h"
@@ -76,7 +77,7 @@ TfrmUsuariosCon::TfrmUsuariosCon(QWidget* parent) : TfrmPadraoManut(parent) {
   };
   tab->Open();
   tab->FieldByName(QStringLiteral("AUDITORIA"))->OnGetText = [](TField& f, QString& texto,
-                                                               bool exibicao) {
+                                                                bool exibicao) {
     texto = exibicao ? TextoAuditoria(f.AsString()) : f.AsString();
   };
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
@@ -99,8 +100,9 @@ void TfrmUsuariosCon::ExcluiRegistro() {
 
 void TfrmUsuariosCon::mnuDesabilitarSenhasClick() {
   if (!PodeDesabilitarSenhas()) {
-    Atencao(QStringLiteral("Somente um usuário com acesso aos usuários e às permissões pode "
-                           "desabilitar as senhas."));
+    Atencao(
+        QStringLiteral("Somente um usuário com acesso aos usuários e às permissões pode "
+                       "desabilitar as senhas."));
     return;
   }
   if (MessageDlg(QStringLiteral("Todos os usuários e suas permissões serão excluídos e o sistema "
@@ -111,21 +113,27 @@ void TfrmUsuariosCon::mnuDesabilitarSenhasClick() {
 }
 
 std::unique_ptr<TReport> TfrmUsuariosCon::CriaRelatorio(const TIntervaloRelatorio&) {
-  return RelatorioListagem(QStringLiteral("CADASTRO DE USUARIOS"),
-                           {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 6},
-                            {QStringLiteral("NOME"), QStringLiteral("NOME COMPLETO"), 30},
-                            {QStringLiteral("USUARIO"), QStringLiteral("USUARIO"), 10},
-                            {QStringLiteral("AUDITORIA"), QStringLiteral("AUDITORIA"), 9},
-                            {QStringLiteral("DESCPERFIL"), QStringLiteral("PERFIL DE USUARIOS"),
-                             30}});
+  return RelatorioListagem(
+      QStringLiteral("CADASTRO DE USUARIOS"),
+      {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 6},
+       {QStringLiteral("NOME"), QStringLiteral("NOME COMPLETO"), 30},
+       {QStringLiteral("USUARIO"), QStringLiteral("USUARIO"), 10},
+       {QStringLiteral("AUDITORIA"), QStringLiteral("AUDITORIA"), 9},
+       {QStringLiteral("DESCPERFIL"), QStringLiteral("PERFIL DE USUARIOS"), 30}});
 }
 
 // ---- edit dialog -------------------------------------------------------------------------
 
 TfrmUsuariosCad::TfrmUsuariosCad(QWidget* parent) : TfrmPadraoCad(parent) {
   setWindowTitle(QStringLiteral("Usuários do sistema"));
-  ConsultaCodigo = {DiretorioGeral, QStringLiteral("CTUS"), {}, {}, {}, QStringLiteral("999;0; "),
-                    QStringLiteral("9"), QStringLiteral("36"),
+  ConsultaCodigo = {DiretorioGeral,
+                    QStringLiteral("CTUS"),
+                    {},
+                    {},
+                    {},
+                    QStringLiteral("999;0; "),
+                    QStringLiteral("9"),
+                    QStringLiteral("36"),
                     QStringLiteral("Consulta rápida de usuários")};
   ConsultaGeral = true;
   lblNome->setText(QStringLiteral("&Nome completo"));
@@ -191,8 +199,8 @@ TfrmUsuariosCad::TfrmUsuariosCad(QWidget* parent) : TfrmPadraoCad(parent) {
   cboAuditoria->addItems({QStringLiteral("1 - Sim"), QStringLiteral("2 - Não")});
   AdicionaCampo(QStringLiteral("&Auditoria"), cboAuditoria);
   // The fields come after the base's buttons in creation order.
-  QWidget* ordem[] = {dbedtNome, dbedtUsuario, edtSenha, dbedtPerfil, cboAuditoria, bbtnOk,
-                      bbtnCancela};
+  QWidget* ordem[] = {dbedtNome,    dbedtUsuario, edtSenha,   dbedtPerfil,
+                      cboAuditoria, bbtnOk,       bbtnCancela};
   for (size_t i = 0; i + 1 < std::size(ordem); ++i) setTabOrder(ordem[i], ordem[i + 1]);
   connect(cboAuditoria, &QComboBox::activated, this, [this](int posicao) {
     if (TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr)
@@ -205,8 +213,8 @@ void TfrmUsuariosCad::showEvent(QShowEvent* event) {
   TfrmPadraoCad::showEvent(event);
   TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
   const bool alterando = d && d->State() == dsEdit;
-  loginAnterior_ = alterando ? d->FieldByName(QStringLiteral("USUARIO"))->AsString().trimmed()
-                             : QString();
+  loginAnterior_ =
+      alterando ? d->FieldByName(QStringLiteral("USUARIO"))->AsString().trimmed() : QString();
   QString senha;
   if (alterando) {
     try {
@@ -285,33 +293,23 @@ bool TfrmUsuariosCad::VerificaRegistro() {
   const QString recusa = VerificaUsuario(u, d.State() == dsInsert, &campo);
   if (recusa.isEmpty()) return true;
   Atencao(recusa);
-  QWidget* foco = campo == QLatin1String("NOME")      ? static_cast<QWidget*>(dbedtNome)
-                  : campo == QLatin1String("USUARIO") ? dbedtUsuario
-                  : campo == QLatin1String("SENHA")   ? static_cast<QWidget*>(edtSenha)
-                  : campo == QLatin1String("CODPERFIL")
-                      ? static_cast<QWidget*>(dbedtPerfil)
-                      : static_cast<QWidget*>(dbedtCodigo);
+  QWidget* foco = campo == QLatin1String("NOME")        ? static_cast<QWidget*>(dbedtNome)
+                  : campo == QLatin1String("USUARIO")   ? dbedtUsuario
+                  : campo == QLatin1String("SENHA")     ? static_cast<QWidget*>(edtSenha)
+                  : campo == QLatin1String("CODPERFIL") ? static_cast<QWidget*>(dbedtPerfil)
+                                                        : static_cast<QWidget*>(dbedtCodigo);
   if (foco->isEnabled()) foco->setFocus();
   return false;
 }
 
 bool TfrmUsuariosCad::GravaRegistro(TDataSet& dados) {
-  auto& ctus = static_cast<TZrTable&>(dados);
-  const bool inserindo = dados.State() == dsInsert;
-  // What was typed, to offer it again when the save is undone.
-  QList<QPair<QString, QString>> digitado;
-  for (const char* campo : {"CODIGO", "NOME", "USUARIO", "CODPERFIL", "AUDITORIA"})
-    digitado.append({QString::fromLatin1(campo),
-                     dados.FieldByName(QString::fromLatin1(campo))->AsString()});
-  try {
-    GravaUsuario(ctus, senha_, loginAnterior_);
-  } catch (const std::exception& e) {
-    if (inserindo && dados.State() == dsBrowse) {
-      dados.Insert();
-      for (const auto& [campo, valor] : digitado) dados.FieldByName(campo)->SetAsString(valor);
-    }
-    Atencao(QStringLiteral("O usuário não foi gravado e nada foi alterado: %1")
-                .arg(QString::fromLocal8Bit(e.what())));
+  const QString erro = GravaDevolvendoDigitado(
+      dados,
+      {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("USUARIO"),
+       QStringLiteral("CODPERFIL"), QStringLiteral("AUDITORIA")},
+      [&] { GravaUsuario(static_cast<TZrTable&>(dados), senha_, loginAnterior_); });
+  if (!erro.isEmpty()) {
+    Atencao(QStringLiteral("O usuário não foi gravado e nada foi alterado: ") + erro);
     return false;
   }
   loginAnterior_.clear();
@@ -359,8 +357,8 @@ TfrmUsuariosCadPwd::TfrmUsuariosCadPwd(const QString& senha, QWidget* parent) : 
 
 void TfrmUsuariosCadPwd::bbtnOkClick() {
   if (edtSenha->text().trimmed().isEmpty()) {
-    MessageDlg(QStringLiteral("Senha não foi preenchida."), QStringLiteral("Atenção !"),
-               mtWarning, mbOK);
+    MessageDlg(QStringLiteral("Senha não foi preenchida."), QStringLiteral("Atenção !"), mtWarning,
+               mbOK);
     edtSenha->setFocus();
     return;
   }

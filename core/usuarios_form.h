@@ -11,7 +11,8 @@ class QLineEdit;
 class QToolButton;
 
 class TfrmUsuariosCon : public TfrmPadraoManut {
-  Q_OBJECT  // AbreJanela finds an open browse by its class name
+  // AbreJanela finds an open browse by its class name
+  Q_OBJECT
 
  public:
   explicit TfrmUsuariosCon(QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 // snapshot of what a save may touch: CTUS, CTUA, CTPA and the registry copy.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -71,4 +72,20 @@ inline QMap<QString, QString> Registro() {
     r.insert(login, Criptografa("D", LeSenhaRegistro(login)));
   }
   return r;
+}
+
+// What a save of users or profiles may touch, to compare before and after.
+struct TFotoAcesso {
+  QStringList ctus, ctua, ctpf, ctpa;
+  QMap<QString, QString> registro;
+  bool operator==(const TFotoAcesso&) const = default;
+};
+
+inline TFotoAcesso FotoAcesso() {
+  return {Tabela("CTUS"), Tabela("CTUA"), Tabela("CTPF"), Tabela("CTPA"), Registro()};
+}
+
+// A box no test expected.
+inline void Falha(const QString& m) {
+  ADD_FAILURE() << m.toStdString();
 }

@@ -27,10 +27,6 @@ namespace {
 
 using namespace platform::ui;
 
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
 class AuditoriaFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,7 +45,8 @@ class AuditoriaFormTest : public ::testing::Test {
     t.Append();
     t.FieldByName("CODIGO")->SetAsString(codigo);
     t.FieldByName("NOME")->SetAsString(nome);
-    t.FieldByName("ESTACAO")->SetAsString(estacao.isEmpty() ? QString() : Criptografa("C", estacao));
+    t.FieldByName("ESTACAO")->SetAsString(estacao.isEmpty() ? QString()
+                                                            : Criptografa("C", estacao));
     t.FieldByName("DATA")->SetAsDateTime(QDateTime(data.addDays(-kDeslocamentoAuditoria), {}));
     t.FieldByName("HORA")->SetAsString("10:20:30");
     t.Post();
@@ -72,8 +69,9 @@ TEST_F(AuditoriaFormTest, OpeningPurgesAndShowsEventsAsTheyHappened) {
   TfrmAuditoria w;
   const QString hoje = QDate::currentDate().toString("dd/MM/yyyy");
   const QString limite = QDate::currentDate().addDays(-kDiasAuditoria).toString("dd/MM/yyyy");
-  EXPECT_EQ(Linhas(w), QStringList({"ANA SOUZA|Cidades|ESTACAO1|" + hoje,
-                                    QString::fromUtf8("JOAO D'AVILA|Relatório D'Ouro||") + limite}));
+  EXPECT_EQ(Linhas(w),
+            QStringList({"ANA SOUZA|Cidades|ESTACAO1|" + hoje,
+                         QString::fromUtf8("JOAO D'AVILA|Relatório D'Ouro||") + limite}));
   EXPECT_EQ(Tabela("CTAD").size(), 2);
   EXPECT_FALSE(w.btnConsulta->isEnabled());  // no dates yet
   EXPECT_TRUE(w.btnRelatorio->isEnabled());

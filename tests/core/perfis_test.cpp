@@ -14,10 +14,6 @@ namespace {
 
 using namespace platform::ui;
 
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
 class PerfisTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,7 +58,7 @@ TEST_F(PerfisTest, NewProfileGetsEveryItemAndAFailedSaveWritesNothing) {
   EXPECT_EQ(Linhas("CTPA", "006"), todos);
 
   // The rows cannot be written: neither the profile nor any row stays.
-  const QStringList perfis = Tabela("CTPF"), linhas = Tabela("CTPA");
+  const TFotoAcesso antes = FotoAcesso();
   ctpf.Append();
   ctpf.FieldByName("CODIGO")->SetAsString("007");
   ctpf.FieldByName("NOME")->SetAsString("FALHA");
@@ -74,8 +70,7 @@ TEST_F(PerfisTest, NewProfileGetsEveryItemAndAFailedSaveWritesNothing) {
       if (++n == 2) throw std::runtime_error("disco cheio");
     });
   }));
-  EXPECT_EQ(Tabela("CTPF"), perfis);
-  EXPECT_EQ(Tabela("CTPA"), linhas);
+  EXPECT_EQ(FotoAcesso(), antes);
 }
 
 TEST_F(PerfisTest, AProfileUsersNameCannotBeDeleted) {

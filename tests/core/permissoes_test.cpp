@@ -8,8 +8,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
@@ -27,10 +27,6 @@
 namespace {
 
 using namespace platform::ui;
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
 
 class PermissoesTest : public ::testing::Test {
  protected:

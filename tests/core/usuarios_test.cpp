@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <stdexcept>
 
 #include "core/dmmain.h"
 #include "core/login.h"
@@ -21,10 +22,6 @@ namespace {
 
 using namespace platform::ui;
 
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
 class UsuariosTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,11 +32,9 @@ class UsuariosTest : public ::testing::Test {
     Permite("CTUA", "001", {"mnuGeral"});
     GravaUsuarioRegistro("ANA", Criptografa("C", "segredo"));
   }
-  // A new or changed user typed into a CTUS table, saved as the dialog saves it.
-  void Grava(const TUsuario& u, bool inserindo, const QString& loginAnterior = {}) {
-    TZrTable ctus;
+  // A user typed into a CTUS table as the edit dialog leaves it before saving.
+  static void Digita(TZrTable& ctus, const TUsuario& u, bool inserindo) {
     ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
-    ASSERT_EQ(VerificaUsuario(u, inserindo), QString());
     if (inserindo) {
       ctus.Append();
       ctus.FieldByName("CODIGO")->SetAsString(u.codigo);
@@ -50,6 +45,12 @@ class UsuariosTest : public ::testing::Test {
     ctus.FieldByName("NOME")->SetAsString(u.nome);
     ctus.FieldByName("USUARIO")->SetAsString(u.usuario);
     ctus.FieldByName("CODPERFIL")->SetAsString(u.codPerfil);
+  }
+  // Checked and saved as the dialog saves it.
+  void Grava(const TUsuario& u, bool inserindo, const QString& loginAnterior = {}) {
+    ASSERT_EQ(VerificaUsuario(u, inserindo), QString());
+    TZrTable ctus;
+    Digita(ctus, u, inserindo);
     GravaUsuario(ctus, u.senha, loginAnterior);
   }
   TDadosTemp d;
@@ -65,25 +66,42 @@ TEST_F(UsuariosTest, ChecksRefuseBeforeAnythingIsWritten) {
   } casos[] = {
       {{"000", "X", "X", "s", ""}, true, "CODIGO", "Código de usuário inválido."},
       {{"003", " ", "X", "s", ""}, true, "NOME", "Informe o nome completo do usuário."},
-      {{"003", "X", "", "s", ""}, true, "USUARIO",
+      {{"003", "X", "", "s", ""},
+       true,
+       "USUARIO",
        "Informe um nome de usuário com até oito caracteres."},
-      {{"003", "X", "ABCDEFGHI", "s", ""}, true, "USUARIO",
+      {{"003", "X", "ABCDEFGHI", "s", ""},
+       true,
+       "USUARIO",
        "Informe um nome de usuário com até oito caracteres."},
-      {{"003", "X", "AB-1", "s", ""}, true, "USUARIO",
+      {{"003", "X", "AB-1", "s", ""},
+       true,
+       "USUARIO",
        "Informe um nome de usuário com até oito caracteres."},
-      {{"003", "X", "X", "  ", ""}, true, "SENHA", "Informe uma senha de acesso para este usuário."},
+      {{"003", "X", "X", "  ", ""},
+       true,
+       "SENHA",
+       "Informe uma senha de acesso para este usuário."},
       // A code in use typed at OK.
-      {{"001", "X", "X", "s", ""}, true, "CODIGO",
+      {{"001", "X", "X", "s", ""},
+       true,
+       "CODIGO",
        "Já existe um usuário cadastrado com o código 001. Informe outro código."},
-      {{"003", "X", "ANA", "s", ""}, true, "USUARIO",
+      {{"003", "X", "ANA", "s", ""},
+       true,
+       "USUARIO",
        "Já existe um registro cadastrado com o nome de usuário \"ANA\". Informe outro nome de "
        "usuário."},
       // Logins stay unique when a user is renamed too; its own login is no clash.
-      {{"002", "JOAO", "ANA", "s", ""}, false, "USUARIO",
+      {{"002", "JOAO", "ANA", "s", ""},
+       false,
+       "USUARIO",
        "Já existe um registro cadastrado com o nome de usuário \"ANA\". Informe outro nome de "
        "usuário."},
       {{"002", "JOAO", "JOAO", "s", ""}, false, "", ""},
-      {{"003", "X", "X", "s", "007"}, true, "CODPERFIL",
+      {{"003", "X", "X", "s", "007"},
+       true,
+       "CODPERFIL",
        "Perfil informado é inexistente. Informe outro código de perfil ou deixe o campo em "
        "branco."},
       {{"003", "X", "X", "s", "000"}, true, "", ""},
@@ -116,24 +134,34 @@ TEST_F(UsuariosTest, RenamedLoginLeavesNoOldRegistryEntryAndKeepsItsRows) {
 }
 
 TEST_F(UsuariosTest, AFailureAfterThePostUndoesTheUser) {
-  const QStringList usuarios = Tabela("CTUS");
-  const QStringList permissoes = Tabela("CTUA");
-  const auto registro = Registro();
+  const TFotoAcesso antes = FotoAcesso();
+  // The profile's rows cannot be read: the table's name is taken by a folder.
+  const QString ctpa = QDir(d.geral).filePath("CTPA.DBF");
+  ASSERT_TRUE(QFile::remove(ctpa));
+  ASSERT_TRUE(QDir().mkpath(QDir(ctpa).filePath("x")));
+  const TUsuario u{"002", "JOAO", "JOAO", "abc", "005"};
+  ASSERT_EQ(VerificaUsuario(u, true), QString());
   TZrTable ctus;
-  ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
-  ctus.Append();
-  ctus.FieldByName("CODIGO")->SetAsString("002");
-  ctus.FieldByName("NOME")->SetAsString("JOAO");
-  ctus.FieldByName("USUARIO")->SetAsString("JOAO");
-  // The permission table cannot be opened: its name is taken by a folder.
-  const QString ctua = QDir(d.geral).filePath("CTUA.DBF");
-  ASSERT_TRUE(QFile::remove(ctua));
-  ASSERT_TRUE(QDir().mkpath(QDir(ctua).filePath("x")));
-  EXPECT_ANY_THROW(GravaUsuario(ctus, "abc", {}));
-  ASSERT_TRUE(QDir(ctua).removeRecursively());
-  EXPECT_EQ(Tabela("CTUS"), usuarios);
-  EXPECT_EQ(Registro(), registro);
-  Q_UNUSED(permissoes);
+  Digita(ctus, u, true);
+  EXPECT_ANY_THROW(GravaUsuario(ctus, u.senha, {}));
+  ASSERT_TRUE(QDir(ctpa).removeRecursively());
+  Permite("CTPA", "005", {"mnuGeral", "mnuCidades"});
+  EXPECT_EQ(FotoAcesso(), antes);
+}
+
+TEST_F(UsuariosTest, AnUndoneSaveGivesBackWhatWasTyped) {
+  const TFotoAcesso antes = FotoAcesso();
+  TZrTable ctus;
+  Digita(ctus, {"002", "JOAO", "JOAO", "", ""}, true);
+  const QString erro = GravaDevolvendoDigitado(ctus, {"CODIGO", "NOME", "USUARIO"}, [&] {
+    PostaComPermissoes(ctus, {"CODIGO"},
+                       [](const QString&) { throw std::runtime_error("falhou"); });
+  });
+  EXPECT_EQ(erro, "falhou");
+  EXPECT_EQ(ctus.State(), dsInsert);
+  EXPECT_EQ(ctus.FieldByName("NOME")->AsString(), "JOAO");
+  ctus.Cancel();
+  EXPECT_EQ(FotoAcesso(), antes);
 }
 
 TEST_F(UsuariosTest, TheStationThatPostedFirstKeepsACodeTakenMeanwhile) {
@@ -152,19 +180,11 @@ TEST_F(UsuariosTest, TheStationThatPostedFirstKeepsACodeTakenMeanwhile) {
   const TUsuario u{"003", "MARIA", "MARIA", "xyz", ""};
   ASSERT_EQ(VerificaUsuario(u, true), QString());
   LinhaUsuario("003", "PEDRO", "PEDRO");
-  const QStringList usuarios = Tabela("CTUS");
-  const QStringList permissoes = Tabela("CTUA");
-  const auto registro = Registro();
+  const TFotoAcesso antes = FotoAcesso();
   TZrTable ctus;
-  ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
-  ctus.Append();
-  ctus.FieldByName("CODIGO")->SetAsString(u.codigo);
-  ctus.FieldByName("NOME")->SetAsString(u.nome);
-  ctus.FieldByName("USUARIO")->SetAsString(u.usuario);
+  Digita(ctus, u, true);
   EXPECT_ANY_THROW(GravaUsuario(ctus, u.senha, {}));
-  EXPECT_EQ(Tabela("CTUS"), usuarios);
-  EXPECT_EQ(Tabela("CTUA"), permissoes);
-  EXPECT_EQ(Registro(), registro);
+  EXPECT_EQ(FotoAcesso(), antes);
 }
 
 TEST_F(UsuariosTest, DeletingAUserTakesItsRowsAndRegistryEntry) {
@@ -216,9 +236,7 @@ TEST_F(UsuariosTest, DisablingPasswordsAsksAndThenLeavesNoUser) {
 }
 
 TEST_F(UsuariosTest, DialogRefusesAnExistingCodeAndWritesNothing) {
-  const QStringList usuarios = Tabela("CTUS");
-  const QStringList permissoes = Tabela("CTUA");
-  const auto registro = Registro();
+  const TFotoAcesso antes = FotoAcesso();
   TfrmUsuariosCon w;
   MostraAtivo(w);
   ScopedResponder answers(Falha);
@@ -237,9 +255,7 @@ TEST_F(UsuariosTest, DialogRefusesAnExistingCodeAndWritesNothing) {
   answers.ExpectButton("OK").WithText(
       QString::fromUtf8("Já existe um usuário cadastrado com o código 001. Informe outro código."));
   w.mnuIncluirClick();
-  EXPECT_EQ(Tabela("CTUS"), usuarios);
-  EXPECT_EQ(Tabela("CTUA"), permissoes);
-  EXPECT_EQ(Registro(), registro);
+  EXPECT_EQ(FotoAcesso(), antes);
 }
 
 TEST_F(UsuariosTest, BrowseShowsTheProfileNameAndTheDialogItsCode) {
