@@ -4,6 +4,7 @@
 #include "core/padroes.h"
 #include "core/perfis.h"
 #include "core/permissoes.h"
+#include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "platform/db/datasource.h"
 #include "platform/report/report.h"
@@ -53,6 +54,7 @@ void TfrmPerfilCon::ExcluiRegistro() {
 }
 
 std::unique_ptr<TReport> TfrmPerfilCon::CriaRelatorio(const TIntervaloRelatorio&) {
+  ImprimeCondensado = true;  // the report entry clears it
   return RelatorioListagem(QStringLiteral("CADASTRO DE PERFIS DE USUARIOS"),
                            {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 6},
                             {QStringLiteral("NOME"), QStringLiteral("NOME COMPLETO"), 30}});

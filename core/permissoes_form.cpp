@@ -326,6 +326,13 @@ void TfrmPermissoes::mnuAtualizarUsuariosClick() {
   lblStatus->clear();
 }
 
+void TfrmPermissoes::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  lblStatus->clear();
+  grdUsuarios->setFocus();
+  AtualizaTitulo();
+}
+
 bool TfrmPermissoes::eventFilter(QObject* objeto, QEvent* evento) {
   if (objeto == tvPermissoes && evento->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Space) {

@@ -53,6 +53,7 @@ class TfrmPermissoes : public QDialog {
   void mnuAtualizarUsuariosClick();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:

@@ -5,6 +5,7 @@
 #include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/permissoes.h"
+#include "core/relatorios.h"
 #include "core/usuarios.h"
 #include "core/zrtable.h"
 #include "platform/db/datasource.h"
@@ -113,6 +114,7 @@ void TfrmUsuariosCon::mnuDesabilitarSenhasClick() {
 }
 
 std::unique_ptr<TReport> TfrmUsuariosCon::CriaRelatorio(const TIntervaloRelatorio&) {
+  ImprimeCondensado = true;  // the report entry clears it
   return RelatorioListagem(
       QStringLiteral("CADASTRO DE USUARIOS"),
       {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 6},

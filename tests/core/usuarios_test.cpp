@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <stdexcept>
@@ -11,10 +12,13 @@
 #include "core/dmmain.h"
 #include "core/login.h"
 #include "core/menu.h"
+#include "core/relatorios.h"
 #include "core/usuarios_form.h"
 #include "platform/ui/scoped_responder.h"
+#include "reporting/previewprovider.h"
 #include "tests/core/acesso_teste.h"
 #include "tests/core/dadostemp_shell.h"
+#include "tests/core/preview_textos.h"
 #include "tests/core/registro_teste.h"
 #include "uikit/kitmaskedits.h"
 
@@ -276,6 +280,26 @@ TEST_F(UsuariosTest, BrowseShowsTheProfileNameAndTheDialogItsCode) {
     return QDialog::Rejected;
   });
   w.mnuAlterarClick();
+}
+
+TEST_F(UsuariosTest, ListingShowsAuditAndProfileAsWordsCondensed) {
+  LinhaUsuario("002", "JOAO", "JOAO", "005");
+  QStringList impresso;
+  bool condensado = false;
+  ContaImpressoras = [] { return 1; };
+  AutoVisualizarRelatorios = true;
+  RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso, &condensado));
+  TfrmUsuariosCon w;
+  MostraAtivo(w);
+  w.mnuRelatorio->trigger();
+  w.dbcboCodIni->setCurrentText("001");
+  w.dbcboCodFim->setCurrentText("002");
+  QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  RegisterPreviewInterface(nullptr);
+  ContaImpressoras = [] { return 0; };
+  EXPECT_TRUE(condensado);
+  for (const char* texto : {"CADASTRO DE USUARIOS", "PERFIL DE USUARIOS", "CONTADORES", "NÃO"})
+    EXPECT_TRUE(impresso.contains(QString::fromUtf8(texto))) << texto;
 }
 
 TEST_F(UsuariosTest, PasswordDialogAcceptsWithEnter) {
