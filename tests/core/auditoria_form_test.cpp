@@ -6,11 +6,15 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPushButton>
 
 #include "core/auditoria.h"
 #include "core/criptografia.h"
 #include "core/dmmain.h"
+#include "core/login.h"
+#include "core/mainwindow.h"
+#include "core/menu.h"
 #include "core/relatorios.h"
 #include "platform/dbe/query.h"
 #include "platform/ui/scoped_responder.h"
@@ -75,6 +79,24 @@ TEST_F(AuditoriaFormTest, OpeningPurgesAndShowsEventsAsTheyHappened) {
   EXPECT_EQ(Tabela("CTAD").size(), 2);
   EXPECT_FALSE(w.btnConsulta->isEnabled());  // no dates yet
   EXPECT_TRUE(w.btnRelatorio->isEnabled());
+}
+
+TEST_F(AuditoriaFormTest, OpensOnceFromItsMenuItemWithAnAuditRow) {
+  TfrmTorvik janela;
+  InstalaAuditoria();
+  UsuarioAtual = "ANA001";
+  AuditoriaAtiva = true;
+  RegistraFormulario("mnuPwsAuditoria", [] { return new TfrmAuditoria; });
+  EXPECT_TRUE(ExecutaItemMenu("mnuPwsAuditoria"));
+  EXPECT_TRUE(ExecutaItemMenu("mnuPwsAuditoria"));  // brought forward
+  EXPECT_EQ(janela.mdiArea->subWindowList().size(), 1);
+  int linhas = 0;
+  for (const QString& linha : Tabela("CTAD")) linhas += linha.startsWith("001|Auditoria|");
+  EXPECT_EQ(linhas, 1);
+  LimpaComandos();
+  DefineGravaAuditoria({});
+  AuditoriaAtiva = false;
+  UsuarioAtual.clear();
 }
 
 TEST_F(AuditoriaFormTest, SearchesByUserAndByModuleWithQuotes) {
