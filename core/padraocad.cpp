@@ -224,7 +224,7 @@ void TfrmPadraoCad::bbtnOkClick() {
   }
   if (!VerificaRegistro()) return;
   const bool inserindo = dados->State() == dsInsert;
-  dados->Post();
+  if (!GravaRegistro(*dados)) return;
   if (!inserindo || AbertoDeOutroForm) {
     accept();
     return;
@@ -233,6 +233,11 @@ void TfrmPadraoCad::bbtnOkClick() {
   dados->Insert();
   AtualizaModo();
   dbedtCodigo->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmPadraoCad::GravaRegistro(TDataSet& dados) {
+  dados.Post();
+  return true;
 }
 
 bool TfrmPadraoCad::FormCloseQuery() {

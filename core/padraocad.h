@@ -33,6 +33,7 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class QStatusBar;
+class TDataSet;
 class TDBEdit;
 class TKitDBComboEdit;
 
@@ -80,6 +81,9 @@ class TfrmPadraoCad : public QDialog {
   // The register's checks before the record is posted; false keeps the dialog open (the
   // derived dialog told the user and focused the field).
   virtual bool VerificaRegistro() { return true; }
+  // Stores the checked record; a register that writes other rows with it does so here, all
+  // or nothing. False keeps the dialog open (the derived dialog told the user why).
+  virtual bool GravaRegistro(TDataSet& dados);
 
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;

@@ -199,7 +199,11 @@ void TfrmPadraoManut::mnuExcluirClick() {
   if (!PodeExcluir()) return;
   if (MessageDlg(QStringLiteral("Confirma a exclusão ?"), QStringLiteral("Confirmação !"),
                  mtConfirmation, mbYesNo, mbNo) == mrYes)
-    ds->DataSet()->Delete();
+    ExcluiRegistro();
+}
+
+void TfrmPadraoManut::ExcluiRegistro() {
+  ds->DataSet()->Delete();
 }
 
 void TfrmPadraoManut::mnuProcurarClick() {

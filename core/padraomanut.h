@@ -145,6 +145,9 @@ class TfrmPadraoManut : public QWidget {
   // The register's own refusals before "Confirma a exclusão ?"; false: nothing is deleted
   // (the derived window told the user why).
   virtual bool PodeExcluir() { return true; }
+  // Deletes the current row once confirmed; a register whose rows own other rows deletes
+  // them together here.
+  virtual void ExcluiRegistro();
   // The listing for the chosen order and range (null: nothing printed). The table is on the
   // chosen tag with the range applied while the report runs.
   virtual std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo);

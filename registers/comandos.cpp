@@ -1,7 +1,11 @@
 #include "registers/comandos.h"
 
+#include "core/auditoria_form.h"
 #include "core/config.h"
 #include "core/menu.h"
+#include "core/perfis_form.h"
+#include "core/permissoes_form.h"
+#include "core/usuarios_form.h"
 #include "registers/cidades.h"
 #include "registers/cnae.h"
 #include "registers/configuracao_form.h"
@@ -12,6 +16,13 @@
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosCadastros() {
+  // Settings and access control.
+  RegistraFormulario("mnuConfigura", [] { return new TfrmConfig; });
+  RegistraFormulario("mnuPwsUsers", [] { return new TfrmUsuariosCon; });
+  RegistraFormulario("mnuPwsPerfil", [] { return new TfrmPerfilCon; });
+  RegistraFormulario("mnuPwsPermissoes", [] { return new TfrmPermissoes; });
+  RegistraFormulario("mnuPwsAuditoria", [] { return new TfrmAuditoria; });
+  // Registers.
   RegistraFormulario("mnuGeralEmp", [] { return new TfrmEmpresasCon; });
   RegistraFormulario("mnuConfiguracoes", [] { return new TfrmEmpresaConfiguracoes; });
   RegistraFormulario("mnuCidades", [] { return new TfrmCidadesCon; });
@@ -21,5 +32,4 @@ void RegistraComandosCadastros() {
   RegistraFormulario("mnuHistorico", [] { return new TfrmHistPdEmpCon; });
   RegistraFormulario("mnuNomes", [] { return new TfrmIndicesMoedasNomesCon; });
   RegistraFormulario("mnuValores", [] { return new TfrmIndicesMoedasValoresCon; });
-  RegistraFormulario("mnuConfigura", [] { return new TfrmConfig; });
 }

@@ -1,0 +1,121 @@
+#include "core/usuarios.h"
+
+#include "core/criptografia.h"
+#include "core/login.h"
+#include "core/menu.h"
+#include "core/permissoes.h"
+#include "core/tempo.h"
+#include "core/zrtable.h"
+#include "platform/dbe/syncscope.h"
+
+namespace {
+
+const QString kCodigo = QStringLiteral("CODIGO");
+const QString kUsuario = QStringLiteral("USUARIO");
+
+QString Campo(TZrTable& t, const QString& nome) {
+  return t.FieldByName(nome)->AsString().trimmed();
+}
+
+bool LoginValido(const QString& login) {
+  if (login.isEmpty() || login.size() > 8) return false;
+  for (QChar c : login)
+    if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+          (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
+      return false;
+  return true;
+}
+
+QString Recusa(QString* campo, const char* nome, const QString& mensagem) {
+  if (campo) *campo = QString::fromLatin1(nome);
+  return mensagem;
+}
+
+}  // namespace
+
+QString VerificaUsuario(const TUsuario& u, bool inserindo, QString* campo) {
+  const QString codigo = u.codigo.trimmed();
+  if (codigo.isEmpty() || codigo == QLatin1String("000"))
+    return Recusa(campo, "CODIGO", QStringLiteral("Código de usuário inválido."));
+  if (u.nome.trimmed().isEmpty())
+    return Recusa(campo, "NOME", QStringLiteral("Informe o nome completo do usuário."));
+  if (!LoginValido(u.usuario.trimmed()))
+    return Recusa(campo, "USUARIO",
+                  QStringLiteral("Informe um nome de usuário com até oito caracteres."));
+  if (u.senha.trimmed().isEmpty())
+    return Recusa(campo, "SENHA", QStringLiteral("Informe uma senha de acesso para este usuário."));
+  TZrTable ctus;
+  AbreArquivo(ctus, QStringLiteral("CTUS"), {}, {}, {}, true, false, true);
+  for (ctus.First(); !ctus.Eof(); ctus.Next()) {
+    const QString outro = Campo(ctus, kCodigo);
+    if (inserindo && outro == codigo)
+      return Recusa(campo, "CODIGO",
+                    QStringLiteral("Já existe um usuário cadastrado com o código %1. Informe "
+                                   "outro código.")
+                        .arg(codigo));
+    if (outro != codigo && Campo(ctus, kUsuario) == u.usuario.trimmed())
+      return Recusa(campo, "USUARIO",
+                    QStringLiteral("Já existe um registro cadastrado com o nome de usuário "
+                                   "\"%1\". Informe outro nome de usuário.")
+                        .arg(u.usuario.trimmed()));
+  }
+  if (TemPerfil(u.codPerfil)) {
+    TZrTable ctpf;
+    AbreArquivo(ctpf, QStringLiteral("CTPF"), {}, {}, {}, true, false, true);
+    if (!ctpf.LocalizaChave({u.codPerfil.trimmed()}))
+      return Recusa(campo, "CODPERFIL",
+                    QStringLiteral("Perfil informado é inexistente. Informe outro código de "
+                                   "perfil ou deixe o campo em branco."));
+  }
+  return {};
+}
+
+void GravaUsuario(TZrTable& ctus, const QString& senha, const QString& loginAnterior) {
+  dbe::TSyncScope escopo;
+  const QString login = Campo(ctus, kUsuario);
+  const QString perfil = Campo(ctus, QStringLiteral("CODPERFIL"));
+  ctus.FieldByName(QStringLiteral("SENHA"))->SetAsString(Criptografa(QStringLiteral("C"), senha));
+  PostaComPermissoes(ctus, {kCodigo, kUsuario}, [&perfil](const QString& codigo) {
+    TZrTable ctua;
+    AbrePermissoes(ctua, QStringLiteral("CTUA"));
+    if (!TemPerfil(perfil)) {
+      AplicaPermissoesPadrao(ctua, codigo);
+      return;
+    }
+    TZrTable ctpa;
+    AbrePermissoes(ctpa, QStringLiteral("CTPA"));
+    AplicaPermissoesPerfil(ctua, ctpa, codigo, perfil);
+  });
+  GravaUsuarioRegistro(login, Criptografa(QStringLiteral("C"), senha));
+  if (!loginAnterior.trimmed().isEmpty() && loginAnterior.trimmed() != login)
+    ApagaUsuarioRegistro(loginAnterior.trimmed());
+}
+
+void ExcluiUsuario(TZrTable& ctus) {
+  dbe::TSyncScope escopo;
+  const QString login = Campo(ctus, kUsuario);
+  ExcluiComPermissoes(ctus, QStringLiteral("CTUA"));
+  ApagaUsuarioRegistro(login);
+}
+
+bool PodeDesabilitarSenhas() {
+  if (UsuarioAtual.isEmpty()) return true;
+  QStringList permitidos;
+  if (!LePermissoes(LoginDoUsuario(UsuarioAtual), DiretorioUsuarios, permitidos)) return false;
+  return permitidos.contains(QStringLiteral("mnuPwsUsers")) &&
+         permitidos.contains(QStringLiteral("mnuPwsPermissoes"));
+}
+
+void DesabilitaSenhas(TZrTable& ctus) {
+  dbe::TBatchScope escopo;
+  TTempoAberto progresso(QStringLiteral("Excluindo usuários..."), ctus.RecordCount());
+  for (ctus.First(); !ctus.Eof();) {
+    ExcluiUsuario(ctus);
+    progresso->Avanca();
+  }
+  ApagaChaveUsuarios();
+}
+
+QString TextoAuditoria(const QString& valor) {
+  return valor.trimmed() == QLatin1String("0") ? QStringLiteral("SIM") : QStringLiteral("NÃO");
+}

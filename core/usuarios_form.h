@@ -1,0 +1,75 @@
+// The users windows: the browse TfrmUsuariosCon ("Usuários do sistema"), the edit dialog
+// TfrmUsuariosCad and the password dialog TfrmUsuariosCadPwd. The rules they apply live in
+// core/usuarios.h.
+#pragma once
+
+#include "core/padraocad.h"
+#include "core/padraomanut.h"
+
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+class TfrmUsuariosCon : public TfrmPadraoManut {
+  // AbreJanela finds an open browse by its class name
+  Q_OBJECT
+
+ public:
+  explicit TfrmUsuariosCon(QWidget* parent = nullptr);
+  ~TfrmUsuariosCon() override;
+
+  QAction* mnuDesabilitarSenhas;
+  void mnuDesabilitarSenhasClick();
+
+ protected:
+  TfrmPadraoCad* CriaCadastro() override;
+  void ExcluiRegistro() override;
+  std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo) override;
+
+ private:
+  std::unique_ptr<TZrTable> ctpf_;  // the profiles' names
+};
+
+class TfrmUsuariosCad : public TfrmPadraoCad {
+ public:
+  explicit TfrmUsuariosCad(QWidget* parent = nullptr);
+
+  TDBEdit* dbedtUsuario;
+  QLineEdit* edtSenha;  // never shows the password
+  QToolButton* btnSenha;
+  QLabel* pnlSenha;  // "VAZIO" or "OK"
+  TDBEdit* dbedtPerfil;
+  QLabel* lblDescPerfil;
+  QComboBox* cboAuditoria;  // "1 - Sim" ("0"), "2 - Não" ("1")
+
+  // The plain password while the dialog is open.
+  QString Senha() const { return senha_; }
+  void DefineSenha(const QString& senha);
+  void btnSenhaClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+  bool VerificaRegistro() override;
+  bool GravaRegistro(TDataSet& dados) override;
+
+ private:
+  void MostraPerfil();
+  void PintaPainel(bool focado);
+
+  QString senha_;
+  QString loginAnterior_;  // the login the row had when the dialog opened
+};
+
+class TfrmUsuariosCadPwd : public QDialog {
+ public:
+  explicit TfrmUsuariosCadPwd(const QString& senha, QWidget* parent = nullptr);
+
+  QLineEdit* edtSenha;
+  QLineEdit* edtConfirma;
+  QPushButton* bbtnOk;
+  QPushButton* bbtnCancela;
+
+  void bbtnOkClick();
+  QString Senha() const;  // the confirmation as typed
+};
