@@ -1,0 +1,5 @@
+#include "maintenance/comandos.h"
+
+#include "core/menu.h"
+
+void RegistraComandosManutencao() {}
