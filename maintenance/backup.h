@@ -1,0 +1,54 @@
+// What goes into each kind of backup archive and how an archive is put in place: the file
+// lists (with the tables expected but not found), the archive names, and the write through a
+// temporary name beside the target that is tested entry by entry before it replaces an older
+// backup of the same name.
+//
+// Stored names keep the tree's two top folders, so the restore knows the kind by them:
+//   general  <root>/GECE.DBF                        (root: the data directory's parent)
+//   system   <root>/<data>/CGHP.DBF
+//   company  <root>/<data>/0001/CGSO.DBF, <root>/<data>/0001/2005/CGLA03.DBF, ...
+// With the usual tree these are ORBALISTRA/ and ORBALISTRA/CONTABIL/.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "core/estruturas.h"
+#include "maintenance/zipparalelo.h"
+
+enum class TTipoCopia { Geral, Sistema, Empresa };
+
+// Every backup is written at the highest deflate level.
+constexpr int kNivelCopia = 9;
+
+// "CTBGER050307.ZIP", "CTBSIS050307.ZIP", "CTBEMP-0012-2006.ZIP".
+QString NomeArquivoCopia(TTipoCopia tipo, const QDate& data, const QString& empresa = {},
+                         const QString& ano = {});
+
+struct TConteudoCopia {
+  std::vector<manut::TEntradaZip> entradas;
+  QStringList faltando;  // tables expected and not found, as "0001/2005/CGSC.DBF"
+  QString comentario;    // the archive comment (the month range of a limited company archive)
+};
+
+// The tables of codes in the root (general) or the data directory (system).
+TConteudoCopia ConteudoCopiaGeral(const QStringList& codigos);
+TConteudoCopia ConteudoCopiaSistema(const QStringList& codigos);
+// The company folder's tables and kept copies (.bk1), and the year folder's tables without
+// the monthly files of months outside [mesIni, mesFim]. Expected: every table of the
+// catalogue's company and year levels, and every monthly table of a month that has any.
+TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, int mesIni,
+                                    int mesFim, const aStru& estruturas);
+
+// The comment of a company archive limited to months, and the range read back from one
+// (false when the comment names none).
+QString ComentarioMeses(const QString& empresa, const QString& ano, int mesIni, int mesFim);
+bool MesesDoComentario(const QString& comentario, int& mesIni, int& mesFim);
+
+// Writes the archive at a temporary name in the target's folder, reads every entry back
+// against its CRC, and only then renames it over destino. On any failure the temporary
+// file is removed and an older destino is left as it was. Returns the number of entries.
+int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
+               const manut::TProgressoZip& progresso, int threads = 0);

@@ -1,0 +1,71 @@
+// Whole-archive work for backup and restore, spread over a pool of threads one file at a time:
+// writing an archive (each file deflated by the engine's deflater on a worker, the entries
+// written in list order by the calling thread), and reading every entry of an archive back
+// with its CRC checked (test, or extraction through a handler).
+//
+// The archive written is an ordinary zip file: local header, data, central directory, end
+// record (ZIP64 records when counts or sizes need them); the sizes are known before a local
+// header is written, so no entry carries a data descriptor.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace manut {
+
+// A file to put in an archive: its path on disk and its name inside the archive ("/"
+// between folders).
+struct TEntradaZip {
+  std::string origem;
+  std::string nome;
+};
+
+// Reported on the calling thread after each file; answering false stops the run, which
+// then raises ECancelado.
+using TProgressoZip = std::function<bool(int64_t feito, int64_t total)>;
+
+class ECancelado : public std::runtime_error {
+ public:
+  ECancelado() : std::runtime_error("Operação cancelada pelo usuário") {}
+};
+
+// An archive that fails its test: the message names the entry.
+class EArquivoDanificado : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Threads the work may use: the processors, at least one.
+int ThreadsDisponiveis();
+
+// Writes a new archive at destino (replacing a file of that name) with the entries in order;
+// returns the number of entries. A source that cannot be read raises std::runtime_error
+// naming it; on any exception the partly written file is removed.
+int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entradas, int nivel,
+               const std::string& comentario, const TProgressoZip& progresso, int threads = 0);
+
+// One entry read back: its index in the archive's directory, stored name, and data (already
+// checked against the entry's CRC). Runs on a worker thread; may raise to stop the run.
+struct TEntradaLida {
+  int indice;
+  const std::string& nome;
+  uint32_t dataHora;  // DOS stamp
+  const std::vector<uint8_t>& dados;
+};
+using TTrataEntrada = std::function<void(const TEntradaLida&)>;
+
+// Reads the directory with the engine's reader and decodes every entry whose index
+// `escolhida` accepts (all when empty), checking local header against directory and CRC;
+// raises EArquivoDanificado for the first entry that fails, ECancelado when progress says
+// stop. Returns the number of entries decoded.
+int LeZip(const std::string& arquivo, const TTrataEntrada& trata,
+          const std::function<bool(int)>& escolhida, const TProgressoZip& progresso,
+          int threads = 0);
+
+// The names in the directory of an archive, in order (the engine's reader).
+std::vector<std::string> NomesZip(const std::string& arquivo, std::string* comentario = nullptr);
+
+}  // namespace manut
