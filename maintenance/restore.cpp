@@ -1,0 +1,312 @@
+#include "maintenance/restore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <unistd.h>
+#include <utime.h>
+
+#include "core/estruturas.h"
+#include "maintenance/backup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kPrefixoPreparo = QStringLiteral("_RESTAURA_");
+
+bool Ano(const QString& s) {
+  bool ok = false;
+  const int a = s.toInt(&ok);
+  return s.size() == 4 && ok && a >= 1951 && a <= 2049;
+}
+
+bool Codigo(const QString& s) {
+  static const QRegularExpression re(QStringLiteral("^\\d{4}$"));
+  return re.match(s).hasMatch();
+}
+
+// Names a backup holds: tables, their indexes and memo files, and the kept copies.
+bool NomeAceito(const QString& nome) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,12}\\.(DBF|MDX|DBT|BK1)$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(nome).hasMatch();
+}
+
+QString NomeDados() {
+  const QString n = QDir(DiretorioDados).dirName();
+  return n.isEmpty() ? QStringLiteral("CONTABIL") : n;
+}
+
+// Classifies one stored path; false (and motivo) when it is not a form the backup writes.
+bool ClassificaEntrada(const QString& nome, TTipoArquivoCopia& tipo, QString& empresa,
+                       QString& ano, TEntradaCopia& e, QString& motivo) {
+  motivo = QStringLiteral("nome fora do padrão das cópias: ") + nome;
+  if (nome.isEmpty() || nome.startsWith(u'/') || nome.contains(u'\\') || nome.contains(u':'))
+    return false;
+  for (QChar c : nome)
+    if (c.unicode() < 32) return false;
+  const QStringList partes = nome.split(u'/');
+  for (const QString& p : partes)
+    if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..")) return false;
+  e.arquivo = partes.last();
+  if (!NomeAceito(e.arquivo) || partes.size() < 2) return false;
+  const QStringList pastas = partes.mid(0, partes.size() - 1);
+  int ancora = -1;
+  for (int i = 0; i < pastas.size(); ++i) {
+    const QString p = pastas[i].toUpper();
+    if (p == QLatin1String("CONTABIL") || p == NomeDados().toUpper()) ancora = i;
+  }
+  const int depois = ancora < 0 ? -1 : int(pastas.size()) - ancora - 1;
+  if (ancora < 0) {
+    tipo = TTipoArquivoCopia::Geral;
+    e.destino = e.arquivo;
+  } else if (depois == 0) {
+    tipo = TTipoArquivoCopia::Sistema;
+    e.destino = NomeDados() + u'/' + e.arquivo;
+  } else if (depois <= 2 && Codigo(pastas[ancora + 1]) && (depois == 1 || Ano(pastas[ancora + 2]))) {
+    tipo = TTipoArquivoCopia::Empresa;
+    empresa = pastas[ancora + 1];
+    e.nivelAno = depois == 2;
+    ano = e.nivelAno ? pastas[ancora + 2] : QString();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ApontaEntrada(TEntradaCopia& e, const QString& empresa, const QString& ano) {
+  e.destino = NomeDados() + u'/' + empresa + u'/' + (e.nivelAno ? ano + u'/' : QString()) +
+              e.arquivo;
+}
+
+std::string Nativo(const QString& s) { return QFile::encodeName(s).toStdString(); }
+
+void DefineDataHora(const std::string& arquivo, uint32_t dos) {
+  std::tm t{};
+  t.tm_year = int((dos >> 25) & 0x7F) + 80;
+  t.tm_mon = int((dos >> 21) & 0x0F) - 1;
+  t.tm_mday = int((dos >> 16) & 0x1F);
+  t.tm_hour = int((dos >> 11) & 0x1F);
+  t.tm_min = int((dos >> 5) & 0x3F);
+  t.tm_sec = int(dos & 0x1F) * 2;
+  t.tm_isdst = -1;
+  const std::time_t quando = std::mktime(&t);
+  if (quando == -1) return;
+  utimbuf u{quando, quando};
+  ::utime(arquivo.c_str(), &u);
+}
+
+// Months of monthly files ("CGLA03.DBF") among names.
+std::set<int> MesesPresentes(const QStringList& nomes) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z]{4}(\\d\\d)\\.DBF$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  std::set<int> meses;
+  for (const QString& n : nomes) {
+    const auto m = re.match(n);
+    if (m.hasMatch() && m.captured(1).toInt() >= 1 && m.captured(1).toInt() <= 12)
+      meses.insert(m.captured(1).toInt());
+  }
+  return meses;
+}
+
+// The months-limited warning of a company archive: the range its comment records, or live
+// monthly files of months the archive lacks.
+QString AvisoMeses(const TAnaliseCopia& a, const std::vector<const TEntradaCopia*>& restaurar) {
+  if (a.tipo != TTipoArquivoCopia::Empresa || a.ano.isEmpty()) return {};
+  QStringList nomes;
+  for (const auto* e : restaurar)
+    if (e->nivelAno) nomes << e->arquivo;
+  const std::set<int> naCopia = MesesPresentes(nomes);
+  int ini = 1, fim = 12;
+  bool limitada = MesesDoComentario(a.comentario, ini, fim) && (ini > 1 || fim < 12);
+  if (!limitada && !naCopia.empty()) {
+    const QDir pastaAno(DiretorioDados + a.empresa + u'/' + a.ano);
+    for (int mes : MesesPresentes(pastaAno.entryList(QDir::Files)))
+      limitada = limitada || !naCopia.count(mes);
+  }
+  if (!limitada) return {};
+  return QStringLiteral(
+             "Esta cópia da empresa contém apenas parte dos meses de %1. Os saldos e o plano de "
+             "contas restaurados agora diferem dos lançamentos dos demais meses: reprocesse o "
+             "ano de %1 antes de emitir relatórios.")
+      .arg(a.ano);
+}
+
+bool RestauradoTambem(const std::vector<const TEntradaCopia*>& restaurar, const QString& rel) {
+  return std::any_of(restaurar.begin(), restaurar.end(), [&](const TEntradaCopia* o) {
+    return o->destino.compare(rel, Qt::CaseInsensitive) == 0;
+  });
+}
+
+struct TMovimento {
+  std::string de, para;
+};
+
+// Undoes moves in reverse order; best effort, each step on its own.
+void Desfaz(const std::vector<TMovimento>& feitos) {
+  for (auto it = feitos.rbegin(); it != feitos.rend(); ++it) {
+    std::error_code ec;
+    fs::rename(it->para, it->de, ec);
+  }
+}
+
+}  // namespace
+
+TAnaliseCopia AnalisaCopia(const QString& arquivo) {
+  TAnaliseCopia a;
+  std::vector<std::string> nomes;
+  std::string comentario;
+  try {
+    nomes = manut::NomesZip(Nativo(arquivo), &comentario);
+  } catch (const std::exception& e) {
+    a.erro = QString::fromUtf8(e.what());
+    return a;
+  }
+  a.comentario = QString::fromStdString(comentario);
+  std::set<QString> destinos;
+  for (size_t i = 0; i < nomes.size(); ++i) {
+    TEntradaCopia e;
+    e.indice = int(i);
+    e.nome = QString::fromStdString(nomes[i]);
+    TTipoArquivoCopia tipo;
+    QString empresa, ano, motivo;
+    if (!ClassificaEntrada(e.nome, tipo, empresa, ano, e, motivo)) {
+      a.erro = motivo;
+      break;
+    }
+    const bool outroTipo = a.tipo != TTipoArquivoCopia::Nenhum && a.tipo != tipo;
+    const bool outraEmpresa = tipo == TTipoArquivoCopia::Empresa && !a.empresa.isEmpty() &&
+                              (a.empresa != empresa || (!ano.isEmpty() && !a.ano.isEmpty() && a.ano != ano));
+    if (outroTipo || outraEmpresa) {
+      a.erro = QStringLiteral("a cópia mistura pastas de tipos ou empresas diferentes: ") + e.nome;
+      break;
+    }
+    a.tipo = tipo;
+    if (tipo == TTipoArquivoCopia::Empresa) {
+      a.empresa = empresa;
+      if (!ano.isEmpty()) a.ano = ano;
+    }
+    a.entradas.push_back(e);
+  }
+  if (a.erro.isEmpty() && a.entradas.empty()) a.erro = QStringLiteral("a cópia está vazia");
+  if (a.erro.isEmpty() && a.tipo == TTipoArquivoCopia::Empresa) ApontaEmpresa(a, a.empresa);
+  for (const auto& e : a.entradas)
+    if (a.erro.isEmpty() && !destinos.insert(e.destino.toUpper()).second)
+      a.erro = QStringLiteral("arquivo repetido na cópia: ") + e.nome;
+  if (!a.erro.isEmpty()) {
+    a.entradas.clear();
+    a.tipo = TTipoArquivoCopia::Nenhum;
+  }
+  return a;
+}
+
+void ApontaEmpresa(TAnaliseCopia& analise, const QString& empresa) {
+  if (analise.tipo != TTipoArquivoCopia::Empresa || !Codigo(empresa)) return;
+  for (auto& e : analise.entradas) ApontaEntrada(e, empresa, analise.ano);
+  analise.empresa = empresa;
+}
+
+QStringList PastasPreparoAbandonadas() {
+  QStringList r;
+  for (const QString& p : QDir(DiretorioGeral).entryList({kPrefixoPreparo + u'*'}, QDir::Dirs)) {
+    const pid_t pid = pid_t(p.mid(kPrefixoPreparo.size()).toLongLong());
+    if (pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH)) r << DiretorioGeral + p;
+  }
+  return r;
+}
+
+TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia& analise,
+                                    const std::vector<bool>& marcadas,
+                                    const TPerguntaSubstitui& substitui,
+                                    const manut::TProgressoZip& progresso, int threads) {
+  if (!analise.erro.isEmpty() || analise.tipo == TTipoArquivoCopia::Nenhum)
+    throw std::runtime_error(analise.erro.isEmpty() ? "Nenhuma cópia escolhida."
+                                                    : analise.erro.toStdString());
+  for (const QString& velha : PastasPreparoAbandonadas()) QDir(velha).removeRecursively();
+
+  TResultadoRestauracao r;
+  std::map<int, const TEntradaCopia*> porIndice;  // archive index -> entry to restore
+  std::vector<const TEntradaCopia*> restaurar;
+  for (size_t i = 0; i < analise.entradas.size(); ++i) {
+    if (!marcadas.empty() && (i >= marcadas.size() || !marcadas[i])) continue;
+    const TEntradaCopia& e = analise.entradas[i];
+    if (QFileInfo::exists(DiretorioGeral + e.destino) && substitui &&
+        !substitui(DiretorioGeral + e.destino)) {
+      ++r.mantidos;
+      continue;
+    }
+    porIndice[e.indice] = &e;
+    restaurar.push_back(&e);
+  }
+  if (restaurar.empty()) return r;
+
+  const QString preparo =
+      DiretorioGeral + kPrefixoPreparo + QString::number(qint64(::getpid())) + u'/';
+  QDir(preparo).removeRecursively();
+  if (!QDir().mkpath(preparo + QStringLiteral("novos")) ||
+      !QDir().mkpath(preparo + QStringLiteral("antigos")))
+    throw std::runtime_error("Não foi possível criar a pasta de preparo em " +
+                             Nativo(DiretorioGeral));
+  struct TLimpa {
+    QString pasta;
+    ~TLimpa() { QDir(pasta).removeRecursively(); }
+  } limpa{preparo};
+
+  manut::LeZip(
+      Nativo(arquivo),
+      [&](const manut::TEntradaLida& lida) {
+        const std::string alvo = Nativo(preparo + "novos/" + porIndice.at(lida.indice)->destino);
+        fs::create_directories(fs::path(alvo).parent_path());
+        std::ofstream out(alvo, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(lida.dados.data()), std::streamsize(lida.dados.size()));
+        out.close();
+        if (!out) throw std::runtime_error("Não foi possível gravar " + alvo);
+        DefineDataHora(alvo, lida.dataHora);
+      },
+      [&](int indice) { return porIndice.count(indice) > 0; }, progresso, threads);
+
+  // Swap: the live file and the index of a restored table go aside first.
+  std::vector<TMovimento> feitos;
+  auto move = [&](const QString& de, const QString& para) {
+    fs::create_directories(fs::path(Nativo(para)).parent_path());
+    fs::rename(Nativo(de), Nativo(para));
+    feitos.push_back({Nativo(de), Nativo(para)});
+  };
+  try {
+    for (const TEntradaCopia* e : restaurar) {
+      const QString vivo = DiretorioGeral + e->destino;
+      const QString pasta = QFileInfo(vivo).path() + u'/';
+      QStringList aside;
+      if (QFileInfo::exists(vivo)) aside << e->destino;
+      if (e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) {
+        const QString base = QFileInfo(e->arquivo).completeBaseName();
+        for (const QString& idx : QDir(pasta).entryList({base + ".MDX"}, QDir::Files))
+          aside << QFileInfo(e->destino).path() + u'/' + idx;
+      }
+      for (const QString& rel : aside) {
+        // An index archived beside its table is restored too: it is not put aside twice.
+        if (rel != e->destino && RestauradoTambem(restaurar, rel)) continue;
+        if (QFileInfo::exists(DiretorioGeral + rel))
+          move(DiretorioGeral + rel, preparo + "antigos/" + rel);
+      }
+      move(preparo + "novos/" + e->destino, vivo);
+      ++r.restaurados;
+    }
+  } catch (const std::exception& ex) {
+    Desfaz(feitos);
+    throw std::runtime_error(std::string("A troca dos arquivos falhou e foi desfeita: ") +
+                             ex.what());
+  }
+  r.avisoMeses = AvisoMeses(analise, restaurar);
+  return r;
+}
