@@ -1,5 +1,10 @@
 #include "maintenance/comandos.h"
 
 #include "core/menu.h"
+#include "maintenance/backup_form.h"
+#include "maintenance/restore_form.h"
 
-void RegistraComandosManutencao() {}
+void RegistraComandosManutencao() {
+  RegistraFormulario("mnuCriar", [] { return new TfrmBackup; });
+  RegistraFormulario("mnuRestaurar", [] { return new TfrmRestore; });
+}

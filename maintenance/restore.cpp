@@ -164,10 +164,10 @@ void Desfaz(const std::vector<TMovimento>& feitos) {
 
 TAnaliseCopia AnalisaCopia(const QString& arquivo) {
   TAnaliseCopia a;
-  std::vector<std::string> nomes;
+  std::vector<manut::TInfoEntrada> nomes;
   std::string comentario;
   try {
-    nomes = manut::NomesZip(Nativo(arquivo), &comentario);
+    nomes = manut::DiretorioZip(Nativo(arquivo), &comentario);
   } catch (const std::exception& e) {
     a.erro = QString::fromUtf8(e.what());
     return a;
@@ -177,7 +177,10 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
   for (size_t i = 0; i < nomes.size(); ++i) {
     TEntradaCopia e;
     e.indice = int(i);
-    e.nome = QString::fromStdString(nomes[i]);
+    e.nome = QString::fromStdString(nomes[i].nome);
+    e.dataHora = nomes[i].dataHora;
+    e.tamanho = nomes[i].tamanho;
+    e.comprimido = nomes[i].comprimido;
     TTipoArquivoCopia tipo;
     QString empresa, ano, motivo;
     if (!ClassificaEntrada(e.nome, tipo, empresa, ano, e, motivo)) {

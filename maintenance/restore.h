@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct TEntradaCopia {
   QString arquivo;         // file name alone
   bool nivelAno = false;   // company archive: in the year folder
   QString destino;         // target below DiretorioGeral, "/" separated
+  uint32_t dataHora = 0;   // DOS stamp
+  uint64_t tamanho = 0, comprimido = 0;
 };
 
 struct TAnaliseCopia {

@@ -313,12 +313,15 @@ int LeZip(const std::string& arquivo, const TTrataEntrada& trata,
   return int(indices.size());
 }
 
-std::vector<std::string> NomesZip(const std::string& arquivo, std::string* comentario) {
+std::vector<TInfoEntrada> DiretorioZip(const std::string& arquivo, std::string* comentario) {
   zip::TZipReader r;
   r.IncompleteZipMode = zip::TIncompleteZipMode::izAssumeBad;
   LeDiretorio(r, arquivo);
-  std::vector<std::string> nomes;
-  for (int i = 0; i < r.GetCount(); ++i) nomes.push_back(r.Entry(i).Path());
+  std::vector<TInfoEntrada> nomes;
+  for (int i = 0; i < r.GetCount(); ++i) {
+    const zip::TZipHeaderInfo& h = r.Entry(i);
+    nomes.push_back({h.Path(), h.LastModFileTimeDate, h.UncompressedSize, h.CompressedSize});
+  }
   if (comentario) *comentario = r.GetZipComment();
   return nomes;
 }

@@ -65,7 +65,13 @@ int LeZip(const std::string& arquivo, const TTrataEntrada& trata,
           const std::function<bool(int)>& escolhida, const TProgressoZip& progresso,
           int threads = 0);
 
-// The names in the directory of an archive, in order (the engine's reader).
-std::vector<std::string> NomesZip(const std::string& arquivo, std::string* comentario = nullptr);
+// The directory of an archive, in order (the engine's reader).
+struct TInfoEntrada {
+  std::string nome;
+  uint32_t dataHora = 0;  // DOS stamp
+  uint64_t tamanho = 0, comprimido = 0;
+};
+std::vector<TInfoEntrada> DiretorioZip(const std::string& arquivo,
+                                       std::string* comentario = nullptr);
 
 }  // namespace manut

@@ -50,11 +50,12 @@ std::map<QString, QByteArray> TArvoreTeste::Conteudo(const QString& raiz) {
 
 const aStru& TArvoreTeste::Catalogo() {
   static aStru cat = [] {
-    aStru e;
+    aStru geral, sistema;
     bool ok = false;
-    LeEstrutura(QStringLiteral(ORB_CATALOGUE_DIR "/GERAL.STR"), ok, QChar('G'), e);
-    LeEstrutura(QStringLiteral(ORB_CATALOGUE_DIR "/CONTABIL.STR"), ok, QChar('E'), e);
-    return e;
+    LeEstrutura(QStringLiteral(ORB_CATALOGUE_DIR "/GERAL.STR"), ok, QChar('G'), geral);
+    LeEstrutura(QStringLiteral(ORB_CATALOGUE_DIR "/CONTABIL.STR"), ok, QChar('E'), sistema);
+    geral.insert(geral.end(), sistema.begin(), sistema.end());
+    return geral;
   }();
   return cat;
 }

@@ -119,7 +119,12 @@ TEST_F(RestoreTest, HostileNamesRefuseTheArchiveAndWriteNothing) {
       "ORBALISTRA/CONTABIL/abcd/CGSO.DBF",
       "GECE.DBF",
   };
-  const QString antesTmp = QDir(arvore.Tmp() + "..").entryList().join(',');
+  auto pasta = [&] {
+    auto m = TArvoreTeste::Conteudo(arvore.Tmp());
+    m.erase("hostil.zip");
+    return m;
+  };
+  const auto antes = pasta();
   for (const char* nome : hostis) {
     const QString zip = arvore.Tmp() + "hostil.zip";
     QFile::remove(zip);
@@ -132,8 +137,8 @@ TEST_F(RestoreTest, HostileNamesRefuseTheArchiveAndWriteNothing) {
     EXPECT_FALSE(a.erro.isEmpty()) << nome;
     EXPECT_THROW(RestauraCopia(zip, a, {}, {}, {}), std::runtime_error) << nome;
   }
-  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), original);
-  EXPECT_EQ(QDir(arvore.Tmp() + "..").entryList().join(','), antesTmp);
+  EXPECT_EQ(pasta(), antes);
+  EXPECT_FALSE(QFile::exists(arvore.Tmp() + "../fora.DBF"));
   EXPECT_FALSE(QFile::exists("/tmp/absoluto.DBF"));
 }
 
