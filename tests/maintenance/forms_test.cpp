@@ -16,6 +16,7 @@
 #include "arvore_teste.h"
 #include "core/zrtable.h"
 #include "maintenance/backup_form.h"
+#include "maintenance/reindexa_form.h"
 #include "maintenance/restore_form.h"
 #include "platform/os/registry.h"
 #include "platform/ui/scoped_responder.h"
@@ -174,6 +175,33 @@ TEST(BackupTarget, ExtensionBecomesZip) {
   EXPECT_EQ(DestinoCopia("/b/copia.bak"), "/b/copia.ZIP");
   EXPECT_EQ(DestinoCopia("/b/copia.zip"), "/b/copia.zip");
   EXPECT_EQ(DestinoCopia("/b/copia"), "/b/copia.ZIP");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsTest, ReorganisationDialogRunsAndReportsAndFileListShows) {
+  // Real root tables in place of the fixture's stand-ins.
+  for (const char* c : {"CTUS"}) {
+    QFile::remove(arvore.Raiz() + c + QStringLiteral(".DBF"));
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, c, {}, {}, {}, true, false, true));
+  }
+  TfrmReindexa dlg;
+  Retrato(dlg, "reindexa");
+  EXPECT_TRUE(dlg.bbtnOk->isEnabled());  // "&Geral" is chosen at start
+  ui::ScopedResponder r(Falha);
+  // The fixture's stand-in tables are no tables: the run names them at the end.
+  r.Expect(ui::mrOk).WithCaption("Atenção !").WithTextContaining("CGHP.DBF em pasta de dados");
+  dlg.bbtnOk->click();
+  EXPECT_GE(dlg.Resultado().refeitas, 2);  // GECE and CTUS
+  EXPECT_TRUE(QFile::exists(arvore.Raiz() + "CTUS.MDX"));
+
+  TfrmArqsCont lista;
+  lista.show();
+  EXPECT_GT(lista.lvArqs->topLevelItemCount(), 20);
+  Retrato(lista, "arqscont");
 }
 
 }  // namespace
