@@ -138,7 +138,7 @@ TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, 
 }
 
 int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
-               const manut::TProgressoZip& progresso, int threads) {
+               const manut::TProgressoZip& progresso, int threads, int nivel) {
   const std::string alvo = QFile::encodeName(destino).toStdString();
   const std::string temporario =
       QFile::encodeName(QFileInfo(destino).absolutePath() + QStringLiteral("/~") +
@@ -153,7 +153,7 @@ int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
   };
   int gravadas = 0;
   try {
-    gravadas = manut::EscreveZip(temporario, conteudo.entradas, kNivelCopia,
+    gravadas = manut::EscreveZip(temporario, conteudo.entradas, nivel,
                                  conteudo.comentario.toStdString(), metade(0), threads);
     const int lidas = manut::LeZip(temporario, {}, {}, metade(1), threads);
     if (lidas != int(conteudo.entradas.size()))

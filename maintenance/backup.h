@@ -20,8 +20,9 @@
 
 enum class TTipoCopia { Geral, Sistema, Empresa };
 
-// Every backup is written at the highest deflate level.
-constexpr int kNivelCopia = 9;
+// The deflate level of every backup: the size of Info-ZIP's default at its speed (the
+// highest level saves about 4 % for four times the time).
+constexpr int kNivelCopia = 6;
 
 // "CTBGER050307.ZIP", "CTBSIS050307.ZIP", "CTBEMP-0012-2006.ZIP".
 QString NomeArquivoCopia(TTipoCopia tipo, const QDate& data, const QString& empresa = {},
@@ -51,4 +52,4 @@ bool MesesDoComentario(const QString& comentario, int& mesIni, int& mesFim);
 // against its CRC, and only then renames it over destino. On any failure the temporary
 // file is removed and an older destino is left as it was. Returns the number of entries.
 int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
-               const manut::TProgressoZip& progresso, int threads = 0);
+               const manut::TProgressoZip& progresso, int threads = 0, int nivel = kNivelCopia);

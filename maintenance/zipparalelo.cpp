@@ -170,7 +170,8 @@ int Threads(int pedidas) { return pedidas > 0 ? pedidas : ThreadsDisponiveis(); 
 
 }  // namespace
 
-int ThreadsDisponiveis() { return std::max(1u, std::thread::hardware_concurrency()); }
+// More workers than four only contend for the disk and the window of waiting results.
+int ThreadsDisponiveis() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
 
 int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entradas, int nivel,
                const std::string& comentario, const TProgressoZip& progresso, int threads) {
@@ -226,8 +227,27 @@ struct TLeitura {
   std::vector<uint8_t> dados;
 };
 
-// Reads one entry's local header and data from its own handle and decodes them.
-std::vector<uint8_t> DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h) {
+// A test keeps only the CRC and the count of the decoded bytes.
+class TSaidaCrc : public zip::TDecodedOutput {
+ public:
+  explicit TSaidaCrc(uint64_t limite) : limite_(limite) {}
+  void WriteBlock(const uint8_t* data, size_t count) override {
+    total_ += count;
+    if (total_ > limite_) throw zip::EZipDataError("larger than its stated size");
+    reg_ = zip::Crc32Update(reg_, data, count);
+  }
+  uint32_t Crc() const { return ~reg_; }
+  uint64_t Total() const { return total_; }
+
+ private:
+  uint64_t limite_, total_ = 0;
+  uint32_t reg_ = 0xFFFFFFFFu;
+};
+
+// Reads one entry's local header and data from its own handle and decodes them (the bytes
+// are kept only when guarda).
+std::vector<uint8_t> DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
+                                       bool guarda) {
   const std::string nome = h.Path();
   auto danificado = [&](const std::string& motivo) {
     return EArquivoDanificado("Arquivo " + nome + " danificado na cópia (" + motivo + ").");
@@ -258,16 +278,27 @@ std::vector<uint8_t> DecodificaEntrada(const std::string& arquivo, const zip::TZ
   p.compressedSize = tamanho;
   p.uncompressedSize = h.UncompressedSize;
   std::vector<uint8_t> dados;
+  uint32_t crc = 0;
+  uint64_t saiu = 0;
   try {
     zip::TMemoryInput in(comp.data(), size_t(tamanho));
-    zip::TVectorOutput out(h.UncompressedSize);
-    zip::DecodeEntry(p, in, out);
-    dados = std::move(out.Bytes());
+    if (guarda) {
+      zip::TVectorOutput out(h.UncompressedSize);
+      out.Bytes().reserve(size_t(h.UncompressedSize));
+      zip::DecodeEntry(p, in, out);
+      dados = std::move(out.Bytes());
+      crc = zip::Crc32(dados.data(), dados.size());
+      saiu = dados.size();
+    } else {
+      TSaidaCrc out(h.UncompressedSize);
+      zip::DecodeEntry(p, in, out);
+      crc = out.Crc();
+      saiu = out.Total();
+    }
   } catch (const zip::Exception&) {
     throw danificado("dados corrompidos");
   }
-  if (dados.size() != h.UncompressedSize || zip::Crc32(dados.data(), dados.size()) != h.Crc32)
-    throw danificado("CRC não confere");
+  if (saiu != h.UncompressedSize || crc != h.Crc32) throw danificado("CRC não confere");
   return dados;
 }
 
@@ -300,7 +331,7 @@ int LeZip(const std::string& arquivo, const TTrataEntrada& trata,
       int(indices.size()), Threads(threads),
       [&](int k) {
         const zip::TZipHeaderInfo& h = r.Entry(indices[size_t(k)]);
-        TLeitura l{DecodificaEntrada(arquivo, h)};
+        TLeitura l{DecodificaEntrada(arquivo, h, bool(trata))};
         const std::string nome = h.Path();
         if (trata) trata(TEntradaLida{indices[size_t(k)], nome, h.LastModFileTimeDate, l.dados});
         l.dados = {};  // only the count travels back

@@ -38,7 +38,7 @@ class EArquivoDanificado : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Threads the work may use: the processors, at least one.
+// Threads the work uses by default: the processors, one to four.
 int ThreadsDisponiveis();
 
 // Writes a new archive at destino (replacing a file of that name) with the entries in order;

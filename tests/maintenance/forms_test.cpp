@@ -76,7 +76,7 @@ TEST_F(FormsTest, BackupWindowWritesTestedArchiveAndRemembersFolder) {
   r.ExpectDialog([](QDialog& d) {
     auto& ok = static_cast<TfrmBackupOK&>(d);
     EXPECT_EQ(ok.lblFileName->text(), "COPIA.ZIP");
-    EXPECT_EQ(ok.lblLevel->text(), "Nível de Compactação: 9");
+    EXPECT_EQ(ok.lblLevel->text(), QStringLiteral("Nível de Compactação: %1").arg(kNivelCopia));
     EXPECT_EQ(ok.lblCount->text(), "Total de arquivos: 2");
     return int(QDialog::Accepted);
   });
