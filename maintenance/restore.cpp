@@ -7,13 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <unistd.h>
-#include <utime.h>
 
 #include "core/estruturas.h"
 #include "maintenance/backup.h"
@@ -91,21 +88,6 @@ void ApontaEntrada(TEntradaCopia& e, const QString& empresa, const QString& ano)
 
 std::string Nativo(const QString& s) { return QFile::encodeName(s).toStdString(); }
 
-void DefineDataHora(const std::string& arquivo, uint32_t dos) {
-  std::tm t{};
-  t.tm_year = int((dos >> 25) & 0x7F) + 80;
-  t.tm_mon = int((dos >> 21) & 0x0F) - 1;
-  t.tm_mday = int((dos >> 16) & 0x1F);
-  t.tm_hour = int((dos >> 11) & 0x1F);
-  t.tm_min = int((dos >> 5) & 0x3F);
-  t.tm_sec = int(dos & 0x1F) * 2;
-  t.tm_isdst = -1;
-  const std::time_t quando = std::mktime(&t);
-  if (quando == -1) return;
-  utimbuf u{quando, quando};
-  ::utime(arquivo.c_str(), &u);
-}
-
 // Months of monthly files ("CGLA03.DBF") among names.
 std::set<int> MesesPresentes(const QStringList& nomes) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z]{4}(\\d\\d)\\.DBF$"),
@@ -140,12 +122,6 @@ QString AvisoMeses(const TAnaliseCopia& a, const std::vector<const TEntradaCopia
              "contas restaurados agora diferem dos lançamentos dos demais meses: reprocesse o "
              "ano de %1 antes de emitir relatórios.")
       .arg(a.ano);
-}
-
-bool RestauradoTambem(const std::vector<const TEntradaCopia*>& restaurar, const QString& rel) {
-  return std::any_of(restaurar.begin(), restaurar.end(), [&](const TEntradaCopia* o) {
-    return o->destino.compare(rel, Qt::CaseInsensitive) == 0;
-  });
 }
 
 struct TMovimento {
@@ -265,44 +241,51 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     ~TLimpa() { QDir(pasta).removeRecursively(); }
   } limpa{preparo};
 
+  // Folders of the staged files are made before the workers write into them.
+  for (const TEntradaCopia* e : restaurar)
+    fs::create_directories(fs::path(Nativo(preparo + "novos/" + e->destino)).parent_path());
   manut::LeZip(
       Nativo(arquivo),
-      [&](const manut::TEntradaLida& lida) {
-        const std::string alvo = Nativo(preparo + "novos/" + porIndice.at(lida.indice)->destino);
-        fs::create_directories(fs::path(alvo).parent_path());
-        std::ofstream out(alvo, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(lida.dados.data()), std::streamsize(lida.dados.size()));
-        out.close();
-        if (!out) throw std::runtime_error("Não foi possível gravar " + alvo);
-        DefineDataHora(alvo, lida.dataHora);
+      [&](int indice, const std::string&) {
+        return Nativo(preparo + "novos/" + porIndice.at(indice)->destino);
       },
       [&](int indice) { return porIndice.count(indice) > 0; }, progresso, threads);
 
-  // Swap: the live file and the index of a restored table go aside first.
+  // Swap: the live file (in any case) and the index of a restored table go aside first.
+  // Each live folder is listed once, before anything moves.
+  std::map<QString, QStringList> listagens;
+  auto vivos = [&](const QString& pastaRel) -> const QStringList& {
+    auto it = listagens.find(pastaRel);
+    if (it == listagens.end())
+      it = listagens.emplace(pastaRel, QDir(DiretorioGeral + pastaRel).entryList(QDir::Files)).first;
+    return it->second;
+  };
+  std::set<std::string> pastasFeitas;
   std::vector<TMovimento> feitos;
   auto move = [&](const QString& de, const QString& para) {
-    fs::create_directories(fs::path(Nativo(para)).parent_path());
-    fs::rename(Nativo(de), Nativo(para));
-    feitos.push_back({Nativo(de), Nativo(para)});
+    const std::string destino = Nativo(para);
+    const std::string pasta = fs::path(destino).parent_path().string();
+    if (pastasFeitas.insert(pasta).second) fs::create_directories(pasta);
+    fs::rename(Nativo(de), destino);
+    feitos.push_back({Nativo(de), destino});
   };
+  std::set<QString> novos;  // upper-case targets restored by this run
+  for (const TEntradaCopia* e : restaurar) novos.insert(e->destino.toUpper());
   try {
     for (const TEntradaCopia* e : restaurar) {
-      const QString vivo = DiretorioGeral + e->destino;
-      const QString pasta = QFileInfo(vivo).path() + u'/';
-      QStringList aside;
-      if (QFileInfo::exists(vivo)) aside << e->destino;
-      if (e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) {
-        const QString base = QFileInfo(e->arquivo).completeBaseName();
-        for (const QString& idx : QDir(pasta).entryList({base + ".MDX"}, QDir::Files))
-          aside << QFileInfo(e->destino).path() + u'/' + idx;
+      const QString pastaRel = QFileInfo(e->destino).path();
+      const QString prefixo = pastaRel == QLatin1String(".") ? QString() : pastaRel + u'/';
+      const bool tabela = e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive);
+      const QString indice = QFileInfo(e->arquivo).completeBaseName() + QStringLiteral(".MDX");
+      for (const QString& vivo : vivos(pastaRel)) {
+        const bool mesmo = vivo.compare(e->arquivo, Qt::CaseInsensitive) == 0;
+        const bool seuIndice = tabela && vivo.compare(indice, Qt::CaseInsensitive) == 0;
+        // An index archived beside its table is restored too: it is put aside by its own entry.
+        if (!mesmo && !(seuIndice && !novos.count((prefixo + vivo).toUpper()))) continue;
+        if (QFileInfo::exists(DiretorioGeral + prefixo + vivo))
+          move(DiretorioGeral + prefixo + vivo, preparo + "antigos/" + prefixo + vivo);
       }
-      for (const QString& rel : aside) {
-        // An index archived beside its table is restored too: it is not put aside twice.
-        if (rel != e->destino && RestauradoTambem(restaurar, rel)) continue;
-        if (QFileInfo::exists(DiretorioGeral + rel))
-          move(DiretorioGeral + rel, preparo + "antigos/" + rel);
-      }
-      move(preparo + "novos/" + e->destino, vivo);
+      move(preparo + "novos/" + e->destino, DiretorioGeral + e->destino);
       ++r.restaurados;
     }
   } catch (const std::exception& ex) {

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <ctime>
+#include <utime.h>
 
 #include "zip/crc32.h"
 #include "zip/decode.h"
@@ -105,10 +107,12 @@ void EmOrdem(int n, int threads, const std::function<R(int)>& trabalho,
 std::vector<uint8_t> LeArquivoInteiro(const std::string& nome) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(nome.c_str(), "rb"), std::fclose);
   if (!f) throw std::runtime_error("Não foi possível ler o arquivo " + nome);
-  std::vector<uint8_t> dados;
-  uint8_t buf[1 << 16];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) dados.insert(dados.end(), buf, buf + n);
+  std::error_code ec;
+  std::vector<uint8_t> dados(size_t(std::filesystem::file_size(nome, ec)));
+  size_t lidos = std::fread(dados.data(), 1, dados.size(), f.get());
+  // A file that grows while it is read is taken as it was when opened; one that shrank is
+  // taken as it is now.
+  dados.resize(lidos);
   if (std::ferror(f.get())) throw std::runtime_error("Não foi possível ler o arquivo " + nome);
   return dados;
 }
@@ -223,39 +227,66 @@ int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entra
 
 namespace {
 
-struct TLeitura {
-  std::vector<uint8_t> dados;
+// Compressed bytes of one entry straight from the archive file, a block at a time.
+class TEntradaArquivo : public zip::TCompressedInput {
+ public:
+  struct ETruncado {};
+  explicit TEntradaArquivo(std::FILE* f) : f_(f) {}
+  void ReadBlock(uint8_t* buffer, size_t count) override {
+    if (std::fread(buffer, 1, count, f_) != count) throw ETruncado();
+  }
+
+ private:
+  std::FILE* f_;
 };
 
-// A test keeps only the CRC and the count of the decoded bytes.
-class TSaidaCrc : public zip::TDecodedOutput {
+// Decoded bytes to a file (or nowhere, for a test), with their CRC and count.
+class TSaidaArquivo : public zip::TDecodedOutput {
  public:
-  explicit TSaidaCrc(uint64_t limite) : limite_(limite) {}
+  TSaidaArquivo(std::FILE* f, uint64_t limite) : f_(f), limite_(limite) {}
   void WriteBlock(const uint8_t* data, size_t count) override {
     total_ += count;
     if (total_ > limite_) throw zip::EZipDataError("larger than its stated size");
     reg_ = zip::Crc32Update(reg_, data, count);
+    if (f_ && std::fwrite(data, 1, count, f_) != count) throw std::runtime_error("write");
   }
   uint32_t Crc() const { return ~reg_; }
   uint64_t Total() const { return total_; }
 
  private:
+  std::FILE* f_;
   uint64_t limite_, total_ = 0;
   uint32_t reg_ = 0xFFFFFFFFu;
 };
 
-// Reads one entry's local header and data from its own handle and decodes them (the bytes
-// are kept only when guarda).
-std::vector<uint8_t> DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
-                                       bool guarda) {
+using TArquivoC = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+void DefineDataHora(const std::string& arquivo, uint32_t dos) {
+  std::tm t{};
+  t.tm_year = int((dos >> 25) & 0x7F) + 80;
+  t.tm_mon = int((dos >> 21) & 0x0F) - 1;
+  t.tm_mday = int((dos >> 16) & 0x1F);
+  t.tm_hour = int((dos >> 11) & 0x1F);
+  t.tm_min = int((dos >> 5) & 0x3F);
+  t.tm_sec = int(dos & 0x1F) * 2;
+  t.tm_isdst = -1;
+  const std::time_t quando = std::mktime(&t);
+  if (quando == -1) return;
+  utimbuf u{quando, quando};
+  ::utime(arquivo.c_str(), &u);
+}
+
+// Reads one entry's local header and data from its own handle and decodes them into destino
+// (nothing kept when it is empty).
+void DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
+                       const std::string& destino) {
   const std::string nome = h.Path();
   auto danificado = [&](const std::string& motivo) {
     return EArquivoDanificado("Arquivo " + nome + " danificado na cópia (" + motivo + ").");
   };
   if (h.Encrypted()) throw danificado("protegido por senha");
   if (!zip::IsSupportedMethod(h.CompressionMethod)) throw danificado("método desconhecido");
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(arquivo.c_str(), "rb"),
-                                                    std::fclose);
+  TArquivoC f(std::fopen(arquivo.c_str(), "rb"), std::fclose);
   if (!f) throw EArquivoDanificado("Não foi possível abrir " + arquivo);
   uint8_t local[zip::kLocalHeaderSize];
   if (fseeko(f.get(), off_t(h.RelativeOffsetOfLocalHeader), SEEK_SET) != 0 ||
@@ -264,42 +295,34 @@ std::vector<uint8_t> DecodificaEntrada(const std::string& arquivo, const zip::TZ
     throw danificado("cabeçalho local ausente");
   const uint16_t nomeLen = zip::GetLE16(local + 26), extraLen = zip::GetLE16(local + 28);
   if (nomeLen != h.FileNameLength) throw danificado("nome diferente do diretório");
-  const uint64_t tamanho = h.CompressedSize;
-  if (tamanho > uint64_t(1) << 40) throw danificado("tamanho impossível");
-  std::vector<uint8_t> comp(size_t(tamanho) + 1);
-  if (fseeko(f.get(), off_t(h.RelativeOffsetOfLocalHeader) + zip::kLocalHeaderSize + nomeLen +
-                          extraLen,
-             SEEK_SET) != 0 ||
-      std::fread(comp.data(), 1, size_t(tamanho), f.get()) != size_t(tamanho))
-    throw danificado("dados truncados");
+  if (fseeko(f.get(), off_t(nomeLen) + extraLen, SEEK_CUR) != 0) throw danificado("dados truncados");
+
+  TArquivoC out(nullptr, std::fclose);
+  if (!destino.empty()) {
+    out.reset(std::fopen(destino.c_str(), "wb"));
+    if (!out) throw std::runtime_error("Não foi possível gravar " + destino);
+  }
   zip::TDecodeParams p;
   p.method = h.CompressionMethod;
   p.flags = h.Flag;
-  p.compressedSize = tamanho;
+  p.compressedSize = h.CompressedSize;
   p.uncompressedSize = h.UncompressedSize;
-  std::vector<uint8_t> dados;
-  uint32_t crc = 0;
-  uint64_t saiu = 0;
+  TEntradaArquivo in(f.get());
+  TSaidaArquivo saida(out.get(), h.UncompressedSize);
   try {
-    zip::TMemoryInput in(comp.data(), size_t(tamanho));
-    if (guarda) {
-      zip::TVectorOutput out(h.UncompressedSize);
-      out.Bytes().reserve(size_t(h.UncompressedSize));
-      zip::DecodeEntry(p, in, out);
-      dados = std::move(out.Bytes());
-      crc = zip::Crc32(dados.data(), dados.size());
-      saiu = dados.size();
-    } else {
-      TSaidaCrc out(h.UncompressedSize);
-      zip::DecodeEntry(p, in, out);
-      crc = out.Crc();
-      saiu = out.Total();
-    }
+    zip::DecodeEntry(p, in, saida);
+  } catch (const TEntradaArquivo::ETruncado&) {
+    throw danificado("dados truncados");
   } catch (const zip::Exception&) {
     throw danificado("dados corrompidos");
+  } catch (const std::runtime_error&) {
+    throw std::runtime_error("Não foi possível gravar " + destino);
   }
-  if (saiu != h.UncompressedSize || crc != h.Crc32) throw danificado("CRC não confere");
-  return dados;
+  if (saida.Total() != h.UncompressedSize || saida.Crc() != h.Crc32)
+    throw danificado("CRC não confere");
+  if (out && std::fclose(out.release()) != 0)
+    throw std::runtime_error("Não foi possível gravar " + destino);
+  if (!destino.empty()) DefineDataHora(destino, h.LastModFileTimeDate);
 }
 
 void LeDiretorio(zip::TZipReader& r, const std::string& arquivo) {
@@ -314,7 +337,7 @@ void LeDiretorio(zip::TZipReader& r, const std::string& arquivo) {
 
 }  // namespace
 
-int LeZip(const std::string& arquivo, const TTrataEntrada& trata,
+int LeZip(const std::string& arquivo, const TDestinoEntrada& destino,
           const std::function<bool(int)>& escolhida, const TProgressoZip& progresso,
           int threads) {
   zip::TZipReader r;
@@ -327,17 +350,14 @@ int LeZip(const std::string& arquivo, const TTrataEntrada& trata,
     indices.push_back(i);
     total += int64_t(r.Entry(i).UncompressedSize);
   }
-  EmOrdem<TLeitura>(
+  EmOrdem<int>(
       int(indices.size()), Threads(threads),
       [&](int k) {
         const zip::TZipHeaderInfo& h = r.Entry(indices[size_t(k)]);
-        TLeitura l{DecodificaEntrada(arquivo, h, bool(trata))};
-        const std::string nome = h.Path();
-        if (trata) trata(TEntradaLida{indices[size_t(k)], nome, h.LastModFileTimeDate, l.dados});
-        l.dados = {};  // only the count travels back
-        return l;
+        DecodificaEntrada(arquivo, h, destino ? destino(indices[size_t(k)], h.Path()) : std::string());
+        return k;
       },
-      [&](int k, TLeitura&) {
+      [&](int k, int&) {
         feito += int64_t(r.Entry(indices[size_t(k)]).UncompressedSize);
         if (progresso && !progresso(feito, total)) throw ECancelado();
       });

@@ -47,21 +47,16 @@ int ThreadsDisponiveis();
 int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entradas, int nivel,
                const std::string& comentario, const TProgressoZip& progresso, int threads = 0);
 
-// One entry read back: its index in the archive's directory, stored name, and data (already
-// checked against the entry's CRC). Runs on a worker thread; may raise to stop the run.
-struct TEntradaLida {
-  int indice;
-  const std::string& nome;
-  uint32_t dataHora;  // DOS stamp
-  const std::vector<uint8_t>& dados;
-};
-using TTrataEntrada = std::function<void(const TEntradaLida&)>;
+// Where a chosen entry's data go: the path of a file to create or replace (its folder must
+// exist), or empty to test the entry only. Called on a worker thread.
+using TDestinoEntrada = std::function<std::string(int indice, const std::string& nome)>;
 
 // Reads the directory with the engine's reader and decodes every entry whose index
-// `escolhida` accepts (all when empty), checking local header against directory and CRC;
-// raises EArquivoDanificado for the first entry that fails, ECancelado when progress says
-// stop. Returns the number of entries decoded.
-int LeZip(const std::string& arquivo, const TTrataEntrada& trata,
+// `escolhida` accepts (all when empty) block by block, checking local header against
+// directory, size and CRC; a file written gets the entry's date. Raises EArquivoDanificado
+// for the first entry that fails (a file it was writing is then incomplete: the caller
+// discards it), ECancelado when progress says stop. Returns the number of entries decoded.
+int LeZip(const std::string& arquivo, const TDestinoEntrada& destino,
           const std::function<bool(int)>& escolhida, const TProgressoZip& progresso,
           int threads = 0);
 

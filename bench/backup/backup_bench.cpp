@@ -85,16 +85,86 @@ int Executa(const std::string& cmd) {
   return r;
 }
 
+struct TTempos {
+  double nosso = 1e30, teste = 0, zip = 1e30, restaura = 1e30, unzip = 1e30;
+  int restaurados = 0;
+};
+
+// Our backup of every archive (write, test, rename); the seconds, and the test's share.
+double NossoBackup(const std::vector<TArquivo>& arquivos, const std::string& pasta, int threads,
+                   int nivel, double& teste) {
+  // The second half of the progress is the test of the written archive.
+  teste = 0;
+  const auto t0 = Relogio::now();
+  for (const auto& a : arquivos) {
+    Relogio::time_point meio{};
+    GravaCopia(QString::fromStdString(pasta) + "/" + a.nome, a.conteudo,
+               [&](int64_t feito, int64_t total) {
+                 if (meio == Relogio::time_point{} && feito >= total / 2) meio = Relogio::now();
+                 return true;
+               },
+               threads, nivel);
+    if (meio != Relogio::time_point{}) teste += Segundos(meio);
+  }
+  return Segundos(t0);
+}
+
+double ZipBackup(const std::vector<TArquivo>& arquivos, const std::string& raiz,
+                 const std::string& pasta, const std::string& work) {
+  for (const auto& a : arquivos) {
+    std::ofstream lista(work + "/" + a.nome.toStdString() + ".lst");
+    for (const auto& e : a.conteudo.entradas) lista << e.nome << "\n";
+    fs::remove(pasta + "/" + a.nome.toStdString());
+  }
+  const auto t0 = Relogio::now();
+  for (const auto& a : arquivos) {
+    const std::string n = a.nome.toStdString();
+    if (Executa("cd '" + raiz + "' && zip -6 -q -X '" + pasta + "/" + n + "' -@ < '" + work + "/" + n + ".lst'"))
+      throw std::runtime_error("zip falhou");
+  }
+  const double t = Segundos(t0);
+  for (const auto& a : arquivos) fs::remove(work + "/" + a.nome.toStdString() + ".lst");
+  return t;
+}
+
+// Our restore of every archive into an empty tree at destino.
+double NossoRestore(const std::vector<TArquivo>& arquivos, const std::string& pasta,
+                    const std::string& destino, int threads, int& restaurados) {
+  fs::remove_all(destino);
+  DiretorioGeral = QString::fromStdString(destino) + "/ORBALISTRA/";
+  DiretorioDados = DiretorioGeral + "CONTABIL/";
+  QDir().mkpath(DiretorioDados);
+  restaurados = 0;
+  const auto t0 = Relogio::now();
+  for (const auto& a : arquivos) {
+    const QString z = QString::fromStdString(pasta) + "/" + a.nome;
+    const TAnaliseCopia an = AnalisaCopia(z);
+    if (!an.erro.isEmpty()) throw std::runtime_error(an.erro.toStdString());
+    restaurados += RestauraCopia(z, an, {}, [](const QString&) { return true; }, {}, threads).restaurados;
+  }
+  return Segundos(t0);
+}
+
+double Unzip(const std::vector<TArquivo>& arquivos, const std::string& pasta,
+             const std::string& destino) {
+  fs::remove_all(destino);
+  fs::create_directories(destino);
+  const auto t0 = Relogio::now();
+  for (const auto& a : arquivos)
+    if (Executa("unzip -q -o '" + pasta + "/" + a.nome.toStdString() + "' -d '" + destino + "'"))
+      throw std::runtime_error("unzip falhou");
+  return Segundos(t0);
+}
+
 int Mede(const std::string& dir, const std::string& work, int threads, int nivel) {
   const std::string raiz = fs::absolute(dir).string();
   DiretorioGeral = QString::fromStdString(raiz) + "/ORBALISTRA/";
   DiretorioDados = DiretorioGeral + "CONTABIL/";
   const std::string nossos = work + "/ours", deles = work + "/zip";
-  fs::remove_all(work + "/ours");
-  fs::remove_all(work + "/zip");
-  fs::remove_all(work + "/rest");
-  fs::remove_all(work + "/unz");
-  for (const auto& p : {nossos, deles, work + "/unz"}) fs::create_directories(p);
+  for (const auto& p : {nossos, deles}) {
+    fs::remove_all(p);
+    fs::create_directories(p);
+  }
   std::printf("load at start: %s; threads: %d\n", Carga().c_str(),
               threads > 0 ? threads : manut::ThreadsDisponiveis());
 
@@ -103,70 +173,47 @@ int Mede(const std::string& dir, const std::string& work, int threads, int nivel
   for (const auto& a : arquivos)
     for (const auto& e : a.conteudo.entradas) bytesOrig += Tamanho(e.origem);
 
-  // The second half of the progress is the test of the written archive.
-  double tTeste = 0;
-  auto t0 = Relogio::now();
-  for (const auto& a : arquivos) {
-    Relogio::time_point meio{};
-    GravaCopia(QString::fromStdString(nossos) + "/" + a.nome, a.conteudo,
-               [&](int64_t feito, int64_t total) {
-                 if (meio == Relogio::time_point{} && feito >= total / 2) meio = Relogio::now();
-                 return true;
-               },
-               threads, nivel);
-    if (meio != Relogio::time_point{}) tTeste += Segundos(meio);
-  }
-  const double tNosso = Segundos(t0);
-  for (const auto& a : arquivos) nosso += Tamanho(nossos + "/" + a.nome.toStdString());
-
-  for (const auto& a : arquivos) {
-    std::ofstream lista(work + "/" + a.nome.toStdString() + ".lst");
-    for (const auto& e : a.conteudo.entradas) lista << e.nome << "\n";
-  }
-  t0 = Relogio::now();
-  for (const auto& a : arquivos) {
-    const std::string n = a.nome.toStdString();
-    if (Executa("cd '" + raiz + "' && zip -6 -q -X '" + deles + "/" + n + "' -@ < '" + work + "/" + n + ".lst'"))
-      return 1;
-  }
-  const double tZip = Segundos(t0);
-  for (const auto& a : arquivos) {
-    zipBytes += Tamanho(deles + "/" + a.nome.toStdString());
-    fs::remove(work + "/" + a.nome.toStdString() + ".lst");
-  }
-
-  DiretorioGeral = QString::fromStdString(work) + "/rest/ORBALISTRA/";
-  DiretorioDados = DiretorioGeral + "CONTABIL/";
-  QDir().mkpath(DiretorioDados);
-  t0 = Relogio::now();
-  int restaurados = 0;
-  for (const auto& a : arquivos) {
-    const QString z = QString::fromStdString(nossos) + "/" + a.nome;
-    const TAnaliseCopia an = AnalisaCopia(z);
-    if (!an.erro.isEmpty()) {
-      std::fprintf(stderr, "%s: %s\n", qPrintable(a.nome), qPrintable(an.erro));
-      return 1;
+  // Three rounds, each side going first in turn, so that the page cache and the disk's
+  // write-back favour neither; the best time of each side counts.
+  TTempos t;
+  for (int rodada = 0; rodada < 3; ++rodada) {
+    const bool nossoPrimeiro = rodada % 2 == 0;
+    double teste = 0;
+    for (int lado = 0; lado < 2; ++lado) {
+      if ((lado == 0) == nossoPrimeiro) {
+        const double s = NossoBackup(arquivos, nossos, threads, nivel, teste);
+        if (s < t.nosso) {
+          t.nosso = s;
+          t.teste = teste;
+        }
+      } else {
+        t.zip = std::min(t.zip, ZipBackup(arquivos, raiz, deles, work));
+      }
     }
-    restaurados += RestauraCopia(z, an, {}, [](const QString&) { return true; }, {}, threads).restaurados;
+    for (int lado = 0; lado < 2; ++lado) {
+      if ((lado == 0) == nossoPrimeiro)
+        t.restaura = std::min(t.restaura, NossoRestore(arquivos, nossos, work + "/rest", threads, t.restaurados));
+      else
+        t.unzip = std::min(t.unzip, Unzip(arquivos, deles, work + "/unz"));
+    }
   }
-  const double tRest = Segundos(t0);
-  t0 = Relogio::now();
-  for (const auto& a : arquivos)
-    if (Executa("unzip -q -o '" + deles + "/" + a.nome.toStdString() + "' -d '" + work + "/unz'")) return 1;
-  const double tUnzip = Segundos(t0);
-
+  for (const auto& a : arquivos) {
+    nosso += Tamanho(nossos + "/" + a.nome.toStdString());
+    zipBytes += Tamanho(deles + "/" + a.nome.toStdString());
+  }
   const bool igual = Crcs(raiz + "/ORBALISTRA") == Crcs(work + "/rest/ORBALISTRA") &&
                      Crcs(raiz + "/ORBALISTRA") == Crcs(work + "/unz/ORBALISTRA");
   std::printf("tree: %.1f MB in %zu archives; restored files %d; restored trees equal: %s\n",
-              double(bytesOrig) / 1048576.0, arquivos.size(), restaurados, igual ? "yes" : "NO");
+              double(bytesOrig) / 1048576.0, arquivos.size(), t.restaurados, igual ? "yes" : "NO");
   std::printf("backup  ours %.2f s (level %d; of which the test %.2f s)  zip -6 %.2f s\n",
-              tNosso, nivel, tTeste, tZip);
-  std::printf("size    ours %.1f MB  zip -6 %.1f MB\n", double(nosso) / 1048576.0, double(zipBytes) / 1048576.0);
-  std::printf("restore ours %.2f s  unzip %.2f s\n", tRest, tUnzip);
+              t.nosso, nivel, t.teste, t.zip);
+  std::printf("size    ours %.1f MB  zip -6 %.1f MB\n", double(nosso) / 1048576.0,
+              double(zipBytes) / 1048576.0);
+  std::printf("restore ours %.2f s  unzip %.2f s (best of 3 rounds each)\n", t.restaura, t.unzip);
   std::printf("load at end: %s\n", Carga().c_str());
-  std::printf("backup_ratio %.3f\n", tNosso / tZip);
+  std::printf("backup_ratio %.3f\n", t.nosso / t.zip);
   std::printf("size_ratio %.4f\n", double(nosso) / double(zipBytes));
-  std::printf("restore_ratio %.3f\n", tRest / tUnzip);
+  std::printf("restore_ratio %.3f\n", t.restaura / t.unzip);
   return igual ? 0 : 1;
 }
 
