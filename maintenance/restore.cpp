@@ -213,13 +213,26 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
                                                     : analise.erro.toStdString());
   for (const QString& velha : PastasPreparoAbandonadas()) QDir(velha).removeRecursively();
 
+  // Each live folder is listed once, before anything moves; names match in any case (a
+  // tree copied from a case-blind disk).
+  std::map<QString, QStringList> listagens;
+  auto vivos = [&](const QString& pastaRel) -> const QStringList& {
+    auto it = listagens.find(pastaRel);
+    if (it == listagens.end())
+      it = listagens.emplace(pastaRel, QDir(DiretorioGeral + pastaRel).entryList(QDir::Files)).first;
+    return it->second;
+  };
+  auto existe = [&](const TEntradaCopia& e) {
+    return vivos(QFileInfo(e.destino).path()).contains(e.arquivo, Qt::CaseInsensitive);
+  };
+
   TResultadoRestauracao r;
   std::map<int, const TEntradaCopia*> porIndice;  // archive index -> entry to restore
   std::vector<const TEntradaCopia*> restaurar;
   for (size_t i = 0; i < analise.entradas.size(); ++i) {
     if (!marcadas.empty() && (i >= marcadas.size() || !marcadas[i])) continue;
     const TEntradaCopia& e = analise.entradas[i];
-    if (QFileInfo::exists(DiretorioGeral + e.destino) && substitui &&
+    if (existe(e) && substitui &&
         !substitui(DiretorioGeral + e.destino)) {
       ++r.mantidos;
       continue;
@@ -252,14 +265,6 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
       [&](int indice) { return porIndice.count(indice) > 0; }, progresso, threads);
 
   // Swap: the live file (in any case) and the index of a restored table go aside first.
-  // Each live folder is listed once, before anything moves.
-  std::map<QString, QStringList> listagens;
-  auto vivos = [&](const QString& pastaRel) -> const QStringList& {
-    auto it = listagens.find(pastaRel);
-    if (it == listagens.end())
-      it = listagens.emplace(pastaRel, QDir(DiretorioGeral + pastaRel).entryList(QDir::Files)).first;
-    return it->second;
-  };
   std::set<std::string> pastasFeitas;
   std::vector<TMovimento> feitos;
   auto move = [&](const QString& de, const QString& para) {

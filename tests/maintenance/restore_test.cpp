@@ -91,6 +91,18 @@ TEST_F(RestoreTest, IndexRemovedOnlyForTablesRestoredAndKeptFilesStay) {
   EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty());
 }
 
+TEST_F(RestoreTest, LiveFileOfAnotherCaseIsReplacedNotDoubled) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  QFile::rename(ano + "CGPC.DBF", ano + "cgpc.dbf");
+  TArvoreTeste::Grava(ano + "cgpc.mdx", "indice");
+  TArvoreTeste::Grava(ano + "cgpc.dbf", "vivo");
+  Restaura(empresa);
+  const QStringList nomes = QDir(ano).entryList({"cgpc.*"}, QDir::Files);
+  EXPECT_EQ(nomes, QStringList{"CGPC.DBF"});
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()).at("CONTABIL/0001/2005/CGPC.DBF"),
+            original.at("CONTABIL/0001/2005/CGPC.DBF"));
+}
+
 TEST_F(RestoreTest, DamagedEntryRestoresNothing) {
   QFile f(empresa);
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
