@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/relatorios.h"
+#include "maintenance/formas.h"
 #include "maintenance/reindexa_form.h"
 #include "platform/report/report.h"
 
@@ -44,11 +45,7 @@ TfrmArqsCont::TfrmArqsCont(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmArqsCont"));
   setWindowTitle(QStringLiteral("Relação de Arquivos"));
   auto* l = new QVBoxLayout(this);
-  auto* topo = new QLabel(QStringLiteral("Relação de Arquivos da Contabilidade"), this);
-  QFont f = topo->font();
-  f.setBold(true);
-  topo->setFont(f);
-  l->addWidget(topo);
+  l->addWidget(NovoTitulo(QStringLiteral("Relação de Arquivos da Contabilidade"), this));
   lvArqs = new QTreeWidget(this);
   lvArqs->setRootIsDecorated(false);
   lvArqs->setHeaderLabels({QStringLiteral("Tipo"), QStringLiteral("Arquivo"), QStringLiteral("Descrição")});

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/padroes.h"
+#include "maintenance/formas.h"
 #include "core/zrtable.h"
 #include "platform/os/registry.h"
 #include "platform/ui/message_service.h"
@@ -49,10 +50,6 @@ const char* const kItensSistema[] = {
     "CGSO    - SÓCIOS, CONTADORES E RESPONSÁVEIS",
     "CGTM    - TERMOS (ABERTURA - ENCERRAMENTO)",
 };
-const char* const kMeses[] = {"01 - Janeiro", "02 - Fevereiro", "03 - Março",   "04 - Abril",
-                              "05 - Maio",    "06 - Junho",     "07 - Julho",   "08 - Agosto",
-                              "09 - Setembro", "10 - Outubro",  "11 - Novembro", "12 - Dezembro"};
-
 const QString kAtencao = QStringLiteral("Atenção!");
 
 QPushButton* Botao(const QString& texto, QWidget* dono) { return new QPushButton(texto, dono); }
@@ -185,11 +182,7 @@ QWidget* TfrmBackup::CriaPagina(const QString& titulo, TKitCheckListBox*& lista,
                                 QPushButton*& cancelar, QPushButton*& fechar) {
   auto* pagina = new QWidget;
   auto* l = new QVBoxLayout(pagina);
-  auto* rotulo = new QLabel(titulo, pagina);
-  QFont f = rotulo->font();
-  f.setBold(true);
-  rotulo->setFont(f);
-  l->addWidget(rotulo);
+  l->addWidget(NovoTitulo(titulo, pagina));
   lista = new TKitCheckListBox(pagina);
   l->addWidget(lista, 1);
   barra = new QProgressBar(pagina);
@@ -216,10 +209,8 @@ void TfrmBackup::CriaPaginaEmpresa() {
   bbtnAno = Botao(QStringLiteral("&Mostrar"), tabEmp);
   cbxMesIni = new QComboBox(tabEmp);
   cbxMesFim = new QComboBox(tabEmp);
-  for (const char* m : kMeses) {
-    cbxMesIni->addItem(QString::fromUtf8(m));
-    cbxMesFim->addItem(QString::fromUtf8(m));
-  }
+  cbxMesIni->addItems(ItensMeses());
+  cbxMesFim->addItems(ItensMeses());
   cbxMesIni->setCurrentIndex(0);
   cbxMesFim->setCurrentIndex(11);
   auto* rotuloAno = new QLabel(QStringLiteral("Digite o ano especificado para listar as empresas:"), tabEmp);

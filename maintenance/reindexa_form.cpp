@@ -17,6 +17,7 @@
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "maintenance/formas.h"
 #include "platform/dbe/progress.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitlists.h"
@@ -24,10 +25,6 @@
 namespace ui = platform::ui;
 
 namespace {
-
-const char* const kMeses[] = {"01 - Janeiro", "02 - Fevereiro", "03 - Março",   "04 - Abril",
-                              "05 - Maio",    "06 - Junho",     "07 - Julho",   "08 - Agosto",
-                              "09 - Setembro", "10 - Outubro",  "11 - Novembro", "12 - Dezembro"};
 
 QStringList TodasEmpresas() {
   QStringList r;
@@ -46,11 +43,7 @@ TfrmReindexa::TfrmReindexa(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmReindexa"));
   setWindowTitle(QStringLiteral("Reorganizar Arquivos danificados..."));
   auto* l = new QVBoxLayout(this);
-  auto* titulo = new QLabel(QStringLiteral("REORGANIZAÇÃO DE ARQUIVOS"), this);
-  QFont f = titulo->font();
-  f.setBold(true);
-  titulo->setFont(f);
-  l->addWidget(titulo);
+  l->addWidget(NovoTitulo(QStringLiteral("REORGANIZAÇÃO DE ARQUIVOS"), this));
 
   auto* meio = new QHBoxLayout;
   auto* grupo = new QGroupBox(QStringLiteral("Tipo"), this);
@@ -73,7 +66,7 @@ TfrmReindexa::TfrmReindexa(QWidget* parent) : QDialog(parent) {
   clbAno = new TKitCheckListBox(this);
   clbAno->setToolTip(QStringLiteral("Marque os anos dos arquivos a serem reorganizados."));
   clbMes = new TKitCheckListBox(this);
-  for (const char* m : kMeses) clbMes->addItem(QString::fromUtf8(m));
+  clbMes->addItems(ItensMeses());
   lblAno = new QLabel(QStringLiteral("A&no"), this);
   lblAno->setBuddy(clbAno);
   lblMes = new QLabel(QStringLiteral("&Mês"), this);

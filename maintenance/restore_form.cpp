@@ -23,6 +23,7 @@
 #include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "maintenance/formas.h"
 #include "platform/ui/message_service.h"
 
 namespace ui = platform::ui;
@@ -31,10 +32,6 @@ namespace {
 
 const QString kAtencao = QStringLiteral("Atenção !");
 QString ultimaPasta;  // folder of the last archive listed, for this run of the program
-
-const char* const kNomesMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",
-                                   "Maio",    "Junho",     "Julho",    "Agosto",
-                                   "Setembro", "Outubro",  "Novembro", "Dezembro"};
 
 QDateTime DataHoraDos(uint32_t dos) {
   const QDate d(int((dos >> 25) & 0x7F) + 1980, int((dos >> 21) & 0x0F), int((dos >> 16) & 0x1F));
@@ -80,9 +77,9 @@ QString DescricaoArquivoCopia(const QString& nome) {
   if (chave.size() == 6 && mes >= 1 && mes <= 12 && chave.mid(4, 2).front().isDigit()) {
     const QString mm = chave.mid(4, 2);
     if (chave.startsWith(QLatin1String("CGLA")))
-      return QStringLiteral("CGLA%1.DBF - LANÇAMENTOS MENSAIS: %2.").arg(mm, QString::fromUtf8(kNomesMeses[mes - 1]));
+      return QStringLiteral("CGLA%1.DBF - LANÇAMENTOS MENSAIS: %2.").arg(mm, NomesMeses()[mes - 1]);
     if (chave.startsWith(QLatin1String("CGLC")))
-      return QStringLiteral("CGLC%1.DBF - LANÇAMENTOS - CENTRO DE CUSTO: %2.").arg(mm, QString::fromUtf8(kNomesMeses[mes - 1]));
+      return QStringLiteral("CGLC%1.DBF - LANÇAMENTOS - CENTRO DE CUSTO: %2.").arg(mm, NomesMeses()[mes - 1]);
   }
   return {};
 }
@@ -92,11 +89,7 @@ TfrmRestore::TfrmRestore(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Cópias de Segurança (Restaurar)"));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* l = new QVBoxLayout(this);
-  auto* titulo = new QLabel(QStringLiteral("RESTAURAÇÃO DE CÓPIAS DE SEGURANÇA."), this);
-  QFont f = titulo->font();
-  f.setBold(true);
-  titulo->setFont(f);
-  l->addWidget(titulo);
+  l->addWidget(NovoTitulo(QStringLiteral("RESTAURAÇÃO DE CÓPIAS DE SEGURANÇA."), this));
 
   auto* grade = new QGridLayout;
   cmbedtGeral = new QLineEdit(this);
