@@ -15,7 +15,9 @@
 
 #include "arvore_teste.h"
 #include "core/zrtable.h"
+#include "core/menu.h"
 #include "maintenance/backup_form.h"
+#include "maintenance/comandos.h"
 #include "maintenance/reindexa_form.h"
 #include "maintenance/restore_form.h"
 #include "platform/os/registry.h"
@@ -202,6 +204,25 @@ TEST_F(FormsTest, ReorganisationDialogRunsAndReportsAndFileListShows) {
   lista.show();
   EXPECT_GT(lista.lvArqs->topLevelItemCount(), 20);
   Retrato(lista, "arqscont");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ManutencaoMenu, ItemsOpenTheirWindows) {
+  RegistraComandosManutencao();
+  for (const char* item : {"mnuCriar", "mnuRestaurar", "mnuReorganiza", "mnuArqsCont"})
+    EXPECT_TRUE(TemComando(item)) << item;
+  for (const auto& [item, classe] : {std::pair{"mnuCriar", "TfrmBackup"}, {"mnuRestaurar", "TfrmRestore"}}) {
+    ASSERT_TRUE(ExecutaItemMenu(item)) << item;
+    QWidget* aberta = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->inherits(classe) && w->isVisible()) aberta = w;
+    ASSERT_NE(aberta, nullptr) << classe;
+    aberta->close();
+  }
+  LimpaComandos();
 }
 
 }  // namespace
