@@ -8,14 +8,10 @@
 
 namespace {
 
-QString NomePasta(const QString& pasta) {
-  const QString nome = QDir(pasta).dirName();
-  return nome.isEmpty() || nome == QLatin1String(".") ? QStringLiteral("ORBALISTRA") : nome;
-}
-
-// The stored prefixes of the root and the data directory.
-QString PrefixoRaiz() { return NomePasta(DiretorioGeral) + u'/'; }
-QString PrefixoDados() { return PrefixoRaiz() + NomePasta(DiretorioDados) + u'/'; }
+// Stored folders are always those of the usual tree, whatever the station's folders are
+// called: the restore knows an archive's kind by them.
+QString PrefixoRaiz() { return QStringLiteral("ORBALISTRA/"); }
+QString PrefixoDados() { return QStringLiteral("ORBALISTRA/CONTABIL/"); }
 
 // The file of the folder with this name, in any case (trees copied from case-blind disks).
 QString ArquivoNaPasta(const QString& pasta, const QString& nome) {
@@ -76,7 +72,7 @@ TConteudoCopia ConteudoCopiaGeral(const QStringList& codigos) {
 }
 
 TConteudoCopia ConteudoCopiaSistema(const QStringList& codigos) {
-  return ConteudoPasta(DiretorioDados, PrefixoDados(), codigos, NomePasta(DiretorioDados) + u'/');
+  return ConteudoPasta(DiretorioDados, PrefixoDados(), codigos, QStringLiteral("CONTABIL/"));
 }
 
 QString ComentarioMeses(const QString& empresa, const QString& ano, int mesIni, int mesFim) {

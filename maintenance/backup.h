@@ -3,11 +3,11 @@
 // temporary name beside the target that is tested entry by entry before it replaces an older
 // backup of the same name.
 //
-// Stored names keep the tree's two top folders, so the restore knows the kind by them:
-//   general  <root>/GECE.DBF                        (root: the data directory's parent)
-//   system   <root>/<data>/CGHP.DBF
-//   company  <root>/<data>/0001/CGSO.DBF, <root>/<data>/0001/2005/CGLA03.DBF, ...
-// With the usual tree these are ORBALISTRA/ and ORBALISTRA/CONTABIL/.
+// Stored names use the usual tree's folders whatever the station's are called, so the
+// restore knows the kind by them:
+//   general  ORBALISTRA/GECE.DBF                    (the data directory's parent)
+//   system   ORBALISTRA/CONTABIL/CGHP.DBF
+//   company  ORBALISTRA/CONTABIL/0001/CGSO.DBF, ORBALISTRA/CONTABIL/0001/2005/CGLA03.DBF
 #pragma once
 
 #include <QDate>

@@ -59,6 +59,21 @@ TEST_F(RestoreTest, KindsRecognisedAndEmptyTreeRestoredByteEqual) {
   EXPECT_EQ(TArvoreTeste::Conteudo(raiz), original);
 }
 
+TEST_F(RestoreTest, TreeWithOtherFolderNamesTakesTheUsualArchive) {
+  const QString raiz = arvore.Tmp() + "dados/";
+  QDir().mkpath(raiz + "contab");
+  DiretorioGeral = raiz;
+  DiretorioDados = raiz + "contab/";
+  Restaura(empresa);
+  Restaura(geral);
+  const auto m = TArvoreTeste::Conteudo(raiz);
+  EXPECT_EQ(m.at("contab/0001/2005/CGLA03.DBF"), original.at("CONTABIL/0001/2005/CGLA03.DBF"));
+  EXPECT_EQ(m.at("GECE.DBF"), original.at("GECE.DBF"));
+  // Its own backups still store the usual folders.
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, {});
+  EXPECT_EQ(QString::fromStdString(c.entradas.front().nome).left(25), "ORBALISTRA/CONTABIL/0001/");
+}
+
 TEST_F(RestoreTest, CompanyArchiveRestoredUnderAnotherCode) {
   const QString raiz = Troca();
   Restaura(empresa, "0007");
