@@ -28,14 +28,11 @@ QList<QStringList> LinhasArquivosContabilidade(const aStru& estruturas) {
   QList<QStringList> linhas;
   for (const TGrupo& g : grupos) {
     linhas << QStringList{QString::fromLatin1(g.nome), QString(), QString::fromLatin1(g.pasta)};
-    QStringList codigos, descricoes;
-    FiltraEstruturas(g.nivel, estruturas, codigos, 0, descricoes);
-    for (int i = 0; i < codigos.size(); ++i) {
-      // Root tables (CTUS, CTAD, ...) lie beside the GE tables, not in the data directory.
-      const bool daRaiz = TabelaDaRaiz(codigos[i], estruturas);
-      if ((g.raiz == 1 && !daRaiz) || (g.raiz == 2 && daRaiz)) continue;
-      linhas << QStringList{QString(), codigos[i], descricoes.value(i).trimmed()};
-    }
+    // Root tables (CTUS, CTAD, ...) lie beside the GE tables, not in the data directory.
+    QStringList descricoes;
+    const QStringList codigos = CodigosNivel(g.nivel, estruturas, g.raiz, &descricoes);
+    for (int i = 0; i < codigos.size(); ++i)
+      linhas << QStringList{QString(), codigos[i], descricoes[i]};
     linhas << QStringList{QString(), QString(), QString()};
   }
   return linhas;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <set>
 
+#include "maintenance/catalogo.h"
+
 namespace {
 
 // Stored folders are always those of the usual tree, whatever the station's folders are
@@ -25,14 +27,19 @@ void Acrescenta(TConteudoCopia& c, const QString& arquivo, const QString& nomeGu
   c.entradas.push_back({QFile::encodeName(arquivo).toStdString(), nomeGuardado.toStdString()});
 }
 
+// A code the catalogue places elsewhere (a company table in the system list) is left out
+// without a word when absent, as before; one it places here is named.
 TConteudoCopia ConteudoPasta(const QString& pasta, const QString& prefixo,
-                             const QStringList& codigos, const QString& rotulo) {
+                             const QStringList& codigos, const QString& rotulo,
+                             const QStringList& esperados) {
   TConteudoCopia c;
   for (const QString& codigo : codigos) {
     const QString nome = codigo.trimmed().toUpper() + QStringLiteral(".DBF");
     const QString arquivo = ArquivoNaPasta(pasta, nome);
-    if (arquivo.isEmpty())
+    if (arquivo.isEmpty() && (esperados.isEmpty() || esperados.contains(codigo.trimmed(), Qt::CaseInsensitive)))
       c.faltando << rotulo + nome;
+    else if (arquivo.isEmpty())
+      continue;
     else
       Acrescenta(c, arquivo, prefixo + QFileInfo(arquivo).fileName());
   }
@@ -49,12 +56,6 @@ bool MesExcluido(const QString& nome, int mesIni, int mesFim) {
   return mes >= 1 && mes <= 12 && (mes < mesIni || mes > mesFim);
 }
 
-QStringList CodigosNivel(int nivel, const aStru& estruturas) {
-  QStringList codigos, descricoes;
-  FiltraEstruturas(nivel, estruturas, codigos, 0, descricoes);
-  return codigos;
-}
-
 }  // namespace
 
 QString NomeArquivoCopia(TTipoCopia tipo, const QDate& data, const QString& empresa,
@@ -67,12 +68,14 @@ QString NomeArquivoCopia(TTipoCopia tipo, const QDate& data, const QString& empr
   return QStringLiteral("CTBEMP-") + empresa + u'-' + ano + QStringLiteral(".ZIP");
 }
 
-TConteudoCopia ConteudoCopiaGeral(const QStringList& codigos) {
-  return ConteudoPasta(DiretorioGeral, PrefixoRaiz(), codigos, QString());
+TConteudoCopia ConteudoCopiaGeral(const QStringList& codigos, const aStru& estruturas) {
+  return ConteudoPasta(DiretorioGeral, PrefixoRaiz(), codigos, QString(),
+                       CodigosNivel(0, estruturas, 1));
 }
 
-TConteudoCopia ConteudoCopiaSistema(const QStringList& codigos) {
-  return ConteudoPasta(DiretorioDados, PrefixoDados(), codigos, QStringLiteral("CONTABIL/"));
+TConteudoCopia ConteudoCopiaSistema(const QStringList& codigos, const aStru& estruturas) {
+  return ConteudoPasta(DiretorioDados, PrefixoDados(), codigos, QStringLiteral("CONTABIL/"),
+                       CodigosNivel(0, estruturas, 2));
 }
 
 QString ComentarioMeses(const QString& empresa, const QString& ano, int mesIni, int mesFim) {

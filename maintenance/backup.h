@@ -34,9 +34,10 @@ struct TConteudoCopia {
   QString comentario;    // the archive comment (the month range of a limited company archive)
 };
 
-// The tables of codes in the root (general) or the data directory (system).
-TConteudoCopia ConteudoCopiaGeral(const QStringList& codigos);
-TConteudoCopia ConteudoCopiaSistema(const QStringList& codigos);
+// The tables of codes in the root (general) or the data directory (system); absent ones
+// that the catalogue places there are named (every absent one without a catalogue).
+TConteudoCopia ConteudoCopiaGeral(const QStringList& codigos, const aStru& estruturas);
+TConteudoCopia ConteudoCopiaSistema(const QStringList& codigos, const aStru& estruturas);
 // The company folder's tables and kept copies (.bk1), and the year folder's tables without
 // the monthly files of months outside [mesIni, mesFim]. Expected: every table of the
 // catalogue's company and year levels, and every monthly table of a month that has any.

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/padroes.h"
+#include "maintenance/catalogo.h"
 #include "maintenance/formas.h"
 #include "core/zrtable.h"
 #include "platform/os/registry.h"
@@ -53,6 +54,23 @@ const char* const kItensSistema[] = {
 const QString kAtencao = QStringLiteral("Atenção!");
 
 QPushButton* Botao(const QString& texto, QWidget* dono) { return new QPushButton(texto, dono); }
+
+// The fixed items, and every table the catalogue places at that spot that they lack (GEPL,
+// LAPL), so that no table of the tree is left out of every backup; sorted.
+template <size_t N>
+void PreencheLista(TKitCheckListBox* lista, const char* const (&fixos)[N], int raiz) {
+  QStringList itens;
+  for (const char* i : fixos) itens << QString::fromUtf8(i);
+  QStringList descricoes;
+  const QStringList codigos = CodigosNivel(0, Estruturas, raiz, &descricoes);
+  for (int i = 0; i < codigos.size(); ++i) {
+    const QString codigo = codigos[i].leftJustified(8, u' ');
+    if (std::none_of(itens.begin(), itens.end(), [&](const QString& s) { return s.startsWith(codigo); }))
+      itens << codigo + QStringLiteral("- ") + descricoes[i];
+  }
+  itens.sort();
+  lista->addItems(itens);
+}
 
 }  // namespace
 
@@ -141,8 +159,8 @@ TfrmBackup::TfrmBackup(QWidget* parent) : QWidget(parent) {
   pgcBackup->addTab(tabGeral, QStringLiteral("&Uso Geral"));
   pgcBackup->addTab(tabSist, QStringLiteral("Conta&bilidade"));
   pgcBackup->addTab(tabEmp, QStringLiteral("&Empresa"));
-  for (const char* i : kItensGeral) cklGeral->addItem(QString::fromUtf8(i));
-  for (const char* i : kItensSistema) cklSistema->addItem(QString::fromUtf8(i));
+  PreencheLista(cklGeral, kItensGeral, 1);
+  PreencheLista(cklSistema, kItensSistema, 2);
   (new QVBoxLayout(this))->addWidget(pgcBackup);
 
   ppmnu = new QMenu(this);
@@ -344,7 +362,7 @@ bool TfrmBackup::GravaArquivo(const TConteudoCopia& conteudo, const QString& nom
 void TfrmBackup::bbtnGeralGravarClick() {
   QString pasta;
   LeUltimoDiretorioBackup(pasta);
-  GravaArquivo(ConteudoCopiaGeral(CodigosMarcados(cklGeral)),
+  GravaArquivo(ConteudoCopiaGeral(CodigosMarcados(cklGeral), Estruturas),
                NomeArquivoCopia(TTipoCopia::Geral, QDate::currentDate()), pasta);
   GravaUltimoDiretorioBackup(pasta);
 }
@@ -352,7 +370,7 @@ void TfrmBackup::bbtnGeralGravarClick() {
 void TfrmBackup::bbtnSistGravaClick() {
   QString pasta;
   LeUltimoDiretorioBackup(pasta);
-  GravaArquivo(ConteudoCopiaSistema(CodigosMarcados(cklSistema)),
+  GravaArquivo(ConteudoCopiaSistema(CodigosMarcados(cklSistema), Estruturas),
                NomeArquivoCopia(TTipoCopia::Sistema, QDate::currentDate()), pasta);
   GravaUltimoDiretorioBackup(pasta);
 }

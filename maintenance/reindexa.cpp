@@ -24,13 +24,6 @@ void ApagaIndices(const QString& pasta, const QString& arquivoDbf) {
 
 }  // namespace
 
-bool TabelaDaRaiz(const QString& codigo, const aStru& estruturas) {
-  if (codigo.startsWith(QLatin1String("GE"), Qt::CaseInsensitive)) return true;
-  for (const arqstr& e : estruturas)
-    if (e.file_name.compare(codigo, Qt::CaseInsensitive) == 0) return e.Origem == u'G';
-  return false;
-}
-
 QChar DecideZerosDireita(int soma, const QStringList& codigos) {
   if (soma <= 0 || codigos.isEmpty()) return {};
   bool algumZero = false;

@@ -13,13 +13,10 @@
 #include <functional>
 
 #include "core/estruturas.h"
+#include "maintenance/catalogo.h"
 
 // Reorganisation types: the catalogue level they walk.
 enum TTipoReorganizacao { trGeral = 0, trEmpresa = 1, trAnuais = 2, trMensais = 3 };
-
-// A table of the root: read from the root catalogue (GE..., CTUS, CTPF, CTUA, CTPA, CTAD, CTSD),
-// or a "GE" code.
-bool TabelaDaRaiz(const QString& codigo, const aStru& estruturas);
 
 // ZEROSDIR from the chart's codes and the digits of all levels (soma): "N" when any code is
 // shorter or longer than soma, "S" when all have soma digits and some end in "0"; a null

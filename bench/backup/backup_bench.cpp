@@ -53,8 +53,8 @@ struct TArquivo {
 // The archives the backup window would write for the whole tree.
 std::vector<TArquivo> Arquivos() {
   std::vector<TArquivo> r;
-  r.push_back({"CTBGER.ZIP", ConteudoCopiaGeral(Codigos(DiretorioGeral))});
-  r.push_back({"CTBSIS.ZIP", ConteudoCopiaSistema(Codigos(DiretorioDados))});
+  r.push_back({"CTBGER.ZIP", ConteudoCopiaGeral(Codigos(DiretorioGeral), Estruturas)});
+  r.push_back({"CTBSIS.ZIP", ConteudoCopiaSistema(Codigos(DiretorioDados), Estruturas)});
   for (const QString& emp : QDir(DiretorioDados).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     for (const QString& ano : QDir(DiretorioDados + emp).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
       r.push_back({NomeArquivoCopia(TTipoCopia::Empresa, {}, emp, ano),

@@ -24,12 +24,15 @@ TEST(BackupNames, ArchiveNamesCarryDateOrCompanyAndYear) {
 
 TEST(BackupContent, GeneralAndSystemNameTheMissingTables) {
   TArvoreTeste arvore;
-  const TConteudoCopia g = ConteudoCopiaGeral({"CTUS", "GECE", "GESR"});
+  const TConteudoCopia g = ConteudoCopiaGeral({"CTUS", "GECE", "GESR"}, TArvoreTeste::Catalogo());
   EXPECT_EQ(Nomes(g), (std::vector<std::string>{"ORBALISTRA/CTUS.DBF", "ORBALISTRA/GECE.DBF"}));
   EXPECT_EQ(g.faltando, QStringList{"GESR.DBF"});
-  const TConteudoCopia s = ConteudoCopiaSistema({"CGHP", "CGMV"});
+  // CGSO is a company table: absent from the data directory, as it should be.
+  const TConteudoCopia s = ConteudoCopiaSistema({"CGHP", "CGMV", "CGSO"}, TArvoreTeste::Catalogo());
   EXPECT_EQ(Nomes(s), std::vector<std::string>{"ORBALISTRA/CONTABIL/CGHP.DBF"});
   EXPECT_EQ(s.faltando, QStringList{"CONTABIL/CGMV.DBF"});
+  // Without a catalogue every absent table is named.
+  EXPECT_EQ(ConteudoCopiaSistema({"CGHP", "CGSO"}, {}).faltando, QStringList{"CONTABIL/CGSO.DBF"});
 }
 
 TEST(BackupContent, MonthRangeLeavesOtherMonthsOutAndIsRecorded) {

@@ -71,6 +71,9 @@ TEST_F(FormsTest, BackupWindowWritesTestedArchiveAndRemembersFolder) {
   TfrmBackup frm;
   frm.show();
   Retrato(frm, "backup_geral");
+  // Tables the catalogue keeps in the root and the data directory are offered too.
+  EXPECT_EQ(frm.cklGeral->findItems("GEPL", Qt::MatchStartsWith).size(), 1);
+  EXPECT_EQ(frm.cklSistema->findItems("LAPL", Qt::MatchStartsWith).size(), 1);
   // GECE and CTUS exist; the other eight general tables are named as missing first.
   ui::ScopedResponder r(Falha);
   r.Expect(ui::mrYes).WithTextContaining("GESR.DBF");

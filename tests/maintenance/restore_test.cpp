@@ -18,8 +18,8 @@ namespace {
 class RestoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GravaCopia(geral, ConteudoCopiaGeral({"GECE", "CTUS"}), {});
-    GravaCopia(sistema, ConteudoCopiaSistema({"CGHP"}), {});
+    GravaCopia(geral, ConteudoCopiaGeral({"GECE", "CTUS"}, {}), {});
+    GravaCopia(sistema, ConteudoCopiaSistema({"CGHP"}, {}), {});
     GravaCopia(empresa, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {});
     original = TArvoreTeste::Conteudo(arvore.Raiz());
   }
