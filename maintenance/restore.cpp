@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include "core/estruturas.h"
+#include "core/zrtable.h"
 #include "maintenance/backup.h"
+#include "platform/dbe/dbeerrors.h"
 
 namespace fs = std::filesystem;
 
@@ -136,6 +138,23 @@ void Desfaz(const std::vector<TMovimento>& feitos) {
   }
 }
 
+// Whether another station has the table open: it cannot be had exclusively. A damaged
+// table (the reason for many restores) is not in use.
+bool TabelaEmUso(const QString& pasta, const QString& arquivo) {
+  TZrTable t;
+  t.SetDatabaseName(pasta);
+  t.SetTableName(arquivo);
+  t.SetExclusive(true);
+  try {
+    t.Open();
+    t.Close();
+  } catch (const dbe::EDbeError& e) {
+    return e.kind() == dbe::TDbeErrorKind::TableBusy || e.kind() == dbe::TDbeErrorKind::NeedExclusive;
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
 }  // namespace
 
 TAnaliseCopia AnalisaCopia(const QString& arquivo) {
@@ -241,6 +260,19 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     restaurar.push_back(&e);
   }
   if (restaurar.empty()) return r;
+  QStringList emUso;
+  for (const TEntradaCopia* e : restaurar) {
+    const QString pastaRel = QFileInfo(e->destino).path();
+    if (!e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) continue;
+    for (const QString& vivo : vivos(pastaRel))
+      if (vivo.compare(e->arquivo, Qt::CaseInsensitive) == 0 &&
+          TabelaEmUso(DiretorioGeral + pastaRel, vivo))
+        emUso << e->destino;
+  }
+  if (!emUso.isEmpty())
+    throw std::runtime_error(("arquivos em uso em outra estação: " + emUso.join(QStringLiteral(", ")) +
+                              ". Feche o sistema nas outras estações e tente novamente")
+                                 .toStdString());
 
   const QString preparo =
       DiretorioGeral + kPrefixoPreparo + QString::number(qint64(::getpid())) + u'/';

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "arvore_teste.h"
+#include "core/zrtable.h"
 #include "maintenance/backup.h"
 
 namespace {
@@ -205,6 +206,43 @@ TEST_F(RestoreTest, KilledMidwayLeavesLiveDataAsItWas) {
   EXPECT_EQ(PastasPreparoAbandonadas().size(), 1);
   Restaura(sistema);
   EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty());
+}
+
+TEST_F(RestoreTest, TableOpenOnAnotherStationRefusesTheRestore) {
+  // A real table, held open by another process.
+  const QString ano = arvore.Dados() + "0001/2005/";
+  QFile::remove(ano + "CGPC.DBF");
+  Estruturas = TArvoreTeste::Catalogo();
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true));
+  }
+  const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+  const QString marca = arvore.Tmp() + "aberta";
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    TZrTable t;
+    AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true);
+    QFile m(marca);
+    m.open(QIODevice::WriteOnly);
+    m.close();
+    ::sleep(30);
+    ::_exit(0);
+  }
+  for (int i = 0; i < 500 && !QFile::exists(marca); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const TAnaliseCopia a = AnalisaCopia(empresa);
+  try {
+    RestauraCopia(empresa, a, {}, [](const QString&) { return true; }, {});
+    ADD_FAILURE() << "a table in use was replaced";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("em uso"), std::string::npos) << e.what();
+  }
+  ::kill(filho, SIGKILL);
+  ::waitpid(filho, nullptr, 0);
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
+  Estruturas.clear();
 }
 
 TEST_F(RestoreTest, MonthLimitedCompanyArchiveWarns) {
