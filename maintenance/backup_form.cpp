@@ -359,21 +359,18 @@ bool TfrmBackup::GravaArquivo(const TConteudoCopia& conteudo, const QString& nom
   return total >= 0;
 }
 
-void TfrmBackup::bbtnGeralGravarClick() {
+void TfrmBackup::GravaPagina(TTipoCopia tipo) {
   QString pasta;
   LeUltimoDiretorioBackup(pasta);
-  GravaArquivo(ConteudoCopiaGeral(CodigosMarcados(cklGeral), Estruturas),
-               NomeArquivoCopia(TTipoCopia::Geral, QDate::currentDate()), pasta);
+  const TConteudoCopia conteudo =
+      tipo == TTipoCopia::Geral ? ConteudoCopiaGeral(CodigosMarcados(cklGeral), Estruturas)
+                                : ConteudoCopiaSistema(CodigosMarcados(cklSistema), Estruturas);
+  GravaArquivo(conteudo, NomeArquivoCopia(tipo, QDate::currentDate()), pasta);
   GravaUltimoDiretorioBackup(pasta);
 }
 
-void TfrmBackup::bbtnSistGravaClick() {
-  QString pasta;
-  LeUltimoDiretorioBackup(pasta);
-  GravaArquivo(ConteudoCopiaSistema(CodigosMarcados(cklSistema), Estruturas),
-               NomeArquivoCopia(TTipoCopia::Sistema, QDate::currentDate()), pasta);
-  GravaUltimoDiretorioBackup(pasta);
-}
+void TfrmBackup::bbtnGeralGravarClick() { GravaPagina(TTipoCopia::Geral); }
+void TfrmBackup::bbtnSistGravaClick() { GravaPagina(TTipoCopia::Sistema); }
 
 void TfrmBackup::bbtnEmpGravarClick() {
   // The year saved is the year the list was made for, not a year typed since.

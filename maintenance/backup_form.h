@@ -79,6 +79,8 @@ class TfrmBackup : public QWidget {
   QProgressBar* BarraAtiva() const;
   // Writes one archive after asking where; false when the user gave up or it failed.
   bool GravaArquivo(const TConteudoCopia& conteudo, const QString& nome, QString& pasta);
+  // The general or system page's archive.
+  void GravaPagina(TTipoCopia tipo);
   void ZeraBarras();
   static QStringList CodigosMarcados(const TKitCheckListBox* lista);
 
