@@ -4,6 +4,7 @@
 #include "core/inicio.h"
 #include "core/login.h"
 #include "platform/os/file_version.h"
+#include "maintenance/comandos.h"
 #include "registers/comandos.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   app.setApplicationVersion(platform::os::ProgramVersion().ToString());
   platform::ui::FieldNavigationHook::Install();
   RegistraComandosCadastros();
+  RegistraComandosManutencao();
 
   TPassosInicio passos;
   passos.pastaPrograma = QCoreApplication::applicationDirPath();

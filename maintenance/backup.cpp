@@ -1,0 +1,167 @@
+#include "maintenance/backup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <filesystem>
+#include <set>
+
+#include "maintenance/catalogo.h"
+
+namespace {
+
+// Stored folders are always those of the usual tree, whatever the station's folders are
+// called: the restore knows an archive's kind by them.
+QString PrefixoRaiz() { return QStringLiteral("ORBALISTRA/"); }
+QString PrefixoDados() { return QStringLiteral("ORBALISTRA/CONTABIL/"); }
+
+// The file of the folder with this name, in any case (trees copied from case-blind disks).
+QString ArquivoNaPasta(const QString& pasta, const QString& nome) {
+  const QString exato = pasta + nome;
+  if (QFileInfo::exists(exato)) return exato;
+  const QStringList achados = QDir(pasta).entryList({nome}, QDir::Files);
+  return achados.isEmpty() ? QString() : pasta + achados.first();
+}
+
+void Acrescenta(TConteudoCopia& c, const QString& arquivo, const QString& nomeGuardado) {
+  c.entradas.push_back({QFile::encodeName(arquivo).toStdString(), nomeGuardado.toStdString()});
+}
+
+// A code the catalogue places elsewhere (a company table in the system list) is left out
+// without a word when absent, as before; one it places here is named.
+TConteudoCopia ConteudoPasta(const QString& pasta, const QString& prefixo,
+                             const QStringList& codigos, const QString& rotulo,
+                             const QStringList& esperados) {
+  TConteudoCopia c;
+  for (const QString& codigo : codigos) {
+    const QString nome = codigo.trimmed().toUpper() + QStringLiteral(".DBF");
+    const QString arquivo = ArquivoNaPasta(pasta, nome);
+    if (arquivo.isEmpty() && (esperados.isEmpty() || esperados.contains(codigo.trimmed(), Qt::CaseInsensitive)))
+      c.faltando << rotulo + nome;
+    else if (arquivo.isEmpty())
+      continue;
+    else
+      Acrescenta(c, arquivo, prefixo + QFileInfo(arquivo).fileName());
+  }
+  return c;
+}
+
+// A monthly file of a month outside the range: name ending in two month digits, ".DBF".
+bool MesExcluido(const QString& nome, int mesIni, int mesFim) {
+  static const QRegularExpression re(QStringLiteral("(\\d\\d)\\.DBF$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  const auto m = re.match(nome);
+  if (!m.hasMatch()) return false;
+  const int mes = m.captured(1).toInt();
+  return mes >= 1 && mes <= 12 && (mes < mesIni || mes > mesFim);
+}
+
+}  // namespace
+
+QString NomeArquivoCopia(TTipoCopia tipo, const QDate& data, const QString& empresa,
+                         const QString& ano) {
+  switch (tipo) {
+    case TTipoCopia::Geral: return QStringLiteral("CTBGER") + data.toString(u"ddMMyy") + ".ZIP";
+    case TTipoCopia::Sistema: return QStringLiteral("CTBSIS") + data.toString(u"ddMMyy") + ".ZIP";
+    case TTipoCopia::Empresa: break;
+  }
+  return QStringLiteral("CTBEMP-") + empresa + u'-' + ano + QStringLiteral(".ZIP");
+}
+
+TConteudoCopia ConteudoCopiaGeral(const QStringList& codigos, const aStru& estruturas) {
+  return ConteudoPasta(DiretorioGeral, PrefixoRaiz(), codigos, QString(),
+                       CodigosNivel(0, estruturas, 1));
+}
+
+TConteudoCopia ConteudoCopiaSistema(const QStringList& codigos, const aStru& estruturas) {
+  return ConteudoPasta(DiretorioDados, PrefixoDados(), codigos, QStringLiteral("CONTABIL/"),
+                       CodigosNivel(0, estruturas, 2));
+}
+
+QString ComentarioMeses(const QString& empresa, const QString& ano, int mesIni, int mesFim) {
+  return QStringLiteral("Empresa %1, ano %2, meses %3 a %4")
+      .arg(empresa, ano)
+      .arg(mesIni, 2, 10, QLatin1Char('0'))
+      .arg(mesFim, 2, 10, QLatin1Char('0'));
+}
+
+bool MesesDoComentario(const QString& comentario, int& mesIni, int& mesFim) {
+  static const QRegularExpression re(QStringLiteral("meses (\\d\\d) a (\\d\\d)"));
+  const auto m = re.match(comentario);
+  if (!m.hasMatch()) return false;
+  mesIni = m.captured(1).toInt();
+  mesFim = m.captured(2).toInt();
+  return true;
+}
+
+TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, int mesIni,
+                                    int mesFim, const aStru& estruturas) {
+  TConteudoCopia c;
+  const QString pastaEmp = DiretorioDados + empresa + u'/';
+  const QString pastaAno = pastaEmp + ano + u'/';
+  const QString prefEmp = PrefixoDados() + empresa + u'/';
+  const QString prefAno = prefEmp + ano + u'/';
+  if (mesIni > 1 || mesFim < 12) c.comentario = ComentarioMeses(empresa, ano, mesIni, mesFim);
+
+  std::set<QString> presentes;  // upper-case names found, "0001/X.DBF" or "0001/2005/X.DBF"
+  auto junta = [&](const QString& pasta, const QString& prefixo, const QStringList& filtros,
+                   bool excluiMeses) {
+    const QStringList nomes = QDir(pasta).entryList(filtros, QDir::Files, QDir::Name);
+    for (const QString& nome : nomes) {
+      if (excluiMeses && MesExcluido(nome, mesIni, mesFim)) continue;
+      Acrescenta(c, pasta + nome, prefixo + nome);
+      presentes.insert(prefixo.mid(PrefixoDados().size()) + nome.toUpper());
+    }
+  };
+  const QStringList dbf{QStringLiteral("*.DBF"), QStringLiteral("*.dbf")};
+  junta(pastaEmp, prefEmp, dbf, true);
+  junta(pastaEmp, prefEmp, {QStringLiteral("*.bk1"), QStringLiteral("*.BK1")}, false);
+  junta(pastaAno, prefAno, dbf, true);
+
+  auto espera = [&](const QString& rel) {
+    if (!presentes.count(rel)) c.faltando << rel;
+  };
+  for (const QString& cod : CodigosNivel(1, estruturas)) espera(empresa + u'/' + cod + ".DBF");
+  for (const QString& cod : CodigosNivel(2, estruturas))
+    espera(empresa + u'/' + ano + u'/' + cod + ".DBF");
+  const QStringList mensais = CodigosNivel(3, estruturas);
+  for (int mes = mesIni; mes <= mesFim; ++mes) {
+    const QString mm = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
+    bool algum = false;
+    for (const QString& cod : mensais)
+      algum = algum || presentes.count(empresa + u'/' + ano + u'/' + cod + mm + ".DBF");
+    if (!algum) continue;
+    for (const QString& cod : mensais) espera(empresa + u'/' + ano + u'/' + cod + mm + ".DBF");
+  }
+  return c;
+}
+
+int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
+               const manut::TProgressoZip& progresso, int threads, int nivel) {
+  const std::string alvo = QFile::encodeName(destino).toStdString();
+  const std::string temporario =
+      QFile::encodeName(QFileInfo(destino).absolutePath() + QStringLiteral("/~") +
+                        QFileInfo(destino).fileName() + QStringLiteral(".tmp"))
+          .toStdString();
+  // Writing takes the first half of the bar, the test the second.
+  auto metade = [&](int parte) -> manut::TProgressoZip {
+    return [&progresso, parte](int64_t feito, int64_t total) {
+      if (!progresso) return true;
+      return progresso(total / 2 * parte + feito / 2, total);
+    };
+  };
+  int gravadas = 0;
+  try {
+    gravadas = manut::EscreveZip(temporario, conteudo.entradas, nivel,
+                                 conteudo.comentario.toStdString(), metade(0), threads);
+    const int lidas = manut::LeZip(temporario, {}, {}, metade(1), threads);
+    if (lidas != int(conteudo.entradas.size()))
+      throw manut::EArquivoDanificado("A cópia gravada não contém todos os arquivos.");
+    std::filesystem::rename(temporario, alvo);
+  } catch (...) {
+    std::error_code ec;
+    std::filesystem::remove(temporario, ec);
+    throw;
+  }
+  return gravadas;
+}

@@ -1,0 +1,13 @@
+#include "maintenance/comandos.h"
+
+#include "core/menu.h"
+#include "maintenance/backup_form.h"
+#include "maintenance/reindexa_form.h"
+#include "maintenance/restore_form.h"
+
+void RegistraComandosManutencao() {
+  RegistraFormulario("mnuCriar", [] { return new TfrmBackup; });
+  RegistraFormulario("mnuRestaurar", [] { return new TfrmRestore; });
+  RegistraFormulario("mnuReorganiza", [] { return new TfrmReindexa; });
+  RegistraFormulario("mnuArqsCont", [] { return new TfrmArqsCont; });
+}

@@ -1,0 +1,335 @@
+#include "maintenance/restore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+#include "core/estruturas.h"
+#include "core/zrtable.h"
+#include "maintenance/backup.h"
+#include "platform/dbe/dbeerrors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kPrefixoPreparo = QStringLiteral("_RESTAURA_");
+
+bool Ano(const QString& s) {
+  bool ok = false;
+  const int a = s.toInt(&ok);
+  return s.size() == 4 && ok && a >= 1951 && a <= 2049;
+}
+
+bool Codigo(const QString& s) {
+  static const QRegularExpression re(QStringLiteral("^\\d{4}$"));
+  return re.match(s).hasMatch();
+}
+
+// Names a backup holds: tables, their indexes and memo files, and the kept copies.
+bool NomeAceito(const QString& nome) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,12}\\.(DBF|MDX|DBT|BK1)$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(nome).hasMatch();
+}
+
+QString NomeDados() {
+  const QString n = QDir(DiretorioDados).dirName();
+  return n.isEmpty() ? QStringLiteral("CONTABIL") : n;
+}
+
+// Classifies one stored path; false (and motivo) when it is not a form the backup writes.
+bool ClassificaEntrada(const QString& nome, TTipoArquivoCopia& tipo, QString& empresa,
+                       QString& ano, TEntradaCopia& e, QString& motivo) {
+  motivo = QStringLiteral("nome fora do padrão das cópias: ") + nome;
+  if (nome.isEmpty() || nome.startsWith(u'/') || nome.contains(u'\\') || nome.contains(u':'))
+    return false;
+  for (QChar c : nome)
+    if (c.unicode() < 32) return false;
+  const QStringList partes = nome.split(u'/');
+  for (const QString& p : partes)
+    if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..")) return false;
+  e.arquivo = partes.last();
+  if (!NomeAceito(e.arquivo) || partes.size() < 2) return false;
+  const QStringList pastas = partes.mid(0, partes.size() - 1);
+  int ancora = -1;
+  for (int i = 0; i < pastas.size(); ++i) {
+    const QString p = pastas[i].toUpper();
+    if (p == QLatin1String("CONTABIL") || p == NomeDados().toUpper()) ancora = i;
+  }
+  const int depois = ancora < 0 ? -1 : int(pastas.size()) - ancora - 1;
+  if (ancora < 0) {
+    tipo = TTipoArquivoCopia::Geral;
+    e.destino = e.arquivo;
+  } else if (depois == 0) {
+    tipo = TTipoArquivoCopia::Sistema;
+    e.destino = NomeDados() + u'/' + e.arquivo;
+  } else if (depois <= 2 && Codigo(pastas[ancora + 1]) && (depois == 1 || Ano(pastas[ancora + 2]))) {
+    tipo = TTipoArquivoCopia::Empresa;
+    empresa = pastas[ancora + 1];
+    e.nivelAno = depois == 2;
+    ano = e.nivelAno ? pastas[ancora + 2] : QString();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ApontaEntrada(TEntradaCopia& e, const QString& empresa, const QString& ano) {
+  e.destino = NomeDados() + u'/' + empresa + u'/' + (e.nivelAno ? ano + u'/' : QString()) +
+              e.arquivo;
+}
+
+std::string Nativo(const QString& s) { return QFile::encodeName(s).toStdString(); }
+
+// Months of monthly files ("CGLA03.DBF") among names.
+std::set<int> MesesPresentes(const QStringList& nomes) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z]{4}(\\d\\d)\\.DBF$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  std::set<int> meses;
+  for (const QString& n : nomes) {
+    const auto m = re.match(n);
+    if (m.hasMatch() && m.captured(1).toInt() >= 1 && m.captured(1).toInt() <= 12)
+      meses.insert(m.captured(1).toInt());
+  }
+  return meses;
+}
+
+// The months-limited warning of a company archive: the range its comment records, or live
+// monthly files of months the archive lacks.
+QString AvisoMeses(const TAnaliseCopia& a, const std::vector<const TEntradaCopia*>& restaurar) {
+  if (a.tipo != TTipoArquivoCopia::Empresa || a.ano.isEmpty()) return {};
+  QStringList nomes;
+  for (const auto* e : restaurar)
+    if (e->nivelAno) nomes << e->arquivo;
+  const std::set<int> naCopia = MesesPresentes(nomes);
+  int ini = 1, fim = 12;
+  bool limitada = MesesDoComentario(a.comentario, ini, fim) && (ini > 1 || fim < 12);
+  if (!limitada && !naCopia.empty()) {
+    const QDir pastaAno(DiretorioDados + a.empresa + u'/' + a.ano);
+    for (int mes : MesesPresentes(pastaAno.entryList(QDir::Files)))
+      limitada = limitada || !naCopia.count(mes);
+  }
+  if (!limitada) return {};
+  return QStringLiteral(
+             "Esta cópia da empresa contém apenas parte dos meses de %1. Os saldos e o plano de "
+             "contas restaurados agora diferem dos lançamentos dos demais meses: reprocesse o "
+             "ano de %1 antes de emitir relatórios.")
+      .arg(a.ano);
+}
+
+struct TMovimento {
+  std::string de, para;
+};
+
+// Undoes moves in reverse order; best effort, each step on its own.
+void Desfaz(const std::vector<TMovimento>& feitos) {
+  for (auto it = feitos.rbegin(); it != feitos.rend(); ++it) {
+    std::error_code ec;
+    fs::rename(it->para, it->de, ec);
+  }
+}
+
+// Whether another station has the table open: it cannot be had exclusively. A damaged
+// table (the reason for many restores) is not in use.
+bool TabelaEmUso(const QString& pasta, const QString& arquivo) {
+  TZrTable t;
+  t.SetDatabaseName(pasta);
+  t.SetTableName(arquivo);
+  t.SetExclusive(true);
+  try {
+    t.Open();
+    t.Close();
+  } catch (const dbe::EDbeError& e) {
+    return e.kind() == dbe::TDbeErrorKind::TableBusy || e.kind() == dbe::TDbeErrorKind::NeedExclusive;
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+}  // namespace
+
+TAnaliseCopia AnalisaCopia(const QString& arquivo) {
+  TAnaliseCopia a;
+  std::vector<manut::TInfoEntrada> nomes;
+  std::string comentario;
+  try {
+    nomes = manut::DiretorioZip(Nativo(arquivo), &comentario);
+  } catch (const std::exception& e) {
+    a.erro = QString::fromUtf8(e.what());
+    return a;
+  }
+  a.comentario = QString::fromStdString(comentario);
+  std::set<QString> destinos;
+  for (size_t i = 0; i < nomes.size(); ++i) {
+    TEntradaCopia e;
+    e.indice = int(i);
+    e.nome = QString::fromStdString(nomes[i].nome);
+    e.dataHora = nomes[i].dataHora;
+    e.tamanho = nomes[i].tamanho;
+    e.comprimido = nomes[i].comprimido;
+    TTipoArquivoCopia tipo;
+    QString empresa, ano, motivo;
+    if (!ClassificaEntrada(e.nome, tipo, empresa, ano, e, motivo)) {
+      a.erro = motivo;
+      break;
+    }
+    const bool outroTipo = a.tipo != TTipoArquivoCopia::Nenhum && a.tipo != tipo;
+    const bool outraEmpresa = tipo == TTipoArquivoCopia::Empresa && !a.empresa.isEmpty() &&
+                              (a.empresa != empresa || (!ano.isEmpty() && !a.ano.isEmpty() && a.ano != ano));
+    if (outroTipo || outraEmpresa) {
+      a.erro = QStringLiteral("a cópia mistura pastas de tipos ou empresas diferentes: ") + e.nome;
+      break;
+    }
+    a.tipo = tipo;
+    if (tipo == TTipoArquivoCopia::Empresa) {
+      a.empresa = empresa;
+      if (!ano.isEmpty()) a.ano = ano;
+    }
+    a.entradas.push_back(e);
+  }
+  if (a.erro.isEmpty() && a.entradas.empty()) a.erro = QStringLiteral("a cópia está vazia");
+  if (a.erro.isEmpty() && a.tipo == TTipoArquivoCopia::Empresa) ApontaEmpresa(a, a.empresa);
+  for (const auto& e : a.entradas)
+    if (a.erro.isEmpty() && !destinos.insert(e.destino.toUpper()).second)
+      a.erro = QStringLiteral("arquivo repetido na cópia: ") + e.nome;
+  if (!a.erro.isEmpty()) {
+    a.entradas.clear();
+    a.tipo = TTipoArquivoCopia::Nenhum;
+  }
+  return a;
+}
+
+void ApontaEmpresa(TAnaliseCopia& analise, const QString& empresa) {
+  if (analise.tipo != TTipoArquivoCopia::Empresa || !Codigo(empresa)) return;
+  for (auto& e : analise.entradas) ApontaEntrada(e, empresa, analise.ano);
+  analise.empresa = empresa;
+}
+
+QStringList PastasPreparoAbandonadas() {
+  QStringList r;
+  for (const QString& p : QDir(DiretorioGeral).entryList({kPrefixoPreparo + u'*'}, QDir::Dirs)) {
+    const pid_t pid = pid_t(p.mid(kPrefixoPreparo.size()).toLongLong());
+    if (pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH)) r << DiretorioGeral + p;
+  }
+  return r;
+}
+
+TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia& analise,
+                                    const std::vector<bool>& marcadas,
+                                    const TPerguntaSubstitui& substitui,
+                                    const manut::TProgressoZip& progresso, int threads) {
+  if (!analise.erro.isEmpty() || analise.tipo == TTipoArquivoCopia::Nenhum)
+    throw std::runtime_error(analise.erro.isEmpty() ? "Nenhuma cópia escolhida."
+                                                    : analise.erro.toStdString());
+  for (const QString& velha : PastasPreparoAbandonadas()) QDir(velha).removeRecursively();
+
+  // Each live folder is listed once, before anything moves; names match in any case (a
+  // tree copied from a case-blind disk).
+  std::map<QString, QStringList> listagens;
+  auto vivos = [&](const QString& pastaRel) -> const QStringList& {
+    auto it = listagens.find(pastaRel);
+    if (it == listagens.end())
+      it = listagens.emplace(pastaRel, QDir(DiretorioGeral + pastaRel).entryList(QDir::Files)).first;
+    return it->second;
+  };
+  auto existe = [&](const TEntradaCopia& e) {
+    return vivos(QFileInfo(e.destino).path()).contains(e.arquivo, Qt::CaseInsensitive);
+  };
+
+  TResultadoRestauracao r;
+  std::map<int, const TEntradaCopia*> porIndice;  // archive index -> entry to restore
+  std::vector<const TEntradaCopia*> restaurar;
+  for (size_t i = 0; i < analise.entradas.size(); ++i) {
+    if (!marcadas.empty() && (i >= marcadas.size() || !marcadas[i])) continue;
+    const TEntradaCopia& e = analise.entradas[i];
+    if (existe(e) && substitui &&
+        !substitui(DiretorioGeral + e.destino)) {
+      ++r.mantidos;
+      continue;
+    }
+    porIndice[e.indice] = &e;
+    restaurar.push_back(&e);
+  }
+  if (restaurar.empty()) return r;
+  QStringList emUso;
+  for (const TEntradaCopia* e : restaurar) {
+    const QString pastaRel = QFileInfo(e->destino).path();
+    if (!e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) continue;
+    for (const QString& vivo : vivos(pastaRel))
+      if (vivo.compare(e->arquivo, Qt::CaseInsensitive) == 0 &&
+          TabelaEmUso(DiretorioGeral + pastaRel, vivo))
+        emUso << e->destino;
+  }
+  if (!emUso.isEmpty())
+    throw std::runtime_error(("arquivos em uso em outra estação: " + emUso.join(QStringLiteral(", ")) +
+                              ". Feche o sistema nas outras estações e tente novamente")
+                                 .toStdString());
+
+  const QString preparo =
+      DiretorioGeral + kPrefixoPreparo + QString::number(qint64(::getpid())) + u'/';
+  QDir(preparo).removeRecursively();
+  if (!QDir().mkpath(preparo + QStringLiteral("novos")) ||
+      !QDir().mkpath(preparo + QStringLiteral("antigos")))
+    throw std::runtime_error("Não foi possível criar a pasta de preparo em " +
+                             Nativo(DiretorioGeral));
+  struct TLimpa {
+    QString pasta;
+    ~TLimpa() { QDir(pasta).removeRecursively(); }
+  } limpa{preparo};
+
+  // Folders of the staged files are made before the workers write into them.
+  for (const TEntradaCopia* e : restaurar)
+    fs::create_directories(fs::path(Nativo(preparo + "novos/" + e->destino)).parent_path());
+  manut::LeZip(
+      Nativo(arquivo),
+      [&](int indice, const std::string&) {
+        return Nativo(preparo + "novos/" + porIndice.at(indice)->destino);
+      },
+      [&](int indice) { return porIndice.count(indice) > 0; }, progresso, threads);
+
+  // Swap: the live file (in any case) and the index of a restored table go aside first.
+  std::set<std::string> pastasFeitas;
+  std::vector<TMovimento> feitos;
+  auto move = [&](const QString& de, const QString& para) {
+    const std::string destino = Nativo(para);
+    const std::string pasta = fs::path(destino).parent_path().string();
+    if (pastasFeitas.insert(pasta).second) fs::create_directories(pasta);
+    fs::rename(Nativo(de), destino);
+    feitos.push_back({Nativo(de), destino});
+  };
+  std::set<QString> novos;  // upper-case targets restored by this run
+  for (const TEntradaCopia* e : restaurar) novos.insert(e->destino.toUpper());
+  try {
+    for (const TEntradaCopia* e : restaurar) {
+      const QString pastaRel = QFileInfo(e->destino).path();
+      const QString prefixo = pastaRel == QLatin1String(".") ? QString() : pastaRel + u'/';
+      const bool tabela = e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive);
+      const QString indice = QFileInfo(e->arquivo).completeBaseName() + QStringLiteral(".MDX");
+      for (const QString& vivo : vivos(pastaRel)) {
+        const bool mesmo = vivo.compare(e->arquivo, Qt::CaseInsensitive) == 0;
+        const bool seuIndice = tabela && vivo.compare(indice, Qt::CaseInsensitive) == 0;
+        // An index archived beside its table is restored too: it is put aside by its own entry.
+        if (!mesmo && !(seuIndice && !novos.count((prefixo + vivo).toUpper()))) continue;
+        if (QFileInfo::exists(DiretorioGeral + prefixo + vivo))
+          move(DiretorioGeral + prefixo + vivo, preparo + "antigos/" + prefixo + vivo);
+      }
+      move(preparo + "novos/" + e->destino, DiretorioGeral + e->destino);
+      ++r.restaurados;
+    }
+  } catch (const std::exception& ex) {
+    Desfaz(feitos);
+    throw std::runtime_error(std::string("A troca dos arquivos falhou e foi desfeita: ") +
+                             ex.what());
+  }
+  r.avisoMeses = AvisoMeses(analise, restaurar);
+  return r;
+}

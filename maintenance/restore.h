@@ -1,0 +1,65 @@
+// Restoring a backup archive into the data tree, whole or not at all:
+//
+//   AnalisaCopia: directory read -> every entry checked against the backup's own forms
+//     (general <root>/X.DBF, system <root>/<data>/X.DBF, company <...>/<data>/CCCC/[AAAA/]X)
+//     and names (*.DBF, *.MDX, *.DBT memo files, *.bk1); anything else refuses the archive.
+//   RestauraCopia: checked entries decoded and CRC-tested into a staging folder in the root
+//     (same file system) -> only when all succeeded: each live file (and the index of each
+//     table restored) moved aside into the staging folder, the new one renamed in -> staging
+//     removed. A failure while swapping puts every moved file back.
+// A run stopped before the swap leaves the live files as they were; the stale staging
+// folder is removed by the next restore.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "maintenance/zipparalelo.h"
+
+enum class TTipoArquivoCopia { Nenhum, Geral, Sistema, Empresa };
+
+struct TEntradaCopia {
+  int indice = 0;          // in the archive's directory
+  QString nome;            // as stored
+  QString arquivo;         // file name alone
+  bool nivelAno = false;   // company archive: in the year folder
+  QString destino;         // target below DiretorioGeral, "/" separated
+  uint32_t dataHora = 0;   // DOS stamp
+  uint64_t tamanho = 0, comprimido = 0;
+};
+
+struct TAnaliseCopia {
+  TTipoArquivoCopia tipo = TTipoArquivoCopia::Nenhum;
+  QString empresa, ano;  // company archives
+  QString comentario;
+  std::vector<TEntradaCopia> entradas;
+  QString erro;  // not empty: the archive is refused, and why
+};
+
+// Reads and checks an archive's directory; a refused archive has erro set and no entries.
+TAnaliseCopia AnalisaCopia(const QString& arquivo);
+// Points the entries of a company archive at another company's folders.
+void ApontaEmpresa(TAnaliseCopia& analise, const QString& empresa);
+
+struct TResultadoRestauracao {
+  int restaurados = 0;
+  int mantidos = 0;     // existing files the user chose to keep
+  QString avisoMeses;   // not empty: a months-limited company archive was restored
+};
+
+// Answers whether an existing live file (full path) may be replaced.
+using TPerguntaSubstitui = std::function<bool(const QString& arquivo)>;
+
+// Restores the entries marked (by position in analise.entradas; all when empty). Raises
+// std::runtime_error (EArquivoDanificado, ECancelado, ...) with the live files unchanged.
+TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia& analise,
+                                    const std::vector<bool>& marcadas,
+                                    const TPerguntaSubstitui& substitui,
+                                    const manut::TProgressoZip& progresso, int threads = 0);
+
+// The staging folders of restores that did not finish, for the next run to remove.
+QStringList PastasPreparoAbandonadas();

@@ -1,0 +1,380 @@
+#include "maintenance/zipparalelo.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <ctime>
+#include <utime.h>
+
+#include "zip/crc32.h"
+#include "zip/decode.h"
+#include "zip/deflate.h"
+#include "zip/stream.h"
+#include "zip/zipexcept.h"
+#include "zip/zipreader.h"
+#include "zip/ziprecords.h"
+#include "zip/ziputil.h"
+
+namespace manut {
+
+namespace {
+
+// Runs trabalho(i) for i in [0, n) on up to `threads` workers and hands each result to
+// consome(i, result) on the calling thread in index order. At most `janela` results wait at
+// once, so memory stays bounded by the largest files. The first exception of either side
+// stops the workers and is raised here once they have ended.
+template <class R>
+void EmOrdem(int n, int threads, const std::function<R(int)>& trabalho,
+             const std::function<void(int, R&)>& consome) {
+  const int janela = std::max(2, threads * 2);
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<std::optional<R>> prontos(static_cast<size_t>(n));
+  std::vector<std::exception_ptr> erros(static_cast<size_t>(n));
+  int proximo = 0, consumidos = 0;
+  bool parar = false;
+
+  auto worker = [&] {
+    for (;;) {
+      int i;
+      {
+        std::unique_lock lk(m);
+        cv.wait(lk, [&] { return parar || proximo >= n || proximo < consumidos + janela; });
+        if (parar || proximo >= n) return;
+        i = proximo++;
+      }
+      std::optional<R> r;
+      std::exception_ptr e;
+      try {
+        r.emplace(trabalho(i));
+      } catch (...) {
+        e = std::current_exception();
+      }
+      std::lock_guard lk(m);
+      prontos[size_t(i)] = std::move(r);
+      erros[size_t(i)] = e;
+      if (e) parar = true;
+      cv.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < std::max(1, std::min(threads, n)); ++t) pool.emplace_back(worker);
+
+  std::exception_ptr falha;
+  for (int i = 0; i < n && !falha; ++i) {
+    std::optional<R> r;
+    {
+      std::unique_lock lk(m);
+      cv.wait(lk, [&] { return prontos[size_t(i)].has_value() || erros[size_t(i)] || parar; });
+      if (erros[size_t(i)]) {
+        falha = erros[size_t(i)];
+        break;
+      }
+      if (!prontos[size_t(i)]) {
+        // Another index failed first: its exception is the one to raise.
+        for (auto& e : erros)
+          if (e) falha = e;
+        break;
+      }
+      r = std::move(prontos[size_t(i)]);
+      prontos[size_t(i)].reset();
+    }
+    try {
+      consome(i, *r);
+    } catch (...) {
+      falha = std::current_exception();
+    }
+    std::lock_guard lk(m);
+    consumidos = i + 1;
+    if (falha) parar = true;
+    cv.notify_all();
+  }
+  {
+    std::lock_guard lk(m);
+    parar = true;
+    cv.notify_all();
+  }
+  for (auto& t : pool) t.join();
+  if (falha) std::rethrow_exception(falha);
+}
+
+std::vector<uint8_t> LeArquivoInteiro(const std::string& nome) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(nome.c_str(), "rb"), std::fclose);
+  if (!f) throw std::runtime_error("Não foi possível ler o arquivo " + nome);
+  std::error_code ec;
+  std::vector<uint8_t> dados(size_t(std::filesystem::file_size(nome, ec)));
+  size_t lidos = std::fread(dados.data(), 1, dados.size(), f.get());
+  // A file that grows while it is read is taken as it was when opened; one that shrank is
+  // taken as it is now.
+  dados.resize(lidos);
+  if (std::ferror(f.get())) throw std::runtime_error("Não foi possível ler o arquivo " + nome);
+  return dados;
+}
+
+struct TComprimido {
+  std::vector<uint8_t> dados;  // as they go into the archive
+  uint64_t tamanho = 0;        // uncompressed
+  uint32_t crc = 0;
+  uint16_t metodo = 0;
+  uint16_t atributosInternos = 0;
+  uint32_t dataHora = 0;
+};
+
+class TFonteBuffer : public zip::TDeflateSource {
+ public:
+  explicit TFonteBuffer(const std::vector<uint8_t>& d) : d_(d) {}
+  size_t Read(uint8_t* buffer, size_t count) override {
+    const size_t n = std::min(count, d_.size() - pos_);
+    std::copy_n(d_.data() + pos_, n, buffer);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  const std::vector<uint8_t>& d_;
+  size_t pos_ = 0;
+};
+
+class TDestinoBuffer : public zip::TDeflateSink {
+ public:
+  explicit TDestinoBuffer(std::vector<uint8_t>& d) : d_(d) {}
+  void Write(const uint8_t* data, size_t count) override { d_.insert(d_.end(), data, data + count); }
+
+ private:
+  std::vector<uint8_t>& d_;
+};
+
+TComprimido Comprime(const TEntradaZip& e, int nivel) {
+  thread_local zip::TDeflater deflater;
+  TComprimido c;
+  c.dataHora = zip::FileDosDateTimeOf(e.origem);
+  const std::vector<uint8_t> dados = LeArquivoInteiro(e.origem);
+  c.tamanho = dados.size();
+  c.crc = zip::Crc32(dados.data(), dados.size());
+  if (nivel <= 0 || dados.empty()) {
+    c.dados = dados;
+    return c;
+  }
+  c.dados.reserve(dados.size() / 3 + 64);
+  TFonteBuffer fonte(dados);
+  TDestinoBuffer destino(c.dados);
+  const zip::TDeflateResult r = deflater.Deflate(std::clamp(nivel, 1, 9), fonte, destino);
+  c.metodo = r.stored ? 0 : 8;
+  c.atributosInternos = r.internalAttributes;
+  return c;
+}
+
+int Threads(int pedidas) { return pedidas > 0 ? pedidas : ThreadsDisponiveis(); }
+
+}  // namespace
+
+// More workers than four only contend for the disk and the window of waiting results.
+int ThreadsDisponiveis() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
+
+int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entradas, int nivel,
+               const std::string& comentario, const TProgressoZip& progresso, int threads) {
+  int64_t total = 0, feito = 0;
+  for (const auto& e : entradas) {
+    std::error_code ec;
+    total += int64_t(zip::FileExists(e.origem) ? std::filesystem::file_size(e.origem, ec) : 0);
+  }
+  std::vector<std::unique_ptr<zip::TZipHeaderInfo>> registros;
+  try {
+    zip::TFileStream saida(destino, zip::fmCreate);
+    EmOrdem<TComprimido>(
+        int(entradas.size()), Threads(threads),
+        [&](int i) { return Comprime(entradas[size_t(i)], nivel); },
+        [&](int i, TComprimido& c) {
+          auto rec = std::make_unique<zip::TZipHeaderInfo>();
+          rec->SetPath(entradas[size_t(i)].nome);
+          rec->FileNameLength = uint16_t(rec->ArchiveName().size());
+          rec->LastModFileTimeDate = c.dataHora;
+          rec->Crc32 = c.crc;
+          rec->CompressionMethod = c.metodo;
+          if (c.metodo == 8) rec->Flag |= zip::DeflateFlagBits(nivel);
+          rec->InternalFileAttributes = c.atributosInternos;
+          rec->UncompressedSize = c.tamanho;
+          rec->CompressedSize = c.dados.size();
+          rec->Zip64Local = rec->NeedsZip64();
+          rec->WriteLocal(saida);
+          saida.WriteBuffer(c.dados.data(), int64_t(c.dados.size()));
+          registros.push_back(std::move(rec));
+          feito += int64_t(c.tamanho);
+          if (progresso && !progresso(feito, total)) throw ECancelado();
+        });
+    zip::TEndCentral fim;
+    fim.CentralOffset = uint64_t(saida.Position());
+    for (auto& rec : registros) rec->WriteCentral(saida);
+    fim.CentralSize = uint64_t(saida.Position()) - fim.CentralOffset;
+    fim.EntriesThisDisk = fim.TotalEntries = registros.size();
+    if (!comentario.empty()) fim.SetComment(comentario);
+    fim.WriteEnd(saida);
+  } catch (const zip::Exception& e) {
+    std::remove(destino.c_str());
+    throw std::runtime_error(std::string("Falha ao gravar a cópia: ") + e.what());
+  } catch (...) {
+    std::remove(destino.c_str());
+    throw;
+  }
+  return int(registros.size());
+}
+
+namespace {
+
+// Compressed bytes of one entry straight from the archive file, a block at a time.
+class TEntradaArquivo : public zip::TCompressedInput {
+ public:
+  struct ETruncado {};
+  explicit TEntradaArquivo(std::FILE* f) : f_(f) {}
+  void ReadBlock(uint8_t* buffer, size_t count) override {
+    if (std::fread(buffer, 1, count, f_) != count) throw ETruncado();
+  }
+
+ private:
+  std::FILE* f_;
+};
+
+// Decoded bytes to a file (or nowhere, for a test), with their CRC and count.
+class TSaidaArquivo : public zip::TDecodedOutput {
+ public:
+  TSaidaArquivo(std::FILE* f, uint64_t limite) : f_(f), limite_(limite) {}
+  void WriteBlock(const uint8_t* data, size_t count) override {
+    total_ += count;
+    if (total_ > limite_) throw zip::EZipDataError("larger than its stated size");
+    reg_ = zip::Crc32Update(reg_, data, count);
+    if (f_ && std::fwrite(data, 1, count, f_) != count) throw std::runtime_error("write");
+  }
+  uint32_t Crc() const { return ~reg_; }
+  uint64_t Total() const { return total_; }
+
+ private:
+  std::FILE* f_;
+  uint64_t limite_, total_ = 0;
+  uint32_t reg_ = 0xFFFFFFFFu;
+};
+
+using TArquivoC = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+void DefineDataHora(const std::string& arquivo, uint32_t dos) {
+  std::tm t{};
+  t.tm_year = int((dos >> 25) & 0x7F) + 80;
+  t.tm_mon = int((dos >> 21) & 0x0F) - 1;
+  t.tm_mday = int((dos >> 16) & 0x1F);
+  t.tm_hour = int((dos >> 11) & 0x1F);
+  t.tm_min = int((dos >> 5) & 0x3F);
+  t.tm_sec = int(dos & 0x1F) * 2;
+  t.tm_isdst = -1;
+  const std::time_t quando = std::mktime(&t);
+  if (quando == -1) return;
+  utimbuf u{quando, quando};
+  ::utime(arquivo.c_str(), &u);
+}
+
+// Reads one entry's local header and data from its own handle and decodes them into destino
+// (nothing kept when it is empty).
+void DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
+                       const std::string& destino) {
+  const std::string nome = h.Path();
+  auto danificado = [&](const std::string& motivo) {
+    return EArquivoDanificado("Arquivo " + nome + " danificado na cópia (" + motivo + ").");
+  };
+  if (h.Encrypted()) throw danificado("protegido por senha");
+  if (!zip::IsSupportedMethod(h.CompressionMethod)) throw danificado("método desconhecido");
+  TArquivoC f(std::fopen(arquivo.c_str(), "rb"), std::fclose);
+  if (!f) throw EArquivoDanificado("Não foi possível abrir " + arquivo);
+  uint8_t local[zip::kLocalHeaderSize];
+  if (fseeko(f.get(), off_t(h.RelativeOffsetOfLocalHeader), SEEK_SET) != 0 ||
+      std::fread(local, 1, sizeof local, f.get()) != sizeof local ||
+      zip::GetLE32(local) != zip::kLocalSignature)
+    throw danificado("cabeçalho local ausente");
+  const uint16_t nomeLen = zip::GetLE16(local + 26), extraLen = zip::GetLE16(local + 28);
+  if (nomeLen != h.FileNameLength) throw danificado("nome diferente do diretório");
+  if (fseeko(f.get(), off_t(nomeLen) + extraLen, SEEK_CUR) != 0) throw danificado("dados truncados");
+
+  TArquivoC out(nullptr, std::fclose);
+  if (!destino.empty()) {
+    out.reset(std::fopen(destino.c_str(), "wb"));
+    if (!out) throw std::runtime_error("Não foi possível gravar " + destino);
+  }
+  zip::TDecodeParams p;
+  p.method = h.CompressionMethod;
+  p.flags = h.Flag;
+  p.compressedSize = h.CompressedSize;
+  p.uncompressedSize = h.UncompressedSize;
+  TEntradaArquivo in(f.get());
+  TSaidaArquivo saida(out.get(), h.UncompressedSize);
+  try {
+    zip::DecodeEntry(p, in, saida);
+  } catch (const TEntradaArquivo::ETruncado&) {
+    throw danificado("dados truncados");
+  } catch (const zip::Exception&) {
+    throw danificado("dados corrompidos");
+  } catch (const std::runtime_error&) {
+    throw std::runtime_error("Não foi possível gravar " + destino);
+  }
+  if (saida.Total() != h.UncompressedSize || saida.Crc() != h.Crc32)
+    throw danificado("CRC não confere");
+  if (out && std::fclose(out.release()) != 0)
+    throw std::runtime_error("Não foi possível gravar " + destino);
+  if (!destino.empty()) DefineDataHora(destino, h.LastModFileTimeDate);
+}
+
+void LeDiretorio(zip::TZipReader& r, const std::string& arquivo) {
+  try {
+    r.SetZipName(arquivo);
+    r.ReadZip();
+  } catch (const zip::Exception& e) {
+    throw EArquivoDanificado("O arquivo " + arquivo + " não é uma cópia de segurança legível (" +
+                             e.what() + ").");
+  }
+}
+
+}  // namespace
+
+int LeZip(const std::string& arquivo, const TDestinoEntrada& destino,
+          const std::function<bool(int)>& escolhida, const TProgressoZip& progresso,
+          int threads) {
+  zip::TZipReader r;
+  r.IncompleteZipMode = zip::TIncompleteZipMode::izAssumeBad;
+  LeDiretorio(r, arquivo);
+  std::vector<int> indices;
+  int64_t total = 0, feito = 0;
+  for (int i = 0; i < r.GetCount(); ++i) {
+    if (escolhida && !escolhida(i)) continue;
+    indices.push_back(i);
+    total += int64_t(r.Entry(i).UncompressedSize);
+  }
+  EmOrdem<int>(
+      int(indices.size()), Threads(threads),
+      [&](int k) {
+        const zip::TZipHeaderInfo& h = r.Entry(indices[size_t(k)]);
+        DecodificaEntrada(arquivo, h, destino ? destino(indices[size_t(k)], h.Path()) : std::string());
+        return k;
+      },
+      [&](int k, int&) {
+        feito += int64_t(r.Entry(indices[size_t(k)]).UncompressedSize);
+        if (progresso && !progresso(feito, total)) throw ECancelado();
+      });
+  return int(indices.size());
+}
+
+std::vector<TInfoEntrada> DiretorioZip(const std::string& arquivo, std::string* comentario) {
+  zip::TZipReader r;
+  r.IncompleteZipMode = zip::TIncompleteZipMode::izAssumeBad;
+  LeDiretorio(r, arquivo);
+  std::vector<TInfoEntrada> nomes;
+  for (int i = 0; i < r.GetCount(); ++i) {
+    const zip::TZipHeaderInfo& h = r.Entry(i);
+    nomes.push_back({h.Path(), h.LastModFileTimeDate, h.UncompressedSize, h.CompressedSize});
+  }
+  if (comentario) *comentario = r.GetZipComment();
+  return nomes;
+}
+
+}  // namespace manut

@@ -1,0 +1,37 @@
+// A small data tree in a temporary folder for the backup and restore tests:
+//   <tmp>/ORBALISTRA/           GECE, CTUS
+//   <tmp>/ORBALISTRA/CONTABIL/  CGHP, company 0001 (CGSO, CGDR, a .bk1) and its year 2005
+//                               (CGCF, CGPC, CGSC and the monthly files of months 01 to 06)
+// DiretorioGeral and DiretorioDados point into it while the fixture lives.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <map>
+
+#include "core/estruturas.h"
+
+class TArvoreTeste {
+ public:
+  TArvoreTeste();
+  ~TArvoreTeste();
+
+  QString Raiz() const { return dir_.path() + QStringLiteral("/ORBALISTRA/"); }
+  QString Dados() const { return Raiz() + QStringLiteral("CONTABIL/"); }
+  QString Tmp() const { return dir_.path() + u'/'; }
+  // Every file below the root: path relative to the root -> bytes.
+  static std::map<QString, QByteArray> Conteudo(const QString& raiz);
+  static void Grava(const QString& arquivo, const QByteArray& bytes);
+  // The catalogue the build ships (both files).
+  static const aStru& Catalogo();
+
+ private:
+  QTemporaryDir dir_;
+  QString geralAntes_, dadosAntes_;
+};
+
+// Runs a command line through the shell; its exit status.
+int Executa(const QString& comando, QString* saida = nullptr);

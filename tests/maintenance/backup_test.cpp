@@ -1,0 +1,98 @@
+#include "maintenance/backup.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "arvore_teste.h"
+
+namespace {
+
+std::vector<std::string> Nomes(const TConteudoCopia& c) {
+  std::vector<std::string> n;
+  for (const auto& e : c.entradas) n.push_back(e.nome);
+  return n;
+}
+
+TEST(BackupNames, ArchiveNamesCarryDateOrCompanyAndYear) {
+  const QDate d(2007, 3, 5);
+  EXPECT_EQ(NomeArquivoCopia(TTipoCopia::Geral, d), "CTBGER050307.ZIP");
+  EXPECT_EQ(NomeArquivoCopia(TTipoCopia::Sistema, d), "CTBSIS050307.ZIP");
+  EXPECT_EQ(NomeArquivoCopia(TTipoCopia::Empresa, d, "0012", "2006"), "CTBEMP-0012-2006.ZIP");
+}
+
+TEST(BackupContent, GeneralAndSystemNameTheMissingTables) {
+  TArvoreTeste arvore;
+  const TConteudoCopia g = ConteudoCopiaGeral({"CTUS", "GECE", "GESR"}, TArvoreTeste::Catalogo());
+  EXPECT_EQ(Nomes(g), (std::vector<std::string>{"ORBALISTRA/CTUS.DBF", "ORBALISTRA/GECE.DBF"}));
+  EXPECT_EQ(g.faltando, QStringList{"GESR.DBF"});
+  // CGSO is a company table: absent from the data directory, as it should be.
+  const TConteudoCopia s = ConteudoCopiaSistema({"CGHP", "CGMV", "CGSO"}, TArvoreTeste::Catalogo());
+  EXPECT_EQ(Nomes(s), std::vector<std::string>{"ORBALISTRA/CONTABIL/CGHP.DBF"});
+  EXPECT_EQ(s.faltando, QStringList{"CONTABIL/CGMV.DBF"});
+  // Without a catalogue every absent table is named.
+  EXPECT_EQ(ConteudoCopiaSistema({"CGHP", "CGSO"}, {}).faltando, QStringList{"CONTABIL/CGSO.DBF"});
+}
+
+TEST(BackupContent, MonthRangeLeavesOtherMonthsOutAndIsRecorded) {
+  TArvoreTeste arvore;
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 4, 6, TArvoreTeste::Catalogo());
+  for (const auto& n : Nomes(c)) {
+    const QString q = QString::fromStdString(n);
+    for (const char* fora : {"01.DBF", "02.DBF", "03.DBF"}) EXPECT_FALSE(q.endsWith(fora)) << n;
+  }
+  const auto nomes = Nomes(c);
+  for (const char* esperado :
+       {"ORBALISTRA/CONTABIL/0001/CGSO.DBF", "ORBALISTRA/CONTABIL/0001/CGSO.bk1",
+        "ORBALISTRA/CONTABIL/0001/2005/CGPC.DBF", "ORBALISTRA/CONTABIL/0001/2005/CGLA05.DBF"})
+    EXPECT_NE(std::find(nomes.begin(), nomes.end(), esperado), nomes.end()) << esperado;
+  int ini = 0, fim = 0;
+  ASSERT_TRUE(MesesDoComentario(c.comentario, ini, fim));
+  EXPECT_EQ(ini, 4);
+  EXPECT_EQ(fim, 6);
+  // Year tables the catalogue defines and the tree lacks are named; months without any file
+  // are not expected.
+  EXPECT_TRUE(c.faltando.contains("0001/2005/CGCC.DBF"));
+  EXPECT_FALSE(c.faltando.contains("0001/2005/CGLA07.DBF"));
+
+  const TConteudoCopia todos = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  EXPECT_EQ(todos.entradas.size(), c.entradas.size() + 12);
+  EXPECT_TRUE(todos.comentario.isEmpty());
+}
+
+TEST(BackupArchive, ReadByUnzipAndPythonAndReplacesOldOnlyWhenGood) {
+  TArvoreTeste arvore;
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const QString destino = arvore.Tmp() + "copia.zip";
+  TArvoreTeste::Grava(destino, "copia antiga");
+  int ultimo = -1;
+  const int n = GravaCopia(destino, c, [&](int64_t feito, int64_t total) {
+    EXPECT_LE(feito, total);
+    ultimo = int(feito * 100 / total);
+    return true;
+  });
+  EXPECT_EQ(n, int(c.entradas.size()));
+  EXPECT_EQ(ultimo, 100);
+  QString saida;
+  EXPECT_EQ(Executa("unzip -t '" + destino + "'", &saida), 0) << saida.toStdString();
+  EXPECT_TRUE(saida.contains("No errors detected"));
+  const QString py =
+      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+      "print(len(z.namelist()))\nprint(z.comment.decode())";
+  EXPECT_EQ(Executa("/usr/bin/python3 -c '" + py + "' '" + destino + "'", &saida), 0)
+      << saida.toStdString();
+  EXPECT_EQ(saida.split('\n').first().toInt(), n);
+  EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+
+  // A source that vanished fails the run: the good backup stays, no temporary is left.
+  TConteudoCopia ruim = c;
+  ruim.entradas.push_back({(arvore.Tmp() + "sumiu.DBF").toStdString(), "ORBALISTRA/X.DBF"});
+  const QByteArray antes = TArvoreTeste::Conteudo(arvore.Tmp())["copia.zip"];
+  EXPECT_THROW(GravaCopia(destino, ruim, {}), std::runtime_error);
+  EXPECT_THROW(GravaCopia(destino, c, [](int64_t, int64_t) { return false; }), manut::ECancelado);
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["copia.zip"], antes);
+  EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+}  // namespace

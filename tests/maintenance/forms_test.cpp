@@ -1,0 +1,231 @@
+// The backup and restore windows driven as a user would: buttons pressed, the boxes and the
+// file dialogs answered. With ORB_SCREENSHOT_DIR set each window is saved there as a PNG.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QFileDialog>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "arvore_teste.h"
+#include "core/zrtable.h"
+#include "core/menu.h"
+#include "maintenance/backup_form.h"
+#include "maintenance/comandos.h"
+#include "maintenance/reindexa_form.h"
+#include "maintenance/restore_form.h"
+#include "platform/os/registry.h"
+#include "platform/ui/scoped_responder.h"
+#include "uikit/kitlists.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+void Falha(const QString& m) { ADD_FAILURE() << m.toStdString(); }
+
+void Retrato(QWidget& w, const char* nome) {
+  const QByteArray pasta = qgetenv("ORB_SCREENSHOT_DIR");
+  if (pasta.isEmpty()) return;
+  w.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  w.grab().save(QString::fromLocal8Bit(pasta) + u'/' + nome + ".png");
+}
+
+// Picks a file in a file dialog as the user would type it.
+std::function<int(QDialog&)> Escolhe(const QString& arquivo) {
+  return [arquivo](QDialog& d) {
+    static_cast<QFileDialog&>(d).selectFile(arquivo);
+    return int(QDialog::Accepted);
+  };
+}
+
+class FormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::os::Registry::SetStoreFolder(arvore.Tmp() + "registro");
+    Estruturas = TArvoreTeste::Catalogo();
+    QFile::remove(arvore.Raiz() + "GECE.DBF");  // the fixture's stand-in; a real one is made
+    TZrTable gece;
+    ASSERT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
+    gece.Append();
+    gece.FieldByName("CODIGO")->SetAsString("0001");
+    gece.FieldByName("NOME")->SetAsString("COMERCIAL EXEMPLO LTDA");
+    gece.Post();
+    gece.Close();
+  }
+  void TearDown() override {
+    Estruturas.clear();
+    platform::os::Registry::SetStoreFolder({});
+  }
+  TArvoreTeste arvore;
+};
+
+TEST_F(FormsTest, BackupWindowWritesTestedArchiveAndRemembersFolder) {
+  TfrmBackup frm;
+  frm.show();
+  Retrato(frm, "backup_geral");
+  // Tables the catalogue keeps in the root and the data directory are offered too.
+  EXPECT_EQ(frm.cklGeral->findItems("GEPL", Qt::MatchStartsWith).size(), 1);
+  EXPECT_EQ(frm.cklSistema->findItems("LAPL", Qt::MatchStartsWith).size(), 1);
+  // GECE and CTUS exist; the other eight general tables are named as missing first.
+  ui::ScopedResponder r(Falha);
+  r.Expect(ui::mrYes).WithTextContaining("GESR.DBF");
+  r.ExpectDialog(Escolhe(arvore.Tmp() + "copia.bak"));
+  r.ExpectDialog([](QDialog& d) {
+    auto& ok = static_cast<TfrmBackupOK&>(d);
+    EXPECT_EQ(ok.lblFileName->text(), "COPIA.ZIP");
+    EXPECT_EQ(ok.lblLevel->text(), QStringLiteral("Nível de Compactação: %1").arg(kNivelCopia));
+    EXPECT_EQ(ok.lblCount->text(), "Total de arquivos: 2");
+    return int(QDialog::Accepted);
+  });
+  frm.bbtnGeralGravar->click();
+  EXPECT_EQ(Executa("unzip -tq '" + arvore.Tmp() + "copia.ZIP'"), 0);
+  QString pasta;
+  LeUltimoDiretorioBackup(pasta);
+  EXPECT_EQ(QDir(pasta), QDir(arvore.Tmp()));
+
+  // Company page: the list is made for the year typed; months 04 to 06 only.
+  frm.pgcBackup->setCurrentIndex(2);
+  frm.medtAno->setText("2005");
+  frm.bbtnAno->click();
+  ASSERT_EQ(frm.cklEmp->count(), 1);
+  EXPECT_EQ(frm.cklEmp->item(0)->text(), "0001 - COMERCIAL EXEMPLO LTDA");
+  frm.cbxMesIni->setCurrentIndex(3);
+  frm.cbxMesFim->setCurrentIndex(5);
+  Retrato(frm, "backup_empresa");
+  frm.medtAno->setText("2006");  // typed after listing: the listed year is the one saved
+  r.Expect(ui::mrYes).WithTextContaining("CGCC.DBF");
+  r.ExpectDialog([&](QDialog& d) {
+    EXPECT_TRUE(static_cast<QFileDialog&>(d).selectedFiles().value(0).endsWith("CTBEMP-0001-2005.ZIP"));
+    return Escolhe(arvore.Tmp() + "CTBEMP-0001-2005.ZIP")(d);
+  });
+  r.ExpectDialog([](QDialog&) { return int(QDialog::Accepted); });
+  frm.bbtnEmpGravarClick();
+  EXPECT_TRUE(QFile::exists(arvore.Tmp() + "CTBEMP-0001-2005.ZIP"));
+  EXPECT_EQ(r.Pending(), 0);
+}
+
+TEST_F(FormsTest, BackupCancelEndsCleanlyAndKeepsOldArchive) {
+  TfrmBackup frm;
+  const QString destino = arvore.Tmp() + "CTBSIS.ZIP";
+  TArvoreTeste::Grava(destino, "antiga");
+  frm.show();
+  frm.pgcBackup->setCurrentIndex(1);
+  ui::ScopedResponder r(Falha);
+  r.Expect(ui::mrYes);  // missing system tables
+  r.ExpectDialog([&](QDialog& d) {
+    // The user presses Cancel while the archive is written.
+    QObject::connect(frm.pgbSist, &QProgressBar::valueChanged, &frm, [&] { frm.bbtnCancSis->click(); });
+    return Escolhe(destino)(d);
+  });
+  r.Expect(ui::mrOk).WithText("A cópia de segurança foi cancelada.");
+  frm.bbtnSistGravaClick();
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["CTBSIS.ZIP"], "antiga");
+  EXPECT_FALSE(frm.Gravando());
+}
+
+TEST_F(FormsTest, RestoreWindowListsRepointsAndRestores) {
+  const QString zip = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
+  GravaCopia(zip, ConteudoCopiaEmpresa("0001", "2005", 1, 12, Estruturas), {});
+  TfrmRestore frm;
+  frm.show();
+  ASSERT_TRUE(frm.ListaArquivo(zip));
+  EXPECT_TRUE(frm.edtEmpresa->isEnabled());
+  EXPECT_EQ(frm.edtEmpresa->text(), "0001");
+  EXPECT_EQ(frm.lblNomeEmpresa->text(), "COMERCIAL EXEMPLO LTDA");
+  EXPECT_EQ(frm.cklGeral->topLevelItemCount(), int(frm.Analise().entradas.size()));
+  Retrato(frm, "restore");
+  frm.edtEmpresa->setText("0007");
+  frm.edtEmpresaChange();
+  EXPECT_TRUE(frm.cklGeral->topLevelItem(0)->text(4).contains("0007"));
+
+  ui::ScopedResponder r(Falha);
+  r.Expect(ui::mrOk).WithCaption("Realizado com sucesso!").WithTextContaining("Total de arquivos restaurados");
+  frm.bbtnGeralGravar->click();
+  EXPECT_TRUE(QFile::exists(arvore.Dados() + "0007/2005/CGLA01.DBF"));
+  // Restoring again asks before replacing; "&Todos" answers the rest.
+  r.ExpectButton("&Todos").WithCaption("Confirmação");
+  r.Expect(ui::mrOk).WithCaption("Realizado com sucesso!");
+  frm.bbtnGeralGravar->click();
+  EXPECT_EQ(r.Pending(), 0);
+}
+
+TEST_F(FormsTest, RestoreRefusesHostileArchiveAndDescribesEntries) {
+  const QString zip = arvore.Tmp() + "mal.zip";
+  ASSERT_EQ(Executa("cd '" + arvore.Tmp() + "' && mkdir -p x && echo m > x/GECE.DBF && "
+                    "cd x && zip -q ../mal.zip ../x/GECE.DBF"),
+            0);
+  TfrmRestore frm;
+  ui::ScopedResponder r(Falha);
+  r.Expect(ui::mrOk).WithTextContaining("não pode ser restaurado");
+  EXPECT_FALSE(frm.ListaArquivo(zip));
+  EXPECT_EQ(frm.cklGeral->topLevelItemCount(), 0);
+  r.Expect(ui::mrOk).WithText("Selecione uma cópia para poder restaurá-la.");
+  frm.bbtnGeralGravar->click();
+
+  EXPECT_EQ(DescricaoArquivoCopia("cgmv.dbf"), "CGMV.DBF - VALORES DE MOEDAS");
+  EXPECT_EQ(DescricaoArquivoCopia("cgla07.dbf"), "CGLA07.DBF - LANÇAMENTOS MENSAIS: Julho.");
+  EXPECT_EQ(DescricaoArquivoCopia("cglc03.dbf"), "CGLC03.DBF - LANÇAMENTOS - CENTRO DE CUSTO: Março.");
+  EXPECT_EQ(DescricaoArquivoCopia("xyzw.dbf"), "");
+}
+
+TEST(BackupTarget, ExtensionBecomesZip) {
+  EXPECT_EQ(DestinoCopia("/b/copia.bak"), "/b/copia.ZIP");
+  EXPECT_EQ(DestinoCopia("/b/copia.zip"), "/b/copia.zip");
+  EXPECT_EQ(DestinoCopia("/b/copia"), "/b/copia.ZIP");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsTest, ReorganisationDialogRunsAndReportsAndFileListShows) {
+  // Real root tables in place of the fixture's stand-ins.
+  for (const char* c : {"CTUS"}) {
+    QFile::remove(arvore.Raiz() + c + QStringLiteral(".DBF"));
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, c, {}, {}, {}, true, false, true));
+  }
+  TfrmReindexa dlg;
+  Retrato(dlg, "reindexa");
+  EXPECT_TRUE(dlg.bbtnOk->isEnabled());  // "&Geral" is chosen at start
+  ui::ScopedResponder r(Falha);
+  // The fixture's stand-in tables are no tables: the run names them at the end.
+  r.Expect(ui::mrOk).WithCaption("Atenção !").WithTextContaining("CGHP.DBF em pasta de dados");
+  dlg.bbtnOk->click();
+  EXPECT_GE(dlg.Resultado().refeitas, 2);  // GECE and CTUS
+  EXPECT_TRUE(QFile::exists(arvore.Raiz() + "CTUS.MDX"));
+
+  TfrmArqsCont lista;
+  lista.show();
+  EXPECT_GT(lista.lvArqs->topLevelItemCount(), 20);
+  Retrato(lista, "arqscont");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ManutencaoMenu, ItemsOpenTheirWindows) {
+  RegistraComandosManutencao();
+  for (const char* item : {"mnuCriar", "mnuRestaurar", "mnuReorganiza", "mnuArqsCont"})
+    EXPECT_TRUE(TemComando(item)) << item;
+  for (const auto& [item, classe] : {std::pair{"mnuCriar", "TfrmBackup"}, {"mnuRestaurar", "TfrmRestore"}}) {
+    ASSERT_TRUE(ExecutaItemMenu(item)) << item;
+    QWidget* aberta = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->inherits(classe) && w->isVisible()) aberta = w;
+    ASSERT_NE(aberta, nullptr) << classe;
+    aberta->close();
+  }
+  LimpaComandos();
+}
+
+}  // namespace

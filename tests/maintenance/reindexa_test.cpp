@@ -1,0 +1,139 @@
+#include "maintenance/reindexa.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "arvore_teste.h"
+#include "core/zrtable.h"
+#include "maintenance/reindexa_form.h"
+
+namespace {
+
+TEST(ZerosDireita, DecidedFromAllCodes) {
+  const struct {
+    int soma;
+    QStringList codigos;
+    QChar esperado;
+  } casos[] = {
+      {10, {"1000000000", "1100000000", "1101000001"}, u'S'},
+      {10, {"1000000000", "110100001"}, u'N'},  // one short code is enough
+      {10, {"1", "11", "1101000001"}, u'N'},
+      {10, {"1000000005", "1100000005"}, QChar()},  // full length, none padded: unknown
+      {10, {}, QChar()},
+      {0, {"1000000000"}, QChar()},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(DecideZerosDireita(c.soma, c.codigos), c.esperado) << c.codigos.join(',').toStdString();
+}
+
+TEST(ReindexaRoot, RootTablesAreKnownByTheirCatalogue) {
+  const aStru& cat = TArvoreTeste::Catalogo();
+  for (const char* c : {"CTUS", "CTPF", "CTUA", "CTPA", "CTAD", "CTSD", "GECE", "GEXX"})
+    EXPECT_TRUE(TabelaDaRaiz(c, cat)) << c;
+  for (const char* c : {"CGHP", "CGPC", "CGLA"}) EXPECT_FALSE(TabelaDaRaiz(c, cat)) << c;
+}
+
+class ReindexaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Real tables in place of the fixture's stand-ins.
+    for (const auto& [rel, bytes] : TArvoreTeste::Conteudo(arvore.Raiz())) QFile::remove(arvore.Raiz() + rel);
+    Estruturas = TArvoreTeste::Catalogo();
+    for (const char* c : {"CTUS", "CTAD", "GECE"}) Cria(c, {}, {}, {}, true);
+    Cria("CGHP", {}, {}, {});
+    Cria("CGSO", "0001", {}, {});
+    Cria("CGPC", "0001", "2005", {});
+    for (const char* m : {"01", "03"}) Cria("CGLA", "0001", "2005", m);
+  }
+  void TearDown() override { Estruturas.clear(); }
+  static void Cria(const QString& codigo, const QString& emp, const QString& ano, const QString& mes,
+                   bool geral = false) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, codigo, emp, ano, mes, geral, false, true)) << codigo.toStdString();
+    t.Close();
+  }
+  TArvoreTeste arvore;
+};
+
+TEST_F(ReindexaTest, GeneralRebuildsRootTablesAndListsFailures) {
+  for (const char* f : {"CTUS.MDX", "CTAD.MDX", "GECE.MDX"}) ASSERT_TRUE(QFile::remove(arvore.Raiz() + f)) << f;
+  TArvoreTeste::Grava(arvore.Dados() + "CGHP.DBF", "isto não é uma tabela");
+  TReorganizador r(Estruturas);
+  QStringList vistos;
+  r.AoIniciarTabela = [&](const QString& a) { vistos << a; };
+  TResultadoReorganizacao res;
+  r.Executa(trGeral, {}, {}, {}, res);
+  for (const char* f : {"CTUS.MDX", "CTAD.MDX", "GECE.MDX"})
+    EXPECT_TRUE(QFile::exists(arvore.Raiz() + f)) << f;
+  EXPECT_TRUE(vistos.contains("CTUS.DBF"));
+  ASSERT_EQ(res.naoRefeitas.size(), 1);
+  EXPECT_TRUE(res.naoRefeitas[0].startsWith("CGHP.DBF")) << res.naoRefeitas[0].toStdString();
+  EXPECT_EQ(res.refeitas, 3);
+}
+
+TEST_F(ReindexaTest, MonthlyRebuildsOnlyTheMonthsChecked) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  for (const char* f : {"CGLA01.MDX", "CGLA03.MDX"}) ASSERT_TRUE(QFile::remove(ano + f));
+  TReorganizador r(Estruturas);
+  TResultadoReorganizacao res;
+  r.Executa(trMensais, "0001", {"2005"}, {3}, res);
+  EXPECT_TRUE(QFile::exists(ano + "CGLA03.MDX"));
+  EXPECT_FALSE(QFile::exists(ano + "CGLA01.MDX"));
+  EXPECT_EQ(res.refeitas, 1);
+  EXPECT_TRUE(res.naoRefeitas.isEmpty());
+}
+
+TEST_F(ReindexaTest, ZerosDireitaCorrectedAfterAsking) {
+  TZrTable cgcf, cgpc;
+  ASSERT_TRUE(AbreArquivo(cgcf, "CGCF", "0001", "2005", {}, false, false, true));
+  cgcf.Append();
+  cgcf.FieldByName("CODIGO")->SetAsString("0001");
+  for (const auto& [g, d] : {std::pair{1, "1"}, {2, "1"}, {3, "2"}, {4, "6"}})
+    cgcf.FieldByName(QStringLiteral("DIG_G%1").arg(g))->SetAsString(d);
+  cgcf.FieldByName("ZEROSDIR")->SetAsString("N");
+  cgcf.Post();
+  cgcf.Close();
+  ASSERT_TRUE(AbreArquivo(cgpc, "CGPC", "0001", "2005", {}, false, false, true));
+  for (const char* c : {"1000000000", "1100000000", "1101000001"}) {
+    cgpc.Append();
+    cgpc.FieldByName("CODIGO")->SetAsString(c);
+    cgpc.Post();
+  }
+  cgpc.Close();
+
+  for (bool aceita : {false, true}) {
+    TReorganizador r(Estruturas);
+    QStringList perguntas;
+    r.ConfirmaZeros = [&](const QString&, const QString&, const QString& atual, const QString& novo) {
+      perguntas << atual + "->" + novo;
+      return aceita;
+    };
+    TResultadoReorganizacao res;
+    r.Executa(trAnuais, "0001", {"2005"}, {}, res);
+    EXPECT_EQ(perguntas, QStringList{"N->S"});
+    ASSERT_TRUE(AbreArquivo(cgcf, "CGCF", "0001", "2005", {}, false, false, true));
+    EXPECT_EQ(cgcf.FieldByName("ZEROSDIR")->AsString(), aceita ? "S" : "N");
+    cgcf.Close();
+  }
+}
+
+TEST(ArqsCont, RootTablesListedUnderTheRoot) {
+  const QList<QStringList> linhas = LinhasArquivosContabilidade(TArvoreTeste::Catalogo());
+  QString grupo;
+  QMap<QString, QString> grupoDe;
+  for (const QStringList& l : linhas) {
+    if (!l[0].isEmpty()) grupo = l[0];
+    if (!l[1].isEmpty() && !grupoDe.contains(l[1])) grupoDe[l[1]] = grupo;  // first group
+  }
+  EXPECT_EQ(grupoDe["CTUS"], "GERAL");
+  EXPECT_EQ(grupoDe["GECE"], "GERAL");
+  EXPECT_EQ(grupoDe["CGHP"], "SISTEMA");
+  EXPECT_EQ(grupoDe["CGSO"], "EMPRESA");
+  EXPECT_EQ(grupoDe["CGPC"], "ANUAIS");
+  EXPECT_EQ(grupoDe["CGLA"], "MENSAIS");
+  EXPECT_EQ(linhas.first(), (QStringList{"GERAL", "", "Dir.: \\ORBALISTRA"}));
+}
+
+}  // namespace

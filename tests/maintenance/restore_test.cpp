@@ -1,0 +1,258 @@
+#include "maintenance/restore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "arvore_teste.h"
+#include "core/zrtable.h"
+#include "maintenance/backup.h"
+
+namespace {
+
+// The fixture tree backed up into three archives in its temporary folder.
+class RestoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GravaCopia(geral, ConteudoCopiaGeral({"GECE", "CTUS"}, {}), {});
+    GravaCopia(sistema, ConteudoCopiaSistema({"CGHP"}, {}), {});
+    GravaCopia(empresa, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {});
+    original = TArvoreTeste::Conteudo(arvore.Raiz());
+  }
+  // Points the globals at an empty tree beside the fixture's.
+  QString Troca() {
+    const QString raiz = arvore.Tmp() + "outra/ORBALISTRA/";
+    QDir().mkpath(raiz + "CONTABIL");
+    DiretorioGeral = raiz;
+    DiretorioDados = raiz + "CONTABIL/";
+    return raiz;
+  }
+  static TResultadoRestauracao Restaura(const QString& zip, const QString& empresaNova = {}) {
+    TAnaliseCopia a = AnalisaCopia(zip);
+    EXPECT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+    if (!empresaNova.isEmpty()) ApontaEmpresa(a, empresaNova);
+    return RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+  }
+
+  TArvoreTeste arvore;
+  QString geral = arvore.Tmp() + "CTBGER.ZIP", sistema = arvore.Tmp() + "CTBSIS.ZIP",
+          empresa = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
+  std::map<QString, QByteArray> original;
+};
+
+TEST_F(RestoreTest, KindsRecognisedAndEmptyTreeRestoredByteEqual) {
+  EXPECT_EQ(AnalisaCopia(geral).tipo, TTipoArquivoCopia::Geral);
+  EXPECT_EQ(AnalisaCopia(sistema).tipo, TTipoArquivoCopia::Sistema);
+  const TAnaliseCopia e = AnalisaCopia(empresa);
+  EXPECT_EQ(e.tipo, TTipoArquivoCopia::Empresa);
+  EXPECT_EQ(e.empresa, "0001");
+  EXPECT_EQ(e.ano, "2005");
+
+  const QString raiz = Troca();
+  int total = 0;
+  for (const QString& z : {geral, sistema, empresa}) total += Restaura(z).restaurados;
+  EXPECT_EQ(total, int(original.size()));
+  EXPECT_EQ(TArvoreTeste::Conteudo(raiz), original);
+}
+
+TEST_F(RestoreTest, TreeWithOtherFolderNamesTakesTheUsualArchive) {
+  const QString raiz = arvore.Tmp() + "dados/";
+  QDir().mkpath(raiz + "contab");
+  DiretorioGeral = raiz;
+  DiretorioDados = raiz + "contab/";
+  Restaura(empresa);
+  Restaura(geral);
+  const auto m = TArvoreTeste::Conteudo(raiz);
+  EXPECT_EQ(m.at("contab/0001/2005/CGLA03.DBF"), original.at("CONTABIL/0001/2005/CGLA03.DBF"));
+  EXPECT_EQ(m.at("GECE.DBF"), original.at("GECE.DBF"));
+  // Its own backups still store the usual folders.
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, {});
+  EXPECT_EQ(QString::fromStdString(c.entradas.front().nome).left(25), "ORBALISTRA/CONTABIL/0001/");
+}
+
+TEST_F(RestoreTest, CompanyArchiveRestoredUnderAnotherCode) {
+  const QString raiz = Troca();
+  Restaura(empresa, "0007");
+  const auto m = TArvoreTeste::Conteudo(raiz);
+  EXPECT_EQ(m.at("CONTABIL/0007/2005/CGLA03.DBF"), original.at("CONTABIL/0001/2005/CGLA03.DBF"));
+  EXPECT_EQ(m.at("CONTABIL/0007/CGSO.DBF"), original.at("CONTABIL/0001/CGSO.DBF"));
+  EXPECT_EQ(m.count("CONTABIL/0001/CGSO.DBF"), 0u);
+}
+
+TEST_F(RestoreTest, IndexRemovedOnlyForTablesRestoredAndKeptFilesStay) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  for (const char* n : {"CGPC.MDX", "CGSC.MDX"}) TArvoreTeste::Grava(ano + n, "indice");
+  TArvoreTeste::Grava(ano + "CGPC.DBF", "mudou");
+  TArvoreTeste::Grava(ano + "CGSC.DBF", "mudou também");
+  TAnaliseCopia a = AnalisaCopia(empresa);
+  std::vector<bool> marcadas(a.entradas.size(), false);
+  for (size_t i = 0; i < a.entradas.size(); ++i)
+    marcadas[i] = a.entradas[i].arquivo == "CGPC.DBF" || a.entradas[i].arquivo == "CGSC.DBF";
+  // The user keeps the live CGSC.
+  const auto r = RestauraCopia(empresa, a, marcadas,
+                               [](const QString& f) { return !f.endsWith("CGSC.DBF"); }, {});
+  EXPECT_EQ(r.restaurados, 1);
+  EXPECT_EQ(r.mantidos, 1);
+  EXPECT_FALSE(QFile::exists(ano + "CGPC.MDX"));
+  EXPECT_TRUE(QFile::exists(ano + "CGSC.MDX"));
+  const auto m = TArvoreTeste::Conteudo(arvore.Raiz());
+  EXPECT_EQ(m.at("CONTABIL/0001/2005/CGPC.DBF"), original.at("CONTABIL/0001/2005/CGPC.DBF"));
+  EXPECT_EQ(m.at("CONTABIL/0001/2005/CGSC.DBF"), "mudou também");
+  EXPECT_TRUE(PastasPreparoAbandonadas().isEmpty());
+  EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty());
+}
+
+TEST_F(RestoreTest, LiveFileOfAnotherCaseIsReplacedNotDoubled) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  QFile::rename(ano + "CGPC.DBF", ano + "cgpc.dbf");
+  TArvoreTeste::Grava(ano + "cgpc.mdx", "indice");
+  TArvoreTeste::Grava(ano + "cgpc.dbf", "vivo");
+  Restaura(empresa);
+  const QStringList nomes = QDir(ano).entryList({"cgpc.*"}, QDir::Files);
+  EXPECT_EQ(nomes, QStringList{"CGPC.DBF"});
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()).at("CONTABIL/0001/2005/CGPC.DBF"),
+            original.at("CONTABIL/0001/2005/CGPC.DBF"));
+}
+
+TEST_F(RestoreTest, DamagedEntryRestoresNothing) {
+  QFile f(empresa);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray b = f.readAll();
+  b[b.size() / 2] = char(b[b.size() / 2] ^ 0x55);
+  f.seek(0);
+  f.write(b);
+  f.close();
+  TArvoreTeste::Grava(arvore.Dados() + "0001/2005/CGLA01.DBF", "vivo");
+  const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+  const TAnaliseCopia a = AnalisaCopia(empresa);
+  ASSERT_TRUE(a.erro.isEmpty());
+  EXPECT_THROW(RestauraCopia(empresa, a, {}, [](const QString&) { return true; }, {}),
+               manut::EArquivoDanificado);
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
+}
+
+TEST_F(RestoreTest, HostileNamesRefuseTheArchiveAndWriteNothing) {
+  const char* hostis[] = {
+      "../fora.DBF",
+      "/tmp/absoluto.DBF",
+      "ORBALISTRA/CONTABIL/0001/../../../fora.DBF",
+      "C:/ORBALISTRA/GECE.DBF",
+      "ORBALISTRA/leiame.txt",
+      "ORBALISTRA/CONTABIL/0001/2005/03/CGLA03.DBF",
+      "ORBALISTRA/CONTABIL/abcd/CGSO.DBF",
+      "GECE.DBF",
+  };
+  auto pasta = [&] {
+    auto m = TArvoreTeste::Conteudo(arvore.Tmp());
+    m.erase("hostil.zip");
+    return m;
+  };
+  const auto antes = pasta();
+  for (const char* nome : hostis) {
+    const QString zip = arvore.Tmp() + "hostil.zip";
+    QFile::remove(zip);
+    const QString py = QStringLiteral(
+                           "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],\"w\")\n"
+                           "z.writestr(\"ORBALISTRA/CONTABIL/CGHP.DBF\",b\"ok\")\n"
+                           "z.writestr(sys.argv[2],b\"mal\")\nz.close()");
+    ASSERT_EQ(Executa("/usr/bin/python3 -c '" + py + "' '" + zip + "' '" + nome + "'"), 0);
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    EXPECT_FALSE(a.erro.isEmpty()) << nome;
+    EXPECT_THROW(RestauraCopia(zip, a, {}, {}, {}), std::runtime_error) << nome;
+  }
+  EXPECT_EQ(pasta(), antes);
+  EXPECT_FALSE(QFile::exists(arvore.Tmp() + "../fora.DBF"));
+  EXPECT_FALSE(QFile::exists("/tmp/absoluto.DBF"));
+}
+
+TEST_F(RestoreTest, KilledMidwayLeavesLiveDataAsItWas) {
+  for (auto& [rel, bytes] : original) TArvoreTeste::Grava(arvore.Raiz() + rel, "vivo " + rel.toUtf8());
+  const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+  const QString marca = arvore.Tmp() + "no-meio";
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    const TAnaliseCopia a = AnalisaCopia(empresa);
+    try {
+      RestauraCopia(empresa, a, {}, [](const QString&) { return true; },
+                    [&](int64_t, int64_t) {
+                      QFile m(marca);
+                      m.open(QIODevice::WriteOnly);
+                      m.close();
+                      ::sleep(30);
+                      return true;
+                    },
+                    1);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  for (int i = 0; i < 500 && !QFile::exists(marca); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(QFile::exists(marca));
+  ::kill(filho, SIGKILL);
+  int st = 0;
+  ::waitpid(filho, &st, 0);
+  QFile::remove(marca);
+  auto depois = TArvoreTeste::Conteudo(arvore.Raiz());
+  // Only the dead run's staging folder is new, and the next restore removes it.
+  std::erase_if(depois, [](const auto& kv) { return kv.first.startsWith("_RESTAURA_"); });
+  EXPECT_EQ(depois, antes);
+  EXPECT_EQ(PastasPreparoAbandonadas().size(), 1);
+  Restaura(sistema);
+  EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty());
+}
+
+TEST_F(RestoreTest, TableOpenOnAnotherStationRefusesTheRestore) {
+  // A real table, held open by another process.
+  const QString ano = arvore.Dados() + "0001/2005/";
+  QFile::remove(ano + "CGPC.DBF");
+  Estruturas = TArvoreTeste::Catalogo();
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true));
+  }
+  const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+  const QString marca = arvore.Tmp() + "aberta";
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    TZrTable t;
+    AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true);
+    QFile m(marca);
+    m.open(QIODevice::WriteOnly);
+    m.close();
+    ::sleep(30);
+    ::_exit(0);
+  }
+  for (int i = 0; i < 500 && !QFile::exists(marca); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const TAnaliseCopia a = AnalisaCopia(empresa);
+  try {
+    RestauraCopia(empresa, a, {}, [](const QString&) { return true; }, {});
+    ADD_FAILURE() << "a table in use was replaced";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("em uso"), std::string::npos) << e.what();
+  }
+  ::kill(filho, SIGKILL);
+  ::waitpid(filho, nullptr, 0);
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
+  Estruturas.clear();
+}
+
+TEST_F(RestoreTest, MonthLimitedCompanyArchiveWarns) {
+  const QString parcial = arvore.Tmp() + "parcial.zip";
+  GravaCopia(parcial, ConteudoCopiaEmpresa("0001", "2005", 4, 6, TArvoreTeste::Catalogo()), {});
+  EXPECT_FALSE(Restaura(parcial).avisoMeses.isEmpty());
+  EXPECT_TRUE(Restaura(empresa).avisoMeses.isEmpty());
+  // A full-year archive of a year that has more months live than saved warns too.
+  TArvoreTeste::Grava(arvore.Dados() + "0001/2005/CGLA09.DBF", "setembro");
+  EXPECT_FALSE(Restaura(empresa).avisoMeses.isEmpty());
+}
+
+}  // namespace
