@@ -23,69 +23,9 @@ namespace {
 
 const QString kPrefixoPreparo = QStringLiteral("_RESTAURA_");
 
-bool Ano(const QString& s) {
-  bool ok = false;
-  const int a = s.toInt(&ok);
-  return s.size() == 4 && ok && a >= 1951 && a <= 2049;
-}
-
-bool Codigo(const QString& s) {
-  static const QRegularExpression re(QStringLiteral("^\\d{4}$"));
-  return re.match(s).hasMatch();
-}
-
-// Names a backup holds: tables, their indexes and memo files, and the kept copies.
-bool NomeAceito(const QString& nome) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,12}\\.(DBF|MDX|DBT|BK1)$"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  return re.match(nome).hasMatch();
-}
-
 QString NomeDados() {
   const QString n = QDir(DiretorioDados).dirName();
   return n.isEmpty() ? QStringLiteral("CONTABIL") : n;
-}
-
-// Classifies one stored path; false (and motivo) when it is not a form the backup writes.
-bool ClassificaEntrada(const QString& nome, TTipoArquivoCopia& tipo, QString& empresa,
-                       QString& ano, TEntradaCopia& e, QString& motivo) {
-  motivo = QStringLiteral("nome fora do padrão das cópias: ") + nome;
-  if (nome.isEmpty() || nome.startsWith(u'/') || nome.contains(u'\\') || nome.contains(u':'))
-    return false;
-  for (QChar c : nome)
-    if (c.unicode() < 32) return false;
-  const QStringList partes = nome.split(u'/');
-  for (const QString& p : partes)
-    if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..")) return false;
-  e.arquivo = partes.last();
-  if (!NomeAceito(e.arquivo) || partes.size() < 2) return false;
-  const QStringList pastas = partes.mid(0, partes.size() - 1);
-  int ancora = -1;
-  for (int i = 0; i < pastas.size(); ++i) {
-    const QString p = pastas[i].toUpper();
-    if (p == QLatin1String("CONTABIL") || p == NomeDados().toUpper()) ancora = i;
-  }
-  const int depois = ancora < 0 ? -1 : int(pastas.size()) - ancora - 1;
-  if (ancora < 0) {
-    tipo = TTipoArquivoCopia::Geral;
-    e.destino = e.arquivo;
-  } else if (depois == 0) {
-    tipo = TTipoArquivoCopia::Sistema;
-    e.destino = NomeDados() + u'/' + e.arquivo;
-  } else if (depois <= 2 && Codigo(pastas[ancora + 1]) && (depois == 1 || Ano(pastas[ancora + 2]))) {
-    tipo = TTipoArquivoCopia::Empresa;
-    empresa = pastas[ancora + 1];
-    e.nivelAno = depois == 2;
-    ano = e.nivelAno ? pastas[ancora + 2] : QString();
-  } else {
-    return false;
-  }
-  return true;
-}
-
-void ApontaEntrada(TEntradaCopia& e, const QString& empresa, const QString& ano) {
-  e.destino = NomeDados() + u'/' + empresa + u'/' + (e.nivelAno ? ano + u'/' : QString()) +
-              e.arquivo;
 }
 
 std::string Nativo(const QString& s) { return QFile::encodeName(s).toStdString(); }
@@ -178,7 +118,7 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
     e.comprimido = nomes[i].comprimido;
     TTipoArquivoCopia tipo;
     QString empresa, ano, motivo;
-    if (!ClassificaEntrada(e.nome, tipo, empresa, ano, e, motivo)) {
+    if (!ClassificaEntrada(e.nome, NomeDados(), tipo, empresa, ano, e, motivo)) {
       a.erro = motivo;
       break;
     }
@@ -209,8 +149,8 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
 }
 
 void ApontaEmpresa(TAnaliseCopia& analise, const QString& empresa) {
-  if (analise.tipo != TTipoArquivoCopia::Empresa || !Codigo(empresa)) return;
-  for (auto& e : analise.entradas) ApontaEntrada(e, empresa, analise.ano);
+  if (analise.tipo != TTipoArquivoCopia::Empresa || !CodigoEmpresaCopia(empresa)) return;
+  for (auto& e : analise.entradas) ApontaEntrada(e, NomeDados(), empresa, analise.ano);
   analise.empresa = empresa;
 }
 

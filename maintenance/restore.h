@@ -18,19 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/nomescopia.h"
 #include "maintenance/zipparalelo.h"
 
-enum class TTipoArquivoCopia { Nenhum, Geral, Sistema, Empresa };
-
-struct TEntradaCopia {
-  int indice = 0;          // in the archive's directory
-  QString nome;            // as stored
-  QString arquivo;         // file name alone
-  bool nivelAno = false;   // company archive: in the year folder
-  QString destino;         // target below DiretorioGeral, "/" separated
-  uint32_t dataHora = 0;   // DOS stamp
-  uint64_t tamanho = 0, comprimido = 0;
-};
 
 struct TAnaliseCopia {
   TTipoArquivoCopia tipo = TTipoArquivoCopia::Nenhum;
