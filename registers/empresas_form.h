@@ -46,6 +46,14 @@ class TfrmEmpresasCon : public TfrmPadraoManut {
 
  protected:
   TfrmPadraoCad* CriaCadastro() override;
+
+ private:
+  // The looked-up columns "Cidade", "UF" and "Contador" read these; open before GECE.
+  bool AbreConsultas();
+  std::unique_ptr<TZrTable> tabCidades_;
+  std::unique_ptr<TZrTable> tabContadores_;
+
+ protected:
   std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo) override;
 };
 
@@ -119,6 +127,7 @@ class TfrmEmpresasCad : public TfrmPadraoCad {
   bool cboAnoExit();
   bool dbedtCodMunExit();
   bool dbedtContadorExit();
+  bool dbedtCnaeExit();
   bool medtNumDocExit();
   bool dbedtCodCentralExit();
   bool dbedtMoedaExit();
@@ -150,7 +159,12 @@ class TfrmEmpresasCad : public TfrmPadraoCad {
   bool Inserindo() const;
   QString TextoCampo(const char* campo) const;
   void GravaCampo(const char* campo, const QString& valor);
+  // Opens a register's dialog for an unknown code once: the field's next exit with the same
+  // code passes, so a cancelled dialog does not come back at once.
+  bool OfereceCadastro(const char* campo, const QString& codigo, bool (*cadastra)(QWidget*,
+                                                                                  const QString&));
 
-  QString tipoHistEscolhido_;  // restored when the centralising company is emptied
+  QString tipoHistEscolhido_;
+  QString oferecido_;  // "FIELD=code" whose register dialog was just shown  // restored when the centralising company is emptied
   bool carregando_ = false;
 };
