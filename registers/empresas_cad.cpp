@@ -19,6 +19,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 #include "registers/editsaida.h"
 #include "registers/empresas.h"
@@ -260,6 +261,16 @@ void TfrmEmpresasCad::showEvent(QShowEvent* event) {
     pgcEmpresa->setCurrentWidget(shtCadastrais);
     CarregaDoRegistro();
   });
+  teclas_ = std::make_unique<KeyHookScope>([this](QWidget* foco, QKeyEvent* e) {
+    if (e->type() == QEvent::KeyPress && foco->window() == this && TeclaDePagina(foco, e->key()))
+      return true;
+    return FieldNavigationHook::NavigateKey(foco, e);
+  });
+}
+
+void TfrmEmpresasCad::hideEvent(QHideEvent* event) {
+  teclas_.reset();
+  TfrmPadraoCad::hideEvent(event);
 }
 
 void TfrmEmpresasCad::CarregaDoRegistro() {
@@ -331,8 +342,13 @@ void TfrmEmpresasCad::GravaListas() {
 // ---- moving between pages --------------------------------------------------------------------
 
 bool TfrmEmpresasCad::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return TfrmPadraoCad::eventFilter(watched, event);
-  const int tecla = static_cast<QKeyEvent*>(event)->key();
+  if (event->type() == QEvent::KeyPress &&
+      TeclaDePagina(watched, static_cast<QKeyEvent*>(event)->key()))
+    return true;
+  return TfrmPadraoCad::eventFilter(watched, event);
+}
+
+bool TfrmEmpresasCad::TeclaDePagina(QObject* watched, int tecla) {
   const bool avanca = tecla == Qt::Key_Tab || tecla == Qt::Key_Return ||
                       tecla == Qt::Key_Enter || tecla == Qt::Key_Down;
   const bool volta = tecla == Qt::Key_Up || tecla == Qt::Key_Backtab;
@@ -355,7 +371,7 @@ bool TfrmEmpresasCad::eventFilter(QObject* watched, QEvent* event) {
       return vai(shtContabil, dbedtLivro[0]);
   }
   if (watched == dbedtLivro[0] && volta) return vai(shtComplementos, dbedtCnae);
-  return TfrmPadraoCad::eventFilter(watched, event);
+  return false;
 }
 
 // ---- field rules ---------------------------------------------------------------------------

@@ -17,6 +17,9 @@ class TDBDateEdit;
 class TMaskEdit;
 class TPaginaSocios;
 class TZrTable;
+namespace platform::ui {
+class KeyHookScope;
+}
 
 // After a company was stored: refills the main window's company list and, when the company
 // selected there (or active) is this one, runs the company change so that the context takes
@@ -141,6 +144,7 @@ class TfrmEmpresasCad : public TfrmPadraoCad {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   // Moves between the pages from their last and first fields.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -165,6 +169,9 @@ class TfrmEmpresasCad : public TfrmPadraoCad {
                                                                                   const QString&));
 
   QString tipoHistEscolhido_;
-  QString oferecido_;  // "FIELD=code" whose register dialog was just shown  // restored when the centralising company is emptied
+  QString oferecido_;  // "FIELD=code" whose register dialog was just shown
+  // The page moves go before the application's field navigation while the dialog is shown.
+  bool TeclaDePagina(QObject* watched, int tecla);
+  std::unique_ptr<platform::ui::KeyHookScope> teclas_;  // restored when the centralising company is emptied
   bool carregando_ = false;
 };

@@ -108,9 +108,12 @@ TEST_F(EmpresasLigacoesTest, UnknownCodesOpenTheirRegisterWithTheCodeFilledIn) {
         MostraAtivo(dlg);
         EXPECT_TRUE(AbertoDeOutroForm);
         EXPECT_EQ(CampoAtual("CODIGO")->AsString().trimmed(), c.codigo);
-        if (c.flag) EXPECT_EQ(CampoAtual(c.flag)->AsString(), "1");
-        if (auto* p = dynamic_cast<TfrmSocContRespCad*>(&dlg))
+        if (c.flag) {
+          EXPECT_EQ(CampoAtual(c.flag)->AsString(), "1");
+        }
+        if (auto* p = dynamic_cast<TfrmSocContRespCad*>(&dlg)) {
           EXPECT_FALSE(p->chkContador->isEnabled());
+        }
         for (const auto& [f, v] : c.preenche) CampoAtual(f)->SetAsString(v);
         QTest::mouseClick(static_cast<TfrmPadraoCad&>(dlg).bbtnOk, Qt::LeftButton);
         return dlg.result();
@@ -123,15 +126,21 @@ TEST_F(EmpresasLigacoesTest, UnknownCodesOpenTheirRegisterWithTheCodeFilledIn) {
       cad.dbedtNome->setFocus();
       QCoreApplication::processEvents();
       EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNome);
-      if (campo == cad.dbedtCodMun) EXPECT_EQ(cad.lblCidade->text(), "SAO PAULO - SP");
-      if (campo == cad.dbedtContador) EXPECT_TRUE(cad.lblContador->text().startsWith("- "));
+      if (campo == cad.dbedtCodMun) {
+        EXPECT_EQ(cad.lblCidade->text(), "SAO PAULO - SP");
+      }
+      if (campo == cad.dbedtContador) {
+        EXPECT_TRUE(cad.lblContador->text().startsWith("- "));
+      }
       answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
       cad.reject();
     });
     w.mnuAlterar->trigger();
     EXPECT_EQ(answers.Pending(), 0);
     EXPECT_NE(Valor(c.arquivo, c.codigo, "NOME"), "<none>");
-    if (c.flag) EXPECT_EQ(Valor(c.arquivo, c.codigo, c.flag), "1");
+    if (c.flag) {
+      EXPECT_EQ(Valor(c.arquivo, c.codigo, c.flag), "1");
+    }
   }
 }
 
