@@ -18,8 +18,11 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/pesquisa.h"
+#include "platform/ui/field_navigation.h"
 #include "registers/editsaida.h"
 #include "uikit/comboedit.h"
+
+using platform::ui::FieldNavigationHook;
 
 namespace {
 
@@ -174,6 +177,8 @@ QWidget* TfrmEmpresaConfiguracoes::CriaPaginaChaves() {
       (*edit)->setMaximumWidth(220);
       (*edit)->ClickKey = VK_F2;
       (*edit)->installEventFilter(this);
+      // Enter on an empty key account opens the look-up: the form moves the focus itself.
+      FieldNavigationHook::SetRole(*edit, FieldNavigationHook::Role::Ignore);
       (*edit)->OnButtonClick = [this, e = *edit] { ExecutaProtegido([&] { PesquisaConta(e); }); };
       (*edit)->OnChange = [this] { Alterou(); };
       g->addWidget(new QLabel(QString::fromUtf8(rotulo), box), linha, 0);
@@ -252,6 +257,7 @@ bool TfrmEmpresaConfiguracoes::eventFilter(QObject* watched, QEvent* event) {
       ExecutaProtegido([&] { PesquisaConta(e); });
       return true;
     }
+    if (e) return FieldNavigationHook::NavigateKey(e, static_cast<QKeyEvent*>(event));
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -19,10 +19,12 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 #include "registers/editsaida.h"
 #include "registers/empresas.h"
 #include "registers/empresas_form.h"
+#include "registers/cadastro_ligado.h"
 #include "registers/empresas_lookup.h"
 #include "registers/socios_form.h"
 #include "uikit/kitdbedits.h"
@@ -98,7 +100,8 @@ TfrmEmpresasCad::TfrmEmpresasCad(QWidget* parent) : TfrmPadraoCad(parent) {
   LigaRegras();
   setTabOrder(dbedtNome, dbedtNomeRed);
   for (QWidget* w : {static_cast<QWidget*>(dbedtEmail), static_cast<QWidget*>(dbedtCnae),
-                     static_cast<QWidget*>(dbedtContador), static_cast<QWidget*>(dbedtLivro[0])})
+                     static_cast<QWidget*>(dbedtContador), static_cast<QWidget*>(dbedtLivro[0]),
+                     static_cast<QWidget*>(cboTipoDoc)})
     w->installEventFilter(this);
   // The company's OK runs its own steps around the post.
   disconnect(bbtnOk, &QPushButton::clicked, this, nullptr);
@@ -258,6 +261,16 @@ void TfrmEmpresasCad::showEvent(QShowEvent* event) {
     pgcEmpresa->setCurrentWidget(shtCadastrais);
     CarregaDoRegistro();
   });
+  teclas_ = std::make_unique<KeyHookScope>([this](QWidget* foco, QKeyEvent* e) {
+    if (e->type() == QEvent::KeyPress && foco->window() == this && TeclaDePagina(foco, e->key()))
+      return true;
+    return FieldNavigationHook::NavigateKey(foco, e);
+  });
+}
+
+void TfrmEmpresasCad::hideEvent(QHideEvent* event) {
+  teclas_.reset();
+  TfrmPadraoCad::hideEvent(event);
 }
 
 void TfrmEmpresasCad::CarregaDoRegistro() {
@@ -329,8 +342,13 @@ void TfrmEmpresasCad::GravaListas() {
 // ---- moving between pages --------------------------------------------------------------------
 
 bool TfrmEmpresasCad::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return TfrmPadraoCad::eventFilter(watched, event);
-  const int tecla = static_cast<QKeyEvent*>(event)->key();
+  if (event->type() == QEvent::KeyPress &&
+      TeclaDePagina(watched, static_cast<QKeyEvent*>(event)->key()))
+    return true;
+  return TfrmPadraoCad::eventFilter(watched, event);
+}
+
+bool TfrmEmpresasCad::TeclaDePagina(QObject* watched, int tecla) {
   const bool avanca = tecla == Qt::Key_Tab || tecla == Qt::Key_Return ||
                       tecla == Qt::Key_Enter || tecla == Qt::Key_Down;
   const bool volta = tecla == Qt::Key_Up || tecla == Qt::Key_Backtab;
@@ -344,9 +362,16 @@ bool TfrmEmpresasCad::eventFilter(QObject* watched, QEvent* event) {
     return vai(shtComplementos, dbedtContador);
   if (watched == dbedtContador && avanca) return vai(shtComplementos, cboTipoDoc);
   if (watched == dbedtContador && volta) return vai(shtCadastrais, dbedtEmail);
-  if (watched == dbedtCnae && avanca) return vai(shtContabil, dbedtLivro[0]);
+  // Up on the kind list goes back to the accountant instead of changing the kind.
+  if (watched == cboTipoDoc && tecla == Qt::Key_Up) return vai(shtComplementos, dbedtContador);
+  if (watched == dbedtCnae && avanca) {
+    // An unknown code stays here for its register's dialog.
+    const QString cnae = TextoSemMascara(dbedtCnae->Text(), 7, true);
+    if (cnae.isEmpty() || ExisteCodigo(QStringLiteral("GECN"), cnae))
+      return vai(shtContabil, dbedtLivro[0]);
+  }
   if (watched == dbedtLivro[0] && volta) return vai(shtComplementos, dbedtCnae);
-  return TfrmPadraoCad::eventFilter(watched, event);
+  return false;
 }
 
 // ---- field rules ---------------------------------------------------------------------------
@@ -365,6 +390,7 @@ void TfrmEmpresasCad::LigaRegras() {
   };
   saida(dbedtCodMun, &TfrmEmpresasCad::dbedtCodMunExit);
   saida(dbedtContador, &TfrmEmpresasCad::dbedtContadorExit);
+  saida(dbedtCnae, &TfrmEmpresasCad::dbedtCnaeExit);
   saida(medtNumDoc, &TfrmEmpresasCad::medtNumDocExit);
   saida(dbedtCodCentral, &TfrmEmpresasCad::dbedtCodCentralExit);
   saida(dbedtMoeda, &TfrmEmpresasCad::dbedtMoedaExit);
@@ -385,13 +411,6 @@ void TfrmEmpresasCad::LigaRegras() {
     GravaCampo("GRUPOLP", PreencheCampoCodigo(TextoCampo("GRUPOLP"), 4).isEmpty()
                               ? QStringLiteral("0000")
                               : PreencheCampoCodigo(TextoCampo("GRUPOLP"), 4));
-    return true;
-  };
-  static_cast<TKitDBComboEditSaida*>(dbedtCnae)->Saida = [this] {
-    const QString c = TextoSemMascara(TextoCampo("CNAE"), 7, true);
-    GravaCampo("CNAE", c);
-    if (!c.isEmpty() && !ExisteCodigo(QStringLiteral("GECN"), c))
-      Aviso(QStringLiteral("Código C.N.A.E. não cadastrado. Cadastre-o em \"CNAE Fiscal\"."));
     return true;
   };
   // Look-ups write the chosen code into the field, then the field's rule runs.
@@ -426,9 +445,7 @@ void TfrmEmpresasCad::LigaRegras() {
   f2(dbedtCodCentral,
      [this](TField* f) {
        PesquisaEmpresas({f}, {QStringLiteral("CODIGO")},
-                        QStringLiteral("CODIGO <> '%1' AND (CODCENTRAL = '' OR CODCENTRAL = "
-                                       "'    ')")
-                            .arg(TextoCampo("CODIGO")));
+                        FiltroCentralizadoras(TextoCampo("CODIGO")));
      },
      [this] { dbedtCodCentralChange(); });
   f2(dbedtMoeda, [](TField* f) { PesquisaIndices({f}, {QStringLiteral("CODIGO")}); },
@@ -476,15 +493,34 @@ bool TfrmEmpresasCad::cboAnoExit() {
   return true;
 }
 
+bool TfrmEmpresasCad::OfereceCadastro(const char* campo, const QString& codigo,
+                                      bool (*cadastra)(QWidget*, const QString&)) {
+  const QString chave = QString::fromLatin1(campo) + QLatin1Char('=') + codigo;
+  if (oferecido_ == chave) {
+    oferecido_.clear();
+    return true;
+  }
+  cadastra(this, codigo);
+  oferecido_ = chave;
+  return false;  // the focus goes back to the field
+}
+
 bool TfrmEmpresasCad::dbedtCodMunExit() {
   GravaCampo("COD_MUN", TextoSemMascara(TextoCampo("COD_MUN"), 7, true));
   AtualizaCidade();
   if (FocoEm(bbtnOk) || FocoEm(bbtnCancela)) return true;
   const QString c = TextoCampo("COD_MUN");
-  if (!c.isEmpty() && lblCidade->text().isEmpty())
-    Aviso(QStringLiteral("Cidade não cadastrada. Cadastre-a em \"Cidades\" ou escolha uma "
-                         "cidade com <F2>."));
-  return true;
+  if (c.isEmpty() || ExisteCodigo(QStringLiteral("GECD"), c)) return true;
+  const bool sai = OfereceCadastro("COD_MUN", c, CadastraCidade);
+  AtualizaCidade();
+  return sai;
+}
+
+bool TfrmEmpresasCad::dbedtCnaeExit() {
+  const QString c = TextoSemMascara(TextoCampo("CNAE"), 7, true);
+  GravaCampo("CNAE", c);
+  if (c.isEmpty() || FocoEm(bbtnCancela) || ExisteCodigo(QStringLiteral("GECN"), c)) return true;
+  return OfereceCadastro("CNAE", c, CadastraCnae);
 }
 
 bool TfrmEmpresasCad::dbedtContadorExit() {
@@ -495,14 +531,13 @@ bool TfrmEmpresasCad::dbedtContadorExit() {
     lblContador->clear();
     return true;
   }
+  bool sai = true;
+  if (FlagResponsavel(c, QStringLiteral("CONTADOR")) != QLatin1String("1"))
+    sai = OfereceCadastro("CONTADOR", c, [](QWidget* pai, const QString& codigo) {
+      return CadastraPessoa(pai, codigo, true);
+    });
   AtualizaContador();
-  if (lblContador->text().isEmpty())
-    Aviso(QStringLiteral("Contador não cadastrado. Cadastre-o em \"Sócio/Contador/Resp.\" ou "
-                         "escolha um contador com <F2>."));
-  else if (FlagResponsavel(c, QStringLiteral("CONTADOR")) != QLatin1String("1"))
-    Aviso(QStringLiteral("Esta pessoa não está marcada como contador. Marque \"Contador\" no "
-                         "seu cadastro em \"Sócio/Contador/Resp.\"."));
-  return true;
+  return sai;
 }
 
 void TfrmEmpresasCad::cboTipoDocChange() {
@@ -572,10 +607,12 @@ bool TfrmEmpresasCad::dbedtMoedaExit() {
   const QString c = TextoCampo("MOEDA");
   if (!c.isEmpty()) GravaCampo("MOEDA", PreencheCampoCodigo(c, 3));
   AtualizaMoeda();
-  if (!c.isEmpty() && lblMoeda->text().isEmpty() && !FocoEm(bbtnCancela))
-    Aviso(QStringLiteral("Moeda não cadastrada. Cadastre-a em \"Índices/Moedas\" ou escolha "
-                         "uma com <F2>."),
-          QStringLiteral("Informação!"));
+  if (c.isEmpty() || !lblMoeda->text().isEmpty() || FocoEm(bbtnCancela)) return true;
+  if (MessageDlg(QStringLiteral("Código inexistente. Deseja cadastrar ?"),
+                 QStringLiteral("Informação!"), mtInformation, mbYesNo) == mrYes) {
+    CadastraMoeda(this, TextoCampo("MOEDA"));
+    AtualizaMoeda();
+  }
   return true;
 }
 

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
+#include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/mainwindow.h"
 #include "core/relatorios.h"
@@ -67,7 +69,9 @@ void EmpresaExcluida(const QString& codigo) {
 TfrmEmpresasCon::TfrmEmpresasCon(QWidget* parent) : TfrmPadraoManut(parent) {
   setObjectName(QStringLiteral("frmEmpresasCon"));
   setWindowTitle(QStringLiteral("Empresas"));
-  if (!AbreTabela(QStringLiteral("GECE"), QString(), QString(), QString(), true)) return;
+  if (!AbreConsultas() ||
+      !AbreTabela(QStringLiteral("GECE"), QString(), QString(), QString(), true))
+    return;
   const struct {
     const char* campo;
     const char* mascara;
@@ -95,6 +99,9 @@ TfrmEmpresasCon::TfrmEmpresasCon(QWidget* parent) : TfrmPadraoManut(parent) {
   AdicionaColuna(QStringLiteral("ANOCTB"), QStringLiteral("Ano"), 45);
   AdicionaColuna(QStringLiteral("NUM_DOC"), QStringLiteral("Documento"), 135);
   AdicionaColuna(QStringLiteral("CODCENTRAL"), QStringLiteral("Centralizadora"), 90);
+  AdicionaColuna(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 160);
+  AdicionaColuna(QStringLiteral("UF"), QStringLiteral("UF"), 30);
+  AdicionaColuna(QStringLiteral("NOMECONTAD"), QStringLiteral("Contador"), 160);
   auto* secoes = new QGroupBox(QStringLiteral("Imprimir"), shtRelatorio);
   auto* ls = new QVBoxLayout(secoes);
   const auto caixa = [&](const char* texto) {
@@ -111,7 +118,41 @@ TfrmEmpresasCon::TfrmEmpresasCon(QWidget* parent) : TfrmPadraoManut(parent) {
   resize(760, 420);
 }
 
-TfrmEmpresasCon::~TfrmEmpresasCon() = default;
+TfrmEmpresasCon::~TfrmEmpresasCon() {
+  // The looked-up fields read these tables: the browse's table closes first.
+  if (tab) tab->Close();
+}
+
+bool TfrmEmpresasCon::AbreConsultas() {
+  tabCidades_ = std::make_unique<TZrTable>();
+  tabContadores_ = std::make_unique<TZrTable>();
+  bool abertas = false;
+  ExecutaProtegido([&] {
+    abertas = AbreArquivo(*tabCidades_, QStringLiteral("GECD"), QString(), QString(), QString(),
+                          true, false, true) &&
+              AbreArquivo(*tabContadores_, QStringLiteral("GESR"), QString(), QString(),
+                          QString(), true, false, true);
+  });
+  if (!abertas) {
+    QTimer::singleShot(0, this, [this] { Fecha(); });
+    return false;
+  }
+  const struct {
+    const char *nome, *chave, *resultado;
+    TZrTable* tabela;
+    int tamanho;
+  } consultas[] = {{"CIDADE", "COD_MUN", "NOME", tabCidades_.get(), 30},
+                   {"UF", "COD_MUN", "UF", tabCidades_.get(), 2},
+                   {"NOMECONTAD", "CONTADOR", "NOME", tabContadores_.get(), 30}};
+  for (const auto& c : consultas) {
+    TField* f = tab->CreateField(ftString, QString::fromLatin1(c.nome), c.tamanho, fkLookup);
+    f->SetLookupDataSet(c.tabela);
+    f->SetKeyFields(QString::fromLatin1(c.chave));
+    f->SetLookupKeyFields(QStringLiteral("CODIGO"));
+    f->SetLookupResultField(QString::fromLatin1(c.resultado));
+  }
+  return true;
+}
 
 TfrmPadraoCad* TfrmEmpresasCon::CriaCadastro() {
   return new TfrmEmpresasCad(this);

@@ -17,6 +17,9 @@ class TDBDateEdit;
 class TMaskEdit;
 class TPaginaSocios;
 class TZrTable;
+namespace platform::ui {
+class KeyHookScope;
+}
 
 // After a company was stored: refills the main window's company list and, when the company
 // selected there (or active) is this one, runs the company change so that the context takes
@@ -46,6 +49,14 @@ class TfrmEmpresasCon : public TfrmPadraoManut {
 
  protected:
   TfrmPadraoCad* CriaCadastro() override;
+
+ private:
+  // The looked-up columns "Cidade", "UF" and "Contador" read these; open before GECE.
+  bool AbreConsultas();
+  std::unique_ptr<TZrTable> tabCidades_;
+  std::unique_ptr<TZrTable> tabContadores_;
+
+ protected:
   std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo) override;
 };
 
@@ -119,6 +130,7 @@ class TfrmEmpresasCad : public TfrmPadraoCad {
   bool cboAnoExit();
   bool dbedtCodMunExit();
   bool dbedtContadorExit();
+  bool dbedtCnaeExit();
   bool medtNumDocExit();
   bool dbedtCodCentralExit();
   bool dbedtMoedaExit();
@@ -132,6 +144,7 @@ class TfrmEmpresasCad : public TfrmPadraoCad {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   // Moves between the pages from their last and first fields.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -150,7 +163,15 @@ class TfrmEmpresasCad : public TfrmPadraoCad {
   bool Inserindo() const;
   QString TextoCampo(const char* campo) const;
   void GravaCampo(const char* campo, const QString& valor);
+  // Opens a register's dialog for an unknown code once: the field's next exit with the same
+  // code passes, so a cancelled dialog does not come back at once.
+  bool OfereceCadastro(const char* campo, const QString& codigo, bool (*cadastra)(QWidget*,
+                                                                                  const QString&));
 
-  QString tipoHistEscolhido_;  // restored when the centralising company is emptied
+  QString tipoHistEscolhido_;
+  QString oferecido_;  // "FIELD=code" whose register dialog was just shown
+  // The page moves go before the application's field navigation while the dialog is shown.
+  bool TeclaDePagina(QObject* watched, int tecla);
+  std::unique_ptr<platform::ui::KeyHookScope> teclas_;  // restored when the centralising company is emptied
   bool carregando_ = false;
 };

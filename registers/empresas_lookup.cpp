@@ -51,3 +51,9 @@ QString TextoMoeda(const QString& codigo) {
   return QStringLiteral("- ") + Valor(t, "NOME") + QStringLiteral(" (") + Valor(t, "SIGLA") +
          QStringLiteral(")");
 }
+
+QString FiltroCentralizadoras(const QString& codigo) {
+  return QStringLiteral(
+             "CODIGO <> '%1' AND (CODCENTRAL IS NULL OR CODCENTRAL = '' OR CODCENTRAL = '    ')")
+      .arg(codigo.trimmed());
+}

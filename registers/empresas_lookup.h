@@ -14,3 +14,6 @@ QString NomeResponsavel(const QString& codigo);
 QString FlagResponsavel(const QString& codigo, const QString& flag);
 // CGMI: "- " + name + " (" + abbreviation + ")"; empty when unknown.
 QString TextoMoeda(const QString& codigo);
+// The filter of the centralising-company look-up: the companies other than this one that are
+// not centralised themselves. A blank CODCENTRAL reads as null, so the filter names both.
+QString FiltroCentralizadoras(const QString& codigo);

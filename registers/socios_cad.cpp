@@ -17,6 +17,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
 #include "registers/empresas.h"
+#include "registers/cadastro_ligado.h"
 #include "registers/empresas_lookup.h"
 #include "registers/socios.h"
 #include "registers/socios_form.h"
@@ -186,19 +187,12 @@ bool TfrmEmpresaCadSoc::CodigoSocioExit() {
                QStringLiteral("Atenção !"), mtWarning, mbOK);
     return false;
   }
-  if (lblNomeSocio->text().isEmpty()) {
-    MessageDlg(QStringLiteral("Sócio não cadastrado. Cadastre-o em \"Sócio/Contador/Resp.\" "
-                              "marcando \"Socio\", ou escolha um sócio com <F2>."),
-               QStringLiteral("Atenção !"), mtWarning, mbOK);
-    return false;
-  }
-  if (FlagResponsavel(normal, QStringLiteral("SOCIO")) != QLatin1String("1")) {
-    MessageDlg(QStringLiteral("Esta pessoa não está marcada como sócio. Marque \"Socio\" no seu "
-                              "cadastro em \"Sócio/Contador/Resp.\"."),
-               QStringLiteral("Atenção !"), mtWarning, mbOK);
-    return false;
-  }
-  return true;
+  if (FlagResponsavel(normal, QStringLiteral("SOCIO")) == QLatin1String("1")) return true;
+  // Unknown, or known without the partner flag: the person's register opens to set it.
+  const bool socio = CadastraPessoa(this, normal, false) &&
+                     FlagResponsavel(normal, QStringLiteral("SOCIO")) == QLatin1String("1");
+  lblNomeSocio->setText(NomeResponsavel(normal));
+  return socio;
 }
 
 bool TfrmEmpresaCadSoc::VerificaRegistro() {

@@ -282,4 +282,33 @@ TEST_F(PesquisaTest, NarrowColumnsShrinkTheDialog) {
   EXPECT_EQ(largura, soma + 50);
 }
 
+TEST_F(PesquisaTest, FilterTextLimitsTheRowsOfALookUp) {
+  TZrTable g;
+  ASSERT_TRUE(AbreArquivo(g, "GESR", "", "", "", true, false, true));
+  const struct {
+    const char *codigo, *contador;
+  } pessoas[] = {{"0001", "1"}, {"0002", "0"}, {"0003", "1"}, {"0004", ""}};
+  for (const auto& p : pessoas) {
+    g.Append();
+    g.FieldByName("CODIGO")->SetAsString(p.codigo);
+    g.FieldByName("NOME")->SetAsString(QString("PESSOA ") + p.codigo);
+    g.FieldByName("CONTADOR")->SetAsString(p.contador);
+    g.Post();
+  }
+  g.Close();
+  QStringList vistos;
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlgBase) {
+    auto& dlg = dynamic_cast<TfrmZRConsulta&>(dlgBase);
+    MostraAtivo(dlg);
+    TDataSet* d = dlg.Dados();
+    for (d->First(); !d->Eof(); d->Next()) vistos << d->FieldByName("CODIGO")->AsString();
+    dlg.reject();
+    return dlg.result();
+  });
+  QLineEdit alvo;
+  PesquisaResponsaveis({&alvo}, {"CODIGO"}, "CONTADOR = '1'");
+  EXPECT_EQ(vistos, QStringList({"0001", "0003"}));
+}
+
 }  // namespace

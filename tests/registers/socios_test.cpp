@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/empresas_form.h"
+#include "registers/pessoas.h"
 #include "registers/socios_form.h"
 #include "tests/core/dadostemp_shell.h"
 #include "tests/registers/empresas_fixture.h"
@@ -96,6 +98,8 @@ class PaginaSociosTest : public ::testing::Test {
       t.FieldByName("CODIGO")->SetAsString(c);
       t.FieldByName("NOME")->SetAsString(n);
       t.FieldByName("SOCIO")->SetAsString(s);
+      t.FieldByName("TIPO_DOC")->SetAsString("1");
+      t.FieldByName("NUM_DOC")->SetAsString("52998224725");
       t.Post();
     }
   }
@@ -155,9 +159,19 @@ TEST_F(PaginaSociosTest, InsertEditAndDeleteAPartner) {
       QCoreApplication::processEvents();
       soc.dbedtCodigo->selectAll();
       QTest::keyClicks(soc.dbedtCodigo, "4");
-      answers.Expect(mrOk).WithTextContaining("não está marcada como sócio");
+      // Known only as an accountant: the person's register opens to make a partner of it.
+      answers.ExpectDialog([&](QDialog& d3) {
+        auto& pessoa = dynamic_cast<TfrmSocContRespCad&>(d3);
+        MostraAtivo(pessoa);
+        EXPECT_TRUE(pessoa.chkSocio->isChecked());
+        EXPECT_FALSE(pessoa.chkSocio->isEnabled());
+        QTest::mouseClick(pessoa.bbtnOk, Qt::LeftButton);
+        return pessoa.result();
+      });
       soc.cboQualificacao->setFocus();
       QCoreApplication::processEvents();
+      EXPECT_EQ(answers.Pending(), 0);
+      EXPECT_FALSE(soc.lblNomeSocio->text().isEmpty());
       answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
       soc.reject();
       return soc.result();
