@@ -79,6 +79,7 @@ TPaginaSocios::TPaginaSocios(QWidget* parent) : QWidget(parent) {
 TPaginaSocios::~TPaginaSocios() {
   dbgrdSocios->SetDataSource(nullptr);
   delete dsSocios;
+  delete tabSocios;  // a table is no QObject child: its owner is only borrowed
 }
 
 bool TPaginaSocios::Prepara(const QString& empresa) {
