@@ -549,7 +549,11 @@ int TTable::GetRecordCount() {
 }
 
 void TTable::MoveToRecord(uint32_t recNo) {
-  SetRecNo(int(recNo));
+  // The search left the tag's cursor on recNo's key: only the record cursor moves, without
+  // reading the record once more to find its key.
+  if (!RecordInFile(recNo)) return;
+  nav_ = TNavState::on;
+  TXdDbfTable::SetRecNo(int(recNo));
 }
 
 // ---- writing: record locks, index lock, flush ----

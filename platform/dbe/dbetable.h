@@ -226,6 +226,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   std::string KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, bool& partial);
   void EnterKeyState(TKeyBuffer which, bool clear);
   TRecordBuffer KeyBufferOf(TKeyBuffer which);
+  // Moves the record cursor to recNo, the tag's cursor standing on its key already.
   void MoveToRecord(uint32_t recNo);
   int MoveToVisibleKey(TXdMDXIndex& ix, int rec, const std::string* key, bool partial);
   void ReleaseEditLock();
