@@ -54,6 +54,10 @@ class TXdDBFLocks {
   void Reset();
 
   // table: the table's proxy. A record already held is granted from the list.
+  // Counts a record lock this handle took by other means as held, so UnlockRecord frees it.
+  void AdoptRecordLock(uint32_t recNo) {
+    if (!IsRecordLocked(recNo)) records_.push_back(recNo);
+  }
   bool LockRecord(TProxyStream& table, uint32_t recNo);
   bool UnlockRecord(TProxyStream& table, uint32_t recNo);
   // The header lock is not counted: a second lock is granted from the flag, the first unlock

@@ -643,7 +643,9 @@ void TXdDbfTable::InternalPost() {
   TRecordBuffer b = ActiveBuffer();
   const uint32_t n = BufferRecNo(b, recordLength_);
   const int64_t savedPos = proxy_.Seek(0, 1);
-  if (!locks_.LockRecord(proxy_, n))
+  if (HoldsRecordLock(n))
+    locks_.AdoptRecordLock(n);
+  else if (!locks_.LockRecord(proxy_, n))
     throw EXdDbfError("TXdDbfTable.InternalPost: Can not lock DBF record.");
   LockRelease release([this, n, savedPos] {
     locks_.UnlockRecord(proxy_, n);

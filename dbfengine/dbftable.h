@@ -229,6 +229,9 @@ class TXdDbfTable : public TDataSet {
   // A record was appended (buffer holds it) / rewritten.
   virtual void AddKeys(TRecordBuffer /*buffer*/, uint32_t /*recNo*/) {}
   virtual void UpdateKeys(TRecordBuffer /*buffer*/, uint32_t /*recNo*/) {}
+  // The record's lock is held already (taken when its edit began): the post writes under it
+  // without asking the file again, and releases it as ever.
+  virtual bool HoldsRecordLock(uint32_t /*recNo*/) const { return false; }
   // Whether the record is inside the active index's range.
   virtual bool RecordInRange(TRecordBuffer /*buffer*/) { return true; }
   virtual bool HasActiveRange() const { return false; }

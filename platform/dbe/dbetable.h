@@ -189,6 +189,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void RememberKeys() override;
   void AddKeys(TRecordBuffer buffer, uint32_t recNo) override;
   void UpdateKeys(TRecordBuffer buffer, uint32_t recNo) override;
+  bool HoldsRecordLock(uint32_t recNo) const override {
+    return editLockRec_ != 0 && editLockRec_ == recNo;
+  }
   // An edit whose record keeps every key and FOR result of the open tags.
   bool KeysUnchanged(const uint8_t* image);
   bool RecordInRange(TRecordBuffer buffer) override;
