@@ -1,6 +1,10 @@
 #include "registers/comandos.h"
 
 #include "core/menu.h"
+#include "registers/plano_form.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
-void RegistraComandosCadastros() {}
+void RegistraComandosCadastros() {
+  // Chart of accounts.
+  RegistraFormulario("mnuPlanoContas", [] { return new TfrmPlanoCECon; });
+}

@@ -1,0 +1,64 @@
+// TfrmPlanoCECon: the browse of the active company's chart of accounts, as a grid and as a
+// tree, with the delete rules of accounts and the commands of the chart's companion windows.
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/padraomanut.h"
+#include "registers/plano.h"
+
+class QLabel;
+class QProgressBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+class TfrmPlanoCECon : public TfrmPadraoManut {
+  Q_OBJECT
+
+ public:
+  explicit TfrmPlanoCECon(QWidget* parent = nullptr);
+  ~TfrmPlanoCECon() override;
+
+  TContextoPlano Contexto;
+  QTreeWidget* tvPlano;
+  QWidget* pnlProgresso;
+  QLabel* lblProgresso;
+  QProgressBar* pbProgresso;
+  QAction* mnuAssociarCentroCusto;
+  QAction* mnuAssociarSped;
+  QAction* mnuLivroCaixa;
+  QAction* mnuDLPA;
+  QAction* mnuRelGeral;
+  QAction* mnuRelAuxiliar;
+  QAction* mnuAtualizar;
+  QAction* mnuExpandir;
+  QAction* mnuRecuar;
+  QAction* mnuAlternar;
+  std::unique_ptr<TZrTable> tabCGRC;
+  std::unique_ptr<TZrTable> tabCTSD;
+
+  // "Atualizar": asks, writes the tree file and loads the tree. perguntar false: no question.
+  bool CarregaArvorePlano(bool perguntar = true);
+  void AlternaArvoreGrade();
+  // Positions the chart on the node's account.
+  void tvPlanoSelecionado(QTreeWidgetItem* item);
+  // The tree file of this window (in the station's temporary folder).
+  QString ArquivoArvore() const;
+  void mnuExcluirClick() override;
+  void mnuAssociarCentroCustoClick();
+  void mnuAssociarSpedClick();
+  void mnuLivroCaixaClick();
+  void mnuDLPAClick();
+  void mnuRelGeralClick();
+  void mnuRelAuxiliarClick();
+
+ protected:
+  TfrmPadraoCad* CriaCadastro() override;
+
+ private:
+  void CriaComandos();
+  void CriaColunas();
+  QTemporaryDir pastaTemporaria_;
+};
