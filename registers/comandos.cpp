@@ -1,10 +1,12 @@
 #include "registers/comandos.h"
 
 #include "core/menu.h"
+#include "registers/centros_form.h"
 #include "registers/plano_form.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosCadastros() {
   // Chart of accounts.
   RegistraFormulario("mnuPlanoContas", [] { return new TfrmPlanoCECon; });
+  RegistraFormulario("mnuCentrosCustos", [] { return new TFrmCentroCustoCon; });
 }
