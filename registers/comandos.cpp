@@ -3,10 +3,12 @@
 #include "core/menu.h"
 #include "registers/centros_form.h"
 #include "registers/plano_form.h"
+#include "registers/referencial_form.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosCadastros() {
   // Chart of accounts.
   RegistraFormulario("mnuPlanoContas", [] { return new TfrmPlanoCECon; });
+  RegistraFormulario("mnuPlContasSPED", [] { return new TfrmPlanoCSPEDCon; });
   RegistraFormulario("mnuCentrosCustos", [] { return new TFrmCentroCustoCon; });
 }

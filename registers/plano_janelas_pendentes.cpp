@@ -13,9 +13,6 @@ void Indisponivel() {
 void AbreAssociacoesConta(TfrmPlanoCECon*) {
   Indisponivel();
 }
-void AbreAssociacaoSped(TfrmPlanoCECon*) {
-  Indisponivel();
-}
 void AbreListaContas(TfrmPlanoCECon*, bool) {
   Indisponivel();
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class TZrTable;
 
@@ -23,3 +24,28 @@ QString VerificaContaReferencial(TZrTable& ctsd, const QString& codigo);
 // keep it. An empty referencial clears the association. Answers how many rows changed.
 int AssociaReferencial(TZrTable& plano, const QStringList& contas, const QString& referencial,
                        bool sobrepor = true);
+
+// ---- the association window's two lists ----
+
+struct TContaAssociacao {
+  QString codigo, nome, contaSped;
+};
+
+// The accounts that may be associated (left) and those chosen (right), each in code order; an
+// account is in at most one of them.
+class TListasAssociacao {
+ public:
+  std::vector<TContaAssociacao> esquerda, direita;
+
+  // The analytic accounts of the chart (todas false: only those without a referential
+  // account), less those already chosen.
+  void CarregaEsquerda(TZrTable& plano, bool todas);
+  void MoveDireita(const QStringList& codigos);
+  // Back to the left when todas or the account has no referential account.
+  void MoveEsquerda(const QStringList& codigos, bool todas);
+  // Moves the analytic accounts of the range (empty inicial: from the first; empty final: none)
+  // to the right. With sobrepor false, accounts that already have a referential account stay.
+  // Answers how many moved.
+  int MoveFaixa(TZrTable& plano, const QString& inicial, const QString& final, bool sobrepor);
+  QStringList CodigosDireita() const;
+};
