@@ -8,28 +8,46 @@
 #include "registers/plano.h"
 #include "registers/plano_interno.h"
 
-bool EscreveArvorePlano(const QString& arquivo, TZrTable& plano, const TContextoPlano& c,
-                        const std::function<void()>& progresso) {
-  QSaveFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  TPosicaoTabela volta(plano);
-  plano.DisableControls();
-  plano.SetIndexName(QStringLiteral("CGPCA"));
-  QByteArray saida;
-  TField* codigo = plano.FieldByName(QStringLiteral("CODIGO"));
-  TField* nome = plano.FieldByName(QStringLiteral("NOME"));
-  TField* grau = plano.FieldByName(QStringLiteral("GRAU"));
-  for (plano.First(); !plano.Eof(); plano.Next()) {
+std::vector<TLinhaArvore> LinhasDasContas(TDataSet& contas, const QString& campoCodigo,
+                                          const TContextoPlano& c,
+                                          const std::function<void()>& progresso) {
+  std::vector<TLinhaArvore> linhas;
+  TField* codigo = contas.FieldByName(campoCodigo);
+  TField* nome = contas.FieldByName(QStringLiteral("NOME"));
+  TField* grau = contas.FieldByName(QStringLiteral("GRAU"));
+  contas.DisableControls();
+  for (contas.First(); !contas.Eof(); contas.Next()) {
     const QString cod = codigo->AsString().trimmed();
-    const int nivel = c.GrauGravado(grau->AsString(), cod);
-    saida += QByteArray(std::max(nivel - 1, 0), '\t');
-    saida += (c.Formata(cod) + QStringLiteral(" - ") + nome->AsString().trimmed()).toUtf8();
-    saida += "\r\n";
+    linhas.push_back({std::max(c.GrauGravado(grau->AsString(), cod) - 1, 0),
+                      c.Formata(cod) + QStringLiteral(" - ") + nome->AsString().trimmed()});
     if (progresso) progresso();
   }
-  plano.EnableControls();
+  contas.EnableControls();
+  return linhas;
+}
+
+bool GravaArvore(const QString& arquivo, const std::vector<TLinhaArvore>& linhas) {
+  QSaveFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  QByteArray saida;
+  for (const TLinhaArvore& l : linhas) {
+    saida += QByteArray(l.nivel, '\t');
+    saida += l.texto.toUtf8();
+    saida += "\r\n";
+  }
   f.write(saida);
   return f.commit();
+}
+
+bool EscreveArvorePlano(const QString& arquivo, TZrTable& plano, const TContextoPlano& c,
+                        const std::function<void()>& progresso) {
+  std::vector<TLinhaArvore> linhas;
+  {
+    TPosicaoTabela volta(plano);
+    plano.SetIndexName(QStringLiteral("CGPCA"));
+    linhas = LinhasDasContas(plano, QStringLiteral("CODIGO"), c, progresso);
+  }
+  return GravaArvore(arquivo, linhas);
 }
 
 std::vector<TLinhaArvore> LeArvorePlano(const QString& arquivo) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QTreeWidget;
+class TDataSet;
 class TZrTable;
 struct TContextoPlano;
 
@@ -19,6 +20,13 @@ struct TLinhaArvore {
   QString texto;  // the line without them
 };
 
+// The lines of the accounts of a dataset in its current order (the code in campoCodigo, the
+// name in NOME, the level in GRAU or computed); progresso is called once per account.
+std::vector<TLinhaArvore> LinhasDasContas(TDataSet& contas, const QString& campoCodigo,
+                                          const TContextoPlano& c,
+                                          const std::function<void()>& progresso = {});
+// Writes the lines as a tree file; false when it cannot be written.
+bool GravaArvore(const QString& arquivo, const std::vector<TLinhaArvore>& linhas);
 // Writes the file from CGPC (open; read in code order whatever tag it is on, tag and position
 // restored). progresso is called once per account. False when the file cannot be written.
 bool EscreveArvorePlano(const QString& arquivo, TZrTable& plano, const TContextoPlano& c,
