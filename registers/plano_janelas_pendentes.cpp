@@ -16,9 +16,3 @@ void AbreAssociacoesConta(TfrmPlanoCECon*) {
 void AbreListaContas(TfrmPlanoCECon*, bool) {
   Indisponivel();
 }
-void AbreRelatorioGeral(TfrmPlanoCECon*) {
-  Indisponivel();
-}
-void AbreRelatorioAuxiliar(TfrmPlanoCECon*) {
-  Indisponivel();
-}

@@ -174,20 +174,23 @@ void TfrmPlanoCGCon::Imprime() {
                 {QStringLiteral("DESCRICAO"), 44},
                 {QStringLiteral("TIPO"), 10},
                 {QStringLiteral("GRAU"), 4}};
-  l->dados = tab;
-  const TContextoPlano c = Contexto;
-  TZrTable* t = tab;
-  l->linha = [c, t] {
-    const QString conta = t->FieldByName(QStringLiteral("CONTA"))->AsString().trimmed();
-    const QString tipo = t->FieldByName(QStringLiteral("TIPO"))->AsString().trimmed();
-    return QStringList{c.Formata(conta),
-                       IndentaConta(t->FieldByName(QStringLiteral("NOME"))->AsString().trimmed(),
-                                    conta, c.NumGraus, c.Digitos),
-                       tipo == QLatin1String("S")   ? QStringLiteral("SINTETICA")
-                       : tipo == QLatin1String("A") ? QStringLiteral("ANALITICA")
-                                                    : tipo,
-                       QString::number(c.Grau(conta))};
-  };
+  const TContextoPlano& c = Contexto;
+  const TBookmark volta = tab->GetBookmark();
+  for (tab->First(); !tab->Eof(); tab->Next()) {
+    const QString conta = tab->FieldByName(QStringLiteral("CONTA"))->AsString().trimmed();
+    const QString tipo = tab->FieldByName(QStringLiteral("TIPO"))->AsString().trimmed();
+    l->linhas.push_back(
+        {{c.Formata(conta),
+          IndentaConta(tab->FieldByName(QStringLiteral("NOME"))->AsString().trimmed(), conta,
+                       c.NumGraus, c.Digitos),
+          tipo == QLatin1String("S")   ? QStringLiteral("SINTETICA")
+          : tipo == QLatin1String("A") ? QStringLiteral("ANALITICA")
+                                       : tipo,
+          QString::number(c.Grau(conta))},
+         false,
+         {}});
+  }
+  if (!volta.isEmpty()) tab->GotoBookmark(volta);
   auto r = MontaListagem(l);
   ImprimeCondensado = true;
   ProcessaPreview(*r);

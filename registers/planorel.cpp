@@ -8,21 +8,18 @@ constexpr int kLinha = 40;
 }  // namespace
 
 QString RegraTracejada(int largura, bool exportado, const QString& filtro) {
-  QString r(largura, QLatin1Char('-'));
+  QString regra(largura, QLatin1Char('-'));
   // Spreadsheets and documents get at most a page's width of dashes.
-  if (exportado && !filtro.contains(QStringLiteral("Text"), Qt::CaseInsensitive)) r = r.left(114);
-  return r;
+  if (exportado && !filtro.startsWith(QStringLiteral("Text"), Qt::CaseInsensitive))
+    regra = regra.left(114);
+  return regra;
 }
 
-std::unique_ptr<TReport> MontaListagem(const std::shared_ptr<TListagem>& l) {
-  auto r = std::make_unique<TReport>();
-  r->Title = l->titulo;
-  r->Font = QFont(QStringLiteral("Courier New"), 8);
-  r->DataSet = l->dados;
-  const int largura = r->Page.Width() - r->Page.LeftMargin - r->Page.RightMargin;
+namespace {
 
-  TRBand* cab = r->AddBand(TRBandType::PageHeader, QStringLiteral("bndCabecalho"));
-  cab->Height = kLinha * int(1 + l->linhas.size());
+void MontaCabecalho(TReport& r, const std::shared_ptr<TListagem>& l, int largura) {
+  TRBand* cab = r.AddBand(TRBandType::PageHeader, QStringLiteral("bndCabecalho"));
+  cab->Height = kLinha * int(1 + l->cabecalho.size());
   auto* esquerda = cab->Add<TRLabel>(QStringLiteral("lblData"));
   esquerda->Caption = l->esquerda;
   esquerda->Width = 500;
@@ -39,16 +36,26 @@ std::unique_ptr<TReport> MontaListagem(const std::shared_ptr<TListagem>& l) {
   pagina->Height = kLinha;
   pagina->Alignment = TTextAlign::Right;
   pagina->OnPrint = [l](TRTextItem& item, QString& texto) {
-    texto = l->rotuloPagina +
-            QString::number(l->paginaInicial + item.Report().PageNumber()).rightJustified(4, '0');
+    texto = l->rotuloPagina + QString::number(l->paginaInicial + item.Report().PageNumber())
+                                  .rightJustified(4, QLatin1Char('0'));
   };
-  for (int i = 0; i < l->linhas.size(); ++i) {
+  for (int i = 0; i < l->cabecalho.size(); ++i) {
     auto* t = cab->Add<TRLabel>(QStringLiteral("lblLinha%1").arg(i));
-    t->Caption = l->linhas[i];
+    t->Caption = l->cabecalho[i];
     t->Top = kLinha * (i + 1);
     t->Width = largura;
     t->Height = kLinha;
   }
+}
+
+}  // namespace
+
+std::unique_ptr<TReport> MontaListagem(const std::shared_ptr<TListagem>& l) {
+  auto r = std::make_unique<TReport>();
+  r->Title = l->titulo;
+  r->Font = QFont(QStringLiteral("Courier New"), 8);
+  const int largura = r->Page.Width() - r->Page.LeftMargin - r->Page.RightMargin;
+  MontaCabecalho(*r, l, largura);
 
   int total = 0;
   for (const TColunaRel& c : l->colunas) total += c.largura + 1;
@@ -83,29 +90,29 @@ std::unique_ptr<TReport> MontaListagem(const std::shared_ptr<TListagem>& l) {
     itens.push_back(d);
     x += (c.largura + 1) * kCaractere;
   }
-  auto primeira = std::make_shared<bool>(true);
-  r->BeforePrint = [primeira](TReport&) { *primeira = true; };
-  detalhe->BeforePrint = [l, textos, itens, primeira](TRBand& band, bool&) {
-    *textos = l->linha ? l->linha() : QStringList();
-    const bool branco = !*primeira && l->linhaEmBranco && l->linhaEmBranco();
-    *primeira = false;
+
+  // The accounts are handed to the engine one by one; the position restarts with each run.
+  auto pos = std::make_shared<size_t>(0);
+  r->BeforePrint = [pos](TReport&) { *pos = 0; };
+  r->OnNeedData = [l, pos, textos](TReport&, bool& mais) {
+    mais = *pos < l->linhas.size();
+    if (mais) *textos = l->linhas[(*pos)++].textos;
+  };
+  detalhe->BeforePrint = [l, pos, itens](TRBand& band, bool&) {
+    const bool branco = *pos > 1 && l->linhas[*pos - 1].branco;
     band.Height = branco ? 2 * kLinha : kLinha;
     for (TRLabel* i : itens) i->Top = branco ? kLinha : 0;
   };
-  if (l->subLinhas) {
-    auto sub = std::make_shared<QStringList>();
-    TRChildBand* filho = r->AddChild(detalhe, QStringLiteral("bndSubDetalhe"));
-    auto* t = filho->Add<TRLabel>(QStringLiteral("lblSubDetalhe"));
-    t->Left = 4 * kCaractere;
-    t->Width = largura - t->Left;
-    t->AutoStretch = true;
-    t->OnPrint = [sub](TRTextItem&, QString& texto) { texto = sub->join('\n'); };
-    filho->BeforePrint = [l, sub, t](TRBand& band, bool& imprime) {
-      *sub = l->subLinhas();
-      imprime = !sub->isEmpty();
-      band.Height = kLinha * int(std::max<qsizetype>(sub->size(), 1));
-      t->Height = band.Height;
-    };
-  }
+  TRChildBand* filho = r->AddChild(detalhe, QStringLiteral("bndSubDetalhe"));
+  auto* sub = filho->Add<TRLabel>(QStringLiteral("lblSubDetalhe"));
+  sub->Left = 4 * kCaractere;
+  sub->Width = largura - sub->Left;
+  filho->BeforePrint = [l, pos, sub](TRBand& band, bool& imprime) {
+    const QStringList& linhas = l->linhas[*pos - 1].sub;
+    imprime = !linhas.isEmpty();
+    band.Height = kLinha * int(std::max<qsizetype>(linhas.size(), 1));
+    sub->Height = band.Height;
+    sub->Caption = linhas.join(QLatin1Char('\n'));
+  };
   return r;
 }

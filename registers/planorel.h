@@ -1,7 +1,7 @@
 // The chart's printed listings share one shape: page header lines with a centred title and
 // the page number at the right, column headings under which a dashed rule runs, and one
-// detail line per record whose texts a function computes. A line may ask for a blank line
-// above it (the band then prints at double height).
+// detail line per account. A line may ask for a blank line above it (the band then prints at
+// double height) and carry lines under it.
 #pragma once
 
 #include <QString>
@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class TDataSet;
 class TReport;
 
 struct TColunaRel {
@@ -18,20 +17,22 @@ struct TColunaRel {
   int largura = 10;  // characters
 };
 
+// One account of a listing: its column texts, whether a blank line goes above it and the
+// lines printed under it.
+struct TLinhaListagem {
+  QStringList textos;
+  bool branco = false;
+  QStringList sub;
+};
+
 struct TListagem {
   QString titulo;         // centred on the first header line
   QString esquerda;       // left of the first header line (a date)
   QString rotuloPagina;   // "FOLHA:" / "PAGINA: "
   int paginaInicial = 0;  // the first page prints this plus one
-  QStringList linhas;     // further header lines (company, tax numbers)
+  QStringList cabecalho;  // further header lines (company, tax numbers)
   std::vector<TColunaRel> colunas;
-  TDataSet* dados = nullptr;  // borrowed; must outlive the report's runs
-  // The texts of the current record, one per column.
-  std::function<QStringList()> linha;
-  // True when the current record gets a blank line above it.
-  std::function<bool()> linhaEmBranco;
-  // A sub-detail: further lines under the current record (each indented in the first column).
-  std::function<QStringList()> subLinhas;
+  std::vector<TLinhaListagem> linhas;
 };
 
 // Builds the report; it reads the description when it runs (keep it alive meanwhile).
