@@ -2,6 +2,7 @@
 
 #include "core/menu.h"
 #include "registers/centros_form.h"
+#include "registers/copiaplano_form.h"
 #include "registers/plano_form.h"
 #include "registers/planopadrao_form.h"
 #include "registers/referencial_form.h"
@@ -13,4 +14,5 @@ void RegistraComandosCadastros() {
   RegistraFormulario("mnuPlContasGer", [] { return new TfrmPlanoCGCon; });
   RegistraFormulario("mnuPlContasSPED", [] { return new TfrmPlanoCSPEDCon; });
   RegistraFormulario("mnuCentrosCustos", [] { return new TFrmCentroCustoCon; });
+  RegistraFormulario("mnuCopiarPlanoContas", [] { return new TfrmCopiaPlanoCon; });
 }

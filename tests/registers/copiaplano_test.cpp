@@ -3,6 +3,13 @@
 // copy that fails half-way.
 #include "registers/copiaplano.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "platform/ui/scoped_responder.h"
+#include "registers/copiaplano_form.h"
+#include "uikit/kitmaskedits.h"
+
 #include "tests/registers/plano_fixture.h"
 
 namespace {
@@ -159,6 +166,36 @@ TEST_F(CopiaTeste, AFailedCopyLeavesTheDestinationAsItWas) {
   EXPECT_FALSE(copia.Executa(o, erro));
   EXPECT_TRUE(erro.startsWith("Por medidas de segurança"));
   DefineReconstrucaoMes({});
+}
+
+TEST_F(CopiaTeste, DialogFillsTheRangeKeepsItsOptionRulesAndCopies) {
+  platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  QDir().mkpath(d.dados + "/0002/2025");
+  TfrmCopiaPlanoCon f;
+  ASSERT_EQ(f.cboEmpOrigem->count(), 2);
+  f.cboEmpOrigem->setCurrentIndex(0);
+  f.cboAnoOrigem->setCurrentText("2024");
+  EXPECT_EQ(f.Opcoes().contaInicial, "1000000000");
+  EXPECT_EQ(f.Opcoes().contaFinal, "2000000000");
+  f.chkSobrepor->setChecked(true);
+  f.chkExcluir->setChecked(true);
+  EXPECT_FALSE(f.chkSobrepor->isChecked());
+  EXPECT_FALSE(f.chkSobrepor->isEnabled());
+  f.chkDLPA->setChecked(true);
+  EXPECT_TRUE(f.chkHistoricos->isChecked());
+  EXPECT_FALSE(f.chkHistoricos->isEnabled());
+  f.chkMovimento->setChecked(true);
+  EXPECT_EQ(f.Opcoes().mesFinal, 12);
+  f.chkMovimento->setChecked(false);
+  r.Expect(platform::ui::mrOk).WithText("Empresa destino ainda não foi selecionada.");
+  f.bbtnOkClick();
+  f.cboEmpDestino->setCurrentIndex(1);
+  EXPECT_EQ(f.cboAnoDestino->currentText(), "2025");
+  r.Expect(platform::ui::mrYes).WithCaption("Atenção!");
+  r.Expect(platform::ui::mrOk)
+      .WithText("O Plano de Contas e suas configurações foram copiados com sucesso !");
+  f.bbtnOkClick();
+  EXPECT_EQ(Contas().size(), 8);
 }
 
 }  // namespace
