@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/zrtable.h"
+#include "platform/dbe/syncscope.h"
 #include "registers/plano.h"
 #include "registers/plano_interno.h"
 
@@ -121,6 +122,7 @@ QStringList LinhasDaConta(TZrTable& cgrc, TZrTable& cgcc, const QString& conta) 
 }
 
 void GravaLinhas(TZrTable& cgrc, const QString& dono, bool porCentro, const QStringList& linhas) {
+  dbe::TSyncScope escrita;  // the rows reach the disk together
   TPosicaoTabela volta(cgrc);
   for (const QString& linha : linhas) {
     const TLinhaAssociacao l = LeLinhaAssociacao(linha);

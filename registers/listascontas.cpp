@@ -1,6 +1,7 @@
 #include "registers/listascontas.h"
 
 #include "core/zrtable.h"
+#include "platform/dbe/syncscope.h"
 #include "registers/plano_interno.h"
 
 namespace {
@@ -46,6 +47,7 @@ TAdicaoLista ContasParaAdicionar(TZrTable& plano, TZrTable& lista, const QString
 }
 
 void AdicionaContas(TZrTable& lista, const QStringList& contas, const QString& lp) {
+  dbe::TSyncScope escrita;  // the rows reach the disk together
   for (const QString& conta : contas) {
     lista.Append();
     lista.FieldByName(QStringLiteral("CONTA"))->SetAsString(conta);

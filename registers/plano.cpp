@@ -5,6 +5,7 @@
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/zrtable.h"
+#include "platform/dbe/syncscope.h"
 #include "registers/configplano.h"
 #include "registers/plano_interno.h"
 
@@ -215,6 +216,7 @@ TVerificaCodigo VerificaCodigoNovo(const TCodigoDigitado& d, const TContextoPlan
 
 QString ImportaContasSuperiores(const QString& codigo, const TContextoPlano& c, TZrTable& cgpg,
                                 TZrTable& plano) {
+  dbe::TSyncScope escrita;  // the rows reach the disk together
   QString nome;
   if (ContaNoPlanoPadrao(cgpg, c.PlanoGeral, codigo)) nome = Campo(cgpg, "NOME");
   if (c.NumGraus <= 1) return nome;

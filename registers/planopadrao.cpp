@@ -1,6 +1,7 @@
 #include "registers/planopadrao.h"
 
 #include "core/zrtable.h"
+#include "platform/dbe/syncscope.h"
 #include "registers/plano.h"
 #include "registers/plano_interno.h"
 
@@ -68,6 +69,7 @@ std::vector<int> ProfundidadesPorPrefixo(const QStringList& codigos) {
 
 int CopiaContasObrigatorias(TZrTable& cgpg, const QString& planoGeral, const TContextoPlano& c,
                             TZrTable& plano) {
+  dbe::TBatchScope lote;  // one sync for the whole run
   TPosicaoTabela volta(plano);
   plano.SetIndexName(QStringLiteral("CGPCA"));
   cgpg.SetIndexName(QStringLiteral("CGPGA"));

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/zrtable.h"
+#include "platform/dbe/syncscope.h"
 #include "registers/plano_interno.h"
 
 bool AbreReferencial(TZrTable& t) {
@@ -28,6 +29,7 @@ QString VerificaContaReferencial(TZrTable& ctsd, const QString& codigo) {
 
 int AssociaReferencial(TZrTable& plano, const QStringList& contas, const QString& referencial,
                        bool sobrepor) {
+  dbe::TSyncScope escrita;  // the rows reach the disk together
   TPosicaoTabela volta(plano);
   int alteradas = 0;
   for (const QString& conta : contas) {
