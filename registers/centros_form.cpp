@@ -176,8 +176,9 @@ QWidget* TfrmCentroCustoAssociacoes::CriaGrupoCentro() {
   g->addWidget(edtConta, 1, 1, 1, 2);
   g->addWidget(medtPercentual, 1, 3);
   g->addWidget(bbtnJogaProList, 1, 4);
-  g->addWidget(new QLabel(QStringLiteral("Contas a&ssociadas ao centro de custo"), grpCentro), 2, 0,
-               1, 5);
+  auto* rotulo = new QLabel(QStringLiteral("Contas a&ssociadas ao centro de custo"), grpCentro);
+  rotulo->setBuddy(lbxContas);
+  g->addWidget(rotulo, 2, 0, 1, 5);
   g->addWidget(lbxContas, 3, 0, 1, 5);
   g->setColumnStretch(2, 1);
   connect(anterior, &QToolButton::clicked, this,
@@ -231,8 +232,9 @@ QWidget* TfrmCentroCustoAssociacoes::CriaGrupoConta() {
   g->addWidget(edtCentroCusto, 1, 1);
   g->addWidget(medtPercentConta, 1, 3);
   g->addWidget(bbtnJogaProListConta, 1, 4);
-  g->addWidget(new QLabel(QStringLiteral("Centros de C&usto a&ssociados às contas"), grpConta), 2,
-               0, 1, 5);
+  auto* rotulo = new QLabel(QStringLiteral("Centros de C&usto a&ssociados às contas"), grpConta);
+  rotulo->setBuddy(lbxCentroCusto);
+  g->addWidget(rotulo, 2, 0, 1, 5);
   g->addWidget(lbxCentroCusto, 3, 0, 1, 5);
   auto* total = new QHBoxLayout;
   total->addStretch(1);

@@ -145,9 +145,14 @@ QWidget* TfrmCopiaPlanoCon::CriaOpcoes() {
        "Esta opção faz a copia dos saldos iniciais das contas definidas no intervalo a ser "
        "exportado, sem exportar os movimentos."},
   };
-  g->addWidget(new QLabel(QStringLiteral("Conta &Inicial"), box), 0, 0);
+  auto rotulo = [box](const QString& texto, QWidget* campo) {
+    auto* l = new QLabel(texto, box);
+    l->setBuddy(campo);
+    return l;
+  };
+  g->addWidget(rotulo(QStringLiteral("Conta &Inicial"), medtContaIni), 0, 0);
   g->addWidget(medtContaIni, 0, 1);
-  g->addWidget(new QLabel(QStringLiteral("Conta &Final"), box), 0, 2);
+  g->addWidget(rotulo(QStringLiteral("Conta &Final"), medtContaFim), 0, 2);
   g->addWidget(medtContaFim, 0, 3);
   medtContaIni->setToolTip(QStringLiteral(
       "Informe a conta para o Intervalo Inicial do Plano de Contas da empresa origem a ser "
@@ -168,9 +173,9 @@ QWidget* TfrmCopiaPlanoCon::CriaOpcoes() {
   cboMesFim = new QComboBox(box);
   cboMesIni->addItems(Meses());
   cboMesFim->addItems(Meses());
-  g->addWidget(new QLabel(QStringLiteral("Mê&s Inicial"), box), linha, 0);
+  g->addWidget(rotulo(QStringLiteral("Mê&s Inicial"), cboMesIni), linha, 0);
   g->addWidget(cboMesIni, linha, 1);
-  g->addWidget(new QLabel(QStringLiteral("Mês Fin&al"), box), linha, 2);
+  g->addWidget(rotulo(QStringLiteral("Mês Fin&al"), cboMesFim), linha, 2);
   g->addWidget(cboMesFim, linha, 3);
   for (TMaskEdit* e : {medtContaIni, medtContaFim}) {
     e->ClickKey = VK_F2;

@@ -100,6 +100,7 @@ TfrmPlanoCEListaContas::TfrmPlanoCEListaContas(const TContextoPlano& c, TZrTable
   dbgrdLista->setSelectionBehavior(QAbstractItemView::SelectRows);
   dbgrdLista->setSelectionMode(QAbstractItemView::SingleSelection);
   dbgrdLista->verticalHeader()->hide();
+  dbgrdLista->verticalHeader()->setDefaultSectionSize(dbgrdLista->fontMetrics().height() + 6);
   dbgrdLista->setColumnWidth(0, 130);
   dbgrdLista->setColumnWidth(1, 260);
   auto* excluir = NovaAcao(this, "mnuExcluir", QStringLiteral("&Excluir"), Qt::Key_Delete);

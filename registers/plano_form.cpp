@@ -108,11 +108,39 @@ void TfrmPlanoCECon::CriaComandos() {
   TlBar->insertAction(mnuSair, mnuAlternar);
   TlBar->insertAction(mnuSair, mnuAtualizar);
   TlBar->insertAction(mnuSair, mnuAssociarCentroCusto);
-  TlBar->insertAction(mnuSair, mnuRelGeral);
+  // "&Relatório..." of the base prints the general listing here.
+  disconnect(mnuRelatorio, nullptr, this, nullptr);
+  connect(mnuRelatorio, &QAction::triggered, this,
+          [this] { ExecutaProtegido([this] { mnuRelGeralClick(); }); });
   TlBar->insertSeparator(mnuSair);
 }
 
 void TfrmPlanoCECon::CriaColunas() {
+  DefineTextosGrade(true);
+  AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 130);
+  AdicionaColuna(QStringLiteral("GRAU"), QStringLiteral("Grau"), 40);
+  AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Descrição"), 230);
+  AdicionaColuna(QStringLiteral("ACESSO"), QStringLiteral("Cod. Reduzido"), 95);
+  AdicionaColuna(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 70);
+  AdicionaColuna(QStringLiteral("AUXILIAR"), QStringLiteral("C. Custo"), 45);
+  AdicionaColuna(QStringLiteral("CONTA_SPED"), QStringLiteral("Conta SPED"), 260);
+}
+
+void TfrmPlanoCECon::AbreCadastro() {
+  DefineTextosGrade(false);
+  struct Volta {
+    TfrmPlanoCECon* w;
+    ~Volta() { w->DefineTextosGrade(true); }
+  } volta{this};
+  TfrmPadraoManut::AbreCadastro();
+}
+
+void TfrmPlanoCECon::DefineTextosGrade(bool grade) {
+  if (!grade) {
+    for (const char* f : {"CODIGO", "GRAU", "ACESSO", "AUXILIAR", "TIPO", "CONTA_SPED"})
+      tab->FieldByName(QLatin1String(f))->OnGetText = nullptr;
+    return;
+  }
   const TContextoPlano& c = Contexto;
   tab->FieldByName(QStringLiteral("CODIGO"))->SetEditMask(c.Mascara);
   tab->FieldByName(QStringLiteral("CODIGO"))->OnGetText = [c](TField& f, QString& t, bool exibe) {
@@ -158,13 +186,6 @@ void TfrmPlanoCECon::CriaColunas() {
     const QString desc = DescricaoReferencial(*tabCTSD, t);
     t = desc.isEmpty() ? QString() : t.trimmed() + QStringLiteral(" - ") + desc;
   };
-  AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 130);
-  AdicionaColuna(QStringLiteral("GRAU"), QStringLiteral("Grau"), 40);
-  AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Descrição"), 230);
-  AdicionaColuna(QStringLiteral("ACESSO"), QStringLiteral("Cod. Reduzido"), 90);
-  AdicionaColuna(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 70);
-  AdicionaColuna(QStringLiteral("AUXILIAR"), QStringLiteral("C. Custo"), 45);
-  AdicionaColuna(QStringLiteral("CONTA_SPED"), QStringLiteral("Conta SPED"), 260);
 }
 
 TfrmPadraoCad* TfrmPlanoCECon::CriaCadastro() {

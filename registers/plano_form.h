@@ -56,9 +56,12 @@ class TfrmPlanoCECon : public TfrmPadraoManut {
 
  protected:
   TfrmPadraoCad* CriaCadastro() override;
+  // The edit dialog sees the stored values: the grid's texts are put aside meanwhile.
+  void AbreCadastro() override;
 
  private:
   void CriaComandos();
   void CriaColunas();
+  void DefineTextosGrade(bool grade);
   QTemporaryDir pastaTemporaria_;
 };

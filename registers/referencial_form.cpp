@@ -109,6 +109,7 @@ QTableWidget* NovaLista(QWidget* pai, const char* nome) {
   t->setSelectionMode(QAbstractItemView::ExtendedSelection);
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->verticalHeader()->hide();
+  t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
   t->horizontalHeader()->setStretchLastSection(true);
   t->setColumnWidth(0, 120);
   return t;
