@@ -339,46 +339,37 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
         throw std::runtime_error(erro.toStdString());
     }
   }
+  // A table of both companies (ano empty: company level), rows replaced by key.
+  auto copiaTabela = [&](const char* arquivo, bool daEmpresa,
+                         const std::function<bool(TZrTable&)>& filtro = {}) {
+    TZrTable a, b;
+    const QString codigo = QLatin1String(arquivo);
+    if (AbreExistente(a, codigo, o.empOrigem, daEmpresa ? QString() : o.anoOrigem) &&
+        Abre(b, codigo, o.empDestino, daEmpresa ? QString() : o.anoDestino))
+      CopiaLinhas(a, b, true, filtro);
+  };
   if (o.dre2 && outraEmpresa) {
     passo(QStringLiteral("Copiando configuração da Demonstração de Resultados Modelo 2 ..."));
-    TZrTable a, b;
-    if (AbreExistente(a, QStringLiteral("CGDR"), o.empOrigem, {}) &&
-        Abre(b, QStringLiteral("CGDR"), o.empDestino, {}))
-      CopiaLinhas(a, b, true);
+    copiaTabela("CGDR", true);
   }
   if (o.historicos && outraEmpresa) {
     passo(QStringLiteral("Copiando tabela de históricos padrão da empresa ..."));
-    TZrTable a, b;
-    if (AbreExistente(a, QStringLiteral("CGHP"), o.empOrigem, {}) &&
-        Abre(b, QStringLiteral("CGHP"), o.empDestino, {}))
-      CopiaLinhas(a, b, true);
+    copiaTabela("CGHP", true);
   }
   if (o.centros) {
     passo(QStringLiteral("Copiando Centros de Custo ..."));
-    TZrTable a, b;
-    if (AbreExistente(a, QStringLiteral("CGCC"), o.empOrigem, o.anoOrigem) &&
-        Abre(b, QStringLiteral("CGCC"), o.empDestino, o.anoDestino))
-      CopiaLinhas(a, b, true);
+    copiaTabela("CGCC", false);
     passo(QStringLiteral("Copiando Associações dos Centros de Custo ..."));
-    TZrTable ra, rb;
-    if (AbreExistente(ra, QStringLiteral("CGRC"), o.empOrigem, o.anoOrigem) &&
-        Abre(rb, QStringLiteral("CGRC"), o.empDestino, o.anoDestino))
-      CopiaLinhas(ra, rb, true, [&](TZrTable& t) {
-        return planoDestino.LocalizaChave({Campo(t, QStringLiteral("CONTA"))});
-      });
+    copiaTabela("CGRC", false, [&](TZrTable& t) {
+      return planoDestino.LocalizaChave({Campo(t, QStringLiteral("CONTA"))});
+    });
   }
   if (o.dlpa) {
     passo(QStringLiteral("Copiando tabela de associação de contas ao D.L.P.A. ..."));
-    TZrTable a, b;
-    if (AbreExistente(a, QStringLiteral("CGDX"), o.empOrigem, o.anoOrigem) &&
-        Abre(b, QStringLiteral("CGDX"), o.empDestino, o.anoDestino))
-      CopiaLinhas(a, b, true);
+    copiaTabela("CGDX", false);
   }
   if (o.livroCaixa) {
     passo(QStringLiteral("Copiando contas do Livro Caixa ..."));
-    TZrTable a, b;
-    if (AbreExistente(a, QStringLiteral("CGCX"), o.empOrigem, o.anoOrigem) &&
-        Abre(b, QStringLiteral("CGCX"), o.empDestino, o.anoDestino))
-      CopiaLinhas(a, b, true);
+    copiaTabela("CGCX", false);
   }
 }

@@ -32,6 +32,13 @@ QStringList Meses() {
   return l;
 }
 
+// A label whose accelerator focuses its field.
+QLabel* Rotulo(QWidget* pai, const QString& texto, QWidget* campo) {
+  auto* l = new QLabel(texto, pai);
+  l->setBuddy(campo);
+  return l;
+}
+
 QString Digitos(const TMaskEdit* e) {
   QString t = e->displayText();
   t.remove(QLatin1Char('.'));
@@ -61,11 +68,7 @@ TfrmCopiaPlanoCon::TfrmCopiaPlanoCon(QWidget* parent) : QDialog(parent) {
   cboEmpDestino->setCurrentIndex(-1);
   auto* empresasBox = new QGroupBox(QStringLiteral("Empresas"), this);
   auto* g = new QGridLayout(empresasBox);
-  auto rotulo = [this](const QString& t, QWidget* b) {
-    auto* l = new QLabel(t, this);
-    l->setBuddy(b);
-    return l;
-  };
+  auto rotulo = [this](const QString& t, QWidget* b) { return Rotulo(this, t, b); };
   g->addWidget(rotulo(QStringLiteral("Orige&m"), cboEmpOrigem), 0, 0);
   g->addWidget(cboEmpOrigem, 0, 1);
   g->addWidget(cboAnoOrigem, 0, 2);
@@ -145,11 +148,7 @@ QWidget* TfrmCopiaPlanoCon::CriaOpcoes() {
        "Esta opção faz a copia dos saldos iniciais das contas definidas no intervalo a ser "
        "exportado, sem exportar os movimentos."},
   };
-  auto rotulo = [box](const QString& texto, QWidget* campo) {
-    auto* l = new QLabel(texto, box);
-    l->setBuddy(campo);
-    return l;
-  };
+  auto rotulo = [box](const QString& t, QWidget* b) { return Rotulo(box, t, b); };
   g->addWidget(rotulo(QStringLiteral("Conta &Inicial"), medtContaIni), 0, 0);
   g->addWidget(medtContaIni, 0, 1);
   g->addWidget(rotulo(QStringLiteral("Conta &Final"), medtContaFim), 0, 2);

@@ -91,6 +91,12 @@ QString TContextoPlano::PastaAno() const {
   return DiretorioDados + Empresa + QLatin1Char('/') + Ano + QLatin1Char('/');
 }
 
+QString TextoTipoConta(const QString& tipo, bool outros) {
+  if (tipo == QLatin1String("S")) return QStringLiteral("Sintética");
+  if (tipo == QLatin1String("A")) return QStringLiteral("Analítica");
+  return outros ? tipo : QString();
+}
+
 bool AbrePlanoContas(TZrTable& t, const TContextoPlano& c) {
   return AbreArquivo(t, QStringLiteral("CGPC"), c.Empresa, c.Ano, {}, false, false, true);
 }

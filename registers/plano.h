@@ -40,6 +40,9 @@ struct TContextoPlano {
   QString PastaAno() const;
 };
 
+// "Sintética" for "S", "Analítica" for "A"; anything else as it is (outros) or empty.
+QString TextoTipoConta(const QString& tipo, bool outros = false);
+
 // Opens CGPC of the context's company and year on CGPCA (creating it when missing).
 bool AbrePlanoContas(TZrTable& t, const TContextoPlano& c);
 // Opens a year-level table only when its file exists (no empty table is created).

@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
 #include "core/padroes.h"
+#include "core/painelprocura.h"
 #include "core/zrtable.h"
 #include "platform/ui/message_service.h"
 #include "registers/contas_form.h"
@@ -20,6 +22,7 @@
 #include "registers/planoarvore.h"
 #include "registers/referencial.h"
 #include "uikit/kitdbgrid.h"
+#include "uikit/kitmaskedits.h"
 
 using namespace platform::ui;
 
@@ -50,6 +53,9 @@ TfrmPlanoCECon::TfrmPlanoCECon(QWidget* parent) : TfrmPadraoManut(parent) {
     ExecutaProtegido([this, item] { tvPlanoSelecionado(item); });
   });
   CriaComandos();
+  CriaProcuraReduzido();
+  rbtnDesc->setText(QStringLiteral("&Descrição"));
+  rbtnCodigo->setText(QStringLiteral("&Conta"));
   if (!AbreTabela(QStringLiteral("CGPC"), Contexto.Empresa, Contexto.Ano)) return;
   tabCGRC = std::make_unique<TZrTable>();
   AbreArquivo(*tabCGRC, QStringLiteral("CGRC"), Contexto.Empresa, Contexto.Ano, {}, false, false,
@@ -61,6 +67,69 @@ TfrmPlanoCECon::TfrmPlanoCECon(QWidget* parent) : TfrmPadraoManut(parent) {
 }
 
 TfrmPlanoCECon::~TfrmPlanoCECon() = default;
+
+void TfrmPlanoCECon::CriaProcuraReduzido() {
+  rbtnReduzido = new QRadioButton(QStringLiteral("Cód.Redu&zido"), PnlProcura);
+  rbtnReduzido->setObjectName(QStringLiteral("rbtnReduzido"));
+  medtAcesso = new TMaskEdit(PnlProcura);
+  medtAcesso->SetEditMask(QStringLiteral("999;0;_"));
+  medtAcesso->setFixedWidth(50);
+  medtAuxiliar = new TMaskEdit(PnlProcura);
+  medtAuxiliar->SetEditMask(QStringLiteral("99999;0;_"));
+  medtAuxiliar->setFixedWidth(70);
+  for (TMaskEdit* e : {medtAcesso, medtAuxiliar}) {
+    e->hide();
+    e->OnChange = [this] { ExecutaProtegido([this] { ProcuraReduzido(false); }); };
+  }
+  if (auto* l = qobject_cast<QHBoxLayout*>(PnlProcura->layout())) {
+    l->insertWidget(2, rbtnReduzido);
+    l->insertWidget(5, medtAcesso);
+    l->insertWidget(6, medtAuxiliar);
+  }
+  connect(rbtnReduzido, &QRadioButton::clicked, this,
+          [this] { ExecutaProtegido([this] { rbtnReduzidoClick(); }); });
+  // The other two options give the single search field back.
+  for (QRadioButton* r : {rbtnCodigo, rbtnDesc})
+    connect(r, &QRadioButton::clicked, this, [this] {
+      medtAcesso->hide();
+      medtAuxiliar->hide();
+      medtProc->show();
+    });
+  auto* enter = NovaAcao(medtAuxiliar, "actProcuraReduzido", QString(), Qt::Key_Return);
+  medtAuxiliar->addAction(enter);
+  connect(enter, &QAction::triggered, this,
+          [this] { ExecutaProtegido([this] { ProcuraReduzido(true); }); });
+}
+
+void TfrmPlanoCECon::rbtnReduzidoClick() {
+  if (tab->Active()) tab->SetIndexName(QStringLiteral("CGPCC"));
+  medtProc->hide();
+  medtAcesso->show();
+  medtAuxiliar->show();
+  medtAcesso->SetText(QString());
+  medtAuxiliar->SetText(QString());
+  lblInforma->clear();
+  medtAcesso->setFocus();
+}
+
+bool TfrmPlanoCECon::ProcuraReduzido(bool exato) {
+  if (!tab->Active()) return false;
+  const QString acesso = NormalizaAcesso(medtAcesso->Text());
+  const QString aux = medtAuxiliar->Text().trimmed();
+  tab->SetIndexName(QStringLiteral("CGPCC"));
+  if (!exato) {
+    LocalizaProximo(*tab, {acesso, aux});
+    return true;
+  }
+  const bool achou = tab->LocalizaChave({acesso, NormalizaAuxiliar(aux)});
+  lblInforma->setText(achou ? QStringLiteral("Encontrado") : QStringLiteral("Não Encontrado"));
+  if (achou) {
+    tvPlano->hide();
+    kitdbgrdConsulta->show();
+    kitdbgrdConsulta->setFocus();
+  }
+  return achou;
+}
 
 void TfrmPlanoCECon::CriaComandos() {
   auto acao = [this](const char* nome, const QString& texto, const QKeySequence& tecla,
@@ -174,10 +243,7 @@ void TfrmPlanoCECon::DefineTextosGrade(bool grade) {
   };
   tab->FieldByName(QStringLiteral("TIPO"))->OnGetText = [](TField& f, QString& t, bool e) {
     t = f.AsString();
-    if (e)
-      t = t == QLatin1String("S")   ? QStringLiteral("Sintética")
-          : t == QLatin1String("A") ? QStringLiteral("Analítica")
-                                    : QString();
+    if (e) t = TextoTipoConta(t, false);
   };
   tab->FieldByName(QStringLiteral("CONTA_SPED"))->OnGetText = [this](TField& f, QString& t,
                                                                      bool e) {

@@ -10,6 +10,8 @@
 
 class QLabel;
 class QProgressBar;
+class QRadioButton;
+class TMaskEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -36,6 +38,9 @@ class TfrmPlanoCECon : public TfrmPadraoManut {
   QAction* mnuExpandir;
   QAction* mnuRecuar;
   QAction* mnuAlternar;
+  QRadioButton* rbtnReduzido;  // "Cód.Redu&zido"
+  TMaskEdit* medtAcesso;
+  TMaskEdit* medtAuxiliar;
   std::unique_ptr<TZrTable> tabCGRC;
   std::unique_ptr<TZrTable> tabCTSD;
 
@@ -47,6 +52,9 @@ class TfrmPlanoCECon : public TfrmPadraoManut {
   // The tree file of this window (in the station's temporary folder).
   QString ArquivoArvore() const;
   void mnuExcluirClick() override;
+  void rbtnReduzidoClick();
+  // While typing the nearest reduced code; exato (Enter in the auxiliary): the exact one.
+  bool ProcuraReduzido(bool exato);
   void mnuAssociarCentroCustoClick();
   void mnuAssociarSpedClick();
   void mnuLivroCaixaClick();
@@ -62,6 +70,7 @@ class TfrmPlanoCECon : public TfrmPadraoManut {
  private:
   void CriaComandos();
   void CriaColunas();
+  void CriaProcuraReduzido();
   void DefineTextosGrade(bool grade);
   QTemporaryDir pastaTemporaria_;
 };

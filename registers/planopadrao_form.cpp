@@ -89,10 +89,7 @@ TfrmPlanoCGCon::TfrmPlanoCGCon(QWidget* parent) : TfrmPadraoManut(parent) {
   };
   tab->FieldByName(QStringLiteral("TIPO"))->OnGetText = [](TField& f, QString& t, bool e) {
     t = f.AsString();
-    if (e)
-      t = t == QLatin1String("S")   ? QStringLiteral("Sintética")
-          : t == QLatin1String("A") ? QStringLiteral("Analítica")
-                                    : t;
+    if (e) t = TextoTipoConta(t, true);
   };
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 50);
   AdicionaColuna(QStringLiteral("CONTA"), QStringLiteral("Conta"), 130);

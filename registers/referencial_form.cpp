@@ -34,10 +34,7 @@ TfrmPlanoCSPEDCon::TfrmPlanoCSPEDCon(QWidget* parent) : TfrmPadraoManut(parent) 
   if (!AbreTabela(QStringLiteral("CTSD"), {}, {}, {}, true)) return;
   tab->FieldByName(QStringLiteral("TIPO"))->OnGetText = [](TField& f, QString& t, bool e) {
     t = f.AsString();
-    if (e)
-      t = t == QLatin1String("A")   ? QStringLiteral("Analítica")
-          : t == QLatin1String("S") ? QStringLiteral("Sintética")
-                                    : t;
+    if (e) t = TextoTipoConta(t, true);
   };
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 130);
   AdicionaColuna(QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO"), 420);

@@ -15,10 +15,6 @@ using namespace platform::ui;
 
 namespace {
 
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
 TEST(LinhasAssociacao, TextsAndParsing) {
   EXPECT_EQ(TextoPercentual(50), "50");
   EXPECT_EQ(TextoPercentual(33.33), "33,33");
@@ -57,7 +53,7 @@ TEST_F(CentrosTeste, AccountViewKeepsTheSharesAtMostAHundred) {
   cgrc.AppendRecord({"0001", "1110100001", 60.0});
   cgrc.AppendRecord({"0002", "1110100001", 40.0});
   ASSERT_TRUE(plano.LocalizaChave({"1110100001"}));
-  ScopedResponder r(Falha);
+  ScopedResponder r(FalhaMensagem);
   TfrmCentroCustoAssociacoes f(c, true, &plano);
   ASSERT_EQ(f.lbxCentroCusto->count(), 2);
   EXPECT_EQ(f.lbxCentroCusto->item(0)->text(), "0001 - CENTRO 0001 - 60%");
@@ -92,7 +88,7 @@ TEST_F(CentrosTeste, AccountViewKeepsTheSharesAtMostAHundred) {
 TEST_F(CentrosTeste, CentreViewRefusesSyntheticAccountsAndOverAHundred) {
   cgrc.AppendRecord({"0002", "1110100001", 100.0});
   ASSERT_TRUE(cgcc.LocalizaChave({"0001"}));
-  ScopedResponder r(Falha);
+  ScopedResponder r(FalhaMensagem);
   TfrmCentroCustoAssociacoes f(c, false, &cgcc);
   f.edtConta->SetText("1110100000");
   f.medtPercentual->setText("10");

@@ -14,10 +14,6 @@ using namespace platform::ui;
 
 namespace {
 
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
 class ListasTeste : public PlanoTeste {
  protected:
   void SetUp() override {
@@ -80,7 +76,7 @@ class TDLPATeste : public TfrmPlanoCEDLPA {
 };
 
 TEST_F(ListasTeste, DlpaRowsGetTheChosenKindAndCancelAddsNothing) {
-  ScopedResponder r(Falha);
+  ScopedResponder r(FalhaMensagem);
   TDLPATeste w(c, &plano);
   w.medtConta->SetText("1110100000");
   w.bbtnOkClick();  // cancelled

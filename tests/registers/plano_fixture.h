@@ -6,10 +6,16 @@
 #include <QFile>
 #include <QStringList>
 
+#include "core/empresaativa.h"
 #include "core/zrtable.h"
 #include "registers/plano.h"
 #include "tests/core/dadostemp_shell.h"
 #include "tests/core/larguras.h"
+
+// A message box the test did not expect fails it.
+inline void FalhaMensagem(const QString& m) {
+  ADD_FAILURE() << m.toStdString();
+}
 
 class PlanoTeste : public ::testing::Test {
  protected:
@@ -19,6 +25,20 @@ class PlanoTeste : public ::testing::Test {
     d.ConfigPlano("0001", "2024", "9\\.9\\.9\\.99\\.99999;0;_", {1, 1, 1, 2, 5});
     ASSERT_TRUE(TContextoPlano::DaConfiguracao("0001", "2024", c));
     ASSERT_TRUE(AbrePlanoContas(plano, c));
+  }
+
+  // Makes the fixture's company the active one, as the company selection would.
+  void AtivaEmpresaTeste() {
+    EmpresaAtual = c.Empresa;
+    AnoAtual = c.Ano;
+    NomeEmpresaAtual = c.NomeEmpresa;
+    PlanoGeralAtual = c.PlanoGeral;
+    MascaraConta = c.Mascara;
+    NumGrausAtual = "5";
+    DigitosGrau = c.Digitos;
+    ZerosDireita = true;
+    ZeroEGrau = false;
+    PontoNoGrau = true;
   }
 
   // Appends an account (code digits only, "S"/"A", reduced code parts).

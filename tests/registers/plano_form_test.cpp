@@ -22,25 +22,12 @@ using namespace platform::ui;
 
 namespace {
 
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
 class PlanoJanela : public PlanoTeste {
  protected:
   void SetUp() override {
     PlanoTeste::SetUp();
     if (IsSkipped()) return;
-    EmpresaAtual = c.Empresa;
-    AnoAtual = c.Ano;
-    NomeEmpresaAtual = c.NomeEmpresa;
-    PlanoGeralAtual = c.PlanoGeral;
-    MascaraConta = c.Mascara;
-    NumGrausAtual = "5";
-    DigitosGrau = c.Digitos;
-    ZerosDireita = true;
-    ZeroEGrau = false;
-    PontoNoGrau = true;
+    AtivaEmpresaTeste();
   }
   void TearDown() override { LimpaEmpresaAtiva(); }
 };
@@ -51,7 +38,7 @@ TEST_F(PlanoJanela, TreeFileLinesAndTreeFollowTheLevels) {
   TfrmPlanoCECon w;
   // The grid is ordered by name: the tree is still built in code order.
   w.tab->SetIndexName("CGPCB");
-  ScopedResponder r(Falha);
+  ScopedResponder r(FalhaMensagem);
   r.Expect(mrYes).WithText("Deseja carregar/atualizar arvore do plano de contas agora?");
   ASSERT_TRUE(w.CarregaArvorePlano());
   // Never in the shared company folder.
@@ -83,10 +70,29 @@ TEST_F(PlanoJanela, TreeFileLinesAndTreeFollowTheLevels) {
   EXPECT_FALSE(w.kitdbgrdConsulta->isHidden());
 }
 
+TEST_F(PlanoJanela, SearchByReducedCode) {
+  PlanoPequeno();
+  Conta("1110200001", "BANCO A", "A", "007", "00001");
+  TfrmPlanoCECon w;
+  w.rbtnReduzidoClick();
+  w.medtAcesso->SetText("7");
+  w.medtAuxiliar->SetText("1");
+  EXPECT_TRUE(w.ProcuraReduzido(true));
+  EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), "1110200001");
+  EXPECT_EQ(w.lblInforma->text(), "Encontrado");
+  w.medtAcesso->SetText("2");
+  w.medtAuxiliar->SetText("");
+  EXPECT_TRUE(w.ProcuraReduzido(true));
+  EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), "1110100002");
+  w.medtAcesso->SetText("9");
+  EXPECT_FALSE(w.ProcuraReduzido(true));
+  EXPECT_EQ(w.lblInforma->text(), "Não Encontrado");
+}
+
 TEST_F(PlanoJanela, DeletingRefusesAccountsInUseAndAsksForTheOthers) {
   PlanoPequeno();
   TfrmPlanoCECon w;
-  ScopedResponder r(Falha);
+  ScopedResponder r(FalhaMensagem);
   ASSERT_TRUE(w.tab->LocalizaChave({"1110100000"}));
   r.Expect(mrOk).WithCaption("Atenção!").WithTextContaining("existem subcontas");
   w.mnuExcluirClick();
@@ -109,7 +115,7 @@ TEST_F(PlanoJanela, DeletingRefusesAccountsInUseAndAsksForTheOthers) {
 TEST_F(PlanoJanela, AccountEditChecksTheCodeAndTheReducedCodeAtOk) {
   PlanoPequeno();
   TfrmPlanoCECon w;
-  ScopedResponder r(Falha);
+  ScopedResponder r(FalhaMensagem);
   w.tab->Insert();
   DataSourceAtual = w.ds;
   TfrmPlanoCECad f(w.Contexto, &w);

@@ -19,10 +19,6 @@ using namespace platform::ui;
 
 namespace {
 
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
 // The preview exports what it is shown to a PDF file and closes.
 class TPreviewPdf : public TRptPreviewInterface {
  public:
@@ -90,7 +86,7 @@ TEST_F(ListagensTeste, GeneralListingLinesAndPageNumbers) {
   ASSERT_EQ(l->linhas.size(), 5u);
   EXPECT_EQ(l->linhas[4].textos, QStringList({"1.1.1.02.00001", "012", "5", "A", "    BANCO A"}));
 
-  ScopedResponder r(Falha);
+  ScopedResponder r(FalhaMensagem);
   TfrmPlanoCERelCfg dlg(c, &plano);
   dlg.spnPagina->setValue(1);
   ASSERT_TRUE(dlg.bbtnOkClick());
@@ -120,7 +116,7 @@ TEST_F(ListagensTeste, AuxiliaryChartBelowAnAccountOfTheLevelBefore) {
   ASSERT_EQ(l->linhas.size(), 1u);
   EXPECT_EQ(l->linhas[0].textos[1], "012.00000");
 
-  ScopedResponder r(Falha);
+  ScopedResponder r(FalhaMensagem);
   TfrmPlanoCERelAux dlg(c, &plano);
   dlg.medtConta->SetText("1110000000");
   r.Expect(mrOk).WithCaption("Atenção !");

@@ -16,10 +16,6 @@ using namespace platform::ui;
 
 namespace {
 
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
 TEST(ProfundidadesPorPrefixo, DepthsFollowTheSharedPrefix) {
   EXPECT_EQ(ProfundidadesPorPrefixo({"1", "11", "111", "112", "12", "2"}),
             (std::vector<int>{0, 1, 2, 2, 1, 0}));
@@ -72,7 +68,7 @@ TEST_F(PlanoPadraoTeste, StructureAndObligatoryAccounts) {
 }
 
 TEST_F(PlanoPadraoTeste, WindowShowsTheChosenChartAsTreeAndGrid) {
-  ScopedResponder r(Falha);
+  ScopedResponder r(FalhaMensagem);
   TfrmPlanoCGCon w;
   ASSERT_EQ(w.cboPlano->count(), 3);
   ASSERT_EQ(w.tvPlano->topLevelItemCount(), 1);

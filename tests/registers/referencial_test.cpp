@@ -13,10 +13,6 @@ using namespace platform::ui;
 
 namespace {
 
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
 class ReferencialTeste : public PlanoTeste {
  protected:
   void SetUp() override {
@@ -73,7 +69,7 @@ TEST_F(ReferencialTeste, ListsMoveAccountsBothWays) {
 }
 
 TEST_F(ReferencialTeste, RangeAssociationHonoursTheReplaceOption) {
-  ScopedResponder r(Falha);
+  ScopedResponder r(FalhaMensagem);
   TfrmPlanoContaSPEDAssociacoes f(c, nullptr);
   EXPECT_EQ(f.dbgrdPlano->rowCount(), 4);  // the associated account is not offered
   f.DefineContaSped("1.01.01.02.01");

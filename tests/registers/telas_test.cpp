@@ -64,16 +64,7 @@ TEST_F(PlanoTeste, ScreenshotsOfTheChartWindows) {
   CopiaContasObrigatorias(cgpg, "001", c, plano);
   AssociaReferencial(plano, {"1110100001"}, "1.01.01.01.00");
   AssociaReferencial(plano, {"1110200001"}, "1.01.01.02.00");
-  EmpresaAtual = c.Empresa;
-  AnoAtual = c.Ano;
-  NomeEmpresaAtual = c.NomeEmpresa;
-  PlanoGeralAtual = c.PlanoGeral;
-  MascaraConta = c.Mascara;
-  NumGrausAtual = "5";
-  DigitosGrau = c.Digitos;
-  ZerosDireita = true;
-  ZeroEGrau = false;
-  PontoNoGrau = true;
+  AtivaEmpresaTeste();
   {
     TZrTable cgcc;
     ASSERT_TRUE(AbreArquivo(cgcc, "CGCC", "0001", "2024", "", false, false, true));
