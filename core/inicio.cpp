@@ -3,6 +3,7 @@
 #include "core/dmmain.h"
 #include "core/funcoes.h"
 #include "core/mainwindow.h"
+#include "core/tabelasiniciais.h"
 #include "platform/os/instance_lock.h"
 #include "platform/print/printers.h"
 #include "platform/ui/message_service.h"
@@ -122,6 +123,7 @@ void InstalaArquivosEstrutura(const QString& pastaPrograma, const QString& diret
   if (data.cdUp())
     CopiaSeFalta(program.filePath(QStringLiteral("GERAL.STR")),
                  data.filePath(QStringLiteral("GERAL.STR")));
+  InstalaTabelasIniciais(pastaPrograma, diretorioDados);
 }
 
 QString ArquivoAjuda() {

@@ -47,7 +47,8 @@ void VerificaImpressora();
 
 // Copies the catalogue files from the program's folder into the data tree when the data
 // tree has none: "GERAL.STR" into the data directory's parent, "CONTABIL.STR" into the data
-// directory. Existing files are never replaced.
+// directory. Existing files are never replaced. Then the tables shipped filled
+// (InstalaTabelasIniciais).
 void InstalaArquivosEstrutura(const QString& pastaPrograma, const QString& diretorioDados);
 
 // ---- Main block ------------------------------------------------------------------------

@@ -39,6 +39,7 @@ void TXdDbfWindow::Release() {
 
 void TXdDbfWindow::Invalidate() {
   count_ = 0;
+  knownCount_ = 0;
   fromEnd_ = false;
   slot_ = -1;
   bof_ = eof_ = true;
@@ -164,7 +165,8 @@ bool TXdDbfWindow::Prior() {
 bool TXdDbfWindow::GotoRecord(uint32_t n) {
   uint32_t half = uint32_t(capacity_ / 2);
   uint32_t start = n > half ? n - half : 1;
-  uint32_t total = FileRecordCount();
+  HasRecord(n);
+  const uint32_t total = knownCount_;
   int cnt = start > total ? 0 : int(std::min<uint32_t>(uint32_t(capacity_), total - start + 1));
   fromEnd_ = false;
   count_ = ReadRecords(start, cnt, 0);

@@ -79,6 +79,13 @@ class TXdDbfWindow {
   uint32_t RecNoAt(int slot) const { return recNos_[slot]; }
   // Records in the file now.
   uint32_t FileRecordCount() const;
+  // True when record n is in the file. A shared table only grows, so a count seen once holds
+  // until the window is invalidated; the file is asked only for records beyond it.
+  bool HasRecord(uint32_t n) {
+    if (n <= knownCount_) return true;
+    knownCount_ = FileRecordCount();
+    return n <= knownCount_;
+  }
 
  private:
   bool NextSlow();
@@ -93,6 +100,7 @@ class TXdDbfWindow {
   int headerLength_ = 0;
   int recordLength_ = 0;
   int capacity_ = 0;
+  uint32_t knownCount_ = 0;  // records the file held when last asked
   uint8_t* block_ = nullptr;    // capacity records + 10 spare bytes
   uint32_t* recNos_ = nullptr;  // one per slot
   int count_ = 0;

@@ -454,7 +454,7 @@ int TXdDbfTable::GetRecNo() {
 
 void TXdDbfTable::SetRecNo(int recNo) {
   CheckBrowseMode();
-  if (recNo < 1 || uint32_t(recNo) > window_.FileRecordCount()) return;
+  if (recNo < 1 || !window_.HasRecord(uint32_t(recNo))) return;
   // Read the record aside and test it before moving: an invisible record leaves the cursor.
   const int64_t pos = RecordPosition(header_.headerLength, recordLength_, uint32_t(recNo));
   if (proxy_.Seek(pos, 0) < 0 || proxy_.Read(blankBuffer_, recordLength_) != recordLength_) return;
@@ -483,7 +483,7 @@ bool TXdDbfTable::BookmarkValid(const TBookmark& bookmark) {
   if (bookmark.size() != 4) return false;
   uint32_t n;
   std::memcpy(&n, bookmark.constData(), 4);
-  return n != 0 && Active() && n <= window_.FileRecordCount();
+  return n != 0 && Active() && window_.HasRecord(n);
 }
 
 int TXdDbfTable::CompareBookmarks(const TBookmark& a, const TBookmark& b) {

@@ -53,11 +53,12 @@ int OpenFlags(const TAccessMode& mode) {
   return O_RDONLY;
 }
 
-int64_t ReadAll(int fd, void* buffer, int64_t count) {
+// Positioned transfers: the stream keeps its own offset, so a seek costs no system call.
+int64_t ReadAll(int fd, void* buffer, int64_t count, off_t at) {
   auto* p = static_cast<char*>(buffer);
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = ::read(fd, p + done, static_cast<size_t>(count - done));
+    const ssize_t n = ::pread(fd, p + done, static_cast<size_t>(count - done), at + done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -68,11 +69,11 @@ int64_t ReadAll(int fd, void* buffer, int64_t count) {
   return done;
 }
 
-int64_t WriteAll(int fd, const void* buffer, int64_t count) {
+int64_t WriteAll(int fd, const void* buffer, int64_t count, off_t at) {
   const auto* p = static_cast<const char*>(buffer);
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = ::write(fd, p + done, static_cast<size_t>(count - done));
+    const ssize_t n = ::pwrite(fd, p + done, static_cast<size_t>(count - done), at + done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -134,6 +135,7 @@ void TProxyStream::Open() {
       if (IsOpen()) Close();
       const QByteArray path = QFile::encodeName(fileName_);
       handle_ = ::open(path.constData(), OpenFlags(accessMode_) | O_CLOEXEC);
+      position_ = 0;
       if (handle_ < 0) {
         handle_ = -1;
         return;
@@ -163,6 +165,7 @@ void TProxyStream::CreateProxyStream() {
       const QByteArray path = QFile::encodeName(fileName_);
       // Truncate only after the exclusive markers are ours: another handle's file stays intact.
       handle_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      position_ = 0;
       if (handle_ < 0) {
         handle_ = -1;
         return;
@@ -221,15 +224,24 @@ void TProxyStream::Close() {
 
 int64_t TProxyStream::Read(void* buffer, int64_t count) {
   if (count < 0) return -1;
-  if (type_ == TProxyStreamType::pstFile) return handle_ < 0 ? -1 : ReadAll(handle_, buffer, count);
+  if (type_ == TProxyStreamType::pstFile) {
+    if (handle_ < 0) return -1;
+    const int64_t n = ReadAll(handle_, buffer, count, position_);
+    if (n > 0) position_ += n;
+    return n;
+  }
   TXdStream* s = MemoryStream();
   return s ? s->Read(buffer, count) : -1;
 }
 
 int64_t TProxyStream::Write(const void* buffer, int64_t count) {
   if (count < 0) return -1;
-  if (type_ == TProxyStreamType::pstFile)
-    return handle_ < 0 ? -1 : WriteAll(handle_, buffer, count);
+  if (type_ == TProxyStreamType::pstFile) {
+    if (handle_ < 0) return -1;
+    const int64_t n = WriteAll(handle_, buffer, count, position_);
+    if (n > 0) position_ += n;
+    return n;
+  }
   TXdStream* s = MemoryStream();
   return s ? s->Write(buffer, count) : -1;
 }
@@ -237,9 +249,16 @@ int64_t TProxyStream::Write(const void* buffer, int64_t count) {
 int64_t TProxyStream::Seek(int64_t offset, int origin) {
   if (type_ == TProxyStreamType::pstFile) {
     if (handle_ < 0 || origin < 0 || origin > 2) return -1;
-    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
-    const off_t r = ::lseek(handle_, static_cast<off_t>(offset), whence);
-    return r < 0 ? -1 : static_cast<int64_t>(r);
+    int64_t base = 0;
+    if (origin == 1) {
+      base = position_;
+    } else if (origin == 2) {
+      base = Size();
+      if (base < 0) return -1;
+    }
+    if (base + offset < 0) return -1;
+    position_ = base + offset;
+    return position_;
   }
   TXdStream* s = MemoryStream();
   return s ? s->Seek(offset, origin) : -1;
@@ -248,8 +267,7 @@ int64_t TProxyStream::Seek(int64_t offset, int origin) {
 void TProxyStream::SetEndOfFile() {
   if (type_ == TProxyStreamType::pstFile) {
     if (handle_ < 0) return;
-    const off_t pos = ::lseek(handle_, 0, SEEK_CUR);
-    if (pos >= 0 && ::ftruncate(handle_, pos) != 0) {
+    if (::ftruncate(handle_, static_cast<off_t>(position_)) != 0) {
       // Nothing to report through this call; a following size check shows the old length.
     }
     return;

@@ -92,6 +92,7 @@ class TProxyStream {
   bool AcquireShareMarkers();
 
   int handle_ = -1;
+  int64_t position_ = 0;  // of the file handle: reads and writes are positioned
   TAccessMode accessMode_;
   QString fileName_;
   TXdMemoryStream inner_;

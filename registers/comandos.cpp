@@ -2,13 +2,25 @@
 
 #include "core/menu.h"
 #include "registers/centros_form.h"
+#include "registers/cidades.h"
+#include "registers/cnae.h"
 #include "registers/copiaplano_form.h"
+#include "registers/historicos.h"
+#include "registers/indices.h"
+#include "registers/pessoas.h"
 #include "registers/plano_form.h"
 #include "registers/planopadrao_form.h"
 #include "registers/referencial_form.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosCadastros() {
+  RegistraFormulario("mnuCidades", [] { return new TfrmCidadesCon; });
+  RegistraFormulario("mnuCNAEF", [] { return new TfrmCnaefCon; });
+  RegistraFormulario("mnuResp", [] { return new TfrmSocContRespCon; });
+  RegistraFormulario("mnuHistPad", [] { return new TfrmHistPdCon; });
+  RegistraFormulario("mnuHistorico", [] { return new TfrmHistPdEmpCon; });
+  RegistraFormulario("mnuNomes", [] { return new TfrmIndicesMoedasNomesCon; });
+  RegistraFormulario("mnuValores", [] { return new TfrmIndicesMoedasValoresCon; });
   // Chart of accounts.
   RegistraFormulario("mnuPlanoContas", [] { return new TfrmPlanoCECon; });
   RegistraFormulario("mnuPlContasGer", [] { return new TfrmPlanoCGCon; });

@@ -68,8 +68,10 @@ constexpr char kLevel7LanguageDriver[] = "DBWINUS0";
 // instead would let a caller insert a second row or skip a reversal.
 class TIndexRead {
  public:
-  TIndexRead(TXdMDXIndex& ix, const QString& file) : ix_(ix) {
-    if (!ix_.FLock()) throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
+  TIndexRead(TXdMDXIndex& ix, const TTable& table) : ix_(ix) {
+    // The file's name is looked up only for the message: it costs a directory search.
+    if (!ix_.FLock())
+      throw EDbeError(TDbeErrorKind::TableBusy, table.IndexFileName().toStdString());
   }
   ~TIndexRead() { ix_.FUnLock(); }
   TIndexRead(const TIndexRead&) = delete;
@@ -436,7 +438,7 @@ TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) 
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
   std::optional<TIndexRead> reading;
-  if (mode != gmCurrent) reading.emplace(*ix, IndexFileName());
+  if (mode != gmCurrent) reading.emplace(*ix, *this);
   dbfengine::TXdGetResult r = dbfengine::grOK;
   switch (mode) {
     case gmCurrent:
@@ -490,7 +492,7 @@ void TTable::InternalLast() {
 void TTable::PositionIndexOn(uint32_t recNo) {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return;
-  TIndexRead reading(*ix, IndexFileName());
+  TIndexRead reading(*ix, *this);
   std::vector<char> image(size_t(RecordLength()) + 8);
   if (!ReadRecordInto(recNo, image.data())) return;
   const std::string key = EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(image.data()));
@@ -511,7 +513,7 @@ void TTable::SetRecNo(int recNo) {
     return;
   }
   CheckBrowseMode();
-  if (recNo < 1 || recNo > TXdDbfTable::GetRecordCount()) return;
+  if (recNo < 1 || !RecordInFile(uint32_t(recNo))) return;
   const int before = RecNo();
   PositionIndexOn(uint32_t(recNo));
   TXdDbfTable::SetRecNo(recNo);
@@ -665,7 +667,27 @@ void TTable::DoAfterCancel() {
   TXdDbfTable::DoAfterCancel();
 }
 
+bool TTable::KeysUnchanged(const uint8_t* image) {
+  if (State() != dsEdit) return false;
+  for (int i = 0; i < indexes_->Count(); ++i) {
+    auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
+    if (!ix->IsOpen()) continue;
+    if (size_t(i) >= oldKeys_.size() || oldFor_[size_t(i)] != PassesFor(*ix, image) ||
+        oldKeys_[size_t(i)] != EvaluateKeyOf(*ix, image))
+      return false;
+  }
+  return true;
+}
+
 void TTable::InternalPost() {
+  // An edit that keeps every key writes the record alone, under its record lock: the index
+  // file is neither locked nor touched.
+  keysKept_ = KeysUnchanged(reinterpret_cast<const uint8_t*>(ActiveBuffer()));
+  if (keysKept_) {
+    TXdDbfTable::InternalPost();
+    editLockRec_ = 0;
+    return;
+  }
   // Under the index lock the check sees every other station's keys, and none can add one
   // before this post's keys are in.
   UnderIndexLock([this] {
@@ -679,6 +701,7 @@ void TTable::InternalPost() {
 }
 
 void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
+  keysKept_ = false;
   UnderIndexLock([&] {
     CheckUniqueKeys(reinterpret_cast<const uint8_t*>(buffer), 0);
     TXdDbfTable::InternalAddRecord(buffer, append);
@@ -702,8 +725,13 @@ void TTable::CheckUniqueKeys(const uint8_t* image, uint32_t recNo) {
 void TTable::DoAfterPost() {
   // Record and keys went to the files under their locks; what an index still holds goes now,
   // so every station sees the post at once.
-  FlushIndexes();
-  Written(wfData | wfIndex | wfMemo);
+  if (keysKept_) {
+    keysKept_ = false;
+    Written(wfData | wfMemo);
+  } else {
+    FlushIndexes();
+    Written(wfData | wfIndex | wfMemo);
+  }
   TXdDbfTable::DoAfterPost();
 }
 
@@ -781,6 +809,8 @@ void TTable::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
     if (old != key || wasIn != isIn) {
       if (wasIn) ix->DeleteKey(old, int(recNo));
       if (isIn) ix->AddKey(key, int(recNo));
+    } else if (keysKept_) {
+      continue;  // the cursor stays on the key it was on; no index page is read unlocked
     }
     if (ix == NavIndex()) {
       ix->SetToRecord(key, int(recNo));
@@ -837,7 +867,7 @@ bool TTable::GotoKey() {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
-  TIndexRead reading(*ix, IndexFileName());
+  TIndexRead reading(*ix, *this);
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
@@ -854,7 +884,7 @@ void TTable::GotoNearest() {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
-  TIndexRead reading(*ix, IndexFileName());
+  TIndexRead reading(*ix, *this);
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);

@@ -189,6 +189,8 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void RememberKeys() override;
   void AddKeys(TRecordBuffer buffer, uint32_t recNo) override;
   void UpdateKeys(TRecordBuffer buffer, uint32_t recNo) override;
+  // An edit whose record keeps every key and FOR result of the open tags.
+  bool KeysUnchanged(const uint8_t* image);
   bool RecordInRange(TRecordBuffer buffer) override;
   bool HasActiveRange() const override { return rangeActive_; }
   TRecordBuffer GetActiveRecordBuffer() override;
@@ -273,6 +275,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   std::string rangeLo_, rangeHi_;
 
   uint32_t editLockRec_ = 0;  // record held locked by the edit in progress
+  bool keysKept_ = false;     // the post in progress changes no key
 
   unsigned written_ = 0;   // TWrittenFile bits not yet synced
   bool inScope_ = false;   // joined to the open sync scope

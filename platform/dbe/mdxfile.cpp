@@ -76,13 +76,13 @@ void TMdxFile::Open() {
 }
 
 void TMdxFile::Reload() {
-  fileSize_ = stream_.Size();
-  if (fileSize_ < kHeaderBytes) Damaged("truncated header");
   std::vector<uint8_t> buf(kHeaderBytes);
   if (stream_.Seek(0, 0) != 0 || stream_.Read(buf.data(), kHeaderBytes) != kHeaderBytes)
     Damaged("unreadable header");
   TMdxFileHeader h;
   if (!DecodeFileHeader(buf.data(), h)) Damaged("not an MDX file of this layout");
+  // The size is asked again only when the pages seem to pass it: the file never shrinks.
+  if (int64_t(h.pages) * kMdxPageUnit > fileSize_) fileSize_ = stream_.Size();
   if (int64_t(h.pages) * kMdxPageUnit > fileSize_) Damaged("truncated");
   if (h.updating) Damaged("an update was interrupted");
   if (h.freeList != 0 && !MdxPageValid(h.freeList, h.pages)) Damaged("free list beyond the file");

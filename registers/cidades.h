@@ -1,0 +1,41 @@
+// The cities GECD (root level): browse, edit dialog and listing. The dialog is also opened by
+// the company and person dialogs for a city code they do not know.
+#pragma once
+
+#include "core/padraocad.h"
+#include "core/padraomanut.h"
+
+class TKitDBComboBox;
+
+class TfrmCidadesCad : public TfrmPadraoCad {
+ public:
+  explicit TfrmCidadesCad(QWidget* parent = nullptr);
+
+  TKitDBComboBox* dbcboUF;
+  TDBEdit* dbedtCodDIPJ;
+  TDBEdit* dbedtCodEst;
+  TKitDBComboBox* dbcboIsento;
+
+  // Leaving the DIPJ code: its digits zero-filled to four.
+  void dbedtCodDIPJExit();
+
+ protected:
+  bool VerificaRegistro() override;
+};
+
+class TfrmCidadesCon : public TfrmPadraoManut {
+  Q_OBJECT
+
+ public:
+  explicit TfrmCidadesCon(QWidget* parent = nullptr);
+
+ protected:
+  TfrmPadraoCad* CriaCadastro() override { return new TfrmCidadesCad(this); }
+  bool PodeExcluir() override;
+  std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo) override;
+};
+
+// The city table's field rules (masks, display of ISENTO_ICM, required fields), for the
+// browse and for any form that edits GECD through its own table.
+class TDataSet;
+void PreparaTabelaCidades(TDataSet& gecd);

@@ -1,0 +1,368 @@
+#include "registers/pessoas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/estruturas.h"
+#include "core/excecoes.h"
+#include "core/funcoes.h"
+#include "core/padroes.h"
+#include "core/pesquisa.h"
+#include "core/relatorios.h"
+#include "core/zrtable.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/report/report.h"
+#include "platform/ui/message_service.h"
+#include "registers/cadastros_comum.h"
+#include "registers/cidades.h"
+#include "registers/empresas.h"
+#include "registers/emuso.h"
+#include "uikit/kitdbcombo.h"
+#include "uikit/kitmaskedits.h"
+
+using namespace platform::ui;
+
+namespace {
+
+TDBEdit* Edit(QWidget* pai, const char* nome, const QString& campo, int largura,
+              TEditCharCase caixa = ecNormal) {
+  auto* e = new TDBEdit(pai);
+  e->setObjectName(QString::fromLatin1(nome));
+  e->SetDataField(campo);
+  e->SetMaxLength(largura);
+  e->CharCase = caixa;
+  return e;
+}
+
+void Linha(QGridLayout* g, int linha, int coluna, const QString& rotulo, QWidget* campo,
+           int colunas = 1) {
+  auto* l = new QLabel(rotulo, campo->parentWidget());
+  l->setBuddy(campo);
+  g->addWidget(l, linha, coluna);
+  g->addWidget(campo, linha, coluna + 1, 1, colunas);
+}
+
+QString Campo(TDataSet& d, const char* nome) {
+  return d.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
+}
+
+}  // namespace
+
+QString VerificaPessoa(TDataSet& gesr, QString* campo) {
+  auto falha = [campo](const char* c, const char* m) {
+    if (campo) *campo = QString::fromLatin1(c);
+    return QString::fromUtf8(m);
+  };
+  if (Campo(gesr, "NOME").isEmpty()) return falha("NOME", "Campo Nome não foi preenchido.");
+  const QString tipo = Campo(gesr, "TIPO_DOC");
+  if (tipo != QLatin1String("0") && tipo != QLatin1String("1"))
+    return falha("TIPO_DOC", "Campo Tipo de documento não foi preenchido.");
+  if (TiraMascara(Campo(gesr, "NUM_DOC")).isEmpty())
+    return falha("NUM_DOC", "Campo Número do documento não foi preenchido.");
+  return QString();
+}
+
+// ---- dialog --------------------------------------------------------------------------------
+
+TfrmSocContRespCad::TfrmSocContRespCad(QWidget* parent) : TfrmPadraoCad(parent) {
+  setWindowTitle(QStringLiteral("Cadastro de Sócios, Contadores e Responsáveis"));
+  ConsultaCodigo = {DiretorioDados, QStringLiteral("GESR"), {}, {}, {}, {}, QStringLiteral("9"),
+                    QStringLiteral("36"), QStringLiteral("Consulta Sócio/Contador/Responsável")};
+  ConsultaGeral = true;
+  dbedtCodigo->SetMaxLength(4);
+  dbedtNome->SetMaxLength(30);
+  tabCidades = new TZrTable(this);
+  dsCidades_ = new TDataSource(tabCidades);
+  ExecutaProtegido([this] {
+    AbreArquivo(*tabCidades, QStringLiteral("GECD"), {}, {}, {}, true, false, true);
+  });
+
+  dbedtQualifica = Edit(this, "dbedtQualifica", QStringLiteral("QUALIFICA"), 25, ecUpperCase);
+  dbedtNomeComp = Edit(this, "dbedtNomeComp", QStringLiteral("NOMECOMP"), 68);
+  AdicionaCampo(QStringLiteral("&Qualificação :"), dbedtQualifica);
+  AdicionaCampo(QStringLiteral("Nome co&mpleto :"), dbedtNomeComp, 2);
+  auto* papeis = new QWidget(this);
+  auto* lp = new QHBoxLayout(papeis);
+  lp->setContentsMargins(0, 0, 0, 0);
+  chkSocio = new QCheckBox(QStringLiteral("&Socio"), papeis);
+  chkSocio->setObjectName(QStringLiteral("chkSocio"));
+  chkContador = new QCheckBox(QStringLiteral("Conta&dor"), papeis);
+  chkContador->setObjectName(QStringLiteral("chkContador"));
+  chkResp = new QCheckBox(QStringLiteral("&Responsável"), papeis);
+  chkResp->setObjectName(QStringLiteral("chkResp"));
+  for (QCheckBox* c : {chkSocio, chkContador, chkResp}) lp->addWidget(c);
+  lp->addStretch(1);
+  grdCampos->addWidget(papeis, grdCampos->rowCount(), 1, 1, 2);
+  grdCampos->addWidget(CriaDocumentos(), grdCampos->rowCount(), 0, 1, 3);
+  grdCampos->addWidget(CriaComplementares(), grdCampos->rowCount(), 0, 1, 3);
+  connect(chkContador, &QCheckBox::clicked, this, [this] { chkContadorClick(); });
+}
+
+TfrmSocContRespCad::~TfrmSocContRespCad() {
+  dbedtCodMun->SetDataSource(nullptr);
+  delete dsCidades_;
+}
+
+QWidget* TfrmSocContRespCad::CriaDocumentos() {
+  grpDocumentos = new QGroupBox(QStringLiteral(" Docu&mentos "), this);
+  auto* g = new QGridLayout(grpDocumentos);
+  dbcboTipoDoc = new TKitDBComboBox(grpDocumentos);
+  dbcboTipoDoc->setObjectName(QStringLiteral("dbcboTipoDoc"));
+  dbcboTipoDoc->SetDataField(QStringLiteral("TIPO_DOC"));
+  dbcboTipoDoc->SetItems({QStringLiteral("C.N.P.J."), QStringLiteral("C.P.F.")});
+  dbcboTipoDoc->SetValues({QStringLiteral("0"), QStringLiteral("1")});
+  dbcboTipoDoc->SetEnableValues(true);
+  dbedtNumDoc = Edit(grpDocumentos, "dbedtNumDoc", QStringLiteral("NUM_DOC"), 14);
+  lblNumDoc = new QLabel(QStringLiteral("C.N.P.J."), grpDocumentos);
+  dbedtRG = Edit(grpDocumentos, "dbedtRG", QStringLiteral("RG"), 18);
+  dbcboRGEstEmis = new TKitDBComboBox(grpDocumentos);
+  dbcboRGEstEmis->setObjectName(QStringLiteral("dbcboRGEstEmis"));
+  dbcboRGEstEmis->SetDataField(QStringLiteral("RG_ESTEMIS"));
+  dbcboRGEstEmis->SetItems(ListaUF());
+  dbedtCRC = Edit(grpDocumentos, "dbedtCRC", QStringLiteral("CRC"), 20);
+  Linha(g, 0, 0, QStringLiteral("&Tipo :"), dbcboTipoDoc);
+  g->addWidget(lblNumDoc, 0, 2);
+  g->addWidget(dbedtNumDoc, 0, 3);
+  Linha(g, 1, 0, QStringLiteral("R&G :"), dbedtRG);
+  Linha(g, 1, 2, QStringLiteral("Órgão &emissor :"), dbcboRGEstEmis);
+  Linha(g, 2, 0, QStringLiteral("CR&C :"), dbedtCRC);
+  connect(dbcboTipoDoc, &QComboBox::activated, this, [this] { dbcboTipoDocChange(); });
+  connect(dbedtNumDoc, &QLineEdit::editingFinished, this,
+          [this] { ExecutaProtegido([this] { dbedtNumDocExit(dbedtNumDoc); }); });
+  return grpDocumentos;
+}
+
+QWidget* TfrmSocContRespCad::CriaComplementares() {
+  grpComplementares = new QGroupBox(QStringLiteral(" D&ados complementares "), this);
+  QWidget* p = grpComplementares;
+  auto* g = new QGridLayout(p);
+  dbedtEndereco = Edit(p, "dbedtEndereco", QStringLiteral("ENDERECO"), 34);
+  dbedtNumero = Edit(p, "dbedtNumero", QStringLiteral("NUMERO"), 5);
+  dbedtComplemento = Edit(p, "dbedtComplemento", QStringLiteral("COMPLEMENT"), 20);
+  dbedtBairro = Edit(p, "dbedtBairro", QStringLiteral("BAIRRO"), 19);
+  dbedtCEP = Edit(p, "dbedtCEP", QStringLiteral("CEP"), 8);
+  dbedtCodMun = new TKitDBComboEdit(p);
+  dbedtCodMun->setObjectName(QStringLiteral("dbedtCodMun"));
+  dbedtCodMun->SetDataField(QStringLiteral("COD_MUN"));
+  dbedtCodMun->SetMaxLength(7);
+  dbedtCodMun->ClickKey = VK_F2;
+  dbedtCodMun->SetButtonHint(QStringLiteral("<F2>-Consulta|Consulta as cidades cadastradas."));
+  lblCidade = new QLabel(p);
+  lblCidade->setObjectName(QStringLiteral("lblCidade"));
+  dbedtDDD = Edit(p, "dbedtDDD", QStringLiteral("DDD"), 4);
+  dbedtTelefone = Edit(p, "dbedtTelefone", QStringLiteral("TELEFONE"), 8);
+  dbedtRamal = Edit(p, "dbedtRamal", QStringLiteral("RAMAL"), 5);
+  dbedtFax = Edit(p, "dbedtFax", QStringLiteral("FAX"), 8);
+  dbedtEmail = Edit(p, "dbedtEmail", QStringLiteral("E_MAIL"), 50, ecLowerCase);
+  dbedtContato = Edit(p, "dbedtContato", QStringLiteral("CONTATO"), 20);
+  dbedtCPFContato = Edit(p, "dbedtCPFContato", QStringLiteral("CPF_CONTAT"), 11);
+  Linha(g, 0, 0, QStringLiteral("&Endereço :"), dbedtEndereco, 3);
+  Linha(g, 1, 0, QStringLiteral("Nú&mero :"), dbedtNumero);
+  Linha(g, 1, 2, QStringLiteral("Com&plemento :"), dbedtComplemento);
+  Linha(g, 2, 0, QStringLiteral("&Bairro :"), dbedtBairro);
+  Linha(g, 2, 2, QStringLiteral("C&EP :"), dbedtCEP);
+  Linha(g, 3, 0, QStringLiteral("C&idade :"), dbedtCodMun);
+  g->addWidget(lblCidade, 3, 2, 1, 2);
+  Linha(g, 4, 0, QStringLiteral("DDD :"), dbedtDDD);
+  Linha(g, 4, 2, QStringLiteral("&Telefone :"), dbedtTelefone);
+  Linha(g, 5, 0, QStringLiteral("Ramal :"), dbedtRamal);
+  Linha(g, 5, 2, QStringLiteral("&Fax :"), dbedtFax);
+  Linha(g, 6, 0, QStringLiteral("E-mai&l :"), dbedtEmail, 3);
+  Linha(g, 7, 0, QStringLiteral("C&ontato :"), dbedtContato);
+  Linha(g, 7, 2, QStringLiteral("CPF do contato :"), dbedtCPFContato);
+  dbedtCodMun->OnButtonClick = [this] {
+    ExecutaProtegido([this] {
+      PesquisaCidades({dbedtCodMun}, {QStringLiteral("CODIGO")}, false);
+      MostraCidade();
+    });
+  };
+  connect(dbedtCodMun, &QLineEdit::editingFinished, this,
+          [this] { ExecutaProtegido([this] { dbedtCodMunExit(); }); });
+  connect(dbedtNumero, &QLineEdit::editingFinished, this, [this] { dbedtNumeroExit(); });
+  connect(dbedtEmail, &QLineEdit::editingFinished, this,
+          [this] { ExecutaProtegido([this] { dbedtEmailExit(); }); });
+  connect(dbedtCPFContato, &QLineEdit::editingFinished, this,
+          [this] { ExecutaProtegido([this] { dbedtNumDocExit(dbedtCPFContato); }); });
+  return grpComplementares;
+}
+
+void TfrmSocContRespCad::showEvent(QShowEvent* event) {
+  TfrmPadraoCad::showEvent(event);
+  ExecutaProtegido([this] {
+    if (DataSourceAtual && DataSourceAtual->DataSet() &&
+        DataSourceAtual->DataSet()->State() == dsInsert && dbcboTipoDoc->GetField() &&
+        dbcboTipoDoc->GetField()->AsString().trimmed().isEmpty())
+      dbcboTipoDoc->GetField()->SetAsString(QStringLiteral("0"));
+    dbcboTipoDocChange();
+    CarregaPapeis();
+    MostraCidade();
+  });
+}
+
+void TfrmSocContRespCad::CarregaPapeis() {
+  TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
+  if (!d || !d->Active()) return;
+  chkSocio->setChecked(Campo(*d, "SOCIO") == QLatin1String("1"));
+  chkContador->setChecked(Campo(*d, "CONTADOR") == QLatin1String("1"));
+  chkResp->setChecked(Campo(*d, "RESP") == QLatin1String("1"));
+  // The role a calling dialog asked for cannot be removed from there.
+  chkContador->setEnabled(Papel != papelContador);
+  chkSocio->setEnabled(Papel != papelSocio);
+  dbedtCRC->setEnabled(chkContador->isChecked());
+}
+
+void TfrmSocContRespCad::chkContadorClick() {
+  dbedtCRC->setEnabled(chkContador->isChecked());
+  if (!chkContador->isChecked() && dbedtCRC->GetField()) {
+    dbedtCRC->GetField()->SetAsString(QString());
+  }
+}
+
+void TfrmSocContRespCad::dbcboTipoDocChange() {
+  lblNumDoc->setText(dbcboTipoDoc->currentIndex() == 1 ? QStringLiteral("C.P.F.")
+                                                        : QStringLiteral("C.N.P.J."));
+}
+
+void TfrmSocContRespCad::dbedtNumDocExit(TDBEdit* edit) {
+  if (QApplication::focusWidget() == bbtnCancela) return;
+  // Once left, the edit shows the field's display form: the stored digits are what count.
+  const QString numero = edit->GetField() ? edit->GetField()->AsString() : edit->Text();
+  if (edit == dbedtCPFContato && numero.trimmed().isEmpty()) return;
+  if (ValidaCNPJCPF(numero)) return;
+  if (MessageDlg(QStringLiteral("Número do documento inválido!\rDeseja corrigir?"),
+                 QStringLiteral("Atenção !"), mtWarning, mbYesNo, mbNo) == mrYes)
+    QTimer::singleShot(0, edit, [edit] { edit->setFocus(Qt::OtherFocusReason); });
+}
+
+void TfrmSocContRespCad::dbedtNumeroExit() {
+  TField* f = dbedtNumero->GetField();
+  if (!f || !f->DataSet() || f->DataSet()->State() == dsBrowse) return;
+  const QString preenchido = ZerosEsquerda(dbedtNumero->Text(), 5);
+  f->SetAsString(preenchido.isEmpty() ? QStringLiteral("00000") : preenchido);
+}
+
+void TfrmSocContRespCad::dbedtEmailExit() {
+  if (QApplication::focusWidget() == bbtnCancela) return;
+  if (EmailEmpresaValido(dbedtEmail->Text())) return;
+  MessageDlg(QStringLiteral(
+                 "O e-mail informado não é um e-mail válido. Favor proceder a correção !"),
+             QStringLiteral("Atenção !"), mtWarning, mbOK);
+  QTimer::singleShot(0, dbedtEmail, [e = dbedtEmail] { e->setFocus(Qt::OtherFocusReason); });
+}
+
+void TfrmSocContRespCad::dbedtCodMunExit() {
+  TField* f = dbedtCodMun->GetField();
+  if (!f || !f->DataSet() || f->DataSet()->State() == dsBrowse) return;
+  const QString codigo = ZerosEsquerda(dbedtCodMun->Text(), 7);
+  if (codigo != f->AsString().trimmed()) f->SetAsString(codigo);
+  QWidget* foco = QApplication::focusWidget();
+  if (!codigo.isEmpty() && foco != bbtnOk && foco != bbtnCancela && tabCidades->Active() &&
+      !tabCidades->LocalizaChave({codigo})) {
+    tabCidades->Insert();
+    tabCidades->FieldByName(QStringLiteral("CODIGO"))->SetAsString(codigo);
+    {
+      TCadastroDeOutroForm escopo(dsCidades_);
+      TfrmCidadesCad cidade(this);
+      PreparaTabelaCidades(*tabCidades);
+      ExecDialog(cidade);
+    }
+    if (tabCidades->State() != dsBrowse) tabCidades->Cancel();
+    QTimer::singleShot(0, dbedtCodMun, [e = dbedtCodMun] { e->setFocus(Qt::OtherFocusReason); });
+  }
+  MostraCidade();
+}
+
+void TfrmSocContRespCad::MostraCidade() {
+  const QString codigo = dbedtCodMun->GetField() ? dbedtCodMun->GetField()->AsString().trimmed()
+                                                 : dbedtCodMun->Text().trimmed();
+  if (!codigo.isEmpty() && tabCidades->Active() && tabCidades->LocalizaChave({codigo}))
+    lblCidade->setText(tabCidades->FieldByName(QStringLiteral("NOME"))->AsString().trimmed() +
+                       QStringLiteral(" - ") +
+                       tabCidades->FieldByName(QStringLiteral("UF"))->AsString());
+  else
+    lblCidade->clear();
+}
+
+bool TfrmSocContRespCad::VerificaRegistro() {
+  TDataSet* d = DataSourceAtual->DataSet();
+  CompletaCodigo(*d, 4);
+  QString campo;
+  const QString erro = VerificaPessoa(*d, &campo);
+  if (!erro.isEmpty()) {
+    MessageDlg(erro, QStringLiteral("Atenção!"), mtInformation, mbOK);
+    QWidget* alvo = campo == QLatin1String("NOME")       ? static_cast<QWidget*>(dbedtNome)
+                    : campo == QLatin1String("TIPO_DOC") ? static_cast<QWidget*>(dbcboTipoDoc)
+                                                         : dbedtNumDoc;
+    alvo->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  auto flag = [](QCheckBox* c) { return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
+  d->FieldByName(QStringLiteral("SOCIO"))->SetAsString(flag(chkSocio));
+  d->FieldByName(QStringLiteral("CONTADOR"))->SetAsString(flag(chkContador));
+  d->FieldByName(QStringLiteral("RESP"))->SetAsString(flag(chkResp));
+  // Only an accountant keeps a CRC.
+  if (!chkContador->isChecked()) d->FieldByName(QStringLiteral("CRC"))->SetAsString(QString());
+  if (Campo(*d, "NUMERO").isEmpty()) d->FieldByName(QStringLiteral("NUMERO"))->SetAsString("00000");
+  // The next record of an insert series starts with empty boxes and no city.
+  QTimer::singleShot(0, this, [this] {
+    lblCidade->clear();
+    if (DataSourceAtual && DataSourceAtual->DataSet()->State() == dsInsert) {
+      for (QCheckBox* c : {chkSocio, chkContador, chkResp}) c->setChecked(false);
+      CarregaPapeis();
+    }
+  });
+  return true;
+}
+
+// ---- browse --------------------------------------------------------------------------------
+
+TfrmSocContRespCon::TfrmSocContRespCon(QWidget* parent) : TfrmPadraoManut(parent) {
+  setWindowTitle(QStringLiteral("Sócios, Contadores e Responsáveis"));
+  if (!AbreTabela(QStringLiteral("GESR"), {}, {}, {}, true)) return;
+  for (const char* f : {"SOCIO", "CONTADOR", "RESP"})
+    MostraSimNao(*tab->FieldByName(QString::fromLatin1(f)));
+  tab->FieldByName(QStringLiteral("TIPO_DOC"))->OnGetText = [](TField& f, QString& t, bool exibe) {
+    const QString v = f.AsString().trimmed();
+    t = !ExibeFormatado(f, exibe) ? f.AsString()
+        : v == QLatin1String("0") ? QStringLiteral("C.N.P.J.")
+        : v == QLatin1String("1") ? QStringLiteral("C.P.F.")
+                                  : QString();
+  };
+  // The grid and the listing show the number formatted; while the record is edited its edit
+  // shows the digits, so that the formatted text is never taken for a typed one.
+  tab->FieldByName(QStringLiteral("NUM_DOC"))->OnGetText = [](TField& f, QString& t, bool exibe) {
+    const bool formata = ExibeFormatado(f, exibe) && !f.AsString().trimmed().isEmpty();
+    t = formata ? FormataDocumento(f.AsString(), false) : f.AsString();
+  };
+  AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 50);
+  AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Nome"), 220);
+  AdicionaColuna(QStringLiteral("SOCIO"), QStringLiteral("Sócio"), 45);
+  AdicionaColuna(QStringLiteral("CONTADOR"), QStringLiteral("Contador"), 60);
+  AdicionaColuna(QStringLiteral("RESP"), QStringLiteral("Resp."), 45);
+  AdicionaColuna(QStringLiteral("TIPO_DOC"), QStringLiteral("Tipo"), 60);
+  AdicionaColuna(QStringLiteral("NUM_DOC"), QStringLiteral("Documento"), 130);
+  AdicionaColuna(QStringLiteral("CRC"), QStringLiteral("CRC"), 100);
+  resize(760, 420);
+}
+
+bool TfrmSocContRespCon::PodeExcluir() {
+  return ConfereExclusao(UsosPessoa(tab->FieldByName(QStringLiteral("CODIGO"))->AsString()));
+}
+
+std::unique_ptr<TReport> TfrmSocContRespCon::CriaRelatorio(const TIntervaloRelatorio&) {
+  ImprimeCondensado = true;
+  return RelatorioListagem(QStringLiteral("CADASTRO DE SOCIOS, CONTADORES E RESPONSAVEIS"),
+                           {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 6},
+                            {QStringLiteral("NOME"), QStringLiteral("NOME"), 30},
+                            {QStringLiteral("NUM_DOC"), QStringLiteral("DOCUMENTO"), 18},
+                            {QStringLiteral("CRC"), QStringLiteral("CRC"), 20},
+                            {QStringLiteral("RG"), QStringLiteral("RG"), 18},
+                            {QStringLiteral("TELEFONE"), QStringLiteral("TELEFONE"), 9},
+                            {QStringLiteral("E_MAIL"), QStringLiteral("E-MAIL"), 30}});
+}

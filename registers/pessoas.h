@@ -1,0 +1,88 @@
+// The shared register of partners, accountants and responsible persons GESR (root level):
+// browse, edit dialog and listing. The company and partner dialogs open the edit dialog for
+// an accountant or a partner (Papel), whose role box is then ticked and locked.
+#pragma once
+
+#include "core/padraocad.h"
+#include "core/padraomanut.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class TDataSet;
+class TDataSource;
+class TKitDBComboBox;
+class TZrTable;
+
+// The checks of the dialog's OK on the GESR record, in order; empty when it may be stored.
+QString VerificaPessoa(TDataSet& gesr, QString* campo = nullptr);
+
+class TfrmSocContRespCad : public TfrmPadraoCad {
+ public:
+  enum TPapel { papelNenhum, papelContador, papelSocio };
+
+  explicit TfrmSocContRespCad(QWidget* parent = nullptr);
+  ~TfrmSocContRespCad() override;
+
+  TPapel Papel = papelNenhum;  // set by a calling dialog before showing
+
+  TDBEdit* dbedtQualifica;
+  TDBEdit* dbedtNomeComp;
+  QCheckBox* chkSocio;
+  QCheckBox* chkContador;
+  QCheckBox* chkResp;
+  QGroupBox* grpDocumentos;
+  TKitDBComboBox* dbcboTipoDoc;
+  QLabel* lblNumDoc;
+  TDBEdit* dbedtNumDoc;
+  TDBEdit* dbedtRG;
+  TKitDBComboBox* dbcboRGEstEmis;
+  TDBEdit* dbedtCRC;
+  QGroupBox* grpComplementares;
+  TDBEdit* dbedtEndereco;
+  TDBEdit* dbedtNumero;
+  TDBEdit* dbedtComplemento;
+  TDBEdit* dbedtBairro;
+  TDBEdit* dbedtCEP;
+  TKitDBComboEdit* dbedtCodMun;
+  QLabel* lblCidade;
+  TDBEdit* dbedtDDD;
+  TDBEdit* dbedtTelefone;
+  TDBEdit* dbedtRamal;
+  TDBEdit* dbedtFax;
+  TDBEdit* dbedtEmail;
+  TDBEdit* dbedtContato;
+  TDBEdit* dbedtCPFContato;
+  TZrTable* tabCidades;  // owned
+
+  void chkContadorClick();
+  void dbcboTipoDocChange();
+  void dbedtNumDocExit(TDBEdit* edit);
+  void dbedtNumeroExit();
+  void dbedtEmailExit();
+  // The city rule: zero fill, an unknown code registered on the spot, the name shown.
+  void dbedtCodMunExit();
+  void MostraCidade();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool VerificaRegistro() override;
+
+ private:
+  QWidget* CriaDocumentos();
+  QWidget* CriaComplementares();
+  void CarregaPapeis();
+  TDataSource* dsCidades_;
+};
+
+class TfrmSocContRespCon : public TfrmPadraoManut {
+  Q_OBJECT
+
+ public:
+  explicit TfrmSocContRespCon(QWidget* parent = nullptr);
+
+ protected:
+  TfrmPadraoCad* CriaCadastro() override { return new TfrmSocContRespCad(this); }
+  bool PodeExcluir() override;
+  std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo) override;
+};

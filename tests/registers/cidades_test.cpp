@@ -1,0 +1,170 @@
+// Cities and activity codes driven through their windows.
+#include "registers/cidades.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QPushButton>
+
+#include "core/padroes.h"
+#include "core/tabelasiniciais.h"
+#include "platform/db/datasource.h"
+#include "registers/cnae.h"
+#include "tests/registers/arvore_cadastros.h"
+#include "tests/registers/janelas.h"
+#include "uikit/kitdbcombo.h"
+#include "uikit/kitdbedits.h"
+#include "uikit/kitmaskedits.h"
+
+namespace {
+
+using namespace platform::ui;
+
+class CidadesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORB_REQUER_CATALOGO(d);
+    Linha("GECD", {{"CODIGO", "3304557"}, {"NOME", "Rio de Janeiro"}, {"UF", "RJ"}});
+  }
+  TDadosTemp d;
+};
+
+TEST_F(CidadesTest, InsertEditRefusedDeleteAndListing) {
+  TfrmCidadesCon w;
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmCidadesCad&>(dlg);
+    Mostra(cad);
+    Digita(cad.dbedtCodigo, "3550308");
+    Digita(cad.dbedtNome, "Sao Paulo");
+    Escolhe(cad.dbcboIsento, "SIM");
+    Digita(cad.dbedtCodDIPJ, "12");
+    // No state: the table refuses the record and the dialog stays.
+    answers.Expect(mrOk).WithCaption("Atenção !").WithText("Campo UF é obrigatório");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_TRUE(cad.isVisible());
+    Escolhe(cad.dbcboUF, "SP");
+    Captura(cad, "TfrmCidadesCad");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Coluna("GECD", "NOME"), QStringList({"Rio de Janeiro", "SAO PAULO"}));
+  EXPECT_EQ(Coluna("GECD", "COD_DIPJ"), QStringList({"", "0012"}));
+  EXPECT_EQ(Coluna("GECD", "ISENTO_ICM"), QStringList({"", "S"}));
+  ASSERT_TRUE(w.tab->LocalizaChave({"3550308"}));
+  EXPECT_EQ(w.tab->FieldByName("ISENTO_ICM")->DisplayText(), "SIM");
+
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmCidadesCad&>(dlg);
+    Mostra(cad);
+    EXPECT_FALSE(cad.dbedtCodigo->isEnabled());
+    Escolhe(cad.dbcboIsento, "NÃO");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    return cad.result();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(Coluna("GECD", "ISENTO_ICM"), QStringList({"", "N"}));
+
+  d.Empresa("0001", "ALFA", "2024");
+  Linha("GESR", {{"CODIGO", "0001"}, {"NOME", "MARIA"}, {"COD_MUN", "3550308"}});
+  {
+    TZrTable gece;
+    ASSERT_TRUE(AbreArquivo(gece, "GECE", "", "", "", true, false, true));
+    gece.Edit();
+    gece.FieldByName("COD_MUN")->SetAsString("3550308");
+    gece.Post();
+  }
+  answers.Expect(mrOk).WithCaption("Atenção !").WithText(
+      "Este registro não pode ser excluído, pois está em uso:\r"
+      "Município da empresa 0001 - ALFA\r"
+      "Município do sócio/contador/responsável 0001 - MARIA");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(Coluna("GECD", "CODIGO").size(), 2);
+  ASSERT_TRUE(w.tab->LocalizaChave({"3304557"}));
+  answers.Expect(mrYes).WithText("Confirma a exclusão ?");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(Coluna("GECD", "CODIGO"), QStringList({"3550308"}));
+
+  const QStringList impresso = Listagem(w, "3550308", "3550308");
+  for (const char* t : {"CADASTRO DE CIDADES", "D.I.P.J.", "SAO PAULO", "0012", "NÃO"})
+    EXPECT_TRUE(impresso.contains(t)) << t;
+}
+
+TEST_F(CidadesTest, ActivityCodesInsertEditRefusedDeleteAndListing) {
+  TfrmCnaefCon w;
+  Mostra(w);
+  EXPECT_FALSE(w.grpOrdem->isVisible());
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmCnaefCad&>(dlg);
+    Mostra(cad);
+    Digita(cad.dbedtCodigo, "6920601");
+    Digita(cad.dbedtNome, "atividades de contabilidade");
+    Captura(cad, "TfrmCnaefCad");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Coluna("GECN", "CODIGO"), QStringList({"6920601"}));
+  EXPECT_EQ(Coluna("GECN", "NOME"), QStringList({"ATIVIDADES DE CONTABILIDADE"}));
+
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmCnaefCad&>(dlg);
+    Mostra(cad);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNome);
+    QTest::keyClick(cad.dbedtNome, Qt::Key_End);
+    QTest::keyClicks(cad.dbedtNome, " e auditoria");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    return cad.result();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(Coluna("GECN", "NOME"), QStringList({"ATIVIDADES DE CONTABILIDADE E AUDITORIA"}));
+
+  d.Empresa("0001", "ALFA", "2024");
+  {
+    TZrTable gece;
+    ASSERT_TRUE(AbreArquivo(gece, "GECE", "", "", "", true, false, true));
+    gece.Edit();
+    gece.FieldByName("CNAE")->SetAsString("6920601");
+    gece.Post();
+  }
+  answers.Expect(mrOk).WithTextContaining("CNAE da empresa 0001 - ALFA");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(Coluna("GECN", "CODIGO").size(), 1);
+
+  const QStringList impresso = Listagem(w, "6920601", "6920601");
+  for (const char* t : {"CODIGO NACIONAL DE ATIVIDADE ECONOMICA FISCAL", "DESCRICAO",
+                        "ATIVIDADES DE CONTABILIDADE E AUDITORIA"})
+    EXPECT_TRUE(impresso.contains(t)) << t;
+}
+
+// A new data tree starts with the shipped cities and activity codes, which the windows show.
+TEST(CadastrosIniciais, NewTreeWindowsShowTheShippedTables) {
+  TDadosTemp d;
+  ORB_REQUER_CATALOGO(d);
+  const QString fornecidas = QStringLiteral(ORB_CATALOGUE_DIR "/TabelasIniciais");
+  if (!QDir(fornecidas).exists()) GTEST_SKIP() << "the build ships no tables";
+  EXPECT_EQ(InstalaTabelasIniciais(QStringLiteral(ORB_CATALOGUE_DIR), d.dados),
+            QStringList({"GECD.DBF", "GECN.DBF"}));
+  TfrmCidadesCon cidades;
+  cidades.resize(800, 500);
+  Mostra(cidades);
+  EXPECT_EQ(cidades.tab->RecordCount(), 5570);
+  ASSERT_TRUE(cidades.tab->LocalizaChave({"3550308"}));
+  EXPECT_EQ(cidades.tab->FieldByName("NOME")->AsString(), "São Paulo");
+  Captura(cidades, "TfrmCidadesCon_novaarvore");
+  TfrmCnaefCon cnae;
+  cnae.resize(800, 500);
+  Mostra(cnae);
+  EXPECT_EQ(cnae.tab->RecordCount(), 1332);
+  Captura(cnae, "TfrmCnaefCon_novaarvore");
+}
+
+}  // namespace

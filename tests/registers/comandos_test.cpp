@@ -1,0 +1,80 @@
+// Each register of this library opens from its menu command as a child window of the main
+// window, once.
+#include "registers/comandos.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
+#include "core/mainwindow.h"
+#include "core/menu.h"
+#include "tests/registers/arvore_cadastros.h"
+#include "tests/registers/janelas.h"
+
+namespace {
+
+class ComandosTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LimpaComandos();
+    LimpaEmpresaAtiva();
+    RegistraComandosCadastros();
+  }
+  void TearDown() override {
+    LimpaEmpresaAtiva();
+    LimpaComandos();
+  }
+  TDadosTemp d;
+  TdmMain dm;
+  TfrmTorvik janela;
+};
+
+TEST_F(ComandosTest, EachCommandOpensItsWindowOnce) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0001", "ALFA CONTABIL LTDA", "2024", {}, {}, {}, "1");
+  d.ConfigPlano("0001", "2024", "9\\.9\\.99;0;_", {1, 1, 2});
+  ASSERT_TRUE(AtivaEmpresa("0001"));
+  janela.resize(1100, 760);
+  Mostra(janela);
+  const struct {
+    const char* item;
+    const char* classe;
+    const char* titulo;
+  } casos[] = {
+      {"mnuCidades", "TfrmCidadesCon", "Cadastro de Cidades"},
+      {"mnuCNAEF", "TfrmCnaefCon",
+       "Cadastro de C.N.A.E.F - (Código Nacional de Atividade Econômica Fiscal)"},
+      {"mnuResp", "TfrmSocContRespCon", "Sócios, Contadores e Responsáveis"},
+      {"mnuHistPad", "TfrmHistPdCon", "Histórico Padrão"},
+      {"mnuHistorico", "TfrmHistPdEmpCon", "Histórico Padrão: 0001 - ALFA CONTABIL LTDA"},
+      {"mnuNomes", "TfrmIndicesMoedasNomesCon", "Índices / Moedas - Nomes"},
+      {"mnuValores", "TfrmIndicesMoedasValoresCon", "Índices / Moedas - Valores"},
+  };
+  platform::ui::ScopedResponder answers(Falha);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.item);
+    EXPECT_TRUE(TemComando(c.item));
+    ASSERT_TRUE(ExecutaItemMenu(c.item));
+    ASSERT_TRUE(ExecutaItemMenu(c.item));  // the open window comes forward
+    QCoreApplication::processEvents();
+    int mesmas = 0;
+    QMdiSubWindow* sub = nullptr;
+    for (QMdiSubWindow* s : janela.mdiArea->subWindowList())
+      if (s->widget() && s->widget()->inherits(c.classe)) {
+        ++mesmas;
+        sub = s;
+      }
+    EXPECT_EQ(mesmas, 1);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->widget()->windowTitle(), QString::fromUtf8(c.titulo));
+    Captura(janela, c.classe);
+    sub->close();
+    QCoreApplication::processEvents();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Indices and currencies: names and values driven through their windows.
+#include "registers/indices.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "tests/registers/arvore_cadastros.h"
+#include "tests/registers/janelas.h"
+#include "uikit/calcedit.h"
+#include "uikit/dateedit.h"
+#include "uikit/kitdbedits.h"
+#include "uikit/kitmaskedits.h"
+
+namespace {
+
+using namespace platform::ui;
+
+class IndicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ORB_REQUER_CATALOGO(d); }
+  TDadosTemp d;
+};
+
+TEST(IndicesTextos, ValuesLineUpWithParentheses) {
+  EXPECT_EQ(TextoValorIndice(1.5), "1,5000 ");
+  EXPECT_EQ(TextoValorIndice(-1.5), "(1,5000)");
+  EXPECT_EQ(TextoValorIndice(1234.56789), "1.234,5679 ");
+  EXPECT_EQ(TextoValorIndice(0), "0,0000 ");
+}
+
+TEST_F(IndicesTest, DuplicateValueIsFoundByCodeAndDate) {
+  Linha("CGMV", {{"CODIGO", "001"}, {"DATA", QDate(2004, 1, 1)}, {"VALOR", 1.0}});
+  EXPECT_TRUE(ExisteValorIndice("001", QDate(2004, 1, 1)));
+  EXPECT_FALSE(ExisteValorIndice("001", QDate(2004, 1, 2)));
+  EXPECT_FALSE(ExisteValorIndice("002", QDate(2004, 1, 1)));
+}
+
+TEST_F(IndicesTest, NamesInsertEditRefusedDeleteAndListing) {
+  TfrmIndicesMoedasNomesCon w;
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmIndicesMoedasNomesCad&>(dlg);
+    Mostra(cad);
+    Digita(cad.dbedtCodigo, "1");
+    Digita(cad.dbedtNome, "dolar americano");
+    answers.Expect(mrOk).WithCaption("Atenção !").WithText("Campo Sigla é obrigatório.");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_TRUE(cad.isVisible());
+    Digita(cad.dbedtSigla, "us$");
+    Captura(cad, "TfrmIndicesMoedasNomesCad");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Coluna("CGMI", "CODIGO"), QStringList({"001"}));
+  EXPECT_EQ(Coluna("CGMI", "SIGLA"), QStringList({"US$"}));
+
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmIndicesMoedasNomesCad&>(dlg);
+    Mostra(cad);
+    Digita(cad.dbedtNome, "dolar");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    return cad.result();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(Coluna("CGMI", "NOME"), QStringList({"DOLAR"}));
+
+  d.Empresa("0001", "ALFA", "2024");
+  {
+    TZrTable gece;
+    ASSERT_TRUE(AbreArquivo(gece, "GECE", "", "", "", true, false, true));
+    gece.Edit();
+    gece.FieldByName("MOEDA")->SetAsString("001");
+    gece.Post();
+  }
+  Linha("CGMV", {{"CODIGO", "001"}, {"DATA", QDate(2004, 1, 1)}, {"VALOR", 2.9}});
+  answers.Expect(mrOk).WithText(
+      "Este registro não pode ser excluído, pois está em uso:\r"
+      "1 valor(es) em Índices / Moedas - Valores\r"
+      "Moeda da empresa 0001 - ALFA");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(Coluna("CGMI", "CODIGO").size(), 1);
+
+  const QStringList impresso = Listagem(w, "001", "001");
+  for (const char* t : {"CADASTRO DE INDICES / MOEDAS - NOMES", "SIGLA", "DOLAR", "US$"})
+    EXPECT_TRUE(impresso.contains(t)) << t << " in " << impresso.join("|").toStdString();
+}
+
+TEST_F(IndicesTest, ValuesInsertDuplicateUnknownCodeAndListing) {
+  Linha("CGMI", {{"CODIGO", "001"}, {"NOME", "UFIR"}, {"SIGLA", "UFIR"}});
+  Linha("CGMV", {{"CODIGO", "001"}, {"DATA", QDate(2004, 1, 1)}, {"VALOR", 1.0641}});
+  TfrmIndicesMoedasValoresCon w;
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmIndicesMoedasValoresCad&>(dlg);
+    Mostra(cad);
+    EXPECT_TRUE(cad.edtData->isEnabled());
+    Digita(cad.dbedtCodigo, "1");
+    cad.edtData->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cad.lblNomeIndice->text(), "- UFIR");
+    cad.edtData->SetDate(QDate(2004, 1, 1));
+    Digita(cad.dbedtValor, "-1,5");
+    answers.Expect(mrOk).WithCaption("Atenção!").WithText(
+        "Já existe um registro com mesmo código e data.");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_TRUE(cad.isVisible());
+    cad.edtData->SetDate(QDate(2004, 2, 1));
+    Captura(cad, "TfrmIndicesMoedasValoresCad");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    // An unknown index is offered for registration; No leaves it.
+    answers.Expect(mrNo).WithCaption("Informação!").WithText(
+        "Código inexistente. Deseja cadastrar ?");
+    Digita(cad.dbedtCodigo, "9");
+    cad.edtData->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cad.lblNomeIndice->text(), "");
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Coluna("CGMV", "CODIGO"), QStringList({"001", "001"}));
+  EXPECT_EQ(Coluna("CGMV", "VALOR"), QStringList({"1,0641", "-1,5"}));
+
+  // Changing the value of an existing row is allowed; its date stays.
+  ASSERT_TRUE(w.tab->LocalizaChave({"001"}));
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmIndicesMoedasValoresCad&>(dlg);
+    Mostra(cad);
+    EXPECT_FALSE(cad.edtData->isEnabled());
+    EXPECT_EQ(cad.edtData->GetDate(), QDate(2004, 1, 1));
+    Digita(cad.dbedtValor, "1,5");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    return cad.result();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(Coluna("CGMV", "VALOR"), QStringList({"1,5", "-1,5"}));
+
+  // The listing page ranges dates and codes.
+  QStringList impresso;
+  ContaImpressoras = [] { return 1; };
+  RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso));
+  w.mnuRelatorio->trigger();
+  EXPECT_EQ(w.rbtnCodigoRel->text(), "Código &e Data");
+  ASSERT_EQ(w.cboCodIni->count(), 1);
+  w.cboCodIni->setCurrentIndex(0);
+  w.cboCodFim->setCurrentIndex(0);
+  answers.Expect(mrOk).WithCaption("Atenção!").WithText("Data inicial não é uma data válida !");
+  QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  EXPECT_TRUE(impresso.isEmpty());
+  w.edtDataIni->SetDate(QDate(2004, 1, 15));
+  w.edtDataFim->SetDate(QDate(2004, 12, 31));
+  QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  for (const char* t : {"CADASTRO DE INDICES / MOEDAS - VALORES", "VALOR ", "001 - UFIR",
+                        "(1,5000)", "01/02/2004"})
+    EXPECT_TRUE(impresso.contains(t)) << t << " in " << impresso.join("|").toStdString();
+  EXPECT_FALSE(impresso.contains("1,5000 ")) << "dated before the range";
+  // A start after the end is accepted and prints no row.
+  impresso.clear();
+  w.edtDataIni->SetDate(QDate(2005, 1, 1));
+  QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  EXPECT_FALSE(impresso.contains("001 - UFIR"));
+  RegisterPreviewInterface(nullptr);
+  ContaImpressoras = [] { return 0; };
+  // The browse shows every row again.
+  EXPECT_FALSE(w.tab->Filtered());
+  int linhas = 0;
+  for (w.tab->First(); !w.tab->Eof(); w.tab->Next()) ++linhas;
+  EXPECT_EQ(linhas, 2);
+}
+
+}  // namespace

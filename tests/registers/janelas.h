@@ -1,0 +1,77 @@
+// Driving the register windows as a user: showing, choosing in a list, typing a field, and
+// the listing's printed texts.
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <ostream>
+
+#include "core/padraomanut.h"
+#include "core/relatorios.h"
+#include "platform/ui/scoped_responder.h"
+#include "reporting/previewprovider.h"
+#include "tests/core/preview_textos.h"
+
+// Texts read in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
+
+inline void Falha(const QString& m) {
+  ADD_FAILURE() << m.toStdString();
+}
+
+inline void Mostra(QWidget& w) {
+  w.show();
+  QApplication::setActiveWindow(&w);
+  QCoreApplication::processEvents();
+}
+
+// With ORB_CAPTURA naming a folder, saves how the window looks as <nome>.png there (run
+// under a real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb, to look at the windows).
+inline void Captura(QWidget& w, const QString& nome) {
+  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+  if (pasta.isEmpty()) return;
+  QCoreApplication::processEvents();
+  w.grab().save(QDir(pasta).filePath(nome + ".png"));
+}
+
+// Chooses an entry as a click in the open list does.
+inline void Escolhe(QComboBox* c, const QString& texto) {
+  const int i = c->findText(texto);
+  ASSERT_GE(i, 0) << texto.toStdString();
+  c->setCurrentIndex(i);
+  emit c->activated(i);
+}
+
+// Types into a field after focusing it; leaving it is the next focus change.
+inline void Digita(QLineEdit* e, const QString& texto) {
+  e->setFocus();
+  QCoreApplication::processEvents();
+  e->selectAll();
+  QTest::keyClicks(e, texto);
+}
+
+// The texts the listing of the range prints (the preview keeps them).
+inline QStringList Listagem(TfrmPadraoManut& w, const QString& inicial, const QString& final) {
+  QStringList impresso;
+  ContaImpressoras = [] { return 1; };
+  AutoVisualizarRelatorios = true;
+  RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso));
+  w.mnuRelatorio->trigger();
+  w.dbcboCodIni->setCurrentText(inicial);
+  w.dbcboCodFim->setCurrentText(final);
+  {
+    platform::ui::ScopedResponder answers(Falha);
+    QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  }
+  RegisterPreviewInterface(nullptr);
+  ContaImpressoras = [] { return 0; };
+  w.bbtnCancelRel->click();
+  return impresso;
+}
