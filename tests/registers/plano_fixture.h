@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/empresaativa.h"
+#include "core/tabelasiniciais.h"
 #include "core/zrtable.h"
 #include "registers/plano.h"
 #include "tests/core/dadostemp_shell.h"
@@ -39,6 +40,18 @@ class PlanoTeste : public ::testing::Test {
     ZerosDireita = true;
     ZeroEGrau = false;
     PontoNoGrau = true;
+  }
+
+  // Puts the tables the build ships (referential chart, standard charts) into the tree; false
+  // when the build has not written them.
+  bool InstalaTabelasEntregues() {
+#ifdef ORB_CATALOGUE_DIR
+    if (!QDir(ORB_CATALOGUE_DIR "/TabelasIniciais").exists()) return false;
+    InstalaTabelasIniciais(ORB_CATALOGUE_DIR, d.dados + "/");
+    return QFile::exists(d.geral + "/CTSD.DBF") && QFile::exists(d.dados + "/CGPG.DBF");
+#else
+    return false;
+#endif
   }
 
   // Appends an account (code digits only, "S"/"A", reduced code parts).

@@ -16,7 +16,6 @@
 #include "registers/centros_form.h"
 #include "registers/contas_form.h"
 #include "registers/copiaplano_form.h"
-#include "registers/dadosplano.h"
 #include "registers/listascontas_form.h"
 #include "registers/plano_form.h"
 #include "registers/planopadrao.h"
@@ -47,20 +46,9 @@ void Foto(QWidget* w, const char* nome) {
 
 TEST_F(PlanoTeste, ScreenshotsOfTheChartWindows) {
   if (Pasta().isEmpty()) GTEST_SKIP() << "ORB_SCREENSHOT_DIR not set";
-  TZrTable cggp, cgpg, ctsd;
-  ASSERT_TRUE(AbreArquivo(cggp, "CGGP", "", "", "", false, false, true));
+  if (!InstalaTabelasEntregues()) GTEST_SKIP() << "shipped tables not built";
+  TZrTable cgpg;
   ASSERT_TRUE(AbreArquivo(cgpg, "CGPG", "", "", "", false, false, true));
-  ASSERT_TRUE(AbreReferencial(ctsd));
-  for (const auto& [tabela, arquivo] :
-       {std::pair<TZrTable*, const char*>{&cggp, "data/planos/planos_padrao.csv"},
-        {&cgpg, "data/planos/contas_padrao.csv"}}) {
-    QFile f(QStringLiteral(ORB_SOURCE_DIR "/") + arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QStringList cab;
-    const auto linhas = LeCsv(f.readAll(), &cab);
-    CarregaCsv(*tabela, cab, linhas);
-  }
-  CarregaReferencial(ORB_SOURCE_DIR "/data/referencial/plano_referencial.csv", ctsd);
   CopiaContasObrigatorias(cgpg, "001", c, plano);
   AssociaReferencial(plano, {"1110100001"}, "1.01.01.01.00");
   AssociaReferencial(plano, {"1110200001"}, "1.01.01.02.00");
