@@ -1,6 +1,8 @@
 #include "registers/centros_form.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,9 +20,11 @@
 #include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "platform/db/datasource.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
 #include "registers/centros.h"
+#include "registers/contas_form.h"
 #include "registers/plano_interno.h"
 #include "uikit/kitmaskedits.h"
 
@@ -125,6 +130,8 @@ TfrmCentroCustoAssociacoes::TfrmCentroCustoAssociacoes(const TContextoPlano& c, 
   AbreArquivo(*cgrc_, QStringLiteral("CGRC"), c.Empresa, c.Ano, {}, false, false, true);
   AbreArquivo(*cgcc_, QStringLiteral("CGCC"), c.Empresa, c.Ano, {}, false, false, true);
   AbrePlanoContas(*plano_, c);
+  dsPlano_ = std::make_unique<TDataSource>(plano_.get());
+  dsCentros_ = std::make_unique<TDataSource>(cgcc_.get());
   auto* l = new QVBoxLayout(this);
   l->addWidget(CriaGrupoCentro());
   l->addWidget(CriaGrupoConta());
@@ -146,6 +153,46 @@ TfrmCentroCustoAssociacoes::TfrmCentroCustoAssociacoes(const TContextoPlano& c, 
 }
 
 TfrmCentroCustoAssociacoes::~TfrmCentroCustoAssociacoes() = default;
+
+namespace {
+
+// Shows an edit dialog on a new record of the data source's table, as a form opened from
+// inside another one: it posts once and closes; whatever it leaves unposted is cancelled.
+void CadastraNovo(TDataSource* fonte, TfrmPadraoCad& dlg,
+                  const std::function<void(TDataSet&)>& preenche) {
+  TCadastroDeOutroForm escopo(fonte);
+  TDataSet& dados = *fonte->DataSet();
+  dados.Insert();
+  preenche(dados);
+  ExecDialog(dlg);
+  if (dados.State() == dsInsert || dados.State() == dsEdit) dados.Cancel();
+}
+
+}  // namespace
+
+bool TfrmCentroCustoAssociacoes::CriaContaAusente() {
+  const QString conta = NormalizaCodigoDigitado(edtConta->displayText(), contexto_).codigo;
+  if (conta.isEmpty() || LocalizaNoIndice(*plano_, QStringLiteral("CGPCA"), {conta}))
+    return !conta.isEmpty();
+  TfrmPlanoCECad dlg(contexto_, this);
+  dlg.Tag = 2;
+  CadastraNovo(dsPlano_.get(), dlg, [&](TDataSet& d) {
+    d.FieldByName(QStringLiteral("CODIGO"))->SetAsString(conta);
+    d.FieldByName(QStringLiteral("TIPO"))->SetAsString(QStringLiteral("A"));
+  });
+  return LocalizaNoIndice(*plano_, QStringLiteral("CGPCA"), {conta});
+}
+
+bool TfrmCentroCustoAssociacoes::CriaCentroAusente() {
+  const QString centro =
+      Codigo4(edtCentroCusto->displayText().remove(QRegularExpression(QStringLiteral("[^0-9]"))));
+  if (centro.isEmpty() || LocalizaNoIndice(*cgcc_, QStringLiteral("CGCCA"), {centro}))
+    return !centro.isEmpty();
+  TfrmCentroCustoCad dlg(contexto_, this);
+  CadastraNovo(dsCentros_.get(), dlg,
+               [&](TDataSet& d) { d.FieldByName(QStringLiteral("CODIGO"))->SetAsString(centro); });
+  return LocalizaNoIndice(*cgcc_, QStringLiteral("CGCCA"), {centro});
+}
 
 QWidget* TfrmCentroCustoAssociacoes::CriaGrupoCentro() {
   grpCentro = new QGroupBox(QStringLiteral("Centro de Custo"), this);
@@ -193,6 +240,7 @@ QWidget* TfrmCentroCustoAssociacoes::CriaGrupoCentro() {
     });
   };
   lbxContas->installEventFilter(this);
+  edtConta->installEventFilter(this);
   connect(lbxContas, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
     const TLinhaAssociacao l = LeLinhaAssociacao(i->text());
     edtConta->SetText(l.codigo);
@@ -254,6 +302,7 @@ QWidget* TfrmCentroCustoAssociacoes::CriaGrupoConta() {
     });
   };
   lbxCentroCusto->installEventFilter(this);
+  edtCentroCusto->installEventFilter(this);
   connect(lbxCentroCusto, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
     const TLinhaAssociacao l = LeLinhaAssociacao(i->text());
     edtCentroCusto->SetText(l.codigo);
@@ -439,6 +488,14 @@ void TfrmCentroCustoAssociacoes::reject() {
 }
 
 bool TfrmCentroCustoAssociacoes::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && (watched == edtConta || watched == edtCentroCusto)) {
+    // Not when the user goes for a button, or from the centre to the account above it.
+    QWidget* foco = QApplication::focusWidget();
+    if (!qobject_cast<QAbstractButton*>(foco) && foco != medtConta && isVisible())
+      QTimer::singleShot(0, this, [this, conta = watched == edtConta] {
+        ExecutaProtegido([this, conta] { conta ? CriaContaAusente() : CriaCentroAusente(); });
+      });
+  }
   if (event->type() == QEvent::KeyPress && (watched == lbxContas || watched == lbxCentroCusto) &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     ExecutaProtegido([this] { ExcluiLinha(); });

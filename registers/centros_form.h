@@ -15,6 +15,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+class TDataSource;
 class TMaskEdit;
 
 class TfrmCentroCustoCad : public TfrmPadraoCad {
@@ -78,6 +79,11 @@ class TfrmCentroCustoAssociacoes : public QDialog {
   void ExcluiLinha();
   void bbtnOkClick();
   void reject() override;
+  // Leaving the account (centre view) or centre (account view) edit with a code the register
+  // lacks opens the register's edit dialog on a new record with that code; true when the
+  // code exists afterwards.
+  bool CriaContaAusente();
+  bool CriaCentroAusente();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,5 +99,6 @@ class TfrmCentroCustoAssociacoes : public QDialog {
   bool porConta_;
   TZrTable* navegacao_;  // borrowed
   std::unique_ptr<TZrTable> cgrc_, cgcc_, plano_;
+  std::unique_ptr<TDataSource> dsPlano_, dsCentros_;
   QString dono_;
 };

@@ -6,8 +6,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/padroes.h"
+#include "platform/db/datasource.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/centros_form.h"
+#include "registers/contas_form.h"
 #include "tests/registers/plano_fixture.h"
 #include "uikit/kitmaskedits.h"
 
@@ -118,6 +121,42 @@ TEST_F(CentrosTeste, CentreViewRefusesSyntheticAccountsAndOverAHundred) {
   r.Expect(mrYes).WithText("Deseja realmente cancelar todas as alterações realizadas?");
   f.reject();
   EXPECT_FALSE(cgrc.LocalizaChave({"0002", "1110100001"}));
+}
+
+TEST_F(CentrosTeste, MissingAccountsAndCentresAreCreatedFromTheDialog) {
+  ASSERT_TRUE(cgcc.LocalizaChave({"0001"}));
+  ScopedResponder r(FalhaMensagem);
+  TfrmCentroCustoAssociacoes f(c, false, &cgcc);
+  f.edtConta->SetText("1110100009");
+  r.ExpectDialog([&](QDialog& d) {
+    auto& cad = static_cast<TfrmPlanoCECad&>(d);
+    cad.show();
+    EXPECT_EQ(cad.Tag, 2);
+    DataSourceAtual->DataSet()->FieldByName("NOME")->SetAsString("CAIXA NOVO");
+    cad.bbtnOk->click();
+    return cad.result();
+  });
+  EXPECT_TRUE(f.CriaContaAusente());
+  ASSERT_TRUE(plano.LocalizaChave({"1110100009"}));
+  EXPECT_EQ(plano.FieldByName("TIPO")->AsString(), "A");
+  EXPECT_EQ(plano.FieldByName("GRAU")->AsString(), "05");
+
+  TfrmCentroCustoAssociacoes g(c, true, &plano);
+  g.edtCentroCusto->SetText("9");
+  r.ExpectDialog([&](QDialog& d) {
+    auto& cad = static_cast<TfrmPadraoCad&>(d);
+    cad.show();
+    DataSourceAtual->DataSet()->FieldByName("NOME")->SetAsString("logistica");
+    cad.bbtnOk->click();
+    return cad.result();
+  });
+  EXPECT_TRUE(g.CriaCentroAusente());
+  ASSERT_TRUE(cgcc.LocalizaChave({"0009"}));
+  EXPECT_EQ(cgcc.FieldByName("NOME")->AsString(), "LOGISTICA");
+  // A cancelled dialog creates nothing.
+  g.edtCentroCusto->SetText("8");
+  r.ExpectDialog([](QDialog&) { return int(QDialog::Rejected); });
+  EXPECT_FALSE(g.CriaCentroAusente());
 }
 
 TEST_F(CentrosTeste, CentresInUseCannotBeDeleted) {
