@@ -4,11 +4,14 @@
 //
 //   tabgen --catalogo geral.txt[,contabil.txt] --tabela GECD --csv municipios.csv
 //          --campos codigo_ibge=CODIGO,nome=NOME,uf=UF [--maiusculas NOME]
-//          [--fixo CAMPO=valor,...] --saida DIR
+//          [--fixo CAMPO=valor,...] [--unico COL,INICIO,FIM] --saida DIR
 //
 //   --campos     CSV column (by its header) -> field; fields not named stay empty
 //   --maiusculas fields stored in capitals
 //   --fixo       fields given one value on every row
+//   --unico      rows with the same value in column COL (a unique key): only the one valid
+//                latest stays, by its validity columns INICIO and FIM (dates; an empty FIM is
+//                open and counts as the latest, then the later INICIO)
 //
 // CSV: UTF-8, a header row, comma-separated, RFC 4180 quotes. Values: character fields as
 // given (cut to the field's width: the tool prints how many were cut, per field), dates as
@@ -27,6 +30,7 @@
 #include <QMap>
 #include <QTextStream>
 #include <cstdio>
+#include <vector>
 
 #include "data/catalogo.h"
 #include "platform/db/field.h"
@@ -43,6 +47,7 @@ struct Options {
   QList<QPair<QString, QString>> columns;  // column -> field
   QStringList upper;
   QList<QPair<QString, QString>> fixed;  // field -> value
+  QStringList unique;                    // key column, start and end of validity
 };
 
 [[noreturn]] void Fail(const QString& message) {
@@ -72,8 +77,10 @@ Options ParseArgs(const QStringList& args) {
     else if (a == "--campos") o.columns = Pairs(v, a);
     else if (a == "--maiusculas") o.upper = v.split(',', Qt::SkipEmptyParts);
     else if (a == "--fixo") o.fixed = Pairs(v, a);
+    else if (a == "--unico") o.unique = v.split(',');
     else Fail("unknown option " + a);
   }
+  if (!o.unique.isEmpty() && o.unique.size() != 3) Fail("--unico: expected COL,INICIO,FIM");
   if (o.catalogues.isEmpty() || o.table.isEmpty() || o.csv.isEmpty() || o.output.isEmpty() ||
       o.columns.isEmpty())
     Fail("usage: tabgen --catalogo SRC[,SRC] --tabela CODE --csv FILE --campos COL=FIELD,... "
@@ -150,6 +157,40 @@ QString ReadText(const QString& path) {
   return text;
 }
 
+// Of the rows that share the key column, the one valid latest, in the order of the first.
+std::vector<std::pair<QString, QStringList>> LatestValid(
+    const std::vector<std::pair<QString, QStringList>>& records, const QStringList& header,
+    const Options& o) {
+  int col[3];
+  for (int k = 0; k < 3; ++k) {
+    col[k] = int(header.indexOf(o.unique[k]));
+    if (col[k] < 0) Fail(o.csv + ": no column \"" + o.unique[k] + "\"");
+  }
+  auto date = [](const QString& s) {
+    QDate d = QDate::fromString(s.trimmed(), "dd/MM/yyyy");
+    return d.isValid() ? d : QDate::fromString(s.trimmed(), Qt::ISODate);
+  };
+  auto later = [&](const QStringList& a, const QStringList& b) {
+    const QDate ea = date(a[col[2]]), eb = date(b[col[2]]);
+    if (ea.isValid() != eb.isValid()) return !ea.isValid();
+    if (ea != eb) return ea > eb;
+    return date(a[col[1]]) > date(b[col[1]]);
+  };
+  std::vector<std::pair<QString, QStringList>> out;
+  QHash<QString, size_t> at;
+  for (const auto& rec : records) {
+    const QString key = rec.second[col[0]].trimmed();
+    const auto it = at.constFind(key);
+    if (it == at.cend()) {
+      at.insert(key, out.size());
+      out.push_back(rec);
+    } else if (later(rec.second, out[*it].second)) {
+      out[*it] = rec;
+    }
+  }
+  return out;
+}
+
 // Writes the table as _CODE.DBF/.MDX in the output folder; answers the row count.
 int WriteTable(const Options& o, const Table& def, const QString& tempName,
                QMap<QString, int>& cut) {
@@ -179,15 +220,21 @@ int WriteTable(const Options& o, const Table& def, const QString& tempName,
   t.CreateTable();
   t.SetExclusive(true);
   t.Open();
-  dbe::TBatchScope scope;
-  int rows = 0, line = 1;
-  QMap<QString, int> dummy;
+  std::vector<std::pair<QString, QStringList>> records;  // where, values
+  int line = 1;
   while (pos < text.size()) {
     ++line;
     const QString where = o.csv + ":" + QString::number(line);
     const QStringList r = CsvRecord(text, pos, where);
     if (r.size() == 1 && r[0].trimmed().isEmpty()) continue;
     if (r.size() != header.size()) Fail(where + ": the row has another number of columns");
+    records.push_back({where, r});
+  }
+  if (!o.unique.isEmpty()) records = LatestValid(records, header, o);
+  dbe::TBatchScope scope;
+  int rows = 0;
+  QMap<QString, int> dummy;
+  for (const auto& [where, r] : records) {
     t.Append();
     for (const auto& [field, value] : fixed)
       SetValue(*t.FieldByName(field->name), *field, value, o.upper.contains(field->name), dummy,

@@ -6,13 +6,18 @@
 #include "core/perfis_form.h"
 #include "core/permissoes_form.h"
 #include "core/usuarios_form.h"
+#include "registers/centros_form.h"
 #include "registers/cidades.h"
 #include "registers/cnae.h"
 #include "registers/configuracao_form.h"
+#include "registers/copiaplano_form.h"
 #include "registers/empresas_form.h"
 #include "registers/historicos.h"
 #include "registers/indices.h"
 #include "registers/pessoas.h"
+#include "registers/plano_form.h"
+#include "registers/planopadrao_form.h"
+#include "registers/referencial_form.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosCadastros() {
@@ -32,4 +37,10 @@ void RegistraComandosCadastros() {
   RegistraFormulario("mnuHistorico", [] { return new TfrmHistPdEmpCon; });
   RegistraFormulario("mnuNomes", [] { return new TfrmIndicesMoedasNomesCon; });
   RegistraFormulario("mnuValores", [] { return new TfrmIndicesMoedasValoresCon; });
+  // Chart of accounts.
+  RegistraFormulario("mnuPlanoContas", [] { return new TfrmPlanoCECon; });
+  RegistraFormulario("mnuPlContasGer", [] { return new TfrmPlanoCGCon; });
+  RegistraFormulario("mnuPlContasSPED", [] { return new TfrmPlanoCSPEDCon; });
+  RegistraFormulario("mnuCentrosCustos", [] { return new TFrmCentroCustoCon; });
+  RegistraFormulario("mnuCopiarPlanoContas", [] { return new TfrmCopiaPlanoCon; });
 }

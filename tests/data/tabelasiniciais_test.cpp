@@ -122,7 +122,9 @@ TEST_F(NovaArvoreTest, ExistingTablesAreNeverReplaced) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("do usuario");
   }
-  EXPECT_TRUE(InstalaTabelasIniciais(kPrograma, dados).isEmpty());
+  const QStringList instaladas = InstalaTabelasIniciais(kPrograma, dados);
+  EXPECT_FALSE(instaladas.contains("GECD.DBF"));
+  EXPECT_FALSE(instaladas.contains("GECN.DBF"));
   EXPECT_FALSE(QFile::exists(QDir(raiz).filePath("GECD.DBF")));
   QFile f(QDir(raiz).filePath("GECN.DBF"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

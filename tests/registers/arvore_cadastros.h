@@ -13,7 +13,8 @@ inline void Linha(const QString& arquivo, const QMap<QString, QVariant>& valores
                   const QString& empresa = {}, const QString& ano = {}, const QString& mes = {}) {
   const bool geral = arquivo.startsWith("GE");
   TZrTable t;
-  ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, mes, geral, false, true)) << arquivo.toStdString();
+  ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, mes, geral, false, true))
+      << arquivo.toStdString();
   t.Append();
   for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
     if (it.value().typeId() == QMetaType::QDate)
@@ -27,7 +28,8 @@ inline void Linha(const QString& arquivo, const QMap<QString, QVariant>& valores
 }
 
 // The values of one field over a table, in its first tag's order.
-inline QStringList Coluna(const QString& arquivo, const QString& campo, const QString& empresa = {}) {
+inline QStringList Coluna(const QString& arquivo, const QString& campo,
+                          const QString& empresa = {}) {
   TZrTable t;
   EXPECT_TRUE(AbreArquivo(t, arquivo, empresa, {}, {}, arquivo.startsWith("GE"), false, true));
   QStringList r;

@@ -82,10 +82,12 @@ TEST_F(CidadesTest, InsertEditRefusedDeleteAndListing) {
     gece.FieldByName("COD_MUN")->SetAsString("3550308");
     gece.Post();
   }
-  answers.Expect(mrOk).WithCaption("Atenção !").WithText(
-      "Este registro não pode ser excluído, pois está em uso:\r"
-      "Município da empresa 0001 - ALFA\r"
-      "Município do sócio/contador/responsável 0001 - MARIA");
+  answers.Expect(mrOk)
+      .WithCaption("Atenção !")
+      .WithText(
+          "Este registro não pode ser excluído, pois está em uso:\r"
+          "Município da empresa 0001 - ALFA\r"
+          "Município do sócio/contador/responsável 0001 - MARIA");
   w.mnuExcluir->trigger();
   EXPECT_EQ(Coluna("GECD", "CODIGO").size(), 2);
   ASSERT_TRUE(w.tab->LocalizaChave({"3304557"}));
@@ -186,8 +188,9 @@ TEST(CadastrosIniciais, NewTreeWindowsShowTheShippedTables) {
   ORB_REQUER_CATALOGO(d);
   const QString fornecidas = QStringLiteral(ORB_CATALOGUE_DIR "/TabelasIniciais");
   if (!QDir(fornecidas).exists()) GTEST_SKIP() << "the build ships no tables";
-  EXPECT_EQ(InstalaTabelasIniciais(QStringLiteral(ORB_CATALOGUE_DIR), d.dados),
-            QStringList({"GECD.DBF", "GECN.DBF"}));
+  const QStringList instaladas = InstalaTabelasIniciais(QStringLiteral(ORB_CATALOGUE_DIR), d.dados);
+  EXPECT_TRUE(instaladas.contains("GECD.DBF"));
+  EXPECT_TRUE(instaladas.contains("GECN.DBF"));
   TfrmCidadesCon cidades;
   cidades.resize(800, 500);
   Mostra(cidades);

@@ -11,8 +11,11 @@ TEST(HistoricosTextos, ComplementAndDlpa) {
   const struct {
     const char* valor;
     const char* texto;
-  } casos[] = {{"1", "1 - OBRIGATORIO"}, {"2", "2 - OPCIONAL"}, {"3", "3 - NAO TEM"},
-               {"", "           "},   {"9", "9           "}};
+  } casos[] = {{"1", "1 - OBRIGATORIO"},
+               {"2", "2 - OPCIONAL"},
+               {"3", "3 - NAO TEM"},
+               {"", "           "},
+               {"9", "9           "}};
   for (const auto& c : casos) EXPECT_EQ(TextoComplemento(c.valor), c.texto) << c.valor;
   EXPECT_EQ(TextoHistDLPA(""), "000");
   EXPECT_EQ(TextoHistDLPA("012"), "012");

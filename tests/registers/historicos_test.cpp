@@ -143,9 +143,9 @@ TEST_F(HistoricosTest, CompanyWindowOfABranchAndItsImport) {
   EXPECT_EQ(Coluna("CGHP", "CODIGO", "0001").size(), 11);
 
   const QStringList impresso = Listagem(w, "00050", "00050");
-  for (const char* t : {"HISTORICO PADRAO - EMPRESA", "EMPRESA: 0001 - ALFA",
-                        "CNPJ: 11.222.333/0001-81 INSC. EST.: ISENTA", "HIST. DLPA",
-                        "DA FILIAL", "000"})
+  for (const char* t :
+       {"HISTORICO PADRAO - EMPRESA", "EMPRESA: 0001 - ALFA",
+        "CNPJ: 11.222.333/0001-81 INSC. EST.: ISENTA", "HIST. DLPA", "DA FILIAL", "000"})
     EXPECT_TRUE(impresso.contains(t)) << t << " in " << impresso.join("|").toStdString();
 }
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -110,16 +110,18 @@ TEST_F(IndicesTest, ValuesInsertDuplicateUnknownCodeAndListing) {
     EXPECT_EQ(cad.lblNomeIndice->text(), "- UFIR");
     cad.edtData->SetDate(QDate(2004, 1, 1));
     Digita(cad.dbedtValor, "-1,5");
-    answers.Expect(mrOk).WithCaption("Atenção!").WithText(
-        "Já existe um registro com mesmo código e data.");
+    answers.Expect(mrOk)
+        .WithCaption("Atenção!")
+        .WithText("Já existe um registro com mesmo código e data.");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     EXPECT_TRUE(cad.isVisible());
     cad.edtData->SetDate(QDate(2004, 2, 1));
     Captura(cad, "TfrmIndicesMoedasValoresCad");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     // An unknown index is offered for registration; No leaves it.
-    answers.Expect(mrNo).WithCaption("Informação!").WithText(
-        "Código inexistente. Deseja cadastrar ?");
+    answers.Expect(mrNo)
+        .WithCaption("Informação!")
+        .WithText("Código inexistente. Deseja cadastrar ?");
     Digita(cad.dbedtCodigo, "9");
     cad.edtData->setFocus();
     QCoreApplication::processEvents();
@@ -161,8 +163,8 @@ TEST_F(IndicesTest, ValuesInsertDuplicateUnknownCodeAndListing) {
   w.edtDataIni->SetDate(QDate(2004, 1, 15));
   w.edtDataFim->SetDate(QDate(2004, 12, 31));
   QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
-  for (const char* t : {"CADASTRO DE INDICES / MOEDAS - VALORES", "VALOR ", "001 - UFIR",
-                        "(1,5000)", "01/02/2004"})
+  for (const char* t :
+       {"CADASTRO DE INDICES / MOEDAS - VALORES", "VALOR ", "001 - UFIR", "(1,5000)", "01/02/2004"})
     EXPECT_TRUE(impresso.contains(t)) << t << " in " << impresso.join("|").toStdString();
   EXPECT_FALSE(impresso.contains("1,5000 ")) << "dated before the range";
   // A start after the end is accepted and prints no row.

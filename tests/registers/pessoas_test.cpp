@@ -136,8 +136,8 @@ TEST_F(PessoasTest, InsertEditRefusedDeleteAndListing) {
   EXPECT_EQ(Coluna("GESR", "CODIGO").size(), 1);
 
   const QStringList impresso = Listagem(w, "0007", "0007");
-  for (const char* t : {"CADASTRO DE SOCIOS, CONTADORES E RESPONSAVEIS", "MARIA CONTADORA",
-                        "529.982.247-25"})
+  for (const char* t :
+       {"CADASTRO DE SOCIOS, CONTADORES E RESPONSAVEIS", "MARIA CONTADORA", "529.982.247-25"})
     EXPECT_TRUE(impresso.contains(t)) << t << " in " << impresso.join("|").toStdString();
 }
 
@@ -160,7 +160,8 @@ TEST_F(PessoasTest, AccountantRoleIsLockedFromTheCompanyDialog) {
   EXPECT_TRUE(cad.dbedtCRC->isEnabled());
   Digita(cad.dbedtNome, "JOAO");
   Digita(cad.dbedtNumDoc, "11222333000181");
-  answers.Expect(mrOk).WithText("O e-mail informado não é um e-mail válido. Favor proceder a correção !");
+  answers.Expect(mrOk).WithText(
+      "O e-mail informado não é um e-mail válido. Favor proceder a correção !");
   Digita(cad.dbedtEmail, "joao.com");
   cad.dbedtRG->setFocus();
   QCoreApplication::processEvents();

@@ -1,0 +1,375 @@
+#include "registers/copiaplano.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <stdexcept>
+#include <vector>
+
+#include "core/funcoes.h"
+#include "core/zrtable.h"
+#include "platform/dbe/syncscope.h"
+#include "registers/configplano.h"
+#include "registers/plano.h"
+#include "registers/plano_interno.h"
+
+namespace {
+
+TReconstroiMes reconstroiMes;
+
+QString Mes2(int m) {
+  return QString::number(m).rightJustified(2, QLatin1Char('0'));
+}
+
+QString Campo(TZrTable& t, const QString& nome) {
+  return t.FieldByName(nome)->AsString().trimmed();
+}
+
+// Opens a table of a company (ano empty: company level) only when its file exists.
+bool AbreExistente(TZrTable& t, const QString& arquivo, const QString& empresa, const QString& ano,
+                   const QString& mes = QString()) {
+  const QString pasta = DiretorioDados + empresa + QLatin1Char('/') +
+                        (ano.isEmpty() ? QString() : ano + QLatin1Char('/'));
+  if (!QFileInfo::exists(pasta + arquivo + mes + QStringLiteral(".DBF")) &&
+      !QFileInfo::exists(pasta + (arquivo + mes).toLower() + QStringLiteral(".dbf")))
+    return false;
+  return AbreArquivo(t, arquivo, empresa, ano, mes, false, false, true);
+}
+
+bool Abre(TZrTable& t, const QString& arquivo, const QString& empresa, const QString& ano,
+          const QString& mes = QString()) {
+  if (!AbreArquivo(t, arquivo, empresa, ano, mes, false, false, true))
+    throw std::runtime_error(
+        (QStringLiteral("A tabela ") + arquivo + mes + QStringLiteral(" destino está corrompida!"))
+            .toStdString());
+  return true;
+}
+
+// The first tag's key fields of an open table.
+QStringList CamposChave(TZrTable& t) {
+  return CamposDoIndice(t).split(QLatin1Char(',')).mid(1);
+}
+
+// Copies the rows the filter accepts: rows whose key the destination holds are replaced
+// (atualiza) or left (not atualiza), the others appended. Fields by name.
+void CopiaLinhas(TZrTable& origem, TZrTable& destino, bool atualiza,
+                 const std::function<bool(TZrTable&)>& filtro = {},
+                 const QStringList& ignorados = {}) {
+  const QStringList chave = CamposChave(destino);
+  for (origem.First(); !origem.Eof(); origem.Next()) {
+    if (filtro && !filtro(origem)) continue;
+    QStringList valores;
+    for (const QString& c : chave)
+      valores << (origem.FindField(c) ? origem.FieldByName(c)->AsString() : QString());
+    const bool existe = !chave.isEmpty() && destino.LocalizaChave(valores);
+    if (existe && !atualiza) continue;
+    if (existe)
+      destino.Edit();
+    else
+      destino.Append();
+    for (TField* f : destino.Fields())
+      if (TField* o = origem.FindField(f->FieldName());
+          o && !ignorados.contains(f->FieldName(), Qt::CaseInsensitive))
+        f->SetAsVariant(o->AsVariant());
+    destino.Post();
+  }
+}
+
+// Copies every row (no key) at the end of the destination.
+void AcrescentaLinhas(TZrTable& origem, TZrTable& destino) {
+  for (origem.First(); !origem.Eof(); origem.Next()) {
+    destino.Append();
+    for (TField* f : destino.Fields())
+      if (TField* o = origem.FindField(f->FieldName())) f->SetAsVariant(o->AsVariant());
+    destino.Post();
+  }
+}
+
+// The files a copy may write, kept aside so that a failure puts them back.
+class TCopiaSeguranca {
+ public:
+  void Guarda(const QString& pasta, const QString& nome) {
+    for (const QString& ext : {QStringLiteral(".DBF"), QStringLiteral(".MDX"),
+                               QStringLiteral(".dbf"), QStringLiteral(".mdx")}) {
+      const QString arquivo = pasta + nome + ext;
+      if (!QFileInfo::exists(arquivo) && !ext.at(1).isLower()) {
+        criados_ << arquivo;
+        continue;
+      }
+      if (!QFileInfo::exists(arquivo)) continue;
+      const QString copia = dir_.filePath(QString::number(guardados_.size()));
+      if (!QFile::copy(arquivo, copia))
+        throw std::runtime_error(("Não foi possível guardar " + arquivo).toStdString());
+      guardados_.push_back({arquivo, copia});
+    }
+  }
+  void Restaura() {
+    for (const auto& [arquivo, copia] : guardados_) {
+      QFile::remove(arquivo);
+      QFile::copy(copia, arquivo);
+    }
+    for (const QString& arquivo : criados_) QFile::remove(arquivo);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::vector<std::pair<QString, QString>> guardados_;
+  QStringList criados_;
+};
+
+}  // namespace
+
+void DefineReconstrucaoMes(TReconstroiMes f) {
+  reconstroiMes = std::move(f);
+}
+
+bool ReconstrucaoMesDisponivel() {
+  return bool(reconstroiMes);
+}
+
+int ComparaContas(const QString& a, const QString& b) {
+  const QString x = a.trimmed().rightJustified(kMaxDigitosConta, QLatin1Char('0'));
+  const QString y = b.trimmed().rightJustified(kMaxDigitosConta, QLatin1Char('0'));
+  return x.compare(y);
+}
+
+QString TCopiaPlano::Verifica(const TOpcoesCopiaPlano& o, QString* campo) {
+  auto recusa = [campo](const char* c, const QString& m) {
+    if (campo) *campo = QLatin1String(c);
+    return m;
+  };
+  if (o.empOrigem == o.empDestino && o.anoOrigem == o.anoDestino)
+    return recusa("origem", QStringLiteral("Empresa origem e destino são as mesmas."));
+  if (o.empOrigem.isEmpty() || o.anoOrigem.isEmpty())
+    return recusa("origem", QStringLiteral("Empresa origem ainda não foi selecionada."));
+  if (o.empDestino.isEmpty() || o.anoDestino.isEmpty())
+    return recusa("destino", QStringLiteral("Empresa destino ainda não foi selecionada."));
+  if (o.movimento && o.mesFinal < o.mesInicial)
+    return recusa("mes", QStringLiteral("Mês inicial está maior que mês final."));
+  if (o.contaInicial.trimmed().isEmpty() || o.contaFinal.trimmed().isEmpty())
+    return recusa("conta", QStringLiteral("Informe o intervalo de contas a ser copiado."));
+  if (ComparaContas(o.contaInicial, o.contaFinal) > 0)
+    return recusa("conta", QStringLiteral("Conta inicial está maior que conta final."));
+
+  TContextoPlano origem, destino;
+  if (!TContextoPlano::DaConfiguracao(o.empOrigem, o.anoOrigem, origem))
+    return recusa("origem", QStringLiteral("Empresa origem não possui plano de contas."));
+  TZrTable plano;
+  if (!AbreExistente(plano, QStringLiteral("CGPC"), o.empOrigem, o.anoOrigem))
+    return recusa("origem", QStringLiteral("Ano da Empresa origem não possui Plano de Contas."));
+  QSet<QString> copiadas;
+  for (plano.First(); !plano.Eof(); plano.Next()) {
+    const QString c = Campo(plano, QStringLiteral("CODIGO"));
+    if (ComparaContas(c, o.contaInicial) >= 0 && ComparaContas(c, o.contaFinal) <= 0)
+      copiadas.insert(c);
+  }
+  if (copiadas.isEmpty())
+    return recusa("conta", QStringLiteral("Intervalo especificado não retornou nenhuma conta."));
+
+  // A destination chart with accounts in another structure would mix two kinds of codes.
+  if (TContextoPlano::DaConfiguracao(o.empDestino, o.anoDestino, destino) &&
+      (destino.Digitos != origem.Digitos || destino.ZerosDireita != origem.ZerosDireita ||
+       destino.ZeroEGrau != origem.ZeroEGrau)) {
+    TZrTable dest;
+    if (AbreExistente(dest, QStringLiteral("CGPC"), o.empDestino, o.anoDestino)) {
+      for (dest.First(); !dest.Eof(); dest.Next()) {
+        const QString c = Campo(dest, QStringLiteral("CODIGO"));
+        const bool apagada = o.excluirIntervalo && ComparaContas(c, o.contaInicial) >= 0 &&
+                             ComparaContas(c, o.contaFinal) <= 0;
+        if (!apagada)
+          return recusa("destino",
+                        QStringLiteral("O plano de contas da empresa destino tem outra estrutura "
+                                       "de graus e já possui contas.\rExclua as contas do "
+                                       "destino ou copie para um ano sem plano de contas."));
+      }
+    }
+  }
+
+  if (o.movimento) {
+    if (!ReconstrucaoMesDisponivel())
+      return recusa("movimento",
+                    QStringLiteral("A exportação do movimento mensal não está disponível nesta "
+                                   "instalação."));
+    for (int m = o.mesInicial; m <= o.mesFinal; ++m) {
+      TZrTable la;
+      if (AbreExistente(la, QStringLiteral("CGLA"), o.empDestino, o.anoDestino, Mes2(m)) &&
+          !la.IsEmpty())
+        return recusa("movimento",
+                      QStringLiteral("Por medidas de segurança, não é permitida a exportação de "
+                                     "movimento para empresas que já possuam movimentos no ano. "
+                                     "Por favor, desmarque esta opção !"));
+    }
+  }
+  if (o.livroCaixa) {
+    TZrTable cx;
+    if (AbreExistente(cx, QStringLiteral("CGCX"), o.empOrigem, o.anoOrigem))
+      for (cx.First(); !cx.Eof(); cx.Next())
+        if (!copiadas.contains(Campo(cx, QStringLiteral("CONTA"))))
+          return recusa("livrocaixa",
+                        QStringLiteral("O Livro Caixa possui contas que não estão\rno plano de "
+                                       "contas ou no intervalo de\rcontas que foi copiado!"));
+  }
+  return {};
+}
+
+bool TCopiaPlano::Executa(const TOpcoesCopiaPlano& o, QString& erro) {
+  erro = Verifica(o);
+  if (!erro.isEmpty()) return false;
+  TCopiaSeguranca seguranca;
+  const QString pastaAno = DiretorioDados + o.empDestino + '/' + o.anoDestino + '/';
+  const QString pastaEmp = DiretorioDados + o.empDestino + '/';
+  try {
+    QDir().mkpath(pastaAno);
+    for (const char* t : {"CGCF", "CGPC", "CGSC", "CGCC", "CGRC", "CGDX", "CGCX"})
+      seguranca.Guarda(pastaAno, QLatin1String(t));
+    for (int m = 1; m <= 12; ++m)
+      for (const char* t : {"CGLA", "CGLS", "CGMM", "CGLC"})
+        seguranca.Guarda(pastaAno, QLatin1String(t) + Mes2(m));
+    for (const char* t : {"CGDR", "CGHP"}) seguranca.Guarda(pastaEmp, QLatin1String(t));
+    dbe::TBatchScope lote;
+    Copia(o);
+    lote.End();
+    return true;
+  } catch (const std::exception& e) {
+    erro = QString::fromStdString(e.what());
+  } catch (...) {
+    erro.clear();
+  }
+  seguranca.Restaura();
+  if (erro.isEmpty()) erro = QStringLiteral("A cópia do plano de contas falhou.");
+  erro += QStringLiteral("\rNenhuma alteração foi mantida na empresa destino.");
+  return false;
+}
+
+namespace {
+
+void CopiaCampos(TZrTable& origem, TZrTable& destino, const QStringList& campos) {
+  for (const QString& c : campos)
+    destino.FieldByName(c)->SetAsVariant(origem.FieldByName(c)->AsVariant());
+}
+
+QStringList Numerados(const QString& prefixo, int n) {
+  QStringList l;
+  for (int i = 1; i <= n; ++i) l << prefixo + QString::number(i);
+  return l;
+}
+
+}  // namespace
+
+void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
+  auto passo = [this](const QString& texto) {
+    if (Progresso) Progresso(texto);
+  };
+  auto dentro = [&o](const QString& conta) {
+    return ComparaContas(conta, o.contaInicial) >= 0 && ComparaContas(conta, o.contaFinal) <= 0;
+  };
+  const bool outraEmpresa = o.empOrigem != o.empDestino;
+
+  passo(QStringLiteral("Copiando configurações do Plano de Contas..."));
+  TZrTable cfOrigem, cfDestino;
+  Abre(cfOrigem, QStringLiteral("CGCF"), o.empOrigem, o.anoOrigem);
+  Abre(cfDestino, QStringLiteral("CGCF"), o.empDestino, o.anoDestino);
+  cfOrigem.First();
+  if (cfDestino.IsEmpty()) {
+    cfDestino.Append();
+    cfDestino.FieldByName(QStringLiteral("CODIGO"))->SetAsString(o.empDestino);
+  } else {
+    cfDestino.First();
+    cfDestino.Edit();
+  }
+  QStringList campos = {QStringLiteral("NUM_GRAUS"), QStringLiteral("CTAMASCARA"),
+                        QStringLiteral("PTONOGRAU"), QStringLiteral("ZEROSDIR"),
+                        QStringLiteral("ZEROEGRAU")};
+  campos += Numerados(QStringLiteral("DIG_G"), kMaxGrausConta);
+  if (o.grupos) campos += Numerados(QStringLiteral("CODGRP"), 9);
+  if (o.contasChaves)
+    campos +=
+        {QStringLiteral("CT_COR_CRE"), QStringLiteral("CT_LUC_VDA"), QStringLiteral("CT_CAPITAL"),
+         QStringLiteral("CT_COR_DEV"), QStringLiteral("CT_PRE_VDA"), QStringLiteral("CT_COR_CAP"),
+         QStringLiteral("CT_LUC_ACU"), QStringLiteral("CT_PRE_ACU"), QStringLiteral("CT_RES_PER")};
+  if (o.historicos)
+    campos +=
+        {QStringLiteral("HISTCORBEM"), QStringLiteral("HISTDEPREA"), QStringLiteral("HISTCORDEP"),
+         QStringLiteral("HISTBXBEM"),  QStringLiteral("HISTBXDEP"),  QStringLiteral("HISTVENDA"),
+         QStringLiteral("HISTENC")};
+  CopiaCampos(cfOrigem, cfDestino, campos);
+  cfDestino.Post();
+
+  TZrTable planoOrigem, planoDestino;
+  Abre(planoOrigem, QStringLiteral("CGPC"), o.empOrigem, o.anoOrigem);
+  Abre(planoDestino, QStringLiteral("CGPC"), o.empDestino, o.anoDestino);
+  if (o.excluirIntervalo) {
+    passo(QStringLiteral("Excluindo intervalo no destino..."));
+    planoDestino.First();
+    while (!planoDestino.Eof()) {
+      if (dentro(Campo(planoDestino, QStringLiteral("CODIGO"))))
+        planoDestino.Delete();
+      else
+        planoDestino.Next();
+    }
+  }
+  passo(QStringLiteral("Copiando Intervalo do Plano de Contas..."));
+  CopiaLinhas(planoOrigem, planoDestino, o.sobrepor,
+              [&](TZrTable& t) { return dentro(Campo(t, QStringLiteral("CODIGO"))); },
+              {QStringLiteral("CONTA_SPED")});
+
+  if (o.saldosIniciais) {
+    passo(QStringLiteral("Copiando Saldos Iniciais..."));
+    TZrTable so, sd;
+    if (AbreExistente(so, QStringLiteral("CGSC"), o.empOrigem, o.anoOrigem)) {
+      Abre(sd, QStringLiteral("CGSC"), o.empDestino, o.anoDestino);
+      CopiaLinhas(so, sd, true, [&](TZrTable& t) {
+        return Campo(t, QStringLiteral("MES")) == QLatin1String("00") &&
+               dentro(Campo(t, QStringLiteral("CONTAS")));
+      });
+    }
+  }
+  if (o.movimento) {
+    for (int m = o.mesInicial; m <= o.mesFinal; ++m) {
+      passo(QStringLiteral("Copiando movimento de ") + NomeMes(m) + QStringLiteral("..."));
+      TZrTable lo, ld;
+      if (!AbreExistente(lo, QStringLiteral("CGLA"), o.empOrigem, o.anoOrigem, Mes2(m))) continue;
+      Abre(ld, QStringLiteral("CGLA"), o.empDestino, o.anoDestino, Mes2(m));
+      AcrescentaLinhas(lo, ld);
+      ld.Close();
+      QString erro;
+      if (!reconstroiMes(o.empDestino, o.anoDestino, m, erro))
+        throw std::runtime_error(erro.toStdString());
+    }
+  }
+  // A table of both companies (ano empty: company level), rows replaced by key.
+  auto copiaTabela = [&](const char* arquivo, bool daEmpresa,
+                         const std::function<bool(TZrTable&)>& filtro = {}) {
+    TZrTable a, b;
+    const QString codigo = QLatin1String(arquivo);
+    if (AbreExistente(a, codigo, o.empOrigem, daEmpresa ? QString() : o.anoOrigem) &&
+        Abre(b, codigo, o.empDestino, daEmpresa ? QString() : o.anoDestino))
+      CopiaLinhas(a, b, true, filtro);
+  };
+  if (o.dre2 && outraEmpresa) {
+    passo(QStringLiteral("Copiando configuração da Demonstração de Resultados Modelo 2 ..."));
+    copiaTabela("CGDR", true);
+  }
+  if (o.historicos && outraEmpresa) {
+    passo(QStringLiteral("Copiando tabela de históricos padrão da empresa ..."));
+    copiaTabela("CGHP", true);
+  }
+  if (o.centros) {
+    passo(QStringLiteral("Copiando Centros de Custo ..."));
+    copiaTabela("CGCC", false);
+    passo(QStringLiteral("Copiando Associações dos Centros de Custo ..."));
+    copiaTabela("CGRC", false, [&](TZrTable& t) {
+      return planoDestino.LocalizaChave({Campo(t, QStringLiteral("CONTA"))});
+    });
+  }
+  if (o.dlpa) {
+    passo(QStringLiteral("Copiando tabela de associação de contas ao D.L.P.A. ..."));
+    copiaTabela("CGDX", false);
+  }
+  if (o.livroCaixa) {
+    passo(QStringLiteral("Copiando contas do Livro Caixa ..."));
+    copiaTabela("CGCX", false);
+  }
+}

@@ -1,0 +1,201 @@
+// Copying a chart between companies: a range read back in the destination, the options that
+// replace or keep accounts, the checks made before anything is written and the undoing of a
+// copy that fails half-way.
+#include "registers/copiaplano.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "platform/ui/scoped_responder.h"
+#include "registers/copiaplano_form.h"
+#include "uikit/kitmaskedits.h"
+
+#include "tests/registers/plano_fixture.h"
+
+namespace {
+
+class CopiaTeste : public PlanoTeste {
+ protected:
+  void SetUp() override {
+    PlanoTeste::SetUp();
+    if (IsSkipped()) return;
+    PlanoPequeno();
+    ASSERT_TRUE(plano.LocalizaChave({"1110100001"}));
+    plano.Edit();
+    plano.FieldByName("CONTA_SPED")->SetAsString("1.01.01.01.01");
+    plano.Post();
+    d.Empresa("0002", "DESTINO S.A.", "2025");
+    o.empOrigem = "0001";
+    o.anoOrigem = "2024";
+    o.empDestino = "0002";
+    o.anoDestino = "2025";
+    o.contaInicial = "1000000000";
+    o.contaFinal = "1999999999";
+  }
+  QStringList Contas() {
+    TZrTable t;
+    QStringList l;
+    if (!QFile::exists(d.dados + "/0002/2025/CGPC.DBF")) return l;
+    EXPECT_TRUE(AbreArquivo(t, "CGPC", "0002", "2025", "", false, false, true));
+    for (t.First(); !t.Eof(); t.Next()) l << t.FieldByName("CODIGO")->AsString();
+    return l;
+  }
+  TOpcoesCopiaPlano o;
+  TCopiaPlano copia;
+};
+
+TEST_F(CopiaTeste, RangeIsCopiedWithStructureAndReadBack) {
+  QStringList passos;
+  copia.Progresso = [&](const QString& p) { passos << p; };
+  QString erro;
+  ASSERT_TRUE(copia.Executa(o, erro)) << erro.toStdString();
+  EXPECT_EQ(Contas(), QStringList({"1000000000", "1100000000", "1110000000", "1110100000",
+                                   "1110100001", "1110100002", "1110200000"}));
+  TContextoPlano destino;
+  ASSERT_TRUE(TContextoPlano::DaConfiguracao("0002", "2025", destino));
+  EXPECT_EQ(destino.Digitos, c.Digitos);
+  EXPECT_EQ(destino.Mascara, c.Mascara);
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGPC", "0002", "2025", "", false, false, true));
+  ASSERT_TRUE(t.LocalizaChave({"1110100001"}));
+  EXPECT_EQ(t.FieldByName("ACESSO")->AsString(), "001");
+  EXPECT_EQ(t.FieldByName("CONTA_SPED")->AsString(), "");  // the referential link stays behind
+  EXPECT_EQ(passos.first(), "Copiando configurações do Plano de Contas...");
+  EXPECT_TRUE(passos.contains("Copiando Intervalo do Plano de Contas..."));
+}
+
+TEST_F(CopiaTeste, ExistingAccountsAreReplacedOnlyWhenAsked) {
+  QString erro;
+  o.contaFinal = "1110100001";
+  ASSERT_TRUE(copia.Executa(o, erro));
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGPC", "0002", "2025", "", false, false, true));
+    ASSERT_TRUE(t.LocalizaChave({"1110100001"}));
+    t.Edit();
+    t.FieldByName("NOME")->SetAsString("CAIXA DO DESTINO");
+    t.Post();
+    t.AppendRecord({"1900000000", "", "", "SO NO DESTINO", "S", "01", ""});
+  }
+  auto nome = [] {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "CGPC", "0002", "2025", "", false, false, true));
+    EXPECT_TRUE(t.LocalizaChave({"1110100001"}));
+    return t.FieldByName("NOME")->AsString();
+  };
+  o.contaFinal = "1999999999";
+  ASSERT_TRUE(copia.Executa(o, erro));
+  EXPECT_EQ(nome(), "CAIXA DO DESTINO");
+  EXPECT_TRUE(Contas().contains("1110200000"));
+  o.sobrepor = true;
+  ASSERT_TRUE(copia.Executa(o, erro));
+  EXPECT_EQ(nome(), "CAIXA GERAL");
+  EXPECT_TRUE(Contas().contains("1900000000"));
+  o.excluirIntervalo = true;
+  ASSERT_TRUE(copia.Executa(o, erro));
+  EXPECT_FALSE(Contas().contains("1900000000"));
+}
+
+TEST_F(CopiaTeste, ChecksComeBeforeAnyWrite) {
+  EXPECT_GT(ComparaContas("9999999999999999999", "1999999999999999999"), 0);
+  EXPECT_LT(ComparaContas("2", "10"), 0);  // as numbers, not as texts
+  Linha("CGCX", {}, {"CONTA"}, {"1110100001"});
+  Linha("CGCX", {}, {"CONTA"}, {"2000000000"});
+  struct Caso {
+    std::function<void(TOpcoesCopiaPlano&)> muda;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {[](TOpcoesCopiaPlano& x) { x.empDestino = "0001", x.anoDestino = "2024"; },
+       "Empresa origem e destino são as mesmas."},
+      {[](TOpcoesCopiaPlano& x) { x.empOrigem.clear(); },
+       "Empresa origem ainda não foi selecionada."},
+      {[](TOpcoesCopiaPlano& x) { x.contaInicial = "2000000000", x.contaFinal = "19999"; },
+       "Conta inicial está maior que conta final."},
+      {[](TOpcoesCopiaPlano& x) { x.contaInicial = "3000000000", x.contaFinal = "3999999999"; },
+       "Intervalo especificado não retornou nenhuma conta."},
+      {[](TOpcoesCopiaPlano& x) { x.livroCaixa = true; },
+       "O Livro Caixa possui contas que não estão\rno plano de contas ou no intervalo de\rcontas "
+       "que foi copiado!"},
+      {[](TOpcoesCopiaPlano& x) { x.movimento = true, x.mesInicial = 5, x.mesFinal = 2; },
+       "Mês inicial está maior que mês final."},
+  };
+  for (const Caso& k : casos) {
+    TOpcoesCopiaPlano x = o;
+    k.muda(x);
+    QString erro;
+    EXPECT_FALSE(copia.Executa(x, erro));
+    EXPECT_EQ(erro, k.mensagem);
+  }
+  // Nothing reached the destination.
+  EXPECT_FALSE(QFile::exists(d.dados + "/0002/2025/CGCF.DBF"));
+  EXPECT_FALSE(QFile::exists(d.dados + "/0002/2025/CGPC.DBF"));
+}
+
+TEST_F(CopiaTeste, AFailedCopyLeavesTheDestinationAsItWas) {
+  Linha("CGLA", "03", {"LANC", "DEB", "CRED", "VALOR"}, {"00001", "1110100001", "2000000000", "5"});
+  QString erro;
+  o.movimento = true;
+  EXPECT_FALSE(copia.Executa(o, erro));
+  EXPECT_EQ(erro, "A exportação do movimento mensal não está disponível nesta instalação.");
+
+  std::vector<int> meses;
+  DefineReconstrucaoMes([&](const QString&, const QString&, int mes, QString& e) {
+    meses.push_back(mes);
+    e = "Falha ao reconstruir os saldos.";
+    return mes != 3;
+  });
+  o.mesInicial = 3;
+  o.mesFinal = 3;
+  EXPECT_FALSE(copia.Executa(o, erro));
+  EXPECT_EQ(erro,
+            "Falha ao reconstruir os saldos.\rNenhuma alteração foi mantida na empresa "
+            "destino.");
+  EXPECT_EQ(meses, std::vector<int>{3});
+  EXPECT_TRUE(Contas().isEmpty());
+  EXPECT_FALSE(QFile::exists(d.dados + "/0002/2025/CGLA03.DBF"));
+
+  // A month with entries in the destination refuses the movement before anything is written.
+  DefineReconstrucaoMes([](const QString&, const QString&, int, QString&) { return true; });
+  ASSERT_TRUE(copia.Executa(o, erro)) << erro.toStdString();
+  {
+    TZrTable la;
+    ASSERT_TRUE(AbreArquivo(la, "CGLA", "0002", "2025", "03", false, false, true));
+    EXPECT_EQ(la.RecordCount(), 1);
+  }
+  EXPECT_FALSE(copia.Executa(o, erro));
+  EXPECT_TRUE(erro.startsWith("Por medidas de segurança"));
+  DefineReconstrucaoMes({});
+}
+
+TEST_F(CopiaTeste, DialogFillsTheRangeKeepsItsOptionRulesAndCopies) {
+  platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  QDir().mkpath(d.dados + "/0002/2025");
+  TfrmCopiaPlanoCon f;
+  ASSERT_EQ(f.cboEmpOrigem->count(), 2);
+  f.cboEmpOrigem->setCurrentIndex(0);
+  f.cboAnoOrigem->setCurrentText("2024");
+  EXPECT_EQ(f.Opcoes().contaInicial, "1000000000");
+  EXPECT_EQ(f.Opcoes().contaFinal, "2000000000");
+  f.chkSobrepor->setChecked(true);
+  f.chkExcluir->setChecked(true);
+  EXPECT_FALSE(f.chkSobrepor->isChecked());
+  EXPECT_FALSE(f.chkSobrepor->isEnabled());
+  f.chkDLPA->setChecked(true);
+  EXPECT_TRUE(f.chkHistoricos->isChecked());
+  EXPECT_FALSE(f.chkHistoricos->isEnabled());
+  f.chkMovimento->setChecked(true);
+  EXPECT_EQ(f.Opcoes().mesFinal, 12);
+  f.chkMovimento->setChecked(false);
+  r.Expect(platform::ui::mrOk).WithText("Empresa destino ainda não foi selecionada.");
+  f.bbtnOkClick();
+  f.cboEmpDestino->setCurrentIndex(1);
+  EXPECT_EQ(f.cboAnoDestino->currentText(), "2025");
+  r.Expect(platform::ui::mrYes).WithCaption("Atenção!");
+  r.Expect(platform::ui::mrOk)
+      .WithText("O Plano de Contas e suas configurações foram copiados com sucesso !");
+  f.bbtnOkClick();
+  EXPECT_EQ(Contas().size(), 8);
+}
+
+}  // namespace

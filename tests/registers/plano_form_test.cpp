@@ -1,0 +1,163 @@
+// The chart browse over a configured company: the tree file and the tree, selecting a node,
+// the delete rules through the window, and the account edit typed as a user would.
+#include "registers/plano_form.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "core/empresaativa.h"
+#include "core/padroes.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/scoped_responder.h"
+#include "registers/contas_form.h"
+#include "registers/planoarvore.h"
+#include "tests/registers/plano_fixture.h"
+#include "uikit/kitdbedits.h"
+#include "uikit/kitdbgrid.h"
+#include "uikit/kitmaskedits.h"
+
+using namespace platform::ui;
+
+namespace {
+
+class PlanoJanela : public PlanoTeste {
+ protected:
+  void SetUp() override {
+    PlanoTeste::SetUp();
+    if (IsSkipped()) return;
+    AtivaEmpresaTeste();
+  }
+  void TearDown() override { LimpaEmpresaAtiva(); }
+};
+
+TEST_F(PlanoJanela, TreeFileLinesAndTreeFollowTheLevels) {
+  PlanoPequeno();
+  Conta("1200000000", "REALIZAVEL", "S");
+  TfrmPlanoCECon w;
+  // The grid is ordered by name: the tree is still built in code order.
+  w.tab->SetIndexName("CGPCB");
+  ScopedResponder r(FalhaMensagem);
+  r.Expect(mrYes).WithText("Deseja carregar/atualizar arvore do plano de contas agora?");
+  ASSERT_TRUE(w.CarregaArvorePlano());
+  // Never in the shared company folder.
+  EXPECT_FALSE(QFile::exists(c.PastaAno() + "plano.pln"));
+  EXPECT_FALSE(w.ArquivoArvore().startsWith(d.dados));
+  QFile f(w.ArquivoArvore());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> linhas = f.readAll().split('\n');
+  EXPECT_EQ(linhas[0], "1.0.0.00.00000 - ATIVO\r");
+  EXPECT_EQ(linhas[4], "\t\t\t\t1.1.1.01.00001 - CAIXA GERAL\r");
+  EXPECT_EQ(linhas[7], "\t1.2.0.00.00000 - REALIZAVEL\r");
+
+  ASSERT_EQ(w.tvPlano->topLevelItemCount(), 2);
+  QTreeWidgetItem* ativo = w.tvPlano->topLevelItem(0);
+  ASSERT_EQ(ativo->childCount(), 2);
+  QTreeWidgetItem* caixa = ativo->child(0)->child(0)->child(0);
+  EXPECT_EQ(caixa->text(0), "1.1.1.01.00000 - CAIXA");
+  ASSERT_EQ(caixa->childCount(), 2);
+  w.tvPlano->setCurrentItem(caixa->child(1));
+  EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), "1110100002");
+  EXPECT_EQ(w.tab->IndexName(), "CGPCB");
+
+  // Declining the question leaves the window on the grid.
+  w.AlternaArvoreGrade();  // back to the grid
+  EXPECT_FALSE(w.kitdbgrdConsulta->isHidden());
+  w.tvPlano->clear();
+  r.Expect(mrNo);
+  w.AlternaArvoreGrade();
+  EXPECT_FALSE(w.kitdbgrdConsulta->isHidden());
+}
+
+TEST_F(PlanoJanela, SearchByReducedCode) {
+  PlanoPequeno();
+  Conta("1110200001", "BANCO A", "A", "007", "00001");
+  TfrmPlanoCECon w;
+  w.rbtnReduzidoClick();
+  w.medtAcesso->SetText("7");
+  w.medtAuxiliar->SetText("1");
+  EXPECT_TRUE(w.ProcuraReduzido(true));
+  EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), "1110200001");
+  EXPECT_EQ(w.lblInforma->text(), "Encontrado");
+  w.medtAcesso->SetText("2");
+  w.medtAuxiliar->SetText("");
+  EXPECT_TRUE(w.ProcuraReduzido(true));
+  EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), "1110100002");
+  w.medtAcesso->SetText("9");
+  EXPECT_FALSE(w.ProcuraReduzido(true));
+  EXPECT_EQ(w.lblInforma->text(), "Não Encontrado");
+}
+
+TEST_F(PlanoJanela, DeletingRefusesAccountsInUseAndAsksForTheOthers) {
+  PlanoPequeno();
+  TfrmPlanoCECon w;
+  ScopedResponder r(FalhaMensagem);
+  ASSERT_TRUE(w.tab->LocalizaChave({"1110100000"}));
+  r.Expect(mrOk).WithCaption("Atenção!").WithTextContaining("existem subcontas");
+  w.mnuExcluirClick();
+  ASSERT_TRUE(w.tab->LocalizaChave({"1110100002"}));
+  r.Expect(mrYes).WithText("Deseja realmente apagar esta conta ?");
+  w.mnuExcluirClick();
+  ASSERT_TRUE(w.tab->LocalizaChave({"1110100001"}));
+  r.Expect(mrYes);
+  w.mnuExcluirClick();
+  ASSERT_TRUE(w.tab->LocalizaChave({"1110100000"}));
+  r.Expect(mrYes);
+  w.mnuExcluirClick();
+  EXPECT_FALSE(w.tab->LocalizaChave({"1110100000"}));
+  // Cost centres only for analytic accounts.
+  ASSERT_TRUE(w.tab->LocalizaChave({"1000000000"}));
+  r.Expect(mrOk).WithText("Centro de custo só pode ser adicionado em contas analíticas.");
+  w.mnuAssociarCentroCustoClick();
+}
+
+TEST_F(PlanoJanela, AccountEditChecksTheCodeAndTheReducedCodeAtOk) {
+  PlanoPequeno();
+  TfrmPlanoCECon w;
+  ScopedResponder r(FalhaMensagem);
+  w.tab->Insert();
+  DataSourceAtual = w.ds;
+  TfrmPlanoCECad f(w.Contexto, &w);
+  f.show();
+  // A level-4 account: the type is chosen from the list.
+  f.dbedtCodigo->SetText("1110300000");
+  ASSERT_TRUE(f.VerificaCodigo());
+  EXPECT_FALSE(f.cboTipo->isHidden());
+  EXPECT_EQ(f.cboTipo->currentText(), "SINTÉTICA");
+  EXPECT_TRUE(f.dbedtAcesso->isHidden());
+  f.cboTipo->setCurrentText("ANALÍTICA");
+  f.cboTipoChange();
+  EXPECT_FALSE(f.dbedtAcesso->isHidden());
+  w.tab->FieldByName("NOME")->SetAsString("APLICACOES");
+  // Level 4, yet its reduced code is checked too.
+  w.tab->FieldByName("ACESSO")->SetAsString("1");
+  r.Expect(mrOk).WithText("Este Código reduzido já existe, tente outro !");
+  f.bbtnOk->click();
+  EXPECT_EQ(w.tab->State(), dsInsert);
+  w.tab->FieldByName("ACESSO")->SetAsString("9");
+  f.bbtnOk->click();
+  EXPECT_EQ(w.tab->State(), dsInsert);  // the next account
+  EXPECT_TRUE(f.lblTipo->text().isEmpty());
+  w.tab->Cancel();
+  ASSERT_TRUE(w.tab->LocalizaChave({"1110300000"}));
+  EXPECT_EQ(w.tab->FieldByName("TIPO")->AsString(), "A");
+  EXPECT_EQ(w.tab->FieldByName("GRAU")->AsString(), "04");
+  EXPECT_EQ(w.tab->FieldByName("ACESSO")->AsString(), "009");
+  EXPECT_EQ(w.tab->FieldByName("AUXILIAR")->AsString(), "00000");
+
+  // An unknown referential account is refused.
+  w.tab->Insert();
+  f.dbedtCodigo->SetText("1110100003");
+  ASSERT_TRUE(f.VerificaCodigo());
+  EXPECT_EQ(f.lblTipo->text(), "ANALÍTICA");
+  w.tab->FieldByName("NOME")->SetAsString("CAIXA FILIAL");
+  w.tab->FieldByName("CONTA_SPED")->SetAsString("9.99.99");
+  r.Expect(mrOk).WithText("Conta SPED não encontrada no Plano de Contas Referencial.");
+  f.bbtnOk->click();
+  EXPECT_EQ(w.tab->State(), dsInsert);
+  w.tab->Cancel();
+  DataSourceAtual = nullptr;
+}
+
+}  // namespace
