@@ -474,8 +474,11 @@ TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) 
       break;
   }
   nav_ = TNavState::on;
-  if (!ReadRecordInto(ix->GetCurrentRec(), buffer))
-    throw EDbeError(TDbeErrorKind::DamagedIndex, "a key points past the end of the table");
+  const uint32_t rec = ix->GetCurrentRec();
+  if (!ReadRecordInto(rec, buffer))
+    throw EDbeError(TDbeErrorKind::DamagedIndex,
+                    "a key points past the end of the table (record " + std::to_string(rec) +
+                        " of " + std::to_string(TXdDbfTable::GetRecordCount()) + ")");
   return ::grOK;
 }
 
