@@ -1,6 +1,12 @@
 #include "registers/cnae.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -18,14 +24,103 @@ namespace {
 const QString kMascaraCnae = QStringLiteral("9999\\-9\\/99;0;_");
 }
 
+TDBMemoMaiusculo::TDBMemoMaiusculo(QWidget* parent)
+    : QPlainTextEdit(parent), link_(new TFieldDataLink) {
+  setTabChangesFocus(true);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  link_->OnDataChange = [this] { Mostra(); };
+  link_->OnActiveChange = [this] { Mostra(); };
+  link_->OnUpdateData = [this] { Grava(); };
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (carregando_) return;
+    if (link_->Field() && link_->Edit()) link_->SetModified();
+  });
+}
+
+TDBMemoMaiusculo::~TDBMemoMaiusculo() {
+  link_->Detach();
+  delete link_;
+}
+
+void TDBMemoMaiusculo::SetDataSource(TDataSource* fonte) {
+  link_->SetDataSource(fonte);
+  Mostra();
+}
+
+void TDBMemoMaiusculo::SetDataField(const QString& campo) {
+  link_->SetFieldName(campo);
+  Mostra();
+}
+
+void TDBMemoMaiusculo::Mostra() {
+  carregando_ = true;
+  TField* f = link_->Field();
+  setPlainText(f ? f->AsString().trimmed() : QString());
+  carregando_ = false;
+}
+
+void TDBMemoMaiusculo::Grava() {
+  if (TField* f = link_->Field()) f->SetAsString(toPlainText().left(MaxLength));
+}
+
+void TDBMemoMaiusculo::Insere(QString texto) {
+  // Only a to z are raised, as the single-line edits of the forms do; line breaks would end
+  // up inside a fixed-width field that other programs read as one line.
+  texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  for (QChar& ch : texto)
+    if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ch = ch.toUpper();
+  const int livre = MaxLength - (toPlainText().size() - textCursor().selectedText().size());
+  if (livre <= 0) return;
+  textCursor().insertText(texto.left(livre));
+}
+
+void TDBMemoMaiusculo::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    focusNextChild();
+    return;
+  }
+  const QString texto = event->text();
+  if (!texto.isEmpty() && texto.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
+    if (isReadOnly()) return;
+    Insere(texto);
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void TDBMemoMaiusculo::insertFromMimeData(const QMimeData* source) {
+  if (source && source->hasText()) Insere(source->text());
+}
+
+void TDBMemoMaiusculo::focusOutEvent(QFocusEvent* event) {
+  QPlainTextEdit::focusOutEvent(event);
+  if (link_->Modified()) link_->UpdateRecord();
+}
+
 TfrmCnaefCad::TfrmCnaefCad(QWidget* parent) : TfrmPadraoCad(parent) {
   setWindowTitle(QStringLiteral("Cadastro - C.N.A.E.F."));
   ConsultaCodigo = {DiretorioDados, QStringLiteral("GECN"), {}, {}, {}, kMascaraCnae,
                     QStringLiteral("9"), QStringLiteral("36"), QStringLiteral("Consulta CNAEF")};
   ConsultaGeral = true;
-  lblNome->setText(QStringLiteral("&Descrição :"));
+  // The description is long: a word-wrapped field in place of the single-line name edit.
   dbedtNome->SetMaxLength(254);
-  dbedtNome->setMinimumWidth(520);
+  dbedtNome->hide();
+  dbmmoNome = new TDBMemoMaiusculo(this);
+  dbmmoNome->setObjectName(QStringLiteral("dbmmoNome"));
+  dbmmoNome->SetDataField(QStringLiteral("NOME"));
+  dbmmoNome->setMinimumWidth(520);
+  dbmmoNome->setFixedHeight(dbmmoNome->fontMetrics().lineSpacing() * 4 + 12);
+  lblNome->setText(QStringLiteral("&Descrição :"));
+  lblNome->setBuddy(dbmmoNome);
+  grdCampos->addWidget(dbmmoNome, 1, 1, 1, 2);
+  setTabOrder(dbedtCodigo, dbmmoNome);
+  setTabOrder(dbmmoNome, bbtnOk);
+}
+
+void TfrmCnaefCad::showEvent(QShowEvent* event) {
+  TfrmPadraoCad::showEvent(event);
+  dbmmoNome->SetDataSource(DataSourceAtual);
+  if (!dbedtCodigo->isEnabled()) dbmmoNome->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmCnaefCad::VerificaRegistro() {

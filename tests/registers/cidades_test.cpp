@@ -109,7 +109,17 @@ TEST_F(CidadesTest, ActivityCodesInsertEditRefusedDeleteAndListing) {
     auto& cad = dynamic_cast<TfrmCnaefCad&>(dlg);
     Mostra(cad);
     Digita(cad.dbedtCodigo, "6920601");
-    Digita(cad.dbedtNome, "atividades de contabilidade");
+    EXPECT_FALSE(cad.dbedtNome->isVisible());
+    EXPECT_TRUE(cad.dbmmoNome->isVisible());
+    cad.dbmmoNome->setFocus();
+    // a to z are raised; a line break never reaches the field.
+    QTest::keyClicks(cad.dbmmoNome, "atividades de ");
+    QTest::keyClick(cad.dbmmoNome, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), cad.dbmmoNome);
+    cad.dbmmoNome->setFocus();
+    QTest::keyClick(cad.dbmmoNome, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(cad.dbmmoNome, "contabilidade");
+    EXPECT_EQ(cad.dbmmoNome->toPlainText(), "ATIVIDADES DE CONTABILIDADE");
     Captura(cad, "TfrmCnaefCad");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
@@ -123,10 +133,24 @@ TEST_F(CidadesTest, ActivityCodesInsertEditRefusedDeleteAndListing) {
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmCnaefCad&>(dlg);
     Mostra(cad);
-    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNome);
-    QTest::keyClick(cad.dbedtNome, Qt::Key_End);
-    QTest::keyClicks(cad.dbedtNome, " e auditoria");
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbmmoNome);
+    EXPECT_EQ(cad.dbmmoNome->toPlainText(), "ATIVIDADES DE CONTABILIDADE");
+    QTest::keyClick(cad.dbmmoNome, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(cad.dbmmoNome, " e auditoria");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    return cad.result();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(Coluna("GECN", "NOME"), QStringList({"ATIVIDADES DE CONTABILIDADE E AUDITORIA"}));
+
+  // Typing stops at the field's width.
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmCnaefCad&>(dlg);
+    Mostra(cad);
+    QTest::keyClick(cad.dbmmoNome, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(cad.dbmmoNome, QString(300, QLatin1Char('x')));
+    EXPECT_EQ(cad.dbmmoNome->toPlainText().size(), 254);
+    cad.reject();
     return cad.result();
   });
   w.mnuAlterar->trigger();
