@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QLabel>
@@ -15,17 +16,20 @@
 
 #include "core/estruturas.h"
 #include "core/excecoes.h"
+#include "core/painelprocura.h"
 #include "core/padroes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/report/report.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 #include "registers/cadastros_comum.h"
 #include "registers/emuso.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbedits.h"
+#include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
 
 using namespace platform::ui;
@@ -190,14 +194,24 @@ TfrmIndicesMoedasValoresCon::TfrmIndicesMoedasValoresCon(QWidget* parent)
   ExecutaProtegido([&] {
     nomes = AbreArquivo(*tabNomes, QStringLiteral("CGMI"), {}, {}, {}, false, false, true);
   });
-  if (!nomes || !AbreTabela(QStringLiteral("CGMV"))) return;
+  if (!nomes) return;
+  // The index's name and abbreviation, looked up in CGMI for the grid and the listing.
+  const struct {
+    const char *nome, *resultado;
+    int tamanho;
+  } consultas[] = {{"NOME", "NOME", 50}, {"SIGLA", "SIGLA", 10}};
+  for (const auto& c : consultas) {
+    TField* f = tab->CreateField(ftString, QString::fromLatin1(c.nome), c.tamanho, fkLookup);
+    f->SetLookupDataSet(tabNomes);
+    f->SetKeyFields(QStringLiteral("CODIGO"));
+    f->SetLookupKeyFields(QStringLiteral("CODIGO"));
+    f->SetLookupResultField(QString::fromLatin1(c.resultado));
+  }
+  if (!AbreTabela(QStringLiteral("CGMV"))) return;
   ExigeCampos(*tab, {{QStringLiteral("CODIGO"), QStringLiteral("Campo código é obrigatório.")},
                      {QStringLiteral("DATA"), QStringLiteral("O campo Data deve ser preenchido. ")},
                      {QStringLiteral("VALOR"), QStringLiteral("O campo Valor deve ser preenchido.")}});
-  tab->FieldByName(QStringLiteral("CODIGO"))->OnGetText = [this](TField& f, QString& t, bool exibe) {
-    t = f.AsString().trimmed();
-    if (ExibeFormatado(f, exibe) && !t.isEmpty()) t += QStringLiteral(" - ") + NomeIndice(*tabNomes, t);
-  };
+  tab->FieldByName(QStringLiteral("DATA"))->SetEditMask(QStringLiteral("!99/99/0099;1;_"));
   tab->FieldByName(QStringLiteral("VALOR"))->OnGetText = [](TField& f, QString& t, bool exibe) {
     if (ExibeFormatado(f, exibe))
       t = TextoValorIndice(f.AsFloat());
@@ -214,9 +228,161 @@ TfrmIndicesMoedasValoresCon::TfrmIndicesMoedasValoresCon(QWidget* parent)
   connect(PageControl, &QTabWidget::currentChanged, this, [this] {
     if (PageControl->currentWidget() == shtRelatorio) PreencheCodigos();
   });
-  AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Índice"), 260);
+  CriaProcura();
+  AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 50);
+  AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Nome"), 260);
+  AdicionaColuna(QStringLiteral("SIGLA"), QStringLiteral("Sigla"), 60);
   AdicionaColuna(QStringLiteral("DATA"), QStringLiteral("Data"), 90);
   AdicionaColuna(QStringLiteral("VALOR"), QStringLiteral("Valor"), 130);
+}
+
+void TfrmIndicesMoedasValoresCon::MontaColunas(bool dataPrimeiro) {
+  kitdbgrdConsulta->ClearColumns();
+  if (dataPrimeiro) AdicionaColuna(QStringLiteral("DATA"), QStringLiteral("Data"), 90);
+  AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 50);
+  AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Nome"), 260);
+  AdicionaColuna(QStringLiteral("SIGLA"), QStringLiteral("Sigla"), 60);
+  AdicionaColuna(QStringLiteral("VALOR"), QStringLiteral("Valor"), 130);
+  if (!dataPrimeiro) AdicionaColuna(QStringLiteral("DATA"), QStringLiteral("Data"), 90);
+}
+
+void TfrmIndicesMoedasValoresCon::CriaProcura() {
+  rbtnCodigo->setText(QStringLiteral("&Código e Data"));
+  rbtnDesc->setText(QStringLiteral("&Data e Código"));
+  medtProc->hide();
+  medtCodigoProc = new TMaskEdit(PnlProcura);
+  medtCodigoProc->setObjectName(QStringLiteral("medtCodigoProc"));
+  medtCodigoProc->SetEditMask(QStringLiteral("999;0; "));
+  medtCodigoProc->SetMaxLength(3);
+  medtCodigoProc->setFixedWidth(40);
+  medtDataProc = new TMaskEdit(PnlProcura);
+  medtDataProc->setObjectName(QStringLiteral("medtDataProc"));
+  medtDataProc->SetEditMask(QStringLiteral("!99/99/9999;1; "));
+  medtDataProc->setFixedWidth(90);
+  for (TMaskEdit* e : {medtCodigoProc, medtDataProc}) {
+    e->setEnabled(false);
+    e->installEventFilter(this);
+    FieldNavigationHook::SetRole(e, FieldNavigationHook::Role::Ignore);  // Enter searches
+  }
+  if (auto* l = qobject_cast<QHBoxLayout*>(PnlProcura->layout())) {
+    const int depois = l->indexOf(medtProc) + 1;
+    l->insertWidget(depois, medtCodigoProc);
+    l->insertSpacing(depois + 1, 5);
+    l->insertWidget(depois + 2, medtDataProc);
+  }
+  medtCodigoProc->OnChange = [this] { ExecutaProtegido([this] { medtCodigoProcChange(); }); };
+  connect(rbtnCodigo, &QRadioButton::clicked, this,
+          [this] { ExecutaProtegido([this] { EscolheProcura(false); }); });
+  connect(rbtnDesc, &QRadioButton::clicked, this,
+          [this] { ExecutaProtegido([this] { EscolheProcura(true); }); });
+}
+
+void TfrmIndicesMoedasValoresCon::EscolheProcura(bool porData) {
+  // The base panel's single edit gives way to the code and date edits.
+  medtProc->setEnabled(false);
+  medtProc->hide();
+  if (tab->Active()) tab->SetIndexName(porData ? QStringLiteral("CGMVB") : QStringLiteral("CGMVA"));
+  if (auto* l = qobject_cast<QHBoxLayout*>(PnlProcura->layout())) {
+    TMaskEdit* primeiro = porData ? medtDataProc : medtCodigoProc;
+    TMaskEdit* segundo = porData ? medtCodigoProc : medtDataProc;
+    l->removeWidget(primeiro);
+    l->removeWidget(segundo);
+    const int depois = l->indexOf(medtProc) + 1;
+    l->insertWidget(depois, primeiro);
+    l->insertWidget(depois + 2, segundo);
+    QWidget::setTabOrder(primeiro, segundo);
+  }
+  for (TMaskEdit* e : {medtCodigoProc, medtDataProc}) {
+    e->setEnabled(true);
+    e->SetText(QString());
+  }
+  lblInforma->clear();
+  MontaColunas(porData);
+  (porData ? medtDataProc : medtCodigoProc)->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmIndicesMoedasValoresCon::Informa(bool achou) {
+  lblInforma->setText(achou ? QStringLiteral("- Encontrado.") : QStringLiteral("- Não encontrado."));
+}
+
+void TfrmIndicesMoedasValoresCon::medtCodigoProcChange() {
+  const QString codigo = medtCodigoProc->Text().trimmed();
+  if (!tab->Active() || codigo.isEmpty()) return;
+  tab->Locate(QStringLiteral("CODIGO"), codigo, TLocateOptions());
+}
+
+namespace {
+
+// The date of the search edit, or an invalid one when the text does not convert.
+QDate DataProcura(const TMaskEdit& edit) {
+  return QDate::fromString(edit.Text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+bool DataVazia(const TMaskEdit& edit) {
+  return edit.Text().remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
+}  // namespace
+
+void TfrmIndicesMoedasValoresCon::medtCodigoProcEnter() {
+  QString codigo = medtCodigoProc->Text().trimmed();
+  if (!tab->Active() || codigo.isEmpty()) return;
+  codigo = ZerosEsquerda(codigo, 3);
+  medtCodigoProc->SetText(codigo);
+  if (rbtnCodigo->isChecked()) {
+    Informa(tab->LocalizaChave({codigo}));
+    medtDataProc->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const QDate data = DataProcura(*medtDataProc);
+  if (!data.isValid()) {
+    MessageDlg(QStringLiteral("Data inválida."), QStringLiteral("Atenção!"), mtWarning, mbOK);
+    medtDataProc->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  Informa(tab->LocalizaChave({data.toString(QStringLiteral("dd/MM/yyyy")), codigo}));
+  kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmIndicesMoedasValoresCon::medtDataProcEnter() {
+  if (!tab->Active() || DataVazia(*medtDataProc)) return;
+  const QDate data = DataProcura(*medtDataProc);
+  if (!data.isValid()) {
+    MessageDlg(QStringLiteral("Data inválida."), QStringLiteral("Atenção!"), mtWarning, mbOK);
+    medtDataProc->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const QString texto = data.toString(QStringLiteral("dd/MM/yyyy"));
+  if (rbtnDesc->isChecked()) {
+    Informa(tab->LocalizaChave({texto}));
+    medtCodigoProc->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const QString codigo = ZerosEsquerda(medtCodigoProc->Text().trimmed(), 3);
+  Informa(!codigo.isEmpty() && tab->LocalizaChave({codigo, texto}));
+  kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmIndicesMoedasValoresCon::eventFilter(QObject* watched, QEvent* event) {
+  const bool procura = watched == medtCodigoProc || watched == medtDataProc;
+  if (procura && event->type() == QEvent::ShortcutOverride) {
+    // Enter searches here; it is not the browse's "Alterar".
+    const int tecla = static_cast<QKeyEvent*>(event)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) event->accept();
+  }
+  if (procura && event->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent*>(event)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      ExecutaProtegido([this, watched] {
+        if (watched == medtCodigoProc)
+          medtCodigoProcEnter();
+        else
+          medtDataProcEnter();
+      });
+      return true;
+    }
+  }
+  return TfrmPadraoManut::eventFilter(watched, event);
 }
 
 QGroupBox* TfrmIndicesMoedasValoresCon::CriaIntervaloValores() {
@@ -314,7 +480,9 @@ TfrmPadraoCad* TfrmIndicesMoedasValoresCon::CriaCadastro() {
 
 std::unique_ptr<TReport> TfrmIndicesMoedasValoresCon::CriaRelatorio(const TIntervaloRelatorio&) {
   return RelatorioListagem(QStringLiteral("CADASTRO DE INDICES / MOEDAS - VALORES"),
-                           {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO - NOME"), 28},
+                           {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 6},
+                            {QStringLiteral("NOME"), QStringLiteral("NOME"), 30},
+                            {QStringLiteral("SIGLA"), QStringLiteral("SIGLA"), 6},
                             {QStringLiteral("DATA"), QStringLiteral("DATA"), 10},
                             {QStringLiteral("VALOR"), QStringLiteral("VALOR "), 18}});
 }

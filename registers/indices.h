@@ -14,6 +14,7 @@ class TDataSet;
 class TDataSource;
 class TDateEdit;
 class TKitDBCalcEdit;
+class TMaskEdit;
 class TZrTable;
 
 // A value as the browse and the listing show it: four decimals, a negative in parentheses,
@@ -81,8 +82,16 @@ class TfrmIndicesMoedasValoresCon : public TfrmPadraoManut {
   TDateEdit* edtDataFim;
   QComboBox* cboCodIni;
   QComboBox* cboCodFim;
+  // The search panel's own edits, in the order of the chosen option.
+  TMaskEdit* medtCodigoProc;
+  TMaskEdit* medtDataProc;
 
   void PreencheCodigos();
+  // The search by code and date (tag A) or by date and code (tag B).
+  void EscolheProcura(bool porData);
+  void medtCodigoProcChange();
+  void medtCodigoProcEnter();
+  void medtDataProcEnter();
   // OK of the listing page: the dates and codes checked, the rows of both ranges printed.
   void bbtnOkRelValoresClick();
 
@@ -92,5 +101,9 @@ class TfrmIndicesMoedasValoresCon : public TfrmPadraoManut {
 
  private:
   QGroupBox* CriaIntervaloValores();
+  void CriaProcura();
+  void MontaColunas(bool dataPrimeiro);
+  void Informa(bool achou);
+  bool eventFilter(QObject* watched, QEvent* event) override;
   TDataSource* dsNomes_;
 };

@@ -13,7 +13,9 @@
 #include "tests/registers/janelas.h"
 #include "uikit/calcedit.h"
 #include "uikit/dateedit.h"
+#include "platform/db/field.h"
 #include "uikit/kitdbedits.h"
+#include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
 
 namespace {
@@ -164,14 +166,15 @@ TEST_F(IndicesTest, ValuesInsertDuplicateUnknownCodeAndListing) {
   w.edtDataFim->SetDate(QDate(2004, 12, 31));
   QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
   for (const char* t :
-       {"CADASTRO DE INDICES / MOEDAS - VALORES", "VALOR ", "001 - UFIR", "(1,5000)", "01/02/2004"})
+       {"CADASTRO DE INDICES / MOEDAS - VALORES", "VALOR ", "SIGLA", "001", "UFIR", "(1,5000)",
+        "01/02/2004"})
     EXPECT_TRUE(impresso.contains(t)) << t << " in " << impresso.join("|").toStdString();
   EXPECT_FALSE(impresso.contains("1,5000 ")) << "dated before the range";
   // A start after the end is accepted and prints no row.
   impresso.clear();
   w.edtDataIni->SetDate(QDate(2005, 1, 1));
   QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
-  EXPECT_FALSE(impresso.contains("001 - UFIR"));
+  EXPECT_FALSE(impresso.contains("(1,5000)"));
   RegisterPreviewInterface(nullptr);
   ContaImpressoras = [] { return 0; };
   // The browse shows every row again.
@@ -179,6 +182,66 @@ TEST_F(IndicesTest, ValuesInsertDuplicateUnknownCodeAndListing) {
   int linhas = 0;
   for (w.tab->First(); !w.tab->Eof(); w.tab->Next()) ++linhas;
   EXPECT_EQ(linhas, 2);
+}
+
+// The values are searched by code and date or by date and code, each option with its order.
+TEST_F(IndicesTest, ValuesSearchByCodeAndDate) {
+  Linha("CGMI", {{"CODIGO", "001"}, {"NOME", "UFIR"}, {"SIGLA", "UF"}});
+  Linha("CGMI", {{"CODIGO", "002"}, {"NOME", "DOLAR"}, {"SIGLA", "US$"}});
+  Linha("CGMV", {{"CODIGO", "001"}, {"DATA", QDate(2004, 1, 1)}, {"VALOR", 1.0}});
+  Linha("CGMV", {{"CODIGO", "002"}, {"DATA", QDate(2004, 1, 1)}, {"VALOR", 2.9}});
+  Linha("CGMV", {{"CODIGO", "002"}, {"DATA", QDate(2004, 3, 1)}, {"VALOR", 3.1}});
+  TfrmIndicesMoedasValoresCon w;
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  auto campo = [&](const char* nome) { return w.tab->FieldByName(nome)->AsString().trimmed(); };
+  auto coluna = [&](int i) { return w.kitdbgrdConsulta->Columns(i)->FieldName(); };
+  EXPECT_EQ(w.tab->FieldByName("NOME")->AsString().trimmed(), "UFIR");
+  EXPECT_EQ(coluna(2), "SIGLA");
+  w.mnuProcurar->trigger();
+  EXPECT_EQ(w.rbtnCodigo->text(), "&Código e Data");
+  EXPECT_EQ(w.rbtnDesc->text(), "&Data e Código");
+
+  QTest::mouseClick(w.rbtnCodigo, Qt::LeftButton);
+  EXPECT_EQ(w.tab->IndexName(), "CGMVA");
+  EXPECT_EQ(coluna(w.kitdbgrdConsulta->ColumnCount() - 1), "DATA");
+  EXPECT_TRUE(w.medtCodigoProc->isVisible());
+  EXPECT_TRUE(w.medtDataProc->isVisible());
+  QTest::keyClicks(w.medtCodigoProc, "002");
+  EXPECT_EQ(campo("CODIGO"), "002");  // each key locates the code typed so far
+  Digita(w.medtCodigoProc, "2");
+  QTest::keyClick(w.medtCodigoProc, Qt::Key_Return);
+  EXPECT_EQ(w.medtCodigoProc->Text(), "002");
+  EXPECT_EQ(w.lblInforma->text(), "- Encontrado.");
+  EXPECT_EQ(QApplication::focusWidget(), w.medtDataProc);
+  QTest::keyClicks(w.medtDataProc, "01032004");
+  QTest::keyClick(w.medtDataProc, Qt::Key_Return);
+  EXPECT_EQ(w.lblInforma->text(), "- Encontrado.");
+  EXPECT_EQ(campo("VALOR"), "3,1");
+  EXPECT_EQ(QApplication::focusWidget(), w.kitdbgrdConsulta);
+
+  QTest::mouseClick(w.rbtnDesc, Qt::LeftButton);
+  EXPECT_EQ(w.tab->IndexName(), "CGMVB");
+  EXPECT_EQ(coluna(0), "DATA");
+  EXPECT_EQ(QApplication::focusWidget(), w.medtDataProc);
+  QTest::keyClicks(w.medtDataProc, "01012004");
+  QTest::keyClick(w.medtDataProc, Qt::Key_Return);
+  EXPECT_EQ(w.lblInforma->text(), "- Encontrado.");
+  EXPECT_EQ(QApplication::focusWidget(), w.medtCodigoProc);
+  QTest::keyClicks(w.medtCodigoProc, "9");
+  QTest::keyClick(w.medtCodigoProc, Qt::Key_Return);
+  EXPECT_EQ(w.lblInforma->text(), "- Não encontrado.");
+  Digita(w.medtCodigoProc, "2");
+  QTest::keyClick(w.medtCodigoProc, Qt::Key_Return);
+  EXPECT_EQ(w.lblInforma->text(), "- Encontrado.");
+  EXPECT_EQ(campo("VALOR"), "2,9");
+
+  // A date that does not convert is refused and the focus goes back to it.
+  Digita(w.medtDataProc, "31022004");
+  answers.Expect(mrOk).WithCaption("Atenção!").WithText("Data inválida.");
+  QTest::keyClick(w.medtDataProc, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), w.medtDataProc);
+  Captura(w, "TfrmIndicesMoedasValoresCon_procura");
 }
 
 }  // namespace
