@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 
 #include "core/estruturas.h"
 #include "core/excecoes.h"
@@ -18,6 +19,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/report/report.h"
+#include "platform/report/ritems.h"
 #include "platform/ui/message_service.h"
 #include "registers/cadastros_comum.h"
 #include "registers/cidades.h"
@@ -46,6 +48,16 @@ void Linha(QGridLayout* g, int linha, int coluna, const QString& rotulo, QWidget
   l->setBuddy(campo);
   g->addWidget(l, linha, coluna);
   g->addWidget(campo, linha, coluna + 1, 1, colunas);
+}
+
+const QString kMascaraCNPJ = QStringLiteral("99\\.999\\.999\\/9999\\-99;0;_");
+const QString kMascaraCPF = QStringLiteral("999\\.999\\.999\\-99;0;_");
+
+// The edit shows its field again under the mask the field now has.
+void MostraComMascara(TKitDBComboEdit* e, const QString& mascara) {
+  e->SetEditMask(mascara);
+  if (TField* f = e->GetField()) e->SetText(f->Text().trimmed());
+  e->setModified(false);
 }
 
 QString Campo(TDataSet& d, const char* nome) {
@@ -133,7 +145,10 @@ QWidget* TfrmSocContRespCad::CriaDocumentos() {
   Linha(g, 1, 0, QStringLiteral("R&G :"), dbedtRG);
   Linha(g, 1, 2, QStringLiteral("Órgão &emissor :"), dbcboRGEstEmis);
   Linha(g, 2, 0, QStringLiteral("CR&C :"), dbedtCRC);
-  connect(dbcboTipoDoc, &QComboBox::activated, this, [this] { dbcboTipoDocChange(); });
+  connect(dbcboTipoDoc, &QComboBox::activated, this, [this] {
+    dbcboTipoDocChange();
+    dbedtNumDoc->setFocus(Qt::OtherFocusReason);
+  });
   connect(dbedtNumDoc, &QLineEdit::editingFinished, this,
           [this] { ExecutaProtegido([this] { dbedtNumDocExit(dbedtNumDoc); }); });
   return grpDocumentos;
@@ -200,10 +215,46 @@ void TfrmSocContRespCad::showEvent(QShowEvent* event) {
         DataSourceAtual->DataSet()->State() == dsInsert && dbcboTipoDoc->GetField() &&
         dbcboTipoDoc->GetField()->AsString().trimmed().isEmpty())
       dbcboTipoDoc->GetField()->SetAsString(QStringLiteral("0"));
-    dbcboTipoDocChange();
+    // A new person starts as a firm; an existing one keeps its number unmasked until the kind
+    // is changed.
+    if (DataSourceAtual && DataSourceAtual->DataSet() &&
+        DataSourceAtual->DataSet()->State() == dsInsert) {
+      dbcboTipoDocChange();
+    } else {
+      DefineMascaraDocumento(QString());
+      lblNumDoc->setText(dbcboTipoDoc->currentIndex() == 1 ? QStringLiteral("C.P.F.")
+                                                            : QStringLiteral("C.N.P.J."));
+    }
+    AplicaMascaras();
     CarregaPapeis();
     MostraCidade();
   });
+}
+
+void TfrmSocContRespCad::AplicaMascaras() {
+  TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
+  if (!d || !d->Active()) return;
+  // The edits take their masks from the fields; none keeps literals, so the digits are stored.
+  const struct {
+    const char *campo, *mascara;
+    TKitDBComboEdit* edit;
+  } mascaras[] = {{"CPF_CONTAT", "999\\.999\\.999\\-99;0;_", dbedtCPFContato},
+                  {"NUMERO", "99999;0; ", dbedtNumero},
+                  {"CEP", "99\\.999\\-999;0;_", dbedtCEP},
+                  {"COD_MUN", "99\\-99999;0;_", dbedtCodMun},
+                  {"DDD", "999;0; ", dbedtDDD},
+                  {"TELEFONE", "99999999;0; ", dbedtTelefone},
+                  {"FAX", "99999999;0; ", dbedtFax}};
+  for (const auto& m : mascaras) {
+    if (TField* f = d->FindField(QString::fromLatin1(m.campo)))
+      f->SetEditMask(QString::fromLatin1(m.mascara));
+    MostraComMascara(m.edit, QString::fromLatin1(m.mascara));
+  }
+}
+
+void TfrmSocContRespCad::DefineMascaraDocumento(const QString& mascara) {
+  if (TField* f = dbedtNumDoc->GetField()) f->SetEditMask(mascara);
+  MostraComMascara(dbedtNumDoc, mascara);
 }
 
 void TfrmSocContRespCad::CarregaPapeis() {
@@ -226,8 +277,9 @@ void TfrmSocContRespCad::chkContadorClick() {
 }
 
 void TfrmSocContRespCad::dbcboTipoDocChange() {
-  lblNumDoc->setText(dbcboTipoDoc->currentIndex() == 1 ? QStringLiteral("C.P.F.")
-                                                        : QStringLiteral("C.N.P.J."));
+  const bool cpf = dbcboTipoDoc->currentIndex() == 1;
+  lblNumDoc->setText(cpf ? QStringLiteral("C.P.F.") : QStringLiteral("C.N.P.J."));
+  DefineMascaraDocumento(cpf ? kMascaraCPF : kMascaraCNPJ);
 }
 
 void TfrmSocContRespCad::dbedtNumDocExit(TDBEdit* edit) {
@@ -356,14 +408,97 @@ bool TfrmSocContRespCon::PodeExcluir() {
   return ConfereExclusao(UsosPessoa(tab->FieldByName(QStringLiteral("CODIGO"))->AsString()));
 }
 
+namespace {
+
+// One labelled field of a person's block in the listing.
+struct TItemBloco {
+  const char* rotulo;
+  const char* campo;
+  int largura;  // characters of the value
+};
+
+QString TextoCEP(QString cep) {
+  cep = cep.trimmed();
+  return cep.size() == 8 ? cep.left(2) + QLatin1Char('.') + cep.mid(2, 3) + QLatin1Char('-') +
+                               cep.mid(5)
+                         : cep;
+}
+
+}  // namespace
+
+QString RotuloDocumento(const QString& tipo) {
+  const QString t = tipo.trimmed();
+  return t == QLatin1String("0")   ? QStringLiteral("CNPJ:")
+         : t == QLatin1String("1") ? QStringLiteral("CPF:")
+                                   : QStringLiteral("DOC:");
+}
+
 std::unique_ptr<TReport> TfrmSocContRespCon::CriaRelatorio(const TIntervaloRelatorio&) {
+  constexpr int kCaractere = 21;  // 0.1 mm per character of the listing's font
+  constexpr int kLinha = 45;
   ImprimeCondensado = true;
-  return RelatorioListagem(QStringLiteral("CADASTRO DE SOCIOS, CONTADORES E RESPONSAVEIS"),
-                           {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 6},
-                            {QStringLiteral("NOME"), QStringLiteral("NOME"), 30},
-                            {QStringLiteral("NUM_DOC"), QStringLiteral("DOCUMENTO"), 18},
-                            {QStringLiteral("CRC"), QStringLiteral("CRC"), 20},
-                            {QStringLiteral("RG"), QStringLiteral("RG"), 18},
-                            {QStringLiteral("TELEFONE"), QStringLiteral("TELEFONE"), 9},
-                            {QStringLiteral("E_MAIL"), QStringLiteral("E-MAIL"), 30}});
+  std::unique_ptr<TReport> r =
+      RelatorioListagem(QStringLiteral("CADASTRO DE SOCIOS, CONTADORES E RESPONSAVEIS"), {});
+  // The city's name comes from GECD; the table lives as long as the report.
+  auto cidades = std::make_shared<TZrTable>();
+  ExecutaProtegido([&] {
+    AbreArquivo(*cidades, QStringLiteral("GECD"), {}, {}, {}, true, false, true);
+  });
+  // One block per person: six lines and a blank one between people.
+  static const std::vector<std::vector<TItemBloco>> kLinhas = {
+      {{"CODIGO:", "CODIGO", 4}, {"NOME:", "NOME", 30}, {"QUALIFICACAO:", "QUALIFICA", 25}},
+      {{"", "NUM_DOC", 18}, {"CRC:", "CRC", 20}, {"RG:", "RG", 18}, {"EMISSOR:", "RG_ESTEMIS", 2}},
+      {{"ENDERECO:", "ENDERECO", 34}, {"NUMERO:", "NUMERO", 5}, {"COMPLEMENTO:", "COMPLEMENT", 20}},
+      {{"CEP:", "CEP", 10}, {"CIDADE:", "", 25}},
+      {{"DDD:", "DDD", 4}, {"TELEFONE:", "TELEFONE", 8}, {"RAMAL:", "RAMAL", 5}, {"FAX:", "FAX", 8}},
+      {{"CONTATO:", "CONTATO", 20}, {"E-MAIL:", "E_MAIL", 40}, {"BAIRRO:", "BAIRRO", 19}}};
+  TRBand* detalhe = r->FindBand(QStringLiteral("bndDetalhe"));
+  detalhe->Height = kLinha * int(kLinhas.size() + 1);
+  TZrTable* dados = tab;
+  int n = 0;
+  for (size_t l = 0; l < kLinhas.size(); ++l) {
+    int x = 0;
+    for (const TItemBloco& item : kLinhas[l]) {
+      const QString campo = QString::fromLatin1(item.campo);
+      QString rotulo = QString::fromUtf8(item.rotulo);
+      auto* lbl = detalhe->Add<TRLabel>(QStringLiteral("lblBloco%1").arg(n));
+      if (campo == QLatin1String("NUM_DOC")) {
+        rotulo = QStringLiteral("CNPJ:");  // the widest of the document's labels
+        lbl->OnPrint = [dados](TRTextItem&, QString& t) {
+          t = RotuloDocumento(dados->FieldByName(QStringLiteral("TIPO_DOC"))->AsString());
+        };
+      }
+      lbl->Caption = rotulo;
+      lbl->Left = x;
+      lbl->Top = int(l) * kLinha;
+      lbl->Width = (rotulo.size() + 1) * kCaractere;
+      lbl->Height = kLinha;
+      x += lbl->Width;
+      TRTextItem* valor;
+      if (campo.isEmpty()) {
+        auto* cidade = detalhe->Add<TRLabel>(QStringLiteral("lblCidade"));
+        cidade->OnPrint = [dados, cidades](TRTextItem&, QString& t) {
+          const QString codigo = dados->FieldByName(QStringLiteral("COD_MUN"))->AsString().trimmed();
+          t.clear();
+          if (!codigo.isEmpty() && cidades->Active() && cidades->LocalizaChave({codigo}))
+            t = cidades->FieldByName(QStringLiteral("NOME"))->AsString().trimmed();
+        };
+        valor = cidade;
+      } else {
+        auto* texto = detalhe->Add<TRDBText>(QStringLiteral("dbtBloco%1").arg(n));
+        texto->DataSet = tab;
+        texto->DataField = campo;
+        if (campo == QLatin1String("CEP"))
+          texto->OnPrint = [](TRTextItem&, QString& t) { t = TextoCEP(t); };
+        valor = texto;
+      }
+      valor->Left = x;
+      valor->Top = int(l) * kLinha;
+      valor->Width = item.largura * kCaractere;
+      valor->Height = kLinha;
+      x += valor->Width + 2 * kCaractere;
+      ++n;
+    }
+  }
+  return r;
 }

@@ -16,6 +16,8 @@ class TZrTable;
 
 // The checks of the dialog's OK on the GESR record, in order; empty when it may be stored.
 QString VerificaPessoa(TDataSet& gesr, QString* campo = nullptr);
+// The label of a person's document in the listing by its kind: "CNPJ:", "CPF:" or "DOC:".
+QString RotuloDocumento(const QString& tipo);
 
 class TfrmSocContRespCad : public TfrmPadraoCad {
  public:
@@ -72,6 +74,8 @@ class TfrmSocContRespCad : public TfrmPadraoCad {
   QWidget* CriaDocumentos();
   QWidget* CriaComplementares();
   void CarregaPapeis();
+  void AplicaMascaras();
+  void DefineMascaraDocumento(const QString& mascara);
   TDataSource* dsCidades_;
 };
 

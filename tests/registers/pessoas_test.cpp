@@ -137,8 +137,16 @@ TEST_F(PessoasTest, InsertEditRefusedDeleteAndListing) {
 
   const QStringList impresso = Listagem(w, "0007", "0007");
   for (const char* t :
-       {"CADASTRO DE SOCIOS, CONTADORES E RESPONSAVEIS", "MARIA CONTADORA", "529.982.247-25"})
+       {"CADASTRO DE SOCIOS, CONTADORES E RESPONSAVEIS", "MARIA CONTADORA", "529.982.247-25",
+        "CPF:", "CIDADE:", "SAO PAULO", "NUMERO:", "00000", "E-MAIL:", "maria@contab.com.br"})
     EXPECT_TRUE(impresso.contains(t)) << t << " in " << impresso.join("|").toStdString();
+}
+
+TEST(PessoasTextos, DocumentLabelByKind) {
+  const struct {
+    const char *tipo, *rotulo;
+  } casos[] = {{"0", "CNPJ:"}, {"1", "CPF:"}, {"", "DOC:"}, {"2", "DOC:"}};
+  for (const auto& c : casos) EXPECT_EQ(RotuloDocumento(c.tipo), c.rotulo) << c.tipo;
 }
 
 // Opened by the company dialog for its accountant, the role cannot be removed there.
@@ -170,6 +178,64 @@ TEST_F(PessoasTest, AccountantRoleIsLockedFromTheCompanyDialog) {
   EXPECT_FALSE(cad.isVisible());
   EXPECT_EQ(Coluna("GESR", "CONTADOR"), QStringList({"1"}));
   EXPECT_EQ(Coluna("GESR", "NUM_DOC"), QStringList({"11222333000181"}));
+}
+
+// The document takes the mask of its kind; masked fields store the digits alone.
+TEST_F(PessoasTest, MasksFollowTheDocumentKindAndStoreDigits) {
+  TZrTable gesr;
+  ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
+  TDataSource fonte(&gesr);
+  gesr.Insert();
+  gesr.FieldByName("CODIGO")->SetAsString("0004");
+  const QString cnpj = QStringLiteral("99\\.999\\.999\\/9999\\-99;0;_");
+  const QString cpf = QStringLiteral("999\\.999\\.999\\-99;0;_");
+  {
+    TCadastroDeOutroForm escopo(&fonte);
+    TfrmSocContRespCad cad;
+    ScopedResponder answers(Falha);
+    Mostra(cad);
+    EXPECT_EQ(cad.dbedtNumDoc->EditMask(), cnpj);
+    EXPECT_EQ(cad.dbedtCPFContato->EditMask(), cpf);
+    const struct {
+      TDBEdit* edit;
+      const char* mascara;
+    } mascaras[] = {{cad.dbedtNumero, "99999;0; "},     {cad.dbedtCEP, "99\\.999\\-999;0;_"},
+                    {cad.dbedtDDD, "999;0; "},          {cad.dbedtTelefone, "99999999;0; "},
+                    {cad.dbedtFax, "99999999;0; "}};
+    for (const auto& m : mascaras) EXPECT_EQ(m.edit->EditMask(), m.mascara);
+    EXPECT_EQ(cad.dbedtCodMun->EditMask(), "99\\-99999;0;_");
+    Digita(cad.dbedtNome, "ANA");
+    Escolhe(cad.dbcboTipoDoc, "C.P.F.");
+    EXPECT_EQ(cad.dbedtNumDoc->EditMask(), cpf);
+    EXPECT_EQ(cad.lblNumDoc->text(), "C.P.F.");
+    Digita(cad.dbedtNumDoc, "52998224725");
+    EXPECT_EQ(cad.dbedtNumDoc->displayText(), "529.982.247-25");
+    Digita(cad.dbedtCEP, "20040020");
+    EXPECT_EQ(cad.dbedtCEP->displayText(), "20.040-020");
+    Digita(cad.dbedtTelefone, "22223333");
+    Escolhe(cad.dbcboTipoDoc, "C.N.P.J.");
+    EXPECT_EQ(cad.dbedtNumDoc->EditMask(), cnpj);
+    EXPECT_EQ(cad.lblNumDoc->text(), "C.N.P.J.");
+    Escolhe(cad.dbcboTipoDoc, "C.P.F.");
+    Digita(cad.dbedtNumDoc, "52998224725");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_FALSE(cad.isVisible());
+  }
+  EXPECT_EQ(Coluna("GESR", "NUM_DOC"), QStringList({"52998224725"}));
+  EXPECT_EQ(Coluna("GESR", "CEP"), QStringList({"20040020"}));
+  EXPECT_EQ(Coluna("GESR", "TELEFONE"), QStringList({"22223333"}));
+  EXPECT_EQ(Coluna("GESR", "TIPO_DOC"), QStringList({"1"}));
+
+  // An existing person is shown without a mask on the number until the kind is changed.
+  gesr.Edit();
+  TCadastroDeOutroForm escopo(&fonte);
+  TfrmSocContRespCad cad;
+  ScopedResponder answers(Falha);
+  Mostra(cad);
+  EXPECT_TRUE(cad.dbedtNumDoc->EditMask().isEmpty());
+  EXPECT_EQ(cad.dbedtCPFContato->EditMask(), cpf);
+  EXPECT_EQ(cad.lblNumDoc->text(), "C.P.F.");
+  cad.reject();
 }
 
 }  // namespace
