@@ -4,9 +4,11 @@
 #include <stdexcept>
 
 #include "core/contas.h"
+#include "core/dinheiro.h"
 #include "core/zrtable.h"
 #include "dbfengine/dbftable.h"
 #include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/syncscope.h"
 
@@ -38,8 +40,15 @@ double Valor(const TField* campo) {
   return campo->IsNull() ? 0.0 : campo->AsFloat();
 }
 
+// Totals are kept in cents: a row whose totals came back to zero is zero, whatever binary
+// remainder the subtraction of floating-point values left.
 bool Zerado(const TField* campo) {
-  return campo->IsNull() || campo->AsFloat() == 0.0;
+  return campo->IsNull() || Centavos(campo->AsFloat()) == 0;
+}
+
+// campo moved by centavos, the result written as a whole number of cents.
+void SomaCentavos(TField* campo, qint64 centavos) {
+  campo->SetAsFloat(Reais(Centavos(Valor(campo)) + centavos));
 }
 
 // Deleted rows stay in a dBASE file until it is packed; a table that shows them must not
@@ -170,14 +179,40 @@ bool EditaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
   return false;
 }
 
-void InsereSaldo(dbe::TTable& tabela, const QString& campo, const QString& conta,
-                 const QString& mes, const QString& tipo, double valor) {
+// Inserts the row with only campo set. False when another station inserted the same row
+// first (the key is unique): the caller then adds to that row.
+bool InsereSaldo(dbe::TTable& tabela, const QString& campo, const QString& conta,
+                 const QString& mes, const QString& tipo, qint64 centavos) {
   tabela.Append();
-  tabela.FieldByName(campo)->SetAsFloat(valor);
+  tabela.FieldByName(campo)->SetAsFloat(Reais(centavos));
   tabela.FieldByName(kCONTAS)->SetAsString(conta);
   tabela.FieldByName(kTIPO)->SetAsString(tipo);
   tabela.FieldByName(kMES)->SetAsString(mes);
-  tabela.Post();
+  try {
+    tabela.Post();
+  } catch (const dbe::EDbeError& e) {
+    tabela.Cancel();
+    if (e.kind() != dbe::TDbeErrorKind::KeyViolation) throw;
+    return false;
+  }
+  return true;
+}
+
+// Adds centavos to the row, inserting it when missing; a row that appears between the search
+// and the insert is found again and added to.
+void SomaNaLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
+                 const QString& mes, const QString& tipo, qint64 centavos, qint64* antigo) {
+  for (;;) {
+    if (EditaSaldo(tabela, conta, mes, tipo)) {
+      TField* f = tabela.FieldByName(campo);
+      if (antigo) *antigo = Centavos(Valor(f));
+      SomaCentavos(f, centavos);
+      tabela.Post();
+      return;
+    }
+    if (antigo) *antigo = 0;
+    if (InsereSaldo(tabela, campo, conta, mes, tipo, centavos)) return;
+  }
 }
 
 // Whether a superior code still names an account: not empty, not all zeros. Codes have up to
@@ -291,16 +326,10 @@ bool AtualizaSaldoSuperiores(const QString& campo, const QString& conta, const Q
   // Every superior moves by the difference, also one at zero or missing: a reversal on
   // another station may have emptied it between this account's change and this walk, and
   // opening balances are signed, so children can cancel out and leave their superior at 0.
-  const double diferenca = valorNovo - valorAntigo;
+  const qint64 diferenca = Centavos(valorNovo) - Centavos(valorAntigo);
   QString pai = ProximoSuperior(conta, zerosDireita, zeroEGrau, digitos);
   for (int nivel = 0; !pai.isEmpty() && nivel < kMaxGrausConta; ++nivel) {
-    if (EditaSaldo(tabela, pai, mes, tipo)) {
-      TField* f = tabela.FieldByName(campo);
-      f->SetAsFloat(Valor(f) + diferenca);
-      tabela.Post();
-    } else {
-      InsereSaldo(tabela, campo, pai, mes, tipo, diferenca);
-    }
+    SomaNaLinha(tabela, campo, pai, mes, tipo, diferenca, nullptr);
     pai = ProximoSuperior(pai, zerosDireita, zeroEGrau, digitos);
   }
   return true;
@@ -310,21 +339,14 @@ void AtualizaSaldoConta(const QString& campo, const QString& conta, const QStrin
                         const QString& tipo, double valor, dbe::TTable& tabela, bool zerosDireita,
                         bool zeroEGrau, const TDigitosGrau& digitos) {
   dbe::TSyncScope operacao;  // the account and its superiors reach the disk together
-  double antigo = 0, novo = valor;
+  qint64 antigo = 0;
+  const qint64 centavos = Centavos(valor);
   {
     TTagGuardada tag(tabela);
-    if (EditaSaldo(tabela, conta, mes, tipo)) {
-      TField* f = tabela.FieldByName(campo);
-      antigo = Valor(f);
-      novo = antigo + valor;
-      f->SetAsFloat(novo);
-      tabela.Post();
-    } else {
-      InsereSaldo(tabela, campo, conta, mes, tipo, valor);
-    }
+    SomaNaLinha(tabela, campo, conta, mes, tipo, centavos, &antigo);
   }
-  AtualizaSaldoSuperiores(campo, conta, mes, tipo, antigo, novo, tabela, zerosDireita, zeroEGrau,
-                          digitos);
+  AtualizaSaldoSuperiores(campo, conta, mes, tipo, Reais(antigo), Reais(antigo + centavos), tabela,
+                          zerosDireita, zeroEGrau, digitos);
 }
 
 bool RetiraValorSaldo(dbe::TTable& tabela, const QString& campo, double valor) {
@@ -335,8 +357,7 @@ bool RetiraValorSaldo(dbe::TTable& tabela, const QString& campo, double valor) {
     tabela.Cancel();
     return false;
   }
-  TField* f = tabela.FieldByName(campo);
-  f->SetAsFloat(Valor(f) - valor);
+  SomaCentavos(tabela.FieldByName(campo), -Centavos(valor));
   if (Zerado(tabela.FieldByName(kDEBITO)) && Zerado(tabela.FieldByName(kCREDITO)))
     tabela.Delete();  // still in edit: the lock is let go with the deletion's write
   else
@@ -361,4 +382,29 @@ bool EstornaSaldoContaMes(const QString& campo, const QString& conta, const QStr
     pai = ProximoSuperior(pai, zerosDireita, zeroEGrau, digitos);
   }
   return true;
+}
+
+QStringList ContaESuperiores(const QString& conta, bool zerosDireita, bool zeroEGrau,
+                             const TDigitosGrau& digitos) {
+  QStringList contas{ChaveConta(conta)};
+  QString pai = ProximoSuperior(conta, zerosDireita, zeroEGrau, digitos);
+  for (int nivel = 0; !pai.isEmpty() && nivel < kMaxGrausConta; ++nivel) {
+    contas << pai;
+    pai = ProximoSuperior(pai, zerosDireita, zeroEGrau, digitos);
+  }
+  return contas;
+}
+
+void SomaSaldoLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
+                    const QString& mes, const QString& tipo, qint64 centavos) {
+  TTagGuardada tag(tabela);
+  SomaNaLinha(tabela, campo, ChaveConta(conta), mes, tipo, centavos, nullptr);
+}
+
+bool RetiraSaldoLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
+                      const QString& mes, const QString& tipo, qint64 centavos) {
+  TTagGuardada tag(tabela);
+  while (LocalizaSaldo(tabela, ChaveConta(conta), mes, tipo))
+    if (RetiraValorSaldo(tabela, campo, Reais(centavos))) return true;
+  return false;
 }

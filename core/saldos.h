@@ -16,6 +16,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 class TDataSet;
 class TZrTable;
@@ -94,6 +96,24 @@ bool RetiraValorSaldo(dbe::TTable& tabela, const QString& campo, double valor);
 bool EstornaSaldoContaMes(const QString& campo, const QString& conta, const QString& mes,
                           const QString& tipo, double valor, dbe::TTable& tabela, bool zerosDireita,
                           bool zeroEGrau, const TDigitosGrau& digitos);
+
+// ---- one row at a time, for writers that undo what they did when a later step fails ----
+
+// The account followed by every superior up to level 1: the rows a change of the account's
+// totals touches (the superior rule).
+QStringList ContaESuperiores(const QString& conta, bool zerosDireita, bool zeroEGrau,
+                             const TDigitosGrau& digitos);
+
+// Adds centavos (either sign) to campo of the row (conta, mes, tipo) alone, from the value on
+// disk under the row's lock. A missing row is inserted with only campo set; when another
+// station inserts it first, its row is added to. Never deletes a row.
+void SomaSaldoLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
+                    const QString& mes, const QString& tipo, qint64 centavos);
+
+// Takes centavos off campo of the row (conta, mes, tipo) and deletes the row when DEBITO and
+// CREDITO are then both zero or null. False (nothing changed) when there is no such row.
+bool RetiraSaldoLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
+                      const QString& mes, const QString& tipo, qint64 centavos);
 
 // Finds the live row (conta, mes, tipo) by the tag CGSCA (selected when another tag is
 // active), passing over rows another station deleted; the cursor stays where it was when

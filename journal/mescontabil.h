@@ -1,0 +1,84 @@
+// The month being worked on: the company, year and month, the chart context copied when the
+// journal window opened (it keeps working on that company while it stays open), the options
+// that decide how entries are posted, and the month's open tables. The journal browse owns
+// one; the entry form, the split dialog and the deletion work through it.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+#include "core/contas.h"
+
+class QObject;
+class TZrTable;
+
+// The browse's month context.
+struct TContextoMes {
+  QString Empresa;       // EmpresaLanc, four digits
+  QString NomeEmpresa;   // NomeEmpresaLanc
+  QString Ano;           // AnoLanc
+  QString Mes;           // MesLanc, "01".."12"
+  QString Mascara;       // MascaraLanc: the account edit mask of the year
+  int NumGraus = 5;      // NumGrausLanc
+  TDigitosGrau Digitos;  // DigitosGrauLanc
+  bool ZerosDireita = true;
+  bool ZeroEGrau = false;
+  bool PontoNoGrau = true;
+  QString GrupoLancPadrao;  // GECE.GRUPOLP, empty when blank
+  QString TipoHistorico;    // GECE.TIPO_HIST in effect
+  bool RateioAutomatico = false;   // CGCF.RACC upper-cased is "S"
+  bool AtualizaDerivados = true;   // layout.ini LANCAMENTOS/Atualizacao is "0" or empty
+
+  int NumeroMes() const { return Mes.toInt(); }
+  // First and last day of the month.
+  QDate PrimeiroDia() const;
+  QDate UltimoDia() const;
+
+  // The context of a company and year read from its register row and CGCF (mask, levels,
+  // digits, the zero and dot options, RACC, GRUPOLP, TIPO_HIST) and layout.ini; month 1..12.
+  // Raises std::runtime_error with a Portuguese message when the company or its chart
+  // configuration is missing.
+  static TContextoMes DaEmpresa(const QString& empresa, const QString& ano, int mes);
+  // The active company's context (EmpresaAtual, AnoAtual and the chart globals).
+  static TContextoMes DaEmpresaAtiva(int mes);
+};
+
+// The month's tables, opened for the context through the table component (missing files are
+// created). Owns them; they close with it.
+class TMesLancamentos {
+ public:
+  // owner: the form the tables belong to (borrowed, may be null).
+  explicit TMesLancamentos(const TContextoMes& contexto, QObject* owner = nullptr);
+  ~TMesLancamentos();
+  TMesLancamentos(const TMesLancamentos&) = delete;
+  TMesLancamentos& operator=(const TMesLancamentos&) = delete;
+
+  const TContextoMes& Contexto() const { return contexto_; }
+
+  TZrTable& Lancamentos();          // tabLanc: CGLAmm, on CGLAA
+  TZrTable& LancamentosPorNumero(); // tabLancCon: a second cursor on CGLAmm, CGLAA
+  TZrTable& LancamentosAux();       // tabLancAUX: a third cursor on CGLAmm, CGLAE
+  TZrTable& Documentos();           // tabDocs: CGLSmm
+  TZrTable& Movimento();            // tabMov: CGMMmm, on CGMMD
+  TZrTable& Saldos();               // tabSaldos: CGSC, on CGSCA
+  TZrTable& Plano();                // tabPlano: CGPC, on CGPCA
+  TZrTable& Historicos();           // tabHistorico: the CGHP the company uses
+  // CGLCmm, opened only when the year folder holds the shares CGRC; null otherwise.
+  TZrTable* CentroCusto();
+  bool TemRateio() const;           // the year folder holds CGRC.DBF
+
+  // The folder of the year's files.
+  QString PastaAno() const;
+  // Reopens the history table (AbrirHistoricoPadrao): the company's own CGHP when its
+  // TIPO_HIST says so (or its head office's), otherwise the general one.
+  void AbreHistoricos();
+  // The movement text of an entry: the history's name, a blank and the complement, trailing
+  // blanks removed, cut to 200; the complement alone when the history is "00000" or missing.
+  QString TextoMovimento(const QString& codHist, const QString& complemento);
+
+ private:
+  struct Tabelas;
+  TContextoMes contexto_;
+  std::unique_ptr<Tabelas> t_;
+};
