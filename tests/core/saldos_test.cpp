@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "core/contas.h"
+#include "core/dinheiro.h"
 #include "core/saldos.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -552,6 +553,31 @@ TEST_F(Saldos, TwoStationsPostingAndReversingTheSameAccountLoseNothing) {
   for (const QString c : {"1101010001", "1101010000", "1101000000", "1100000000", "1000000000"})
     EXPECT_DOUBLE_EQ((l[{c, "06", "1"}].first), 7) << c.toStdString();
   EXPECT_EQ(l.size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// Totals are kept in cents: ten additions of 0.10 make exactly 1.00, and taking them back
+// leaves a row of zero, which is deleted.
+TEST_F(Saldos, RowTotalsStayInWholeCents) {
+  const QString c = "1101010001";
+  for (int i = 0; i < 10; ++i) SomaSaldoLinha(t, "DEBITO", c, "03", "1", Centavos(0.1));
+  ASSERT_TRUE(LocalizaSaldo(t, c, "03", "1"));
+  EXPECT_EQ(t.FieldByName("DEBITO")->AsFloat(), 1.0);
+  EXPECT_TRUE(t.FieldByName("CREDITO")->IsNull());  // a posted row sets only its side
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(RetiraSaldoLinha(t, "DEBITO", c, "03", "1", 10));
+  EXPECT_TRUE(LocalizaSaldo(t, c, "03", "1"));
+  EXPECT_TRUE(RetiraSaldoLinha(t, "DEBITO", c, "03", "1", 10));
+  EXPECT_FALSE(LocalizaSaldo(t, c, "03", "1"));
+  EXPECT_FALSE(RetiraSaldoLinha(t, "DEBITO", c, "03", "1", 10));
+}
+
+TEST_F(Saldos, AnAccountAndItsSuperiorsUpToLevelOne) {
+  EXPECT_EQ(ContaESuperiores("1101010001", true, false, digitos),
+            QStringList({"1101010001", "1101010000", "1101000000", "1100000000", "1000000000"}));
+  EXPECT_EQ(ContaESuperiores("1000000000", true, false, digitos), QStringList({"1000000000"}));
 }
 
 }  // namespace
