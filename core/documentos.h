@@ -7,6 +7,10 @@
 // CGLAmm, document totals CGLSmm, movement CGMMmm and balances CGSC of a company's year.
 // Amounts are summed in cents. Balance rows are changed under their record locks from the
 // value on disk, each change carried to every superior account.
+//
+// A document is reached through the entry tag CGLAB (DOC, LANC) and its movement rows
+// through CGMMD (LANC, DC) by the numbers of its entries, so the work on one document costs
+// what the document holds, whatever the size of the month.
 #pragma once
 
 #include <QString>
@@ -34,29 +38,43 @@ enum TModoDocumento : int {
 };
 
 // Posts (1) or unposts (2, 3) a whole document of the month (one or two digits). Posting adds
-// to what the balance rows hold: callers unpost a document before posting it again. False
-// when the month has no entry file; any other mode does nothing and answers true. The whole
-// is one durable operation, whole or undone: a failure undoes what was done and raises
-// EDocumentoMes. Shows the wait window while it works when a window system is up.
+// to what the balance rows hold: callers unpost a document before posting it again.
+// Unposting takes the sums off the rows of the accounts that have one (and their superiors)
+// and leaves rows at zero in place. The totals row gets PARTIDA "S" when every entry of the
+// document has both sides, "D" otherwise.
+//
+// False when the month has no entry file (nothing done); any other mode does nothing and
+// answers true. The whole is one durable operation, whole or undone: a failure undoes what
+// was done and raises EDocumentoMes. Shows the wait window while it works when a window
+// system is up.
 bool AtualizaDocumentoMes(const QString& documento, const QString& empresa, const QString& ano,
                           const QString& mes, const TDigitosGrau& digitos, int modo);
 
-// Rebuilds the movement rows of a document from its entries, or the whole month's movement
-// file when documento is empty. The history text is the name of the history in the table the
-// company uses, a blank and the complement; an entry whose history is missing keeps its
-// complement alone.
+// Rebuilds the movement rows of a document from its entries (the rows of the document's
+// entries are replaced, the other documents' rows stay), or, when documento is empty, the
+// whole month's movement file, emptied and refilled (the file must not be in use elsewhere).
+// The history text is the name of the history in the table the company uses (its own or its
+// head office's CGHP, or the general one, by GECE.TIPO_HIST), a blank and the complement,
+// trailing blanks removed, 200 characters at most; an entry whose history is missing keeps
+// its complement alone. Whole or undone; raises EDocumentoMes.
 void GeraMovimentoDocumento(const QString& empresa, const QString& ano, const QString& mes,
                             const QString& documento);
 
 // The proposed number of the next entry of the month in the year folder pasta: the highest
 // entry number plus one, "00001" for a month without entries. Raises EDocumentoMes when the
-// entries cannot be read or hold a number that is not one.
+// entries cannot be read, the highest number is not a five-digit number or it is 99999.
 QString ProximoLancamento(const QString& pasta, const QString& mes);
 
-// Looks for documents whose debit and credit totals differ in the months from (mesInicial,
-// anoInicial) to (mesFinal, anoFinal); lists them in the report window and asks whether to go
-// on. True when nothing was found or the user chose to go on.
+// Set by the difference report's close: whether the user chose to go on.
+extern bool ContinuarComDiferencas;
+
+// Looks for documents whose debit and credit totals differ (in cents) in the months from
+// (mesInicial, anoInicial) to (mesFinal, anoFinal); lists them in the report window
+// TfrmIntegracaoLog, shows it modally and answers whether to go on. True when nothing was
+// found or the user chose to go on. Months without a totals file are skipped.
 bool VerificaDiferencasDocumentos(int mesInicial, int anoInicial, int mesFinal,
                                   const QString& empresa, int anoFinal);
-// Adds a line to the differences report (creating the window and its heading first).
+// Adds a line to the differences report (creating the window and its heading first). A
+// period line ("Per...") already in the report is not added again.
 void RegistraDiferenca(const QString& linha);
+

@@ -1,0 +1,289 @@
+// Movement rows of a document or of a whole month, rebuilt from the entries, and the pieces
+// the posting library's files share (history texts, the month, the failure message).
+#include <QDir>
+#include <QHash>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/desfazer.h"
+#include "core/dinheiro.h"
+#include "core/documentos.h"
+#include "core/documentos_interno.h"
+#include "core/estruturas.h"
+#include "core/situacaomes.h"
+#include "core/zrtable.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/syncscope.h"
+
+namespace {
+
+// Field and tag names of the journal files (journal/tabelas.h names them for the journal;
+// the core may not include it).
+constexpr char kCGLA_LANC[] = "LANC";
+constexpr char kCGLA_DOC[] = "DOC";
+constexpr char kCGLA_DATA[] = "DATA";
+constexpr char kCGLA_DEB[] = "DEB";
+constexpr char kCGLA_CRED[] = "CRED";
+constexpr char kCGLA_VALOR[] = "VALOR";
+constexpr char kCGLA_CODHIST[] = "CODHIST";
+constexpr char kCGLA_HIST[] = "HIST";
+constexpr char kTagDocLanc[] = "CGLAB";  // DOC, LANC
+constexpr char kTagLanc[] = "CGLAA";     // LANC
+constexpr char kCGMM_LANC[] = "LANC";
+constexpr char kTagLancDC[] = "CGMMD";  // LANC, DC
+constexpr int kLarguraHistorico = 200;
+
+QString SemBrancosDireita(QString texto) {
+  while (texto.endsWith(QLatin1Char(' '))) texto.chop(1);
+  return texto;
+}
+
+QString Texto(const TDataSet& t, const char* campo) {
+  return SemBrancosDireita(t.FieldByName(campo)->AsString());
+}
+
+using TLinha = QVariantList;
+
+TLinha Valores(const TDataSet& t) {
+  TLinha v;
+  for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
+  return v;
+}
+
+// Where the company's histories lie: its own folder (TIPO_HIST "1"), its head office's when
+// it uses that one's and the head office keeps its own ("2"), else the data directory.
+QString DonaHistoricos(const QString& empresa) {
+  TZrTable gece;
+  if (!AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true)) return {};
+  if (!gece.LocalizaChave({empresa})) return {};
+  auto tipo = [&gece] {
+    return gece.FieldByName(QStringLiteral("TIPO_HIST"))->AsString().trimmed();
+  };
+  if (tipo() == QLatin1String("1")) return empresa;
+  if (tipo() == QLatin1String("2")) {
+    const QString central = gece.FieldByName(QStringLiteral("CODCENTRAL"))->AsString().trimmed();
+    if (!central.isEmpty() && gece.LocalizaChave({central}) && tipo() == QLatin1String("1"))
+      return central;
+  }
+  return {};
+}
+
+// Rows of the movement file of the given entries, found through CGMMD by entry number.
+std::vector<TLinha> LinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& lancs) {
+  std::vector<TLinha> linhas;
+  for (const QString& lanc : lancs) {
+    if (!cgmm.FindKey({lanc})) continue;
+    for (; !cgmm.Eof() && Texto(cgmm, kCGMM_LANC) == lanc; cgmm.Next())
+      if (!cgmm.IsDeleted()) linhas.push_back(Valores(cgmm));
+  }
+  return linhas;
+}
+
+void ApagaLinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& lancs) {
+  for (const QString& lanc : lancs)
+    while (cgmm.FindKey({lanc}) && Texto(cgmm, kCGMM_LANC) == lanc) cgmm.Delete();
+}
+
+// Keeps the entry file on the range of one document, and lets it go at the end.
+class TFaixaDocumento {
+ public:
+  TFaixaDocumento(dbe::TTable& cgla, const QString& documento) : cgla_(cgla) {
+    cgla_.SetIndexName(kTagDocLanc);
+    cgla_.SetRange({documento}, {documento});
+  }
+  ~TFaixaDocumento() {
+    try {
+      if (cgla_.Active()) cgla_.CancelRange();
+    } catch (...) {
+    }
+  }
+  TFaixaDocumento(const TFaixaDocumento&) = delete;
+  TFaixaDocumento& operator=(const TFaixaDocumento&) = delete;
+
+ private:
+  dbe::TTable& cgla_;
+};
+
+}  // namespace
+
+EDocumentoMes::EDocumentoMes(const QString& mensagem, bool mesMarcado)
+    : std::runtime_error(mensagem.toStdString()), mesMarcado_(mesMarcado) {}
+
+QString EDocumentoMes::Mensagem() const {
+  return QString::fromStdString(what());
+}
+
+namespace documentos_interno {
+
+struct THistoricos::TDados {
+  TZrTable cghp;
+  QHash<QString, std::optional<QString>> nomes;  // code -> name, nullopt: no such history
+};
+
+THistoricos::THistoricos(const QString& empresa) : d_(std::make_unique<TDados>()) {
+  AbreArquivo(d_->cghp, QStringLiteral("CGHP"), DonaHistoricos(empresa.trimmed()), {}, {}, false,
+              false, true);
+}
+
+THistoricos::~THistoricos() = default;
+
+QString THistoricos::Texto(const QString& codigo, const QString& complemento) {
+  const QString chave = codigo.trimmed();
+  auto it = d_->nomes.find(chave);
+  if (it == d_->nomes.end()) {
+    std::optional<QString> nome;
+    if (!chave.isEmpty() && d_->cghp.Active() && d_->cghp.LocalizaChave({chave}) &&
+        !d_->cghp.IsDeleted())
+      nome = ::Texto(d_->cghp, "NOME");
+    it = d_->nomes.insert(chave, nome);
+  }
+  const QString texto = it->has_value() ? **it + QLatin1Char(' ') + complemento : complemento;
+  return SemBrancosDireita(texto.left(kLarguraHistorico));
+}
+
+void GravaMovimentoLancamento(const TDataSet& cgla, dbe::TTable& cgmm, THistoricos& historicos) {
+  const QString lanc = Texto(cgla, kCGLA_LANC);
+  const TField* data = cgla.FieldByName(kCGLA_DATA);
+  const QVariant quando = data->IsNull() ? QVariant() : QVariant(data->AsDate());
+  const QString deb = Texto(cgla, kCGLA_DEB);
+  const QString cred = Texto(cgla, kCGLA_CRED);
+  const QString doc = Texto(cgla, kCGLA_DOC);
+  const QString hist = historicos.Texto(Texto(cgla, kCGLA_CODHIST), Texto(cgla, kCGLA_HIST));
+  const TField* valor = cgla.FieldByName(kCGLA_VALOR);
+  const QVariant quanto =
+      valor->IsNull() ? QVariant() : QVariant(ArredondaCentavos(valor->AsFloat()));
+  // LANC, DATA, CONTA, CONTRAP, DOC, HIST, VALOR, DC
+  cgmm.AppendRecord({lanc, quando, deb, cred, doc, hist, quanto, QStringLiteral("1")});
+  cgmm.AppendRecord({lanc, quando, cred, deb, doc, hist, quanto, QStringLiteral("2")});
+}
+
+int RefazMovimentoDocumento(dbe::TTable& cgla, dbe::TTable& cgmm, const QString& documento,
+                            THistoricos* historicos, TDesfazer& desfazer) {
+  TFaixaDocumento faixa(cgla, documento);
+  QStringList lancs;
+  for (cgla.First(); !cgla.Eof(); cgla.Next())
+    if (!cgla.IsDeleted() && Texto(cgla, kCGLA_DOC) == documento) lancs << Texto(cgla, kCGLA_LANC);
+
+  // Each entry has its two rows whatever document they were written for: the rows of the
+  // document's entries are the ones replaced.
+  cgmm.SetIndexName(kTagLancDC);
+  auto antigas = std::make_shared<std::vector<TLinha>>(LinhasDosLancamentos(cgmm, lancs));
+  desfazer.Registra([&cgmm, lancs, antigas] {
+    cgmm.SetIndexName(kTagLancDC);
+    ApagaLinhasDosLancamentos(cgmm, lancs);
+    for (const TLinha& l : *antigas) cgmm.AppendRecord(l);
+  });
+  ApagaLinhasDosLancamentos(cgmm, lancs);
+  if (!historicos) return int(lancs.size());
+
+  for (cgla.First(); !cgla.Eof(); cgla.Next())
+    if (!cgla.IsDeleted() && Texto(cgla, kCGLA_DOC) == documento)
+      GravaMovimentoLancamento(cgla, cgmm, *historicos);
+  return int(lancs.size());
+}
+
+QString MesDoisDigitos(const QString& mes) {
+  bool ok = false;
+  const int m = mes.trimmed().toInt(&ok);
+  if (!ok || m < 1 || m > 12)
+    throw EDocumentoMes(QStringLiteral("Mês inválido: \"%1\".").arg(mes), false);
+  return QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+}
+
+QString MotivoFalha(const std::exception& e) {
+  const QString texto = QString::fromUtf8(e.what());
+  const auto* dbe = dynamic_cast<const dbe::EDbeError*>(&e);
+  if (!dbe) return texto;
+  switch (dbe->kind()) {
+    case dbe::TDbeErrorKind::RecordLocked:
+      return QStringLiteral("um registro está bloqueado por outra estação (%1)").arg(texto);
+    case dbe::TDbeErrorKind::TableBusy:
+      return QStringLiteral("um arquivo está em uso exclusivo em outra janela ou estação (%1)")
+          .arg(texto);
+    case dbe::TDbeErrorKind::WriteFailed:
+      return QStringLiteral("não foi possível gravar no disco (%1)").arg(texto);
+    default:
+      return QStringLiteral("erro no arquivo (%1)").arg(texto);
+  }
+}
+
+void Falha(const QString& oQue, const QString& motivo, bool desfeito, const QString& falhaDesfazer,
+           const QString& empresa, const QString& ano, const QString& mes) {
+  if (desfeito)
+    throw EDocumentoMes(
+        QStringLiteral("Não foi possível concluir %1: %2.\rNada foi alterado.").arg(oQue, motivo),
+        false);
+  const int m = mes.toInt();
+  const bool marcado = MarcaMesReprocessar(empresa, ano, m);
+  const QString aviso = marcado ? AvisoMesReprocessar(m)
+                                : QStringLiteral(
+                                      "O mês não pôde ser marcado: reprocesse-o antes "
+                                      "de continuar.");
+  throw EDocumentoMes(QStringLiteral("Não foi possível concluir %1: %2.\rDesfazer o que já fora "
+                                     "gravado também falhou (%3).\r%4")
+                          .arg(oQue, motivo, falhaDesfazer, aviso),
+                      marcado);
+}
+
+}  // namespace documentos_interno
+
+using namespace documentos_interno;
+
+namespace {
+
+// Empties the month's movement file and writes the rows of every entry. The file is held
+// exclusively: no station reads a half-written month.
+void RefazMovimentoMes(TZrTable& cgla, TZrTable& cgmm, THistoricos& historicos,
+                       TDesfazer& desfazer) {
+  cgmm.Close();
+  cgmm.SetExclusive(true);
+  cgmm.Open();
+  auto antigas = std::make_shared<std::vector<TLinha>>();
+  for (cgmm.First(); !cgmm.Eof(); cgmm.Next())
+    if (!cgmm.IsDeleted()) antigas->push_back(Valores(cgmm));
+  desfazer.Registra([&cgmm, antigas] {
+    cgmm.EmptyTable();
+    for (const TLinha& l : *antigas) cgmm.AppendRecord(l);
+  });
+  cgmm.EmptyTable();
+  cgla.SetIndexName(kTagLanc);
+  for (cgla.First(); !cgla.Eof(); cgla.Next())
+    if (!cgla.IsDeleted()) GravaMovimentoLancamento(cgla, cgmm, historicos);
+}
+
+}  // namespace
+
+void GeraMovimentoDocumento(const QString& empresa, const QString& ano, const QString& mes,
+                            const QString& documento) {
+  const QString mm = MesDoisDigitos(mes);
+  const QString doc = documento.trimmed();
+  const QString oQue =
+      doc.isEmpty()
+          ? QStringLiteral("a geração do movimento de %1/%2").arg(mm, ano)
+          : QStringLiteral("a geração do movimento do documento %1 de %2/%3").arg(doc, mm, ano);
+  dbe::TSyncScope escopo;
+  TZrTable cgla, cgmm;
+  std::unique_ptr<THistoricos> historicos;
+  TDesfazer desfazer;
+  QString motivo;
+  try {
+    historicos = std::make_unique<THistoricos>(empresa);
+    AbreArquivo(cgla, QStringLiteral("CGLA"), empresa, ano, mm, false, false, true);
+    AbreArquivo(cgmm, QStringLiteral("CGMM"), empresa, ano, mm, false, false, true);
+    if (doc.isEmpty())
+      RefazMovimentoMes(cgla, cgmm, *historicos, desfazer);
+    else
+      RefazMovimentoDocumento(cgla, cgmm, doc, historicos.get(), desfazer);
+    escopo.End();
+    desfazer.Confirma();
+    return;
+  } catch (const std::exception& e) {
+    motivo = MotivoFalha(e);
+  } catch (...) {
+    motivo = QStringLiteral("erro desconhecido");
+  }
+  QString falha;
+  const bool desfeito = desfazer.Desfaz(&falha);
+  Falha(oQue, motivo, desfeito, falha, empresa, ano, mm);
+}
