@@ -3,6 +3,7 @@
 #include "core/excecoes.h"
 #include "core/inicio.h"
 #include "core/login.h"
+#include "journal/comandos.h"
 #include "platform/os/file_version.h"
 #include "maintenance/comandos.h"
 #include "registers/comandos.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   app.setApplicationVersion(platform::os::ProgramVersion().ToString());
   platform::ui::FieldNavigationHook::Install();
   RegistraComandosCadastros();
+  RegistraComandosLancamentos();
   RegistraComandosManutencao();
 
   TPassosInicio passos;

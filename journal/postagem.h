@@ -19,6 +19,10 @@
 // taken back in reverse order and EPostagem is raised with the reason; when taking back fails
 // too, the month is marked for reprocessing (core/situacaomes.h) and the message says so.
 //
+// Entries are written through LancamentosPorNumero (the browse's grid cursor may be in a state
+// of its own); an edited entry is re-read under its record lock, and the old values the
+// differences start from are those on disk, not the form's copy.
+//
 // ExcluiLancamento is the reverse: the entry's record lock first, then the entry deleted,
 // then its totals, balances, movement and split taken back, and the document's totals row
 // deleted when it has no entry left. Whole or undone in the same way.
@@ -73,12 +77,14 @@ QString ProximoNumeroLancamento(TMesLancamentos& mes);
 // ---- cost-centre split ----
 struct TParteRateio {
   QString Centro;   // CENTCUSTO
-  double Valor;     // the centre's part, in cents
+  double Valor;     // the centre's part, rounded to cents
 };
 // The shares of an account (CGRC of the month's year, in centre order) applied to a value:
 // each part rounded to cents, the last taking the remainder when the shares add up to 100 %.
 std::vector<TParteRateio> RateioDaConta(TMesLancamentos& mes, const QString& conta, double valor);
 
-// Test hook: called with the step's number (1 to 6 above, 11 and up for the deletion's steps)
-// before the step runs; a test throws from it to inject a failure. Null in the program.
+// Test hook: called with the step's number before the step runs (1 to 6 above, 3 to 6 only when
+// the derived tables follow each save; the deletion's steps are 11 entry, 12 totals,
+// 13 balances, 14 movement, 15 split, 16 the document's row) and with minus the number before
+// each undo of that step; a test throws from it to inject a failure. Null in the program.
 extern std::function<void(int passo)> PostagemAntesDoPasso;

@@ -1,0 +1,9 @@
+#include "journal/comandos.h"
+
+#include "core/menu.h"
+#include "journal/lancpadrao.h"
+
+// One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
+void RegistraComandosLancamentos() {
+  RegistraFormulario("mnuLancPad", [] { return new TfrmLancamentoPadraoCon; });
+}

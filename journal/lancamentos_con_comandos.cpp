@@ -1,0 +1,125 @@
+// The journal browse's commands on entries: add, change and delete through the entry form and
+// the posting engine, and the cost-centre split of the current entry.
+#include <QAction>
+
+#include "core/funcoes.h"
+#include "core/padroes.h"
+#include "core/zrtable.h"
+#include "journal/lancamentos_con.h"
+#include "journal/lancamentos_form.h"
+#include "journal/postagem.h"
+#include "journal/rateio_form.h"
+#include "journal/tabelas.h"
+#include "platform/ui/message_service.h"
+#include "uikit/kitdbgrid.h"
+
+using namespace platform::ui;
+
+namespace {
+
+QString Texto(TDataSet& t, const char* campo) {
+  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
+}
+
+QString NomeConta(TZrTable& plano, const QString& conta) {
+  return !conta.isEmpty() && plano.LocalizaChave({conta}) ? Texto(plano, "NOME") : QString();
+}
+
+}  // namespace
+
+void TfrmLancamentosContabeisCon::mnuIncluirClick() {
+  if (ocupado_ || !ConfereMes() || !mesAberto_) return;
+  TZrTable& lanc = mes_->Lancamentos();
+  if (lanc.Filtered()) lanc.SetFiltered(false);
+  ExecutaCadastro(0, QString());
+}
+
+void TfrmLancamentosContabeisCon::mnuAlterarClick() {
+  if (ocupado_ || !ConfereMes()) return;
+  VerificaSituacaoMes();
+  if (!mesAberto_) return;
+  TZrTable& lanc = mes_->Lancamentos();
+  if (lanc.IsEmpty()) {
+    MessageDlg(QStringLiteral("Não existe lançamento para ser alterado."),
+               QStringLiteral("Atenção!"), mtInformation, mbOK);
+    return;
+  }
+  if (RegistroBloqueado(lanc, true)) {
+    MessageDlg(QStringLiteral("Este lançamento esta sendo alterado por outro usuário."),
+               QStringLiteral("Atenção!"), mtWarning, mbOK);
+    return;
+  }
+  if (DocumentoEncerramento(Texto(lanc, CGLA::DOC))) {
+    MessageDlg(QStringLiteral("Este lançamento foi gerado pelo sistema e não pode ser alterado."),
+               QStringLiteral("Atenção!"), mtInformation, mbOK);
+    return;
+  }
+  ExecutaCadastro(1, Texto(lanc, CGLA::LANC));
+}
+
+void TfrmLancamentosContabeisCon::ExecutaCadastro(int tag, const QString& lanc) {
+  emOperacao_ = true;
+  struct Depois {
+    TfrmLancamentosContabeisCon* f;
+    ~Depois() {
+      f->emOperacao_ = false;
+      f->AtualizaGrade();
+    }
+  } depois{this};
+  TfrmLancamentosContabeisCad cadastro(*mes_, tag, lanc, this);
+  cadastro.RateioAutomatico = mes_->Contexto().RateioAutomatico;
+  ExecDialog(cadastro);
+}
+
+void TfrmLancamentosContabeisCon::mnuExluirLancClick() {
+  if (ocupado_) return;
+  TZrTable* lanc = mes_ ? &mes_->Lancamentos() : nullptr;
+  if (lanc && !lanc->IsEmpty() && DocumentoEncerramento(Texto(*lanc, CGLA::DOC))) {
+    MessageDlg(
+        QStringLiteral("Estes lançamentos foram gerados pelo sistema e não podem ser excluídos."),
+        QStringLiteral("Informação !"), mtInformation, mbOK);
+    return;
+  }
+  if (!ConfereMes()) return;
+  if (lanc->IsEmpty()) {
+    MessageDlg(QStringLiteral("Não existe lançamentos para serem excluídos."),
+               QStringLiteral("Confirmação!"), mtInformation, mbOK);
+    return;
+  }
+  // The command is off in a locked month; its key must not get round that.
+  if (!mesAberto_) return;
+  if (MessageDlg(QStringLiteral("Deseja excluir lançamento?"), QStringLiteral("Atenção!"),
+                 mtConfirmation, mbYesNo, mbNo) != mrYes)
+    return;
+  emOperacao_ = true;
+  struct Depois {
+    TfrmLancamentosContabeisCon* f;
+    ~Depois() {
+      f->emOperacao_ = false;
+      f->AtualizaGrade();
+    }
+  } depois{this};
+  try {
+    ExcluiLancamento(*mes_, Texto(*lanc, CGLA::LANC));
+  } catch (const EPostagem& e) {
+    MessageDlg(e.Mensagem(), QStringLiteral("Atenção !"), mtWarning, mbOK);
+  }
+}
+
+void TfrmLancamentosContabeisCon::mnuCentroCustosClick() {
+  if (ocupado_ || !ConfereMes()) return;
+  TZrTable& lanc = mes_->Lancamentos();
+  if (lanc.IsEmpty()) return;
+  const QString deb = Texto(lanc, CGLA::DEB), cred = Texto(lanc, CGLA::CRED);
+  MostraRateio(this, *mes_, Texto(lanc, CGLA::LANC), deb, cred, NomeConta(mes_->Plano(), deb),
+               NomeConta(mes_->Plano(), cred), !deb.isEmpty(), !cred.isEmpty());
+}
+
+void TfrmLancamentosContabeisCon::AtualizaGrade() {
+  if (!mes_) return;
+  TZrTable& lanc = mes_->Lancamentos();
+  if (lanc.Active()) lanc.Refresh();
+  tabLancAfterScroll();
+  MostraReprocessar();
+  kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);
+}

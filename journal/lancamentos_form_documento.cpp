@@ -1,0 +1,436 @@
+// The entry form's start, its document, entry number, day, code-entry mode and value, and
+// the keys every entry control shares.
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "core/dinheiro.h"
+#include "core/funcoes.h"
+#include "core/layoutini.h"
+#include "core/padroes.h"
+#include "core/zrtable.h"
+#include "journal/lancamentos_form.h"
+#include "journal/mescontabil.h"
+#include "journal/postagem.h"
+#include "journal/tabelas.h"
+#include "platform/db/dbformat.h"
+#include "platform/ui/message_service.h"
+#include "registers/editsaida.h"
+#include "registers/historicos_dados.h"
+#include "registers/plano.h"
+#include "uikit/calcedit.h"
+#include "uikit/comboedit.h"
+#include "uikit/kitmaskedits.h"
+#include "uikit/spinedit.h"
+
+using namespace platform::ui;
+
+namespace {
+
+const QString kSecao = QStringLiteral("LANCAMENTOS");
+const QString kChaveCodigo = QStringLiteral("Código");
+
+QString Total(double valor) {
+  return FormatFloat(QStringLiteral("#,##0.00;(#,##0.00)"), valor);
+}
+
+TConsultaDocumentos consultaDocumentos;
+TConsultaMovimento consultaMovimento;
+
+}  // namespace
+
+void DefineConsultaDocumentos(TConsultaDocumentos consulta) {
+  consultaDocumentos = std::move(consulta);
+}
+
+void DefineConsultaMovimento(TConsultaMovimento consulta) {
+  consultaMovimento = std::move(consulta);
+}
+
+void TfrmLancamentosContabeisCad::ConsultaMovimento(bool debito) {
+  const QString conta = CodigoDigitado(debito);
+  if (consultaMovimento && !conta.isEmpty()) consultaMovimento(this, mes_, conta);
+}
+
+void TfrmLancamentosContabeisCad::LigaEventos() {
+  auto* doc = static_cast<TEditComSaida<TComboEdit>*>(cmbedtNumDoc);
+  doc->Saida = [this] { return cmbedtNumDocExit(); };
+  doc->OnButtonClick = [this] {
+    if (!consultaDocumentos) return;
+    const QString escolhido = consultaDocumentos(this, mes_);
+    if (escolhido.isEmpty()) return;
+    cmbedtNumDoc->SetText(escolhido);
+    Foca(cmbedtNumDoc);
+  };
+  medtSomaDocs->OnExit = [this] {
+    if (Focado(bbtnOk) || Focado(bbtnCancela) || Focado(cmbedtNumDoc)) return;
+    medtSomaDocsExit();
+  };
+  auto* numero = static_cast<TEditComSaida<TMaskEdit>*>(kitdbedtNumLanc);
+  numero->Saida = [this] { return kitdbedtNumLancExit(); };
+  numero->OnEnter = [this] {
+    if (!Anterior && kitdbedtNumLanc->Text().trimmed().isEmpty())
+      kitdbedtNumLanc->SetText(LancamentoAtual);
+  };
+  spinDia->OnExit = [this] { spinDiaExit(); };
+  spinDia->OnChange = [this] {
+    if (mudando_ || !spinDia->hasFocus() || spinDia->text().trimmed().size() < 2) return;
+    Avanca();
+  };
+  for (int i = 0; i < 3; ++i)
+    connect(rbtnCodigo[size_t(i)], &QRadioButton::clicked, this,
+            [this, i] { gpbCodPriRedClick(i); });
+  curEdtValor->OnChange = [this] { curEdtValorChange(); };
+  connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
+  connect(bbtnCancela, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+bool TfrmLancamentosContabeisCad::CmFormSetupCad() {
+  const TContextoMes& c = mes_.Contexto();
+  tabPlano = std::make_unique<TZrTable>(this);
+  AbrePlanoContas(*tabPlano, *plano_);
+  if (!c.GrupoLancPadrao.isEmpty()) {
+    tabCGLP = std::make_unique<TZrTable>(this);
+    AbreArquivo(*tabCGLP, QStringLiteral("CGLP"), {}, {}, {}, false, false, true);
+  }
+  mes_.AbreHistoricos();
+  const QString tipo = mes_.Contexto().TipoHistorico;
+  if (tipo == QLatin1String("1") || tipo == QLatin1String("2")) {
+    const QString dono = QStringLiteral("\"%1\".").arg(EmpresaDaTabelaHistoricos(c.Empresa));
+    kitdbedtHist->setToolTip(QStringLiteral("Digite o código do Histórico da empresa ") + dono);
+    kitdbedtHist->SetButtonHint(QStringLiteral("Consultar Histórico da empresa ") + dono);
+  } else {
+    kitdbedtHist->setToolTip(QStringLiteral("Digite o código do Histórico Padrão"));
+    kitdbedtHist->SetButtonHint(QStringLiteral("Consultar Histórico Padrão"));
+  }
+  if (Tag == 0) {
+    try {
+      LancamentoAtual = ProximoNumeroLancamento(mes_);
+    } catch (const EPostagem& e) {
+      MessageDlg(e.Mensagem(), QStringLiteral("Atenção !"), mtWarning, mbOK);
+      return false;
+    }
+    Foca(cmbedtNumDoc);
+  } else {
+    TZrTable& t = mes_.LancamentosPorNumero();
+    t.Refresh();
+    if (!t.LocalizaChave({LancamentoAtual})) {
+      // Another station deleted it meanwhile: there is nothing to change.
+      MessageDlg(QStringLiteral("Lançamento %1 não encontrado.").arg(LancamentoAtual),
+                 QStringLiteral("Atenção !"), mtWarning, mbOK);
+      return false;
+    }
+    CarregaLancamento(TLancamento::DoRegistro(t));
+    Foca(spinDia);
+  }
+  digitando_ = true;
+  iniciado_ = true;
+  int modo = LeLayoutInteiro(kSecao, kChaveCodigo, 1);
+  if (modo < 0 || modo > 2) modo = 1;
+  // A click on a disabled item changes nothing: the first item stays.
+  if (modo == 2 && !(tabCGLP && tabCGLP->Active() && !DocumentoDobrado())) modo = 0;
+  gpbCodPriRedClick(modo);
+  return true;
+}
+
+// ---- document ----
+
+bool TfrmLancamentosContabeisCad::cmbedtNumDocExit() {
+  if (Focado(bbtnCancela) || saindoSemVerificar_) return true;
+  const QString doc = PreencheZeros(cmbedtNumDoc->Text().trimmed(), kLarguraNumero, true);
+  mudando_ = true;
+  cmbedtNumDoc->SetText(doc);
+  mudando_ = false;
+  if (doc == QLatin1String("00000")) {
+    MessageDlg(QStringLiteral("Número de documento Inválido!"), QStringLiteral("Confirmação!"),
+               mtInformation, mbOK);
+    return false;
+  }
+  if (DocumentoReservado(doc)) {
+    MessageDlg(QStringLiteral("Os números de documentos acima de 90000 estão reservados para uso "
+                              "interno do sistema nas integrações, encerramentos, etc. e por isso "
+                              "não poderão ser utilizados."),
+               QStringLiteral("Informação !"), mtWarning, mbOK);
+    return false;
+  }
+  if (doc == documento_) return true;
+  CarregaDocumento(doc);
+  if (!LeTotais(doc).existe) {
+    if (MessageDlg(QStringLiteral("Documento inexistente. Deseja cadastrar?"),
+                   QStringLiteral("Confirmação!"), mtConfirmation, mbYesNo) != mrYes) {
+      cmbedtNumDoc->selectAll();
+      return false;
+    }
+    // A new document: its partida is chosen and its total typed.
+    gpbPartida->setEnabled(true);
+    MostraPartida(QString());
+    medtSomaDocs->setEnabled(true);
+    medtSomaDocs->SetValue(0);
+  }
+  documento_ = doc;
+  ladoVazio_.clear();
+  bbtnOk->setEnabled(pgcArea->currentWidget() == pnlLancamento);
+  Foca(medtSomaDocs);
+  return true;
+}
+
+void TfrmLancamentosContabeisCad::medtSomaDocsExit() {
+  if (documento_.isEmpty()) return;
+  HabilitaArea(true);
+  if (lblPartida->isHidden()) {
+    MostraPartida(rbtnDobrada->isChecked() ? QString::fromLatin1(CGLS::PartidaDobrada)
+                                           : QString::fromLatin1(CGLS::PartidaSimples));
+    gpbPartida->setEnabled(false);
+  }
+  HabilitaLancPadrao();
+  Foca(spinDia);
+}
+
+TfrmLancamentosContabeisCad::Totais TfrmLancamentosContabeisCad::LeTotais(const QString& doc) {
+  Totais t;
+  TZrTable& d = mes_.Documentos();
+  d.Refresh();
+  if (doc.isEmpty() || !d.LocalizaChave({doc})) return t;
+  t.existe = true;
+  t.informado = d.FieldByName(CGLS::SOMAVALINF)->AsFloat();
+  t.calculado = d.FieldByName(CGLS::SOMAVALCAL)->AsFloat();
+  t.debito = d.FieldByName(CGLS::SOMAVALDEB)->AsFloat();
+  t.credito = d.FieldByName(CGLS::SOMAVALCRE)->AsFloat();
+  t.partida = d.FieldByName(CGLS::PARTIDA)->AsString().trimmed();
+  return t;
+}
+
+void TfrmLancamentosContabeisCad::MostraTotais(const Totais& t) {
+  lblValCalc->setText(Total(t.calculado));
+  lblTotDeb->setText(Total(t.debito));
+  lblTotCred->setText(Total(t.credito));
+  QPalette p = lblValCalc->palette();
+  p.setColor(QPalette::WindowText, Centavos(t.informado) > Centavos(t.calculado) ? Qt::black
+                                                                                  : Qt::red);
+  lblValCalc->setPalette(p);
+}
+
+void TfrmLancamentosContabeisCad::MostraPartida(const QString& partida) {
+  const bool conhecida = partida == QLatin1String(CGLS::PartidaSimples) ||
+                         partida == QLatin1String(CGLS::PartidaDobrada);
+  rbtnSimples->setVisible(!conhecida);
+  rbtnDobrada->setVisible(!conhecida);
+  lblPartida->setVisible(conhecida);
+  const bool dobrada = partida == QLatin1String(CGLS::PartidaDobrada);
+  (dobrada ? rbtnDobrada : rbtnSimples)->setChecked(true);
+  lblPartida->setText(dobrada ? QStringLiteral("Partida Dobrada ou Múltipla")
+                              : QStringLiteral("Partida Simples"));
+}
+
+bool TfrmLancamentosContabeisCad::DocumentoDobrado() const {
+  return rbtnDobrada->isChecked();
+}
+
+void TfrmLancamentosContabeisCad::CarregaDocumento(const QString& doc) {
+  const Totais t = LeTotais(doc);
+  MostraTotais(t);
+  if (!t.existe) return;
+  medtSomaDocs->setEnabled(true);
+  medtSomaDocs->SetValue(t.informado);
+  MostraPartida(t.partida);
+  gpbPartida->setEnabled(lblPartida->isHidden());
+  HabilitaLancPadrao();
+  HabilitaArea(true);
+}
+
+void TfrmLancamentosContabeisCad::HabilitaArea(bool habilita) {
+  pnlLancamento->setEnabled(habilita);
+  pgcArea->setCurrentWidget(habilita ? pnlLancamento : static_cast<QWidget*>(pnlImagem));
+  bbtnOk->setEnabled(habilita);
+}
+
+void TfrmLancamentosContabeisCad::HabilitaLancPadrao() {
+  gpbCodPriRed->setEnabled(true);
+  rbtnCodigo[2]->setEnabled(tabCGLP && tabCGLP->Active() && !DocumentoDobrado());
+}
+
+// ---- the entry ----
+
+void TfrmLancamentosContabeisCad::CarregaLancamento(const TLancamento& l) {
+  Anterior = l;
+  LancamentoAtual = l.LANC;
+  mudando_ = true;
+  documento_ = l.DOC;
+  cmbedtNumDoc->SetText(l.DOC);
+  kitdbedtNumLanc->SetText(l.LANC);
+  spinDia->SetText(l.DATA.isValid() ? PreencheZeros(l.DATA.day(), 2, true) : QString());
+  lancPadrao_ = l.LANC_PAD.isEmpty() ? QStringLiteral("00000") : l.LANC_PAD;
+  kitdbedtLPadrao->SetText(lancPadrao_);
+  kitdbedtDebt->SetText(l.DEB);
+  medtAcessoDeb->SetText(l.DEB_ACE);
+  kitcmbedtAuxDeb->SetText(l.DEB_AUX);
+  kitdbedtCred->SetText(l.CRED);
+  medtAcessoCred->SetText(l.CRE_ACE);
+  kitcmbedtAuxCred->SetText(l.CRE_AUX);
+  MostraConta(true);
+  MostraConta(false);
+  kitdbedtHist->SetText(l.CODHIST);
+  ProcuraHistorico(l.CODHIST);
+  dbmemoComp->setPlainText(l.HIST);
+  ConfiguraComplemento();
+  LimitaComplemento();
+  curEdtValor->SetValue(l.VALOR);
+  mudando_ = false;
+  CarregaDocumento(l.DOC);
+  if (l.DEB.isEmpty() != l.CRED.isEmpty()) rbtnDobrada->setChecked(true);
+  HabilitaLancPadrao();
+  cmbedtNumDoc->setEnabled(false);
+  kitdbedtNumLanc->setEnabled(false);
+}
+
+bool TfrmLancamentosContabeisCad::kitdbedtNumLancExit() {
+  if (Focado(bbtnCancela) || saindoSemVerificar_) return true;
+  const QString n = PreencheZeros(kitdbedtNumLanc->Text().trimmed(), kLarguraNumero, true);
+  kitdbedtNumLanc->SetText(n);
+  if (n == QLatin1String("00000")) {
+    MessageDlg(QStringLiteral("Número de lançamento Inválido!"), QStringLiteral("Confirmação!"),
+               mtInformation, mbOK);
+    return false;
+  }
+  HabilitaLancPadrao();
+  if (Anterior) return true;  // the number of an entry being changed is fixed
+  TZrTable& t = mes_.LancamentosPorNumero();
+  t.Refresh();
+  if (t.LocalizaChave({n})) {
+    if (MessageDlg(QStringLiteral("Este lançamento já existe. Deseja alterar ?"),
+                   QStringLiteral("Atenção !"), mtConfirmation, mbYesNo, mbNo) != mrYes)
+      return false;
+    const TLancamento existente = TLancamento::DoRegistro(t);
+    if (DocumentoEncerramento(existente.DOC)) {
+      // Closing entries are changed by the closings only, as in the browse.
+      MessageDlg(QStringLiteral("Este lançamento foi gerado pelo sistema e não pode ser alterado."),
+                 QStringLiteral("Atenção!"), mtInformation, mbOK);
+      return false;
+    }
+    CarregaLancamento(existente);
+    Foca(spinDia);
+    return true;
+  }
+  LancamentoAtual = n;
+  return true;
+}
+
+void TfrmLancamentosContabeisCad::spinDiaExit() {
+  const QString t = spinDia->text().trimmed();
+  if (t.isEmpty()) return;
+  mudando_ = true;
+  spinDia->SetText(PreencheZeros(t, 2, true));
+  mudando_ = false;
+}
+
+void TfrmLancamentosContabeisCad::curEdtValorChange() {
+  if (mudando_) return;
+  if (curEdtValor->Value() >= 0) return;
+  MessageDlg(QStringLiteral("Valor de lançamento inválido"), QStringLiteral("Erro"), mtError,
+             mbOK);
+  mudando_ = true;
+  curEdtValor->Clear();
+  mudando_ = false;
+}
+
+// ---- code-entry mode ----
+
+int TfrmLancamentosContabeisCad::ModoCodigo() const {
+  for (int i = 0; i < 3; ++i)
+    if (rbtnCodigo[size_t(i)]->isChecked()) return i;
+  return 0;
+}
+
+void TfrmLancamentosContabeisCad::gpbCodPriRedClick(int item) {
+  rbtnCodigo[size_t(item)]->setChecked(true);
+  const bool padrao = item == 2, reduzido = item == 1;
+  for (QWidget* w : {static_cast<QWidget*>(kitdbedtDebt), static_cast<QWidget*>(kitdbedtCred),
+                     static_cast<QWidget*>(pnlReduzidoDeb), static_cast<QWidget*>(pnlReduzidoCred),
+                     static_cast<QWidget*>(kitdbedtHist)})
+    w->setEnabled(!padrao);
+  kitdbedtLPadrao->setEnabled(padrao);
+  if (!padrao) {
+    lancPadrao_ = QStringLiteral("00000");
+    kitdbedtLPadrao->SetText(lancPadrao_);
+  }
+  kitdbedtDebt->setVisible(!reduzido);
+  kitdbedtCred->setVisible(!reduzido);
+  pnlReduzidoDeb->setVisible(reduzido);
+  pnlReduzidoCred->setVisible(reduzido);
+  lblDebito->setBuddy(reduzido ? static_cast<QWidget*>(medtAcessoDeb) : kitdbedtDebt);
+  lblCredito->setBuddy(reduzido ? static_cast<QWidget*>(medtAcessoCred) : kitdbedtCred);
+  if (pgcArea->currentWidget() == pnlImagem && iniciado_) {
+    if (medtSomaDocs->isEnabled())
+      Foca(medtSomaDocs);
+    else
+      Foca(padrao ? static_cast<QWidget*>(kitdbedtLPadrao) : spinDia);
+  }
+  if (DocumentoDobrado()) {
+    for (bool debito : {true, false})
+      if (CodigoDigitado(debito).isEmpty()) LimpaConta(debito, true);
+    HabilitaCodigosReduzidos();
+  }
+  GravaLayoutInteiro(kSecao, kChaveCodigo, item);
+}
+
+// ---- keys ----
+
+void TfrmLancamentosContabeisCad::LigaTeclas() {
+  for (QWidget* w : pnlLancamento->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool TfrmLancamentosContabeisCad::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  auto* k = static_cast<QKeyEvent*>(event);
+  auto* w = qobject_cast<QWidget*>(watched);
+  const bool ctrl = k->modifiers() & Qt::ControlModifier;
+  const bool teclado = k->modifiers() & Qt::KeypadModifier;
+  if (ctrl && teclado && (k->key() == Qt::Key_Plus || k->key() == Qt::Key_Minus)) {
+    if (k->key() == Qt::Key_Plus)
+      EscalaJanela(this, 100, 90);
+    else
+      EscalaJanela(this, 90, 100);
+    return true;
+  }
+  if ((k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown) && !Anterior) {
+    RepeteValor(w, k->key() == Qt::Key_PageDown);
+    return true;
+  }
+  if (k->key() == Qt::Key_F3 && (w == kitdbedtDebt || w == kitcmbedtAuxDeb)) {
+    ConsultaMovimento(true);
+    return true;
+  }
+  if (k->key() == Qt::Key_F3 && (w == kitdbedtCred || w == kitcmbedtAuxCred)) {
+    ConsultaMovimento(false);
+    return true;
+  }
+  const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+  if (enter && w == kitdbedtDebt && DocumentoDobrado()) {
+    Foca(kitdbedtCred);
+    return true;
+  }
+  if (k->key() == Qt::Key_Up && w == kitdbedtCred && DocumentoDobrado() &&
+      CodigoDigitado(false).isEmpty()) {
+    Foca(kitdbedtDebt);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmLancamentosContabeisCad::Avanca() {
+  focusNextChild();
+}
+
+void TfrmLancamentosContabeisCad::Foca(QWidget* w) {
+  if (w && w->isEnabled() && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmLancamentosContabeisCad::Focado(QWidget* w) const {
+  return QApplication::focusWidget() == w;
+}

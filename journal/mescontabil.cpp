@@ -1,0 +1,195 @@
+#include "journal/mescontabil.h"
+
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "core/empresaativa.h"
+#include "core/layoutini.h"
+#include "core/zrtable.h"
+#include "journal/tabelas.h"
+#include "registers/plano.h"
+
+namespace {
+
+QString Campo(TDataSet& t, const char* nome) {
+  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
+}
+
+// "0" or an empty key: the derived tables follow each save.
+bool AtualizaNaHora() {
+  const QString modo = LeLayoutTexto(QStringLiteral("LANCAMENTOS"), QStringLiteral("Atualizacao"));
+  return modo.trimmed().isEmpty() || modo.trimmed().at(0) == QLatin1Char('0');
+}
+
+bool AbreGece(TZrTable& gece) {
+  return AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true);
+}
+
+void LeDadosEmpresa(TContextoMes& c) {
+  TZrTable gece;
+  if (!AbreGece(gece) || !gece.LocalizaChave({c.Empresa}))
+    throw std::runtime_error(
+        QStringLiteral("Empresa %1 não está cadastrada.").arg(c.Empresa).toStdString());
+  c.NomeEmpresa = Campo(gece, "NOME");
+  c.GrupoLancPadrao = Campo(gece, "GRUPOLP");
+  c.TipoHistorico = Campo(gece, "TIPO_HIST");
+}
+
+QString LeRacc(const QString& empresa, const QString& ano) {
+  TZrTable cgcf;
+  if (!AbreArquivo(cgcf, QStringLiteral("CGCF"), empresa, ano, {}, false, false, true) ||
+      cgcf.IsEmpty())
+    return {};
+  cgcf.First();
+  return Campo(cgcf, "RACC").toUpper();
+}
+
+}  // namespace
+
+QDate TContextoMes::PrimeiroDia() const {
+  return QDate(Ano.toInt(), NumeroMes(), 1);
+}
+
+QDate TContextoMes::UltimoDia() const {
+  const QDate p = PrimeiroDia();
+  return p.isValid() ? QDate(p.year(), p.month(), p.daysInMonth()) : QDate();
+}
+
+TContextoMes TContextoMes::DaEmpresa(const QString& empresa, const QString& ano, int mes) {
+  TContextoMes c;
+  c.Empresa = empresa;
+  c.Ano = ano;
+  c.Mes = TextoMes(mes);
+  TContextoPlano plano;
+  if (!TContextoPlano::DaConfiguracao(empresa, ano, plano))
+    throw std::runtime_error(
+        QStringLiteral("O plano de contas da empresa %1 não está configurado para o ano %2.")
+            .arg(empresa, ano)
+            .toStdString());
+  c.Mascara = plano.Mascara;
+  c.NumGraus = plano.NumGraus > 0 ? plano.NumGraus : 5;
+  c.Digitos = plano.Digitos;
+  c.ZerosDireita = plano.ZerosDireita;
+  c.ZeroEGrau = plano.ZeroEGrau;
+  c.PontoNoGrau = plano.PontoNoGrau;
+  LeDadosEmpresa(c);
+  c.RateioAutomatico = LeRacc(empresa, ano) == QLatin1String("S");
+  c.AtualizaDerivados = AtualizaNaHora();
+  return c;
+}
+
+TContextoMes TContextoMes::DaEmpresaAtiva(int mes) {
+  TContextoMes c = DaEmpresa(EmpresaAtual, AnoAtual, mes);
+  // The browse copies the active context as it stands, not as CGCF may have changed since.
+  c.NomeEmpresa = NomeEmpresaAtual;
+  c.Mascara = MascaraConta;
+  bool ok = false;
+  const int graus = NumGrausAtual.toInt(&ok);
+  c.NumGraus = ok ? graus : 5;
+  c.Digitos = ::DigitosGrau;
+  c.ZerosDireita = ::ZerosDireita;
+  c.ZeroEGrau = ::ZeroEGrau;
+  c.PontoNoGrau = ::PontoNoGrau;
+  return c;
+}
+
+// ---- the month's tables ----
+
+struct TMesLancamentos::Tabelas {
+  explicit Tabelas(QObject* owner)
+      : lanc(owner), lancCon(owner), lancAux(owner), docs(owner), mov(owner), saldos(owner),
+        plano(owner), hist(owner), cc(owner) {}
+  TZrTable lanc, lancCon, lancAux, docs, mov, saldos, plano, hist, cc;
+  bool ccAberto = false;
+};
+
+namespace {
+
+void Abre(bool aberto, const char* arquivo) {
+  if (!aberto)
+    throw std::runtime_error(
+        QStringLiteral("Não foi possível abrir a tabela %1.").arg(QLatin1String(arquivo)).toStdString());
+}
+
+}  // namespace
+
+TMesLancamentos::TMesLancamentos(const TContextoMes& contexto, QObject* owner)
+    : contexto_(contexto), t_(std::make_unique<Tabelas>(owner)) {
+  const QString& e = contexto_.Empresa;
+  const QString& a = contexto_.Ano;
+  const int m = contexto_.NumeroMes();
+  Abre(AbreLancamentosMes(t_->lanc, e, a, m), CGLA::Arquivo);
+  t_->lanc.SetIndexName(CGLA::TagLanc);
+  Abre(AbreLancamentosMes(t_->lancCon, e, a, m), CGLA::Arquivo);
+  t_->lancCon.SetIndexName(CGLA::TagLanc);
+  Abre(AbreLancamentosMes(t_->lancAux, e, a, m), CGLA::Arquivo);
+  t_->lancAux.SetIndexName(CGLA::TagDoc);
+  Abre(AbreDocumentosMes(t_->docs, e, a, m), CGLS::Arquivo);
+  Abre(AbreMovimentoMes(t_->mov, e, a, m), CGMM::Arquivo);
+  t_->mov.SetIndexName(CGMM::TagLancDC);
+  Abre(AbreSaldos(t_->saldos, e, a), CGSC::Arquivo);
+  t_->saldos.SetIndexName(CGSC::TagConta);
+  Abre(AbreArquivo(t_->plano, QStringLiteral("CGPC"), e, a, {}, false, false, true), "CGPC");
+  t_->plano.SetIndexName(QStringLiteral("CGPCA"));
+  AbreHistoricos();
+}
+
+TMesLancamentos::~TMesLancamentos() = default;
+
+TZrTable& TMesLancamentos::Lancamentos() { return t_->lanc; }
+TZrTable& TMesLancamentos::LancamentosPorNumero() { return t_->lancCon; }
+TZrTable& TMesLancamentos::LancamentosAux() { return t_->lancAux; }
+TZrTable& TMesLancamentos::Documentos() { return t_->docs; }
+TZrTable& TMesLancamentos::Movimento() { return t_->mov; }
+TZrTable& TMesLancamentos::Saldos() { return t_->saldos; }
+TZrTable& TMesLancamentos::Plano() { return t_->plano; }
+TZrTable& TMesLancamentos::Historicos() { return t_->hist; }
+
+QString TMesLancamentos::PastaAno() const {
+  return DiretorioDados + contexto_.Empresa + QLatin1Char('/') + contexto_.Ano + QLatin1Char('/');
+}
+
+bool TMesLancamentos::TemRateio() const {
+  return QFileInfo::exists(PastaAno() + QStringLiteral("CGRC.DBF"));
+}
+
+TZrTable* TMesLancamentos::CentroCusto() {
+  if (t_->ccAberto) return &t_->cc;
+  // A split file left from a time the year had shares is still taken back with its entries.
+  const bool arquivo =
+      QFileInfo::exists(PastaAno() + CGLC::Arquivo + contexto_.Mes + QStringLiteral(".DBF"));
+  if (!TemRateio() && !arquivo) return nullptr;
+  Abre(AbreCentroCustoMes(t_->cc, contexto_.Empresa, contexto_.Ano, contexto_.NumeroMes()),
+       CGLC::Arquivo);
+  t_->cc.SetIndexName(CGLC::TagLancConta);
+  t_->ccAberto = true;
+  return &t_->cc;
+}
+
+void TMesLancamentos::AbreHistoricos() {
+  QString alvo = contexto_.Empresa;
+  QString tipo = contexto_.TipoHistorico;
+  if (tipo == QLatin1String("2")) {
+    TZrTable gece;
+    if (AbreGece(gece) && gece.LocalizaChave({contexto_.Empresa})) {
+      alvo = Campo(gece, "CODCENTRAL");
+      if (gece.LocalizaChave({alvo})) tipo = Campo(gece, "TIPO_HIST");
+    }
+  }
+  contexto_.TipoHistorico = tipo;
+  const bool daEmpresa = tipo == QLatin1String("1") && !alvo.isEmpty();
+  Abre(AbreArquivo(t_->hist, QStringLiteral("CGHP"), daEmpresa ? alvo : QString(), {}, {}, false,
+                   false, true),
+       "CGHP");
+  t_->hist.SetIndexName(QStringLiteral("CGHPA"));
+}
+
+QString TMesLancamentos::TextoMovimento(const QString& codHist, const QString& complemento) {
+  QString nome;
+  const QString codigo = codHist.trimmed();
+  if (!codigo.isEmpty() && codigo != QLatin1String("00000") && t_->hist.LocalizaChave({codigo}))
+    nome = Campo(t_->hist, "NOME");
+  QString texto = nome.isEmpty() ? complemento : nome + QLatin1Char(' ') + complemento;
+  while (texto.endsWith(QLatin1Char(' '))) texto.chop(1);
+  return texto.left(kLarguraHistorico);
+}

@@ -1,0 +1,397 @@
+#include "journal/postagem_linhas.h"
+
+#include <QVariantList>
+
+#include "core/desfazer.h"
+#include "core/dinheiro.h"
+#include "core/saldos.h"
+#include "core/situacaomes.h"
+#include "core/zrtable.h"
+#include "journal/lancamento.h"
+#include "journal/mescontabil.h"
+#include "journal/tabelas.h"
+#include "platform/dbe/dbeerrors.h"
+
+namespace postagem {
+
+namespace {
+
+using TValores = QVariantList;
+
+TValores Valores(const TDataSet& t) {
+  TValores v;
+  for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
+  return v;
+}
+
+void Aplica(TDataSet& t, const TValores& v) {
+  for (int i = 0; i < t.FieldCount() && i < v.size(); ++i) t.Fields()[i]->SetValue(v[i]);
+}
+
+QString Texto(const TDataSet& t, const char* campo) {
+  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
+}
+
+qint64 LeCentavos(const TDataSet& t, const char* campo) {
+  const TField* f = t.FieldByName(QString::fromLatin1(campo));
+  return f->IsNull() ? 0 : Centavos(f->AsFloat());
+}
+
+void SomaCentavos(TDataSet& t, const char* campo, qint64 centavos) {
+  t.FieldByName(QString::fromLatin1(campo))->SetAsFloat(Reais(LeCentavos(t, campo) + centavos));
+}
+
+}  // namespace
+
+bool LocalizaVivo(dbe::TTable& t, const QVariantList& chave) {
+  if (!t.FindKey(chave)) return false;
+  const QStringList campos = t.KeyFieldNames();
+  auto mesmaChave = [&] {
+    for (int i = 0; i < chave.size() && i < campos.size(); ++i)
+      if (t.FieldByName(campos[i])->AsString().trimmed() != chave[i].toString().trimmed())
+        return false;
+    return true;
+  };
+  // a deleted record keeps its keys until the file is packed
+  while (t.IsDeleted()) {
+    t.Next();
+    if (t.Eof() || !mesmaChave()) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Finds the live row by key on the table's tag and puts it in edit under its record lock (the
+// edit re-reads it from disk). A row another station deleted between the search and the lock
+// is let go and searched again.
+bool EditaChave(dbe::TTable& t, const QVariantList& chave) {
+  for (int tentativa = 0; tentativa < 3; ++tentativa) {
+    if (!LocalizaVivo(t, chave)) return false;
+    t.Edit();
+    if (!t.IsDeleted()) return true;
+    t.Cancel();
+  }
+  return false;
+}
+
+bool ViolacaoDeChave(const dbe::EDbeError& e) {
+  return e.kind() == dbe::TDbeErrorKind::KeyViolation;
+}
+
+// Appends a row with the values of a row taken away (undo of a deletion).
+void Repoe(TZrTable& t, const TValores& v) {
+  t.Append();
+  Aplica(t, v);
+  try {
+    t.Post();
+  } catch (...) {
+    t.Cancel();
+    throw;
+  }
+}
+
+void SomaTotais(TDataSet& t, const TTotais& d) {
+  SomaCentavos(t, CGLS::SOMAVALCAL, d.cal);
+  SomaCentavos(t, CGLS::SOMAVALDEB, d.deb);
+  SomaCentavos(t, CGLS::SOMAVALCRE, d.cre);
+}
+
+bool TotaisZerados(const TDataSet& t) {
+  return LeCentavos(t, CGLS::SOMAVALCAL) == 0 && LeCentavos(t, CGLS::SOMAVALDEB) == 0 &&
+         LeCentavos(t, CGLS::SOMAVALCRE) == 0;
+}
+
+}  // namespace
+
+void Passo(int n) {
+  if (PostagemAntesDoPasso) PostagemAntesDoPasso(n);
+}
+
+void RegistraDesfaz(TDesfazer& desfazer, int passo, std::function<void()> desfaz) {
+  desfazer.Registra([passo, desfaz = std::move(desfaz)] {
+    Passo(-passo);
+    desfaz();
+  });
+}
+
+namespace {
+
+// A step that raised may have left a table in edit or insert: the undo needs them in browse.
+void CancelaPendentes(TMesLancamentos& mes) {
+  for (TZrTable* t : {&mes.LancamentosPorNumero(), &mes.Documentos(), &mes.Movimento(),
+                      &mes.Saldos(), mes.CentroCusto()}) {
+    try {
+      if (t && t->Active() && t->State() != dsBrowse) t->Cancel();
+    } catch (...) {
+    }
+  }
+}
+
+QString Motivo(const std::exception& e) {
+  if (const auto* p = dynamic_cast<const EPostagem*>(&e)) return p->Mensagem();
+  if (const auto* d = dynamic_cast<const dbe::EDbeError*>(&e);
+      d && d->kind() == dbe::TDbeErrorKind::RecordLocked)
+    return QStringLiteral("Um registro deste lançamento está em uso em outra estação. "
+                          "Tente novamente.");
+  return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+// Takes back the steps done and raises the failure; marks the month when taking back fails.
+void Falha(TMesLancamentos& mes, TDesfazer& desfazer, const QString& acao,
+                        const std::exception& e) {
+  CancelaPendentes(mes);
+  const QString motivo = Motivo(e);
+  QString falhaDesfazer;
+  if (desfazer.Desfaz(&falhaDesfazer))
+    throw EPostagem(QStringLiteral("%1: %2\rNada foi alterado.").arg(acao, motivo), false);
+  const TContextoMes& c = mes.Contexto();
+  MarcaMesReprocessar(c.Empresa, c.Ano, c.NumeroMes());
+  throw EPostagem(QStringLiteral("%1: %2\r%3").arg(acao, motivo, AvisoMesReprocessar(c.NumeroMes())),
+                  true);
+}
+
+
+TTotais TTotais::Do(const TLancamento& l) {
+  const qint64 v = Centavos(l.VALOR);
+  return {v, l.DEB.isEmpty() ? 0 : v, l.CRED.isEmpty() ? 0 : v};
+}
+
+// ---- document totals ----
+
+void MoveTotais(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& doc,
+                const TTotais& totais, const std::optional<TCabecalhoDoc>& cabecalho,
+                bool insere) {
+  TZrTable& t = mes.Documentos();
+  for (;;) {
+    if (EditaChave(t, {doc})) {
+      const QVariant infAntes = t.FieldByName(CGLS::SOMAVALINF)->Value();
+      const QVariant partidaAntes = t.FieldByName(CGLS::PARTIDA)->Value();
+      SomaTotais(t, totais);
+      if (cabecalho) {
+        t.FieldByName(CGLS::SOMAVALINF)->SetAsFloat(cabecalho->somaInformada);
+        t.FieldByName(CGLS::PARTIDA)->SetAsString(cabecalho->partida);
+      }
+      t.Post();
+      const bool repoeCabecalho = cabecalho.has_value();
+      RegistraDesfaz(desfazer, passo, [&mes, doc, totais, repoeCabecalho, infAntes, partidaAntes] {
+        TZrTable& t = mes.Documentos();
+        if (!EditaChave(t, {doc})) return;
+        SomaTotais(t, -totais);
+        if (repoeCabecalho) {
+          t.FieldByName(CGLS::SOMAVALINF)->SetValue(infAntes);
+          t.FieldByName(CGLS::PARTIDA)->SetValue(partidaAntes);
+        }
+        t.Post();
+      });
+      return;
+    }
+    if (!insere) return;
+    t.Append();
+    t.FieldByName(CGLS::CODIGO)->SetAsString(doc);
+    SomaTotais(t, totais);
+    t.FieldByName(CGLS::SOMAVALINF)->SetAsFloat(cabecalho ? cabecalho->somaInformada : 0.0);
+    t.FieldByName(CGLS::PARTIDA)
+        ->SetAsString(cabecalho ? cabecalho->partida : QString::fromLatin1(CGLS::PartidaSimples));
+    try {
+      t.Post();
+    } catch (const dbe::EDbeError& e) {
+      t.Cancel();
+      if (!ViolacaoDeChave(e)) throw;
+      continue;  // another station inserted the document's row first: add to it
+    }
+    RegistraDesfaz(desfazer, passo, [&mes, doc, totais] {
+      TZrTable& t = mes.Documentos();
+      if (!EditaChave(t, {doc})) return;
+      SomaTotais(t, -totais);
+      if (TotaisZerados(t))
+        t.Delete();
+      else
+        t.Post();
+    });
+    return;
+  }
+}
+
+void ApagaTotaisSemLancamentos(TMesLancamentos& mes, TDesfazer& desfazer, int passo,
+                               const QString& doc) {
+  TZrTable& t = mes.Documentos();
+  // The row's lock is taken before the entries are looked at: a station posting an entry of
+  // the document meanwhile either is seen here or finds the row gone and inserts its own.
+  if (!EditaChave(t, {doc})) return;
+  TZrTable& aux = mes.LancamentosAux();
+  aux.Refresh();  // its current record may be one deleted through another cursor
+  if (LocalizaVivo(aux, {doc})) {
+    t.Cancel();
+    return;
+  }
+  const TValores v = Valores(t);
+  t.Delete();
+  RegistraDesfaz(desfazer, passo, [&mes, doc, v] {
+    TZrTable& t = mes.Documentos();
+    try {
+      Repoe(t, v);
+    } catch (const dbe::EDbeError& e) {
+      if (!ViolacaoDeChave(e) || !EditaChave(t, {doc})) throw;
+      // posted to again meanwhile: the totals taken away go back onto the new row
+      t.Fields()[CGLS::pSOMAVALCAL]->SetAsFloat(
+          Reais(LeCentavos(t, CGLS::SOMAVALCAL) + Centavos(v[CGLS::pSOMAVALCAL].toDouble())));
+      t.Fields()[CGLS::pSOMAVALDEB]->SetAsFloat(
+          Reais(LeCentavos(t, CGLS::SOMAVALDEB) + Centavos(v[CGLS::pSOMAVALDEB].toDouble())));
+      t.Fields()[CGLS::pSOMAVALCRE]->SetAsFloat(
+          Reais(LeCentavos(t, CGLS::SOMAVALCRE) + Centavos(v[CGLS::pSOMAVALCRE].toDouble())));
+      t.Post();
+    }
+  });
+}
+
+// ---- balances ----
+
+void SomaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& campo,
+                const QString& conta, const QString& tipo, qint64 centavos) {
+  const TContextoMes& c = mes.Contexto();
+  for (const QString& linha : ContaESuperiores(conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos)) {
+    SomaSaldoLinha(mes.Saldos(), campo, linha, c.Mes, tipo, centavos);
+    RegistraDesfaz(desfazer, passo, [&mes, campo, linha, tipo, centavos] {
+      const QString& m = mes.Contexto().Mes;
+      // a row this posting inserted goes again when it is back at zero
+      if (centavos > 0)
+        RetiraSaldoLinha(mes.Saldos(), campo, linha, m, tipo, centavos);
+      else
+        SomaSaldoLinha(mes.Saldos(), campo, linha, m, tipo, -centavos);
+    });
+  }
+}
+
+void EstornaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& campo,
+                   const QString& conta, const QString& tipo, qint64 centavos) {
+  const TContextoMes& c = mes.Contexto();
+  for (const QString& linha : ContaESuperiores(conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos)) {
+    if (!RetiraSaldoLinha(mes.Saldos(), campo, linha, c.Mes, tipo, centavos)) continue;
+    RegistraDesfaz(desfazer, passo, [&mes, campo, linha, tipo, centavos] {
+      SomaSaldoLinha(mes.Saldos(), campo, linha, mes.Contexto().Mes, tipo, centavos);
+    });
+  }
+}
+
+// ---- movement ----
+
+namespace {
+
+void PreencheMovimento(TDataSet& t, const TLancamento& l, bool debito, const QString& texto) {
+  t.FieldByName(CGMM::LANC)->SetAsString(l.LANC);
+  TField* data = t.FieldByName(CGMM::DATA);
+  if (l.DATA.isValid())
+    data->SetAsDate(l.DATA);
+  else
+    data->Clear();
+  t.FieldByName(CGMM::CONTA)->SetAsString(debito ? l.DEB : l.CRED);
+  t.FieldByName(CGMM::CONTRAP)->SetAsString(debito ? l.CRED : l.DEB);
+  t.FieldByName(CGMM::DOC)->SetAsString(l.DOC);
+  t.FieldByName(CGMM::HIST)->SetAsString(texto);
+  t.FieldByName(CGMM::VALOR)->SetAsFloat(ArredondaCentavos(l.VALOR));
+  t.FieldByName(CGMM::DC)->SetAsString(debito ? CGMM::LadoDebito : CGMM::LadoCredito);
+}
+
+}  // namespace
+
+void GravaMovimento(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const TLancamento& l) {
+  const QString texto = mes.TextoMovimento(l.CODHIST, l.HIST);
+  TZrTable& t = mes.Movimento();
+  for (const bool debito : {true, false}) {
+    const QString dc = debito ? CGMM::LadoDebito : CGMM::LadoCredito;
+    const QString lanc = l.LANC;
+    if (EditaChave(t, {lanc, dc})) {
+      const TValores antes = Valores(t);
+      PreencheMovimento(t, l, debito, texto);
+      t.Post();
+      RegistraDesfaz(desfazer, passo, [&mes, lanc, dc, antes] {
+        TZrTable& t = mes.Movimento();
+        if (!EditaChave(t, {lanc, dc})) return Repoe(t, antes);
+        Aplica(t, antes);
+        t.Post();
+      });
+    } else {
+      t.Append();
+      PreencheMovimento(t, l, debito, texto);
+      t.Post();
+      RegistraDesfaz(desfazer, passo, [&mes, lanc, dc] {
+        TZrTable& t = mes.Movimento();
+        if (EditaChave(t, {lanc, dc})) t.Delete();
+      });
+    }
+  }
+}
+
+void ApagaMovimento(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& lanc) {
+  TZrTable& t = mes.Movimento();
+  for (const char* dc : {CGMM::LadoDebito, CGMM::LadoCredito}) {
+    if (!EditaChave(t, {lanc, QString::fromLatin1(dc)})) continue;
+    const TValores antes = Valores(t);
+    t.Delete();
+    RegistraDesfaz(desfazer, passo, [&mes, antes] { Repoe(mes.Movimento(), antes); });
+  }
+}
+
+// ---- cost-centre split ----
+
+void ApagaRateio(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& lanc,
+                 const QString& conta) {
+  TZrTable* cc = mes.CentroCusto();
+  if (!cc) return;
+  TZrTable& t = *cc;
+  std::vector<std::pair<QString, QString>> linhas;  // account, centre
+  t.FindNearest(conta.isEmpty() ? QVariantList{lanc} : QVariantList{lanc, conta});
+  for (; !t.Eof() && Texto(t, CGLC::NUMLANC) == lanc; t.Next()) {
+    if (!conta.isEmpty() && Texto(t, CGLC::CONTA) != conta) break;
+    linhas.emplace_back(Texto(t, CGLC::CONTA), Texto(t, CGLC::CENTCUSTO));
+  }
+  for (const auto& [c, centro] : linhas) {
+    if (!EditaChave(t, {lanc, c, centro})) continue;
+    const TValores antes = Valores(t);
+    t.Delete();
+    RegistraDesfaz(desfazer, passo, [&mes, antes] { Repoe(*mes.CentroCusto(), antes); });
+  }
+}
+
+void GravaRateio(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& lanc,
+                 const QString& conta, const char* campo, const std::vector<TParteRateio>& partes,
+                 bool automatico) {
+  TZrTable* cc = mes.CentroCusto();
+  if (!cc) return;
+  TZrTable& t = *cc;
+  for (const TParteRateio& p : partes) {
+    const QString centro = p.Centro;
+    if (EditaChave(t, {lanc, conta, centro})) {
+      // the manual split keeps the values the user typed
+      if (!automatico) {
+        t.Cancel();
+        continue;
+      }
+      const TValores antes = Valores(t);
+      t.FieldByName(QString::fromLatin1(campo))->SetAsFloat(ArredondaCentavos(p.Valor));
+      t.Post();
+      RegistraDesfaz(desfazer, passo, [&mes, lanc, conta, centro, antes] {
+        TZrTable& t = *mes.CentroCusto();
+        if (!EditaChave(t, {lanc, conta, centro})) return;
+        Aplica(t, antes);
+        t.Post();
+      });
+      continue;
+    }
+    t.Append();
+    t.FieldByName(CGLC::NUMLANC)->SetAsString(lanc);
+    t.FieldByName(CGLC::CONTA)->SetAsString(conta);
+    t.FieldByName(CGLC::CENTCUSTO)->SetAsString(centro);
+    t.FieldByName(QString::fromLatin1(campo))->SetAsFloat(ArredondaCentavos(p.Valor));
+    t.Post();
+    RegistraDesfaz(desfazer, passo, [&mes, lanc, conta, centro] {
+      TZrTable& t = *mes.CentroCusto();
+      if (EditaChave(t, {lanc, conta, centro})) t.Delete();
+    });
+  }
+}
+
+}  // namespace postagem
