@@ -198,6 +198,45 @@ bool InsereSaldo(dbe::TTable& tabela, const QString& campo, const QString& conta
   return true;
 }
 
+void SomaNaLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
+                 const QString& mes, const QString& tipo, qint64 centavos, qint64* antigo);
+
+// The lowest record number of the live rows (conta, mes, tipo).
+int PrimeiraLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                  const QString& tipo) {
+  int primeira = 0;
+  if (!tabela.FindKey({conta, mes, tipo})) return 0;
+  for (; !tabela.Eof(); tabela.Next()) {
+    if (Texto(tabela.FieldByName(kCONTAS)) != conta || Texto(tabela.FieldByName(kMES)) != mes ||
+        Texto(tabela.FieldByName(kTIPO)) != tipo)
+      break;
+    if (!tabela.IsDeleted() && (primeira == 0 || tabela.RecNo() < primeira))
+      primeira = tabela.RecNo();
+  }
+  return primeira;
+}
+
+// Two stations that found no row and inserted one at the same moment leave two rows under one
+// key, which the tag does not refuse. Each looks once it has inserted: a row inserted later
+// (records are only appended, so a higher record number) hands its totals to the first one
+// and goes, so the stations go on adding to one row and nothing is counted apart.
+void JuntaLinhaRepetida(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                        const QString& tipo, int nossa) {
+  const int primeira = PrimeiraLinha(tabela, conta, mes, tipo);
+  if (primeira == 0 || primeira >= nossa) return;
+  tabela.SetRecNo(nossa);
+  tabela.Edit();  // under its lock, as it is on disk: another station may have added to it
+  if (tabela.IsDeleted()) {
+    tabela.Cancel();
+    return;
+  }
+  const qint64 debito = Centavos(Valor(tabela.FieldByName(kDEBITO)));
+  const qint64 credito = Centavos(Valor(tabela.FieldByName(kCREDITO)));
+  tabela.Delete();
+  if (debito) SomaNaLinha(tabela, kDEBITO, conta, mes, tipo, debito, nullptr);
+  if (credito) SomaNaLinha(tabela, kCREDITO, conta, mes, tipo, credito, nullptr);
+}
+
 // Adds centavos to the row, inserting it when missing; a row that appears between the search
 // and the insert is found again and added to.
 void SomaNaLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
@@ -211,7 +250,10 @@ void SomaNaLinha(dbe::TTable& tabela, const QString& campo, const QString& conta
       return;
     }
     if (antigo) *antigo = 0;
-    if (InsereSaldo(tabela, campo, conta, mes, tipo, centavos)) return;
+    if (InsereSaldo(tabela, campo, conta, mes, tipo, centavos)) {
+      JuntaLinhaRepetida(tabela, conta, mes, tipo, tabela.RecNo());
+      return;
+    }
   }
 }
 

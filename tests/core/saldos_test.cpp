@@ -574,6 +574,44 @@ TEST_F(Saldos, RowTotalsStayInWholeCents) {
   EXPECT_FALSE(RetiraSaldoLinha(t, "DEBITO", c, "03", "1", 10));
 }
 
+// Two stations that both find no row insert one each at the same moment; the later one hands
+// its total to the first, so each key ends with one row holding both postings.
+TEST_F(Saldos, TwoStationsInsertingTheSameNewRowsLeaveOneRowAKey) {
+  t.Close();
+  constexpr int kContas = 300;
+  int largada[2];
+  ASSERT_EQ(pipe(largada), 0);
+  auto estacao = [&] {
+    dbe::TTable s;
+    AbreSaldos(s, dir.path());
+    ::close(largada[1]);
+    char c;
+    (void)!::read(largada[0], &c, 1);  // both start together, at the end of the pipe
+    for (int i = 0; i < kContas; ++i)
+      SomaSaldoLinha(s, "DEBITO", QString("11010%1").arg(i, 5, 10, QChar('0')), "07", "1", 100);
+  };
+  const pid_t a = Estacao(estacao), b = Estacao(estacao);
+  ::close(largada[0]);
+  ::usleep(200000);
+  ::close(largada[1]);
+  EXPECT_EQ(Espera(a), 0);
+  EXPECT_EQ(Espera(b), 0);
+  dbe::TTable u;
+  AbreSaldos(u, dir.path());
+  std::map<QString, std::pair<int, qint64>> linhas;  // rows and cents of each account
+  for (u.First(); !u.Eof(); u.Next()) {
+    if (u.IsDeleted()) continue;
+    auto& l = linhas[u.FieldByName("CONTAS")->AsString().trimmed()];
+    ++l.first;
+    l.second += Centavos(u.FieldByName("DEBITO")->AsFloat());
+  }
+  ASSERT_EQ(linhas.size(), size_t(kContas));
+  for (const auto& [conta, l] : linhas) {
+    EXPECT_EQ(l.first, 1) << conta.toStdString();
+    EXPECT_EQ(l.second, 200) << conta.toStdString();
+  }
+}
+
 TEST_F(Saldos, AnAccountAndItsSuperiorsUpToLevelOne) {
   EXPECT_EQ(ContaESuperiores("1101010001", true, false, digitos),
             QStringList({"1101010001", "1101010000", "1101000000", "1100000000", "1000000000"}));
