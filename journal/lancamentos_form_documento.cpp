@@ -183,11 +183,10 @@ bool TfrmLancamentosContabeisCad::cmbedtNumDocExit() {
 void TfrmLancamentosContabeisCad::medtSomaDocsExit() {
   if (documento_.isEmpty()) return;
   HabilitaArea(true);
-  if (lblPartida->isHidden()) {
+  if (lblPartida->isHidden())
     MostraPartida(rbtnDobrada->isChecked() ? QString::fromLatin1(CGLS::PartidaDobrada)
                                            : QString::fromLatin1(CGLS::PartidaSimples));
-    gpbPartida->setEnabled(false);
-  }
+  if (!Anterior) kitdbedtNumLanc->SetText(LancamentoAtual);
   HabilitaLancPadrao();
   Foca(spinDia);
 }
@@ -239,7 +238,7 @@ void TfrmLancamentosContabeisCad::CarregaDocumento(const QString& doc) {
   medtSomaDocs->setEnabled(true);
   medtSomaDocs->SetValue(t.informado);
   MostraPartida(t.partida);
-  gpbPartida->setEnabled(lblPartida->isHidden());
+  gpbPartida->setEnabled(true);
   HabilitaLancPadrao();
   HabilitaArea(true);
 }

@@ -136,7 +136,7 @@ TEST_F(LancamentosFormTest, DocumentNumbersReservedInvalidAndNew) {
   form->medtSomaDocsExit();
   EXPECT_EQ(form->lblPartida->text(), "Partida Simples");
   EXPECT_TRUE(form->bbtnOk->isEnabled());
-  EXPECT_EQ(form->kitdbedtNumLanc->Text(), "");
+  EXPECT_EQ(form->kitdbedtNumLanc->Text(), "00001");
   EXPECT_EQ(form->LancamentoAtual, "00001");
 }
 
@@ -144,6 +144,7 @@ TEST_F(LancamentosFormTest, FullCodeEntryPostsAndStartsTheNext) {
   Abre();
   ScopedResponder r(Falha);
   NovoDocumento(r, "10");
+  form->gpbCodPriRedClick(0);
   form->medtSomaDocs->SetValue(250);
   form->spinDia->SetText("7");
   form->spinDiaExit();
