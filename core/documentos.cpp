@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/arquivoslivros.h"
 #include "core/contas.h"
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
@@ -21,18 +22,6 @@
 using namespace documentos_interno;
 
 namespace {
-
-// Field and tag names of the journal files (journal/tabelas.h names them for the journal;
-// the core may not include it).
-constexpr char kCGLA_LANC[] = "LANC";
-constexpr char kCGLA_DOC[] = "DOC";
-constexpr char kCGLA_DEB[] = "DEB";
-constexpr char kCGLA_CRED[] = "CRED";
-constexpr char kCGLA_VALOR[] = "VALOR";
-constexpr char kTagDocLanc[] = "CGLAB";  // DOC, LANC
-constexpr char kTagDocumento[] = "CGLSA";
-constexpr char kDEBITO[] = "DEBITO";
-constexpr char kCREDITO[] = "CREDITO";
 
 QString Texto(const TDataSet& t, const char* campo) {
   QString s = t.FieldByName(campo)->AsString();
@@ -115,12 +104,12 @@ class TDocumentoMes {
     RefazMovimentoDocumento(cgla_, cgmm_, doc_, historicos_.get(), desfazer);
     espera.Etapa(QStringLiteral("Atualizando saldos a débito..."), int(somas.Debitos.size()));
     for (const auto& [conta, centavos] : somas.Debitos) {
-      Soma(kDEBITO, conta, centavos, desfazer);
+      Soma(CGSC::DEBITO, conta, centavos, desfazer);
       espera.Avanca();
     }
     espera.Etapa(QStringLiteral("Atualizando saldos a crédito..."), int(somas.Creditos.size()));
     for (const auto& [conta, centavos] : somas.Creditos) {
-      Soma(kCREDITO, conta, centavos, desfazer);
+      Soma(CGSC::CREDITO, conta, centavos, desfazer);
       espera.Avanca();
     }
   }
@@ -131,12 +120,12 @@ class TDocumentoMes {
     RefazMovimentoDocumento(cgla_, cgmm_, doc_, nullptr, desfazer);
     espera.Etapa(QStringLiteral("Cancelando saldos a débito..."), int(somas.Debitos.size()));
     for (const auto& [conta, centavos] : somas.Debitos) {
-      Retira(kDEBITO, conta, centavos, desfazer);
+      Retira(CGSC::DEBITO, conta, centavos, desfazer);
       espera.Avanca();
     }
     espera.Etapa(QStringLiteral("Cancelando saldos a crédito..."), int(somas.Creditos.size()));
     for (const auto& [conta, centavos] : somas.Creditos) {
-      Retira(kCREDITO, conta, centavos, desfazer);
+      Retira(CGSC::CREDITO, conta, centavos, desfazer);
       espera.Avanca();
     }
     if (exclui) ExcluiLancamentos(desfazer);
@@ -156,14 +145,14 @@ class TDocumentoMes {
   // The entries of the document, through the range of the tag CGLAB.
   TSomasDocumento Soma() {
     TSomasDocumento s;
-    cgla_.SetIndexName(kTagDocLanc);
+    cgla_.SetIndexName(CGLA::TagDocLanc);
     cgla_.SetRange({doc_}, {doc_});
     for (cgla_.First(); !cgla_.Eof(); cgla_.Next()) {
-      if (cgla_.IsDeleted() || Texto(cgla_, kCGLA_DOC) != doc_) continue;
-      const TField* valor = cgla_.FieldByName(kCGLA_VALOR);
+      if (cgla_.IsDeleted() || Texto(cgla_, CGLA::DOC) != doc_) continue;
+      const TField* valor = cgla_.FieldByName(CGLA::VALOR);
       const qint64 c = valor->IsNull() ? 0 : Centavos(valor->AsFloat());
-      const QString deb = Texto(cgla_, kCGLA_DEB).trimmed();
-      const QString cred = Texto(cgla_, kCGLA_CRED).trimmed();
+      const QString deb = Texto(cgla_, CGLA::DEB).trimmed();
+      const QString cred = Texto(cgla_, CGLA::CRED).trimmed();
       ++s.Lancamentos;
       s.Total += c;
       if (!deb.isEmpty()) {
@@ -183,13 +172,13 @@ class TDocumentoMes {
   // Deletes the document's totals row (every one, were there several) and writes the new one
   // when novas is given; the undo puts the old rows back.
   void TrocaTotais(const TSomasDocumento* novas, TDesfazer& desfazer) {
-    cgls_.SetIndexName(kTagDocumento);
+    cgls_.SetIndexName(CGLS::TagCodigo);
     auto antigas = std::make_shared<std::vector<QVariantList>>();
     if (cgls_.FindKey({doc_}))
       for (; !cgls_.Eof() && Texto(cgls_, "CODIGO") == doc_; cgls_.Next())
         if (!cgls_.IsDeleted()) antigas->push_back(Valores(cgls_));
     desfazer.Registra([this, antigas] {
-      cgls_.SetIndexName(kTagDocumento);
+      cgls_.SetIndexName(CGLS::TagCodigo);
       ApagaTotais();
       for (const QVariantList& l : *antigas) cgls_.AppendRecord(l);
     });
@@ -229,11 +218,11 @@ class TDocumentoMes {
   }
 
   void ExcluiLancamentos(TDesfazer& desfazer) {
-    cgla_.SetIndexName(kTagDocLanc);
+    cgla_.SetIndexName(CGLA::TagDocLanc);
     cgla_.SetRange({doc_}, {doc_});
     auto antigos = std::make_shared<std::vector<QVariantList>>();
     for (cgla_.First(); !cgla_.Eof(); cgla_.Next())
-      if (!cgla_.IsDeleted() && Texto(cgla_, kCGLA_DOC) == doc_) antigos->push_back(Valores(cgla_));
+      if (!cgla_.IsDeleted() && Texto(cgla_, CGLA::DOC) == doc_) antigos->push_back(Valores(cgla_));
     cgla_.CancelRange();
     // an entry number another station took meanwhile makes the undo fail (unique tag): the
     // month is then marked for reprocessing rather than an entry written twice
@@ -243,7 +232,7 @@ class TDocumentoMes {
     cgla_.SetIndexName(QStringLiteral("CGLAA"));
     for (const QVariantList& l : *antigos) {
       const QString lanc = l.value(0).toString().trimmed();
-      if (cgla_.FindKey({lanc}) && Texto(cgla_, kCGLA_LANC).trimmed() == lanc) cgla_.Delete();
+      if (cgla_.FindKey({lanc}) && Texto(cgla_, CGLA::LANC).trimmed() == lanc) cgla_.Delete();
     }
   }
 

@@ -8,6 +8,7 @@
 
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
+#include "core/arquivoslivros.h"
 #include "core/documentos.h"
 #include "core/documentos_interno.h"
 #include "core/estruturas.h"
@@ -17,22 +18,6 @@
 #include "platform/dbe/syncscope.h"
 
 namespace {
-
-// Field and tag names of the journal files (journal/tabelas.h names them for the journal;
-// the core may not include it).
-constexpr char kCGLA_LANC[] = "LANC";
-constexpr char kCGLA_DOC[] = "DOC";
-constexpr char kCGLA_DATA[] = "DATA";
-constexpr char kCGLA_DEB[] = "DEB";
-constexpr char kCGLA_CRED[] = "CRED";
-constexpr char kCGLA_VALOR[] = "VALOR";
-constexpr char kCGLA_CODHIST[] = "CODHIST";
-constexpr char kCGLA_HIST[] = "HIST";
-constexpr char kTagDocLanc[] = "CGLAB";  // DOC, LANC
-constexpr char kTagLanc[] = "CGLAA";     // LANC
-constexpr char kCGMM_LANC[] = "LANC";
-constexpr char kTagLancDC[] = "CGMMD";  // LANC, DC
-constexpr int kLarguraHistorico = 200;
 
 QString SemBrancosDireita(QString texto) {
   while (texto.endsWith(QLatin1Char(' '))) texto.chop(1);
@@ -74,7 +59,7 @@ std::vector<TLinha> LinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& l
   std::vector<TLinha> linhas;
   for (const QString& lanc : lancs) {
     if (!cgmm.FindKey({lanc})) continue;
-    for (; !cgmm.Eof() && Texto(cgmm, kCGMM_LANC) == lanc; cgmm.Next())
+    for (; !cgmm.Eof() && Texto(cgmm, CGMM::LANC) == lanc; cgmm.Next())
       if (!cgmm.IsDeleted()) linhas.push_back(Valores(cgmm));
   }
   return linhas;
@@ -82,14 +67,14 @@ std::vector<TLinha> LinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& l
 
 void ApagaLinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& lancs) {
   for (const QString& lanc : lancs)
-    while (cgmm.FindKey({lanc}) && Texto(cgmm, kCGMM_LANC) == lanc) cgmm.Delete();
+    while (cgmm.FindKey({lanc}) && Texto(cgmm, CGMM::LANC) == lanc) cgmm.Delete();
 }
 
 // Keeps the entry file on the range of one document, and lets it go at the end.
 class TFaixaDocumento {
  public:
   TFaixaDocumento(dbe::TTable& cgla, const QString& documento) : cgla_(cgla) {
-    cgla_.SetIndexName(kTagDocLanc);
+    cgla_.SetIndexName(CGLA::TagDocLanc);
     cgla_.SetRange({documento}, {documento});
   }
   ~TFaixaDocumento() {
@@ -143,14 +128,14 @@ QString THistoricos::Texto(const QString& codigo, const QString& complemento) {
 }
 
 void GravaMovimentoLancamento(const TDataSet& cgla, dbe::TTable& cgmm, THistoricos& historicos) {
-  const QString lanc = Texto(cgla, kCGLA_LANC);
-  const TField* data = cgla.FieldByName(kCGLA_DATA);
+  const QString lanc = Texto(cgla, CGLA::LANC);
+  const TField* data = cgla.FieldByName(CGLA::DATA);
   const QVariant quando = data->IsNull() ? QVariant() : QVariant(data->AsDate());
-  const QString deb = Texto(cgla, kCGLA_DEB);
-  const QString cred = Texto(cgla, kCGLA_CRED);
-  const QString doc = Texto(cgla, kCGLA_DOC);
-  const QString hist = historicos.Texto(Texto(cgla, kCGLA_CODHIST), Texto(cgla, kCGLA_HIST));
-  const TField* valor = cgla.FieldByName(kCGLA_VALOR);
+  const QString deb = Texto(cgla, CGLA::DEB);
+  const QString cred = Texto(cgla, CGLA::CRED);
+  const QString doc = Texto(cgla, CGLA::DOC);
+  const QString hist = historicos.Texto(Texto(cgla, CGLA::CODHIST), Texto(cgla, CGLA::HIST));
+  const TField* valor = cgla.FieldByName(CGLA::VALOR);
   const QVariant quanto =
       valor->IsNull() ? QVariant() : QVariant(ArredondaCentavos(valor->AsFloat()));
   // LANC, DATA, CONTA, CONTRAP, DOC, HIST, VALOR, DC
@@ -163,14 +148,14 @@ int RefazMovimentoDocumento(dbe::TTable& cgla, dbe::TTable& cgmm, const QString&
   TFaixaDocumento faixa(cgla, documento);
   QStringList lancs;
   for (cgla.First(); !cgla.Eof(); cgla.Next())
-    if (!cgla.IsDeleted() && Texto(cgla, kCGLA_DOC) == documento) lancs << Texto(cgla, kCGLA_LANC);
+    if (!cgla.IsDeleted() && Texto(cgla, CGLA::DOC) == documento) lancs << Texto(cgla, CGLA::LANC);
 
   // Each entry has its two rows whatever document they were written for: the rows of the
   // document's entries are the ones replaced.
-  cgmm.SetIndexName(kTagLancDC);
+  cgmm.SetIndexName(CGMM::TagLancDC);
   auto antigas = std::make_shared<std::vector<TLinha>>(LinhasDosLancamentos(cgmm, lancs));
   desfazer.Registra([&cgmm, lancs, antigas] {
-    cgmm.SetIndexName(kTagLancDC);
+    cgmm.SetIndexName(CGMM::TagLancDC);
     ApagaLinhasDosLancamentos(cgmm, lancs);
     for (const TLinha& l : *antigas) cgmm.AppendRecord(l);
   });
@@ -178,7 +163,7 @@ int RefazMovimentoDocumento(dbe::TTable& cgla, dbe::TTable& cgmm, const QString&
   if (!historicos) return int(lancs.size());
 
   for (cgla.First(); !cgla.Eof(); cgla.Next())
-    if (!cgla.IsDeleted() && Texto(cgla, kCGLA_DOC) == documento)
+    if (!cgla.IsDeleted() && Texto(cgla, CGLA::DOC) == documento)
       GravaMovimentoLancamento(cgla, cgmm, *historicos);
   return int(lancs.size());
 }
@@ -247,7 +232,7 @@ void RefazMovimentoMes(TZrTable& cgla, TZrTable& cgmm, THistoricos& historicos,
     for (const TLinha& l : *antigas) cgmm.AppendRecord(l);
   });
   cgmm.EmptyTable();
-  cgla.SetIndexName(kTagLanc);
+  cgla.SetIndexName(CGLA::TagLanc);
   for (cgla.First(); !cgla.Eof(); cgla.Next())
     if (!cgla.IsDeleted()) GravaMovimentoLancamento(cgla, cgmm, historicos);
 }

@@ -1,6 +1,7 @@
 // The next entry number of a month, read off the end of the entry tag.
 #include <QDir>
 
+#include "core/arquivoslivros.h"
 #include "core/documentos.h"
 #include "core/documentos_interno.h"
 #include "platform/db/field.h"
@@ -10,8 +11,6 @@ using namespace documentos_interno;
 
 namespace {
 
-constexpr char kTagLanc[] = "CGLAA";  // LANC
-constexpr int kLarguraNumero = 5;
 constexpr int kMaiorNumero = 99999;
 
 [[noreturn]] void Recusa(const QString& mm, const QString& motivo) {
@@ -36,7 +35,7 @@ QString ProximoLancamento(const QString& pasta, const QString& mes) {
     cgla.SetTableName(achados.first());
     cgla.SetSetDeleted(true);
     cgla.Open();
-    cgla.SetIndexName(kTagLanc);
+    cgla.SetIndexName(CGLA::TagLanc);
     cgla.Last();
     while (!cgla.Bof() && cgla.IsDeleted()) cgla.Prior();
     if (cgla.IsEmpty() || cgla.IsDeleted()) return QStringLiteral("00001");

@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "core/arquivoslivros.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
 #include "core/zrtable.h"
@@ -13,17 +14,6 @@
 #include "platform/dbe/syncscope.h"
 
 namespace {
-
-// Field and tag names of CGSC (journal/tabelas.h names them for the journal; the core may not
-// include it).
-constexpr char kTagConta[] = "CGSCA";
-constexpr char kCONTAS[] = "CONTAS";
-constexpr char kMES[] = "MES";
-constexpr char kTIPO[] = "TIPO";
-constexpr char kDEBITO[] = "DEBITO";
-constexpr char kCREDITO[] = "CREDITO";
-constexpr char kMesAbertura[] = "00";
-constexpr char kTipoMovimento[] = "1";
 
 // Texts are compared without trailing blanks, whether the table trims its fields or not.
 QString ChaveConta(const QString& conta) {
@@ -62,8 +52,8 @@ bool Apagado(TDataSet& dados) {
 class TTagGuardada {
  public:
   explicit TTagGuardada(dbe::TTable& tabela) : tabela_(tabela), tag_(tabela.IndexName()) {
-    if (tag_.compare(QLatin1String(kTagConta), Qt::CaseInsensitive) != 0)
-      tabela_.SetIndexName(kTagConta);
+    if (tag_.compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
+      tabela_.SetIndexName(CGSC::TagConta);
   }
   ~TTagGuardada() {
     try {
@@ -139,19 +129,19 @@ struct TSomasMensais {
   // Reads the current row of dados; false when it ends the scan (another account, a later
   // month).
   bool Acumula(const TDataSet& dados, const QString& conta, int mes, int modo) {
-    const TField* fMes = dados.FieldByName(kMES);
-    const TField* fTipo = dados.FieldByName(kTIPO);
-    if (fMes->IsNull() || fTipo->IsNull() || Texto(fMes) == QLatin1String(kMesAbertura))
+    const TField* fMes = dados.FieldByName(CGSC::MES);
+    const TField* fTipo = dados.FieldByName(CGSC::TIPO);
+    if (fMes->IsNull() || fTipo->IsNull() || Texto(fMes) == QLatin1String(CGSC::MesAbertura))
       return true;
-    if (Texto(dados.FieldByName(kCONTAS)) != conta) return false;
+    if (Texto(dados.FieldByName(CGSC::CONTAS)) != conta) return false;
     bool ok = false;
     const int m = fMes->AsString().trimmed().toInt(&ok);
     if (ok && m > mes) return false;
     // a month that is no number of 1..12 has no place among the sums
     if (!ok || m < 1) return true;
     if (Conta(modo, m, fTipo->AsString().trimmed(), mes)) {
-      debito[size_t(m)] += Valor(dados.FieldByName(kDEBITO));
-      credito[size_t(m)] += Valor(dados.FieldByName(kCREDITO));
+      debito[size_t(m)] += Valor(dados.FieldByName(CGSC::DEBITO));
+      credito[size_t(m)] += Valor(dados.FieldByName(CGSC::CREDITO));
     }
     return true;
   }
@@ -185,9 +175,9 @@ bool InsereSaldo(dbe::TTable& tabela, const QString& campo, const QString& conta
                  const QString& mes, const QString& tipo, qint64 centavos) {
   tabela.Append();
   tabela.FieldByName(campo)->SetAsFloat(Reais(centavos));
-  tabela.FieldByName(kCONTAS)->SetAsString(conta);
-  tabela.FieldByName(kTIPO)->SetAsString(tipo);
-  tabela.FieldByName(kMES)->SetAsString(mes);
+  tabela.FieldByName(CGSC::CONTAS)->SetAsString(conta);
+  tabela.FieldByName(CGSC::TIPO)->SetAsString(tipo);
+  tabela.FieldByName(CGSC::MES)->SetAsString(mes);
   try {
     tabela.Post();
   } catch (const dbe::EDbeError& e) {
@@ -207,8 +197,8 @@ int PrimeiraLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
   int primeira = 0;
   if (!tabela.FindKey({conta, mes, tipo})) return 0;
   for (; !tabela.Eof(); tabela.Next()) {
-    if (Texto(tabela.FieldByName(kCONTAS)) != conta || Texto(tabela.FieldByName(kMES)) != mes ||
-        Texto(tabela.FieldByName(kTIPO)) != tipo)
+    if (Texto(tabela.FieldByName(CGSC::CONTAS)) != conta || Texto(tabela.FieldByName(CGSC::MES)) != mes ||
+        Texto(tabela.FieldByName(CGSC::TIPO)) != tipo)
       break;
     if (!tabela.IsDeleted() && (primeira == 0 || tabela.RecNo() < primeira))
       primeira = tabela.RecNo();
@@ -230,11 +220,11 @@ void JuntaLinhaRepetida(dbe::TTable& tabela, const QString& conta, const QString
     tabela.Cancel();
     return;
   }
-  const qint64 debito = Centavos(Valor(tabela.FieldByName(kDEBITO)));
-  const qint64 credito = Centavos(Valor(tabela.FieldByName(kCREDITO)));
+  const qint64 debito = Centavos(Valor(tabela.FieldByName(CGSC::DEBITO)));
+  const qint64 credito = Centavos(Valor(tabela.FieldByName(CGSC::CREDITO)));
   tabela.Delete();
-  if (debito) SomaNaLinha(tabela, kDEBITO, conta, mes, tipo, debito, nullptr);
-  if (credito) SomaNaLinha(tabela, kCREDITO, conta, mes, tipo, credito, nullptr);
+  if (debito) SomaNaLinha(tabela, CGSC::DEBITO, conta, mes, tipo, debito, nullptr);
+  if (credito) SomaNaLinha(tabela, CGSC::CREDITO, conta, mes, tipo, credito, nullptr);
 }
 
 // Adds centavos to the row, inserting it when missing; a row that appears between the search
@@ -277,15 +267,15 @@ QString ProximoSuperior(const QString& codigo, bool zerosDireita, bool zeroEGrau
 
 bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
                    const QString& tipo) {
-  if (tabela.IndexName().compare(QLatin1String(kTagConta), Qt::CaseInsensitive) != 0)
-    tabela.SetIndexName(kTagConta);
+  if (tabela.IndexName().compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
+    tabela.SetIndexName(CGSC::TagConta);
   if (!tabela.FindKey({conta, mes, tipo})) return false;
   const QString chave = ChaveConta(conta);
   while (tabela.IsDeleted()) {
     tabela.Next();
-    if (tabela.Eof() || Texto(tabela.FieldByName(kCONTAS)) != chave ||
-        Texto(tabela.FieldByName(kMES)) != ChaveConta(mes) ||
-        Texto(tabela.FieldByName(kTIPO)) != ChaveConta(tipo))
+    if (tabela.Eof() || Texto(tabela.FieldByName(CGSC::CONTAS)) != chave ||
+        Texto(tabela.FieldByName(CGSC::MES)) != ChaveConta(mes) ||
+        Texto(tabela.FieldByName(CGSC::TIPO)) != ChaveConta(tipo))
       return false;
   }
   return true;
@@ -300,9 +290,9 @@ void SaldoContaMes(const QString& conta, int mes, int modo, TSaldoMes& saldo,
   const QString chave = ChaveConta(conta);
   const int sinal = SinalConta(grupos, chave);
 
-  if (LocalizaSaldo(tabela, chave, kMesAbertura, kTipoMovimento) &&
-      !tabela.FieldByName(kDEBITO)->IsNull())
-    saldo.SaldoAtual = tabela.FieldByName(kDEBITO)->AsFloat();
+  if (LocalizaSaldo(tabela, chave, CGSC::MesAbertura, CGSC::TipoMovimento) &&
+      !tabela.FieldByName(CGSC::DEBITO)->IsNull())
+    saldo.SaldoAtual = tabela.FieldByName(CGSC::DEBITO)->AsFloat();
 
   if (mes > 0) {
     TSomasMensais somas;
@@ -321,16 +311,16 @@ void SaldoContaMesDataSet(const QString& conta, int mes, int modo, TSaldoMes& sa
   saldo = TSaldoMes{};
   const QString chave = ChaveConta(conta);
   const int sinal = SinalConta(grupos, chave);
-  const TField* fConta = dados.FieldByName(kCONTAS);
-  const TField* fMes = dados.FieldByName(kMES);
-  const TField* fTipo = dados.FieldByName(kTIPO);
+  const TField* fConta = dados.FieldByName(CGSC::CONTAS);
+  const TField* fMes = dados.FieldByName(CGSC::MES);
+  const TField* fTipo = dados.FieldByName(CGSC::TIPO);
 
   for (dados.First(); !dados.Eof(); dados.Next()) {
     if (Apagado(dados)) continue;
-    if (Texto(fConta) == chave && Texto(fMes) == QLatin1String(kMesAbertura) &&
-        Texto(fTipo) == QLatin1String(kTipoMovimento)) {
-      if (!dados.FieldByName(kDEBITO)->IsNull())
-        saldo.SaldoAtual = dados.FieldByName(kDEBITO)->AsFloat();
+    if (Texto(fConta) == chave && Texto(fMes) == QLatin1String(CGSC::MesAbertura) &&
+        Texto(fTipo) == QLatin1String(CGSC::TipoMovimento)) {
+      if (!dados.FieldByName(CGSC::DEBITO)->IsNull())
+        saldo.SaldoAtual = dados.FieldByName(CGSC::DEBITO)->AsFloat();
       break;
     }
   }
@@ -400,7 +390,7 @@ bool RetiraValorSaldo(dbe::TTable& tabela, const QString& campo, double valor) {
     return false;
   }
   SomaCentavos(tabela.FieldByName(campo), -Centavos(valor));
-  if (Zerado(tabela.FieldByName(kDEBITO)) && Zerado(tabela.FieldByName(kCREDITO)))
+  if (Zerado(tabela.FieldByName(CGSC::DEBITO)) && Zerado(tabela.FieldByName(CGSC::CREDITO)))
     tabela.Delete();  // still in edit: the lock is let go with the deletion's write
   else
     tabela.Post();

@@ -25,6 +25,7 @@
 #include "registers/planorel.h"
 #include "reporting/pdffilter.h"
 #include "reporting/previewprovider.h"
+#include "tests/common/preview_pdf.h"
 #include "tests/platform/dbe/otherstation.h"
 #include "tests/registers/arvore_cadastros.h"
 #include "uikit/kitdbgrid.h"
@@ -434,27 +435,6 @@ TEST_F(LancPadraoTest, AccountsOfTheCompanyChartAreChecked) {
 }
 
 // ---- listing -------------------------------------------------------------------------------
-
-class TPreviewPdf : public TRptPreviewInterface {
- public:
-  explicit TPreviewPdf(QString arquivo) : arquivo_(std::move(arquivo)) {}
-  QWidget* Show(TPageSet& set, TReport* r) override { return ShowModal(set, r); }
-  QWidget* ShowModal(TPageSet& set, TReport*) override {
-    TZRRptPDFFilter filtro(arquivo_);
-    ExportPageSet(set, filtro);
-    return new QWidget;
-  }
-
- private:
-  QString arquivo_;
-};
-
-QString PdfTexto(const QString& arquivo) {
-  QProcess p;
-  p.start("/usr/bin/pdftotext", {"-layout", arquivo, "-"});
-  p.waitForFinished(20000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST_F(LancPadraoTest, ListingOfAGroupReadBackFromItsPdf) {
   if (!QFile::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";

@@ -12,6 +12,7 @@
 #include "registers/planorel.h"
 #include "reporting/pdffilter.h"
 #include "reporting/previewprovider.h"
+#include "tests/common/preview_pdf.h"
 #include "tests/registers/plano_fixture.h"
 #include "uikit/kitmaskedits.h"
 
@@ -20,27 +21,6 @@ using namespace platform::ui;
 namespace {
 
 // The preview exports what it is shown to a PDF file and closes.
-class TPreviewPdf : public TRptPreviewInterface {
- public:
-  explicit TPreviewPdf(QString arquivo) : arquivo_(std::move(arquivo)) {}
-  QWidget* Show(TPageSet& set, TReport* r) override { return ShowModal(set, r); }
-  QWidget* ShowModal(TPageSet& set, TReport*) override {
-    TZRRptPDFFilter filtro(arquivo_);
-    ExportPageSet(set, filtro);
-    return new QWidget;
-  }
-
- private:
-  QString arquivo_;
-};
-
-QString PdfTexto(const QString& arquivo) {
-  QProcess p;
-  p.start("/usr/bin/pdftotext", {"-layout", arquivo, "-"});
-  p.waitForFinished(20000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class ListagensTeste : public PlanoTeste {
  protected:
   void SetUp() override {
