@@ -60,6 +60,11 @@ bool AtualizaDocumentoMes(const QString& documento, const QString& empresa, cons
 void GeraMovimentoDocumento(const QString& empresa, const QString& ano, const QString& mes,
                             const QString& documento);
 
+// The company whose own standard histories CGHP a company's entries use: itself when its
+// TIPO_HIST is "1", its head office when it is "2" and the head office keeps its own; empty for
+// the general histories of the data directory.
+QString EmpresaDosHistoricos(const QString& empresa);
+
 // The proposed number of the next entry of the month in the year folder pasta: the highest
 // entry number plus one, "00001" for a month without entries. Raises EDocumentoMes when the
 // entries cannot be read, the highest number is not a five-digit number or it is 99999.

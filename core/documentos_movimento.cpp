@@ -36,24 +36,6 @@ TLinha Valores(const TDataSet& t) {
   return v;
 }
 
-// Where the company's histories lie: its own folder (TIPO_HIST "1"), its head office's when
-// it uses that one's and the head office keeps its own ("2"), else the data directory.
-QString DonaHistoricos(const QString& empresa) {
-  TZrTable gece;
-  if (!AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true)) return {};
-  if (!gece.LocalizaChave({empresa})) return {};
-  auto tipo = [&gece] {
-    return gece.FieldByName(QStringLiteral("TIPO_HIST"))->AsString().trimmed();
-  };
-  if (tipo() == QLatin1String("1")) return empresa;
-  if (tipo() == QLatin1String("2")) {
-    const QString central = gece.FieldByName(QStringLiteral("CODCENTRAL"))->AsString().trimmed();
-    if (!central.isEmpty() && gece.LocalizaChave({central}) && tipo() == QLatin1String("1"))
-      return central;
-  }
-  return {};
-}
-
 // Rows of the movement file of the given entries, found through CGMMD by entry number.
 std::vector<TLinha> LinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& lancs) {
   std::vector<TLinha> linhas;
@@ -107,7 +89,7 @@ struct THistoricos::TDados {
 };
 
 THistoricos::THistoricos(const QString& empresa) : d_(std::make_unique<TDados>()) {
-  AbreArquivo(d_->cghp, QStringLiteral("CGHP"), DonaHistoricos(empresa.trimmed()), {}, {}, false,
+  AbreArquivo(d_->cghp, QStringLiteral("CGHP"), EmpresaDosHistoricos(empresa.trimmed()), {}, {}, false,
               false, true);
 }
 
@@ -271,4 +253,20 @@ void GeraMovimentoDocumento(const QString& empresa, const QString& ano, const QS
   QString falha;
   const bool desfeito = desfazer.Desfaz(&falha);
   Falha(oQue, motivo, desfeito, falha, empresa, ano, mm);
+}
+
+QString EmpresaDosHistoricos(const QString& empresa) {
+  TZrTable gece;
+  if (!AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true)) return {};
+  if (!gece.LocalizaChave({empresa})) return {};
+  auto tipo = [&gece] {
+    return gece.FieldByName(QStringLiteral("TIPO_HIST"))->AsString().trimmed();
+  };
+  if (tipo() == QLatin1String("1")) return empresa;
+  if (tipo() == QLatin1String("2")) {
+    const QString central = gece.FieldByName(QStringLiteral("CODCENTRAL"))->AsString().trimmed();
+    if (!central.isEmpty() && gece.LocalizaChave({central}) && tipo() == QLatin1String("1"))
+      return central;
+  }
+  return {};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/documentos.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "platform/dbe/query.h"
@@ -93,15 +94,7 @@ std::vector<TEmpresaGrupoLP> EmpresasDoGrupoLP(const QString& grupo) {
 }
 
 QString EmpresaHistoricosLP(const QString& empresa) {
-  TZrTable gece;
-  if (empresa.trimmed().isEmpty() || !AbreEmpresas(gece) || !gece.LocalizaChave({empresa}))
-    return QString();
-  const QString tipo = Campo(gece, "TIPO_HIST");
-  if (tipo == QLatin1String("1")) return Campo(gece, "CODIGO");
-  if (tipo != QLatin1String("2")) return QString();
-  const QString central = Campo(gece, "CODCENTRAL");
-  if (central.isEmpty() || !gece.LocalizaChave({central})) return QString();
-  return Campo(gece, "TIPO_HIST") == QLatin1String("1") ? central : QString();
+  return empresa.trimmed().isEmpty() ? QString() : EmpresaDosHistoricos(empresa.trimmed());
 }
 
 TPlanoEmpresaLP PlanoEmpresaLP(const QString& empresa) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "core/documentos.h"
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
@@ -167,20 +168,9 @@ TZrTable* TMesLancamentos::CentroCusto() {
 }
 
 void TMesLancamentos::AbreHistoricos() {
-  QString alvo = contexto_.Empresa;
-  QString tipo = contexto_.TipoHistorico;
-  if (tipo == QLatin1String("2")) {
-    TZrTable gece;
-    if (AbreGece(gece) && gece.LocalizaChave({contexto_.Empresa})) {
-      alvo = Campo(gece, "CODCENTRAL");
-      if (gece.LocalizaChave({alvo})) tipo = Campo(gece, "TIPO_HIST");
-    }
-  }
-  contexto_.TipoHistorico = tipo;
-  const bool daEmpresa = tipo == QLatin1String("1") && !alvo.isEmpty();
-  Abre(AbreArquivo(t_->hist, QStringLiteral("CGHP"), daEmpresa ? alvo : QString(), {}, {}, false,
-                   false, true),
-       "CGHP");
+  const QString dona = EmpresaDosHistoricos(contexto_.Empresa);
+  contexto_.TipoHistorico = dona.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+  Abre(AbreArquivo(t_->hist, QStringLiteral("CGHP"), dona, {}, {}, false, false, true), "CGHP");
   t_->hist.SetIndexName(QStringLiteral("CGHPA"));
 }
 
