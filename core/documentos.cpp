@@ -85,11 +85,11 @@ struct TSomasDocumento {
   std::map<QString, qint64> Debitos, Creditos;  // per account
 };
 
-class TDocumentoMes {
- public:
-  TDocumentoMes(const QString& documento, const QString& empresa, const QString& ano,
-                const QString& mes, const TDigitosGrau& digitos)
-      : doc_(documento), mes_(mes), tipo_(TipoSaldo(documento)), digitos_(digitos) {
+// The month's files, opened once for every document posted while it lives.
+struct TArquivosMes {
+  TArquivosMes(const QString& empresa, const QString& ano, const QString& mes,
+               const TDigitosGrau& digitos)
+      : mes_(mes), digitos_(digitos) {
     LeConfiguracao(empresa, ano);
     AbreArquivo(cgla_, QStringLiteral("CGLA"), empresa, ano, mes, false, false, true);
     AbreArquivo(cgls_, QStringLiteral("CGLS"), empresa, ano, mes, false, false, true);
@@ -98,10 +98,32 @@ class TDocumentoMes {
     historicos_ = std::make_unique<THistoricos>(empresa);
   }
 
+  void LeConfiguracao(const QString& empresa, const QString& ano) {
+    TZrTable cgcf;
+    if (!AbreArquivo(cgcf, QStringLiteral("CGCF"), empresa, ano, QString(), false, false, true) ||
+        cgcf.IsEmpty())
+      return;
+    cgcf.First();
+    zerosDireita_ = Texto(cgcf, "ZEROSDIR").trimmed() == QLatin1String("S");
+    zeroEGrau_ = Texto(cgcf, "ZEROEGRAU").trimmed() == QLatin1String("S");
+  }
+
+  QString mes_;
+  TDigitosGrau digitos_;
+  bool zerosDireita_ = false, zeroEGrau_ = false;
+  TZrTable cgla_, cgls_, cgmm_, cgsc_;
+  std::unique_ptr<THistoricos> historicos_;
+};
+
+class TDocumentoMes {
+ public:
+  TDocumentoMes(TArquivosMes& arquivos, const QString& documento)
+      : a_(arquivos), doc_(documento), tipo_(TipoSaldo(documento)) {}
+
   void Posta(TDesfazer& desfazer, TEspera& espera) {
     const TSomasDocumento somas = Soma();
     TrocaTotais(somas.Lancamentos > 0 ? &somas : nullptr, desfazer);
-    RefazMovimentoDocumento(cgla_, cgmm_, doc_, historicos_.get(), desfazer);
+    RefazMovimentoDocumento(a_.cgla_, a_.cgmm_, doc_, a_.historicos_.get(), desfazer);
     espera.Etapa(QStringLiteral("Atualizando saldos a débito..."), int(somas.Debitos.size()));
     for (const auto& [conta, centavos] : somas.Debitos) {
       Soma(CGSC::DEBITO, conta, centavos, desfazer);
@@ -117,7 +139,7 @@ class TDocumentoMes {
   void Estorna(bool exclui, TDesfazer& desfazer, TEspera& espera) {
     const TSomasDocumento somas = Soma();
     TrocaTotais(nullptr, desfazer);
-    RefazMovimentoDocumento(cgla_, cgmm_, doc_, nullptr, desfazer);
+    RefazMovimentoDocumento(a_.cgla_, a_.cgmm_, doc_, nullptr, desfazer);
     espera.Etapa(QStringLiteral("Cancelando saldos a débito..."), int(somas.Debitos.size()));
     for (const auto& [conta, centavos] : somas.Debitos) {
       Retira(CGSC::DEBITO, conta, centavos, desfazer);
@@ -132,27 +154,17 @@ class TDocumentoMes {
   }
 
  private:
-  void LeConfiguracao(const QString& empresa, const QString& ano) {
-    TZrTable cgcf;
-    if (!AbreArquivo(cgcf, QStringLiteral("CGCF"), empresa, ano, QString(), false, false, true) ||
-        cgcf.IsEmpty())
-      return;
-    cgcf.First();
-    zerosDireita_ = Texto(cgcf, "ZEROSDIR").trimmed() == QLatin1String("S");
-    zeroEGrau_ = Texto(cgcf, "ZEROEGRAU").trimmed() == QLatin1String("S");
-  }
-
   // The entries of the document, through the range of the tag CGLAB.
   TSomasDocumento Soma() {
     TSomasDocumento s;
-    cgla_.SetIndexName(CGLA::TagDocLanc);
-    cgla_.SetRange({doc_}, {doc_});
-    for (cgla_.First(); !cgla_.Eof(); cgla_.Next()) {
-      if (cgla_.IsDeleted() || Texto(cgla_, CGLA::DOC) != doc_) continue;
-      const TField* valor = cgla_.FieldByName(CGLA::VALOR);
+    a_.cgla_.SetIndexName(CGLA::TagDocLanc);
+    a_.cgla_.SetRange({doc_}, {doc_});
+    for (a_.cgla_.First(); !a_.cgla_.Eof(); a_.cgla_.Next()) {
+      if (a_.cgla_.IsDeleted() || Texto(a_.cgla_, CGLA::DOC) != doc_) continue;
+      const TField* valor = a_.cgla_.FieldByName(CGLA::VALOR);
       const qint64 c = valor->IsNull() ? 0 : Centavos(valor->AsFloat());
-      const QString deb = Texto(cgla_, CGLA::DEB).trimmed();
-      const QString cred = Texto(cgla_, CGLA::CRED).trimmed();
+      const QString deb = Texto(a_.cgla_, CGLA::DEB).trimmed();
+      const QString cred = Texto(a_.cgla_, CGLA::CRED).trimmed();
       ++s.Lancamentos;
       s.Total += c;
       if (!deb.isEmpty()) {
@@ -165,117 +177,148 @@ class TDocumentoMes {
       }
       if (deb.isEmpty() || cred.isEmpty()) s.Simples = false;
     }
-    cgla_.CancelRange();
+    a_.cgla_.CancelRange();
     return s;
   }
 
   // Deletes the document's totals row (every one, were there several) and writes the new one
   // when novas is given; the undo puts the old rows back.
   void TrocaTotais(const TSomasDocumento* novas, TDesfazer& desfazer) {
-    cgls_.SetIndexName(CGLS::TagCodigo);
+    a_.cgls_.SetIndexName(CGLS::TagCodigo);
     auto antigas = std::make_shared<std::vector<QVariantList>>();
-    if (cgls_.FindKey({doc_}))
-      for (; !cgls_.Eof() && Texto(cgls_, "CODIGO") == doc_; cgls_.Next())
-        if (!cgls_.IsDeleted()) antigas->push_back(Valores(cgls_));
+    if (a_.cgls_.FindKey({doc_}))
+      for (; !a_.cgls_.Eof() && Texto(a_.cgls_, "CODIGO") == doc_; a_.cgls_.Next())
+        if (!a_.cgls_.IsDeleted()) antigas->push_back(Valores(a_.cgls_));
     desfazer.Registra([this, antigas] {
-      cgls_.SetIndexName(CGLS::TagCodigo);
+      a_.cgls_.SetIndexName(CGLS::TagCodigo);
       ApagaTotais();
-      for (const QVariantList& l : *antigas) cgls_.AppendRecord(l);
+      for (const QVariantList& l : *antigas) a_.cgls_.AppendRecord(l);
     });
     ApagaTotais();
     if (!novas) return;
     // CODIGO, SOMAVALINF, SOMAVALCAL, SOMAVALDEB, SOMAVALCRE, PARTIDA
-    cgls_.AppendRecord({doc_, 0.0, Reais(novas->Total), Reais(novas->Debito), Reais(novas->Credito),
+    a_.cgls_.AppendRecord({doc_, 0.0, Reais(novas->Total), Reais(novas->Debito), Reais(novas->Credito),
                         novas->Simples ? QStringLiteral("S") : QStringLiteral("D")});
   }
 
   void ApagaTotais() {
-    while (cgls_.FindKey({doc_}) && Texto(cgls_, "CODIGO") == doc_) cgls_.Delete();
+    while (a_.cgls_.FindKey({doc_}) && Texto(a_.cgls_, "CODIGO") == doc_) a_.cgls_.Delete();
   }
 
   // Adds the account's sum to its row and every superior's (inserting missing rows).
   void Soma(const char* campo, const QString& conta, qint64 centavos, TDesfazer& desfazer) {
     if (centavos == 0) return;
     const QString nome = QString::fromLatin1(campo);
-    for (const QString& c : ContaESuperiores(conta, zerosDireita_, zeroEGrau_, digitos_)) {
-      SomaSaldoLinha(cgsc_, nome, c, mes_, tipo_, centavos);
+    for (const QString& c : ContaESuperiores(conta, a_.zerosDireita_, a_.zeroEGrau_, a_.digitos_)) {
+      SomaSaldoLinha(a_.cgsc_, nome, c, a_.mes_, tipo_, centavos);
       // a row this step inserted goes again with the undo (a zero row counts as none)
       desfazer.Registra(
-          [this, nome, c, centavos] { RetiraSaldoLinha(cgsc_, nome, c, mes_, tipo_, centavos); });
+          [this, nome, c, centavos] { RetiraSaldoLinha(a_.cgsc_, nome, c, a_.mes_, tipo_, centavos); });
     }
   }
 
   // Takes the account's sum off its row and every superior's; an account without a row of
   // the month and kind is left alone. Rows reaching zero stay.
   void Retira(const char* campo, const QString& conta, qint64 centavos, TDesfazer& desfazer) {
-    if (centavos == 0 || !LocalizaSaldo(cgsc_, conta, mes_, tipo_)) return;
+    if (centavos == 0 || !LocalizaSaldo(a_.cgsc_, conta, a_.mes_, tipo_)) return;
     const QString nome = QString::fromLatin1(campo);
-    for (const QString& c : ContaESuperiores(conta, zerosDireita_, zeroEGrau_, digitos_)) {
-      SomaSaldoLinha(cgsc_, nome, c, mes_, tipo_, -centavos);
+    for (const QString& c : ContaESuperiores(conta, a_.zerosDireita_, a_.zeroEGrau_, a_.digitos_)) {
+      SomaSaldoLinha(a_.cgsc_, nome, c, a_.mes_, tipo_, -centavos);
       desfazer.Registra(
-          [this, nome, c, centavos] { SomaSaldoLinha(cgsc_, nome, c, mes_, tipo_, centavos); });
+          [this, nome, c, centavos] { SomaSaldoLinha(a_.cgsc_, nome, c, a_.mes_, tipo_, centavos); });
     }
   }
 
   void ExcluiLancamentos(TDesfazer& desfazer) {
-    cgla_.SetIndexName(CGLA::TagDocLanc);
-    cgla_.SetRange({doc_}, {doc_});
+    a_.cgla_.SetIndexName(CGLA::TagDocLanc);
+    a_.cgla_.SetRange({doc_}, {doc_});
     auto antigos = std::make_shared<std::vector<QVariantList>>();
-    for (cgla_.First(); !cgla_.Eof(); cgla_.Next())
-      if (!cgla_.IsDeleted() && Texto(cgla_, CGLA::DOC) == doc_) antigos->push_back(Valores(cgla_));
-    cgla_.CancelRange();
+    for (a_.cgla_.First(); !a_.cgla_.Eof(); a_.cgla_.Next())
+      if (!a_.cgla_.IsDeleted() && Texto(a_.cgla_, CGLA::DOC) == doc_) antigos->push_back(Valores(a_.cgla_));
+    a_.cgla_.CancelRange();
     // an entry number another station took meanwhile makes the undo fail (unique tag): the
     // month is then marked for reprocessing rather than an entry written twice
     desfazer.Registra([this, antigos] {
-      for (const QVariantList& l : *antigos) cgla_.AppendRecord(l);
+      for (const QVariantList& l : *antigos) a_.cgla_.AppendRecord(l);
     });
-    cgla_.SetIndexName(QStringLiteral("CGLAA"));
+    a_.cgla_.SetIndexName(QStringLiteral("CGLAA"));
     for (const QVariantList& l : *antigos) {
       const QString lanc = l.value(0).toString().trimmed();
-      if (cgla_.FindKey({lanc}) && Texto(cgla_, CGLA::LANC).trimmed() == lanc) cgla_.Delete();
+      if (a_.cgla_.FindKey({lanc}) && Texto(a_.cgla_, CGLA::LANC).trimmed() == lanc) a_.cgla_.Delete();
     }
   }
 
-  QString doc_, mes_, tipo_;
-  TDigitosGrau digitos_;
-  bool zerosDireita_ = false, zeroEGrau_ = false;
-  TZrTable cgla_, cgls_, cgmm_, cgsc_;
-  std::unique_ptr<THistoricos> historicos_;
+  TArquivosMes& a_;
+  QString doc_, tipo_;
 };
 
 }  // namespace
+
+struct TDocumentosMes::TDados {
+  TDados(const QString& empresa, const QString& ano, const QString& mes,
+         const TDigitosGrau& digitos)
+      : empresa(empresa), ano(ano), mes(mes), arquivos(empresa, ano, mes, digitos) {}
+  QString empresa, ano, mes;
+  TArquivosMes arquivos;
+};
+
+TDocumentosMes::TDocumentosMes(const QString& empresa, const QString& ano, const QString& mes,
+                               const TDigitosGrau& digitos) {
+  const QString mm = MesDoisDigitos(mes);
+  if (!ExisteArquivoMes(empresa, ano, QStringLiteral("CGLA") + mm))
+    throw EDocumentoMes(
+        QStringLiteral("Não há lançamentos de %1/%2 da empresa %3.").arg(mm, ano, empresa), false);
+  d_ = std::make_unique<TDados>(empresa, ano, mm, digitos);
+}
+
+TDocumentosMes::~TDocumentosMes() = default;
+
+void TDocumentosMes::Atualiza(const QString& documento, int modo) {
+  if (modo != mdPosta && modo != mdEstorna && modo != mdEstornaEExclui) return;
+  const QString doc = documento.trimmed();
+  if (doc.isEmpty()) throw EDocumentoMes(QStringLiteral("Documento não informado."), false);
+
+  TEspera espera;
+  dbe::TSyncScope escopo;
+  TDesfazer desfazer;
+  QString motivo;
+  try {
+    TDocumentoMes documentoMes(d_->arquivos, doc);
+    if (modo == mdPosta)
+      documentoMes.Posta(desfazer, espera);
+    else
+      documentoMes.Estorna(modo == mdEstornaEExclui, desfazer, espera);
+    escopo.End();
+    desfazer.Confirma();
+    return;
+  } catch (const std::exception& e) {
+    motivo = MotivoFalha(e);
+  } catch (...) {
+    motivo = QStringLiteral("erro desconhecido");
+  }
+  // A step that raised may have left a file in edit or insert: the undo needs them in browse.
+  for (TZrTable* t : {&d_->arquivos.cgla_, &d_->arquivos.cgls_, &d_->arquivos.cgmm_,
+                      &d_->arquivos.cgsc_}) {
+    try {
+      if (t->Active() && t->State() != dsBrowse) t->Cancel();
+    } catch (...) {
+    }
+  }
+  QString falha;
+  const bool desfeito = desfazer.Desfaz(&falha);
+  const QString oQue = (modo == mdPosta ? QStringLiteral("a atualização do documento %1 de %2/%3")
+                                        : QStringLiteral("o estorno do documento %1 de %2/%3"))
+                           .arg(doc, d_->mes, d_->ano);
+  Falha(oQue, motivo, desfeito, falha, d_->empresa, d_->ano, d_->mes);
+}
 
 bool AtualizaDocumentoMes(const QString& documento, const QString& empresa, const QString& ano,
                           const QString& mes, const TDigitosGrau& digitos, int modo) {
   const QString mm = MesDoisDigitos(mes);
   if (!ExisteArquivoMes(empresa, ano, QStringLiteral("CGLA") + mm)) return false;
   if (modo != mdPosta && modo != mdEstorna && modo != mdEstornaEExclui) return true;
-  const QString doc = documento.trimmed();
-  if (doc.isEmpty()) throw EDocumentoMes(QStringLiteral("Documento não informado."), false);
-
-  TEspera espera;
-  dbe::TSyncScope escopo;
-  std::unique_ptr<TDocumentoMes> documentoMes;
-  TDesfazer desfazer;  // declared after the tables: its undos run while they are open
-  QString motivo;
-  try {
-    documentoMes = std::make_unique<TDocumentoMes>(doc, empresa, ano, mm, digitos);
-    if (modo == mdPosta)
-      documentoMes->Posta(desfazer, espera);
-    else
-      documentoMes->Estorna(modo == mdEstornaEExclui, desfazer, espera);
-    escopo.End();
-    desfazer.Confirma();
-    return true;
-  } catch (const std::exception& e) {
-    motivo = MotivoFalha(e);
-  } catch (...) {
-    motivo = QStringLiteral("erro desconhecido");
-  }
-  QString falha;
-  const bool desfeito = desfazer.Desfaz(&falha);
-  const QString oQue = (modo == mdPosta ? QStringLiteral("a atualização do documento %1 de %2/%3")
-                                        : QStringLiteral("o estorno do documento %1 de %2/%3"))
-                           .arg(doc, mm, ano);
-  Falha(oQue, motivo, desfeito, falha, empresa, ano, mm);
+  if (documento.trimmed().isEmpty())
+    throw EDocumentoMes(QStringLiteral("Documento não informado."), false);
+  TDocumentosMes(empresa, ano, mm, digitos).Atualiza(documento, modo);
+  return true;
 }

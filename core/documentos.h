@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <stdexcept>
 
 struct TDigitosGrau;
@@ -49,6 +50,27 @@ enum TModoDocumento : int {
 // system is up.
 bool AtualizaDocumentoMes(const QString& documento, const QString& empresa, const QString& ano,
                           const QString& mes, const TDigitosGrau& digitos, int modo);
+
+// The month's files held open for posting many documents in a row (an import, the asset
+// postings, a closing, inside a batch scope): what AtualizaDocumentoMes does for each document,
+// without opening and checking the files again each time. Raises EDocumentoMes when the month
+// has no entry file.
+class TDocumentosMes {
+ public:
+  TDocumentosMes(const QString& empresa, const QString& ano, const QString& mes,
+                 const TDigitosGrau& digitos);
+  ~TDocumentosMes();
+  TDocumentosMes(const TDocumentosMes&) = delete;
+  TDocumentosMes& operator=(const TDocumentosMes&) = delete;
+
+  // Posts or unposts one document of the month, whole or undone (EDocumentoMes); a mode other
+  // than 1 to 3 does nothing.
+  void Atualiza(const QString& documento, int modo);
+
+ private:
+  struct TDados;
+  std::unique_ptr<TDados> d_;
+};
 
 // Rebuilds the movement rows of a document from its entries (the rows of the document's
 // entries are replaced, the other documents' rows stay), or, when documento is empty, the

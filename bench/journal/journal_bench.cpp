@@ -3,8 +3,8 @@
 //   journal_bench make DIR N   writes a data tree in DIR (company 0001, year 2025, a 5-level
 //                              chart of 500 accounts, histories) and posts N entries in
 //                              documents of 2 to 6: each document's entries appended to CGLAmm
-//                              and the document posted through AtualizaDocumentoMes, all in one
-//                              batch scope. SQLite: the same inserts and balance upserts of
+//                              and the document posted through TDocumentosMes (the month's
+//                              files held open, as batch posting does), all in one batch scope. SQLite: the same inserts and balance upserts of
 //                              every level in one transaction.
 //   journal_bench post DIR N   on a tree made by make, N more entries, each saved as the entry
 //                              form saves it (GravaLancamento, derived tables at each save), one
@@ -93,10 +93,14 @@ double PostaDocumentos(const std::vector<TDocumento>& docs, const TPlanoBench& p
   {
     dbe::TBatchScope lote;
     TZrTable cgla;
+    std::unique_ptr<TDocumentosMes> documentos;  // the month's files, open for its documents
     int mesAberto = 0;
     for (const TDocumento& d : docs) {
-      if (d.mes != mesAberto && !AbreLancamentosMes(cgla, kEmpresa, kAno, mesAberto = d.mes))
-        throw std::runtime_error("CGLA não abriu");
+      if (d.mes != mesAberto) {
+        if (!AbreLancamentosMes(cgla, kEmpresa, kAno, mesAberto = d.mes))
+          throw std::runtime_error("CGLA não abriu");
+        documentos = std::make_unique<TDocumentosMes>(kEmpresa, kAno, TextoMes(d.mes), digitos);
+      }
       const auto t0 = Relogio::now();
       for (const TEntrada& e : d.entradas) {
         const TConta& deb = plano.contas[size_t(e.debito)];
@@ -106,14 +110,14 @@ double PostaDocumentos(const std::vector<TDocumento>& docs, const TPlanoBench& p
                            Reais(e.centavos), e.codHist, e.hist, QString(), QString()});
       }
       const auto t1 = Relogio::now();
-      if (!AtualizaDocumentoMes(d.doc, kEmpresa, kAno, TextoMes(d.mes), digitos, mdPosta))
-        throw std::runtime_error("AtualizaDocumentoMes respondeu falso");
+      documentos->Atualiza(d.doc, mdPosta);
       const double doc = Segundos(t1);
       tempos.lancamentos += std::chrono::duration<double>(t1 - t0).count();
       tempos.documentos += doc;
       tempos.lentoDoc = std::max(tempos.lentoDoc, doc);
     }
     cgla.Close();
+    documentos.reset();
     const auto t2 = Relogio::now();
     lote.End();
     tempos.fimLote = Segundos(t2);
@@ -242,7 +246,10 @@ int main(int argc, char** argv) {
               qPrintable(comando), Contagem(docs), docs.size(), existentes, qPrintable(dir));
   std::fflush(stdout);
 
-  dbe::SetSyncFunction(&SyncContado);
+  // Counting the syncs replaces the system's fdatasync, which turns off the one syncfs an
+  // operation's files share: count them only when asked.
+  const bool contaSyncs = qEnvironmentVariableIsSet("JOURNAL_BENCH_SYNCS");
+  if (contaSyncs) dbe::SetSyncFunction(&SyncContado);
   syncs = TSyncs();
   double nossa = -1;
   TTemposMake tm;
@@ -271,8 +278,9 @@ int main(int argc, char** argv) {
                 Percentil(tp.porLancamento, 0.99) * 1000,
                 Percentil(tp.porLancamento, 1.0) * 1000, tp.renumerados);
   }
-  std::printf("  file syncs: %ld (%.1f per entry), %.2f s waiting in them\n", syncsNossa.chamadas,
-              double(syncsNossa.chamadas) / double(n), syncsNossa.segundos);
+  if (contaSyncs)
+    std::printf("  file syncs: %ld (%.1f per entry), %.2f s waiting in them\n", syncsNossa.chamadas,
+                double(syncsNossa.chamadas) / double(n), syncsNossa.segundos);
   std::fflush(stdout);
 
   std::unique_ptr<TEspelhoSQLite> espelho;

@@ -130,6 +130,7 @@ TTable::~TTable() {
   } catch (...) {
   }
   if (inScope_) syncscope_internal::Leave(this);
+  simpleKeys_.clear();
   indexes_->Clear();
   defs_->Clear();
   for (auto& b : keyBuffers_)
@@ -244,6 +245,7 @@ void TTable::ReadIndexDefsFromFile() {
 }
 
 bool TTable::OpenIndexes() {
+  simpleKeys_.clear();
   indexes_->Clear();
   defs_->Clear();
   if (!(Header().tableFlags & TTableFlag::kHasGotIndex)) {
@@ -269,11 +271,13 @@ bool TTable::OpenIndexes() {
       }
     }
   } catch (...) {
+    simpleKeys_.clear();
     indexes_->Clear();
     defs_->Clear();
     if (!skipIndexes_) throw;
   }
   if (skipIndexes_) {
+    simpleKeys_.clear();
     indexes_->Clear();
     defs_->Clear();
   }
@@ -282,6 +286,7 @@ bool TTable::OpenIndexes() {
 
 void TTable::CloseIndexes() {
   if (TIndex* a = NavIndex()) pendingIndexName_ = a->Name();
+  simpleKeys_.clear();
   indexes_->Clear();
   defs_->Clear();
   if (evalBuf_) {
@@ -409,7 +414,44 @@ bool TTable::PassesFor(TXdMDXIndex& ix, const uint8_t* image) {
   return in;
 }
 
+TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
+  const TMdxTag* tag = ix.Tag();
+  const std::string expression = tag ? tag->Header().keyExpression : std::string();
+  for (TSimpleKey& k : simpleKeys_)
+    if (k.index == &ix && k.expression == expression) return k;
+  TSimpleKey k;
+  k.index = &ix;
+  k.expression = expression;
+  k.simple = tag && tag->KeyType() == 'C' && !ix.OnEvaluteKey;
+  const QStringList campos =
+      k.simple ? QString::fromStdString(expression).toUpper().split(QLatin1Char('+')) : QStringList();
+  for (const QString& c : campos) {
+    const QString nome = c.trimmed();
+    const dbfengine::TXdDBFFieldDef* achado = nullptr;
+    for (int i = 0; i < DBFFieldDefs().Count() && !achado; ++i)
+      if (DBFFieldDefs().Items(i)->Name.compare(nome, Qt::CaseInsensitive) == 0)
+        achado = DBFFieldDefs().Items(i);
+    if (!achado || achado->field_type != 'C' || achado->Width() <= 0) {
+      k.simple = false;
+      break;
+    }
+    k.parts.emplace_back(achado->Offset(), achado->Width());
+  }
+  k.simple = k.simple && !k.parts.empty();
+  simpleKeys_.push_back(std::move(k));
+  return simpleKeys_.back();
+}
+
 std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
+  constexpr int kAgreements = 64;
+  TSimpleKey& simple = SimpleKeyOf(ix);
+  std::string direct;
+  if (simple.simple) {
+    for (const auto& [offset, width] : simple.parts)
+      direct.append(reinterpret_cast<const char*>(image) + offset, size_t(width));
+    direct = ix.KeyOfText(direct);
+    if (simple.agreed >= kAgreements) return direct;
+  }
   std::string key;
   evalImage_ = image;
   try {
@@ -419,6 +461,14 @@ std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
     throw;
   }
   evalImage_ = nullptr;
+  // One disagreement (a code page, a null field read otherwise) and the tag keeps to the
+  // expression engine.
+  if (simple.simple) {
+    if (direct == key)
+      ++simple.agreed;
+    else
+      simple.simple = false;
+  }
   return key;
 }
 
@@ -1050,6 +1100,7 @@ void TTable::Maintain(const std::function<void()>& work) {
 
 void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
   const TDbeIndexDefs defs = wanted;  // wanted may be indexDefs_ itself
+  simpleKeys_.clear();
   indexes_->Clear();
   defs_->Clear();
   QFile::remove(IndexFileName());
@@ -1074,11 +1125,13 @@ void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
     for (int i = 0; i < defs.Count(); ++i) AddIndexObject(defs.Items(i).Name.toUpper()).Open();
     ReadIndexDefsFromFile();
   } catch (...) {
+    simpleKeys_.clear();
     indexes_->Clear();
     defs_->Clear();
     QFile::remove(IndexFileName());
     throw;
   }
+  simpleKeys_.clear();
   indexes_->Clear();
   defs_->Clear();
 }

@@ -218,6 +218,17 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   bool ReadRecordInto(uint32_t recNo, TRecordBuffer buffer);
   void PositionIndexOn(uint32_t recNo);
   std::string EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image);
+  // A key made of character fields alone ("CONTAS+MES+TIPO") is the bytes of those fields in
+  // the record: read straight from it once the expression engine has agreed on a few records,
+  // which spares every post the evaluation of each tag's expression.
+  struct TSimpleKey {
+    const TXdMDXIndex* index = nullptr;
+    std::string expression;  // the tag's, so that an index made anew at the same address misses
+    bool simple = false;
+    int agreed = 0;                          // records on which both ways gave the same key
+    std::vector<std::pair<int, int>> parts;  // offset and width of each field in the record
+  };
+  TSimpleKey& SimpleKeyOf(TXdMDXIndex& ix);
   // Before anything is written: raises EDbeError(KeyViolation) when image would give a unique
   // tag a key another record holds there. recNo 0 is a new record; an edited one (recNo) is
   // checked only on the tags whose key or FOR result it changes.
@@ -267,6 +278,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   TNavState nav_ = TNavState::bof;
   const uint8_t* evalImage_ = nullptr;
   TRecordBuffer evalBuf_ = nullptr;
+  std::vector<TSimpleKey> simpleKeys_;  // of the open tags; cleared with them
   std::vector<std::string> oldKeys_;
   std::vector<bool> oldFor_;
 

@@ -66,6 +66,21 @@ std::string SyncEach(const std::vector<std::pair<int, QString>>& files,
   return errors;
 }
 
+// Files of one operation that lie on one file system go to the disk with one syncfs: one flush
+// of the device's cache where a sync per file flushes it once per file (an entry touches eight
+// files). Only with the system's own fdatasync, whose guarantee syncfs contains; a failure is
+// left to the file-by-file syncs, which name the file that failed.
+bool SyncTogether(const std::vector<std::pair<int, QString>>& files) {
+  if (files.size() < 2 || syncFunction.load() != &::fdatasync) return false;
+  struct stat first {};
+  if (::fstat(files.front().first, &first) != 0) return false;
+  for (const auto& file : files) {
+    struct stat st {};
+    if (::fstat(file.first, &st) != 0 || st.st_dev != first.st_dev) return false;
+  }
+  return ::syncfs(files.front().first) == 0;
+}
+
 }  // namespace
 
 TSyncFunction SetSyncFunction(TSyncFunction fn) {
@@ -116,12 +131,18 @@ void TSyncScope::End() {
   std::string errors;
   errors.swap(s.errors);
   // Two tables on one file (one per form) still sync it once.
-  std::set<std::pair<dev_t, ino_t>> synced;
+  std::vector<std::pair<int, QString>> files;
+  std::set<std::pair<dev_t, ino_t>> seen;
   for (TTable* table : tables) {
-    AddError(errors, SyncEach(table->WrittenFiles(), &synced));
+    for (auto& file : table->WrittenFiles()) {
+      struct stat st {};
+      if (::fstat(file.first, &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second) continue;
+      files.push_back(std::move(file));
+    }
     table->written_ = 0;
     table->inScope_ = false;
   }
+  if (!SyncTogether(files)) AddError(errors, SyncEach(files, nullptr));
   if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
 }
 

@@ -415,3 +415,56 @@ TEST(DbeTable, LevelFourReadsInDbfread) {
 
 }  // namespace
 }  // namespace dbe
+
+namespace dbe {
+namespace {
+
+// Keys of character fields are read straight from the record once the expression engine has
+// agreed on enough records: past that point every key must still be the one the engine gives,
+// accents and empty fields included, and edits must move their keys.
+TEST(DbeTableSimpleKeys, KeysReadFromTheRecordAgreeWithTheExpressionPastTheAgreement) {
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir);
+  t.CreateTable();
+  t.Open();
+  std::mt19937 rng(11);
+  const QStringList nomes = {"AÇÃO", "ÁGUA", "", "ZÉ", "abc", "ÇÇ", " X"};
+  QStringList esperadas;
+  for (int i = 0; i < 300; ++i) {
+    const QString conta = i % 17 == 0 ? QString() : nomes[int(rng() % nomes.size())] +
+                                                     QString::number(int(rng() % 1000));
+    const QString mes = QString::number(1 + int(rng() % 12)).rightJustified(2, '0');
+    Append(t, conta, mes, "h", 1, QDate(2008, 1, 1));
+    esperadas << conta.leftJustified(6, ' ', true) + mes;
+  }
+  // every record found by its own key, and the tag walks in key order
+  t.SetIndexName("CGLAA");
+  QStringList andadas;
+  for (t.First(); !t.Eof(); t.Next())
+    andadas << t.FieldByName("CONTA")->AsString().leftJustified(6, ' ', true) +
+                   t.FieldByName("MES")->AsString();
+  EXPECT_EQ(andadas.size(), esperadas.size());
+  for (const QString& k : esperadas) {
+    ASSERT_TRUE(t.FindKey({k.left(6), k.mid(6)})) << k.toStdString();
+  }
+  // an edit past the agreement moves the record's key
+  ASSERT_TRUE(t.FindKey({esperadas.back().left(6), esperadas.back().mid(6)}));
+  t.Edit();
+  t.FieldByName("CONTA")->SetValue("ÚLTIMO");
+  t.Post();
+  EXPECT_TRUE(t.FindKey({"ÚLTIMO", esperadas.back().mid(6)}));
+  t.Close();
+  // the index read by a fresh cursor agrees (nothing stale in the file)
+  TTable u;
+  DefineLedger(u, dir);
+  u.Open();
+  u.SetIndexName("CGLAA");
+  EXPECT_TRUE(u.FindKey({"ÚLTIMO", esperadas.back().mid(6)}));
+  int n = 0;
+  for (u.First(); !u.Eof(); u.Next()) ++n;
+  EXPECT_EQ(n, 300);
+}
+
+}  // namespace
+}  // namespace dbe
