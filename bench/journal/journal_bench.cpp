@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "bench/journal/arvore.h"
+#include "bench/journal/comandos.h"
 #include "bench/journal/conferencia.h"
 #include "bench/journal/dados.h"
 #include "bench/journal/espelho.h"
@@ -202,6 +203,8 @@ double EspelhoPost(const QString& arquivo, const TPlanoBench& plano,
 
 int Uso() {
   std::fprintf(stderr, "uso: journal_bench make|post DIR N\n");
+  for (const TComandoBench& c : ComandosBench())
+    std::fprintf(stderr, "     journal_bench %s %s\n", c.nome, c.uso);
   return 2;
 }
 
@@ -210,6 +213,11 @@ int Uso() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc >= 2) {
+    const QString nome = QString::fromLocal8Bit(argv[1]);
+    for (const TComandoBench& c : ComandosBench())
+      if (nome == QLatin1String(c.nome)) return c.executa(argc, argv);
+  }
   if (argc != 4) return Uso();
   const QString comando = QString::fromLocal8Bit(argv[1]);
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
