@@ -1,9 +1,11 @@
 #include "journal/comandos.h"
 
 #include "core/menu.h"
+#include "journal/lancamentos_con.h"
 #include "journal/lancpadrao.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosLancamentos() {
   RegistraFormulario("mnuLancPad", [] { return new TfrmLancamentoPadraoCon; });
+  RegistraFormulario("mnuLancCont", [] { return new TfrmLancamentosContabeisCon; });
 }
