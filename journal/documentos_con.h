@@ -45,8 +45,8 @@ QString TextoPartida(const QString& partida);
 
 // The sort order of the consult: the ORDER BY list and the titles marked as sorting.
 struct TOrdemDocumentos {
-  QString Lista;                                      // empty: the natural "CODIGO"
-  QStringList Marcados{QStringLiteral("CODIGO")};     // titles drawn red
+  QString Lista;                                   // empty: the natural "CODIGO"
+  QStringList Marcados{QStringLiteral("CODIGO")};  // titles drawn red
   // The ORDER BY text of the query.
   QString OrderBy() const { return Lista.isEmpty() ? QStringLiteral("CODIGO") : Lista; }
   // A click on a column's title; false when it changes nothing (DIFERENCA, or a marked title

@@ -26,8 +26,8 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr TColor kAzulClaro = 0x00FFE6E6;    // red 230, green 230, blue 255
-constexpr TColor kFundoOrdem = 0x00E2E2E2;   // red, green and blue 226
+constexpr TColor kAzulClaro = 0x00FFE6E6;   // red 230, green 230, blue 255
+constexpr TColor kFundoOrdem = 0x00E2E2E2;  // red, green and blue 226
 constexpr TColor kVermelho = 0x000000FF;
 constexpr TColor kBranco = 0x00FFFFFF;
 const QString kFormatoTotal = QStringLiteral("#,##0.00;(#,##0.00)");
@@ -41,8 +41,7 @@ double Numero(const TDataSet& d, const char* campo) {
 }  // namespace
 
 TfrmLancamentosContabeisConDoc::TfrmLancamentosContabeisConDoc(const TContextoMes& mes,
-                                                               const QString& modo,
-                                                               QWidget* parent)
+                                                               const QString& modo, QWidget* parent)
     : QDialog(parent), ModoConsultaDoc(modo), mes_(mes) {
   setObjectName(QStringLiteral("frmLancamentosContabeisConDoc"));
   setWindowTitle(QStringLiteral("Consulta de documentos..."));
@@ -66,7 +65,8 @@ TfrmLancamentosContabeisConDoc::TfrmLancamentosContabeisConDoc(const TContextoMe
   qryDocs->CreateField(ftFloat, QString::fromLatin1(kDIFERENCA), 0, fkCalculated);
   qryDocs->OnCalcFields = [](TDataSet& d) {
     d.FieldByName(QString::fromLatin1(kDIFERENCA))
-        ->SetAsFloat(Reais(Centavos(Numero(d, CGLS::SOMAVALDEB)) - Centavos(Numero(d, CGLS::SOMAVALCRE))));
+        ->SetAsFloat(
+            Reais(Centavos(Numero(d, CGLS::SOMAVALDEB)) - Centavos(Numero(d, CGLS::SOMAVALCRE))));
   };
   qryDocs->OnFilterRecord = [this](TDataSet& d, bool& aceita) {
     aceita = AceitaDocumento(filtro_, Numero(d, CGLS::SOMAVALDEB), Numero(d, CGLS::SOMAVALCRE));
@@ -86,11 +86,13 @@ void TfrmLancamentosContabeisConDoc::CriaAcoes() {
   TlBar->setObjectName(QStringLiteral("TlBar"));
   TlBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   mnuAtualizados = NovaAcao(this, "mnuAtualizados", QStringLiteral("&Atualizados"),
-                            QKeySequence(Qt::CTRL | Qt::Key_A), QStringLiteral("Documentos com débito igual ao crédito"));
+                            QKeySequence(Qt::CTRL | Qt::Key_A),
+                            QStringLiteral("Documentos com débito igual ao crédito"));
   mnuPendentes = NovaAcao(this, "mnuPendentes", QStringLiteral("&Pendentes"),
-                          QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Documentos com débito diferente do crédito"));
-  mnuTodos = NovaAcao(this, "mnuTodos", QStringLiteral("&Todos"), QKeySequence(Qt::CTRL | Qt::Key_T),
-                      QStringLiteral("Todos os documentos"));
+                          QKeySequence(Qt::CTRL | Qt::Key_P),
+                          QStringLiteral("Documentos com débito diferente do crédito"));
+  mnuTodos = NovaAcao(this, "mnuTodos", QStringLiteral("&Todos"),
+                      QKeySequence(Qt::CTRL | Qt::Key_T), QStringLiteral("Todos os documentos"));
   mnuSelecionar = NovaAcao(this, "mnuSelecionar", QStringLiteral("&Selecionar"), QKeySequence());
   mnuExcluir = NovaAcao(this, "mnuExcluir", QStringLiteral("&Excluir controle"),
                         QKeySequence(Qt::Key_Delete));
@@ -121,16 +123,20 @@ void TfrmLancamentosContabeisConDoc::CriaGrade() {
   menu->addActions({mnuSelecionar, mnuExcluir, mnuSair});
   dbgrdDocs = NovaGradeConsulta(this, "dbgrdDocs", QString(), menu,
                                 [this] { ExecutaProtegido([this] { SelecionaClick(); }); });
-  dbgrdDocs->addActions({mnuAtualizados, mnuPendentes, mnuTodos, mnuSelecionar, mnuExcluir, mnuSair});
+  dbgrdDocs->addActions(
+      {mnuAtualizados, mnuPendentes, mnuTodos, mnuSelecionar, mnuExcluir, mnuSair});
   dbgrdDocs->installEventFilter(this);
   dbgrdDocs->SetDataSource(dsDocs);
   const struct {
     const char* campo;
     const char* titulo;
     int largura;
-  } colunas[] = {{CGLS::CODIGO, "Nº Doc.", 45},          {CGLS::SOMAVALINF, "Valor Inf.", 70},
-                 {CGLS::SOMAVALCAL, "Valor Calc.", 70},   {CGLS::SOMAVALDEB, "Tot. a Débito", 70},
-                 {CGLS::SOMAVALCRE, "Tot. a Crédito", 70}, {kDIFERENCA, "Diferença", 70},
+  } colunas[] = {{CGLS::CODIGO, "Nº Doc.", 45},
+                 {CGLS::SOMAVALINF, "Valor Inf.", 70},
+                 {CGLS::SOMAVALCAL, "Valor Calc.", 70},
+                 {CGLS::SOMAVALDEB, "Tot. a Débito", 70},
+                 {CGLS::SOMAVALCRE, "Tot. a Crédito", 70},
+                 {kDIFERENCA, "Diferença", 70},
                  {CGLS::PARTIDA, "Partida", 55}};
   const double escala =
       std::max(1.0, dbgrdDocs->fontMetrics().horizontalAdvance(QStringLiteral("00000")) / 30.0);
@@ -163,12 +169,14 @@ void TfrmLancamentosContabeisConDoc::CriaGrade() {
 }
 
 void TfrmLancamentosContabeisConDoc::PreparaCampos() {
-  for (const char* c : {CGLS::SOMAVALINF, CGLS::SOMAVALCAL, CGLS::SOMAVALDEB, CGLS::SOMAVALCRE,
-                        kDIFERENCA})
+  for (const char* c :
+       {CGLS::SOMAVALINF, CGLS::SOMAVALCAL, CGLS::SOMAVALDEB, CGLS::SOMAVALCRE, kDIFERENCA})
     if (TField* f = qryDocs->FindField(QString::fromLatin1(c)))
       f->SetDisplayFormat(QStringLiteral("#,##0.00"));
   if (TField* p = qryDocs->FindField(QString::fromLatin1(CGLS::PARTIDA)))
-    p->OnGetText = [](TField& campo, QString& texto, bool) { texto = TextoPartida(campo.AsString()); };
+    p->OnGetText = [](TField& campo, QString& texto, bool) {
+      texto = TextoPartida(campo.AsString());
+    };
 }
 
 bool TfrmLancamentosContabeisConDoc::LinhaEmVermelho() const {
@@ -187,9 +195,10 @@ void TfrmLancamentosContabeisConDoc::Reabre(const QString& posicionar) {
 }
 
 void TfrmLancamentosContabeisConDoc::Atualiza() {
-  const QString atual = qryDocs->Active() && !qryDocs->IsEmpty()
-                            ? qryDocs->FieldByName(QString::fromLatin1(CGLS::CODIGO))->AsString().trimmed()
-                            : QString();
+  const QString atual =
+      qryDocs->Active() && !qryDocs->IsEmpty()
+          ? qryDocs->FieldByName(QString::fromLatin1(CGLS::CODIGO))->AsString().trimmed()
+          : QString();
   Reabre(atual);
 }
 

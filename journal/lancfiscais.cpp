@@ -4,8 +4,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -121,7 +121,8 @@ TComboEdit* TfrmLancamentosFiscaisAssociacaoFaixa::NovoLancamento(const char* no
   auto* e = new TComboEdit(this);
   e->setObjectName(QLatin1String(nome));
   e->SetMaxLength(5);
-  e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), e));
+  e->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), e));
   e->setFixedWidth(90);
   e->OnExit = [e] {
     const QString t = e->Text().trimmed();
@@ -161,8 +162,11 @@ void MostraLancamentosFiscais(TfrmLancamentosContabeisCon& browse) {
     return;
   }
   QPointer<TfrmLancamentosContabeisCon> dono(&browse);
-  TfrmLancamentosFiscaisAssociacaoFaixa dialogo(browse.Mes()->Contexto(), [dono] {
-    if (dono) dono->AtualizaGrade();
-  }, &browse);
+  TfrmLancamentosFiscaisAssociacaoFaixa dialogo(
+      browse.Mes()->Contexto(),
+      [dono] {
+        if (dono) dono->AtualizaGrade();
+      },
+      &browse);
   ExecDialog(dialogo);
 }

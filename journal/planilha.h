@@ -20,9 +20,9 @@ class TfrmLancamentosContabeisPlan {
   TfrmLancamentosContabeisPlan& operator=(const TfrmLancamentosContabeisPlan&) = delete;
 
   // The head's labels, set by the opener.
-  QString lblEmp;       // "EMPRESA: " + code + " - " + name
-  QString lblCNPJ_IE;   // the company's document line
-  QString lblData;      // "<month name> de <year>"
+  QString lblEmp;      // "EMPRESA: " + code + " - " + name
+  QString lblCNPJ_IE;  // the company's document line
+  QString lblData;     // "<month name> de <year>"
   // Progress of a run in percent (counter × 100 / 37); none by default.
   std::function<void(int percent)> Progresso;
 

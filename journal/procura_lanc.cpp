@@ -45,7 +45,8 @@ QString AspasFiltro(const QString& x) {
 }
 
 QString FiltroNumeros(const QStringList& numeros) {
-  if (numeros.isEmpty()) return QStringLiteral("(LANC=") + AspasFiltro(QStringLiteral("1-1-1")) + ')';
+  if (numeros.isEmpty())
+    return QStringLiteral("(LANC=") + AspasFiltro(QStringLiteral("1-1-1")) + ')';
   auto peca = [](const QString& a, const QString& b) {
     if (a == b) return QStringLiteral("(LANC=") + AspasFiltro(a) + QLatin1Char(')');
     return QStringLiteral("((LANC>=") + AspasFiltro(a) + QStringLiteral(") AND (LANC<=") +
@@ -88,11 +89,14 @@ QString ValorFiltro(double valor) {
 
 QString MontaFiltro(const TCriteriosProcura& c, const TZrTable& lancamentos) {
   QString f;
-  if (!c.DocIni.trimmed().isEmpty()) Junta(f, Faixa(CGLA::DOC, c.DocIni.trimmed(), c.DocFim.trimmed()));
-  if (!c.LanIni.trimmed().isEmpty()) Junta(f, Faixa(CGLA::LANC, c.LanIni.trimmed(), c.LanFim.trimmed()));
+  if (!c.DocIni.trimmed().isEmpty())
+    Junta(f, Faixa(CGLA::DOC, c.DocIni.trimmed(), c.DocFim.trimmed()));
+  if (!c.LanIni.trimmed().isEmpty())
+    Junta(f, Faixa(CGLA::LANC, c.LanIni.trimmed(), c.LanFim.trimmed()));
   if (!DataVazia(c.DataIni)) {
     QString p = QStringLiteral("DATA >= ") + AspasFiltro(c.DataIni.trimmed());
-    if (!DataVazia(c.DataFim)) p += QStringLiteral(" AND DATA <= ") + AspasFiltro(c.DataFim.trimmed());
+    if (!DataVazia(c.DataFim))
+      p += QStringLiteral(" AND DATA <= ") + AspasFiltro(c.DataFim.trimmed());
     Junta(f, p);
   }
   if (c.ValorIni > 0) {
@@ -212,8 +216,9 @@ QString MensagemExclusaoSelecao(const TExclusaoSelecao& r) {
     partes << QStringLiteral("Exclusão cancelada.");
   }
   if (!r.LancamentoFalho.isEmpty() || r.Cancelada)
-    partes << (r.Excluidos == 1 ? QStringLiteral("1 lançamento foi excluído.")
-                                : QStringLiteral("%1 lançamentos foram excluídos.").arg(r.Excluidos));
+    partes << (r.Excluidos == 1
+                   ? QStringLiteral("1 lançamento foi excluído.")
+                   : QStringLiteral("%1 lançamentos foram excluídos.").arg(r.Excluidos));
   if (r.Ignorados > 0)
     partes << (r.Ignorados == 1
                    ? QStringLiteral("1 lançamento dos documentos de encerramento (99998 e 99999) "

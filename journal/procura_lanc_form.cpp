@@ -55,7 +55,8 @@ class TEditMaiusculas : public QLineEdit {
 // Opens the look-up of a code field with F2; leaving the complement searches.
 class TFiltroTeclas : public QObject {
  public:
-  TFiltroTeclas(TfrmLancamentosContabeisLoc* janela, QObject* pai) : QObject(pai), janela_(janela) {}
+  TFiltroTeclas(TfrmLancamentosContabeisLoc* janela, QObject* pai)
+      : QObject(pai), janela_(janela) {}
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* e) override {
@@ -120,8 +121,7 @@ class TBloqueiaBrowse : public QObject {
 
 TfrmLancamentosContabeisLoc::TfrmLancamentosContabeisLoc(TfrmLancamentosContabeisCon* browse,
                                                          int tag)
-    : QWidget(browse, Qt::Window | Qt::Tool | Qt::WindowStaysOnTopHint), Tag(tag),
-      browse_(browse) {
+    : QWidget(browse, Qt::Window | Qt::Tool | Qt::WindowStaysOnTopHint), Tag(tag), browse_(browse) {
   setObjectName(QStringLiteral("frmLancamentosContabeisLoc"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tag == 1 ? QStringLiteral("Deletar seleção...")
@@ -348,10 +348,10 @@ void TfrmLancamentosContabeisLoc::btnDeletarClick() {
   }
   const QString mensagem = MensagemExclusaoSelecao(r);
   if (!mensagem.isEmpty())
-    MessageDlg(mensagem,
-               r.LancamentoFalho.isEmpty() ? QStringLiteral("Informação!")
-                                           : QStringLiteral("Atenção !"),
-               r.LancamentoFalho.isEmpty() ? mtInformation : mtWarning, mbOK);
+    MessageDlg(
+        mensagem,
+        r.LancamentoFalho.isEmpty() ? QStringLiteral("Informação!") : QStringLiteral("Atenção !"),
+        r.LancamentoFalho.isEmpty() ? mtInformation : mtWarning, mbOK);
   if (browse_ && browse_->Mes()) {
     browse_->AtualizaGrade();
     btnLocalizarClick();
@@ -398,9 +398,9 @@ void TfrmLancamentosContabeisLoc::PesquisaCampo(TComboEdit* campo) {
                            QStringLiteral(" and codigo <> ") + AspasFiltro(QStringLiteral("00000")),
                        true);
   } else if (campo == kitcmbHistIni || campo == kitcmbHistFim) {
-    PesquisaHistoricos({campo}, {QStringLiteral("CODIGO")},
-                       TipoHistorico == QLatin1String("1") ? EmpresaDosHistoricos(c.Empresa)
-                                                           : QString());
+    PesquisaHistoricos(
+        {campo}, {QStringLiteral("CODIGO")},
+        TipoHistorico == QLatin1String("1") ? EmpresaDosHistoricos(c.Empresa) : QString());
   }
 }
 

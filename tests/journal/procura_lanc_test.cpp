@@ -6,9 +6,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QGroupBox>
 #include <QComboBox>
 #include <QDebug>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -110,11 +110,13 @@ TEST_F(ProcuraTeste, EveryOptionFiltersTheMonth) {
   std::vector<Caso> casos;
   {
     TCriteriosProcura k = c();
-    casos.push_back({"no criteria", k, "", {"00001", "00002", "00003", "00004", "00005", "00006", "00007"}});
+    casos.push_back(
+        {"no criteria", k, "", {"00001", "00002", "00003", "00004", "00005", "00006", "00007"}});
     k.DocIni = "00003";
     casos.push_back({"document from", k, "DOC >= '00003'", {"00004", "00005", "00006", "00007"}});
     k.DocFim = "00004";
-    casos.push_back({"document range", k, "DOC >= '00003' AND DOC <= '00004'", {"00004", "00005", "00006"}});
+    casos.push_back(
+        {"document range", k, "DOC >= '00003' AND DOC <= '00004'", {"00004", "00005", "00006"}});
   }
   {
     TCriteriosProcura k = c();
@@ -128,13 +130,20 @@ TEST_F(ProcuraTeste, EveryOptionFiltersTheMonth) {
     TCriteriosProcura k = c();
     k.DataIni = "15/03/2025";
     k.DataFim = "  /  /    ";
-    casos.push_back({"date from, to left as the empty mask", k, "DATA >= '15/03/2025'",
+    casos.push_back({"date from, to left as the empty mask",
+                     k,
+                     "DATA >= '15/03/2025'",
                      {"00004", "00005", "00006", "00007"}});
     k.DataFim = "28/03/2025";
-    casos.push_back({"date range", k, "DATA >= '15/03/2025' AND DATA <= '28/03/2025'",
+    casos.push_back({"date range",
+                     k,
+                     "DATA >= '15/03/2025' AND DATA <= '28/03/2025'",
                      {"00004", "00005", "00006"}});
     k.DataIni = "  /  /    ";
-    casos.push_back({"date from left empty: ignored", k, "", {"00001", "00002", "00003", "00004", "00005", "00006", "00007"}});
+    casos.push_back({"date from left empty: ignored",
+                     k,
+                     "",
+                     {"00001", "00002", "00003", "00004", "00005", "00006", "00007"}});
   }
   {
     TCriteriosProcura k = c();
@@ -142,14 +151,21 @@ TEST_F(ProcuraTeste, EveryOptionFiltersTheMonth) {
     casos.push_back({"value from, to 0 leaves it open", k, "VALOR >= 1000.00", {"00003", "00005"}});
     k.ValorIni = 50.25;
     k.ValorFim = 999.99;
-    casos.push_back({"value range", k, "VALOR >= 50.25 AND VALOR <= 999.99", {"00001", "00002", "00004", "00007"}});
+    casos.push_back({"value range",
+                     k,
+                     "VALOR >= 50.25 AND VALOR <= 999.99",
+                     {"00001", "00002", "00004", "00007"}});
   }
   {
     TCriteriosProcura k = c();
     k.LPadIni = "00010";
-    casos.push_back({"standard entry from", k, "LANC_PAD >= '00010'", {"00003", "00004", "00005", "00006"}});
+    casos.push_back(
+        {"standard entry from", k, "LANC_PAD >= '00010'", {"00003", "00004", "00005", "00006"}});
     k.LPadFim = "00010";
-    casos.push_back({"standard entry range", k, "LANC_PAD >= '00010' AND LANC_PAD <= '00010'", {"00003", "00006"}});
+    casos.push_back({"standard entry range",
+                     k,
+                     "LANC_PAD >= '00010' AND LANC_PAD <= '00010'",
+                     {"00003", "00006"}});
   }
   {
     TCriteriosProcura k = c();
@@ -157,12 +173,14 @@ TEST_F(ProcuraTeste, EveryOptionFiltersTheMonth) {
     casos.push_back({"history from", k, "CODHIST >= '00002'", {"00003", "00005", "00007"}});
     k.HistIni = "00001";
     k.HistFim = "00001";
-    casos.push_back({"history range", k, "CODHIST >= '00001' AND CODHIST <= '00001'", {"00002", "00004"}});
+    casos.push_back(
+        {"history range", k, "CODHIST >= '00001' AND CODHIST <= '00001'", {"00002", "00004"}});
   }
   {
     TCriteriosProcura k = c();
     k.Complemento = "NF";
-    casos.push_back({"complement: a run and a single", k,
+    casos.push_back({"complement: a run and a single",
+                     k,
                      "(((LANC>='00003') AND (LANC<='00005')) OR (LANC='00007'))",
                      {"00003", "00004", "00005", "00007"}});
     k.Complemento = "O'BRIEN";
@@ -176,7 +194,8 @@ TEST_F(ProcuraTeste, EveryOptionFiltersTheMonth) {
     k.DocFim = "00003";
     k.ValorIni = 100;
     k.Complemento = "NF";
-    casos.push_back({"criteria joined", k,
+    casos.push_back({"criteria joined",
+                     k,
                      "DOC >= '00001' AND DOC <= '00003' AND VALOR >= 100.00 AND "
                      "(((LANC>='00003') AND (LANC<='00005')) OR (LANC='00007'))",
                      {"00003", "00005"}});
@@ -231,10 +250,10 @@ TEST_F(ProcuraTeste, BulkDeleteOverARangeReversesEveryDerivedRow) {
   const livro::TDerivados depois = livro::LeDerivados(3);
   EXPECT_EQ(depois, livro::RecalculaDerivados(*mes));
   // The documents left without entries lost their totals rows; the split went with its entry.
-  for (const char* doc : {"00002", "00003", "00004"}) EXPECT_EQ(depois.totais.count(doc), 0u) << doc;
+  for (const char* doc : {"00002", "00003", "00004"})
+    EXPECT_EQ(depois.totais.count(doc), 0u) << doc;
   EXPECT_EQ(depois.totais.count("00006"), 1u);
-  for (const auto& [chave, valores] : livro::LeRateio(3))
-    EXPECT_NE(std::get<0>(chave), "00008");
+  for (const auto& [chave, valores] : livro::LeRateio(3)) EXPECT_NE(std::get<0>(chave), "00008");
   // The cursor keeps its filter and shows what is left of it.
   EXPECT_TRUE(t.Filtered());
   EXPECT_EQ(ContaLinhas(t), 0);
@@ -301,8 +320,7 @@ TEST_F(ProcuraTeste, AFailureStopsTheRunNamingTheEntryAndLeavesItWhole) {
 TEST_F(ProcuraTeste, ACancelledRunStopsAfterTheEntryBeingDeleted) {
   auto mes = AbreMes(3);
   AplicaFiltro(mes->Lancamentos(), QString());
-  const TExclusaoSelecao r =
-      ExcluiSelecao(*mes, [](int feitos, int) { return feitos < 2; });
+  const TExclusaoSelecao r = ExcluiSelecao(*mes, [](int feitos, int) { return feitos < 2; });
   EXPECT_TRUE(r.Cancelada);
   EXPECT_EQ(r.Excluidos, 2);
   EXPECT_EQ(livro::LeLancamentos(3).size(), 5u);
@@ -430,7 +448,9 @@ TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
   w->kitCmbDocFim->SetText("");
   {
     ScopedResponder r(FalhaMensagem);
-    r.Expect(mrNo).WithText("Deseja apagar todos os lançamentos desta consulta?").WithCaption("Confirmação!");
+    r.Expect(mrNo)
+        .WithText("Deseja apagar todos os lançamentos desta consulta?")
+        .WithCaption("Confirmação!");
     w->btnDeletarClick();
   }
   EXPECT_EQ(livro::LeLancamentos(3).size(), 8u);
@@ -438,7 +458,8 @@ TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
     ScopedResponder r(FalhaMensagem);
     r.Expect(mrYes).WithText("Deseja apagar todos os lançamentos desta consulta?");
     r.Expect(mrOk)
-        .WithTextContaining("1 lançamento dos documentos de encerramento (99998 e 99999) não foi excluído")
+        .WithTextContaining(
+            "1 lançamento dos documentos de encerramento (99998 e 99999) não foi excluído")
         .WithCaption("Informação!");
     w->btnDeletarClick();
   }
