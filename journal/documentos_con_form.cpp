@@ -45,6 +45,10 @@ TfrmLancamentosContabeisConDoc::TfrmLancamentosContabeisConDoc(const TContextoMe
     : QDialog(parent), ModoConsultaDoc(modo), mes_(mes) {
   setObjectName(QStringLiteral("frmLancamentosContabeisConDoc"));
   setWindowTitle(QStringLiteral("Consulta de documentos..."));
+  // The month's totals file, created when missing; the query reads it in its folder.
+  tabDocs_ = std::make_unique<TZrTable>(this);
+  if (!AbreDocumentosMes(*tabDocs_, mes_.Empresa, mes_.Ano, mes_.NumeroMes()))
+    throw std::runtime_error("Não foi possível abrir o controle de documentos do mês.");
   qryDocs = new dbe::TQuery;
   dsDocs = new TDataSource(qryDocs);
   CriaAcoes();
@@ -55,10 +59,6 @@ TfrmLancamentosContabeisConDoc::TfrmLancamentosContabeisConDoc(const TContextoMe
   l->addWidget(TlBar);
   l->addWidget(dbgrdDocs, 1);
   resize(560, 380);
-  // The month's totals file, created when missing; the query reads it in its folder.
-  tabDocs_ = std::make_unique<TZrTable>(this);
-  if (!AbreDocumentosMes(*tabDocs_, mes_.Empresa, mes_.Ano, mes_.NumeroMes()))
-    throw std::runtime_error("Não foi possível abrir o controle de documentos do mês.");
   qryDocs->SetDatabaseName(tabDocs_->DatabaseName());
   qryDocs->SetSQL({QStringLiteral("SELECT * FROM"), QLatin1String(CGLS::Arquivo) + mes_.Mes,
                    QStringLiteral("ORDER BY "), ordem_.OrderBy()});
