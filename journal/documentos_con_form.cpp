@@ -58,7 +58,7 @@ TfrmLancamentosContabeisConDoc::TfrmLancamentosContabeisConDoc(const TContextoMe
   l->setSpacing(0);
   l->addWidget(TlBar);
   l->addWidget(dbgrdDocs, 1);
-  resize(560, 380);
+  resize(660, 380);
   qryDocs->SetDatabaseName(tabDocs_->DatabaseName());
   qryDocs->SetSQL({QStringLiteral("SELECT * FROM"), QLatin1String(CGLS::Arquivo) + mes_.Mes,
                    QStringLiteral("ORDER BY "), ordem_.OrderBy()});
@@ -143,7 +143,7 @@ void TfrmLancamentosContabeisConDoc::CriaGrade() {
   for (const auto& c : colunas) {
     TColumn* col = dbgrdDocs->AddColumn(QString::fromLatin1(c.campo));
     col->Title()->Caption = QString::fromUtf8(c.titulo);
-    col->SetWidth(int(c.largura * escala * 1.3 + 0.5));
+    col->SetWidth(int(c.largura * escala + 0.5));
     if (col->FieldName() == QLatin1String(CGLS::SOMAVALDEB) ||
         col->FieldName() == QLatin1String(CGLS::SOMAVALCRE)) {
       col->Color = kAzulClaro;

@@ -195,6 +195,7 @@ QWidget* TfrmLancamentosContabeisLoc::CriaOpcoes() {
   auto valor = [this](const char* nome) {
     auto* v = new TCurrencyEdit(gpbOpcoes);
     v->setObjectName(QLatin1String(nome));
+    v->SetDisplayFormat(QStringLiteral("#,##0.00"));
     v->setFixedWidth(110);
     return v;
   };

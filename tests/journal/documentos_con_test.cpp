@@ -283,3 +283,18 @@ TEST_F(ConsultaDocTeste, TheBrowsesConsultLivesBesideItAndOutlivesAMonthChange) 
 }
 
 }  // namespace
+
+namespace {
+
+// With ORB_CAPTURA naming a folder, saves how the consult looks.
+TEST_F(ConsultaDocTeste, Captura) {
+  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+  if (pasta.isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";
+  TfrmLancamentosContabeisConDoc w(Contexto(3), "CON");
+  w.show();
+  w.TituloClick(3, Qt::ShiftModifier);
+  QCoreApplication::processEvents();
+  w.grab().save(pasta + "/documentos_con.png");
+}
+
+}  // namespace

@@ -494,3 +494,24 @@ TEST_F(JanelaProcuraTeste, TheBrowseCommandsAnswerALockedOrEmptyMonth) {
 }
 
 }  // namespace
+
+namespace {
+
+// With ORB_CAPTURA naming a folder, saves how the search window looks.
+TEST_F(JanelaProcuraTeste, Captura) {
+  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+  if (pasta.isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";
+  TfrmLancamentosContabeisLoc* w = AbreProcuraLancamentos(*browse, true);
+  ASSERT_NE(w, nullptr);
+  w->kitcmbDocIni->SetText("00003");
+  w->edtCompl->setText("NF");
+  w->btnLocalizarClick();
+  QCoreApplication::processEvents();
+  w->grab().save(pasta + "/procura_lanc.png");
+  browse->grab().save(pasta + "/procura_lanc_browse.png");
+  ScopedResponder r(FalhaMensagem);
+  r.Expect(mrNo);
+  w->close();
+}
+
+}  // namespace
