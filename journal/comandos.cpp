@@ -3,9 +3,11 @@
 #include "core/menu.h"
 #include "journal/lancamentos_con.h"
 #include "journal/lancpadrao.h"
+#include "journal/saldosiniciais.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosLancamentos() {
   RegistraFormulario("mnuLancPad", [] { return new TfrmLancamentoPadraoCon; });
   RegistraFormulario("mnuLancCont", [] { return new TfrmLancamentosContabeisCon; });
+  RegistraFormulario("mnuSaldosIni", [] { return new TfrmSaldosIniciaisCon; });
 }
