@@ -1,13 +1,17 @@
 #include "journal/comandos.h"
 
 #include "core/menu.h"
+#include "journal/consolidacao_form.h"
 #include "journal/lancamentos_con.h"
 #include "journal/lancpadrao.h"
 #include "journal/saldosiniciais.h"
+#include "journal/transferencia_form.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosLancamentos() {
   RegistraFormulario("mnuLancPad", [] { return new TfrmLancamentoPadraoCon; });
   RegistraFormulario("mnuLancCont", [] { return new TfrmLancamentosContabeisCon; });
   RegistraFormulario("mnuSaldosIni", [] { return new TfrmSaldosIniciaisCon; });
+  RegistraFormulario("mnuMatFil", [] { return new TfrmMatFil; });
+  RegistraFormulario("mnuTransferenciaSaldos", [] { return new TfrmTransferirSaldo; });
 }

@@ -1,0 +1,210 @@
+#include "journal/transferencia.h"
+
+#include <stdexcept>
+
+#include "core/empresaativa.h"
+#include "core/funcoes.h"
+#include "core/saldos.h"
+#include "core/zrtable.h"
+#include "journal/tabelas.h"
+#include "journal/transferencia_arquivos.h"
+#include "journal/transferencia_interno.h"
+#include "platform/dbe/syncscope.h"
+
+using namespace transferencia_interno;
+
+QString NomeItemTransferencia(int item) {
+  static const char* const nomes[kItensTransferencia] = {
+      "PLANO DE CONTAS",       "SALDO DAS CONTAS", "CENTRO DE CUSTO", "RELAÇÃO C.C. & CONTAS",
+      "CONTAS DO LIVRO CAIXA", "BENS DO ATIVO",    "L.A.L.U.R.",      "D.L.P.A."};
+  return item >= 0 && item < kItensTransferencia ? QString::fromUtf8(nomes[item]) : QString();
+}
+
+QStringList TabelasItemTransferencia(int item) {
+  switch (item) {
+    case itPlano: return {QStringLiteral("CGPC")};
+    case itSaldos: return {QStringLiteral("CGSC")};
+    case itCentros: return {QStringLiteral("CGCC")};
+    case itRelacaoCC: return {QStringLiteral("CGRC")};
+    case itLivroCaixa: return {QStringLiteral("CGCX")};
+    case itBens: return {QStringLiteral("CGAC")};
+    case itLalur: return {QStringLiteral("LAPL"), QStringLiteral("LALI"), QStringLiteral("LALB")};
+    case itDlpa:
+      return {QStringLiteral("CGHP"), QStringLiteral("CGDX"), QStringLiteral("CGHL"),
+              QStringLiteral("CGDL")};
+    default: return {};
+  }
+}
+
+bool ItemObrigatorio(int item) {
+  return item == itSaldos || item == itBens || item == itLalur;
+}
+
+bool DestinoTemItem(int item, const QString& empresa, const QString& anoDestino) {
+  QStringList tabelas = TabelasItemTransferencia(item);
+  if (item == itDlpa) tabelas.removeAll(QStringLiteral("CGHP"));
+  for (const QString& t : tabelas)
+    if (ExisteTabelaAno(t, empresa, anoDestino)) return true;
+  return false;
+}
+
+TOpcoesTransferencia TOpcoesTransferencia::Iniciais(const QString& empresa, const QString& ano,
+                                                    int modo) {
+  TOpcoesTransferencia o;
+  o.Empresa = empresa;
+  o.Ano = ano;
+  o.Modo = modo;
+  for (int i = 0; i < kItensTransferencia; ++i)
+    o.Itens[size_t(i)] = !ItemObrigatorio(i) && DestinoTemItem(i, empresa, o.AnoDestino())
+                             ? TEstadoItem::Manter
+                             : TEstadoItem::Transferir;
+  return o;
+}
+
+bool ExisteEncerramentoDezembro(const QString& empresa, const QString& ano, int modo) {
+  TZrTable t;
+  if (!AbreTabelaAnoExistente(t, CGSC::Arquivo, empresa, ano)) return false;
+  t.SetIndexName(CGSC::TagMesTipo);
+  const char* tipo =
+      modo == msSemAnual ? CGSC::TipoEncerramentoMensal : CGSC::TipoEncerramentoAnual;
+  return t.LocalizaChave({QStringLiteral("12"), QString::fromLatin1(tipo)});
+}
+
+QString AvisoSemEncerramento(const QString& ano, int modo) {
+  return QStringLiteral(
+             "Não existe encerramento %1 em Dezembro de %2.\rAs contas de receitas e despesas "
+             "serão transferidas como saldos iniciais.\rDeseja continuar assim mesmo ?")
+      .arg(modo == msSemAnual ? QStringLiteral("mensal") : QStringLiteral("anual (consolidado)"),
+           ano);
+}
+
+namespace {
+
+QString Mascara(const QString& empresa, const QString& ano, bool* existe) {
+  TZrTable t;
+  *existe = AbreTabelaAnoExistente(t, QStringLiteral("CGCF"), empresa, ano) && !t.IsEmpty();
+  if (!*existe) return {};
+  t.First();
+  const TField* f = t.FieldByName(QStringLiteral("CTAMASCARA"));
+  return MascaraDoPlano(f->AsString(), f->IsNull());
+}
+
+// The company's register row, or false.
+bool LocalizaEmpresa(TZrTable& gece, const QString& empresa) {
+  AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true);
+  return gece.Active() && gece.LocalizaChave({empresa});
+}
+
+}  // namespace
+
+QString TTransferenciaSaldos::Verifica(const TOpcoesTransferencia& o) {
+  if (o.Modo != msSemAnual && o.Modo != msSemMensal)
+    return QStringLiteral("Por favor indique o tipo de encerramento a incluir!");
+  TZrTable gece;
+  if (o.Empresa.isEmpty() || !LocalizaEmpresa(gece, o.Empresa))
+    return QStringLiteral("Empresa %1 não cadastrada.").arg(o.Empresa);
+  if (o.Ano.toInt() < 1900) return QStringLiteral("Ano inválido: %1.").arg(o.Ano);
+  bool temOrigem = false, temDestino = false;
+  const QString origem = Mascara(o.Empresa, o.Ano, &temOrigem);
+  if (!temOrigem)
+    return QStringLiteral("Configuração do Plano de Contas em %1 não existe.").arg(o.Ano);
+  const QString destino = Mascara(o.Empresa, o.AnoDestino(), &temDestino);
+  if (temDestino && destino != origem)
+    return QStringLiteral("Configuração do Plano de Contas em ") + o.AnoDestino() +
+           QStringLiteral(" esta diferente da configuração do ano atual, que é ") + o.Ano +
+           QStringLiteral(". Transferência de Saldos não poderá ser efetuada.");
+  return {};
+}
+
+bool TTransferenciaSaldos::TExecucao::CopiaTabela(const QString& arquivo, bool criaVazia) {
+  Passo(QStringLiteral("Transferindo %1...").arg(arquivo));
+  ApagaTabelaAno(arquivo, o.Empresa, destino);
+  TZrTable origem, copia;
+  if (!AbreTabelaAnoExistente(origem, arquivo, o.Empresa, o.Ano)) {
+    if (criaVazia) AbreTabelaAno(copia, arquivo, o.Empresa, destino);
+    return true;
+  }
+  AbreTabelaAno(copia, arquivo, o.Empresa, destino);
+  const int total = origem.RecordCount();
+  int feitos = 0;
+  for (origem.First(); !origem.Eof(); origem.Next()) {
+    copia.Append();
+    CopiaCamposPorNome(origem, copia);
+    copia.Post();
+    Progresso(++feitos, total);
+    if (Parar()) return false;
+  }
+  return true;
+}
+
+void TTransferenciaSaldos::TExecucao::AvancaEmpresa() {
+  Passo(QStringLiteral("Atualizando o ano e os livros da empresa..."));
+  TZrTable gece;
+  if (!LocalizaEmpresa(gece, o.Empresa))
+    throw std::runtime_error(QStringLiteral("empresa %1 não encontrada").arg(o.Empresa).toStdString());
+  gece.Edit();
+  gece.FieldByName(QStringLiteral("ANOCTB"))->SetAsString(destino);
+  for (const char* livro : {"DIARIO_LVR", "RAZAO_LVR", "CG_CX_LVR"}) {
+    TField* f = gece.FieldByName(QString::fromLatin1(livro));
+    const QString atual = f->AsString().trimmed();
+    f->SetAsString(atual.isEmpty() ? QStringLiteral("0001")
+                                   : PreencheZeros(atual.toLongLong() + 1, 4, true));
+  }
+  for (const char* pagina : {"DIARIO_PAG", "RAZAO_PAG", "CG_CX_PAG"})
+    gece.FieldByName(QString::fromLatin1(pagina))->SetAsString(QStringLiteral("0001"));
+  gece.Post();
+}
+
+bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro) {
+  erro = Verifica(o);
+  if (!erro.isEmpty()) return false;
+  TExecucao x(*this, o);
+  TGuardaTabelas guarda(PastaAnoEmpresa(o.Empresa, x.destino));
+  QString motivo;
+  bool cancelado = false;
+  try {
+    dbe::TBatchScope lote;
+    QStringList escritas = {QStringLiteral("CGCF"), QStringLiteral("CGPC"), QStringLiteral("CGAC")};
+    for (int i : {itCentros, itRelacaoCC, itLivroCaixa, itLalur, itDlpa})
+      if (x.Transfere(i)) escritas += TabelasItemTransferencia(i);
+    for (const QString& t : escritas) guarda.Guarda(t);
+    auto passos = [&]() {
+      if (!x.CopiaTabela(QStringLiteral("CGCF"), true)) return false;
+      if (x.Transfere(itPlano) && !x.CopiaTabela(QStringLiteral("CGPC"), false)) return false;
+      if (!x.Saldos()) return false;
+      for (int i : {itCentros, itRelacaoCC, itLivroCaixa})
+        if (x.Transfere(i) && !x.CopiaTabela(TabelasItemTransferencia(i).first(), false))
+          return false;
+      if (!x.Bens()) return false;
+      for (const QString& t : TabelasItemTransferencia(itLalur))
+        if (!x.CopiaTabela(t, true)) return false;
+      if (x.Transfere(itDlpa))
+        for (const QString& t : TabelasItemTransferencia(itDlpa))
+          if (!x.CopiaTabela(t, false)) return false;
+      return !x.Parar();
+    };
+    cancelado = !passos();
+    if (!cancelado) x.AvancaEmpresa();
+    lote.End();
+    if (!cancelado) {
+      x.desfazer.Confirma();
+      return true;
+    }
+  } catch (const std::exception& e) {
+    motivo = MotivoFalhaTabela(e);
+  }
+  QString falhaDesfazer;
+  const bool desfeito = x.desfazer.Desfaz(&falhaDesfazer) && guarda.Restaura(&falhaDesfazer);
+  erro = cancelado ? QStringLiteral("A Transferência de Saldos foi cancelada.")
+                   : QStringLiteral("A Transferência de Saldos falhou: ") + motivo + QLatin1Char('.');
+  erro += desfeito ? QStringLiteral("\rO ano %1 e a empresa ficaram como estavam.").arg(x.destino)
+                   : QStringLiteral("\rNão foi possível desfazer tudo (%1): execute a "
+                                    "transferência novamente, que refaz todos os passos.")
+                         .arg(falhaDesfazer);
+  return false;
+}
+
+bool TransfereSaldos(const QString& empresa, const QString& ano, int modo, QString& erro) {
+  TTransferenciaSaldos t;
+  return t.Executa(TOpcoesTransferencia::Iniciais(empresa, ano, modo), erro);
+}

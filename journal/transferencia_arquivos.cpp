@@ -1,0 +1,113 @@
+#include "journal/transferencia_arquivos.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+#include "core/arquivoslivros.h"
+#include "core/zrtable.h"
+#include "platform/dbe/dbeerrors.h"
+
+QString PastaAnoEmpresa(const QString& empresa, const QString& ano) {
+  return DiretorioDados + empresa + QLatin1Char('/') + ano + QLatin1Char('/');
+}
+
+namespace {
+
+// The files of the table in the folder, whatever their case (a tree copied from a case-blind
+// file system).
+QStringList ArquivosTabela(const QString& arquivo, const QString& empresa, const QString& ano) {
+  const QDir pasta(PastaAnoEmpresa(empresa, ano));
+  QStringList l;
+  for (const QString& n :
+       pasta.entryList({arquivo + QStringLiteral(".DBF"), arquivo + QStringLiteral(".MDX"),
+                        arquivo + QStringLiteral(".DBT")},
+                       QDir::Files))
+    l << pasta.filePath(n);
+  return l;
+}
+
+}  // namespace
+
+bool ExisteTabelaAno(const QString& arquivo, const QString& empresa, const QString& ano) {
+  return !QDir(PastaAnoEmpresa(empresa, ano))
+              .entryList({arquivo + QStringLiteral(".DBF")}, QDir::Files)
+              .isEmpty();
+}
+
+void AbreTabelaAno(TZrTable& t, const QString& arquivo, const QString& empresa,
+                   const QString& ano, const QString& mes) {
+  if (!AbreArquivo(t, arquivo, empresa, ano, mes, false, false, true))
+    throw std::runtime_error(
+        QStringLiteral("não foi possível abrir a tabela %1 da empresa %2 em %3")
+            .arg(arquivo + mes, empresa, ano)
+            .toStdString());
+}
+
+bool AbreTabelaAnoExistente(TZrTable& t, const QString& arquivo, const QString& empresa,
+                            const QString& ano, const QString& mes) {
+  if (!ExisteTabelaAno(arquivo + mes, empresa, ano)) return false;
+  AbreTabelaAno(t, arquivo, empresa, ano, mes);
+  return true;
+}
+
+void ApagaTabelaAno(const QString& arquivo, const QString& empresa, const QString& ano) {
+  for (const QString& f : ArquivosTabela(arquivo, empresa, ano))
+    if (!QFile::remove(f))
+      throw std::runtime_error(
+          QStringLiteral("não foi possível apagar o arquivo %1").arg(f).toStdString());
+}
+
+void EsvaziaTabela(TZrTable& t) {
+  t.Close();
+  t.EmptyTable();
+  t.Open();
+}
+
+void CopiaCamposPorNome(const TDataSet& origem, TDataSet& destino) {
+  for (TField* f : destino.Fields())
+    if (const TField* o = origem.FindField(f->FieldName())) f->SetAsVariant(o->AsVariant());
+}
+
+bool AcrescentaOuAtualiza(TZrTable& origem, TZrTable& destino, const std::function<bool()>& parar) {
+  const QStringList chave = CamposDoIndice(destino).split(QLatin1Char(',')).mid(1);
+  for (origem.First(); !origem.Eof(); origem.Next()) {
+    QStringList valores;
+    for (const QString& c : chave)
+      valores << (origem.FindField(c) ? origem.FieldByName(c)->AsString() : QString());
+    if (!chave.isEmpty() && destino.LocalizaChave(valores))
+      destino.Edit();
+    else
+      destino.Append();
+    CopiaCamposPorNome(origem, destino);
+    destino.Post();
+    if (parar && parar()) return false;
+  }
+  return true;
+}
+
+QString MotivoFalhaTabela(const std::exception& e) {
+  const QString texto = QString::fromUtf8(e.what());
+  const auto* erro = dynamic_cast<const dbe::EDbeError*>(&e);
+  if (!erro) return texto;
+  switch (erro->kind()) {
+    case dbe::TDbeErrorKind::RecordLocked:
+      return QStringLiteral("um registro está bloqueado por outra estação (%1)").arg(texto);
+    case dbe::TDbeErrorKind::TableBusy:
+      return QStringLiteral("um arquivo está em uso em outra janela ou estação (%1)").arg(texto);
+    case dbe::TDbeErrorKind::WriteFailed:
+      return QStringLiteral("não foi possível gravar no disco (%1)").arg(texto);
+    default:
+      return QStringLiteral("erro no arquivo (%1)").arg(texto);
+  }
+}
+
+void ApagaMesesSaldos(TZrTable& cgsc, const std::set<QString>& meses) {
+  const QString tag = cgsc.IndexName();
+  cgsc.SetIndexName(QString::fromLatin1(CGSC::TagMesTipo));
+  for (const QString& mm : meses) {
+    LocalizaProximo(cgsc, {mm});
+    while (!cgsc.Eof() && cgsc.FieldByName(CGSC::MES)->AsString().trimmed() == mm) cgsc.Delete();
+  }
+  cgsc.SetIndexName(tag);
+}

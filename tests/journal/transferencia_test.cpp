@@ -1,0 +1,259 @@
+// Carrying a closed year into the next: opening balances by the chosen closing, the next
+// year's posted months kept, assets carried by their latest balance, the company advanced,
+// and a cancelled run leaving the next year as it was.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <QRadioButton>
+
+#include "journal/transferencia.h"
+#include "journal/transferencia_form.h"
+#include "platform/ui/scoped_responder.h"
+#include "livro_teste.h"
+
+namespace {
+
+using livro::C;
+using livro::T;
+const QString kProximo = "2026";
+
+// (account, month, kind) -> (debit, credit) in cents, zero rows left out.
+using TSaldos = std::map<std::tuple<QString, QString, QString>, std::pair<qint64, qint64>>;
+
+TSaldos LeSaldos(const QString& ano, const QString& mes) {
+  TSaldos s;
+  TZrTable t;
+  if (AbreSaldos(t, livro::kEmpresa, ano))
+    for (t.First(); !t.Eof(); t.Next())
+      if (T(t, CGSC::MES) == mes)
+        s[{T(t, CGSC::CONTAS), T(t, CGSC::MES), T(t, CGSC::TIPO)}] = {C(t, CGSC::DEBITO),
+                                                                      C(t, CGSC::CREDITO)};
+  std::erase_if(s, [](const auto& p) { return p.second == std::pair<qint64, qint64>{}; });
+  return s;
+}
+
+class Transferencia : public TLivroTeste {
+ protected:
+  void SetUp() override {
+    TLivroTeste::SetUp();
+    if (IsSkipped()) return;
+    Grupos(livro::kAno);
+    Livros("0002");
+    // 2025: opening, March's movement, December's annual closing (sales and rent into result)
+    Saldo(livro::kAno, livro::kCaixa, "00", "1", 100000);
+    Saldo(livro::kAno, livro::kFornecedores, "00", "1", 100000);
+    Saldo(livro::kAno, livro::kCaixa, "03", "1", 30000, 10000);
+    Saldo(livro::kAno, livro::kVendas, "03", "1", 0, 30000);
+    Saldo(livro::kAno, livro::kAluguel, "03", "1", 10000, 0);
+    Saldo(livro::kAno, livro::kVendas, "12", "3", 30000, 0);
+    Saldo(livro::kAno, livro::kAluguel, "12", "3", 0, 10000);
+    Saldo(livro::kAno, livro::kResultado, "12", "3", 0, 20000);
+  }
+  void Grupos(const QString& ano) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCF", livro::kEmpresa, ano, {}, false, false, true));
+    t.First();
+    t.Edit();
+    for (int g = 1; g <= 5; ++g) t.FieldByName(QString("CODGRP%1").arg(g))->SetAsString(QString::number(g));
+    t.Post();
+  }
+  void Livros(const QString& diario) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "GECE", {}, {}, {}, true, false, true));
+    ASSERT_TRUE(t.LocalizaChave({livro::kEmpresa}));
+    t.Edit();
+    t.FieldByName("DIARIO_LVR")->SetAsString(diario);
+    t.FieldByName("DIARIO_PAG")->SetAsString("0150");
+    t.Post();
+  }
+  void Saldo(const QString& ano, const QString& conta, const QString& mes, const QString& tipo,
+             qint64 debito, qint64 credito = 0) {
+    TZrTable t;
+    ASSERT_TRUE(AbreSaldos(t, livro::kEmpresa, ano));
+    const TContextoMes c = Contexto();
+    for (const QString& s : ContaESuperiores(conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos)) {
+      if (debito) SomaSaldoLinha(t, CGSC::DEBITO, s, mes, tipo, debito);
+      if (credito) SomaSaldoLinha(t, CGSC::CREDITO, s, mes, tipo, credito);
+    }
+  }
+  // The opening rows of the account and its superiors.
+  void Abertura(TSaldos& s, const QString& conta, qint64 valor) {
+    const TContextoMes c = Contexto();
+    for (const QString& a : ContaESuperiores(conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos))
+      s[{a, "00", "1"}].first += valor;
+  }
+  QString Gece(const char* campo) {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "GECE", {}, {}, {}, true, false, true));
+    EXPECT_TRUE(t.LocalizaChave({livro::kEmpresa}));
+    return T(t, campo);
+  }
+};
+
+TEST_F(Transferencia, EncerramentoConsolidadoComMesesPostadosNoAnoSeguinte) {
+  // the next year: same chart configuration, January posted, a stale opening row
+  d.ConfigPlano(livro::kEmpresa, kProximo, livro::kMascara, {1, 1, 2, 2, 4});
+  Saldo(kProximo, livro::kCaixa, "01", "1", 5000, 0);
+  Saldo(kProximo, livro::kBanco, "00", "1", 99900);
+  const TSaldos janeiro = LeSaldos(kProximo, "01");
+
+  EXPECT_TRUE(ExisteEncerramentoDezembro(livro::kEmpresa, livro::kAno, msSemMensal));
+  EXPECT_FALSE(ExisteEncerramentoDezembro(livro::kEmpresa, livro::kAno, msSemAnual));
+  QString erro;
+  ASSERT_TRUE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro)) << erro.toStdString();
+
+  TSaldos esperado;
+  Abertura(esperado, livro::kCaixa, 120000);        // 1000 + 300 - 100
+  Abertura(esperado, livro::kFornecedores, 100000);  // credit nature, positive
+  esperado[{livro::kResultado, "00", "1"}] = {-20000, 0};  // debit nature, credited 200
+  EXPECT_EQ(LeSaldos(kProximo, "00"), esperado);
+  EXPECT_EQ(LeSaldos(kProximo, "01"), janeiro);
+
+  EXPECT_EQ(Gece("ANOCTB"), kProximo);
+  EXPECT_EQ(Gece("DIARIO_LVR"), "0003");
+  EXPECT_EQ(Gece("RAZAO_LVR"), "0001");
+  EXPECT_EQ(Gece("DIARIO_PAG"), "0001");
+  TZrTable plano;
+  ASSERT_TRUE(AbreArquivo(plano, "CGPC", livro::kEmpresa, kProximo, {}, false, false, true));
+  EXPECT_EQ(plano.RecordCount(), 25);
+  for (const char* t : {"LAPL", "LALI", "LALB", "CGCF"})
+    EXPECT_TRUE(QFile::exists(d.dados + "/0001/2026/" + t + ".DBF")) << t;
+}
+
+TEST_F(Transferencia, EncerramentoMensalSemDezembroLevaReceitasEDespesas) {
+  EXPECT_TRUE(AvisoSemEncerramento(livro::kAno, msSemAnual).contains("mensal"));
+  QString erro;
+  ASSERT_TRUE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemAnual, erro)) << erro.toStdString();
+  TSaldos esperado;
+  Abertura(esperado, livro::kCaixa, 120000);
+  Abertura(esperado, livro::kFornecedores, 100000);
+  Abertura(esperado, livro::kVendas, 30000);
+  Abertura(esperado, livro::kAluguel, 10000);
+  EXPECT_EQ(LeSaldos(kProximo, "00"), esperado);
+}
+
+TEST_F(Transferencia, BensPeloUltimoSaldo) {
+  auto bem = [](TZrTable& t, const QString& numero, double qt) {
+    t.Append();
+    t.FieldByName("CONTA")->SetAsString(livro::kImobilizado);
+    t.FieldByName("NUMEROBEM")->SetAsString(numero);
+    t.FieldByName("DATAAQUIS")->SetAsDate(QDate(2020, 1, 10));
+    t.FieldByName("DESCRICAO")->SetAsString("BEM " + numero);
+    t.FieldByName("QTINICIAL")->SetAsFloat(qt);
+    t.FieldByName("VRBALANCO")->SetAsFloat(qt * 100);
+    t.Post();
+  };
+  auto saldo = [](TZrTable& t, const QString& numero, const QDate& data, double ind, double vr) {
+    t.Append();
+    t.FieldByName("CONTA")->SetAsString(livro::kImobilizado);
+    t.FieldByName("NUMEROBEM")->SetAsString(numero);
+    t.FieldByName("DATAAQUIS")->SetAsDate(QDate(2020, 1, 10));
+    t.FieldByName("DATA")->SetAsDate(data);
+    t.FieldByName("CORINDSLD")->SetAsFloat(ind);
+    t.FieldByName("CORVRSLD")->SetAsFloat(vr);
+    t.FieldByName("BENSSLD")->SetAsFloat(1);
+    t.Post();
+  };
+  {
+    TZrTable ac, as;
+    ASSERT_TRUE(AbreArquivo(ac, "CGAC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    ASSERT_TRUE(AbreArquivo(as, "CGAS", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    bem(ac, "1", 1);  // written off: nothing left in index units
+    saldo(as, "1", QDate(2025, 3, 31), 10, 500);
+    saldo(as, "1", QDate(2025, 6, 30), 0, 0);
+    bem(ac, "2", 2);  // carried by its latest row
+    saldo(as, "2", QDate(2025, 12, 31), 7, 700);
+    saldo(as, "2", QDate(2025, 3, 31), 9, 900);
+    bem(ac, "3", 3);  // no balance row: its own opening values
+  }
+  QString erro;
+  ASSERT_TRUE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro)) << erro.toStdString();
+  TZrTable ac;
+  ASSERT_TRUE(AbreArquivo(ac, "CGAC", livro::kEmpresa, kProximo, {}, false, false, true));
+  std::map<QString, std::pair<qint64, QDate>> bens;
+  for (ac.First(); !ac.Eof(); ac.Next())
+    bens[T(ac, "NUMEROBEM")] = {C(ac, "VRBALANCO"), ac.FieldByName("DATABAL")->AsDate()};
+  const std::map<QString, std::pair<qint64, QDate>> esperado = {
+      {"2", {70000, QDate(2025, 12, 31)}}, {"3", {30000, QDate()}}};
+  EXPECT_EQ(bens, esperado);
+}
+
+TEST_F(Transferencia, CanceladaDeixaOAnoSeguinteComoEstava) {
+  d.ConfigPlano(livro::kEmpresa, kProximo, livro::kMascara, {1, 1, 2, 2, 4});
+  Saldo(kProximo, livro::kBanco, "00", "1", 99900);
+  Saldo(kProximo, livro::kCaixa, "01", "1", 5000, 0);
+  {
+    TZrTable ac;
+    ASSERT_TRUE(AbreArquivo(ac, "CGAC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    ac.Append();
+    ac.FieldByName("CONTA")->SetAsString(livro::kImobilizado);
+    ac.FieldByName("NUMEROBEM")->SetAsString("9");
+    ac.Post();
+  }
+  const TSaldos abertura = LeSaldos(kProximo, "00"), janeiro = LeSaldos(kProximo, "01");
+  TTransferenciaSaldos t;
+  bool nosBens = false;
+  t.Passo = [&](const QString& p) { nosBens = nosBens || p.contains("bens"); };
+  t.Cancelada = [&] { return nosBens; };
+  QString erro;
+  EXPECT_FALSE(t.Executa(TOpcoesTransferencia::Iniciais(livro::kEmpresa, livro::kAno, msSemMensal), erro));
+  EXPECT_TRUE(erro.contains("como estavam")) << erro.toStdString();
+  EXPECT_EQ(LeSaldos(kProximo, "00"), abertura);
+  EXPECT_EQ(LeSaldos(kProximo, "01"), janeiro);
+  EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
+  EXPECT_FALSE(QFile::exists(d.dados + "/0001/2026/CGPC.DBF"));
+  EXPECT_FALSE(QFile::exists(d.dados + "/0001/2026/LAPL.DBF"));
+}
+
+TEST_F(Transferencia, RecusaAntesDeEscrever) {
+  d.ConfigPlano(livro::kEmpresa, kProximo, "9\\.9\\.99\\.999999;0;_", {1, 1, 2, 6});
+  TTransferenciaSaldos t;
+  TOpcoesTransferencia o = TOpcoesTransferencia::Iniciais(livro::kEmpresa, livro::kAno, 0);
+  EXPECT_EQ(t.Verifica(o), "Por favor indique o tipo de encerramento a incluir!");
+  o.Modo = msSemMensal;
+  QString erro;
+  EXPECT_FALSE(t.Executa(o, erro));
+  EXPECT_EQ(erro,
+            "Configuração do Plano de Contas em 2026 esta diferente da configuração do ano "
+            "atual, que é 2025. Transferência de Saldos não poderá ser efetuada.");
+  EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
+}
+
+TEST_F(Transferencia, JanelaAvisaSemEncerramentoDeDezembroEPergunta) {
+  using namespace platform::ui;
+  auto falha = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+  auto* w = new TfrmTransferirSaldo(nullptr, livro::kEmpresa, "EMPRESA TESTE LTDA", livro::kAno);
+  EXPECT_EQ(w->windowTitle(), "Tranferência de Saldos: 0001 - EMPRESA TESTE LTDA");
+  // a look at the window: ORB_CAPTURA=<folder> under a display
+  if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+    w->show();
+    QTest::qWait(300);
+    w->grab().save(pasta + "/transferencia.png");
+  }
+  {
+    ScopedResponder r(falha);
+    r.Expect(mrOk).WithText("Por favor indique o tipo de encerramento a incluir!")
+        .WithCaption("Informação !");
+    r.Expect(mrOk).WithText("Arquivo de Saldos será transferido obrigatoriamente.");
+    w->bbtnTransferirClick();
+    w->VoltaItem(itSaldos);
+  }
+  w->rbMensal->setChecked(true);
+  {
+    ScopedResponder r(falha);
+    r.Expect(mrNo).WithText(AvisoSemEncerramento(livro::kAno, msSemAnual)).WithDefault(mrNo);
+    w->bbtnTransferirClick();
+  }
+  EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
+  w->rbConsolidado->setChecked(true);
+  {
+    ScopedResponder r(falha);
+    r.Expect(mrOk).WithText("Transferência de Saldos finalizada com sucesso !");
+    w->bbtnTransferirClick();
+  }
+  EXPECT_EQ(Gece("ANOCTB"), kProximo);
+  delete w;
+}
+
+}  // namespace
