@@ -2,6 +2,7 @@
 
 #include "core/menu.h"
 #include "journal/consolidacao_form.h"
+#include "journal/documentos_con.h"
 #include "journal/lancamentos_con.h"
 #include "journal/lancpadrao.h"
 #include "journal/saldosiniciais.h"
@@ -9,6 +10,7 @@
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosLancamentos() {
+  InstalaConsultaDocumentos();  // the entry form's document button
   RegistraFormulario("mnuLancPad", [] { return new TfrmLancamentoPadraoCon; });
   RegistraFormulario("mnuLancCont", [] { return new TfrmLancamentosContabeisCon; });
   RegistraFormulario("mnuSaldosIni", [] { return new TfrmSaldosIniciaisCon; });

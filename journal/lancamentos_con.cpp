@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "core/estruturas.h"
 #include "core/excecoes.h"
@@ -29,6 +30,10 @@
 #include "core/padroes.h"
 #include "core/painelprocura.h"
 #include "core/zrtable.h"
+#include "journal/documentos_con.h"
+#include "journal/lancfiscais.h"
+#include "journal/planilha.h"
+#include "journal/procura_lanc_form.h"
 #include "journal/tabelas.h"
 #include "platform/db/datasource.h"
 #include "uikit/kitdbgrid.h"
@@ -96,19 +101,22 @@ void TfrmLancamentosContabeisCon::CriaAcoesLanc() {
   mnuBloquearMes = NovaAcao(this, "mnuBloquearMes", QStringLiteral("&Bloquear Mês"), Qt::Key_B);
   mnuDocumentos = NovaAcao(this, "mnuDocumentos", QStringLiteral("&Documentos"), Qt::Key_D);
   mnuPlanilha = NovaAcao(this, "mnuPlanilha", QStringLiteral("Planilha..."), Qt::Key_L);
-  // The search, bulk delete, document consult, worksheet, fiscal marking and listing are
-  // windows of their own that this browse does not open yet.
-  for (QAction* a : {mnuExcluirSelecao, mnuLancFiscais, mnuDocumentos, mnuPlanilha, mnuProcurar,
-                     mnuRelatorio})
-    a->setEnabled(false);
+  // The entries listing is the reports' own window, which this browse does not open yet.
+  mnuRelatorio->setEnabled(false);
   mnuProcurar->setCheckable(false);
-  auto liga = [this](QAction* a, void (TfrmLancamentosContabeisCon::*fn)()) {
-    connect(a, &QAction::triggered, this,
-            [this, fn] { ExecutaProtegido([this, fn] { (this->*fn)(); }); });
+  // The search is its own window, not the base form's search panel.
+  disconnect(mnuProcurar, &QAction::triggered, this, nullptr);
+  auto liga = [this](QAction* a, std::function<void()> fn) {
+    connect(a, &QAction::triggered, this, [fn] { ExecutaProtegido(fn); });
   };
-  liga(mnuCentroCustos, &TfrmLancamentosContabeisCon::mnuCentroCustosClick);
-  liga(mnuAbrirMes, &TfrmLancamentosContabeisCon::mnuAbrirMesClick);
-  liga(mnuBloquearMes, &TfrmLancamentosContabeisCon::mnuBloquearMesClick);
+  liga(mnuCentroCustos, [this] { mnuCentroCustosClick(); });
+  liga(mnuAbrirMes, [this] { mnuAbrirMesClick(); });
+  liga(mnuBloquearMes, [this] { mnuBloquearMesClick(); });
+  liga(mnuProcurar, [this] { AbreProcuraLancamentos(*this, false); });
+  liga(mnuExcluirSelecao, [this] { AbreProcuraLancamentos(*this, true); });
+  liga(mnuDocumentos, [this] { AbreConsultaDocumentos(*this); });
+  liga(mnuPlanilha, [this] { MostraPlanilha(*this); });
+  liga(mnuLancFiscais, [this] { MostraLancamentosFiscais(*this); });
   kitdbgrdConsulta->addActions({mnuExcluirSelecao, mnuCentroCustos, mnuLancFiscais, mnuAbrirMes,
                                 mnuBloquearMes, mnuDocumentos, mnuPlanilha});
 }
@@ -133,7 +141,9 @@ void TfrmLancamentosContabeisCon::MontaBarra() {
   connect(excluir, &QAction::triggered, mnuExcluir, &QAction::trigger);
   connect(mnuExcluir, &QAction::enabledChanged, excluir, &QAction::setEnabled);
   QAction* selecao = exclusoes->addAction(QStringLiteral("Excluir &seleção"));
-  selecao->setEnabled(false);
+  connect(selecao, &QAction::triggered, mnuExcluirSelecao, &QAction::trigger);
+  connect(mnuExcluirSelecao, &QAction::enabledChanged, selecao, &QAction::setEnabled);
+  selecao->setEnabled(mnuExcluirSelecao->isEnabled());
   if (auto* b = qobject_cast<QToolButton*>(TlBar->widgetForAction(mnuExcluir))) {
     b->setMenu(exclusoes);
     b->setPopupMode(QToolButton::MenuButtonPopup);
@@ -266,7 +276,7 @@ void TfrmLancamentosContabeisCon::PreencheAnos() {
 
 void TfrmLancamentosContabeisCon::showEvent(QShowEvent* event) {
   GravaLogInicio(QStringLiteral("LANCAMENTOS CHAMA UPDATE 0 OK"));
-  if (!event->spontaneous() && !iniciada_) {
+  if (!iniciada_) {
     iniciada_ = true;
     QTimer::singleShot(0, this, [this] { ExecutaProtegido([this] { CmFormSetupLanc(); }); });
   }

@@ -220,7 +220,8 @@ void TfrmLancamentosContabeisCon::VerificaSituacaoMes() {
 }
 
 void TfrmLancamentosContabeisCon::HabilitaEdicao(bool habilita) {
-  for (QAction* a : {mnuIncluir, mnuAlterar, mnuExcluir}) a->setEnabled(habilita);
+  for (QAction* a : {mnuIncluir, mnuAlterar, mnuExcluir, mnuExcluirSelecao})
+    a->setEnabled(habilita);
 }
 
 bool TfrmLancamentosContabeisCon::ConfereMes() {
