@@ -1,8 +1,10 @@
 #include "journal/comandos.h"
 
 #include "core/menu.h"
+#include "journal/cancelaenc_form.h"
 #include "journal/consolidacao_form.h"
 #include "journal/documentos_con.h"
+#include "journal/encerramento_form.h"
 #include "journal/lancamentos_con.h"
 #include "journal/lancpadrao.h"
 #include "journal/saldosiniciais.h"
@@ -16,4 +18,6 @@ void RegistraComandosLancamentos() {
   RegistraFormulario("mnuSaldosIni", [] { return new TfrmSaldosIniciaisCon; });
   RegistraFormulario("mnuMatFil", [] { return new TfrmMatFil; });
   RegistraFormulario("mnuTransferenciaSaldos", [] { return new TfrmTransferirSaldo; });
+  RegistraFormulario("mnuEncPeriodo", [] { return new TfrmEncerramento; });
+  RegistraFormulario("mnuCancEnc", [] { return new TfrmEncerramentoCanc; });
 }

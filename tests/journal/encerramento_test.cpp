@@ -1,0 +1,274 @@
+// The closing: a year closed monthly and annually against hand-computed values, the refusals,
+// the net result in cents, and failures that leave the month as it was.
+#include "tests/journal/encerramento_teste.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "core/empresaativa.h"
+#include "core/situacaomes.h"
+#include "journal/encerramento_form.h"
+#include "platform/dbe/dbeerrors.h"
+
+using namespace livro;
+
+namespace {
+
+// Sales 1000 + 10m, rent 300.25 + m, each month m.
+qint64 Venda(int m) { return 100000 + 1000 * m; }
+qint64 Aluguel(int m) { return 30025 + 100 * m; }
+
+}  // namespace
+
+TEST_F(TEncerramentoTeste, AnoFechadoMensalEAnualDaOsValoresCalculados) {
+  for (int m = 1; m <= 12; ++m) {
+    Posta(m, "00001", kCaixa, kVendas, Venda(m));
+    Posta(m, "00002", kAluguel, kCaixa, Aluguel(m));
+  }
+  qint64 lucroMensal = 0;
+  for (int m = 1; m <= 12; ++m) {
+    ASSERT_NO_FATAL_FAILURE(Encerra(m, false));
+    const auto l = Fechamento(m, kDocMensal);
+    ASSERT_EQ(l.size(), 3u) << m;
+    EXPECT_EQ(l[0].LANC, "00003");
+    EXPECT_EQ(l[0].DEB, kVendas);
+    EXPECT_EQ(l[0].CRED, kResultado);
+    EXPECT_EQ(Centavos(l[0].VALOR), Venda(m));
+    EXPECT_EQ(l[1].DEB, kResultado);
+    EXPECT_EQ(l[1].CRED, kAluguel);
+    EXPECT_EQ(Centavos(l[1].VALOR), Aluguel(m));
+    EXPECT_EQ(l[2].DEB, kResultado);
+    EXPECT_EQ(l[2].CRED, kLucros);
+    EXPECT_EQ(Centavos(l[2].VALOR), Venda(m) - Aluguel(m));
+    EXPECT_EQ(l[2].HIST, "TRANSFERENCIA PARA RESULTADOS DO PERIODO");
+    lucroMensal += Venda(m) - Aluguel(m);
+    // totals, balances and movement are what the month's entries make
+    auto mes = AbreMes(m);
+    EXPECT_EQ(LeDerivados(m), RecalculaDerivados(*mes)) << m;
+  }
+  ASSERT_NO_FATAL_FAILURE(Encerra(12, true));
+  const auto a = Fechamento(12, kDocAnual);
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0].LANC, "00006");
+  EXPECT_EQ(Centavos(a[0].VALOR), 1278000);  // 12 * 1000 + 780
+  EXPECT_EQ(Centavos(a[1].VALOR), 368100);   // 12 * 300.25 + 78
+  EXPECT_EQ(Centavos(a[2].VALOR), 909900);
+  EXPECT_EQ(lucroMensal, 909900);
+  auto dez = AbreMes(12);
+  EXPECT_EQ(LeDerivados(12), RecalculaDerivados(*dez));
+
+  // mode 3: the monthly closings; mode 4: the annual one; both close every result account
+  for (int modo : {3, 4}) {
+    EXPECT_EQ(Saldo(kLucros, 12, modo), 909900) << modo;
+    EXPECT_EQ(Saldo("2200000000", 12, modo), 909900) << modo;
+    EXPECT_EQ(Saldo(kResultado, 12, modo), 0) << modo;
+    EXPECT_EQ(Saldo(kVendas, 12, modo), 0) << modo;
+    EXPECT_EQ(Saldo("3000000000", 12, modo), 0) << modo;
+    EXPECT_EQ(Saldo(kAluguel, 12, modo), 0) << modo;
+  }
+  // through June, in mode 1 (monthly closings of earlier months): only June's movement is open
+  EXPECT_EQ(Saldo(kVendas, 6, 1), Venda(6));
+  EXPECT_EQ(Saldo(kCaixa, 12, 0), 1278000 - 368100);
+}
+
+TEST_F(TEncerramentoTeste, ResultadoEOLiquidoDosValoresArredondados) {
+  // balances with a fraction of a cent, as an imported opening may leave them
+  SaldoBruto(kVendas, "03", 10.004);
+  SaldoBruto(kVendasPrazo, "03", 10.004);
+  SaldoBruto("3000000000", "03", 20.008);
+  ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
+  const auto l = Fechamento(3, kDocMensal);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(Centavos(l[2].VALOR), 2000);  // 10.00 + 10.00, not 20.01
+  EXPECT_EQ(Saldo(kResultado, 3, 3), 0);
+  // so the next month's closing is not blocked by a cent in the result account
+  Posta(4, "00001", kCaixa, kVendas, 5000);
+  TEncerramento abril(Parametros(4, false));
+  EXPECT_EQ(abril.VerificaGeracao(), "");
+}
+
+TEST_F(TEncerramentoTeste, RecusasDaPrimeiraPagina) {
+  Posta(6, "00001", kCaixa, kVendas, 1000);
+  Posta(3, "00001", kCaixa, kVendas, 1000);
+  struct Caso {
+    std::function<void(TParametrosEncerramento&)> muda;
+    int campo;
+    const char* inicio;
+  } const casos[] = {
+      {[](auto& p) { p.LucroAcumulado = "2999000000"; }, 0, "Conta informada não existe"},
+      {[](auto& p) { p.LucroAcumulado = kCaixa; }, 0, "Conta de Lucros Acumulados"},
+      {[](auto& p) { p.PrejuizoAcumulado = kVendas; }, 1, "Conta de Prejuízos Acumulados"},
+      {[](auto& p) { p.Resultado = kLucros; }, 2, "Conta de Resultados precisa"},
+      {[](auto& p) { p.Data = QDate(); }, 3, "Data informada não é"},
+      {[](auto& p) { p.Data = QDate(2024, 3, 31); }, 3, "O ano da data de encerramento"},
+  };
+  for (const Caso& c : casos) {
+    TParametrosEncerramento p = Parametros(3, false);
+    c.muda(p);
+    const TVerificacaoEncerramento v = VerificaEncerramento(p, "EMPRESA TESTE LTDA");
+    EXPECT_EQ(v.Campo, c.campo) << c.inicio;
+    EXPECT_TRUE(v.Mensagem.startsWith(QString::fromUtf8(c.inicio))) << v.Mensagem.toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(Encerra(6, false));
+  // the same month twice, and a month before a later closing
+  EXPECT_TRUE(VerificaEncerramento(Parametros(6, false), {}).Mensagem.startsWith(
+      "O período informado já foi encerrado."));
+  EXPECT_TRUE(VerificaEncerramento(Parametros(3, false), {}).Mensagem.contains("JUNHO"));
+  EXPECT_TRUE(VerificaEncerramento(Parametros(12, true), {}).Ok());
+}
+
+TEST_F(TEncerramentoTeste, VerificacoesAntesDeGerar) {
+  TEncerramento vazio(Parametros(3, false));
+  EXPECT_TRUE(vazio.VerificaGeracao().startsWith("As contas dos grupos de receita e despesa estão "
+                                                  "com saldo zero!"));
+  Posta(3, "00001", kCaixa, kResultado, 1234);
+  Posta(3, "00002", kCaixa, kVendas, 1000);
+  TEncerramento comResultado(Parametros(3, false));
+  EXPECT_EQ(comResultado.VerificaGeracao().toStdString(),
+            "A conta de resultados \"5.0.00.00.0000  -  RESULTADO\" possui um saldo de R$ (12,34).\r"
+            "O encerramento não poderá ser realizado.");
+}
+
+TEST_F(TEncerramentoTeste, NumeroTomadoAvancaSemAplicarDuasVezes) {
+  Posta(3, "00001", kCaixa, kVendas, 50000);
+  Posta(3, "00002", kAluguel, kCaixa, 20000);
+  int vezes = 0;
+  EncerramentoAntesDoPasso = [&](int passo, const QString&) {
+    if (passo == 1 && vezes++ == 0) throw dbe::EDbeError(dbe::TDbeErrorKind::KeyViolation, "CGLAA");
+  };
+  ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
+  const auto l = Fechamento(3, kDocMensal);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[0].LANC, "00004");
+  auto mes = AbreMes(3);
+  EXPECT_EQ(LeDerivados(3), RecalculaDerivados(*mes));
+}
+
+// An engine error on one account stops the closing; nothing stays written.
+TEST_F(TEncerramentoTeste, FalhaNoMeioDesfazTudo) {
+  for (int m = 1; m <= 3; ++m) {
+    Posta(m, "00001", kCaixa, kVendas, Venda(m));
+    Posta(m, "00002", kAluguel, kCaixa, Aluguel(m));
+  }
+  for (int passo = 1; passo <= 4; ++passo) {
+    const TFoto antes = Foto(3);
+    EncerramentoAntesDoPasso = [passo](int p, const QString& lanc) {
+      if (p == passo && lanc == "00004") throw dbe::EDbeError(dbe::TDbeErrorKind::RecordLocked);
+    };
+    {
+      TEncerramento e(Parametros(3, false));
+      try {
+        e.Gera();
+        ADD_FAILURE() << "no error at step " << passo;
+      } catch (const EEncerramento& x) {
+        EXPECT_TRUE(x.Mensagem().startsWith("O encerramento não pôde ser concluído")) << passo;
+        EXPECT_TRUE(x.Mensagem().endsWith("Nada foi gravado.")) << x.Mensagem().toStdString();
+        EXPECT_FALSE(x.MesMarcado());
+      }
+      EXPECT_TRUE(e.Lancamentos().empty());
+    }
+    EXPECT_EQ(Foto(3), antes) << passo;
+    EXPECT_FALSE(MesEncerrado(kEmpresa, kAno, 3, false));
+  }
+  EncerramentoAntesDoPasso = nullptr;
+  ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
+}
+
+TEST_F(TEncerramentoTeste, CancelarPeloProgressoDesfazTudo) {
+  Posta(3, "00001", kCaixa, kVendas, 50000);
+  Posta(3, "00002", kAluguel, kCaixa, 20000);
+  const TFoto antes = Foto(3);
+  {
+    TEncerramento e(Parametros(3, false));
+    int chamadas = 0;
+    EXPECT_THROW(e.Gera([&](int, int, const TLancamentoEncerramento* l) {
+      return !(l && ++chamadas == 2);
+    }),
+                 EEncerramento);
+  }
+  EXPECT_EQ(Foto(3), antes);
+}
+
+TEST_F(TEncerramentoTeste, DesfazerQueFalhaMarcaOMes) {
+  Posta(3, "00001", kCaixa, kVendas, 50000);
+  Posta(3, "00002", kAluguel, kCaixa, 20000);
+  EncerramentoAntesDoPasso = [](int p, const QString& lanc) {
+    if ((p == 3 && lanc == "00004") || p == -2) throw std::runtime_error("falha de teste");
+  };
+  TEncerramento e(Parametros(3, false));
+  try {
+    e.Gera();
+    ADD_FAILURE();
+  } catch (const EEncerramento& x) {
+    EXPECT_TRUE(x.MesMarcado());
+    EXPECT_TRUE(x.Mensagem().contains("Cancelar Encerramento")) << x.Mensagem().toStdString();
+  }
+  EXPECT_TRUE(MesPrecisaReprocessar(kEmpresa, kAno, 3));
+}
+
+TEST_F(TEncerramentoTeste, ArquivoDoMesEmUsoNomeiaATabela) {
+  Posta(3, "00001", kCaixa, kVendas, 50000);
+  const TFoto antes = Foto(3);
+  for (const char* arquivo : {"CGLA", "CGMM"}) {
+    TZrTable outra;  // another window holding the month's file
+    ASSERT_TRUE(AbreArquivoMes(outra, arquivo, kEmpresa, kAno, 3));
+    TEncerramento e(Parametros(3, false));
+    try {
+      e.Gera();
+      ADD_FAILURE();
+    } catch (const EEncerramento& x) {
+      EXPECT_TRUE(x.Mensagem().contains(QString(arquivo) + "03")) << x.Mensagem().toStdString();
+    }
+    EXPECT_EQ(Foto(3), antes);
+  }
+}
+
+// The wizard driven through its pages; with ORB_CAPTURA set to a folder, the generation page
+// is saved there as a picture (run under a display to look at it).
+TEST_F(TEncerramentoTeste, AssistenteGeraOsLancamentos) {
+  Posta(3, "00001", kCaixa, kVendas, 150000);
+  Posta(3, "00002", kAluguel, kCaixa, 42050);
+  EmpresaAtual = kEmpresa;
+  AnoAtual = kAno;
+  NomeEmpresaAtual = "EMPRESA TESTE LTDA";
+  MascaraConta = kMascara;
+  NumGrausAtual = "5";
+  DigitosGrau = Contexto().Digitos;
+  GravaContasChave(Parametros(3, false));
+  {
+    TfrmEncerramento f;
+    EXPECT_EQ(f.windowTitle(), "Encerramento: 0001 - EMPRESA TESTE LTDA");
+    QTest::keyClicks(f.edtData, "31122025");
+    EXPECT_TRUE(f.ckbConsol->isEnabled());
+    f.edtData->clear();
+    QTest::keyClicks(f.edtData, "31032025");
+    EXPECT_FALSE(f.ckbConsol->isEnabled());
+    f.bbtnAvancar->click();
+    ASSERT_EQ(f.Pagina(), 1);
+    f.ckb2->setChecked(true);
+    f.bbtnAvancar->click();
+    ASSERT_EQ(f.Pagina(), 2);
+    EXPECT_FALSE(f.bbtnAvancar->isEnabled());
+    f.bbtnIniciar->click();
+    EXPECT_EQ(f.lvwLancamentos->topLevelItemCount(), 3);
+    EXPECT_EQ(f.lblTitulo->text(), "Geração concluída...");
+    EXPECT_TRUE(f.bbtnAvancar->isEnabled());
+    if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+      f.show();
+      QTest::qWait(300);
+      f.grab().save(pasta + "/encerramento_geracao.png");
+    }
+    f.bbtnAvancar->click();
+    EXPECT_EQ(f.Pagina(), 4);  // only the second report is checked
+    f.bbtnAvancar->click();
+    EXPECT_EQ(f.Pagina(), 9);
+    EXPECT_TRUE(f.bbtnOk->isVisible() || !f.isVisible());
+    f.bbtnOk->click();
+  }
+  EXPECT_TRUE(MesEncerrado(kEmpresa, kAno, 3, false));
+  EmpresaAtual.clear();
+}
