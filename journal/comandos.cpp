@@ -3,6 +3,8 @@
 #include "core/menu.h"
 #include "journal/cancelaenc_form.h"
 #include "journal/consolidacao_form.h"
+#include "journal/consultamov_cad.h"
+#include "journal/consultamov_con.h"
 #include "journal/documentos_con.h"
 #include "journal/encerramento_form.h"
 #include "journal/lancamentos_con.h"
@@ -13,6 +15,7 @@
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosLancamentos() {
   InstalaConsultaDocumentos();  // the entry form's document button
+  InstalaConsultaMovimento();   // F3 and the balance buttons of the entry form
   RegistraFormulario("mnuLancPad", [] { return new TfrmLancamentoPadraoCon; });
   RegistraFormulario("mnuLancCont", [] { return new TfrmLancamentosContabeisCon; });
   RegistraFormulario("mnuSaldosIni", [] { return new TfrmSaldosIniciaisCon; });
@@ -20,4 +23,5 @@ void RegistraComandosLancamentos() {
   RegistraFormulario("mnuTransferenciaSaldos", [] { return new TfrmTransferirSaldo; });
   RegistraFormulario("mnuEncPeriodo", [] { return new TfrmEncerramento; });
   RegistraFormulario("mnuCancEnc", [] { return new TfrmEncerramentoCanc; });
+  RegistraFormulario("mnuConsMov", [] { return new TfrmConsultaMovimento; });
 }
