@@ -2,6 +2,7 @@
 
 #include "core/menu.h"
 #include "journal/cancelaenc_form.h"
+#include "journal/ccprocessa_form.h"
 #include "journal/consolidacao_form.h"
 #include "journal/consultamov_cad.h"
 #include "journal/consultamov_con.h"
@@ -9,6 +10,7 @@
 #include "journal/encerramento_form.h"
 #include "journal/lancamentos_con.h"
 #include "journal/lancpadrao.h"
+#include "journal/renumeracao_form.h"
 #include "journal/saldosiniciais.h"
 #include "journal/transferencia_form.h"
 
@@ -24,4 +26,9 @@ void RegistraComandosLancamentos() {
   RegistraFormulario("mnuEncPeriodo", [] { return new TfrmEncerramento; });
   RegistraFormulario("mnuCancEnc", [] { return new TfrmEncerramentoCanc; });
   RegistraFormulario("mnuConsMov", [] { return new TfrmConsultaMovimento; });
+  RegistraFormulario("mnuProcessaLanc",
+                     [] { return new TfrmRenumeracao(TfrmRenumeracao::Processamento); });
+  RegistraFormulario("mnuLancRemun",
+                     [] { return new TfrmRenumeracao(TfrmRenumeracao::Renumeracao); });
+  RegistraFormulario("mnuProcessaCentroCusto", [] { return new TfrmCentroCustoProcessa; });
 }

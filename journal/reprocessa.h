@@ -1,0 +1,59 @@
+// Reprocessing: a month's derived tables rebuilt from its entries CGLAmm.
+//
+//   CGLSmm   the sums of every document's row set from its entries (SOMAVALINF and PARTIDA of
+//            existing rows kept; a missing row inserted with 0 and "S" when every entry of the
+//            document has both sides, else "D"); rows of documents without entries: zero sums
+//   CGSC     the month's rows (every kind) replaced by the sums of its entries per account and
+//            kind, each rolled up to every superior account; other months untouched
+//   CGMMmm   emptied and written anew, two rows per entry
+//
+// The month's files CGLA, CGLS and CGMM are held for exclusive use while it runs; the balance
+// rows are written under their record locks. Everything is read and checked before anything is
+// written: the entries are read once, their accounts checked against the chart, the new rows
+// computed in cents. Only then is the month marked for reprocessing (core/situacaomes.h), the
+// three tables written in one batch scope and the mark cleared. A failure while writing leaves
+// the mark: the month is in a state the next reprocessing repairs, and the message says so.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "core/contas.h"
+
+class TAcompanhamento;
+
+// The company's chart context of a year that the run uses.
+struct TConfigReprocessa {
+  QString Empresa, Ano, NomeEmpresa;
+  TDigitosGrau Digitos;
+  int NumGraus = 0;
+  QString Mascara;  // for account codes in messages
+  bool ZerosDireita = true;
+  bool ZeroEGrau = false;
+
+  // Read from the company's register and the year's CGCF; std::runtime_error with a
+  // Portuguese message when either is missing.
+  static TConfigReprocessa DaEmpresa(const QString& empresa, const QString& ano);
+};
+
+enum class TFimMes {
+  Concluido,      // the month was rebuilt and its mark cleared
+  Cancelado,      // the user stopped it before anything was written
+  ContasAusentes, // entries name accounts the chart lacks: nothing written
+};
+
+struct TResultadoMes {
+  TFimMes Fim = TFimMes::Concluido;
+  QStringList ContasAusentes;  // distinct debit accounts in order, then credit accounts
+  long Lancamentos = 0;
+};
+
+// Reprocesses one month (1..12). The progress (borrowed, may be null: the progress window)
+// takes the texts of each stage and may stop the run before the writing starts. Raises
+// EProcessoMes when a file is in use elsewhere (nothing written) or the writing failed (the
+// month left marked for reprocessing).
+TResultadoMes ReprocessaMes(const TConfigReprocessa& config, int mes,
+                            TAcompanhamento* acompanhamento = nullptr);
+
+// The message of an entry account the chart lacks, as the processing lists them.
+QString MensagemContaAusente(const TConfigReprocessa& config, const QString& conta, int mes);

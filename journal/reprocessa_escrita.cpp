@@ -1,0 +1,116 @@
+// The writers of the reprocessing: document totals, the month's balance rows, movement.
+#include <set>
+
+#include "core/arquivoslivros.h"
+#include "core/dinheiro.h"
+#include "core/zrtable.h"
+#include "journal/reprocessa_comum.h"
+#include "journal/reprocessa_interno.h"
+
+namespace reprocessa_interno {
+
+namespace {
+
+QVariant Valor(qint64 centavos) {
+  return centavos == 0 ? QVariant() : QVariant(Reais(centavos));
+}
+
+qint64 Cents(TZrTable& t, int pos) {
+  const TField* f = t.Fields()[pos];
+  return f->IsNull() ? 0 : Centavos(f->AsFloat());
+}
+
+// Sets a money field only when it differs, so that an unchanged row is not rewritten.
+bool Difere(TZrTable& t, int pos, const QVariant& novo) {
+  const TField* f = t.Fields()[pos];
+  if (novo.isNull()) return !f->IsNull();
+  return f->IsNull() || Centavos(f->AsFloat()) != Centavos(novo.toDouble());
+}
+
+}  // namespace
+
+void EscreveTotais(TZrTable& cgls, const std::map<QString, TTotaisDoc>& documentos,
+                   TAcompanhamento& acompanhamento) {
+  std::set<QString> vistos;
+  // Delete moves to the next row: the loop steps on only past rows it keeps
+  for (cgls.First(); !cgls.Eof();) {
+    const QString doc = cgls.Fields()[CGLS::pCODIGO]->AsString().trimmed();
+    if (cgls.IsDeleted()) {
+      cgls.Next();
+      continue;
+    }
+    if (!vistos.insert(doc).second) {
+      cgls.Delete();  // a second row of one document would count it twice
+      continue;
+    }
+    const auto it = documentos.find(doc);
+    const TTotaisDoc t = it == documentos.end() ? TTotaisDoc{} : it->second;
+    if (Cents(cgls, CGLS::pSOMAVALCAL) != t.cal || Cents(cgls, CGLS::pSOMAVALDEB) != t.deb ||
+        Cents(cgls, CGLS::pSOMAVALCRE) != t.cre || cgls.Fields()[CGLS::pSOMAVALCAL]->IsNull()) {
+      cgls.Edit();
+      cgls.Fields()[CGLS::pSOMAVALCAL]->SetAsFloat(Reais(t.cal));
+      cgls.Fields()[CGLS::pSOMAVALDEB]->SetAsFloat(Reais(t.deb));
+      cgls.Fields()[CGLS::pSOMAVALCRE]->SetAsFloat(Reais(t.cre));
+      cgls.Post();
+    }
+    cgls.Next();
+  }
+  for (const auto& [doc, t] : documentos) {
+    acompanhamento.Avanca();
+    if (vistos.count(doc)) continue;
+    // CODIGO, SOMAVALINF, SOMAVALCAL, SOMAVALDEB, SOMAVALCRE, PARTIDA
+    cgls.AppendRecord({doc, 0.0, Reais(t.cal), Reais(t.deb), Reais(t.cre),
+                       QString::fromLatin1(t.simples ? CGLS::PartidaSimples : CGLS::PartidaDobrada)});
+  }
+}
+
+void EscreveSaldos(TZrTable& cgsc, const QString& mes, const TSaldosMes& saldos,
+                   TAcompanhamento& acompanhamento) {
+  std::set<std::pair<QString, QString>> vistos;
+  cgsc.SetIndexName(CGSC::TagMesTipo);
+  cgsc.SetRange({mes}, {mes});
+  for (cgsc.First(); !cgsc.Eof();) {
+    if (cgsc.IsDeleted()) {
+      cgsc.Next();
+      continue;
+    }
+    const std::pair<QString, QString> chave{cgsc.Fields()[CGSC::pCONTAS]->AsString().trimmed(),
+                                            cgsc.Fields()[CGSC::pTIPO]->AsString().trimmed()};
+    const auto it = saldos.find(chave);
+    if (it == saldos.end() || !vistos.insert(chave).second) {
+      cgsc.Delete();
+      continue;
+    }
+    const QVariant deb = Valor(it->second.first), cre = Valor(it->second.second);
+    if (Difere(cgsc, CGSC::pDEBITO, deb) || Difere(cgsc, CGSC::pCREDITO, cre)) {
+      cgsc.Edit();  // under the row's lock
+      cgsc.Fields()[CGSC::pDEBITO]->SetValue(deb);
+      cgsc.Fields()[CGSC::pCREDITO]->SetValue(cre);
+      cgsc.Post();
+    }
+    cgsc.Next();
+  }
+  cgsc.CancelRange();
+  for (const auto& [chave, valores] : saldos) {
+    acompanhamento.Avanca();
+    if (vistos.count(chave) || (valores.first == 0 && valores.second == 0)) continue;
+    // CONTAS, MES, TIPO, DEBITO, CREDITO
+    cgsc.AppendRecord({chave.first, mes, chave.second, Valor(valores.first), Valor(valores.second)});
+  }
+}
+
+void EscreveMovimento(TZrTable& cgmm, const std::vector<TEntradaMes>& entradas,
+                      THistoricosMes& historicos, TAcompanhamento& acompanhamento) {
+  cgmm.EmptyTable();
+  const QString debito = QString::fromLatin1(CGMM::LadoDebito);
+  const QString credito = QString::fromLatin1(CGMM::LadoCredito);
+  for (const TEntradaMes& e : entradas) {
+    const QString hist = historicos.Texto(e.codHist, e.hist);
+    // LANC, DATA, CONTA, CONTRAP, DOC, HIST, VALOR, DC
+    cgmm.AppendRecord({e.lanc, e.data, e.deb, e.cred, e.doc, hist, e.valor, debito});
+    cgmm.AppendRecord({e.lanc, e.data, e.cred, e.deb, e.doc, hist, e.valor, credito});
+    acompanhamento.Avanca();
+  }
+}
+
+}  // namespace reprocessa_interno
