@@ -14,6 +14,7 @@
 #include "journal/consultamov_cad.h"
 #include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
+#include "registers/procurareduzida.h"
 
 TfrmConsultaMovimento::TfrmConsultaMovimento(QWidget* parent) : TfrmPadraoManut(parent) {
   setObjectName(QStringLiteral("frmConsultaMovimento"));
@@ -30,7 +31,11 @@ TfrmConsultaMovimento::TfrmConsultaMovimento(QWidget* parent) : TfrmPadraoManut(
   mnuIncluir->setShortcut(Qt::Key_Return);
   rbtnCodigo->setText(QStringLiteral("&Código"));
   rbtnDesc->setText(QStringLiteral("&Descrição"));
-  CriaProcuraReduzido();
+  procuraReduzida_ =
+      std::make_unique<TProcuraReduzida>(*this, [this] { kitdbgrdConsulta->setFocus(); });
+  rbtnReduzido = procuraReduzida_->rbtnReduzido;
+  medtAcesso = procuraReduzida_->medtAcesso;
+  medtAuxiliar = procuraReduzida_->medtAuxiliar;
   if (!AbreTabela(QStringLiteral("CGPC"), Contexto.Empresa, Contexto.Ano)) return;
   CriaColunas();
   InstalaTeclasGrade(kitdbgrdConsulta, this);
@@ -55,62 +60,12 @@ void TfrmConsultaMovimento::CriaColunas() {
   AdicionaColuna(QStringLiteral("ACESSO"), QStringLiteral("Reduzido"), 90);
 }
 
-void TfrmConsultaMovimento::CriaProcuraReduzido() {
-  rbtnReduzido = new QRadioButton(QStringLiteral("Cód.Redu&zido"), PnlProcura);
-  rbtnReduzido->setObjectName(QStringLiteral("rbtnReduzido"));
-  medtAcesso = new TMaskEdit(PnlProcura);
-  medtAcesso->SetEditMask(QStringLiteral("999;0;_"));
-  medtAcesso->setFixedWidth(50);
-  medtAuxiliar = new TMaskEdit(PnlProcura);
-  medtAuxiliar->SetEditMask(QStringLiteral("99999;0;_"));
-  medtAuxiliar->setFixedWidth(70);
-  for (TMaskEdit* e : {medtAcesso, medtAuxiliar}) {
-    e->hide();
-    e->OnChange = [this] { ExecutaProtegido([this] { ProcuraReduzido(false); }); };
-  }
-  if (auto* l = qobject_cast<QHBoxLayout*>(PnlProcura->layout())) {
-    l->insertWidget(2, rbtnReduzido);
-    l->insertWidget(5, medtAcesso);
-    l->insertWidget(6, medtAuxiliar);
-  }
-  connect(rbtnReduzido, &QRadioButton::clicked, this,
-          [this] { ExecutaProtegido([this] { rbtnReduzidoClick(); }); });
-  for (QRadioButton* r : {rbtnCodigo, rbtnDesc})
-    connect(r, &QRadioButton::clicked, this, [this] {
-      medtAcesso->hide();
-      medtAuxiliar->hide();
-      medtProc->show();
-    });
-  auto* enter = NovaAcao(medtAuxiliar, "actProcuraReduzido", QString(), Qt::Key_Return);
-  medtAuxiliar->addAction(enter);
-  connect(enter, &QAction::triggered, this,
-          [this] { ExecutaProtegido([this] { ProcuraReduzido(true); }); });
-}
-
 void TfrmConsultaMovimento::rbtnReduzidoClick() {
-  if (tab->Active()) tab->SetIndexName(QStringLiteral("CGPCC"));
-  medtProc->hide();
-  medtAcesso->show();
-  medtAuxiliar->show();
-  medtAcesso->SetText(QString());
-  medtAuxiliar->SetText(QString());
-  lblInforma->clear();
-  medtAcesso->setFocus();
+  procuraReduzida_->Escolhe();
 }
 
 bool TfrmConsultaMovimento::ProcuraReduzido(bool exato) {
-  if (!tab->Active()) return false;
-  const QString acesso = NormalizaAcesso(medtAcesso->Text());
-  const QString aux = medtAuxiliar->Text().trimmed();
-  tab->SetIndexName(QStringLiteral("CGPCC"));
-  if (!exato) {
-    LocalizaProximo(*tab, {acesso, aux});
-    return true;
-  }
-  const bool achou = tab->LocalizaChave({acesso, NormalizaAuxiliar(aux)});
-  lblInforma->setText(achou ? QStringLiteral("Encontrado") : QStringLiteral("Não Encontrado"));
-  if (achou) kitdbgrdConsulta->setFocus();
-  return achou;
+  return procuraReduzida_->Procura(exato);
 }
 
 TfrmConsultaMovimentoCad* TfrmConsultaMovimento::Consultar() {

@@ -9,6 +9,7 @@
 
 class QRadioButton;
 class TMaskEdit;
+class TProcuraReduzida;
 class TfrmConsultaMovimentoCad;
 
 class TfrmConsultaMovimento : public TfrmPadraoManut {
@@ -19,7 +20,7 @@ class TfrmConsultaMovimento : public TfrmPadraoManut {
   ~TfrmConsultaMovimento() override;
 
   TContextoPlano Contexto;
-  QRadioButton* rbtnReduzido;  // "Cód.Redu&zido"
+  QRadioButton* rbtnReduzido;  // "Cód.Redu&zido", of procuraReduzida_
   TMaskEdit* medtAcesso;
   TMaskEdit* medtAuxiliar;
 
@@ -32,6 +33,6 @@ class TfrmConsultaMovimento : public TfrmPadraoManut {
   bool ProcuraReduzido(bool exato);
 
  private:
-  void CriaProcuraReduzido();
+  std::unique_ptr<TProcuraReduzida> procuraReduzida_;
   void CriaColunas();
 };

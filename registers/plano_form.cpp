@@ -23,6 +23,7 @@
 #include "registers/referencial.h"
 #include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
+#include "registers/procurareduzida.h"
 
 using namespace platform::ui;
 
@@ -53,7 +54,14 @@ TfrmPlanoCECon::TfrmPlanoCECon(QWidget* parent) : TfrmPadraoManut(parent) {
     ExecutaProtegido([this, item] { tvPlanoSelecionado(item); });
   });
   CriaComandos();
-  CriaProcuraReduzido();
+  procuraReduzida_ = std::make_unique<TProcuraReduzida>(*this, [this] {
+    tvPlano->hide();
+    kitdbgrdConsulta->show();
+    kitdbgrdConsulta->setFocus();
+  });
+  rbtnReduzido = procuraReduzida_->rbtnReduzido;
+  medtAcesso = procuraReduzida_->medtAcesso;
+  medtAuxiliar = procuraReduzida_->medtAuxiliar;
   rbtnDesc->setText(QStringLiteral("&Descrição"));
   rbtnCodigo->setText(QStringLiteral("&Conta"));
   if (!AbreTabela(QStringLiteral("CGPC"), Contexto.Empresa, Contexto.Ano)) return;
@@ -68,67 +76,12 @@ TfrmPlanoCECon::TfrmPlanoCECon(QWidget* parent) : TfrmPadraoManut(parent) {
 
 TfrmPlanoCECon::~TfrmPlanoCECon() = default;
 
-void TfrmPlanoCECon::CriaProcuraReduzido() {
-  rbtnReduzido = new QRadioButton(QStringLiteral("Cód.Redu&zido"), PnlProcura);
-  rbtnReduzido->setObjectName(QStringLiteral("rbtnReduzido"));
-  medtAcesso = new TMaskEdit(PnlProcura);
-  medtAcesso->SetEditMask(QStringLiteral("999;0;_"));
-  medtAcesso->setFixedWidth(50);
-  medtAuxiliar = new TMaskEdit(PnlProcura);
-  medtAuxiliar->SetEditMask(QStringLiteral("99999;0;_"));
-  medtAuxiliar->setFixedWidth(70);
-  for (TMaskEdit* e : {medtAcesso, medtAuxiliar}) {
-    e->hide();
-    e->OnChange = [this] { ExecutaProtegido([this] { ProcuraReduzido(false); }); };
-  }
-  if (auto* l = qobject_cast<QHBoxLayout*>(PnlProcura->layout())) {
-    l->insertWidget(2, rbtnReduzido);
-    l->insertWidget(5, medtAcesso);
-    l->insertWidget(6, medtAuxiliar);
-  }
-  connect(rbtnReduzido, &QRadioButton::clicked, this,
-          [this] { ExecutaProtegido([this] { rbtnReduzidoClick(); }); });
-  // The other two options give the single search field back.
-  for (QRadioButton* r : {rbtnCodigo, rbtnDesc})
-    connect(r, &QRadioButton::clicked, this, [this] {
-      medtAcesso->hide();
-      medtAuxiliar->hide();
-      medtProc->show();
-    });
-  auto* enter = NovaAcao(medtAuxiliar, "actProcuraReduzido", QString(), Qt::Key_Return);
-  medtAuxiliar->addAction(enter);
-  connect(enter, &QAction::triggered, this,
-          [this] { ExecutaProtegido([this] { ProcuraReduzido(true); }); });
-}
-
 void TfrmPlanoCECon::rbtnReduzidoClick() {
-  if (tab->Active()) tab->SetIndexName(QStringLiteral("CGPCC"));
-  medtProc->hide();
-  medtAcesso->show();
-  medtAuxiliar->show();
-  medtAcesso->SetText(QString());
-  medtAuxiliar->SetText(QString());
-  lblInforma->clear();
-  medtAcesso->setFocus();
+  procuraReduzida_->Escolhe();
 }
 
 bool TfrmPlanoCECon::ProcuraReduzido(bool exato) {
-  if (!tab->Active()) return false;
-  const QString acesso = NormalizaAcesso(medtAcesso->Text());
-  const QString aux = medtAuxiliar->Text().trimmed();
-  tab->SetIndexName(QStringLiteral("CGPCC"));
-  if (!exato) {
-    LocalizaProximo(*tab, {acesso, aux});
-    return true;
-  }
-  const bool achou = tab->LocalizaChave({acesso, NormalizaAuxiliar(aux)});
-  lblInforma->setText(achou ? QStringLiteral("Encontrado") : QStringLiteral("Não Encontrado"));
-  if (achou) {
-    tvPlano->hide();
-    kitdbgrdConsulta->show();
-    kitdbgrdConsulta->setFocus();
-  }
-  return achou;
+  return procuraReduzida_->Procura(exato);
 }
 
 void TfrmPlanoCECon::CriaComandos() {

@@ -12,6 +12,7 @@ class QLabel;
 class QProgressBar;
 class QRadioButton;
 class TMaskEdit;
+class TProcuraReduzida;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -38,7 +39,7 @@ class TfrmPlanoCECon : public TfrmPadraoManut {
   QAction* mnuExpandir;
   QAction* mnuRecuar;
   QAction* mnuAlternar;
-  QRadioButton* rbtnReduzido;  // "Cód.Redu&zido"
+  QRadioButton* rbtnReduzido;  // "Cód.Redu&zido", of procuraReduzida_
   TMaskEdit* medtAcesso;
   TMaskEdit* medtAuxiliar;
   std::unique_ptr<TZrTable> tabCGRC;
@@ -70,7 +71,7 @@ class TfrmPlanoCECon : public TfrmPadraoManut {
  private:
   void CriaComandos();
   void CriaColunas();
-  void CriaProcuraReduzido();
+  std::unique_ptr<TProcuraReduzida> procuraReduzida_;
   void DefineTextosGrade(bool grade);
   QTemporaryDir pastaTemporaria_;
 };
