@@ -101,11 +101,6 @@ int Fecha(int argc, char** argv) {
     return 2;
   }
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-  for (const char* intocada : {"/tmp/jb_o10k", "/tmp/jb_o100k"})
-    if (dir == QLatin1String(intocada)) {
-      std::fprintf(stderr, "%s é a árvore de referência: trabalhe numa cópia\n", intocada);
-      return 2;
-    }
   bool caixa = false;
   platform::ui::SetFailureHandler([&](const QString& m) {
     caixa = true;
