@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 
 namespace {
 
@@ -308,9 +309,21 @@ QWidget* AbreJanela(const char* classe, const std::function<QWidget*()>& cria) {
   if (area) {
     // The form frees itself when its window closes.
     form->setAttribute(Qt::WA_DeleteOnClose);
+    const bool dimensionado = form->testAttribute(Qt::WA_Resized);
+    const QSize tamanho = form->size();
     QMdiSubWindow* sub = area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    // The workspace lays the frame around the form's size hint as it shows it: a form that
+    // chose its size keeps it, within the workspace.
+    if (dimensionado) {
+      const QSize moldura = sub->size() - sub->widget()->size();
+      const QSize espaco = area->viewport()->size();
+      sub->resize((tamanho + moldura).boundedTo(espaco));
+      // placed for the smaller frame: moved back inside when it now reaches past the edge
+      sub->move(std::max(0, std::min(sub->x(), espaco.width() - sub->width())),
+                std::max(0, std::min(sub->y(), espaco.height() - sub->height())));
+    }
     area->setActiveSubWindow(sub);
   } else {
     form->show();

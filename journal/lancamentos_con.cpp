@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -339,7 +340,13 @@ void TfrmLancamentosContabeisCon::AbrirHistoricoPadrao() {
 bool TfrmLancamentosContabeisCon::eventFilter(QObject* watched, QEvent* event) {
   if (watched == cbxAno->view() && event->type() == QEvent::Show && mes_)
     ExecutaProtegido([this] { VerificaSituacaoMes(); });
-  if (watched == cbxMes && event->type() == QEvent::FocusIn && soltaLista_ && isVisible()) {
+  // Not when the focus only comes back: from the list itself or to a window made active again.
+  const auto reentrada = [event] {
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+    return r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
+  };
+  if (watched == cbxMes && event->type() == QEvent::FocusIn && soltaLista_ && isVisible() &&
+      !reentrada()) {
     QTimer::singleShot(0, cbxMes, [this] {
       if (cbxMes->hasFocus() && cbxMes->isEnabled() && soltaLista_) cbxMes->showPopup();
     });

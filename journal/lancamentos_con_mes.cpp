@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
 #include "core/funcoes.h"
 #include "core/situacaomes.h"
@@ -48,7 +49,9 @@ class TfrmLancamentosContabeisCon::Ocupacao {
     f_.cbxMes->setEnabled(true);
     f_.cbxAno->setEnabled(true);
     if (foco_) foco_->setFocus(Qt::OtherFocusReason);
-    f_.soltaLista_ = true;
+    // The focus given back reaches the combo once the window takes input again: its list
+    // drops only when the user enters it afterwards.
+    QTimer::singleShot(0, &f_, [f = &f_] { f->soltaLista_ = true; });
     f_.ocupado_ = anterior_;
   }
   Ocupacao(const Ocupacao&) = delete;

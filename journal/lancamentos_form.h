@@ -204,6 +204,9 @@ class TfrmLancamentosContabeisCad : public QDialog {
   void Avanca();
   void Foca(QWidget* w);
   bool Focado(QWidget* w) const;
+  // The user clicked "&Cancela": the field being left is not checked. Reached by Tab or
+  // Enter (the next control while the entry area is closed), the field is checked.
+  bool IndoCancelar() const;
 
   TMesLancamentos& mes_;  // borrowed, owned by the browse
   std::unique_ptr<TContextoPlano> plano_;

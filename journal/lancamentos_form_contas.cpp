@@ -168,7 +168,7 @@ void TfrmLancamentosContabeisCad::LimpaConta(bool debito, bool reduzido) {
 }
 
 bool TfrmLancamentosContabeisCad::ValidaConta(bool debito) {
-  if (saindoSemVerificar_ || Focado(bbtnCancela)) return true;
+  if (saindoSemVerificar_ || IndoCancelar()) return true;
   const Lado l = LadoDe(debito);
   QString codigo = CodigoDigitado(debito);
   if (DocumentoDobrado() && codigo.isEmpty()) {
@@ -276,7 +276,7 @@ void TfrmLancamentosContabeisCad::medtAcessoChange(bool debito) {
 
 bool TfrmLancamentosContabeisCad::kitcmbedtAuxExit(bool debito) {
   const Lado l = LadoDe(debito);
-  if (saindoSemVerificar_ || Focado(bbtnCancela) || Focado(l.acesso)) return true;
+  if (saindoSemVerificar_ || IndoCancelar() || Focado(l.acesso)) return true;
   QString acesso = l.acesso->Text().trimmed(), aux = l.auxiliar->Text().trimmed();
   if (DocumentoDobrado() && aux.isEmpty()) {
     LimpaConta(debito, false);
@@ -378,7 +378,7 @@ void TfrmLancamentosContabeisCad::ConfiguraPartida() {
 // ---- standard entries ----
 
 bool TfrmLancamentosContabeisCad::kitdbedtLPadraoExit() {
-  if (saindoSemVerificar_ || Focado(bbtnCancela)) return true;
+  if (saindoSemVerificar_ || IndoCancelar()) return true;
   const QString codigo = PreencheZeros(kitdbedtLPadrao->Text().trimmed(), kLarguraNumero, true);
   auto recusa = [this](const QString& texto) {
     Atencao(texto);
@@ -465,7 +465,7 @@ bool TfrmLancamentosContabeisCad::ProcuraHistorico(const QString& codigo) {
 }
 
 bool TfrmLancamentosContabeisCad::kitdbedtHistExit() {
-  if (saindoSemVerificar_ || Focado(bbtnCancela)) return true;
+  if (saindoSemVerificar_ || IndoCancelar()) return true;
   const QString codigo = PreencheZeros(kitdbedtHist->Text().trimmed(), kLarguraNumero, true);
   kitdbedtHist->SetText(codigo);
   lblDescHist->clear();

@@ -69,7 +69,7 @@ void TfrmLancamentosContabeisCad::LigaEventos() {
     Foca(cmbedtNumDoc);
   };
   medtSomaDocs->OnExit = [this] {
-    if (Focado(bbtnOk) || Focado(bbtnCancela) || Focado(cmbedtNumDoc)) return;
+    if (Focado(bbtnOk) || IndoCancelar() || Focado(cmbedtNumDoc)) return;
     medtSomaDocsExit();
   };
   auto* numero = static_cast<TEditComSaida<TMaskEdit>*>(kitdbedtNumLanc);
@@ -142,7 +142,7 @@ bool TfrmLancamentosContabeisCad::CmFormSetupCad() {
 // ---- document ----
 
 bool TfrmLancamentosContabeisCad::cmbedtNumDocExit() {
-  if (Focado(bbtnCancela) || saindoSemVerificar_) return true;
+  if (IndoCancelar() || saindoSemVerificar_) return true;
   const QString doc = PreencheZeros(cmbedtNumDoc->Text().trimmed(), kLarguraNumero, true);
   mudando_ = true;
   cmbedtNumDoc->SetText(doc);
@@ -289,7 +289,7 @@ void TfrmLancamentosContabeisCad::CarregaLancamento(const TLancamento& l) {
 }
 
 bool TfrmLancamentosContabeisCad::kitdbedtNumLancExit() {
-  if (Focado(bbtnCancela) || saindoSemVerificar_) return true;
+  if (IndoCancelar() || saindoSemVerificar_) return true;
   const QString n = PreencheZeros(kitdbedtNumLanc->Text().trimmed(), kLarguraNumero, true);
   kitdbedtNumLanc->SetText(n);
   if (n == QLatin1String("00000")) {
@@ -432,4 +432,8 @@ void TfrmLancamentosContabeisCad::Foca(QWidget* w) {
 
 bool TfrmLancamentosContabeisCad::Focado(QWidget* w) const {
   return QApplication::focusWidget() == w;
+}
+
+bool TfrmLancamentosContabeisCad::IndoCancelar() const {
+  return Focado(bbtnCancela) && QGuiApplication::mouseButtons() != Qt::NoButton;
 }
