@@ -124,32 +124,18 @@ class TDocumentoMes {
     const TSomasDocumento somas = Soma();
     TrocaTotais(somas.Lancamentos > 0 ? &somas : nullptr, desfazer);
     RefazMovimentoDocumento(a_.cgla_, a_.cgmm_, doc_, a_.historicos_.get(), desfazer);
-    espera.Etapa(QStringLiteral("Atualizando saldos a débito..."), int(somas.Debitos.size()));
-    for (const auto& [conta, centavos] : somas.Debitos) {
-      Soma(CGSC::DEBITO, conta, centavos, desfazer);
-      espera.Avanca();
-    }
-    espera.Etapa(QStringLiteral("Atualizando saldos a crédito..."), int(somas.Creditos.size()));
-    for (const auto& [conta, centavos] : somas.Creditos) {
-      Soma(CGSC::CREDITO, conta, centavos, desfazer);
-      espera.Avanca();
-    }
+    AplicaLinhas(Linhas(somas, false), +1, desfazer, espera,
+                 {QStringLiteral("Atualizando saldos a débito..."),
+                  QStringLiteral("Atualizando saldos a crédito...")});
   }
 
   void Estorna(bool exclui, TDesfazer& desfazer, TEspera& espera) {
     const TSomasDocumento somas = Soma();
     TrocaTotais(nullptr, desfazer);
     RefazMovimentoDocumento(a_.cgla_, a_.cgmm_, doc_, nullptr, desfazer);
-    espera.Etapa(QStringLiteral("Cancelando saldos a débito..."), int(somas.Debitos.size()));
-    for (const auto& [conta, centavos] : somas.Debitos) {
-      Retira(CGSC::DEBITO, conta, centavos, desfazer);
-      espera.Avanca();
-    }
-    espera.Etapa(QStringLiteral("Cancelando saldos a crédito..."), int(somas.Creditos.size()));
-    for (const auto& [conta, centavos] : somas.Creditos) {
-      Retira(CGSC::CREDITO, conta, centavos, desfazer);
-      espera.Avanca();
-    }
+    AplicaLinhas(Linhas(somas, true), -1, desfazer, espera,
+                 {QStringLiteral("Cancelando saldos a débito..."),
+                  QStringLiteral("Cancelando saldos a crédito...")});
     if (exclui) ExcluiLancamentos(desfazer);
   }
 
@@ -205,28 +191,55 @@ class TDocumentoMes {
     while (a_.cgls_.FindKey({doc_}) && Texto(a_.cgls_, "CODIGO") == doc_) a_.cgls_.Delete();
   }
 
-  // Adds the account's sum to its row and every superior's (inserting missing rows).
-  void Soma(const char* campo, const QString& conta, qint64 centavos, TDesfazer& desfazer) {
-    if (centavos == 0) return;
-    const QString nome = QString::fromLatin1(campo);
-    for (const QString& c : ContaESuperiores(conta, a_.zerosDireita_, a_.zeroEGrau_, a_.digitos_)) {
-      SomaSaldoLinha(a_.cgsc_, nome, c, a_.mes_, tipo_, centavos);
-      // a row this step inserted goes again with the undo (a zero row counts as none)
-      desfazer.Registra(
-          [this, nome, c, centavos] { RetiraSaldoLinha(a_.cgsc_, nome, c, a_.mes_, tipo_, centavos); });
+  // Each balance row the document's accounts move, with the sums of both of its sides: a
+  // superior that several accounts share is written once. Unposting leaves alone an account
+  // that has no row of the month and kind.
+  struct TLinha {
+    qint64 debito = 0, credito = 0;
+  };
+  std::map<QString, TLinha> Linhas(const TSomasDocumento& somas, bool soComLinha) {
+    std::map<QString, TLinha> linhas;
+    auto junta = [&](const std::map<QString, qint64>& contas, qint64 TLinha::*lado) {
+      for (const auto& [conta, centavos] : contas) {
+        if (centavos == 0 || (soComLinha && !LocalizaSaldo(a_.cgsc_, conta, a_.mes_, tipo_)))
+          continue;
+        for (const QString& c :
+             ContaESuperiores(conta, a_.zerosDireita_, a_.zeroEGrau_, a_.digitos_))
+          linhas[c].*lado += centavos;
+      }
+    };
+    junta(somas.Debitos, &TLinha::debito);
+    junta(somas.Creditos, &TLinha::credito);
+    return linhas;
+  }
+
+  // Moves every row by its sums (sinal -1 takes them off). The undo of a post takes them back
+  // with the rows it inserted (a zero row counts as none); unposting never deletes a row.
+  void AplicaLinhas(const std::map<QString, TLinha>& linhas, int sinal, TDesfazer& desfazer,
+                    TEspera& espera, const std::pair<QString, QString>& textos) {
+    // the rows with a debit first, then those with a credit only, each under its own text
+    for (const bool comDebito : {true, false}) {
+      int passos = 0;
+      for (const auto& l : linhas) passos += (l.second.debito != 0) == comDebito;
+      espera.Etapa(comDebito ? textos.first : textos.second, passos);
+      for (const auto& [conta, l] : linhas) {
+        if ((l.debito != 0) != comDebito) continue;
+        AplicaLinha(conta, l, sinal, desfazer);
+        espera.Avanca();
+      }
     }
   }
 
-  // Takes the account's sum off its row and every superior's; an account without a row of
-  // the month and kind is left alone. Rows reaching zero stay.
-  void Retira(const char* campo, const QString& conta, qint64 centavos, TDesfazer& desfazer) {
-    if (centavos == 0 || !LocalizaSaldo(a_.cgsc_, conta, a_.mes_, tipo_)) return;
-    const QString nome = QString::fromLatin1(campo);
-    for (const QString& c : ContaESuperiores(conta, a_.zerosDireita_, a_.zeroEGrau_, a_.digitos_)) {
-      SomaSaldoLinha(a_.cgsc_, nome, c, a_.mes_, tipo_, -centavos);
-      desfazer.Registra(
-          [this, nome, c, centavos] { SomaSaldoLinha(a_.cgsc_, nome, c, a_.mes_, tipo_, centavos); });
-    }
+  void AplicaLinha(const QString& conta, const TLinha& l, int sinal, TDesfazer& desfazer) {
+    SomaSaldoLinha(a_.cgsc_, conta, a_.mes_, tipo_, sinal * l.debito, sinal * l.credito);
+    desfazer.Registra([this, conta, l, sinal] {
+      if (sinal < 0) {
+        SomaSaldoLinha(a_.cgsc_, conta, a_.mes_, tipo_, l.debito, l.credito);
+        return;
+      }
+      if (l.debito) RetiraSaldoLinha(a_.cgsc_, CGSC::DEBITO, conta, a_.mes_, tipo_, l.debito);
+      if (l.credito) RetiraSaldoLinha(a_.cgsc_, CGSC::CREDITO, conta, a_.mes_, tipo_, l.credito);
+    });
   }
 
   void ExcluiLancamentos(TDesfazer& desfazer) {

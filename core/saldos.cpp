@@ -169,12 +169,33 @@ bool EditaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
   return false;
 }
 
-// Inserts the row with only campo set. False when another station inserted the same row
-// first (the key is unique): the caller then adds to that row.
-bool InsereSaldo(dbe::TTable& tabela, const QString& campo, const QString& conta,
-                 const QString& mes, const QString& tipo, qint64 centavos) {
+// What a change adds to each side of a row; *antes receives the side's value before it.
+struct TMudanca {
+  qint64 debito = 0, credito = 0;
+  qint64* antesDebito = nullptr;
+  qint64* antesCredito = nullptr;
+};
+
+TMudanca MudancaDoCampo(const QString& campo, qint64 centavos, qint64* antigo = nullptr) {
+  TMudanca m;
+  if (campo == QLatin1String(CGSC::CREDITO)) {
+    m.credito = centavos;
+    m.antesCredito = antigo;
+  } else {
+    m.debito = centavos;
+    m.antesDebito = antigo;
+  }
+  return m;
+}
+
+// Inserts the row with only the sides the change moves set (a row that moves neither gets
+// its debit side, at zero). False when another station inserted the same row first (the key
+// is unique): the caller then adds to that row.
+bool InsereSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                 const QString& tipo, const TMudanca& m) {
   tabela.Append();
-  tabela.FieldByName(campo)->SetAsFloat(Reais(centavos));
+  if (m.debito || !m.credito) tabela.FieldByName(CGSC::DEBITO)->SetAsFloat(Reais(m.debito));
+  if (m.credito) tabela.FieldByName(CGSC::CREDITO)->SetAsFloat(Reais(m.credito));
   tabela.FieldByName(CGSC::CONTAS)->SetAsString(conta);
   tabela.FieldByName(CGSC::TIPO)->SetAsString(tipo);
   tabela.FieldByName(CGSC::MES)->SetAsString(mes);
@@ -188,8 +209,8 @@ bool InsereSaldo(dbe::TTable& tabela, const QString& campo, const QString& conta
   return true;
 }
 
-void SomaNaLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
-                 const QString& mes, const QString& tipo, qint64 centavos, qint64* antigo);
+void SomaNaLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                 const QString& tipo, const TMudanca& m);
 
 // The lowest record number of the live rows (conta, mes, tipo).
 int PrimeiraLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
@@ -197,7 +218,8 @@ int PrimeiraLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
   int primeira = 0;
   if (!tabela.FindKey({conta, mes, tipo})) return 0;
   for (; !tabela.Eof(); tabela.Next()) {
-    if (Texto(tabela.FieldByName(CGSC::CONTAS)) != conta || Texto(tabela.FieldByName(CGSC::MES)) != mes ||
+    if (Texto(tabela.FieldByName(CGSC::CONTAS)) != conta ||
+        Texto(tabela.FieldByName(CGSC::MES)) != mes ||
         Texto(tabela.FieldByName(CGSC::TIPO)) != tipo)
       break;
     if (!tabela.IsDeleted() && (primeira == 0 || tabela.RecNo() < primeira))
@@ -220,27 +242,31 @@ void JuntaLinhaRepetida(dbe::TTable& tabela, const QString& conta, const QString
     tabela.Cancel();
     return;
   }
-  const qint64 debito = Centavos(Valor(tabela.FieldByName(CGSC::DEBITO)));
-  const qint64 credito = Centavos(Valor(tabela.FieldByName(CGSC::CREDITO)));
+  TMudanca m;
+  m.debito = Centavos(Valor(tabela.FieldByName(CGSC::DEBITO)));
+  m.credito = Centavos(Valor(tabela.FieldByName(CGSC::CREDITO)));
   tabela.Delete();
-  if (debito) SomaNaLinha(tabela, CGSC::DEBITO, conta, mes, tipo, debito, nullptr);
-  if (credito) SomaNaLinha(tabela, CGSC::CREDITO, conta, mes, tipo, credito, nullptr);
+  if (m.debito || m.credito) SomaNaLinha(tabela, conta, mes, tipo, m);
 }
 
-// Adds centavos to the row, inserting it when missing; a row that appears between the search
-// and the insert is found again and added to.
-void SomaNaLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
-                 const QString& mes, const QString& tipo, qint64 centavos, qint64* antigo) {
+// Adds the change to the row under its lock, inserting the row when missing; a row that
+// appears between the search and the insert is found again and added to.
+void SomaNaLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                 const QString& tipo, const TMudanca& m) {
   for (;;) {
     if (EditaSaldo(tabela, conta, mes, tipo)) {
-      TField* f = tabela.FieldByName(campo);
-      if (antigo) *antigo = Centavos(Valor(f));
-      SomaCentavos(f, centavos);
+      TField* deb = tabela.FieldByName(CGSC::DEBITO);
+      TField* cred = tabela.FieldByName(CGSC::CREDITO);
+      if (m.antesDebito) *m.antesDebito = Centavos(Valor(deb));
+      if (m.antesCredito) *m.antesCredito = Centavos(Valor(cred));
+      if (m.debito) SomaCentavos(deb, m.debito);
+      if (m.credito) SomaCentavos(cred, m.credito);
       tabela.Post();
       return;
     }
-    if (antigo) *antigo = 0;
-    if (InsereSaldo(tabela, campo, conta, mes, tipo, centavos)) {
+    if (m.antesDebito) *m.antesDebito = 0;
+    if (m.antesCredito) *m.antesCredito = 0;
+    if (InsereSaldo(tabela, conta, mes, tipo, m)) {
       JuntaLinhaRepetida(tabela, conta, mes, tipo, tabela.RecNo());
       return;
     }
@@ -361,7 +387,7 @@ bool AtualizaSaldoSuperiores(const QString& campo, const QString& conta, const Q
   const qint64 diferenca = Centavos(valorNovo) - Centavos(valorAntigo);
   QString pai = ProximoSuperior(conta, zerosDireita, zeroEGrau, digitos);
   for (int nivel = 0; !pai.isEmpty() && nivel < kMaxGrausConta; ++nivel) {
-    SomaNaLinha(tabela, campo, pai, mes, tipo, diferenca, nullptr);
+    SomaNaLinha(tabela, pai, mes, tipo, MudancaDoCampo(campo, diferenca));
     pai = ProximoSuperior(pai, zerosDireita, zeroEGrau, digitos);
   }
   return true;
@@ -375,7 +401,7 @@ void AtualizaSaldoConta(const QString& campo, const QString& conta, const QStrin
   const qint64 centavos = Centavos(valor);
   {
     TTagGuardada tag(tabela);
-    SomaNaLinha(tabela, campo, conta, mes, tipo, centavos, &antigo);
+    SomaNaLinha(tabela, conta, mes, tipo, MudancaDoCampo(campo, centavos, &antigo));
   }
   AtualizaSaldoSuperiores(campo, conta, mes, tipo, Reais(antigo), Reais(antigo + centavos), tabela,
                           zerosDireita, zeroEGrau, digitos);
@@ -430,7 +456,17 @@ QStringList ContaESuperiores(const QString& conta, bool zerosDireita, bool zeroE
 void SomaSaldoLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
                     const QString& mes, const QString& tipo, qint64 centavos) {
   TTagGuardada tag(tabela);
-  SomaNaLinha(tabela, campo, ChaveConta(conta), mes, tipo, centavos, nullptr);
+  SomaNaLinha(tabela, ChaveConta(conta), mes, tipo, MudancaDoCampo(campo, centavos));
+}
+
+void SomaSaldoLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                    const QString& tipo, qint64 debito, qint64 credito) {
+  if (!debito && !credito) return;
+  TTagGuardada tag(tabela);
+  TMudanca m;
+  m.debito = debito;
+  m.credito = credito;
+  SomaNaLinha(tabela, ChaveConta(conta), mes, tipo, m);
 }
 
 bool RetiraSaldoLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,

@@ -110,6 +110,11 @@ QStringList ContaESuperiores(const QString& conta, bool zerosDireita, bool zeroE
 void SomaSaldoLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
                     const QString& mes, const QString& tipo, qint64 centavos);
 
+// The same for both sides at once, under one lock of the row: a superior that several
+// accounts of a document share is written once. Nothing happens when both are zero.
+void SomaSaldoLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                    const QString& tipo, qint64 debito, qint64 credito);
+
 // Takes centavos off campo of the row (conta, mes, tipo) and deletes the row when DEBITO and
 // CREDITO are then both zero or null. False (nothing changed) when there is no such row.
 bool RetiraSaldoLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,

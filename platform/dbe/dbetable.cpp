@@ -426,12 +426,17 @@ TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
   const QStringList campos =
       k.simple ? QString::fromStdString(expression).toUpper().split(QLatin1Char('+')) : QStringList();
   for (const QString& c : campos) {
-    const QString nome = c.trimmed();
+    QString nome = c.trimmed();
+    // DTOS of a date field is the field's own eight characters, "yyyyMMdd" or blanks
+    const bool dtos = nome.startsWith(QLatin1String("DTOS(")) && nome.endsWith(QLatin1Char(')'));
+    if (dtos) nome = nome.mid(5, nome.size() - 6).trimmed();
     const dbfengine::TXdDBFFieldDef* achado = nullptr;
     for (int i = 0; i < DBFFieldDefs().Count() && !achado; ++i)
       if (DBFFieldDefs().Items(i)->Name.compare(nome, Qt::CaseInsensitive) == 0)
         achado = DBFFieldDefs().Items(i);
-    if (!achado || achado->field_type != 'C' || achado->Width() <= 0) {
+    const char tipo = dtos ? 'D' : 'C';
+    if (!achado || achado->field_type != tipo || achado->Width() <= 0 ||
+        (dtos && achado->Width() != 8)) {
       k.simple = false;
       break;
     }

@@ -218,9 +218,10 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   bool ReadRecordInto(uint32_t recNo, TRecordBuffer buffer);
   void PositionIndexOn(uint32_t recNo);
   std::string EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image);
-  // A key made of character fields alone ("CONTAS+MES+TIPO") is the bytes of those fields in
-  // the record: read straight from it once the expression engine has agreed on a few records,
-  // which spares every post the evaluation of each tag's expression.
+  // A key made of character fields and DTOS of date fields alone ("CONTAS+MES+TIPO",
+  // "CONTA+DTOS(DATA)+LANC") is the bytes of those fields in the record: read straight from
+  // it once the expression engine has agreed on a few records, which spares every post the
+  // evaluation of each tag's expression.
   struct TSimpleKey {
     const TXdMDXIndex* index = nullptr;
     std::string expression;  // the tag's, so that an index made anew at the same address misses

@@ -435,9 +435,22 @@ TEST(DbeTableSimpleKeys, KeysReadFromTheRecordAgreeWithTheExpressionPastTheAgree
     const QString conta = i % 17 == 0 ? QString() : nomes[int(rng() % nomes.size())] +
                                                      QString::number(int(rng() % 1000));
     const QString mes = QString::number(1 + int(rng() % 12)).rightJustified(2, '0');
-    Append(t, conta, mes, "h", 1, QDate(2008, 1, 1));
+    const QDate data = i % 13 == 0 ? QDate() : QDate(2008, 1, 1).addDays(int(rng() % 400));
+    Append(t, conta, mes, "h", 1, data);
     esperadas << conta.leftJustified(6, ' ', true) + mes;
   }
+  // a DTOS key walks in date order, blank dates first
+  t.SetIndexName("CGLAB");
+  QString anterior;
+  int lidos = 0;
+  for (t.First(); !t.Eof(); t.Next(), ++lidos) {
+    const QDate d = t.FieldByName("DATA")->AsDateTime().date();
+    const QString chave = (d.isValid() ? d.toString("yyyyMMdd") : QString(8, ' ')) +
+                          t.FieldByName("CONTA")->AsString().leftJustified(6, ' ', true);
+    EXPECT_LE(anterior, chave);
+    anterior = chave;
+  }
+  EXPECT_EQ(lidos, 300);
   // every record found by its own key, and the tag walks in key order
   t.SetIndexName("CGLAA");
   QStringList andadas;
