@@ -293,10 +293,10 @@ void TDocumentosMes::Atualiza(const QString& documento, int modo) {
 
   TEspera espera;
   dbe::TSyncScope escopo;
+  TDocumentoMes documentoMes(d_->arquivos, doc);  // its undos run after the try: it outlives them
   TDesfazer desfazer;
   QString motivo;
   try {
-    TDocumentoMes documentoMes(d_->arquivos, doc);
     if (modo == mdPosta)
       documentoMes.Posta(desfazer, espera);
     else

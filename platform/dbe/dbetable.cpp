@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <thread>
 
 #include "dbfengine/companionfile.h"
+#include "dbfengine/dbferror.h"
 #include "dbfengine/dbfexpr.h"
 #include "dbfengine/dbflocks.h"
 #include "dbfengine/dbfmemo.h"
@@ -186,23 +189,48 @@ void TTable::ApplyPaths() {
 
 // ---- open and close ----
 
+namespace {
+
+// Whether the share modes of the stations that have the file open let this open in.
+bool ShareModesAdmit(const QString& file, unsigned accessMode) {
+  dbfengine::TProxyStream probe;
+  probe.SetFileName(file);
+  probe.AccessMode().SetAccessMode(accessMode);
+  probe.Open();
+  const bool ok = probe.IsOpen();
+  probe.Close();
+  return ok;
+}
+
+}  // namespace
+
 void TTable::InternalOpen() {
   const QString file = TableFileName();
-  if (QFileInfo::exists(file)) {
-    // An open refused by the share modes of another station is "table busy", not a damage.
-    dbfengine::TProxyStream probe;
-    probe.SetFileName(file);
-    probe.AccessMode().SetAccessMode(AccessMode().AccessMode());
-    probe.Open();
-    const bool ok = probe.IsOpen();
-    probe.Close();
-    if (!ok && QFileInfo(file).isReadable())
-      throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
+  // An open refused by the share modes of another station is "table busy", not a damage.
+  // Another station holds a file exclusively only for an instant (the structure check of its
+  // opening), so a shared open is tried again for up to a second, also when the holder came
+  // between the test and the open; an exclusive one answers at once.
+  const auto prazo = std::chrono::steady_clock::now() +
+                     (Exclusive() ? std::chrono::milliseconds(0) : std::chrono::milliseconds(1000));
+  for (;;) {
+    const bool existe = QFileInfo::exists(file);
+    const bool ultima = std::chrono::steady_clock::now() >= prazo;
+    if (existe && !ShareModesAdmit(file, AccessMode().AccessMode())) {
+      if (ultima || !QFileInfo(file).isReadable())
+        throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    nav_ = TNavState::bof;
+    rangeActive_ = false;
+    editLockRec_ = 0;
+    try {
+      TXdDbfTable::InternalOpen();
+      return;
+    } catch (const dbfengine::EXdDbfError&) {
+      if (ultima || !existe || ShareModesAdmit(file, AccessMode().AccessMode())) throw;
+    }
   }
-  nav_ = TNavState::bof;
-  rangeActive_ = false;
-  editLockRec_ = 0;
-  TXdDbfTable::InternalOpen();
 }
 
 void TTable::InternalClose() {

@@ -234,3 +234,41 @@ TEST(DbeTableStations, ExclusiveOpenIsRefusedWhileShared) {
 
 }  // namespace
 }  // namespace dbe
+
+namespace dbe {
+namespace {
+
+// A station's structure check holds a table exclusively for an instant: a shared open that
+// comes meanwhile waits for it instead of failing.
+TEST(DbeTableStations, ASharedOpenWaitsForAnExclusiveHolderThatLetsGo) {
+  QTemporaryDir dir;
+  Create(dir);
+  int pronto[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  const pid_t dono = fork();
+  if (dono == 0) {
+    int codigo = 1;
+    try {
+      TTable t;
+      Prepare(t, dir);
+      t.SetExclusive(true);
+      t.Open();
+      char c = 'r';
+      if (write(pronto[1], &c, 1) == 1) codigo = 0;
+      usleep(150000);
+      t.Close();
+    } catch (...) {
+    }
+    _exit(codigo);
+  }
+  char c;
+  ASSERT_EQ(read(pronto[0], &c, 1), 1);
+  TTable t;
+  Prepare(t, dir);
+  EXPECT_NO_THROW(t.Open());
+  EXPECT_TRUE(t.Active());
+  EXPECT_EQ(Wait(dono), 0);
+}
+
+}  // namespace
+}  // namespace dbe
