@@ -247,14 +247,7 @@ TEST_F(ConsultaDocTeste, TheEntryFormsDocumentButtonOpensTheConsultInModeCAD) {
 }
 
 TEST_F(ConsultaDocTeste, TheBrowsesConsultLivesBesideItAndOutlivesAMonthChange) {
-  EmpresaAtual = livro::kEmpresa;
-  AnoAtual = livro::kAno;
-  NomeEmpresaAtual = "EMPRESA TESTE LTDA";
-  MascaraConta = livro::kMascara;
-  NumGrausAtual = "5";
-  DigitosGrau = TDigitosGrau{};
-  const int digitos[] = {1, 1, 2, 2, 4};
-  for (int g = 1; g <= 5; ++g) DigitosGrau[g] = digitos[g - 1];
+  AtivaEmpresaDoLivro();
   {
     auto browse = std::make_unique<TfrmLancamentosContabeisCon>();
     browse->show();

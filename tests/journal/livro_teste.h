@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/dinheiro.h"
+#include "core/empresaativa.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"
 #include "journal/lancamento.h"
@@ -199,6 +200,22 @@ class TLivroTeste : public ::testing::Test {
     t.Edit();
     t.FieldByName("RACC")->SetAsString(racc);
     t.Post();
+  }
+
+  // The active-company context of the fixture's company, as the company choice of the main
+  // window leaves it (the windows copy it when they open).
+  static void AtivaEmpresaDoLivro() {
+    EmpresaAtual = livro::kEmpresa;
+    AnoAtual = livro::kAno;
+    NomeEmpresaAtual = "EMPRESA TESTE LTDA";
+    MascaraConta = livro::kMascara;
+    NumGrausAtual = "5";
+    DigitosGrau = TDigitosGrau{};
+    const int digitos[] = {1, 1, 2, 2, 4};
+    for (int g = 1; g <= 5; ++g) DigitosGrau[g] = digitos[g - 1];
+    ZerosDireita = true;
+    ZeroEGrau = false;
+    PontoNoGrau = true;
   }
 
   TContextoMes Contexto(int mes = 3) {

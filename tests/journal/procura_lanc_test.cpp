@@ -360,17 +360,7 @@ class JanelaProcuraTeste : public ProcuraTeste {
   void SetUp() override {
     ProcuraTeste::SetUp();
     if (IsSkipped()) return;
-    EmpresaAtual = livro::kEmpresa;
-    AnoAtual = livro::kAno;
-    NomeEmpresaAtual = "EMPRESA TESTE LTDA";
-    MascaraConta = livro::kMascara;
-    NumGrausAtual = "5";
-    DigitosGrau = TDigitosGrau{};
-    const int digitos[] = {1, 1, 2, 2, 4};
-    for (int g = 1; g <= 5; ++g) DigitosGrau[g] = digitos[g - 1];
-    ZerosDireita = true;
-    ZeroEGrau = false;
-    PontoNoGrau = true;
+    AtivaEmpresaDoLivro();
     browse = std::make_unique<TfrmLancamentosContabeisCon>();
     browse->show();
     QCoreApplication::processEvents();
