@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "bench/journal/arvore.h"
+#include "bench/journal/caixas.h"
 #include "bench/journal/comandos.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
@@ -17,7 +18,6 @@
 #include "journal/encerramento.h"
 #include "journal/tabelas.h"
 #include "journal/transferencia.h"
-#include "platform/ui/scoped_responder.h"
 
 namespace {
 
@@ -101,12 +101,7 @@ int Fecha(int argc, char** argv) {
     return 2;
   }
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-  bool caixa = false;
-  platform::ui::SetFailureHandler([&](const QString& m) {
-    caixa = true;
-    std::fprintf(stderr, "caixa de mensagem: %s\n", qPrintable(m));
-  });
-  platform::ui::ScopedResponder semCaixas;
+  TCaixasNoTerminal caixas;
   if (!AbreArvore(dir)) return 1;
   QString lucros, prejuizos;
   if (!PreparaResultado(lucros, prejuizos)) {
@@ -131,7 +126,7 @@ int Fecha(int argc, char** argv) {
     std::printf("carry-over into %d: %.2f s\n", kAnoNumero + 1, Segundos(transferencia));
   else
     std::fprintf(stderr, "carry-over: %s\n", qPrintable(erro));
-  return mensal == 0 && anual == 0 && transferido && !caixa ? 0 : 1;
+  return mensal == 0 && anual == 0 && transferido && !caixas.Houve() ? 0 : 1;
 }
 
 const bool registrado = RegistraComandoBench("close", &Fecha, "DIR");

@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "bench/journal/arvore.h"
+#include "bench/journal/caixas.h"
 #include "bench/journal/comandos.h"
 #include "bench/journal/conferencia.h"
 #include "bench/journal/dados.h"
@@ -40,7 +41,6 @@
 #include "journal/postagem.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/syncscope.h"
-#include "platform/ui/scoped_responder.h"
 
 namespace {
 
@@ -226,12 +226,7 @@ int main(int argc, char** argv) {
   if ((!make && comando != "post") || n <= 0) return Uso();
 
   // A box the posting shows would wait for a click: it is printed and answered instead.
-  bool caixa = false;
-  platform::ui::SetFailureHandler([&](const QString& m) {
-    caixa = true;
-    std::fprintf(stderr, "caixa de mensagem: %s\n", qPrintable(m));
-  });
-  platform::ui::ScopedResponder semCaixas;
+  TCaixasNoTerminal caixas;
 
   const TPlanoBench plano = PlanoBench();
   QDir().mkpath(dir);
@@ -314,7 +309,7 @@ int main(int argc, char** argv) {
               grau1 == c.totalCentavos ? "match" : "DIFFER");
   std::printf("VmHWM %ld kB\n", PicoMemoriaKb());
   std::printf("ratio %.2f\n", nossa / sqlite);
-  const bool ok = c.diferencas == 0 && grau1 == c.totalCentavos && !caixa &&
+  const bool ok = c.diferencas == 0 && grau1 == c.totalCentavos && !caixas.Houve() &&
                   c.lancamentos == existentes + n;
   return ok ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "bench/journal/arvore.h"
+#include "bench/journal/caixas.h"
 #include "bench/journal/comandos.h"
 #include "bench/journal/dados.h"
 #include "core/arquivoslivros.h"
@@ -26,8 +27,6 @@
 #include "journal/lancamentos_con.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/syncscope.h"
-#include "platform/ui/message_service.h"
-#include "platform/ui/scoped_responder.h"
 #include "uikit/kitdbgrid.h"
 
 namespace {
@@ -108,9 +107,7 @@ int Navega(int argc, char** argv) {
     return 2;
   }
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-  platform::ui::SetFailureHandler(
-      [](const QString& m) { std::fprintf(stderr, "caixa de mensagem: %s\n", qPrintable(m)); });
-  platform::ui::ScopedResponder semCaixas;
+  TCaixasNoTerminal caixas;
   if (!AbreArvore(dir)) return 1;
   TdmMain dm;
   if (!AtivaEmpresa(kEmpresa) || !PreparaAno()) {

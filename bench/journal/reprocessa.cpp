@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "bench/journal/arvore.h"
+#include "bench/journal/caixas.h"
 #include "bench/journal/comandos.h"
 #include "bench/journal/conferencia.h"
 #include "bench/journal/dados.h"
@@ -21,7 +22,6 @@
 #include "journal/reprocessa.h"
 #include "journal/reprocessa_comum.h"
 #include "journal/tabelas.h"
-#include "platform/ui/scoped_responder.h"
 
 namespace {
 
@@ -140,12 +140,7 @@ int Reprocessa(int argc, char** argv) {
     return 2;
   }
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-  bool caixa = false;
-  platform::ui::SetFailureHandler([&](const QString& m) {
-    caixa = true;
-    std::fprintf(stderr, "caixa de mensagem: %s\n", qPrintable(m));
-  });
-  platform::ui::ScopedResponder semCaixas;
+  TCaixasNoTerminal caixas;
   if (!AbreArvore(dir)) return 1;
   const TPlanoBench plano = PlanoBench();
 
@@ -185,7 +180,8 @@ int Reprocessa(int argc, char** argv) {
               "differences against the entries\n",
               static_cast<long long>(vivos.size()), diferentes, c.lancamentos, c.diferencas);
   std::printf("ratio %.2f\n", nossa / sqlite);
-  return diferentes == 0 && c.diferencas == 0 && !caixa && c.lancamentos == lancamentos ? 0 : 1;
+  const bool certo = diferentes == 0 && c.diferencas == 0 && c.lancamentos == lancamentos;
+  return certo && !caixas.Houve() ? 0 : 1;
 }
 
 const bool registrado = RegistraComandoBench("reprocess", &Reprocessa, "DIR");

@@ -1,0 +1,26 @@
+// A bench run has nobody to answer a message box: each box the program would show is printed
+// on stderr and answered at once, and counts as a failure of the run.
+#pragma once
+
+#include <cstdio>
+
+#include "platform/ui/scoped_responder.h"
+
+class TCaixasNoTerminal {
+ public:
+  TCaixasNoTerminal() {
+    platform::ui::SetFailureHandler([this](const QString& m) {
+      houve_ = true;
+      std::fprintf(stderr, "caixa de mensagem: %s\n", qPrintable(m));
+    });
+  }
+  ~TCaixasNoTerminal() { platform::ui::SetFailureHandler(nullptr); }
+  TCaixasNoTerminal(const TCaixasNoTerminal&) = delete;
+  TCaixasNoTerminal& operator=(const TCaixasNoTerminal&) = delete;
+
+  bool Houve() const { return houve_; }
+
+ private:
+  bool houve_ = false;
+  platform::ui::ScopedResponder responder_;
+};
