@@ -134,6 +134,7 @@ TTable::~TTable() {
   }
   if (inScope_) syncscope_internal::Leave(this);
   simpleKeys_.clear();
+  keyFields_.clear();
   indexes_->Clear();
   defs_->Clear();
   for (auto& b : keyBuffers_)
@@ -274,6 +275,7 @@ void TTable::ReadIndexDefsFromFile() {
 
 bool TTable::OpenIndexes() {
   simpleKeys_.clear();
+  keyFields_.clear();
   indexes_->Clear();
   defs_->Clear();
   if (!(Header().tableFlags & TTableFlag::kHasGotIndex)) {
@@ -300,12 +302,14 @@ bool TTable::OpenIndexes() {
     }
   } catch (...) {
     simpleKeys_.clear();
+    keyFields_.clear();
     indexes_->Clear();
     defs_->Clear();
     if (!skipIndexes_) throw;
   }
   if (skipIndexes_) {
     simpleKeys_.clear();
+    keyFields_.clear();
     indexes_->Clear();
     defs_->Clear();
   }
@@ -315,6 +319,7 @@ bool TTable::OpenIndexes() {
 void TTable::CloseIndexes() {
   if (TIndex* a = NavIndex()) pendingIndexName_ = a->Name();
   simpleKeys_.clear();
+  keyFields_.clear();
   indexes_->Clear();
   defs_->Clear();
   if (evalBuf_) {
@@ -379,10 +384,13 @@ void TTable::SetIndexName(const QString& name) {
 QStringList TTable::KeyFieldNames() const {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return {};
+  const std::string& expression = ix->Tag()->Header().keyExpression;
+  if (!keyFields_.isEmpty() && keyFieldsExpression_ == expression) return keyFields_;
   QStringList out;
-  for (const QString& t :
-       ExpressionTokens(QString::fromStdString(ix->Tag()->Header().keyExpression)))
+  for (const QString& t : ExpressionTokens(QString::fromStdString(expression)))
     if (const_cast<TTable*>(this)->DBFFieldDefs().Find(t)) out << t.toUpper();
+  keyFieldsExpression_ = expression;
+  keyFields_ = out;
   return out;
 }
 
@@ -1134,6 +1142,7 @@ void TTable::Maintain(const std::function<void()>& work) {
 void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
   const TDbeIndexDefs defs = wanted;  // wanted may be indexDefs_ itself
   simpleKeys_.clear();
+  keyFields_.clear();
   indexes_->Clear();
   defs_->Clear();
   QFile::remove(IndexFileName());
@@ -1159,12 +1168,14 @@ void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
     ReadIndexDefsFromFile();
   } catch (...) {
     simpleKeys_.clear();
+    keyFields_.clear();
     indexes_->Clear();
     defs_->Clear();
     QFile::remove(IndexFileName());
     throw;
   }
   simpleKeys_.clear();
+  keyFields_.clear();
   indexes_->Clear();
   defs_->Clear();
 }

@@ -280,6 +280,10 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   const uint8_t* evalImage_ = nullptr;
   TRecordBuffer evalBuf_ = nullptr;
   std::vector<TSimpleKey> simpleKeys_;  // of the open tags; cleared with them
+  // KeyFieldNames of the active tag, asked at every keyed search: kept for the expression it
+  // was read from (cleared with the tags).
+  mutable std::string keyFieldsExpression_;
+  mutable QStringList keyFields_;
   std::vector<std::string> oldKeys_;
   std::vector<bool> oldFor_;
 
