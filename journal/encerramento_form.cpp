@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/funcoes.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
 #include "core/empresaativa.h"
@@ -45,13 +46,6 @@ const char* const kTitulos[10][2] = {
     {"Plano de Contas...", "Faça agora a impressão do Plano de Contas da empresa."},
     {"Encerramento concluído.", "O processo de encerramento desta empresa foi concluído com êxito."},
 };
-
-QString Digitos(const QString& texto) {
-  QString s;
-  for (QChar c : texto)
-    if (c.isDigit()) s += c;
-  return s;
-}
 
 }  // namespace
 
@@ -127,9 +121,9 @@ TParametrosEncerramento TfrmEncerramento::Parametros() const {
   p.Ano = AnoAtual;
   p.Data = QDate::fromString(edtData->text(), QStringLiteral("dd/MM/yyyy"));
   p.Consolidado = ckbConsol->isChecked();
-  p.LucroAcumulado = Digitos(edtLucros->Text());
-  p.PrejuizoAcumulado = Digitos(edtPrejuizos->Text());
-  p.Resultado = Digitos(edtResultado->Text());
+  p.LucroAcumulado = SoDigitos(edtLucros->Text());
+  p.PrejuizoAcumulado = SoDigitos(edtPrejuizos->Text());
+  p.Resultado = SoDigitos(edtResultado->Text());
   return p;
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/funcoes.h"
 #include "core/consultaf2.h"
 #include "core/excecoes.h"
 #include "core/padroes.h"
@@ -25,13 +26,6 @@ namespace {
 
 QString Campo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
-
-QString Digitos(const QString& texto) {
-  QString d;
-  for (QChar ch : texto)
-    if (ch.isDigit()) d += ch;
-  return d;
 }
 
 void Aviso(const QString& texto, const QString& titulo) {
@@ -151,7 +145,7 @@ void TfrmSaldosIniciaisCad::SpinContasDownClick() {
 void TfrmSaldosIniciaisCad::medtContaChange() {
   if (!pronto_ || !janela_) return;
   TZrTable* tab = janela_->tab;
-  const QString codigo = Digitos(medtConta->Text());
+  const QString codigo = SoDigitos(medtConta->Text());
   // By code whatever order the grid shows.
   if (codigo.isEmpty() || !LocalizaValor(*tab, QStringLiteral("CODIGO"), codigo)) {
     medtSaldo->setEnabled(false);

@@ -30,14 +30,6 @@ QString Campo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
-// The code as typed under the chart mask: its digits only.
-QString Digitos(const QString& texto) {
-  QString d;
-  for (QChar ch : texto)
-    if (ch.isDigit()) d += ch;
-  return d;
-}
-
 }  // namespace
 
 TfrmSaldosIniciaisCon::TfrmSaldosIniciaisCon(QWidget* parent) : TfrmPadraoManut(parent) {
@@ -184,7 +176,8 @@ void TfrmSaldosIniciaisCon::rbtnCodigoClickSI() {
   tab->SetIndexName(QStringLiteral("CGPCA"));
   medtProc->SetText(QString());
   medtProc->SetEditMask(contexto_.Mascara);
-  const int largura = contexto_.Mascara.isEmpty() ? kMaxDigitosConta : LarguraMascara(contexto_.Mascara);
+  const int largura =
+      contexto_.Mascara.isEmpty() ? kMaxDigitosConta : LarguraMascara(contexto_.Mascara);
   medtProc->setFixedWidth(9 * largura);
   lblInforma->clear();
   medtProc->setFocus(Qt::OtherFocusReason);
@@ -203,7 +196,7 @@ void TfrmSaldosIniciaisCon::rbtnDescClickSI() {
 
 bool TfrmSaldosIniciaisCon::medtProcEnterSI() {
   if (!tab->Active() || !medtProc->isEnabled()) return false;
-  const QString chave = rbtnCodigo->isChecked() ? Digitos(medtProc->Text())
+  const QString chave = rbtnCodigo->isChecked() ? SoDigitos(medtProc->Text())
                                                 : medtProc->Text().trimmed();
   const bool achou = !chave.isEmpty() && tab->LocalizaChave({chave});
   lblInforma->setText(achou ? QStringLiteral("Encontrado") : QStringLiteral("Não Encontrado"));
