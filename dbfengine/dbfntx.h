@@ -47,6 +47,7 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
 
   // ---- TXdIndexTable ----
   bool IndexTableActive() const override { return Active(); }
+  bool IndexTableBrowsable() const override { return Active() && State() != dsOpening; }
   int IndexTableRecNo() override { return RecNo(); }
   void IndexTableSetRecNo(int recNo) override { SetRecNo(recNo); }
   void IndexTableFirst() override { First(); }

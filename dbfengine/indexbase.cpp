@@ -121,7 +121,7 @@ void TIndex::SetActive(bool value) {
     deactivatingSiblings_ = false;
     collection_.active_ = this;
     active_ = true;
-    if (table && table->IndexTableActive()) {
+    if (table && table->IndexTableBrowsable()) {
       // Stay on the same record, now reached through this index; a record the index does
       // not hold (FOR condition) sends the table to its first record.
       const int recNo = table->IndexTableRecNo();

@@ -130,6 +130,8 @@ class TXdIndexTable {
   virtual ~TXdIndexTable() = default;
   virtual bool IndexTableActive() const = 0;  // open
   virtual bool IndexTableLoading() const { return false; }
+  // Open and past its opening: only then may an index move it (the record buffers exist).
+  virtual bool IndexTableBrowsable() const { return IndexTableActive(); }
   virtual int IndexTableRecNo() = 0;               // current record number
   virtual void IndexTableSetRecNo(int recNo) = 0;  // moves the table (re-reads the record)
   virtual void IndexTableFirst() = 0;

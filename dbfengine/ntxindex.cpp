@@ -157,7 +157,7 @@ void TXdNTXRange::SetActive(bool value) {
   active_ = value;
   owner_.SetActive(true);
   TXdIndexTable* t = owner_.Collection().Table();
-  if (changed && t && t->IndexTableActive()) t->IndexTableFirst();
+  if (changed && t && t->IndexTableBrowsable()) t->IndexTableFirst();
 }
 
 void TXdNTXRange::Assign(const TXdNTXRange& o) {
@@ -615,7 +615,7 @@ void TXdNTXIndex::ApplyRange() {
   }
   SetActive(true);
   TXdIndexTable* t = Collection().Table();
-  if (t && t->IndexTableActive()) t->IndexTableFirst();
+  if (t && t->IndexTableBrowsable()) t->IndexTableFirst();
 }
 
 void TXdNTXIndex::SetRangeFields(const QString& fieldList, const QVariant& values) {

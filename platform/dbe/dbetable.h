@@ -162,6 +162,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
 
   // ---- TXdIndexTable ----
   bool IndexTableActive() const override { return Active(); }
+  bool IndexTableBrowsable() const override { return Active() && State() != dsOpening; }
   int IndexTableRecNo() override { return RecNo(); }
   void IndexTableSetRecNo(int recNo) override;
   void IndexTableFirst() override;

@@ -191,6 +191,35 @@ TEST_F(DbeTableTest, RecordCountThroughATagCountsItsKeys) {
   EXPECT_EQ(t.RecordCount(), 4);
 }
 
+// Opening through a tag whose keys all sort below an empty record's key: the tag found
+// nothing to stay on while the table was still opening and moved to its first key with no
+// record buffer yet (the read failed as a damaged index, or worse).
+TEST(DbeTableOpen, OpeningThroughATagWithEveryKeyBelowABlankOneLandsOnTheFirst) {
+  QTemporaryDir dir;
+  {
+    TTable t;
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("NEG");
+    t.DBFFieldDefs().Add("VALOR", 'N', 12, 2);
+    t.IndexDefs().Add("VALOR", "VALOR");
+    t.CreateTable();
+    t.Open();
+    for (const double v : {-5.0, -7.0}) {
+      t.Append();
+      t.FieldByName("VALOR")->SetValue(v);
+      t.Post();
+    }
+  }
+  TTable t;
+  t.SetDatabaseName(dir.path());
+  t.SetTableName("NEG");
+  t.SetIndexName("VALOR");
+  ASSERT_NO_THROW(t.Open());
+  EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), -7);
+  t.Next();
+  EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), -5);
+}
+
 TEST_F(DbeTableTest, KeysFollowEditsAndRangesLimitTheOrder) {
   t.SetIndexName("CGLAA");
   ASSERT_TRUE(t.FindKey({"300"}));
