@@ -3,10 +3,12 @@
 #include "core/excecoes.h"
 #include "core/inicio.h"
 #include "core/login.h"
+#include "assets/comandos.h"
 #include "journal/comandos.h"
 #include "platform/os/file_version.h"
 #include "maintenance/comandos.h"
 #include "registers/comandos.h"
+#include "reporting/livros/comandos.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
   platform::ui::FieldNavigationHook::Install();
   RegistraComandosCadastros();
   RegistraComandosLancamentos();
+  RegistraComandosRelatorios();
+  RegistraComandosAtivo();
   RegistraComandosManutencao();
 
   TPassosInicio passos;

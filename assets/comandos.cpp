@@ -1,0 +1,3 @@
+#include "assets/comandos.h"
+
+void RegistraComandosAtivo() {}

@@ -1,0 +1,3 @@
+#include "reporting/livros/comandos.h"
+
+void RegistraComandosRelatorios() {}

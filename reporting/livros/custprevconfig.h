@@ -1,0 +1,163 @@
+#pragma once
+// The options dialog of the books and balances ("Configurar relatório"): one page per report,
+// the company choice every page shares, the checks and the common course of an OK. The
+// report-company state below is what the layouts read while they run; it stays after the
+// dialog closes (the closing wizard reads EmpresaRel and AnoRel afterwards).
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class TMaskEdit;
+class TReport;
+class TZrTable;
+
+// ---- report-company state (cleared when the dialog is created) ----
+extern QString EmpresaRel, AnoRel, NomeEmpresaRel, MascaraRel;
+extern int NumGrausRel;
+extern bool ZerosDireitaRel, ZeroEGrauRel, PontoNoGrauRel;
+extern std::array<QString, 9> GruposRel;      // kind of the accounts starting with 1..9
+extern std::array<int, 15> DigitosGrauRel;    // loaded by the trial balances
+extern QString NumeroLivroDiario, NumeroLivroTermo;
+extern bool ConversaoMoeda;
+extern QString NomeMoedaRel, DataRefMoeda;
+extern double TaxaMoeda;
+
+// Page indexes: what a caller passes to choose the report.
+enum TPaginaRel {
+  pgBalIni = 0,
+  pgBalMen = 1,
+  pgDiario = 2,
+  pgRazao = 3,
+  pgCaixa = 4,
+  pgTermos = 5,
+  pgCentroCusto = 6,
+  pgDLPA = 7,
+};
+
+class TfrmCustPrevConfig;
+
+// One page: its own option controls and OK. The frame builds the company box (the two radio
+// buttons and the list) and the OK/Cancel buttons into the page and calls the hooks below.
+class TPaginaRelatorio : public QWidget {
+ public:
+  // prefixo: the page's two letters ("LD", "LR", ...), used for the object names of the shared
+  // controls ("LDrdgEmpAti", "LDcmbEmp", "LDbbtnOK", ...).
+  TPaginaRelatorio(TfrmCustPrevConfig& dialogo, const QString& prefixo);
+  ~TPaginaRelatorio() override;
+
+  TfrmCustPrevConfig& Dialogo() const { return dialogo_; }
+  const QString& Prefixo() const { return prefixo_; }
+
+  // Built by the frame when the page is added; the page lays out its own fields around them.
+  QRadioButton* rdgEmpAti = nullptr;     // "Empresa ativa"
+  QRadioButton* rdgSelectEmp = nullptr;  // "Selecionar empresa"
+  QComboBox* cmbEmp = nullptr;           // CODIGO + " - " + NOME of every company
+  QPushButton* bbtnOK = nullptr;         // "&OK"
+  QPushButton* bbtnCancelar = nullptr;   // "&Cancelar"
+  // Where the page puts its own option fields (between the company box and the buttons).
+  QWidget* areaOpcoes = nullptr;
+
+  // ---- hooks (defaults do nothing) ----
+  // The page's own steps after the company list was filled (sheet OnShow).
+  virtual void AoMostrar() {}
+  // Company chosen ("Empresa ativa" clicked, or an item of the list chosen): fields get their
+  // defaults and are enabled.
+  virtual void Reinicia() {}
+  // "Selecionar empresa" before an item is chosen: fields emptied, greyed and disabled.
+  virtual void Desabilita() {}
+  // An item of the list was chosen and located in the dialog's GECE: the page's own counters.
+  virtual void EmpresaEscolhida() {}
+  // Whether choosing a company opens CGPC and CGCF of it (trial balances, journal, ledger,
+  // terms) and whether it also loads the chart options and the account range fields.
+  virtual bool AbrePlano() const { return false; }
+  // The page's OK (the page runs its checks, then the frame's common course).
+  virtual void Ok() = 0;
+
+ private:
+  TfrmCustPrevConfig& dialogo_;
+  QString prefixo_;
+};
+
+// A layout made for one OK: owns its report and whatever the report reads while it runs.
+class TLayoutRelatorio {
+ public:
+  virtual ~TLayoutRelatorio() = default;
+  virtual TReport& Relatorio() = 0;
+  // The layout's own title (its design caption, or the one the dialog set), for the audit.
+  virtual QString Titulo() const = 0;
+  // Header: "EMPRESA: " + code + " - " + name, and the company's document line.
+  virtual void DefineCabecalho(const QString& empresa, const QString& documentos) = 0;
+};
+
+using TCriaPaginaRelatorio = std::function<TPaginaRelatorio*(TfrmCustPrevConfig&)>;
+// Each page's library registers how its page is made (called once from the command wiring).
+void RegistraPaginaRelatorio(int pagina, TCriaPaginaRelatorio cria);
+
+class TfrmCustPrevConfig : public QDialog {
+ public:
+  // Creation (FormCreate). Throws when a company, chart or configuration table cannot be
+  // read; Cria below shows the failure message and returns null instead.
+  explicit TfrmCustPrevConfig(QWidget* dono = nullptr);
+  ~TfrmCustPrevConfig() override;
+  static TfrmCustPrevConfig* Cria(QWidget* dono);
+
+  // Chooses the page, the title over it (lblTitRel), the client size and the help context.
+  void MostraPagina(int pagina, const QString& titulo, int largura, int altura, int ajuda = 0);
+  int Pagina() const;
+  TPaginaRelatorio* PaginaAtual() const;
+  TPaginaRelatorio* PaginaNumero(int pagina) const;  // null when no library made it
+  QLabel* lblTitRel() const;
+
+  // Tables of the dialog: GECE positioned on the report company while a report runs.
+  TZrTable& tabEmp() const;
+  TZrTable& tabPC() const;
+  TZrTable& tabCGCF() const;
+  TZrTable& tabCGSC() const;
+  TZrTable& tabCGTM() const;
+
+  // Shared checks: true when the input is refused (message shown, focus placed).
+  bool ValidaEmpresa(const TPaginaRelatorio& pagina) const;
+  bool ValidaEmpresaContas(const TPaginaRelatorio& pagina, TMaskEdit* contaIni,
+                           TMaskEdit* contaFim) const;
+  // Locates EmpresaRel in tabEmp; false when it is not there.
+  bool LocalizaEmpresaRel() const;
+
+  // The common course of an OK after the page's checks. monta builds the layout (steps 2-3:
+  // data sets, SQL, options, captions) and returns null to stop without a report (it has told
+  // the user why). The audit names the layout's Titulo(), or lblTitRel's caption when
+  // tituloDoDialogo (ledger, cash book, terms, DLPA). campoPagina/contador: the page field that
+  // takes the book's counter (e.g. "DIARIO_PAG") from GECE after the run; either may be null
+  // or empty. alteraBotao: false for the pages that leave their OK untouched (cost centre,
+  // DLPA). Returns whether the report was handed to the preview.
+  bool ExecutaRelatorio(TPaginaRelatorio& pagina,
+                        const std::function<std::unique_ptr<TLayoutRelatorio>()>& monta,
+                        bool tituloDoDialogo, TMaskEdit* campoPagina, const QString& contador,
+                        bool alteraBotao = true);
+
+ private:
+  struct TDados;
+  std::unique_ptr<TDados> d_;
+};
+
+// The dialog while it is open (the layouts reach its controls and its GECE record through it).
+extern TfrmCustPrevConfig* frmCustPrevConfig;
+
+// Book counters of GECE (DIARIO_PAG, RAZAO_PAG, CG_CX_PAG): four digits left-filled with "0",
+// "****" past 9999.
+QString TextoContadorLivro(int ultimaPagina);
+// At the end of a layout's run: writes the book's last sheet into the dialog's GECE record
+// (under its record lock, from the value on disk) only when the run printed or exported;
+// a screen preview leaves the counter as it was.
+void GravaContadorLivro(const TReport& relatorio, const QString& campo, int ultimaPagina);
+
+// Opens the dialog on a page, as the menu commands and the closing wizard do.
+void AbreConfiguracaoRelatorio(QWidget* dono, int pagina, const QString& titulo, int largura,
+                               int altura, int ajuda);
