@@ -21,7 +21,13 @@
 
 using namespace documentos_interno;
 
+std::function<void(int passo)> DocumentoMesAntesDoPasso;
+
 namespace {
+
+void Passo(int n) {
+  if (DocumentoMesAntesDoPasso) DocumentoMesAntesDoPasso(n);
+}
 
 QString Texto(const TDataSet& t, const char* campo) {
   QString s = t.FieldByName(campo)->AsString();
@@ -122,7 +128,9 @@ class TDocumentoMes {
 
   void Posta(TDesfazer& desfazer, TEspera& espera) {
     const TSomasDocumento somas = Soma();
+    Passo(1);
     TrocaTotais(somas.Lancamentos > 0 ? &somas : nullptr, desfazer);
+    Passo(2);
     RefazMovimentoDocumento(a_.cgla_, a_.cgmm_, doc_, a_.historicos_.get(), desfazer);
     AplicaLinhas(Linhas(somas, false), +1, desfazer, espera,
                  {QStringLiteral("Atualizando saldos a débito..."),
@@ -131,12 +139,16 @@ class TDocumentoMes {
 
   void Estorna(bool exclui, TDesfazer& desfazer, TEspera& espera) {
     const TSomasDocumento somas = Soma();
+    Passo(11);
     TrocaTotais(nullptr, desfazer);
+    Passo(12);
     RefazMovimentoDocumento(a_.cgla_, a_.cgmm_, doc_, nullptr, desfazer);
     AplicaLinhas(Linhas(somas, true), -1, desfazer, espera,
                  {QStringLiteral("Cancelando saldos a débito..."),
                   QStringLiteral("Cancelando saldos a crédito...")});
-    if (exclui) ExcluiLancamentos(desfazer);
+    if (!exclui) return;
+    Passo(14);
+    ExcluiLancamentos(desfazer);
   }
 
  private:
@@ -231,6 +243,7 @@ class TDocumentoMes {
   }
 
   void AplicaLinha(const QString& conta, const TLinha& l, int sinal, TDesfazer& desfazer) {
+    Passo(sinal > 0 ? 3 : 13);
     SomaSaldoLinha(a_.cgsc_, conta, a_.mes_, tipo_, sinal * l.debito, sinal * l.credito);
     desfazer.Registra([this, conta, l, sinal] {
       if (sinal < 0) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -71,6 +72,11 @@ class TDocumentosMes {
   struct TDados;
   std::unique_ptr<TDados> d_;
 };
+
+// Test hook: called with the step before it runs (posting: 1 totals, 2 movement, 3 each
+// balance row; unposting: 11 totals, 12 movement, 13 each balance row, 14 the entries
+// deleted); a test throws from it to inject a failure. Null in the program.
+extern std::function<void(int passo)> DocumentoMesAntesDoPasso;
 
 // Rebuilds the movement rows of a document from its entries (the rows of the document's
 // entries are replaced, the other documents' rows stay), or, when documento is empty, the

@@ -69,9 +69,11 @@ std::string SyncEach(const std::vector<std::pair<int, QString>>& files,
 // Files of one operation that lie on one file system go to the disk with one syncfs: one flush
 // of the device's cache where a sync per file flushes it once per file (an entry touches eight
 // files). Only with the system's own fdatasync, whose guarantee syncfs contains; a failure is
-// left to the file-by-file syncs, which name the file that failed.
+// left to the file-by-file syncs, which name the file that failed. A table with its index (two
+// files) syncs them apart: syncfs also waits for every other program's writes on the file system.
+constexpr size_t kFilesForSyncfs = 3;
 bool SyncTogether(const std::vector<std::pair<int, QString>>& files) {
-  if (files.size() < 2 || syncFunction.load() != &::fdatasync) return false;
+  if (files.size() < kFilesForSyncfs || syncFunction.load() != &::fdatasync) return false;
   struct stat first {};
   if (::fstat(files.front().first, &first) != 0) return false;
   for (const auto& file : files) {

@@ -73,7 +73,9 @@ class TPaginaRelatorio : public QWidget {
   virtual void Reinicia() {}
   // "Selecionar empresa" before an item is chosen: fields emptied, greyed and disabled.
   virtual void Desabilita() {}
-  // An item of the list was chosen and located in the dialog's GECE: the page's own counters.
+  // A company was chosen (an item of the list, or "Empresa ativa" clicked again) and located
+  // in the dialog's GECE: the page reads its own counters from tabEmp (each company keeps its
+  // own; "Empresa ativa" reloads them instead of leaving the fields empty).
   virtual void EmpresaEscolhida() {}
   // Whether choosing a company opens CGPC and CGCF of it (trial balances, journal, ledger,
   // terms) and whether it also loads the chart options and the account range fields.
@@ -93,7 +95,8 @@ class TLayoutRelatorio {
   virtual TReport& Relatorio() = 0;
   // The layout's own title (its design caption, or the one the dialog set), for the audit.
   virtual QString Titulo() const = 0;
-  // Header: "EMPRESA: " + code + " - " + name, and the company's document line.
+  // Header captions, both complete: empresa is "EMPRESA: " + code + " - " + name (lblEmp),
+  // documentos the company's document line with its labels (lblCNPJ_IE).
   virtual void DefineCabecalho(const QString& empresa, const QString& documentos) = 0;
 };
 
@@ -130,6 +133,21 @@ class TfrmCustPrevConfig : public QDialog {
   // Locates EmpresaRel in tabEmp; false when it is not there.
   bool LocalizaEmpresaRel() const;
 
+  // The report company's chart (tabPC) in code order: its first and last account codes.
+  QString PrimeiraConta() const;
+  QString UltimaConta() const;
+  // Two account fields of a page: the chart's edit mask (MascaraRel), the first and the last
+  // account, and F2/button opening the chart search of the report company.
+  void PreparaCamposConta(TMaskEdit* contaIni, TMaskEdit* contaFim) const;
+  // The code typed in an account field, without the mask's literals.
+  static QString CodigoDoCampo(const TMaskEdit* campo);
+  // A numeric field zero-filled on the left to largura when the focus leaves it
+  // (StrZeroNosCampos); an empty field stays empty.
+  static void InstalaZeros(TMaskEdit* campo, int largura);
+  // Help context set by MostraPagina; GECE.TIPO_HIST of the active company (DLPA page).
+  int Ajuda() const;
+  int TipoHistorico() const;
+
   // The common course of an OK after the page's checks. monta builds the layout (steps 2-3:
   // data sets, SQL, options, captions) and returns null to stop without a report (it has told
   // the user why). The audit names the layout's Titulo(), or lblTitRel's caption when
@@ -142,10 +160,23 @@ class TfrmCustPrevConfig : public QDialog {
                         bool tituloDoDialogo, TMaskEdit* campoPagina, const QString& contador,
                         bool alteraBotao = true);
 
+  // Handlers of a page's company box (the pages' rdgEmpAti, rdgSelectEmp and cmbEmp).
+  void EmpresaAtivaClick(TPaginaRelatorio& pagina);
+  void SelecionaEmpresaClick(TPaginaRelatorio& pagina);
+  void EmpresaEscolhidaChange(TPaginaRelatorio& pagina);
+
  private:
   struct TDados;
+  void CarregaEmpresaAtiva();
+  void CarregaGruposRel();
+  void CarregaEmpresas(TPaginaRelatorio& pagina);
+  void MostraPaginaAtual(TPaginaRelatorio& pagina);
   std::unique_ptr<TDados> d_;
 };
+
+// The header captions of the report company (step 4 of every OK), for callers that run a
+// layout without the whole course (the benchmarks).
+void DefineCabecalhoRel(TLayoutRelatorio& layout);
 
 // The dialog while it is open (the layouts reach its controls and its GECE record through it).
 extern TfrmCustPrevConfig* frmCustPrevConfig;
@@ -157,6 +188,9 @@ QString TextoContadorLivro(int ultimaPagina);
 // (under its record lock, from the value on disk) only when the run printed or exported;
 // a screen preview leaves the counter as it was.
 void GravaContadorLivro(const TReport& relatorio, const QString& campo, int ultimaPagina);
+
+// Whether a library registered the page (a menu command of a missing page does nothing).
+bool ExistePaginaRelatorio(int pagina);
 
 // Opens the dialog on a page, as the menu commands and the closing wizard do.
 void AbreConfiguracaoRelatorio(QWidget* dono, int pagina, const QString& titulo, int largura,

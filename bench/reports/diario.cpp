@@ -1,0 +1,104 @@
+// reports_bench diario DIR OUT.pdf: the journal of the whole year of company 0001 of the tree
+// journal_bench make wrote, built by the journal page of the report options dialog (its query
+// and layout), run for an export and written to PDF. Prints the time until the first page was
+// ready (what the preview waits for before it shows anything) and, last, the pages per
+// second of the whole export.
+#include <QDate>
+#include <QDir>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "bench/journal/arvore.h"
+#include "bench/reports/comandos.h"
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
+#include "platform/dbe/query.h"
+#include "platform/report/exportfilter.h"
+#include "platform/report/report.h"
+#include "platform/ui/message_service.h"
+#include "reporting/livros/custprevconfig.h"
+#include "reporting/livros/diario.h"
+#include "reporting/livros/diario_layout.h"
+#include "reporting/pdffilter.h"
+#include "uikit/dateedit.h"
+#include "uikit/kitmaskedits.h"
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+double Segundos(Relogio::time_point inicio) {
+  return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+// A box would wait for a click: it is printed and answered with its default.
+class TCaixasNoTerminal : public platform::ui::Responder {
+ public:
+  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
+    std::fprintf(stderr, "caixa: %s\n", qPrintable(r.text));
+    return {r.defaultResult != platform::ui::mrNone ? r.defaultResult : platform::ui::mrOk, {}};
+  }
+};
+
+int Diario(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "uso: reports_bench diario DIR OUT.pdf\n");
+    return 2;
+  }
+  const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+  const QString saida = QString::fromLocal8Bit(argv[3]);
+  TCaixasNoTerminal caixas;
+  platform::ui::SetResponder(&caixas);
+  if (!AbreArvore(dir)) return 1;
+  TdmMain dm;
+  if (!AtivaEmpresa(QStringLiteral("0001"))) {
+    std::fprintf(stderr, "a empresa 0001 não está em %s\n", qPrintable(dir));
+    return 1;
+  }
+  RegistraPaginaDiario();
+  std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
+  if (!dlg) return 1;
+  dlg->MostraPagina(pgDiario, QStringLiteral("LIVRO DIÁRIO"), 330, 343, 1030);
+  auto* pagina = static_cast<TPaginaDiario*>(dlg->PaginaNumero(pgDiario));
+  const int ano = AnoRel.toInt();
+  pagina->LDDataIni->SetDate(QDate(ano, 1, 1));
+  pagina->LDDataFim->SetDate(QDate(ano, 12, 31));
+  pagina->LDedtPag->SetText(QStringLiteral("0001"));
+  if (pagina->Recusa()) return 1;
+
+  const auto inicio = Relogio::now();
+  std::unique_ptr<TfrmLivroDiario> layout = pagina->MontaLayout();
+  if (!layout) return 1;
+  DefineCabecalhoRel(*layout);
+  const double consulta = Segundos(inicio);
+  double primeira = -1;
+  TReport& r = layout->Relatorio();
+  r.OnProgress = [&](TReport&, int) {
+    if (primeira < 0) primeira = Segundos(inicio);
+  };
+  const auto execucao = Relogio::now();
+  TPageSet& paginas = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+  const double gerar = Segundos(execucao);
+  const auto exportacao = Relogio::now();
+  {
+    TZRRptPDFFilter filtro(saida);
+    ExportPageSet(paginas, filtro);
+  }
+  const double exportar = Segundos(exportacao);
+  const double total = Segundos(inicio);
+  std::printf("reports_bench diario: %d rows, %d pages to %s\n", layout->qryLD().RecordCount(),
+              paginas.PageCount(), qPrintable(saida));
+  std::printf("query_s %.3f\n", consulta);
+  std::printf("run_s %.3f\n", gerar);
+  std::printf("export_s %.3f\n", exportar);
+  std::printf("total_s %.3f\n", total);
+  std::printf("first_page_s %.3f\n", primeira);
+  std::printf("pages_per_s %.1f\n", paginas.PageCount() / total);
+  platform::ui::SetResponder(nullptr);
+  return 0;
+}
+
+const bool registrado = RegistraComandoBench("diario", &Diario, "DIR OUT.pdf");
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The books' test company (TLivroTeste: company 0001 of 2025, chart, histories) made the
+// active company, with one printer, auto-preview on and a preview that writes the whole run to
+// a PDF (read back with pdftotext). Movement rows are written straight into CGMMmm, as the
+// books read them.
+//
+//   TRelatorioTeste::Movimento(1, "00001", 5, livro::kCaixa, livro::kVendas, 100.50, "NF 1");
+//   Preview().exporta = true;   // the preview also exports: a real run with output Export
+#pragma once
+
+#include <QDate>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+
+#include "core/relatorios.h"
+#include "platform/report/exportfilter.h"
+#include "platform/report/report.h"
+#include "platform/ui/scoped_responder.h"
+#include "reporting/pdffilter.h"
+#include "reporting/previewprovider.h"
+#include "tests/journal/livro_teste.h"
+
+namespace relatorio {
+
+// The preview of a run: once the run is over (the window is freed) the page set is written to
+// a PDF; with exporta the report is run again for an export, as printing or exporting does.
+class TPreviewTeste : public TRptPreviewInterface {
+ public:
+  QString arquivo;
+  bool exporta = false;
+  int previews = 0;
+  int paginas = 0;  // pages of the last preview
+
+  QWidget* Show(TPageSet& set, TReport* r) override { return ShowModal(set, r); }
+  QWidget* ShowModal(TPageSet& set, TReport* r) override {
+    ++previews;
+    return new TJanela(*this, set, r);
+  }
+
+ private:
+  class TJanela : public QWidget {
+   public:
+    TJanela(TPreviewTeste& p, TPageSet& set, TReport* r) : p_(p), set_(set), r_(r) {}
+    ~TJanela() override {
+      p_.paginas = set_.PageCount();
+      if (p_.exporta && r_) {
+        TZRRptPDFFilter filtro(p_.arquivo);
+        ExportPageSet(r_->Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName), filtro);
+      } else {
+        TZRRptPDFFilter filtro(p_.arquivo);
+        ExportPageSet(set_, filtro);
+      }
+    }
+
+   private:
+    TPreviewTeste& p_;
+    TPageSet& set_;
+    TReport* r_;
+  };
+};
+
+inline QString TextoPdf(const QString& arquivo) {
+  QProcess p;
+  p.start("/usr/bin/pdftotext", {"-layout", arquivo, "-"});
+  p.waitForFinished(20000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace relatorio
+
+class TRelatorioTeste : public TLivroTeste {
+ protected:
+  void SetUp() override {
+    TLivroTeste::SetUp();
+    if (IsSkipped()) return;
+    AtivaEmpresaDoLivro();
+    impressoras_ = ContaImpressoras;
+    ContaImpressoras = [] { return 1; };
+    auto_ = AutoVisualizarRelatorios;
+    AutoVisualizarRelatorios = true;
+    auto p = std::make_unique<relatorio::TPreviewTeste>();
+    p->arquivo = pasta_.filePath("relatorio.pdf");
+    preview_ = p.get();
+    anterior_ = RegisterPreviewInterface(std::move(p));
+  }
+  void TearDown() override {
+    if (preview_) RegisterPreviewInterface(std::move(anterior_));
+    preview_ = nullptr;
+    if (impressoras_) ContaImpressoras = impressoras_;
+    AutoVisualizarRelatorios = auto_;
+    EmpresaAtual.clear();
+  }
+
+  relatorio::TPreviewTeste& Preview() { return *preview_; }
+  QString TextoDoRelatorio() const { return relatorio::TextoPdf(preview_->arquivo); }
+
+  // One entry in the month's movement file: its debit row ("1") and its credit row ("2").
+  static void Movimento(int mes, const QString& lanc, int dia, const QString& deb,
+                        const QString& cred, double valor, const QString& hist = {},
+                        const QString& doc = "00001", const QString& empresa = livro::kEmpresa) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGMM", empresa, livro::kAno,
+                            QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')), false, false,
+                            true));
+    for (const char* dc : {"1", "2"}) {
+      const bool debito = QLatin1String(dc) == QLatin1String("1");
+      t.Append();
+      t.FieldByName("LANC")->SetAsString(lanc);
+      t.FieldByName("DATA")->SetAsDate(QDate(2025, mes, dia));
+      t.FieldByName("CONTA")->SetAsString(debito ? deb : cred);
+      t.FieldByName("CONTRAP")->SetAsString(debito ? cred : deb);
+      t.FieldByName("DOC")->SetAsString(doc);
+      t.FieldByName("HIST")->SetAsString(hist);
+      t.FieldByName("VALOR")->SetAsFloat(valor);
+      t.FieldByName("DC")->SetAsString(dc);
+      t.Post();
+    }
+  }
+
+  // A field of the company's GECE row as it is on disk.
+  static QString CampoEmpresa(const QString& campo, const QString& empresa = livro::kEmpresa) {
+    TZrTable t;
+    if (!AbreArquivo(t, "GECE", "", "", "", true, false, true)) return {};
+    for (t.First(); !t.Eof(); t.Next())
+      if (t.FieldByName("CODIGO")->AsString().trimmed() == empresa)
+        return t.FieldByName(campo)->AsString().trimmed();
+    return {};
+  }
+  static void GravaCampoEmpresa(const QString& campo, const QString& valor,
+                                const QString& empresa = livro::kEmpresa) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    for (t.First(); !t.Eof(); t.Next())
+      if (t.FieldByName("CODIGO")->AsString().trimmed() == empresa) {
+        t.Edit();
+        t.FieldByName(campo)->SetAsString(valor);
+        t.Post();
+        return;
+      }
+    ADD_FAILURE() << "empresa " << empresa.toStdString() << " fora do GECE";
+  }
+
+ private:
+  QTemporaryDir pasta_;
+  relatorio::TPreviewTeste* preview_ = nullptr;
+  std::unique_ptr<TRptPreviewInterface> anterior_;
+  std::function<int()> impressoras_;
+  bool auto_ = true;
+};
