@@ -654,6 +654,13 @@ void TfrmZRPrintPreview::PrintAtOnce(int mode) {
   TfrmZRPrintdlg dialog(this, &FontesImpressoras, &NomesImpressoras, true, Condensado, mode,
                         PaperCode(), cmbPrinter->currentIndex(), 1, true, nullptr,
                         RpPreview1->PageSet());
+  if (dialog.Printed()) PaginasSairam(int(TReportOutput::Printer));
+}
+
+// The report's own pages left the program: its layout may record it (a book's sheet counter).
+void TfrmZRPrintPreview::PaginasSairam(int saida) {
+  if (report_ && report_->AfterOutput)
+    report_->AfterOutput(*report_, static_cast<TReportOutput>(saida));
 }
 
 void TfrmZRPrintPreview::mnuConfiguraClick() {
@@ -666,6 +673,7 @@ void TfrmZRPrintPreview::mnuConfiguraClick() {
                         PaperCode(), cmbPrinter->currentIndex(), 1, false, nullptr,
                         RpPreview1->PageSet());
   if (ExecDialog(dialog) != TfrmZRPrintdlg::mrImprimir) return;
+  if (dialog.Printed()) PaginasSairam(int(TReportOutput::Printer));
   {
     const QSignalBlocker block(cmbPrinter);
     cmbPrinter->setCurrentIndex(dialog.PrinterIndex());
@@ -702,6 +710,7 @@ void TfrmZRPrintPreview::Exporta(TPreviewExport kind) {
       if (go) {
         switch (RunPreviewExport(*RpPreview1->PageSet(), kind, name)) {
           case TPreviewExportResult::Written:
+            PaginasSairam(int(TReportOutput::Export));
             if (kind == TPreviewExport::Html) anexo_ = name;
             platform::os::OpenDocument(name);
             break;

@@ -142,6 +142,7 @@ class TfrmZRPrintPreview : public QWidget {
                      const QString& fileName);
   void Exporta(TPreviewExport kind);
   void PrintAtOnce(int mode);
+  void PaginasSairam(int saida);  // a TReportOutput
   int PaperCode() const;
   bool CanClose();
   void NoReport();

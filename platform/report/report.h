@@ -51,6 +51,9 @@ class TReport {
   TReportEvent OnEndPage;     // a page ends, after its page footer
   TNeedDataEvent OnNeedData;  // without DataSet: asked for each detail record
   TProgressEvent OnProgress;  // after each finished page
+  // The pages of the last screen run were printed or exported as they stand (the preview
+  // does so without a new run): a layout records there what left the program.
+  std::function<void(TReport&, TReportOutput)> AfterOutput;
 
   // --- run ------------------------------------------------------------------------------
   // Runs the report. The page set stays owned by the report until the next run; TakePageSet

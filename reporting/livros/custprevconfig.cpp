@@ -489,9 +489,21 @@ QString TextoContadorLivro(int ultimaPagina) {
   return PreencheZeros(QString::number(std::max(ultimaPagina, 0)), 4, true);
 }
 
-void GravaContadorLivro(const TReport& relatorio, const QString& campo, int ultimaPagina) {
-  // A screen preview is not the book: only what leaves the program uses up sheets.
-  if (relatorio.Output() == TReportOutput::Screen) return;
+void GravaContadorLivro(TReport& relatorio, const QString& campo, int ultimaPagina) {
+  // A screen preview is not the book: only what leaves the program uses up sheets. The
+  // preview prints and exports the pages of its screen run: the counter goes then.
+  if (relatorio.Output() == TReportOutput::Screen) {
+    relatorio.AfterOutput = [campo, ultimaPagina](TReport& r, TReportOutput saida) {
+      (void)r;
+      if (saida != TReportOutput::Screen) GravaContadorNoDialogo(campo, ultimaPagina);
+    };
+    return;
+  }
+  relatorio.AfterOutput = nullptr;
+  GravaContadorNoDialogo(campo, ultimaPagina);
+}
+
+void GravaContadorNoDialogo(const QString& campo, int ultimaPagina) {
   if (!frmCustPrevConfig || campo.isEmpty() || !frmCustPrevConfig->LocalizaEmpresaRel()) return;
   TZrTable& t = frmCustPrevConfig->tabEmp();
   t.Edit();  // takes the record lock and starts from the record on disk

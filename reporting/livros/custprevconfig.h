@@ -185,9 +185,11 @@ extern TfrmCustPrevConfig* frmCustPrevConfig;
 // "****" past 9999.
 QString TextoContadorLivro(int ultimaPagina);
 // At the end of a layout's run: writes the book's last sheet into the dialog's GECE record
-// (under its record lock, from the value on disk) only when the run printed or exported;
-// a screen preview leaves the counter as it was.
-void GravaContadorLivro(const TReport& relatorio, const QString& campo, int ultimaPagina);
+// (under its record lock, from the value on disk) only when the run printed or exported. After
+// a screen run the counter is written when the preview prints or exports those pages, never
+// for the preview alone.
+void GravaContadorLivro(TReport& relatorio, const QString& campo, int ultimaPagina);
+void GravaContadorNoDialogo(const QString& campo, int ultimaPagina);
 
 // Whether a library registered the page (a menu command of a missing page does nothing).
 bool ExistePaginaRelatorio(int pagina);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kHtmlPython = QStringLiteral("/usr/bin/python3");
 
 // The tables of the file as Python's HTML parser reads them: [table][row][cell].
 QJsonArray ParsedTables(const QString& path, bool* ok) {
@@ -33,7 +33,7 @@ QJsonArray ParsedTables(const QString& path, bool* ok) {
       "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
       "print(json.dumps(p.tables))\n");
   QProcess p;
-  p.start(kPython, {QStringLiteral("-c"), script, path});
+  p.start(kHtmlPython, {QStringLiteral("-c"), script, path});
   p.waitForFinished(60000);
   *ok = p.exitCode() == 0;
   EXPECT_TRUE(*ok) << p.readAllStandardError().toStdString();
@@ -47,7 +47,7 @@ QStringList Row(const QJsonArray& table, int row) {
 }
 
 TEST(HtmlFilterTest, FixtureReportIsOneTablePerPageWithTheLinesAsRows) {
-  if (!HasPeer(kPython)) GTEST_SKIP() << "python3 missing";
+  if (!HasPeer(kHtmlPython)) GTEST_SKIP() << "python3 missing";
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("relatorio.htm"));
   FixtureReport fixture;

@@ -558,6 +558,27 @@ TEST_F(PreviewTest, PrintsInTheThreeModes) {
   EXPECT_TRUE(w->mnuimpressaodireta->isEnabled());
 }
 
+// A book's layout counts its sheets only when its pages leave the program: the preview tells
+// the report after a print or a written export, never for a cancelled export.
+TEST_F(PreviewTest, PrintsAndWrittenExportsAreToldToTheReport) {
+  std::vector<TReportOutput> told;
+  fixture.r.AfterOutput = [&](TReport&, TReportOutput o) { told.push_back(o); };
+  w->mnuImprimir->trigger();
+  ASSERT_EQ(told, std::vector<TReportOutput>{TReportOutput::Printer});
+  {
+    ScopedResponder answers;  // the file dialog cancelled
+    answers.ExpectDialog([](QDialog&) { return int(QDialog::Rejected); });
+    w->mnuExportaTxtClick();
+  }
+  EXPECT_EQ(told.size(), 1u);
+  {
+    ScopedResponder answers;
+    answers.ExpectDialog(Choose(Path("livro.txt"), kSaveTitle));
+    w->mnuExportaTxtClick();
+  }
+  EXPECT_EQ(told, (std::vector<TReportOutput>{TReportOutput::Printer, TReportOutput::Export}));
+}
+
 TEST_F(PreviewTest, ConfigureTakesThePrinterTheDialogPrintedOn) {
   w->cmbPrinter->setCurrentIndex(0);
   {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kXlsPython = QStringLiteral("/usr/bin/python3");
 
 // Every cell xlrd reads: [row, column, type (1 text, 2 number), value].
 QJsonArray XlrdCells(const QString& path, bool* ok) {
@@ -24,7 +24,7 @@ QJsonArray XlrdCells(const QString& path, bool* ok) {
       "print(json.dumps([[r, c, sh.cell_type(r, c), sh.cell_value(r, c)]\n"
       "  for r in range(sh.nrows) for c in range(sh.ncols) if sh.cell_type(r, c)]))\n");
   QProcess p;
-  p.start(kPython, {QStringLiteral("-c"), script, path});
+  p.start(kXlsPython, {QStringLiteral("-c"), script, path});
   p.waitForFinished(60000);
   *ok = p.exitCode() == 0;
   EXPECT_TRUE(*ok) << p.readAllStandardError().toStdString();
@@ -107,7 +107,7 @@ TEST_F(XlsFilterTest, AnUncreatableFileAborts) {
 }
 
 TEST_F(XlsFilterTest, XlrdReadsTheFixtureReport) {
-  if (!HasPeer(kPython)) GTEST_SKIP() << "python3 missing";
+  if (!HasPeer(kXlsPython)) GTEST_SKIP() << "python3 missing";
   FixtureReport fixture;
   Export(FixturePages(fixture, TRptXLSFilter::kFilterName));
   bool ok = false;

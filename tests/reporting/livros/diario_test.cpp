@@ -155,6 +155,15 @@ TEST_F(Diario, ExportarAvancaOContadorEAProximaEmissaoContinua) {
   EXPECT_EQ(LinhasCGMM00(), 1);
 }
 
+// The preview exports the pages it shows without a new run: the sheets are used up then.
+TEST_F(Diario, ExportarDaPreviaAvancaOContador) {
+  Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));
+  Preview().exportaPaginas = true;
+  p->bbtnOK->click();
+  EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "0013");
+  EXPECT_EQ(p->LDedtPag->Text(), "0013");
+}
+
 TEST_F(Diario, SegundaExecucaoImprimeOsMesmosTotaisEFolhas) {
   Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));
   std::unique_ptr<TfrmLivroDiario> l = p->MontaLayout();

@@ -29,6 +29,8 @@ class TPreviewTeste : public TRptPreviewInterface {
  public:
   QString arquivo;
   bool exporta = false;
+  // as the real preview exports: the screen run's pages as they stand, then it tells the report
+  bool exportaPaginas = false;
   int previews = 0;
   int paginas = 0;  // pages of the last preview
 
@@ -50,6 +52,7 @@ class TPreviewTeste : public TRptPreviewInterface {
       } else {
         TZRRptPDFFilter filtro(p_.arquivo);
         ExportPageSet(set_, filtro);
+        if (p_.exportaPaginas && r_ && r_->AfterOutput) r_->AfterOutput(*r_, TReportOutput::Export);
       }
     }
 
