@@ -1,11 +1,86 @@
 #include "assets/comandos.h"
 
+#include "assets/baixas_con.h"
+#include "assets/bens_con.h"
 #include "assets/depreciacao_form.h"
 #include "assets/lancamentos_form.h"
+#include "assets/rel_baixas.h"
+#include "assets/rel_bens.h"
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
 #include "core/menu.h"
+#include "core/relatorios.h"
+#include "platform/ui/message_service.h"
+
+namespace {
+
+// The asset browse's report page: its query found rows; the listing reads the same choices.
+void ListagemDoCadastroDeBens(QWidget*, dbe::TQuery&, const TOpcoesRelBens& o) {
+  TipoRelBens = o.TipoRelatorio == 1 ? 1 : 0;
+  TipoBemRel = o.TipoBem == 1 ? 1 : 0;
+  TSelecaoBensRel s;
+  s.empresa = EmpresaAtual;
+  s.ano = AnoAtual;
+  s.tipoBem = TipoBemRel;
+  const int ano = AnoAtual.toInt();
+  s.periodoInicial = QDate(ano, 1, 1);
+  s.periodoFinal = QDate(ano, 12, 31);
+  s.intervalo = o.Intervalo;
+  s.contaIni = o.ContaIni;
+  s.numeroIni = o.NumeroIni;
+  s.contaFim = o.ContaFim;
+  s.numeroFim = o.NumeroFim;
+  s.aquisicaoIntervalo = o.Periodo;
+  s.aquisicaoIni = o.DataIni;
+  s.aquisicaoFim = o.DataFim;
+  s.porNumero = o.PorNumero;
+  TrelBensRel rel;
+  if (!rel.Seleciona(s)) {
+    platform::ui::MessageBox(QStringLiteral("Não há bens no intervalo\rou opções selecionadas!"),
+                             QStringLiteral("Atenção !"),
+                             platform::ui::MB_OK | platform::ui::MB_ICONERROR);
+    return;
+  }
+  rel.MascaraConta = MascaraConta;
+  rel.DefineTitulos(
+      QStringLiteral("LISTAGEM GERAL DOS BENS"),
+      (TipoBemRel == 1 ? QStringLiteral("PATRIMÔNIO") : QStringLiteral("ATIVO")) +
+          QStringLiteral(" - ") +
+          (TipoRelBens == 1 ? QStringLiteral("SINTÉTICO") : QStringLiteral("ANALÍTICO")),
+      QStringLiteral("EMPRESA: ") + EmpresaAtual + QStringLiteral(" - ") + NomeEmpresaAtual,
+      TZrEmpresa().LinhaDocumentos(EmpresaAtual, true, true, true));
+  ImprimeCondensado = true;
+  ProcessaPreview(rel.Relatorio());
+  ImprimeCondensado = false;
+}
+
+// The write-off browse's report page.
+void RelatorioDoCadastroDeBaixas(const TFaixaRelatorioBaixas& f) {
+  TOpcoesBaixasRel o;
+  o.empresa = EmpresaAtual;
+  o.ano = AnoAtual;
+  o.nomeEmpresa = NomeEmpresaAtual;
+  o.mascaraConta = MascaraConta;
+  o.porData = f.PorData;
+  o.lancamentos = f.Lancamentos;
+  o.contaIni = f.ContaIni;
+  o.numeroIni = f.NumeroIni;
+  o.dataIni = f.AquisicaoIni;
+  o.contaFim = f.ContaFim;
+  o.numeroFim = f.NumeroFim;
+  o.dataFim = f.AquisicaoFim;
+  ImprimeBaixasBens(o);
+}
+
+}  // namespace
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosAtivo() {
   RegistraFormulario("mnuCalculo", [] { return new TfrmCalcDepreciacao; });
   RegistraFormulario("mnuLancContAtivo", [] { return new TfrmLancContAtivo; });
+  RegistraComandosBens();
+  RegistraComandosBaixas();
+  RegistraComandosRelAtivo();
+  DefineListagemBens(&ListagemDoCadastroDeBens);
+  ImprimeRelatorioBaixas = &RelatorioDoCadastroDeBaixas;
 }

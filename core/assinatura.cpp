@@ -6,7 +6,7 @@
 
 namespace {
 
-QString Texto(TZrTable& t, const char* campo) {
+QString AssinaturaTexto(TZrTable& t, const char* campo) {
   return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
 }
 
@@ -21,19 +21,19 @@ struct TColunaAssinatura {
 };
 
 TColunaAssinatura Coluna(TZrTable& gesr, bool nomesCompletos) {
-  const QString completo = Texto(gesr, "NOMECOMP");
+  const QString completo = AssinaturaTexto(gesr, "NOMECOMP");
   const bool usaCompleto = nomesCompletos && !completo.isEmpty();
   const int w = usaCompleto ? 68 : 50;
-  QString doc = Texto(gesr, "TIPO_DOC") == QLatin1String("1") ? QStringLiteral("CPF: ")
+  QString doc = AssinaturaTexto(gesr, "TIPO_DOC") == QLatin1String("1") ? QStringLiteral("CPF: ")
                                                               : QStringLiteral("CNPJ: ");
-  doc += FormataDocumento(Texto(gesr, "NUM_DOC"), false);
-  const QString rg = Texto(gesr, "RG");
+  doc += FormataDocumento(AssinaturaTexto(gesr, "NUM_DOC"), false);
+  const QString rg = AssinaturaTexto(gesr, "RG");
   doc += rg.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" RG: ") + rg;
   doc += QLatin1Char(' ') + gesr.FieldByName(QStringLiteral("RG_ESTEMIS"))->AsString();
   return {w, Replica(QLatin1Char('-'), w),
-          Centraliza(usaCompleto ? completo : Texto(gesr, "NOME"), w, QLatin1Char(' ')),
+          Centraliza(usaCompleto ? completo : AssinaturaTexto(gesr, "NOME"), w, QLatin1Char(' ')),
           Centraliza(doc.trimmed(), w, QLatin1Char(' ')),
-          Centraliza(Texto(gesr, "QUALIFICA"), w, QLatin1Char(' '))};
+          Centraliza(AssinaturaTexto(gesr, "QUALIFICA"), w, QLatin1Char(' '))};
 }
 
 }  // namespace
@@ -76,11 +76,12 @@ void AssinaturasTermos(const QString& empresa, QStringList& socios, QStringList&
   if (!AbreArquivo(gesr, "GESR", "", "", "", true, false, true)) return;
 
   if (Localiza(gesr, gece.FieldByName(QStringLiteral("CONTADOR"))->AsString())) {
-    const QString completo = Texto(gesr, "NOMECOMP");
+    const QString completo = AssinaturaTexto(gesr, "NOMECOMP");
     const bool usaCompleto = nomesCompletos && !completo.isEmpty();
     contador << Replica(QLatin1Char('-'), usaCompleto ? 68 : 50)
-             << (usaCompleto ? completo : Texto(gesr, "NOME"))
-             << Texto(gesr, "QUALIFICA") + QStringLiteral(" CRC:") + Texto(gesr, "CRC");
+             << (usaCompleto ? completo : AssinaturaTexto(gesr, "NOME"))
+             << AssinaturaTexto(gesr, "QUALIFICA") + QStringLiteral(" CRC:") +
+                    AssinaturaTexto(gesr, "CRC");
   }
 
   if (!AbreArquivo(cgso, "CGSO", empresa, "", "", false, false, true)) return;

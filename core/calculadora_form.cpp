@@ -49,7 +49,7 @@ QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto, const Q
   return b;
 }
 
-QPlainTextEdit* Coluna(QWidget* pai, const char* nome, Qt::Alignment alinhamento) {
+QPlainTextEdit* CalcColuna(QWidget* pai, const char* nome, Qt::Alignment alinhamento) {
   auto* c = new QPlainTextEdit(pai);
   c->setObjectName(QString::fromLatin1(nome));
   c->setReadOnly(true);
@@ -89,9 +89,9 @@ TfrmCalculadora::TfrmCalculadora(QWidget* parent) : QWidget(parent, Qt::Window) 
   EdVisor->setFixedSize(0, 0);
   EdVisor->installEventFilter(this);
   FieldNavigationHook::SetRole(EdVisor, FieldNavigationHook::Role::Ignore);
-  FitaDigitos = Coluna(this, "FitaDigitos", Qt::AlignHCenter);
+  FitaDigitos = CalcColuna(this, "FitaDigitos", Qt::AlignHCenter);
   FitaDigitos->setFixedWidth(40);
-  Fita = Coluna(this, "Fita", Qt::AlignRight);
+  Fita = CalcColuna(this, "Fita", Qt::AlignRight);
   auto* popup = new QMenu(this);
   popup->addAction(QStringLiteral("Imprimir"))->setShortcut(QKeySequence(Qt::Key_P));
   connect(popup->addAction(QStringLiteral("Limpar Fita")), &QAction::triggered, this,

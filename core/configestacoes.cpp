@@ -25,7 +25,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção !");
+const QString kConfigestacoesAtencao = QStringLiteral("Atenção !");
 
 }  // namespace
 
@@ -74,14 +74,14 @@ bool ConferePastaCliente(const QString& pasta) {
   if (erro == TErroPastaCliente::Nenhum) return true;
   const unsigned icone =
       erro == TErroPastaCliente::NaoInformada ? ui::MB_ICONQUESTION : ui::MB_ICONWARNING;
-  ui::MessageBox(MensagemPastaCliente(erro), kAtencao, ui::MB_OK | icone);
+  ui::MessageBox(MensagemPastaCliente(erro), kConfigestacoesAtencao, ui::MB_OK | icone);
   return false;
 }
 
 void AvisaFalhaLayout() {
   ui::MessageBox(QStringLiteral("Não foi possível gravar o arquivo de configuração:\r") +
                      QDir::toNativeSeparators(ArquivoLayoutIni()),
-                 kAtencao, ui::MB_OK | ui::MB_ICONWARNING);
+                 kConfigestacoesAtencao, ui::MB_OK | ui::MB_ICONWARNING);
 }
 
 TEscolhaEstacao CriaEscolhaEstacao(QWidget* pai, const char* nomePasta) {
@@ -200,7 +200,7 @@ void TfrmConfigEstacoes::bbtnOkClick() {
     if (!QDir().mkpath(pasta)) {
       ui::MessageBox(QStringLiteral("Não foi possível criar a pasta de dados:\r") +
                          QDir::toNativeSeparators(pasta),
-                     kAtencao, ui::MB_OK | ui::MB_ICONWARNING);
+                     kConfigestacoesAtencao, ui::MB_OK | ui::MB_ICONWARNING);
       return;
     }
   }

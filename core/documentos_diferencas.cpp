@@ -17,7 +17,7 @@ bool ContinuarComDiferencas = true;
 
 namespace {
 
-QString Texto(const TDataSet& t, const char* campo) {
+QString DiferencasTexto(const TDataSet& t, const char* campo) {
   return t.FieldByName(campo)->AsString().trimmed();
 }
 
@@ -48,12 +48,12 @@ void VerificaMes(const QString& empresa, int ano, int mes) {
     if (diferenca == 0) continue;
     RegistraDiferenca(QStringLiteral("Período: ") + NomeMes(mes).toUpper() +
                       QStringLiteral(" DE ") + QString::number(ano));
-    const QString partida = Texto(cgls, "PARTIDA") == QLatin1String("S")
+    const QString partida = DiferencasTexto(cgls, "PARTIDA") == QLatin1String("S")
                                 ? QStringLiteral("Simples")
                                 : QStringLiteral("Dobrada");
     RegistraDiferenca(
         QStringLiteral("  Documento: \"%1\" Partida: \"%2\"  Diferença: R$ %3")
-            .arg(Texto(cgls, "CODIGO"), partida,
+            .arg(DiferencasTexto(cgls, "CODIGO"), partida,
                  FormatFloat(QStringLiteral("#,##0.00;(#,##0.00)"), Reais(qAbs(diferenca)))));
   }
 }

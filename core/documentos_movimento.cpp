@@ -24,13 +24,13 @@ QString SemBrancosDireita(QString texto) {
   return texto;
 }
 
-QString Texto(const TDataSet& t, const char* campo) {
+QString MovimentoTexto(const TDataSet& t, const char* campo) {
   return SemBrancosDireita(t.FieldByName(campo)->AsString());
 }
 
 using TLinha = QVariantList;
 
-TLinha Valores(const TDataSet& t) {
+TLinha MovimentoValores(const TDataSet& t) {
   TLinha v;
   for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
   return v;
@@ -41,15 +41,15 @@ std::vector<TLinha> LinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& l
   std::vector<TLinha> linhas;
   for (const QString& lanc : lancs) {
     if (!cgmm.FindKey({lanc})) continue;
-    for (; !cgmm.Eof() && Texto(cgmm, CGMM::LANC) == lanc; cgmm.Next())
-      if (!cgmm.IsDeleted()) linhas.push_back(Valores(cgmm));
+    for (; !cgmm.Eof() && MovimentoTexto(cgmm, CGMM::LANC) == lanc; cgmm.Next())
+      if (!cgmm.IsDeleted()) linhas.push_back(MovimentoValores(cgmm));
   }
   return linhas;
 }
 
 void ApagaLinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& lancs) {
   for (const QString& lanc : lancs)
-    while (cgmm.FindKey({lanc}) && Texto(cgmm, CGMM::LANC) == lanc) cgmm.Delete();
+    while (cgmm.FindKey({lanc}) && MovimentoTexto(cgmm, CGMM::LANC) == lanc) cgmm.Delete();
 }
 
 // Keeps the entry file on the range of one document, and lets it go at the end.
@@ -102,7 +102,7 @@ QString THistoricos::Texto(const QString& codigo, const QString& complemento) {
     std::optional<QString> nome;
     if (!chave.isEmpty() && d_->cghp.Active() && d_->cghp.LocalizaChave({chave}) &&
         !d_->cghp.IsDeleted())
-      nome = ::Texto(d_->cghp, "NOME");
+      nome = MovimentoTexto(d_->cghp, "NOME");
     it = d_->nomes.insert(chave, nome);
   }
   const QString texto = it->has_value() ? **it + QLatin1Char(' ') + complemento : complemento;
@@ -110,13 +110,14 @@ QString THistoricos::Texto(const QString& codigo, const QString& complemento) {
 }
 
 void GravaMovimentoLancamento(const TDataSet& cgla, dbe::TTable& cgmm, THistoricos& historicos) {
-  const QString lanc = Texto(cgla, CGLA::LANC);
+  const QString lanc = MovimentoTexto(cgla, CGLA::LANC);
   const TField* data = cgla.FieldByName(CGLA::DATA);
   const QVariant quando = data->IsNull() ? QVariant() : QVariant(data->AsDate());
-  const QString deb = Texto(cgla, CGLA::DEB);
-  const QString cred = Texto(cgla, CGLA::CRED);
-  const QString doc = Texto(cgla, CGLA::DOC);
-  const QString hist = historicos.Texto(Texto(cgla, CGLA::CODHIST), Texto(cgla, CGLA::HIST));
+  const QString deb = MovimentoTexto(cgla, CGLA::DEB);
+  const QString cred = MovimentoTexto(cgla, CGLA::CRED);
+  const QString doc = MovimentoTexto(cgla, CGLA::DOC);
+  const QString hist =
+      historicos.Texto(MovimentoTexto(cgla, CGLA::CODHIST), MovimentoTexto(cgla, CGLA::HIST));
   const TField* valor = cgla.FieldByName(CGLA::VALOR);
   const QVariant quanto =
       valor->IsNull() ? QVariant() : QVariant(ArredondaCentavos(valor->AsFloat()));
@@ -130,7 +131,8 @@ int RefazMovimentoDocumento(dbe::TTable& cgla, dbe::TTable& cgmm, const QString&
   TFaixaDocumento faixa(cgla, documento);
   QStringList lancs;
   for (cgla.First(); !cgla.Eof(); cgla.Next())
-    if (!cgla.IsDeleted() && Texto(cgla, CGLA::DOC) == documento) lancs << Texto(cgla, CGLA::LANC);
+    if (!cgla.IsDeleted() && MovimentoTexto(cgla, CGLA::DOC) == documento)
+      lancs << MovimentoTexto(cgla, CGLA::LANC);
 
   // Each entry has its two rows whatever document they were written for: the rows of the
   // document's entries are the ones replaced.
@@ -145,7 +147,7 @@ int RefazMovimentoDocumento(dbe::TTable& cgla, dbe::TTable& cgmm, const QString&
   if (!historicos) return int(lancs.size());
 
   for (cgla.First(); !cgla.Eof(); cgla.Next())
-    if (!cgla.IsDeleted() && Texto(cgla, CGLA::DOC) == documento)
+    if (!cgla.IsDeleted() && MovimentoTexto(cgla, CGLA::DOC) == documento)
       GravaMovimentoLancamento(cgla, cgmm, *historicos);
   return int(lancs.size());
 }
@@ -208,7 +210,7 @@ void RefazMovimentoMes(TZrTable& cgla, TZrTable& cgmm, THistoricos& historicos,
   cgmm.Open();
   auto antigas = std::make_shared<std::vector<TLinha>>();
   for (cgmm.First(); !cgmm.Eof(); cgmm.Next())
-    if (!cgmm.IsDeleted()) antigas->push_back(Valores(cgmm));
+    if (!cgmm.IsDeleted()) antigas->push_back(MovimentoValores(cgmm));
   desfazer.Registra([&cgmm, antigas] {
     cgmm.EmptyTable();
     for (const TLinha& l : *antigas) cgmm.AppendRecord(l);

@@ -30,7 +30,7 @@ QString ArquivoNoDisco(const QString& caminho) {
   return caminho;
 }
 
-QString Texto(TField* f) {
+QString EstruturasTexto(TField* f) {
   return f ? f->AsString().trimmed() : QString();
 }
 
@@ -59,25 +59,25 @@ void LeLinhas(dbe::TTable& t, QChar origem, aStru& entradas) {
   QString nomeAtual;
   bool aberta = false;
   for (t.First(); !t.Eof(); t.Next()) {
-    const QString nome = Texto(fFile);
+    const QString nome = EstruturasTexto(fFile);
     if (!aberta || nome != nomeAtual) {
       if (aberta) entradas.push_back(std::move(atual));
       atual = arqstr{nome.left(10), origem, {}, {}};
       nomeAtual = nome;
       aberta = true;
     }
-    const QString tipo = Texto(fType);
-    const QString campo = Texto(fName);
+    const QString tipo = EstruturasTexto(fType);
+    const QString campo = EstruturasTexto(fName);
     if (tipo == QLatin1String("I")) {
-      atual.Indices.push_back(QStringList{campo, Texto(fDes), Texto(fRem)});
+      atual.Indices.push_back(QStringList{campo, EstruturasTexto(fDes), EstruturasTexto(fRem)});
     } else if (!campo.isEmpty()) {
       TCampoStr c;
       c.field_name = campo.left(10);
       c.field_type = tipo.isEmpty() ? QChar() : tipo.at(0);
       c.field_len = uint16_t(Inteiro(fLen, 65535));
       c.field_dec = uint8_t(Inteiro(fDec, 255));
-      c.titulo = Texto(fTitulo).left(20);
-      c.field_rem = Texto(fRem).left(70);
+      c.titulo = EstruturasTexto(fTitulo).left(20);
+      c.field_rem = EstruturasTexto(fRem).left(70);
       atual.Campos.push_back(std::move(c));
     }
   }

@@ -32,7 +32,7 @@ struct TLinhasIni {
 };
 
 // The file's lines; UTF-8, or the Windows code page for a file written elsewhere.
-TLinhasIni LeLinhas(const QString& caminho, bool* existe) {
+TLinhasIni ArquivosLeLinhas(const QString& caminho, bool* existe) {
   TLinhasIni r;
   QFile f(caminho);
   *existe = f.open(QIODevice::ReadOnly);
@@ -152,7 +152,7 @@ QString CaminhoIni(const QString& arquivo) {
 
 QString LeIni(const QString& arquivo, const QString& secao, const QString& chave) {
   bool existe = false;
-  const TLinhasIni ini = LeLinhas(CaminhoIni(arquivo), &existe);
+  const TLinhasIni ini = ArquivosLeLinhas(CaminhoIni(arquivo), &existe);
   bool naSecao = false;
   for (const QString& linha : ini.linhas) {
     const QString nome = NomeSecao(linha);
@@ -178,7 +178,7 @@ bool GravaIni(const QString& arquivo, const QString& secao, const QString& chave
     return false;
   const QString caminho = CaminhoIni(arquivo);
   bool existe = false;
-  TLinhasIni ini = LeLinhas(caminho, &existe);
+  TLinhasIni ini = ArquivosLeLinhas(caminho, &existe);
   if (!existe && QFileInfo::exists(caminho)) return false;  // there but unreadable
 
   QStringList& linhas = ini.linhas;

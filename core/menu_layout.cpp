@@ -63,7 +63,7 @@ TItemMenu EM(TItemMenu i, char msg, int plano) {
   return i;
 }
 
-TItemMenu Rel(TItemMenu i, int ajuda, int pagina, int largura, int altura, const char* titulo) {
+TItemMenu MenuRel(TItemMenu i, int ajuda, int pagina, int largura, int altura, const char* titulo) {
   i.ajuda = ajuda;
   i.pagina = pagina;
   i.largura = largura;
@@ -138,16 +138,19 @@ std::vector<TItemMenu> Monta() {
 
       Barra("mnuRelatorios", "Relatórios  ", "Relatórios geral do sistema."),
       Item(1, "mnuRelBalanc", "Balancetes"),
-      Rel(Item(2, "mnuItemRelBalancIni", "Inicial", "Ctrl+Alt+I"), 1028, 0, 330, 356,
-          "BALANCETE INICIAL"),
-      Rel(Item(2, "mnuItemRelBalancMen", "Mensal", "Ctrl+Alt+M"), 1029, 1, 324, 532,
-          "BALANCETE MENSAL"),
-      Rel(Item(1, "mnuRelDiario", "Livro Diário", "Ctrl+Alt+D"), 1030, 2, 330, 343, "LIVRO DIÁRIO"),
-      Rel(Item(1, "mnuRelLivCaixa", "Livro Caixa", "Ctrl+Alt+X"), 1033, 4, 330, 272, "LIVRO CAIXA"),
-      Rel(Item(1, "mnuRelRazao", "Livro Razão", "Ctrl+Alt+R"), 1031, 3, 330, 404, "LIVRO RAZÃO"),
+      MenuRel(Item(2, "mnuItemRelBalancIni", "Inicial", "Ctrl+Alt+I"), 1028, 0, 330, 356,
+              "BALANCETE INICIAL"),
+      MenuRel(Item(2, "mnuItemRelBalancMen", "Mensal", "Ctrl+Alt+M"), 1029, 1, 324, 532,
+              "BALANCETE MENSAL"),
+      MenuRel(Item(1, "mnuRelDiario", "Livro Diário", "Ctrl+Alt+D"), 1030, 2, 330, 343,
+              "LIVRO DIÁRIO"),
+      MenuRel(Item(1, "mnuRelLivCaixa", "Livro Caixa", "Ctrl+Alt+X"), 1033, 4, 330, 272,
+              "LIVRO CAIXA"),
+      MenuRel(Item(1, "mnuRelRazao", "Livro Razão", "Ctrl+Alt+R"), 1031, 3, 330, 404,
+              "LIVRO RAZÃO"),
       Item(1, "mnuRelLalur", "Livro LALUR", "Ctrl+Alt+L"),
       Item(1, "mnuRelBalanco", "Balanço Patrimonial", "Ctrl+Alt+B"),
-      Rel(Item(1, "mnuRelTermos", "Termos", "Ctrl+Alt+T"), 1034, 5, 332, 488, "TERMOS"),
+      MenuRel(Item(1, "mnuRelTermos", "Termos", "Ctrl+Alt+T"), 1034, 5, 332, 488, "TERMOS"),
       Item(1, "mnuRelDem", "Demonstrações"),
       Item(2, "mnuModelo1", "Resultados - Modelo 1", "Ctrl+Alt+1"),
       Item(2, "mnuModelo2", "Resultados - Modelo 2"),
@@ -155,13 +158,13 @@ std::vector<TItemMenu> Monta() {
       Sep(3),
       Tit(E(Item(3, "mnuDemResMod2Config", "Configuração"), 'A')),
       Item(2, "mnuRelDemLucPrejAcum", "Lucros/Prej. acumulados"),
-      Rel(Item(3, "mnuRelDLPA", "Emissão", "Ctrl+Alt+A"), 1039, 7, 330, 375,
-          "LUCROS / PREJUÍZOS ACUM."),
+      MenuRel(Item(3, "mnuRelDLPA", "Emissão", "Ctrl+Alt+A"), 1039, 7, 330, 375,
+              "LUCROS / PREJUÍZOS ACUM."),
       Sep(3),
       Tit(Item(3, "mnuConfigDLPA", "Grupos (DLPA)")),
       Tit(Item(3, "mnuHistDLPA", "Históricos (DLPA)")),
-      Rel(Item(1, "mnuCC", "Centros de Custos", "Ctrl+Alt+C"), 1036, 6, 330, 300,
-          "CENTRO DE CUSTOS"),
+      MenuRel(Item(1, "mnuCC", "Centros de Custos", "Ctrl+Alt+C"), 1036, 6, 330, 300,
+              "CENTRO DE CUSTOS"),
       Sep(1),
       Item(1, "mnuRel", "Visualizador de Relatórios"),
       Sep(1),
@@ -243,7 +246,7 @@ std::vector<TItemMenu> Monta() {
 }
 
 // What each command opens and how: W single-instance child window, D modal dialog,
-// V normal window. Report items (R) are marked by Rel above.
+// V normal window. Report items (R) are marked by MenuRel above.
 struct TAbre {
   const char* nome;
   char padrao;

@@ -9,7 +9,7 @@ namespace {
 
 const QString kCodigo = QStringLiteral("CODIGO");
 
-QString Campo(TZrTable& t, const QString& nome) {
+QString PerfisCampo(TZrTable& t, const QString& nome) {
   return t.FieldByName(nome)->AsString().trimmed();
 }
 
@@ -53,8 +53,8 @@ QStringList UsuariosDoPerfil(const QString& codigo) {
   TZrTable ctus;
   Abre(ctus, "CTUS");
   for (ctus.First(); !ctus.Eof(); ctus.Next())
-    if (Campo(ctus, QStringLiteral("CODPERFIL")) == codigo.trimmed())
-      logins.append(Campo(ctus, QStringLiteral("USUARIO")));
+    if (PerfisCampo(ctus, QStringLiteral("CODPERFIL")) == codigo.trimmed())
+      logins.append(PerfisCampo(ctus, QStringLiteral("USUARIO")));
   return logins;
 }
 
@@ -92,8 +92,8 @@ int AtualizaUsuariosDoPerfil(const QString& codPerfil,
     TZrTable ctus;
     Abre(ctus, "CTUS");
     for (ctus.First(); !ctus.Eof(); ctus.Next())
-      if (Campo(ctus, QStringLiteral("CODPERFIL")) == codPerfil.trimmed())
-        usuarios.append({Campo(ctus, kCodigo), Campo(ctus, QStringLiteral("NOME"))});
+      if (PerfisCampo(ctus, QStringLiteral("CODPERFIL")) == codPerfil.trimmed())
+        usuarios.append({PerfisCampo(ctus, kCodigo), PerfisCampo(ctus, QStringLiteral("NOME"))});
   }
   for (const TUsuarioPerfil& u : usuarios) {
     if (aoUsuario) aoUsuario(u.nome);

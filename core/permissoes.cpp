@@ -9,14 +9,14 @@
 
 namespace {
 
-const QString kCodigo = QStringLiteral("CODIGO");
+const QString kPermissoesCodigo = QStringLiteral("CODIGO");
 const QString kNome = QStringLiteral("NOME");
 
 void Grava(TZrTable& t, const QString& codigo, const QStringList& nomes,
            const std::function<void()>& avanca) {
   for (const QString& nome : nomes) {
     t.Append();
-    t.FieldByName(kCodigo)->SetAsString(codigo);
+    t.FieldByName(kPermissoesCodigo)->SetAsString(codigo);
     t.FieldByName(kNome)->SetAsString(nome);
     t.FieldByName(QStringLiteral("AUTORIZADO"))->SetAsString(QStringLiteral("S"));
     t.Post();
@@ -63,7 +63,7 @@ QStringList LePermissoesDe(TZrTable& tabela, const QString& codigo) {
   QStringList nomes;
   if (codigo.trimmed().isEmpty()) return nomes;
   LocalizaProximo(tabela, {codigo});
-  for (; !tabela.Eof() && tabela.FieldByName(kCodigo)->AsString().trimmed() == codigo;
+  for (; !tabela.Eof() && tabela.FieldByName(kPermissoesCodigo)->AsString().trimmed() == codigo;
        tabela.Next())
     nomes.append(tabela.FieldByName(kNome)->AsString().trimmed());
   return nomes;
@@ -72,7 +72,7 @@ QStringList LePermissoesDe(TZrTable& tabela, const QString& codigo) {
 void ApagaPermissoes(TZrTable& tabela, const QString& codigo) {
   if (codigo.trimmed().isEmpty()) return;
   LocalizaProximo(tabela, {codigo});
-  while (!tabela.Eof() && tabela.FieldByName(kCodigo)->AsString().trimmed() == codigo)
+  while (!tabela.Eof() && tabela.FieldByName(kPermissoesCodigo)->AsString().trimmed() == codigo)
     tabela.Delete();
 }
 
@@ -115,7 +115,7 @@ bool TemPerfil(const QString& codPerfil) {
 void PostaComPermissoes(TZrTable& tabela, const QStringList& unicos,
                         const std::function<void(const QString& codigo)>& linhasNovas) {
   const bool inserindo = tabela.State() == dsInsert;
-  const QString codigo = tabela.FieldByName(kCodigo)->AsString().trimmed();
+  const QString codigo = tabela.FieldByName(kPermissoesCodigo)->AsString().trimmed();
   tabela.Post();
   if (!inserindo) return;
   const TBookmark linha = tabela.GetBookmark();
@@ -141,7 +141,7 @@ void PostaComPermissoes(TZrTable& tabela, const QStringList& unicos,
 }
 
 void ExcluiComPermissoes(TZrTable& tabela, const QString& arquivoPermissoes) {
-  const QString codigo = tabela.FieldByName(kCodigo)->AsString().trimmed();
+  const QString codigo = tabela.FieldByName(kPermissoesCodigo)->AsString().trimmed();
   TZrTable permissoes;
   AbrePermissoes(permissoes, arquivoPermissoes);
   const QStringList linhas = LePermissoesDe(permissoes, codigo);

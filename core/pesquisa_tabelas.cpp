@@ -149,7 +149,7 @@ const QHash<QString, D>& Descricoes() {
   return d;
 }
 
-void Abre(const char* rotina, const QStringList& lugar, const TAlvos& alvos,
+void PesquisaAbre(const char* rotina, const QStringList& lugar, const TAlvos& alvos,
           const QStringList& campos, const QString& filtro, bool enter, bool lancamentos = false,
           TDataSet* dados = nullptr) {
   const D* d = DescricaoPesquisa(QString::fromLatin1(rotina), lancamentos);
@@ -170,73 +170,73 @@ const TDescricaoPesquisa* DescricaoPesquisa(const QString& rotina, bool lancamen
 }
 
 void PesquisaCidades(const TAlvos& a, const QStringList& c, bool enter) {
-  Abre("PesquisaCidades", {}, a, c, {}, enter);
+  PesquisaAbre("PesquisaCidades", {}, a, c, {}, enter);
 }
 void PesquisaUsuarios(const TAlvos& a, const QStringList& c, bool enter) {
-  Abre("PesquisaUsuarios", {}, a, c, {}, enter);
+  PesquisaAbre("PesquisaUsuarios", {}, a, c, {}, enter);
 }
 void PesquisaContasSPED(const TAlvos& a, const QStringList& c, const QString& filtro, bool enter) {
-  Abre("PesquisaContasSPED", {}, a, c, filtro, enter);
+  PesquisaAbre("PesquisaContasSPED", {}, a, c, filtro, enter);
 }
 void PesquisaPerfis(const TAlvos& a, const QStringList& c, bool enter) {
-  Abre("PesquisaPerfis", {}, a, c, {}, enter);
+  PesquisaAbre("PesquisaPerfis", {}, a, c, {}, enter);
 }
 void PesquisaResponsaveis(const TAlvos& a, const QStringList& c, const QString& filtro) {
-  Abre("PesquisaResponsaveis", {}, a, c, filtro, true);
+  PesquisaAbre("PesquisaResponsaveis", {}, a, c, filtro, true);
 }
 void PesquisaCNAE(const TAlvos& a, const QStringList& c) {
-  Abre("PesquisaCNAE", {}, a, c, {}, true);
+  PesquisaAbre("PesquisaCNAE", {}, a, c, {}, true);
 }
 void PesquisaHistoricos(const TAlvos& a, const QStringList& c, const QString& empresa) {
-  Abre("PesquisaHistoricos", {empresa}, a, c, {}, true);
+  PesquisaAbre("PesquisaHistoricos", {empresa}, a, c, {}, true);
 }
 void PesquisaHistoricosDLPA(const TAlvos& a, const QStringList& c) {
-  Abre("PesquisaHistoricosDLPA", {}, a, c, {}, true);
+  PesquisaAbre("PesquisaHistoricosDLPA", {}, a, c, {}, true);
 }
 void PesquisaLancPadrao(const TAlvos& a, const QStringList& c, const QString& filtro,
                         bool lancamentos, TDataSet* dados) {
-  Abre("PesquisaLancPadrao", {}, a, c, filtro, true, lancamentos, dados);
+  PesquisaAbre("PesquisaLancPadrao", {}, a, c, filtro, true, lancamentos, dados);
 }
 void PesquisaLancamentos(const TAlvos& a, const QStringList& c, const QString& empresa,
                          const QString& ano, const QString& mes) {
-  Abre("PesquisaLancamentos", {empresa, ano, mes}, a, c, {}, true);
+  PesquisaAbre("PesquisaLancamentos", {empresa, ano, mes}, a, c, {}, true);
 }
 void PesquisaEmpresas(const TAlvos& a, const QStringList& c, const QString& filtro) {
-  Abre("PesquisaEmpresas", {}, a, c, filtro, true);
+  PesquisaAbre("PesquisaEmpresas", {}, a, c, filtro, true);
 }
 void PesquisaPlanoContas(const TAlvos& a, const QStringList& c, const QString& empresa,
                          const QString& ano, const QString& filtro, bool enter) {
-  Abre("PesquisaPlanoContas", {empresa, ano}, a, c, filtro, enter);
+  PesquisaAbre("PesquisaPlanoContas", {empresa, ano}, a, c, filtro, enter);
 }
 void PesquisaLalurLancB(const TAlvos& a, const QStringList& c, const QString& empresa,
                         const QString& ano, const QString& filtro, bool enter) {
-  Abre("PesquisaLalurLancB", {empresa, ano}, a, c, filtro, enter);
+  PesquisaAbre("PesquisaLalurLancB", {empresa, ano}, a, c, filtro, enter);
 }
 void PesquisaLalurPlano(const TAlvos& a, const QStringList& c, const QString& empresa,
                         const QString& ano, const QString& filtro, bool enter) {
-  Abre("PesquisaLalurPlano", {empresa, ano}, a, c, filtro, enter);
+  PesquisaAbre("PesquisaLalurPlano", {empresa, ano}, a, c, filtro, enter);
 }
 void PesquisaLalurParteA(const TAlvos& a, const QStringList& c, const QString& empresa,
                          const QString& ano, const QString& filtro, bool enter) {
-  Abre("PesquisaLalurParteA", {empresa, ano}, a, c, filtro, enter);
+  PesquisaAbre("PesquisaLalurParteA", {empresa, ano}, a, c, filtro, enter);
 }
 void PesquisaLalurParteB(const TAlvos& a, const QStringList& c, const QString& empresa,
                          const QString& ano, const QString& filtro, bool enter) {
-  Abre("PesquisaLalurParteB", {empresa, ano}, a, c, filtro, enter);
+  PesquisaAbre("PesquisaLalurParteB", {empresa, ano}, a, c, filtro, enter);
 }
 void PesquisaCentroCusto(const TAlvos& a, const QStringList& c, const QString& empresa,
                          const QString& ano) {
-  Abre("PesquisaCentroCusto", {empresa, ano}, a, c, {}, true);
+  PesquisaAbre("PesquisaCentroCusto", {empresa, ano}, a, c, {}, true);
 }
 void PesquisaDREMod2(const TAlvos& a, const QStringList& c, const QString& empresa) {
-  Abre("PesquisaDREMod2", {empresa}, a, c, {}, true);
+  PesquisaAbre("PesquisaDREMod2", {empresa}, a, c, {}, true);
 }
 void PesquisaDLPA(const TAlvos& a, const QStringList& c) {
-  Abre("PesquisaDLPA", {}, a, c, {}, true);
+  PesquisaAbre("PesquisaDLPA", {}, a, c, {}, true);
 }
 void PesquisaIndices(const TAlvos& a, const QStringList& c) {
-  Abre("PesquisaIndices", {}, a, c, {}, true);
+  PesquisaAbre("PesquisaIndices", {}, a, c, {}, true);
 }
 void PesquisaValoresIndices(const TAlvos& a, const QStringList& c, const QString& filtro) {
-  Abre("PesquisaValoresIndices", {}, a, c, filtro, true);
+  PesquisaAbre("PesquisaValoresIndices", {}, a, c, filtro, true);
 }

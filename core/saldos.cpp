@@ -22,11 +22,11 @@ QString ChaveConta(const QString& conta) {
   return c;
 }
 
-QString Texto(const TField* campo) {
+QString SaldosTexto(const TField* campo) {
   return ChaveConta(campo->AsString());
 }
 
-double Valor(const TField* campo) {
+double SaldosValor(const TField* campo) {
   return campo->IsNull() ? 0.0 : campo->AsFloat();
 }
 
@@ -38,7 +38,7 @@ bool Zerado(const TField* campo) {
 
 // campo moved by centavos, the result written as a whole number of cents.
 void SomaCentavos(TField* campo, qint64 centavos) {
-  campo->SetAsFloat(Reais(Centavos(Valor(campo)) + centavos));
+  campo->SetAsFloat(Reais(Centavos(SaldosValor(campo)) + centavos));
 }
 
 // Deleted rows stay in a dBASE file until it is packed; a table that shows them must not
@@ -131,17 +131,17 @@ struct TSomasMensais {
   bool Acumula(const TDataSet& dados, const QString& conta, int mes, int modo) {
     const TField* fMes = dados.FieldByName(CGSC::MES);
     const TField* fTipo = dados.FieldByName(CGSC::TIPO);
-    if (fMes->IsNull() || fTipo->IsNull() || Texto(fMes) == QLatin1String(CGSC::MesAbertura))
+    if (fMes->IsNull() || fTipo->IsNull() || SaldosTexto(fMes) == QLatin1String(CGSC::MesAbertura))
       return true;
-    if (Texto(dados.FieldByName(CGSC::CONTAS)) != conta) return false;
+    if (SaldosTexto(dados.FieldByName(CGSC::CONTAS)) != conta) return false;
     bool ok = false;
     const int m = fMes->AsString().trimmed().toInt(&ok);
     if (ok && m > mes) return false;
     // a month that is no number of 1..12 has no place among the sums
     if (!ok || m < 1) return true;
     if (Conta(modo, m, fTipo->AsString().trimmed(), mes)) {
-      debito[size_t(m)] += Valor(dados.FieldByName(CGSC::DEBITO));
-      credito[size_t(m)] += Valor(dados.FieldByName(CGSC::CREDITO));
+      debito[size_t(m)] += SaldosValor(dados.FieldByName(CGSC::DEBITO));
+      credito[size_t(m)] += SaldosValor(dados.FieldByName(CGSC::CREDITO));
     }
     return true;
   }
@@ -218,9 +218,9 @@ int PrimeiraLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
   int primeira = 0;
   if (!tabela.FindKey({conta, mes, tipo})) return 0;
   for (; !tabela.Eof(); tabela.Next()) {
-    if (Texto(tabela.FieldByName(CGSC::CONTAS)) != conta ||
-        Texto(tabela.FieldByName(CGSC::MES)) != mes ||
-        Texto(tabela.FieldByName(CGSC::TIPO)) != tipo)
+    if (SaldosTexto(tabela.FieldByName(CGSC::CONTAS)) != conta ||
+        SaldosTexto(tabela.FieldByName(CGSC::MES)) != mes ||
+        SaldosTexto(tabela.FieldByName(CGSC::TIPO)) != tipo)
       break;
     if (!tabela.IsDeleted() && (primeira == 0 || tabela.RecNo() < primeira))
       primeira = tabela.RecNo();
@@ -243,8 +243,8 @@ void JuntaLinhaRepetida(dbe::TTable& tabela, const QString& conta, const QString
     return;
   }
   TMudanca m;
-  m.debito = Centavos(Valor(tabela.FieldByName(CGSC::DEBITO)));
-  m.credito = Centavos(Valor(tabela.FieldByName(CGSC::CREDITO)));
+  m.debito = Centavos(SaldosValor(tabela.FieldByName(CGSC::DEBITO)));
+  m.credito = Centavos(SaldosValor(tabela.FieldByName(CGSC::CREDITO)));
   tabela.Delete();
   if (m.debito || m.credito) SomaNaLinha(tabela, conta, mes, tipo, m);
 }
@@ -257,8 +257,8 @@ void SomaNaLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
     if (EditaSaldo(tabela, conta, mes, tipo)) {
       TField* deb = tabela.FieldByName(CGSC::DEBITO);
       TField* cred = tabela.FieldByName(CGSC::CREDITO);
-      if (m.antesDebito) *m.antesDebito = Centavos(Valor(deb));
-      if (m.antesCredito) *m.antesCredito = Centavos(Valor(cred));
+      if (m.antesDebito) *m.antesDebito = Centavos(SaldosValor(deb));
+      if (m.antesCredito) *m.antesCredito = Centavos(SaldosValor(cred));
       if (m.debito) SomaCentavos(deb, m.debito);
       if (m.credito) SomaCentavos(cred, m.credito);
       tabela.Post();
@@ -299,9 +299,9 @@ bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes
   const QString chave = ChaveConta(conta);
   while (tabela.IsDeleted()) {
     tabela.Next();
-    if (tabela.Eof() || Texto(tabela.FieldByName(CGSC::CONTAS)) != chave ||
-        Texto(tabela.FieldByName(CGSC::MES)) != ChaveConta(mes) ||
-        Texto(tabela.FieldByName(CGSC::TIPO)) != ChaveConta(tipo))
+    if (tabela.Eof() || SaldosTexto(tabela.FieldByName(CGSC::CONTAS)) != chave ||
+        SaldosTexto(tabela.FieldByName(CGSC::MES)) != ChaveConta(mes) ||
+        SaldosTexto(tabela.FieldByName(CGSC::TIPO)) != ChaveConta(tipo))
       return false;
   }
   return true;
@@ -343,8 +343,8 @@ void SaldoContaMesDataSet(const QString& conta, int mes, int modo, TSaldoMes& sa
 
   for (dados.First(); !dados.Eof(); dados.Next()) {
     if (Apagado(dados)) continue;
-    if (Texto(fConta) == chave && Texto(fMes) == QLatin1String(CGSC::MesAbertura) &&
-        Texto(fTipo) == QLatin1String(CGSC::TipoMovimento)) {
+    if (SaldosTexto(fConta) == chave && SaldosTexto(fMes) == QLatin1String(CGSC::MesAbertura) &&
+        SaldosTexto(fTipo) == QLatin1String(CGSC::TipoMovimento)) {
       if (!dados.FieldByName(CGSC::DEBITO)->IsNull())
         saldo.SaldoAtual = dados.FieldByName(CGSC::DEBITO)->AsFloat();
       break;
@@ -354,7 +354,7 @@ void SaldoContaMesDataSet(const QString& conta, int mes, int modo, TSaldoMes& sa
 
   TSomasMensais somas;
   dados.First();
-  while (!dados.Eof() && (Apagado(dados) || Texto(fConta) != chave)) dados.Next();
+  while (!dados.Eof() && (Apagado(dados) || SaldosTexto(fConta) != chave)) dados.Next();
   for (; !dados.Eof(); dados.Next()) {
     if (Apagado(dados)) continue;
     if (!somas.Acumula(dados, chave, mes, modo)) break;

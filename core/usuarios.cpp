@@ -10,10 +10,10 @@
 
 namespace {
 
-const QString kCodigo = QStringLiteral("CODIGO");
+const QString kUsuariosCodigo = QStringLiteral("CODIGO");
 const QString kUsuario = QStringLiteral("USUARIO");
 
-QString Campo(TZrTable& t, const QString& nome) {
+QString UsuariosCampo(TZrTable& t, const QString& nome) {
   return t.FieldByName(nome)->AsString().trimmed();
 }
 
@@ -26,7 +26,7 @@ bool LoginValido(const QString& login) {
   return true;
 }
 
-QString Recusa(QString* campo, const char* nome, const QString& mensagem) {
+QString UsuariosRecusa(QString* campo, const char* nome, const QString& mensagem) {
   if (campo) *campo = QString::fromLatin1(nome);
   return mensagem;
 }
@@ -36,25 +36,26 @@ QString Recusa(QString* campo, const char* nome, const QString& mensagem) {
 QString VerificaUsuario(const TUsuario& u, bool inserindo, QString* campo) {
   const QString codigo = u.codigo.trimmed();
   if (codigo.isEmpty() || codigo == QLatin1String("000"))
-    return Recusa(campo, "CODIGO", QStringLiteral("Código de usuário inválido."));
+    return UsuariosRecusa(campo, "CODIGO", QStringLiteral("Código de usuário inválido."));
   if (u.nome.trimmed().isEmpty())
-    return Recusa(campo, "NOME", QStringLiteral("Informe o nome completo do usuário."));
+    return UsuariosRecusa(campo, "NOME", QStringLiteral("Informe o nome completo do usuário."));
   if (!LoginValido(u.usuario.trimmed()))
-    return Recusa(campo, "USUARIO",
+    return UsuariosRecusa(campo, "USUARIO",
                   QStringLiteral("Informe um nome de usuário com até oito caracteres."));
   if (u.senha.trimmed().isEmpty())
-    return Recusa(campo, "SENHA", QStringLiteral("Informe uma senha de acesso para este usuário."));
+    return UsuariosRecusa(campo, "SENHA",
+                          QStringLiteral("Informe uma senha de acesso para este usuário."));
   TZrTable ctus;
   AbreArquivo(ctus, QStringLiteral("CTUS"), {}, {}, {}, true, false, true);
   for (ctus.First(); !ctus.Eof(); ctus.Next()) {
-    const QString outro = Campo(ctus, kCodigo);
+    const QString outro = UsuariosCampo(ctus, kUsuariosCodigo);
     if (inserindo && outro == codigo)
-      return Recusa(campo, "CODIGO",
+      return UsuariosRecusa(campo, "CODIGO",
                     QStringLiteral("Já existe um usuário cadastrado com o código %1. Informe "
                                    "outro código.")
                         .arg(codigo));
-    if (outro != codigo && Campo(ctus, kUsuario) == u.usuario.trimmed())
-      return Recusa(campo, "USUARIO",
+    if (outro != codigo && UsuariosCampo(ctus, kUsuario) == u.usuario.trimmed())
+      return UsuariosRecusa(campo, "USUARIO",
                     QStringLiteral("Já existe um registro cadastrado com o nome de usuário "
                                    "\"%1\". Informe outro nome de usuário.")
                         .arg(u.usuario.trimmed()));
@@ -63,7 +64,7 @@ QString VerificaUsuario(const TUsuario& u, bool inserindo, QString* campo) {
     TZrTable ctpf;
     AbreArquivo(ctpf, QStringLiteral("CTPF"), {}, {}, {}, true, false, true);
     if (!ctpf.LocalizaChave({u.codPerfil.trimmed()}))
-      return Recusa(campo, "CODPERFIL",
+      return UsuariosRecusa(campo, "CODPERFIL",
                     QStringLiteral("Perfil informado é inexistente. Informe outro código de "
                                    "perfil ou deixe o campo em branco."));
   }
@@ -72,10 +73,10 @@ QString VerificaUsuario(const TUsuario& u, bool inserindo, QString* campo) {
 
 void GravaUsuario(TZrTable& ctus, const QString& senha, const QString& loginAnterior) {
   dbe::TSyncScope escopo;
-  const QString login = Campo(ctus, kUsuario);
-  const QString perfil = Campo(ctus, QStringLiteral("CODPERFIL"));
+  const QString login = UsuariosCampo(ctus, kUsuario);
+  const QString perfil = UsuariosCampo(ctus, QStringLiteral("CODPERFIL"));
   ctus.FieldByName(QStringLiteral("SENHA"))->SetAsString(Criptografa(QStringLiteral("C"), senha));
-  PostaComPermissoes(ctus, {kCodigo, kUsuario}, [&perfil](const QString& codigo) {
+  PostaComPermissoes(ctus, {kUsuariosCodigo, kUsuario}, [&perfil](const QString& codigo) {
     TZrTable ctua;
     AbrePermissoes(ctua, QStringLiteral("CTUA"));
     if (!TemPerfil(perfil)) {
@@ -93,7 +94,7 @@ void GravaUsuario(TZrTable& ctus, const QString& senha, const QString& loginAnte
 
 void ExcluiUsuario(TZrTable& ctus) {
   dbe::TSyncScope escopo;
-  const QString login = Campo(ctus, kUsuario);
+  const QString login = UsuariosCampo(ctus, kUsuario);
   ExcluiComPermissoes(ctus, QStringLiteral("CTUA"));
   ApagaUsuarioRegistro(login);
 }

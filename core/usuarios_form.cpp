@@ -31,7 +31,7 @@ using namespace platform::ui;
 
 namespace {
 
-void Atencao(const QString& texto) {
+void UsuFormAtencao(const QString& texto) {
   MessageDlg(texto, QStringLiteral("Atenção !"), mtWarning, mbOK);
 }
 
@@ -101,7 +101,7 @@ void TfrmUsuariosCon::ExcluiRegistro() {
 
 void TfrmUsuariosCon::mnuDesabilitarSenhasClick() {
   if (!PodeDesabilitarSenhas()) {
-    Atencao(
+    UsuFormAtencao(
         QStringLiteral("Somente um usuário com acesso aos usuários e às permissões pode "
                        "desabilitar as senhas."));
     return;
@@ -294,7 +294,7 @@ bool TfrmUsuariosCad::VerificaRegistro() {
   QString campo;
   const QString recusa = VerificaUsuario(u, d.State() == dsInsert, &campo);
   if (recusa.isEmpty()) return true;
-  Atencao(recusa);
+  UsuFormAtencao(recusa);
   QWidget* foco = campo == QLatin1String("NOME")        ? static_cast<QWidget*>(dbedtNome)
                   : campo == QLatin1String("USUARIO")   ? dbedtUsuario
                   : campo == QLatin1String("SENHA")     ? static_cast<QWidget*>(edtSenha)
@@ -311,7 +311,7 @@ bool TfrmUsuariosCad::GravaRegistro(TDataSet& dados) {
        QStringLiteral("CODPERFIL"), QStringLiteral("AUDITORIA")},
       [&] { GravaUsuario(static_cast<TZrTable&>(dados), senha_, loginAnterior_); });
   if (!erro.isEmpty()) {
-    Atencao(QStringLiteral("O usuário não foi gravado e nada foi alterado: ") + erro);
+    UsuFormAtencao(QStringLiteral("O usuário não foi gravado e nada foi alterado: ") + erro);
     return false;
   }
   loginAnterior_.clear();

@@ -78,11 +78,11 @@ int HexByte(const char* p) {
   return nib(p[0]) * 16 + nib(p[1]);
 }
 
-using Table = std::array<uint8_t, 256>;
+using TWeightTable = std::array<uint8_t, 256>;
 
 // Weight of a byte = its position in the sequence.
-Table BuildTable(const char* seq) {
-  Table t{};
+TWeightTable BuildTable(const char* seq) {
+  TWeightTable t{};
   int weight = 0;
   for (const char* p = seq; *p;) {
     if (*p == ' ') {
@@ -102,7 +102,7 @@ Table BuildTable(const char* seq) {
 }
 
 struct BuiltIns {
-  Table tables[kCollationTypeCount];
+  TWeightTable tables[kCollationTypeCount];
   BuiltIns() {
     for (int i = 2; i < kCollationTypeCount; ++i) tables[i] = BuildTable(kSequences[i]);
   }

@@ -22,7 +22,7 @@ constexpr char kSaveError[] = "TXdDbfTable: Lob stream save error!";
 constexpr uint8_t kDBaseIVSignature[4] = {0xFF, 0xFF, 0x08, 0x00};
 constexpr uint8_t kMemoEnd = 0x1A;
 
-[[noreturn]] void Damaged(const std::string& what) {
+[[noreturn]] void DbfmemoDamaged(const std::string& what) {
   throw EXdDbfError("TXdDbfTable.SaveToLob: Memo file is damaged: " + what);
 }
 
@@ -39,7 +39,7 @@ void PutBE(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[3 - i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-bool ReadAt(TProxyStream& s, int64_t pos, void* buf, int64_t n) {
+bool DbfmemoReadAt(TProxyStream& s, int64_t pos, void* buf, int64_t n) {
   return s.Seek(pos, soFromBeginning) == pos && s.Read(buf, n) == n;
 }
 void WriteAt(TProxyStream& s, int64_t pos, const void* buf, int64_t n) {
@@ -204,10 +204,10 @@ int TXdDbfMemo::ReadBlockSize(TProxyStream& s) {
     case TMemoFamily::mfDBaseIII:
       return 512;
     case TMemoFamily::mfDBaseIV:
-      if (!ReadAt(s, 0, h, 22)) return 0;
+      if (!DbfmemoReadAt(s, 0, h, 22)) return 0;
       return h[20] | h[21] << 8;
     case TMemoFamily::mfFoxPro:
-      if (!ReadAt(s, 0, h, 8)) return 0;
+      if (!DbfmemoReadAt(s, 0, h, 8)) return 0;
       return static_cast<int>(GetBE(h + 4) & 0xFFFF);
   }
   return 0;
@@ -319,7 +319,7 @@ QByteArray TXdDbfMemo::Read(const TXdDBFFieldDef& def, const uint8_t* field, int
       }
     } else {
       uint8_t len[4];
-      if (!ReadAt(s, pos, len, 4)) throw EXdDbfError(kReadBlockError);
+      if (!DbfmemoReadAt(s, pos, len, 4)) throw EXdDbfError(kReadBlockError);
       const int64_t n = GetLE(len);
       if (pos + 4 + n > fileSize) throw EXdDbfError(kReadBlockError);
       content.resize(static_cast<int>(n));
@@ -330,7 +330,7 @@ QByteArray TXdDbfMemo::Read(const TXdDBFFieldDef& def, const uint8_t* field, int
     if (bs <= 0) throw EXdDbfError(kReadBlockError);
     pos = ptr * bs;
     uint8_t head[8];
-    if (pos + 8 > fileSize || !ReadAt(s, pos, head, 8)) throw EXdDbfError(kReadBlockError);
+    if (pos + 8 > fileSize || !DbfmemoReadAt(s, pos, head, 8)) throw EXdDbfError(kReadBlockError);
     if (std::memcmp(head, kDBaseIVSignature, 4) != 0) throw EXdDbfError(kReadBlockError);
     const int64_t n = int64_t{GetLE(head + 4)} - 8;
     if (n < 0 || pos + 8 + n > fileSize) throw EXdDbfError(kReadBlockError);
@@ -341,7 +341,7 @@ QByteArray TXdDbfMemo::Read(const TXdDBFFieldDef& def, const uint8_t* field, int
     if (bs <= 0) throw EXdDbfError(kReadBlockError);
     pos = ptr * bs;
     uint8_t head[8];
-    if (pos + 8 > fileSize || !ReadAt(s, pos, head, 8)) throw EXdDbfError(kReadBlockError);
+    if (pos + 8 > fileSize || !DbfmemoReadAt(s, pos, head, 8)) throw EXdDbfError(kReadBlockError);
     const uint32_t type = GetBE(head);
     if (type != 0 && type != 1) throw EXdDbfError(kReadBlockError);
     const int64_t n = GetBE(head + 4);
@@ -379,7 +379,7 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
   int bs = 512;
   if (family != TMemoFamily::mfDBaseIII) {
     bs = ReadBlockSize(s);
-    if (bs <= 0) Damaged("block size 0");
+    if (bs <= 0) DbfmemoDamaged("block size 0");
   }
   if (content.isEmpty()) {
     ClearPointer(kind, field, width);
@@ -410,14 +410,15 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
     pos = pointer * bs;
   } else {
     uint8_t h[8];
-    if (!ReadAt(s, 0, h, 8)) Damaged("no header");
+    if (!DbfmemoReadAt(s, 0, h, 8)) DbfmemoDamaged("no header");
     pointer = GetBE(h);
     // Block 0 is the header; far past the end would grow the file without bound.
-    if (pointer <= 0) Damaged("next free block 0");
+    if (pointer <= 0) DbfmemoDamaged("next free block 0");
     // The header's next-free and block-size fields are rewritten after the data: a block
     // that starts on them would be overwritten.
-    if (pointer * bs < 8) Damaged("next free block inside the header");
-    if (pointer > CeilDiv(fileSize, bs) + 1) Damaged("next free block past the end of the file");
+    if (pointer * bs < 8) DbfmemoDamaged("next free block inside the header");
+    if (pointer > CeilDiv(fileSize, bs) + 1)
+      DbfmemoDamaged("next free block past the end of the file");
     PutBE(h, static_cast<uint32_t>(pointer + CeilDiv(length + 8, bs)));
     WriteAt(s, 0, h, 8);
     pos = pointer * bs;
@@ -465,12 +466,12 @@ int64_t TXdDbfMemo::AllocateDBaseIV(TProxyStream& s, int bs, int64_t n) {
   const int64_t fileSize = s.Seek(0, soFromEnd);
   const int64_t endBlock = CeilDiv(fileSize, bs);
   uint8_t prevHead[8];
-  if (!ReadAt(s, 0, prevHead, 8)) Damaged("no header");
+  if (!DbfmemoReadAt(s, 0, prevHead, 8)) DbfmemoDamaged("no header");
   int64_t prev = 0;
   int64_t cur = GetLE(prevHead);
   for (int64_t steps = 0;; ++steps) {
-    if (steps > endBlock + 1) Damaged("the free-block list loops");
-    if (cur < 1 || cur > endBlock + 1) Damaged("free-block list points outside the file");
+    if (steps > endBlock + 1) DbfmemoDamaged("the free-block list loops");
+    if (cur < 1 || cur > endBlock + 1) DbfmemoDamaged("free-block list points outside the file");
     if (cur * bs >= fileSize) {
       uint8_t w[8];
       PutLE(w, static_cast<uint32_t>(cur + n));
@@ -479,12 +480,13 @@ int64_t TXdDbfMemo::AllocateDBaseIV(TProxyStream& s, int bs, int64_t n) {
       return cur;
     }
     uint8_t link[8];
-    if (!ReadAt(s, cur * bs, link, 8)) Damaged("free-block list points outside the file");
+    if (!DbfmemoReadAt(s, cur * bs, link, 8))
+      DbfmemoDamaged("free-block list points outside the file");
     if (std::memcmp(link, kDBaseIVSignature, 4) == 0)
-      Damaged("free-block list points to a used block");
+      DbfmemoDamaged("free-block list points to a used block");
     const int64_t next = GetLE(link);
     const int64_t count = GetLE(link + 4);
-    if (count < 1) Damaged("free chain of no blocks");
+    if (count < 1) DbfmemoDamaged("free chain of no blocks");
     if (n <= count) {
       uint8_t w[8];
       if (n < count) {
@@ -507,7 +509,7 @@ int64_t TXdDbfMemo::AllocateDBaseIV(TProxyStream& s, int bs, int64_t n) {
 
 void TXdDbfMemo::FreeDBaseIV(TProxyStream& s, int bs, int64_t block) {
   uint8_t head[8], chain[8];
-  if (!ReadAt(s, 0, head, 8) || !ReadAt(s, block * bs, chain, 8)) return;
+  if (!DbfmemoReadAt(s, 0, head, 8) || !DbfmemoReadAt(s, block * bs, chain, 8)) return;
   // Only a used chain goes back to the list; freeing anything else would corrupt it.
   if (std::memcmp(chain, kDBaseIVSignature, 4) != 0) return;
   const int64_t length = GetLE(chain + 4);

@@ -476,7 +476,7 @@ void TXdDBFNTX::DropRange() {
 namespace {
 constexpr quint32 kMaxStreamItems = 65536;
 
-[[noreturn]] void Damaged() {
+[[noreturn]] void DbfntxDamaged() {
   throw EXdDbfError("TXdDBFNTX.ReadDefinitions: Damaged definitions stream!");
 }
 
@@ -500,15 +500,15 @@ TProps IndexProps(TXdNTXIndex& ix) {
 
 // A value of the expected kind, else the stream is damaged.
 QString TextOf(const QVariant& v) {
-  if (v.typeId() != QMetaType::QString) Damaged();
+  if (v.typeId() != QMetaType::QString) DbfntxDamaged();
   return v.toString();
 }
 bool BoolOf(const QVariant& v) {
-  if (v.typeId() != QMetaType::Bool) Damaged();
+  if (v.typeId() != QMetaType::Bool) DbfntxDamaged();
   return v.toBool();
 }
 int IntOf(const QVariant& v, int lo, int hi) {
-  if (v.typeId() != QMetaType::Int || v.toInt() < lo || v.toInt() > hi) Damaged();
+  if (v.typeId() != QMetaType::Int || v.toInt() < lo || v.toInt() > hi) DbfntxDamaged();
   return v.toInt();
 }
 
@@ -567,31 +567,32 @@ void TXdDBFNTX::ReadDefinitions(QDataStream& in) {
   quint8 version = 0;
   quint32 entries = 0;
   in >> magic >> version >> entries;
-  if (in.status() != QDataStream::Ok || magic != "XDNTX" || version != 1 || entries > 2) Damaged();
+  if (in.status() != QDataStream::Ok || magic != "XDNTX" || version != 1 || entries > 2)
+    DbfntxDamaged();
   for (quint32 e = 0; e < entries; ++e) {
     QString what;
     in >> what;
-    if (in.status() != QDataStream::Ok) Damaged();
+    if (in.status() != QDataStream::Ok) DbfntxDamaged();
     if (what == "DBFIndexDefs") {
       defs_->ReadFrom(in);
       continue;
     }
-    if (what != "IndexData") Damaged();
+    if (what != "IndexData") DbfntxDamaged();
     indexes_->Clear();
     try {
       quint32 count = 0;
       in >> count;
-      if (in.status() != QDataStream::Ok || count > kMaxStreamItems) Damaged();
+      if (in.status() != QDataStream::Ok || count > kMaxStreamItems) DbfntxDamaged();
       for (quint32 i = 0; i < count; ++i) {
         auto& ix = static_cast<TXdNTXIndex&>(indexes_->Add());
         quint32 props = 0;
         in >> props;
-        if (in.status() != QDataStream::Ok || props > 256) Damaged();
+        if (in.status() != QDataStream::Ok || props > 256) DbfntxDamaged();
         for (quint32 k = 0; k < props; ++k) {
           QString name;
           QVariant value;
           in >> name >> value;
-          if (in.status() != QDataStream::Ok) Damaged();
+          if (in.status() != QDataStream::Ok) DbfntxDamaged();
           SetIndexProp(ix, name, value);
         }
       }

@@ -393,18 +393,18 @@ void TXdDbfTable::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
 
 TGetResult TXdDbfTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
   bool ok = false;
-  TGetResult fail = grError;
+  TGetResult fail = ::grError;
   switch (mode) {
     case gmCurrent:
       ok = window_.HasCurrent();
       break;
     case gmNext:
       ok = window_.Next();
-      fail = grEOF;
+      fail = ::grEOF;
       break;
     case gmPrior:
       ok = window_.Prior();
-      fail = grBOF;
+      fail = ::grBOF;
       break;
   }
   if (!ok) {
@@ -416,7 +416,7 @@ TGetResult TXdDbfTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
   std::memcpy(buffer + recordLength_ + kRecNoOffset, &n, 4);
   buffer[recordLength_ + kStatusOffset] = 0;
   buffer[recordLength_ + kFlagOffset] = char(bfCurrent);
-  return grOK;
+  return ::grOK;
 }
 
 void TXdDbfTable::InternalFirst() {

@@ -309,7 +309,7 @@ int IntIn(const QString& name, const QVariant& v, int lo, int hi) {
   return i;
 }
 
-bool BoolOf(const QString& name, const QVariant& v) {
+bool IndexdefsBoolOf(const QString& name, const QVariant& v) {
   if (v.typeId() != QMetaType::Bool) BadValue(name);
   return v.toBool();
 }
@@ -328,13 +328,13 @@ void SetOrderProp(TXdDBFOrder& o, const QString& n, const QVariant& v) {
   else if (n == "ForExpresion")
     o.ForExpresion = StringOf(n, v);
   else if (n == "KeyTranslate")
-    o.KeyTranslate = BoolOf(n, v);
+    o.KeyTranslate = IndexdefsBoolOf(n, v);
   else if (n == "Unique")
-    o.Unique = BoolOf(n, v);
+    o.Unique = IndexdefsBoolOf(n, v);
   else if (n == "Desc")
-    o.Desc = BoolOf(n, v);
+    o.Desc = IndexdefsBoolOf(n, v);
   else if (n == "Temp")
-    o.Temp = BoolOf(n, v);
+    o.Temp = IndexdefsBoolOf(n, v);
   else if (n == "ClipperVer")
     o.ClipperVer = TCLIPPER_VERSION(IntIn(n, v, 0, 3));
   else if (n == "LimitPages.LimitPagesType")

@@ -12,7 +12,7 @@
 namespace dbfengine {
 
 namespace {
-std::string Quoted(const QString& s) {
+std::string NtxcQuoted(const QString& s) {
   return "\"" + s.toStdString() + "\"";
 }
 void SetEntry(uint8_t* it, const TXdNTXEntry& x, int keySize) {
@@ -212,11 +212,11 @@ TXdNTXBlockIterator::~TXdNTXBlockIterator() {
 void TXdNTXBlockIterator::Open() {
   QFile f(fileName_);
   if (!f.open(QIODevice::ReadOnly))
-    throw EXdDbfError("TXdNTXBlockIterator.Open: Open Error " + Quoted(fileName_));
+    throw EXdDbfError("TXdNTXBlockIterator.Open: Open Error " + NtxcQuoted(fileName_));
   block_.assign(size_t(blockSize_), 0);
   // A short block would lose its keys: the build fails instead.
   if (f.read(reinterpret_cast<char*>(block_.data()), blockSize_) != blockSize_)
-    throw EXdDbfError("TXdNTXBlockIterator.Open: Read Error " + Quoted(fileName_));
+    throw EXdDbfError("TXdNTXBlockIterator.Open: Read Error " + NtxcQuoted(fileName_));
   f.close();
   const int slot = keySize_ + 4;
   const int capacity = (blockSize_ - slot - 4) / (slot + 2);
@@ -226,7 +226,7 @@ void TXdNTXBlockIterator::Open() {
     const int off = GetU16(block_.data() + 2 + 2 * k);
     ok = off >= 2 && off + slot <= blockSize_;
   }
-  if (!ok) throw EXdDbfError("TXdNTXBlockIterator.Open: Damaged block " + Quoted(fileName_));
+  if (!ok) throw EXdDbfError("TXdNTXBlockIterator.Open: Damaged block " + NtxcQuoted(fileName_));
   pos_ = 0;
   Eof = count_ == 0;
   if (!Eof) Take();
@@ -263,12 +263,12 @@ TXdNTXIterator::~TXdNTXIterator() {
 void TXdNTXIterator::Read(int depth, uint32_t off) {
   if (depth >= kNtxMaxDepth - 2 || ++reads_ > int(end_ / kNtxPageSize) + 2 || off % kNtxPageSize ||
       off < kNtxPageSize || off >= end_)
-    throw EXdDbfError("TXdNTXIterator: Damaged file " + Quoted(fileName_));
+    throw EXdDbfError("TXdNTXIterator: Damaged file " + NtxcQuoted(fileName_));
   if (int(stack_.size()) <= depth) stack_.resize(size_t(depth + 1));
   uint8_t* p = stack_[size_t(depth)].data();
   if (file_->Seek(off, 0) < 0 || file_->Read(p, kNtxPageSize) != kNtxPageSize ||
       !NtxPageSane(p, geo_))
-    throw EXdDbfError("TXdNTXIterator: Damaged file " + Quoted(fileName_));
+    throw EXdDbfError("TXdNTXIterator: Damaged file " + NtxcQuoted(fileName_));
 }
 
 void TXdNTXIterator::Open() {
@@ -276,13 +276,14 @@ void TXdNTXIterator::Open() {
   file_->SetFileName(fileName_);
   file_->AccessMode().SetAccessMode(TAccessMode::kShareExclusive);
   file_->Open();
-  if (!file_->IsOpen()) throw EXdDbfError("TXdNTXIterator.Open: Open Error " + Quoted(fileName_));
+  if (!file_->IsOpen())
+    throw EXdDbfError("TXdNTXIterator.Open: Open Error " + NtxcQuoted(fileName_));
   uint8_t h[kNtxPageSize] = {};
   if (file_->Read(h, kNtxPageSize) != kNtxPageSize)
-    throw EXdDbfError("TXdNTXIterator.Open: Open Error " + Quoted(fileName_));
+    throw EXdDbfError("TXdNTXIterator.Open: Open Error " + NtxcQuoted(fileName_));
   geo_ = TNtxGeometry::For(GetU16(h + ntxh::KeySize));
   if (!geo_.Valid() || geo_.keySize > kNtxMaxKeySize)
-    throw EXdDbfError("TXdNTXIterator: Damaged file " + Quoted(fileName_));
+    throw EXdDbfError("TXdNTXIterator: Damaged file " + NtxcQuoted(fileName_));
   end_ = uint32_t(std::min<int64_t>(file_->Size(), 0xFFFFFC00));
   reads_ = 0;
   depth_ = 0;

@@ -19,7 +19,7 @@ namespace dbfengine {
 
 namespace {
 
-std::string Quoted(const QString& s) {
+std::string NtxiQuoted(const QString& s) {
   return "\"" + s.toStdString() + "\"";
 }
 
@@ -85,7 +85,7 @@ bool TXdNTXOrder::CreateOrder() {
   if (keyText.size() > size_t(kNtxMaxExpr) || forText.size() > size_t(kNtxMaxExpr))
     throw EXdDbfError("TXdNTXOrder.CreateOrder: Expression longer than 255 characters");
   if (name.size() > size_t(kNtxOrderNameSize))
-    throw EXdDbfError("TXdNTXOrder.CreateOrder: Order name " + Quoted(Name) +
+    throw EXdDbfError("TXdNTXOrder.CreateOrder: Order name " + NtxiQuoted(Name) +
                       " is longer than 8 characters");
   const TNtxGeometry g = TNtxGeometry::For(a.KeySize);
   PutU16(h + ntxh::ItemSize, uint16_t(g.itemSize));
@@ -107,7 +107,7 @@ bool TXdNTXOrder::CreateOrder() {
   TProxyStream& s = bag.Stream();
   if (s.Seek(0, 0) < 0 || s.Write(h, kNtxPageSize) != kNtxPageSize ||
       s.Write(page, kNtxPageSize) != kNtxPageSize)
-    throw EXdDbfError("TXdNTXOrder.CreateOrder: Write error " + Quoted(bag.IndexFileName()));
+    throw EXdDbfError("TXdNTXOrder.CreateOrder: Write error " + NtxiQuoted(bag.IndexFileName()));
   s.SetEndOfFile();
   return true;
 }
@@ -135,7 +135,7 @@ bool TXdNTXBag::Open() {
   PrepareBagStream();
   Stream().Open();
   if (!Stream().IsOpen())
-    throw EXdDbfError("TXdNTXBag.Open: Open error " + Quoted(IndexFileName()));
+    throw EXdDbfError("TXdNTXBag.Open: Open error " + NtxiQuoted(IndexFileName()));
   if (Orders().Count() == 0) Orders().Add();
   auto* order = static_cast<TXdNTXOrder*>(Orders().Items(0));
   order->Header.fill(0);
@@ -356,8 +356,9 @@ void TXdNTXIndex::CheckHeader() {
 }
 
 void TXdNTXIndex::Damaged(const char* what) const {
-  throw EXdDbfError("TXdNTXIndex: Index file " + Quoted(fileName_.isEmpty() ? Name() : fileName_) +
-                    " is damaged (" + what + ")");
+  throw EXdDbfError("TXdNTXIndex: Index file " +
+                    NtxiQuoted(fileName_.isEmpty() ? Name() : fileName_) + " is damaged (" + what +
+                    ")");
 }
 
 void TXdNTXIndex::ConfigureCache() {
@@ -375,7 +376,7 @@ bool TXdNTXIndex::Open() {
   const uint16_t sig = GetU16(Hdr() + ntxh::Signature);
   if (sig != 6 && sig != 7) {
     bag_->Close();
-    throw EXdDbfError("TXdNTXIndex.Open: File " + Quoted(fileName_) + " is not NTX file");
+    throw EXdDbfError("TXdNTXIndex.Open: File " + NtxiQuoted(fileName_) + " is not NTX file");
   }
   try {
     CheckHeader();
@@ -577,7 +578,7 @@ void TXdNTXIndex::Flush() {
     const uint16_t c = GetU16(h + ntxh::Counter);
     PutU16(h + ntxh::Counter, c >= 0xFFFB ? 0 : uint16_t(c + 1));
     if (Stream().Seek(0, 0) < 0 || Stream().Write(h, 12) != 12)
-      throw EXdDbfError("TXdNTXIndex.Flush: Can not write the header of " + Quoted(fileName_));
+      throw EXdDbfError("TXdNTXIndex.Flush: Can not write the header of " + NtxiQuoted(fileName_));
   }
   updateMode_ = false;
 }

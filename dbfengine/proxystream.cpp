@@ -20,10 +20,10 @@ constexpr off_t kShareMarkerBase = off_t{1} << 62;
 enum Marker { kHasRead = 0, kHasWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
 
 #ifdef F_OFD_SETLK
-constexpr int kSetLk = F_OFD_SETLK;
+constexpr int kProxySetLk = F_OFD_SETLK;
 constexpr int kGetLk = F_OFD_GETLK;
 #else
-constexpr int kSetLk = F_SETLK;
+constexpr int kProxySetLk = F_SETLK;
 constexpr int kGetLk = F_GETLK;
 #endif
 
@@ -33,7 +33,7 @@ bool TakeSharedMarker(int fd, Marker m) {
   fl.l_whence = SEEK_SET;
   fl.l_start = kShareMarkerBase + m;
   fl.l_len = 1;
-  return fcntl(fd, kSetLk, &fl) == 0;
+  return fcntl(fd, kProxySetLk, &fl) == 0;
 }
 
 // True when a handle other than fd holds the marker.

@@ -38,7 +38,7 @@ QVariantList Valores(const TDataSet& t) {
   return v;
 }
 
-void Passo(int n) {
+void CancelamentoPasso(int n) {
   if (CancelamentoAntesDoPasso) CancelamentoAntesDoPasso(n);
 }
 
@@ -47,7 +47,7 @@ void Passo(int n) {
 void ApagaLinhas(TZrTable& t, const char* tag, const QVariantList& chave,
                  const std::function<bool(const TDataSet&)>& seleciona, int passo,
                  TDesfazer& desfazer) {
-  Passo(passo);
+  CancelamentoPasso(passo);
   t.SetIndexName(tag ? QString::fromLatin1(tag) : QString());
   if (tag) t.SetRange(chave, chave);
   std::vector<std::pair<int, QVariantList>> achadas;
@@ -58,7 +58,7 @@ void ApagaLinhas(TZrTable& t, const char* tag, const QVariantList& chave,
   auto apagadas = std::make_shared<std::vector<QVariantList>>();
   TZrTable* tabela = &t;
   desfazer.Registra([tabela, apagadas, passo] {
-    Passo(-passo);
+    CancelamentoPasso(-passo);
     for (const QVariantList& l : *apagadas) tabela->AppendRecord(l);
   });
   t.SetIndexName(QString());

@@ -15,7 +15,7 @@ namespace {
 
 using TLinhas = std::vector<QVariantList>;
 
-QVariantList Valores(const TDataSet& t) {
+QVariantList CcprocessaValores(const TDataSet& t) {
   QVariantList v;
   for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
   return v;
@@ -108,7 +108,7 @@ long ProcessaCentroCustoMes(const QString& empresa, const QString& ano, int mes,
   const TLinhas novas = NovasLinhas(cgla, rateios, *acompanhamento);
   TLinhas antigas;
   for (cglc.First(); !cglc.Eof(); cglc.Next())
-    if (!cglc.IsDeleted()) antigas.push_back(Valores(cglc));
+    if (!cglc.IsDeleted()) antigas.push_back(CcprocessaValores(cglc));
   try {
     Substitui(cglc, novas);
   } catch (const std::exception& e) {

@@ -16,7 +16,7 @@ using namespace consolidacao_interno;
 
 namespace {
 
-QString Campo(const TDataSet& t, const char* nome) {
+QString ConsolidacaoCampo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -33,8 +33,8 @@ void ParaCadaEmpresa(F f) {
 QStringList EmpresasCentralizadoras() {
   QStringList l;
   ParaCadaEmpresa([&](TZrTable& t) {
-    if (Campo(t, "CODCENTRAL").isEmpty())
-      l << Campo(t, "CODIGO") + QStringLiteral(" - ") + Campo(t, "NOME");
+    if (ConsolidacaoCampo(t, "CODCENTRAL").isEmpty())
+      l << ConsolidacaoCampo(t, "CODIGO") + QStringLiteral(" - ") + ConsolidacaoCampo(t, "NOME");
   });
   return l;
 }
@@ -42,8 +42,8 @@ QStringList EmpresasCentralizadoras() {
 std::vector<TMembroConsolidacao> MembrosConsolidacao(const QString& central) {
   std::vector<TMembroConsolidacao> v;
   ParaCadaEmpresa([&](TZrTable& t) {
-    if (!central.isEmpty() && Campo(t, "CODCENTRAL") == central)
-      v.push_back({Campo(t, "CODIGO"), Campo(t, "ANOCTB")});
+    if (!central.isEmpty() && ConsolidacaoCampo(t, "CODCENTRAL") == central)
+      v.push_back({ConsolidacaoCampo(t, "CODIGO"), ConsolidacaoCampo(t, "ANOCTB")});
   });
   return v;
 }
@@ -53,7 +53,7 @@ namespace {
 QString AnoDaEmpresa(const QString& codigo) {
   QString ano;
   ParaCadaEmpresa([&](TZrTable& t) {
-    if (Campo(t, "CODIGO") == codigo) ano = Campo(t, "ANOCTB");
+    if (ConsolidacaoCampo(t, "CODIGO") == codigo) ano = ConsolidacaoCampo(t, "ANOCTB");
   });
   return ano;
 }
@@ -168,7 +168,7 @@ bool TConsolidacao::TExecucao::SaldosIniciais() {
     TZrTable plano;
     AbreTabelaAno(plano, QStringLiteral("CGPC"), central, ano);
     for (plano.First(); !plano.Eof(); plano.Next())
-      if (const QString c = Campo(plano, "CODIGO"); !c.isEmpty()) codigos << c;
+      if (const QString c = ConsolidacaoCampo(plano, "CODIGO"); !c.isEmpty()) codigos << c;
   }
   TZrTable saldos;
   AbreSaldos(saldos, central, ano);

@@ -18,7 +18,7 @@ using namespace consolidacao_interno;
 
 namespace {
 
-QString Campo(const TDataSet& t, const char* nome) {
+QString ConsolidacaoLancamentosCampo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -28,8 +28,9 @@ TRateios LeRateios(const QString& empresa, const QString& ano) {
   if (!AbreTabelaAnoExistente(t, QStringLiteral("CGRC"), empresa, ano)) return r;
   // the first tag orders by centre, so each account's shares come in centre order
   for (t.First(); !t.Eof(); t.Next())
-    r[Campo(t, "CONTA")].push_back(
-        {Campo(t, "COD_CUSTO"), qRound64(t.FieldByName(QStringLiteral("PERC"))->AsFloat() * 100)});
+    r[ConsolidacaoLancamentosCampo(t, "CONTA")].push_back(
+        {ConsolidacaoLancamentosCampo(t, "COD_CUSTO"),
+         qRound64(t.FieldByName(QStringLiteral("PERC"))->AsFloat() * 100)});
   return r;
 }
 

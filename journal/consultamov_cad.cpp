@@ -29,7 +29,7 @@
 
 namespace {
 
-QString Campo(TDataSet& t, const char* nome) {
+QString ConsultaMovCampo(TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -115,8 +115,9 @@ bool TfrmConsultaMovimentoCad::MostraConta() {
     return false;
   conta_ = codigo;
   edtConta->SetText(codigo);
-  lblDescricao->setText(Campo(plano_, "NOME"));
-  edtReduzido->setText(ReduzidoConsulta(Campo(plano_, "ACESSO"), Campo(plano_, "AUXILIAR")));
+  lblDescricao->setText(ConsultaMovCampo(plano_, "NOME"));
+  edtReduzido->setText(
+      ReduzidoConsulta(ConsultaMovCampo(plano_, "ACESSO"), ConsultaMovCampo(plano_, "AUXILIAR")));
   movimento_ = saldos_->Active() ? MovimentoAnual(conta_, modo_, grupos_, *saldos_)
                                  : TMovimentoAnual{};
   Exibe();
@@ -145,7 +146,7 @@ void TfrmConsultaMovimentoCad::edtContaButtonClick() {
 void TfrmConsultaMovimentoCad::VaiParaConta() {
   if (plano_.Eof()) plano_.Last();  // past the last account stays on the last
   if (plano_.IsEmpty()) return;
-  edtConta->SetText(Campo(plano_, "CODIGO"));
+  edtConta->SetText(ConsultaMovCampo(plano_, "CODIGO"));
   MostraConta();
 }
 

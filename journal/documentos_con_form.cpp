@@ -33,7 +33,7 @@ constexpr TColor kBranco = 0x00FFFFFF;
 const QString kFormatoTotal = QStringLiteral("#,##0.00;(#,##0.00)");
 constexpr char kDIFERENCA[] = "DIFERENCA";
 
-double Numero(const TDataSet& d, const char* campo) {
+double DocConNumero(const TDataSet& d, const char* campo) {
   const TField* f = d.FieldByName(QString::fromLatin1(campo));
   return f->IsNull() ? 0.0 : f->AsFloat();
 }
@@ -65,11 +65,12 @@ TfrmLancamentosContabeisConDoc::TfrmLancamentosContabeisConDoc(const TContextoMe
   qryDocs->CreateField(ftFloat, QString::fromLatin1(kDIFERENCA), 0, fkCalculated);
   qryDocs->OnCalcFields = [](TDataSet& d) {
     d.FieldByName(QString::fromLatin1(kDIFERENCA))
-        ->SetAsFloat(
-            Reais(Centavos(Numero(d, CGLS::SOMAVALDEB)) - Centavos(Numero(d, CGLS::SOMAVALCRE))));
+        ->SetAsFloat(Reais(Centavos(DocConNumero(d, CGLS::SOMAVALDEB)) -
+                           Centavos(DocConNumero(d, CGLS::SOMAVALCRE))));
   };
   qryDocs->OnFilterRecord = [this](TDataSet& d, bool& aceita) {
-    aceita = AceitaDocumento(filtro_, Numero(d, CGLS::SOMAVALDEB), Numero(d, CGLS::SOMAVALCRE));
+    aceita = AceitaDocumento(filtro_, DocConNumero(d, CGLS::SOMAVALDEB),
+                             DocConNumero(d, CGLS::SOMAVALCRE));
   };
   Reabre(QString());
   MarcaTitulos();
@@ -181,8 +182,8 @@ void TfrmLancamentosContabeisConDoc::PreparaCampos() {
 
 bool TfrmLancamentosContabeisConDoc::LinhaEmVermelho() const {
   if (!qryDocs->Active() || qryDocs->IsEmpty()) return false;
-  return FormatFloat(kFormatoTotal, Numero(*qryDocs, CGLS::SOMAVALDEB)) !=
-         FormatFloat(kFormatoTotal, Numero(*qryDocs, CGLS::SOMAVALCRE));
+  return FormatFloat(kFormatoTotal, DocConNumero(*qryDocs, CGLS::SOMAVALDEB)) !=
+         FormatFloat(kFormatoTotal, DocConNumero(*qryDocs, CGLS::SOMAVALCRE));
 }
 
 void TfrmLancamentosContabeisConDoc::Reabre(const QString& posicionar) {

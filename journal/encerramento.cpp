@@ -14,7 +14,7 @@ const char* const kNomesMes[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",
                                  "MAIO",    "JUNHO",     "JULHO",    "AGOSTO",
                                  "SETEMBRO", "OUTUBRO",  "NOVEMBRO", "DEZEMBRO"};
 
-QString Campo(const TDataSet& t, const char* nome) {
+QString EncerramentoCampo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -22,7 +22,7 @@ bool ContaExiste(const QString& empresa, const QString& ano, const QString& cont
   if (conta.isEmpty()) return false;
   TZrTable pc;
   if (!AbreArquivo(pc, QStringLiteral("CGPC"), empresa, ano, {}, false, false, true)) return false;
-  return pc.LocalizaChave({conta}) && Campo(pc, "CODIGO") == conta;
+  return pc.LocalizaChave({conta}) && EncerramentoCampo(pc, "CODIGO") == conta;
 }
 
 QString TipoGrupo(const TGruposConta& g, const QString& conta) {
@@ -30,7 +30,7 @@ QString TipoGrupo(const TGruposConta& g, const QString& conta) {
   return g[conta[0].digitValue()].trimmed();
 }
 
-bool ArquivoExiste(const QString& empresa, const QString& ano, const QString& nome) {
+bool EncerramentoArquivoExiste(const QString& empresa, const QString& ano, const QString& nome) {
   const QDir pasta(QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') + ano));
   return !pasta.entryList({nome + QStringLiteral(".DBF")}, QDir::Files).isEmpty();
 }
@@ -40,7 +40,7 @@ bool TemSaldosDoTipo(TZrTable& sc, const QString& mm, const QString& tipo) {
   sc.SetIndexName(CGSC::TagMesTipo);
   if (!sc.FindKey({mm, tipo})) return false;
   for (; !sc.Eof(); sc.Next()) {
-    if (Campo(sc, "MES") != mm || Campo(sc, "TIPO") != tipo) return false;
+    if (EncerramentoCampo(sc, "MES") != mm || EncerramentoCampo(sc, "TIPO") != tipo) return false;
     if (!sc.IsDeleted()) return true;
   }
   return false;
@@ -49,10 +49,11 @@ bool TemSaldosDoTipo(TZrTable& sc, const QString& mm, const QString& tipo) {
 // The month's totals file holds the closing document's row.
 bool TemTotaisDoDocumento(const QString& empresa, const QString& ano, int mes,
                           const QString& doc) {
-  if (!ArquivoExiste(empresa, ano, QStringLiteral("CGLS") + TextoMes(mes))) return false;
+  if (!EncerramentoArquivoExiste(empresa, ano, QStringLiteral("CGLS") + TextoMes(mes)))
+    return false;
   TZrTable ls;
   if (!AbreDocumentosMes(ls, empresa, ano, mes)) return false;
-  return ls.LocalizaChave({doc}) && !ls.IsDeleted() && Campo(ls, "CODIGO") == doc;
+  return ls.LocalizaChave({doc}) && !ls.IsDeleted() && EncerramentoCampo(ls, "CODIGO") == doc;
 }
 
 // The first later closing that a monthly closing of mes would precede, 0 when none.
@@ -85,9 +86,9 @@ TParametrosEncerramento ContasChaveGravadas(const QString& empresa, const QStrin
       cf.IsEmpty())
     return p;
   cf.First();
-  p.LucroAcumulado = Campo(cf, "CT_LUC_ACU");
-  p.PrejuizoAcumulado = Campo(cf, "CT_PRE_ACU");
-  p.Resultado = Campo(cf, "CT_RES_PER");
+  p.LucroAcumulado = EncerramentoCampo(cf, "CT_LUC_ACU");
+  p.PrejuizoAcumulado = EncerramentoCampo(cf, "CT_PRE_ACU");
+  p.Resultado = EncerramentoCampo(cf, "CT_RES_PER");
   return p;
 }
 

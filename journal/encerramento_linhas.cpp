@@ -16,23 +16,23 @@ namespace {
 
 const QString kTextoPadrao = QStringLiteral("TRANSFERENCIA PARA RESULTADOS DO PERIODO");
 
-QString Campo(const TDataSet& t, const char* nome) {
+QString EncerramentoLinhasCampo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
-void Passo(int n, const QString& lanc) {
+void EncerramentoPasso(int n, const QString& lanc) {
   if (EncerramentoAntesDoPasso) EncerramentoAntesDoPasso(n, lanc);
 }
 
 void Registra(TDesfazer& desfazer, int passo, const QString& lanc, std::function<void()> f) {
   desfazer.Registra([passo, lanc, f = std::move(f)] {
-    Passo(-passo, lanc);
+    EncerramentoPasso(-passo, lanc);
     f();
   });
 }
 
 // FindKey passing over deleted records, which keep their keys until the file is packed.
-bool LocalizaVivo(dbe::TTable& t, const QVariantList& chave) {
+bool EncerramentoLocalizaVivo(dbe::TTable& t, const QVariantList& chave) {
   if (!t.FindKey(chave)) return false;
   const QStringList campos = t.KeyFieldNames();
   for (; !t.Eof(); t.Next()) {
@@ -44,7 +44,7 @@ bool LocalizaVivo(dbe::TTable& t, const QVariantList& chave) {
   return false;
 }
 
-QVariantList Valores(const TDataSet& t) {
+QVariantList EncerramentoLinhasValores(const TDataSet& t) {
   QVariantList v;
   for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
   return v;
@@ -71,7 +71,7 @@ void PostaOuCancela(TDataSet& t) {
 // Deletes the live row with the key on the table's current tag (nothing when it is gone).
 void ApagaChave(TZrTable& t, const char* tag, const QVariantList& chave) {
   t.SetIndexName(QString::fromLatin1(tag));
-  if (LocalizaVivo(t, chave)) t.Delete();
+  if (EncerramentoLocalizaVivo(t, chave)) t.Delete();
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void TEncerramento::TDados::LeHistorico() {
   if (AbreArquivo(cf, QStringLiteral("CGCF"), p.Empresa, p.Ano, {}, false, false, true) &&
       !cf.IsEmpty()) {
     cf.First();
-    codHist = Campo(cf, "HISTENC");
+    codHist = EncerramentoLinhasCampo(cf, "HISTENC");
   }
   if (codHist.isEmpty()) codHist = QStringLiteral("00000");
   textoHist = kTextoPadrao;
@@ -99,8 +99,8 @@ void TEncerramento::TDados::LeHistorico() {
   TZrTable hp;
   if (AbreArquivo(hp, QStringLiteral("CGHP"), EmpresaDosHistoricos(p.Empresa), {}, {}, false,
                   false, true) &&
-      LocalizaVivo(hp, {codHist}))
-    textoHist = Campo(hp, "NOME");
+      EncerramentoLocalizaVivo(hp, {codHist}))
+    textoHist = EncerramentoLinhasCampo(hp, "NOME");
 }
 
 void TEncerramento::TDados::AbreMesExclusivo() {
@@ -136,9 +136,9 @@ std::vector<TContaEncerrar> TEncerramento::TDados::ContasAEncerrar() {
   if (!AbreArquivo(pc, QStringLiteral("CGPC"), p.Empresa, p.Ano, {}, false, false, true)) return v;
   pc.SetIndexName(QStringLiteral("CGPCA"));
   for (pc.First(); !pc.Eof(); pc.Next()) {
-    const QString codigo = Campo(pc, "CODIGO");
+    const QString codigo = EncerramentoLinhasCampo(pc, "CODIGO");
     if (pc.IsDeleted() || codigo.isEmpty() || codigo == p.Resultado ||
-        Campo(pc, "TIPO") != QLatin1String("A") || !codigo[0].isDigit())
+        EncerramentoLinhasCampo(pc, "TIPO") != QLatin1String("A") || !codigo[0].isDigit())
       continue;
     const QString k = grupos[codigo[0].digitValue()].trimmed();
     if (k == QLatin1String("3") || k == QLatin1String("4") || k == QLatin1String("5"))
@@ -151,8 +151,8 @@ QString TEncerramento::TDados::RotuloConta(const QString& conta) {
   QString nome;
   TZrTable pc;
   if (AbreArquivo(pc, QStringLiteral("CGPC"), p.Empresa, p.Ano, {}, false, false, true) &&
-      LocalizaVivo(pc, {conta}))
-    nome = Campo(pc, "NOME");
+      EncerramentoLocalizaVivo(pc, {conta}))
+    nome = EncerramentoLinhasCampo(pc, "NOME");
   return FormataConta(conta, c.Mascara, c.NumGraus, c.Digitos) + QStringLiteral("  -  ") + nome;
 }
 
@@ -179,7 +179,7 @@ TLancamentoEncerramento TEncerramento::TDados::Posta(const QString& deb, const Q
     cgla.Append();
     l.GravaNoRegistro(cgla);
     try {
-      Passo(1, l.LANC);
+      EncerramentoPasso(1, l.LANC);
       cgla.Post();
       break;
     } catch (const dbe::EDbeError& e) {
@@ -195,7 +195,7 @@ TLancamentoEncerramento TEncerramento::TDados::Posta(const QString& deb, const Q
   Registra(desfazer, 1, lanc, [this, lanc] { ApagaChave(cgla, CGLA::TagLanc, {lanc}); });
 
   // 2: balances of both accounts and their superiors
-  Passo(2, lanc);
+  EncerramentoPasso(2, lanc);
   for (const auto& [conta, campo] : {std::pair{deb, CGSC::DEBITO}, std::pair{cred, CGSC::CREDITO}})
     for (const QString& s : ContaESuperiores(conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos)) {
       const QString nome = QString::fromLatin1(campo);
@@ -206,15 +206,15 @@ TLancamentoEncerramento TEncerramento::TDados::Posta(const QString& deb, const Q
     }
 
   // 3: the document's totals
-  Passo(3, lanc);
+  EncerramentoPasso(3, lanc);
   cgls.SetIndexName(QString::fromLatin1(CGLS::TagCodigo));
-  if (LocalizaVivo(cgls, {l.DOC})) {
+  if (EncerramentoLocalizaVivo(cgls, {l.DOC})) {
     cgls.Edit();
     for (const char* f : {CGLS::SOMAVALCAL, CGLS::SOMAVALDEB, CGLS::SOMAVALCRE}) Soma(cgls, f, centavos);
     PostaOuCancela(cgls);
     Registra(desfazer, 3, lanc, [this, doc = l.DOC, centavos] {
       cgls.SetIndexName(QString::fromLatin1(CGLS::TagCodigo));
-      if (!LocalizaVivo(cgls, {doc})) return;
+      if (!EncerramentoLocalizaVivo(cgls, {doc})) return;
       cgls.Edit();
       for (const char* f : {CGLS::SOMAVALCAL, CGLS::SOMAVALDEB, CGLS::SOMAVALCRE})
         Soma(cgls, f, -centavos);
@@ -229,20 +229,20 @@ TLancamentoEncerramento TEncerramento::TDados::Posta(const QString& deb, const Q
   }
 
   // 4: the two movement rows, written over any left under the number
-  Passo(4, lanc);
+  EncerramentoPasso(4, lanc);
   cgmm.SetIndexName(QString::fromLatin1(CGMM::TagLancDC));
   for (const char* dc : {CGMM::LadoDebito, CGMM::LadoCredito}) {
     const bool debito = QLatin1String(dc) == QLatin1String(CGMM::LadoDebito);
     const QVariantList novos{lanc, l.DATA, debito ? deb : cred, debito ? cred : deb,
                              l.DOC, textoHist, l.VALOR, QString::fromLatin1(dc)};
-    if (LocalizaVivo(cgmm, {lanc, QString::fromLatin1(dc)})) {
-      const QVariantList antigos = Valores(cgmm);
+    if (EncerramentoLocalizaVivo(cgmm, {lanc, QString::fromLatin1(dc)})) {
+      const QVariantList antigos = EncerramentoLinhasValores(cgmm);
       cgmm.Edit();
       Aplica(cgmm, novos);
       PostaOuCancela(cgmm);
       Registra(desfazer, 4, lanc, [this, lanc, dc, antigos] {
         cgmm.SetIndexName(QString::fromLatin1(CGMM::TagLancDC));
-        if (!LocalizaVivo(cgmm, {lanc, QString::fromLatin1(dc)})) return;
+        if (!EncerramentoLocalizaVivo(cgmm, {lanc, QString::fromLatin1(dc)})) return;
         cgmm.Edit();
         Aplica(cgmm, antigos);
         PostaOuCancela(cgmm);

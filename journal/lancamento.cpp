@@ -6,7 +6,7 @@
 
 namespace {
 
-QString Texto(const TDataSet& d, const char* nome) {
+QString LancamentoTexto(const TDataSet& d, const char* nome) {
   return d.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -18,23 +18,23 @@ void Grava(TDataSet& d, const char* nome, const QString& valor) {
 
 TLancamento TLancamento::DoRegistro(const TDataSet& dados) {
   TLancamento l;
-  l.LANC = Texto(dados, CGLA::LANC);
-  l.DOC = Texto(dados, CGLA::DOC);
+  l.LANC = LancamentoTexto(dados, CGLA::LANC);
+  l.DOC = LancamentoTexto(dados, CGLA::DOC);
   const TField* data = dados.FieldByName(CGLA::DATA);
   l.DATA = data->IsNull() ? QDate() : data->AsDate();
-  l.LANC_PAD = Texto(dados, CGLA::LANC_PAD);
-  l.DEB = Texto(dados, CGLA::DEB);
-  l.CRED = Texto(dados, CGLA::CRED);
-  l.DEB_ACE = Texto(dados, CGLA::DEB_ACE);
-  l.DEB_AUX = Texto(dados, CGLA::DEB_AUX);
-  l.CRE_ACE = Texto(dados, CGLA::CRE_ACE);
-  l.CRE_AUX = Texto(dados, CGLA::CRE_AUX);
+  l.LANC_PAD = LancamentoTexto(dados, CGLA::LANC_PAD);
+  l.DEB = LancamentoTexto(dados, CGLA::DEB);
+  l.CRED = LancamentoTexto(dados, CGLA::CRED);
+  l.DEB_ACE = LancamentoTexto(dados, CGLA::DEB_ACE);
+  l.DEB_AUX = LancamentoTexto(dados, CGLA::DEB_AUX);
+  l.CRE_ACE = LancamentoTexto(dados, CGLA::CRE_ACE);
+  l.CRE_AUX = LancamentoTexto(dados, CGLA::CRE_AUX);
   const TField* valor = dados.FieldByName(CGLA::VALOR);
   l.VALOR = valor->IsNull() ? 0.0 : valor->AsFloat();
-  l.CODHIST = Texto(dados, CGLA::CODHIST);
-  l.HIST = Texto(dados, CGLA::HIST);
-  l.FLAG = Texto(dados, CGLA::FLAG);
-  l.LANCRTB = Texto(dados, CGLA::LANCRTB);
+  l.CODHIST = LancamentoTexto(dados, CGLA::CODHIST);
+  l.HIST = LancamentoTexto(dados, CGLA::HIST);
+  l.FLAG = LancamentoTexto(dados, CGLA::FLAG);
+  l.LANCRTB = LancamentoTexto(dados, CGLA::LANCRTB);
   return l;
 }
 

@@ -41,7 +41,7 @@
 
 namespace {
 
-QLabel* Rotulo(QWidget* dono, const char* nome) {
+QLabel* LancConRotulo(QWidget* dono, const char* nome) {
   auto* l = new QLabel(dono);
   l->setObjectName(QString::fromLatin1(nome));
   return l;
@@ -63,7 +63,7 @@ TfrmLancamentosContabeisCon::TfrmLancamentosContabeisCon(QWidget* parent)
   MontaBarra();
   auto* l = qobject_cast<QVBoxLayout*>(shtConsulta->layout());
   l->insertWidget(1, CriaPainelMes());
-  pnlImagem = Rotulo(shtConsulta, "pnlImagem");
+  pnlImagem = LancConRotulo(shtConsulta, "pnlImagem");
   pnlImagem->setAlignment(Qt::AlignCenter);
   l->addWidget(pnlImagem, 1);
   l->addWidget(CriaPainelDescricoes());
@@ -102,8 +102,9 @@ void TfrmLancamentosContabeisCon::CriaAcoesLanc() {
   mnuBloquearMes = NovaAcao(this, "mnuBloquearMes", QStringLiteral("&Bloquear Mês"), Qt::Key_B);
   mnuDocumentos = NovaAcao(this, "mnuDocumentos", QStringLiteral("&Documentos"), Qt::Key_D);
   mnuPlanilha = NovaAcao(this, "mnuPlanilha", QStringLiteral("Planilha..."), Qt::Key_L);
-  // The entries listing is the reports' own window, which this browse does not open yet.
-  mnuRelatorio->setEnabled(false);
+  // The entries listing is the reports' own window, reached through their hook.
+  mnuRelatorio->setEnabled(bool(AbreListagemLancamentos));
+  disconnect(mnuRelatorio, &QAction::triggered, this, nullptr);
   mnuProcurar->setCheckable(false);
   // The search is its own window, not the base form's search panel.
   disconnect(mnuProcurar, &QAction::triggered, this, nullptr);
@@ -111,6 +112,7 @@ void TfrmLancamentosContabeisCon::CriaAcoesLanc() {
     connect(a, &QAction::triggered, this, [fn] { ExecutaProtegido(fn); });
   };
   liga(mnuCentroCustos, [this] { mnuCentroCustosClick(); });
+  liga(mnuRelatorio, [this] { mnuRelatorioClick(); });
   liga(mnuAbrirMes, [this] { mnuAbrirMesClick(); });
   liga(mnuBloquearMes, [this] { mnuBloquearMesClick(); });
   liga(mnuProcurar, [this] { AbreProcuraLancamentos(*this, false); });
@@ -172,7 +174,7 @@ QWidget* TfrmLancamentosContabeisCon::CriaPainelMes() {
   cbxMes->addAction(mnuIncluir);
   cbxAno = new QComboBox(p);
   cbxAno->setObjectName(QStringLiteral("cbxAno"));
-  lblReprocessar = Rotulo(p, "lblReprocessar");
+  lblReprocessar = LancConRotulo(p, "lblReprocessar");
   lblReprocessar->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
   lblReprocessar->setWordWrap(true);
   lblReprocessar->hide();
@@ -202,12 +204,12 @@ QWidget* TfrmLancamentosContabeisCon::CriaPainelMes() {
 QWidget* TfrmLancamentosContabeisCon::CriaPainelDescricoes() {
   pnlDescricoes = new QWidget(shtConsulta);
   pnlDescricoes->setObjectName(QStringLiteral("pnlDescricoes"));
-  lblConDeb = Rotulo(pnlDescricoes, "lblConDeb");
-  lblDebtRed = Rotulo(pnlDescricoes, "lblDebtRed");
-  lblConCre = Rotulo(pnlDescricoes, "lblConCre");
-  lblCredtRed = Rotulo(pnlDescricoes, "lblCredtRed");
-  lblHistPad = Rotulo(pnlDescricoes, "lblHistPad");
-  lblComplemento = Rotulo(pnlDescricoes, "lblComplemento");
+  lblConDeb = LancConRotulo(pnlDescricoes, "lblConDeb");
+  lblDebtRed = LancConRotulo(pnlDescricoes, "lblDebtRed");
+  lblConCre = LancConRotulo(pnlDescricoes, "lblConCre");
+  lblCredtRed = LancConRotulo(pnlDescricoes, "lblCredtRed");
+  lblHistPad = LancConRotulo(pnlDescricoes, "lblHistPad");
+  lblComplemento = LancConRotulo(pnlDescricoes, "lblComplemento");
   auto* g = new QGridLayout(pnlDescricoes);
   g->setContentsMargins(4, 2, 4, 2);
   g->setVerticalSpacing(1);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/padraomanut.h"
@@ -36,6 +37,11 @@ QString TextoReduzido(const QString& acesso, const QString& auxiliar);
 QString TextoComplementoLanc(const QString& hist);
 // "01 - Janeiro".."12 - Dezembro": the month combo's items.
 QString ItemMes(int mes);
+
+class TfrmLancamentosContabeisCon;
+// The entries listing of the open month ("&Relatório..."), installed by the reports; while it
+// is null the command stays disabled.
+extern std::function<void(TfrmLancamentosContabeisCon& browse)> AbreListagemLancamentos;
 
 class TfrmLancamentosContabeisCon : public TfrmPadraoManut {
   Q_OBJECT
@@ -92,6 +98,8 @@ class TfrmLancamentosContabeisCon : public TfrmPadraoManut {
   void mnuExcluirClick() override { mnuExluirLancClick(); }
   void mnuExluirLancClick();
   void mnuCentroCustosClick();
+  // Checks that a month with entries is open, then the listing.
+  void mnuRelatorioClick();
 
   // ---- grid ----
   void tabLancAfterScroll();

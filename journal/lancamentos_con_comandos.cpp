@@ -17,12 +17,12 @@ using namespace platform::ui;
 
 namespace {
 
-QString Texto(TDataSet& t, const char* campo) {
+QString LancCmdTexto(TDataSet& t, const char* campo) {
   return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
 }
 
 QString NomeConta(TZrTable& plano, const QString& conta) {
-  return !conta.isEmpty() && plano.LocalizaChave({conta}) ? Texto(plano, "NOME") : QString();
+  return !conta.isEmpty() && plano.LocalizaChave({conta}) ? LancCmdTexto(plano, "NOME") : QString();
 }
 
 }  // namespace
@@ -49,12 +49,12 @@ void TfrmLancamentosContabeisCon::mnuAlterarClick() {
                QStringLiteral("Atenção!"), mtWarning, mbOK);
     return;
   }
-  if (DocumentoEncerramento(Texto(lanc, CGLA::DOC))) {
+  if (DocumentoEncerramento(LancCmdTexto(lanc, CGLA::DOC))) {
     MessageDlg(QStringLiteral("Este lançamento foi gerado pelo sistema e não pode ser alterado."),
                QStringLiteral("Atenção!"), mtInformation, mbOK);
     return;
   }
-  ExecutaCadastro(1, Texto(lanc, CGLA::LANC));
+  ExecutaCadastro(1, LancCmdTexto(lanc, CGLA::LANC));
 }
 
 void TfrmLancamentosContabeisCon::ExecutaCadastro(int tag, const QString& lanc) {
@@ -74,7 +74,7 @@ void TfrmLancamentosContabeisCon::ExecutaCadastro(int tag, const QString& lanc) 
 void TfrmLancamentosContabeisCon::mnuExluirLancClick() {
   if (ocupado_) return;
   TZrTable* lanc = mes_ ? &mes_->Lancamentos() : nullptr;
-  if (lanc && !lanc->IsEmpty() && DocumentoEncerramento(Texto(*lanc, CGLA::DOC))) {
+  if (lanc && !lanc->IsEmpty() && DocumentoEncerramento(LancCmdTexto(*lanc, CGLA::DOC))) {
     MessageDlg(
         QStringLiteral("Estes lançamentos foram gerados pelo sistema e não podem ser excluídos."),
         QStringLiteral("Informação !"), mtInformation, mbOK);
@@ -100,7 +100,7 @@ void TfrmLancamentosContabeisCon::mnuExluirLancClick() {
     }
   } depois{this};
   try {
-    ExcluiLancamento(*mes_, Texto(*lanc, CGLA::LANC));
+    ExcluiLancamento(*mes_, LancCmdTexto(*lanc, CGLA::LANC));
   } catch (const EPostagem& e) {
     MessageDlg(e.Mensagem(), QStringLiteral("Atenção !"), mtWarning, mbOK);
   }
@@ -110,9 +110,27 @@ void TfrmLancamentosContabeisCon::mnuCentroCustosClick() {
   if (ocupado_ || !ConfereMes()) return;
   TZrTable& lanc = mes_->Lancamentos();
   if (lanc.IsEmpty()) return;
-  const QString deb = Texto(lanc, CGLA::DEB), cred = Texto(lanc, CGLA::CRED);
-  MostraRateio(this, *mes_, Texto(lanc, CGLA::LANC), deb, cred, NomeConta(mes_->Plano(), deb),
-               NomeConta(mes_->Plano(), cred), !deb.isEmpty(), !cred.isEmpty());
+  const QString deb = LancCmdTexto(lanc, CGLA::DEB), cred = LancCmdTexto(lanc, CGLA::CRED);
+  MostraRateio(this, *mes_, LancCmdTexto(lanc, CGLA::LANC), deb, cred,
+               NomeConta(mes_->Plano(), deb), NomeConta(mes_->Plano(), cred), !deb.isEmpty(),
+               !cred.isEmpty());
+}
+
+std::function<void(TfrmLancamentosContabeisCon&)> AbreListagemLancamentos;
+
+void TfrmLancamentosContabeisCon::mnuRelatorioClick() {
+  if (ocupado_) return;
+  if (!mes_) {
+    MessageDlg(QStringLiteral("Selecione o mês antes de realizar esta operação !"),
+               QStringLiteral("Atenção !"), mtWarning, mbOK);
+    return;
+  }
+  if (mes_->Lancamentos().IsEmpty()) {
+    MessageDlg(QStringLiteral("Não existem lançamentos para serem listados."),
+               QStringLiteral("Informação!"), mtInformation, mbOK);
+    return;
+  }
+  if (AbreListagemLancamentos) AbreListagemLancamentos(*this);
 }
 
 void TfrmLancamentosContabeisCon::AtualizaGrade() {

@@ -22,10 +22,10 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr TColor kFundoOrdem = 0x00E2E2E2;  // red, green and blue 226
-constexpr TColor kVermelho = 0x000000FF;
+constexpr TColor kLancamentosConMesFundoOrdem = 0x00E2E2E2;  // red, green and blue 226
+constexpr TColor kLancamentosConMesVermelho = 0x000000FF;
 
-QString Texto(TDataSet& t, const char* campo) {
+QString LancamentosConMesTexto(TDataSet& t, const char* campo) {
   return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
 }
 
@@ -265,18 +265,21 @@ void TfrmLancamentosContabeisCon::tabLancAfterScroll() {
     LimpaDescricoes();
     return;
   }
-  lblDebtRed->setText(TextoReduzido(Texto(lanc, CGLA::DEB_ACE), Texto(lanc, CGLA::DEB_AUX)));
-  lblCredtRed->setText(TextoReduzido(Texto(lanc, CGLA::CRE_ACE), Texto(lanc, CGLA::CRE_AUX)));
+  lblDebtRed->setText(TextoReduzido(LancamentosConMesTexto(lanc, CGLA::DEB_ACE),
+                                    LancamentosConMesTexto(lanc, CGLA::DEB_AUX)));
+  lblCredtRed->setText(TextoReduzido(LancamentosConMesTexto(lanc, CGLA::CRE_ACE),
+                                     LancamentosConMesTexto(lanc, CGLA::CRE_AUX)));
   TZrTable& plano = mes_->Plano();
   auto nomeConta = [&plano](const QString& conta) {
-    return !conta.isEmpty() && plano.LocalizaChave({conta}) ? Texto(plano, "NOME") : QString();
+    return !conta.isEmpty() && plano.LocalizaChave({conta}) ? LancamentosConMesTexto(plano, "NOME")
+                                                            : QString();
   };
-  lblConDeb->setText(nomeConta(Texto(lanc, CGLA::DEB)));
-  lblConCre->setText(nomeConta(Texto(lanc, CGLA::CRED)));
+  lblConDeb->setText(nomeConta(LancamentosConMesTexto(lanc, CGLA::DEB)));
+  lblConCre->setText(nomeConta(LancamentosConMesTexto(lanc, CGLA::CRED)));
   TZrTable& hist = mes_->Historicos();
-  const QString cod = Texto(lanc, CGLA::CODHIST);
+  const QString cod = LancamentosConMesTexto(lanc, CGLA::CODHIST);
   lblHistPad->setText(hist.Active() && !cod.isEmpty() && hist.LocalizaChave({cod})
-                          ? Texto(hist, "NOME")
+                          ? LancamentosConMesTexto(hist, "NOME")
                           : QString());
   lblComplemento->setText(
       TextoComplementoLanc(lanc.FieldByName(QString::fromLatin1(CGLA::HIST))->AsString()));
@@ -291,8 +294,8 @@ void TfrmLancamentosContabeisCon::MarcaTitulo(int coluna) {
     t->Font = kitdbgrdConsulta->TitleFont;
   }
   TColumnTitle* t = kitdbgrdConsulta->Columns(coluna)->Title();
-  t->Color = kFundoOrdem;
-  t->Font.Color = kVermelho;
+  t->Color = kLancamentosConMesFundoOrdem;
+  t->Font.Color = kLancamentosConMesVermelho;
   t->Font.Font.setBold(true);
   colunaOrdem_ = coluna;
   kitdbgrdConsulta->viewport()->update();

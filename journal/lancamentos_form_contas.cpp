@@ -34,7 +34,7 @@ namespace {
 const QString kTagCodigo = QStringLiteral("CGPCA");
 const QString kTagReduzido = QStringLiteral("CGPCC");
 
-QString Campo(const TDataSet& t, const char* nome) {
+QString LancamentosFormContasCampo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QLatin1String(nome))->AsString().trimmed();
 }
 
@@ -132,7 +132,8 @@ QString TfrmLancamentosContabeisCad::ProcuraReduzido(const QString& acesso,
   if (acesso.isEmpty() || !tabPlano || !tabPlano->Active()) return {};
   tabPlano->SetIndexName(kTagReduzido);
   QString codigo;
-  if (tabPlano->LocalizaChave({acesso, auxiliar})) codigo = Campo(*tabPlano, "CODIGO");
+  if (tabPlano->LocalizaChave({acesso, auxiliar}))
+    codigo = LancamentosFormContasCampo(*tabPlano, "CODIGO");
   tabPlano->SetIndexName(kTagCodigo);
   if (!codigo.isEmpty()) ProcuraConta(codigo);
   return codigo;
@@ -144,11 +145,11 @@ bool TfrmLancamentosContabeisCad::MostraConta(bool debito) {
     l.nome->clear();
     return false;
   }
-  l.nome->setText(Campo(*tabPlano, "NOME"));
+  l.nome->setText(LancamentosFormContasCampo(*tabPlano, "NOME"));
   const bool antes = mudando_;
   mudando_ = true;
-  l.acesso->SetText(Campo(*tabPlano, "ACESSO"));
-  l.auxiliar->SetText(Campo(*tabPlano, "AUXILIAR"));
+  l.acesso->SetText(LancamentosFormContasCampo(*tabPlano, "ACESSO"));
+  l.auxiliar->SetText(LancamentosFormContasCampo(*tabPlano, "AUXILIAR"));
   mudando_ = antes;
   return true;
 }
@@ -185,7 +186,7 @@ bool TfrmLancamentosContabeisCad::ValidaConta(bool debito) {
     MostraConta(debito);
     return true;
   }
-  if (Campo(*tabPlano, "TIPO") != QLatin1String("A")) {
+  if (LancamentosFormContasCampo(*tabPlano, "TIPO") != QLatin1String("A")) {
     MessageDlg(QStringLiteral("Não é possível fazer lançamento com contas sintéticas!"),
                QStringLiteral("Confirmação !"), mtWarning, mbOK);
     return false;
@@ -203,7 +204,8 @@ void TfrmLancamentosContabeisCad::ContaDigitada(bool debito) {
   const Lado l = LadoDe(debito);
   // Only a code typed to its last digit is looked up.
   const bool completo = !l.codigo->displayText().contains(QLatin1Char(' '));
-  if (!completo || !MostraConta(debito) || Campo(*tabPlano, "TIPO") != QLatin1String("A")) {
+  if (!completo || !MostraConta(debito) ||
+      LancamentosFormContasCampo(*tabPlano, "TIPO") != QLatin1String("A")) {
     l.nome->clear();
     return;
   }
@@ -394,11 +396,12 @@ bool TfrmLancamentosContabeisCad::kitdbedtLPadraoExit() {
   if (!tabCGLP || !tabCGLP->Active()) return recusa(QStringLiteral("Código de Lançamento Padrão não existe."));
   tipoGrupoLP_.clear();
   if (tabCGLP->LocalizaChave({grupo, QStringLiteral("00000")}))
-    tipoGrupoLP_ = Campo(*tabCGLP, "CREDITO").left(1);
+    tipoGrupoLP_ = LancamentosFormContasCampo(*tabCGLP, "CREDITO").left(1);
   if (!tabCGLP->LocalizaChave({grupo, codigo}))
     return recusa(QStringLiteral("Código de Lançamento Padrão não existe."));
-  const QString deb = Campo(*tabCGLP, "DEBITO"), cred = Campo(*tabCGLP, "CREDITO");
-  const QString hist = Campo(*tabCGLP, "HISTORICO");
+  const QString deb = LancamentosFormContasCampo(*tabCGLP, "DEBITO"),
+                cred = LancamentosFormContasCampo(*tabCGLP, "CREDITO");
+  const QString hist = LancamentosFormContasCampo(*tabCGLP, "HISTORICO");
   const bool reduzido = tipoGrupoLP_ == QLatin1String("R");
   if (!PreencheLadoPadrao(true, deb, reduzido)) {
     Atencao(QStringLiteral("Conta a débito não existe no Plano de Contas desta empresa."));
@@ -459,8 +462,8 @@ bool TfrmLancamentosContabeisCad::ProcuraHistorico(const QString& codigo) {
   regraComplemento_ = 0;
   TZrTable& h = mes_.Historicos();
   if (!h.Active() || !h.LocalizaChave({codigo})) return false;
-  lblDescHist->setText(Campo(h, "NOME"));
-  regraComplemento_ = Campo(h, "TPCOMPL").toInt();
+  lblDescHist->setText(LancamentosFormContasCampo(h, "NOME"));
+  regraComplemento_ = LancamentosFormContasCampo(h, "TPCOMPL").toInt();
   return true;
 }
 

@@ -26,7 +26,7 @@ std::array<QString, 12> TfrmLancamentosContabeisCad::UltimosValores;
 
 namespace {
 
-QString Campo(const TDataSet& t, const char* nome) {
+QString LancamentosFormGravaCampo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QLatin1String(nome))->AsString().trimmed();
 }
 
@@ -72,7 +72,7 @@ bool TfrmLancamentosContabeisCad::ValidaLadoConta(bool debito, const QString& co
   const QString lado = debito ? QStringLiteral("débito") : QStringLiteral("crédito");
   if (!ProcuraConta(codigo))
     return Recusa(QStringLiteral("Conta %1 é uma conta inválida.").arg(lado), foco);
-  if (Campo(*tabPlano, "TIPO") != QLatin1String("A"))
+  if (LancamentosFormGravaCampo(*tabPlano, "TIPO") != QLatin1String("A"))
     return Recusa(QStringLiteral("Conta %1 é uma conta sintetica. Selecione uma conta Analitica "
                                  "antes de efetuar o lançamento.")
                       .arg(lado),
@@ -130,7 +130,7 @@ bool TfrmLancamentosContabeisCad::ValidaLancamento() {
 bool TfrmLancamentosContabeisCad::VerificaDLPA(const TLancamento& l) {
   TZrTable& h = mes_.Historicos();
   if (SemZeros(l.CODHIST).isEmpty() || !h.Active() || !h.LocalizaChave({l.CODHIST})) return true;
-  if (Campo(h, "HISTDLPA").toInt() == 0) return true;
+  if (LancamentosFormGravaCampo(h, "HISTDLPA").toInt() == 0) return true;
   const TContextoMes& c = mes_.Contexto();
   TZrTable dlpa;
   if (!AbreArquivo(dlpa, QStringLiteral("CGDX"), c.Empresa, c.Ano, {}, false, false, true))

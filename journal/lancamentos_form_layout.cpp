@@ -80,7 +80,7 @@ class TMemoComplemento : public QPlainTextEdit {
   }
 };
 
-QLabel* Rotulo(const QString& texto, QWidget* campo, QWidget* pai) {
+QLabel* LancFormRotulo(const QString& texto, QWidget* campo, QWidget* pai) {
   auto* l = new QLabel(texto, pai);
   l->setBuddy(campo);
   return l;
@@ -186,9 +186,9 @@ QWidget* TfrmLancamentosContabeisCad::CriaCabecalho() {
   medtSomaDocs->SetDisplayFormat(QStringLiteral(",0.00;-,0.00;"));
   medtSomaDocs->setFixedWidth(110);
   medtSomaDocs->setEnabled(false);
-  g->addWidget(Rotulo(QStringLiteral("&Nº Doc.:"), cmbedtNumDoc, gpbDoc), 0, 0);
+  g->addWidget(LancFormRotulo(QStringLiteral("&Nº Doc.:"), cmbedtNumDoc, gpbDoc), 0, 0);
   g->addWidget(cmbedtNumDoc, 0, 1);
-  g->addWidget(Rotulo(QStringLiteral("So&ma do Doc.:"), medtSomaDocs, gpbDoc), 1, 0);
+  g->addWidget(LancFormRotulo(QStringLiteral("So&ma do Doc.:"), medtSomaDocs, gpbDoc), 1, 0);
   g->addWidget(medtSomaDocs, 1, 1);
   h->addWidget(gpbDoc);
 
@@ -245,13 +245,13 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
   kitdbedtLPadrao->ClickKey = VK_F2;
   kitdbedtLPadrao->setEnabled(false);
   auto* linha = new QHBoxLayout;
-  linha->addWidget(Rotulo(QStringLiteral("Nº &Lanc.:"), kitdbedtNumLanc, pnlLancamento));
+  linha->addWidget(LancFormRotulo(QStringLiteral("Nº &Lanc.:"), kitdbedtNumLanc, pnlLancamento));
   linha->addWidget(kitdbedtNumLanc);
   linha->addSpacing(12);
-  linha->addWidget(Rotulo(QStringLiteral("D&ia:"), spinDia, pnlLancamento));
+  linha->addWidget(LancFormRotulo(QStringLiteral("D&ia:"), spinDia, pnlLancamento));
   linha->addWidget(spinDia);
   linha->addSpacing(12);
-  linha->addWidget(Rotulo(QStringLiteral("L. P&adrão:"), kitdbedtLPadrao, pnlLancamento));
+  linha->addWidget(LancFormRotulo(QStringLiteral("L. P&adrão:"), kitdbedtLPadrao, pnlLancamento));
   linha->addWidget(kitdbedtLPadrao);
   linha->addStretch();
   g->addLayout(linha, 0, 0, 1, 3);
@@ -282,8 +282,8 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
     saldo->setFocusPolicy(Qt::NoFocus);
     auto* nome = new QLabel(pnlLancamento);
     nome->setMinimumWidth(260);
-    auto* rotulo =
-        Rotulo(debito ? QStringLiteral("&Débito:") : QStringLiteral("Crédi&to:"), codigo, pnlLancamento);
+    auto* rotulo = LancFormRotulo(debito ? QStringLiteral("&Débito:") : QStringLiteral("Crédi&to:"),
+                                  codigo, pnlLancamento);
     auto* campos = new QHBoxLayout;
     campos->addWidget(codigo);
     campos->addWidget(reduzido);
@@ -318,7 +318,7 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
   auto* hist = new QHBoxLayout;
   hist->addWidget(kitdbedtHist);
   hist->addWidget(lblDescHist, 1);
-  g->addWidget(Rotulo(QStringLiteral("&Histórico:"), kitdbedtHist, pnlLancamento), 3, 0);
+  g->addWidget(LancFormRotulo(QStringLiteral("&Histórico:"), kitdbedtHist, pnlLancamento), 3, 0);
   g->addLayout(hist, 3, 1, 1, 2);
 
   auto* memo = new TMemoComplemento(pnlLancamento);
@@ -330,7 +330,7 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
   dbmemoComp->setObjectName(QStringLiteral("dbmemoComp"));
   dbmemoComp->setTabChangesFocus(true);
   dbmemoComp->setFixedHeight(64);
-  g->addWidget(Rotulo(QStringLiteral("Complem&ento"), dbmemoComp, pnlLancamento), 4, 0,
+  g->addWidget(LancFormRotulo(QStringLiteral("Complem&ento"), dbmemoComp, pnlLancamento), 4, 0,
                Qt::AlignTop);
   g->addWidget(dbmemoComp, 4, 1, 1, 2);
 
@@ -341,7 +341,7 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
   auto* valor = new QHBoxLayout;
   valor->addWidget(curEdtValor);
   valor->addStretch();
-  g->addWidget(Rotulo(QStringLiteral("&Valor"), curEdtValor, pnlLancamento), 5, 0);
+  g->addWidget(LancFormRotulo(QStringLiteral("&Valor"), curEdtValor, pnlLancamento), 5, 0);
   g->addLayout(valor, 5, 1, 1, 2);
   g->setColumnStretch(2, 1);
   return pnlLancamento;

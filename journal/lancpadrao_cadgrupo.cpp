@@ -23,7 +23,7 @@ using namespace platform::ui;
 
 namespace {
 
-TDataSet* Dados() {
+TDataSet* LancpadraoCadgrupoDados() {
   return DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
 }
 
@@ -72,14 +72,14 @@ void TfrmLancamentoPadraoCadGrupo::showEvent(QShowEvent* event) {
   TfrmPadraoCad::showEvent(event);
   ExecutaProtegido([this] {
     MostraForma();
-    if (TDataSet* d = Dados(); d && d->State() == dsEdit) TravaEdicao();
+    if (TDataSet* d = LancpadraoCadgrupoDados(); d && d->State() == dsEdit) TravaEdicao();
   });
 }
 
 // The stored form as the radio buttons show it; a value neither "N" nor "R" gets a third,
 // extra choice.
 void TfrmLancamentoPadraoCadGrupo::MostraForma() {
-  TDataSet* d = Dados();
+  TDataSet* d = LancpadraoCadgrupoDados();
   const QString forma =
       d && d->State() != dsInsert ? d->FieldByName(QStringLiteral("CREDITO"))->AsString() : QString();
   const QString f = forma.trimmed();
@@ -107,7 +107,7 @@ void TfrmLancamentoPadraoCadGrupo::TravaEdicao() {
 }
 
 void TfrmLancamentoPadraoCadGrupo::dbedtCodigoExitGrupo() {
-  TDataSet* d = Dados();
+  TDataSet* d = LancpadraoCadgrupoDados();
   if (!d || d->State() != dsInsert || QApplication::focusWidget() == bbtnCancela) return;
   const QString codigo = ZerosEsquerda(dbedtCodigo->Text(), 4);
   if (codigo.isEmpty()) return;
@@ -140,7 +140,7 @@ void TfrmLancamentoPadraoCadGrupo::dbedtCodigoExitGrupo() {
 }
 
 void TfrmLancamentoPadraoCadGrupo::bbtnOkClickGrupo() {
-  TDataSet* d = Dados();
+  TDataSet* d = LancpadraoCadgrupoDados();
   if (!d) return;
   d->UpdateRecord();
   if (d->FieldByName(QStringLiteral("GRUPO"))->AsString().trimmed().isEmpty()) {

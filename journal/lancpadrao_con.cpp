@@ -27,7 +27,7 @@ QString AnoLancPadrao;
 
 namespace {
 
-QString Campo(TDataSet& t, const char* nome) {
+QString LancpadraoConCampo(TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -75,10 +75,11 @@ TfrmLancamentoPadraoCon::TfrmLancamentoPadraoCon(QWidget* parent) : TfrmPadraoMa
     tabGrupoMaster->Close();
     NovoCalculado(*tabGrupoMaster, "TipoConta", 40);
     tabGrupoMaster->OnCalcFields = [](TDataSet& d) {
-      d.FieldByName(QStringLiteral("TipoConta"))->SetAsString(TipoContaLancPadrao(Campo(d, "CREDITO")));
+      d.FieldByName(QStringLiteral("TipoConta"))
+          ->SetAsString(TipoContaLancPadrao(LancpadraoConCampo(d, "CREDITO")));
     };
     tabGrupoMaster->OnFilterRecord = [](TDataSet& d, bool& aceita) {
-      aceita = Campo(d, "CODIGO") == QLatin1String(kCodigoGrupoLP);
+      aceita = LancpadraoConCampo(d, "CODIGO") == QLatin1String(kCodigoGrupoLP);
     };
     tabGrupoMaster->SetFiltered(true);
     tabGrupoMaster->Open();
@@ -86,7 +87,8 @@ TfrmLancamentoPadraoCon::TfrmLancamentoPadraoCon(QWidget* parent) : TfrmPadraoMa
     tabGrupoMaster->First();
     tabGrupoMaster->FieldByName(QStringLiteral("TipoConta"))->SetDisplayLabel(QStringLiteral("Tipo da Conta"));
     AbreHistoricos(QString());
-    const QString primeiro = tabGrupoMaster->IsEmpty() ? QString() : Campo(*tabGrupoMaster, "GRUPO");
+    const QString primeiro =
+        tabGrupoMaster->IsEmpty() ? QString() : LancpadraoConCampo(*tabGrupoMaster, "GRUPO");
     tab->SetRange({primeiro, QStringLiteral("00001")}, {primeiro, QStringLiteral("99999")});
     tab->First();
   });
@@ -199,7 +201,7 @@ bool TfrmLancamentoPadraoCon::MostraLancamentos(const QString& empresa, const QS
                  QStringLiteral("Atenção!"), mtWarning, mbOK);
       return false;
     }
-    const QString central = Campo(gece, "CODCENTRAL");
+    const QString central = LancpadraoConCampo(gece, "CODCENTRAL");
     if (!central.isEmpty() && !gece.LocalizaChave({central})) {
       MessageDlg(QStringLiteral("Empresa matriz não localizada, verifique o cadastro da empresa!"),
                  QStringLiteral("Atenção!"), mtWarning, mbOK);
@@ -260,7 +262,7 @@ void TfrmLancamentoPadraoCon::CalculaLancamento(TDataSet& d) {
     const bool achou = contexto_.Reduzido()
                            ? tabPlano->LocalizaChave({v.left(3).trimmed(), v.mid(3, 5).trimmed()})
                            : tabPlano->LocalizaChave({v});
-    return achou ? Campo(*tabPlano, "NOME") : QString();
+    return achou ? LancpadraoConCampo(*tabPlano, "NOME") : QString();
   };
   const bool r = contexto_.Reduzido();
   for (auto [campo, exibe, nome] : {std::tuple{"DEBITO", "Udebito", r ? "CALC_DEBITO_RED" : "LKP_DEBITO"},
@@ -273,9 +275,9 @@ void TfrmLancamentoPadraoCon::CalculaLancamento(TDataSet& d) {
     d.FieldByName(QString::fromLatin1(exibe))
         ->SetAsString(SomenteCodigos ? codigo : codigo + QStringLiteral("\r\n") + n);
   }
-  const QString hist = Campo(d, "HISTORICO");
+  const QString hist = LancpadraoConCampo(d, "HISTORICO");
   const QString nomeHist = tabHistorico->Active() && !hist.isEmpty() && tabHistorico->LocalizaChave({hist})
-                               ? Campo(*tabHistorico, "NOME")
+                               ? LancpadraoConCampo(*tabHistorico, "NOME")
                                : QString();
   d.FieldByName(QStringLiteral("LKP_HISTORICO"))->SetAsString(nomeHist);
   d.FieldByName(QStringLiteral("Uhistorico"))->SetAsString(hist + QStringLiteral("\r\n") + nomeHist);
@@ -283,9 +285,9 @@ void TfrmLancamentoPadraoCon::CalculaLancamento(TDataSet& d) {
 
 void TfrmLancamentoPadraoCon::mnuLancamentosClick() {
   if (!tabGrupoMaster->Active() || tabGrupoMaster->IsEmpty()) return;
-  contexto_.grupo = Campo(*tabGrupoMaster, "GRUPO");
-  contexto_.descricao = Campo(*tabGrupoMaster, "DEBITO");
-  contexto_.forma = Campo(*tabGrupoMaster, "CREDITO");
+  contexto_.grupo = LancpadraoConCampo(*tabGrupoMaster, "GRUPO");
+  contexto_.descricao = LancpadraoConCampo(*tabGrupoMaster, "DEBITO");
+  contexto_.forma = LancpadraoConCampo(*tabGrupoMaster, "CREDITO");
   TfrmLancamentoPadraoConEmp dlg(this, this);
   ExecDialog(dlg);
 }
@@ -336,7 +338,7 @@ void TfrmLancamentoPadraoCon::mnuAlterarClick() {
 void TfrmLancamentoPadraoCon::mnuExcluirClick() {
   if (!visaoGrupos_) return TfrmPadraoManut::mnuExcluirClick();
   if (!tabGrupoMaster->Active() || tabGrupoMaster->IsEmpty()) return;
-  const QString grupo = Campo(*tabGrupoMaster, "GRUPO");
+  const QString grupo = LancpadraoConCampo(*tabGrupoMaster, "GRUPO");
   // A company's entries offer the group: it stays while a company names it.
   if (!ConfereExclusao(UsosGrupoLancPadrao(grupo))) return;
   if (MessageDlg(QStringLiteral("Este procedimento irá excluir o grupo e todos os seus "

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString Campo(TDataSet& t, const char* nome) {
+QString LancpadraoDadosCampo(TDataSet& t, const char* nome) {
   TField* f = t.FindField(QString::fromLatin1(nome));
   return f ? f->AsString().trimmed() : QString();
 }
@@ -87,8 +87,9 @@ std::vector<TEmpresaGrupoLP> EmpresasDoGrupoLP(const QString& grupo) {
   TZrTable gece;
   if (g.isEmpty() || !AbreEmpresas(gece)) return r;
   for (gece.First(); !gece.Eof(); gece.Next())
-    if (Campo(gece, "GRUPOLP") == g)
-      r.push_back({Campo(gece, "CODIGO"), Campo(gece, "NOME"), Campo(gece, "ANOCTB")});
+    if (LancpadraoDadosCampo(gece, "GRUPOLP") == g)
+      r.push_back({LancpadraoDadosCampo(gece, "CODIGO"), LancpadraoDadosCampo(gece, "NOME"),
+                   LancpadraoDadosCampo(gece, "ANOCTB")});
   std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.codigo < b.codigo; });
   return r;
 }
@@ -101,12 +102,12 @@ TPlanoEmpresaLP PlanoEmpresaLP(const QString& empresa) {
   TPlanoEmpresaLP p{empresa, {}, {}};
   TZrTable gece;
   if (!AbreEmpresas(gece) || !gece.LocalizaChave({empresa})) return p;
-  p.ano = Campo(gece, "ANOCTB");
+  p.ano = LancpadraoDadosCampo(gece, "ANOCTB");
   TZrTable cgcf;
   if (!p.ano.isEmpty() &&
       AbreArquivo(cgcf, QStringLiteral("CGCF"), empresa, p.ano, {}, false, false, true)) {
     cgcf.First();
-    if (!cgcf.Eof()) p.mascara = MascaraEdicaoConta(Campo(cgcf, "CTAMASCARA"));
+    if (!cgcf.Eof()) p.mascara = MascaraEdicaoConta(LancpadraoDadosCampo(cgcf, "CTAMASCARA"));
   }
   return p;
 }

@@ -25,7 +25,7 @@ using namespace platform::ui;
 
 namespace {
 
-QString Campo(TDataSet& t, const char* nome) {
+QString LancpadraoProcuraCampo(TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -132,7 +132,8 @@ void TfrmLancamentoPadraoCon::PaginaMudou() {
   if (!tab->Active()) return;
   if (PageControl->currentWidget() == shtRelatorio) {
     indiceRel_ = tab->IndexName().isEmpty() ? QStringLiteral("CGLPA") : tab->IndexName();
-    const QString atual = tabGrupoMaster->IsEmpty() ? QString() : Campo(*tabGrupoMaster, "GRUPO");
+    const QString atual =
+        tabGrupoMaster->IsEmpty() ? QString() : LancpadraoProcuraCampo(*tabGrupoMaster, "GRUPO");
     PreencheGruposRel();
     for (int i = 0; i < cboGrupoRel->count(); ++i)
       if (cboGrupoRel->itemData(i).toString() == atual) cboGrupoRel->setCurrentIndex(i);
@@ -151,9 +152,10 @@ void TfrmLancamentoPadraoCon::PreencheGruposRel() {
     TZrTable grupos;
     if (AbreArquivo(grupos, QStringLiteral("CGLP"), {}, {}, {}, false, false, true))
       for (grupos.First(); !grupos.Eof(); grupos.Next())
-        if (Campo(grupos, "CODIGO") == QLatin1String(kCodigoGrupoLP))
-          cboGrupoRel->addItem(Campo(grupos, "GRUPO") + QStringLiteral(" - ") + Campo(grupos, "DEBITO"),
-                               Campo(grupos, "GRUPO"));
+        if (LancpadraoProcuraCampo(grupos, "CODIGO") == QLatin1String(kCodigoGrupoLP))
+          cboGrupoRel->addItem(LancpadraoProcuraCampo(grupos, "GRUPO") + QStringLiteral(" - ") +
+                                   LancpadraoProcuraCampo(grupos, "DEBITO"),
+                               LancpadraoProcuraCampo(grupos, "GRUPO"));
   }
   cboGrupoRel->setCurrentIndex(cboGrupoRel->findData(antes));
   cboGrupoRel->blockSignals(false);
@@ -178,7 +180,7 @@ void TfrmLancamentoPadraoCon::bbtnOkRelLPClick() {
   TZrTable cglp;
   AbreArquivo(cglp, QStringLiteral("CGLP"), {}, {}, {}, false, false, true);
   const QString forma = cglp.LocalizaChave({grupo, QString::fromLatin1(kCodigoGrupoLP)})
-                            ? Campo(cglp, "CREDITO")
+                            ? LancpadraoProcuraCampo(cglp, "CREDITO")
                             : QString();
   const QString empresa = cboEmpresaRel->currentData().toString();
   TfrmLancamentoPadraoRel rel(cboGrupoRel->currentText(), grupo, forma, empresa);

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString Campo(TDataSet& t, const char* nome) {
+QString LancpadraoRelCampo(TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -32,11 +32,11 @@ class TNomes {
     if (!plano_.Active() || valor.isEmpty()) return QString();
     const bool achou = reduzido_ ? plano_.LocalizaChave({valor.left(3).trimmed(), valor.mid(3).trimmed()})
                                  : plano_.LocalizaChave({valor});
-    return achou ? Campo(plano_, "NOME") : QString();
+    return achou ? LancpadraoRelCampo(plano_, "NOME") : QString();
   }
   QString NomeHistorico(const QString& codigo) {
     return historicos_.Active() && historicos_.LocalizaChave({codigo})
-               ? Campo(historicos_, "NOME")
+               ? LancpadraoRelCampo(historicos_, "NOME")
                : QString();
   }
 
@@ -68,10 +68,11 @@ TfrmLancamentoPadraoRel::TfrmLancamentoPadraoRel(const QString& textoGrupo, cons
   cglp.SetIndexName(QStringLiteral("CGLPB"));
   cglp.SetRange({grupo}, {grupo});
   for (cglp.First(); !cglp.Eof(); cglp.Next()) {
-    if (Campo(cglp, "CODIGO") == QLatin1String(kCodigoGrupoLP)) continue;
-    const QString deb = Campo(cglp, "DEBITO"), cred = Campo(cglp, "CREDITO");
-    const QString hist = Campo(cglp, "HISTORICO");
-    l.linhas.push_back({{Campo(cglp, "CODIGO"), nomes.Conta(deb), nomes.NomeConta(deb),
+    if (LancpadraoRelCampo(cglp, "CODIGO") == QLatin1String(kCodigoGrupoLP)) continue;
+    const QString deb = LancpadraoRelCampo(cglp, "DEBITO"),
+                  cred = LancpadraoRelCampo(cglp, "CREDITO");
+    const QString hist = LancpadraoRelCampo(cglp, "HISTORICO");
+    l.linhas.push_back({{LancpadraoRelCampo(cglp, "CODIGO"), nomes.Conta(deb), nomes.NomeConta(deb),
                          nomes.Conta(cred), nomes.NomeConta(cred), hist, nomes.NomeHistorico(hist)},
                         false,
                         {}});

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString Campo(TDataSet& t, const char* nome) {
+QString MescontabilCampo(TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -31,9 +31,9 @@ void LeDadosEmpresa(TContextoMes& c) {
   if (!AbreGece(gece) || !gece.LocalizaChave({c.Empresa}))
     throw std::runtime_error(
         QStringLiteral("Empresa %1 não está cadastrada.").arg(c.Empresa).toStdString());
-  c.NomeEmpresa = Campo(gece, "NOME");
-  c.GrupoLancPadrao = Campo(gece, "GRUPOLP");
-  c.TipoHistorico = Campo(gece, "TIPO_HIST");
+  c.NomeEmpresa = MescontabilCampo(gece, "NOME");
+  c.GrupoLancPadrao = MescontabilCampo(gece, "GRUPOLP");
+  c.TipoHistorico = MescontabilCampo(gece, "TIPO_HIST");
 }
 
 QString LeRacc(const QString& empresa, const QString& ano) {
@@ -42,7 +42,7 @@ QString LeRacc(const QString& empresa, const QString& ano) {
       cgcf.IsEmpty())
     return {};
   cgcf.First();
-  return Campo(cgcf, "RACC").toUpper();
+  return MescontabilCampo(cgcf, "RACC").toUpper();
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ QString TMesLancamentos::TextoMovimento(const QString& codHist, const QString& c
   QString nome;
   const QString codigo = codHist.trimmed();
   if (!codigo.isEmpty() && codigo != QLatin1String("00000") && t_->hist.LocalizaChave({codigo}))
-    nome = Campo(t_->hist, "NOME");
+    nome = MescontabilCampo(t_->hist, "NOME");
   QString texto = nome.isEmpty() ? complemento : nome + QLatin1Char(' ') + complemento;
   while (texto.endsWith(QLatin1Char(' '))) texto.chop(1);
   return texto.left(kLarguraHistorico);

@@ -50,8 +50,8 @@ TRShape* Linha(TRBand* banda, const QString& nome, TRShapeKind tipo, int x, int 
   return s;
 }
 
-TRLabel* Rotulo(TRBand* banda, const QString& nome, const QString& texto, int y, int largura,
-                const QFont& fonte) {
+TRLabel* PlanilhaRotulo(TRBand* banda, const QString& nome, const QString& texto, int y,
+                        int largura, const QFont& fonte) {
   auto* l = banda->Add<TRLabel>(nome);
   l->Caption = texto;
   l->Top = y;
@@ -84,13 +84,13 @@ std::unique_ptr<TReport> TfrmLancamentosContabeisPlan::Relatorio() {
   QFont titulo = r->Font;
   titulo.setPointSize(12);
   titulo.setBold(true);
-  auto* t = Rotulo(cab, QStringLiteral("lblTitulo"), r->Title, 0, largura, titulo);
+  auto* t = PlanilhaRotulo(cab, QStringLiteral("lblTitulo"), r->Title, 0, largura, titulo);
   t->Alignment = TTextAlign::Center;
   int y = t->Height + 20;
   for (const auto& [nome, texto] : {std::pair{QStringLiteral("lblEmp"), lblEmp},
                                     std::pair{QStringLiteral("lblCNPJ_IE"), lblCNPJ_IE},
                                     std::pair{QStringLiteral("lblData"), lblData}}) {
-    y += Rotulo(cab, nome, texto, y, largura, r->Font)->Height + 5;
+    y += PlanilhaRotulo(cab, nome, texto, y, largura, r->Font)->Height + 5;
   }
   cab->Height = y + 20;
 

@@ -27,7 +27,7 @@ using namespace postagem;
 
 constexpr int kMaiorNumero = 99999;
 
-QString Numero(int n) {
+QString PostagemNumero(int n) {
   return QStringLiteral("%1").arg(n, kLarguraNumero, 10, QLatin1Char('0'));
 }
 
@@ -71,7 +71,7 @@ QString PrimeiroLivre(TZrTable& t, QString numero) {
     const int n = ValorNumero(numero);
     if (n == 0 || n >= kMaiorNumero)
       throw EPostagem(QStringLiteral("Não há mais números de lançamento livres neste mês."), false);
-    numero = Numero(n + 1);
+    numero = PostagemNumero(n + 1);
   }
   return numero;
 }
@@ -85,7 +85,8 @@ QString InsereLancamento(TMesLancamentos& mes, TDesfazer& desfazer, TLancamento 
   TZrTable& t = mes.LancamentosPorNumero();
   if (t.IndexName() != QLatin1String(CGLA::TagLanc)) t.SetIndexName(CGLA::TagLanc);
   t.Refresh();  // what other cursors wrote or deleted since this one last read
-  QString numero = ValorNumero(l.LANC) ? Numero(ValorNumero(l.LANC)) : ProximoNumeroLancamento(mes);
+  QString numero =
+      ValorNumero(l.LANC) ? PostagemNumero(ValorNumero(l.LANC)) : ProximoNumeroLancamento(mes);
   int registro = 0;
   for (int tentativa = 0;; ++tentativa) {
     if (tentativa > 1000)
@@ -249,7 +250,7 @@ QString ProximoNumeroLancamento(TMesLancamentos& mes) {
   }
   if (maior >= kMaiorNumero)
     throw EPostagem(QStringLiteral("Não há mais números de lançamento livres neste mês."), false);
-  return Numero(maior + 1);
+  return PostagemNumero(maior + 1);
 }
 
 TResultadoGravacao GravaLancamento(TMesLancamentos& mes, const TGravacaoLancamento& g) {
@@ -266,7 +267,7 @@ TResultadoGravacao GravaLancamento(TMesLancamentos& mes, const TGravacaoLancamen
     Passo(1);
     std::optional<TLancamento> antes;
     if (g.Anterior)
-      antes = RegravaLancamento(mes, desfazer, l, Numero(ValorNumero(g.Anterior->LANC)));
+      antes = RegravaLancamento(mes, desfazer, l, PostagemNumero(ValorNumero(g.Anterior->LANC)));
     else
       l.LANC = InsereLancamento(mes, desfazer, l);
     const TLancamento* a = antes ? &*antes : nullptr;

@@ -18,17 +18,17 @@ namespace {
 
 using TValores = QVariantList;
 
-TValores Valores(const TDataSet& t) {
+TValores PostagemValores(const TDataSet& t) {
   TValores v;
   for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
   return v;
 }
 
-void Aplica(TDataSet& t, const TValores& v) {
+void PostagemAplica(TDataSet& t, const TValores& v) {
   for (int i = 0; i < t.FieldCount() && i < v.size(); ++i) t.Fields()[i]->SetValue(v[i]);
 }
 
-QString Texto(const TDataSet& t, const char* campo) {
+QString PostagemTexto(const TDataSet& t, const char* campo) {
   return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
 }
 
@@ -82,7 +82,7 @@ bool ViolacaoDeChave(const dbe::EDbeError& e) {
 // Appends a row with the values of a row taken away (undo of a deletion).
 void Repoe(TZrTable& t, const TValores& v) {
   t.Append();
-  Aplica(t, v);
+  PostagemAplica(t, v);
   try {
     t.Post();
   } catch (...) {
@@ -128,7 +128,7 @@ void CancelaPendentes(TMesLancamentos& mes) {
   }
 }
 
-QString Motivo(const std::exception& e) {
+QString PostagemMotivo(const std::exception& e) {
   if (const auto* p = dynamic_cast<const EPostagem*>(&e)) return p->Mensagem();
   if (const auto* d = dynamic_cast<const dbe::EDbeError*>(&e);
       d && d->kind() == dbe::TDbeErrorKind::RecordLocked)
@@ -143,7 +143,7 @@ QString Motivo(const std::exception& e) {
 void Falha(TMesLancamentos& mes, TDesfazer& desfazer, const QString& acao,
                         const std::exception& e) {
   CancelaPendentes(mes);
-  const QString motivo = Motivo(e);
+  const QString motivo = PostagemMotivo(e);
   QString falhaDesfazer;
   if (desfazer.Desfaz(&falhaDesfazer))
     throw EPostagem(QStringLiteral("%1: %2\rNada foi alterado.").arg(acao, motivo), false);
@@ -227,7 +227,7 @@ void ApagaTotaisSemLancamentos(TMesLancamentos& mes, TDesfazer& desfazer, int pa
     t.Cancel();
     return;
   }
-  const TValores v = Valores(t);
+  const TValores v = PostagemValores(t);
   t.Delete();
   RegistraDesfaz(desfazer, passo, [&mes, doc, v] {
     TZrTable& t = mes.Documentos();
@@ -304,13 +304,13 @@ void GravaMovimento(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const 
     const QString dc = debito ? CGMM::LadoDebito : CGMM::LadoCredito;
     const QString lanc = l.LANC;
     if (EditaChave(t, {lanc, dc})) {
-      const TValores antes = Valores(t);
+      const TValores antes = PostagemValores(t);
       PreencheMovimento(t, l, debito, texto);
       t.Post();
       RegistraDesfaz(desfazer, passo, [&mes, lanc, dc, antes] {
         TZrTable& t = mes.Movimento();
         if (!EditaChave(t, {lanc, dc})) return Repoe(t, antes);
-        Aplica(t, antes);
+        PostagemAplica(t, antes);
         t.Post();
       });
     } else {
@@ -329,7 +329,7 @@ void ApagaMovimento(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const 
   TZrTable& t = mes.Movimento();
   for (const char* dc : {CGMM::LadoDebito, CGMM::LadoCredito}) {
     if (!EditaChave(t, {lanc, QString::fromLatin1(dc)})) continue;
-    const TValores antes = Valores(t);
+    const TValores antes = PostagemValores(t);
     t.Delete();
     RegistraDesfaz(desfazer, passo, [&mes, antes] { Repoe(mes.Movimento(), antes); });
   }
@@ -344,13 +344,13 @@ void ApagaRateio(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QSt
   TZrTable& t = *cc;
   std::vector<std::pair<QString, QString>> linhas;  // account, centre
   t.FindNearest(conta.isEmpty() ? QVariantList{lanc} : QVariantList{lanc, conta});
-  for (; !t.Eof() && Texto(t, CGLC::NUMLANC) == lanc; t.Next()) {
-    if (!conta.isEmpty() && Texto(t, CGLC::CONTA) != conta) break;
-    linhas.emplace_back(Texto(t, CGLC::CONTA), Texto(t, CGLC::CENTCUSTO));
+  for (; !t.Eof() && PostagemTexto(t, CGLC::NUMLANC) == lanc; t.Next()) {
+    if (!conta.isEmpty() && PostagemTexto(t, CGLC::CONTA) != conta) break;
+    linhas.emplace_back(PostagemTexto(t, CGLC::CONTA), PostagemTexto(t, CGLC::CENTCUSTO));
   }
   for (const auto& [c, centro] : linhas) {
     if (!EditaChave(t, {lanc, c, centro})) continue;
-    const TValores antes = Valores(t);
+    const TValores antes = PostagemValores(t);
     t.Delete();
     RegistraDesfaz(desfazer, passo, [&mes, antes] { Repoe(*mes.CentroCusto(), antes); });
   }
@@ -370,13 +370,13 @@ void GravaRateio(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QSt
         t.Cancel();
         continue;
       }
-      const TValores antes = Valores(t);
+      const TValores antes = PostagemValores(t);
       t.FieldByName(QString::fromLatin1(campo))->SetAsFloat(ArredondaCentavos(p.Valor));
       t.Post();
       RegistraDesfaz(desfazer, passo, [&mes, lanc, conta, centro, antes] {
         TZrTable& t = *mes.CentroCusto();
         if (!EditaChave(t, {lanc, conta, centro})) return;
-        Aplica(t, antes);
+        PostagemAplica(t, antes);
         t.Post();
       });
       continue;

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString Texto(const TDataSet& t, const char* campo) {
+QString ProcuraLancTexto(const TDataSet& t, const char* campo) {
   return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
 }
 
@@ -78,7 +78,7 @@ QStringList LancamentosComComplemento(const TZrTable& lancamentos, const QString
             QStringLiteral(" ORDER BY LANC")});
   q.Open();
   QStringList numeros;
-  for (q.First(); !q.Eof(); q.Next()) numeros << Texto(q, CGLA::LANC);
+  for (q.First(); !q.Eof(); q.Next()) numeros << ProcuraLancTexto(q, CGLA::LANC);
   q.Close();
   return numeros;
 }
@@ -156,7 +156,7 @@ TExclusaoSelecao ExcluiSelecao(TMesLancamentos& mes,
       ~Religa() { t.EnableControls(); }
     } religa{cursor};
     for (cursor.First(); !cursor.Eof(); cursor.Next())
-      alvos.push_back({Texto(cursor, CGLA::LANC), Texto(cursor, CGLA::DOC)});
+      alvos.push_back({ProcuraLancTexto(cursor, CGLA::LANC), ProcuraLancTexto(cursor, CGLA::DOC)});
   }
   r.Selecionados = int(alvos.size());
   struct Atualiza {

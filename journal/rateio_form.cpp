@@ -27,12 +27,12 @@
 
 namespace {
 
-const QString kFormatoTotal = QStringLiteral("#,##0.00;(#,##0.00)");
+const QString kRateioFormFormatoTotal = QStringLiteral("#,##0.00;(#,##0.00)");
 const QString kFormatoValor = QStringLiteral("#,##0.00");
 // The largest value CGLC's number fields (15 digits, 2 decimals) hold.
 constexpr double kMaiorValor = 999999999999.99;
 
-QString Texto(TZrTable& t, const char* campo) {
+QString RateioTexto(TZrTable& t, const char* campo) {
   return t.FieldByName(QLatin1String(campo))->AsString().trimmed();
 }
 
@@ -42,7 +42,7 @@ QString TextoEdicao(qint64 centavos) {
 }
 
 // The value edit of a row: a point typed is the decimal comma.
-class TEditValor : public QLineEdit {
+class TRateioFormEditValor : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
 
@@ -199,7 +199,7 @@ qint64 CentavosDigitados(const QString& texto) {
 }
 
 QString TextoTotalRateio(qint64 centavos) {
-  return QStringLiteral("Total: ") + FormatFloat(kFormatoTotal, Reais(centavos));
+  return QStringLiteral("Total: ") + FormatFloat(kRateioFormFormatoTotal, Reais(centavos));
 }
 
 bool RateioAutomaticoDoAno(const QString& empresa, const QString& ano) {
@@ -284,7 +284,7 @@ QWidget* TfrmLancamentosContabeisCC::CriaPagina(Lado& lado, const QString& rotul
   lado.descricao = new QLabel(painel);
   h->addWidget(lado.descricao);
   v->addWidget(painel);
-  lado.edit = new TEditValor;
+  lado.edit = new TRateioFormEditValor;
   lado.edit->setAlignment(Qt::AlignRight);
   lado.edit->setObjectName(lado.debito ? QStringLiteral("dbPercD") : QStringLiteral("dbPercentC"));
   auto* rotulo = new QLabel(rotuloValor);
@@ -349,10 +349,10 @@ void TfrmLancamentosContabeisCC::Recarrega(Lado& lado) {
     TZrTable& t = *lado.tabela;
     for (t.First(); !t.Eof(); t.Next()) {
       TLinhaRateio l;
-      l.centro = Texto(t, CGLC::CENTCUSTO);
+      l.centro = RateioTexto(t, CGLC::CENTCUSTO);
       l.centavos = Centavos(t.FieldByName(QLatin1String(lado.campo))->AsFloat());
       if (tabCC && tabCC->Active() && tabCC->LocalizaChave({l.centro}))
-        l.nome = Texto(*tabCC, "NOME");
+        l.nome = RateioTexto(*tabCC, "NOME");
       lado.linhas.push_back(l);
     }
   }

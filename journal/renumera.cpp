@@ -20,7 +20,7 @@ using namespace renumera_interno;
 
 namespace {
 
-constexpr int kMaiorNumero = 99999;
+constexpr int kRenumeraMaiorNumero = 99999;
 constexpr int kPerguntaACada = 64;
 
 using TLinhas = std::vector<QVariantList>;
@@ -33,11 +33,11 @@ QString EmUso(const QString& tabela) {
       .arg(tabela);
 }
 
-QString Numero(int n) {
+QString RenumeraNumero(int n) {
   return QStringLiteral("%1").arg(n, kLarguraNumero, 10, QLatin1Char('0'));
 }
 
-QVariantList Valores(const TDataSet& t) {
+QVariantList RenumeraValores(const TDataSet& t) {
   QVariantList v;
   for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
   return v;
@@ -48,7 +48,7 @@ QHash<QString, TLinhas> PorNumero(TZrTable& t, const char* tag) {
   QHash<QString, TLinhas> linhas;
   t.SetIndexName(QString::fromLatin1(tag));
   for (t.First(); !t.Eof(); t.Next())
-    if (!t.IsDeleted()) linhas[t.Fields()[0]->AsString().trimmed()].push_back(Valores(t));
+    if (!t.IsDeleted()) linhas[t.Fields()[0]->AsString().trimmed()].push_back(RenumeraValores(t));
   return linhas;
 }
 
@@ -114,8 +114,8 @@ bool Copia(TArquivos& a, const TPedidoRenumeracao& p, TAcompanhamento& acompanha
   for (a.cgla.First(); !a.cgla.Eof(); a.cgla.Next()) {
     if (a.cgla.IsDeleted()) continue;
     if ((numero - p.Inicio) % kPerguntaACada == 0 && acompanhamento.Cancelar()) return false;
-    const QString novo = Numero(numero++);
-    QVariantList entrada = Valores(a.cgla);
+    const QString novo = RenumeraNumero(numero++);
+    QVariantList entrada = RenumeraValores(a.cgla);
     const QString velho = entrada[CGLA::pLANC].toString().trimmed();
     entrada[CGLA::pLANC] = novo;
     a.novoLa.AppendRecord(entrada);
@@ -129,8 +129,8 @@ bool Copia(TArquivos& a, const TPedidoRenumeracao& p, TAcompanhamento& acompanha
     }
     acompanhamento.Avanca();
   }
-  r.Primeiro = Numero(p.Inicio);
-  r.Ultimo = Numero(numero - 1);
+  r.Primeiro = RenumeraNumero(p.Inicio);
+  r.Ultimo = RenumeraNumero(numero - 1);
   return true;
 }
 
@@ -140,7 +140,7 @@ QString MensagemNumerosEsgotados(const TPedidoRenumeracao& p, long lancamentos) 
   return QStringLiteral("Os %1 lançamentos do mês, numerados a partir de %2, passariam do número "
                         "99999.\rInforme um número inicial menor.")
       .arg(lancamentos)
-      .arg(Numero(p.Inicio));
+      .arg(RenumeraNumero(p.Inicio));
 }
 
 TResultadoRenumeracao RenumeraMes(const TPedidoRenumeracao& p, TAcompanhamento* acompanhamento) {
@@ -155,7 +155,7 @@ TResultadoRenumeracao RenumeraMes(const TPedidoRenumeracao& p, TAcompanhamento* 
 
   r.Lancamentos = ContaVivos(a.cgla);
   if (r.Lancamentos == 0) return {TFimRenumeracao::MesVazio, 0, {}, {}};
-  if (p.Inicio < 1 || p.Inicio - 1 > kMaiorNumero - r.Lancamentos) {
+  if (p.Inicio < 1 || p.Inicio - 1 > kRenumeraMaiorNumero - r.Lancamentos) {
     r.Fim = TFimRenumeracao::NumerosEsgotados;
     return r;
   }

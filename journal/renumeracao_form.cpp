@@ -25,7 +25,7 @@ using namespace platform::ui;
 
 namespace {
 
-QString ItemMes(int m) {
+QString RenumeracaoItemMes(int m) {
   return QStringLiteral("%1 - %2").arg(m, 2, 10, QLatin1Char('0')).arg(NomeMes(m));
 }
 
@@ -135,7 +135,7 @@ QWidget* TfrmRenumeracao::MontaRenumeracao() {
   auto* f = new QFormLayout(gpbOrdem);
   cbxMes = new QComboBox(gpbOrdem);
   cbxMes->setObjectName(QStringLiteral("cbxMes"));
-  for (int m = 1; m <= 12; ++m) cbxMes->addItem(ItemMes(m));
+  for (int m = 1; m <= 12; ++m) cbxMes->addItem(RenumeracaoItemMes(m));
   cbxClassi = new QComboBox(gpbOrdem);
   cbxClassi->setObjectName(QStringLiteral("cbxClassi"));
   cbxClassi->addItems({QStringLiteral("DOCUMENTO"), QStringLiteral("DATA")});

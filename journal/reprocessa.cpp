@@ -42,7 +42,7 @@ QString MensagemContaAusente(const TConfigReprocessa& config, const QString& con
 
 namespace {
 
-QString EmUso(const QString& tabela) {
+QString ReprocessaEmUso(const QString& tabela) {
   return QStringLiteral(
              "Tabela de %1 está sendo utilizada em outro módulo ou em outra estação da Rede. "
              "Feche os módulos que exibam lançamentos para efetuar o Processamento. Este "
@@ -86,10 +86,12 @@ TResultadoMes ReprocessaMes(const TConfigReprocessa& c, int mes, TAcompanhamento
 
   // The month's files alone, before anything is read: no entry changes under the run.
   TZrTable cgla, cgls, cgmm, cgsc;
-  AbreExclusivo(cgla, CGLA::Arquivo, c.Empresa, c.Ano, mes, EmUso(QStringLiteral("lançamentos")));
-  AbreExclusivo(cgls, CGLS::Arquivo, c.Empresa, c.Ano, mes, EmUso(QStringLiteral("documentos")));
+  AbreExclusivo(cgla, CGLA::Arquivo, c.Empresa, c.Ano, mes,
+                ReprocessaEmUso(QStringLiteral("lançamentos")));
+  AbreExclusivo(cgls, CGLS::Arquivo, c.Empresa, c.Ano, mes,
+                ReprocessaEmUso(QStringLiteral("documentos")));
   AbreExclusivo(cgmm, CGMM::Arquivo, c.Empresa, c.Ano, mes,
-                EmUso(QStringLiteral("movimento mensal")));
+                ReprocessaEmUso(QStringLiteral("movimento mensal")));
   if (!AbreSaldos(cgsc, c.Empresa, c.Ano))
     throw EProcessoMes(QStringLiteral("A tabela de saldos de %1 não pôde ser aberta.").arg(c.Ano));
 
@@ -105,7 +107,7 @@ TResultadoMes ReprocessaMes(const TConfigReprocessa& c, int mes, TAcompanhamento
   }
   if (acompanhamento->Cancelar()) return {TFimMes::Cancelado, {}, r.Lancamentos};
 
-  const TSomasMes somas = SomaEntradas(c, entradas);
+  const reprocessa_interno::TSomasMes somas = SomaEntradas(c, entradas);
   THistoricosMes historicos(c.Empresa);
   // From here on the month is written: a failure leaves it marked, for the next run repairs it.
   const bool marcado = MarcaMesReprocessar(c.Empresa, c.Ano, mes, true);

@@ -22,7 +22,7 @@ QString SemBrancosDireita(QString texto) {
   return texto;
 }
 
-QString Campo(TZrTable& t, int pos) {
+QString LeituraCampo(TZrTable& t, int pos) {
   return SemBrancosDireita(t.Fields()[pos]->AsString());
 }
 
@@ -39,12 +39,12 @@ bool LeEntradas(TZrTable& cgla, TAcompanhamento& acompanhamento, std::vector<TEn
     if (++n % kPerguntaACada == 0 && acompanhamento.Cancelar()) return false;
     if (cgla.IsDeleted()) continue;
     TEntradaMes e;
-    e.lanc = Campo(cgla, CGLA::pLANC).trimmed();
-    e.doc = Campo(cgla, CGLA::pDOC).trimmed();
-    e.deb = Campo(cgla, CGLA::pDEB).trimmed();
-    e.cred = Campo(cgla, CGLA::pCRED).trimmed();
-    e.codHist = Campo(cgla, CGLA::pCODHIST).trimmed();
-    e.hist = Campo(cgla, CGLA::pHIST);
+    e.lanc = LeituraCampo(cgla, CGLA::pLANC).trimmed();
+    e.doc = LeituraCampo(cgla, CGLA::pDOC).trimmed();
+    e.deb = LeituraCampo(cgla, CGLA::pDEB).trimmed();
+    e.cred = LeituraCampo(cgla, CGLA::pCRED).trimmed();
+    e.codHist = LeituraCampo(cgla, CGLA::pCODHIST).trimmed();
+    e.hist = LeituraCampo(cgla, CGLA::pHIST);
     const TField* data = cgla.Fields()[CGLA::pDATA];
     if (!data->IsNull()) e.data = data->AsDate();
     const TField* valor = cgla.Fields()[CGLA::pVALOR];

@@ -24,11 +24,11 @@ using namespace platform::ui;
 
 namespace {
 
-QString Campo(const TDataSet& t, const char* nome) {
+QString SaldosiniciaisCadCampo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
-void Aviso(const QString& texto, const QString& titulo) {
+void SaldosIniAviso(const QString& texto, const QString& titulo) {
   MessageDlg(texto, titulo, mtInformation, mbOK);
 }
 
@@ -90,7 +90,7 @@ void TfrmSaldosIniciaisCad::showEvent(QShowEvent* event) {
   if (!janela_) return;
   TZrTable* tab = janela_->tab;
   anterior_ = tab->FieldByName(QStringLiteral("SALDO"))->AsFloat();
-  lblNomeConta->setText(Campo(*tab, "NOME"));
+  lblNomeConta->setText(SaldosiniciaisCadCampo(*tab, "NOME"));
   medtSaldo->SetValue(anterior_);
   medtSaldo->setFocus(Qt::OtherFocusReason);
 }
@@ -99,7 +99,7 @@ void TfrmSaldosIniciaisCad::showEvent(QShowEvent* event) {
 
 void TfrmSaldosIniciaisCad::ChegaNaConta() {
   TZrTable* tab = janela_->tab;
-  lblNomeConta->setText(Campo(*tab, "NOME"));
+  lblNomeConta->setText(SaldosiniciaisCadCampo(*tab, "NOME"));
   const TField* saldo = tab->FieldByName(QStringLiteral("SALDO"));
   anterior_ = saldo->IsNull() ? 0.0 : saldo->AsFloat();
   if (anterior_ != 0) {
@@ -114,9 +114,9 @@ void TfrmSaldosIniciaisCad::MostraContaAtual() {
   TZrTable* tab = janela_->tab;
   const bool pronto = pronto_;
   pronto_ = false;  // the code shown is no typed account
-  medtConta->SetText(Campo(*tab, "CODIGO"));
+  medtConta->SetText(SaldosiniciaisCadCampo(*tab, "CODIGO"));
   pronto_ = pronto;
-  medtSaldo->setEnabled(Campo(*tab, "TIPO") == QLatin1String("A"));
+  medtSaldo->setEnabled(SaldosiniciaisCadCampo(*tab, "TIPO") == QLatin1String("A"));
   ChegaNaConta();
 }
 
@@ -125,7 +125,8 @@ void TfrmSaldosIniciaisCad::SpinContasUpClick() {
   TZrTable* tab = janela_->tab;
   tab->Prior();
   if (tab->Bof()) {
-    Aviso(QStringLiteral("A conta atual é a Primeira deste Plano."), QStringLiteral("Atenção!"));
+    SaldosIniAviso(QStringLiteral("A conta atual é a Primeira deste Plano."),
+                   QStringLiteral("Atenção!"));
     return;
   }
   MostraContaAtual();
@@ -136,7 +137,8 @@ void TfrmSaldosIniciaisCad::SpinContasDownClick() {
   TZrTable* tab = janela_->tab;
   tab->Next();
   if (tab->Eof()) {
-    Aviso(QStringLiteral("A conta atual é a ultima deste Plano."), QStringLiteral("Atenção!"));
+    SaldosIniAviso(QStringLiteral("A conta atual é a ultima deste Plano."),
+                   QStringLiteral("Atenção!"));
     return;
   }
   MostraContaAtual();
@@ -151,7 +153,7 @@ void TfrmSaldosIniciaisCad::medtContaChange() {
     medtSaldo->setEnabled(false);
     return;
   }
-  medtSaldo->setEnabled(Campo(*tab, "TIPO") == QLatin1String("A"));
+  medtSaldo->setEnabled(SaldosiniciaisCadCampo(*tab, "TIPO") == QLatin1String("A"));
   ChegaNaConta();
 }
 
@@ -191,18 +193,19 @@ void TfrmSaldosIniciaisCad::bbtnOkClickSI() {
   if (!janela_) return;
   TZrTable* tab = janela_->tab;
   const TContextoPlano& c = janela_->Contexto();
-  const QString conta = Campo(*tab, "CODIGO");
+  const QString conta = SaldosiniciaisCadCampo(*tab, "CODIGO");
   tab->Refresh();
   if (!LocalizaValor(*tab, QStringLiteral("CODIGO"), conta)) {
     janela_->hide();
-    Aviso(QStringLiteral("Esta conta foi apagada por outro usuário, saldo não poderá ser "
-                         "implantado."),
-          QStringLiteral("Atenção !"));
+    SaldosIniAviso(QStringLiteral("Esta conta foi apagada por outro usuário, saldo não poderá ser "
+                                  "implantado."),
+                   QStringLiteral("Atenção !"));
     FechaJanela();
     return;
   }
   if (medtSaldo->Text().trimmed().isEmpty()) {
-    Aviso(QStringLiteral("O campo saldo não foi preenchido!"), QStringLiteral("Atenção !"));
+    SaldosIniAviso(QStringLiteral("O campo saldo não foi preenchido!"),
+                   QStringLiteral("Atenção !"));
     medtSaldo->setFocus(Qt::OtherFocusReason);
     return;
   }

@@ -26,7 +26,7 @@ using namespace platform::ui;
 
 namespace {
 
-QString Campo(const TDataSet& t, const char* nome) {
+QString SaldosiniciaisConCampo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -112,13 +112,13 @@ void TfrmSaldosIniciaisCon::AbreTabelas() {
 }
 
 void TfrmSaldosIniciaisCon::CalculaConta(TDataSet& d) {
-  const QString acesso = Campo(d, "ACESSO");
-  const QString auxiliar = Campo(d, "AUXILIAR");
+  const QString acesso = SaldosiniciaisConCampo(d, "ACESSO");
+  const QString auxiliar = SaldosiniciaisConCampo(d, "AUXILIAR");
   QString reduzido;
   if (!acesso.isEmpty()) reduzido = auxiliar.isEmpty() ? acesso : acesso + '.' + auxiliar;
   d.FieldByName(QStringLiteral("REDUZIDO"))->SetAsString(reduzido);
   const double saldo = tabSC->Active() && tabSC->State() == dsBrowse
-                           ? SaldoInicialConta(*tabSC, Campo(d, "CODIGO"))
+                           ? SaldoInicialConta(*tabSC, SaldosiniciaisConCampo(d, "CODIGO"))
                            : 0.0;
   d.FieldByName(QStringLiteral("SALDO"))->SetAsFloat(saldo);
 }
@@ -133,7 +133,7 @@ void TfrmSaldosIniciaisCon::showEvent(QShowEvent* event) {
 
 void TfrmSaldosIniciaisCon::mnuAlterarClick() {
   if (!tab->Active() || tab->IsEmpty()) return;
-  if (Campo(*tab, "TIPO") != QLatin1String("A")) {
+  if (SaldosiniciaisConCampo(*tab, "TIPO") != QLatin1String("A")) {
     MessageDlg(QStringLiteral("Os Saldos só podem ser incluídos em contas Analíticas."),
                QStringLiteral("Atenção!"), mtInformation, mbOK);
     return;
@@ -141,7 +141,7 @@ void TfrmSaldosIniciaisCon::mnuAlterarClick() {
   QPointer<TfrmSaldosIniciaisCon> vivo(this);
   {
     TfrmSaldosIniciaisCad dlg(this);
-    dlg.medtConta->SetText(Campo(*tab, "CODIGO"));
+    dlg.medtConta->SetText(SaldosiniciaisConCampo(*tab, "CODIGO"));
     dlg.Pronto();
     ExecDialog(dlg);
   }

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString Campo(const TDataSet& t, const char* nome) {
+QString TransferenciaSaldosCampo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -27,8 +27,10 @@ std::vector<TLinhaSaldo> LeAberturas(TZrTable& cgsc) {
   const QString tag = cgsc.IndexName();
   cgsc.SetIndexName(CGSC::TagMesTipo);
   for (LocalizaProximo(cgsc, {QString::fromLatin1(CGSC::MesAbertura)});
-       !cgsc.Eof() && Campo(cgsc, CGSC::MES) == QLatin1String(CGSC::MesAbertura); cgsc.Next())
-    v.push_back({Campo(cgsc, CGSC::CONTAS), Campo(cgsc, CGSC::TIPO),
+       !cgsc.Eof() && TransferenciaSaldosCampo(cgsc, CGSC::MES) == QLatin1String(CGSC::MesAbertura);
+       cgsc.Next())
+    v.push_back({TransferenciaSaldosCampo(cgsc, CGSC::CONTAS),
+                 TransferenciaSaldosCampo(cgsc, CGSC::TIPO),
                  cgsc.FieldByName(CGSC::DEBITO)->AsVariant(),
                  cgsc.FieldByName(CGSC::CREDITO)->AsVariant()});
   cgsc.SetIndexName(tag);
@@ -64,15 +66,17 @@ bool TTransferenciaSaldos::TExecucao::Saldos() {
   for (plano.First(); !plano.Eof(); plano.Next()) {
     Progresso(++feitos, total);
     if (Parar()) return false;
-    const QString codigo = Campo(plano, "CODIGO");
+    const QString codigo = TransferenciaSaldosCampo(plano, "CODIGO");
     if (codigo.isEmpty() || !temSaldos) continue;
     TSaldoMes s;
     SaldoContaMes(codigo, 12, o.Modo, s, grupos, saldos);
     const qint64 centavos = Centavos(s.SaldoAtual);
     if (centavos == 0) continue;
     aberturas.push_back({codigo, QString::fromLatin1(CGSC::TipoMovimento), Reais(centavos), {}});
-    contas.push_back({codigo, Campo(plano, "ACESSO"), Campo(plano, "AUXILIAR"),
-                      Campo(plano, "NOME"), Campo(plano, "TIPO")});
+    contas.push_back({codigo, TransferenciaSaldosCampo(plano, "ACESSO"),
+                      TransferenciaSaldosCampo(plano, "AUXILIAR"),
+                      TransferenciaSaldosCampo(plano, "NOME"),
+                      TransferenciaSaldosCampo(plano, "TIPO")});
   }
 
   TZrTable planoDestino;
@@ -102,7 +106,8 @@ bool TTransferenciaSaldos::TExecucao::Saldos() {
 namespace {
 
 QString Identidade(const TDataSet& t) {
-  return Campo(t, "CONTA") + QLatin1Char('|') + Campo(t, "NUMEROBEM") + QLatin1Char('|') +
+  return TransferenciaSaldosCampo(t, "CONTA") + QLatin1Char('|') +
+         TransferenciaSaldosCampo(t, "NUMEROBEM") + QLatin1Char('|') +
          t.FieldByName(QStringLiteral("DATAAQUIS"))->AsDate().toString(QStringLiteral("yyyyMMdd"));
 }
 
@@ -121,7 +126,7 @@ std::map<QString, TSaldoBem> UltimosSaldosBens(const QString& empresa, const QSt
   for (t.First(); !t.Eof(); t.Next()) {
     const QString ordem =
         t.FieldByName(QStringLiteral("DATA"))->AsDate().toString(QStringLiteral("yyyyMMdd")) +
-        Campo(t, "BXSEQ").rightJustified(3, QLatin1Char(' '));
+        TransferenciaSaldosCampo(t, "BXSEQ").rightJustified(3, QLatin1Char(' '));
     auto it = m.find(Identidade(t));
     if (it != m.end() && it->second.ordem > ordem) continue;
     m[Identidade(t)] = {ordem,         v("BENSSLD"),  v("DATA"),

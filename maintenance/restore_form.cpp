@@ -30,7 +30,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção !");
+const QString kRestoreFormAtencao = QStringLiteral("Atenção !");
 QString ultimaPasta;  // folder of the last archive listed, for this run of the program
 
 QDateTime DataHoraDos(uint32_t dos) {
@@ -202,7 +202,7 @@ bool TfrmRestore::ListaArquivo(const QString& arquivo) {
     edtPath->clear();
     ui::MessageDlg(QStringLiteral("Este arquivo não pode ser restaurado: ") + analise_.erro +
                        QStringLiteral(".\rNenhum arquivo foi alterado."),
-                   kAtencao, ui::mtWarning, ui::mbOK);
+                   kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
     return false;
   }
   if (analise_.tipo == TTipoArquivoCopia::Empresa) {
@@ -290,8 +290,8 @@ void TfrmRestore::InverteSelecaoGeralClick() { MarcaTodos(-1); }
 
 void TfrmRestore::bbtnGeralGravarClick() {
   if (edtPath->text().trimmed().isEmpty()) {
-    ui::MessageDlg(QStringLiteral("Selecione uma cópia para poder restaurá-la."), kAtencao,
-                   ui::mtWarning, ui::mbOK);
+    ui::MessageDlg(QStringLiteral("Selecione uma cópia para poder restaurá-la."),
+                   kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
     return;
   }
   const QString arquivo = edtPath->property("arquivo").toString();
@@ -303,7 +303,7 @@ void TfrmRestore::bbtnGeralGravarClick() {
   if (!analise.erro.isEmpty()) {
     ui::MessageDlg(QStringLiteral("Este arquivo não pode ser restaurado: ") + analise.erro +
                        QStringLiteral(".\rNenhum arquivo foi alterado."),
-                   kAtencao, ui::mtWarning, ui::mbOK);
+                   kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
     return;
   }
   ApontaEmpresa(analise, empresa);
@@ -359,16 +359,17 @@ void TfrmRestore::bbtnGeralGravarClick() {
   if (!falha.isEmpty()) {
     ui::MessageDlg(QStringLiteral("Arquivos não foram restaurados: ") + falha +
                        QStringLiteral("\rNenhum arquivo dos dados atuais foi alterado."),
-                   kAtencao, ui::mtWarning, ui::mbOK);
+                   kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
   } else if (r.restaurados == 0) {
     ui::MessageDlg(QStringLiteral("Nenhum arquivo foi restaurado: os arquivos atuais foram mantidos."),
-                   kAtencao, ui::mtInformation, ui::mbOK);
+                   kRestoreFormAtencao, ui::mtInformation, ui::mbOK);
   } else {
     ui::MessageDlg(QStringLiteral("Restauração de cópia finalizada com sucesso!\r\rTotal de arquivos "
                                   "restaurados: %1.\r\rFaça cópias de seus arquivos periodicamente !")
                        .arg(r.restaurados),
                    QStringLiteral("Realizado com sucesso!"), ui::mtInformation, ui::mbOK);
-    if (!r.avisoMeses.isEmpty()) ui::MessageDlg(r.avisoMeses, kAtencao, ui::mtWarning, ui::mbOK);
+    if (!r.avisoMeses.isEmpty())
+      ui::MessageDlg(r.avisoMeses, kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
   }
   MarcaTodos(1);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString Texto(TDataSet& t, const QString& nome) {
+QString ConfiguracaoTexto(TDataSet& t, const QString& nome) {
   TField* f = t.FindField(nome);
   return f && !f->IsNull() ? f->AsString().trimmed() : QString();
 }
@@ -28,22 +28,25 @@ QString TPlanoPadrao::Item() const {
 
 TConfigPlano EstruturaPlanoPadrao(TDataSet& cggp) {
   TConfigPlano c;
-  const int graus = Texto(cggp, QStringLiteral("NUM_GRAUS")).toInt();
+  const int graus = ConfiguracaoTexto(cggp, QStringLiteral("NUM_GRAUS")).toInt();
   c.NumGraus = graus > 0 ? graus : kMinGrausPlano;
   c.Digitos[1] = c.Digitos[2] = 1;
   const int padrao[6] = {0, 0, 0, 1, 2, 5};  // empty levels 3, 4 and 5
   for (int i = 3; i <= kMaxGrausConta; ++i) {
-    const int d = Texto(cggp, QStringLiteral("DIG_G") + QString::number(i)).toInt();
+    const int d = ConfiguracaoTexto(cggp, QStringLiteral("DIG_G") + QString::number(i)).toInt();
     c.Digitos[i] = d > 0 ? d : (i <= 5 ? padrao[i] : 0);
   }
-  c.ZerosDireita = Texto(cggp, QStringLiteral("ZEROSDIR")).toUpper() == QLatin1String("S");
-  c.ZeroEGrau = Texto(cggp, QStringLiteral("ZEROEGRAU")).toUpper() == QLatin1String("S");
-  c.PontoNoGrau = Texto(cggp, QStringLiteral("PTONOGRAU")).toUpper() == QLatin1String("S");
+  c.ZerosDireita =
+      ConfiguracaoTexto(cggp, QStringLiteral("ZEROSDIR")).toUpper() == QLatin1String("S");
+  c.ZeroEGrau =
+      ConfiguracaoTexto(cggp, QStringLiteral("ZEROEGRAU")).toUpper() == QLatin1String("S");
+  c.PontoNoGrau =
+      ConfiguracaoTexto(cggp, QStringLiteral("PTONOGRAU")).toUpper() == QLatin1String("S");
   for (int i = 1; i <= 9; ++i) {
-    c.Grupos[i] = Texto(cggp, QStringLiteral("CODGRP") + QString::number(i));
+    c.Grupos[i] = ConfiguracaoTexto(cggp, QStringLiteral("CODGRP") + QString::number(i));
     if (c.Grupos[i].isEmpty()) c.Grupos[i] = QStringLiteral("0");
   }
-  c.PlanoGeral = Texto(cggp, QStringLiteral("CODIGO"));
+  c.PlanoGeral = ConfiguracaoTexto(cggp, QStringLiteral("CODIGO"));
   return c;
 }
 
@@ -54,8 +57,8 @@ std::vector<TPlanoPadrao> LePlanosPadrao() {
                    true))
     return planos;
   for (t.First(); !t.Eof(); t.Next())
-    planos.push_back({Texto(t, QStringLiteral("CODIGO")), Texto(t, QStringLiteral("NOME")),
-                      EstruturaPlanoPadrao(t)});
+    planos.push_back({ConfiguracaoTexto(t, QStringLiteral("CODIGO")),
+                      ConfiguracaoTexto(t, QStringLiteral("NOME")), EstruturaPlanoPadrao(t)});
   std::sort(planos.begin(), planos.end(),
             [](const TPlanoPadrao& a, const TPlanoPadrao& b) { return a.Codigo < b.Codigo; });
   return planos;
@@ -140,10 +143,11 @@ TImportacaoPlano ImportaPlanoPadrao(const QString& plano, const QString& empresa
     return r;
   }
   for (modelo.First(); !modelo.Eof(); modelo.Next())
-    if (Texto(modelo, QStringLiteral("CODIGO")) == plano &&
-        Texto(modelo, QStringLiteral("NECESSARIO")).toUpper() == QLatin1String("O"))
-      contas.push_back({Texto(modelo, QStringLiteral("CONTA")), Texto(modelo, QStringLiteral("NOME")),
-                        Texto(modelo, QStringLiteral("TIPO"))});
+    if (ConfiguracaoTexto(modelo, QStringLiteral("CODIGO")) == plano &&
+        ConfiguracaoTexto(modelo, QStringLiteral("NECESSARIO")).toUpper() == QLatin1String("O"))
+      contas.push_back({ConfiguracaoTexto(modelo, QStringLiteral("CONTA")),
+                        ConfiguracaoTexto(modelo, QStringLiteral("NOME")),
+                        ConfiguracaoTexto(modelo, QStringLiteral("TIPO"))});
   modelo.Close();
   std::stable_sort(contas.begin(), contas.end(),
                    [](const Conta& a, const Conta& b) { return a.codigo < b.codigo; });

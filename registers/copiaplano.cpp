@@ -23,7 +23,7 @@ QString Mes2(int m) {
   return QString::number(m).rightJustified(2, QLatin1Char('0'));
 }
 
-QString Campo(TZrTable& t, const QString& nome) {
+QString CopiaplanoCampo(TZrTable& t, const QString& nome) {
   return t.FieldByName(nome)->AsString().trimmed();
 }
 
@@ -161,7 +161,7 @@ QString TCopiaPlano::Verifica(const TOpcoesCopiaPlano& o, QString* campo) {
     return recusa("origem", QStringLiteral("Ano da Empresa origem não possui Plano de Contas."));
   QSet<QString> copiadas;
   for (plano.First(); !plano.Eof(); plano.Next()) {
-    const QString c = Campo(plano, QStringLiteral("CODIGO"));
+    const QString c = CopiaplanoCampo(plano, QStringLiteral("CODIGO"));
     if (ComparaContas(c, o.contaInicial) >= 0 && ComparaContas(c, o.contaFinal) <= 0)
       copiadas.insert(c);
   }
@@ -175,7 +175,7 @@ QString TCopiaPlano::Verifica(const TOpcoesCopiaPlano& o, QString* campo) {
     TZrTable dest;
     if (AbreExistente(dest, QStringLiteral("CGPC"), o.empDestino, o.anoDestino)) {
       for (dest.First(); !dest.Eof(); dest.Next()) {
-        const QString c = Campo(dest, QStringLiteral("CODIGO"));
+        const QString c = CopiaplanoCampo(dest, QStringLiteral("CODIGO"));
         const bool apagada = o.excluirIntervalo && ComparaContas(c, o.contaInicial) >= 0 &&
                              ComparaContas(c, o.contaFinal) <= 0;
         if (!apagada)
@@ -206,7 +206,7 @@ QString TCopiaPlano::Verifica(const TOpcoesCopiaPlano& o, QString* campo) {
     TZrTable cx;
     if (AbreExistente(cx, QStringLiteral("CGCX"), o.empOrigem, o.anoOrigem))
       for (cx.First(); !cx.Eof(); cx.Next())
-        if (!copiadas.contains(Campo(cx, QStringLiteral("CONTA"))))
+        if (!copiadas.contains(CopiaplanoCampo(cx, QStringLiteral("CONTA"))))
           return recusa("livrocaixa",
                         QStringLiteral("O Livro Caixa possui contas que não estão\rno plano de "
                                        "contas ou no intervalo de\rcontas que foi copiado!"));
@@ -304,7 +304,7 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
     passo(QStringLiteral("Excluindo intervalo no destino..."));
     planoDestino.First();
     while (!planoDestino.Eof()) {
-      if (dentro(Campo(planoDestino, QStringLiteral("CODIGO"))))
+      if (dentro(CopiaplanoCampo(planoDestino, QStringLiteral("CODIGO"))))
         planoDestino.Delete();
       else
         planoDestino.Next();
@@ -312,7 +312,7 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
   }
   passo(QStringLiteral("Copiando Intervalo do Plano de Contas..."));
   CopiaLinhas(planoOrigem, planoDestino, o.sobrepor,
-              [&](TZrTable& t) { return dentro(Campo(t, QStringLiteral("CODIGO"))); },
+              [&](TZrTable& t) { return dentro(CopiaplanoCampo(t, QStringLiteral("CODIGO"))); },
               {QStringLiteral("CONTA_SPED")});
 
   if (o.saldosIniciais) {
@@ -321,8 +321,8 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
     if (AbreExistente(so, QStringLiteral("CGSC"), o.empOrigem, o.anoOrigem)) {
       Abre(sd, QStringLiteral("CGSC"), o.empDestino, o.anoDestino);
       CopiaLinhas(so, sd, true, [&](TZrTable& t) {
-        return Campo(t, QStringLiteral("MES")) == QLatin1String("00") &&
-               dentro(Campo(t, QStringLiteral("CONTAS")));
+        return CopiaplanoCampo(t, QStringLiteral("MES")) == QLatin1String("00") &&
+               dentro(CopiaplanoCampo(t, QStringLiteral("CONTAS")));
       });
     }
   }
@@ -361,7 +361,7 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
     copiaTabela("CGCC", false);
     passo(QStringLiteral("Copiando Associações dos Centros de Custo ..."));
     copiaTabela("CGRC", false, [&](TZrTable& t) {
-      return planoDestino.LocalizaChave({Campo(t, QStringLiteral("CONTA"))});
+      return planoDestino.LocalizaChave({CopiaplanoCampo(t, QStringLiteral("CONTA"))});
     });
   }
   if (o.dlpa) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString Texto(TDataSet& tabela, const QString& nome) {
+QString EmpresasTexto(TDataSet& tabela, const QString& nome) {
   TField* campo = tabela.FindField(nome);
   return campo && !campo->IsNull() ? campo->AsString() : QString();
 }
@@ -134,7 +134,7 @@ QString VerificaEmpresa(TDataSet& gece, QString* campo) {
   };
   for (const auto& r : regras) {
     const QString nome = QString::fromLatin1(r.campo);
-    const QString valor = Texto(gece, nome);
+    const QString valor = EmpresasTexto(gece, nome);
     const bool vazio =
         nome == QLatin1String("CODIGO") ? CodigoEmpresaVazio(valor) : valor.trimmed().isEmpty();
     if (vazio) {
@@ -147,11 +147,11 @@ QString VerificaEmpresa(TDataSet& gece, QString* campo) {
 }
 
 QString RestricaoEmpresa(TDataSet& gece) {
-  if (CodigoEmpresaVazio(Texto(gece, QStringLiteral("CODIGO"))))
+  if (CodigoEmpresaVazio(EmpresasTexto(gece, QStringLiteral("CODIGO"))))
     return QStringLiteral("Campo código deve ser preenchido.");
-  if (Texto(gece, QStringLiteral("NOME")).trimmed().isEmpty())
+  if (EmpresasTexto(gece, QStringLiteral("NOME")).trimmed().isEmpty())
     return QStringLiteral("Campo nome deve ser preenchido.");
-  if (Texto(gece, QStringLiteral("NOME_RED")).trimmed().isEmpty())
+  if (EmpresasTexto(gece, QStringLiteral("NOME_RED")).trimmed().isEmpty())
     return QStringLiteral("Campo nome abreviado deve ser preenchido.");
   return QString();
 }

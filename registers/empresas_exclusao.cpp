@@ -11,7 +11,7 @@
 
 namespace {
 
-QString Campo(TDataSet& t, const char* nome) {
+QString ExclusaoCampo(TDataSet& t, const char* nome) {
   TField* f = t.FindField(QString::fromLatin1(nome));
   return f && !f->IsNull() ? f->AsString().trimmed() : QString();
 }
@@ -42,7 +42,8 @@ QStringList FiliaisDaEmpresa(const QString& codigo) {
   TZrTable t;
   if (!AbreEmpresas(t)) return filiais;
   for (t.First(); !t.Eof(); t.Next())
-    if (Campo(t, "CODCENTRAL") == c && Campo(t, "CODIGO") != c) filiais << Campo(t, "CODIGO");
+    if (ExclusaoCampo(t, "CODCENTRAL") == c && ExclusaoCampo(t, "CODIGO") != c)
+      filiais << ExclusaoCampo(t, "CODIGO");
   filiais.sort();
   return filiais;
 }
@@ -57,9 +58,9 @@ QString VerificaCentralizadora(const QString& codigo, const QString& central) {
   TZrTable t;
   if (!AbreEmpresas(t)) return QStringLiteral("Empresa não cadastrada. Verifique !");
   for (t.First(); !t.Eof(); t.Next()) {
-    if (Campo(t, "CODIGO") != normal) continue;
+    if (ExclusaoCampo(t, "CODIGO") != normal) continue;
     // Branches are gathered in one step: a centralised company cannot gather others.
-    if (!Campo(t, "CODCENTRAL").isEmpty())
+    if (!ExclusaoCampo(t, "CODCENTRAL").isEmpty())
       return QStringLiteral("A empresa %1 já é centralizada em outra empresa e não pode ser "
                             "centralizadora. Verifique !")
           .arg(normal);
@@ -80,7 +81,7 @@ QString ImpedimentoExclusaoEmpresa(const QString& codigo) {
 TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QString& dadosDir,
                                const std::function<bool(const QString&)>& apagaPasta) {
   TExclusaoEmpresa r;
-  const QString codigo = Campo(gece, "CODIGO");
+  const QString codigo = ExclusaoCampo(gece, "CODIGO");
   const QString impedimento = ImpedimentoExclusaoEmpresa(codigo);
   if (!impedimento.isEmpty()) {
     r.resultado = TResultadoExclusao::ComFiliais;

@@ -33,7 +33,7 @@ void Percorre(const QString& arquivo, const std::function<void(dbe::TTable&)>& v
   for (t.First(); !t.Eof(); t.Next()) visita(t);
 }
 
-QString Campo(dbe::TTable& t, const QString& nome) {
+QString EmusoCampo(dbe::TTable& t, const QString& nome) {
   TField* f = t.FindField(nome);
   return f ? f->AsString().trimmed() : QString();
 }
@@ -56,8 +56,8 @@ struct TEmpresa {
 std::vector<TEmpresa> Empresas() {
   std::vector<TEmpresa> e;
   Percorre(ArquivoTabela(DiretorioGeral, QStringLiteral("GECE")), [&](dbe::TTable& t) {
-    e.push_back({Campo(t, "CODIGO"), Campo(t, "NOME"), Campo(t, "TIPO_HIST"),
-                 Campo(t, "CODCENTRAL")});
+    e.push_back({EmusoCampo(t, "CODIGO"), EmusoCampo(t, "NOME"), EmusoCampo(t, "TIPO_HIST"),
+                 EmusoCampo(t, "CODCENTRAL")});
   });
   return e;
 }
@@ -66,9 +66,9 @@ std::vector<TEmpresa> Empresas() {
 void UsosEmEmpresas(const QString& campo, const QString& codigo, const QString& texto,
                     QStringList& usos) {
   Percorre(ArquivoTabela(DiretorioGeral, QStringLiteral("GECE")), [&](dbe::TTable& t) {
-    if (MesmoCodigo(Campo(t, campo), codigo))
-      usos << texto + QStringLiteral(" da empresa ") + Campo(t, "CODIGO") + QStringLiteral(" - ") +
-                  Campo(t, "NOME");
+    if (MesmoCodigo(EmusoCampo(t, campo), codigo))
+      usos << texto + QStringLiteral(" da empresa ") + EmusoCampo(t, "CODIGO") +
+                  QStringLiteral(" - ") + EmusoCampo(t, "NOME");
   });
 }
 
@@ -89,7 +89,7 @@ QStringList UsosPessoa(const QString& codigo) {
   for (const TEmpresa& e : Empresas()) {
     bool socio = false;
     Percorre(ArquivoTabela(DiretorioDados + e.codigo, QStringLiteral("CGSO")), [&](dbe::TTable& t) {
-      socio = socio || MesmoCodigo(Campo(t, "CODIGO"), codigo);
+      socio = socio || MesmoCodigo(EmusoCampo(t, "CODIGO"), codigo);
     });
     if (socio) usos << QStringLiteral("Sócio/responsável da empresa ") + e.Rotulo();
   }
@@ -100,9 +100,9 @@ QStringList UsosCidade(const QString& codigo) {
   QStringList usos;
   UsosEmEmpresas(QStringLiteral("COD_MUN"), codigo, QStringLiteral("Município"), usos);
   Percorre(ArquivoTabela(DiretorioGeral, QStringLiteral("GESR")), [&](dbe::TTable& t) {
-    if (MesmoCodigo(Campo(t, "COD_MUN"), codigo))
-      usos << QStringLiteral("Município do sócio/contador/responsável ") + Campo(t, "CODIGO") +
-                  QStringLiteral(" - ") + Campo(t, "NOME");
+    if (MesmoCodigo(EmusoCampo(t, "COD_MUN"), codigo))
+      usos << QStringLiteral("Município do sócio/contador/responsável ") + EmusoCampo(t, "CODIGO") +
+                  QStringLiteral(" - ") + EmusoCampo(t, "NOME");
   });
   return usos;
 }
@@ -117,14 +117,14 @@ QStringList UsosIndice(const QString& codigo) {
   QStringList usos;
   int valores = 0;
   Percorre(ArquivoTabela(DiretorioDados, QStringLiteral("CGMV")), [&](dbe::TTable& t) {
-    if (MesmoCodigo(Campo(t, "CODIGO"), codigo)) ++valores;
+    if (MesmoCodigo(EmusoCampo(t, "CODIGO"), codigo)) ++valores;
   });
   if (valores > 0)
     usos << QStringLiteral("%1 valor(es) em Índices / Moedas - Valores").arg(valores);
   UsosEmEmpresas(QStringLiteral("MOEDA"), codigo, QStringLiteral("Moeda"), usos);
   bool ufir = false;
   Percorre(ArquivoTabela(DiretorioDados, QStringLiteral("CGCG")), [&](dbe::TTable& t) {
-    ufir = ufir || MesmoCodigo(Campo(t, "CODUFIR"), codigo);
+    ufir = ufir || MesmoCodigo(EmusoCampo(t, "CODUFIR"), codigo);
   });
   if (ufir) usos << QStringLiteral("Índice da UFIR nas configurações gerais");
   return usos;
@@ -159,7 +159,7 @@ QStringList UsosHistorico(const QString& codigo, const QString& empresa) {
       for (int mes = 1; mes <= 12; ++mes)
         Percorre(ArquivoTabela(pasta, QStringLiteral("CGLA%1").arg(mes, 2, 10, QLatin1Char('0'))),
                  [&](dbe::TTable& t) {
-                   if (MesmoCodigo(Campo(t, "CODHIST"), codigo)) ++lancamentos;
+                   if (MesmoCodigo(EmusoCampo(t, "CODHIST"), codigo)) ++lancamentos;
                  });
       if (lancamentos > 0)
         usos << QStringLiteral("%1 lançamento(s) da empresa %2 em %3").arg(lancamentos).arg(e, ano);

@@ -6,7 +6,7 @@
 
 namespace {
 
-QString Campo(TZrTable& t, const char* nome) {
+QString ListascontasCampo(TZrTable& t, const char* nome) {
   return t.FieldByName(QLatin1String(nome))->AsString().trimmed();
 }
 
@@ -32,15 +32,15 @@ TAdicaoLista ContasParaAdicionar(TZrTable& plano, TZrTable& lista, const QString
                  : QStringLiteral("Conta já está associada ao Livro Caixa."),
             QStringLiteral("Atenção !"),
             {}};
-  if (Campo(plano, "TIPO") == QLatin1String("A")) return {{}, {}, {codigo}};
+  if (ListascontasCampo(plano, "TIPO") == QLatin1String("A")) return {{}, {}, {codigo}};
   plano.Next();
-  if (plano.Eof() || Campo(plano, "TIPO") != QLatin1String("A"))
+  if (plano.Eof() || ListascontasCampo(plano, "TIPO") != QLatin1String("A"))
     return {QStringLiteral("Esta conta é uma conta Sintética e não poderá ser adicionada."),
             QStringLiteral("Atenção !"),
             {}};
   TAdicaoLista r;
-  for (; !plano.Eof() && Campo(plano, "TIPO") == QLatin1String("A"); plano.Next()) {
-    const QString conta = Campo(plano, "CODIGO");
+  for (; !plano.Eof() && ListascontasCampo(plano, "TIPO") == QLatin1String("A"); plano.Next()) {
+    const QString conta = ListascontasCampo(plano, "CODIGO");
     if (!NaLista(lista, conta)) r.contas << conta;
   }
   return r;

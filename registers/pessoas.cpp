@@ -42,7 +42,7 @@ TDBEdit* Edit(QWidget* pai, const char* nome, const QString& campo, int largura,
   return e;
 }
 
-void Linha(QGridLayout* g, int linha, int coluna, const QString& rotulo, QWidget* campo,
+void PessoasLinha(QGridLayout* g, int linha, int coluna, const QString& rotulo, QWidget* campo,
            int colunas = 1) {
   auto* l = new QLabel(rotulo, campo->parentWidget());
   l->setBuddy(campo);
@@ -50,8 +50,8 @@ void Linha(QGridLayout* g, int linha, int coluna, const QString& rotulo, QWidget
   g->addWidget(campo, linha, coluna + 1, 1, colunas);
 }
 
-const QString kMascaraCNPJ = QStringLiteral("99\\.999\\.999\\/9999\\-99;0;_");
-const QString kMascaraCPF = QStringLiteral("999\\.999\\.999\\-99;0;_");
+const QString kPessoasMascaraCNPJ = QStringLiteral("99\\.999\\.999\\/9999\\-99;0;_");
+const QString kPessoasMascaraCPF = QStringLiteral("999\\.999\\.999\\-99;0;_");
 
 // The edit shows its field again under the mask the field now has.
 void MostraComMascara(TKitDBComboEdit* e, const QString& mascara) {
@@ -60,7 +60,7 @@ void MostraComMascara(TKitDBComboEdit* e, const QString& mascara) {
   e->setModified(false);
 }
 
-QString Campo(TDataSet& d, const char* nome) {
+QString PessoasCampo(TDataSet& d, const char* nome) {
   return d.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
@@ -71,11 +71,11 @@ QString VerificaPessoa(TDataSet& gesr, QString* campo) {
     if (campo) *campo = QString::fromLatin1(c);
     return QString::fromUtf8(m);
   };
-  if (Campo(gesr, "NOME").isEmpty()) return falha("NOME", "Campo Nome não foi preenchido.");
-  const QString tipo = Campo(gesr, "TIPO_DOC");
+  if (PessoasCampo(gesr, "NOME").isEmpty()) return falha("NOME", "Campo Nome não foi preenchido.");
+  const QString tipo = PessoasCampo(gesr, "TIPO_DOC");
   if (tipo != QLatin1String("0") && tipo != QLatin1String("1"))
     return falha("TIPO_DOC", "Campo Tipo de documento não foi preenchido.");
-  if (TiraMascara(Campo(gesr, "NUM_DOC")).isEmpty())
+  if (TiraMascara(PessoasCampo(gesr, "NUM_DOC")).isEmpty())
     return falha("NUM_DOC", "Campo Número do documento não foi preenchido.");
   return QString();
 }
@@ -139,12 +139,12 @@ QWidget* TfrmSocContRespCad::CriaDocumentos() {
   dbcboRGEstEmis->SetDataField(QStringLiteral("RG_ESTEMIS"));
   dbcboRGEstEmis->SetItems(ListaUF());
   dbedtCRC = Edit(grpDocumentos, "dbedtCRC", QStringLiteral("CRC"), 20);
-  Linha(g, 0, 0, QStringLiteral("&Tipo :"), dbcboTipoDoc);
+  PessoasLinha(g, 0, 0, QStringLiteral("&Tipo :"), dbcboTipoDoc);
   g->addWidget(lblNumDoc, 0, 2);
   g->addWidget(dbedtNumDoc, 0, 3);
-  Linha(g, 1, 0, QStringLiteral("R&G :"), dbedtRG);
-  Linha(g, 1, 2, QStringLiteral("Órgão &emissor :"), dbcboRGEstEmis);
-  Linha(g, 2, 0, QStringLiteral("CR&C :"), dbedtCRC);
+  PessoasLinha(g, 1, 0, QStringLiteral("R&G :"), dbedtRG);
+  PessoasLinha(g, 1, 2, QStringLiteral("Órgão &emissor :"), dbcboRGEstEmis);
+  PessoasLinha(g, 2, 0, QStringLiteral("CR&C :"), dbedtCRC);
   connect(dbcboTipoDoc, &QComboBox::activated, this, [this] {
     dbcboTipoDocChange();
     dbedtNumDoc->setFocus(Qt::OtherFocusReason);
@@ -178,20 +178,20 @@ QWidget* TfrmSocContRespCad::CriaComplementares() {
   dbedtEmail = Edit(p, "dbedtEmail", QStringLiteral("E_MAIL"), 50, ecLowerCase);
   dbedtContato = Edit(p, "dbedtContato", QStringLiteral("CONTATO"), 20);
   dbedtCPFContato = Edit(p, "dbedtCPFContato", QStringLiteral("CPF_CONTAT"), 11);
-  Linha(g, 0, 0, QStringLiteral("&Endereço :"), dbedtEndereco, 3);
-  Linha(g, 1, 0, QStringLiteral("Nú&mero :"), dbedtNumero);
-  Linha(g, 1, 2, QStringLiteral("Com&plemento :"), dbedtComplemento);
-  Linha(g, 2, 0, QStringLiteral("&Bairro :"), dbedtBairro);
-  Linha(g, 2, 2, QStringLiteral("C&EP :"), dbedtCEP);
-  Linha(g, 3, 0, QStringLiteral("C&idade :"), dbedtCodMun);
+  PessoasLinha(g, 0, 0, QStringLiteral("&Endereço :"), dbedtEndereco, 3);
+  PessoasLinha(g, 1, 0, QStringLiteral("Nú&mero :"), dbedtNumero);
+  PessoasLinha(g, 1, 2, QStringLiteral("Com&plemento :"), dbedtComplemento);
+  PessoasLinha(g, 2, 0, QStringLiteral("&Bairro :"), dbedtBairro);
+  PessoasLinha(g, 2, 2, QStringLiteral("C&EP :"), dbedtCEP);
+  PessoasLinha(g, 3, 0, QStringLiteral("C&idade :"), dbedtCodMun);
   g->addWidget(lblCidade, 3, 2, 1, 2);
-  Linha(g, 4, 0, QStringLiteral("DDD :"), dbedtDDD);
-  Linha(g, 4, 2, QStringLiteral("&Telefone :"), dbedtTelefone);
-  Linha(g, 5, 0, QStringLiteral("Ramal :"), dbedtRamal);
-  Linha(g, 5, 2, QStringLiteral("&Fax :"), dbedtFax);
-  Linha(g, 6, 0, QStringLiteral("E-mai&l :"), dbedtEmail, 3);
-  Linha(g, 7, 0, QStringLiteral("C&ontato :"), dbedtContato);
-  Linha(g, 7, 2, QStringLiteral("CPF do contato :"), dbedtCPFContato);
+  PessoasLinha(g, 4, 0, QStringLiteral("DDD :"), dbedtDDD);
+  PessoasLinha(g, 4, 2, QStringLiteral("&Telefone :"), dbedtTelefone);
+  PessoasLinha(g, 5, 0, QStringLiteral("Ramal :"), dbedtRamal);
+  PessoasLinha(g, 5, 2, QStringLiteral("&Fax :"), dbedtFax);
+  PessoasLinha(g, 6, 0, QStringLiteral("E-mai&l :"), dbedtEmail, 3);
+  PessoasLinha(g, 7, 0, QStringLiteral("C&ontato :"), dbedtContato);
+  PessoasLinha(g, 7, 2, QStringLiteral("CPF do contato :"), dbedtCPFContato);
   dbedtCodMun->OnButtonClick = [this] {
     ExecutaProtegido([this] {
       PesquisaCidades({dbedtCodMun}, {QStringLiteral("CODIGO")}, false);
@@ -260,9 +260,9 @@ void TfrmSocContRespCad::DefineMascaraDocumento(const QString& mascara) {
 void TfrmSocContRespCad::CarregaPapeis() {
   TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
   if (!d || !d->Active()) return;
-  chkSocio->setChecked(Campo(*d, "SOCIO") == QLatin1String("1"));
-  chkContador->setChecked(Campo(*d, "CONTADOR") == QLatin1String("1"));
-  chkResp->setChecked(Campo(*d, "RESP") == QLatin1String("1"));
+  chkSocio->setChecked(PessoasCampo(*d, "SOCIO") == QLatin1String("1"));
+  chkContador->setChecked(PessoasCampo(*d, "CONTADOR") == QLatin1String("1"));
+  chkResp->setChecked(PessoasCampo(*d, "RESP") == QLatin1String("1"));
   // The role a calling dialog asked for cannot be removed from there.
   chkContador->setEnabled(Papel != papelContador);
   chkSocio->setEnabled(Papel != papelSocio);
@@ -279,7 +279,7 @@ void TfrmSocContRespCad::chkContadorClick() {
 void TfrmSocContRespCad::dbcboTipoDocChange() {
   const bool cpf = dbcboTipoDoc->currentIndex() == 1;
   lblNumDoc->setText(cpf ? QStringLiteral("C.P.F.") : QStringLiteral("C.N.P.J."));
-  DefineMascaraDocumento(cpf ? kMascaraCPF : kMascaraCNPJ);
+  DefineMascaraDocumento(cpf ? kPessoasMascaraCPF : kPessoasMascaraCNPJ);
 }
 
 void TfrmSocContRespCad::dbedtNumDocExit(TDBEdit* edit) {
@@ -361,7 +361,8 @@ bool TfrmSocContRespCad::VerificaRegistro() {
   d->FieldByName(QStringLiteral("RESP"))->SetAsString(flag(chkResp));
   // Only an accountant keeps a CRC.
   if (!chkContador->isChecked()) d->FieldByName(QStringLiteral("CRC"))->SetAsString(QString());
-  if (Campo(*d, "NUMERO").isEmpty()) d->FieldByName(QStringLiteral("NUMERO"))->SetAsString("00000");
+  if (PessoasCampo(*d, "NUMERO").isEmpty())
+    d->FieldByName(QStringLiteral("NUMERO"))->SetAsString("00000");
   // The next record of an insert series starts with empty boxes and no city.
   QTimer::singleShot(0, this, [this] {
     lblCidade->clear();

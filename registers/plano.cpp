@@ -14,7 +14,7 @@ namespace {
 const QString kS = QStringLiteral("S");
 const QString kA = QStringLiteral("A");
 
-QString Campo(TZrTable& t, const char* nome) {
+QString PlanoCampo(TZrTable& t, const char* nome) {
   return t.FieldByName(QLatin1String(nome))->AsString().trimmed();
 }
 
@@ -59,7 +59,7 @@ bool TContextoPlano::DaConfiguracao(const QString& empresa, const QString& ano, 
   TZrTable gece;
   if (AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true) &&
       gece.LocalizaChave({empresa}))
-    c.NomeEmpresa = Campo(gece, "NOME");
+    c.NomeEmpresa = PlanoCampo(gece, "NOME");
   return true;
 }
 
@@ -170,7 +170,7 @@ TTipoProposto TipoProposto(int grau, int numGraus) {
 bool ContaNoPlanoPadrao(TZrTable& cgpg, const QString& planoGeral, const QString& conta) {
   if (planoGeral.trimmed().isEmpty() || conta.isEmpty()) return false;
   return LocalizaNoIndice(cgpg, QStringLiteral("CGPGA"), {planoGeral, conta}) &&
-         Campo(cgpg, "CODIGO") == planoGeral.trimmed() && Campo(cgpg, "CONTA") == conta;
+         PlanoCampo(cgpg, "CODIGO") == planoGeral.trimmed() && PlanoCampo(cgpg, "CONTA") == conta;
 }
 
 TVerificaCodigo VerificaCodigoNovo(const TCodigoDigitado& d, const TContextoPlano& c,
@@ -210,10 +210,10 @@ TVerificaCodigo VerificaCodigoNovo(const TCodigoDigitado& d, const TContextoPlan
     }
   }
   if (LocalizaNoIndice(plano, QStringLiteral("CGPCA"), {d.codigo}))
-    return recusa(QStringLiteral("Esta conta já existe.\rDescrição: ") + Campo(plano, "NOME"),
+    return recusa(QStringLiteral("Esta conta já existe.\rDescrição: ") + PlanoCampo(plano, "NOME"),
                   atencao);
   if (!superior.isEmpty() && LocalizaNoIndice(plano, QStringLiteral("CGPCA"), {superior}) &&
-      Campo(plano, "TIPO") == kA)
+      PlanoCampo(plano, "TIPO") == kA)
     return recusa(QStringLiteral("A conta superior à conta digitada é do tipo \"Analítica\" e por "
                                  "isso, não pode ter sub-contas."),
                   QStringLiteral("Atenção !"));
@@ -224,7 +224,7 @@ QString ImportaContasSuperiores(const QString& codigo, const TContextoPlano& c, 
                                 TZrTable& plano) {
   dbe::TSyncScope escrita;  // the rows reach the disk together
   QString nome;
-  if (ContaNoPlanoPadrao(cgpg, c.PlanoGeral, codigo)) nome = Campo(cgpg, "NOME");
+  if (ContaNoPlanoPadrao(cgpg, c.PlanoGeral, codigo)) nome = PlanoCampo(cgpg, "NOME");
   if (c.NumGraus <= 1) return nome;
   TPosicaoTabela volta(plano);
   QString atual = codigo;
@@ -234,8 +234,8 @@ QString ImportaContasSuperiores(const QString& codigo, const TContextoPlano& c, 
     if (LocalizaNoIndice(plano, QStringLiteral("CGPCA"), {atual})) continue;
     plano.Append();
     plano.FieldByName(QStringLiteral("CODIGO"))->SetAsString(atual);
-    plano.FieldByName(QStringLiteral("NOME"))->SetAsString(Campo(cgpg, "NOME"));
-    plano.FieldByName(QStringLiteral("TIPO"))->SetAsString(Campo(cgpg, "TIPO"));
+    plano.FieldByName(QStringLiteral("NOME"))->SetAsString(PlanoCampo(cgpg, "NOME"));
+    plano.FieldByName(QStringLiteral("TIPO"))->SetAsString(PlanoCampo(cgpg, "TIPO"));
     plano.FieldByName(QStringLiteral("GRAU"))
         ->SetAsString(QString::number(c.Grau(atual)).rightJustified(2, QLatin1Char('0')));
     plano.Post();
@@ -262,8 +262,8 @@ void PorAcesso(TZrTable& plano, const QString& acesso,
   TPosicaoTabela volta(plano);
   plano.SetIndexName(QStringLiteral("CGPCC"));
   LocalizaProximo(plano, {acesso});
-  for (; !plano.Eof() && Campo(plano, "ACESSO") == acesso; plano.Next())
-    if (!f(Campo(plano, "CODIGO"), Campo(plano, "AUXILIAR"))) return;
+  for (; !plano.Eof() && PlanoCampo(plano, "ACESSO") == acesso; plano.Next())
+    if (!f(PlanoCampo(plano, "CODIGO"), PlanoCampo(plano, "AUXILIAR"))) return;
 }
 
 }  // namespace

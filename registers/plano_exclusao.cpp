@@ -8,7 +8,7 @@
 
 namespace {
 
-QString Campo(TZrTable& t, const QString& nome) {
+QString PlanoExclusaoCampo(TZrTable& t, const QString& nome) {
   return t.FieldByName(nome)->AsString().trimmed();
 }
 
@@ -19,7 +19,7 @@ bool TemLinha(const TContextoPlano& c, const QString& arquivo, const QString& me
   if (!AbreSeExiste(t, arquivo, c, mes)) return false;
   t.SetIndexName(indice);
   LocalizaProximo(t, {codigo});
-  return !t.Eof() && Campo(t, campo) == codigo;
+  return !t.Eof() && PlanoExclusaoCampo(t, campo) == codigo;
 }
 
 QString Mes(int m) {
@@ -42,7 +42,7 @@ QString MotivoNaoExcluirConta(const QString& codigoDado, const QString& nome,
     plano.SetIndexName(QStringLiteral("CGPCA"));
     LocalizaProximo(plano, {prefixo});
     for (; !plano.Eof(); plano.Next()) {
-      const QString outro = Campo(plano, QStringLiteral("CODIGO"));
+      const QString outro = PlanoExclusaoCampo(plano, QStringLiteral("CODIGO"));
       if (!outro.startsWith(prefixo)) break;
       if (outro != codigo)
         return QStringLiteral("A conta ") + c.Formata(codigo) + QStringLiteral(" - ") +

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString Campo(TZrTable& t, const char* nome) {
+QString PlanolistagensCampo(TZrTable& t, const char* nome) {
   return t.FieldByName(QLatin1String(nome))->AsString().trimmed();
 }
 
@@ -53,18 +53,20 @@ std::shared_ptr<TListagem> ListagemPlanoGeral(const TContextoPlano& c, TZrTable&
   plano.SetIndexName(QStringLiteral("CGPCA"));
   LocalizaProximo(plano, {o.contaInicial});
   for (; !plano.Eof(); plano.Next()) {
-    const QString codigo = Campo(plano, "CODIGO");
+    const QString codigo = PlanolistagensCampo(plano, "CODIGO");
     if (!o.contaFinal.isEmpty() && codigo > o.contaFinal) break;
     const QStringList sub = cgrc && cgcc ? Participacoes(*cgrc, *cgcc, codigo) : QStringList();
     if (o.somenteComCentros && sub.isEmpty()) continue;
-    const QString acesso = Campo(plano, "ACESSO"), aux = Campo(plano, "AUXILIAR");
+    const QString acesso = PlanolistagensCampo(plano, "ACESSO"),
+                  aux = PlanolistagensCampo(plano, "AUXILIAR");
     const int grau = c.Grau(codigo);
-    const QString tipo = Campo(plano, "TIPO");
+    const QString tipo = PlanolistagensCampo(plano, "TIPO");
     TLinhaListagem linha;
-    linha.textos = {c.Formata(codigo), aux.isEmpty() ? acesso : acesso + QLatin1Char('.') + aux,
-                    QString::number(grau), tipo,
-                    IndentaConta(Campo(plano, "NOME"), codigo, c.NumGraus, c.Digitos)};
-    if (o.sped) linha.textos << Campo(plano, "CONTA_SPED");
+    linha.textos = {
+        c.Formata(codigo), aux.isEmpty() ? acesso : acesso + QLatin1Char('.') + aux,
+        QString::number(grau), tipo,
+        IndentaConta(PlanolistagensCampo(plano, "NOME"), codigo, c.NumGraus, c.Digitos)};
+    if (o.sped) linha.textos << PlanolistagensCampo(plano, "CONTA_SPED");
     linha.branco = o.saltoPorGrupo ? tipo == QLatin1String("S") : grau == 1;
     if (o.somenteComCentros) linha.sub = sub;
     l->linhas.push_back(linha);
@@ -97,14 +99,16 @@ std::shared_ptr<TListagem> ListagemPlanoAuxiliar(const TContextoPlano& c, TZrTab
   std::vector<Conta> contas;
   {
     TPosicaoTabela volta(plano);
-    if (LocalizaNoIndice(plano, QStringLiteral("CGPCA"), {t})) nomeConta = Campo(plano, "NOME");
+    if (LocalizaNoIndice(plano, QStringLiteral("CGPCA"), {t}))
+      nomeConta = PlanolistagensCampo(plano, "NOME");
     LocalizaProximo(plano, {frente});
     for (; !plano.Eof(); plano.Next()) {
-      const QString codigo = Campo(plano, "CODIGO");
+      const QString codigo = PlanolistagensCampo(plano, "CODIGO");
       if (!codigo.startsWith(frente)) break;
       if (codigo == t) continue;
-      contas.push_back({codigo, Campo(plano, "NOME"), Campo(plano, "ACESSO"),
-                        Campo(plano, "AUXILIAR"), Campo(plano, "TIPO")});
+      contas.push_back(
+          {codigo, PlanolistagensCampo(plano, "NOME"), PlanolistagensCampo(plano, "ACESSO"),
+           PlanolistagensCampo(plano, "AUXILIAR"), PlanolistagensCampo(plano, "TIPO")});
     }
   }
   if (porNome)

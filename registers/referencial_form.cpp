@@ -98,7 +98,7 @@ TfrmPlanoContaSPEDAssociacaoFaixa::TfrmPlanoContaSPEDAssociacaoFaixa(const TCont
 
 namespace {
 
-QTableWidget* NovaLista(QWidget* pai, const char* nome) {
+QTableWidget* ReferencialNovaLista(QWidget* pai, const char* nome) {
   auto* t = new QTableWidget(0, 2, pai);
   t->setObjectName(QLatin1String(nome));
   t->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
@@ -112,7 +112,7 @@ QTableWidget* NovaLista(QWidget* pai, const char* nome) {
   return t;
 }
 
-void Preenche(QTableWidget* t, const std::vector<TContaAssociacao>& contas,
+void ReferencialPreenche(QTableWidget* t, const std::vector<TContaAssociacao>& contas,
               const TContextoPlano& c) {
   t->setRowCount(int(contas.size()));
   for (int i = 0; i < int(contas.size()); ++i) {
@@ -143,8 +143,8 @@ TfrmPlanoContaSPEDAssociacoes::TfrmPlanoContaSPEDAssociacoes(const TContextoPlan
   ctsd_ = std::make_unique<TZrTable>();
   AbrePlanoContas(*plano_, c);
   if (!AbreReferencial(*ctsd_)) ctsd_.reset();
-  dbgrdPlano = NovaLista(this, "dbgrdPlano");
-  dbgrdAssociar = NovaLista(this, "dbgrdAssociar");
+  dbgrdPlano = ReferencialNovaLista(this, "dbgrdPlano");
+  dbgrdAssociar = ReferencialNovaLista(this, "dbgrdAssociar");
   chkMostrarTodas = new QCheckBox(QStringLiteral("&Mostrar Todas as Contas "), this);
   edtContaSped = new TMaskEdit(this);
   edtContaSped->ClickKey = VK_F2;
@@ -227,8 +227,8 @@ void TfrmPlanoContaSPEDAssociacoes::DefineContaSped(const QString& codigo) {
 }
 
 void TfrmPlanoContaSPEDAssociacoes::Mostra() {
-  Preenche(dbgrdPlano, Listas.esquerda, contexto_);
-  Preenche(dbgrdAssociar, Listas.direita, contexto_);
+  ReferencialPreenche(dbgrdPlano, Listas.esquerda, contexto_);
+  ReferencialPreenche(dbgrdAssociar, Listas.direita, contexto_);
   dbgrdPlano->clearSelection();
   dbgrdAssociar->clearSelection();
 }

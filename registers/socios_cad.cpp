@@ -27,18 +27,18 @@ using namespace platform::ui;
 
 namespace {
 
-TDataSet* Dados() {
+TDataSet* SociosCadDados() {
   return DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
 }
 
-QString Campo(const char* nome) {
-  TDataSet* d = Dados();
+QString SociosCampo(const char* nome) {
+  TDataSet* d = SociosCadDados();
   TField* f = d ? d->FindField(QString::fromLatin1(nome)) : nullptr;
   return f && !f->IsNull() ? f->AsString().trimmed() : QString();
 }
 
-void Grava(const char* nome, const QString& valor) {
-  if (TDataSet* d = Dados())
+void SociosGrava(const char* nome, const QString& valor) {
+  if (TDataSet* d = SociosCadDados())
     if (TField* f = d->FindField(QString::fromLatin1(nome))) f->SetAsString(valor);
 }
 
@@ -48,7 +48,7 @@ QStringList Maiusculas(const QStringList& l) {
   return r;
 }
 
-QComboBox* Lista(QWidget* dono, const char* nome, const QStringList& itens) {
+QComboBox* SociosLista(QWidget* dono, const char* nome, const QStringList& itens) {
   auto* c = new QComboBox(dono);
   c->setObjectName(QString::fromLatin1(nome));
   c->addItems(itens);
@@ -84,10 +84,10 @@ TfrmEmpresaCadSoc::TfrmEmpresaCadSoc(QWidget* parent, const QString& empresa)
   lblNomeSocio = new QLabel(this);
   lblNomeSocio->setObjectName(QStringLiteral("lblNomeSocio"));
   grdCampos->addWidget(lblNomeSocio, 0, 2);
-  cboQualificacao = Lista(this, "cboQualificacao", Maiusculas(ListaQualificacaoSocio()));
-  cboTipoResp = Lista(this, "cboTipoResp", Maiusculas(ListaTipoResponsavel()));
-  cboQualResp = Lista(this, "cboQualResp", {});
-  cboQualSped = Lista(this, "cboQualSped", ListaQualificacaoSped());
+  cboQualificacao = SociosLista(this, "cboQualificacao", Maiusculas(ListaQualificacaoSocio()));
+  cboTipoResp = SociosLista(this, "cboTipoResp", Maiusculas(ListaTipoResponsavel()));
+  cboQualResp = SociosLista(this, "cboQualResp", {});
+  cboQualSped = SociosLista(this, "cboQualSped", ListaQualificacaoSped());
   edtOutros = new QLineEdit(this);
   edtOutros->setObjectName(QStringLiteral("edtOutros"));
   edtOutros->setMaxLength(60);
@@ -120,11 +120,11 @@ TfrmEmpresaCadSoc::TfrmEmpresaCadSoc(QWidget* parent, const QString& empresa)
   };
   dbedtCodigo->OnButtonClick = [this] {
     ExecutaProtegido([this] {
-      TDataSet* d = Dados();
+      TDataSet* d = SociosCadDados();
       if (!d || d->State() != dsInsert) return;
       PesquisaResponsaveis({d->FieldByName(QStringLiteral("CODIGO"))}, {QStringLiteral("CODIGO")},
                            QStringLiteral("SOCIO = '1'"));
-      lblNomeSocio->setText(NomeResponsavel(Campo("CODIGO")));
+      lblNomeSocio->setText(NomeResponsavel(SociosCampo("CODIGO")));
     });
   };
   resize(620, 230);
@@ -138,13 +138,13 @@ void TfrmEmpresaCadSoc::showEvent(QShowEvent* event) {
 }
 
 void TfrmEmpresaCadSoc::CarregaDoRegistro() {
-  TDataSet* d = Dados();
+  TDataSet* d = SociosCadDados();
   const bool editando = d && d->State() == dsEdit;
-  Seleciona(cboQualificacao, TextoCodigoLista(ListaQualificacaoSocio(), Campo("QUALIFICA")));
-  Seleciona(cboTipoResp, TextoCodigoLista(ListaTipoResponsavel(), Campo("TPSOCRESP")));
+  Seleciona(cboQualificacao, TextoCodigoLista(ListaQualificacaoSocio(), SociosCampo("QUALIFICA")));
+  Seleciona(cboTipoResp, TextoCodigoLista(ListaTipoResponsavel(), SociosCampo("TPSOCRESP")));
   cboTipoRespChange();
-  QString resp = TextoCodigoLista(ListaQualificacaoResponsavel(), Campo("QUALRESP"));
-  if (Campo("QUALRESP") == QLatin1String("28")) resp = QStringLiteral("28 - SÓCIO GERENTE");
+  QString resp = TextoCodigoLista(ListaQualificacaoResponsavel(), SociosCampo("QUALRESP"));
+  if (SociosCampo("QUALRESP") == QLatin1String("28")) resp = QStringLiteral("28 - SÓCIO GERENTE");
   Seleciona(cboQualResp, resp);
   if (!editando) {
     lblNomeSocio->clear();
@@ -152,9 +152,9 @@ void TfrmEmpresaCadSoc::CarregaDoRegistro() {
     edtOutros->clear();
     return;
   }
-  lblNomeSocio->setText(NomeResponsavel(Campo("CODIGO")));
-  const QString idSped = Campo("IDQUALSPED");
-  const QString sped = TextoQualificacaoSped(Campo("QUALSPED"), idSped);
+  lblNomeSocio->setText(NomeResponsavel(SociosCampo("CODIGO")));
+  const QString idSped = SociosCampo("IDQUALSPED");
+  const QString sped = TextoQualificacaoSped(SociosCampo("QUALSPED"), idSped);
   cboQualSped->setCurrentIndex(sped.isEmpty() ? 0 : cboQualSped->findText(sped));
   if (cboQualSped->currentIndex() == kQualSpedOutros) edtOutros->setText(idSped);
 }
@@ -175,12 +175,12 @@ void TfrmEmpresaCadSoc::cboQualSpedChange() {
 }
 
 bool TfrmEmpresaCadSoc::CodigoSocioExit() {
-  TDataSet* d = Dados();
+  TDataSet* d = SociosCadDados();
   if (!d || d->State() != dsInsert || QApplication::focusWidget() == bbtnCancela) return true;
-  const QString codigo = Campo("CODIGO");
+  const QString codigo = SociosCampo("CODIGO");
   if (CodigoEmpresaVazio(codigo)) return true;
   const QString normal = NormalizaCodigoEmpresa(codigo);
-  if (normal != codigo) Grava("CODIGO", normal);
+  if (normal != codigo) SociosGrava("CODIGO", normal);
   lblNomeSocio->setText(NomeResponsavel(normal));
   if (SocioRepetido(empresa_, normal)) {
     MessageDlg(QStringLiteral("Este sócio já está cadastrado. Tente outro código."),
@@ -197,7 +197,7 @@ bool TfrmEmpresaCadSoc::CodigoSocioExit() {
 
 bool TfrmEmpresaCadSoc::VerificaRegistro() {
   TSocioEmpresa s;
-  s.Codigo = Campo("CODIGO");
+  s.Codigo = SociosCampo("CODIGO");
   s.Qualifica = cboQualificacao->currentText().left(2);
   s.TipoResp = cboTipoResp->currentText().left(1);
   s.QualResp = cboQualResp->isEnabled() ? cboQualResp->currentText().left(2) : QString();
@@ -215,16 +215,16 @@ bool TfrmEmpresaCadSoc::VerificaRegistro() {
     return false;
   }
   // A code typed and confirmed with OK at once has not been checked on leaving it.
-  TDataSet* d = Dados();
+  TDataSet* d = SociosCadDados();
   if (d && d->State() == dsInsert && !CodigoSocioExit()) {
     dbedtCodigo->setFocus();
     return false;
   }
-  Grava("QUALIFICA", s.Qualifica);
-  Grava("TPSOCRESP", s.TipoResp);
-  Grava("QUALRESP", s.QualResp);
-  Grava("QUALSPED", s.QualSped);
-  Grava("IDQUALSPED", s.IdQualSped);
+  SociosGrava("QUALIFICA", s.Qualifica);
+  SociosGrava("TPSOCRESP", s.TipoResp);
+  SociosGrava("QUALRESP", s.QualResp);
+  SociosGrava("QUALSPED", s.QualSped);
+  SociosGrava("IDQUALSPED", s.IdQualSped);
   if (d && d->State() == dsInsert)  // the next partner starts with empty lists
     QTimer::singleShot(0, this, [this] {
       if (isVisible()) CarregaDoRegistro();

@@ -22,8 +22,11 @@ std::unique_ptr<TRptPreviewInterface>& Provider() {
 
 namespace {
 
-TfrmZRPrintPreview* MakePreview(TPageSet& pageSet, TReport* report) {
+TfrmZRPrintPreview* MakePreview(TPageSet& pageSet, TReport* report, bool modal) {
   auto* window = new TfrmZRPrintPreview(nullptr, &pageSet, report);
+  // A report issued from a modal dialog (the report options) would leave its preview
+  // blocked behind that dialog: the waiting caller's preview is modal itself.
+  if (modal) window->setWindowModality(Qt::ApplicationModal);
   window->Condensado = PreviewCondensado;
   if (PreviewNomesImpressoras) window->NomesImpressoras = *PreviewNomesImpressoras;
   if (PreviewFontesImpressoras) window->FontesImpressoras = *PreviewFontesImpressoras;
@@ -36,7 +39,7 @@ TfrmZRPrintPreview* MakePreview(TPageSet& pageSet, TReport* report) {
 }  // namespace
 
 QWidget* TRptMDIPreviewInterface::Show(TPageSet& pageSet, TReport* report) {
-  TfrmZRPrintPreview* window = MakePreview(pageSet, report);
+  TfrmZRPrintPreview* window = MakePreview(pageSet, report, false);
   QObject::connect(window, &TfrmZRPrintPreview::PreviewEnded, window, &QObject::deleteLater);
   return window;
 }
@@ -44,7 +47,7 @@ QWidget* TRptMDIPreviewInterface::Show(TPageSet& pageSet, TReport* report) {
 QWidget* TRptMDIPreviewInterface::ShowModal(TPageSet& pageSet, TReport* report) {
   // Freed by the waiting caller once its loop has ended: the window runs pending events
   // while it fills itself, and a close among them must not free it under its own handler.
-  return MakePreview(pageSet, report);
+  return MakePreview(pageSet, report, true);
 }
 
 std::unique_ptr<TRptPreviewInterface> RegisterPreviewInterface(

@@ -13,8 +13,8 @@
 namespace {
 
 // A hostile page (huge positions) must not make the grid grow without bound.
-constexpr int kMaxLines = 20000;
-constexpr int kMaxColumns = 4000;
+constexpr int kTextMaxLines = 20000;
+constexpr int kTextMaxColumns = 4000;
 
 int RowStep(TTextLineSpacing spacing) {
   return static_cast<int>(spacing) - static_cast<int>(TTextLineSpacing::lsNoBlank) + 1;
@@ -110,13 +110,13 @@ void tzrRptTextFilter::TextItem(const tzrRptTextRec& received) {
 
 void tzrRptTextFilter::WriteItem(const tzrRptTextRec& rec, int line) {
   if (line < 1) line = 1;
-  if (line > kMaxLines) return;
-  const int width = std::clamp(int(std::lround(PageWidth)), 0, kMaxColumns);
+  if (line > kTextMaxLines) return;
+  const int width = std::clamp(int(std::lround(PageWidth)), 0, kTextMaxColumns);
   while (lines_.size() < line) lines_ << QString(width, u' ');
   QString& row = lines_[line - 1];
   const long column = std::lround(rec.X);
   const qsizetype index = std::max(0L, column - 1);
-  if (index >= kMaxColumns) return;
+  if (index >= kTextMaxColumns) return;
   // The text overwrites; a column past the line's end appends it.
   if (index >= row.size())
     row += rec.Text;
@@ -129,13 +129,13 @@ void tzrRptTextFilter::EndPage(const TPage& page) {
     const tzrRptTextSettings& s = ExportSettings().Text();
     const bool actual = s.LineSpacing == TTextLineSpacing::lsActual;
     const int step = actual ? 0 : RowStep(s.LineSpacing);
-    const int width = std::clamp(int(std::lround(PageWidth)), 0, kMaxColumns);
+    const int width = std::clamp(int(std::lround(PageWidth)), 0, kTextMaxColumns);
     int counter = 0;
     long lastRow = -1;
     for (const tzrRptTextRec& rec : items_) {
       const long row = std::lround(rec.Y);
       if (actual) {
-        WriteItem(rec, int(std::clamp(row, -1L, long(kMaxLines) + 1)));
+        WriteItem(rec, int(std::clamp(row, -1L, long(kTextMaxLines) + 1)));
         continue;
       }
       if (row != lastRow) {
@@ -145,7 +145,7 @@ void tzrRptTextFilter::EndPage(const TPage& page) {
       WriteItem(rec, counter);
     }
     if (actual) {
-      const int height = std::clamp(int(std::lround(PageHeight)), 0, kMaxLines);
+      const int height = std::clamp(int(std::lround(PageHeight)), 0, kTextMaxLines);
       while (lines_.size() < height) lines_ << QString(width, u' ');
     } else {
       for (int i = 0; i < step - 1; ++i) lines_ << QString(width, u' ');

@@ -25,7 +25,7 @@ namespace {
 
 // BIFF2 rows and columns are 16-bit; cells beyond the sheet are left out.
 constexpr int kMaxRows = 65536;
-constexpr int kMaxColumns = 256;
+constexpr int kXlsMaxColumns = 256;
 
 QByteArray Le16(quint16 v) {
   char b[2];
@@ -61,7 +61,7 @@ void TRptXLSFilter::Start(const TPageSet& pageSet) {
 }
 
 void TRptXLSFilter::WriteCell(int row, int column, const QString& text) {
-  if (row >= kMaxRows || column >= kMaxColumns) return;
+  if (row >= kMaxRows || column >= kXlsMaxColumns) return;
   const QByteArray head = Le16(quint16(row)) + Le16(quint16(column)) + QByteArray(3, '\0');
   double value = 0;
   if (CellNumber(text, value)) {

@@ -9,8 +9,8 @@
 namespace {
 
 // A hostile page (huge coordinates) must not make the grid grow without bound.
-constexpr long kMaxLines = 10000;
-constexpr int kMaxColumns = 256;
+constexpr long kCellsMaxLines = 10000;
+constexpr int kCellsMaxColumns = 256;
 
 struct Placed {
   long line;
@@ -27,7 +27,7 @@ TRptCellGrid::TRptCellGrid(const TPage& page, const TTextGridMetrics& m) {
   for (const TPageItem& item : page.Items) {
     if (item.Kind != TPageItemKind::Text || item.Text.trimmed().isEmpty()) continue;
     const long line = std::lround((item.Y - m.OriginY) / m.LineHeight);
-    if (line < 0 || line >= kMaxLines) continue;
+    if (line < 0 || line >= kCellsMaxLines) continue;
     placed.push_back({line, item.X, &item});
     edges.push_back(item.X);
   }
@@ -36,7 +36,7 @@ TRptCellGrid::TRptCellGrid(const TPage& page, const TTextGridMetrics& m) {
   std::vector<int> starts;  // first edge of each column
   for (int x : edges)
     if (starts.empty() || x - starts.back() >= m.ColumnWidth / 2) starts.push_back(x);
-  if (starts.size() > size_t(kMaxColumns)) starts.resize(size_t(kMaxColumns));
+  if (starts.size() > size_t(kCellsMaxColumns)) starts.resize(size_t(kCellsMaxColumns));
   std::stable_sort(placed.begin(), placed.end(),
                    [](const Placed& a, const Placed& b) { return a.x < b.x; });
   long last = 0;

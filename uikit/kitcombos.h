@@ -6,9 +6,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "uikit/kittypes.h"
 #include "uikit/kitutils.h"
 
-enum TOwnerDrawComboStyle { csDropDown, csSimple, csDropDownList };
+using TOwnerDrawComboStyle = TComboBoxStyle;
 enum TColorComboOption { coIncludeDefault = 1, coIncludeNone = 2 };
 enum TFontDevice { fdScreen, fdPrinter, fdBoth };
 enum TFontListOption {

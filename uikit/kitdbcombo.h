@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "uikit/kittypes.h"
+
 class TDataSource;
 class TField;
 class TFieldDataLink;
-
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 
 class TCustomDBComboBox : public QComboBox {
  public:

@@ -8,11 +8,12 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/db/dbtypes.h"  // TAlignment
+
 class QPainter;
 
 enum TShadowPosition { spLeftTop, spLeftBottom, spRightBottom, spRightTop };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // Draws `text` first in the shadow rectangle (the rectangle moved by `shadowSize` towards
 // `position`) in `shadowColor`, then in `rect` in the painter's pen colour, with the same Qt

@@ -11,6 +11,9 @@ class QKeyEvent;
 
 Qt::Alignment QtAlignmentOf(TAlignment alignment);
 
+// Shared by the data-aware and the owner-drawn combo boxes, so both headers fit one file.
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+
 using TShortCut = int;
 inline constexpr int scShift = 0x2000;
 inline constexpr int scCtrl = 0x4000;

@@ -60,10 +60,10 @@ void PaintItemText(QPainter& p, const QRect& rect, int flags, const QString& tex
 
 namespace {
 
-QColor BtnFace() {
+QColor MenuBtnFace() {
   return QApplication::palette().color(QPalette::Button);
 }
-QColor BtnShadow() {
+QColor MenuBtnShadow() {
   return QApplication::palette().color(QPalette::Dark);
 }
 QColor Highlight() {
@@ -490,13 +490,13 @@ TMenuPalette TFlatMenuPainter::ComputePalette(bool highColor) const {
     } else {
       p.SelectFill = p.CheckedFill = p.CheckedSelectedFill = SelectColor;
     }
-    p.FlatFrame = DarkenColor(BtnFace(), 90);
-    p.FlatShadow = DarkenColor(BtnFace(), 76);
+    p.FlatFrame = DarkenColor(MenuBtnFace(), 90);
+    p.FlatShadow = DarkenColor(MenuBtnFace(), 76);
   } else {
     p.SelectFill = SelectColor;
     p.CheckedFill = Qt::white;
     p.CheckedSelectedFill = QColor(192, 192, 192);
-    p.FlatFrame = p.FlatShadow = BtnShadow();
+    p.FlatFrame = p.FlatShadow = MenuBtnShadow();
   }
   p.SelectBorder = SelectBorderColor;
   p.SelectText = SelectFontColor;
@@ -507,22 +507,22 @@ TMenuPalette TFlatMenuPainter::ComputePalette(bool highColor) const {
   if (UseSystemColors) {
     p.SelectText = FontColor;
     p.SelectBorder = Highlight();
-    p.MenuBar = BtnFace();
+    p.MenuBar = MenuBtnFace();
     p.CheckBorder = Highlight();
     if (highColor) {
-      p.MenuBack = LightenColor(BtnFace(), 86);
-      p.IconBack = LightenColor(BtnFace(), 16);
+      p.MenuBack = LightenColor(MenuBtnFace(), 86);
+      p.IconBack = LightenColor(MenuBtnFace(), 16);
       p.SelectFill = LightenColor(Highlight(), 68);
-      p.DisabledText = LightenColor(BtnShadow(), 10);
-      p.Separator = LightenColor(BtnShadow(), 25);
+      p.DisabledText = LightenColor(MenuBtnShadow(), 10);
+      p.Separator = LightenColor(MenuBtnShadow(), 25);
       p.CheckedFill = LightenColor(Highlight(), 80);
       p.CheckedSelectedFill = LightenColor(Highlight(), 50);
     } else {
       p.MenuBack = Qt::white;
-      p.IconBack = BtnFace();
+      p.IconBack = MenuBtnFace();
       p.SelectFill = Qt::white;
-      p.DisabledText = BtnShadow();
-      p.Separator = BtnShadow();
+      p.DisabledText = MenuBtnShadow();
+      p.Separator = MenuBtnShadow();
       p.CheckedFill = p.CheckedSelectedFill = Qt::white;
     }
   }

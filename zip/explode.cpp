@@ -22,12 +22,12 @@ namespace {
 
 using namespace detail;
 
-struct TTree {
+struct TExplodeTree {
   std::vector<uint32_t> table;
   unsigned root = 0;
 };
 
-void ReadTree(TBitReader& br, unsigned n, unsigned root, TTree& tree) {
+void ReadTree(TBitReader& br, unsigned n, unsigned root, TExplodeTree& tree) {
   uint8_t lens[256] = {};
   unsigned bytes = br.Get(8) + 1, k = 0;
   for (unsigned i = 0; i < bytes; ++i) {
@@ -44,7 +44,7 @@ void ReadTree(TBitReader& br, unsigned n, unsigned root, TTree& tree) {
     throw EZipDataError("invalid Shannon-Fano tree");
 }
 
-uint32_t Decode(TBitReader& br, const TTree& tree) {
+uint32_t Decode(TBitReader& br, const TExplodeTree& tree) {
   uint32_t e = tree.table[~br.Peek(tree.root) & ((1u << tree.root) - 1)];
   if (EntryOp(e) & kSub) {
     br.Drop(tree.root);
@@ -65,7 +65,7 @@ void Explode(uint16_t flags, uint64_t compressedSize, uint64_t uncompressedSize,
   const bool literalTree = flags & 4;
   const unsigned lowBits = (flags & 2) ? 7 : 6;
   const unsigned minMatch = literalTree ? 3 : 2;
-  TTree lit, len, dist;
+  TExplodeTree lit, len, dist;
   if (literalTree) ReadTree(br, 256, 9, lit);
   ReadTree(br, 64, 7, len);
   ReadTree(br, 64, compressedSize > 200000 ? 8 : 7, dist);

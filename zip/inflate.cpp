@@ -65,7 +65,7 @@ struct TSymbols {
 };
 const TSymbols kSymbols;
 
-inline uint64_t Load64(const uint8_t* p) {
+inline uint64_t InLoad64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
@@ -322,7 +322,7 @@ class TInflater {
     bool eob = false;
     const uint64_t litMask = (1u << kLitRoot) - 1, distMask = (1u << kDistRoot) - 1;
     while (in <= inLimit && out < outLimit) {
-      bb |= Load64(in) << cnt;
+      bb |= InLoad64(in) << cnt;
       in += (63 - cnt) >> 3;
       cnt |= 56;
       uint32_t e = lit[bb & litMask];

@@ -26,7 +26,7 @@ std::string ChangeExt(const std::string& name, const std::string& ext) {
   return name.substr(0, dot) + ext;
 }
 
-std::string Digits3(int n) {
+std::string SpanDigits3(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%3.3d", n);
   return buf;
@@ -41,7 +41,7 @@ bool IsFloppy(const std::string& name) {
 }  // namespace
 
 std::string TZipWriter::BlockName(int n) const {
-  return ChangeExt(zipName_, "." + Digits3(n));
+  return ChangeExt(zipName_, "." + SpanDigits3(n));
 }
 
 int64_t TZipWriter::FreeSpaceOf(const std::string& path) const {
@@ -129,7 +129,7 @@ void TZipWriter::LabelDisk(TRun& run) {
   if (!MultiZipInfo.WriteDiskLabels || !IsFloppy(zipName_)) return;
   std::string root = zipName_.substr(0, 2) + kPathDelim;
   SetDiskLabel(root, "");
-  SetDiskLabel(root, "PKBACK# " + Digits3(run.disk + 1));
+  SetDiskLabel(root, "PKBACK# " + SpanDigits3(run.disk + 1));
 }
 
 void TZipWriter::FinishBlocks(TRun& run) {

@@ -23,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 3;  // best of, for both sides
 
-double Since(Clock::time_point t) {
+double SqlCmdSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
@@ -118,7 +118,7 @@ int SqlCommand(const QString& file) {
     TSums sums;
     for (q.First(); !q.Eof(); q.Next())
       sums[q.Fields()[0]->AsString().toStdString()] = q.Fields()[1]->AsFloat();
-    layer = std::min(layer, Since(start));
+    layer = std::min(layer, SqlCmdSince(start));
     layerSums = std::move(sums);
   }
 
@@ -136,7 +136,7 @@ int SqlCommand(const QString& file) {
       sums[k ? k : ""] = sqlite3_column_double(s, 1);
     }
     sqlite3_finalize(s);
-    native = std::min(native, Since(start));
+    native = std::min(native, SqlCmdSince(start));
     nativeSums = std::move(sums);
   }
   sqlite3_close(db);

@@ -46,7 +46,7 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-double Segundos(Relogio::time_point inicio) {
+double JournalBenchSegundos(Relogio::time_point inicio) {
   return std::chrono::duration<double>(Relogio::now() - inicio).count();
 }
 
@@ -68,7 +68,7 @@ int SyncContado(int fd) {
   const auto inicio = Relogio::now();
   const int r = ::fdatasync(fd);
   ++syncs.chamadas;
-  syncs.segundos += Segundos(inicio);
+  syncs.segundos += JournalBenchSegundos(inicio);
   return r;
 }
 
@@ -112,7 +112,7 @@ double PostaDocumentos(const std::vector<TDocumento>& docs, const TPlanoBench& p
       }
       const auto t1 = Relogio::now();
       documentos->Atualiza(d.doc, mdPosta);
-      const double doc = Segundos(t1);
+      const double doc = JournalBenchSegundos(t1);
       tempos.lancamentos += std::chrono::duration<double>(t1 - t0).count();
       tempos.documentos += doc;
       tempos.lentoDoc = std::max(tempos.lentoDoc, doc);
@@ -121,9 +121,9 @@ double PostaDocumentos(const std::vector<TDocumento>& docs, const TPlanoBench& p
     documentos.reset();
     const auto t2 = Relogio::now();
     lote.End();
-    tempos.fimLote = Segundos(t2);
+    tempos.fimLote = JournalBenchSegundos(t2);
   }
-  return Segundos(inicio);
+  return JournalBenchSegundos(inicio);
 }
 
 struct TTemposPost {
@@ -162,12 +162,12 @@ double GravaLancamentos(const std::vector<TDocumento>& docs, const TPlanoBench& 
       g.PartidaDobrada = false;
       const auto t0 = Relogio::now();
       const TResultadoGravacao r = GravaLancamento(*mes, g);
-      tempos.porLancamento.push_back(Segundos(t0));
+      tempos.porLancamento.push_back(JournalBenchSegundos(t0));
       if (r.Lanc != e.lanc) ++tempos.renumerados;
     }
   }
   mes.reset();
-  return Segundos(inicio);
+  return JournalBenchSegundos(inicio);
 }
 
 double Percentil(std::vector<double> v, double p) {
@@ -187,7 +187,7 @@ double EspelhoMake(const QString& arquivo, const TPlanoBench& plano,
   espelho->Executa("BEGIN");
   for (const TDocumento& d : docs) espelho->GravaDocumento(d);
   espelho->Executa("COMMIT");
-  return espelho->Ok() ? Segundos(inicio) : -1;
+  return espelho->Ok() ? JournalBenchSegundos(inicio) : -1;
 }
 
 double EspelhoPost(const QString& arquivo, const TPlanoBench& plano,
@@ -198,7 +198,7 @@ double EspelhoPost(const QString& arquivo, const TPlanoBench& plano,
   const auto inicio = Relogio::now();
   for (const TDocumento& d : docs)
     for (const TEntrada& e : d.entradas) espelho->GravaLancamento(d, e);
-  return espelho->Ok() ? Segundos(inicio) : -1;
+  return espelho->Ok() ? JournalBenchSegundos(inicio) : -1;
 }
 
 int Uso() {

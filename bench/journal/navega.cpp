@@ -137,6 +137,6 @@ int Navega(int argc, char** argv) {
   return 0;
 }
 
-const bool registrado = RegistraComandoBench("browse", &Navega, "DIR");
+const bool registradoNavega = RegistraComandoBench("browse", &Navega, "DIR");
 
 }  // namespace

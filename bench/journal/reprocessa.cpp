@@ -27,7 +27,7 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-double Segundos(Relogio::time_point inicio) {
+double ReprocessaSegundos(Relogio::time_point inicio) {
   return std::chrono::duration<double>(Relogio::now() - inicio).count();
 }
 
@@ -67,7 +67,7 @@ double Nossa(long& lancamentos) {
     if (r.Fim != TFimMes::Concluido) throw std::runtime_error("o mês não foi processado");
     lancamentos += r.Lancamentos;
   }
-  return Segundos(inicio);
+  return ReprocessaSegundos(inicio);
 }
 
 // ---- SQLite ----
@@ -128,7 +128,7 @@ double DoSQLite(const QString& arquivo, const TPlanoBench& plano) {
     const auto inicio = Relogio::now();
     bool ok = true;
     for (int m = 1; m <= 12 && ok; ++m) ok = Sql(db, RefazMes(m));
-    if (ok) tempo = Segundos(inicio);
+    if (ok) tempo = ReprocessaSegundos(inicio);
   }
   sqlite3_close(db);
   return tempo;
@@ -184,6 +184,6 @@ int Reprocessa(int argc, char** argv) {
   return certo && !caixas.Houve() ? 0 : 1;
 }
 
-const bool registrado = RegistraComandoBench("reprocess", &Reprocessa, "DIR");
+const bool registradoReprocessa = RegistraComandoBench("reprocess", &Reprocessa, "DIR");
 
 }  // namespace

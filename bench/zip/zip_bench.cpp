@@ -158,7 +158,7 @@ uint32_t ZlibOnce(const Stream& s, std::vector<uint8_t>& buf) {
   return uint32_t(crc32(0, buf.data(), uInt(produced)));
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
+double BenchSeconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
@@ -190,21 +190,21 @@ double InflateArchive(const std::string& archive, int& bad) {
   // Alternating rounds, best of each, so that neither side gets a warmer machine.
   double bestOurs = 1e30, bestZlib = 1e30;
   auto start = std::chrono::steady_clock::now();
-  for (int round = 0; bytes && round < 30 && (round < 5 || Seconds(start) < 4); ++round) {
+  for (int round = 0; bytes && round < 30 && (round < 5 || BenchSeconds(start) < 4); ++round) {
     auto t = std::chrono::steady_clock::now();
     for (const Stream& s : streams)
       if (Timed(s)) {
         buf.resize(s.params.uncompressedSize);
         if (OursOnce(s, buf) != s.crc) ++bad;
       }
-    bestOurs = std::min(bestOurs, Seconds(t));
+    bestOurs = std::min(bestOurs, BenchSeconds(t));
     t = std::chrono::steady_clock::now();
     for (const Stream& s : streams)
       if (Timed(s)) {
         buf.resize(s.params.uncompressedSize);
         if (ZlibOnce(s, buf) != s.crc) ++bad;
       }
-    bestZlib = std::min(bestZlib, Seconds(t));
+    bestZlib = std::min(bestZlib, BenchSeconds(t));
   }
   double mb = double(bytes) / 1e6;
   double ratio = bytes ? bestZlib / bestOurs : 0;

@@ -11,7 +11,7 @@ namespace dbe {
 
 namespace {
 
-const uint8_t* U(const std::string& s) {
+const uint8_t* TagU(const std::string& s) {
   return reinterpret_cast<const uint8_t*>(s.data());
 }
 
@@ -228,7 +228,7 @@ bool TMdxTag::Next() {
   ++path_.back().idx;
   if (!SettleForward()) return false;
   // A tree that leads back to keys already passed (one node reached twice) is damaged.
-  if (Compare(U(curKey_), U(prev), header_.keyLength) < 0) file_.Damaged("keys out of order");
+  if (Compare(TagU(curKey_), TagU(prev), header_.keyLength) < 0) file_.Damaged("keys out of order");
   return true;
 }
 
@@ -239,7 +239,7 @@ bool TMdxTag::Prior() {
   const std::string prev = curKey_;
   --path_.back().idx;
   if (!SettleBackward()) return false;
-  if (Compare(U(curKey_), U(prev), header_.keyLength) > 0) file_.Damaged("keys out of order");
+  if (Compare(TagU(curKey_), TagU(prev), header_.keyLength) > 0) file_.Damaged("keys out of order");
   return true;
 }
 

@@ -307,13 +307,13 @@ void TQuery::InternalEdit() {
 }
 
 TGetResult TQuery::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
-  if (const TGetResult r = StepRowCursor(cursor_, RowCount(), mode); r != grOK) return r;
+  if (const TGetResult r = StepRowCursor(cursor_, RowCount(), mode); r != ::grOK) return r;
   auto* b = reinterpret_cast<Buffer*>(buffer);
   b->id = ids_[size_t(cursor_)];
   b->flag = bfCurrent;
   b->row = cursor_;
   b->own = false;
-  return grOK;
+  return ::grOK;
 }
 
 void TQuery::InternalLast() {

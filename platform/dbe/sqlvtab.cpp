@@ -689,7 +689,7 @@ int Begin(sqlite3_vtab* v) {
 }
 
 // The statement ran to its end: its writes are done here, where a failure still rolls it back.
-int Sync(sqlite3_vtab* v) {
+int SqlvtabSync(sqlite3_vtab* v) {
   TDbfVtab* vt = VtabOf(v);
   try {
     if (vt->writes->Empty()) return SQLITE_OK;
@@ -724,7 +724,7 @@ sqlite3_module MakeModule() {
   m.xRowid = Rowid;
   m.xUpdate = Update;
   m.xBegin = Begin;
-  m.xSync = Sync;
+  m.xSync = SqlvtabSync;
   m.xCommit = End;
   m.xRollback = End;
   return m;

@@ -4,9 +4,16 @@
 #include "core/relatorios.h"
 #include "journal/encerramento_form.h"
 #include "reporting/livros/custprevconfig.h"
+#include "platform/ui/message_service.h"
+#include "reporting/livros/balanco.h"
+#include "reporting/livros/balancete_pagina.h"
 #include "reporting/livros/caixa_pagina.h"
 #include "reporting/livros/centrocusto_pagina.h"
 #include "reporting/livros/diario.h"
+#include "reporting/livros/dre1.h"
+#include "reporting/livros/dre2.h"
+#include "reporting/livros/listas_form.h"
+#include "reporting/livros/padrelmov.h"
 #include "reporting/livros/razao_pagina.h"
 #include "reporting/livros/termos_pagina.h"
 
@@ -20,6 +27,8 @@ bool ItemDoDialogo(const TItemMenu& item) {
 }  // namespace
 
 void RegistraComandosRelatorios() {
+  RegistraPaginaRelatorio(pgBalIni, CriaPaginaBalIni);
+  RegistraPaginaRelatorio(pgBalMen, CriaPaginaBalMen);
   RegistraPaginaDiario();
   RegistraPaginaRelatorio(pgRazao, CriaPaginaRazao);
   RegistraPaginaRelatorio(pgCaixa, CriaPaginaCaixa);
@@ -49,5 +58,26 @@ void RegistraComandosRelatorios() {
                                 0);
     else if (anterior)
       anterior(pagina, dono);
+  };
+
+  // After the wizard's handler above: these chain to it.
+  RegistraComandosListas();
+  RegistraComandosDemonstracoes();
+  RegistraComandosDre2Dlpa();  // the DLPA layout and its page, with its own command
+
+  // The wizard's statements: each dialog modal over the wizard.
+  GeraRelatorioEncerramento = [anterior = GeraRelatorioEncerramento](int pagina, QWidget* dono) {
+    if (pagina == 4) {
+      TfrmDemoResultConfRel d(dono);
+      platform::ui::ExecDialog(d);
+    } else if (pagina == 5) {
+      TfrmDemResMod2 d(dono);
+      platform::ui::ExecDialog(d);
+    } else if (pagina == 7) {
+      TfrmRelBalancoPat d(dono);
+      platform::ui::ExecDialog(d);
+    } else if (anterior) {
+      anterior(pagina, dono);
+    }
   };
 }

@@ -50,7 +50,7 @@ void Escreve(const QString& arquivo, const QByteArray& bytes) {
 }
 
 // Rows a table shows (deleted rows of a dBASE file stay in its record count).
-int Linhas(TDataSet& t) {
+int ConfigLinhas(TDataSet& t) {
   int n = 0;
   for (t.First(); !t.Eof(); t.Next()) ++n;
   return n;
@@ -471,7 +471,7 @@ TEST_F(ConfigTest, LalurListsAddsAndDeletesPercentages) {
     });
     w.mnuIncluir->trigger();
   }
-  EXPECT_EQ(Linhas(*w.tabPercLalur), 2);
+  EXPECT_EQ(ConfigLinhas(*w.tabPercLalur), 2);
   {
     // A form closed without posting leaves nothing behind.
     ScopedResponder respostas;
@@ -487,7 +487,7 @@ TEST_F(ConfigTest, LalurListsAddsAndDeletesPercentages) {
         .WithDefault(platform::ui::mrNo);
     w.mnuExcluir->trigger();
   }
-  EXPECT_EQ(Linhas(*w.tabPercLalur), 1);
+  EXPECT_EQ(ConfigLinhas(*w.tabPercLalur), 1);
   TfrmConfig::CriaFormPercLalur = nullptr;
 }
 

@@ -26,7 +26,7 @@ namespace {
 using platform::ui::MsgIcon;
 using platform::ui::ScopedResponder;
 
-QByteArray Conteudo(const QString& arquivo) {
+QByteArray ConfigestacoesConteudo(const QString& arquivo) {
   QFile f(arquivo);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -119,7 +119,7 @@ TEST_F(ConfigEstacoesTest, ClientFolderChecks) {
 
 TEST_F(ConfigEstacoesTest, RefusedClientFolderKeepsTheDialogAndTheFile) {
   Sistema("Client", "/antiga");
-  const QByteArray antes = Conteudo(layout);
+  const QByteArray antes = ConfigestacoesConteudo(layout);
   const struct {
     QString pasta;
     const char* mensagem;
@@ -148,7 +148,7 @@ TEST_F(ConfigEstacoesTest, RefusedClientFolderKeepsTheDialogAndTheFile) {
     }
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(dlg.PodeFecharEstacao);
-    EXPECT_EQ(Conteudo(layout), antes);
+    EXPECT_EQ(ConfigestacoesConteudo(layout), antes);
   }
 }
 
@@ -208,7 +208,7 @@ TEST_F(ConfigEstacoesTest, UnwritableLayoutIsReportedAndTheDialogStays) {
 
 TEST_F(ConfigEstacoesTest, ClosesOnlyByOkOrCancela) {
   Sistema("Client", servidor);
-  const QByteArray antes = Conteudo(layout);
+  const QByteArray antes = ConfigestacoesConteudo(layout);
   TfrmConfigEstacoes dlg(PresetEstacao());
   dlg.show();
   QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -220,7 +220,7 @@ TEST_F(ConfigEstacoesTest, ClosesOnlyByOkOrCancela) {
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(dlg.result(), QDialog::Rejected);
   EXPECT_EQ(QDir::currentPath(), QDir(programa).canonicalPath());
-  EXPECT_EQ(Conteudo(layout), antes);
+  EXPECT_EQ(ConfigestacoesConteudo(layout), antes);
 }
 
 TEST_F(ConfigEstacoesTest, LoginOpensThePresetDialogWhenTheDataFolderIsMissing) {

@@ -20,7 +20,7 @@ namespace {
 
 using platform::ui::ScopedResponder;
 
-QStringList Linhas(const QString& arquivo) {
+QStringList InicioLinhas(const QString& arquivo) {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
   QStringList out;
@@ -35,14 +35,14 @@ TEST(LogInicioTest, LinesAreWrittenAtOnceAndTheFileStartsEmpty) {
   ASSERT_TRUE(AbreLogInicio(tmp.path()));
   GravaLogInicio("MOTOR");
   GravaLogInicio("MOTOR ok");
-  EXPECT_EQ(Linhas(log), QStringList({"MOTOR", "MOTOR ok"}));  // flushed while still open
+  EXPECT_EQ(InicioLinhas(log), QStringList({"MOTOR", "MOTOR ok"}));  // flushed while still open
   ASSERT_TRUE(AbreLogInicio(tmp.path()));
   GravaLogInicio("Run");
   FechaLogInicio();
-  EXPECT_EQ(Linhas(log), QStringList({"Run"}));
+  EXPECT_EQ(InicioLinhas(log), QStringList({"Run"}));
   EXPECT_FALSE(LogInicioAberto());
   GravaLogInicio("lost");  // no trace open: nothing happens
-  EXPECT_EQ(Linhas(log), QStringList({"Run"}));
+  EXPECT_EQ(InicioLinhas(log), QStringList({"Run"}));
 }
 
 TEST(LogInicioTest, FolderThatCannotHoldTheTraceGoesOnWithout) {
@@ -166,7 +166,7 @@ TEST(ExecutaInicioTest, StartUpOrderAsTheTraceShowsIt) {
   EXPECT_EQ(dmMain, nullptr);
   EXPECT_EQ(frmTorvik, nullptr);
 
-  const QStringList trace = Linhas(QDir(d.programa).filePath("inicio.log"));
+  const QStringList trace = InicioLinhas(QDir(d.programa).filePath("inicio.log"));
   const QStringList ordem = {"MOTOR",
                              "MOTOR ok",
                              "Verificar impressora",
@@ -226,7 +226,7 @@ TEST(ExecutaInicioTest, RefusedLoginEndsBeforeTheDataModule) {
   FechaLogInicio();
   LiberaInstancia();
   EXPECT_FALSE(rodou);
-  const QStringList trace = Linhas(QDir(d.programa).filePath("inicio.log"));
+  const QStringList trace = InicioLinhas(QDir(d.programa).filePath("inicio.log"));
   EXPECT_EQ(trace.last(), "Splash");
 }
 

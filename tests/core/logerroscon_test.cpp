@@ -20,7 +20,7 @@ namespace {
 
 using namespace platform::ui;
 
-void Falha(const QString& m) {
+void LogerrosconFalha(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
@@ -90,7 +90,7 @@ TEST_F(LogErrosTest, PeriodFilterAndItsMessages) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.ini) + ".." + c.fim);
-    ScopedResponder answers(Falha);
+    ScopedResponder answers(LogerrosconFalha);
     if (*c.mensagem) {
       answers.Expect(mrOk).WithCaption("Atenção!").WithText(c.mensagem);
     }
@@ -105,7 +105,7 @@ TEST_F(LogErrosTest, DeleteOneAndAllOfTheRowsShown) {
   TfrmLogErrosCon w;
   Periodo(w, "01/03/2024", "31/03/2024");
   {
-    ScopedResponder answers(Falha);
+    ScopedResponder answers(LogerrosconFalha);
     answers.Expect(mrNo)
         .WithCaption("Confirmação!")
         .WithText("Deseja apagar registro selecionado?");
@@ -151,7 +151,7 @@ TEST_F(LogErrosTest, ListingIsCondensedAndShowsTheRowsOfThePeriod) {
   {
     TfrmLogErrosCon w;
     Periodo(w, "01/04/2024", "30/04/2024");
-    ScopedResponder answers(Falha);
+    ScopedResponder answers(LogerrosconFalha);
     w.mnuRelatorioLog->trigger();
   }
   RegisterPreviewInterface(nullptr);

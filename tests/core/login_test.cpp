@@ -40,7 +40,7 @@ void Digita(QWidget* w, const QString& texto) {
   for (QChar c : texto) Tecla(w, Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
 }
 
-struct TUsuario {
+struct TLoginUsuario {
   QString codigo, usuario, senha, auditoria;
 };
 
@@ -66,7 +66,7 @@ class LoginTest : public ::testing::Test {
     TLogin::DialogoEstacao = dialogoPadrao;
   }
 
-  void CriaCtus(const QList<TUsuario>& usuarios) {
+  void CriaCtus(const QList<TLoginUsuario>& usuarios) {
     dbe::TTable t;
     t.SetDatabaseName(geral);
     t.SetTableName("CTUS");
@@ -81,7 +81,7 @@ class LoginTest : public ::testing::Test {
     t.IndexDefs().Add("CTUSB", "USUARIO");
     t.CreateTable();
     t.Open();
-    for (const TUsuario& u : usuarios) {
+    for (const TLoginUsuario& u : usuarios) {
       t.Append();
       t.FieldByName("CODIGO")->SetValue(u.codigo);
       t.FieldByName("NOME")->SetValue("NOME " + u.usuario);

@@ -31,7 +31,7 @@ namespace {
 using namespace catalogue_test;
 using namespace platform::ui;
 
-void Falha(const QString& m) {
+void PadraomanutFalha(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
@@ -64,7 +64,7 @@ class PadraoManutTest : public ::testing::Test {
 TEST_F(PadraoManutTest, InsertsInARowUntilCancelled) {
   TfrmTesteCon w;
   MostraAtivo(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PadraomanutFalha);
   answers.ExpectDialog([&](QDialog& d) {
     auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
     MostraAtivo(cad);
@@ -92,7 +92,7 @@ TEST_F(PadraoManutTest, InsertsInARowUntilCancelled) {
 TEST_F(PadraoManutTest, NoToTheClosingQuestionKeepsTheDialog) {
   TfrmTesteCon w;
   MostraAtivo(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PadraomanutFalha);
   answers.ExpectDialog([&](QDialog& d) {
     auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
     MostraAtivo(cad);
@@ -112,7 +112,7 @@ TEST_F(PadraoManutTest, NoToTheClosingQuestionKeepsTheDialog) {
 TEST_F(PadraoManutTest, EditThenEscClosesWithoutQuestionOrSaving) {
   TfrmTesteCon w;
   MostraAtivo(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PadraomanutFalha);
   answers.ExpectDialog([&](QDialog& d) {
     auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
     MostraAtivo(cad);
@@ -132,7 +132,7 @@ TEST_F(PadraoManutTest, EditThenEscClosesWithoutQuestionOrSaving) {
 TEST_F(PadraoManutTest, EditPostsAndCloses) {
   TfrmTesteCon w;
   MostraAtivo(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PadraomanutFalha);
   answers.ExpectDialog([&](QDialog& d) {
     auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
     MostraAtivo(cad);
@@ -151,7 +151,7 @@ TEST_F(PadraoManutTest, EditPostsAndCloses) {
 TEST_F(PadraoManutTest, RegisterChecksKeepTheDialogOpen) {
   TfrmTesteCon w;
   MostraAtivo(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PadraomanutFalha);
   answers.ExpectDialog([&](QDialog& d) {
     auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
     MostraAtivo(cad);
@@ -175,7 +175,7 @@ TEST_F(PadraoManutTest, EmptyTableNeitherEditsNorDeletes) {
     while (!t.Eof()) t.Delete();
   }
   TfrmTesteCon w;
-  ScopedResponder answers(Falha);  // no box, no dialog
+  ScopedResponder answers(PadraomanutFalha);  // no box, no dialog
   w.mnuAlterar->trigger();
   EXPECT_EQ(w.tab->State(), dsBrowse);
   w.mnuExcluir->trigger();
@@ -184,7 +184,7 @@ TEST_F(PadraoManutTest, EmptyTableNeitherEditsNorDeletes) {
 
 TEST_F(PadraoManutTest, DeleteAsksAndHonoursRefusals) {
   TfrmTesteCon w;
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PadraomanutFalha);
   // No keeps the record; No is the default.
   answers.Expect(mrNo)
       .WithCaption("Confirmação !")
@@ -266,7 +266,7 @@ TEST_F(PadraoManutTest, ListingPageChecksTheRangeAndRestoresTheIndex) {
     QComboBox* fim = c.porNome ? w.dbcboNomeFim : w.dbcboCodFim;
     ini->setCurrentText(c.ini);
     fim->setCurrentText(c.fim);
-    ScopedResponder answers(Falha);
+    ScopedResponder answers(PadraomanutFalha);
     if (!c.valido) answers.Expect(mrOk).WithCaption("Atenção !").WithText("Intervalo inválido!");
     EXPECT_EQ(w.VerificaIntervalo(), c.valido);
   }
@@ -292,7 +292,7 @@ TEST_F(PadraoManutTest, ListingPrintsTheChosenRangeThroughTheReportEntry) {
   w.dbcboCodIni->setCurrentText("000009");
   w.dbcboCodFim->setCurrentText("000012");
   {
-    ScopedResponder answers(Falha);
+    ScopedResponder answers(PadraomanutFalha);
     QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
   }
   EXPECT_TRUE(impresso.contains("CADASTRO DE TESTE"));

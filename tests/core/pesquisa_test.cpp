@@ -20,7 +20,7 @@ namespace {
 
 using namespace platform::ui;
 
-void Falha(const QString& m) {
+void PesquisaFalha(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
@@ -124,7 +124,7 @@ TEST_F(PesquisaTest, TypingZeroFillsAndEnterFindsTheSameCode) {
     SCOPED_TRACE(c.digitado);
     QLineEdit codigo, nome;
     bool achou = false;
-    ScopedResponder answers(Falha);
+    ScopedResponder answers(PesquisaFalha);
     answers.ExpectDialog([&](QDialog& dlgBase) {
       auto& dlg = dynamic_cast<TfrmZRConsulta&>(dlgBase);
       MostraAtivo(dlg);
@@ -152,7 +152,7 @@ TEST_F(PesquisaTest, TypingZeroFillsAndEnterFindsTheSameCode) {
 TEST_F(PesquisaTest, EscWritesNothingAndTheEnterFlagCanBeOff) {
   QLabel rotulo("antes");
   {
-    ScopedResponder answers(Falha);
+    ScopedResponder answers(PesquisaFalha);
     answers.ExpectDialog([&](QDialog& dlg) {
       MostraAtivo(dlg);
       QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -163,7 +163,7 @@ TEST_F(PesquisaTest, EscWritesNothingAndTheEnterFlagCanBeOff) {
   EXPECT_EQ(rotulo.text(), "antes");
   EXPECT_EQ(enters, 0);
   {
-    ScopedResponder answers(Falha);
+    ScopedResponder answers(PesquisaFalha);
     answers.ExpectDialog([&](QDialog& dlg) {
       MostraAtivo(dlg);
       static_cast<TfrmZRConsulta&>(dlg).mnuSelecionaClick();
@@ -176,7 +176,7 @@ TEST_F(PesquisaTest, EscWritesNothingAndTheEnterFlagCanBeOff) {
 }
 
 TEST_F(PesquisaTest, ProcurarFocusesTheOptionListUntilAnOptionIsChosen) {
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PesquisaFalha);
   answers.ExpectDialog([&](QDialog& dlgBase) {
     auto& dlg = dynamic_cast<TfrmZRConsulta&>(dlgBase);
     MostraAtivo(dlg);
@@ -215,7 +215,7 @@ TEST_F(PesquisaTest, SecondKeyCannotBeEnteredBeforeTheFirst) {
     }
   }
   QLineEdit conta;
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PesquisaFalha);
   answers.ExpectDialog([&](QDialog& dlgBase) {
     auto& dlg = dynamic_cast<TfrmZRConsulta&>(dlgBase);
     MostraAtivo(dlg);
@@ -244,7 +244,7 @@ TEST_F(PesquisaTest, CallersDatasetComesBackWithItsFilterAndOrderOnTheChosenRow)
   t.SetFilter("CODIGO <> '003'");
   t.SetFiltered(true);
   QLineEdit alvo;
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PesquisaFalha);
   answers.ExpectDialog([&](QDialog& dlgBase) {
     auto& dlg = dynamic_cast<TfrmZRConsulta&>(dlgBase);
     MostraAtivo(dlg);
@@ -266,7 +266,7 @@ TEST_F(PesquisaTest, CallersDatasetComesBackWithItsFilterAndOrderOnTheChosenRow)
 }
 
 TEST_F(PesquisaTest, NarrowColumnsShrinkTheDialog) {
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PesquisaFalha);
   int largura = 0, soma = 0;
   answers.ExpectDialog([&](QDialog& dlgBase) {
     auto& dlg = dynamic_cast<TfrmZRConsulta&>(dlgBase);
@@ -297,7 +297,7 @@ TEST_F(PesquisaTest, FilterTextLimitsTheRowsOfALookUp) {
   }
   g.Close();
   QStringList vistos;
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(PesquisaFalha);
   answers.ExpectDialog([&](QDialog& dlgBase) {
     auto& dlg = dynamic_cast<TfrmZRConsulta&>(dlgBase);
     MostraAtivo(dlg);

@@ -19,12 +19,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
+#include "tests/common/qstring_printer.h"
 #include "uikit/kitmaskedits.h"
-
-// Texts read in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
 
 class TfrmTesteCad : public TfrmPadraoCad {
  public:

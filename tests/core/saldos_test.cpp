@@ -285,7 +285,7 @@ TEST_F(Saldos, WalkEndsWhenACodeIsItsOwnSuperior) {
 
 // ---- the roll-up against a recomputation from the entries ----
 
-struct Lanc {
+struct SaldosLanc {
   QString deb, cred, mes, tipo;
   double valor;
   bool estornado = false;
@@ -305,11 +305,11 @@ TEST_F(Saldos, PostingAndReversalAgreeWithTheEntries) {
                                            "1102010001", "2101010001", "2201010001",
                                            "3101010001", "4101010001", "5101010001"};
   std::mt19937 rng(15);
-  std::vector<Lanc> lancs;
+  std::vector<SaldosLanc> lancs;
   std::map<QString, double> abertura;
   const char* tipos[] = {"1", "1", "1", "2", "3"};
   for (int i = 0; i < 200; ++i) {
-    Lanc l;
+    SaldosLanc l;
     l.deb = analiticas[rng() % analiticas.size()];
     do l.cred = analiticas[rng() % analiticas.size()];
     while (l.cred == l.deb);
@@ -324,7 +324,7 @@ TEST_F(Saldos, PostingAndReversalAgreeWithTheEntries) {
     lancs.push_back(l);
     // take back one in three, some of them right away
     if (rng() % 3 == 0) {
-      Lanc& e = lancs[rng() % lancs.size()];
+      SaldosLanc& e = lancs[rng() % lancs.size()];
       if (e.estornado) continue;
       e.estornado = true;
       EXPECT_TRUE(
@@ -348,7 +348,7 @@ TEST_F(Saldos, PostingAndReversalAgreeWithTheEntries) {
 
   // expected rows: the sums of the surviving entries for every account and its superiors
   std::map<std::tuple<QString, QString, QString>, std::pair<double, double>> esperado;
-  for (const Lanc& l : lancs) {
+  for (const SaldosLanc& l : lancs) {
     if (l.estornado) continue;
     for (const QString& c : Hierarquia(l.deb, digitos))
       esperado[{c, l.mes, l.tipo}].first += l.valor;

@@ -24,7 +24,7 @@ QString PastaFotos() {
   return qEnvironmentVariable("ORB_SCREENSHOT_DIR");
 }
 
-void Espera(int ms) {
+void TelasEspera(int ms) {
   QTest::qWait(ms);
 }
 
@@ -58,14 +58,14 @@ TEST(Telas, BrowseWithSearchPanelAndCalculator) {
   QTest::keyClicks(w->medtProc, "sa");
   QTest::keyClicks(w->medtProc, "ntos");
   QTest::keyClick(w->medtProc, Qt::Key_Return);
-  Espera(500);
+  TelasEspera(500);
   EXPECT_TRUE(area.grab().save(QDir(PastaFotos()).filePath("browse_procura.png")));
 
   TfrmCalculadora* c = AbreCalculadora();
   for (QPushButton* b :
        {c->Btn[1], c->Btn[2], c->BtnAdic, c->Btn[3], c->Btn[0], c->BtnMult, c->Btn[2], c->BtnIgual})
     QTest::mouseClick(b, Qt::LeftButton);
-  Espera(500);
+  TelasEspera(500);
   EXPECT_TRUE(c->grab().save(QDir(PastaFotos()).filePath("calculadora.png")));
   c->close();
 }

@@ -347,7 +347,7 @@ TEST(ZrTableOpen, PostIsOnDiskBeforeTheNextStationReads) {
 
 // Syncs of files and of folders seen by the hook.
 int arquivosSincronizados = 0, pastasSincronizadas = 0;
-int ContaSincronia(int fd) {
+int ZrtableContaSincronia(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) == 0) ++(S_ISDIR(st.st_mode) ? pastasSincronizadas : arquivosSincronizados);
   return 0;
@@ -356,7 +356,7 @@ int ContaSincronia(int fd) {
 TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
   ArvoreDados arvore;
   arvore.Catalogo(LinhasCGTS());
-  dbe::SetSyncFunction(ContaSincronia);
+  dbe::SetSyncFunction(ZrtableContaSincronia);
   struct Restaura {
     ~Restaura() { dbe::SetSyncFunction(nullptr); }
   } restaura;

@@ -17,7 +17,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct FieldSpec {
+struct FormatFieldSpec {
   const char* name;
   char type;
   int len;
@@ -27,12 +27,12 @@ struct FieldSpec {
 
 // A table image as a creating writer lays it out: header, (level 7 extension), descriptors,
 // 0x0D, 0x1A, records, 0x1A.
-Bytes MakeTable(xBaseVersion dialect, uint8_t version, const std::vector<FieldSpec>& fields,
+Bytes MakeTable(xBaseVersion dialect, uint8_t version, const std::vector<FormatFieldSpec>& fields,
                 const std::vector<std::string>& records = {}, bool endByte = true) {
   const int dsize = DescriptorSize(dialect);
   Bytes out(static_cast<size_t>(DescriptorStart(dialect)), 0);
   int recLen = 1;
-  for (const FieldSpec& f : fields) {
+  for (const FormatFieldSpec& f : fields) {
     TDbfFieldDescriptor d;
     d.name = f.name;
     d.type = f.type;
@@ -319,7 +319,7 @@ TEST(DbfFormat, DialectChecksOfOpeningAndCreation) {
   EXPECT_FALSE(FieldLivesInMemo('E', TXdDBFType::dbftR8, X::xBaseIII));
 }
 
-const std::vector<FieldSpec> kSixFields = {{"NOME", 'C', 30, 0},   {"QTD", 'N', 5, 0},
+const std::vector<FormatFieldSpec> kSixFields = {{"NOME", 'C', 30, 0},   {"QTD", 'N', 5, 0},
                                            {"GRANDE", 'N', 12, 0}, {"VALOR", 'N', 10, 2},
                                            {"DATA", 'D', 8, 0},    {"ATIVO", 'L', 1, 0}};
 
@@ -356,7 +356,7 @@ TEST(DbfFormat, LowerHeaderCountIsNotAnError) {
 
 TEST(DbfFormat, LevelSevenDescriptorsStartAt68) {
   QTemporaryDir dir;
-  const std::vector<FieldSpec> fields = {{"A_LONG_FIELD_NAME_OF_LEVEL_SEVEN", 'C', 300, 0},
+  const std::vector<FormatFieldSpec> fields = {{"A_LONG_FIELD_NAME_OF_LEVEL_SEVEN", 'C', 300, 0},
                                          {"CONTADOR", '+', 0, 0},
                                          {"MOMENTO", '@', 0, 0},
                                          {"VALOR", 'O', 0, 0},

@@ -19,7 +19,7 @@ namespace {
 using dbftest::FileBytes;
 using dbftest::WriteFile;
 
-constexpr uint32_t kRwShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
+constexpr uint32_t kRwSharedNested = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
 
 // NAME C(10), ITEMS holding a table of CODE C(5), QTY N(5); two master records.
 void MakeMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType kind) {
@@ -30,7 +30,7 @@ void MakeMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType 
   items->DBFFieldDefs().Add("CODE", 'C', 5);
   items->DBFFieldDefs().Add("QTY", 'N', 5);
   m.CreateTable();
-  m.AccessMode().SetAccessMode(kRwShared);
+  m.AccessMode().SetAccessMode(kRwSharedNested);
   m.Open();
   m.AppendRecord({"um"});
   m.AppendRecord({"dois"});
@@ -176,7 +176,7 @@ TEST(DbfNested, MemoFieldsLiveInTheMastersMemoFile) {
       items->DBFFieldDefs().Add("CODE", 'C', 5);
       items->DBFFieldDefs().Add("NOTE", 'M', 10);
       m.CreateTable();
-      m.AccessMode().SetAccessMode(kRwShared);
+      m.AccessMode().SetAccessMode(kRwSharedNested);
       m.Open();
       m.AppendRecord({"um"});
       TXdNestedDBF n;
@@ -219,7 +219,7 @@ void MakeMemoMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFT
   items->DBFFieldDefs().Add("CODE", 'C', 5);
   items->DBFFieldDefs().Add("NOTE", 'M', 10);
   m.CreateTable();
-  m.AccessMode().SetAccessMode(kRwShared);
+  m.AccessMode().SetAccessMode(kRwSharedNested);
   m.Open();
   m.AppendRecord({"um"});
 }
@@ -363,7 +363,7 @@ TEST(DbfNested, MasterWithoutMemoFile) {
   ASSERT_TRUE(WriteFile(path, dbf));
   TXdDbfTable m;
   m.SetDBFFileName(path);
-  m.AccessMode().SetAccessMode(kRwShared);
+  m.AccessMode().SetAccessMode(kRwSharedNested);
   m.Open();
   TXdNestedDBF n;
   n.SetDataSetField(m.FieldByName("ITEMS"));
@@ -431,7 +431,7 @@ TEST(DbfNested, PostRefusedWhenTheMasterCannotTakeTheImage) {
         ->DBFFieldDefs()
         .Add("CODE", 'C', 5);
     empty.CreateTable();
-    empty.AccessMode().SetAccessMode(kRwShared);
+    empty.AccessMode().SetAccessMode(kRwSharedNested);
     empty.Open();
     TXdNestedDBF n;
     n.SetDataSetField(empty.FieldByName("ITEMS"));
@@ -494,7 +494,7 @@ TEST(DbfNested, TwoLevels) {
       ->DBFFieldDefs()
       .Add("PART", 'C', 8);
   m.CreateTable();
-  m.AccessMode().SetAccessMode(kRwShared);
+  m.AccessMode().SetAccessMode(kRwSharedNested);
   m.Open();
   m.AppendRecord({"um"});
   m.AppendRecord({"dois"});
@@ -590,7 +590,7 @@ TEST(DbfNested, DamagedContentsRaise) {
 
     TXdDbfTable m;
     m.SetDBFFileName(path);
-    m.AccessMode().SetAccessMode(kRwShared);
+    m.AccessMode().SetAccessMode(kRwSharedNested);
     m.Open();
     TXdNestedDBF n;
     n.SetDataSetField(m.FieldByName("ITEMS"));
@@ -632,7 +632,7 @@ TEST(DbfNested, DamagedContentOnScrollLeavesNoStaleTable) {
         ->DBFFieldDefs()
         .Add("CODE", 'C', 5);
     m.CreateTable();
-    m.AccessMode().SetAccessMode(kRwShared);
+    m.AccessMode().SetAccessMode(kRwSharedNested);
     m.Open();
     m.Append();
     m.Post();
@@ -658,7 +658,7 @@ TEST(DbfNested, DamagedContentOnScrollLeavesNoStaleTable) {
 
   TXdDbfTable m;
   m.SetDBFFileName(path);
-  m.AccessMode().SetAccessMode(kRwShared);
+  m.AccessMode().SetAccessMode(kRwSharedNested);
   m.Open();
   TXdNestedDBF a, b;
   a.SetDataSetField(m.FieldByName("A"));

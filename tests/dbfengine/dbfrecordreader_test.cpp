@@ -11,7 +11,8 @@
 namespace dbfengine {
 namespace {
 
-constexpr uint32_t kRwShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
+constexpr uint32_t kRwSharedRecordreader =
+    TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
 
 // The bulk reader and the dataset must agree on every value, null and deletion.
 TEST(DbfRecordReader, AgreesWithTheDataset) {
@@ -27,7 +28,7 @@ TEST(DbfRecordReader, AgreesWithTheDataset) {
     t.DBFFieldDefs().Add("DAY", 'D', 8);
     t.DBFFieldDefs().Add("OK", 'L', 1);
     t.CreateTable();
-    t.AccessMode().SetAccessMode(kRwShared);
+    t.AccessMode().SetAccessMode(kRwSharedRecordreader);
     t.Open();
     for (int i = 0; i < 7; ++i) {
       t.Append();

@@ -22,7 +22,7 @@ namespace {
 using dbftest::FileBytes;
 using dbftest::WriteFile;
 
-constexpr uint32_t kRwShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
+constexpr uint32_t kRwSharedTable = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
 
 // A dBase III table C 30, N 5, N 12, N 10.2, D, L written by python3-dbf.
 const char* kMakeDb3 = R"(
@@ -138,7 +138,7 @@ void MakeNumbered(const QString& path, int records, std::initializer_list<int> d
   t.DBFFieldDefs().Add("N", 'N', 4, 0);
   t.DBFFieldDefs().Add("NAME", 'C', 6, 0);
   t.CreateTable();
-  t.AccessMode().SetAccessMode(kRwShared);
+  t.AccessMode().SetAccessMode(kRwSharedTable);
   t.Open();
   for (int i = 1; i <= records; ++i) {
     t.Append();
@@ -291,7 +291,7 @@ TEST(DbfTable, OemNamesAndTexts) {
   // cp850: Ç = 0x80, Ã = 0xC7; the name is written in OEM and only a..z are upper-cased.
   QByteArray b = FileBytes(path);
   EXPECT_EQ(b.mid(32, 5), QByteArray("A\x80\xC7Ox"));
-  t.AccessMode().SetAccessMode(kRwShared);
+  t.AccessMode().SetAccessMode(kRwSharedTable);
   t.Open();
   ASSERT_NE(t.FindField(QString("AÇÃOX")), nullptr);
   t.Append();
@@ -321,7 +321,7 @@ TEST(DbfTable, EndMarkWrittenOnlyByWriters) {
   t.Close();
   EXPECT_EQ(FileBytes(path), b);  // read-only never writes
 
-  t.AccessMode().SetAccessMode(kRwShared);
+  t.AccessMode().SetAccessMode(kRwSharedTable);
   t.Open();
   t.Close();
   EXPECT_EQ(FileBytes(path), b + '\x1A');
@@ -339,7 +339,7 @@ TEST(DbfTable, AppendToEmptyTable) {
   const QByteArray empty = FileBytes(path);
   TXdDbfTable t;
   t.SetDBFFileName(path);
-  t.AccessMode().SetAccessMode(kRwShared);
+  t.AccessMode().SetAccessMode(kRwSharedTable);
   t.Open();
   t.Append();
   t.FieldByName("N")->SetAsInteger(-1);
@@ -364,7 +364,7 @@ TEST(DbfTable, EditDeleteRecallAndFastPost) {
   MakeNumbered(path, 3);
   TXdDbfTable t;
   t.SetDBFFileName(path);
-  t.AccessMode().SetAccessMode(kRwShared);
+  t.AccessMode().SetAccessMode(kRwSharedTable);
   t.SetSetDeleted(true);
   t.Open();
   t.SetRecNo(2);
@@ -430,7 +430,7 @@ TEST(DbfTable, ConcurrentAppendsUnderEveryLockProtocol) {
         try {
           TXdDbfTable t;
           t.SetDBFFileName(path);
-          t.AccessMode().SetAccessMode(kRwShared);
+          t.AccessMode().SetAccessMode(kRwSharedTable);
           t.SetLockProtocol(protocol);
           t.SetWaitBusyRes(100000);
           t.SetFastPostRecord(true);
@@ -500,7 +500,7 @@ TEST(DbfTable, DamagedFilesAreRefusedUntouched) {
     SCOPED_TRACE(c.what);
     const QString path = dir.filePath("bad.dbf");
     ASSERT_TRUE(WriteFile(path, c.bytes));
-    for (uint32_t mode : {0u, kRwShared}) {
+    for (uint32_t mode : {0u, kRwSharedTable}) {
       TXdDbfTable t;
       t.SetDBFFileName(path);
       t.AccessMode().SetAccessMode(mode);
@@ -559,7 +559,7 @@ TEST(DbfTable, CutDosTableOpensReadOnlyWithItsCompleteRecords) {
 
   TXdDbfTable t;
   t.SetDBFFileName(path);
-  t.AccessMode().SetAccessMode(kRwShared);
+  t.AccessMode().SetAccessMode(kRwSharedTable);
   t.Open();
   EXPECT_EQ(t.MissingRecords(), 2u);
   EXPECT_EQ(t.RecordCount(), 3);

@@ -22,7 +22,7 @@ namespace {
 using dbftest::FileBytes;
 using dbftest::WriteFile;
 
-constexpr uint32_t kRwShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
+constexpr uint32_t kRwSharedTablelob = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
 
 // Texts of one block, of several blocks, with line breaks and accents, and none.
 QStringList SampleTexts() {
@@ -38,7 +38,7 @@ void CreateMemoTable(TXdDbfTable& t, const QString& path, xBaseVersion v) {
   t.DBFFieldDefs().Add("NAME", 'C', 10);
   t.DBFFieldDefs().Add("NOTE", 'M');
   t.CreateTable();
-  t.AccessMode().SetAccessMode(kRwShared);
+  t.AccessMode().SetAccessMode(kRwSharedTablelob);
   t.SetLobLockProtocol(LockProtocolType::lpDB4Lock);
   t.SetWaitBusyRes(2);
 }
@@ -153,7 +153,7 @@ TEST(DbfTableLob, MemoLockFailureFailsThePost) {
 
   TProxyStream other;
   other.SetFileName(dir.filePath("m.dbt"));
-  other.AccessMode().SetAccessMode(kRwShared);
+  other.AccessMode().SetAccessMode(kRwSharedTablelob);
   other.Open();
   ASSERT_TRUE(other.IsOpen());
   const auto offset = MemoLockOffset(t.LobLockProtocol());
@@ -247,7 +247,7 @@ TEST(DbfTableLob, DamagedMemoFilesRaise) {
   ASSERT_TRUE(WriteFile(dir.filePath("m.dbt"), dbt));
   TXdDbfTable t;
   t.SetDBFFileName(dir.filePath("m.dbf"));
-  t.AccessMode().SetAccessMode(kRwShared);
+  t.AccessMode().SetAccessMode(kRwSharedTablelob);
   t.Open();
   t.Append();
   t.FieldByName("NOTE")->SetAsString(QString(1500, QChar('z')));
@@ -285,7 +285,7 @@ TEST(DbfTableLob, FilterExpressionHidesRecords) {
   t.DBFFieldDefs().Add("NAME", 'C', 10);
   t.DBFFieldDefs().Add("QTY", 'N', 5);
   t.CreateTable();
-  t.AccessMode().SetAccessMode(kRwShared);
+  t.AccessMode().SetAccessMode(kRwSharedTablelob);
   t.Open();
   const char* names[] = {"ana", "bruno", "carla", "davi", "eva"};
   for (int i = 0; i < 5; ++i) t.AppendRecord({names[i], i * 3});
@@ -409,7 +409,7 @@ TEST(DbfTableLob, MissingMemoFileFailsTheOpen) {
   const QByteArray before = FileBytes(path);
   TXdDbfTable t;
   t.SetDBFFileName(path);
-  t.AccessMode().SetAccessMode(kRwShared);
+  t.AccessMode().SetAccessMode(kRwSharedTablelob);
   try {
     t.Open();
     ADD_FAILURE() << "opened";

@@ -146,7 +146,7 @@ QByteArray Write(const TXdDBFIndexDefs& defs, const TXdDBFIndexDefs* ancestor = 
   return bytes;
 }
 
-void Read(TXdDBFIndexDefs& defs, const QByteArray& bytes) {
+void IndexdefsRead(TXdDBFIndexDefs& defs, const QByteArray& bytes) {
   QDataStream in(bytes);
   defs.ReadFrom(in);
 }
@@ -154,7 +154,7 @@ void Read(TXdDBFIndexDefs& defs, const QByteArray& bytes) {
 TEST(IndexDefs, StreamingRoundTrip) {
   TXdDBFIndexDefs src(nullptr, "Other"), dst(nullptr, "Other");
   Fill(src);
-  Read(dst, Write(src));
+  IndexdefsRead(dst, Write(src));
   ASSERT_EQ(dst.Count(), 2);
   for (int i = 0; i < 2; ++i) {
     const TXdDBFIndexBag &a = *src.Items(i), &b = *dst.Items(i);
@@ -189,7 +189,7 @@ TEST(IndexDefs, OrdersAreStreamedOnlyWhenTheRuleAsks) {
   const QByteArray alone = Write(noOrders), inherited = Write(noOrders, &withOrders);
   EXPECT_EQ(inherited.size(), alone.size() + 4);
   TXdDBFIndexDefs back(nullptr, "Other");
-  Read(back, inherited);
+  IndexdefsRead(back, inherited);
   EXPECT_EQ(back.Items(0)->Orders().Count(), 0);
   // Orders never compare equal, so an ancestor with the same orders still gets them written.
   EXPECT_GT(Write(withOrders, &withOrders).size(), alone.size());
@@ -210,7 +210,7 @@ TEST(IndexDefs, DamagedStreamsRaiseAndLeaveNothing) {
     }
     TXdDBFIndexDefs dst(nullptr, "Other");
     try {
-      Read(dst, bad);
+      IndexdefsRead(dst, bad);
     } catch (const EXdDbfError&) {
       ++raised;
       EXPECT_EQ(dst.Count(), 0);
@@ -226,7 +226,7 @@ TEST(IndexDefs, DamagedStreamsRaiseAndLeaveNothing) {
         << QVariant(3);
   }
   try {
-    Read(dst, unknown);
+    IndexdefsRead(dst, unknown);
     FAIL();
   } catch (const EXdDbfError& e) {
     EXPECT_STREQ(e.what(), "TXdDBFIndexDefs.ReadFrom: Property Colour does not exist!");

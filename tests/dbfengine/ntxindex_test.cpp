@@ -23,12 +23,12 @@ using namespace dbfengine;
 namespace {
 
 constexpr uint32_t kExclusive = TAccessMode::kOpenReadWrite | TAccessMode::kShareExclusive;
-constexpr uint32_t kShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
+constexpr uint32_t kNtxShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
 
 using Pairs = std::vector<std::pair<std::string, uint32_t>>;
 
 // Names with many repeats so equal keys are ordered by record number.
-std::vector<std::string> MakeTable(const QString& path, int records, unsigned seed = 7) {
+std::vector<std::string> NtxindexMakeTable(const QString& path, int records, unsigned seed = 7) {
   std::mt19937 rng(seed);
   std::vector<std::string> names;
   TXdDbfTable t;
@@ -52,7 +52,7 @@ std::vector<std::string> MakeTable(const QString& path, int records, unsigned se
   return names;
 }
 
-Pairs Expected(const std::vector<std::string>& names, bool unique = false) {
+Pairs NtxindexExpected(const std::vector<std::string>& names, bool unique = false) {
   Pairs v;
   for (size_t i = 0; i < names.size(); ++i) {
     std::string k = names[i];
@@ -67,7 +67,7 @@ Pairs Expected(const std::vector<std::string>& names, bool unique = false) {
   return v;
 }
 
-Pairs Walk(TXdNTXIndex& ix) {
+Pairs NtxindexWalk(TXdNTXIndex& ix) {
   Pairs v;
   for (auto r = ix.FirstKey(); r == dbfengine::grOK; r = ix.NextKey()) {
     std::string k;
@@ -116,14 +116,14 @@ Pairs PerlWalk(const QString& file) {
   return v;
 }
 
-struct Fixture {
+struct NtxFixture {
   QTemporaryDir dir;
   QString dbf, ntx;
   std::vector<std::string> names;
-  explicit Fixture(int records) {
+  explicit NtxFixture(int records) {
     dbf = dir.filePath("t.dbf");
     ntx = dir.filePath("names.ntx");
-    names = MakeTable(dbf, records);
+    names = NtxindexMakeTable(dbf, records);
   }
 };
 
@@ -150,8 +150,8 @@ TEST(NtxFormat, GeometryFromKeySize) {
 
 // Every build path gives the same entries as a full sort, seen by us and by Perl.
 TEST(NtxBuild, EveryBuildAgreesWithFullSortAndPerl) {
-  Fixture f(1500);
-  const Pairs want = Expected(f.names);
+  NtxFixture f(1500);
+  const Pairs want = NtxindexExpected(f.names);
   const bool perl = HasPerlXBase();
   for (int way = 0; way < 6; ++way) {
     SCOPED_TRACE(way);
@@ -181,7 +181,7 @@ TEST(NtxBuild, EveryBuildAgreesWithFullSortAndPerl) {
         break;
     }
     ASSERT_TRUE(ix.IsOpen());
-    EXPECT_EQ(Walk(ix), want);
+    EXPECT_EQ(NtxindexWalk(ix), want);
     EXPECT_EQ(WalkBack(ix), want);
     t.Close();
     if (perl) {
@@ -198,8 +198,8 @@ TEST(NtxBuild, EveryBuildAgreesWithFullSortAndPerl) {
 }
 
 TEST(NtxBuild, UniqueKeepsLowestRecordInEveryBuild) {
-  Fixture f(400);
-  const Pairs want = Expected(f.names, true);
+  NtxFixture f(400);
+  const Pairs want = NtxindexExpected(f.names, true);
   for (int way = 0; way < 3; ++way) {
     SCOPED_TRACE(way);
     QFile::remove(f.ntx);
@@ -211,13 +211,13 @@ TEST(NtxBuild, UniqueKeepsLowestRecordInEveryBuild) {
     if (way == 0) ix.CreateIndex(false, 1000);
     if (way == 1) ix.CreateIndexUsingSorter(TXdSorterClass::AVLTreeSorter, false);
     if (way == 2) ix.CreateCompactIndex(2048, false, true);
-    EXPECT_EQ(Walk(ix), want);
+    EXPECT_EQ(NtxindexWalk(ix), want);
   }
 }
 
 // Refused instead of written past their fields.
 TEST(NtxBuild, OversizedKeyAndExpressionsAreRefused) {
-  Fixture f(5);
+  NtxFixture f(5);
   TXdDBFNTX t;
   OpenTable(t, f.dbf);
   TXdNTXIndex& ix = t.AddIndex(f.ntx);
@@ -234,7 +234,7 @@ TEST(NtxBuild, OversizedKeyAndExpressionsAreRefused) {
 }
 
 TEST(NtxBuild, OrderNameLongerThanItsFieldIsRefused) {
-  Fixture f(3);
+  NtxFixture f(3);
   TXdDBFNTX t;
   OpenTable(t, f.dbf);
   TXdDBFIndexBag& bag = t.DBFIndexDefs().Add();
@@ -265,15 +265,15 @@ TEST(NtxBuild, BlockThatCannotBeReadBackFailsTheBuild) {
 TEST(NtxUpdate, RandomInsertsAndDeletesMatchResort) {
   for (auto style : {TDeleteKeyStyle::dksClipper, TDeleteKeyStyle::dksNoRebalance}) {
     SCOPED_TRACE(int(style));
-    Fixture f(1);
+    NtxFixture f(1);
     TXdDBFNTX t;
-    OpenTable(t, f.dbf, kShared);
+    OpenTable(t, f.dbf, kNtxShared);
     TXdNTXIndex& ix = t.AddIndex(f.ntx);
     ix.SetKeyExpresion("NAME");
     ix.CreateIndex(false, 65536);
     ix.DeleteKeyStyle = style;
     std::mt19937 rng(style == TDeleteKeyStyle::dksClipper ? 1 : 2);
-    Pairs model = Walk(ix);
+    Pairs model = NtxindexWalk(ix);
     for (int step = 0; step < 3000; ++step) {
       const bool del = !model.empty() && rng() % 3 == 0;
       ASSERT_TRUE(ix.FLock());
@@ -298,7 +298,7 @@ TEST(NtxUpdate, RandomInsertsAndDeletesMatchResort) {
       ix.FUnLock();
     }
     std::sort(model.begin(), model.end());
-    EXPECT_EQ(Walk(ix), model);
+    EXPECT_EQ(NtxindexWalk(ix), model);
     EXPECT_EQ(WalkBack(ix), model);
     t.Close();
     if (HasPerlXBase()) {
@@ -318,9 +318,9 @@ TEST(NtxUpdate, RandomInsertsAndDeletesMatchResort) {
 }
 
 TEST(NtxUpdate, SplitsGrowTheRootAndDeletesShrinkIt) {
-  Fixture f(1);
+  NtxFixture f(1);
   TXdDBFNTX t;
-  OpenTable(t, f.dbf, kShared);
+  OpenTable(t, f.dbf, kNtxShared);
   TXdNTXIndex& ix = t.AddIndex(f.ntx);
   ix.SetKeyExpresion("NAME");
   ix.CreateIndex(false, 65536);
@@ -344,13 +344,13 @@ TEST(NtxUpdate, SplitsGrowTheRootAndDeletesShrinkIt) {
 }
 
 TEST(NtxSearch, SeeksAndSoftSeeks) {
-  Fixture f(300);
+  NtxFixture f(300);
   TXdDBFNTX t;
   OpenTable(t, f.dbf);
   TXdNTXIndex& ix = t.AddIndex(f.ntx);
   ix.SetKeyExpresion("NAME");
   ix.CreateIndex(false, 65536);
-  const Pairs all = Expected(f.names);
+  const Pairs all = NtxindexExpected(f.names);
   EXPECT_EQ(ix.FindKey(all[0].first, false, false, 0), int(all[0].second));
   EXPECT_EQ(ix.FindKey("AA", false, false, 0), 0);  // short key without partial
   EXPECT_EQ(ix.FindKey(all[5].first.substr(0, 2), true, false, 0) != 0, true);
@@ -365,7 +365,7 @@ TEST(NtxSearch, SeeksAndSoftSeeks) {
 }
 
 TEST(NtxTable, RangeNeedsAnIndexOverTheFieldsAndHidesOthers) {
-  Fixture f(50);
+  NtxFixture f(50);
   TXdDBFNTX t;
   OpenTable(t, f.dbf);
   EXPECT_THROW(t.SetRangeByValues("NAME", {QString("AB")}), EXdDbfError);
@@ -408,10 +408,10 @@ TEST(NtxTable, RangeNeedsAnIndexOverTheFieldsAndHidesOthers) {
 }
 
 TEST(NtxTable, AppendAndPostKeepIndexesInStep) {
-  Fixture f(20);
+  NtxFixture f(20);
   {
     TXdDBFNTX t;
-    OpenTable(t, f.dbf, kShared);
+    OpenTable(t, f.dbf, kNtxShared);
     TXdNTXIndex& ix = t.AddIndex(f.ntx);
     ix.SetKeyExpresion("NAME");
     ix.CreateIndex(false, 65536);
@@ -425,18 +425,18 @@ TEST(NtxTable, AppendAndPostKeepIndexesInStep) {
     t.Close();
   }
   TXdDBFNTX t;
-  OpenTable(t, f.dbf, kShared);
+  OpenTable(t, f.dbf, kNtxShared);
   TXdNTXIndex& ix = t.AddIndex(f.ntx);
   ASSERT_TRUE(ix.Open());
   auto names = f.names;
   names[0] = "ZZZZ";
   names.push_back("AAAA");
-  EXPECT_EQ(Walk(ix), Expected(names));
+  EXPECT_EQ(NtxindexWalk(ix), NtxindexExpected(names));
 }
 
 // Damaged files give a clear error: no crash, no hang.
 TEST(NtxHostile, DamagedFilesRaise) {
-  Fixture f(400);
+  NtxFixture f(400);
   {
     TXdDBFNTX t;
     OpenTable(t, f.dbf);
@@ -479,7 +479,7 @@ TEST(NtxHostile, DamagedFilesRaise) {
     TXdNTXIndex& ix = t.AddIndex(f.ntx);
     try {
       if (ix.Open()) {
-        Walk(ix);
+        NtxindexWalk(ix);
         WalkBack(ix);
         ix.FindKeyPosition("CCC", true);
         ADD_FAILURE() << "no error";
@@ -492,9 +492,9 @@ TEST(NtxHostile, DamagedFilesRaise) {
 
 // The table moves in the active index's order; switching indexes keeps the record.
 TEST(NtxTable, MovesInKeyOrderAndSwitchesIndexes) {
-  Fixture f(120);
+  NtxFixture f(120);
   TXdDBFNTX t;
-  OpenTable(t, f.dbf, kShared);
+  OpenTable(t, f.dbf, kNtxShared);
   TXdNTXIndex& byName = t.AddIndex(f.ntx);
   byName.SetKeyExpresion("NAME");
   byName.CreateIndex(false, 65536);
@@ -515,7 +515,7 @@ TEST(NtxTable, MovesInKeyOrderAndSwitchesIndexes) {
   EXPECT_EQ(recs(false), physical);
   t.SetIndexName("names");
   std::vector<uint32_t> byNameOrder;
-  for (const auto& p : Expected(f.names)) byNameOrder.push_back(p.second);
+  for (const auto& p : NtxindexExpected(f.names)) byNameOrder.push_back(p.second);
   EXPECT_EQ(recs(false), byNameOrder);
   EXPECT_EQ(recs(true), byNameOrder);
   t.SetRecNo(int(byNameOrder[50]));
@@ -545,7 +545,7 @@ TEST(NtxTable, MovesInKeyOrderAndSwitchesIndexes) {
 namespace {
 // A table with a built NAME index, open exclusive unless told otherwise.
 struct Built {
-  Fixture f;
+  NtxFixture f;
   TXdDBFNTX t;
   TXdNTXIndex* ix;
   explicit Built(int records, uint32_t mode = kExclusive) : f(records) {
@@ -561,7 +561,7 @@ struct Built {
 }  // namespace
 
 TEST(NtxLock, ChangeCounterMovesOnFlushWrapsAndStandsStillInBuilds) {
-  Built b(30, kShared);
+  Built b(30, kNtxShared);
   EXPECT_FALSE(b.ix->UpdateMode());
   EXPECT_EQ(b.FileCounter(), 1);
   ASSERT_TRUE(b.ix->FLock());
@@ -578,7 +578,7 @@ TEST(NtxLock, ChangeCounterMovesOnFlushWrapsAndStandsStillInBuilds) {
   for (int r = 1; r <= 30; ++r) b.ix->AddKey(b.f.names[size_t(r - 1)], r);
   b.ix->EndCreateIndexProcess();
   EXPECT_EQ(b.FileCounter(), 1);  // Truncate set it; the build's flush left it
-  EXPECT_EQ(Walk(*b.ix), Expected(b.f.names));
+  EXPECT_EQ(NtxindexWalk(*b.ix), NtxindexExpected(b.f.names));
 }
 
 TEST(NtxLock, ExclusiveTableKeepsIndexInUpdateMode) {
@@ -601,9 +601,9 @@ void PostRecord(TXdDBFNTX& t, int recNo, const char* field, const QVariant& valu
 // moves the counter once in a shared table at the post, in an exclusive one at the close, and
 // the exclusive table's index stays in update mode from post to post.
 TEST(NtxLock, PostsMoveTheCounterOnlyForKeyChanges) {
-  for (const uint32_t mode : {kShared, kExclusive}) {
+  for (const uint32_t mode : {kNtxShared, kExclusive}) {
     SCOPED_TRACE(mode);
-    const bool shared = mode == kShared;
+    const bool shared = mode == kNtxShared;
     Built b(40, mode);
     const QByteArray built = dbftest::FileBytes(b.f.ntx);
     const uint16_t start = b.FileCounter();
@@ -620,13 +620,13 @@ TEST(NtxLock, PostsMoveTheCounterOnlyForKeyChanges) {
     names[2] = "ZZZZ";
     names[3] = "AAAA";
     if (HasPerlXBase()) {
-      EXPECT_EQ(PerlWalk(b.f.ntx), Expected(names));
+      EXPECT_EQ(PerlWalk(b.f.ntx), NtxindexExpected(names));
     }
     TXdDBFNTX t;
     OpenTable(t, b.f.dbf, mode);
     TXdNTXIndex& ix = t.AddIndex(b.f.ntx);
     ASSERT_TRUE(ix.Open());
-    EXPECT_EQ(Walk(ix), Expected(names));
+    EXPECT_EQ(NtxindexWalk(ix), NtxindexExpected(names));
     const QByteArray before = dbftest::FileBytes(b.f.ntx);
     t.Close();
     EXPECT_EQ(dbftest::FileBytes(b.f.ntx), before);  // open and close alone write nothing
@@ -636,7 +636,7 @@ TEST(NtxLock, PostsMoveTheCounterOnlyForKeyChanges) {
 // DOS products wrote "NAMES.NTX": asked for as names.ntx it is found and kept up to date, and
 // a build asked for in lower case replaces it instead of leaving a twin.
 TEST(NtxIndexObject, UpperCaseFileIsFound) {
-  Fixture f(30);
+  NtxFixture f(30);
   const QString upper = f.dir.filePath("NAMES.NTX");
   {
     TXdDBFNTX t;
@@ -647,10 +647,10 @@ TEST(NtxIndexObject, UpperCaseFileIsFound) {
   }
   ASSERT_FALSE(QFile::exists(f.ntx));
   TXdDBFNTX t;
-  OpenTable(t, f.dbf, kShared);
+  OpenTable(t, f.dbf, kNtxShared);
   TXdNTXIndex& ix = t.AddIndex(f.ntx);
   ASSERT_TRUE(ix.Open());
-  EXPECT_EQ(Walk(ix), Expected(f.names));
+  EXPECT_EQ(NtxindexWalk(ix), NtxindexExpected(f.names));
   PostRecord(t, 1, "NAME", "ZZZZ");
   ix.CreateIndex(false, 65536);
   t.Close();
@@ -659,7 +659,7 @@ TEST(NtxIndexObject, UpperCaseFileIsFound) {
   EXPECT_EQ(QDir(f.dir.path()).entryList({"*.ntx", "*.NTX"}, QDir::Files),
             QStringList({"NAMES.NTX"}));
   if (HasPerlXBase()) {
-    EXPECT_EQ(PerlWalk(upper), Expected(names));
+    EXPECT_EQ(PerlWalk(upper), NtxindexExpected(names));
   }
 }
 
@@ -677,7 +677,7 @@ TEST(NtxIndexObject, NamesOrderAndExpressions) {
   EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(h.constData()) + 2), 1);
   EXPECT_EQ(QByteArray(h.constData() + ntxh::OrderName), QByteArray("ABCDEFGH"));
   EXPECT_EQ(QByteArray(h.constData() + ntxh::KeyExpr), QByteArray("NAME"));
-  EXPECT_EQ(Walk(*b.ix), Expected(b.f.names));
+  EXPECT_EQ(NtxindexWalk(*b.ix), NtxindexExpected(b.f.names));
   b.ix->Truncate();
   EXPECT_EQ(b.ix->FirstKey(), dbfengine::grEOF);
   EXPECT_EQ(b.ix->KeySize(), 8);
@@ -723,7 +723,7 @@ TEST(NtxRange, BoundsCompareOnTheirOwnLength) {
 
 TEST(NtxFill, PriorFillsFromTheLastSlotAndNextStopsAtTheEnd) {
   Built b(40);
-  const Pairs all = Expected(b.f.names);
+  const Pairs all = NtxindexExpected(b.f.names);
   const int len = b.t.RecordLength();
   std::vector<uint8_t> buf(size_t(len) * 5);
   std::vector<int32_t> recs(5, 0);
@@ -762,11 +762,11 @@ TEST(NtxFill, SubIndexVisitsBetweenBoundsAndStopsOnRequest) {
   stopAfter = 1;
   EXPECT_TRUE(b.ix->SubIndex("", "Z"));
   EXPECT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], Expected(b.f.names)[0].first);
+  EXPECT_EQ(seen[0], NtxindexExpected(b.f.names)[0].first);
 }
 
 TEST(NtxSearch, UniqueSetToRecordMovesToTheKeysEntry) {
-  Fixture f(50);
+  NtxFixture f(50);
   TXdDBFNTX t;
   OpenTable(t, f.dbf);
   TXdNTXIndex& ix = t.AddIndex(f.ntx);
@@ -787,7 +787,7 @@ TEST(NtxSearch, UniqueSetToRecordMovesToTheKeysEntry) {
 }
 
 TEST(NtxBuild, AllRecordsFailingTheForConditionGiveAnEmptyIndex) {
-  Fixture f(30);
+  NtxFixture f(30);
   TXdDBFNTX t;
   OpenTable(t, f.dbf);
   TXdNTXIndex& ix = t.AddIndex(f.ntx);
@@ -812,7 +812,7 @@ TEST(NtxTable, CreateTableMakesDefinedIndexFiles) {
     TXdDBFOrder& o = bag.Orders().Add();
     o.Name = "BYNAME";
     o.KeyExpresion = "NAME";
-    t.AccessMode().SetAccessMode(kShared);
+    t.AccessMode().SetAccessMode(kNtxShared);
     t.CreateTable();
     ASSERT_EQ(dbftest::FileBytes(ntx).size(), 2048);
     t.Open();
@@ -903,7 +903,7 @@ TEST(DbfNtxCrypt, EncipheredIndexReadsBackInKeyOrder) {
       MakeCodeTable(dbf, rows, method);
       {
         TXdDBFNTX t;
-        OpenWith(t, dbf, kShared, method);
+        OpenWith(t, dbf, kNtxShared, method);
         TXdNTXIndex& ix = t.AddIndex(ntx);
         ix.SetKeyExpresion("NAME");
         ix.LimitPages().PagesPerBuffer = 2;  // several buffers are flushed and reloaded
@@ -941,7 +941,7 @@ TEST(DbfNtxCrypt, EncipheredIndexReadsBackInKeyOrder) {
       EXPECT_EQ(plainKeys, 0);
 
       TXdDBFNTX t;
-      OpenWith(t, dbf, kShared, method);
+      OpenWith(t, dbf, kNtxShared, method);
       t.AddIndex(ntx);
       ASSERT_TRUE(t.Indexes().Items(0)->Open());
       t.SetIndexName("names");
@@ -961,7 +961,7 @@ TEST(DbfNtxCrypt, EncipheredIndexReadsBackInKeyOrder) {
       t.Close();
       // The pages are only readable with the cipher.
       TXdDBFNTX plain;
-      OpenWith(plain, dbf, kShared);
+      OpenWith(plain, dbf, kNtxShared);
       plain.AddIndex(ntx);
       bool readable = true;
       try {
@@ -990,7 +990,7 @@ TEST(DbfNtxCrypt, CreateTableEnciphersTheEmptyRoot) {
   TXdDBFOrder& o = bag.Orders().Add();
   o.Name = "BYNAME";
   o.KeyExpresion = "NAME";
-  t.AccessMode().SetAccessMode(kShared);
+  t.AccessMode().SetAccessMode(kNtxShared);
   SetCipher(t, TCryptMethod::cmGost);
   t.CreateTable();
   const QByteArray bytes = dbftest::FileBytes(ntx);
@@ -1026,7 +1026,7 @@ struct MasterDetail {
                            {"C", "KIWI"},
                            {"A", "MACA"},
                            {"B", "FIGO"}});
-    OpenWith(m, master, kShared);
+    OpenWith(m, master, kNtxShared);
     TXdDBFNTX maker;
     OpenWith(maker, detail);
     TXdNTXIndex& ix = maker.AddIndex(dir.filePath("codename.ntx"));
@@ -1037,7 +1037,7 @@ struct MasterDetail {
     other.CreateIndex(false, 65536);
     maker.Close();
     d.SetDBFFileName(detail);
-    d.AccessMode().SetAccessMode(kShared);
+    d.AccessMode().SetAccessMode(kNtxShared);
   }
 };
 }  // namespace
@@ -1107,7 +1107,7 @@ struct Located {
     t.Close();
   }
   void OpenIndexed(TXdDBFNTX& t) {
-    OpenWith(t, dbf, kShared);
+    OpenWith(t, dbf, kNtxShared);
     t.AddIndex(dir.filePath("name.ntx")).Open();
     t.AddIndex(dir.filePath("codename.ntx")).Open();
     t.SetIndexName("name");
@@ -1122,7 +1122,7 @@ TEST(DbfNtxLocate, IndexAnswersEqualTheScan) {
   Located l;
   TXdDBFNTX t, scan;
   l.OpenIndexed(t);
-  OpenWith(scan, l.dbf, kShared);
+  OpenWith(scan, l.dbf, kNtxShared);
   // Blank-padded texts compare equal to their values only when trimmed.
   t.SetTrimInLocate(true);
   scan.SetTrimInLocate(true);
@@ -1222,7 +1222,7 @@ TEST(DbfNtxStreaming, DefinitionsRoundTrip) {
   // The read indexes open with the table and serve it.
   r.DBFIndexDefs().Clear();
   r.SetDBFFileName(l.dbf);
-  r.AccessMode().SetAccessMode(kShared);
+  r.AccessMode().SetAccessMode(kNtxShared);
   r.Open();
   EXPECT_TRUE(a.IsOpen() && b.IsOpen());
   r.SetIndexName("codename");

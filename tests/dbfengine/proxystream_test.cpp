@@ -11,14 +11,14 @@
 namespace dbfengine {
 namespace {
 
-constexpr uint32_t kRwShared = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
+constexpr uint32_t kRwSharedProxystream = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
 
-QByteArray FileBytes(const QString& name) {
+QByteArray ProxystreamFileBytes(const QString& name) {
   QFile f(name);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteFile(const QString& name, const QByteArray& bytes) {
+void ProxystreamWriteFile(const QString& name, const QByteArray& bytes) {
   QFile f(name);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(bytes);
@@ -48,7 +48,7 @@ TEST(ProxyStream, FileKind) {
   EXPECT_EQ(p.ProxyStreamType(), TProxyStreamType::pstFile);
   EXPECT_EQ(p.Handle(), -1);
   p.SetFileName(dir.filePath("t.dbf"));
-  p.AccessMode().SetAccessMode(kRwShared);
+  p.AccessMode().SetAccessMode(kRwSharedProxystream);
   p.Open();
   EXPECT_FALSE(p.IsOpen());  // no such file
   p.CreateProxyStream();
@@ -56,7 +56,7 @@ TEST(ProxyStream, FileKind) {
   p.Close();
   EXPECT_FALSE(p.IsOpen());
   EXPECT_EQ(p.Read(nullptr, 0), -1);
-  EXPECT_EQ(FileBytes(dir.filePath("t.dbf")), QByteArray("012345"));
+  EXPECT_EQ(ProxystreamFileBytes(dir.filePath("t.dbf")), QByteArray("012345"));
   p.Open();
   ASSERT_TRUE(p.IsOpen());
   EXPECT_EQ(p.Size(), 6);
@@ -113,15 +113,15 @@ TEST(ProxyStream, LoadFromFileReplacesContentOnEveryKind) {
   const QString src = dir.filePath("src.bin");
   QByteArray big(200000, '\0');
   for (int i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
-  WriteFile(src, big);
+  ProxystreamWriteFile(src, big);
 
   // A shorter target is replaced entirely, a longer one cut.
   for (int targetSize : {10, 300000}) {
     const QString dst = dir.filePath("dst.bin");
-    WriteFile(dst, QByteArray(targetSize, 'x'));
+    ProxystreamWriteFile(dst, QByteArray(targetSize, 'x'));
     TProxyStream p;
     p.SetFileName(dst);
-    p.AccessMode().SetAccessMode(kRwShared);
+    p.AccessMode().SetAccessMode(kRwSharedProxystream);
     p.Open();
     ASSERT_TRUE(p.IsOpen());
     const int before = XdDBFMemManager().Count();
@@ -130,7 +130,7 @@ TEST(ProxyStream, LoadFromFileReplacesContentOnEveryKind) {
     EXPECT_EQ(p.Seek(0, 1), 0);
     EXPECT_TRUE(p.IsOpen());
     p.Close();
-    EXPECT_EQ(FileBytes(dst), big) << targetSize;
+    EXPECT_EQ(ProxystreamFileBytes(dst), big) << targetSize;
   }
 
   TProxyStream inner;
@@ -155,12 +155,12 @@ TEST(ProxyStream, LoadFromFileReplacesContentOnEveryKind) {
 TEST(ProxyStream, ByteRangeLocksExcludeASecondHandle) {
   QTemporaryDir dir;
   const QString name = dir.filePath("t.dbf");
-  WriteFile(name, "x");
+  ProxystreamWriteFile(name, "x");
   TProxyStream a;
   TProxyStream b;
   for (TProxyStream* p : {&a, &b}) {
     p->SetFileName(name);
-    p->AccessMode().SetAccessMode(kRwShared);
+    p->AccessMode().SetAccessMode(kRwSharedProxystream);
     p->Open();
     ASSERT_TRUE(p->IsOpen());
   }
@@ -177,7 +177,7 @@ TEST(ProxyStream, ByteRangeLocksExcludeASecondHandle) {
 TEST(ProxyStream, ShareModesBetweenHandles) {
   QTemporaryDir dir;
   const QString name = dir.filePath("t.dbf");
-  WriteFile(name, "x");
+  ProxystreamWriteFile(name, "x");
   using A = TAccessMode;
   struct Case {
     uint32_t first;
@@ -209,7 +209,7 @@ TEST(ProxyStream, ShareModesBetweenHandles) {
     a.Close();
   }
   // Creation truncates only when nobody else has the file open.
-  WriteFile(name, "keep");
+  ProxystreamWriteFile(name, "keep");
   TProxyStream reader;
   reader.SetFileName(name);
   reader.AccessMode().SetAccessMode(A::kShareDenyNone);
@@ -219,7 +219,7 @@ TEST(ProxyStream, ShareModesBetweenHandles) {
   creator.SetFileName(name);
   creator.CreateProxyStream();
   EXPECT_FALSE(creator.IsOpen());
-  EXPECT_EQ(FileBytes(name), QByteArray("keep"));
+  EXPECT_EQ(ProxystreamFileBytes(name), QByteArray("keep"));
   reader.Close();
   creator.CreateProxyStream();
   EXPECT_TRUE(creator.IsOpen());

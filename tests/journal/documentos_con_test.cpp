@@ -14,15 +14,12 @@
 #include "journal/lancamentos_form.h"
 #include "platform/dbe/query.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/qstring_printer.h"
 #include "tests/journal/livro_teste.h"
 #include "uikit/comboedit.h"
 #include "uikit/kitdbgrid.h"
 
 using namespace platform::ui;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

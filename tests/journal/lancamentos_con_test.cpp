@@ -17,18 +17,15 @@
 #include "journal/rateio_form.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/qstring_printer.h"
 #include "tests/journal/livro_teste.h"
 #include "uikit/kitdbgrid.h"
 
 using namespace platform::ui;
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-void FalhaMensagem(const QString& m) {
+void LancamentosConFalhaMensagem(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
@@ -124,7 +121,7 @@ TEST_F(BrowseTeste, ChoosingAMonthOpensItsFilesAndFillsTheGrid) {
   EXPECT_EQ(w->Mes(), nullptr);
   EXPECT_TRUE(w->kitdbgrdConsulta->isHidden());
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.Expect(mrOk).WithText(kSelecioneMes).WithCaption("Atenção!").WithIcon(MsgIcon::Warning);
     w->mnuIncluirClick();
   }
@@ -165,7 +162,7 @@ TEST_F(BrowseTeste, LockRefusesIncluirAndUnlockAllowsIt) {
   EXPECT_TRUE(w->MesAberto());
   EXPECT_TRUE(w->mnuIncluir->isEnabled());
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.Expect(mrOk).WithText("Lançamentos do mês 03 Bloqueados!!");
     w->mnuBloquearMesClick();
   }
@@ -174,7 +171,7 @@ TEST_F(BrowseTeste, LockRefusesIncluirAndUnlockAllowsIt) {
   EXPECT_FALSE(w->MesAberto());
   for (QAction* a : {w->mnuIncluir, w->mnuAlterar, w->mnuExcluir}) EXPECT_FALSE(a->isEnabled());
   {
-    ScopedResponder r(FalhaMensagem);  // nothing happens, no box
+    ScopedResponder r(LancamentosConFalhaMensagem);  // nothing happens, no box
     w->mnuIncluirClick();
     w->mnuAlterarClick();
     w->mnuExluirLancClick();
@@ -187,7 +184,7 @@ TEST_F(BrowseTeste, LockRefusesIncluirAndUnlockAllowsIt) {
   EscolheMes(*w, 3);
   EXPECT_FALSE(w->mnuIncluir->isEnabled());
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.Expect(mrOk).WithText("Lançamentos do mês 03 Abertos!!");
     w->mnuAbrirMesClick();
   }
@@ -209,7 +206,7 @@ TEST_F(BrowseTeste, IncluirAndAlterarHandTheMonthToTheEntryForm) {
   ASSERT_NE(w->Mes(), nullptr);
   for (int tag : {0, 1}) {
     SCOPED_TRACE(tag);
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.ExpectDialog([&](QDialog& d) {
       auto* f = dynamic_cast<TfrmLancamentosContabeisCad*>(&d);
       EXPECT_NE(f, nullptr);
@@ -241,7 +238,7 @@ TEST_F(BrowseTeste, CostCentresShowTheSidesOfTheCurrentEntry) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.lanc);
     ASSERT_TRUE(w->Mes()->Lancamentos().Locate("LANC", c.lanc, {}));
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.ExpectDialog([&](QDialog& d) {
       auto* f = dynamic_cast<TfrmLancamentosContabeisCC*>(&d);
       EXPECT_NE(f, nullptr);
@@ -259,7 +256,7 @@ TEST_F(BrowseTeste, UnlockingAMonthWithoutARowWritesAnOpenRow) {
   auto w = Abre();
   EscolheMes(*w, 5);
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.Expect(mrOk).WithText("Lançamentos do mês 05 Abertos!!");
     w->mnuAbrirMesClick();
   }
@@ -279,13 +276,13 @@ TEST_F(BrowseTeste, DeleteAsksAndTakesBackTheEntryWithItsBalances) {
   EscolheMes(*w, 3);
   TZrTable& lanc = w->Mes()->Lancamentos();
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.Expect(mrNo).WithText("Deseja excluir lançamento?").WithCaption("Atenção!").WithDefault(mrNo);
     w->mnuExluirLancClick();
   }
   EXPECT_EQ(livro::LeLancamentos(3).size(), 3u);
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.Expect(mrYes).WithText("Deseja excluir lançamento?");
     w->mnuExluirLancClick();
   }
@@ -295,7 +292,7 @@ TEST_F(BrowseTeste, DeleteAsksAndTakesBackTheEntryWithItsBalances) {
   // The last entry of document 00002 takes its totals row with it.
   ASSERT_TRUE(lanc.Locate("LANC", "00003", {}));
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.Expect(mrYes);
     w->mnuExluirLancClick();
   }
@@ -316,7 +313,7 @@ TEST_F(BrowseTeste, AFailedDeletionIsReportedAndLeavesTheEntry) {
     if (passo > 11) throw std::runtime_error("disco cheio");
   };
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.Expect(mrYes).WithText("Deseja excluir lançamento?");
     r.Expect(mrOk).WithCaption("Atenção !").WithIcon(MsgIcon::Warning);
     w->mnuExluirLancClick();
@@ -330,7 +327,7 @@ TEST_F(BrowseTeste, AFailedDeletionIsReportedAndLeavesTheEntry) {
 TEST_F(BrowseTeste, EmptyMonthAnswersChangeAndDelete) {
   auto w = Abre();
   EscolheMes(*w, 6);
-  ScopedResponder r(FalhaMensagem);
+  ScopedResponder r(LancamentosConFalhaMensagem);
   r.Expect(mrOk).WithText("Não existe lançamento para ser alterado.").WithCaption("Atenção!");
   w->mnuAlterarClick();
   r.Expect(mrOk)
@@ -356,7 +353,7 @@ TEST_F(BrowseTeste, OnlyTheClosingDocumentsAreRefusedOneAtATime) {
     ASSERT_TRUE(lanc.Locate("DOC", c.doc, {}));
     const QString numero = lanc.FieldByName("LANC")->AsString();
     w->cadastros.clear();
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     if (c.recusado) {
       r.Expect(mrOk)
           .WithText("Este lançamento foi gerado pelo sistema e não pode ser alterado.")
@@ -385,7 +382,7 @@ TEST_F(BrowseTeste, AYearOfAnotherLayoutPostsSuperiorsToItsOwnCodes) {
   ASSERT_EQ(w->cbxAno->count(), 3);
   EscolheMes(*w, 3);
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.Expect(mrOk)
         .WithTextContaining("O ano selecionado não possui plano de contas configurado corretamente.")
         .WithCaption("Atenção !")
@@ -433,7 +430,7 @@ TEST_F(BrowseTeste, LockFollowsTheBrowsedYear) {
   EscolheMes(*w, 3);
   w->cbxAno->setCurrentIndex(w->cbxAno->findText("2024"));
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancamentosConFalhaMensagem);
     r.Expect(mrOk).WithText("Lançamentos do mês 03 Bloqueados!!");
     w->mnuBloquearMesClick();
   }

@@ -24,13 +24,13 @@ namespace {
 using namespace platform::ui;
 using namespace livro;
 
-void Falha(const QString& m) {
+void LancamentosFormFalha(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
 // With ORB_CAPTURA naming a folder, saves how the form looks as <nome>.png there (run under a
 // real display, e.g. xvfb-run with QT_QPA_PLATFORM=xcb, to look at it).
-void Captura(QWidget& w, const QString& nome) {
+void LancamentosFormCaptura(QWidget& w, const QString& nome) {
   const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
   if (pasta.isEmpty()) return;
   QCoreApplication::processEvents();
@@ -105,7 +105,7 @@ class LancamentosFormTest : public TLivroTeste {
 
 TEST_F(LancamentosFormTest, DocumentNumbersReservedInvalidAndNew) {
   Abre();
-  ScopedResponder r(Falha);
+  ScopedResponder r(LancamentosFormFalha);
   struct Caso {
     QString doc, texto;
   };
@@ -142,7 +142,7 @@ TEST_F(LancamentosFormTest, DocumentNumbersReservedInvalidAndNew) {
 
 TEST_F(LancamentosFormTest, FullCodeEntryPostsAndStartsTheNext) {
   Abre();
-  ScopedResponder r(Falha);
+  ScopedResponder r(LancamentosFormFalha);
   NovoDocumento(r, "10");
   form->gpbCodPriRedClick(0);
   form->medtSomaDocs->SetValue(250);
@@ -157,7 +157,7 @@ TEST_F(LancamentosFormTest, FullCodeEntryPostsAndStartsTheNext) {
   EXPECT_EQ(form->lblDescHist->text(), "PAGTO CONFORME NF");
   form->dbmemoComp->setPlainText("NF 123");
   form->curEdtValor->SetValue(100);
-  Captura(*form, "lancamento_codigo_normal");
+  LancamentosFormCaptura(*form, "lancamento_codigo_normal");
   form->bbtnOkClick();
 
   const auto lancs = LeLancamentos(3);
@@ -197,7 +197,7 @@ TEST_F(LancamentosFormTest, FullCodeEntryPostsAndStartsTheNext) {
 
 TEST_F(LancamentosFormTest, ChecksOfTheSaveWriteNothing) {
   Abre();
-  ScopedResponder r(Falha);
+  ScopedResponder r(LancamentosFormFalha);
   NovoDocumento(r, "11");
   form->spinDia->SetText("05");
   struct Caso {
@@ -232,7 +232,7 @@ TEST_F(LancamentosFormTest, ChecksOfTheSaveWriteNothing) {
 
 TEST_F(LancamentosFormTest, ReducedCodeCompletesFromThreeDigitsOrTheAuxiliary) {
   Abre();
-  ScopedResponder r(Falha);
+  ScopedResponder r(LancamentosFormFalha);
   NovoDocumento(r, "12");
   form->gpbCodPriRedClick(1);
   EXPECT_TRUE(form->medtAcessoDeb->isVisibleTo(form.get()));
@@ -249,7 +249,7 @@ TEST_F(LancamentosFormTest, ReducedCodeCompletesFromThreeDigitsOrTheAuxiliary) {
   EXPECT_EQ(form->lblContaCred->text(), "BANCO A");
   form->spinDia->SetText("03");
   form->curEdtValor->SetValue(40);
-  Captura(*form, "lancamento_codigo_reduzido");
+  LancamentosFormCaptura(*form, "lancamento_codigo_reduzido");
   form->bbtnOkClick();
   const auto lancs = LeLancamentos(3);
   ASSERT_EQ(lancs.size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(LancamentosFormTest, StandardEntryFillsAccountsAndHistory) {
     }
   }
   Abre();
-  ScopedResponder r(Falha);
+  ScopedResponder r(LancamentosFormFalha);
   NovoDocumento(r, "13");
   ASSERT_TRUE(form->rbtnCodigo[2]->isEnabled());
   form->gpbCodPriRedClick(2);
@@ -296,9 +296,9 @@ TEST_F(LancamentosFormTest, StandardEntryFillsAccountsAndHistory) {
   EXPECT_EQ(form->lblDescHist->text(), "PAGTO CONFORME NF");
   form->spinDia->SetText("20");
   form->curEdtValor->SetValue(1500);
-  Captura(*form, "lancamento_padrao");
+  LancamentosFormCaptura(*form, "lancamento_padrao");
   form->bbtnOkClick();
-  Captura(*form, "lancamento_padrao_seguinte");
+  LancamentosFormCaptura(*form, "lancamento_padrao_seguinte");
   const auto lancs = LeLancamentos(3);
   ASSERT_EQ(lancs.size(), 1u);
   EXPECT_EQ(lancs[0].LANC_PAD, "00003");
@@ -310,7 +310,7 @@ TEST_F(LancamentosFormTest, StandardEntryFillsAccountsAndHistory) {
 
 TEST_F(LancamentosFormTest, HistoryRulesCloseOrLimitTheComplement) {
   Abre();
-  ScopedResponder r(Falha);
+  ScopedResponder r(LancamentosFormFalha);
   NovoDocumento(r, "14");
   form->dbmemoComp->setPlainText("TEXTO");
   Historia("3");
@@ -332,7 +332,7 @@ TEST_F(LancamentosFormTest, CodeEntryModeIsKeptInLayoutIni) {
     QString gravado;
     int item;
   };
-  ScopedResponder r(Falha);
+  ScopedResponder r(LancamentosFormFalha);
   // The first case finds no key (a fresh station).
   for (const Caso& c : {Caso{QString(), 1}, Caso{"0", 0}, Caso{"x", 1}, Caso{"2", 0}}) {
     SCOPED_TRACE(c.gravado.toStdString());
@@ -351,7 +351,7 @@ TEST_F(LancamentosFormTest, CodeEntryModeIsKeptInLayoutIni) {
 
 TEST_F(LancamentosFormTest, DoubleDocumentCreditOnlyEntryAndUnbalancedClosing) {
   Abre();
-  ScopedResponder r(Falha);
+  ScopedResponder r(LancamentosFormFalha);
   NovoDocumento(r, "20", true);
   EXPECT_EQ(form->lblPartida->text(), "Partida Dobrada ou Múltipla");
   EXPECT_FALSE(form->rbtnCodigo[2]->isEnabled());
@@ -392,7 +392,7 @@ TEST_F(LancamentosFormTest, ExistingNumberWhileAddingIsEditedWithoutDuplicate) {
   GravaLancamento(*mes, Novo("00030", "00002", kVendas, kCaixa, 100));
   Abre();
   EXPECT_EQ(form->LancamentoAtual, "00003");
-  ScopedResponder r(Falha);
+  ScopedResponder r(LancamentosFormFalha);
   ASSERT_TRUE(Documento("30"));  // known: no question
   EXPECT_EQ(form->lblTotDeb->text(), "200,00");
   form->kitdbedtNumLanc->SetText("1");

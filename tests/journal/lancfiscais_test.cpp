@@ -6,18 +6,15 @@
 #include <ostream>
 
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/qstring_printer.h"
 #include "tests/journal/livro_teste.h"
 #include "uikit/comboedit.h"
 
 using namespace platform::ui;
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-void FalhaMensagem(const QString& m) {
+void LancfiscaisFalhaMensagem(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
@@ -76,7 +73,7 @@ TEST_F(FiscaisTeste, TheDialogRefusesABackwardRangeAndMarksAValidOne) {
   w.edtLancInicio->SetText("10");
   w.edtLancFim->SetText("5");
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancfiscaisFalhaMensagem);
     r.Expect(mrOk)
         .WithText("Lançamento Inicial maior que Lançamento Final.")
         .WithCaption("Atenção!")
@@ -88,7 +85,7 @@ TEST_F(FiscaisTeste, TheDialogRefusesABackwardRangeAndMarksAValidOne) {
   EXPECT_EQ(atualizacoes, 0);
   w.edtLancFim->SetText("");
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(LancfiscaisFalhaMensagem);
     r.Expect(mrOk).WithText("Preencha o campo Lançamento Final .");
     EXPECT_FALSE(w.bbtnOkClick());
   }

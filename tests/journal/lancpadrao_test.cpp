@@ -34,7 +34,7 @@ namespace {
 
 using namespace platform::ui;
 
-void Falha(const QString& m) {
+void LancpadraoFalha(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
@@ -46,7 +46,7 @@ void Mostra(QWidget& w) {
 
 // With ORB_CAPTURA naming a folder, saves how the window looks as <nome>.png there (run under
 // a real display to look at it).
-void Captura(QWidget& w, const QString& nome) {
+void LancpadraoCaptura(QWidget& w, const QString& nome) {
   const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
   if (pasta.isEmpty()) return;
   QCoreApplication::processEvents();
@@ -188,10 +188,10 @@ TEST_F(LancPadraoTest, GroupsViewShowsTheFormAndOddValues) {
   for (w.tabGrupoMaster->First(); !w.tabGrupoMaster->Eof(); w.tabGrupoMaster->Next())
     tipos << w.tabGrupoMaster->FieldByName("TipoConta")->AsString();
   EXPECT_EQ(tipos, QStringList({"N - Código Principal", "R - Código Reduzido", "X??????"}));
-  Captura(w, "TfrmLancamentoPadraoCon_grupos");
+  LancpadraoCaptura(w, "TfrmLancamentoPadraoCon_grupos");
 
   // The edit of the odd group shows the stored value as a third, locked choice.
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(LancpadraoFalha);
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmLancamentoPadraoCadGrupo&>(dlg);
     Mostra(cad);
@@ -200,7 +200,7 @@ TEST_F(LancPadraoTest, GroupsViewShowsTheFormAndOddValues) {
     EXPECT_EQ(cad.rbtnOutro->text(), "X????????");
     EXPECT_FALSE(cad.rbtnPrincipal->isEnabled());
     EXPECT_FALSE(cad.dbedtCodigo->isEnabled());
-    Captura(cad, "TfrmLancamentoPadraoCadGrupo");
+    LancpadraoCaptura(cad, "TfrmLancamentoPadraoCadGrupo");
     return int(QDialog::Rejected);
   });
   ASSERT_TRUE(w.tabGrupoMaster->LocalizaChave({"0003", "00000"}));
@@ -210,7 +210,7 @@ TEST_F(LancPadraoTest, GroupsViewShowsTheFormAndOddValues) {
 TEST_F(LancPadraoTest, GroupInsertChecksItsFieldsAndStoresAGroupRow) {
   TfrmLancamentoPadraoCon w;
   Mostra(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(LancpadraoFalha);
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmLancamentoPadraoCadGrupo&>(dlg);
     Mostra(cad);
@@ -248,7 +248,7 @@ TEST_F(LancPadraoTest, AGroupACompanyNamesIsNotDeleted) {
   Mostra(w);
   const QStringList antes = Chaves();
   ASSERT_TRUE(w.tabGrupoMaster->LocalizaChave({"0001", "00000"}));
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(LancpadraoFalha);
   answers.Expect(mrOk).WithTextContaining("empresa 0001 - ALFA");
   w.mnuExcluir->trigger();
   EXPECT_EQ(answers.Pending(), 0);
@@ -262,7 +262,7 @@ TEST_F(LancPadraoTest, GroupDeleteTakesItsEntriesAlongOrNothing) {
   const char* pergunta =
       "Este procedimento irá excluir o grupo e todos os seus lançamentos.\r"
       "Deseja mesmo assim continuar operação?";
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(LancpadraoFalha);
   {
     // Another station holds one of the group's entries: nothing at all goes.
     dbe::TOtherStation outra(d.dados, "CGLP.DBF", 4);
@@ -286,7 +286,7 @@ TEST_F(LancPadraoTest, GroupDeleteTakesItsEntriesAlongOrNothing) {
 TEST_F(LancPadraoTest, AGroupWithoutCompanyShowsCodesOnlyAndGeneralHistories) {
   TfrmLancamentoPadraoCon w;
   Mostra(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(LancpadraoFalha);
   ASSERT_TRUE(w.tabGrupoMaster->LocalizaChave({"0002", "00000"}));
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& emp = dynamic_cast<TfrmLancamentoPadraoConEmp&>(dlg);
@@ -316,14 +316,14 @@ TEST_F(LancPadraoTest, AGroupWithoutCompanyShowsCodesOnlyAndGeneralHistories) {
 TEST_F(LancPadraoTest, ACompanyNamesTheAccountsAndHistories) {
   TfrmLancamentoPadraoCon w;
   Mostra(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(LancpadraoFalha);
   // OK without choosing the company is refused.
   ASSERT_TRUE(w.tabGrupoMaster->LocalizaChave({"0001", "00000"}));
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& emp = dynamic_cast<TfrmLancamentoPadraoConEmp&>(dlg);
     Mostra(emp);
     EXPECT_EQ(emp.lstEmpresas->count(), 1);
-    Captura(emp, "TfrmLancamentoPadraoConEmp");
+    LancpadraoCaptura(emp, "TfrmLancamentoPadraoConEmp");
     answers.Expect(mrOk).WithText("Selecione uma empresa antes de visualizar os lançamentos.");
     emp.bbtnOkClick();
     EXPECT_EQ(emp.result(), int(QDialog::Rejected));
@@ -340,13 +340,13 @@ TEST_F(LancPadraoTest, ACompanyNamesTheAccountsAndHistories) {
   EXPECT_EQ(w.tab->FieldByName("Udebito")->AsString(), "1.1.1.01.00001\r\nCAIXA GERAL");
   EXPECT_EQ(w.tab->FieldByName("Ucredito")->AsString(), "3.1.1.01.00001\r\nVENDAS A VISTA");
   EXPECT_EQ(w.tab->FieldByName("Uhistorico")->AsString(), "00007\r\nDA ALFA SETE");
-  Captura(w, "TfrmLancamentoPadraoCon_lancamentos");
+  LancpadraoCaptura(w, "TfrmLancamentoPadraoCon_lancamentos");
 }
 
 TEST_F(LancPadraoTest, ReducedCodesTypedShortAreStoredZeroFilled) {
   TfrmLancamentoPadraoCon w;
   Mostra(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(LancpadraoFalha);
   AbreLancamentos(w, "0002", -1, answers);
   ASSERT_FALSE(w.VisaoGrupos());
   answers.ExpectDialog([&](QDialog& dlg) {
@@ -376,7 +376,7 @@ TEST_F(LancPadraoTest, ReducedCodesTypedShortAreStoredZeroFilled) {
 TEST_F(LancPadraoTest, AnEmptyHistoryIsZeroesAndKeepsOkDisabledUnlessItExists) {
   TfrmLancamentoPadraoCon w;
   Mostra(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(LancpadraoFalha);
   AbreLancamentos(w, "0002", -1, answers);
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmLancamentoPadraoCad&>(dlg);
@@ -405,7 +405,7 @@ TEST_F(LancPadraoTest, AnEmptyHistoryIsZeroesAndKeepsOkDisabledUnlessItExists) {
 TEST_F(LancPadraoTest, AccountsOfTheCompanyChartAreChecked) {
   TfrmLancamentoPadraoCon w;
   Mostra(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(LancpadraoFalha);
   AbreLancamentos(w, "0001", 0, answers);
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmLancamentoPadraoCad&>(dlg);
@@ -421,7 +421,7 @@ TEST_F(LancPadraoTest, AccountsOfTheCompanyChartAreChecked) {
     Digita(cad.dbedtHistorico, "7");
     Foca(cad.bbtnOk);
     EXPECT_EQ(cad.lblHistorico->text(), "DA ALFA SETE");
-    Captura(cad, "TfrmLancamentoPadraoCad");
+    LancpadraoCaptura(cad, "TfrmLancamentoPadraoCad");
     cad.bbtnOk->click();
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
@@ -446,7 +446,7 @@ TEST_F(LancPadraoTest, ListingOfAGroupReadBackFromItsPdf) {
 
   TfrmLancamentoPadraoCon w;
   Mostra(w);
-  ScopedResponder answers(Falha);
+  ScopedResponder answers(LancpadraoFalha);
   w.mnuRelatorio->trigger();
   ASSERT_EQ(w.cboGrupoRel->count(), 3);
   EXPECT_EQ(w.cboGrupoRel->currentText(), "0001 - VENDAS");

@@ -21,6 +21,7 @@
 #include "journal/procura_lanc_form.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/qstring_printer.h"
 #include "tests/journal/livro_teste.h"
 #include "uikit/calcedit.h"
 #include "uikit/comboedit.h"
@@ -28,13 +29,9 @@
 
 using namespace platform::ui;
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-void FalhaMensagem(const QString& m) {
+void ProcuraLancFalhaMensagem(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
@@ -398,7 +395,7 @@ TEST_F(JanelaProcuraTeste, SearchFiltersTheBrowseAndClosingAsksToKeepIt) {
   EXPECT_EQ(w->lblInformacao->text(), "Nenhum registro encontrado.");
   EXPECT_EQ(browse->lblConDeb->text(), "");
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(ProcuraLancFalhaMensagem);
     r.Expect(mrYes).WithText("Deseja permanecer com o filtro atual ?").WithCaption("Aviso !");
     w->close();
   }
@@ -407,7 +404,7 @@ TEST_F(JanelaProcuraTeste, SearchFiltersTheBrowseAndClosingAsksToKeepIt) {
   w = AbreProcuraLancamentos(*browse, false);
   ASSERT_NE(w, nullptr);
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(ProcuraLancFalhaMensagem);
     r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");
     w->close();
   }
@@ -426,7 +423,7 @@ TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
   w->kitcmbDocIni->SetText("00050");
   w->kitCmbDocFim->SetText("00060");
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(ProcuraLancFalhaMensagem);
     r.Expect(mrOk)
         .WithText("A Consulta não retornou registros para serem deletados.")
         .WithCaption("Informação!");
@@ -437,7 +434,7 @@ TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
   w->kitcmbDocIni->SetText("00004");
   w->kitCmbDocFim->SetText("");
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(ProcuraLancFalhaMensagem);
     r.Expect(mrNo)
         .WithText("Deseja apagar todos os lançamentos desta consulta?")
         .WithCaption("Confirmação!");
@@ -445,7 +442,7 @@ TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
   }
   EXPECT_EQ(livro::LeLancamentos(3).size(), 8u);
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(ProcuraLancFalhaMensagem);
     r.Expect(mrYes).WithText("Deseja apagar todos os lançamentos desta consulta?");
     r.Expect(mrOk)
         .WithTextContaining(
@@ -461,20 +458,20 @@ TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
   EXPECT_FALSE(w->Excluindo());
   EXPECT_TRUE(w->gpbOpcoes->isEnabled());
   EXPECT_TRUE(browse->cbxMes->isEnabled());
-  ScopedResponder r(FalhaMensagem);
+  ScopedResponder r(ProcuraLancFalhaMensagem);
   r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");
   w->close();
 }
 
 TEST_F(JanelaProcuraTeste, TheBrowseCommandsAnswerALockedOrEmptyMonth) {
   {
-    ScopedResponder r(FalhaMensagem);
+    ScopedResponder r(ProcuraLancFalhaMensagem);
     r.Expect(mrOk).WithText("Lançamentos do mês 03 Bloqueados!!");
     browse->mnuBloquearMesClick();
   }
   EXPECT_EQ(AbreProcuraLancamentos(*browse, true), nullptr);  // locked: nothing
   browse->cbxMes->setCurrentIndex(3);
-  ScopedResponder r(FalhaMensagem);
+  ScopedResponder r(ProcuraLancFalhaMensagem);
   r.Expect(mrOk).WithText("Não existem registros para serem excluídos.").WithCaption("Informação!");
   EXPECT_EQ(AbreProcuraLancamentos(*browse, true), nullptr);
   TfrmLancamentosContabeisLoc* w = AbreProcuraLancamentos(*browse, false);
@@ -499,7 +496,7 @@ TEST_F(JanelaProcuraTeste, Captura) {
   QCoreApplication::processEvents();
   w->grab().save(pasta + "/procura_lanc.png");
   browse->grab().save(pasta + "/procura_lanc_browse.png");
-  ScopedResponder r(FalhaMensagem);
+  ScopedResponder r(ProcuraLancFalhaMensagem);
   r.Expect(mrNo);
   w->close();
 }

@@ -35,11 +35,11 @@ QWidget* Tecla(int key, const QString& texto = {}) {
   return QApplication::focusWidget();
 }
 
-void Digita(const QString& texto) {
+void RateioDigita(const QString& texto) {
   for (QChar c : texto) Tecla(c.toUpper().unicode(), QString(c));
 }
 
-void Mostra(QWidget& w) {
+void RateioFormMostra(QWidget& w) {
   w.show();
   QApplication::setActiveWindow(&w);
   QCoreApplication::processEvents();
@@ -47,7 +47,7 @@ void Mostra(QWidget& w) {
 
 // With ORB_CAPTURA naming a folder, how the window looks is saved there (run under a real
 // display to look at it).
-void Captura(QWidget& w, const QString& nome) {
+void RateioFormCaptura(QWidget& w, const QString& nome) {
   const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
   if (pasta.isEmpty()) return;
   QCoreApplication::processEvents();
@@ -63,7 +63,7 @@ bool EnterNavegaNumaJanela() {
   auto* layout = new QVBoxLayout(&janela);
   layout->addWidget(a);
   layout->addWidget(b);
-  Mostra(janela);
+  RateioFormMostra(janela);
   a->setFocus();
   return Tecla(Qt::Key_Return) == b;
 }
@@ -130,7 +130,7 @@ class RateioForm : public TLivroTeste {
     auto f = std::make_unique<TfrmLancamentosContabeisCC>(Contexto(), "00001", livro::kCaixa,
                                                           livro::kVendas);
     if (!comCredito) f->EscondePagina(false);
-    Mostra(*f);
+    RateioFormMostra(*f);
     return f;
   }
 };
@@ -140,7 +140,7 @@ TEST_F(RateioForm, DebitPageAloneWithTheEntrysTotal) {
   ScopedResponder respostas;
   respostas.ExpectDialog([](QDialog& d) {
     auto& f = dynamic_cast<TfrmLancamentosContabeisCC&>(d);
-    Mostra(f);
+    RateioFormMostra(f);
     EXPECT_EQ(f.windowTitle(), "Lançamento por centro de custo");
     EXPECT_TRUE(f.PaginaVisivel(true));
     EXPECT_FALSE(f.PaginaVisivel(false));
@@ -151,7 +151,7 @@ TEST_F(RateioForm, DebitPageAloneWithTheEntrysTotal) {
     EXPECT_FALSE(f.pnlTotCre->isVisible());
     EXPECT_EQ(f.Linhas(true), 2);
     EXPECT_EQ(QApplication::focusWidget(), f.dbPercD);
-    Captura(f, "rateio_debito");
+    RateioFormCaptura(f, "rateio_debito");
     f.accept();
     return f.result();
   });
@@ -175,7 +175,7 @@ TEST_F(RateioForm, TypedValuesAreStoredInCents) {
   for (const auto& c : casos) {
     auto f = Abre();
     f->dbPercD->selectAll();
-    Digita(c.digitado);
+    RateioDigita(c.digitado);
     EXPECT_EQ(f->dbPercD->text(), c.naTela);
     Tecla(Qt::Key_Down);  // leaving the row writes it
     EXPECT_EQ(f->LinhaAtual(true), 1);
@@ -191,7 +191,7 @@ TEST_F(RateioForm, ClosingWritesTheValueBeingTyped) {
   auto f = Abre();
   Tecla(Qt::Key_Up);  // to the credit's last row
   f->dbPercentC->selectAll();
-  Digita("450");
+  RateioDigita("450");
   f->bbttnOK->click();
   EXPECT_EQ(f->result(), QDialog::Accepted);
   EXPECT_EQ(NoDisco(livro::kVendas, "0003"), 45000);
@@ -229,7 +229,7 @@ TEST_F(RateioForm, ArrowsAndEnterWalkBothSidesOfTheSplit) {
     EXPECT_EQ(f->pnlTotCre->isVisible(), !p.debito);
   }
   EXPECT_EQ(f->lblTotCre->text(), "Total: 1.000,00");
-  Captura(*f, "rateio_credito");
+  RateioFormCaptura(*f, "rateio_credito");
   Tecla(Qt::Key_Return);  // on OK: pressed
   EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(f->result(), QDialog::Accepted);
@@ -247,7 +247,7 @@ TEST_F(RateioForm, WithoutTheCreditTabTheDebitEndsAtOk) {
 TEST_F(RateioForm, EscClosesAndWritesThePendingValue) {
   auto f = Abre();
   f->dbPercD->selectAll();
-  Digita("610");
+  RateioDigita("610");
   Tecla(Qt::Key_Escape);
   EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(f->result(), QDialog::Rejected);
@@ -261,7 +261,7 @@ TEST_F(RateioForm, AutomaticSplitIsShownNotTyped) {
   EXPECT_TRUE(f->dbPercD->isReadOnly());
   EXPECT_TRUE(f->dbPercentC->isReadOnly());
   f->dbPercD->selectAll();
-  Digita("999");
+  RateioDigita("999");
   EXPECT_EQ(f->dbPercD->text(), "600,00");
   Tecla(Qt::Key_Down);
   EXPECT_EQ(f->LinhaAtual(true), 1);  // the keys still move
@@ -279,7 +279,7 @@ TEST_F(RateioForm, ARowAnotherStationHoldsIsNotOverwritten) {
   outra.Edit();  // the other station's lock
   auto f = Abre();
   f->dbPercD->selectAll();
-  Digita("700");
+  RateioDigita("700");
   {
     ScopedResponder respostas;
     respostas.Expect(platform::ui::IDOK).WithCaption("Informação!");
@@ -291,7 +291,7 @@ TEST_F(RateioForm, ARowAnotherStationHoldsIsNotOverwritten) {
   Tecla(Qt::Key_Up);
   EXPECT_EQ(f->dbPercD->text(), "650,00");
   f->dbPercD->selectAll();
-  Digita("700");
+  RateioDigita("700");
   f->accept();
   EXPECT_EQ(NoDisco(livro::kCaixa, "0001"), 70000);
 }
@@ -352,7 +352,7 @@ TEST_F(CodigoReduzido, EscCancels) {
   ScopedResponder respostas;
   respostas.ExpectDialog([](QDialog& d) {
     auto& f = dynamic_cast<TfrmLancamentosContabeisDlgCodRed&>(d);
-    Mostra(f);
+    RateioFormMostra(f);
     EXPECT_EQ(QApplication::focusWidget(), f.bbtnCadatrar);
     const auto textos = f.findChildren<QLabel*>();
     const bool temTexto = std::any_of(textos.begin(), textos.end(), [](QLabel* l) {
@@ -360,7 +360,7 @@ TEST_F(CodigoReduzido, EscCancels) {
              l->text().contains("O que deseja fazer ?");
     });
     EXPECT_TRUE(temTexto);
-    Captura(f, "codigo_reduzido");
+    RateioFormCaptura(f, "codigo_reduzido");
     Tecla(Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
     return f.result();

@@ -24,7 +24,7 @@ namespace {
 
 // Every field of every live row of a table, texts trimmed and money in cents (null and zero
 // kept apart), sorted: what live posting wrote, compared whole.
-QStringList Linhas(const QString& arquivo, int mes, const QString& soMes = {}) {
+QStringList ReprocessaLinhas(const QString& arquivo, int mes, const QString& soMes = {}) {
   TZrTable t;
   QStringList linhas;
   const bool aberta = mes ? AbreArquivoMes(t, arquivo, kEmpresa, kAno, mes) : AbreSaldos(t, kEmpresa, kAno);
@@ -56,8 +56,9 @@ struct TLivro {
   bool operator==(const TLivro&) const = default;
 };
 
-TLivro Le(int mes = 3) {
-  return {Linhas("CGLS", mes), Linhas("CGSC", 0), Linhas("CGMM", mes)};
+TLivro ReprocessaLe(int mes = 3) {
+  return {ReprocessaLinhas("CGLS", mes), ReprocessaLinhas("CGSC", 0),
+          ReprocessaLinhas("CGMM", mes)};
 }
 
 // Syncs of the month's movement file fail: the writing fails after the month was marked.
@@ -126,21 +127,21 @@ void Estraga() {
 
 TEST_F(Reprocessa, DamagedMonthComesBackToTheRowsLivePostingWrote) {
   Lote();
-  const TLivro vivo = Le();
-  const QStringList abril = Linhas("CGMM", 4);
+  const TLivro vivo = ReprocessaLe();
+  const QStringList abril = ReprocessaLinhas("CGMM", 4);
   Estraga();
-  ASSERT_NE(Le(), vivo);
+  ASSERT_NE(ReprocessaLe(), vivo);
 
   const TResultadoMes r = ReprocessaMes(Config(), 3);
   EXPECT_EQ(r.Fim, TFimMes::Concluido);
   EXPECT_EQ(r.Lancamentos, 6);
-  TLivro depois = Le();
+  TLivro depois = ReprocessaLe();
   // the document without entries keeps its row with zero sums
   ASSERT_TRUE(depois.totais.removeOne("00077|0|0|0|0|S"));
   EXPECT_EQ(S(depois.totais), S(vivo.totais));
   EXPECT_EQ(S(depois.saldos), S(vivo.saldos));
   EXPECT_EQ(S(depois.movimento), S(vivo.movimento));
-  EXPECT_EQ(Linhas("CGMM", 4), abril);
+  EXPECT_EQ(ReprocessaLinhas("CGMM", 4), abril);
   auto mes = AbreMes();
   const TDerivados calculado = RecalculaDerivados(*mes);
   EXPECT_EQ(LeDerivados(3).saldos, calculado.saldos);
@@ -149,11 +150,11 @@ TEST_F(Reprocessa, DamagedMonthComesBackToTheRowsLivePostingWrote) {
 
 TEST_F(Reprocessa, RunningTwiceChangesNothingAndClearsTheMark) {
   Lote();
-  const TLivro vivo = Le();
+  const TLivro vivo = ReprocessaLe();
   MarcaMesReprocessar(kEmpresa, kAno, 3, true);
   ReprocessaMes(Config(), 3);
   ReprocessaMes(Config(), 3);
-  EXPECT_EQ(Le(), vivo);
+  EXPECT_EQ(ReprocessaLe(), vivo);
   EXPECT_FALSE(MesPrecisaReprocessar(kEmpresa, kAno, 3));
 }
 
@@ -161,8 +162,8 @@ TEST_F(Reprocessa, AMonthWithoutEntryFileEndsEmpty) {
   const TResultadoMes r = ReprocessaMes(Config(), 7);
   EXPECT_EQ(r.Fim, TFimMes::Concluido);
   EXPECT_TRUE(QFile::exists(d.dados + "/0001/2025/CGLA07.DBF"));
-  EXPECT_TRUE(Linhas("CGMM", 7).isEmpty());
-  EXPECT_TRUE(Linhas("CGSC", 0).isEmpty());
+  EXPECT_TRUE(ReprocessaLinhas("CGMM", 7).isEmpty());
+  EXPECT_TRUE(ReprocessaLinhas("CGSC", 0).isEmpty());
 }
 
 TEST_F(Reprocessa, EntriesOfAccountsTheChartLacksStopBeforeWriting) {
@@ -173,11 +174,11 @@ TEST_F(Reprocessa, EntriesOfAccountsTheChartLacksStopBeforeWriting) {
     t.AppendRecord({"00050", "00020", QDate(2025, 3, 9), "00000", "1109000000", "3109000000", {},
                     {}, {}, {}, 5.0, "00000", {}, {}, {}});
   }
-  const TLivro antes = Le();
+  const TLivro antes = ReprocessaLe();
   const TResultadoMes r = ReprocessaMes(Config(), 3);
   EXPECT_EQ(r.Fim, TFimMes::ContasAusentes);
   EXPECT_EQ(r.ContasAusentes, (QStringList{"1109000000", "3109000000"}));
-  EXPECT_EQ(Le(), antes);
+  EXPECT_EQ(ReprocessaLe(), antes);
   EXPECT_EQ(MensagemContaAusente(Config(), "1109000000", 3),
             "A conta \"1.1.09.00.0000\" possui lançamentos no mês de Marco porém a mesma não "
             "existe no PLANO DE CONTAS. Faça o cadastro desta conta e execute o PROCESSAMENTO "
@@ -187,7 +188,7 @@ TEST_F(Reprocessa, EntriesOfAccountsTheChartLacksStopBeforeWriting) {
 TEST_F(Reprocessa, AFileInUseElsewhereStopsWithItsNameAndChangesNothing) {
   Lote();
   Estraga();
-  const TLivro antes = Le();
+  const TLivro antes = ReprocessaLe();
   const std::pair<const char*, const char*> casos[] = {
       {"CGLA", "Tabela de lançamentos"}, {"CGLS", "Tabela de documentos"},
       {"CGMM", "Tabela de movimento mensal"}};
@@ -200,14 +201,14 @@ TEST_F(Reprocessa, AFileInUseElsewhereStopsWithItsNameAndChangesNothing) {
     } catch (const EProcessoMes& e) {
       EXPECT_TRUE(e.Mensagem().startsWith(texto)) << qPrintable(e.Mensagem());
     }
-    EXPECT_EQ(Le(), antes) << arquivo;
+    EXPECT_EQ(ReprocessaLe(), antes) << arquivo;
     EXPECT_FALSE(MesPrecisaReprocessar(kEmpresa, kAno, 3));
   }
 }
 
 TEST_F(Reprocessa, AWriteThatFailsLeavesTheMonthMarkedAndTheNextRunRepairsIt) {
   Lote();
-  const TLivro vivo = Le();
+  const TLivro vivo = ReprocessaLe();
   Estraga();
   dbe::SetSyncFunction(&FalhaNoMovimento);
   try {
@@ -220,7 +221,7 @@ TEST_F(Reprocessa, AWriteThatFailsLeavesTheMonthMarkedAndTheNextRunRepairsIt) {
   EXPECT_TRUE(MesPrecisaReprocessar(kEmpresa, kAno, 3));
   ReprocessaMes(Config(), 3);
   EXPECT_FALSE(MesPrecisaReprocessar(kEmpresa, kAno, 3));
-  TLivro depois = Le();
+  TLivro depois = ReprocessaLe();
   depois.totais.removeAll("00077|0|0|0|0|S");
   EXPECT_EQ(depois, vivo);
 }
@@ -228,19 +229,19 @@ TEST_F(Reprocessa, AWriteThatFailsLeavesTheMonthMarkedAndTheNextRunRepairsIt) {
 TEST_F(Reprocessa, ACancelBeforeWritingLeavesTheMonthAsItWas) {
   Lote();
   Estraga();
-  const TLivro antes = Le();
+  const TLivro antes = ReprocessaLe();
   struct TCancela : TAcompanhamento {
     void Etapa(const QString&, int) override {}
     void Avanca() override {}
     bool Cancelar() override { return true; }
   } cancela;
   EXPECT_EQ(ReprocessaMes(Config(), 3, &cancela).Fim, TFimMes::Cancelado);
-  EXPECT_EQ(Le(), antes);
+  EXPECT_EQ(ReprocessaLe(), antes);
 }
 
 TEST_F(Reprocessa, TheDialogShowsTheMarkedMonthsProcessesTheRangeAndClearsTheMarks) {
   Lote();
-  TLivro vivo = Le();
+  TLivro vivo = ReprocessaLe();
   Estraga();
   MarcaMesReprocessar(kEmpresa, kAno, 3, true);
   TfrmRenumeracao dlg(TfrmRenumeracao::Processamento, kEmpresa, "EMPRESA TESTE LTDA", kAno);
@@ -267,7 +268,7 @@ TEST_F(Reprocessa, TheDialogShowsTheMarkedMonthsProcessesTheRangeAndClearsTheMar
                 "reprocessados do mês de Marco até Abril de 2025 com sucesso !");
   dlg.bbtnOkClick();
   EXPECT_TRUE(dlg.lblReprocessar->text().isEmpty());
-  TLivro depois = Le();
+  TLivro depois = ReprocessaLe();
   depois.totais.removeAll("00077|0|0|0|0|S");
   EXPECT_EQ(depois, vivo);
 }

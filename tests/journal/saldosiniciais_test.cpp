@@ -19,17 +19,13 @@
 #include "journal/saldosiniciais_dados.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/qstring_printer.h"
 #include "tests/journal/livro_teste.h"
 #include "tests/platform/dbe/otherstation.h"
 #include "uikit/calcedit.h"
 #include "uikit/comboedit.h"
 #include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
-
-// Account codes read as text in the failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << s.toStdString();
-}
 
 namespace {
 
@@ -42,12 +38,12 @@ using livro::kFundoFixo;
 // Opening rows on disk: account -> DEBITO in cents (rows of 0 kept, as the rule keeps them).
 using TAberturas = std::map<QString, qint64>;
 
-void Falha(const QString& m) {
+void SaldosiniciaisFalha(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
 // With ORB_CAPTURA naming a folder, saves how the widget looks as <nome>.png there.
-void Captura(QWidget& w, const QString& nome) {
+void SaldosiniciaisCaptura(QWidget& w, const QString& nome) {
   const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
   if (pasta.isEmpty()) return;
   QCoreApplication::processEvents();
@@ -300,9 +296,9 @@ TEST_F(JanelaSaldosTeste, ListsTheChartWithBalancesAndRefusesSyntheticAccounts) 
   EXPECT_EQ(w->tab->FieldByName("CODIGO")->DisplayText(), "1.1.01.02.0001");
   EXPECT_FALSE(w->mnuIncluir->isVisible());
   EXPECT_FALSE(w->mnuExcluir->isEnabled());
-  Captura(*w, "saldosiniciais_con");
+  SaldosiniciaisCaptura(*w, "saldosiniciais_con");
   Vai(*w, "1000000000");
-  ScopedResponder r(Falha);
+  ScopedResponder r(SaldosiniciaisFalha);
   r.Expect(mrOk).WithCaption("Atenção!").WithText(
       QString::fromUtf8("Os Saldos só podem ser incluídos em contas Analíticas."));
   w->mnuAlterar->trigger();
@@ -312,13 +308,13 @@ TEST_F(JanelaSaldosTeste, ListsTheChartWithBalancesAndRefusesSyntheticAccounts) 
 TEST_F(JanelaSaldosTeste, DialogWritesTheTypedBalanceAndItsRollUp) {
   auto w = Abre();
   Vai(*w, kCaixa);
-  ScopedResponder r(Falha);
+  ScopedResponder r(SaldosiniciaisFalha);
   r.ExpectDialog([](QDialog& d) {
     auto& dlg = static_cast<TfrmSaldosIniciaisCad&>(d);
     dlg.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(dlg.medtSaldo->Text().trimmed(), "0");  // no row: zero shown as a number
-    Captura(dlg, "saldosiniciais_cad");
+    SaldosiniciaisCaptura(dlg, "saldosiniciais_cad");
     dlg.medtSaldo->SetValue(250.75);
     dlg.bbtnOk->click();
     return dlg.result();
@@ -344,7 +340,7 @@ TEST_F(JanelaSaldosTeste, EmptyValueAndSpinButtonsAndTypedAccount) {
   Grava(kFundoFixo, 9);
   auto w = Abre();
   Vai(*w, kCaixa);
-  ScopedResponder r(Falha);
+  ScopedResponder r(SaldosiniciaisFalha);
   r.ExpectDialog([&r](QDialog& d) {
     auto& dlg = static_cast<TfrmSaldosIniciaisCad&>(d);
     dlg.show();
@@ -374,7 +370,7 @@ TEST_F(JanelaSaldosTeste, AccountDeletedElsewhereWritesNothingAndClosesTheWindow
   QPointer<TfrmSaldosIniciaisCon> janela(w.get());
   w->setAttribute(Qt::WA_DeleteOnClose);
   Vai(*w, kCaixa);
-  ScopedResponder r(Falha);
+  ScopedResponder r(SaldosiniciaisFalha);
   r.ExpectDialog([&r](QDialog& d) {
     auto& dlg = static_cast<TfrmSaldosIniciaisCad&>(d);
     dlg.show();
@@ -402,7 +398,7 @@ TEST_F(JanelaSaldosTeste, AccountDeletedElsewhereWritesNothingAndClosesTheWindow
 TEST_F(JanelaSaldosTeste, SpinButtonsStopAtTheEndsOfTheChart) {
   auto w = Abre();
   w->tab->Last();
-  ScopedResponder r(Falha);
+  ScopedResponder r(SaldosiniciaisFalha);
   r.ExpectDialog([&r, &w](QDialog& d) {
     auto& dlg = static_cast<TfrmSaldosIniciaisCad&>(d);
     dlg.show();
@@ -444,7 +440,7 @@ TEST_F(JanelaSaldosTeste, RecalculationFailureIsReportedAndChangesNothing) {
   auto w = Abre();
   const TAberturas antes = Aberturas();
   SaldosIniciaisAntesDaLinha = [](const QString&) { throw std::runtime_error("disco cheio"); };
-  ScopedResponder r(Falha);
+  ScopedResponder r(SaldosiniciaisFalha);
   r.Expect(mrOk).WithCaption("Atenção !").WithTextContaining("disco cheio");
   w->mnuReCalc->trigger();
   EXPECT_EQ(r.Pending(), 0);

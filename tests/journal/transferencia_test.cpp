@@ -21,7 +21,7 @@ const QString kProximo = "2026";
 // (account, month, kind) -> (debit, credit) in cents, zero rows left out.
 using TSaldos = std::map<std::tuple<QString, QString, QString>, std::pair<qint64, qint64>>;
 
-TSaldos LeSaldos(const QString& ano, const QString& mes) {
+TSaldos TransferenciaLeSaldos(const QString& ano, const QString& mes) {
   TSaldos s;
   TZrTable t;
   if (AbreSaldos(t, livro::kEmpresa, ano))
@@ -96,7 +96,7 @@ TEST_F(Transferencia, EncerramentoConsolidadoComMesesPostadosNoAnoSeguinte) {
   d.ConfigPlano(livro::kEmpresa, kProximo, livro::kMascara, {1, 1, 2, 2, 4});
   Saldo(kProximo, livro::kCaixa, "01", "1", 5000, 0);
   Saldo(kProximo, livro::kBanco, "00", "1", 99900);
-  const TSaldos janeiro = LeSaldos(kProximo, "01");
+  const TSaldos janeiro = TransferenciaLeSaldos(kProximo, "01");
 
   EXPECT_TRUE(ExisteEncerramentoDezembro(livro::kEmpresa, livro::kAno, msSemMensal));
   EXPECT_FALSE(ExisteEncerramentoDezembro(livro::kEmpresa, livro::kAno, msSemAnual));
@@ -107,8 +107,8 @@ TEST_F(Transferencia, EncerramentoConsolidadoComMesesPostadosNoAnoSeguinte) {
   Abertura(esperado, livro::kCaixa, 120000);        // 1000 + 300 - 100
   Abertura(esperado, livro::kFornecedores, 100000);  // credit nature, positive
   esperado[{livro::kResultado, "00", "1"}] = {-20000, 0};  // debit nature, credited 200
-  EXPECT_EQ(LeSaldos(kProximo, "00"), esperado);
-  EXPECT_EQ(LeSaldos(kProximo, "01"), janeiro);
+  EXPECT_EQ(TransferenciaLeSaldos(kProximo, "00"), esperado);
+  EXPECT_EQ(TransferenciaLeSaldos(kProximo, "01"), janeiro);
 
   EXPECT_EQ(Gece("ANOCTB"), kProximo);
   EXPECT_EQ(Gece("DIARIO_LVR"), "0003");
@@ -130,7 +130,7 @@ TEST_F(Transferencia, EncerramentoMensalSemDezembroLevaReceitasEDespesas) {
   Abertura(esperado, livro::kFornecedores, 100000);
   Abertura(esperado, livro::kVendas, 30000);
   Abertura(esperado, livro::kAluguel, 10000);
-  EXPECT_EQ(LeSaldos(kProximo, "00"), esperado);
+  EXPECT_EQ(TransferenciaLeSaldos(kProximo, "00"), esperado);
 }
 
 TEST_F(Transferencia, BensPeloUltimoSaldo) {
@@ -191,7 +191,8 @@ TEST_F(Transferencia, CanceladaDeixaOAnoSeguinteComoEstava) {
     ac.FieldByName("NUMEROBEM")->SetAsString("9");
     ac.Post();
   }
-  const TSaldos abertura = LeSaldos(kProximo, "00"), janeiro = LeSaldos(kProximo, "01");
+  const TSaldos abertura = TransferenciaLeSaldos(kProximo, "00"),
+                janeiro = TransferenciaLeSaldos(kProximo, "01");
   TTransferenciaSaldos t;
   bool nosBens = false;
   t.Passo = [&](const QString& p) { nosBens = nosBens || p.contains("bens"); };
@@ -199,8 +200,8 @@ TEST_F(Transferencia, CanceladaDeixaOAnoSeguinteComoEstava) {
   QString erro;
   EXPECT_FALSE(t.Executa(TOpcoesTransferencia::Iniciais(livro::kEmpresa, livro::kAno, msSemMensal), erro));
   EXPECT_TRUE(erro.contains("como estavam")) << erro.toStdString();
-  EXPECT_EQ(LeSaldos(kProximo, "00"), abertura);
-  EXPECT_EQ(LeSaldos(kProximo, "01"), janeiro);
+  EXPECT_EQ(TransferenciaLeSaldos(kProximo, "00"), abertura);
+  EXPECT_EQ(TransferenciaLeSaldos(kProximo, "01"), janeiro);
   EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
   EXPECT_FALSE(QFile::exists(d.dados + "/0001/2026/CGPC.DBF"));
   EXPECT_FALSE(QFile::exists(d.dados + "/0001/2026/LAPL.DBF"));

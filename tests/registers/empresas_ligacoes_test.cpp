@@ -31,7 +31,8 @@ namespace {
 using namespace platform::ui;
 
 // A row of a shared register: CODIGO then field/value pairs.
-void Linha(const char* arquivo, std::initializer_list<std::pair<const char*, const char*>> campos) {
+void LigacoesLinha(const char* arquivo,
+                   std::initializer_list<std::pair<const char*, const char*>> campos) {
   TZrTable t;
   const bool geral = QString(arquivo).startsWith("GE");
   ASSERT_TRUE(AbreArquivo(t, arquivo, "", "", "", geral, false, true));
@@ -75,7 +76,7 @@ class EmpresasLigacoesTest : public ::testing::Test {
 };
 
 TEST_F(EmpresasLigacoesTest, UnknownCodesOpenTheirRegisterWithTheCodeFilledIn) {
-  Linha("GESR", {{"CODIGO", "0002"}, {"NOME", "SEM FLAG"}, {"CONTADOR", "0"},
+  LigacoesLinha("GESR", {{"CODIGO", "0002"}, {"NOME", "SEM FLAG"}, {"CONTADOR", "0"},
                  {"TIPO_DOC", "1"}, {"NUM_DOC", "52998224725"}});
   const struct {
     const char* nome;
@@ -182,8 +183,8 @@ TEST_F(EmpresasLigacoesTest, UnknownCurrencyIsRegisteredWhenTheUserAgrees) {
 }
 
 TEST_F(EmpresasLigacoesTest, BrowseShowsCityStateAndAccountant) {
-  Linha("GECD", {{"CODIGO", "3550308"}, {"NOME", "SAO PAULO"}, {"UF", "SP"}});
-  Linha("GESR", {{"CODIGO", "0003"}, {"NOME", "ANA CONTADORA"}, {"CONTADOR", "1"}});
+  LigacoesLinha("GECD", {{"CODIGO", "3550308"}, {"NOME", "SAO PAULO"}, {"UF", "SP"}});
+  LigacoesLinha("GESR", {{"CODIGO", "0003"}, {"NOME", "ANA CONTADORA"}, {"CONTADOR", "1"}});
   {
     TZrTable t;
     ASSERT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));

@@ -15,12 +15,8 @@
 #include "core/relatorios.h"
 #include "platform/ui/scoped_responder.h"
 #include "reporting/previewprovider.h"
+#include "tests/common/qstring_printer.h"
 #include "tests/core/preview_textos.h"
-
-// Texts read in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
 
 inline void Falha(const QString& m) {
   ADD_FAILURE() << m.toStdString();

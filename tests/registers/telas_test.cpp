@@ -37,7 +37,7 @@ void Espera(int ms) {
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void Foto(QWidget* w, const char* nome) {
+void TelasFoto(QWidget* w, const char* nome) {
   w->show();
   w->raise();
   Espera(400);
@@ -77,9 +77,9 @@ TEST_F(PlanoTeste, ScreenshotsOfTheChartWindows) {
   ASSERT_TRUE(w->CarregaArvorePlano());
   w->tvPlano->expandAll();
   w->tvPlano->setCurrentItem(w->tvPlano->topLevelItem(0)->child(0)->child(0)->child(0));
-  Foto(&area, "plano_arvore");
+  TelasFoto(&area, "plano_arvore");
   w->AlternaArvoreGrade();
-  Foto(&area, "plano_grade");
+  TelasFoto(&area, "plano_grade");
 
   r.ExpectDialog([&](QDialog& d) {
     auto& f = static_cast<TfrmPlanoCECad&>(d);
@@ -90,7 +90,7 @@ TEST_F(PlanoTeste, ScreenshotsOfTheChartWindows) {
     w->tab->FieldByName("NOME")->SetAsString("CAIXA FILIAL");
     w->tab->FieldByName("ACESSO")->SetAsString("002");
     w->tab->FieldByName("CONTA_SPED")->SetAsString("1.01.01.01.00");
-    Foto(&f, "conta_edicao");
+    TelasFoto(&f, "conta_edicao");
     f.hide();
     return int(QDialog::Rejected);
   });
@@ -98,37 +98,37 @@ TEST_F(PlanoTeste, ScreenshotsOfTheChartWindows) {
   ASSERT_TRUE(w->tab->LocalizaChave({"4220200001"}));
   {
     TfrmCentroCustoAssociacoes f(w->Contexto, true, w->tab);
-    Foto(&f, "centros_conta");
+    TelasFoto(&f, "centros_conta");
   }
   {
     TfrmPlanoContaSPEDAssociacoes f(w->Contexto, w->tab);
     f.DefineContaSped("1.01.01.02.00");
     f.MoveFaixa(true, "1110200001", "1110300001", true);
-    Foto(&f, "associacao_sped");
+    TelasFoto(&f, "associacao_sped");
   }
   {
     TfrmPlanoCELvrCx f(w->Contexto, w->tab);
     f.medtConta->SetText("1110100000");
     f.bbtnOkClick();
-    Foto(&f, "livro_caixa");
+    TelasFoto(&f, "livro_caixa");
   }
   {
     TfrmPlanoCGCon g;
     g.resize(900, 560);
     g.tvPlano->expandAll();
-    Foto(&g, "planos_padrao");
+    TelasFoto(&g, "planos_padrao");
   }
   {
     TfrmCopiaPlanoCon f;
     f.cboEmpOrigem->setCurrentIndex(0);
     f.cboAnoOrigem->setCurrentText("2024");
-    Foto(&f, "copia_plano");
+    TelasFoto(&f, "copia_plano");
   }
   {
     TZrTable cgcc;
     ASSERT_TRUE(AbreArquivo(cgcc, "CGCC", "0001", "2024", "", false, false, true));
     TfrmCentroCustoAssociacoes f(w->Contexto, false, &cgcc);
-    Foto(&f, "centros_centro");
+    TelasFoto(&f, "centros_centro");
   }
   LimpaEmpresaAtiva();
 }

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QTimer>
 
@@ -48,6 +49,31 @@ TEST(PreviewProvider, PreviewReturnsWhenTheWindowCloses) {
   RegisterPreviewInterface(nullptr);
   PreviewNomesImpressoras = PreviewFontesImpressoras = nullptr;
   PreviewCondensado = false;
+}
+
+// Reports are issued from modal dialogs (the report options): the preview a caller waits for
+// must take the input, not sit blocked behind that dialog.
+TEST(PreviewProvider, APreviewOpenedFromAModalDialogTakesTheInput) {
+  FixtureReport fixture;
+  TPageSet& set = fixture.r.Prepare();
+  RegisterPreviewInterface(std::make_unique<TRptMDIPreviewInterface>());
+  QDialog opcoes;
+  opcoes.setWindowModality(Qt::ApplicationModal);
+  opcoes.show();
+  bool previaAtiva = false;
+  QTimer fecha;  // once the preview is up: who takes the input, then close it
+  QObject::connect(&fecha, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<TfrmZRPrintPreview*>(top); p && p->isVisible()) {
+        fecha.stop();
+        previaAtiva = QApplication::activeModalWidget() == p;
+        p->close();
+      }
+  });
+  fecha.start(10);
+  EXPECT_TRUE(PreviewPageSet(set, &fixture.r));
+  EXPECT_TRUE(previaAtiva);
+  RegisterPreviewInterface(nullptr);
 }
 
 // Runs the fixture's report (three months, a page each) through the registered provider.

@@ -14,7 +14,7 @@ namespace {
 
 using platform::ui::ScopedResponder;
 
-void ReportFailure(const QString& m) {
+void DateReportFailure(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
@@ -145,7 +145,7 @@ TEST_F(DateEditTest, CheckOnExitNormalisesOrKeepsTheFocus) {
   edit_->setFocus();
   edit_->SetText(QStringLiteral("31/02/2024"));
   {
-    ScopedResponder answers(ReportFailure);
+    ScopedResponder answers(DateReportFailure);
     answers.Expect(platform::ui::mrOk).WithText(QStringLiteral("'31/02/2024' is not a valid date"));
     other_->setFocus();
   }
@@ -156,7 +156,7 @@ TEST_F(DateEditTest, DialogStyleGoesThroughTheMessageService) {
   edit_->SetCalendarStyle(csDialog);
   edit_->DialogTitle = QStringLiteral("Selecione uma data");
   EXPECT_EQ(edit_->Popup(), nullptr);
-  ScopedResponder answers(ReportFailure);
+  ScopedResponder answers(DateReportFailure);
   answers.ExpectDialog([](QDialog& d) {
     auto& dlg = dynamic_cast<TSelectDateDlg&>(d);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Selecione uma data"));

@@ -12,7 +12,7 @@ namespace {
 
 using platform::ui::ScopedResponder;
 
-void ReportFailure(const QString& m) {
+void FileReportFailure(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
@@ -45,7 +45,7 @@ TEST(FilenameEditTest, ButtonRunsTheDialogAndTheChoiceReachesTheEdit) {
     seen = name;
     EXPECT_TRUE(action);
   };
-  ScopedResponder answers(ReportFailure);
+  ScopedResponder answers(FileReportFailure);
   answers.ExpectDialog([&](QDialog& d) {
     auto& dlg = dynamic_cast<QFileDialog&>(d);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Browse"));
@@ -61,7 +61,7 @@ TEST(FilenameEditTest, ButtonRunsTheDialogAndTheChoiceReachesTheEdit) {
 TEST(FilenameEditTest, BeforeDialogMayCancel) {
   TFilenameEdit e;
   e.OnBeforeDialog = [](TFileDirEdit*, QString&, bool& action) { action = false; };
-  ScopedResponder answers(ReportFailure);  // no dialog expected
+  ScopedResponder answers(FileReportFailure);  // no dialog expected
   e.ClickButton();
   EXPECT_EQ(answers.Seen().size(), 0);
 }

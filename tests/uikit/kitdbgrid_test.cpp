@@ -17,7 +17,7 @@ namespace {
 
 using platform::ui::ScopedResponder;
 
-void ReportFailure(const QString& m) {
+void GridReportFailure(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
 
@@ -270,7 +270,7 @@ TEST_F(KitDBGridTest, CtrlDeleteAsksAndDeletesTheSelectedRows) {
   kittest::KeyClick(&grid_, Qt::Key_Down, Qt::ShiftModifier);
   kittest::KeyClick(&grid_, Qt::Key_Down, Qt::ShiftModifier);
   {
-    ScopedResponder answers(ReportFailure);
+    ScopedResponder answers(GridReportFailure);
     answers.Expect(platform::ui::mrYes).WithText(QStringLiteral("Delete all selected records?"));
     kittest::KeyClick(&grid_, Qt::Key_Delete, Qt::ControlModifier);
   }
@@ -280,7 +280,7 @@ TEST_F(KitDBGridTest, CtrlDeleteAsksAndDeletesTheSelectedRows) {
   ds_.First();
   ClickCell(0, 0);  // plain click: the selection is that row alone
   {
-    ScopedResponder answers(ReportFailure);
+    ScopedResponder answers(GridReportFailure);
     answers.Expect(platform::ui::mrNo).WithText(QStringLiteral("Delete record?"));
     kittest::KeyClick(&grid_, Qt::Key_Delete, Qt::ControlModifier);
   }
@@ -436,7 +436,7 @@ TEST_F(KitDBGridEditorTest, AValueTheFieldRefusesKeepsTheUserOnTheCell) {
   kittest::KeyClick(&grid_, Qt::Key_F2);
   kittest::KeyClicks(Editor(), QStringLiteral("abc"));
   {
-    ScopedResponder answers(ReportFailure);
+    ScopedResponder answers(GridReportFailure);
     answers.Expect(platform::ui::mrOk).WithTextContaining(QStringLiteral("abc"));
     kittest::KeyClick(Editor(), Qt::Key_Down);
   }

@@ -15,6 +15,8 @@ namespace zip {
 namespace {
 
 using namespace writertest;
+// Named here, as the reader tests' Bytes is visible too when the files share a unity batch.
+using writertest::Bytes;
 using ziptest::TempDir;
 
 // A writer that stores folders relative to root, as the backup does with its data folder.

@@ -16,15 +16,15 @@
 namespace dbe {
 namespace {
 
-void Prepare(TTable& t, const QTemporaryDir& dir) {
+void UniquePrepare(TTable& t, const QTemporaryDir& dir) {
   t.SetDatabaseName(dir.path());
   t.SetTableName("CGPC.DBF");
 }
 
 // CODIGO unique; NOME unique among records with a value; VALOR plain.
-void Create(const QTemporaryDir& dir) {
+void UniqueCreate(const QTemporaryDir& dir) {
   TTable t;
-  Prepare(t, dir);
+  UniquePrepare(t, dir);
   t.DBFFieldDefs().Add("CODIGO", 'C', 10);
   t.DBFFieldDefs().Add("NOME", 'C', 20);
   t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
@@ -46,7 +46,7 @@ QByteArray Bytes(const QString& path) {
 // Every tag of the closed table sound and holding exactly the records it should.
 void ExpectTagsMatchRecords(const QTemporaryDir& dir) {
   TTable t;
-  Prepare(t, dir);
+  UniquePrepare(t, dir);
   t.Open();
   int records = 0, valued = 0;
   for (t.First(); !t.Eof(); t.Next()) {
@@ -88,10 +88,10 @@ TEST(DbeTableUnique, PostsThatWouldDuplicateAUniqueKeyAreRefusedAndWriteNothing)
   for (const PostCase& c : cases) {
     SCOPED_TRACE(c.what);
     QTemporaryDir dir;
-    Create(dir);
+    UniqueCreate(dir);
     const QByteArray dbf = Bytes(dir.filePath("CGPC.DBF"));
     TTable t;
-    Prepare(t, dir);
+    UniquePrepare(t, dir);
     t.Open();
     if (c.editRec) {
       t.SetRecNo(c.editRec);
@@ -121,9 +121,9 @@ TEST(DbeTableUnique, PostsThatWouldDuplicateAUniqueKeyAreRefusedAndWriteNothing)
 
 TEST(DbeTableUnique, AppendRecordWithAHeldKeyIsRefusedAndTheTableGoesOn) {
   QTemporaryDir dir;
-  Create(dir);
+  UniqueCreate(dir);
   TTable t;
-  Prepare(t, dir);
+  UniquePrepare(t, dir);
   t.SetIndexName("CODIGO");
   t.Open();
   try {
@@ -183,14 +183,14 @@ TEST(DbeTableUnique, StationsRacingForOneKeyLetExactlyOneIn) {
   for (const Race& r : races) {
     SCOPED_TRACE(r.what);
     QTemporaryDir dir;
-    Create(dir);
+    UniqueCreate(dir);
     int start[2];
     ASSERT_EQ(pipe(start), 0);
     std::vector<pid_t> pids;
     for (int s = 0; s < kStations; ++s)
       pids.push_back(Station(start[0], [&, s] {
         TTable t;
-        Prepare(t, dir);
+        UniquePrepare(t, dir);
         t.Open();
         r.post(t, s);
       }));

@@ -30,7 +30,7 @@ QStringList Auditoria(const QString& filtro, const QString& ordem) {
 
 const QStringList kAuditoriaCols = {"USUARIO", "MODULO", "ESTACAO", "DATA", "HORA"};
 
-const TSelectCase kSelects[] = {
+const TSelectCase kCoreSelects[] = {
     // The structure catalogue is read whole from its own file.
     {"Catalogo",
      P::Root,
@@ -244,10 +244,10 @@ TEST_P(SqlCoreSelect, AnswersItsRows) {
   CheckSelect(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, SqlCoreSelect, ::testing::ValuesIn(kSelects),
+INSTANTIATE_TEST_SUITE_P(Statements, SqlCoreSelect, ::testing::ValuesIn(kCoreSelects),
                          [](const auto& info) { return std::string(info.param.name); });
 
-const TExecCase kExecs[] = {
+const TExecCase kCoreExecs[] = {
     // Permissions written again for a user or a profile.
     {"ApagaPermissoesUsuario",
      P::Root,
@@ -296,7 +296,7 @@ TEST_P(SqlCoreExec, ChangesTheTableAndItsIndex) {
   CheckExec(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, SqlCoreExec, ::testing::ValuesIn(kExecs),
+INSTANTIATE_TEST_SUITE_P(Statements, SqlCoreExec, ::testing::ValuesIn(kCoreExecs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A deletion seen by an independent reader: the same statement on a dBASE IV copy of the

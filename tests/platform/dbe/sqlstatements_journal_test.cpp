@@ -35,7 +35,7 @@ const QStringList kPlanoCodigos = {
     "21100000", "21101000", "21101001", "21101002", "30000000", "31000000", "31100000", "31101000",
     "31101001", "40000000", "41000000", "41100000", "41101000", "41101001", "41101002"};
 
-const TSelectCase kSelects[] = {
+const TSelectCase kJournalSelects[] = {
     // Document totals: the sums of one document's entries.
     {"DocumentoSomaDebito",
      P::Ano2008,
@@ -238,13 +238,13 @@ TEST_P(SqlJournalSelect, AnswersItsRows) {
   CheckSelect(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, SqlJournalSelect, ::testing::ValuesIn(kSelects),
+INSTANTIATE_TEST_SUITE_P(Statements, SqlJournalSelect, ::testing::ValuesIn(kJournalSelects),
                          [](const auto& info) { return std::string(info.param.name); });
 
 const QStringList kTotais = {"CODIGO",     "SOMAVALINF", "SOMAVALCAL",
                              "SOMAVALDEB", "SOMAVALCRE", "PARTIDA"};
 
-const TExecCase kExecs[] = {
+const TExecCase kJournalExecs[] = {
     // Posting a document replaces its totals row.
     {"ApagaTotaisDoDocumento",
      P::Ano2008,
@@ -373,7 +373,7 @@ TEST_P(SqlJournalExec, ChangesTheTableAndItsIndex) {
   CheckExec(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, SqlJournalExec, ::testing::ValuesIn(kExecs),
+INSTANTIATE_TEST_SUITE_P(Statements, SqlJournalExec, ::testing::ValuesIn(kJournalExecs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The copied balances of a company: the opening rows of synthetic accounts are zeroed (to be

@@ -98,7 +98,7 @@ QStringList GruposDoPlano(const QString& g1, const QString& lista1, const QStrin
           "  order by grupo"};
 }
 
-const TSelectCase kSelects[] = {
+const TSelectCase kReportsSelects[] = {
     // January from the 15th, February whole, March without movement.
     {"LivroDiario",
      P::Ano2008,
@@ -306,7 +306,7 @@ TEST_P(SqlReportsSelect, AnswersItsRows) {
   CheckSelect(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, SqlReportsSelect, ::testing::ValuesIn(kSelects),
+INSTANTIATE_TEST_SUITE_P(Statements, SqlReportsSelect, ::testing::ValuesIn(kReportsSelects),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Monthly trial balance, accumulated movement from January to February: the opening rows

@@ -19,10 +19,10 @@
 namespace dbe {
 namespace {
 
-constexpr int kRows = 20;
+constexpr int kSqlwritesRows = 20;
 
 // Level 7, with a memo: LANC, DATA, VALOR, NOME, OBS; tag LANC.
-void MakeTable(const QString& folder) {
+void SqlwritesMakeTable(const QString& folder) {
   TTable t;
   t.SetDatabaseName(folder);
   t.SetTableName("MOV");
@@ -34,7 +34,7 @@ void MakeTable(const QString& folder) {
   t.IndexDefs().Add("LANC", "LANC");
   t.CreateTable();
   t.Open();
-  for (int i = 1; i <= kRows; ++i) {
+  for (int i = 1; i <= kSqlwritesRows; ++i) {
     t.Append();
     t.FieldByName("LANC")->SetAsString(QString::number(i).rightJustified(5, '0'));
     t.FieldByName("DATA")->SetValue(QDate(2024, 1, i));
@@ -50,7 +50,7 @@ class SqlWritesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    MakeTable(dir_.path());
+    SqlwritesMakeTable(dir_.path());
   }
   // The table's files (data, index, memo), one after the other.
   QByteArray Files() const {
@@ -95,14 +95,14 @@ TEST_F(SqlWritesTest, AStatementMeetingAHeldRecordChangesNothing) {
     int changed;  // once the record is free
   };
   const Case cases[] = {
-      {"DELETE FROM MOV", kRows},
+      {"DELETE FROM MOV", kSqlwritesRows},
       {"UPDATE MOV SET VALOR = VALOR + 1, NOME = 'X', OBS = 'Y' WHERE LANC >= '00005'", 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
-    MakeTable(dir_.path());
+    SqlwritesMakeTable(dir_.path());
     const QByteArray before = Files();
-    TOtherStation other(dir_.path(), "MOV", kRows / 2);
+    TOtherStation other(dir_.path(), "MOV", kSqlwritesRows / 2);
     ASSERT_TRUE(other.Ok());
     try {
       Exec(c.sql);
@@ -136,8 +136,8 @@ TEST_F(SqlWritesTest, ABadValueAmongTheRowsWritesNothing) {
   // the same rows with good values all arrive
   EXPECT_EQ(Exec("INSERT INTO MOV (LANC, DATA, VALOR, NOME) SELECT '9' || SUBSTRING(LANC FROM "
                  "2), DATA, VALOR, NOME FROM MOV"),
-            kRows);
-  EXPECT_EQ(Visible().size(), 2 * kRows);
+            kSqlwritesRows);
+  EXPECT_EQ(Visible().size(), 2 * kSqlwritesRows);
 }
 
 // A write that fails once others are done: those are put back.
@@ -235,7 +235,7 @@ TEST_F(SqlWritesTest, TwoStationsIncrementingAtOnceLoseNothing) {
   t.SetDatabaseName(dir_.path());
   t.SetTableName("MOV");
   t.Open();
-  for (int i = 1; i <= kRows; ++i) {
+  for (int i = 1; i <= kSqlwritesRows; ++i) {
     t.SetRecNo(i);
     EXPECT_NEAR(t.FieldByName("VALOR")->AsFloat(), i * 10.25 + (i <= 5 ? applied : 0), 1e-9)
         << "record " << i;

@@ -1,0 +1,7 @@
+#include "assets/baixas_con.h"
+#include "core/menu.h"
+
+// One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
+void RegistraComandosBaixas() {
+  RegistraFormulario("Baixa1", [] { return new TfrmBaixaBensCon; });
+}

@@ -1,0 +1,49 @@
+// The write-off look-up: a modal pick of one CGAB row over a caller's data source (the
+// write-off browse's table), searched by asset or by write-off date. The chosen row stays the
+// caller's current row.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/padraoconf2.h"
+
+class TDateEdit;
+namespace dbe {
+class TTable;
+}
+
+class TfrmBaixaBensConF2 : public TfrmPadraoConF2 {
+ public:
+  explicit TfrmBaixaBensConF2(QWidget* parent = nullptr);
+  ~TfrmBaixaBensConF2() override;
+
+  // Its own CGAB (tabBaixas = tab) opened when shown, for callers without a table.
+  bool AbreTabelaPropria = false;
+
+  // ---- search controls (medtProc is the account) ----
+  TMaskEdit* medtNumBem;
+  TDateEdit* dtedtDtConsulta;
+
+  void rbtnBensClick();   // "&Bens": tag CGABA
+  void rbtnDatasClick();  // "&Datas": tag CGABB
+  void Procura();         // LocalizaProximo with the panel's key values
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void PreparaPesquisa();
+  static void OrdenaCamposDoIndiceF2(dbe::TTable& t);
+  QString TiraMascaraNumeroF2() const;
+  bool pronto_ = false;
+};
+
+class TComboEdit;
+class TDataSource;
+// Opens the look-up over a caller's CGAB data source (borrowed) and answers the fields at the
+// given positions of the chosen write-off joined (CONTA comes first once the look-up has
+// ordered the table), or the edit's former text when nothing was chosen (edit may be null).
+// The data set is left on the chosen row.
+QString ConsultaBaixasBens(TDataSource* fonte, TComboEdit* edit, const QList<int>& campos = {0});

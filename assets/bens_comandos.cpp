@@ -1,0 +1,7 @@
+#include "assets/bens_con.h"
+#include "core/menu.h"
+
+// One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
+void RegistraComandosBens() {
+  RegistraFormulario("mnuBens", [] { return new TfrmBensCon; });
+}

@@ -1,0 +1,78 @@
+#include "assets/bens_f2.h"
+
+#include <QRadioButton>
+
+#include "assets/bens_procura.h"
+#include "assets/tabelas.h"
+#include "core/padroes.h"
+#include "core/painelprocura.h"
+#include "core/zrtable.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/ui/message_service.h"
+#include "uikit/comboedit.h"
+#include "uikit/kitdbedits.h"
+#include "uikit/kitdbgrid.h"
+
+TfrmBensConF2::TfrmBensConF2(QWidget* parent) : TfrmPadraoConF2(parent) {
+  setObjectName(QStringLiteral("frmBensConF2"));
+  setWindowTitle(QStringLiteral("Consulta dos bens cadastrados"));
+  Procura = new TProcuraBens(PnlProcura, dbgrdConsulta);
+  medtNumBem = Procura->medtNumBem;
+  dtedtDtAquis = Procura->dtedtDtAquis;
+  resize(640, 380);
+}
+
+QString TfrmBensConF2::tabBensNATUBEMGetText(const QString& valor) {
+  const QString v = valor.trimmed();
+  if (v == QLatin1String("0")) return QStringLiteral("Original");
+  if (v == QLatin1String("1")) return QStringLiteral("Reserva de reavaliação");
+  if (v == QLatin1String("2")) return QStringLiteral("Outros acrécimos");
+  return QStringLiteral("????????????????");
+}
+
+void TfrmBensConF2::showEvent(QShowEvent* event) {
+  // The key tag first, so the search and the grid follow the asset key; CGAC's key fields
+  // already lead its record, so the caller's field positions keep their meaning.
+  if (TDataSet* d = Fonte() ? Fonte()->DataSet() : nullptr; d && d->Active())
+    if (auto* t = dynamic_cast<dbe::TTable*>(d)) {
+      const QString tag = CGAC::Arquivo + QStringLiteral("A");
+      if (t->IndexDefs().IndexOf(tag) >= 0 && t->IndexName() != tag) t->SetIndexName(tag);
+    }
+  TfrmPadraoConF2::showEvent(event);
+}
+
+namespace {
+
+// Shows the look-up over the opener's data source; the former text when nothing was chosen.
+QString AbreConsultaBens(TDataSource* fonte, QWidget* edit, const QString& anterior,
+                         const QList<int>& campos) {
+  TfrmBensConF2 dlg(edit ? edit->window() : nullptr);
+  dlg.DefineFonte(fonte);
+  dlg.CamposRetorno = campos;
+  TField* natureza = nullptr;
+  TField::TFieldGetTextEvent antes;
+  if (TDataSet* d = fonte ? fonte->DataSet() : nullptr)
+    natureza = d->FindField(QStringLiteral("NATUBEM"));
+  if (natureza) {
+    antes = natureza->OnGetText;
+    natureza->OnGetText = [](TField& f, QString& texto, bool exibe) {
+      texto = exibe ? TfrmBensConF2::tabBensNATUBEMGetText(f.AsString()) : f.AsString();
+    };
+  }
+  RetornoPesquisa.clear();
+  platform::ui::ExecDialog(dlg);
+  if (natureza) natureza->OnGetText = antes;  // the opener's field is borrowed
+  return RetornoPesquisa.isEmpty() ? anterior : RetornoPesquisa;
+}
+
+}  // namespace
+
+QString ConsultaBens(TDataSource* fonte, TComboEdit* edit, const QList<int>& campos) {
+  return AbreConsultaBens(fonte, edit, edit ? edit->Text() : QString(), campos);
+}
+
+QString ConsultaBensDB(TDataSource* fonte, TKitDBComboEdit* edit, const QList<int>& campos) {
+  return AbreConsultaBens(fonte, edit, edit ? edit->Text() : QString(), campos);
+}

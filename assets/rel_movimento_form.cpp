@@ -1,0 +1,136 @@
+// TfrmBensMov: the options of the asset movement report.
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "assets/rel_movimento.h"
+#include "assets/tabelas.h"
+#include "core/empresaativa.h"
+#include "core/funcoes.h"
+#include "core/relatorios.h"
+#include "core/zrtable.h"
+#include "platform/report/report.h"
+#include "platform/ui/message_service.h"
+#include "uikit/dateedit.h"
+
+using namespace relativo;
+using namespace platform::ui;
+
+TfrmBensMov::TfrmBensMov(QWidget* parent)
+    : TfrmRelAtivoBase(QStringLiteral("REL. MOVIMENTAÇÃO DE BENS"), parent) {
+  setObjectName(QStringLiteral("TfrmBensMov"));
+  auto* l = new QVBoxLayout(areaOpcoes);
+  l->setContentsMargins(0, 0, 0, 0);
+  auto* grupo = new QGroupBox(QStringLiteral("Opções"), areaOpcoes);
+  auto* g = new QGridLayout(grupo);
+  cbBensAquis = new QCheckBox(QStringLiteral("Bens de &aquisição"), grupo);
+  cbBensAquis->setObjectName(QStringLiteral("cbBensAquis"));
+  cbDepreciacaoe = new QCheckBox(QStringLiteral("&Depreciações"), grupo);
+  cbDepreciacaoe->setObjectName(QStringLiteral("cbDepreciacaoe"));
+  cbBaixaBens = new QCheckBox(QStringLiteral("&Baixas de bens"), grupo);
+  cbBaixaBens->setObjectName(QStringLiteral("cbBaixaBens"));
+  for (QCheckBox* c : {cbBensAquis, cbDepreciacaoe, cbBaixaBens}) c->setChecked(true);
+  edtDataInicio = new TDateEdit(grupo);
+  edtDataInicio->setObjectName(QStringLiteral("edtDataInicio"));
+  edtDataFinal = new TDateEdit(grupo);
+  edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
+  auto* lblIniData = new QLabel(QStringLiteral("Data &inicial"), grupo);
+  lblIniData->setBuddy(edtDataInicio);
+  auto* lblFimData = new QLabel(QStringLiteral("Data &final"), grupo);
+  lblFimData->setBuddy(edtDataFinal);
+  g->addWidget(cbBensAquis, 0, 0);
+  g->addWidget(cbDepreciacaoe, 1, 0);
+  g->addWidget(cbBaixaBens, 2, 0);
+  g->addWidget(lblIniData, 0, 1);
+  g->addWidget(edtDataInicio, 0, 2);
+  g->addWidget(lblFimData, 1, 1);
+  g->addWidget(edtDataFinal, 1, 2);
+  l->addWidget(grupo);
+  for (QWidget* w : grupo->findChildren<QWidget*>()) w->installEventFilter(this);
+
+  // FormCreate: the active company's register and year.
+  if (!EmpresaAtual.isEmpty()) AbreBens(tabBens(), EmpresaAtual, AnoAtual);
+  const int ano = AnoAtual.toInt();
+  if (ano > 0) {
+    edtDataInicio->SetDate(QDate(ano, 1, 1));
+    edtDataFinal->SetDate(QDate(ano, 12, 31));
+  }
+  edtDataInicio->OnExit = [this] { edtDataInicioExit(); };
+  edtDataFinal->OnExit = [this] { edtDataFinalExit(); };
+  connect(bbtnOK, &QPushButton::clicked, this, [this] { bbtnOKClick(); });
+}
+
+TfrmBensMov::~TfrmBensMov() = default;
+
+// A date counts as bad when it is empty or no date; not checked on the way to Cancel.
+bool TfrmBensMov::ConfereData(TDateEdit* edit) {
+  if (focusWidget() == bbtnCancela) return true;
+  if (edit->GetDate().isValid() && DataValida(edit->text())) return true;
+  MessageDlg(QStringLiteral("Data inválida!"), QStringLiteral("ATENÇÃO !"), mtWarning, mbOK);
+  edit->setFocus();
+  return false;
+}
+
+void TfrmBensMov::edtDataInicioExit() {
+  ConfereData(edtDataInicio);
+}
+
+void TfrmBensMov::edtDataFinalExit() {
+  ConfereData(edtDataFinal);
+}
+
+TOpcoesMovimentoBens TfrmBensMov::Opcoes() const {
+  TOpcoesMovimentoBens o;
+  o.empresa = EmpresaRelAtivo;
+  o.ano = AnoRelAtivo;
+  o.inicio = edtDataInicio->GetDate();
+  o.fim = edtDataFinal->GetDate();
+  o.aquisicoes = cbBensAquis->isChecked();
+  o.depreciacoes = cbDepreciacaoe->isChecked();
+  o.baixas = cbBaixaBens->isChecked();
+  o.intervalo = rbIntervalo->isChecked();
+  if (o.intervalo) {
+    o.contaIni = ContaIni();
+    o.numeroIni = NumIni();
+    o.contaFim = ContaFim();
+    o.numeroFim = NumFim();
+  }
+  return o;
+}
+
+void TfrmBensMov::bbtnOKClick() {
+  if (rodando_) return;
+  struct TRodando {
+    bool& b;
+    ~TRodando() { b = false; }
+  } guarda{rodando_ = true};
+  if (!ConfereData(edtDataInicio) || !ConfereData(edtDataFinal)) return;
+  const TOpcoesMovimentoBens o = Opcoes();
+  // Only a chosen interval has keys to compare; typed keys under "To&dos" play no part.
+  if (o.intervalo && IntervaloInvertido(o.contaIni, o.numeroIni, o.contaFim, o.numeroFim)) {
+    MessageDlg(QStringLiteral("Intervalo de baixas invalido. Verifique !"), QStringLiteral("Atenção !"),
+               mtInformation, mbOK);
+    return;
+  }
+  TBotaoAguarde aguarde(bbtnOK);
+  TrelBensMovRel rel;
+  if (!rel.Abre(o)) return;
+  rel.MascaraConta = MascaraEdicao();
+  rel.DefineCabecalho(LinhaEmpresa(), LinhaDocumentosEmpresa(), AnoRelAtivo);
+  // Nothing to show opens no preview: the message comes instead.
+  if (rel.TemMovimento()) {
+    ImprimeCondensado = true;
+    struct TCondensado {
+      ~TCondensado() { ImprimeCondensado = false; }
+    } condensado;
+    ProcessaPreview(rel.Relatorio());
+    return;
+  }
+  MessageDlg(QStringLiteral("Não há bens/movimentações com as opções escolhidas"), QStringLiteral("Atenção!"),
+             mtInformation, mbOK);
+}

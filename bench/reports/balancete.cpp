@@ -1,0 +1,96 @@
+// reports_bench balancete DIR OUT.pdf: the monthly trial balance of the whole year of company
+// 0001 of the tree journal_bench make wrote, built by the trial-balance page of the report
+// options dialog (months with movement, balances through the balance table's index, the lines
+// of every month) and run for an export to PDF. Prints the time of each step and, last, the
+// seconds of the whole year.
+#include <QDir>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "bench/journal/arvore.h"
+#include "bench/reports/comandos.h"
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
+#include "platform/report/exportfilter.h"
+#include "platform/report/report.h"
+#include "platform/ui/message_service.h"
+#include "reporting/livros/balancete_layout.h"
+#include "reporting/livros/balancete_pagina.h"
+#include "reporting/livros/custprevconfig.h"
+#include "reporting/pdffilter.h"
+#include "uikit/spinedit.h"
+
+namespace {
+
+using RelogioBal = std::chrono::steady_clock;
+
+double SegundosBal(RelogioBal::time_point inicio) {
+  return std::chrono::duration<double>(RelogioBal::now() - inicio).count();
+}
+
+class TCaixasBalancete : public platform::ui::Responder {
+ public:
+  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
+    std::fprintf(stderr, "caixa: %s\n", qPrintable(r.text));
+    return {r.defaultResult != platform::ui::mrNone ? r.defaultResult : platform::ui::mrOk, {}};
+  }
+};
+
+int Balancete(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "uso: reports_bench balancete DIR OUT.pdf\n");
+    return 2;
+  }
+  const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+  const QString saida = QString::fromLocal8Bit(argv[3]);
+  TCaixasBalancete caixas;
+  platform::ui::SetResponder(&caixas);
+  if (!AbreArvore(dir)) return 1;
+  TdmMain dm;
+  if (!AtivaEmpresa(QStringLiteral("0001"))) {
+    std::fprintf(stderr, "a empresa 0001 não está em %s\n", qPrintable(dir));
+    return 1;
+  }
+  RegistraPaginaRelatorio(pgBalMen, CriaPaginaBalMen);
+  std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
+  if (!dlg) return 1;
+  dlg->MostraPagina(pgBalMen, QStringLiteral("BALANCETE MENSAL"), 324, 532, 1029);
+  auto* pagina = static_cast<TPaginaBalMen*>(dlg->PaginaNumero(pgBalMen));
+  pagina->BMmesIni->SetAsInteger(1);
+  pagina->BMmesFim->SetAsInteger(12);
+  if (pagina->Recusa()) return 1;
+
+  const auto inicio = RelogioBal::now();
+  std::unique_ptr<TfrmBalancMen> layout = pagina->MontaLayout();
+  if (!layout) return 1;
+  DefineCabecalhoRel(*layout);
+  const double montar = SegundosBal(inicio);
+  const auto execucao = RelogioBal::now();
+  TPageSet& paginas = layout->Relatorio().Prepare(TReportOutput::Export,
+                                                  TZRRptPDFFilter::kFilterName);
+  const double gerar = SegundosBal(execucao);
+  const auto exportacao = RelogioBal::now();
+  {
+    TZRRptPDFFilter filtro(saida);
+    ExportPageSet(paginas, filtro);
+  }
+  const double exportar = SegundosBal(exportacao);
+  const double total = SegundosBal(inicio);
+  qint64 diferencas = 0;
+  for (const auto& r : layout->Resumos()) diferencas += r.Diferenca() != 0;
+  std::printf("reports_bench balancete: %zu months, %d account lines, %d pages to %s\n",
+              layout->meses.size(), layout->LinhasDeConta(), paginas.PageCount(),
+              qPrintable(saida));
+  std::printf("months_with_difference %lld\n", static_cast<long long>(diferencas));
+  std::printf("balances_s %.3f\n", montar);
+  std::printf("run_s %.3f\n", gerar);
+  std::printf("export_s %.3f\n", exportar);
+  std::printf("year_s %.3f\n", total);
+  platform::ui::SetResponder(nullptr);
+  return 0;
+}
+
+const bool registradoBal = RegistraComandoBench("balancete", &Balancete, "DIR OUT.pdf");
+
+}  // namespace

@@ -1,0 +1,304 @@
+// The write-off browse and edit dialog driven as the user does: a partial and a total
+// write-off typed in, one changed, one deleted with its rows, the preview writing nothing,
+// every write-off recalculated, a failed OK leaving nothing behind, closed months refused.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+#include "assets/baixas_cad.h"
+#include "assets/baixas_con.h"
+#include "assets/baixas_f2.h"
+#include "journal/tabelas.h"
+#include "platform/ui/scoped_responder.h"
+#include "tests/assets/ativo_teste.h"
+#include "uikit/comboedit.h"
+#include "uikit/dateedit.h"
+#include "uikit/kitdbedits.h"
+#include "uikit/kitmaskedits.h"
+
+using namespace platform::ui;
+
+namespace {
+
+void FalhaBaixas(const QString& m) { ADD_FAILURE() << m.toStdString(); }
+
+const QString kNumBx = QStringLiteral("0010100001");
+
+}  // namespace
+
+class FormsBaixas : public TAtivoTeste {
+ protected:
+  void SetUp() override {
+    TAtivoTeste::SetUp();
+    if (IsSkipped()) return;
+    AtivaEmpresaDoLivro();
+    Bem(Novo(kNumBx));
+    VaiBem(kNumBx);
+    CalculaDepreciacao(trabalho, 1.0, QDate(2025, 1, 31));
+    // the browse holds the write-offs exclusively
+    for (TZrTable* t : {&bens, &saldos, &baixas, &lucroPrej, &config}) t->Close();
+  }
+  // Identifies the asset and types a write-off; kind is the list index.
+  static void Digita(TfrmBaixaBensCad& c, const QDate& data, int tipo, double valor, double venda = 0,
+                     const QString& conta = {}) {
+    c.dbedtCodigo->SetText(ativo::kConta);
+    c.meNumeroBem->SetText(kNumBx);
+    c.dtDataAquis->SetDate(ativo::kAquis);
+    ASSERT_TRUE(c.PreencheDadosBem());
+    c.medtDtBaixa->SetDate(data);
+    ASSERT_TRUE(c.medtDtBaixaExit());
+    c.dbcboTpBaixa->setCurrentIndex(tipo);
+    c.dbcboTpBaixaExit();
+    if (valor != 0) {
+      c.dbedtVr_QtdBaixa->setValue(valor);
+      ASSERT_TRUE(c.dbedtVr_QtdBaixaExit());
+    }
+    c.dbedtVrVenda->setValue(venda);
+    c.dbedtVrVendaExit();
+    c.cbedtCtaDeb->SetText(conta);
+    ASSERT_TRUE(c.cbedtCtaDebExit());
+  }
+  static int Conta(const QString& flag) {
+    TZrTable s;
+    EXPECT_TRUE(AbreSaldosBens(s, livro::kEmpresa, livro::kAno));
+    int n = 0;
+    for (s.First(); !s.Eof(); s.Next())
+      if (!s.IsDeleted() && livro::T(s, CGAS::FLAG) == flag) ++n;
+    return n;
+  }
+  static int Vivas(TZrTable& t) {
+    int n = 0;
+    const QByteArray marca = t.GetBookmark();
+    for (t.First(); !t.Eof(); t.Next())
+      if (!t.IsDeleted()) ++n;
+    if (!marca.isEmpty() && t.BookmarkValid(marca)) t.GotoBookmark(marca);
+    return n;
+  }
+  static int LinhasCgal() {
+    TZrTable l;
+    EXPECT_TRUE(AbreLancamentosBaixa(l, livro::kEmpresa, livro::kAno));
+    int n = 0;
+    for (l.First(); !l.Eof(); l.Next())
+      if (!l.IsDeleted()) ++n;
+    return n;
+  }
+  // Inserts the partial (3000 units on 15/04) and the total (30/06, sold for 5000) write-off.
+  void IncluiDuas(TfrmBaixaBensCon& f, ScopedResponder& r) {
+    r.ExpectDialog([](QDialog& d) -> int {
+      auto& c = static_cast<TfrmBaixaBensCad&>(d);
+      Digita(c, {2025, 4, 15}, 2, 3000);
+      EXPECT_TRUE(c.bbtnOk->isEnabled());
+      QTest::mouseClick(c.bbtnOk, Qt::LeftButton);
+      EXPECT_FALSE(c.bbtnOk->isEnabled());  // reset for the next one
+      Digita(c, {2025, 6, 30}, 0, 0, 5000, ativo::kCaixa);
+      QTest::mouseClick(c.bbtnOk, Qt::LeftButton);
+      return int(QDialog::Rejected);
+    });
+    f.mnuIncluir->trigger();
+  }
+};
+
+TEST_F(FormsBaixas, IncluiParcialETotalAlteraEExclui) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  ASSERT_TRUE(f.tab->Active());
+  IncluiDuas(f, r);
+  EXPECT_EQ(Vivas(*f.tab), 2);
+  EXPECT_EQ(Conta("0"), 2);
+  auto l = LinhasBaixa(kNumBx);
+  // The total takes the 9000 units left; the sale below them is a loss.
+  EXPECT_EQ(std::get<2>(l["4"]), 900000);
+  EXPECT_EQ(std::get<0>(l["6"]), ativo::kCaixa);
+  EXPECT_EQ(std::get<2>(l["6"]), 500000);
+
+  // Change the partial write-off to 2000 units: the total after it takes 10000.
+  f.tab->SetIndexName(CGAB::TagA);
+  f.tab->First();
+  r.ExpectDialog([](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    // the present position (none left after the total) plus what this write-off took
+    EXPECT_EQ(DezMilesimos(c.Posicao().Unidades), 30000000);
+    EXPECT_EQ(c.dbcboTpBaixa->count(), 3);                      // a later write-off: no "Total"
+    EXPECT_EQ(c.dbcboTpBaixa->currentText(), "Índices");
+    c.dbedtVr_QtdBaixa->setValue(2000);
+    EXPECT_TRUE(c.dbedtVr_QtdBaixaExit());
+    QTest::mouseClick(c.bbtnOk, Qt::LeftButton);
+    return c.result();
+  });
+  f.mnuAlterar->trigger();
+  EXPECT_EQ(Vivas(*f.tab), 2);
+  l = LinhasBaixa(kNumBx);
+  EXPECT_EQ(std::get<2>(l["4"]), 1000000);
+
+  // Delete the total one: its balance row and lines go with it.
+  f.tab->Last();
+  r.Expect(mrYes).WithCaption("Confirmação !").WithText("Confirma a exclusão ?");
+  f.mnuExcluir->trigger();
+  EXPECT_EQ(Vivas(*f.tab), 1);
+  EXPECT_EQ(Conta("0"), 1);
+  l = LinhasBaixa(kNumBx);
+  EXPECT_EQ(l.count("6"), 0u);
+  EXPECT_EQ(std::get<2>(l["4"]), 200000);
+  EXPECT_EQ(r.Pending(), 0);
+}
+
+TEST_F(FormsBaixas, PreviaNaoGravaNada) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  const auto antes = Linhas(kNumBx);
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    Digita(c, {2025, 4, 15}, 2, 3000, 1000, ativo::kCaixa);
+    // cost, the share of January's depreciation, the sale
+    EXPECT_EQ(c.MemoryCGAL().size(), 3u);
+    if (c.MemoryCGAL().size() == 3u) {
+      EXPECT_EQ(c.MemoryCGAL()[1].SEQLANC, "5");
+      EXPECT_EQ(c.MemoryCGAL()[1].VALOR, 25.0);
+    }
+    EXPECT_EQ(c.grid->rowCount(), 3);
+    EXPECT_EQ(c.grid->item(0, 0)->text(), "Baixa do bem");
+    EXPECT_EQ(Linhas(kNumBx), antes);
+    EXPECT_EQ(LinhasCgal(), 0);
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluir->trigger();
+  EXPECT_EQ(Vivas(*f.tab), 0);
+}
+
+TEST_F(FormsBaixas, VendaSemContaOuContaSemVendaNaoLiberaOk) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    Digita(c, {2025, 4, 15}, 2, 3000, 1000);
+    EXPECT_FALSE(c.bbtnOk->isEnabled());
+    c.dbedtVrVenda->setValue(0);
+    c.cbedtCtaDeb->SetText(ativo::kCaixa);
+    c.cbedtCtaDebExit();
+    EXPECT_FALSE(c.bbtnOk->isEnabled());
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluir->trigger();
+}
+
+TEST_F(FormsBaixas, RecalculoRefazUmaLinhaPorBaixaEMantemADepreciacao) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  f.mnuRecalculoClick();  // an empty table: nothing asked
+  IncluiDuas(f, r);
+  const auto antes = Linhas(kNumBx);
+  {
+    TZrTable s;  // a lost write-off row
+    ASSERT_TRUE(AbreSaldosBens(s, livro::kEmpresa, livro::kAno));
+    for (s.First(); !s.Eof(); s.Next())
+      if (livro::T(s, CGAS::FLAG) == "0") {
+        s.Delete();
+        break;
+      }
+  }
+  r.ExpectButton("&Processar").WithCaption("Atenção").WithTextContaining("TODAS as baixas");
+  f.mnuRecalculoClick();
+  EXPECT_EQ(Conta("0"), 2);
+  EXPECT_EQ(Conta("1"), 1);
+  EXPECT_EQ(Linhas(kNumBx), antes);
+}
+
+TEST_F(FormsBaixas, PostagemQueFalhaNaoDeixaLinhas) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    Digita(c, {2025, 4, 15}, 2, 3000);
+    f.tab->BeforePost = [](TDataSet&) { throw std::runtime_error("disco cheio"); };
+    EXPECT_ANY_THROW(c.bbtnOkClickBaixa());
+    f.tab->BeforePost = nullptr;
+    EXPECT_EQ(Conta("0"), 0);
+    EXPECT_EQ(LinhasCgal(), 0);
+    // A calculation that fails after the post takes the write-off row back.
+    Digita(c, {2025, 4, 15}, 2, 3000);
+    f.tabLucroPrej->Close();
+    EXPECT_ANY_THROW(c.bbtnOkClickBaixa());
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluir->trigger();
+  EXPECT_EQ(Vivas(*f.tab), 0);
+  EXPECT_EQ(Conta("0"), 0);
+  EXPECT_EQ(LinhasCgal(), 0);
+}
+
+TEST_F(FormsBaixas, MesEncerradoRecusaDataExclusaoERecalculo) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  IncluiDuas(f, r);
+  TZrTable sc;
+  ASSERT_TRUE(AbreSaldos(sc, livro::kEmpresa, livro::kAno));
+  sc.Append();
+  sc.FieldByName("CONTAS")->SetAsString(livro::kResultado);
+  sc.FieldByName("MES")->SetAsString("04");
+  sc.FieldByName("TIPO")->SetAsString("2");
+  sc.Post();
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    c.dbedtCodigo->SetText(ativo::kConta);
+    c.meNumeroBem->SetText(kNumBx);
+    c.dtDataAquis->SetDate(ativo::kAquis);
+    EXPECT_TRUE(c.PreencheDadosBem());
+    c.medtDtBaixa->SetDate({2025, 3, 10});
+    r.Expect(mrOk).WithCaption("Atenção !").WithIcon(MsgIcon::Error).WithText(
+        "O mês de Março está encerrado, não se pode fazer a depreciação !");
+    EXPECT_FALSE(c.medtDtBaixaExit());
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluir->trigger();
+  f.tab->SetIndexName(CGAB::TagA);
+  f.tab->First();
+  r.Expect(mrOk).WithText("O mês de Abril está encerrado, não se pode excluir a baixa !");
+  f.mnuExcluir->trigger();
+  r.ExpectButton("&Processar");
+  r.Expect(mrOk).WithText("O mês de Abril está encerrado, não se pode refazer as baixas !");
+  f.mnuRecalculoClick();
+  EXPECT_EQ(Vivas(*f.tab), 2);
+  EXPECT_EQ(Conta("0"), 2);
+  EXPECT_EQ(r.Pending(), 0);
+}
+
+TEST(FaixaBaixas, ContasDeTamanhosDiferentesEDatasOrdenamComoNoIndice) {
+  const QDate a(2024, 12, 1), b(2025, 1, 1);
+  EXPECT_LT(ChaveFaixaBaixa("11", "0000000001", b, a), ChaveFaixaBaixa("111", "0000000001", a, a));
+  EXPECT_LT(ChaveFaixaBaixa("1", "0000000001", a, b), ChaveFaixaBaixa("1", "0000000001", b, a));
+  EXPECT_LT(ChaveFaixaBaixa("1", "0000000001", a, QDate(2025, 3, 1)),
+            ChaveFaixaBaixa("1", "0000000001", a, QDate(2025, 11, 1)));
+}
+
+TEST_F(FormsBaixas, CapturaFormularioDeBaixa) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    c.show();
+    Digita(c, {2025, 6, 30}, 0, 0, 5000, ativo::kCaixa);
+    const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+    if (!pasta.isEmpty()) {
+      QDir().mkpath(pasta);
+      QCoreApplication::processEvents();
+      c.grab().save(QDir(pasta).filePath("baixa_cad.png"));
+      f.show();
+      QCoreApplication::processEvents();
+    }
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluir->trigger();
+  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+  if (!pasta.isEmpty()) {
+    f.show();
+    QCoreApplication::processEvents();
+    f.grab().save(QDir(pasta).filePath("baixa_con.png"));
+  }
+}

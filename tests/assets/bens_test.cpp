@@ -1,0 +1,387 @@
+// The asset register windows: the browse with its key search, deletion and listing query,
+// the edit form's derived values and checks, and the asset look-up.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "assets/bens_cad.h"
+#include "assets/bens_con.h"
+#include "assets/bens_f2.h"
+#include "assets/bens_procura.h"
+#include "core/padroes.h"
+#include "core/painelprocura.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/dbe/query.h"
+#include "platform/ui/scoped_responder.h"
+#include "tests/assets/ativo_teste.h"
+#include "uikit/comboedit.h"
+#include "uikit/dateedit.h"
+#include "uikit/kitdbcombo.h"
+#include "uikit/kitdbedits.h"
+#include "uikit/kitdbgrid.h"
+#include "uikit/kitmaskedits.h"
+
+using namespace platform::ui;
+
+namespace {
+
+void FalhaBens(const QString& m) { ADD_FAILURE() << m.toStdString(); }
+
+void CapturaBens(QWidget& w, const QString& nome) {
+  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+  if (pasta.isEmpty()) return;
+  QDir().mkpath(pasta);
+  QCoreApplication::processEvents();
+  w.grab().save(QDir(pasta).filePath(nome + ".png"));
+}
+
+}  // namespace
+
+TEST(ChaveTextoBem, AccountsOfDifferentLengthsSortAsTheRegisterKey) {
+  // "11" with a high number must come before "1101" with a low one, as on the CGACA tag.
+  EXPECT_LT(ChaveTextoBem("11", "9999999999"), ChaveTextoBem("1101", "0000000001"));
+  EXPECT_LT(ChaveTextoBem("1101", "0000000009"), ChaveTextoBem("1102", "0000000001"));
+  EXPECT_EQ(ChaveTextoBem("12", "1").size(), 29);
+}
+
+class BensTeste : public TAtivoTeste {
+ protected:
+  void SetUp() override {
+    TAtivoTeste::SetUp();
+    if (IsSkipped()) return;
+    AtivaEmpresaDoLivro();
+    TZrTable cf;
+    ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    cf.First();
+    cf.Edit();
+    const char* grupos[] = {"1", "2", "3", "4", "5", "0", "0", "4", "0"};
+    for (int n = 1; n <= 9; ++n) cf.FieldByName(QStringLiteral("CODGRP%1").arg(n))->SetAsString(grupos[n - 1]);
+    cf.Post();
+  }
+  void BemEm(const QString& conta, const QString& numero, const QString& tipo = "0") {
+    bens.Append();
+    bens.FieldByName(CGAC::CONTA)->SetAsString(conta);
+    bens.FieldByName(CGAC::NUMEROBEM)->SetAsString(numero);
+    bens.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
+    bens.FieldByName(CGAC::DESCRICAO)->SetAsString("BEM " + conta + numero);
+    bens.FieldByName("TIPOBEM")->SetAsString(tipo);
+    bens.FieldByName("NATUBEM")->SetAsString("0");
+    bens.FieldByName(CGAC::QTINICIAL)->SetAsFloat(1);
+    bens.FieldByName(CGAC::VRAQUIS)->SetAsFloat(100);
+    bens.FieldByName(CGAC::QTIND)->SetAsFloat(100);
+    bens.Post();
+  }
+  int Conta(TZrTable& t, const QString& numero) {
+    int n = 0;
+    for (t.First(); !t.Eof(); t.Next())
+      if (livro::T(t, CGAC::NUMEROBEM) == numero) ++n;
+    return n;
+  }
+  // An asset with a write-off, a balance row and a write-off line.
+  void BemComLinhas(const QString& numero, const QDate& data) {
+    Bem(Novo(numero));
+    Baixa(numero, data, "001", "0", 0, 0, false, 1.0);
+    saldos.Append();
+    saldos.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
+    saldos.FieldByName(CGAC::NUMEROBEM)->SetAsString(numero);
+    saldos.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
+    saldos.FieldByName(CGAS::DATA)->SetAsDate(data);
+    saldos.FieldByName(CGAS::FLAG)->SetAsString("1");
+    saldos.Post();
+    lucroPrej.Append();
+    lucroPrej.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
+    lucroPrej.FieldByName(CGAC::NUMEROBEM)->SetAsString(numero);
+    lucroPrej.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
+    lucroPrej.FieldByName(CGAL::BXDATA)->SetAsDate(data);
+    lucroPrej.FieldByName(CGAL::BXSEQ)->SetAsString("001");
+    lucroPrej.FieldByName(CGAL::SEQLANC)->SetAsString("2");
+    lucroPrej.Post();
+  }
+  void LinhaBens(const QString& arquivo, const QString& empresa, const QString& ano,
+                 const QStringList& campos, const QStringList& valores) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, {}, false, false, true));
+    t.Append();
+    for (int i = 0; i < campos.size(); ++i) t.FieldByName(campos[i])->SetAsString(valores[i]);
+    t.Post();
+  }
+  void FechaTabelasTeste() {
+    for (TZrTable* t : {&bens, &saldos, &baixas, &lucroPrej, &config}) t->Close();
+  }
+};
+
+TEST_F(BensTeste, GroupDigitsComeFromTheChartConfiguration) {
+  TZrTable cf;
+  ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+  cf.First();
+  const TDigitosGrupo g = LeDigitosGrupo(cf);
+  EXPECT_EQ(g.Ativo, "1");
+  EXPECT_EQ(g.Passivo, "2");
+  EXPECT_EQ(g.Despesa, "48");  // every digit of kind "4", in order
+}
+
+// The interval is a range of the key (account, number): an asset of an account between the
+// ends is listed whatever its number; at the ends the number decides.
+TEST_F(BensTeste, ListingIntervalIsAKeyRangeWithTheAccountsInTheMiddle) {
+  BemEm("1101010001", "0000000001");  // before the start: same account, lower number
+  BemEm("1101010001", "0000000005");  // the start itself
+  BemEm("1102000000", "0000000001");  // middle account, number below both ends
+  BemEm("1102000000", "0000000009");  // middle account, number above both ends
+  BemEm("1200000000", "0000000003");  // the end itself
+  BemEm("1200000000", "0000000004");  // after the end
+  BemEm("1102000000", "0000000002", "1");  // other type
+  TOpcoesRelBens o;
+  o.Intervalo = true;
+  o.ContaIni = "1101010001";
+  o.NumeroIni = "0000000005";
+  o.ContaFim = "1200000000";
+  o.NumeroFim = "0000000003";
+  dbe::TQuery q;
+  q.SetDatabaseName(bens.DatabaseName());
+  PreparaConsultaBens(q, o);
+  q.Open();
+  QStringList achados;
+  for (q.First(); !q.Eof(); q.Next())
+    achados << livro::T(q, CGAC::CONTA) + "/" + livro::T(q, CGAC::NUMEROBEM);
+  EXPECT_EQ(achados, (QStringList{"1101010001/0000000005", "1102000000/0000000001",
+                                  "1102000000/0000000009", "1200000000/0000000003"}));
+}
+
+TEST_F(BensTeste, DeletingRemovesTheDependentRowsOfThatAssetOnly) {
+  BemComLinhas("0000000001", QDate(2025, 3, 31));
+  BemComLinhas("0000000002", QDate(2025, 3, 31));
+  VaiBem("0000000001");
+  EXPECT_TRUE(VerMovimento(ChaveBem(bens), livro::kEmpresa, livro::kAno));
+  EXPECT_EQ(ExcluiBem(bens), "");
+  for (TZrTable* t : {&bens, &saldos, &baixas, &lucroPrej}) {
+    EXPECT_EQ(Conta(*t, "0000000001"), 0) << t->ZRArquivo().toStdString();
+    EXPECT_EQ(Conta(*t, "0000000002"), 1) << t->ZRArquivo().toStdString();
+  }
+  EXPECT_FALSE(VerMovimento({ativo::kConta, "0000000001", ativo::kAquis}, livro::kEmpresa, livro::kAno));
+}
+
+TEST_F(BensTeste, DeletingIsRefusedWhenAMonthOfItsRowsIsClosed) {
+  BemComLinhas("0000000001", QDate(2025, 3, 31));
+  LinhaBens("CGSC", livro::kEmpresa, livro::kAno, {"CONTAS", "MES", "TIPO"}, {livro::kCaixa, "04", "2"});
+  VaiBem("0000000001");
+  EXPECT_EQ(ExcluiBem(bens).toStdString(), "O mês 03/2025 está encerrado.\rO bem não pode ser excluído.");
+  for (TZrTable* t : {&bens, &saldos, &baixas, &lucroPrej}) EXPECT_EQ(Conta(*t, "0000000001"), 1);
+}
+
+TEST_F(BensTeste, QuantityOfIndexUnitsFollowsTheIndexValue) {
+  const struct {
+    double vrAquis, vrBalanco, vrInd, esperado;
+  } casos[] = {{1000.00, 0, 1.0641, 939.7613}, {1000.00, 1500.00, 1.3333, 1125.0281},
+               {0, 0, 1.5, 7.0}};
+  for (const auto& c : casos) {
+    bens.Append();
+    bens.FieldByName(CGAC::VRAQUIS)->SetAsFloat(c.vrAquis);
+    bens.FieldByName(CGAC::VRBALANCO)->SetAsFloat(c.vrBalanco);
+    bens.FieldByName(CGAC::QTIND)->SetAsFloat(7.0);
+    bens.FieldByName(CGAC::VRIND)->SetAsFloat(c.vrInd);
+    AjustaQuantidadeIndices(bens);
+    EXPECT_EQ(DezMilesimos(bens.FieldByName(CGAC::QTIND)->AsFloat()), DezMilesimos(c.esperado));
+    bens.Cancel();
+  }
+}
+
+class BensJanela : public BensTeste {
+ protected:
+  void SetUp() override {
+    BensTeste::SetUp();
+    if (IsSkipped()) return;
+    // Index 01: 1.0641 from 2020, 1.3333 from December 2024.
+    TZrTable cg;
+    ASSERT_TRUE(AbreArquivo(cg, "CGCG", "", "", "", false, false, true));
+    cg.First();
+    cg.Edit();
+    cg.FieldByName("CODUFIR")->SetAsString("01");
+    cg.Post();
+    LinhaBens("CGMV", "", "", {"CODIGO", "DATA", "VALOR"}, {"01", "01/01/2020", "1.0641"});
+    LinhaBens("CGMV", "", "", {"CODIGO", "DATA", "VALOR"}, {"01", "01/12/2024", "1.3333"});
+  }
+};
+
+TEST_F(BensJanela, TheBrowseDeletesAnAssetWithItsRowsAfterTwoQuestions) {
+  BemComLinhas("0000000001", QDate(2025, 3, 31));
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  ASSERT_TRUE(f.tab->Active());
+  f.tab->First();
+  respostas.Expect(mrYes).WithCaption("Confirmação !").WithText("Confirma a exclusão ?");
+  respostas.ExpectButton("&Cancelar").WithCaption("Atenção").WithTextContaining("Este bem já possui movimento no ativo!");
+  f.mnuExcluirClick();
+  EXPECT_FALSE(f.tab->IsEmpty());
+  respostas.Expect(mrYes).WithText("Confirma a exclusão ?");
+  respostas.ExpectButton("&Apagar");
+  f.mnuExcluirClick();
+  EXPECT_EQ(respostas.Pending(), 0);
+  EXPECT_TRUE(f.tab->IsEmpty());
+  AbreTabelas();
+  for (TZrTable* t : {&saldos, &baixas, &lucroPrej}) EXPECT_EQ(Conta(*t, "0000000001"), 0);
+  // An empty register: nothing is asked.
+  f.mnuExcluirClick();
+}
+
+TEST_F(BensJanela, InsertDerivesTheIndexAndEditOfAMovedAssetLocksItsValues) {
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  ASSERT_TRUE(f.tab->Active());
+  EXPECT_EQ(f.DigitosGrupoDespesa, "48");
+  respostas.ExpectDialog([&](QDialog& d) {
+    auto& c = dynamic_cast<TfrmBensCad&>(d);
+    c.show();
+    QApplication::setActiveWindow(&c);
+    EXPECT_EQ(c.stbPainel0->text(), "Modo : Inclusão");
+    EXPECT_FALSE(c.bbtnOk->isEnabled());
+    TDataSet& t = *f.tab;
+    // Typed as the user does: leaving the number towards the date fills it with zeros.
+    QTest::keyClicks(c.dbedtConta, ativo::kConta);
+    QTest::keyClick(c.dbedtConta, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), c.dbedtNumero);
+    QTest::keyClicks(c.dbedtNumero, "123");
+    QTest::keyClick(c.dbedtNumero, Qt::Key_Tab);
+    EXPECT_EQ(livro::T(t, CGAC::NUMEROBEM), "0000000123");
+    QTest::keyClicks(c.dbdtedtAquisicao, "15062020");
+    QTest::keyClick(c.dbdtedtAquisicao, Qt::Key_Tab);
+    EXPECT_EQ(t.FieldByName(CGAC::DATAAQUIS)->AsDate(), QDate(2020, 6, 15));
+    t.FieldByName(CGAC::DESCRICAO)->SetAsString("TORNO");
+    t.FieldByName("TIPOBEM")->SetAsString("0");
+    t.FieldByName("NATUBEM")->SetAsString("0");
+    t.FieldByName(CGAC::QTINICIAL)->SetAsString("2");
+    t.FieldByName(CGAC::VRAQUIS)->SetAsFloat(1000);
+    EXPECT_EQ(c.dbcboTpBem->ItemIndex(), 0);
+    EXPECT_EQ(c.dbcboNatuBem->currentText(), "Original");
+    EXPECT_TRUE(c.dbcledtVrAquisExit());
+    EXPECT_EQ(DezMilesimos(t.FieldByName(CGAC::VRIND)->AsFloat()), 10641);
+    EXPECT_EQ(DezMilesimos(t.FieldByName(CGAC::QTIND)->AsFloat()), 9397613);
+    EXPECT_EQ(c.dbtxtVrIndice->text(), "1,0641");
+    // A balance date: its index value and the balance value over it.
+    t.FieldByName(CGAC::DATABAL)->SetAsDate(QDate(2024, 12, 31));
+    t.FieldByName(CGAC::VRBALANCO)->SetAsFloat(1500);
+    EXPECT_TRUE(c.dbdtedtBalancoExit(false));
+    EXPECT_EQ(DezMilesimos(t.FieldByName(CGAC::VRIND)->AsFloat()), 13333);
+    EXPECT_EQ(DezMilesimos(t.FieldByName(CGAC::QTIND)->AsFloat()), 11250281);
+    c.VerificaDadosGravar();
+    EXPECT_TRUE(c.bbtnOk->isEnabled()) << c.dbedtConta->Text().toStdString() << "|"
+                                       << c.dbedtNumero->Text().toStdString() << "|"
+                                       << c.dbedtNome->Text().toStdString() << "|"
+                                       << c.dbcledtVrAquis->Text().toStdString() << "|"
+                                       << c.dbcboTpBem->ItemIndex() << c.dbcboNatuBem->ItemIndex() << "|"
+                                       << c.dbedtQtdBens->Text().toStdString();
+    CapturaBens(c, "bens_cad");
+    c.bbtnOkBensClick();
+    EXPECT_EQ(t.State(), dsInsert);  // the next asset
+    EXPECT_EQ(c.stbPainel0->text(), "Modo : Inclusão");
+    c.done(QDialog::Rejected);
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluirClick();
+  ASSERT_EQ(f.tab->RecordCount(), 1);
+  f.tab->First();
+  EXPECT_EQ(livro::T(*f.tab, CGAC::NUMEROBEM), "0000000123");
+  EXPECT_EQ(CentavosPar(f.tab->FieldByName(CGAC::VRBALANCO)->AsFloat()), 150000);
+
+  // With a balance row the asset opens with its values locked and OK enabled.
+  {
+    TZrTable s;
+    ASSERT_TRUE(AbreSaldosBens(s, livro::kEmpresa, livro::kAno));
+    s.Append();
+    s.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
+    s.FieldByName(CGAC::NUMEROBEM)->SetAsString("0000000123");
+    s.FieldByName(CGAC::DATAAQUIS)->SetAsDate(QDate(2020, 6, 15));
+    s.FieldByName(CGAS::DATA)->SetAsDate(QDate(2025, 1, 31));
+    s.Post();
+  }
+  respostas.ExpectDialog([&](QDialog& d) {
+    auto& c = dynamic_cast<TfrmBensCad&>(d);
+    c.show();
+    EXPECT_EQ(c.stbPainel0->text(), "Modo : Alteração");
+    EXPECT_TRUE(c.bbtnOk->isEnabled());
+    EXPECT_FALSE(c.dbcledtVrAquis->isEnabled());
+    EXPECT_FALSE(c.dbedtTxDepr->isEnabled());
+    EXPECT_FALSE(c.dbcboTpBem->isEnabled());
+    EXPECT_TRUE(c.dbedtFornecedor->isEnabled());
+    f.tab->FieldByName("FORNECEDOR")->SetAsString("ACME");
+    c.bbtnOkBensClick();
+    return c.result();
+  });
+  f.mnuAlterarClick();
+  EXPECT_EQ(livro::T(*f.tab, "FORNECEDOR"), "ACME");
+  EXPECT_EQ(respostas.Pending(), 0);
+}
+
+TEST_F(BensJanela, ANewAssetWithAnExistingKeyTurnsIntoAnEditOfIt) {
+  BemEm(ativo::kConta, "0000000007");
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  respostas.ExpectDialog([&](QDialog& d) {
+    auto& c = dynamic_cast<TfrmBensCad&>(d);
+    c.show();
+    TDataSet& t = *f.tab;
+    t.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
+    t.FieldByName(CGAC::NUMEROBEM)->SetAsString("0000000007");
+    t.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
+    EXPECT_TRUE(c.dbdtedtAquisicaoExit());
+    EXPECT_EQ(t.State(), dsEdit);
+    EXPECT_EQ(livro::T(t, CGAC::DESCRICAO), "BEM " + ativo::kConta + "0000000007");
+    EXPECT_FALSE(c.dbedtConta->isEnabled());
+    EXPECT_FALSE(c.dbdtedtAquisicao->isEnabled());
+    return int(QDialog::Rejected);
+  });
+  respostas.Expect(mrYes).WithCaption("Atenção !").WithText("Codigo já cadastrado. Deseja alterar ?");
+  f.mnuIncluirClick();
+  EXPECT_EQ(f.tab->RecordCount(), 1);
+  EXPECT_EQ(respostas.Pending(), 0);
+}
+
+TEST_F(BensJanela, AnAcquisitionDateAfterTheYearIsRefused) {
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  respostas.ExpectDialog([&](QDialog& d) {
+    auto& c = dynamic_cast<TfrmBensCad&>(d);
+    c.show();
+    f.tab->FieldByName(CGAC::DATAAQUIS)->SetAsDate(QDate(2026, 1, 2));
+    EXPECT_FALSE(c.dbdtedtAquisicaoExit());
+    return int(QDialog::Rejected);
+  });
+  respostas.Expect(mrOk).WithCaption("ATENÇÃO !").WithText("Data inválida!");
+  f.mnuIncluirClick();
+  EXPECT_EQ(respostas.Pending(), 0);
+}
+
+TEST_F(BensJanela, TheLookUpReturnsTheChosenKeyAndLeavesTheOpenerOnIt) {
+  BemEm("1101010001", "0000000001");
+  BemEm("1200000000", "0000000002");
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  f.tab->First();
+  TComboEdit edit;
+  edit.SetText("ANTES");
+  respostas.ExpectDialog([&](QDialog& d) {
+    auto& c = dynamic_cast<TfrmBensConF2&>(d);
+    c.show();
+    c.rbtnCodigo->click();
+    c.medtProc->SetText("12");  // the nearest account
+    EXPECT_EQ(livro::T(*f.tab, CGAC::NUMEROBEM), "0000000002");
+    c.mnuSelecionaClick();
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(ConsultaBens(f.ds, &edit, {0, 1}), "12000000000000000002");
+  EXPECT_EQ(livro::T(*f.tab, CGAC::CONTA), "1200000000");
+  // Closed without a choice: the former text.
+  respostas.ExpectDialog([](QDialog&) { return int(QDialog::Rejected); });
+  EXPECT_EQ(ConsultaBens(f.ds, &edit, {0}), "ANTES");
+}

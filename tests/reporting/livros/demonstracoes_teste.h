@@ -1,0 +1,78 @@
+// The report test company made ready for the statements: group kinds 1 to 5, the equity and
+// accumulated profit and loss accounts, an accountant (GESR "C01") and a partner (CGSO "S01"),
+// and helpers to post an entry of any month and to close a month as the closing wizard does.
+#pragma once
+
+#include "core/contas.h"
+#include "journal/encerramento.h"
+#include "tests/reporting/livros/relatorio_teste.h"
+
+namespace demt {
+inline const QString kLucros = QStringLiteral("2201000000");
+inline const QString kPrejuizos = QStringLiteral("2202000000");
+}  // namespace dem
+
+class TDemonstracoesTeste : public TRelatorioTeste {
+ protected:
+  void SetUp() override {
+    TRelatorioTeste::SetUp();
+    if (IsSkipped()) return;
+    Conta("2200000000", "PATRIMONIO LIQUIDO", "S");
+    Conta(demt::kLucros, "LUCROS ACUMULADOS", "A");
+    Conta(demt::kPrejuizos, "PREJUIZOS ACUMULADOS", "A");
+    TZrTable cf;
+    ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    cf.First();
+    cf.Edit();
+    for (int n = 1; n <= 9; ++n)
+      cf.FieldByName(QString("CODGRP%1").arg(n))->SetAsString(n <= 5 ? QString::number(n) : "0");
+    cf.Post();
+    TZrTable gesr, cgso;
+    ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
+    auto pessoa = [&](const char* codigo, const char* nome) {
+      gesr.Append();
+      gesr.FieldByName("CODIGO")->SetAsString(codigo);
+      gesr.FieldByName("NOME")->SetAsString(nome);
+      gesr.Post();
+    };
+    pessoa("C01", "CONTADOR DE TESTE");
+    pessoa("S01", "SOCIO DE TESTE");
+    ASSERT_TRUE(AbreArquivo(cgso, "CGSO", livro::kEmpresa, "", "", false, false, true));
+    cgso.Append();
+    cgso.FieldByName("CODIGO")->SetAsString("S01");
+    cgso.Post();
+    GravaCampoEmpresa("CONTADOR", "C01");
+  }
+
+  // Posts an entry of the month (document = entry number) through the entry posting.
+  void Posta(int mes, const QString& lanc, const QString& deb, const QString& cred,
+             qint64 centavos) {
+    auto m = AbreMes(mes);
+    TGravacaoLancamento g = Novo(lanc, lanc, deb, cred, Reais(centavos));
+    g.Lancamento.DATA = QDate(2025, mes, 10);
+    GravaLancamento(*m, g);
+  }
+  // Closes the month (the annual closing in December when anual).
+  static void Encerra(int mes, bool anual) {
+    TParametrosEncerramento p;
+    p.Empresa = livro::kEmpresa;
+    p.Ano = livro::kAno;
+    p.Data = QDate(2025, mes, 28);
+    p.Consolidado = anual;
+    p.LucroAcumulado = demt::kLucros;
+    p.PrejuizoAcumulado = demt::kPrejuizos;
+    p.Resultado = livro::kResultado;
+    const TVerificacaoEncerramento v = VerificaEncerramento(p, {});
+    ASSERT_TRUE(v.Ok()) << v.Mensagem.toStdString();
+    TEncerramento e(p);
+    ASSERT_EQ(e.VerificaGeracao(), "");
+    e.Gera();
+  }
+  // The sales and rent of a month, in cents (not round, so that cents are summed).
+  static qint64 Venda(int mes) { return 100000 + mes * 1234 + 1; }
+  static qint64 Aluguel(int mes) { return 40000 + mes * 777; }
+  void PostaMes(int mes) {
+    Posta(mes, "00001", livro::kCaixa, livro::kVendas, Venda(mes));
+    Posta(mes, "00002", livro::kAluguel, livro::kBanco, Aluguel(mes));
+  }
+};

@@ -1,0 +1,151 @@
+#include "core/saldos.h"
+#include "platform/ui/scoped_responder.h"
+#include "reporting/livros/custprevconfig.h"
+#include "reporting/livros/dlpa_layout.h"
+#include "reporting/livros/dlpaconfig.h"
+#include "tests/reporting/livros/dre2_teste.h"
+#include "uikit/dateedit.h"
+#include "uikit/kitmaskedits.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+namespace ui = platform::ui;
+
+
+class DlpaTest : public TDemonstracaoTeste {
+ protected:
+  void SetUp() override {
+    TDemonstracaoTeste::SetUp();
+    if (IsSkipped()) return;
+    RegistraLayoutDLPA(CriaLayoutDLPA);
+    Grava("CGDL", {}, {}, {"CODIGO", "DESCRICAO"}, {"001", "DESTINACOES DO LUCRO"});
+    Grava("CGHL", {}, {}, {"CODGRUPO", "CODIGO", "DESCRICAO"}, {"001", "001", "DIVIDENDOS PAGOS"});
+    // A history under a group that does not exist.
+    Grava("CGHL", {}, {}, {"CODGRUPO", "CODIGO", "DESCRICAO"}, {"009", "002", "RESERVA LEGAL"});
+    Grava("CGHP", livro::kEmpresa, {}, {"CODIGO", "NOME", "TPCOMPL", "HISTDLPA"},
+          {"00010", "DIVIDENDOS", "2", "001"});
+    Grava("CGHP", livro::kEmpresa, {}, {"CODIGO", "NOME", "TPCOMPL", "HISTDLPA"},
+          {"00011", "RESERVA", "2", "002"});
+    // Jan: a sale closed into the accumulated profits (closing history, not mapped).
+    Posta(1, "00001", livro::kCaixa, livro::kVendas, 100000);
+    Encerra(1, false);
+    // Feb: dividends under a mapped history, a reserve under the orphan one.
+    Posta(2, "00001", livro::kLucros, livro::kCaixa, 30000, "00010");
+    Posta(2, "00002", livro::kLucros, livro::kCaixa, 4000, "00011");
+  }
+  static TDadosDLPA Dados(int ini, int fim) {
+    TDadosDLPA d;
+    d.empresa = livro::kEmpresa;
+    d.ano = livro::kAno;
+    d.mesIni = ini;
+    d.mesFim = fim;
+    d.arquivoHistoricos = ArquivoHistoricosDLPA(livro::kEmpresa, 1);
+    d.saldoInicial = SaldoInicialDLPA(livro::kEmpresa, livro::kAno, ini);
+    return d;
+  }
+  // The ledger of the accumulated-results accounts at the end of the month (ordinary
+  // movement and monthly closings).
+  static qint64 Razao(int mes) {
+    TGruposConta g;
+    CarregaGruposConta(livro::kEmpresa, livro::kAno, g);
+    TZrTable s;
+    EXPECT_TRUE(AbreSaldos(s, livro::kEmpresa, livro::kAno));
+    qint64 total = 0;
+    for (const QString& c : {livro::kLucros, livro::kPrejuizos}) {
+      TSaldoMes m;
+      SaldoContaMes(c, mes, msSemAnual, m, g, s);
+      total += Centavos(m.SaldoAtual);
+    }
+    return total;
+  }
+};
+
+TEST_F(DlpaTest, FinalBalanceEqualsTheLedgerWithUnmappedMovementOnTheResidualLine) {
+  struct Caso {
+    int ini, fim;
+  } casos[] = {{1, 2}, {2, 2}, {1, 1}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(QString("%1-%2").arg(c.ini).arg(c.fim).toStdString());
+    const TDadosDLPA d = Dados(c.ini, c.fim);
+    const TApuracaoDLPA a = ApuraDLPA(d);
+    EXPECT_EQ(a.saldoFinal, Razao(c.fim));
+    EXPECT_EQ(d.saldoInicial, c.ini == 1 ? 0 : Razao(c.ini - 1));
+  }
+  const TApuracaoDLPA a = ApuraDLPA(Dados(1, 2));
+  ASSERT_EQ(a.grupos.size(), 1u);
+  ASSERT_EQ(a.grupos[0].historicos.size(), 1u);
+  EXPECT_EQ(a.grupos[0].historicos[0].valor, -30000);
+  // The January closing (100000) and the orphan reserve (-4000) are not mapped.
+  EXPECT_EQ(a.residual, 100000 - 4000);
+  EXPECT_EQ(a.saldoFinal, 66000);
+  EXPECT_EQ(HistoricosSemGrupoDLPA(), QStringList{"002 - RESERVA LEGAL (GRUPO 009)"});
+}
+
+TEST_F(DlpaTest, ConsolidatedCountsOnlyTheAnnualClosing) {
+  TDadosDLPA d = Dados(1, 2);
+  d.consolidado = true;
+  const TApuracaoDLPA a = ApuraDLPA(d);
+  EXPECT_TRUE(a.grupos.empty());
+  EXPECT_EQ(a.residual, 0);
+  EXPECT_EQ(a.saldoFinal, d.saldoInicial);
+}
+
+TEST_F(DlpaTest, PageIssuesTheStatementReadBackFromThePdf) {
+  std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
+  ASSERT_NE(dlg, nullptr);
+  dlg->MostraPagina(pgDLPA, "LUCROS / PREJUÍZOS ACUM.", 330, 375, 1039);
+  auto* p = dynamic_cast<TPaginaDLPA*>(dlg->PaginaAtual());
+  ASSERT_NE(p, nullptr);
+  p->LPdteMesIni->SetText("01/01/2025");
+  p->LPdteMesFim->SetText("28/02/2025");
+  p->LPedtNumPag->SetText("0007");
+  p->Ok();
+  ASSERT_EQ(Preview().previews, 1);
+  const QString t = TextoDoRelatorio();
+  EXPECT_TRUE(t.contains("DEMONSTRACAO DE LUCROS / PREJUIZOS ACUMULADOS - 28/02/2025")) << t.toStdString();
+  EXPECT_TRUE(t.contains("FOLHA: 0007"));
+  EXPECT_TRUE(t.contains("SALDO ANTERIOR DE LUCROS ACUMULADOS"));
+  EXPECT_TRUE(t.contains("DESTINACOES DO LUCRO"));
+  EXPECT_TRUE(t.contains("DIVIDENDOS PAGOS"));
+  EXPECT_TRUE(t.contains("(300,00)"));
+  EXPECT_TRUE(t.contains(TextoResidualDLPA()));
+  EXPECT_TRUE(t.contains("960,00"));
+  EXPECT_TRUE(t.contains("LUCROS ACUMULADOS"));
+  EXPECT_TRUE(t.contains("660,00"));
+  EXPECT_FALSE(t.contains("RESERVA LEGAL"));
+}
+
+TEST_F(DlpaTest, GroupsListingShowsHistoriesUnderAMissingGroup) {
+  auto r = CriaListagemGruposDLPA("001", "999", true, livro::kEmpresa);
+  ProcessaPreview(*r);
+  const QString t = TextoDoRelatorio();
+  EXPECT_TRUE(t.contains("PELMARO SISTEMAS"));
+  EXPECT_TRUE(t.contains("CONFIGURACAO DA DEMONSTRACAO DE LUCROS / PREJUIZOS ACUMULADOS"));
+  EXPECT_TRUE(t.contains("DIVIDENDOS PAGOS"));
+  EXPECT_TRUE(t.contains("2 - OPCIONAL"));
+  EXPECT_TRUE(t.contains("002 - RESERVA LEGAL (GRUPO 009)"));
+}
+
+TEST_F(DlpaTest, CapturaDlpa) {
+  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+  if (pasta.isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";
+  auto salva = [&pasta](QWidget& w, const char* nome) {
+    w.show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    w.grab().save(QDir(pasta).filePath(nome));
+    w.hide();
+  };
+  auto* grupos = new TfrmDLPAConfigCon;
+  grupos->resize(560, 360);
+  salva(*grupos, "dlpa_grupos.png");
+  grupos->close();
+  auto* hist = new TfrmDLPAHistCon;
+  hist->resize(560, 360);
+  salva(*hist, "dlpa_historicos.png");
+  hist->close();
+  std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
+  ASSERT_NE(dlg, nullptr);
+  dlg->MostraPagina(pgDLPA, "LUCROS / PREJUÍZOS ACUM.", 330, 375, 1039);
+  salva(*dlg, "dlpa_pagina.png");
+}

@@ -1,0 +1,84 @@
+// The report test company made ready for closings and for the statements: group kinds 1 to 5,
+// the accumulated profit and loss accounts (CGDX), a second revenue account and an analytic
+// revenue account at level 2; helpers to post an entry of any month with a history and to
+// close a month.
+#pragma once
+
+#include "journal/encerramento.h"
+#include "journal/postagem.h"
+#include "tests/journal/encerramento_teste.h"
+#include "tests/reporting/livros/relatorio_teste.h"
+
+namespace dre2t {
+inline const QString kOutrasReceitas = QStringLiteral("3200000000");  // level 2, analytic
+}
+
+class TDemonstracaoTeste : public TRelatorioTeste {
+ protected:
+  void SetUp() override {
+    TRelatorioTeste::SetUp();
+    if (IsSkipped()) return;
+    Conta("2200000000", "PATRIMONIO LIQUIDO", "S");
+    Conta(livro::kLucros, "LUCROS ACUMULADOS", "A");
+    Conta(livro::kPrejuizos, "PREJUIZOS ACUMULADOS", "A");
+    Conta(livro::kVendasPrazo, "VENDAS A PRAZO", "A");
+    Conta(dre2t::kOutrasReceitas, "OUTRAS RECEITAS", "A");
+    TZrTable cf;
+    ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    cf.First();
+    cf.Edit();
+    for (int n = 1; n <= 9; ++n)
+      cf.FieldByName(QString("CODGRP%1").arg(n))->SetAsString(n <= 5 ? QString::number(n) : "0");
+    cf.Post();
+    Grava("CGDX", livro::kEmpresa, livro::kAno, {"CONTA", "LP"}, {livro::kLucros, "L"});
+    Grava("CGDX", livro::kEmpresa, livro::kAno, {"CONTA", "LP"}, {livro::kPrejuizos, "P"});
+  }
+
+  static void Grava(const QString& arquivo, const QString& empresa, const QString& ano,
+                    const QStringList& campos, const QStringList& valores) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, {}, false, false, true));
+    t.Append();
+    for (int i = 0; i < campos.size(); ++i) t.FieldByName(campos[i])->SetAsString(valores[i]);
+    t.Post();
+  }
+  void Posta(int mes, const QString& lanc, const QString& deb, const QString& cred,
+             qint64 centavos, const QString& codHist = {}) {
+    auto m = AbreMes(mes);
+    TGravacaoLancamento g = Novo(lanc, lanc, deb, cred, Reais(centavos));
+    g.Lancamento.DATA = QDate(2025, mes, 10);
+    g.Lancamento.CODHIST = codHist;
+    GravaLancamento(*m, g);
+  }
+  void Encerra(int mes, bool anual) {
+    TParametrosEncerramento p;
+    p.Empresa = livro::kEmpresa;
+    p.Ano = livro::kAno;
+    p.Data = QDate(2025, mes, 28);
+    p.Consolidado = anual;
+    p.LucroAcumulado = livro::kLucros;
+    p.PrejuizoAcumulado = livro::kPrejuizos;
+    p.Resultado = livro::kResultado;
+    const TVerificacaoEncerramento v = VerificaEncerramento(p, {});
+    ASSERT_TRUE(v.Ok()) << v.Mensagem.toStdString();
+    TEncerramento e(p);
+    ASSERT_EQ(e.VerificaGeracao(), "");
+    e.Gera();
+  }
+  // What the entries of the months moved on the accumulated-results accounts (credit minus
+  // debit), only the closing documents or only the others.
+  static qint64 EfeitoNosAcumulados(int mesIni, int mesFim, bool soEncerramentos) {
+    qint64 total = 0;
+    for (int mes = mesIni; mes <= mesFim; ++mes)
+      for (const TLancamento& l : livro::LeLancamentos(mes)) {
+        const bool enc = l.DOC.trimmed() == livro::kDocMensal || l.DOC.trimmed() == livro::kDocAnual;
+        if (enc != soEncerramentos) continue;
+        const qint64 v = Centavos(l.VALOR);
+        for (const QString& c : {livro::kLucros, livro::kPrejuizos}) {
+          if (l.CRED.trimmed() == c) total += v;
+          if (l.DEB.trimmed() == c) total -= v;
+        }
+      }
+    return total;
+  }
+};
