@@ -23,11 +23,15 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include "assets/baixas_con.h"
+#include "assets/bens_con.h"
+#include "assets/comandos.h"
 #include "assets/rel_baixas.h"
 #include "assets/rel_bens.h"
 #include "assets/rel_movimento.h"
 #include "assets/rel_razaoaux.h"
 #include "core/dmmain.h"
+#include "platform/dbe/query.h"
 #include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
 #include "platform/ui/scoped_responder.h"
@@ -525,6 +529,36 @@ TEST_F(RelatoriosAtivo, MovementRunWithNothingPrintedIsCancelledForAnExport) {
 }
 
 // ---- auxiliary ledger ----
+
+// The browses' report pages print through the reports the program wires at start-up.
+TEST_F(RelatoriosAtivo, TheBrowsesReportPagesPrintThroughTheWiredReports) {
+  BaixaRel({2025, 2, 10}, "001", "1", 1);
+  LinhaBaixaRel({2025, 2, 10}, "001", "4", 450);
+  FechaTabelas();
+  RegistraComandosAtivo();
+  ASSERT_TRUE(ListagemBensDefinida());
+  ASSERT_TRUE(ImprimeRelatorioBaixas);
+  TOpcoesRelBens bens;
+  bens.Intervalo = true;
+  bens.ContaIni = bens.ContaFim = kA;
+  bens.NumeroIni = "0000000001";
+  bens.NumeroFim = "0000000007";
+  dbe::TQuery consulta;
+  ListagemBensDefinida()(nullptr, consulta, bens);
+  ASSERT_EQ(Preview().previews, 1);
+  EXPECT_TRUE(relatorio::TextoPdf(Preview().arquivo)
+                  .contains(QRegularExpression("Total de registros:\\s+2\\n")));
+  TFaixaRelatorioBaixas baixas;
+  baixas.ContaIni = baixas.ContaFim = kA;
+  baixas.NumeroIni = baixas.NumeroFim = "0000000001";
+  baixas.AquisicaoIni = "10/01/2020";
+  baixas.AquisicaoFim = "05/12/2020";
+  ImprimeRelatorioBaixas(baixas);
+  ASSERT_EQ(Preview().previews, 2);
+  EXPECT_EQ(relatorio::TextoPdf(Preview().arquivo).count("Tp.Baixa:"), 1);
+  ImprimeRelatorioBaixas = nullptr;
+  DefineListagemBens(nullptr);
+}
 
 TEST_F(RelatoriosAtivo, LedgerTotalsInIndexUnitsMatchTheHandComputation) {
   TOpcoesRazaoAux o;
