@@ -4,7 +4,9 @@
 #include "core/inicio.h"
 #include "core/login.h"
 #include "assets/comandos.h"
+#include "govfiles/comandos.h"
 #include "journal/comandos.h"
+#include "lalur/comandos.h"
 #include "platform/os/file_version.h"
 #include "maintenance/comandos.h"
 #include "registers/comandos.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
   RegistraComandosLancamentos();
   RegistraComandosRelatorios();
   RegistraComandosAtivo();
+  RegistraComandosLalur();
+  RegistraComandosIntegracoes();
   RegistraComandosManutencao();
 
   TPassosInicio passos;

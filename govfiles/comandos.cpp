@@ -1,0 +1,3 @@
+#include "govfiles/comandos.h"
+
+void RegistraComandosIntegracoes() {}

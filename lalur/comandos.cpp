@@ -1,0 +1,3 @@
+#include "lalur/comandos.h"
+
+void RegistraComandosLalur() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the LALUR commands of the main menu.
+void RegistraComandosLalur();
