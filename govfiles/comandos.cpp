@@ -1,3 +1,13 @@
 #include "govfiles/comandos.h"
 
-void RegistraComandosIntegracoes() {}
+#include "govfiles/fcont.h"
+#include "govfiles/importa_lancamentos.h"
+#include "govfiles/manad.h"
+#include "govfiles/sped_ecd.h"
+
+void RegistraComandosIntegracoes() {
+  RegistraComandosSped();
+  RegistraComandosFcont();
+  RegistraComandosManadSinco();
+  RegistraComandosIntercambio();
+}

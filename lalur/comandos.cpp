@@ -1,3 +1,9 @@
 #include "lalur/comandos.h"
 
-void RegistraComandosLalur() {}
+#include "lalur/livro.h"
+#include "lalur/processamento.h"
+
+void RegistraComandosLalur() {
+  RegistraComandosProcessamentoLalur();  // also the closing cancellation's LALUR deletion
+  RegistraComandosRegistrosLalur();
+}

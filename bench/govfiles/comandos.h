@@ -1,0 +1,25 @@
+// The subcommands of govfiles_bench, each in its own file, which registers itself:
+//   static const bool registrado = RegistraComandoGovBench("ecd", &Ecd, "DIR COMPANY YEAR OUT");
+// Each prints its rate and, last, "ratio <its time / a plain scan of the month files it reads>".
+#pragma once
+
+#include <QString>
+#include <vector>
+
+struct TComandoGovBench {
+  const char* nome;
+  int (*executa)(int argc, char** argv);  // argv[1] is the command's name
+  const char* uso;                        // its arguments, for the usage text
+};
+
+bool RegistraComandoGovBench(const char* nome, int (*executa)(int, char**), const char* uso);
+const std::vector<TComandoGovBench>& ComandosGovBench();
+
+// Points the program's globals at the tree of DIR (DIR/ORBALISTRA, DIR/ORBALISTRA/DADOS);
+// false (after a message) when it holds no catalogue.
+bool AbreArvoreGovBench(const QString& dir);
+
+// Seconds of a plain scan of the month entry files CGLA01..12 of the company and year: every
+// row, every field read as text, as a writer that reads them once must at least do. Answers
+// the rows read through `linhas`.
+double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas);

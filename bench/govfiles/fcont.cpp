@@ -1,0 +1,87 @@
+// govfiles_bench fcont DIR COMPANY YEAR OUT: the FCONT file (quarterly, entries exported) of
+// the whole year of a tree that journal_bench make wrote, against a plain scan of the month
+// files. The tree has no closings, so the file holds the chart, the entries and the blocks
+// around them; the company gets a city when it lacks one (0000 needs it).
+#include <QDir>
+#include <QFile>
+#include <chrono>
+#include <cstdio>
+
+#include "bench/govfiles/comandos.h"
+#include "core/zrtable.h"
+#include "govfiles/fcont.h"
+
+namespace {
+
+void PreparaEmpresaFcontBench(const QString& empresa) {
+  TZrTable gece;
+  if (AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true) &&
+      gece.LocalizaChave({empresa}) &&
+      gece.FieldByName(QStringLiteral("COD_MUN"))->AsString().trimmed().isEmpty()) {
+    gece.Edit();
+    gece.FieldByName(QStringLiteral("COD_MUN"))->SetAsString(QStringLiteral("3550308"));
+    gece.Post();
+  }
+  TZrTable gecd;
+  if (AbreArquivo(gecd, QStringLiteral("GECD"), {}, {}, {}, true, false, true) &&
+      !gecd.LocalizaChave({QStringLiteral("3550308")})) {
+    gecd.Append();
+    gecd.FieldByName(QStringLiteral("CODIGO"))->SetAsString(QStringLiteral("3550308"));
+    gecd.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("SAO PAULO"));
+    gecd.FieldByName(QStringLiteral("UF"))->SetAsString(QStringLiteral("SP"));
+    gecd.Post();
+  }
+}
+
+int FcontBench(int argc, char** argv) {
+  if (argc < 6) {
+    std::fprintf(stderr, "uso: govfiles_bench fcont DIR COMPANY YEAR OUT\n");
+    return 2;
+  }
+  const QString dir = QString::fromLocal8Bit(argv[2]);
+  TParametrosFcont p;
+  p.Empresa = QString::fromLocal8Bit(argv[3]);
+  p.Ano = QString::fromLocal8Bit(argv[4]);
+  p.TipoEncerramento = 0;
+  p.ExportaLancamentos = true;
+  const QString saida = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
+  if (!AbreArvoreGovBench(dir)) return 1;
+  PreparaEmpresaFcontBench(p.Empresa);
+
+  long linhasMeses = 0;
+  VarreMesesGovBench(p.Empresa, p.Ano, linhasMeses);  // warm the page cache for both
+  const double varredura = VarreMesesGovBench(p.Empresa, p.Ano, linhasMeses);
+
+  TEventosFcont ev;
+  ev.ConfirmaSemReferencial = [] { return true; };
+  ev.Aviso = [](const QString& texto, const QString&, bool) {
+    std::fprintf(stderr, "%s\n", qPrintable(texto));
+  };
+  QString erro;
+  const auto inicio = std::chrono::steady_clock::now();
+  const bool ok = GeraFcont(p, saida, ev, &erro);
+  const double tempo =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  if (!ok) {
+    std::fprintf(stderr, "falhou: %s\n", qPrintable(erro));
+    return 1;
+  }
+  long linhas = 0;
+  {
+    QFile f(saida);
+    if (f.open(QIODevice::ReadOnly))
+      while (!f.atEnd()) {
+        f.readLine();
+        ++linhas;
+      }
+  }
+  std::printf("month rows %ld scanned in %.3f s\n", linhasMeses, varredura);
+  std::printf("fcont lines %ld in %.3f s: %.0f lines/s\n", linhas, tempo, linhas / tempo);
+  std::printf("ratio %.2f\n", tempo / varredura);
+  return 0;
+}
+
+const bool registradoFcontBench =
+    RegistraComandoGovBench("fcont", &FcontBench, "DIR COMPANY YEAR OUT");
+
+}  // namespace

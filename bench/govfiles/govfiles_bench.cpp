@@ -1,0 +1,72 @@
+// govfiles_bench COMMAND ARGS: see comandos.h.
+#include <QApplication>
+#include <QDir>
+#include <chrono>
+#include <cstdio>
+
+#include "bench/govfiles/comandos.h"
+#include "core/estruturas.h"
+#include "core/layoutini.h"
+#include "core/zrtable.h"
+
+namespace {
+
+std::vector<TComandoGovBench>& ListaGovBench() {
+  static std::vector<TComandoGovBench> lista;  // filled before main by the registrations
+  return lista;
+}
+
+}  // namespace
+
+bool RegistraComandoGovBench(const char* nome, int (*executa)(int, char**), const char* uso) {
+  ListaGovBench().push_back({nome, executa, uso});
+  return true;
+}
+
+const std::vector<TComandoGovBench>& ComandosGovBench() { return ListaGovBench(); }
+
+bool AbreArvoreGovBench(const QString& dir) {
+  DiretorioGeral = QDir(dir).absoluteFilePath(QStringLiteral("ORBALISTRA")) + '/';
+  DiretorioDados = DiretorioGeral + QStringLiteral("DADOS/");
+  ArquivoEstruturaGeral = QStringLiteral("GERAL.STR");
+  ArquivoEstruturaSistema = QStringLiteral("CONTABIL.STR");
+  DefineArquivoLayoutIni(QDir(dir).absoluteFilePath(QStringLiteral("layout.ini")));
+  Estruturas.clear();
+  bool geral = false, sistema = false;
+  aStru dados;
+  LeEstrutura(DiretorioGeral + ArquivoEstruturaGeral, geral, QChar('G'), Estruturas);
+  LeEstrutura(DiretorioDados + ArquivoEstruturaSistema, sistema, QChar('E'), dados);
+  Estruturas.insert(Estruturas.end(), dados.begin(), dados.end());
+  if (!geral || !sistema) std::fprintf(stderr, "%s não tem catálogo\n", qPrintable(dir));
+  return geral && sistema;
+}
+
+double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas) {
+  const auto inicio = std::chrono::steady_clock::now();
+  linhas = 0;
+  qsizetype tamanho = 0;
+  for (int m = 1; m <= 12; ++m) {
+    TZrTable t;
+    const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    if (!AbreArquivo(t, QStringLiteral("CGLA"), empresa, ano, mm, false, false, true)) continue;
+    const int campos = t.FieldCount();
+    for (t.First(); !t.Eof(); t.Next()) {
+      for (int i = 0; i < campos; ++i) tamanho += t.Fields()[i]->AsString().size();
+      ++linhas;
+    }
+  }
+  if (tamanho < 0) std::puts("");  // keeps the reads
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc >= 2)
+    for (const TComandoGovBench& c : ComandosGovBench())
+      if (qstrcmp(argv[1], c.nome) == 0) return c.executa(argc, argv);
+  std::fprintf(stderr, "uso:\n");
+  for (const TComandoGovBench& c : ComandosGovBench())
+    std::fprintf(stderr, "  govfiles_bench %s %s\n", c.nome, c.uso);
+  return 2;
+}

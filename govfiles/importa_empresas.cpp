@@ -1,0 +1,247 @@
+#include "govfiles/importa_empresas.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "core/funcoes.h"
+#include "core/zrtable.h"
+#include "dbfengine/dbftable.h"
+#include "platform/ui/message_service.h"
+#include "uikit/kitlists.h"
+
+namespace {
+
+const char* CampoCodigoDOS(TProdutoDOS p) {
+  return p == TProdutoDOS::Folha ? "CODIGO" : "E_CODIGO";
+}
+const char* CampoNomeDOS(TProdutoDOS p) {
+  return p == TProdutoDOS::Folha ? "NOME" : "E_EMPRESA";
+}
+
+// The path below folder whose parts match in any case (DOS-era trees are upper case).
+QString CaminhoSemCaixaDOS(const QString& pasta, const QString& relativo) {
+  QString atual = pasta;
+  for (const QString& parte : relativo.split(QLatin1Char('/'))) {
+    const QStringList achados =
+        QDir(atual).entryList({parte}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                           QDir::System);
+    if (achados.isEmpty()) return {};
+    atual = QDir(atual).filePath(achados.first());
+  }
+  return atual;
+}
+
+}  // namespace
+
+QString ArquivoProdutoDOS(TProdutoDOS produto) {
+  return produto == TProdutoDOS::Folha ? QStringLiteral("PELMARO/FOLHA/KQVB.DBF")
+                                       : QStringLiteral("PELMARO/FISCAL/KQVA.DBF");
+}
+
+QString NomeProdutoDOS(TProdutoDOS produto) {
+  return produto == TProdutoDOS::Folha ? QStringLiteral("Folha") : QStringLiteral("Fiscal");
+}
+
+QString CodigoEmpresaDOS(const QString& codigo) {
+  return PreencheZeros(codigo.trimmed(), 4, true);
+}
+
+bool CodigoEmpresaDOSValido(const QString& codigo) {
+  if (codigo.size() != 4 || codigo == QLatin1String("0000")) return false;
+  for (const QChar c : codigo)
+    if (c.unicode() < '0' || c.unicode() > '9') return false;
+  return true;
+}
+
+std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto) {
+  std::vector<TEmpresaDOS> v;
+  dbfengine::TXdDbfTable t;
+  t.AccessMode().SetAccessMode(dbfengine::TAccessMode::kShareDenyNone);
+  t.SetSetDeleted(true);
+  t.SetTrimCType(false);
+  t.SetDBFFileName(arquivo);
+  t.Open();
+  const QString codigo = QString::fromLatin1(CampoCodigoDOS(produto));
+  const QString nome = QString::fromLatin1(CampoNomeDOS(produto));
+  if (!t.FindField(codigo) || !t.FindField(nome))
+    throw std::runtime_error("campo de código ou nome ausente");
+  for (t.First(); !t.Eof(); t.Next()) {
+    TEmpresaDOS e;
+    for (int i = 0; i < t.FieldCount(); ++i) {
+      const TField* f = t.Fields().Fields(i);
+      e.campos.insert(f->FieldName().toUpper(), f->IsNull() ? QString() : f->AsString());
+    }
+    e.codigo = CodigoEmpresaDOS(e.campos.value(codigo));
+    e.nome = e.campos.value(nome).trimmed();
+    v.push_back(std::move(e));
+  }
+  t.Close();
+  return v;
+}
+
+void GravaEmpresaDOS(TZrTable& gece, const TEmpresaDOS& e, TProdutoDOS produto,
+                     const QString& codigo) {
+  gece.Append();
+  try {
+    auto grava = [&](const char* campo, const QString& valor) {
+      gece.FieldByName(QString::fromLatin1(campo))->SetAsString(valor.trimmed());
+    };
+    grava("CODIGO", codigo);
+    if (produto == TProdutoDOS::Folha) {
+      const char* pares[][2] = {
+          {"NOME", "NOME"},         {"ANOCTB", "ANO"},        {"ENDERECO", "ENDERECO"},
+          {"NUMERO", "NUMERO"},     {"COMPLEM", "COMPLEM"},   {"BAIRRO", "BAIRRO"},
+          {"COD_MUN", "COD_MUN"},   {"DISTRITO", "DISTRITO"}, {"SUB_DIST", "SUB_DIST"},
+          {"CEP", "CEP"},           {"DDD", "DDD_EMP"},       {"TELEFONE", "TELEFONE"},
+          {"E_MAIL", "E_MAIL"},     {"NUM_DOC", "NUM_DOC"},   {"INSC_EST", "INSC_EST"},
+          {"CNAE", "CNAEF"}};
+      for (const auto& p : pares) grava(p[0], e.Campo(p[1]));
+      // 1 C.N.P.J. and 2 C.P.F. in the payroll product; GECE keeps "0" and "1"
+      const QString tipo = e.Campo("TIPO_DOC").trimmed();
+      if (tipo == QLatin1String("1")) grava("TIPO_DOC", QStringLiteral("0"));
+      if (tipo == QLatin1String("2")) grava("TIPO_DOC", QStringLiteral("1"));
+      const QString simples = e.Campo("SIMPLES").trimmed().left(1);
+      if (simples == QLatin1String("0") || simples == QLatin1String("1") ||
+          simples == QLatin1String("2"))
+        grava("SIMPLES", simples);
+      else if (simples.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
+        grava("SIMPLES", QStringLiteral("0"));
+    } else {
+      const char* pares[][2] = {
+          {"NOME", "E_EMPRESA"},   {"ANOCTB", "E_ANO"},      {"ENDERECO", "E_ENDER"},
+          {"NUMERO", "E_NUM"},     {"COMPLEM", "E_COMPL"},   {"BAIRRO", "E_BAIRRO"},
+          {"DISTRITO", "E_DISTR"}, {"SUB_DIST", "E_SUBDIST"}, {"CEP", "E_CEP"},
+          {"E_MAIL", "E_MAIL"},    {"NUM_DOC", "E_CGC"},     {"INSC_EST", "E_INSC"},
+          {"INSC_MUN", "E_INSMUNIC"}, {"CNAE", "E_CAE"},     {"ORGAO", "E_ORGAO"},
+          {"NUMREGORG", "E_NJUNTA"}, {"SIMPLES", "E_SIMPLES"}};
+      for (const auto& p : pares) grava(p[0], e.Campo(p[1]));
+      const QString tel = e.Campo("E_TEL");
+      grava("DDD", tel.left(4));
+      grava("TELEFONE", tel.mid(4));
+      grava("TIPO_DOC", QStringLiteral("0"));
+      const QString data = e.Campo("E_DJUNTA").trimmed();
+      if (!data.isEmpty())
+        gece.FieldByName(QStringLiteral("DATAREGORG"))
+            ->SetAsDate(QDate::fromString(data, QStringLiteral("yyyyMMdd")).isValid()
+                            ? QDate::fromString(data, QStringLiteral("yyyyMMdd"))
+                            : QDate::fromString(data, QStringLiteral("dd/MM/yyyy")));
+    }
+    gece.Post();
+  } catch (...) {
+    gece.Cancel();
+    throw;
+  }
+}
+
+TfrmImportacaoDOS::TfrmImportacaoDOS(TProdutoDOS produto, QWidget* parent)
+    : QDialog(parent), produto_(produto) {
+  setObjectName(QStringLiteral("frmImportacaoDOS"));
+  setWindowTitle(QStringLiteral("Importação de cadastro de empresa"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* rotulo =
+      new QLabel(QStringLiteral("Selecione a empresa que deseja importar para a contabilidade"), this);
+  KitCheckListBox = new TKitCheckListBox(this);
+  KitCheckListBox->setObjectName(QStringLiteral("KitCheckListBox"));
+  KitCheckListBox->SetSorted(true);
+  bbtnOK = new QPushButton(QStringLiteral("&Gerar"), this);
+  bbtnCancela = new QPushButton(QStringLiteral("&Cancelar"), this);
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(bbtnOK);
+  botoes->addWidget(bbtnCancela);
+  auto* l = new QVBoxLayout(this);
+  l->addWidget(rotulo);
+  l->addWidget(KitCheckListBox, 1);
+  l->addLayout(botoes);
+  resize(420, 320);
+  connect(bbtnOK, &QPushButton::clicked, this, &TfrmImportacaoDOS::bbtnOKClick);
+  connect(bbtnCancela, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmImportacaoDOS::CarregaArquivo(const QString& arquivo) {
+  try {
+    empresas_ = LeEmpresasDOS(arquivo, produto_);
+  } catch (const std::exception&) {
+    platform::ui::MessageBox(QStringLiteral("Erro ao abrir o arquivo: ") + arquivo,
+                             QStringLiteral("Erro"),
+                             platform::ui::MB_OK | platform::ui::MB_ICONERROR);
+    return;
+  }
+  for (const TEmpresaDOS& e : empresas_)
+    KitCheckListBox->AddItem(e.codigo + QStringLiteral(" - ") + e.nome);
+}
+
+void TfrmImportacaoDOS::FormActivate() {
+  if (ativado_) return;
+  ativado_ = true;
+  QStringList achados;
+  for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
+    if (!s.isValid() || !s.isReady()) continue;
+    const QString c = CaminhoSemCaixaDOS(s.rootPath(), ArquivoProdutoDOS(produto_));
+    if (!c.isEmpty() && !achados.contains(c)) achados << c;
+  }
+  if (achados.isEmpty()) {
+    platform::ui::MessageBox(QStringLiteral("Não há sistema instalado em nenhum drive acessível!"),
+                             QStringLiteral("Atenção"),
+                             platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    reject();
+    return;
+  }
+  QString arquivo = achados.first();
+  if (achados.size() > 1) {
+    QString escolha = achados.first();
+    if (!platform::ui::InputQuery(
+            QStringLiteral("Escolha o drive que contém a ") + NomeProdutoDOS(produto_),
+            QStringLiteral("Drive do sistema"), escolha) ||
+        escolha.isEmpty()) {
+      reject();
+      return;
+    }
+    arquivo = escolha;
+  }
+  CarregaArquivo(arquivo);
+}
+
+void TfrmImportacaoDOS::bbtnOKClick() {
+  TZrTable gece;
+  if (!AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true)) return;
+  for (int i = 0; i < KitCheckListBox->count(); ++i) {
+    if (!KitCheckListBox->GetChecked(i)) continue;
+    const QString origem =
+        CodigoEmpresaDOS(KitCheckListBox->ItemText(i).section(QStringLiteral(" - "), 0, 0));
+    const TEmpresaDOS* e = nullptr;
+    for (const TEmpresaDOS& x : empresas_)
+      if (x.codigo == origem) e = &x;
+    if (!e) continue;
+    QString codigo = origem;
+    bool pula = false;
+    while (!pula && (!CodigoEmpresaDOSValido(codigo) || gece.LocalizaChave({codigo}))) {
+      QString novo;
+      const QString texto =
+          CodigoEmpresaDOSValido(codigo)
+              ? QStringLiteral("A empresa %1 já existe!\r\nDigite um novo código para importar "
+                               "esta empresa:").arg(codigo)
+              : QStringLiteral("O código %1 não pode ser usado!\r\nDigite um novo código para "
+                               "importar esta empresa:").arg(codigo);
+      if (!platform::ui::InputQuery(QStringLiteral("Importação de cadastro de empresa"), texto,
+                                    novo))
+        pula = true;
+      else
+        codigo = CodigoEmpresaDOS(novo);
+    }
+    if (pula) continue;
+    try {
+      GravaEmpresaDOS(gece, *e, produto_, codigo);
+    } catch (const std::exception&) {
+      platform::ui::MessageBox(
+          QStringLiteral("Erro ao importar a empresa: ") + e->codigo + QStringLiteral(" - ") + e->nome,
+          QStringLiteral("Erro"), platform::ui::MB_OK | platform::ui::MB_ICONERROR);
+    }
+  }
+  accept();
+}

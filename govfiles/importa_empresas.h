@@ -1,0 +1,63 @@
+// Company import from the DOS-era payroll ("Folha", PELMARO/FOLHA/KQVB.DBF) and fiscal
+// ("Fiscal", PELMARO/FISCAL/KQVA.DBF) products: their dBASE III company files are read with
+// the DBF engine, read-only, and the chosen companies become rows of the register GECE.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TKitCheckListBox;
+class QPushButton;
+class TZrTable;
+
+enum class TProdutoDOS { Folha, Fiscal };
+
+// The source file below a drive root ("PELMARO/FOLHA/KQVB.DBF"), found in any case.
+QString ArquivoProdutoDOS(TProdutoDOS produto);
+QString NomeProdutoDOS(TProdutoDOS produto);  // "Folha", "Fiscal"
+
+// One company of the source file: its fields as text, by name (blanks kept).
+struct TEmpresaDOS {
+  QString codigo;  // zero-filled to four digits
+  QString nome;
+  QHash<QString, QString> campos;
+  QString Campo(const char* nome) const { return campos.value(QString::fromLatin1(nome)); }
+};
+
+// The source code zero-filled to four digits, as GECE keeps codes.
+QString CodigoEmpresaDOS(const QString& codigo);
+
+// Every record that is not deleted, in file order; raises on a file that cannot be read.
+std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto);
+
+// Whether a code may be given to an imported company: four digits, not "0000".
+bool CodigoEmpresaDOSValido(const QString& codigo);
+
+// Inserts the company into GECE (open) under the code, fields mapped by product; the
+// insertion is cancelled and the error raised again on failure.
+void GravaEmpresaDOS(TZrTable& gece, const TEmpresaDOS& e, TProdutoDOS produto,
+                     const QString& codigo);
+
+// TfrmImportacaoDOS: the check list of the source's companies and "&Gerar".
+class TfrmImportacaoDOS : public QDialog {
+ public:
+  TfrmImportacaoDOS(TProdutoDOS produto, QWidget* parent = nullptr);
+
+  TKitCheckListBox* KitCheckListBox;
+  QPushButton* bbtnOK;
+  QPushButton* bbtnCancela;
+
+  // Lists the companies of the file (an error box when it cannot be read).
+  void CarregaArquivo(const QString& arquivo);
+  // Finds the file on the drive roots (the file system's root and its mount points).
+  void FormActivate();
+  void bbtnOKClick();
+
+ private:
+  TProdutoDOS produto_;
+  std::vector<TEmpresaDOS> empresas_;
+  bool ativado_ = false;
+};

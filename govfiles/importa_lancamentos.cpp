@@ -1,0 +1,498 @@
+#include "govfiles/importa_lancamentos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <memory>
+#include <stdexcept>
+
+#include "core/dinheiro.h"
+#include "core/documentos.h"
+#include "core/funcoes.h"
+#include "core/zrtable.h"
+#include "dbfengine/codepage.h"
+#include "journal/lancamento.h"
+#include "journal/mescontabil.h"
+#include "journal/tabelas.h"
+#include "platform/dbe/syncscope.h"
+
+namespace {
+
+struct TContaImportacao {
+  QString codigo, acesso, auxiliar, nome;
+  bool analitica = true;
+};
+
+// The chart in memory: every line looks its two accounts up.
+struct TPlanoImportacao {
+  QHash<QString, TContaImportacao> porCodigo;
+  QHash<QString, QString> porReduzido;  // ACESSO + "|" + AUXILIAR -> CODIGO
+  int totalDigitos = 0;
+
+  const TContaImportacao* Codigo(const QString& c) const {
+    auto it = porCodigo.constFind(c);
+    return it == porCodigo.cend() ? nullptr : &*it;
+  }
+  const TContaImportacao* Reduzido(const QString& acesso, const QString& aux) const {
+    auto it = porReduzido.constFind(acesso + QLatin1Char('|') + aux);
+    return it == porReduzido.cend() ? nullptr : Codigo(*it);
+  }
+};
+
+TPlanoImportacao CarregaPlanoImportacao(const QString& empresa, const QString& ano) {
+  TPlanoImportacao plano;
+  TZrTable t;
+  if (!AbreArquivo(t, QStringLiteral("CGPC"), empresa, ano, {}, false, false, true))
+    throw std::runtime_error("O plano de contas da empresa não pôde ser aberto.");
+  TField* fCodigo = t.FieldByName(QStringLiteral("CODIGO"));
+  TField* fAcesso = t.FieldByName(QStringLiteral("ACESSO"));
+  TField* fAux = t.FieldByName(QStringLiteral("AUXILIAR"));
+  TField* fNome = t.FieldByName(QStringLiteral("NOME"));
+  TField* fTipo = t.FieldByName(QStringLiteral("TIPO"));
+  for (t.First(); !t.Eof(); t.Next()) {
+    TContaImportacao c;
+    c.codigo = fCodigo->AsString().trimmed();
+    c.acesso = fAcesso->AsString().trimmed();
+    c.auxiliar = fAux->AsString().trimmed();
+    c.nome = fNome->AsString().trimmed();
+    c.analitica = fTipo->AsString().trimmed() != QLatin1String("S");
+    if (c.codigo.isEmpty()) continue;
+    if (!c.acesso.isEmpty()) {
+      // a null or empty auxiliary part is found as "00000" too
+      plano.porReduzido.insert(c.acesso + QLatin1Char('|') + c.auxiliar, c.codigo);
+      if (c.auxiliar.isEmpty())
+        plano.porReduzido.insert(c.acesso + QStringLiteral("|00000"), c.codigo);
+    }
+    plano.porCodigo.insert(c.codigo, c);
+  }
+  plano.totalDigitos = TContextoMes::DaEmpresa(empresa, ano, 1).Digitos.Soma(15);
+  return plano;
+}
+
+QSet<QString> CarregaHistoricosImportacao(const QString& empresa) {
+  QSet<QString> codigos;
+  TZrTable t;
+  if (!AbreArquivo(t, QStringLiteral("CGHP"), EmpresaDosHistoricos(empresa), {}, {}, false,
+                   false, true))
+    return codigos;
+  for (t.First(); !t.Eof(); t.Next())
+    codigos.insert(t.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed());
+  return codigos;
+}
+
+int NumeroPosicao(const QString& codigo, int inicio, bool& ok) {
+  bool convertido = false;
+  const int n = codigo.mid(inicio, 3).toInt(&convertido);
+  ok = ok && convertido;
+  return n;
+}
+
+// The slots of one line.
+struct TCamposLinha {
+  QString deb, cred, hist, data, valor, complemento, fornecedor, nf;
+  bool Vazios() const {
+    return (deb + cred + hist + data + valor + complemento + fornecedor).isEmpty();
+  }
+};
+
+// Fixed-layout account codes: short codes are reduced codes (access + auxiliary part).
+QString MapeiaContaFixa(const QString& c, int totalDigitos) {
+  if (c.size() >= 1 && c.size() <= 3) return PreencheZeros(c, 3, true) + QStringLiteral("00000");
+  if (c.size() >= 4 && c.size() <= 7 && c.size() < totalDigitos)
+    return c.left(3) + PreencheZeros(c.mid(3, 5), 5, true);
+  return c;
+}
+
+bool CortaLinhaImportacao(const TLayoutImportacao& l, const QString& linha, int totalDigitos,
+                          TCamposLinha& f) {
+  f = {};
+  if (l.Fixo()) {
+    bool ok = true;
+    auto corta = [&](TCampoLayout c) -> QString {
+      const QString& cod = l.Codigo(c);
+      if (cod.isEmpty()) return {};
+      const int inicio = NumeroPosicao(cod, 0, ok);
+      const int tamanho = NumeroPosicao(cod, 3, ok);
+      if (inicio < 1) ok = false;
+      return ok ? linha.mid(inicio - 1, tamanho).trimmed() : QString();
+    };
+    f.deb = MapeiaContaFixa(corta(clContaDebito), totalDigitos);
+    f.cred = MapeiaContaFixa(corta(clContaCredito), totalDigitos);
+    f.hist = corta(clCodigoHistorico);
+    f.data = corta(clData);
+    f.valor = corta(clValor);
+    const QString& cv = l.Codigo(clValor);
+    if (!f.valor.isEmpty() && cv.mid(7, 1) == QLatin1String("D")) {
+      bool okTam = true;
+      const int tam = NumeroPosicao(cv, 3, okTam);
+      if (okTam) f.valor = PreencheEsquerda(f.valor, tam, QLatin1Char('0'));
+    }
+    f.nf = corta(clNotaFiscal);
+    f.complemento = corta(clComplemento);
+    f.fornecedor = corta(clNomeFornecedor);
+    return ok;
+  }
+  if (l.Delimitado()) {
+    const QString sep = l.SEPARADOR.isEmpty() ? QStringLiteral(",") : l.SEPARADOR.left(1);
+    auto campo = [&](TCampoLayout c) -> QString {
+      const QString& cod = l.Codigo(c);
+      if (cod.isEmpty()) return {};
+      bool ok = true;
+      int n = NumeroPosicao(cod, 0, ok);
+      if (!ok) n = 1;
+      return CampoDelimitado(linha, sep, n).trimmed();
+    };
+    f.deb = campo(clContaDebito);
+    f.cred = campo(clContaCredito);
+    f.hist = campo(clCodigoHistorico);
+    f.data = campo(clData);
+    f.valor = campo(clValor);
+    f.nf = campo(clNotaFiscal);
+    f.complemento = campo(clComplemento);
+    f.fornecedor = campo(clNomeFornecedor);
+  }
+  return true;
+}
+
+// dd/mm/yy or dd/mm/yyyy; a two-digit year lies in 1950..2049.
+bool LeDataImportacao(const QString& texto, QDate& data) {
+  const QStringList p = texto.split(QLatin1Char('/'));
+  if (p.size() != 3) return false;
+  bool okD = false, okM = false, okA = false;
+  const int d = p[0].trimmed().toInt(&okD), m = p[1].trimmed().toInt(&okM);
+  int a = p[2].trimmed().toInt(&okA);
+  const int digitosAno = int(p[2].trimmed().size());
+  if (!okD || !okM || !okA || (digitosAno != 2 && digitosAno != 4)) return false;
+  if (digitosAno == 2) a += a < 50 ? 2000 : 1900;
+  data = QDate(a, m, d);
+  return data.isValid();
+}
+
+QString TextoDataImportacao(const TLayoutImportacao& l, QString texto) {
+  texto = texto.left(10);
+  const QString& cod = l.Codigo(clData);
+  const QString sep = cod.size() > 6 ? cod.mid(6, 1) : QString();
+  if (!sep.isEmpty() && sep != QLatin1String(" ")) texto.replace(sep, QStringLiteral("/"));
+  if (!texto.contains(QLatin1Char('/')) && texto.size() > 5)
+    texto = texto.left(2) + QLatin1Char('/') + texto.mid(2, 2) + QLatin1Char('/') + texto.mid(4);
+  return texto;
+}
+
+QString SoDigitosImportacao(const QString& t) {
+  QString r;
+  for (const QChar c : t)
+    if (c != QLatin1Char('.') && c != QLatin1Char(',')) r += c;
+  return r;
+}
+
+bool TextoNumericoImportacao(const QString& t) {
+  if (t.isEmpty()) return false;
+  for (const QChar c : t)
+    if (c.unicode() < '0' || c.unicode() > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+QString CampoDelimitado(const QString& linha, const QString& separador, int n) {
+  if (n < 1) n = 1;
+  if (separador.isEmpty()) return n == 1 ? linha : QString();
+  const QStringList itens = linha.split(separador);
+  return n <= itens.size() ? itens[n - 1] : QString();
+}
+
+bool LeValorImportacao(const QString& bruto, bool pontoDecimal, qint64& centavos) {
+  const QString texto = bruto.trimmed();
+  if (texto.isEmpty()) return false;
+  QString digitos;
+  if (pontoDecimal) {
+    const int ultimo = int(std::max(texto.lastIndexOf(QLatin1Char(',')),
+                                    texto.lastIndexOf(QLatin1Char('.'))));
+    QString inteiro = ultimo < 0 ? texto : texto.left(ultimo);
+    QString fracao = ultimo < 0 ? QString() : texto.mid(ultimo + 1);
+    inteiro = SoDigitosImportacao(inteiro);
+    if (!TextoNumericoImportacao(inteiro) && !(inteiro.isEmpty() && !fracao.isEmpty()))
+      return false;
+    if (!fracao.isEmpty() && !TextoNumericoImportacao(fracao)) return false;
+    // more than two decimals is refused unless they are zeros: no cent is ever rounded away
+    while (fracao.size() > 2) {
+      if (!fracao.endsWith(QLatin1Char('0'))) return false;
+      fracao.chop(1);
+    }
+    digitos = inteiro + fracao.leftJustified(2, QLatin1Char('0'));
+  } else {
+    digitos = SoDigitosImportacao(texto);
+  }
+  if (!TextoNumericoImportacao(digitos) || digitos.size() > 17) return false;
+  centavos = digitos.toLongLong();
+  return true;
+}
+
+TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
+                                       const TPerguntaDia& perguntaDia) {
+  TLeituraImportacao r;
+  const TLayoutImportacao& l = p.layout;
+  QFile arquivo(p.arquivo);
+  if (!arquivo.open(QIODevice::ReadOnly)) {
+    r.problemas << QStringLiteral("Arquivo informado não pode ser lido: %1").arg(p.arquivo);
+    return r;
+  }
+  if (!DocumentoImportacaoValido(l.NUMDOC))
+    r.problemas << QStringLiteral("Layout \"%1\": %2").arg(
+        l.NOME, QString::fromUtf8(kMensagemDocumentoImportacao));
+  if (!l.Fixo() && !l.Delimitado())
+    r.problemas << QStringLiteral("Layout \"%1\": tipo de configuração desconhecido.").arg(l.NOME);
+
+  const TPlanoImportacao plano = CarregaPlanoImportacao(p.empresa, p.ano);
+  const QSet<QString> historicos = CarregaHistoricosImportacao(p.empresa);
+  const bool temData = !l.Codigo(clData).isEmpty();
+  const bool pontoDecimal = l.Delimitado() && l.Codigo(clValor).mid(8, 1) == QLatin1String("S");
+  QDate dataDoDia;
+  bool diaPerguntado = false;
+  bool algumCampo = false;
+
+  const QByteArray bytes = arquivo.readAll();
+  int numero = 0;
+  qsizetype inicio = 0;
+  while (inicio < bytes.size()) {
+    qsizetype fim = bytes.indexOf('\n', inicio);
+    if (fim < 0) fim = bytes.size();
+    QByteArray bruta = bytes.mid(inicio, fim - inicio);
+    inicio = fim + 1;
+    ++numero;
+    if (bruta.endsWith('\r')) bruta.chop(1);
+    const QString linha =
+        dbfengine::AnsiToQString(std::string_view(bruta.constData(), size_t(bruta.size())));
+    if (QString(linha).remove(QLatin1Char('0')).trimmed().isEmpty()) continue;
+
+    const QString rotulo = QStringLiteral("Linha %1: ").arg(numero);
+    QStringList motivos;
+    TCamposLinha f;
+    if (!CortaLinhaImportacao(l, linha, plano.totalDigitos, f)) {
+      r.problemas << rotulo + QStringLiteral("início ou tamanho de campo do layout não numérico.");
+      continue;
+    }
+    if (!f.Vazios()) algumCampo = true;
+    const QString nf = f.nf.isEmpty() ? QString() : QStringLiteral(" NF:") + f.nf;
+
+    TEntradaImportada e;
+    e.linha = numero;
+    // accounts: the lookup mode follows the debit text's length
+    const int modo = f.deb.size() == 3 ? 1 : f.deb.size() > 8 ? 2 : 3;  // reduced, full, mixed
+    auto conta = [&](const QString& c, bool debito, QString& cod, QString& ace, QString& aux) {
+      if (c.isEmpty()) return;
+      const TContaImportacao* achada = nullptr;
+      bool porReduzido = false;
+      if (modo == 1) {
+        achada = plano.Reduzido(c, QString());
+        if (!achada) achada = plano.Reduzido(c, QStringLiteral("00000"));
+        if (!achada) achada = plano.Reduzido(PreencheZeros(c, 3, true), QStringLiteral("00000"));
+        porReduzido = true;
+      } else {
+        achada = plano.Codigo(c);
+        if (!achada && modo == 3) {
+          achada = plano.Reduzido(PreencheZeros(c.left(3).trimmed(), 3, true),
+                                  PreencheZeros(c.mid(3, 5).trimmed(), 5, true));
+          porReduzido = achada != nullptr;
+        }
+      }
+      if (!achada) {
+        motivos << (modo == 1 ? (debito ? QStringLiteral("Cód. R. a Débito..: ")
+                                        : QStringLiteral("Cód. R. a Crédito.: "))
+                              : (debito ? QStringLiteral("Conta Débito......: ")
+                                        : QStringLiteral("Conta Crédito.....: "))) +
+                       c + QStringLiteral(" - Não encontrada") + nf + QLatin1Char('.');
+        return;
+      }
+      if (!achada->analitica) {
+        motivos << (debito ? QStringLiteral("Conta Débito......: ")
+                           : QStringLiteral("Conta Crédito.....: ")) +
+                       c + QStringLiteral(" - Conta sintética não recebe lançamentos") + nf +
+                       QLatin1Char('.');
+        return;
+      }
+      cod = achada->codigo;
+      if (porReduzido) {
+        ace = PreencheZeros(c.left(3).trimmed(), 3, true);
+        aux = PreencheZeros(c.mid(3, 5).trimmed(), 5, true);
+      } else if (!achada->acesso.isEmpty()) {
+        ace = PreencheZeros(achada->acesso, 3, true);
+        aux = PreencheZeros(achada->auxiliar, 5, true);
+      }
+    };
+    conta(f.deb, true, e.DEB, e.DEB_ACE, e.DEB_AUX);
+    conta(f.cred, false, e.CRED, e.CRE_ACE, e.CRE_AUX);
+    if (f.deb.isEmpty() && f.cred.isEmpty())
+      motivos << QStringLiteral("Lançamento sem conta a débito e sem conta a crédito.");
+
+    e.CODHIST = PreencheZeros(f.hist, 5, true);
+    if (e.CODHIST != QLatin1String("00000") && !historicos.contains(e.CODHIST))
+      motivos << QStringLiteral("Histórico Padrão..: ") + e.CODHIST +
+                     QStringLiteral(" - Não encontrado") + nf + QLatin1Char('.');
+    QStringList partes;
+    for (const QString& s : {f.complemento, f.fornecedor, f.nf})
+      if (!s.trimmed().isEmpty()) partes << s.trimmed();
+    e.HIST = partes.join(QLatin1Char(' ')).left(200);
+
+    if (!LeValorImportacao(f.valor, pontoDecimal, e.centavos))
+      motivos << QStringLiteral("Valor \"%1\" ilegível.").arg(f.valor);
+    else if (e.centavos == 0)
+      motivos << QStringLiteral("Valor zerado.");
+
+    if (temData) {
+      const QString texto = TextoDataImportacao(l, f.data);
+      if (f.data.isEmpty() || !LeDataImportacao(texto, e.DATA))
+        motivos << QStringLiteral("Lançamento sem o campo DATA ou com DATA inválida (\"%1\").")
+                       .arg(f.data);
+      else if (e.DATA.month() != p.mes || QString::number(e.DATA.year()) != p.ano)
+        motivos << QStringLiteral("Data %1 fora do mês da importação.")
+                       .arg(e.DATA.toString(QStringLiteral("dd/MM/yyyy")));
+    } else {
+      if (!diaPerguntado) {
+        diaPerguntado = true;
+        const int dia = perguntaDia ? perguntaDia() : 0;
+        dataDoDia = QDate(p.ano.toInt(), p.mes, dia);
+        if (!dataDoDia.isValid())
+          r.problemas << QStringLiteral("Dia %1 não existe no mês da importação.").arg(dia);
+      }
+      e.DATA = dataDoDia;
+    }
+
+    if (!motivos.isEmpty()) {
+      for (const QString& m : motivos) r.problemas << rotulo + m;
+      continue;
+    }
+    if (!e.DEB.isEmpty()) r.debitos += e.centavos;
+    if (!e.CRED.isEmpty()) r.creditos += e.centavos;
+    r.entradas.push_back(std::move(e));
+  }
+
+  if (!algumCampo && numero > 0)
+    r.problemas.prepend(
+        QStringLiteral("O arquivo \"%1\", está incompatível com as configurações do LAYOUT \"%2\" "
+                       "cadastrado no sistema.")
+            .arg(QFileInfo(p.arquivo).fileName(), l.NOME));
+  if (r.entradas.empty() && r.problemas.isEmpty())
+    r.problemas << QStringLiteral("O arquivo não contém lançamentos.");
+  const int primeiro = p.lancInicial.trimmed().toInt();
+  if (primeiro < 1 || primeiro + qint64(r.entradas.size()) - 1 > 99999)
+    r.problemas << QStringLiteral("Os números de lançamento passariam de 99999.");
+  if (r.debitos != r.creditos)
+    r.problemas << QStringLiteral("Total de débitos e créditos na importação não conferem!");
+  return r;
+}
+
+bool DocumentoNoMes(const QString& empresa, const QString& ano, int mes, const QString& doc) {
+  TZrTable t;
+  if (!AbreLancamentosMes(t, empresa, ano, mes)) return false;
+  t.SetIndexName(QString::fromLatin1(CGLA::TagDoc));
+  return t.LocalizaChave({doc});
+}
+
+QString PrimeiroLancamentoProposto(const QString& empresa, const QString& ano, int mes) {
+  const QString pasta = DiretorioDados + empresa + QLatin1Char('/') + ano + QLatin1Char('/');
+  const QString nome = QStringLiteral("CGLA") + TextoMes(mes) + QStringLiteral(".DBF");
+  if (QDir(pasta).entryList({nome}, QDir::Files).isEmpty()) return QStringLiteral("00001");
+  return ProximoLancamento(pasta, TextoMes(mes));
+}
+
+namespace {
+
+// Deletes the month's entries with these numbers (tag CGLAA).
+void ExcluiLancamentosImportacao(TZrTable& cgla, const QStringList& numeros) {
+  cgla.SetIndexName(QString::fromLatin1(CGLA::TagLanc));
+  for (const QString& n : numeros)
+    if (cgla.LocalizaChave({n})) cgla.Delete();
+}
+
+void AnexaLancamentoImportacao(TZrTable& cgla, const TLancamento& l) {
+  cgla.AppendRecord({l.LANC, l.DOC, l.DATA, l.LANC_PAD, l.DEB, l.CRED, l.DEB_ACE, l.DEB_AUX,
+                     l.CRE_ACE, l.CRE_AUX, l.VALOR, l.CODHIST, l.HIST, l.FLAG, l.LANCRTB});
+}
+
+bool DocumentoPostadoImportacao(const QString& empresa, const QString& ano, int mes,
+                                const QString& doc) {
+  TZrTable t;
+  if (!AbreDocumentosMes(t, empresa, ano, mes)) return false;
+  return t.LocalizaChave({doc});
+}
+
+}  // namespace
+
+QStringList GravaImportacao(const TParametrosImportacao& p, const TLeituraImportacao& leitura,
+                            TDocumentoExistente existente, const TProgressoImportacao& progresso) {
+  if (!leitura.Valida()) throw std::logic_error("importação com linhas inválidas");
+  const QString doc = p.layout.NUMDOC.trimmed();
+  const int total = int(leitura.entradas.size());
+  const QString mm = TextoMes(p.mes);
+  QStringList escritos;
+
+  dbe::TBatchScope lote;
+  TZrTable cgla;
+  if (!AbreLancamentosMes(cgla, p.empresa, p.ano, p.mes))
+    throw std::runtime_error("O arquivo de lançamentos do mês não pôde ser aberto.");
+  // the numbers must follow every entry of the month, or they would overwrite others
+  const int primeiro = p.lancInicial.trimmed().toInt();
+  if (primeiro < PrimeiroLancamentoProposto(p.empresa, p.ano, p.mes).toInt())
+    throw std::runtime_error(
+        "Número do lançamento não pode ser menor que o número do último lançamento realizado "
+        "neste mês, pois os mesmos seriam sobrepostos.");
+
+  // the document as it is: its entries and whether it was posted, to restore on failure
+  std::vector<TLancamento> antigos;
+  cgla.SetIndexName(QString::fromLatin1(CGLA::TagDocLanc));
+  LocalizaProximo(cgla, {doc});
+  for (; !cgla.Eof() && cgla.FieldByName(QStringLiteral("DOC"))->AsString().trimmed() == doc;
+       cgla.Next())
+    antigos.push_back(TLancamento::DoRegistro(cgla));
+  const bool havia = !antigos.empty();
+  const bool postado = havia && DocumentoPostadoImportacao(p.empresa, p.ano, p.mes, doc);
+
+  const TDigitosGrau digitos = TContextoMes::DaEmpresa(p.empresa, p.ano, p.mes).Digitos;
+  TDocumentosMes documentos(p.empresa, p.ano, mm, digitos);
+  bool estornado = false, antigosExcluidos = false;
+  try {
+    if (postado) {
+      documentos.Atualiza(doc, mdEstorna);
+      estornado = true;
+    }
+    if (havia && existente == TDocumentoExistente::Substitui) {
+      QStringList numeros;
+      for (const TLancamento& a : antigos) numeros << a.LANC;
+      ExcluiLancamentosImportacao(cgla, numeros);
+      antigosExcluidos = true;
+    }
+    int n = primeiro;
+    for (const TEntradaImportada& e : leitura.entradas) {
+      TLancamento l;
+      l.LANC = PreencheZeros(int64_t(n++), 5, true);
+      l.DOC = doc;
+      l.DATA = e.DATA;
+      l.DEB = e.DEB;
+      l.DEB_ACE = e.DEB_ACE;
+      l.DEB_AUX = e.DEB_AUX;
+      l.CRED = e.CRED;
+      l.CRE_ACE = e.CRE_ACE;
+      l.CRE_AUX = e.CRE_AUX;
+      l.VALOR = Reais(e.centavos);
+      l.CODHIST = e.CODHIST;
+      l.HIST = e.HIST;
+      AnexaLancamentoImportacao(cgla, l);
+      escritos << l.LANC;
+      if (progresso && (escritos.size() % 256 == 0 || escritos.size() == total))
+        progresso(int(escritos.size()), total);
+    }
+    if (p.atualiza) documentos.Atualiza(doc, mdPosta);
+  } catch (...) {
+    // Atualiza is whole or undone: on its failure the document is as the step before left it
+    ExcluiLancamentosImportacao(cgla, escritos);
+    if (antigosExcluidos)
+      for (const TLancamento& a : antigos) AnexaLancamentoImportacao(cgla, a);
+    if (estornado) documentos.Atualiza(doc, mdPosta);
+    throw;
+  }
+  cgla.Close();
+  lote.End();
+  return escritos;
+}

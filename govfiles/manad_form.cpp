@@ -1,0 +1,200 @@
+#include "govfiles/manad_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/estruturas.h"
+#include "core/pesquisa.h"
+#include "core/zrtable.h"
+#include "platform/ui/message_service.h"
+#include "uikit/comboedit.h"
+#include "uikit/fileedit.h"
+
+namespace ui = platform::ui;
+
+TfrmArqDigINSS::TfrmArqDigINSS(QWidget* parent)
+    : TfrmGovManadSinco(parent, QStringLiteral("&Selecionar empresa"),
+                        {QStringLiteral("Bloco zero"), QStringLiteral("Plano de contas"),
+                         QStringLiteral("Saldos mensais"), QStringLiteral("Lançamentos contábeis"),
+                         QStringLiteral("Saldo de contas de resultado"), QStringLiteral("Arquivo MANAD  da folha")}) {
+  setObjectName(QStringLiteral("frmArqDigINSS"));
+  setWindowTitle(QStringLiteral("Arquivo Digital INSS - MANAD"));
+  cmbMesFinal->setCurrentIndex(11);
+  auto* f = new QFormLayout;
+  FilenameEdit = new TFilenameEdit(this);
+  FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
+  f->addRow(QStringLiteral("Arquivo MANAD gerado na folha de  pagamento"), FilenameEdit);
+  chkConverter = new QCheckBox(QStringLiteral("Converter Conta Reduzida para Conta Normal "), this);
+  chkConverter->setObjectName(QStringLiteral("chkConverter"));
+  chkConverter->setEnabled(false);
+  f->addRow(QString(), chkConverter);
+  auto pessoa = [this, f](const QString& rotulo, TComboEdit*& e, QLabel*& nome, const char* nE, const char* nL) {
+    e = CriaCodigo(nE);
+    nome = new QLabel(this);
+    nome->setObjectName(QString::fromLatin1(nL));
+    auto* h = new QHBoxLayout;
+    h->addWidget(e);
+    h->addWidget(nome, 1);
+    auto* r = new QLabel(rotulo, this);
+    r->setBuddy(e);
+    f->addRow(r, h);
+  };
+  pessoa(QStringLiteral("&Contabilista"), cmbEdtCont, lblNomeCont, "cmbEdtCont", "lblNomeCont");
+  pessoa(QStringLiteral("Técnico &Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
+  cbFinalidade = new QComboBox(this);
+  cbFinalidade->setObjectName(QStringLiteral("cbFinalidade"));
+  cbFinalidade->addItems({QStringLiteral("Solicitação de Auditor-Fiscal da Secretaria da Receita Previdenciária através de MPF"),
+                          QStringLiteral("Entrega na Secretaria da Receita Previdenciária - Movimento anual de órgão público, conforme intimação."),
+                          QStringLiteral("Dados Internos UF")});
+  f->addRow(QStringLiteral("Fi&nalidade do arquivo"), cbFinalidade);
+  cbCentralizador = new QComboBox(this);
+  cbCentralizador->setObjectName(QStringLiteral("cbCentralizador"));
+  cbCentralizador->addItems({QStringLiteral("Estabelecimento sem centralização de escrituração"),
+                             QStringLiteral("Estabelecimento centralizador de escrituração"),
+                             QStringLiteral("Estabelecimento com escrituração centralizada")});
+  f->addRow(QStringLiteral("Indicador de centralização de escrituração"), cbCentralizador);
+  pagina1->addLayout(f);
+  pagina1->addStretch();
+
+  cmbEdtCont->OnButtonClick = [this] {
+    PesquisaResponsaveis({cmbEdtCont, lblNomeCont}, {QStringLiteral("codigo"), QStringLiteral("nome")},
+                         QStringLiteral("contador = '1'"));
+  };
+  cmbEdtResp->OnButtonClick = [this] {
+    PesquisaResponsaveis({cmbEdtResp, lblNomeResp}, {QStringLiteral("codigo"), QStringLiteral("nome")}, QString());
+  };
+  connect(cmbEdtCont, &QLineEdit::editingFinished, this, &TfrmArqDigINSS::cmbEdtContExit);
+  connect(cmbEdtResp, &QLineEdit::editingFinished, this, &TfrmArqDigINSS::cmbEdtRespExit);
+  connect(FilenameEdit, &QLineEdit::textChanged, this, &TfrmArqDigINSS::FilenameEditChange);
+  connect(btnGerar, &QPushButton::clicked, this, &TfrmArqDigINSS::btnGerarClick);
+}
+
+void TfrmArqDigINSS::AposMostrar() { CarregaContador(); }
+
+void TfrmArqDigINSS::cmbEmpChange() {
+  cmbEdtCont->clear();
+  cmbEdtResp->clear();
+  lblNomeCont->clear();
+  lblNomeResp->clear();
+  TfrmGovManadSinco::cmbEmpChange();
+  CarregaContador();
+}
+
+void TfrmArqDigINSS::CarregaContador() {
+  TZrTable ge;
+  if (Empresa().isEmpty() || !manadsinco::AbreExistente(ge, QStringLiteral("GECE"), {}, {}, {}, true) ||
+      !ge.LocalizaChave({Empresa()}))
+    return;
+  const QString c = ge.FieldByName(QStringLiteral("CONTADOR"))->AsString().trimmed();
+  if (c.isEmpty()) return;
+  cmbEdtCont->setText(c);
+  cmbEdtContExit();
+}
+
+namespace {
+// The person's name when the code is in GESR (and, when asked, is an accountant).
+bool NomePessoaManad(const QString& codigo, bool contador, QString& nome) {
+  TZrTable sr;
+  if (!manadsinco::AbreExistente(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo}))
+    return false;
+  if (contador && sr.FieldByName(QStringLiteral("CONTADOR"))->AsString().trimmed() != QLatin1String("1"))
+    return false;
+  nome = sr.FieldByName(QStringLiteral("NOME"))->AsString().trimmed();
+  return true;
+}
+}  // namespace
+
+void TfrmArqDigINSS::cmbEdtContExit() {
+  const QString c = cmbEdtCont->text().trimmed();
+  if (c.isEmpty() || c == QLatin1String("0000")) return;
+  QString nome;
+  if (NomePessoaManad(c, true, nome)) lblNomeCont->setText(nome);
+  else cmbEdtCont->setFocus();
+}
+
+void TfrmArqDigINSS::cmbEdtRespExit() {
+  const QString c = cmbEdtResp->text().trimmed();
+  if (c.isEmpty() || c == QLatin1String("0000")) return;
+  QString nome;
+  if (NomePessoaManad(c, false, nome)) lblNomeResp->setText(nome);
+  else cmbEdtResp->setFocus();
+}
+
+void TfrmArqDigINSS::FilenameEditChange() { chkConverter->setEnabled(!FilenameEdit->text().trimmed().isEmpty()); }
+
+TOpcoesManad TfrmArqDigINSS::Opcoes() const {
+  TOpcoesManad o;
+  o.Empresa = Empresa();
+  o.Ano = CmbAnoEmp->currentText();
+  o.MesInicial = cmbMesInicial->currentIndex() + 1;
+  o.MesFinal = cmbMesFinal->currentIndex() + 1;
+  o.Encerramento = Encerramento();
+  o.Contabilista = cmbEdtCont->text().trimmed();
+  o.Responsavel = cmbEdtResp->text().trimmed();
+  o.ArquivoFolha = FilenameEdit->text().trimmed();
+  o.ConverterK200 = chkConverter->isEnabled() && chkConverter->isChecked();
+  o.Finalidade = cbFinalidade->currentIndex();
+  o.Centralizador = cbCentralizador->currentIndex();
+  return o;
+}
+
+bool TfrmArqDigINSS::AbreArquivo(const QString& empresa, const QString& ano, QString& arquivo) {
+  QFileDialog dlg(this, QStringLiteral("Salvar arquivo digital INSS"));
+  dlg.setObjectName(QStringLiteral("SaveDialog"));
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setNameFilter(QStringLiteral("Arquivos texto (*.TXT)"));
+  dlg.setDefaultSuffix(QStringLiteral("TXT"));
+  dlg.selectFile(QStringLiteral("adINSS-") + empresa + u'-' + ano + QStringLiteral(".TXT"));
+  if (ui::ExecDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  arquivo = dlg.selectedFiles().first();
+  return true;
+}
+
+void TfrmArqDigINSS::btnGerarClick() {
+  QApplication::processEvents();
+  const TOpcoesManad o = Opcoes();
+  const QDir pasta(DiretorioDados + o.Empresa + u'/' + o.Ano);
+  auto aviso = [](const QString& t) { ui::MessageDlg(t, QStringLiteral("Atenção!"), ui::mtWarning, ui::mbOK); };
+  if (!pasta.exists(QStringLiteral("CGPC.DBF"))) {
+    aviso(QStringLiteral("Não existe plano de contas para esta empresa."));
+    return;
+  }
+  if (!pasta.exists(QStringLiteral("CGSC.DBF"))) {
+    aviso(QStringLiteral("Não existe o arquivo de saldo de contas,\r\nfaça um processamento do movimento da empresa."));
+    return;
+  }
+  if (o.Contabilista.isEmpty() || o.Responsavel.isEmpty()) {
+    aviso(QStringLiteral("É necessário especificar o contabilista e o responsável!"));
+    (o.Contabilista.isEmpty() ? cmbEdtCont : cmbEdtResp)->setFocus();
+    return;
+  }
+  QString arquivo;
+  if (!AbreArquivo(o.Empresa, o.Ano, arquivo)) {
+    aviso(QStringLiteral("Falha ao criar arquivo, verifique o espaço disponível!"));
+    return;
+  }
+  btnGerar->setEnabled(false);
+  pgcPaginas->setCurrentIndex(1);
+  QApplication::processEvents();
+  TAvisosGeracao a;
+  a.Mensagem = [](const QString& titulo, const QString& texto) {
+    ui::MessageDlg(texto, titulo, titulo == QLatin1String("Erro") ? ui::mtError : ui::mtWarning, ui::mbOK);
+  };
+  a.Passo = [this](int p, TEstadoPasso e) { MarcaPasso(p, int(e)); };
+  a.Progresso = [this](int pos, int max) {
+    ProgressBar->setMaximum(max);
+    ProgressBar->setValue(pos);
+  };
+  TGeradorManad g(o, a);
+  Conclui(g.Gera(arquivo));
+}

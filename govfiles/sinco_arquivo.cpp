@@ -1,0 +1,468 @@
+#include "govfiles/sinco_arquivo.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/dmmain.h"
+#include "core/funcoes.h"
+#include "core/zrtable.h"
+#include "platform/report/exportfilter.h"
+#include "platform/report/report.h"
+#include "reporting/funcexport.h"
+#include "reporting/textfilter.h"
+#include "zip/zipexcept.h"
+#include "zip/zipwriter.h"
+
+using namespace manadsinco;
+
+QString NomeArquivoZipSinco(TModoSinco modo, const QString& empresa, int mesInicial, const QString& ano) {
+  return QStringLiteral("%1_%2_%3_%4.ZIP")
+      .arg(modo == TModoSinco::AMF ? QStringLiteral("AMF") : QStringLiteral("AMI"), empresa)
+      .arg(mesInicial, 2, 10, QLatin1Char('0'))
+      .arg(ano);
+}
+
+TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TArquivosSinco& arquivos,
+                          const TAvisosDisco& avisos) {
+  TResultadoDisco r;
+  const QDir destino(pasta);
+  const QString final = destino.filePath(nomeZip);
+  const QString temporario = destino.filePath(QStringLiteral("~") + nomeZip);
+  if (QFileInfo::exists(final) &&
+      !(avisos.Confirma && avisos.Confirma(QStringLiteral("O arquivo ") + final +
+                                           QStringLiteral(" já existe. Deseja substituí-lo?"))))
+    return r;
+  QFile::remove(temporario);
+  qint64 tamanho = 0;
+  zip::TZipWriter w;
+  w.SetStorePaths(false);
+  w.SetMultiMode(zip::TMultiMode::mmSpan);
+  w.SetZipName(temporario.toStdString());
+  w.FilesList() = {arquivos.SM.toStdString(), arquivos.LC.toStdString(), arquivos.CB.toStdString(),
+                   arquivos.PC.toStdString()};
+  w.OnTotalPercentDone = [&avisos](zip::TZipReader*, int p) {
+    if (avisos.Progresso) avisos.Progresso(p);
+  };
+  w.OnGetNextDisk = [&](zip::TZipReader* z, int disco, std::string& nome) {
+    tamanho += std::max<qint64>(0, QFileInfo(QString::fromStdString(nome)).size());
+    QString volume = QString::fromStdString(nome);
+    if (avisos.PedeDisco && avisos.PedeDisco(disco, volume)) {
+      nome = volume.toStdString();
+      return;
+    }
+    z->CancelTheOperation();
+    nome.clear();
+  };
+  if (avisos.Prepara) avisos.Prepara(w);
+  int n = 0;
+  try {
+    n = w.Zip();
+  } catch (const zip::EUserCanceled&) {
+    QFile::remove(temporario);
+    if (avisos.Mensagem)
+      avisos.Mensagem(QStringLiteral("Atenção!"),
+                      QStringLiteral("Compactação cancelada. O arquivo magnético não foi gerado."));
+    return r;
+  } catch (const std::exception& e) {
+    QFile::remove(temporario);
+    if (avisos.Mensagem)
+      avisos.Mensagem(QStringLiteral("Erro"), QStringLiteral("Falha ao compactar os arquivos: ") +
+                                                  QString::fromLocal8Bit(e.what()));
+    return r;
+  }
+  const QString ultimo = QString::fromStdString(w.ZipName());
+  if (n != 4) {
+    QFile::remove(ultimo);
+    return r;
+  }
+  tamanho += QFileInfo(ultimo).size();
+  QFile::remove(final);
+  if (!QFile::rename(ultimo, final)) {
+    QFile::remove(ultimo);
+    return r;
+  }
+  r.Volumes = std::max(1, w.NumDisks());
+  r.Tamanho = tamanho;
+  r.Arquivo = final;
+  return r;
+}
+
+namespace {
+
+QStringList PedacosSinco(const QStringList& linhas) {
+  QStringList r;
+  for (const QString& l : linhas) {
+    if (l.isEmpty()) r << QString();
+    for (int i = 0; i < l.size(); i += 100) r << l.mid(i, 100);
+  }
+  return r;
+}
+
+struct TCampoLayoutSinco {
+  const char* nome;
+  int inicio, tamanho;
+  char tipo;
+  const char* obs;
+};
+
+}  // namespace
+
+TResumoArquivoSinco ResumoArquivoSinco(const QString& arquivo) {
+  TResumoArquivoSinco r;
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) return r;
+  QStringList todas;
+  while (!f.atEnd()) {
+    QString l = FromAnsi(f.readLine());
+    while (!l.isEmpty() && (l.back() == u'\n' || l.back() == u'\r' || l.back() == u' ')) l.chop(1);
+    todas << l;
+  }
+  r.Linhas = int(todas.size());
+  r.Primeiras = PedacosSinco(todas.mid(0, 30));
+  r.Ultimas = PedacosSinco(todas.mid(std::max<qsizetype>(0, todas.size() - 30)));
+  return r;
+}
+
+QString DescricaoLayoutSinco(const QString& recurso) {
+  static const TCampoLayoutSinco lc[] = {
+      {"Data do Lancamento", 1, 8, 'N', "ddmmaaaa"},
+      {"Codigo da Conta Analitica", 9, 28, 'C', ""},
+      {"Codigo do Centro de Custo/Despesa", 37, 28, 'C', "em branco"},
+      {"Codigo da Contrapartida", 65, 28, 'C', ""},
+      {"Valor", 93, 17, 'N', "sem sinal, ponto ou virgula; 2 decimais"},
+      {"Indicador de Debito ou Credito", 110, 1, 'C', "D ou C"},
+      {"Numero de Arquivamento", 111, 12, 'C', ""},
+      {"Numero de Lancamento", 123, 12, 'C', ""},
+      {"Historico", 135, 150, 'C', ""}};
+  static const TCampoLayoutSinco sm[] = {
+      {"Data do Saldo Inicial", 1, 8, 'N', "ddmmaaaa"},
+      {"Codigo da Conta Analitica", 9, 28, 'C', ""},
+      {"Valor do Saldo Inicial do Mes", 37, 17, 'N', "sem sinal, ponto ou virgula; 2 decimais"},
+      {"Indicador de Debito ou Credito (item 03)", 54, 1, 'C', "D ou C para o item 03"},
+      {"Valor Total dos Debitos", 55, 17, 'N', "2 decimais"},
+      {"Valor Total dos Creditos", 72, 17, 'N', "2 decimais"},
+      {"Valor do Saldo Final do mes", 89, 17, 'N', "2 decimais"},
+      {"Indicador de Debito ou Credito (item 07)", 106, 1, 'C', "D ou C para o item 07"}};
+  static const TCampoLayoutSinco cb[] = {
+      {"Numero de Cadastro do Bem", 1, 20, 'C', ""},
+      {"Natureza do bem", 21, 1, 'C', "1 original, 2 reavaliacao, 3 acrescimo"},
+      {"Numero de Cadastro do Bem Principal", 22, 20, 'C', ""},
+      {"Identificacao do Bem", 42, 45, 'C', ""},
+      {"Codigo da Conta Analitica do Bem", 87, 28, 'C', ""},
+      {"Codigo da Conta Analitica de Depreciacao Acumulada", 115, 28, 'C', ""},
+      {"Data de Aquisicao", 143, 8, 'N', "ddmmaaaa"},
+      {"Tipo do Documento de Aquisicao", 151, 3, 'C', ""},
+      {"Serie/Subserie do Documento", 154, 5, 'C', ""},
+      {"Numero do Documento", 159, 12, 'C', ""},
+      {"Valor de Aquisicao do Bem", 171, 17, 'N', "2 decimais"},
+      {"Valor em Reais", 188, 17, 'N', "2 decimais"},
+      {"Numero de Arquivamento", 205, 12, 'C', ""},
+      {"Data de Inicio de Depreciacao", 217, 8, 'N', "ddmmaaaa"},
+      {"Taxa de Depreciacao / Amortizacao/Exaustao", 225, 5, 'N', "percentual anual, 2 decimais"},
+      {"Depreciacao Acumulada no Inicio do Periodo", 230, 17, 'N', "2 decimais"},
+      {"Depreciacao Lancada no Curso do Periodo", 247, 17, 'N', "2 decimais"},
+      {"Data da Baixa", 264, 8, 'N', "ddmmaaaa"}};
+  static const TCampoLayoutSinco pc[] = {
+      {"Data de Atualizacao", 1, 8, 'N', "ddmmaaaa"},
+      {"Codigo da Conta", 9, 28, 'C', ""},
+      {"Tipo de Conta", 37, 1, 'C', "A analitica, S sintetica"},
+      {"Codigo da Conta Totalizadora", 38, 28, 'C', ""},
+      {"Descricao da Conta", 66, 45, 'C', ""}};
+  const TCampoLayoutSinco* campos = pc;
+  size_t n = std::size(pc);
+  QString titulo = QStringLiteral("TABELA DE PLANO DE CONTAS");
+  if (recurso == QLatin1String("ALC")) campos = lc, n = std::size(lc), titulo = QStringLiteral("Arquivo de Lancamentos Contabeis");
+  else if (recurso == QLatin1String("ASM")) campos = sm, n = std::size(sm), titulo = QStringLiteral("ARQUIVO DE SALDOS MENSAIS");
+  else if (recurso == QLatin1String("ACB")) campos = cb, n = std::size(cb), titulo = QStringLiteral("ARQUIVO DE CADASTRO DE BENS");
+  const QString traco = QStringLiteral("-").repeated(96);
+  QStringList l{titulo, QString(), traco,
+                QStringLiteral("|ITEM|CAMPO                                             |POSICAO INICIAL|TAMANHO|FORMATO|OBSERVACOES")};
+  l << traco;
+  for (size_t i = 0; i < n; ++i)
+    l << QStringLiteral("| %1 |%2|%3|%4|   %5   |%6")
+             .arg(i + 1, 2, 10, QLatin1Char('0'))
+             .arg(PreencheDireita(QString::fromLatin1(campos[i].nome), 50, u' '))
+             .arg(campos[i].inicio, 15)
+             .arg(campos[i].tamanho, 7)
+             .arg(QChar::fromLatin1(campos[i].tipo))
+             .arg(QString::fromLatin1(campos[i].obs));
+  l << traco;
+  return l.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+constexpr int kLinhaSinco = 40;  // one line of Courier New 9, 0.1 mm
+
+struct TPessoaSinco {
+  QString nome, doc, fone, fax, email;
+};
+
+bool LePessoaSinco(const QString& codigo, TPessoaSinco& p) {
+  TZrTable sr;
+  if (!AbreExistente(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo})) return false;
+  auto t = [&sr](const char* c) { return sr.FieldByName(QString::fromLatin1(c))->AsString().trimmed(); };
+  p.nome = t("NOME");
+  p.doc = t("NUM_DOC").isEmpty() ? QString() : TZrEmpresa::FormataCNPJCPF(t("NUM_DOC"), false);
+  p.fone = (t("DDD").isEmpty() ? QString() : QStringLiteral("(") + t("DDD") + QStringLiteral(")")) + t("TELEFONE") +
+           (t("RAMAL").isEmpty() ? QString() : QStringLiteral(" ramal : ") + t("RAMAL"));
+  p.fax = t("FAX");
+  p.email = t("E_MAIL");
+  return true;
+}
+
+// One row of ArquivosGerados.
+struct TArquivoGerado {
+  QString nome, arquivo, nomearquivo;
+  int TotalRegistros = 0;
+  QStringList F30, L30, DESC;
+};
+
+TRLabel* LinhaSinco(TRBand* b, const QString& nome, int linha, const QString& texto = {}) {
+  TRLabel* l = b->Add<TRLabel>(nome);
+  l->Left = 0;
+  l->Top = linha * kLinhaSinco;
+  l->Width = 1900;
+  l->Height = kLinhaSinco;
+  l->Caption = texto;
+  return l;
+}
+
+// Pages a dump takes on the control report's paper: a page-count report with one detail
+// row per line, prepared and never shown.
+int PaginasDumpSinco(const TPageSetup& papel, const QString& titulo, const QStringList& linhas) {
+  TReport r;
+  r.Page = papel;
+  r.Font = QFont(QStringLiteral("Courier New"), 9);
+  TRBand* t = r.AddBand(TRBandType::Title, QStringLiteral("TitleBand"));
+  t->Height = kLinhaSinco;
+  LinhaSinco(t, QStringLiteral("lblTitulo"), 0, titulo);
+  TRBand* d = r.AddBand(TRBandType::Detail, QStringLiteral("DetailBand"));
+  d->Height = kLinhaSinco;
+  TRLabel* l = LinhaSinco(d, QStringLiteral("dbTexto"), 0);
+  int i = 0;
+  r.OnNeedData = [&](TReport&, bool& mais) {
+    mais = i < linhas.size();
+    if (mais) l->Caption = linhas[i++];
+  };
+  return std::max(1, r.Prepare(TReportOutput::Screen).PageCount());
+}
+
+QString TextoPaginasSinco(int n) {
+  return QString::number(n) + QStringLiteral(" Página") + (n > 1 ? QStringLiteral("s ") : QStringLiteral(" "));
+}
+
+}  // namespace
+
+bool GeraImpressao(const TDadosRelatorioSinco& dd, const QString& pasta,
+                   const std::function<void(TReport&)>& mostra,
+                   const std::function<void(const QString&, const QString&)>& mensagem) {
+  auto avisa = [&mensagem](const QString& titulo, const QString& texto) {
+    if (mensagem) mensagem(titulo, texto);
+  };
+  TZrTable ge;
+  if (!AbreExistente(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({dd.Empresa})) {
+    avisa(QStringLiteral("Atenção !"), QStringLiteral("Empresa ") + dd.Empresa + QStringLiteral(" não encontrada. Verifique !"));
+    return false;
+  }
+  auto g = [&ge](const char* c) { return ge.FieldByName(QString::fromLatin1(c))->AsString().trimmed(); };
+  TPessoaSinco socio, resp;
+  if (!LePessoaSinco(dd.Socio, socio)) {
+    avisa(QStringLiteral("Atenção!"), QStringLiteral("O Sócio") + dd.Socio + QStringLiteral(" não foi encontrado"));
+    return false;
+  }
+  if (!LePessoaSinco(dd.Responsavel, resp)) {
+    avisa(QStringLiteral("Atenção!"), QStringLiteral("O Responsável") + dd.Responsavel + QStringLiteral(" não foi encontrado"));
+    return false;
+  }
+  const QString nomeZip = QFileInfo(dd.NomeZip).fileName();
+  std::vector<TArquivoGerado> linhas;
+  const std::pair<QString, QString> ordem[] = {
+      {QStringLiteral("Arquivo de Lançamentos Contábeis"), dd.Arquivos.LC},
+      {QStringLiteral("Arquivo de Saldos Mensais"), dd.Arquivos.SM},
+      {QStringLiteral("Arquivo de Cadastro de Bens"), dd.Arquivos.CB},
+      {QStringLiteral("Tabela de Plano de Contas"), dd.Arquivos.PC}};
+  const char* recursos[] = {"ALC", "ASM", "ACB", "TPC"};
+  for (size_t i = 0; i < 4; ++i) {
+    TArquivoGerado a;
+    a.nome = ordem[i].first;
+    a.arquivo = ordem[i].second;
+    a.nomearquivo = QFileInfo(a.arquivo).fileName() + QStringLiteral(" (") + nomeZip + QStringLiteral(")");
+    const TResumoArquivoSinco r = ResumoArquivoSinco(a.arquivo);
+    a.TotalRegistros = r.Linhas;
+    a.F30 = r.Primeiras;
+    a.L30 = r.Ultimas;
+    a.DESC = DescricaoLayoutSinco(QString::fromLatin1(recursos[i])).split(QLatin1Char('\n'));
+    linhas.push_back(std::move(a));
+  }
+  QString local = QStringLiteral("Local, data:");
+  {
+    TZrTable cd;
+    if (AbreExistente(cd, QStringLiteral("GECD"), {}, {}, {}, true) && !g("COD_MUN").isEmpty() &&
+        cd.LocalizaChave({g("COD_MUN")}))
+      local = QStringLiteral("Local, data : ") + cd.FieldByName(QStringLiteral("NOME"))->AsString().trimmed() +
+              QLatin1Char(' ') + cd.FieldByName(QStringLiteral("UF"))->AsString().trimmed() +
+              QStringLiteral("  , ") + NomeMes(dd.MesInicial) + QLatin1Char(' ') + dd.Ano;
+  }
+  const QString documentos = TZrEmpresa().LinhaDocumentos(dd.Empresa, true, true, true);
+  const bool amf = dd.Modo == TModoSinco::AMF;
+
+  TReport rep;
+  rep.Title = QStringLiteral("Relatório de acompanhamento");
+  rep.Font = QFont(QStringLiteral("Courier New"), 9);
+  TRBand* det = rep.AddBand(TRBandType::Detail, QStringLiteral("RpSubDetail1"));
+  QStringList textos;
+  int y = 0;
+  TRLabel* igual = LinhaSinco(det, QStringLiteral("divisoriaIgual"), y++, QStringLiteral("=").repeated(114));
+  igual->Enabled = false;
+  TRLabel* lblDoc = LinhaSinco(det, QStringLiteral("lblCNPJ"), y++, documentos);
+  LinhaSinco(det, QStringLiteral("lblNome"), y++, QStringLiteral("Nome Empresarial : ") + g("NOME"));
+  TRLabel* divisoria = LinhaSinco(det, QStringLiteral("divisoria"), y++, QStringLiteral("_").repeated(114));
+  divisoria->OnPrint = [](TRTextItem& item, QString& texto) {
+    // Outside the plain-text export the line must fit the sheet.
+    if (item.Report().Output() == TReportOutput::Export && item.Report().FilterName() != tzrRptTextFilter::kFilterName)
+      texto = texto.left(114);
+  };
+  TRLabel* lblArq = LinhaSinco(det, QStringLiteral("lblNomeArquivo"), y++);
+  TRLabel* lblConteudo = LinhaSinco(det, QStringLiteral("lblConteudo"), y++);
+  LinhaSinco(det, QStringLiteral("lblMidia"), y++, QStringLiteral("Meio físico de entrega: ") + dd.Midia);
+  TRLabel *dump1 = nullptr, *dump2 = nullptr, *dump3 = nullptr;
+  if (amf) {
+    dump1 = LinhaSinco(det, QStringLiteral("lblDump1"), y++);
+    dump2 = LinhaSinco(det, QStringLiteral("lblDump2"), y++);
+    dump3 = LinhaSinco(det, QStringLiteral("lblDump3"), y++);
+  } else {
+    LinhaSinco(det, QStringLiteral("lblIdentificacao"), y++, QStringLiteral("Código de identificação do arquivo:"));
+  }
+  LinhaSinco(det, QStringLiteral("lblVolumes"), y++, QStringLiteral("Quantidade de volumes: ") + QString::number(dd.Volumes));
+  TRLabel* lblReg = LinhaSinco(det, QStringLiteral("lblRegistros"), y++);
+  LinhaSinco(det, QStringLiteral("lblTamanho"), y++,
+             QStringLiteral("Tamanho do arquivo: ") + QString::number(dd.Tamanho) + QStringLiteral(" bytes"));
+  LinhaSinco(det, QStringLiteral("lblLocal"), y++, local);
+  auto pessoa = [&](const QString& titulo, const TPessoaSinco& p, const QString& sufixo) {
+    LinhaSinco(det, QStringLiteral("lblTit") + sufixo, ++y, titulo);
+    ++y;
+    LinhaSinco(det, QStringLiteral("lblNome") + sufixo, y++,
+               PreencheDireita(QStringLiteral("Nome : ") + p.nome, 60, u' ') + QStringLiteral("_").repeated(40));
+    LinhaSinco(det, QStringLiteral("lblCPF") + sufixo, y++, QStringLiteral("CPF: ") + p.doc);
+    LinhaSinco(det, QStringLiteral("lblFone") + sufixo, y++, QStringLiteral("Telefone : ") + p.fone);
+    LinhaSinco(det, QStringLiteral("lblFax") + sufixo, y++, QStringLiteral("FAX : ") + p.fax);
+    LinhaSinco(det, QStringLiteral("lblEmail") + sufixo, y++, QStringLiteral("E-Mail : ") + p.email);
+  };
+  pessoa(QStringLiteral("Contribuinte/responsável ou proposto:"), socio, QStringLiteral("Soc"));
+  pessoa(QStringLiteral("Responsável técnico pela geração do arquivo:"), resp, QStringLiteral("Resp"));
+  det->Height = (y + 1) * kLinhaSinco;
+  (void)lblDoc;
+
+  // Dumps and description, each on a page of its own.
+  auto filha = [&](TRBand* pai, const QString& nome, const QString& titulo) {
+    TRChildBand* c = rep.AddChild(pai, nome);
+    c->ForceNewPage = true;
+    TRLabel* t = LinhaSinco(c, nome + QStringLiteral("Titulo"), 0, titulo);
+    TRMemo* m = c->Add<TRMemo>(nome + QStringLiteral("Memo"));
+    m->Left = 0;
+    m->Top = kLinhaSinco;
+    m->Width = 1900;
+    m->Height = kLinhaSinco;
+    c->Height = 2 * kLinhaSinco;
+    return std::make_tuple(static_cast<TRBand*>(c), t, m);
+  };
+  auto [bPrim, tPrim, mPrim] = filha(det, QStringLiteral("chbPrimeiros"), QStringLiteral("DUMP dos 30 primeiros registros:"));
+  auto [bUlt, tUlt, mUlt] = filha(bPrim, QStringLiteral("chbUltimos"), QStringLiteral("DUMP dos 30 últimos registros:"));
+  auto [bDesc, tDesc, mDesc] = filha(bUlt, QStringLiteral("chbDescricao"), QStringLiteral("Descrição detalhada do arquivo:"));
+  bPrim->Enabled = bUlt->Enabled = amf && dd.Dump;
+  bDesc->Enabled = dd.Dump;
+
+  TRBand* cartoes = rep.AddBand(TRBandType::Summary, QStringLiteral("dtbEtiquetas"));
+  cartoes->ForceNewPage = true;
+  TRMemo* mCartoes = cartoes->Add<TRMemo>(QStringLiteral("memEtiquetas"));
+  mCartoes->Width = 1900;
+  mCartoes->Height = kLinhaSinco;
+  cartoes->Height = kLinhaSinco;
+  cartoes->Enabled = dd.Etiquetas;
+  const QString nomeCurto = g("NOME_RED").isEmpty() ? g("NOME") : g("NOME_RED");
+  for (int v = 1; v <= dd.Volumes; ++v)
+    mCartoes->Lines << QStringLiteral("- ").repeated(45) << documentos << nomeCurto
+                    << QStringLiteral("Arquivos:") + nomeZip << QFileInfo(dd.Arquivos.SM).fileName()
+                    << QFileInfo(dd.Arquivos.LC).fileName() << QFileInfo(dd.Arquivos.CB).fileName()
+                    << QFileInfo(dd.Arquivos.PC).fileName()
+                    << QStringLiteral("Volume") + QStringLiteral(" %1/%2").arg(v).arg(dd.Volumes)
+                    << QStringLiteral("- ").repeated(45) << QString();
+
+  size_t atual = 0;
+  rep.OnNeedData = [&](TReport&, bool& mais) {
+    mais = atual < linhas.size();
+    if (!mais) return;
+    const TArquivoGerado& a = linhas[atual++];
+    lblArq->Caption = PreencheDireita(QStringLiteral("Nome do arquivo:") + a.nomearquivo, 90, u' ') +
+                      QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    lblConteudo->Caption = QStringLiteral("Conteúdo do arquivo:") + a.nome;
+    lblReg->Caption = QStringLiteral("Quantidade de registros:") + QString::number(a.TotalRegistros);
+    if (amf) {
+      dump1->Caption = QStringLiteral("Dump dos 30 primeiros registros: ") +
+                       TextoPaginasSinco(PaginasDumpSinco(rep.Page, tPrim->Caption, a.F30));
+      dump2->Caption = QStringLiteral("Dump dos 30 últimos registros: ") +
+                       TextoPaginasSinco(PaginasDumpSinco(rep.Page, tUlt->Caption, a.L30));
+      dump3->Caption = QStringLiteral("Descrição detalhada do arquivo: ") +
+                       TextoPaginasSinco(PaginasDumpSinco(rep.Page, tDesc->Caption, a.DESC));
+    }
+    mPrim->Lines = a.F30;
+    mUlt->Lines = a.L30;
+    mDesc->Lines = a.DESC;
+  };
+  if (mostra) mostra(rep);
+
+  // The text copy: no dumps, no cards, the "=" line heading each file's block.
+  bPrim->Enabled = bUlt->Enabled = bDesc->Enabled = cartoes->Enabled = false;
+  igual->Enabled = true;
+  atual = 0;
+  const QString leiame = QDir(pasta).filePath(QStringLiteral("LEIAME.TXT"));
+  const QString temporario = QDir(pasta).filePath(QStringLiteral("~LEIAME.TXT"));
+  {
+    TPageSet& paginas = rep.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName);
+    tzrRptTextFilter filtro(temporario);
+    ExportPageSet(paginas, filtro);
+  }
+  QFile::remove(leiame);
+  return QFile::rename(temporario, leiame);
+}
+
+TExecucaoSinco ExecutaSinco(const TOpcoesSinco& opcoes, TDadosRelatorioSinco relatorio, bool imprimir,
+                            const QString& pastaDestino, const TAvisosGeracao& avisos,
+                            const TAvisosDisco& avisosDisco, const std::function<void(TReport&)>& mostra) {
+  TExecucaoSinco r;
+  QString pasta = pastaDestino;
+  TGeradorSinco g(opcoes, avisos);
+  r.Arquivos = g.GeraArquivos();
+  auto passo = [&avisos](int p, TEstadoPasso e) {
+    if (avisos.Passo) avisos.Passo(p, e);
+  };
+  passo(psCompacta, TEstadoPasso::Trabalhando);
+  if (r.Arquivos) {
+    const QString nome = NomeArquivoZipSinco(relatorio.Modo, opcoes.Empresa, opcoes.MesInicial, opcoes.Ano);
+    TAvisosDisco d = avisosDisco;
+    if (!d.Mensagem) d.Mensagem = avisos.Mensagem;
+    if (!d.EscolhePasta || d.EscolhePasta(nome, pasta)) r.Disco = GeraDisco(pasta, nome, g.Arquivos(), d);
+  }
+  passo(psCompacta, r.Disco.Volumes > 0 ? TEstadoPasso::Feito : TEstadoPasso::Falhou);
+  if (imprimir && r.Disco.Volumes > 0) {
+    passo(psRelatorio, TEstadoPasso::Trabalhando);
+    relatorio.Empresa = opcoes.Empresa;
+    relatorio.Ano = opcoes.Ano;
+    relatorio.MesInicial = opcoes.MesInicial;
+    relatorio.Volumes = r.Disco.Volumes;
+    relatorio.Tamanho = r.Disco.Tamanho;
+    relatorio.NomeZip = r.Disco.Arquivo;
+    relatorio.Arquivos = g.Arquivos();
+    try {
+      r.Relatorio = GeraImpressao(relatorio, pasta, mostra, avisos.Mensagem);
+    } catch (const std::exception&) {
+      r.Relatorio = false;
+    }
+    passo(psRelatorio, r.Relatorio ? TEstadoPasso::Feito : TEstadoPasso::Falhou);
+  }
+  return r;
+}

@@ -1,0 +1,197 @@
+#include "govfiles/sped_demonstracoes.h"
+
+#include <QStringList>
+#include <exception>
+#include <set>
+
+#include "core/arquivoslivros.h"
+#include "core/contas.h"
+#include "core/dinheiro.h"
+#include "core/saldos.h"
+#include "core/zrtable.h"
+#include "govfiles/sped_blocos.h"
+#include "govfiles/sped_escrita.h"
+#include "govfiles/sped_saldos.h"
+
+namespace sped {
+
+namespace {
+
+QString CampoDemonstracaoSped(const TDataSet& t, const char* campo) {
+  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
+}
+
+// The company's row of GECE; false when the register or the company is missing.
+bool LocalizaEmpresaDemonstracaoSped(TZrTable& gece, const QString& empresa) {
+  return AbreSeExiste(gece, QStringLiteral("GECE"), {}, {}, {}, true) &&
+         gece.LocalizaChave({empresa});
+}
+
+qint64 SaldoFinalDemonstracaoSped(const TContextoSped& ctx, TZrTable& cgsc, const QString& conta,
+                                  int mes, int modo) {
+  TSaldoMes s;
+  SaldoContaMes(conta, mes, modo, s, ctx.Grupos, cgsc);
+  return Centavos(s.SaldoAtual);
+}
+
+QString NivelDemonstracaoSped(const TContextoSped& ctx, const QString& conta) {
+  return QString::number(GrauConta(conta, ctx.ZeroEGrau, ctx.Digitos));
+}
+
+// J100 after the closing entries of the month (every kind of balance row).
+void GeraBalancoJ100(TContextoSped& ctx, TZrTable& cgsc, const std::vector<TContaPlanoSped>& contas,
+                     int mes) {
+  for (const TContaPlanoSped& c : contas) {
+    const QString tipo = ctx.TipoGrupo(c.Codigo);
+    if (tipo != u"1" && tipo != u"2") continue;
+    const qint64 saldo = SaldoFinalDemonstracaoSped(ctx, cgsc, c.Codigo, mes, msTodos);
+    if (saldo == 0) continue;
+    ctx.Escrita->Linha(QStringLiteral("J100"),
+                       {c.Codigo, NivelDemonstracaoSped(ctx, c.Codigo), tipo, c.Nome, Valor(saldo),
+                        IndicadorDC(tipo, saldo)});
+  }
+}
+
+// J150 before the closing entries of the month. The result of the period is the revenue
+// minus the costs of the top-level accounts of kinds 3 and 4, whatever their codes.
+void GeraDemonstracaoJ150(TContextoSped& ctx, TZrTable& cgsc,
+                          const std::vector<TContaPlanoSped>& contas, int mes) {
+  std::set<QString> topo;
+  for (const TContaPlanoSped& c : contas) {
+    const QString tipo = ctx.TipoGrupo(c.Codigo);
+    if (tipo != u"3" && tipo != u"4") continue;
+    // The balance table carries every account up to level 1, listed in the chart or not.
+    const QStringList cadeia =
+        ContaESuperiores(c.Codigo, ctx.ZerosDireita, ctx.ZeroEGrau, ctx.Digitos);
+    topo.insert(cadeia.isEmpty() ? c.Codigo : cadeia.back());
+    const qint64 saldo =
+        SaldoFinalDemonstracaoSped(ctx, cgsc, c.Codigo, mes, msEncerramentosAnteriores);
+    if (saldo == 0) continue;
+    ctx.Escrita->Linha(QStringLiteral("J150"),
+                       {c.Codigo, NivelDemonstracaoSped(ctx, c.Codigo), c.Nome, Valor(saldo),
+                        IndicadorJ150(tipo, c.Tipo == u"A", saldo)});
+  }
+  qint64 resultado = 0;
+  for (const QString& conta : topo) {
+    const qint64 saldo =
+        SaldoFinalDemonstracaoSped(ctx, cgsc, conta, mes, msEncerramentosAnteriores);
+    resultado += ctx.TipoGrupo(conta) == u"3" ? saldo : -saldo;
+  }
+  ctx.Escrita->Linha(
+      QStringLiteral("J150"),
+      {QStringLiteral("5119900000"), QStringLiteral("1"), QStringLiteral("RESULTADO DO PERIODO"),
+       Valor(resultado), resultado < 0 ? QStringLiteral("N") : QStringLiteral("P")});
+}
+
+}  // namespace
+
+QDate InicioPeriodoJ005(bool primeiro, int mesInicial, int ano, const QDate& encerramentoAnterior) {
+  if (primeiro) return QDate(ano, mesInicial, 1);
+  return encerramentoAnterior.isValid() ? encerramentoAnterior.addDays(1) : QDate();
+}
+
+QString IndicadorJ150(const QString& tipoGrupo, bool analitica, qint64 saldoCentavos) {
+  const bool positivo = saldoCentavos >= 0;
+  // Revenue on its natural side, or a cost against it, adds to the result.
+  const bool aumenta = tipoGrupo == u"3" ? positivo : !positivo;
+  if (analitica) return aumenta ? QStringLiteral("R") : QStringLiteral("D");
+  return aumenta ? QStringLiteral("P") : QStringLiteral("N");
+}
+
+QDate DataSped(const QString& ddmmyyyy) {
+  if (ddmmyyyy.size() != 8) return {};
+  return QDate::fromString(ddmmyyyy, QStringLiteral("ddMMyyyy"));
+}
+
+void GeraRegistroJ001(TContextoSped& ctx) {
+  ctx.Escrita->Linha(QStringLiteral("J001"), {QStringLiteral("0")});
+}
+
+void GeraDemonstracoesJ005(TContextoSped& ctx) {
+  if (ctx.Encerramentos.empty()) return;
+  try {
+    TZrTable cgsc;
+    std::vector<TContaPlanoSped> contas;
+    if (ctx.GeraDemonstracoes) {
+      AbreObrigatoria(cgsc, QString::fromLatin1(CGSC::Arquivo), ctx.Empresa, ctx.Ano, {}, false,
+                      QStringLiteral("Não existe o arquivo de saldo de contas,\rfaça um "
+                                     "processamento do movimento da empresa."));
+      contas = LePlanoSped(ctx);
+    }
+    QDate anterior;
+    for (std::size_t i = 0; i < ctx.Encerramentos.size(); ++i) {
+      const TEncerramentoSped& e = ctx.Encerramentos[i];
+      const QDate fim = DataSped(e.Data);
+      const QDate inicio = InicioPeriodoJ005(i == 0, ctx.MesInicial, ctx.AnoInt(), anterior);
+      if (!fim.isValid() || !inicio.isValid() || inicio > fim || fim.year() != ctx.AnoInt())
+        throw EGeracaoSped(
+            QStringLiteral("Período inválido para as demonstrações do encerramento de %1.")
+                .arg(e.Data));
+      ctx.Escrita->Linha(QStringLiteral("J005"),
+                         {Data(inicio), e.Data, QStringLiteral("1"), QString()});
+      if (ctx.GeraDemonstracoes) {
+        GeraBalancoJ100(ctx, cgsc, contas, e.Mes);
+        GeraDemonstracaoJ150(ctx, cgsc, contas, e.Mes);
+      }
+      anterior = fim;
+    }
+  } catch (const EGeracaoSped&) {
+    throw;
+  } catch (const std::exception& erro) {
+    throw EGeracaoSped(QStringLiteral("Falha ao gerar as demonstrações contábeis (J005): ") +
+                       QString::fromLocal8Bit(erro.what()));
+  }
+}
+
+void GeraRegistroJ900(TContextoSped& ctx) {
+  TZrTable gece;
+  const QString nome = LocalizaEmpresaDemonstracaoSped(gece, ctx.Empresa)
+                           ? CampoDemonstracaoSped(gece, "NOME")
+                           : QString();
+  // The writer puts the file's line total into QTD_LIN when it concludes (a second mark of
+  // the same type is harmless).
+  ctx.Escrita->DefineCampoTotalLinhas(QStringLiteral("J900"), 6);
+  ctx.Escrita->Linha(QStringLiteral("J900"),
+                     {QStringLiteral("TERMO DE ENCERRAMENTO"), ctx.NumeroLivro, ctx.NaturezaLivro,
+                      nome, QStringLiteral("0"), DataInicioMes(ctx.MesInicial, ctx.AnoInt()),
+                      DataFimMes(ctx.MesFinal, ctx.AnoInt())});
+}
+
+void GeraSignatariosJ930(TContextoSped& ctx) {
+  TZrTable gece;
+  if (!LocalizaEmpresaDemonstracaoSped(gece, ctx.Empresa)) return;
+  const QString contador = CampoDemonstracaoSped(gece, "CONTADOR");
+  TZrTable gesr;
+  if (!AbreSeExiste(gesr, QStringLiteral("GESR"), {}, {}, {}, true)) return;
+  const bool fcont = ctx.Modo == 1;
+  auto nomeDocumento = [&]() -> std::pair<QString, QString> {
+    if (!fcont && CampoDemonstracaoSped(gesr, "TIPO_DOC") == u"0")
+      return {CampoDemonstracaoSped(gesr, "CONTATO"), CampoDemonstracaoSped(gesr, "CPF_CONTAT")};
+    return {CampoDemonstracaoSped(gesr, "NOME"), CampoDemonstracaoSped(gesr, "NUM_DOC")};
+  };
+  TZrTable cgso;
+  if (AbreSeExiste(cgso, QStringLiteral("CGSO"), ctx.Empresa, {}, {}, false)) {
+    for (cgso.First(); !cgso.Eof(); cgso.Next()) {
+      const QString qualificacao = CampoDemonstracaoSped(cgso, "QUALSPED");
+      if (!(qualificacao > QStringLiteral("000"))) continue;
+      if (!gesr.LocalizaChave({CampoDemonstracaoSped(cgso, "CODIGO")})) continue;
+      const auto [nome, documento] = nomeDocumento();
+      ctx.Escrita->Linha(QStringLiteral("J930"),
+                         {nome, documento, CampoDemonstracaoSped(cgso, "IDQUALSPED"), qualificacao,
+                          CampoDemonstracaoSped(gesr, "CRC")});
+    }
+  }
+  if (!contador.isEmpty() && gesr.LocalizaChave({contador})) {
+    const auto [nome, documento] = nomeDocumento();
+    ctx.Escrita->Linha(QStringLiteral("J930"),
+                       {nome, documento, QStringLiteral("CONTADOR"), QStringLiteral("900"),
+                        CampoDemonstracaoSped(gesr, "CRC")});
+  }
+}
+
+void GeraRegistroJ990(TContextoSped& ctx) {
+  ctx.Escrita->Linha(QStringLiteral("J990"),
+                     {QString::number(ctx.Escrita->TotalBloco(QLatin1Char('J')) + 1)});
+}
+
+}  // namespace sped

@@ -1,0 +1,78 @@
+#include "govfiles/sped_plano.h"
+
+#include "core/contas.h"
+#include "core/zrtable.h"
+#include "govfiles/sped_escrita.h"
+
+namespace sped {
+
+namespace {
+
+QString CampoPlanoSped(const TDataSet& t, const char* campo) {
+  const TField* f = t.FindField(QString::fromLatin1(campo));
+  return f ? f->AsString().trimmed() : QString();
+}
+
+QString NaturezaContaSped(const QString& tipoGrupo) {
+  if (tipoGrupo == u"1") return QStringLiteral("01");
+  if (tipoGrupo == u"2") return QStringLiteral("02");
+  if (tipoGrupo == u"5") return QStringLiteral("09");
+  return QStringLiteral("04");  // "3" and "4"
+}
+
+void LinhaI050(TContextoSped& ctx, const TContaSped& c) {
+  QString superior = ContaSuperior(c.Codigo, ctx.ZerosDireita, ctx.ZeroEGrau, ctx.Digitos);
+  bool numero = false;
+  if (superior.toLongLong(&numero) == 0 || !numero) superior.clear();
+  ctx.Escrita->Linha(QStringLiteral("I050"),
+                     {DataInicioMes(ctx.MesInicial, ctx.AnoInt()), NaturezaContaSped(c.TipoGrupo),
+                      c.Tipo, QString::number(GrauConta(c.Codigo, ctx.ZeroEGrau, ctx.Digitos)),
+                      c.Codigo, superior, c.Nome});
+}
+
+}  // namespace
+
+QString ProblemaContaSped(const TContextoSped& ctx, const TContaSped& c) {
+  const bool grupoValido = c.TipoGrupo.size() == 1 && c.TipoGrupo[0] >= u'1' &&
+                           c.TipoGrupo[0] <= u'5';
+  if (!grupoValido || c.Tipo.isEmpty() || c.Nome.isEmpty() ||
+      GrauConta(c.Codigo, ctx.ZeroEGrau, ctx.Digitos) == 0)
+    return QStringLiteral("Problemas no plano de contas. conta:") + c.Codigo;
+  return {};
+}
+
+void GeraPlanoContasI050(TContextoSped& ctx) {
+  TZrTable cgpc;
+  AbreObrigatoria(cgpc, QStringLiteral("CGPC"), ctx.Empresa, ctx.Ano, {}, false,
+                  QStringLiteral("Não existe plano de contas para esta empresa."));
+  bool perguntou = false;
+  for (cgpc.First(); !cgpc.Eof(); cgpc.Next()) {
+    TContaSped c;
+    c.Codigo = CampoPlanoSped(cgpc, "CODIGO");
+    c.Tipo = CampoPlanoSped(cgpc, "TIPO");
+    c.Nome = CampoPlanoSped(cgpc, "NOME");
+    c.ContaSped = CampoPlanoSped(cgpc, "CONTA_SPED");
+    c.TipoGrupo = ctx.TipoGrupo(c.Codigo);
+    if (const QString problema = ProblemaContaSped(ctx, c); !problema.isEmpty())
+      throw EGeracaoSped(problema);
+    const bool sintetica = c.Tipo == u"S";
+    if (ctx.Modo == 1) {
+      if (!perguntou && c.Tipo == u"A" && c.ContaSped.isEmpty()) {
+        perguntou = true;
+        if (ctx.ContinuaSemReferencial && !ctx.ContinuaSemReferencial())
+          throw EGeracaoSped(QString());
+      }
+      LinhaI050(ctx, c);
+      if (ctx.GeraReferencial && !sintetica && c.TipoGrupo != u"5" && ctx.GeraI051Fcont)
+        ctx.GeraI051Fcont(ctx, c);
+      continue;
+    }
+    LinhaI050(ctx, c);
+    if (ctx.GeraReferencial && !sintetica)
+      ctx.Escrita->Linha(QStringLiteral("I051"), {QStringLiteral("10"), QString(), c.ContaSped});
+    if (ctx.GeraDemonstracoes && !sintetica)
+      ctx.Escrita->Linha(QStringLiteral("I052"), {QString(), c.Codigo});
+  }
+}
+
+}  // namespace sped

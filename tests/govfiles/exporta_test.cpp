@@ -1,0 +1,216 @@
+// The balance export read back, and the company import against dBASE III files written by
+// Debian's python3-dbf.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+
+#include "core/saldos.h"
+#include "govfiles/exporta_saldos.h"
+#include "govfiles/importa_empresas.h"
+#include "govfiles/importa_lancamentos.h"
+#include "tests/journal/livro_teste.h"
+
+namespace {
+
+using namespace livro;
+
+class ExportaTeste : public TLivroTeste {
+ protected:
+  void SetUp() override {
+    TLivroTeste::SetUp();
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCF", kEmpresa, kAno, {}, false, false, true));
+    t.First();
+    t.Edit();
+    for (int g = 1; g <= 5; ++g)
+      t.FieldByName(QString("CODGRP%1").arg(g))->SetAsString(QString::number(g));
+    t.Post();
+  }
+  void Saldo(const QString& conta, const QString& mes, double deb, double cred) {
+    TZrTable t;
+    ASSERT_TRUE(AbreSaldos(t, kEmpresa, kAno));
+    t.Append();
+    t.FieldByName("CONTAS")->SetAsString(conta);
+    t.FieldByName("MES")->SetAsString(mes);
+    t.FieldByName("TIPO")->SetAsString("1");
+    t.FieldByName("DEBITO")->SetAsFloat(deb);
+    t.FieldByName("CREDITO")->SetAsFloat(cred);
+    t.Post();
+  }
+  QStringList Le(const QString& caminho) {
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << caminho.toStdString();
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+  TOpcoesExportacao Opcoes() {
+    TOpcoesExportacao o;
+    o.empresa = kEmpresa;
+    o.ano = kAno;
+    o.colunas.fill(true);
+    o.arquivo = QDir(d.geral).filePath("INTEGRA/EXP_0001_2025.TXT");
+    return o;
+  }
+};
+
+TEST_F(ExportaTeste, ColunasEEquacaoDoSaldo) {
+  Saldo(kCaixa, "00", 500, 0);  // opening balance
+  Saldo(kCaixa, "03", 200, 50);
+  Saldo(kVendas, "03", 0, 150);
+  Saldo(kAluguel, "02", 100, 0);
+  Saldo(kAluguel, "03", 0, 100);  // -> movement whose sum is zero must still be exported
+  TOpcoesExportacao o = Opcoes();
+  o.mesIni = o.mesFim = 3;
+  o.sinteticas = false;
+  const QStringList arqs = ExportaSaldos(o);
+  ASSERT_EQ(arqs.size(), 1);
+  const QStringList linhas = Le(arqs[0]);
+  ASSERT_GE(linhas.size(), 2);
+  EXPECT_EQ(linhas[0], "Conta;Cod.reduzido;Descricao;Grau;Tipo;Saldo anterior;Debito;Credito;Saldo atual");
+  QMap<QString, QStringList> porConta;
+  for (int i = 1; i < linhas.size(); ++i) porConta[linhas[i].section(';', 0, 0)] = linhas[i].split(';');
+  ASSERT_TRUE(porConta.contains(kCaixa));
+  EXPECT_EQ(porConta[kCaixa], (QStringList{kCaixa, "", "CAIXA GERAL", "5", "A", "500,00",
+                                           "200,00", "50,00", "650,00"}));
+  // balance equation of every exported line: previous + sign * (debit - credit) = current
+  TGruposConta grupos;
+  CarregaGruposConta(kEmpresa, kAno, grupos);
+  auto cent = [](QString s) { return s.remove(',').toLongLong(); };
+  for (auto it = porConta.cbegin(); it != porConta.cend(); ++it) {
+    const QStringList& c = it.value();
+    EXPECT_EQ(cent(c[5]) + SinalConta(grupos, c[0]) * (cent(c[6]) - cent(c[7])), cent(c[8]))
+        << c.join(';').toStdString();
+  }
+  // previous balance 100 (debit nature), credit 100: not all zero, so it is listed
+  EXPECT_TRUE(porConta.contains(kAluguel));
+  EXPECT_FALSE(porConta.contains(kBanco));  // no movement at all
+  EXPECT_FALSE(porConta.contains("1000000000"));  // synthetic left out
+}
+
+TEST_F(ExportaTeste, SaldoAnteriorNegativoIgualAoDebitoNaoEhSemMovimento) {
+  Saldo(kVendas, "02", 0, 100);  // revenue: balance -(-100) ... sign -1 gives 100 credit side
+  Saldo(kVendas, "03", 100, 0);
+  TOpcoesExportacao o = Opcoes();
+  o.mesIni = o.mesFim = 3;
+  const QStringList linhas = Le(ExportaSaldos(o)[0]);
+  bool achou = false;
+  for (const QString& l : linhas) achou = achou || l.startsWith(kVendas + ";");
+  EXPECT_TRUE(achou);
+}
+
+TEST_F(ExportaTeste, UmArquivoPorMesComESemExtensao) {
+  Saldo(kCaixa, "04", 10, 0);
+  TOpcoesExportacao o = Opcoes();
+  o.mesIni = 3;
+  o.mesFim = 5;
+  auto nomes = [](const QStringList& l) {
+    QStringList r;
+    for (const QString& a : l) r << QFileInfo(a).fileName();
+    return r;
+  };
+  EXPECT_EQ(nomes(ExportaSaldos(o)),
+            (QStringList{"EXP_0001_2025_03.TXT", "EXP_0001_2025_04.TXT", "EXP_0001_2025_05.TXT"}));
+  o.arquivo = QDir(d.geral).filePath("INTEGRA/SAIDA");
+  EXPECT_EQ(nomes(ExportaSaldos(o)), (QStringList{"SAIDA_03", "SAIDA_04", "SAIDA_05"}));
+  // a name whose extension text also occurs inside keeps it there
+  o.arquivo = QDir(d.geral).filePath("INTEGRA/TXT.TXT");
+  EXPECT_EQ(nomes(ExportaSaldos(o)), (QStringList{"TXT_03.TXT", "TXT_04.TXT", "TXT_05.TXT"}));
+  o.acumulado = true;
+  o.arquivo = QDir(d.geral).filePath("INTEGRA/ACUM.TXT");
+  EXPECT_EQ(nomes(ExportaSaldos(o)), (QStringList{"ACUM.TXT"}));
+}
+
+TEST_F(ExportaTeste, FormatoTextoLarguraFixa) {
+  EXPECT_EQ(ValorExportacao(-1234.56, true), "-000000000001234,56");
+  EXPECT_EQ(ValorExportacao(-1234.56, false), "-1234,56");
+  EXPECT_EQ(ValorExportacao(0.1 + 0.2, false), "0,30");
+  Saldo(kCaixa, "03", 1, 0);
+  TOpcoesExportacao o = Opcoes();
+  o.mesIni = o.mesFim = 3;
+  o.texto = true;
+  const QStringList linhas = Le(ExportaSaldos(o)[0]);
+  for (const QString& l : linhas) EXPECT_EQ(l.size(), 20 + 13 + 31 + 5 + 5 + 4 * 20) << l.toStdString();
+}
+
+// ---- company import ----
+
+class EmpresasDOSTeste : public ::testing::Test {
+ protected:
+  void SetUp() override { ORB_REQUER_CATALOGO(d); }
+  // Runs python3-dbf; the script gets the folder as sys.argv[1].
+  void Python(const QString& script, const QString& pasta) {
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", script, pasta});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  }
+  TDadosTemp d;
+};
+
+TEST_F(EmpresasDOSTeste, FolhaEFiscalDeArquivosDoPythonDbf) {
+  const QString raiz = QDir(d.dados).filePath("drive");
+  QDir().mkpath(raiz + "/PELMARO/FOLHA");
+  QDir().mkpath(raiz + "/PELMARO/FISCAL");
+  Python(R"(
+import dbf, sys, datetime
+t = dbf.Table(sys.argv[1] + '/PELMARO/FOLHA/KQVB.DBF',
+  'CODIGO C(4); NOME C(40); ANO C(4); ENDERECO C(40); NUMERO C(6); COMPLEM C(20); BAIRRO C(20); '
+  'COD_MUN C(7); DISTRITO C(20); SUB_DIST C(20); CEP C(8); DDD_EMP C(4); TELEFONE C(10); '
+  'E_MAIL C(40); NUM_DOC C(14); TIPO_DOC N(1,0); INSC_EST C(18); CNAEF C(7); SIMPLES C(1); OBS M',
+  dbf_type='db3', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('1', 'PADARIA SÃO JOÃO', '2025', 'RUA A', '10', '', 'CENTRO', '3550308', '', '', '01001000', '011', '55551234', 'a@b', '12345678000199', 1, 'ISENTO', '1234567', 'n', 'memo'))
+t.append(('12', 'JOSE DA SILVA', '2025', '', '', '', '', '', '', '', '', '', '', '', '12345678909', 2, '', '', 'S', ''))
+t.append(('7', 'APAGADA', '2025', '', '', '', '', '', '', '', '', '', '', '', '', 1, '', '', '', ''))
+dbf.delete(t[2])
+t.close()
+f = dbf.Table(sys.argv[1] + '/PELMARO/FISCAL/KQVA.DBF',
+  'E_CODIGO C(4); E_EMPRESA C(40); E_ANO C(4); E_ENDER C(40); E_NUM C(6); E_COMPL C(20); '
+  'E_BAIRRO C(20); E_DISTR C(20); E_SUBDIST C(20); E_CEP C(8); E_TEL C(14); E_MAIL C(40); '
+  'E_CGC C(14); E_INSC C(18); E_INSMUNIC C(18); E_CAE C(7); E_ORGAO C(20); E_NJUNTA C(15); '
+  'E_DJUNTA D; E_SIMPLES C(1)', dbf_type='db3', codepage='cp1252')
+f.open(dbf.READ_WRITE)
+f.append(('3', 'COMÉRCIO LTDA', '2025', 'AV B', '5', '', '', '', '', '', '0011987654', 'c@d', '11222333000181', '', '999', '4711', 'JUCESP', '123', datetime.date(2001,2,3), '1'))
+f.close()
+)",
+         raiz);
+  const auto folha = LeEmpresasDOS(raiz + "/PELMARO/FOLHA/KQVB.DBF", TProdutoDOS::Folha);
+  ASSERT_EQ(folha.size(), 2u);  // the deleted record is not listed
+  EXPECT_EQ(folha[0].codigo, "0001");
+  EXPECT_EQ(folha[0].nome, QStringLiteral("PADARIA SÃO JOÃO"));
+  EXPECT_EQ(folha[1].codigo, "0012");
+
+  TZrTable gece;
+  ASSERT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
+  GravaEmpresaDOS(gece, folha[0], TProdutoDOS::Folha, folha[0].codigo);
+  GravaEmpresaDOS(gece, folha[1], TProdutoDOS::Folha, folha[1].codigo);
+  ASSERT_TRUE(gece.LocalizaChave({"0001"}));
+  EXPECT_EQ(gece.FieldByName("TIPO_DOC")->AsString().trimmed(), "0");
+  EXPECT_EQ(gece.FieldByName("SIMPLES")->AsString().trimmed(), "0");
+  EXPECT_EQ(gece.FieldByName("NOME")->AsString().trimmed(), QStringLiteral("PADARIA SÃO JOÃO"));
+  EXPECT_EQ(gece.FieldByName("DDD")->AsString().trimmed(), "011");
+  ASSERT_TRUE(gece.LocalizaChave({"0012"}));
+  EXPECT_EQ(gece.FieldByName("TIPO_DOC")->AsString().trimmed(), "1");  // C.P.F.
+  EXPECT_EQ(gece.FieldByName("SIMPLES")->AsString().trimmed(), "");
+
+  const auto fiscal = LeEmpresasDOS(raiz + "/PELMARO/FISCAL/KQVA.DBF", TProdutoDOS::Fiscal);
+  ASSERT_EQ(fiscal.size(), 1u);
+  GravaEmpresaDOS(gece, fiscal[0], TProdutoDOS::Fiscal, "0003");
+  ASSERT_TRUE(gece.LocalizaChave({"0003"}));
+  EXPECT_EQ(gece.FieldByName("DDD")->AsString().trimmed(), "0011");
+  EXPECT_EQ(gece.FieldByName("TELEFONE")->AsString().trimmed(), "987654");
+  EXPECT_EQ(gece.FieldByName("TIPO_DOC")->AsString().trimmed(), "0");
+  EXPECT_EQ(gece.FieldByName("DATAREGORG")->AsDate(), QDate(2001, 2, 3));
+  EXPECT_EQ(gece.FieldByName("NOME")->AsString().trimmed(), QStringLiteral("COMÉRCIO LTDA"));
+}
+
+TEST(EmpresasDOS, CodigosZeroPreenchidosEZeroRecusado) {
+  EXPECT_EQ(CodigoEmpresaDOS(" 12 "), "0012");
+  EXPECT_EQ(CodigoEmpresaDOS("0012"), "0012");
+  EXPECT_FALSE(CodigoEmpresaDOSValido("0000"));
+  EXPECT_FALSE(CodigoEmpresaDOSValido(CodigoEmpresaDOS("")));
+  EXPECT_TRUE(CodigoEmpresaDOSValido("0001"));
+  EXPECT_FALSE(CodigoEmpresaDOSValido("12a4"));
+}
+
+}  // namespace

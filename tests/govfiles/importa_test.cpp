@@ -1,0 +1,346 @@
+// The text import of journal entries: all or nothing, the layouts' position codes, the
+// cp1252 files of other systems, and the listing's removal of one run's entries.
+#include <QDir>
+#include <QFile>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "core/documentos.h"
+#include "core/integracaolog.h"
+#include "dbfengine/codepage.h"
+#include "govfiles/importa_dia.h"
+#include "govfiles/importa_lancamentos.h"
+#include "govfiles/importa_lancamentos_form.h"
+#include "govfiles/layouts_importacao.h"
+#include "platform/ui/scoped_responder.h"
+#include "tests/journal/livro_teste.h"
+
+namespace {
+
+using namespace livro;
+
+TLayoutImportacao LayoutDelimitado() {
+  TLayoutImportacao l;
+  l.CODIGO = "01";
+  l.NOME = "DELIM";
+  l.TIPO = "2";
+  l.SEPARADOR = ";";
+  l.NUMDOC = "99001";
+  l.Campos[clContaDebito] = "001000";
+  l.Campos[clContaCredito] = "002000";
+  l.Campos[clValor] = "003000  S";
+  l.Campos[clData] = "004002  2";
+  l.Campos[clComplemento] = "005000";
+  l.Campos[clCodigoHistorico] = "006000";
+  return l;
+}
+
+class ImportaTeste : public TLivroTeste {
+ protected:
+  QString Arquivo(const QStringList& linhas, const QString& nome = "imp.txt") {
+    const QString caminho = QDir(d.dados).filePath(nome);
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const QString& l : linhas) {
+      const std::string b = dbfengine::QStringToAnsi(l);
+      f.write(b.data(), qint64(b.size()));
+      f.write("\r\n");
+    }
+    return caminho;
+  }
+  TParametrosImportacao Parametros(const QString& arquivo, const TLayoutImportacao& l) {
+    TParametrosImportacao p;
+    p.empresa = kEmpresa;
+    p.ano = kAno;
+    p.mes = 3;
+    p.arquivo = arquivo;
+    p.layout = l;
+    p.lancInicial = PrimeiroLancamentoProposto(kEmpresa, kAno, 3);
+    return p;
+  }
+  void Acesso(const QString& conta, const QString& acesso, const QString& aux) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGPC", kEmpresa, kAno, {}, false, false, true));
+    ASSERT_TRUE(t.LocalizaChave({conta}));
+    t.Edit();
+    t.FieldByName("ACESSO")->SetAsString(acesso);
+    t.FieldByName("AUXILIAR")->SetAsString(aux);
+    t.Post();
+  }
+  QStringList Boas() {
+    return {QStringLiteral("1101010001;3101010001;1.234,56;15/03/2025;Venda à vista ção;00001"),
+            QStringLiteral("4101010001;1101010001;100;16/03/2025;Aluguel março;"),
+            QString(),
+            QStringLiteral("1101020001;3101010001;1,234.50;17-03-2025;Depósito;00002")};
+  }
+  // The import as the dialog runs it, checked first.
+  QStringList Importa(const TParametrosImportacao& p,
+                      TDocumentoExistente e = TDocumentoExistente::Mantem) {
+    const TLeituraImportacao r = LeArquivoImportacao(p, {});
+    EXPECT_TRUE(r.Valida()) << r.problemas.join("\n").toStdString();
+    return GravaImportacao(p, r, e);
+  }
+};
+
+TEST_F(ImportaTeste, ImportacaoBoaIgualAosLancamentosDigitados) {
+  TLayoutImportacao l = LayoutDelimitado();
+  l.Campos[clData] = "004002- 2";  // "-" is the date's own separator
+  const QStringList escritos = Importa(Parametros(Arquivo(Boas()), l));
+  EXPECT_EQ(escritos, (QStringList{"00001", "00002", "00003"}));
+  const auto lancs = LeLancamentos(3);
+  ASSERT_EQ(lancs.size(), 3u);
+  EXPECT_EQ(lancs[0].HIST, QStringLiteral("Venda à vista ção"));
+  EXPECT_EQ(Centavos(lancs[0].VALOR), 123456);
+  EXPECT_EQ(Centavos(lancs[1].VALOR), 10000);  // "100" with decimal point: 100,00
+  EXPECT_EQ(Centavos(lancs[2].VALOR), 123450);
+  EXPECT_EQ(lancs[2].DATA, QDate(2025, 3, 17));
+  EXPECT_EQ(lancs[0].CODHIST, "00001");
+  EXPECT_EQ(lancs[1].CODHIST, "00000");
+  for (const auto& x : lancs) EXPECT_EQ(x.DOC, "99001");
+  auto mes = AbreMes(3);
+  const TDerivados disco = LeDerivados(3);
+  EXPECT_EQ(disco, RecalculaDerivados(*mes));
+  EXPECT_EQ(disco.totais.at("99001"), std::make_tuple(qint64(256906), qint64(256906), qint64(256906)));
+}
+
+TEST_F(ImportaTeste, UmaLinhaRuimNoMeioNaoGravaNadaEListaALinha) {
+  QStringList linhas = Boas();
+  linhas.insert(1, "1101010001;9999999999;50,00;15/03/2025;x;");   // account missing
+  linhas.insert(2, "1101010001;3101010001;12x,00;15/03/2025;y;");  // value unreadable
+  linhas.insert(3, "1101010001;3101010001;5,00;15/04/2025;z;");    // another month
+  const TParametrosImportacao p = Parametros(Arquivo(linhas), LayoutDelimitado());
+  const TLeituraImportacao r = LeArquivoImportacao(p, {});
+  ASSERT_FALSE(r.Valida());
+  const QString todos = r.problemas.join("\n");
+  EXPECT_TRUE(todos.contains("Linha 2: Conta Crédito.....: 9999999999 - Não encontrada.")) << todos.toStdString();
+  EXPECT_TRUE(todos.contains("Linha 3: Valor \"12x,00\" ilegível.")) << todos.toStdString();
+  EXPECT_TRUE(todos.contains("Linha 4: Data 15/04/2025 fora do mês")) << todos.toStdString();
+  // the last good line's date "17-03-2025" has no separator set: refused, never guessed
+  EXPECT_TRUE(todos.contains("Linha 7: Lançamento sem o campo DATA")) << todos.toStdString();
+  EXPECT_THROW(GravaImportacao(p, r, TDocumentoExistente::Mantem), std::logic_error);
+  EXPECT_TRUE(LeLancamentos(3).empty());
+  EXPECT_TRUE(LeDerivados(3).saldos.empty());
+}
+
+TEST_F(ImportaTeste, LayoutFixoComCodigosReduzidos) {
+  Acesso(kCaixa, "012", "");
+  Acesso(kVendas, "345", "00000");
+  TLayoutImportacao l;
+  l.NOME = "FIXO";
+  l.TIPO = "1";
+  l.NUMDOC = "99002";
+  // debit 1-3, credit 4-6, value 7-18 right-aligned without point, date 19-26 dd/mm/aa
+  l.Campos[clContaDebito] = "001003 E";
+  l.Campos[clContaCredito] = "004003 E";
+  l.Campos[clValor] = "007012 DN";
+  l.Campos[clData] = "019006 D1";
+  l.Campos[clNomeFornecedor] = "025020 E";
+  const QString arq = Arquivo({" 12345      150075150325Açougue Ñandu", "012345000000010000200325x"});
+  Importa(Parametros(arq, l));
+  const auto lancs = LeLancamentos(3);
+  ASSERT_EQ(lancs.size(), 2u);
+  EXPECT_EQ(lancs[0].DEB, kCaixa);
+  EXPECT_EQ(lancs[0].DEB_ACE, "012");
+  EXPECT_EQ(lancs[0].DEB_AUX, "00000");
+  EXPECT_EQ(lancs[0].CRED, kVendas);
+  EXPECT_EQ(Centavos(lancs[0].VALOR), 150075);
+  EXPECT_EQ(lancs[0].HIST, QStringLiteral("Açougue Ñandu"));
+  EXPECT_EQ(lancs[1].DATA, QDate(2025, 3, 20));
+  auto mes = AbreMes(3);
+  EXPECT_EQ(LeDerivados(3), RecalculaDerivados(*mes));
+}
+
+TEST_F(ImportaTeste, SubstituiDocumentoSoDepoisDePostarEFalhaRestaura) {
+  const TLayoutImportacao l = LayoutDelimitado();
+  Importa(Parametros(Arquivo({"1101010001;3101010001;10,00;10/03/2025;antigo;"}, "a.txt"), l));
+  const TDerivados antes = LeDerivados(3);
+  const auto antigos = LeLancamentos(3);
+
+  // posting the new document fails: the old one comes back, posted, as it was
+  const TParametrosImportacao p =
+      Parametros(Arquivo({"1101020001;3101010001;7,00;11/03/2025;novo;"}, "b.txt"), l);
+  const TLeituraImportacao r = LeArquivoImportacao(p, {});
+  ASSERT_TRUE(r.Valida());
+  int falhas = 1;
+  DocumentoMesAntesDoPasso = [&](int passo) {
+    if (passo == 1 && falhas-- > 0) throw std::runtime_error("falha simulada");
+  };
+  EXPECT_ANY_THROW(GravaImportacao(p, r, TDocumentoExistente::Substitui));
+  DocumentoMesAntesDoPasso = nullptr;
+  EXPECT_EQ(LeDerivados(3), antes);
+  ASSERT_EQ(LeLancamentos(3).size(), 1u);
+  EXPECT_EQ(LeLancamentos(3)[0].HIST, antigos[0].HIST);
+
+  // and without a failure the new one replaces it
+  GravaImportacao(p, r, TDocumentoExistente::Substitui);
+  const auto depois = LeLancamentos(3);
+  ASSERT_EQ(depois.size(), 1u);
+  EXPECT_EQ(depois[0].HIST, "novo");
+  auto mes = AbreMes(3);
+  EXPECT_EQ(LeDerivados(3), RecalculaDerivados(*mes));
+}
+
+TEST_F(ImportaTeste, MantemDocumentoJuntaEPostaUmaVez) {
+  const TLayoutImportacao l = LayoutDelimitado();
+  Importa(Parametros(Arquivo({"1101010001;3101010001;10,00;10/03/2025;antigo;"}, "a.txt"), l));
+  Importa(Parametros(Arquivo({"1101020001;3101010001;7,00;11/03/2025;novo;"}, "b.txt"), l));
+  EXPECT_EQ(LeLancamentos(3).size(), 2u);
+  auto mes = AbreMes(3);
+  EXPECT_EQ(LeDerivados(3), RecalculaDerivados(*mes));
+}
+
+TEST_F(ImportaTeste, LayoutSemDataPerguntaODiaUmaVez) {
+  TLayoutImportacao l = LayoutDelimitado();
+  l.Campos[clData].clear();
+  int perguntas = 0;
+  const TParametrosImportacao p = Parametros(
+      Arquivo({"1101010001;3101010001;1,00", "3101010001;1101010001;1,00"}), l);
+  const TLeituraImportacao r = LeArquivoImportacao(p, [&] { return ++perguntas, 31; });
+  EXPECT_EQ(perguntas, 1);
+  ASSERT_TRUE(r.Valida());
+  for (const auto& e : r.entradas) EXPECT_EQ(e.DATA, QDate(2025, 3, 31));
+}
+
+TEST_F(ImportaTeste, TotaisDesiguaisENumeroDeDocumentoForaDaFaixa) {
+  TLayoutImportacao l = LayoutDelimitado();
+  l.NUMDOC = "99950";
+  const TLeituraImportacao r =
+      LeArquivoImportacao(Parametros(Arquivo({"1101010001;;1,00;10/03/2025"}), l), {});
+  const QString todos = r.problemas.join("\n");
+  EXPECT_TRUE(todos.contains("99001 a 99949"));
+  EXPECT_TRUE(todos.contains("Total de débitos e créditos na importação não conferem!"));
+}
+
+TEST(ImportaCampos, CampoDelimitadoAlemDoFimEVazio) {
+  EXPECT_EQ(CampoDelimitado("a;b;c", ";", 2), "b");
+  EXPECT_EQ(CampoDelimitado("a;b;c", ";", 3), "c");
+  EXPECT_EQ(CampoDelimitado("a;b;c", ";", 4), "");
+  EXPECT_EQ(CampoDelimitado("a;b", ";", 9), "");
+  EXPECT_EQ(CampoDelimitado("\"a\";b", ";", 1), "\"a\"");
+}
+
+TEST(ImportaCampos, ValoresExatosOuRecusados) {
+  struct {
+    const char* texto;
+    bool ponto;
+    bool ok;
+    qint64 centavos;
+  } casos[] = {
+      {"1.234,56", true, true, 123456}, {"1,234.56", true, true, 123456},
+      {"1234", true, true, 123400},     {"1.234,56", false, true, 123456},
+      {"1234", false, true, 1234},      {"0,5", true, true, 50},
+      {"1,230", true, true, 123},       {"1,235", true, false, 0},
+      {"", true, false, 0},             {"abc", false, false, 0},
+      {"12x,00", true, false, 0},       {"-5,00", true, false, 0},
+      {"00000001500", false, true, 1500},
+  };
+  for (const auto& c : casos) {
+    qint64 v = -1;
+    EXPECT_EQ(LeValorImportacao(c.texto, c.ponto, v), c.ok) << c.texto;
+    if (c.ok) {
+      EXPECT_EQ(v, c.centavos) << c.texto;
+    }
+  }
+}
+
+TEST(LayoutsImportacao, CodigosDePosicao) {
+  TPropriedadeCampo valor;
+  valor.Habilitado = true;
+  valor.inicio = 45;
+  valor.tamanho = 12;
+  valor.alinhamento = "D";
+  valor.decimal = "N";
+  EXPECT_EQ(CodigoPosicao(clValor, valor, true), "045012 DN");
+  EXPECT_EQ(LeCodigoPosicao(clValor, "045012 DN", true), valor);
+  TPropriedadeCampo data;
+  data.Habilitado = true;
+  data.inicio = 3;
+  data.delimitador = "-";
+  data.data = "2";
+  EXPECT_EQ(CodigoPosicao(clData, data, false), "003002- 2");
+  TPropriedadeCampo outro;
+  outro.Habilitado = true;
+  outro.inicio = 2;
+  EXPECT_EQ(CodigoPosicao(clContaDebito, outro, false), "002000");
+  EXPECT_EQ(CodigoPosicao(clContaDebito, TPropriedadeCampo{}, false), "");
+  EXPECT_EQ(CampoInativo(clValor).decimal, "S");
+  EXPECT_EQ(CampoInativo(clValor).alinhamento, "D");
+  EXPECT_EQ(CampoInativo(clData).alinhamento, "D");
+  EXPECT_EQ(CampoInativo(clNotaFiscal).alinhamento, "E");
+}
+
+TEST(LayoutsImportacao, FaixaDoNumeroDeDocumento) {
+  for (const char* ok : {"99001", "99949", "99500"}) EXPECT_TRUE(DocumentoImportacaoValido(ok));
+  for (const char* ruim : {"", "99000", "99950", "99999", "9a001", "00001"})
+    EXPECT_FALSE(DocumentoImportacaoValido(ruim)) << ruim;
+}
+
+TEST_F(ImportaTeste, ExclusaoDaExecucaoMantemOsLancamentosGuardados) {
+  TLayoutImportacao l = LayoutDelimitado();
+  // entries kept from before and entries of a run left unposted (manual update mode)
+  Importa(Parametros(Arquivo({"1101010001;3101010001;10,00;10/03/2025;guardado;"}, "a.txt"), l));
+  TParametrosImportacao p =
+      Parametros(Arquivo({"1101020001;3101010001;7,00;11/03/2025;execucao;"}, "b.txt"), l);
+  p.atualiza = false;
+  const QStringList execucao = Importa(p);
+  platform::ui::ScopedResponder resp;
+  resp.Expect(platform::ui::IDYES).WithCaption("Atenção !");
+  FechaLogImportacao(kEmpresa, kAno, 3, "99001", execucao);
+  const auto restam = LeLancamentos(3);
+  ASSERT_EQ(restam.size(), 1u);
+  EXPECT_EQ(restam[0].HIST, "guardado");
+}
+
+TEST_F(ImportaTeste, DialogoRecusaArquivoRuimEMostraAListagem) {
+  AtivaEmpresaDoLivro();
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCI", {}, {}, {}, false, false, true));
+    t.Append();
+    LayoutDelimitado().GravaNoRegistro(t);
+    t.Post();
+  }
+  QStringList linhas = Boas();
+  linhas.insert(1, "1101010001;9999999999;50,00;15/03/2025;Fornecedor Ção;");
+  const QString arq = Arquivo(linhas);
+  TfrmIntegracaoCon dlg;
+  dlg.cbxMes->setCurrentIndex(2);
+  dlg.cmbConf->setCurrentIndex(0);
+  dlg.cmbArq->setText(arq);
+  dlg.show();
+  dlg.bbtnOKClick();
+  ASSERT_TRUE(dlg.frmLog);
+  EXPECT_TRUE(dlg.frmLog->memLogErros->toPlainText().contains("Linha 2: Conta Crédito"));
+  EXPECT_EQ(dlg.pgcInc->currentIndex(), 2);
+  EXPECT_TRUE(LeLancamentos(3).empty());
+  if (const QByteArray dir = qgetenv("ORB_CAPTURA"); !dir.isEmpty()) {
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    dlg.frmLog->move(dlg.x() + 60, dlg.y() + 60);
+    QTest::qWait(200);
+    dlg.grab().save(QString::fromLocal8Bit(dir) + "/importacao.png");
+    dlg.frmLog->grab().save(QString::fromLocal8Bit(dir) + "/log.png");
+    // the choices page as the user fills it
+    TfrmIntegracaoCon novo;
+    novo.cbxMes->setCurrentIndex(2);
+    novo.cmbArq->setText(arq);
+    novo.show();
+    QTest::qWait(200);
+    novo.grab().save(QString::fromLocal8Bit(dir) + "/importacao_escolhas.png");
+  }
+  // and the good file goes in whole
+  TfrmIntegracaoCon bom;
+  bom.cbxMes->setCurrentIndex(2);
+  bom.cmbConf->setCurrentIndex(0);
+  bom.cmbArq->setText(Arquivo({Boas()[0], Boas()[1]}, "bom.txt"));
+  bom.bbtnOKClick();
+  EXPECT_EQ(bom.pgcInc->currentIndex(), 2);
+  EXPECT_TRUE(bom.lblDescSucesso->text().contains("importados com sucesso")) << bom.lblDescErro->text().toStdString();
+  EXPECT_EQ(LeLancamentos(3).size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The MANAD file from the test books: line form, block counts, 9900/9990/9999, the I150
+// balance equation, debits equal credits per document, the result balances before each
+// closing, the payroll K lines and the failures that must leave no finished-looking file.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "govfiles/manad.h"
+#include "tests/govfiles/manad_sinco_teste.h"
+
+namespace {
+
+qint64 CentavosManadTeste(const QString& v) {
+  const QStringList p = v.split(u',');
+  return p.size() == 2 ? p[0].toLongLong() * 100 + p[1].toLongLong() : -1;
+}
+
+// Every check a MANAD file must pass.
+void ConfereManadTeste(const QStringList& l) {
+  ASSERT_FALSE(l.isEmpty());
+  std::map<QString, int> tipos;
+  int bloco0 = 0, blocoI = 0, bloco9 = 0;
+  std::map<QString, qint64> porDocumento;
+  for (const QString& x : l) {
+    EXPECT_FALSE(x.startsWith(u'|')) << x.toStdString();
+    for (QChar c : x) EXPECT_GE(c.unicode(), 32) << x.toStdString();
+    const QStringList f = x.split(u'|');
+    // No bar after the last field: the field count of each record type is exact.
+    static const std::map<QString, int> campos = {
+        {"0000", 17}, {"0001", 2}, {"0050", 18}, {"0100", 10}, {"0990", 2}, {"I001", 2},
+        {"I005", 3},  {"I050", 8}, {"I150", 9},  {"I200", 11}, {"I250", 5}, {"I990", 2},
+        {"9001", 2},  {"9900", 3}, {"9990", 2},  {"9999", 2}};
+    if (!f[0].startsWith(u'K')) {
+      EXPECT_EQ(f.size(), campos.at(f[0])) << x.toStdString();
+    }
+    ++tipos[f[0]];
+    if (f[0].startsWith(u'0')) ++bloco0;
+    if (f[0].startsWith(u'I')) ++blocoI;
+    if (f[0].startsWith(u'9')) ++bloco9;
+    if (f[0] == QLatin1String("I150")) {
+      ASSERT_EQ(f.size(), 9);
+      const qint64 ini = CentavosManadTeste(f[3]) * (f[4] == QLatin1String("D") ? 1 : -1);
+      const qint64 fim = CentavosManadTeste(f[7]) * (f[8] == QLatin1String("D") ? 1 : -1);
+      EXPECT_EQ(ini + CentavosManadTeste(f[5]) - CentavosManadTeste(f[6]), fim) << x.toStdString();
+    }
+    if (f[0] == QLatin1String("I200")) {
+      ASSERT_EQ(f.size(), 11);
+      porDocumento[f[7]] += CentavosManadTeste(f[5]) * (f[6] == QLatin1String("D") ? 1 : -1);
+    }
+  }
+  for (const auto& [doc, soma] : porDocumento) EXPECT_EQ(soma, 0) << "documento " << doc.toStdString();
+  std::map<QString, int> registrados;
+  for (const QString& x : l) {
+    const QStringList f = x.split(u'|');
+    const std::map<QString, qint64> esperado = {
+        {"0990", bloco0}, {"I990", blocoI}, {"9990", bloco9}, {"9999", l.size()}};
+    if (esperado.count(f[0])) {
+      EXPECT_EQ(f[1].toInt(), esperado.at(f[0])) << x.toStdString();
+    }
+    if (f[0] == QLatin1String("9900")) registrados[f[1]] = f[2].toInt();
+  }
+  EXPECT_EQ(registrados.size(), tipos.size());
+  for (const auto& [tipo, n] : tipos) EXPECT_EQ(registrados[tipo], n) << tipo.toStdString();
+  EXPECT_EQ(l.back().left(5), QLatin1String("9999|"));
+}
+
+class ManadTest : public TManadSincoTeste {
+ protected:
+  TOpcoesManad Opcoes(int ini, int fim, manadsinco::TEncerramento e) {
+    TOpcoesManad o;
+    o.Empresa = livro::kEmpresa;
+    o.Ano = livro::kAno;
+    o.MesInicial = ini;
+    o.MesFinal = fim;
+    o.Encerramento = e;
+    o.Contabilista = "0001";
+    o.Responsavel = "0002";
+    return o;
+  }
+  bool Gera(const TOpcoesManad& o, const QString& arquivo) {
+    TAvisosGeracao a;
+    a.Mensagem = [this](const QString&, const QString& t) { mensagens << t; };
+    TGeradorManad g(o, a);
+    return g.Gera(arquivo);
+  }
+  QStringList Tipo(const QStringList& l, const char* tipo) {
+    QStringList r;
+    for (const QString& x : l)
+      if (x.startsWith(QLatin1String(tipo) + u'|')) r << x;
+    return r;
+  }
+  QStringList mensagens;
+};
+
+TEST_F(ManadTest, FileWithMonthlyClosingPassesEveryCheck) {
+  Posta(2, "00001", livro::kCaixa, livro::kVendas, 100000);
+  PostaHist(3, "00002", livro::kCaixa, livro::kVendas, 29, "VENDA\r\nNF|12\tA");
+  PostaHist(3, "00003", livro::kAluguel, livro::kCaixa, 5000, "ALUGUEL", "00001");
+  Encerra(3, false);
+  const QString arq = saida.filePath("adINSS-0001-2025.TXT");
+  ASSERT_TRUE(Gera(Opcoes(1, 3, manadsinco::TEncerramento::Mensais), arq)) << mensagens.join(';').toStdString();
+  const QStringList l = Linhas(arq);
+  ConfereManadTeste(l);
+  // Golden lines of the fixture.
+  EXPECT_EQ(l[0].toStdString(), "0000|EMPRESA TESTE LTDA|11222333000181||||SP|123456789110|3550308|||0|01012025|31032025|003|61|0");
+  EXPECT_EQ(l[1], "0001|0");
+  EXPECT_TRUE(l.contains("0990|5"));
+  EXPECT_TRUE(l.contains("I050|01012025|4|A|5|3101010001|3101010000|VENDAS A VISTA")) << "revenues are result accounts";
+  EXPECT_TRUE(l.contains("I050|01012025|1|S|1|1000000000||ATIVO"));
+  EXPECT_TRUE(l.contains("I200|10032025|3101010001||1101010001|0,29|C|00002|00002|N|VENDANF 12A"))
+      << l.filter("|00002|").join("\n").toStdString();
+  EXPECT_TRUE(l.contains("I200|10032025|1101010001||3101010001|0,29|D|00002|00002|N|VENDANF 12A"));
+  EXPECT_TRUE(l.contains("I200|10032025|4101010001||1101010001|50,00|D|00003|00003|N|PAGTO CONFORME NF ALUGUEL"));
+  EXPECT_TRUE(l.contains("I150|3101010001|032025|1000,00|C|1000,29|0,29|0,00|C"));
+  const QStringList enc = Tipo(l, "I200").filter("|99998|");
+  EXPECT_FALSE(enc.isEmpty());
+  for (const QString& x : enc) EXPECT_EQ(x.split(u'|')[9], "E");
+  EXPECT_TRUE(Tipo(l, "I200").filter("|99999|").isEmpty());
+  EXPECT_FALSE(QFile::exists(arq + ".tmp"));
+}
+
+// Closings in February and March: March's result balance is the one just before March's
+// closing (March's movement), not the year's movement through March.
+TEST_F(ManadTest, ResultBalanceIsTheOneBeforeTheMonthsClosing) {
+  Posta(2, "00001", livro::kCaixa, livro::kVendas, 100000);
+  Encerra(2, false);
+  Posta(3, "00002", livro::kCaixa, livro::kVendas, 30000);
+  Encerra(3, false);
+  const QString arq = saida.filePath("m.TXT");
+  ASSERT_TRUE(Gera(Opcoes(1, 3, manadsinco::TEncerramento::Mensais), arq));
+  const QStringList l = Linhas(arq);
+  ConfereManadTeste(l);
+  const QStringList i250 = Tipo(l, "I250").filter("|3101010001|");
+  ASSERT_EQ(i250.size(), 2);
+  EXPECT_TRUE(i250[0].endsWith("|3101010001|1000,00|C")) << i250[0].toStdString();
+  EXPECT_TRUE(i250[1].endsWith("|3101010001|300,00|C")) << i250[1].toStdString();
+}
+
+TEST_F(ManadTest, NoClosingGivesNoResultBalance) {
+  Posta(3, "00001", livro::kCaixa, livro::kVendas, 1234);
+  const QString arq = saida.filePath("n.TXT");
+  ASSERT_TRUE(Gera(Opcoes(3, 3, manadsinco::TEncerramento::Nenhum), arq));
+  const QStringList l = Linhas(arq);
+  ConfereManadTeste(l);
+  EXPECT_TRUE(Tipo(l, "I250").isEmpty());
+  EXPECT_EQ(Tipo(l, "9900").filter("|I250|").size(), 0);
+}
+
+TEST_F(ManadTest, PayrollLinesAreCopiedCountedAndConverted) {
+  Posta(1, "00001", livro::kCaixa, livro::kVendas, 100);
+  {
+    TZrTable pc;
+    ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    ASSERT_TRUE(pc.LocalizaChave({livro::kCaixa}));
+    pc.Edit();
+    pc.FieldByName("ACESSO")->SetAsString("123");
+    pc.FieldByName("AUXILIAR")->SetAsString("45678");
+    pc.Post();
+  }
+  const QString folha = saida.filePath("folha.txt");
+  QFile f(folha);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("0000|FOLHA\r\nK001|0\r\nk050|x\r\nK050|A|B\r\nK200|1|12345678\r\nK200|2|99999999\r\nK990|5\r\n");
+  f.close();
+  TOpcoesManad o = Opcoes(1, 1, manadsinco::TEncerramento::Nenhum);
+  o.ArquivoFolha = folha;
+  o.ConverterK200 = true;
+  const QString arq = saida.filePath("k.TXT");
+  ASSERT_TRUE(Gera(o, arq)) << mensagens.join(';').toStdString();
+  const QStringList l = Linhas(arq);
+  ConfereManadTeste(l);
+  EXPECT_TRUE(l.contains("K200|1|" + livro::kCaixa));
+  EXPECT_TRUE(l.contains("K200|2|99999999"));
+  EXPECT_FALSE(l.contains("k050|x"));
+  EXPECT_TRUE(l.contains("9900|K200|2"));
+}
+
+// Failures leave the chosen name as it was: no partial file looks finished.
+TEST_F(ManadTest, FailuresLeaveNoFinishedFile) {
+  Posta(1, "00001", livro::kCaixa, livro::kVendas, 100);
+  const QString arq = saida.filePath("f.TXT");
+  struct TCaso {
+    const char* nome;
+    std::function<void(TOpcoesManad&)> muda;
+  };
+  const QString folha = saida.filePath("ruim.txt");
+  QFile f(folha);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("K001|0\r\nK999|1\r\n");
+  f.close();
+  const TCaso casos[] = {
+      {"responsavel ausente", [](TOpcoesManad& o) { o.Responsavel = "0099"; }},
+      {"contabilista ausente", [](TOpcoesManad& o) { o.Contabilista = "0098"; }},
+      {"folha inexistente", [this](TOpcoesManad& o) { o.ArquivoFolha = saida.filePath("nada.txt"); }},
+      {"registro K desconhecido", [folha](TOpcoesManad& o) { o.ArquivoFolha = folha; }},
+  };
+  for (const TCaso& c : casos) {
+    QFile antigo(arq);
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("ANTIGO");
+    antigo.close();
+    TOpcoesManad o = Opcoes(1, 1, manadsinco::TEncerramento::Nenhum);
+    c.muda(o);
+    EXPECT_FALSE(Gera(o, arq)) << c.nome;
+    QFile ver(arq);
+    ASSERT_TRUE(ver.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ver.readAll(), "ANTIGO") << c.nome;
+    EXPECT_EQ(QDir(saida.path()).entryList({"f.TXT*", "*.tmp"}, QDir::Files), QStringList{"f.TXT"}) << c.nome;
+  }
+  EXPECT_TRUE(mensagens.filter("Arquivo MANAD inválido: linha 2").size() == 1) << mensagens.join(';').toStdString();
+}
+
+}  // namespace
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "govfiles/manad_form.h"
+#include "platform/ui/scoped_responder.h"
+#include "uikit/comboedit.h"
+
+namespace {
+
+namespace ui = platform::ui;
+
+void CapturaManadTeste(QWidget& w, const char* nome) {
+  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+  if (pasta.isEmpty()) return;
+  QDir().mkpath(pasta);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_TRUE(w.grab().save(pasta + "/" + nome + ".png"));
+}
+
+TEST_F(ManadTest, DialogGeneratesTheFileAndCaptures) {
+  Posta(3, "00001", livro::kCaixa, livro::kVendas, 12345);
+  AtivaEmpresaDoLivro();
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  TfrmArqDigINSS f;
+  f.show();
+  QApplication::processEvents();
+  EXPECT_EQ(f.cmbEmp->currentText().left(4), livro::kEmpresa);
+  EXPECT_FALSE(f.cmbEmp->isEnabled());
+  EXPECT_EQ(f.CmbAnoEmp->currentText(), livro::kAno);
+  f.cmbEdtCont->setText("0001");
+  f.cmbEdtContExit();
+  f.cmbEdtResp->setText("0002");
+  f.cmbEdtRespExit();
+  EXPECT_EQ(f.lblNomeCont->text(), "CONTADOR TESTE");
+  CapturaManadTeste(f, "manad");
+  // Cancelling the save dialog leaves the dialog ready for another try.
+  r.ExpectDialog([](QDialog&) { return int(QDialog::Rejected); });
+  r.Expect(ui::mrOk).WithText("Falha ao criar arquivo, verifique o espaço disponível!");
+  f.btnGerar->click();
+  EXPECT_TRUE(f.btnGerar->isEnabled());
+  const QString alvo = saida.filePath("adINSS-0001-2025.TXT");
+  r.ExpectDialog([alvo](QDialog& dlg) {
+    auto& fd = static_cast<QFileDialog&>(dlg);
+    EXPECT_EQ(fd.windowTitle(), "Salvar arquivo digital INSS");
+    fd.selectFile(alvo);
+    return int(QDialog::Accepted);
+  });
+  f.btnGerar->click();
+  EXPECT_EQ(f.lblFinal->text(), "Geração do arquivo magnético federal concluída!");
+  EXPECT_FALSE(f.btnGerar->isEnabled());
+  ConfereManadTeste(Linhas(alvo));
+  CapturaManadTeste(f, "manad_concluido");
+}
+
+}  // namespace

@@ -1,0 +1,429 @@
+// The LALUR chart, part A and part B account registers driven through their windows.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "core/empresaativa.h"
+#include "core/padroes.h"
+#include "lalur/contasb.h"
+#include "lalur/partea.h"
+#include "lalur/plano_lalur.h"
+#include "lalur/tabelas.h"
+#include "platform/db/datasource.h"
+#include "registers/editsaida.h"
+#include "tests/registers/arvore_cadastros.h"
+#include "tests/registers/janelas.h"
+#include "uikit/kitdbedits.h"
+
+namespace {
+
+using namespace platform::ui;
+
+const QString kEmpC = "0001";
+const QString kAnoC = "2025";
+
+class CadastrosLalurTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORB_REQUER_CATALOGO(d);
+    d.Empresa(kEmpC, "ALFA LTDA", kAnoC);
+    d.ConfigPlano(kEmpC, kAnoC, "9.9.99", {1, 1, 2});
+    EmpresaAtual = kEmpC;
+    AnoAtual = kAnoC;
+    NomeEmpresaAtual = "ALFA LTDA";
+  }
+  void TearDown() override { EmpresaAtual.clear(); }
+
+  static void Plano(const QString& cod, const QString& nome, const QString& emp = kEmpC,
+                    const QString& ano = kAnoC) {
+    Linha("LAPL", {{"CODIGO", cod}, {"NOME", nome}}, emp, ano);
+  }
+  static void Ajuste(const QString& cod, const QString& linha, const QDate& data, double valor) {
+    Linha("LALA", {{"CODIGO", cod}, {"CTALALUR", linha}, {"DATA", data}, {"VALOR", valor},
+                   {"HISTORICO", "AJUSTE " + cod}},
+          kEmpC, kAnoC);
+  }
+  static void ContaB(const QString& cod, const QString& linha, const QDate& data,
+                     const QString& automatico = "N") {
+    Linha("LALI", {{"CODIGO", cod}, {"NOME", "CONTA " + cod}, {"TIPOCONTA", "D"},
+                   {"DATA", data}, {"CTALALUR", linha}, {"AUTOMATICO", automatico}},
+          kEmpC, kAnoC);
+  }
+  static void Emitido(const QDate& dt) {
+    Linha("LALM", {{"TIPOLIVRO", "A"}, {"DATAENC", dt}, {"DATA", dt}, {"CONTALALUR", "11000"},
+                   {"SALDO", 1.0}},
+          kEmpC, kAnoC);
+  }
+  // "campo=valor" of every row of a company-year table, in its first tag's order.
+  static QStringList Linhas(const QString& arquivo, const QStringList& campos) {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, arquivo, kEmpC, kAnoC, {}, false, false, true));
+    QStringList r;
+    for (t.First(); !t.Eof(); t.Next()) {
+      QStringList l;
+      for (const QString& c : campos) {
+        const TField* f = t.FieldByName(c);
+        l << (f->DataType() == ftDate ? f->AsDate().toString("dd/MM") : f->AsString().trimmed());
+      }
+      r << l.join('|');
+    }
+    return r;
+  }
+  TDadosTemp d;
+};
+
+// ---- chart ---------------------------------------------------------------------------------
+
+TEST_F(CadastrosLalurTest, ChartWindowCopiesTheStandardChartOnlyIntoAnEmptyChart) {
+  Plano("11000", "LUCRO", {}, {});
+  Plano("20000", "ADICOES", {}, {});
+  {
+    TfrmLalurPlanoCon w;
+    EXPECT_EQ(Linhas("LAPL", {"CODIGO"}), QStringList({"11000", "20000"}));
+  }
+  Plano("21000", "SO NO PADRAO", {}, {});
+  TfrmLalurPlanoCon w;
+  EXPECT_EQ(Linhas("LAPL", {"CODIGO"}), QStringList({"11000", "20000"}));
+}
+
+TEST_F(CadastrosLalurTest, ChartDeletionRefusals) {
+  Plano("11000", "LUCRO");
+  Plano("20100", "GRUPO");
+  Plano("20101", "MULTAS");
+  Plano("30101", "LIVRE");
+  Ajuste("00001", "20101", QDate(2025, 1, 5), 10);
+  ContaB("00001", "20101", QDate(2025, 1, 1));
+  TZrTable t;
+  ASSERT_TRUE(AbrePlanoLalur(t, kEmpC, kAnoC));
+  const QString pasta = t.DatabaseName();
+  struct Caso {
+    const char *codigo, *nome, *motivo;
+  } casos[] = {
+      {"11000", "LUCRO",
+       "Contas com digito inicial igual a \"1\" são contas fixas do sistema e portanto, não é "
+       "possível excluí-las."},
+      {"20100", "GRUPO",
+       "A conta 20100 - GRUPO não poderá ser excluída pois existem subcontas pertencentes a ela. "
+       "Para excluí-la, apague antes todas as suas contas inferiores."},
+      {"20101", "MULTAS",
+       "A conta 20101 - MULTAS não pode ser excluída pois possui lançamentos na Parte A e Parte "
+       "B do Lalur."},
+      {"30101", "LIVRE", ""}};
+  for (const Caso& c : casos)
+    EXPECT_EQ(ImpedimentoExclusaoPlanoLalur(pasta, c.codigo, c.nome), QString::fromUtf8(c.motivo))
+        << c.codigo;
+}
+
+TEST_F(CadastrosLalurTest, ChartRegisterInsertsRefusesADuplicateOnOkAndEscapeKeepsTheLine) {
+  Plano("11000", "LUCRO");
+  Plano("20000", "ADICOES");
+  Plano("20100", "MULTAS");
+  TfrmLalurPlanoCon w;
+  Mostra(w);
+  EXPECT_EQ(w.windowTitle(), "Plano de Contas do LALUR: 0001 - ALFA LTDA");
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmLalurPlanoCad&>(dlg);
+    Mostra(cad);
+    TDataSet& dd = *DataSourceAtual->DataSet();
+    // A fixed line's code is refused as it is typed.
+    answers.Expect(mrOk).WithTextContaining("são contas fixas do sistema");
+    cad.dbedtCodigo->SetText("1");
+    EXPECT_TRUE(cad.dbedtCodigo->Text().remove(QRegularExpression("[^0-9]")).isEmpty());
+    cad.dbedtCodigo->SetText("2.01.01");
+    EXPECT_EQ(cad.lblTipoConta->text(), "ADIÇÕES");
+    dd.FieldByName("CODIGO")->SetAsString("20101");
+    dd.FieldByName("NOME")->SetAsString("DOACOES");
+    cad.ckbCSBCN->setChecked(true);
+    Captura(cad, "TfrmLalurPlanoCad");
+    cad.bbtnOk->click();  // saved; the next line is under way
+    EXPECT_EQ(dd.State(), dsInsert);
+    // The same code confirmed straight from its edit: asked, No keeps the dialog.
+    dd.FieldByName("CODIGO")->SetAsString("20100");
+    dd.FieldByName("NOME")->SetAsString("OUTRA");
+    answers.Expect(mrNo).WithText("Código já cadastrado. Deseja alterar ?");
+    cad.bbtnOk->click();
+    EXPECT_EQ(dd.State(), dsInsert);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Linhas("LAPL", {"CODIGO", "NOME", "DELCSBCN"}),
+            QStringList({"11000|LUCRO|", "20000|ADICOES|", "20100|MULTAS|", "20101|DOACOES|S"}));
+  Captura(w, "TfrmLalurPlanoCon");
+  // Esc on the confirmation changes nothing; Yes deletes.
+  ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", "20101"));
+  answers.ExpectEscape().WithText("Confirma a exclusão ?");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(Linhas("LAPL", {"CODIGO"}).size(), 4);
+  answers.Expect(mrYes).WithText("Confirma a exclusão ?");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(Linhas("LAPL", {"CODIGO"}), QStringList({"11000", "20000", "20100"}));
+}
+
+TEST_F(CadastrosLalurTest, EditingAGroupLineKeepsItsCodeAndLocksItsName) {
+  Plano("11000", "LUCRO");
+  Plano("30000", "EXCLUSOES");
+  TfrmLalurPlanoCon w;
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  for (const char* codigo : {"11000", "30000"}) {
+    ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", codigo));
+    answers.ExpectDialog([&](QDialog& dlg) {
+      auto& cad = dynamic_cast<TfrmLalurPlanoCad&>(dlg);
+      Mostra(cad);
+      EXPECT_FALSE(cad.dbedtCodigo->isEnabled());
+      EXPECT_FALSE(cad.kitdbedtConta->isVisible());
+      EXPECT_EQ(cad.dbedtNome->isEnabled(), QString(codigo) == "11000") << codigo;
+      cad.bbtnOk->click();
+      return cad.result();
+    });
+    w.mnuAlterar->trigger();
+  }
+  EXPECT_EQ(Linhas("LAPL", {"CODIGO", "NOME"}), QStringList({"11000|LUCRO", "30000|EXCLUSOES"}));
+}
+
+// ---- part A --------------------------------------------------------------------------------
+
+class ParteALalurTest : public CadastrosLalurTest {
+ protected:
+  void SetUp() override {
+    CadastrosLalurTest::SetUp();
+    if (IsSkipped()) return;
+    Plano("11000", "LUCRO");
+    Plano("21000", "MULTAS INDEDUTIVEIS");
+    Plano("40000", "PREJUIZOS");
+  }
+};
+
+TEST_F(ParteALalurTest, InsertsEditsAndRefusesDuplicatesAndOtherClasses) {
+  Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
+  TfrmLalurParteACon w;
+  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmLalurParteACad&>(dlg);
+    Mostra(cad);
+    TDataSet& dd = *DataSourceAtual->DataSet();
+    dd.FieldByName("CODIGO")->SetAsString("00002");
+    dd.FieldByName("CTALALUR")->SetAsString("40000");
+    dd.FieldByName("DATA")->SetAsDate(QDate(2025, 3, 5));
+    dd.FieldByName("VALOR")->SetAsFloat(120.5);
+    answers.Expect(mrOk).WithText("A conta LALUR deve ser de adição ou exclusão!");
+    cad.bbtnOk->click();
+    dd.FieldByName("CTALALUR")->SetAsString("21000");
+    Captura(cad, "TfrmLalurParteACad");
+    cad.bbtnOk->click();  // March is after every closing: saved without a question
+    EXPECT_EQ(dd.State(), dsInsert);
+    // An existing code confirmed on OK is asked about; No keeps the new posting unsaved.
+    dd.FieldByName("CODIGO")->SetAsString("00001");
+    dd.FieldByName("CTALALUR")->SetAsString("21000");
+    dd.FieldByName("DATA")->SetAsDate(QDate(2025, 3, 6));
+    dd.FieldByName("VALOR")->SetAsFloat(1);
+    answers.Expect(mrNo).WithText("Código já cadastrado. Deseja alterar ?");
+    cad.bbtnOk->click();
+    EXPECT_EQ(dd.State(), dsInsert);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Linhas("LALA", {"CODIGO", "CTALALUR", "DATA", "VALOR", "HISTORICO"}),
+            QStringList({"00001|21000|10/01|50|AJUSTE 00001",
+                         "00002|21000|05/03|120,5|MULTAS INDEDUTIVEIS"}));
+  Captura(w, "TfrmLalurParteACon");
+}
+
+TEST_F(ParteALalurTest, MovingAPostingOutOfAnIssuedClosingAsksAboutThatClosing) {
+  Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
+  Emitido(QDate(2025, 1, 31));
+  TfrmLalurParteACon w;
+  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  Mostra(w);
+  const QString pergunta =
+      "Atenção, A emissão do LALUR em 31/01/2025 será cancelada!\rDeseja continuar ?";
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmLalurParteACad&>(dlg);
+    Mostra(cad);
+    TDataSet& dd = *DataSourceAtual->DataSet();
+    dd.FieldByName("DATA")->SetAsDate(QDate(2025, 2, 10));  // February's book is not issued
+    answers.ExpectEscape().WithText(pergunta);
+    cad.bbtnOk->click();
+    EXPECT_EQ(dd.State(), dsEdit);
+    answers.ExpectButton("&continuar").WithText(pergunta);
+    cad.bbtnOk->click();
+    return cad.result();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(Linhas("LALA", {"DATA"}), QStringList({"10/02"}));
+  EXPECT_TRUE(Linhas("LALM", {"DATAENC"}).isEmpty());
+}
+
+TEST_F(ParteALalurTest, DeletionEscapesKeepThePostingAndTheIssue) {
+  Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
+  Emitido(QDate(2025, 1, 31));
+  TfrmLalurParteACon w;
+  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  answers.ExpectEscape().WithText("Confirma a exclusão ?");
+  w.mnuExcluir->trigger();
+  answers.Expect(mrYes).WithText("Confirma a exclusão ?");
+  answers.ExpectEscape().WithTextContaining("será cancelada!");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(Linhas("LALA", {"CODIGO"}), QStringList({"00001"}));
+  EXPECT_EQ(Linhas("LALM", {"DATAENC"}), QStringList({"31/01"}));
+  answers.Expect(mrYes).WithText("Confirma a exclusão ?");
+  answers.ExpectButton("&continuar").WithTextContaining("será cancelada!");
+  w.mnuExcluir->trigger();
+  EXPECT_TRUE(Linhas("LALA", {"CODIGO"}).isEmpty());
+  EXPECT_TRUE(Linhas("LALM", {"DATAENC"}).isEmpty());
+}
+
+TEST_F(ParteALalurTest, SelectingAClosingShowsItsPeriodOnly) {
+  Ajuste("00001", "21000", QDate(2025, 1, 31), 1);
+  Ajuste("00002", "21000", QDate(2025, 2, 1), 2);
+  Ajuste("00003", "21000", QDate(2025, 3, 1), 3);
+  TfrmLalurParteACon w;
+  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  w.SelecionaEncerramento(2);
+  QStringList vistos;
+  for (w.tab->First(); !w.tab->Eof(); w.tab->Next())
+    vistos << w.tab->FieldByName("CODIGO")->AsString().trimmed();
+  // The previous closing's own date belongs to that closing only.
+  EXPECT_EQ(vistos, QStringList({"00002"}));
+}
+
+// ---- part B accounts -----------------------------------------------------------------------
+
+class ContasBLalurTest : public CadastrosLalurTest {
+ protected:
+  void SetUp() override {
+    CadastrosLalurTest::SetUp();
+    if (IsSkipped()) return;
+    Plano("21000", "MULTAS INDEDUTIVEIS");
+    Plano("31000", "RECEITAS");
+    Plano("40000", "PREJUIZOS");
+  }
+};
+
+TEST_F(ContasBLalurTest, InsertsRefusesDuplicatesAndRenamesACarriedOverAccount) {
+  ContaB("00001", "21000", QDate(2024, 6, 1));  // carried over from 2024
+  TfrmLalurParteBCon w;
+  Mostra(w);
+  EXPECT_EQ(w.windowTitle(), "Cadastro de Contas(B) LALUR (Parte B): 0001 - ALFA LTDA");
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmLalurParteBCad&>(dlg);
+    Mostra(cad);
+    TDataSet& dd = *DataSourceAtual->DataSet();
+    dd.FieldByName("CODIGO")->SetAsString("00002");
+    dd.FieldByName("NOME")->SetAsString("PREJUIZO 2024");
+    dd.FieldByName("CTALALUR")->SetAsString("40000");
+    dd.FieldByName("DATA")->SetAsDate(QDate(2024, 12, 31));
+    answers.Expect(mrOk).WithText(
+        "A data \"31/12/2024\" não corresponde ao ano corrente da empresa que é \"2025\".");
+    cad.bbtnOk->click();
+    dd.FieldByName("DATA")->SetAsDate(QDate(2025, 1, 1));
+    cad.AplicaHabilitacao();
+    EXPECT_FALSE(cad.dbEdtPercUso->isEnabled());  // class 4 accounts use no percentage
+    Captura(cad, "TfrmLalurParteBCad");
+    cad.bbtnOk->click();
+    EXPECT_EQ(dd.State(), dsInsert);
+    dd.FieldByName("CODIGO")->SetAsString("00001");
+    dd.FieldByName("NOME")->SetAsString("OUTRA");
+    dd.FieldByName("CTALALUR")->SetAsString("21000");
+    dd.FieldByName("DATA")->SetAsDate(QDate(2025, 1, 2));
+    answers.Expect(mrNo).WithText("Código já cadastrado. Deseja alterar ?");
+    cad.bbtnOk->click();
+    EXPECT_EQ(dd.State(), dsInsert);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  // Renaming the carried-over account keeps its date of 2024.
+  ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", "00001"));
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmLalurParteBCad&>(dlg);
+    Mostra(cad);
+    DataSourceAtual->DataSet()->FieldByName("NOME")->SetAsString("MULTAS RENOMEADA");
+    cad.bbtnOk->click();
+    return cad.result();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(Linhas("LALI", {"CODIGO", "NOME", "TIPOCONTA", "DATA", "CTALALUR", "PERUSOSLD"}),
+            QStringList({"00001|MULTAS RENOMEADA|D|01/06|21000|",
+                         "00002|PREJUIZO 2024|D|01/01|40000|"}));
+  Captura(w, "TfrmLalurParteBCon");
+}
+
+TEST_F(ContasBLalurTest, DeletionAndEditRefusals) {
+  ContaB("00001", "21000", QDate(2025, 1, 1));
+  ContaB("00002", "40000", QDate(2025, 1, 1), "S");
+  ContaB("00003", "31000", QDate(2025, 1, 1));
+  Linha("LALB", {{"CODIGO", "00001"}, {"DATA", QDate(2025, 1, 5)}, {"SEQUENCIA", "00"},
+                 {"VRDEBITO", 1.0}, {"HISTORICO", "H"}, {"AUTOMATICO", "N"}, {"AJUSTE", "N"}},
+        kEmpC, kAnoC);
+  TfrmLalurParteBCon w;
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", "00001"));
+  answers.Expect(mrOk).WithText("A conta(B) \"00001\" não pode ser excluída pois possui lançamentos.");
+  w.mnuExcluir->trigger();
+  ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", "00002"));
+  answers.Expect(mrOk).WithText(
+      "A conta(B) \"00002\" foi gerada pelo sistema e portanto não pode ser alterada.");
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(w.tab->State(), dsBrowse);
+  answers.Expect(mrOk).WithText("A conta(B) \"00002\" foi gerada pelo sistema e não poderá ser excluída.");
+  w.mnuExcluir->trigger();
+  ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", "00003"));
+  answers.ExpectEscape().WithText("Confirma a exclusão ?");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(Linhas("LALI", {"CODIGO"}), QStringList({"00001", "00002", "00003"}));
+  answers.Expect(mrYes).WithText("Confirma a exclusão ?");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(Linhas("LALI", {"CODIGO"}), QStringList({"00001", "00002"}));
+}
+
+TEST_F(ContasBLalurTest, LossMarkNeedsGroupFourAndMovesOnlyWhenConfirmed) {
+  ContaB("00001", "31000", QDate(2025, 1, 1));
+  ContaB("00002", "40000", QDate(2025, 1, 1));
+  ContaB("00003", "40000", QDate(2025, 1, 1));
+  TfrmLalurParteBCon w;
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", "00001"));
+  answers.Expect(mrOk).WithTextContaining("pertencente ao grupo \"4\".");
+  w.mnuItemTotPrejuizo->trigger();
+  ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", "00002"));
+  answers.Expect(mrYes).WithText(
+      "Quer realmente marcar a conta(B) \"00002 - CONTA 00002\" para \"TOTALIZADORA DE "
+      "PREJUÍZOS\"?");
+  w.mnuItemTotPrejuizo->trigger();
+  EXPECT_EQ(w.ccPrej, "00002");
+  w.AtualizaCaptionsMarcas();
+  EXPECT_EQ(w.mnuItemTotPrejuizo->text(),
+            "Desmarcar conta(B) selecionada como \"Totalizadora de Prejuízo\"");
+  // The CSLL mark can't go to the loss total.
+  answers.Expect(mrOk).WithTextContaining("Selecione outra conta(B).");
+  w.mnuItemCSBCN->trigger();
+  ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", "00003"));
+  answers.Expect(mrNo).WithTextContaining("A conta(B) de código \"00002\" já está configurada");
+  w.mnuItemTotPrejuizo->trigger();
+  EXPECT_EQ(w.ccPrej, "00002");
+  QString cont, prej;
+  ASSERT_TRUE(w.LeMarcas(cont, prej));
+  EXPECT_EQ(prej, "00002");
+  EXPECT_TRUE(cont.isEmpty());
+}
+
+}  // namespace
