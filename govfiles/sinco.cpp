@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QDir>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
@@ -32,17 +34,110 @@ qint64 CentavosSinco(const TZrTable& t, const char* campo) {
   return f && !f->IsNull() ? Centavos(f->AsFloat()) : 0;
 }
 
+// ToAnsi of one character: the same byte, without a string per character.
+inline char AnsiSinco(char16_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return char(u);
+  return ToAnsi(QString(QChar(u))).at(0);
+}
+
+// CampoTextoSinco written in place from p up to fim: control characters dropped, the rest
+// cut at fim. Answers where the text ended; FimTextoSinco fills the remainder with blanks.
+char* TextoSincoAte(char* p, char* fim, QStringView t) {
+  for (const QChar c : t) {
+    if (p == fim) break;
+    const char16_t u = c.unicode();
+    if (u >= 32 && u != 127) *p++ = AnsiSinco(u);
+  }
+  return p;
+}
+char* FimTextoSinco(char* p, char* fim) {
+  std::memset(p, ' ', size_t(fim - p));
+  return fim;
+}
+char* TextoSincoEm(char* p, QStringView t, int largura) {
+  return FimTextoSinco(TextoSincoAte(p, p + largura, t), p + largura);
+}
+
+// CampoNumeroSinco in place.
+char* NumeroSincoEm(char* p, qint64 valor, int largura) {
+  auto n = static_cast<unsigned long long>(std::llabs(valor));
+  char digitos[24];
+  int k = 0;
+  do {
+    digitos[k++] = char('0' + n % 10);
+    n /= 10;
+  } while (n);
+  if (k > largura) {
+    std::memset(p, '*', size_t(largura));
+    return p + largura;
+  }
+  std::memset(p, '0', size_t(largura - k));
+  p += largura - k;
+  while (k) *p++ = digitos[--k];
+  return p;
+}
+
+// "ddMMyyyy" of a date field, blanks when empty, without the local-time round trip of AsDate.
+void DataSincoEm(char* p, const TField& f) {
+  const QVariant v = f.Value();
+  if (v.isNull()) {
+    std::memset(p, ' ', 8);
+    return;
+  }
+  const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : f.AsDate();
+  if (!d.isValid()) {
+    std::memset(p, ' ', 8);
+  } else if (d.year() >= 1 && d.year() <= 9999) {
+    const int dia = d.day(), mes = d.month(), ano = d.year();
+    p[0] = char('0' + dia / 10), p[1] = char('0' + dia % 10);
+    p[2] = char('0' + mes / 10), p[3] = char('0' + mes % 10);
+    p[4] = char('0' + ano / 1000), p[5] = char('0' + ano / 100 % 10);
+    p[6] = char('0' + ano / 10 % 10), p[7] = char('0' + ano % 10);
+  } else {
+    const QByteArray t = ToAnsi(d.toString(QStringLiteral("ddMMyyyy")));
+    std::memcpy(p, t.constData(), size_t(std::min<qsizetype>(8, t.size())));
+  }
+}
+
+// The lines of a file, ANSI with CR LF, gathered into large writes: a write per line costs
+// more than building the line. Errors raise EInOutError.
+class TSaidaSinco {
+ public:
+  explicit TSaidaSinco(QSaveFile& f) : f_(f) { buf_.reserve(kBloco + 4096); }
+  void Linha(const QString& linha) {
+    char* p = Reserva(int(linha.size()) + 2);
+    for (const QChar c : linha) *p++ = AnsiSinco(c.unicode());
+    p[0] = '\r', p[1] = '\n';
+  }
+  // Room for n bytes at the end of the buffer, to be filled by the caller at once.
+  char* Reserva(int n) {
+    if (buf_.size() >= kBloco) Esvazia();
+    const qsizetype antes = buf_.size();
+    buf_.resize(antes + n);
+    return buf_.data() + antes;
+  }
+  void Esvazia() {
+    if (buf_.isEmpty()) return;
+    if (f_.write(buf_) != buf_.size()) throw EInOutError("Erro de gravação no arquivo SINCO.");
+    buf_.clear();
+  }
+
+ private:
+  static constexpr qsizetype kBloco = 256 * 1024;
+  QSaveFile& f_;
+  QByteArray buf_;
+};
+
 // Writes the lines the body produces to a temporary file that takes the name only when the
 // body succeeds; exceptions of the body fail the step.
-bool EscreveArquivoSinco(const QString& nome, const std::function<bool(const std::function<void(const QString&)>&)>& corpo) {
+bool EscreveArquivoSinco(const QString& nome, const std::function<bool(TSaidaSinco&)>& corpo) {
   QSaveFile f(nome);
   if (!f.open(QIODevice::WriteOnly)) return false;
   bool ok = false;
   try {
-    ok = corpo([&f](const QString& linha) {
-      const QByteArray b = ToAnsi(linha) + "\r\n";
-      if (f.write(b) != b.size()) throw EInOutError("Erro de gravação no arquivo SINCO.");
-    });
+    TSaidaSinco saida(f);
+    ok = corpo(saida);
+    if (ok) saida.Esvazia();
   } catch (const std::exception&) {
     ok = false;
   }
@@ -132,7 +227,7 @@ bool TGeradorSinco::GeraIntegSdM() {
       !AbreExistente(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano))
     return false;
   const int modo = ModoSaldo(o_.Encerramento);
-  return EscreveArquivoSinco(arquivos_.SM, [&](const auto& escreve) {
+  return EscreveArquivoSinco(arquivos_.SM, [&](TSaidaSinco& saida) {
     Percorre(pc, [&](TZrTable& t) {
       const QString codigo = TextoSinco(t, "CODIGO");
       const QString grupo = plano_.Grupo(codigo);
@@ -144,7 +239,7 @@ bool TGeradorSinco::GeraIntegSdM() {
                      cred = Centavos(s.MovCredito), atual = Centavos(s.SaldoAtual);
         if (ant == 0 && deb == 0 && cred == 0) continue;
         if (!sintetica)
-          escreve(QStringLiteral("01") + TextoMes(mes) + o_.Ano + CampoTextoSinco(codigo, 28) +
+          saida.Linha(QStringLiteral("01") + TextoMes(mes) + o_.Ano + CampoTextoSinco(codigo, 28) +
                   CampoNumeroSinco(ant, 17) + IndicadorInicialSinco(grupo, ant) +
                   CampoNumeroSinco(deb, 17) + CampoNumeroSinco(cred, 17) +
                   CampoNumeroSinco(atual, 17) + IndicadorFinalSinco(grupo, atual));
@@ -164,7 +259,7 @@ bool TGeradorSinco::GeraIntegLC() {
     return false;
   }
   const THistoricosManadSinco historicos(o_.Empresa);
-  return EscreveArquivoSinco(arquivos_.LC, [&](const auto& escreve) {
+  return EscreveArquivoSinco(arquivos_.LC, [&](TSaidaSinco& saida) {
     for (int mes = o_.MesInicial; mes <= o_.MesFinal; ++mes) {
       TZrTable la;
       if (!AbreExistente(la, QStringLiteral("CGLA"), o_.Empresa, o_.Ano, TextoMes(mes))) continue;
@@ -174,30 +269,40 @@ bool TGeradorSinco::GeraIntegLC() {
                    *fCod = la.FieldByName(QStringLiteral("CODHIST")), *fDeb = la.FieldByName(QStringLiteral("DEB")),
                    *fCred = la.FieldByName(QStringLiteral("CRED")), *fValor = la.FieldByName(QStringLiteral("VALOR")),
                    *fData = la.FieldByName(QStringLiteral("DATA")), *fLanc = la.FieldByName(QStringLiteral("LANC"));
-      Percorre(la, [&](TZrTable&) {
+      // Each line is laid straight into the output: date 8, account 28, cost centre 28,
+      // counterpart 28, amount 17, D/C 1, document 12, entry 12, history 150, CR LF.
+      constexpr int kLinha = 284;
+      char comum[8 + 17], fim[12 + 12 + 150];
+      for (la.First(); !la.Eof(); la.Next()) {
         const QString doc = fDoc->AsString().trimmed();
         // The closings the balances leave out are left out here too: SM and LC agree.
-        if (DocumentoExcluido(o_.Encerramento, doc)) return true;
+        if (DocumentoExcluido(o_.Encerramento, doc)) continue;
         const QString deb = fDeb->AsString().trimmed(), cred = fCred->AsString().trimmed();
-        const QString hist = CampoTextoSinco(historicos.Texto(fCod->AsString(), fHist->AsString()), 150);
-        const QDate dia = fData->IsNull() ? QDate() : fData->AsDate();
-        const QString data = dia.isValid() ? dia.toString(QStringLiteral("ddMMyyyy")) : Espacos(8);
-        const QString valor = CampoNumeroSinco(fValor->IsNull() ? 0 : Centavos(fValor->AsFloat()), 17);
-        const QString fim = CampoTextoSinco(doc, 12) + CampoTextoSinco(fLanc->AsString().trimmed(), 12) + hist;
-        auto linha = [&](const QString& conta, const QString& contra, QChar dc) {
-          escreve(data + CampoTextoSinco(conta, 28) + Espacos(28) + CampoTextoSinco(contra, 28) +
-                  valor + dc + fim);
+        DataSincoEm(comum, *fData);
+        NumeroSincoEm(comum + 8, Centavos(fValor->AsFloat()), 17);  // an empty amount reads 0
+        char* f = TextoSincoEm(fim, doc, 12);
+        f = TextoSincoEm(f, fLanc->AsString().trimmed(), 12);
+        TextoSincoEm(f, historicos.Texto(fCod->AsString(), fHist->AsString()), 150);
+        auto linha = [&](const QString& conta, const QString& contra, char dc) {
+          char* p = saida.Reserva(kLinha + 2);
+          std::memcpy(p, comum, 8);
+          p = TextoSincoEm(p + 8, conta, 28);
+          std::memset(p, ' ', 28);
+          p = TextoSincoEm(p + 28, contra, 28);
+          std::memcpy(p, comum + 8, 17);
+          p[17] = dc;
+          std::memcpy(p + 18, fim, sizeof fim);
+          p[18 + sizeof fim] = '\r', p[19 + sizeof fim] = '\n';
           AdicionaComSuperiores(conta);
         };
         if (EmBranco(deb) || EmBranco(cred)) {
-          if (EmBranco(cred)) linha(deb, {}, u'D');
-          else linha(cred, {}, u'C');
+          if (EmBranco(cred)) linha(deb, {}, 'D');
+          else linha(cred, {}, 'C');
         } else {
-          linha(cred, deb, u'C');
-          linha(deb, cred, u'D');
+          linha(cred, deb, 'C');
+          linha(deb, cred, 'D');
         }
-        return true;
-      });
+      }
     }
     return true;
   });
@@ -215,7 +320,7 @@ bool TGeradorSinco::GeraIntegCadastroBens() {
   }
   const QDate ini(o_.Ano.toInt(), o_.MesInicial, 1);
   const QDate fim(ini.year(), ini.month(), ini.daysInMonth());
-  return EscreveArquivoSinco(arquivos_.CB, [&](const auto& escreve) {
+  return EscreveArquivoSinco(arquivos_.CB, [&](TSaidaSinco& saida) {
     if (!temBens) return true;
     Percorre(ac, [&](TZrTable& t) {
       const QString conta = TextoSinco(t, "CONTA"), numero = TextoSinco(t, "NUMEROBEM");
@@ -241,7 +346,7 @@ bool TGeradorSinco::GeraIntegCadastroBens() {
           baixa = CentavosSinco(asD, "BENSSLD") == 0 ? DataSinco(asD, "DATA") : Espacos(8);
         asD.CancelRange();
       }
-      escreve(CampoTextoSinco(numero, 20) + natureza + CampoTextoSinco(principal, 20) +
+      saida.Linha(CampoTextoSinco(numero, 20) + natureza + CampoTextoSinco(principal, 20) +
               CampoTextoSinco(TextoSinco(t, "DESCRICAO"), 45) + CampoTextoSinco(conta, 28) +
               CampoTextoSinco(TextoSinco(t, "CTADEP"), 28) + DataSinco(t, "DATAAQUIS") +
               CampoTextoSinco(TextoSinco(t, "TPDOCAQUIS"), 3) +
@@ -262,7 +367,7 @@ bool TGeradorSinco::GeraIntegCadastroBens() {
 bool TGeradorSinco::GeraIntegPlanoContas() {
   TZrTable pc;
   if (!CarregaPlano() || !AbreExistente(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano)) return false;
-  return EscreveArquivoSinco(arquivos_.PC, [&](const auto& escreve) {
+  return EscreveArquivoSinco(arquivos_.PC, [&](TSaidaSinco& saida) {
     for (const QString& codigo : contas_) {
       if (codigo.trimmed().isEmpty()) continue;
       if (!pc.LocalizaChave({codigo})) {
@@ -272,7 +377,7 @@ bool TGeradorSinco::GeraIntegPlanoContas() {
       }
       QString sup = ContaSuperior(codigo, plano_.ZerosDireita, plano_.ZeroEGrau, plano_.Digitos);
       if (sup.startsWith(QLatin1Char('0'))) sup.clear();
-      escreve(QStringLiteral("0101") + o_.Ano + CampoTextoSinco(codigo, 28) +
+      saida.Linha(QStringLiteral("0101") + o_.Ano + CampoTextoSinco(codigo, 28) +
               CampoTextoSinco(TextoSinco(pc, "TIPO"), 1) + CampoTextoSinco(sup, 28) +
               CampoTextoSinco(TextoSinco(pc, "NOME"), 45));
     }

@@ -39,6 +39,8 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   qint64 tamanho = 0;
   zip::TZipWriter w;
   w.SetStorePaths(false);
+  // Lazy matching at its lightest: about 12% larger than level 6 in half the time.
+  w.PackLevel = 4;
   w.SetMultiMode(zip::TMultiMode::mmSpan);
   w.SetZipName(temporario.toStdString());
   w.FilesList() = {arquivos.SM.toStdString(), arquivos.LC.toStdString(), arquivos.CB.toStdString(),
