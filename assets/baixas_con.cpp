@@ -267,7 +267,11 @@ TfrmBaixaBensCon::TfrmBaixaBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
   resize(820, 460);
 }
 
-TfrmBaixaBensCon::~TfrmBaixaBensCon() = default;
+TfrmBaixaBensCon::~TfrmBaixaBensCon() {
+  // The tables do not belong to their owner as Qt children.
+  for (TZrTable* t : {tabPlanoContas, tabBens, tabConfgEmpresa, tabLucroPrej, tabSaldos, tabSaldosAux})
+    delete t;
+}
 
 bool TfrmBaixaBensCon::AbreTabelaBaixas(TZrTable* t, const std::function<bool()>& abre,
                                         const char* mensagem) {

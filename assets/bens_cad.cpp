@@ -143,6 +143,7 @@ TfrmBensCad::TfrmBensCad(TfrmBensCon* browse) : TfrmPadraoCad(browse), con_(brow
 TfrmBensCad::~TfrmBensCad() {
   tabBensCad->Close();
   delete dsBensCad;
+  delete tabBensCad;  // the table does not belong to its owner as a Qt child
 }
 
 void TfrmBensCad::Constroi() {

@@ -236,6 +236,7 @@ TfrmBensCon::TfrmBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
 TfrmBensCon::~TfrmBensCon() {
   tabPlanoContas->Close();
   delete dsPlanoContas;
+  delete tabPlanoContas;  // the table does not belong to its owner as a Qt child
 }
 
 bool TfrmBensCon::PreparaTabelas() {

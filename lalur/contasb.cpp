@@ -175,7 +175,11 @@ TfrmLalurParteBCon::TfrmLalurParteBCon(QWidget* parent)
   AtualizaCaptionsMarcas();
 }
 
-TfrmLalurParteBCon::~TfrmLalurParteBCon() = default;
+TfrmLalurParteBCon::~TfrmLalurParteBCon() {
+  // The tables do not belong to their owner as Qt children.
+  delete tabLAPL;
+  delete tabLALB;
+}
 
 bool TfrmLalurParteBCon::LeMarcas(QString& cont, QString& prej) const {
   TZrTable t;

@@ -147,6 +147,7 @@ TfrmLalurParteBLancCon::TfrmLalurParteBLancCon(QWidget* parent)
 
 TfrmLalurParteBLancCon::~TfrmLalurParteBLancCon() {
   delete dsMaster;
+  delete tabMaster;  // the table does not belong to its owner as a Qt child
 }
 
 void TfrmLalurParteBLancCon::MasterMudou() {

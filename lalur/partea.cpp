@@ -136,7 +136,11 @@ TfrmLalurParteACon::TfrmLalurParteACon(QWidget* parent)
   SelecionaEncerramento(0);
 }
 
-TfrmLalurParteACon::~TfrmLalurParteACon() = default;
+TfrmLalurParteACon::~TfrmLalurParteACon() {
+  // The tables do not belong to their owner as Qt children.
+  delete tabLAPL;
+  delete tabLALACon;
+}
 
 void TfrmLalurParteACon::showEvent(QShowEvent* event) {
   TfrmPadraoManut::showEvent(event);

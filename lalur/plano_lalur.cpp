@@ -176,7 +176,9 @@ TfrmLalurPlanoCon::TfrmLalurPlanoCon(QWidget* parent)
   connect(bbtnOkRel, &QPushButton::clicked, this, [this] { FimListagem(); });
 }
 
-TfrmLalurPlanoCon::~TfrmLalurPlanoCon() = default;
+TfrmLalurPlanoCon::~TfrmLalurPlanoCon() {
+  delete tabCGPC;  // the table does not belong to its owner as a Qt child
+}
 
 void TfrmLalurPlanoCon::showEvent(QShowEvent* event) {
   TfrmPadraoManut::showEvent(event);
