@@ -400,3 +400,8 @@ void TfrmIntegracaoCon::Executa() {
                                        "terá seus lançamentos atualizados somente após a execução "
                                        "de um processamento.")));
 }
+
+TfrmIntegracaoCon::~TfrmIntegracaoCon() {
+  // A field losing focus while the window goes would call a handler of a half-destroyed window.
+  for (QObject* filho : findChildren<QObject*>()) filho->disconnect(this);
+}

@@ -21,6 +21,7 @@ class TfrmIntegracaoLog;
 class TfrmIntegracaoCon : public QDialog {
  public:
   explicit TfrmIntegracaoCon(QWidget* parent = nullptr);
+  ~TfrmIntegracaoCon() override;
 
   QRadioButton* rdbEmpAti;
   QRadioButton* rdbSelectEmp;

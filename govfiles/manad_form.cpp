@@ -198,3 +198,8 @@ void TfrmArqDigINSS::btnGerarClick() {
   TGeradorManad g(o, a);
   Conclui(g.Gera(arquivo));
 }
+
+TfrmArqDigINSS::~TfrmArqDigINSS() {
+  // A field losing focus while the window goes would call a handler of a half-destroyed window.
+  for (QObject* filho : findChildren<QObject*>()) filho->disconnect(this);
+}

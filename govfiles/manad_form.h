@@ -13,6 +13,7 @@ class TfrmArqDigINSS : public TfrmGovManadSinco {
   Q_OBJECT
  public:
   explicit TfrmArqDigINSS(QWidget* parent = nullptr);
+  ~TfrmArqDigINSS() override;
 
   TFilenameEdit* FilenameEdit;
   QCheckBox* chkConverter;

@@ -233,3 +233,8 @@ void TfrmArqMagFer::btnGerarClick() {
   });
   Conclui(r.Sucesso());
 }
+
+TfrmArqMagFer::~TfrmArqMagFer() {
+  // A field losing focus while the window goes would call a handler of a half-destroyed window.
+  for (QObject* filho : findChildren<QObject*>()) filho->disconnect(this);
+}

@@ -12,6 +12,7 @@ class TfrmArqMagFer : public TfrmGovManadSinco {
   Q_OBJECT
  public:
   explicit TfrmArqMagFer(TModoSinco modo, QWidget* parent = nullptr);
+  ~TfrmArqMagFer() override;
 
   QComboBox* cmbMidia;
   TComboEdit *cmbEdtSoc, *cmbEdtResp;

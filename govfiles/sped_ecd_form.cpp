@@ -94,7 +94,10 @@ TfrmArqDigSPED::TfrmArqDigSPED(QWidget* parent) : QDialog(parent) {
     w->installEventFilter(this);
 }
 
-TfrmArqDigSPED::~TfrmArqDigSPED() = default;
+TfrmArqDigSPED::~TfrmArqDigSPED() {
+  // A field losing focus while the window goes would call a handler of a half-destroyed window.
+  for (QObject* filho : findChildren<QObject*>()) filho->disconnect(this);
+}
 
 QWidget* TfrmArqDigSPED::CriaPaginaOpcoes() {
   auto* pagina = new QWidget;
