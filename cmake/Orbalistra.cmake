@@ -1,5 +1,25 @@
 # Helpers shared by every folder of the project.
 
+# Unity builds: each target compiles its .cpp files in batches, so the headers every file includes
+# are parsed once per batch rather than once per file. Clean builds get much cheaper; an edit
+# recompiles its whole batch. The presets turn it on; a plain configure leaves it off.
+option(ORB_UNITY "Compile each target's sources in unity batches" OFF)
+set(ORB_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+# Targets whose newest code still has clashing file-local names: compiled file by file until
+# fixed, then taken off this list.
+set(ORB_UNITY_PENDING assets assets_tests assets_bench assets_rel_bench reporting_livros
+    reporting_livros_tests reports_bench lalur lalur_tests govfiles govfiles_tests govfiles_bench)
+
+function(orb_unity target)
+  if(ORB_UNITY AND NOT target IN_LIST ORB_UNITY_PENDING)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${ORB_UNITY_BATCH})
+    # GCC takes every .cpp of a batch for a header and warns of its file-local types used by
+    # its own classes; each file is still compiled once, so no definition is ever duplicated.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # orb_library(<name> [DEPS <targets...>])
 # A static library of every .cpp (and internal .h) in the calling folder and below.
 # The repository root is on the include path, so headers are included as "folder/file.h".
@@ -17,6 +37,7 @@ function(orb_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
   orb_precompile(${name})
+  orb_unity(${name})
 endfunction()
 
 # Qt's headers dominate compile time: targets that see them share one precompiled set.
@@ -55,6 +76,7 @@ function(orb_tests name)
   target_compile_definitions(${name} PRIVATE
     ORB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORB_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  orb_unity(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -65,6 +87,7 @@ function(orb_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  orb_unity(${name})
 endfunction()
 
 # orb_app_tests(<library>)

@@ -66,7 +66,7 @@ inline qint64 CentavosDe(const QString& v) {
   return s.toLongLong();
 }
 // Empty is accepted by the caller where a date is optional.
-inline bool DataValida(const QString& v) {
+inline bool DataSpedValida(const QString& v) {
   static const QRegularExpression re(QStringLiteral("^[0-9]{8}$"));
   if (!re.match(v).hasMatch()) return false;
   return QDate(v.mid(4, 4).toInt(), v.mid(2, 2).toInt(), v.left(2).toInt()).isValid();
@@ -130,7 +130,7 @@ inline QStringList Verifica(const QByteArray& conteudo, const Opcoes& opcoes = {
       if (c <= f.size() && !ValorValido(f[c - 1]))
         problema(n, QStringLiteral("%1 campo %2 não é valor 0,00: '%3'").arg(tipo).arg(c).arg(f[c - 1]));
     for (int c : datas.value(tipo))
-      if (c <= f.size() && !(f[c - 1].isEmpty() && tipo == u"I030") && !DataValida(f[c - 1]))
+      if (c <= f.size() && !(f[c - 1].isEmpty() && tipo == u"I030") && !DataSpedValida(f[c - 1]))
         problema(n, QStringLiteral("%1 campo %2 não é data ddmmaaaa: '%3'").arg(tipo).arg(c).arg(f[c - 1]));
     for (int c : indicadores.value(tipo))
       if (c <= f.size() && f[c - 1] != u"D" && f[c - 1] != u"C")
@@ -205,7 +205,7 @@ inline QStringList Verifica(const QByteArray& conteudo, const Opcoes& opcoes = {
       viuI150 = true;
       finalAnterior = finalAtual;
       finalAtual.clear();
-      if (f.size() == 3 && DataValida(f[1]) && DataValida(f[2])) {
+      if (f.size() == 3 && DataSpedValida(f[1]) && DataSpedValida(f[2])) {
         const QDate ini(f[1].mid(4).toInt(), f[1].mid(2, 2).toInt(), f[1].left(2).toInt());
         const QDate fim(f[2].mid(4).toInt(), f[2].mid(2, 2).toInt(), f[2].left(2).toInt());
         if (ini.day() != 1 || fim != QDate(ini.year(), ini.month(), ini.daysInMonth()))

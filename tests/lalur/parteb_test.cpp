@@ -2,13 +2,13 @@
 
 namespace {
 
-const QDate kJan(2025, 1, 28);
+const QDate kJanParteB(2025, 1, 28);
 
 TEST_F(TLalurTeste, ProximoCodigoParteBComecaEm00001) {
   TZrTable li;
   ASSERT_TRUE(AbreContasParteB(li, livro::kEmpresa, livro::kAno));
   EXPECT_EQ(ProximoCodigoParteB(li), "00001");
-  ContaB("00007", "X", "C", "22000", 0, kJan);
+  ContaB("00007", "X", "C", "22000", 0, kJanParteB);
   li.Refresh();
   EXPECT_EQ(ProximoCodigoParteB(li), "00008");
 }
@@ -54,8 +54,8 @@ TEST_F(TParteBTeste, UtilizacaoArredondaOPercentualAoPar) {
   ContaB("00001", "DIFERIDO", "C", "21500", 12.5, QDate(2025, 1, 1));
   LancB("00001", QDate(2025, 1, 1), "00", 0, 1000, 1000, "SALDO", "S");
   QString m;
-  ASSERT_TRUE(Processa(kJan, m)) << m.toStdString();
-  EXPECT_EQ(Historico("00001", kJan, "00"), "Utilização 12% 12500 87500");
+  ASSERT_TRUE(Processa(kJanParteB, m)) << m.toStdString();
+  EXPECT_EQ(Historico("00001", kJanParteB, "00"), "Utilização 12% 12500 87500");
   TZrTable li;
   ASSERT_TRUE(AbreContasParteB(li, livro::kEmpresa, livro::kAno));
   ASSERT_TRUE(li.LocalizaChave({"00001"}));
@@ -63,8 +63,8 @@ TEST_F(TParteBTeste, UtilizacaoArredondaOPercentualAoPar) {
   li.FieldByName(LALI::PERUSOSLD)->SetAsFloat(13.5);
   li.Post();
   li.Close();
-  ASSERT_TRUE(Processa(kJan, m)) << m.toStdString();
-  EXPECT_EQ(Historico("00001", kJan, "00"), "Utilização 14% 13500 86500");
+  ASSERT_TRUE(Processa(kJanParteB, m)) << m.toStdString();
+  EXPECT_EQ(Historico("00001", kJanParteB, "00"), "Utilização 14% 13500 86500");
 }
 
 // No use of a zero or negative balance; the period's ordinary postings still reach part A.
@@ -75,10 +75,10 @@ TEST_F(TParteBTeste, UsoSoDeSaldoPositivo) {
   LancB("00002", QDate(2025, 1, 5), "00", 50, 0, 50, "CONSTITUICAO", "N");
   LancB("00002", QDate(2025, 1, 6), "00", 0, 50, 0, "REVERSAO", "N");
   QString m;
-  ASSERT_TRUE(Processa(kJan, m)) << m.toStdString();
-  EXPECT_EQ(Historico("00001", kJan, "00"), "nenhum");
-  EXPECT_EQ(Historico("00002", kJan, "00"), "nenhum");
-  const auto l = Linhas(kJan);
+  ASSERT_TRUE(Processa(kJanParteB, m)) << m.toStdString();
+  EXPECT_EQ(Historico("00001", kJanParteB, "00"), "nenhum");
+  EXPECT_EQ(Historico("00002", kJanParteB, "00"), "nenhum");
+  const auto l = Linhas(kJanParteB);
   EXPECT_EQ(l.at("A 31600 28/01 00"), "ZERADA - CONSTITUICAO | -5000");
   EXPECT_EQ(l.at("A 31600 28/01 01"), "ZERADA - REVERSAO | 5000");
   EXPECT_EQ(l.count("A 31500 28/01 00"), 0u);
@@ -90,7 +90,7 @@ TEST_F(TParteBTeste, ContaComSaldoZeroMantemLancamentosDoPeriodo) {
   LancB("00001", QDate(2025, 1, 3), "00", 100, 0, 100, "ENTRADA", "S");
   LancB("00001", QDate(2025, 1, 4), "00", 0, 100, 0, "SAIDA", "S");
   QString m;
-  ASSERT_TRUE(Processa(kJan, m)) << m.toStdString();
+  ASSERT_TRUE(Processa(kJanParteB, m)) << m.toStdString();
   Posta(2, "00001", livro::kCaixa, livro::kVendas, 100000);
   ASSERT_NO_FATAL_FAILURE(Encerra(2, false));
   LancB("00001", QDate(2025, 2, 10), "00", 30, 0, 30, "NOVA ENTRADA", "S");
@@ -108,8 +108,8 @@ TEST_F(TParteBTeste, CompensacaoParaNoLimite) {
   LancB("00002", QDate(2025, 1, 2), "00", 400, 0, 400, "SALDO", "S");
   Ajuste("00001", "21000", QDate(2025, 1, 10), 1000.00, "ADICAO");
   QString m;
-  ASSERT_TRUE(Processa(kJan, m)) << m.toStdString();
-  const auto l = Linhas(kJan);
+  ASSERT_TRUE(Processa(kJanParteB, m)) << m.toStdString();
+  const auto l = Linhas(kJanParteB);
   EXPECT_EQ(l.at("A 15000 28/01 "), "TOTAL DA COMPENSACAO | 60000");
   EXPECT_EQ(l.at("A 13100 28/01 "), "LUCRO DO RESULTADO ANTES DA COMPENSAÇÃO | 200000");
   EXPECT_EQ(l.at("A 13000 28/01 "), "LUCRO DO RESULTADO | 140000");
@@ -125,9 +125,9 @@ TEST_F(TParteBTeste, LimiteDaContribuicaoVemDaPropriaBase) {
   ContaB("00001", "BASE NEGATIVA", "D", "50000", 0, QDate(2025, 1, 1));
   LancB("00001", QDate(2025, 1, 1), "00", 5000, 0, 5000, "SALDO", "S");
   QString m;
-  ASSERT_TRUE(Processa(kJan, m)) << m.toStdString();
+  ASSERT_TRUE(Processa(kJanParteB, m)) << m.toStdString();
   // taxable base 1,000.00 - 2,000.00 = -1,000.00; social contribution 1,000.00, limit 300.00
-  const auto l = Linhas(kJan);
+  const auto l = Linhas(kJanParteB);
   EXPECT_EQ(l.at("A 14000 28/01 "), "PREJUIZO DO RESULTADO | -100000");
   EXPECT_EQ(l.at("B 00001 28/01 00"), "Compensação | 470000");
 }

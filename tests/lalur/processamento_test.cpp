@@ -2,7 +2,7 @@
 
 namespace {
 
-const QDate kJan(2025, 1, 28), kFev(2025, 2, 28);
+const QDate kJanProc(2025, 1, 28), kFev(2025, 2, 28);
 
 class TProcessamentoLalurTeste : public TLalurTeste {
  protected:
@@ -67,12 +67,12 @@ const lalurteste::TLinhas kLinhasFevereiro = {
 TEST_F(TProcessamentoLalurTeste, AnoComAdicoesExclusoesECompensacoes) {
   ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
   QString m;
-  ASSERT_TRUE(Processa(kJan, m)) << m.toStdString();
+  ASSERT_TRUE(Processa(kJanProc, m)) << m.toStdString();
   EXPECT_EQ(m, "");
-  EXPECT_EQ(Linhas(kJan), kLinhasJaneiro);
+  EXPECT_EQ(Linhas(kJanProc), kLinhasJaneiro);
   ASSERT_TRUE(Processa(kFev, m, true)) << m.toStdString();
   EXPECT_EQ(Linhas(kFev), kLinhasFevereiro);
-  EXPECT_EQ(Linhas(kJan), kLinhasJaneiro);
+  EXPECT_EQ(Linhas(kJanProc), kLinhasJaneiro);
 
   TZrTable li;
   ASSERT_TRUE(AbreContasParteB(li, livro::kEmpresa, livro::kAno));
@@ -104,7 +104,7 @@ TEST_F(TProcessamentoLalurTeste, FalhaNoMeioDesfazTudo) {
   for (bool jaEmitido : {false, true}) {
     if (jaEmitido) {
       QString m;
-      ASSERT_TRUE(Processa(kJan, m)) << m.toStdString();
+      ASSERT_TRUE(Processa(kJanProc, m)) << m.toStdString();
     }
     const auto antes = FotoLalur();
     for (int passo : {10, 20, 30, 40, 45, 50, 80, 100}) {
@@ -113,46 +113,46 @@ TEST_F(TProcessamentoLalurTeste, FalhaNoMeioDesfazTudo) {
         if (p == passo) throw std::runtime_error("falha simulada");
       };
       QString m;
-      EXPECT_FALSE(Processa(kJan, m));
+      EXPECT_FALSE(Processa(kJanProc, m));
       EXPECT_FALSE(m.isEmpty());
       ProcessamentoLalurAntesDoPasso = nullptr;
       EXPECT_EQ(FotoLalur(), antes);
       TZrTable lm;
       ASSERT_TRUE(AbreLinhasLalur(lm, livro::kEmpresa, livro::kAno));
-      EXPECT_EQ(LalurEmitido(lm, kJan), jaEmitido);
+      EXPECT_EQ(LalurEmitido(lm, kJanProc), jaEmitido);
     }
   }
   QString m;
-  ASSERT_TRUE(Processa(kJan, m));
-  EXPECT_EQ(Linhas(kJan), kLinhasJaneiro);
+  ASSERT_TRUE(Processa(kJanProc, m));
+  EXPECT_EQ(Linhas(kJanProc), kLinhasJaneiro);
 }
 
 TEST_F(TProcessamentoLalurTeste, AvisoDeEncerramentoPosteriorSoContinuaNoBotao) {
   ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
   QString m;
-  ASSERT_TRUE(Processa(kJan, m));
+  ASSERT_TRUE(Processa(kJanProc, m));
   ASSERT_TRUE(Processa(kFev, m, true));
   const auto antes = FotoLalur();
   {
     platform::ui::ScopedResponder r(Falha());
     r.ExpectEscape().WithCaption("Atenção").WithText(AvisoEncerramentoPosterior());
     m = "intocada";
-    EXPECT_FALSE(Processa(kJan, m));
+    EXPECT_FALSE(Processa(kJanProc, m));
     EXPECT_EQ(m, "intocada");
   }
   EXPECT_EQ(FotoLalur(), antes);
   {
     platform::ui::ScopedResponder r(Falha());
     r.ExpectButton("C&ancelar");
-    EXPECT_FALSE(Processa(kJan, m));
+    EXPECT_FALSE(Processa(kJanProc, m));
   }
   EXPECT_EQ(FotoLalur(), antes);
   {
     platform::ui::ScopedResponder r(Falha());
     r.ExpectButton("&Continuar");
-    ASSERT_TRUE(Processa(kJan, m)) << m.toStdString();
+    ASSERT_TRUE(Processa(kJanProc, m)) << m.toStdString();
   }
-  EXPECT_EQ(Linhas(kJan), kLinhasJaneiro);
+  EXPECT_EQ(Linhas(kJanProc), kLinhasJaneiro);
   EXPECT_TRUE(Linhas(kFev).empty());
   TZrTable li;
   ASSERT_TRUE(AbreContasParteB(li, livro::kEmpresa, livro::kAno));
@@ -167,7 +167,7 @@ TEST_F(TProcessamentoLalurTeste, ContaManualPosteriorSoSaiDepoisDoAviso) {
   {
     platform::ui::ScopedResponder r(Falha());
     r.ExpectEscape();
-    EXPECT_FALSE(Processa(kJan, m));
+    EXPECT_FALSE(Processa(kJanProc, m));
   }
   TZrTable li;
   ASSERT_TRUE(AbreContasParteB(li, livro::kEmpresa, livro::kAno));
@@ -176,7 +176,7 @@ TEST_F(TProcessamentoLalurTeste, ContaManualPosteriorSoSaiDepoisDoAviso) {
   {
     platform::ui::ScopedResponder r(Falha());
     r.ExpectButton("&Continuar");
-    EXPECT_TRUE(Processa(kJan, m)) << m.toStdString();
+    EXPECT_TRUE(Processa(kJanProc, m)) << m.toStdString();
   }
   ASSERT_TRUE(AbreContasParteB(li, livro::kEmpresa, livro::kAno));
   EXPECT_FALSE(li.LocalizaChave({"00009"}));
