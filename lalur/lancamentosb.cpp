@@ -6,15 +6,19 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QAction>
 #include <QVBoxLayout>
 
 #include "core/dinheiro.h"
 #include "core/empresaativa.h"
+#include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "lalur/lancamentosb.h"
+#include "lalur/lancamentosb_rel.h"
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"
 #include "platform/report/report.h"
@@ -143,6 +147,11 @@ TfrmLalurParteBLancCon::TfrmLalurParteBLancCon(QWidget* parent)
   };
   tabMaster->First();
   MasterMudou();
+  // The listing is chosen in its own dialog: the report page stays hidden.
+  disconnect(mnuRelatorio, &QAction::triggered, this, nullptr);
+  connect(mnuRelatorio, &QAction::triggered, this,
+          [this] { ExecutaProtegido([this] { AbreRelatorioLancamentosB(this); }); });
+  PageControl->setTabVisible(PageControl->indexOf(shtRelatorio), false);
 }
 
 TfrmLalurParteBLancCon::~TfrmLalurParteBLancCon() {
