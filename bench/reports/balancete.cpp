@@ -23,20 +23,6 @@
 
 namespace {
 
-using RelogioBal = std::chrono::steady_clock;
-
-double SegundosBal(RelogioBal::time_point inicio) {
-  return std::chrono::duration<double>(RelogioBal::now() - inicio).count();
-}
-
-class TCaixasBalancete : public platform::ui::Responder {
- public:
-  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
-    std::fprintf(stderr, "caixa: %s\n", qPrintable(r.text));
-    return {r.defaultResult != platform::ui::mrNone ? r.defaultResult : platform::ui::mrOk, {}};
-  }
-};
-
 int Balancete(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "uso: reports_bench balancete DIR OUT.pdf\n");
@@ -44,14 +30,8 @@ int Balancete(int argc, char** argv) {
   }
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
   const QString saida = QString::fromLocal8Bit(argv[3]);
-  TCaixasBalancete caixas;
-  platform::ui::SetResponder(&caixas);
-  if (!AbreArvore(dir)) return 1;
-  TdmMain dm;
-  if (!AtivaEmpresa(QStringLiteral("0001"))) {
-    std::fprintf(stderr, "a empresa 0001 não está em %s\n", qPrintable(dir));
-    return 1;
-  }
+  const TEmpresaAbertaBench empresa = AbreEmpresaDoBench(dir);
+  if (!empresa) return 1;
   RegistraPaginaRelatorio(pgBalMen, CriaPaginaBalMen);
   std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
   if (!dlg) return 1;
@@ -61,22 +41,22 @@ int Balancete(int argc, char** argv) {
   pagina->BMmesFim->SetAsInteger(12);
   if (pagina->Recusa()) return 1;
 
-  const auto inicio = RelogioBal::now();
+  const auto inicio = TRelogioBench::now();
   std::unique_ptr<TfrmBalancMen> layout = pagina->MontaLayout();
   if (!layout) return 1;
   DefineCabecalhoRel(*layout);
-  const double montar = SegundosBal(inicio);
-  const auto execucao = RelogioBal::now();
+  const double montar = SegundosDesde(inicio);
+  const auto execucao = TRelogioBench::now();
   TPageSet& paginas = layout->Relatorio().Prepare(TReportOutput::Export,
                                                   TZRRptPDFFilter::kFilterName);
-  const double gerar = SegundosBal(execucao);
-  const auto exportacao = RelogioBal::now();
+  const double gerar = SegundosDesde(execucao);
+  const auto exportacao = TRelogioBench::now();
   {
     TZRRptPDFFilter filtro(saida);
     ExportPageSet(paginas, filtro);
   }
-  const double exportar = SegundosBal(exportacao);
-  const double total = SegundosBal(inicio);
+  const double exportar = SegundosDesde(exportacao);
+  const double total = SegundosDesde(inicio);
   qint64 diferencas = 0;
   for (const auto& r : layout->Resumos()) diferencas += r.Diferenca() != 0;
   std::printf("reports_bench balancete: %zu months, %d account lines, %d pages to %s\n",

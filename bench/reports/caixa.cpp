@@ -19,12 +19,6 @@
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
-double Segundos(Relogio::time_point inicio) {
-  return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
 bool ContasCaixa() {
   TZrTable cx;
   if (!AbreArquivo(cx, QStringLiteral("CGCX"), kEmpresa, kAno, {}, false, false, true))
@@ -54,7 +48,7 @@ int Caixa(int argc, char** argv) {
       std::fprintf(stderr, "sem contas de caixa\n");
       return 1;
     }
-    const auto inicio = Relogio::now();
+    const auto inicio = TRelogioBench::now();
     double primeira = -1;
     std::unique_ptr<TfrmLivroCaixa> lay = MontaLivroCaixa(
         {kEmpresa, kAno, QDate(kAnoNumero, 1, 1), QDate(kAnoNumero, 12, 31), teDiariaPorDia});
@@ -63,12 +57,12 @@ int Caixa(int argc, char** argv) {
                          QStringLiteral("CNPJ: 12.345.678/0001-90"));
     TReport& r = lay->Relatorio();
     r.OnProgress = [&](TReport&, int paginas) {
-      if (paginas == 1) primeira = Segundos(inicio);
+      if (paginas == 1) primeira = SegundosDesde(inicio);
     };
     const TPageSet& pages = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
     TZRRptPDFFilter filtro(saida);
     ExportPageSet(pages, filtro);
-    const double total = Segundos(inicio);
+    const double total = SegundosDesde(inicio);
     if (filtro.Aborted()) {
       std::fprintf(stderr, "não foi possível gravar %s\n", qPrintable(saida));
       return 1;

@@ -26,21 +26,6 @@
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
-double Segundos(Relogio::time_point inicio) {
-  return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
-// A box would wait for a click: it is printed and answered with its default.
-class TCaixasNoTerminal : public platform::ui::Responder {
- public:
-  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
-    std::fprintf(stderr, "caixa: %s\n", qPrintable(r.text));
-    return {r.defaultResult != platform::ui::mrNone ? r.defaultResult : platform::ui::mrOk, {}};
-  }
-};
-
 int Diario(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "uso: reports_bench diario DIR OUT.pdf\n");
@@ -48,14 +33,8 @@ int Diario(int argc, char** argv) {
   }
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
   const QString saida = QString::fromLocal8Bit(argv[3]);
-  TCaixasNoTerminal caixas;
-  platform::ui::SetResponder(&caixas);
-  if (!AbreArvore(dir)) return 1;
-  TdmMain dm;
-  if (!AtivaEmpresa(QStringLiteral("0001"))) {
-    std::fprintf(stderr, "a empresa 0001 não está em %s\n", qPrintable(dir));
-    return 1;
-  }
+  const TEmpresaAbertaBench empresa = AbreEmpresaDoBench(dir);
+  if (!empresa) return 1;
   RegistraPaginaDiario();
   std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
   if (!dlg) return 1;
@@ -67,26 +46,26 @@ int Diario(int argc, char** argv) {
   pagina->LDedtPag->SetText(QStringLiteral("0001"));
   if (pagina->Recusa()) return 1;
 
-  const auto inicio = Relogio::now();
+  const auto inicio = TRelogioBench::now();
   std::unique_ptr<TfrmLivroDiario> layout = pagina->MontaLayout();
   if (!layout) return 1;
   DefineCabecalhoRel(*layout);
-  const double consulta = Segundos(inicio);
+  const double consulta = SegundosDesde(inicio);
   double primeira = -1;
   TReport& r = layout->Relatorio();
   r.OnProgress = [&](TReport&, int) {
-    if (primeira < 0) primeira = Segundos(inicio);
+    if (primeira < 0) primeira = SegundosDesde(inicio);
   };
-  const auto execucao = Relogio::now();
+  const auto execucao = TRelogioBench::now();
   TPageSet& paginas = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
-  const double gerar = Segundos(execucao);
-  const auto exportacao = Relogio::now();
+  const double gerar = SegundosDesde(execucao);
+  const auto exportacao = TRelogioBench::now();
   {
     TZRRptPDFFilter filtro(saida);
     ExportPageSet(paginas, filtro);
   }
-  const double exportar = Segundos(exportacao);
-  const double total = Segundos(inicio);
+  const double exportar = SegundosDesde(exportacao);
+  const double total = SegundosDesde(inicio);
   std::printf("reports_bench diario: %d rows, %d pages to %s\n", layout->qryLD().RecordCount(),
               paginas.PageCount(), qPrintable(saida));
   std::printf("query_s %.3f\n", consulta);
