@@ -23,3 +23,6 @@ bool AbreArvoreGovBench(const QString& dir);
 // row, every field read as text, as a writer that reads them once must at least do. Answers
 // the rows read through `linhas`.
 double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas);
+
+// The company's city, which the files need, when the tree made by journal_bench lacks one.
+void PreparaCidadeGovBench(const QString& empresa);

@@ -18,23 +18,7 @@
 namespace {
 
 void PreparaEmpresaEcdBench(const QString& empresa, const QString& ano) {
-  TZrTable gece;
-  if (AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true) &&
-      gece.LocalizaChave({empresa}) &&
-      gece.FieldByName(QStringLiteral("COD_MUN"))->AsString().trimmed().isEmpty()) {
-    gece.Edit();
-    gece.FieldByName(QStringLiteral("COD_MUN"))->SetAsString(QStringLiteral("3550308"));
-    gece.Post();
-  }
-  TZrTable gecd;
-  if (AbreArquivo(gecd, QStringLiteral("GECD"), {}, {}, {}, true, false, true) &&
-      !gecd.LocalizaChave({QStringLiteral("3550308")})) {
-    gecd.Append();
-    gecd.FieldByName(QStringLiteral("CODIGO"))->SetAsString(QStringLiteral("3550308"));
-    gecd.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("SAO PAULO"));
-    gecd.FieldByName(QStringLiteral("UF"))->SetAsString(QStringLiteral("SP"));
-    gecd.Post();
-  }
+  PreparaCidadeGovBench(empresa);
   TZrTable cf;
   if (sped::AbreSeExiste(cf, QStringLiteral("CGCF"), empresa, ano)) {
     cf.First();

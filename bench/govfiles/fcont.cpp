@@ -13,26 +13,6 @@
 
 namespace {
 
-void PreparaEmpresaFcontBench(const QString& empresa) {
-  TZrTable gece;
-  if (AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true) &&
-      gece.LocalizaChave({empresa}) &&
-      gece.FieldByName(QStringLiteral("COD_MUN"))->AsString().trimmed().isEmpty()) {
-    gece.Edit();
-    gece.FieldByName(QStringLiteral("COD_MUN"))->SetAsString(QStringLiteral("3550308"));
-    gece.Post();
-  }
-  TZrTable gecd;
-  if (AbreArquivo(gecd, QStringLiteral("GECD"), {}, {}, {}, true, false, true) &&
-      !gecd.LocalizaChave({QStringLiteral("3550308")})) {
-    gecd.Append();
-    gecd.FieldByName(QStringLiteral("CODIGO"))->SetAsString(QStringLiteral("3550308"));
-    gecd.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("SAO PAULO"));
-    gecd.FieldByName(QStringLiteral("UF"))->SetAsString(QStringLiteral("SP"));
-    gecd.Post();
-  }
-}
-
 int FcontBench(int argc, char** argv) {
   if (argc < 6) {
     std::fprintf(stderr, "uso: govfiles_bench fcont DIR COMPANY YEAR OUT\n");
@@ -46,7 +26,7 @@ int FcontBench(int argc, char** argv) {
   p.ExportaLancamentos = true;
   const QString saida = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
   if (!AbreArvoreGovBench(dir)) return 1;
-  PreparaEmpresaFcontBench(p.Empresa);
+  PreparaCidadeGovBench(p.Empresa);
 
   long linhasMeses = 0;
   VarreMesesGovBench(p.Empresa, p.Ano, linhasMeses);  // warm the page cache for both

@@ -25,6 +25,26 @@ bool RegistraComandoGovBench(const char* nome, int (*executa)(int, char**), cons
 
 const std::vector<TComandoGovBench>& ComandosGovBench() { return ListaGovBench(); }
 
+void PreparaCidadeGovBench(const QString& empresa) {
+  TZrTable gece;
+  if (AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true) &&
+      gece.LocalizaChave({empresa}) &&
+      gece.FieldByName(QStringLiteral("COD_MUN"))->AsString().trimmed().isEmpty()) {
+    gece.Edit();
+    gece.FieldByName(QStringLiteral("COD_MUN"))->SetAsString(QStringLiteral("3550308"));
+    gece.Post();
+  }
+  TZrTable gecd;
+  if (AbreArquivo(gecd, QStringLiteral("GECD"), {}, {}, {}, true, false, true) &&
+      !gecd.LocalizaChave({QStringLiteral("3550308")})) {
+    gecd.Append();
+    gecd.FieldByName(QStringLiteral("CODIGO"))->SetAsString(QStringLiteral("3550308"));
+    gecd.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("SAO PAULO"));
+    gecd.FieldByName(QStringLiteral("UF"))->SetAsString(QStringLiteral("SP"));
+    gecd.Post();
+  }
+}
+
 bool AbreArvoreGovBench(const QString& dir) {
   DiretorioGeral = QDir(dir).absoluteFilePath(QStringLiteral("ORBALISTRA")) + '/';
   DiretorioDados = DiretorioGeral + QStringLiteral("DADOS/");
