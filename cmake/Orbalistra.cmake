@@ -40,18 +40,53 @@ function(orb_library name)
   orb_unity(${name})
 endfunction()
 
-# Qt's headers dominate compile time: targets that see them share one precompiled set.
+# Qt's headers dominate compile time: targets that see them share one precompiled set. A set
+# weighs some 150 MB, so it is built once per kind in a host target and reused by the others.
+# GCC takes a set only where the Qt module macros match those it was made with, so every target
+# that reuses one is given all of them.
+set(ORB_PCH_QT_DEFINES QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB QT_PRINTSUPPORT_LIB QT_OPENGL_LIB
+    QT_OPENGLWIDGETS_LIB QT_CHARTS_LIB QT_TESTLIB_LIB)
+
+function(orb_pch_reuse target host)
+  target_precompile_headers(${target} REUSE_FROM ${host})
+  if(NOT host STREQUAL "orb_pch_tests")
+    target_compile_definitions(${target} PRIVATE ${ORB_PCH_QT_DEFINES})
+  endif()
+endfunction()
+
+function(orb_pch_host host kind)
+  if(TARGET ${host})
+    return()
+  endif()
+  set(src ${CMAKE_BINARY_DIR}/orb_pch/${host}.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "int main() { return 0; }\n")
+  if(kind STREQUAL "lib")
+    add_library(${host} STATIC ${src})
+    target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    target_compile_definitions(${host} PRIVATE ${ORB_PCH_QT_DEFINES})
+    target_precompile_headers(${host} PRIVATE <QString> <QVariant> <QList> <QByteArray> <QDateTime>
+      <QWidget> <string> <vector> <memory> <functional>)
+  else()
+    add_executable(${host} EXCLUDE_FROM_ALL ${src})
+    target_link_libraries(${host} PRIVATE GTest::gtest)
+    if(kind STREQUAL "tests_qt")
+      target_link_libraries(${host} PRIVATE Qt6::Core)
+      target_compile_definitions(${host} PRIVATE ${ORB_PCH_QT_DEFINES})
+      target_precompile_headers(${host} PRIVATE <gtest/gtest.h> <QString> <QVariant> <QByteArray>
+        <QDateTime> <string> <vector> <memory> <functional>)
+    else()
+      target_precompile_headers(${host} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
+    endif()
+  endif()
+endfunction()
+
 function(orb_precompile target)
   get_target_property(deps ${target} LINK_LIBRARIES)
   if(NOT deps MATCHES "Qt6::|platform_|uikit|dbfengine|reporting")
     return()
   endif()
-  set(headers <QString> <QVariant> <QList> <QByteArray> <QDateTime> <string> <vector> <memory>
-      <functional>)
-  if(deps MATCHES "Qt6::Widgets|platform_ui|uikit|reporting")
-    list(APPEND headers <QWidget>)
-  endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  orb_pch_host(orb_pch_lib lib)
+  orb_pch_reuse(${target} orb_pch_lib)
 endfunction()
 
 # orb_tests(<name> LIBS <targets...> [QT])
@@ -68,10 +103,11 @@ function(orb_tests name)
     target_link_libraries(${name} PRIVATE orb_test_main)
   endif()
   if(ARG_QT OR ARG_LIBS MATCHES "platform_|uikit|dbfengine|reporting")
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QString> <QVariant> <QByteArray>
-      <QDateTime> <string> <vector> <memory> <functional>)
+    orb_pch_host(orb_pch_tests_qt tests_qt)
+    orb_pch_reuse(${name} orb_pch_tests_qt)
   else()
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
+    orb_pch_host(orb_pch_tests tests)
+    orb_pch_reuse(${name} orb_pch_tests)
   endif()
   target_compile_definitions(${name} PRIVATE
     ORB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
