@@ -8,6 +8,7 @@
 #include "journal/comandos.h"
 #include "lalur/comandos.h"
 #include "platform/os/file_version.h"
+#include "maintenance/atualizacao.h"
 #include "maintenance/comandos.h"
 #include "registers/comandos.h"
 #include "reporting/livros/comandos.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   RegistraComandosLalur();
   RegistraComandosIntegracoes();
   RegistraComandosManutencao();
+  InstalaAvisoAtualizacao();  // the update timer asks the maker's web server
 
   TPassosInicio passos;
   passos.pastaPrograma = QCoreApplication::applicationDirPath();

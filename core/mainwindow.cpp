@@ -48,6 +48,7 @@ QString DiretorioDadosIni;
 QString DiretorioWindows;
 int HorasAvisoAtualizacao = 2;
 QDateTime ProximoAvisoAtualizacao;
+std::function<void()> AoVerificarNovaVersao;
 
 TfrmTorvik* frmTorvik = nullptr;
 

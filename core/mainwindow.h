@@ -36,6 +36,8 @@ extern QString DiretorioDadosIni;  // data directory as configured
 extern QString DiretorioWindows;   // the station's own folder of its error log
 extern int HorasAvisoAtualizacao;  // update-check interval in hours, 0 = off
 extern QDateTime ProximoAvisoAtualizacao;
+// What each tick of the update timer runs (VerificaNovaVersao); the support subsystem sets it.
+extern std::function<void()> AoVerificarNovaVersao;
 
 class TfrmTorvik : public QMainWindow {
   Q_OBJECT
@@ -107,6 +109,12 @@ class TfrmTorvik : public QMainWindow {
   void mnuSobreClick();
   void mnuRelClick();  // the preview on an empty report
 
+  // The update-check timer (identifier 2000 of the classic window): ticks every `segundos`
+  // seconds into AoVerificarNovaVersao until stopped or the window is freed.
+  void IniciaAvisoAtualizacao(int segundos);
+  void ParaAvisoAtualizacao();
+  bool AvisoAtualizacaoLigado() const;
+
   // The program's folder (fundo.jpg, fundo.bmp, ORBALISTRA.INI): PastaPrograma().
   QString PastaLayout() const;
   // "Finalizar Sistema" was chosen: the program ends without the close steps.
@@ -141,6 +149,7 @@ class TfrmTorvik : public QMainWindow {
   bool finalizando_ = false;
   bool progressoRegistrado_ = false;
   QMenu* mnuJanelas_ = nullptr;
+  QTimer* tmrAtualizacao_ = nullptr;
   QList<QAction*> windowListActions_;
 };
 

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <stdexcept>
 
@@ -60,6 +61,7 @@ void TfrmTorvik::FormShow() {
 
   LeLayout();
   CarregaFundo();
+  if (HorasAvisoAtualizacao > 0) IniciaAvisoAtualizacao(10);
   GravaLogInicio(QStringLiteral("frmMain FormShow OK"));
 }
 
@@ -83,6 +85,25 @@ void TfrmTorvik::CarregaFundo() {
   else if (ImagemCentro)
     imgFundo->SetMode(wpCenter);
   imgFundo->SetEnabled(carregado && ComImagemFundo);
+}
+
+void TfrmTorvik::IniciaAvisoAtualizacao(int segundos) {
+  if (!tmrAtualizacao_) {
+    tmrAtualizacao_ = new QTimer(this);
+    tmrAtualizacao_->setObjectName(QStringLiteral("tmrAtualizacao"));
+    connect(tmrAtualizacao_, &QTimer::timeout, this, [] {
+      if (AoVerificarNovaVersao) ExecutaProtegido(AoVerificarNovaVersao);
+    });
+  }
+  tmrAtualizacao_->start(segundos * 1000);
+}
+
+void TfrmTorvik::ParaAvisoAtualizacao() {
+  if (tmrAtualizacao_) tmrAtualizacao_->stop();
+}
+
+bool TfrmTorvik::AvisoAtualizacaoLigado() const {
+  return tmrAtualizacao_ && tmrAtualizacao_->isActive();
 }
 
 // ---- layout file -----------------------------------------------------------------------------

@@ -1,7 +1,10 @@
 #include "maintenance/comandos.h"
 
+#include "core/excecoes.h"
 #include "core/menu.h"
+#include "maintenance/atualizacao_form.h"
 #include "maintenance/backup_form.h"
+#include "maintenance/incidente_form.h"
 #include "maintenance/reindexa_form.h"
 #include "maintenance/restore_form.h"
 
@@ -10,4 +13,7 @@ void RegistraComandosManutencao() {
   RegistraFormulario("mnuRestaurar", [] { return new TfrmRestore; });
   RegistraFormulario("mnuReorganiza", [] { return new TfrmReindexa; });
   RegistraFormulario("mnuArqsCont", [] { return new TfrmArqsCont; });
+  RegistraFormulario("mnuItemNovaOcorrencia", [] { return new TfrmSuporteLog; });
+  RegistraFormulario("Avisodeatualizao1", [] { return new TFrmTimeSet; });
+  TratadorErros().AbreSuporteLog = AbreSuporteLog;
 }
