@@ -9,6 +9,8 @@
 #include "dbfengine/dbfexpr.h"
 #include "dbfengine/dbfexprvalue.h"
 #include "dbfengine/indexbaseexpr.h"
+#include "dbfengine/ntxkeyplan.h"
+#include "platform/db/field.h"
 
 namespace dbfengine {
 
@@ -114,6 +116,21 @@ std::string TXdDBFNTX::NtxPartialKey(const std::string& keyExpr, const QString& 
   std::string key;
   p.EvaluateKeyWithValues(fields.toStdString(), converted, key);
   return key;
+}
+
+std::unique_ptr<TNtxKeyPlan> TXdDBFNTX::NtxKeyPlan(const std::string& keyExpr) {
+  TXdDBFExprParser p(source_.get());
+  p.KeyMode = true;
+  p.ParseKeyExpression(keyExpr);
+  const TDbfRecordContext& ctx = RecordContext();
+  return TNtxKeyPlan::Compile(
+      p.Root(),
+      [this](int index) -> const TXdDBFFieldDef* {
+        if (index < 0 || index >= Fields().Count()) return nullptr;
+        const TField* f = Fields()[index];
+        return f->FieldKind() == fkData ? FieldDefOf(*f) : nullptr;
+      },
+      ctx.oem, ctx.oemPage);
 }
 
 int TXdDBFNTX::NtxKeyWidth(const std::string& text) {

@@ -74,6 +74,7 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   TXdDBFCrypt* NtxCrypt() override { return &Crypt; }
   std::string NtxPartialKey(const std::string& keyExpr, const QString& fields,
                             const QVariantList& values) override;
+  std::unique_ptr<TNtxKeyPlan> NtxKeyPlan(const std::string& keyExpr) override;
 
  protected:
   bool OpenIndexes() override;

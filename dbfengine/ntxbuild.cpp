@@ -1,9 +1,16 @@
 // NTX builds: key by key through a tree sorter, bottom-up through any sorter, and the compact
 // build of sorted blocks merged pairwise.
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "dbfengine/dbfcrypt.h"
 #include "dbfengine/dbferror.h"
@@ -109,24 +116,150 @@ std::array<uint8_t, kNtxPageSize> TXdNTXIndex::PrepareHeader(const char* op,
   return h;
 }
 
-std::string TXdNTXIndex::SortKey(const std::string& key) const {
-  std::string k = key.substr(0, size_t(geo_.keySize));
-  k.resize(size_t(geo_.keySize), ' ');
-  TranslateKey(k, true);
-  return k;
+namespace {
+
+// Tables below this many records are read on the calling thread alone.
+constexpr uint32_t kNtxbParallelMin = 1u << 16;
+constexpr int kNtxbMaxThreads = 8;
+
+int NtxbThreads() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    return std::clamp(CPU_COUNT(&set), 1, kNtxbMaxThreads);
+#endif
+  return int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kNtxbMaxThreads)));
 }
 
-void TXdNTXIndex::ReadTableKeys(const char* op,
-                                const std::function<void(const std::string&, uint32_t)>& add) {
+// Whole bytes at pos, or fewer only at the end of the file.
+int64_t NtxbPread(int fd, uint8_t* to, int64_t count, int64_t pos) {
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd, to + done, size_t(count - done), off_t(pos + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
+}
+
+// The hash the evaluator gives a text key: its first four bytes, missing ones as zero.
+uint32_t NtxbTextHash(const uint8_t* text, size_t len) {
+  uint32_t h = 0;
+  for (size_t b = 0; b < 4; ++b) h = (h << 8) | (b < len ? text[b] : 0u);
+  return h;
+}
+
+// Cut or blank-padded to the key size ks, then into OEM when a (the table) is given.
+void NtxbFitSortKey(const uint8_t* text, size_t len, uint8_t* out, size_t ks,
+                    TXdNTXTableAccess* a) {
+  const size_t take = std::min(len, ks);
+  std::memcpy(out, text, take);
+  std::memset(out + take, ' ', ks - take);
+  if (a && ks) a->NtxTranslate(out, out, unsigned(ks), true);
+}
+
+}  // namespace
+
+bool TXdNTXIndex::ReadPlannedKeys(
+    const TNtxKeyPlan& plan, uint32_t total, bool toOem,
+    const std::function<void(const uint8_t*, uint32_t, uint32_t)>& add) {
+  TXdNTXTableAccess* a = Access();
+  TProxyStream& s = a->NtxRecordStream();
+  const int fd = s.Handle();
+  const int rs = a->NtxRecordSize();
+  const int64_t header = a->NtxHeaderLength();
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return false;
+  // The serial read stops at the first record the file does not hold whole.
+  const int64_t inFile = st.st_size > header ? (int64_t(st.st_size) - header) / rs : 0;
+  total = uint32_t(std::min<int64_t>(total, inFile));
+  const size_t ks = size_t(geo_.keySize);
+  std::vector<uint8_t> keys(size_t(total) * ks);
+  std::vector<uint32_t> hashes(total);
+  std::vector<uint8_t> refused(total, 0);
+  const int perRead = std::max(a->NtxBufferSize(), 1 << 16) / rs;
+  const int threads = NtxbThreads();
+  std::atomic<bool> shortRead{false};
+  TXdNTXTableAccess* oemTo = toOem ? a : nullptr;
+  // Each thread reads its own run of records with its own buffer; the plan and the code-page
+  // tables are only read, and each record's key has its own place.
+  auto work = [&](uint32_t from, uint32_t to) {
+    std::vector<uint8_t> buffer(size_t(std::max(perRead, 1)) * size_t(rs));
+    std::vector<uint8_t> planned(size_t(plan.Width()));
+    for (uint32_t r = from; r < to && !shortRead;) {
+      const uint32_t cnt = std::min<uint32_t>(to - r, uint32_t(std::max(perRead, 1)));
+      const int64_t want = int64_t(cnt) * rs;
+      if (NtxbPread(fd, buffer.data(), want, header + int64_t(r) * rs) != want) {
+        shortRead = true;
+        return;
+      }
+      for (uint32_t i = 0; i < cnt; ++i, ++r) {
+        if (!plan.Extract(buffer.data() + size_t(i) * size_t(rs), planned.data())) {
+          refused[r] = 1;
+          continue;
+        }
+        hashes[r] = NtxbTextHash(planned.data(), planned.size());
+        NtxbFitSortKey(planned.data(), planned.size(), keys.data() + size_t(r) * ks, ks, oemTo);
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  const uint32_t share = (total + uint32_t(threads) - 1) / uint32_t(threads);
+  for (int t = 1; t < threads; ++t) {
+    const uint32_t from = std::min(total, share * uint32_t(t));
+    pool.emplace_back(work, from, std::min(total, from + share));
+  }
+  work(0, std::min(total, share));
+  for (std::thread& t : pool) t.join();
+  if (shortRead) return false;  // the file changed under the build: read it the serial way
+  // The records the plan refused, through the evaluator on this thread.
+  std::vector<uint8_t> image(static_cast<size_t>(rs));
+  std::string key;
+  for (uint32_t r = 0; r < total; ++r) {
+    if (!refused[r]) continue;
+    if (NtxbPread(fd, image.data(), rs, header + int64_t(r) * rs) != rs) {
+      a->NtxSetEvalRecord(nullptr);
+      return false;
+    }
+    a->NtxSetEvalRecord(image.data());
+    EvaluteKey(key);
+    hashes[r] = keyEval_ ? keyEval_->KeyHashCode() : 0;
+    NtxbFitSortKey(reinterpret_cast<const uint8_t*>(key.data()), key.size(),
+                   keys.data() + size_t(r) * ks, ks, oemTo);
+  }
+  a->NtxSetEvalRecord(nullptr);
+  for (uint32_t r = 0; r < total; ++r) add(keys.data() + size_t(r) * ks, hashes[r], r + 1);
+  return true;
+}
+
+void TXdNTXIndex::ReadTableKeys(
+    const char* op, const std::function<void(const uint8_t*, uint32_t, uint32_t)>& add) {
   TXdNTXTableAccess* a = Access();
   const int rs = a->NtxRecordSize();
   const int n = a->NtxBufferSize() / rs;
   if (n < 1) throw EXdDbfError(Op(op, "Record size too lage"));
+  const size_t ks = size_t(geo_.keySize);
+  const bool toOem = KeyTranslate && a->NtxOEM();
+  const uint32_t total = uint32_t(std::max(0, Collection().Table()->IndexTableRecordCount()));
+  TXdDBFCrypt* crypt = ActiveCrypt();
+  // Keys that are copies of record bytes skip the evaluator; a handler of the key or a record
+  // the plan refuses still goes through it.
+  std::unique_ptr<TNtxKeyPlan> plan;
+  if (!OnEvaluteKey && keyEval_) plan = a->NtxKeyPlan(keyExpr_.toStdString());
+  // Large plain files without a FOR condition are read by several threads at once; records
+  // then reach add in the same order, after the whole table is read.
+  if (plan && !forActive_ && !crypt && total >= kNtxbParallelMin &&
+      a->NtxStorageType() == TProxyStreamType::pstFile && ReadPlannedKeys(*plan, total, toOem, add))
+    return;
+  std::vector<uint8_t> planned(plan ? size_t(plan->Width()) : 0);
+  std::vector<uint8_t> sortKey(ks);
   std::vector<uint8_t> buffer(size_t(n) * size_t(rs));
   TProxyStream& s = a->NtxRecordStream();
   int64_t pos = a->NtxHeaderLength();
   uint32_t recNo = 0;
-  const uint32_t total = uint32_t(std::max(0, Collection().Table()->IndexTableRecordCount()));
+  std::string key;
   while (recNo < total) {
     if (s.Seek(pos, 0) < 0) break;
     const int64_t got = s.Read(buffer.data(), int64_t(buffer.size()));
@@ -135,12 +268,24 @@ void TXdNTXIndex::ReadTableKeys(const char* op,
     for (int i = 0; i < whole && recNo < total; ++i) {
       ++recNo;
       uint8_t* image = buffer.data() + size_t(i) * size_t(rs);
-      if (TXdDBFCrypt* c = ActiveCrypt()) c->DecryptRecord(recNo, image, rs);
+      if (crypt) crypt->DecryptRecord(recNo, image, rs);
       a->NtxSetEvalRecord(image);
-      std::string key;
-      EvaluteKey(key);
+      const uint8_t* text;
+      size_t len;
+      uint32_t hash;
+      if (plan && plan->Extract(image, planned.data())) {
+        text = planned.data();
+        len = planned.size();
+        hash = NtxbTextHash(text, len);
+      } else {
+        EvaluteKey(key);
+        text = reinterpret_cast<const uint8_t*>(key.data());
+        len = key.size();
+        hash = keyEval_ ? keyEval_->KeyHashCode() : 0;
+      }
       if (forActive_ && !EvaluteForWith(forEval_.get())) continue;
-      add(key, recNo);
+      NtxbFitSortKey(text, len, sortKey.data(), ks, toOem ? a : nullptr);
+      add(sortKey.data(), hash, recNo);
     }
     pos += int64_t(whole) * rs;
   }
@@ -227,10 +372,9 @@ void TXdNTXIndex::CreateIndex(bool activate, uint32_t preferableMemory) {
     sorter->Clear();
   };
   std::vector<uint8_t> item(size_t(ks) + kSortItemHeader);
-  ReadTableKeys(op, [&](const std::string& key, uint32_t rec) {
-    const std::string k = SortKey(key);
-    SetSortItemHeader(item.data(), keyEval_ ? keyEval_->KeyHashCode() : 0, rec);
-    std::memcpy(item.data() + kSortItemHeader, k.data(), size_t(ks));
+  ReadTableKeys(op, [&](const uint8_t* key, uint32_t hash, uint32_t rec) {
+    SetSortItemHeader(item.data(), hash, rec);
+    std::memcpy(item.data() + kSortItemHeader, key, size_t(ks));
     sorter->Add(item.data());
     if (uint32_t(sorter->Count()) >= capacity) flushSorter();
   });
@@ -280,10 +424,9 @@ void TXdNTXIndex::CreateIndexUsingSorter(TXdSorterClass sorterClass, bool activa
       CreateSorter(sorterClass, BuildSorterParams(capacity, uint16_t(ks), Unique(), work.get()));
   if (!sorter) throw EXdDbfError(Op(op, "Sorter object is null!"));
   std::vector<uint8_t> item(size_t(ks) + kSortItemHeader);
-  ReadTableKeys(op, [&](const std::string& key, uint32_t rec) {
-    const std::string k = SortKey(key);
-    SetSortItemHeader(item.data(), keyEval_ ? keyEval_->KeyHashCode() : 0, rec);
-    std::memcpy(item.data() + kSortItemHeader, k.data(), size_t(ks));
+  ReadTableKeys(op, [&](const uint8_t* key, uint32_t hash, uint32_t rec) {
+    SetSortItemHeader(item.data(), hash, rec);
+    std::memcpy(item.data() + kSortItemHeader, key, size_t(ks));
     sorter->Add(item.data());
   });
   sorter->Sort();
@@ -294,10 +437,7 @@ void TXdNTXIndex::CreateIndexUsingSorter(TXdSorterClass sorterClass, bool activa
   if (!sorter->FirstSortItem()) {
     do {
       const uint8_t* it = sorter->GetCurrentSortItem();
-      TXdNTXEntry e;
-      e.rec = SortItemRecNo(it);
-      e.key.assign(reinterpret_cast<const char*>(it + kSortItemHeader), size_t(ks));
-      writer.AddItem(e);
+      writer.AddItem(SortItemRecNo(it), it + kSortItemHeader, size_t(ks));
     } while (!sorter->NextSortItem());
   }
   writer.CloseIndex();
@@ -353,11 +493,11 @@ void TXdNTXIndex::CreateCompactIndex(int blockBufferSize, bool activate,
     list.push_back(std::make_unique<TXdNTXBlockIterator>(name, ks, blockBufferSize));
     block.clear();
   };
-  ReadTableKeys(op, [&](const std::string& key, uint32_t rec) {
+  ReadTableKeys(op, [&](const uint8_t* key, uint32_t, uint32_t rec) {
     if (int(block.size()) >= capacity) writeBlock();
     TXdNTXEntry x;
     x.rec = rec;
-    x.key = SortKey(key);
+    x.key.assign(reinterpret_cast<const char*>(key), size_t(ks));
     bool equal = false;
     size_t p = 0;
     if (!block.empty() && newKeyAfter(x, block[0], equal)) {

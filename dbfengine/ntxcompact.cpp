@@ -15,12 +15,18 @@ namespace {
 std::string NtxcQuoted(const QString& s) {
   return "\"" + s.toStdString() + "\"";
 }
-void SetEntry(uint8_t* it, const TXdNTXEntry& x, int keySize) {
-  PutU32(it, x.child);
-  PutU32(it + 4, x.rec);
-  std::memset(it + 8, 0, size_t(keySize));
-  std::memcpy(it + 8, x.key.data(), std::min<size_t>(x.key.size(), size_t(keySize)));
+void SetEntryBytes(uint8_t* it, uint32_t child, uint32_t rec, const void* key, size_t len,
+                   int keySize) {
+  PutU32(it, child);
+  PutU32(it + 4, rec);
+  const size_t take = std::min(len, size_t(keySize));
+  std::memcpy(it + 8, key, take);
+  std::memset(it + 8 + take, 0, size_t(keySize) - take);
 }
+void SetEntry(uint8_t* it, const TXdNTXEntry& x, int keySize) {
+  SetEntryBytes(it, x.child, x.rec, x.key.data(), x.key.size(), keySize);
+}
+constexpr int kNtxcBatchPages = 64;
 uint8_t* Slot(uint8_t* p, int k) {
   return p + GetU16(p + 2 + 2 * k);
 }
@@ -63,12 +69,15 @@ void TXdNTXCompactIndex::CreateEmptyIndex(const uint8_t* header) {
 }
 
 void TXdNTXCompactIndex::AddItem(const TXdNTXEntry& x) {
-  TXdNTXEntry e = x;
-  e.child = 0;
-  AddAt(0, std::move(e));
+  AddAt(0, 0, x.rec, x.key.data(), x.key.size());
 }
 
-void TXdNTXCompactIndex::AddAt(int level, TXdNTXEntry x) {
+void TXdNTXCompactIndex::AddItem(uint32_t rec, const uint8_t* key, size_t len) {
+  AddAt(0, 0, rec, key, len);
+}
+
+void TXdNTXCompactIndex::AddAt(int level, uint32_t child, uint32_t rec, const void* key,
+                               size_t len) {
   if (level >= kNtxMaxDepth - 1) throw EXdDbfError("TXdNTXCompactIndex.AddItem: Tree too deep");
   if (level >= int(levels_.size())) {
     levels_.emplace_back();
@@ -77,17 +86,15 @@ void TXdNTXCompactIndex::AddAt(int level, TXdNTXEntry x) {
   uint8_t* p = levels_[size_t(level)].data();
   const int cnt = GetU16(p);
   if (cnt == geo_.maxItems) {
-    NtxSetRightmost(p, cnt, level > 0 ? x.child : 0, geo_.itemSize);
+    NtxSetRightmost(p, cnt, level > 0 ? child : 0, geo_.itemSize);
     const uint32_t pos = next_;
     WritePage(pos, p);
     next_ += kNtxPageSize;
     PutU16(p, 0);
-    x.child = pos;
-    AddAt(level + 1, std::move(x));
+    AddAt(level + 1, pos, rec, key, len);
     return;
   }
-  if (level == 0) x.child = 0;
-  SetEntry(Slot(p, cnt), x, geo_.keySize);
+  SetEntryBytes(Slot(p, cnt), level == 0 ? 0 : child, rec, key, len, geo_.keySize);
   PutU16(p, uint16_t(cnt + 1));
 }
 
@@ -96,7 +103,9 @@ void TXdNTXCompactIndex::WritePage(uint32_t pos, const uint8_t* page) {
     WriteDirect(pos, page);
     return;
   }
-  if (behind_.size() >= size_t(pagesPerBuffer_) * kNtxPageSize) FlushBehind();
+  // At least kNtxcBatchPages a write: a build's pages would otherwise cost a call each few.
+  if (behind_.size() >= size_t(std::max(pagesPerBuffer_, kNtxcBatchPages)) * kNtxPageSize)
+    FlushBehind();
   if (behind_.empty()) behindPos_ = pos;
   behind_.insert(behind_.end(), page, page + kNtxPageSize);
   if (Crypt && Crypt->Active())

@@ -43,10 +43,12 @@ class TXdNTXCompactIndex {
   TXdDBFCrypt* Crypt = nullptr;
   void CreateEmptyIndex(const uint8_t* header);
   void AddItem(const TXdNTXEntry& x);
+  // The same from bytes: len key bytes (cut or zero-filled to the key size).
+  void AddItem(uint32_t rec, const uint8_t* key, size_t len);
   void CloseIndex();
 
  private:
-  void AddAt(int level, TXdNTXEntry x);
+  void AddAt(int level, uint32_t child, uint32_t rec, const void* key, size_t len);
   void WritePage(uint32_t pos, const uint8_t* page);
   void FlushBehind();
   void ReadPage(uint32_t pos, uint8_t* page);

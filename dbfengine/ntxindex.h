@@ -23,6 +23,7 @@
 #include "dbfengine/indexbase.h"
 #include "dbfengine/ntxcache.h"
 #include "dbfengine/ntxformat.h"
+#include "dbfengine/ntxkeyplan.h"
 
 namespace dbfengine {
 
@@ -66,6 +67,11 @@ class TXdNTXTableAccess {
   virtual std::string NtxPartialKey(const std::string& /*keyExpr*/, const QString& /*fields*/,
                                     const QVariantList& /*values*/) {
     return std::string();
+  }
+  // Keys read straight from record images for builds (ntxkeyplan.h); null when the key
+  // expression needs the evaluator.
+  virtual std::unique_ptr<TNtxKeyPlan> NtxKeyPlan(const std::string& /*keyExpr*/) {
+    return nullptr;
   }
 };
 
@@ -307,8 +313,14 @@ class TXdNTXIndex : public TIndex {
   std::array<uint8_t, kNtxPageSize> PrepareHeader(const char* op, const std::string& firstKey,
                                                   int counter);
   std::string BlankKey(const char* op);
-  void ReadTableKeys(const char* op, const std::function<void(const std::string&, uint32_t)>& add);
-  std::string SortKey(const std::string& key) const;
+  // Hands every record's sort key (key size bytes), the key's hash and the record number to
+  // add, in file order, skipping records that fail the FOR condition.
+  void ReadTableKeys(const char* op,
+                     const std::function<void(const uint8_t*, uint32_t, uint32_t)>& add);
+  // ReadTableKeys of a plain file whose keys the plan makes, on several threads; false (and
+  // nothing handed to add) when the file changes under it.
+  bool ReadPlannedKeys(const TNtxKeyPlan& plan, uint32_t total, bool toOem,
+                       const std::function<void(const uint8_t*, uint32_t, uint32_t)>& add);
   void StartNewFile(const char* op, const std::array<uint8_t, kNtxPageSize>& header);
   void Reopen(bool activate);
   void Compile();

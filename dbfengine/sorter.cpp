@@ -1,8 +1,10 @@
 #include "dbfengine/sorter.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dbfengine/collation.h"
 #include "dbfengine/dbferror.h"
@@ -149,20 +151,103 @@ TXdQuickSorter::~TXdQuickSorter() {
 
 namespace {
 
-// The first 8 key bytes as a big-endian number, bytes after a zero byte cleared: numbers that
-// differ order exactly as the plain comparison orders their keys.
-uint64_t PlainPrefix(const uint8_t* key, unsigned keySize) {
+// Eight key bytes from off as a big-endian number, bytes from a zero byte on (and past the
+// key) cleared: numbers that differ order exactly as the plain comparison orders the keys
+// from off on.
+uint64_t SorterPlainPrefix(const uint8_t* key, unsigned off, unsigned keySize) {
   uint64_t v = 0;
-  bool ended = false;
-  for (unsigned i = 0; i < 8; ++i) {
-    const uint8_t c = (i < keySize && !ended) ? key[i] : 0;
-    ended = ended || (i < keySize && key[i] == 0);
-    v = (v << 8) | c;
+  const unsigned n = off < keySize ? std::min(8u, keySize - off) : 0u;
+  std::memcpy(&v, key + off, n);  // little-endian: the first key byte is the lowest
+  if constexpr (std::endian::native == std::endian::little) {
+    // Exact for the lowest zero byte, which is the first one of the key.
+    const uint64_t zero = (v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL;
+    if (zero) {
+      const int bit = std::countr_zero(zero) & ~7;
+      v &= bit ? (uint64_t(1) << bit) - 1 : 0;
+    }
+    return __builtin_bswap64(v);
+  } else {
+    bool ended = false;
+    uint64_t r = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      const uint8_t c = i < n && !ended ? key[off + i] : 0;
+      ended = ended || c == 0;
+      r = (r << 8) | c;
+    }
+    return r;
   }
-  return v;
 }
 
+bool SorterHasZeroByte(uint64_t v) {
+  return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0;
+}
+
+// Below this many entries a comparison sort beats another round of radix passes.
+constexpr size_t kSorterRadixMin = 64;
+// How far ahead item reads in sorted order are fetched.
+constexpr size_t kSorterAhead = 16;
+
 }  // namespace
+
+// Entries [lo, hi) share their keys before off and none of those keys ended before off.
+// A stable radix sort on the next eight bytes, then each run of equal bytes is sorted on
+// the bytes after them; runs of keys that compare equal go in record-number order.
+void TXdQuickSorter::SortFrom(Prefixed* a, Prefixed* tmp, size_t n, unsigned off) {
+  const unsigned ks = keySize_;
+  if (n < 2) return;
+  if (n < kSorterRadixMin) {
+    std::sort(a, a + n, [this, ks, off](const Prefixed& x, const Prefixed& y) {
+      const uint8_t *p = ItemPtr(x.item), *q = ItemPtr(y.item);
+      const int c =
+          off < ks ? CompareBytes(p + kSortItemHeader + off, q + kSortItemHeader + off, ks - off)
+                   : 0;
+      return c < 0 || (c == 0 && SortItemRecNo(p) < SortItemRecNo(q));
+    });
+    return;
+  }
+  // One histogram set per thread: it is done with before any deeper call.
+  static thread_local uint32_t counts[8][256];
+  std::memset(counts, 0, sizeof counts);
+  for (size_t i = 0; i < n; ++i) {
+    // Below the first round the items are met out of order: fetch ahead of the loads.
+    if (i + kSorterAhead < n)
+      __builtin_prefetch(ItemPtr(a[i + kSorterAhead].item) + kSortItemHeader + off);
+    const uint64_t v = SorterPlainPrefix(ItemPtr(a[i].item) + kSortItemHeader, off, ks);
+    a[i].prefix = v;
+    for (int b = 0; b < 8; ++b) ++counts[b][(v >> (8 * b)) & 0xFF];
+  }
+  // Least significant byte first; a byte every entry shares needs no pass.
+  Prefixed *src = a, *dst = tmp;
+  for (int b = 0; b < 8; ++b) {
+    uint32_t* c = counts[b];
+    if (c[(src[0].prefix >> (8 * b)) & 0xFF] == n) continue;
+    uint32_t sum = 0;
+    for (int d = 0; d < 256; ++d) {
+      const uint32_t k = c[d];
+      c[d] = sum;
+      sum += k;
+    }
+    for (size_t i = 0; i < n; ++i) dst[c[(src[i].prefix >> (8 * b)) & 0xFF]++] = src[i];
+    std::swap(src, dst);
+  }
+  if (src != a) std::memcpy(a, src, n * sizeof(Prefixed));
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && a[j].prefix == a[i].prefix) ++j;
+    if (j - i > 1) {
+      if (SorterHasZeroByte(a[i].prefix) || off + 8 >= ks) {
+        // Equal keys: record order, which the items were usually added in already.
+        auto byRec = [this](const Prefixed& x, const Prefixed& y) {
+          return SortItemRecNo(ItemPtr(x.item)) < SortItemRecNo(ItemPtr(y.item));
+        };
+        if (!std::is_sorted(a + i, a + j, byRec)) std::sort(a + i, a + j, byRec);
+      } else {
+        SortFrom(a + i, tmp + i, j - i, off + 8);
+      }
+    }
+    i = j;
+  }
+}
 
 void TXdQuickSorter::Sort() {
   if (count_ <= 0) return;
@@ -173,19 +258,11 @@ void TXdQuickSorter::Sort() {
               [this](uint32_t x, uint32_t y) { return CompareFull(ItemPtr(x), ItemPtr(y)) < 0; });
     return;
   }
-  // Plain comparison: sort (prefix, item) pairs that sit together in memory, so most
-  // comparisons never touch the items; equal prefixes fall back to the whole items.
-  for (int i = 0; i < count_; ++i)
-    prefixes_[i] = {PlainPrefix(ItemPtr(sortArray_[i]) + kSortItemHeader, keySize_), sortArray_[i]};
-  const unsigned ks = keySize_;
-  std::sort(prefixes_, prefixes_ + count_, [this, ks](const Prefixed& x, const Prefixed& y) {
-    if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    // An element compared with itself needs no fetch of the item.
-    if (x.item == y.item) return false;
-    const uint8_t *a = ItemPtr(x.item), *b = ItemPtr(y.item);
-    const int c = CompareBytes(a + kSortItemHeader, b + kSortItemHeader, ks);
-    return c < 0 || (c == 0 && SortItemRecNo(a) < SortItemRecNo(b));
-  });
+  // Plain comparison: a radix sort of (prefix, item) pairs, eight key bytes at a time, that
+  // touches the items only to load the next eight bytes of keys still tied.
+  for (int i = 0; i < count_; ++i) prefixes_[i] = {0, sortArray_[i]};
+  std::vector<Prefixed> tmp(static_cast<size_t>(count_));
+  SortFrom(prefixes_, tmp.data(), size_t(count_), 0);
   for (int i = 0; i < count_; ++i) sortArray_[i] = prefixes_[i].item;
 }
 
@@ -196,6 +273,9 @@ bool TXdQuickSorter::FirstSortItem() {
 
 bool TXdQuickSorter::NextSortItem() {
   ++cursor_;
+  // Items are read in sorted order, which is random order in memory.
+  if (cursor_ + int(kSorterAhead) < count_)
+    __builtin_prefetch(ItemPtr(sortArray_[cursor_ + int(kSorterAhead)]));
   return cursor_ >= count_;
 }
 

@@ -18,6 +18,7 @@
 // lying between two keys of one bucket in that bucket.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -184,9 +185,10 @@ class TXdInnerSorter : public TXdSorterAbstract {
   using TXdSorterAbstract::TXdSorterAbstract;
 };
 
-// Quicksort of the item numbers; items never move. With the plain comparison the sort runs
-// over key prefixes kept beside the item numbers (16 more bytes per item), which keeps most
-// comparisons inside one array instead of jumping between items.
+// Sort of the item numbers; items never move. With a comparison from the index it is an
+// introsort; with the plain comparison a radix sort over eight-byte key prefixes kept beside
+// the item numbers (16 more bytes per item, and as many again while sorting), which reads
+// each item only for the prefixes of keys still tied.
 class TXdQuickSorter : public TXdInnerSorter {
  public:
   // Raises for Unique: equal keys cannot be dropped by a sort that sees them only in pairs.
@@ -203,6 +205,7 @@ class TXdQuickSorter : public TXdInnerSorter {
     uint64_t prefix;
     uint32_t item;
   };
+  void SortFrom(Prefixed* a, Prefixed* tmp, size_t n, unsigned off);
   Prefixed* prefixes_ = nullptr;  // Capacity entries; null with a comparison from the index
   int cursor_ = 0;
 };

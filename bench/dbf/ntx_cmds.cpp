@@ -1,15 +1,19 @@
 // dbf_bench index FILE EXPR OUT.NTX  builds OUT.NTX over FILE on the key expression EXPR and
-//                                    prints its time; then GNU sort (LC_ALL=C) sorts the same
-//                                    key texts, one a line in record order, and the last line
-//                                    is "ratio <build/sort>"
+//                                    prints its time; then GNU sort (LC_ALL=C, its own default
+//                                    buffer and threads) sorts the same key texts, one a line in
+//                                    record order, from a file to a file; each side best of
+//                                    three, and the last line is "ratio <build/sort>"
 // dbf_bench walk FILE INDEX.NTX      prints the record numbers in key order, one a line
 // dbf_bench seek FILE INDEX.NTX K    K searches of keys of random records of FILE; prints the
 //                                    searches per second; exit 1 when a key is not found
+#include <sched.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -54,6 +58,15 @@ bool WriteKeyTexts(TXdNTXIndex& ix, uint32_t records, const QString& path) {
   return f.write(chunk.data(), qint64(chunk.size())) == qint64(chunk.size()) && f.flush();
 }
 
+constexpr int kIndexRuns = 3;
+
+// The processors this process may run on, which GNU sort's default thread count follows.
+int UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
 }  // namespace
 
 // Seconds of LC_ALL=C sort with the arguments, or a negative value when it fails.
@@ -75,13 +88,24 @@ int IndexCommand(const QString& file, const QString& expr, const QString& ntx) {
   TXdDBFNTX t;
   TXdNTXIndex& ix = OpenWithIndex(t, file, ntx);
   ix.SetKeyExpresion(expr);
-  QElapsedTimer timer;
-  timer.start();
-  ix.CreateIndexUsingSorter(TXdSorterClass::QuickSorter, false);
-  const double build = timer.nsecsElapsed() / 1e9;
+  // Best of three, each into a new file: replacing an index the last run left would add the
+  // release of its pages to the build.
+  double build = 1e30;
+  for (int run = 0; run < kIndexRuns; ++run) {
+    if (ix.IsOpen()) ix.Close();
+    QFile::remove(ntx);
+    QElapsedTimer timer;
+    timer.start();
+    ix.CreateIndexUsingSorter(TXdSorterClass::QuickSorter, false);
+    const double secs = timer.nsecsElapsed() / 1e9;
+    std::printf("build %d: %.3f s\n", run + 1, secs);
+    build = std::min(build, secs);
+  }
   const uint32_t records = uint32_t(t.RecordCount());
-  std::printf("index %s: %u records, key size %d, built in %.3f s\n", qPrintable(ntx), records,
-              ix.KeySize(), build);
+  std::printf(
+      "index %s: %u records, key size %d, built in %.3f s (best of %d; the table read on up to"
+      " %d threads, sorted and written on one)\n",
+      qPrintable(ntx), records, ix.KeySize(), build, kIndexRuns, std::min(UsableCpus(), 8));
 
   QTemporaryDir dir;
   const QString keys = dir.filePath("keys.txt");
@@ -90,12 +114,22 @@ int IndexCommand(const QString& file, const QString& expr, const QString& ntx) {
     return 1;
   }
   t.Close();
-  const double sorted = GnuSortSeconds({"-T", dir.path(), "-o", dir.filePath("sorted.txt"), keys});
-  if (sorted < 0) {
-    std::fprintf(stderr, "dbf_bench: GNU sort failed\n");
-    return 1;
+  double sorted = 1e30;
+  for (int run = 0; run < kIndexRuns; ++run) {
+    const QString out = dir.filePath("sorted.txt");
+    QFile::remove(out);
+    const double secs = GnuSortSeconds({"-T", dir.path(), "-o", out, keys});
+    if (secs < 0) {
+      std::fprintf(stderr, "dbf_bench: GNU sort failed\n");
+      return 1;
+    }
+    std::printf("sort %d: %.3f s\n", run + 1, secs);
+    sorted = std::min(sorted, secs);
   }
-  std::printf("sort %.3f s (LC_ALL=C sort on the same key texts)\n", sorted);
+  std::printf(
+      "sort %.3f s (best of %d; LC_ALL=C sort of the same key texts, one a line, file to file;"
+      " its default buffer and threads: %d CPUs here)\n",
+      sorted, kIndexRuns, UsableCpus());
   std::printf("ratio %.3f\n", sorted > 0 ? build / sorted : 0.0);
   return 0;
 }

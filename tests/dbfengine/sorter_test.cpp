@@ -169,3 +169,59 @@ TEST(Sorters, DefaultHashBucketsFollowTheCollation) {
 
 }  // namespace
 }  // namespace dbfengine
+
+namespace dbfengine {
+namespace {
+
+// The quick sorter's plain order, eight key bytes at a time: keys that end early in a zero
+// byte (whatever follows it), long shared heads that cross several eight-byte steps, many
+// ties, and record numbers added out of order; equal keys must still come by record number.
+TEST(Sorters, QuickSorterPlainOrderAcrossZeroBytesLongHeadsAndShuffledRecords) {
+  std::mt19937 rng(20261212);
+  for (int keySize : {1, 7, 8, 9, 16, 17, 23, 40, 200}) {
+    for (int n : {63, 64, 65, 3000}) {
+      SCOPED_TRACE("key size " + std::to_string(keySize) + ", " + std::to_string(n) + " items");
+      const std::string head(size_t(keySize), 'H');
+      std::vector<sorttest::Entry> in;
+      for (int i = 0; i < n; ++i) {
+        std::string k = head;
+        // Keys differ only in a few bytes, most of them late, so most items tie on whole
+        // eight-byte steps before they part.
+        for (int c = int(rng() % 3); c >= 0; --c)
+          k[rng() % k.size()] = char("AHZ\x01\xff"[rng() % 5]);
+        if (rng() % 4 == 0) {
+          const size_t z = rng() % k.size();
+          k[z] = '\0';
+          for (size_t j = z + 1; j < k.size(); ++j) k[j] = char(rng());  // unseen past the zero
+        }
+        in.push_back({uint32_t(rng() % 50000 + 1), k});
+      }
+      TXdQuickSorter s(sorttest::Params(uint32_t(n), uint16_t(keySize), nullptr, false));
+      for (const auto& e : in) s.Add(sorttest::Item(e.recNo, e.key).data());
+      s.Sort();
+      std::vector<std::pair<std::string, uint32_t>> got;
+      for (bool end = s.FirstSortItem(); !end; end = s.NextSortItem()) {
+        const uint8_t* p = s.GetCurrentSortItem();
+        got.emplace_back(std::string(reinterpret_cast<const char*>(p + 8), size_t(keySize)),
+                         SortItemRecNo(p));
+      }
+      ASSERT_EQ(got.size(), in.size());
+      for (size_t i = 1; i < got.size(); ++i) {
+        const int c =
+            CompareBytes(reinterpret_cast<const uint8_t*>(got[i - 1].first.data()),
+                         reinterpret_cast<const uint8_t*>(got[i].first.data()), unsigned(keySize));
+        ASSERT_TRUE(c < 0 || (c == 0 && got[i - 1].second <= got[i].second)) << "at " << i;
+      }
+      // Nothing lost or doubled.
+      auto sortedIn = in;
+      std::vector<std::pair<std::string, uint32_t>> want;
+      for (const auto& e : sortedIn) want.emplace_back(e.key, e.recNo);
+      std::sort(want.begin(), want.end());
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, want);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dbfengine
