@@ -13,8 +13,6 @@ namespace {
 
 const QString kFlagBaixa = QString::fromLatin1(CGAS::FlagBaixa);
 
-bool Editando(const TDataSet& t) { return t.State() == dsEdit || t.State() == dsInsert; }
-
 int AnoDosSaldos(TZrTable& saldos, const QDate& reserva) {
   bool ok = false;
   const int ano = saldos.ZREmp_Ano().toInt(&ok);

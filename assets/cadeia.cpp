@@ -60,8 +60,6 @@ void Poe2(TDataSet& t, const char* campo, std::optional<qint64> v) {
 // Units (10^-4) times an index value (10^-4), in cents, half to even.
 qint64 Dinheiro(qint64 unidades, qint64 x) { return DivideParInt(i128(unidades) * x, 1000000); }
 
-bool Editando(const TDataSet& t) { return t.State() == dsEdit || t.State() == dsInsert; }
-
 QVariantList Valores(const TDataSet& t) {
   QVariantList v;
   for (TField* f : t.Fields()) v.push_back(f->Value());
@@ -74,6 +72,8 @@ void Registra(TTrabalhoAtivo& t, QStringList* lista, const QDate& data) {
 }
 
 }  // namespace
+
+bool Editando(const TDataSet& t) { return t.State() == dsEdit || t.State() == dsInsert; }
 
 TLoteIndices::TLoteIndices() {
   if (lotesAbertos++ == 0) CacheIndices().clear();

@@ -134,6 +134,8 @@ TBem LeBem(TZrTable& bens, bool grava, TDiario* diario);
 // Positions the CGAC cursor on the asset.
 bool LocalizaBem(TZrTable& bens, const TChaveBem& chave);
 QVariantList ChaveLista(const TChaveBem& chave);
+// Whether the cursor holds a row not yet posted (edit or insert).
+bool Editando(const TDataSet& t);
 // The write-off under any CGAB cursor (also one in edit).
 TBaixaDados BaixaDoRegistro(const TDataSet& cgab);
 

@@ -19,8 +19,6 @@ void MantemJanelaViva() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-bool Editando(const TDataSet& t) { return t.State() == dsEdit || t.State() == dsInsert; }
-
 }  // namespace
 
 double ValorDepreciacaoMes(TZrTable& bens, TZrTable& saldos, double& qtdBens, const QString& flag,

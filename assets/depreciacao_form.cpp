@@ -21,7 +21,7 @@ using namespace platform::ui;
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção !");
+const QString kAtencaoDepreciacao = QStringLiteral("Atenção !");
 QString Dia(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
@@ -150,7 +150,7 @@ void TfrmCalcDepreciacao::dtedtDataBalancExit() {
   const QDate d = dtedtDataBalanc->GetDate();
   const QString erro = VerificaDataDepreciacao(d, i + 1, ano_);
   if (!erro.isEmpty()) {
-    MessageDlg(erro, kAtencao, mtWarning, mbOK);
+    MessageDlg(erro, kAtencaoDepreciacao, mtWarning, mbOK);
     MostraData(i);
     return;
   }
@@ -171,7 +171,7 @@ void TfrmCalcDepreciacao::Executa(bool calcula) {
       ok = f();
     } catch (...) {
     }
-    if (!ok) MessageDlg(QString::fromUtf8(mensagem), kAtencao, mtError, mbOK);
+    if (!ok) MessageDlg(QString::fromUtf8(mensagem), kAtencaoDepreciacao, mtError, mbOK);
     return ok;
   };
   if (!abre([&] { return AbreArquivo(cgcf, "CGCF", EmpresaAtual, AnoAtual, {}, false, false, true); },
@@ -182,7 +182,7 @@ void TfrmCalcDepreciacao::Executa(bool calcula) {
       cgcf.FieldByName("CT_PRE_VDA")->AsString().trimmed().isEmpty()) {
     MessageDlg(QStringLiteral("A empresa não possui configuração das contas de lucro e prejuizo,\r"
                               "Verifique a configuração da empresa!"),
-               kAtencao, mtError, mbOK);
+               kAtencaoDepreciacao, mtError, mbOK);
     return;
   }
   if (!abre([&] { return AbreSaldosBens(saldos, EmpresaAtual, AnoAtual); },
@@ -227,7 +227,7 @@ void TfrmCalcDepreciacao::Executa(bool calcula) {
         MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(mes) +
                        (calcula ? QStringLiteral(" está encerrado, não se pode fazer a depreciação !")
                                 : QStringLiteral(" está encerrado, não se pode excluir a depreciação !")),
-                   kAtencao, mtError, mbOK);
+                   kAtencaoDepreciacao, mtError, mbOK);
         break;
       }
       lbmes->setText(clbMes->item(i)->text());
@@ -257,7 +257,7 @@ void TfrmCalcDepreciacao::Executa(bool calcula) {
   } catch (const std::exception& e) {
     falhou = true;
     MessageDlg(QStringLiteral("O cálculo foi interrompido: %1").arg(QString::fromUtf8(e.what())),
-               kAtencao, mtError, mbOK);
+               kAtencaoDepreciacao, mtError, mbOK);
   }
   if (meses89.isEmpty() && meses88.isEmpty()) return;
   if (falhou) {

@@ -21,7 +21,7 @@ using namespace platform::ui;
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção !");
+const QString kAtencaoLancamentos = QStringLiteral("Atenção !");
 
 }  // namespace
 
@@ -118,7 +118,7 @@ bool TfrmLancContAtivo::AbreTabelas() {
     } catch (...) {
     }
     if (!ok) {
-      MessageDlg(QString::fromUtf8(t.mensagem), kAtencao, mtError, mbOK);
+      MessageDlg(QString::fromUtf8(t.mensagem), kAtencaoLancamentos, mtError, mbOK);
       return false;
     }
   }
@@ -141,7 +141,7 @@ void TfrmLancContAtivo::Executa(bool gera) {
   const auto encerrado = [this](int mes) {
     MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(mes) +
                    QStringLiteral(" está encerrado, não se pode fazer lançamentos !"),
-               kAtencao, mtError, mbOK);
+               kAtencaoLancamentos, mtError, mbOK);
   };
   const auto aoGerar = [this, &p](const QString& texto) {
     if (texto == QLatin1String("Processando saldo de bens...")) {
@@ -164,7 +164,7 @@ void TfrmLancContAtivo::Executa(bool gera) {
                    mbOK);
   else if (r.Geracao.Interrompida())
     MessageDlg(r.Geracao.Mensagem, r.Geracao.Titulo, mtError, mbOK);
-  if (!r.Falha.isEmpty()) MessageDlg(r.Falha, kAtencao, mtError, mbOK);
+  if (!r.Falha.isEmpty()) MessageDlg(r.Falha, kAtencaoLancamentos, mtError, mbOK);
   if (r.Ok()) {
     LabelAviso->setText(gera ? QStringLiteral("Lançamentos concluidos!")
                              : QStringLiteral("Lançamentos excluidos!"));

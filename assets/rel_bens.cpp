@@ -76,13 +76,13 @@ TSaldoPeriodoBem LeSaldosPeriodo(TZrTable& saldos, const TChaveBem& bem, const Q
   return s;
 }
 
-QString TextoTipoBem(const QString& t) {
+QString TextoTipoBemRel(const QString& t) {
   if (t == QLatin1String("0")) return QStringLiteral("Ativo");
   if (t == QLatin1String("1")) return QStringLiteral("Ctr.Patrim.");
   return QStringLiteral("???????????");
 }
 
-QString TextoNaturezaBem(const QString& n) {
+QString TextoNaturezaBemRel(const QString& n) {
   if (n == QLatin1String("0")) return QStringLiteral("Original");
   if (n == QLatin1String("1")) return QStringLiteral("Res. de Reavaliacao");
   if (n == QLatin1String("2")) return QStringLiteral("Outros Acrecrecimos");
@@ -373,8 +373,8 @@ TrelBensRel::TrelBensRel() : d_(std::make_unique<TDados>()) {
     p->dbVrBal->Caption = Dinheiro(vrBal);
     p->dbQtInd->Caption = Unidades(qtInd);
     p->dbVrInd->Caption = Unidades(num(CGAC::VRIND));
-    p->dbTipo->Caption = TextoTipoBem(txt("TIPOBEM"));
-    p->dbNatureza->Caption = TextoNaturezaBem(txt("NATUBEM"));
+    p->dbTipo->Caption = TextoTipoBemRel(txt("TIPOBEM"));
+    p->dbNatureza->Caption = TextoNaturezaBemRel(txt("NATUBEM"));
     p->dbNumArqv->Caption = txt("NUMARQV");
     const QString origem = txt("BEMORIGEM");
     p->dbOrigem->Caption =

@@ -5,13 +5,9 @@
 # recompiles its whole batch. The presets turn it on; a plain configure leaves it off.
 option(ORB_UNITY "Compile each target's sources in unity batches" OFF)
 set(ORB_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
-# Targets whose newest code still has clashing file-local names: compiled file by file until
-# fixed, then taken off this list.
-set(ORB_UNITY_PENDING assets assets_tests assets_bench assets_rel_bench reporting_livros
-    reporting_livros_tests reports_bench lalur lalur_tests govfiles govfiles_tests govfiles_bench)
 
 function(orb_unity target)
-  if(ORB_UNITY AND NOT target IN_LIST ORB_UNITY_PENDING)
+  if(ORB_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                           UNITY_BUILD_BATCH_SIZE ${ORB_UNITY_BATCH})
     # GCC takes every .cpp of a batch for a header and warns of its file-local types used by

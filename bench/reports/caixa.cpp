@@ -79,6 +79,6 @@ int Caixa(int argc, char** argv) {
   }
 }
 
-const bool registrado = RegistraComandoBench("caixa", &Caixa, "DIR OUT.pdf");
+const bool registradoCaixa = RegistraComandoBench("caixa", &Caixa, "DIR OUT.pdf");
 
 }  // namespace

@@ -78,6 +78,6 @@ int Diario(int argc, char** argv) {
   return 0;
 }
 
-const bool registrado = RegistraComandoBench("diario", &Diario, "DIR OUT.pdf");
+const bool registradoDiario = RegistraComandoBench("diario", &Diario, "DIR OUT.pdf");
 
 }  // namespace

@@ -80,6 +80,6 @@ int Razao(int argc, char** argv) {
   return 0;
 }
 
-const bool registrado = RegistraComandoBench("razao", &Razao, "DIR OUT.pdf");
+const bool registradoRazao = RegistraComandoBench("razao", &Razao, "DIR OUT.pdf");
 
 }  // namespace

@@ -23,10 +23,10 @@ namespace ui = platform::ui;
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção!");
+const QString kAtencaoCaixa = QStringLiteral("Atenção!");
 
 void Mensagem(const QString& texto, unsigned icone) {
-  ui::MessageBox(texto, kAtencao, ui::MB_OK | icone);
+  ui::MessageBox(texto, kAtencaoCaixa, ui::MB_OK | icone);
 }
 
 // Enabled fields in the window colour, disabled ones greyed.

@@ -8,6 +8,7 @@
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
+#include "reporting/livros/campos_interno.h"
 #include "reporting/textfilter.h"
 
 namespace {
@@ -15,10 +16,6 @@ namespace {
 const char* const kMeses[12] = {"Janeiro", "Fevereiro", "Março",    "Abril",
                                 "Maio",    "Junho",     "Julho",    "Agosto",
                                 "Setembro", "Outubro",  "Novembro", "Dezembro"};
-
-QString Campo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 qint64 Cents(const TDataSet& t, const char* nome) {
   const TField* f = t.FieldByName(QString::fromLatin1(nome));

@@ -22,6 +22,7 @@
 #include "core/zrtable.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
+#include "reporting/livros/campos_interno.h"
 #include "uikit/kitmaskedits.h"
 
 using namespace platform::ui;
@@ -40,26 +41,15 @@ TfrmCustPrevConfig* frmCustPrevConfig = nullptr;
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção!");
+const QString kAtencaoConfig = QStringLiteral("Atenção!");
 
 std::map<int, TCriaPaginaRelatorio>& Fabricas() {
   static std::map<int, TCriaPaginaRelatorio> fabricas;
   return fabricas;
 }
 
-void Aviso(const QString& texto) {
-  MessageDlg(texto, kAtencao, mtWarning, mbOK);
-}
-
-QString Campo(const TDataSet& t, const char* nome) {
-  const TField* f = t.FindField(QString::fromLatin1(nome));
-  return f ? f->AsString().trimmed() : QString();
-}
-
-int Inteiro(const QString& texto, int padrao) {
-  bool ok = false;
-  const int v = texto.trimmed().toInt(&ok);
-  return ok ? v : padrao;
+void AvisoConfig(const QString& texto) {
+  MessageDlg(texto, kAtencaoConfig, mtWarning, mbOK);
 }
 
 }  // namespace
@@ -197,15 +187,16 @@ void TfrmCustPrevConfig::CarregaEmpresaAtiva() {
   MascaraRel = MascaraConta;
   CarregaGruposRel();
   NumGrausRel = Inteiro(NumGrausAtual, 5);
-  d_->tipoHistorico = LocalizaEmpresaRel() ? Inteiro(Campo(d_->tabEmp, "TIPO_HIST"), 0) : 0;
+  d_->tipoHistorico = LocalizaEmpresaRel() ? Inteiro(CampoSeHouver(d_->tabEmp, "TIPO_HIST"), 0) : 0;
 }
 
 void TfrmCustPrevConfig::CarregaGruposRel() {
   d_->tabCGCF.First();
   for (int i = 0; i < 9; ++i)
     GruposRel[size_t(i)] =
-        d_->tabCGCF.Eof() ? QString()
-                          : Campo(d_->tabCGCF, QStringLiteral("CODGRP%1").arg(i + 1).toLatin1());
+        d_->tabCGCF.Eof()
+            ? QString()
+            : CampoSeHouver(d_->tabCGCF, QStringLiteral("CODGRP%1").arg(i + 1).toLatin1());
 }
 
 void TfrmCustPrevConfig::TDados::LigaPagina(TfrmCustPrevConfig& dlg, TPaginaRelatorio& p) {
@@ -254,8 +245,8 @@ void TfrmCustPrevConfig::CarregaEmpresas(TPaginaRelatorio& p) {
   const QSignalBlocker bloqueio(p.cmbEmp);
   p.cmbEmp->clear();
   for (d_->tabEmp.First(); !d_->tabEmp.Eof(); d_->tabEmp.Next())
-    p.cmbEmp->addItem(Campo(d_->tabEmp, "CODIGO") + QStringLiteral(" - ") +
-                      Campo(d_->tabEmp, "NOME"));
+    p.cmbEmp->addItem(CampoSeHouver(d_->tabEmp, "CODIGO") + QStringLiteral(" - ") +
+                      CampoSeHouver(d_->tabEmp, "NOME"));
   p.cmbEmp->setCurrentIndex(-1);
 }
 
@@ -281,8 +272,8 @@ void TfrmCustPrevConfig::EmpresaEscolhidaChange(TPaginaRelatorio& p) {
   p.Reinicia();
   EmpresaRel = p.cmbEmp->currentText().left(4);
   if (LocalizaEmpresaRel()) {
-    AnoRel = Campo(d_->tabEmp, "ANOCTB");
-    NomeEmpresaRel = Campo(d_->tabEmp, "NOME");
+    AnoRel = CampoSeHouver(d_->tabEmp, "ANOCTB");
+    NomeEmpresaRel = CampoSeHouver(d_->tabEmp, "NOME");
   }
   if (p.AbrePlano()) {
     AbreArquivo(d_->tabPC, QStringLiteral("CGPC"), EmpresaRel, AnoRel, {}, false, false, true);
@@ -295,11 +286,12 @@ void TfrmCustPrevConfig::EmpresaEscolhidaChange(TPaginaRelatorio& p) {
                                 !m || d_->tabCGCF.Eof() || m->IsNull());
     if (TField* c = d_->tabPC.FindField(QStringLiteral("CODIGO"))) c->SetEditMask(MascaraRel);
     CarregaGruposRel();
-    NumGrausRel = Inteiro(d_->tabCGCF.Eof() ? QString() : Campo(d_->tabCGCF, "NUM_GRAUS"), 5);
+    NumGrausRel =
+        Inteiro(d_->tabCGCF.Eof() ? QString() : CampoSeHouver(d_->tabCGCF, "NUM_GRAUS"), 5);
     if (!d_->tabCGCF.Eof()) {
-      ZerosDireitaRel = Campo(d_->tabCGCF, "ZEROSDIR") != QLatin1String("N");
-      ZeroEGrauRel = Campo(d_->tabCGCF, "ZEROEGRAU") == QLatin1String("S");
-      PontoNoGrauRel = Campo(d_->tabCGCF, "PTONOGRAU") != QLatin1String("N");
+      ZerosDireitaRel = CampoSeHouver(d_->tabCGCF, "ZEROSDIR") != QLatin1String("N");
+      ZeroEGrauRel = CampoSeHouver(d_->tabCGCF, "ZEROEGRAU") == QLatin1String("S");
+      PontoNoGrauRel = CampoSeHouver(d_->tabCGCF, "PTONOGRAU") != QLatin1String("N");
     }
   }
   if (LocalizaEmpresaRel()) p.EmpresaEscolhida();
@@ -356,7 +348,7 @@ bool TfrmCustPrevConfig::LocalizaEmpresaRel() const {
 
 bool TfrmCustPrevConfig::ValidaEmpresa(const TPaginaRelatorio& pagina) const {
   if (pagina.rdgEmpAti->isChecked() || pagina.cmbEmp->currentIndex() >= 0) return false;
-  Aviso(QStringLiteral("Selecione uma empresa antes de visualizar o relatorio."));
+  AvisoConfig(QStringLiteral("Selecione uma empresa antes de visualizar o relatorio."));
   return true;
 }
 
@@ -375,7 +367,7 @@ bool TfrmCustPrevConfig::ValidaEmpresaContas(const TPaginaRelatorio& pagina, TMa
   if (ValidaEmpresa(pagina)) return true;
   const QString ini = CodigoDoCampo(contaIni), fim = CodigoDoCampo(contaFim);
   if (ini.isEmpty() || fim.isEmpty()) {
-    Aviso(QStringLiteral(
+    AvisoConfig(QStringLiteral(
         "Informe corretamente a conta inicial e final para a impressão do relatório."));
     contaIni->setFocus();
     return true;
@@ -383,18 +375,19 @@ bool TfrmCustPrevConfig::ValidaEmpresaContas(const TPaginaRelatorio& pagina, TMa
   // Codes of up to 19 digits do not fit a 64-bit integer: compared as texts of one width.
   const int largura = int(std::max(ini.size(), fim.size()));
   if (PreencheZeros(ini, largura, true) > PreencheZeros(fim, largura, true)) {
-    Aviso(QStringLiteral("Conta inicial está maior que conta final."));
+    AvisoConfig(QStringLiteral("Conta inicial está maior que conta final."));
     contaIni->setFocus();
     return true;
   }
   d_->tabPC.SetIndexName(QStringLiteral("CGPCA"));
   if (!d_->tabPC.Active() || !d_->tabPC.LocalizaChave({ini})) {
-    Aviso(QStringLiteral("Conta inicial digitada não existe no plano de contas, verifique-a!"));
+    AvisoConfig(
+        QStringLiteral("Conta inicial digitada não existe no plano de contas, verifique-a!"));
     contaIni->setFocus();
     return true;
   }
   if (!d_->tabPC.LocalizaChave({fim})) {
-    Aviso(QStringLiteral("Conta final digitada não existe no plano de contas, verifique-a!"));
+    AvisoConfig(QStringLiteral("Conta final digitada não existe no plano de contas, verifique-a!"));
     contaFim->setFocus();
     return true;
   }
@@ -407,14 +400,14 @@ QString TfrmCustPrevConfig::PrimeiraConta() const {
   if (!d_->tabPC.Active()) return {};
   d_->tabPC.SetIndexName(QStringLiteral("CGPCA"));
   d_->tabPC.First();
-  return d_->tabPC.Eof() ? QString() : Campo(d_->tabPC, "CODIGO");
+  return d_->tabPC.Eof() ? QString() : CampoSeHouver(d_->tabPC, "CODIGO");
 }
 
 QString TfrmCustPrevConfig::UltimaConta() const {
   if (!d_->tabPC.Active()) return {};
   d_->tabPC.SetIndexName(QStringLiteral("CGPCA"));
   d_->tabPC.Last();
-  return d_->tabPC.Bof() && d_->tabPC.Eof() ? QString() : Campo(d_->tabPC, "CODIGO");
+  return d_->tabPC.Bof() && d_->tabPC.Eof() ? QString() : CampoSeHouver(d_->tabPC, "CODIGO");
 }
 
 void TfrmCustPrevConfig::PreparaCamposConta(TMaskEdit* contaIni, TMaskEdit* contaFim) const {
@@ -471,7 +464,7 @@ bool TfrmCustPrevConfig::ExecutaRelatorio(
   ProcessaPreview(layout->Relatorio());
   ImprimeCondensado = false;
   if (campoPagina && !contador.isEmpty() && LocalizaEmpresaRel()) {
-    const QString valor = Campo(d_->tabEmp, contador.toLatin1());
+    const QString valor = CampoSeHouver(d_->tabEmp, contador.toLatin1());
     if (!valor.isEmpty()) campoPagina->SetText(valor);
   }
   return true;

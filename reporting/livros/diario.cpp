@@ -22,7 +22,7 @@ using namespace platform::ui;
 
 namespace {
 
-void Aviso(const QString& texto) {
+void AvisoDiario(const QString& texto) {
   MessageDlg(texto, QStringLiteral("Atenção!"), mtWarning, mbOK);
 }
 
@@ -166,24 +166,24 @@ bool TPaginaDiario::Recusa() {
   const QString mensagemAno =
       QStringLiteral("Data deve estar no mesmo ano da empresa (") + AnoRel + QStringLiteral(").");
   if (QString::number(ini.year()) != AnoRel) {
-    Aviso(mensagemAno);
+    AvisoDiario(mensagemAno);
     LDDataIni->setFocus();
     return true;
   }
   if (QString::number(fim.year()) != AnoRel) {
-    Aviso(mensagemAno);
+    AvisoDiario(mensagemAno);
     LDDataFim->setFocus();
     return true;
   }
   if (fim < ini) {
-    Aviso(QStringLiteral("Data inicial esta maior que data final."));
+    AvisoDiario(QStringLiteral("Data inicial esta maior que data final."));
     LDDataIni->setFocus();
     return true;
   }
   if (Dialogo().ValidaEmpresa(*this)) return true;
   // A blank field would start the book again at sheet 1 and overwrite its counter.
   if (LDedtPag->Text().trimmed().isEmpty()) {
-    Aviso(QStringLiteral("Informe o número da última página impressa do Livro Diário."));
+    AvisoDiario(QStringLiteral("Informe o número da última página impressa do Livro Diário."));
     LDedtPag->setFocus();
     return true;
   }
@@ -241,7 +241,7 @@ std::unique_ptr<TfrmLivroDiario> TPaginaDiario::MontaLayout() {
   }
   q.Open();
   if (q.Eof()) {
-    Aviso(QStringLiteral("Não há lançamentos no intervalo informado!"));
+    AvisoDiario(QStringLiteral("Não há lançamentos no intervalo informado!"));
     return nullptr;
   }
 

@@ -8,6 +8,7 @@
 #include "platform/db/dbformat.h"
 #include "platform/dbe/query.h"
 #include "platform/report/report.h"
+#include "reporting/livros/campos_interno.h"
 #include "reporting/textfilter.h"
 
 namespace {
@@ -27,12 +28,6 @@ int U(double px) {
 
 int Arredonda(double v) {
   return int(std::nearbyint(v));  // the default rounding mode: halves to even
-}
-
-int Inteiro(const QString& texto) {
-  bool ok = false;
-  const int v = texto.trimmed().toInt(&ok);
-  return ok ? v : 0;
 }
 
 QString Valor(qint64 centavos, const QString& mascara) {
@@ -270,7 +265,7 @@ void TfrmLivroDiario::Monta() {
 // Start of a run: sheets from the dialog's last page plus one, totals from zero, the history
 // column widened for the run's output.
 void TfrmLivroDiario::InicioExecucao(TReport& r) {
-  folha_ = (UltimaPagina ? Inteiro(UltimaPagina()) : 0) + 1;
+  folha_ = (UltimaPagina ? Inteiro(UltimaPagina(), 0) : 0) + 1;
   ultimaFolha_ = folha_ - 1;
   lblPagina_->Caption = QString::number(folha_);
   totalDeb_ = totalCre_ = 0;

@@ -21,6 +21,7 @@
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/ui/message_service.h"
+#include "reporting/livros/campos_interno.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
@@ -33,11 +34,7 @@ TCriaLayoutDLPA& CriaLayout() {
   return cria;
 }
 
-QString Campo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
-
-void Aviso(const QString& texto) {
+void AvisoDlpa(const QString& texto) {
   ui::MessageBox(texto, QStringLiteral("Atenção !"), ui::MB_OK | ui::MB_ICONWARNING);
 }
 
@@ -221,13 +218,15 @@ void TPaginaDLPA::LPdteMesFimChange() {
 
 bool TPaginaDLPA::PreparaDLPA(TDadosDLPA& d) {
   if (!QFileInfo::exists(NoDados(QStringLiteral("CGDL.DBF")))) {
-    Aviso(QStringLiteral("Os grupos de D.L.P.A. não foram configurados. O relatório não poderá "
-                         "ser impresso."));
+    AvisoDlpa(
+        QStringLiteral("Os grupos de D.L.P.A. não foram configurados. O relatório não poderá "
+                       "ser impresso."));
     return false;
   }
   if (!QFileInfo::exists(NoDados(QStringLiteral("CGHL.DBF")))) {
-    Aviso(QStringLiteral("Os históricos de D.L.P.A. não foram configurados. O relatório não "
-                         "poderá ser impresso."));
+    AvisoDlpa(
+        QStringLiteral("Os históricos de D.L.P.A. não foram configurados. O relatório não "
+                       "poderá ser impresso."));
     return false;
   }
   if (!ValidaDataEdit(LPdteMesIni, true) || !ValidaDataEdit(LPdteMesFim, true)) return false;
@@ -239,15 +238,16 @@ bool TPaginaDLPA::PreparaDLPA(TDadosDLPA& d) {
   d.dataFim = LPdteMesFim->Text();
   d.arquivoHistoricos = ArquivoHistoricosDLPA(EmpresaRel, modoHistorico_);
   if (!QFileInfo::exists(d.arquivoHistoricos)) {
-    Aviso(QStringLiteral("Não existe histórico padrão para esta empresa. Cadastre os históricos e "
-                         "associe aos históricos de D.L.P.A. Depois tente imprimir o relatório "
-                         "novamente."));
+    AvisoDlpa(
+        QStringLiteral("Não existe histórico padrão para esta empresa. Cadastre os históricos e "
+                       "associe aos históricos de D.L.P.A. Depois tente imprimir o relatório "
+                       "novamente."));
     return false;
   }
   if (EmpresaRel.isEmpty() ||
       !QFileInfo::exists(NoDados(EmpresaRel + QLatin1Char('/') + AnoRel + QStringLiteral("/CGLA") +
                                  TextoMes(d.mesIni) + QStringLiteral(".DBF")))) {
-    Aviso(QStringLiteral("Não existem lançamentos para o mês selecionado."));
+    AvisoDlpa(QStringLiteral("Não existem lançamentos para o mês selecionado."));
     return false;
   }
   if (!VerificaDiferencasDocumentos(d.mesIni, AnoRel.toInt(), d.mesFim, EmpresaRel, AnoRel.toInt()))

@@ -35,8 +35,8 @@ void CortaReguaListaLanc(TRTextItem& item, QString& texto, int caracteresNaTela)
 }
 
 // Columns in characters.
-constexpr int kColLanc = 0, kColDia = 7, kColDeb = 11, kColCred = 32, kColValor = 53,
-              kLargValor = 14, kColHist = 69;
+constexpr int kListaColLanc = 0, kListaColDia = 7, kListaColDeb = 11, kListaColCred = 32,
+              kListaColValor = 53, kListaLargValor = 14, kListaColHist = 69;
 constexpr int kRegraListaLanc = 129;
 
 }  // namespace
@@ -83,19 +83,22 @@ struct TfrmLancamentosContabeisRel::TEstado {
     const struct {
       const char* texto;
       int col, largura;
-    } titulos[] = {{"LANC.", kColLanc, 6}, {"DIA", kColDia, 3}, {"DEBITO", kColDeb, 20},
-                   {"CREDITO", kColCred, 20}};
+    } titulos[] = {{"LANC.", kListaColLanc, 6},
+                   {"DIA", kListaColDia, 3},
+                   {"DEBITO", kListaColDeb, 20},
+                   {"CREDITO", kListaColCred, 20}};
     int i = 0;
     for (const auto& t : titulos)
       Rotulo(b, QStringLiteral("lblTit%1").arg(i++) + sufixo, t.col, t.largura, 1)->Caption =
           QString::fromLatin1(t.texto);
-    Rotulo(b, QStringLiteral("lblValor") + sufixo, kColValor, kLargValor, 1, TTextAlign::Right)
+    Rotulo(b, QStringLiteral("lblValor") + sufixo, kListaColValor, kListaLargValor, 1,
+           TTextAlign::Right)
         ->Caption = QStringLiteral("VALOR");
-    Rotulo(b, QStringLiteral("lblHist") + sufixo, kColHist, colunas - kColHist, 1)->Caption =
-        QStringLiteral("HISTORICO E COMPLEMENTO");
+    Rotulo(b, QStringLiteral("lblHist") + sufixo, kListaColHist, colunas - kListaColHist, 1)
+        ->Caption = QStringLiteral("HISTORICO E COMPLEMENTO");
     if (dlpa)
-      Rotulo(b, QStringLiteral("lblDLPA") + sufixo, kColHist, colunas - kColHist, 2)->Caption =
-          QStringLiteral("CODIGO E HISTORICO DLPA");
+      Rotulo(b, QStringLiteral("lblDLPA") + sufixo, kListaColHist, colunas - kListaColHist, 2)
+          ->Caption = QStringLiteral("CODIGO E HISTORICO DLPA");
     Regra(b, QStringLiteral("rlbLinha") + sufixo, dlpa ? 3 : 2);
     b->Height = (dlpa ? 4 : 3) * altura;
     return c;
@@ -168,16 +171,18 @@ void TfrmLancamentosContabeisRel::TEstado::Monta() {
 
   TRChildBand* band = r.AddChild(cabLanc, QStringLiteral("BandLanc"));
   band->Height = (dlpa ? 2 : 1) * altura;
-  TRLabel* lanc = Rotulo(band, QStringLiteral("dbLanc"), kColLanc, 5, 0);
-  TRLabel* dia = Rotulo(band, QStringLiteral("RpDBText7"), kColDia, 3, 0);
-  TRLabel* deb = Rotulo(band, QStringLiteral("dbDeb"), kColDeb, 20, 0);
-  TRLabel* cre = Rotulo(band, QStringLiteral("dbCred"), kColCred, 20, 0);
+  TRLabel* lanc = Rotulo(band, QStringLiteral("dbLanc"), kListaColLanc, 5, 0);
+  TRLabel* dia = Rotulo(band, QStringLiteral("RpDBText7"), kListaColDia, 3, 0);
+  TRLabel* deb = Rotulo(band, QStringLiteral("dbDeb"), kListaColDeb, 20, 0);
+  TRLabel* cre = Rotulo(band, QStringLiteral("dbCred"), kListaColCred, 20, 0);
   cre->Tag = 1;
-  TRLabel* valor = Rotulo(band, QStringLiteral("dbValor"), kColValor, kLargValor, 0, TTextAlign::Right);
-  const int largHist = colunas - kColHist;
-  TRLabel* hist = Rotulo(band, QStringLiteral("RpDBText14"), kColHist, largHist, 0);
-  TRLabel* dlpaCod = Rotulo(band, QStringLiteral("dbCodigoDLPA"), kColHist, 4, 1);
-  TRLabel* dlpaDesc = Rotulo(band, QStringLiteral("dbDescricaoDLPA"), kColHist + 4, largHist - 4, 1);
+  TRLabel* valor = Rotulo(band, QStringLiteral("dbValor"), kListaColValor, kListaLargValor, 0,
+                          TTextAlign::Right);
+  const int largHist = colunas - kListaColHist;
+  TRLabel* hist = Rotulo(band, QStringLiteral("RpDBText14"), kListaColHist, largHist, 0);
+  TRLabel* dlpaCod = Rotulo(band, QStringLiteral("dbCodigoDLPA"), kListaColHist, 4, 1);
+  TRLabel* dlpaDesc =
+      Rotulo(band, QStringLiteral("dbDescricaoDLPA"), kListaColHist + 4, largHist - 4, 1);
   dlpaCod->Enabled = dlpaDesc->Enabled = dlpa;
   band->BeforePrint = [=, this](TRBand&, bool& imprime) {
     const TLinhaCorpoLanc* l = Linha();

@@ -18,6 +18,7 @@
 #include "platform/dbe/query.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
+#include "reporting/livros/campos_interno.h"
 #include "reporting/textfilter.h"
 
 // ---- the movement -------------------------------------------------------------------------
@@ -83,10 +84,6 @@ QStringList SqlRazao(const TOpcoesRazao& o) {
 }
 
 namespace {
-
-QString Campo(const TDataSet& d, const char* nome) {
-  return d.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 // Reduced code of every account of the chart of a year ("  ACESSO.AUXILIAR").
 std::map<QString, QString> ReduzidosDoPlano(const QString& empresa, const QString& ano) {

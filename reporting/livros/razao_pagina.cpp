@@ -13,6 +13,7 @@
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
 #include "platform/ui/message_service.h"
+#include "reporting/livros/campos_interno.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
@@ -20,12 +21,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção!");
-
-QString Campo(const TDataSet& t, const char* nome) {
-  const TField* f = t.FindField(QString::fromLatin1(nome));
-  return f ? f->AsString().trimmed() : QString();
-}
+const QString kAtencaoRazao = QStringLiteral("Atenção!");
 
 QComboBox* Lista(QWidget* dono, const QString& nome, const QStringList& itens) {
   auto* c = new QComboBox(dono);
@@ -46,12 +42,6 @@ QLabel* Rotulo(QWidget* dono, const QString& texto, QWidget* alvo) {
   auto* l = new QLabel(texto, dono);
   l->setBuddy(alvo);
   return l;
-}
-
-int Inteiro(const QString& t, int padrao) {
-  bool ok = false;
-  const int v = t.trimmed().toInt(&ok);
-  return ok ? v : padrao;
 }
 
 }  // namespace
@@ -178,7 +168,7 @@ void TfrmPaginaRazao::HabilitaCampos(bool habilita) {
 
 void TfrmPaginaRazao::AoMostrar() {
   if (Dialogo().LocalizaEmpresaRel())
-    LRedtNumPag->SetText(Campo(Dialogo().tabEmp(), "RAZAO_PAG"));
+    LRedtNumPag->SetText(CampoSeHouver(Dialogo().tabEmp(), "RAZAO_PAG"));
 }
 
 void TfrmPaginaRazao::Reinicia() {
@@ -205,8 +195,8 @@ void TfrmPaginaRazao::Desabilita() {
 
 void TfrmPaginaRazao::EmpresaEscolhida() {
   const TZrTable& emp = Dialogo().tabEmp();
-  LRedtNumPag->SetText(Campo(emp, "RAZAO_PAG"));
-  LRlblLivroMeuTag->setProperty("Tag", Inteiro(Campo(emp, "RAZAO_LVR"), 1));
+  LRedtNumPag->SetText(CampoSeHouver(emp, "RAZAO_PAG"));
+  LRlblLivroMeuTag->setProperty("Tag", Inteiro(CampoSeHouver(emp, "RAZAO_LVR"), 1));
   Dialogo().PreparaCamposConta(LRContaIni, LRContaFim);
   PreencheReduzidos();
 }
@@ -218,8 +208,8 @@ void TfrmPaginaRazao::PreencheReduzidos() {
   pc.SetIndexName(QStringLiteral("CGPCA"));
   auto preenche = [&pc](TMaskEdit* acesso, TMaskEdit* auxiliar) {
     if (pc.Eof() && pc.Bof()) return;
-    acesso->SetText(Campo(pc, "ACESSO"));
-    auxiliar->SetText(Campo(pc, "AUXILIAR"));
+    acesso->SetText(CampoSeHouver(pc, "ACESSO"));
+    auxiliar->SetText(CampoSeHouver(pc, "AUXILIAR"));
   };
   pc.First();
   if (!pc.Eof()) preenche(LRedtAcessoIni, LRedtAuxIni);
@@ -234,13 +224,13 @@ bool TfrmPaginaRazao::ResolveReduzido(TMaskEdit* acesso, TMaskEdit* auxiliar, TM
   if (pc.Active()) {
     pc.SetIndexName(QStringLiteral("CGPCC"));
     achou = pc.LocalizaChave({a, x});
-    if (achou) conta->SetText(Campo(pc, "CODIGO"));
+    if (achou) conta->SetText(CampoSeHouver(pc, "CODIGO"));
     pc.SetIndexName(QStringLiteral("CGPCA"));
   }
   if (!achou) {
     ui::MessageBox(QStringLiteral("A conta ") + a + QLatin1Char('.') + x +
                        QStringLiteral(" não existe!"),
-                   kAtencao, ui::MB_OK | ui::MB_ICONINFORMATION);
+                   kAtencaoRazao, ui::MB_OK | ui::MB_ICONINFORMATION);
     acesso->setFocus();
   }
   return achou;
@@ -256,20 +246,20 @@ bool TfrmPaginaRazao::Recusa() {
   const QDate ini = LRDataIni->GetDate(), fim = LRDataFim->GetDate();
   // Dates, not their texts: "01/02/2025" is after "31/01/2025".
   if (fim < ini) {
-    ui::MessageBox(QStringLiteral("Data inicial esta maior que data final."), kAtencao,
+    ui::MessageBox(QStringLiteral("Data inicial esta maior que data final."), kAtencaoRazao,
                    ui::MB_OK | ui::MB_ICONWARNING);
     LRDataIni->setFocus();
     return true;
   }
   if (EmBranco(LRedtNumPag->Text())) {
-    ui::MessageBox(QStringLiteral("Informe o número da ultima página do relatório."), kAtencao,
+    ui::MessageBox(QStringLiteral("Informe o número da ultima página do relatório."), kAtencaoRazao,
                    ui::MB_OK | ui::MB_ICONINFORMATION);
     LRedtNumPag->setFocus();
     return true;
   }
   if (ini.year() + 1 < fim.year()) {
-    ui::MessageBox(QStringLiteral("Intervalo entre anos não pode exceder a dois anos."), kAtencao,
-                   ui::MB_OK | ui::MB_ICONINFORMATION);
+    ui::MessageBox(QStringLiteral("Intervalo entre anos não pode exceder a dois anos."),
+                   kAtencaoRazao, ui::MB_OK | ui::MB_ICONINFORMATION);
     LRDataFim->setFocus();
     return true;
   }
@@ -308,7 +298,7 @@ void TfrmPaginaRazao::Ok() {
         if (!layout)
           ui::MessageBox(QStringLiteral("Não existe movimento no intervalo especificado. "
                                         "Relatório não poderá ser impresso."),
-                         kAtencao, ui::MB_OK | ui::MB_ICONWARNING);
+                         kAtencaoRazao, ui::MB_OK | ui::MB_ICONWARNING);
         return layout;
       },
       true, LRedtNumPag, QStringLiteral("RAZAO_PAG"));

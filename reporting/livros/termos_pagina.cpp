@@ -17,6 +17,7 @@
 #include "core/zrtable.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/message_service.h"
+#include "reporting/livros/campos_interno.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
@@ -44,21 +45,11 @@ const TLivroInfo* Livro(int livro) {
   return livro >= 0 && livro < 4 ? &kLivros[livro] : nullptr;
 }
 
-QString Campo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
-
 QString TextoData(const QDate& d) {
   return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-int Inteiro(const QString& texto, int senao) {
-  bool ok = false;
-  const int n = texto.trimmed().toInt(&ok);
-  return ok ? n : senao;
-}
-
-void Aviso(const QString& texto) {
+void AvisoTermos(const QString& texto) {
   ui::MessageBox(texto, QStringLiteral("Atenção!"), ui::MB_OK | ui::MB_ICONWARNING);
 }
 
@@ -373,7 +364,7 @@ void TPaginaTermos::DBEditOBSExit() {
     GravaObservacaoTermos(DBEditOBS->text());
     DBEditOBS->setModified(false);
   } catch (const std::exception&) {
-    Aviso(QStringLiteral("A observação não pôde ser gravada nos termos. Tente novamente."));
+    AvisoTermos(QStringLiteral("A observação não pôde ser gravada nos termos. Tente novamente."));
     DBEditOBS->setText(LeObservacaoTermos());
   }
 }
@@ -383,17 +374,17 @@ bool TPaginaTermos::Recusa() {
   for (TDateEdit* d : {TRDataIni, TRDataFim, TRdateAbert, TRdateEncerr})
     if (!ValidaDataEdit(d, true)) return true;
   if (TRDataFim->GetDate() < TRDataIni->GetDate()) {
-    Aviso(QStringLiteral("Data de inicio esta maior que data do termino."));
+    AvisoTermos(QStringLiteral("Data de inicio esta maior que data do termino."));
     TRDataIni->setFocus();
     return true;
   }
   if (TRdateEncerr->GetDate() < TRdateAbert->GetDate()) {
-    Aviso(QStringLiteral("Data de abertura esta maior que a data de escerramento."));
+    AvisoTermos(QStringLiteral("Data de abertura esta maior que a data de escerramento."));
     TRdateEncerr->setFocus();
     return true;
   }
   if (TRcmbTipoLivro->currentIndex() < 0) {
-    Aviso(QStringLiteral("Selecione o tipo de livro antes de emitir os termos."));
+    AvisoTermos(QStringLiteral("Selecione o tipo de livro antes de emitir os termos."));
     TRcmbTipoLivro->setFocus();
     return true;
   }
@@ -416,7 +407,7 @@ std::unique_ptr<TLayoutRelatorio> TPaginaTermos::MontaTermos() {
     o.contador = TRckbContabilistas->isChecked();
     TDadosTermos dados = PreparaTermos(o);
     if (dados.Termos.empty()) {
-      Aviso(QStringLiteral(
+      AvisoTermos(QStringLiteral(
           "Não existem termos de abertura e encerramento cadastrados. Cadastre-os antes de "
           "emitir os termos."));
       return nullptr;
@@ -424,7 +415,7 @@ std::unique_ptr<TLayoutRelatorio> TPaginaTermos::MontaTermos() {
     TMaskEdit* folha = TRedtNumTerm;
     return CriaLayoutTermos(std::move(dados), [folha] { return folha->Text(); });
   } catch (const std::exception&) {
-    Aviso(QStringLiteral("Problemas ao criar relatório. Tente novamente.\rSe o problema "
+    AvisoTermos(QStringLiteral("Problemas ao criar relatório. Tente novamente.\rSe o problema "
                          "persistir, reinicie o computador."));
     return nullptr;
   }

@@ -13,6 +13,7 @@
 #include "reporting/livros/balancete_pagina.h"
 #include "reporting/livros/conversaomoeda.h"
 #include "reporting/livros/custprevconfig.h"
+#include "tests/reporting/livros/falha_teste.h"
 #include "tests/reporting/livros/relatorio_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
@@ -21,19 +22,9 @@
 using platform::ui::mrOk;
 using platform::ui::mrYes;
 using platform::ui::ScopedResponder;
+using relatorio::Espacado;
 
 namespace {
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
-QRegularExpression Espacado(const QString& texto) {
-  QStringList partes;
-  for (const QString& palavra : texto.split(' ', Qt::SkipEmptyParts))
-    partes << QRegularExpression::escape(palavra);
-  return QRegularExpression(partes.join("\\s*"));
-}
 
 TDigitosGrau DigitosDoLivro() {
   TDigitosGrau d;

@@ -20,14 +20,11 @@
 #include "reporting/livros/caixa_pagina.h"
 #include "reporting/pdffilter.h"
 #include "reporting/previewprovider.h"
+#include "tests/common/qstring_printer.h"
 #include "tests/journal/livro_teste.h"
+#include "tests/reporting/livros/falha_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
-
-// Readable failures: texts printed as texts.
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
 
 using namespace livro;
 namespace ui = platform::ui;
@@ -35,10 +32,6 @@ namespace ui = platform::ui;
 namespace {
 
 const QString kPdfToText = QStringLiteral("/usr/bin/pdftotext");
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
 
 // The text of each page of a PDF, lines with their runs of blanks made one.
 QStringList PaginasPdf(const QString& pdf) {

@@ -16,21 +16,15 @@
 #include "reporting/livros/centrocusto_pagina.h"
 #include "reporting/livros/centrocusto_rel.h"
 #include "reporting/livros/dlpa_pagina.h"
+#include "tests/common/qstring_printer.h"
+#include "tests/reporting/livros/falha_teste.h"
 #include "tests/reporting/livros/relatorio_teste.h"
 #include "uikit/dateedit.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
 
 namespace ui = platform::ui;
 using namespace livro;
 
 namespace {
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
 
 QStringList LinhasPdf(const QString& texto) {
   QStringList l;

@@ -7,6 +7,7 @@
 #include "core/empresaativa.h"
 #include "reporting/livros/custprevconfig.h"
 #include "reporting/livros/diario.h"
+#include "tests/reporting/livros/falha_teste.h"
 #include "tests/reporting/livros/relatorio_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
@@ -15,10 +16,6 @@ using platform::ui::mrOk;
 using platform::ui::ScopedResponder;
 
 namespace {
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
 
 class CustPrevConfig : public TRelatorioTeste {
  protected:

@@ -9,26 +9,16 @@
 #include "reporting/livros/custprevconfig.h"
 #include "reporting/livros/diario.h"
 #include "reporting/livros/diario_layout.h"
+#include "tests/reporting/livros/falha_teste.h"
 #include "tests/reporting/livros/relatorio_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
 using platform::ui::mrOk;
 using platform::ui::ScopedResponder;
+using relatorio::Espacado;
 
 namespace {
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
-
-// Letters spaced out in the layout may reach pdftotext with other gaps.
-QRegularExpression Espacado(const QString& texto) {
-  QStringList partes;
-  for (const QString& palavra : texto.split(' ', Qt::SkipEmptyParts))
-    partes << QRegularExpression::escape(palavra);
-  return QRegularExpression(partes.join("\\s*"));
-}
 
 int Ocorrencias(const QString& texto, const QRegularExpression& re) {
   int n = 0;

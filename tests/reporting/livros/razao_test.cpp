@@ -19,6 +19,7 @@
 #include "reporting/previewprovider.h"
 #include "tests/common/preview_pdf.h"
 #include "tests/journal/livro_teste.h"
+#include "tests/reporting/livros/falha_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
@@ -26,10 +27,6 @@ namespace {
 
 namespace ui = platform::ui;
 using namespace livro;
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
 
 void Captura(QWidget& w, const QString& nome) {
   const QString pasta = qEnvironmentVariable("ORB_CAPTURA");

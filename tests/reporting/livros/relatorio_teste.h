@@ -9,6 +9,8 @@
 
 #include <QDate>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
@@ -68,6 +70,14 @@ inline QString TextoPdf(const QString& arquivo) {
   p.start("/usr/bin/pdftotext", {"-layout", arquivo, "-"});
   p.waitForFinished(20000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Letters spaced out in the layout may reach pdftotext with other gaps.
+inline QRegularExpression Espacado(const QString& texto) {
+  QStringList partes;
+  for (const QString& palavra : texto.split(' ', Qt::SkipEmptyParts))
+    partes << QRegularExpression::escape(palavra);
+  return QRegularExpression(partes.join("\\s*"));
 }
 
 }  // namespace relatorio

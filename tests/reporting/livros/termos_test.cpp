@@ -16,21 +16,15 @@
 #include "platform/ui/scoped_responder.h"
 #include "reporting/livros/termos_layout.h"
 #include "reporting/livros/termos_pagina.h"
+#include "tests/common/qstring_printer.h"
+#include "tests/reporting/livros/falha_teste.h"
 #include "tests/reporting/livros/relatorio_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
-
 namespace ui = platform::ui;
 
 namespace {
-
-void Falha(const QString& m) {
-  ADD_FAILURE() << m.toStdString();
-}
 
 // The PDF's text with every run of blanks and line breaks made one blank.
 QString Corrido(const QString& texto) {
