@@ -9,8 +9,11 @@
 #include "lalur/comandos.h"
 #include "platform/os/file_version.h"
 #include "maintenance/atualizacao.h"
+#include "maintenance/atualizador.h"
 #include "maintenance/comandos.h"
+#include "maintenance/suporte_comandos.h"
 #include "registers/comandos.h"
+#include "reporting/preview.h"
 #include "reporting/livros/comandos.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
@@ -50,12 +53,19 @@ int main(int argc, char** argv) {
   RegistraComandosLalur();
   RegistraComandosIntegracoes();
   RegistraComandosManutencao();
+  RegistraComandosSuporte();
+  TfrmZRPrintPreview::EmailComposer = AbreEmailComAnexo;
   InstalaAvisoAtualizacao();  // the update timer asks the maker's web server
 
   TPassosInicio passos;
   passos.pastaPrograma = QCoreApplication::applicationDirPath();
   passos.temParametros = argc > 1;
   passos.login = MostraLogin;
+  passos.atualizador = [] {
+    TAtualizador atualizador(QCoreApplication::applicationFilePath(),
+                             QCoreApplication::arguments().mid(1));
+    return atualizador.VerificaInstancia();
+  };
   passos.laco = [] { return QApplication::exec(); };
   return ExecutaInicio(passos);
 }

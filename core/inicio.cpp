@@ -133,6 +133,7 @@ QString ArquivoAjuda() {
 int ExecutaInicio(const TPassosInicio& passos) {
   if (!VerificaInstancia(passos.temParametros, passos.pastaLock)) return 0;
   QDir::setCurrent(passos.pastaPrograma);
+  if (passos.atualizador && !passos.atualizador()) return 0;
   AbreLogInicio(passos.pastaPrograma);
   DefinePastaPrograma(QDir(passos.pastaPrograma).absolutePath());
 

@@ -58,6 +58,8 @@ struct TPassosInicio {
   QString pastaPrograma;  // layout.ini, inicio.log and the catalogue files
   bool temParametros = false;
   QString pastaLock;  // folder of the single-instance lock; empty: the temporary folder
+  // The station updater, run right after the single-instance guard; false ends the program.
+  std::function<bool()> atualizador;
   // Shows the login modally; false when the program must end without a login.
   std::function<bool()> login;
   // Runs the message loop; its return is the process's exit code.

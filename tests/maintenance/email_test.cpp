@@ -1,0 +1,368 @@
+// The e-mail account and composer as a user drives them: the account kept in GEEM with the
+// password encrypted, messages sent to a real SMTP server on 127.0.0.1 (aiosmtpd) and read
+// back by Python's email package, a report mailed from the print preview, drafts saved as
+// RTF. With ORB_CAPTURA naming a folder the windows are saved there as PNG.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "arvore_teste.h"
+#include "core/zrtable.h"
+#include "maintenance/email_form.h"
+#include "maintenance/email_rtf.h"
+#include "maintenance/email_senha.h"
+#include "maintenance/suporte_comandos.h"
+#include "platform/db/field.h"
+#include "platform/os/registry.h"
+#include "platform/report/pageset.h"
+#include "platform/ui/scoped_responder.h"
+#include "reporting/preview.h"
+#include "reporting/previewlogic.h"
+#include "tests/common/qstring_printer.h"
+#include "tests/platform/net/smtp_sink.h"
+#include "uikit/comboedit.h"
+#include "uikit/kitmaskedits.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+void EmailTesteFalha(const QString& m) {
+  ADD_FAILURE() << m.toStdString();
+}
+
+void EmailTesteCaptura(QWidget& w, const char* nome) {
+  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+  if (pasta.isEmpty()) return;
+  w.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  w.grab().save(QDir(pasta).filePath(QString::fromLatin1(nome) + ".png"));
+}
+
+class EmailTeste : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    geralAntes_ = DiretorioGeral;
+    dadosAntes_ = DiretorioDados;
+    DiretorioGeral = dir_.filePath(QStringLiteral("ORBALISTRA/"));
+    DiretorioDados = DiretorioGeral + QStringLiteral("CONTABIL/");
+    QDir().mkpath(DiretorioDados);
+    Estruturas = TArvoreTeste::Catalogo();
+    platform::os::Registry::SetStoreFolder(dir_.filePath(QStringLiteral("registro")));
+  }
+  void TearDown() override {
+    TfrmEmail::ArquivoCAParaTestes.clear();
+    Estruturas.clear();
+    platform::os::Registry::SetStoreFolder({});
+    DiretorioGeral = geralAntes_;
+    DiretorioDados = dadosAntes_;
+  }
+  // The account as the dialog would leave it.
+  void GravaConta(const QString& smtp, bool autentica = false, const QString& usuario = {},
+                  const QString& senha = {}) {
+    TZrTable geem;
+    ASSERT_TRUE(AbreArquivo(geem, QStringLiteral("GEEM"), {}, {}, {}, true, false, true));
+    if (geem.IsEmpty())
+      geem.Append();
+    else
+      geem.Edit();
+    geem.FieldByName("EMAIL")->SetAsString(QStringLiteral("escritorio@contab.com.br"));
+    geem.FieldByName("NOME")->SetAsString(QStringLiteral("Escritório São José"));
+    geem.FieldByName("SMTP")->SetAsString(smtp);
+    geem.FieldByName("USUARIO")->SetAsString(usuario);
+    geem.FieldByName("SENHA")->SetAsString(CifraSenhaEmail(senha));
+    geem.FieldByName("AUTENTICA")->SetAsString(autentica ? QStringLiteral("S") : QStringLiteral("N"));
+    geem.Post();
+    geem.Close();
+  }
+  QString Arquivo(const char* nome) const { return dir_.filePath(QString::fromUtf8(nome)); }
+  static void Grava(const QString& caminho, const QByteArray& bytes) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  QTemporaryDir dir_;
+  QString geralAntes_, dadosAntes_;
+};
+
+TEST_F(EmailTeste, PasswordIsEncryptedForThisUserOnly) {
+  const QString senha = QStringLiteral("s3nhá secreta");
+  const QString a = CifraSenhaEmail(senha), b = CifraSenhaEmail(senha);
+  EXPECT_NE(a, b);  // a fresh nonce each time
+  EXPECT_FALSE(a.contains(QStringLiteral("secreta")));
+  EXPECT_LE(CifraSenhaEmail(QString(kSenhaEmailMaxBytes, u'x')).size(), 128);  // GEEM.SENHA
+  EXPECT_EQ(DecifraSenhaEmail(a), senha);
+  EXPECT_EQ(DecifraSenhaEmail({}), QString());
+  EXPECT_EQ(CifraSenhaEmail({}), QString());
+
+  // Damage anywhere, or the old one-byte scramble, and the text is no password.
+  QString alterado = a;
+  alterado[10] = alterado[10] == u'A' ? u'B' : u'A';
+  for (const QString& ruim : {alterado, a.left(a.size() - 4), QStringLiteral("\x12\x34\x56"),
+                              QStringLiteral("$1$"), QStringLiteral("$1$@@@@")})
+    EXPECT_FALSE(DecifraSenhaEmail(ruim).has_value()) << ruim.toStdString();
+
+  // Another user (another settings store) holds another key.
+  platform::os::Registry::SetStoreFolder(Arquivo("outro_usuario"));
+  EXPECT_FALSE(DecifraSenhaEmail(a).has_value());
+}
+
+TEST_F(EmailTeste, AccountDialogStoresEncryptedPasswordAndCancelaDropsTheEdit) {
+  TfrmEmail email;
+  ui::ScopedResponder r(EmailTesteFalha);
+  r.ExpectDialog([](QDialog& d) {
+    auto& cfg = static_cast<TfrmEmailCfg&>(d);
+    cfg.show();
+    EmailTesteCaptura(cfg, "email_conta");
+    EXPECT_TRUE(cfg.edtSenha->text().isEmpty());
+    cfg.dbedtNome->SetText(QStringLiteral("Escritório"));
+    cfg.dbedtEmail->SetText(QStringLiteral("escritorio@contab.com.br"));
+    cfg.dbedtUsuario->SetText(QStringLiteral("contab"));
+    cfg.dbedtSMTP->SetText(QStringLiteral("smtp.contab.com.br:587"));
+    cfg.edtSenha->setText(QStringLiteral("minha senha"));
+    cfg.ckbAutentica->setChecked(true);
+    cfg.bbtnOkRel->click();
+    return cfg.result();
+  });
+  email.mnuContaClick();
+
+  TZrTable geem;
+  ASSERT_TRUE(AbreArquivo(geem, QStringLiteral("GEEM"), {}, {}, {}, true, false, true));
+  ASSERT_EQ(geem.RecordCount(), 1);
+  const QString guardada = geem.FieldByName("SENHA")->AsString().trimmed();
+  EXPECT_FALSE(guardada.contains(QStringLiteral("minha")));
+  EXPECT_EQ(DecifraSenhaEmail(guardada), QStringLiteral("minha senha"));
+  EXPECT_EQ(geem.FieldByName("AUTENTICA")->AsString(), QStringLiteral("S"));
+  EXPECT_EQ(geem.FieldByName("SMTP")->AsString().trimmed(), QStringLiteral("smtp.contab.com.br:587"));
+  geem.Close();
+
+  // Opening it again shows the password; "Cancela" leaves the record as it was.
+  r.ExpectDialog([](QDialog& d) {
+    auto& cfg = static_cast<TfrmEmailCfg&>(d);
+    cfg.show();
+    EXPECT_EQ(cfg.edtSenha->text(), QStringLiteral("minha senha"));
+    EXPECT_TRUE(cfg.ckbAutentica->isChecked());
+    cfg.dbedtSMTP->SetText(QStringLiteral("outro.servidor"));
+    cfg.edtSenha->setText(QStringLiteral("outra"));
+    cfg.bbtnCancela->click();
+    return cfg.result();
+  });
+  email.mnuContaClick();
+  EXPECT_EQ(email.tabGEEM->State(), dsBrowse);
+  const TContaEmail conta = LeContaEmail(*email.tabGEEM);
+  EXPECT_EQ(conta.smtp, QStringLiteral("smtp.contab.com.br:587"));
+  EXPECT_EQ(conta.senha, QStringLiteral("minha senha"));
+  const net::SmtpConta smtp = SmtpDaConta(conta);
+  EXPECT_EQ(smtp.servidor, QStringLiteral("smtp.contab.com.br"));
+  EXPECT_EQ(smtp.porta, 587);
+  EXPECT_TRUE(smtp.autentica);
+}
+
+TEST_F(EmailTeste, ComposedMessageWithAttachmentArrivesAtTheServer) {
+  smtpsink::Servidor sink;
+  ASSERT_NE(sink.Porta(), 0);
+  GravaConta(QStringLiteral("127.0.0.1:%1").arg(sink.Porta()));
+  const QByteArray dados = "Balancete de março\r\n.\r\nTotal: 1.234,56\r\n";
+  Grava(Arquivo("balanço março.txt"), dados);
+
+  TfrmEmail email;
+  email.show();
+  email.edtPara->setText(QStringLiteral("cliente@empresa.com.br, \"Sócio\" <socio@empresa.com.br>"));
+  email.edtCc->setText(QStringLiteral("copia@contab.com.br"));
+  email.rtxtMail->setPlainText(QStringLiteral("Prezado cliente,\nsegue o balancete.\nAté mais!"));
+  {
+    ui::ScopedResponder r(EmailTesteFalha);
+    r.ExpectDialog([this](QDialog& d) {
+      static_cast<QFileDialog&>(d).selectFile(Arquivo("balanço março.txt"));
+      return int(QDialog::Accepted);
+    });
+    email.tlbtnAnexar->click();
+  }
+  ASSERT_EQ(email.lvFiles->topLevelItemCount(), 1);
+  EXPECT_EQ(email.lvFiles->topLevelItem(0)->text(0), QStringLiteral("balanço março.txt (text/plain)"));
+  EmailTesteCaptura(email, "email_composer");
+
+  ui::ScopedResponder r(EmailTesteFalha);
+  r.Expect(ui::mrOk)
+      .WithCaption(QStringLiteral("Informação !"))
+      .WithText(QStringLiteral("Seu e-Mail foi enviado para \"cliente@empresa.com.br, \"Sócio\" "
+                               "<socio@empresa.com.br> com sucesso !"));
+  email.tlbtnEnviar->click();
+  EXPECT_EQ(email.stbPainel[3]->text(), QStringLiteral("E-Mail enviado com sucesso!"));
+  // An empty subject is given the program's.
+  EXPECT_EQ(email.edtAssunto->text(), QStringLiteral("ORBALISTRA - Contábil"));
+
+  ASSERT_EQ(sink.Mensagens().size(), 1);
+  const QJsonObject env = smtpsink::Servidor::Envelope(sink.Mensagens()[0]);
+  EXPECT_EQ(env["from"].toString(), QStringLiteral("escritorio@contab.com.br"));
+  EXPECT_EQ(env["rcpt"].toArray().size(), 3);
+  const QJsonObject d = smtpsink::DescreveMensagem(sink.Mensagens()[0]);
+  EXPECT_EQ(d["defects"].toInt(), 0);
+  EXPECT_EQ(d["subject"].toString(), QStringLiteral("ORBALISTRA - Contábil"));
+  EXPECT_EQ(d["from"].toString(), QStringLiteral("Escritório São José <escritorio@contab.com.br>"));
+  const QJsonArray partes = d["parts"].toArray();
+  ASSERT_EQ(partes.size(), 2);
+  EXPECT_EQ(partes[0].toObject()["text"].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+            QStringLiteral("Prezado cliente,\nsegue o balancete.\nAté mais!"));
+  EXPECT_EQ(partes[1].toObject()["filename"].toString(), QStringLiteral("balanço março.txt"));
+  EXPECT_EQ(partes[1].toObject()["sha1"].toString(),
+            QString::fromLatin1(QCryptographicHash::hash(dados, QCryptographicHash::Sha1).toHex()));
+
+  // The Delete key takes the attachment out of the message.
+  email.lvFiles->setCurrentItem(email.lvFiles->topLevelItem(0));
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(email.lvFiles, &del);
+  EXPECT_EQ(email.lvFiles->topLevelItemCount(), 0);
+  EXPECT_TRUE(email.MailMessage.anexos.isEmpty());
+}
+
+TEST_F(EmailTeste, SendingRefusesOrReportsEveryFailure) {
+  TfrmEmail email;
+  ui::ScopedResponder r(EmailTesteFalha);
+  r.Expect(ui::mrOk)
+      .WithCaption(QStringLiteral("Atenção !"))
+      .WithText(QStringLiteral("Endereço de destino ainda não foi informado."));
+  email.tlbtnEnviarClick();
+
+  // No account at all: the server is missing.
+  email.edtPara->setText(QStringLiteral("cliente@empresa.com.br"));
+  r.Expect(ui::mrOk)
+      .WithCaption(QStringLiteral("Atenção!"))
+      .WithTextContaining(QStringLiteral("Endereço do remetente não configurado"));
+  email.tlbtnEnviarClick();
+  EXPECT_EQ(email.stbPainel[3]->text(), QStringLiteral("Conexão com o servidor foi recusada."));
+
+  // A server that is not there; a recipient that is no address.
+  GravaConta(QStringLiteral("127.0.0.1:1"));
+  email.tabGEEM->Refresh();
+  r.Expect(ui::mrOk).WithTextContaining(QStringLiteral("Problemas na comunicação com o servidor."));
+  email.tlbtnEnviarClick();
+  email.edtPara->setText(QStringLiteral("cliente@empresa.com.br\nBcc: x@y.com"));
+  r.Expect(ui::mrOk).WithTextContaining(QStringLiteral("Endereço de e-mail inválido"));
+  email.tlbtnEnviarClick();
+
+  // A password this user cannot read is asked for again rather than sent empty.
+  email.edtPara->setText(QStringLiteral("cliente@empresa.com.br"));
+  GravaConta(QStringLiteral("127.0.0.1:1"), true, QStringLiteral("contab"), QStringLiteral("x"));
+  platform::os::Registry::SetStoreFolder(Arquivo("outro_usuario"));
+  email.tabGEEM->Refresh();
+  r.Expect(ui::mrOk).WithTextContaining(QStringLiteral("não pôde ser lida nesta estação"));
+  email.tlbtnEnviarClick();
+  EXPECT_EQ(r.Pending(), 0);
+}
+
+TEST_F(EmailTeste, ReportFromThePreviewIsMailedAsAttachment) {
+  smtpsink::Servidor sink;
+  ASSERT_NE(sink.Porta(), 0);
+  GravaConta(QStringLiteral("127.0.0.1:%1").arg(sink.Porta()));
+  TPageSet paginas;
+  paginas.Title = QStringLiteral("Balancete");
+  TPage& p = paginas.AddPage();
+  p.Number = 1;
+  TPageItem linha;
+  paginas.DefaultFont = QFont(QStringLiteral("Courier New"), 10);
+  linha.Font = paginas.DefaultFont;
+  linha.Text = QStringLiteral("BALANCETE DE VERIFICAÇÃO - MARÇO/2025");
+  linha.X = paginas.Setup.LeftMargin + 20;
+  linha.Y = paginas.Setup.TopMargin + 20;
+  linha.Width = 3000;
+  linha.Height = 40;
+  p.Items.push_back(linha);
+  paginas.SetFinished(true);
+  TfrmZRPrintPreview preview(nullptr, &paginas);
+  preview.RpPreview1PageAvailable(1);
+  TfrmZRPrintPreview::EmailComposer = AbreEmailComAnexo;
+
+  ui::ScopedResponder r(EmailTesteFalha);
+  r.ExpectDialog([](QDialog& d) {
+    auto& email = static_cast<TfrmEmail&>(d);
+    email.show();
+    QApplication::processEvents();
+    EXPECT_EQ(email.lvFiles->topLevelItemCount(), 1);
+    email.edtPara->setText(QStringLiteral("cliente@empresa.com.br"));
+    email.edtAssunto->setText(QStringLiteral("Balancete de março"));
+    email.rtxtMail->setPlainText(QStringLiteral("Segue o relatório."));
+    EmailTesteCaptura(email, "email_preview");
+    email.tlbtnEnviar->click();
+    return int(QDialog::Accepted);
+  });
+  r.Expect(ui::mrOk).WithCaption(QStringLiteral("Informação !"));
+  preview.mnuEnviarEMailClick();
+  TfrmZRPrintPreview::EmailComposer = nullptr;
+  EXPECT_EQ(r.Pending(), 0);
+
+  ASSERT_EQ(sink.Mensagens().size(), 1);
+  const QJsonObject d = smtpsink::DescreveMensagem(sink.Mensagens()[0]);
+  EXPECT_EQ(d["subject"].toString(), QStringLiteral("Balancete de março"));
+  const QJsonArray partes = d["parts"].toArray();
+  ASSERT_EQ(partes.size(), 2);
+  EXPECT_TRUE(partes[1].toObject()["attachment"].toBool());
+  const QByteArray texto = AsciiReportText(paginas);
+  EXPECT_TRUE(texto.contains("MAR"));
+  EXPECT_EQ(partes[1].toObject()["sha1"].toString(),
+            QString::fromLatin1(QCryptographicHash::hash(texto, QCryptographicHash::Sha1).toHex()));
+}
+
+TEST_F(EmailTeste, DraftsRoundTripAsRtfAndSizesAreChecked) {
+  TfrmEmail email;
+  email.rtxtMail->setPlainText(QStringLiteral("Título\nCorpo em negrito {chaves} \\ barra"));
+  QTextCursor c(email.rtxtMail->document());
+  c.movePosition(QTextCursor::NextBlock);
+  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  email.rtxtMail->setTextCursor(c);
+  email.tlbBold->trigger();
+  email.tlbCenter->trigger();
+  {
+    ui::ScopedResponder r(EmailTesteFalha);
+    r.ExpectDialog([this](QDialog& d) {
+      static_cast<QFileDialog&>(d).selectFile(Arquivo("carta"));
+      return int(QDialog::Accepted);
+    });
+    email.tlbtnSalvarClick();
+  }
+  EXPECT_EQ(email.ArquivoSalvo(), Arquivo("carta.rtf"));
+  QFile f(Arquivo("carta.rtf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray rtf = f.readAll();
+  EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+  // An independent reader sees the same text.
+  QProcess unrtf;
+  unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), Arquivo("carta.rtf")});
+  if (unrtf.waitForFinished(10000) && unrtf.exitCode() == 0) {
+    EXPECT_TRUE(QString::fromUtf8(unrtf.readAllStandardOutput()).contains(QStringLiteral("{chaves}")));
+  }
+
+  QTextDocument lido;
+  ASSERT_TRUE(RtfParaDocumento(rtf, lido));
+  EXPECT_EQ(lido.toPlainText(), email.rtxtMail->toPlainText());
+  const QTextBlock segundo = lido.begin().next();
+  EXPECT_TRUE(segundo.blockFormat().alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(segundo.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+  EXPECT_FALSE(RtfParaDocumento("texto simples", lido));
+
+  ui::ScopedResponder r(EmailTesteFalha);
+  r.Expect(ui::mrOk).WithText(QStringLiteral("Valor incorreto."));
+  email.cmbSize->setCurrentText(QStringLiteral("abc"));
+  email.cmbSizeChange();
+  email.cmbSize->setCurrentText(QStringLiteral("14"));
+  email.cmbSizeChange();
+  EXPECT_EQ(email.rtxtMail->currentCharFormat().fontPointSize(), 14);
+}
+
+}  // namespace
