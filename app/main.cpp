@@ -1,20 +1,12 @@
 // Starts the program: the application object, then the start-up in its fixed order (single
 // instance, trace, engine and printer checks, login, data module, main window, message loop).
+#include "app/comandos_programa.h"
 #include "core/excecoes.h"
 #include "core/inicio.h"
 #include "core/login.h"
-#include "assets/comandos.h"
-#include "govfiles/comandos.h"
-#include "journal/comandos.h"
-#include "lalur/comandos.h"
 #include "platform/os/file_version.h"
 #include "maintenance/atualizacao.h"
 #include "maintenance/atualizador.h"
-#include "maintenance/comandos.h"
-#include "maintenance/suporte_comandos.h"
-#include "registers/comandos.h"
-#include "reporting/preview.h"
-#include "reporting/livros/comandos.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 
@@ -46,15 +38,7 @@ int main(int argc, char** argv) {
   // Reading the stamp also keeps it in the program file, where a station's updater finds it.
   app.setApplicationVersion(platform::os::ProgramVersion().ToString());
   platform::ui::FieldNavigationHook::Install();
-  RegistraComandosCadastros();
-  RegistraComandosLancamentos();
-  RegistraComandosRelatorios();
-  RegistraComandosAtivo();
-  RegistraComandosLalur();
-  RegistraComandosIntegracoes();
-  RegistraComandosManutencao();
-  RegistraComandosSuporte();
-  TfrmZRPrintPreview::EmailComposer = AbreEmailComAnexo;
+  RegistraComandosDoPrograma();
   InstalaAvisoAtualizacao();  // the update timer asks the maker's web server
 
   TPassosInicio passos;

@@ -2,6 +2,7 @@
 // and the pattern, the needs and the audit record come from the menu table.
 #include "core/empresaativa.h"
 #include "core/menu.h"
+#include "platform/ui/message_service.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -23,13 +24,14 @@ void AuditaItem(const TItemMenu& item, const QWidget* form) {
   if (!texto.isEmpty()) Audita(texto);
 }
 
-// D: the form ends itself when closed.
+// D: the form ends itself when closed. It runs through the message service like every modal
+// dialog, so a test can work it.
 void AbreDialogo(const TItemMenu& item, QWidget* form) {
   form->setAttribute(Qt::WA_DeleteOnClose);
   if (!item.auditaAoFechar) AuditaItem(item, form);
   if (auto* dlg = qobject_cast<QDialog*>(form)) {
     QPointer<QDialog> vivo(dlg);
-    dlg->exec();
+    platform::ui::ExecDialog(*dlg);
     if (vivo) vivo->close();
   } else {
     form->setWindowModality(Qt::ApplicationModal);

@@ -123,7 +123,12 @@ TfrmLancamentoPadraoCad::TfrmLancamentoPadraoCad(const TContextoLancPadrao& cont
   dbedtHistorico->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
 }
 
-TfrmLancamentoPadraoCad::~TfrmLancamentoPadraoCad() = default;
+TfrmLancamentoPadraoCad::~TfrmLancamentoPadraoCad() {
+  // Not Qt children: a table left alive would keep a dangling owner, which the main window's
+  // post-on-close walks.
+  delete tabPlano_;
+  delete tabHistorico_;
+}
 
 void TfrmLancamentoPadraoCad::showEvent(QShowEvent* event) {
   TfrmPadraoCad::showEvent(event);

@@ -426,20 +426,23 @@ TEST_F(MenuExigenciasTest, AbreJanelaKeepsOneInstanceAndAuditsOnce) {
   UsuarioAtual.clear();
 }
 
-// A dialog that closes itself as soon as it runs.
 class TDialogoTeste : public QDialog {
   Q_OBJECT
  public:
-  TDialogoTeste() {
-    setWindowTitle("Dialogo de teste");
-    QTimer::singleShot(0, this, &QDialog::accept);
-  }
+  TDialogoTeste() { setWindowTitle("Dialogo de teste"); }
 };
 
 TEST_F(MenuExigenciasTest, RegisteredFormsOpenInTheirPatternWithTheirAudit) {
   QStringList auditados;
   DefineGravaAuditoria([&](const QString&, const QString& t) { auditados << t; });
   AuditoriaAtiva = true;
+  // D dialogs run through the message service, where a test works them.
+  ScopedResponder respostas;
+  for (int i = 0; i < 2; ++i)
+    respostas.ExpectDialog([](QDialog& d) {
+      EXPECT_EQ(d.windowTitle(), "Dialogo de teste");
+      return int(QDialog::Accepted);
+    });
   // D: modal, freed when closed, audited with its caption.
   QPointer<QWidget> dialogo;
   RegistraFormulario("mnuConfigura", [&] { return dialogo = new TDialogoTeste; });
@@ -449,6 +452,7 @@ TEST_F(MenuExigenciasTest, RegisteredFormsOpenInTheirPatternWithTheirAudit) {
   // D audited after the dialog closed, with its fixed text.
   RegistraFormulario("mnuResultCorMonet", [] { return new TDialogoTeste; });
   EXPECT_TRUE(ExecutaItemMenu("mnuResultCorMonet"));
+  EXPECT_EQ(respostas.Pending(), 0);
   // V: a normal window, not a child window.
   QPointer<QWidget> visivel;
   RegistraFormulario("mnuSendMail", [&] {
