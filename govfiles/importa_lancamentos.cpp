@@ -81,153 +81,7 @@ QSet<QString> CarregaHistoricosImportacao(const QString& empresa) {
   return codigos;
 }
 
-int NumeroPosicao(const QString& codigo, int inicio, bool& ok) {
-  bool convertido = false;
-  const int n = codigo.mid(inicio, 3).toInt(&convertido);
-  ok = ok && convertido;
-  return n;
-}
-
-// The slots of one line.
-struct TCamposLinha {
-  QString deb, cred, hist, data, valor, complemento, fornecedor, nf;
-  bool Vazios() const {
-    return (deb + cred + hist + data + valor + complemento + fornecedor).isEmpty();
-  }
-};
-
-// Fixed-layout account codes: short codes are reduced codes (access + auxiliary part).
-QString MapeiaContaFixa(const QString& c, int totalDigitos) {
-  if (c.size() >= 1 && c.size() <= 3) return PreencheZeros(c, 3, true) + QStringLiteral("00000");
-  if (c.size() >= 4 && c.size() <= 7 && c.size() < totalDigitos)
-    return c.left(3) + PreencheZeros(c.mid(3, 5), 5, true);
-  return c;
-}
-
-bool CortaLinhaImportacao(const TLayoutImportacao& l, const QString& linha, int totalDigitos,
-                          TCamposLinha& f) {
-  f = {};
-  if (l.Fixo()) {
-    bool ok = true;
-    auto corta = [&](TCampoLayout c) -> QString {
-      const QString& cod = l.Codigo(c);
-      if (cod.isEmpty()) return {};
-      const int inicio = NumeroPosicao(cod, 0, ok);
-      const int tamanho = NumeroPosicao(cod, 3, ok);
-      if (inicio < 1) ok = false;
-      return ok ? linha.mid(inicio - 1, tamanho).trimmed() : QString();
-    };
-    f.deb = MapeiaContaFixa(corta(clContaDebito), totalDigitos);
-    f.cred = MapeiaContaFixa(corta(clContaCredito), totalDigitos);
-    f.hist = corta(clCodigoHistorico);
-    f.data = corta(clData);
-    f.valor = corta(clValor);
-    const QString& cv = l.Codigo(clValor);
-    if (!f.valor.isEmpty() && cv.mid(7, 1) == QLatin1String("D")) {
-      bool okTam = true;
-      const int tam = NumeroPosicao(cv, 3, okTam);
-      if (okTam) f.valor = PreencheEsquerda(f.valor, tam, QLatin1Char('0'));
-    }
-    f.nf = corta(clNotaFiscal);
-    f.complemento = corta(clComplemento);
-    f.fornecedor = corta(clNomeFornecedor);
-    return ok;
-  }
-  if (l.Delimitado()) {
-    const QString sep = l.SEPARADOR.isEmpty() ? QStringLiteral(",") : l.SEPARADOR.left(1);
-    auto campo = [&](TCampoLayout c) -> QString {
-      const QString& cod = l.Codigo(c);
-      if (cod.isEmpty()) return {};
-      bool ok = true;
-      int n = NumeroPosicao(cod, 0, ok);
-      if (!ok) n = 1;
-      return CampoDelimitado(linha, sep, n).trimmed();
-    };
-    f.deb = campo(clContaDebito);
-    f.cred = campo(clContaCredito);
-    f.hist = campo(clCodigoHistorico);
-    f.data = campo(clData);
-    f.valor = campo(clValor);
-    f.nf = campo(clNotaFiscal);
-    f.complemento = campo(clComplemento);
-    f.fornecedor = campo(clNomeFornecedor);
-  }
-  return true;
-}
-
-// dd/mm/yy or dd/mm/yyyy; a two-digit year lies in 1950..2049.
-bool LeDataImportacao(const QString& texto, QDate& data) {
-  const QStringList p = texto.split(QLatin1Char('/'));
-  if (p.size() != 3) return false;
-  bool okD = false, okM = false, okA = false;
-  const int d = p[0].trimmed().toInt(&okD), m = p[1].trimmed().toInt(&okM);
-  int a = p[2].trimmed().toInt(&okA);
-  const int digitosAno = int(p[2].trimmed().size());
-  if (!okD || !okM || !okA || (digitosAno != 2 && digitosAno != 4)) return false;
-  if (digitosAno == 2) a += a < 50 ? 2000 : 1900;
-  data = QDate(a, m, d);
-  return data.isValid();
-}
-
-QString TextoDataImportacao(const TLayoutImportacao& l, QString texto) {
-  texto = texto.left(10);
-  const QString& cod = l.Codigo(clData);
-  const QString sep = cod.size() > 6 ? cod.mid(6, 1) : QString();
-  if (!sep.isEmpty() && sep != QLatin1String(" ")) texto.replace(sep, QStringLiteral("/"));
-  if (!texto.contains(QLatin1Char('/')) && texto.size() > 5)
-    texto = texto.left(2) + QLatin1Char('/') + texto.mid(2, 2) + QLatin1Char('/') + texto.mid(4);
-  return texto;
-}
-
-QString SoDigitosImportacao(const QString& t) {
-  QString r;
-  for (const QChar c : t)
-    if (c != QLatin1Char('.') && c != QLatin1Char(',')) r += c;
-  return r;
-}
-
-bool TextoNumericoImportacao(const QString& t) {
-  if (t.isEmpty()) return false;
-  for (const QChar c : t)
-    if (c.unicode() < '0' || c.unicode() > '9') return false;
-  return true;
-}
-
 }  // namespace
-
-QString CampoDelimitado(const QString& linha, const QString& separador, int n) {
-  if (n < 1) n = 1;
-  if (separador.isEmpty()) return n == 1 ? linha : QString();
-  const QStringList itens = linha.split(separador);
-  return n <= itens.size() ? itens[n - 1] : QString();
-}
-
-bool LeValorImportacao(const QString& bruto, bool pontoDecimal, qint64& centavos) {
-  const QString texto = bruto.trimmed();
-  if (texto.isEmpty()) return false;
-  QString digitos;
-  if (pontoDecimal) {
-    const int ultimo = int(std::max(texto.lastIndexOf(QLatin1Char(',')),
-                                    texto.lastIndexOf(QLatin1Char('.'))));
-    QString inteiro = ultimo < 0 ? texto : texto.left(ultimo);
-    QString fracao = ultimo < 0 ? QString() : texto.mid(ultimo + 1);
-    inteiro = SoDigitosImportacao(inteiro);
-    if (!TextoNumericoImportacao(inteiro) && !(inteiro.isEmpty() && !fracao.isEmpty()))
-      return false;
-    if (!fracao.isEmpty() && !TextoNumericoImportacao(fracao)) return false;
-    // more than two decimals is refused unless they are zeros: no cent is ever rounded away
-    while (fracao.size() > 2) {
-      if (!fracao.endsWith(QLatin1Char('0'))) return false;
-      fracao.chop(1);
-    }
-    digitos = inteiro + fracao.leftJustified(2, QLatin1Char('0'));
-  } else {
-    digitos = SoDigitosImportacao(texto);
-  }
-  if (!TextoNumericoImportacao(digitos) || digitos.size() > 17) return false;
-  centavos = digitos.toLongLong();
-  return true;
-}
 
 TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
                                        const TPerguntaDia& perguntaDia) {
@@ -268,7 +122,7 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
 
     const QString rotulo = QStringLiteral("Linha %1: ").arg(numero);
     QStringList motivos;
-    TCamposLinha f;
+    TCamposLinhaImportacao f;
     if (!CortaLinhaImportacao(l, linha, plano.totalDigitos, f)) {
       r.problemas << rotulo + QStringLiteral("início ou tamanho de campo do layout não numérico.");
       continue;
@@ -363,8 +217,15 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
       for (const QString& m : motivos) r.problemas << rotulo + m;
       continue;
     }
-    if (!e.DEB.isEmpty()) r.debitos += e.centavos;
-    if (!e.CRED.isEmpty()) r.creditos += e.centavos;
+    // values hold 14 digits, so only some 92,000 lines of the largest ones pass the totals'
+    // range; such a file is refused there instead of being summed past it
+    bool estouro = false;
+    if (!e.DEB.isEmpty()) estouro |= __builtin_add_overflow(r.debitos, e.centavos, &r.debitos);
+    if (!e.CRED.isEmpty()) estouro |= __builtin_add_overflow(r.creditos, e.centavos, &r.creditos);
+    if (estouro) {
+      r.problemas << rotulo + QStringLiteral("Total de débitos ou de créditos passa do limite.");
+      break;
+    }
     r.entradas.push_back(std::move(e));
   }
 

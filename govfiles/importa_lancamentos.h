@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "govfiles/importa_linha.h"
 #include "govfiles/layouts_importacao.h"
 
 // Registers the menu commands of the data interchange (imports, layouts, export).
@@ -73,8 +74,3 @@ using TProgressoImportacao = std::function<void(int feitos, int total)>;
 QStringList GravaImportacao(const TParametrosImportacao& p, const TLeituraImportacao& leitura,
                             TDocumentoExistente existente,
                             const TProgressoImportacao& progresso = {});
-
-// Text of a line's field between separators (n from 1); empty when the line has fewer.
-QString CampoDelimitado(const QString& linha, const QString& separador, int n);
-// A value text as cents; false when it cannot be read exactly (never 0 for a bad text).
-bool LeValorImportacao(const QString& texto, bool pontoDecimal, qint64& centavos);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/funcoes.h"
+#include "fuzz/scratch.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ QString Text(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 65536) return 0;
   static const QString path =
-      QDir::tempPath() + QStringLiteral("/settings_fuzz_%1.ini").arg(getpid());
+      QString::fromStdString(FuzzScratchDir("settings_fuzz")) + QStringLiteral("/s.ini");
   FuzzedDataProvider in(data, size);
   const QString secao = Text(in), chave = Text(in), valor = Text(in);
   const std::string content = in.ConsumeRemainingBytesAsString();

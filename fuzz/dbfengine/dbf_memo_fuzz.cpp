@@ -14,6 +14,7 @@
 
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbftable.h"
+#include "fuzz/scratch.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 
@@ -33,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   const size_t n = data[0] | data[1] << 8 | data[2] << 16 | size_t(data[3]) << 24;
   if (n > size - 4) return 0;
-  static const QString dir = QDir::tempPath() + QStringLiteral("/dbf_memo_fuzz_%1").arg(getpid());
-  QDir().mkpath(dir);
+  static const QString dir = QString::fromStdString(FuzzScratchDir("dbf_memo_fuzz"));
   const QString dbf = dir + QStringLiteral("/t.dbf");
   Put(dbf, data + 4, n);
   Put(dir + QStringLiteral("/t.dbt"), data + 4 + n, size - 4 - n);

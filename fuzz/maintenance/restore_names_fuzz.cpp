@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/scratch.h"
 #include "maintenance/nomescopia.h"
 #include "maintenance/zipparalelo.h"
 
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   static const QString caminho =
-      QDir::tempPath() + QStringLiteral("/restore_names_fuzz_%1.zip").arg(getpid());
+      QString::fromStdString(FuzzScratchDir("restore_names_fuzz")) + QStringLiteral("/a.zip");
   {
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;

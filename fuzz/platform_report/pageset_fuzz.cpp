@@ -10,6 +10,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // damaged pictures make the image readers warn at every input, which slows the run
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   static QGuiApplication app(*argc, *argv);  // fonts need the application
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/scratch.h"
 #include "fuzz/zip/extract_check.h"
 #include "zip/zipexcept.h"
 #include "zip/zipreader.h"
@@ -17,7 +18,7 @@
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string base = "/tmp/zip_reader_fuzz_" + std::to_string(getpid());
+  static const std::string base = FuzzScratchDir("zip_reader_fuzz") + "/a";
   static const std::string archive = base + ".zip";
   static const std::string target = base + "-out";
   if (std::FILE* f = std::fopen(archive.c_str(), "wb")) {

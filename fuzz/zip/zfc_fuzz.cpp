@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/scratch.h"
 #include "fuzz/zip/extract_check.h"
 #include "zip/zipexcept.h"
 #include "zip/zipreader.h"
@@ -39,7 +40,7 @@ size_t Part(const uint8_t*& data, size_t& size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = "/tmp/zfc_fuzz_" + std::to_string(getpid());
+  static const std::string dir = FuzzScratchDir("zfc_fuzz") + "/set";
   static const std::string target = dir + "/out";
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -216,6 +216,15 @@ TEST_F(ImportaTeste, TotaisDesiguaisENumeroDeDocumentoForaDaFaixa) {
   EXPECT_TRUE(todos.contains("Total de débitos e créditos na importação não conferem!"));
 }
 
+TEST_F(ImportaTeste, TotaisQuePassamDoLimiteSaoRecusados) {
+  // the largest value an entry holds, on enough lines to pass a total of cents
+  const QStringList linhas(92234, QStringLiteral("1101010001;;999999999999,99;10/03/2025"));
+  const TLeituraImportacao r =
+      LeArquivoImportacao(Parametros(Arquivo(linhas), LayoutDelimitado()), {});
+  EXPECT_TRUE(r.problemas.contains(
+      QStringLiteral("Linha 92234: Total de débitos ou de créditos passa do limite.")));
+}
+
 TEST(ImportaCampos, CampoDelimitadoAlemDoFimEVazio) {
   EXPECT_EQ(CampoDelimitado("a;b;c", ";", 2), "b");
   EXPECT_EQ(CampoDelimitado("a;b;c", ";", 3), "c");
