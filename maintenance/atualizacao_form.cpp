@@ -51,17 +51,7 @@ TfrmSuporteWeb::TfrmSuporteWeb(QWidget* parent) : QDialog(parent) {
   auto* lblInforme =
       new QLabel(QStringLiteral("Informe seu código e senha para baixar atualização !"), this);
 
-  edtCodigo = new TMaskEdit(this);
-  edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-  edtCodigo->SetEditMask(QStringLiteral("99999;1; "));
-  edtCodigo->setFixedWidth(80);
-  edtSenha = new TMaskEdit(this);
-  edtSenha->setObjectName(QStringLiteral("edtSenha"));
-  edtSenha->setEchoMode(QLineEdit::Password);
-  edtSenha->setFixedWidth(160);
-  auto* campos = new QFormLayout;
-  campos->addRow(QStringLiteral("Código de cliente"), edtCodigo);
-  campos->addRow(QStringLiteral("Senha de acesso"), edtSenha);
+  auto* campos = NovosCamposCliente(this, edtCodigo, edtSenha);
 
   ProgressBar = new QProgressBar(this);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));

@@ -1,6 +1,9 @@
 #include "maintenance/formas.h"
 
+#include <QFormLayout>
 #include <QLabel>
+
+#include "uikit/kitmaskedits.h"
 
 QLabel* NovoTitulo(const QString& texto, QWidget* pai) {
   auto* l = new QLabel(texto, pai);
@@ -8,6 +11,21 @@ QLabel* NovoTitulo(const QString& texto, QWidget* pai) {
   f.setBold(true);
   l->setFont(f);
   return l;
+}
+
+QFormLayout* NovosCamposCliente(QWidget* pai, TMaskEdit*& codigo, TMaskEdit*& senha) {
+  codigo = new TMaskEdit(pai);
+  codigo->setObjectName(QStringLiteral("edtCodigo"));
+  codigo->SetEditMask(QStringLiteral("99999;1; "));
+  codigo->setFixedWidth(80);
+  senha = new TMaskEdit(pai);
+  senha->setObjectName(QStringLiteral("edtSenha"));
+  senha->setEchoMode(QLineEdit::Password);
+  senha->setFixedWidth(160);
+  auto* campos = new QFormLayout;
+  campos->addRow(QStringLiteral("Código de cliente"), codigo);
+  campos->addRow(QStringLiteral("Senha de acesso"), senha);
+  return campos;
 }
 
 const QStringList& NomesMeses() {

@@ -45,17 +45,7 @@ TfrmSuporteLog::TfrmSuporteLog(QWidget* parent) : QDialog(parent) {
   txtObservation->setObjectName(QStringLiteral("txtObservation"));
   txtObservation->setTabChangesFocus(true);
 
-  edtCodigo = new TMaskEdit(this);
-  edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-  edtCodigo->SetEditMask(QStringLiteral("99999;1; "));
-  edtCodigo->setFixedWidth(80);
-  edtSenha = new TMaskEdit(this);
-  edtSenha->setObjectName(QStringLiteral("edtSenha"));
-  edtSenha->setEchoMode(QLineEdit::Password);
-  edtSenha->setFixedWidth(160);
-  auto* campos = new QFormLayout;
-  campos->addRow(QStringLiteral("Código de cliente"), edtCodigo);
-  campos->addRow(QStringLiteral("Senha de acesso"), edtSenha);
+  auto* campos = NovosCamposCliente(this, edtCodigo, edtSenha);
 
   lblLogMessage = new QLabel(QStringLiteral("lblLogMessage"), this);
   lblLogMessage->setObjectName(QStringLiteral("lblLogMessage"));
