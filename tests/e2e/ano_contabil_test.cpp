@@ -1,8 +1,9 @@
 // A year of books as an office keeps them, driven through the program's windows from an empty
-// data tree: company, chart, entries, assets, closings, books, government files, backup and
-// restore. Each step checks the tables against figures worked out by hand below. With
-// ORB_E2E_OUT naming a folder, the data tree, the PDFs, the government files and the backup
-// archive are left there.
+// data tree: company, chart, entries typed and imported from a text file, assets, closings,
+// books and statements (journal, trial balance, ledger, balance sheet, income statement) to
+// PDF, government files (SPED ECD, FCONT), carry-over, backup and restore. Each step checks
+// the tables against figures worked out by hand below. With ORB_E2E_OUT naming a folder, the
+// data tree, the PDFs, the government files and the backup archive are left there.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include "assets/bens_cad.h"
@@ -21,12 +23,21 @@
 #include "core/zrtable.h"
 #include "journal/encerramento_form.h"
 #include "govfiles/sped_ecd_form.h"
+#include "govfiles/fcont_form.h"
+#include "core/integracaolog.h"
+#include "govfiles/importa_lancamentos_form.h"
+#include "govfiles/layouts_form.h"
+#include "govfiles/layouts_importacao.h"
+#include "uikit/kitdbgrid.h"
+#include "uikit/kitmemds.h"
 #include "journal/transferencia_form.h"
 #include "maintenance/backup_form.h"
 #include "maintenance/restore_form.h"
 #include "tests/govfiles/verifica_sped.h"
 #include "platform/os/shell.h"
 #include "reporting/livros/balancete_pagina.h"
+#include "reporting/livros/balanco.h"
+#include "reporting/livros/dre1.h"
 #include "reporting/livros/custprevconfig.h"
 #include "reporting/livros/diario.h"
 #include "reporting/livros/razao_pagina.h"
@@ -782,14 +793,142 @@ TEST_F(AnoContabil, S07_DepreciateAndPostTheAssetsForTheQuarter) {
   }
 }
 
+// ---- A text file of entries from another system ---------------------------------------------
+
+// March's bank statement as the office's other system writes it: debit;credit;value;date;text.
+// Three entries: more goods on credit, a phone top-up paid in cash and a counter sale.
+struct TImportado {
+  QString deb, cred, valor, data, texto;
+  qint64 centavos;
+  int dia;
+};
+const std::vector<TImportado> kImportados = {
+    {kMercadorias, kFornecedores, "1.250,40", "15/03/2025", "COMPRA NF 3001", 125040, 15},
+    {kTelefone, kCaixa, "89,90", "18/03/2025", "RECARGA TELEFONE", 8990, 18},
+    {kCaixa, kVendas, "310,00", "20/03/2025", "VENDA BALCAO", 31000, 20},
+};
+
+// Puts the current grid row of the layout dialog on row n (1 to 9) and makes it active with
+// its order among the separated items.
+void CampoDoLayout(TfrmIntegracaoConfigCon& con, TfrmIntegracaoConfigCad& cad, int n, int ordem) {
+  TKitMemoryData& m = *con.MemoryData;
+  cad.grid->setFocus();
+  QCoreApplication::processEvents();
+  while (m.RecNo() < n) QTest::keyClick(cad.grid, Qt::Key_Down);
+  while (m.RecNo() > n) QTest::keyClick(cad.grid, Qt::Key_Up);
+  ASSERT_EQ(m.RecNo(), n);
+  ASSERT_FALSE(cad.DBCBAtiva->isChecked());
+  QTest::keyClick(cad.grid, Qt::Key_Space);
+  ASSERT_TRUE(cad.inicio->isEnabled());
+  cad.inicio->setFocus();
+  QCoreApplication::processEvents();
+  cad.inicio->selectAll();
+  QTest::keyClicks(cad.inicio, QString::number(ordem));
+}
+
+TEST_F(AnoContabil, S07b_ImportMarchsStatementFromATextFile) {
+  // The layout, typed in Integrações > Configurar arquivos.
+  Menu("mnuIntegraConfig");
+  QPointer<TfrmIntegracaoConfigCon> layouts = Janela<TfrmIntegracaoConfigCon>();
+  ASSERT_TRUE(layouts);
+  ScopedResponder r(FalhaCaixa);
+  r.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmIntegracaoConfigCad&>(dlg);
+    Ativa(cad);
+    Digita(cad.dbedtCodigo, "1", cad.dbedtNome);
+    Digita(cad.dbedtNome, "Extrato");
+    cad.cbtipo->setCurrentIndex(1);
+    emit cad.cbtipo->activated(1);
+    cad.dbseparador->setFocus();
+    cad.dbseparador->selectAll();
+    QTest::keyClicks(cad.dbseparador, ";");
+    CampoDoLayout(*layouts, cad, 3, 1);  // debit account
+    CampoDoLayout(*layouts, cad, 4, 2);  // credit account
+    CampoDoLayout(*layouts, cad, 7, 3);  // value, with its decimal comma
+    CampoDoLayout(*layouts, cad, 8, 4);  // date
+    cad.rbDataLonga->click();
+    CampoDoLayout(*layouts, cad, 9, 5);  // text
+    Digita(cad.dbNUMDOC, "99001");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    r.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  layouts->mnuIncluir->trigger();
+  EXPECT_EQ(r.Pending(), 0);
+  Fecha(layouts);
+  TLayoutImportacao layout;
+  ASSERT_TRUE(LeLayoutPorNome("EXTRATO", layout));
+  EXPECT_EQ(layout.NUMDOC, "99001");
+  EXPECT_EQ(layout.Codigo(clValor), "003000  S");
+
+  // The file, in the system's code page with CR LF.
+  const QString arquivo = QDir(Estacao().saida).filePath("extrato_marco.txt");
+  {
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const TImportado& i : kImportados)
+      f.write(QStringList{i.deb, i.cred, i.valor, i.data, i.texto}.join(';').toLatin1() + "\r\n");
+  }
+
+  // Integrações > Importação, for March: the entries follow the nine typed ones and the
+  // depreciation (10).
+  NoDialogo<TfrmIntegracaoCon>(r, "mnuIntegraImportacao", [&](TfrmIntegracaoCon& f) {
+    EXPECT_TRUE(f.rdbEmpAti->isChecked());
+    EXPECT_EQ(f.Empresa(), kEmpresa);
+    EXPECT_EQ(f.cbxAno->currentText(), kAno);
+    f.cbxMes->setCurrentIndex(2);
+    EXPECT_EQ(f.medtLanc->text(), "00011");
+    f.cmbConf->setCurrentText("EXTRATO");
+    Digita(f.cmbArq, arquivo);
+    f.bbtnOK->click();
+    EXPECT_EQ(f.lblTer->text(), "Importação de lançamentos concluída.");
+    EXPECT_EQ(f.frmLog, nullptr);
+    f.bbtnOK->click();
+  });
+
+  // The entries, in the month's file after the others.
+  std::vector<TNoDisco> lidos;
+  for (const TNoDisco& l : LancamentosDoMes(3))
+    if (l.doc == "99001") lidos.push_back(l);
+  ASSERT_EQ(lidos.size(), kImportados.size());
+  qint64 total = 0;
+  for (size_t i = 0; i < lidos.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lidos[i].lanc, QString("%1").arg(11 + int(i), 5, 10, QChar('0')));
+    EXPECT_EQ(lidos[i].deb, kImportados[i].deb);
+    EXPECT_EQ(lidos[i].cred, kImportados[i].cred);
+    EXPECT_EQ(lidos[i].data, QDate(2025, 3, kImportados[i].dia));
+    EXPECT_EQ(lidos[i].hist, kImportados[i].texto);
+    EXPECT_EQ(lidos[i].centavos, kImportados[i].centavos);
+    total += kImportados[i].centavos;
+  }
+  // The document's totals row: 1,650.30 each side, every entry with both sides.
+  ASSERT_EQ(total, 165030);
+  TZrTable ls;
+  ASSERT_TRUE(AbreArquivo(ls, "CGLS", kEmpresa, kAno, "03", false, false, true));
+  ASSERT_TRUE(ls.LocalizaChave({"99001"}));
+  EXPECT_EQ(qRound64(ls.FieldByName("SOMAVALDEB")->AsFloat() * 100), total);
+  EXPECT_EQ(qRound64(ls.FieldByName("SOMAVALCRE")->AsFloat() * 100), total);
+  EXPECT_EQ(ls.FieldByName("PARTIDA")->AsString().trimmed(), "S");
+  // March's balances with the import: cash 6,010.00 + 310.00 in, 2,200.00 + 89.90 out; sales
+  // 6,010.00 + 2,500.00 + 310.00; phone 210.90 + 89.90; suppliers 3,000.00 paid, 1,250.40 owed.
+  EXPECT_EQ(Saldo(kCaixa, 3), std::make_pair(qint64(632000), qint64(228990)));
+  EXPECT_EQ(Saldo(kVendas, 3), std::make_pair(qint64(0), qint64(882000)));
+  EXPECT_EQ(Saldo(kTelefone, 3), std::make_pair(qint64(30080), qint64(0)));
+  EXPECT_EQ(Saldo(kFornecedores, 3), std::make_pair(qint64(300000), qint64(125040)));
+  EXPECT_EQ(Saldo(kMercadorias, 3), std::make_pair(qint64(125040), qint64(510600)));
+}
+
 // ---- Closing the months and the year, carrying the balances into 2026 ---------------------
 
 // Results worked out by hand from the entries above (revenue less every expense, with the
-// month's 100.00 of depreciation), in cents; all three months are losses.
+// month's 100.00 of depreciation and March's imported entries), in cents; all three months are
+// losses.
 const qint64 kResultadoMes[3] = {
     435050 - 261030 - 180000 - 50000 - 220000 - 10000,          // January: -2,859.80
     512000 - 307200 - 180000 - 48000 - 35000 - 220000 - 10000,  // February: -2,882.00
-    851000 - 510600 - 180000 - 220000 - 21090 - 10000,          // March: -906.90
+    851000 + 31000 - 510600 - 180000 - 220000 - 21090 - 8990 - 10000,  // March: -686.80
 };
 
 // The closing wizard for one date, through its pages.
@@ -815,7 +954,7 @@ void Encerra(ScopedResponder& r, const QString& data, bool anual = false) {
 TEST_F(AnoContabil, S08_CloseTheMonthsAndTheYearThenCarryTheBalances) {
   ASSERT_EQ(kResultadoMes[0], -285980);
   ASSERT_EQ(kResultadoMes[1], -288200);
-  ASSERT_EQ(kResultadoMes[2], -90690);
+  ASSERT_EQ(kResultadoMes[2], -68680);
   ScopedResponder r(FalhaCaixa);
   const char* datas[] = {"31012025", "28022025", "31032025"};
   for (int mes = 1; mes <= 3; ++mes) {
@@ -841,15 +980,15 @@ TEST_F(AnoContabil, S08_CloseTheMonthsAndTheYearThenCarryTheBalances) {
   }
   Encerra(r, "31122025", true);
   // The year's closing (document 99999) takes the year's movement, the monthly closings
-  // apart: revenue 17,980.50 into the result account, the loss of 6,648.70 out of it.
+  // apart: revenue 18,290.50 into the result account, the loss of 6,428.60 out of it.
   qint64 receitasAno = 0, perdaAno = 0;
   for (const TNoDisco& l : LancamentosDoMes(12)) {
     if (l.doc != "99999") continue;
     if (l.deb == kVendas) receitasAno += l.centavos;
     if (l.deb == kPrejuizos) perdaAno += l.centavos;
   }
-  EXPECT_EQ(receitasAno, 1798050);
-  EXPECT_EQ(perdaAno, 664870);
+  EXPECT_EQ(receitasAno, 1829050);
+  EXPECT_EQ(perdaAno, 642860);
   // After the year's closing no result account keeps a balance, whether read with the monthly
   // closings (kinds 1 and 2) or with the annual one (kinds 1 and 3); the losses sit in
   // accumulated losses.
@@ -961,8 +1100,9 @@ TEST_F(AnoContabil, S09_PrintTheBooksToPdf) {
     p->BMmesFim->SetAsInteger(3);
     p->bbtnOK->click();
   });
-  // Cash at the end of March: 15,480.50 in, 6,950.00 out.
-  ConferePdf(balancete, {kNome, "CAIXA GERAL", "8.530,50"});
+  // Cash at the end of March: 15,480.50 typed and 310.00 imported in, 6,950.00 typed and 89.90
+  // imported out.
+  ConferePdf(balancete, {kNome, "CAIXA GERAL", "8.750,60"});
   // The ledger of the cash account for the quarter.
   const QString razao = saida.filePath("livro_razao_caixa.pdf");
   ImprimeRelatorio(r, "mnuRelRazao", razao, [](TfrmCustPrevConfig& d) {
@@ -974,7 +1114,54 @@ TEST_F(AnoContabil, S09_PrintTheBooksToPdf) {
     p->LRedtNumPag->SetText("0");  // the last sheet printed: none yet
     p->bbtnOK->click();
   });
-  ConferePdf(razao, {kNome, "CAIXA GERAL", "4.350,50", "8.530,50"});
+  ConferePdf(razao, {kNome, "CAIXA GERAL", "4.350,50", "89,90", "8.750,60"});
+}
+
+// A statement dialog of its own (balance sheet, income statements): fn fills it and presses OK;
+// the preview that opens is exported as with the books.
+template <class T>
+void ImprimeDemonstracao(ScopedResponder& r, const QString& item, const QString& pdf,
+                         const std::function<void(T&)>& fn) {
+  std::unique_ptr<TExportaPreview> exporta;
+  NoDialogo<T>(r, item, [&](T& d) {
+    exporta = std::make_unique<TExportaPreview>(r, pdf);
+    fn(d);
+    d.reject();
+  });
+  ASSERT_TRUE(exporta && exporta->Exportou()) << item.toStdString();
+}
+
+// The assets at the end of March by hand: cash 8,750.60, bank 13,909.10, Banco do Brasil
+// 9,000.00, goods 4,962.10 (14,250.40 bought, 10,788.30 sold), furniture 12,000.00 less 300.00
+// depreciated; the same total on the other side: suppliers 4,750.40, capital 50,000.00 and the
+// quarter's losses of 6,428.60.
+const qint64 kAtivoMarco = 875060 + 1390910 + 900000 + 496210 + 1200000 - 30000;
+
+TEST_F(AnoContabil, S09b_PrintTheBalanceSheetAndTheIncomeStatementToPdf) {
+  ASSERT_EQ(kAtivoMarco, 475040 + 5000000 - 642860);
+  ASSERT_EQ(kAtivoMarco, 4832180);
+  ScopedResponder r(FalhaCaixa);
+  const QDir saida(Estacao().saida);
+  const QString balanco = saida.filePath("balanco_marco.pdf");
+  ImprimeDemonstracao<TfrmRelBalancoPat>(r, "mnuRelBalanco", balanco, [](TfrmRelBalancoPat& d) {
+    EXPECT_TRUE(d.rdgEmpAti->isChecked());
+    d.DataBal->SetText("31/03/2025");
+    d.DataBalExit();
+    d.bbtnOK->click();
+  });
+  ConferePdf(balanco, {kNome, "BALANCO PATRIMONIAL", "CAIXA GERAL", "8.750,60", "48.321,80",
+                       "RECONHECEMOS A EXATIDAO"});
+  // Model 1 for the quarter: revenue 18,290.50 against costs and expenses of 24,719.10.
+  const QString dre1 = saida.filePath("dre_modelo1_trimestre.pdf");
+  ImprimeDemonstracao<TfrmDemoResultConfRel>(r, "mnuModelo1", dre1, [](TfrmDemoResultConfRel& d) {
+    d.cmbTpResult->setCurrentIndex(1);
+    d.dtini->SetText("01/01/2025");
+    d.dtfim->SetText("31/03/2025");
+    d.dtfimExit();
+    d.bbtnOKClick();
+  });
+  ConferePdf(dre1, {kNome, "DEMONSTRACAO DE RESULTADOS - 01/01/2025 A 31/03/2025",
+                    "RESULTADO DO PERIODO", "18.290,50", "24.719,10", "6.428,60"});
 }
 
 // ---- Government files ------------------------------------------------------------------------
@@ -1024,7 +1211,7 @@ TEST_F(AnoContabil, S10_GenerateTheSpedEcd) {
   EXPECT_TRUE(abertura[0].contains("|" + kNome + "|")) << abertura[0].toStdString();
   EXPECT_TRUE(abertura[0].contains("|11222333000181|"));
   EXPECT_TRUE(abertura[0].contains("|3550308|"));
-  // The cash account's March balance: 8,530.50 debit (I155, period 03).
+  // The cash account's March balance: 8,750.60 debit (I155, period 03).
   bool achou = false;
   QString periodo;
   QFile f(ecd);
@@ -1033,13 +1220,66 @@ TEST_F(AnoContabil, S10_GenerateTheSpedEcd) {
     const QString l = QString::fromLatin1(b).trimmed();
     if (l.startsWith("|I150|")) periodo = l.section('|', 2, 2);
     if (l.startsWith("|I155|" + kCaixa + "|") && periodo == "01032025") {
-      EXPECT_EQ(l.section('|', 8, 9), "8530,50|D") << l.toStdString();
+      EXPECT_EQ(l.section('|', 8, 9), "8750,60|D") << l.toStdString();
       achou = true;
     }
   }
   EXPECT_TRUE(achou);
   // The accounts carry their referential account (I051).
   EXPECT_FALSE(Registros(ecd, "I051").isEmpty());
+}
+
+TEST_F(AnoContabil, S10b_GenerateTheFcont) {
+  ScopedResponder r(FalhaCaixa);
+  const QString fcont = QDir(Estacao().saida).filePath("FCONT_0001_2025.TXT");
+  NoDialogo<TfrmArqDigFCONT>(r, "mnuArqDigFCONT", [&](TfrmArqDigFCONT& f) {
+    EXPECT_TRUE(f.rdEmpAt->isChecked());
+    f.CmbAno->setCurrentText(kAno);
+    f.cmbMesInicialFCONT->setCurrentIndex(0);
+    f.cmbMesFinalFCONT->setCurrentIndex(11);
+    f.rbEncerramentoMensal->setChecked(true);
+    f.rbRttNao->setChecked(true);
+    r.ExpectDialog(EscolheArquivo(fcont));
+    // Only the accounts the year moves carry a referential account; the office goes on.
+    r.Expect(mrYes).WithTextContaining("Plano de Contas Referencial");
+    f.btnGerarFCONT->click();
+    EXPECT_EQ(f.lbFinalInfoFCONT->text(), "Geração do arquivo magnético federal concluída!");
+    f.reject();
+  });
+  ASSERT_TRUE(QFileInfo::exists(fcont));
+  // The independent reading, less what the FCONT layout leaves out: block 9 and whole-month
+  // I150 periods (its periods run to the closing dates).
+  QFile f(fcont);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  verifica_sped::Opcoes o;
+  o.CamposExtras = {{"M001", 2}, {"M020", 4}, {"M030", 6}, {"M990", 2}};
+  QStringList problemas = verifica_sped::Verifica(f.readAll(), o);
+  problemas.removeIf([](const QString& s) {
+    return s.contains(u"9999") || s.startsWith(u"9900 de") ||
+           s.contains(QStringLiteral("I150 não cobre um mês inteiro"));
+  });
+  EXPECT_EQ(problemas, QStringList());
+  const QStringList abertura = Registros(fcont, "0000");
+  ASSERT_EQ(abertura.size(), 1);
+  EXPECT_TRUE(abertura[0].contains("|" + kNome + "|")) << abertura[0].toStdString();
+  EXPECT_TRUE(abertura[0].contains("|11222333000181|"));
+  // The result accounts before each month's closing (I355): the quarter's sales, 18,290.50
+  // credited; then the result of each closing (M030): a loss each month and the year's loss of
+  // 6,428.60 at the closing of 31/12.
+  qint64 vendas = 0;
+  for (const QString& l : Registros(fcont, "I355"))
+    if (l.section('|', 2, 2) == kVendas) {
+      EXPECT_EQ(l.section('|', 5, 5), "C") << l.toStdString();
+      vendas += verifica_sped::CentavosDe(l.section('|', 4, 4));
+    }
+  EXPECT_EQ(vendas, 1829050);
+  QStringList resultados;
+  for (const QString& l : Registros(fcont, "M030")) resultados << l.section('|', 5, 6);
+  QStringList esperados;
+  for (qint64 c : kResultadoMes)
+    esperados << QString("%1,%2|D").arg(-c / 100).arg(-c % 100, 2, 10, QChar('0'));
+  esperados << "6428,60|D";
+  EXPECT_EQ(resultados, esperados);
 }
 
 // ---- Carrying the balances into 2026 ---------------------------------------------------------
@@ -1053,7 +1293,7 @@ TEST_F(AnoContabil, S11_CarryTheBalancesIntoTheNextYear) {
   });
   EXPECT_EQ(Valor("GECE", "", "", "CODIGO", kEmpresa, "ANOCTB"), "2026");
   // The opening balances of 2026 (month 00) are the closing balances of 2025.
-  const qint64 caixa = 1548050 - 695000;
+  const qint64 caixa = 1548050 + 31000 - 695000 - 8990;
   EXPECT_EQ(Saldo(kCaixa, 0, "1", "2026"), std::make_pair(caixa, qint64(0)));
   const qint64 perdas = -(kResultadoMes[0] + kResultadoMes[1] + kResultadoMes[2]);
   // Opening rows hold the balance signed by the account's nature: a debit balance of a
