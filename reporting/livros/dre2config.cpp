@@ -281,16 +281,22 @@ void TfrmDemResMod2Cad::dbCmbTipoChange() {
   if (conta) dbEdtItem->setFocus();
 }
 
+// Closing the dialog cancels the row first, and the edit that loses the focus then shows the
+// browsed row: nothing is written then.
+static bool Dre2Editando(const TDataSet* d) {
+  return d && (d->State() == dsInsert || d->State() == dsEdit);
+}
+
 bool TfrmDemResMod2Cad::dbedtGrupoExit() {
   TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
-  if (!d || dbedtCodigo->Text().trimmed().isEmpty()) return true;
+  if (!Dre2Editando(d) || dbedtCodigo->Text().trimmed().isEmpty()) return true;
   d->FieldByName(QStringLiteral("GRUPO"))->SetAsString(ZerosEsquerda(dbedtCodigo->Text(), 2));
   return verifica();
 }
 
 void TfrmDemResMod2Cad::dbEdtItemExit() {
   TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
-  if (!d || dbEdtItem->Text().trimmed().isEmpty()) return;
+  if (!Dre2Editando(d) || dbEdtItem->Text().trimmed().isEmpty()) return;
   d->FieldByName(QStringLiteral("ITEM"))->SetAsString(ZerosEsquerda(dbEdtItem->Text(), 2));
   verifica();
 }

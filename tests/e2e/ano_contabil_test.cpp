@@ -1,9 +1,10 @@
 // A year of books as an office keeps them, driven through the program's windows from an empty
 // data tree: company, chart, entries typed and imported from a text file, assets, closings,
-// books and statements (journal, trial balance, ledger, balance sheet, income statement) to
-// PDF, government files (SPED ECD, FCONT), carry-over, backup and restore. Each step checks
-// the tables against figures worked out by hand below. With ORB_E2E_OUT naming a folder, the
-// data tree, the PDFs, the government files and the backup archive are left there.
+// books and statements (journal, trial balance, ledger, balance sheet, both income statement
+// models, DLPA) to PDF, government files (SPED ECD, FCONT), carry-over, backup and restore.
+// Each step checks the tables against figures worked out by hand below. With ORB_E2E_OUT
+// naming a folder, the data tree, the PDFs, the government files and the backup archive are
+// left there.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -38,6 +39,10 @@
 #include "reporting/livros/balancete_pagina.h"
 #include "reporting/livros/balanco.h"
 #include "reporting/livros/dre1.h"
+#include "reporting/livros/dre2.h"
+#include "reporting/livros/dre2config.h"
+#include "reporting/livros/dlpa_pagina.h"
+#include "reporting/livros/dlpaconfig.h"
 #include "reporting/livros/custprevconfig.h"
 #include "reporting/livros/diario.h"
 #include "reporting/livros/razao_pagina.h"
@@ -57,6 +62,7 @@
 #include "registers/historicos.h"
 #include "registers/plano_form.h"
 #include "registers/editsaida.h"
+#include "registers/listascontas_form.h"
 #include "registers/referencial_form.h"
 #include "tests/e2e/escritorio.h"
 #include "uikit/calcedit.h"
@@ -1164,6 +1170,146 @@ TEST_F(AnoContabil, S09b_PrintTheBalanceSheetAndTheIncomeStatementToPdf) {
                     "RESULTADO DO PERIODO", "18.290,50", "24.719,10", "6.428,60"});
 }
 
+// One line of the model-2 layout as typed in its edit dialog: type 0 names a group, 1 an
+// account (its item and code), 2 the total.
+struct TLinhaModelo2 {
+  QString grupo;
+  int tipo;
+  QString item, texto;
+};
+
+void DigitaModelo2(ScopedResponder& r, TfrmDemResMod2Cad& cad,
+                   const std::vector<TLinhaModelo2>& linhas) {
+  Ativa(cad);
+  for (const TLinhaModelo2& l : linhas) {
+    Digita(cad.dbedtCodigo, l.grupo, cad.dbCmbTipo);
+    for (int i = 0; i <= l.tipo; ++i) QTest::keyClick(cad.dbCmbTipo, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    if (l.tipo == 1) {
+      Digita(cad.dbEdtItem, l.item, cad.edtConta);
+      Digita(cad.edtConta, l.texto);
+    } else {
+      Digita(cad.dbedtNome, l.texto);
+    }
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+  r.Expect(mrYes).WithText("Deseja cancelar operação ?");
+  cad.reject();
+}
+
+TEST_F(AnoContabil, S09c_ConfigureAndPrintTheIncomeStatementModel2ToPdf) {
+  Menu("mnuDemResMod2Config");
+  QPointer<TfrmDemResultMod2> cfg = Janela<TfrmDemResultMod2>();
+  ASSERT_TRUE(cfg);
+  ScopedResponder r(FalhaCaixa);
+  r.ExpectDialog([&](QDialog& dlg) {
+    DigitaModelo2(r, dynamic_cast<TfrmDemResMod2Cad&>(dlg),
+                  {{"1", 0, {}, "RESULTADO DO TRIMESTRE"},
+                   {"1", 1, "1", "3000000000"},
+                   {"1", 1, "2", "4000000000"},
+                   {"1", 2, {}, "^RESULTADO^ DO PERIODO"}});
+    return dlg.result();
+  });
+  cfg->mnuIncluir->trigger();
+  EXPECT_EQ(r.Pending(), 0);
+  Fecha(cfg);
+  // The account rows hold the code and the chart's name; the group row is not printed.
+  EXPECT_EQ(Valor("CGDR", kEmpresa, "", "ITEM", "02", "DESCR").trimmed(),
+            "4000000000 - CUSTOS E DESPESAS");
+  // Revenue 18,290.50 against costs of 10,788.30 and expenses of 13,930.80, as model 1 shows.
+  const QString dre2 = QDir(Estacao().saida).filePath("dre_modelo2_trimestre.pdf");
+  ImprimeDemonstracao<TfrmDemResMod2>(r, "mnuDemResMod2rel", dre2, [](TfrmDemResMod2& d) {
+    EXPECT_TRUE(d.rdbParcial->isChecked());
+    d.dtedtInicial->SetText("01/01/2025");
+    d.dtedtFinal->SetText("31/03/2025");
+    d.bbtnOKClick();
+  });
+  ConferePdf(dre2, {kNome, "RESULTADOS - 01/01/2025 A 31/03/2025", "RECEITAS OPERACIONAIS",
+                    "18.290,50", "CUSTOS 10.788,30", "24.719,10", "PREJUIZO DO PERIODO",
+                    "(6.428,60)"});
+}
+
+TEST_F(AnoContabil, S09d_ConfigureAndPrintTheDlpaToPdf) {
+  ScopedResponder r(FalhaCaixa);
+  // The accumulated profit and loss accounts in the chart window's DLPA list.
+  Menu("mnuPlanoContas");
+  QPointer<TfrmPlanoCECon> plano = Janela<TfrmPlanoCECon>();
+  ASSERT_TRUE(plano);
+  plano->mnuDLPA->trigger();
+  QCoreApplication::processEvents();
+  auto* lista = plano->findChild<TfrmPlanoCEDLPA*>();
+  ASSERT_NE(lista, nullptr);
+  for (const auto& [conta, lucro] : std::vector<std::pair<QString, bool>>{
+           {"2340100001", true}, {"2340100002", false}}) {
+    Digita(lista->medtConta, conta);
+    r.ExpectDialog([lucro](QDialog& d) {
+      auto& lp = dynamic_cast<TfrmPlanoCEDLPADlg&>(d);
+      (lucro ? lp.rbtnLucro : lp.rbtnPrejuizo)->setChecked(true);
+      lp.bbtnOk->click();
+      return lp.result();
+    });
+    QTest::mouseClick(lista->bbtnOk, Qt::LeftButton);
+    EXPECT_EQ(r.Pending(), 0);
+  }
+  lista->close();
+  Fecha(plano);
+  EXPECT_EQ(Valor("CGDX", kEmpresa, kAno, "CONTA", "2340100002", "LP"), "P");
+  // A DLPA group, a history in it, and the closing's standard history linked to it.
+  Menu("mnuConfigDLPA");
+  QPointer<TfrmDLPAConfigCon> grupos = Janela<TfrmDLPAConfigCon>();
+  ASSERT_TRUE(grupos);
+  r.ExpectDialog([&](QDialog& dlg) {
+    DigitaRegistros(r, dynamic_cast<TfrmPadraoCad&>(dlg), {{"001", "RESULTADO DO EXERCICIO"}});
+    return dlg.result();
+  });
+  grupos->mnuIncluir->trigger();
+  Fecha(grupos);
+  Menu("mnuHistDLPA");
+  QPointer<TfrmDLPAHistCon> hists = Janela<TfrmDLPAHistCon>();
+  ASSERT_TRUE(hists);
+  r.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmDLPAHistCad&>(dlg);
+    Ativa(cad);
+    Digita(cad.dbedtCodigo, "001", cad.dbedtNome);
+    Digita(cad.dbedtNome, "RESULTADO DO PERIODO", cad.dbedtGrupo);
+    Digita(cad.dbedtGrupo, "001");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    r.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  hists->mnuIncluir->trigger();
+  Fecha(hists);
+  EXPECT_EQ(Valor("CGHL", "", "", "CODIGO", "001", "CODGRUPO"), "001");
+  Menu("mnuHistPad");
+  QPointer<TfrmHistPdCon> hist = Janela<TfrmHistPdCon>();
+  ASSERT_TRUE(hist);
+  ASSERT_TRUE(hist->tab->LocalizaChave({"00003"}));
+  r.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmHistPdCad&>(dlg);
+    Ativa(cad);
+    Digita(cad.dbedtHistDLPA, "1", cad.dbedtNome);
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    return cad.result();
+  });
+  hist->mnuAlterar->trigger();
+  Fecha(hist);
+  EXPECT_EQ(Valor("CGHP", "", "", "CODIGO", "00003", "HISTDLPA"), "001");
+  // The year: the monthly closings moved the quarter's losses of 6,428.60 into the
+  // accumulated losses under the linked history.
+  const QString dlpa = QDir(Estacao().saida).filePath("dlpa_2025.pdf");
+  ImprimeRelatorio(r, "mnuRelDLPA", dlpa, [](TfrmCustPrevConfig& d) {
+    auto* p = static_cast<TPaginaDLPA*>(d.PaginaNumero(pgDLPA));
+    p->LPdteMesIni->SetText("01/01/2025");
+    p->LPdteMesFim->SetText("31/12/2025");
+    p->bbtnOK->click();
+  });
+  ConferePdf(dlpa, {kNome, "DEMONSTRACAO DE LUCROS / PREJUIZOS ACUMULADOS - 31/12/2025",
+                    "RESULTADO DO EXERCICIO", "RESULTADO DO PERIODO", "(6.428,60)"});
+}
+
 // ---- Government files ------------------------------------------------------------------------
 
 // Answers the next file dialog with that file.
@@ -1281,6 +1427,12 @@ TEST_F(AnoContabil, S10b_GenerateTheFcont) {
   esperados << "6428,60|D";
   EXPECT_EQ(resultados, esperados);
 }
+
+}  // namespace
+#include "tests/e2e/manad_sinco_passos.h"
+namespace {
+
+TEST_F(AnoContabil, S10c_GenerateManadAndSinco) { GeraManadESinco(Estacao().saida); }
 
 // ---- Carrying the balances into 2026 ---------------------------------------------------------
 

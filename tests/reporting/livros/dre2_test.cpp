@@ -7,12 +7,16 @@
 #include "reporting/xlsfilter.h"
 #include "tests/reporting/livros/dre2_teste.h"
 #include "uikit/dateedit.h"
+#include "uikit/kitdbcombo.h"
+#include "uikit/kitdbedits.h"
 #include "uikit/kitmaskedits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QApplication>
+#include <QTest>
 #include <QRadioButton>
 
 namespace ui = platform::ui;
@@ -241,6 +245,39 @@ TEST_F(Dre2CopiaTest, DialogAsksBeforeOverwritingAndReportsSuccess) {
     dlg.bbtnOkClick();
   }
   EXPECT_EQ(Linhas("0002"), Linhas(livro::kEmpresa));
+}
+
+// After a row is saved the cursor waits in the group field; cancelling from there shows the
+// browsed row in it as the dialog closes, and that must not be written back.
+TEST_F(Dre2CopiaTest, CancelFromTheGroupFieldAfterARowClosesWithoutAnError) {
+  TfrmDemResultMod2 con;
+  ui::ScopedResponder r(FalhaDre2);
+  r.ExpectDialog([&r](QDialog& d) {
+    auto& cad = dynamic_cast<TfrmDemResMod2Cad&>(d);
+    cad.show();
+    QApplication::setActiveWindow(&cad);
+    cad.dbedtCodigo->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(cad.dbedtCodigo, "5");
+    cad.dbCmbTipo->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(cad.dbCmbTipo, Qt::Key_Down);  // "1 - Grupo"
+    cad.dbedtNome->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(cad.dbedtNome, "DESPESAS");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
+    r.Expect(ui::mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    QCoreApplication::processEvents();
+    return cad.result();
+  });
+  con.mnuIncluir->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_TRUE(Linhas(livro::kEmpresa).contains("05|1|00|DESPESAS"))
+      << Linhas(livro::kEmpresa).join(",").toStdString();
 }
 
 // With ORB_CAPTURA naming a folder, the dialogs are saved there (run under a real display).
