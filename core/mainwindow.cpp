@@ -123,7 +123,8 @@ TfrmTorvik::TfrmTorvik(QWidget* parent) : QMainWindow(parent) {
   FormStorage->SetStoredProps({QStringLiteral("mnuAutoVisualizarRelatrios.Checked")});
 
   platform::ui::FieldNavigationHook::Install();
-  connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* agora) {
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+    CedeAtalhosAoFilho(agora);
     if (!agora) return;
     QWidget* form = agora;
     while (form->parentWidget() && !form->isWindow() &&
@@ -141,6 +142,7 @@ TfrmTorvik::TfrmTorvik(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmTorvik::~TfrmTorvik() {
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   // The workspace outlives this part of the object while its windows go away.
   mdiArea->disconnect(this);
   for (const char* nome : kComandosProprios) RemoveComando(QString::fromLatin1(nome));
@@ -150,6 +152,33 @@ TfrmTorvik::~TfrmTorvik() {
   TabelaFontesImpressoras.clear();
   if (JanelaRelatorios == this) JanelaRelatorios = nullptr;
   if (frmTorvik == this) frmTorvik = nullptr;
+}
+
+// A child window's own shortcut comes before the main menu's while the focus is inside it (the
+// chart's Ctrl+L for the cash-book list, say): Qt finds such a pair ambiguous and runs neither.
+void TfrmTorvik::CedeAtalhosAoFilho(QWidget* foco) {
+  for (const auto& [acao, atalhos] : atalhosCedidos_) acao->setShortcuts(atalhos);
+  atalhosCedidos_.clear();
+  QMdiSubWindow* filho = nullptr;
+  for (QWidget* w = foco; w && !filho; w = w->parentWidget())
+    filho = qobject_cast<QMdiSubWindow*>(w);
+  if (!filho || filho->mdiArea() != mdiArea) return;
+  QList<QKeySequence> doFilho;
+  for (QAction* a : filho->findChildren<QAction*>())
+    if (a->isEnabled()) doFilho += a->shortcuts();
+  if (doFilho.isEmpty()) return;
+  for (QAction* a : findChildren<QAction*>()) {
+    bool deFilho = false;
+    for (QObject* o = a->parent(); o && !deFilho; o = o->parent()) deFilho = o == mdiArea;
+    if (deFilho) continue;
+    const QList<QKeySequence> atalhos = a->shortcuts();
+    for (const QKeySequence& k : atalhos) {
+      if (!doFilho.contains(k)) continue;
+      atalhosCedidos_.append({a, atalhos});
+      a->setShortcuts({});
+      break;
+    }
+  }
 }
 
 QAction* TfrmTorvik::ItemMenu(const QString& nome) const {

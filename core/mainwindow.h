@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QKeySequence>
+#include <QPair>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -142,6 +144,7 @@ class TfrmTorvik : public QMainWindow {
   void AtualizaAcoesJanelas();
   void MostraBarras();
   void CarregaFundo();
+  void CedeAtalhosAoFilho(QWidget* foco);
   QToolBar* NovaBarra(const QString& nome, const QString& titulo, const QStringList& itens);
 
   bool shown_ = false;
@@ -151,6 +154,8 @@ class TfrmTorvik : public QMainWindow {
   QMenu* mnuJanelas_ = nullptr;
   QTimer* tmrAtualizacao_ = nullptr;
   QList<QAction*> windowListActions_;
+  // Main-menu shortcuts set aside while a child window that has the same ones holds the focus.
+  QList<QPair<QAction*, QList<QKeySequence>>> atalhosCedidos_;
 };
 
 // Refreshes the form's status bar hint from its focused control: the long part of the

@@ -8,12 +8,14 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSettings>
+#include <QTest>
 #include <QToolBar>
 #include <stdexcept>
 
@@ -375,3 +377,37 @@ TEST_F(MainWindowTest, WindowMenuListsChildWindows) {
 }
 
 }  // namespace
+
+// The chart window's Ctrl+L opens its cash-book list while the main menu's opens the entries:
+// inside the child its own shortcut runs; elsewhere the menu's does.
+TEST_F(MainWindowTest, AChildWindowsShortcutComesBeforeTheMenusWhileItHasTheFocus) {
+  TfrmTorvik w;
+  MostraEEspera(w);
+  QAction* doMenu = w.ItemMenu("mnuLancCont");
+  ASSERT_NE(doMenu, nullptr);
+  const QKeySequence ctrlL(QStringLiteral("Ctrl+L"));
+  ASSERT_TRUE(doMenu->shortcuts().contains(ctrlL));
+
+  auto* conteudo = new QWidget;
+  auto* campo = new QLineEdit(conteudo);
+  auto* doFilho = new QAction(conteudo);
+  doFilho->setShortcut(ctrlL);
+  conteudo->addAction(doFilho);
+  QMdiSubWindow* filho = w.mdiArea->addSubWindow(conteudo);
+  filho->show();
+  w.activateWindow();
+  campo->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(doMenu->shortcuts().isEmpty());
+  int doFilhoRodou = 0;
+  QObject::connect(doFilho, &QAction::triggered, [&] { ++doFilhoRodou; });
+  QTest::keyClick(campo, Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(doFilhoRodou, 1);
+
+  // Focus out of the child gives the menu its shortcut back.
+  filho->close();
+  delete filho;
+  w.cmbEmpresa->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(doMenu->shortcuts().contains(ctrlL));
+}
