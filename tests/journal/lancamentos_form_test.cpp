@@ -3,6 +3,9 @@
 // save through the posting engine and the closing questions.
 #include "journal/lancamentos_form.h"
 
+#include <QTest>
+
+#include "platform/ui/field_navigation.h"
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -432,3 +435,25 @@ TEST_F(LancamentosFormTest, ExistingNumberWhileAddingIsEditedWithoutDuplicate) {
 }
 
 }  // namespace
+
+// The way a user types it: the number, Enter, Yes, the total, Enter — the entry area opens on
+// the day, through the fields' own exits.
+TEST_F(LancamentosFormTest, TypedDocumentAndTotalOpenTheEntryArea) {
+  platform::ui::FieldNavigationHook::Install();
+  Abre();
+  ScopedResponder r(LancamentosFormFalha);
+  form->cmbedtNumDoc->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClicks(form->cmbedtNumDoc, "7");
+  r.Expect(mrYes).WithText(kDocInexistente);
+  QTest::keyClick(form->cmbedtNumDoc, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->cmbedtNumDoc->Text(), "00007");
+  ASSERT_EQ(QApplication::focusWidget(), form->medtSomaDocs);
+  QTest::keyClicks(form->medtSomaDocs, "1000,00");
+  QTest::keyClick(form->medtSomaDocs, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->lblPartida->text(), "Partida Simples");
+  EXPECT_TRUE(form->bbtnOk->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), form->spinDia);
+}
