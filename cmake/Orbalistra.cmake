@@ -85,11 +85,12 @@ function(orb_precompile target)
   orb_pch_reuse(${target} orb_pch_lib)
 endfunction()
 
-# orb_tests(<name> LIBS <targets...> [QT])
+# orb_tests(<name> LIBS <targets...> [QT] [WHOLE])
 # One test program of every *_test.cpp in the calling folder, run under CTest.
-# With QT the program starts a headless QApplication before the tests.
+# With QT the program starts a headless QApplication before the tests. With WHOLE the program is
+# one CTest test, for tests that are steps sharing one run's state.
 function(orb_tests name)
-  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;WHOLE" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
@@ -109,9 +110,15 @@ function(orb_tests name)
     ORB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORB_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   orb_unity(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_WHOLE)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
 endfunction()
 
 # orb_bench(<name> SOURCES <files...> LIBS <targets...>)
