@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "tests/common/captura.h"
 #include "arvore_teste.h"
 #include "core/zrtable.h"
 #include "maintenance/email_form.h"
@@ -44,14 +45,6 @@ namespace {
 
 void EmailTesteFalha(const QString& m) {
   ADD_FAILURE() << m.toStdString();
-}
-
-void EmailTesteCaptura(QWidget& w, const char* nome) {
-  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
-  if (pasta.isEmpty()) return;
-  w.show();
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  w.grab().save(QDir(pasta).filePath(QString::fromLatin1(nome) + ".png"));
 }
 
 class EmailTeste : public ::testing::Test {
@@ -129,7 +122,7 @@ TEST_F(EmailTeste, AccountDialogStoresEncryptedPasswordAndCancelaDropsTheEdit) {
   r.ExpectDialog([](QDialog& d) {
     auto& cfg = static_cast<TfrmEmailCfg&>(d);
     cfg.show();
-    EmailTesteCaptura(cfg, "email_conta");
+    CapturaJanelaTeste(cfg, "email_conta");
     EXPECT_TRUE(cfg.edtSenha->text().isEmpty());
     cfg.dbedtNome->SetText(QStringLiteral("Escritório"));
     cfg.dbedtEmail->SetText(QStringLiteral("escritorio@contab.com.br"));
@@ -196,7 +189,7 @@ TEST_F(EmailTeste, ComposedMessageWithAttachmentArrivesAtTheServer) {
   }
   ASSERT_EQ(email.lvFiles->topLevelItemCount(), 1);
   EXPECT_EQ(email.lvFiles->topLevelItem(0)->text(0), QStringLiteral("balanço março.txt (text/plain)"));
-  EmailTesteCaptura(email, "email_composer");
+  CapturaJanelaTeste(email, "email_composer");
 
   ui::ScopedResponder r(EmailTesteFalha);
   r.Expect(ui::mrOk)
@@ -298,7 +291,7 @@ TEST_F(EmailTeste, ReportFromThePreviewIsMailedAsAttachment) {
     email.edtPara->setText(QStringLiteral("cliente@empresa.com.br"));
     email.edtAssunto->setText(QStringLiteral("Balancete de março"));
     email.rtxtMail->setPlainText(QStringLiteral("Segue o relatório."));
-    EmailTesteCaptura(email, "email_preview");
+    CapturaJanelaTeste(email, "email_preview");
     email.tlbtnEnviar->click();
     return int(QDialog::Accepted);
   });

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "tests/common/captura.h"
 #include "core/layoutini.h"
 #include "core/logerroscon.h"
 #include "maintenance/email_form.h"
@@ -24,14 +25,6 @@ namespace {
 
 void SuporteTesteFalha(const QString& m) {
   ADD_FAILURE() << m.toStdString();
-}
-
-void SuporteTesteCaptura(QWidget& w, const char* nome) {
-  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
-  if (pasta.isEmpty()) return;
-  w.show();
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  w.grab().save(QDir(pasta).filePath(QString::fromLatin1(nome) + ".png"));
 }
 
 void SuporteTesteClique(QWidget* w) {
@@ -60,7 +53,7 @@ TEST_F(SuporteTeste, DetailsShowAndHideAndReadTheStationEachTime) {
   TfrmSuporte f;
   f.show();
   EXPECT_EQ(f.height(), TfrmSuporte::kAlturaFechada);
-  SuporteTesteCaptura(f, "suporte");
+  CapturaJanelaTeste(f, "suporte");
   for (const auto& c : casos) {
     GravaLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Estação"), QString::fromLatin1(c.estacao));
     GravaLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Dados"), QStringLiteral("/SRV/Orbalistra/Contabil"));
@@ -75,7 +68,7 @@ TEST_F(SuporteTeste, DetailsShowAndHideAndReadTheStationEachTime) {
       EXPECT_TRUE(f.lblVersion->text().startsWith(QStringLiteral("Versão do Programa: ")));
       EXPECT_TRUE(f.lblDataHora->text().startsWith(QStringLiteral("Data e hora da atualização: ")));
       EXPECT_TRUE(f.lblSO->text().startsWith(QStringLiteral("Sistema Operacional: ")));
-      SuporteTesteCaptura(f, "suporte_detalhes");
+      CapturaJanelaTeste(f, "suporte_detalhes");
     }
   }
   // Five presses: open, closed, open, closed, open.
