@@ -748,21 +748,6 @@ TEST_F(AnoContabil, S06_ThreeMonthsOfEntriesTypedEditedAndDeleted) {
 
 // ---- Depreciation and its postings ---------------------------------------------------------
 
-// Runs a menu item whose command opens a modal dialog of class T, and works it with fn.
-template <class T, class F>
-void NoDialogo(ScopedResponder& r, const QString& item, F fn) {
-  r.ExpectDialog([fn](QDialog& d) {
-    auto* t = dynamic_cast<T*>(&d);
-    EXPECT_NE(t, nullptr) << d.metaObject()->className();
-    if (!t) return int(QDialog::Rejected);
-    Ativa(*t);
-    fn(*t);
-    return t->result();
-  });
-  Menu(item);
-  EXPECT_EQ(r.Pending(), 0) << item.toStdString();
-}
-
 TEST_F(AnoContabil, S07_DepreciateAndPostTheAssetsForTheQuarter) {
   ScopedResponder r(FalhaCaixa);
   NoDialogo<TfrmCalcDepreciacao>(r, "mnuCalculo", [](TfrmCalcDepreciacao& f) {

@@ -247,4 +247,19 @@ inline void Digita(QWidget* campo, const QString& texto, QWidget* depois = nullp
   }
 }
 
+// Runs a menu item whose command opens a modal dialog of class T, and works it with fn.
+template <class T, class F>
+void NoDialogo(platform::ui::ScopedResponder& r, const QString& item, F fn) {
+  r.ExpectDialog([fn](QDialog& d) {
+    auto* t = dynamic_cast<T*>(&d);
+    EXPECT_NE(t, nullptr) << d.metaObject()->className();
+    if (!t) return int(QDialog::Rejected);
+    Ativa(*t);
+    fn(*t);
+    return t->result();
+  });
+  Menu(item);
+  EXPECT_EQ(r.Pending(), 0) << item.toStdString();
+}
+
 }  // namespace e2e

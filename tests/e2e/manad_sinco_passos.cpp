@@ -52,20 +52,6 @@ QStringList ManadSincoLinhas(const QString& arquivo) {
   return r;
 }
 
-template <class T, class F>
-void ManadSincoDialogo(ScopedResponder& r, const QString& item, F fn) {
-  r.ExpectDialog([fn](QDialog& d) {
-    auto* t = dynamic_cast<T*>(&d);
-    EXPECT_NE(t, nullptr) << d.metaObject()->className();
-    if (!t) return int(QDialog::Rejected);
-    Ativa(*t);
-    fn(*t);
-    return t->result();
-  });
-  Menu(item);
-  EXPECT_EQ(r.Pending(), 0) << item.toStdString();
-}
-
 struct TPessoaManad {
   QString codigo, nome, cpf, crc;
   bool socio, contador, resp;
@@ -159,7 +145,7 @@ void ManadSincoSocio(ScopedResponder& r) {
 
 void ManadSincoManad(ScopedResponder& r, const QString& saida) {
   const QString arquivo = QDir(saida).filePath("adINSS-0001-2025.TXT");
-  ManadSincoDialogo<TfrmArqDigINSS>(r, "mnuArqMagnticoINSS2005", [&](TfrmArqDigINSS& f) {
+  NoDialogo<TfrmArqDigINSS>(r, "mnuArqMagnticoINSS2005", [&](TfrmArqDigINSS& f) {
     EXPECT_EQ(f.cmbEmp->currentText().left(4), kManadEmpresa);
     EXPECT_EQ(f.CmbAnoEmp->currentText(), "2025");
     f.cmbMesInicial->setCurrentIndex(0);
@@ -236,7 +222,7 @@ void ManadSincoSinco(ScopedResponder& r, const QString& saida) {
   const QByteArray tempAntes = qgetenv("TEMP");
   const bool tinhaTemp = qEnvironmentVariableIsSet("TEMP");
   qputenv("TEMP", trabalho.toLocal8Bit());
-  ManadSincoDialogo<TfrmArqMagFer>(r, "mnuArqMagnticoINSS", [&](TfrmArqMagFer& f) {
+  NoDialogo<TfrmArqMagFer>(r, "mnuArqMagnticoINSS", [&](TfrmArqMagFer& f) {
     EXPECT_EQ(f.Modo(), TModoSinco::AMI);
     EXPECT_EQ(f.cmbEmp->currentText().left(4), kManadEmpresa);
     f.cmbMesInicial->setCurrentIndex(0);
