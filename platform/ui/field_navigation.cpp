@@ -31,8 +31,11 @@ std::vector<KeyHookScope*>& Scopes() {
 
 enum class Kind { Field, List, Button, Ignore };
 
-// The control a focused widget is part of: a spin box's inner edit answers for the box.
+// The control a focused widget is part of: a spin box's inner edit answers for the box. A
+// button answers for itself, though its box may proxy the focus to it (a message box's
+// buttons): Enter must press it, not walk to the next button.
 QWidget* ControlOf(QWidget* w) {
+  if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) return w;
   while (w->parentWidget() && !w->isWindow() && w->parentWidget()->focusProxy() == w)
     w = w->parentWidget();
   return w;

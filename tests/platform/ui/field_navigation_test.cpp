@@ -1,4 +1,5 @@
 #include "platform/ui/field_navigation.h"
+#include "platform/ui/message_service.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 using namespace platform::ui;
@@ -194,3 +196,26 @@ TEST(FieldNavigationDialogTest, MovesStayInsideTheActiveMdiChild) {
 }
 
 }  // namespace
+
+// Enter on a question box presses the button that has the focus (its default), as it does
+// without the hook: the box answers, it does not walk to the next button.
+TEST_F(FieldNavigationTest, EnterOnAQuestionBoxPressesItsDefaultButton) {
+  QString focado;
+  QTimer::singleShot(200, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    QApplication::setActiveWindow(box);
+    QWidget* f = box->focusWidget();
+    focado = f ? f->property("text").toString() : QStringLiteral("<nenhum>");
+    if (f) QTest::keyClick(f, Qt::Key_Return);
+    // Never leave the box waiting for a click.
+    QTimer::singleShot(500, box, [box] { static_cast<QDialog*>(box)->reject(); });
+  });
+  // The real box, not the tests' answering service.
+  Responder* anterior = SetResponder(nullptr);
+  const int r = MessageDlg(QStringLiteral("Terminar digitação de lançamentos ?"), mtConfirmation,
+                           mbYesNo);
+  SetResponder(anterior);
+  EXPECT_EQ(focado, QStringLiteral("&Sim"));
+  EXPECT_EQ(r, mrYes);
+}
