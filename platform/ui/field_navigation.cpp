@@ -82,6 +82,16 @@ bool IsFocusTarget(QWidget* w, QWidget* form) {
          w->isVisibleTo(form) && FormOf(w) == form;
 }
 
+// Qt's own dialogs keep their keys: Enter in a file dialog's name saves, in an input box it
+// confirms.
+bool InStandardDialog(QWidget* w) {
+  const QWidget* janela = w->window();
+  for (const char* classe : {"QFileDialog", "QInputDialog", "QMessageBox", "QColorDialog",
+                             "QFontDialog", "QAbstractPrintDialog", "QPageSetupDialog"})
+    if (janela->inherits(classe)) return true;
+  return false;
+}
+
 }  // namespace
 
 void FieldNavigationHook::Install() {
@@ -119,6 +129,7 @@ bool FieldNavigationHook::MoveFocus(QWidget* from, bool forward) {
 
 bool FieldNavigationHook::NavigateKey(QWidget* focus, QKeyEvent* event) {
   if (!focus || event->type() != QEvent::KeyPress) return false;
+  if (InStandardDialog(focus)) return false;
   if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
   const int key = event->key();
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -218,4 +220,24 @@ TEST_F(FieldNavigationTest, EnterOnAQuestionBoxPressesItsDefaultButton) {
   SetResponder(anterior);
   EXPECT_EQ(focado, QStringLiteral("&Sim"));
   EXPECT_EQ(r, mrYes);
+}
+
+// Enter in a file dialog's name field saves, as in any other program.
+TEST_F(FieldNavigationTest, EnterInAFileDialogsNameSaves) {
+  QTemporaryDir pasta;
+  QFileDialog d(nullptr, QStringLiteral("Salvar"), pasta.path());
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  d.setAcceptMode(QFileDialog::AcceptSave);
+  QTimer::singleShot(200, &d, [&d] {
+    QApplication::setActiveWindow(&d);
+    auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!nome) return;
+    nome->setFocus();
+    nome->setText(QStringLiteral("diario.pdf"));
+    QTest::keyClick(nome, Qt::Key_Return);
+  });
+  QTimer::singleShot(1500, &d, [&d] { d.reject(); });
+  EXPECT_EQ(d.exec(), QDialog::Accepted);
+  ASSERT_EQ(d.selectedFiles().size(), 1);
+  EXPECT_TRUE(d.selectedFiles().first().endsWith(QStringLiteral("diario.pdf")));
 }
