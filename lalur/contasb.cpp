@@ -20,6 +20,7 @@
 #include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "lalur/conta_lalur.h"
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"
 #include "platform/report/report.h"
@@ -370,19 +371,7 @@ TfrmLalurParteBCad::TfrmLalurParteBCad(TfrmLalurParteBCon* browse, bool travada)
                           browse_->ano, QString());
     });
   };
-  dbedtConta->OnChange = [this] {
-    const QString conta = TiraMascara(dbedtConta->Text()).remove(QLatin1Char('_')).trimmed();
-    dbtxtConta->SetText(conta.size() == 5 && LocalizaValor(*browse_->tabLAPL,
-                                                           QString::fromLatin1(LAPL::CODIGO), conta)
-                            ? browse_->tabLAPL->FieldByName(LAPL::NOME)->AsString().trimmed()
-                            : QString());
-  };
-  dbedtConta->OnButtonClick = [this] {
-    ExecutaProtegido([this] {
-      PesquisaLalurPlano({dbedtConta}, {QString::fromLatin1(LAPL::CODIGO)}, browse_->empresa,
-                         browse_->ano, QString());
-    });
-  };
+  LigaContaLalur(dbedtConta, dbtxtConta, browse_->tabLAPL, &browse_->empresa, &browse_->ano);
   dbedtConta->Saida = [this] {
     return QApplication::focusWidget() == bbtnCancela || dbedtContaExit();
   };
