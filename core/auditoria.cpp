@@ -4,6 +4,7 @@
 #include "core/dmmain.h"
 #include "core/login.h"
 #include "core/menu.h"
+#include "core/usuarios.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
@@ -31,10 +32,9 @@ QString CodigoAuditado(const QString& usuario) {
   ctus.SetDatabaseName(DiretorioUsuarios);
   ctus.SetTableName(QStringLiteral("CTUS"));
   ctus.Open();
-  for (ctus.First(); !ctus.Eof(); ctus.Next())
-    if (ctus.FieldByName(QStringLiteral("USUARIO"))->AsString().trimmed() == login)
-      return ctus.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
-  return codigo;
+  return LocalizaLogin(ctus, login)
+             ? ctus.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed()
+             : codigo;
 }
 
 }  // namespace

@@ -131,7 +131,14 @@ QString ArquivoAjuda() {
 }
 
 int ExecutaInicio(const TPassosInicio& passos) {
-  if (!VerificaInstancia(passos.temParametros, passos.pastaLock)) return 0;
+  if (!VerificaInstancia(passos.temParametros, passos.pastaLock)) {
+    // The same user started it again: told, rather than a start that seems to do nothing.
+    platform::ui::MessageBox(
+        QStringLiteral("O sistema já está aberto para este usuário. Use a janela que já está "
+                       "aberta (na barra de tarefas)."),
+        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
+    return 0;
+  }
   QDir::setCurrent(passos.pastaPrograma);
   if (passos.atualizador && !passos.atualizador()) return 0;
   AbreLogInicio(passos.pastaPrograma);

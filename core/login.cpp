@@ -312,7 +312,18 @@ void TfrmSplashScreen::BuildForm() {
 }
 
 void TfrmSplashScreen::Valida() {
-  if (login_.Valida(edtUsuario->text(), edtSenha->text())) accept();
+  if (login_.Valida(edtUsuario->text(), edtSenha->text())) {
+    accept();
+    return;
+  }
+  // The registry copy on a network drive has told the user why already.
+  if (login_.Modo() == TModoLogin::Registro && UnidadeDeRede(DiretorioUsuarios)) return;
+  // One message for either field: it does not tell which logins exist.
+  platform::ui::MessageBox(QStringLiteral("Usuário ou senha inválidos. Verifique e tente novamente."),
+                           QStringLiteral("Atenção !"),
+                           platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+  edtSenha->setFocus();
+  edtSenha->selectAll();
 }
 
 void TfrmSplashScreen::Timer1Timer() {

@@ -88,6 +88,8 @@ TfrmTorvik::TfrmTorvik(QWidget* parent) : QMainWindow(parent) {
   ProximoAvisoAtualizacao = QDateTime::currentDateTime();
   GravaLogInicio(QStringLiteral("frmMain FormCreate"));
   if (!frmTorvik) frmTorvik = this;
+  // A logged-in user runs nothing until the set-up applied the permissions.
+  if (!UsuarioAtual.isEmpty()) FechaAcesso();
   setObjectName(QStringLiteral("frmTorvik"));
   setWindowTitle(QString::fromLatin1(kTituloPrincipal));
   QFont fonte(QStringLiteral("Arial"));
@@ -151,7 +153,10 @@ TfrmTorvik::~TfrmTorvik() {
   NomesImpressoras.clear();
   TabelaFontesImpressoras.clear();
   if (JanelaRelatorios == this) JanelaRelatorios = nullptr;
-  if (frmTorvik == this) frmTorvik = nullptr;
+  if (frmTorvik == this) {
+    frmTorvik = nullptr;
+    LiberaAcesso();
+  }
 }
 
 // A child window's own shortcut comes before the main menu's while the focus is inside it (the

@@ -82,6 +82,10 @@ class TfrmTorvik : public QMainWindow {
   // ---- steps ----
   void FormShow();         // first show: status line, access items, layout, wallpaper
   void CmFormSetupMain();  // the set-up posted by FormShow
+  // Tests: called with the name of each set-up step before it runs ("logerros",
+  // "estruturas", "migracao", "permissoes", "empresas", "progresso", "impressao"); what it
+  // throws is that step's failure.
+  static std::function<void(const char* passo)> AntesDoPasso;
   bool SetupConcluido() const { return setupDone_; }
   void LeLayout();
   void GravaLayout();
@@ -144,6 +148,11 @@ class TfrmTorvik : public QMainWindow {
   void AtualizaAcoesJanelas();
   void MostraBarras();
   void CarregaFundo();
+  // The set-up's first half: catalogue, migration of the registry users, permissions. False
+  // when the program ends (told the user); the access then stays closed.
+  bool AplicaAcesso();
+  void EncerraNaPreparacao();
+  void Passo(const char* nome);
   void CedeAtalhosAoFilho(QWidget* foco);
   QToolBar* NovaBarra(const QString& nome, const QString& titulo, const QStringList& itens);
 

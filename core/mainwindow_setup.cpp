@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <stdexcept>
@@ -176,12 +177,24 @@ void TfrmTorvik::PostaPendentes() {
 
 // ---- set-up ----------------------------------------------------------------------------------
 
+std::function<void(const char* passo)> TfrmTorvik::AntesDoPasso;
+
+void TfrmTorvik::Passo(const char* nome) {
+  if (AntesDoPasso) AntesDoPasso(nome);
+}
+
+// The set-up in two halves. Up to the permissions nothing the user may run is reachable
+// (ExecutaItemMenu refuses while the access is closed), and a failure there ends the
+// program: a user must never be left with every item open. After them a failure is reported
+// and the window stays, as restricted as the permissions made it.
 void TfrmTorvik::CmFormSetupMain() {
   GravaLogInicio(QStringLiteral("frmMain CmFormSetupMain"));
   repaint();
 
   GravaLogInicio(QStringLiteral("Leitura arquivo ini"));
-  DiretorioDadosIni = LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Dados"));
+  ExecutaProtegido([] {
+    DiretorioDadosIni = LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Dados"));
+  });
   // A station without a configured folder works in the folder the login made current.
   if (DiretorioDadosIni.isEmpty()) DiretorioDadosIni = QDir::currentPath();
 
@@ -189,48 +202,117 @@ void TfrmTorvik::CmFormSetupMain() {
   DiretorioWindows = PastaLogErros();
   // Without its error log the program still works; the failure is reported and the set-up
   // goes on, so the catalogue and the company list are not lost with it.
-  ExecutaProtegido([] {
+  ExecutaProtegido([this] {
+    Passo("logerros");
     if (!CriaLogErros())
       throw std::runtime_error(
           ("Não foi possível criar o arquivo de erros " + ArquivoLogErros()).toStdString());
   });
   GravaLogInicio(QStringLiteral("Inicialização da tabela de erros ok"));
 
-  // The catalogue files come with the program; a new data tree gets its copies.
-  InstalaArquivosEstrutura(PastaPrograma(), QDir::currentPath());
-  ArquivoEstruturaGeral = QStringLiteral("GERAL.STR");
-  ArquivoEstruturaSistema = QStringLiteral("CONTABIL.STR");
-  CarregaEstruturas();
-  RegistraAtualizacoesPlano();
-  InstalaAuditoria();
+  if (!AplicaAcesso()) return;  // the program ends
 
-  cmbEmpresaDropDown();
-  cmbEmpresa->setCurrentIndex(0);
-
-  RegistraProgressoMotor();
-
-  GravaLogInicio(QStringLiteral("Inicialização do sistema de impressão"));
-  CarregaFontesImpressoras();
-  // Report previews open through the engine's provider as windows of the program.
-  RegisterPreviewInterface(std::make_unique<TRptMDIPreviewInterface>());
-
-  if (UsuarioAtual.endsWith(QLatin1String("000"))) MigraUsuariosRegistro();
+  const std::pair<const char*, std::function<void()>> passos[] = {
+      {"empresas",
+       [this] {
+         cmbEmpresaDropDown();
+         cmbEmpresa->setCurrentIndex(0);
+       }},
+      {"progresso", [this] { RegistraProgressoMotor(); }},
+      {"impressao",
+       [] {
+         GravaLogInicio(QStringLiteral("Inicialização do sistema de impressão"));
+         CarregaFontesImpressoras();
+         // Report previews open through the engine's provider as windows of the program.
+         RegisterPreviewInterface(std::make_unique<TRptMDIPreviewInterface>());
+       }},
+  };
+  for (const auto& [nome, passo] : passos)
+    ExecutaProtegido([this, nome = nome, &passo] {
+      Passo(nome);
+      passo();
+    });
   GravaLogInicio(QStringLiteral("frmMain CmFormSetupMain ok"));
-
-  if (!UsuarioAtual.isEmpty() &&
-      !QFileInfo::exists(QDir(DiretorioUsuarios).filePath(QStringLiteral("CTUA.DBF")))) {
-    platform::ui::MessageBox(
-        QStringLiteral("O arquivo com permissões de usuários foi excluído indevidamente. O sistema "
-                       "não poderá ser aberto. Restaure a última CÓPIA DE SEGURANÇA (Geral) ou "
-                       "delegue novamente as permissões de acesso aos usuários."),
-        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
-    mnuFinalizarClick();
-  }
-  AplicaPermissoesMenu(MainMenu, LoginDoUsuario(UsuarioAtual), DiretorioUsuarios);
   DiretorioDadosIni = DiretorioUsuarios;
 
   setupDone_ = true;
   emit SetupTerminado();
+}
+
+bool TfrmTorvik::AplicaAcesso() {
+  const QString login = LoginDoUsuario(UsuarioAtual);
+  if (!UsuarioAtual.isEmpty()) FechaAcesso();
+  try {
+    // The catalogue comes with the program; a new data tree gets its copies. The migration
+    // of the registry users needs it.
+    Passo("estruturas");
+    InstalaArquivosEstrutura(PastaPrograma(), QDir::currentPath());
+    ArquivoEstruturaGeral = QStringLiteral("GERAL.STR");
+    ArquivoEstruturaSistema = QStringLiteral("CONTABIL.STR");
+    CarregaEstruturas();
+    RegistraAtualizacoesPlano();
+    InstalaAuditoria();
+
+    Passo("migracao");
+    if (UsuarioAtual.endsWith(QLatin1String("000"))) MigraUsuariosRegistro();
+
+    Passo("permissoes");
+    if (!UsuarioAtual.isEmpty() &&
+        !QFileInfo::exists(QDir(DiretorioUsuarios).filePath(QStringLiteral("CTUA.DBF")))) {
+      platform::ui::MessageBox(
+          QStringLiteral("O arquivo com permissões de usuários foi excluído indevidamente. O "
+                         "sistema não poderá ser aberto. Restaure a última CÓPIA DE SEGURANÇA "
+                         "(Geral) ou delegue novamente as permissões de acesso aos usuários."),
+          QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+      EncerraNaPreparacao();
+      return false;
+    }
+    bool encerra = false;
+    AplicaPermissoesMenu(MainMenu, login, DiretorioUsuarios, &encerra);
+    if (encerra) {
+      EncerraNaPreparacao();
+      return false;
+    }
+    return true;
+  } catch (...) {
+    const std::exception_ptr erro = std::current_exception();
+    // A station without users has nothing to restrict: the failure is only reported.
+    if (UsuarioAtual.isEmpty()) {
+      TrataExcecao(erro);
+      LiberaAcesso();
+      return true;
+    }
+    QString detalhe;
+    try {
+      std::rethrow_exception(erro);
+    } catch (const std::exception& e) {
+      detalhe = MensagemDoErro(e);
+    } catch (...) {
+      detalhe = QStringLiteral("Erro desconhecido");
+    }
+    TRegistroErro registro;
+    registro.Nome = windowTitle().left(45);
+    registro.Data = QDate::currentDate();
+    registro.Hora = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    registro.Controle = QStringLiteral("CmFormSetupMain");
+    registro.Mensagem = detalhe;
+    GravaLogErros(registro);
+    platform::ui::MessageBox(
+        QStringLiteral("Problemas encontrados nos dados de usuários ao efetuar login no sistema. "
+                       "Clique em OK e tente abrir o sistema novamente.") +
+            QStringLiteral("\rDescrição: ") + detalhe,
+        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    EncerraNaPreparacao();
+    return false;
+  }
+}
+
+void TfrmTorvik::EncerraNaPreparacao() {
+  FechaAcesso();
+  GravaLogInicio(QStringLiteral("frmMain CmFormSetupMain encerrado"));
+  // Nothing was opened yet, so nothing is pending: the program ends whatever it holds.
+  finalizando_ = true;
+  QCoreApplication::exit(1);
 }
 
 // ---- company list ----------------------------------------------------------------------------

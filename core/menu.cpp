@@ -7,6 +7,7 @@
 #include "core/inicio.h"
 #include "core/login.h"
 #include "core/mainwindow.h"
+#include "core/usuarios.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -85,20 +87,38 @@ void ColetaAcoes(QMenu* menu, QList<QAction*>& out) {
   }
 }
 
-// Permissions of one item and of everything below it; counts the items made visible.
-int AplicaItem(QAction* item, const QStringList& permitidos) {
+// Permissions of one item and of everything below it; counts the permitted items. A
+// permitted item under a denied menu is hidden too: hidden, its shortcut and its tool button
+// are gone with it.
+int AplicaItem(QAction* item, const QStringList& permitidos, bool paiAlcancavel) {
   int visiveis = 0;
+  bool alcancavel = paiAlcancavel;
   if (!item->isSeparator()) {
     const QString nome = item->menu() ? item->menu()->objectName() : item->objectName();
     const bool permitido = !nome.isEmpty() && permitidos.contains(nome);
-    item->setVisible(permitido);
+    alcancavel = permitido && paiAlcancavel;
+    item->setVisible(alcancavel);
     // A permitted item whose form is not part of the program yet stays disabled.
-    item->setEnabled(permitido && (item->menu() || TemComando(nome)));
+    item->setEnabled(alcancavel && (item->menu() || TemComando(nome)));
     if (permitido) ++visiveis;
   }
   if (item->menu())
-    for (QAction* filho : item->menu()->actions()) visiveis += AplicaItem(filho, permitidos);
+    for (QAction* filho : item->menu()->actions())
+      visiveis += AplicaItem(filho, permitidos, alcancavel);
   return visiveis;
+}
+
+// Who may run commands now (see FechaAcesso).
+enum class TEstadoAcesso { Livre, Fechado, Restrito };
+
+struct TAcesso {
+  TEstadoAcesso estado = TEstadoAcesso::Livre;
+  QSet<QString> alcancaveis;
+};
+
+TAcesso& Acesso() {
+  static TAcesso acesso;
+  return acesso;
 }
 
 void EncerraPrograma(bool* encerra) {
@@ -219,6 +239,10 @@ bool ConfereExigencias(const TItemMenu& item) {
 bool ExecutaItemMenu(const QString& nome) {
   const auto it = Comandos().constFind(nome);
   if (it == Comandos().cend()) return false;
+  if (!ItemAlcancavel(nome)) {
+    GravaLogInicio(QStringLiteral("Comando negado: ") + nome);
+    return false;
+  }
   // The command may replace itself while it runs.
   const TComando comando = it->comando;
   if (const TItemMenu* item = ItemMenuPrincipal(nome)) {
@@ -341,6 +365,42 @@ void Audita(const QString& texto) {
 
 // ---- Permissions -------------------------------------------------------------------------
 
+void LiberaAcesso() {
+  Acesso() = {};
+}
+
+void FechaAcesso() {
+  Acesso() = {TEstadoAcesso::Fechado, {}};
+}
+
+void RestringeAcesso(const QStringList& permitidos) {
+  TAcesso acesso{TEstadoAcesso::Restrito, {}};
+  const QSet<QString> permitido(permitidos.cbegin(), permitidos.cend());
+  // alcancavel[n]: every item above level n is permitted.
+  QList<bool> alcancavel{true};
+  bool janelas = false;  // inside the window menu, which no permission touches
+  for (const TItemMenu& item : ItensMenuPrincipal()) {
+    alcancavel.resize(item.nivel + 1);
+    if (item.nivel == 0) janelas = item.nome == QLatin1String("mnuJanelas");
+    const bool este = janelas || (alcancavel.last() && permitido.contains(item.nome));
+    if (este && !item.nome.isEmpty()) acesso.alcancaveis.insert(item.nome);
+    alcancavel.append(item.Separador() ? alcancavel.last() : este);
+  }
+  Acesso() = std::move(acesso);
+}
+
+bool ItemAlcancavel(const QString& nome) {
+  switch (Acesso().estado) {
+    case TEstadoAcesso::Livre:
+      return true;
+    case TEstadoAcesso::Fechado:
+      return false;
+    case TEstadoAcesso::Restrito:
+      return Acesso().alcancaveis.contains(nome);
+  }
+  return false;
+}
+
 int AplicaPermissoesItens(QMenuBar* bar, const QStringList& permitidos) {
   int visiveis = 0;
   const QList<QAction*> topo = bar->actions();
@@ -348,7 +408,7 @@ int AplicaPermissoesItens(QMenuBar* bar, const QStringList& permitidos) {
     // The window menu, next to last, is never touched: it must stay usable whatever the
     // permissions say.
     if (i == topo.size() - 2) continue;
-    visiveis += AplicaItem(topo[i], permitidos);
+    visiveis += AplicaItem(topo[i], permitidos, true);
   }
   return visiveis;
 }
@@ -357,22 +417,14 @@ bool LePermissoes(const QString& login, const QString& pasta, QStringList& nomes
   nomes.clear();
   try {
     QString codigo;
-    bool achou = false;
     {
       dbe::TTable ctus;
       ctus.SetDatabaseName(pasta);
       ctus.SetTableName(QStringLiteral("CTUS.DBF"));
       ctus.Open();
-      for (ctus.First(); !ctus.Eof(); ctus.Next()) {
-        if (ctus.FieldByName(QStringLiteral("USUARIO"))->AsString().trimmed() == login) {
-          codigo = ctus.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
-          achou = true;
-          break;
-        }
-      }
-      ctus.Close();
+      if (!LocalizaLogin(ctus, login)) return true;
+      codigo = ctus.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
     }
-    if (!achou) return true;
     dbe::TTable ctua;
     ctua.SetDatabaseName(pasta);
     ctua.SetTableName(QStringLiteral("CTUA.DBF"));
@@ -390,7 +442,13 @@ bool LePermissoes(const QString& login, const QString& pasta, QStringList& nomes
 bool AplicaPermissoesMenu(QMenuBar* bar, const QString& login, const QString& pasta,
                           bool* encerra) {
   if (encerra) *encerra = false;
-  if (login.isEmpty() || !QFileInfo::exists(pasta + QStringLiteral("/CTUA.DBF"))) return false;
+  if (login.isEmpty()) {
+    LiberaAcesso();
+    return false;
+  }
+  // Whatever happens below, nothing runs until the permissions were read.
+  FechaAcesso();
+  if (!QFileInfo::exists(pasta + QStringLiteral("/CTUA.DBF"))) return false;
   QStringList permitidos;
   if (!LePermissoes(login, pasta, permitidos)) {
     platform::ui::MessageBox(
@@ -400,7 +458,9 @@ bool AplicaPermissoesMenu(QMenuBar* bar, const QString& login, const QString& pa
     EncerraPrograma(encerra);
     return true;
   }
+  RestringeAcesso(permitidos);
   if (AplicaPermissoesItens(bar, permitidos) == 0) {
+    FechaAcesso();
     platform::ui::MessageBox(
         QStringLiteral("Usuário com permissão de acesso negada em todos os módulos. O sistema não "
                        "poderá ser aberto. É necessário acessá-lo com uma senha administrativa "

@@ -130,15 +130,28 @@ void Audita(const QString& texto);
 
 // ---- Permissions -------------------------------------------------------------------------
 
-// Shows exactly the items whose component names are permitted (an item's enabled state
-// follows its visibility), every menu-bar item but the window menu, depth first; a
-// separator keeps its state. Returns the number of items made visible.
+// Who may run commands. Every way a command is run (menu, shortcut, tool button, another
+// window) passes ExecutaItemMenu, which asks ItemAlcancavel:
+//   free        no user logged in (a station without users): every command
+//   closed      a user is logged in and the permissions are not applied: no command
+//   restricted  the commands whose item and every menu above it are permitted, and the
+//               window menu
+void LiberaAcesso();
+void FechaAcesso();
+void RestringeAcesso(const QStringList& permitidos);
+bool ItemAlcancavel(const QString& nome);
+
+// Shows exactly the items whose component names are permitted and whose menus above are
+// shown (an item's enabled state follows its visibility), every menu-bar item but the window
+// menu, depth first; a separator keeps its state. Returns the number of permitted items.
 int AplicaPermissoesItens(QMenuBar* bar, const QStringList& permitidos);
 
 // Applies the permissions of a login (CTUA rows of the CTUS user) read from the folder of
 // the user tables. Nothing changes for an empty login or when "CTUA.DBF" is missing. Ends
 // the program (after its message) when the tables cannot be read or nothing is permitted;
 // `encerra` is told so. True when the permission table existed and the menu was processed.
+// Sets the access of the commands: free for an empty login, restricted once the rows were
+// read, closed otherwise.
 bool AplicaPermissoesMenu(QMenuBar* bar, const QString& login, const QString& pasta,
                           bool* encerra = nullptr);
 // Component names permitted to the login; false when the tables cannot be read.

@@ -66,7 +66,7 @@ class TfrmPadraoCad : public QDialog {
   void FormShow();
   void dbedtCodigoButtonClick();
   // Leaving the code edit; false keeps the focus in it.
-  bool dbedtCodigoExit();
+  virtual bool dbedtCodigoExit();
   void bbtnOkClick();
   // The closing question of an insert; true when the dialog may close.
   bool FormCloseQuery();

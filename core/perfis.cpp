@@ -2,6 +2,7 @@
 
 #include "core/padroes.h"
 #include "core/permissoes.h"
+#include "core/usuarios.h"
 #include "core/zrtable.h"
 #include "platform/dbe/syncscope.h"
 
@@ -52,9 +53,10 @@ QStringList UsuariosDoPerfil(const QString& codigo) {
   QStringList logins;
   TZrTable ctus;
   Abre(ctus, "CTUS");
-  for (ctus.First(); !ctus.Eof(); ctus.Next())
-    if (PerfisCampo(ctus, QStringLiteral("CODPERFIL")) == codigo.trimmed())
-      logins.append(PerfisCampo(ctus, QStringLiteral("USUARIO")));
+  PercorreUsuarios(ctus, QStringLiteral("CODPERFIL"), codigo, [&] {
+    logins.append(PerfisCampo(ctus, QStringLiteral("USUARIO")));
+    return true;
+  });
   return logins;
 }
 
@@ -91,9 +93,10 @@ int AtualizaUsuariosDoPerfil(const QString& codPerfil,
   {
     TZrTable ctus;
     Abre(ctus, "CTUS");
-    for (ctus.First(); !ctus.Eof(); ctus.Next())
-      if (PerfisCampo(ctus, QStringLiteral("CODPERFIL")) == codPerfil.trimmed())
-        usuarios.append({PerfisCampo(ctus, kCodigo), PerfisCampo(ctus, QStringLiteral("NOME"))});
+    PercorreUsuarios(ctus, QStringLiteral("CODPERFIL"), codPerfil, [&] {
+      usuarios.append({PerfisCampo(ctus, kCodigo), PerfisCampo(ctus, QStringLiteral("NOME"))});
+      return true;
+    });
   }
   for (const TUsuarioPerfil& u : usuarios) {
     if (aoUsuario) aoUsuario(u.nome);

@@ -33,6 +33,23 @@ QString UsuariosRecusa(QString* campo, const char* nome, const QString& mensagem
 
 }  // namespace
 
+int PercorreUsuarios(TDataSet& ctus, const QString& campo, const QString& valor,
+                     const std::function<bool()>& aoAchar) {
+  int vistos = 0;
+  TField* f = ctus.FieldByName(campo);
+  const QString procurado = valor.trimmed();
+  for (ctus.First(); !ctus.Eof(); ctus.Next()) {
+    if (f->AsString().trimmed() != procurado) continue;
+    ++vistos;
+    if (aoAchar && !aoAchar()) break;
+  }
+  return vistos;
+}
+
+bool LocalizaLogin(TDataSet& ctus, const QString& login) {
+  return PercorreUsuarios(ctus, kUsuario, login, [] { return false; }) > 0;
+}
+
 QString VerificaUsuario(const TUsuario& u, bool inserindo, QString* campo) {
   const QString codigo = u.codigo.trimmed();
   if (codigo.isEmpty() || codigo == QLatin1String("000"))

@@ -8,8 +8,18 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
+class TDataSet;
 class TZrTable;
+
+// The rows of an open CTUS whose field `campo` (trimmed) equals `valor`, in file order: the
+// table stands on each row while `aoAchar` runs, which answers false to stop. Returns the
+// number of rows visited.
+int PercorreUsuarios(TDataSet& ctus, const QString& campo, const QString& valor,
+                     const std::function<bool()>& aoAchar);
+// Puts an open CTUS on the row of a login (USUARIO trimmed); false when no row has it.
+bool LocalizaLogin(TDataSet& ctus, const QString& login);
 
 // A user as typed in the edit dialog; senha is the plain password.
 struct TUsuario {

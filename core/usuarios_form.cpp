@@ -15,6 +15,7 @@
 #include "uikit/kitmaskedits.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -213,6 +214,11 @@ TfrmUsuariosCad::TfrmUsuariosCad(QWidget* parent) : TfrmPadraoCad(parent) {
 
 void TfrmUsuariosCad::showEvent(QShowEvent* event) {
   TfrmPadraoCad::showEvent(event);
+  CarregaDoRegistro();
+  MostraPerfil();
+}
+
+void TfrmUsuariosCad::CarregaDoRegistro() {
   TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
   const bool alterando = d && d->State() == dsEdit;
   loginAnterior_ =
@@ -233,7 +239,26 @@ void TfrmUsuariosCad::showEvent(QShowEvent* event) {
                        QLatin1String("0")
           ? 0
           : 1);
-  MostraPerfil();
+}
+
+bool TfrmUsuariosCad::dbedtCodigoExit() {
+  TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
+  const bool inseria = d && d->State() == dsInsert;
+  if (!TfrmPadraoCad::dbedtCodigoExit()) return false;
+  QWidget* foco = QApplication::focusWidget();
+  if (foco == bbtnOk || foco == bbtnCancela) return true;
+  const QString codigo = TiraMascara(dbedtCodigo->Text()).trimmed();
+  if (!codigo.isEmpty()) {
+    const QString cheio = PreencheZeros(codigo, 3, true);
+    if (cheio != dbedtCodigo->Text()) dbedtCodigo->SetText(cheio);
+    if (cheio == QLatin1String("000")) {
+      UsuFormAtencao(QStringLiteral("Código de usuário inválido."));
+      return false;
+    }
+  }
+  // "Código já cadastrado. Deseja alterar ?" answered Sim: the dialog now edits that user.
+  if (inseria && d->State() == dsEdit) CarregaDoRegistro();
+  return true;
 }
 
 void TfrmUsuariosCad::DefineSenha(const QString& senha) {
@@ -293,7 +318,12 @@ bool TfrmUsuariosCad::VerificaRegistro() {
                    perfil->AsString()};
   QString campo;
   const QString recusa = VerificaUsuario(u, d.State() == dsInsert, &campo);
-  if (recusa.isEmpty()) return true;
+  if (recusa.isEmpty()) {
+    // What the list shows is what is stored.
+    d.FieldByName(QStringLiteral("AUDITORIA"))
+        ->SetAsString(QString::number(cboAuditoria->currentIndex() == 0 ? 0 : 1));
+    return true;
+  }
   UsuFormAtencao(recusa);
   QWidget* foco = campo == QLatin1String("NOME")        ? static_cast<QWidget*>(dbedtNome)
                   : campo == QLatin1String("USUARIO")   ? dbedtUsuario
@@ -314,8 +344,10 @@ bool TfrmUsuariosCad::GravaRegistro(TDataSet& dados) {
     UsuFormAtencao(QStringLiteral("O usuário não foi gravado e nada foi alterado: ") + erro);
     return false;
   }
+  // The next new user starts as a new one: no password, not audited.
   loginAnterior_.clear();
   DefineSenha({});
+  cboAuditoria->setCurrentIndex(1);
   return true;
 }
 

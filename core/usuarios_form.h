@@ -46,6 +46,10 @@ class TfrmUsuariosCad : public TfrmPadraoCad {
   QString Senha() const { return senha_; }
   void DefineSenha(const QString& senha);
   void btnSenhaClick();
+  // Leaving the code: the base's check (which may turn the new row into the existing user),
+  // the code zero-filled, "000" refused; on an existing user the password panel, the audit
+  // choice and the login to replace in the registry copy come from its row.
+  bool dbedtCodigoExit() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -55,6 +59,9 @@ class TfrmUsuariosCad : public TfrmPadraoCad {
 
  private:
   void MostraPerfil();
+  // The password, the audit choice and the previous login from the row being edited; the
+  // empty password and "2 - Não" for a new one.
+  void CarregaDoRegistro();
   void PintaPainel(bool focado);
 
   QString senha_;

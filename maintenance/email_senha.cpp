@@ -1,18 +1,29 @@
 #include "maintenance/email_senha.h"
 
+#include "core/estruturas.h"
 #include "platform/os/registry.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
 constexpr char kSenhaChaveRegistro[] = "\\Software\\ORBALISTRA\\Contabilidade";
 constexpr char kSenhaValorChave[] = "ChaveEmail";
-constexpr char kSenhaPrefixo[] = "$1$";
+constexpr char kSenhaPrefixoUsuario[] = "$1$";  // key of one system user (earlier versions)
+constexpr char kSenhaPrefixo[] = "$2$";         // key of the data tree
 constexpr int kSenhaNonce = 12;
 constexpr int kSenhaTag = 16;
+constexpr int kSenhaChave = 32;
 
 QByteArray SenhaAleatorio(int n) {
   QByteArray b(n, Qt::Uninitialized);
@@ -25,14 +36,53 @@ QByteArray SenhaHmac(const QByteArray& chave, const QByteArray& dados) {
   return QMessageAuthenticationCode::hash(dados, chave, QCryptographicHash::Sha256);
 }
 
-// The user's key; made and stored when missing and `cria` is set. Empty when unavailable.
-QByteArray SenhaChave(bool cria) {
+// The key of earlier versions, in this system user's settings store; empty when missing.
+QByteArray SenhaChaveUsuario() {
   platform::os::Registry reg;
-  if (!reg.OpenKey(QString::fromLatin1(kSenhaChaveRegistro), cria)) return {};
-  QByteArray chave = QByteArray::fromHex(reg.ReadString(QString::fromLatin1(kSenhaValorChave)).toLatin1());
-  if (chave.size() == 32 || !cria) return chave.size() == 32 ? chave : QByteArray();
-  chave = SenhaAleatorio(32);
-  reg.WriteString(QString::fromLatin1(kSenhaValorChave), QString::fromLatin1(chave.toHex()));
+  if (!reg.OpenKey(QString::fromLatin1(kSenhaChaveRegistro), false)) return {};
+  const QByteArray chave =
+      QByteArray::fromHex(reg.ReadString(QString::fromLatin1(kSenhaValorChave)).toLatin1());
+  return chave.size() == kSenhaChave ? chave : QByteArray();
+}
+
+QByteArray SenhaLeChave(const QString& arquivo) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray chave = f.read(kSenhaChave + 1);
+  return chave.size() == kSenhaChave ? chave : QByteArray();
+}
+
+// The data tree's key, made when missing or damaged. Two stations making it at once agree
+// on one: the file appears whole (linked from a finished temporary file) or not at all, and
+// the one that finds it made reads it.
+QByteArray SenhaChaveDados(const QString& arquivo) {
+  QByteArray chave = SenhaLeChave(arquivo);
+  if (!chave.isEmpty()) return chave;
+  const QFileInfo info(arquivo);
+  // Whoever may read the account table may read its key, and nobody else.
+  const QString tabela = info.dir().filePath(QStringLiteral("GEEM.DBF"));
+  const QFileDevice::Permissions direitos =
+      QFileInfo::exists(tabela)
+          ? QFile::permissions(tabela) &
+                ~(QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup |
+                  QFileDevice::ExeOther)
+          : QFileDevice::Permissions();
+  chave = SenhaAleatorio(kSenhaChave);
+  if (QFileInfo::exists(arquivo)) {
+    // Damaged (cut short): replaced whole. Passwords stored under it were lost with it.
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(chave) != kSenhaChave || !f.commit())
+      return {};
+    if (direitos) QFile::setPermissions(arquivo, direitos);
+    return chave;
+  }
+  QTemporaryFile tmp(info.dir().filePath(QStringLiteral("GEEM.CHV.XXXXXX")));
+  if (!tmp.open() || tmp.write(chave) != kSenhaChave || !tmp.flush()) return {};
+  ::fsync(tmp.handle());
+  if (direitos) tmp.setPermissions(direitos);
+  if (::link(QFile::encodeName(tmp.fileName()).constData(),
+             QFile::encodeName(arquivo).constData()) != 0)
+    return SenhaLeChave(arquivo);  // another station made it first
   return chave;
 }
 
@@ -44,38 +94,54 @@ QByteArray SenhaFluxo(const QByteArray& chave, const QByteArray& nonce, const QB
     const quint32 contador = quint32(i / 32);
     for (int s = 24; s >= 0; s -= 8) bloco += char((contador >> s) & 0xff);
     const QByteArray fluxo = SenhaHmac(kc, bloco);
-    for (qsizetype k = i; k < std::min(saida.size(), i + 32); ++k) saida[k] = char(saida[k] ^ fluxo[k - i]);
+    for (qsizetype k = i; k < std::min(saida.size(), i + 32); ++k)
+      saida[k] = char(saida[k] ^ fluxo[k - i]);
   }
   return saida;
 }
 
-QByteArray SenhaEtiqueta(const QByteArray& chave, const QByteArray& nonceCifra) {
-  return SenhaHmac(SenhaHmac(chave, "autentica"), kSenhaPrefixo + nonceCifra).left(kSenhaTag);
+QByteArray SenhaEtiqueta(const QByteArray& chave, const char* prefixo,
+                         const QByteArray& nonceCifra) {
+  return SenhaHmac(SenhaHmac(chave, "autentica"), prefixo + nonceCifra).left(kSenhaTag);
 }
 
 }  // namespace
 
-QString CifraSenhaEmail(const QString& senha) {
-  if (senha.isEmpty()) return {};
-  const QByteArray chave = SenhaChave(true);
-  if (chave.isEmpty()) throw std::runtime_error("the settings store cannot be written");
-  const QByteArray nonce = SenhaAleatorio(kSenhaNonce);
-  const QByteArray corpo = nonce + SenhaFluxo(chave, nonce, senha.toUtf8());
-  return QString::fromLatin1(kSenhaPrefixo + (corpo + SenhaEtiqueta(chave, corpo)).toBase64());
+QString ArquivoChaveEmail(const QString& pastaGeral) {
+  return QDir(pastaGeral.isEmpty() ? DiretorioGeral : pastaGeral)
+      .filePath(QStringLiteral("GEEM.CHV"));
 }
 
-std::optional<QString> DecifraSenhaEmail(const QString& armazenada) {
+QString CifraSenhaEmail(const QString& senha, const QString& pastaGeral) {
+  if (senha.isEmpty()) return {};
+  const QByteArray chave = SenhaChaveDados(ArquivoChaveEmail(pastaGeral));
+  if (chave.isEmpty())
+    throw std::runtime_error(
+        ("A chave da senha de e-mail não pôde ser gravada em " + ArquivoChaveEmail(pastaGeral))
+            .toStdString());
+  const QByteArray nonce = SenhaAleatorio(kSenhaNonce);
+  const QByteArray corpo = nonce + SenhaFluxo(chave, nonce, senha.toUtf8());
+  return QString::fromLatin1(kSenhaPrefixo +
+                             (corpo + SenhaEtiqueta(chave, kSenhaPrefixo, corpo)).toBase64());
+}
+
+std::optional<QString> DecifraSenhaEmail(const QString& armazenada, const QString& pastaGeral) {
   const QString texto = armazenada.trimmed();
   if (texto.isEmpty()) return QString();
-  if (!texto.startsWith(QLatin1String(kSenhaPrefixo))) return std::nullopt;
+  const char* prefixo = texto.startsWith(QLatin1String(kSenhaPrefixo))          ? kSenhaPrefixo
+                        : texto.startsWith(QLatin1String(kSenhaPrefixoUsuario)) ? kSenhaPrefixoUsuario
+                                                                                : nullptr;
+  if (!prefixo) return std::nullopt;
   const QByteArray bruto = QByteArray::fromBase64(texto.mid(3).toLatin1());
   if (bruto.size() < kSenhaNonce + kSenhaTag) return std::nullopt;
-  const QByteArray chave = SenhaChave(false);
+  const QByteArray chave = prefixo == kSenhaPrefixo
+                               ? SenhaLeChave(ArquivoChaveEmail(pastaGeral))
+                               : SenhaChaveUsuario();
   if (chave.isEmpty()) return std::nullopt;
   const QByteArray corpo = bruto.left(bruto.size() - kSenhaTag);
   const QByteArray tag = bruto.right(kSenhaTag);
   // Compared in full so that the time taken says nothing of where a forged tag differs.
-  const QByteArray esperada = SenhaEtiqueta(chave, corpo);
+  const QByteArray esperada = SenhaEtiqueta(chave, prefixo, corpo);
   char diferenca = 0;
   for (int i = 0; i < kSenhaTag; ++i) diferenca |= char(esperada[i] ^ tag[i]);
   if (diferenca != 0) return std::nullopt;

@@ -22,14 +22,19 @@ QString TZRMachine::ZRMemory() const { return QString::number(os::PhysicalMemory
 QString TZRMachine::ZRComputerName() const { return os::ComputerName(); }
 
 QStringList TZRMachine::ZRUserDomain() const {
+  return LinhasDeProcessos(os::RunningProcesses(), os::ComputerName());
+}
+
+QStringList LinhasDeProcessos(const QList<platform::os::ProcessInfo>& processos,
+                              const QString& dominio) {
   QStringList linhas;
-  const QList<os::ProcessInfo> processos = os::RunningProcesses();
-  // The first entry the system reports is not listed.
+  linhas.reserve(processos.size());
+  // The first entry the system reports is not listed. Each line comes from the one snapshot:
+  // asking the system again per process made the list quadratic in the number of processes.
   for (qsizetype i = 1; i < processos.size(); ++i) {
     const os::ProcessInfo& p = processos[i];
-    QString usuario, dominio;
-    if (UsuarioDoProcesso(p.pid, usuario, dominio))
-      linhas << QStringLiteral("%1 Usuário: %2 ; Domínio: %3").arg(p.name, usuario, dominio);
+    if (!p.user.isEmpty() && !dominio.isEmpty())
+      linhas << QStringLiteral("%1 Usuário: %2 ; Domínio: %3").arg(p.name, p.user, dominio);
     else
       linhas << p.name;
   }
@@ -37,15 +42,14 @@ QStringList TZRMachine::ZRUserDomain() const {
 }
 
 bool UsuarioDoProcesso(qint64 pid, QString& usuario, QString& dominio) {
-  for (const os::ProcessInfo& p : os::RunningProcesses())
-    if (p.pid == pid) {
-      if (p.user.isEmpty()) return false;
-      usuario = p.user;
-      // Local accounts belong to the station itself.
-      dominio = os::ComputerName();
-      return !dominio.isEmpty();
-    }
-  return false;
+  const QString dono = os::ProcessOwner(pid);
+  if (dono.isEmpty()) return false;
+  // Local accounts belong to the station itself.
+  const QString estacao = os::ComputerName();
+  if (estacao.isEmpty()) return false;
+  usuario = dono;
+  dominio = estacao;
+  return true;
 }
 
 QStringList TZRMachine::LeArquivoTexto(const QString& arquivo) {

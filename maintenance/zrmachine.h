@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/os/machine.h"
+
 class TZRMachine : public QObject {
   Q_OBJECT
  public:
@@ -30,3 +32,8 @@ class TZRMachine : public QObject {
 
 // The account owning a process: false when it cannot be read.
 bool UsuarioDoProcesso(qint64 pid, QString& usuario, QString& dominio);
+
+// The lines of ZRUserDomain for a snapshot of the processes, the domain being the station's
+// name: linear in the number of processes.
+QStringList LinhasDeProcessos(const QList<platform::os::ProcessInfo>& processos,
+                              const QString& dominio);

@@ -51,6 +51,10 @@ QString SmtpMensagemErro(CURLcode codigo, const SmtpConta& conta) {
     case CURLE_LOGIN_DENIED:
       return QStringLiteral("Usuário ou senha recusados pelo servidor.");
     case CURLE_USE_SSL_FAILED:
+      return QStringLiteral(
+          "O servidor %1 não oferece conexão segura (TLS); a senha não foi enviada. Use a porta "
+          "do servidor que aceita STARTTLS (587) ou TLS (465).")
+          .arg(conta.servidor);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
@@ -152,7 +156,9 @@ void SmtpCliente::Envia(const SmtpConta& conta, const QString& remetente,
   curl_easy_setopt(e, CURLOPT_URL, url.constData());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, erro);
-  curl_easy_setopt(e, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+  // A password travels only inside TLS: with a login, a server that does not offer STARTTLS
+  // (or a man in the middle who strips it from the reply) ends the send before AUTH.
+  curl_easy_setopt(e, CURLOPT_USE_SSL, long(conta.autentica ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   curl_easy_setopt(e, CURLOPT_MAIL_FROM, de.constData());
   curl_easy_setopt(e, CURLOPT_MAIL_RCPT, rcpt.get());
   curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);

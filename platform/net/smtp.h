@@ -8,6 +8,9 @@
 //   it (port 465: TLS from the start) -> AUTH when Autentica -> MAIL FROM -> RCPT TO each
 //   -> DATA -> QUIT
 //
+// With Autentica, TLS is required: a server without STARTTLS fails the send before AUTH, so
+// the password never crosses the network in clear.
+//
 // Events: Conectado once the TCP connection stands, EnvioIniciado when the message's first
 // bytes go out, EnvioTerminado after the server took it, Desconectado at the end in every
 // case.

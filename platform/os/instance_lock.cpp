@@ -1,15 +1,31 @@
 #include "platform/os/instance_lock.h"
 
-#include "platform/os/shell.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace platform::os {
 
+QString UserLockFolder() {
+  const QString sessao = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  const QFileInfo info(sessao);
+  if (!sessao.isEmpty() && info.isDir() && info.isWritable() && info.ownerId() == ::getuid())
+    return sessao;
+  const QString pasta =
+      QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+          .filePath(QStringLiteral("ORBALISTRA"));
+  QDir().mkpath(pasta);
+  return pasta;
+}
+
 InstanceLock::InstanceLock(const QString& name, const QString& folder)
-    : path_(
-          QDir(folder.isEmpty() ? TempFolder() : folder).filePath(name + QStringLiteral(".lock"))),
+    : path_(QDir(folder.isEmpty() ? UserLockFolder() : folder)
+                .filePath(name + QLatin1Char('-') + QString::number(::getuid()) +
+                          QStringLiteral(".lock"))),
       lock_(std::make_unique<QLockFile>(path_)) {
   // Only a dead owner makes a lock stale, never its age: the program runs for days.
   lock_->setStaleLockTime(0);

@@ -1,6 +1,8 @@
-// A named lock held for the life of its owner: the program's single-instance guard.
-// A lock file in a folder (the temporary folder by default); a file left behind by a
-// process that has ended does not block the next start.
+// A named lock held for the life of its owner: the program's single-instance guard. It
+// belongs to the user, not to the machine: the lock file lies in the user's session folder
+// by default and its name carries the user's id, so each user of a shared machine (a
+// terminal server) runs the program once. A file left behind by a process that has ended
+// does not block the next start.
 #pragma once
 
 #include <QString>
@@ -12,7 +14,7 @@ namespace platform::os {
 
 class InstanceLock {
  public:
-  // The lock file is <folder>/<name>.lock; an empty folder means the temporary folder.
+  // The lock file is <folder>/<name>-<user id>.lock; an empty folder means UserLockFolder().
   explicit InstanceLock(const QString& name, const QString& folder = {});
   ~InstanceLock();  // releases the lock
   InstanceLock(const InstanceLock&) = delete;
@@ -29,5 +31,9 @@ class InstanceLock {
   QString path_;
   std::unique_ptr<QLockFile> lock_;
 };
+
+// The user's session folder (XDG_RUNTIME_DIR, private to the user and gone at logout); when
+// the session has none, the user's own settings folder.
+QString UserLockFolder();
 
 }  // namespace platform::os

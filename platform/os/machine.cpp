@@ -1,6 +1,7 @@
 #include "platform/os/machine.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -65,10 +66,24 @@ DiskSpace DiskSpaceOf(const QString& path) {
   return {uint64_t(st.f_blocks) * st.f_frsize, uint64_t(st.f_bavail) * st.f_frsize};
 }
 
-QList<ProcessInfo> RunningProcesses() {
+namespace {
+
+QString NomeDoUsuario(uid_t uid) {
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  char buf[1024];
+  if (getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found)
+    return QString::fromLocal8Bit(found->pw_name);
+  return {};
+}
+
+}  // namespace
+
+QList<ProcessInfo> RunningProcesses(const QString& root) {
   QList<ProcessInfo> out;
-  const QDir proc(QStringLiteral("/proc"));
+  const QDir proc(root);
   const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  QHash<uid_t, QString> nomes;  // a machine has many processes and few users
   for (const QString& entry : entries) {
     bool isPid = false;
     const qint64 pid = entry.toLongLong(&isPid);
@@ -87,15 +102,21 @@ QList<ProcessInfo> RunningProcesses() {
     }
     struct stat st {};
     if (stat(QFile::encodeName(proc.filePath(entry)).constData(), &st) == 0) {
-      struct passwd pw {};
-      struct passwd* found = nullptr;
-      char buf[1024];
-      if (getpwuid_r(st.st_uid, &pw, buf, sizeof buf, &found) == 0 && found)
-        p.user = QString::fromLocal8Bit(found->pw_name);
+      auto it = nomes.constFind(st.st_uid);
+      if (it == nomes.cend()) it = nomes.insert(st.st_uid, NomeDoUsuario(st.st_uid));
+      p.user = *it;
     }
     out << p;
   }
   return out;
+}
+
+QString ProcessOwner(qint64 pid, const QString& root) {
+  if (pid <= 0) return {};
+  struct stat st {};
+  const QString pasta = QDir(root).filePath(QString::number(pid));
+  if (stat(QFile::encodeName(pasta).constData(), &st) != 0) return {};
+  return NomeDoUsuario(st.st_uid);
 }
 
 }  // namespace platform::os

@@ -25,6 +25,10 @@ struct ProcessInfo {
   QString name;  // the program's file name
   QString user;  // the owning account; empty when unknown
 };
-QList<ProcessInfo> RunningProcesses();
+// One pass over the process table (`root`: the /proc of the system, or a tree laid out
+// like it); each owner's name is looked up once.
+QList<ProcessInfo> RunningProcesses(const QString& root = QStringLiteral("/proc"));
+// The account owning one process; empty when the process is gone or its owner unknown.
+QString ProcessOwner(qint64 pid, const QString& root = QStringLiteral("/proc"));
 
 }  // namespace platform::os

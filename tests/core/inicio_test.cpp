@@ -6,7 +6,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextStream>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/dmmain.h"
 #include "core/mainwindow.h"
@@ -89,6 +95,71 @@ TEST(InstanciaTest, SecondInstanceEndsUnlessGivenParameters) {
   LiberaInstancia();
   EXPECT_TRUE(outra.TryLock());
   outra.Unlock();
+}
+
+// One program per user, not per machine: the lock lies in the user's session folder (or, with
+// none, the user's settings folder) and carries the user's id. Another system user of the
+// machine starts while the first runs; the same user starting again is told it is running.
+TEST(InstanciaTest, OneProgramPerUserOfTheMachine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a second system user needs root";
+  QTemporaryDir tmp;
+  const QString sessao = QDir(tmp.path()).filePath("sessao_ana");
+  const QString casa = QDir(tmp.path()).filePath("casa_joao");
+  ASSERT_TRUE(QDir().mkpath(sessao));
+  ASSERT_TRUE(QDir().mkpath(casa));
+  ::chmod(QFile::encodeName(tmp.path()).constData(), 0755);
+  constexpr uid_t kOutro = 65534;
+  ASSERT_EQ(::chown(QFile::encodeName(casa).constData(), kOutro, kOutro), 0);
+  const QByteArray sessaoAntes = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", sessao.toLocal8Bit());
+  ASSERT_TRUE(VerificaInstancia(false));  // the first user's program runs
+
+  // What a start gives in another process: 0 started, 1 refused; as `uid`, with its home.
+  auto outraPartida = [&](uid_t uid) {
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      int codigo = 3;
+      if (uid == ::getuid() || (::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 &&
+                                ::setuid(uid) == 0)) {
+        if (uid != 0) {
+          qunsetenv("XDG_RUNTIME_DIR");  // a session without one: the settings folder
+          qunsetenv("XDG_CONFIG_HOME");  // the test's own belongs to the first user
+          qputenv("HOME", casa.toLocal8Bit());
+        }
+        codigo = VerificaInstancia(false) ? 0 : 1;
+      }
+      ::_exit(codigo);
+    }
+    int estado = 0;
+    if (filho < 0 || ::waitpid(filho, &estado, 0) != filho || !WIFEXITED(estado)) return -1;
+    return WEXITSTATUS(estado);
+  };
+  EXPECT_EQ(outraPartida(kOutro), 0);  // another user of the machine
+  EXPECT_EQ(outraPartida(0), 1);       // the same user again
+  EXPECT_TRUE(QDir(casa).exists(".config/ORBALISTRA"));
+
+  // The same user's second start says so instead of ending without a word.
+  platform::ui::ScopedResponder answers;
+  answers.Expect(platform::ui::IDOK)
+      .WithCaption(QString::fromUtf8("Atenção !"))
+      .WithTextContaining(QString::fromUtf8("já está aberto para este usuário"));
+  platform::os::InstanceLock outra("ORBALISTRA");
+  EXPECT_FALSE(outra.TryLock());
+  TPassosInicio passos;
+  passos.pastaPrograma = tmp.path();
+  passos.login = [] {
+    ADD_FAILURE() << "a refused start went on";
+    return false;
+  };
+  EXPECT_EQ(ExecutaInicio(passos), 0);
+  EXPECT_EQ(answers.Pending(), 0);
+  LiberaInstancia();
+  EXPECT_TRUE(outra.TryLock());
+  outra.Unlock();
+  if (sessaoAntes.isEmpty())
+    qunsetenv("XDG_RUNTIME_DIR");
+  else
+    qputenv("XDG_RUNTIME_DIR", sessaoAntes);
 }
 
 TEST(InstanciaTest, HeldLockStopsAnotherStart) {

@@ -331,8 +331,14 @@ TEST_F(LoginTest, WindowValidatesByKeysAndRejectsEsc) {
     EXPECT_EQ(w.edtUsuario->text(), "ANA");  // upper case as typed
     Tecla(w.edtUsuario, Qt::Key_Return);
     Digita(w.edtSenha, "errada");
-    Tecla(w.edtSenha, Qt::Key_Return);
-    EXPECT_TRUE(w.isVisible());  // a wrong password shows nothing and keeps the window
+    {
+      platform::ui::ScopedResponder respostas;
+      respostas.Expect(platform::ui::IDOK)
+          .WithCaption(QString::fromUtf8("Atenção !"))
+          .WithText(QString::fromUtf8("Usuário ou senha inválidos. Verifique e tente novamente."));
+      Tecla(w.edtSenha, Qt::Key_Return);
+    }
+    EXPECT_TRUE(w.isVisible());  // a wrong password is told and keeps the window
     w.edtSenha->setText("segredo");
     Tecla(w.edtSenha, Qt::Key_Return);
     EXPECT_EQ(w.result(), QDialog::Accepted);

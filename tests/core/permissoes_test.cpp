@@ -79,20 +79,22 @@ TEST_F(PermissoesTest, UserOfAProfileSeesExactlyItsItemsOnMenuAndToolBars) {
   QList<QAction*> daJanela;
   daJanela << janelas;
   for (QAction* a : janelas->menu()->actions()) daJanela << a;
+  // mnuLancCont is permitted but its menu "Movimento" is not: it stays out of reach.
+  const QStringList alcancaveis = {"mnuGeral", "mnuGeralEmp", "mnuCidades", "mnuFinalizar"};
   int vistos = 0;
   for (QAction* a : AcoesMenu(w.MainMenu)) {
     if (a->isSeparator() || a->objectName().isEmpty() || daJanela.contains(a)) continue;
     const QString nome = a->menu() ? a->menu()->objectName() : a->objectName();
-    EXPECT_EQ(a->isVisible(), permitidos.contains(nome)) << nome.toStdString();
+    EXPECT_EQ(a->isVisible(), alcancaveis.contains(nome)) << nome.toStdString();
     vistos += a->isVisible();
   }
-  EXPECT_EQ(vistos, permitidos.size());
+  EXPECT_EQ(vistos, alcancaveis.size());
 
   int botoes = 0;
   for (QToolBar* barra : w.findChildren<QToolBar*>()) {
     for (QAction* a : barra->actions()) {
       if (a->isSeparator() || a->objectName().isEmpty()) continue;
-      const bool permitido = permitidos.contains(a->objectName());
+      const bool permitido = alcancaveis.contains(a->objectName());
       EXPECT_EQ(a->isVisible(), permitido) << a->objectName().toStdString();
       if (barra->isVisible() && barra->widgetForAction(a)) {
         EXPECT_EQ(barra->widgetForAction(a)->isVisible(), permitido)
@@ -101,8 +103,8 @@ TEST_F(PermissoesTest, UserOfAProfileSeesExactlyItsItemsOnMenuAndToolBars) {
       }
     }
   }
-  // Empresas and Cidades on "Geral", Lançamentos Contábeis on "Movimento".
-  EXPECT_EQ(botoes, 3);
+  // Empresas and Cidades on "Geral"; not Lançamentos Contábeis, whose menu is hidden.
+  EXPECT_EQ(botoes, 2);
 }
 
 TEST_F(PermissoesTest, TreeNodesStandForTheirItemsByComponentName) {

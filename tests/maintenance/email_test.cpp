@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDirIterator>
+#include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -38,6 +40,14 @@
 #include "tests/platform/net/smtp_sink.h"
 #include "uikit/comboedit.h"
 #include "uikit/kitmaskedits.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/net/mime.h"
+#include "platform/net/smtp.h"
 
 namespace ui = platform::ui;
 
@@ -94,7 +104,7 @@ class EmailTeste : public ::testing::Test {
   QString geralAntes_, dadosAntes_;
 };
 
-TEST_F(EmailTeste, PasswordIsEncryptedForThisUserOnly) {
+TEST_F(EmailTeste, PasswordIsEncryptedUnderTheKeyOfTheDataTree) {
   const QString senha = QStringLiteral("s3nhá secreta");
   const QString a = CifraSenhaEmail(senha), b = CifraSenhaEmail(senha);
   EXPECT_NE(a, b);  // a fresh nonce each time
@@ -108,12 +118,135 @@ TEST_F(EmailTeste, PasswordIsEncryptedForThisUserOnly) {
   QString alterado = a;
   alterado[10] = alterado[10] == u'A' ? u'B' : u'A';
   for (const QString& ruim : {alterado, a.left(a.size() - 4), QStringLiteral("\x12\x34\x56"),
-                              QStringLiteral("$1$"), QStringLiteral("$1$@@@@")})
+                              QStringLiteral("$2$"), QStringLiteral("$2$@@@@")})
     EXPECT_FALSE(DecifraSenhaEmail(ruim).has_value()) << ruim.toStdString();
 
-  // Another user (another settings store) holds another key.
+  // Another system user (another settings store) of the same data tree reads it.
   platform::os::Registry::SetStoreFolder(Arquivo("outro_usuario"));
+  EXPECT_EQ(DecifraSenhaEmail(a), senha);
+  // The key lies in the data root, with the rights of the account table.
+  const QString chave = ArquivoChaveEmail();
+  ASSERT_TRUE(QFileInfo::exists(chave));
+  EXPECT_EQ(QFileInfo(chave).size(), 32);
+  // Another data tree holds another key.
+  QTemporaryDir outra;
+  EXPECT_FALSE(DecifraSenhaEmail(a, outra.path()).has_value());
+  // A key file cut short is replaced: what it sealed is typed again, new texts read.
+  {
+    QFile f(chave);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("curta");
+  }
   EXPECT_FALSE(DecifraSenhaEmail(a).has_value());
+  const QString c = CifraSenhaEmail(senha);
+  EXPECT_EQ(QFileInfo(chave).size(), 32);
+  EXPECT_EQ(DecifraSenhaEmail(c), senha);
+}
+
+// A password stored by an earlier version under one system user's key stays readable by that
+// user until it is saved again.
+TEST_F(EmailTeste, PasswordOfAnEarlierVersionIsReadByItsUser) {
+  const QByteArray chave(32, '\x5a');
+  {
+    platform::os::Registry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\ORBALISTRA\\Contabilidade"), true));
+    reg.WriteString(QStringLiteral("ChaveEmail"), QString::fromLatin1(chave.toHex()));
+  }
+  auto hmac = [](const QByteArray& k, const QByteArray& d) {
+    return QMessageAuthenticationCode::hash(d, k, QCryptographicHash::Sha256);
+  };
+  const QByteArray nonce(12, '\x01');
+  QByteArray texto = "antiga";
+  const QByteArray fluxo = hmac(hmac(chave, "cifra"), nonce + QByteArray(4, '\0'));
+  for (int i = 0; i < texto.size(); ++i) texto[i] = char(texto[i] ^ fluxo[i]);
+  const QByteArray corpo = nonce + texto;
+  const QByteArray tag = hmac(hmac(chave, "autentica"), "$1$" + corpo).left(16);
+  const QString antiga = QStringLiteral("$1$") + QString::fromLatin1((corpo + tag).toBase64());
+  EXPECT_EQ(DecifraSenhaEmail(antiga), QStringLiteral("antiga"));
+  platform::os::Registry::SetStoreFolder(Arquivo("outro_usuario"));
+  EXPECT_FALSE(DecifraSenhaEmail(antiga).has_value());
+}
+
+// Opens the (shared) tree for every user of the office, as its folder is on a server.
+void AbreParaTodos(const QString& pasta) {
+  ::chmod(QFile::encodeName(pasta).constData(), 0777);
+  QDirIterator it(pasta, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    ::chmod(QFile::encodeName(f).constData(), QFileInfo(f).isDir() ? 0777 : 0666);
+  }
+}
+
+// The account as a station sends with it: read from GEEM, sent to the server. Empty when sent.
+QString EnviaPelaConta(const QString& ca, const QString& assunto) {
+  TZrTable geem;
+  if (!AbreArquivo(geem, QStringLiteral("GEEM"), {}, {}, {}, true, false, true))
+    return QStringLiteral("GEEM não abriu");
+  const TContaEmail conta = LeContaEmail(geem);
+  if (conta.senhaIlegivel) return QStringLiteral("senha ilegível");
+  net::SmtpConta smtp = SmtpDaConta(conta);
+  smtp.arquivoCA = ca;
+  net::MensagemEmail m;
+  m.remetente = conta.email;
+  m.para = {QStringLiteral("cliente@empresa.com.br")};
+  m.assunto = assunto;
+  m.corpo = QStringLiteral("corpo");
+  m.data = QDateTime::currentDateTime();
+  try {
+    net::SmtpCliente cliente;
+    cliente.Envia(smtp, conta.email, m.para, net::MontaMensagem(m));
+  } catch (const net::SmtpErro& e) {
+    return e.Mensagem + QLatin1Char(' ') + e.Detalhe;
+  }
+  return {};
+}
+
+// Two system users of one data tree send from the office's account: the password saved by
+// one is read by the other, who has its own home and settings and another uid.
+TEST_F(EmailTeste, TwoSystemUsersOfOneDataTreeSendFromTheSharedAccount) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as a second system user needs root";
+  smtpsink::Servidor sink({true, QStringLiteral("contab"), QStringLiteral("s3nha")});
+  ASSERT_NE(sink.Porta(), 0);
+  GravaConta(QStringLiteral("localhost:%1").arg(sink.Porta()), true, QStringLiteral("contab"),
+             QStringLiteral("s3nha"));
+  EXPECT_EQ(EnviaPelaConta(sink.Certificado(), QStringLiteral("primeiro")), QString());
+
+  AbreParaTodos(dir_.path());
+  const QString ca = Arquivo("ca.pem");
+  ASSERT_TRUE(QFile::copy(sink.Certificado(), ca));
+  ::chmod(QFile::encodeName(ca).constData(), 0644);
+  const QString casa = Arquivo("casa_maria");
+  ASSERT_TRUE(QDir().mkpath(casa));
+  constexpr uid_t kOutro = 65534;  // nobody: a user who never ran the program here
+  ASSERT_EQ(::chown(QFile::encodeName(casa).constData(), kOutro, kOutro), 0);
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    int codigo = 1;
+    if (::setgroups(0, nullptr) == 0 && ::setgid(kOutro) == 0 && ::setuid(kOutro) == 0 &&
+        ::getuid() == kOutro) {
+      qputenv("HOME", casa.toLocal8Bit());
+      qputenv("TMPDIR", casa.toLocal8Bit());
+      platform::os::Registry::SetStoreFolder(casa + QStringLiteral("/registro"));
+      const QString erro = EnviaPelaConta(ca, QStringLiteral("segundo"));
+      if (!erro.isEmpty()) fprintf(stderr, "second user: %s\n", erro.toLocal8Bit().constData());
+      codigo = erro.isEmpty() ? 0 : 2;
+    }
+    ::_exit(codigo);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+  ASSERT_TRUE(WIFEXITED(estado));
+  EXPECT_EQ(WEXITSTATUS(estado), 0);
+  const QStringList recebidas = sink.Mensagens();
+  ASSERT_EQ(recebidas.size(), 2);
+  for (const QString& eml : recebidas) {
+    const QJsonObject env = smtpsink::Servidor::Envelope(eml);
+    EXPECT_TRUE(env["tls"].toBool());
+    EXPECT_EQ(env["login"].toString(), QStringLiteral("contab"));
+  }
+  EXPECT_EQ(smtpsink::DescreveMensagem(recebidas[1])["subject"].toString(), QStringLiteral("segundo"));
 }
 
 TEST_F(EmailTeste, AccountDialogStoresEncryptedPasswordAndCancelaDropsTheEdit) {
@@ -250,10 +383,11 @@ TEST_F(EmailTeste, SendingRefusesOrReportsEveryFailure) {
   r.Expect(ui::mrOk).WithTextContaining(QStringLiteral("Endereço de e-mail inválido"));
   email.tlbtnEnviarClick();
 
-  // A password this user cannot read is asked for again rather than sent empty.
+  // A password that cannot be read (its key file was lost) is asked for again rather than
+  // sent empty.
   email.edtPara->setText(QStringLiteral("cliente@empresa.com.br"));
   GravaConta(QStringLiteral("127.0.0.1:1"), true, QStringLiteral("contab"), QStringLiteral("x"));
-  platform::os::Registry::SetStoreFolder(Arquivo("outro_usuario"));
+  ASSERT_TRUE(QFile::remove(ArquivoChaveEmail()));
   email.tabGEEM->Refresh();
   r.Expect(ui::mrOk).WithTextContaining(QStringLiteral("não pôde ser lida nesta estação"));
   email.tlbtnEnviarClick();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -42,6 +44,42 @@ TEST(ZRMachine, StationFacts) {
   EXPECT_TRUE(achou);
   QString u, dom;
   EXPECT_FALSE(UsuarioDoProcesso(-5, u, dom));
+}
+
+// The process list over a /proc-like tree of 2,000 processes: one line each but the first,
+// names from the exe link or from comm, the owner read once per process from the one
+// snapshot. (Its speed is measured by bench/support/machine_bench.)
+TEST(ZRMachine, ProcessListOfTwoThousandFromOneSnapshot) {
+  QTemporaryDir d;
+  const QString raiz = d.filePath("proc");
+  const int n = 2000;
+  for (int pid = 1; pid <= n; ++pid) {
+    const QString pasta = raiz + "/" + QString::number(pid);
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    if (pid % 2)
+      ASSERT_TRUE(QFile::link("/usr/bin/programa" + QString::number(pid), pasta + "/exe"));
+    else
+      Grava(pasta + "/comm", "tarefa" + QByteArray::number(pid) + "\n");
+  }
+  ASSERT_TRUE(QDir().mkpath(raiz + "/self"));
+  ASSERT_TRUE(QDir().mkpath(raiz + "/4077/task"));  // a process that ended: neither exe nor comm
+  ASSERT_TRUE(QDir(raiz + "/4077/task").removeRecursively());
+
+  const QList<platform::os::ProcessInfo> processos = platform::os::RunningProcesses(raiz);
+  ASSERT_EQ(processos.size(), n);
+  const QString dono = platform::os::ProcessOwner(1, raiz);
+  EXPECT_FALSE(dono.isEmpty());
+  const QStringList linhas = LinhasDeProcessos(processos, "ESTACAO1");
+  ASSERT_EQ(linhas.size(), n - 1);
+  QSet<QString> vistos(linhas.cbegin(), linhas.cend());
+  EXPECT_EQ(vistos.size(), n - 1);
+  for (int pid : {2, 3, 1000, 1999, 2000}) {
+    const QString nome = pid % 2 ? "programa" + QString::number(pid) : "tarefa" + QString::number(pid);
+    EXPECT_TRUE(vistos.contains(nome + " Usuário: " + dono + " ; Domínio: ESTACAO1")) << pid;
+  }
+  // Without a station name the lines are the names alone.
+  const QStringList semDominio = LinhasDeProcessos(processos, {});
+  EXPECT_FALSE(semDominio.join("|").contains("Usuário"));
 }
 
 }  // namespace

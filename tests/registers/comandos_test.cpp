@@ -12,6 +12,7 @@
 #include "core/empresaativa.h"
 #include "core/mainwindow.h"
 #include "core/menu.h"
+#include "registers/empresas_form.h"
 #include "tests/registers/arvore_cadastros.h"
 #include "tests/registers/janelas.h"
 
@@ -75,6 +76,35 @@ TEST_F(ComandosTest, EachCommandOpensItsWindowOnce) {
     sub->close();
     QCoreApplication::processEvents();
   }
+}
+
+// A command run from another window passes the same permission check as the menu: the
+// company register's "configure now" opens nothing for a user denied "Configurações".
+TEST_F(ComandosTest, ACommandRunFromAnotherWindowChecksThePermission) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0001", "ALFA CONTABIL LTDA", "2024", {}, {}, {}, "1");
+  Mostra(janela);
+  auto configuracoes = [this] {
+    int n = 0;
+    for (QMdiSubWindow* s : janela.mdiArea->subWindowList())
+      n += s->widget() && s->widget()->inherits("TfrmEmpresaConfiguracoes");
+    return n;
+  };
+  RestringeAcesso({"mnuGeral", "mnuGeralEmp", "mnuEmpresas"});
+  ConfiguraEmpresa(QStringLiteral("0001 - ALFA CONTABIL LTDA"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(configuracoes(), 0);
+  // "Configurações" permitted but its menu "Empresa" denied: still out of reach.
+  RestringeAcesso({"mnuGeral", "mnuGeralEmp", "mnuConfiguracoes"});
+  ConfiguraEmpresa(QStringLiteral("0001 - ALFA CONTABIL LTDA"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(configuracoes(), 0);
+  RestringeAcesso({"mnuGeral", "mnuGeralEmp", "mnuEmpresas", "mnuConfiguracoes"});
+  platform::ui::ScopedResponder answers(Falha);
+  ConfiguraEmpresa(QStringLiteral("0001 - ALFA CONTABIL LTDA"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(configuracoes(), 1);
+  LiberaAcesso();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace smtpsink {
 
 inline constexpr char kSinkScript[] = R"PY(
-import asyncio, json, logging, os, ssl, sys
+import asyncio, functools, json, logging, os, ssl, sys
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 # Refused handshakes are what some tests want; their tracebacks are noise.
@@ -55,9 +55,18 @@ if opts.get("usuario"):
     kw.update(authenticator=authenticator, auth_required=True,
               auth_require_tls=bool(opts.get("cert")))
 
+class Registra(SMTP):
+    # Every AUTH command the server receives, before it is handled: a password sent in clear
+    # is seen here even when the login is refused.
+    @functools.wraps(SMTP.smtp_AUTH)
+    async def smtp_AUTH(self, arg):
+        with open(os.path.join(pasta, "auth.log"), "a") as f:
+            f.write("AUTH %s tls=%s\n" % ((arg or "").split(" ")[0], self.session.ssl is not None))
+        return await SMTP.smtp_AUTH(self, arg)
+
 async def main():
     loop = asyncio.get_running_loop()
-    srv = await loop.create_server(lambda: SMTP(Recorder.instance, **kw), "127.0.0.1", 0)
+    srv = await loop.create_server(lambda: Registra(Recorder.instance, **kw), "127.0.0.1", 0)
     print("PORT", srv.sockets[0].getsockname()[1], flush=True)
     await srv.serve_forever()
 
@@ -145,6 +154,12 @@ class Servidor {
     for (const QString& n : QDir(Pasta()).entryList({"*.eml"}, QDir::Files, QDir::Name))
       l << QDir(Pasta()).filePath(n);
     return l;
+  }
+  // The AUTH commands the server received, one line each: "AUTH <mechanism> tls=<bool>".
+  QStringList ComandosAuth() const {
+    QFile f(QDir(Pasta()).filePath(QStringLiteral("auth.log")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
   // The envelope record of a message.
   static QJsonObject Envelope(const QString& eml) {

@@ -148,6 +148,49 @@ TEST(SmtpEnvio, StartTlsIsUsedWhenOfferedAndTheLoginGoesUnderIt) {
   EXPECT_EQ(env["login"].toString(), QStringLiteral("contab"));
 }
 
+// With a login, TLS is required: a server that offers no STARTTLS (or a man in the middle who
+// strips it) never sees AUTH, and the send fails saying why; one that offers it gets the
+// login under TLS and the message.
+TEST(SmtpEnvio, LoginNeverGoesInClear) {
+  smtpsink::Servidor semTls({false, QStringLiteral("contab"), QStringLiteral("s3nha")});
+  smtpsink::Servidor comTls({true, QStringLiteral("contab"), QStringLiteral("s3nha")});
+  ASSERT_NE(semTls.Porta(), 0);
+  ASSERT_NE(comTls.Porta(), 0);
+  const QByteArray mensagem =
+      SmtpTesteMensagem({QStringLiteral("a.txt"), QStringLiteral("text/plain"), {}, "x"});
+  for (smtpsink::Servidor* sink : {&semTls, &comTls}) {
+    const bool tls = sink == &comTls;
+    net::SmtpConta conta = SmtpTesteConta(sink->Porta());
+    conta.servidor = QStringLiteral("localhost");
+    conta.arquivoCA = sink->Certificado();
+    conta.autentica = true;
+    conta.usuario = QStringLiteral("contab");
+    conta.senha = QStringLiteral("s3nha");
+    SmtpTesteEnvio envio;
+    envio.Envia(conta, mensagem);
+    if (tls) {
+      EXPECT_EQ(envio.erro, QString());
+      ASSERT_EQ(sink->Mensagens().size(), 1);
+      EXPECT_TRUE(smtpsink::Servidor::Envelope(sink->Mensagens()[0])["tls"].toBool());
+      for (const QString& auth : sink->ComandosAuth())
+        EXPECT_TRUE(auth.endsWith(QStringLiteral("tls=True"))) << auth.toStdString();
+      EXPECT_FALSE(sink->ComandosAuth().isEmpty());
+    } else {
+      EXPECT_TRUE(envio.erro.contains(QStringLiteral("não oferece conexão segura (TLS)")))
+          << envio.erro.toStdString();
+      EXPECT_EQ(sink->ComandosAuth(), QStringList());
+      EXPECT_TRUE(sink->Mensagens().isEmpty());
+    }
+  }
+  // Without a login nothing secret is sent: a plain server still takes the message.
+  smtpsink::Servidor aberto;
+  ASSERT_NE(aberto.Porta(), 0);
+  SmtpTesteEnvio envio;
+  envio.Envia(SmtpTesteConta(aberto.Porta()), mensagem);
+  EXPECT_EQ(envio.erro, QString());
+  EXPECT_EQ(aberto.Mensagens().size(), 1);
+}
+
 TEST(SmtpEnvio, FailuresEndQuicklyWithTheUsersMessage) {
   smtpsink::Servidor tls({true, QStringLiteral("contab"), QStringLiteral("certa")});
   ASSERT_NE(tls.Porta(), 0);
