@@ -1,8 +1,13 @@
 #include "platform/os/instance_lock.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 using namespace platform::os;
 
@@ -39,9 +44,20 @@ TEST(InstanceLockTest, ALockLeftByAnEndedProcessDoesNotBlock) {
   EXPECT_TRUE(lock.TryLock());
 }
 
-TEST(InstanceLockTest, TheDefaultFolderIsTheTemporaryFolder) {
+// The lock belongs to the user: the session's folder, or the user's settings folder when the
+// session has none, and the user's id in its name.
+TEST(InstanceLockTest, TheDefaultFolderIsTheUsersOwn) {
+  const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
+  QTemporaryDir sessao;
+  qputenv("XDG_RUNTIME_DIR", sessao.path().toLocal8Bit());
   InstanceLock lock("orb-test-instance-lock");
-  EXPECT_TRUE(lock.FilePath().endsWith("/orb-test-instance-lock.lock"));
+  EXPECT_EQ(lock.FilePath(), QDir(sessao.path()).filePath(QStringLiteral("orb-test-instance-lock-%1.lock").arg(::getuid())));
+  qunsetenv("XDG_RUNTIME_DIR");
+  InstanceLock semSessao("orb-test-instance-lock");
+  EXPECT_TRUE(semSessao.FilePath().startsWith(
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+  EXPECT_EQ(QFileInfo(semSessao.FilePath()).absolutePath(), UserLockFolder());
+  if (!antes.isEmpty()) qputenv("XDG_RUNTIME_DIR", antes);
 }
 
 }  // namespace
