@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -231,6 +232,11 @@ TEST_F(AcessoInicioTest, PermittedItemUnderADeniedMenuIsOutOfReachEveryWay) {
     QApplication::setActiveWindow(&w);
     w.activateWindow();
     QCoreApplication::processEvents();
+
+    // A picture of the restricted window for a person to look at.
+    const QString fotos = qEnvironmentVariable("ORB_SCREENSHOT_DIR");
+    if (!fotos.isEmpty())
+      w.grab().save(QDir(fotos).filePath(QString::fromLatin1(usuario) + ".png"));
 
     QAction* empresas = w.ItemMenu("mnuGeralEmp");
     QAction* lancamentos = w.ItemMenu("mnuLancCont");
