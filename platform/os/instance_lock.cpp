@@ -18,7 +18,9 @@ QString UserLockFolder() {
   const QString pasta =
       QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
           .filePath(QStringLiteral("ORBALISTRA"));
-  QDir().mkpath(pasta);
+  // A home that cannot be written (a kiosk account): the temporary folder, where the user's
+  // id in the name still keeps users apart.
+  if (!QDir().mkpath(pasta) || !QFileInfo(pasta).isWritable()) return QDir::tempPath();
   return pasta;
 }
 

@@ -33,7 +33,8 @@ class InstanceLock {
 };
 
 // The user's session folder (XDG_RUNTIME_DIR, private to the user and gone at logout); when
-// the session has none, the user's own settings folder.
+// the session has none, the user's own settings folder (the temporary folder when that
+// cannot be written).
 QString UserLockFolder();
 
 }  // namespace platform::os
