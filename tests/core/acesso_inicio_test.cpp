@@ -204,7 +204,9 @@ TEST_F(AcessoInicioTest, AFailureAtEachSetUpStepNeverOpensEveryItem) {
       EXPECT_FALSE(ExecutaItemMenu("mnuGeralEmp"));  // nothing runs while it ends
     } else {
       EXPECT_TRUE(w.SetupConcluido() || w.Finalizando() || fatal_);
-      if (!w.Finalizando() && !fatal_) EXPECT_TRUE(ExecutaItemMenu("mnuGeralEmp"));
+      if (!w.Finalizando() && !fatal_) {
+        EXPECT_TRUE(ExecutaItemMenu("mnuGeralEmp"));
+      }
     }
     for (const char* negado : {"mnuPwsUsers", "mnuPwsPermissoes", "mnuLancCont"})
       ExpectFechado(w, negado);
