@@ -91,7 +91,7 @@ void TfrmArqDigINSS::cmbEmpChange() {
 
 void TfrmArqDigINSS::CarregaContador() {
   TZrTable ge;
-  if (Empresa().isEmpty() || !manadsinco::AbreExistente(ge, QStringLiteral("GECE"), {}, {}, {}, true) ||
+  if (Empresa().isEmpty() || !manadsinco::AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) ||
       !ge.LocalizaChave({Empresa()}))
     return;
   const QString c = ge.FieldByName(QStringLiteral("CONTADOR"))->AsString().trimmed();
@@ -104,7 +104,7 @@ namespace {
 // The person's name when the code is in GESR (and, when asked, is an accountant).
 bool NomePessoaManad(const QString& codigo, bool contador, QString& nome) {
   TZrTable sr;
-  if (!manadsinco::AbreExistente(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo}))
+  if (!manadsinco::AbreSeExiste(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo}))
     return false;
   if (contador && sr.FieldByName(QStringLiteral("CONTADOR"))->AsString().trimmed() != QLatin1String("1"))
     return false;

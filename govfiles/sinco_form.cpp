@@ -109,7 +109,7 @@ void TfrmArqMagFer::cmbMesInicialExit() {
 QString TfrmArqMagFer::FiltroSocios() const {
   QStringList partes;
   TZrTable so;
-  if (manadsinco::AbreExistente(so, QStringLiteral("CGSO"), Empresa(), {}))
+  if (manadsinco::AbreSeExiste(so, QStringLiteral("CGSO"), Empresa(), {}))
     manadsinco::Percorre(so, [&partes](TZrTable& t) {
       partes << QStringLiteral("( CODIGO = '") + t.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed() +
                     QStringLiteral("' )");
@@ -121,7 +121,7 @@ QString TfrmArqMagFer::FiltroSocios() const {
 namespace {
 bool SocioDaEmpresaSinco(const QString& empresa, const QString& codigo) {
   TZrTable so;
-  if (!manadsinco::AbreExistente(so, QStringLiteral("CGSO"), empresa, {})) return false;
+  if (!manadsinco::AbreSeExiste(so, QStringLiteral("CGSO"), empresa, {})) return false;
   bool achou = false;
   manadsinco::Percorre(so, [&](TZrTable& t) {
     achou = t.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed() == codigo;
@@ -131,7 +131,7 @@ bool SocioDaEmpresaSinco(const QString& empresa, const QString& codigo) {
 }
 QString NomeGesrSinco(const QString& codigo, bool responsavel) {
   TZrTable sr;
-  if (!manadsinco::AbreExistente(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo}))
+  if (!manadsinco::AbreSeExiste(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo}))
     return {};
   if (responsavel && sr.FieldByName(QStringLiteral("RESP"))->AsString().trimmed() != QLatin1String("1")) return {};
   return sr.FieldByName(QStringLiteral("NOME"))->AsString().trimmed();
