@@ -16,7 +16,7 @@
 
 namespace gov {
 
-bool AbreSeExiste(TZrTable& tabela, const QString& arquivo, const QString& empresa,
+bool ExisteTabela(TZrTable& tabela, const QString& arquivo, const QString& empresa,
                   const QString& ano, const QString& mes, bool geral) {
   tabela.Close();
   tabela.SetZRArquivo(arquivo);
@@ -32,11 +32,14 @@ bool AbreSeExiste(TZrTable& tabela, const QString& arquivo, const QString& empre
     return false;
   }
   const QDir pasta(tabela.DatabaseName());
-  if (!QFileInfo::exists(tabela.TableFileName()) &&
-      !QFileInfo::exists(pasta.filePath(tabela.TableName())) &&
-      !QFileInfo::exists(pasta.filePath(tabela.TableName().toLower())))
-    return false;
-  return tabela.AbreTabela(Estruturas);
+  return QFileInfo::exists(tabela.TableFileName()) ||
+         QFileInfo::exists(pasta.filePath(tabela.TableName())) ||
+         QFileInfo::exists(pasta.filePath(tabela.TableName().toLower()));
+}
+
+bool AbreSeExiste(TZrTable& tabela, const QString& arquivo, const QString& empresa,
+                  const QString& ano, const QString& mes, bool geral) {
+  return ExisteTabela(tabela, arquivo, empresa, ano, mes, geral) && tabela.AbreTabela(Estruturas);
 }
 
 QString LimpaTexto(const QString& texto, unsigned limpeza) {

@@ -19,6 +19,9 @@ namespace gov {
 // and the table closed, when it is missing, its path cannot be built or it does not open.
 bool AbreSeExiste(TZrTable& tabela, const QString& arquivo, const QString& empresa,
                   const QString& ano, const QString& mes = QString(), bool geral = false);
+// Points the (closed) table at the file and answers whether it exists; nothing is opened.
+bool ExisteTabela(TZrTable& tabela, const QString& arquivo, const QString& empresa,
+                  const QString& ano, const QString& mes = QString(), bool geral = false);
 
 // What a record field may not carry, as flags of LimpaTexto.
 enum TLimpeza : unsigned {

@@ -27,15 +27,7 @@ QString TextoProgressoSped(const TContextoSped& ctx, const QString& tipo) {
 
 bool ExisteTabelaSped(const QString& arquivo, const QString& empresa, const QString& ano) {
   TZrTable t;
-  t.SetZRArquivo(arquivo);
-  t.SetZREmpCodigo(empresa);
-  t.SetZREmp_Ano(ano);
-  try {
-    t.MontaCaminho();
-  } catch (const EInOutError&) {
-    return false;
-  }
-  return QFileInfo::exists(t.TableFileName());
+  return gov::ExisteTabela(t, arquivo, empresa, ano);
 }
 
 TRecusaSped ValidaGeracaoSped(const TContextoSped& ctx) {

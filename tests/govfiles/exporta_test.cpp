@@ -6,12 +6,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QTest>
 #include <QTextStream>
 #include <tuple>
 
 #include "platform/ui/scoped_responder.h"
 #include "uikit/kitlists.h"
 
+#include "core/empresaativa.h"
 #include "core/saldos.h"
 #include "govfiles/exporta_saldos.h"
 #include "govfiles/importa_empresas.h"
@@ -186,6 +190,36 @@ print(nome + '|' + sdatu)
   }
 }
 
+// The dialog as the user drives it: columns ticked with the mouse, "&OK", the progress label
+// and bar, then the closing message.
+TEST_F(ExportaTeste, DialogoMostraAContaExportadaEOProgresso) {
+  Saldo(kCaixa, "01", 10, 0);
+  const QString empresa = EmpresaAtual, ano = AnoAtual;
+  EmpresaAtual = kEmpresa;
+  AnoAtual = kAno;
+  {
+    TfrmExportaSaldoMov f;
+    f.show();
+    QTest::mouseClick(f.chkColunas[ceConta], Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(f.chkColunas[ceSdAtual], Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(f.bbtnOk->isEnabled());
+    EXPECT_FALSE(f.lblMsg->isVisible());
+    platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    r.Expect(platform::ui::mrOk).WithCaption("Exportação concluída");
+    QTest::mouseClick(f.bbtnOk, Qt::LeftButton);
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_TRUE(f.lblMsg->text().startsWith("Exportando conta ")) << f.lblMsg->text().toStdString();
+    EXPECT_EQ(f.ProgressBar->value(), f.ProgressBar->maximum());
+    EXPECT_GT(f.ProgressBar->maximum(), 1);
+    if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+      QDir().mkpath(pasta);
+      f.grab().save(QDir(pasta).filePath("exporta_saldos.png"));
+    }
+  }
+  EmpresaAtual = empresa;
+  AnoAtual = ano;
+}
+
 // ---- company import ----
 
 class EmpresasDOSTeste : public ::testing::Test {
@@ -307,6 +341,10 @@ t.close()
       EXPECT_EQ(itens, (QStringList{a, b}));
       EXPECT_EQ(e.cmbItens->currentIndex(), 0);
       e.cmbItens->setCurrentIndex(1);
+      if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        e.grab().save(QDir(pasta).filePath("importa_dos_drive.png"));
+      }
       e.btnOK->click();
       return e.result();
     });
