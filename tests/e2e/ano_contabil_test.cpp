@@ -1414,7 +1414,7 @@ TEST_F(AnoContabil, S10b_GenerateTheFcont) {
   qint64 trimestre = 0;
   for (qint64 c : kResultadoMes) trimestre += c;
   ASSERT_EQ(trimestre, -642860);
-  EXPECT_EQ(resultados, QStringList{"T01||||6428,60|D"});
+  EXPECT_EQ(resultados, QStringList{"T01|||6428,60|D"});
 }
 
 }  // namespace

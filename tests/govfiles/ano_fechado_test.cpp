@@ -240,6 +240,21 @@ TEST_F(AnoFechadoTeste, EcdListaOQueFalta) {
   EXPECT_TRUE(c.Avisos[1].contains("O contabilista 0001 sem CRC.")) << c.Avisos[1].toStdString();
 }
 
+// The files govfiles_bench writes from a tree that journal_bench make wrote and journal_bench
+// close closed (ecd.txt, fcont.txt, manad.txt in the folder ORB_ARQUIVOS_GOV names): the same
+// checkers over a year of some tens of thousands of entries. Skipped without the folder.
+TEST(ArvoreDeBenchAnoFechado, ArquivosPassamNosVerificadores) {
+  const QString pasta = qEnvironmentVariable("ORB_ARQUIVOS_GOV");
+  if (pasta.isEmpty()) GTEST_SKIP() << "ORB_ARQUIVOS_GOV not set";
+  const QDir d(pasta);
+  EXPECT_EQ(verifica_sped::Verifica(LeAnoFechado(d.filePath("ecd.txt"))), QStringList());
+  EXPECT_EQ(VerificaFcontAnoFechado(LeAnoFechado(d.filePath("fcont.txt"))), QStringList());
+  QStringList manad;
+  for (const QByteArray& l : LeAnoFechado(d.filePath("manad.txt")).split('\n'))
+    if (!l.isEmpty()) manad << FromAnsi(l.endsWith('\r') ? l.chopped(1) : l);
+  EXPECT_EQ(verifica_manad::Verifica(manad), QStringList());
+}
+
 // The rules of the checkers fail where the books do not hold: they are not restated by the
 // writers.
 TEST(VerificadoresAnoFechado, RegrasFalham) {
