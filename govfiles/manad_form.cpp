@@ -37,19 +37,8 @@ TfrmArqDigINSS::TfrmArqDigINSS(QWidget* parent)
   chkConverter->setObjectName(QStringLiteral("chkConverter"));
   chkConverter->setEnabled(false);
   f->addRow(QString(), chkConverter);
-  auto pessoa = [this, f](const QString& rotulo, TComboEdit*& e, QLabel*& nome, const char* nE, const char* nL) {
-    e = CriaCodigo(nE);
-    nome = new QLabel(this);
-    nome->setObjectName(QString::fromLatin1(nL));
-    auto* h = new QHBoxLayout;
-    h->addWidget(e);
-    h->addWidget(nome, 1);
-    auto* r = new QLabel(rotulo, this);
-    r->setBuddy(e);
-    f->addRow(r, h);
-  };
-  pessoa(QStringLiteral("&Contabilista"), cmbEdtCont, lblNomeCont, "cmbEdtCont", "lblNomeCont");
-  pessoa(QStringLiteral("Técnico &Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
+  CriaPessoa(f, QStringLiteral("&Contabilista"), cmbEdtCont, lblNomeCont, "cmbEdtCont", "lblNomeCont");
+  CriaPessoa(f, QStringLiteral("Técnico &Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
   cbFinalidade = new QComboBox(this);
   cbFinalidade->setObjectName(QStringLiteral("cbFinalidade"));
   cbFinalidade->addItems({QStringLiteral("Solicitação de Auditor-Fiscal da Secretaria da Receita Previdenciária através de MPF"),

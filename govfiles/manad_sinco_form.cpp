@@ -124,6 +124,19 @@ TComboEdit* TfrmGovManadSinco::CriaCodigo(const char* nome) {
   return e;
 }
 
+void TfrmGovManadSinco::CriaPessoa(QFormLayout* f, const QString& rotulo, TComboEdit*& codigo,
+                                   QLabel*& nome, const char* nomeCodigo, const char* nomeRotulo) {
+  codigo = CriaCodigo(nomeCodigo);
+  nome = new QLabel(this);
+  nome->setObjectName(QString::fromLatin1(nomeRotulo));
+  auto* h = new QHBoxLayout;
+  h->addWidget(codigo);
+  h->addWidget(nome, 1);
+  auto* r = new QLabel(rotulo, this);
+  r->setBuddy(codigo);
+  f->addRow(r, h);
+}
+
 void TfrmGovManadSinco::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!mostrado_) {

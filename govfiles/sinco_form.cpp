@@ -39,19 +39,8 @@ TfrmArqMagFer::TfrmArqMagFer(TModoSinco modo, QWidget* parent)
   cmbMidia->addItems({QStringLiteral("Disquete"), QStringLiteral("Conexão em rede local (LAN)"),
                       QStringLiteral("Transmissão direta"), QStringLiteral("Outro   _________________")});
   f->addRow(QStringLiteral("&Tipo de mídia"), cmbMidia);
-  auto pessoa = [this, f](const QString& rotulo, TComboEdit*& e, QLabel*& nome, const char* nE, const char* nL) {
-    e = CriaCodigo(nE);
-    nome = new QLabel(this);
-    nome->setObjectName(QString::fromLatin1(nL));
-    auto* h = new QHBoxLayout;
-    h->addWidget(e);
-    h->addWidget(nome, 1);
-    auto* r = new QLabel(rotulo, this);
-    r->setBuddy(e);
-    f->addRow(r, h);
-  };
-  pessoa(QStringLiteral("&Sócio"), cmbEdtSoc, lblNomeSoc, "cmbEdtSoc", "lblNomeSoc");
-  pessoa(QStringLiteral("&Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
+  CriaPessoa(f, QStringLiteral("&Sócio"), cmbEdtSoc, lblNomeSoc, "cmbEdtSoc", "lblNomeSoc");
+  CriaPessoa(f, QStringLiteral("&Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
   chkRelAcomp = new QCheckBox(QStringLiteral("Imprimir relatório de acompanhamento."), this);
   chkRelAcomp->setObjectName(QStringLiteral("chkRelAcomp"));
   chkEtiq = new QCheckBox(QStringLiteral("Imprimir etiqueta para disquete"), this);
