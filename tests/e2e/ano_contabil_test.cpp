@@ -1387,14 +1387,7 @@ TEST_F(AnoContabil, S10b_GenerateTheFcont) {
   // I150 periods (its periods run to the closing dates).
   QFile f(fcont);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  verifica_sped::Opcoes o;
-  o.CamposExtras = {{"M001", 2}, {"M020", 4}, {"M030", 6}, {"M990", 2}};
-  QStringList problemas = verifica_sped::Verifica(f.readAll(), o);
-  problemas.removeIf([](const QString& s) {
-    return s.contains(u"9999") || s.startsWith(u"9900 de") ||
-           s.contains(QStringLiteral("I150 não cobre um mês inteiro"));
-  });
-  EXPECT_EQ(problemas, QStringList());
+  EXPECT_EQ(verifica_sped::VerificaFcont(f.readAll()), QStringList());
   const QStringList abertura = Registros(fcont, "0000");
   ASSERT_EQ(abertura.size(), 1);
   EXPECT_TRUE(abertura[0].contains("|" + kNome + "|")) << abertura[0].toStdString();

@@ -26,18 +26,6 @@ QStringList DoTipoAnoFechado(const QByteArray& bytes, const char* tipo) {
   return r;
 }
 
-// FCONT has no block 9 and its periods run to the closing dates.
-QStringList VerificaFcontAnoFechado(const QByteArray& bytes) {
-  verifica_sped::Opcoes o;
-  o.CamposExtras = {{"M001", 2}, {"M020", 4}, {"M030", 6}, {"M990", 2}};
-  QStringList p = verifica_sped::Verifica(bytes, o);
-  p.removeIf([](const QString& s) {
-    return s.contains(u"9999") || s.startsWith(u"9900 de") ||
-           s.contains(QStringLiteral("I150 não cobre um mês inteiro"));
-  });
-  return p;
-}
-
 class AnoFechadoTeste : public TManadSincoTeste {
  protected:
   void SetUp() override {
@@ -156,7 +144,7 @@ TEST_F(AnoFechadoTeste, FcontAnualETrimestral) {
     QString erro;
     ASSERT_TRUE(GeraFcont(Fcont(tipo), arquivo, {}, &erro)) << erro.toStdString();
     const QByteArray b = LeAnoFechado(arquivo);
-    EXPECT_EQ(VerificaFcontAnoFechado(b), QStringList());
+    EXPECT_EQ(verifica_sped::VerificaFcont(b), QStringList());
     QStringList codigos;
     for (const QString& l : DoTipoAnoFechado(b, "M030")) codigos << l.section('|', 2, 2);
     EXPECT_EQ(codigos, (tipo == 1 ? QStringList{"A00"} : QStringList{"T01", "T02", "T03", "T04"}));
@@ -248,7 +236,7 @@ TEST(ArvoreDeBenchAnoFechado, ArquivosPassamNosVerificadores) {
   if (pasta.isEmpty()) GTEST_SKIP() << "ORB_ARQUIVOS_GOV not set";
   const QDir d(pasta);
   EXPECT_EQ(verifica_sped::Verifica(LeAnoFechado(d.filePath("ecd.txt"))), QStringList());
-  EXPECT_EQ(VerificaFcontAnoFechado(LeAnoFechado(d.filePath("fcont.txt"))), QStringList());
+  EXPECT_EQ(verifica_sped::VerificaFcont(LeAnoFechado(d.filePath("fcont.txt"))), QStringList());
   QStringList manad;
   for (const QByteArray& l : LeAnoFechado(d.filePath("manad.txt")).split('\n'))
     if (!l.isEmpty()) manad << FromAnsi(l.endsWith('\r') ? l.chopped(1) : l);

@@ -33,19 +33,6 @@ QByteArray LeFcontTeste(const QString& caminho) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The checker's findings, without those about block 9, which the FCONT file does not have, and
-// about I150 periods of one whole month: FCONT periods run to their closing date.
-QStringList VerificaFcontTeste(const QByteArray& bytes) {
-  verifica_sped::Opcoes o;
-  o.CamposExtras = {{"M001", 2}, {"M020", 4}, {"M030", 6}, {"M990", 2}};
-  QStringList p = verifica_sped::Verifica(bytes, o);
-  p.removeIf([](const QString& s) {
-    return s.contains(u"9999") || s.startsWith(u"9900 de") ||
-           s.contains(QStringLiteral("I150 não cobre um mês inteiro"));
-  });
-  return p;
-}
-
 // Files of a folder other than the ones named.
 QStringList OutrosArquivosFcont(const QString& pasta, const QStringList& conhecidos = {}) {
   QStringList v = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
@@ -242,7 +229,7 @@ TEST_F(FcontTeste, TrimestralGolden) {
   // The sale of 100,00 posted into December after its monthly closing is in no quarter's
   // closing: the checker finds the fourth quarter's balance sheet off by it (the books ask for
   // December's closing to be redone).
-  EXPECT_EQ(VerificaFcontTeste(bytes), QStringList{QStringLiteral(
+  EXPECT_EQ(verifica_sped::VerificaFcont(bytes), QStringList{QStringLiteral(
       "linha 57: período I150 01102025 não fecha: saldos iniciais somam 0, finais 10000 (centavos)")});
   EXPECT_EQ(OutrosArquivosFcont(saida.path(), {"adFCONT-0001-2025.TXT"}), QStringList());
 }
@@ -262,7 +249,7 @@ TEST_F(FcontTeste, AnualTomaOEncerramentoAnualEALinhaDoResultado) {
   EXPECT_TRUE(bytes.contains("|I150|01012025|28122025|\r\n"));
   EXPECT_TRUE(bytes.contains("|M020|10|1|12.34|\r\n"));
   EXPECT_TRUE(bytes.endsWith("|M030|A00|||900,00|C|\r\n|M990|4|\r\n")) << bytes.right(80).toStdString();
-  EXPECT_EQ(VerificaFcontTeste(bytes).join("\n").toStdString(), "");
+  EXPECT_EQ(verifica_sped::VerificaFcont(bytes).join("\n").toStdString(), "");
 }
 
 TEST_F(FcontTeste, ComLancamentosOArquivoContinuaConsistente) {
@@ -272,7 +259,7 @@ TEST_F(FcontTeste, ComLancamentosOArquivoContinuaConsistente) {
   ASSERT_TRUE(GeraFcont(p, Arquivo(), {}));
   const QByteArray bytes = LeFcontTeste(Arquivo());
   // only the sale posted after December's monthly closing (see the golden file)
-  const QStringList problemas = VerificaFcontTeste(bytes);
+  const QStringList problemas = verifica_sped::VerificaFcont(bytes);
   ASSERT_EQ(problemas.size(), 1);
   EXPECT_TRUE(problemas[0].contains("período I150 01102025 não fecha")) << problemas[0].toStdString();
   EXPECT_FALSE(bytes.contains("|99998")) << "closing documents stay out of I200";

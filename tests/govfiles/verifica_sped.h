@@ -349,6 +349,19 @@ inline QStringList Verifica(const QByteArray& conteudo, const Opcoes& opcoes = {
   return p;
 }
 
+// An FCONT file: its block M types known, and without the findings about block 9, which it
+// does not have, and about I150 periods of one whole month (its periods run to the closings).
+inline QStringList VerificaFcont(const QByteArray& conteudo) {
+  Opcoes o;
+  o.CamposExtras = {{"M001", 2}, {"M020", 4}, {"M030", 6}, {"M990", 2}};
+  QStringList p = Verifica(conteudo, o);
+  p.removeIf([](const QString& s) {
+    return s.contains(u"9999") || s.startsWith(u"9900 de") ||
+           s.contains(QStringLiteral("I150 não cobre um mês inteiro"));
+  });
+  return p;
+}
+
 inline QStringList VerificaArquivo(const QString& caminho, const Opcoes& opcoes = {}) {
   QFile f(caminho);
   if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("não abre: ") + caminho};
