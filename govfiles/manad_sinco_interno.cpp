@@ -1,8 +1,5 @@
 #include "govfiles/manad_sinco_interno.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 

@@ -1,7 +1,5 @@
 #include "govfiles/sped_ecd.h"
 
-#include <QFileInfo>
-
 #include "core/estruturas.h"
 #include "core/zrtable.h"
 #include "govfiles/manad_sinco_interno.h"
