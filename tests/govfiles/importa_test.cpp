@@ -244,6 +244,35 @@ TEST_F(ImportaTeste, DiaEscapadoOuFechadoCancelaAImportacao) {
   EXPECT_FALSE(r.Valida());
   EXPECT_TRUE(r.problemas.isEmpty());
   EXPECT_TRUE(r.entradas.empty());
+
+  // The import dialog: Escape on the day question brings back the choices, nothing imported.
+  AtivaEmpresaDoLivro();
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCI", {}, {}, {}, false, false, true));
+    t.Append();
+    l.GravaNoRegistro(t);
+    t.Post();
+  }
+  TfrmIntegracaoCon dlg;
+  dlg.cbxMes->setCurrentIndex(2);
+  dlg.cmbConf->setCurrentIndex(0);
+  dlg.cmbArq->setText(Arquivo({"1101010001;3101010001;1,00"}, "sem_data.txt"));
+  dlg.show();
+  {
+    ui::ScopedResponder resp([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    resp.ExpectDialog([](QDialog& x) {
+      x.show();
+      QTest::keyClick(&x, Qt::Key_Escape);
+      return x.result();
+    });
+    dlg.bbtnOKClick();
+    EXPECT_EQ(resp.Pending(), 0);
+  }
+  EXPECT_EQ(dlg.pgcInc->currentIndex(), 0);
+  EXPECT_TRUE(dlg.bbtnOK->isEnabled());
+  EXPECT_FALSE(dlg.frmLog && dlg.frmLog->isVisible());
+  EXPECT_TRUE(LeLancamentos(3).empty());
 }
 
 TEST_F(ImportaTeste, TotaisDesiguaisENumeroDeDocumentoForaDaFaixa) {
