@@ -1,5 +1,6 @@
 #include "govfiles/exporta_saldos.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextStream>
 #include <QVBoxLayout>
 #include <functional>
 #include <stdexcept>
@@ -25,6 +26,7 @@
 #include "core/zrtable.h"
 #include "journal/mescontabil.h"
 #include "platform/ui/message_service.h"
+#include "reporting/funcexport.h"
 #include "uikit/spinedit.h"
 
 namespace {
@@ -38,16 +40,24 @@ constexpr TColunaExp kColunasExp[ceQuantidade] = {
     {"Grau", 5},            {"Tipo", 5},          {"Saldo anterior", 20},
     {"Debito", 20},         {"Credito", 20},      {"Saldo atual", 20}};
 
-QString JuntaExp(const QStringList& valores, const TOpcoesExportacao& o,
-                 const std::array<int, ceQuantidade>& larguras) {
-  QStringList partes;
+// A line as the file carries it: Windows-1252 bytes; "&Texto" pads and cuts each column by
+// bytes, so a reader counting bytes finds every column where the header says.
+QByteArray JuntaExp(const QStringList& valores, const TOpcoesExportacao& o,
+                    const std::array<int, ceQuantidade>& larguras) {
+  QByteArray linha;
   int i = 0;
   for (int c = 0; c < ceQuantidade; ++c) {
     if (!o.colunas[size_t(c)]) continue;
     const QString& v = valores[i++];
-    partes << (o.texto ? PreencheDireita(v, larguras[size_t(c)], QLatin1Char(' ')) : v.trimmed());
+    if (o.texto) {
+      QByteArray b = ToAnsi(v).left(larguras[size_t(c)]);
+      linha += b.leftJustified(larguras[size_t(c)], ' ');
+    } else {
+      if (i > 1) linha += ';';
+      linha += ToAnsi(v.trimmed());
+    }
   }
-  return partes.join(o.texto ? QString() : QStringLiteral(";"));
+  return linha;
 }
 
 }  // namespace
@@ -99,19 +109,21 @@ QStringList ExportaSaldos(const TOpcoesExportacao& o,
     if (!QDir(pasta).exists() && !QDir().mkdir(pasta))
       throw std::runtime_error(("Erro ao criar o diretório: " + pasta).toStdString());
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // the interchange files are ANSI with CR LF, whatever system writes them
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
       throw std::runtime_error(("Erro ao criar o arquivo: " + caminho).toStdString());
-    QTextStream s(&f);
+    QByteArray s;
     if (o.cabecalho) {
       QStringList cab;
       for (int c = 0; c < ceQuantidade; ++c)
         if (o.colunas[size_t(c)]) cab << QString::fromLatin1(kColunasExp[c].cabecalho);
-      s << JuntaExp(cab, o, larguras) << '\n';
+      s += JuntaExp(cab, o, larguras) + "\r\n";
     }
     int n = 0;
     for (plano.First(); !plano.Eof(); plano.Next()) {
       ++n;
       const QString codigo = plano.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
+      if (progresso) progresso(codigo, n, total);
       const QString tipo = plano.FieldByName(QStringLiteral("TIPO"))->AsString().trimmed();
       TSaldoMes s0, sm;
       SaldoContaMes(codigo, o.mesIni, msMovimento, s0, grupos, saldos);
@@ -132,7 +144,7 @@ QStringList ExportaSaldos(const TOpcoesExportacao& o,
       if (!o.semMovimento && Centavos(anterior) == 0 && Centavos(deb) == 0 && Centavos(cred) == 0)
         continue;
       if (tipo == QLatin1String("S") && !o.sinteticas) continue;
-      if (progresso) progresso(codigo, n, total);
+
       const QString acesso = plano.FieldByName(QStringLiteral("ACESSO"))->AsString().trimmed();
       const QString reduz =
           acesso.isEmpty()
@@ -152,12 +164,12 @@ QStringList ExportaSaldos(const TOpcoesExportacao& o,
       QStringList escolhidos;
       for (int c = 0; c < ceQuantidade; ++c)
         if (o.colunas[size_t(c)]) escolhidos << valores[c];
-      const QString linha = JuntaExp(escolhidos, o, larguras);
-      if (!linha.isEmpty()) s << linha << '\n';
+      const QByteArray linha = JuntaExp(escolhidos, o, larguras);
+      if (!linha.isEmpty()) s += linha + "\r\n";
     }
-    s.flush();
+    const bool gravou = f.write(s) == s.size();
     f.close();
-    if (f.error() != QFileDevice::NoError)
+    if (!gravou || f.error() != QFileDevice::NoError)
       throw std::runtime_error(("Erro ao criar o arquivo: " + caminho).toStdString());
     escritos << caminho;
   }
@@ -223,6 +235,12 @@ TfrmExportaSaldoMov::TfrmExportaSaldoMov(QWidget* parent) : QDialog(parent) {
   auto* la = new QHBoxLayout(arquivo);
   la->addWidget(edtArquivo, 1);
   la->addWidget(btnAbreDlg);
+  lblMsg = new QLabel(this);
+  lblMsg->setObjectName(QStringLiteral("lblMsg"));
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  lblMsg->hide();
+  ProgressBar->hide();
   bbtnOk = new QPushButton(QStringLiteral("&OK"), this);
   bbtnOk->setDefault(true);
   bbtnOk->setEnabled(false);
@@ -239,6 +257,8 @@ TfrmExportaSaldoMov::TfrmExportaSaldoMov(QWidget* parent) : QDialog(parent) {
   auto* l = new QVBoxLayout(this);
   l->addLayout(grade);
   l->addWidget(arquivo);
+  l->addWidget(lblMsg);
+  l->addWidget(ProgressBar);
   l->addLayout(botoes);
   connect(btnAbreDlg, &QPushButton::clicked, this, &TfrmExportaSaldoMov::btnAbreDlgClick);
   connect(bbtnOk, &QPushButton::clicked, this, &TfrmExportaSaldoMov::bbtnOkClick);
@@ -289,7 +309,14 @@ void TfrmExportaSaldoMov::bbtnOkClick() {
   const TOpcoesExportacao o = Opcoes();
   QStringList arquivos;
   try {
-    arquivos = ExportaSaldos(o);
+    lblMsg->show();
+    ProgressBar->show();
+    arquivos = ExportaSaldos(o, [this](const QString& conta, int n, int total) {
+      lblMsg->setText(QStringLiteral("Exportando conta ") + conta);
+      ProgressBar->setMaximum(total);
+      ProgressBar->setValue(n);
+      if ((n & 31) == 0 || n == total) QApplication::processEvents();
+    });
   } catch (const std::runtime_error& e) {
     platform::ui::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Erro"),
                              platform::ui::MB_OK | platform::ui::MB_ICONERROR);

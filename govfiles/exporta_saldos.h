@@ -40,13 +40,16 @@ QList<std::pair<QString, int>> ArquivosExportacao(const TOpcoesExportacao& o);
 // A number as the export writes it (comma decimals; "&Texto": 15 integer digits).
 QString ValorExportacao(double valor, bool texto);
 
-// Writes the files; answers their paths. Raises std::runtime_error with the Portuguese
+// Writes the files, Windows-1252 with CR LF, "&Texto" columns padded by bytes; answers their
+// paths. progresso is called for every account of the chart. Raises std::runtime_error with the Portuguese
 // message when a folder or file cannot be created (files already written stay).
 QStringList ExportaSaldos(const TOpcoesExportacao& o,
                           const std::function<void(const QString& conta, int n, int total)>&
                               progresso = {});
 
 class QCheckBox;
+class QLabel;
+class QProgressBar;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -68,6 +71,8 @@ class TfrmExportaSaldoMov : public QDialog {
   QCheckBox* chkSintetica;
   QLineEdit* edtArquivo;
   QPushButton* btnAbreDlg;
+  QLabel* lblMsg;             // "Exportando conta " and the account, while exporting
+  QProgressBar* ProgressBar;  // the account's place in the chart
   QPushButton* bbtnOk;
   QPushButton* bbtnCancela;
 

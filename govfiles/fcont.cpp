@@ -72,17 +72,31 @@ std::vector<TEncerramentoFcont> CarregaEncerramentosFcont(const TParametrosFcont
   std::vector<TEncerramentoFcont> v;
   if (chaves.Resultado.isEmpty()) return v;
   if (p.TipoEncerramento == 1) {
-    auto e = EncerramentoDoMesFcont(p, chaves, p.MesFinal, kDocAnualFcont);
-    if (!e) e = EncerramentoDoMesFcont(p, chaves, p.MesFinal, kDocMensalFcont);
-    if (e) v.push_back(*e);
-    return v;
-  }
-  for (int m = p.MesInicial; m <= p.MesFinal; ++m) {
-    auto e = EncerramentoDoMesFcont(p, chaves, m, kDocMensalFcont);
-    // a December closed only by the annual closing still ends the last quarter
-    if (!e && m == 12) e = EncerramentoDoMesFcont(p, chaves, m, kDocAnualFcont);
-    if (e && std::none_of(v.begin(), v.end(), [&](const auto& x) { return x.Data == e->Data; }))
+    if (auto e = EncerramentoDoMesFcont(p, chaves, p.MesFinal, kDocAnualFcont)) {
+      e->Anual = true;
+      e->MesInicio = p.MesInicial;
       v.push_back(*e);
+      return v;
+    }
+    if (!EncerramentoDoMesFcont(p, chaves, p.MesFinal, kDocMensalFcont)) return v;
+  }
+  const bool trimestral = p.TipoEncerramento != 1;
+  qint64 resultado = 0;  // signed, profit positive, of the period being gathered
+  for (int m = p.MesInicial; m <= p.MesFinal; ++m) {
+    const auto e = EncerramentoDoMesFcont(p, chaves, m, kDocMensalFcont);
+    if (!e) continue;
+    const bool mesmoPeriodo =
+        !v.empty() && (!trimestral || (v.back().Mes - 1) / 3 == (m - 1) / 3);
+    if (!mesmoPeriodo) {
+      v.push_back(*e);
+      v.back().MesInicio = v.size() == 1 ? p.MesInicial : v[v.size() - 2].Mes + 1;
+      resultado = 0;
+    }
+    resultado += e->Lucro ? e->Centavos : -e->Centavos;
+    v.back().Data = e->Data;
+    v.back().Mes = m;
+    v.back().Centavos = qAbs(resultado);
+    v.back().Lucro = resultado >= 0;
   }
   return v;
 }
@@ -159,6 +173,11 @@ bool GeraFcont(const TParametrosFcont& p, const QString& arquivo, const TEventos
   auto etapa = [&](int e, bool concluida) {
     if (eventos.Etapa) eventos.Etapa(e, concluida);
   };
+  // The file cannot be right without the key accounts and a closing: refused, whoever calls.
+  if (const TVerificacaoFcont v = VerificaFcont(p); !v.Ok()) {
+    if (erro) *erro = v.Mensagem;
+    return false;
+  }
   if (!escrita.Abre(arquivo)) {
     if (erro) *erro = QStringLiteral("Falha ao criar arquivo, verifique o espaço disponível!");
     return false;
@@ -167,6 +186,8 @@ bool GeraFcont(const TParametrosFcont& p, const QString& arquivo, const TEventos
     const TContasChaveFcont chaves = LeContasChaveFcont(p.Empresa, p.Ano);
     const std::vector<TEncerramentoFcont> encerramentos = CarregaEncerramentosFcont(p, chaves);
     sped::CarregaConfiguracaoSped(ctx);
+    // the balances take the same closings as the periods
+    ctx.EncerramentoAnual = !encerramentos.empty() && encerramentos.front().Anual;
     if (!sped::GeraRegistro0000(ctx)) {
       escrita.Abandona();
       if (eventos.Aviso && !ctx.Erros.isEmpty() && ctx.Erros.last().startsWith(u"Munic"))

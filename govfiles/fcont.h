@@ -43,12 +43,15 @@ struct TVerificacaoFcont {
   bool Ok() const { return Mensagem.isEmpty(); }
 };
 
-// One closing of the period (one FCONT closing period).
+// One closing period of the file: annual, the year's closing; quarterly, the monthly closings
+// of one quarter, which the last of them ends.
 struct TEncerramentoFcont {
-  QString Data;         // ddmmyyyy of the closing rows
-  int Mes = 0;          // month of the entry file it was found in
-  qint64 Centavos = 0;  // amount of the row that moves the result (0 when the result is zero)
-  bool Lucro = true;    // that row debits the result account (a profit)
+  QString Data;         // ddmmyyyy of the closing rows that end the period
+  int Mes = 0;          // month of the entry file they were found in
+  int MesInicio = 0;    // first month of the period
+  qint64 Centavos = 0;  // the result the period's closings moved, absolute
+  bool Lucro = true;    // that result is a profit (the closings debit the result account)
+  bool Anual = false;   // the annual closing (99999); else monthly closings (99998)
 };
 
 // The key accounts of CGCF of the company and year.
@@ -60,9 +63,11 @@ struct TContasChaveFcont {
 // creates a table.
 TVerificacaoFcont VerificaFcont(const TParametrosFcont& p);
 
-// The closings of the period: annual, the 99999 of the final month (or, without one, its last
-// 99998); quarterly, the last 99998 of each month of the period, and in a December without
-// one the 99999. Reads only existing entry files.
+// The closing periods: annual, the 99999 of the final month (or, without one, the 99998
+// closings of the period when the final month has one, as one period); quarterly, the 99998
+// closings of the period grouped by quarter, one period per quarter that has any. The annual
+// closing never ends a quarter: it closes the year's movement, not the quarter's. Reads only
+// existing entry files.
 std::vector<TEncerramentoFcont> CarregaEncerramentosFcont(const TParametrosFcont& p,
                                                           const TContasChaveFcont& chaves);
 

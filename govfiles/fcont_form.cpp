@@ -21,23 +21,12 @@
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "govfiles/gov_interno.h"
 #include "platform/ui/message_service.h"
 
 namespace ui = platform::ui;
 
 namespace {
-
-const char* const kMesesFcontForm[] = {"01 - Janeiro", "02 - Fevereiro", "03 - Março",
-                                       "04 - Abril",   "05 - Maio",      "06 - Junho",
-                                       "07 - Julho",   "08 - Agosto",    "09 - Setembro",
-                                       "10 - Outubro", "11 - Novembro",  "12 - Dezembro"};
-
-QComboBox* ListaMesesFcont(QWidget* pai, const char* nome) {
-  auto* c = new QComboBox(pai);
-  c->setObjectName(QString::fromLatin1(nome));
-  for (const char* m : kMesesFcontForm) c->addItem(QString::fromUtf8(m));
-  return c;
-}
 
 // A radio group "Sim" / "Não" with "Sim" marked.
 QGroupBox* SimNaoFcont(QWidget* pai, const char* nome, const QString& titulo, QRadioButton*& sim,
@@ -100,26 +89,16 @@ QWidget* TfrmArqDigFCONT::MontaPagina1() {
   auto* p = new QWidget(this);
   auto* l = new QVBoxLayout(p);
 
-  auto* gEmp = new QGroupBox(QStringLiteral("Empresa"), p);
-  auto* le = new QVBoxLayout(gEmp);
-  auto* radios = new QHBoxLayout;
-  rdEmpAt = new QRadioButton(QStringLiteral("&Empresa ativa"), gEmp);
-  rdEmpAt->setObjectName(QStringLiteral("rdEmpAt"));
-  rdSelEmp = new QRadioButton(QStringLiteral("&Selecionar empresa"), gEmp);
-  rdSelEmp->setObjectName(QStringLiteral("rdSelEmp"));
-  radios->addWidget(rdEmpAt);
-  radios->addWidget(rdSelEmp);
-  radios->addStretch();
-  le->addLayout(radios);
-  cmbEmp = new QComboBox(gEmp);
-  cmbEmp->setObjectName(QStringLiteral("cmbEmp"));
-  cmbEmp->setMinimumWidth(380);
-  le->addWidget(cmbEmp);
-  l->addWidget(gEmp);
+  const gov::TEscolhaEmpresa escolha =
+      gov::CriaEscolhaEmpresa(p, QStringLiteral("&Selecionar empresa"), 380);
+  rdEmpAt = escolha.rdEmpAt;
+  rdSelEmp = escolha.rdSelEmp;
+  cmbEmp = escolha.cmbEmp;
+  l->addWidget(escolha.Grupo);
 
   auto* f = new QFormLayout;
-  cmbMesInicialFCONT = ListaMesesFcont(p, "cmbMesInicialFCONT");
-  cmbMesFinalFCONT = ListaMesesFcont(p, "cmbMesFinalFCONT");
+  cmbMesInicialFCONT = gov::CriaListaMeses(p, "cmbMesInicialFCONT");
+  cmbMesFinalFCONT = gov::CriaListaMeses(p, "cmbMesFinalFCONT");
   CmbAno = new QComboBox(p);
   CmbAno->setObjectName(QStringLiteral("CmbAno"));
   auto rotulo = [p](const QString& texto, QWidget* dono) {
@@ -251,23 +230,7 @@ bool TfrmArqDigFCONT::eventFilter(QObject* o, QEvent* e) {
 void TfrmArqDigFCONT::FormShow() {
   QStringList empresas = ListaEmpresas();
   if (!empresas.isEmpty()) empresas.removeFirst();
-  cmbEmp->clear();
-  cmbEmp->addItems(empresas);
-  int ativa = -1;
-  for (int i = 0; i < empresas.size() && !EmpresaAtual.isEmpty(); ++i)
-    if (empresas[i].left(4) == EmpresaAtual) ativa = i;
-  if (ativa >= 0) {
-    cmbEmp->setCurrentIndex(ativa);
-    rdEmpAt->setChecked(true);
-    cmbEmp->setEnabled(false);
-  } else {
-    cmbEmp->setCurrentIndex(-1);
-    rdSelEmp->setChecked(true);
-    rdEmpAt->setEnabled(false);
-    cmbEmp->setEnabled(true);
-  }
-  const QString empresa = cmbEmp->currentText().left(4);
-  EmpresaAtual = empresa;
+  const QString empresa = gov::MostraEmpresas({nullptr, rdEmpAt, rdSelEmp, cmbEmp}, empresas);
   if (empresa.isEmpty()) {
     cmbEmp->setFocus();
     DisableComponents();
@@ -279,26 +242,22 @@ void TfrmArqDigFCONT::FormShow() {
 }
 
 void TfrmArqDigFCONT::PreencheAnos(const QString& empresa) {
-  const QString anos = ListaPastas(DiretorioDados + empresa, true);
-  CmbAno->clear();
-  if (anos.isEmpty()) {
+  if (!gov::PreencheAnos(CmbAno, empresa)) {
     DisableComponents();
     return;
   }
-  QStringList lista = anos.split(u',', Qt::SkipEmptyParts);
-  lista.sort();
-  CmbAno->addItems(lista);
-  CmbAno->setCurrentIndex(CmbAno->count() - 1);
   EnableComponents();
   CmbAnoChange();
 }
 
-void TfrmArqDigFCONT::rdEmpAtClick() { cmbEmp->setEnabled(rdSelEmp->isChecked()); }
+void TfrmArqDigFCONT::rdEmpAtClick() {
+  gov::AlternaEscolhaEmpresa({nullptr, rdEmpAt, rdSelEmp, cmbEmp});
+}
 
 void TfrmArqDigFCONT::cmbEmpChange() {
   const QString empresa = cmbEmp->currentText().left(4);
   if (empresa.isEmpty()) return;
-  if (ListaPastas(DiretorioDados + empresa, true).isEmpty()) return;
+  if (gov::AnosDaEmpresa(empresa).isEmpty()) return;
   PreencheAnos(empresa);
 }
 

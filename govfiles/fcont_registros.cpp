@@ -44,6 +44,7 @@ namespace fcont_interno {
 void GeraI051(sped::TContextoSped& ctx, const sped::TContaSped& conta) {
   // the referential accounts of FCONT cover the balance-sheet and income accounts only
   if (conta.TipoGrupo < QLatin1String("1") || conta.TipoGrupo > QLatin1String("4")) return;
+  if (conta.ContaSped.isEmpty()) return;  // the user agreed to go on without it
   ctx.Escrita->Linha(QStringLiteral("I051"), {QStringLiteral("10"), QString(), conta.ContaSped});
 }
 
@@ -52,11 +53,9 @@ void GeraSaldosI150(sped::TContextoSped& ctx, const std::vector<TEncerramentoFco
   TZrTable sc;
   sped::AbreObrigatoria(sc, QStringLiteral("CGSC"), ctx.Empresa, ctx.Ano, {}, false, kMsgBalancoFcont);
   ctx.MesAtual.clear();
-  int fimAnterior = 0;
   for (std::size_t i = 0; i < encs.size(); ++i) {
-    const int inicio = i == 0 ? ctx.MesInicial : fimAnterior + 1;
+    const int inicio = encs[i].MesInicio;
     const int fim = qMax(inicio, encs[i].Mes);
-    fimAnterior = fim;
     ctx.MesAtual = sped::NomeMesSped(inicio);
     ctx.Escrita->Linha(QStringLiteral("I150"),
                        {sped::DataInicioMes(inicio, ctx.AnoInt()), encs[i].Data});
@@ -65,7 +64,7 @@ void GeraSaldosI150(sped::TContextoSped& ctx, const std::vector<TEncerramentoFco
       qint64 anterior = 0, debitos = 0, creditos = 0, atual = 0;
       for (int m = inicio; m <= fim; ++m) {
         TSaldoMes r;
-        SaldoContaMes(c.Codigo, m, msTodos, r, ctx.Grupos, sc);
+        SaldoContaMes(c.Codigo, m, ctx.ModoSaldoFinal(), r, ctx.Grupos, sc);
         if (m == inicio) anterior = Centavos(r.SaldoAnterior);
         debitos += Centavos(r.MovDebito);
         creditos += Centavos(r.MovCredito);
@@ -89,13 +88,15 @@ void GeraSaldosI350(sped::TContextoSped& ctx, const std::vector<TEncerramentoFco
     ctx.Escrita->Linha(QStringLiteral("I350"), {e.Data});
     for (const TContaFcont& c : contas) {
       if (c.Grupo != QLatin1String("3") && c.Grupo != QLatin1String("4")) continue;
-      TSaldoMes r;
-      // before the closing entries of the month, after those of earlier months
-      SaldoContaMes(c.Codigo, e.Mes, msEncerramentosAnteriores, r, ctx.Grupos, sc);
-      const qint64 atual = Centavos(r.SaldoAtual);
-      if (Centavos(r.SaldoAnterior) == 0 && Centavos(r.MovDebito) == 0 &&
-          Centavos(r.MovCredito) == 0 && atual == 0)
-        continue;
+      // Before the period's closings: the balance the closings before the period left, plus
+      // the movement of the period (every closing of a quarter closes part of it).
+      TSaldoMes antes, movInicio, movFim;
+      SaldoContaMes(c.Codigo, e.MesInicio, ctx.ModoSaldoFinal(), antes, ctx.Grupos, sc);
+      SaldoContaMes(c.Codigo, e.MesInicio, msMovimento, movInicio, ctx.Grupos, sc);
+      SaldoContaMes(c.Codigo, qMax(e.MesInicio, e.Mes), msMovimento, movFim, ctx.Grupos, sc);
+      const qint64 atual = Centavos(antes.SaldoAnterior) + Centavos(movFim.SaldoAtual) -
+                           Centavos(movInicio.SaldoAnterior);
+      if (atual == 0) continue;
       ctx.Escrita->Linha(QStringLiteral("I355"),
                          {c.Codigo, QString(), sped::Valor(atual), sped::IndicadorDC(c.Grupo, atual)});
     }

@@ -62,14 +62,16 @@ bool TfrmIntegracaoDlgDia::FormCloseQuery() {
 }
 
 void TfrmIntegracaoDlgDia::done(int resultado) {
-  if (!FormCloseQuery()) return;
+  // only "&OK" needs a day; giving up needs none
+  if (resultado == QDialog::Accepted && !FormCloseQuery()) return;
   QDialog::done(resultado);
 }
 
-int PerguntaDiaImportacao(int mes, int ano, QWidget* parent) {
+std::optional<int> PerguntaDiaImportacao(int mes, int ano, QWidget* parent) {
   TfrmIntegracaoDlgDia dlg(parent);
   dlg.lblData->setText(NomeMes(mes).toUpper() + QStringLiteral(" DE ") + QString::number(ano));
-  platform::ui::ExecDialog(dlg);
+  // Escape or the close box is no answer: the import stops instead of taking day 1
+  if (platform::ui::ExecDialog(dlg) != QDialog::Accepted) return std::nullopt;
   return dlg.spinDia->text().trimmed().toInt();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -24,8 +25,9 @@ class TfrmIntegracaoDlgDia : public QDialog {
   void done(int resultado) override;
 };
 
-// Asks the day of an import into that month ("MARCO DE 2008" in lblData); the day typed.
-int PerguntaDiaImportacao(int mes, int ano, QWidget* parent);
+// Asks the day of an import into that month ("MARCO DE 2008" in lblData); the day typed, or
+// nothing when the dialog was escaped or closed (the import is cancelled).
+std::optional<int> PerguntaDiaImportacao(int mes, int ano, QWidget* parent);
 
 // Removes the entries of one import run (by their numbers) of the document from the month's
 // entry file, and the document's totals and movement rows when no entry of it is left. The

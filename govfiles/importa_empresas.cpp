@@ -1,5 +1,6 @@
 #include "govfiles/importa_empresas.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -138,6 +139,51 @@ void GravaEmpresaDOS(TZrTable& gece, const TEmpresaDOS& e, TProdutoDOS produto,
   }
 }
 
+std::function<QStringList()> VolumesImportacaoDOS = [] {
+  QStringList raizes;
+  for (const QStorageInfo& s : QStorageInfo::mountedVolumes())
+    if (s.isValid() && s.isReady() && !raizes.contains(s.rootPath())) raizes << s.rootPath();
+  return raizes;
+};
+
+TfrmEscolhaDriveDOS::TfrmEscolhaDriveDOS(const QString& titulo, const QString& prompt,
+                                         const QStringList& itens, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("frmEscolhaDriveDOS"));
+  setWindowTitle(titulo);
+  // dialog units: a quarter of the average letter width, an eighth of the letter height
+  const QFontMetrics fm(font());
+  const int letras = fm.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  auto ux = [&](int n) { return (n * letras / 52 + 2) / 4; };
+  auto uy = [&](int n) { return (n * fm.height() + 4) / 8; };
+  lblPrompt = new QLabel(prompt, this);
+  lblPrompt->setWordWrap(true);
+  lblPrompt->setGeometry(ux(8), uy(8), ux(164), lblPrompt->heightForWidth(ux(164)));
+  cmbItens = new QComboBox(this);
+  cmbItens->setObjectName(QStringLiteral("cmbItens"));
+  cmbItens->addItems(itens);
+  cmbItens->setCurrentIndex(itens.isEmpty() ? -1 : 0);
+  const int yLista = lblPrompt->geometry().bottom() + 1 + 5;
+  cmbItens->setGeometry(ux(8), yLista, ux(164), cmbItens->sizeHint().height());
+  btnOK = new QPushButton(QStringLiteral("OK"), this);
+  btnOK->setDefault(true);
+  btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+  const int yBotoes = cmbItens->geometry().bottom() + 1 + 15;
+  btnOK->setGeometry(ux(38), yBotoes, ux(50), uy(14));
+  btnCancelar->setGeometry(ux(92), yBotoes, ux(50), uy(14));
+  setFixedSize(ux(180), yBotoes + uy(14) + 13);
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString EscolhaDriveDOS(QWidget* pai, const QString& titulo, const QString& prompt,
+                        const QStringList& itens) {
+  TfrmEscolhaDriveDOS dlg(titulo, prompt, itens, pai);
+  if (platform::ui::ExecDialog(dlg) != QDialog::Accepted) return {};
+  return dlg.cmbItens->currentText();
+}
+
 TfrmImportacaoDOS::TfrmImportacaoDOS(TProdutoDOS produto, QWidget* parent)
     : QDialog(parent), produto_(produto) {
   setObjectName(QStringLiteral("frmImportacaoDOS"));
@@ -179,11 +225,12 @@ void TfrmImportacaoDOS::CarregaArquivo(const QString& arquivo) {
 void TfrmImportacaoDOS::FormActivate() {
   if (ativado_) return;
   ativado_ = true;
-  QStringList achados;
-  for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
-    if (!s.isValid() || !s.isReady()) continue;
-    const QString c = CaminhoSemCaixaDOS(s.rootPath(), ArquivoProdutoDOS(produto_));
-    if (!c.isEmpty() && !achados.contains(c)) achados << c;
+  QStringList drives, achados;
+  for (const QString& raiz : VolumesImportacaoDOS ? VolumesImportacaoDOS() : QStringList()) {
+    const QString c = CaminhoSemCaixaDOS(raiz, ArquivoProdutoDOS(produto_));
+    if (c.isEmpty() || achados.contains(c)) continue;
+    drives << raiz;
+    achados << c;
   }
   if (achados.isEmpty()) {
     platform::ui::MessageBox(QStringLiteral("Não há sistema instalado em nenhum drive acessível!"),
@@ -194,15 +241,14 @@ void TfrmImportacaoDOS::FormActivate() {
   }
   QString arquivo = achados.first();
   if (achados.size() > 1) {
-    QString escolha = achados.first();
-    if (!platform::ui::InputQuery(
-            QStringLiteral("Escolha o drive que contém a ") + NomeProdutoDOS(produto_),
-            QStringLiteral("Drive do sistema"), escolha) ||
-        escolha.isEmpty()) {
+    const QString escolha =
+        EscolhaDriveDOS(this, QStringLiteral("Escolha o drive que contém a ") + NomeProdutoDOS(produto_),
+                        QStringLiteral("Drive do sistema"), drives);
+    if (escolha.isEmpty() || !drives.contains(escolha)) {
       reject();
       return;
     }
-    arquivo = escolha;
+    arquivo = achados[drives.indexOf(escolha)];
   }
   CarregaArquivo(arquivo);
 }

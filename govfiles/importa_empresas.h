@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TKitCheckListBox;
@@ -41,6 +42,28 @@ bool CodigoEmpresaDOSValido(const QString& codigo);
 void GravaEmpresaDOS(TZrTable& gece, const TEmpresaDOS& e, TProdutoDOS produto,
                      const QString& codigo);
 
+// The drive roots the search visits, in the system's order: the mounted volumes that are
+// ready. Tests put their own list here.
+extern std::function<QStringList()> VolumesImportacaoDOS;
+
+class QComboBox;
+class QLabel;
+
+// The drive-choice dialog: a prompt, a drop-down list of the items (the first chosen), "OK"
+// (default) and "Cancelar"; sized in dialog units of its font.
+class TfrmEscolhaDriveDOS : public QDialog {
+ public:
+  TfrmEscolhaDriveDOS(const QString& titulo, const QString& prompt, const QStringList& itens,
+                      QWidget* parent = nullptr);
+  QLabel* lblPrompt;
+  QComboBox* cmbItens;
+  QPushButton* btnOK;
+  QPushButton* btnCancelar;
+};
+// Runs the drive choice through the message service: the chosen item, or empty on "Cancelar".
+QString EscolhaDriveDOS(QWidget* pai, const QString& titulo, const QString& prompt,
+                        const QStringList& itens);
+
 // TfrmImportacaoDOS: the check list of the source's companies and "&Gerar".
 class TfrmImportacaoDOS : public QDialog {
  public:
@@ -52,7 +75,7 @@ class TfrmImportacaoDOS : public QDialog {
 
   // Lists the companies of the file (an error box when it cannot be read).
   void CarregaArquivo(const QString& arquivo);
-  // Finds the file on the drive roots (the file system's root and its mount points).
+  // Finds the file on the drive roots (VolumesImportacaoDOS); with several, asks which.
   void FormActivate();
   void bbtnOKClick();
 

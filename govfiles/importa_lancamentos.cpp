@@ -205,7 +205,12 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
     } else {
       if (!diaPerguntado) {
         diaPerguntado = true;
-        const int dia = perguntaDia ? perguntaDia() : 0;
+        const std::optional<int> resposta = perguntaDia ? perguntaDia() : std::optional<int>(0);
+        if (!resposta) {
+          r.cancelada = true;
+          return r;
+        }
+        const int dia = *resposta;
         dataDoDia = QDate(p.ano.toInt(), p.mes, dia);
         if (!dataDoDia.isValid())
           r.problemas << QStringLiteral("Dia %1 não existe no mês da importação.").arg(dia);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "govfiles/importa_linha.h"
@@ -42,12 +43,14 @@ struct TLeituraImportacao {
   std::vector<TEntradaImportada> entradas;
   QStringList problemas;  // one per bad line ("Linha n: ...") and per fault of the whole file
   qint64 debitos = 0, creditos = 0;  // cents
-  bool Valida() const { return problemas.isEmpty(); }
+  bool cancelada = false;  // the user closed the day question: nothing to import
+  bool Valida() const { return problemas.isEmpty() && !cancelada; }
 };
 
 // Asked once per run when the layout has no date field: the day of the chosen month
-// (1..31; a day the month lacks is refused as a fault of the file).
-using TPerguntaDia = std::function<int()>;
+// (1..31; a day the month lacks is refused as a fault of the file), or nothing when the user
+// gave up: the reading stops, cancelled.
+using TPerguntaDia = std::function<std::optional<int>()>;
 
 // Reads and checks the whole file. Nothing is written.
 TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,

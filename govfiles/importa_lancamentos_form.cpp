@@ -351,6 +351,11 @@ void TfrmIntegracaoCon::Executa() {
   } catch (const std::exception& e) {
     leitura.problemas << QString::fromUtf8(e.what());
   }
+  if (leitura.cancelada) {  // the day question was given up: back to the choices
+    pgcInc->setCurrentIndex(0);
+    bbtnOK->setEnabled(true);
+    return;
+  }
   if (!leitura.Valida()) {
     MostraLog(leitura.problemas);
     MostraConclusao(

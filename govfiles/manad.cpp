@@ -21,10 +21,7 @@ const QString kErroManad = QStringLiteral("Erro");
 // A field as the line carries it: no separator and no control character inside it, and
 // no trailing blanks of the fixed-width table field.
 QString CampoManad(const QString& texto) {
-  QString t = SemControles(texto);
-  t.replace(QLatin1Char('|'), QLatin1Char(' '));
-  while (t.endsWith(QLatin1Char(' '))) t.chop(1);
-  return t;
+  return gov::LimpaTexto(texto, gov::lmControles | gov::lmBarraEspaco | gov::lmBrancosFim);
 }
 
 QString TextoCampoManad(const TZrTable& t, const char* campo) {
@@ -103,10 +100,10 @@ void TGeradorManad::Escreve(const QStringList& campos, const QString& tipoContad
 
 bool TGeradorManad::GeraAbertura() {
   TZrTable ge, cd;
-  if (!AbreExistente(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa}))
+  if (!AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa}))
     return false;
   const QString mun = TextoCampoManad(ge, "COD_MUN");
-  if (!AbreExistente(cd, QStringLiteral("GECD"), {}, {}, {}, true) || mun.isEmpty() ||
+  if (!AbreSeExiste(cd, QStringLiteral("GECD"), {}, {}, {}, true) || mun.isEmpty() ||
       !cd.LocalizaChave({mun})) {
     Mensagem(kErroManad, QStringLiteral("Código de município inválido no cadastro da empresa!"));
     return false;
@@ -127,14 +124,14 @@ bool TGeradorManad::GeraAbertura() {
 
 bool TGeradorManad::GeraBlocoZero() {
   TZrTable ge, sr, cd;
-  if (!AbreExistente(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa}))
+  if (!AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa}))
     return false;
   Escreve({QStringLiteral("0001"), QStringLiteral("0")}, QStringLiteral("0001"));
-  if (!AbreExistente(sr, QStringLiteral("GESR"), {}, {}, {}, true) ||
+  if (!AbreSeExiste(sr, QStringLiteral("GESR"), {}, {}, {}, true) ||
       !sr.LocalizaChave({o_.Contabilista}))
     return false;
   const QString mun = TextoCampoManad(sr, "COD_MUN");
-  if (!AbreExistente(cd, QStringLiteral("GECD"), {}, {}, {}, true) || mun.isEmpty() ||
+  if (!AbreSeExiste(cd, QStringLiteral("GECD"), {}, {}, {}, true) || mun.isEmpty() ||
       !cd.LocalizaChave({mun})) {
     Mensagem(kErroManad, QStringLiteral("Código de município inválido no cadastro do contabilista!"));
     return false;
@@ -145,8 +142,10 @@ bool TGeradorManad::GeraBlocoZero() {
     const QString doc = TextoCampoManad(sr, "NUM_DOC");
     l << (cpf ? QString() : doc) << (cpf ? doc : QString());
   };
+  // a number not registered is an empty field, not a lone area code
   auto fone = [&sr](const char* campo) {
-    return TextoCampoManad(sr, "DDD") + QLatin1Char('-') + TextoCampoManad(sr, campo);
+    const QString numero = TextoCampoManad(sr, campo);
+    return numero.isEmpty() ? QString() : TextoCampoManad(sr, "DDD") + QLatin1Char('-') + numero;
   };
   QStringList c{QStringLiteral("0050"), TextoCampoManad(sr, "NOME")};
   docs(c);
@@ -172,7 +171,7 @@ bool TGeradorManad::GeraBlocoI_AbertPlanoContas() {
   ++linhasBlocoI_;
   TZrTable pc;
   TOpcoesPlano op;
-  if (!AbreExistente(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
+  if (!AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
       !CarregaOpcoesPlano(o_.Empresa, o_.Ano, op))
     return false;
   bool ok = true;
@@ -202,8 +201,8 @@ bool TGeradorManad::GeraBlocoI_AbertPlanoContas() {
 bool TGeradorManad::GeraBlocoI_SaldosMensais() {
   TZrTable pc, sc;
   TOpcoesPlano op;
-  if (!AbreExistente(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
-      !AbreExistente(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano) ||
+  if (!AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
+      !AbreSeExiste(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano) ||
       !CarregaOpcoesPlano(o_.Empresa, o_.Ano, op))
     return false;
   const int modo = ModoSaldo(o_.Encerramento);
@@ -226,7 +225,7 @@ bool TGeradorManad::GeraBlocoI_SaldosMensais() {
 
 bool TGeradorManad::GeraBlocoI_Lancamentos() {
   TZrTable ge;
-  if (!AbreExistente(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa})) {
+  if (!AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa})) {
     Mensagem(kErroManad, QStringLiteral("Não foi passível abrir o arquivo de empresas!"));
     return false;
   }
@@ -235,7 +234,7 @@ bool TGeradorManad::GeraBlocoI_Lancamentos() {
                                                                   : QStringLiteral("99998");
   for (int mes = o_.MesInicial; mes <= o_.MesFinal; ++mes) {
     TZrTable la;
-    if (!AbreExistente(la, QStringLiteral("CGLA"), o_.Empresa, o_.Ano, TextoMes(mes))) continue;
+    if (!AbreSeExiste(la, QStringLiteral("CGLA"), o_.Empresa, o_.Ano, TextoMes(mes))) continue;
     la.SetIndexName(QStringLiteral("CGLAA"));
     // Field handles once per month file: the loop visits every entry of the year.
     const TField *fDoc = la.FieldByName(QStringLiteral("DOC")), *fHist = la.FieldByName(QStringLiteral("HIST")),
@@ -278,7 +277,7 @@ bool TGeradorManad::GeraBlocoI_SaldosResultadoSemEncerramento() {
   std::vector<TFechamento> meses;
   {
     TZrTable sc;
-    if (!AbreExistente(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano)) return false;
+    if (!AbreSeExiste(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano)) return false;
     sc.SetIndexName(QStringLiteral("CGSCC"));
     const bool mensais = o_.Encerramento == TEncerramento::Mensais;
     const QString doc = mensais ? QStringLiteral("99998") : QStringLiteral("99999");
@@ -288,7 +287,7 @@ bool TGeradorManad::GeraBlocoI_SaldosResultadoSemEncerramento() {
       // The closing date: the first entry of the closing document in the month.
       QString data = FimPeriodoManad(mes, o_.Ano);
       TZrTable la;
-      if (AbreExistente(la, QStringLiteral("CGLA"), o_.Empresa, o_.Ano, TextoMes(mes))) {
+      if (AbreSeExiste(la, QStringLiteral("CGLA"), o_.Empresa, o_.Ano, TextoMes(mes))) {
         la.SetIndexName(QStringLiteral("CGLAB"));
         la.FindNearest({doc});
         if (!la.Eof() && TextoCampoManad(la, "DOC") == doc) data = DataManad(la, "DATA");
@@ -299,10 +298,11 @@ bool TGeradorManad::GeraBlocoI_SaldosResultadoSemEncerramento() {
   if (meses.empty()) return true;
   TZrTable pc, sc;
   TOpcoesPlano op;
-  if (!AbreExistente(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
-      !AbreExistente(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano) ||
+  if (!AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
+      !AbreSeExiste(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano) ||
       !CarregaOpcoesPlano(o_.Empresa, o_.Ano, op))
     return false;
+  const bool anual = o_.Encerramento == TEncerramento::Anual;
   for (const TFechamento& f : meses)
     Percorre(pc, [&](TZrTable& t) {
       const QString codigo = TextoCampoManad(t, "CODIGO");
@@ -310,10 +310,11 @@ bool TGeradorManad::GeraBlocoI_SaldosResultadoSemEncerramento() {
       if (TextoCampoManad(t, "TIPO") == QLatin1String("S") ||
           (grupo != QLatin1String("3") && grupo != QLatin1String("4")))
         return true;
-      // The balance just before the month's own closing: movement through the month and
-      // the closings of the months before it (mode 1), not the year's movement.
+      // The balance just before the closing: a monthly closing takes the month's movement
+      // (earlier monthly closings counted, mode 1); the annual one the year's movement
+      // (mode 0), whatever monthly closings the year also has.
       TSaldoMes s;
-      SaldoContaMes(codigo, f.mes, msEncerramentosAnteriores, s, op.Grupos, sc);
+      SaldoContaMes(codigo, f.mes, anual ? msMovimento : msEncerramentosAnteriores, s, op.Grupos, sc);
       Escreve({QStringLiteral("I250"), f.data, codigo, ValorManad(s.SaldoAtual),
                IndicadorManad(grupo, s.SaldoAtual)},
               QStringLiteral("I250"));
@@ -327,7 +328,7 @@ QString TGeradorManad::ConverteContaK200(const QString& linha) {
   const QString reduzida = linha.mid(barra + 1).trimmed();
   if (reduzida.size() < 3) return linha;
   TZrTable pc;
-  if (!AbreExistente(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano)) return linha;
+  if (!AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano)) return linha;
   pc.SetIndexName(QStringLiteral("CGPCC"));
   if (!pc.FindKey({reduzida.left(3), reduzida.mid(3)})) return linha;
   return linha.left(barra + 1) + TextoCampoManad(pc, "CODIGO");

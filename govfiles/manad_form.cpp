@@ -37,19 +37,8 @@ TfrmArqDigINSS::TfrmArqDigINSS(QWidget* parent)
   chkConverter->setObjectName(QStringLiteral("chkConverter"));
   chkConverter->setEnabled(false);
   f->addRow(QString(), chkConverter);
-  auto pessoa = [this, f](const QString& rotulo, TComboEdit*& e, QLabel*& nome, const char* nE, const char* nL) {
-    e = CriaCodigo(nE);
-    nome = new QLabel(this);
-    nome->setObjectName(QString::fromLatin1(nL));
-    auto* h = new QHBoxLayout;
-    h->addWidget(e);
-    h->addWidget(nome, 1);
-    auto* r = new QLabel(rotulo, this);
-    r->setBuddy(e);
-    f->addRow(r, h);
-  };
-  pessoa(QStringLiteral("&Contabilista"), cmbEdtCont, lblNomeCont, "cmbEdtCont", "lblNomeCont");
-  pessoa(QStringLiteral("Técnico &Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
+  CriaPessoa(f, QStringLiteral("&Contabilista"), cmbEdtCont, lblNomeCont, "cmbEdtCont", "lblNomeCont");
+  CriaPessoa(f, QStringLiteral("Técnico &Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
   cbFinalidade = new QComboBox(this);
   cbFinalidade->setObjectName(QStringLiteral("cbFinalidade"));
   cbFinalidade->addItems({QStringLiteral("Solicitação de Auditor-Fiscal da Secretaria da Receita Previdenciária através de MPF"),
@@ -91,7 +80,7 @@ void TfrmArqDigINSS::cmbEmpChange() {
 
 void TfrmArqDigINSS::CarregaContador() {
   TZrTable ge;
-  if (Empresa().isEmpty() || !manadsinco::AbreExistente(ge, QStringLiteral("GECE"), {}, {}, {}, true) ||
+  if (Empresa().isEmpty() || !manadsinco::AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) ||
       !ge.LocalizaChave({Empresa()}))
     return;
   const QString c = ge.FieldByName(QStringLiteral("CONTADOR"))->AsString().trimmed();
@@ -104,7 +93,7 @@ namespace {
 // The person's name when the code is in GESR (and, when asked, is an accountant).
 bool NomePessoaManad(const QString& codigo, bool contador, QString& nome) {
   TZrTable sr;
-  if (!manadsinco::AbreExistente(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo}))
+  if (!manadsinco::AbreSeExiste(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo}))
     return false;
   if (contador && sr.FieldByName(QStringLiteral("CONTADOR"))->AsString().trimmed() != QLatin1String("1"))
     return false;

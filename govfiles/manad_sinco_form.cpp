@@ -17,12 +17,10 @@
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
+#include "govfiles/gov_interno.h"
 #include "uikit/comboedit.h"
 
 namespace {
-const char* const kMesesGovForm[] = {"01 - Janeiro", "02 - Fevereiro", "03 - Março",   "04 - Abril",
-                                     "05 - Maio",    "06 - Junho",     "07 - Julho",   "08 - Agosto",
-                                     "09 - Setembro", "10 - Outubro",  "11 - Novembro", "12 - Dezembro"};
 QPixmap FiguraGovForm(QStyle::StandardPixmap p) { return QApplication::style()->standardIcon(p).pixmap(16, 16); }
 }  // namespace
 
@@ -32,32 +30,15 @@ TfrmGovManadSinco::TfrmGovManadSinco(QWidget* parent, const QString& rotuloSelec
   pgcPaginas = new QStackedWidget(this);
   auto* p1 = new QWidget(this);
   pagina1 = new QVBoxLayout(p1);
-  auto* gEmp = new QGroupBox(QStringLiteral("Empresa"), p1);
-  auto* le = new QVBoxLayout(gEmp);
-  auto* radios = new QHBoxLayout;
-  rdEmpAt = new QRadioButton(QStringLiteral("&Empresa ativa"), gEmp);
-  rdEmpAt->setObjectName(QStringLiteral("rdEmpAt"));
-  rdSelEmp = new QRadioButton(rotuloSelecionar, gEmp);
-  rdSelEmp->setObjectName(QStringLiteral("rdSelEmp"));
-  radios->addWidget(rdEmpAt);
-  radios->addWidget(rdSelEmp);
-  radios->addStretch();
-  le->addLayout(radios);
-  cmbEmp = new QComboBox(gEmp);
-  cmbEmp->setObjectName(QStringLiteral("cmbEmp"));
-  cmbEmp->setMinimumWidth(400);
-  le->addWidget(cmbEmp);
-  pagina1->addWidget(gEmp);
+  const gov::TEscolhaEmpresa escolha = gov::CriaEscolhaEmpresa(p1, rotuloSelecionar, 400);
+  rdEmpAt = escolha.rdEmpAt;
+  rdSelEmp = escolha.rdSelEmp;
+  cmbEmp = escolha.cmbEmp;
+  pagina1->addWidget(escolha.Grupo);
 
   auto* f = new QFormLayout;
-  auto meses = [p1](const char* nome) {
-    auto* c = new QComboBox(p1);
-    c->setObjectName(QString::fromLatin1(nome));
-    for (const char* m : kMesesGovForm) c->addItem(QString::fromUtf8(m));
-    return c;
-  };
-  cmbMesInicial = meses("cmbMesInicial");
-  cmbMesFinal = meses("cmbMesFinal");
+  cmbMesInicial = gov::CriaListaMeses(p1, "cmbMesInicial");
+  cmbMesFinal = gov::CriaListaMeses(p1, "cmbMesFinal");
   CmbAnoEmp = new QComboBox(p1);
   CmbAnoEmp->setObjectName(QStringLiteral("CmbAnoEmp"));
   auto* periodo = new QHBoxLayout;
@@ -143,6 +124,19 @@ TComboEdit* TfrmGovManadSinco::CriaCodigo(const char* nome) {
   return e;
 }
 
+void TfrmGovManadSinco::CriaPessoa(QFormLayout* f, const QString& rotulo, TComboEdit*& codigo,
+                                   QLabel*& nome, const char* nomeCodigo, const char* nomeRotulo) {
+  codigo = CriaCodigo(nomeCodigo);
+  nome = new QLabel(this);
+  nome->setObjectName(QString::fromLatin1(nomeRotulo));
+  auto* h = new QHBoxLayout;
+  h->addWidget(codigo);
+  h->addWidget(nome, 1);
+  auto* r = new QLabel(rotulo, this);
+  r->setBuddy(codigo);
+  f->addRow(r, h);
+}
+
 void TfrmGovManadSinco::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!mostrado_) {
@@ -183,23 +177,7 @@ QString TfrmGovManadSinco::Empresa() const { return cmbEmp->currentText().left(4
 void TfrmGovManadSinco::FormShow() {
   QStringList empresas = ListaEmpresas();
   if (!empresas.isEmpty()) empresas.removeFirst();
-  cmbEmp->clear();
-  cmbEmp->addItems(empresas);
-  int ativa = -1;
-  for (int i = 0; i < empresas.size() && !EmpresaAtual.isEmpty(); ++i)
-    if (empresas[i].left(4) == EmpresaAtual) ativa = i;
-  if (ativa >= 0) {
-    cmbEmp->setCurrentIndex(ativa);
-    rdEmpAt->setChecked(true);
-    cmbEmp->setEnabled(false);
-  } else {
-    cmbEmp->setCurrentIndex(-1);
-    rdSelEmp->setChecked(true);
-    rdEmpAt->setEnabled(false);
-    cmbEmp->setEnabled(true);
-  }
-  EmpresaAtual = Empresa();
-  if (Empresa().isEmpty()) {
+  if (gov::MostraEmpresas({nullptr, rdEmpAt, rdSelEmp, cmbEmp}, empresas).isEmpty()) {
     cmbEmp->setFocus();
     DisableComponents();
     return;
@@ -208,20 +186,17 @@ void TfrmGovManadSinco::FormShow() {
   cmbEmpChange();
 }
 
-void TfrmGovManadSinco::rdEmpAtClick() { cmbEmp->setEnabled(rdSelEmp->isChecked()); }
+void TfrmGovManadSinco::rdEmpAtClick() {
+  gov::AlternaEscolhaEmpresa({nullptr, rdEmpAt, rdSelEmp, cmbEmp});
+}
 
 void TfrmGovManadSinco::cmbEmpChange() {
   const QString empresa = Empresa();
   if (empresa.isEmpty()) return;
-  CmbAnoEmp->clear();
-  QStringList anos = ListaPastas(DiretorioDados + empresa, true).split(u',', Qt::SkipEmptyParts);
-  if (anos.isEmpty()) {
+  if (!gov::PreencheAnos(CmbAnoEmp, empresa)) {
     DisableComponents();
     return;
   }
-  anos.sort();
-  CmbAnoEmp->addItems(anos);
-  CmbAnoEmp->setCurrentIndex(CmbAnoEmp->count() - 1);
   EnableComponents();
   CmbAnoEmpChange();
 }

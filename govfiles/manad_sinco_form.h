@@ -9,6 +9,7 @@
 #include "govfiles/manad_sinco_interno.h"
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -45,6 +46,9 @@ class TfrmGovManadSinco : public QDialog {
   // Page 1: the shared fields, then what the dialog adds below them.
   QVBoxLayout* pagina1 = nullptr;
   TComboEdit* CriaCodigo(const char* nome);
+  // A GESR code (F2 looks it up) with the person's name beside it, as a row of f.
+  void CriaPessoa(QFormLayout* f, const QString& rotulo, TComboEdit*& codigo, QLabel*& nome,
+                  const char* nomeCodigo, const char* nomeRotulo);
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   virtual void AposMostrar() {}

@@ -1,34 +1,9 @@
 #include "govfiles/manad_sinco_interno.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 
 namespace manadsinco {
-
-bool AbreExistente(TZrTable& tabela, const QString& arquivo, const QString& empresa,
-                   const QString& ano, const QString& mes, bool geral) {
-  tabela.Close();
-  tabela.SetZRArquivo(arquivo);
-  tabela.SetZREmpCodigo(empresa);
-  tabela.SetZREmp_Ano(ano);
-  tabela.SetZREmp_Mes(mes);
-  tabela.SetZRisGeral(geral);
-  tabela.SetZRFixaDBName(false);
-  tabela.SetZRCriaIndice(true);
-  try {
-    tabela.MontaCaminho();
-  } catch (const EInOutError&) {
-    return false;
-  }
-  const QDir pasta(tabela.DatabaseName());
-  if (!QFileInfo::exists(pasta.filePath(tabela.TableName())) &&
-      !QFileInfo::exists(pasta.filePath(tabela.TableName().toLower())))
-    return false;
-  return tabela.AbreTabela(Estruturas);
-}
 
 QString TOpcoesPlano::Grupo(const QString& codigo) const {
   if (codigo.isEmpty() || !codigo.at(0).isDigit()) return QStringLiteral("0");
@@ -39,7 +14,7 @@ QString TOpcoesPlano::Grupo(const QString& codigo) const {
 bool CarregaOpcoesPlano(const QString& empresa, const QString& ano, TOpcoesPlano& o) {
   o = TOpcoesPlano{};
   TZrTable cf;
-  if (!AbreExistente(cf, QStringLiteral("CGCF"), empresa, ano)) return false;
+  if (!AbreSeExiste(cf, QStringLiteral("CGCF"), empresa, ano)) return false;
   cf.First();
   if (cf.Eof()) return false;
   auto texto = [&cf](const QString& campo) {
@@ -63,7 +38,7 @@ bool CarregaOpcoesPlano(const QString& empresa, const QString& ano, TOpcoesPlano
 TEncerramentosAno EncerramentosDoAno(const QString& empresa, const QString& ano) {
   TEncerramentosAno r;
   TZrTable sc;
-  if (!AbreExistente(sc, QStringLiteral("CGSC"), empresa, ano)) return r;
+  if (!AbreSeExiste(sc, QStringLiteral("CGSC"), empresa, ano)) return r;
   sc.SetIndexName(QStringLiteral("CGSCC"));
   for (int m = 1; m <= 12 && !r.Mensais; ++m)
     if (sc.FindKey({TextoMes(m), QStringLiteral("2")})) r.Mensais = true;
@@ -95,7 +70,7 @@ bool DocumentoExcluido(TEncerramento e, const QString& doc) {
 namespace {
 QString TipoHistoricoSinco(const QString& empresa, QString* central) {
   TZrTable ge;
-  if (!AbreExistente(ge, QStringLiteral("GECE"), {}, {}, {}, true)) return {};
+  if (!AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true)) return {};
   if (!ge.LocalizaChave({empresa})) return {};
   if (central) *central = ge.FieldByName(QStringLiteral("CODCENTRAL"))->AsString().trimmed();
   return ge.FieldByName(QStringLiteral("TIPO_HIST"))->AsString().trimmed();
@@ -110,7 +85,7 @@ bool AbreHistoricos(TZrTable& cghp, const QString& empresa) {
   else if (tipo == QLatin1String("2") && !central.isEmpty() &&
            TipoHistoricoSinco(central, nullptr) == QLatin1String("1"))
     dona = central;
-  return AbreExistente(cghp, QStringLiteral("CGHP"), dona, {});
+  return AbreSeExiste(cghp, QStringLiteral("CGHP"), dona, {});
 }
 
 QString TextoHistorico(TZrTable& cghp, const QString& codHist, const QString& hist) {
@@ -133,14 +108,6 @@ THistoricosManadSinco::THistoricosManadSinco(const QString& empresa) {
 QString THistoricosManadSinco::Texto(const QString& codHist, const QString& hist) const {
   const auto i = nomes_.constFind(codHist.trimmed());
   return i == nomes_.constEnd() ? hist : *i + QLatin1Char(' ') + hist;
-}
-
-QString SemControles(const QString& texto) {
-  QString r;
-  r.reserve(texto.size());
-  for (QChar c : texto)
-    if (c.unicode() >= 32 && c.unicode() != 127) r += c;
-  return r;
 }
 
 void Percorre(TZrTable& tabela, const std::function<bool(TZrTable&)>& visita) {

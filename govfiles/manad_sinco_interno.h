@@ -8,15 +8,14 @@
 #include <functional>
 
 #include "core/contas.h"
+#include "govfiles/gov_interno.h"
 
 class TZrTable;
 
 namespace manadsinco {
 
-// Opens a table only when its file exists: a generation must never create one. False when
-// the file is missing or does not open.
-bool AbreExistente(TZrTable& tabela, const QString& arquivo, const QString& empresa,
-                   const QString& ano, const QString& mes = {}, bool geral = false);
+// Opens a table only when its file exists: a generation must never create one.
+using gov::AbreSeExiste;
 
 // The chart options of the chosen year (not the company's current one).
 struct TOpcoesPlano {
@@ -60,7 +59,7 @@ class THistoricosManadSinco {
 };
 
 // The text without control characters (CR, LF, tab and the rest below 32, and DEL).
-QString SemControles(const QString& texto);
+inline QString SemControles(const QString& texto) { return gov::LimpaTexto(texto, gov::lmControles); }
 
 // Every row of a table in the current order; false from the visitor stops.
 void Percorre(TZrTable& tabela, const std::function<bool(TZrTable&)>& visita);

@@ -193,7 +193,7 @@ void TGeradorSinco::Mensagem(const QString& titulo, const QString& texto) {
 bool TGeradorSinco::CarregaPlano() {
   if (!codigosPlano_.empty()) return true;
   TZrTable pc;
-  if (!AbreExistente(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
+  if (!AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
       !CarregaOpcoesPlano(o_.Empresa, o_.Ano, plano_))
     return false;
   Percorre(pc, [this](TZrTable& t) {
@@ -223,8 +223,8 @@ void TGeradorSinco::AdicionaComSuperiores(const QString& codigo) {
 
 bool TGeradorSinco::GeraIntegSdM() {
   TZrTable pc, sc;
-  if (!CarregaPlano() || !AbreExistente(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
-      !AbreExistente(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano))
+  if (!CarregaPlano() || !AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
+      !AbreSeExiste(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano))
     return false;
   const int modo = ModoSaldo(o_.Encerramento);
   return EscreveArquivoSinco(arquivos_.SM, [&](TSaidaSinco& saida) {
@@ -254,7 +254,7 @@ bool TGeradorSinco::GeraIntegSdM() {
 bool TGeradorSinco::GeraIntegLC() {
   TZrTable ge;
   if (!CarregaPlano()) return false;
-  if (!AbreExistente(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa})) {
+  if (!AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa})) {
     Mensagem(QStringLiteral("Erro"), QStringLiteral("Não foi passível abrir o arquivo de empresas!"));
     return false;
   }
@@ -262,7 +262,7 @@ bool TGeradorSinco::GeraIntegLC() {
   return EscreveArquivoSinco(arquivos_.LC, [&](TSaidaSinco& saida) {
     for (int mes = o_.MesInicial; mes <= o_.MesFinal; ++mes) {
       TZrTable la;
-      if (!AbreExistente(la, QStringLiteral("CGLA"), o_.Empresa, o_.Ano, TextoMes(mes))) continue;
+      if (!AbreSeExiste(la, QStringLiteral("CGLA"), o_.Empresa, o_.Ano, TextoMes(mes))) continue;
       la.SetIndexName(QStringLiteral("CGLAA"));
       // Field handles once per month file: the loop visits every entry of the year.
       const TField *fDoc = la.FieldByName(QStringLiteral("DOC")), *fHist = la.FieldByName(QStringLiteral("HIST")),
@@ -311,9 +311,9 @@ bool TGeradorSinco::GeraIntegLC() {
 bool TGeradorSinco::GeraIntegCadastroBens() {
   TZrTable ac, asB, asD;
   // A company without an asset register has an empty CB file.
-  const bool temBens = AbreExistente(ac, QStringLiteral("CGAC"), o_.Empresa, o_.Ano);
-  const bool temSaldos = temBens && AbreExistente(asB, QStringLiteral("CGAS"), o_.Empresa, o_.Ano) &&
-                         AbreExistente(asD, QStringLiteral("CGAS"), o_.Empresa, o_.Ano);
+  const bool temBens = AbreSeExiste(ac, QStringLiteral("CGAC"), o_.Empresa, o_.Ano);
+  const bool temSaldos = temBens && AbreSeExiste(asB, QStringLiteral("CGAS"), o_.Empresa, o_.Ano) &&
+                         AbreSeExiste(asD, QStringLiteral("CGAS"), o_.Empresa, o_.Ano);
   if (temSaldos) {
     asB.SetIndexName(QStringLiteral("CGASB"));
     asD.SetIndexName(QStringLiteral("CGASD"));
@@ -366,7 +366,7 @@ bool TGeradorSinco::GeraIntegCadastroBens() {
 
 bool TGeradorSinco::GeraIntegPlanoContas() {
   TZrTable pc;
-  if (!CarregaPlano() || !AbreExistente(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano)) return false;
+  if (!CarregaPlano() || !AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano)) return false;
   return EscreveArquivoSinco(arquivos_.PC, [&](TSaidaSinco& saida) {
     for (const QString& codigo : contas_) {
       if (codigo.trimmed().isEmpty()) continue;

@@ -205,7 +205,7 @@ struct TPessoaSinco {
 
 bool LePessoaSinco(const QString& codigo, TPessoaSinco& p) {
   TZrTable sr;
-  if (!AbreExistente(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo})) return false;
+  if (!AbreSeExiste(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo})) return false;
   auto t = [&sr](const char* c) { return sr.FieldByName(QString::fromLatin1(c))->AsString().trimmed(); };
   p.nome = t("NOME");
   p.doc = t("NUM_DOC").isEmpty() ? QString() : TZrEmpresa::FormataCNPJCPF(t("NUM_DOC"), false);
@@ -266,7 +266,7 @@ bool GeraImpressao(const TDadosRelatorioSinco& dd, const QString& pasta,
     if (mensagem) mensagem(titulo, texto);
   };
   TZrTable ge;
-  if (!AbreExistente(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({dd.Empresa})) {
+  if (!AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({dd.Empresa})) {
     avisa(QStringLiteral("Atenção !"), QStringLiteral("Empresa ") + dd.Empresa + QStringLiteral(" não encontrada. Verifique !"));
     return false;
   }
@@ -303,7 +303,7 @@ bool GeraImpressao(const TDadosRelatorioSinco& dd, const QString& pasta,
   QString local = QStringLiteral("Local, data:");
   {
     TZrTable cd;
-    if (AbreExistente(cd, QStringLiteral("GECD"), {}, {}, {}, true) && !g("COD_MUN").isEmpty() &&
+    if (AbreSeExiste(cd, QStringLiteral("GECD"), {}, {}, {}, true) && !g("COD_MUN").isEmpty() &&
         cd.LocalizaChave({g("COD_MUN")}))
       local = QStringLiteral("Local, data : ") + cd.FieldByName(QStringLiteral("NOME"))->AsString().trimmed() +
               QLatin1Char(' ') + cd.FieldByName(QStringLiteral("UF"))->AsString().trimmed() +

@@ -39,19 +39,8 @@ TfrmArqMagFer::TfrmArqMagFer(TModoSinco modo, QWidget* parent)
   cmbMidia->addItems({QStringLiteral("Disquete"), QStringLiteral("Conexão em rede local (LAN)"),
                       QStringLiteral("Transmissão direta"), QStringLiteral("Outro   _________________")});
   f->addRow(QStringLiteral("&Tipo de mídia"), cmbMidia);
-  auto pessoa = [this, f](const QString& rotulo, TComboEdit*& e, QLabel*& nome, const char* nE, const char* nL) {
-    e = CriaCodigo(nE);
-    nome = new QLabel(this);
-    nome->setObjectName(QString::fromLatin1(nL));
-    auto* h = new QHBoxLayout;
-    h->addWidget(e);
-    h->addWidget(nome, 1);
-    auto* r = new QLabel(rotulo, this);
-    r->setBuddy(e);
-    f->addRow(r, h);
-  };
-  pessoa(QStringLiteral("&Sócio"), cmbEdtSoc, lblNomeSoc, "cmbEdtSoc", "lblNomeSoc");
-  pessoa(QStringLiteral("&Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
+  CriaPessoa(f, QStringLiteral("&Sócio"), cmbEdtSoc, lblNomeSoc, "cmbEdtSoc", "lblNomeSoc");
+  CriaPessoa(f, QStringLiteral("&Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
   chkRelAcomp = new QCheckBox(QStringLiteral("Imprimir relatório de acompanhamento."), this);
   chkRelAcomp->setObjectName(QStringLiteral("chkRelAcomp"));
   chkEtiq = new QCheckBox(QStringLiteral("Imprimir etiqueta para disquete"), this);
@@ -109,7 +98,7 @@ void TfrmArqMagFer::cmbMesInicialExit() {
 QString TfrmArqMagFer::FiltroSocios() const {
   QStringList partes;
   TZrTable so;
-  if (manadsinco::AbreExistente(so, QStringLiteral("CGSO"), Empresa(), {}))
+  if (manadsinco::AbreSeExiste(so, QStringLiteral("CGSO"), Empresa(), {}))
     manadsinco::Percorre(so, [&partes](TZrTable& t) {
       partes << QStringLiteral("( CODIGO = '") + t.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed() +
                     QStringLiteral("' )");
@@ -121,7 +110,7 @@ QString TfrmArqMagFer::FiltroSocios() const {
 namespace {
 bool SocioDaEmpresaSinco(const QString& empresa, const QString& codigo) {
   TZrTable so;
-  if (!manadsinco::AbreExistente(so, QStringLiteral("CGSO"), empresa, {})) return false;
+  if (!manadsinco::AbreSeExiste(so, QStringLiteral("CGSO"), empresa, {})) return false;
   bool achou = false;
   manadsinco::Percorre(so, [&](TZrTable& t) {
     achou = t.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed() == codigo;
@@ -131,7 +120,7 @@ bool SocioDaEmpresaSinco(const QString& empresa, const QString& codigo) {
 }
 QString NomeGesrSinco(const QString& codigo, bool responsavel) {
   TZrTable sr;
-  if (!manadsinco::AbreExistente(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo}))
+  if (!manadsinco::AbreSeExiste(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo}))
     return {};
   if (responsavel && sr.FieldByName(QStringLiteral("RESP"))->AsString().trimmed() != QLatin1String("1")) return {};
   return sr.FieldByName(QStringLiteral("NOME"))->AsString().trimmed();

@@ -38,13 +38,14 @@ QString NivelDemonstracaoSped(const TContextoSped& ctx, const QString& conta) {
   return QString::number(GrauConta(conta, ctx.ZeroEGrau, ctx.Digitos));
 }
 
-// J100 after the closing entries of the month (every kind of balance row).
+// J100 after the closing entries of the month (the file's reading of the closings).
 void GeraBalancoJ100(TContextoSped& ctx, TZrTable& cgsc, const std::vector<TContaPlanoSped>& contas,
                      int mes) {
   for (const TContaPlanoSped& c : contas) {
     const QString tipo = ctx.TipoGrupo(c.Codigo);
     if (tipo != u"1" && tipo != u"2") continue;
-    const qint64 saldo = SaldoFinalDemonstracaoSped(ctx, cgsc, c.Codigo, mes, msTodos);
+    const qint64 saldo =
+        SaldoFinalDemonstracaoSped(ctx, cgsc, c.Codigo, mes, ctx.ModoSaldoFinal());
     if (saldo == 0) continue;
     ctx.Escrita->Linha(QStringLiteral("J100"),
                        {c.Codigo, NivelDemonstracaoSped(ctx, c.Codigo), tipo, c.Nome, Valor(saldo),
@@ -65,7 +66,7 @@ void GeraDemonstracaoJ150(TContextoSped& ctx, TZrTable& cgsc,
         ContaESuperiores(c.Codigo, ctx.ZerosDireita, ctx.ZeroEGrau, ctx.Digitos);
     topo.insert(cadeia.isEmpty() ? c.Codigo : cadeia.back());
     const qint64 saldo =
-        SaldoFinalDemonstracaoSped(ctx, cgsc, c.Codigo, mes, msEncerramentosAnteriores);
+        SaldoFinalDemonstracaoSped(ctx, cgsc, c.Codigo, mes, ctx.ModoSaldoAntesDoEncerramento());
     if (saldo == 0) continue;
     ctx.Escrita->Linha(QStringLiteral("J150"),
                        {c.Codigo, NivelDemonstracaoSped(ctx, c.Codigo), c.Nome, Valor(saldo),
@@ -74,7 +75,7 @@ void GeraDemonstracaoJ150(TContextoSped& ctx, TZrTable& cgsc,
   qint64 resultado = 0;
   for (const QString& conta : topo) {
     const qint64 saldo =
-        SaldoFinalDemonstracaoSped(ctx, cgsc, conta, mes, msEncerramentosAnteriores);
+        SaldoFinalDemonstracaoSped(ctx, cgsc, conta, mes, ctx.ModoSaldoAntesDoEncerramento());
     resultado += ctx.TipoGrupo(conta) == u"3" ? saldo : -saldo;
   }
   ctx.Escrita->Linha(
@@ -158,35 +159,70 @@ void GeraRegistroJ900(TContextoSped& ctx) {
 }
 
 void GeraSignatariosJ930(TContextoSped& ctx) {
+  QStringList faltas;
+  auto conclui = [&ctx, &faltas] {
+    if (!faltas.isEmpty())
+      ctx.Avisos << ListaAvisoSped(
+          QStringLiteral("Signatários da escrituração (registro J930) que faltam; complete o "
+                         "cadastro da empresa, dos sócios e dos responsáveis:"),
+          faltas);
+  };
   TZrTable gece;
-  if (!LocalizaEmpresaDemonstracaoSped(gece, ctx.Empresa)) return;
+  if (!LocalizaEmpresaDemonstracaoSped(gece, ctx.Empresa)) {
+    faltas << QStringLiteral("a empresa %1 não está no cadastro de empresas.").arg(ctx.Empresa);
+    return conclui();
+  }
   const QString contador = CampoDemonstracaoSped(gece, "CONTADOR");
   TZrTable gesr;
-  if (!AbreSeExiste(gesr, QStringLiteral("GESR"), {}, {}, {}, true)) return;
+  const bool temResponsaveis = AbreSeExiste(gesr, QStringLiteral("GESR"), {}, {}, {}, true);
   const bool fcont = ctx.Modo == 1;
   auto nomeDocumento = [&]() -> std::pair<QString, QString> {
     if (!fcont && CampoDemonstracaoSped(gesr, "TIPO_DOC") == u"0")
       return {CampoDemonstracaoSped(gesr, "CONTATO"), CampoDemonstracaoSped(gesr, "CPF_CONTAT")};
     return {CampoDemonstracaoSped(gesr, "NOME"), CampoDemonstracaoSped(gesr, "NUM_DOC")};
   };
+  // A signatory lacking a field the record requires is listed, not written.
+  auto assina = [&](const QString& quem, const QString& qualificacao, const QString& codigo,
+                    bool contabilista) {
+    const auto [nome, documento] = nomeDocumento();
+    const QString crc = CampoDemonstracaoSped(gesr, "CRC");
+    QStringList falta;
+    if (nome.isEmpty()) falta << QStringLiteral("nome");
+    if (documento.isEmpty()) falta << QStringLiteral("CPF");
+    if (qualificacao.isEmpty()) falta << QStringLiteral("qualificação");
+    if (contabilista && crc.isEmpty()) falta << QStringLiteral("CRC");
+    if (!falta.isEmpty()) {
+      faltas << QStringLiteral("%1 sem %2.").arg(quem, falta.join(QStringLiteral(", ")));
+      return false;
+    }
+    ctx.Escrita->Linha(QStringLiteral("J930"), {nome, documento, qualificacao, codigo, crc});
+    return true;
+  };
+  int socios = 0;
   TZrTable cgso;
-  if (AbreSeExiste(cgso, QStringLiteral("CGSO"), ctx.Empresa, {}, {}, false)) {
+  if (temResponsaveis && AbreSeExiste(cgso, QStringLiteral("CGSO"), ctx.Empresa, {}, {}, false)) {
     for (cgso.First(); !cgso.Eof(); cgso.Next()) {
       const QString qualificacao = CampoDemonstracaoSped(cgso, "QUALSPED");
       if (!(qualificacao > QStringLiteral("000"))) continue;
-      if (!gesr.LocalizaChave({CampoDemonstracaoSped(cgso, "CODIGO")})) continue;
-      const auto [nome, documento] = nomeDocumento();
-      ctx.Escrita->Linha(QStringLiteral("J930"),
-                         {nome, documento, CampoDemonstracaoSped(cgso, "IDQUALSPED"), qualificacao,
-                          CampoDemonstracaoSped(gesr, "CRC")});
+      const QString codigo = CampoDemonstracaoSped(cgso, "CODIGO");
+      if (!gesr.LocalizaChave({codigo})) {
+        faltas << QStringLiteral("o sócio %1 não está no cadastro de responsáveis.").arg(codigo);
+        continue;
+      }
+      socios += assina(QStringLiteral("O sócio %1").arg(codigo),
+                       CampoDemonstracaoSped(cgso, "IDQUALSPED"), qualificacao, false);
     }
   }
-  if (!contador.isEmpty() && gesr.LocalizaChave({contador})) {
-    const auto [nome, documento] = nomeDocumento();
-    ctx.Escrita->Linha(QStringLiteral("J930"),
-                       {nome, documento, QStringLiteral("CONTADOR"), QStringLiteral("900"),
-                        CampoDemonstracaoSped(gesr, "CRC")});
-  }
+  if (socios == 0 && !fcont)
+    faltas << QStringLiteral("nenhum sócio com qualificação SPED no cadastro de sócios da empresa.");
+  if (contador.isEmpty())
+    faltas << QStringLiteral("o contabilista não está informado no cadastro da empresa.");
+  else if (!temResponsaveis || !gesr.LocalizaChave({contador}))
+    faltas << QStringLiteral("o contabilista %1 não está no cadastro de responsáveis.").arg(contador);
+  else
+    assina(QStringLiteral("O contabilista %1").arg(contador), QStringLiteral("CONTADOR"),
+           QStringLiteral("900"), true);
+  conclui();
 }
 
 void GeraRegistroJ990(TContextoSped& ctx) {

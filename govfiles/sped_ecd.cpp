@@ -1,9 +1,8 @@
 #include "govfiles/sped_ecd.h"
 
-#include <QFileInfo>
-
 #include "core/estruturas.h"
 #include "core/zrtable.h"
+#include "govfiles/manad_sinco_interno.h"
 #include "govfiles/sped_abertura.h"
 #include "govfiles/sped_blocos.h"
 #include "govfiles/sped_escrita.h"
@@ -26,15 +25,7 @@ QString TextoProgressoSped(const TContextoSped& ctx, const QString& tipo) {
 
 bool ExisteTabelaSped(const QString& arquivo, const QString& empresa, const QString& ano) {
   TZrTable t;
-  t.SetZRArquivo(arquivo);
-  t.SetZREmpCodigo(empresa);
-  t.SetZREmp_Ano(ano);
-  try {
-    t.MontaCaminho();
-  } catch (const EInOutError&) {
-    return false;
-  }
-  return QFileInfo::exists(t.TableFileName());
+  return gov::ExisteTabela(t, arquivo, empresa, ano);
 }
 
 TRecusaSped ValidaGeracaoSped(const TContextoSped& ctx) {
@@ -76,6 +67,10 @@ void CarregaConfiguracaoSped(TContextoSped& ctx) {
     ctx.Grupos[i] = t.isEmpty() ? QStringLiteral("0") : t.left(1);
   }
   if (ctx.Digitos.NumGraus() == 0) throw EGeracaoSped(falta);
+  // A period that ends with the year's annual closing reports that closing, and the
+  // monthly ones the year may also hold stay out (the two readings never mix).
+  ctx.EncerramentoAnual =
+      ctx.MesFinal == 12 && manadsinco::EncerramentosDoAno(ctx.Empresa, ctx.Ano).Anual;
 }
 
 bool GeraArquivoSped(TContextoSped& ctx, const QString& arquivo, QString& erro,
@@ -91,6 +86,7 @@ bool GeraArquivoSped(TContextoSped& ctx, const QString& arquivo, QString& erro,
   }
   ctx.Escrita = &escrita;
   ctx.Erros.clear();
+  ctx.Avisos.clear();
   ctx.Encerramentos.clear();
   QString ultimoTipo;
   if (ctx.Progresso)

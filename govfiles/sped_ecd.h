@@ -33,13 +33,15 @@ bool ExisteTabelaSped(const QString& arquivo, const QString& empresa, const QStr
 // Period, chart, balance table and book number, in this order.
 TRecusaSped ValidaGeracaoSped(const TContextoSped& ctx);
 
-// Reads the chosen year's CGCF (never created): zero flags, digits per level, group kinds.
-// Raises EGeracaoSped when it is missing or empty.
+// Reads the chosen year's CGCF (never created): zero flags, digits per level, group kinds;
+// and which closings the file reports (the annual one when the period ends with it).
+// Raises EGeracaoSped when CGCF is missing or empty.
 void CarregaConfiguracaoSped(TContextoSped& ctx);
 
 // Writes the file under `arquivo`: true on success. On failure `erro` holds the reason (may be
 // empty) and no file is left under `arquivo` (an earlier file of that name stays as it was).
-// A file with no balance line (I155) is a failure.
+// A file with no balance line (I155) is a failure. What the file lacks (accounts without a
+// referential account, missing signatories) is left in ctx.Avisos for the user.
 bool GeraArquivoSped(TContextoSped& ctx, const QString& arquivo, QString& erro,
                      const TAvisoEtapa& etapas = {});
 

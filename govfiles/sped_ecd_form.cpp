@@ -25,6 +25,7 @@
 #include "core/estruturas.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "govfiles/gov_interno.h"
 #include "govfiles/sped_ecd.h"
 #include "govfiles/sped_escrita.h"
 #include "platform/ui/message_service.h"
@@ -101,17 +102,13 @@ TfrmArqDigSPED::~TfrmArqDigSPED() {
 
 QWidget* TfrmArqDigSPED::CriaPaginaOpcoes() {
   auto* pagina = new QWidget;
-  rdEmpAt = new QRadioButton(QStringLiteral("&Empresa ativa"));
-  rdSelEmp = new QRadioButton(QStringLiteral("&Selecionar empresa"));
-  cmbEmp = new QComboBox;
-  cmbEmp->setMinimumWidth(360);
-  cmbMesInicial = new QComboBox;
-  cmbMesFinal = new QComboBox;
-  for (int m = 1; m <= 12; ++m) {
-    const QString item = PreencheZeros(m, 2, true) + QStringLiteral(" - ") + sped::NomeMesSped(m);
-    cmbMesInicial->addItem(item);
-    cmbMesFinal->addItem(item);
-  }
+  const gov::TEscolhaEmpresa escolha =
+      gov::CriaEscolhaEmpresa(pagina, QStringLiteral("&Selecionar empresa"), 360);
+  rdEmpAt = escolha.rdEmpAt;
+  rdSelEmp = escolha.rdSelEmp;
+  cmbEmp = escolha.cmbEmp;
+  cmbMesInicial = gov::CriaListaMeses(pagina, "cmbMesInicial");
+  cmbMesFinal = gov::CriaListaMeses(pagina, "cmbMesFinal");
   CmbAno = new QComboBox;
   dbedtNumLivDir = new QLineEdit;
   dbedtNumLivDir->setMaxLength(4);
@@ -142,12 +139,6 @@ QWidget* TfrmArqDigSPED::CriaPaginaOpcoes() {
   auto* caixaRef = simNao(QStringLiteral(" Gera Plano de Contas Referencial ?  "), rgpRefencial);
   auto* caixaDem = simNao(QStringLiteral(" Gera Demonstrações Contábeis ?  "), rgpDemonstracoes);
 
-  auto* empresa = new QGroupBox(QStringLiteral("Empresa"));
-  auto* ge = new QGridLayout(empresa);
-  ge->addWidget(rdEmpAt, 0, 0);
-  ge->addWidget(rdSelEmp, 0, 1);
-  ge->addWidget(cmbEmp, 1, 0, 1, 2);
-
   auto* f = new QFormLayout;
   auto* periodo = new QHBoxLayout;
   auto rotulo = [periodo](const QString& texto, QWidget* campo) {
@@ -169,7 +160,7 @@ QWidget* TfrmArqDigSPED::CriaPaginaOpcoes() {
   opcoes->addWidget(caixaDem);
 
   auto* v = new QVBoxLayout(pagina);
-  v->addWidget(empresa);
+  v->addWidget(escolha.Grupo);
   v->addLayout(f);
   v->addLayout(opcoes);
   v->addStretch();
@@ -237,23 +228,8 @@ bool TfrmArqDigSPED::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void TfrmArqDigSPED::FormShow() {
-  cmbEmp->clear();
-  cmbEmp->addItems(ListaEmpresasSped());
-  int ativa = -1;
-  for (int i = 0; i < cmbEmp->count() && !EmpresaAtual.isEmpty(); ++i)
-    if (cmbEmp->itemText(i).left(4) == EmpresaAtual) ativa = i;
-  if (ativa >= 0) {
-    cmbEmp->setCurrentIndex(ativa);
-    rdEmpAt->setChecked(true);
-    cmbEmp->setEnabled(false);
-  } else {
-    cmbEmp->setCurrentIndex(-1);
-    rdSelEmp->setChecked(true);
-    rdEmpAt->setEnabled(false);
-    cmbEmp->setEnabled(true);
-  }
-  const QString codigo = cmbEmp->currentIndex() >= 0 ? cmbEmp->currentText().left(4) : QString();
-  EmpresaAtual = codigo;
+  const QString codigo =
+      gov::MostraEmpresas({nullptr, rdEmpAt, rdSelEmp, cmbEmp}, ListaEmpresasSped());
   if (codigo.isEmpty()) {
     cmbEmp->setFocus();
     DisableComponents();
@@ -264,27 +240,22 @@ void TfrmArqDigSPED::FormShow() {
 }
 
 void TfrmArqDigSPED::PreencheAnos(const QString& empresa) {
-  const QString lista = ListaPastas(DiretorioDados + empresa, true);
-  QStringList anos = lista.split(u',', Qt::SkipEmptyParts);
-  anos.sort();
-  if (anos.isEmpty()) {
-    CmbAno->clear();
+  if (!gov::PreencheAnos(CmbAno, empresa)) {
     DisableComponents();
     return;
   }
-  CmbAno->clear();
-  CmbAno->addItems(anos);
-  CmbAno->setCurrentIndex(CmbAno->count() - 1);
   EnableComponents();
   CmbAnoChange();
 }
 
-void TfrmArqDigSPED::rdEmpAtClick() { cmbEmp->setEnabled(rdSelEmp->isChecked()); }
+void TfrmArqDigSPED::rdEmpAtClick() {
+  gov::AlternaEscolhaEmpresa({nullptr, rdEmpAt, rdSelEmp, cmbEmp});
+}
 
 void TfrmArqDigSPED::cmbEmpChange() {
   if (cmbEmp->currentIndex() < 0) return;
   const QString codigo = cmbEmp->currentText().left(4);
-  if (ListaPastas(DiretorioDados + codigo, true).size() > 3) PreencheAnos(codigo);
+  if (!gov::AnosDaEmpresa(codigo).isEmpty()) PreencheAnos(codigo);
 }
 
 // Choosing a year only chooses it: the balance table is checked when generating, never made.
@@ -370,4 +341,7 @@ void TfrmArqDigSPED::btnGerarClick() {
   lbFinalInfo->setStyleSheet(ok ? QStringLiteral("color: blue;") : QStringLiteral("color: red;"));
   lbFinalInfo->show();
   if (!ok && !erro.isEmpty()) ui::MessageBox(erro, QStringLiteral("Erro"), ui::MB_OK | ui::MB_ICONERROR);
+  if (ok && !ctx.Avisos.isEmpty())
+    ui::MessageBox(ctx.Avisos.join(QStringLiteral("\r\r")), QStringLiteral("Atenção!"),
+                   ui::MB_OK | ui::MB_ICONWARNING);
 }

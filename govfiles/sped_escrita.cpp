@@ -8,6 +8,7 @@
 
 #include "core/dinheiro.h"
 #include "core/estruturas.h"
+#include "core/saldos.h"
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
 
@@ -49,16 +50,6 @@ QString DataFimMes(int mes, int ano) {
   return inicio.isValid() ? Data(QDate(ano, mes, inicio.daysInMonth())) : QString();
 }
 
-QString LimpaTexto(const QString& texto) {
-  const auto proibido = [](QChar c) { return c == u'|' || c == u'\r' || c == u'\n'; };
-  if (std::none_of(texto.begin(), texto.end(), proibido)) return texto;
-  QString r;
-  r.reserve(texto.size());
-  for (QChar c : texto)
-    if (!proibido(c)) r += c;
-  return r;
-}
-
 QString TiraControles(const QString& texto) {
   QString r;
   r.reserve(texto.size());
@@ -91,6 +82,31 @@ QString TContextoSped::TipoGrupo(const QString& conta) const {
   if (conta.isEmpty() || !conta[0].isDigit() || conta[0] == u'0') return QStringLiteral("0");
   const QString t = Grupos[conta[0].digitValue()].trimmed();
   return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+QString ListaAvisoSped(const QString& titulo, const QStringList& itens) {
+  constexpr int kMaximo = 20;
+  QString texto = titulo;
+  const int n = std::min<int>(int(itens.size()), kMaximo);
+  for (int i = 0; i < n; ++i) texto += QLatin1Char('\r') + itens[i];
+  if (itens.size() > n) texto += QStringLiteral("\r... e mais %1.").arg(itens.size() - n);
+  return texto;
+}
+
+int TContextoSped::ModoSaldoFinal() const { return EncerramentoAnual ? msSemMensal : msSemAnual; }
+
+int TContextoSped::ModoSaldoAntesDoEncerramento() const {
+  // the annual closing takes the year's movement; a monthly one the month's (mode 1)
+  return EncerramentoAnual ? msMovimento : msEncerramentosAnteriores;
+}
+
+QString TContextoSped::DocumentoEncerramento() const {
+  return EncerramentoAnual ? QStringLiteral("99999") : QStringLiteral("99998");
+}
+
+bool TContextoSped::DocumentoForaDaLeitura(const QString& doc) const {
+  const QString d = doc.trimmed();
+  return d != DocumentoEncerramento() && (d == u"99999" || d == u"99998");
 }
 
 // ---- the writer ----
@@ -284,21 +300,6 @@ void TEscritaSped::Abandona() {
 }
 
 // ---- tables ----
-
-bool AbreSeExiste(TZrTable& tabela, const QString& arquivo, const QString& empresa,
-                  const QString& ano, const QString& mes, bool geral) {
-  tabela.Close();
-  tabela.SetZRArquivo(arquivo);
-  tabela.SetZREmpCodigo(empresa);
-  tabela.SetZREmp_Ano(ano);
-  tabela.SetZREmp_Mes(mes);
-  tabela.SetZRisGeral(geral);
-  tabela.SetZRFixaDBName(false);
-  tabela.SetZRCriaIndice(true);
-  tabela.MontaCaminho();
-  if (!QFileInfo::exists(tabela.TableFileName())) return false;
-  return tabela.AbreTabela(Estruturas);
-}
 
 void AbreObrigatoria(TZrTable& tabela, const QString& arquivo, const QString& empresa,
                      const QString& ano, const QString& mes, bool geral, const QString& mensagem) {

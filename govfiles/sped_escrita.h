@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/contas.h"
+#include "govfiles/gov_interno.h"
 
 // A generation fails: the message is the user's (Portuguese); the driver shows it and leaves
 // no file under the chosen name.
@@ -54,7 +55,9 @@ QString Data(const QDate& data);
 QString DataInicioMes(int mes, int ano);
 QString DataFimMes(int mes, int ano);
 // The text without "|", CR and LF (the writer applies it to every field).
-QString LimpaTexto(const QString& texto);
+inline QString LimpaTexto(const QString& texto) {
+  return gov::LimpaTexto(texto, gov::lmBarra | gov::lmQuebras);
+}
 // The text without any character below code 14 (tab, line breaks and the other controls).
 QString TiraControles(const QString& texto);
 // Only "0".."9".
@@ -157,6 +160,11 @@ struct TContextoSped {
   bool GeraReferencial = true;    // I051
   bool GeraDemonstracoes = true;  // I052, J100, J150
   int OpcaoLancamentos = 1;       // entry option of the I200 writer (SPED passes 1)
+  // Which closings the file reports. The books of a year closed month by month and then by
+  // the annual closing hold two readings that each balance on their own (the balance sheet
+  // offers both): the annual one (movement and the annual closing, document 99999) or the
+  // monthly one (movement and the monthly closings, 99998). A file takes one, never both.
+  bool EncerramentoAnual = false;
 
   // ---- loaded once by the driver before the first record ----
   TGruposConta Grupos;    // CODGRP1..9 of the chosen year
@@ -169,6 +177,9 @@ struct TContextoSped {
   QString MesAtual;                 // month name shown in the progress text
   std::vector<TEncerramentoSped> Encerramentos;
   QStringList Erros;                // user messages collected during the run
+  // What the file lacks and the user should complete (accounts without a referential
+  // account, missing signatories): shown after the file is written.
+  QStringList Avisos;
   // FCONT only (the chart writer calls them in mode 1; empty: answer yes, write no I051).
   // Asked once, at the first analytic account without a referential account; false ends
   // the generation.
@@ -180,15 +191,23 @@ struct TContextoSped {
   int AnoInt() const { return Ano.toInt(); }
   // Group kind of an account (by its first digit); "0" when none.
   QString TipoGrupo(const QString& conta) const;
+  // Balance mode after the closings of the reading, and just before its closing of a month.
+  int ModoSaldoFinal() const;
+  int ModoSaldoAntesDoEncerramento() const;
+  // The closing document of the reading ("99999" or "99998"), and whether doc is the other one,
+  // whose entries the balances leave out.
+  QString DocumentoEncerramento() const;
+  bool DocumentoForaDaLeitura(const QString& doc) const;
 };
+
+// A warning of ctx.Avisos: the title, then at most 20 items, one a line, and how many more.
+QString ListaAvisoSped(const QString& titulo, const QStringList& itens);
 
 // Month names as the progress text shows them ("Janeiro" .. "Dezembro", "Março" accented).
 QString NomeMesSped(int mes);
 
-// Opens a table of the company (and year, and month suffix) only when its file exists:
-// false, and the table closed, when it does not. Never creates a table.
-bool AbreSeExiste(::TZrTable& tabela, const QString& arquivo, const QString& empresa,
-                  const QString& ano, const QString& mes = QString(), bool geral = false);
+// Opens a table only when its file exists (never creates one).
+using gov::AbreSeExiste;
 // The same, raising EGeracaoSped with the message when the file is missing.
 void AbreObrigatoria(::TZrTable& tabela, const QString& arquivo, const QString& empresa,
                      const QString& ano, const QString& mes, bool geral, const QString& mensagem);

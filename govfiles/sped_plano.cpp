@@ -1,5 +1,7 @@
 #include "govfiles/sped_plano.h"
 
+#include <QStringList>
+
 #include "core/contas.h"
 #include "core/zrtable.h"
 #include "govfiles/sped_escrita.h"
@@ -46,6 +48,7 @@ void GeraPlanoContasI050(TContextoSped& ctx) {
   AbreObrigatoria(cgpc, QStringLiteral("CGPC"), ctx.Empresa, ctx.Ano, {}, false,
                   QStringLiteral("Não existe plano de contas para esta empresa."));
   bool perguntou = false;
+  QStringList semReferencial;
   for (cgpc.First(); !cgpc.Eof(); cgpc.Next()) {
     TContaSped c;
     c.Codigo = CampoPlanoSped(cgpc, "CODIGO");
@@ -68,11 +71,21 @@ void GeraPlanoContasI050(TContextoSped& ctx) {
       continue;
     }
     LinhaI050(ctx, c);
-    if (ctx.GeraReferencial && !sintetica)
-      ctx.Escrita->Linha(QStringLiteral("I051"), {QStringLiteral("10"), QString(), c.ContaSped});
+    // an I051 without its referential account would be refused: the account is listed instead
+    if (ctx.GeraReferencial && !sintetica) {
+      if (c.ContaSped.isEmpty())
+        semReferencial << c.Codigo + QStringLiteral(" - ") + c.Nome;
+      else
+        ctx.Escrita->Linha(QStringLiteral("I051"), {QStringLiteral("10"), QString(), c.ContaSped});
+    }
     if (ctx.GeraDemonstracoes && !sintetica)
       ctx.Escrita->Linha(QStringLiteral("I052"), {QString(), c.Codigo});
   }
+  if (!semReferencial.isEmpty())
+    ctx.Avisos << ListaAvisoSped(
+        QStringLiteral("Contas sem associação com o Plano de Contas Referencial (ficaram sem o "
+                       "registro I051); associe-as no plano de contas:"),
+        semReferencial);
 }
 
 }  // namespace sped

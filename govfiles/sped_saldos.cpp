@@ -125,7 +125,8 @@ void GeraSaldosI150(TContextoSped& ctx) {
                        {DataInicioMes(mes, ctx.AnoInt()), DataFimMes(mes, ctx.AnoInt())});
     for (const TContaPlanoSped& c : contas) {
       if (c.Sintetica()) continue;
-      TSaldoCentavosBlocoISped s = SaldoMesBlocoISped(ctx, cgsc, c.Codigo, mes, msTodos);
+      TSaldoCentavosBlocoISped s =
+          SaldoMesBlocoISped(ctx, cgsc, c.Codigo, mes, ctx.ModoSaldoFinal());
       if (const auto it = finalAnterior.find(c.Codigo); it != finalAnterior.end())
         s.Inicial = it->second;
       const QString tipo = ctx.TipoGrupo(c.Codigo);
@@ -163,6 +164,8 @@ void GeraLancamentosI200(TContextoSped& ctx) {
       const TLancamento l = TLancamento::DoRegistro(cgla);
       const bool encerramento = DocumentoEncerramento(l.DOC);
       if (fcont && encerramento) continue;
+      // the closing the file does not report: its entries are not in the balances either
+      if (ctx.DocumentoForaDaLeitura(l.DOC)) continue;
       if (l.DEB.isEmpty() && l.CRED.isEmpty()) {
         erros << QStringLiteral(
                      "Mês %1, lançamento %2: sem conta de débito e sem conta de crédito.")
@@ -226,7 +229,7 @@ void GeraSaldosI350(TContextoSped& ctx) {
       cgla.SetIndexName(QString::fromLatin1(CGLA::TagLanc));
       for (cgla.First(); !cgla.Eof(); cgla.Next()) {
         const TLancamento l = TLancamento::DoRegistro(cgla);
-        if (!DocumentoEncerramento(l.DOC)) continue;
+        if (l.DOC.trimmed() != ctx.DocumentoEncerramento()) continue;
         const QString data = Data(l.DATA);
         if (data.isEmpty()) {
           erros << QStringLiteral("Mês %1, lançamento %2 do encerramento %3: sem data.")
@@ -260,7 +263,7 @@ void GeraSaldosI350(TContextoSped& ctx) {
       const QString tipo = ctx.TipoGrupo(c.Codigo);
       if (tipo != u"3" && tipo != u"4") continue;
       const TSaldoCentavosBlocoISped s =
-          SaldoMesBlocoISped(ctx, cgsc, c.Codigo, e.Mes, msEncerramentosAnteriores);
+          SaldoMesBlocoISped(ctx, cgsc, c.Codigo, e.Mes, ctx.ModoSaldoAntesDoEncerramento());
       if (s.Zero()) continue;
       ctx.Escrita->Linha(QStringLiteral("I355"),
                          {c.Codigo, QString(), Valor(s.Final), IndicadorDC(tipo, s.Final)});

@@ -1,7 +1,8 @@
 // govfiles_bench fcont DIR COMPANY YEAR OUT: the FCONT file (quarterly, entries exported) of
-// the whole year of a tree that journal_bench make wrote, against a plain scan of the month
-// files. The tree has no closings, so the file holds the chart, the entries and the blocks
-// around them; the company gets a city when it lacks one (0000 needs it).
+// the whole year of a tree that journal_bench make wrote and journal_bench close closed,
+// against a plain scan of the month files. A tree without its closings (or without the key
+// accounts they record) is refused, as the dialog refuses it; the company gets a city when it
+// lacks one (0000 needs it).
 #include <QDir>
 #include <QFile>
 #include <chrono>

@@ -108,6 +108,8 @@ int Fecha(int argc, char** argv) {
     std::fprintf(stderr, "o plano não pôde receber a conta de resultado\n");
     return 1;
   }
+  // the wizard records the key accounts of the year, as the government files read them
+  GravaContasChave(Parametros(1, false, lucros, prejuizos));
   const auto inicio = Relogio::now();
   for (int m = 1; m <= 12; ++m)
     if (!Encerra(Parametros(m, false, lucros, prejuizos),

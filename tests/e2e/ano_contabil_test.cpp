@@ -1330,6 +1330,11 @@ TEST_F(AnoContabil, S10_GenerateTheSpedEcd) {
     f.dbedtNumLivDirExit();
     f.edtNaturezaLivro->setText("DIARIO GERAL");
     r.ExpectDialog(EscolheArquivo(ecd));
+    // The file is written; what it lacks is listed: the accounts the year does not move have
+    // no referential account (no I051 for them) and no signatory is registered yet.
+    r.Expect(mrOk)
+        .WithCaption("Atenção!")
+        .WithTextContaining("Plano de Contas Referencial");
     f.btnGerarClick();
     EXPECT_EQ(f.lbFinalInfo->text(), "Geração do arquivo magnético federal concluída!");
     f.reject();
@@ -1382,21 +1387,14 @@ TEST_F(AnoContabil, S10b_GenerateTheFcont) {
   // I150 periods (its periods run to the closing dates).
   QFile f(fcont);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  verifica_sped::Opcoes o;
-  o.CamposExtras = {{"M001", 2}, {"M020", 4}, {"M030", 6}, {"M990", 2}};
-  QStringList problemas = verifica_sped::Verifica(f.readAll(), o);
-  problemas.removeIf([](const QString& s) {
-    return s.contains(u"9999") || s.startsWith(u"9900 de") ||
-           s.contains(QStringLiteral("I150 não cobre um mês inteiro"));
-  });
-  EXPECT_EQ(problemas, QStringList());
+  EXPECT_EQ(verifica_sped::VerificaFcont(f.readAll()), QStringList());
   const QStringList abertura = Registros(fcont, "0000");
   ASSERT_EQ(abertura.size(), 1);
   EXPECT_TRUE(abertura[0].contains("|" + kNome + "|")) << abertura[0].toStdString();
   EXPECT_TRUE(abertura[0].contains("|11222333000181|"));
-  // The result accounts before each month's closing (I355): the quarter's sales, 18,290.50
-  // credited; then the result of each closing (M030): a loss each month and the year's loss of
-  // 6,428.60 at the closing of 31/12.
+  // The result accounts before the closings of the first quarter (I355): its sales, 18,290.50
+  // credited; then the result of the quarter (M030 T01): the three monthly losses, 6,428.60.
+  // The annual closing of 31/12 closes the year, not a quarter: it ends no quarterly period.
   qint64 vendas = 0;
   for (const QString& l : Registros(fcont, "I355"))
     if (l.section('|', 2, 2) == kVendas) {
@@ -1405,12 +1403,11 @@ TEST_F(AnoContabil, S10b_GenerateTheFcont) {
     }
   EXPECT_EQ(vendas, 1829050);
   QStringList resultados;
-  for (const QString& l : Registros(fcont, "M030")) resultados << l.section('|', 5, 6);
-  QStringList esperados;
-  for (qint64 c : kResultadoMes)
-    esperados << QString("%1,%2|D").arg(-c / 100).arg(-c % 100, 2, 10, QChar('0'));
-  esperados << "6428,60|D";
-  EXPECT_EQ(resultados, esperados);
+  for (const QString& l : Registros(fcont, "M030")) resultados << l.section('|', 2, 6);
+  qint64 trimestre = 0;
+  for (qint64 c : kResultadoMes) trimestre += c;
+  ASSERT_EQ(trimestre, -642860);
+  EXPECT_EQ(resultados, QStringList{"T01|||6428,60|D"});
 }
 
 }  // namespace

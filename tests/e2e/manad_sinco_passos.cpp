@@ -1,5 +1,8 @@
 #include "tests/e2e/manad_sinco_passos.h"
 
+#include "govfiles/manad.h"
+#include "tests/govfiles/verifica_manad.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -170,6 +173,22 @@ void ManadSincoManad(ScopedResponder& r, const QString& saida) {
   ASSERT_TRUE(QFileInfo::exists(arquivo));
   const QStringList l = ManadSincoLinhas(arquivo);
   ASSERT_FALSE(l.isEmpty());
+  EXPECT_EQ(verifica_manad::Verifica(l), QStringList());
+  {
+    // The same year read by its annual closing: the result balances are the year's movement.
+    TOpcoesManad o;
+    o.Empresa = kManadEmpresa;
+    o.Ano = "2025";
+    o.Encerramento = manadsinco::TEncerramento::Anual;
+    o.Contabilista = "0001";
+    o.Responsavel = "0002";
+    const QString anual = QDir(saida).filePath("adINSS-0001-2025-anual.TXT");
+    TGeradorManad g(o, {});
+    ASSERT_TRUE(g.Gera(anual));
+    const QStringList la = ManadSincoLinhas(anual);
+    EXPECT_EQ(verifica_manad::Verifica(la), QStringList());
+    EXPECT_FALSE(la.filter(QRegularExpression("^I250\\|")).isEmpty());
+  }
   EXPECT_TRUE(l[0].startsWith("0000|PADARIA BOM GRAO LTDA|11222333000181|")) << l[0].toStdString();
   EXPECT_TRUE(l[0].contains("|01012025|31122025|")) << l[0].toStdString();
   // Block 0 names the accountant (0050) and the technical responsible (0100) registered.

@@ -3,8 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QTest>
 #include <QTextStream>
+#include <tuple>
 
+#include "platform/ui/scoped_responder.h"
+#include "uikit/kitlists.h"
+
+#include "core/empresaativa.h"
 #include "core/saldos.h"
 #include "govfiles/exporta_saldos.h"
 #include "govfiles/importa_empresas.h"
@@ -132,6 +143,83 @@ TEST_F(ExportaTeste, FormatoTextoLarguraFixa) {
   for (const QString& l : linhas) EXPECT_EQ(l.size(), 20 + 13 + 31 + 5 + 5 + 4 * 20) << l.toStdString();
 }
 
+// The bytes as another program reads them: Windows-1252, CR LF, and in "&Texto" every column
+// at its byte offset even after an accented name.
+TEST_F(ExportaTeste, Windows1252ComCrLfEColunasPorBytes) {
+  {
+    TZrTable pc;
+    ASSERT_TRUE(AbreArquivo(pc, "CGPC", kEmpresa, kAno, {}, false, false, true));
+    ASSERT_TRUE(pc.LocalizaChave({kCaixa}));
+    pc.Edit();
+    pc.FieldByName("NOME")->SetAsString(QStringLiteral("CAIXA SÃO JOÃO Ç"));
+    pc.Post();
+  }
+  Saldo(kCaixa, "03", 1234.5, 0);
+  TOpcoesExportacao o = Opcoes();
+  o.mesIni = o.mesFim = 3;
+  for (bool texto : {true, false}) {
+    o.texto = texto;
+    int chamadas = 0;
+    const QString arquivo = ExportaSaldos(o, [&](const QString&, int, int) { ++chamadas; })[0];
+    EXPECT_GT(chamadas, 0);
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", R"(
+import sys
+dados = open(sys.argv[1], 'rb').read()
+assert dados.endswith(b'\r\n'), 'sem CR LF no fim'
+assert dados.count(b'\n') == dados.count(b'\r\n'), 'LF sem CR'
+linhas = dados.split(b'\r\n')[:-1]
+texto = sys.argv[2] == '1'
+for l in linhas:
+    if texto:
+        assert len(l) == 154, len(l)
+caixa = [l for l in linhas if l.startswith(sys.argv[3].encode())][0]
+if texto:
+    nome = caixa[33:64].decode('cp1252').rstrip()
+    sdatu = caixa[134:154].decode('cp1252').strip()
+else:
+    campos = caixa.decode('cp1252').split(';')
+    nome, sdatu = campos[2], campos[8]
+print(nome + '|' + sdatu)
+)", arquivo, texto ? "1" : "0", kCaixa});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+              texto ? QStringLiteral("CAIXA SÃO JOÃO Ç|000000000001234,50")
+                    : QStringLiteral("CAIXA SÃO JOÃO Ç|1234,50"));
+  }
+}
+
+// The dialog as the user drives it: columns ticked with the mouse, "&OK", the progress label
+// and bar, then the closing message.
+TEST_F(ExportaTeste, DialogoMostraAContaExportadaEOProgresso) {
+  Saldo(kCaixa, "01", 10, 0);
+  const QString empresa = EmpresaAtual, ano = AnoAtual;
+  EmpresaAtual = kEmpresa;
+  AnoAtual = kAno;
+  {
+    TfrmExportaSaldoMov f;
+    f.show();
+    QTest::mouseClick(f.chkColunas[ceConta], Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(f.chkColunas[ceSdAtual], Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(f.bbtnOk->isEnabled());
+    EXPECT_FALSE(f.lblMsg->isVisible());
+    platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    r.Expect(platform::ui::mrOk).WithCaption("Exportação concluída");
+    QTest::mouseClick(f.bbtnOk, Qt::LeftButton);
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_TRUE(f.lblMsg->text().startsWith("Exportando conta ")) << f.lblMsg->text().toStdString();
+    EXPECT_EQ(f.ProgressBar->value(), f.ProgressBar->maximum());
+    EXPECT_GT(f.ProgressBar->maximum(), 1);
+    if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+      QDir().mkpath(pasta);
+      f.grab().save(QDir(pasta).filePath("exporta_saldos.png"));
+    }
+  }
+  EmpresaAtual = empresa;
+  AnoAtual = ano;
+}
+
 // ---- company import ----
 
 class EmpresasDOSTeste : public ::testing::Test {
@@ -202,6 +290,96 @@ f.close()
   EXPECT_EQ(gece.FieldByName("TIPO_DOC")->AsString().trimmed(), "0");
   EXPECT_EQ(gece.FieldByName("DATAREGORG")->AsDate(), QDate(2001, 2, 3));
   EXPECT_EQ(gece.FieldByName("NOME")->AsString().trimmed(), QStringLiteral("COMÉRCIO LTDA"));
+}
+
+// The search over several drives, the drive question and the code-conflict loop: the file is
+// on two of three drives; the second is chosen; its company 0001 already exists, the code typed
+// first exists too, the second is free.
+TEST_F(EmpresasDOSTeste, DoisDrivesECodigoQueJaExiste) {
+  const QString semArquivo = QDir(d.dados).filePath("c"), a = QDir(d.dados).filePath("d"),
+                b = QDir(d.dados).filePath("e");
+  for (const QString& r : {semArquivo, a + "/PELMARO/FOLHA", b + "/PELMARO/FOLHA"}) QDir().mkpath(r);
+  const char* script = R"(
+import dbf, sys
+t = dbf.Table(sys.argv[1] + '/PELMARO/FOLHA/KQVB.DBF', 'CODIGO C(4); NOME C(40); TIPO_DOC N(1,0)',
+  dbf_type='db3', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+for i, c in enumerate(sys.argv[2].split(',')):
+    t.append((c, 'EMPRESA ' + c + ' DO DRIVE ' + sys.argv[3], 1))
+t.close()
+)";
+  for (const auto& [raiz, codigos, nome] :
+       {std::tuple{a, QString("5"), QString("D")}, std::tuple{b, QString("1,12"), QString("E")}}) {
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", script, raiz, codigos, nome});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  }
+  {
+    TZrTable gece;
+    ASSERT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
+    for (const auto& [codigo, nome] : {std::pair{"0001", "JA CADASTRADA"}, std::pair{"0002", "OUTRA"}}) {
+      gece.Append();
+      gece.FieldByName("CODIGO")->SetAsString(codigo);
+      gece.FieldByName("NOME")->SetAsString(nome);
+      gece.Post();
+    }
+  }
+  const auto antes = VolumesImportacaoDOS;
+  VolumesImportacaoDOS = [&] { return QStringList{semArquivo, a, b}; };
+  namespace ui = platform::ui;
+  {
+    ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    TfrmImportacaoDOS dlg(TProdutoDOS::Folha);
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+    r.ExpectDialog([&](QDialog& x) {
+      auto& e = dynamic_cast<TfrmEscolhaDriveDOS&>(x);
+      EXPECT_EQ(e.windowTitle(), QStringLiteral("Escolha o drive que contém a Folha"));
+      EXPECT_EQ(e.lblPrompt->text(), "Drive do sistema");
+      QStringList itens;
+      for (int i = 0; i < e.cmbItens->count(); ++i) itens << e.cmbItens->itemText(i);
+      EXPECT_EQ(itens, (QStringList{a, b}));
+      EXPECT_EQ(e.cmbItens->currentIndex(), 0);
+      e.cmbItens->setCurrentIndex(1);
+      if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        e.grab().save(QDir(pasta).filePath("importa_dos_drive.png"));
+      }
+      e.btnOK->click();
+      return e.result();
+    });
+    dlg.FormActivate();
+    ASSERT_EQ(dlg.KitCheckListBox->count(), 2);
+    EXPECT_EQ(dlg.KitCheckListBox->ItemText(0), "0001 - EMPRESA 1 DO DRIVE E");
+    for (int i = 0; i < 2; ++i) dlg.KitCheckListBox->SetChecked(i, true);
+    r.ExpectInput("2").WithTextContaining("A empresa 0001 já existe!");
+    r.ExpectInput("50").WithTextContaining("A empresa 0002 já existe!");
+    dlg.bbtnOKClick();
+    EXPECT_EQ(r.Pending(), 0);
+  }
+  {
+    TZrTable gece;
+    ASSERT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
+    ASSERT_TRUE(gece.LocalizaChave({"0001"}));
+    EXPECT_EQ(gece.FieldByName("NOME")->AsString().trimmed(), "JA CADASTRADA");
+    ASSERT_TRUE(gece.LocalizaChave({"0050"}));
+    EXPECT_EQ(gece.FieldByName("NOME")->AsString().trimmed(), "EMPRESA 1 DO DRIVE E");
+    ASSERT_TRUE(gece.LocalizaChave({"0012"}));
+  }
+  // "Cancelar" on the drive question closes the dialog with nothing listed.
+  {
+    ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    TfrmImportacaoDOS dlg(TProdutoDOS::Folha);
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+    r.ExpectDialog([](QDialog& x) {
+      dynamic_cast<TfrmEscolhaDriveDOS&>(x).btnCancelar->click();
+      return x.result();
+    });
+    dlg.FormActivate();
+    EXPECT_EQ(dlg.KitCheckListBox->count(), 0);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  }
+  VolumesImportacaoDOS = antes;
 }
 
 TEST(EmpresasDOS, CodigosZeroPreenchidosEZeroRecusado) {

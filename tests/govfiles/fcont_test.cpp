@@ -33,19 +33,6 @@ QByteArray LeFcontTeste(const QString& caminho) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The checker's findings, without those about block 9, which the FCONT file does not have, and
-// about I150 periods of one whole month: FCONT periods run to their closing date.
-QStringList VerificaFcontTeste(const QByteArray& bytes) {
-  verifica_sped::Opcoes o;
-  o.CamposExtras = {{"M001", 2}, {"M020", 4}, {"M030", 6}, {"M990", 2}};
-  QStringList p = verifica_sped::Verifica(bytes, o);
-  p.removeIf([](const QString& s) {
-    return s.contains(u"9999") || s.startsWith(u"9900 de") ||
-           s.contains(QStringLiteral("I150 não cobre um mês inteiro"));
-  });
-  return p;
-}
-
 // Files of a folder other than the ones named.
 QStringList OutrosArquivosFcont(const QString& pasta, const QStringList& conhecidos = {}) {
   QStringList v = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
@@ -209,13 +196,13 @@ TEST_F(FcontTeste, TrimestralGolden) {
       "|I155|1101020001||300,00|C|0,00|0,00|300,00|C|\r\n"
       "|I155|2201000000||700,00|C|0,00|200,00|900,00|C|\r\n"
       "|I155|2202000000||500,00|D|0,00|0,00|500,00|D|\r\n"
-      // fourth quarter: the monthly closing moves 400; the annual one closes the year's
-      // movement again (revenues 1700 - expenses 800 = 900)
+      // fourth quarter: the monthly closing moves 400; the annual closing is the other
+      // reading of the year and stays out
       "|I150|01102025|28122025|\r\n"
       "|I155|1101010001||700,00|D|50,00|0,00|750,00|D|\r\n"
       "|I155|1101020001||300,00|C|100,00|50,00|250,00|C|\r\n"
       "|I155|1102000000||0,00|D|400,00|0,00|400,00|D|\r\n"
-      "|I155|2201000000||900,00|C|0,00|1300,00|2200,00|C|\r\n"
+      "|I155|2201000000||900,00|C|0,00|400,00|1300,00|C|\r\n"
       "|I155|2202000000||500,00|D|0,00|0,00|500,00|D|\r\n"
       // result balances before each closing
       "|I350|28032025|\r\n"
@@ -239,7 +226,11 @@ TEST_F(FcontTeste, TrimestralGolden) {
       "|M030|T04|||400,00|C|\r\n"
       "|M990|7|\r\n";
   EXPECT_EQ(bytes.toStdString(), std::string(esperado));
-  EXPECT_EQ(VerificaFcontTeste(bytes).join("\n").toStdString(), "");
+  // The sale of 100,00 posted into December after its monthly closing is in no quarter's
+  // closing: the checker finds the fourth quarter's balance sheet off by it (the books ask for
+  // December's closing to be redone).
+  EXPECT_EQ(verifica_sped::VerificaFcont(bytes), QStringList{QStringLiteral(
+      "linha 57: período I150 01102025 não fecha: saldos iniciais somam 0, finais 10000 (centavos)")});
   EXPECT_EQ(OutrosArquivosFcont(saida.path(), {"adFCONT-0001-2025.TXT"}), QStringList());
 }
 
@@ -258,7 +249,7 @@ TEST_F(FcontTeste, AnualTomaOEncerramentoAnualEALinhaDoResultado) {
   EXPECT_TRUE(bytes.contains("|I150|01012025|28122025|\r\n"));
   EXPECT_TRUE(bytes.contains("|M020|10|1|12.34|\r\n"));
   EXPECT_TRUE(bytes.endsWith("|M030|A00|||900,00|C|\r\n|M990|4|\r\n")) << bytes.right(80).toStdString();
-  EXPECT_EQ(VerificaFcontTeste(bytes).join("\n").toStdString(), "");
+  EXPECT_EQ(verifica_sped::VerificaFcont(bytes).join("\n").toStdString(), "");
 }
 
 TEST_F(FcontTeste, ComLancamentosOArquivoContinuaConsistente) {
@@ -267,7 +258,10 @@ TEST_F(FcontTeste, ComLancamentosOArquivoContinuaConsistente) {
   p.ExportaLancamentos = true;
   ASSERT_TRUE(GeraFcont(p, Arquivo(), {}));
   const QByteArray bytes = LeFcontTeste(Arquivo());
-  EXPECT_EQ(VerificaFcontTeste(bytes).join("\n").toStdString(), "");
+  // only the sale posted after December's monthly closing (see the golden file)
+  const QStringList problemas = verifica_sped::VerificaFcont(bytes);
+  ASSERT_EQ(problemas.size(), 1);
+  EXPECT_TRUE(problemas[0].contains("período I150 01102025 não fecha")) << problemas[0].toStdString();
   EXPECT_FALSE(bytes.contains("|99998")) << "closing documents stay out of I200";
 }
 
@@ -393,11 +387,13 @@ TEST_F(FcontTeste, RecusarContasSemReferencialNaoDeixaArquivo) {
   EXPECT_FALSE(GeraFcont(Fcont(0), Arquivo(), ev));
   EXPECT_EQ(perguntas, 1);
   EXPECT_EQ(OutrosArquivosFcont(saida.path()), QStringList());
-  // answered yes: asked once, the account's I051 is empty
+  // answered yes: asked once; the account has no I051, never one with an empty referential
+  // account
   ev.ConfirmaSemReferencial = [&] { return ++perguntas, true; };
   ASSERT_TRUE(GeraFcont(Fcont(0), Arquivo(), ev));
   EXPECT_EQ(perguntas, 2);
-  EXPECT_TRUE(LeFcontTeste(Arquivo()).contains("|BANCO A|\r\n|I051|10|||\r\n"));
+  EXPECT_TRUE(LeFcontTeste(Arquivo()).contains("|BANCO A|\r\n|I050|"));
+  EXPECT_FALSE(LeFcontTeste(Arquivo()).contains("|I051|10|||"));
 }
 
 // The dialog from the menu's point of view: choices, the save dialog, the outcome page.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "core/documentos.h"
@@ -18,6 +19,7 @@
 #include "govfiles/importa_lancamentos_form.h"
 #include "govfiles/layouts_importacao.h"
 #include "platform/ui/scoped_responder.h"
+#include "uikit/spinedit.h"
 #include "tests/journal/livro_teste.h"
 
 namespace {
@@ -204,6 +206,73 @@ TEST_F(ImportaTeste, LayoutSemDataPerguntaODiaUmaVez) {
   EXPECT_EQ(perguntas, 1);
   ASSERT_TRUE(r.Valida());
   for (const auto& e : r.entradas) EXPECT_EQ(e.DATA, QDate(2025, 3, 31));
+}
+
+// Escape or the close box on the day question is no day: the reading stops, cancelled, with
+// nothing to import and nothing to list; "&OK" gives the day typed.
+TEST_F(ImportaTeste, DiaEscapadoOuFechadoCancelaAImportacao) {
+  namespace ui = platform::ui;
+  const struct {
+    const char* como;
+    std::function<void(TfrmIntegracaoDlgDia&)> age;
+    std::optional<int> dia;
+  } casos[] = {
+      {"Esc", [](TfrmIntegracaoDlgDia& d) { QTest::keyClick(&d, Qt::Key_Escape); }, std::nullopt},
+      {"fechar", [](TfrmIntegracaoDlgDia& d) { d.close(); }, std::nullopt},
+      {"OK", [](TfrmIntegracaoDlgDia& d) {
+         d.spinDia->selectAll();
+         QTest::keyClicks(d.spinDia, "17");
+         QTest::keyClick(d.bbtnOK, Qt::Key_Space);
+       }, 17},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.como);
+    ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    r.ExpectDialog([&](QDialog& x) {
+      auto& d = dynamic_cast<TfrmIntegracaoDlgDia&>(x);
+      d.show();
+      c.age(d);
+      return d.result();
+    });
+    EXPECT_EQ(PerguntaDiaImportacao(3, 2025, nullptr), c.dia);
+  }
+  TLayoutImportacao l = LayoutDelimitado();
+  l.Campos[clData].clear();
+  const TLeituraImportacao r = LeArquivoImportacao(
+      Parametros(Arquivo({"1101010001;3101010001;1,00"}), l), [] { return std::optional<int>(); });
+  EXPECT_TRUE(r.cancelada);
+  EXPECT_FALSE(r.Valida());
+  EXPECT_TRUE(r.problemas.isEmpty());
+  EXPECT_TRUE(r.entradas.empty());
+
+  // The import dialog: Escape on the day question brings back the choices, nothing imported.
+  AtivaEmpresaDoLivro();
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCI", {}, {}, {}, false, false, true));
+    t.Append();
+    l.GravaNoRegistro(t);
+    t.Post();
+  }
+  TfrmIntegracaoCon dlg;
+  dlg.cbxMes->setCurrentIndex(2);
+  dlg.cmbConf->setCurrentIndex(0);
+  dlg.cmbArq->setText(Arquivo({"1101010001;3101010001;1,00"}, "sem_data.txt"));
+  dlg.show();
+  {
+    ui::ScopedResponder resp([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    resp.ExpectDialog([](QDialog& x) {
+      x.show();
+      QTest::keyClick(&x, Qt::Key_Escape);
+      return x.result();
+    });
+    dlg.bbtnOKClick();
+    EXPECT_EQ(resp.Pending(), 0);
+  }
+  EXPECT_EQ(dlg.pgcInc->currentIndex(), 0);
+  EXPECT_TRUE(dlg.bbtnOK->isEnabled());
+  EXPECT_FALSE(dlg.frmLog && dlg.frmLog->isVisible());
+  EXPECT_TRUE(LeLancamentos(3).empty());
 }
 
 TEST_F(ImportaTeste, TotaisDesiguaisENumeroDeDocumentoForaDaFaixa) {

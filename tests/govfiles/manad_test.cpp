@@ -7,6 +7,7 @@
 
 #include "govfiles/manad.h"
 #include "tests/govfiles/manad_sinco_teste.h"
+#include "tests/govfiles/verifica_manad.h"
 
 namespace {
 
@@ -117,6 +118,17 @@ TEST_F(ManadTest, FileWithMonthlyClosingPassesEveryCheck) {
   for (const QString& x : enc) EXPECT_EQ(x.split(u'|')[9], "E");
   EXPECT_TRUE(Tipo(l, "I200").filter("|99999|").isEmpty());
   EXPECT_FALSE(QFile::exists(arq + ".tmp"));
+  // Telephones: the accountant has one and no fax, the responsible none; a number not
+  // registered is an empty field, never a lone area code or dash.
+  const QStringList contador = Tipo(l, "0050").value(0).split(u'|');
+  ASSERT_EQ(contador.size(), 18);
+  EXPECT_EQ(contador[15], "11-5555");
+  EXPECT_EQ(contador[16], "");
+  const QStringList responsavel = Tipo(l, "0100").value(0).split(u'|');
+  ASSERT_EQ(responsavel.size(), 10);
+  EXPECT_EQ(responsavel[7], "");
+  EXPECT_EQ(responsavel[8], "");
+  EXPECT_EQ(verifica_manad::Verifica(l), QStringList());
 }
 
 // Closings in February and March: March's result balance is the one just before March's

@@ -350,8 +350,9 @@ TEST_F(TSpedBlocosTeste, InicioDosPeriodosDasDemonstracoes) {
   EXPECT_FALSE(sped::DataSped("32132025").isValid());
 }
 
-// A monthly closing in March, then a monthly and an annual closing in December on two days:
-// three periods, each starting the day after the closing before it.
+// A monthly closing in March, then a monthly and an annual closing in December on two days.
+// The year's file takes the annual closing alone (the monthly ones are the other reading of
+// the same books): one period, the year's movement before it, and a balance sheet that holds.
 TEST_F(TSpedBlocosTeste, EncerramentosDeMarcoEDoisEmDezembro) {
   Movimento();
   Posta(3, "00001", livro::kCaixa, livro::kVendasPrazo, 20000);
@@ -363,56 +364,54 @@ TEST_F(TSpedBlocosTeste, EncerramentosDeMarcoEDoisEmDezembro) {
 
   Cidade();
   auto c = Contexto(1, 12);
+  EXPECT_TRUE(c.EncerramentoAnual);
   const TLinhasBlocosTeste l = Gera(c);
   ConfereBlocoIBlocosTeste(l);
   const TLinhasBlocosTeste i350 = DoTipoBlocosTeste(l, "I350");
-  ASSERT_EQ(i350.size(), 3u);
-  EXPECT_EQ(i350[0][1], "31032025");
-  EXPECT_EQ(i350[1][1], "28122025");
-  EXPECT_EQ(i350[2][1], "31122025");
+  ASSERT_EQ(i350.size(), 1u);
+  EXPECT_EQ(i350[0][1], "31122025");
   const TLinhasBlocosTeste j005 = DoTipoBlocosTeste(l, "J005");
-  ASSERT_EQ(j005.size(), 3u);
-  EXPECT_EQ(j005[0], QStringList({"J005", "01012025", "31032025", "1", ""}));
-  EXPECT_EQ(j005[1], QStringList({"J005", "01042025", "28122025", "1", ""}));
-  EXPECT_EQ(j005[2], QStringList({"J005", "29122025", "31122025", "1", ""}));
+  ASSERT_EQ(j005.size(), 1u);
+  EXPECT_EQ(j005[0], QStringList({"J005", "01012025", "31122025", "1", ""}));
 
-  // Before the March closing: sales 1000 + 500 + 200, rent 300, a result of 1400 credit.
+  // Before the annual closing: the year's sales 1500 + 700 and 200, rent 300 + 100.
   const TLinhasBlocosTeste i355 = DoTipoBlocosTeste(l, "I355");
-  EXPECT_EQ(i355[0], QStringList({"I355", livro::kVendas, "", "1500,00", "C"}));
+  ASSERT_EQ(i355.size(), 3u);
+  EXPECT_EQ(i355[0], QStringList({"I355", livro::kVendas, "", "2200,00", "C"}));
   EXPECT_EQ(i355[1], QStringList({"I355", livro::kVendasPrazo, "", "200,00", "C"}));
-  EXPECT_EQ(i355[2], QStringList({"I355", livro::kAluguel, "", "300,00", "D"}));
-  // The closing entries are marked "E".
+  EXPECT_EQ(i355[2], QStringList({"I355", livro::kAluguel, "", "400,00", "D"}));
+  // Only the annual closing's entries are marked "E", all of 31/12.
   int encerramento = 0;
-  for (const QStringList& x : DoTipoBlocosTeste(l, "I200")) encerramento += x[4] == "E";
+  for (const QStringList& x : DoTipoBlocosTeste(l, "I200"))
+    if (x[4] == "E") {
+      ++encerramento;
+      EXPECT_EQ(x[2], "31122025");
+    }
   EXPECT_GT(encerramento, 0);
 
-  // The March statements: the result of the period from the top-level accounts 3 and 4.
-  auto resultado = [&l](int n) {
-    int k = 0;
-    for (const QStringList& x : l)
-      if (x[0] == "J150" && x[1] == "5119900000" && k++ == n) return x;
-    return QStringList();
-  };
-  EXPECT_EQ(resultado(0),
-            QStringList({"J150", "5119900000", "1", "RESULTADO DO PERIODO", "1400,00", "P"}));
-  EXPECT_EQ(resultado(1),
-            QStringList({"J150", "5119900000", "1", "RESULTADO DO PERIODO", "600,00", "P"}));
-  bool receita = false;
-  for (const QStringList& x : DoTipoBlocosTeste(l, "J150"))
-    if (x[1] == "3000000000" && !receita) {
-      receita = true;
-      EXPECT_EQ(x, QStringList({"J150", "3000000000", "1", "RECEITAS", "1700,00", "P"}));
-    }
-  EXPECT_TRUE(receita);
-  // After the March closing the balance sheet holds the profit in equity.
+  // The year's result from the top-level accounts 3 and 4, and the profit in equity.
+  TLinhasBlocosTeste resultado;
+  for (const QStringList& x : l)
+    if (x[0] == "J150" && x[1] == "5119900000") resultado.push_back(x);
+  ASSERT_EQ(resultado.size(), 1u);
+  EXPECT_EQ(resultado[0],
+            QStringList({"J150", "5119900000", "1", "RESULTADO DO PERIODO", "2000,00", "P"}));
   bool lucros = false;
   for (const QStringList& x : DoTipoBlocosTeste(l, "J100"))
-    if (x[1] == livro::kLucros && !lucros) {
+    if (x[1] == livro::kLucros) {
       lucros = true;
       EXPECT_EQ(
-          x, QStringList({"J100", livro::kLucros, "3", "2", "LUCROS ACUMULADOS", "1400,00", "C"}));
+          x, QStringList({"J100", livro::kLucros, "3", "2", "LUCROS ACUMULADOS", "2000,00", "C"}));
     }
   EXPECT_TRUE(lucros);
+
+  // Through November the file takes the monthly closings: the March one.
+  auto ate = Contexto(1, 11);
+  EXPECT_FALSE(ate.EncerramentoAnual);
+  const TLinhasBlocosTeste m = Gera(ate);
+  ConfereBlocoIBlocosTeste(m);
+  ASSERT_EQ(DoTipoBlocosTeste(m, "J005").size(), 1u);
+  EXPECT_EQ(DoTipoBlocosTeste(m, "J005")[0], QStringList({"J005", "01012025", "31032025", "1", ""}));
 }
 
 TEST_F(TSpedBlocosTeste, ArquivoCompletoComEncerramento) {

@@ -271,7 +271,8 @@ TEST_F(TSpedEcdTeste, AberturaEPlanoConferidosAMao) {
   EXPECT_EQ(l.value(caixa + 1), "|I051|10||1.01.01.01.01|");
   EXPECT_EQ(l.value(caixa + 2), "|I052||1101010001|");
   const int clientes = l.indexOf("|I050|01012025|01|A|3|1102000000|1100000000|CLIENTES|");
-  EXPECT_EQ(l.value(clientes + 1), "|I051|10|||");  // no referential account: empty code
+  // no referential account: no I051 (never one with an empty code); the account is listed
+  EXPECT_EQ(l.value(clientes + 1).left(6), "|I052|");
   EXPECT_EQ(l.count("|I050|01012025|01|S|1|1000000000||ATIVO|"), 1);
   EXPECT_EQ(l.filter(QRegularExpression("^\\|I050\\|")).size(), 29);
   EXPECT_EQ(l.last(), "|9999|" + total + "|");
@@ -543,7 +544,13 @@ TEST_F(TSpedEcdDialogo, GeraUmaVezEMostraOSucesso) {
     QDir().mkpath(pasta);
     f.grab().save(QDir(pasta).filePath("sped_opcoes.png"));
   }
-  f.btnGerarClick();
+  {
+    // the file is written; what it lacks is listed after it
+    platform::ui::ScopedResponder r;
+    r.Expect(platform::ui::mrOk).WithCaption("Atenção!").WithTextContaining("registro J930");
+    f.btnGerarClick();
+    EXPECT_EQ(r.Pending(), 0);
+  }
   EXPECT_EQ(f.Resultado(), 1);
   EXPECT_EQ(f.lbFinalInfo->text(), "Geração do arquivo magnético federal concluída!");
   EXPECT_FALSE(f.btnGerar->isEnabled());

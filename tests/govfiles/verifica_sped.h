@@ -13,6 +13,14 @@
 //               COD_CTA_SUP is an I050 one level up
 //   values      amounts "0,00" (no sign, no thousands separator), dates ddmmyyyy that exist
 //               (leap years counted), indicators "D"/"C"
+//   required    no I051 without its referential account, no J930 without name, CPF,
+//               qualification and code (and CRC for the accountant, code 900)
+//   books       in every I150 period the I155 balances (analytic accounts) net to zero at the
+//               start and at the end; in every J005 period the level-1 J100 lines net to zero;
+//               each J005's result line (J150 5119900000) equals the result accounts' balances
+//               before that closing (I355 of the I350 of its end date) and the net the
+//               closing's own entries (I200 "E" of that date) moved on the result accounts
+//               (I050 nature "04")
 #pragma once
 
 #include <QByteArray>
@@ -245,6 +253,112 @@ inline QStringList Verifica(const QByteArray& conteudo, const Opcoes& opcoes = {
         problema(i + 1, QStringLiteral("superior %1 de %2 não está um nível acima").arg(f[6], f[5]));
     }
   }
+  // ---- required fields ----
+  for (int i = 0; i < total; ++i) {
+    const QStringList& f = linhas[i];
+    if (f.size() == 4 && f[0] == u"I051" && f[3].isEmpty())
+      problema(i + 1, QStringLiteral("I051 sem a conta referencial"));
+    if (f.size() == 6 && f[0] == u"J930") {
+      for (int c = 1; c <= 4; ++c)
+        if (f[c].isEmpty()) problema(i + 1, QStringLiteral("J930 com o campo %1 vazio").arg(c + 1));
+      if (f[4] == u"900" && f[5].isEmpty()) problema(i + 1, QStringLiteral("J930 do contabilista sem CRC"));
+    }
+  }
+
+  // ---- the books balance: I150 periods ----
+  {
+    int inicio = -1;
+    qint64 ini = 0, fim = 0;
+    auto fecha = [&] {
+      if (inicio >= 0 && (ini != 0 || fim != 0))
+        problema(inicio + 1, QStringLiteral("período I150 %1 não fecha: saldos iniciais somam %2, "
+                                            "finais %3 (centavos)")
+                                 .arg(linhas[inicio].value(1)).arg(ini).arg(fim));
+      inicio = -1;
+      ini = fim = 0;
+    };
+    for (int i = 0; i < total; ++i) {
+      const QStringList& f = linhas[i];
+      if (f.isEmpty()) continue;
+      if (f[0] == u"I150") {
+        fecha();
+        inicio = i;
+      } else if (f[0] == u"I155" && f.size() == 9) {
+        ini += comSinal(f[3], f[4]);
+        fim += comSinal(f[7], f[8]);
+      } else {
+        fecha();
+      }
+    }
+    fecha();
+  }
+
+  // ---- the books balance: statements of each closing ----
+  {
+    QSet<QString> resultado;  // accounts of nature "04"
+    for (const QStringList& f : linhas)
+      if (f.size() == 8 && f[0] == u"I050" && f[2] == u"04") resultado.insert(f[5]);
+    QHash<QString, qint64> antesDoEncerramento, movidoPeloEncerramento;  // by date, profit positive
+    QSet<QString> comLancamentos;
+    QString data;
+    bool encerramento = false;
+    for (const QStringList& f : linhas) {
+      if (f.isEmpty()) continue;
+      if (f[0] == u"I350" && f.size() == 2) data = f[1];
+      if (f[0] == u"I355" && f.size() == 5) antesDoEncerramento[data] += -comSinal(f[3], f[4]);
+      if (f[0] == u"I200" && f.size() == 5) {
+        encerramento = f[4] == u"E";
+        data = f[2];
+        if (encerramento) comLancamentos.insert(data);
+      }
+      if (f[0] == u"I250" && f.size() == 9 && encerramento && resultado.contains(f[1]))
+        movidoPeloEncerramento[data] += f[4] == u"D" ? CentavosDe(f[3]) : -CentavosDe(f[3]);
+    }
+    int j005 = -1;
+    qint64 balanco = 0;
+    auto fechaJ005 = [&] {
+      if (j005 >= 0 && balanco != 0)
+        problema(j005 + 1, QStringLiteral("J005 até %1: as linhas J100 de nível 1 somam %2 centavos")
+                               .arg(linhas[j005].value(2)).arg(balanco));
+      balanco = 0;
+    };
+    for (int i = 0; i < total; ++i) {
+      const QStringList& f = linhas[i];
+      if (f.isEmpty()) continue;
+      if (f[0] == u"J005" && f.size() == 5) {
+        fechaJ005();
+        j005 = i;
+      } else if (f[0] == u"J100" && f.size() == 7 && f[2] == u"1") {
+        balanco += comSinal(f[5], f[6]);
+      } else if (f[0] == u"J150" && f.size() == 6 && f[1] == u"5119900000" && j005 >= 0) {
+        const QString fimPeriodo = linhas[j005].value(2);
+        const qint64 r = f[5] == u"N" ? -CentavosDe(f[4]) : CentavosDe(f[4]);
+        if (r != antesDoEncerramento.value(fimPeriodo))
+          problema(i + 1, QStringLiteral("J150 do resultado de %1 é %2, os I355 dão %3 centavos")
+                              .arg(fimPeriodo).arg(r).arg(antesDoEncerramento.value(fimPeriodo)));
+        if (comLancamentos.contains(fimPeriodo) && r != movidoPeloEncerramento.value(fimPeriodo))
+          problema(i + 1, QStringLiteral("J150 do resultado de %1 é %2, o encerramento moveu %3 centavos")
+                              .arg(fimPeriodo).arg(r).arg(movidoPeloEncerramento.value(fimPeriodo)));
+      } else if (f[0] == u"J900" || f[0] == u"J990") {
+        fechaJ005();
+        j005 = -1;
+      }
+    }
+    fechaJ005();
+  }
+  return p;
+}
+
+// An FCONT file: its block M types known, and without the findings about block 9, which it
+// does not have, and about I150 periods of one whole month (its periods run to the closings).
+inline QStringList VerificaFcont(const QByteArray& conteudo) {
+  Opcoes o;
+  o.CamposExtras = {{"M001", 2}, {"M020", 4}, {"M030", 6}, {"M990", 2}};
+  QStringList p = Verifica(conteudo, o);
+  p.removeIf([](const QString& s) {
+    return s.contains(u"9999") || s.startsWith(u"9900 de") ||
+           s.contains(QStringLiteral("I150 não cobre um mês inteiro"));
+  });
   return p;
 }
 
