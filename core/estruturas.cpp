@@ -69,7 +69,9 @@ void LeLinhas(dbe::TTable& t, QChar origem, aStru& entradas) {
     const QString tipo = EstruturasTexto(fType);
     const QString campo = EstruturasTexto(fName);
     if (tipo == QLatin1String("I")) {
-      atual.Indices.push_back(QStringList{campo, EstruturasTexto(fDes), EstruturasTexto(fRem)});
+      QStringList tag{campo, EstruturasTexto(fDes), EstruturasTexto(fRem)};
+      if (Inteiro(fLen, 1) == 1) tag << QStringLiteral("UNIQUE");
+      atual.Indices.push_back(std::move(tag));
     } else if (!campo.isEmpty()) {
       TCampoStr c;
       c.field_name = campo.left(10);
@@ -225,7 +227,7 @@ void FiltraEstruturas(int nivel, const aStru& estruturas, QStringList& codigos, 
   descricoes.clear();
   for (const arqstr& e : estruturas) {
     const QString rem =
-        !e.Indices.empty() && e.Indices.front().size() == 3 ? e.Indices.front().at(2) : QString();
+        !e.Indices.empty() && e.Indices.front().size() >= 3 ? e.Indices.front().at(2) : QString();
     auto marcado = [&](int i) { return rem.size() > i && rem.at(i) == QLatin1Char('1'); };
     bool inclui = false;
     switch (nivel) {

@@ -39,7 +39,8 @@ struct TCampoStr {
 };
 using aCamposStr = std::vector<TCampoStr>;
 
-// One index row: {tag name, expression, remark}.
+// One index row: {tag name, expression, remark}, then "UNIQUE" when no two live records
+// may share its key.
 using aIndicesStr = std::vector<QStringList>;
 
 // One catalogue entry.

@@ -99,6 +99,10 @@ bool TZrTable::LocalizaEstrutura(const aStru& estruturas) {
     if (e.file_name == codigo) {
       camposEstrutura_ = e.Campos;
       indicesEstrutura_ = e.Indices;
+      QStringList unicas;
+      for (const QStringList& tag : indicesEstrutura_)
+        if (tag.value(3) == QLatin1String("UNIQUE")) unicas << tag.value(0);
+      SetLiveUniqueTags(unicas);
       return true;
     }
   }
@@ -106,6 +110,7 @@ bool TZrTable::LocalizaEstrutura(const aStru& estruturas) {
   // table's layout.
   camposEstrutura_.clear();
   indicesEstrutura_.clear();
+  SetLiveUniqueTags({});
   return false;
 }
 

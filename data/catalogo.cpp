@@ -154,7 +154,6 @@ void ParseTag(Table& t, const QString& line, const QString& where) {
       Fail(where, "the first tag of " + t.code + " must be " + t.code + "A");
     if (tag.options.contains("DESCENDING"))
       Fail(where, "tag " + tag.name + ": the primary index cannot be descending");
-    tag.options.clear();  // primary: unique by its position
   }
   for (const Tag& x : t.tags)
     if (x.name == tag.name) Fail(where, "tag " + tag.name + " appears twice in " + t.code);

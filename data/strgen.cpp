@@ -15,7 +15,8 @@
 //   file_name   C     10     table code                table code
 //   field_name  C     10     field name                tag name
 //   field_type  C      1     "C", "N" or "D"           "I"
-//   field_len   N      5     width                     0
+//   field_len   N      5     width                     1 unique (no two live records
+//                                                      share its key), otherwise 0
 //   field_dec   N      3     decimals                  0
 //   titulo      C     20     caption                   empty
 //   field_rem   C    105     remark                    first tag: levels(4) + "-" +
@@ -82,7 +83,8 @@ void WriteCatalogue(const std::vector<Table>& tables, const QString& path) {
     for (size_t i = 0; i < tab.tags.size(); ++i) {
       const Tag& g = tab.tags[i];
       const QString rem = i == 0 ? tab.levels + "-" + tab.description : g.options.join(' ');
-      Put(t, tab, g.name, "I", 0, 0, QString(), rem, g.expression);
+      Put(t, tab, g.name, "I", g.options.contains("UNIQUE") ? 1 : 0, 0, QString(), rem,
+          g.expression);
     }
   }
   t.Close();

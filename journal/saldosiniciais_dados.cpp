@@ -155,8 +155,16 @@ void GravaSaldoInicial(dbe::TTable& saldos, dbe::TTable& superiores, const TCont
     EditaAbertura(saldos, chave, desfazer);
     // The roll-up moves by the change from what is on disk, not from what the dialog showed:
     // another station's change, or an earlier OK, is counted once.
-    const qint64 diferenca = novo - CentavosDoCampo(saldos.FieldByName(kDebito));
+    const qint64 antigo = CentavosDoCampo(saldos.FieldByName(kDebito));
+    const qint64 diferenca = novo - antigo;
     saldos.FieldByName(kDebito)->SetAsFloat(Reais(novo));
+    // Registered before the post: a failure up to the last sync puts the old value back.
+    desfazer.Registra([&saldos, chave, antigo] {
+      if (!LocalizaSaldo(saldos, chave, kAbertura, kMovimento)) return;
+      saldos.Edit();
+      saldos.FieldByName(kDebito)->SetAsFloat(Reais(antigo));
+      saldos.Post();
+    });
     if (diferenca != 0) {
       const QStringList contas = ContaESuperiores(chave, c.ZerosDireita, c.ZeroEGrau, c.Digitos);
       for (qsizetype i = 1; i < contas.size(); ++i)

@@ -1,6 +1,7 @@
 #include "journal/transferencia.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
@@ -143,6 +144,20 @@ void TTransferenciaSaldos::TExecucao::AvancaEmpresa() {
   if (!LocalizaEmpresa(gece, o.Empresa))
     throw std::runtime_error(QStringLiteral("empresa %1 não encontrada").arg(o.Empresa).toStdString());
   gece.Edit();
+  // Registered before the post: a failure up to the batch's last sync puts the row back.
+  static const char* const kCampos[] = {"ANOCTB",     "DIARIO_LVR", "RAZAO_LVR", "CG_CX_LVR",
+                                        "DIARIO_PAG", "RAZAO_PAG",  "CG_CX_PAG"};
+  std::vector<QVariant> antes;
+  for (const char* campo : kCampos)
+    antes.push_back(gece.FieldByName(QString::fromLatin1(campo))->Value());
+  desfazer.Registra([empresa = o.Empresa, antes] {
+    TZrTable t;
+    if (!LocalizaEmpresa(t, empresa)) throw std::runtime_error("empresa não encontrada");
+    t.Edit();
+    for (size_t i = 0; i < antes.size(); ++i)
+      t.FieldByName(QString::fromLatin1(kCampos[i]))->SetValue(antes[i]);
+    t.Post();
+  });
   gece.FieldByName(QStringLiteral("ANOCTB"))->SetAsString(destino);
   for (const char* livro : {"DIARIO_LVR", "RAZAO_LVR", "CG_CX_LVR"}) {
     TField* f = gece.FieldByName(QString::fromLatin1(livro));

@@ -14,6 +14,7 @@
 #include "dbfengine/dbfexpr.h"
 #include "dbfengine/dbflocks.h"
 #include "dbfengine/dbfmemo.h"
+#include "dbfengine/dbfrecord.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxindex.h"
@@ -809,15 +810,32 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
 void TTable::CheckUniqueKeys(const uint8_t* image, uint32_t recNo) {
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
-    if (!ix->IsOpen() || !ix->IsUniqueIndex() || !PassesFor(*ix, image)) continue;
+    if (!ix->IsOpen()) continue;
+    const bool live = !liveUniqueTags_.isEmpty() &&
+                      liveUniqueTags_.contains(ix->Name(), Qt::CaseInsensitive);
+    if ((!live && !ix->IsUniqueIndex()) || !PassesFor(*ix, image)) continue;
     const std::string key = EvaluateKeyOf(*ix, image);
     // An edit that keeps the key (and the FOR result) leaves the tag alone.
     if (recNo && size_t(i) < oldKeys_.size() && oldFor_[size_t(i)] && oldKeys_[size_t(i)] == key)
       continue;
-    const int holder = ix->RecordOfKey(key);
-    if (holder != 0 && uint32_t(holder) != recNo)
-      throw EDbeError(TDbeErrorKind::KeyViolation, ix->Name().toStdString());
+    bool taken = false;
+    if (ix->IsUniqueIndex()) {
+      const int holder = ix->RecordOfKey(key);
+      taken = holder != 0 && uint32_t(holder) != recNo;
+    } else {
+      taken = LiveHolder(*ix, key, recNo);
+    }
+    if (taken) throw EDbeError(TDbeErrorKind::KeyViolation, ix->Name().toStdString());
   }
+}
+
+bool TTable::LiveHolder(TXdMDXIndex& ix, const std::string& key, uint32_t recNo) {
+  std::vector<char> image(size_t(RecordLength()) + 8);
+  for (const uint32_t holder : ix.RecordsOfKey(key)) {
+    if (holder == recNo || !ReadRecordInto(holder, image.data())) continue;
+    if (!dbfengine::RecordDeleted(reinterpret_cast<const uint8_t*>(image.data()))) return true;
+  }
+  return false;
 }
 
 void TTable::DoAfterPost() {

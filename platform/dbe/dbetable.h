@@ -98,6 +98,11 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   TDbeIndexDefs& IndexDefs() { return indexDefs_; }
   // Reads the field and index definitions from the file without leaving it open.
   void UpdateDefs();
+  // Tags (by name) on which no two live records may share a key: a post that would give one
+  // a key a live record holds raises EDbeError(KeyViolation), checked under the index lock so
+  // that two stations cannot both pass. The tags themselves stay plain on disk: a deleted
+  // record keeps its key there, and a unique tag would forbid reusing that key for good.
+  void SetLiveUniqueTags(const QStringList& tags) { liveUniqueTags_ = tags; }
 
   // ---- maintenance ----
   // Creates the table from DBFFieldDefs() at TableLevel, with an .MDX holding IndexDefs()
@@ -232,7 +237,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   };
   TSimpleKey& SimpleKeyOf(TXdMDXIndex& ix);
   // Before anything is written: raises EDbeError(KeyViolation) when image would give a unique
-  // tag a key another record holds there. recNo 0 is a new record; an edited one (recNo) is
+  // tag a key another record holds there (a live-unique tag: a live record). recNo 0 is a new record; an edited one (recNo) is
   // checked only on the tags whose key or FOR result it changes.
   void CheckUniqueKeys(const uint8_t* image, uint32_t recNo);
   bool PassesFor(TXdMDXIndex& ix, const uint8_t* image);
@@ -287,6 +292,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   mutable QStringList keyFields_;
   std::vector<std::string> oldKeys_;
   std::vector<bool> oldFor_;
+  QStringList liveUniqueTags_;
+  // Whether a record other than recNo holding key on ix is live (not deleted).
+  bool LiveHolder(TXdMDXIndex& ix, const std::string& key, uint32_t recNo);
 
   // key buffers (record images) and the state they serve
   TRecordBuffer keyBuffers_[3] = {nullptr, nullptr, nullptr};

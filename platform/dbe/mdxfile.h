@@ -92,6 +92,9 @@ class TMdxTag {
   bool Locate(const uint8_t* key, uint32_t recNo);
   // The record of the first pair with exactly key (0: none); the cursor stays where it was.
   uint32_t RecordOf(const uint8_t* key);
+  // The records of the pairs with exactly key, at most most of them, in tag order; the
+  // cursor stays where it was.
+  std::vector<uint32_t> RecordsOf(const uint8_t* key, size_t most);
   bool Positioned() const { return positioned_; }
   const std::string& CurrentKey() const { return curKey_; }
   uint32_t CurrentRec() const { return curRec_; }

@@ -375,6 +375,13 @@ int TXdMDXIndex::RecordOfKey(const std::string& key) {
   return int(tag_->RecordOf(U(Fit(key))));
 }
 
+std::vector<uint32_t> TXdMDXIndex::RecordsOfKey(const std::string& key) {
+  RequireOpen();
+  TFileLock lock(*bag_->File());
+  if (!lock.ok()) throw EDbeError(TDbeErrorKind::TableBusy, bag_->IndexFileName().toStdString());
+  return tag_->RecordsOf(U(Fit(key)), SIZE_MAX);
+}
+
 void TXdMDXIndex::DeleteKey(const std::string& key, int recNo) {
   RequireOpen();
   TMdxFile& f = *bag_->File();

@@ -94,6 +94,8 @@ class TXdMDXIndex : public dbfengine::TIndex {
   void AddKey(const std::string& key, int recNo) override;
   // The record the tag holds under exactly key (0: none); the cursor stays where it was.
   int RecordOfKey(const std::string& key);
+  // Every record the tag holds under exactly key, in tag order; the cursor stays where it was.
+  std::vector<uint32_t> RecordsOfKey(const std::string& key);
   void DeleteKey(const std::string& key, int recNo) override;
   void EvaluteKey(std::string& key) override;
   bool EvaluteFor() override;

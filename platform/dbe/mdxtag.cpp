@@ -189,7 +189,7 @@ bool TMdxTag::Locate(const uint8_t* key, uint32_t recNo) {
   return false;
 }
 
-uint32_t TMdxTag::RecordOf(const uint8_t* key) {
+std::vector<uint32_t> TMdxTag::RecordsOf(const uint8_t* key, size_t most) {
   // Nothing changes during the probe, so the saved path is still exact afterwards.
   const std::vector<Step> path = path_;
   const uint64_t gen = gen_;
@@ -198,10 +198,12 @@ uint32_t TMdxTag::RecordOf(const uint8_t* key) {
   const uint32_t curRec = curRec_;
   const int walkDir = walkDir_;
   const uint32_t walkSteps = walkSteps_;
-  uint32_t rec = 0;
-  if (SeekGE(key, header_.keyLength) &&
-      Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0)
-    rec = curRec_;
+  std::vector<uint32_t> recs;
+  for (bool on = SeekGE(key, header_.keyLength);
+       on && recs.size() < most &&
+       Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0;
+       on = Next())
+    recs.push_back(curRec_);
   path_ = path;
   gen_ = gen;
   positioned_ = positioned;
@@ -209,7 +211,12 @@ uint32_t TMdxTag::RecordOf(const uint8_t* key) {
   curRec_ = curRec;
   walkDir_ = walkDir;
   walkSteps_ = walkSteps;
-  return rec;
+  return recs;
+}
+
+uint32_t TMdxTag::RecordOf(const uint8_t* key) {
+  const std::vector<uint32_t> recs = RecordsOf(key, 1);
+  return recs.empty() ? 0 : recs.front();
 }
 
 bool TMdxTag::Revalidate() {

@@ -1,10 +1,15 @@
 // Four stations (forked processes, each with its own month tables) typing new entries into
 // the same month at once, all proposing the same numbers: every entry gets a number of its
-// own and the balances and totals equal a recomputation from the entries.
+// own and the balances and totals equal a recomputation from the entries. Stations starting
+// the same new documents at the same instant leave one totals row per document.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <set>
 
 #include "platform/dbe/dbeerrors.h"
@@ -22,21 +27,24 @@ int SemSync(int) {
   return 0;  // durability is not what these stations test
 }
 
+// Opens the month as a station does: another station checking or creating a file's structure
+// may hold it for an instant, and the station tries again.
+std::unique_ptr<TMesLancamentos> AbreComoEstacao(const TContextoMes& contexto) {
+  for (int tentativa = 0;; ++tentativa) {
+    try {
+      return std::make_unique<TMesLancamentos>(contexto);
+    } catch (const std::exception&) {
+      if (tentativa > 200) throw;
+      usleep(10000);
+    }
+  }
+}
+
 // One station's work; never returns into the test framework.
 [[noreturn]] void Estacao(int estacao, const TContextoMes& contexto) {
   int codigo = 0;
   try {
-    // opening checks each file's structure, for which another station opening it at the
-    // same moment may hold it for an instant: the station tries again, as a user would
-    std::unique_ptr<TMesLancamentos> aberto;
-    for (int tentativa = 0; !aberto; ++tentativa) {
-      try {
-        aberto = std::make_unique<TMesLancamentos>(contexto);
-      } catch (const dbe::EDbeError& e) {
-        if (e.kind() != dbe::TDbeErrorKind::TableBusy || tentativa > 200) throw;
-        usleep(10000);
-      }
-    }
+    auto aberto = AbreComoEstacao(contexto);
     TMesLancamentos& mes = *aberto;
     const QString pares[][2] = {{kCaixa, kVendas}, {kBanco, kVendas}, {kAluguel, kCaixa},
                                 {kClientes, kFornecedores}};
@@ -49,6 +57,38 @@ int SemSync(int) {
       g.Lancamento.CRED = pares[(i + estacao) % 4][1];
       g.Lancamento.VALOR = 1 + (i * 37 + estacao) % 1000 / 100.0;
       GravaLancamento(mes, g);
+    }
+  } catch (const std::exception& e) {
+    fprintf(stderr, "estacao %d: %s\n", estacao, e.what());
+    codigo = 1;
+  } catch (...) {
+    codigo = 2;
+  }
+  _exit(codigo);
+}
+
+constexpr int kDocumentosNovos = 12;
+
+// Every station writes the first entry of the same new document, proposing the same number,
+// and waits at the barrier with its entry written, so that all look for the document's
+// totals row (none yet) at the same instant.
+[[noreturn]] void EstacaoNosMesmosDocumentos(int estacao, const TContextoMes& contexto,
+                                              pthread_barrier_t* barreira) {
+  int codigo = 0;
+  try {
+    auto mes = AbreComoEstacao(contexto);
+    PostagemAntesDoPasso = [barreira](int passo) {
+      if (passo == 3) pthread_barrier_wait(barreira);
+    };
+    for (int d = 0; d < kDocumentosNovos; ++d) {
+      TGravacaoLancamento g;
+      g.Lancamento.LANC = QString("%1").arg(d + 1, 5, 10, QChar('0'));
+      g.Lancamento.DOC = QString("%1").arg(500 + d, 5, 10, QChar('0'));
+      g.Lancamento.DATA = QDate(2025, 3, 1 + d);
+      g.Lancamento.DEB = estacao % 2 ? kCaixa : kBanco;
+      g.Lancamento.CRED = kVendas;
+      g.Lancamento.VALOR = 10 + estacao + d / 100.0;
+      GravaLancamento(*mes, g);
     }
   } catch (const std::exception& e) {
     fprintf(stderr, "estacao %d: %s\n", estacao, e.what());
@@ -91,6 +131,67 @@ TEST_F(Estacoes, FourStationsPostingTheSameProposedNumbersGetUniqueNumbersAndSou
   EXPECT_EQ(disco.saldos, calculado.saldos);
   EXPECT_EQ(disco.totais, calculado.totais);
   EXPECT_EQ(disco.movimento.size(), calculado.movimento.size());
+  EXPECT_EQ(disco.movimento, calculado.movimento);
+}
+
+TEST_F(Estacoes, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsRowEach) {
+  const TContextoMes contexto = Contexto();
+  AbreMes().reset();
+  dbe::SetSyncFunction(&SemSync);
+  void* memoria = mmap(nullptr, sizeof(pthread_barrier_t), PROT_READ | PROT_WRITE,
+                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memoria, MAP_FAILED);
+  auto* barreira = static_cast<pthread_barrier_t*>(memoria);
+  pthread_barrierattr_t atributos;
+  pthread_barrierattr_init(&atributos);
+  pthread_barrierattr_setpshared(&atributos, PTHREAD_PROCESS_SHARED);
+  ASSERT_EQ(pthread_barrier_init(barreira, &atributos, kEstacoes), 0);
+  std::vector<pid_t> filhos;
+  for (int e = 0; e < kEstacoes; ++e) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) EstacaoNosMesmosDocumentos(e, contexto, barreira);
+    filhos.push_back(pid);
+  }
+  // A station that fails leaves the others at the barrier: they are ended after a minute.
+  for (int espera = 0; espera < 600 && !filhos.empty(); ++espera) {
+    for (auto it = filhos.begin(); it != filhos.end();) {
+      int status = 0;
+      if (waitpid(*it, &status, WNOHANG) != *it) {
+        ++it;
+        continue;
+      }
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "station failed: " << status;
+      it = filhos.erase(it);
+    }
+    if (!filhos.empty()) usleep(100000);
+  }
+  for (pid_t pid : filhos) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ADD_FAILURE() << "station " << pid << " never finished";
+  }
+  pthread_barrier_destroy(barreira);
+  munmap(memoria, sizeof(pthread_barrier_t));
+
+  const auto lancamentos = LeLancamentos(3);
+  std::set<QString> numeros;
+  for (const TLancamento& l : lancamentos) numeros.insert(l.LANC);
+  EXPECT_EQ(lancamentos.size(), size_t(kEstacoes * kDocumentosNovos));
+  EXPECT_EQ(numeros.size(), lancamentos.size());
+  std::map<QString, int> linhas;
+  {
+    TZrTable cgls;
+    ASSERT_TRUE(AbreDocumentosMes(cgls, kEmpresa, kAno, 3));
+    for (cgls.First(); !cgls.Eof(); cgls.Next()) ++linhas[T(cgls, CGLS::CODIGO)];
+  }
+  EXPECT_EQ(linhas.size(), size_t(kDocumentosNovos));
+  for (const auto& [doc, n] : linhas) EXPECT_EQ(n, 1) << "document " << doc.toStdString();
+  auto mes = AbreMes();
+  const TDerivados disco = LeDerivados(3);
+  const TDerivados calculado = RecalculaDerivados(*mes);
+  EXPECT_EQ(disco.saldos, calculado.saldos);
+  EXPECT_EQ(disco.totais, calculado.totais);
   EXPECT_EQ(disco.movimento, calculado.movimento);
 }
 

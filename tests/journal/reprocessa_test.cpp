@@ -112,7 +112,13 @@ void Estraga() {
   l.Edit();
   l.Fields()[CGLS::pSOMAVALDEB]->SetAsFloat(1);
   l.Post();
-  l.AppendRecord({"00010", 0.0, 1.0, 1.0, 1.0, "S"});  // a second row of one document
+  {  // a second row of one document, as a program that knows no unique key leaves it
+    dbe::TTable bruta;
+    bruta.SetDatabaseName(l.DatabaseName());
+    bruta.SetTableName(l.TableName());
+    bruta.Open();
+    bruta.AppendRecord({"00010", 0.0, 1.0, 1.0, 1.0, "S"});
+  }
   l.AppendRecord({"00077", 0.0, 9.0, 9.0, 9.0, "S"});  // a document without entries
   TZrTable m;
   ASSERT_TRUE(AbreMovimentoMes(m, kEmpresa, kAno, 3));

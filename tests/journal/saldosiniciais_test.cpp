@@ -12,12 +12,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cerrno>
 #include <map>
 #include <stdexcept>
 
 #include "core/empresaativa.h"
 #include "journal/saldosiniciais_dados.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/syncscope.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/journal/livro_teste.h"
@@ -178,6 +180,33 @@ TEST_F(SaldosIniciaisTeste, FailureInTheRollUpLeavesTheRowsAsBefore) {
       EXPECT_EQ(Aberturas(), antes) << conta.toStdString() << " " << falha;
       EXPECT_EQ(saldos.State(), dsBrowse);
     }
+}
+
+// The next sync fails once; every later one succeeds.
+int saldosIniciaisSyncsAFalhar = 0;
+int SaldosIniciaisSyncFalhaUmaVez(int) {
+  if (saldosIniciaisSyncsAFalhar == 0) return 0;
+  --saldosIniciaisSyncsAFalhar;
+  errno = EIO;
+  return -1;
+}
+
+TEST_F(SaldosIniciaisTeste, FailedFinalSyncPutsTheAccountAndItsSuperiorsBack) {
+  Grava(kFundoFixo, 10);
+  for (const QString& conta : {kCaixa, kFundoFixo}) {
+    const TAberturas antes = Aberturas();
+    saldosIniciaisSyncsAFalhar = 1;
+    const dbe::TSyncFunction anterior = dbe::SetSyncFunction(&SaldosIniciaisSyncFalhaUmaVez);
+    try {
+      Grava(conta, 77);
+      ADD_FAILURE() << "no error";
+    } catch (const ESaldoInicial& e) {
+      EXPECT_TRUE(e.Mensagem().contains("Nenhum saldo foi alterado")) << e.Mensagem().toStdString();
+    }
+    dbe::SetSyncFunction(anterior);
+    EXPECT_EQ(saldosIniciaisSyncsAFalhar, 0) << "the write never synced";
+    EXPECT_EQ(Aberturas(), antes) << conta.toStdString();
+  }
 }
 
 TEST_F(SaldosIniciaisTeste, RowsHeldByAnotherStationStopTheWriteWhole) {

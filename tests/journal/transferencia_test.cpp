@@ -6,9 +6,11 @@
 #include <QTest>
 
 #include <QRadioButton>
+#include <cerrno>
 
 #include "journal/transferencia.h"
 #include "journal/transferencia_form.h"
+#include "platform/dbe/syncscope.h"
 #include "platform/ui/scoped_responder.h"
 #include "livro_teste.h"
 
@@ -205,6 +207,32 @@ TEST_F(Transferencia, CanceladaDeixaOAnoSeguinteComoEstava) {
   EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
   EXPECT_FALSE(QFile::exists(d.dados + "/0001/2026/CGPC.DBF"));
   EXPECT_FALSE(QFile::exists(d.dados + "/0001/2026/LAPL.DBF"));
+}
+
+// The company register's next sync fails once: the batch's last sync, after every step.
+int transferenciaFalhasGece = 0;
+int TransferenciaSyncGeceFalha(int fd) {
+  const QString nome = QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(fd));
+  if (!nome.endsWith("GECE.DBF") || transferenciaFalhasGece == 0) return 0;
+  --transferenciaFalhasGece;
+  errno = EIO;
+  return -1;
+}
+
+TEST_F(Transferencia, UltimoSyncQueFalhaDeixaAEmpresaEOAnoComoEstavam) {
+  const QString livroAntes = Gece("DIARIO_LVR"), paginaAntes = Gece("DIARIO_PAG");
+  transferenciaFalhasGece = 1;
+  const dbe::TSyncFunction anterior = dbe::SetSyncFunction(&TransferenciaSyncGeceFalha);
+  QString erro;
+  const bool ok = TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro);
+  dbe::SetSyncFunction(anterior);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(transferenciaFalhasGece, 0) << "the register was never synced";
+  EXPECT_TRUE(erro.contains("como estavam")) << erro.toStdString();
+  EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
+  EXPECT_EQ(Gece("DIARIO_LVR"), livroAntes);
+  EXPECT_EQ(Gece("DIARIO_PAG"), paginaAntes);
+  EXPECT_TRUE(TransferenciaLeSaldos(kProximo, "00").empty());
 }
 
 TEST_F(Transferencia, RecusaAntesDeEscrever) {

@@ -1,5 +1,6 @@
 // Unique tags: a post that would give a unique tag a key another record holds is refused with
-// KeyViolation before anything is written, on one station and between stations.
+// KeyViolation before anything is written, on one station and between stations. Live-unique
+// tags (plain on disk) count live records only.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,10 +49,11 @@ void ExpectTagsMatchRecords(const QTemporaryDir& dir) {
   TTable t;
   UniquePrepare(t, dir);
   t.Open();
-  int records = 0, valued = 0;
+  const int records = t.RecordCount();  // deleted ones too: they keep their keys
+  int valued = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    ++records;
-    if (t.FieldByName("VALOR")->AsInteger() > 0) ++valued;
+    const TField* valor = t.FindField("VALOR");
+    if (valor && valor->AsInteger() > 0) ++valued;
   }
   t.Close();
   auto f = test::OpenMdx(dir.filePath("CGPC.MDX"), false);
@@ -141,6 +143,72 @@ TEST(DbeTableUnique, AppendRecordWithAHeldKeyIsRefusedAndTheTableGoesOn) {
   ExpectTagsMatchRecords(dir);
 }
 
+// CODIGO plain on disk, unique among live records; "B2" held by a deleted record and a live
+// one, "D4" by a deleted one only.
+void LiveUniqueCreate(const QTemporaryDir& dir) {
+  TTable t;
+  UniquePrepare(t, dir);
+  t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+  t.DBFFieldDefs().Add("NOME", 'C', 20);
+  t.IndexDefs().Add("CODIGO", "CODIGO", ixPrimary);
+  t.CreateTable();
+  t.Open();
+  for (const char* c : {"A1", "B2", "B2", "D4"}) t.AppendRecord({c, "X"});
+  for (int rec : {2, 4}) {
+    t.SetRecNo(rec);
+    t.Delete();
+  }
+}
+
+TEST(DbeTableUnique, LiveUniqueTagsCountOnlyLiveRecords) {
+  const PostCase cases[] = {
+      {"new record with a live code", 0, "A1", "", 0, true},
+      {"new record with a code held by a deleted and a live record", 0, "B2", "", 0, true},
+      {"new record with a code only a deleted record holds", 0, "D4", "", 0, false},
+      {"new record with a new code", 0, "E5", "", 0, false},
+      {"edit keeping its own code", 1, "A1", "", 0, false},
+      {"edit to a live record's code", 1, "B2", "", 0, true},
+      {"edit to a code only a deleted record holds", 1, "D4", "", 0, false},
+  };
+  for (const PostCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    LiveUniqueCreate(dir);
+    TTable t;
+    UniquePrepare(t, dir);
+    t.SetLiveUniqueTags({"codigo"});
+    t.SetSetDeleted(true);
+    t.Open();
+    if (c.editRec) {
+      t.SetRecNo(c.editRec);
+      t.Edit();
+    } else {
+      t.Append();
+    }
+    t.FieldByName("CODIGO")->SetValue(c.codigo);
+    t.FieldByName("NOME")->SetValue("NOVO");
+    try {
+      t.Post();
+      EXPECT_FALSE(c.refused) << "posted";
+    } catch (const EDbeError& e) {
+      EXPECT_TRUE(c.refused) << e.what();
+      EXPECT_EQ(e.kind(), TDbeErrorKind::KeyViolation);
+      t.Cancel();
+    }
+    int live = 0;
+    for (t.First(); !t.Eof(); t.Next()) ++live;
+    EXPECT_EQ(live, c.refused || c.editRec ? 2 : 3);
+  }
+  // Without the setting the same tag takes any key.
+  QTemporaryDir dir;
+  LiveUniqueCreate(dir);
+  TTable t;
+  UniquePrepare(t, dir);
+  t.Open();
+  t.AppendRecord({"A1", "DE NOVO"});
+  EXPECT_EQ(t.RecordCount(), 5);
+}
+
 constexpr int kPosted = 0, kViolation = 21, kOther = 22;
 
 // Runs body in a child that starts when the pipe is written; answers its pid.
@@ -159,6 +227,36 @@ pid_t Station(int startFd, const std::function<void()>& body) {
     }
   }
   _exit(code);
+}
+
+// Starts stations at once, each running post on its own copy of the table (its number as
+// the second argument): exactly one gets its post in, every other the violation.
+void RaceStations(const QTemporaryDir& dir, int stations,
+                  const std::function<void(TTable&, int)>& post) {
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> pids;
+  for (int s = 0; s < stations; ++s)
+    pids.push_back(Station(start[0], [&, s] {
+      TTable t;
+      UniquePrepare(t, dir);
+      t.Open();
+      post(t, s);
+    }));
+  ASSERT_EQ(write(start[1], "xxxxxxxx", stations), stations);
+  int posted = 0, refused = 0;
+  for (pid_t p : pids) {
+    int status = 0;
+    waitpid(p, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    posted += code == kPosted;
+    refused += code == kViolation;
+  }
+  close(start[0]);
+  close(start[1]);
+  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(refused, stations - 1);
+  ExpectTagsMatchRecords(dir);
 }
 
 // Stations all posting the same new code at once: one gets it in, every other the violation.
@@ -184,31 +282,18 @@ TEST(DbeTableUnique, StationsRacingForOneKeyLetExactlyOneIn) {
     SCOPED_TRACE(r.what);
     QTemporaryDir dir;
     UniqueCreate(dir);
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    std::vector<pid_t> pids;
-    for (int s = 0; s < kStations; ++s)
-      pids.push_back(Station(start[0], [&, s] {
-        TTable t;
-        UniquePrepare(t, dir);
-        t.Open();
-        r.post(t, s);
-      }));
-    ASSERT_EQ(write(start[1], "xxxxxxxx", kStations), kStations);
-    int posted = 0, refused = 0;
-    for (pid_t p : pids) {
-      int status = 0;
-      waitpid(p, &status, 0);
-      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      posted += code == kPosted;
-      refused += code == kViolation;
-    }
-    close(start[0]);
-    close(start[1]);
-    EXPECT_EQ(posted, 1);
-    EXPECT_EQ(refused, kStations - 1);
-    ExpectTagsMatchRecords(dir);
+    RaceStations(dir, kStations, r.post);
   }
+}
+
+// The same race on a live-unique tag: the check under the index lock lets one station in.
+TEST(DbeTableUnique, StationsRacingForOneLiveUniqueKeyLetExactlyOneIn) {
+  QTemporaryDir dir;
+  LiveUniqueCreate(dir);
+  RaceStations(dir, 4, [](TTable& t, int s) {
+    t.SetLiveUniqueTags({"CODIGO"});
+    t.AppendRecord({"D4", QString("S%1").arg(s)});
+  });
 }
 
 }  // namespace
