@@ -42,6 +42,8 @@ struct TLeituraImportacao {
   std::vector<TEntradaImportada> entradas;
   QStringList problemas;  // one per bad line ("Linha n: ...") and per fault of the whole file
   qint64 debitos = 0, creditos = 0;  // cents
+  int linhaDataInvalida = 0;         // the first line whose date is missing, bad or elsewhere
+  bool layoutIncompativel = false;   // no line gave a single field of the layout
   bool Valida() const { return problemas.isEmpty(); }
 };
 
