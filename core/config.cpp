@@ -40,6 +40,10 @@ namespace ui = platform::ui;
 
 std::function<QDialog*()> TfrmConfig::CriaFormPercLalur;
 
+QList<TfrmConfig::TGanchoFormulario> TfrmConfig::GanchosFormularios() {
+  return {{"CriaFormPercLalur", &CriaFormPercLalur}};
+}
+
 namespace {
 
 const char* const kRelatorios[6] = {

@@ -120,6 +120,12 @@ class TfrmConfig : public QDialog {
   // The LALUR percentage form (edits the record of DataSourceAtual); the LALUR library sets
   // it. Unset: the Lalur page only lists and deletes.
   static std::function<QDialog*()> CriaFormPercLalur;
+  // Every form-maker hook above, by name, for the check that the program set them all.
+  struct TGanchoFormulario {
+    const char* nome;
+    const std::function<QDialog*()>* gancho;
+  };
+  static QList<TGanchoFormulario> GanchosFormularios();
   // Ends the program after the page Estação was applied; by default the main window closes
   // (saving its layout and posting what is pending), or the application quits without one.
   std::function<void()> FinalizaSistema;

@@ -161,7 +161,7 @@ QString TextoSemMascaraKitDB(const TKitDBComboEdit* edit, bool zerosEsquerda) {
 }
 
 QString ConsultaCodigoF2(const QStringList& descricao, TKitDBComboEdit* edit, bool geral,
-                         bool verifica, bool* ficaNoCampo) {
+                         bool verifica, bool* ficaNoCampo, const QString& pergunta) {
   if (ficaNoCampo) *ficaNoCampo = false;
   TfrmPadraoConF2 dlg(edit->window());
   PreparaConsulta(dlg, descricao, geral);
@@ -190,7 +190,8 @@ QString ConsultaCodigoF2(const QStringList& descricao, TKitDBComboEdit* edit, bo
   edit->SetText(codigo);
   if (codigo.isEmpty()) return QString();
   if (!LocalizaValor(*dlg.tab, QStringLiteral("CODIGO"), codigo)) return codigo;
-  if (MessageDlg(QStringLiteral("Código já cadastrado. Deseja alterar ?"),
+  if (MessageDlg(pergunta.isEmpty() ? QStringLiteral("Código já cadastrado. Deseja alterar ?")
+                                    : pergunta,
                  QStringLiteral("Atenção !"), mtConfirmation, mbYesNo, mbNo) == mrYes) {
     dlg.tab->Close();
     AlteraExistente(edit, codigo);

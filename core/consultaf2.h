@@ -57,8 +57,10 @@ enum TDescricaoConsulta {
 // the mask is refused ("Código inválido ! ...") and the edit emptied. Check mode answers the
 // zero-filled code; ficaNoCampo tells the caller to keep the focus in the edit (a refused
 // code, or No to the question).
+// pergunta: the question for an existing code, when the window has its own.
 QString ConsultaCodigoF2(const QStringList& descricao, TKitDBComboEdit* edit, bool geral,
-                         bool verifica, bool* ficaNoCampo = nullptr);
+                         bool verifica, bool* ficaNoCampo = nullptr,
+                         const QString& pergunta = QString());
 
 // Look-ups over a caller's data source (no table of their own); the dataset stays on the
 // chosen row. Positions are those of the returned fields.

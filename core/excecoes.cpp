@@ -226,7 +226,7 @@ TTratadorErros& TratadorErros() {
 
 namespace {
 
-void Trata(const QString& mensagem, const TExplicacaoErro& explicacao) {
+void Trata(const QString& mensagem, const TExplicacaoErro& explicacao, bool encerra = false) {
   using namespace platform::ui;
   ErroOcorrido = true;
   QWidget* form = FormAtivo();
@@ -237,7 +237,8 @@ void Trata(const QString& mensagem, const TExplicacaoErro& explicacao) {
   r.Hora = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
   r.Controle = foco ? foco->objectName() : QString();
   r.Mensagem = mensagem;
-  // An error that cannot be logged is still shown: it must not pass unnoticed.
+  // An error that cannot be logged is still shown: a failed operation must not pass as if
+  // nothing had happened.
   GravaLogErros(r);
   if (explicacao.Mostra) {
     const QString texto = explicacao.Texto + QStringLiteral("\rDescrição: ") + mensagem;
@@ -253,7 +254,22 @@ void Trata(const QString& mensagem, const TExplicacaoErro& explicacao) {
       MessageBox(texto, QStringLiteral("Informação!"), MB_OK | MB_ICONINFORMATION);
     }
   }
-  if (explicacao.Encerra) Encerra();
+  if (explicacao.Encerra || encerra) Encerra();
+}
+
+// What escaped a step of the start; fatal makes it end the program whatever its kind.
+void TrataEscapado(std::exception_ptr erro, bool fatal) {
+  if (!erro) return;
+  try {
+    std::rethrow_exception(erro);
+  } catch (const EAbort&) {
+    if (fatal) Encerra();
+  } catch (const std::exception& e) {
+    Trata(MensagemDoErro(e), ExplicaErro(e), fatal);
+  } catch (...) {
+    const QString mensagem = QStringLiteral("Erro desconhecido");
+    Trata(mensagem, ExplicaErro(mensagem), fatal);
+  }
 }
 
 }  // namespace
@@ -264,15 +280,7 @@ void TrataExcecao(const std::exception& erro) {
 }
 
 void TrataExcecao(std::exception_ptr erro) {
-  if (!erro) return;
-  try {
-    std::rethrow_exception(erro);
-  } catch (const std::exception& e) {
-    TrataExcecao(e);
-  } catch (...) {
-    const QString mensagem = QStringLiteral("Erro desconhecido");
-    Trata(mensagem, ExplicaErro(mensagem));
-  }
+  TrataEscapado(std::move(erro), false);
 }
 
 bool ExecutaProtegido(const std::function<void()>& handler) {
@@ -281,6 +289,16 @@ bool ExecutaProtegido(const std::function<void()>& handler) {
     return true;
   } catch (...) {
     TrataExcecao(std::current_exception());
+    return false;
+  }
+}
+
+bool ExecutaEtapaInicio(const std::function<void()>& etapa) {
+  try {
+    etapa();
+    return true;
+  } catch (...) {
+    TrataEscapado(std::current_exception(), true);
     return false;
   }
 }

@@ -4,8 +4,12 @@
 // to the log, replaces the known English texts of the engines by Portuguese explanations,
 // shows the explanation with the error's own text (offering to send the incident to support)
 // and ends the program only for the kinds of error after which it cannot go on: a busy data
-// directory, an outdated table structure, an index that does not match its table. Any other
-// error is logged and shown, and the program goes on. The silent abort (EAbort) is ignored.
+// directory, an outdated table structure, an index that does not match its table, and any
+// error that stops the main window's set-up half-way (a program whose menus were never
+// restricted to the user's permissions must not stay open). Any other error is logged and
+// shown, and the program goes on: every write that belongs together is whole or undone, so
+// the data is sound, and the other windows keep what the user typed. An error that cannot be
+// logged is still shown. The silent abort (EAbort) is ignored.
 //
 // The log belongs to the station: it lies in the station's settings folder (the folder of
 // the registry store, platform/os/registry.h), not in the shared data tree.
@@ -79,3 +83,6 @@ void TrataExcecao(std::exception_ptr erro);
 // Runs an event handler, handing what escapes it to TrataExcecao: exceptions must not cross
 // Qt's event loop. True when the handler ran to its end.
 bool ExecutaProtegido(const std::function<void()>& handler);
+// The same for a step of the program's start whose failure leaves the start half done: the
+// error is logged and shown, and the program ends whatever its kind.
+bool ExecutaEtapaInicio(const std::function<void()>& etapa);

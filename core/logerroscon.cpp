@@ -227,51 +227,17 @@ void TfrmLogErrosCon::Email() {
 
 void TfrmLogErrosCon::Relatorio() {
   if (!tabLog->Active() || tabLog->IsEmpty()) return;
-  TReport r;
-  r.Title = QStringLiteral("OCORRENCIAS DE ERROS - CONTABILIDADE GERAL");
-  r.Font = QFont(QStringLiteral("Courier New"), 8);
-  r.DataSet = tabLog;
-  constexpr int kLinha = 40;
-  const int largura = r.Page.Width() - r.Page.LeftMargin - r.Page.RightMargin;
-  TRBand* cab = r.AddBand(TRBandType::PageHeader, QStringLiteral("bndCabecalho"));
-  cab->Height = 3 * kLinha;
-  auto* titulo = cab->Add<TRLabel>(QStringLiteral("lblTitulo"));
-  titulo->Caption = r.Title;
-  titulo->Width = largura - 300;
-  titulo->Height = kLinha;
-  auto* pagina = cab->Add<TRSysData>(QStringLiteral("sysPagina"));
-  pagina->Text = QStringLiteral("Página ");
-  pagina->Left = largura - 300;
-  pagina->Width = 300;
-  pagina->Height = kLinha;
-  pagina->Alignment = TTextAlign::Right;
-  TRBand* det = r.AddBand(TRBandType::Detail, QStringLiteral("bndDetalhe"));
-  det->Height = kLinha;
-  const struct {
-    const char *campo, *titulo;
-    int x, w;
-  } colunas[] = {{"Data", " Data", 0, 200},
-                 {"Nome", " Módulo", 210, 420},
-                 {"Controle", " Controle", 640, 280},
-                 {"Mensagem", " Mensagem", 930, 760},
-                 {"Hora", " Hora", 1700, 160}};
-  for (const auto& c : colunas) {
-    auto* t = cab->Add<TRLabel>(QStringLiteral("lbl") + QString::fromLatin1(c.campo));
-    t->Caption = QString::fromUtf8(c.titulo);
-    t->Left = c.x;
-    t->Top = 2 * kLinha;
-    t->Width = c.w;
-    t->Height = kLinha;
-    auto* d = det->Add<TRDBText>(QStringLiteral("dbt") + QString::fromLatin1(c.campo));
-    d->DataSet = tabLog;
-    d->DataField = QString::fromLatin1(c.campo);
-    d->Left = c.x;
-    d->Width = c.w;
-    d->Height = kLinha;
-  }
+  const std::unique_ptr<TReport> r =
+      RelatorioListagem(QStringLiteral("OCORRENCIAS DE ERROS - CONTABILIDADE GERAL"),
+                        {{QStringLiteral("Data"), QStringLiteral(" Data"), 10},
+                         {QStringLiteral("Nome"), QStringLiteral(" Módulo"), 20},
+                         {QStringLiteral("Controle"), QStringLiteral(" Controle"), 13},
+                         {QStringLiteral("Mensagem"), QStringLiteral(" Mensagem"), 36},
+                         {QStringLiteral("Hora"), QStringLiteral(" Hora"), 8}},
+                        tabLog);
   const TBookmark marca = tabLog->GetBookmark();
   ImprimeCondensado = true;
-  ProcessaPreview(r);
+  ProcessaPreview(*r);
   ImprimeCondensado = false;
   if (!marca.isEmpty() && tabLog->BookmarkValid(marca)) tabLog->GotoBookmark(marca);
 }

@@ -427,7 +427,8 @@ bool TfrmTorvik::event(QEvent* e) {
     return true;
   }
   if (e->type() == kEventoSetup) {
-    ExecutaProtegido([this] { CmFormSetupMain(); });
+    // A set-up stopped half-way (menus not yet restricted) ends the program.
+    ExecutaEtapaInicio([this] { CmFormSetupMain(); });
     return true;
   }
   return QMainWindow::event(e);

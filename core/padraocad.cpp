@@ -197,7 +197,8 @@ bool TfrmPadraoCad::dbedtCodigoExit() {
   if (estado != dsInsert) return true;
   bool fica = false;
   if (!ConsultaCodigo.isEmpty() && !FocoIndoParaBotao())
-    ConsultaCodigoF2(ConsultaCodigo, dbedtCodigo, ConsultaGeral, true, &fica);
+    ConsultaCodigoF2(ConsultaCodigo, dbedtCodigo, ConsultaGeral, true, &fica,
+                     PerguntaCodigoExistente);
   if (fica) return false;
   if (EstadoAtual() == dsEdit) {  // the user chose to edit the existing record
     AtualizaModo();

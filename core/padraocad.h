@@ -58,6 +58,8 @@ class TfrmPadraoCad : public QDialog {
   // no look-up and no check of the code.
   QStringList ConsultaCodigo;
   bool ConsultaGeral = false;  // the look-up's table lies at the data root
+  // The question for a typed code that exists; empty: the look-up's own.
+  QString PerguntaCodigoExistente;
 
   // Adds a row of the dialog: a label (its accelerator focuses the field) and the field.
   void AdicionaCampo(const QString& rotulo, QWidget* campo, int colunas = 1);

@@ -44,6 +44,7 @@ class QRadioButton;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class TDataSet;
 class TDataSource;
 class TfrmPadraoCad;
 class TKitDBGrid;
@@ -113,9 +114,11 @@ class TfrmPadraoManut : public QWidget {
   // A grid column (the grid shows every field until the first call).
   void AdicionaColuna(const QString& campo, const QString& titulo, int largura);
   // Plain listing of the table in the chosen order and range: a title, the columns' titles
-  // with a rule, one line per row and the page number.
+  // with a rule, one line per row and the page number. dados: another dataset of the window
+  // to list (borrowed), the browse's table when null.
   std::unique_ptr<TReport> RelatorioListagem(const QString& titulo,
-                                             const std::vector<TColunaListagem>& colunas);
+                                             const std::vector<TColunaListagem>& colunas,
+                                             TDataSet* dados = nullptr);
 
   // ---- commands ----
   virtual void mnuIncluirClick();

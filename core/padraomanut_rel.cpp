@@ -223,13 +223,14 @@ std::unique_ptr<TReport> TfrmPadraoManut::CriaRelatorio(const TIntervaloRelatori
 }
 
 std::unique_ptr<TReport> TfrmPadraoManut::RelatorioListagem(
-    const QString& titulo, const std::vector<TColunaListagem>& colunas) {
+    const QString& titulo, const std::vector<TColunaListagem>& colunas, TDataSet* dados) {
+  if (!dados) dados = tab;
   constexpr int kLarguraCaractere = 21;  // 0.1 mm per character of the listing's font
   constexpr int kLinha = 45;
   auto r = std::make_unique<TReport>();
   r->Title = titulo;
   r->Font = QFont(QStringLiteral("Courier New"), 9);
-  r->DataSet = tab;
+  r->DataSet = dados;
   const int largura = r->Page.Width() - r->Page.LeftMargin - r->Page.RightMargin;
 
   TRBand* cabecalho = r->AddBand(TRBandType::PageHeader, QStringLiteral("bndCabecalho"));
@@ -260,7 +261,7 @@ std::unique_ptr<TReport> TfrmPadraoManut::RelatorioListagem(
     t->Width = w;
     t->Height = kLinha;
     auto* d = detalhe->Add<TRDBText>(QStringLiteral("dbt%1").arg(i));
-    d->DataSet = tab;
+    d->DataSet = dados;
     d->DataField = c.campo;
     d->Left = x;
     d->Width = w;

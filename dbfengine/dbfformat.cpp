@@ -554,7 +554,7 @@ uint32_t RecordCountFromSize(int64_t fileSize, int headerLength, int recordLengt
   return n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n);
 }
 
-TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName, bool readCutDosFile) {
+TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName, bool readCutFile) {
   TDbfStructure st;
   st.fileSize = stream.Size();
   uint8_t raw[kDbfHeaderSize];
@@ -585,13 +585,13 @@ TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName, bo
   if (width > st.header.recordLength) Damaged(fileName, "fields wider than the record");
 
   st.recordCount = RecordCountFromSize(st.fileSize, st.header.headerLength, st.header.recordLength);
-  // The count is taken from the file size; a header that promises more records than the file
-  // holds means the file was cut. DOS-era files come so from old disks and copies: they may be
-  // read as far as they go, the caller being told how many records are missing. Our own
-  // later-level files are refused, so no station writes on into a cut table.
+  // The count is taken from the file size; the header's is informational. One that promises
+  // more records than the file holds means the file was cut (old disks and copies): a file is
+  // read as far as it goes, the caller being told how many records are missing, and the table
+  // opens read-only so that no station writes on into it. A table image inside a memo has no
+  // such history: there the promise is damage.
   if (st.header.recordCount > st.recordCount) {
-    if (!readCutDosFile || !IsDosEraDialect(st.version.dialect))
-      Damaged(fileName, "record count beyond the end of the file");
+    if (!readCutFile) Damaged(fileName, "record count beyond the end of the file");
     st.missingRecords = st.header.recordCount - st.recordCount;
   }
   return st;

@@ -257,7 +257,7 @@ struct TDbfStructure {
   std::vector<TDbfFieldLayout> fields;
   int64_t fileSize = 0;
   uint32_t recordCount = 0;  // computed from the file size
-  // Records the header counts beyond those the file holds (a cut DOS-era file), else 0.
+  // Records the header counts beyond those the file holds (a cut file), else 0.
   uint32_t missingRecords = 0;
 };
 
@@ -265,12 +265,12 @@ struct TDbfStructure {
 // unspecified). fileName is used in messages. Raises EXdDbfError, writing nothing:
 //   unknown version byte: "TXdDbfTable.InternalOpen: File "<name>" is not DBF file"
 //   damaged structure (truncated header, no terminator inside the header, fields wider than
-//   the record, header or records beyond the end of the file; with readCutDosFile a DOS-era
-//   dialect's short file is read instead, with missingRecords set):
+//   the record, header beyond the end of the file, and records beyond it unless readCutFile,
+//   which reads a short file of any dialect as far as it goes, with missingRecords set):
 //     "TXdDbfTable.InternalOpen: File "<name>" is damaged: <what>"
 //   a letter the dialect does not allow: the HiddenInitFieldDefs messages.
 TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName,
-                               bool readCutDosFile = false);
+                               bool readCutFile = false);
 
 // Clipper, dBase III and IV, FoxPro: the dialects of the DOS products.
 bool IsDosEraDialect(xBaseVersion dialect);

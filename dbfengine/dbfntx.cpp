@@ -1,5 +1,7 @@
 #include "dbfengine/dbfntx.h"
 
+#include <optional>
+
 #include <QDataStream>
 
 #include <cstring>
@@ -381,6 +383,37 @@ bool TXdDBFNTX::Locate(const QString& keyFields, const QVariant& keyValues,
   return uint32_t(RecNo()) == n;
 }
 
+// ---- loading the stored settings ----
+
+void TXdDBFNTX::SetCreateNow(bool create) {
+  if (!create) return;
+  if (loading_)
+    createOnLoad_ = true;
+  else
+    CreateTable();
+}
+
+void TXdDBFNTX::SetActiveOnLoad(bool active) {
+  if (loading_)
+    activeOnLoad_ = active;
+  else
+    SetActive(active);
+}
+
+void TXdDBFNTX::Loaded() {
+  if (!loading_) return;
+  loading_ = false;
+  indexes_->Loaded();
+  if (createOnLoad_) {
+    createOnLoad_ = false;
+    CreateTable();
+  }
+  if (activeOnLoad_) {
+    activeOnLoad_ = false;
+    Open();
+  }
+}
+
 // ---- moving in key order ----
 // Record buffer layout of the table: image, then record number (4), status (1), flag (1).
 
@@ -400,9 +433,33 @@ bool TXdDBFNTX::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
   return true;
 }
 
+namespace {
+
+// A step in key order reads the index under its lock. The index's own walk would take a
+// failed lock for "no more keys", and the table would look shorter than it is.
+class TNtxReadLock {
+ public:
+  explicit TNtxReadLock(TIndex* ix) : ix_(dynamic_cast<TXdNTXIndex*>(ix)) {
+    if (ix_ && !ix_->FLock())
+      throw EXdDbfError("TXdDbfTable: Can not read from index file (FLock is false).");
+  }
+  ~TNtxReadLock() {
+    if (ix_) ix_->FUnLock();
+  }
+  TNtxReadLock(const TNtxReadLock&) = delete;
+  TNtxReadLock& operator=(const TNtxReadLock&) = delete;
+
+ private:
+  TXdNTXIndex* ix_;
+};
+
+}  // namespace
+
 TGetResult TXdDBFNTX::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
   TIndex* ix = NavIndex();
   if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
+  std::optional<TNtxReadLock> lock;
+  if (mode != gmCurrent) lock.emplace(ix);
   TXdGetResult r = grOK;
   switch (mode) {
     case gmCurrent:

@@ -37,6 +37,17 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   void WriteDefinitions(QDataStream& out, const TXdDBFNTX* ancestor = nullptr) const;
   void ReadDefinitions(QDataStream& in);
 
+  // Reading the component's stored settings: between BeginLoading and Loaded the index name,
+  // CreateNow and the active flag are remembered, and Loaded applies them in that order (the
+  // index name, then the table created, then opened).
+  void BeginLoading() { loading_ = true; }
+  void Loaded();
+  // True creates the table (CreateTable) at once, or at the end of loading; reads False.
+  bool CreateNow() const { return false; }
+  void SetCreateNow(bool create);
+  // Open or close, remembered while loading.
+  void SetActiveOnLoad(bool active);
+
   // With an active open index the table moves in key order.
   void SetRecNo(int recNo) override;
   void SetRangeByValues(const QString& fields, const QVariantList& values) override;
@@ -47,6 +58,7 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
 
   // ---- TXdIndexTable ----
   bool IndexTableActive() const override { return Active(); }
+  bool IndexTableLoading() const override { return loading_; }
   bool IndexTableBrowsable() const override { return Active() && State() != dsOpening; }
   int IndexTableRecNo() override { return RecNo(); }
   void IndexTableSetRecNo(int recNo) override { SetRecNo(recNo); }
@@ -111,6 +123,9 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   void WithEachIndex(TRecordBuffer buffer, const std::function<bool(TXdNTXIndex&)>& wants,
                      const std::function<void(TXdNTXIndex&)>& fn);
 
+  bool loading_ = false;
+  bool createOnLoad_ = false;
+  bool activeOnLoad_ = false;
   std::unique_ptr<TIndexes> indexes_;
   std::unique_ptr<TXdDBFIndexDefs> defs_;
   std::unique_ptr<TExprDataSetSource> source_;

@@ -259,7 +259,7 @@ TDbfStructure TXdDbfTable::ReadStructure() {
   for (int attempt = 0;; ++attempt) {
     const int64_t before = proxy_.Size();
     try {
-      // Only a file on disk may be a cut DOS-era table; a nested image that is short is damaged.
+      // Only a file on disk may be a cut table; a nested image that is short is damaged.
       return ReadDbfStructure(proxy_, fileName_, storageType_ == TProxyStreamType::pstFile);
     } catch (const EXdDbfError&) {
       if (attempt >= 20 || proxy_.Size() == before) throw;

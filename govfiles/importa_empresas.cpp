@@ -59,7 +59,15 @@ bool CodigoEmpresaDOSValido(const QString& codigo) {
   return true;
 }
 
-std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto) {
+QString AvisoArquivoDOSCortado(const QString& arquivo, uint32_t faltantes) {
+  return QStringLiteral("O arquivo %1 está incompleto: faltam %2 registro(s) que o seu cabeçalho "
+                        "anuncia.\rSomente as empresas completas do arquivo foram listadas.")
+      .arg(arquivo)
+      .arg(faltantes);
+}
+
+std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto,
+                                       uint32_t* faltantes) {
   std::vector<TEmpresaDOS> v;
   dbfengine::TXdDbfTable t;
   t.AccessMode().SetAccessMode(dbfengine::TAccessMode::kShareDenyNone);
@@ -67,6 +75,7 @@ std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produ
   t.SetTrimCType(false);
   t.SetDBFFileName(arquivo);
   t.Open();
+  if (faltantes) *faltantes = t.MissingRecords();
   const QString codigo = QString::fromLatin1(CampoCodigoDOS(produto));
   const QString nome = QString::fromLatin1(CampoNomeDOS(produto));
   if (!t.FindField(codigo) || !t.FindField(nome))
@@ -210,14 +219,19 @@ TfrmImportacaoDOS::TfrmImportacaoDOS(TProdutoDOS produto, QWidget* parent)
 }
 
 void TfrmImportacaoDOS::CarregaArquivo(const QString& arquivo) {
+  uint32_t faltantes = 0;
   try {
-    empresas_ = LeEmpresasDOS(arquivo, produto_);
+    empresas_ = LeEmpresasDOS(arquivo, produto_, &faltantes);
   } catch (const std::exception&) {
     platform::ui::MessageBox(QStringLiteral("Erro ao abrir o arquivo: ") + arquivo,
                              QStringLiteral("Erro"),
                              platform::ui::MB_OK | platform::ui::MB_ICONERROR);
     return;
   }
+  if (faltantes > 0)
+    platform::ui::MessageBox(AvisoArquivoDOSCortado(arquivo, faltantes),
+                             QStringLiteral("Atenção !"),
+                             platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
   for (const TEmpresaDOS& e : empresas_)
     KitCheckListBox->AddItem(e.codigo + QStringLiteral(" - ") + e.nome);
 }

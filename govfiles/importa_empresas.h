@@ -31,8 +31,13 @@ struct TEmpresaDOS {
 // The source code zero-filled to four digits, as GECE keeps codes.
 QString CodigoEmpresaDOS(const QString& codigo);
 
-// Every record that is not deleted, in file order; raises on a file that cannot be read.
-std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto);
+// Every record that is not deleted, in file order; raises on a file that cannot be read. A
+// file cut short is read as far as it goes; faltantes (may be null) gets the number of
+// records its header counts beyond those it holds.
+std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto,
+                                       uint32_t* faltantes = nullptr);
+// The warning for a source file cut short.
+QString AvisoArquivoDOSCortado(const QString& arquivo, uint32_t faltantes);
 
 // Whether a code may be given to an imported company: four digits, not "0000".
 bool CodigoEmpresaDOSValido(const QString& codigo);

@@ -196,12 +196,14 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
 
     if (temData) {
       const QString texto = TextoDataImportacao(l, f.data);
+      const int antes = int(motivos.size());
       if (f.data.isEmpty() || !LeDataImportacao(texto, e.DATA))
         motivos << QStringLiteral("Lançamento sem o campo DATA ou com DATA inválida (\"%1\").")
                        .arg(f.data);
       else if (e.DATA.month() != p.mes || QString::number(e.DATA.year()) != p.ano)
         motivos << QStringLiteral("Data %1 fora do mês da importação.")
                        .arg(e.DATA.toString(QStringLiteral("dd/MM/yyyy")));
+      if (int(motivos.size()) > antes && r.linhaDataInvalida == 0) r.linhaDataInvalida = numero;
     } else {
       if (!diaPerguntado) {
         diaPerguntado = true;
@@ -234,7 +236,8 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
     r.entradas.push_back(std::move(e));
   }
 
-  if (!algumCampo && numero > 0)
+  r.layoutIncompativel = !algumCampo && numero > 0;
+  if (r.layoutIncompativel)
     r.problemas.prepend(
         QStringLiteral("O arquivo \"%1\", está incompatível com as configurações do LAYOUT \"%2\" "
                        "cadastrado no sistema.")

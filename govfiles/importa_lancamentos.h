@@ -43,7 +43,9 @@ struct TLeituraImportacao {
   std::vector<TEntradaImportada> entradas;
   QStringList problemas;  // one per bad line ("Linha n: ...") and per fault of the whole file
   qint64 debitos = 0, creditos = 0;  // cents
-  bool cancelada = false;  // the user closed the day question: nothing to import
+  int linhaDataInvalida = 0;         // the first line whose date is missing, bad or elsewhere
+  bool layoutIncompativel = false;   // no line gave a single field of the layout
+  bool cancelada = false;            // the user closed the day question: nothing to import
   bool Valida() const { return problemas.isEmpty() && !cancelada; }
 };
 

@@ -36,6 +36,13 @@ void AvisoImportacao(const QString& texto, unsigned icone = platform::ui::MB_ICO
   platform::ui::MessageBox(texto, QStringLiteral("Atenção !"), platform::ui::MB_OK | icone);
 }
 
+QString TextoIncompatibilidade() {
+  return QStringLiteral(
+      "Houve incompatibilidade entre o arquivo de integração selecionado e o Layout de "
+      "importação configurado no sistema. Revise as informações do Layout selecionado ou crie um "
+      "novo Layout com as configurações adequadas a este arquivo.");
+}
+
 // The companies of GECE as the main window lists them (code order).
 QStringList EmpresasImportacao() {
   QStringList itens;
@@ -304,13 +311,34 @@ void TfrmIntegracaoCon::MostraLog(const QStringList& problemas) {
   if (frmLog) frmLog->deleteLater();
   frmLog = new TfrmIntegracaoLog(this);
   frmLog->SetTag(0);
+  // Codes the chart or the standard histories lack under their own heading; every other
+  // fault of the file under the lines' one.
+  QStringList codigos, outros;
+  for (const QString& p : problemas)
+    (p.contains(QStringLiteral(" - Não encontrad")) ? codigos : outros) << p;
+  codigos.removeDuplicates();
+  if (!codigos.isEmpty()) {
+    frmLog->AdicionaLinha(QString());
+    frmLog->AdicionaLinha(Centraliza(QStringLiteral("LISTAGEM DE CODIGOS NÃO ENCONTRADOS"), 50, ' '));
+    frmLog->AdicionaLinha(QString());
+    frmLog->AdicionaLinha(QStringLiteral(
+        "Abaixo encontram-se as contas a débito, crédito e os históricos que não foram "
+        "encontrados no Plano de Contas ou no cadastro de Histórico Padrão da empresa "
+        "selecionada."));
+    frmLog->AdicionaLinha(QString());
+    for (const QString& p : codigos) frmLog->AdicionaLinha(p);
+  }
+  if (!outros.isEmpty()) {
+    frmLog->AdicionaLinha(QString());
+    frmLog->AdicionaLinha(Centraliza(QStringLiteral("LISTAGEM DE LINHAS COM ERROS"), 50, ' '));
+    frmLog->AdicionaLinha(QString());
+    frmLog->AdicionaLinha(QStringLiteral("Abaixo encontram-se as linhas do arquivo que não puderam"));
+    frmLog->AdicionaLinha(QStringLiteral("ser aceitas, com o motivo."));
+    frmLog->AdicionaLinha(QString());
+    for (const QString& p : outros) frmLog->AdicionaLinha(p);
+  }
   frmLog->AdicionaLinha(QString());
-  frmLog->AdicionaLinha(Centraliza(QStringLiteral("LISTAGEM DE LINHAS COM ERROS"), 50, ' '));
-  frmLog->AdicionaLinha(QString());
-  frmLog->AdicionaLinha(QStringLiteral("Nada foi importado. Abaixo encontram-se as linhas do"));
-  frmLog->AdicionaLinha(QStringLiteral("arquivo que não puderam ser aceitas, com o motivo."));
-  frmLog->AdicionaLinha(QString());
-  for (const QString& p : problemas) frmLog->AdicionaLinha(p);
+  frmLog->AdicionaLinha(QStringLiteral("Nenhum lançamento do arquivo foi gravado."));
   frmLog->SetTagMemo(1);
   frmLog->show();
 }
@@ -346,10 +374,12 @@ void TfrmIntegracaoCon::Executa() {
   pgcInc->setCurrentIndex(1);
   QApplication::processEvents();
   TLeituraImportacao leitura;
+  bool incompativel = false;
   try {
     leitura = LeArquivoImportacao(p, [&] { return PerguntaDiaImportacao(p.mes, p.ano.toInt(), this); });
   } catch (const std::exception& e) {
     leitura.problemas << QString::fromUtf8(e.what());
+    incompativel = true;
   }
   if (leitura.cancelada) {  // the day question was given up: back to the choices
     pgcInc->setCurrentIndex(0);
@@ -357,16 +387,37 @@ void TfrmIntegracaoCon::Executa() {
     return;
   }
   if (!leitura.Valida()) {
+    if (leitura.linhaDataInvalida > 0)
+      platform::ui::MessageBox(
+          QStringLiteral("Existem lançamentos sem o campo DATA ou com DATA inválida !\r\r"
+                         "Arquivo: %1     Linha: %2\r\rVerifique e proceda a correção antes de "
+                         "efetuar a INTEGRAÇÃO com a CONTABILIDADE.")
+              .arg(p.arquivo)
+              .arg(leitura.linhaDataInvalida),
+          QStringLiteral("ATENÇÃO !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    if (leitura.layoutIncompativel)
+      AvisoImportacao(
+          QStringLiteral("O arquivo \"%1\", está incompatível com as configurações do LAYOUT "
+                         "\"%2\" cadastrado no sistema. Altere o tipo de configuração, crie uma "
+                         "configuração nova para este arquivo ou envie-nos o arquivo e o LAYOUT "
+                         "do sistema de origem para podermos criar um LAYOUT compatível.")
+              .arg(QFileInfo(p.arquivo).fileName(), p.layout.NOME));
+    if (leitura.layoutIncompativel || incompativel) AvisoImportacao(TextoIncompatibilidade());
     MostraLog(leitura.problemas);
     MostraConclusao(
-        false, QStringLiteral("Devido a erros encontrados no arquivo de importação, nenhum "
-                              "lançamento foi gravado. Corrija os erros indicados no relatório "
-                              "e tente novamente."));
+        false,
+        QStringLiteral("Devido a alguns erros encontrados no arquivo de importação, tais como "
+                       "contas e históricos não existentes no \"Plano de Contas\" e \"Cadastro "
+                       "de Histórico Padrão\" respectivamente, estes documentos não foram "
+                       "atualizados. Corrija os erros indicados no relatório gerado no fim da "
+                       "integração e tente novamente."));
     return;
   }
   const QString doc = p.layout.NUMDOC;
   TDocumentoExistente existente = TDocumentoExistente::Mantem;
   if (DocumentoNoMes(p.empresa, p.ano, p.mes, doc)) {
+    lblDescricao->setText(QStringLiteral(
+        "O sistema está cancelando possíveis movimentos do documento a ser gerado..."));
     pgcInc->setCurrentIndex(3);
     const int r = platform::ui::MessageBox(
         QStringLiteral("Já existem lançamentos cadastrados com o número de documento \"%1\". \r"
@@ -390,7 +441,8 @@ void TfrmIntegracaoCon::Executa() {
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
   } catch (const std::exception& e) {
-    AvisoImportacao(QStringLiteral("A importação não foi gravada; o mês ficou como estava.\r\r") +
+    AvisoImportacao(TextoIncompatibilidade() +
+                    QStringLiteral("\r\rA importação não foi gravada; o mês ficou como estava.\r\r") +
                     QString::fromUtf8(e.what()));
     MostraConclusao(false, QStringLiteral("Nenhum lançamento foi gravado: ") +
                                QString::fromUtf8(e.what()));

@@ -32,6 +32,15 @@ using namespace platform::ui;
 
 namespace {
 
+// The list's hint: the clicked line, or how to see one when none is selected.
+void DicaDaLista(QListWidget* lista) {
+  const QString dica = QStringLiteral("Clique no Item para mostrar sua descrição...");
+  lista->setToolTip(dica);
+  QObject::connect(lista, &QListWidget::itemSelectionChanged, lista, [lista, dica] {
+    if (lista->selectedItems().isEmpty()) lista->setToolTip(dica);
+  });
+}
+
 QString Codigo4(const QString& s) {
   const QString t = s.trimmed();
   return t.isEmpty() ? t : t.rightJustified(4, QLatin1Char('0'));
@@ -75,6 +84,9 @@ bool TfrmCentroCustoCad::VerificaRegistro() {
 
 // ---- browse ---------------------------------------------------------------------------------
 
+std::function<void(QWidget*, const TContextoPlano&, const QString&, const QString&)>
+    AbreListaCentrosCusto;
+
 TFrmCentroCustoCon::TFrmCentroCustoCon(QWidget* parent) : TfrmPadraoManut(parent) {
   setObjectName(QStringLiteral("FrmCentroCustoCon"));
   Contexto = TContextoPlano::DaEmpresaAtiva();
@@ -88,6 +100,11 @@ TFrmCentroCustoCon::TFrmCentroCustoCon(QWidget* parent) : TfrmPadraoManut(parent
           [this] { ExecutaProtegido([this] { mnuAssociarClick(); }); });
   TlBar->insertAction(mnuSair, mnuAssociar);
   addAction(mnuAssociar);
+  // The listing has its own options dialog instead of the base's report page.
+  PageControl->removeTab(PageControl->indexOf(shtRelatorio));
+  disconnect(mnuRelatorio, nullptr, this, nullptr);
+  connect(mnuRelatorio, &QAction::triggered, this,
+          [this] { ExecutaProtegido([this] { mnuRelatorioCentrosClick(); }); });
   if (!AbreTabela(QStringLiteral("CGCC"), Contexto.Empresa, Contexto.Ano)) return;
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
   AdicionaColuna(QStringLiteral("NOME"), QStringLiteral("Nome"), 450);
@@ -105,10 +122,18 @@ bool TFrmCentroCustoCon::PodeExcluir() {
   return false;
 }
 
-std::unique_ptr<TReport> TFrmCentroCustoCon::CriaRelatorio(const TIntervaloRelatorio&) {
-  return RelatorioListagem(QStringLiteral("RELATORIO CADASTRAL DE CENTRO DE CUSTOS"),
-                           {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 8},
-                            {QStringLiteral("NOME"), QStringLiteral("NOME"), 40}});
+void TFrmCentroCustoCon::mnuRelatorioCentrosClick() {
+  if (!AbreListaCentrosCusto) return;
+  QString primeiro, ultimo;
+  if (tab->Active() && !tab->IsEmpty()) {
+    TPosicaoTabela volta(*tab);
+    tab->SetIndexName(QStringLiteral("CGCCA"));
+    tab->First();
+    primeiro = tab->FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
+    tab->Last();
+    ultimo = tab->FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
+  }
+  AbreListaCentrosCusto(this, Contexto, primeiro, ultimo);
 }
 
 void TFrmCentroCustoCon::mnuAssociarClick() {
@@ -240,6 +265,7 @@ QWidget* TfrmCentroCustoAssociacoes::CriaGrupoCentro() {
     });
   };
   lbxContas->installEventFilter(this);
+  DicaDaLista(lbxContas);
   edtConta->installEventFilter(this);
   connect(lbxContas, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
     const TLinhaAssociacao l = LeLinhaAssociacao(i->text());
@@ -302,6 +328,7 @@ QWidget* TfrmCentroCustoAssociacoes::CriaGrupoConta() {
     });
   };
   lbxCentroCusto->installEventFilter(this);
+  DicaDaLista(lbxCentroCusto);
   edtCentroCusto->installEventFilter(this);
   connect(lbxCentroCusto, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
     const TLinhaAssociacao l = LeLinhaAssociacao(i->text());

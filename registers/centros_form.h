@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "core/padraocad.h"
@@ -26,6 +27,12 @@ class TfrmCentroCustoCad : public TfrmPadraoCad {
   bool VerificaRegistro() override;
 };
 
+// The cost-centre list options (the reporting installs them): the browse's company, and the
+// first and last codes of its table.
+extern std::function<void(QWidget* dono, const TContextoPlano& c, const QString& primeiro,
+                          const QString& ultimo)>
+    AbreListaCentrosCusto;
+
 class TFrmCentroCustoCon : public TfrmPadraoManut {
   Q_OBJECT
 
@@ -34,11 +41,12 @@ class TFrmCentroCustoCon : public TfrmPadraoManut {
   TContextoPlano Contexto;
   QAction* mnuAssociar;
   void mnuAssociarClick();
+  // "&Relatório...": the list options with the table's first and last codes.
+  void mnuRelatorioCentrosClick();
 
  protected:
   TfrmPadraoCad* CriaCadastro() override;
   bool PodeExcluir() override;
-  std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo) override;
 };
 
 class TfrmCentroCustoAssociacoes : public QDialog {

@@ -27,24 +27,44 @@ QString CopiaplanoCampo(TZrTable& t, const QString& nome) {
   return t.FieldByName(nome)->AsString().trimmed();
 }
 
-// Opens a table of a company (ano empty: company level) only when its file exists.
+// A table of the copy that cannot be opened, named as the user knows it.
+class ETabelaCorrompida : public std::runtime_error {
+ public:
+  ETabelaCorrompida(const QString& tabela, bool origem)
+      : std::runtime_error((QStringLiteral("A tabela ") + tabela +
+                            (origem ? QStringLiteral(" origem") : QStringLiteral(" destino")) +
+                            QStringLiteral(" está corrompida!"))
+                               .toStdString()) {}
+};
+
+bool AbreOuRecusa(TZrTable& t, const QString& arquivo, const QString& empresa, const QString& ano,
+                  const QString& mes, bool origem) {
+  bool aberta = false;
+  try {
+    aberta = AbreArquivo(t, arquivo, empresa, ano, mes, false, false, true);
+  } catch (const std::exception&) {
+    aberta = false;
+  }
+  if (!aberta) throw ETabelaCorrompida(arquivo + mes, origem);
+  return true;
+}
+
+// Opens a table of a company (ano empty: company level) only when its file exists; a file
+// that exists and cannot be opened stops the copy naming the table and its side.
 bool AbreExistente(TZrTable& t, const QString& arquivo, const QString& empresa, const QString& ano,
-                   const QString& mes = QString()) {
+                   const QString& mes = QString(), bool origem = true) {
   const QString pasta = DiretorioDados + empresa + QLatin1Char('/') +
                         (ano.isEmpty() ? QString() : ano + QLatin1Char('/'));
   if (!QFileInfo::exists(pasta + arquivo + mes + QStringLiteral(".DBF")) &&
       !QFileInfo::exists(pasta + (arquivo + mes).toLower() + QStringLiteral(".dbf")))
     return false;
-  return AbreArquivo(t, arquivo, empresa, ano, mes, false, false, true);
+  return AbreOuRecusa(t, arquivo, empresa, ano, mes, origem);
 }
 
+// Opens (creating when missing) a destination table.
 bool Abre(TZrTable& t, const QString& arquivo, const QString& empresa, const QString& ano,
           const QString& mes = QString()) {
-  if (!AbreArquivo(t, arquivo, empresa, ano, mes, false, false, true))
-    throw std::runtime_error(
-        (QStringLiteral("A tabela ") + arquivo + mes + QStringLiteral(" destino está corrompida!"))
-            .toStdString());
-  return true;
+  return AbreOuRecusa(t, arquivo, empresa, ano, mes, false);
 }
 
 // The first tag's key fields of an open table.
@@ -135,7 +155,9 @@ int ComparaContas(const QString& a, const QString& b) {
   return x.compare(y);
 }
 
-QString TCopiaPlano::Verifica(const TOpcoesCopiaPlano& o, QString* campo) {
+namespace {
+
+QString VerificaOpcoes(const TOpcoesCopiaPlano& o, QString* campo) {
   auto recusa = [campo](const char* c, const QString& m) {
     if (campo) *campo = QLatin1String(c);
     return m;
@@ -173,7 +195,7 @@ QString TCopiaPlano::Verifica(const TOpcoesCopiaPlano& o, QString* campo) {
       (destino.Digitos != origem.Digitos || destino.ZerosDireita != origem.ZerosDireita ||
        destino.ZeroEGrau != origem.ZeroEGrau)) {
     TZrTable dest;
-    if (AbreExistente(dest, QStringLiteral("CGPC"), o.empDestino, o.anoDestino)) {
+    if (AbreExistente(dest, QStringLiteral("CGPC"), o.empDestino, o.anoDestino, {}, false)) {
       for (dest.First(); !dest.Eof(); dest.Next()) {
         const QString c = CopiaplanoCampo(dest, QStringLiteral("CODIGO"));
         const bool apagada = o.excluirIntervalo && ComparaContas(c, o.contaInicial) >= 0 &&
@@ -194,7 +216,7 @@ QString TCopiaPlano::Verifica(const TOpcoesCopiaPlano& o, QString* campo) {
                                    "instalação."));
     for (int m = o.mesInicial; m <= o.mesFinal; ++m) {
       TZrTable la;
-      if (AbreExistente(la, QStringLiteral("CGLA"), o.empDestino, o.anoDestino, Mes2(m)) &&
+      if (AbreExistente(la, QStringLiteral("CGLA"), o.empDestino, o.anoDestino, Mes2(m), false) &&
           !la.IsEmpty())
         return recusa("movimento",
                       QStringLiteral("Por medidas de segurança, não é permitida a exportação de "
@@ -214,6 +236,17 @@ QString TCopiaPlano::Verifica(const TOpcoesCopiaPlano& o, QString* campo) {
   return {};
 }
 
+}  // namespace
+
+QString TCopiaPlano::Verifica(const TOpcoesCopiaPlano& o, QString* campo) {
+  try {
+    return VerificaOpcoes(o, campo);
+  } catch (const ETabelaCorrompida& e) {
+    if (campo) *campo = QStringLiteral("tabela");
+    return QString::fromUtf8(e.what());
+  }
+}
+
 bool TCopiaPlano::Executa(const TOpcoesCopiaPlano& o, QString& erro) {
   erro = Verifica(o);
   if (!erro.isEmpty()) return false;
@@ -222,7 +255,8 @@ bool TCopiaPlano::Executa(const TOpcoesCopiaPlano& o, QString& erro) {
   const QString pastaEmp = DiretorioDados + o.empDestino + '/';
   try {
     QDir().mkpath(pastaAno);
-    for (const char* t : {"CGCF", "CGPC", "CGSC", "CGCC", "CGRC", "CGDX", "CGCX"})
+    // CGLM: the movement's reprocessing marks and clears its months there.
+    for (const char* t : {"CGCF", "CGPC", "CGSC", "CGCC", "CGRC", "CGDX", "CGCX", "CGLM"})
       seguranca.Guarda(pastaAno, QLatin1String(t));
     for (int m = 1; m <= 12; ++m)
       for (const char* t : {"CGLA", "CGLS", "CGMM", "CGLC"})
@@ -269,7 +303,7 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
 
   passo(QStringLiteral("Copiando configurações do Plano de Contas..."));
   TZrTable cfOrigem, cfDestino;
-  Abre(cfOrigem, QStringLiteral("CGCF"), o.empOrigem, o.anoOrigem);
+  AbreOuRecusa(cfOrigem, QStringLiteral("CGCF"), o.empOrigem, o.anoOrigem, {}, true);
   Abre(cfDestino, QStringLiteral("CGCF"), o.empDestino, o.anoDestino);
   cfOrigem.First();
   if (cfDestino.IsEmpty()) {
@@ -283,12 +317,18 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
                         QStringLiteral("PTONOGRAU"), QStringLiteral("ZEROSDIR"),
                         QStringLiteral("ZEROEGRAU")};
   campos += Numerados(QStringLiteral("DIG_G"), kMaxGrausConta);
-  if (o.grupos) campos += Numerados(QStringLiteral("CODGRP"), 9);
+  // One post for every part of the configuration; each part still names its step.
+  if (o.grupos) {
+    passo(QStringLiteral("Copiando Grupos de Contas..."));
+    campos += Numerados(QStringLiteral("CODGRP"), 9);
+  }
+  if (o.contasChaves) passo(QStringLiteral("Copiando Contas Chaves..."));
   if (o.contasChaves)
     campos +=
         {QStringLiteral("CT_COR_CRE"), QStringLiteral("CT_LUC_VDA"), QStringLiteral("CT_CAPITAL"),
          QStringLiteral("CT_COR_DEV"), QStringLiteral("CT_PRE_VDA"), QStringLiteral("CT_COR_CAP"),
          QStringLiteral("CT_LUC_ACU"), QStringLiteral("CT_PRE_ACU"), QStringLiteral("CT_RES_PER")};
+  if (o.historicos) passo(QStringLiteral("Copiando Configurações de Históricos..."));
   if (o.historicos)
     campos +=
         {QStringLiteral("HISTCORBEM"), QStringLiteral("HISTDEPREA"), QStringLiteral("HISTCORDEP"),
@@ -298,7 +338,7 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
   cfDestino.Post();
 
   TZrTable planoOrigem, planoDestino;
-  Abre(planoOrigem, QStringLiteral("CGPC"), o.empOrigem, o.anoOrigem);
+  AbreOuRecusa(planoOrigem, QStringLiteral("CGPC"), o.empOrigem, o.anoOrigem, {}, true);
   Abre(planoDestino, QStringLiteral("CGPC"), o.empDestino, o.anoDestino);
   if (o.excluirIntervalo) {
     passo(QStringLiteral("Excluindo intervalo no destino..."));
@@ -370,6 +410,8 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
   }
   if (o.livroCaixa) {
     passo(QStringLiteral("Copiando contas do Livro Caixa ..."));
+    // The accounts were checked against the copied range before the first write.
+    passo(QStringLiteral("Verificando contas do Livro Caixa ..."));
     copiaTabela("CGCX", false);
   }
 }

@@ -38,7 +38,8 @@ class TCopiaPlano {
   std::function<void(const QString&)> Progresso;
 
   // Empty when the copy may run; else the message, and in campo the option concerned
-  // ("origem", "destino", "mes", "conta", "movimento", "livrocaixa").
+  // ("origem", "destino", "mes", "conta", "movimento", "livrocaixa"; "tabela" for a table
+  // that cannot be opened).
   QString Verifica(const TOpcoesCopiaPlano& o, QString* campo = nullptr);
   // Verifies, then copies. False (nothing changed in the destination) with the message.
   bool Executa(const TOpcoesCopiaPlano& o, QString& erro);

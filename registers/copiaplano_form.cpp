@@ -318,7 +318,10 @@ void TfrmCopiaPlanoCon::bbtnOkClick() {
   QString campo;
   const QString motivo = copia.Verifica(o, &campo);
   if (!motivo.isEmpty()) {
-    MessageDlg(motivo, QStringLiteral("Atenção !"), mtWarning, mbOK);
+    if (campo == QLatin1String("tabela"))
+      MessageDlg(motivo, QStringLiteral("Erro"), mtError, mbOK);
+    else
+      MessageDlg(motivo, QStringLiteral("Atenção !"), mtWarning, mbOK);
     QWidget* foco = campo == QLatin1String("destino") ? static_cast<QWidget*>(cboEmpDestino)
                     : campo == QLatin1String("conta") ? static_cast<QWidget*>(medtContaIni)
                     : campo == QLatin1String("mes")   ? static_cast<QWidget*>(cboMesIni)

@@ -16,6 +16,7 @@
 #include "core/painelprocura.h"
 #include "core/zrtable.h"
 #include "platform/ui/message_service.h"
+#include "registers/cadastros_comum.h"
 #include "registers/contas_form.h"
 #include "registers/plano_interno.h"
 #include "registers/plano_janelas.h"
@@ -65,6 +66,7 @@ TfrmPlanoCECon::TfrmPlanoCECon(QWidget* parent) : TfrmPadraoManut(parent) {
   rbtnDesc->setText(QStringLiteral("&Descrição"));
   rbtnCodigo->setText(QStringLiteral("&Conta"));
   if (!AbreTabela(QStringLiteral("CGPC"), Contexto.Empresa, Contexto.Ano)) return;
+  ExigeCampos(*tab, {{QStringLiteral("CODIGO"), QStringLiteral("Campo código é obrigatório.")}});
   tabCGRC = std::make_unique<TZrTable>();
   AbreArquivo(*tabCGRC, QStringLiteral("CGRC"), Contexto.Empresa, Contexto.Ano, {}, false, false,
               true);
@@ -111,6 +113,8 @@ void TfrmPlanoCECon::CriaComandos() {
   mnuRelAuxiliar =
       acao("mnuRelAuxiliar", QStringLiteral("Relatório &Auxiliar"),
            QKeySequence(QStringLiteral("Ctrl+R")), &TfrmPlanoCECon::mnuRelAuxiliarClick);
+  mnuAssociarCentroCusto->setToolTip(QStringLiteral("Associação de contas para centro de custos"));
+  mnuRelAuxiliar->setToolTip(QStringLiteral("Rel. Auxiliar"));
   ppmnuConsulta->addSeparator();
   mnuAtualizar = NovaAcao(this, "mnuAtualizar", QStringLiteral("Atualizar"), Qt::Key_F5);
   connect(mnuAtualizar, &QAction::triggered, this,

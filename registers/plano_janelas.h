@@ -1,7 +1,14 @@
 // The companion windows the chart browse opens, each built in its own unit.
 #pragma once
 
+#include <functional>
+
+class QWidget;
 class TfrmPlanoCECon;
+struct TContextoPlano;
+
+// The chart list options (the reporting installs them) for the browse's company and chart.
+extern std::function<void(QWidget* dono, const TContextoPlano& c)> AbreListaPlanoContas;
 
 // Cost-centre shares of the browse's current (analytic) account, modal.
 void AbreAssociacoesConta(TfrmPlanoCECon* plano);

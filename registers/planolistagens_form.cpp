@@ -100,63 +100,10 @@ bool TfrmPlanoCERelAux::bbtnOkClick() {
   return true;
 }
 
-TfrmPlanoCERelCfg::TfrmPlanoCERelCfg(const TContextoPlano& c, TZrTable* plano, QWidget* parent)
-    : QDialog(parent), contexto_(c), plano_(plano) {
-  setObjectName(QStringLiteral("frmPlanoCERelCfg"));
-  setWindowTitle(QStringLiteral("Configurar relatório"));
-  auto* l = new QVBoxLayout(this);
-  l->addWidget(new QLabel(QStringLiteral("<b>Plano de Contas</b>"), this));
-  auto* f = new QFormLayout;
-  medtContaIni = CampoConta(this, c);
-  medtContaFim = CampoConta(this, c);
-  dtpData = new QDateEdit(QDate::currentDate(), this);
-  dtpData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  chkSomenteCentros = new QCheckBox(QStringLiteral("&Somente contas com Centro de Custos."), this);
-  chkSaltoGrupo = new QCheckBox(QStringLiteral("Salto por grupo"), this);
-  chkSped = new QCheckBox(QStringLiteral("Imprimir Conta SPED"), this);
-  spnPagina = new QSpinBox(this);
-  spnPagina->setRange(0, 9999);
-  f->addRow(QStringLiteral("Conta &Inicial :"), medtContaIni);
-  f->addRow(QStringLiteral("Conta &Final :"), medtContaFim);
-  f->addRow(QStringLiteral("Data :"), dtpData);
-  f->addRow(QStringLiteral("Última folha impressa :"), spnPagina);
-  l->addLayout(f);
-  for (QCheckBox* k : {chkSomenteCentros, chkSaltoGrupo, chkSped}) l->addWidget(k);
-  l->addWidget(Botoes(this, [this] { return bbtnOkClick(); }));
-  // The whole chart by default.
-  TPosicaoTabela volta(*plano);
-  plano->SetIndexName(QStringLiteral("CGPCA"));
-  plano->First();
-  medtContaIni->SetText(plano->FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed());
-  plano->Last();
-  medtContaFim->SetText(plano->FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed());
-}
-
-bool TfrmPlanoCERelCfg::bbtnOkClick() {
-  TOpcoesPlanoRel o;
-  o.contaInicial = ContaDoCampo(medtContaIni);
-  o.contaFinal = ContaDoCampo(medtContaFim);
-  if (!o.contaFinal.isEmpty() && o.contaInicial > o.contaFinal) {
-    MessageDlg(QStringLiteral("Intervalo inválido!"), QStringLiteral("Atenção !"), mtWarning, mbOK);
-    medtContaIni->setFocus();
-    return false;
-  }
-  o.data = dtpData->date();
-  o.somenteComCentros = chkSomenteCentros->isChecked();
-  o.saltoPorGrupo = chkSaltoGrupo->isChecked();
-  o.sped = chkSped->isChecked();
-  o.paginaInicial = spnPagina->value();
-  TZrTable cgrc, cgcc;
-  const bool centros = AbreSeExiste(cgrc, QStringLiteral("CGRC"), contexto_) &&
-                       AbreSeExiste(cgcc, QStringLiteral("CGCC"), contexto_);
-  Imprime(ListagemPlanoGeral(contexto_, *plano_, centros ? &cgrc : nullptr,
-                             centros ? &cgcc : nullptr, o));
-  return true;
-}
+std::function<void(QWidget*, const TContextoPlano&)> AbreListaPlanoContas;
 
 void AbreRelatorioGeral(TfrmPlanoCECon* plano) {
-  TfrmPlanoCERelCfg dlg(plano->Contexto, plano->tab, plano);
-  ExecDialog(dlg);
+  if (AbreListaPlanoContas) AbreListaPlanoContas(plano, plano->Contexto);
 }
 
 void AbreRelatorioAuxiliar(TfrmPlanoCECon* plano) {

@@ -66,32 +66,3 @@ std::vector<int> ProfundidadesPorPrefixo(const QStringList& codigos) {
   }
   return d;
 }
-
-int CopiaContasObrigatorias(TZrTable& cgpg, const QString& planoGeral, const TContextoPlano& c,
-                            TZrTable& plano) {
-  dbe::TBatchScope lote;  // one sync for the whole run
-  TPosicaoTabela volta(plano);
-  plano.SetIndexName(QStringLiteral("CGPCA"));
-  cgpg.SetIndexName(QStringLiteral("CGPGA"));
-  LocalizaProximo(cgpg, {planoGeral});
-  int n = 0;
-  for (; !cgpg.Eof() &&
-         cgpg.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed() == planoGeral;
-       cgpg.Next()) {
-    if (cgpg.FieldByName(QStringLiteral("NECESSARIO"))->AsString().trimmed() != QLatin1String("O"))
-      continue;
-    const QString conta = cgpg.FieldByName(QStringLiteral("CONTA"))->AsString().trimmed();
-    if (conta.isEmpty() || plano.LocalizaChave({conta})) continue;
-    plano.Append();
-    plano.FieldByName(QStringLiteral("CODIGO"))->SetAsString(conta);
-    plano.FieldByName(QStringLiteral("NOME"))
-        ->SetAsString(cgpg.FieldByName(QStringLiteral("NOME"))->AsString());
-    plano.FieldByName(QStringLiteral("TIPO"))
-        ->SetAsString(cgpg.FieldByName(QStringLiteral("TIPO"))->AsString());
-    plano.FieldByName(QStringLiteral("GRAU"))
-        ->SetAsString(QString::number(c.Grau(conta)).rightJustified(2, QLatin1Char('0')));
-    plano.Post();
-    ++n;
-  }
-  return n;
-}

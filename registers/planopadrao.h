@@ -29,7 +29,3 @@ QStringList ListaPlanosPadrao(TZrTable& cggp);
 // against the previous one and its depth (the first against an empty code at depth 0).
 std::vector<int> ProfundidadesPorPrefixo(const QStringList& codigos);
 
-// Copies the obligatory accounts (NECESSARIO "O") of the standard chart into the chart (CGPC
-// open), skipping codes it already has; level computed. Answers how many were added.
-int CopiaContasObrigatorias(TZrTable& cgpg, const QString& planoGeral, const TContextoPlano& c,
-                            TZrTable& plano);

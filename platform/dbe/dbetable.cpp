@@ -228,6 +228,14 @@ void TTable::InternalOpen() {
     editLockRec_ = 0;
     try {
       TXdDbfTable::InternalOpen();
+      // The engine reads a file cut short; a data table that lost rows is refused instead,
+      // so no station works on it.
+      if (MissingRecords() != 0) {
+        TXdDbfTable::InternalClose();
+        throw dbfengine::EXdDbfError("TXdDbfTable.InternalOpen: File \"" +
+                                     TableFileName().toStdString() +
+                                     "\" is damaged: record count beyond the end of the file");
+      }
       return;
     } catch (const dbfengine::EXdDbfError&) {
       if (ultima || !existe || ShareModesAdmit(file, AccessMode().AccessMode())) throw;

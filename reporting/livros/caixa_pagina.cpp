@@ -103,8 +103,6 @@ TPaginaCaixa::TPaginaCaixa(TfrmCustPrevConfig& dialogo)
   grade->addWidget(LCrdgNumPag, 4, 0, 1, 2);
   grade->setRowStretch(5, 1);
 
-  bbtnOK->setToolTip(QStringLiteral("Emitir Relatório."));
-  bbtnCancelar->setToolTip(QStringLiteral("Fechar tela de configurações."));
 }
 
 void TPaginaCaixa::Habilita(bool habilitado) {

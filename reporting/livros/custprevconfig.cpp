@@ -90,8 +90,12 @@ TPaginaRelatorio::TPaginaRelatorio(TfrmCustPrevConfig& dialogo, const QString& p
   bbtnOK = new QPushButton(QStringLiteral("&OK"), this);
   bbtnOK->setObjectName(prefixo + QStringLiteral("bbtnOK"));
   bbtnOK->setDefault(true);
+  bbtnOK->setToolTip(QStringLiteral("Emitir Relatório."));
+  bbtnOK->setStatusTip(QStringLiteral("Emitir Relatório."));
   bbtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
   bbtnCancelar->setObjectName(prefixo + QStringLiteral("bbtnCancelar"));
+  bbtnCancelar->setToolTip(QStringLiteral("Fechar tela de configurações."));
+  bbtnCancelar->setStatusTip(QStringLiteral("Fechar tela de configurações."));
   botoes->addWidget(bbtnOK);
   botoes->addWidget(bbtnCancelar);
   l->addLayout(botoes);

@@ -229,8 +229,11 @@ TLayoutDemonstracao::TLayoutDemonstracao(const QString& titulo,
   TRBand* cab = r.AddBand(TRBandType::PageHeader, QStringLiteral("rbDatail"));
   const int n = int(d.cabecalho.size());
   cab->Height = (n + 1) * lh;
+  // "%P4": the sheet number zero-filled to four digits; "%P": as it is.
   auto pagina = [this](QString t) {
-    return t.replace(QStringLiteral("%P"), QString::number(d_->ultimaPagina + d_->r.PageNumber()));
+    const int numero = d_->ultimaPagina + d_->r.PageNumber();
+    return t.replace(QStringLiteral("%P4"), QString::number(numero).rightJustified(4, QLatin1Char('0')))
+        .replace(QStringLiteral("%P"), QString::number(numero));
   };
   for (int i = 0; i < n; ++i) {
     const TLinhaCabecalhoDem& c = d.cabecalho[size_t(i)];

@@ -65,7 +65,8 @@ std::vector<TLinhaDemonstracao> LinhasPartes(const std::vector<TContaDemonstraca
                                              const std::function<qint64(const QString&)>& valor,
                                              bool analitico, std::vector<qint64>& totais);
 
-// A row of the page header: left, centred and right texts; "%P" stands for the page number.
+// A row of the page header: left, centred and right texts; "%P" stands for the page number,
+// "%P4" for it zero-filled to four digits.
 struct TLinhaCabecalhoDem {
   QString esquerda, centro, direita;
 };

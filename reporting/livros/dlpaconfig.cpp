@@ -176,6 +176,7 @@ TfrmDLPAConfigCad::TfrmDLPAConfigCad(QWidget* parent) : TfrmPadraoCad(parent) {
                     QStringLiteral("3"), QStringLiteral("50"), QStringLiteral("Consulta rápida")};
   dbedtCodigo->SetMaxLength(3);
   dbedtCodigo->setFixedWidth(60);
+  PerguntaCodigoExistente = QStringLiteral("Este código já existe. Deseja alterá-lo ?");
   lblNome->setText(QStringLiteral("&Descrição :"));
   dbedtNome->SetDataField(QStringLiteral("DESCRICAO"));
   dbedtNome->SetMaxLength(50);
@@ -192,6 +193,7 @@ TfrmDLPAHistCad::TfrmDLPAHistCad(QWidget* parent) : TfrmPadraoCad(parent) {
                     QStringLiteral("3"), QStringLiteral("50"), QStringLiteral("Consulta rápida")};
   dbedtCodigo->SetMaxLength(3);
   dbedtCodigo->setFixedWidth(60);
+  PerguntaCodigoExistente = QStringLiteral("Este código já existe. Deseja alterá-lo ?");
   lblNome->setText(QStringLiteral("&Descrição :"));
   dbedtNome->SetDataField(QStringLiteral("DESCRICAO"));
   dbedtNome->SetMaxLength(50);

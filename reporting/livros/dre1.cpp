@@ -1,5 +1,7 @@
 #include "reporting/livros/dre1.h"
 
+#include <QTimer>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -196,8 +198,8 @@ TfrmDemoResultConfRel::TfrmDemoResultConfRel(QWidget* dono) : TfrmPadRelMov(dono
   connect(cmbTpNumPag, &QComboBox::currentIndexChanged, this, [this] { cmbTpNumPagChange(); });
   connect(ChkCont, &QCheckBox::clicked, this, [this] { ChkContClick(); });
   connect(ChkSoc, &QCheckBox::clicked, this, [this] { ChkContClick(); });
-  dtini->OnExit = [this] { dtfimExit(); };
-  dtfim->OnExit = [this] { dtfimExit(); };
+  dtini->OnExit = [this] { DataExit(dtini); };
+  dtfim->OnExit = [this] { DataExit(dtfim); };
   bbtnOK->setEnabled(true);
   resize(460, 330);
 }
@@ -246,6 +248,20 @@ void TfrmDemoResultConfRel::cmbTpNumPagChange() {
     EdtNumPag->setToolTip(QStringLiteral("Número da próxima página"));
     EdtNumPag->setStatusTip(QStringLiteral("Informe o número da próxima página."));
   }
+}
+
+void TfrmDemoResultConfRel::DataExit(TDateEdit* campo) {
+  if (focusWidget() == bbtnCancela || QString(campo->Text()).remove(QLatin1Char('/')).trimmed().isEmpty())
+    return;
+  const QDate data = campo->GetDate();
+  // The calendar of the books starts on 31/12/1899: an earlier date is no day of theirs.
+  if (data.isValid() && data < QDate(1899, 12, 31))
+    MessageDlg(QStringLiteral("Data inválida !"), QStringLiteral("ATENÇÃO !"), mtWarning, mbOK);
+  if (!data.isValid() || data < QDate(1899, 12, 31)) {
+    QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
+    return;
+  }
+  dtfimExit();
 }
 
 void TfrmDemoResultConfRel::dtfimExit() {

@@ -64,6 +64,9 @@ class TfrmDemoResultConfRel : public TfrmPadRelMov {
   void cmbTpResultChange();
   void cmbTpNumPagChange();
   void dtfimExit();
+  // Leaving a date: a text that is no date goes back to the field, a date before the
+  // calendar's start is refused with "Data inválida !"; then dtfimExit.
+  void DataExit(TDateEdit* campo);
   void ChkContClick();
   void bbtnOKClick() override;
   QString BuscaSeqDiario() const;

@@ -367,7 +367,7 @@ void TfrmDemResMod2::bbtnOKClick() {
     QString nirePart;
     if (!emp.NumRegOrg.isEmpty()) nirePart = QStringLiteral("NIRE :") + emp.NumRegOrg;
     std::vector<TLinhaCabecalhoDem> cab = {
-        {titulo, {}, QStringLiteral("FOLHA: %P")},
+        {titulo, {}, QStringLiteral("FOLHA: %P4")},
         {parcial ? QStringLiteral("RESULTADO PARCIAL") : QStringLiteral("RESULTADO ACUMULADO"), {}, {}},
         {QStringLiteral("Empresa: ") + emp.Nome, {}, {}},
         {TZrEmpresa().LinhaDocumentos(codigo, true, true, true), {}, nirePart},

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest/QTest>
 
@@ -275,6 +276,53 @@ TEST(FaixaBaixas, ContasDeTamanhosDiferentesEDatasOrdenamComoNoIndice) {
   EXPECT_LT(ChaveFaixaBaixa("1", "0000000001", a, b), ChaveFaixaBaixa("1", "0000000001", b, a));
   EXPECT_LT(ChaveFaixaBaixa("1", "0000000001", a, QDate(2025, 3, 1)),
             ChaveFaixaBaixa("1", "0000000001", a, QDate(2025, 11, 1)));
+}
+
+// The report page's account buttons open the write-off look-up over the browse's own table:
+// it orders that table by asset, searches by date, returns the chosen row's account and
+// leaves the browse on that row; closed without a choice, the field keeps its text.
+TEST_F(FormsBaixas, ConsultaDasBaixasPeloBotaoDaConta) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  IncluiDuas(f, r);
+  f.tab->SetIndexName(CGAB::TagB);
+  f.cbedtContaIni->SetText("9");
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = dynamic_cast<TfrmBaixaBensConF2&>(d);
+    c.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.windowTitle(), "Consulta das baixas realizadas nos bens");
+    EXPECT_EQ(f.tab->IndexName(), CGAB::TagA);
+    EXPECT_EQ(c.NomesRetorno, QStringList{CGAC::CONTA});
+    // "&Bens": an account typed before every write-off's moves to the first one.
+    f.tab->Last();
+    c.rbtnCodigo->click();
+    QTest::keyClicks(c.medtProc, "1");
+    EXPECT_EQ(f.tab->FieldByName(CGAB::BXDATA)->AsDate(), QDate(2025, 4, 15));
+    // "&Datas": the date given finds its write-off.
+    c.rbtnDesc->click();
+    EXPECT_EQ(f.tab->IndexName(), CGAB::TagB);
+    EXPECT_FALSE(c.medtNumBem->isVisible());
+    c.dtedtDtConsulta->SetDate(QDate(2025, 6, 30));
+    c.Procura();
+    EXPECT_EQ(f.tab->FieldByName(CGAB::BXDATA)->AsDate(), QDate(2025, 6, 30));
+    const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
+    if (!pasta.isEmpty()) {
+      QDir().mkpath(pasta);
+      c.grab().save(QDir(pasta).filePath("baixas_f2.png"));
+    }
+    c.mnuSeleciona->trigger();
+    return int(QDialog::Accepted);
+  });
+  f.cbedtContaIni->OnButtonClick();
+  EXPECT_EQ(f.cbedtContaIni->Text().remove('.').trimmed(), ativo::kConta);
+  EXPECT_EQ(f.tab->FieldByName(CGAB::BXDATA)->AsDate(), QDate(2025, 6, 30));
+
+  f.cbedtContaFim->SetText("8");
+  r.ExpectDialog([](QDialog&) { return int(QDialog::Rejected); });
+  f.cbedtContaFim->OnButtonClick();
+  EXPECT_EQ(f.cbedtContaFim->Text(), "8");
+  EXPECT_EQ(r.Pending(), 0);
 }
 
 TEST_F(FormsBaixas, CapturaFormularioDeBaixa) {

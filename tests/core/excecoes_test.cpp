@@ -172,6 +172,34 @@ TEST_F(TratadorTest, FatalKindsEndTheProgramAfterTheirMessage) {
   EXPECT_EQ(LeLogErros().size(), 2);
 }
 
+// A start-up step that stops half-way ends the program whatever the kind of its error, after
+// its message and its log row; one that runs to its end ends nothing.
+TEST_F(TratadorTest, AStartStoppedHalfWayEndsTheProgram) {
+  EXPECT_TRUE(ExecutaEtapaInicio([] {}));
+  struct Caso {
+    std::function<void()> falha;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {[] { throw std::runtime_error("algo inesperado"); }, "Descrição: algo inesperado"},
+      {[] { throw std::runtime_error("'x' is not a valid date"); }, "Data inválida"},
+      {[] { throw 42; }, "Descrição: Erro desconhecido"},
+  };
+  int esperado = 0;
+  for (const Caso& c : casos) {
+    ScopedResponder answers;
+    answers.Expect(mrNo).WithTextContaining(QString::fromUtf8(c.texto));
+    EXPECT_FALSE(ExecutaEtapaInicio(c.falha));
+    EXPECT_EQ(encerrou, ++esperado) << c.texto;
+  }
+  {
+    ScopedResponder answers;  // a silent abort of the start shows nothing and still ends
+    EXPECT_FALSE(ExecutaEtapaInicio([] { Abort(); }));
+  }
+  EXPECT_EQ(encerrou, esperado + 1);
+  EXPECT_EQ(LeLogErros().size(), 3);
+}
+
 TEST_F(TratadorTest, SilentAbortFocusErrorsAndTheSupportWindow) {
   {
     ScopedResponder answers;  // no box at all

@@ -484,31 +484,24 @@ TEST(DbfFormat, HostileHeadersRaiseAndWriteNothing) {
   }
 }
 
-// A header counting more records than the file holds: a cut DOS-era file is read as far as
-// it goes and the shortfall reported; our own level-7 files are refused.
+// A header counting more records than the file holds: a cut file of any level is read as far
+// as it goes and the shortfall reported (the count is informational).
 TEST(DbfFormat, HeaderCountBeyondTheFile) {
   QTemporaryDir dir;
-  struct Case {
-    xBaseVersion dialect;
-    uint8_t version;
-    bool read;
-  } cases[] = {{xBaseVersion::xBaseIII, 0x03, true},  {xBaseVersion::xClipper, 0x07, true},
-               {xBaseVersion::xBaseIV, 0x8B, true},   {xBaseVersion::xFoxPro, 0xF5, true},
-               {xBaseVersion::xBaseVII, 0x8C, false}, {xBaseVersion::xVisualFoxPro, 0x30, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.version));
-    Bytes img = MakeTable(c.dialect, c.version, {{"A", 'C', 4, 0}}, {" aaaa", " bbbb", " cccc"});
+  const std::pair<xBaseVersion, uint8_t> cases[] = {
+      {xBaseVersion::xBaseIII, 0x03}, {xBaseVersion::xClipper, 0x07},
+      {xBaseVersion::xBaseIV, 0x8B},  {xBaseVersion::xFoxPro, 0xF5},
+      {xBaseVersion::xBaseVII, 0x8C}, {xBaseVersion::xVisualFoxPro, 0x30}};
+  for (const auto& [dialect, version] : cases) {
+    SCOPED_TRACE(int(version));
+    Bytes img = MakeTable(dialect, version, {{"A", 'C', 4, 0}}, {" aaaa", " bbbb", " cccc"});
     img[4] = 9;                      // the header says 9
     img.resize(img.size() - 1 - 2);  // the end mark and 2 bytes of the third record cut off
     const QString path = WriteImage(dir, img);
-    EXPECT_THROW(ReadFile(path), EXdDbfError);  // unless the caller reads cut files
-    if (c.read) {
-      const TDbfStructure st = ReadFile(path, true);
-      EXPECT_EQ(st.recordCount, 2u);
-      EXPECT_EQ(st.missingRecords, 7u);
-    } else {
-      EXPECT_THROW(ReadFile(path, true), EXdDbfError);
-    }
+    EXPECT_THROW(ReadFile(path), EXdDbfError);  // a table image in a memo: damage
+    const TDbfStructure st = ReadFile(path, true);
+    EXPECT_EQ(st.recordCount, 2u);
+    EXPECT_EQ(st.missingRecords, 7u);
   }
   const TDbfStructure whole = ReadFile(
       WriteImage(dir,

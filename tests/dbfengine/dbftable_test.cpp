@@ -517,6 +517,49 @@ TEST(DbfTable, DamagedFilesAreRefusedUntouched) {
   }
 }
 
+// The header's record count is informational: a level-7 or Visual FoxPro table that promises
+// more records than its file holds (cut, or the promise written first by another writer)
+// shows the records that are there, tells how many are missing and is not written on.
+TEST(DbfTable, CutLaterLevelTablesShowTheirRecordsReadOnly) {
+  for (xBaseVersion v : {xBaseVersion::xBaseVII, xBaseVersion::xVisualFoxPro}) {
+    SCOPED_TRACE(int(v));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.dbf");
+    {
+      TXdDbfTable t;
+      t.SetDBFFileName(path);
+      t.SetDbfVersion(v);
+      t.DBFFieldDefs().Add("N", 'N', 4, 0);
+      t.CreateTable();
+      t.AccessMode().SetAccessMode(kRwSharedTable);
+      t.Open();
+      for (int i = 1; i <= 3; ++i) {
+        t.Append();
+        t.FieldByName("N")->SetAsInteger(i);
+        t.Post();
+      }
+      t.Close();
+    }
+    QByteArray bytes = FileBytes(path);
+    ASSERT_EQ(uint8_t(bytes[4]), 3);
+    bytes[4] = 7;  // four more than the file holds
+    ASSERT_TRUE(WriteFile(path, bytes));
+    TXdDbfTable t;
+    t.SetDBFFileName(path);
+    t.AccessMode().SetAccessMode(kRwSharedTable);
+    ASSERT_NO_THROW(t.Open());
+    EXPECT_EQ(t.MissingRecords(), 4u);
+    EXPECT_EQ(t.RecordCount(), 3);
+    std::vector<int> n;
+    for (t.First(); !t.Eof(); t.Next()) n.push_back(t.FieldByName("N")->AsInteger());
+    EXPECT_EQ(n, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(t.CanModify());
+    EXPECT_THROW(t.Append(), EDatabaseError);
+    t.Close();
+    EXPECT_EQ(FileBytes(path), bytes);
+  }
+}
+
 // An index that cannot be opened must not leave a half-open table behind.
 class FailingIndexTable : public TXdDbfTable {
  protected:

@@ -434,6 +434,69 @@ TEST(NtxTable, AppendAndPostKeepIndexesInStep) {
   EXPECT_EQ(NtxindexWalk(ix), NtxindexExpected(names));
 }
 
+// A key-order step reads the index under its lock: while another station holds it the step
+// raises instead of passing for the end of the table.
+TEST(NtxTable, KeyOrderReadWithoutTheIndexLockRaises) {
+  NtxFixture f(20);
+  {
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    ix.SetKeyExpresion("NAME");
+    ix.CreateIndex(false, 65536);
+    t.Close();
+  }
+  TXdDBFNTX outra;
+  OpenTable(outra, f.dbf, kNtxShared);
+  TXdNTXIndex& dela = outra.AddIndex(f.ntx);
+  ASSERT_TRUE(dela.Open());
+  TXdDBFNTX t;
+  OpenTable(t, f.dbf, kNtxShared);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ASSERT_TRUE(ix.Open());
+  t.SetIndexName("names");
+  t.First();
+  ASSERT_FALSE(t.Eof());
+  ASSERT_TRUE(dela.FLock());
+  try {
+    t.Next();
+    ADD_FAILURE() << "moved without the index lock";
+  } catch (const EXdDbfError& e) {
+    EXPECT_STREQ(e.what(), "TXdDbfTable: Can not read from index file (FLock is false).");
+  }
+  ASSERT_TRUE(dela.FUnLock());
+  int n = 0;
+  for (t.First(); !t.Eof(); t.Next()) ++n;
+  EXPECT_EQ(n, 20);
+}
+
+// Stored settings read in any order take effect when loading ends: the index name, then the
+// table created anew (its old records gone), then opened.
+TEST(NtxTable, LoadingEndAppliesIndexNameCreateNowAndActive) {
+  NtxFixture f(5);
+  TXdDBFNTX t;
+  t.SetDBFFileName(f.dbf);
+  t.SetDbfVersion(xBaseVersion::xBaseIII);
+  t.DBFFieldDefs().Add("N", 'N', 6, 0);
+  t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
+  t.AccessMode().SetAccessMode(kExclusive);
+  t.BeginLoading();
+  EXPECT_TRUE(t.IndexTableLoading());
+  t.SetActiveOnLoad(true);
+  t.SetCreateNow(true);
+  EXPECT_FALSE(t.CreateNow());
+  EXPECT_FALSE(t.Active());
+  t.Loaded();
+  EXPECT_FALSE(t.IndexTableLoading());
+  ASSERT_TRUE(t.Active());
+  EXPECT_EQ(t.RecordCount(), 0);  // created anew before it opened
+  t.Close();
+  // Outside loading, CreateNow creates at once.
+  t.SetCreateNow(true);
+  t.Open();
+  EXPECT_EQ(t.RecordCount(), 0);
+}
+
 // Damaged files give a clear error: no crash, no hang.
 TEST(NtxHostile, DamagedFilesRaise) {
   NtxFixture f(400);

@@ -290,6 +290,31 @@ f.close()
   EXPECT_EQ(gece.FieldByName("TIPO_DOC")->AsString().trimmed(), "0");
   EXPECT_EQ(gece.FieldByName("DATAREGORG")->AsDate(), QDate(2001, 2, 3));
   EXPECT_EQ(gece.FieldByName("NOME")->AsString().trimmed(), QStringLiteral("COMÉRCIO LTDA"));
+
+  // A copy cut inside its last record lists the complete ones and tells what is missing.
+  const QString cortado = raiz + "/CORTADO.DBF";
+  QFile origem(raiz + "/PELMARO/FOLHA/KQVB.DBF");
+  ASSERT_TRUE(origem.open(QIODevice::ReadOnly));
+  QByteArray bytes = origem.readAll();
+  const int cabecalho = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+  const int registro = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
+  bytes.truncate(cabecalho + registro + 9);  // the first record and a piece of the second
+  QFile destino(cortado);
+  ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
+  destino.write(bytes);
+  destino.close();
+  // its memo file goes with it
+  for (const QString& memo : QDir(raiz + "/PELMARO/FOLHA").entryList({"*.dbt", "*.DBT"}))
+    ASSERT_TRUE(QFile::copy(raiz + "/PELMARO/FOLHA/" + memo, raiz + "/CORTADO.dbt"));
+  uint32_t faltantes = 0;
+  const auto parte = LeEmpresasDOS(cortado, TProdutoDOS::Folha, &faltantes);
+  ASSERT_EQ(parte.size(), 1u);
+  EXPECT_EQ(parte[0].codigo, "0001");
+  EXPECT_EQ(faltantes, 2u);
+  EXPECT_EQ(AvisoArquivoDOSCortado(cortado, 2),
+            "O arquivo " + cortado +
+                " está incompleto: faltam 2 registro(s) que o seu cabeçalho anuncia.\rSomente as "
+                "empresas completas do arquivo foram listadas.");
 }
 
 // The search over several drives, the drive question and the code-conflict loop: the file is

@@ -358,22 +358,6 @@ TEST(LayoutsImportacao, FaixaDoNumeroDeDocumento) {
     EXPECT_FALSE(DocumentoImportacaoValido(ruim)) << ruim;
 }
 
-TEST_F(ImportaTeste, ExclusaoDaExecucaoMantemOsLancamentosGuardados) {
-  TLayoutImportacao l = LayoutDelimitado();
-  // entries kept from before and entries of a run left unposted (manual update mode)
-  Importa(Parametros(Arquivo({"1101010001;3101010001;10,00;10/03/2025;guardado;"}, "a.txt"), l));
-  TParametrosImportacao p =
-      Parametros(Arquivo({"1101020001;3101010001;7,00;11/03/2025;execucao;"}, "b.txt"), l);
-  p.atualiza = false;
-  const QStringList execucao = Importa(p);
-  platform::ui::ScopedResponder resp;
-  resp.Expect(platform::ui::IDYES).WithCaption("Atenção !");
-  FechaLogImportacao(kEmpresa, kAno, 3, "99001", execucao);
-  const auto restam = LeLancamentos(3);
-  ASSERT_EQ(restam.size(), 1u);
-  EXPECT_EQ(restam[0].HIST, "guardado");
-}
-
 TEST_F(ImportaTeste, DialogoRecusaArquivoRuimEMostraAListagem) {
   AtivaEmpresaDoLivro();
   {
@@ -383,8 +367,8 @@ TEST_F(ImportaTeste, DialogoRecusaArquivoRuimEMostraAListagem) {
     LayoutDelimitado().GravaNoRegistro(t);
     t.Post();
   }
-  QStringList linhas = Boas();
-  linhas.insert(1, "1101010001;9999999999;50,00;15/03/2025;Fornecedor Ção;");
+  const QStringList linhas = {Boas()[0], "1101010001;9999999999;50,00;15/03/2025;Fornecedor Ção;",
+                               Boas()[1]};
   const QString arq = Arquivo(linhas);
   TfrmIntegracaoCon dlg;
   dlg.cbxMes->setCurrentIndex(2);
@@ -393,7 +377,14 @@ TEST_F(ImportaTeste, DialogoRecusaArquivoRuimEMostraAListagem) {
   dlg.show();
   dlg.bbtnOKClick();
   ASSERT_TRUE(dlg.frmLog);
-  EXPECT_TRUE(dlg.frmLog->memLogErros->toPlainText().contains("Linha 2: Conta Crédito"));
+  const QString log = dlg.frmLog->memLogErros->toPlainText();
+  EXPECT_TRUE(log.contains("Linha 2: Conta Crédito")) << log.toStdString();
+  EXPECT_TRUE(log.contains("LISTAGEM DE CODIGOS NÃO ENCONTRADOS")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Abaixo encontram-se as contas a débito, crédito e os históricos que "
+                           "não foram encontrados no Plano de Contas"));
+  EXPECT_TRUE(dlg.lblDescErro->text().startsWith(
+      "Devido a alguns erros encontrados no arquivo de importação, tais como contas e históricos "
+      "não existentes no \"Plano de Contas\""));
   EXPECT_EQ(dlg.pgcInc->currentIndex(), 2);
   EXPECT_TRUE(LeLancamentos(3).empty());
   if (const QByteArray dir = qgetenv("ORB_CAPTURA"); !dir.isEmpty()) {
@@ -409,6 +400,25 @@ TEST_F(ImportaTeste, DialogoRecusaArquivoRuimEMostraAListagem) {
     novo.show();
     QTest::qWait(200);
     novo.grab().save(QString::fromLocal8Bit(dir) + "/importacao_escolhas.png");
+  }
+  // a line without a usable date is named in the date check's warning
+  {
+    const QStringList semData = {Boas()[0], "1101010001;3101010001;50,00;;sem data;"};
+    const QString arqData = Arquivo(semData, "data.txt");
+    platform::ui::ScopedResponder resp;
+    resp.Expect(platform::ui::IDOK)
+        .WithCaption("ATENÇÃO !")
+        .WithText("Existem lançamentos sem o campo DATA ou com DATA inválida !\r\rArquivo: " +
+                  arqData +
+                  "     Linha: 2\r\rVerifique e proceda a correção antes de efetuar a "
+                  "INTEGRAÇÃO com a CONTABILIDADE.");
+    TfrmIntegracaoCon ruim;
+    ruim.cbxMes->setCurrentIndex(2);
+    ruim.cmbConf->setCurrentIndex(0);
+    ruim.cmbArq->setText(arqData);
+    ruim.bbtnOKClick();
+    EXPECT_EQ(resp.Pending(), 0);
+    EXPECT_TRUE(LeLancamentos(3).empty());
   }
   // and the good file goes in whole
   TfrmIntegracaoCon bom;

@@ -93,6 +93,8 @@ TEST_F(CentrosTeste, CentreViewRefusesSyntheticAccountsAndOverAHundred) {
   ASSERT_TRUE(cgcc.LocalizaChave({"0001"}));
   ScopedResponder r(FalhaMensagem);
   TfrmCentroCustoAssociacoes f(c, false, &cgcc);
+  const QString dica = "Clique no Item para mostrar sua descrição...";
+  EXPECT_EQ(f.lbxContas->toolTip(), dica);
   f.edtConta->SetText("1110100000");
   f.medtPercentual->setText("10");
   r.Expect(mrOk).WithText("Esta conta não é uma conta Analítica. Tente outra.");
@@ -107,6 +109,12 @@ TEST_F(CentrosTeste, CentreViewRefusesSyntheticAccountsAndOverAHundred) {
   f.medtPercentual->setText("50");
   EXPECT_TRUE(f.bbtnJogaProListClick());
   EXPECT_EQ(f.lbxContas->item(0)->text(), "1.1.1.01.00002 - FUNDO FIXO - 50,00%");
+  // A clicked line is the hint; none selected brings the question back.
+  emit f.lbxContas->itemClicked(f.lbxContas->item(0));
+  EXPECT_EQ(f.lbxContas->toolTip(), f.lbxContas->item(0)->text());
+  f.lbxContas->item(0)->setSelected(true);
+  f.lbxContas->clearSelection();
+  EXPECT_EQ(f.lbxContas->toolTip(), dica);
   // Moving to the next centre writes the list first.
   f.Move(1);
   ASSERT_TRUE(cgrc.LocalizaChave({"0001", "1110100002"}));

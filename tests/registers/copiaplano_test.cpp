@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "core/situacaomes.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/copiaplano_form.h"
 #include "uikit/kitmaskedits.h"
@@ -127,6 +128,17 @@ TEST_F(CopiaTeste, ChecksComeBeforeAnyWrite) {
     EXPECT_FALSE(copia.Executa(x, erro));
     EXPECT_EQ(erro, k.mensagem);
   }
+  // A damaged origin table is named, not reported in the engine's words.
+  {
+    QFile cx(d.dados + "/0001/2024/CGCX.DBF");
+    ASSERT_TRUE(cx.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cx.write("damaged");
+  }
+  TOpcoesCopiaPlano x = o;
+  x.livroCaixa = true;
+  QString campo;
+  EXPECT_EQ(copia.Verifica(x, &campo), "A tabela CGCX origem está corrompida!");
+  EXPECT_EQ(campo, "tabela");
   // Nothing reached the destination.
   EXPECT_FALSE(QFile::exists(d.dados + "/0002/2025/CGCF.DBF"));
   EXPECT_FALSE(QFile::exists(d.dados + "/0002/2025/CGPC.DBF"));
@@ -140,8 +152,10 @@ TEST_F(CopiaTeste, AFailedCopyLeavesTheDestinationAsItWas) {
   EXPECT_EQ(erro, "A exportação do movimento mensal não está disponível nesta instalação.");
 
   std::vector<int> meses;
-  DefineReconstrucaoMes([&](const QString&, const QString&, int mes, QString& e) {
+  DefineReconstrucaoMes([&](const QString& emp, const QString& ano, int mes, QString& e) {
     meses.push_back(mes);
+    // The reprocessing marks its month in CGLM before it writes: the undoing takes it back.
+    EXPECT_TRUE(MarcaMesReprocessar(emp, ano, mes));
     e = "Falha ao reconstruir os saldos.";
     return mes != 3;
   });
@@ -154,6 +168,7 @@ TEST_F(CopiaTeste, AFailedCopyLeavesTheDestinationAsItWas) {
   EXPECT_EQ(meses, std::vector<int>{3});
   EXPECT_TRUE(Contas().isEmpty());
   EXPECT_FALSE(QFile::exists(d.dados + "/0002/2025/CGLA03.DBF"));
+  EXPECT_FALSE(MesPrecisaReprocessar("0002", "2025", 3));
 
   // A month with entries in the destination refuses the movement before anything is written.
   DefineReconstrucaoMes([](const QString&, const QString&, int, QString&) { return true; });

@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "registers/planopadrao.h"
+#include "registers/configuracao.h"
 #include "registers/referencial.h"
 #include "tests/registers/plano_fixture.h"
 
@@ -86,7 +87,11 @@ TEST_F(PlanoTeste, NewCompanyStartsFromTheShippedStandardChart) {
     EXPECT_TRUE(tipos.contains(k)) << k;
 
   // The user's new chart: the obligatory accounts, then an optional one typed by hand.
-  const int obrigatorias = CopiaContasObrigatorias(cgpg, "001", c, plano);
+  // through the company configuration's import, as the window runs it
+  const TImportacaoPlano importacao = ImportaPlanoPadrao("001", "0001", "2024");
+  ASSERT_TRUE(importacao.ok) << importacao.erro.toStdString();
+  const int obrigatorias = importacao.contas;
+  plano.Refresh();
   EXPECT_GT(obrigatorias, 150);
   EXPECT_LT(obrigatorias, int(contas.size()));
   ASSERT_TRUE(plano.LocalizaChave({"1110100001"}));

@@ -112,6 +112,20 @@ TEST_F(PlanoJanela, DeletingRefusesAccountsInUseAndAsksForTheOthers) {
   w.mnuAssociarCentroCustoClick();
 }
 
+// The browse's table refuses a record without a code with its own sentence.
+TEST_F(PlanoJanela, PostingWithoutACodeIsRefused) {
+  PlanoPequeno();
+  TfrmPlanoCECon w;
+  ScopedResponder r(FalhaMensagem);
+  const int antes = w.tab->RecordCount();
+  w.tab->Append();
+  w.tab->FieldByName("NOME")->SetAsString("SEM CODIGO");
+  r.Expect(mrOk).WithCaption("Atenção !").WithText("Campo código é obrigatório.");
+  EXPECT_THROW(w.tab->Post(), EAbort);
+  w.tab->Cancel();
+  EXPECT_EQ(w.tab->RecordCount(), antes);
+}
+
 TEST_F(PlanoJanela, AccountEditChecksTheCodeAndTheReducedCodeAtOk) {
   PlanoPequeno();
   TfrmPlanoCECon w;

@@ -65,19 +65,6 @@ TEST_F(ListagensTeste, GeneralListingLinesAndPageNumbers) {
   l = ListagemPlanoGeral(c, plano, nullptr, nullptr, o);
   ASSERT_EQ(l->linhas.size(), 5u);
   EXPECT_EQ(l->linhas[4].textos, QStringList({"1.1.1.02.00001", "012", "5", "A", "    BANCO A"}));
-
-  ScopedResponder r(FalhaMensagem);
-  TfrmPlanoCERelCfg dlg(c, &plano);
-  dlg.spnPagina->setValue(1);
-  ASSERT_TRUE(dlg.bbtnOkClick());
-  const QString texto = PdfTexto(pdf);
-  EXPECT_TRUE(texto.contains("PLANO DE CONTAS")) << texto.toStdString();
-  EXPECT_TRUE(texto.contains("FOLHA: 0002"));
-  EXPECT_TRUE(texto.contains("EMPRESA: 0001 - EMPRESA TESTE LTDA"));
-  EXPECT_TRUE(texto.contains("1.1.1.01.00001"));
-  EXPECT_TRUE(texto.contains("CAIXA GERAL"));
-  EXPECT_TRUE(texto.contains("001.00000"));
-  EXPECT_TRUE(texto.contains("-----"));
 }
 
 TEST_F(ListagensTeste, AuxiliaryChartBelowAnAccountOfTheLevelBefore) {

@@ -2,6 +2,8 @@
 // obligatory accounts that start a company's chart, and the window.
 #include "registers/planopadrao.h"
 
+#include "registers/configuracao.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,11 +62,14 @@ TEST_F(PlanoPadraoTeste, StructureAndObligatoryAccounts) {
   const TContextoPlano p = ContextoDoPlanoPadrao(cggp);
   EXPECT_EQ(p.NumGraus, 3);  // the empty levels are not in use
   EXPECT_EQ(ListaPlanosPadrao(cggp), QStringList({"001 - GERAL", "002 - SIMPLES", "003 - VAZIO"}));
-  EXPECT_EQ(CopiaContasObrigatorias(cgpg, "001", c, plano), 5);
+  const TImportacaoPlano r = ImportaPlanoPadrao("001", "0001", "2024");
+  ASSERT_TRUE(r.ok) << r.erro.toStdString();
+  EXPECT_EQ(r.contas, 5);
+  plano.Refresh();
   EXPECT_FALSE(plano.LocalizaChave({"1110100002"}));
   ASSERT_TRUE(plano.LocalizaChave({"1110100001"}));
-  EXPECT_EQ(plano.FieldByName("GRAU")->AsString(), "05");
-  EXPECT_EQ(CopiaContasObrigatorias(cgpg, "001", c, plano), 0);  // nothing twice
+  EXPECT_EQ(c.GrauGravado(plano.FieldByName("GRAU")->AsString(), "1110100001"), 5);
+  EXPECT_FALSE(ImportaPlanoPadrao("001", "0001", "2024").ok);  // nothing twice
 }
 
 TEST_F(PlanoPadraoTeste, WindowShowsTheChosenChartAsTreeAndGrid) {

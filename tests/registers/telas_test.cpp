@@ -14,6 +14,7 @@
 #include "core/padroes.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/centros_form.h"
+#include "registers/configuracao.h"
 #include "registers/contas_form.h"
 #include "registers/copiaplano_form.h"
 #include "registers/listascontas_form.h"
@@ -47,9 +48,8 @@ void TelasFoto(QWidget* w, const char* nome) {
 TEST_F(PlanoTeste, ScreenshotsOfTheChartWindows) {
   if (Pasta().isEmpty()) GTEST_SKIP() << "ORB_SCREENSHOT_DIR not set";
   if (!InstalaTabelasEntregues()) GTEST_SKIP() << "shipped tables not built";
-  TZrTable cgpg;
-  ASSERT_TRUE(AbreArquivo(cgpg, "CGPG", "", "", "", false, false, true));
-  CopiaContasObrigatorias(cgpg, "001", c, plano);
+  ASSERT_TRUE(ImportaPlanoPadrao("001", "0001", "2024").ok);
+  plano.Refresh();
   AssociaReferencial(plano, {"1110100001"}, "1.01.01.01.00");
   AssociaReferencial(plano, {"1110200001"}, "1.01.01.02.00");
   AtivaEmpresaTeste();

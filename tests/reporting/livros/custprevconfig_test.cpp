@@ -75,6 +75,23 @@ TEST_F(CustPrevConfig, EmpresaAtivaAbreComOsValoresDaEmpresaEOContadorDoLivro) {
   EXPECT_EQ(p.cmbEmp->itemText(1), "0002 - SEGUNDA EMPRESA SA");
 }
 
+// Every page's buttons carry the hints of the dialog, short and long alike.
+TEST_F(CustPrevConfig, BotoesDeCadaPaginaComSuasDicas) {
+  auto dlg = Abre();
+  ASSERT_TRUE(dlg);
+  int paginas = 0;
+  for (int i = 0; i < 8; ++i) {
+    TPaginaRelatorio* p = dlg->PaginaNumero(i);
+    if (!p) continue;
+    ++paginas;
+    EXPECT_EQ(p->bbtnOK->toolTip(), "Emitir Relatório.") << i;
+    EXPECT_EQ(p->bbtnOK->statusTip(), "Emitir Relatório.") << i;
+    EXPECT_EQ(p->bbtnCancelar->toolTip(), "Fechar tela de configurações.") << i;
+    EXPECT_EQ(p->bbtnCancelar->statusTip(), "Fechar tela de configurações.") << i;
+  }
+  EXPECT_GT(paginas, 0);
+}
+
 TEST_F(CustPrevConfig, DiarioPagVazioAbreComDois) {
   auto dlg = Abre();
   EXPECT_EQ(Diario(*dlg).LDedtPag->Text(), "2");

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTest>
 
 namespace ui = platform::ui;
 
@@ -125,6 +126,29 @@ TEST_F(DlpaTest, GroupsListingShowsHistoriesUnderAMissingGroup) {
   EXPECT_TRUE(t.contains("DIVIDENDOS PAGOS"));
   EXPECT_TRUE(t.contains("2 - OPCIONAL"));
   EXPECT_TRUE(t.contains("002 - RESERVA LEGAL (GRUPO 009)"));
+}
+
+// A typed group or history code that exists asks the DLPA configuration's own question; No
+// keeps the focus in the code.
+TEST_F(DlpaTest, CodigoExistentePerguntaSeAltera) {
+  TfrmDLPAConfigCon grupos;
+  TfrmDLPAHistCon hists;
+  for (TfrmPadraoManut* browse : std::initializer_list<TfrmPadraoManut*>{&grupos, &hists}) {
+    ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    r.ExpectDialog([&](QDialog& dlg) {
+      auto& cad = dynamic_cast<TfrmPadraoCad&>(dlg);
+      cad.show();
+      QCoreApplication::processEvents();
+      cad.dbedtCodigo->setFocus();
+      QTest::keyClicks(cad.dbedtCodigo, "1");
+      r.Expect(ui::mrNo)
+          .WithCaption("Atenção !")
+          .WithText("Este código já existe. Deseja alterá-lo ?");
+      EXPECT_FALSE(cad.dbedtCodigoExit());
+      return int(QDialog::Rejected);
+    });
+    browse->mnuIncluir->trigger();
+  }
 }
 
 TEST_F(DlpaTest, CapturaDlpa) {

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "reporting/livros/dre1.h"
+#include "platform/ui/scoped_responder.h"
 #include "tests/reporting/livros/demonstracoes_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
@@ -145,6 +146,23 @@ TEST_F(Dre1, DialogoRecusaInicioForaDoExercicio) {
 }
 
 // A year without a chart configuration is told, not shown as an empty statement.
+// Leaving a date before the books' calendar refuses it; a text that is no date only goes back.
+TEST_F(Dre1, DataForaDoCalendarioRecusadaAoSair) {
+  platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  TfrmDemoResultConfRel dlg;
+  r.Expect(platform::ui::mrOk)
+      .WithCaption("ATENÇÃO !")
+      .WithText("Data inválida !")
+      .WithIcon(platform::ui::MsgIcon::Warning);
+  dlg.dtfim->SetText("31/12/1800");
+  dlg.DataExit(dlg.dtfim);
+  dlg.dtfim->SetText("31/02/2025");
+  dlg.DataExit(dlg.dtfim);  // no message
+  dlg.dtfim->SetText("31/03/2025");
+  dlg.DataExit(dlg.dtfim);
+  EXPECT_EQ(r.Pending(), 0);
+}
+
 TEST_F(Dre1, FalhaEAvisadaNuncaRelatorioVazio) {
   TfrmDemoResultConfRel dlg;
   dlg.show();

@@ -128,7 +128,7 @@ TEST_F(Dre2Test, DialogPrintsTheStatementAndRefusesAStartOutsideTheYear) {
   const QString t = TextoDoRelatorio();
   EXPECT_TRUE(t.contains("DEMONSTRAÇÃO DE RESULTADOS - 01/01/2025 A 31/03/2025")) << t.toStdString();
   EXPECT_TRUE(t.contains("RESULTADO PARCIAL"));
-  EXPECT_TRUE(t.contains("FOLHA: 5"));
+  EXPECT_TRUE(t.contains("FOLHA: 0005"));
   EXPECT_TRUE(t.contains("OUTRAS RECEITAS"));
   EXPECT_TRUE(t.contains("1.450,00"));
   EXPECT_TRUE(t.contains("LUCRO DO PERIODO"));

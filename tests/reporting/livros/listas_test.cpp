@@ -14,6 +14,8 @@
 #include "journal/encerramento_form.h"
 #include "journal/lancamentos_con.h"
 #include "platform/ui/scoped_responder.h"
+#include "registers/centros_form.h"
+#include "registers/plano_form.h"
 #include "registers/planorel.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/reporting/livros/relatorio_teste.h"
@@ -258,6 +260,59 @@ TEST_F(Listas, CommandsInstallTheirHooks) {
   EXPECT_EQ(outras, 1);
   GeraRelatorioEncerramento = wizard;
   AbreListagemLancamentos = listagem;
+}
+
+// The browses' "&Relatório..." open the one options dialog: the cost centres with the table's
+// first and last codes, the chart with its first and last accounts under the chart's mask.
+TEST_F(Listas, BrowseButtonsOpenTheListOptions) {
+  RegistraComandosListas();
+  const QString fotos = qEnvironmentVariable("ORB_CAPTURA");
+  auto foto = [&](QDialog& d, const char* nome) {
+    if (fotos.isEmpty()) return;
+    d.show();
+    QApplication::processEvents();
+    d.grab().save(QDir(fotos).filePath(nome));
+  };
+  ScopedResponder r(ListasFalha);
+  {
+    TFrmCentroCustoCon browse;
+    ASSERT_TRUE(browse.tab->Active());
+    EXPECT_EQ(browse.PageControl->indexOf(browse.shtRelatorio), -1);
+    int abertos = 0;
+    r.ExpectDialog([&](QDialog& d) {
+      auto& cfg = dynamic_cast<TfrmCentroCustoCfg&>(d);
+      ++abertos;
+      EXPECT_EQ(cfg.Tag, 0);
+      EXPECT_TRUE(cfg.pnlCC->isVisibleTo(&cfg));
+      EXPECT_FALSE(cfg.pnlRel->isVisibleTo(&cfg));
+      EXPECT_EQ(cfg.centros.Empresa, livro::kEmpresa);
+      EXPECT_EQ(cfg.edtIni->Text(), "0001");
+      EXPECT_EQ(cfg.edtFim->Text(), "0009");
+      foto(d, "lista_centros_do_cadastro.png");
+      return int(QDialog::Rejected);
+    });
+    browse.mnuRelatorio->trigger();
+    EXPECT_EQ(abertos, 1);
+  }
+  {
+    TfrmPlanoCECon browse;
+    int abertos = 0;
+    r.ExpectDialog([&](QDialog& d) {
+      auto& cfg = dynamic_cast<TfrmCentroCustoCfg&>(d);
+      ++abertos;
+      EXPECT_EQ(cfg.Tag, 1);
+      EXPECT_EQ(cfg.lblPlanoTag, 0);
+      EXPECT_TRUE(cfg.PLrdgInformada->isChecked());
+      EXPECT_EQ(cfg.edtCIni->Text().remove('.'), "1000000000");
+      EXPECT_EQ(cfg.edtCFim->Text().remove('.'), "5000000000");
+      EXPECT_EQ(cfg.plano.Empresa, livro::kEmpresa);
+      EXPECT_EQ(cfg.plano.Mascara, livro::kMascara);
+      foto(d, "lista_plano_do_cadastro.png");
+      return int(QDialog::Rejected);
+    });
+    browse.mnuRelatorio->trigger();
+    EXPECT_EQ(abertos, 1);
+  }
 }
 
 // Typed codes are bound or compared, never written into a statement.
