@@ -21,6 +21,7 @@
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
+#include "reporting/regua.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitmaskedits.h"
 
@@ -103,16 +104,10 @@ class TfrmDLPARel : public TLayoutRelatorio {
     l->Caption = QString(kDlpaReguaNatural, QLatin1Char('-'));
     l->OnPrint = [](TRTextItem& item, QString& texto) {  // lblLinhaPrint
       const TReport& r = item.Report();
-      int n = kDlpaReguaNatural;
-      if (r.Output() == TReportOutput::Screen) {
-        const int traco = std::max(1, r.TextWidth(item.Font, QStringLiteral("-")));
-        n = std::min(n, PixelsToUnits(kDlpaReguaTela) / traco);
-      } else if (r.Output() == TReportOutput::Export &&
-                 !r.FilterName().startsWith(QStringLiteral("Text"), Qt::CaseInsensitive) &&
-                 !r.FilterName().contains(QStringLiteral("Texto"), Qt::CaseInsensitive)) {
-        n = kDlpaReguaExportada;
-      }
-      texto = QString(n, QLatin1Char('-'));
+      texto = CortaRegua(
+          r, QString(kDlpaReguaNatural, QLatin1Char('-')),
+          CaracteresNaLargura(r, item.Font, QLatin1Char('-'), PixelsToUnits(kDlpaReguaTela)),
+          kDlpaReguaExportada);
     };
   }
   void Monta();
@@ -128,6 +123,7 @@ class TfrmDLPARel : public TLayoutRelatorio {
   int PaginaDLPA = 0;
   size_t pos_ = 0;
   bool iniciado_ = false;
+  bool folhaValida_ = false;  // the page field held a sheet number: the counter may be written
   TRLabel *lblTitle_ = nullptr, *lblFolha_ = nullptr, *lblEmp_ = nullptr, *lblCNPJ_IE_ = nullptr;
   TRLabel *lblTexto_ = nullptr, *lblValor_ = nullptr, *lblSumario_ = nullptr,
           *lblSaldoFinal_ = nullptr;
@@ -204,9 +200,10 @@ void TfrmDLPARel::Monta() {
     SaldoDLPA = d_.saldoInicial;
     pos_ = 0;
     iniciado_ = false;
-    bool ok = false;
-    const int n = pagina_.LPedtNumPag ? pagina_.LPedtNumPag->Text().trimmed().toInt(&ok) : 0;
-    PaginaDLPA = ok ? n : 1;
+    const std::optional<int> n =
+        pagina_.LPedtNumPag ? FolhaDoLivro(pagina_.LPedtNumPag->Text()) : std::nullopt;
+    folhaValida_ = n.has_value();
+    PaginaDLPA = n.value_or(1);
     if (!d_.sequenciaDiario) PaginaDLPA -= 1;
     QStringList socios, contador;
     AssinaturasTermos(d_.empresa, socios, contador, false);
@@ -217,7 +214,9 @@ void TfrmDLPARel::Monta() {
   };
   r_.OnStartPage = [this](TReport&) {  // ReportStartPage
     ++PaginaDLPA;
-    lblFolha_->Caption = QStringLiteral("FOLHA: ") + PreencheZeros(int64_t(PaginaDLPA), 4, true);
+    // Past 9999 the sheet keeps its number: four digits are the least, not the most.
+    lblFolha_->Caption =
+        QStringLiteral("FOLHA: ") + QString::number(PaginaDLPA).rightJustified(4, QLatin1Char('0'));
   };
   r_.OnNeedData = [this](TReport&, bool& mais) {
     if (iniciado_) ++pos_;
@@ -225,7 +224,7 @@ void TfrmDLPARel::Monta() {
     mais = pos_ < linhas_.size();
   };
   r_.AfterPrint = [this](TReport& rel) {  // ReportAfterPrint
-    if (d_.sequenciaDiario && rel.PageSet() && !rel.PageSet()->Cancelled())
+    if (d_.sequenciaDiario && folhaValida_ && rel.PageSet() && !rel.PageSet()->Cancelled())
       GravaContadorLivro(rel, QStringLiteral("DIARIO_PAG"), PaginaDLPA);
   };
 }

@@ -4,6 +4,7 @@
 #include "reporting/livros/dlpa_layout.h"
 #include "reporting/livros/dlpaconfig.h"
 #include "tests/reporting/livros/dre2_teste.h"
+#include "tests/reporting/livros/falha_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
@@ -114,6 +115,43 @@ TEST_F(DlpaTest, PageIssuesTheStatementReadBackFromThePdf) {
   EXPECT_TRUE(t.contains("LUCROS ACUMULADOS"));
   EXPECT_TRUE(t.contains("660,00"));
   EXPECT_FALSE(t.contains("RESERVA LEGAL"));
+}
+
+// "Sequência do Diário" continues the journal: a page field that is not a sheet number is
+// refused; past 9999 the sheet is 10000 and DIARIO_PAG holds "****", refused by the next run.
+TEST_F(DlpaTest, JournalSequenceRefusesAFieldThatIsNoSheetNumber) {
+  GravaCampoEmpresa("DIARIO_PAG", "0010");
+  std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
+  ASSERT_NE(dlg, nullptr);
+  dlg->MostraPagina(pgDLPA, "LUCROS / PREJUÍZOS ACUM.", 330, 375, 1039);
+  auto* p = dynamic_cast<TPaginaDLPA*>(dlg->PaginaAtual());
+  ASSERT_NE(p, nullptr);
+  p->LPdteMesIni->SetText("01/01/2025");
+  p->LPdteMesFim->SetText("28/02/2025");
+  p->LPcmbPag->setCurrentIndex(1);
+  p->LPcmbPagChange();
+  EXPECT_EQ(p->LPedtNumPag->Text(), "0010");
+  Preview().exporta = true;
+  for (const char* pagina : {"12a", "", "****"}) {
+    p->LPedtNumPag->SetText(pagina);
+    ui::ScopedResponder r(Falha);
+    r.Expect(ui::mrOk).WithText("Informe o número da página corretamente.");
+    p->Ok();
+    EXPECT_EQ(r.Pending(), 0) << pagina;
+    EXPECT_EQ(Preview().previews, 0) << pagina;
+    EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "0010") << pagina;
+  }
+  p->LPedtNumPag->SetText("9999");
+  p->Ok();
+  ASSERT_EQ(Preview().previews, 1);
+  EXPECT_TRUE(TextoDoRelatorio().contains("FOLHA: 10000")) << TextoDoRelatorio().toStdString();
+  EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
+  ui::ScopedResponder r(Falha);
+  r.Expect(ui::mrOk).WithText("Informe o número da página corretamente.");
+  p->LPedtNumPag->SetText(CampoEmpresa("DIARIO_PAG"));
+  p->Ok();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(Preview().previews, 1);
 }
 
 TEST_F(DlpaTest, GroupsListingShowsHistoriesUnderAMissingGroup) {
