@@ -111,14 +111,7 @@ TEST_F(ImportaTeste, ImportacaoBoaIgualAosLancamentosDigitados) {
 // A file into a month that has its closing is refused before anything is written: posted
 // after the closing entries, it would leave the closing behind its month.
 TEST_F(ImportaTeste, MesEncerradoRecusaAImportacaoSemGravarNada) {
-  TZrTable sc;
-  ASSERT_TRUE(AbreSaldos(sc, kEmpresa, kAno));
-  sc.Append();
-  sc.FieldByName("CONTAS")->SetAsString(kResultado);
-  sc.FieldByName("MES")->SetAsString("03");
-  sc.FieldByName("TIPO")->SetAsString("2");
-  sc.FieldByName("DEBITO")->SetAsFloat(1);
-  sc.Post();
+  LinhaDeEncerramento("03", "2");
   const TDerivados antes = LeDerivados(3);
   const TParametrosImportacao p = Parametros(Arquivo(Boas().mid(0, 2)), LayoutDelimitado());
   try {

@@ -437,16 +437,7 @@ TEST_F(LancamentosFormTest, ExistingNumberWhileAddingIsEditedWithoutDuplicate) {
 // An entry saved into a month that has its closing is refused with the reason, and nothing
 // is written: the closing would no longer match the month.
 TEST_F(LancamentosFormTest, SaveIntoAClosedMonthIsRefused) {
-  {
-    TZrTable sc;
-    ASSERT_TRUE(AbreSaldos(sc, kEmpresa, kAno));
-    sc.Append();
-    sc.FieldByName("CONTAS")->SetAsString(kResultado);
-    sc.FieldByName("MES")->SetAsString("03");
-    sc.FieldByName("TIPO")->SetAsString("2");
-    sc.FieldByName("DEBITO")->SetAsFloat(1);
-    sc.Post();
-  }
+  LinhaDeEncerramento("03", "2");
   Abre();
   ScopedResponder r(LancamentosFormFalha);
   NovoDocumento(r, "10");

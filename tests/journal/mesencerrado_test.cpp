@@ -25,14 +25,7 @@ TEST_F(MesEncerradoTeste, MonthlyClosingCoversItsMonthAndEveryEarlierOneAnnualTh
   EXPECT_TRUE(recusa.contains("\"Cancelar Encerramento\"")) << recusa.toStdString();
   EXPECT_TRUE(recusa.contains("refaça o encerramento")) << recusa.toStdString();
   // The annual closing's rows (month 12, kind 3) put the whole year under it.
-  TZrTable sc;
-  ASSERT_TRUE(AbreSaldos(sc, kEmpresa, kAno));
-  sc.Append();
-  sc.FieldByName("CONTAS")->SetAsString(kResultado);
-  sc.FieldByName("MES")->SetAsString("12");
-  sc.FieldByName("TIPO")->SetAsString("3");
-  sc.FieldByName("DEBITO")->SetAsFloat(1);
-  sc.Post();
+  LinhaDeEncerramento("12", "3");
   for (int m = 1; m <= 12; ++m) EXPECT_TRUE(MesSobEncerramento(kEmpresa, kAno, m)) << m;
 }
 

@@ -35,6 +35,23 @@ class DlpaTest : public TDemonstracaoTeste {
     Posta(2, "00001", livro::kLucros, livro::kCaixa, 30000, "00010");
     Posta(2, "00002", livro::kLucros, livro::kCaixa, 4000, "00011");
   }
+  // The dialog on the DLPA page, January to February.
+  TPaginaDLPA* AbrePagina() {
+    dialogo_.reset(TfrmCustPrevConfig::Cria(nullptr));
+    if (!dialogo_) return nullptr;
+    dialogo_->MostraPagina(pgDLPA, "LUCROS / PREJUÍZOS ACUM.", 330, 375, 1039);
+    auto* p = dynamic_cast<TPaginaDLPA*>(dialogo_->PaginaAtual());
+    if (!p) return nullptr;
+    p->LPdteMesIni->SetText("01/01/2025");
+    p->LPdteMesFim->SetText("28/02/2025");
+    return p;
+  }
+  void TearDown() override {
+    dialogo_.reset();
+    TDemonstracaoTeste::TearDown();
+  }
+  std::unique_ptr<TfrmCustPrevConfig> dialogo_;
+
   static TDadosDLPA Dados(int ini, int fim) {
     TDadosDLPA d;
     d.empresa = livro::kEmpresa;
@@ -93,13 +110,8 @@ TEST_F(DlpaTest, ConsolidatedCountsOnlyTheAnnualClosing) {
 }
 
 TEST_F(DlpaTest, PageIssuesTheStatementReadBackFromThePdf) {
-  std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
-  ASSERT_NE(dlg, nullptr);
-  dlg->MostraPagina(pgDLPA, "LUCROS / PREJUÍZOS ACUM.", 330, 375, 1039);
-  auto* p = dynamic_cast<TPaginaDLPA*>(dlg->PaginaAtual());
+  TPaginaDLPA* p = AbrePagina();
   ASSERT_NE(p, nullptr);
-  p->LPdteMesIni->SetText("01/01/2025");
-  p->LPdteMesFim->SetText("28/02/2025");
   p->LPedtNumPag->SetText("0007");
   p->Ok();
   ASSERT_EQ(Preview().previews, 1);
@@ -121,13 +133,8 @@ TEST_F(DlpaTest, PageIssuesTheStatementReadBackFromThePdf) {
 // refused; past 9999 the sheet is 10000 and DIARIO_PAG holds "****", refused by the next run.
 TEST_F(DlpaTest, JournalSequenceRefusesAFieldThatIsNoSheetNumber) {
   GravaCampoEmpresa("DIARIO_PAG", "0010");
-  std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
-  ASSERT_NE(dlg, nullptr);
-  dlg->MostraPagina(pgDLPA, "LUCROS / PREJUÍZOS ACUM.", 330, 375, 1039);
-  auto* p = dynamic_cast<TPaginaDLPA*>(dlg->PaginaAtual());
+  TPaginaDLPA* p = AbrePagina();
   ASSERT_NE(p, nullptr);
-  p->LPdteMesIni->SetText("01/01/2025");
-  p->LPdteMesFim->SetText("28/02/2025");
   p->LPcmbPag->setCurrentIndex(1);
   p->LPcmbPagChange();
   EXPECT_EQ(p->LPedtNumPag->Text(), "0010");
