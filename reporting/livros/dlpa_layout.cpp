@@ -7,6 +7,8 @@
 //   bndSumary (summary)       the final balance; ChildBand1..4 the signature blocks
 #include "reporting/livros/dlpa_layout.h"
 
+#include "reporting/livros/assinaturas_layout.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -127,8 +129,7 @@ class TfrmDLPARel : public TLayoutRelatorio {
   TRLabel *lblTitle_ = nullptr, *lblFolha_ = nullptr, *lblEmp_ = nullptr, *lblCNPJ_IE_ = nullptr;
   TRLabel *lblTexto_ = nullptr, *lblValor_ = nullptr, *lblSumario_ = nullptr,
           *lblSaldoFinal_ = nullptr;
-  TRMemo *rpmContador_ = nullptr, *rpmSocios_ = nullptr;
-  TRBand *child1_ = nullptr, *child2_ = nullptr, *child3_ = nullptr, *child4_ = nullptr;
+  TBlocoAssinaturas assinaturas_;
 };
 
 void TfrmDLPARel::Monta() {
@@ -179,22 +180,7 @@ void TfrmDLPARel::Monta() {
                                           : QStringLiteral("PREJUIZOS ACUMULADOS");
     lblSaldoFinal_->Caption = DlpaValor(SaldoDLPA);
   };
-  child1_ = r_.AddChild(sum, QStringLiteral("ChildBand1"));
-  child1_->Height = 4 * linha_;
-  child2_ = r_.AddChild(child1_, QStringLiteral("ChildBand2"));
-  rpmContador_ = child2_->Add<TRMemo>(QStringLiteral("rpmContador"));
-  rpmContador_->WordWrap = false;
-  rpmContador_->Width = kDlpaLargura;
-  rpmContador_->Height = linha_;
-  child2_->Height = linha_;
-  child3_ = r_.AddChild(child2_, QStringLiteral("ChildBand3"));
-  child3_->Height = 4 * linha_;
-  child4_ = r_.AddChild(child3_, QStringLiteral("ChildBand4"));
-  rpmSocios_ = child4_->Add<TRMemo>(QStringLiteral("rpmSocios"));
-  rpmSocios_->WordWrap = false;
-  rpmSocios_->Width = kDlpaLargura;
-  rpmSocios_->Height = linha_;
-  child4_->Height = linha_;
+  assinaturas_ = CriaBlocoAssinaturas(r_, sum, kDlpaLargura, linha_);
 
   r_.BeforePrint = [this](TReport&) {  // ReportBeforePrint
     SaldoDLPA = d_.saldoInicial;
@@ -207,10 +193,7 @@ void TfrmDLPARel::Monta() {
     if (!d_.sequenciaDiario) PaginaDLPA -= 1;
     QStringList socios, contador;
     AssinaturasTermos(d_.empresa, socios, contador, false);
-    rpmContador_->Lines = contador;
-    rpmSocios_->Lines = socios;
-    child1_->Enabled = child2_->Enabled = d_.ImprimeContadorDLPA && !contador.isEmpty();
-    child3_->Enabled = child4_->Enabled = d_.ImprimeSociosDLPA && !socios.isEmpty();
+    assinaturas_.Preenche(contador, socios, d_.ImprimeContadorDLPA, d_.ImprimeSociosDLPA);
   };
   r_.OnStartPage = [this](TReport&) {  // ReportStartPage
     ++PaginaDLPA;

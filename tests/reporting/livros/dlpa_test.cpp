@@ -8,6 +8,7 @@
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QPushButton>
 
@@ -159,6 +160,33 @@ TEST_F(DlpaTest, JournalSequenceRefusesAFieldThatIsNoSheetNumber) {
   p->Ok();
   EXPECT_EQ(r.Pending(), 0);
   EXPECT_EQ(Preview().previews, 1);
+}
+
+// The signature block: the accountant's and the partners' lines each only when ticked.
+TEST_F(DlpaTest, SignaturesPrintOnlyWhenTicked) {
+  {
+    TZrTable gesr;  // the people register, at the root of the data tree
+    ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
+    for (const auto& [codigo, nome] :
+         {std::pair{"C01", "CONTADOR DE TESTE"}, std::pair{"S01", "SOCIO DE TESTE"}}) {
+      gesr.Append();
+      gesr.FieldByName("CODIGO")->SetAsString(codigo);
+      gesr.FieldByName("NOME")->SetAsString(nome);
+      gesr.Post();
+    }
+  }
+  Grava("CGSO", livro::kEmpresa, {}, {"CODIGO"}, {"S01"});
+  GravaCampoEmpresa("CONTADOR", "C01");
+  for (const auto& [contador, socios] : {std::pair{true, false}, std::pair{false, true}}) {
+    TPaginaDLPA* p = AbrePagina();
+    ASSERT_NE(p, nullptr);
+    p->LPckbCont->setChecked(contador);
+    p->LPckbSoc->setChecked(socios);
+    p->Ok();
+    const QString t = TextoDoRelatorio();
+    EXPECT_EQ(t.contains("CONTADOR DE TESTE"), contador) << t.toStdString();
+    EXPECT_EQ(t.contains("SOCIO DE TESTE"), socios) << t.toStdString();
+  }
 }
 
 TEST_F(DlpaTest, GroupsListingShowsHistoriesUnderAMissingGroup) {
