@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "core/arquivoslivros.h"
+#include "journal/mesencerrado.h"
 #include "journal/tabelas.h"
 #include "core/contas.h"
 #include "core/documentos.h"
@@ -27,8 +28,8 @@ void Ocupada(const TProgressoLancamentos& p, bool sim) {
 
 // Deletes the entries of a document that were written but never posted (nothing of them is
 // in the totals, movement or balances). A failure leaves the month marked for reprocessing,
-// which posts what is left.
-void ExcluiLancamentosNaoPostados(const QString& documento, const QString& empresa,
+// which posts what is left, and answers false.
+bool ExcluiLancamentosNaoPostados(const QString& documento, const QString& empresa,
                                   const QString& ano, int mes) {
   try {
     TZrTable cgla;
@@ -43,9 +44,54 @@ void ExcluiLancamentosNaoPostados(const QString& documento, const QString& empre
       }
       cgla.Delete();
     }
+    return true;
   } catch (...) {
     MarcaMesReprocessar(empresa, ano, mes);
   }
+  return false;
+}
+
+// Whether the document of the month reached its totals, movement and balances: posting
+// writes its totals row as part of a whole posting, and reprocessing rebuilds it. Entries
+// left unposted (the entry-update option off) have none.
+bool DocumentoPostado(const QString& documento, const QString& empresa, const QString& ano,
+                      int mes) {
+  TZrTable cgls;
+  if (!AbreDocumentosMes(cgls, empresa, ano, mes)) throw std::runtime_error("CGLS");
+  cgls.SetIndexName(QString::fromLatin1(CGLS::TagCodigo));
+  if (!cgls.FindKey({documento})) return false;
+  for (; !cgls.Eof(); cgls.Next()) {
+    if (cgls.FieldByName(CGLS::CODIGO)->AsString().trimmed() != documento) return false;
+    if (!cgls.IsDeleted()) return true;
+  }
+  return false;
+}
+
+// Takes the document of the month out before it is generated again or removed: a posted one
+// with its amounts, an unposted one by deleting its entries alone, so a balance never loses
+// what it never received. The month joins the list when it is done.
+bool TiraDocumento(const QString& documento, const QString& empresa, const QString& ano,
+                   const TProgressoLancamentos& progresso, TListaMeses& meses,
+                   const TDigitosGrau& digitos, int mes, QString* erro) {
+  if (meses.contains(MesTexto(mes))) return true;
+  bool postado = false;
+  try {
+    postado = DocumentoPostado(documento, empresa, ano, mes);
+  } catch (const std::exception&) {
+    if (erro)
+      *erro = QStringLiteral("Os arquivos do mês %1 não puderam ser abertos.").arg(MesTexto(mes));
+    return false;
+  }
+  if (postado)
+    return DesatualizaDocumento(documento, empresa, ano, progresso, meses, digitos, mes, erro);
+  if (!ExcluiLancamentosNaoPostados(documento, empresa, ano, mes)) {
+    if (erro)
+      *erro = QStringLiteral("Os lançamentos do documento %1 do mês %2 não puderam ser excluídos.")
+                  .arg(documento, MesTexto(mes));
+    return false;
+  }
+  AdicionaMesLista(meses, mes);
+  return true;
 }
 
 }  // namespace
@@ -110,25 +156,16 @@ bool DesatualizaDocumento(const QString& documento, const QString& empresa, cons
   return true;
 }
 
+QString AvisoReprocessarAtivo(const TListaMeses& meses) {
+  QStringList nomes;
+  for (const QString& mm : meses) nomes << NomeMesAtivo(mm.toInt());
+  return QStringLiteral("Os lançamentos do ativo foram gravados sem atualizar os saldos (") +
+         nomes.join(QStringLiteral(", ")) +
+         QStringLiteral("). Execute o reprocessamento destes meses para atualizá-los.");
+}
+
 bool MesEncerrado(const QString& empresa, const QString& ano, int mes) {
-  TZrTable cgsc;
-  if (!AbreSaldos(cgsc, empresa, ano)) return false;
-  cgsc.SetIndexName(QString::fromLatin1(CGSC::TagMesTipo));
-  // a closing leaves rows of its kind; deleted rows keep their keys until the file is packed
-  const auto existe = [&cgsc](const QString& mm, const QString& tipo) {
-    if (!cgsc.FindKey({mm, tipo})) return false;
-    for (; !cgsc.Eof(); cgsc.Next()) {
-      if (cgsc.FieldByName(CGSC::MES)->AsString().trimmed() != mm ||
-          cgsc.FieldByName(CGSC::TIPO)->AsString().trimmed() != tipo)
-        return false;
-      if (!cgsc.IsDeleted()) return true;
-    }
-    return false;
-  };
-  if (existe(QStringLiteral("12"), QString::fromLatin1(CGSC::TipoEncerramentoAnual))) return true;
-  for (int m = qMax(mes, 1); m <= 12; ++m)
-    if (existe(MesTexto(m), QString::fromLatin1(CGSC::TipoEncerramentoMensal))) return true;
-  return false;
+  return MesSobEncerramento(empresa, ano, mes);
 }
 
 TResultadoLancamentoAtivo LancamentosAtivo(const QString& empresa, const QString& ano,
@@ -150,8 +187,8 @@ TResultadoLancamentoAtivo LancamentosAtivo(const QString& empresa, const QString
     // each document is taken out whole or not at all; a month whose take-out failed keeps
     // its posted documents and is not generated again
     QString erro;
-    if (!DesatualizaDocumento(d88, empresa, ano, progresso, r.Meses99988, digitos, mes, &erro) ||
-        !DesatualizaDocumento(d89, empresa, ano, progresso, r.Meses99989, digitos, mes, &erro))
+    if (!TiraDocumento(d88, empresa, ano, progresso, r.Meses99988, digitos, mes, &erro) ||
+        !TiraDocumento(d89, empresa, ano, progresso, r.Meses99989, digitos, mes, &erro))
       r.Falha += (r.Falha.isEmpty() ? QString() : QStringLiteral("\r")) + erro;
   }
   r.Vazio = r.Meses99988.isEmpty() && r.Meses99989.isEmpty();
@@ -180,6 +217,12 @@ TResultadoLancamentoAtivo LancamentosAtivo(const QString& empresa, const QString
         ExcluiLancamentosNaoPostados(doc, empresa, ano, mm.toInt());
       }
     r.Postado = ok;
+  } else {
+    // Entries the balances do not hold yet: the month waits for its reprocessing, and says so.
+    for (const TListaMeses* lista : {&r.Geracao.Gerados99989, &r.Geracao.Gerados99988})
+      for (const QString& mm : *lista)
+        if (AdicionaMesLista(r.Reprocessar, mm.toInt()))
+          MarcaMesReprocessar(empresa, ano, mm.toInt());
   }
   escopo.End();
   return r;

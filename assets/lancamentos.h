@@ -101,6 +101,9 @@ TResultadoGeracao GeraLancamentosAtivo(dbe::TTable& cgac, dbe::TTable& cgas, dbe
                                        dbe::TTable& cgpc, const QString& empresa,
                                        const QString& ano);
 
+// What the user is told of the months left for reprocessing by LancamentosAtivo.
+QString AvisoReprocessarAtivo(const TListaMeses& meses);
+
 // "Janeiro".."Dezembro" ("Março" with its cedilla); empty outside 1..12.
 QString NomeMesAtivo(int mes);
 
@@ -127,16 +130,21 @@ struct TResultadoLancamentoAtivo {
   TListaMeses Meses99988, Meses99989;  // the months taken out
   TResultadoGeracao Geracao;     // "&Lançar" only
   bool Postado = false;          // the generated documents were posted
+  // With the update option off: the months generated, marked for reprocessing (their
+  // entries are not in their totals, movement and balances yet) for the user to be told.
+  TListaMeses Reprocessar;
   QString Falha;                 // a take-out or post that failed, for the user
   bool Ok() const { return !Geracao.Interrompida() && Falha.isEmpty(); }
 };
 
 // "&Lançar" (gera) or "&Excluir" for the months given (1..12, in order): each open month's
 // documents 99988 and 99989 are taken out with their entries; a closed month is passed over
-// after encerrado(mes) was told (may be null). "&Lançar" then generates both documents of
-// the months taken out and, with posta (the entry-update option "0"), posts what was
-// generated whole; a generation that stopped leaves its month and document without entries
-// (never a part of them) and the rest unposted nothing. The run is one batch scope.
+// after encerrado(mes) was told (may be null). A document is taken out with its amounts only
+// when it was posted; unposted entries are deleted alone. "&Lançar" then generates both
+// documents of the months taken out and, with posta (the entry-update option "0"), posts what
+// was generated whole; without posta the generated months are marked for reprocessing. A
+// generation that stopped leaves its month and document without entries (never a part of
+// them) and the rest unposted nothing. The run is one batch scope.
 TResultadoLancamentoAtivo LancamentosAtivo(const QString& empresa, const QString& ano,
                                            const TDigitosGrau& digitos, const TTabelasAtivo& t,
                                            const std::vector<int>& meses, bool gera, bool posta,

@@ -165,6 +165,7 @@ void TfrmLancContAtivo::Executa(bool gera) {
   else if (r.Geracao.Interrompida())
     MessageDlg(r.Geracao.Mensagem, r.Geracao.Titulo, mtError, mbOK);
   if (!r.Falha.isEmpty()) MessageDlg(r.Falha, kAtencaoLancamentos, mtError, mbOK);
+  if (!r.Reprocessar.isEmpty()) MessageDlg(AvisoReprocessarAtivo(r.Reprocessar), kAtencaoLancamentos, mtInformation, mbOK);
   if (r.Ok()) {
     LabelAviso->setText(gera ? QStringLiteral("Lançamentos concluidos!")
                              : QStringLiteral("Lançamentos excluidos!"));

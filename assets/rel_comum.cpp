@@ -21,6 +21,7 @@
 #include "platform/db/dbformat.h"
 #include "platform/report/measure.h"
 #include "platform/report/report.h"
+#include "reporting/regua.h"
 #include "reporting/textfilter.h"
 #include "uikit/comboedit.h"
 #include "uikit/kitmaskedits.h"
@@ -53,15 +54,9 @@ TRLabel* Regua(TRBand* band, const QString& nome, QChar traco, int y, int pixels
   auto* l = Rotulo(band, nome, QString(kReguaNatural, traco), 0, y, kLarguraRel);
   l->OnPrint = [traco, pixelsTela](TRTextItem& item, QString& texto) {
     const TReport& r = item.Report();
-    int n = kReguaNatural;
-    if (r.Output() == TReportOutput::Screen) {
-      const int largura = std::max(1, r.TextWidth(item.Font, QString(traco)));
-      n = std::min(n, PixelsToUnits(pixelsTela) / largura);
-    } else if (r.Output() == TReportOutput::Export &&
-               r.FilterName() != tzrRptTextFilter::kFilterName) {
-      n = kReguaExportada;
-    }
-    texto = QString(n, traco);
+    texto = CortaRegua(r, QString(kReguaNatural, traco),
+                       CaracteresNaLargura(r, item.Font, traco, PixelsToUnits(pixelsTela)),
+                       kReguaExportada);
   };
   return l;
 }

@@ -13,6 +13,7 @@
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
 #include "journal/lancamento.h"
+#include "journal/mesencerrado.h"
 #include "journal/mescontabil.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/syncscope.h"
@@ -296,6 +297,10 @@ QStringList GravaImportacao(const TParametrosImportacao& p, const TLeituraImport
   const int total = int(leitura.entradas.size());
   const QString mm = TextoMes(p.mes);
   QStringList escritos;
+
+  // A closed month would keep a closing that no longer matches it.
+  if (const QString recusa = RecusaPostagemMesEncerrado(p.empresa, p.ano, p.mes); !recusa.isEmpty())
+    throw std::runtime_error(recusa.toStdString());
 
   dbe::TBatchScope lote;
   TZrTable cgla;

@@ -11,6 +11,7 @@
 #include "core/zrtable.h"
 #include "journal/lancamentos_form.h"
 #include "journal/mescontabil.h"
+#include "journal/mesencerrado.h"
 #include "journal/postagem.h"
 #include "journal/rateio_form.h"
 #include "journal/tabelas.h"
@@ -148,6 +149,13 @@ bool TfrmLancamentosContabeisCad::VerificaDLPA(const TLancamento& l) {
 
 void TfrmLancamentosContabeisCad::bbtnOkClick() {
   if (!ValidaLancamento()) return;
+  const TContextoMes& contexto = mes_.Contexto();
+  if (const QString recusa =
+          RecusaPostagemMesEncerrado(contexto.Empresa, contexto.Ano, contexto.NumeroMes());
+      !recusa.isEmpty()) {
+    MessageDlg(recusa, QStringLiteral("Atenção !"), mtError, mbOK);
+    return;
+  }
   TGravacaoLancamento g;
   g.Lancamento = LancamentoDigitado();
   g.Anterior = Anterior;

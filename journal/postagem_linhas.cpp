@@ -268,8 +268,14 @@ void SomaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QStr
 void EstornaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& campo,
                    const QString& conta, const QString& tipo, qint64 centavos) {
   const TContextoMes& c = mes.Contexto();
-  for (const QString& linha : ContaESuperiores(conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos)) {
-    if (!RetiraSaldoLinha(mes.Saldos(), campo, linha, c.Mes, tipo, centavos)) continue;
+  const QStringList linhas = ContaESuperiores(conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos);
+  for (const QString& linha : linhas) {
+    if (!RetiraSaldoLinha(mes.Saldos(), campo, linha, c.Mes, tipo, centavos)) {
+      // Without the account's own row the amount never reached these balances: taking it off
+      // the superiors would leave them stale.
+      if (&linha == &linhas.front()) return;
+      continue;
+    }
     RegistraDesfaz(desfazer, passo, [&mes, campo, linha, tipo, centavos] {
       SomaSaldoLinha(mes.Saldos(), campo, linha, mes.Contexto().Mes, tipo, centavos);
     });

@@ -63,7 +63,8 @@ void ApagaTotaisSemLancamentos(TMesLancamentos& mes, TDesfazer& desfazer, int pa
 // month and kind; never deletes a row.
 void SomaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& campo,
                 const QString& conta, const QString& tipo, qint64 centavos);
-// CGSC: takes centavos off the same rows, deleting those left at zero; missing rows skipped.
+// CGSC: takes centavos off the same rows, deleting those left at zero; missing superior rows
+// skipped, nothing done when the account's own row is missing.
 void EstornaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& campo,
                    const QString& conta, const QString& tipo, qint64 centavos);
 

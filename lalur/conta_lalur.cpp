@@ -11,6 +11,32 @@
 #include "registers/editsaida.h"
 #include "uikit/kitdbedits.h"
 
+void CriaContaLalur(QWidget* pai, const char* campo, TEditComSaida<TDBEdit>*& edit,
+                    TDBEdit*& nome) {
+  edit = new TEditComSaida<TDBEdit>(pai);
+  edit->setObjectName(QStringLiteral("dbedtConta"));
+  edit->SetDataField(QString::fromLatin1(campo));
+  edit->ClickKey = VK_F2;
+  nome = new TDBEdit(pai);
+  nome->setObjectName(QStringLiteral("dbtxtConta"));
+  nome->SetDataField(QString());
+  nome->SetReadOnly(true);
+  nome->setFocusPolicy(Qt::NoFocus);
+}
+
+QString ContaLalurDigitada(TEditComSaida<TDBEdit>* edit, const QString& empresa,
+                           const QString& ano) {
+  const QString digitado = TiraMascara(edit->Text()).remove(QLatin1Char('_')).trimmed();
+  if (digitado.isEmpty()) return {};
+  QString conta = PreencheZeros(digitado, 5, true);
+  if (conta == QLatin1String("00000")) {
+    PesquisaLalurPlano({edit}, {QString::fromLatin1(LAPL::CODIGO)}, empresa, ano, QString(),
+                       false);
+    conta = PreencheZeros(TiraMascara(edit->Text()).trimmed(), 5, true);
+  }
+  return conta;
+}
+
 void LigaContaLalur(TEditComSaida<TDBEdit>* edit, TDBEdit* nome, TZrTable* lapl,
                     const QString* empresa, const QString* ano) {
   edit->OnChange = [edit, nome, lapl] {

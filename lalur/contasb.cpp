@@ -340,16 +340,7 @@ TfrmLalurParteBCad::TfrmLalurParteBCad(TfrmLalurParteBCon* browse, bool travada)
   dbedtData = new TDBDateEdit(this);
   dbedtData->setObjectName(QStringLiteral("dbedtData"));
   dbedtData->SetDataField(QString::fromLatin1(LALI::DATA));
-  dbedtConta = new TDBEditSaida(this);
-  dbedtConta->setObjectName(QStringLiteral("dbedtConta"));
-  dbedtConta->SetDataField(QString::fromLatin1(LALI::CTALALUR));
-  dbedtConta->ClickKey = VK_F2;
-  dbtxtConta = new TDBEdit(this);
-  dbtxtConta->setObjectName(QStringLiteral("dbtxtConta"));
-  // Filled from the chart as the line is typed: the look-up field follows only on posting.
-  dbtxtConta->SetDataField(QString());
-  dbtxtConta->SetReadOnly(true);
-  dbtxtConta->setFocusPolicy(Qt::NoFocus);
+  CriaContaLalur(this, LALI::CTALALUR, dbedtConta, dbtxtConta);
   dbEdtPercUso = new TDBEditSaida(this);
   dbEdtPercUso->setObjectName(QStringLiteral("dbEdtPercUso"));
   dbEdtPercUso->SetDataField(QString::fromLatin1(LALI::PERUSOSLD));
@@ -419,15 +410,8 @@ void TfrmLalurParteBCad::AplicaHabilitacao() {
 bool TfrmLalurParteBCad::dbedtContaExit() {
   TDataSet& d = *DataSourceAtual->DataSet();
   if (d.State() != dsInsert && d.State() != dsEdit) return true;
-  const QString digitado = TiraMascara(dbedtConta->Text()).remove(QLatin1Char('_')).trimmed();
-  // An untouched empty line is left to OK's check; only typed zeros ask for the look-up.
-  if (digitado.isEmpty()) return true;
-  QString conta = PreencheZeros(digitado, 5, true);
-  if (conta == QLatin1String("00000")) {
-    PesquisaLalurPlano({dbedtConta}, {QString::fromLatin1(LAPL::CODIGO)}, browse_->empresa,
-                       browse_->ano, QString(), false);
-    conta = PreencheZeros(TiraMascara(dbedtConta->Text()).trimmed(), 5, true);
-  }
+  const QString conta = ContaLalurDigitada(dbedtConta, browse_->empresa, browse_->ano);
+  if (conta.isEmpty()) return true;
   if (d.FieldByName(LALI::CTALALUR)->AsString().trimmed() != conta)
     d.FieldByName(LALI::CTALALUR)->SetAsString(conta);
   if (conta == QLatin1String("00000")) return false;

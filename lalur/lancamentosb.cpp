@@ -19,6 +19,7 @@
 #include "core/zrtable.h"
 #include "lalur/lancamentosb.h"
 #include "lalur/lancamentosb_rel.h"
+#include "lalur/escolha_encerramento.h"
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"
 #include "platform/report/report.h"
@@ -85,16 +86,13 @@ TfrmLalurParteBLancCon::TfrmLalurParteBLancCon(QWidget* parent)
   lblConta = new QLabel(topo);
   lblConta->setObjectName(QStringLiteral("lblConta"));
   h->addWidget(lblConta, 1);
-  rdbTodos = new QRadioButton(QStringLiteral("Todos os registros da conta"), topo);
-  rdbTodos->setObjectName(QStringLiteral("rdbTodos"));
-  rdbEncerramento =
-      new QRadioButton(QStringLiteral("Somente registros do encerramento informado:"), topo);
-  rdbEncerramento->setObjectName(QStringLiteral("rdbEncerramento"));
-  cmbDescEnc = new QComboBox(topo);
-  cmbDescEnc->setObjectName(QStringLiteral("cmbDescEnc"));
-  h->addWidget(rdbTodos);
-  h->addWidget(rdbEncerramento);
-  h->addWidget(cmbDescEnc);
+  enc.Carrega(empresa, ano);
+  const TEscolhaEncerramento escolha =
+      CriaEscolhaEncerramento(topo, h, QStringLiteral("Todos os registros da conta"),
+                              enc.Descricoes(), [this](int k) { SelecionaEncerramento(k); });
+  rdbTodos = escolha.rdbTodos;
+  rdbEncerramento = escolha.rdbEncerramento;
+  cmbDescEnc = escolha.cmbDescEnc;
   pnlSemMov = new QLabel(
       QStringLiteral("Não existem contas no período de encerramento selecionado."), this);
   pnlSemMov->setObjectName(QStringLiteral("pnlSemMov"));
@@ -104,21 +102,6 @@ TfrmLalurParteBLancCon::TfrmLalurParteBLancCon(QWidget* parent)
     v->insertWidget(1, pnlSemMov);
   }
 
-  enc.Carrega(empresa, ano);
-  cmbDescEnc->addItems(enc.Descricoes());
-  cmbDescEnc->setEnabled(false);
-  rdbTodos->setChecked(true);
-  connect(rdbTodos, &QRadioButton::clicked, this, [this] {
-    cmbDescEnc->setCurrentIndex(0);
-    cmbDescEnc->setEnabled(false);
-    SelecionaEncerramento(0);
-  });
-  connect(rdbEncerramento, &QRadioButton::clicked, this, [this] {
-    cmbDescEnc->setCurrentIndex(0);
-    cmbDescEnc->setEnabled(true);
-    cmbDescEnc->setFocus();
-  });
-  connect(cmbDescEnc, &QComboBox::activated, this, [this](int k) { SelecionaEncerramento(k); });
   edtItem->OnChange = [this] { VaiParaConta(edtItem->Text().trimmed()); };
   connect(edtItem, &QLineEdit::returnPressed, this, [this] {
     const QString c = edtItem->Text().trimmed();

@@ -264,13 +264,15 @@ std::vector<TLinhaLivroLalur> MontaLivroLalur(const TCabecalhoLivroLalur& cab, c
       c.celulas = {{0, 60, QStringLiteral("CONTA:")},
                    {60, 600, lali.FieldByName(LALI::NOME)->AsString().trimmed()}};
       r.push_back(c);
+      // Each entry takes two rows (date and history, then the amounts): the headings follow
+      // them, the date and history over the first, the two groups over the second.
+      TLinhaLivroLalur h0;
+      h0.celulas = {{0, 70, QStringLiteral("DATA")}, {75, 200, QStringLiteral("HISTÓRICO")}};
+      r.push_back(h0);
       TLinhaLivroLalur h1;
-      h1.celulas = {{0, 70, QStringLiteral("DATA")},
-                    {75, 200, QStringLiteral("HISTÓRICO")},
-                    {0, 280, QStringLiteral("PARA EFEITO DE CORREÇÃO MONETÁRIA"), false, true},
+      h1.celulas = {{0, 280, QStringLiteral("PARA EFEITO DE CORREÇÃO MONETÁRIA"), false, true},
                     {290, 443, QStringLiteral("C O N T R O L E   D E   V A L O R E S"), false,
                      true}};
-      h1.celulas.erase(h1.celulas.begin() + 1);  // the history heading goes on its own line
       r.push_back(h1);
       TLinhaLivroLalur h2;
       h2.celulas = {{0, 55, QStringLiteral("REF.MÊS")},

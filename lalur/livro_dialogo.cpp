@@ -200,9 +200,14 @@ void TfrmLalurRelCfg::bbtnOKClick() {
   ProgressBar->setValue(0);
   HabilitaOpcoes(false);
   const QDate d = lista[size_t(i)].Data;
+  // Back to the rules of the selected closing: one not issued keeps "Calcular Lalur" ticked
+  // and locked, so a failed processing never leaves it printable unprocessed.
   struct Reabilita {
     TfrmLalurRelCfg* f;
-    ~Reabilita() { f->HabilitaOpcoes(true); }
+    ~Reabilita() {
+      f->HabilitaOpcoes(true);
+      f->EncerramentoMudou();
+    }
   } reabilita{this};
   if (cbCalcularlalur->isChecked()) {
     QString mensagem;

@@ -19,6 +19,7 @@
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
 #include "lalur/conta_lalur.h"
+#include "lalur/escolha_encerramento.h"
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"
 #include "platform/report/report.h"
@@ -89,39 +90,21 @@ TfrmLalurParteACon::TfrmLalurParteACon(QWidget* parent)
   PanelEncerramentos->setObjectName(QStringLiteral("PanelEncerramentos"));
   auto* h = new QHBoxLayout(PanelEncerramentos);
   h->setContentsMargins(2, 2, 2, 2);
-  rdbTodos = new QRadioButton(QStringLiteral("Todos os registros"), PanelEncerramentos);
-  rdbTodos->setObjectName(QStringLiteral("rdbTodos"));
-  rdbEncerramento = new QRadioButton(
-      QStringLiteral("Somente registros do encerramento informado:"), PanelEncerramentos);
-  rdbEncerramento->setObjectName(QStringLiteral("rdbEncerramento"));
-  cmbDescEnc = new QComboBox(PanelEncerramentos);
-  cmbDescEnc->setObjectName(QStringLiteral("cmbDescEnc"));
+  ExecutaProtegido([this] { enc.Carrega(empresa, ano); });
+  const TEscolhaEncerramento escolha = CriaEscolhaEncerramento(
+      PanelEncerramentos, h, QStringLiteral("Todos os registros"), enc.Descricoes(),
+      [this](int k) { ExecutaProtegido([this, k] { SelecionaEncerramento(k); }); });
+  rdbTodos = escolha.rdbTodos;
+  rdbEncerramento = escolha.rdbEncerramento;
+  cmbDescEnc = escolha.cmbDescEnc;
   cmbDescEnc->setMinimumWidth(200);
   cmbEncerramentos = new QComboBox(PanelEncerramentos);
   cmbEncerramentos->setObjectName(QStringLiteral("cmbEncerramentos"));
   cmbEncerramentos->hide();
-  h->addWidget(rdbTodos);
-  h->addWidget(rdbEncerramento);
-  h->addWidget(cmbDescEnc);
   h->addStretch(1);
   if (auto* v = qobject_cast<QVBoxLayout*>(shtConsulta->layout()))
     v->insertWidget(0, PanelEncerramentos);
-
-  ExecutaProtegido([this] { enc.Carrega(empresa, ano); });
   for (const QDate& d : enc.datas) cmbEncerramentos->addItem(DataTextoParteA(d));
-  cmbDescEnc->addItems(enc.Descricoes());
-  connect(rdbTodos, &QRadioButton::clicked, this, [this] {
-    cmbDescEnc->setCurrentIndex(0);
-    cmbDescEnc->setEnabled(false);
-    SelecionaEncerramento(0);
-  });
-  connect(rdbEncerramento, &QRadioButton::clicked, this, [this] {
-    cmbDescEnc->setCurrentIndex(0);
-    cmbDescEnc->setEnabled(true);
-    cmbDescEnc->setFocus();
-  });
-  connect(cmbDescEnc, &QComboBox::activated, this,
-          [this](int k) { ExecutaProtegido([this, k] { SelecionaEncerramento(k); }); });
   tab->OnFilterRecord = [this](TDataSet& d, bool& aceita) {
     const QDate data = d.FieldByName(LALA::DATA)->AsDate();
     aceita = enc.selecionado == 0 || (data >= enc.inicio && data <= enc.fim);
@@ -216,16 +199,7 @@ TfrmLalurParteACad::TfrmLalurParteACad(TfrmLalurParteACon* browse)
   dbedtNome->SetDataField(QString());
   dbedtNome->hide();
   lblNome->hide();
-  dbedtConta = new TDBEditSaida(this);
-  dbedtConta->setObjectName(QStringLiteral("dbedtConta"));
-  dbedtConta->SetDataField(QString::fromLatin1(LALA::CTALALUR));
-  dbedtConta->ClickKey = VK_F2;
-  dbtxtConta = new TDBEdit(this);
-  dbtxtConta->setObjectName(QStringLiteral("dbtxtConta"));
-  // Filled from the chart as the line is typed: the look-up field follows only on posting.
-  dbtxtConta->SetDataField(QString());
-  dbtxtConta->SetReadOnly(true);
-  dbtxtConta->setFocusPolicy(Qt::NoFocus);
+  CriaContaLalur(this, LALA::CTALALUR, dbedtConta, dbtxtConta);
   dbedtData = new TDBDateEdit(this);
   dbedtData->setObjectName(QStringLiteral("dbedtData"));
   dbedtData->SetDataField(QString::fromLatin1(LALA::DATA));
@@ -313,15 +287,8 @@ bool TfrmLalurParteACad::ConfereCodigo() {
 bool TfrmLalurParteACad::dbedtContaExit() {
   TDataSet& d = *DataSourceAtual->DataSet();
   if (d.State() != dsInsert && d.State() != dsEdit) return true;
-  const QString digitado = TiraMascara(dbedtConta->Text()).remove(QLatin1Char('_')).trimmed();
-  // An untouched empty line is left to OK's check; only typed zeros ask for the look-up.
-  if (digitado.isEmpty()) return true;
-  QString conta = PreencheZeros(digitado, 5, true);
-  if (conta == QLatin1String("00000")) {
-    PesquisaLalurPlano({dbedtConta}, {QString::fromLatin1(LAPL::CODIGO)}, browse_->empresa,
-                       browse_->ano, QString(), false);
-    conta = PreencheZeros(TiraMascara(dbedtConta->Text()).trimmed(), 5, true);
-  }
+  const QString conta = ContaLalurDigitada(dbedtConta, browse_->empresa, browse_->ano);
+  if (conta.isEmpty()) return true;
   if (d.FieldByName(LALA::CTALALUR)->AsString().trimmed() != conta)
     d.FieldByName(LALA::CTALALUR)->SetAsString(conta);
   if (conta == QLatin1String("00000")) return false;

@@ -9,6 +9,7 @@
 #include "platform/dbe/query.h"
 #include "platform/report/report.h"
 #include "reporting/livros/balancete_layout.h"
+#include "reporting/regua.h"
 #include "reporting/textfilter.h"
 
 namespace {
@@ -130,13 +131,8 @@ void TfrmSaldosIniciaisBalancIni::Monta() {
                       kLinhaBalIni, 0);
   rplblLinha_->OnPrint = [this](TRTextItem&, QString& t) {
     const TReport& rr = *rel_;
-    if (rr.Output() == TReportOutput::Screen) {
-      const int cabe = UIni(kBandaBalIni) / std::max(1, rr.TextWidth(rr.Font, QStringLiteral("-")));
-      t = t.left(cabe);
-    } else if (rr.Output() == TReportOutput::Export &&
-               rr.FilterName() != tzrRptTextFilter::kFilterName) {
-      t = t.left(kReguaExportBalIni);
-    }
+    t = CortaRegua(rr, t, CaracteresNaLargura(rr, rr.Font, QLatin1Char('-'), UIni(kBandaBalIni)),
+                   kReguaExportBalIni);
   };
 
   detalhe_ = r.AddBand(TRBandType::Detail, QStringLiteral("DetailBand1"));

@@ -12,6 +12,7 @@
 #include "platform/dbe/query.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
+#include "reporting/regua.h"
 #include "reporting/textfilter.h"
 
 namespace {
@@ -158,14 +159,8 @@ void TfrmBalancMen::Monta() {
                     2 * kLinhaBalMen, 0);
   rlbLinha_->OnPrint = [this](TRTextItem&, QString& t) {
     const TReport& rr = *rel_;
-    if (rr.Output() == TReportOutput::Screen) {
-      const int cabe =
-          UBal(kBandaBalMen) / std::max(1, rr.TextWidth(rr.Font, QStringLiteral("-")));
-      t = t.left(cabe);
-    } else if (rr.Output() == TReportOutput::Export &&
-               rr.FilterName() != tzrRptTextFilter::kFilterName) {
-      t = t.left(kReguaExportBalMen);
-    }
+    t = CortaRegua(rr, t, CaracteresNaLargura(rr, rr.Font, QLatin1Char('-'), UBal(kBandaBalMen)),
+                   kReguaExportBalMen);
   };
 
   RpBand1_ = r.AddBand(TRBandType::Detail, QStringLiteral("RpBand1"));
@@ -281,7 +276,9 @@ void TfrmBalancMen::Monta() {
     }
   };
   r.AfterPrint = [this](TReport& rr) {
-    if (SequenciaDiario && rr.PageSet() && !rr.PageSet()->Cancelled())
+    // A field without a sheet number never rewrites the journal's counter.
+    if (SequenciaDiario && FolhaDoLivro(NumeroPagina ? NumeroPagina() : QString()) &&
+        rr.PageSet() && !rr.PageSet()->Cancelled())
       GravaContadorLivro(rr, QStringLiteral("DIARIO_PAG"), proxima_ - 1);
   };
 }

@@ -400,7 +400,14 @@ bool TPaginaBalMen::Recusa() {
     BMmesFim->setFocus();
     return true;
   }
-  return Dialogo().ValidaEmpresaContas(*this, BMcmbContaIni, BMcmbContaFim);
+  if (Dialogo().ValidaEmpresaContas(*this, BMcmbContaIni, BMcmbContaFim)) return true;
+  // "Seq. Diário" rewrites the journal's counter from this field: a non-number would restart it.
+  if (!FolhaDoLivro(BMedtNumPag->Text())) {
+    AvisoBalancete(QStringLiteral("Informe o número da ultima página corretamente."));
+    BMedtNumPag->setFocus();
+    return true;
+  }
+  return false;
 }
 
 std::unique_ptr<TfrmBalancMen> TPaginaBalMen::MontaLayout() {

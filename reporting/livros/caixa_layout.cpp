@@ -27,6 +27,7 @@
 #include "platform/dbe/query.h"
 #include "platform/report/measure.h"
 #include "platform/report/report.h"
+#include "reporting/regua.h"
 
 namespace {
 
@@ -70,16 +71,10 @@ TRLabel* Regua(TRBand* band, const QString& nome, int y) {
   auto* l = Rotulo(band, nome, QString(kReguaNatural, QLatin1Char('-')), 0, y, kLargura);
   l->OnPrint = [](TRTextItem& item, QString& texto) {
     const TReport& r = item.Report();
-    int n = kReguaNatural;
-    if (r.Output() == TReportOutput::Screen) {
-      const int traco = std::max(1, r.TextWidth(item.Font, QStringLiteral("-")));
-      n = std::min(n, PixelsToUnits(kReguaTela) / traco);
-    } else if (r.Output() == TReportOutput::Export &&
-               !r.FilterName().startsWith(QStringLiteral("Text"), Qt::CaseInsensitive) &&
-               !r.FilterName().contains(QStringLiteral("Texto"), Qt::CaseInsensitive)) {
-      n = kReguaExportada;
-    }
-    texto = QString(n, QLatin1Char('-'));
+    texto = CortaRegua(
+        r, QString(kReguaNatural, QLatin1Char('-')),
+        CaracteresNaLargura(r, item.Font, QLatin1Char('-'), PixelsToUnits(kReguaTela)),
+        kReguaExportada);
   };
   return l;
 }

@@ -9,6 +9,7 @@
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
 #include "reporting/livros/campos_interno.h"
+#include "reporting/regua.h"
 #include "reporting/textfilter.h"
 
 namespace {
@@ -39,15 +40,6 @@ QString ItemCentro(const TDadosCentroCusto& d, const TLancamentoCC& l) {
   return l.CENTCUSTO + QStringLiteral(" - ") + Nome(d.NomesCentros, l.CENTCUSTO);
 }
 
-// Dashed rules: cut to the band on the screen, natural on the printer and in plain text,
-// 114 characters in the other exports.
-void CortaRegua(TRTextItem& item, QString& texto, int caracteresNaTela) {
-  const TReport& r = item.Report();
-  if (r.Output() == TReportOutput::Screen)
-    texto = texto.left(caracteresNaTela);
-  else if (r.Output() == TReportOutput::Export && r.FilterName() != tzrRptTextFilter::kFilterName)
-    texto = texto.left(114);
-}
 
 class TfrmCentroCustoRel02 : public TLayoutRelatorio {
  public:
@@ -96,7 +88,9 @@ void TfrmCentroCustoRel02::Regua(TRBand* b, const QString& nome, int linha) {
   TRLabel* l = Rotulo(b, nome, 0, 136, linha);
   l->Caption = QString(136, QLatin1Char('-'));
   const int naTela = largura_ / coluna_;
-  l->OnPrint = [naTela](TRTextItem& item, QString& texto) { CortaRegua(item, texto, naTela); };
+  l->OnPrint = [naTela](TRTextItem& item, QString& texto) {
+    texto = CortaRegua(item.Report(), texto, naTela, 114);
+  };
 }
 
 // Columns, in characters: entry 0-5, item 7-68, debit ending at 92, credit ending at 112.

@@ -486,6 +486,14 @@ QString TextoContadorLivro(int ultimaPagina) {
   return PreencheZeros(QString::number(std::max(ultimaPagina, 0)), 4, true);
 }
 
+std::optional<int> FolhaDoLivro(const QString& texto) {
+  const QString t = texto.trimmed();
+  if (t.isEmpty() || t.size() > 9) return std::nullopt;
+  for (const QChar c : t)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  return t.toInt();
+}
+
 void GravaContadorLivro(TReport& relatorio, const QString& campo, int ultimaPagina) {
   // A screen preview is not the book: only what leaves the program uses up sheets. The
   // preview prints and exports the pages of its screen run: the counter goes then.

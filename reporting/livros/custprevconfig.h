@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -184,6 +185,10 @@ extern TfrmCustPrevConfig* frmCustPrevConfig;
 // Book counters of GECE (DIARIO_PAG, RAZAO_PAG, CG_CX_PAG): four digits left-filled with "0",
 // "****" past 9999.
 QString TextoContadorLivro(int ultimaPagina);
+// The sheet number in a book's page field: digits only, any count of them ("0120", "10000").
+// Anything else ("", "12a", the "****" of a counter past 9999) is no sheet number: the book
+// refuses it rather than read it as 0, restart at sheet 1 and rewrite the counter.
+std::optional<int> FolhaDoLivro(const QString& texto);
 // At the end of a layout's run: writes the book's last sheet into the dialog's GECE record
 // (under its record lock, from the value on disk) only when the run printed or exported. After
 // a screen run the counter is written when the preview prints or exports those pages, never

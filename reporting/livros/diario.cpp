@@ -181,8 +181,8 @@ bool TPaginaDiario::Recusa() {
     return true;
   }
   if (Dialogo().ValidaEmpresa(*this)) return true;
-  // A blank field would start the book again at sheet 1 and overwrite its counter.
-  if (LDedtPag->Text().trimmed().isEmpty()) {
+  // A blank or non-numeric field would start the book again at sheet 1 and overwrite its counter.
+  if (!FolhaDoLivro(LDedtPag->Text())) {
     AvisoDiario(QStringLiteral("Informe o número da última página impressa do Livro Diário."));
     LDedtPag->setFocus();
     return true;

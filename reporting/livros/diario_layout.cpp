@@ -9,6 +9,7 @@
 #include "platform/dbe/query.h"
 #include "platform/report/report.h"
 #include "reporting/livros/campos_interno.h"
+#include "reporting/regua.h"
 #include "reporting/textfilter.h"
 
 namespace {
@@ -146,14 +147,9 @@ void TfrmLivroDiario::Monta() {
   rplblLinhaCol_ = label(col, "rplblLinhaCol", QString(kRegua, QLatin1Char('-')), 0, 2 * L, 0);
   rplblLinhaCol_->OnPrint = [this](TRTextItem&, QString& t) {
     const TReport& rr = *rel_;
-    if (rr.Output() == TReportOutput::Screen) {
-      // The preview shows the rule inside the band.
-      const int cabe = U(kLarguraBanda) / std::max(1, rr.TextWidth(rr.Font, QStringLiteral("-")));
-      t = t.left(cabe);
-    } else if (rr.Output() == TReportOutput::Export &&
-               rr.FilterName() != tzrRptTextFilter::kFilterName) {
-      t = t.left(kReguaExport);
-    }
+    // The preview shows the rule inside the band.
+    t = CortaRegua(rr, t, CaracteresNaLargura(rr, rr.Font, QLatin1Char('-'), U(kLarguraBanda)),
+                   kReguaExport);
   };
 
   TRGroup* grupo = r.AddGroup(QStringLiteral("rpGRUPO_QUE_SEPADA_MES"), QStringLiteral("MES"));
@@ -255,7 +251,8 @@ void TfrmLivroDiario::Monta() {
   r.AfterPrint = [this](TReport& rr) {
     histAtual_ = histLembrada_;
     dbHist_->Width = U(histAtual_);
-    if (rr.PageSet() && !rr.PageSet()->Cancelled())
+    // A field without a sheet number never rewrites the counter (it would restart at 0001).
+    if (UltimaPagina && FolhaDoLivro(UltimaPagina()) && rr.PageSet() && !rr.PageSet()->Cancelled())
       GravaContadorLivro(rr, QStringLiteral("DIARIO_PAG"), ultimaFolha_);
   };
   histProjeto_ = 215;
@@ -265,7 +262,7 @@ void TfrmLivroDiario::Monta() {
 // Start of a run: sheets from the dialog's last page plus one, totals from zero, the history
 // column widened for the run's output.
 void TfrmLivroDiario::InicioExecucao(TReport& r) {
-  folha_ = (UltimaPagina ? Inteiro(UltimaPagina(), 0) : 0) + 1;
+  folha_ = (UltimaPagina ? FolhaDoLivro(UltimaPagina()).value_or(0) : 0) + 1;
   ultimaFolha_ = folha_ - 1;
   lblPagina_->Caption = QString::number(folha_);
   totalDeb_ = totalCre_ = 0;

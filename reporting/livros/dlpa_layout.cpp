@@ -7,6 +7,8 @@
 //   bndSumary (summary)       the final balance; ChildBand1..4 the signature blocks
 #include "reporting/livros/dlpa_layout.h"
 
+#include "reporting/livros/assinaturas_layout.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
+#include "reporting/regua.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitmaskedits.h"
 
@@ -103,16 +106,10 @@ class TfrmDLPARel : public TLayoutRelatorio {
     l->Caption = QString(kDlpaReguaNatural, QLatin1Char('-'));
     l->OnPrint = [](TRTextItem& item, QString& texto) {  // lblLinhaPrint
       const TReport& r = item.Report();
-      int n = kDlpaReguaNatural;
-      if (r.Output() == TReportOutput::Screen) {
-        const int traco = std::max(1, r.TextWidth(item.Font, QStringLiteral("-")));
-        n = std::min(n, PixelsToUnits(kDlpaReguaTela) / traco);
-      } else if (r.Output() == TReportOutput::Export &&
-                 !r.FilterName().startsWith(QStringLiteral("Text"), Qt::CaseInsensitive) &&
-                 !r.FilterName().contains(QStringLiteral("Texto"), Qt::CaseInsensitive)) {
-        n = kDlpaReguaExportada;
-      }
-      texto = QString(n, QLatin1Char('-'));
+      texto = CortaRegua(
+          r, QString(kDlpaReguaNatural, QLatin1Char('-')),
+          CaracteresNaLargura(r, item.Font, QLatin1Char('-'), PixelsToUnits(kDlpaReguaTela)),
+          kDlpaReguaExportada);
     };
   }
   void Monta();
@@ -128,11 +125,11 @@ class TfrmDLPARel : public TLayoutRelatorio {
   int PaginaDLPA = 0;
   size_t pos_ = 0;
   bool iniciado_ = false;
+  bool folhaValida_ = false;  // the page field held a sheet number: the counter may be written
   TRLabel *lblTitle_ = nullptr, *lblFolha_ = nullptr, *lblEmp_ = nullptr, *lblCNPJ_IE_ = nullptr;
   TRLabel *lblTexto_ = nullptr, *lblValor_ = nullptr, *lblSumario_ = nullptr,
           *lblSaldoFinal_ = nullptr;
-  TRMemo *rpmContador_ = nullptr, *rpmSocios_ = nullptr;
-  TRBand *child1_ = nullptr, *child2_ = nullptr, *child3_ = nullptr, *child4_ = nullptr;
+  TBlocoAssinaturas assinaturas_;
 };
 
 void TfrmDLPARel::Monta() {
@@ -183,41 +180,26 @@ void TfrmDLPARel::Monta() {
                                           : QStringLiteral("PREJUIZOS ACUMULADOS");
     lblSaldoFinal_->Caption = DlpaValor(SaldoDLPA);
   };
-  child1_ = r_.AddChild(sum, QStringLiteral("ChildBand1"));
-  child1_->Height = 4 * linha_;
-  child2_ = r_.AddChild(child1_, QStringLiteral("ChildBand2"));
-  rpmContador_ = child2_->Add<TRMemo>(QStringLiteral("rpmContador"));
-  rpmContador_->WordWrap = false;
-  rpmContador_->Width = kDlpaLargura;
-  rpmContador_->Height = linha_;
-  child2_->Height = linha_;
-  child3_ = r_.AddChild(child2_, QStringLiteral("ChildBand3"));
-  child3_->Height = 4 * linha_;
-  child4_ = r_.AddChild(child3_, QStringLiteral("ChildBand4"));
-  rpmSocios_ = child4_->Add<TRMemo>(QStringLiteral("rpmSocios"));
-  rpmSocios_->WordWrap = false;
-  rpmSocios_->Width = kDlpaLargura;
-  rpmSocios_->Height = linha_;
-  child4_->Height = linha_;
+  assinaturas_ = CriaBlocoAssinaturas(r_, sum, kDlpaLargura, linha_);
 
   r_.BeforePrint = [this](TReport&) {  // ReportBeforePrint
     SaldoDLPA = d_.saldoInicial;
     pos_ = 0;
     iniciado_ = false;
-    bool ok = false;
-    const int n = pagina_.LPedtNumPag ? pagina_.LPedtNumPag->Text().trimmed().toInt(&ok) : 0;
-    PaginaDLPA = ok ? n : 1;
+    const std::optional<int> n =
+        pagina_.LPedtNumPag ? FolhaDoLivro(pagina_.LPedtNumPag->Text()) : std::nullopt;
+    folhaValida_ = n.has_value();
+    PaginaDLPA = n.value_or(1);
     if (!d_.sequenciaDiario) PaginaDLPA -= 1;
     QStringList socios, contador;
     AssinaturasTermos(d_.empresa, socios, contador, false);
-    rpmContador_->Lines = contador;
-    rpmSocios_->Lines = socios;
-    child1_->Enabled = child2_->Enabled = d_.ImprimeContadorDLPA && !contador.isEmpty();
-    child3_->Enabled = child4_->Enabled = d_.ImprimeSociosDLPA && !socios.isEmpty();
+    assinaturas_.Preenche(contador, socios, d_.ImprimeContadorDLPA, d_.ImprimeSociosDLPA);
   };
   r_.OnStartPage = [this](TReport&) {  // ReportStartPage
     ++PaginaDLPA;
-    lblFolha_->Caption = QStringLiteral("FOLHA: ") + PreencheZeros(int64_t(PaginaDLPA), 4, true);
+    // Past 9999 the sheet keeps its number: four digits are the least, not the most.
+    lblFolha_->Caption =
+        QStringLiteral("FOLHA: ") + QString::number(PaginaDLPA).rightJustified(4, QLatin1Char('0'));
   };
   r_.OnNeedData = [this](TReport&, bool& mais) {
     if (iniciado_) ++pos_;
@@ -225,7 +207,7 @@ void TfrmDLPARel::Monta() {
     mais = pos_ < linhas_.size();
   };
   r_.AfterPrint = [this](TReport& rel) {  // ReportAfterPrint
-    if (d_.sequenciaDiario && rel.PageSet() && !rel.PageSet()->Cancelled())
+    if (d_.sequenciaDiario && folhaValida_ && rel.PageSet() && !rel.PageSet()->Cancelled())
       GravaContadorLivro(rel, QStringLiteral("DIARIO_PAG"), PaginaDLPA);
   };
 }

@@ -230,6 +230,12 @@ bool TPaginaDLPA::PreparaDLPA(TDadosDLPA& d) {
     return false;
   }
   if (!ValidaDataEdit(LPdteMesIni, true) || !ValidaDataEdit(LPdteMesFim, true)) return false;
+  // In "Sequência do Diário" the field's number rewrites the journal's counter.
+  if (!FolhaDoLivro(LPedtNumPag->Text())) {
+    AvisoDlpa(QStringLiteral("Informe o número da página corretamente."));
+    LPedtNumPag->setFocus();
+    return false;
+  }
   d.empresa = EmpresaRel;
   d.ano = AnoRel;
   d.mesIni = LPdteMesIni->GetDate().month();

@@ -1,5 +1,7 @@
 #include "reporting/livros/dre2.h"
 
+#include "reporting/livros/custprevconfig.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -294,7 +296,8 @@ void TfrmDemResMod2::bbtnOKClick() {
   const QDate ini = dtedtInicial->GetDate(), fim = dtedtFinal->GetDate();
   if (parcial && !ini.isValid()) return Dre2Atencao(QStringLiteral("Data inicial não foi preenchida."), dtedtInicial);
   if (!fim.isValid()) return Dre2Atencao(QStringLiteral("Data final não foi preenchida."), dtedtFinal);
-  if (edtNumPag->Text().trimmed().isEmpty())
+  // "2-Seq.diário" rewrites the journal's counter from this number: never from a non-number.
+  if (!FolhaDoLivro(edtNumPag->Text()))
     return Dre2Atencao(QStringLiteral("Número da página do diário não foi informado."), edtNumPag);
   // The balances are those of the final date's year: a span across years would mix months
   // of two years under one year's balances.
@@ -373,7 +376,7 @@ void TfrmDemResMod2::bbtnOKClick() {
         {TZrEmpresa().LinhaDocumentos(codigo, true, true, true), {}, nirePart},
         {QString(90, QLatin1Char('-')), {}, {}},
     };
-    const int pagina = edtNumPag->Text().trimmed().toInt();
+    const int pagina = FolhaDoLivro(edtNumPag->Text()).value_or(0);
     const bool sequencia = cmbTpNumPag->currentIndex() == 1;
     TLayoutDemonstracao layout(titulo, std::move(cab), std::move(res.linhas),
                                sequencia ? pagina : std::max(0, pagina - 1));

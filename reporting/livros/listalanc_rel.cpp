@@ -9,6 +9,7 @@
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
 #include "reporting/livros/listalanc.h"
+#include "reporting/regua.h"
 #include "reporting/textfilter.h"
 
 namespace {
@@ -24,15 +25,6 @@ QString ValorListaLanc(qint64 centavos) {
   return FormatFloat(QStringLiteral("#,##0.00"), Reais(centavos));
 }
 
-// Dashed rules: cut to the band on the screen, natural on the printer and in plain text,
-// 114 characters in the other exports.
-void CortaReguaListaLanc(TRTextItem& item, QString& texto, int caracteresNaTela) {
-  const TReport& r = item.Report();
-  if (r.Output() == TReportOutput::Screen)
-    texto = texto.left(caracteresNaTela);
-  else if (r.Output() == TReportOutput::Export && r.FilterName() != tzrRptTextFilter::kFilterName)
-    texto = texto.left(114);
-}
 
 // Columns in characters.
 constexpr int kListaColLanc = 0, kListaColDia = 7, kListaColDeb = 11, kListaColCred = 32,
@@ -73,7 +65,7 @@ struct TfrmLancamentosContabeisRel::TEstado {
     l->Caption = QString(kRegraListaLanc, QLatin1Char('-'));
     const int naTela = colunas;
     l->OnPrint = [naTela](TRTextItem& item, QString& texto) {
-      CortaReguaListaLanc(item, texto, naTela);
+      texto = CortaRegua(item.Report(), texto, naTela, 114);
     };
   }
   TCabecalhoDoc CabecalhoDoc(TRBand* b, const QString& sufixo) {

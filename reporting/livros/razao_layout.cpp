@@ -19,6 +19,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
 #include "reporting/livros/campos_interno.h"
+#include "reporting/regua.h"
 #include "reporting/textfilter.h"
 
 // ---- the movement -------------------------------------------------------------------------
@@ -260,7 +261,15 @@ void TfrmLivroRazao::TDados::MontaPlano() {
     }
     // A new year starts from its own stored balances (its opening, after the year's closing).
     const bool outraConta = conta != contaCab || anoMes / 100 != mesCab / 100;
-    if (outraConta) saldoRazao = SaldoAnterior(conta, linhas[i].data);
+    // "1 - Anteriores" counts the closings of earlier months in the balance brought in while
+    // its rows leave every closing out: carried from the month before, the balance would miss
+    // them, and the same month would print another figure in another order or range.
+    const bool recalcula = outraConta || (o.encerramento == 0 && anoMes != mesCab);
+    const qint64 levado = saldoRazao;
+    if (recalcula) saldoRazao = SaldoAnterior(conta, linhas[i].data);
+    // In the continuous order a month whose balance brought in is not the one carried (an
+    // earlier closing counted) shows its header, so the running balance never jumps unexplained.
+    const bool saltou = !outraConta && saldoRazao != levado;
     for (size_t k = i; k < j; ++k)
       if (linhas[k].data < o.dataIni) aplica(linhas[k]);
 
@@ -268,7 +277,7 @@ void TfrmLivroRazao::TDados::MontaPlano() {
     cab.tipo = tiCabecalho;
     cab.linha = int(noIntervalo.front());
     cab.saldo = saldoRazao;
-    cab.cabecalhoVisivel = o.classificacao != crContaContinuo || outraConta;
+    cab.cabecalhoVisivel = o.classificacao != crContaContinuo || outraConta || saltou;
     cab.novaPagina = o.classificacao == crMensal && mesCab != 0 && mesCab != anoMes;
     plano.push_back(cab);
 
@@ -323,12 +332,7 @@ QString TfrmLivroRazao::TDados::TituloPagina() const {
 }
 
 QString TfrmLivroRazao::TDados::Tracos() const {
-  int n = kTracos;
-  if (r.Output() == TReportOutput::Screen)
-    n = std::min(n, colunas);
-  else if (r.Output() == TReportOutput::Export && r.FilterName() != tzrRptTextFilter::kFilterName)
-    n = kTracosExportados;
-  return QString(n, QLatin1Char('-'));
+  return CortaRegua(r, QString(kTracos, QLatin1Char('-')), colunas, kTracosExportados);
 }
 
 TRLabel* TfrmLivroRazao::TDados::Rotulo(TRBand* b, const QString& nome, const QString& texto,

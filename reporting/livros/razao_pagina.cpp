@@ -251,7 +251,7 @@ bool TfrmPaginaRazao::Recusa() {
     LRDataIni->setFocus();
     return true;
   }
-  if (EmBranco(LRedtNumPag->Text())) {
+  if (!FolhaDoLivro(LRedtNumPag->Text())) {
     ui::MessageBox(QStringLiteral("Informe o número da ultima página do relatório."), kAtencaoRazao,
                    ui::MB_OK | ui::MB_ICONINFORMATION);
     LRedtNumPag->setFocus();
@@ -283,7 +283,7 @@ TOpcoesRazao TfrmPaginaRazao::Opcoes() const {
   o.encerramento = std::max(0, LRcmbEnc->currentIndex());
   o.codigoReduzido = LRcmbConta->currentIndex() == 1;
   o.livro = QString::number(LRlblLivroMeuTag->property("Tag").toInt());
-  o.ultimaPagina = Inteiro(LRedtNumPag->Text(), 0);
+  o.ultimaPagina = FolhaDoLivro(LRedtNumPag->Text()).value_or(0);
   o.titulo = Dialogo().lblTitRel()->text();
   return o;
 }

@@ -1,5 +1,7 @@
 #include "reporting/livros/termos_layout.h"
 
+#include "reporting/livros/assinaturas_layout.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -77,8 +79,7 @@ class TfrmRelTermos : public TLayoutRelatorio {
   TRLabel* dbTitulo_ = nullptr;
   TRMemo *dbTextoIni_ = nullptr, *dbTextoEnd_ = nullptr, *dbTextoDoc_ = nullptr;
   TRMemo *dbObsTermos_ = nullptr, *dbLocal_ = nullptr;
-  TRMemo *rpmContador_ = nullptr, *rpmSocios_ = nullptr;
-  TRBand *child1_ = nullptr, *child2_ = nullptr, *child3_ = nullptr, *child4_ = nullptr;
+  TBlocoAssinaturas assinaturas_;
   int largura_ = 0;   // body width
   int coluna_ = 0;    // left of the 70-character column
   int larguraColuna_ = 0;
@@ -141,22 +142,7 @@ void TfrmRelTermos::Monta() {
   texto(QStringLiteral("bndObservacao"), QStringLiteral("dbObsTermos"), dbObsTermos_);
   texto(QStringLiteral("bndLocal"), QStringLiteral("dbLocal"), dbLocal_);
 
-  child1_ = r_.AddChild(pai, QStringLiteral("ChildBand1"));
-  child1_->Height = 4 * linha;
-  child2_ = r_.AddChild(child1_, QStringLiteral("ChildBand2"));
-  rpmContador_ = child2_->Add<TRMemo>(QStringLiteral("rpmContador"));
-  rpmContador_->WordWrap = false;
-  rpmContador_->Width = largura_;
-  rpmContador_->Height = linha;
-  child2_->Height = linha;
-  child3_ = r_.AddChild(child2_, QStringLiteral("ChildBand3"));
-  child3_->Height = 4 * linha;
-  child4_ = r_.AddChild(child3_, QStringLiteral("ChildBand4"));
-  rpmSocios_ = child4_->Add<TRMemo>(QStringLiteral("rpmSocios"));
-  rpmSocios_->WordWrap = false;
-  rpmSocios_->Width = largura_;
-  rpmSocios_->Height = linha;
-  child4_->Height = linha;
+  assinaturas_ = CriaBlocoAssinaturas(r_, pai, largura_, linha);
 
   r_.BeforePrint = [this](TReport&) { InicioDaExecucao(); };
   r_.OnNeedData = [this](TReport&, bool& mais) {
@@ -180,16 +166,13 @@ void TfrmRelTermos::InicioDaExecucao() {
 
   QStringList socios, contador;
   AssinaturasTermos(d_.EmpresaTermo, socios, contador, true);
-  rpmContador_->Lines = contador;
-  rpmSocios_->Lines = socios;
+  assinaturas_.Preenche(contador, socios, d_.ImprimeContadorTermo, d_.ImprimeSociosTermo);
   const QFont base(QStringLiteral("Courier New"), 10);
-  for (TRMemo* m : {rpmContador_, rpmSocios_}) {
+  for (TRMemo* m : {assinaturas_.rpmContador, assinaturas_.rpmSocios}) {
     m->Font = base;
     m->Font.setPointSizeF(TamanhoQueCabe(m->Lines, largura_, 10));
     m->Height = r_.LineHeight(m->Font);
   }
-  child1_->Enabled = child2_->Enabled = d_.ImprimeContadorTermo && !contador.isEmpty();
-  child3_->Enabled = child4_->Enabled = d_.ImprimeSociosTermo && !socios.isEmpty();
 }
 
 void TfrmRelTermos::PreencheTermo(const TTermoLinha& t) {

@@ -248,6 +248,45 @@ TEST_F(PostagemAtivo, WithTheUpdateOptionOffEntriesWaitForReprocessing) {
   EXPECT_EQ(LeDerivados(3), antes);
 }
 
+// With the update option off the documents are never posted: running "&Lançar" and
+// "&Excluir" again deletes their entries and takes nothing off the balances (an unrelated
+// entry's 100,00 stays in its account and its superiors), and the generated month is marked
+// for reprocessing, which the user is told. Documents posted before are still taken out
+// with their amounts.
+TEST_F(PostagemAtivo, WithTheUpdateOptionOffRunningAgainReversesOnlyWhatWasPosted) {
+  Marco();
+  auto m = AbreMes(3);
+  GravaLancamento(*m, Novo("00010", "00001", kCaixa, kVendas, 100.00));
+  m.reset();
+  const TDerivados antes = LeDerivados(3);
+  ASSERT_EQ(Saldo(3, kCaixa).first, 10000);
+
+  auto r = Lanca({3}, true, false);
+  ASSERT_TRUE(r.Ok()) << r.Falha.toStdString();
+  EXPECT_EQ(r.Reprocessar, QStringList{"03"});
+  EXPECT_TRUE(MesPrecisaReprocessar(kEmpresa, kAno, 3));
+  EXPECT_TRUE(AvisoReprocessarAtivo(r.Reprocessar).contains("Março"));
+  r = Lanca({3}, true, false);
+  ASSERT_TRUE(r.Ok()) << r.Falha.toStdString();
+  EXPECT_EQ(LeDerivados(3), antes);
+  EXPECT_EQ(Saldo(3, kCaixa).first, 10000);
+  EXPECT_EQ(DoDocumento(3, "99989").size() + DoDocumento(3, "99988").size(), 5u);
+  r = Lanca({3}, false, false);
+  ASSERT_TRUE(r.Ok()) << r.Falha.toStdString();
+  EXPECT_TRUE(r.Reprocessar.isEmpty());
+  EXPECT_EQ(LeDerivados(3), antes);
+  EXPECT_TRUE(DoDocumento(3, "99989").empty());
+  Confere(3);  // the balances equal a recomputation from the entries left
+
+  // Posted with the option on, then run with it off: the posted amounts go, nothing more.
+  ASSERT_TRUE(Lanca({3}).Ok());
+  ASSERT_TRUE(Lanca({3}, true, false).Ok());
+  EXPECT_EQ(LeDerivados(3), antes);
+  ASSERT_TRUE(Lanca({3}, false, false).Ok());
+  EXPECT_EQ(LeDerivados(3), antes);
+  Confere(3);
+}
+
 TEST_F(PostagemAtivo, AMissingAccountStopsWithItsMessageAndLeavesNoHalfMonth) {
   Bem("0010100001", 10);
   Bem("0010100002", 20, "4999999999");  // not in the chart

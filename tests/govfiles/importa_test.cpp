@@ -110,6 +110,24 @@ TEST_F(ImportaTeste, ImportacaoBoaIgualAosLancamentosDigitados) {
   EXPECT_EQ(disco.totais.at("99001"), std::make_tuple(qint64(256906), qint64(256906), qint64(256906)));
 }
 
+// A file into a month that has its closing is refused before anything is written: posted
+// after the closing entries, it would leave the closing behind its month.
+TEST_F(ImportaTeste, MesEncerradoRecusaAImportacaoSemGravarNada) {
+  LinhaDeEncerramento("03", "2");
+  const TDerivados antes = LeDerivados(3);
+  const TParametrosImportacao p = Parametros(Arquivo(Boas().mid(0, 2)), LayoutDelimitado());
+  try {
+    Importa(p);
+    ADD_FAILURE() << "imported into a closed month";
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("O mês de Março já foi encerrado") ||
+                QString::fromUtf8(e.what()).startsWith("O mês de Marco já foi encerrado"))
+        << e.what();
+  }
+  EXPECT_TRUE(LeLancamentos(3).empty());
+  EXPECT_EQ(LeDerivados(3), antes);
+}
+
 TEST_F(ImportaTeste, UmaLinhaRuimNoMeioNaoGravaNadaEListaALinha) {
   QStringList linhas = Boas();
   linhas.insert(1, "1101010001;9999999999;50,00;15/03/2025;x;");   // account missing

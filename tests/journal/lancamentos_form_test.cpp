@@ -434,6 +434,28 @@ TEST_F(LancamentosFormTest, ExistingNumberWhileAddingIsEditedWithoutDuplicate) {
   EXPECT_EQ(LeDerivados(3), RecalculaDerivados(*mes));
 }
 
+// An entry saved into a month that has its closing is refused with the reason, and nothing
+// is written: the closing would no longer match the month.
+TEST_F(LancamentosFormTest, SaveIntoAClosedMonthIsRefused) {
+  LinhaDeEncerramento("03", "2");
+  Abre();
+  ScopedResponder r(LancamentosFormFalha);
+  NovoDocumento(r, "10");
+  form->medtSomaDocs->SetValue(100);
+  form->spinDia->SetText("7");
+  form->spinDiaExit();
+  Conta(true, kCaixa);
+  Conta(false, kVendas);
+  Historia("1");
+  form->curEdtValor->SetValue(100);
+  const TDerivados antes = LeDerivados(3);
+  r.Expect(mrOk).WithCaption("Atenção !").WithTextContaining("já foi encerrado");
+  form->bbtnOkClick();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_TRUE(LeLancamentos(3).empty());
+  EXPECT_EQ(LeDerivados(3), antes);
+}
+
 }  // namespace
 
 // The way a user types it: the number, Enter, Yes, the total, Enter — the entry area opens on

@@ -149,6 +149,19 @@ inline TDerivados RecalculaDerivados(TMesLancamentos& mes) {
   return d;
 }
 
+// A closing's balance row of the month (two digits) and kind ("2" monthly, "3" annual), as a
+// closing leaves it: the month then counts as closed.
+inline void LinhaDeEncerramento(const QString& mm, const QString& tipo) {
+  TZrTable sc;
+  ASSERT_TRUE(AbreSaldos(sc, kEmpresa, kAno));
+  sc.Append();
+  sc.FieldByName("CONTAS")->SetAsString(kResultado);
+  sc.FieldByName("MES")->SetAsString(mm);
+  sc.FieldByName("TIPO")->SetAsString(tipo);
+  sc.FieldByName("DEBITO")->SetAsFloat(1);
+  sc.Post();
+}
+
 }  // namespace livro
 
 class TLivroTeste : public ::testing::Test {

@@ -145,6 +145,26 @@ TEST_F(Postagem, DeletingEveryEntryInTurnReversesAllAndDropsEmptyDocuments) {
   EXPECT_EQ(linhas, 0);
 }
 
+// An entry whose accounts never got their balance rows (written with deferred updating)
+// takes nothing off their superiors when it is deleted: those hold other entries only.
+TEST_F(Postagem, DeletingAnUnpostedEntryLeavesTheSuperiorsOfItsMissingRowsAlone) {
+  GravaLayoutTexto("LANCAMENTOS", "Atualizacao", "0");
+  auto imediato = AbreMes();
+  GravaLancamento(*imediato, Novo("00010", "00001", kFundoFixo, kVendas, 50));
+  imediato.reset();
+  const TDerivados antes = LeDerivados(3);
+  ASSERT_EQ(Saldo("1101000000").first, 5000);
+
+  GravaLayoutTexto("LANCAMENTOS", "Atualizacao", "1");
+  auto mes = AbreMes();
+  GravaLancamento(*mes, Novo("00011", "00002", kCaixa, kBanco, 100));
+  ASSERT_EQ(LeDerivados(3).saldos, antes.saldos);
+  ExcluiLancamento(*mes, "00002");
+  EXPECT_EQ(LeDerivados(3).saldos, antes.saldos);
+  EXPECT_EQ(Saldo("1101000000").first, 5000);
+  EXPECT_EQ(Saldo("1000000000").first, 5000);
+}
+
 TEST_F(Postagem, ClosingDocumentsPostToTheirKinds) {
   auto mes = AbreMes();
   const std::pair<const char*, const char*> casos[] = {

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -299,6 +300,16 @@ TEST_F(ParteALalurTest, SelectingAClosingShowsItsPeriodOnly) {
     vistos << w.tab->FieldByName("CODIGO")->AsString().trimmed();
   // The previous closing's own date belongs to that closing only.
   EXPECT_EQ(vistos, QStringList({"00002"}));
+
+  // The closing choice: "all" on top with the list locked; "only" opens the list.
+  EXPECT_TRUE(w.rdbTodos->isChecked());
+  EXPECT_FALSE(w.cmbDescEnc->isEnabled());
+  w.rdbEncerramento->click();
+  EXPECT_TRUE(w.cmbDescEnc->isEnabled());
+  w.rdbTodos->click();
+  EXPECT_FALSE(w.cmbDescEnc->isEnabled());
+  EXPECT_EQ(w.enc.selecionado, 0);
+  Captura(w, "TfrmLalurParteACon_encerramentos");
 }
 
 // ---- part B accounts -----------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // and the page counter written only when pages left the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lalur/livro.h"
 #include "lalur/tabelas.h"
 #include "tests/registers/arvore_cadastros.h"
@@ -81,6 +83,9 @@ TEST_F(LivroLalurTest, PdfHoldsPartsAPagesAndTotals) {
   EXPECT_EQ(linhaCom("6. LUCRO"), "6. LUCRO DO RESULTADO 1.580,10");
   EXPECT_TRUE(linhaCom("5.1").isEmpty());  // no compensation line
   EXPECT_EQ(linhaCom("CONTA:"), "CONTA: PREJUIZOS A COMPENSAR");
+  EXPECT_TRUE(std::any_of(linhas.begin(), linhas.end(),
+                          [](const QString& l) { return l.simplified() == "DATA HISTÓRICO"; }))
+      << "part B's date and history headings";
   EXPECT_EQ(linhaCom("500,00 (500,00)"), "500,00 (500,00) D");  // debit 0 printed blank
 }
 

@@ -1,5 +1,14 @@
 #include "tests/lalur/lalur_teste.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "lalur/livro.h"
+
 namespace {
 
 const QDate kJanProc(2025, 1, 28), kFev(2025, 2, 28);
@@ -189,6 +198,37 @@ TEST_F(TProcessamentoLalurTeste, AnteriorNaoEmitidoRecusa) {
   EXPECT_EQ(m, "O Lalur de Janeiro não foi emitido!");
   EXPECT_FALSE(Processa(QDate(2025, 3, 28), m));
   EXPECT_EQ(m, "Não foi possível encontrar o encerramento do mês de Marco");
+}
+
+// The book's dialog after "O Lalur de Janeiro não foi emitido!": February is still not
+// issued, so "Calcular Lalur" stays ticked and locked and nothing was printed.
+TEST_F(TProcessamentoLalurTeste, LivroAposFalhaMantemCalculoObrigatorio) {
+  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
+  TfrmLalurRelCfg dlg;
+  dlg.LDrdgSelectEmp->click();
+  dlg.LDcmbEmp->setCurrentIndex(dlg.LDcmbEmp->findText(livro::kEmpresa, Qt::MatchStartsWith));
+  dlg.EmpresaMudou();
+  ASSERT_EQ(dlg.cbEncerramentos->count(), 2);
+  dlg.cbEncerramentos->setCurrentIndex(1);  // February, January not issued
+  dlg.EncerramentoMudou();
+  ASSERT_TRUE(dlg.cbCalcularlalur->isChecked());
+  ASSERT_FALSE(dlg.cbCalcularlalur->isEnabled());
+  {
+    platform::ui::ScopedResponder r(Falha());
+    r.Expect(platform::ui::mrOk).WithText("O Lalur de Janeiro não foi emitido!");
+    dlg.bbtnOK->click();
+    EXPECT_EQ(r.Pending(), 0);
+  }
+  EXPECT_TRUE(dlg.cbCalcularlalur->isChecked());
+  EXPECT_FALSE(dlg.cbCalcularlalur->isEnabled());
+  EXPECT_FALSE(dlg.btnExcluir->isEnabled());
+  EXPECT_TRUE(dlg.bbtnOK->isEnabled());
+  EXPECT_TRUE(Linhas(kFev).empty());
+  if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+    dlg.show();
+    QCoreApplication::processEvents();
+    dlg.grab().save(QDir(pasta).filePath("lalur_livro_apos_falha.png"));
+  }
 }
 
 }  // namespace

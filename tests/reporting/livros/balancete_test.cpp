@@ -240,6 +240,38 @@ TEST_F(Balancete, SequenciaDoDiarioSemNumerarOResumo) {
   EXPECT_EQ(Men().BMedtNumPag->Text(), "0012");
 }
 
+// "Seq. Diário" continues the journal: a page field that is not a sheet number is refused
+// rather than restarting the journal at sheet 1; past 9999 the sheet is 10000 and DIARIO_PAG
+// holds "****", which the next run refuses.
+TEST_F(Balancete, SequenciaDoDiarioRecusaCampoQueNaoEFolha) {
+  Abre(pgBalMen);
+  Men().BMmesIni->SetAsInteger(3);
+  Men().BMmesFim->SetAsInteger(3);
+  Men().BMcmbNumPag->setCurrentIndex(1);
+  Preview().exporta = true;
+  for (const char* pagina : {"12a", "", "****"}) {
+    Men().BMedtNumPag->SetText(pagina);
+    ScopedResponder r(Falha);
+    r.Expect(mrOk).WithText("Informe o número da ultima página corretamente.");
+    Men().bbtnOK->click();
+    EXPECT_EQ(r.Pending(), 0) << pagina;
+    EXPECT_EQ(Preview().previews, 0) << pagina;
+    EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "0010") << pagina;
+  }
+  Men().BMedtNumPag->SetText("9999");
+  Men().bbtnOK->click();
+  ASSERT_EQ(Preview().previews, 1);
+  EXPECT_TRUE(TextoDoRelatorio().contains(QRegularExpression("FOLHA:\\s+10000\\b")))
+      << TextoDoRelatorio().toStdString();
+  EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
+  EXPECT_EQ(Men().BMedtNumPag->Text(), "****");
+  ScopedResponder r(Falha);
+  r.Expect(mrOk).WithText("Informe o número da ultima página corretamente.");
+  Men().bbtnOK->click();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(Preview().previews, 1);
+}
+
 TEST_F(Balancete, GrupoNenhumFicaForaDosTotaisEOIndefinidoEncerraOMes) {
   TZrTable pc;
   ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));

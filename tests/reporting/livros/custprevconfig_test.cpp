@@ -50,6 +50,19 @@ TEST(ContadorLivro, QuatroDigitosOuAsteriscos) {
   for (const auto& [n, texto] : casos) EXPECT_EQ(TextoContadorLivro(n), texto) << n;
 }
 
+// Only digits make a sheet number, any count of them; "****" (a counter past 9999), blanks
+// and letters are none.
+TEST(FolhaDoLivro, SoDigitosSaoNumeroDeFolha) {
+  const std::pair<const char*, int> numeros[] = {
+      {"0120", 120}, {"9999", 9999}, {"10000", 10000}, {" 0007 ", 7}, {"0", 0}};
+  for (const auto& [texto, n] : numeros) {
+    ASSERT_TRUE(FolhaDoLivro(texto).has_value()) << texto;
+    EXPECT_EQ(*FolhaDoLivro(texto), n) << texto;
+  }
+  for (const char* texto : {"12a", "", "    ", "****", "-5", "+5", "1 2", "1,5", "9999999999"})
+    EXPECT_FALSE(FolhaDoLivro(texto).has_value()) << texto;
+}
+
 TEST_F(CustPrevConfig, EmpresaAtivaAbreComOsValoresDaEmpresaEOContadorDoLivro) {
   GravaCampoEmpresa("DIARIO_PAG", "0123");
   GravaCampoEmpresa("DIARIO_LVR", "0003");

@@ -224,6 +224,43 @@ TEST_F(Diario, ChecagensDoOk) {
   EXPECT_EQ(Preview().previews, 0);
 }
 
+// A page field that is not a sheet number ("****" is what the counter holds past 9999) is
+// refused: read as 0 it would restart the book at sheet 1 and rewrite DIARIO_PAG.
+TEST_F(Diario, CampoDePaginaQueNaoEFolhaERecusado) {
+  Datas(QDate(2025, 1, 1), QDate(2025, 1, 31));
+  Preview().exporta = true;
+  for (const char* pagina : {"12a", "", "****"}) {
+    p->LDedtPag->SetText(pagina);
+    ScopedResponder r(Falha);
+    r.Expect(mrOk).WithCaption("Atenção!").WithText(
+        "Informe o número da última página impressa do Livro Diário.");
+    p->Ok();
+    EXPECT_EQ(r.Pending(), 0) << pagina;
+    EXPECT_EQ(Preview().previews, 0) << pagina;
+    EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "0010") << pagina;
+  }
+}
+
+// Past 9999 the sheets keep their numbers: 10000 is printed, the counter is stored as "****"
+// and the next run is refused instead of starting again at sheet 1.
+TEST_F(Diario, AposAFolha9999VemA10000) {
+  Datas(QDate(2025, 1, 1), QDate(2025, 1, 31));
+  Preview().exporta = true;
+  p->LDedtPag->SetText("9999");
+  p->bbtnOK->click();
+  ASSERT_EQ(Preview().previews, 1);
+  EXPECT_TRUE(TextoDoRelatorio().contains(QRegularExpression("FOLHA:\\s+10000\\b")))
+      << TextoDoRelatorio().toStdString();
+  EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
+  EXPECT_EQ(p->LDedtPag->Text(), "****");
+  ScopedResponder r(Falha);
+  r.Expect(mrOk).WithText("Informe o número da última página impressa do Livro Diário.");
+  p->bbtnOK->click();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(Preview().previews, 1);
+  EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
+}
+
 TEST_F(Diario, ClassificacaoENumeroDoLancamento) {
   EXPECT_FALSE(p->LDrdgNumLanc->isEnabled());
   p->LDcmbClassi->setCurrentIndex(1);

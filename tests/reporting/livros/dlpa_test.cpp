@@ -4,9 +4,11 @@
 #include "reporting/livros/dlpa_layout.h"
 #include "reporting/livros/dlpaconfig.h"
 #include "tests/reporting/livros/dre2_teste.h"
+#include "tests/reporting/livros/falha_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
@@ -35,6 +37,23 @@ class DlpaTest : public TDemonstracaoTeste {
     Posta(2, "00001", livro::kLucros, livro::kCaixa, 30000, "00010");
     Posta(2, "00002", livro::kLucros, livro::kCaixa, 4000, "00011");
   }
+  // The dialog on the DLPA page, January to February.
+  TPaginaDLPA* AbrePagina() {
+    dialogo_.reset(TfrmCustPrevConfig::Cria(nullptr));
+    if (!dialogo_) return nullptr;
+    dialogo_->MostraPagina(pgDLPA, "LUCROS / PREJUÍZOS ACUM.", 330, 375, 1039);
+    auto* p = dynamic_cast<TPaginaDLPA*>(dialogo_->PaginaAtual());
+    if (!p) return nullptr;
+    p->LPdteMesIni->SetText("01/01/2025");
+    p->LPdteMesFim->SetText("28/02/2025");
+    return p;
+  }
+  void TearDown() override {
+    dialogo_.reset();
+    TDemonstracaoTeste::TearDown();
+  }
+  std::unique_ptr<TfrmCustPrevConfig> dialogo_;
+
   static TDadosDLPA Dados(int ini, int fim) {
     TDadosDLPA d;
     d.empresa = livro::kEmpresa;
@@ -93,13 +112,8 @@ TEST_F(DlpaTest, ConsolidatedCountsOnlyTheAnnualClosing) {
 }
 
 TEST_F(DlpaTest, PageIssuesTheStatementReadBackFromThePdf) {
-  std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
-  ASSERT_NE(dlg, nullptr);
-  dlg->MostraPagina(pgDLPA, "LUCROS / PREJUÍZOS ACUM.", 330, 375, 1039);
-  auto* p = dynamic_cast<TPaginaDLPA*>(dlg->PaginaAtual());
+  TPaginaDLPA* p = AbrePagina();
   ASSERT_NE(p, nullptr);
-  p->LPdteMesIni->SetText("01/01/2025");
-  p->LPdteMesFim->SetText("28/02/2025");
   p->LPedtNumPag->SetText("0007");
   p->Ok();
   ASSERT_EQ(Preview().previews, 1);
@@ -115,6 +129,65 @@ TEST_F(DlpaTest, PageIssuesTheStatementReadBackFromThePdf) {
   EXPECT_TRUE(t.contains("LUCROS ACUMULADOS"));
   EXPECT_TRUE(t.contains("660,00"));
   EXPECT_FALSE(t.contains("RESERVA LEGAL"));
+}
+
+// "Sequência do Diário" continues the journal: a page field that is not a sheet number is
+// refused; past 9999 the sheet is 10000 and DIARIO_PAG holds "****", refused by the next run.
+TEST_F(DlpaTest, JournalSequenceRefusesAFieldThatIsNoSheetNumber) {
+  GravaCampoEmpresa("DIARIO_PAG", "0010");
+  TPaginaDLPA* p = AbrePagina();
+  ASSERT_NE(p, nullptr);
+  p->LPcmbPag->setCurrentIndex(1);
+  p->LPcmbPagChange();
+  EXPECT_EQ(p->LPedtNumPag->Text(), "0010");
+  Preview().exporta = true;
+  for (const char* pagina : {"12a", "", "****"}) {
+    p->LPedtNumPag->SetText(pagina);
+    ui::ScopedResponder r(Falha);
+    r.Expect(ui::mrOk).WithText("Informe o número da página corretamente.");
+    p->Ok();
+    EXPECT_EQ(r.Pending(), 0) << pagina;
+    EXPECT_EQ(Preview().previews, 0) << pagina;
+    EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "0010") << pagina;
+  }
+  p->LPedtNumPag->SetText("9999");
+  p->Ok();
+  ASSERT_EQ(Preview().previews, 1);
+  EXPECT_TRUE(TextoDoRelatorio().contains("FOLHA: 10000")) << TextoDoRelatorio().toStdString();
+  EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
+  ui::ScopedResponder r(Falha);
+  r.Expect(ui::mrOk).WithText("Informe o número da página corretamente.");
+  p->LPedtNumPag->SetText(CampoEmpresa("DIARIO_PAG"));
+  p->Ok();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(Preview().previews, 1);
+}
+
+// The signature block: the accountant's and the partners' lines each only when ticked.
+TEST_F(DlpaTest, SignaturesPrintOnlyWhenTicked) {
+  {
+    TZrTable gesr;  // the people register, at the root of the data tree
+    ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
+    for (const auto& [codigo, nome] :
+         {std::pair{"C01", "CONTADOR DE TESTE"}, std::pair{"S01", "SOCIO DE TESTE"}}) {
+      gesr.Append();
+      gesr.FieldByName("CODIGO")->SetAsString(codigo);
+      gesr.FieldByName("NOME")->SetAsString(nome);
+      gesr.Post();
+    }
+  }
+  Grava("CGSO", livro::kEmpresa, {}, {"CODIGO"}, {"S01"});
+  GravaCampoEmpresa("CONTADOR", "C01");
+  for (const auto& [contador, socios] : {std::pair{true, false}, std::pair{false, true}}) {
+    TPaginaDLPA* p = AbrePagina();
+    ASSERT_NE(p, nullptr);
+    p->LPckbCont->setChecked(contador);
+    p->LPckbSoc->setChecked(socios);
+    p->Ok();
+    const QString t = TextoDoRelatorio();
+    EXPECT_EQ(t.contains("CONTADOR DE TESTE"), contador) << t.toStdString();
+    EXPECT_EQ(t.contains("SOCIO DE TESTE"), socios) << t.toStdString();
+  }
 }
 
 TEST_F(DlpaTest, GroupsListingShowsHistoriesUnderAMissingGroup) {

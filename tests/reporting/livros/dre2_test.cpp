@@ -139,6 +139,40 @@ TEST_F(Dre2Test, DialogPrintsTheStatementAndRefusesAStartOutsideTheYear) {
   EXPECT_TRUE(dlg.dtedtInicial->Text().trimmed().remove('/').trimmed().isEmpty());
 }
 
+// "2-Seq.diário" continues the journal: a page field that is not a sheet number is refused;
+// past 9999 the sheet is 10000 and DIARIO_PAG holds "****", refused by the next run.
+TEST_F(Dre2Test, JournalSequenceRefusesAFieldThatIsNoSheetNumber) {
+  GravaCampoEmpresa("DIARIO_PAG", "0010");
+  TfrmDemResMod2 dlg;
+  dlg.FormShow();
+  dlg.dtedtInicial->SetText("01/01/2025");
+  dlg.dtedtFinal->SetText("31/03/2025");
+  dlg.cmbTpNumPag->setCurrentIndex(1);
+  dlg.cmbTpNumPagChange();
+  EXPECT_EQ(dlg.edtNumPag->Text(), "0010");
+  Preview().exporta = true;
+  for (const char* pagina : {"12a", "", "****"}) {
+    dlg.edtNumPag->SetText(pagina);
+    ui::ScopedResponder r(FalhaDre2);
+    r.Expect(ui::IDOK).WithText("Número da página do diário não foi informado.");
+    dlg.bbtnOKClick();
+    EXPECT_EQ(r.Pending(), 0) << pagina;
+    EXPECT_EQ(Preview().previews, 0) << pagina;
+    EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "0010") << pagina;
+  }
+  dlg.edtNumPag->SetText("9999");
+  dlg.bbtnOKClick();
+  ASSERT_EQ(Preview().previews, 1);
+  EXPECT_TRUE(TextoDoRelatorio().contains("FOLHA: 10000")) << TextoDoRelatorio().toStdString();
+  EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
+  EXPECT_EQ(dlg.edtNumPag->Text(), "****");
+  ui::ScopedResponder r(FalhaDre2);
+  r.Expect(ui::IDOK).WithText("Número da página do diário não foi informado.");
+  dlg.bbtnOKClick();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(Preview().previews, 1);
+}
+
 TEST_F(Dre2Test, EmptyConfigurationIsReportedNotPrinted) {
   QFile::remove(QDir(DiretorioDados).filePath(livro::kEmpresa + "/CGDR.DBF"));
   QFile::remove(QDir(DiretorioDados).filePath(livro::kEmpresa + "/CGDR.MDX"));

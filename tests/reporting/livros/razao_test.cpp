@@ -93,13 +93,13 @@ class RazaoTest : public TLivroTeste {
     Movimento(ano, data, lanc, cred, deb, valor, false, hist);
   }
   static void Saldo(const QString& ano, const QString& conta, const QString& mes, double debito,
-                    double credito = 0) {
+                    double credito = 0, const QString& tipo = "1") {
     TZrTable t;
     ASSERT_TRUE(AbreSaldos(t, kEmpresa, ano));
     t.Append();
     t.FieldByName("CONTAS")->SetAsString(conta);
     t.FieldByName("MES")->SetAsString(mes);
-    t.FieldByName("TIPO")->SetAsString("1");
+    t.FieldByName("TIPO")->SetAsString(tipo);
     t.FieldByName("DEBITO")->SetAsFloat(debito);
     t.FieldByName("CREDITO")->SetAsFloat(credito);
     t.Post();
@@ -284,6 +284,53 @@ TEST_F(RazaoTest, YearEndKeepsMonthsInOrderAndTakesBalancesOfTheirYear) {
             "SALDO ATUAL: 5.030,00 30,00 0,00");
 }
 
+// "1 - Anteriores": the balance brought into February counts January's closing, so VENDAS
+// brings 0,00 into February whatever else the range holds and in every order.
+TEST_F(RazaoTest, BroughtForwardWithEarlierClosingsIsOneFigureInEveryRangeAndOrder) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  Lanc(kAno, QDate(2025, 1, 10), "00001", kCaixa, kVendas, 1000, "VENDA JANEIRO");
+  Movimento(kAno, QDate(2025, 1, 31), "00002", kVendas, kAluguel, 1000, true, "ENCERRAMENTO",
+            "99998");
+  Movimento(kAno, QDate(2025, 1, 31), "00002", kAluguel, kVendas, 1000, false, "ENCERRAMENTO",
+            "99998");
+  Lanc(kAno, QDate(2025, 2, 10), "00001", kCaixa, kVendas, 300, "VENDA FEVEREIRO");
+  Saldo(kAno, kCaixa, "01", 1000);
+  Saldo(kAno, kCaixa, "02", 300);
+  Saldo(kAno, kVendas, "01", 0, 1000);
+  Saldo(kAno, kVendas, "01", 1000, 0, "2");
+  Saldo(kAno, kVendas, "02", 0, 300);
+  const struct {
+    const char* caso;
+    QString contaIni;
+    TClassificacaoRazao ordem;
+    QDate ini;
+    int cabecalhos;  // VENDAS headers printed
+  } casos[] = {
+      {"alone, monthly", kVendas, crMensal, {2025, 1, 1}, 2},
+      {"beside CAIXA, monthly", kCaixa, crMensal, {2025, 1, 1}, 2},
+      {"alone, by account", kVendas, crConta, {2025, 1, 1}, 2},
+      {"beside CAIXA, by account", kCaixa, crConta, {2025, 1, 1}, 2},
+      {"alone, continuous", kVendas, crContaContinuo, {2025, 1, 1}, 2},
+      {"beside CAIXA, continuous", kCaixa, crContaContinuo, {2025, 1, 1}, 2},
+      {"February only, monthly", kVendas, crMensal, {2025, 2, 1}, 1},
+      {"February only, continuous", kCaixa, crContaContinuo, {2025, 2, 1}, 1},
+  };
+  for (const auto& c : casos) {
+    TOpcoesRazao o = Opcoes(c.ini, QDate(2025, 2, 28));
+    o.encerramento = 0;
+    o.contaIni = c.contaIni;
+    o.contaFim = kVendas;
+    o.classificacao = c.ordem;
+    const QString texto = ExportaPdf(CriaLivroRazao(o)->Relatorio(), pdf);
+    QStringList vendas;
+    for (const QString& l : LinhasCom(texto, "SALDO ANTERIOR:"))
+      if (l.contains("VENDAS A VISTA")) vendas << l;
+    ASSERT_EQ(vendas.size(), c.cabecalhos) << c.caso << "\n" << texto.toStdString();
+    for (const QString& l : vendas)
+      EXPECT_TRUE(l.endsWith("SALDO ANTERIOR: 0,00")) << c.caso << ": " << l.toStdString();
+  }
+}
+
 TEST_F(RazaoTest, RunWithoutMovementInTheRangeIsCancelledByTheEngine) {
   Lanc(kAno, QDate(2025, 3, 2), "00001", kCaixa, kVendas, 10);
   auto razao = CriaLivroRazao(Opcoes(QDate(2025, 3, 3), QDate(2025, 3, 31)));
@@ -379,6 +426,9 @@ TEST_F(RazaoPaginaTest, ChecksRefuseWithTheirMessages) {
       {"31/03/2025", "01/03/2025", "0003", 0, "Data inicial esta maior que data final."},
       {"01/03/2025", "31/03/2025", "", 0, "Informe o número da ultima página do relatório."},
       {"01/03/2025", "31/03/2025", "    ", 0, "Informe o número da ultima página do relatório."},
+      // not sheet numbers: read as 0 they would restart the book and rewrite its counter
+      {"01/03/2025", "31/03/2025", "12a", 0, "Informe o número da ultima página do relatório."},
+      {"01/03/2025", "31/03/2025", "****", 0, "Informe o número da ultima página do relatório."},
       {"01/01/2024", "31/01/2026", "0003", 0, "Intervalo entre anos não pode exceder a dois anos."},
       {"01/03/2025", "31/03/2025", "0003", 1, "A conta 999.99999 não existe!"},
       {"01/05/2025", "31/05/2025", "0003", 0,
@@ -401,6 +451,33 @@ TEST_F(RazaoPaginaTest, ChecksRefuseWithTheirMessages) {
     EXPECT_TRUE(p->bbtnOK->isEnabled());
   }
   EXPECT_EQ(RazaoPag(), "0003");
+}
+
+// Past sheet 9999 the ledger goes on counting: sheet 10000, the counter stored as "****"
+// (four characters), and that counter refused by the next run instead of restarting at 1.
+TEST_F(RazaoPaginaTest, SheetAfter9999IsTenThousand) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  Marco();
+  TfrmPaginaRazao* p = Abre();
+  ASSERT_TRUE(p);
+  p->LRDataIni->SetText("03/03/2025");
+  p->LRDataFim->SetText("31/03/2025");
+  p->LRedtNumPag->SetText("9999");
+  TOpcoesRazao o = p->Opcoes();
+  EXPECT_EQ(o.ultimaPagina, 9999);
+  o.gravaContador = true;
+  auto razao = CriaLivroRazao(o);
+  ASSERT_TRUE(razao);
+  const QString texto = ExportaPdf(razao->Relatorio(), pdf);
+  EXPECT_TRUE(Junta(LinhasCom(texto, "FOLHA:")).find("FOLHA: 10000") != std::string::npos)
+      << texto.toStdString();
+  EXPECT_EQ(RazaoPag(), "****");
+  p->LRedtNumPag->SetText(RazaoPag());
+  ui::ScopedResponder respostas(Falha);
+  respostas.Expect(ui::mrOk).WithText("Informe o número da ultima página do relatório.");
+  p->bbtnOK->click();
+  EXPECT_EQ(respostas.Pending(), 0);
+  EXPECT_EQ(RazaoPag(), "****");
 }
 
 TEST_F(RazaoPaginaTest, CounterAdvancesOnExportOnlyNeverOnPreview) {
