@@ -256,6 +256,8 @@ bool TfrmZRConsulta::EditPesquisaEnter(int k) {
 void TfrmZRConsulta::ComecaProcura(const QString& texto) {
   if (OpcoesPesquisa.empty() || EditsPesquisa.empty()) return;
   pnlProcura->show();
+  // The panel takes its width now: the key edits are sized against it.
+  if (layout()) layout()->activate();
   if (cboOpcoes->currentIndex() < 0) cboOpcoes->setCurrentIndex(0);
   QLineEdit* e = EditsPesquisa.front();
   if (!e->isEnabled()) return;

@@ -217,6 +217,7 @@ class TfrmLancamentosContabeisCad : public QDialog {
   bool IndoCancelar() const;
   // The focus is on an item of the partida choice.
   bool NaPartida() const;
+  bool PartidaEmAberto() const;
   bool TeclaDeConta(QWidget* w, QKeyEvent* k);
 
   TMesLancamentos& mes_;  // borrowed, owned by the browse

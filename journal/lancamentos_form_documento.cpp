@@ -402,11 +402,17 @@ bool TfrmLancamentosContabeisCad::NaPartida() const {
   return Focado(rbtnSimples) || Focado(rbtnDobrada);
 }
 
+// A new document's partida is offered and not yet fixed (the entry area may still be open
+// from the document before).
+bool TfrmLancamentosContabeisCad::PartidaEmAberto() const {
+  return gpbPartida->isEnabled() && !rbtnDobrada->isHidden() && lblPartida->isHidden();
+}
+
 bool TfrmLancamentosContabeisCad::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && (watched == rbtnSimples || watched == rbtnDobrada)) {
     if (!NaPartida() && !Focado(medtSomaDocs) && !Focado(cmbedtNumDoc) && !IndoCancelar() &&
         QApplication::focusWidget() && QApplication::focusWidget()->window() == this &&
-        pgcArea->currentWidget() == pnlImagem)
+        PartidaEmAberto())
       medtSomaDocsExit();
     return QDialog::eventFilter(watched, event);
   }
@@ -446,8 +452,7 @@ bool TfrmLancamentosContabeisCad::TeclaDeConta(QWidget* w, QKeyEvent* k) {
   const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
   // Enter on the total or the partida of a new document takes the item chosen and opens the
   // entries (the next field in the chain would be a partida item or Cancel).
-  const bool escolhendo = gpbPartida->isEnabled() && rbtnDobrada->isVisible() &&
-                          pgcArea->currentWidget() == pnlImagem;
+  const bool escolhendo = PartidaEmAberto();
   if (enter && escolhendo && (w == medtSomaDocs || w == rbtnSimples || w == rbtnDobrada)) {
     medtSomaDocsExit();
     return true;

@@ -223,6 +223,29 @@ TEST_F(TecladoTest, ThePartidaChosenBesideTheTotalHolds) {
   }
 }
 
+// The entry area is already open from the document before: the next new document's
+// partida is still chosen, not taken.
+TEST_F(TecladoTest, ASecondNewDocumentOffersThePartidaAgain) {
+  Abre();
+  ScopedResponder r(TecladoFalha);
+  NovoDocumento(r, "51");
+  TecDigita("100,00");
+  TecTecla(Qt::Key_Return);
+  ASSERT_EQ(form->lblPartida->text(), "Partida Simples");
+  ASSERT_EQ(TecFoco(), form->spinDia);
+  TecTecla(Qt::Key_N, Qt::AltModifier);
+  NovoDocumento(r, "52");
+  EXPECT_TRUE(form->rbtnDobrada->isVisible());
+  TecDigita("300,00");
+  TecAtalho(Qt::Key_B);
+  TecTecla(Qt::Key_Return);
+  EXPECT_EQ(form->lblPartida->text(), "Partida Dobrada ou Múltipla");
+  EXPECT_TRUE(form->lblPartida->isVisible());
+  EXPECT_EQ(TecFoco(), form->spinDia);
+  r.Expect(mrYes).WithText(kTerminarDigitacao);
+  TecTecla(Qt::Key_Escape);
+}
+
 // A payroll: one debit of 3.000,00 and three credits of 1.000,00, each entry with one side
 // blank, typed from the keyboard only. The document is pending until its last credit.
 TEST_F(TecladoTest, AMultiLineDocumentIsTypedEntryByEntry) {
