@@ -277,24 +277,31 @@ const QString kSecaoPesquisa = QStringLiteral("PESQUISA");
 
 }  // namespace
 
-void TfrmZRConsulta::AplicaLargurasGuardadas() {
-  if (ChaveLarguras.isEmpty()) return;
-  for (int c = 0; c < dbgrdConsulta->ColumnCount(); ++c) {
-    TColumn* col = dbgrdConsulta->Columns(c);
-    const int guardada =
-        LeLayoutInteiro(kSecaoPesquisa, ChaveLargura(ChaveLarguras, col->FieldName()), 0);
+void AplicaLargurasGuardadas(TKitDBGrid* grade, const QString& chave) {
+  if (!grade || chave.isEmpty()) return;
+  for (int c = 0; c < grade->ColumnCount(); ++c) {
+    TColumn* col = grade->Columns(c);
+    const int guardada = LeLayoutInteiro(kSecaoPesquisa, ChaveLargura(chave, col->FieldName()), 0);
     if (guardada > col->Width() && guardada < 2000) col->SetWidth(guardada);
   }
 }
 
-void TfrmZRConsulta::GuardaLarguras() const {
-  if (ChaveLarguras.isEmpty()) return;
-  for (int c = 0; c < dbgrdConsulta->ColumnCount(); ++c) {
-    TColumn* col = dbgrdConsulta->Columns(c);
-    const QString chave = ChaveLargura(ChaveLarguras, col->FieldName());
-    if (col->Width() != LeLayoutInteiro(kSecaoPesquisa, chave, 0))
-      GravaLayoutInteiro(kSecaoPesquisa, chave, col->Width());
+void GuardaLargurasGrade(const TKitDBGrid* grade, const QString& chave) {
+  if (!grade || chave.isEmpty()) return;
+  for (int c = 0; c < grade->ColumnCount(); ++c) {
+    TColumn* col = grade->Columns(c);
+    const QString k = ChaveLargura(chave, col->FieldName());
+    if (col->Width() != LeLayoutInteiro(kSecaoPesquisa, k, 0))
+      GravaLayoutInteiro(kSecaoPesquisa, k, col->Width());
   }
+}
+
+void TfrmZRConsulta::AplicaLargurasGuardadas() {
+  ::AplicaLargurasGuardadas(dbgrdConsulta, ChaveLarguras);
+}
+
+void TfrmZRConsulta::GuardaLarguras() const {
+  GuardaLargurasGrade(dbgrdConsulta, ChaveLarguras);
 }
 
 void TfrmZRConsulta::EscondePainel() {

@@ -127,6 +127,12 @@ class TPesquisaDigitada {
   static bool Ativa();
 };
 
+// Column widths of a look-up grid kept in layout.ini ("PESQUISA", by a key such as the file
+// code): a column the user widened keeps its width the next time; narrower kept widths do
+// not shrink a column below what its field needs.
+void AplicaLargurasGuardadas(TKitDBGrid* grade, const QString& chave);
+void GuardaLargurasGrade(const TKitDBGrid* grade, const QString& chave);
+
 // How a press of Enter is synthesised after each target is filled (the focus widget gets
 // it, so the application's Enter-as-Tab moves on). Tests may replace it.
 extern std::function<void()> SimulaEnter;
