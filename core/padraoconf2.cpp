@@ -1,5 +1,6 @@
 #include "core/padraoconf2.h"
 
+#include "core/pesquisa.h"
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "core/excecoes.h"
 #include "core/padroes.h"
 #include "core/painelprocura.h"
+#include "core/pesquisa.h"
 #include "core/zrtable.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -106,10 +108,18 @@ void TfrmPadraoConF2::showEvent(QShowEvent* event) {
   if (AoAbrir && fonte_->DataSet() && fonte_->DataSet()->Active())
     ExecutaProtegido([this] { AoAbrir(*fonte_->DataSet()); });
   dbgrdConsulta->SetDataSource(fonte_);
+  if (auto* zr = dynamic_cast<TZrTable*>(fonte_->DataSet()))
+    chaveLarguras_ = zr->ZRArquivo().left(4).toUpper();
+  AplicaLargurasGuardadas(dbgrdConsulta, chaveLarguras_);
   PnlProcura->DefineDataSet(fonte_->DataSet());
   ExecutaProtegido([this] { MontaNomesRetorno(); });
   RetornoPesquisa.clear();
   dbgrdConsulta->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPadraoConF2::done(int resultado) {
+  GuardaLargurasGrade(dbgrdConsulta, chaveLarguras_);
+  QDialog::done(resultado);
 }
 
 void TfrmPadraoConF2::MontaNomesRetorno() {

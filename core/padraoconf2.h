@@ -71,8 +71,10 @@ class TfrmPadraoConF2 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void done(int resultado) override;  // keeps the widths of widened columns
 
  private:
   TDataSource* fonte_ = nullptr;  // the caller's (borrowed) or ds
   bool preparado_ = false;
+  QString chaveLarguras_;  // the file code shown, for the kept column widths
 };

@@ -1,6 +1,7 @@
 #include "core/padraomanut.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -231,6 +232,13 @@ void TfrmPadraoManut::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmPadraoManut::closeEvent(QCloseEvent* event) {
+  // A modal dialog this window owns still runs its loop on it: closing now would free the
+  // dialog and the tables it works on under it.
+  for (QWidget* w = QApplication::activeModalWidget(); w; w = w->parentWidget())
+    if (w == this) {
+      event->ignore();
+      return;
+    }
   if (!fechando_) {
     fechando_ = true;
     ExecutaProtegido([this] {

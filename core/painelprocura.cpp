@@ -10,6 +10,7 @@
 #include "core/zrtable.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/ui/field_navigation.h"
 #include "uikit/kitmaskedits.h"
 
 namespace {
@@ -32,6 +33,9 @@ TPainelProcura::TPainelProcura(QWidget* parent) : QFrame(parent) {
   medtProc->CharCase = ecUpperCase;
   medtProc->setEnabled(false);
   medtProc->installEventFilter(this);
+  // Enter searches here; the application's Enter-as-Tab would take it away first.
+  platform::ui::FieldNavigationHook::SetRole(medtProc,
+                                             platform::ui::FieldNavigationHook::Role::Ignore);
   lblInforma = new QLabel(this);
   lblInforma->setObjectName(QStringLiteral("lblInforma"));
   auto* l = new QHBoxLayout(this);
@@ -90,7 +94,11 @@ void TPainelProcura::rbtnDescClick() {
     const QString tag = Arquivo() + QLatin1Char('B');
     if (t->IndexDefs().IndexOf(tag) >= 0) t->SetIndexName(tag);
   }
-  TField* f = dataSet_->FieldCount() > 1 ? dataSet_->Fields()[1] : nullptr;
+  // The name searched is the field the "B" tag orders by; tables whose second field is
+  // something else (the chart's reduced code) would cut the typed name to its width.
+  TField* f = dataSet_->FindField(QStringLiteral("NOME"));
+  if (!f) f = dataSet_->FindField(QStringLiteral("DESCRICAO"));
+  if (!f && dataSet_->FieldCount() > 1) f = dataSet_->Fields()[1];
   // Long names would push the answer out of the panel.
   PreparaEdit(f ? f->Size() : 30, 7, QString());
   medtProc->setFixedWidth(std::min(medtProc->width(), 360));

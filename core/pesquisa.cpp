@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 
 #include "core/excecoes.h"
 #include "core/funcoes.h"
+#include "core/layoutini.h"
 #include "core/mainwindow.h"
 #include "core/padroes.h"
 #include "core/zrtable.h"
@@ -32,6 +34,22 @@ std::function<void()> SimulaEnter = [] {
   QApplication::sendEvent(foco, &press);
   if (QWidget* agora = QApplication::focusWidget()) QApplication::sendEvent(agora, &release);
 };
+
+namespace {
+int pesquisasDigitadas = 0;
+}  // namespace
+
+TPesquisaDigitada::TPesquisaDigitada() {
+  ++pesquisasDigitadas;
+}
+
+TPesquisaDigitada::~TPesquisaDigitada() {
+  --pesquisasDigitadas;
+}
+
+bool TPesquisaDigitada::Ativa() {
+  return pesquisasDigitadas > 0;
+}
 
 TfrmZRConsulta::TfrmZRConsulta(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmZRConsulta"));
@@ -210,7 +228,12 @@ bool TfrmZRConsulta::EditPesquisaEnter(int k) {
       EditsPesquisa[size_t(k)]->setFocus(Qt::TabFocusReason);
     return false;
   }
-  if (EditsPesquisa[size_t(k - 1)]->text().isEmpty()) return false;
+  // Enter never chooses: it takes the user to the grid, on the row found (or the nearest
+  // one typing reached), where Enter chooses it.
+  if (EditsPesquisa[size_t(k - 1)]->text().isEmpty()) {
+    dbgrdConsulta->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
   QStringList valores;
   for (int j = 0; j < int(EditsPesquisa.size()); ++j)
     if (EditsPesquisa[size_t(j)]->isEnabled()) valores << ValoresPesquisa(j + 1).value(j);
@@ -223,8 +246,62 @@ bool TfrmZRConsulta::EditPesquisaEnter(int k) {
     achou = Dados()->Locate(o.Campos.mid(0, v.size()).join(QLatin1Char(';')),
                             v.size() == 1 ? v.first() : QVariant(v), {});
   }
-  if (achou) EscondePainel();
+  if (achou)
+    EscondePainel();
+  else
+    dbgrdConsulta->setFocus(Qt::OtherFocusReason);
   return achou;
+}
+
+void TfrmZRConsulta::ComecaProcura(const QString& texto) {
+  if (OpcoesPesquisa.empty() || EditsPesquisa.empty()) return;
+  pnlProcura->show();
+  // The panel takes its width now: the key edits are sized against it.
+  if (layout()) layout()->activate();
+  if (cboOpcoes->currentIndex() < 0) cboOpcoes->setCurrentIndex(0);
+  QLineEdit* e = EditsPesquisa.front();
+  if (!e->isEnabled()) return;
+  e->setFocus(Qt::OtherFocusReason);
+  e->setText(texto.left(e->maxLength()));
+  e->end(false);
+  EditPesquisaChange(1);
+}
+
+namespace {
+
+QString ChaveLargura(const QString& chave, const QString& campo) {
+  return chave + QLatin1Char('.') + campo.toUpper();
+}
+
+const QString kSecaoPesquisa = QStringLiteral("PESQUISA");
+
+}  // namespace
+
+void AplicaLargurasGuardadas(TKitDBGrid* grade, const QString& chave) {
+  if (!grade || chave.isEmpty()) return;
+  for (int c = 0; c < grade->ColumnCount(); ++c) {
+    TColumn* col = grade->Columns(c);
+    const int guardada = LeLayoutInteiro(kSecaoPesquisa, ChaveLargura(chave, col->FieldName()), 0);
+    if (guardada > col->Width() && guardada < 2000) col->SetWidth(guardada);
+  }
+}
+
+void GuardaLargurasGrade(const TKitDBGrid* grade, const QString& chave) {
+  if (!grade || chave.isEmpty()) return;
+  for (int c = 0; c < grade->ColumnCount(); ++c) {
+    TColumn* col = grade->Columns(c);
+    const QString k = ChaveLargura(chave, col->FieldName());
+    if (col->Width() != LeLayoutInteiro(kSecaoPesquisa, k, 0))
+      GravaLayoutInteiro(kSecaoPesquisa, k, col->Width());
+  }
+}
+
+void TfrmZRConsulta::AplicaLargurasGuardadas() {
+  ::AplicaLargurasGuardadas(dbgrdConsulta, ChaveLarguras);
+}
+
+void TfrmZRConsulta::GuardaLarguras() const {
+  GuardaLargurasGrade(dbgrdConsulta, ChaveLarguras);
 }
 
 void TfrmZRConsulta::EscondePainel() {
@@ -244,6 +321,17 @@ void TfrmZRConsulta::mnuSelecionaClick() {
 }
 
 bool TfrmZRConsulta::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dbgrdConsulta && event->type() == QEvent::KeyPress) {
+    // A character typed on the grid is the start of a search, not lost.
+    auto* k = static_cast<QKeyEvent*>(event);
+    const QString t = k->text();
+    if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && t.size() == 1 &&
+        t.at(0).isPrint() && !t.at(0).isSpace() && k->key() != Qt::Key_P) {
+      ExecutaProtegido([this, t] { ComecaProcura(t); });
+      return true;
+    }
+    return false;
+  }
   if (watched == pnlProcura && event->type() == QEvent::FocusIn) {
     if (cboOpcoes->currentIndex() < 0 || EditsPesquisa.empty())
       cboOpcoes->setFocus(Qt::OtherFocusReason);
@@ -274,6 +362,10 @@ bool TfrmZRConsulta::eventFilter(QObject* watched, QEvent* event) {
     EscondePainel();
     return true;
   }
+  if (k > 0 && (tecla->key() == Qt::Key_Down || tecla->key() == Qt::Key_PageDown)) {
+    dbgrdConsulta->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
   if (k > 0 && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)) {
     ExecutaProtegido([this, k] { EditPesquisaEnter(k); });
     return true;
@@ -287,14 +379,35 @@ void TfrmZRConsulta::showEvent(QShowEvent* event) {
   preparado_ = true;
   if (TabelaExterna) dbgrdConsulta->SetRowsHeight(30);
   CriaCamposPesquisa();
+  AplicaLargurasGuardadas();
   int soma = 0;
   for (int c = 0; c < dbgrdConsulta->ColumnCount(); ++c) soma += dbgrdConsulta->Columns(c)->Width();
   if (soma + 50 < width()) resize(soma + 50, height());
   if (frmTorvik && !parentWidget()) move(frmTorvik->geometry().center() - rect().center());
   dbgrdConsulta->setFocus(Qt::OtherFocusReason);
+  if (ComecaNaProcura || !TextoInicial.isEmpty())
+    ExecutaProtegido([this] { ComecaProcura(TextoInicial); });
 }
 
 namespace {
+
+// What a caller's control holds as a search starts from it: its text less the mask's
+// literals and blanks.
+QString TextoDoAlvo(const TAlvoPesquisa& alvo) {
+  QString texto;
+  if (auto* e = dynamic_cast<TCustomComboEdit*>(alvo.controle))
+    texto = e->Text();
+  else if (auto* l = qobject_cast<QLineEdit*>(alvo.controle))
+    texto = l->text();
+  QString limpo;
+  for (QChar c : texto)
+    if (c.isLetterOrNumber() || (c == QLatin1Char(' ') && !limpo.isEmpty())) limpo += c;
+  limpo = limpo.trimmed();
+  // An all-zeros code is no start.
+  bool zeros = true;
+  for (QChar c : limpo) zeros = zeros && c == QLatin1Char('0');
+  return zeros ? QString() : limpo;
+}
 
 // Writes one chosen field into a target.
 void Preenche(const TAlvoPesquisa& alvo, TField* origem) {
@@ -373,19 +486,31 @@ bool AbrePesquisa(const QStringList& tabela, const QStringList& camposGrade,
       t.SetFiltered(true);
     }
     const int n = std::min(camposGrade.size(), titulosGrade.size());
+    // A column holds its field's whole width (names up to 40 characters) in the grid's own
+    // font: capitals are the widest characters codes and names are typed in.
+    const QFontMetrics fm(dlg.dbgrdConsulta->font());
     for (int i = 0; i < n; ++i) {
       TColumn* c = dlg.dbgrdConsulta->AddColumn(camposGrade[i]);
       c->Title()->Caption = titulosGrade[i];
-      if (TField* f = c->Field())
-        c->SetWidth(std::max(std::min(f->DisplayWidth(), 40), int(titulosGrade[i].size())) * 8 +
-                    10);
+      // The grid has no data source yet: the field comes from the table itself.
+      if (TField* f = t.FindField(camposGrade[i])) {
+        const int letras = std::min(f->DisplayWidth(), 40);
+        c->SetWidth(std::max(fm.horizontalAdvance(QString(letras, QLatin1Char('N'))),
+                             fm.horizontalAdvance(titulosGrade[i])) +
+                    12);
+      }
     }
   }
   dlg.dbgrdConsulta->SetDataSource(dlg.ds);
   for (const CampoPesq& o : opcoes) dlg.cboOpcoes->addItem(o.Titulo);
   dlg.cboOpcoes->setCurrentIndex(-1);
   dlg.OpcoesPesquisa = opcoes;
+  if (!alvos.isEmpty()) dlg.TextoInicial = TextoDoAlvo(alvos.first());
+  dlg.ComecaNaProcura = TPesquisaDigitada::Ativa();
+  if (!dados) dlg.ChaveLarguras = tabela.value(0).left(4).toUpper();
+  dlg.dbgrdConsulta->installEventFilter(&dlg);
   platform::ui::ExecDialog(dlg);
+  dlg.GuardaLarguras();
   if (dlg.Selecionado) {
     TDataSet* d = dlg.Dados();
     for (int i = 0; i < alvos.size() && i < campos.size(); ++i) {

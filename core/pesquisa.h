@@ -78,6 +78,12 @@ class TfrmZRConsulta : public QDialog {
   std::vector<QLabel*> LabelsPesquisa;
   bool Selecionado = false;
   bool TabelaExterna = false;
+  // What the caller's field held: the search starts from it (option 1, edit 1).
+  QString TextoInicial;
+  bool ComecaNaProcura = false;  // start in the panel even with no text
+  // Where the widths of widened columns are kept ("PESQUISA" of layout.ini, by file code);
+  // empty: not kept.
+  QString ChaveLarguras;
 
   // Works on the caller's dataset instead of tab (borrowed).
   void DefineDataSet(TDataSet* dados);
@@ -92,6 +98,12 @@ class TfrmZRConsulta : public QDialog {
   void mnuSelecionaClick();
   // The values of edits 1..k as the search uses them.
   QStringList ValoresPesquisa(int k) const;
+  // Shows the panel on the first option (unless one is chosen) with the text in edit 1, and
+  // moves to the nearest key.
+  void ComecaProcura(const QString& texto);
+  // Column widths: the kept ones, widened by the user, over the computed ones; and back.
+  void AplicaLargurasGuardadas();
+  void GuardaLarguras() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -102,6 +114,24 @@ class TfrmZRConsulta : public QDialog {
   TDataSet* externo_ = nullptr;
   bool preparado_ = false;
 };
+
+// While one lives, the searches opened start in their search panel (first option, the
+// caller's text in edit 1) even when the caller's field is empty: a search opened by Enter
+// on an empty field takes the digits typed next and chooses only on Enter in the grid.
+class TPesquisaDigitada {
+ public:
+  TPesquisaDigitada();
+  ~TPesquisaDigitada();
+  TPesquisaDigitada(const TPesquisaDigitada&) = delete;
+  TPesquisaDigitada& operator=(const TPesquisaDigitada&) = delete;
+  static bool Ativa();
+};
+
+// Column widths of a look-up grid kept in layout.ini ("PESQUISA", by a key such as the file
+// code): a column the user widened keeps its width the next time; narrower kept widths do
+// not shrink a column below what its field needs.
+void AplicaLargurasGuardadas(TKitDBGrid* grade, const QString& chave);
+void GuardaLargurasGrade(const TKitDBGrid* grade, const QString& chave);
 
 // How a press of Enter is synthesised after each target is filled (the focus widget gets
 // it, so the application's Enter-as-Tab moves on). Tests may replace it.

@@ -9,16 +9,19 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
 
-bool DocumentoAtualizado(double totalDebito, double totalCredito) {
-  return Centavos(totalDebito) == Centavos(totalCredito);
+bool DocumentoAtualizado(double totalDebito, double totalCredito, double totalInformado) {
+  const qint64 informado = Centavos(totalInformado);
+  return Centavos(totalDebito) == Centavos(totalCredito) &&
+         (informado == 0 || informado == Centavos(totalDebito));
 }
 
-bool AceitaDocumento(TFiltroDocumentos filtro, double totalDebito, double totalCredito) {
+bool AceitaDocumento(TFiltroDocumentos filtro, double totalDebito, double totalCredito,
+                     double totalInformado) {
   switch (filtro) {
     case TFiltroDocumentos::Atualizados:
-      return DocumentoAtualizado(totalDebito, totalCredito);
+      return DocumentoAtualizado(totalDebito, totalCredito, totalInformado);
     case TFiltroDocumentos::Pendentes:
-      return !DocumentoAtualizado(totalDebito, totalCredito);
+      return !DocumentoAtualizado(totalDebito, totalCredito, totalInformado);
     case TFiltroDocumentos::Todos:
       break;
   }

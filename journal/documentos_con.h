@@ -37,9 +37,11 @@ class TQuery;
 // Which documents the consult shows.
 enum class TFiltroDocumentos { Atualizados = 1, Pendentes = 2, Todos = 3 };
 
-// A document is up to date (balanced) when its debit and credit totals are equal in cents.
-bool DocumentoAtualizado(double totalDebito, double totalCredito);
-bool AceitaDocumento(TFiltroDocumentos filtro, double totalDebito, double totalCredito);
+// A document is up to date when its debit and credit totals are equal in cents and, when a
+// total was typed for it (SOMAVALINF not 0), its entries reach that total on each side.
+bool DocumentoAtualizado(double totalDebito, double totalCredito, double totalInformado = 0);
+bool AceitaDocumento(TFiltroDocumentos filtro, double totalDebito, double totalCredito,
+                     double totalInformado = 0);
 // "Simples" for "S", "Dobrada" for "D", empty otherwise.
 QString TextoPartida(const QString& partida);
 

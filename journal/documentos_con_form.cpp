@@ -70,7 +70,7 @@ TfrmLancamentosContabeisConDoc::TfrmLancamentosContabeisConDoc(const TContextoMe
   };
   qryDocs->OnFilterRecord = [this](TDataSet& d, bool& aceita) {
     aceita = AceitaDocumento(filtro_, DocConNumero(d, CGLS::SOMAVALDEB),
-                             DocConNumero(d, CGLS::SOMAVALCRE));
+                             DocConNumero(d, CGLS::SOMAVALCRE), DocConNumero(d, CGLS::SOMAVALINF));
   };
   Reabre(QString());
   MarcaTitulos();

@@ -2,6 +2,7 @@
 #include "journal/lancamentos_con.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -347,10 +348,15 @@ bool TfrmLancamentosContabeisCon::eventFilter(QObject* watched, QEvent* event) {
     const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
     return r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
   };
+  // Never while a form works on the month: a list dropped behind a modal form takes its keys.
+  const auto livre = [this] {
+    return !emOperacao_ && !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+           cbxMes->isActiveWindow();
+  };
   if (watched == cbxMes && event->type() == QEvent::FocusIn && soltaLista_ && isVisible() &&
-      !reentrada()) {
-    QTimer::singleShot(0, cbxMes, [this] {
-      if (cbxMes->hasFocus() && cbxMes->isEnabled() && soltaLista_) cbxMes->showPopup();
+      !reentrada() && livre()) {
+    QTimer::singleShot(0, cbxMes, [this, livre] {
+      if (cbxMes->hasFocus() && cbxMes->isEnabled() && soltaLista_ && livre()) cbxMes->showPopup();
     });
   }
   return TfrmPadraoManut::eventFilter(watched, event);

@@ -68,6 +68,12 @@ class TfrmLancamentosContabeisCon::Ocupacao {
 void TfrmLancamentosContabeisCon::cbxMesChange() {
   const int indice = cbxMes->currentIndex();
   if (indice < 0 || indice == mesIndice_) return;
+  if (emOperacao_) {
+    // The entry form (or another window) works on this month's tables: they stay open.
+    const QSignalBlocker calado(cbxMes);
+    cbxMes->setCurrentIndex(mesIndice_);
+    return;
+  }
   Ocupacao ocupacao(*this);
   mesIndice_ = indice;
   ctx_.Mes = cbxMes->itemText(indice).left(2);
@@ -178,6 +184,10 @@ void TfrmLancamentosContabeisCon::MostraReprocessar() {
 void TfrmLancamentosContabeisCon::cbxAnoChange() {
   const int indice = cbxAno->currentIndex();
   if (indice < 0 || indice == anoIndice_) return;
+  if (emOperacao_) {
+    RestauraAno();
+    return;
+  }
   const QString ano = cbxAno->itemText(indice).left(4);
   Ocupacao ocupacao(*this);
   const TContextoMes anterior = ctx_;

@@ -23,7 +23,11 @@
 
 #include "journal/lancamento.h"
 
+namespace platform::ui {
+class KeyHookScope;
+}
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -200,6 +204,10 @@ class TfrmLancamentosContabeisCad : public QDialog {
   void DepoisDeGravar(const TLancamento& l, const QString& lanc, bool rateioDeb,
                       bool rateioCred);
   void LembraUltimosValores(const TLancamento& l);
+  void AvisaTotaisAlterados(const Totais& antes);
+  // Leaving a document whose totals disagree (debit and credit, or the typed total): true
+  // when the user goes on.
+  bool ConfirmaSaidaDocumento(const QString& doc);
   void RepeteValor(QWidget* campo, bool avanca);
   void Avanca();
   void Foca(QWidget* w);
@@ -207,6 +215,10 @@ class TfrmLancamentosContabeisCad : public QDialog {
   // The user clicked "&Cancela": the field being left is not checked. Reached by Tab or
   // Enter (the next control while the entry area is closed), the field is checked.
   bool IndoCancelar() const;
+  // The focus is on an item of the partida choice.
+  bool NaPartida() const;
+  bool PartidaEmAberto() const;
+  bool TeclaDeConta(QWidget* w, QKeyEvent* k);
 
   TMesLancamentos& mes_;  // borrowed, owned by the browse
   std::unique_ptr<TContextoPlano> plano_;
@@ -224,4 +236,5 @@ class TfrmLancamentosContabeisCad : public QDialog {
   bool preparado_ = false;
   bool fechando_ = false;
   bool saindoSemVerificar_ = false;  // a search or dialog runs: leaving checks stay quiet
+  std::unique_ptr<platform::ui::KeyHookScope> teclas_;  // the form's keys before Enter-as-Tab
 };

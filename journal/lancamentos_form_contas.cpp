@@ -178,8 +178,11 @@ bool TfrmLancamentosContabeisCad::ValidaConta(bool debito) {
     return true;
   }
   if (codigo.isEmpty() || SoZeros(codigo)) {
+    // The search starts from what was typed; nothing chosen leaves the side without an
+    // account and the focus in its code.
+    TPesquisaDigitada digitada;
     PesquisaConta(debito, false);
-    return true;
+    return ProcuraConta(CodigoDigitado(debito));
   }
   if (!ProcuraConta(codigo)) {
     CadastraConta(debito, codigo, {}, {});

@@ -20,6 +20,7 @@
 #include "journal/postagem.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 #include "registers/editsaida.h"
 #include "registers/historicos_dados.h"
@@ -68,10 +69,13 @@ void TfrmLancamentosContabeisCad::LigaEventos() {
     cmbedtNumDoc->SetText(escolhido);
     Foca(cmbedtNumDoc);
   };
+  // The partida is chosen beside the total: going to its items leaves the choice open, and
+  // it is fixed when the user leaves the total and the items for the entries.
   medtSomaDocs->OnExit = [this] {
-    if (Focado(bbtnOk) || IndoCancelar() || Focado(cmbedtNumDoc)) return;
+    if (Focado(bbtnOk) || IndoCancelar() || Focado(cmbedtNumDoc) || NaPartida()) return;
     medtSomaDocsExit();
   };
+  for (QRadioButton* r : {rbtnSimples, rbtnDobrada}) r->installEventFilter(this);
   auto* numero = static_cast<TEditComSaida<TMaskEdit>*>(kitdbedtNumLanc);
   numero->Saida = [this] { return kitdbedtNumLancExit(); };
   numero->OnEnter = [this] {
@@ -160,6 +164,12 @@ bool TfrmLancamentosContabeisCad::cmbedtNumDocExit() {
     return false;
   }
   if (doc == documento_) return true;
+  if (!documento_.isEmpty() && !ConfirmaSaidaDocumento(documento_)) {
+    mudando_ = true;
+    cmbedtNumDoc->SetText(documento_);
+    mudando_ = false;
+    return false;
+  }
   CarregaDocumento(doc);
   if (!LeTotais(doc).existe) {
     if (MessageDlg(QStringLiteral("Documento inexistente. Deseja cadastrar?"),
@@ -382,9 +392,30 @@ void TfrmLancamentosContabeisCad::gpbCodPriRedClick(int item) {
 
 void TfrmLancamentosContabeisCad::LigaTeclas() {
   for (QWidget* w : pnlLancamento->findChildren<QWidget*>()) w->installEventFilter(this);
+  teclas_ = std::make_unique<platform::ui::KeyHookScope>([this](QWidget* foco, QKeyEvent* k) {
+    if (foco && foco->window() == this && TeclaDeConta(foco, k)) return true;
+    return platform::ui::FieldNavigationHook::NavigateKey(foco, k);
+  });
+}
+
+bool TfrmLancamentosContabeisCad::NaPartida() const {
+  return Focado(rbtnSimples) || Focado(rbtnDobrada);
+}
+
+// A new document's partida is offered and not yet fixed (the entry area may still be open
+// from the document before).
+bool TfrmLancamentosContabeisCad::PartidaEmAberto() const {
+  return gpbPartida->isEnabled() && !rbtnDobrada->isHidden() && lblPartida->isHidden();
 }
 
 bool TfrmLancamentosContabeisCad::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && (watched == rbtnSimples || watched == rbtnDobrada)) {
+    if (!NaPartida() && !Focado(medtSomaDocs) && !Focado(cmbedtNumDoc) && !IndoCancelar() &&
+        QApplication::focusWidget() && QApplication::focusWidget()->window() == this &&
+        PartidaEmAberto())
+      medtSomaDocsExit();
+    return QDialog::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   auto* k = static_cast<QKeyEvent*>(event);
   auto* w = qobject_cast<QWidget*>(watched);
@@ -409,17 +440,41 @@ bool TfrmLancamentosContabeisCad::eventFilter(QObject* watched, QEvent* event) {
     ConsultaMovimento(false);
     return true;
   }
+  if (TeclaDeConta(w, k)) return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+// The moves between the sides of a double document. They come before the application's
+// Enter-as-Tab: that would walk past a side the tab order leaves out.
+bool TfrmLancamentosContabeisCad::TeclaDeConta(QWidget* w, QKeyEvent* k) {
+  if (k->type() != QEvent::KeyPress || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
   const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-  if (enter && w == kitdbedtDebt && DocumentoDobrado()) {
+  // Enter on the total or the partida of a new document takes the item chosen and opens the
+  // entries (the next field in the chain would be a partida item or Cancel).
+  const bool escolhendo = PartidaEmAberto();
+  if (enter && escolhendo && (w == medtSomaDocs || w == rbtnSimples || w == rbtnDobrada)) {
+    medtSomaDocsExit();
+    return true;
+  }
+  // Up and Down switch between the two items, one above the other.
+  if (escolhendo && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) &&
+      (w == rbtnSimples || w == rbtnDobrada)) {
+    QRadioButton* outro = w == rbtnSimples ? rbtnDobrada : rbtnSimples;
+    outro->setChecked(true);
+    Foca(outro);
+    return true;
+  }
+  if (!DocumentoDobrado()) return false;
+  if (enter && w == kitdbedtDebt && kitdbedtCred->isEnabled()) {
     Foca(kitdbedtCred);
     return true;
   }
-  if (k->key() == Qt::Key_Up && w == kitdbedtCred && DocumentoDobrado() &&
-      CodigoDigitado(false).isEmpty()) {
+  if (k->key() == Qt::Key_Up && w == kitdbedtCred && CodigoDigitado(false).isEmpty()) {
     Foca(kitdbedtDebt);
     return true;
   }
-  return QDialog::eventFilter(watched, event);
+  return false;
 }
 
 void TfrmLancamentosContabeisCad::Avanca() {

@@ -15,6 +15,7 @@
 #include "journal/postagem.h"
 #include "journal/rateio_form.h"
 #include "journal/tabelas.h"
+#include "platform/db/dbformat.h"
 #include "platform/ui/message_service.h"
 #include "uikit/calcedit.h"
 #include "uikit/comboedit.h"
@@ -161,6 +162,7 @@ void TfrmLancamentosContabeisCad::bbtnOkClick() {
   g.Anterior = Anterior;
   g.SomaInformada = ArredondaCentavos(medtSomaDocs->Value());
   g.PartidaDobrada = DocumentoDobrado();
+  const Totais antes = Anterior ? LeTotais(documento_) : Totais{};
   TResultadoGravacao r;
   try {
     r = GravaLancamento(mes_, g);
@@ -171,7 +173,39 @@ void TfrmLancamentosContabeisCad::bbtnOkClick() {
   TLancamento gravado = g.Lancamento;
   gravado.LANC = r.Lanc;
   LembraUltimosValores(gravado);
+  if (g.Anterior) AvisaTotaisAlterados(antes);
   DepoisDeGravar(gravado, r.Lanc, r.RateioManualDebito, r.RateioManualCredito);
+}
+
+// A changed entry moves its document's totals: the user sees how.
+void TfrmLancamentosContabeisCad::AvisaTotaisAlterados(const Totais& antes) {
+  const Totais depois = LeTotais(documento_);
+  if (!antes.existe || (Centavos(antes.debito) == Centavos(depois.debito) &&
+                        Centavos(antes.credito) == Centavos(depois.credito)))
+    return;
+  const auto valor = [](double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); };
+  MessageDlg(QStringLiteral("Os totais do documento %1 foram alterados:\r\n\r\n"
+                            "Total a Débito: %2 para %3\r\nTotal a Crédito: %4 para %5")
+                 .arg(documento_, valor(antes.debito), valor(depois.debito), valor(antes.credito),
+                      valor(depois.credito)),
+             QStringLiteral("Informação !"), mtInformation, mbOK);
+}
+
+bool TfrmLancamentosContabeisCad::ConfirmaSaidaDocumento(const QString& doc) {
+  const Totais t = LeTotais(doc);
+  if (!t.existe) return true;
+  if (Centavos(t.debito) != Centavos(t.credito))
+    return MessageDlg(QStringLiteral("Diferença nos Totais Déb/Crédito.\r\n\r\n Deseja sair ?"),
+                      QStringLiteral("Atenção!"), mtConfirmation, mbYesNo) == mrYes;
+  // A typed total the entries do not reach leaves the document pending.
+  if (Centavos(t.informado) != 0 && Centavos(t.informado) != Centavos(t.debito)) {
+    const auto valor = [](double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); };
+    return MessageDlg(QStringLiteral("A soma do documento %1 é %2, mas seus lançamentos somam %3."
+                                     "\r\nO documento ficará pendente.\r\n\r\n Deseja sair ?")
+                          .arg(doc, valor(t.informado), valor(t.debito)),
+                      QStringLiteral("Atenção!"), mtConfirmation, mbYesNo, mbNo) == mrYes;
+  }
+  return true;
 }
 
 void TfrmLancamentosContabeisCad::DepoisDeGravar(const TLancamento& l, const QString& lanc,
@@ -265,9 +299,10 @@ bool TfrmLancamentosContabeisCad::FormCloseQuery() {
   if (!iniciado_) return true;
   if (!documento_.isEmpty()) {
     const Totais t = LeTotais(documento_);
-    if (t.existe && Centavos(t.debito) != Centavos(t.credito))
-      return MessageDlg(QStringLiteral("Diferença nos Totais Déb/Crédito.\r\n\r\n Deseja sair ?"),
-                        QStringLiteral("Atenção!"), mtConfirmation, mbYesNo) == mrYes;
+    const bool pendente = t.existe && (Centavos(t.debito) != Centavos(t.credito) ||
+                                       (Centavos(t.informado) != 0 &&
+                                        Centavos(t.informado) != Centavos(t.debito)));
+    if (pendente) return ConfirmaSaidaDocumento(documento_);
   }
   if (digitando_)
     return MessageDlg(QStringLiteral("Terminar digitação de lançamentos ?"),

@@ -21,6 +21,7 @@
 #include "core/zrtable.h"
 #include "journal/lancamentos_form.h"
 #include "journal/mescontabil.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 #include "registers/editsaida.h"
 #include "registers/plano.h"

@@ -565,8 +565,9 @@ bool TfrmEmpresasCad::medtNumDocExit() {
   if (FocoEm(cboTipoDoc) || FocoEm(bbtnCancela)) return true;
   GravaCampo("NUM_DOC", SoDigitos(medtNumDoc->Text()));
   if (ValidaCNPJCPF(SoDigitos(medtNumDoc->Text()))) return true;
+  // Yes (correct it) is the answer an Enter gives: a wrong number is kept only on purpose.
   return MessageDlg(QStringLiteral("Número do documento inválido !\rCorrigir ?"),
-                    QStringLiteral("Atenção !"), mtWarning, mbYesNo, mbNo) != mrYes;
+                    QStringLiteral("Atenção !"), mtWarning, mbYesNo, mbYes) != mrYes;
 }
 
 void TfrmEmpresasCad::dbedtCodCentralChange() {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 
 #include "core/padraoconf2.h"
 #include "core/padroes.h"
@@ -233,6 +236,44 @@ TEST_F(ConsultaCodigoTest, DataSourceLookUpReturnsTheChosenFieldsAndStaysThere) 
   });
   EXPECT_EQ(ConsultaF2Combo(&fonte, &combo, "Escolha", {1, 0}), "NOME 000009000009");
   EXPECT_EQ(t.FieldByName("CODIGO")->AsString(), "000009");
+}
+
+}  // namespace
+
+namespace {
+
+// A column of the look-up widened with the mouse keeps its width when the look-up opens
+// again.
+TEST_F(ConsultaCodigoTest, AWidenedColumnKeepsItsWidth) {
+  int largura = 0;
+  auto abre = [&](int alargar) {
+    edit.SetText("");
+    ScopedResponder answers(Falha);
+    answers.ExpectDialog([&](QDialog& d) {
+      auto& dlg = dynamic_cast<TfrmPadraoConF2&>(d);
+      MostraAtivo(dlg);
+      TKitDBGrid& g = *dlg.dbgrdConsulta;
+      largura = g.Columns(1)->Width();
+      if (alargar > 0) {
+        const QRect titulo = g.TitleRect(1);
+        const QPoint borda(titulo.right(), titulo.center().y());
+        const QPoint fim = borda + QPoint(alargar, 0);
+        QTest::mousePress(g.viewport(), Qt::LeftButton, {}, borda);
+        QMouseEvent move(QEvent::MouseMove, QPointF(fim), g.viewport()->mapToGlobal(QPointF(fim)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(g.viewport(), &move);
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, fim);
+      }
+      QTest::keyClick(dlg.dbgrdConsulta, Qt::Key_Escape);
+      return dlg.result();
+    });
+    bool fica = false;
+    ConsultaCodigoF2(Descricao(), &edit, false, true, &fica);
+  };
+  abre(80);
+  const int antes = largura;
+  abre(0);
+  EXPECT_GE(largura, antes + 70);
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "platform/ui/scoped_responder.h"
@@ -309,6 +312,99 @@ TEST_F(PesquisaTest, FilterTextLimitsTheRowsOfALookUp) {
   QLineEdit alvo;
   PesquisaResponsaveis({&alvo}, {"CODIGO"}, "CONTADOR = '1'");
   EXPECT_EQ(vistos, QStringList({"0001", "0003"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The search as the look-ups use it, with the keys a user presses: the code and name columns
+// fit their widest text, a column the user widened keeps its width the next time, a
+// character typed on the grid starts the search, and Enter in the search box searches and
+// takes the user to the grid, where only Enter chooses.
+class PesquisaTecladoTest : public PesquisaTest {};
+
+int LarguraTexto(TfrmZRConsulta& dlg, int letras) {
+  return QFontMetrics(dlg.dbgrdConsulta->font()).horizontalAdvance(QString(letras, 'N'));
+}
+
+TEST_F(PesquisaTecladoTest, ColumnsFitTheirFieldsAndAWidenedOneIsKept) {
+  int codigo = 0, nome = 0, cabe = 0;
+  auto mede = [&](int alargar) {
+    ScopedResponder answers(PesquisaFalha);
+    answers.ExpectDialog([&](QDialog& base) {
+      auto& dlg = dynamic_cast<TfrmZRConsulta&>(base);
+      MostraAtivo(dlg);
+      codigo = dlg.dbgrdConsulta->Columns(0)->Width();
+      nome = dlg.dbgrdConsulta->Columns(1)->Width();
+      cabe = LarguraTexto(dlg, dlg.Dados()->FieldByName("NOME")->DisplayWidth());
+      if (alargar > 0) {
+        // The title's right border dragged to the right, as with the mouse.
+        TKitDBGrid& g = *dlg.dbgrdConsulta;
+        const QRect titulo = g.TitleRect(1);
+        const QPoint borda(titulo.right(), titulo.center().y());
+        QTest::mousePress(g.viewport(), Qt::LeftButton, {}, borda);
+        QMouseEvent move(QEvent::MouseMove, QPointF(borda + QPoint(alargar, 0)),
+                         g.viewport()->mapToGlobal(QPointF(borda + QPoint(alargar, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(g.viewport(), &move);
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, borda + QPoint(alargar, 0));
+      }
+      dlg.reject();
+      return dlg.result();
+    });
+    QLineEdit alvo;
+    PesquisaUsuarios({&alvo}, {"CODIGO"});
+  };
+  mede(60);
+  EXPECT_GE(codigo, QFontMetrics(QApplication::font()).horizontalAdvance("Código"));
+  EXPECT_GE(nome, cabe);
+  const int antes = nome;
+  mede(0);
+  EXPECT_GE(nome, antes + 50);  // widened by the drag, and kept
+}
+
+TEST_F(PesquisaTecladoTest, TypingOnTheGridSearchesAndOnlyTheGridChooses) {
+  QLineEdit codigo;
+  bool aberta = false;
+  ScopedResponder answers(PesquisaFalha);
+  answers.ExpectDialog([&](QDialog& base) {
+    auto& dlg = dynamic_cast<TfrmZRConsulta&>(base);
+    MostraAtivo(dlg);
+    aberta = true;
+    EXPECT_EQ(QApplication::focusWidget(), dlg.dbgrdConsulta);
+    QTest::keyClick(dlg.dbgrdConsulta, '5');
+    EXPECT_TRUE(dlg.pnlProcura->isVisible());
+    EXPECT_EQ(dlg.EditsPesquisa.front()->text(), "5");
+    EXPECT_EQ(dlg.Dados()->FieldByName("CODIGO")->AsString(), "005");
+    QTest::keyClick(dlg.EditsPesquisa.front(), '0');  // "50": nearest is 007
+    EXPECT_EQ(dlg.Dados()->FieldByName("CODIGO")->AsString(), "007");
+    QTest::keyClick(dlg.EditsPesquisa.front(), Qt::Key_Return);  // no code 50: still open
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dlg.dbgrdConsulta);
+    QTest::keyClick(dlg.dbgrdConsulta, Qt::Key_Return);
+    return dlg.result();
+  });
+  PesquisaUsuarios({&codigo}, {"CODIGO"});
+  EXPECT_TRUE(aberta);
+  EXPECT_EQ(codigo.text(), "007");
+}
+
+TEST_F(PesquisaTecladoTest, TheSearchStartsFromWhatTheFieldHolds) {
+  QLineEdit codigo("5");
+  ScopedResponder answers(PesquisaFalha);
+  answers.ExpectDialog([&](QDialog& base) {
+    auto& dlg = dynamic_cast<TfrmZRConsulta&>(base);
+    MostraAtivo(dlg);
+    EXPECT_TRUE(dlg.pnlProcura->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dlg.EditsPesquisa.front());
+    EXPECT_EQ(dlg.EditsPesquisa.front()->text(), "5");
+    EXPECT_EQ(dlg.Dados()->FieldByName("CODIGO")->AsString(), "005");
+    dlg.reject();
+    return dlg.result();
+  });
+  PesquisaUsuarios({&codigo}, {"CODIGO"});
+  EXPECT_EQ(codigo.text(), "5");  // Esc writes nothing
 }
 
 }  // namespace

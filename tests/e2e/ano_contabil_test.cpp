@@ -667,6 +667,7 @@ TEST_F(AnoContabil, S06_ThreeMonthsOfEntriesTypedEditedAndDeleted) {
     auto& f = dynamic_cast<TfrmLancamentosContabeisCad&>(d);
     Ativa(f);
     f.curEdtValor->SetValue(6500);
+    r.Expect(mrOk).WithTextContaining("Os totais do documento 00013 foram alterados");
     f.bbtnOkClick();
     return f.result();
   });

@@ -192,8 +192,11 @@ TEST_F(LancamentosFormTest, FullCodeEntryPostsAndStartsTheNext) {
   EXPECT_EQ(form->lblPartida->text(), "Partida Simples");
   EXPECT_EQ(TfrmLancamentosContabeisCad::UltimosValores[3], kCaixa);
 
-  // Balanced: only the end-of-typing question.
-  r.Expect(mrYes).WithText(kTerminar).WithCaption("Atenção !");
+  // Balanced, but short of the 250,00 typed as its total: pending, and the user is told.
+  r.Expect(mrYes)
+      .WithText("A soma do documento 00010 é 250,00, mas seus lançamentos somam 100,00.\r\n"
+                "O documento ficará pendente.\r\n\r\n Deseja sair ?")
+      .WithCaption("Atenção!");
   form->reject();
   EXPECT_FALSE(form->isVisible());
 }
@@ -409,6 +412,10 @@ TEST_F(LancamentosFormTest, ExistingNumberWhileAddingIsEditedWithoutDuplicate) {
   EXPECT_FALSE(form->kitdbedtNumLanc->isEnabled());
   form->curEdtValor->SetValue(150);
   Conta(true, kFundoFixo);
+  // The changed value moves the document: the user is told.
+  r.Expect(mrOk)
+      .WithCaption("Informação !")
+      .WithTextContaining("Total a Débito: 200,00 para 250,00\r\nTotal a Crédito: 200,00 para 250,00");
   form->bbtnOkClick();
 
   const auto lancs = LeLancamentos(3);
@@ -422,12 +429,14 @@ TEST_F(LancamentosFormTest, ExistingNumberWhileAddingIsEditedWithoutDuplicate) {
   EXPECT_EQ(form->LancamentoAtual, "00003");
   EXPECT_TRUE(form->kitdbedtNumLanc->isEnabled());
 
-  // Changing an entry (tag 1) saves and closes without a question: the document balances.
+  // Changing an entry (tag 1) saves and closes with no question but the note of the new
+  // totals: the document balances.
   form.reset();
   Abre(1, "00002");
   EXPECT_EQ(form->cmbedtNumDoc->Text(), "00030");
   EXPECT_FALSE(form->cmbedtNumDoc->isEnabled());
   form->curEdtValor->SetValue(150);
+  r.Expect(mrOk).WithTextContaining("Total a Débito: 250,00 para 300,00");
   form->bbtnOkClick();
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(Centavos(Lancamento("00002").VALOR), 15000);

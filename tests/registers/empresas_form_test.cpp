@@ -100,6 +100,31 @@ TEST_F(EmpresasFormTest, InsertStoresTheCompanyAndItsFolders) {
   EXPECT_TRUE(QDir(PastaEmpresa(DiretorioDados, "0001") + ano).exists());
 }
 
+// A wrong CNPJ typed and left: the question's default is to correct it, so one Enter keeps
+// the user in the number instead of saving it.
+TEST_F(EmpresasFormTest, AWrongCnpjIsCorrectedByDefault) {
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    Digita(cad.dbedtCodigo, "1");
+    Digita(cad.dbedtNome, "alfa comercio ltda");
+    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+    Digita(cad.medtNumDoc, "11222333000199");
+    answers.Expect(mrYes)
+        .WithCaption("Atenção !")
+        .WithText("Número do documento inválido !\rCorrigir ?")
+        .WithDefault(mrYes);
+    QTest::keyClick(cad.medtNumDoc, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), cad.medtNumDoc);
+    answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
 TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
   d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
   TfrmEmpresasCon w;

@@ -1,0 +1,527 @@
+// The journal entry form and browse typed from the keyboard as an office types all day: every
+// step here is a key or a click on the real widgets, never a call to a handler. The partida
+// choice of a new document, a multi-line document typed entry by entry with one side blank,
+// Enter on an empty account (the search takes the digits and chooses only on Enter in its
+// grid), a document left pending, a changed entry that moves its document, and the browse
+// that neither reopens its month list behind the form nor closes under it.
+#include <QApplication>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "core/layoutini.h"
+#include "core/pesquisa.h"
+#include "journal/documentos_con.h"
+#include "journal/lancamentos_con.h"
+#include "journal/lancamentos_form.h"
+#include "platform/dbe/query.h"
+#include "platform/ui/field_navigation.h"
+#include "platform/ui/scoped_responder.h"
+#include "tests/journal/livro_teste.h"
+#include "uikit/calcedit.h"
+#include "uikit/comboedit.h"
+#include "uikit/kitdbgrid.h"
+#include "uikit/spinedit.h"
+
+namespace {
+
+using namespace platform::ui;
+using namespace livro;
+
+void TecladoFalha(const QString& m) {
+  ADD_FAILURE() << m.toStdString();
+}
+
+const QString kDocNovo = QStringLiteral("Documento inexistente. Deseja cadastrar?");
+const QString kTerminarDigitacao = QStringLiteral("Terminar digitação de lançamentos ?");
+
+QWidget* TecFoco() {
+  return QApplication::focusWidget();
+}
+
+void TecProcessa() {
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+// One key on whatever has the focus, as the keyboard sends it.
+void TecTecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QWidget* w = TecFoco();
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w, k, m);
+  TecProcessa();
+}
+
+// Characters typed one by one: a field that fills moves the focus on by itself.
+void TecDigita(const QString& texto) {
+  for (QChar c : texto) {
+    QWidget* w = TecFoco();
+    ASSERT_NE(w, nullptr) << texto.toStdString();
+    QTest::keyClick(w, c.toLatin1());
+    TecProcessa();
+  }
+}
+
+// A button's mnemonic clicks it a moment later.
+void TecAtalho(Qt::Key k) {
+  TecTecla(k, Qt::AltModifier);
+  QTest::qWait(250);
+  TecProcessa();
+}
+
+QString TecDigitos(const QString& texto) {
+  QString d;
+  for (QChar c : texto)
+    if (c.isDigit()) d += c;
+  return d;
+}
+
+void TecClica(QWidget* w) {
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  TecProcessa();
+}
+
+class TecladoTest : public TLivroTeste {
+ protected:
+  void SetUp() override {
+    TLivroTeste::SetUp();
+    if (IsSkipped()) return;
+    FieldNavigationHook::Install();
+    GravaLayoutInteiro("LANCAMENTOS", "Código", 0);  // full account codes
+  }
+  void TearDown() override {
+    form.reset();
+    mes.reset();
+    FieldNavigationHook::Uninstall();
+  }
+
+  TfrmLancamentosContabeisCad& Abre(int tag = 0, const QString& lanc = {}) {
+    form.reset();
+    if (!mes) mes = AbreMes();
+    form = std::make_unique<TfrmLancamentosContabeisCad>(*mes, tag, lanc);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    TecProcessa();
+    EXPECT_TRUE(form->Iniciado());
+    return *form;
+  }
+
+  // The document number typed and Enter, Yes to a new document: the focus is on its total.
+  void NovoDocumento(ScopedResponder& r, const QString& doc) {
+    ASSERT_EQ(TecFoco(), form->cmbedtNumDoc);
+    TecDigita(doc);
+    r.Expect(mrYes).WithText(kDocNovo);
+    TecTecla(Qt::Key_Return);
+    ASSERT_EQ(TecFoco(), form->medtSomaDocs);
+  }
+
+  // The documents the consult lists under "Pendentes".
+  QStringList Pendentes() {
+    TfrmLancamentosContabeisConDoc consulta(Contexto(3), QStringLiteral("CON"));
+    consulta.DefineFiltro(TFiltroDocumentos::Pendentes);
+    QStringList docs;
+    dbe::TQuery& q = *consulta.qryDocs;
+    for (q.First(); !q.Eof(); q.Next()) docs << T(q, CGLS::CODIGO);
+    return docs;
+  }
+
+  std::unique_ptr<TMesLancamentos> mes;
+  std::unique_ptr<TfrmLancamentosContabeisCad> form;
+};
+
+// However the user takes "Partida Do&brada / Multipla" beside the total, the choice holds;
+// the plain Enter keeps the simple partida and goes on to the day.
+TEST_F(TecladoTest, ThePartidaChosenBesideTheTotalHolds) {
+  const QString dobrada = QStringLiteral("Partida Dobrada ou Múltipla");
+  const QString simples = QStringLiteral("Partida Simples");
+  struct Caso {
+    const char* como;
+    std::function<void(TfrmLancamentosContabeisCad&)> teclas;
+    QString partida;
+  };
+  const std::vector<Caso> casos = {
+      {"the total and Enter", [](auto&) { TecDigita("3000,00"); TecTecla(Qt::Key_Return); }, simples},
+      {"Alt+B, back to the total, Enter",
+       [](auto&) {
+         TecAtalho(Qt::Key_B);
+         TecTecla(Qt::Key_Tab, Qt::ShiftModifier);
+         TecDigita("3000,00");
+         TecTecla(Qt::Key_Return);
+       },
+       dobrada},
+      {"the total, Alt+B, Enter",
+       [](auto&) {
+         TecDigita("3000,00");
+         TecAtalho(Qt::Key_B);
+         TecTecla(Qt::Key_Return);
+       },
+       dobrada},
+      {"the total, Alt+B, Tab",
+       [](auto&) {
+         TecDigita("3000,00");
+         TecAtalho(Qt::Key_B);
+         TecTecla(Qt::Key_Tab);
+       },
+       dobrada},
+      {"a click on the radio, a click on the total, Enter",
+       [](auto& f) {
+         TecClica(f.rbtnDobrada);
+         TecClica(f.medtSomaDocs);
+         TecDigita("3000,00");
+         TecTecla(Qt::Key_Return);
+       },
+       dobrada},
+      {"the total, a click on the radio, Enter",
+       [](auto& f) {
+         TecDigita("3000,00");
+         TecClica(f.rbtnDobrada);
+         TecTecla(Qt::Key_Return);
+       },
+       dobrada},
+      {"the total, Tab to the partida, Down to the second item, Enter",
+       [](auto&) {
+         TecDigita("3000,00");
+         TecTecla(Qt::Key_Tab);
+         TecTecla(Qt::Key_Down);
+         TecTecla(Qt::Key_Return);
+       },
+       dobrada},
+      {"Down and Up again: back to the first item",
+       [](auto&) {
+         TecDigita("3000,00");
+         TecTecla(Qt::Key_Tab);
+         TecTecla(Qt::Key_Down);
+         TecTecla(Qt::Key_Up);
+         TecTecla(Qt::Key_Return);
+       },
+       simples},
+  };
+  int doc = 40;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    Abre();
+    ScopedResponder r(TecladoFalha);
+    NovoDocumento(r, QString::number(++doc));
+    c.teclas(*form);
+    EXPECT_EQ(form->lblPartida->text(), c.partida);
+    EXPECT_TRUE(form->lblPartida->isVisible());
+    EXPECT_EQ(Centavos(form->medtSomaDocs->Value()), 300000);
+    EXPECT_EQ(TecFoco(), form->spinDia);
+    r.Expect(mrYes).WithText(kTerminarDigitacao);
+    TecTecla(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+  }
+}
+
+// The entry area is already open from the document before: the next new document's
+// partida is still chosen, not taken.
+TEST_F(TecladoTest, ASecondNewDocumentOffersThePartidaAgain) {
+  Abre();
+  ScopedResponder r(TecladoFalha);
+  NovoDocumento(r, "51");
+  TecDigita("100,00");
+  TecTecla(Qt::Key_Return);
+  ASSERT_EQ(form->lblPartida->text(), "Partida Simples");
+  ASSERT_EQ(TecFoco(), form->spinDia);
+  TecTecla(Qt::Key_N, Qt::AltModifier);
+  NovoDocumento(r, "52");
+  EXPECT_TRUE(form->rbtnDobrada->isVisible());
+  TecDigita("300,00");
+  TecAtalho(Qt::Key_B);
+  TecTecla(Qt::Key_Return);
+  EXPECT_EQ(form->lblPartida->text(), "Partida Dobrada ou Múltipla");
+  EXPECT_TRUE(form->lblPartida->isVisible());
+  EXPECT_EQ(TecFoco(), form->spinDia);
+  r.Expect(mrYes).WithText(kTerminarDigitacao);
+  TecTecla(Qt::Key_Escape);
+}
+
+// A payroll: one debit of 3.000,00 and three credits of 1.000,00, each entry with one side
+// blank, typed from the keyboard only. The document is pending until its last credit.
+TEST_F(TecladoTest, AMultiLineDocumentIsTypedEntryByEntry) {
+  Abre();
+  ScopedResponder r(TecladoFalha);
+  NovoDocumento(r, "20");
+  TecDigita("3000,00");
+  TecAtalho(Qt::Key_B);
+  TecTecla(Qt::Key_Return);
+  ASSERT_EQ(form->lblPartida->text(), "Partida Dobrada ou Múltipla");
+  ASSERT_EQ(TecFoco(), form->spinDia);
+
+  // The debit: the day's two digits and the full code move on by themselves; the credit,
+  // blank, is passed over.
+  TecDigita("10");
+  ASSERT_EQ(TecFoco(), form->kitdbedtDebt);
+  TecDigita("4101010001");
+  EXPECT_EQ(form->lblContaDeb->text(), "ALUGUEL");
+  ASSERT_EQ(TecFoco(), form->kitdbedtHist);
+  TecDigita("1");
+  TecTecla(Qt::Key_Return);
+  ASSERT_EQ(TecFoco(), form->dbmemoComp);
+  TecDigita("FOLHA");
+  TecTecla(Qt::Key_Return);
+  ASSERT_EQ(TecFoco(), form->curEdtValor);
+  TecDigita("3000,00");
+  TecAtalho(Qt::Key_O);
+  ASSERT_EQ(LeLancamentos(3).size(), 1u);
+  EXPECT_EQ(Pendentes(), QStringList{"00020"});
+
+  // Three credits: Enter keeps the day; after the debit entry Enter on the blank debit goes
+  // to the credit, and once a credit entry is saved the day leads straight to the credit.
+  const QString creditos[] = {kCaixa, kBanco, kFornecedores};
+  for (const QString& conta : creditos) {
+    SCOPED_TRACE(conta.toStdString());
+    ASSERT_EQ(TecFoco(), form->spinDia);
+    TecTecla(Qt::Key_Return);
+    if (conta == kCaixa) {
+      ASSERT_EQ(TecFoco(), form->kitdbedtDebt);
+      TecTecla(Qt::Key_Return);
+    }
+    ASSERT_EQ(TecFoco(), form->kitdbedtCred);
+    TecDigita(conta);
+    ASSERT_EQ(TecFoco(), form->kitdbedtHist);
+    TecDigita("2");
+    TecTecla(Qt::Key_Return);
+    TecTecla(Qt::Key_Return);
+    ASSERT_EQ(TecFoco(), form->curEdtValor);
+    TecDigita("1000");
+    TecAtalho(Qt::Key_O);
+    if (conta != kFornecedores) {
+      EXPECT_EQ(Pendentes(), QStringList{"00020"});
+    }
+  }
+  EXPECT_EQ(Pendentes(), QStringList{});
+
+  const auto lancs = LeLancamentos(3);
+  ASSERT_EQ(lancs.size(), 4u);
+  EXPECT_EQ(lancs[0].DEB, kAluguel);
+  EXPECT_EQ(lancs[0].CRED, "");
+  EXPECT_EQ(Centavos(lancs[0].VALOR), 300000);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(lancs[i].DEB, "");
+    EXPECT_EQ(lancs[i].CRED, creditos[i - 1]);
+    EXPECT_EQ(lancs[i].DATA, QDate(2025, 3, 10));
+    EXPECT_EQ(Centavos(lancs[i].VALOR), 100000);
+  }
+  EXPECT_EQ(form->lblTotDeb->text(), "3.000,00");
+  EXPECT_EQ(form->lblTotCred->text(), "3.000,00");
+  EXPECT_EQ(form->lblValCalc->text(), "6.000,00");
+  const TDerivados d = LeDerivados(3);
+  EXPECT_EQ(d, RecalculaDerivados(*mes));
+  EXPECT_EQ(d.totais.at("00020"),
+            std::make_tuple(qint64(600000), qint64(300000), qint64(300000)));
+  r.Expect(mrYes).WithText(kTerminarDigitacao);
+  TecTecla(Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+}
+
+// The habit that took CAIXA GERAL on both sides: the day fills and moves on, Enter on the
+// empty debit opens the search; what is typed there searches, Enter in the search box only
+// takes the user to the grid, and only Enter on the grid chooses.
+TEST_F(TecladoTest, EnterOnAnEmptyAccountNeverChoosesByItself) {
+  struct Caso {
+    const char* como;
+    std::function<void(TfrmZRConsulta&)> naPesquisa;
+    QString conta;  // the debit account afterwards
+  };
+  const std::vector<Caso> casos = {
+      {"digits, Enter, Enter on the grid",
+       [](TfrmZRConsulta& d) {
+         TecDigita("1101010002");
+         EXPECT_EQ(T(*d.Dados(), "CODIGO"), kFundoFixo);
+         TecTecla(Qt::Key_Return);
+         EXPECT_TRUE(d.isVisible());
+         EXPECT_EQ(TecFoco(), d.dbgrdConsulta);
+         TecTecla(Qt::Key_Return);
+       },
+       kFundoFixo},
+      {"Enter, Enter: nothing typed is nothing chosen",
+       [](TfrmZRConsulta& d) {
+         TecTecla(Qt::Key_Return);
+         EXPECT_TRUE(d.isVisible());
+         EXPECT_EQ(TecFoco(), d.dbgrdConsulta);
+         TecTecla(Qt::Key_Escape);
+       },
+       QString()},
+      {"Esc", [](TfrmZRConsulta&) { TecTecla(Qt::Key_Escape); TecTecla(Qt::Key_Escape); }, QString()},
+  };
+  int doc = 60;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    Abre();
+    ScopedResponder r(TecladoFalha);
+    NovoDocumento(r, QString::number(++doc));
+    TecDigita("100");
+    TecTecla(Qt::Key_Return);
+    ASSERT_EQ(TecFoco(), form->spinDia);
+    TecDigita("15");
+    ASSERT_EQ(TecFoco(), form->kitdbedtDebt);
+    bool aberta = false;
+    r.ExpectDialog([&](QDialog& base) {
+      auto& d = dynamic_cast<TfrmZRConsulta&>(base);
+      d.show();
+      QApplication::setActiveWindow(&d);
+      TecProcessa();
+      aberta = true;
+      // The search is ready for the digits.
+      EXPECT_TRUE(d.pnlProcura->isVisible());
+      EXPECT_EQ(TecFoco(), d.EditsPesquisa.front());
+      c.naPesquisa(d);
+      if (d.isVisible()) d.reject();
+      return d.result();
+    });
+    TecTecla(Qt::Key_Return);
+    EXPECT_TRUE(aberta);
+    QApplication::setActiveWindow(form.get());  // the search window is gone
+    TecProcessa();
+    EXPECT_EQ(TecDigitos(form->kitdbedtDebt->Text()), c.conta);
+    EXPECT_NE(form->lblContaDeb->text(), "CAIXA GERAL");
+    if (c.conta.isEmpty()) {
+      EXPECT_EQ(TecFoco(), form->kitdbedtDebt);  // no account: the code keeps the focus
+      EXPECT_EQ(form->lblContaDeb->text(), "");
+    } else {
+      EXPECT_EQ(form->lblContaDeb->text(), "FUNDO FIXO");
+    }
+    r.Expect(mrYes).WithText(kTerminarDigitacao);
+    form->bbtnCancela->click();
+    TecProcessa();
+  }
+}
+
+// A document declared at 3.000,00 with 2.500,00 of entries: pending, and the user is told on
+// leaving it; a changed entry that moves the document's totals says so.
+TEST_F(TecladoTest, ADocumentShortOfItsTotalIsPendingAndTheUserIsTold) {
+  Abre();
+  ScopedResponder r(TecladoFalha);
+  NovoDocumento(r, "30");
+  TecDigita("3000,00");
+  TecTecla(Qt::Key_Return);
+  TecDigita("05");
+  TecDigita(kCaixa);
+  TecDigita(kVendas);
+  TecDigita("1");
+  TecTecla(Qt::Key_Return);
+  TecTecla(Qt::Key_Return);
+  TecDigita("2500");
+  TecAtalho(Qt::Key_O);
+  ASSERT_EQ(LeLancamentos(3).size(), 1u);
+  EXPECT_EQ(Pendentes(), QStringList{"00030"});
+  const QString aviso =
+      "A soma do documento 00030 é 3.000,00, mas seus lançamentos somam 2.500,00.\r\n"
+      "O documento ficará pendente.\r\n\r\n Deseja sair ?";
+  // No (the default) keeps the form; Yes leaves the document pending.
+  r.Expect(mrNo).WithText(aviso).WithDefault(mrNo);
+  TecTecla(Qt::Key_Escape);
+  EXPECT_TRUE(form->isVisible());
+  r.Expect(mrYes).WithText(aviso);
+  TecTecla(Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+
+  // Changing the entry's value tells how the document moved.
+  struct Caso {
+    const char* valor;
+    QString totais;
+    bool pendente;
+  } casos[] = {
+      {"3000", "Total a Débito: 2.500,00 para 3.000,00\r\nTotal a Crédito: 2.500,00 para 3.000,00",
+       false},
+      {"3500", "Total a Débito: 3.000,00 para 3.500,00\r\nTotal a Crédito: 3.000,00 para 3.500,00",
+       true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    Abre(1, "00001");
+    TecClica(form->curEdtValor);
+    TecTecla(Qt::Key_End);
+    for (int i = 0; i < 10; ++i) TecTecla(Qt::Key_Backspace);
+    TecDigita(c.valor);
+    r.Expect(mrOk).WithTextContaining(c.totais).WithCaption("Informação !");
+    if (c.pendente) r.Expect(mrYes).WithTextContaining("O documento ficará pendente.");
+    TecAtalho(Qt::Key_O);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Pendentes(), c.pendente ? QStringList{"00030"} : QStringList{});
+  }
+}
+
+// The browse with its real entry form: the month chosen in its list and "Incluir" at once.
+// The list must not drop behind the modal form (the typed document number went to it and
+// changed the month the form was working on), and the browse cannot be closed or switched
+// to another month under the form.
+TEST_F(TecladoTest, TheBrowseKeepsItsMonthAndStaysOpenWhileTheFormRuns) {
+  AtivaEmpresaDoLivro();
+  TfrmLancamentosContabeisCon browse;
+  browse.show();
+  QApplication::setActiveWindow(&browse);
+  TecProcessa();
+  browse.cbxMes->setFocus();
+  TecProcessa();
+  if (!browse.cbxMes->view()->isVisible()) browse.cbxMes->showPopup();
+  TecProcessa();
+  // March, picked in the list.
+  for (int i = 0; i < 2; ++i) QTest::keyClick(browse.cbxMes->view(), Qt::Key_Down);
+  QTest::keyClick(browse.cbxMes->view(), Qt::Key_Return);
+  TecProcessa();
+  ASSERT_EQ(browse.cbxMes->currentIndex(), 2);
+  TMesLancamentos* aberto = browse.Mes();
+  ASSERT_NE(aberto, nullptr);
+
+  ScopedResponder r(TecladoFalha);
+  bool rodou = false;
+  r.ExpectDialog([&](QDialog& d) {
+    QTimer::singleShot(0, &d, [&] {
+      QApplication::setActiveWindow(&d);
+      TecProcessa();
+      rodou = true;
+      // Focus coming back to the month combo while the form is up opens no list.
+      QFocusEvent volta(QEvent::FocusIn, Qt::OtherFocusReason);
+      QApplication::sendEvent(browse.cbxMes, &volta);
+      QTest::qWait(50);
+      EXPECT_FALSE(browse.cbxMes->view()->isVisible());
+      QApplication::setActiveWindow(&d);
+      TecProcessa();
+      auto& f = dynamic_cast<TfrmLancamentosContabeisCad&>(d);
+      EXPECT_EQ(TecFoco(), f.cmbedtNumDoc);
+      TecDigita("10");
+      r.Expect(mrYes).WithText(kDocNovo);
+      TecTecla(Qt::Key_Return);
+      EXPECT_EQ(f.lblMesAno->text(), "03/2025");
+      // Neither another month nor closing reaches the month the form works on.
+      browse.cbxMes->setCurrentIndex(9);
+      TecProcessa();
+      EXPECT_EQ(browse.cbxMes->currentIndex(), 2);
+      EXPECT_EQ(browse.Mes(), aberto);
+      browse.close();
+      TecProcessa();
+      EXPECT_TRUE(browse.isVisible());
+      r.Expect(mrYes).WithText(kTerminarDigitacao);
+      QApplication::setActiveWindow(&d);
+      TecTecla(Qt::Key_Escape);
+      if (d.isVisible()) d.reject();
+    });
+    return d.exec();
+  });
+  QToolButton* incluir = nullptr;
+  for (QToolBar* barra : browse.findChildren<QToolBar*>())
+    if (auto* b = qobject_cast<QToolButton*>(barra->widgetForAction(browse.mnuIncluir))) incluir = b;
+  ASSERT_NE(incluir, nullptr);
+  TecClica(incluir);
+  EXPECT_TRUE(rodou);
+  EXPECT_EQ(browse.Mes(), aberto);
+  EXPECT_EQ(browse.cbxMes->currentIndex(), 2);
+  browse.close();
+  TecProcessa();
+  EXPECT_FALSE(browse.isVisible());
+  LimpaEmpresaAtiva();
+}
+
+}  // namespace
