@@ -31,8 +31,8 @@ constexpr int kHoldSetLk = F_SETLK;
 // One lock per folder and process.
 struct TFolderLock {
   int fd = -1;
-  int shared = 0;      // open tables of the process in the folder
-  bool held = false;   // the process's TFolderHold: the lock is exclusive
+  int shared = 0;  // open tables of the process in the folder
+  int holds = 0;   // the process's TFolderHolds (nested operations): the lock is exclusive
 };
 
 std::mutex& RegistryMutex() {
@@ -113,12 +113,15 @@ int LockFresh(const QString& folder, short type,
 bool MakeExclusive(const QString& folder, std::chrono::steady_clock::time_point deadline) {
   auto& reg = Registry();
   auto it = reg.find(folder);
-  if (it != reg.end() && it->second.held) return true;
+  if (it != reg.end() && it->second.holds > 0) {
+    ++it->second.holds;
+    return true;
+  }
   if (it != reg.end() && it->second.fd >= 0) {
     // The process's tables are open there: the same lock, turned exclusive at once or not.
     for (;;) {
       if (SetLock(it->second.fd, F_WRLCK)) {
-        it->second.held = true;
+        it->second.holds = 1;
         return true;
       }
       if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -129,15 +132,15 @@ bool MakeExclusive(const QString& folder, std::chrono::steady_clock::time_point 
   if (fd == -2) return false;
   TFolderLock& l = reg[folder];
   l.fd = fd;
-  l.held = true;
+  l.holds = 1;
   return true;
 }
 
 void GiveBack(const QString& folder) {
   auto& reg = Registry();
   auto it = reg.find(folder);
-  if (it == reg.end() || !it->second.held) return;
-  it->second.held = false;
+  if (it == reg.end() || it->second.holds <= 0) return;
+  if (--it->second.holds > 0) return;
   if (it->second.shared > 0) {
     if (it->second.fd >= 0) SetLock(it->second.fd, F_RDLCK);  // a downgrade is always granted
     return;
@@ -164,6 +167,8 @@ void SetFolderWaitMs(int ms) { gWaitMs = ms < 0 ? 0 : ms; }
 
 namespace folderhold_internal {
 
+std::function<void(const QStringList& folders)> AfterTake;
+
 QString Clean(const QString& folder) {
   return QDir::cleanPath(QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder)
                              .absoluteFilePath());
@@ -172,7 +177,7 @@ QString Clean(const QString& folder) {
 bool HeldHere(const QString& folder) {
   std::lock_guard g(RegistryMutex());
   auto it = Registry().find(Clean(folder));
-  return it != Registry().end() && it->second.held;
+  return it != Registry().end() && it->second.holds > 0;
 }
 
 void AcquireShared(const QString& folderIn) {
@@ -216,7 +221,7 @@ void ReleaseShared(const QString& folderIn) {
   std::lock_guard g(RegistryMutex());
   auto it = Registry().find(folder);
   if (it == Registry().end() || it->second.shared <= 0) return;
-  if (--it->second.shared > 0 || it->second.held) return;
+  if (--it->second.shared > 0 || it->second.holds > 0) return;
   if (it->second.fd >= 0) ::close(it->second.fd);
   Registry().erase(it);
 }
@@ -236,12 +241,6 @@ void TFolderHold::Take(const QStringList& folders, int waitMs) {
   {
     std::lock_guard g(RegistryMutex());
     for (const QString& f : novos) {
-      auto it = Registry().find(f);
-      const bool already = it != Registry().end() && it->second.held;
-      if (already) {
-        refused << f;  // a second hold of the process on one folder is a fault of the caller
-        continue;
-      }
       if (MakeExclusive(f, deadline))
         taken << f;
       else
@@ -252,6 +251,7 @@ void TFolderHold::Take(const QStringList& folders, int waitMs) {
   }
   if (!refused.isEmpty()) throw EFolderHeld(refused, TablesInUseElsewhere(refused));
   folders_ << taken;
+  if (folderhold_internal::AfterTake && !taken.isEmpty()) folderhold_internal::AfterTake(taken);
 }
 
 void TFolderHold::Release() {

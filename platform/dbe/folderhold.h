@@ -11,7 +11,8 @@
 // other station has a table of the folder open, and a station that opens a table while the
 // hold is out waits a moment and is then refused (EFolderHeld). Within one process the locks
 // are one per folder (a table opened under the process's own hold goes in; the hold of a folder
-// whose tables the process has open is the same lock made exclusive, atomically).
+// whose tables the process has open is the same lock made exclusive, atomically; holds of one
+// folder by nested operations of a process are counted).
 //
 // The lock follows the file, so after taking it a station checks that the name still leads to
 // the file it locked: a folder moved away (a company deleted) under a waiting station is not
@@ -20,6 +21,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 #include "platform/dbe/dbeerrors.h"
@@ -82,6 +84,8 @@ void AcquireShared(const QString& folder);
 void ReleaseShared(const QString& folder);
 // Called for a swap being recovered: whether this process holds the folder exclusively.
 bool HeldHere(const QString& folder);
+// Tests: called with the folders each time a TFolderHold has taken them.
+extern std::function<void(const QStringList& folders)> AfterTake;
 QString Clean(const QString& folder);
 }  // namespace folderhold_internal
 

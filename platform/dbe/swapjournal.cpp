@@ -54,7 +54,8 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
             '\t' + d.relativeFilePath(s.aside).toUtf8() + '\n';
   }
   text += "FIM\n";
-  const QString path = JournalPath(folder);
+  // Written beside and renamed over: a journal replaced (armed, then run) is never half there.
+  const QString path = JournalPath(folder) + QStringLiteral(".novo");
   const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0)
     throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
@@ -62,13 +63,14 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
     if (::write(fd, text.constData(), size_t(text.size())) != text.size())
       throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
     SyncFile(fd, path);
-    ::close(fd);
+    Rename(path, JournalPath(folder));
     SyncFolder(folder);
   } catch (...) {
     ::close(fd);
     ::unlink(Native(path).constData());
     throw;
   }
+  ::close(fd);
 }
 
 // False when there is no whole journal (none, or one cut before its end: nothing was renamed).
@@ -146,8 +148,10 @@ QStringList FoldersOf(const std::vector<TFileSwap::TStep>& steps) {
 // From any state with the journal present to none. Each move looks at the disk first.
 void Finish(const QString& folder, const std::vector<TFileSwap::TStep>& steps, bool keep,
             int& step) {
+  // A target goes aside unless its new file is already there (no new file left to move in)
+  // or it went aside before.
   for (const auto& s : steps)
-    if (s.existed && !Exists(s.aside) && Exists(s.target)) {
+    if (!Exists(s.aside) && Exists(s.target) && (s.replacement.isEmpty() || Exists(s.replacement))) {
       Rename(s.target, s.aside);
       Step(++step);
     }
@@ -203,21 +207,42 @@ int TFileSwap::Renames() const {
   return n;
 }
 
+void TFileSwap::Arm() {
+  for (const auto& s : steps_)
+    if (!s.replacement.isEmpty() && !Exists(s.replacement))
+      throw EDbeError(TDbeErrorKind::WriteFailed, s.replacement.toStdString() + ": missing");
+  WriteJournal(folder_, steps_, keep_);
+  armed_ = true;
+}
+
+void TFileSwap::Disarm() {
+  if (!armed_) return;
+  ::unlink(Native(JournalPath(folder_)).constData());
+  SyncFolder(folder_);
+  armed_ = false;
+  for (const auto& s : steps_)
+    if (!s.replacement.isEmpty()) ::unlink(Native(s.replacement).constData());
+}
+
 void TFileSwap::Run() {
-  if (steps_.empty()) return;
+  if (steps_.empty()) {
+    Disarm();
+    return;
+  }
+  for (auto& s : steps_) s.existed = Exists(s.target);
   for (const auto& s : steps_)
     if (!s.replacement.isEmpty() && !Exists(s.replacement))
       throw EDbeError(TDbeErrorKind::WriteFailed, s.replacement.toStdString() + ": missing");
   // An aside left by an earlier run would be taken for this one's.
   for (const auto& s : steps_) ::unlink(Native(s.aside).constData());
   WriteJournal(folder_, steps_, keep_);
-  Step(0);
   struct TMove {
     QString from, to;
   };
   std::vector<TMove> done;
   int step = 0;
   try {
+    Step(0);
     for (const auto& s : steps_)
       if (s.existed) {
         Rename(s.target, s.aside);
@@ -234,6 +259,8 @@ void TFileSwap::Run() {
     MarkPlaced(folder_);
     Step(++step);
   } catch (...) {
+    // An undo (armed) is never undone: the journal stays and the next open finishes it.
+    if (armed_) throw;
     // Back, newest first; the journal goes only when every file is back.
     bool undone = true;
     for (auto it = done.rbegin(); it != done.rend(); ++it)
@@ -244,6 +271,7 @@ void TFileSwap::Run() {
     }
     throw;
   }
+  armed_ = false;
   RemoveAsidesAndJournal(folder_, steps_, keep_, step);
 }
 
@@ -251,7 +279,8 @@ bool HasSwapJournal(const QString& folder) { return Exists(JournalPath(folder));
 
 bool RecoverSwap(const QString& folderIn) {
   const QString folder = folderhold_internal::Clean(folderIn);
-  if (!HasSwapJournal(folder)) return false;
+  // Under this process's own hold the swap is one of its own, under way.
+  if (!HasSwapJournal(folder) || folderhold_internal::HeldHere(folder)) return false;
   std::vector<TFileSwap::TStep> steps;
   bool keep = false;
   QStringList folders{folder};

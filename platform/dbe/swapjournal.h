@@ -56,6 +56,14 @@ class TFileSwap {
   // the undo failed too) the journal stays and the next open of the folder finishes the swap.
   void Run();
 
+  // For work done in place on the targets, with the replacements as copies of them taken
+  // before: Arm writes the journal now, so that an interruption before Disarm is finished at
+  // the next open by putting the copies back (the work undone whole). Disarm, once the work is
+  // whole, removes the journal and the copies; Run, after a failure, puts the copies back.
+  void Arm();
+  void Disarm();
+  bool Armed() const { return armed_; }
+
   struct TStep {
     QString target, replacement, aside;
     bool existed = false;
@@ -65,6 +73,7 @@ class TFileSwap {
   QString folder_;
   std::vector<TStep> steps_;
   bool keep_ = false;
+  bool armed_ = false;  // the journal is on the disk
 };
 
 // Finishes the swap journalled in folder, if there is one, under the hold of its folders;
