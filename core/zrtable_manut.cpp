@@ -308,6 +308,7 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
   try {
     dbe::TFileSwap troca(pasta);
     troca.SetKeepAsides(true);
+    troca.SetNewFilesSynced();  // flushed above, before the copy was closed
     troca.Add(dir.filePath(antigo), dir.filePath(tmp), bk1);
     for (const QString& ext : {QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
       const QString novo = dir.filePath(SemExtensao(tmp) + ext);

@@ -25,6 +25,7 @@ void TrocaArquivos(const std::vector<TArquivoTroca>& arquivos, const QString& me
   dbe::TFileSwap troca(pasta);
   for (const TArquivoTroca& a : arquivos)
     troca.AddTable(a.pasta, a.atual, a.pasta, a.novo, a.pasta, a.reserva);
+  troca.SetNewFilesSynced();  // the copies' batch scope put them on the disk
   const int renomeacoes = troca.Renames();
   struct TGancho {
     ~TGancho() { dbe::swapjournal_internal::AfterStep = nullptr; }

@@ -107,6 +107,27 @@ bool ReadJournal(const QString& folder, std::vector<TFileSwap::TStep>& steps, bo
   return whole;
 }
 
+// The new files reach the disk before the journal that would move them in.
+void SyncNewFiles(const std::vector<TFileSwap::TStep>& steps) {
+  std::set<QString> folders;
+  for (const auto& s : steps) {
+    if (s.replacement.isEmpty()) continue;
+    const int fd = ::open(Native(s.replacement).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+      throw EDbeError(TDbeErrorKind::WriteFailed,
+                      s.replacement.toStdString() + ": " + std::strerror(errno));
+    try {
+      SyncFile(fd, s.replacement);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    folders.insert(QFileInfo(s.replacement).absolutePath());
+  }
+  for (const QString& f : folders) SyncFolder(f);
+}
+
 // Every new file is in place: what is left is removing the old ones and the journal.
 void MarkPlaced(const QString& folder) {
   const QString path = JournalPath(folder);
@@ -211,6 +232,8 @@ void TFileSwap::Arm() {
   for (const auto& s : steps_)
     if (!s.replacement.isEmpty() && !Exists(s.replacement))
       throw EDbeError(TDbeErrorKind::WriteFailed, s.replacement.toStdString() + ": missing");
+  if (!newFilesSynced_) SyncNewFiles(steps_);
+  newFilesSynced_ = true;
   WriteJournal(folder_, steps_, keep_);
   armed_ = true;
 }
@@ -235,6 +258,7 @@ void TFileSwap::Run() {
       throw EDbeError(TDbeErrorKind::WriteFailed, s.replacement.toStdString() + ": missing");
   // An aside left by an earlier run would be taken for this one's.
   for (const auto& s : steps_) ::unlink(Native(s.aside).constData());
+  if (!newFilesSynced_) SyncNewFiles(steps_);
   WriteJournal(folder_, steps_, keep_);
   struct TMove {
     QString from, to;

@@ -48,6 +48,9 @@ class TFileSwap {
                 const QString& asideFolder = QString(), const QString& asideName = QString());
   // The old files stay at their asides for the caller.
   void SetKeepAsides(bool keep) { keep_ = keep; }
+  // The caller has put the new files on the disk already (else Run and Arm sync them before
+  // the journal is written).
+  void SetNewFilesSynced() { newFilesSynced_ = true; }
   bool Empty() const { return steps_.empty(); }
   // Renames the swap makes (the steps AfterStep counts between the journal and its removal).
   int Renames() const;
@@ -74,6 +77,7 @@ class TFileSwap {
   std::vector<TStep> steps_;
   bool keep_ = false;
   bool armed_ = false;  // the journal is on the disk
+  bool newFilesSynced_ = false;
 };
 
 // Finishes the swap journalled in folder, if there is one, under the hold of its folders;
