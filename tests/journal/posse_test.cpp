@@ -17,6 +17,7 @@
 #include "journal/reprocessa_comum.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/dbe/syncscope.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/journal/livro_teste.h"
 #include "tests/platform/dbe/otherstation.h"
@@ -166,6 +167,11 @@ TEST_F(PosseLivros, AStationOpeningTheCompanyMidwayIsKeptOut) {
 
 // Killed after each step of the swap, the month is found before or after at the next open.
 TEST_F(PosseLivros, RenumberingKilledAtEachStepLeavesTheMonthBeforeOrAfter) {
+  // A killed process loses nothing the system holds: syncs only cost time here.
+  dbe::SetSyncFunction([](int) { return 0; });
+  struct Restaura {
+    ~Restaura() { dbe::SetSyncFunction(nullptr); }
+  } restaura;
   const QString ano = Pasta(kEmpresa, kAno);
   auto mes = [] {
     TConteudo c;

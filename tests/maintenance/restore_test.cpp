@@ -13,6 +13,7 @@
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/dbe/syncscope.h"
 #include "tests/common/posse_estacao.h"
 
 namespace {
@@ -250,6 +251,11 @@ TEST_F(RestoreTest, TableOpenOnAnotherStationRefusesTheRestore) {
 // A restore killed after any step of its swap: the next restore finishes the swap from the
 // abandoned staging folder (never deletes it unfinished); the company is as before or after.
 TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
+  // A killed process loses nothing the system holds: syncs only cost time here.
+  dbe::SetSyncFunction([](int) { return 0; });
+  struct RepoeSync {
+    ~RepoeSync() { dbe::SetSyncFunction(nullptr); }
+  } repoeSync;
   const QString empresaRel = "CONTABIL/0001/";
   auto daEmpresa = [&] {
     auto m = TArvoreTeste::Conteudo(arvore.Raiz());
