@@ -82,6 +82,10 @@ const TLinhaTabela kTabela[] = {
      true},
     {"Record locked by another user.",
      "Este registro esta sendo alterado por outro usuário neste momento.", false},
+    {"folder held by another station",
+     "A empresa está em uso: outra estação está substituindo os arquivos dela. Tente novamente "
+     "em instantes.",
+     false},
 };
 constexpr int kLinhaCampoObrigatorio = 1;
 constexpr int kLinhaIndice = 11;

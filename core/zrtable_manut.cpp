@@ -13,11 +13,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/posse.h"
 #include "core/zrtable.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/mdxindex.h"
+#include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/dbe/progress.h"
 #include "platform/ui/message_service.h"
@@ -213,6 +216,14 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
   valoresNaoConvertidos_.clear();
   linhasDeixadas_ = 0;
 
+  // The folder is held until the new file stands under the old name: a station opening the
+  // table between the renames would make an empty one.
+  dbe::TFolderHold posse;
+  try {
+    posse.Take({pasta});
+  } catch (const dbe::EFolderHeld& e) {
+    throw EDatabaseError(MensagemEmUso(e));
+  }
   Open();
   dbe::TTable velho;
   velho.SetDatabaseName(pasta);
@@ -289,20 +300,26 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
     throw EDatabaseError(kErroRenomear);
   }
 
-  // The old file becomes the first backup while it is still held.
+  // The old file becomes the first backup and the copy takes its name in one journalled swap.
   const QString bk1 = dir.filePath(base + QStringLiteral(".bk1"));
   const QString bk2 = dir.filePath(base + QStringLiteral(".bk2"));
+  velho.Close();
   Remove(dbe::MdxFileNameFor(dir.filePath(antigo)));
   if (QFileInfo::exists(bk1)) {
     Remove(bk2);
     QFile::rename(bk1, bk2);
   }
   Remove(bk1);
-  if (!QFile::rename(dir.filePath(antigo), bk1)) throw EDatabaseError(kErroRenomear);
-  velho.Close();
-
   try {
-    RenameTable(antigo);  // its folder sync also keeps the backups' renames
+    dbe::TFileSwap troca(pasta);
+    troca.SetKeepAsides(true);
+    troca.SetNewFilesSynced();  // flushed above, before the copy was closed
+    troca.Add(dir.filePath(antigo), dir.filePath(tmp), bk1);
+    for (const QString& ext : {QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
+      const QString novo = dir.filePath(SemExtensao(tmp) + ext);
+      if (QFileInfo::exists(novo)) troca.Add(dir.filePath(base + ext), novo);
+    }
+    troca.Run();
   } catch (const std::exception&) {
     throw EDatabaseError(kErroRenomear);
   }

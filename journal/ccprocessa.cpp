@@ -1,13 +1,17 @@
 #include "journal/ccprocessa.h"
 
+#include <QFileInfo>
 #include <memory>
 
 #include "core/arquivoslivros.h"
 #include "core/dinheiro.h"
+#include "core/estruturas.h"
 #include "core/funcoes.h"
+#include "core/posse.h"
 #include "core/zrtable.h"
 #include "journal/reprocessa_comum.h"
 #include "journal/tabelas.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
 #include "registers/centros.h"
 
@@ -15,11 +19,6 @@ namespace {
 
 using TLinhas = std::vector<QVariantList>;
 
-QVariantList CcprocessaValores(const TDataSet& t) {
-  QVariantList v;
-  for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
-  return v;
-}
 
 // The split rows of every entry of the month, in entry order.
 TLinhas NovasLinhas(TZrTable& cgla, const TRateiosAno& rateios, TAcompanhamento& acompanhamento) {
@@ -97,6 +96,16 @@ long ProcessaCentroCustoMes(const QString& empresa, const QString& ano, int mes,
                             const TRateiosAno& rateios, TAcompanhamento* acompanhamento) {
   std::unique_ptr<TAcompanhamento> tempo;
   if (!acompanhamento) acompanhamento = (tempo = AcompanhamentoTempo(QString())).get();
+  // The year is held while the month's split file is rewritten, with a copy of it taken first:
+  // a failure, or a crash, puts the copy back.
+  dbe::TFolderHold posse;
+  const QString pastaAno = DiretorioDados + empresa + QLatin1Char('/') + ano + QLatin1Char('/');
+  try {
+    posse.Take({pastaAno});
+  } catch (const dbe::EFolderHeld& e) {
+    throw EProcessoMes(MensagemEmUso(e));
+  }
+  TDesfazArquivos desfaz(pastaAno);
   TZrTable cgla, cglc;
   if (!AbreLancamentosMes(cgla, empresa, ano, mes))
     throw EProcessoMes(QStringLiteral("Os lançamentos de %1 não puderam ser abertos.").arg(NomeMes(mes)));
@@ -106,21 +115,23 @@ long ProcessaCentroCustoMes(const QString& empresa, const QString& ano, int mes,
   acompanhamento->Etapa(QStringLiteral("Processando mês de %1...").arg(NomeMes(mes)),
                         int(cgla.RecordCount()));
   const TLinhas novas = NovasLinhas(cgla, rateios, *acompanhamento);
-  TLinhas antigas;
-  for (cglc.First(); !cglc.Eof(); cglc.Next())
-    if (!cglc.IsDeleted()) antigas.push_back(CcprocessaValores(cglc));
   try {
+    desfaz.Guarda(cglc.DatabaseName(), QFileInfo(cglc.TableName()).completeBaseName());
+    desfaz.Arma();
     Substitui(cglc, novas);
+    desfaz.Confirma();
   } catch (const std::exception& e) {
     const QString motivo = MotivoProcesso(e);
-    QString estado = QStringLiteral("O rateio do mês continua como estava.");
     try {
       if (cglc.Active() && cglc.State() != dsBrowse) cglc.Cancel();
-      Substitui(cglc, antigas);
     } catch (...) {
-      estado = QStringLiteral("O rateio do mês ficou incompleto: execute o processamento de "
-                              "centros de custo novamente.");
     }
+    cglc.Close();
+    const QString estado =
+        desfaz.Restaura()
+            ? QStringLiteral("O rateio do mês continua como estava.")
+            : QStringLiteral("O rateio do mês voltará a ser como estava na próxima vez que o mês "
+                             "for aberto.");
     throw EProcessoMes(QStringLiteral("Não foi possível processar os centros de custo de %1: %2.\r%3")
                            .arg(NomeMes(mes), motivo, estado));
   }

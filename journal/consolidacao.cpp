@@ -1,15 +1,19 @@
 #include "journal/consolidacao.h"
 
+#include <QDir>
 #include <map>
 #include <set>
 #include <stdexcept>
 
 #include "core/dinheiro.h"
+#include "core/estruturas.h"
+#include "core/posse.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"
 #include "journal/consolidacao_interno.h"
 #include "journal/tabelas.h"
 #include "journal/transferencia_arquivos.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
 
 using namespace consolidacao_interno;
@@ -91,12 +95,13 @@ QString TConsolidacao::Verifica(const TOpcoesConsolidacao& o,
   return {};
 }
 
-QString MensagemConsolidacaoInterrompida(const QString& falha) {
+QString MensagemConsolidacaoInterrompida(const QString& falha, bool desfeita) {
   QString m = falha.isEmpty() ? QStringLiteral("A consolidação foi interrompida.")
                               : QStringLiteral("A consolidação falhou: ") + falha + QLatin1Char('.');
+  if (desfeita) return m + QStringLiteral("\rA empresa centralizadora ficou como estava.");
   return m + QStringLiteral(
-                 "\rA empresa centralizadora ficou incompleta. Execute a consolidação "
-                 "novamente para refazê-la a partir das empresas vinculadas.");
+                 "\rA empresa centralizadora voltará a ficar como estava na próxima vez que "
+                 "for aberta.");
 }
 
 TFimConsolidacao TConsolidacao::Executa(const TOpcoesConsolidacao& o, QString& erro) {
@@ -109,9 +114,36 @@ TFimConsolidacao TConsolidacao::Executa(const TOpcoesConsolidacao& o, QString& e
   auto fase = [this](int f) {
     if (Fase) Fase(f);
   };
+  // The central company is rebuilt in place under its hold, with copies of its tables taken
+  // first: a failure or a cancellation puts them back, and so does the next open after a
+  // crash. The run is whole or undone.
+  const QString pastaEmp = DiretorioDados + o.Central() + QLatin1Char('/');
+  const QString pastaAno = pastaEmp + ano + QLatin1Char('/');
+  QDir().mkpath(pastaAno);
+  dbe::TFolderHold posse;
+  try {
+    posse.Take({pastaEmp, pastaAno});
+  } catch (const dbe::EFolderHeld& e) {
+    erro = MensagemEmUso(e) + QStringLiteral("\rA empresa centralizadora não foi alterada.");
+    return TFimConsolidacao::Falhou;
+  }
+  TDesfazArquivos desfaz(pastaEmp);
+  try {
+    for (const char* t : {"CGPC", "CGCC", "CGRC", "CGSC"}) desfaz.Guarda(pastaAno, QLatin1String(t));
+    for (int m = o.MesInicial; m <= o.MesFinal; ++m)
+      for (const char* t : {"CGLA", "CGLC", "CGLS", "CGMM"})
+        desfaz.Guarda(pastaAno, QLatin1String(t) + TextoMes(m));
+    desfaz.Arma();
+  } catch (const std::exception& e) {
+    erro = QStringLiteral("Não foi possível guardar os arquivos da empresa centralizadora: ") +
+           QString::fromUtf8(e.what()) + QStringLiteral(".\rA empresa centralizadora não foi alterada.");
+    desfaz.Restaura();
+    return TFimConsolidacao::Falhou;
+  }
+  QString falha;
+  bool feito = false;
   try {
     dbe::TBatchScope lote;
-    bool feito = false;
     do {
       fase(1);
       if (!x.Tabela(QStringLiteral("CGPC"),
@@ -132,12 +164,20 @@ TFimConsolidacao TConsolidacao::Executa(const TOpcoesConsolidacao& o, QString& e
       feito = true;
     } while (false);
     lote.End();
-    if (!feito) {
-      erro = MensagemConsolidacaoInterrompida({});
-      return TFimConsolidacao::Cancelada;
-    }
   } catch (const std::exception& e) {
-    erro = MensagemConsolidacaoInterrompida(MotivoFalhaTabela(e));
+    falha = MotivoFalhaTabela(e);
+    feito = false;
+    if (falha.isEmpty()) falha = QStringLiteral("erro desconhecido");
+  }
+  if (!feito) {
+    // The run's tables are closed: every copy can go back.
+    erro = MensagemConsolidacaoInterrompida(falha, desfaz.Restaura());
+    return falha.isEmpty() ? TFimConsolidacao::Cancelada : TFimConsolidacao::Falhou;
+  }
+  try {
+    desfaz.Confirma();
+  } catch (const std::exception& e) {
+    erro = MensagemConsolidacaoInterrompida(MotivoFalhaTabela(e), desfaz.Restaura());
     return TFimConsolidacao::Falhou;
   }
   fase(6);

@@ -64,5 +64,6 @@ class TConsolidacao {
   bool Parar() const { return Cancelada && Cancelada(); }
 };
 
-// Text of a run that stopped: what failed (empty for a cancellation) and how to repair it.
-QString MensagemConsolidacaoInterrompida(const QString& falha);
+// Text of a run that stopped: what failed (empty for a cancellation), and whether the central
+// company is back as it was (desfeita) or will be at its next open.
+QString MensagemConsolidacaoInterrompida(const QString& falha, bool desfeita = true);

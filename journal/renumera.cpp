@@ -12,6 +12,8 @@
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "journal/renumera_troca.h"
+#include "core/posse.h"
+#include "platform/dbe/folderhold.h"
 #include "journal/reprocessa_comum.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/syncscope.h"
@@ -147,6 +149,22 @@ TResultadoRenumeracao RenumeraMes(const TPedidoRenumeracao& p, TAcompanhamento* 
   std::unique_ptr<TAcompanhamento> tempo;
   if (!acompanhamento) acompanhamento = (tempo = AcompanhamentoTempo(QString())).get();
   TResultadoRenumeracao r;
+  // The month's folder is held from before the first file is read until the last new one is
+  // in place: no station opens the month between two renames.
+  dbe::TFolderHold posse;
+  {
+    TZrTable caminho;
+    caminho.SetZRArquivo(CGLA::Arquivo);
+    caminho.SetZREmpCodigo(p.Empresa);
+    caminho.SetZREmp_Ano(p.Ano);
+    caminho.SetZREmp_Mes(TextoMes(p.Mes));
+    caminho.MontaCaminho();
+    try {
+      posse.Take({caminho.DatabaseName()});
+    } catch (const dbe::EFolderHeld& e) {
+      throw EProcessoMes(MensagemEmUso(e));
+    }
+  }
   TArquivos a;
   AbreExclusivo(a.cgla, CGLA::Arquivo, p.Empresa, p.Ano, p.Mes, EmUso(QStringLiteral("lançamentos")));
   AbreExclusivo(a.cglc, CGLC::Arquivo, p.Empresa, p.Ano, p.Mes,

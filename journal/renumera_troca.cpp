@@ -6,43 +6,11 @@
 
 #include "journal/renumera.h"
 #include "journal/reprocessa_comum.h"
-#include "platform/dbe/dbetable.h"
+#include "platform/dbe/swapjournal.h"
 
 std::function<void(const QString& de, const QString& para)> RenumeracaoAntesDeRenomear;
 
 namespace renumera_interno {
-
-namespace {
-
-struct TRenomeado {
-  QString pasta, de, para;
-};
-
-void Renomeia(const QString& pasta, const QString& de, const QString& para) {
-  if (RenumeracaoAntesDeRenomear)
-    RenumeracaoAntesDeRenomear(QDir(pasta).filePath(de + QStringLiteral(".DBF")), para);
-  dbe::TTable t;
-  t.SetDatabaseName(pasta);
-  t.SetTableName(de + QStringLiteral(".DBF"));
-  t.RenameTable(para + QStringLiteral(".DBF"));
-}
-
-// Renames back, newest first; answers the renames that could not be undone.
-QStringList Desfaz(std::vector<TRenomeado>& feitos) {
-  QStringList falhas;
-  while (!feitos.empty()) {
-    const TRenomeado r = feitos.back();
-    feitos.pop_back();
-    try {
-      Renomeia(r.pasta, r.para, r.de);
-    } catch (const std::exception&) {
-      falhas << QStringLiteral("%1 está em %2").arg(r.de, r.para);
-    }
-  }
-  return falhas;
-}
-
-}  // namespace
 
 void ApagaTabela(const QString& pasta, const QString& nome) {
   const QDir d(pasta);
@@ -51,31 +19,36 @@ void ApagaTabela(const QString& pasta, const QString& nome) {
 }
 
 void TrocaArquivos(const std::vector<TArquivoTroca>& arquivos, const QString& mesAno) {
-  std::vector<TRenomeado> feitos;
+  if (arquivos.empty()) return;
+  // One journalled swap: a crash at any point is finished at the next open of the month.
+  const QString pasta = arquivos.front().pasta;
+  dbe::TFileSwap troca(pasta);
+  for (const TArquivoTroca& a : arquivos)
+    troca.AddTable(a.pasta, a.atual, a.pasta, a.novo, a.pasta, a.reserva);
+  troca.SetNewFilesSynced();  // the copies' batch scope put them on the disk
+  const int renomeacoes = troca.Renames();
+  struct TGancho {
+    ~TGancho() { dbe::swapjournal_internal::AfterStep = nullptr; }
+  } gancho;
+  if (RenumeracaoAntesDeRenomear)
+    dbe::swapjournal_internal::AfterStep = [renomeacoes](int passo) {
+      if (passo < renomeacoes) RenumeracaoAntesDeRenomear(QString(), QString());
+    };
   try {
-    for (const TArquivoTroca& a : arquivos) {
-      Renomeia(a.pasta, a.atual, a.reserva);
-      feitos.push_back({a.pasta, a.atual, a.reserva});
-    }
-    for (const TArquivoTroca& a : arquivos) {
-      Renomeia(a.pasta, a.novo, a.atual);
-      feitos.push_back({a.pasta, a.novo, a.atual});
-    }
+    troca.Run();
   } catch (const std::exception& e) {
     const QString motivo = MotivoProcesso(e);
-    const QStringList falhas = Desfaz(feitos);
-    if (falhas.isEmpty()) {
+    if (!dbe::HasSwapJournal(pasta)) {
       for (const TArquivoTroca& a : arquivos) ApagaTabela(a.pasta, a.novo);
       throw EProcessoMes(QStringLiteral("A renumeração de %1 não pôde substituir os arquivos: "
                                         "%2.\rOs lançamentos continuam como estavam.")
                              .arg(mesAno, motivo));
     }
     throw EProcessoMes(QStringLiteral("A renumeração de %1 não pôde substituir os arquivos: %2."
-                                      "\rDesfazer a troca também falhou: %3. Renomeie esses "
-                                      "arquivos antes de usar o mês.")
-                           .arg(mesAno, motivo, falhas.join(QStringLiteral("; "))));
+                                      "\rA troca será concluída na próxima vez que o mês for "
+                                      "aberto.")
+                           .arg(mesAno, motivo));
   }
-  for (const TArquivoTroca& a : arquivos) ApagaTabela(a.pasta, a.reserva);
 }
 
 }  // namespace renumera_interno

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 
 #include "core/funcoes.h"
+#include "core/posse.h"
 #include "core/zrtable.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
 
 namespace {
@@ -76,6 +78,14 @@ bool TReorganizador::RefazTabela(const QString& codigo, const QString& empresa, 
     const QString pasta = tab.DatabaseName();
     if (!QFileInfo::exists(QDir(pasta).filePath(nome))) return false;
     if (AoIniciarTabela) AoIniciarTabela(nome);
+    // The index goes only under the folder's hold: a station using the table would be left
+    // without it.
+    dbe::TFolderHold posse;
+    try {
+      posse.Take({pasta});
+    } catch (const dbe::EFolderHeld& e) {
+      throw std::runtime_error(MensagemEmUso(e).toStdString());
+    }
     ApagaIndices(pasta, nome);
     if (!tab.LocalizaEstrutura(estruturas_)) throw std::runtime_error("sem estrutura no catálogo");
     tab.Reindexa();

@@ -1,6 +1,7 @@
 #include "maintenance/restore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -15,7 +16,10 @@
 #include "core/estruturas.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
+#include "core/posse.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/folderhold.h"
+#include "platform/dbe/swapjournal.h"
 
 namespace fs = std::filesystem;
 
@@ -66,18 +70,6 @@ QString AvisoMeses(const TAnaliseCopia& a, const std::vector<const TEntradaCopia
       .arg(a.ano);
 }
 
-struct TMovimento {
-  std::string de, para;
-};
-
-// Undoes moves in reverse order; best effort, each step on its own.
-void Desfaz(const std::vector<TMovimento>& feitos) {
-  for (auto it = feitos.rbegin(); it != feitos.rend(); ++it) {
-    std::error_code ec;
-    fs::rename(it->para, it->de, ec);
-  }
-}
-
 // Whether another station has the table open: it cannot be had exclusively. A damaged
 // table (the reason for many restores) is not in use.
 bool TabelaEmUso(const QString& pasta, const QString& arquivo) {
@@ -93,6 +85,65 @@ bool TabelaEmUso(const QString& pasta, const QString& arquivo) {
   } catch (const std::exception&) {
   }
   return false;
+}
+
+// The folder where a run journals its swap is written in its staging folder before the swap
+// starts, so that the next restore finds the journal of a run that died.
+const QString kArquivoDiario = QStringLiteral("DIARIO");
+
+// The deepest folder above every target (relative to the data tree's root).
+QString PastaComum(const std::vector<const TEntradaCopia*>& restaurar) {
+  QStringList comum;
+  bool primeira = true;
+  for (const TEntradaCopia* e : restaurar) {
+    const QString pasta = QFileInfo(e->destino).path();
+    const QStringList partes =
+        pasta == QLatin1String(".") ? QStringList() : pasta.split(u'/', Qt::SkipEmptyParts);
+    if (primeira) {
+      comum = partes;
+      primeira = false;
+      continue;
+    }
+    int n = 0;
+    while (n < comum.size() && n < partes.size() && comum[n] == partes[n]) ++n;
+    comum = comum.mid(0, n);
+  }
+  return comum.join(u'/');
+}
+
+// An abandoned staging folder: its swap, if one began, is finished (the journal tells); files
+// put aside by a run without a journal go back where nothing took their place. Only then is
+// the folder removed.
+void RecuperaPreparo(const QString& pasta) {
+  QFile diario(QDir(pasta).filePath(kArquivoDiario));
+  if (diario.open(QIODevice::ReadOnly)) {
+    const QString onde = QString::fromUtf8(diario.readAll()).trimmed();
+    diario.close();
+    const QString comum = QDir::cleanPath(DiretorioGeral + onde);
+    if (dbe::HasSwapJournal(comum)) {
+      try {
+        dbe::RecoverSwap(comum);
+      } catch (const dbe::EFolderHeld& e) {
+        throw std::runtime_error(
+            ("Uma restauração anterior foi interrompida e não pôde ser concluída agora. " +
+             MensagemEmUso(e))
+                .toStdString());
+      }
+    }
+  }
+  const QString antigos = QDir(pasta).filePath(QStringLiteral("antigos"));
+  QDirIterator it(antigos, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString velho = it.next();
+    const QString vivo = DiretorioGeral + QDir(antigos).relativeFilePath(velho);
+    if (QFileInfo::exists(vivo)) continue;
+    QDir().mkpath(QFileInfo(vivo).path());
+    if (!QFile::rename(velho, vivo))
+      throw std::runtime_error(("Uma restauração anterior deixou " + velho +
+                                " fora do lugar e ele não pôde voltar para " + vivo)
+                                   .toStdString());
+  }
+  QDir(pasta).removeRecursively();
 }
 
 }  // namespace
@@ -170,7 +221,7 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   if (!analise.erro.isEmpty() || analise.tipo == TTipoArquivoCopia::Nenhum)
     throw std::runtime_error(analise.erro.isEmpty() ? "Nenhuma cópia escolhida."
                                                     : analise.erro.toStdString());
-  for (const QString& velha : PastasPreparoAbandonadas()) QDir(velha).removeRecursively();
+  for (const QString& velha : PastasPreparoAbandonadas()) RecuperaPreparo(velha);
 
   // Each live folder is listed once, before anything moves; names match in any case (a
   // tree copied from a case-blind disk).
@@ -221,10 +272,15 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
       !QDir().mkpath(preparo + QStringLiteral("antigos")))
     throw std::runtime_error("Não foi possível criar a pasta de preparo em " +
                              Nativo(DiretorioGeral));
+  const QString comumRel = PastaComum(restaurar);
+  const QString comum = QDir::cleanPath(DiretorioGeral + comumRel);
   struct TLimpa {
-    QString pasta;
-    ~TLimpa() { QDir(pasta).removeRecursively(); }
-  } limpa{preparo};
+    QString pasta, comum;
+    // A swap whose undo failed needs the staged files: the next open or restore finishes it.
+    ~TLimpa() {
+      if (!dbe::HasSwapJournal(comum)) QDir(pasta).removeRecursively();
+    }
+  } limpa{preparo, comum};
 
   // Folders of the staged files are made before the workers write into them.
   for (const TEntradaCopia* e : restaurar)
@@ -236,37 +292,52 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
       },
       [&](int indice) { return porIndice.count(indice) > 0; }, progresso, threads);
 
-  // Swap: the live file (in any case) and the index of a restored table go aside first.
-  std::set<std::string> pastasFeitas;
-  std::vector<TMovimento> feitos;
-  auto move = [&](const QString& de, const QString& para) {
-    const std::string destino = Nativo(para);
-    const std::string pasta = fs::path(destino).parent_path().string();
-    if (pastasFeitas.insert(pasta).second) fs::create_directories(pasta);
-    fs::rename(Nativo(de), destino);
-    feitos.push_back({Nativo(de), destino});
-  };
+  // Swap: the live file (in any case) and the index of a restored table go aside first, all of
+  // it one journalled swap under the hold of every folder it touches.
+  dbe::TFileSwap troca(comum);
+  std::set<QString> pastas{comum};
   std::set<QString> novos;  // upper-case targets restored by this run
   for (const TEntradaCopia* e : restaurar) novos.insert(e->destino.toUpper());
-  try {
-    for (const TEntradaCopia* e : restaurar) {
-      const QString pastaRel = QFileInfo(e->destino).path();
-      const QString prefixo = pastaRel == QLatin1String(".") ? QString() : pastaRel + u'/';
-      const bool tabela = e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive);
-      const QString indice = QFileInfo(e->arquivo).completeBaseName() + QStringLiteral(".MDX");
-      for (const QString& vivo : vivos(pastaRel)) {
-        const bool mesmo = vivo.compare(e->arquivo, Qt::CaseInsensitive) == 0;
-        const bool seuIndice = tabela && vivo.compare(indice, Qt::CaseInsensitive) == 0;
-        // An index archived beside its table is restored too: it is put aside by its own entry.
-        if (!mesmo && !(seuIndice && !novos.count((prefixo + vivo).toUpper()))) continue;
-        if (QFileInfo::exists(DiretorioGeral + prefixo + vivo))
-          move(DiretorioGeral + prefixo + vivo, preparo + "antigos/" + prefixo + vivo);
-      }
-      move(preparo + "novos/" + e->destino, DiretorioGeral + e->destino);
-      ++r.restaurados;
+  for (const TEntradaCopia* e : restaurar) {
+    const QString pastaRel = QFileInfo(e->destino).path();
+    const QString prefixo = pastaRel == QLatin1String(".") ? QString() : pastaRel + u'/';
+    const bool tabela = e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive);
+    const QString indice = QFileInfo(e->arquivo).completeBaseName() + QStringLiteral(".MDX");
+    pastas.insert(QDir::cleanPath(DiretorioGeral + prefixo));
+    QDir().mkpath(DiretorioGeral + prefixo);
+    QDir().mkpath(preparo + "antigos/" + prefixo);
+    for (const QString& vivo : vivos(pastaRel)) {
+      const bool mesmo = vivo.compare(e->arquivo, Qt::CaseInsensitive) == 0;
+      const bool seuIndice = tabela && vivo.compare(indice, Qt::CaseInsensitive) == 0;
+      // An index archived beside its table is restored too: it is put aside by its own entry.
+      if (!mesmo && !(seuIndice && !novos.count((prefixo + vivo).toUpper()))) continue;
+      if (vivo == e->arquivo) continue;  // replaced by the entry's own step below
+      if (QFileInfo::exists(DiretorioGeral + prefixo + vivo))
+        troca.Add(DiretorioGeral + prefixo + vivo, QString(), preparo + "antigos/" + prefixo + vivo);
     }
+    troca.Add(DiretorioGeral + e->destino, preparo + "novos/" + e->destino,
+              preparo + "antigos/" + e->destino);
+    ++r.restaurados;
+  }
+  dbe::TFolderHold posse;
+  try {
+    posse.Take(QStringList(pastas.begin(), pastas.end()));
+  } catch (const dbe::EFolderHeld& e) {
+    throw std::runtime_error(MensagemEmUso(e).toStdString());
+  }
+  {
+    QFile diario(preparo + kArquivoDiario);
+    if (!diario.open(QIODevice::WriteOnly) || diario.write(comumRel.toUtf8()) < 0 ||
+        !diario.flush())
+      throw std::runtime_error("Não foi possível gravar na pasta de preparo em " +
+                               Nativo(DiretorioGeral));
+  }
+  try {
+    troca.Run();
   } catch (const std::exception& ex) {
-    Desfaz(feitos);
+    if (dbe::HasSwapJournal(comum))
+      throw std::runtime_error(std::string("A troca dos arquivos falhou: ") + ex.what() +
+                               ". Ela será concluída na próxima vez que a empresa for aberta.");
     throw std::runtime_error(std::string("A troca dos arquivos falhou e foi desfeita: ") +
                              ex.what());
   }

@@ -4,12 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 #include <stdexcept>
 #include <vector>
 
 #include "core/funcoes.h"
+#include "core/posse.h"
 #include "core/zrtable.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
 #include "registers/configplano.h"
 #include "registers/plano.h"
@@ -106,38 +107,6 @@ void AcrescentaLinhas(TZrTable& origem, TZrTable& destino) {
     destino.Post();
   }
 }
-
-// The files a copy may write, kept aside so that a failure puts them back.
-class TCopiaSeguranca {
- public:
-  void Guarda(const QString& pasta, const QString& nome) {
-    for (const QString& ext : {QStringLiteral(".DBF"), QStringLiteral(".MDX"),
-                               QStringLiteral(".dbf"), QStringLiteral(".mdx")}) {
-      const QString arquivo = pasta + nome + ext;
-      if (!QFileInfo::exists(arquivo) && !ext.at(1).isLower()) {
-        criados_ << arquivo;
-        continue;
-      }
-      if (!QFileInfo::exists(arquivo)) continue;
-      const QString copia = dir_.filePath(QString::number(guardados_.size()));
-      if (!QFile::copy(arquivo, copia))
-        throw std::runtime_error(("Não foi possível guardar " + arquivo).toStdString());
-      guardados_.push_back({arquivo, copia});
-    }
-  }
-  void Restaura() {
-    for (const auto& [arquivo, copia] : guardados_) {
-      QFile::remove(arquivo);
-      QFile::copy(copia, arquivo);
-    }
-    for (const QString& arquivo : criados_) QFile::remove(arquivo);
-  }
-
- private:
-  QTemporaryDir dir_;
-  std::vector<std::pair<QString, QString>> guardados_;
-  QStringList criados_;
-};
 
 }  // namespace
 
@@ -250,11 +219,19 @@ QString TCopiaPlano::Verifica(const TOpcoesCopiaPlano& o, QString* campo) {
 bool TCopiaPlano::Executa(const TOpcoesCopiaPlano& o, QString& erro) {
   erro = Verifica(o);
   if (!erro.isEmpty()) return false;
-  TCopiaSeguranca seguranca;
   const QString pastaAno = DiretorioDados + o.empDestino + '/' + o.anoDestino + '/';
   const QString pastaEmp = DiretorioDados + o.empDestino + '/';
+  QDir().mkpath(pastaAno);
+  // The destination is held from before its files are saved until the copy is whole or undone.
+  dbe::TFolderHold posse;
   try {
-    QDir().mkpath(pastaAno);
+    posse.Take({pastaEmp, pastaAno});
+  } catch (const dbe::EFolderHeld& e) {
+    erro = MensagemEmUso(e) + QStringLiteral("\rNada foi alterado na empresa destino.");
+    return false;
+  }
+  TDesfazArquivos seguranca(pastaEmp);
+  try {
     // CGLM: the movement's reprocessing marks and clears its months there.
     for (const char* t : {"CGCF", "CGPC", "CGSC", "CGCC", "CGRC", "CGDX", "CGCX", "CGLM"})
       seguranca.Guarda(pastaAno, QLatin1String(t));
@@ -262,18 +239,26 @@ bool TCopiaPlano::Executa(const TOpcoesCopiaPlano& o, QString& erro) {
       for (const char* t : {"CGLA", "CGLS", "CGMM", "CGLC"})
         seguranca.Guarda(pastaAno, QLatin1String(t) + Mes2(m));
     for (const char* t : {"CGDR", "CGHP"}) seguranca.Guarda(pastaEmp, QLatin1String(t));
-    dbe::TBatchScope lote;
-    Copia(o);
-    lote.End();
+    seguranca.Arma();
+    {
+      dbe::TBatchScope lote;
+      Copia(o);
+      lote.End();
+    }
+    seguranca.Confirma();
     return true;
   } catch (const std::exception& e) {
     erro = QString::fromStdString(e.what());
   } catch (...) {
     erro.clear();
   }
-  seguranca.Restaura();
   if (erro.isEmpty()) erro = QStringLiteral("A cópia do plano de contas falhou.");
-  erro += QStringLiteral("\rNenhuma alteração foi mantida na empresa destino.");
+  // The tables the copy opened are closed by now: every file can go back.
+  if (seguranca.Restaura())
+    erro += QStringLiteral("\rNenhuma alteração foi mantida na empresa destino.");
+  else
+    erro += QStringLiteral("\rOs arquivos da empresa destino não puderam voltar agora; eles "
+                           "voltarão como estavam na próxima vez que a empresa for aberta.");
   return false;
 }
 

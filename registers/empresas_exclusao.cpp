@@ -4,9 +4,11 @@
 #include <exception>
 
 #include "core/funcoes.h"
+#include "core/posse.h"
 #include "core/zrtable.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/dbe/folderhold.h"
 #include "registers/empresas.h"
 
 namespace {
@@ -106,6 +108,16 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
   if (!CodigoEmpresaVazio(codigo)) {
     const QString pasta = PastaEmpresa(dadosDir, codigo);
     if (QFileInfo(pasta).isDir()) {
+      // Held until the folder is gone: no station has its tables open, none opens them.
+      dbe::TFolderHold posse;
+      try {
+        posse.Take(PastasDaEmpresa(pasta));
+      } catch (const dbe::EFolderHeld& e) {
+        r.resultado = TResultadoExclusao::EmUso;
+        r.mensagem = MensagemEmUso(e) + QStringLiteral(" A empresa não foi excluída.");
+        r.titulo = QStringLiteral("Atenção !");
+        return r;
+      }
       const bool apagou = apagaPasta ? apagaPasta(pasta) : ApagaPasta(pasta);
       if (!apagou || QFileInfo(pasta).exists()) {
         r.resultado = TResultadoExclusao::FalhaPasta;

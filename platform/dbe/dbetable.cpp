@@ -13,6 +13,7 @@
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfexpr.h"
 #include "dbfengine/dbflocks.h"
+#include "platform/dbe/folderhold.h"
 #include "dbfengine/dbfmemo.h"
 #include "dbfengine/dbfrecord.h"
 #include "platform/db/field.h"
@@ -208,6 +209,20 @@ bool ShareModesAdmit(const QString& file, unsigned accessMode) {
 
 void TTable::InternalOpen() {
   const QString file = TableFileName();
+  // No table is opened in a folder whose files another station is replacing (folderhold.h).
+  const QString folder = QFileInfo(file).absolutePath();
+  folderhold_internal::AcquireShared(folder);
+  heldFolder_ = folder;
+  try {
+    OpenFiles(file);
+  } catch (...) {
+    heldFolder_.clear();
+    folderhold_internal::ReleaseShared(folder);
+    throw;
+  }
+}
+
+void TTable::OpenFiles(const QString& file) {
   // An open refused by the share modes of another station is "table busy", not a damage.
   // Another station holds a file exclusively only for an instant (the structure check of its
   // opening), so a shared open is tried again for up to a second, also when the holder came
@@ -254,6 +269,10 @@ void TTable::InternalClose() {
   editLockRec_ = 0;
   rangeActive_ = false;
   TXdDbfTable::InternalClose();
+  if (!heldFolder_.isEmpty()) {
+    folderhold_internal::ReleaseShared(heldFolder_);
+    heldFolder_.clear();
+  }
 }
 
 TXdMDXIndex& TTable::AddIndexObject(const QString& name) {

@@ -211,6 +211,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
  private:
   enum class TKeyBuffer { search, rangeStart, rangeEnd };
   void ApplyPaths();
+  void OpenFiles(const QString& file);
   void CheckClosed(const char* what) const;
   TXdMDXIndex* NavIndex() const;
   TXdMDXIndex* AnyOpenIndex() const;
@@ -270,6 +271,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
 
   QString databaseName_;
   QString tableName_;
+  QString heldFolder_;  // its folder's shared hold, while open (folderhold.h)
   bool exclusive_ = false;
   int tableLevel_ = 7;
   QString indexFieldNames_;

@@ -15,6 +15,7 @@
 #include "core/excecoes.h"
 #include "platform/db/dberrors.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/ui/scoped_responder.h"
 
 namespace {
@@ -79,6 +80,11 @@ TEST(ExplicaErro, EngineErrorsByKind) {
     EXPECT_EQ(e.Texto, kGeral) << int(k);
     EXPECT_FALSE(e.Encerra) << int(k);
   }
+  // A station kept out of a company whose files another station is replacing is told so.
+  const TExplicacaoErro posse = ExplicaErro(dbe::EFolderHeld({"/dados/0001/2025"}, {}));
+  EXPECT_TRUE(posse.Texto.startsWith("A empresa está em uso: outra estação está substituindo"))
+      << posse.Texto.toStdString();
+  EXPECT_FALSE(posse.Encerra);
   // The dataset layer's required-field text names the field between apostrophes.
   EXPECT_EQ(ExplicaErro(EDatabaseError(QString(dbmsg::SFieldRequired).arg("HISTORICO"))).Texto,
             "É obrigatório o preenchimento do campo HISTORICO.");

@@ -376,8 +376,9 @@ TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
   TZrTable t;
   ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
   EXPECT_EQ(t.RecordCount(), 60);
-  EXPECT_EQ(arquivosSincronizados, 2);  // the copy, once
-  EXPECT_GE(pastasSincronizadas, 1);    // after the renames
+  // the copy, once; the swap's journal, at its intent and at its end
+  EXPECT_EQ(arquivosSincronizados, 4);
+  EXPECT_GE(pastasSincronizadas, 1);  // after the renames
 }
 
 // Another process holds the table exclusively while this one opens it with a catalogue that

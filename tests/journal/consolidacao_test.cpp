@@ -215,8 +215,11 @@ TEST_F(Consolidacao, CancelamentoDizComoRefazer) {
   int perguntas = 0;
   c.Cancelada = [&] { return ++perguntas > 30; };
   QString erro;
+  const TSaldos antes = LeSaldos(kCentral);
   EXPECT_EQ(c.Executa(Opcoes(3, 3), erro), TFimConsolidacao::Cancelada);
-  EXPECT_TRUE(erro.contains("novamente")) << erro.toStdString();
+  // undone whole: the central is as it was
+  EXPECT_TRUE(erro.contains("ficou como estava")) << erro.toStdString();
+  EXPECT_EQ(LeSaldos(kCentral), antes);
   // running it again rebuilds the central
   TConsolidacao de_novo;
   ASSERT_EQ(de_novo.Executa(Opcoes(3, 3), erro), TFimConsolidacao::Concluida);

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include "platform/dbe/folderhold.h"
+
 TArvoreTeste::TArvoreTeste() : geralAntes_(DiretorioGeral), dadosAntes_(DiretorioDados) {
   DiretorioGeral = Raiz();
   DiretorioDados = Dados();
@@ -41,6 +43,8 @@ std::map<QString, QByteArray> TArvoreTeste::Conteudo(const QString& raiz) {
   QDirIterator it(raiz, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString f = it.next();
+    // The empty hold file of a folder whose tables were opened is no content of the tree.
+    if (it.fileName() == QLatin1String(dbe::kHoldFileName) && it.fileInfo().size() == 0) continue;
     QFile arq(f);
     arq.open(QIODevice::ReadOnly);
     m[QDir(raiz).relativeFilePath(f)] = arq.readAll();

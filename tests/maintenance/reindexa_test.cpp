@@ -8,6 +8,8 @@
 #include "arvore_teste.h"
 #include "core/zrtable.h"
 #include "maintenance/reindexa_form.h"
+#include "tests/common/posse_estacao.h"
+#include "tests/platform/dbe/otherstation.h"
 
 namespace {
 
@@ -117,6 +119,37 @@ TEST_F(ReindexaTest, ZerosDireitaCorrectedAfterAsking) {
     EXPECT_EQ(cgcf.FieldByName("ZEROSDIR")->AsString(), aceita ? "S" : "N");
     cgcf.Close();
   }
+}
+
+// The index goes only under the folder's hold: a station with a table of the year open keeps
+// every index of the year, and one opening midway is kept out.
+TEST_F(ReindexaTest, AnotherStationKeepsTheIndexAndOneOpeningMidwayIsKeptOut) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  const QByteArray indice = TArvoreTeste::Conteudo(arvore.Raiz()).at("CONTABIL/0001/2005/CGPC.MDX");
+  {
+    dbe::TOtherStation outra(ano, "CGLA01.DBF");
+    ASSERT_TRUE(outra.Ok());
+    TReorganizador r(Estruturas);
+    TResultadoReorganizacao res;
+    r.Executa(trAnuais, "0001", {"2005"}, {}, res);
+    ASSERT_EQ(res.naoRefeitas.size(), 1);
+    EXPECT_TRUE(res.naoRefeitas[0].contains("em uso em outra estação") &&
+                res.naoRefeitas[0].contains("CGLA01.DBF"))
+        << res.naoRefeitas[0].toStdString();
+    EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()).at("CONTABIL/0001/2005/CGPC.MDX"), indice);
+    EXPECT_TRUE(outra.Leave());
+  }
+  std::vector<int> vistos;
+  dbe::folderhold_internal::AfterTake = [&](const QStringList&) {
+    vistos.push_back(posse_teste::TentaAbrir(ano, "CGLA01.DBF"));
+  };
+  TReorganizador r(Estruturas);
+  TResultadoReorganizacao res;
+  r.Executa(trAnuais, "0001", {"2005"}, {}, res);
+  dbe::folderhold_internal::AfterTake = nullptr;
+  EXPECT_TRUE(res.naoRefeitas.isEmpty()) << res.naoRefeitas.join(' ').toStdString();
+  ASSERT_FALSE(vistos.empty());
+  for (int v : vistos) EXPECT_EQ(v, posse_teste::kRecusada);
 }
 
 TEST(ArqsCont, RootTablesListedUnderTheRoot) {

@@ -12,6 +12,9 @@
 #include "arvore_teste.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
+#include "platform/dbe/swapjournal.h"
+#include "platform/dbe/syncscope.h"
+#include "tests/common/posse_estacao.h"
 
 namespace {
 
@@ -243,6 +246,67 @@ TEST_F(RestoreTest, TableOpenOnAnotherStationRefusesTheRestore) {
   ::waitpid(filho, nullptr, 0);
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
   Estruturas.clear();
+}
+
+// A restore killed after any step of its swap: the next restore finishes the swap from the
+// abandoned staging folder (never deletes it unfinished); the company is as before or after.
+TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
+  // A killed process loses nothing the system holds: syncs only cost time here.
+  dbe::SetSyncFunction([](int) { return 0; });
+  struct RepoeSync {
+    ~RepoeSync() { dbe::SetSyncFunction(nullptr); }
+  } repoeSync;
+  const QString empresaRel = "CONTABIL/0001/";
+  auto daEmpresa = [&] {
+    auto m = TArvoreTeste::Conteudo(arvore.Raiz());
+    std::erase_if(m, [&](const auto& kv) { return !kv.first.startsWith(empresaRel); });
+    return m;
+  };
+  const auto depois = daEmpresa();
+  for (auto& [rel, bytes] : original)
+    if (rel.startsWith(empresaRel)) TArvoreTeste::Grava(arvore.Raiz() + rel, "vivo " + rel.toUtf8());
+  const auto antes = daEmpresa();
+  ASSERT_NE(antes, depois);
+  int passos = 0;
+  {
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      int n = 0;
+      dbe::swapjournal_internal::AfterStep = [&](int s) { n = std::max(n, s); };
+      Restaura(empresa);
+      ::_exit(n);
+    }
+    passos = posse_teste::FimDe(filho);
+  }
+  ASSERT_GT(passos, 4);
+  for (int passo : {0, 1, passos / 2, passos - 2, passos - 1}) {
+    for (auto& [rel, bytes] : antes) TArvoreTeste::Grava(arvore.Raiz() + rel, bytes);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      dbe::swapjournal_internal::AfterStep = [passo](int s) {
+        if (s == passo) ::raise(SIGKILL);
+      };
+      Restaura(empresa);
+      ::_exit(0);
+    }
+    ASSERT_EQ(posse_teste::FimDe(filho), 100 + SIGKILL) << passo;
+    ASSERT_EQ(PastasPreparoAbandonadas().size(), 1) << passo;
+    Restaura(sistema);  // the next restore
+    EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty()) << passo;
+    EXPECT_EQ(daEmpresa(), depois) << "passo " << passo;
+  }
+}
+
+TEST_F(RestoreTest, AStationOpeningTheCompanyMidwayIsKeptOut) {
+  std::vector<int> vistos;
+  const QString ano = arvore.Dados() + "0001/2005";
+  dbe::folderhold_internal::AfterTake = [&](const QStringList&) {
+    vistos.push_back(posse_teste::TentaAbrir(ano, "CGPC.DBF"));
+  };
+  Restaura(empresa);
+  dbe::folderhold_internal::AfterTake = nullptr;
+  ASSERT_FALSE(vistos.empty());
+  for (int v : vistos) EXPECT_EQ(v, posse_teste::kRecusada);
 }
 
 TEST_F(RestoreTest, MonthLimitedCompanyArchiveWarns) {

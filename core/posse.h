@@ -1,0 +1,45 @@
+// The hold of a company's folders for an operation that deletes, moves or replaces table files
+// (platform/dbe/folderhold.h), and how a refused hold is told.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace dbe {
+class EFolderHeld;
+class TFileSwap;
+}  // namespace dbe
+
+// "Os arquivos ... estão em uso em outra estação ...": names what is in use, relative to the
+// data tree.
+QString MensagemEmUso(const dbe::EFolderHeld& e);
+
+// A company's folder and every year folder beneath it.
+QStringList PastasDaEmpresa(const QString& pastaEmpresa);
+
+// Copies of the tables an operation rewrites in place, taken before its first write, with the
+// journalled swap that puts them back armed (platform/dbe/swapjournal.h): a failure puts them
+// back at once (Restaura), a process that dies midway has them put back at the next open of
+// the folder; Confirma drops them once the work is whole. The caller holds the folders.
+class TDesfazArquivos {
+ public:
+  // pasta: where the journal and the copies go (a folder of, or above, every table saved).
+  explicit TDesfazArquivos(const QString& pasta);
+  ~TDesfazArquivos();
+  TDesfazArquivos(const TDesfazArquivos&) = delete;
+  TDesfazArquivos& operator=(const TDesfazArquivos&) = delete;
+
+  // A table by name without extension (data, index, memo in any case); a file it lacks now is
+  // removed by the undo.
+  void Guarda(const QString& pasta, const QString& nome);
+  void Arma();
+  void Confirma();
+  // False when the copies could not all go back now (the next open of the folder finishes it).
+  bool Restaura();
+
+ private:
+  QString copias_;
+  std::unique_ptr<dbe::TFileSwap> troca_;
+  int guardados_ = 0;
+};

@@ -1,0 +1,300 @@
+#include "platform/dbe/folderhold.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "dbfengine/proxystream.h"
+#include "platform/dbe/swapjournal.h"
+
+namespace dbe {
+
+namespace {
+
+#ifdef F_OFD_SETLK
+constexpr int kHoldSetLk = F_OFD_SETLK;
+#else
+constexpr int kHoldSetLk = F_SETLK;
+#endif
+
+// One lock per folder and process.
+struct TFolderLock {
+  int fd = -1;
+  int shared = 0;  // open tables of the process in the folder
+  int holds = 0;   // the process's TFolderHolds (nested operations): the lock is exclusive
+};
+
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<QString, TFolderLock>& Registry() {
+  static std::map<QString, TFolderLock> r;
+  return r;
+}
+
+int gWaitMs = 2000;
+
+// A forked child shares its parent's open file descriptions, and with them their locks: it
+// starts with none of its own.
+void ForgetAfterFork() {
+  for (auto& [folder, lock] : Registry())
+    if (lock.fd >= 0) ::close(lock.fd);
+  Registry().clear();
+}
+
+void RegisterForkHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] { pthread_atfork(nullptr, nullptr, ForgetAfterFork); });
+}
+
+bool SetLock(int fd, short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  return fcntl(fd, kHoldSetLk, &fl) == 0;
+}
+
+QString HoldPath(const QString& folder) {
+  return folder + u'/' + QLatin1String(kHoldFileName);
+}
+
+// The hold file opened (made when missing); -1 when the folder cannot have one (missing, or
+// read-only: nobody replaces files there).
+int OpenHoldFile(const QString& folder) {
+  const QByteArray path = QFile::encodeName(HoldPath(folder));
+  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  return fd;
+}
+
+// The name still leads to the file fd locked.
+bool StillThere(int fd, const QString& folder) {
+  struct stat a {}, b {};
+  const QByteArray path = QFile::encodeName(HoldPath(folder));
+  return fstat(fd, &a) == 0 && ::stat(path.constData(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+// Takes type on a fresh descriptor of folder's hold file until the deadline; -1 when the
+// folder has none, -2 when another station keeps it.
+int LockFresh(const QString& folder, short type,
+              std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const int fd = OpenHoldFile(folder);
+    if (fd < 0) return -1;
+    if (SetLock(fd, type)) {
+      if (StillThere(fd, folder)) return fd;
+      ::close(fd);
+      continue;
+    }
+    ::close(fd);
+    if (std::chrono::steady_clock::now() >= deadline) return -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Makes the process's lock of folder exclusive until the deadline; false when another station
+// keeps it (the lock is then as it was).
+bool MakeExclusive(const QString& folder, std::chrono::steady_clock::time_point deadline) {
+  auto& reg = Registry();
+  auto it = reg.find(folder);
+  if (it != reg.end() && it->second.holds > 0) {
+    ++it->second.holds;
+    return true;
+  }
+  if (it != reg.end() && it->second.fd >= 0) {
+    // The process's tables are open there: the same lock, turned exclusive at once or not.
+    for (;;) {
+      if (SetLock(it->second.fd, F_WRLCK)) {
+        it->second.holds = 1;
+        return true;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  const int fd = LockFresh(folder, F_WRLCK, deadline);
+  if (fd == -2) return false;
+  TFolderLock& l = reg[folder];
+  l.fd = fd;
+  l.holds = 1;
+  return true;
+}
+
+void GiveBack(const QString& folder) {
+  auto& reg = Registry();
+  auto it = reg.find(folder);
+  if (it == reg.end() || it->second.holds <= 0) return;
+  if (--it->second.holds > 0) return;
+  if (it->second.shared > 0) {
+    if (it->second.fd >= 0) SetLock(it->second.fd, F_RDLCK);  // a downgrade is always granted
+    return;
+  }
+  if (it->second.fd >= 0) ::close(it->second.fd);
+  reg.erase(it);
+}
+
+}  // namespace
+
+EFolderHeld::EFolderHeld(const QStringList& folders, const QStringList& inUse,
+                         std::source_location where)
+    : EDbeError(TDbeErrorKind::TableBusy,
+                (QStringLiteral("folder held by another station: ") +
+                 (inUse.isEmpty() ? folders.join(QStringLiteral(", "))
+                                  : inUse.join(QStringLiteral(", "))))
+                    .toStdString(),
+                where),
+      folders_(folders),
+      inUse_(inUse) {}
+
+int FolderWaitMs() { return gWaitMs; }
+void SetFolderWaitMs(int ms) { gWaitMs = ms < 0 ? 0 : ms; }
+
+namespace folderhold_internal {
+
+std::function<void(const QStringList& folders)> AfterTake;
+
+QString Clean(const QString& folder) {
+  return QDir::cleanPath(QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder)
+                             .absoluteFilePath());
+}
+
+bool HeldHere(const QString& folder) {
+  std::lock_guard g(RegistryMutex());
+  auto it = Registry().find(Clean(folder));
+  return it != Registry().end() && it->second.holds > 0;
+}
+
+void AcquireShared(const QString& folderIn) {
+  RegisterForkHandler();
+  const QString folder = Clean(folderIn);
+  {
+    std::lock_guard g(RegistryMutex());
+    auto it = Registry().find(folder);
+    if (it != Registry().end()) {
+      ++it->second.shared;
+      return;
+    }
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gWaitMs);
+  const int fd = LockFresh(folder, F_RDLCK, deadline);
+  if (fd == -2) throw EFolderHeld({folder}, {});
+  {
+    std::lock_guard g(RegistryMutex());
+    TFolderLock& l = Registry()[folder];
+    l.fd = fd;
+    l.shared = 1;
+  }
+  // The first table of the folder in this process: no swap can be under way (its station
+  // would hold the folder), so a journal left here or above is one that was interrupted.
+  try {
+    QString up = folder;
+    for (int level = 0; level < 4 && !up.isEmpty(); ++level) {
+      if (HasSwapJournal(up)) RecoverSwap(up);
+      const QString parent = QFileInfo(up).path();
+      if (parent == up) break;
+      up = parent;
+    }
+  } catch (...) {
+    ReleaseShared(folder);
+    throw;
+  }
+}
+
+void ReleaseShared(const QString& folderIn) {
+  const QString folder = Clean(folderIn);
+  std::lock_guard g(RegistryMutex());
+  auto it = Registry().find(folder);
+  if (it == Registry().end() || it->second.shared <= 0) return;
+  if (--it->second.shared > 0 || it->second.holds > 0) return;
+  if (it->second.fd >= 0) ::close(it->second.fd);
+  Registry().erase(it);
+}
+
+}  // namespace folderhold_internal
+
+void TFolderHold::Take(const QStringList& folders, int waitMs) {
+  RegisterForkHandler();
+  using folderhold_internal::Clean;
+  QStringList novos;
+  for (const QString& f : folders) {
+    const QString c = Clean(f);
+    if (!folders_.contains(c) && !novos.contains(c)) novos << c;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  QStringList taken, refused;
+  {
+    std::lock_guard g(RegistryMutex());
+    for (const QString& f : novos) {
+      if (MakeExclusive(f, deadline))
+        taken << f;
+      else
+        refused << f;
+    }
+    if (!refused.isEmpty())
+      for (const QString& f : taken) GiveBack(f);
+  }
+  if (!refused.isEmpty()) throw EFolderHeld(refused, TablesInUseElsewhere(refused));
+  folders_ << taken;
+  if (folderhold_internal::AfterTake && !taken.isEmpty()) folderhold_internal::AfterTake(taken);
+}
+
+void TFolderHold::Release() {
+  std::lock_guard g(RegistryMutex());
+  for (const QString& f : folders_) GiveBack(f);
+  folders_.clear();
+}
+
+bool TFolderHold::Holds(const QString& folder) const {
+  return folders_.contains(folderhold_internal::Clean(folder));
+}
+
+QStringList FolderTree(const QString& root) {
+  QStringList r;
+  if (!QFileInfo(root).isDir()) return r;
+  r << folderhold_internal::Clean(root);
+  QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) r << folderhold_internal::Clean(it.next());
+  return r;
+}
+
+QStringList TablesInUseElsewhere(const QStringList& folders, const QString& base) {
+  QStringList r;
+  const QDir baseDir(base);
+  for (const QString& folder : folders) {
+    const QDir d(folder);
+    for (const QString& name : d.entryList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name)) {
+      const QString path = d.filePath(name);
+      // The share-mode markers of every handle on the file: an exclusive open is refused
+      // while any other handle has it.
+      dbfengine::TProxyStream probe;
+      probe.SetFileName(path);
+      probe.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
+                                       dbfengine::TAccessMode::kShareExclusive);
+      probe.Open();
+      const bool free = probe.IsOpen();
+      probe.Close();
+      if (!free && QFileInfo(path).isReadable())
+        r << QDir::toNativeSeparators(base.isEmpty() ? path : baseDir.relativeFilePath(path));
+    }
+  }
+  return r;
+}
+
+}  // namespace dbe

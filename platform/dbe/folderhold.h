@@ -1,0 +1,92 @@
+// The hold of a folder's tables across stations.
+//
+// Every folder that holds tables has a hold file (kHoldFileName, empty, hidden from folder
+// listings). Its first byte carries an open-file-description lock:
+//
+//   holder                         lock on byte 0     kept
+//   any open table of the folder   shared (read)      while the process has one open there
+//   TFolderHold                    exclusive (write)  until the hold goes
+//
+// So an operation that deletes, moves or replaces a folder's files gets its hold only when no
+// other station has a table of the folder open, and a station that opens a table while the
+// hold is out waits a moment and is then refused (EFolderHeld). Within one process the locks
+// are one per folder (a table opened under the process's own hold goes in; the hold of a folder
+// whose tables the process has open is the same lock made exclusive, atomically; holds of one
+// folder by nested operations of a process are counted).
+//
+// The lock follows the file, so after taking it a station checks that the name still leads to
+// the file it locked: a folder moved away (a company deleted) under a waiting station is not
+// taken for the one now at that path.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+#include "platform/dbe/dbeerrors.h"
+
+namespace dbe {
+
+inline constexpr char kHoldFileName[] = ".orbalistra-uso";
+
+// The folder is held by another station (TableBusy, so callers that test the kind see a busy
+// table). InUse names the files other stations have open, relative to the folders asked for.
+class EFolderHeld : public EDbeError {
+ public:
+  EFolderHeld(const QStringList& folders, const QStringList& inUse,
+              std::source_location where = std::source_location::current());
+  const QStringList& Folders() const { return folders_; }
+  const QStringList& InUse() const { return inUse_; }
+
+ private:
+  QStringList folders_;
+  QStringList inUse_;
+};
+
+// Exclusive hold of folders, all of them or none; kept until the object goes. Not copyable:
+// it mirrors locks on open files.
+class TFolderHold {
+ public:
+  TFolderHold() = default;
+  // waitMs: how long another station's tables may keep a folder before EFolderHeld.
+  explicit TFolderHold(const QStringList& folders, int waitMs = 0) { Take(folders, waitMs); }
+  ~TFolderHold() { Release(); }
+  TFolderHold(const TFolderHold&) = delete;
+  TFolderHold& operator=(const TFolderHold&) = delete;
+
+  // Adds folders to the hold (a folder already held is kept once); raises EFolderHeld and
+  // then holds only what it held before.
+  void Take(const QStringList& folders, int waitMs = 0);
+  void Release();
+  bool Holds(const QString& folder) const;
+  const QStringList& Folders() const { return folders_; }
+
+ private:
+  QStringList folders_;  // absolute, clean
+};
+
+// A folder and every folder beneath it (a company and its years).
+QStringList FolderTree(const QString& root);
+
+// The table files (.DBF) of the folders that another station has open, as "folder/FILE.DBF"
+// relative to base (or absolute when base is empty).
+QStringList TablesInUseElsewhere(const QStringList& folders, const QString& base = QString());
+
+// How long an opening table waits for a held folder (milliseconds); tests shorten it.
+int FolderWaitMs();
+void SetFolderWaitMs(int ms);
+
+namespace folderhold_internal {
+// Taken by every table that opens and given back when it closes; raises EFolderHeld after the
+// wait. Finishes an interrupted swap journalled for the folder before anything is read.
+void AcquireShared(const QString& folder);
+void ReleaseShared(const QString& folder);
+// Called for a swap being recovered: whether this process holds the folder exclusively.
+bool HeldHere(const QString& folder);
+// Tests: called with the folders each time a TFolderHold has taken them.
+extern std::function<void(const QStringList& folders)> AfterTake;
+QString Clean(const QString& folder);
+}  // namespace folderhold_internal
+
+}  // namespace dbe

@@ -1,0 +1,62 @@
+// Helpers of the tests of whole-file operations against other stations (forked processes).
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <map>
+
+#include "platform/dbe/dbetable.h"
+#include "platform/dbe/folderhold.h"
+
+namespace posse_teste {
+
+constexpr int kRecusada = 12;
+
+using TConteudo = std::map<QString, QByteArray>;
+
+// Every file of a folder and below (the hidden hold and journal files apart).
+inline TConteudo ConteudoPasta(const QString& pasta) {
+  TConteudo c;
+  QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    QFile arq(f);
+    if (arq.open(QIODevice::ReadOnly)) c[QDir(pasta).relativeFilePath(f)] = arq.readAll();
+  }
+  return c;
+}
+
+// Exit code of a child; 100 + the signal that ended it.
+inline int FimDe(pid_t pid) {
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (WIFSIGNALED(st)) return 100 + WTERMSIG(st);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// A station that tries to open a table of the folder now, waiting a little: 0 it opened,
+// kRecusada the folder was held, 13 another failure.
+inline int TentaAbrir(const QString& pasta, const QString& tabela) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dbe::SetFolderWaitMs(50);
+    try {
+      dbe::TTable t;
+      t.SetDatabaseName(pasta);
+      t.SetTableName(tabela);
+      t.Open();
+      _exit(0);
+    } catch (const dbe::EFolderHeld&) {
+      _exit(kRecusada);
+    } catch (...) {
+      _exit(13);
+    }
+  }
+  return FimDe(pid);
+}
+
+}  // namespace posse_teste

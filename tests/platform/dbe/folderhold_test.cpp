@@ -1,0 +1,303 @@
+// The hold of a folder's tables against other stations, and the journalled swap of files:
+// other stations are forked processes; interruptions are SIGKILLs at each step.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/db/field.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/dbe/folderhold.h"
+#include "platform/dbe/swapjournal.h"
+#include "platform/dbe/syncscope.h"
+#include "tests/platform/dbe/otherstation.h"
+
+namespace dbe {
+namespace {
+
+void MakeHoldTable(const QString& folder, const QString& name, int records) {
+  TTable t;
+  t.SetDatabaseName(folder);
+  t.SetTableName(name);
+  t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+  t.IndexDefs().Add("CODIGO", "CODIGO");
+  t.CreateTable();
+  t.Open();
+  for (int i = 0; i < records; ++i) {
+    t.Append();
+    t.FieldByName("CODIGO")->SetValue(QString::number(i));
+    t.Post();
+  }
+  t.Close();
+}
+
+int RecordsOf(const QString& folder, const QString& name) {
+  TTable t;
+  t.SetDatabaseName(folder);
+  t.SetTableName(name);
+  t.SetIndexName("CODIGO");
+  t.Open();
+  int n = 0;
+  for (t.First(); !t.Eof(); t.Next()) ++n;
+  return n;
+}
+
+int ExitOf(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return 100 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct WaitGuard {
+  int before = FolderWaitMs();
+  explicit WaitGuard(int ms) { SetFolderWaitMs(ms); }
+  ~WaitGuard() { SetFolderWaitMs(before); }
+};
+
+TEST(FolderHold, RefusedWhileAnotherStationHasATableOpenAndNamesIt) {
+  QTemporaryDir dir;
+  MakeHoldTable(dir.path(), "CGPC.DBF", 2);
+  MakeHoldTable(dir.path(), "CGLA01.DBF", 1);
+  {
+    TOtherStation other(dir.path(), "CGPC.DBF");
+    ASSERT_TRUE(other.Ok());
+    try {
+      TFolderHold hold({dir.path()});
+      FAIL() << "hold granted while a station has a table open";
+    } catch (const EFolderHeld& e) {
+      EXPECT_EQ(e.code(), DbeErrorCode(TDbeErrorKind::TableBusy));
+      EXPECT_EQ(e.InUse(), QStringList{QDir(dir.path()).filePath("CGPC.DBF")});
+    }
+    EXPECT_TRUE(other.Leave());
+  }
+  TFolderHold hold({dir.path()});
+  EXPECT_TRUE(hold.Holds(dir.path()));
+}
+
+TEST(FolderHold, AllFoldersOrNone) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("2026");
+  const QString year = dir.path() + "/2026";
+  MakeHoldTable(year, "CGLA01.DBF", 1);
+  TOtherStation other(year, "CGLA01.DBF");
+  ASSERT_TRUE(other.Ok());
+  EXPECT_THROW(TFolderHold(FolderTree(dir.path())), EFolderHeld);
+  // The company folder itself was given back: a second hold of it alone is granted.
+  TFolderHold top({dir.path()});
+  EXPECT_TRUE(top.Holds(dir.path()));
+}
+
+// A station that opens a table while the hold is out waits; it is refused when the hold stays
+// past its wait, and gets the table when the hold goes within it.
+TEST(FolderHold, OpeningStationWaitsThenIsRefused) {
+  QTemporaryDir dir;
+  MakeHoldTable(dir.path(), "CGPC.DBF", 3);
+  struct Case {
+    int holdMs, waitMs, expected;  // 0 opened, 12 refused
+  } cases[] = {{600, 100, 12}, {100, 1500, 0}};
+  for (const Case& c : cases) {
+    auto hold = std::make_unique<TFolderHold>(QStringList{dir.path()});
+    const pid_t pid = fork();
+    if (pid == 0) {
+      SetFolderWaitMs(c.waitMs);
+      try {
+        TTable t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("CGPC.DBF");
+        t.Open();
+        _exit(t.RecordCount() == 3 ? 0 : 1);
+      } catch (const EFolderHeld&) {
+        _exit(12);
+      } catch (...) {
+        _exit(13);
+      }
+    }
+    usleep(useconds_t(c.holdMs) * 1000);
+    hold.reset();
+    EXPECT_EQ(ExitOf(pid), c.expected) << c.holdMs << " " << c.waitMs;
+  }
+}
+
+TEST(FolderHold, ProcessOwnTablesAndHoldShareOneLock) {
+  QTemporaryDir dir;
+  MakeHoldTable(dir.path(), "CGPC.DBF", 1);
+  TTable mine;
+  mine.SetDatabaseName(dir.path());
+  mine.SetTableName("CGPC.DBF");
+  mine.Open();
+  {
+    TFolderHold hold({dir.path()});
+    TTable second;
+    second.SetDatabaseName(dir.path());
+    second.SetTableName("CGPC.DBF");
+    second.Open();  // under the process's own hold
+    EXPECT_EQ(second.RecordCount(), 1);
+    // Another station is kept out meanwhile.
+    WaitGuard w(50);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      try {
+        TTable t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("CGPC.DBF");
+        t.Open();
+        _exit(0);
+      } catch (const EFolderHeld&) {
+        _exit(12);
+      } catch (...) {
+        _exit(13);
+      }
+    }
+    EXPECT_EQ(ExitOf(pid), 12);
+  }
+  // The hold gone, the process's open table keeps its shared lock: no other hold is granted.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    try {
+      TFolderHold h({dir.path()});
+      _exit(0);
+    } catch (const EFolderHeld&) {
+      _exit(12);
+    }
+  }
+  EXPECT_EQ(ExitOf(pid), 12);
+}
+
+// ---- the journalled swap ----
+
+// Two tables, each replaced by a staged one of another record count, and a fourth removed.
+struct SwapFixture {
+  QTemporaryDir dir;
+  QString live, staged;
+  static constexpr int kTables = 2;
+  SwapFixture() {
+    live = dir.path() + "/EMP/2026";
+    staged = dir.path() + "/EMP/_NOVO";
+    QDir().mkpath(live);
+    QDir().mkpath(staged);
+    for (int i = 0; i < kTables; ++i) {
+      MakeHoldTable(live, Name(i), 2);
+      MakeHoldTable(staged, Name(i), 5);
+    }
+    MakeHoldTable(live, "VELHA.DBF", 1);
+  }
+  static QString Name(int i) { return QString("T%1.DBF").arg(i); }
+  TFileSwap Swap() const {
+    TFileSwap s(dir.path() + "/EMP");
+    for (int i = 0; i < kTables; ++i)
+      s.AddTable(live, QString("T%1").arg(i), staged, QString("T%1").arg(i));
+    s.AddTable(live, "VELHA", staged, "VELHA");
+    return s;
+  }
+  // -1 before, 1 after, 0 neither.
+  int State() const {
+    int before = 0, after = 0;
+    for (int i = 0; i < kTables; ++i) {
+      const int n = RecordsOf(live, Name(i));
+      before += n == 2;
+      after += n == 5;
+    }
+    const bool old = QFile::exists(live + "/VELHA.DBF");
+    if (before == kTables && old) return -1;
+    if (after == kTables && !old) return 1;
+    return 0;
+  }
+};
+
+// Steps of the swap above: journal, 6 asides (data and index of 3 tables), 4 news, the journal
+// removed.
+TEST(SwapJournal, KilledAtEachStepIsFinishedAtTheNextOpen) {
+  // A killed process loses nothing the system holds: syncs only cost time here.
+  const TSyncFunction sync = SetSyncFunction([](int) { return 0; });
+  struct Restore {
+    TSyncFunction fn;
+    ~Restore() { SetSyncFunction(fn); }
+  } restore{sync};
+  int steps = 0;
+  {
+    SwapFixture f;
+    swapjournal_internal::AfterStep = [&](int s) { steps = std::max(steps, s); };
+    f.Swap().Run();
+    swapjournal_internal::AfterStep = nullptr;
+    EXPECT_EQ(f.State(), 1);
+  }
+  ASSERT_GE(steps, 10);
+  for (int kill = 0; kill <= steps; ++kill) {
+    SwapFixture f;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      TFolderHold hold(FolderTree(f.dir.path() + "/EMP"));
+      swapjournal_internal::AfterStep = [kill](int s) {
+        if (s == kill) raise(SIGKILL);
+      };
+      f.Swap().Run();
+      _exit(0);
+    }
+    ASSERT_EQ(ExitOf(pid), 100 + SIGKILL) << kill;
+    // The next open of a table of the folder finishes the swap.
+    EXPECT_EQ(RecordsOf(f.live, "T0.DBF"), 5) << "step " << kill;
+    EXPECT_EQ(f.State(), 1) << "step " << kill;
+    EXPECT_FALSE(HasSwapJournal(f.dir.path() + "/EMP")) << kill;
+    EXPECT_TRUE(QDir(f.live).entryList({"*.troca-ant"}, QDir::Files).isEmpty()) << kill;
+  }
+}
+
+TEST(SwapJournal, KilledWhileRecoveringIsFinishedByTheNextOne) {
+  SwapFixture f;
+  const pid_t first = fork();
+  if (first == 0) {
+    TFolderHold hold(FolderTree(f.dir.path() + "/EMP"));
+    swapjournal_internal::AfterStep = [](int s) {
+      if (s == 4) raise(SIGKILL);
+    };
+    f.Swap().Run();
+    _exit(0);
+  }
+  ASSERT_EQ(ExitOf(first), 100 + SIGKILL);
+  const pid_t second = fork();
+  if (second == 0) {
+    swapjournal_internal::AfterStep = [](int s) {
+      if (s == 3) raise(SIGKILL);
+    };
+    RecoverSwap(f.dir.path() + "/EMP");
+    _exit(0);
+  }
+  // The recovery moves only what is left, so it may end before its third step.
+  const int code = ExitOf(second);
+  EXPECT_TRUE(code == 100 + SIGKILL || code == 0) << code;
+  EXPECT_EQ(f.State(), 1);
+}
+
+TEST(SwapJournal, FailureWithinTheSwapPutsEveryFileBack) {
+  for (int failAt : {1, 5, 9}) {
+    SwapFixture f;
+    TFolderHold hold(FolderTree(f.dir.path() + "/EMP"));
+    swapjournal_internal::AfterStep = [failAt](int s) {
+      if (s == failAt) throw EDbeError(TDbeErrorKind::WriteFailed, "disk full");
+    };
+    EXPECT_THROW(f.Swap().Run(), EDbeError);
+    swapjournal_internal::AfterStep = nullptr;
+    hold.Release();
+    EXPECT_FALSE(HasSwapJournal(f.dir.path() + "/EMP"));
+    EXPECT_EQ(f.State(), -1) << failAt;
+  }
+}
+
+TEST(SwapJournal, JournalCutBeforeItsEndMovesNothing) {
+  SwapFixture f;
+  QFile j(f.dir.path() + "/EMP/" + kSwapJournalName);
+  ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+  j.write("ORBALISTRA TROCA 1\nK 0\nS 1\tT0.DBF\t_NOVO/T0.DBF\tT0.x\n");
+  j.close();
+  EXPECT_EQ(RecordsOf(f.live, "T0.DBF"), 2);
+  EXPECT_FALSE(HasSwapJournal(f.dir.path() + "/EMP"));
+  EXPECT_EQ(f.State(), -1);
+}
+
+}  // namespace
+}  // namespace dbe
