@@ -625,9 +625,10 @@ void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
   const bool left = DoExit();
   exiting_ = false;
   if (!left) {
-    // The value was refused: the user stays in the field.
+    // The value was refused: the user stays in the field, its text selected to retype.
     QLineEdit::focusOutEvent(event);
     setFocus(Qt::OtherFocusReason);
+    selectAll();
     return;
   }
   focused_ = false;
