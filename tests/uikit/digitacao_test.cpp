@@ -118,6 +118,34 @@ TEST_F(DigitacaoTest, AFieldEnteredByTheKeyboardIsReplacedByWhatIsTyped) {
   (void)depois;
 }
 
+// A click into a pre-filled field, at its right end as a user clicks: typing goes in.
+TEST_F(DigitacaoTest, AFieldEnteredByAClickTakesWhatIsTyped) {
+  const struct {
+    const char* campo;
+    const char* mascara;
+    const char* digitado;
+    const char* texto;
+  } casos[] = {
+      {"DDD", "999;0; ", "11", "11 "},       // an empty masked field
+      {"NUMERO", "", "100", "100"},          // zero-filled to its width
+      {"SEPARADOR", "", ";", ";"},           // one character, full
+  };
+  ds_.Edit();
+  ds_.FieldByName(QStringLiteral("DDD"))->SetAsString(QString());
+  std::vector<TDBEdit*> campos;
+  for (const auto& c : casos) campos.push_back(Campo(c.campo, QString::fromLatin1(c.mascara)));
+  Mostra();
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    SCOPED_TRACE(casos[i].campo);
+    antes_->setFocus();
+    TDBEdit* e = campos[i];
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 30, e->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), e);
+    QTest::keyClicks(e, QString::fromLatin1(casos[i].digitado));
+    EXPECT_EQ(e->displayText(), QString::fromLatin1(casos[i].texto));
+  }
+}
+
 // A click puts the focus where the user clicked: the field that was left does not send it on.
 TEST_F(DigitacaoTest, AClickedFieldKeepsTheFocusAndGetsTheTyping) {
   auto* numero = Campo("NUMERO");
