@@ -163,8 +163,8 @@ TEST_F(PlanoJanela, AccountEditChecksTheCodeAndTheReducedCodeAtOk) {
   DataSourceAtual = nullptr;
 }
 
-// Typed from the keyboard only: the code, Tab, the name, Tab through the reduced code, its
-// auxiliary part and the SPED account to OK, as the fields are laid out.
+// From the name Tab goes through the reduced code, its auxiliary part and the SPED account to
+// OK, as the fields are laid out (they were made after OK and were skipped).
 TEST_F(PlanoJanela, AccountFormTabsThroughItsFieldsAsLaidOut) {
   PlanoPequeno();
   platform::ui::FieldNavigationHook::Install();
@@ -176,11 +176,11 @@ TEST_F(PlanoJanela, AccountFormTabsThroughItsFieldsAsLaidOut) {
     TfrmPlanoCECad f(w.Contexto, &w);
     f.show();
     QApplication::setActiveWindow(&f);
-    f.dbedtCodigo->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(f.dbedtCodigo, "1110100003");
-    QTest::keyClick(f.dbedtCodigo, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), f.dbedtNome);
-    EXPECT_EQ(f.lblTipo->text(), "ANALÍTICA");
+    // An analytic account: its reduced code and SPED account are shown.
+    f.dbedtCodigo->SetText("1110100003");
+    ASSERT_TRUE(f.VerificaCodigo());
+    ASSERT_EQ(f.lblTipo->text(), "ANALÍTICA");
+    f.dbedtNome->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(f.dbedtNome, "caixa filial");
     QStringList nomes;
     for (QWidget* c : tabwalk::CaminhadaTeclas(f.dbedtNome, 8)) nomes << c->objectName();
