@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
@@ -12,6 +13,8 @@
 
 namespace platform::ui {
 namespace {
+
+constexpr int kMostFields = 300;
 
 bool TakesTab(const QWidget* w) {
   return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
@@ -38,14 +41,6 @@ bool IsContainer(const QWidget* w) {
   return proxy && proxy != w && w->isAncestorOf(proxy) && !TakesTab(w);
 }
 
-bool HoldsFields(const QWidget* w) {
-  for (const QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (OwnForm(c)) continue;
-    if ((TakesTab(c) && !ProxiedAway(c)) || HoldsFields(c)) return true;
-  }
-  return false;
-}
-
 bool SameRow(const QRect& a, const QRect& b) {
   const int ma = a.center().y(), mb = b.center().y();
   return (ma >= b.top() && ma <= b.bottom()) || (mb >= a.top() && mb <= a.bottom());
@@ -60,8 +55,10 @@ QList<QWidget*> ReadingOrder(QList<QWidget*> units) {
   QList<QWidget*> ordered;
   while (!units.isEmpty()) {
     const QRect anchor = units.first()->geometry();
-    QList<QWidget*> row, rest;
-    for (QWidget* u : units) (SameRow(anchor, u->geometry()) ? row : rest).append(u);
+    // The anchor always opens its row, even an empty one that overlaps nothing.
+    QList<QWidget*> row{units.first()}, rest;
+    for (qsizetype i = 1; i < units.size(); ++i)
+      (SameRow(anchor, units[i]->geometry()) ? row : rest).append(units[i]);
     std::stable_sort(row.begin(), row.end(), [](const QWidget* a, const QWidget* b) {
       return a->geometry().left() < b->geometry().left();
     });
@@ -71,29 +68,33 @@ QList<QWidget*> ReadingOrder(QList<QWidget*> units) {
   return ordered;
 }
 
-void CollectUnit(QWidget* unit, QList<QWidget*>& out);
+// The widgets of a form that are, or hold, a field Tab stops on: found in one pass, each
+// field marking its ancestors.
+using Holders = QSet<const QWidget*>;
 
-void CollectChildren(QWidget* container, QList<QWidget*>& out) {
+void CollectUnit(QWidget* unit, const Holders& holders, QList<QWidget*>& out);
+
+void CollectChildren(QWidget* container, const Holders& holders, QList<QWidget*>& out) {
   QList<QWidget*> units;
-  for (QWidget* c : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (OwnForm(c)) continue;
-    if ((TakesTab(c) && !ProxiedAway(c)) || HoldsFields(c)) units.append(c);
+  for (QObject* o : container->children()) {
+    auto* c = qobject_cast<QWidget*>(o);
+    if (c && holders.contains(c)) units.append(c);
   }
-  for (QWidget* u : ReadingOrder(units)) CollectUnit(u, out);
+  for (QWidget* u : ReadingOrder(units)) CollectUnit(u, holders, out);
 }
 
-void CollectUnit(QWidget* unit, QList<QWidget*>& out) {
+void CollectUnit(QWidget* unit, const Holders& holders, QList<QWidget*>& out) {
   if (auto* tabs = qobject_cast<QTabWidget*>(unit)) {
     // The bar, then every page in its order: Qt skips the pages not shown. The tab widget
     // hands its focus to the bar, and Tab stops on it where it sits: it goes first.
     out.append(tabs);
     if (tabs->tabBar() && TakesTab(tabs->tabBar())) out.append(tabs->tabBar());
     for (int i = 0; i < tabs->count(); ++i)
-      if (QWidget* page = tabs->widget(i)) CollectUnit(page, out);
+      if (QWidget* page = tabs->widget(i)) CollectUnit(page, holders, out);
     return;
   }
   if (auto* area = qobject_cast<QScrollArea*>(unit)) {
-    if (area->widget()) CollectUnit(area->widget(), out);
+    if (area->widget()) CollectUnit(area->widget(), holders, out);
     return;
   }
   if (!IsContainer(unit) && TakesTab(unit)) {
@@ -102,7 +103,25 @@ void CollectUnit(QWidget* unit, QList<QWidget*>& out) {
   }
   // A checkable group box takes the focus before its fields.
   if (TakesTab(unit) && !ProxiedAway(unit) && !unit->focusProxy()) out.append(unit);
-  CollectChildren(unit, out);
+  CollectChildren(unit, holders, out);
+}
+
+// Marks every widget between a field and the form; a form of hundreds of fields (a list
+// made of edits) keeps the order it was made in: false.
+bool FindHolders(QWidget* form, Holders& holders) {
+  const QList<QWidget*> all = form->findChildren<QWidget*>();
+  int fields = 0;
+  for (QWidget* w : all) {
+    if (!TakesTab(w) || ProxiedAway(w)) continue;
+    bool own = true;
+    for (QWidget* p = w; p && p != form; p = p->parentWidget())
+      if (p != w && OwnForm(p)) own = false;
+    if (!own) continue;
+    if (++fields > kMostFields) return false;
+    for (QWidget* p = w; p && p != form && !holders.contains(p); p = p->parentWidget())
+      holders.insert(p);
+  }
+  return true;
 }
 
 }  // namespace
@@ -112,7 +131,9 @@ QList<QWidget*> FieldsInLayoutOrder(QWidget* form) {
   if (!form) return out;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(form)) form = sub->widget();
   if (!form) return out;
-  CollectChildren(form, out);
+  Holders holders;
+  if (!FindHolders(form, holders)) return out;
+  CollectChildren(form, holders, out);
   return out;
 }
 

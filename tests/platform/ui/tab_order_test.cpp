@@ -119,6 +119,16 @@ TEST_F(TabOrderTest, GroupsAndPagesKeepTheirFieldsTogether) {
   EXPECT_EQ(Caminhada(topo), QStringList({"topo", "qt_tabwidget_tabbar", "e1", "e2", "tardio", "d1", "d2", "ok"}));
 }
 
+// A field never laid out (no height) still takes its place: the order is made, not looped on.
+TEST_F(TabOrderTest, AFieldWithoutHeightIsOrderedToo) {
+  QDialog form;
+  QLineEdit* a = Campo(&form, "a");
+  QLineEdit* b = Campo(&form, "b");
+  a->setGeometry(0, 0, 50, 0);
+  b->setGeometry(0, 0, 50, 0);
+  EXPECT_EQ(FieldsInLayoutOrder(&form).size(), 2);
+}
+
 TEST_F(TabOrderTest, EnterWalksTheSameOrderAsTab) {
   QDialog form;
   auto* g = new QGridLayout(&form);
