@@ -241,11 +241,13 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
   spinDia->MaxValue = c.UltimoDia().isValid() ? c.UltimoDia().day() : 31;
   spinDia->SetMaxLength(2);
   // A day the month has not is refused, not brought down to the month's last day.
-  spinDia->OnValidate = [this, ultimo = int(spinDia->MaxValue)] {
+  spinDia->OnValidate = [this] {
+    const int ultimo = int(spinDia->MaxValue);
     const QString t = spinDia->text().trimmed();
     bool numero = false;
     const int dia = t.toInt(&numero);
-    if (t.isEmpty() || (numero && dia >= 1 && dia <= ultimo)) return true;
+    // No day yet (empty, or the edit's 0) is for OK to ask for.
+    if (t.isEmpty() || (numero && dia >= 0 && dia <= ultimo)) return true;
     if (QApplication::focusWidget() == bbtnCancela) return true;  // giving up is no entry
     platform::ui::MessageDlg(QStringLiteral("Data inválida!"), QStringLiteral("ATENÇÃO !"),
                              platform::ui::mtWarning, platform::ui::mbOK);
