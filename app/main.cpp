@@ -8,6 +8,7 @@
 #include "maintenance/atualizacao.h"
 #include "maintenance/atualizador.h"
 #include "platform/ui/field_navigation.h"
+#include "platform/ui/qt_translations.h"
 #include "platform/ui/message_service.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   // Reading the stamp also keeps it in the program file, where a station's updater finds it.
   app.setApplicationVersion(platform::os::ProgramVersion().ToString());
   platform::ui::FieldNavigationHook::Install();
+  platform::ui::InstallQtTranslations();
   RegistraComandosDoPrograma();
   InstalaAvisoAtualizacao();  // the update timer asks the maker's web server
 

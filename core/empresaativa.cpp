@@ -4,6 +4,7 @@
 #include "core/mainwindow.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 
 #include <QComboBox>
@@ -162,6 +163,9 @@ TfrmAtivaEmpresa::TfrmAtivaEmpresa(QWidget* parent, const QString& codigoSelecio
   resize(520, 360);
 
   edtEmp->installEventFilter(this);
+  // Its keys are the window's: Enter chooses, Down goes to the list.
+  using platform::ui::FieldNavigationHook;
+  FieldNavigationHook::SetRole(edtEmp, FieldNavigationHook::Role::Ignore);
   dbgrdEmp->installEventFilter(this);
   connect(edtEmp, &QLineEdit::textEdited, this, [this](const QString& t) {
     edtEmp->setText(t.toUpper());
@@ -243,7 +247,11 @@ bool TfrmAtivaEmpresa::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == edtEmp && (enter || key->key() == Qt::Key_Down)) {
+    if (watched == edtEmp && enter) {
+      Escolhe();  // the company the list shows, found by what was typed
+      return true;
+    }
+    if (watched == edtEmp && key->key() == Qt::Key_Down) {
       dbgrdEmp->setFocus();
       return true;
     }

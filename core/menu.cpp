@@ -337,6 +337,9 @@ QWidget* AbreJanela(const char* classe, const std::function<QWidget*()>& cria) {
     const QSize tamanho = form->size();
     QMdiSubWindow* sub = area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A form that closes itself takes its frame with it; queued, so that a frame already
+    // going (its own close deletes the form) is not closed again.
+    QObject::connect(form, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
     sub->show();
     // The workspace lays the frame around the form's size hint as it shows it: a form that
     // chose its size keeps it, within the workspace.

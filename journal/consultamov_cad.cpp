@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -235,6 +236,17 @@ void TfrmConsultaMovimentoCad::Fecha() {
 
 void TfrmConsultaMovimentoCad::reject() {
   Fecha();
+}
+
+void TfrmConsultaMovimentoCad::closeEvent(QCloseEvent* event) {
+  // Inside the workspace the frame's close (its box, "Fechar todas", OK, Sair) ends the
+  // window; a dialog's own close would turn it into a rejection that closes the frame again,
+  // and the nested close is refused.
+  if (qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    event->accept();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 void TfrmConsultaMovimentoCad::showEvent(QShowEvent* event) {

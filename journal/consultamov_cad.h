@@ -97,6 +97,7 @@ class TfrmConsultaMovimentoCad : public QDialog {
   void reject() override;
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

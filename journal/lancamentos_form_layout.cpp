@@ -1,4 +1,5 @@
 // The entry form's controls, where they sit and which handler each event runs.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -240,6 +241,19 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
   spinDia->MinValue = 1;
   spinDia->MaxValue = c.UltimoDia().isValid() ? c.UltimoDia().day() : 31;
   spinDia->SetMaxLength(2);
+  // A day the month has not is refused, not brought down to the month's last day.
+  spinDia->OnValidate = [this] {
+    const int ultimo = int(spinDia->MaxValue);
+    const QString t = spinDia->text().trimmed();
+    bool numero = false;
+    const int dia = t.toInt(&numero);
+    // No day yet (empty, or the edit's 0) is for OK to ask for.
+    if (t.isEmpty() || (numero && dia >= 0 && dia <= ultimo)) return true;
+    if (QApplication::focusWidget() == bbtnCancela) return true;  // giving up is no entry
+    platform::ui::MessageDlg(QStringLiteral("Data inválida!"), QStringLiteral("ATENÇÃO !"),
+                             platform::ui::mtWarning, platform::ui::mbOK);
+    return false;
+  };
   spinDia->setFixedWidth(60);
   kitdbedtLPadrao =
       NovoEdit<TComboEditSaida>(pnlLancamento, "kitdbedtLPadrao", QStringLiteral("99999;0; "), 80);

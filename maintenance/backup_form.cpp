@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -134,14 +135,30 @@ TfrmBackupOK::TfrmBackupOK(QWidget* parent) : QDialog(parent) {
 
 void TfrmBackupOK::Mostra(const QString& destino, int total, const QStringList& faltando) {
   const QFileInfo fi(destino);
-  lblFileName->setText(fi.fileName().toUpper());
-  lblPath->setText(QStringLiteral("Caminho: ") + QDir::toNativeSeparators(fi.absolutePath() + u'/').toUpper());
+  // As the disk has them: on Linux a name in capitals is another file.
+  lblFileName->setText(fi.fileName());
+  lblPath->setText(QStringLiteral("Caminho: ") + QDir::toNativeSeparators(fi.absolutePath() + u'/'));
   lblDateTime->setText(QStringLiteral("Criado em: ") + QDate::currentDate().toString(u"dd/MM/yyyy"));
   lblCount->setText(QStringLiteral("Total de arquivos: ") + QString::number(total));
   lblLevel->setText(QStringLiteral("Nível de Compactação: ") + QString::number(kNivelCopia));
   lblFaltando->setVisible(!faltando.isEmpty());
   lblFaltando->setText(QStringLiteral("Arquivos não encontrados, fora da cópia: ") +
                        faltando.join(QStringLiteral(", ")));
+}
+
+QStringList FaltandoDaInstalacao(const QStringList& faltando, const QString& pastaPrograma) {
+  const QDir fornecidas(QDir(pastaPrograma).filePath(QStringLiteral("TabelasIniciais")));
+  QStringList enviadas;
+  for (const QString& pasta : {QStringLiteral("Geral"), QStringLiteral("Dados")})
+    for (const QString& nome : QDir(fornecidas.filePath(pasta))
+                                   .entryList({QStringLiteral("*.DBF")}, QDir::Files))
+      enviadas << nome.toUpper();
+  static const QRegularExpression mensal(QStringLiteral("/\\d{4}/[A-Z]+\\d\\d\\.DBF$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  QStringList r;
+  for (const QString& f : faltando)
+    if (enviadas.contains(QFileInfo(f).fileName().toUpper()) || mensal.match(f).hasMatch()) r << f;
+  return r;
 }
 
 // ---- TfrmBackup ----
@@ -295,9 +312,11 @@ bool TfrmBackup::GravaArquivo(const TConteudoCopia& conteudo, const QString& nom
                    kAtencao, ui::mtWarning, ui::mbOK);
     return false;
   }
-  if (!conteudo.faltando.isEmpty() &&
+  const QStringList faltando =
+      FaltandoDaInstalacao(conteudo.faltando, QCoreApplication::applicationDirPath());
+  if (!faltando.isEmpty() &&
       ui::MessageDlg(QStringLiteral("Os arquivos abaixo não foram encontrados e ficarão fora da "
-                                    "cópia:\r") + conteudo.faltando.join(QStringLiteral(", ")) +
+                                    "cópia:\r") + faltando.join(QStringLiteral(", ")) +
                          QStringLiteral("\r\rDeseja gravar a cópia assim mesmo?"),
                      kAtencao, ui::mtWarning, ui::mbYesNo) != ui::mrYes)
     return false;
@@ -352,10 +371,10 @@ bool TfrmBackup::GravaArquivo(const TConteudoCopia& conteudo, const QString& nom
   ZeraBarras();
   if (total >= 0) {
     TfrmBackupOK ok(this);
-    ok.Mostra(destino, total, conteudo.faltando);
+    ok.Mostra(destino, total, faltando);
     ui::ExecDialog(ok);
   }
-  if (fecharPedido_) close();
+  if (fecharPedido_) FechaJanela(this);
   return total >= 0;
 }
 
@@ -404,7 +423,7 @@ void TfrmBackup::bbtnGeralCancelaClick() {
   if (gravando_)
     fecharPedido_ = true;
   else
-    close();
+    FechaJanela(this);
 }
 
 void TfrmBackup::closeEvent(QCloseEvent* event) {

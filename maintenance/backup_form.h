@@ -23,6 +23,10 @@ void LeUltimoDiretorioBackup(QString& pasta);
 void GravaUltimoDiretorioBackup(const QString& pasta);
 // The target a save dialog's choice becomes: any extension other than ".ZIP" is replaced.
 QString DestinoCopia(const QString& escolhido);
+// Of the files a copy did not find, those an installation always has: the tables shipped
+// filled (in `pastaPrograma`/TabelasIniciais, copied in at every start) and the monthly files
+// of a month that has some. A table the program makes on its first use is not missing before.
+QStringList FaltandoDaInstalacao(const QStringList& faltando, const QString& pastaPrograma);
 // "code - name" of every company of GECE that has the year's folder.
 QStringList EmpresasDoAno(const QString& ano);
 

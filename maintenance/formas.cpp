@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 
 #include "uikit/kitmaskedits.h"
 
@@ -43,4 +44,11 @@ const QStringList& ItensMeses() {
     return r;
   }();
   return itens;
+}
+
+void FechaJanela(QWidget* form) {
+  if (auto* moldura = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+    moldura->close();
+  else
+    form->close();
 }

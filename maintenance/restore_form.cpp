@@ -159,6 +159,7 @@ TfrmRestore::TfrmRestore(QWidget* parent) : QWidget(parent) {
   connect(f2emp, &QAction::triggered, this, &TfrmRestore::edtEmpresaButtonClick);
 
   connect(btnProcura, &QToolButton::clicked, this, &TfrmRestore::cmbedtGeralButtonClick);
+  connect(cmbedtGeral, &QLineEdit::editingFinished, this, &TfrmRestore::cmbedtGeralExit);
   connect(btnEmpresa, &QToolButton::clicked, this, &TfrmRestore::edtEmpresaButtonClick);
   connect(edtEmpresa, &QLineEdit::textEdited, this, &TfrmRestore::edtEmpresaChange);
   connect(edtEmpresa, &QLineEdit::editingFinished, this, &TfrmRestore::edtEmpresaExit);
@@ -191,9 +192,28 @@ void TfrmRestore::cmbedtGeralButtonClick() {
   ListaArquivo(dlg.selectedFiles().first());
 }
 
+void TfrmRestore::cmbedtGeralExit() {
+  if (!cmbedtGeral->isModified()) return;  // the name a listing put there
+  cmbedtGeral->setModified(false);
+  const QString digitado = cmbedtGeral->text().trimmed();
+  if (digitado.isEmpty()) return;
+  QString arquivo = QDir::fromNativeSeparators(digitado);
+  if (arquivo.startsWith(QStringLiteral("~/"))) arquivo = QDir::homePath() + arquivo.mid(1);
+  if (QFileInfo(arquivo).isRelative() && !ultimaPasta.isEmpty())
+    arquivo = QDir(ultimaPasta).filePath(arquivo);
+  if (!QFileInfo(arquivo).isFile()) {
+    ui::MessageDlg(QStringLiteral("Arquivo não encontrado: ") + QDir::toNativeSeparators(arquivo),
+                   kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
+    cmbedtGeral->setFocus();
+    cmbedtGeral->selectAll();
+    return;
+  }
+  ListaArquivo(QFileInfo(arquivo).absoluteFilePath());
+}
+
 bool TfrmRestore::ListaArquivo(const QString& arquivo) {
   cmbedtGeral->setText(QFileInfo(arquivo).fileName());
-  edtPath->setText(arquivo.toUpper());
+  edtPath->setText(QDir::toNativeSeparators(arquivo));
   edtPath->setProperty("arquivo", arquivo);
   cklGeral->clear();
   analise_ = AnalisaCopia(arquivo);
@@ -378,7 +398,7 @@ void TfrmRestore::bbtnGeralCancelaClick() {
   if (restaurando_)
     cancelado_ = true;
   else
-    close();
+    FechaJanela(this);
 }
 
 void TfrmRestore::closeEvent(QCloseEvent* event) {

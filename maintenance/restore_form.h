@@ -42,6 +42,8 @@ class TfrmRestore : public QWidget {
   const TAnaliseCopia& Analise() const { return analise_; }
 
   void cmbedtGeralButtonClick();
+  // A path typed into the archive field (Enter or leaving it) lists that archive.
+  void cmbedtGeralExit();
   void edtEmpresaButtonClick();
   void edtEmpresaChange();
   void edtEmpresaExit();

@@ -600,9 +600,38 @@ void TCustomComboEdit::keyPressEvent(QKeyEvent* event) {
   if (ch == QChar(13) || ch == QChar(27)) event->ignore();
 }
 
+namespace {
+
+const char* const kClickEntered = "orbClickEntered";  // the focus came with this press
+
+// A click that enters the field leaves the cursor where typing can go: in a masked field not
+// past its first blank, and a full field (a pre-filled number, a one-character separator)
+// selected, so that what is typed replaces it instead of being refused.
+void PlaceClickCursor(QLineEdit* e, const TEditMaskInfo& mask) {
+  if (e->isReadOnly()) return;
+  if (!e->inputMask().isEmpty()) {
+    const QString shown = e->displayText();
+    int blank = -1;
+    for (int i = 0; i < shown.size() && blank < 0; ++i) {
+      const bool lit = i < int(mask.literal.size()) && mask.literal[i];
+      if (!lit && shown[i] == mask.blank) blank = i;
+    }
+    if (blank < 0)
+      e->selectAll();
+    else if (!e->hasSelectedText() && e->cursorPosition() > blank)
+      e->setCursorPosition(blank);
+    return;
+  }
+  if (!e->hasSelectedText() && e->maxLength() > 0 && e->text().size() >= e->maxLength())
+    e->selectAll();
+}
+
+}  // namespace
+
 void TCustomComboEdit::focusInEvent(QFocusEvent* event) {
   const bool wasFocused = focused_;
   focused_ = true;
+  setProperty(kClickEntered, event->reason() == Qt::MouseFocusReason);
   QLineEdit::focusInEvent(event);
   if (!wasFocused && event->reason() != Qt::PopupFocusReason) DoEnter();
 }
@@ -625,9 +654,10 @@ void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
   const bool left = DoExit();
   exiting_ = false;
   if (!left) {
-    // The value was refused: the user stays in the field.
+    // The value was refused: the user stays in the field, its text selected to retype.
     QLineEdit::focusOutEvent(event);
     setFocus(Qt::OtherFocusReason);
+    selectAll();
     return;
   }
   focused_ = false;
@@ -646,7 +676,12 @@ void TCustomComboEdit::mousePressEvent(QMouseEvent* event) {
     if (popupShown_) CloseUpPopup(false);
   }
   QLineEdit::mousePressEvent(event);
+  if (property(kClickEntered).toBool() && event->button() == Qt::LeftButton)
+    PlaceClickCursor(this, ParseEditMask(EditMask()));
+  setProperty(kClickEntered, false);
 }
+
+
 
 void TCustomComboEdit::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange) button_->setEnabled(isEnabled());

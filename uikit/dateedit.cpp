@@ -625,7 +625,17 @@ bool TCustomDateEdit::TextHasDate() const {
 }
 
 bool TCustomDateEdit::CheckDateOnExit() {
-  if (!CheckOnExit || !TextHasDate()) return true;
+  if (!TextHasDate()) return true;
+  if (!CheckOnExit) {
+    // A day the month has not (32/01, 30/02) or a half-typed date would be read as no date
+    // and the field emptied without a word: the user is told and stays to correct it.
+    QDate lida;
+    if (TextToDateFmtOk(dateEditFormat_, Text(), lida) && lida.isValid()) return true;
+    selectAll();
+    platform::ui::MessageDlg(QStringLiteral("Data inválida!"), QStringLiteral("ATENÇÃO !"),
+                             platform::ui::mtWarning, platform::ui::mbOK);
+    return false;
+  }
   try {
     SetDate(TextToDateFmt(dateEditFormat_, Text()));
     return true;

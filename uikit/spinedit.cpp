@@ -417,6 +417,16 @@ void TKitSpinEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
     return;
+  if (OnValidate && window()->isVisible() && !validating_) {
+    validating_ = true;
+    const bool aceito = OnValidate();
+    validating_ = false;
+    if (!aceito) {
+      selectAll();
+      setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
   const double v = Value();
   if (ClampSpinValue(v) != v) SetValue(v);  // the text is corrected to the bound
   if (OnExit) OnExit();

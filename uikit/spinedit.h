@@ -103,6 +103,9 @@ class TKitSpinEdit : public QLineEdit {
   std::function<void()> OnBottomClick;
   std::function<void()> OnEnter;
   std::function<void()> OnExit;
+  // Asked when the focus leaves, before the value is brought within the bounds: false keeps
+  // the user in the edit with what he typed (the handler told him why).
+  std::function<bool()> OnValidate;
   std::function<void(QChar& key)> OnKeyPress;
 
   virtual bool CharAllowed(QChar key) const;
@@ -129,6 +132,7 @@ class TKitSpinEdit : public QLineEdit {
   double increment_ = 1;
   TValueType valueType_ = vtInteger;
   bool changing_ = false;
+  bool validating_ = false;  // a message box of OnValidate takes the focus away
   QWidget* host_ = nullptr;
   TKitSpinButton* spinButton_ = nullptr;
   TKitUpDown* upDown_ = nullptr;

@@ -1,6 +1,8 @@
 #include "platform/ui/field_navigation.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -10,9 +12,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QMenu>
 #include <QToolButton>
 #include <algorithm>
 #include <vector>
+
+#include "platform/ui/tab_order.h"
 
 namespace platform::ui {
 namespace {
@@ -55,9 +60,9 @@ Kind KindOf(QWidget* w) {
         break;
     }
   }
-  if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-      qobject_cast<QAbstractItemView*>(w))
-    return Kind::Ignore;
+  // Memos, views and the kit's data grids (scroll areas of their own) move their own cursor
+  // with the arrows and take Enter themselves.
+  if (qobject_cast<QAbstractScrollArea*>(w)) return Kind::Ignore;
   if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) return Kind::List;
   if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) return Kind::Button;
   return Kind::Field;
@@ -116,6 +121,7 @@ void FieldNavigationHook::SetRole(QWidget* widget, Role role) {
 bool FieldNavigationHook::MoveFocus(QWidget* from, bool forward) {
   if (!from) return false;
   QWidget* form = FormOf(from);
+  if (form && !InStandardDialog(from)) OrderTabsByLayout(form);
   QWidget* w = from;
   // The focus chain is a ring over the whole window; one turn visits every widget.
   for (;;) {
@@ -144,7 +150,14 @@ bool FieldNavigationHook::NavigateKey(QWidget* focus, QKeyEvent* event) {
       forward = enter;
       break;
     case Kind::Button:
-      if (enter) return false;
+      if (enter) {
+        // A focused button is pressed by Enter, whether or not its form is a dialog that
+        // lets buttons take Enter themselves.
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        if (!button || !button->isEnabled()) return false;
+        button->click();
+        return true;
+      }
       forward = key == Qt::Key_Down;
       break;
     case Kind::Field:
@@ -156,11 +169,24 @@ bool FieldNavigationHook::NavigateKey(QWidget* focus, QKeyEvent* event) {
 }
 
 bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    // A form shows laid out: its tab order follows what the user sees.
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) && !qobject_cast<QMenu*>(w) &&
+        !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) && !InStandardDialog(w))
+      OrderTabsByLayout(w);
+    return false;
+  }
   if (event->type() != QEvent::KeyPress) return false;
   // A key climbs from the focus widget to its parents; only its first delivery counts.
   QWidget* focus = QApplication::focusWidget();
   if (!focus || watched != focus) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !InStandardDialog(focus)) {
+    // Pages and fields shown since the form opened take their places before Tab moves.
+    if (QWidget* form = FormOf(focus)) OrderTabsByLayout(form);
+  }
   const std::vector<KeyHookScope*>& scopes = Scopes();
   if (!scopes.empty()) {
     const KeyHandler& handler = scopes.back()->handler_;

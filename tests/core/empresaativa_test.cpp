@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QApplication>
 #include <QTableView>
+#include <QTest>
 
 #include "core/dmmain.h"
+#include "platform/ui/field_navigation.h"
 #include "tests/core/dadostemp_shell.h"
 
 namespace {
@@ -126,6 +129,35 @@ TEST_F(EmpresaAtivaTest, DialogSearchesByCodeOrNameAsTyped) {
   dlg.Escolhe();
   EXPECT_EQ(EmpresaAtual, "1200");
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+// "<Enter> ou <Duplo-Click>": Enter chooses the company the list shows, from the search box
+// (what was typed found it) or from the list (arrows moved to it), with the program's keys.
+TEST_F(EmpresaAtivaTest, EnterChoosesFromTheSearchBoxAndFromTheList) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0010", "ZETA", "2024");
+  d.Empresa("0120", "GAMA", "2024");
+  d.Empresa("1200", "GAMELA", "2024");
+  platform::ui::FieldNavigationHook::Install();
+  const struct {
+    const char* digitado;  // into the search box
+    int baixo;             // then Down presses (the first goes to the list)
+    const char* escolhida;
+  } casos[] = {{"GAMA", 0, "0120"}, {"", 2, "0120"}, {"", 3, "1200"}, {"1", 0, "1200"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.digitado) + " down " + std::to_string(c.baixo));
+    LimpaEmpresaAtiva();
+    TfrmAtivaEmpresa dlg(nullptr, "0010");
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.edtEmp->setFocus();
+    QTest::keyClicks(dlg.edtEmp, QString::fromLatin1(c.digitado));
+    for (int i = 0; i < c.baixo; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(EmpresaAtual, QString::fromLatin1(c.escolhida));
+  }
+  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 TEST_F(EmpresaAtivaTest, TypedTextSearchesAtOnce) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -21,6 +22,7 @@
 #include "assets/tabelas.h"
 #include "assets/depreciacao_form.h"
 #include "assets/lancamentos_form.h"
+#include "core/padraomanut.h"
 #include "core/zrtable.h"
 #include "journal/encerramento_form.h"
 #include "govfiles/sped_ecd_form.h"
@@ -29,6 +31,7 @@
 #include "govfiles/importa_lancamentos_form.h"
 #include "govfiles/layouts_form.h"
 #include "govfiles/layouts_importacao.h"
+#include "tests/common/tab_walk.h"
 #include "uikit/kitdbgrid.h"
 #include "uikit/kitmemds.h"
 #include "journal/transferencia_form.h"
@@ -1512,6 +1515,121 @@ TEST_F(AnoContabil, S13_EveryMenuCommandIsEnabled) {
   }
   EXPECT_EQ(desabilitados, semComando);
   Fecha(aberta);
+}
+
+// ---- Every form's tab order -----------------------------------------------------------------
+
+// Answers every box with its way out and walks every modal dialog instead of the user.
+class TAndaDialogos : public platform::ui::Responder {
+ public:
+  explicit TAndaDialogos(std::function<void(QWidget*, const QString&)> anda)
+      : anda_(std::move(anda)), anterior_(platform::ui::SetResponder(this)) {}
+  ~TAndaDialogos() override { platform::ui::SetResponder(anterior_); }
+  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
+    platform::ui::MessageReply resposta;
+    if (r.kind == platform::ui::MessageRequest::Kind::Dialog && r.dialog) {
+      Ativa(*r.dialog);
+      anda_(r.dialog, QString::fromLatin1(r.dialog->metaObject()->className()) + " " +
+                          r.dialog->windowTitle());
+      r.dialog->hide();
+      resposta.result = QDialog::Rejected;
+      return resposta;
+    }
+    resposta.result = r.escapeResult != platform::ui::mrNone ? r.escapeResult : r.defaultResult;
+    if (r.kind == platform::ui::MessageRequest::Kind::Input) resposta.result = platform::ui::mrCancel;
+    return resposta;
+  }
+
+ private:
+  std::function<void(QWidget*, const QString&)> anda_;
+  platform::ui::Responder* anterior_;
+};
+
+TEST_F(AnoContabil, S14_EveryFormsTabOrderFollowsItsFieldsAsLaidOut) {
+  QStringList faltas, andadas;
+  std::function<void(QWidget*, const QString&)> anda = [&](QWidget* form, const QString& nome) {
+    andadas << nome;
+    auto avalia = [&](const QString& onde) {
+      for (const QString& p : tabwalk::PassosParaTras(tabwalk::Cadeia(form)))
+        faltas << onde + ": " + p;
+    };
+    avalia(nome);
+    // Each page as the user reaches it: its tab, then Tab into its fields.
+    for (QTabWidget* abas : form->findChildren<QTabWidget*>()) {
+      if (!abas->isVisibleTo(form)) continue;
+      for (int i = 0; i < abas->count(); ++i) {
+        if (!abas->isTabEnabled(i) || !abas->isTabVisible(i)) continue;
+        abas->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        abas->tabBar()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(abas->tabBar(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        avalia(nome + " / " + abas->tabText(i));
+      }
+    }
+  };
+  TAndaDialogos dialogos(anda);
+  // Commands that reach outside the station (the maker's web service, e-mail) stay shut.
+  const QStringList fora = {"mnuSuporte", "Avisodeatualizao1", "mnuSendMail", "mnuConteudo"};
+  // The names first: a command may rebuild the menu it came from.
+  QStringList itens;
+  for (QAction* a : AcoesMenu(Programa().Principal().MainMenu))
+    if (!a->isSeparator() && !a->menu() && !a->objectName().isEmpty()) itens << a->objectName();
+  for (const QString& nome : itens) {
+    const TItemMenu* item = ItemMenuPrincipal(nome);
+    QAction* a = frmTorvik->ItemMenu(nome);
+    if (!a || !a->isEnabled() || !item || item->oculto || item->padrao == TPadrao::Proprio ||
+        fora.contains(item->nome))
+      continue;
+    SCOPED_TRACE(item->nome.toStdString());
+    QList<QPointer<QWidget>> antes;
+    for (QWidget* w : QApplication::topLevelWidgets()) antes << w;
+    a->trigger();
+    QCoreApplication::processEvents();
+    QList<QPointer<QMdiSubWindow>> subs;
+    for (QMdiSubWindow* sub : frmTorvik->mdiArea->subWindowList()) subs << sub;
+    for (const QPointer<QMdiSubWindow>& sub : subs) {
+      if (!sub || !sub->widget()) continue;
+      QPointer<QWidget> form = sub->widget();
+      anda(form, QString::fromLatin1(form->metaObject()->className()));
+      // A register's edit dialog, for a new record and for the first one.
+      for (const char* acao : {"mnuIncluir", "mnuAlterar"}) {
+        auto* manut = qobject_cast<TfrmPadraoManut*>(form.data());
+        if (!manut) break;
+        QAction* x = acao[3] == 'I' ? manut->mnuIncluir : manut->mnuAlterar;
+        if (x->isEnabled() && x->isVisible()) {
+          x->trigger();
+          QCoreApplication::processEvents();
+        }
+      }
+      if (form) Fecha(form);
+    }
+    QList<QPointer<QWidget>> novas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (!antes.contains(w)) novas << w;
+    for (const QPointer<QWidget>& w : novas)
+      if (w && w->isVisible() && !qobject_cast<QMenu*>(w.data()) &&
+          w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup) {
+        anda(w, QString::fromLatin1(w->metaObject()->className()));
+        if (w) Fecha(w);
+      }
+  }
+  EXPECT_GT(andadas.size(), 60);
+  // Still out of order, each a report page or a page reached by the form's own page flip
+  // (named in the README); any other form out of order, or one of these mended, shows here.
+  const QStringList conhecidas = {
+      "TfrmEmpresasCon / &Relatório: QCheckBox -> qt_tabwidget_tabbar",
+      "QDialog Cadastro de Empresas / Co&mplementos: bbtnCancela -> dbedtCodigo",
+      "TfrmLancamentoPadraoCon / &Relatório: cboEmpresaRel -> qt_tabwidget_tabbar",
+      "TfrmIndicesMoedasValoresCon / &Relatório: cboCodFim -> qt_tabwidget_tabbar",
+      "TfrmLalurPlanoCon / &Relatório: ckbOpc2 -> qt_tabwidget_tabbar",
+      "TfrmBensCon / &Relatório: QRadioButton -> qt_tabwidget_tabbar",
+      "TfrmBaixaBensCon / &Relatório: cbedtContaFim -> qt_tabwidget_tabbar",
+      "QDialog Exportação de Saldos / Movimentos: 0001 - PADARIA BOM GRAO LTDA: QPushButton -> "
+      "QRadioButton",
+      "TfrmBackup / &Empresa: QComboBox -> qt_tabwidget_tabbar",
+  };
+  EXPECT_EQ(faltas, conhecidas) << faltas.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

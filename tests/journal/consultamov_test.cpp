@@ -4,6 +4,10 @@
 // its PDF (texts by pdftotext, the chart by pdfimages).
 #include "journal/consultamov.h"
 
+#include <functional>
+#include <QTest>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -346,6 +350,41 @@ TEST_F(ConsultaMovTest, TheHeadsRuleIsALineOnPaperAndDashesInExports) {
     }
     EXPECT_EQ(linhas, c.tracos == 0 ? 1 : 0);
     EXPECT_EQ(tracos, QString(c.tracos, '-'));
+  }
+}
+
+// In the main window's workspace the detail window closes by every way out: OK, Sair, Esc,
+// its frame's close box and "Fechar todas".
+TEST_F(ConsultaMovTest, TheDetailWindowClosesInTheWorkspaceByEveryWayOut) {
+  QMdiArea area;
+  area.resize(1000, 700);
+  area.show();
+  const struct {
+    const char* como;
+    std::function<void(TfrmConsultaMovimentoCad&, QMdiSubWindow&)> fecha;
+  } casos[] = {
+      {"OK", [](auto& w, auto&) { QTest::mouseClick(w.bbtnOk, Qt::LeftButton); }},
+      {"Sair", [](auto& w, auto&) { w.mnuSair->trigger(); }},
+      {"Esc", [](auto& w, auto&) { QTest::keyClick(&w, Qt::Key_Escape); }},
+      {"close box", [](auto&, auto& sub) { sub.close(); }},
+      {"Fechar todas", [&area](auto&, auto&) { area.closeAllSubWindows(); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.como);
+    auto* w = Janela(kCaixa).release();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = area.addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    QCoreApplication::processEvents();
+    QPointer<QMdiSubWindow> vivo(sub);
+    c.fecha(*w, *sub);
+    for (int i = 0; i < 5 && vivo; ++i) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(vivo);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
   }
 }
 

@@ -488,3 +488,29 @@ TEST_F(LancamentosFormTest, TypedDocumentAndTotalOpenTheEntryArea) {
   EXPECT_TRUE(form->bbtnOk->isEnabled());
   EXPECT_EQ(QApplication::focusWidget(), form->spinDia);
 }
+
+// A day the month has not is refused with a message and keeps the focus, never brought down
+// to the month's last day; a day it has goes on.
+TEST_F(LancamentosFormTest, ADayTheMonthHasNotIsRefusedNotClamped) {
+  platform::ui::FieldNavigationHook::Install();
+  Abre();
+  ScopedResponder r(LancamentosFormFalha);
+  form->cmbedtNumDoc->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClicks(form->cmbedtNumDoc, "8");
+  r.Expect(mrYes).WithText(kDocInexistente);
+  QTest::keyClick(form->cmbedtNumDoc, Qt::Key_Return);
+  QTest::keyClicks(form->medtSomaDocs, "10,00");
+  QTest::keyClick(form->medtSomaDocs, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), form->spinDia);
+  const int ultimo = int(form->spinDia->MaxValue);
+  r.Expect(mrOk).WithText("Data inválida!");
+  // Two digits move on by themselves: the move is refused.
+  QTest::keyClicks(form->spinDia, QString::number(ultimo + 1));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), form->spinDia);
+  EXPECT_EQ(form->spinDia->text(), QString::number(ultimo + 1));
+  EXPECT_EQ(r.Pending(), 0);
+  platform::ui::FieldNavigationHook::Uninstall();
+}

@@ -12,6 +12,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "arvore_teste.h"
 #include "core/zrtable.h"
@@ -21,6 +25,7 @@
 #include "maintenance/reindexa_form.h"
 #include "maintenance/restore_form.h"
 #include "platform/os/registry.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "uikit/kitlists.h"
 
@@ -74,13 +79,16 @@ TEST_F(FormsTest, BackupWindowWritesTestedArchiveAndRemembersFolder) {
   // Tables the catalogue keeps in the root and the data directory are offered too.
   EXPECT_EQ(frm.cklGeral->findItems("GEPL", Qt::MatchStartsWith).size(), 1);
   EXPECT_EQ(frm.cklSistema->findItems("LAPL", Qt::MatchStartsWith).size(), 1);
-  // GECE and CTUS exist; the other eight general tables are named as missing first.
+  // GECE and CTUS exist; the other general tables were never made (no part of the program
+  // used them yet), so nothing is missing and no box comes before the destination.
   ui::ScopedResponder r(Falha);
-  r.Expect(ui::mrYes).WithTextContaining("GESR.DBF");
   r.ExpectDialog(Escolhe(arvore.Tmp() + "copia.bak"));
-  r.ExpectDialog([](QDialog& d) {
+  r.ExpectDialog([&](QDialog& d) {
     auto& ok = static_cast<TfrmBackupOK&>(d);
-    EXPECT_EQ(ok.lblFileName->text(), "COPIA.ZIP");
+    // The name and folder as they are on the disk, not in capitals.
+    EXPECT_EQ(ok.lblFileName->text(), "copia.ZIP");
+    EXPECT_EQ(ok.lblPath->text(), "Caminho: " + QDir::toNativeSeparators(arvore.Tmp()));
+    EXPECT_FALSE(ok.lblFaltando->isVisibleTo(&ok));
     EXPECT_EQ(ok.lblLevel->text(), QStringLiteral("Nível de Compactação: %1").arg(kNivelCopia));
     EXPECT_EQ(ok.lblCount->text(), "Total de arquivos: 2");
     return int(QDialog::Accepted);
@@ -101,7 +109,6 @@ TEST_F(FormsTest, BackupWindowWritesTestedArchiveAndRemembersFolder) {
   frm.cbxMesFim->setCurrentIndex(5);
   Retrato(frm, "backup_empresa");
   frm.medtAno->setText("2006");  // typed after listing: the listed year is the one saved
-  r.Expect(ui::mrYes).WithTextContaining("CGCC.DBF");
   r.ExpectDialog([&](QDialog& d) {
     EXPECT_TRUE(static_cast<QFileDialog&>(d).selectedFiles().value(0).endsWith("CTBEMP-0001-2005.ZIP"));
     return Escolhe(arvore.Tmp() + "CTBEMP-0001-2005.ZIP")(d);
@@ -119,7 +126,6 @@ TEST_F(FormsTest, BackupCancelEndsCleanlyAndKeepsOldArchive) {
   frm.show();
   frm.pgcBackup->setCurrentIndex(1);
   ui::ScopedResponder r(Falha);
-  r.Expect(ui::mrYes);  // missing system tables
   r.ExpectDialog([&](QDialog& d) {
     // The user presses Cancel while the archive is written.
     QObject::connect(frm.pgbSist, &QProgressBar::valueChanged, &frm, [&] { frm.bbtnCancSis->click(); });
@@ -174,6 +180,84 @@ TEST_F(FormsTest, RestoreRefusesHostileArchiveAndDescribesEntries) {
   EXPECT_EQ(DescricaoArquivoCopia("cgla07.dbf"), "CGLA07.DBF - LANÇAMENTOS MENSAIS: Julho.");
   EXPECT_EQ(DescricaoArquivoCopia("cglc03.dbf"), "CGLC03.DBF - LANÇAMENTOS - CENTRO DE CUSTO: Março.");
   EXPECT_EQ(DescricaoArquivoCopia("xyzw.dbf"), "");
+}
+
+TEST_F(FormsTest, RestoreListsAnArchiveTypedWithItsPathAndEnter) {
+  const QString zip = arvore.Tmp() + "Copias/CtbEmp-0001-2005.zip";
+  QDir().mkpath(arvore.Tmp() + "Copias");
+  GravaCopia(zip, ConteudoCopiaEmpresa("0001", "2005", 1, 12, Estruturas), {});
+  ui::FieldNavigationHook::Install();
+  TfrmRestore frm;
+  frm.show();
+  QApplication::setActiveWindow(&frm);
+  ui::ScopedResponder r(Falha);
+  // A name that is not there is refused and the field keeps the focus.
+  frm.cmbedtGeral->setFocus();
+  QTest::keyClicks(frm.cmbedtGeral, arvore.Tmp() + "nada.zip");
+  r.Expect(ui::mrOk).WithTextContaining("Arquivo não encontrado");
+  QTest::keyClick(frm.cmbedtGeral, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), frm.cmbedtGeral);
+  EXPECT_EQ(frm.cklGeral->topLevelItemCount(), 0);
+  frm.cmbedtGeral->selectAll();
+  QTest::keyClicks(frm.cmbedtGeral, zip);
+  QTest::keyClick(frm.cmbedtGeral, Qt::Key_Return);
+  EXPECT_EQ(frm.cklGeral->topLevelItemCount(), int(frm.Analise().entradas.size()));
+  EXPECT_GT(frm.cklGeral->topLevelItemCount(), 0);
+  // The path as it is on the disk, its capitals and small letters kept.
+  EXPECT_EQ(frm.edtPath->text(), QDir::toNativeSeparators(zip));
+  EXPECT_EQ(frm.cmbedtGeral->text(), "CtbEmp-0001-2005.zip");
+  EXPECT_EQ(r.Pending(), 0);
+  ui::FieldNavigationHook::Uninstall();
+}
+
+// Fechar and Cancela close the whole window in the main window's workspace: no empty frame
+// is left to swallow the shortcuts.
+TEST_F(FormsTest, FecharAndCancelaLeaveNoEmptyFrame) {
+  QMdiArea area;
+  area.resize(900, 600);
+  area.show();
+  ui::ScopedResponder r(Falha);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    QWidget* form = i == 0 ? static_cast<QWidget*>(new TfrmBackup) : new TfrmRestore;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = area.addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    QApplication::processEvents();
+    QPushButton* botao = i == 0 ? static_cast<TfrmBackup*>(form)->bbtnGeralCancela
+                                : static_cast<TfrmRestore*>(form)->bbtnGeralCancela;
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+  }
+}
+
+TEST(BackupFaltando, OnlyWhatTheInstallationAlwaysHasIsNamed) {
+  QTemporaryDir programa;
+  ASSERT_TRUE(QDir().mkpath(programa.path() + "/TabelasIniciais/Geral"));
+  ASSERT_TRUE(QDir().mkpath(programa.path() + "/TabelasIniciais/Dados"));
+  for (const char* f : {"/TabelasIniciais/Geral/GECD.DBF", "/TabelasIniciais/Dados/CGGP.DBF"}) {
+    QFile arq(programa.path() + f);
+    ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+  }
+  const struct {
+    const char* faltando;
+    bool nomeado;
+  } casos[] = {
+      {"GECD.DBF", true},                    // shipped filled: copied in at every start
+      {"CONTABIL/CGGP.DBF", true},           // shipped to the data directory
+      {"GESR.DBF", false},                   // made on its first use
+      {"CONTABIL/LAPL.DBF", false},          // the same in the data directory
+      {"0001/CGCC.DBF", false},              // a company table never used
+      {"0001/2005/CGPC.DBF", false},         // a year table never used
+      {"0001/2005/CGLC04.DBF", true},        // a month that has other files lost this one
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.faltando);
+    EXPECT_EQ(FaltandoDaInstalacao({c.faltando}, programa.path()).size(), c.nomeado ? 1 : 0);
+  }
 }
 
 TEST(BackupTarget, ExtensionBecomesZip) {

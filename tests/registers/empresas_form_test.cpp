@@ -2,6 +2,7 @@
 // refusals of the dialog, editing, the delete confirmation and the listing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,10 +18,12 @@
 #include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/empresas.h"
 #include "registers/empresas_form.h"
 #include "registers/socios_form.h"
+#include "tests/common/tab_walk.h"
 #include "tests/core/dadostemp_shell.h"
 #include "tests/registers/empresas_fixture.h"
 #include "tests/core/preview_textos.h"
@@ -52,6 +55,52 @@ class EmpresasFormTest : public ::testing::Test {
   TDadosTemp d;
   TdmMain dm;
 };
+
+// The company form typed from the keyboard: Tab walks each page's fields as laid out, from
+// the short name to the year and the address, from the district to the CEP.
+TEST_F(EmpresasFormTest, TabWalksEachPageAsLaidOut) {
+  platform::ui::FieldNavigationHook::Install();
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    cad.dbedtCodigo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(cad.dbedtCodigo, "7");
+    QTest::keyClick(cad.dbedtCodigo, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), cad.dbedtNome);
+    QTest::keyClicks(cad.dbedtNome, "alfa");
+    QStringList nomes;
+    for (QWidget* c : tabwalk::CaminhadaTeclas(cad.dbedtNome, 13)) nomes << c->objectName();
+    EXPECT_EQ(nomes.mid(0, 13),
+              QStringList({"dbedtNome", "qt_tabwidget_tabbar", "dbedtNomeRed", "cboAno",
+                           "dbedtEndereco", "dbedtNumero", "dbedtComplem", "dbedtBairro",
+                           "dbedtCep", "dbedtCodMun", "dbedtDistrito", "dbedtSubDist",
+                           "dbedtDDD"}))
+        << nomes.join(' ').toStdString();
+    // A click on another field takes the focus there; the number left behind is zero-filled.
+    cad.pgcEmpresa->setCurrentIndex(0);
+    cad.dbedtNumero->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(cad.dbedtNumero, "100");
+    QTest::mouseClick(cad.dbedtBairro, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtBairro);
+    QTest::keyClicks(cad.dbedtBairro, "centro");
+    EXPECT_EQ(cad.dbedtBairro->Text(), "CENTRO");
+    EXPECT_TRUE(cad.dbedtComplem->Text().isEmpty());
+    EXPECT_EQ(cad.dbedtNumero->Text(), "00100");
+    // Back into the filled number from the keyboard: what is typed replaces it.
+    cad.dbedtBairro->setFocus();
+    QTest::keyClick(cad.dbedtBairro, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), cad.dbedtNumero);
+    QTest::keyClicks(cad.dbedtNumero, "25");
+    EXPECT_EQ(cad.dbedtNumero->Text(), "25");
+    cad.dbedtNome->setFocus();
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    QTest::keyClick(cad.dbedtNome, Qt::Key_Escape);
+  });
+  w.mnuIncluir->trigger();
+  platform::ui::FieldNavigationHook::Uninstall();
+}
 
 TEST_F(EmpresasFormTest, InsertStoresTheCompanyAndItsFolders) {
   TfrmEmpresasCon w;

@@ -2,6 +2,7 @@
 // the delete rules through the window, and the account edit typed as a user would.
 #include "registers/plano_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -10,9 +11,11 @@
 #include "core/empresaativa.h"
 #include "core/padroes.h"
 #include "platform/db/datasource.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/contas_form.h"
 #include "registers/planoarvore.h"
+#include "tests/common/tab_walk.h"
 #include "tests/registers/plano_fixture.h"
 #include "uikit/kitdbedits.h"
 #include "uikit/kitdbgrid.h"
@@ -172,6 +175,36 @@ TEST_F(PlanoJanela, AccountEditChecksTheCodeAndTheReducedCodeAtOk) {
   EXPECT_EQ(w.tab->State(), dsInsert);
   w.tab->Cancel();
   DataSourceAtual = nullptr;
+}
+
+// From the name Tab goes through the reduced code, its auxiliary part and the SPED account to
+// OK, as the fields are laid out (they were made after OK and were skipped).
+TEST_F(PlanoJanela, AccountFormTabsThroughItsFieldsAsLaidOut) {
+  PlanoPequeno();
+  platform::ui::FieldNavigationHook::Install();
+  TfrmPlanoCECon w;
+  ScopedResponder r(FalhaMensagem);
+  w.tab->Insert();
+  DataSourceAtual = w.ds;
+  {
+    TfrmPlanoCECad f(w.Contexto, &w);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    // An analytic account: its reduced code and SPED account are shown.
+    f.dbedtCodigo->SetText("1110100003");
+    ASSERT_TRUE(f.VerificaCodigo());
+    ASSERT_EQ(f.lblTipo->text(), "ANALÍTICA");
+    f.dbedtNome->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.dbedtNome, "caixa filial");
+    QStringList nomes;
+    for (QWidget* c : tabwalk::CaminhadaTeclas(f.dbedtNome, 8)) nomes << c->objectName();
+    EXPECT_EQ(nomes.mid(0, 5), QStringList({"dbedtNome", "dbedtAcesso", "dbedtAuxiliar",
+                                             "dbedtContaSped", "bbtnOk"}));
+    QApplication::focusWidget()->clearFocus();
+  }
+  w.tab->Cancel();
+  DataSourceAtual = nullptr;
+  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 }  // namespace

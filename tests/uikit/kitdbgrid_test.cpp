@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <functional>
 
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "uikit/kitmemds.h"
 #include "widget_input.h"
@@ -539,6 +541,62 @@ TEST(KitDBGridMemoTest, AMemoCellOpensAnEditorOnlyWithBothTextEvents) {
   obs->OnSetText = [](TField& f, const QString& text) { f.SetAsString(text); };
   kittest::KeyClick(&grid, Qt::Key_F2);
   EXPECT_TRUE(grid.EditorMode());
+}
+
+}  // namespace
+
+namespace {
+
+// The grid keys as the program has them: with the form's field navigation hook installed,
+// which must leave the grid's own keys alone.
+class KitDBGridKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ui::FieldNavigationHook::Install();
+    ds_.FieldDefs().Add(QStringLiteral("CODIGO"), ftString, 5);
+    ds_.FieldDefs().Add(QStringLiteral("NOME"), ftString, 20);
+    ds_.Open();
+    for (int i = 0; i < 60; ++i) ds_.AppendRecord({Code(i), QStringLiteral("Conta %1").arg(i)});
+    ds_.First();
+    ShowGrid(grid_, source_, 420, 320);
+  }
+  void TearDown() override { platform::ui::FieldNavigationHook::Uninstall(); }
+  int Current() { return ds_.FieldByName(QStringLiteral("CODIGO"))->AsString().toInt(); }
+
+  TKitMemoryData ds_;
+  TDataSource source_{&ds_};
+  TKitDBGrid grid_;
+};
+
+TEST_F(KitDBGridKeysTest, ArrowsPagesAndCtrlHomeEndMoveTheCursor) {
+  // PageDown moves a screen of rows: more than one.
+  QTest::keyClick(&grid_, Qt::Key_PageDown);
+  const int pagina = Current();
+  ASSERT_GT(pagina, 1);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int from, to;
+  } cases[] = {
+      {Qt::Key_Down, Qt::NoModifier, 0, 1},
+      {Qt::Key_Down, Qt::NoModifier, 10, 11},
+      {Qt::Key_Up, Qt::NoModifier, 10, 9},
+      {Qt::Key_Up, Qt::NoModifier, 0, 0},
+      {Qt::Key_PageDown, Qt::NoModifier, 0, pagina},
+      {Qt::Key_PageUp, Qt::NoModifier, 30, 30 - pagina},
+      {Qt::Key_End, Qt::ControlModifier, 5, 59},
+      {Qt::Key_Home, Qt::ControlModifier, 40, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString() + " from " +
+                 std::to_string(c.from));
+    ds_.First();
+    ds_.MoveBy(c.from);
+    grid_.setFocus();
+    QTest::keyClick(&grid_, c.key, c.mods);
+    EXPECT_EQ(Current(), c.to);
+    EXPECT_EQ(QApplication::focusWidget(), &grid_);  // the keys are the grid's, not a move
+  }
 }
 
 }  // namespace
