@@ -89,14 +89,16 @@ bool TXdDBFLocks::HoldTable(TProxyStream& table) {
   return tableHeld_;
 }
 
-void TXdDBFLocks::ReleaseTable(TProxyStream& table) {
+void TXdDBFLocks::ReleaseTable(TProxyStream& table, const std::vector<uint32_t>& alsoKept) {
   if (!tableHeld_) return;
   tableHeld_ = false;
   // The bytes still counted as held stay locked: only the gaps between them are released.
   std::vector<int64_t> kept;
   for (uint32_t n : records_) kept.push_back(*RecordLockOffset(LockProtocol, n));
+  for (uint32_t n : alsoKept) kept.push_back(*RecordLockOffset(LockProtocol, n));
   if (headerLocked_) kept.push_back(*HeaderLockOffset(LockProtocol));
   std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
   int64_t from = 0;
   for (int64_t at : kept) {
     if (at > from) table.Unlock(from, at - from);

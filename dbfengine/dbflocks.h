@@ -74,8 +74,9 @@ class TXdDBFLocks {
   // every record byte, taken without waiting. While it is held the record and header locks
   // above are bookkeeping alone: no other writer of the protocol can come between. Release
   // lets go of it, keeping the bytes of the records and header still counted as held.
+  // alsoKept: records whose bytes the owner locked by other means and still holds.
   bool HoldTable(TProxyStream& table);
-  void ReleaseTable(TProxyStream& table);
+  void ReleaseTable(TProxyStream& table, const std::vector<uint32_t>& alsoKept = {});
   bool TableHeld() const { return tableHeld_; }
 
   bool IsRecordLocked(uint32_t recNo) const;

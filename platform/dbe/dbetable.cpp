@@ -142,10 +142,9 @@ TTable::~TTable() {
   } catch (...) {
   }
   try {
-    ReleaseHold();
+    ReleaseHold();  // touches the thread's scope state only when held
   } catch (...) {
   }
-  syncscope_internal::Unhold(this);
   if (inScope_) syncscope_internal::Leave(this);
   simpleKeys_.clear();
   keyFields_.clear();
@@ -268,6 +267,7 @@ void TTable::InternalClose() {
     inScope_ = false;
   }
   editLockRec_ = 0;
+  directLocks_.clear();  // they go with the handle
   rangeActive_ = false;
   TXdDbfTable::InternalClose();
 }
@@ -462,12 +462,7 @@ bool TTable::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
   if (kept != heldRecords_.end()) {
     std::memcpy(buffer, kept->second.data(), size_t(len));
   } else {
-    // One positioned read where the file is on disk: a post reads its row once or twice.
-    const bool onDisk =
-        Proxy().ProxyStreamType() == dbfengine::TProxyStreamType::pstFile && Proxy().Handle() >= 0;
-    if (onDisk ? ::pread(Proxy().Handle(), buffer, size_t(len), off_t(pos)) != len
-               : Proxy().Seek(pos, 0) < 0 || Proxy().Read(buffer, len) != len)
-      return false;
+    if (Proxy().Seek(pos, 0) < 0 || Proxy().Read(buffer, len) != len) return false;
     DecryptRecord(recNo, reinterpret_cast<uint8_t*>(buffer));
     if (held_) {
       if (heldRecords_.size() >= kHeldRecordsMax) heldRecords_.clear();
@@ -732,15 +727,16 @@ bool TTable::AcquireRecordLock(uint32_t recNo) {
   if (!AccessMode().IsShared() || recNo == 0) return false;
   const auto offset = dbfengine::RecordLockOffset(LockProtocol(), recNo);
   if (!offset) return false;
-  // Counted with the table's locks: a hold that ends keeps it, the record's write releases it.
-  bool ok = Locks().TableHeld() || Locks().IsRecordLocked(recNo);
+  // Listed, so that a batch hold that ends keeps it; the record's write releases it.
+  bool ok = Locks().TableHeld();
   const int attempts = std::max(1, WaitBusyRes());
   for (int i = 0; i < attempts && !ok; ++i) {
     ok = Proxy().Lock(*offset, 1);
     if (!ok && i + 1 < attempts) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (!ok) throw EDbeError(TDbeErrorKind::RecordLocked, "record " + std::to_string(recNo));
-  MutableLocks().AdoptRecordLock(recNo);
+  if (std::find(directLocks_.begin(), directLocks_.end(), recNo) == directLocks_.end())
+    directLocks_.push_back(recNo);
   return true;
 }
 
@@ -752,10 +748,8 @@ void TTable::UnlockRecord(uint32_t recNo) {
   if (recNo == editLockRec_) return;  // the edit in progress keeps its lock
   const auto offset = dbfengine::RecordLockOffset(LockProtocol(), recNo);
   if (!offset || !AccessMode().IsShared() || !Proxy().IsOpen()) return;
-  if (Locks().IsRecordLocked(recNo))
-    MutableLocks().UnlockRecord(Proxy(), recNo);
-  else if (!Locks().TableHeld())  // a hole in the hold would let another writer in
-    Proxy().Unlock(*offset, 1);
+  ForgetDirectLock(recNo);
+  if (!Locks().TableHeld()) Proxy().Unlock(*offset, 1);  // a hole in a hold lets writers in
 }
 
 void TTable::InternalEdit() {
@@ -784,6 +778,7 @@ void TTable::DeleteRecallRecord(bool doDelete) {
   if (n && State() == dsBrowse) AcquireRecordLock(n);
   TXdDbfTable::DeleteRecallRecord(doDelete);
   heldRecords_.erase(n);
+  ForgetDirectLock(n);
   editLockRec_ = 0;  // released with the write, whether taken here or by an edit
   if (!deleting_) Written(wfData);
 }
@@ -809,12 +804,8 @@ void TTable::DoAfterDelete() {
 void TTable::ReleaseEditLock() {
   if (!editLockRec_) return;
   const auto offset = dbfengine::RecordLockOffset(LockProtocol(), editLockRec_);
-  if (offset && Proxy().IsOpen()) {
-    if (Locks().IsRecordLocked(editLockRec_))
-      MutableLocks().UnlockRecord(Proxy(), editLockRec_);
-    else if (!Locks().TableHeld())
-      Proxy().Unlock(*offset, 1);
-  }
+  ForgetDirectLock(editLockRec_);
+  if (offset && Proxy().IsOpen() && !Locks().TableHeld()) Proxy().Unlock(*offset, 1);
   editLockRec_ = 0;
 }
 
@@ -849,6 +840,7 @@ void TTable::InternalPost() {
   if (keysKept_) {
     TXdDbfTable::InternalPost();
     editLockRec_ = 0;
+    ForgetDirectLock(n);
     KeepWritten(n, written);
     return;
   }
@@ -862,6 +854,7 @@ void TTable::InternalPost() {
   });
   // The base released the record lock with the write.
   editLockRec_ = 0;
+  ForgetDirectLock(n);
   KeepWritten(n, written);
 }
 
@@ -885,6 +878,11 @@ const QString& TTable::HoldKey() {
 TMdxFile* TTable::IndexFile() const {
   auto* bag = defs_->Count() ? static_cast<TXdMDXBag*>(defs_->Items(0)) : nullptr;
   return bag ? bag->File() : nullptr;
+}
+
+void TTable::ForgetDirectLock(uint32_t recNo) {
+  directLocks_.erase(std::remove(directLocks_.begin(), directLocks_.end(), recNo),
+                     directLocks_.end());
 }
 
 void TTable::KeepWritten(uint32_t recNo, TRecordBuffer buffer) {
@@ -946,7 +944,7 @@ void TTable::ReleaseHold() {
     }
     f->Unlock();
   }
-  if (Proxy().IsOpen()) MutableLocks().ReleaseTable(Proxy());
+  if (Proxy().IsOpen()) MutableLocks().ReleaseTable(Proxy(), directLocks_);
   if (failure) std::rethrow_exception(failure);
   if (written_ & wfIndex) Written(wfIndex);
 }
@@ -980,6 +978,7 @@ void TTable::DoAfterPost() {
 
 void TTable::FlushBuffers() {
   if (!Active()) return;
+  ReleaseHold();  // its index pages go to the file first, so that the sync below covers them
   FlushIndexes();
   written_ = wfData | wfIndex | wfMemo;
   SyncWritten();

@@ -273,6 +273,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   std::unordered_map<uint32_t, std::string> heldRecords_;  // plain images read or written held
   // A record written under the hold: kept as buffer holds it when it still is that record.
   void KeepWritten(uint32_t recNo, TRecordBuffer buffer);
+  // Record locks taken here rather than by the base (edits, LockRecord), while held.
+  std::vector<uint32_t> directLocks_;
+  void ForgetDirectLock(uint32_t recNo);
 
   // ---- durability (syncscope.h) ----
   friend class TSyncScope;

@@ -24,9 +24,12 @@ namespace {
 
 // The scopes of one thread: how deep they nest, the tables written inside them and the
 // failed syncs of tables closed before the end.
+// Batch scopes open on this thread: a plain value, which tables closed while the program ends
+// (after the thread's state is gone) can still read.
+thread_local int batchDepth = 0;
+
 struct TScopeState {
   int depth = 0;
-  int batchDepth = 0;
   std::vector<TTable*> tables;
   std::string errors;
   std::vector<TTable*> holders;  // tables holding themselves for the batch
@@ -115,7 +118,7 @@ TSyncScope::TSyncScope() : uncaught_(std::uncaught_exceptions()) {
 
 TSyncScope::TSyncScope(TBatch) : batch_(true), uncaught_(std::uncaught_exceptions()) {
   ++State().depth;
-  ++State().batchDepth;
+  ++batchDepth;
 }
 
 TSyncScope::~TSyncScope() noexcept(false) {
@@ -139,7 +142,7 @@ void TSyncScope::End() {
   if (ended_) return;
   ended_ = true;
   TScopeState& s = State();
-  if (batch_ && --s.batchDepth == 0) {
+  if (batch_ && --batchDepth == 0) {
     // The held tables write their index pages and let go before the files are synced.
     while (!s.holders.empty()) {
       try {
@@ -191,7 +194,7 @@ std::string SyncFiles(const std::vector<std::pair<int, QString>>& files) {
 }
 
 bool InBatch() {
-  return State().batchDepth > 0;
+  return batchDepth > 0;
 }
 
 bool MayHold() {

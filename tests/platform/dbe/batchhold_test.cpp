@@ -109,7 +109,9 @@ TEST_F(BatchHold, AStationPostingWhileABatchRunsGetsInAndNothingIsLost) {
       Sum(t, QString("C%1").arg(posted % 50), 1);
       Sum(t, "PAR", 1);
       ++posted;
-      if (!started) ASSERT_EQ(write(ready[1], "x", 1), 1);
+      if (!started) {
+        ASSERT_EQ(write(ready[1], "x", 1), 1);
+      }
       started = true;
     }
   }
