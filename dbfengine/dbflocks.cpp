@@ -72,6 +72,39 @@ void TXdDBFLocks::Reset() {
   records_.clear();
   headerLocked_ = false;
   memoLocked_ = false;
+  tableHeld_ = false;
+}
+
+namespace {
+
+// lpDB4Lock's bytes: record n at 0xEFFFFFFE - n (n >= 1), the header at 0xEFFFFFFF.
+constexpr int64_t kDb4TableEnd = int64_t{0xF0000000};
+
+}  // namespace
+
+bool TXdDBFLocks::HoldTable(TProxyStream& table) {
+  if (tableHeld_) return true;
+  if (LockProtocol != LockProtocolType::lpDB4Lock || !LocksNeeded(table)) return false;
+  tableHeld_ = table.Lock(0, kDb4TableEnd);
+  return tableHeld_;
+}
+
+void TXdDBFLocks::ReleaseTable(TProxyStream& table, const std::vector<uint32_t>& alsoKept) {
+  if (!tableHeld_) return;
+  tableHeld_ = false;
+  // The bytes still counted as held stay locked: only the gaps between them are released.
+  std::vector<int64_t> kept;
+  for (uint32_t n : records_) kept.push_back(*RecordLockOffset(LockProtocol, n));
+  for (uint32_t n : alsoKept) kept.push_back(*RecordLockOffset(LockProtocol, n));
+  if (headerLocked_) kept.push_back(*HeaderLockOffset(LockProtocol));
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  int64_t from = 0;
+  for (int64_t at : kept) {
+    if (at > from) table.Unlock(from, at - from);
+    from = at + 1;
+  }
+  if (from < kDb4TableEnd) table.Unlock(from, kDb4TableEnd - from);
 }
 
 bool TXdDBFLocks::TryWithRetry(TProxyStream& stream, int64_t offset) {
@@ -97,6 +130,10 @@ void WaitOut(int waitBusyRes) {
 
 bool TXdDBFLocks::LockRecord(TProxyStream& table, uint32_t recNo) {
   if (IsRecordLocked(recNo) || !LocksNeeded(table)) return true;
+  if (tableHeld_) {
+    records_.push_back(recNo);
+    return true;
+  }
   if (LockProtocol == LockProtocolType::lpNone) {
     records_.push_back(recNo);
     return true;
@@ -123,7 +160,7 @@ bool TXdDBFLocks::UnlockRecord(TProxyStream& table, uint32_t recNo) {
   // Unlocking a range this handle does not hold would release nothing of ours; report it
   // as done without touching the file.
   if (it == records_.end()) return true;
-  if (!table.Unlock(*offset, 1)) return false;
+  if (!tableHeld_ && !table.Unlock(*offset, 1)) return false;
   records_.erase(it);
   return true;
 }
@@ -131,7 +168,8 @@ bool TXdDBFLocks::UnlockRecord(TProxyStream& table, uint32_t recNo) {
 // The header and the memo file each hold one lock byte, at the offset of their protocol.
 bool TXdDBFLocks::LockByte(TProxyStream& stream, bool& held, LockProtocolType protocol,
                            std::optional<int64_t> offset) {
-  if (held || !LocksNeeded(stream) || protocol == LockProtocolType::lpNone) {
+  if (held || !LocksNeeded(stream) || protocol == LockProtocolType::lpNone ||
+      (tableHeld_ && &held == &headerLocked_)) {
     held = true;
     return true;
   }
@@ -151,6 +189,10 @@ bool TXdDBFLocks::UnlockByte(TProxyStream& stream, bool& held, LockProtocolType 
     return true;
   }
   if (!offset) return false;
+  if (tableHeld_ && &held == &headerLocked_) {
+    held = false;
+    return true;
+  }
   held = !stream.Unlock(*offset, 1);
   return !held;
 }

@@ -70,6 +70,15 @@ class TXdDBFLocks {
   // Releases every record lock still held (closing).
   void UnlockAllRecords(TProxyStream& table);
 
+  // The whole table at once for a batch (lpDB4Lock only): one lock over the header byte and
+  // every record byte, taken without waiting. While it is held the record and header locks
+  // above are bookkeeping alone: no other writer of the protocol can come between. Release
+  // lets go of it, keeping the bytes of the records and header still counted as held.
+  // alsoKept: records whose bytes the owner locked by other means and still holds.
+  bool HoldTable(TProxyStream& table);
+  void ReleaseTable(TProxyStream& table, const std::vector<uint32_t>& alsoKept = {});
+  bool TableHeld() const { return tableHeld_; }
+
   bool IsRecordLocked(uint32_t recNo) const;
   const std::vector<uint32_t>& LockedRecords() const { return records_; }
   bool HeaderLocked() const { return headerLocked_; }
@@ -85,6 +94,7 @@ class TXdDBFLocks {
   std::vector<uint32_t> records_;
   bool headerLocked_ = false;
   bool memoLocked_ = false;
+  bool tableHeld_ = false;
 };
 
 }  // namespace dbfengine

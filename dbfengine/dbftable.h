@@ -184,6 +184,7 @@ class TXdDbfTable : public TDataSet {
   TProxyStream& Proxy() { return proxy_; }
 
  protected:
+  TXdDBFLocks& MutableLocks() { return locks_; }
   // Record n is in the file (records are only appended while the table is shared).
   bool RecordInFile(uint32_t n) { return n >= 1 && window_.HasRecord(n); }
   // --- dataset protocol ---------------------------------------------------------------

@@ -273,8 +273,14 @@ class TInflater {
     } else if (dist == 1) {
       std::memset(out, out[-1], len);
     } else {
-      do *out++ = *src++;
-      while (out < end);
+      // Short periods (lines of text, columns of numbers): the output repeats every dist
+      // bytes, so also every p = the first multiple of dist of at least 8. Once p - dist bytes
+      // are copied one by one, the p bytes behind out all belong to the repetition and the
+      // rest goes eight bytes at a time from p back.
+      const size_t p = dist * ((8 + dist - 1) / dist);
+      const uint8_t* head = std::min(end, out + (p - dist));
+      while (out < head) *out++ = *src++;
+      for (src = out - p; out < end; out += 8, src += 8) std::memcpy(out, src, 8);
     }
     out = end;
   }

@@ -1,5 +1,7 @@
 #include "platform/dbe/dbetable.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +70,13 @@ QStringList ExpressionTokens(const QString& expr) {
 
 constexpr char kLevel7LanguageDriver[] = "DBWINUS0";
 
+// A batch keeps its hold this long before letting it go for a pause longer than the index
+// lock's retry step (5 ms), so that a station waiting for the table gets it.
+constexpr std::chrono::milliseconds kHoldSlice{250};
+constexpr std::chrono::milliseconds kHoldPause{6};
+// Records kept while held, at most (a few MiB); past it the memory starts again.
+constexpr size_t kHeldRecordsMax = 65536;
+
 // Holds the index file's lock over a search or a step along a tag (the index's own locks nest
 // in it). A lock another station keeps past the wait is "table busy": answering "no such key"
 // instead would let a caller insert a second row or skip a reversal.
@@ -134,6 +143,10 @@ TTable::~TTable() {
     Close();
   } catch (...) {
   }
+  try {
+    ReleaseHold();  // touches the thread's scope state only when held
+  } catch (...) {
+  }
   if (inScope_) syncscope_internal::Leave(this);
   simpleKeys_.clear();
   keyFields_.clear();
@@ -184,6 +197,7 @@ QString TTable::IndexFileName() const {
 }
 
 void TTable::ApplyPaths() {
+  holdKey_.clear();
   SetDBFFileName(TableFileName());
   AccessMode().SetAccessMode(
       TAccessMode::kOpenReadWrite |
@@ -259,14 +273,25 @@ void TTable::OpenFiles(const QString& file) {
 }
 
 void TTable::InternalClose() {
+  // A hold ends with the table; another table of this thread holding the file lets it go, so
+  // that the end mark finds the header lock free.
+  std::string holdError;
+  try {
+    ReleaseHold();
+  } catch (const std::exception& e) {
+    holdError = e.what();
+  }
+  if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
   // Written inside a scope: the files are synced before their handles go, a failure kept
   // for the scope's end.
-  const std::string error = written_ ? SyncWrittenFiles() : std::string();
+  std::string error = written_ ? SyncWrittenFiles() : std::string();
+  if (!holdError.empty()) error = error.empty() ? holdError : holdError + "; " + error;
   if (inScope_) {
     syncscope_internal::Leave(this, error);
     inScope_ = false;
   }
   editLockRec_ = 0;
+  directLocks_.clear();  // they go with the handle
   rangeActive_ = false;
   TXdDbfTable::InternalClose();
   if (!heldFolder_.isEmpty()) {
@@ -316,7 +341,11 @@ bool TTable::OpenIndexes() {
   try {
     if (!QFileInfo::exists(IndexFileName()))
       throw EDbeError(TDbeErrorKind::DamagedIndex, IndexFileName().toStdString() + " is missing");
+    if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     bag.Open();
+    bag.File()->SetBeforeLock([this] {
+      if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
+    });
     bag.File()->SetShared(!exclusive_);
     ReadIndexDefsFromFile();
     if (!skipIndexes_) {
@@ -456,8 +485,18 @@ TRecordBuffer TTable::GetActiveRecordBuffer() {
 bool TTable::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
   const int len = RecordLength();
   const int64_t pos = int64_t(HeaderLength()) + int64_t(recNo - 1) * len;
-  if (recNo < 1 || Proxy().Seek(pos, 0) < 0 || Proxy().Read(buffer, len) != len) return false;
-  DecryptRecord(recNo, reinterpret_cast<uint8_t*>(buffer));
+  const auto kept = held_ ? heldRecords_.find(recNo) : heldRecords_.end();
+  if (recNo < 1) return false;
+  if (kept != heldRecords_.end()) {
+    std::memcpy(buffer, kept->second.data(), size_t(len));
+  } else {
+    if (Proxy().Seek(pos, 0) < 0 || Proxy().Read(buffer, len) != len) return false;
+    DecryptRecord(recNo, reinterpret_cast<uint8_t*>(buffer));
+    if (held_) {
+      if (heldRecords_.size() >= kHeldRecordsMax) heldRecords_.clear();
+      heldRecords_[recNo].assign(buffer, size_t(len));
+    }
+  }
   std::memcpy(buffer + len, &recNo, 4);
   buffer[len + 4] = 0;
   buffer[len + 5] = char(bfCurrent);
@@ -556,6 +595,7 @@ int TTable::RangeSide(TXdMDXIndex& ix) {
 TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
+  if (mode != gmCurrent) BatchHold();
   std::optional<TIndexRead> reading;
   if (mode != gmCurrent) reading.emplace(*ix, *this);
   dbfengine::TXdGetResult r = dbfengine::grOK;
@@ -614,6 +654,7 @@ void TTable::InternalLast() {
 void TTable::PositionIndexOn(uint32_t recNo) {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return;
+  BatchHold();
   TIndexRead reading(*ix, *this);
   std::vector<char> image(size_t(RecordLength()) + 8);
   if (!ReadRecordInto(recNo, image.data())) return;
@@ -714,13 +755,16 @@ bool TTable::AcquireRecordLock(uint32_t recNo) {
   if (!AccessMode().IsShared() || recNo == 0) return false;
   const auto offset = dbfengine::RecordLockOffset(LockProtocol(), recNo);
   if (!offset) return false;
-  bool ok = false;
+  // Listed, so that a batch hold that ends keeps it; the record's write releases it.
+  bool ok = Locks().TableHeld();
   const int attempts = std::max(1, WaitBusyRes());
   for (int i = 0; i < attempts && !ok; ++i) {
     ok = Proxy().Lock(*offset, 1);
     if (!ok && i + 1 < attempts) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (!ok) throw EDbeError(TDbeErrorKind::RecordLocked, "record " + std::to_string(recNo));
+  if (std::find(directLocks_.begin(), directLocks_.end(), recNo) == directLocks_.end())
+    directLocks_.push_back(recNo);
   return true;
 }
 
@@ -731,10 +775,13 @@ void TTable::LockRecord(uint32_t recNo) {
 void TTable::UnlockRecord(uint32_t recNo) {
   if (recNo == editLockRec_) return;  // the edit in progress keeps its lock
   const auto offset = dbfengine::RecordLockOffset(LockProtocol(), recNo);
-  if (offset && AccessMode().IsShared() && Proxy().IsOpen()) Proxy().Unlock(*offset, 1);
+  if (!offset || !AccessMode().IsShared() || !Proxy().IsOpen()) return;
+  ForgetDirectLock(recNo);
+  if (!Locks().TableHeld()) Proxy().Unlock(*offset, 1);  // a hole in a hold lets writers in
 }
 
 void TTable::InternalEdit() {
+  BatchHold();
   const uint32_t n = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
   if (AcquireRecordLock(n)) {
     editLockRec_ = n;
@@ -752,9 +799,14 @@ void TTable::InternalEdit() {
 void TTable::DeleteRecallRecord(bool doDelete) {
   // A record another station has in edit is not deleted under it; the base releases the lock
   // with its write.
-  if (Active() && HasActiveRecord() && State() == dsBrowse)
-    AcquireRecordLock(BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength()));
+  BatchHold();
+  const uint32_t n = Active() && HasActiveRecord()
+                         ? BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength())
+                         : 0;
+  if (n && State() == dsBrowse) AcquireRecordLock(n);
   TXdDbfTable::DeleteRecallRecord(doDelete);
+  heldRecords_.erase(n);
+  ForgetDirectLock(n);
   editLockRec_ = 0;  // released with the write, whether taken here or by an edit
   if (!deleting_) Written(wfData);
 }
@@ -780,7 +832,8 @@ void TTable::DoAfterDelete() {
 void TTable::ReleaseEditLock() {
   if (!editLockRec_) return;
   const auto offset = dbfengine::RecordLockOffset(LockProtocol(), editLockRec_);
-  if (offset && Proxy().IsOpen()) Proxy().Unlock(*offset, 1);
+  ForgetDirectLock(editLockRec_);
+  if (offset && Proxy().IsOpen() && !Locks().TableHeld()) Proxy().Unlock(*offset, 1);
   editLockRec_ = 0;
 }
 
@@ -808,10 +861,15 @@ bool TTable::KeysUnchanged(const uint8_t* image) {
 void TTable::InternalPost() {
   // An edit that keeps every key writes the record alone, under its record lock: the index
   // file is neither locked nor touched.
+  BatchHold();
+  TRecordBuffer written = ActiveBuffer();
+  const uint32_t n = BufferRecNo(written, RecordLength());
   keysKept_ = KeysUnchanged(reinterpret_cast<const uint8_t*>(ActiveBuffer()));
   if (keysKept_) {
     TXdDbfTable::InternalPost();
     editLockRec_ = 0;
+    ForgetDirectLock(n);
+    KeepWritten(n, written);
     return;
   }
   // Under the index lock the check sees every other station's keys, and none can add one
@@ -824,14 +882,99 @@ void TTable::InternalPost() {
   });
   // The base released the record lock with the write.
   editLockRec_ = 0;
+  ForgetDirectLock(n);
+  KeepWritten(n, written);
 }
 
 void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   keysKept_ = false;
+  BatchHold();
   UnderIndexLock([&] {
     CheckUniqueKeys(reinterpret_cast<const uint8_t*>(buffer), 0);
     TXdDbfTable::InternalAddRecord(buffer, append);
   });
+  KeepWritten(BufferRecNo(buffer, RecordLength()), buffer);
+}
+
+// ---- the batch hold ----
+
+const QString& TTable::HoldKey() {
+  if (holdKey_.isEmpty()) holdKey_ = QDir::cleanPath(TableFileName());
+  return holdKey_;
+}
+
+TMdxFile* TTable::IndexFile() const {
+  auto* bag = defs_->Count() ? static_cast<TXdMDXBag*>(defs_->Items(0)) : nullptr;
+  return bag ? bag->File() : nullptr;
+}
+
+void TTable::ForgetDirectLock(uint32_t recNo) {
+  directLocks_.erase(std::remove(directLocks_.begin(), directLocks_.end(), recNo),
+                     directLocks_.end());
+}
+
+void TTable::KeepWritten(uint32_t recNo, TRecordBuffer buffer) {
+  if (!held_ || recNo == 0) return;
+  // The base may have moved its cursor over the buffer: only the record it still holds.
+  if (buffer && BufferRecNo(buffer, RecordLength()) == recNo)
+    heldRecords_[recNo].assign(buffer, size_t(RecordLength()));
+  else
+    heldRecords_.erase(recNo);
+}
+
+void TTable::BatchHold() {
+  if (held_) {
+    if (std::chrono::steady_clock::now() - heldSince_ < kHoldSlice) return;
+    // Not in the middle of an index update or an append.
+    const TMdxFile* f = IndexFile();
+    if ((f && f->LockCount() > 1) || Locks().HeaderLocked()) return;
+    ReleaseHold();
+    std::this_thread::sleep_for(kHoldPause);
+  }
+  if (!syncscope_internal::InBatch() || !Active()) return;
+  syncscope_internal::YieldFile(this, HoldKey());
+  if (exclusive_ || !AccessMode().IsShared() || !GetCanModify() ||
+      LockProtocol() != dbfengine::LockProtocolType::lpDB4Lock || !syncscope_internal::MayHold())
+    return;
+  TMdxFile* f = IndexFile();
+  if (f && (f->LockCount() > 0 || f->Updating())) return;  // an operation of its own is under way
+  if (f && !f->TryLock()) {
+    syncscope_internal::Contended();
+    return;
+  }
+  if (!MutableLocks().HoldTable(Proxy())) {
+    if (f) f->Unlock();
+    syncscope_internal::Contended();
+    return;
+  }
+  if (f) f->SetHoldUpdates(true);
+  held_ = true;
+  heldSince_ = std::chrono::steady_clock::now();
+  heldRecords_.clear();
+  syncscope_internal::Hold(this);
+}
+
+void TTable::ReleaseHold() {
+  if (!held_) return;
+  held_ = false;
+  heldRecords_.clear();
+  syncscope_internal::Unhold(this);
+  std::exception_ptr failure;
+  if (TMdxFile* f = IndexFile()) {
+    f->SetHoldUpdates(false);
+    try {
+      if (f->Updating()) {
+        f->EndUpdate();
+        written_ |= wfIndex;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    f->Unlock();
+  }
+  if (Proxy().IsOpen()) MutableLocks().ReleaseTable(Proxy(), directLocks_);
+  if (failure) std::rethrow_exception(failure);
+  if (written_ & wfIndex) Written(wfIndex);
 }
 
 void TTable::CheckUniqueKeys(const uint8_t* image, uint32_t recNo) {
@@ -880,6 +1023,7 @@ void TTable::DoAfterPost() {
 
 void TTable::FlushBuffers() {
   if (!Active()) return;
+  ReleaseHold();  // its index pages go to the file first, so that the sync below covers them
   FlushIndexes();
   written_ = wfData | wfIndex | wfMemo;
   SyncWritten();
@@ -1010,6 +1154,7 @@ bool TTable::GotoKey() {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  BatchHold();
   TIndexRead reading(*ix, *this);
   bool partial = false;
   const std::string key =
@@ -1027,6 +1172,7 @@ void TTable::GotoNearest() {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  BatchHold();
   TIndexRead reading(*ix, *this);
   bool partial = false;
   const std::string key =

@@ -18,9 +18,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,7 @@ class TExprDataSetSource;
 namespace dbe {
 
 class TXdMDXIndex;
+class TMdxFile;
 
 // Index options as a set of bits.
 enum TIndexOption : unsigned {
@@ -177,6 +180,13 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   int GetRecordCount() override;
   dbfengine::TXdDBFIndexDefs* IndexTableDefs() override { return defs_.get(); }
 
+  // ---- the batch hold (syncscope.h) ----
+  // Lets go of the hold: writes the index pages changed under it and releases its locks
+  // (raises EDbeError when a write fails, with the locks released all the same).
+  void ReleaseHold();
+  // The data file's path, which tables holding one file share.
+  const QString& HoldKey();
+
  protected:
   void InternalOpen() override;
   void InternalClose() override;
@@ -256,6 +266,22 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   bool AcquireRecordLock(uint32_t recNo);
   template <class Fn>
   void UnderIndexLock(Fn&& fn);
+
+  // ---- batch hold ----
+  // At the start of an operation that locks: inside a batch, takes the hold when free (or
+  // lets it go for a pause once it was kept kHoldSlice); lets go of another table's hold on
+  // the same file.
+  void BatchHold();
+  TMdxFile* IndexFile() const;
+  bool held_ = false;
+  QString holdKey_;
+  std::chrono::steady_clock::time_point heldSince_{};
+  std::unordered_map<uint32_t, std::string> heldRecords_;  // plain images read or written held
+  // A record written under the hold: kept as buffer holds it when it still is that record.
+  void KeepWritten(uint32_t recNo, TRecordBuffer buffer);
+  // Record locks taken here rather than by the base (edits, LockRecord), while held.
+  std::vector<uint32_t> directLocks_;
+  void ForgetDirectLock(uint32_t recNo);
 
   // ---- durability (syncscope.h) ----
   friend class TSyncScope;

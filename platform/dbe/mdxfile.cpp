@@ -179,11 +179,24 @@ bool TMdxFile::Lock() {
     ++lockCount_;
     return true;
   }
+  if (beforeLock_) beforeLock_();
   for (int attempt = 0;; ++attempt) {
     if (stream_.Lock(kLockOffset, 1)) break;
     if (attempt + 1 >= kLockAttempts) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return Locked();
+}
+
+bool TMdxFile::TryLock() {
+  if (lockCount_ > 0) {
+    ++lockCount_;
+    return true;
+  }
+  return stream_.Lock(kLockOffset, 1) && Locked();
+}
+
+bool TMdxFile::Locked() {
   lockCount_ = 1;
   if (shared_ && !tags_.empty()) {
     try {
@@ -210,6 +223,11 @@ void TMdxFile::BeginUpdate() {
 
 void TMdxFile::EndUpdate() {
   if (!updating_) return;
+  if (holdUpdates_) {
+    ++gen_;
+    Trim();
+    return;
+  }
   WriteDirty();
   std::vector<uint8_t> block(kMdxBlockLength);
   for (auto& t : tags_) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -172,7 +173,15 @@ class TMdxFile {
   // holds it after the retries.
   bool Lock();
   void Unlock();
+  // One attempt, no waiting (a batch taking the file for itself).
+  bool TryLock();
+  // Called before Lock takes the file's lock from none held (the table lets another table of
+  // its thread that holds the file go first).
+  void SetBeforeLock(std::function<void()> fn) { beforeLock_ = std::move(fn); }
   int LockCount() const { return lockCount_; }
+  // While on (a lock is kept the whole time), EndUpdate leaves the update open: changed pages
+  // and the header are written once, by the EndUpdate after it is turned off.
+  void SetHoldUpdates(bool on) { holdUpdates_ = on; }
   void BeginUpdate();
   void EndUpdate();
   bool Updating() const { return updating_; }
@@ -188,6 +197,8 @@ class TMdxFile {
 
  private:
   friend class TMdxTag;
+  // The lock just taken: counts it and reads what another station changed.
+  bool Locked();
   TMdxNode& NewNode(bool leaf, int keyLength, int owner);
   // Marks a node changed (listed once until it is written).
   void Touch(TMdxNode& node);
@@ -218,6 +229,8 @@ class TMdxFile {
   int lockCount_ = 0;
   bool shared_ = true;
   bool updating_ = false;
+  bool holdUpdates_ = false;
+  std::function<void()> beforeLock_;
   bool tagTableDirty_ = false;
   int64_t fileSize_ = 0;
 };

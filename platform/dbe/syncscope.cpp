@@ -7,6 +7,7 @@
 #include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -23,11 +24,20 @@ namespace {
 
 // The scopes of one thread: how deep they nest, the tables written inside them and the
 // failed syncs of tables closed before the end.
+// Batch scopes open on this thread: a plain value, which tables closed while the program ends
+// (after the thread's state is gone) can still read.
+thread_local int batchDepth = 0;
+
 struct TScopeState {
   int depth = 0;
   std::vector<TTable*> tables;
   std::string errors;
+  std::vector<TTable*> holders;  // tables holding themselves for the batch
+  std::chrono::steady_clock::time_point noHoldUntil{};
 };
+
+// After contention the tables go lock by lock for this long before holding again.
+constexpr std::chrono::milliseconds kContendedBackoff{50};
 
 TScopeState& State() {
   thread_local TScopeState state;
@@ -106,6 +116,11 @@ TSyncScope::TSyncScope() : uncaught_(std::uncaught_exceptions()) {
   ++State().depth;
 }
 
+TSyncScope::TSyncScope(TBatch) : batch_(true), uncaught_(std::uncaught_exceptions()) {
+  ++State().depth;
+  ++batchDepth;
+}
+
 TSyncScope::~TSyncScope() noexcept(false) {
   if (ended_) return;
   if (std::uncaught_exceptions() > uncaught_) {
@@ -127,6 +142,16 @@ void TSyncScope::End() {
   if (ended_) return;
   ended_ = true;
   TScopeState& s = State();
+  if (batch_ && --batchDepth == 0) {
+    // The held tables write their index pages and let go before the files are synced.
+    while (!s.holders.empty()) {
+      try {
+        s.holders.back()->ReleaseHold();  // takes itself off the list, also when it fails
+      } catch (const std::exception& e) {
+        AddError(s.errors, e.what());
+      }
+    }
+  }
   if (--s.depth > 0) return;
   std::vector<TTable*> tables;
   tables.swap(s.tables);
@@ -166,6 +191,44 @@ void Leave(TTable* table, const std::string& error) {
 
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files) {
   return SyncEach(files, nullptr);
+}
+
+bool InBatch() {
+  return batchDepth > 0;
+}
+
+bool MayHold() {
+  TScopeState& s = State();
+  return s.noHoldUntil == std::chrono::steady_clock::time_point{} ||
+         std::chrono::steady_clock::now() >= s.noHoldUntil;
+}
+
+void Hold(TTable* table) {
+  TScopeState& s = State();
+  if (std::find(s.holders.begin(), s.holders.end(), table) == s.holders.end())
+    s.holders.push_back(table);
+}
+
+void Unhold(TTable* table) {
+  TScopeState& s = State();
+  s.holders.erase(std::remove(s.holders.begin(), s.holders.end(), table), s.holders.end());
+}
+
+void YieldFile(TTable* table, const QString& file) {
+  TScopeState& s = State();
+  for (size_t i = 0; i < s.holders.size();) {
+    TTable* other = s.holders[i];
+    if (other != table && other->HoldKey() == file)
+      other->ReleaseHold();  // takes itself off the list
+    else
+      ++i;
+  }
+}
+
+void Contended() {
+  TScopeState& s = State();
+  s.noHoldUntil = std::chrono::steady_clock::now() + kContendedBackoff;
+  while (!s.holders.empty()) s.holders.back()->ReleaseHold();  // each takes itself off
 }
 
 }  // namespace syncscope_internal

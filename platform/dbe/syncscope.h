@@ -15,6 +15,17 @@
 //     or by End() / the end of the outermost scope, after every other file was still synced.
 //     A scope ended by another exception syncs all the same and lets that exception go on.
 //   - A rename that replaces or moves a file is followed by SyncFolder of its folder.
+//
+// Inside a batch scope a table holds itself for the batch: the first operation that needs a
+// lock takes, without waiting, the index file's lock and one lock over the header and every
+// record of the data file, and keeps them until the batch ends (or the table closes). While
+// held, record and header locks cost no system call, the index pages and the records read stay
+// in memory, and each changed index page is written once, when the hold ends (the index
+// header says "update under way" until then: a crash leaves it to be rebuilt, never half
+// read). Records are still written when posted, so other stations reading in natural order
+// see them. A station waiting for the table gets it: a hold is let go every kHoldSlice for a
+// pause, and a table whose locks another station holds (or another table of this thread on
+// the same file) is worked one lock at a time, as outside a batch.
 #pragma once
 
 #include <QString>
@@ -44,13 +55,18 @@ class TSyncScope {
 
  private:
   bool ended_ = false;
+  bool batch_ = false;
   int uncaught_;  // exceptions in flight when the scope began
+
+ protected:
+  struct TBatch {};
+  explicit TSyncScope(TBatch);
 };
 
-// A batch process's scope: the same rule, named for what it covers.
+// A batch process's scope: the same syncing, and its tables held for it (above).
 class TBatchScope : public TSyncScope {
  public:
-  using TSyncScope::TSyncScope;
+  TBatchScope() : TSyncScope(TBatch{}) {}
 };
 
 // fdatasync of fd, a failure raised as EDbeError(WriteFailed) naming the file.
@@ -71,6 +87,17 @@ bool Join(TTable* table);
 void Leave(TTable* table, const std::string& error = std::string());
 // Syncs the files (descriptor, name); answers the failures, empty when none.
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files);
+
+// The batch hold. InBatch: a batch scope is open on this thread. MayHold: no contention was
+// met lately. Hold/Unhold list a table holding itself; YieldFile makes every other table of
+// this thread holding file let go; Contended lets go of every hold and works lock by lock for
+// a while.
+bool InBatch();
+bool MayHold();
+void Hold(TTable* table);
+void Unhold(TTable* table);
+void YieldFile(TTable* table, const QString& file);
+void Contended();
 }  // namespace syncscope_internal
 
 }  // namespace dbe

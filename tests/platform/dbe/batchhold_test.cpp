@@ -1,0 +1,201 @@
+// A batch scope holds its tables for itself: another station waiting for a table still gets it,
+// two tables of this process on one file take turns, a record lock held before the batch stays
+// held after it, and a batch cut short leaves an index that says so.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <set>
+
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/dbe/syncscope.h"
+
+namespace dbe {
+namespace {
+
+class BatchHold : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TTable t;
+    Prepare(t);
+    t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+    t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
+    t.IndexDefs().Add("CODIGO", "CODIGO");
+    t.CreateTable();
+  }
+  void Prepare(TTable& t) {
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("SALDOS.DBF");
+  }
+  void Open(TTable& t) {
+    Prepare(t);
+    t.SetIndexName("CODIGO");
+    t.Open();
+  }
+  static void Add(TTable& t, const QString& codigo, int valor) {
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString(codigo);
+    t.FieldByName("VALOR")->SetAsInteger(valor);
+    t.Post();
+  }
+  // Adds valor to the row of codigo from the value on disk, appending the row when missing.
+  static void Sum(TTable& t, const QString& codigo, int valor) {
+    if (!t.FindKey({codigo})) return Add(t, codigo, valor);
+    t.Edit();
+    t.FieldByName("VALOR")->SetAsInteger(t.FieldByName("VALOR")->AsInteger() + valor);
+    t.Post();
+  }
+  // Every row by code as a fresh table reads it through the tag, checked against the natural
+  // order (the tag holds each record once).
+  std::map<QString, int> Rows() {
+    TTable t;
+    Open(t);
+    std::map<QString, int> rows;
+    std::set<int> seen;
+    for (t.First(); !t.Eof(); t.Next()) {
+      EXPECT_TRUE(seen.insert(t.RecNo()).second);
+      rows[t.FieldByName("CODIGO")->AsString()] += t.FieldByName("VALOR")->AsInteger();
+    }
+    t.SetIndexName(QString());
+    EXPECT_EQ(int(seen.size()), t.RecordCount());
+    return rows;
+  }
+  // Runs body in a forked station; answers its pid. The body's result is the exit code.
+  static pid_t Station(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      int code = 3;
+      try {
+        code = body();
+      } catch (...) {
+      }
+      _exit(code);
+    }
+    return pid;
+  }
+  static int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(BatchHold, AStationPostingWhileABatchRunsGetsInAndNothingIsLost) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t other = Station([&] {
+    char c;
+    if (read(ready[0], &c, 1) != 1) return 2;
+    TTable t;
+    Open(t);
+    for (int i = 0; i < 40; ++i) Sum(t, i % 2 ? "PAR" : "IMPAR", 1);
+    return 0;
+  });
+  TTable t;
+  Open(t);
+  int posted = 0;
+  {
+    TBatchScope lote;
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    bool started = false;
+    while (std::chrono::steady_clock::now() < fim) {
+      Sum(t, QString("C%1").arg(posted % 50), 1);
+      Sum(t, "PAR", 1);
+      ++posted;
+      if (!started) {
+        ASSERT_EQ(write(ready[1], "x", 1), 1);
+      }
+      started = true;
+    }
+  }
+  EXPECT_EQ(Wait(other), 0);
+  const std::map<QString, int> rows = Rows();
+  EXPECT_EQ(rows.at("PAR"), posted + 20);
+  EXPECT_EQ(rows.at("IMPAR"), 20);
+  for (int fd : ready) close(fd);
+}
+
+TEST_F(BatchHold, TwoTablesOfOneFileInOneBatchTakeTurns) {
+  TTable t, u;
+  Open(t);
+  Open(u);
+  {
+    TBatchScope lote;
+    for (int i = 0; i < 30; ++i) {
+      Sum(t, QString("T%1").arg(i % 7), 1);
+      Sum(u, QString("T%1").arg(i % 7), 10);  // sees what t wrote
+      ASSERT_TRUE(u.FindKey({QString("T%1").arg(i % 7)}));
+      ASSERT_TRUE(t.FindKey({QString("T%1").arg(i % 7)}));
+      EXPECT_EQ(t.FieldByName("VALOR")->AsInteger(), u.FieldByName("VALOR")->AsInteger());
+    }
+    TTable v;  // a table opened inside the batch
+    Open(v);
+    Sum(v, "T0", 100);
+  }
+  const std::map<QString, int> rows = Rows();
+  EXPECT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows.at("T0"), 5 * 11 + 100);
+  EXPECT_EQ(rows.at("T6"), 4 * 11);
+}
+
+TEST_F(BatchHold, ARecordLockedBeforeTheBatchStaysLockedAfterIt) {
+  TTable t;
+  Open(t);
+  Add(t, "A", 1);
+  Add(t, "B", 2);
+  t.LockRecord(1);
+  {
+    TBatchScope lote;
+    Sum(t, "B", 1);  // the hold takes the table and lets it go at the end
+    Sum(t, "C", 1);
+  }
+  const auto tryEdit = [&] {
+    TTable o;
+    Open(o);
+    o.SetWaitBusyRes(20);
+    o.SetRecNo(1);
+    try {
+      o.Edit();
+    } catch (const EDbeError& e) {
+      return e.kind() == TDbeErrorKind::RecordLocked ? 0 : 1;
+    }
+    return 4;
+  };
+  EXPECT_EQ(Wait(Station(tryEdit)), 0);
+  t.UnlockRecord(1);
+  EXPECT_EQ(Wait(Station(tryEdit)), 4);
+  EXPECT_EQ(Rows(), (std::map<QString, int>{{"A", 1}, {"B", 3}, {"C", 1}}));
+}
+
+TEST_F(BatchHold, ABatchCutShortLeavesTheIndexMarkedAsBeingUpdated) {
+  const pid_t cut = Station([&] {
+    TTable t;
+    Open(t);
+    TBatchScope lote;
+    for (int i = 0; i < 50; ++i) Add(t, QString("R%1").arg(i), i);
+    _exit(0);  // the process ends in the middle of the batch
+    return 0;
+  });
+  ASSERT_EQ(Wait(cut), 0);
+  TTable t;
+  Prepare(t);
+  try {
+    t.Open();
+    FAIL() << "an index cut in the middle of an update was read";
+  } catch (const EDbeError& e) {
+    EXPECT_EQ(e.kind(), TDbeErrorKind::DamagedIndex);
+  }
+  // The records are in the data file; the index is made again from them.
+  t.RegenerateIndexes();
+  EXPECT_EQ(Rows().size(), 50u);
+}
+
+}  // namespace
+}  // namespace dbe
