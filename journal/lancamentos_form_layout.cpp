@@ -24,6 +24,7 @@
 #include "journal/mescontabil.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/tab_order.h"
 #include "registers/editsaida.h"
 #include "registers/plano.h"
 #include "uikit/calcedit.h"
@@ -111,6 +112,7 @@ TfrmLancamentosContabeisCad::TfrmLancamentosContabeisCad(TMesLancamentos& mes, i
                                                          const QString& lanc, QWidget* parent)
     : QDialog(parent), Tag(tag), LancamentoAtual(lanc), mes_(mes) {
   setObjectName(QStringLiteral("frmLancamentosContabeisCad"));
+  setProperty(platform::ui::kOwnTabOrderProperty, true);
   const TContextoMes& c = mes_.Contexto();
   setWindowTitle(QStringLiteral("Lançamentos Contábeis: %1 - %2").arg(c.Empresa, c.NomeEmpresa));
   RateioAutomatico = c.RateioAutomatico;

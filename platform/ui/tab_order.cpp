@@ -138,6 +138,7 @@ QList<QWidget*> FieldsInLayoutOrder(QWidget* form) {
 }
 
 void OrderTabsByLayout(QWidget* form) {
+  if (form->property(kOwnTabOrderProperty).toBool()) return;
   const QList<QWidget*> fields = FieldsInLayoutOrder(form);
   for (qsizetype i = 1; i < fields.size(); ++i) QWidget::setTabOrder(fields[i - 1], fields[i]);
 }

@@ -19,6 +19,10 @@ namespace platform::ui {
 // ones included, at their places: Qt skips them while they cannot take the focus).
 QList<QWidget*> FieldsInLayoutOrder(QWidget* form);
 
+// A form that chains its own fields (the entry form: which field follows depends on what was
+// typed) sets this property true and is left as it is.
+inline constexpr char kOwnTabOrderProperty[] = "orbOrdemTabPropria";
+
 // Chains the tab order of `form` (a window, or the content of an MDI child) in layout order.
 void OrderTabsByLayout(QWidget* form);
 
