@@ -8,6 +8,7 @@
 #include "core/desfazer.h"
 #include "core/estruturas.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/encerramento.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/dbeerrors.h"
@@ -23,19 +24,9 @@ const char* const kMeses[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",
                               "SETEMBRO", "OUTUBRO",  "NOVEMBRO", "DEZEMBRO"};
 const QString kLinhaAnual = QStringLiteral("DEZEMBRO - Consolidado");
 
-QString Campo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
-
 bool ArquivoExiste(const QString& empresa, const QString& ano, const QString& nome) {
   const QDir pasta(QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') + ano));
   return !pasta.entryList({nome + QStringLiteral(".DBF")}, QDir::Files).isEmpty();
-}
-
-QVariantList Valores(const TDataSet& t) {
-  QVariantList v;
-  for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
-  return v;
 }
 
 void CancelamentoPasso(int n) {
@@ -52,7 +43,7 @@ void ApagaLinhas(TZrTable& t, const char* tag, const QVariantList& chave,
   if (tag) t.SetRange(chave, chave);
   std::vector<std::pair<int, QVariantList>> achadas;
   for (t.First(); !t.Eof(); t.Next())
-    if (!t.IsDeleted() && seleciona(t)) achadas.emplace_back(t.RecNo(), Valores(t));
+    if (!t.IsDeleted() && seleciona(t)) achadas.emplace_back(t.RecNo(), ValoresDoRegistro(t));
   if (tag) t.CancelRange();
   // the undo puts back exactly the rows deleted so far
   auto apagadas = std::make_shared<std::vector<QVariantList>>();
@@ -198,9 +189,9 @@ void CancelaEncerramento(const QString& empresa, const QString& ano, int mes, bo
     // the totals row goes last: while it stays, the month is still listed as closed
     mostra("Apagando saldos...");
     ApagaLinhas(a.cgsc, CGSC::TagMesTipo, {mm, tipo}, [&](const TDataSet& t) {
-      return Campo(t, "MES") == mm && Campo(t, "TIPO") == tipo;
+      return TextoCampo(t, "MES") == mm && TextoCampo(t, "TIPO") == tipo;
     }, 1, desfazer);
-    auto doDocumento = [&doc](const TDataSet& t) { return Campo(t, "DOC") == doc; };
+    auto doDocumento = [&doc](const TDataSet& t) { return TextoCampo(t, "DOC") == doc; };
     if (a.cgmm.Active()) {
       mostra("Apagando movimentos...");
       ApagaLinhas(a.cgmm, nullptr, {}, doDocumento, 2, desfazer);
@@ -212,7 +203,7 @@ void CancelaEncerramento(const QString& empresa, const QString& ano, int mes, bo
     if (a.cgls.Active()) {
       mostra("Apagando documento...");
       ApagaLinhas(a.cgls, CGLS::TagCodigo, {doc}, [&doc](const TDataSet& t) {
-        return Campo(t, "CODIGO") == doc;
+        return TextoCampo(t, "CODIGO") == doc;
       }, 4, desfazer);
     }
     escopo.End();

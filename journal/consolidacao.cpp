@@ -10,6 +10,7 @@
 #include "core/posse.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/consolidacao_interno.h"
 #include "journal/tabelas.h"
 #include "journal/transferencia_arquivos.h"
@@ -19,10 +20,6 @@
 using namespace consolidacao_interno;
 
 namespace {
-
-QString ConsolidacaoCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 // Calls f for every company of GECE in code order.
 template <class F>
@@ -37,8 +34,8 @@ void ParaCadaEmpresa(F f) {
 QStringList EmpresasCentralizadoras() {
   QStringList l;
   ParaCadaEmpresa([&](TZrTable& t) {
-    if (ConsolidacaoCampo(t, "CODCENTRAL").isEmpty())
-      l << ConsolidacaoCampo(t, "CODIGO") + QStringLiteral(" - ") + ConsolidacaoCampo(t, "NOME");
+    if (TextoCampo(t, "CODCENTRAL").isEmpty())
+      l << TextoCampo(t, "CODIGO") + QStringLiteral(" - ") + TextoCampo(t, "NOME");
   });
   return l;
 }
@@ -46,8 +43,8 @@ QStringList EmpresasCentralizadoras() {
 std::vector<TMembroConsolidacao> MembrosConsolidacao(const QString& central) {
   std::vector<TMembroConsolidacao> v;
   ParaCadaEmpresa([&](TZrTable& t) {
-    if (!central.isEmpty() && ConsolidacaoCampo(t, "CODCENTRAL") == central)
-      v.push_back({ConsolidacaoCampo(t, "CODIGO"), ConsolidacaoCampo(t, "ANOCTB")});
+    if (!central.isEmpty() && TextoCampo(t, "CODCENTRAL") == central)
+      v.push_back({TextoCampo(t, "CODIGO"), TextoCampo(t, "ANOCTB")});
   });
   return v;
 }
@@ -57,7 +54,7 @@ namespace {
 QString AnoDaEmpresa(const QString& codigo) {
   QString ano;
   ParaCadaEmpresa([&](TZrTable& t) {
-    if (ConsolidacaoCampo(t, "CODIGO") == codigo) ano = ConsolidacaoCampo(t, "ANOCTB");
+    if (TextoCampo(t, "CODIGO") == codigo) ano = TextoCampo(t, "ANOCTB");
   });
   return ano;
 }
@@ -208,7 +205,7 @@ bool TConsolidacao::TExecucao::SaldosIniciais() {
     TZrTable plano;
     AbreTabelaAno(plano, QStringLiteral("CGPC"), central, ano);
     for (plano.First(); !plano.Eof(); plano.Next())
-      if (const QString c = ConsolidacaoCampo(plano, "CODIGO"); !c.isEmpty()) codigos << c;
+      if (const QString c = TextoCampo(plano, "CODIGO"); !c.isEmpty()) codigos << c;
   }
   TZrTable saldos;
   AbreSaldos(saldos, central, ano);

@@ -9,6 +9,7 @@
 #include "core/funcoes.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/consolidacao_interno.h"
 #include "journal/lancamento.h"
 #include "journal/tabelas.h"
@@ -18,18 +19,14 @@ using namespace consolidacao_interno;
 
 namespace {
 
-QString ConsolidacaoLancamentosCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
-
 TRateios LeRateios(const QString& empresa, const QString& ano) {
   TRateios r;
   TZrTable t;
   if (!AbreTabelaAnoExistente(t, QStringLiteral("CGRC"), empresa, ano)) return r;
   // the first tag orders by centre, so each account's shares come in centre order
   for (t.First(); !t.Eof(); t.Next())
-    r[ConsolidacaoLancamentosCampo(t, "CONTA")].push_back(
-        {ConsolidacaoLancamentosCampo(t, "COD_CUSTO"),
+    r[TextoCampo(t, "CONTA")].push_back(
+        {TextoCampo(t, "COD_CUSTO"),
          qRound64(t.FieldByName(QStringLiteral("PERC"))->AsFloat() * 100)});
   return r;
 }

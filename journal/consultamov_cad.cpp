@@ -18,6 +18,7 @@
 #include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/consultamov_grafico.h"
 #include "journal/consultamov_rel.h"
 #include "journal/lancamentos_form.h"
@@ -29,10 +30,6 @@
 #include "uikit/comboedit.h"
 
 namespace {
-
-QString ConsultaMovCampo(TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 // As a child of the main window's workspace when there is one, else a window of its own
 // owned by the opener; either way it goes when its opener goes.
@@ -116,9 +113,9 @@ bool TfrmConsultaMovimentoCad::MostraConta() {
     return false;
   conta_ = codigo;
   edtConta->SetText(codigo);
-  lblDescricao->setText(ConsultaMovCampo(plano_, "NOME"));
+  lblDescricao->setText(TextoCampo(plano_, "NOME"));
   edtReduzido->setText(
-      ReduzidoConsulta(ConsultaMovCampo(plano_, "ACESSO"), ConsultaMovCampo(plano_, "AUXILIAR")));
+      ReduzidoConsulta(TextoCampo(plano_, "ACESSO"), TextoCampo(plano_, "AUXILIAR")));
   movimento_ = saldos_->Active() ? MovimentoAnual(conta_, modo_, grupos_, *saldos_)
                                  : TMovimentoAnual{};
   Exibe();
@@ -147,7 +144,7 @@ void TfrmConsultaMovimentoCad::edtContaButtonClick() {
 void TfrmConsultaMovimentoCad::VaiParaConta() {
   if (plano_.Eof()) plano_.Last();  // past the last account stays on the last
   if (plano_.IsEmpty()) return;
-  edtConta->SetText(ConsultaMovCampo(plano_, "CODIGO"));
+  edtConta->SetText(TextoCampo(plano_, "CODIGO"));
   MostraConta();
 }
 

@@ -6,6 +6,7 @@
 #include "core/contas.h"
 #include "core/estruturas.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/tabelas.h"
 
 namespace {
@@ -14,15 +15,11 @@ const char* const kNomesMes[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",
                                  "MAIO",    "JUNHO",     "JULHO",    "AGOSTO",
                                  "SETEMBRO", "OUTUBRO",  "NOVEMBRO", "DEZEMBRO"};
 
-QString EncerramentoCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
-
 bool ContaExiste(const QString& empresa, const QString& ano, const QString& conta) {
   if (conta.isEmpty()) return false;
   TZrTable pc;
   if (!AbreArquivo(pc, QStringLiteral("CGPC"), empresa, ano, {}, false, false, true)) return false;
-  return pc.LocalizaChave({conta}) && EncerramentoCampo(pc, "CODIGO") == conta;
+  return pc.LocalizaChave({conta}) && TextoCampo(pc, "CODIGO") == conta;
 }
 
 QString TipoGrupo(const TGruposConta& g, const QString& conta) {
@@ -40,7 +37,7 @@ bool TemSaldosDoTipo(TZrTable& sc, const QString& mm, const QString& tipo) {
   sc.SetIndexName(CGSC::TagMesTipo);
   if (!sc.FindKey({mm, tipo})) return false;
   for (; !sc.Eof(); sc.Next()) {
-    if (EncerramentoCampo(sc, "MES") != mm || EncerramentoCampo(sc, "TIPO") != tipo) return false;
+    if (TextoCampo(sc, "MES") != mm || TextoCampo(sc, "TIPO") != tipo) return false;
     if (!sc.IsDeleted()) return true;
   }
   return false;
@@ -53,7 +50,7 @@ bool TemTotaisDoDocumento(const QString& empresa, const QString& ano, int mes,
     return false;
   TZrTable ls;
   if (!AbreDocumentosMes(ls, empresa, ano, mes)) return false;
-  return ls.LocalizaChave({doc}) && !ls.IsDeleted() && EncerramentoCampo(ls, "CODIGO") == doc;
+  return ls.LocalizaChave({doc}) && !ls.IsDeleted() && TextoCampo(ls, "CODIGO") == doc;
 }
 
 // The first later closing that a monthly closing of mes would precede, 0 when none.
@@ -86,9 +83,9 @@ TParametrosEncerramento ContasChaveGravadas(const QString& empresa, const QStrin
       cf.IsEmpty())
     return p;
   cf.First();
-  p.LucroAcumulado = EncerramentoCampo(cf, "CT_LUC_ACU");
-  p.PrejuizoAcumulado = EncerramentoCampo(cf, "CT_PRE_ACU");
-  p.Resultado = EncerramentoCampo(cf, "CT_RES_PER");
+  p.LucroAcumulado = TextoCampo(cf, "CT_LUC_ACU");
+  p.PrejuizoAcumulado = TextoCampo(cf, "CT_PRE_ACU");
+  p.Resultado = TextoCampo(cf, "CT_RES_PER");
   return p;
 }
 

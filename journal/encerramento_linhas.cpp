@@ -5,6 +5,7 @@
 #include "core/dinheiro.h"
 #include "core/documentos.h"
 #include "core/saldos.h"
+#include "journal/campos.h"
 #include "journal/encerramento_interno.h"
 #include "journal/lancamento.h"
 #include "journal/tabelas.h"
@@ -15,10 +16,6 @@ using namespace encerramento_interno;
 namespace {
 
 const QString kTextoPadrao = QStringLiteral("TRANSFERENCIA PARA RESULTADOS DO PERIODO");
-
-QString EncerramentoLinhasCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 void EncerramentoPasso(int n, const QString& lanc) {
   if (EncerramentoAntesDoPasso) EncerramentoAntesDoPasso(n, lanc);
@@ -42,16 +39,6 @@ bool EncerramentoLocalizaVivo(dbe::TTable& t, const QVariantList& chave) {
     if (!t.IsDeleted()) return true;
   }
   return false;
-}
-
-QVariantList EncerramentoLinhasValores(const TDataSet& t) {
-  QVariantList v;
-  for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
-  return v;
-}
-
-void Aplica(TDataSet& t, const QVariantList& v) {
-  for (int i = 0; i < v.size() && i < t.FieldCount(); ++i) t.Fields()[i]->SetValue(v[i]);
 }
 
 void Soma(TDataSet& t, const char* campo, qint64 centavos) {
@@ -91,7 +78,7 @@ void TEncerramento::TDados::LeHistorico() {
   if (AbreArquivo(cf, QStringLiteral("CGCF"), p.Empresa, p.Ano, {}, false, false, true) &&
       !cf.IsEmpty()) {
     cf.First();
-    codHist = EncerramentoLinhasCampo(cf, "HISTENC");
+    codHist = TextoCampo(cf, "HISTENC");
   }
   if (codHist.isEmpty()) codHist = QStringLiteral("00000");
   textoHist = kTextoPadrao;
@@ -100,7 +87,7 @@ void TEncerramento::TDados::LeHistorico() {
   if (AbreArquivo(hp, QStringLiteral("CGHP"), EmpresaDosHistoricos(p.Empresa), {}, {}, false,
                   false, true) &&
       EncerramentoLocalizaVivo(hp, {codHist}))
-    textoHist = EncerramentoLinhasCampo(hp, "NOME");
+    textoHist = TextoCampo(hp, "NOME");
 }
 
 void TEncerramento::TDados::AbreMesExclusivo() {
@@ -136,9 +123,9 @@ std::vector<TContaEncerrar> TEncerramento::TDados::ContasAEncerrar() {
   if (!AbreArquivo(pc, QStringLiteral("CGPC"), p.Empresa, p.Ano, {}, false, false, true)) return v;
   pc.SetIndexName(QStringLiteral("CGPCA"));
   for (pc.First(); !pc.Eof(); pc.Next()) {
-    const QString codigo = EncerramentoLinhasCampo(pc, "CODIGO");
+    const QString codigo = TextoCampo(pc, "CODIGO");
     if (pc.IsDeleted() || codigo.isEmpty() || codigo == p.Resultado ||
-        EncerramentoLinhasCampo(pc, "TIPO") != QLatin1String("A") || !codigo[0].isDigit())
+        TextoCampo(pc, "TIPO") != QLatin1String("A") || !codigo[0].isDigit())
       continue;
     const QString k = grupos[codigo[0].digitValue()].trimmed();
     if (k == QLatin1String("3") || k == QLatin1String("4") || k == QLatin1String("5"))
@@ -152,7 +139,7 @@ QString TEncerramento::TDados::RotuloConta(const QString& conta) {
   TZrTable pc;
   if (AbreArquivo(pc, QStringLiteral("CGPC"), p.Empresa, p.Ano, {}, false, false, true) &&
       EncerramentoLocalizaVivo(pc, {conta}))
-    nome = EncerramentoLinhasCampo(pc, "NOME");
+    nome = TextoCampo(pc, "NOME");
   return FormataConta(conta, c.Mascara, c.NumGraus, c.Digitos) + QStringLiteral("  -  ") + nome;
 }
 
@@ -222,7 +209,7 @@ TLancamentoEncerramento TEncerramento::TDados::Posta(const QString& deb, const Q
     });
   } else {
     cgls.Append();
-    Aplica(cgls, {l.DOC, 0.0, l.VALOR, l.VALOR, l.VALOR, QString::fromLatin1(CGLS::PartidaSimples)});
+    AplicaValores(cgls, {l.DOC, 0.0, l.VALOR, l.VALOR, l.VALOR, QString::fromLatin1(CGLS::PartidaSimples)});
     PostaOuCancela(cgls);
     Registra(desfazer, 3, lanc,
              [this, doc = l.DOC] { ApagaChave(cgls, CGLS::TagCodigo, {doc}); });
@@ -236,20 +223,20 @@ TLancamentoEncerramento TEncerramento::TDados::Posta(const QString& deb, const Q
     const QVariantList novos{lanc, l.DATA, debito ? deb : cred, debito ? cred : deb,
                              l.DOC, textoHist, l.VALOR, QString::fromLatin1(dc)};
     if (EncerramentoLocalizaVivo(cgmm, {lanc, QString::fromLatin1(dc)})) {
-      const QVariantList antigos = EncerramentoLinhasValores(cgmm);
+      const QVariantList antigos = ValoresDoRegistro(cgmm);
       cgmm.Edit();
-      Aplica(cgmm, novos);
+      AplicaValores(cgmm, novos);
       PostaOuCancela(cgmm);
       Registra(desfazer, 4, lanc, [this, lanc, dc, antigos] {
         cgmm.SetIndexName(QString::fromLatin1(CGMM::TagLancDC));
         if (!EncerramentoLocalizaVivo(cgmm, {lanc, QString::fromLatin1(dc)})) return;
         cgmm.Edit();
-        Aplica(cgmm, antigos);
+        AplicaValores(cgmm, antigos);
         PostaOuCancela(cgmm);
       });
     } else {
       cgmm.Append();
-      Aplica(cgmm, novos);
+      AplicaValores(cgmm, novos);
       PostaOuCancela(cgmm);
       Registra(desfazer, 4, lanc, [this, lanc, dc] {
         ApagaChave(cgmm, CGMM::TagLancDC, {lanc, QString::fromLatin1(dc)});

@@ -1,14 +1,11 @@
 #include "journal/lancamento.h"
 
+#include "journal/campos.h"
 #include "journal/tabelas.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
 namespace {
-
-QString LancamentoTexto(const TDataSet& d, const char* nome) {
-  return d.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 void Grava(TDataSet& d, const char* nome, const QString& valor) {
   d.FieldByName(QString::fromLatin1(nome))->SetAsString(valor);
@@ -18,23 +15,23 @@ void Grava(TDataSet& d, const char* nome, const QString& valor) {
 
 TLancamento TLancamento::DoRegistro(const TDataSet& dados) {
   TLancamento l;
-  l.LANC = LancamentoTexto(dados, CGLA::LANC);
-  l.DOC = LancamentoTexto(dados, CGLA::DOC);
+  l.LANC = TextoCampo(dados, CGLA::LANC);
+  l.DOC = TextoCampo(dados, CGLA::DOC);
   const TField* data = dados.FieldByName(CGLA::DATA);
   l.DATA = data->IsNull() ? QDate() : data->AsDate();
-  l.LANC_PAD = LancamentoTexto(dados, CGLA::LANC_PAD);
-  l.DEB = LancamentoTexto(dados, CGLA::DEB);
-  l.CRED = LancamentoTexto(dados, CGLA::CRED);
-  l.DEB_ACE = LancamentoTexto(dados, CGLA::DEB_ACE);
-  l.DEB_AUX = LancamentoTexto(dados, CGLA::DEB_AUX);
-  l.CRE_ACE = LancamentoTexto(dados, CGLA::CRE_ACE);
-  l.CRE_AUX = LancamentoTexto(dados, CGLA::CRE_AUX);
+  l.LANC_PAD = TextoCampo(dados, CGLA::LANC_PAD);
+  l.DEB = TextoCampo(dados, CGLA::DEB);
+  l.CRED = TextoCampo(dados, CGLA::CRED);
+  l.DEB_ACE = TextoCampo(dados, CGLA::DEB_ACE);
+  l.DEB_AUX = TextoCampo(dados, CGLA::DEB_AUX);
+  l.CRE_ACE = TextoCampo(dados, CGLA::CRE_ACE);
+  l.CRE_AUX = TextoCampo(dados, CGLA::CRE_AUX);
   const TField* valor = dados.FieldByName(CGLA::VALOR);
   l.VALOR = valor->IsNull() ? 0.0 : valor->AsFloat();
-  l.CODHIST = LancamentoTexto(dados, CGLA::CODHIST);
-  l.HIST = LancamentoTexto(dados, CGLA::HIST);
-  l.FLAG = LancamentoTexto(dados, CGLA::FLAG);
-  l.LANCRTB = LancamentoTexto(dados, CGLA::LANCRTB);
+  l.CODHIST = TextoCampo(dados, CGLA::CODHIST);
+  l.HIST = TextoCampo(dados, CGLA::HIST);
+  l.FLAG = TextoCampo(dados, CGLA::FLAG);
+  l.LANCRTB = TextoCampo(dados, CGLA::LANCRTB);
   return l;
 }
 

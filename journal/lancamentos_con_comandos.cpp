@@ -5,6 +5,7 @@
 #include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/lancamentos_con.h"
 #include "journal/lancamentos_form.h"
 #include "journal/postagem.h"
@@ -17,12 +18,8 @@ using namespace platform::ui;
 
 namespace {
 
-QString LancCmdTexto(TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
-
 QString NomeConta(TZrTable& plano, const QString& conta) {
-  return !conta.isEmpty() && plano.LocalizaChave({conta}) ? LancCmdTexto(plano, "NOME") : QString();
+  return !conta.isEmpty() && plano.LocalizaChave({conta}) ? TextoCampo(plano, "NOME") : QString();
 }
 
 }  // namespace
@@ -49,12 +46,12 @@ void TfrmLancamentosContabeisCon::mnuAlterarClick() {
                QStringLiteral("Atenção!"), mtWarning, mbOK);
     return;
   }
-  if (DocumentoEncerramento(LancCmdTexto(lanc, CGLA::DOC))) {
+  if (DocumentoEncerramento(TextoCampo(lanc, CGLA::DOC))) {
     MessageDlg(QStringLiteral("Este lançamento foi gerado pelo sistema e não pode ser alterado."),
                QStringLiteral("Atenção!"), mtInformation, mbOK);
     return;
   }
-  ExecutaCadastro(1, LancCmdTexto(lanc, CGLA::LANC));
+  ExecutaCadastro(1, TextoCampo(lanc, CGLA::LANC));
 }
 
 void TfrmLancamentosContabeisCon::ExecutaCadastro(int tag, const QString& lanc) {
@@ -74,7 +71,7 @@ void TfrmLancamentosContabeisCon::ExecutaCadastro(int tag, const QString& lanc) 
 void TfrmLancamentosContabeisCon::mnuExluirLancClick() {
   if (ocupado_) return;
   TZrTable* lanc = mes_ ? &mes_->Lancamentos() : nullptr;
-  if (lanc && !lanc->IsEmpty() && DocumentoEncerramento(LancCmdTexto(*lanc, CGLA::DOC))) {
+  if (lanc && !lanc->IsEmpty() && DocumentoEncerramento(TextoCampo(*lanc, CGLA::DOC))) {
     MessageDlg(
         QStringLiteral("Estes lançamentos foram gerados pelo sistema e não podem ser excluídos."),
         QStringLiteral("Informação !"), mtInformation, mbOK);
@@ -100,7 +97,7 @@ void TfrmLancamentosContabeisCon::mnuExluirLancClick() {
     }
   } depois{this};
   try {
-    ExcluiLancamento(*mes_, LancCmdTexto(*lanc, CGLA::LANC));
+    ExcluiLancamento(*mes_, TextoCampo(*lanc, CGLA::LANC));
   } catch (const EPostagem& e) {
     MessageDlg(e.Mensagem(), QStringLiteral("Atenção !"), mtWarning, mbOK);
   }
@@ -110,8 +107,8 @@ void TfrmLancamentosContabeisCon::mnuCentroCustosClick() {
   if (ocupado_ || !ConfereMes()) return;
   TZrTable& lanc = mes_->Lancamentos();
   if (lanc.IsEmpty()) return;
-  const QString deb = LancCmdTexto(lanc, CGLA::DEB), cred = LancCmdTexto(lanc, CGLA::CRED);
-  MostraRateio(this, *mes_, LancCmdTexto(lanc, CGLA::LANC), deb, cred,
+  const QString deb = TextoCampo(lanc, CGLA::DEB), cred = TextoCampo(lanc, CGLA::CRED);
+  MostraRateio(this, *mes_, TextoCampo(lanc, CGLA::LANC), deb, cred,
                NomeConta(mes_->Plano(), deb), NomeConta(mes_->Plano(), cred), !deb.isEmpty(),
                !cred.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "core/funcoes.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/lancamentos_con.h"
 #include "journal/tabelas.h"
 #include "platform/db/datasource.h"
@@ -24,10 +25,6 @@ namespace {
 
 constexpr TColor kLancamentosConMesFundoOrdem = 0x00E2E2E2;  // red, green and blue 226
 constexpr TColor kLancamentosConMesVermelho = 0x000000FF;
-
-QString LancamentosConMesTexto(TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 
 }  // namespace
 
@@ -275,21 +272,21 @@ void TfrmLancamentosContabeisCon::tabLancAfterScroll() {
     LimpaDescricoes();
     return;
   }
-  lblDebtRed->setText(TextoReduzido(LancamentosConMesTexto(lanc, CGLA::DEB_ACE),
-                                    LancamentosConMesTexto(lanc, CGLA::DEB_AUX)));
-  lblCredtRed->setText(TextoReduzido(LancamentosConMesTexto(lanc, CGLA::CRE_ACE),
-                                     LancamentosConMesTexto(lanc, CGLA::CRE_AUX)));
+  lblDebtRed->setText(TextoReduzido(TextoCampo(lanc, CGLA::DEB_ACE),
+                                    TextoCampo(lanc, CGLA::DEB_AUX)));
+  lblCredtRed->setText(TextoReduzido(TextoCampo(lanc, CGLA::CRE_ACE),
+                                     TextoCampo(lanc, CGLA::CRE_AUX)));
   TZrTable& plano = mes_->Plano();
   auto nomeConta = [&plano](const QString& conta) {
-    return !conta.isEmpty() && plano.LocalizaChave({conta}) ? LancamentosConMesTexto(plano, "NOME")
+    return !conta.isEmpty() && plano.LocalizaChave({conta}) ? TextoCampo(plano, "NOME")
                                                             : QString();
   };
-  lblConDeb->setText(nomeConta(LancamentosConMesTexto(lanc, CGLA::DEB)));
-  lblConCre->setText(nomeConta(LancamentosConMesTexto(lanc, CGLA::CRED)));
+  lblConDeb->setText(nomeConta(TextoCampo(lanc, CGLA::DEB)));
+  lblConCre->setText(nomeConta(TextoCampo(lanc, CGLA::CRED)));
   TZrTable& hist = mes_->Historicos();
-  const QString cod = LancamentosConMesTexto(lanc, CGLA::CODHIST);
+  const QString cod = TextoCampo(lanc, CGLA::CODHIST);
   lblHistPad->setText(hist.Active() && !cod.isEmpty() && hist.LocalizaChave({cod})
-                          ? LancamentosConMesTexto(hist, "NOME")
+                          ? TextoCampo(hist, "NOME")
                           : QString());
   lblComplemento->setText(
       TextoComplementoLanc(lanc.FieldByName(QString::fromLatin1(CGLA::HIST))->AsString()));

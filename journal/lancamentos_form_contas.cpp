@@ -13,6 +13,7 @@
 #include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/codred_dlg.h"
 #include "journal/lancamentos_form.h"
 #include "journal/mescontabil.h"
@@ -33,10 +34,6 @@ namespace {
 
 const QString kTagCodigo = QStringLiteral("CGPCA");
 const QString kTagReduzido = QStringLiteral("CGPCC");
-
-QString LancamentosFormContasCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QLatin1String(nome))->AsString().trimmed();
-}
 
 bool SoZeros(const QString& s) {
   for (QChar c : s)
@@ -133,7 +130,7 @@ QString TfrmLancamentosContabeisCad::ProcuraReduzido(const QString& acesso,
   tabPlano->SetIndexName(kTagReduzido);
   QString codigo;
   if (tabPlano->LocalizaChave({acesso, auxiliar}))
-    codigo = LancamentosFormContasCampo(*tabPlano, "CODIGO");
+    codigo = TextoCampo(*tabPlano, "CODIGO");
   tabPlano->SetIndexName(kTagCodigo);
   if (!codigo.isEmpty()) ProcuraConta(codigo);
   return codigo;
@@ -145,11 +142,11 @@ bool TfrmLancamentosContabeisCad::MostraConta(bool debito) {
     l.nome->clear();
     return false;
   }
-  l.nome->setText(LancamentosFormContasCampo(*tabPlano, "NOME"));
+  l.nome->setText(TextoCampo(*tabPlano, "NOME"));
   const bool antes = mudando_;
   mudando_ = true;
-  l.acesso->SetText(LancamentosFormContasCampo(*tabPlano, "ACESSO"));
-  l.auxiliar->SetText(LancamentosFormContasCampo(*tabPlano, "AUXILIAR"));
+  l.acesso->SetText(TextoCampo(*tabPlano, "ACESSO"));
+  l.auxiliar->SetText(TextoCampo(*tabPlano, "AUXILIAR"));
   mudando_ = antes;
   return true;
 }
@@ -189,7 +186,7 @@ bool TfrmLancamentosContabeisCad::ValidaConta(bool debito) {
     MostraConta(debito);
     return true;
   }
-  if (LancamentosFormContasCampo(*tabPlano, "TIPO") != QLatin1String("A")) {
+  if (TextoCampo(*tabPlano, "TIPO") != QLatin1String("A")) {
     MessageDlg(QStringLiteral("Não é possível fazer lançamento com contas sintéticas!"),
                QStringLiteral("Confirmação !"), mtWarning, mbOK);
     return false;
@@ -208,7 +205,7 @@ void TfrmLancamentosContabeisCad::ContaDigitada(bool debito) {
   // Only a code typed to its last digit is looked up.
   const bool completo = !l.codigo->displayText().contains(QLatin1Char(' '));
   if (!completo || !MostraConta(debito) ||
-      LancamentosFormContasCampo(*tabPlano, "TIPO") != QLatin1String("A")) {
+      TextoCampo(*tabPlano, "TIPO") != QLatin1String("A")) {
     l.nome->clear();
     return;
   }
@@ -399,12 +396,12 @@ bool TfrmLancamentosContabeisCad::kitdbedtLPadraoExit() {
   if (!tabCGLP || !tabCGLP->Active()) return recusa(QStringLiteral("Código de Lançamento Padrão não existe."));
   tipoGrupoLP_.clear();
   if (tabCGLP->LocalizaChave({grupo, QStringLiteral("00000")}))
-    tipoGrupoLP_ = LancamentosFormContasCampo(*tabCGLP, "CREDITO").left(1);
+    tipoGrupoLP_ = TextoCampo(*tabCGLP, "CREDITO").left(1);
   if (!tabCGLP->LocalizaChave({grupo, codigo}))
     return recusa(QStringLiteral("Código de Lançamento Padrão não existe."));
-  const QString deb = LancamentosFormContasCampo(*tabCGLP, "DEBITO"),
-                cred = LancamentosFormContasCampo(*tabCGLP, "CREDITO");
-  const QString hist = LancamentosFormContasCampo(*tabCGLP, "HISTORICO");
+  const QString deb = TextoCampo(*tabCGLP, "DEBITO"),
+                cred = TextoCampo(*tabCGLP, "CREDITO");
+  const QString hist = TextoCampo(*tabCGLP, "HISTORICO");
   const bool reduzido = tipoGrupoLP_ == QLatin1String("R");
   if (!PreencheLadoPadrao(true, deb, reduzido)) {
     Atencao(QStringLiteral("Conta a débito não existe no Plano de Contas desta empresa."));
@@ -465,8 +462,8 @@ bool TfrmLancamentosContabeisCad::ProcuraHistorico(const QString& codigo) {
   regraComplemento_ = 0;
   TZrTable& h = mes_.Historicos();
   if (!h.Active() || !h.LocalizaChave({codigo})) return false;
-  lblDescHist->setText(LancamentosFormContasCampo(h, "NOME"));
-  regraComplemento_ = LancamentosFormContasCampo(h, "TPCOMPL").toInt();
+  lblDescHist->setText(TextoCampo(h, "NOME"));
+  regraComplemento_ = TextoCampo(h, "TPCOMPL").toInt();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/lancamentos_form.h"
 #include "journal/mescontabil.h"
 #include "journal/mesencerrado.h"
@@ -27,10 +28,6 @@ using namespace platform::ui;
 std::array<QString, 12> TfrmLancamentosContabeisCad::UltimosValores;
 
 namespace {
-
-QString LancamentosFormGravaCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QLatin1String(nome))->AsString().trimmed();
-}
 
 QString SemZeros(QString s) {
   s.remove(QLatin1Char('0'));
@@ -74,7 +71,7 @@ bool TfrmLancamentosContabeisCad::ValidaLadoConta(bool debito, const QString& co
   const QString lado = debito ? QStringLiteral("débito") : QStringLiteral("crédito");
   if (!ProcuraConta(codigo))
     return Recusa(QStringLiteral("Conta %1 é uma conta inválida.").arg(lado), foco);
-  if (LancamentosFormGravaCampo(*tabPlano, "TIPO") != QLatin1String("A"))
+  if (TextoCampo(*tabPlano, "TIPO") != QLatin1String("A"))
     return Recusa(QStringLiteral("Conta %1 é uma conta sintetica. Selecione uma conta Analitica "
                                  "antes de efetuar o lançamento.")
                       .arg(lado),
@@ -132,7 +129,7 @@ bool TfrmLancamentosContabeisCad::ValidaLancamento() {
 bool TfrmLancamentosContabeisCad::VerificaDLPA(const TLancamento& l) {
   TZrTable& h = mes_.Historicos();
   if (SemZeros(l.CODHIST).isEmpty() || !h.Active() || !h.LocalizaChave({l.CODHIST})) return true;
-  if (LancamentosFormGravaCampo(h, "HISTDLPA").toInt() == 0) return true;
+  if (TextoCampo(h, "HISTDLPA").toInt() == 0) return true;
   const TContextoMes& c = mes_.Contexto();
   TZrTable dlpa;
   if (!AbreArquivo(dlpa, QStringLiteral("CGDX"), c.Empresa, c.Ano, {}, false, false, true))

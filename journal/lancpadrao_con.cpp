@@ -11,6 +11,7 @@
 #include "core/excecoes.h"
 #include "core/padroes.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/lancpadrao.h"
 #include "journal/lancpadrao_dados.h"
 #include "platform/db/datasource.h"
@@ -26,10 +27,6 @@ QString EmpresaLancPadrao;
 QString AnoLancPadrao;
 
 namespace {
-
-QString LancpadraoConCampo(TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 void NovoCalculado(TDataSet& t, const char* nome, int tamanho) {
   t.CreateField(ftString, QString::fromLatin1(nome), tamanho, fkCalculated);
@@ -76,10 +73,10 @@ TfrmLancamentoPadraoCon::TfrmLancamentoPadraoCon(QWidget* parent) : TfrmPadraoMa
     NovoCalculado(*tabGrupoMaster, "TipoConta", 40);
     tabGrupoMaster->OnCalcFields = [](TDataSet& d) {
       d.FieldByName(QStringLiteral("TipoConta"))
-          ->SetAsString(TipoContaLancPadrao(LancpadraoConCampo(d, "CREDITO")));
+          ->SetAsString(TipoContaLancPadrao(TextoCampo(d, "CREDITO")));
     };
     tabGrupoMaster->OnFilterRecord = [](TDataSet& d, bool& aceita) {
-      aceita = LancpadraoConCampo(d, "CODIGO") == QLatin1String(kCodigoGrupoLP);
+      aceita = TextoCampo(d, "CODIGO") == QLatin1String(kCodigoGrupoLP);
     };
     tabGrupoMaster->SetFiltered(true);
     tabGrupoMaster->Open();
@@ -88,7 +85,7 @@ TfrmLancamentoPadraoCon::TfrmLancamentoPadraoCon(QWidget* parent) : TfrmPadraoMa
     tabGrupoMaster->FieldByName(QStringLiteral("TipoConta"))->SetDisplayLabel(QStringLiteral("Tipo da Conta"));
     AbreHistoricos(QString());
     const QString primeiro =
-        tabGrupoMaster->IsEmpty() ? QString() : LancpadraoConCampo(*tabGrupoMaster, "GRUPO");
+        tabGrupoMaster->IsEmpty() ? QString() : TextoCampo(*tabGrupoMaster, "GRUPO");
     tab->SetRange({primeiro, QStringLiteral("00001")}, {primeiro, QStringLiteral("99999")});
     tab->First();
   });
@@ -201,7 +198,7 @@ bool TfrmLancamentoPadraoCon::MostraLancamentos(const QString& empresa, const QS
                  QStringLiteral("Atenção!"), mtWarning, mbOK);
       return false;
     }
-    const QString central = LancpadraoConCampo(gece, "CODCENTRAL");
+    const QString central = TextoCampo(gece, "CODCENTRAL");
     if (!central.isEmpty() && !gece.LocalizaChave({central})) {
       MessageDlg(QStringLiteral("Empresa matriz não localizada, verifique o cadastro da empresa!"),
                  QStringLiteral("Atenção!"), mtWarning, mbOK);
@@ -262,7 +259,7 @@ void TfrmLancamentoPadraoCon::CalculaLancamento(TDataSet& d) {
     const bool achou = contexto_.Reduzido()
                            ? tabPlano->LocalizaChave({v.left(3).trimmed(), v.mid(3, 5).trimmed()})
                            : tabPlano->LocalizaChave({v});
-    return achou ? LancpadraoConCampo(*tabPlano, "NOME") : QString();
+    return achou ? TextoCampo(*tabPlano, "NOME") : QString();
   };
   const bool r = contexto_.Reduzido();
   for (auto [campo, exibe, nome] : {std::tuple{"DEBITO", "Udebito", r ? "CALC_DEBITO_RED" : "LKP_DEBITO"},
@@ -275,9 +272,9 @@ void TfrmLancamentoPadraoCon::CalculaLancamento(TDataSet& d) {
     d.FieldByName(QString::fromLatin1(exibe))
         ->SetAsString(SomenteCodigos ? codigo : codigo + QStringLiteral("\r\n") + n);
   }
-  const QString hist = LancpadraoConCampo(d, "HISTORICO");
+  const QString hist = TextoCampo(d, "HISTORICO");
   const QString nomeHist = tabHistorico->Active() && !hist.isEmpty() && tabHistorico->LocalizaChave({hist})
-                               ? LancpadraoConCampo(*tabHistorico, "NOME")
+                               ? TextoCampo(*tabHistorico, "NOME")
                                : QString();
   d.FieldByName(QStringLiteral("LKP_HISTORICO"))->SetAsString(nomeHist);
   d.FieldByName(QStringLiteral("Uhistorico"))->SetAsString(hist + QStringLiteral("\r\n") + nomeHist);
@@ -285,9 +282,9 @@ void TfrmLancamentoPadraoCon::CalculaLancamento(TDataSet& d) {
 
 void TfrmLancamentoPadraoCon::mnuLancamentosClick() {
   if (!tabGrupoMaster->Active() || tabGrupoMaster->IsEmpty()) return;
-  contexto_.grupo = LancpadraoConCampo(*tabGrupoMaster, "GRUPO");
-  contexto_.descricao = LancpadraoConCampo(*tabGrupoMaster, "DEBITO");
-  contexto_.forma = LancpadraoConCampo(*tabGrupoMaster, "CREDITO");
+  contexto_.grupo = TextoCampo(*tabGrupoMaster, "GRUPO");
+  contexto_.descricao = TextoCampo(*tabGrupoMaster, "DEBITO");
+  contexto_.forma = TextoCampo(*tabGrupoMaster, "CREDITO");
   TfrmLancamentoPadraoConEmp dlg(this, this);
   ExecDialog(dlg);
 }
@@ -338,7 +335,7 @@ void TfrmLancamentoPadraoCon::mnuAlterarClick() {
 void TfrmLancamentoPadraoCon::mnuExcluirClick() {
   if (!visaoGrupos_) return TfrmPadraoManut::mnuExcluirClick();
   if (!tabGrupoMaster->Active() || tabGrupoMaster->IsEmpty()) return;
-  const QString grupo = LancpadraoConCampo(*tabGrupoMaster, "GRUPO");
+  const QString grupo = TextoCampo(*tabGrupoMaster, "GRUPO");
   // A company's entries offer the group: it stays while a company names it.
   if (!ConfereExclusao(UsosGrupoLancPadrao(grupo))) return;
   if (MessageDlg(QStringLiteral("Este procedimento irá excluir o grupo e todos os seus "

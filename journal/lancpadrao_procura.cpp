@@ -11,6 +11,7 @@
 #include "core/excecoes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/lancpadrao.h"
 #include "journal/lancpadrao_dados.h"
 #include "journal/lancpadrao_rel.h"
@@ -24,10 +25,6 @@
 using namespace platform::ui;
 
 namespace {
-
-QString LancpadraoProcuraCampo(TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 }  // namespace
 
@@ -133,7 +130,7 @@ void TfrmLancamentoPadraoCon::PaginaMudou() {
   if (PageControl->currentWidget() == shtRelatorio) {
     indiceRel_ = tab->IndexName().isEmpty() ? QStringLiteral("CGLPA") : tab->IndexName();
     const QString atual =
-        tabGrupoMaster->IsEmpty() ? QString() : LancpadraoProcuraCampo(*tabGrupoMaster, "GRUPO");
+        tabGrupoMaster->IsEmpty() ? QString() : TextoCampo(*tabGrupoMaster, "GRUPO");
     PreencheGruposRel();
     for (int i = 0; i < cboGrupoRel->count(); ++i)
       if (cboGrupoRel->itemData(i).toString() == atual) cboGrupoRel->setCurrentIndex(i);
@@ -152,10 +149,10 @@ void TfrmLancamentoPadraoCon::PreencheGruposRel() {
     TZrTable grupos;
     if (AbreArquivo(grupos, QStringLiteral("CGLP"), {}, {}, {}, false, false, true))
       for (grupos.First(); !grupos.Eof(); grupos.Next())
-        if (LancpadraoProcuraCampo(grupos, "CODIGO") == QLatin1String(kCodigoGrupoLP))
-          cboGrupoRel->addItem(LancpadraoProcuraCampo(grupos, "GRUPO") + QStringLiteral(" - ") +
-                                   LancpadraoProcuraCampo(grupos, "DEBITO"),
-                               LancpadraoProcuraCampo(grupos, "GRUPO"));
+        if (TextoCampo(grupos, "CODIGO") == QLatin1String(kCodigoGrupoLP))
+          cboGrupoRel->addItem(TextoCampo(grupos, "GRUPO") + QStringLiteral(" - ") +
+                                   TextoCampo(grupos, "DEBITO"),
+                               TextoCampo(grupos, "GRUPO"));
   }
   cboGrupoRel->setCurrentIndex(cboGrupoRel->findData(antes));
   cboGrupoRel->blockSignals(false);
@@ -180,7 +177,7 @@ void TfrmLancamentoPadraoCon::bbtnOkRelLPClick() {
   TZrTable cglp;
   AbreArquivo(cglp, QStringLiteral("CGLP"), {}, {}, {}, false, false, true);
   const QString forma = cglp.LocalizaChave({grupo, QString::fromLatin1(kCodigoGrupoLP)})
-                            ? LancpadraoProcuraCampo(cglp, "CREDITO")
+                            ? TextoCampo(cglp, "CREDITO")
                             : QString();
   const QString empresa = cboEmpresaRel->currentData().toString();
   TfrmLancamentoPadraoRel rel(cboGrupoRel->currentText(), grupo, forma, empresa);

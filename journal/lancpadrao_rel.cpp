@@ -3,15 +3,12 @@
 #include <QDate>
 
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/lancpadrao_dados.h"
 #include "platform/report/report.h"
 #include "registers/planorel.h"
 
 namespace {
-
-QString LancpadraoRelCampo(TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 // Names of the accounts and histories of the chosen company; none without a company.
 class TNomes {
@@ -32,11 +29,11 @@ class TNomes {
     if (!plano_.Active() || valor.isEmpty()) return QString();
     const bool achou = reduzido_ ? plano_.LocalizaChave({valor.left(3).trimmed(), valor.mid(3).trimmed()})
                                  : plano_.LocalizaChave({valor});
-    return achou ? LancpadraoRelCampo(plano_, "NOME") : QString();
+    return achou ? TextoCampo(plano_, "NOME") : QString();
   }
   QString NomeHistorico(const QString& codigo) {
     return historicos_.Active() && historicos_.LocalizaChave({codigo})
-               ? LancpadraoRelCampo(historicos_, "NOME")
+               ? TextoCampo(historicos_, "NOME")
                : QString();
   }
 
@@ -68,11 +65,11 @@ TfrmLancamentoPadraoRel::TfrmLancamentoPadraoRel(const QString& textoGrupo, cons
   cglp.SetIndexName(QStringLiteral("CGLPB"));
   cglp.SetRange({grupo}, {grupo});
   for (cglp.First(); !cglp.Eof(); cglp.Next()) {
-    if (LancpadraoRelCampo(cglp, "CODIGO") == QLatin1String(kCodigoGrupoLP)) continue;
-    const QString deb = LancpadraoRelCampo(cglp, "DEBITO"),
-                  cred = LancpadraoRelCampo(cglp, "CREDITO");
-    const QString hist = LancpadraoRelCampo(cglp, "HISTORICO");
-    l.linhas.push_back({{LancpadraoRelCampo(cglp, "CODIGO"), nomes.Conta(deb), nomes.NomeConta(deb),
+    if (TextoCampo(cglp, "CODIGO") == QLatin1String(kCodigoGrupoLP)) continue;
+    const QString deb = TextoCampo(cglp, "DEBITO"),
+                  cred = TextoCampo(cglp, "CREDITO");
+    const QString hist = TextoCampo(cglp, "HISTORICO");
+    l.linhas.push_back({{TextoCampo(cglp, "CODIGO"), nomes.Conta(deb), nomes.NomeConta(deb),
                          nomes.Conta(cred), nomes.NomeConta(cred), hist, nomes.NomeHistorico(hist)},
                         false,
                         {}});

@@ -7,14 +7,11 @@
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/tabelas.h"
 #include "registers/plano.h"
 
 namespace {
-
-QString MescontabilCampo(TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 // "0" or an empty key: the derived tables follow each save.
 bool AtualizaNaHora() {
@@ -31,9 +28,9 @@ void LeDadosEmpresa(TContextoMes& c) {
   if (!AbreGece(gece) || !gece.LocalizaChave({c.Empresa}))
     throw std::runtime_error(
         QStringLiteral("Empresa %1 não está cadastrada.").arg(c.Empresa).toStdString());
-  c.NomeEmpresa = MescontabilCampo(gece, "NOME");
-  c.GrupoLancPadrao = MescontabilCampo(gece, "GRUPOLP");
-  c.TipoHistorico = MescontabilCampo(gece, "TIPO_HIST");
+  c.NomeEmpresa = TextoCampo(gece, "NOME");
+  c.GrupoLancPadrao = TextoCampo(gece, "GRUPOLP");
+  c.TipoHistorico = TextoCampo(gece, "TIPO_HIST");
 }
 
 QString LeRacc(const QString& empresa, const QString& ano) {
@@ -42,7 +39,7 @@ QString LeRacc(const QString& empresa, const QString& ano) {
       cgcf.IsEmpty())
     return {};
   cgcf.First();
-  return MescontabilCampo(cgcf, "RACC").toUpper();
+  return TextoCampo(cgcf, "RACC").toUpper();
 }
 
 }  // namespace
@@ -178,7 +175,7 @@ QString TMesLancamentos::TextoMovimento(const QString& codHist, const QString& c
   QString nome;
   const QString codigo = codHist.trimmed();
   if (!codigo.isEmpty() && codigo != QLatin1String("00000") && t_->hist.LocalizaChave({codigo}))
-    nome = MescontabilCampo(t_->hist, "NOME");
+    nome = TextoCampo(t_->hist, "NOME");
   QString texto = nome.isEmpty() ? complemento : nome + QLatin1Char(' ') + complemento;
   while (texto.endsWith(QLatin1Char(' '))) texto.chop(1);
   return texto.left(kLarguraHistorico);

@@ -7,6 +7,7 @@
 #include "core/saldos.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/lancamento.h"
 #include "journal/mescontabil.h"
 #include "journal/tabelas.h"
@@ -17,20 +18,6 @@ namespace postagem {
 namespace {
 
 using TValores = QVariantList;
-
-TValores PostagemValores(const TDataSet& t) {
-  TValores v;
-  for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
-  return v;
-}
-
-void PostagemAplica(TDataSet& t, const TValores& v) {
-  for (int i = 0; i < t.FieldCount() && i < v.size(); ++i) t.Fields()[i]->SetValue(v[i]);
-}
-
-QString PostagemTexto(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 
 qint64 LeCentavos(const TDataSet& t, const char* campo) {
   const TField* f = t.FieldByName(QString::fromLatin1(campo));
@@ -82,7 +69,7 @@ bool ViolacaoDeChave(const dbe::EDbeError& e) {
 // Appends a row with the values of a row taken away (undo of a deletion).
 void Repoe(TZrTable& t, const TValores& v) {
   t.Append();
-  PostagemAplica(t, v);
+  AplicaValores(t, v);
   try {
     t.Post();
   } catch (...) {
@@ -227,7 +214,7 @@ void ApagaTotaisSemLancamentos(TMesLancamentos& mes, TDesfazer& desfazer, int pa
     t.Cancel();
     return;
   }
-  const TValores v = PostagemValores(t);
+  const TValores v = ValoresDoRegistro(t);
   t.Delete();
   RegistraDesfaz(desfazer, passo, [&mes, doc, v] {
     TZrTable& t = mes.Documentos();
@@ -310,13 +297,13 @@ void GravaMovimento(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const 
     const QString dc = debito ? CGMM::LadoDebito : CGMM::LadoCredito;
     const QString lanc = l.LANC;
     if (EditaChave(t, {lanc, dc})) {
-      const TValores antes = PostagemValores(t);
+      const TValores antes = ValoresDoRegistro(t);
       PreencheMovimento(t, l, debito, texto);
       t.Post();
       RegistraDesfaz(desfazer, passo, [&mes, lanc, dc, antes] {
         TZrTable& t = mes.Movimento();
         if (!EditaChave(t, {lanc, dc})) return Repoe(t, antes);
-        PostagemAplica(t, antes);
+        AplicaValores(t, antes);
         t.Post();
       });
     } else {
@@ -335,7 +322,7 @@ void ApagaMovimento(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const 
   TZrTable& t = mes.Movimento();
   for (const char* dc : {CGMM::LadoDebito, CGMM::LadoCredito}) {
     if (!EditaChave(t, {lanc, QString::fromLatin1(dc)})) continue;
-    const TValores antes = PostagemValores(t);
+    const TValores antes = ValoresDoRegistro(t);
     t.Delete();
     RegistraDesfaz(desfazer, passo, [&mes, antes] { Repoe(mes.Movimento(), antes); });
   }
@@ -350,13 +337,13 @@ void ApagaRateio(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QSt
   TZrTable& t = *cc;
   std::vector<std::pair<QString, QString>> linhas;  // account, centre
   t.FindNearest(conta.isEmpty() ? QVariantList{lanc} : QVariantList{lanc, conta});
-  for (; !t.Eof() && PostagemTexto(t, CGLC::NUMLANC) == lanc; t.Next()) {
-    if (!conta.isEmpty() && PostagemTexto(t, CGLC::CONTA) != conta) break;
-    linhas.emplace_back(PostagemTexto(t, CGLC::CONTA), PostagemTexto(t, CGLC::CENTCUSTO));
+  for (; !t.Eof() && TextoCampo(t, CGLC::NUMLANC) == lanc; t.Next()) {
+    if (!conta.isEmpty() && TextoCampo(t, CGLC::CONTA) != conta) break;
+    linhas.emplace_back(TextoCampo(t, CGLC::CONTA), TextoCampo(t, CGLC::CENTCUSTO));
   }
   for (const auto& [c, centro] : linhas) {
     if (!EditaChave(t, {lanc, c, centro})) continue;
-    const TValores antes = PostagemValores(t);
+    const TValores antes = ValoresDoRegistro(t);
     t.Delete();
     RegistraDesfaz(desfazer, passo, [&mes, antes] { Repoe(*mes.CentroCusto(), antes); });
   }
@@ -376,13 +363,13 @@ void GravaRateio(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QSt
         t.Cancel();
         continue;
       }
-      const TValores antes = PostagemValores(t);
+      const TValores antes = ValoresDoRegistro(t);
       t.FieldByName(QString::fromLatin1(campo))->SetAsFloat(ArredondaCentavos(p.Valor));
       t.Post();
       RegistraDesfaz(desfazer, passo, [&mes, lanc, conta, centro, antes] {
         TZrTable& t = *mes.CentroCusto();
         if (!EditaChave(t, {lanc, conta, centro})) return;
-        PostagemAplica(t, antes);
+        AplicaValores(t, antes);
         t.Post();
       });
       continue;

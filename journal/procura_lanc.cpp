@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/mescontabil.h"
 #include "journal/postagem.h"
 #include "journal/tabelas.h"
@@ -11,10 +12,6 @@
 #include "platform/dbe/syncscope.h"
 
 namespace {
-
-QString ProcuraLancTexto(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 
 // One range criterion: "CAMPO >= Q(de)" and, when the to text is given, " AND CAMPO <= Q(ate)".
 QString Faixa(const char* campo, const QString& de, const QString& ate) {
@@ -78,7 +75,7 @@ QStringList LancamentosComComplemento(const TZrTable& lancamentos, const QString
             QStringLiteral(" ORDER BY LANC")});
   q.Open();
   QStringList numeros;
-  for (q.First(); !q.Eof(); q.Next()) numeros << ProcuraLancTexto(q, CGLA::LANC);
+  for (q.First(); !q.Eof(); q.Next()) numeros << TextoCampo(q, CGLA::LANC);
   q.Close();
   return numeros;
 }
@@ -156,7 +153,7 @@ TExclusaoSelecao ExcluiSelecao(TMesLancamentos& mes,
       ~Religa() { t.EnableControls(); }
     } religa{cursor};
     for (cursor.First(); !cursor.Eof(); cursor.Next())
-      alvos.push_back({ProcuraLancTexto(cursor, CGLA::LANC), ProcuraLancTexto(cursor, CGLA::DOC)});
+      alvos.push_back({TextoCampo(cursor, CGLA::LANC), TextoCampo(cursor, CGLA::DOC)});
   }
   r.Selecionados = int(alvos.size());
   struct Atualiza {

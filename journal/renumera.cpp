@@ -11,6 +11,7 @@
 #include "core/estruturas.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "journal/campos.h"
 #include "journal/renumera_troca.h"
 #include "core/posse.h"
 #include "platform/dbe/folderhold.h"
@@ -39,18 +40,12 @@ QString RenumeraNumero(int n) {
   return QStringLiteral("%1").arg(n, kLarguraNumero, 10, QLatin1Char('0'));
 }
 
-QVariantList RenumeraValores(const TDataSet& t) {
-  QVariantList v;
-  for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();
-  return v;
-}
-
 // The live rows of a table by the number in its first field, in the order of the tag.
 QHash<QString, TLinhas> PorNumero(TZrTable& t, const char* tag) {
   QHash<QString, TLinhas> linhas;
   t.SetIndexName(QString::fromLatin1(tag));
   for (t.First(); !t.Eof(); t.Next())
-    if (!t.IsDeleted()) linhas[t.Fields()[0]->AsString().trimmed()].push_back(RenumeraValores(t));
+    if (!t.IsDeleted()) linhas[t.Fields()[0]->AsString().trimmed()].push_back(ValoresDoRegistro(t));
   return linhas;
 }
 
@@ -117,7 +112,7 @@ bool Copia(TArquivos& a, const TPedidoRenumeracao& p, TAcompanhamento& acompanha
     if (a.cgla.IsDeleted()) continue;
     if ((numero - p.Inicio) % kPerguntaACada == 0 && acompanhamento.Cancelar()) return false;
     const QString novo = RenumeraNumero(numero++);
-    QVariantList entrada = RenumeraValores(a.cgla);
+    QVariantList entrada = ValoresDoRegistro(a.cgla);
     const QString velho = entrada[CGLA::pLANC].toString().trimmed();
     entrada[CGLA::pLANC] = novo;
     a.novoLa.AppendRecord(entrada);
