@@ -173,7 +173,11 @@ TfrmRestore::TfrmRestore(QWidget* parent) : QWidget(parent) {
   resize(760, 480);
 }
 
-TfrmRestore::~TfrmRestore() = default;
+TfrmRestore::~TfrmRestore() {
+  // The edits lose the focus while the window goes: their exit handlers must not run on it.
+  disconnect(cmbedtGeral, nullptr, this, nullptr);
+  disconnect(edtEmpresa, nullptr, this, nullptr);
+}
 
 void TfrmRestore::HabilitaEmpresa(bool sim) {
   for (QWidget* w : {static_cast<QWidget*>(edtEmpresa), static_cast<QWidget*>(btnEmpresa),
