@@ -215,6 +215,9 @@ class TfrmLancamentosContabeisCad : public QDialog {
   // The user clicked "&Cancela": the field being left is not checked. Reached by Tab or
   // Enter (the next control while the entry area is closed), the field is checked.
   bool IndoCancelar() const;
+  // The user is choosing how accounts are typed (full code, reduced code, standard entry):
+  // the field being left is not checked, the entry goes on in the chosen kind.
+  bool TrocandoModoCodigo() const;
   // The focus is on an item of the partida choice.
   bool NaPartida() const;
   bool PartidaEmAberto() const;

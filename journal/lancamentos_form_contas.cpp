@@ -166,7 +166,7 @@ void TfrmLancamentosContabeisCad::LimpaConta(bool debito, bool reduzido) {
 }
 
 bool TfrmLancamentosContabeisCad::ValidaConta(bool debito) {
-  if (saindoSemVerificar_ || IndoCancelar()) return true;
+  if (saindoSemVerificar_ || IndoCancelar() || TrocandoModoCodigo()) return true;
   const Lado l = LadoDe(debito);
   QString codigo = CodigoDigitado(debito);
   if (DocumentoDobrado() && codigo.isEmpty()) {
@@ -278,7 +278,8 @@ void TfrmLancamentosContabeisCad::medtAcessoChange(bool debito) {
 
 bool TfrmLancamentosContabeisCad::kitcmbedtAuxExit(bool debito) {
   const Lado l = LadoDe(debito);
-  if (saindoSemVerificar_ || IndoCancelar() || Focado(l.acesso)) return true;
+  if (saindoSemVerificar_ || IndoCancelar() || TrocandoModoCodigo() || Focado(l.acesso))
+    return true;
   QString acesso = l.acesso->Text().trimmed(), aux = l.auxiliar->Text().trimmed();
   if (DocumentoDobrado() && aux.isEmpty()) {
     LimpaConta(debito, false);
@@ -380,7 +381,7 @@ void TfrmLancamentosContabeisCad::ConfiguraPartida() {
 // ---- standard entries ----
 
 bool TfrmLancamentosContabeisCad::kitdbedtLPadraoExit() {
-  if (saindoSemVerificar_ || IndoCancelar()) return true;
+  if (saindoSemVerificar_ || IndoCancelar() || TrocandoModoCodigo()) return true;
   const QString codigo = PreencheZeros(kitdbedtLPadrao->Text().trimmed(), kLarguraNumero, true);
   auto recusa = [this](const QString& texto) {
     Atencao(texto);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
@@ -379,6 +380,12 @@ void TfrmLancamentosContabeisCad::gpbCodPriRedClick(int item) {
       Foca(medtSomaDocs);
     else
       Foca(padrao ? static_cast<QWidget*>(kitdbedtLPadrao) : spinDia);
+  } else if (iniciado_ && TrocandoModoCodigo()) {
+    // Chosen while an entry is typed: the typing goes on in the side still without account.
+    const bool debito = CodigoDigitado(true).isEmpty();
+    Foca(padrao      ? static_cast<QWidget*>(kitdbedtLPadrao)
+         : reduzido ? static_cast<QWidget*>(debito ? medtAcessoDeb : medtAcessoCred)
+                    : static_cast<QWidget*>(debito ? kitdbedtDebt : kitdbedtCred));
   }
   if (DocumentoDobrado()) {
     for (bool debito : {true, false})
@@ -491,4 +498,9 @@ bool TfrmLancamentosContabeisCad::Focado(QWidget* w) const {
 
 bool TfrmLancamentosContabeisCad::IndoCancelar() const {
   return Focado(bbtnCancela) && QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+bool TfrmLancamentosContabeisCad::TrocandoModoCodigo() const {
+  return std::any_of(rbtnCodigo.begin(), rbtnCodigo.end(),
+                     [this](QRadioButton* r) { return Focado(r); });
 }

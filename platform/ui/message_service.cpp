@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <map>
 
@@ -174,6 +175,25 @@ class Box : public QMessageBox {
   bool escaped_ = false;
 };
 
+// A box or form that closes gives the keys back to the window that had them. Window managers
+// that move the focus by themselves can lose it when a box and the form under it close one
+// after the other (the manager focuses the form just as it goes), leaving every key unheard
+// until the user clicks somewhere.
+class DevolveFoco {
+ public:
+  DevolveFoco() : antes_(QApplication::activeWindow()) {}
+  ~DevolveFoco() {
+    // A modal window still open above it keeps the keys.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (antes_ && antes_->isVisible() && (!modal || modal == antes_)) antes_->activateWindow();
+  }
+  DevolveFoco(const DevolveFoco&) = delete;
+  DevolveFoco& operator=(const DevolveFoco&) = delete;
+
+ private:
+  QPointer<QWidget> antes_;
+};
+
 MessageReply ShowInput(const MessageRequest& r) {
   QInputDialog dialog(QApplication::activeWindow());
   dialog.setWindowTitle(r.caption);
@@ -212,6 +232,7 @@ Responder* CurrentResponder() {
 
 MessageReply Show(const MessageRequest& request) {
   if (g_responder) return g_responder->Answer(request);
+  const DevolveFoco devolve;
   switch (request.kind) {
     case MessageRequest::Kind::Message: {
       Box box(request);

@@ -453,6 +453,38 @@ TEST_F(TecladoTest, ADocumentShortOfItsTotalIsPendingAndTheUserIsTold) {
   }
 }
 
+// Changing how accounts are typed in the middle of an entry (Alt+R full code, Alt+Z reduced
+// code) is no leaving of the empty account: no message, no search, and the typing goes on in
+// the new kind of field of the side still without an account.
+TEST_F(TecladoTest, ChangingTheCodeKindMidEntryGoesOnInTheNewField) {
+  GravaLayoutInteiro("LANCAMENTOS", "Código", 1);  // reduced codes
+  Abre();
+  ScopedResponder r(TecladoFalha);
+  NovoDocumento(r, "35");
+  TecDigita("100,00");
+  TecTecla(Qt::Key_Return);
+  TecDigita("05");
+  ASSERT_EQ(TecFoco(), form->medtAcessoDeb);
+  TecTecla(Qt::Key_Return);
+  ASSERT_EQ(TecFoco(), form->kitcmbedtAuxDeb);
+  TecAtalho(Qt::Key_R);
+  EXPECT_TRUE(form->rbtnCodigo[0]->isChecked());
+  EXPECT_EQ(TecFoco(), form->kitdbedtDebt);
+  TecAtalho(Qt::Key_Z);
+  EXPECT_TRUE(form->rbtnCodigo[1]->isChecked());
+  EXPECT_EQ(TecFoco(), form->medtAcessoDeb);
+  TecAtalho(Qt::Key_R);
+  ASSERT_EQ(TecFoco(), form->kitdbedtDebt);
+  TecDigita(kCaixa);
+  ASSERT_EQ(TecFoco(), form->kitdbedtCred);
+  TecAtalho(Qt::Key_Z);
+  EXPECT_EQ(TecFoco(), form->medtAcessoCred);
+  EXPECT_TRUE(LeLancamentos(3).empty());
+  r.Expect(mrYes).WithText(kTerminarDigitacao);
+  TecTecla(Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+}
+
 // The browse with its real entry form: the month chosen in its list and "Incluir" at once.
 // The list must not drop behind the modal form (the typed document number went to it and
 // changed the month the form was working on), and the browse cannot be closed or switched

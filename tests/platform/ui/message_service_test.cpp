@@ -220,4 +220,36 @@ TEST(MessageServiceTest, TheQtInputAndDialogPaths) {
   EXPECT_EQ(ExecDialog(dialog), 5);
 }
 
+// Enter on a form's OK answers its question and closes the form, the way a register is saved:
+// the keys go back to the window the form was opened from, not to no window at all.
+TEST(MessageServiceTest, TheKeyboardReturnsToTheWindowBelowAClosedDialog) {
+  RealBoxes realBoxes;
+  QWidget janela;
+  janela.setWindowTitle("Principal");
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+
+  QDialog form(&janela);
+  auto* ok = new QPushButton("&OK", &form);
+  ok->setDefault(true);
+  int resposta = mrNone;
+  QObject::connect(ok, &QPushButton::clicked, &form, [&] {
+    WhenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    resposta = MessageDlg("Salvo. Continuar ?", mtConfirmation, mbYesNo, mbYes);
+    form.accept();
+  });
+  WhenModal([&](QWidget* w) {
+    EXPECT_EQ(w, &form);
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return);
+  });
+  EXPECT_EQ(ExecDialog(form), QDialog::Accepted);
+  EXPECT_EQ(resposta, mrYes);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &janela; }, 2000))
+      << "ativa: " << (QApplication::activeWindow()
+                           ? QApplication::activeWindow()->windowTitle().toStdString()
+                           : std::string("nenhuma"));
+}
+
 }  // namespace
