@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 #include <algorithm>
 #include <vector>
@@ -61,8 +62,11 @@ Kind KindOf(QWidget* w) {
     }
   }
   // Memos, views and the kit's data grids (scroll areas of their own) move their own cursor
-  // with the arrows and take Enter themselves.
-  if (qobject_cast<QAbstractScrollArea*>(w)) return Kind::Ignore;
+  // with the arrows and take Enter themselves; so does the menu bar once Alt gave it the keys
+  // (Down opens the menu, Enter runs the item).
+  if (qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QMenuBar*>(w) ||
+      qobject_cast<QMenu*>(w))
+    return Kind::Ignore;
   if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) return Kind::List;
   if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) return Kind::Button;
   return Kind::Field;

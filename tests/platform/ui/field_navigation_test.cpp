@@ -9,6 +9,9 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -240,4 +243,43 @@ TEST_F(FieldNavigationTest, EnterInAFileDialogsNameSaves) {
   EXPECT_EQ(d.exec(), QDialog::Accepted);
   ASSERT_EQ(d.selectedFiles().size(), 1);
   EXPECT_TRUE(d.selectedFiles().first().endsWith(QStringLiteral("diario.pdf")));
+}
+
+// Menu titles carry no accelerators: Alt alone gives the menu bar the keys, and the arrows
+// and Enter are then the menu's, not moves between fields (Down went to the next field and
+// no menu item without a shortcut could be reached from the keyboard).
+TEST(FieldNavigationMenuTest, AfterAltTheArrowsAndEnterWalkTheMenu) {
+  FieldNavigationHook::Install();
+  QMainWindow janela;
+  janela.menuBar()->addMenu("Geral  ")->addAction("Empresas");
+  QMenu* encerramento = janela.menuBar()->addMenu("Encerramento  ");
+  encerramento->addAction("Cancelar encerramento");
+  int encerrou = 0;
+  QObject::connect(encerramento->addAction("Encerrar Período"), &QAction::triggered,
+                   [&] { ++encerrou; });
+  auto* centro = new QWidget(&janela);
+  auto* layout = new QFormLayout(centro);
+  auto* campo = new QLineEdit(centro);
+  auto* outro = new QLineEdit(centro);
+  layout->addRow("Campo", campo);
+  layout->addRow("Outro", outro);
+  janela.setCentralWidget(centro);
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  campo->setFocus();
+
+  QTest::keyPress(campo, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(campo, Qt::Key_Alt);
+  ASSERT_TRUE(janela.menuBar()->hasFocus());
+  for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down}) {
+    QTest::keyClick(QApplication::focusWidget(), k);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return encerramento->isVisible(); }, 2000));
+  QTest::keyClick(encerramento, Qt::Key_Down);
+  QTest::keyClick(encerramento, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return encerrou == 1; }, 2000));
+  EXPECT_FALSE(outro->hasFocus());
+  FieldNavigationHook::Uninstall();
 }
