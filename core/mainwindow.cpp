@@ -37,6 +37,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 
 bool AgenteHabilitado = false;
@@ -53,6 +54,8 @@ std::function<void()> AoVerificarNovaVersao;
 TfrmTorvik* frmTorvik = nullptr;
 
 namespace {
+
+constexpr int kEsperaOcultarProgressoMs = 1500;
 
 // The company list refills itself each time it drops down.
 class TListaEmpresas : public QComboBox {
@@ -457,6 +460,12 @@ void TfrmTorvik::ProgressoMotor(int percentual, const QString& mensagem) {
     pgbTorvik->setFormat(QStringLiteral("%p%"));
     pgbTorvik->setValue(qBound(0, percentual, 100));
   }
+  // A finished operation's bar goes away, so a stale "100%" doesn't read as work under way.
+  const int passo = ++progressoPasso_;
+  if (percentual >= 100)
+    QTimer::singleShot(kEsperaOcultarProgressoMs, this, [this, passo] {
+      if (passo == progressoPasso_) pgbTorvik->hide();
+    });
 }
 
 void TfrmTorvik::RegistraProgressoMotor() {

@@ -160,6 +160,7 @@ class TfrmTorvik : public QMainWindow {
   bool setupDone_ = false;
   bool finalizando_ = false;
   bool progressoRegistrado_ = false;
+  int progressoPasso_ = 0;  // counts reports, so a finished bar hides only if none came after
   QMenu* mnuJanelas_ = nullptr;
   QTimer* tmrAtualizacao_ = nullptr;
   QList<QAction*> windowListActions_;

@@ -179,6 +179,13 @@ TEST_F(MainWindowTest, EngineProgressShowsInTheStatusBarWhileTheWindowLives) {
     EXPECT_EQ(w.pgbTorvik->value(), 40);
     dbe::ReportProgress(-1, "Copiando");
     EXPECT_EQ(w.pgbTorvik->format(), "Copiando");
+    // A finished operation's bar goes away; one that goes on after 100 keeps it.
+    dbe::ReportProgress(100);
+    dbe::ReportProgress(10);
+    QTest::qWait(1700);
+    EXPECT_TRUE(w.pgbTorvik->isVisible());
+    dbe::ReportProgress(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.pgbTorvik->isVisible(); }, 3000));
   }
   dbe::ReportProgress(50);  // the window is gone: nobody is called
 }
