@@ -133,6 +133,22 @@ void OpenTable(TXdDBFNTX& t, const QString& dbf, uint32_t mode = kExclusive) {
   t.Open();
 }
 
+// A table with a built NAME index, open exclusive unless told otherwise.
+struct Built {
+  NtxFixture f;
+  TXdDBFNTX t;
+  TXdNTXIndex* ix;
+  explicit Built(int records, uint32_t mode = kExclusive) : f(records) {
+    OpenTable(t, f.dbf, mode);
+    ix = &t.AddIndex(f.ntx);
+    ix->SetKeyExpresion("NAME");
+    ix->CreateIndex(false, 65536);
+  }
+  uint16_t FileCounter() {
+    return GetU16(reinterpret_cast<const uint8_t*>(dbftest::FileBytes(f.ntx).constData()) + 2);
+  }
+};
+
 }  // namespace
 
 TEST(NtxFormat, GeometryFromKeySize) {
@@ -437,12 +453,8 @@ TEST(NtxTable, AppendAndPostKeepIndexesInStep) {
 // Moving a field in the dataset's list (SetIndex) must not move the index's key onto another
 // field: the keys of appended and edited records stay those of the key field.
 TEST(NtxTable, KeysFollowTheirFieldAfterFieldsAreReordered) {
-  NtxFixture f(20);
-  TXdDBFNTX t;
-  OpenTable(t, f.dbf, kNtxShared);
-  TXdNTXIndex& ix = t.AddIndex(f.ntx);
-  ix.SetKeyExpresion("NAME");
-  ix.CreateIndex(false, 65536);
+  Built b(20, kNtxShared);
+  TXdDBFNTX& t = b.t;
   t.SetIndexName("names");
   t.FieldByName("NAME")->SetIndex(0);
   ASSERT_EQ(t.Fields()[0]->FieldName(), "NAME");
@@ -454,10 +466,10 @@ TEST(NtxTable, KeysFollowTheirFieldAfterFieldsAreReordered) {
   t.Edit();
   t.FieldByName("NAME")->SetAsString("ZZZZ");
   t.Post();
-  auto names = f.names;
+  auto names = b.f.names;
   names[1] = "ZZZZ";
   names.push_back("AAAA");
-  EXPECT_EQ(NtxindexWalk(ix), NtxindexExpected(names));
+  EXPECT_EQ(NtxindexWalk(*b.ix), NtxindexExpected(names));
   t.First();
   EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "AAAA");
   EXPECT_TRUE(t.Locate("NAME", "ZZZZ", {}));
@@ -724,24 +736,6 @@ TEST(NtxTable, MovesInKeyOrderAndSwitchesIndexes) {
   t.Last();
   EXPECT_EQ(t.RecNo(), first);
 }
-
-namespace {
-// A table with a built NAME index, open exclusive unless told otherwise.
-struct Built {
-  NtxFixture f;
-  TXdDBFNTX t;
-  TXdNTXIndex* ix;
-  explicit Built(int records, uint32_t mode = kExclusive) : f(records) {
-    OpenTable(t, f.dbf, mode);
-    ix = &t.AddIndex(f.ntx);
-    ix->SetKeyExpresion("NAME");
-    ix->CreateIndex(false, 65536);
-  }
-  uint16_t FileCounter() {
-    return GetU16(reinterpret_cast<const uint8_t*>(dbftest::FileBytes(f.ntx).constData()) + 2);
-  }
-};
-}  // namespace
 
 TEST(NtxLock, ChangeCounterMovesOnFlushWrapsAndStandsStillInBuilds) {
   Built b(30, kNtxShared);
