@@ -334,10 +334,15 @@ bool MoveToCloneRecord(dbe::TTable& table, dbe::TTable& clone) {
 // one that holds the value at its start.
 bool TDBLocate::KeySearch(dbe::TTable& table, TField& field) {
   table.SetKey();
-  if (nativeValue_.isValid() && !IsTextField(field))
-    field.SetValue(nativeValue_);
-  else
-    field.SetAsString(lookupValue_);
+  try {
+    if (nativeValue_.isValid() && !IsTextField(field))
+      field.SetValue(nativeValue_);
+    else
+      field.SetAsString(lookupValue_);
+  } catch (...) {
+    table.Cancel();  // out of the key state, so the table can go back to where it was
+    throw;
+  }
   if (lookupExact_) return table.GotoKey();
   table.GotoNearest();
   return !table.Eof() && FieldHoldsValue(field);
