@@ -123,16 +123,11 @@ void TfrmBaixaBensConF2::PreparaPesquisa() {
   OrdenaCamposDoIndiceF2(*t);
 }
 
-// The positions asked for count in the tag's key order (the first is the account). The
-// table's own field order is left alone: the engine's index expressions are bound to it, and
-// a reordered table would evaluate its keys on the wrong fields.
 void TfrmBaixaBensConF2::OrdenaCamposDoIndiceF2(dbe::TTable& t) {
-  if (posicoesNaChave_) return;
-  posicoesNaChave_ = true;
   const QStringList chave = CamposDoIndice(t).split(QLatin1Char(',')).mid(1);
-  for (int& p : CamposRetorno)
-    if (p >= 0 && p < chave.size())
-      if (TField* f = t.FindField(chave.at(p))) p = t.Fields().IndexOf(f);
+  int i = 0;
+  for (const QString& nome : chave)
+    if (TField* f = t.FindField(nome)) f->SetIndex(i++);
 }
 
 void TfrmBaixaBensConF2::rbtnBensClick() {

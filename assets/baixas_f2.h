@@ -35,10 +35,9 @@ class TfrmBaixaBensConF2 : public TfrmPadraoConF2 {
 
  private:
   void PreparaPesquisa();
-  void OrdenaCamposDoIndiceF2(dbe::TTable& t);
+  static void OrdenaCamposDoIndiceF2(dbe::TTable& t);
   QString TiraMascaraNumeroF2() const;
   bool pronto_ = false;
-  bool posicoesNaChave_ = false;  // CamposRetorno already taken into the table's order
 };
 
 class TComboEdit;

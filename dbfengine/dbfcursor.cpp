@@ -66,6 +66,7 @@ int TXdDbfWindow::ReadRecords(uint32_t first, int cnt, int firstSlot) {
 }
 
 void TXdDbfWindow::First() {
+  if (InKeyOrder()) return FirstByKey();
   fromEnd_ = false;
   slot_ = -1;
   bof_ = true;
@@ -77,6 +78,7 @@ void TXdDbfWindow::First() {
 }
 
 void TXdDbfWindow::Last() {
+  if (InKeyOrder()) return LastByKey();
   fromEnd_ = true;
   bof_ = false;
   eof_ = true;
@@ -112,6 +114,12 @@ bool TXdDbfWindow::NextSlow() {
     eof_ = false;
     return true;
   }
+  if (InKeyOrder()) {
+    if (NextWindowByKey()) return true;
+    slot_ = LastFilled() + 1;
+    eof_ = true;
+    return false;
+  }
   uint32_t after = recNos_[LastFilled()] + 1;
   uint32_t n = FileRecordCount();
   int cnt = after > n ? 0 : int(std::min<uint32_t>(uint32_t(capacity_), n - after + 1));
@@ -142,6 +150,12 @@ bool TXdDbfWindow::Prior() {
     bof_ = false;
     return true;
   }
+  if (InKeyOrder()) {
+    if (PriorWindowByKey()) return true;
+    slot_ = FirstFilled() - 1;
+    bof_ = true;
+    return false;
+  }
   uint32_t first = recNos_[FirstFilled()];
   if (first > 1) {
     uint32_t start = first > uint32_t(capacity_) ? first - uint32_t(capacity_) : 1;
@@ -163,6 +177,7 @@ bool TXdDbfWindow::Prior() {
 }
 
 bool TXdDbfWindow::GotoRecord(uint32_t n) {
+  if (InKeyOrder()) return GotoRecordByKey(n);
   uint32_t half = uint32_t(capacity_ / 2);
   uint32_t start = n > half ? n - half : 1;
   HasRecord(n);
@@ -205,6 +220,75 @@ bool TXdDbfWindow::FindSlot(uint32_t n) {
 void TXdDbfWindow::UpdateRecord(uint32_t n, const uint8_t* image) {
   for (int i = FirstFilled(); count_ > 0 && i <= LastFilled(); ++i)
     if (recNos_[i] == n) std::memcpy(block_ + size_t(i) * recordLength_, image, recordLength_);
+}
+
+// ---- key order ----
+
+void TXdDbfWindow::Empty() {
+  count_ = 0;
+  fromEnd_ = false;
+  slot_ = -1;
+  bof_ = eof_ = true;
+}
+
+void TXdDbfWindow::FirstByKey() {
+  fromEnd_ = false;
+  slot_ = -1;
+  bof_ = true;
+  eof_ = false;
+  count_ = 0;  // a fill that raises leaves no stale slots behind
+  count_ = keyOrder_->WindowFillFirst(block_, capacity_, SlotNumbers());
+  if (count_ == 0) eof_ = true;
+}
+
+void TXdDbfWindow::LastByKey() {
+  fromEnd_ = true;
+  bof_ = false;
+  eof_ = true;
+  slot_ = capacity_;
+  count_ = 0;
+  count_ = keyOrder_->WindowFillLast(block_, capacity_, SlotNumbers());
+  if (count_ == 0) bof_ = true;
+}
+
+bool TXdDbfWindow::NextWindowByKey() {
+  const int last = LastFilled();
+  // The fill positions the index from this image before it writes any slot, and writes none
+  // when nothing follows: the window then keeps its content.
+  const int got =
+      keyOrder_->WindowFillNext(recNos_[last], SlotImage(last), block_, capacity_, SlotNumbers());
+  if (got <= 0) return false;
+  count_ = got;
+  fromEnd_ = false;
+  slot_ = 0;
+  eof_ = false;
+  return true;
+}
+
+bool TXdDbfWindow::PriorWindowByKey() {
+  const int first = FirstFilled();
+  const int got = keyOrder_->WindowFillPrior(recNos_[first], SlotImage(first), block_, capacity_,
+                                             SlotNumbers());
+  if (got <= 0) return false;
+  count_ = got;
+  fromEnd_ = true;
+  slot_ = capacity_ - 1;
+  bof_ = false;
+  return true;
+}
+
+bool TXdDbfWindow::GotoRecordByKey(uint32_t n) {
+  Empty();
+  if (!HasRecord(n) || ReadRecords(n, 1, 0) != 1) return false;
+  const uint32_t at = keyOrder_->WindowPositionOn(n, SlotImage(0));
+  if (at == 0) return false;
+  if (at != n && ReadRecords(at, 1, 0) != 1) return false;
+  count_ = 1;
+  bof_ = eof_ = false;
+  slot_ = 0;
+  if (capacity_ > 1)
+    count_ += keyOrder_->WindowFillNext(0, nullptr, SlotImage(1), capacity_ - 1, SlotNumbers() + 1);
+  return true;
 }
 
 }  // namespace dbfengine

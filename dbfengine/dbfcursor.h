@@ -17,6 +17,17 @@
 //
 // Only whole records are read: the count comes from the file size each time, so records that
 // other processes append are seen when the next window is read.
+//
+// In key order (a table with an active index, TXdWindowKeyOrder) the same slots are filled by
+// the index's buffer fills instead of file reads:
+//   First / Last   the first / last C records in key order (Last into the last slots)
+//   Next window    the records following the window's last record in key order, into slots 0..
+//                  (none: the index keeps its entry, the window its content, EOF)
+//   Prior window   the records before the window's first record, into the last slots
+//   GotoRecord(n)  n in slot 0 (or the record the index stands on for n's key, when n has no
+//                  entry), then the next C - 1 records in key order; the index cannot stand
+//                  there: empty window, BOF and EOF
+// Keys that other processes add are seen when the next window is filled.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +36,28 @@
 namespace dbfengine {
 
 class TProxyStream;
+
+// The key order a window follows. Every fill writes deciphered record images into
+// consecutive slots of block and their numbers into recNos, and raises when the index file
+// cannot be locked for it.
+class TXdWindowKeyOrder {
+ public:
+  virtual ~TXdWindowKeyOrder() = default;
+  // False: the window reads in file order.
+  virtual bool WindowInKeyOrder() = 0;
+  // count slots from slot 0 / into the last of count slots.
+  virtual int WindowFillFirst(uint8_t* block, int count, int32_t* recNos) = 0;
+  virtual int WindowFillLast(uint8_t* block, int count, int32_t* recNos) = 0;
+  // The records after / before record rec (image: its record image) in key order; rec 0 starts
+  // from the index's current entry. When none are there the index keeps its current entry.
+  virtual int WindowFillNext(uint32_t rec, const uint8_t* image, uint8_t* block, int count,
+                             int32_t* recNos) = 0;
+  virtual int WindowFillPrior(uint32_t rec, const uint8_t* image, uint8_t* block, int count,
+                              int32_t* recNos) = 0;
+  // Puts the index on record rec; answers the record it stands on (another one when rec has
+  // no entry of its own), 0 when it cannot.
+  virtual uint32_t WindowPositionOn(uint32_t rec, const uint8_t* image) = 0;
+};
 
 class TXdDbfWindow {
  public:
@@ -42,6 +75,8 @@ class TXdDbfWindow {
 
   // Deciphers a record image after it is read (record number, image); unset when none.
   std::function<void(uint32_t, uint8_t*)> OnRecordRead;
+  // Borrowed, must outlive the window; null: file order only.
+  void SetKeyOrder(TXdWindowKeyOrder* keyOrder) { keyOrder_ = keyOrder; }
 
   void First();
   void Last();
@@ -89,6 +124,16 @@ class TXdDbfWindow {
 
  private:
   bool NextSlow();
+  bool InKeyOrder() const { return keyOrder_ && keyOrder_->WindowInKeyOrder(); }
+  int32_t* SlotNumbers() { return reinterpret_cast<int32_t*>(recNos_); }
+  uint8_t* SlotImage(int slot) { return block_ + size_t(slot) * recordLength_; }
+  // The key-order forms of the moves above.
+  void FirstByKey();
+  void LastByKey();
+  bool NextWindowByKey();
+  bool PriorWindowByKey();
+  bool GotoRecordByKey(uint32_t n);
+  void Empty();
   int FirstFilled() const { return fromEnd_ ? capacity_ - count_ : 0; }
   int LastFilled() const { return fromEnd_ ? capacity_ - 1 : count_ - 1; }
   // Reads records first.. (at most want, only whole records) into slots from firstSlot;
@@ -97,6 +142,7 @@ class TXdDbfWindow {
 
   const void* owner_ = nullptr;
   TProxyStream* stream_ = nullptr;  // borrowed
+  TXdWindowKeyOrder* keyOrder_ = nullptr;  // borrowed
   int headerLength_ = 0;
   int recordLength_ = 0;
   int capacity_ = 0;

@@ -95,7 +95,10 @@ void TExprFieldSource::SetFieldValue(int, const TExprValue&) {
 bool TExprDataSetSource::FindField(const std::string& upperName, TExprFieldInfo& info) const {
   TField* f = dataSet_.FindField(AnsiToQString(upperName));
   if (!f) return false;
-  info.index = f->Index();
+  // A data field is bound by its number, which moving fields in the list (SetIndex) leaves
+  // alone; the list position would then name another field. Other fields keep their position,
+  // encoded below -1.
+  info.index = f->FieldNo() > 0 ? f->FieldNo() - 1 : -2 - f->Index();
   info.dataType = f->DataType();
   FieldSize(*f, info.width, info.decimals);
   return true;
@@ -107,8 +110,15 @@ void TExprDataSetSource::FieldSize(const TField& field, int& width, int& decimal
 }
 
 TField* TExprDataSetSource::FieldAt(int index) const {
-  if (index < 0 || index >= dataSet_.Fields().Count()) Fail("Field index out of range");
-  return dataSet_.Fields()[index];
+  const TFields& fields = dataSet_.Fields();
+  if (index >= 0) {
+    // Fields stay in number order unless moved: the direct look first.
+    if (index < fields.Count() && fields[index]->FieldNo() == index + 1) return fields[index];
+    if (TField* f = fields.FieldByNumber(index + 1)) return f;
+  } else if (index <= -2 && -2 - index < fields.Count()) {
+    return fields[-2 - index];
+  }
+  Fail("Field index out of range");
 }
 
 TExprValue TExprDataSetSource::FieldValue(int index, bool) {

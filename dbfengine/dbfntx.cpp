@@ -1,6 +1,5 @@
 #include "dbfengine/dbfntx.h"
 
-#include <optional>
 
 #include <QDataStream>
 
@@ -41,6 +40,7 @@ TXdDBFNTX::TXdDBFNTX() {
   source_ = std::make_unique<TNtxFieldSource>(*this);
   SetLockProtocol(LockProtocolType::lpClipperLock);
   SetLobLockProtocol(LockProtocolType::lpClipperLock);
+  SetWindowKeyOrder(this);
 }
 
 TXdDBFNTX::~TXdDBFNTX() {
@@ -264,10 +264,7 @@ void TXdDBFNTX::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
       },
       [&](TXdNTXIndex& ix) {
         ix.AddKey(key, int(recNo));
-        if (&ix == NavIndex()) {
-          ix.SetToRecord(key, int(recNo));
-          nav_ = TNavState::on;
-        }
+        if (&ix == NavIndex()) ix.SetToRecord(key, int(recNo));
       });
 }
 
@@ -287,7 +284,8 @@ void TXdDBFNTX::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
         ix.AddKey(key, int(recNo));
         if (&ix == NavIndex()) {
           ix.SetToRecord(key, int(recNo));
-          nav_ = TNavState::on;
+          // The record moved in the order the window holds: read it again around it.
+          InvalidateWindow();
         }
       });
 }
@@ -435,8 +433,8 @@ bool TXdDBFNTX::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
 
 namespace {
 
-// A step in key order reads the index under its lock. The index's own walk would take a
-// failed lock for "no more keys", and the table would look shorter than it is.
+// A window fill reads the index under its lock. The index's own walk would take a failed lock
+// for "no more keys", and the table would look shorter than it is.
 class TNtxReadLock {
  public:
   explicit TNtxReadLock(TIndex* ix) : ix_(dynamic_cast<TXdNTXIndex*>(ix)) {
@@ -455,85 +453,65 @@ class TNtxReadLock {
 
 }  // namespace
 
-TGetResult TXdDBFNTX::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
-  TIndex* ix = NavIndex();
-  if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
-  std::optional<TNtxReadLock> lock;
-  if (mode != gmCurrent) lock.emplace(ix);
-  TXdGetResult r = grOK;
-  switch (mode) {
-    case gmCurrent:
-      if (nav_ != TNavState::on) return ::grError;
-      break;
-    case gmNext:
-      r = nav_ == TNavState::bof ? ix->FirstKey() : ix->NextKey();
-      if (r != grOK) {
-        nav_ = TNavState::eof;
-        return ::grEOF;
-      }
-      break;
-    case gmPrior:
-      r = nav_ == TNavState::eof ? ix->LastKey() : ix->PriorKey();
-      if (r != grOK) {
-        nav_ = TNavState::bof;
-        return ::grBOF;
-      }
-      break;
-  }
-  nav_ = TNavState::on;
-  if (!ReadRecordInto(ix->GetCurrentRec(), buffer))
-    throw EXdDbfError("TXdDbfTable: Can not read from table file.");
-  return ::grOK;
-}
-
-void TXdDBFNTX::InternalFirst() {
-  nav_ = TNavState::bof;
-  TXdDbfTable::InternalFirst();
-}
-
-void TXdDBFNTX::InternalLast() {
-  nav_ = TNavState::eof;
-  TXdDbfTable::InternalLast();
-}
-
-void TXdDBFNTX::PositionIndexOn(uint32_t recNo) {
-  TIndex* ix = NavIndex();
-  if (!ix) return;
-  if (!evalBuf_) evalBuf_ = AllocRecordBuffer();
-  std::vector<char> image(size_t(RecordLength()) + 8);
-  if (!ReadRecordInto(recNo, image.data())) return;
+std::string TXdDBFNTX::KeyOfImage(TIndex& ix, const uint8_t* image) {
   std::string key;
-  evalImage_ = reinterpret_cast<const uint8_t*>(image.data());
+  const uint8_t* saved = evalImage_;
+  evalImage_ = image;
   try {
-    ix->EvaluteKey(key);
+    ix.EvaluteKey(key);
   } catch (...) {
-    evalImage_ = nullptr;
+    evalImage_ = saved;
     throw;
   }
-  evalImage_ = nullptr;
-  ix->SetToRecord(key, int(recNo));
-  nav_ = TNavState::on;
+  evalImage_ = saved;
+  return key;
 }
 
-void TXdDBFNTX::InternalGotoBookmark(const TBookmark& bookmark) {
-  TXdDbfTable::InternalGotoBookmark(bookmark);
-  uint32_t n = 0;
-  if (bookmark.size() == 4) std::memcpy(&n, bookmark.constData(), 4);
-  PositionIndexOn(n);
+int TXdDBFNTX::WindowFillFirst(uint8_t* block, int count, int32_t* recNos) {
+  TIndex* ix = NavIndex();
+  TNtxReadLock lock(ix);
+  return ix->FillFirstBufRecords(Proxy(), block, count, RecordLength(), recNos, HeaderLength());
 }
 
-void TXdDBFNTX::SetRecNo(int recNo) {
-  if (!NavIndex()) {
-    TXdDbfTable::SetRecNo(recNo);
-    return;
-  }
-  CheckBrowseMode();
-  if (recNo < 1 || recNo > RecordCount()) return;
-  const int before = RecNo();
-  PositionIndexOn(uint32_t(recNo));
-  TXdDbfTable::SetRecNo(recNo);
-  // An invisible record leaves the table where it was: the index goes back there too.
-  if (RecNo() != recNo && before > 0) PositionIndexOn(uint32_t(before));
+int TXdDBFNTX::WindowFillLast(uint8_t* block, int count, int32_t* recNos) {
+  TIndex* ix = NavIndex();
+  TNtxReadLock lock(ix);
+  return ix->FillLastBufRecords(Proxy(), block, count, RecordLength(), recNos, HeaderLength());
+}
+
+// The index stands on the window's edge record, fills from there, and goes back to where it
+// stood when nothing is there.
+int TXdDBFNTX::FillAround(uint32_t rec, const uint8_t* image, bool forward, uint8_t* block,
+                          int count, int32_t* recNos) {
+  TIndex* ix = NavIndex();
+  TNtxReadLock lock(ix);
+  std::string savedKey;
+  ix->GetCurrentKey(savedKey);
+  const int savedRec = int(ix->GetCurrentRec());
+  if (rec != 0) ix->SetToRecord(KeyOfImage(*ix, image), int(rec));
+  const int got =
+      forward
+          ? ix->FillNextBufRecords(Proxy(), block, count, RecordLength(), recNos, HeaderLength())
+          : ix->FillPriorBufRecords(Proxy(), block, count, RecordLength(), recNos, HeaderLength());
+  if (got == 0 && rec != 0) ix->SetToRecord(savedKey, savedRec);
+  return got;
+}
+
+int TXdDBFNTX::WindowFillNext(uint32_t rec, const uint8_t* image, uint8_t* block, int count,
+                              int32_t* recNos) {
+  return FillAround(rec, image, true, block, count, recNos);
+}
+
+int TXdDBFNTX::WindowFillPrior(uint32_t rec, const uint8_t* image, uint8_t* block, int count,
+                               int32_t* recNos) {
+  return FillAround(rec, image, false, block, count, recNos);
+}
+
+uint32_t TXdDBFNTX::WindowPositionOn(uint32_t rec, const uint8_t* image) {
+  TIndex* ix = NavIndex();
+  TNtxReadLock lock(ix);
+  if (!ix->SetToRecord(KeyOfImage(*ix, image), int(rec))) return 0;
+  return ix->GetCurrentRec();
 }
 
 void TXdDBFNTX::DropRange() {

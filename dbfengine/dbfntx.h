@@ -18,7 +18,10 @@ namespace dbfengine {
 
 class TExprDataSetSource;
 
-class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAccess {
+class TXdDBFNTX : public TXdDbfTable,
+                  public TXdIndexTable,
+                  public TXdNTXTableAccess,
+                  private TXdWindowKeyOrder {
  public:
   TXdDBFNTX();
   ~TXdDBFNTX() override;
@@ -48,8 +51,6 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   // Open or close, remembered while loading.
   void SetActiveOnLoad(bool active);
 
-  // With an active open index the table moves in key order.
-  void SetRecNo(int recNo) override;
   void SetRangeByValues(const QString& fields, const QVariantList& values) override;
   void SetRangeByVariant(const QString& fields, const QVariant& values) override;
   void DropRange() override;
@@ -100,10 +101,6 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   bool RecordInRange(TRecordBuffer buffer) override;
   bool HasActiveRange() const override;
   TRecordBuffer GetActiveRecordBuffer() override;
-  TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
-  void InternalFirst() override;
-  void InternalLast() override;
-  void InternalGotoBookmark(const TBookmark& bookmark) override;
   bool LocateByIndex(const QString& keyFields, const QVariant& keyValues, TLocateOptions options,
                      uint32_t& recNo) override;
 
@@ -114,10 +111,20 @@ class TXdDBFNTX : public TXdDbfTable, public TXdIndexTable, public TXdNTXTableAc
   // The active index when it is open: the table then moves in its order.
   TIndex* NavIndex() const;
   bool ReadRecordInto(uint32_t recNo, TRecordBuffer buffer);
-  // Puts the active index on the record (its key evaluated from the file).
-  void PositionIndexOn(uint32_t recNo);
-  enum class TNavState : uint8_t { bof, on, eof };
-  TNavState nav_ = TNavState::bof;
+  // The key of a record image on the index.
+  std::string KeyOfImage(TIndex& ix, const uint8_t* image);
+
+  // ---- TXdWindowKeyOrder: the window filled through the active index ----
+  bool WindowInKeyOrder() override { return NavIndex() != nullptr; }
+  int WindowFillFirst(uint8_t* block, int count, int32_t* recNos) override;
+  int WindowFillLast(uint8_t* block, int count, int32_t* recNos) override;
+  int WindowFillNext(uint32_t rec, const uint8_t* image, uint8_t* block, int count,
+                     int32_t* recNos) override;
+  int WindowFillPrior(uint32_t rec, const uint8_t* image, uint8_t* block, int count,
+                      int32_t* recNos) override;
+  uint32_t WindowPositionOn(uint32_t rec, const uint8_t* image) override;
+  int FillAround(uint32_t rec, const uint8_t* image, bool forward, uint8_t* block, int count,
+                 int32_t* recNos);
   // Runs fn inside the writer protocol on every open index that wants says is to be changed,
   // with field values from buffer in both.
   void WithEachIndex(TRecordBuffer buffer, const std::function<bool(TXdNTXIndex&)>& wants,

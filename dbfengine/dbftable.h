@@ -187,6 +187,10 @@ class TXdDbfTable : public TDataSet {
   TXdDBFLocks& MutableLocks() { return locks_; }
   // Record n is in the file (records are only appended while the table is shared).
   bool RecordInFile(uint32_t n) { return n >= 1 && window_.HasRecord(n); }
+  // The read-ahead window follows this order while it answers so (borrowed; null: file order).
+  void SetWindowKeyOrder(TXdWindowKeyOrder* keyOrder) { window_.SetKeyOrder(keyOrder); }
+  // The window is read again at the next move (its order changed).
+  void InvalidateWindow() { window_.Invalidate(); }
   // --- dataset protocol ---------------------------------------------------------------
   void InternalOpen() override;
   void InternalClose() override;

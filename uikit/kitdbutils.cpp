@@ -8,6 +8,7 @@
 #include "platform/db/field.h"
 #include "uikit/apputils.h"
 #include "uikit/kitlocale.h"
+#include "uikit/kitengineutils.h"
 #include "uikit/kitstrutils.h"
 
 namespace {
@@ -180,9 +181,13 @@ void TLocateObject::SetDataSet(TDataSet* dataSet) {
 }
 
 bool TLocateObject::FieldHoldsValue() const {
-  if (nativeValue_.isValid() && lookupExact_ && !IsTextField(*lookupField_))
-    return !lookupField_->IsNull() && lookupField_->Value() == nativeValue_;
-  QString text = lookupField_->Text();
+  return FieldHoldsValue(*lookupField_);
+}
+
+bool TLocateObject::FieldHoldsValue(const TField& field) const {
+  if (nativeValue_.isValid() && lookupExact_ && !IsTextField(field))
+    return !field.IsNull() && field.Value() == nativeValue_;
+  QString text = field.Text();
   if (!lookupExact_) text.truncate(lookupValue_.size());
   if (caseSensitive_) return QString::localeAwareCompare(text, lookupValue_) == 0;
   return QString::localeAwareCompare(text.toLower(), lookupValue_.toLower()) == 0;
@@ -302,28 +307,116 @@ void TDBLocate::ValidateLookupValue() {
   }
 }
 
-// The engine's filter on a cloned cursor has no counterpart here: the dataset's own Locate
-// serves every search, and it leaves the dataset on the record found.
+namespace {
+
+// A table of the database engine, whose cursor can be cloned; null for other datasets.
+dbe::TTable* EngineTable(TDataSet* dataSet) {
+  return dynamic_cast<dbe::TTable*>(dataSet);
+}
+
+// A clone needs a second handle on the file, which an exclusive table does not allow.
+bool CursorCanBeCloned(const dbe::TTable& table) {
+  return !table.Exclusive();
+}
+
+// Moves table to the record a clone found; false when the table does not show that record
+// (its own filter or range hides it).
+bool MoveToCloneRecord(dbe::TTable& table, dbe::TTable& clone) {
+  const int recNo = clone.RecNo();
+  if (recNo <= 0) return false;
+  table.SetRecNo(recNo);
+  return table.RecNo() == recNo;
+}
+
+}  // namespace
+
+// A key search: the lookup value in the table's search key, then the exact key, or the nearest
+// one that holds the value at its start.
+bool TDBLocate::KeySearch(dbe::TTable& table, TField& field) {
+  table.SetKey();
+  try {
+    if (nativeValue_.isValid() && !IsTextField(field))
+      field.SetValue(nativeValue_);
+    else
+      field.SetAsString(lookupValue_);
+  } catch (...) {
+    table.Cancel();  // out of the key state, so the table can go back to where it was
+    throw;
+  }
+  if (lookupExact_) return table.GotoKey();
+  table.GotoNearest();
+  return !table.Eof() && FieldHoldsValue(field);
+}
+
+// Exact searches and text fields are the dataset's own Locate. The start of a number's shown
+// text has no key or Locate option: engine tables filter a clone of their cursor on it, other
+// datasets are walked.
 bool TDBLocate::LocateByFilter() {
   try {
     if (IsTextField(*lookupField_)) return TLocateObject::LocateByFilter();
-    if (!lookupExact_) return LocateByScan();  // the start of the shown text
-    if (!nativeValue_.isValid()) return TLocateObject::LocateByFilter();
+    if (lookupExact_) {
+      if (!nativeValue_.isValid()) return TLocateObject::LocateByFilter();
+      WaitCursor wait;
+      return DataSet()->Locate(lookupField_->FieldName(), nativeValue_, {});
+    }
+    dbe::TTable* table = EngineTable(DataSet());
+    if (!table || !CursorCanBeCloned(*table)) return LocateByScan();
     WaitCursor wait;
-    return DataSet()->Locate(lookupField_->FieldName(), nativeValue_, {});
+    TCloneDbDataset clone;
+    clone.SetReadOnly(true);
+    clone.TakeCursorOf(*table, true);
+    TField* field = clone.FieldByName(lookupField_->FieldName());
+    clone.OnFilterRecord = [this, field](TDataSet&, bool& accept) {
+      accept = FieldHoldsValue(*field);
+    };
+    clone.SetFiltered(true);
+    clone.First();
+    return !clone.Eof() && MoveToCloneRecord(*table, clone);
   } catch (const std::exception&) {
     return false;
   }
 }
 
 bool TDBLocate::LocateByKey() {
+  try {
+    dbe::TTable* table = EngineTable(DataSet());
+    if (!table) return false;
+    table->CheckBrowseMode();
+    const QString name = lookupField_->FieldName();
+    if (table->KeyFieldNames() == QStringList{name.toUpper()})
+      return KeySearch(*table, *table->FieldByName(name));
+    TCloneTable clone;
+    clone.SetReadOnly(true);
+    clone.TakeCursorOf(*table, true);
+    clone.SetIndexFieldNames(name);
+    return KeySearch(clone, *clone.FieldByName(name)) && MoveToCloneRecord(*table, clone);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// A tag keeps its keys' case, so only a case-sensitive search may use it; an expression tag
+// or one over several fields gives no key of the field alone.
+bool TDBLocate::KeySearchPossible() {
+  dbe::TTable* table = EngineTable(DataSet());
+  if (!table || !table->Active()) return false;
+  const QString name = lookupField_->FieldName();
+  const QStringList key = table->KeyFieldNames();
+  if (!key.contains(name.toUpper()) && !IndexSwitch) return false;
+  // Any other order is searched on a clone.
+  if (key != QStringList{name.toUpper()} && !CursorCanBeCloned(*table)) return false;
+  if (!lookupExact_ && !IsTextField(*lookupField_)) return false;
+  if (!caseSensitive_) return false;
+  const dbe::TDbeIndexDefs& defs = table->IndexDefs();
+  for (int i = 0; i < defs.Count(); ++i) {
+    const dbe::TDbeIndexDef& d = defs.Items(i);
+    if ((d.Options & dbe::ixExpression) || !d.Expression.isEmpty() || !d.Filter.isEmpty()) continue;
+    if (d.Fields.compare(name, Qt::CaseInsensitive) == 0) return true;
+  }
   return false;
 }
 
-bool TDBLocate::KeySearchPossible() {
-  return false;  // no engine table with key search behind these datasets
-}
-
+// Engine tables accept a record filter on any cursor; other datasets have their own Locate.
 bool TDBLocate::FilterSearchPossible() {
   return true;
 }

@@ -12,6 +12,9 @@
 
 class QObject;
 class TDataSet;
+namespace dbe {
+class TTable;
+}
 class TField;
 class TKitCustomIniFile;
 
@@ -63,8 +66,10 @@ class TLocateObject {
   virtual bool LocateByScan();
   virtual bool KeySearchPossible() { return false; }
   virtual bool FilterSearchPossible();
-  // Whether the lookup field of the current record holds the lookup value.
+  // Whether the lookup field (or field, the same field of a clone) of the current record holds
+  // the lookup value.
   bool FieldHoldsValue() const;
+  bool FieldHoldsValue(const TField& field) const;
 
   TField* lookupField_ = nullptr;
   QString lookupValue_;
@@ -75,9 +80,11 @@ class TLocateObject {
   TDataSet* dataSet_ = nullptr;
 };
 
-// The kit's locate object. Datasets of this program have no engine cursor to clone, so the
-// filter search is the dataset's own Locate and no key search is offered; the lookup value is
-// first checked against the field's type.
+// The kit's locate object. On a table of the database engine a case-sensitive search (or any
+// search of a number) of a field with a tag of its own is a key search, on the table itself
+// when that tag is its order, else on a clone of its cursor; an inexact search of a number
+// filters a clone. The table then moves to the record found. Other datasets use their own
+// Locate. The lookup value is first checked against the field's type.
 class TDBLocate : public TLocateObject {
  protected:
   void ValidateLookupValue() override;
@@ -85,6 +92,9 @@ class TDBLocate : public TLocateObject {
   bool LocateByKey() override;
   bool KeySearchPossible() override;
   bool FilterSearchPossible() override;
+
+ private:
+  bool KeySearch(dbe::TTable& table, TField& field);
 };
 
 // The locate-object factory; TDBLocate unless replaced.

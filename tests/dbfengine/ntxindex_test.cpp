@@ -133,6 +133,22 @@ void OpenTable(TXdDBFNTX& t, const QString& dbf, uint32_t mode = kExclusive) {
   t.Open();
 }
 
+// A table with a built NAME index, open exclusive unless told otherwise.
+struct Built {
+  NtxFixture f;
+  TXdDBFNTX t;
+  TXdNTXIndex* ix;
+  explicit Built(int records, uint32_t mode = kExclusive) : f(records) {
+    OpenTable(t, f.dbf, mode);
+    ix = &t.AddIndex(f.ntx);
+    ix->SetKeyExpresion("NAME");
+    ix->CreateIndex(false, 65536);
+  }
+  uint16_t FileCounter() {
+    return GetU16(reinterpret_cast<const uint8_t*>(dbftest::FileBytes(f.ntx).constData()) + 2);
+  }
+};
+
 }  // namespace
 
 TEST(NtxFormat, GeometryFromKeySize) {
@@ -434,6 +450,32 @@ TEST(NtxTable, AppendAndPostKeepIndexesInStep) {
   EXPECT_EQ(NtxindexWalk(ix), NtxindexExpected(names));
 }
 
+// Moving a field in the dataset's list (SetIndex) must not move the index's key onto another
+// field: the keys of appended and edited records stay those of the key field.
+TEST(NtxTable, KeysFollowTheirFieldAfterFieldsAreReordered) {
+  Built b(20, kNtxShared);
+  TXdDBFNTX& t = b.t;
+  t.SetIndexName("names");
+  t.FieldByName("NAME")->SetIndex(0);
+  ASSERT_EQ(t.Fields()[0]->FieldName(), "NAME");
+  t.Append();
+  t.FieldByName("N")->SetAsInteger(77);
+  t.FieldByName("NAME")->SetAsString("AAAA");
+  t.Post();
+  t.SetRecNo(2);
+  t.Edit();
+  t.FieldByName("NAME")->SetAsString("ZZZZ");
+  t.Post();
+  auto names = b.f.names;
+  names[1] = "ZZZZ";
+  names.push_back("AAAA");
+  EXPECT_EQ(NtxindexWalk(*b.ix), NtxindexExpected(names));
+  t.First();
+  EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "AAAA");
+  EXPECT_TRUE(t.Locate("NAME", "ZZZZ", {}));
+  EXPECT_EQ(t.RecNo(), 2);
+}
+
 // A key-order step reads the index under its lock: while another station holds it the step
 // raises instead of passing for the end of the table.
 TEST(NtxTable, KeyOrderReadWithoutTheIndexLockRaises) {
@@ -451,6 +493,7 @@ TEST(NtxTable, KeyOrderReadWithoutTheIndexLockRaises) {
   TXdNTXIndex& dela = outra.AddIndex(f.ntx);
   ASSERT_TRUE(dela.Open());
   TXdDBFNTX t;
+  t.SetBufferSize(2 * 15);  // windows of two records
   OpenTable(t, f.dbf, kNtxShared);
   TXdNTXIndex& ix = t.AddIndex(f.ntx);
   ASSERT_TRUE(ix.Open());
@@ -458,6 +501,7 @@ TEST(NtxTable, KeyOrderReadWithoutTheIndexLockRaises) {
   t.First();
   ASSERT_FALSE(t.Eof());
   ASSERT_TRUE(dela.FLock());
+  t.Next();  // still inside the window read before the lock was taken
   try {
     t.Next();
     ADD_FAILURE() << "moved without the index lock";
@@ -468,6 +512,94 @@ TEST(NtxTable, KeyOrderReadWithoutTheIndexLockRaises) {
   int n = 0;
   for (t.First(); !t.Eof(); t.Next()) ++n;
   EXPECT_EQ(n, 20);
+}
+
+// In key order the table reads whole windows through the index: a walk either way gives the
+// index's order with one fill per window, a record another station appends shows up at the
+// next window, Prior on the first record stays there, and a record outside a FOR condition
+// leads to the record that stands for its key.
+TEST(NtxTable, KeyOrderReadsWindowsThroughTheIndex) {
+  NtxFixture f(9);
+  {
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    ix.SetKeyExpresion("NAME");
+    ix.CreateIndex(false, 65536);
+  }
+  std::vector<uint32_t> order;
+  for (const auto& p : NtxindexExpected(f.names)) order.push_back(p.second);
+  TXdDBFNTX t;
+  t.SetBufferSize(3 * 15);
+  OpenTable(t, f.dbf, kNtxShared);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ASSERT_TRUE(ix.Open());
+  t.SetIndexName("names");
+  ASSERT_EQ(t.Window().Capacity(), 3);
+  std::vector<uint32_t> seen, firsts;
+  for (t.First(); !t.Eof(); t.Next()) {
+    seen.push_back(uint32_t(t.RecNo()));
+    if (t.Window().Slot() == 0) firsts.push_back(t.Window().RecNoAt(0));
+  }
+  EXPECT_EQ(seen, order);
+  EXPECT_EQ(firsts, (std::vector<uint32_t>{order[0], order[3], order[6]}));
+  seen.clear();
+  for (t.Last(); !t.Bof(); t.Prior()) seen.insert(seen.begin(), uint32_t(t.RecNo()));
+  EXPECT_EQ(seen, order);
+
+  t.First();
+  t.Prior();
+  EXPECT_TRUE(t.Bof());
+  EXPECT_EQ(uint32_t(t.RecNo()), order[0]);
+  t.Next();
+  EXPECT_EQ(uint32_t(t.RecNo()), order[1]);
+
+  // Another station appends a record whose key sorts last.
+  {
+    TXdDBFNTX outra;
+    OpenTable(outra, f.dbf, kNtxShared);
+    outra.AddIndex(f.ntx).Open();
+    outra.Append();
+    outra.FieldByName("NAME")->SetAsString("ZZZ");
+    outra.Post();
+  }
+  t.SetRecNo(int(order[7]));
+  seen.clear();
+  for (; !t.Eof(); t.Next()) seen.push_back(uint32_t(t.RecNo()));
+  EXPECT_EQ(seen, (std::vector<uint32_t>{order[7], order[8], 10}));
+}
+
+TEST(NtxTable, KeyOrderRecordWithoutEntryLeadsToItsKeysPlace) {
+  QTemporaryDir dir;
+  const QString dbf = dir.filePath("f.dbf");
+  {
+    TXdDbfTable t;
+    t.SetDBFFileName(dbf);
+    t.SetDbfVersion(xBaseVersion::xBaseIII);
+    t.DBFFieldDefs().Add("NAME", 'C', 4, 0);
+    t.CreateTable();
+    t.AccessMode().SetAccessMode(kExclusive);
+    t.Open();
+    for (const char* n : {"D", "B", "C", "A", "E"}) {
+      t.Append();
+      t.FieldByName("NAME")->SetAsString(n);
+      t.Post();
+    }
+  }
+  TXdDBFNTX t;
+  t.SetBufferSize(2 * 5);
+  OpenTable(t, dbf);
+  TXdNTXIndex& ix = t.AddIndex(dir.filePath("f.ntx"));
+  ix.SetKeyExpresion("NAME");
+  ix.SetForExpresion("NAME <> 'C   '");
+  ix.CreateIndex(true, 65536);
+  std::vector<int> seen;
+  for (t.First(); !t.Eof(); t.Next()) seen.push_back(t.RecNo());
+  EXPECT_EQ(seen, (std::vector<int>{4, 2, 1, 5}));
+  t.SetRecNo(3);  // "C" has no entry: the table stands on "D", the next key
+  EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "D");
+  t.Next();
+  EXPECT_EQ(t.FieldByName("NAME")->AsString().trimmed(), "E");
 }
 
 // Stored settings read in any order take effect when loading ends: the index name, then the
@@ -604,24 +736,6 @@ TEST(NtxTable, MovesInKeyOrderAndSwitchesIndexes) {
   t.Last();
   EXPECT_EQ(t.RecNo(), first);
 }
-
-namespace {
-// A table with a built NAME index, open exclusive unless told otherwise.
-struct Built {
-  NtxFixture f;
-  TXdDBFNTX t;
-  TXdNTXIndex* ix;
-  explicit Built(int records, uint32_t mode = kExclusive) : f(records) {
-    OpenTable(t, f.dbf, mode);
-    ix = &t.AddIndex(f.ntx);
-    ix->SetKeyExpresion("NAME");
-    ix->CreateIndex(false, 65536);
-  }
-  uint16_t FileCounter() {
-    return GetU16(reinterpret_cast<const uint8_t*>(dbftest::FileBytes(f.ntx).constData()) + 2);
-  }
-};
-}  // namespace
 
 TEST(NtxLock, ChangeCounterMovesOnFlushWrapsAndStandsStillInBuilds) {
   Built b(30, kNtxShared);

@@ -101,6 +101,27 @@ TEST_F(DbeTableTest, CreatesLevel7WithProductionIndexAndReadsDefinitionsBack) {
   EXPECT_EQ(ix.Items(2).Filter, "VALOR > 0");
 }
 
+// Moving fields in the dataset's list leaves each tag's key on its own fields: appended and
+// edited records take their place by their code, month and date.
+TEST_F(DbeTableTest, TagsKeepTheirFieldsWhenFieldsAreReordered) {
+  t.FieldByName("DATA")->SetIndex(0);
+  t.FieldByName("VALOR")->SetIndex(1);
+  ASSERT_EQ(t.Fields()[0]->FieldName(), "DATA");
+  Append(t, "050", "01", "e", 1, QDate(2008, 1, 2));
+  t.SetIndexName("CGLAA");
+  EXPECT_EQ(Walk(t), QStringList({"050", "100", "100", "200", "300"}));
+  t.SetIndexName("CGLAB");
+  EXPECT_EQ(Walk(t), QStringList({"100", "050", "100", "200", "300"}));
+  t.Last();
+  t.Edit();
+  t.FieldByName("CONTA")->SetValue("010");
+  t.FieldByName("DATA")->SetValue(QDate(2007, 12, 31));
+  t.Post();
+  EXPECT_EQ(Walk(t), QStringList({"010", "100", "050", "100", "200"}));
+  t.SetIndexName("CGLAA");
+  EXPECT_EQ(Walk(t), QStringList({"010", "050", "100", "100", "200"}));
+}
+
 TEST_F(DbeTableTest, OrdersAndKeyedSearch) {
   EXPECT_EQ(Walk(t), QStringList({"300", "100", "200", "100"}));  // natural order
   t.SetIndexName("CGLAA");
