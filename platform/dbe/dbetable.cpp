@@ -675,11 +675,13 @@ TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) 
 }
 
 void TTable::InternalFirst() {
+  if (!NavIndex()) FlushHeldRecords();  // the natural order reads the file itself
   nav_ = TNavState::bof;
   TXdDbfTable::InternalFirst();
 }
 
 void TTable::InternalLast() {
+  if (!NavIndex()) FlushHeldRecords();
   nav_ = TNavState::eof;
   TXdDbfTable::InternalLast();
 }
@@ -697,6 +699,7 @@ void TTable::PositionIndexOn(uint32_t recNo) {
 }
 
 void TTable::InternalGotoBookmark(const TBookmark& bookmark) {
+  FlushHeldRecords();
   TXdDbfTable::InternalGotoBookmark(bookmark);
   uint32_t n = 0;
   if (bookmark.size() == 4) std::memcpy(&n, bookmark.constData(), 4);
@@ -729,6 +732,7 @@ bool TTable::Locate(const QString& keyFields, const QVariant& keyValues,
 }
 
 void TTable::IndexTableSetRecNo(int recNo) {
+  FlushHeldRecords();
   TXdDbfTable::SetRecNo(recNo);
 }
 
@@ -749,18 +753,20 @@ int TTable::GetRecordCount() {
 void TTable::MoveToRecord(uint32_t recNo) {
   // The search left the tag's cursor on recNo's key: only the record cursor moves, without
   // reading the record once more to find its key.
-  if (!RecordInFile(recNo)) return;
-  nav_ = TNavState::on;
   if (held_ && State() == dsBrowse) {
     // Held, the record comes from memory and the tag's cursor is the cursor: the record
-    // window is not read again around it.
+    // window is not read again around it, nor the file's size asked.
     std::vector<char> image(size_t(RecordLength()) + 8);
-    if (!ReadRecordInto(recNo, image.data()) || !RecordVisible(image.data())) return;
+    if (!ReadRecordInto(recNo, image.data())) return;
+    nav_ = TNavState::on;
+    if (!RecordVisible(image.data())) return;
     DoBeforeScroll();
     Resync({});
     DoAfterScroll();
     return;
   }
+  if (!RecordInFile(recNo)) return;
+  nav_ = TNavState::on;
   FlushHeldRecords();
   TXdDbfTable::SetRecNo(int(recNo));
 }
