@@ -126,6 +126,12 @@ class HoldJournal : public ::testing::Test {
     return rows;
   }
 
+  // A station forked with a pipe it writes to when it reached where the test waits for it.
+  static pid_t Station(int ready[2]) {
+    if (pipe(ready) != 0) return -1;
+    return fork();
+  }
+
   static constexpr int kRows = 400;
   QTemporaryDir dir;
 };
@@ -170,8 +176,7 @@ TEST_F(HoldJournal, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfterIt) {
   constexpr int kRounds = 24;
   for (int round = 0; round < kRounds; ++round) {
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t pid = fork();
+    const pid_t pid = Station(ready);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       try {
@@ -225,8 +230,7 @@ TEST_F(HoldJournal, AStationAlreadyOpenRollsBackBeforeItsNextWrite) {
   TTable other;
   Open(other);
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t pid = fork();
+  const pid_t pid = Station(ready);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     try {
