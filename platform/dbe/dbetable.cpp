@@ -1,5 +1,6 @@
 #include "platform/dbe/dbetable.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -16,10 +18,12 @@
 #include "dbfengine/dbfexpr.h"
 #include "dbfengine/dbflocks.h"
 #include "platform/dbe/folderhold.h"
+#include "platform/dbe/holdjournal.h"
 #include "dbfengine/dbfmemo.h"
 #include "dbfengine/dbfrecord.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/mdxformat.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
 
@@ -69,6 +73,21 @@ QStringList ExpressionTokens(const QString& expr) {
 }
 
 constexpr char kLevel7LanguageDriver[] = "DBWINUS0";
+
+// Held on a tag (fast), the cursor follows the tag and the records come from memory: the
+// record window need not be read again around the record a post writes.
+template <class Fn>
+void PostKeepingTheWindow(dbfengine::TXdDbfTable& table, bool fast, Fn&& fn) {
+  const bool was = table.FastPostRecord();
+  if (fast) table.SetFastPostRecord(true);
+  try {
+    fn();
+  } catch (...) {
+    table.SetFastPostRecord(was);
+    throw;
+  }
+  table.SetFastPostRecord(was);
+}
 
 // A batch keeps its hold this long before letting it go for a pause longer than the index
 // lock's retry step (5 ms), so that a station waiting for the table gets it.
@@ -123,7 +142,7 @@ int TDbeIndexDefs::IndexOf(const QString& name) const {
 
 // ---- table ----
 
-TTable::TTable() {
+TTable::TTable() : journal_(std::make_unique<THoldJournal>()) {
   indexes_ = std::make_unique<dbfengine::TIndexes>(this, "TXdMDXIndex", MakeMdxIndexFactory());
   defs_ = std::make_unique<dbfengine::TXdDBFIndexDefs>(indexes_.get(), "TXdMDXBag",
                                                        MakeMdxBagFactory());
@@ -228,6 +247,10 @@ void TTable::InternalOpen() {
   folderhold_internal::AcquireShared(folder);
   heldFolder_ = folder;
   try {
+    // A table of this thread holding the file lets go first: its journal is no one's to undo.
+    if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
+    if (::access(QFile::encodeName(HoldJournalPath(file)).constData(), F_OK) == 0)
+      RecoverBeforeOpen();
     OpenFiles(file);
   } catch (...) {
     heldFolder_.clear();
@@ -347,6 +370,10 @@ bool TTable::OpenIndexes() {
       if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     });
     bag.File()->SetShared(!exclusive_);
+    bag.File()->SetBeforeWrite([this](int64_t at, int64_t length) {
+      if (journal_->Open()) journal_->Save(THoldJournal::fIndex, at, length);
+    });
+    bag.File()->SetOnInterrupted([this] { return RollBackFromJournal(); });
     ReadIndexDefsFromFile();
     if (!skipIndexes_) {
       for (int i = 0; i < bag.File()->TagCount(); ++i)
@@ -487,7 +514,10 @@ bool TTable::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
   const int64_t pos = int64_t(HeaderLength()) + int64_t(recNo - 1) * len;
   const auto kept = held_ ? heldRecords_.find(recNo) : heldRecords_.end();
   if (recNo < 1) return false;
-  if (kept != heldRecords_.end()) {
+  const auto dirty = heldDirty_.empty() ? heldDirty_.end() : heldDirty_.find(recNo);
+  if (dirty != heldDirty_.end()) {
+    std::memcpy(buffer, dirty->second.data(), size_t(len));
+  } else if (kept != heldRecords_.end()) {
     std::memcpy(buffer, kept->second.data(), size_t(len));
   } else {
     if (Proxy().Seek(pos, 0) < 0 || Proxy().Read(buffer, len) != len) return false;
@@ -594,7 +624,10 @@ int TTable::RangeSide(TXdMDXIndex& ix) {
 
 TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
   TXdMDXIndex* ix = NavIndex();
-  if (!ix) return TXdDbfTable::GetRecord(buffer, mode, doCheck);
+  if (!ix) {
+    FlushHeldRecords();  // the natural order reads the file itself
+    return TXdDbfTable::GetRecord(buffer, mode, doCheck);
+  }
   if (mode != gmCurrent) BatchHold();
   std::optional<TIndexRead> reading;
   if (mode != gmCurrent) reading.emplace(*ix, *this);
@@ -642,11 +675,13 @@ TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) 
 }
 
 void TTable::InternalFirst() {
+  if (!NavIndex()) FlushHeldRecords();  // the natural order reads the file itself
   nav_ = TNavState::bof;
   TXdDbfTable::InternalFirst();
 }
 
 void TTable::InternalLast() {
+  if (!NavIndex()) FlushHeldRecords();
   nav_ = TNavState::eof;
   TXdDbfTable::InternalLast();
 }
@@ -664,6 +699,7 @@ void TTable::PositionIndexOn(uint32_t recNo) {
 }
 
 void TTable::InternalGotoBookmark(const TBookmark& bookmark) {
+  FlushHeldRecords();
   TXdDbfTable::InternalGotoBookmark(bookmark);
   uint32_t n = 0;
   if (bookmark.size() == 4) std::memcpy(&n, bookmark.constData(), 4);
@@ -672,6 +708,7 @@ void TTable::InternalGotoBookmark(const TBookmark& bookmark) {
 
 void TTable::SetRecNo(int recNo) {
   if (!NavIndex()) {
+    FlushHeldRecords();
     TXdDbfTable::SetRecNo(recNo);
     return;
   }
@@ -685,6 +722,7 @@ void TTable::SetRecNo(int recNo) {
 
 bool TTable::Locate(const QString& keyFields, const QVariant& keyValues,
                     TLocateOptions options) {
+  FlushHeldRecords();  // a search may read the file itself
   if (!NavIndex()) return TXdDbfTable::Locate(keyFields, keyValues, options);
   CheckBrowseMode();
   const uint32_t n = LocateRecord(keyFields, keyValues, options);
@@ -694,6 +732,7 @@ bool TTable::Locate(const QString& keyFields, const QVariant& keyValues,
 }
 
 void TTable::IndexTableSetRecNo(int recNo) {
+  FlushHeldRecords();
   TXdDbfTable::SetRecNo(recNo);
 }
 
@@ -714,8 +753,21 @@ int TTable::GetRecordCount() {
 void TTable::MoveToRecord(uint32_t recNo) {
   // The search left the tag's cursor on recNo's key: only the record cursor moves, without
   // reading the record once more to find its key.
+  if (held_ && State() == dsBrowse) {
+    // Held, the record comes from memory and the tag's cursor is the cursor: the record
+    // window is not read again around it, nor the file's size asked.
+    std::vector<char> image(size_t(RecordLength()) + 8);
+    if (!ReadRecordInto(recNo, image.data())) return;
+    nav_ = TNavState::on;
+    if (!RecordVisible(image.data())) return;
+    DoBeforeScroll();
+    Resync({});
+    DoAfterScroll();
+    return;
+  }
   if (!RecordInFile(recNo)) return;
   nav_ = TNavState::on;
+  FlushHeldRecords();
   TXdDbfTable::SetRecNo(int(recNo));
 }
 
@@ -732,6 +784,7 @@ void TTable::UnderIndexLock(Fn&& fn) {
   // The index file is marked as being updated from before the record is written until its
   // keys are on disk.
   try {
+    HoldWrites(0, 0);  // the hold's journal begins before the index is marked
     ix->StartUpdate(false);
     fn();
   } catch (...) {
@@ -785,8 +838,10 @@ void TTable::InternalEdit() {
   const uint32_t n = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
   if (AcquireRecordLock(n)) {
     editLockRec_ = n;
-    // The edit starts from the record as another station may have left it.
+    // The edit starts from the record as another station may have left it (or, killed in
+    // its batch, as it was before that batch).
     try {
+      if (!held_) RecoverInterrupted();
       ReadRecordInto(n, TXdDbfTable::GetActiveRecordBuffer());
     } catch (...) {
       ReleaseEditLock();
@@ -804,6 +859,11 @@ void TTable::DeleteRecallRecord(bool doDelete) {
                          ? BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength())
                          : 0;
   if (n && State() == dsBrowse) AcquireRecordLock(n);
+  if (held_)
+    HoldWritesRecord(n);
+  else if (n)
+    RecoverInterrupted();
+  heldDirty_.erase(n);  // the image written now supersedes it
   TXdDbfTable::DeleteRecallRecord(doDelete);
   heldRecords_.erase(n);
   ForgetDirectLock(n);
@@ -866,7 +926,19 @@ void TTable::InternalPost() {
   const uint32_t n = BufferRecNo(written, RecordLength());
   keysKept_ = KeysUnchanged(reinterpret_cast<const uint8_t*>(ActiveBuffer()));
   if (keysKept_) {
-    TXdDbfTable::InternalPost();
+    HoldWritesRecord(n);  // the edit's start looked for a killed batch's journal
+    if (held_ && NavIndex() && !Memo().IsOpen()) {
+      // Held on a tag: written with the hold's other records when it ends; until then this
+      // table reads it from memory and the other stations wait for the hold.
+      heldDirty_[n].assign(written, size_t(RecordLength()));
+      const_cast<dbfengine::TXdDbfWindow&>(Window())
+          .UpdateRecord(n, reinterpret_cast<const uint8_t*>(written));
+      editLockRec_ = 0;
+      ForgetDirectLock(n);
+      KeepWritten(n, written);
+      return;
+    }
+    PostKeepingTheWindow(*this, held_ && NavIndex(), [this] { TXdDbfTable::InternalPost(); });
     editLockRec_ = 0;
     ForgetDirectLock(n);
     KeepWritten(n, written);
@@ -874,11 +946,16 @@ void TTable::InternalPost() {
   }
   // Under the index lock the check sees every other station's keys, and none can add one
   // before this post's keys are in.
-  UnderIndexLock([this] {
-    if (State() == dsEdit)
+  UnderIndexLock([this, n] {
+    if (State() == dsEdit) {
       CheckUniqueKeys(reinterpret_cast<const uint8_t*>(ActiveBuffer()),
                       BufferRecNo(ActiveBuffer(), RecordLength()));
-    TXdDbfTable::InternalPost();
+      HoldWritesRecord(n);
+      heldDirty_.erase(n);  // superseded by the image written now
+    } else {
+      HoldWrites(0, 0);
+    }
+    PostKeepingTheWindow(*this, held_ && NavIndex(), [this] { TXdDbfTable::InternalPost(); });
   });
   // The base released the record lock with the write.
   editLockRec_ = 0;
@@ -891,12 +968,14 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   BatchHold();
   UnderIndexLock([&] {
     CheckUniqueKeys(reinterpret_cast<const uint8_t*>(buffer), 0);
-    TXdDbfTable::InternalAddRecord(buffer, append);
+    HoldWrites(0, 0);  // an append writes past the file's end, the header and the end mark
+    PostKeepingTheWindow(*this, held_ && NavIndex(), [&] { TXdDbfTable::InternalAddRecord(buffer, append); });
   });
   KeepWritten(BufferRecNo(buffer, RecordLength()), buffer);
 }
 
 // ---- the batch hold ----
+
 
 const QString& TTable::HoldKey() {
   if (holdKey_.isEmpty()) holdKey_ = QDir::cleanPath(TableFileName());
@@ -960,21 +1039,156 @@ void TTable::ReleaseHold() {
   heldRecords_.clear();
   syncscope_internal::Unhold(this);
   std::exception_ptr failure;
-  if (TMdxFile* f = IndexFile()) {
+  try {
+    FlushHeldRecords();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (TMdxFile* f = IndexFile(); f && failure) {
+    // The records did not all reach the file: the hold is not committed, its journal stays
+    // for the next lock of the index to roll back.
+    journal_->Abandon();
     f->SetHoldUpdates(false);
+    f->Unlock();
+  } else if (f) {
     try {
+      // The old bytes of every page about to be written, with one write, before them.
+      if (journal_->Open() && f->Updating()) journal_->Save(THoldJournal::fIndex, f->PendingWrites());
+      f->SetHoldUpdates(false);
       if (f->Updating()) {
-        f->EndUpdate();
+        f->EndUpdate();  // the header with its mark cleared: the hold is committed
         written_ |= wfIndex;
       }
+      journal_->Commit();
     } catch (...) {
+      // Left for the next lock of the index to roll back (the mark is still set).
+      journal_->Abandon();
+      f->SetHoldUpdates(false);
       failure = std::current_exception();
     }
     f->Unlock();
   }
+  journal_->Abandon();
   if (Proxy().IsOpen()) MutableLocks().ReleaseTable(Proxy(), directLocks_);
   if (failure) std::rethrow_exception(failure);
   if (written_ & wfIndex) Written(wfIndex);
+}
+
+void TTable::FlushHeldRecords() {
+  if (heldDirty_.empty()) return;
+  std::map<uint32_t, std::string> dirty;
+  dirty.swap(heldDirty_);
+  const int len = RecordLength();
+  std::string run;
+  uint32_t first = 0, next = 0;
+  auto write = [&] {
+    if (run.empty()) return;
+    const int64_t at = int64_t(HeaderLength()) + int64_t(first - 1) * len;
+    const char* p = run.data();
+    size_t left = run.size();
+    int64_t pos = at;
+    while (left > 0) {
+      const ssize_t w = ::pwrite(Proxy().Handle(), p, left, off_t(pos));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0)
+        throw EDbeError(TDbeErrorKind::WriteFailed,
+                        "cannot write " + TableFileName().toStdString() + " (" +
+                            std::strerror(errno ? errno : EIO) + ")");
+      p += w;
+      left -= size_t(w);
+      pos += w;
+    }
+    run.clear();
+  };
+  for (auto& [recNo, image] : dirty) {
+    if (recNo != next) {
+      write();
+      first = recNo;
+    }
+    EncryptRecord(recNo, reinterpret_cast<uint8_t*>(image.data()));  // a copy: the window has the plain one
+    run += image;
+    next = recNo + 1;
+  }
+  write();
+}
+
+void TTable::HoldWritesRecord(uint32_t recNo) {
+  if (!held_ || recNo == 0) return;
+  HoldWrites(int64_t(HeaderLength()) + int64_t(recNo - 1) * RecordLength(), RecordLength());
+}
+
+void TTable::HoldWrites(int64_t offset, int64_t length) {
+  if (!held_) return;
+  TMdxFile* f = IndexFile();
+  if (!f) return;  // no index to carry the mark: such a table's hold is not journaled
+  if (!journal_->Open()) {
+    const int data = Proxy().Handle();
+    const int index = defs_->Items(0)->Stream().Handle();
+    // An index already marked before the journal could save its header: left to a rebuild.
+    if (data < 0 || index < 0 || f->Updating()) return;
+    journal_->Begin(HoldJournalPath(HoldKey()), data, index);
+    // Header (its count and counters) and the end mark an append writes over.
+    const int64_t size = Proxy().Size();
+    journal_->Save(THoldJournal::fData, {{0, HeaderLength()}, {std::max<int64_t>(0, size - 1), 1}});
+    if (!f->Updating()) f->BeginUpdate();  // the mark that tells a killed hold
+    written_ |= wfIndex;
+  }
+  if (length > 0) journal_->Save(THoldJournal::fData, offset, length);
+}
+
+void TTable::RecoverInterrupted() {
+  TXdMDXIndex* ix = AnyOpenIndex();
+  if (!ix) return;
+  if (::access(QFile::encodeName(HoldJournalPath(HoldKey())).constData(), F_OK) != 0) return;
+  // Taking the lock reads the header: a mark still set rolls the journal back.
+  TIndexRead reading(*ix, *this);
+  // Still there: the header read under the lock had its mark cleared, so the hold committed.
+  RollBackHold(HoldJournalPath(HoldKey()), -1, -1, true);
+}
+
+bool TTable::RollBackFromJournal() {
+  const QString path = HoldJournalPath(HoldKey());
+  if (::access(QFile::encodeName(path).constData(), F_OK) != 0) return false;
+  const int index = defs_->Count() ? defs_->Items(0)->Stream().Handle() : -1;
+  if (!RollBackHold(path, Proxy().Handle(), index, false)) return false;
+  heldRecords_.clear();
+  const_cast<dbfengine::TXdDbfWindow&>(Window()).Invalidate();
+  return true;
+}
+
+void TTable::RecoverBeforeOpen() {
+  const QString dataFile = TableFileName();
+  const QString indexFile = IndexFileName();
+  const int data = ::open(QFile::encodeName(dataFile).constData(), O_RDWR | O_CLOEXEC);
+  const int index = ::open(QFile::encodeName(indexFile).constData(), O_RDWR | O_CLOEXEC);
+  auto closeBoth = [&] {
+    if (index >= 0) ::close(index);  // the lock goes with it
+    if (data >= 0) ::close(data);
+  };
+  if (data < 0 || index < 0) return closeBoth();
+  // The index file's lock, as TMdxFile takes it: the journal's hold is dead once it is ours.
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = TMdxFile::kLockOffset;
+  fl.l_len = 1;
+  bool locked = false;
+  for (int i = 0; i < 400 && !locked; ++i) {
+    locked = ::fcntl(index, F_OFD_SETLK, &fl) == 0;
+    if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!locked) return closeBoth();  // the open's own lock of the index tries again
+  try {
+    uint8_t head[kMdxTagTableOffset];
+    TMdxFileHeader h;
+    const bool read = ::pread(index, head, sizeof head, 0) == ssize_t(sizeof head) &&
+                      DecodeFileHeader(head, h);
+    RollBackHold(HoldJournalPath(dataFile), data, index, read && !h.updating);
+  } catch (...) {
+    closeBoth();
+    throw;
+  }
+  closeBoth();
 }
 
 void TTable::CheckUniqueKeys(const uint8_t* image, uint32_t recNo) {

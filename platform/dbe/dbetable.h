@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,7 @@ namespace dbe {
 
 class TXdMDXIndex;
 class TMdxFile;
+class THoldJournal;
 
 // Index options as a set of bits.
 enum TIndexOption : unsigned {
@@ -277,8 +279,25 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   QString holdKey_;
   std::chrono::steady_clock::time_point heldSince_{};
   std::unordered_map<uint32_t, std::string> heldRecords_;  // plain images read or written held
+  // Records posted under the hold, written together (adjacent ones with one call) when it
+  // ends or before anything reads the data file itself.
+  std::map<uint32_t, std::string> heldDirty_;
+  void FlushHeldRecords();
   // A record written under the hold: kept as buffer holds it when it still is that record.
   void KeepWritten(uint32_t recNo, TRecordBuffer buffer);
+  // The hold's rollback journal (holdjournal.h): started by the hold's first write, removed once
+  // its index pages are written.
+  std::unique_ptr<THoldJournal> journal_;
+  // Before a write under the hold to [offset, offset + length) of the data file.
+  void HoldWrites(int64_t offset, int64_t length);
+  void HoldWritesRecord(uint32_t recNo);
+  // A journal left by a station killed in its hold, put back (or removed when its hold had
+  // committed) under the index lock: before the files are opened, and before a write that
+  // takes no index lock.
+  void RecoverBeforeOpen();
+  void RecoverInterrupted();
+  // From the index's lock: answers whether the files were put back.
+  bool RollBackFromJournal();
   // Record locks taken here rather than by the base (edits, LockRecord), while held.
   std::vector<uint32_t> directLocks_;
   void ForgetDirectLock(uint32_t recNo);

@@ -84,7 +84,23 @@ void TMdxFile::Reload() {
   // The size is asked again only when the pages seem to pass it: the file never shrinks.
   if (int64_t(h.pages) * kMdxPageUnit > fileSize_) fileSize_ = stream_.Size();
   if (int64_t(h.pages) * kMdxPageUnit > fileSize_) Damaged("truncated");
-  if (h.updating) Damaged("an update was interrupted");
+  if (h.updating) {
+    // A writer killed in its update: put back from its journal when there is one.
+    auto recover = std::move(onInterrupted_);
+    bool restored = false;
+    try {
+      restored = recover && recover();
+    } catch (...) {
+      onInterrupted_ = std::move(recover);
+      throw;
+    }
+    onInterrupted_ = std::move(recover);
+    if (!restored) Damaged("an update was interrupted");
+    DropCache();
+    fileSize_ = 0;
+    Reload();
+    return;
+  }
   if (h.freeList != 0 && !MdxPageValid(h.freeList, h.pages)) Damaged("free list beyond the file");
   const bool same = h.changeCounter == header_.changeCounter && h.pages == header_.pages &&
                     h.tagsInUse == header_.tagsInUse && !tags_.empty() && h.changeCounter != 0;
@@ -302,9 +318,19 @@ bool TMdxFile::IsTagHeaderPage(uint32_t page) const {
   return false;
 }
 
+std::vector<std::pair<int64_t, int64_t>> TMdxFile::PendingWrites() const {
+  std::vector<std::pair<int64_t, int64_t>> out;
+  for (uint32_t page : dirty_) out.emplace_back(int64_t(page) * kMdxPageUnit, kMdxBlockLength);
+  for (const auto& t : tags_)
+    if (t->headerDirty_) out.emplace_back(int64_t(t->entry_.headerPage) * kMdxPageUnit, kMdxBlockLength);
+  out.emplace_back(0, kHeaderBytes);
+  return out;
+}
+
 void TMdxFile::WriteHeader() {
   uint8_t buf[kMdxTagTableOffset];
   EncodeFileHeader(header_, buf);
+  if (beforeWrite_) beforeWrite_(0, int64_t(sizeof buf));
   if (stream_.Seek(0, 0) != 0 || stream_.Write(buf, sizeof buf) != int64_t(sizeof buf))
     throw EDbeError(TDbeErrorKind::InvalidHandle,
                     "cannot write " + stream_.FileName().toStdString());
@@ -330,6 +356,7 @@ void TMdxFile::WriteTagTable() {
     }
   }
   std::vector<uint8_t> buf(kHeaderBytes - kMdxTagTableOffset, 0);
+  if (beforeWrite_) beforeWrite_(kMdxTagTableOffset, int64_t(buf.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
     tags_[i]->entry_ = entries[i];
     EncodeTagEntry(entries[i], buf.data() + i * kMdxTagEntryLength);
@@ -356,6 +383,7 @@ void TMdxFile::ReadBlock(uint32_t page, uint8_t* buf) {
 
 void TMdxFile::WriteBlock(uint32_t page, const uint8_t* buf) {
   const int64_t at = int64_t(page) * kMdxPageUnit;
+  if (beforeWrite_) beforeWrite_(at, kMdxBlockLength);
   const bool ok =
       OnDisk()
           ? ::pwrite(stream_.Handle(), buf, kMdxBlockLength, off_t(at)) == kMdxBlockLength

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/dbe/mdxformat.h"
@@ -179,6 +180,14 @@ class TMdxFile {
   // its thread that holds the file go first).
   void SetBeforeLock(std::function<void()> fn) { beforeLock_ = std::move(fn); }
   int LockCount() const { return lockCount_; }
+  // Called with each range (offset, length) just before it is written (a hold's journal saves
+  // what was there).
+  void SetBeforeWrite(std::function<void(int64_t, int64_t)> fn) { beforeWrite_ = std::move(fn); }
+  // Called when the lock finds the header marked "update under way": answers true when it put
+  // the file back as it was before the interrupted update (the header is then read again).
+  void SetOnInterrupted(std::function<bool()> fn) { onInterrupted_ = std::move(fn); }
+  // The ranges the EndUpdate under way will write (changed pages, tag headers, file header).
+  std::vector<std::pair<int64_t, int64_t>> PendingWrites() const;
   // While on (a lock is kept the whole time), EndUpdate leaves the update open: changed pages
   // and the header are written once, by the EndUpdate after it is turned off.
   void SetHoldUpdates(bool on) { holdUpdates_ = on; }
@@ -231,6 +240,8 @@ class TMdxFile {
   bool updating_ = false;
   bool holdUpdates_ = false;
   std::function<void()> beforeLock_;
+  std::function<void(int64_t, int64_t)> beforeWrite_;
+  std::function<bool()> onInterrupted_;
   bool tagTableDirty_ = false;
   int64_t fileSize_ = 0;
 };

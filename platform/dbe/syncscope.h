@@ -20,10 +20,12 @@
 // lock takes, without waiting, the index file's lock and one lock over the header and every
 // record of the data file, and keeps them until the batch ends (or the table closes). While
 // held, record and header locks cost no system call, the index pages and the records read stay
-// in memory, and each changed index page is written once, when the hold ends (the index
-// header says "update under way" until then: a crash leaves it to be rebuilt, never half
-// read). Records are still written when posted, so other stations reading in natural order
-// see them. A station waiting for the table gets it: a hold is let go every kHoldSlice for a
+// in memory, and each changed index page and each record edited on a tag is written once, when
+// the hold ends. A hold is whole: its first write starts a rollback journal of the bytes it
+// overwrites (holdjournal.h) and marks the index "update under way"; the index header written
+// with the mark cleared commits it, and a process killed before that leaves a journal that the
+// next station to lock the index rolls back. Appends are written when posted. A station
+// waiting for the table gets it: a hold is let go (and committed) every kHoldSlice for a
 // pause, and a table whose locks another station holds (or another table of this thread on
 // the same file) is worked one lock at a time, as outside a batch.
 #pragma once

@@ -344,9 +344,10 @@ TEST_F(ProcuraTeste, TheRunIsOneBatchSyncedOnceAtItsEnd) {
   const TExclusaoSelecao r = ExcluiSelecao(*mes);
   dbe::SetSyncFunction(nullptr);
   EXPECT_EQ(r.Excluidos, 7);
-  // Entries, totals, balances and movement: each file once, not once per entry.
+  // Entries, totals, balances and movement, each with its index (a batch marks the index of
+  // every table it writes): each file once, not once per entry.
   EXPECT_GT(sincronizacoes, 0);
-  EXPECT_LE(sincronizacoes, 6);
+  EXPECT_LE(sincronizacoes, 8);
   EXPECT_EQ(livro::LeDerivados(3), livro::RecalculaDerivados(*mes));
 }
 

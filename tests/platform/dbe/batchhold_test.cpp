@@ -1,6 +1,6 @@
 // A batch scope holds its tables for itself: another station waiting for a table still gets it,
 // two tables of this process on one file take turns, a record lock held before the batch stays
-// held after it, and a batch cut short leaves an index that says so.
+// held after it, and a batch cut short leaves the table as it was before.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,7 +174,12 @@ TEST_F(BatchHold, ARecordLockedBeforeTheBatchStaysLockedAfterIt) {
   EXPECT_EQ(Rows(), (std::map<QString, int>{{"A", 1}, {"B", 3}, {"C", 1}}));
 }
 
-TEST_F(BatchHold, ABatchCutShortLeavesTheIndexMarkedAsBeingUpdated) {
+TEST_F(BatchHold, ABatchCutShortLeavesTheTableAsBeforeIt) {
+  {
+    TTable t;
+    Open(t);
+    Add(t, "ANTES", 1);
+  }
   const pid_t cut = Station([&] {
     TTable t;
     Open(t);
@@ -184,17 +189,14 @@ TEST_F(BatchHold, ABatchCutShortLeavesTheIndexMarkedAsBeingUpdated) {
     return 0;
   });
   ASSERT_EQ(Wait(cut), 0);
+  // The open finds the batch's journal and puts records and index back as they were.
+  EXPECT_EQ(Rows(), (std::map<QString, int>{{"ANTES", 1}}));
   TTable t;
-  Prepare(t);
-  try {
-    t.Open();
-    FAIL() << "an index cut in the middle of an update was read";
-  } catch (const EDbeError& e) {
-    EXPECT_EQ(e.kind(), TDbeErrorKind::DamagedIndex);
-  }
-  // The records are in the data file; the index is made again from them.
-  t.RegenerateIndexes();
-  EXPECT_EQ(Rows().size(), 50u);
+  Open(t);
+  Sum(t, "ANTES", 1);
+  Add(t, "DEPOIS", 2);
+  t.Close();
+  EXPECT_EQ(Rows(), (std::map<QString, int>{{"ANTES", 2}, {"DEPOIS", 2}}));
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+#include "platform/dbe/holdjournal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/syncscope.h"
+
+namespace dbe {
+
+namespace {
+
+constexpr char kMagic[8] = {'O', 'R', 'B', 'L', 'O', 'T', 'E', '1'};
+constexpr int kHeaderSize = 24;
+constexpr int kEntryHead = 13;
+constexpr int64_t kUnit = 512;
+
+void PutLe(uint8_t* out, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[i] = uint8_t(v >> (8 * i));
+}
+
+uint64_t GetLe(const uint8_t* in, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | in[i];
+  return v;
+}
+
+uint32_t Fnv(const uint8_t* p, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+
+[[noreturn]] void Failed(const QString& path, const char* what, int error) {
+  throw EDbeError(TDbeErrorKind::WriteFailed, std::string(what) + " " +
+                                                  QFile::encodeName(path).toStdString() + " (" +
+                                                  std::strerror(error) + ")");
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+bool PWriteAll(int fd, const uint8_t* p, size_t n, int64_t at) {
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, p, n, off_t(at));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= size_t(w);
+    at += w;
+  }
+  return true;
+}
+
+int64_t SizeOf(int fd) {
+  struct stat st {};
+  return fd >= 0 && ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+}  // namespace
+
+QString HoldJournalPath(const QString& dataFile) {
+  return dataFile + QLatin1String(kHoldJournalSuffix);
+}
+
+THoldJournal::~THoldJournal() {
+  Abandon();
+}
+
+void THoldJournal::Begin(const QString& path, int dataFd, int indexFd) {
+  Abandon();
+  path_ = path;
+  files_[fData] = dataFd;
+  files_[fIndex] = indexFd;
+  sizes_[fData] = SizeOf(dataFd);
+  sizes_[fIndex] = SizeOf(indexFd);
+  saved_[0].clear();
+  saved_[1].clear();
+  fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) Failed(path, "cannot create", errno);
+  uint8_t head[kHeaderSize];
+  std::memcpy(head, kMagic, 8);
+  PutLe(head + 8, uint64_t(sizes_[fData]), 8);
+  PutLe(head + 16, uint64_t(sizes_[fIndex]), 8);
+  if (!WriteAll(fd_, head, sizeof head)) {
+    const int error = errno ? errno : EIO;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(QFile::encodeName(path).constData());
+    Failed(path, "cannot write", error);
+  }
+}
+
+void THoldJournal::Save(TFile file, const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+  if (fd_ < 0 || files_[file] < 0) return;
+  std::vector<uint8_t> out;
+  auto addEntry = [&](int64_t from, int64_t to) {
+    const size_t at = out.size();
+    const size_t n = size_t(to - from);
+    out.resize(at + kEntryHead + n + 4);
+    uint8_t* e = out.data() + at;
+    e[0] = file;
+    PutLe(e + 1, uint64_t(from), 8);
+    PutLe(e + 9, n, 4);
+    if (::pread(files_[file], e + kEntryHead, n, off_t(from)) != ssize_t(n))
+      Failed(path_, "cannot read the old bytes for", errno ? errno : EIO);
+    PutLe(e + kEntryHead + n, Fnv(e, kEntryHead + n), 4);
+  };
+  for (const auto& [offset, length] : ranges) {
+    const int64_t end = std::min(offset + length, sizes_[file]);
+    int64_t runFrom = -1;
+    for (int64_t unit = std::max<int64_t>(0, offset) / kUnit; unit * kUnit < end; ++unit) {
+      if (saved_[file].insert(uint64_t(unit)).second) {
+        if (runFrom < 0) runFrom = unit * kUnit;
+        continue;
+      }
+      if (runFrom >= 0) addEntry(runFrom, unit * kUnit);
+      runFrom = -1;
+    }
+    if (runFrom >= 0) {
+      int64_t runTo = (end + kUnit - 1) / kUnit * kUnit;
+      addEntry(runFrom, std::min(runTo, sizes_[file]));
+    }
+  }
+  if (!out.empty() && !WriteAll(fd_, out.data(), out.size()))
+    Failed(path_, "cannot write", errno ? errno : EIO);
+}
+
+void THoldJournal::Commit() {
+  if (fd_ < 0) return;
+  // Emptied first: a station that opened the journal before it went finds nothing to undo.
+  (void)::ftruncate(fd_, 0);
+  ::unlink(QFile::encodeName(path_).constData());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void THoldJournal::Abandon() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommitted) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<uint8_t> bytes;
+  {
+    const int64_t size = SizeOf(fd);
+    bytes.resize(size_t(std::max<int64_t>(0, size)));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
+      if (r <= 0) break;
+      got += size_t(r);
+    }
+    bytes.resize(got);
+    ::close(fd);
+  }
+  // A header never completed was followed by no write.
+  const bool whole = bytes.size() >= size_t(kHeaderSize) && std::memcmp(bytes.data(), kMagic, 8) == 0;
+  bool restored = false;
+  if (whole && !indexCommitted) {
+    const int fds[2] = {dataFd, indexFd};
+    size_t at = kHeaderSize;
+    while (at + kEntryHead + 4 <= bytes.size()) {
+      const uint8_t* e = bytes.data() + at;
+      const uint8_t file = e[0];
+      const uint64_t offset = GetLe(e + 1, 8);
+      const size_t n = size_t(GetLe(e + 9, 4));
+      if (file > 1 || n > bytes.size() - at - kEntryHead - 4) break;  // torn
+      if (uint32_t(GetLe(e + kEntryHead + n, 4)) != Fnv(e, kEntryHead + n)) break;
+      if (fds[file] >= 0 && !PWriteAll(fds[file], e + kEntryHead, n, int64_t(offset)))
+        Failed(path, "cannot roll back from", errno ? errno : EIO);
+      at += kEntryHead + n + 4;
+    }
+    const int64_t sizes[2] = {int64_t(GetLe(bytes.data() + 8, 8)), int64_t(GetLe(bytes.data() + 16, 8))};
+    for (int f = 0; f < 2; ++f) {
+      if (fds[f] < 0) continue;
+      if (::ftruncate(fds[f], off_t(sizes[f])) != 0) Failed(path, "cannot roll back from", errno);
+      SyncFile(fds[f], path);
+    }
+    restored = true;
+  }
+  ::unlink(name.constData());
+  return restored;
+}
+
+}  // namespace dbe

@@ -1,0 +1,274 @@
+// A batch killed at any moment leaves its table as before the batch or as after it: the files
+// read by an outside reader (python3-dbfread) and the index walked against the records agree
+// with one of the two.
+#include "platform/dbe/holdjournal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <map>
+#include <set>
+
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/dbe/syncscope.h"
+
+namespace dbe {
+namespace {
+
+using TRows = std::map<QString, int>;  // live rows by code
+
+class HoldJournal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TTable t;
+    Prepare(t);
+    t.SetTableLevel(4);  // a level the outside reader knows
+    t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+    t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
+    t.IndexDefs().Add("CODIGO", "CODIGO");
+    t.CreateTable();
+    Open(t);
+    TBatchScope lote;
+    for (int i = 0; i < kRows; ++i) Add(t, Code(i), i);
+  }
+  void Prepare(TTable& t) {
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("SALDOS.DBF");
+  }
+  void Open(TTable& t) {
+    Prepare(t);
+    t.SetIndexName("CODIGO");
+    t.Open();
+  }
+  static QString Code(int i) { return QString("C%1").arg(i, 5, 10, QChar('0')); }
+  static void Add(TTable& t, const QString& codigo, int valor) {
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString(codigo);
+    t.FieldByName("VALOR")->SetAsInteger(valor);
+    t.Post();
+  }
+  // The batch: every row's value and a few codes change, rows are added and some deleted.
+  static void Batch(TTable& t) {
+    TBatchScope lote;
+    for (int i = 0; i < kRows; ++i) {
+      ASSERT_TRUE(t.FindKey({Code(i)}));
+      t.Edit();
+      t.FieldByName("VALOR")->SetAsInteger(t.FieldByName("VALOR")->AsInteger() + 1000);
+      if (i % 10 == 3) t.FieldByName("CODIGO")->SetAsString(Code(i + 50000));
+      t.Post();
+    }
+    for (int i = 0; i < kRows / 2; ++i) Add(t, Code(kRows + i), -i);
+    for (int i = 0; i < kRows; i += 17) {
+      if (i % 10 == 3) continue;
+      ASSERT_TRUE(t.FindKey({Code(i)}));
+      t.Delete();
+    }
+  }
+  static TRows Expected(bool after) {
+    TRows rows;
+    for (int i = 0; i < kRows; ++i) {
+      if (after && i % 17 == 0 && i % 10 != 3) continue;
+      rows[after && i % 10 == 3 ? Code(i + 50000) : Code(i)] = i + (after ? 1000 : 0);
+    }
+    if (after)
+      for (int i = 0; i < kRows / 2; ++i) rows[Code(kRows + i)] = -i;
+    return rows;
+  }
+  // The rows through the tag, checked against the natural order (each live record once).
+  TRows RowsThroughTheIndex() {
+    TTable t;
+    Open(t);
+    TRows rows;
+    std::set<int> seen;
+    QString last;
+    for (t.First(); !t.Eof(); t.Next()) {
+      EXPECT_TRUE(seen.insert(t.RecNo()).second);
+      const QString code = t.FieldByName("CODIGO")->AsString();
+      EXPECT_LT(last, code);
+      last = code;
+      rows[code] = t.FieldByName("VALOR")->AsInteger();
+    }
+    t.SetIndexName(QString());
+    int live = 0;
+    for (t.First(); !t.Eof(); t.Next()) ++live;
+    EXPECT_EQ(live, int(seen.size()));
+    return rows;
+  }
+  // The live rows as python3-dbfread reads the data file; nullopt-like empty map with ok false
+  // when the reader is missing.
+  TRows RowsOutside(bool& ok) {
+    ok = false;
+    const QString python = "/usr/bin/python3";
+    if (!QFileInfo::exists(python)) return {};
+    QProcess p;
+    p.start(python, {"-c",
+                     "import sys, dbfread\n"
+                     "for r in dbfread.DBF(sys.argv[1], encoding='latin-1'):\n"
+                     "  print(r['CODIGO'], int(r['VALOR']))\n",
+                     dir.filePath("SALDOS.DBF")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    ok = true;
+    TRows rows;
+    for (const QString& line :
+         QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+      const QStringList parts = line.split(' ');
+      if (parts.size() == 2) rows[parts[0]] = parts[1].toInt();
+    }
+    return rows;
+  }
+
+  // A station forked with a pipe it writes to when it reached where the test waits for it.
+  static pid_t Station(int ready[2]) {
+    if (pipe(ready) != 0) return -1;
+    return fork();
+  }
+
+  static constexpr int kRows = 400;
+  QTemporaryDir dir;
+};
+
+TEST_F(HoldJournal, ABatchThatEndsLeavesNoJournalAndEveryChange) {
+  {
+    TTable t;
+    Open(t);
+    Batch(t);
+  }
+  EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  EXPECT_EQ(RowsThroughTheIndex(), Expected(true));
+}
+
+TEST_F(HoldJournal, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfterIt) {
+  // How long the batch takes here, so that the kills spread over all of it.
+  const QString backup = dir.filePath("backup");
+  ASSERT_TRUE(QDir().mkpath(backup));
+  for (const char* f : {"SALDOS.DBF", "SALDOS.MDX"})
+    ASSERT_TRUE(QFile::copy(dir.filePath(f), backup + "/" + f));
+  auto restore = [&] {
+    for (const char* f : {"SALDOS.DBF", "SALDOS.MDX"}) {
+      QFile::remove(dir.filePath(f));
+      ASSERT_TRUE(QFile::copy(backup + "/" + f, dir.filePath(f)));
+    }
+  };
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TTable t;
+    Open(t);
+    Batch(t);
+  }
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+  // Longer than one hold slice the batch would commit in parts; it must fit in one here.
+  ASSERT_LT(span, 200000) << "the batch outgrew one hold";
+  restore();
+
+  const TRows before = Expected(false), after = Expected(true);
+  int asBefore = 0, asAfter = 0;
+  constexpr int kRounds = 24;
+  for (int round = 0; round < kRounds; ++round) {
+    int ready[2];
+    const pid_t pid = Station(ready);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        TTable t;
+        Open(t);
+        if (write(ready[1], "x", 1) != 1) _exit(2);
+        Batch(t);
+        t.Close();
+        if (write(ready[1], "y", 1) != 1) _exit(2);
+      } catch (...) {
+        _exit(3);
+      }
+      pause();  // killed here when the batch ended first
+      _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    // From the batch's first step to its end; the last rounds kill after its end.
+    if (round < kRounds - 3)
+      usleep(useconds_t(span * round / (kRounds - 3)));
+    else
+      ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the batch station failed: " << status;
+    close(ready[0]);
+    close(ready[1]);
+
+    const TRows indexed = RowsThroughTheIndex();  // the open rolls back a killed batch
+    EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+    const bool isBefore = indexed == before, isAfter = indexed == after;
+    EXPECT_TRUE(isBefore || isAfter) << "round " << round << ": " << indexed.size() << " rows";
+    bool ok = false;
+    const TRows outside = RowsOutside(ok);
+    if (ok) {
+      EXPECT_EQ(outside, indexed) << "round " << round;
+    }
+    asBefore += isBefore;
+    asAfter += isAfter;
+    restore();
+  }
+  std::printf("killed batches: %d as before, %d as after\n", asBefore, asAfter);
+  EXPECT_GT(asBefore, 0);
+  EXPECT_GT(asAfter, 0);
+}
+
+// A station that has the table open when the batch station dies finds the files put back when
+// it next takes the index's lock, before it writes.
+TEST_F(HoldJournal, AStationAlreadyOpenRollsBackBeforeItsNextWrite) {
+  TTable other;
+  Open(other);
+  int ready[2];
+  const pid_t pid = Station(ready);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    try {
+      TTable t;
+      Open(t);
+      TBatchScope lote;
+      for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(t.FindKey({Code(i)}));
+        t.Edit();
+        t.FieldByName("VALOR")->SetAsInteger(-1);
+        t.Post();
+      }
+      Add(t, "NOVO", 7);
+      if (write(ready[1], "x", 1) != 1) _exit(2);
+      pause();
+    } catch (...) {
+    }
+    _exit(3);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  // An edit that keeps its key takes no index lock: it looks for the journal first.
+  other.SetIndexName(QString());
+  other.First();
+  other.Edit();
+  other.FieldByName("VALOR")->SetAsInteger(other.FieldByName("VALOR")->AsInteger() + 5);
+  other.Post();
+  other.Close();
+  EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  TRows expected = Expected(false);
+  expected[Code(0)] += 5;
+  EXPECT_EQ(RowsThroughTheIndex(), expected);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+}  // namespace
+}  // namespace dbe
