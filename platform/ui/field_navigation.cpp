@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -175,6 +176,9 @@ bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
     if (w && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) && !qobject_cast<QMenu*>(w) &&
         !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) && !InStandardDialog(w))
       OrderTabsByLayout(w);
+    // A page shown late (a tab chosen) is laid out only now: its fields take their places.
+    else if (w && qobject_cast<QStackedWidget*>(w->parentWidget()) && !InStandardDialog(w))
+      if (QWidget* form = FormOf(w)) OrderTabsByLayout(form);
     return false;
   }
   if (event->type() != QEvent::KeyPress) return false;
