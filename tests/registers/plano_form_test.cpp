@@ -177,6 +177,46 @@ TEST_F(PlanoJanela, AccountEditChecksTheCodeAndTheReducedCodeAtOk) {
   DataSourceAtual = nullptr;
 }
 
+// A valid code typed and left with Tab shows its type at once, with no message; the level
+// decides the type, or offers the list.
+TEST_F(PlanoJanela, ACodeTypedAndLeftWithTabShowsItsType) {
+  PlanoPequeno();
+  platform::ui::FieldNavigationHook::Install();
+  TfrmPlanoCECon w;
+  ScopedResponder r(FalhaMensagem);
+  DataSourceAtual = w.ds;
+  struct Caso {
+    const char* digitado;
+    const char* tipo;
+    bool lista;  // offered in the list, or fixed by the level
+  };
+  for (const Caso& caso :
+       {Caso{"1110100003", "ANALÍTICA", false}, Caso{"1.1.1.01.00004", "ANALÍTICA", false},
+        Caso{"11103", "SINTÉTICA", true}, Caso{"112", "SINTÉTICA", false}}) {
+    SCOPED_TRACE(caso.digitado);
+    w.tab->Insert();
+    TfrmPlanoCECad f(w.Contexto, &w);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QApplication::processEvents();
+    f.dbedtCodigo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.dbedtCodigo, caso.digitado);
+    QTest::keyClick(f.dbedtCodigo, Qt::Key_Tab);
+    QApplication::processEvents();  // the code is checked once the focus has left it
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.dbedtNome);
+    EXPECT_EQ(caso.lista ? f.cboTipo->currentText() : f.lblTipo->text(),
+              QString::fromUtf8(caso.tipo));
+    EXPECT_EQ(!f.cboTipo->isHidden(), caso.lista);
+    EXPECT_EQ(f.lblTipo->isHidden(), caso.lista);
+    QApplication::focusWidget()->clearFocus();
+    f.hide();
+    w.tab->Cancel();
+  }
+  DataSourceAtual = nullptr;
+  platform::ui::FieldNavigationHook::Uninstall();
+}
+
 // From the name Tab goes through the reduced code, its auxiliary part and the SPED account to
 // OK, as the fields are laid out (they were made after OK and were skipped).
 TEST_F(PlanoJanela, AccountFormTabsThroughItsFieldsAsLaidOut) {
