@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "core/empresaativa.h"
@@ -214,6 +215,36 @@ TEST_F(PlanoJanela, ACodeTypedAndLeftWithTabShowsItsType) {
     w.tab->Cancel();
   }
   DataSourceAtual = nullptr;
+  platform::ui::FieldNavigationHook::Uninstall();
+}
+
+// The same through the browse's Incluir, as the user opens the form.
+TEST_F(PlanoJanela, ACodeTypedInTheFormOpenedByIncluirShowsItsType) {
+  PlanoPequeno();
+  platform::ui::FieldNavigationHook::Install();
+  TfrmPlanoCECon w;
+  ScopedResponder r(FalhaMensagem);
+  w.show();
+  QApplication::processEvents();
+  QString tipo;
+  r.ExpectDialog([&](QDialog& d) {
+    auto* f = dynamic_cast<TfrmPlanoCECad*>(&d);
+    if (!f) return int(QDialog::Rejected);
+    d.show();
+    QApplication::setActiveWindow(f);
+    QApplication::processEvents();
+    f->dbedtCodigo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f->dbedtCodigo, "1110100003");
+    QTest::keyClick(f->dbedtCodigo, Qt::Key_Tab);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    tipo = f->lblTipo->text();
+    QApplication::focusWidget()->clearFocus();
+    d.hide();
+    return int(QDialog::Rejected);
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(tipo, QStringLiteral("ANALÍTICA"));
   platform::ui::FieldNavigationHook::Uninstall();
 }
 
