@@ -34,6 +34,18 @@ class PlanoJanela : public PlanoTeste {
     AtivaEmpresaTeste();
   }
   void TearDown() override { LimpaEmpresaAtiva(); }
+
+  // Types `codigo` into the shown form's code and leaves it with Tab; the code is checked
+  // once the focus has left it.
+  static void DigitaCodigo(TfrmPlanoCECad& f, const char* codigo) {
+    QApplication::setActiveWindow(&f);
+    QApplication::processEvents();
+    f.dbedtCodigo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.dbedtCodigo, codigo);
+    QTest::keyClick(f.dbedtCodigo, Qt::Key_Tab);
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
 };
 
 TEST_F(PlanoJanela, TreeFileLinesAndTreeFollowTheLevels) {
@@ -198,13 +210,7 @@ TEST_F(PlanoJanela, ACodeTypedAndLeftWithTabShowsItsType) {
     w.tab->Insert();
     TfrmPlanoCECad f(w.Contexto, &w);
     f.show();
-    QApplication::setActiveWindow(&f);
-    QApplication::processEvents();
-    f.dbedtCodigo->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(f.dbedtCodigo, caso.digitado);
-    QTest::keyClick(f.dbedtCodigo, Qt::Key_Tab);
-    QApplication::processEvents();  // the code is checked once the focus has left it
-    QApplication::processEvents();
+    DigitaCodigo(f, caso.digitado);
     EXPECT_EQ(QApplication::focusWidget(), f.dbedtNome);
     EXPECT_EQ(caso.lista ? f.cboTipo->currentText() : f.lblTipo->text(),
               QString::fromUtf8(caso.tipo));
@@ -231,13 +237,7 @@ TEST_F(PlanoJanela, ACodeTypedInTheFormOpenedByIncluirShowsItsType) {
     auto* f = dynamic_cast<TfrmPlanoCECad*>(&d);
     if (!f) return int(QDialog::Rejected);
     d.show();
-    QApplication::setActiveWindow(f);
-    QApplication::processEvents();
-    f->dbedtCodigo->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(f->dbedtCodigo, "1110100003");
-    QTest::keyClick(f->dbedtCodigo, Qt::Key_Tab);
-    QApplication::processEvents();
-    QApplication::processEvents();
+    DigitaCodigo(*f, "1110100003");
     tipo = f->lblTipo->text();
     QApplication::focusWidget()->clearFocus();
     d.hide();
