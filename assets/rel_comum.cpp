@@ -21,6 +21,7 @@
 #include "platform/db/dbformat.h"
 #include "platform/report/measure.h"
 #include "platform/report/report.h"
+#include "platform/ui/field_navigation.h"
 #include "reporting/regua.h"
 #include "reporting/textfilter.h"
 #include "uikit/comboedit.h"
@@ -271,9 +272,11 @@ void TfrmRelAtivoBase::showEvent(QShowEvent* e) {
 }
 
 // Enter and Down move to the next control, Up to the previous one; a combo box keeps its
-// arrows for its list.
+// arrows for its list, a radio button for the other buttons of its group.
 bool TfrmRelAtivoBase::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
+  if (e->type() == QEvent::KeyPress &&
+      !platform::ui::FieldNavigationHook::ArrowMovesInGroup(qobject_cast<QWidget*>(watched),
+                                                            static_cast<QKeyEvent*>(e))) {
     const int k = static_cast<QKeyEvent*>(e)->key();
     const bool combo = qobject_cast<QComboBox*>(watched) != nullptr;
     if (k == Qt::Key_Return || k == Qt::Key_Enter || (k == Qt::Key_Down && !combo)) {

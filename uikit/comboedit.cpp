@@ -281,8 +281,26 @@ QString TCustomComboEdit::Text() const {
   return out;
 }
 
+bool TCustomComboEdit::HoldsLiterals(const QString& text) const {
+  if (text.size() > qsizetype(mask_.literal.size())) return false;
+  bool any = false;
+  for (size_t i = 0; i < size_t(text.size()); ++i)
+    if (mask_.literal[i]) {
+      if (text[qsizetype(i)] != mask_.literalChars[int(i)]) return false;
+      any = true;
+    }
+  return any;
+}
+
 void TCustomComboEdit::SetText(const QString& text) {
   if (mask_.qtMask.isEmpty() || mask_.saveLiterals) {
+    setText(text);
+    return;
+  }
+  // A text shown as the mask shows it (a field's display text while the edit has no focus,
+  // a short code's first levels) already holds its literals: putting them in again would
+  // shift every digit.
+  if (HoldsLiterals(text)) {
     setText(text);
     return;
   }

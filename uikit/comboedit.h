@@ -166,6 +166,8 @@ class TCustomComboEdit : public QLineEdit {
   void TextChanged();
   void PlaceButton();
   void LoadKindGlyph(bool kindChanged);
+  // True when `text` carries the mask's literals at their places, as far as it goes.
+  bool HoldsLiterals(const QString& text) const;
 
   TEditMaskInfo mask_;
   QString editMask_;

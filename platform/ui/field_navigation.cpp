@@ -5,15 +5,17 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTextEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QToolButton>
 #include <algorithm>
 #include <vector>
@@ -101,7 +103,37 @@ bool InStandardDialog(QWidget* w) {
   return false;
 }
 
+// The buttons an arrow moves between, as Qt finds them: the button group, or the
+// auto-exclusive buttons under the same parent.
+QList<QAbstractButton*> ButtonsOfGroup(QAbstractButton* b) {
+  if (QButtonGroup* g = b->group()) return g->buttons();
+  QList<QAbstractButton*> grupo;
+  if (!b->autoExclusive() || !b->parentWidget()) return grupo;
+  for (QAbstractButton* c : b->parentWidget()->findChildren<QAbstractButton*>())
+    if (c->autoExclusive() && !c->group()) grupo << c;
+  return grupo;
+}
+
 }  // namespace
+
+bool FieldNavigationHook::ArrowMovesInGroup(QWidget* focus, QKeyEvent* event) {
+  auto* b = qobject_cast<QAbstractButton*>(focus);
+  if (!b || event->type() != QEvent::KeyPress ||
+      (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  const int key = event->key();
+  if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right)
+    return false;
+  const QPoint aqui = b->mapToGlobal(b->rect().center());
+  for (QAbstractButton* o : ButtonsOfGroup(b)) {
+    if (o == b || o->window() != b->window() || !o->isEnabled() || o->isHidden()) continue;
+    const QPoint ali = o->mapToGlobal(o->rect().center());
+    if ((key == Qt::Key_Up && ali.y() < aqui.y()) || (key == Qt::Key_Down && ali.y() > aqui.y()) ||
+        (key == Qt::Key_Left && ali.x() < aqui.x()) || (key == Qt::Key_Right && ali.x() > aqui.x()))
+      return true;
+  }
+  return false;
+}
 
 void FieldNavigationHook::Install() {
   if (Instance() || !qApp) return;
@@ -179,6 +211,9 @@ bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
     if (w && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) && !qobject_cast<QMenu*>(w) &&
         !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) && !InStandardDialog(w))
       OrderTabsByLayout(w);
+    // A page shown late (a tab chosen) is laid out only now: its fields take their places.
+    else if (w && qobject_cast<QStackedWidget*>(w->parentWidget()) && !InStandardDialog(w))
+      if (QWidget* form = FormOf(w)) OrderTabsByLayout(form);
     return false;
   }
   if (event->type() != QEvent::KeyPress) return false;
@@ -191,6 +226,7 @@ bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
     // Pages and fields shown since the form opened take their places before Tab moves.
     if (QWidget* form = FormOf(focus)) OrderTabsByLayout(form);
   }
+  if (ArrowMovesInGroup(focus, key)) return false;
   const std::vector<KeyHookScope*>& scopes = Scopes();
   if (!scopes.empty()) {
     const KeyHandler& handler = scopes.back()->handler_;

@@ -5,6 +5,8 @@
 //   combo boxes, spin and date boxes     Enter: next field; Up: previous field only from a
 //                                        combo box's first item; Down stays with the control
 //   push and tool buttons                Enter presses the button; Up and Down move
+//   radio buttons of a group             the arrows move within the group as in Qt, and
+//                                        from its first or last button as for a field
 //   memos, grids, list and tree views    keys stay with the control
 //
 // A key the hook turns into a move is consumed, so it neither reaches the field nor presses
@@ -35,6 +37,9 @@ class FieldNavigationHook : public QObject {
 
   // The hook's own handling, for forms that handle keys and want the same moves.
   static bool NavigateKey(QWidget* focus, QKeyEvent* event);
+  // True when `event` is an arrow that takes `focus` to another button of its group (radio
+  // buttons one above the other): Qt moves it there and checks it, and no hook may take it.
+  static bool ArrowMovesInGroup(QWidget* focus, QKeyEvent* event);
   // Moves the focus to the next or previous field of the form holding `from`, wrapping
   // round. False when there is no other field.
   static bool MoveFocus(QWidget* from, bool forward);

@@ -46,24 +46,99 @@ bool SameRow(const QRect& a, const QRect& b) {
   return (ma >= b.top() && ma <= b.bottom()) || (mb >= a.top() && mb <= a.bottom());
 }
 
-// Reading order: rows from the top, each from the left. A row is anchored on its first
-// widget (the highest); the others join it while they overlap it by the middle.
+QList<QWidget*> ReadingOrder(QList<QWidget*> units);
+
+bool OneRow(const QList<QWidget*>& units) {
+  for (qsizetype i = 0; i < units.size(); ++i)
+    for (qsizetype j = i + 1; j < units.size(); ++j)
+      if (!SameRow(units[i]->geometry(), units[j]->geometry())) return false;
+  return true;
+}
+
+// Two columns of a band that are cells of the same rows (each unit beside exactly one of the
+// other column, both ways) read as one grid, row by row.
+bool CellsOfTheSameRows(const QList<QWidget*>& a, const QList<QWidget*>& b) {
+  auto pairs = [](const QList<QWidget*>& x, const QList<QWidget*>& y) {
+    for (const QWidget* u : x) {
+      int beside = 0;
+      for (const QWidget* v : y) beside += SameRow(u->geometry(), v->geometry());
+      if (beside != 1) return false;
+    }
+    return true;
+  };
+  return pairs(a, b) && pairs(b, a);
+}
+
+// The columns of a band, split where no unit crosses from top to bottom, from the left.
+QList<QList<QWidget*>> Columns(QList<QWidget*> band) {
+  std::stable_sort(band.begin(), band.end(), [](const QWidget* a, const QWidget* b) {
+    return a->geometry().left() < b->geometry().left();
+  });
+  QList<QList<QWidget*>> columns;
+  int right = 0;
+  for (QWidget* u : band) {
+    if (columns.isEmpty() || u->geometry().left() > right) {
+      columns.append(QList<QWidget*>());
+      right = u->geometry().right();
+    }
+    columns.last().append(u);
+    right = std::max(right, u->geometry().right());
+  }
+  for (qsizetype i = 1; i < columns.size();) {
+    if (CellsOfTheSameRows(columns[i - 1], columns[i])) {
+      columns[i - 1] += columns[i];
+      columns.removeAt(i);
+    } else {
+      ++i;
+    }
+  }
+  return columns;
+}
+
+// Reading order: rows from the top, each from the left. Widgets whose vertical spans overlap
+// by their middles form a band; a band that is no single row (a box beside a stack of others)
+// is read column by column, each column in reading order.
 QList<QWidget*> ReadingOrder(QList<QWidget*> units) {
   std::stable_sort(units.begin(), units.end(), [](const QWidget* a, const QWidget* b) {
     return a->geometry().top() < b->geometry().top();
   });
   QList<QWidget*> ordered;
   while (!units.isEmpty()) {
-    const QRect anchor = units.first()->geometry();
-    // The anchor always opens its row, even an empty one that overlaps nothing.
-    QList<QWidget*> row{units.first()}, rest;
-    for (qsizetype i = 1; i < units.size(); ++i)
-      (SameRow(anchor, units[i]->geometry()) ? row : rest).append(units[i]);
+    // The first always opens its band, even an empty one that overlaps nothing.
+    QList<QWidget*> band;
+    band.append(units.takeFirst());
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (qsizetype i = 0; i < units.size();) {
+        const bool joins = std::any_of(band.begin(), band.end(), [&](const QWidget* b) {
+          return SameRow(b->geometry(), units[i]->geometry());
+        });
+        if (joins) {
+          band.append(units.takeAt(i));
+          grew = true;
+        } else {
+          ++i;
+        }
+      }
+    }
+    const QList<QList<QWidget*>> columns = OneRow(band) ? QList<QList<QWidget*>>{} : Columns(band);
+    if (columns.size() > 1) {
+      for (const QList<QWidget*>& column : columns) ordered += ReadingOrder(column);
+      continue;
+    }
+    // One row, or units that overlap every way: the row of the highest, from the left; the
+    // rest of the band goes back to be read after it.
+    QList<QWidget*> row, rest;
+    row.append(band.takeFirst());
+    for (QWidget* u : band) (SameRow(row.first()->geometry(), u->geometry()) ? row : rest).append(u);
     std::stable_sort(row.begin(), row.end(), [](const QWidget* a, const QWidget* b) {
       return a->geometry().left() < b->geometry().left();
     });
     ordered += row;
-    units = rest;
+    units = rest + units;
+    std::stable_sort(units.begin(), units.end(), [](const QWidget* a, const QWidget* b) {
+      return a->geometry().top() < b->geometry().top();
+    });
   }
   return ordered;
 }

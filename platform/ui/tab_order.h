@@ -4,7 +4,8 @@
 //
 // Within each container (a page, a group box, a plain panel) the fields and sub-containers
 // are taken in reading order: rows from the top, each row from the left; widgets whose
-// vertical spans overlap by their middles share a row. A sub-container's fields come
+// vertical spans overlap by their middles share a row, and a box beside a stack of others is
+// read after the stack, column by column. A sub-container's fields come
 // together, at the container's place. A tab widget gives its tab bar and then its pages. A
 // form of more than a few hundred fields (a list made of edits) keeps the order it was made in.
 #pragma once

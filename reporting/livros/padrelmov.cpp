@@ -22,10 +22,11 @@
 #include "core/login.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "platform/db/dbformat.h"
 #include "platform/report/report.h"
+#include "platform/ui/field_navigation.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
-#include "platform/db/dbformat.h"
 
 namespace {
 
@@ -299,7 +300,9 @@ bool TfrmPadRelMov::eventFilter(QObject* objeto, QEvent* e) {
   if (!w || w->window() != this || !w->hasFocus()) return QDialog::eventFilter(objeto, e);
   const int tecla = static_cast<QKeyEvent*>(e)->key();
   const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-  if (qobject_cast<QPushButton*>(w)) return QDialog::eventFilter(objeto, e);  // Enter presses
+  if (qobject_cast<QPushButton*>(w) ||
+      platform::ui::FieldNavigationHook::ArrowMovesInGroup(w, static_cast<QKeyEvent*>(e)))
+    return QDialog::eventFilter(objeto, e);  // Enter presses; arrows walk the group
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     if (enter) {
       MoveFoco(true);

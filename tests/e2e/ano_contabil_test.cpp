@@ -1615,21 +1615,7 @@ TEST_F(AnoContabil, S14_EveryFormsTabOrderFollowsItsFieldsAsLaidOut) {
       }
   }
   EXPECT_GT(andadas.size(), 60);
-  // Still out of order, each a report page or a page reached by the form's own page flip
-  // (named in the README); any other form out of order, or one of these mended, shows here.
-  const QStringList conhecidas = {
-      "TfrmEmpresasCon / &Relatório: QCheckBox -> qt_tabwidget_tabbar",
-      "QDialog Cadastro de Empresas / Co&mplementos: bbtnCancela -> dbedtCodigo",
-      "TfrmLancamentoPadraoCon / &Relatório: cboEmpresaRel -> qt_tabwidget_tabbar",
-      "TfrmIndicesMoedasValoresCon / &Relatório: cboCodFim -> qt_tabwidget_tabbar",
-      "TfrmLalurPlanoCon / &Relatório: ckbOpc2 -> qt_tabwidget_tabbar",
-      "TfrmBensCon / &Relatório: QRadioButton -> qt_tabwidget_tabbar",
-      "TfrmBaixaBensCon / &Relatório: cbedtContaFim -> qt_tabwidget_tabbar",
-      "QDialog Exportação de Saldos / Movimentos: 0001 - PADARIA BOM GRAO LTDA: QPushButton -> "
-      "QRadioButton",
-      "TfrmBackup / &Empresa: QComboBox -> qt_tabwidget_tabbar",
-  };
-  EXPECT_EQ(faltas, conhecidas) << faltas.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "core/empresaativa.h"
@@ -33,6 +34,18 @@ class PlanoJanela : public PlanoTeste {
     AtivaEmpresaTeste();
   }
   void TearDown() override { LimpaEmpresaAtiva(); }
+
+  // Types `codigo` into the shown form's code and leaves it with Tab; the code is checked
+  // once the focus has left it.
+  static void DigitaCodigo(TfrmPlanoCECad& f, const char* codigo) {
+    QApplication::setActiveWindow(&f);
+    QApplication::processEvents();
+    f.dbedtCodigo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.dbedtCodigo, codigo);
+    QTest::keyClick(f.dbedtCodigo, Qt::Key_Tab);
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
 };
 
 TEST_F(PlanoJanela, TreeFileLinesAndTreeFollowTheLevels) {
@@ -175,6 +188,64 @@ TEST_F(PlanoJanela, AccountEditChecksTheCodeAndTheReducedCodeAtOk) {
   EXPECT_EQ(w.tab->State(), dsInsert);
   w.tab->Cancel();
   DataSourceAtual = nullptr;
+}
+
+// A valid code typed and left with Tab shows its type at once, with no message; the level
+// decides the type, or offers the list.
+TEST_F(PlanoJanela, ACodeTypedAndLeftWithTabShowsItsType) {
+  PlanoPequeno();
+  platform::ui::FieldNavigationHook::Install();
+  TfrmPlanoCECon w;
+  ScopedResponder r(FalhaMensagem);
+  DataSourceAtual = w.ds;
+  struct Caso {
+    const char* digitado;
+    const char* tipo;
+    bool lista;  // offered in the list, or fixed by the level
+  };
+  for (const Caso& caso :
+       {Caso{"1110100003", "ANALÍTICA", false}, Caso{"1.1.1.01.00004", "ANALÍTICA", false},
+        Caso{"11103", "SINTÉTICA", true}, Caso{"112", "SINTÉTICA", false}}) {
+    SCOPED_TRACE(caso.digitado);
+    w.tab->Insert();
+    TfrmPlanoCECad f(w.Contexto, &w);
+    f.show();
+    DigitaCodigo(f, caso.digitado);
+    EXPECT_EQ(QApplication::focusWidget(), f.dbedtNome);
+    EXPECT_EQ(caso.lista ? f.cboTipo->currentText() : f.lblTipo->text(),
+              QString::fromUtf8(caso.tipo));
+    EXPECT_EQ(!f.cboTipo->isHidden(), caso.lista);
+    EXPECT_EQ(f.lblTipo->isHidden(), caso.lista);
+    QApplication::focusWidget()->clearFocus();
+    f.hide();
+    w.tab->Cancel();
+  }
+  DataSourceAtual = nullptr;
+  platform::ui::FieldNavigationHook::Uninstall();
+}
+
+// The same through the browse's Incluir, as the user opens the form.
+TEST_F(PlanoJanela, ACodeTypedInTheFormOpenedByIncluirShowsItsType) {
+  PlanoPequeno();
+  platform::ui::FieldNavigationHook::Install();
+  TfrmPlanoCECon w;
+  ScopedResponder r(FalhaMensagem);
+  w.show();
+  QApplication::processEvents();
+  QString tipo;
+  r.ExpectDialog([&](QDialog& d) {
+    auto* f = dynamic_cast<TfrmPlanoCECad*>(&d);
+    if (!f) return int(QDialog::Rejected);
+    d.show();
+    DigitaCodigo(*f, "1110100003");
+    tipo = f->lblTipo->text();
+    QApplication::focusWidget()->clearFocus();
+    d.hide();
+    return int(QDialog::Rejected);
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(tipo, QStringLiteral("ANALÍTICA"));
+  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 // From the name Tab goes through the reduced code, its auxiliary part and the SPED account to

@@ -85,6 +85,13 @@ TEST(ComboEditTest, MasksKeepOrDropTheirLiterals) {
   account->SetText(QStringLiteral("1234567890"));
   EXPECT_EQ(account->displayText(), QStringLiteral("1.2.3.45.67890"));
   EXPECT_EQ(account->Text(), QStringLiteral("1234567890"));
+  // A field's display text already shows the literals (a whole code, or a short one's first
+  // levels): it is shown as it is, not shifted by literals put in again.
+  for (const char* mostrado : {"1.1.1.01.00003", "1.1.1.03"}) {
+    account->SetText(QString::fromLatin1(mostrado));
+    EXPECT_TRUE(account->displayText().startsWith(QString::fromLatin1(mostrado))) << mostrado;
+  }
+  EXPECT_EQ(account->Text(), QStringLiteral("11103"));
   const TEditMaskInfo info = ParseEditMask(QStringLiteral("!99/99/9999;1; "));
   EXPECT_EQ(info.qtMask, QStringLiteral("00/00/0000; "));
   EXPECT_TRUE(info.saveLiterals);

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -15,12 +17,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
+#include <memory>
 
 using namespace platform::ui;
 
@@ -177,6 +182,56 @@ TEST(FieldNavigationDialogTest, EnterInAnEditDoesNotPressTheDefaultButton) {
   EXPECT_TRUE(dialog.isVisible());
   QTest::keyClick(ok, Qt::Key_Return);  // on the button Enter presses it
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  FieldNavigationHook::Uninstall();
+}
+
+// Radio buttons stacked in a group: the arrows move between them and check the one reached,
+// as in Qt, under the hook and under a form's own key hook alike; from the group's first or
+// last button they leave it as from a field. Side by side, Down leaves at once.
+TEST(FieldNavigationRadioTest, ArrowsMoveBetweenTheRadioButtonsOfAGroup) {
+  FieldNavigationHook::Install();
+  for (bool escopo : {false, true}) {
+    SCOPED_TRACE(escopo ? "form's own hook" : "application hook");
+    std::unique_ptr<KeyHookScope> proprio;
+    if (escopo) proprio = std::make_unique<KeyHookScope>(&FieldNavigationHook::NavigateKey);
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* antes = new QLineEdit(&form);
+    auto* ordem = new QGroupBox("Ordem", &form);
+    auto* lo = new QVBoxLayout(ordem);
+    QRadioButton* r[3];
+    for (int i = 0; i < 3; ++i) lo->addWidget(r[i] = new QRadioButton(QString::number(i), ordem));
+    r[0]->setChecked(true);
+    auto* lado = new QGroupBox("Tipo", &form);
+    auto* ll = new QHBoxLayout(lado);
+    QRadioButton* s[2];
+    for (QRadioButton*& b : s) ll->addWidget(b = new QRadioButton("x", lado));
+    s[0]->setChecked(true);
+    auto* depois = new QLineEdit(&form);
+    for (QWidget* w : std::initializer_list<QWidget*>{antes, ordem, lado, depois})
+      layout->addWidget(w);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    auto tecla = [](Qt::Key k) {
+      QTest::keyClick(QApplication::focusWidget(), k);
+      return QApplication::focusWidget();
+    };
+    r[0]->setFocus();
+    EXPECT_EQ(tecla(Qt::Key_Down), r[1]);
+    EXPECT_TRUE(r[1]->isChecked());
+    EXPECT_EQ(tecla(Qt::Key_Down), r[2]);
+    EXPECT_EQ(tecla(Qt::Key_Up), r[1]);
+    EXPECT_TRUE(r[1]->isChecked());
+    EXPECT_EQ(tecla(Qt::Key_Up), r[0]);
+    EXPECT_EQ(tecla(Qt::Key_Up), antes);
+    r[2]->setFocus();
+    EXPECT_EQ(tecla(Qt::Key_Down), s[0]);
+    s[0]->setFocus();
+    EXPECT_EQ(tecla(Qt::Key_Right), s[1]);
+    EXPECT_TRUE(s[1]->isChecked());
+    EXPECT_EQ(tecla(Qt::Key_Down), depois);
+  }
   FieldNavigationHook::Uninstall();
 }
 

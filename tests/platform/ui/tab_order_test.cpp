@@ -119,6 +119,71 @@ TEST_F(TabOrderTest, GroupsAndPagesKeepTheirFieldsTogether) {
   EXPECT_EQ(Caminhada(topo), QStringList({"topo", "qt_tabwidget_tabbar", "e1", "e2", "tardio", "d1", "d2", "ok"}));
 }
 
+// A tall box beside a stack of boxes (the export's fields beside its format, period and
+// options): the stack is read first, then the box; cells of plain grid rows stay row by row.
+TEST_F(TabOrderTest, ABoxBesideAStackIsReadAfterTheStack) {
+  QDialog form;
+  auto* g = new QGridLayout(&form);
+  QStringList esperado;
+  // Made as the export made them: the first of the stack, the tall box, the rest.
+  for (const char* n : {"formato", "", "periodo", "opcoes"}) {
+    if (!*n) {
+      auto* alto = new QGroupBox("Campos", &form);
+      auto* va = new QVBoxLayout(alto);
+      for (const char* c : {"c1", "c2", "c3", "c4", "c5", "c6"}) va->addWidget(Campo(alto, c));
+      g->addWidget(alto, 0, 1, 3, 1);
+      continue;
+    }
+    auto* caixa = new QGroupBox(n, &form);
+    auto* v = new QVBoxLayout(caixa);
+    v->addWidget(Campo(caixa, n));
+    g->addWidget(caixa, int(esperado.size()), 0);
+    esperado << n;
+  }
+  // Two fields per row under the boxes, made right before left.
+  QLineEdit* d = Campo(&form, "d");
+  QLineEdit* e = Campo(&form, "e");
+  g->addWidget(e, 3, 0);
+  g->addWidget(d, 3, 1);
+  QLineEdit* f = Campo(&form, "f");
+  QLineEdit* h = Campo(&form, "h");
+  g->addWidget(h, 4, 0);
+  g->addWidget(f, 4, 1);
+  Mostra(form);
+  esperado << QStringList{"c1", "c2", "c3", "c4", "c5", "c6", "e", "d", "h", "f"};
+  EXPECT_EQ(Caminhada(form.findChild<QLineEdit*>("formato")), esperado);
+}
+
+// A page first shown when its tab is chosen is laid out only then: its fields, made out of
+// order, are chained as laid out without a key pressed first.
+TEST_F(TabOrderTest, APageShownLaterTakesItsOrderWhenItShows) {
+  QDialog form;
+  auto* v = new QVBoxLayout(&form);
+  auto* abas = new QTabWidget(&form);
+  auto* primeira = new QWidget;
+  new QVBoxLayout(primeira);
+  primeira->layout()->addWidget(Campo(primeira, "p1"));
+  auto* relatorio = new QWidget;
+  auto* g = new QGridLayout(relatorio);
+  auto* ok = new QPushButton("&OK", relatorio);
+  ok->setObjectName("ok");
+  QLineEdit* fim = Campo(relatorio, "fim");
+  QLineEdit* ini = Campo(relatorio, "ini");
+  g->addWidget(ini, 0, 0);
+  g->addWidget(fim, 1, 0);
+  g->addWidget(ok, 2, 0);
+  abas->addTab(primeira, "Consulta");
+  abas->addTab(relatorio, "Relatório");
+  v->addWidget(abas);
+  Mostra(form);
+  abas->setCurrentIndex(1);
+  QApplication::processEvents();
+  QStringList cadeia;
+  for (QWidget* w = ini; w && cadeia.size() < 3; w = w->nextInFocusChain())
+    if (w->focusPolicy() & Qt::TabFocus) cadeia << w->objectName();
+  EXPECT_EQ(cadeia, QStringList({"ini", "fim", "ok"}));
+}
+
 // A field never laid out (no height) still takes its place: the order is made, not looped on.
 TEST_F(TabOrderTest, AFieldWithoutHeightIsOrderedToo) {
   QDialog form;
