@@ -114,11 +114,44 @@ function(orb_tests name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  elseif(ORB_TESTS_BY_SUITE)
+    orb_suite_tests(${name} "QT_QPA_PLATFORM=offscreen;ORB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
+endfunction()
+
+# One CTest test per gtest suite rather than per case. Each test is a process, and a process of
+# the sanitizer build costs about a second before its first case (loading, registering its
+# globals, the leak check at exit): a suite's cases share it. The cases are listed when CTest
+# starts, as gtest_discover_tests does in PRE_TEST mode; a case is run alone with
+# `<program> --gtest_filter=Suite.Case`.
+option(ORB_TESTS_BY_SUITE "Register one CTest test per gtest suite" OFF)
+set(ORB_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrbSuiteTestsAdd.cmake)
+
+function(orb_suite_tests target environment)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+  set(tests_file "${base}_tests.cmake")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
+"if(EXISTS \"$<TARGET_FILE:${target}>\")
+  if(NOT EXISTS \"${tests_file}\" OR
+     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR
+     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    set(ORB_EXE \"$<TARGET_FILE:${target}>\")
+    set(ORB_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+    set(ORB_ENVIRONMENT \"${environment}\")
+    set(ORB_CTEST_FILE \"${tests_file}\")
+    set(ORB_TIMEOUT 120)
+    include(\"${ORB_SUITE_TESTS_SCRIPT}\")
+  endif()
+  include(\"${tests_file}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
 
 # orb_bench(<name> SOURCES <files...> LIBS <targets...>)

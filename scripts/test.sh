@@ -9,11 +9,24 @@ if [ "$(id -u)" = 0 ]; then
   bash scripts/cups-test-setup.sh || echo "CUPS não preparado: os testes de impressão serão pulados"
 fi
 export QT_QPA_PLATFORM=offscreen
+# CI runs each gtest suite as one process (a process costs more than most cases); a developer's
+# build keeps a CTest test per case unless its preset says otherwise.
+configure=()
+[[ -n "${CI:-}" ]] && configure=(-DORB_TESTS_BY_SUITE=ON)
+# The tests' temporary folders go to memory when the system has a tmpfs: every posting syncs its
+# files, and on a disk shared with the build each sync waits for the compiler's writes too.
+# What the tests prove (locks, kills between steps, the bytes in the files) is the same there.
+tests_tmp=()
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  shm=$(mktemp -d /dev/shm/orbalistra-testes.XXXXXX)
+  trap 'rm -rf "$shm"' EXIT
+  tests_tmp=(env TMPDIR="$shm")
+fi
 for preset in ${ORB_PRESETS:-release asan}; do
   echo "== $preset"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" "${configure[@]}" >/dev/null
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  "${tests_tmp[@]}" ctest --preset "$preset"
 done
 # Every fuzz target once over its corpus (seconds, no fuzzing), when clang is here to build them.
 if command -v clang++ >/dev/null; then

@@ -21,7 +21,9 @@ namespace {
 
 // Puts the filter library back as it was, whatever filters the test added or removed.
 struct LibraryGuard {
-  QList<TExportFilterClass> saved = ExportFilterLibrary();
+  // The settings object registers the program's own filters when first asked: asked here, so
+  // that they are among what is saved and put back, for the tests that run after this one.
+  QList<TExportFilterClass> saved = (ExportSettings(), ExportFilterLibrary());
   ~LibraryGuard() {
     const QList<TExportFilterClass> now = ExportFilterLibrary();
     for (const TExportFilterClass& c : now) UnregisterExportFilter(c.Name);
