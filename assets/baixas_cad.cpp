@@ -18,6 +18,7 @@
 #include "assets/bens_f2.h"
 #include "assets/lancamentos.h"
 #include "core/assinatura.h"
+#include "core/campos.h"
 #include "core/consultaf2.h"
 #include "core/desfazer.h"
 #include "core/empresaativa.h"
@@ -57,10 +58,6 @@ QString Formata(double v, int decimais) {
 double ArredondaAcima(double v, int decimais) {
   const double f = std::pow(10.0, decimais);
   return std::floor(v * f + 0.5) / f;
-}
-
-QString TextoCad(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
 }
 
 }  // namespace
@@ -217,7 +214,8 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
   }
   TZrTable& cf = *browse_->tabConfgEmpresa;
   if (cf.Active()) cf.First();
-  if (!cf.Active() || cf.IsEmpty() || TextoCad(cf, "CT_LUC_VDA").isEmpty() || TextoCad(cf, "CT_PRE_VDA").isEmpty()) {
+  if (!cf.Active() || cf.IsEmpty() || TextoCampo(cf, "CT_LUC_VDA").isEmpty() ||
+      TextoCampo(cf, "CT_PRE_VDA").isEmpty()) {
     MessageDlg(QStringLiteral("A empresa não possui configuração das contas de lucro e prejuizo,\r"
                               "Verifique a configuração da empresa!"),
                kAtencaoCad, mtError, mbOK);
@@ -236,8 +234,8 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
   }
   // An edit: the record as it is on disk, to put back when OK fails half way.
   for (int i = 0; i < d.FieldCount(); ++i) original_ << d.Fields()[i]->Value();
-  dbedtCodigo->SetText(TextoCad(d, CGAC::CONTA));
-  meNumeroBem->SetText(TextoCad(d, CGAC::NUMEROBEM));
+  dbedtCodigo->SetText(TextoCampo(d, CGAC::CONTA));
+  meNumeroBem->SetText(TextoCampo(d, CGAC::NUMEROBEM));
   dtDataAquis->SetDate(d.FieldByName(CGAC::DATAAQUIS)->AsDate());
   dataBaixa_ = d.FieldByName(CGAB::BXDATA)->AsDate();
   medtDtBaixa->SetDate(dataBaixa_);
@@ -248,7 +246,7 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
   }
   indice_ = d.FieldByName(CGAB::BXINDICE)->AsFloat();
   // The position holds this write-off already: what it took comes back.
-  const QString tipo = TextoCad(d, CGAB::TIPOBAIXA);
+  const QString tipo = TextoCampo(d, CGAB::TIPOBAIXA);
   if (tipo == QLatin1String("0") || tipo == QLatin1String("1"))
     pos_.Bens += ArredondaIndice(d.FieldByName(CGAB::BXVRINF)->AsFloat());
   pos_.Unidades = ArredondaIndice(pos_.Unidades + ArredondaIndice(d.FieldByName(CGAB::BXQTINDICE)->AsFloat()));
@@ -357,7 +355,7 @@ bool TfrmBaixaBensCad::PreencheDadosBem() {
     d.FieldByName(CGAC::DATAAQUIS)->SetAsDate(aquis);
   }
   pos_ = PosicaoBem(bens, *browse_->tabSaldos);
-  lblDesc->setText(TextoCad(bens, CGAC::DESCRICAO));
+  lblDesc->setText(TextoCampo(bens, CGAC::DESCRICAO));
   lblTxDepr->setText(Formata(bens.FieldByName(CGAC::TAXADEP)->AsFloat(), 2) + QStringLiteral(" %"));
   MostraPosicao();
   inicioDep_ = bens.FieldByName(CGAC::DATAINIDEP)->AsDate();
@@ -446,7 +444,7 @@ void TfrmBaixaBensCad::VerificaOpcaoDepreciacaoBaixa() {
     dbckbCalDepr->setEnabled(habilitado);
   };
   const TChaveBem chave = ChaveBem(d);
-  const QString seq = TextoCad(d, CGAB::BXSEQ);
+  const QString seq = TextoCampo(d, CGAB::BXSEQ);
   TZrTable& s = *browse_->tabSaldosAux;
   if (inicioDep_.isValid() && inicioDep_ > dataBaixa_) {
     poe(false, false);
@@ -456,7 +454,8 @@ void TfrmBaixaBensCad::VerificaOpcaoDepreciacaoBaixa() {
     bool propria = false;
     s.SetRange({chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS, dataBaixa_}, {chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS, dataBaixa_});
     for (s.First(); !s.Eof(); s.Next())
-      if (!s.IsDeleted() && TextoCad(s, CGAS::BXSEQ) == seq && s.FieldByName(CGAS::DEPINDSOMA)->AsFloat() != 0)
+      if (!s.IsDeleted() && TextoCampo(s, CGAS::BXSEQ) == seq &&
+          s.FieldByName(CGAS::DEPINDSOMA)->AsFloat() != 0)
         propria = true;
     if (propria) {
       poe(true, true);
@@ -609,8 +608,8 @@ void TfrmBaixaBensCad::dbedtCodigoButtonClickBens() {
   TDataSource fonte(&bens);
   const QString conta = ConsultaBensDB(&fonte, dbedtCodigo, {0});
   if (!Editando() || TiraMascara(conta).trimmed().isEmpty() || RetornoPesquisa.isEmpty()) return;
-  dbedtCodigo->SetText(TextoCad(bens, CGAC::CONTA));
-  meNumeroBem->SetText(TextoCad(bens, CGAC::NUMEROBEM));
+  dbedtCodigo->SetText(TextoCampo(bens, CGAC::CONTA));
+  meNumeroBem->SetText(TextoCampo(bens, CGAC::NUMEROBEM));
   dtDataAquis->SetDate(bens.FieldByName(CGAC::DATAAQUIS)->AsDate());
   if (PreencheDadosBem()) {
     medtDtBaixa->setFocus(Qt::OtherFocusReason);
@@ -691,13 +690,14 @@ void TfrmBaixaBensCad::MostraLancamentos() {
   TDataSet& d = Dados();
   const TChaveBem chave = ChaveBem(d);
   l.SetIndexName(QString::fromLatin1(CGAL::TagB));
-  const QVariantList k = {chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS, d.FieldByName(CGAB::BXDATA)->AsDate(),
-                          TextoCad(d, CGAB::BXSEQ)};
+  const QVariantList k = {chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS,
+                          d.FieldByName(CGAB::BXDATA)->AsDate(), TextoCampo(d, CGAB::BXSEQ)};
   l.SetRange(k, k);
   for (l.First(); !l.Eof(); l.Next()) {
     if (l.IsDeleted()) continue;
-    TLinhaBaixa x{TextoCad(l, CGAL::SEQLANC), TextoCad(l, CGAL::CONTADEB), TextoCad(l, CGAL::CONTACRE),
-                  ArredondaValor(l.FieldByName(CGAL::VALOR)->AsFloat()), TextoCad(l, CGAL::CODHIST)};
+    TLinhaBaixa x{
+        TextoCampo(l, CGAL::SEQLANC), TextoCampo(l, CGAL::CONTADEB), TextoCampo(l, CGAL::CONTACRE),
+        ArredondaValor(l.FieldByName(CGAL::VALOR)->AsFloat()), TextoCampo(l, CGAL::CODHIST)};
     // The period's depreciation is not part of the position before the write-off.
     if (x.SEQLANC == QLatin1String("2") && indice_ > 0) {
       pos_.UnidadesDepreciacao = ArredondaIndice(pos_.UnidadesDepreciacao - UnidadesDoValor(x.VALOR, indice_));
@@ -753,11 +753,12 @@ bool TfrmBaixaBensCad::GravaRegistro(TDataSet& dados) {
   else if (tipo == 3)
     d.FieldByName(CGAB::BXQTINDICE)->SetAsFloat(UnidadesDoValor(valor, indice_));
   pnpPrg->show();
-  if (TextoCad(d, CGAB::BXSEQ).isEmpty()) d.FieldByName(CGAB::BXSEQ)->SetAsString(ProximaSequencia());
+  if (TextoCampo(d, CGAB::BXSEQ).isEmpty())
+    d.FieldByName(CGAB::BXSEQ)->SetAsString(ProximaSequencia());
   const bool inserindo = d.State() == dsInsert;
   const TChaveBem chave = ChaveBem(d);
   const QDate data = d.FieldByName(CGAB::BXDATA)->AsDate();
-  const QString seq = TextoCad(d, CGAB::BXSEQ);
+  const QString seq = TextoCampo(d, CGAB::BXSEQ);
   TZrTable& cgab = *browse_->tab;
   const auto localiza = [&] {
     cgab.SetIndexName(QString::fromLatin1(CGAB::TagA));

@@ -24,12 +24,13 @@
 #include "assets/baixas_f2.h"
 #include "assets/lancamentos.h"
 #include "core/arquivoslivros.h"
+#include "core/campos.h"
 #include "core/consultaf2.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/painelprocura.h"
 #include "core/padroes.h"
+#include "core/painelprocura.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "platform/db/datasource.h"
@@ -51,25 +52,21 @@ namespace {
 const QString kAtencaoBaixas = QStringLiteral("Atenção !");
 const QString kMascaraNumeroBemCon = QStringLiteral("999\\.99\\.99999;0;_");
 
-QString TextoCampoBaixas(TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
-
 // The debit account of the write-off's stored sale line (empty when none).
 QString ContaVendaGravada(TZrTable& cgal, TZrTable& cgab) {
   const TChaveBem chave = ChaveBem(cgab);
   cgal.SetIndexName(QString::fromLatin1(CGAL::TagA));
   const bool achou = cgal.FindKey({chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS,
                                    cgab.FieldByName(CGAB::BXDATA)->AsDate(),
-                                   TextoCampoBaixas(cgab, CGAB::BXSEQ), QStringLiteral("6")});
-  return achou ? TextoCampoBaixas(cgal, CGAL::CONTADEB) : QString();
+                                   TextoCampo(cgab, CGAB::BXSEQ), QStringLiteral("6")});
+  return achou ? TextoCampo(cgal, CGAL::CONTADEB) : QString();
 }
 
 bool DocumentoNoMes(const QString& empresa, const QString& ano, int mes, const QString& doc) {
   TZrTable lanc;
   if (!AbreLancamentosMes(lanc, empresa, ano, mes)) return false;
   for (lanc.First(); !lanc.Eof(); lanc.Next())
-    if (!lanc.IsDeleted() && TextoCampoBaixas(lanc, CGLA::DOC) == doc) return true;
+    if (!lanc.IsDeleted() && TextoCampo(lanc, CGLA::DOC) == doc) return true;
   return false;
 }
 
@@ -134,7 +131,7 @@ void RecalculaTodasBaixas(TTrabalhoAtivo& trabalho, TZrTable& cgab,
   saldos.First();
   while (!saldos.Eof()) {
     if (!saldos.IsDeleted() &&
-        TextoCampoBaixas(saldos, CGAS::FLAG) != QLatin1String(CGAS::FlagDepreciacao))
+        TextoCampo(saldos, CGAS::FLAG) != QLatin1String(CGAS::FlagDepreciacao))
       saldos.Delete();
     else
       saldos.Next();
@@ -322,7 +319,7 @@ void TfrmBaixaBensCon::LeChavesBaixas() {
   for (tab->First(); !tab->Eof(); tab->Next())
     if (!tab->IsDeleted())
       ChavesBaixas.push_back({ChaveBem(*tab), tab->FieldByName(CGAB::BXDATA)->AsDate(),
-                              TextoCampoBaixas(*tab, CGAB::BXSEQ)});
+                              TextoCampo(*tab, CGAB::BXSEQ)});
   if (!marca.isEmpty()) tab->GotoBookmark(marca);
 }
 
@@ -623,8 +620,8 @@ void TfrmBaixaBensCon::EntraRelatorio() {
 }
 
 void TfrmBaixaBensCon::DefineContaIni() {
-  cbedtContaIni->SetText(TextoCampoBaixas(*tab, CGAC::CONTA));
-  numIni_ = TextoCampoBaixas(*tab, CGAC::NUMEROBEM);
+  cbedtContaIni->SetText(TextoCampo(*tab, CGAC::CONTA));
+  numIni_ = TextoCampo(*tab, CGAC::NUMEROBEM);
   aquisIni_ = tab->FieldByName(CGAC::DATAAQUIS)->AsDate();
   lblNumIni->setText(tab->FieldByName(CGAC::NUMEROBEM)->DisplayText());
   lblAquisIni->setText(aquisIni_.toString(QStringLiteral("dd/MM/yyyy")));
@@ -634,8 +631,8 @@ void TfrmBaixaBensCon::DefineContaIni() {
 }
 
 void TfrmBaixaBensCon::DefineContaFim() {
-  cbedtContaFim->SetText(TextoCampoBaixas(*tab, CGAC::CONTA));
-  numFim_ = TextoCampoBaixas(*tab, CGAC::NUMEROBEM);
+  cbedtContaFim->SetText(TextoCampo(*tab, CGAC::CONTA));
+  numFim_ = TextoCampo(*tab, CGAC::NUMEROBEM);
   aquisFim_ = tab->FieldByName(CGAC::DATAAQUIS)->AsDate();
   lblNumFim->setText(tab->FieldByName(CGAC::NUMEROBEM)->DisplayText());
   lblAquisFim->setText(aquisFim_.toString(QStringLiteral("dd/MM/yyyy")));

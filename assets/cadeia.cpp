@@ -3,6 +3,7 @@
 
 #include "assets/cadeia_interno.h"
 #include "core/assinatura.h"
+#include "core/campos.h"
 #include "core/desfazer.h"
 #include "core/zrtable.h"
 #include "platform/ui/message_service.h"
@@ -43,9 +44,6 @@ qint64 Campo4(const TDataSet& t, const char* campo) {
 qint64 Campo2(const TDataSet& t, const char* campo) {
   const TField* f = t.FieldByName(QString::fromLatin1(campo));
   return f->IsNull() ? 0 : CentavosPar(f->AsFloat());
-}
-QString Texto(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
 }
 void Poe4(TDataSet& t, const char* campo, std::optional<qint64> v) {
   TField* f = t.FieldByName(QString::fromLatin1(campo));
@@ -140,8 +138,8 @@ TBem LeBem(TZrTable& bens, bool grava, TDiario* diario) {
   b.S = Maior(Maior(aquis, balanco), b.inicioDep);
   b.taxa = Campo2(bens, CGAC::TAXADEP);
   b.G = Campo4(bens, CGAC::QTINICIAL);
-  b.contaDep = Texto(bens, CGAC::CTADEP);
-  b.contaDespesa = Texto(bens, CGAC::CTADEPDESP);
+  b.contaDep = TextoCampo(bens, CGAC::CTADEP);
+  b.contaDespesa = TextoCampo(bens, CGAC::CTADEPDESP);
   b.I = Campo4(bens, CGAC::VRIND);
   if (b.I == 0) b.I = DezMilesimos(IndiceUFIR(Maior(aquis, balanco)));
 
@@ -186,8 +184,8 @@ void TCalculoBem::CarregaAno(int ano) {
   for (saldos_.First(); !saldos_.Eof(); saldos_.Next()) {
     TLinha l;
     l.data = saldos_.FieldByName(CGAS::DATA)->AsDate();
-    l.flag = Texto(saldos_, CGAS::FLAG);
-    l.seq = Texto(saldos_, CGAS::BXSEQ);
+    l.flag = TextoCampo(saldos_, CGAS::FLAG);
+    l.seq = TextoCampo(saldos_, CGAS::BXSEQ);
     l.G = Campo4(saldos_, CGAS::BENSSLD);
     l.U = Campo4(saldos_, CGAS::CORINDSLD);
     l.R = Campo4(saldos_, CGAS::DEPINDSLD);
@@ -344,13 +342,13 @@ qint64 TCalculoBem::Depreciacao(const QDate& data, qint64 x, bool criar, bool re
 TBaixaDados BaixaDoRegistro(const TDataSet& cgab) {
   TBaixaDados bx;
   bx.data = cgab.FieldByName(CGAB::BXDATA)->AsDate();
-  bx.seq = Texto(cgab, CGAB::BXSEQ);
-  bx.tipo = Texto(cgab, CGAB::TIPOBAIXA);
+  bx.seq = TextoCampo(cgab, CGAB::BXSEQ);
+  bx.tipo = TextoCampo(cgab, CGAB::TIPOBAIXA);
   bx.x = Campo4(cgab, CGAB::BXINDICE);
   bx.vrInf = Campo4(cgab, CGAB::BXVRINF);
   bx.venda = Campo2(cgab, CGAB::VALORVENDA);
   bx.b = Campo4(cgab, CGAB::BXQTINDICE);
-  bx.calcDep = Texto(cgab, CGAB::CALCDEPR) == QLatin1String("T");
+  bx.calcDep = TextoCampo(cgab, CGAB::CALCDEPR) == QLatin1String("T");
   return bx;
 }
 
@@ -398,12 +396,12 @@ const TConfigBaixa& TCalculoBem::Config() {
   cgcf->First();
   TConfigBaixa c;
   if (!cgcf->Eof()) {
-    c.lucro = Texto(*cgcf, "CT_LUC_VDA");
-    c.prejuizo = Texto(*cgcf, "CT_PRE_VDA");
-    c.histDep = Texto(*cgcf, "HISTDEPREA");
-    c.histBem = Texto(*cgcf, "HISTBXBEM");
-    c.histBaixaDep = Texto(*cgcf, "HISTBXDEP");
-    c.histVenda = Texto(*cgcf, "HISTVENDA");
+    c.lucro = TextoCampo(*cgcf, "CT_LUC_VDA");
+    c.prejuizo = TextoCampo(*cgcf, "CT_PRE_VDA");
+    c.histDep = TextoCampo(*cgcf, "HISTDEPREA");
+    c.histBem = TextoCampo(*cgcf, "HISTBXBEM");
+    c.histBaixaDep = TextoCampo(*cgcf, "HISTBXDEP");
+    c.histVenda = TextoCampo(*cgcf, "HISTVENDA");
   }
   config_ = c;
   return *config_;
@@ -443,7 +441,7 @@ void TCalculoBem::GravaLinhaBaixa(const TBaixaDados& bx, const QString& seqLanc,
   cgal->FieldByName(CGAL::CODHIST)->SetAsString(historico);
   cgal->Post();
   if (!achou) diario_.DepoisDeInserir(*cgal);
-  if (Texto(*cgal, CGAL::CONTACRE).isEmpty() || Texto(*cgal, CGAL::CONTADEB).isEmpty())
+  if (TextoCampo(*cgal, CGAL::CONTACRE).isEmpty() || TextoCampo(*cgal, CGAL::CONTADEB).isEmpty())
     platform::ui::MessageDlg(
         QStringLiteral("A baixa :\rConta: ") + bem_.chave.CONTA + "\r" + "Número do bem: " +
             bem_.chave.NUMEROBEM + "\r" + "Data de aquisição: " +

@@ -9,7 +9,7 @@
 #include "assets/lancamentos.h"
 #include "assets/tabelas.h"
 #include "core/arquivoslivros.h"
-#include "journal/tabelas.h"
+#include "core/campos.h"
 #include "core/contas.h"
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
@@ -17,6 +17,7 @@
 #include "core/empresaativa.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
+#include "journal/tabelas.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
 
@@ -26,15 +27,8 @@ namespace {
 
 constexpr int kMaiorNumero = 99999;
 
-QString Texto(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 QDate Data(const TDataSet& t, const char* campo) {
   return t.FieldByName(QString::fromLatin1(campo))->AsDate();
-}
-qint64 Cents(const TDataSet& t, const char* campo) {
-  const TField* f = t.FieldByName(QString::fromLatin1(campo));
-  return f->IsNull() ? 0 : Centavos(f->AsFloat());
 }
 
 void Passo(int n, const QString& lanc) {
@@ -83,14 +77,15 @@ class TGeracao {
     for (cgas_.First(); !cgas_.Eof(); cgas_.Next()) {
       Avanca();
       if (cgas_.IsDeleted()) continue;
-      const TOrigem o{Texto(cgas_, "CONTA"), Texto(cgas_, "NUMEROBEM"), Data(cgas_, "DATAAQUIS"), {}};
+      const TOrigem o{
+          TextoCampo(cgas_, "CONTA"), TextoCampo(cgas_, "NUMEROBEM"), Data(cgas_, "DATAAQUIS"), {}};
       if (!cgac_.FindKey({o.conta, o.numero, o.aquisicao}) || cgac_.IsDeleted()) continue;
       if (cgac_.FieldByName(QStringLiteral("TAXADEP"))->AsFloat() <= 0) continue;
       TEntrada e;
       e.data = Data(cgas_, "DATA");
-      e.deb = Texto(cgac_, "CTADEPDESP");
-      e.cred = Texto(cgac_, "CTADEP");
-      e.centavos = Cents(cgas_, "DEPVRSOMA");
+      e.deb = TextoCampo(cgac_, "CTADEPDESP");
+      e.cred = TextoCampo(cgac_, "CTADEP");
+      e.centavos = LeCentavos(cgas_, "DEPVRSOMA");
       e.codHist = QStringLiteral("00000");
       e.hist = QStringLiteral("Depreciação real do bem.");
       m.Escreve(e, o);
@@ -110,10 +105,10 @@ class TGeracao {
     for (cgal_.First(); !cgal_.Eof(); cgal_.Next()) {
       Avanca();
       if (cgal_.IsDeleted()) continue;
-      const TOrigem o{Texto(cgal_, "CONTA"), Texto(cgal_, "NUMEROBEM"), Data(cgal_, "DATAAQUIS"),
-                      Data(cgal_, "BXDATA")};
+      const TOrigem o{TextoCampo(cgal_, "CONTA"), TextoCampo(cgal_, "NUMEROBEM"),
+                      Data(cgal_, "DATAAQUIS"), Data(cgal_, "BXDATA")};
       if (!cgac_.FindKey({o.conta, o.numero, o.aquisicao}) || cgac_.IsDeleted()) continue;
-      const QString seq = Texto(cgal_, "BXSEQ");
+      const QString seq = TextoCampo(cgal_, "BXSEQ");
       if (!Vivo(cgab_, {o.conta, o.numero, o.aquisicao, o.baixa, seq}))
         throw EParada{TResultadoGeracao::BaixaFaltando, QStringLiteral("Importante !"),
                       QStringLiteral("Atenção, o sistema detectou cálculos de baixa de bens\re não "
@@ -122,11 +117,11 @@ class TGeracao {
                                      "contato com o VUV.")};
       TEntrada e;
       e.data = o.baixa;
-      e.deb = Texto(cgal_, "CONTADEB");
-      e.cred = Texto(cgal_, "CONTACRE");
-      e.centavos = Cents(cgal_, "VALOR");
-      e.codHist = Texto(cgal_, "CODHIST");
-      e.hist = HistoricoBaixa(Texto(cgal_, "SEQLANC"));
+      e.deb = TextoCampo(cgal_, "CONTADEB");
+      e.cred = TextoCampo(cgal_, "CONTACRE");
+      e.centavos = LeCentavos(cgal_, "VALOR");
+      e.codHist = TextoCampo(cgal_, "CODHIST");
+      e.hist = HistoricoBaixa(TextoCampo(cgal_, "SEQLANC"));
       m.Escreve(e, o);
     }
     m.Confirma();
@@ -256,7 +251,7 @@ class TGeracao {
       cgpc_.SetIndexName(QStringLiteral("CGPCA"));
       std::pair<QString, QString> v{QStringLiteral("\x01"), {}};
       if (!conta.isEmpty() && Vivo(cgpc_, {conta}))
-        v = {Texto(cgpc_, "ACESSO"), Texto(cgpc_, "AUXILIAR")};
+        v = {TextoCampo(cgpc_, "ACESSO"), TextoCampo(cgpc_, "AUXILIAR")};
       contas_[conta] = v;
       if (v.first != QLatin1String("\x01")) return v;
     }

@@ -1,14 +1,11 @@
 #include "core/assinatura.h"
 
+#include "core/campos.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/zrtable.h"
 
 namespace {
-
-QString AssinaturaTexto(TZrTable& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 
 bool Localiza(TZrTable& t, const QString& codigo) {
   return !codigo.trimmed().isEmpty() && LocalizaValor(t, QStringLiteral("CODIGO"), codigo);
@@ -21,19 +18,19 @@ struct TColunaAssinatura {
 };
 
 TColunaAssinatura Coluna(TZrTable& gesr, bool nomesCompletos) {
-  const QString completo = AssinaturaTexto(gesr, "NOMECOMP");
+  const QString completo = TextoCampo(gesr, "NOMECOMP");
   const bool usaCompleto = nomesCompletos && !completo.isEmpty();
   const int w = usaCompleto ? 68 : 50;
-  QString doc = AssinaturaTexto(gesr, "TIPO_DOC") == QLatin1String("1") ? QStringLiteral("CPF: ")
-                                                              : QStringLiteral("CNPJ: ");
-  doc += FormataDocumento(AssinaturaTexto(gesr, "NUM_DOC"), false);
-  const QString rg = AssinaturaTexto(gesr, "RG");
+  QString doc = TextoCampo(gesr, "TIPO_DOC") == QLatin1String("1") ? QStringLiteral("CPF: ")
+                                                                   : QStringLiteral("CNPJ: ");
+  doc += FormataDocumento(TextoCampo(gesr, "NUM_DOC"), false);
+  const QString rg = TextoCampo(gesr, "RG");
   doc += rg.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" RG: ") + rg;
   doc += QLatin1Char(' ') + gesr.FieldByName(QStringLiteral("RG_ESTEMIS"))->AsString();
   return {w, Replica(QLatin1Char('-'), w),
-          Centraliza(usaCompleto ? completo : AssinaturaTexto(gesr, "NOME"), w, QLatin1Char(' ')),
+          Centraliza(usaCompleto ? completo : TextoCampo(gesr, "NOME"), w, QLatin1Char(' ')),
           Centraliza(doc.trimmed(), w, QLatin1Char(' ')),
-          Centraliza(AssinaturaTexto(gesr, "QUALIFICA"), w, QLatin1Char(' '))};
+          Centraliza(TextoCampo(gesr, "QUALIFICA"), w, QLatin1Char(' '))};
 }
 
 }  // namespace
@@ -76,12 +73,11 @@ void AssinaturasTermos(const QString& empresa, QStringList& socios, QStringList&
   if (!AbreArquivo(gesr, "GESR", "", "", "", true, false, true)) return;
 
   if (Localiza(gesr, gece.FieldByName(QStringLiteral("CONTADOR"))->AsString())) {
-    const QString completo = AssinaturaTexto(gesr, "NOMECOMP");
+    const QString completo = TextoCampo(gesr, "NOMECOMP");
     const bool usaCompleto = nomesCompletos && !completo.isEmpty();
     contador << Replica(QLatin1Char('-'), usaCompleto ? 68 : 50)
-             << (usaCompleto ? completo : AssinaturaTexto(gesr, "NOME"))
-             << AssinaturaTexto(gesr, "QUALIFICA") + QStringLiteral(" CRC:") +
-                    AssinaturaTexto(gesr, "CRC");
+             << (usaCompleto ? completo : TextoCampo(gesr, "NOME"))
+             << TextoCampo(gesr, "QUALIFICA") + QStringLiteral(" CRC:") + TextoCampo(gesr, "CRC");
   }
 
   if (!AbreArquivo(cgso, "CGSO", empresa, "", "", false, false, true)) return;

@@ -1,6 +1,10 @@
 #include "core/dinheiro.h"
 
+#include <QString>
 #include <cmath>
+
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
 
 qint64 Centavos(double valor) {
   return qint64(std::llround(valor * 100.0));
@@ -12,6 +16,14 @@ double Reais(qint64 centavos) {
 
 double ArredondaCentavos(double valor) {
   return Reais(Centavos(valor));
+}
+
+qint64 CentavosDoCampo(const TField* campo) {
+  return campo->IsNull() ? 0 : Centavos(campo->AsFloat());
+}
+
+qint64 LeCentavos(const TDataSet& t, const char* campo) {
+  return CentavosDoCampo(t.FieldByName(QString::fromLatin1(campo)));
 }
 
 namespace {

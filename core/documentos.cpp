@@ -160,7 +160,7 @@ class TDocumentoMes {
     for (a_.cgla_.First(); !a_.cgla_.Eof(); a_.cgla_.Next()) {
       if (a_.cgla_.IsDeleted() || Texto(a_.cgla_, CGLA::DOC) != doc_) continue;
       const TField* valor = a_.cgla_.FieldByName(CGLA::VALOR);
-      const qint64 c = valor->IsNull() ? 0 : Centavos(valor->AsFloat());
+      const qint64 c = CentavosDoCampo(valor);
       const QString deb = Texto(a_.cgla_, CGLA::DEB).trimmed();
       const QString cred = Texto(a_.cgla_, CGLA::CRED).trimmed();
       ++s.Lancamentos;

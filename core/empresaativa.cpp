@@ -1,5 +1,6 @@
 #include "core/empresaativa.h"
 
+#include "core/campos.h"
 #include "core/dmmain.h"
 #include "core/mainwindow.h"
 #include "core/zrtable.h"
@@ -29,10 +30,6 @@ bool ZeroEGrau = false;
 bool PontoNoGrau = false;
 
 namespace {
-
-QString Campo(TDataSet& tabela, const char* nome) {
-  return tabela.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 const QString kLocalizar = QStringLiteral("LOCALIZAR EMPRESA...");
 
@@ -72,9 +69,9 @@ bool AtivaEmpresa(const QString& codigo) {
   gece.SetZRisGeral(true);
   if (!gece.AbreTabela(Estruturas) || !gece.LocalizaChave({codigo})) return false;
 
-  EmpresaAtual = Campo(gece, "CODIGO");
-  NomeEmpresaAtual = Campo(gece, "NOME");
-  AnoAtual = Campo(gece, "ANOCTB");
+  EmpresaAtual = TextoCampo(gece, "CODIGO");
+  NomeEmpresaAtual = TextoCampo(gece, "NOME");
+  AnoAtual = TextoCampo(gece, "ANOCTB");
 
   TZrTable& cgcf = *dmMain->tabCfgPlano;
   if (cgcf.Active()) cgcf.Close();
@@ -84,17 +81,17 @@ bool AtivaEmpresa(const QString& codigo) {
   // A company without a configuration record gets empty values: its chart is not set up.
   const bool temConfig = cgcf.Active() && !cgcf.IsEmpty();
   if (temConfig) cgcf.First();
-  PlanoGeralAtual = temConfig ? Campo(cgcf, "PLANOGERAL") : QString();
-  NumGrausAtual = temConfig ? Campo(cgcf, "NUM_GRAUS") : QString();
+  PlanoGeralAtual = temConfig ? TextoCampo(cgcf, "PLANOGERAL") : QString();
+  NumGrausAtual = temConfig ? TextoCampo(cgcf, "NUM_GRAUS") : QString();
   if (temConfig) {
     TField* mascara = cgcf.FieldByName(QStringLiteral("CTAMASCARA"));
     MascaraConta = MascaraDoPlano(mascara->AsString(), mascara->IsNull());
   } else {
     MascaraConta.clear();
   }
-  const QString zerosDir = temConfig ? Campo(cgcf, "ZEROSDIR") : QString();
-  const QString zeroEGrau = temConfig ? Campo(cgcf, "ZEROEGRAU") : QString();
-  const QString ponto = temConfig ? Campo(cgcf, "PTONOGRAU") : QString();
+  const QString zerosDir = temConfig ? TextoCampo(cgcf, "ZEROSDIR") : QString();
+  const QString zeroEGrau = temConfig ? TextoCampo(cgcf, "ZEROEGRAU") : QString();
+  const QString ponto = temConfig ? TextoCampo(cgcf, "PTONOGRAU") : QString();
   ZerosDireita = zerosDir != QLatin1String("N");
   ZeroEGrau = zeroEGrau == QLatin1String("S");
   PontoNoGrau = ponto != QLatin1String("N");
@@ -118,8 +115,8 @@ QStringList ListaEmpresas() {
   if (!gece.AbreTabela(Estruturas)) return itens;
   gece.SetIndexName(QStringLiteral("GECEA"));
   for (gece.First(); !gece.Eof(); gece.Next())
-    itens.append(
-        TextoItemEmpresa(Campo(gece, "CODIGO"), Campo(gece, "NOME"), Campo(gece, "CODCENTRAL")));
+    itens.append(TextoItemEmpresa(TextoCampo(gece, "CODIGO"), TextoCampo(gece, "NOME"),
+                                  TextoCampo(gece, "CODCENTRAL")));
   gece.Close();
   return itens;
 }
@@ -186,9 +183,9 @@ void TfrmAtivaEmpresa::Carrega() {
   if (!tabEmp.AbreTabela(Estruturas)) return;
   for (tabEmp.First(); !tabEmp.Eof(); tabEmp.Next()) {
     Linha l;
-    l.codigo = Campo(tabEmp, "CODIGO");
-    l.nome = Campo(tabEmp, "NOME");
-    l.codAno = TextoItemEmpresa(l.codigo, l.nome, Campo(tabEmp, "CODCENTRAL"));
+    l.codigo = TextoCampo(tabEmp, "CODIGO");
+    l.nome = TextoCampo(tabEmp, "NOME");
+    l.codAno = TextoItemEmpresa(l.codigo, l.nome, TextoCampo(tabEmp, "CODCENTRAL"));
     modelo_->appendRow(new QStandardItem(l.codAno));
     linhas_.push_back(l);
   }

@@ -1,5 +1,6 @@
 // The checks, the closings and the driver of the FCONT file.
 #include "govfiles/fcont.h"
+#include "core/campos.h"
 
 #include <optional>
 
@@ -18,10 +19,6 @@ namespace {
 const char* const kDocMensalFcont = "99998";
 const char* const kDocAnualFcont = "99999";
 
-QString CampoFcont(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
-
 // The closing of one document in one month's entry file: its rows with the result account on
 // either side. The row whose other side is an accumulated account moves the result.
 std::optional<TEncerramentoFcont> EncerramentoDoMesFcont(const TParametrosFcont& p,
@@ -35,8 +32,8 @@ std::optional<TEncerramentoFcont> EncerramentoDoMesFcont(const TParametrosFcont&
   if (!t.LocalizaChave({doc})) return std::nullopt;
   std::optional<TEncerramentoFcont> r;
   bool temLinhaDoResultado = false;
-  for (; !t.Eof() && CampoFcont(t, "DOC") == doc; t.Next()) {
-    const QString deb = CampoFcont(t, "DEB"), cred = CampoFcont(t, "CRED");
+  for (; !t.Eof() && TextoCampo(t, "DOC") == doc; t.Next()) {
+    const QString deb = TextoCampo(t, "DEB"), cred = TextoCampo(t, "CRED");
     if (deb != chaves.Resultado && cred != chaves.Resultado) continue;
     const QString data = sped::Data(t.FieldByName(QStringLiteral("DATA"))->AsDate());
     if (!r) r = TEncerramentoFcont{data, mes, 0, true};
@@ -61,9 +58,9 @@ TContasChaveFcont LeContasChaveFcont(const QString& empresa, const QString& ano)
   if (!sped::AbreSeExiste(cf, QStringLiteral("CGCF"), empresa, ano)) return c;
   cf.First();
   if (cf.Eof()) return c;
-  c.Lucros = CampoFcont(cf, "CT_LUC_ACU");
-  c.Prejuizos = CampoFcont(cf, "CT_PRE_ACU");
-  c.Resultado = CampoFcont(cf, "CT_RES_PER");
+  c.Lucros = TextoCampo(cf, "CT_LUC_ACU");
+  c.Prejuizos = TextoCampo(cf, "CT_PRE_ACU");
+  c.Resultado = TextoCampo(cf, "CT_RES_PER");
   return c;
 }
 

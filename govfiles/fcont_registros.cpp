@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/campos.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
 #include "core/saldos.h"
@@ -11,10 +12,6 @@
 #include "govfiles/sped_escrita.h"
 
 namespace {
-
-QString TextoRegFcont(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 
 const QString kMsgBalancoFcont = QStringLiteral(
     "Não existe o arquivo de saldo de contas,\rfaça um processamento do movimento da empresa.");
@@ -30,8 +27,8 @@ std::vector<TContaFcont> ContasAnaliticasFcont(const sped::TContextoSped& ctx) {
   sped::AbreObrigatoria(pc, QStringLiteral("CGPC"), ctx.Empresa, ctx.Ano, {}, false, kMsgPlanoFcont);
   std::vector<TContaFcont> v;
   for (pc.First(); !pc.Eof(); pc.Next()) {
-    if (TextoRegFcont(pc, "TIPO") == QLatin1String("S")) continue;
-    const QString codigo = TextoRegFcont(pc, "CODIGO");
+    if (TextoCampo(pc, "TIPO") == QLatin1String("S")) continue;
+    const QString codigo = TextoCampo(pc, "CODIGO");
     v.push_back({codigo, ctx.TipoGrupo(codigo)});
   }
   return v;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/arquivoslivros.h"
+#include "core/campos.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
 #include "core/saldos.h"
@@ -16,10 +17,6 @@
 namespace sped {
 
 namespace {
-
-QString CampoDemonstracaoSped(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 
 // The company's row of GECE; false when the register or the company is missing.
 bool LocalizaEmpresaDemonstracaoSped(TZrTable& gece, const QString& empresa) {
@@ -146,9 +143,8 @@ void GeraDemonstracoesJ005(TContextoSped& ctx) {
 
 void GeraRegistroJ900(TContextoSped& ctx) {
   TZrTable gece;
-  const QString nome = LocalizaEmpresaDemonstracaoSped(gece, ctx.Empresa)
-                           ? CampoDemonstracaoSped(gece, "NOME")
-                           : QString();
+  const QString nome =
+      LocalizaEmpresaDemonstracaoSped(gece, ctx.Empresa) ? TextoCampo(gece, "NOME") : QString();
   // The writer puts the file's line total into QTD_LIN when it concludes (a second mark of
   // the same type is harmless).
   ctx.Escrita->DefineCampoTotalLinhas(QStringLiteral("J900"), 6);
@@ -172,20 +168,20 @@ void GeraSignatariosJ930(TContextoSped& ctx) {
     faltas << QStringLiteral("a empresa %1 não está no cadastro de empresas.").arg(ctx.Empresa);
     return conclui();
   }
-  const QString contador = CampoDemonstracaoSped(gece, "CONTADOR");
+  const QString contador = TextoCampo(gece, "CONTADOR");
   TZrTable gesr;
   const bool temResponsaveis = AbreSeExiste(gesr, QStringLiteral("GESR"), {}, {}, {}, true);
   const bool fcont = ctx.Modo == 1;
   auto nomeDocumento = [&]() -> std::pair<QString, QString> {
-    if (!fcont && CampoDemonstracaoSped(gesr, "TIPO_DOC") == u"0")
-      return {CampoDemonstracaoSped(gesr, "CONTATO"), CampoDemonstracaoSped(gesr, "CPF_CONTAT")};
-    return {CampoDemonstracaoSped(gesr, "NOME"), CampoDemonstracaoSped(gesr, "NUM_DOC")};
+    if (!fcont && TextoCampo(gesr, "TIPO_DOC") == u"0")
+      return {TextoCampo(gesr, "CONTATO"), TextoCampo(gesr, "CPF_CONTAT")};
+    return {TextoCampo(gesr, "NOME"), TextoCampo(gesr, "NUM_DOC")};
   };
   // A signatory lacking a field the record requires is listed, not written.
   auto assina = [&](const QString& quem, const QString& qualificacao, const QString& codigo,
                     bool contabilista) {
     const auto [nome, documento] = nomeDocumento();
-    const QString crc = CampoDemonstracaoSped(gesr, "CRC");
+    const QString crc = TextoCampo(gesr, "CRC");
     QStringList falta;
     if (nome.isEmpty()) falta << QStringLiteral("nome");
     if (documento.isEmpty()) falta << QStringLiteral("CPF");
@@ -202,15 +198,15 @@ void GeraSignatariosJ930(TContextoSped& ctx) {
   TZrTable cgso;
   if (temResponsaveis && AbreSeExiste(cgso, QStringLiteral("CGSO"), ctx.Empresa, {}, {}, false)) {
     for (cgso.First(); !cgso.Eof(); cgso.Next()) {
-      const QString qualificacao = CampoDemonstracaoSped(cgso, "QUALSPED");
+      const QString qualificacao = TextoCampo(cgso, "QUALSPED");
       if (!(qualificacao > QStringLiteral("000"))) continue;
-      const QString codigo = CampoDemonstracaoSped(cgso, "CODIGO");
+      const QString codigo = TextoCampo(cgso, "CODIGO");
       if (!gesr.LocalizaChave({codigo})) {
         faltas << QStringLiteral("o sócio %1 não está no cadastro de responsáveis.").arg(codigo);
         continue;
       }
-      socios += assina(QStringLiteral("O sócio %1").arg(codigo),
-                       CampoDemonstracaoSped(cgso, "IDQUALSPED"), qualificacao, false);
+      socios += assina(QStringLiteral("O sócio %1").arg(codigo), TextoCampo(cgso, "IDQUALSPED"),
+                       qualificacao, false);
     }
   }
   if (socios == 0 && !fcont)

@@ -5,10 +5,10 @@
 #include <QVariantList>
 #include <memory>
 
+#include "core/campos.h"
 #include "core/desfazer.h"
 #include "core/estruturas.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/encerramento.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/dbeerrors.h"

@@ -28,7 +28,7 @@ TLinhas NovasLinhas(TZrTable& cgla, const TRateiosAno& rateios, TAcompanhamento&
     if (cgla.IsDeleted()) continue;
     const QString lanc = cgla.Fields()[CGLA::pLANC]->AsString().trimmed();
     const TField* valor = cgla.Fields()[CGLA::pVALOR];
-    const qint64 centavos = valor->IsNull() ? 0 : Centavos(valor->AsFloat());
+    const qint64 centavos = CentavosDoCampo(valor);
     for (const bool debito : {true, false}) {
       const QString conta = cgla.Fields()[debito ? CGLA::pDEB : CGLA::pCRED]->AsString().trimmed();
       const auto& partes = rateios.Da(conta);

@@ -5,12 +5,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/estruturas.h"
 #include "core/posse.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/consolidacao_interno.h"
 #include "journal/tabelas.h"
 #include "journal/transferencia_arquivos.h"
@@ -221,7 +221,7 @@ bool TConsolidacao::TExecucao::SaldosIniciais() {
       for (int i = 0; i < codigos.size(); ++i) {
         if (LocalizaSaldo(membro, codigos[i], CGSC::MesAbertura, CGSC::TipoMovimento)) {
           const TField* d = membro.FieldByName(CGSC::DEBITO);
-          abertura[codigos[i]] += d->IsNull() ? 0 : Centavos(d->AsFloat());
+          abertura[codigos[i]] += CentavosDoCampo(d);
         }
         Progresso(i + 1, int(codigos.size()));
         if (Parar()) return false;

@@ -4,12 +4,12 @@
 #include <QObject>
 #include <stdexcept>
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/documentos.h"
 #include "core/funcoes.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/consolidacao_interno.h"
 #include "journal/lancamento.h"
 #include "journal/tabelas.h"

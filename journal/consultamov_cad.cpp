@@ -12,13 +12,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "core/campos.h"
 #include "core/excecoes.h"
 #include "core/mainwindow.h"
 #include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/consultamov_grafico.h"
 #include "journal/consultamov_rel.h"
 #include "journal/lancamentos_form.h"

@@ -2,9 +2,9 @@
 // order of its titles and the deletion of a document's totals row.
 #include "journal/documentos_con.h"
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/zrtable.h"
-#include "journal/postagem_linhas.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
@@ -62,7 +62,7 @@ TExclusaoControleDoc ExcluiControleDocumento(const TContextoMes& mes, const QStr
   // The row's lock first: a station posting an entry of the document meanwhile either has
   // written the entry (seen below) or finds the row gone and inserts its own.
   for (int tentativa = 0;; ++tentativa) {
-    if (!postagem::LocalizaVivo(docs, {doc})) return TExclusaoControleDoc::NaoExiste;
+    if (!LocalizaVivo(docs, {doc})) return TExclusaoControleDoc::NaoExiste;
     try {
       docs.Edit();
     } catch (const dbe::EDbeError& e) {
@@ -73,7 +73,7 @@ TExclusaoControleDoc ExcluiControleDocumento(const TContextoMes& mes, const QStr
     docs.Cancel();  // deleted by another station between the search and the lock
     if (tentativa > 2) return TExclusaoControleDoc::NaoExiste;
   }
-  if (postagem::LocalizaVivo(lancs, {doc})) {
+  if (LocalizaVivo(lancs, {doc})) {
     docs.Cancel();
     return TExclusaoControleDoc::TemLancamentos;
   }

@@ -3,10 +3,10 @@
 
 #include <QDir>
 
+#include "core/campos.h"
 #include "core/contas.h"
 #include "core/estruturas.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/tabelas.h"
 
 namespace {

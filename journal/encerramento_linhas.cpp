@@ -2,10 +2,10 @@
 #include <QVariantList>
 #include <memory>
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/documentos.h"
 #include "core/saldos.h"
-#include "journal/campos.h"
 #include "journal/encerramento_interno.h"
 #include "journal/lancamento.h"
 #include "journal/tabelas.h"
@@ -28,37 +28,10 @@ void Registra(TDesfazer& desfazer, int passo, const QString& lanc, std::function
   });
 }
 
-// FindKey passing over deleted records, which keep their keys until the file is packed.
-bool EncerramentoLocalizaVivo(dbe::TTable& t, const QVariantList& chave) {
-  if (!t.FindKey(chave)) return false;
-  const QStringList campos = t.KeyFieldNames();
-  for (; !t.Eof(); t.Next()) {
-    for (int i = 0; i < chave.size() && i < campos.size(); ++i)
-      if (t.FieldByName(campos[i])->AsString().trimmed() != chave[i].toString().trimmed())
-        return false;
-    if (!t.IsDeleted()) return true;
-  }
-  return false;
-}
-
-void Soma(TDataSet& t, const char* campo, qint64 centavos) {
-  TField* f = t.FieldByName(QString::fromLatin1(campo));
-  f->SetAsFloat(Reais((f->IsNull() ? 0 : Centavos(f->AsFloat())) + centavos));
-}
-
-void PostaOuCancela(TDataSet& t) {
-  try {
-    t.Post();
-  } catch (...) {
-    t.Cancel();
-    throw;
-  }
-}
-
 // Deletes the live row with the key on the table's current tag (nothing when it is gone).
 void ApagaChave(TZrTable& t, const char* tag, const QVariantList& chave) {
   t.SetIndexName(QString::fromLatin1(tag));
-  if (EncerramentoLocalizaVivo(t, chave)) t.Delete();
+  if (LocalizaVivo(t, chave)) t.Delete();
 }
 
 }  // namespace
@@ -84,9 +57,9 @@ void TEncerramento::TDados::LeHistorico() {
   textoHist = kTextoPadrao;
   if (codHist == QLatin1String("00000")) return;
   TZrTable hp;
-  if (AbreArquivo(hp, QStringLiteral("CGHP"), EmpresaDosHistoricos(p.Empresa), {}, {}, false,
-                  false, true) &&
-      EncerramentoLocalizaVivo(hp, {codHist}))
+  if (AbreArquivo(hp, QStringLiteral("CGHP"), EmpresaDosHistoricos(p.Empresa), {}, {}, false, false,
+                  true) &&
+      LocalizaVivo(hp, {codHist}))
     textoHist = TextoCampo(hp, "NOME");
 }
 
@@ -138,7 +111,7 @@ QString TEncerramento::TDados::RotuloConta(const QString& conta) {
   QString nome;
   TZrTable pc;
   if (AbreArquivo(pc, QStringLiteral("CGPC"), p.Empresa, p.Ano, {}, false, false, true) &&
-      EncerramentoLocalizaVivo(pc, {conta}))
+      LocalizaVivo(pc, {conta}))
     nome = TextoCampo(pc, "NOME");
   return FormataConta(conta, c.Mascara, c.NumGraus, c.Digitos) + QStringLiteral("  -  ") + nome;
 }
@@ -195,16 +168,17 @@ TLancamentoEncerramento TEncerramento::TDados::Posta(const QString& deb, const Q
   // 3: the document's totals
   EncerramentoPasso(3, lanc);
   cgls.SetIndexName(QString::fromLatin1(CGLS::TagCodigo));
-  if (EncerramentoLocalizaVivo(cgls, {l.DOC})) {
+  if (LocalizaVivo(cgls, {l.DOC})) {
     cgls.Edit();
-    for (const char* f : {CGLS::SOMAVALCAL, CGLS::SOMAVALDEB, CGLS::SOMAVALCRE}) Soma(cgls, f, centavos);
+    for (const char* f : {CGLS::SOMAVALCAL, CGLS::SOMAVALDEB, CGLS::SOMAVALCRE})
+      SomaCentavos(cgls, f, centavos);
     PostaOuCancela(cgls);
     Registra(desfazer, 3, lanc, [this, doc = l.DOC, centavos] {
       cgls.SetIndexName(QString::fromLatin1(CGLS::TagCodigo));
-      if (!EncerramentoLocalizaVivo(cgls, {doc})) return;
+      if (!LocalizaVivo(cgls, {doc})) return;
       cgls.Edit();
       for (const char* f : {CGLS::SOMAVALCAL, CGLS::SOMAVALDEB, CGLS::SOMAVALCRE})
-        Soma(cgls, f, -centavos);
+        SomaCentavos(cgls, f, -centavos);
       PostaOuCancela(cgls);
     });
   } else {
@@ -222,14 +196,14 @@ TLancamentoEncerramento TEncerramento::TDados::Posta(const QString& deb, const Q
     const bool debito = QLatin1String(dc) == QLatin1String(CGMM::LadoDebito);
     const QVariantList novos{lanc, l.DATA, debito ? deb : cred, debito ? cred : deb,
                              l.DOC, textoHist, l.VALOR, QString::fromLatin1(dc)};
-    if (EncerramentoLocalizaVivo(cgmm, {lanc, QString::fromLatin1(dc)})) {
+    if (LocalizaVivo(cgmm, {lanc, QString::fromLatin1(dc)})) {
       const QVariantList antigos = ValoresDoRegistro(cgmm);
       cgmm.Edit();
       AplicaValores(cgmm, novos);
       PostaOuCancela(cgmm);
       Registra(desfazer, 4, lanc, [this, lanc, dc, antigos] {
         cgmm.SetIndexName(QString::fromLatin1(CGMM::TagLancDC));
-        if (!EncerramentoLocalizaVivo(cgmm, {lanc, QString::fromLatin1(dc)})) return;
+        if (!LocalizaVivo(cgmm, {lanc, QString::fromLatin1(dc)})) return;
         cgmm.Edit();
         AplicaValores(cgmm, antigos);
         PostaOuCancela(cgmm);

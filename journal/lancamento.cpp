@@ -1,6 +1,6 @@
 #include "journal/lancamento.h"
 
-#include "journal/campos.h"
+#include "core/campos.h"
 #include "journal/tabelas.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"

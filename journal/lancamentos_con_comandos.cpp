@@ -2,10 +2,10 @@
 // the posting engine, and the cost-centre split of the current entry.
 #include <QAction>
 
+#include "core/campos.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/lancamentos_con.h"
 #include "journal/lancamentos_form.h"
 #include "journal/postagem.h"

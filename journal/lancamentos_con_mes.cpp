@@ -8,10 +8,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/campos.h"
 #include "core/funcoes.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/lancamentos_con.h"
 #include "journal/tabelas.h"
 #include "platform/db/datasource.h"

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/lancamentos_form.h"
 #include "journal/mescontabil.h"
 #include "journal/mesencerrado.h"

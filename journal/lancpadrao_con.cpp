@@ -8,10 +8,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/campos.h"
 #include "core/excecoes.h"
 #include "core/padroes.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/lancpadrao.h"
 #include "journal/lancpadrao_dados.h"
 #include "platform/db/datasource.h"

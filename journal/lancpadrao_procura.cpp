@@ -8,10 +8,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/campos.h"
 #include "core/excecoes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/lancpadrao.h"
 #include "journal/lancpadrao_dados.h"
 #include "journal/lancpadrao_rel.h"

@@ -2,8 +2,8 @@
 
 #include <QDate>
 
+#include "core/campos.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/lancpadrao_dados.h"
 #include "platform/report/report.h"
 #include "registers/planorel.h"

@@ -3,11 +3,11 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "core/campos.h"
 #include "core/documentos.h"
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/tabelas.h"
 #include "registers/plano.h"
 

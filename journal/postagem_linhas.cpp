@@ -2,12 +2,12 @@
 
 #include <QVariantList>
 
+#include "core/campos.h"
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
 #include "core/saldos.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/lancamento.h"
 #include "journal/mescontabil.h"
 #include "journal/tabelas.h"
@@ -18,36 +18,6 @@ namespace postagem {
 namespace {
 
 using TValores = QVariantList;
-
-qint64 LeCentavos(const TDataSet& t, const char* campo) {
-  const TField* f = t.FieldByName(QString::fromLatin1(campo));
-  return f->IsNull() ? 0 : Centavos(f->AsFloat());
-}
-
-void SomaCentavos(TDataSet& t, const char* campo, qint64 centavos) {
-  t.FieldByName(QString::fromLatin1(campo))->SetAsFloat(Reais(LeCentavos(t, campo) + centavos));
-}
-
-}  // namespace
-
-bool LocalizaVivo(dbe::TTable& t, const QVariantList& chave) {
-  if (!t.FindKey(chave)) return false;
-  const QStringList campos = t.KeyFieldNames();
-  auto mesmaChave = [&] {
-    for (int i = 0; i < chave.size() && i < campos.size(); ++i)
-      if (t.FieldByName(campos[i])->AsString().trimmed() != chave[i].toString().trimmed())
-        return false;
-    return true;
-  };
-  // a deleted record keeps its keys until the file is packed
-  while (t.IsDeleted()) {
-    t.Next();
-    if (t.Eof() || !mesmaChave()) return false;
-  }
-  return true;
-}
-
-namespace {
 
 // Finds the live row by key on the table's tag and puts it in edit under its record lock (the
 // edit re-reads it from disk). A row another station deleted between the search and the lock
@@ -70,12 +40,7 @@ bool ViolacaoDeChave(const dbe::EDbeError& e) {
 void Repoe(TZrTable& t, const TValores& v) {
   t.Append();
   AplicaValores(t, v);
-  try {
-    t.Post();
-  } catch (...) {
-    t.Cancel();
-    throw;
-  }
+  PostaOuCancela(t);
 }
 
 void SomaTotais(TDataSet& t, const TTotais& d) {

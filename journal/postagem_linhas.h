@@ -27,10 +27,6 @@ namespace postagem {
 [[noreturn]] void Falha(TMesLancamentos& mes, TDesfazer& desfazer, const QString& acao,
                         const std::exception& e);
 
-// FindKey on the table's tag that passes over deleted records (they keep their keys until the
-// file is packed); false when no live record has the key.
-bool LocalizaVivo(dbe::TTable& t, const QVariantList& chave);
-
 // Runs the test hook for step n (nothing in the program).
 void Passo(int n);
 // Registers undo, run after the hook of -passo.

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <optional>
 
+#include "core/campos.h"
 #include "core/zrtable.h"
-#include "journal/campos.h"
 #include "journal/mescontabil.h"
 #include "journal/postagem.h"
 #include "journal/tabelas.h"

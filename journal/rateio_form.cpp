@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/campos.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
 #include "core/excecoes.h"
@@ -403,11 +404,11 @@ void TfrmLancamentosContabeisCC::GravaValor(Lado& lado, qint64 centavos) {
   t.Edit();  // the row's lock, and the row as it is on disk
   try {
     t.FieldByName(QLatin1String(lado.campo))->SetAsFloat(Reais(centavos));
-    t.Post();
   } catch (...) {
     t.Cancel();
     throw;
   }
+  PostaOuCancela(t);
 }
 
 // ---- pages, keys and closing -----------------------------------------------------------------

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "core/arquivoslivros.h"
+#include "core/campos.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "core/zrtable.h"
-#include "journal/campos.h"
-#include "journal/renumera_troca.h"
 #include "core/posse.h"
-#include "platform/dbe/folderhold.h"
+#include "core/zrtable.h"
+#include "journal/renumera_troca.h"
 #include "journal/reprocessa_comum.h"
 #include "journal/tabelas.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
 
 using namespace renumera_interno;

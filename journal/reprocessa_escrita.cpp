@@ -15,11 +15,6 @@ QVariant Valor(qint64 centavos) {
   return centavos == 0 ? QVariant() : QVariant(Reais(centavos));
 }
 
-qint64 Cents(TZrTable& t, int pos) {
-  const TField* f = t.Fields()[pos];
-  return f->IsNull() ? 0 : Centavos(f->AsFloat());
-}
-
 // Sets a money field only when it differs, so that an unchanged row is not rewritten.
 bool Difere(TZrTable& t, int pos, const QVariant& novo) {
   const TField* f = t.Fields()[pos];
@@ -45,8 +40,9 @@ void EscreveTotais(TZrTable& cgls, const std::map<QString, TTotaisDoc>& document
     }
     const auto it = documentos.find(doc);
     const TTotaisDoc t = it == documentos.end() ? TTotaisDoc{} : it->second;
-    if (Cents(cgls, CGLS::pSOMAVALCAL) != t.cal || Cents(cgls, CGLS::pSOMAVALDEB) != t.deb ||
-        Cents(cgls, CGLS::pSOMAVALCRE) != t.cre || cgls.Fields()[CGLS::pSOMAVALCAL]->IsNull()) {
+    auto gravado = [&](int pos) { return CentavosDoCampo(cgls.Fields()[pos]); };
+    if (gravado(CGLS::pSOMAVALCAL) != t.cal || gravado(CGLS::pSOMAVALDEB) != t.deb ||
+        gravado(CGLS::pSOMAVALCRE) != t.cre || cgls.Fields()[CGLS::pSOMAVALCAL]->IsNull()) {
       cgls.Edit();
       cgls.Fields()[CGLS::pSOMAVALCAL]->SetAsFloat(Reais(t.cal));
       cgls.Fields()[CGLS::pSOMAVALDEB]->SetAsFloat(Reais(t.deb));

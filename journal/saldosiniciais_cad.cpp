@@ -6,9 +6,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "core/funcoes.h"
+#include "core/campos.h"
 #include "core/consultaf2.h"
 #include "core/excecoes.h"
+#include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
@@ -23,10 +24,6 @@
 using namespace platform::ui;
 
 namespace {
-
-QString SaldosiniciaisCadCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 void SaldosIniAviso(const QString& texto, const QString& titulo) {
   MessageDlg(texto, titulo, mtInformation, mbOK);
@@ -90,7 +87,7 @@ void TfrmSaldosIniciaisCad::showEvent(QShowEvent* event) {
   if (!janela_) return;
   TZrTable* tab = janela_->tab;
   anterior_ = tab->FieldByName(QStringLiteral("SALDO"))->AsFloat();
-  lblNomeConta->setText(SaldosiniciaisCadCampo(*tab, "NOME"));
+  lblNomeConta->setText(TextoCampo(*tab, "NOME"));
   medtSaldo->SetValue(anterior_);
   medtSaldo->setFocus(Qt::OtherFocusReason);
 }
@@ -99,7 +96,7 @@ void TfrmSaldosIniciaisCad::showEvent(QShowEvent* event) {
 
 void TfrmSaldosIniciaisCad::ChegaNaConta() {
   TZrTable* tab = janela_->tab;
-  lblNomeConta->setText(SaldosiniciaisCadCampo(*tab, "NOME"));
+  lblNomeConta->setText(TextoCampo(*tab, "NOME"));
   const TField* saldo = tab->FieldByName(QStringLiteral("SALDO"));
   anterior_ = saldo->IsNull() ? 0.0 : saldo->AsFloat();
   if (anterior_ != 0) {
@@ -114,9 +111,9 @@ void TfrmSaldosIniciaisCad::MostraContaAtual() {
   TZrTable* tab = janela_->tab;
   const bool pronto = pronto_;
   pronto_ = false;  // the code shown is no typed account
-  medtConta->SetText(SaldosiniciaisCadCampo(*tab, "CODIGO"));
+  medtConta->SetText(TextoCampo(*tab, "CODIGO"));
   pronto_ = pronto;
-  medtSaldo->setEnabled(SaldosiniciaisCadCampo(*tab, "TIPO") == QLatin1String("A"));
+  medtSaldo->setEnabled(TextoCampo(*tab, "TIPO") == QLatin1String("A"));
   ChegaNaConta();
 }
 
@@ -153,7 +150,7 @@ void TfrmSaldosIniciaisCad::medtContaChange() {
     medtSaldo->setEnabled(false);
     return;
   }
-  medtSaldo->setEnabled(SaldosiniciaisCadCampo(*tab, "TIPO") == QLatin1String("A"));
+  medtSaldo->setEnabled(TextoCampo(*tab, "TIPO") == QLatin1String("A"));
   ChegaNaConta();
 }
 
@@ -193,7 +190,7 @@ void TfrmSaldosIniciaisCad::bbtnOkClickSI() {
   if (!janela_) return;
   TZrTable* tab = janela_->tab;
   const TContextoPlano& c = janela_->Contexto();
-  const QString conta = SaldosiniciaisCadCampo(*tab, "CODIGO");
+  const QString conta = TextoCampo(*tab, "CODIGO");
   tab->Refresh();
   if (!LocalizaValor(*tab, QStringLiteral("CODIGO"), conta)) {
     janela_->hide();

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "core/campos.h"
 #include "core/consultaf2.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
@@ -25,10 +26,6 @@
 using namespace platform::ui;
 
 namespace {
-
-QString SaldosiniciaisConCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 }  // namespace
 
@@ -112,13 +109,13 @@ void TfrmSaldosIniciaisCon::AbreTabelas() {
 }
 
 void TfrmSaldosIniciaisCon::CalculaConta(TDataSet& d) {
-  const QString acesso = SaldosiniciaisConCampo(d, "ACESSO");
-  const QString auxiliar = SaldosiniciaisConCampo(d, "AUXILIAR");
+  const QString acesso = TextoCampo(d, "ACESSO");
+  const QString auxiliar = TextoCampo(d, "AUXILIAR");
   QString reduzido;
   if (!acesso.isEmpty()) reduzido = auxiliar.isEmpty() ? acesso : acesso + '.' + auxiliar;
   d.FieldByName(QStringLiteral("REDUZIDO"))->SetAsString(reduzido);
   const double saldo = tabSC->Active() && tabSC->State() == dsBrowse
-                           ? SaldoInicialConta(*tabSC, SaldosiniciaisConCampo(d, "CODIGO"))
+                           ? SaldoInicialConta(*tabSC, TextoCampo(d, "CODIGO"))
                            : 0.0;
   d.FieldByName(QStringLiteral("SALDO"))->SetAsFloat(saldo);
 }
@@ -133,7 +130,7 @@ void TfrmSaldosIniciaisCon::showEvent(QShowEvent* event) {
 
 void TfrmSaldosIniciaisCon::mnuAlterarClick() {
   if (!tab->Active() || tab->IsEmpty()) return;
-  if (SaldosiniciaisConCampo(*tab, "TIPO") != QLatin1String("A")) {
+  if (TextoCampo(*tab, "TIPO") != QLatin1String("A")) {
     MessageDlg(QStringLiteral("Os Saldos só podem ser incluídos em contas Analíticas."),
                QStringLiteral("Atenção!"), mtInformation, mbOK);
     return;
@@ -141,7 +138,7 @@ void TfrmSaldosIniciaisCon::mnuAlterarClick() {
   QPointer<TfrmSaldosIniciaisCon> vivo(this);
   {
     TfrmSaldosIniciaisCad dlg(this);
-    dlg.medtConta->SetText(SaldosiniciaisConCampo(*tab, "CODIGO"));
+    dlg.medtConta->SetText(TextoCampo(*tab, "CODIGO"));
     dlg.Pronto();
     ExecDialog(dlg);
   }

@@ -22,10 +22,6 @@ const QString kDebito = QString::fromLatin1(CGSC::DEBITO);
 const QString kAbertura = QString::fromLatin1(CGSC::MesAbertura);
 const QString kMovimento = QString::fromLatin1(CGSC::TipoMovimento);
 
-qint64 CentavosDoCampo(const TField* f) {
-  return f->IsNull() ? 0 : Centavos(f->AsFloat());
-}
-
 // Moves one superior's opening row and registers how to move it back.
 void MoveSuperior(dbe::TTable& tabela, const QString& conta, const QString& tipo, qint64 centavos,
                   TDesfazer& desfazer) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "core/campos.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
 #include "core/saldos.h"
@@ -12,10 +13,6 @@
 #include "journal/transferencia_interno.h"
 
 namespace {
-
-QString TransferenciaSaldosCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 struct TLinhaSaldo {
   QString conta, tipo;
@@ -27,10 +24,8 @@ std::vector<TLinhaSaldo> LeAberturas(TZrTable& cgsc) {
   const QString tag = cgsc.IndexName();
   cgsc.SetIndexName(CGSC::TagMesTipo);
   for (LocalizaProximo(cgsc, {QString::fromLatin1(CGSC::MesAbertura)});
-       !cgsc.Eof() && TransferenciaSaldosCampo(cgsc, CGSC::MES) == QLatin1String(CGSC::MesAbertura);
-       cgsc.Next())
-    v.push_back({TransferenciaSaldosCampo(cgsc, CGSC::CONTAS),
-                 TransferenciaSaldosCampo(cgsc, CGSC::TIPO),
+       !cgsc.Eof() && TextoCampo(cgsc, CGSC::MES) == QLatin1String(CGSC::MesAbertura); cgsc.Next())
+    v.push_back({TextoCampo(cgsc, CGSC::CONTAS), TextoCampo(cgsc, CGSC::TIPO),
                  cgsc.FieldByName(CGSC::DEBITO)->AsVariant(),
                  cgsc.FieldByName(CGSC::CREDITO)->AsVariant()});
   cgsc.SetIndexName(tag);
@@ -66,17 +61,15 @@ bool TTransferenciaSaldos::TExecucao::Saldos() {
   for (plano.First(); !plano.Eof(); plano.Next()) {
     Progresso(++feitos, total);
     if (Parar()) return false;
-    const QString codigo = TransferenciaSaldosCampo(plano, "CODIGO");
+    const QString codigo = TextoCampo(plano, "CODIGO");
     if (codigo.isEmpty() || !temSaldos) continue;
     TSaldoMes s;
     SaldoContaMes(codigo, 12, o.Modo, s, grupos, saldos);
     const qint64 centavos = Centavos(s.SaldoAtual);
     if (centavos == 0) continue;
     aberturas.push_back({codigo, QString::fromLatin1(CGSC::TipoMovimento), Reais(centavos), {}});
-    contas.push_back({codigo, TransferenciaSaldosCampo(plano, "ACESSO"),
-                      TransferenciaSaldosCampo(plano, "AUXILIAR"),
-                      TransferenciaSaldosCampo(plano, "NOME"),
-                      TransferenciaSaldosCampo(plano, "TIPO")});
+    contas.push_back({codigo, TextoCampo(plano, "ACESSO"), TextoCampo(plano, "AUXILIAR"),
+                      TextoCampo(plano, "NOME"), TextoCampo(plano, "TIPO")});
   }
 
   TZrTable planoDestino;
@@ -106,8 +99,7 @@ bool TTransferenciaSaldos::TExecucao::Saldos() {
 namespace {
 
 QString Identidade(const TDataSet& t) {
-  return TransferenciaSaldosCampo(t, "CONTA") + QLatin1Char('|') +
-         TransferenciaSaldosCampo(t, "NUMEROBEM") + QLatin1Char('|') +
+  return TextoCampo(t, "CONTA") + QLatin1Char('|') + TextoCampo(t, "NUMEROBEM") + QLatin1Char('|') +
          t.FieldByName(QStringLiteral("DATAAQUIS"))->AsDate().toString(QStringLiteral("yyyyMMdd"));
 }
 
@@ -126,7 +118,7 @@ std::map<QString, TSaldoBem> UltimosSaldosBens(const QString& empresa, const QSt
   for (t.First(); !t.Eof(); t.Next()) {
     const QString ordem =
         t.FieldByName(QStringLiteral("DATA"))->AsDate().toString(QStringLiteral("yyyyMMdd")) +
-        TransferenciaSaldosCampo(t, "BXSEQ").rightJustified(3, QLatin1Char(' '));
+        TextoCampo(t, "BXSEQ").rightJustified(3, QLatin1Char(' '));
     auto it = m.find(Identidade(t));
     if (it != m.end() && it->second.ordem > ordem) continue;
     m[Identidade(t)] = {ordem,         v("BENSSLD"),  v("DATA"),

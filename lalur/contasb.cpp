@@ -20,6 +20,7 @@
 #include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "lalur/comum_interno.h"
 #include "lalur/conta_lalur.h"
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"
@@ -32,12 +33,6 @@
 using namespace platform::ui;
 
 namespace {
-
-void AvisoContasB(const QString& texto, QWidget* foco = nullptr,
-                  MsgDlgType tipo = mtInformation) {
-  MessageDlg(texto, QStringLiteral("Atenção !"), tipo, mbOK);
-  if (foco) foco->setFocus(Qt::OtherFocusReason);
-}
 
 QString AspasContasB(const QString& s) {
   return QStringLiteral("\"") + s + QStringLiteral("\"");
@@ -265,13 +260,13 @@ void TfrmLalurParteBCon::MarcaConta(bool csbcn) {
     return;
   }
   if (!outra.isEmpty() && codigo == outra) {
-    AvisoContasB(QStringLiteral("A conta(B) ") + conta + QStringLiteral(" está ") + t.ocupada1 +
-                     t.ocupada2 + QStringLiteral("\r") + QStringLiteral("Selecione outra conta(B)."),
-                 nullptr, mtWarning);
+    AvisoLalur(QStringLiteral("A conta(B) ") + conta + QStringLiteral(" está ") + t.ocupada1 +
+                   t.ocupada2 + QStringLiteral("\r") + QStringLiteral("Selecione outra conta(B)."),
+               nullptr, mtWarning);
     return;
   }
   if (ClasseContaParteB(tab->FieldByName(LALI::CTALALUR)->AsString().trimmed()) != t.grupo) {
-    AvisoContasB(t.grupoTexto, nullptr, mtWarning);
+    AvisoLalur(t.grupoTexto, nullptr, mtWarning);
     return;
   }
   const QString atual = campo->AsString().trimmed();
@@ -288,8 +283,8 @@ void TfrmLalurParteBCon::MarcaConta(bool csbcn) {
 
 bool TfrmLalurParteBCon::Automatico(const QString& fim) {
   if (tab->FieldByName(LALI::AUTOMATICO)->AsString().trimmed() != QLatin1String("S")) return false;
-  AvisoContasB(QStringLiteral("A conta(B) ") +
-               AspasContasB(tab->FieldByName(LALI::CODIGO)->AsString().trimmed()) + fim);
+  AvisoLalur(QStringLiteral("A conta(B) ") +
+             AspasContasB(tab->FieldByName(LALI::CODIGO)->AsString().trimmed()) + fim);
   return true;
 }
 
@@ -310,8 +305,8 @@ bool TfrmLalurParteBCon::PodeExcluir() {
   if (Automatico(QStringLiteral(" foi gerada pelo sistema e não poderá ser excluída."))) return false;
   const QString codigo = tab->FieldByName(LALI::CODIGO)->AsString().trimmed();
   if (!TemLancamentos(codigo)) return true;
-  AvisoContasB(QStringLiteral("A conta(B) ") + AspasContasB(codigo) +
-               QStringLiteral(" não pode ser excluída pois possui lançamentos."));
+  AvisoLalur(QStringLiteral("A conta(B) ") + AspasContasB(codigo) +
+             QStringLiteral(" não pode ser excluída pois possui lançamentos."));
   return false;
 }
 
@@ -418,7 +413,7 @@ bool TfrmLalurParteBCad::dbedtContaExit() {
   if (conta.startsWith(QLatin1Char('1'))) {
     dbedtConta->SetText(QString());
     d.FieldByName(LALI::CTALALUR)->Clear();
-    AvisoContasB(QStringLiteral("A conta LALUR deve ser de adição, exclusão ou compensação!"));
+    AvisoLalur(QStringLiteral("A conta LALUR deve ser de adição, exclusão ou compensação!"));
     return false;
   }
   AplicaHabilitacao();
@@ -430,14 +425,14 @@ bool TfrmLalurParteBCad::dbedtContaExit() {
 bool TfrmLalurParteBCad::dbEdtPercUsoExit() {
   TField* f = DataSourceAtual->DataSet()->FieldByName(LALI::PERUSOSLD);
   if (f->IsNull() || (f->AsFloat() >= 0 && f->AsFloat() <= 99)) return true;
-  AvisoContasB(QStringLiteral("O percentual de uso deve ser entre 0 e 99%."), nullptr, mtError);
+  AvisoLalur(QStringLiteral("O percentual de uso deve ser entre 0 e 99%."), nullptr, mtError);
   return false;
 }
 
 bool TfrmLalurParteBCad::VerificaRegistro() {
   TDataSet& d = *DataSourceAtual->DataSet();
   if (d.FieldByName(LALI::CODIGO)->AsString().trimmed().isEmpty()) {
-    AvisoContasB(QStringLiteral("O Campo \"Código\" não foi preenchido."), dbedtCodigo);
+    AvisoLalur(QStringLiteral("O Campo \"Código\" não foi preenchido."), dbedtCodigo);
     return false;
   }
   if (d.State() == dsInsert) {
@@ -451,18 +446,18 @@ bool TfrmLalurParteBCad::VerificaRegistro() {
   }
   const QString conta = d.FieldByName(LALI::CTALALUR)->AsString().trimmed();
   if (conta.isEmpty() || PreencheZeros(conta, 5, true) == QLatin1String("00000")) {
-    AvisoContasB(QStringLiteral("O Campo \"Conta\" não foi preenchido."), dbedtConta);
+    AvisoLalur(QStringLiteral("O Campo \"Conta\" não foi preenchido."), dbedtConta);
     return false;
   }
   if (!LocalizaValor(*browse_->tabLAPL, QString::fromLatin1(LAPL::CODIGO), conta)) {
-    AvisoContasB(QStringLiteral("A conta informada não existe no Plano de Contas do LALUR. "
-                                "Proceda a correção."),
-                 dbedtConta);
+    AvisoLalur(QStringLiteral("A conta informada não existe no Plano de Contas do LALUR. "
+                              "Proceda a correção."),
+               dbedtConta);
     return false;
   }
   if (conta.startsWith(QLatin1Char('1'))) {
-    AvisoContasB(QStringLiteral("A conta LALUR deve ser de adição, exclusão ou compensação!"),
-                 dbedtConta);
+    AvisoLalur(QStringLiteral("A conta LALUR deve ser de adição, exclusão ou compensação!"),
+               dbedtConta);
     return false;
   }
   if (!ValidaDataDBEdit(dbedtData)) return false;
@@ -471,15 +466,15 @@ bool TfrmLalurParteBCad::VerificaRegistro() {
   // must lie in the working year.
   if ((d.State() == dsInsert || data != dataAntiga_) &&
       QString::number(data.year()) != browse_->ano) {
-    AvisoContasB(QStringLiteral("A data ") +
-                     AspasContasB(data.toString(QStringLiteral("dd/MM/yyyy"))) +
-                     QStringLiteral(" não corresponde ao ano corrente da empresa que é ") +
-                     AspasContasB(browse_->ano) + QStringLiteral("."),
-                 dbedtData);
+    AvisoLalur(QStringLiteral("A data ") +
+                   AspasContasB(data.toString(QStringLiteral("dd/MM/yyyy"))) +
+                   QStringLiteral(" não corresponde ao ano corrente da empresa que é ") +
+                   AspasContasB(browse_->ano) + QStringLiteral("."),
+               dbedtData);
     return false;
   }
   if (d.FieldByName(LALI::NOME)->AsString().trimmed().isEmpty()) {
-    AvisoContasB(QStringLiteral("O Campo \"Nome\" não foi preenchido."), dbedtNome);
+    AvisoLalur(QStringLiteral("O Campo \"Nome\" não foi preenchido."), dbedtNome);
     return false;
   }
   if (!dbEdtPercUsoExit()) {

@@ -4,6 +4,7 @@
 
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "lalur/comum_interno.h"
 #include "lalur/exclusao.h"
 #include "lalur/tabelas.h"
 #include "platform/dbe/query.h"
@@ -12,10 +13,6 @@
 using namespace platform::ui;
 
 namespace {
-
-QString DataBrEnc(const QDate& d) {
-  return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
 
 // Only the confirming button goes on: Esc or closing the box answers "C&ancelar".
 bool ConfirmaComBotao(const QString& texto, const QString& confirma) {
@@ -78,7 +75,7 @@ QDate TEncerramentosLalur::InicioPeriodo(int i) const {
 QString TEncerramentosLalur::FiltroPeriodo() const {
   if (selecionado == 0) return {};
   // The previous closing's own date belongs to that closing only.
-  return QStringLiteral("DATA >= '%1' AND DATA <= '%2'").arg(DataBrEnc(inicio), DataBrEnc(fim));
+  return QStringLiteral("DATA >= '%1' AND DATA <= '%2'").arg(DataLalur(inicio), DataLalur(fim));
 }
 
 QStringList TEncerramentosLalur::Descricoes() const {
@@ -95,7 +92,7 @@ bool VerificaEncerramentosComLalur(TEncerramentosLalur& e, const QDate& x, TVari
   const int n = int(e.datas.size());
   const int i = e.Indice(x);
   if (n == 0 || i < 0) return !parteB;
-  const QString di = DataBrEnc(e.datas[i]);
+  const QString di = DataLalur(e.datas[i]);
   bool confirmado = false;
   if (i < n - 1 && e.emitidos[i + 1]) {
     const QString texto =

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "core/campos.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "lalur/diario_interno.h"
@@ -17,9 +18,6 @@ std::function<void(const QString& tabela)> ExclusaoLalurAntesDeApagar;
 
 namespace {
 
-QString TextoCampoExclusao(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 QDate DataCampoExclusao(const TDataSet& t, const char* campo) {
   return t.FieldByName(QString::fromLatin1(campo))->AsDate();
 }
@@ -29,8 +27,7 @@ bool MesTemSaldosLalur(TZrTable& sc, int mes, const QString& tipo) {
   const QString mm = TextoMes(mes);
   if (!sc.FindKey({mm, tipo})) return false;
   for (; !sc.Eof(); sc.Next()) {
-    if (TextoCampoExclusao(sc, CGSC::MES) != mm || TextoCampoExclusao(sc, CGSC::TIPO) != tipo)
-      return false;
+    if (TextoCampo(sc, CGSC::MES) != mm || TextoCampo(sc, CGSC::TIPO) != tipo) return false;
     if (!sc.IsDeleted()) return true;
   }
   return false;
@@ -204,12 +201,12 @@ bool ExcluiLalur(const QString& empresa, const QString& ano,
   ApagaLinhasLalur(
       lm,
       [&](const TDataSet& t) {
-        const QString c = TextoCampoExclusao(t, LALM::CONTALALUR);
+        const QString c = TextoCampo(t, LALM::CONTALALUR);
         return DataCampoExclusao(t, LALM::DATAENC) >= d &&
-               TextoCampoExclusao(t, LALM::TIPOLIVRO) == QLatin1String(LALM::ParteA) &&
+               TextoCampo(t, LALM::TIPOLIVRO) == QLatin1String(LALM::ParteA) &&
                (c == QLatin1String(LinhaLalur::LucroPeriodo) ||
                 c == QLatin1String(LinhaLalur::PrejuizoPeriodo)) &&
-               TextoCampoExclusao(t, LALM::SEQUENCIA).isEmpty();
+               TextoCampo(t, LALM::SEQUENCIA).isEmpty();
       },
       diario, antes(LALM::Arquivo));
   ApagaLinhasLalur(
@@ -217,7 +214,7 @@ bool ExcluiLalur(const QString& empresa, const QString& ano,
       antes(LALM::Arquivo));
   auto automaticaOuPosterior = [&](const TDataSet& t) {
     const QDate data = DataCampoExclusao(t, "DATA");
-    return (data >= f && TextoCampoExclusao(t, "AUTOMATICO") == QLatin1String("S")) || data > g;
+    return (data >= f && TextoCampo(t, "AUTOMATICO") == QLatin1String("S")) || data > g;
   };
   ApagaLinhasLalur(lb, automaticaOuPosterior, diario, antes(LALB::Arquivo));
   ApagaLinhasLalur(li, automaticaOuPosterior, diario, antes(LALI::Arquivo));

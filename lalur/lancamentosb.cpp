@@ -17,9 +17,10 @@
 #include "core/padroes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "lalur/comum_interno.h"
+#include "lalur/escolha_encerramento.h"
 #include "lalur/lancamentosb.h"
 #include "lalur/lancamentosb_rel.h"
-#include "lalur/escolha_encerramento.h"
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"
 #include "platform/report/report.h"
@@ -29,19 +30,6 @@
 #include "uikit/kitmaskedits.h"
 
 using namespace platform::ui;
-
-namespace {
-
-QString DataTextoLancB(const QDate& d) {
-  return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-void AvisoLancB(const QString& texto, QWidget* foco = nullptr) {
-  MessageDlg(texto, QStringLiteral("Atenção !"), mtWarning, mbOK);
-  if (foco) foco->setFocus(Qt::OtherFocusReason);
-}
-
-}  // namespace
 
 bool LancamentoNoIntervaloLalurB(const QDate& data, const QString& seq, const QDate& dataIni,
                                  const QString& seqIni, const QDate& dataFim,
@@ -153,14 +141,13 @@ void TfrmLalurParteBLancCon::MasterMudou() {
       edtItem->OnChange = antes;
     }
     const QString tipo = tabMaster->FieldByName(LALI::TIPOCONTA)->AsString().trimmed();
-    lblConta->setText(QStringLiteral("Descrição: ") +
-                      tabMaster->FieldByName(LALI::NOME)->AsString().trimmed() +
-                      QStringLiteral("   Tipo: ") +
-                      (tipo == QLatin1String("D")   ? QStringLiteral("1 - DEVEDORA")
-                       : tipo == QLatin1String("C") ? QStringLiteral("2 - CREDORA")
-                                                    : QString()) +
-                      QStringLiteral("   Data: ") +
-                      DataTextoLancB(tabMaster->FieldByName(LALI::DATA)->AsDate()));
+    lblConta->setText(
+        QStringLiteral("Descrição: ") + tabMaster->FieldByName(LALI::NOME)->AsString().trimmed() +
+        QStringLiteral("   Tipo: ") +
+        (tipo == QLatin1String("D")   ? QStringLiteral("1 - DEVEDORA")
+         : tipo == QLatin1String("C") ? QStringLiteral("2 - CREDORA")
+                                      : QString()) +
+        QStringLiteral("   Data: ") + DataLalur(tabMaster->FieldByName(LALI::DATA)->AsDate()));
   } else {
     lblConta->clear();
   }
@@ -379,40 +366,41 @@ bool TfrmLalurParteBLancCad::VerificaRegistro() {
   TDataSet& d = *DataSourceAtual->DataSet();
   TZrTable& m = *browse_->tabMaster;
   if (d.FieldByName(LALB::CODIGO)->AsString().trimmed().isEmpty()) {
-    AvisoLancB(QStringLiteral("O Campo \"Código\" não foi preenchido!"), dbedtCodigo);
+    AvisoLalur(QStringLiteral("O Campo \"Código\" não foi preenchido!"), dbedtCodigo, mtWarning);
     return false;
   }
   if (!ValidaDataDBEdit(dbedtData)) return false;
   const QDate data = d.FieldByName(LALB::DATA)->AsDate();
   QString seq = d.FieldByName(LALB::SEQUENCIA)->AsString().trimmed();
   if (seq.isEmpty()) {
-    AvisoLancB(QStringLiteral("O Campo \"Sequência\" não foi preenchido!"), dbedtSeq);
+    AvisoLalur(QStringLiteral("O Campo \"Sequência\" não foi preenchido!"), dbedtSeq, mtWarning);
     return false;
   }
   if (seq.size() < 2) d.FieldByName(LALB::SEQUENCIA)->SetAsString(PreencheZeros(seq, 2, true));
   if (d.FieldByName(LALB::HISTORICO)->AsString().trimmed().isEmpty()) {
-    AvisoLancB(QStringLiteral("O Campo \"Histórico\" não foi preenchido!"), dbedtNome);
+    AvisoLalur(QStringLiteral("O Campo \"Histórico\" não foi preenchido!"), dbedtNome, mtWarning);
     return false;
   }
   const QDate dataConta = m.FieldByName(LALI::DATA)->AsDate();
   if (dataConta.isValid() && data < dataConta) {
-    AvisoLancB(QStringLiteral("A data não pode ser anterior a ") + DataTextoLancB(dataConta) +
+    AvisoLalur(QStringLiteral("A data não pode ser anterior a ") + DataLalur(dataConta) +
                    QStringLiteral(" !"),
-               dbedtData);
+               dbedtData, mtWarning);
     return false;
   }
   QString cauda;
   if (!DataValidaLalurB(browse_->enc, data, cauda)) {
-    AvisoLancB(QStringLiteral("A data ") + DataTextoLancB(data) + cauda, dbedtData);
+    AvisoLalur(QStringLiteral("A data ") + DataLalur(data) + cauda, dbedtData, mtWarning);
     return false;
   }
   if (rdbDebito->isChecked() && Centavos(d.FieldByName(LALB::VRDEBITO)->AsFloat()) == 0) {
-    AvisoLancB(QStringLiteral("O Campo \"Valor a Débito\" não foi preenchido."), dbedtVlrDebito);
+    AvisoLalur(QStringLiteral("O Campo \"Valor a Débito\" não foi preenchido."), dbedtVlrDebito,
+               mtWarning);
     return false;
   }
   if (rdbCredito->isChecked() && Centavos(d.FieldByName(LALB::VRCREDITO)->AsFloat()) == 0) {
-    AvisoLancB(QStringLiteral("O Campo \"Valor a Crédito\" não foi preenchido."),
-               dbedtVlrCredito);
+    AvisoLalur(QStringLiteral("O Campo \"Valor a Crédito\" não foi preenchido."), dbedtVlrCredito,
+               mtWarning);
     return false;
   }
   if (dataAntiga_.isValid() && dataAntiga_ != data &&
@@ -434,8 +422,8 @@ bool TfrmLalurParteBLancCad::GravaRegistro(TDataSet& dados) {
   try {
     if (!TfrmPadraoCad::GravaRegistro(dados)) return false;
   } catch (const std::exception&) {
-    AvisoLancB(QStringLiteral("A combinação \"Código + Data + Sequencia\" já está cadastrada."),
-               dbedtSeq);
+    AvisoLalur(QStringLiteral("A combinação \"Código + Data + Sequencia\" já está cadastrada."),
+               dbedtSeq, mtWarning);
     return false;
   }
   AtualizaSaldoLalurB(browse_->empresa, browse_->ano, conta, data, seq,

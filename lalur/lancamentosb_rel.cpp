@@ -12,6 +12,7 @@
 #include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "lalur/comum_interno.h"
 #include "lalur/lancamentosb.h"
 #include "lalur/tabelas.h"
 #include "platform/db/dbformat.h"
@@ -27,17 +28,8 @@ namespace {
 
 constexpr int kColunasRelLancB = 8;  // labels of the detail band
 
-QString DataRelLancB(const QDate& d) {
-  return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 QString ValorRelLancB(qint64 centavos) {
   return FormatFloat(QStringLiteral("#,##0.00"), Reais(centavos));
-}
-
-void AvisoRelLancB(const QString& texto, QWidget* foco) {
-  MessageDlg(texto, QStringLiteral("Atenção !"), mtWarning, mbOK);
-  if (foco) foco->setFocus(Qt::OtherFocusReason);
 }
 
 TMaskEdit* NovoCampoRelLancB(QWidget* pai, const char* nome, const QString& mascara, int largura) {
@@ -138,7 +130,7 @@ TfrmLalurParteBLancRel::TfrmLalurParteBLancRel(const QString& empresa, const QSt
   texto(cab, "lblDocumentos", 2 * L, 0, largura - 400,
         TZrEmpresa().LinhaDocumentos(empresa, true, true, true));
   texto(cab, "lblData", 2 * L, largura - 400, 400,
-        QStringLiteral("DATA: ") + DataRelLancB(QDate::currentDate()), TTextAlign::Right);
+        QStringLiteral("DATA: ") + DataLalur(QDate::currentDate()), TTextAlign::Right);
   auto* regua = cab->Add<TRShape>(QStringLiteral("shpRegua"));
   regua->Shape = TRShapeKind::HorLine;
   regua->Top = 3 * L + L / 2;
@@ -177,7 +169,7 @@ TfrmLalurParteBLancRel::TfrmLalurParteBLancRel(const QString& empresa, const QSt
              {1250, 100, QStringLiteral("TIPO:"), false},
              {1350, 200, tipo.mid(3, qMax(0, tipo.size() - 4)), false},
              {1560, 100, QStringLiteral("DATA:"), false},
-             {1660, 200, DataRelLancB(c.data), false}};
+             {1660, 200, DataLalur(c.data), false}};
         break;
       }
       case TLinha::Titulos:
@@ -191,7 +183,7 @@ TfrmLalurParteBLancRel::TfrmLalurParteBLancRel(const QString& empresa, const QSt
       case TLinha::Lancamento: {
         const TLancListagemLalurB& x = c.lancamentos[l.lanc];
         v = {{0, 120, c.codigo, false},
-             {160, 200, DataRelLancB(x.data), false},
+             {160, 200, DataLalur(x.data), false},
              {400, 80, x.seq, false},
              {520, 400, ValorRelLancB(x.debito), true},
              {960, 400, ValorRelLancB(x.credito), true},
@@ -311,29 +303,32 @@ TfrmLalurParteBLancDlg::~TfrmLalurParteBLancDlg() {
 
 bool TfrmLalurParteBLancDlg::VerificaFaixa() {
   if (PadRelLancB(edtCodIni, 5) == QLatin1String("00000")) {
-    AvisoRelLancB(QStringLiteral("O campo \"Código Inicial\" não foi informado."), edtCodIni);
+    AvisoLalur(QStringLiteral("O campo \"Código Inicial\" não foi informado."), edtCodIni,
+               mtWarning);
     return false;
   }
   if (PadRelLancB(edtCodFim, 5) == QLatin1String("00000")) {
-    AvisoRelLancB(QStringLiteral("O campo \"Código Final\" não foi informado."), edtCodFim);
+    AvisoLalur(QStringLiteral("O campo \"Código Final\" não foi informado."), edtCodFim, mtWarning);
     return false;
   }
   if (!ValidaDataEdit(edtDataIni, true) || !ValidaDataEdit(edtDataFim, true)) return false;
   for (TDateEdit* e : {edtDataIni, edtDataFim}) {
     if (QString::number(e->GetDate().year()) != browse_->ano) {
-      AvisoRelLancB(QStringLiteral("A data \"") + DataRelLancB(e->GetDate()) +
-                        QStringLiteral("\" não corresponde ao ano corrente da empresa que é \"") +
-                        browse_->ano + QStringLiteral("\"."),
-                    e);
+      AvisoLalur(QStringLiteral("A data \"") + DataLalur(e->GetDate()) +
+                     QStringLiteral("\" não corresponde ao ano corrente da empresa que é \"") +
+                     browse_->ano + QStringLiteral("\"."),
+                 e, mtWarning);
       return false;
     }
   }
   if (PadRelLancB(edtSeqIni, 2) == QLatin1String("00")) {
-    AvisoRelLancB(QStringLiteral("O campo \"Sequência Inicial\" não foi informado."), edtSeqIni);
+    AvisoLalur(QStringLiteral("O campo \"Sequência Inicial\" não foi informado."), edtSeqIni,
+               mtWarning);
     return false;
   }
   if (PadRelLancB(edtSeqFim, 2) == QLatin1String("00")) {
-    AvisoRelLancB(QStringLiteral("O campo \"Sequência Final\" não foi informado."), edtSeqFim);
+    AvisoLalur(QStringLiteral("O campo \"Sequência Final\" não foi informado."), edtSeqFim,
+               mtWarning);
     return false;
   }
   return true;

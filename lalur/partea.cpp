@@ -18,6 +18,7 @@
 #include "core/painelprocura.h"
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "lalur/comum_interno.h"
 #include "lalur/conta_lalur.h"
 #include "lalur/escolha_encerramento.h"
 #include "lalur/tabelas.h"
@@ -31,15 +32,6 @@
 using namespace platform::ui;
 
 namespace {
-
-QString DataTextoParteA(const QDate& d) {
-  return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-void AvisoParteA(const QString& texto, QWidget* foco = nullptr) {
-  MessageDlg(texto, QStringLiteral("Atenção !"), mtInformation, mbOK);
-  if (foco) foco->setFocus(Qt::OtherFocusReason);
-}
 
 // The grid's columns and the tag each one orders by (none for the account's name).
 struct TColunaParteA {
@@ -104,7 +96,7 @@ TfrmLalurParteACon::TfrmLalurParteACon(QWidget* parent)
   h->addStretch(1);
   if (auto* v = qobject_cast<QVBoxLayout*>(shtConsulta->layout()))
     v->insertWidget(0, PanelEncerramentos);
-  for (const QDate& d : enc.datas) cmbEncerramentos->addItem(DataTextoParteA(d));
+  for (const QDate& d : enc.datas) cmbEncerramentos->addItem(DataLalur(d));
   tab->OnFilterRecord = [this](TDataSet& d, bool& aceita) {
     const QDate data = d.FieldByName(LALA::DATA)->AsDate();
     aceita = enc.selecionado == 0 || (data >= enc.inicio && data <= enc.fim);
@@ -293,7 +285,7 @@ bool TfrmLalurParteACad::dbedtContaExit() {
     d.FieldByName(LALA::CTALALUR)->SetAsString(conta);
   if (conta == QLatin1String("00000")) return false;
   if (!conta.startsWith(QLatin1Char('2')) && !conta.startsWith(QLatin1Char('3'))) {
-    AvisoParteA(QStringLiteral("A conta LALUR deve ser de adição ou exclusão!"));
+    AvisoLalur(QStringLiteral("A conta LALUR deve ser de adição ou exclusão!"));
     return false;
   }
   if (d.FieldByName(LALA::HISTORICO)->AsString().trimmed().isEmpty())
@@ -304,7 +296,7 @@ bool TfrmLalurParteACad::dbedtContaExit() {
 bool TfrmLalurParteACad::VerificaRegistro() {
   TDataSet& d = *DataSourceAtual->DataSet();
   if (d.FieldByName(LALA::CODIGO)->AsString().trimmed().isEmpty()) {
-    AvisoParteA(QStringLiteral("O Campo \"Código\" não foi preenchido."), dbedtCodigo);
+    AvisoLalur(QStringLiteral("O Campo \"Código\" não foi preenchido."), dbedtCodigo);
     return false;
   }
   // A code confirmed straight from its edit never passed the exit check.
@@ -317,32 +309,32 @@ bool TfrmLalurParteACad::VerificaRegistro() {
   }
   const QString conta = d.FieldByName(LALA::CTALALUR)->AsString().trimmed();
   if (TiraMascara(conta).trimmed().isEmpty()) {
-    AvisoParteA(QStringLiteral("O Campo \"Conta\" não foi preenchido."), dbedtConta);
+    AvisoLalur(QStringLiteral("O Campo \"Conta\" não foi preenchido."), dbedtConta);
     return false;
   }
   if (!LocalizaValor(*browse_->tabLAPL, QString::fromLatin1(LAPL::CODIGO), conta)) {
-    AvisoParteA(QStringLiteral("A conta informada não existe no Plano de Contas do LALUR. "
-                               "Proceda a correção."),
-                dbedtConta);
+    AvisoLalur(QStringLiteral("A conta informada não existe no Plano de Contas do LALUR. "
+                              "Proceda a correção."),
+               dbedtConta);
     return false;
   }
   if (!conta.startsWith(QLatin1Char('2')) && !conta.startsWith(QLatin1Char('3'))) {
-    AvisoParteA(QStringLiteral("A conta LALUR deve ser de adição ou exclusão!"), dbedtConta);
+    AvisoLalur(QStringLiteral("A conta LALUR deve ser de adição ou exclusão!"), dbedtConta);
     return false;
   }
   if (!ValidaDataDBEdit(dbedtData)) return false;
   const QDate data = d.FieldByName(LALA::DATA)->AsDate();
   const TEncerramentosLalur& e = browse_->enc;
   if (data < e.inicio || data > e.fim) {
-    AvisoParteA(QStringLiteral("A data informada está fora do intervalo válido para o período "
-                               "selecionado que é de \"") +
-                    DataTextoParteA(e.inicio) + QStringLiteral("\" até \"") +
-                    DataTextoParteA(e.fim) + QStringLiteral("\"."),
-                dbedtData);
+    AvisoLalur(QStringLiteral("A data informada está fora do intervalo válido para o período "
+                              "selecionado que é de \"") +
+                   DataLalur(e.inicio) + QStringLiteral("\" até \"") + DataLalur(e.fim) +
+                   QStringLiteral("\"."),
+               dbedtData);
     return false;
   }
   if (d.FieldByName(LALA::VALOR)->IsNull() || Centavos(d.FieldByName(LALA::VALOR)->AsFloat()) == 0) {
-    AvisoParteA(QStringLiteral("O Campo \"Valor\" não foi preenchido."), dbedtValor);
+    AvisoLalur(QStringLiteral("O Campo \"Valor\" não foi preenchido."), dbedtValor);
     return false;
   }
   // Moving a posting out of an issued closing changes that closing's book too.

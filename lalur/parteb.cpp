@@ -5,14 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "lalur/processamento_interno.h"
 
 namespace {
 
-QString TextoParteB(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 double ValorParteB(const TDataSet& t, const char* campo) {
   return t.FieldByName(QString::fromLatin1(campo))->AsFloat();
 }
@@ -30,11 +28,11 @@ std::vector<TContaParteB> ContasDaClasse(TZrTable& lali, QChar classe) {
   for (lali.First(); !lali.Eof(); lali.Next()) {
     if (lali.IsDeleted()) continue;
     TContaParteB c;
-    c.CtaLalur = TextoParteB(lali, LALI::CTALALUR);
+    c.CtaLalur = TextoCampo(lali, LALI::CTALALUR);
     if (!c.CtaLalur.startsWith(classe)) continue;
-    c.Codigo = TextoParteB(lali, LALI::CODIGO);
-    c.Nome = TextoParteB(lali, LALI::NOME);
-    c.Tipo = TextoParteB(lali, LALI::TIPOCONTA);
+    c.Codigo = TextoCampo(lali, LALI::CODIGO);
+    c.Nome = TextoCampo(lali, LALI::NOME);
+    c.Tipo = TextoCampo(lali, LALI::TIPOCONTA);
     c.PerUso = ValorParteB(lali, LALI::PERUSOSLD);
     c.Data = lali.FieldByName(LALI::DATA)->AsDate();
     v.push_back(c);
@@ -123,12 +121,12 @@ void Compensa(TContextoLalur& c, const TCompensacao& k, qint64& limite, qint64 b
   c.Mensagem_(k.ErroApura);
   const qint64 valor = -base;
   c.cgcf.First();
-  QString acumula = c.cgcf.Eof() ? QString() : TextoParteB(c.cgcf, k.ContaAcumula);
+  QString acumula = c.cgcf.Eof() ? QString() : TextoCampo(c.cgcf, k.ContaAcumula);
   QString tipo;
   if (!acumula.isEmpty()) {
     c.lali.SetIndexName(LALI::TagA);
-    if (c.lali.LocalizaChave({acumula}) && TextoParteB(c.lali, LALI::CTALALUR).startsWith(k.Classe))
-      tipo = TextoParteB(c.lali, LALI::TIPOCONTA);
+    if (c.lali.LocalizaChave({acumula}) && TextoCampo(c.lali, LALI::CTALALUR).startsWith(k.Classe))
+      tipo = TextoCampo(c.lali, LALI::TIPOCONTA);
     else
       acumula.clear();
   }
@@ -200,7 +198,7 @@ void ProcessaParteB(TContextoLalur& c, QChar classe, qint64& somaLucro, qint64& 
     b.SetRange({conta.Codigo, QStringLiteral("N"), c.P}, {conta.Codigo, QStringLiteral("N"), c.D});
     for (b.First(); !b.Eof(); b.Next())
       if (!b.IsDeleted())
-        linhas.push_back({TextoParteB(b, LALB::HISTORICO), Centavos(ValorParteB(b, LALB::VRDEBITO)),
+        linhas.push_back({TextoCampo(b, LALB::HISTORICO), Centavos(ValorParteB(b, LALB::VRDEBITO)),
                           Centavos(ValorParteB(b, LALB::VRCREDITO))});
     b.CancelRange();
     const bool foraCs = c.ForaDaCs(conta.CtaLalur);

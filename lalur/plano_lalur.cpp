@@ -9,15 +9,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/consultaf2.h"
 #include "core/desfazer.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/excecoes.h"
-#include "core/consultaf2.h"
 #include "core/funcoes.h"
-#include "core/pesquisa.h"
 #include "core/padroes.h"
+#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "lalur/comum_interno.h"
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"
 #include "platform/dbe/query.h"
@@ -29,12 +30,6 @@
 using namespace platform::ui;
 
 namespace {
-
-void AvisoPlanoLalur(const QString& texto, QWidget* foco = nullptr,
-                     MsgDlgType tipo = mtInformation) {
-  MessageDlg(texto, QStringLiteral("Atenção !"), tipo, mbOK);
-  if (foco) foco->setFocus(Qt::OtherFocusReason);
-}
 
 int ContaPlanoLalur(const QString& pasta, const QString& sql) {
   dbe::TQuery q;
@@ -195,7 +190,7 @@ bool TfrmLalurPlanoCon::PodeExcluir() {
       tab->DatabaseName(), tab->FieldByName(LAPL::CODIGO)->AsString().trimmed(),
       tab->FieldByName(LAPL::NOME)->AsString().trimmed());
   if (motivo.isEmpty()) return true;
-  AvisoPlanoLalur(motivo);
+  AvisoLalur(motivo);
   return false;
 }
 
@@ -315,9 +310,10 @@ void TfrmLalurPlanoCad::CodigoMudou() {
   }
   if (c == QLatin1Char('1')) {
     if (foco != bbtnCancela)
-      AvisoPlanoLalur(QStringLiteral("Contas com o digito inicial igual a \"1\" são contas fixas "
-                                     "do sistema, portanto, não é permitida a inserção ou "
-                                     "exclusão das mesmas."));
+      AvisoLalur(
+          QStringLiteral("Contas com o digito inicial igual a \"1\" são contas fixas "
+                         "do sistema, portanto, não é permitida a inserção ou "
+                         "exclusão das mesmas."));
     limpa();
     return;
   }
@@ -329,8 +325,9 @@ void TfrmLalurPlanoCad::CodigoMudou() {
   lblTipoConta->setText(classe);
   if (codigo.size() == 5 && codigo.endsWith(QLatin1String("0000")) && foco &&
       foco != bbtnCancela) {
-    AvisoPlanoLalur(QStringLiteral("Esta conta é fixa no sistema, portanto, não é permitida a "
-                                   "inserção, alteração ou exclusão."));
+    AvisoLalur(
+        QStringLiteral("Esta conta é fixa no sistema, portanto, não é permitida a "
+                       "inserção, alteração ou exclusão."));
     limpa();
   }
 }
@@ -339,14 +336,14 @@ bool TfrmLalurPlanoCad::VerificaRegistro() {
   TDataSet& d = *DataSourceAtual->DataSet();
   const QString codigo = d.FieldByName(LAPL::CODIGO)->AsString().trimmed();
   if (codigo.isEmpty()) {
-    AvisoPlanoLalur(QStringLiteral("O Campo \"Código\" não foi preenchido."), dbedtCodigo);
+    AvisoLalur(QStringLiteral("O Campo \"Código\" não foi preenchido."), dbedtCodigo);
     return false;
   }
   if (d.State() == dsInsert) {
     if (codigo.size() < 5) {
-      AvisoPlanoLalur(QStringLiteral("Código da conta precisa possuir cinco digitos válidos. "
-                                     "Proceda a correção !"),
-                      dbedtCodigo, mtWarning);
+      AvisoLalur(QStringLiteral("Código da conta precisa possuir cinco digitos válidos. "
+                                "Proceda a correção !"),
+                 dbedtCodigo, mtWarning);
       return false;
     }
     // A code typed and confirmed straight from the edit never passed its exit check.
@@ -358,7 +355,7 @@ bool TfrmLalurPlanoCad::VerificaRegistro() {
     }
   }
   if (d.FieldByName(LAPL::NOME)->AsString().trimmed().isEmpty()) {
-    AvisoPlanoLalur(QStringLiteral("O Campo \"Nome\" não foi preenchido."), dbedtNome);
+    AvisoLalur(QStringLiteral("O Campo \"Nome\" não foi preenchido."), dbedtNome);
     return false;
   }
   d.FieldByName(LAPL::DELCSBCN)->SetAsString(ckbCSBCN->isChecked() ? QStringLiteral("S")

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <memory>
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
 #include "core/saldos.h"
@@ -16,9 +17,6 @@ std::function<void(int passo)> ProcessamentoLalurAntesDoPasso;
 
 namespace {
 
-QString TextoProc(const TDataSet& t, const char* campo) {
-  return t.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 QDate DataProc(const TDataSet& t, const char* campo) {
   return t.FieldByName(QString::fromLatin1(campo))->AsDate();
 }
@@ -39,7 +37,7 @@ bool TemSaldosProc(TZrTable& sc, int mes, const char* tipo) {
   const QString mm = TextoMes(mes), t = QString::fromLatin1(tipo);
   if (!sc.FindKey({mm, t})) return false;
   for (; !sc.Eof(); sc.Next()) {
-    if (TextoProc(sc, CGSC::MES) != mm || TextoProc(sc, CGSC::TIPO) != t) return false;
+    if (TextoCampo(sc, CGSC::MES) != mm || TextoCampo(sc, CGSC::TIPO) != t) return false;
     if (!sc.IsDeleted()) return true;
   }
   return false;
@@ -84,7 +82,7 @@ void InsereLinhaB(TContextoLalur& c, const QDate& data, const QString& conta,
     copia(LALB::VRCREDITO, LALM::CREDITO);
     copia(LALB::BASECOR, LALM::BASECOR);
     copia(LALB::COEFICIENT, LALM::COEFICIENT);
-    m.FieldByName(LALM::MESCOR)->SetAsString(TextoProc(*origem, LALB::MESCORRECA));
+    m.FieldByName(LALM::MESCOR)->SetAsString(TextoCampo(*origem, LALB::MESCORRECA));
   }
   c.Diario->Posta(m);
 }
@@ -96,8 +94,8 @@ void CopiaLancamentosParteB(TContextoLalur& c, const QString& conta, const QDate
   b.SetRange({conta, f}, {conta, c.D});
   for (b.First(); !b.Eof(); b.Next()) {
     if (b.IsDeleted()) continue;
-    InsereLinhaB(c, DataProc(b, LALB::DATA), conta, TextoProc(b, LALB::SEQUENCIA),
-                 TextoProc(b, LALB::HISTORICO), b.FieldByName(LALB::SALDO)->AsFloat(), &b);
+    InsereLinhaB(c, DataProc(b, LALB::DATA), conta, TextoCampo(b, LALB::SEQUENCIA),
+                 TextoCampo(b, LALB::HISTORICO), b.FieldByName(LALB::SALDO)->AsFloat(), &b);
   }
   b.CancelRange();
 }
@@ -171,18 +169,19 @@ void ApagaAnteriores(TContextoLalur& c) {
   ApagaLinhasLalur(
       c.lalm,
       [&](const TDataSet& t) {
-        const QString k = TextoProc(t, LALM::CONTALALUR);
-        return DataProc(t, LALM::DATAENC) >= d && TextoProc(t, LALM::TIPOLIVRO) == QLatin1String("A") &&
+        const QString k = TextoCampo(t, LALM::CONTALALUR);
+        return DataProc(t, LALM::DATAENC) >= d &&
+               TextoCampo(t, LALM::TIPOLIVRO) == QLatin1String("A") &&
                (k == QLatin1String(LinhaLalur::LucroPeriodo) ||
                 k == QLatin1String(LinhaLalur::PrejuizoPeriodo)) &&
-               TextoProc(t, LALM::SEQUENCIA).isEmpty();
+               TextoCampo(t, LALM::SEQUENCIA).isEmpty();
       },
       *c.Diario, nada);
   ApagaLinhasLalur(c.lalm, [&](const TDataSet& t) { return DataProc(t, LALM::DATAENC) >= d; },
                    *c.Diario, nada);
   auto automaticaOuPosterior = [&](const TDataSet& t) {
     const QDate data = DataProc(t, "DATA");
-    return (data >= p && TextoProc(t, "AUTOMATICO") == QLatin1String("S")) || data > d;
+    return (data >= p && TextoCampo(t, "AUTOMATICO") == QLatin1String("S")) || data > d;
   };
   ApagaLinhasLalur(c.lalb, automaticaOuPosterior, *c.Diario, nada);
   ApagaLinhasLalur(c.lali, automaticaOuPosterior, *c.Diario, nada);
@@ -200,7 +199,7 @@ qint64 ResultadoPeriodo(TContextoLalur& c, bool anual) {
   for (c.cgla.Last(); !c.cgla.Bof(); c.cgla.Prior()) {
     if (c.cgla.IsDeleted()) continue;
     const QString g = c.Grupos[2].trimmed();
-    const QString deb = TextoProc(c.cgla, CGLA::DEB), cred = TextoProc(c.cgla, CGLA::CRED);
+    const QString deb = TextoCampo(c.cgla, CGLA::DEB), cred = TextoCampo(c.cgla, CGLA::CRED);
     const qint64 v = std::abs(Centavos(c.cgla.FieldByName(CGLA::VALOR)->AsFloat()));
     if (!g.isEmpty() && deb.startsWith(g))
       r = -v;
@@ -226,10 +225,10 @@ void LinhasDoPlano(TContextoLalur& c, const char* ini, const char* fim, qint64& 
     if (c.lapl.IsDeleted()) continue;
     const QDate desativar = DataProc(c.lapl, LAPL::DESATIVAR);
     if (desativar.isValid() && desativar <= c.D) continue;
-    const QString conta = TextoProc(c.lapl, LAPL::CONTA);
+    const QString conta = TextoCampo(c.lapl, LAPL::CONTA);
     if (conta.isEmpty()) continue;
-    linhas.push_back({TextoProc(c.lapl, LAPL::CODIGO), TextoProc(c.lapl, LAPL::NOME), 0,
-                      TextoProc(c.lapl, LAPL::DELCSBCN) == QLatin1String("S")});
+    linhas.push_back({TextoCampo(c.lapl, LAPL::CODIGO), TextoCampo(c.lapl, LAPL::NOME), 0,
+                      TextoCampo(c.lapl, LAPL::DELCSBCN) == QLatin1String("S")});
     linhas.back().m = MovimentoContaPeriodo(c, conta, primeiro);
   }
   c.lapl.CancelRange();
@@ -254,9 +253,9 @@ void AjustesManuais(TContextoLalur& c, const char* ini, const char* fim, qint64&
   std::vector<TAjuste> v;
   for (c.lala.First(); !c.lala.Eof(); c.lala.Next()) {
     if (c.lala.IsDeleted()) continue;
-    const QString conta = TextoProc(c.lala, LALA::CTALALUR);
+    const QString conta = TextoCampo(c.lala, LALA::CTALALUR);
     if (conta < QLatin1String(ini) || conta > QLatin1String(fim)) continue;
-    v.push_back({conta, TextoProc(c.lala, LALA::HISTORICO), DataProc(c.lala, LALA::DATA),
+    v.push_back({conta, TextoCampo(c.lala, LALA::HISTORICO), DataProc(c.lala, LALA::DATA),
                  Centavos(c.lala.FieldByName(LALA::VALOR)->AsFloat())});
   }
   c.lala.CancelRange();
@@ -283,7 +282,7 @@ void ParteBDoLivro(TContextoLalur& c, bool apenasPeriodo) {
   std::vector<QString> contas;
   c.lali.SetIndexName(LALI::TagA);
   for (c.lali.First(); !c.lali.Eof(); c.lali.Next())
-    if (!c.lali.IsDeleted()) contas.push_back(TextoProc(c.lali, LALI::CODIGO));
+    if (!c.lali.IsDeleted()) contas.push_back(TextoCampo(c.lali, LALI::CODIGO));
   for (const QString& conta : contas) {
     if (!apenasPeriodo) {
       CopiaLancamentosParteB(c, conta, QDate(1, 1, 1));
@@ -335,7 +334,7 @@ bool ExecutaProcessamentoLalur(TCorridaLalur& r, QProgressBar* barra, const std:
     c.lapl.SetIndexName(LAPL::TagA);
     QString nomeResultado;
     if (c.lapl.LocalizaChave({QString::fromLatin1(linhaResultado)}))
-      nomeResultado = TextoProc(c.lapl, LAPL::NOME);
+      nomeResultado = TextoCampo(c.lapl, LAPL::NOME);
     else
       nomeResultado = resultado >= 0 ? QStringLiteral("LUCRO DO PERIODO") : QStringLiteral("PREJUIZO DO PERIODO");
     MostraProgressoProc(barra, 20);
@@ -384,7 +383,7 @@ bool ExecutaProcessamentoLalur(TCorridaLalur& r, QProgressBar* barra, const std:
       GaranteLinhaPlano(c, LinhaLalur::TotalCompensacao, NomeTotalCompensacao);
       const double v = Reais(t);
       c.LinhaA(QString::fromLatin1(LinhaLalur::TotalCompensacao), QString(), c.D,
-               TextoProc(c.lapl, LAPL::NOME), &v);
+               TextoCampo(c.lapl, LAPL::NOME), &v);
     }
     c.Mensagem_("Erro ao criar o registro do lucro/prejuízo real!");
     if (t > 0)
@@ -394,11 +393,13 @@ bool ExecutaProcessamentoLalur(TCorridaLalur& r, QProgressBar* barra, const std:
     else
       GaranteLinhaPlano(c, LinhaLalur::PrejuizoResultado, NomePrejuizoResultado);
     const double base = Reais(c.Base);
-    c.LinhaA(TextoProc(c.lapl, LAPL::CODIGO), QString(), c.D, TextoProc(c.lapl, LAPL::NOME), &base);
+    c.LinhaA(TextoCampo(c.lapl, LAPL::CODIGO), QString(), c.D, TextoCampo(c.lapl, LAPL::NOME),
+             &base);
     if (t > 0) {
       GaranteLinhaPlano(c, LinhaLalur::LucroResultado, NomeLucroResultado);
       const double real = Reais(c.Base - t);
-      c.LinhaA(TextoProc(c.lapl, LAPL::CODIGO), QString(), c.D, TextoProc(c.lapl, LAPL::NOME), &real);
+      c.LinhaA(TextoCampo(c.lapl, LAPL::CODIGO), QString(), c.D, TextoCampo(c.lapl, LAPL::NOME),
+               &real);
     }
     MostraProgressoProc(barra, 80);
 
@@ -428,8 +429,8 @@ bool ExecutaProcessamentoLalur(TCorridaLalur& r, QProgressBar* barra, const std:
 bool TContextoLalur::ForaDaCs(const QString& linha) {
   const QString tag = lapl.IndexName();
   if (tag != QLatin1String(LAPL::TagA)) lapl.SetIndexName(LAPL::TagA);
-  const bool fora = lapl.LocalizaChave({linha}) &&
-                    TextoProc(lapl, LAPL::DELCSBCN) == QLatin1String("S");
+  const bool fora =
+      lapl.LocalizaChave({linha}) && TextoCampo(lapl, LAPL::DELCSBCN) == QLatin1String("S");
   if (tag != QLatin1String(LAPL::TagA)) lapl.SetIndexName(tag);
   return fora;
 }

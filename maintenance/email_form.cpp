@@ -1,5 +1,6 @@
 #include "maintenance/email_form.h"
 
+#include "core/campos.h"
 #include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
@@ -46,10 +47,6 @@ namespace {
 const QString kEmailAtencao = QStringLiteral("Atenção !");
 const QString kEmailFiltroRtf = QStringLiteral("Arquivos de e-mail (*.rtf)");
 
-QString EmailCampo(TDataSet& d, const char* nome) {
-  return d.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
-
 // "Arquivos de e-mail (*.rtf)": a file dialog of the composer, answered by tests.
 QString EmailEscolheArquivo(QWidget* dono, bool salvar, const QString& nome, const QString& filtro,
                             bool* somenteLeitura = nullptr) {
@@ -83,12 +80,12 @@ QString TfrmEmail::ArquivoCAParaTestes;
 TContaEmail LeContaEmail(TDataSet& geem) {
   TContaEmail c;
   if (!geem.Active() || geem.IsEmpty()) return c;
-  c.email = EmailCampo(geem, "EMAIL");
-  c.smtp = EmailCampo(geem, "SMTP");
-  c.nome = EmailCampo(geem, "NOME");
-  c.usuario = EmailCampo(geem, "USUARIO");
-  c.autentica = EmailCampo(geem, "AUTENTICA") == QLatin1String("S");
-  const std::optional<QString> senha = DecifraSenhaEmail(EmailCampo(geem, "SENHA"));
+  c.email = TextoCampo(geem, "EMAIL");
+  c.smtp = TextoCampo(geem, "SMTP");
+  c.nome = TextoCampo(geem, "NOME");
+  c.usuario = TextoCampo(geem, "USUARIO");
+  c.autentica = TextoCampo(geem, "AUTENTICA") == QLatin1String("S");
+  const std::optional<QString> senha = DecifraSenhaEmail(TextoCampo(geem, "SENHA"));
   c.senha = senha.value_or(QString());
   c.senhaIlegivel = !senha.has_value();
   return c;
@@ -163,7 +160,7 @@ void TfrmEmailCfg::showEvent(QShowEvent* event) {
 
 void TfrmEmailCfg::FormShow() {
   TDataSet* d = dsConta_ ? dsConta_->DataSet() : nullptr;
-  if (d && d->Active()) ckbAutentica->setChecked(EmailCampo(*d, "AUTENTICA") == QLatin1String("S"));
+  if (d && d->Active()) ckbAutentica->setChecked(TextoCampo(*d, "AUTENTICA") == QLatin1String("S"));
 }
 
 void TfrmEmailCfg::bbtnOkRelClick() {
@@ -543,7 +540,7 @@ void TfrmEmail::mnuContaClick() {
     tabGEEM->Append();
   else
     tabGEEM->Edit();
-  const std::optional<QString> senha = DecifraSenhaEmail(EmailCampo(*tabGEEM, "SENHA"));
+  const std::optional<QString> senha = DecifraSenhaEmail(TextoCampo(*tabGEEM, "SENHA"));
   cfg.edtSenha->setText(senha.value_or(QString()));
   if (!senha) cfg.edtSenha->setPlaceholderText(QStringLiteral("digite a senha novamente"));
   ExecDialog(cfg);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/campos.h"
 #include "core/estruturas.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
@@ -60,10 +61,6 @@ void MostraComMascara(TKitDBComboEdit* e, const QString& mascara) {
   e->setModified(false);
 }
 
-QString PessoasCampo(TDataSet& d, const char* nome) {
-  return d.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
-
 }  // namespace
 
 QString VerificaPessoa(TDataSet& gesr, QString* campo) {
@@ -71,11 +68,11 @@ QString VerificaPessoa(TDataSet& gesr, QString* campo) {
     if (campo) *campo = QString::fromLatin1(c);
     return QString::fromUtf8(m);
   };
-  if (PessoasCampo(gesr, "NOME").isEmpty()) return falha("NOME", "Campo Nome não foi preenchido.");
-  const QString tipo = PessoasCampo(gesr, "TIPO_DOC");
+  if (TextoCampo(gesr, "NOME").isEmpty()) return falha("NOME", "Campo Nome não foi preenchido.");
+  const QString tipo = TextoCampo(gesr, "TIPO_DOC");
   if (tipo != QLatin1String("0") && tipo != QLatin1String("1"))
     return falha("TIPO_DOC", "Campo Tipo de documento não foi preenchido.");
-  if (TiraMascara(PessoasCampo(gesr, "NUM_DOC")).isEmpty())
+  if (TiraMascara(TextoCampo(gesr, "NUM_DOC")).isEmpty())
     return falha("NUM_DOC", "Campo Número do documento não foi preenchido.");
   return QString();
 }
@@ -260,9 +257,9 @@ void TfrmSocContRespCad::DefineMascaraDocumento(const QString& mascara) {
 void TfrmSocContRespCad::CarregaPapeis() {
   TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
   if (!d || !d->Active()) return;
-  chkSocio->setChecked(PessoasCampo(*d, "SOCIO") == QLatin1String("1"));
-  chkContador->setChecked(PessoasCampo(*d, "CONTADOR") == QLatin1String("1"));
-  chkResp->setChecked(PessoasCampo(*d, "RESP") == QLatin1String("1"));
+  chkSocio->setChecked(TextoCampo(*d, "SOCIO") == QLatin1String("1"));
+  chkContador->setChecked(TextoCampo(*d, "CONTADOR") == QLatin1String("1"));
+  chkResp->setChecked(TextoCampo(*d, "RESP") == QLatin1String("1"));
   // The role a calling dialog asked for cannot be removed from there.
   chkContador->setEnabled(Papel != papelContador);
   chkSocio->setEnabled(Papel != papelSocio);
@@ -361,7 +358,7 @@ bool TfrmSocContRespCad::VerificaRegistro() {
   d->FieldByName(QStringLiteral("RESP"))->SetAsString(flag(chkResp));
   // Only an accountant keeps a CRC.
   if (!chkContador->isChecked()) d->FieldByName(QStringLiteral("CRC"))->SetAsString(QString());
-  if (PessoasCampo(*d, "NUMERO").isEmpty())
+  if (TextoCampo(*d, "NUMERO").isEmpty())
     d->FieldByName(QStringLiteral("NUMERO"))->SetAsString("00000");
   // The next record of an insert series starts with empty boxes and no city.
   QTimer::singleShot(0, this, [this] {

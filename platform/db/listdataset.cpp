@@ -5,11 +5,13 @@
 #include "platform/db/rowcursor.h"
 
 // What a record buffer of this dataset holds.
-struct TListDataSet::Buffer {
-  qint64 id = 0;  // 0 for a new record
-  TBookmarkFlag flag = bfCurrent;
+struct TListDataSet::Buffer : TRowIdBuffer {
   QVector<QVariant> values;
 };
+
+TListDataSet::Buffer* TListDataSet::AsBuffer(TRecordBuffer buffer) {
+  return static_cast<Buffer*>(AsRowIdBuffer(buffer));
+}
 
 TListDataSet::TListDataSet() {
   BookmarkSize = sizeof(qint64);
@@ -48,16 +50,16 @@ void TListDataSet::InternalInitFieldDefs() {
 }
 
 TRecordBuffer TListDataSet::AllocRecordBuffer() {
-  return reinterpret_cast<TRecordBuffer>(new Buffer);
+  return ToRecordBuffer(new Buffer);
 }
 
 void TListDataSet::FreeRecordBuffer(TRecordBuffer& buffer) {
-  delete reinterpret_cast<Buffer*>(buffer);
+  delete AsBuffer(buffer);
   buffer = nullptr;
 }
 
 void TListDataSet::InternalInitRecord(TRecordBuffer buffer) {
-  auto* b = reinterpret_cast<Buffer*>(buffer);
+  auto* b = AsBuffer(buffer);
   b->id = 0;
   b->flag = bfInserted;
   b->values = QVector<QVariant>(FieldDefs().Count());
@@ -65,7 +67,7 @@ void TListDataSet::InternalInitRecord(TRecordBuffer buffer) {
 
 TGetResult TListDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
   if (const TGetResult r = StepRowCursor(cursor_, RowCount(), mode); r != grOK) return r;
-  auto* b = reinterpret_cast<Buffer*>(buffer);
+  auto* b = AsBuffer(buffer);
   const Row& row = rows_[static_cast<size_t>(cursor_)];
   b->id = row.id;
   b->flag = bfCurrent;
@@ -73,40 +75,8 @@ TGetResult TListDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
   return grOK;
 }
 
-TBookmark TListDataSet::GetBookmarkData(TRecordBuffer buffer) {
-  return RowIdBookmark(reinterpret_cast<Buffer*>(buffer)->id);
-}
-
-void TListDataSet::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
-  reinterpret_cast<Buffer*>(buffer)->id = BookmarkRowId(data);
-}
-
-TBookmarkFlag TListDataSet::GetBookmarkFlag(TRecordBuffer buffer) {
-  return reinterpret_cast<Buffer*>(buffer)->flag;
-}
-
-void TListDataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
-  reinterpret_cast<Buffer*>(buffer)->flag = flag;
-}
-
-int TListDataSet::IndexOfId(qint64 id) const {
-  // Walks and peeks ask for the row at or beside the cursor: look there first, so that a
-  // sequential scan stays linear.
-  for (int i = cursor_ - 1; i <= cursor_ + 1; ++i)
-    if (i >= 0 && i < RowCount() && rows_[static_cast<size_t>(i)].id == id) return i;
-  for (size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].id == id) return static_cast<int>(i);
-  return -1;
-}
-
-void TListDataSet::InternalGotoBookmark(const TBookmark& bookmark) {
-  const int index = IndexOfId(BookmarkRowId(bookmark));
-  if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
-  cursor_ = index;
-}
-
 void TListDataSet::InternalPost() {
-  auto* b = reinterpret_cast<Buffer*>(ActiveBuffer());
+  auto* b = AsBuffer(ActiveBuffer());
   if (State() == dsInsert) {
     InternalAddRecord(ActiveBuffer(), b->flag == bfEOF);
     return;
@@ -118,7 +88,7 @@ void TListDataSet::InternalPost() {
 }
 
 void TListDataSet::InternalAddRecord(TRecordBuffer buffer, bool append) {
-  auto* b = reinterpret_cast<Buffer*>(buffer);
+  auto* b = AsBuffer(buffer);
   Row row;
   row.id = ++lastId_;
   row.values = b->values;
@@ -133,17 +103,6 @@ void TListDataSet::InternalDelete() {
   if (cursor_ < 0 || cursor_ >= RowCount())
     DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
   rows_.erase(rows_.begin() + cursor_);
-}
-
-int TListDataSet::GetRecordCount() {
-  return FilterActive() ? CountByScan() : RowCount();
-}
-
-int TListDataSet::GetRecNo() {
-  if (State() == dsInsert || !HasActiveRecord()) return -1;
-  if (FilterActive()) return RecNoByScan();
-  const int index = IndexOfId(reinterpret_cast<Buffer*>(ActiveBuffer())->id);
-  return index < 0 ? -1 : index + 1;
 }
 
 bool TListDataSet::BookmarkValid(const TBookmark& bookmark) {
@@ -161,14 +120,14 @@ int TListDataSet::ValueIndex(const TField& field) const {
 }
 
 QVariant TListDataSet::GetFieldData(const TField& field) {
-  auto* b = reinterpret_cast<Buffer*>(GetActiveRecordBuffer());
+  auto* b = AsBuffer(GetActiveRecordBuffer());
   const int i = ValueIndex(field);
   if (!b || i < 0 || i >= b->values.size()) return QVariant();
   return b->values[i];
 }
 
 void TListDataSet::SetFieldData(TField& field, const QVariant& value) {
-  auto* b = reinterpret_cast<Buffer*>(GetActiveRecordBuffer());
+  auto* b = AsBuffer(GetActiveRecordBuffer());
   const int i = ValueIndex(field);
   if (!b || i < 0) return;
   if (i >= b->values.size()) b->values.resize(FieldDefs().Count());

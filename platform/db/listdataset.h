@@ -5,18 +5,18 @@
 // scratch lists and read-only result sets (SetReadOnly after loading).
 #pragma once
 
-#include "platform/db/dataset.h"
+#include "platform/db/rowcursor.h"
 
 #include <QVector>
 #include <vector>
 
-class TListDataSet : public TDataSet {
+class TListDataSet : public TRowIdDataSet {
  public:
   TListDataSet();
   ~TListDataSet() override;
 
   void ClearRows();  // the dataset must be closed
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const override { return static_cast<int>(rows_.size()); }
   bool BookmarkValid(const TBookmark& bookmark) override;
   int CompareBookmarks(const TBookmark& a, const TBookmark& b) override;
 
@@ -29,20 +29,12 @@ class TListDataSet : public TDataSet {
   void FreeRecordBuffer(TRecordBuffer& buffer) override;
   void InternalInitRecord(TRecordBuffer buffer) override;
   TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
-  void InternalFirst() override { cursor_ = -1; }
-  void InternalLast() override { cursor_ = RowCount(); }
-  TBookmark GetBookmarkData(TRecordBuffer buffer) override;
-  void SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) override;
-  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
-  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
-  void InternalGotoBookmark(const TBookmark& bookmark) override;
   void InternalPost() override;
   void InternalAddRecord(TRecordBuffer buffer, bool append) override;
   void InternalDelete() override;
-  int GetRecordCount() override;
-  int GetRecNo() override;
   QVariant GetFieldData(const TField& field) override;
   void SetFieldData(TField& field, const QVariant& value) override;
+  qint64 RowIdAt(int index) const override { return rows_[static_cast<size_t>(index)].id; }
 
  private:
   struct Row {
@@ -50,12 +42,11 @@ class TListDataSet : public TDataSet {
     QVector<QVariant> values;
   };
   struct Buffer;
+  static Buffer* AsBuffer(TRecordBuffer buffer);
 
-  int IndexOfId(qint64 id) const;
   int ValueIndex(const TField& field) const;
 
   std::vector<Row> rows_;
-  int cursor_ = -1;  // -1: before the first row; RowCount(): after the last
   qint64 lastId_ = 0;
   bool open_ = false;
 };

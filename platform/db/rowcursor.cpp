@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/db/dberrors.h"
+
 TGetResult StepRowCursor(int& cursor, int count, TGetMode mode) {
   switch (mode) {
     case gmNext:
@@ -34,4 +36,48 @@ qint64 BookmarkRowId(const TBookmark& bookmark) {
   qint64 id = 0;
   if (bookmark.size() == sizeof id) std::memcpy(&id, bookmark.constData(), sizeof id);
   return id;
+}
+
+int TRowIdDataSet::IndexOfId(qint64 id) const {
+  // Walks and peeks ask for the row at or beside the cursor: look there first, so that a
+  // sequential scan stays linear.
+  const int count = RowCount();
+  for (int i = cursor_ - 1; i <= cursor_ + 1; ++i)
+    if (i >= 0 && i < count && RowIdAt(i) == id) return i;
+  for (int i = 0; i < count; ++i)
+    if (RowIdAt(i) == id) return i;
+  return -1;
+}
+
+TBookmark TRowIdDataSet::GetBookmarkData(TRecordBuffer buffer) {
+  return RowIdBookmark(AsRowIdBuffer(buffer)->id);
+}
+
+void TRowIdDataSet::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
+  AsRowIdBuffer(buffer)->id = BookmarkRowId(data);
+}
+
+TBookmarkFlag TRowIdDataSet::GetBookmarkFlag(TRecordBuffer buffer) {
+  return AsRowIdBuffer(buffer)->flag;
+}
+
+void TRowIdDataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
+  AsRowIdBuffer(buffer)->flag = flag;
+}
+
+void TRowIdDataSet::InternalGotoBookmark(const TBookmark& bookmark) {
+  const int index = IndexOfId(BookmarkRowId(bookmark));
+  if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
+  cursor_ = index;
+}
+
+int TRowIdDataSet::GetRecordCount() {
+  return FilterActive() ? CountByScan() : RowCount();
+}
+
+int TRowIdDataSet::GetRecNo() {
+  if (State() == dsInsert || !HasActiveRecord()) return -1;
+  if (FilterActive()) return RecNoByScan();
+  const int index = IndexOfId(AsRowIdBuffer(ActiveBuffer())->id);
+  return index < 0 ? -1 : index + 1;
 }

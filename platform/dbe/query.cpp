@@ -95,9 +95,7 @@ void TParam::SetAsBoolean(bool value) {
 
 // A record buffer: the row's identity (its bookmark) and where its values are: in the result
 // (read without a copy) or, once edited or new, in the buffer.
-struct TQuery::Buffer {
-  qint64 id = 0;  // 0 for a new row
-  TBookmarkFlag flag = bfCurrent;
+struct TQuery::Buffer : TRowIdBuffer {
   int row = -1;      // where the row was fetched from (checked against id)
   bool own = false;  // values holds the row
   std::vector<QVariant> values;
@@ -264,26 +262,21 @@ int TQuery::RowCount() const {
   return result_ ? int(result_->rows.size()) : 0;
 }
 
-int TQuery::IndexOfId(qint64 id) const {
-  // walks ask for the row at or beside the cursor: look there first
-  for (int k = cursor_ - 1; k <= cursor_ + 1; ++k)
-    if (k >= 0 && k < int(ids_.size()) && ids_[size_t(k)] == id) return k;
-  for (size_t k = 0; k < ids_.size(); ++k)
-    if (ids_[k] == id) return int(k);
-  return -1;
+TRecordBuffer TQuery::AllocRecordBuffer() {
+  return ToRecordBuffer(new Buffer);
 }
 
-TRecordBuffer TQuery::AllocRecordBuffer() {
-  return reinterpret_cast<TRecordBuffer>(new Buffer);
+TQuery::Buffer* TQuery::AsBuffer(TRecordBuffer buffer) {
+  return static_cast<Buffer*>(AsRowIdBuffer(buffer));
 }
 
 void TQuery::FreeRecordBuffer(TRecordBuffer& buffer) {
-  delete reinterpret_cast<Buffer*>(buffer);
+  delete AsBuffer(buffer);
   buffer = nullptr;
 }
 
 void TQuery::InternalInitRecord(TRecordBuffer buffer) {
-  auto* b = reinterpret_cast<Buffer*>(buffer);
+  auto* b = AsBuffer(buffer);
   b->id = 0;
   b->flag = bfInserted;
   b->row = -1;
@@ -299,7 +292,7 @@ const std::vector<QVariant>* TQuery::RowOf(Buffer* b) const {
 }
 
 void TQuery::InternalEdit() {
-  auto* b = reinterpret_cast<Buffer*>(ActiveBuffer());
+  auto* b = AsBuffer(ActiveBuffer());
   if (const auto* values = RowOf(b)) {
     b->values = *values;
     b->own = true;
@@ -308,38 +301,12 @@ void TQuery::InternalEdit() {
 
 TGetResult TQuery::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
   if (const TGetResult r = StepRowCursor(cursor_, RowCount(), mode); r != ::grOK) return r;
-  auto* b = reinterpret_cast<Buffer*>(buffer);
+  auto* b = AsBuffer(buffer);
   b->id = ids_[size_t(cursor_)];
   b->flag = bfCurrent;
   b->row = cursor_;
   b->own = false;
   return ::grOK;
-}
-
-void TQuery::InternalLast() {
-  cursor_ = RowCount();
-}
-
-TBookmark TQuery::GetBookmarkData(TRecordBuffer buffer) {
-  return RowIdBookmark(reinterpret_cast<Buffer*>(buffer)->id);
-}
-
-void TQuery::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
-  reinterpret_cast<Buffer*>(buffer)->id = BookmarkRowId(data);
-}
-
-TBookmarkFlag TQuery::GetBookmarkFlag(TRecordBuffer buffer) {
-  return reinterpret_cast<Buffer*>(buffer)->flag;
-}
-
-void TQuery::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
-  reinterpret_cast<Buffer*>(buffer)->flag = flag;
-}
-
-void TQuery::InternalGotoBookmark(const TBookmark& bookmark) {
-  const int index = IndexOfId(BookmarkRowId(bookmark));
-  if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
-  cursor_ = index;
 }
 
 // ---- writes of a live result: one statement each, through the table ----
@@ -352,7 +319,7 @@ int TQuery::RunWrite(const QString& sql, const std::vector<TSqlBinding>& values,
 }
 
 void TQuery::InternalPost() {
-  auto* b = reinterpret_cast<Buffer*>(ActiveBuffer());
+  auto* b = AsBuffer(ActiveBuffer());
   if (State() == dsInsert) {
     InternalAddRecord(ActiveBuffer(), b->flag == bfEOF);
     return;
@@ -382,13 +349,13 @@ void TQuery::InternalPost() {
 }
 
 void TQuery::InternalCancel() {
-  auto* b = reinterpret_cast<Buffer*>(ActiveBuffer());
+  auto* b = AsBuffer(ActiveBuffer());
   if (b && b->id != 0) b->own = false;  // back to the row as the result holds it
 }
 
 void TQuery::InternalAddRecord(TRecordBuffer buffer, bool append) {
   if (!GetCanModify()) DatabaseError(QString::fromLatin1(dbmsg::SDataSetReadOnly));
-  auto* b = reinterpret_cast<Buffer*>(buffer);
+  auto* b = AsBuffer(buffer);
   b->values.resize(result_->columns.size());
   QStringList names, marks;
   std::vector<TSqlBinding> values;
@@ -425,19 +392,8 @@ void TQuery::InternalDelete() {
   ids_.erase(ids_.begin() + cursor_);
 }
 
-int TQuery::GetRecordCount() {
-  return FilterActive() ? CountByScan() : RowCount();
-}
-
-int TQuery::GetRecNo() {
-  if (State() == dsInsert || !HasActiveRecord()) return -1;
-  if (FilterActive()) return RecNoByScan();
-  const int index = IndexOfId(reinterpret_cast<Buffer*>(ActiveBuffer())->id);
-  return index < 0 ? -1 : index + 1;
-}
-
 QVariant TQuery::GetFieldData(const TField& field) {
-  auto* b = reinterpret_cast<Buffer*>(GetActiveRecordBuffer());
+  auto* b = AsBuffer(GetActiveRecordBuffer());
   const int i = field.FieldNo() - 1;
   const std::vector<QVariant>* values = b ? RowOf(b) : nullptr;
   if (!values || i < 0 || i >= int(values->size())) return QVariant();
@@ -445,7 +401,7 @@ QVariant TQuery::GetFieldData(const TField& field) {
 }
 
 void TQuery::SetFieldData(TField& field, const QVariant& value) {
-  auto* b = reinterpret_cast<Buffer*>(GetActiveRecordBuffer());
+  auto* b = AsBuffer(GetActiveRecordBuffer());
   const int i = field.FieldNo() - 1;
   if (!b || i < 0) return;
   if (!b->own) {

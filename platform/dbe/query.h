@@ -14,7 +14,7 @@
 //     the message
 #pragma once
 
-#include "platform/db/dataset.h"
+#include "platform/db/rowcursor.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -63,7 +63,7 @@ class TParam {
   TFieldType dataType_ = ftUnknown;
 };
 
-class TQuery : public TDataSet {
+class TQuery : public TRowIdDataSet {
  public:
   TQuery();
   ~TQuery() override;
@@ -112,33 +112,25 @@ class TQuery : public TDataSet {
   void FreeRecordBuffer(TRecordBuffer& buffer) override;
   void InternalInitRecord(TRecordBuffer buffer) override;
   TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
-  void InternalFirst() override { cursor_ = -1; }
-  void InternalLast() override;
-  TBookmark GetBookmarkData(TRecordBuffer buffer) override;
-  void SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) override;
-  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
-  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
-  void InternalGotoBookmark(const TBookmark& bookmark) override;
   void InternalEdit() override;
   void InternalCancel() override;
   void InternalPost() override;
   void InternalAddRecord(TRecordBuffer buffer, bool append) override;
   void InternalDelete() override;
-  int GetRecordCount() override;
-  int GetRecNo() override;
   bool GetCanModify() const override;
   QVariant GetFieldData(const TField& field) override;
   void SetFieldData(TField& field, const QVariant& value) override;
+  int RowCount() const override;
+  qint64 RowIdAt(int index) const override { return ids_[size_t(index)]; }
 
  private:
   struct Buffer;
+  static Buffer* AsBuffer(TRecordBuffer buffer);
   void SyncText();
   void ReadParams();
   void CheckPrepared();
   void CheckText() const;
   std::vector<TSqlBinding> Bindings() const;
-  int RowCount() const;
-  int IndexOfId(qint64 id) const;
   const std::vector<QVariant>* RowOf(Buffer* b) const;
   int RunWrite(const QString& sql, const std::vector<TSqlBinding>& values, qint64* recNo);
 
@@ -152,7 +144,6 @@ class TQuery : public TDataSet {
   bool requestLive_ = false;
   bool prepared_ = false;
   bool cursorOpen_ = false;
-  int cursor_ = -1;
   int rowsAffected_ = -1;
 };
 

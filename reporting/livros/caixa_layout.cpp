@@ -310,7 +310,7 @@ TfrmLivroCaixa::TfrmLivroCaixa() : d_(std::make_unique<TDados>()) {
         p->mesComLinhas = true;
         TLinhaCaixa l;
         if (!fData->IsNull()) l.data = fData->AsDate();
-        l.valor = fValor->IsNull() ? 0 : Centavos(fValor->AsFloat());
+        l.valor = CentavosDoCampo(fValor);
         const QString dc = fDC->AsString().trimmed();
         l.entrada = dc == QLatin1String("1");
         l.saida = dc == QLatin1String("2");

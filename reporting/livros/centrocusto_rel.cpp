@@ -18,11 +18,6 @@ const char* const kMeses[12] = {"Janeiro", "Fevereiro", "Março",    "Abril",
                                 "Maio",    "Junho",     "Julho",    "Agosto",
                                 "Setembro", "Outubro",  "Novembro", "Dezembro"};
 
-qint64 Cents(const TDataSet& t, const char* nome) {
-  const TField* f = t.FieldByName(QString::fromLatin1(nome));
-  return f->IsNull() ? 0 : Centavos(f->AsFloat());
-}
-
 QString Conta(const TDadosCentroCusto& d, const QString& conta) {
   return d.Mascara.isEmpty() || conta.isEmpty() ? conta : ApplyEditMask(d.Mascara, conta);
 }
@@ -194,7 +189,7 @@ TDadosCentroCusto LeCentroCusto(const QString& empresa, const QString& ano, int 
   lanc.SetIndexName(porConta ? QStringLiteral("CGLCB") : QStringLiteral("CGLCC"));
   for (lanc.First(); !lanc.Eof(); lanc.Next())
     d.Linhas.push_back({Campo(lanc, "NUMLANC"), Campo(lanc, "CONTA"), Campo(lanc, "CENTCUSTO"),
-                        Cents(lanc, "VALDEB"), Cents(lanc, "VALCRE")});
+                        LeCentavos(lanc, "VALDEB"), LeCentavos(lanc, "VALCRE")});
   if (AbreArquivo(plano, QStringLiteral("CGPC"), empresa, ano, {}, false, false, true))
     for (const TLancamentoCC& l : d.Linhas)
       if (!d.NomesContas.count(l.CONTA) && plano.LocalizaChave({l.CONTA}))

@@ -6,6 +6,7 @@
 //   BandCGHL  (detail)        one record per line: blank, group description, history
 //   bndSumary (summary)       the final balance; ChildBand1..4 the signature blocks
 #include "reporting/livros/dlpa_layout.h"
+#include "core/campos.h"
 
 #include "reporting/livros/assinaturas_layout.h"
 
@@ -34,10 +35,6 @@ constexpr int kDlpaColValor = 1450;
 constexpr int kDlpaReguaNatural = 129;   // dashes on paper and in plain text
 constexpr int kDlpaReguaExportada = 114;
 constexpr int kDlpaReguaTela = 718;      // screen pixels
-
-QString DlpaCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 QString DlpaValor(qint64 centavos) {
   QString s = FormatFloat(QStringLiteral("#,##0.00;(#,##0.00)"), Reais(centavos));
@@ -228,19 +225,19 @@ TApuracaoDLPA ApuraDLPA(const TDadosDLPA& dados) {
 
   std::map<QString, QString> grupos;  // CGDL code -> description, code order
   for (cgdl.First(); !cgdl.Eof(); cgdl.Next())
-    grupos[DlpaCampo(cgdl, "CODIGO")] = DlpaCampo(cgdl, "DESCRICAO");
+    grupos[TextoCampo(cgdl, "CODIGO")] = TextoCampo(cgdl, "DESCRICAO");
   // CGHL code -> (group, description) of the histories that can print.
   std::map<QString, std::pair<QString, QString>> historicos;
   for (cghl.First(); !cghl.Eof(); cghl.Next()) {
-    const QString grupo = DlpaCampo(cghl, "CODGRUPO");
+    const QString grupo = TextoCampo(cghl, "CODGRUPO");
     if (grupos.count(grupo))
-      historicos[DlpaCampo(cghl, "CODIGO")] = {grupo, DlpaCampo(cghl, "DESCRICAO")};
+      historicos[TextoCampo(cghl, "CODIGO")] = {grupo, TextoCampo(cghl, "DESCRICAO")};
   }
   std::map<QString, QString> dlpaDoPadrao;  // CGHP code -> CGHL code
   for (cghp.First(); !cghp.Eof(); cghp.Next())
-    dlpaDoPadrao[DlpaCampo(cghp, "CODIGO")] = DlpaCampo(cghp, "HISTDLPA");
+    dlpaDoPadrao[TextoCampo(cghp, "CODIGO")] = TextoCampo(cghp, "HISTDLPA");
   std::set<QString> contas;
-  for (cgdx.First(); !cgdx.Eof(); cgdx.Next()) contas.insert(DlpaCampo(cgdx, "CONTA"));
+  for (cgdx.First(); !cgdx.Eof(); cgdx.Next()) contas.insert(TextoCampo(cgdx, "CONTA"));
 
   std::map<QString, qint64> porHistorico;
   const QString pasta = QDir(DiretorioDados).filePath(dados.empresa + QLatin1Char('/') + dados.ano);
@@ -252,14 +249,14 @@ TApuracaoDLPA ApuraDLPA(const TDadosDLPA& dados) {
     if (!AbreLancamentosMes(la, dados.empresa, dados.ano, mes))
       throw std::runtime_error("CGLA" + TextoMes(mes).toStdString());
     for (la.First(); !la.Eof(); la.Next()) {
-      const bool anual = DlpaCampo(la, "DOC") == QLatin1String("99999");
+      const bool anual = TextoCampo(la, "DOC") == QLatin1String("99999");
       if (anual != dados.consolidado) continue;
       const qint64 valor = Centavos(la.FieldByName(QStringLiteral("VALOR"))->AsFloat());
       qint64 efeito = 0;
-      if (contas.count(DlpaCampo(la, "CRED"))) efeito += valor;
-      if (contas.count(DlpaCampo(la, "DEB"))) efeito -= valor;
+      if (contas.count(TextoCampo(la, "CRED"))) efeito += valor;
+      if (contas.count(TextoCampo(la, "DEB"))) efeito -= valor;
       if (efeito == 0) continue;
-      const auto p = dlpaDoPadrao.find(DlpaCampo(la, "CODHIST"));
+      const auto p = dlpaDoPadrao.find(TextoCampo(la, "CODHIST"));
       if (p != dlpaDoPadrao.end() && historicos.count(p->second))
         porHistorico[p->second] += efeito;
       else

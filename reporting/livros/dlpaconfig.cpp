@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "core/campos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"
@@ -27,10 +28,6 @@
 namespace ui = platform::ui;
 
 namespace {
-
-QString DlpaCfgCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
-}
 
 void DlpaCfgAbre(TZrTable& t, const QString& arquivo, const QString& empresa = {}) {
   if (!AbreArquivo(t, arquivo, empresa, {}, {}, false, false, true))
@@ -112,13 +109,12 @@ QStringList HistoricosSemGrupoDLPA() {
   DlpaCfgAbre(cgdl, QStringLiteral("CGDL"));
   DlpaCfgAbre(cghl, QStringLiteral("CGHL"));
   std::set<QString> grupos;
-  for (cgdl.First(); !cgdl.Eof(); cgdl.Next()) grupos.insert(DlpaCfgCampo(cgdl, "CODIGO"));
+  for (cgdl.First(); !cgdl.Eof(); cgdl.Next()) grupos.insert(TextoCampo(cgdl, "CODIGO"));
   QStringList orfaos;
   for (cghl.First(); !cghl.Eof(); cghl.Next())
-    if (!grupos.count(DlpaCfgCampo(cghl, "CODGRUPO")))
-      orfaos << DlpaCfgCampo(cghl, "CODIGO") + QStringLiteral(" - ") +
-                    DlpaCfgCampo(cghl, "DESCRICAO") + QStringLiteral(" (GRUPO ") +
-                    DlpaCfgCampo(cghl, "CODGRUPO") + QStringLiteral(")");
+    if (!grupos.count(TextoCampo(cghl, "CODGRUPO")))
+      orfaos << TextoCampo(cghl, "CODIGO") + QStringLiteral(" - ") + TextoCampo(cghl, "DESCRICAO") +
+                    QStringLiteral(" (GRUPO ") + TextoCampo(cghl, "CODGRUPO") + QStringLiteral(")");
   return orfaos;
 }
 
@@ -130,20 +126,20 @@ std::unique_ptr<TReport> CriaListagemGruposDLPA(const QString& inicial, const QS
   if (comHistoricos) DlpaCfgAbre(cghp, QStringLiteral("CGHP"), empresaHist);
   std::multimap<QString, std::pair<QString, QString>> historicos;  // group -> (code, desc)
   for (cghl.First(); !cghl.Eof(); cghl.Next())
-    historicos.insert({DlpaCfgCampo(cghl, "CODGRUPO"),
-                       {DlpaCfgCampo(cghl, "CODIGO"), DlpaCfgCampo(cghl, "DESCRICAO")}});
+    historicos.insert({TextoCampo(cghl, "CODGRUPO"),
+                       {TextoCampo(cghl, "CODIGO"), TextoCampo(cghl, "DESCRICAO")}});
   std::multimap<QString, QString> padroes;  // DLPA history -> line
   if (comHistoricos)
     for (cghp.First(); !cghp.Eof(); cghp.Next())
-      padroes.insert({DlpaCfgCampo(cghp, "HISTDLPA"),
-                      QStringLiteral("            ") + Coluna(DlpaCfgCampo(cghp, "CODIGO"), 7) +
-                          Coluna(DlpaCfgCampo(cghp, "NOME"), 52) +
-                          TipoComplemento(DlpaCfgCampo(cghp, "TPCOMPL"))});
+      padroes.insert({TextoCampo(cghp, "HISTDLPA"),
+                      QStringLiteral("            ") + Coluna(TextoCampo(cghp, "CODIGO"), 7) +
+                          Coluna(TextoCampo(cghp, "NOME"), 52) +
+                          TipoComplemento(TextoCampo(cghp, "TPCOMPL"))});
   QStringList linhas;
   for (cgdl.First(); !cgdl.Eof(); cgdl.Next()) {
-    const QString codigo = DlpaCfgCampo(cgdl, "CODIGO");
+    const QString codigo = TextoCampo(cgdl, "CODIGO");
     if ((!inicial.isEmpty() && codigo < inicial) || (!final.isEmpty() && codigo > final)) continue;
-    linhas << Coluna(codigo, 8) + DlpaCfgCampo(cgdl, "DESCRICAO");
+    linhas << Coluna(codigo, 8) + TextoCampo(cgdl, "DESCRICAO");
     if (!comHistoricos) continue;
     std::vector<std::pair<QString, QString>> doGrupo;
     for (auto [i, f] = historicos.equal_range(codigo); i != f; ++i) doGrupo.push_back(i->second);
@@ -228,20 +224,20 @@ void TfrmDLPAHistCad::dbedtGrupoExit() {
 bool TfrmDLPAHistCad::VerificaRegistro() {
   TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
   if (!d) return false;
-  if (ZerosEsquerda(DlpaCfgCampo(*d, "CODIGO"), 3) == QLatin1String("000")) {
+  if (ZerosEsquerda(TextoCampo(*d, "CODIGO"), 3) == QLatin1String("000")) {
     ui::MessageBox(QStringLiteral("Codigo informado inválido !"), QStringLiteral("Atenção !"),
                    ui::MB_OK | ui::MB_ICONWARNING);
     dbedtCodigo->setFocus();
     return false;
   }
-  if (DlpaCfgCampo(*d, "DESCRICAO").isEmpty()) {
+  if (TextoCampo(*d, "DESCRICAO").isEmpty()) {
     ui::MessageBox(QStringLiteral("Descrição não foi preenchida !"), QStringLiteral("Atenção !"),
                    ui::MB_OK | ui::MB_ICONWARNING);
     dbedtNome->setFocus();
     return false;
   }
   // A history under a group that does not exist never prints on the DLPA: say so.
-  const QString grupo = ZerosEsquerda(DlpaCfgCampo(*d, "CODGRUPO"), 3);
+  const QString grupo = ZerosEsquerda(TextoCampo(*d, "CODGRUPO"), 3);
   TZrTable cgdl;
   DlpaCfgAbre(cgdl, QStringLiteral("CGDL"));
   if (!cgdl.LocalizaChave({grupo}) &&
@@ -313,9 +309,9 @@ void TfrmDLPAConfigCon::rdEmpClick() {
   TZrTable gece;
   if (AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true))
     for (gece.First(); !gece.Eof(); gece.Next())
-      if (DlpaCfgCampo(gece, "TIPO_HIST") == QLatin1String("1"))
-        cmbEmpresa->addItem(DlpaCfgCampo(gece, "CODIGO") + QStringLiteral(" - ") +
-                            DlpaCfgCampo(gece, "NOME"));
+      if (TextoCampo(gece, "TIPO_HIST") == QLatin1String("1"))
+        cmbEmpresa->addItem(TextoCampo(gece, "CODIGO") + QStringLiteral(" - ") +
+                            TextoCampo(gece, "NOME"));
   cmbEmpresa->setCurrentIndex(-1);
   cmbEmpresa->setEnabled(true);
   if (cmbEmpresa->count() == 0)
@@ -361,10 +357,10 @@ std::unique_ptr<TReport> TfrmDLPAHistCon::CriaRelatorio(const TIntervaloRelatori
   const QString ini = TiraMascara(i.inicial), fim = TiraMascara(i.final);
   QStringList linhas;
   for (tab->First(); !tab->Eof(); tab->Next()) {
-    const QString codigo = DlpaCfgCampo(*tab, "CODIGO");
+    const QString codigo = TextoCampo(*tab, "CODIGO");
     if ((!ini.isEmpty() && codigo < ini) || (!fim.isEmpty() && codigo > fim)) continue;
-    linhas << Coluna(codigo, 8) + Coluna(DlpaCfgCampo(*tab, "DESCRICAO"), 52) +
-                  DlpaCfgCampo(*tab, "CODGRUPO");
+    linhas << Coluna(codigo, 8) + Coluna(TextoCampo(*tab, "DESCRICAO"), 52) +
+                  TextoCampo(*tab, "CODGRUPO");
   }
   const QStringList orfaos = HistoricosSemGrupoDLPA();
   if (!orfaos.isEmpty()) {

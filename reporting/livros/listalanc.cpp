@@ -12,6 +12,7 @@
 #include <set>
 
 #include "core/arquivoslivros.h"
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/dmmain.h"
 #include "core/documentos.h"
@@ -30,15 +31,6 @@
 using namespace platform::ui;
 
 namespace {
-
-QString ListaLancTexto(const TDataSet& d, const char* campo) {
-  return d.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
-
-qint64 ListaLancCentavos(const TDataSet& d, const char* campo) {
-  const TField* f = d.FieldByName(QString::fromLatin1(campo));
-  return f->IsNull() ? 0 : Centavos(f->AsFloat());
-}
 
 // The sort field goes into the ORDER BY: only a field of the entry file may.
 bool CampoDeLancamento(const QString& campo) {
@@ -60,8 +52,7 @@ std::map<QString, QString> LeHistoricosDLPA() {
   std::map<QString, QString> m;
   TZrTable t;
   if (!AbreArquivo(t, QStringLiteral("CGHL"), {}, {}, {}, false, false, true)) return m;
-  for (t.First(); !t.Eof(); t.Next())
-    m[ListaLancTexto(t, "CODIGO")] = ListaLancTexto(t, "DESCRICAO");
+  for (t.First(); !t.Eof(); t.Next()) m[TextoCampo(t, "CODIGO")] = TextoCampo(t, "DESCRICAO");
   return m;
 }
 
@@ -87,8 +78,7 @@ TOrigemListagemLanc OrigemDoMes(TMesLancamentos& mes, const QString& indiceLanc,
   if (AbreArquivo(h, QStringLiteral("CGHP"), EmpresaDosHistoricos(o.Mes.Empresa), {}, {}, false,
                   false, true))
     for (h.First(); !h.Eof(); h.Next())
-      o.Historicos[ListaLancTexto(h, "CODIGO")] = {ListaLancTexto(h, "NOME"),
-                                                   ListaLancTexto(h, "HISTDLPA")};
+      o.Historicos[TextoCampo(h, "CODIGO")] = {TextoCampo(h, "NOME"), TextoCampo(h, "HISTDLPA")};
   return o;
 }
 
@@ -150,17 +140,17 @@ TDadosListagemLanc LeListagemLancamentos(const TOrigemListagemLanc& o,
   std::map<QString, size_t> posicao;
   for (q.First(); !q.Eof(); q.Next()) {
     TLancListagem l;
-    l.LANC = ListaLancTexto(q, CGLA::LANC);
-    l.DEB = ListaLancTexto(q, CGLA::DEB);
-    l.DEB_ACE = ListaLancTexto(q, CGLA::DEB_ACE);
-    l.DEB_AUX = ListaLancTexto(q, CGLA::DEB_AUX);
-    l.CRED = ListaLancTexto(q, CGLA::CRED);
-    l.CRE_ACE = ListaLancTexto(q, CGLA::CRE_ACE);
-    l.CRE_AUX = ListaLancTexto(q, CGLA::CRE_AUX);
-    l.CODHIST = ListaLancTexto(q, CGLA::CODHIST);
-    l.HIST = ListaLancTexto(q, CGLA::HIST);
+    l.LANC = TextoCampo(q, CGLA::LANC);
+    l.DEB = TextoCampo(q, CGLA::DEB);
+    l.DEB_ACE = TextoCampo(q, CGLA::DEB_ACE);
+    l.DEB_AUX = TextoCampo(q, CGLA::DEB_AUX);
+    l.CRED = TextoCampo(q, CGLA::CRED);
+    l.CRE_ACE = TextoCampo(q, CGLA::CRE_ACE);
+    l.CRE_AUX = TextoCampo(q, CGLA::CRE_AUX);
+    l.CODHIST = TextoCampo(q, CGLA::CODHIST);
+    l.HIST = TextoCampo(q, CGLA::HIST);
     l.DATA = q.FieldByName(QString::fromLatin1(CGLA::DATA))->AsDate();
-    l.VALOR = ListaLancCentavos(q, CGLA::VALOR);
+    l.VALOR = LeCentavos(q, CGLA::VALOR);
     if (opcoes.SomenteDLPA) {
       // Only the entries whose standard history names a DLPA history that exists.
       const auto h = o.Historicos.find(l.CODHIST);
@@ -170,7 +160,7 @@ TDadosListagemLanc LeListagemLancamentos(const TOrigemListagemLanc& o,
       l.CodigoDLPA = hl->first;
       l.DescricaoDLPA = hl->second;
     }
-    const QString doc = ListaLancTexto(q, CGLA::DOC);
+    const QString doc = TextoCampo(q, CGLA::DOC);
     auto [it, novo] = posicao.emplace(doc, d.Documentos.size());
     if (novo) d.Documentos.push_back({doc, 0, 0, 0, 0, QString(), {}});
     TDocListagem& documento = d.Documentos[it->second];
@@ -193,11 +183,11 @@ TDadosListagemLanc LeListagemLancamentos(const TOrigemListagemLanc& o,
     t.ParamByName(QStringLiteral("D2")).SetAsString(opcoes.DocFim);
     t.Open();
     for (t.First(); !t.Eof(); t.Next()) {
-      const auto it = posicao.find(ListaLancTexto(t, CGLS::CODIGO));
+      const auto it = posicao.find(TextoCampo(t, CGLS::CODIGO));
       if (it == posicao.end()) continue;
       TDocListagem& documento = d.Documentos[it->second];
-      documento.SOMAVALINF = ListaLancCentavos(t, CGLS::SOMAVALINF);
-      const QString partida = ListaLancTexto(t, CGLS::PARTIDA);
+      documento.SOMAVALINF = LeCentavos(t, CGLS::SOMAVALINF);
+      const QString partida = TextoCampo(t, CGLS::PARTIDA);
       if (!partida.isEmpty()) documento.PARTIDA = partida;
     }
   }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/campos.h"
 #include "core/dmmain.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
@@ -16,10 +17,6 @@
 #include "reporting/livros/custprevconfig.h"
 
 namespace {
-
-QString ListasTexto(const TDataSet& d, const char* campo) {
-  return d.FieldByName(QString::fromLatin1(campo))->AsString().trimmed();
-}
 
 QString PastaListas(const TEmpresaLista& e) {
   return DiretorioDados + e.Empresa + QLatin1Char('/') + e.Ano + QLatin1Char('/');
@@ -69,21 +66,22 @@ std::shared_ptr<TListagem> ListagemCentrosCusto(const TEmpresaLista& e, const TO
   }
   for (cc.First(); !cc.Eof(); cc.Next()) {
     TLinhaListagem linha;
-    const QString codigo = ListasTexto(cc, "CODIGO");
-    linha.textos = {codigo, ListasTexto(cc, "NOME")};
+    const QString codigo = TextoCampo(cc, "CODIGO");
+    linha.textos = {codigo, TextoCampo(cc, "NOME")};
     if (o.ComContas) {
       if (contas) {
         qryContas.Close();
         qryContas.ParamByName(QStringLiteral("CODIGO")).SetAsString(codigo);
         qryContas.Open();
         for (qryContas.First(); !qryContas.Eof(); qryContas.Next()) {
-          const QString conta = ListasTexto(qryContas, "CONTA");
+          const QString conta = TextoCampo(qryContas, "CONTA");
           const QString formatada =
               e.Mascara.isEmpty() || conta.isEmpty() ? conta : ApplyEditMask(e.Mascara, conta);
-          linha.sub << formatada.leftJustified(kListasConta, QLatin1Char(' ')) +
-                           ListasTexto(qryContas, "NOME").leftJustified(kListasNome, QLatin1Char(' ')) +
-                           TextoPercentual(qryContas.FieldByName(QStringLiteral("PERC"))->AsFloat()) +
-                           QLatin1Char('%');
+          linha.sub
+              << formatada.leftJustified(kListasConta, QLatin1Char(' ')) +
+                     TextoCampo(qryContas, "NOME").leftJustified(kListasNome, QLatin1Char(' ')) +
+                     TextoPercentual(qryContas.FieldByName(QStringLiteral("PERC"))->AsFloat()) +
+                     QLatin1Char('%');
         }
       }
       if (linha.sub.isEmpty()) continue;
