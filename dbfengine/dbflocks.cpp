@@ -85,6 +85,7 @@ constexpr int64_t kDb4TableEnd = int64_t{0xF0000000};
 bool TXdDBFLocks::HoldTable(TProxyStream& table) {
   if (tableHeld_) return true;
   if (LockProtocol != LockProtocolType::lpDB4Lock || !LocksNeeded(table)) return false;
+  heldCount_ = 0;
   tableHeld_ = table.Lock(0, kDb4TableEnd);
   return tableHeld_;
 }
@@ -92,6 +93,7 @@ bool TXdDBFLocks::HoldTable(TProxyStream& table) {
 void TXdDBFLocks::ReleaseTable(TProxyStream& table, const std::vector<uint32_t>& alsoKept) {
   if (!tableHeld_) return;
   tableHeld_ = false;
+  heldCount_ = 0;
   // The bytes still counted as held stay locked: only the gaps between them are released.
   std::vector<int64_t> kept;
   for (uint32_t n : records_) kept.push_back(*RecordLockOffset(LockProtocol, n));

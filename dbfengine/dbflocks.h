@@ -78,6 +78,12 @@ class TXdDBFLocks {
   bool HoldTable(TProxyStream& table);
   void ReleaseTable(TProxyStream& table, const std::vector<uint32_t>& alsoKept = {});
   bool TableHeld() const { return tableHeld_; }
+  // The record count of the file while the table is held (0: not known yet): no other writer
+  // can append, so an append need not ask the file for its size.
+  uint32_t HeldRecordCount() const { return tableHeld_ ? heldCount_ : 0; }
+  void SetHeldRecordCount(uint32_t count) {
+    if (tableHeld_) heldCount_ = count;
+  }
 
   bool IsRecordLocked(uint32_t recNo) const;
   const std::vector<uint32_t>& LockedRecords() const { return records_; }
@@ -95,6 +101,7 @@ class TXdDBFLocks {
   bool headerLocked_ = false;
   bool memoLocked_ = false;
   bool tableHeld_ = false;
+  uint32_t heldCount_ = 0;
 };
 
 }  // namespace dbfengine

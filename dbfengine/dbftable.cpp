@@ -150,6 +150,7 @@ void TXdDbfTable::UpdateContext() {
 
 void TXdDbfTable::InternalOpen() {
   missingRecords_ = 0;
+  headerPending_ = false;
   locks_.Reset();
   CloseLobHandler();
   pendingLobs_.clear();
@@ -316,6 +317,7 @@ void TXdDbfTable::InternalClose() {
   if (proxy_.IsOpen()) {
     if (accessMode_.OpenReadWrite && missingRecords_ == 0) {
       try {
+        WritePendingHeader();
         WriteEndMark();
       } catch (...) {
         locks_.UnlockAllRecords(proxy_);
@@ -697,8 +699,10 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   auto* image = reinterpret_cast<uint8_t*>(buffer);
   if (dbfFieldDefs_->HasAutoInc) AssignAutoIncrements(image);
 
-  // The record number comes from the file size read under the header lock.
-  const uint32_t count = window_.FileRecordCount();
+  // The record number comes from the file size read under the header lock (or, while the
+  // table is held, from the count its last append left).
+  const uint32_t held = locks_.HeldRecordCount();
+  const uint32_t count = held ? held : window_.FileRecordCount();
   const uint32_t n = count + 1;
   if (!locks_.LockRecord(proxy_, n))
     throw EXdDbfError("TXdDbfTable.InternalAddRecord: Can not lock DBF record.");
@@ -710,9 +714,15 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
 
   header_.recordCount = n;
-  uint8_t raw[kDbfHeaderSize];
-  header_.Encode(raw);
-  WriteAt(0, raw, kDbfHeaderSize, "TXdDbfTable.InternalAddRecord");
+  if (locks_.TableHeld()) {
+    // No other writer comes in before the hold ends, and readers count from the file's size.
+    headerPending_ = true;
+    locks_.SetHeldRecordCount(n);
+  } else {
+    uint8_t raw[kDbfHeaderSize];
+    header_.Encode(raw);
+    WriteAt(0, raw, kDbfHeaderSize, "TXdDbfTable.InternalAddRecord");
+  }
 
   AddKeys(buffer, n);
   if (!fastPostRecord_) {
@@ -721,6 +731,14 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   }
   recordRelease.Done();
   headerRelease.Done();
+}
+
+void TXdDbfTable::WritePendingHeader() {
+  if (!headerPending_) return;
+  uint8_t raw[kDbfHeaderSize];
+  header_.Encode(raw);
+  WriteAt(0, raw, kDbfHeaderSize, "TXdDbfTable.WritePendingHeader");
+  headerPending_ = false;
 }
 
 void TXdDbfTable::InternalDelete() {

@@ -177,6 +177,9 @@ class TXdDbfTable : public TDataSet {
 
   // --- state, for tests and descendants -----------------------------------------------
   const TDbfHeader& Header() const { return header_; }
+  // While the table is held whole (TXdDBFLocks::HoldTable) an append leaves the header's
+  // record count to this, called before the hold ends: one header write per hold.
+  void WritePendingHeader();
   int RecordLength() const { return recordLength_; }
   int HeaderLength() const { return header_.headerLength; }
   const TXdDbfWindow& Window() const { return window_; }
@@ -336,6 +339,7 @@ class TXdDbfTable : public TDataSet {
   // open state
   TProxyStream proxy_;
   TDbfHeader header_;
+  bool headerPending_ = false;  // the header's count changed under a hold, not yet written
   int recordLength_ = 0;
   uint32_t missingRecords_ = 0;
   TXdDbfWindow window_;

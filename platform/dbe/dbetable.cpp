@@ -1041,6 +1041,7 @@ void TTable::ReleaseHold() {
   std::exception_ptr failure;
   try {
     FlushHeldRecords();
+    WritePendingHeader();
   } catch (...) {
     failure = std::current_exception();
   }

@@ -25,8 +25,21 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// The day of the last update, asked of the system at most once a second: the local date reads
+// the time zone file on every call, and an index changes at every post.
+QDate Today() {
+  thread_local QDate day;
+  thread_local std::chrono::steady_clock::time_point asked{};
+  const auto now = std::chrono::steady_clock::now();
+  if (!day.isValid() || now - asked >= std::chrono::seconds(1)) {
+    day = QDate::currentDate();
+    asked = now;
+  }
+  return day;
+}
+
 void StampDate(uint8_t out[3]) {
-  const QDate d = QDate::currentDate();
+  const QDate d = Today();
   out[0] = uint8_t(d.year() - 1900);
   out[1] = uint8_t(d.month());
   out[2] = uint8_t(d.day());

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -143,6 +145,57 @@ TEST_F(BatchHold, TwoTablesOfOneFileInOneBatchTakeTurns) {
   EXPECT_EQ(rows.size(), 7u);
   EXPECT_EQ(rows.at("T0"), 5 * 11 + 100);
   EXPECT_EQ(rows.at("T6"), 4 * 11);
+}
+
+// The record count in the file's header, as other programs read it, and the count its size gives.
+std::pair<uint32_t, uint32_t> HeaderAndSizeCounts(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {0, 0};
+  const QByteArray h = f.read(12);
+  const auto le = [&](int at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | uint8_t(h[at + i]);
+    return v;
+  };
+  const uint32_t headerLength = le(8, 2), recordLength = le(10, 2);
+  return {le(4, 4), uint32_t((f.size() - headerLength) / recordLength)};
+}
+
+TEST_F(BatchHold, AppendsUnderTheHoldLeaveTheHeaderCountRight) {
+  struct TCase {
+    const char* name;
+    bool twoTables;  // a second table of the file appends between the first one's appends
+    bool closeFirst;  // the tables close inside the batch
+  };
+  const TCase cases[] = {{"one table", false, false},
+                         {"two tables taking turns", true, false},
+                         {"closed inside the batch", true, true}};
+  int expected = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTable t, u;
+    Open(t);
+    Open(u);
+    {
+      TBatchScope lote;
+      for (int i = 0; i < 25; ++i) {
+        Add(t, QString("%1T%2").arg(c.name[0]).arg(i), 1);
+        ++expected;
+        if (!c.twoTables) continue;
+        Add(u, QString("%1U%2").arg(c.name[0]).arg(i), 1);
+        ++expected;
+        EXPECT_EQ(u.RecordCount(), expected);  // u counts what t appended under its hold
+      }
+      if (c.closeFirst) {
+        t.Close();
+        u.Close();
+      }
+    }
+    const auto [header, bySize] = HeaderAndSizeCounts(t.TableFileName());
+    EXPECT_EQ(header, uint32_t(expected));
+    EXPECT_EQ(bySize, uint32_t(expected));
+    EXPECT_EQ(int(Rows().size()), expected);
+  }
 }
 
 TEST_F(BatchHold, ARecordLockedBeforeTheBatchStaysLockedAfterIt) {
