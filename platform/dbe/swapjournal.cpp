@@ -13,6 +13,7 @@
 
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
+#include "platform/dbe/holdjournal.h"
 #include "platform/dbe/syncscope.h"
 
 namespace dbe {
@@ -151,6 +152,11 @@ void RemoveAsidesAndJournal(const QString& folder, const std::vector<TFileSwap::
                             bool keep, int& step) {
   if (!keep)
     for (const auto& s : steps) ::unlink(Native(s.aside).constData());
+  // A batch's rollback journal speaks of the table the swap replaced: put back over the new
+  // files it would undo what the swap put there.
+  for (const auto& s : steps)
+    if (s.target.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive))
+      ::unlink(Native(HoldJournalPath(s.target)).constData());
   ::unlink(Native(JournalPath(folder)).constData());
   SyncFolder(folder);
   Step(++step);
