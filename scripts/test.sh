@@ -19,6 +19,7 @@ configure=()
 tests_tmp=()
 if [[ -d /dev/shm && -w /dev/shm ]]; then
   shm=$(mktemp -d /dev/shm/orbalistra-testes.XXXXXX)
+  chmod 1777 "$shm"  # as /tmp: some tests run a second system user
   trap 'rm -rf "$shm"' EXIT
   tests_tmp=(env TMPDIR="$shm")
 fi
