@@ -13,8 +13,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -135,8 +138,33 @@ bool FieldNavigationHook::ArrowMovesInGroup(QWidget* focus, QKeyEvent* event) {
   return false;
 }
 
+namespace {
+
+// Fusion marks a menu bar title only while its menu is open: a title reached with Alt and the
+// arrows must show where the keys are.
+class TKeyboardMenuBarStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* p,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && (option->state & State_Selected) &&
+        !(option->state & State_Sunken) && widget && widget->hasFocus())
+      if (auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem shown(*item);
+        shown.state |= State_Sunken;
+        return QProxyStyle::drawControl(element, &shown, p, widget);
+      }
+    QProxyStyle::drawControl(element, option, p, widget);
+  }
+};
+
+}  // namespace
+
 void FieldNavigationHook::Install() {
   if (Instance() || !qApp) return;
+  if (!dynamic_cast<TKeyboardMenuBarStyle*>(QApplication::style()))
+    if (QStyle* base = QStyleFactory::create(QApplication::style()->name()))
+      QApplication::setStyle(new TKeyboardMenuBarStyle(base));
   Instance() = new FieldNavigationHook;
   Instance()->setParent(qApp);
   qApp->installEventFilter(Instance());

@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QImage>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -324,9 +326,11 @@ TEST(FieldNavigationMenuTest, AfterAltTheArrowsAndEnterWalkTheMenu) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
   campo->setFocus();
 
+  const QImage semTeclado = janela.menuBar()->grab().toImage();
   QTest::keyPress(campo, Qt::Key_Alt, Qt::AltModifier);
   QTest::keyRelease(campo, Qt::Key_Alt);
   ASSERT_TRUE(janela.menuBar()->hasFocus());
+  EXPECT_NE(janela.menuBar()->grab().toImage(), semTeclado);  // the title under the keys shows
   for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down}) {
     QTest::keyClick(QApplication::focusWidget(), k);
     QCoreApplication::processEvents();
