@@ -1162,10 +1162,22 @@ void TTable::RecoverBeforeOpen() {
   const QString indexFile = IndexFileName();
   const int data = ::open(QFile::encodeName(dataFile).constData(), O_RDWR | O_CLOEXEC);
   const int index = ::open(QFile::encodeName(indexFile).constData(), O_RDWR | O_CLOEXEC);
+  const bool indexGone = index < 0 && errno == ENOENT;
   auto closeBoth = [&] {
     if (index >= 0) ::close(index);  // the lock goes with it
     if (data >= 0) ::close(data);
   };
+  if (data >= 0 && indexGone) {
+    // The index was deleted for a rebuild: nothing tells whether the hold committed, and the
+    // rebuilt index would say it had. The data goes back to before the hold, a whole state too.
+    try {
+      RollBackHold(HoldJournalPath(dataFile), data, -1, false);
+    } catch (...) {
+      closeBoth();
+      throw;
+    }
+    return closeBoth();
+  }
   if (data < 0 || index < 0) return closeBoth();
   // The index file's lock, as TMdxFile takes it: the journal's hold is dead once it is ours.
   struct flock fl {};

@@ -270,5 +270,53 @@ TEST_F(HoldJournal, AStationAlreadyOpenRollsBackBeforeItsNextWrite) {
   close(ready[1]);
 }
 
+// An index deleted for a rebuild cannot tell whether the killed hold committed: the data file
+// goes back to before the batch rather than keep half of it under a new index.
+TEST_F(HoldJournal, ADeletedIndexLeavesTheDataAsBeforeTheKilledBatch) {
+  int ready[2];
+  const pid_t pid = Station(ready);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    try {
+      TTable t;
+      Open(t);
+      TBatchScope lote;
+      for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(t.FindKey({Code(i)}));
+        t.Edit();
+        t.FieldByName("VALOR")->SetAsInteger(-1);
+        t.Post();
+      }
+      for (int i = 0; i < 20; ++i) Add(t, Code(kRows + i), i);
+      if (write(ready[1], "x", 1) != 1) _exit(2);
+      pause();
+    } catch (...) {
+    }
+    _exit(3);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  ASSERT_TRUE(QFile::remove(dir.filePath("SALDOS.MDX")));
+  {
+    TTable t;
+    Prepare(t);
+    try {
+      t.Open();  // without its index the open may refuse; the data is put back before it
+    } catch (const std::exception&) {
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  bool ok = false;
+  const TRows outside = RowsOutside(ok);
+  if (ok) {
+    EXPECT_EQ(outside, Expected(false));
+  }
+  close(ready[0]);
+  close(ready[1]);
+}
+
 }  // namespace
 }  // namespace dbe
