@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -132,6 +133,37 @@ class HoldJournal : public ::testing::Test {
     return fork();
   }
 
+  // A station that changes 50 rows and appends `added` in a batch, then is killed mid-hold.
+  void KillMidBatch(const std::function<void(TTable&)>& added) {
+    int ready[2];
+    const pid_t pid = Station(ready);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        TTable t;
+        Open(t);
+        TBatchScope lote;
+        for (int i = 0; i < 50; ++i) {
+          if (!t.FindKey({Code(i)})) _exit(4);
+          t.Edit();
+          t.FieldByName("VALOR")->SetAsInteger(-1);
+          t.Post();
+        }
+        added(t);
+        if (write(ready[1], "x", 1) != 1) _exit(2);
+        pause();
+      } catch (...) {
+      }
+      _exit(3);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+  }
+
   static constexpr int kRows = 400;
   QTemporaryDir dir;
 };
@@ -229,31 +261,7 @@ TEST_F(HoldJournal, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfterIt) {
 TEST_F(HoldJournal, AStationAlreadyOpenRollsBackBeforeItsNextWrite) {
   TTable other;
   Open(other);
-  int ready[2];
-  const pid_t pid = Station(ready);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    try {
-      TTable t;
-      Open(t);
-      TBatchScope lote;
-      for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(t.FindKey({Code(i)}));
-        t.Edit();
-        t.FieldByName("VALOR")->SetAsInteger(-1);
-        t.Post();
-      }
-      Add(t, "NOVO", 7);
-      if (write(ready[1], "x", 1) != 1) _exit(2);
-      pause();
-    } catch (...) {
-    }
-    _exit(3);
-  }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  KillMidBatch([](TTable& t) { Add(t, "NOVO", 7); });
   ASSERT_TRUE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
   // An edit that keeps its key takes no index lock: it looks for the journal first.
   other.SetIndexName(QString());
@@ -266,38 +274,14 @@ TEST_F(HoldJournal, AStationAlreadyOpenRollsBackBeforeItsNextWrite) {
   TRows expected = Expected(false);
   expected[Code(0)] += 5;
   EXPECT_EQ(RowsThroughTheIndex(), expected);
-  close(ready[0]);
-  close(ready[1]);
 }
 
 // An index deleted for a rebuild cannot tell whether the killed hold committed: the data file
 // goes back to before the batch rather than keep half of it under a new index.
 TEST_F(HoldJournal, ADeletedIndexLeavesTheDataAsBeforeTheKilledBatch) {
-  int ready[2];
-  const pid_t pid = Station(ready);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    try {
-      TTable t;
-      Open(t);
-      TBatchScope lote;
-      for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(t.FindKey({Code(i)}));
-        t.Edit();
-        t.FieldByName("VALOR")->SetAsInteger(-1);
-        t.Post();
-      }
-      for (int i = 0; i < 20; ++i) Add(t, Code(kRows + i), i);
-      if (write(ready[1], "x", 1) != 1) _exit(2);
-      pause();
-    } catch (...) {
-    }
-    _exit(3);
-  }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  KillMidBatch([](TTable& t) {
+    for (int i = 0; i < 20; ++i) Add(t, Code(kRows + i), i);
+  });
   ASSERT_TRUE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
   ASSERT_TRUE(QFile::remove(dir.filePath("SALDOS.MDX")));
   {
@@ -314,8 +298,6 @@ TEST_F(HoldJournal, ADeletedIndexLeavesTheDataAsBeforeTheKilledBatch) {
   if (ok) {
     EXPECT_EQ(outside, Expected(false));
   }
-  close(ready[0]);
-  close(ready[1]);
 }
 
 }  // namespace
