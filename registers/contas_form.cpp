@@ -170,8 +170,9 @@ void TfrmPlanoCECad::HabilitaControles() {
   const QString texto = analitica ? kAnalitica : kSintetica;
   cboTipo->setCurrentText(texto);
   lblTipo->setText(texto);
+  // The row's box goes with its edits, or its "." stays alone where the row was.
   for (QWidget* w : {static_cast<QWidget*>(dbedtAcesso), static_cast<QWidget*>(dbedtAuxiliar),
-                     static_cast<QWidget*>(lblAcesso)}) {
+                     static_cast<QWidget*>(lblAcesso), dbedtAcesso->parentWidget()}) {
     w->setVisible(analitica);
     w->setEnabled(analitica);
   }

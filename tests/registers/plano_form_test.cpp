@@ -156,9 +156,11 @@ TEST_F(PlanoJanela, AccountEditChecksTheCodeAndTheReducedCodeAtOk) {
   EXPECT_FALSE(f.cboTipo->isHidden());
   EXPECT_EQ(f.cboTipo->currentText(), "SINTÉTICA");
   EXPECT_TRUE(f.dbedtAcesso->isHidden());
+  EXPECT_TRUE(f.dbedtAcesso->parentWidget()->isHidden());  // no lone "." left in its place
   f.cboTipo->setCurrentText("ANALÍTICA");
   f.cboTipoChange();
   EXPECT_FALSE(f.dbedtAcesso->isHidden());
+  EXPECT_FALSE(f.dbedtAcesso->parentWidget()->isHidden());
   w.tab->FieldByName("NOME")->SetAsString("APLICACOES");
   // Level 4, yet its reduced code is checked too.
   w.tab->FieldByName("ACESSO")->SetAsString("1");
