@@ -103,6 +103,11 @@ struct TSymbols {
 };
 const TSymbols kSymbols;
 
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define ORB_INFLATE_BMI2 __attribute__((target("bmi2")))
+const bool kInfHasBmi2 = __builtin_cpu_supports("bmi2");
+#endif
+
 // The literal/length table for its code lengths, with a root entry that holds two literals
 // wherever both codes fit in the root bits. False for a code deflate refuses.
 bool BuildLitTable(std::vector<uint32_t>& table, const uint8_t* lens, unsigned n,
@@ -362,7 +367,7 @@ class TInflater {
     for (;;) {
       if (static_cast<size_t>(inEnd_ - in_) < kInAhead && left_) FillInput();
       if (out_ >= flushAt_) FlushOut(false);
-      if (static_cast<size_t>(inEnd_ - in_) >= kInAhead && FastLoop(lit, dist)) return;
+      if (static_cast<size_t>(inEnd_ - in_) >= kInAhead && FastLoopAny(lit, dist)) return;
       if (out_ >= flushAt_ || static_cast<size_t>(inEnd_ - in_) >= kInAhead) continue;
 
       // Near the end of the input: one symbol at a time, with the end-of-data checks.
@@ -391,7 +396,7 @@ class TInflater {
   // 15+5+15+13 = 48 of them, three literal entries 15+11+11. The next literal/length entry is
   // looked up before the match is copied, from bits a refill leaves in place. Returns true at
   // the end of the block.
-  bool FastLoop(const uint32_t* lit, const uint32_t* dist) {
+  [[gnu::always_inline]] inline bool FastLoop(const uint32_t* lit, const uint32_t* dist) {
     uint8_t* in = in_;
     const uint8_t* const inLimit = inEnd_ - kInAhead;
     uint8_t* out = out_;
@@ -416,7 +421,7 @@ class TInflater {
     refill();
     uint32_t e = lit[bb & litMask];
     while (in <= inLimit && out < outLimit) {
-      refill();
+      // Each way round ends with a refill: at least 56 bits here.
       if (e & kInfLink) e = lit[InfValue(e) + ((bb >> kLitRoot) & ((1u << InfCodeLen(e)) - 1))];
       if (e & kInfLit) {
         literal(e);
@@ -429,6 +434,7 @@ class TInflater {
             e = lit[bb & litMask];
           }
         }
+        refill();
         continue;
       }
       if (e & kInfEnd) {
@@ -458,6 +464,20 @@ class TInflater {
     bitbuf_ = bb;
     bitcnt_ = cnt;
     return eob;
+  }
+
+  bool FastLoopPlain(const uint32_t* lit, const uint32_t* dist) { return FastLoop(lit, dist); }
+#ifdef ORB_INFLATE_BMI2
+  // The same with shifts by a register that need not go through CL (most of the loop's work).
+  ORB_INFLATE_BMI2 bool FastLoopBmi2(const uint32_t* lit, const uint32_t* dist) {
+    return FastLoop(lit, dist);
+  }
+#endif
+  bool FastLoopAny(const uint32_t* lit, const uint32_t* dist) {
+#ifdef ORB_INFLATE_BMI2
+    if (kInfHasBmi2) return FastLoopBmi2(lit, dist);
+#endif
+    return FastLoopPlain(lit, dist);
   }
 
   TCompressedInput& input_;
