@@ -105,7 +105,10 @@ const TSymbols kSymbols;
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define ORB_INFLATE_BMI2 __attribute__((target("bmi2")))
-const bool kInfHasBmi2 = __builtin_cpu_supports("bmi2");
+bool InfHasBmi2() {
+  static const bool has = __builtin_cpu_supports("bmi2");
+  return has;
+}
 #endif
 
 // The literal/length table for its code lengths, with a root entry that holds two literals
@@ -125,6 +128,21 @@ bool BuildLitTable(std::vector<uint32_t>& table, const uint8_t* lens, unsigned n
   }
   return true;
 }
+
+// The tables of the fixed codes, built once: many small entries are one fixed block each.
+struct TFixedTables {
+  std::vector<uint32_t> lit, dist;
+  TFixedTables() {
+    uint8_t lens[288 + 32];
+    std::memset(lens, 8, 144);
+    std::memset(lens + 144, 9, 112);
+    std::memset(lens + 256, 7, 24);
+    std::memset(lens + 280, 8, 8);
+    std::memset(lens + 288, 5, 32);
+    BuildLitTable(lit, lens, 288, TIncomplete::refuse);
+    BuildTable(dist, kDistRoot, lens + 288, 32, kSymbols.dist, TIncomplete::refuse, kInfLayout);
+  }
+};
 
 inline uint64_t InLoad64(const uint8_t* p) {
   uint64_t v;
@@ -157,13 +175,14 @@ class TInflater {
         case 0:
           StoredBlock();
           break;
-        case 1:
-          FixedTables();
-          Codes();
+        case 1: {
+          static const TFixedTables fixed;
+          Codes(fixed.lit.data(), fixed.dist.data());
           break;
+        }
         case 2:
           DynamicTables();
-          Codes();
+          Codes(lit_.data(), dist_.data());
           break;
         default:
           DataError("invalid block type");
@@ -275,17 +294,6 @@ class TInflater {
     }
   }
 
-  void FixedTables() {
-    uint8_t lens[288 + 32];
-    std::memset(lens, 8, 144);
-    std::memset(lens + 144, 9, 112);
-    std::memset(lens + 256, 7, 24);
-    std::memset(lens + 280, 8, 8);
-    std::memset(lens + 288, 5, 32);
-    BuildLitTable(lit_, lens, 288, TIncomplete::refuse);
-    BuildTable(dist_, kDistRoot, lens + 288, 32, kSymbols.dist, TIncomplete::refuse, kInfLayout);
-  }
-
   void DynamicTables() {
     unsigned nlen = Bits(5) + 257, ndist = Bits(5) + 1, ncode = Bits(4) + 4;
     if (nlen > 286 || ndist > 30) DataError("too many length or distance symbols");
@@ -361,9 +369,7 @@ class TInflater {
   }
 
   // Decodes literal/length and distance codes until the end-of-block code.
-  void Codes() {
-    const uint32_t* lit = lit_.data();
-    const uint32_t* dist = dist_.data();
+  void Codes(const uint32_t* lit, const uint32_t* dist) {
     for (;;) {
       if (static_cast<size_t>(inEnd_ - in_) < kInAhead && left_) FillInput();
       if (out_ >= flushAt_) FlushOut(false);
@@ -475,7 +481,7 @@ class TInflater {
 #endif
   bool FastLoopAny(const uint32_t* lit, const uint32_t* dist) {
 #ifdef ORB_INFLATE_BMI2
-    if (kInfHasBmi2) return FastLoopBmi2(lit, dist);
+    if (InfHasBmi2()) return FastLoopBmi2(lit, dist);
 #endif
     return FastLoopPlain(lit, dist);
   }
