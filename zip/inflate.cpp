@@ -461,8 +461,12 @@ class TInflater {
       bb >>= InfDrop(de);
       cnt -= InfDrop(de);
       if (d > static_cast<size_t>(out - winStart)) DataError("invalid distance too far back");
-      refill();
+      // Mostly enough bits are left for the next lookup, which then need not wait for the
+      // refill.
       e = lit[bb & litMask];
+      bool shortOfBits = cnt < kLitRoot;
+      refill();
+      if (__builtin_expect(shortOfBits, 0)) e = lit[bb & litMask];
       CopyMatch(out, d, len);
     }
     in_ = in;
