@@ -87,8 +87,7 @@ bool BuildTable(std::vector<uint32_t>& table, unsigned rootBits, const uint8_t* 
     } else {
       uint32_t prefix = codes[s] & (rootSize - 1);
       uint32_t base = subBase[prefix], sb = subBits[prefix], extra = len - rootBits;
-      for (uint32_t i = codes[s] >> rootBits; i < (1u << sb); i += 1u << extra)
-        table[base + i] = e;
+      for (uint32_t i = codes[s] >> rootBits; i < (1u << sb); i += 1u << extra) table[base + i] = e;
     }
   }
   return true;

@@ -74,8 +74,8 @@ inline uint32_t InfValue(uint32_t e) {
 }
 // A code's value plus its extra bits, from the bits it was read from.
 inline uint32_t InfWithExtra(uint32_t e, uint64_t bits) {
-  return InfValue(e) + static_cast<uint32_t>((bits & ((uint64_t{1} << InfDrop(e)) - 1)) >>
-                                             InfCodeLen(e));
+  return InfValue(e) +
+         static_cast<uint32_t>((bits & ((uint64_t{1} << InfDrop(e)) - 1)) >> InfCodeLen(e));
 }
 
 const TTableLayout kInfLayout = {
@@ -123,8 +123,7 @@ bool BuildLitTable(std::vector<uint32_t>& table, const uint8_t* lens, unsigned n
     uint32_t second = table[i >> InfDrop(first)];
     if (!(second & kInfLit) || InfDrop(second) > kLitRoot - InfDrop(first)) continue;
     unsigned both = InfDrop(first) + InfDrop(second);
-    table[i] = InfEntry(both, both, kInfLit | kInfPair,
-                        InfValue(first) | InfValue(second) << 8);
+    table[i] = InfEntry(both, both, kInfLit | kInfPair, InfValue(first) | InfValue(second) << 8);
   }
   return true;
 }
@@ -466,7 +465,8 @@ class TInflater {
       e = lit[bb & litMask];
       bool shortOfBits = cnt < kLitRoot;
       refill();
-      if (__builtin_expect(shortOfBits, 0)) e = lit[bb & litMask];
+      if (shortOfBits) [[unlikely]]
+        e = lit[bb & litMask];
       CopyMatch(out, d, len);
     }
     in_ = in;

@@ -193,15 +193,20 @@ namespace {
 
 // Fixed-code deflate symbols, for streams whose every match is chosen by the test.
 void PutFixedSymbol(BitWriter& w, unsigned sym) {
-  if (sym < 144) w.PutCode(0x30 + sym, 8);
-  else if (sym < 256) w.PutCode(0x190 + sym - 144, 9);
-  else if (sym < 280) w.PutCode(sym - 256, 7);
-  else w.PutCode(0xC0 + sym - 280, 8);
+  if (sym < 144)
+    w.PutCode(0x30 + sym, 8);
+  else if (sym < 256)
+    w.PutCode(0x190 + sym - 144, 9);
+  else if (sym < 280)
+    w.PutCode(sym - 256, 7);
+  else
+    w.PutCode(0xC0 + sym - 280, 8);
 }
 
 void PutFixedMatch(BitWriter& w, unsigned len, unsigned dist) {
-  static const unsigned lenBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                     31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  static const unsigned lenBase[] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                     15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                     67, 83, 99, 115, 131, 163, 195, 227, 258};
   unsigned s = 28;
   while (lenBase[s] > len) --s;
   PutFixedSymbol(w, 257 + s);
@@ -281,7 +286,8 @@ TEST(Inflate, MatchCopiesAndEveryEndAgreeWithZlib) {
     for (unsigned shift = 0; shift <= 8; ++shift) {
       BitWriter w;
       w.Put(1, 1), w.Put(1, 2);
-      for (unsigned i = 0; i < std::max(dist, shift); ++i) PutFixedSymbol(w, (i * 131 + i / 7) & 255);
+      for (unsigned i = 0; i < std::max(dist, shift); ++i)
+        PutFixedSymbol(w, (i * 131 + i / 7) & 255);
       for (int i = 0; i < 1200; ++i) PutFixedMatch(w, 258 - (i % 3 == 0 ? i % 11 : 0), dist);
       PutFixedSymbol(w, 256);
       add("far" + std::to_string(dist) + "s" + std::to_string(shift), w.Bytes());
