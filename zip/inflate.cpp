@@ -353,13 +353,16 @@ class TInflater {
         src += 8;
       } while (out < end);
     } else if (dist == 1) {
-      std::memset(out, out[-1], len);
+      // A run of one byte, eight at a time.
+      const uint64_t run = out[-1] * uint64_t{0x0101010101010101};
+      for (; out < end; out += 8) std::memcpy(out, &run, 8);
     } else {
       // Short periods (lines of text, columns of numbers): the output repeats every dist
       // bytes, so also every p = the first multiple of dist of at least 8. Once p - dist bytes
       // are copied one by one, the p bytes behind out all belong to the repetition and the
       // rest goes eight bytes at a time from p back.
-      const size_t p = dist * ((8 + dist - 1) / dist);
+      static constexpr uint8_t kPeriod[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+      const size_t p = kPeriod[dist];
       const uint8_t* head = std::min(end, out + (p - dist));
       while (out < head) *out++ = *src++;
       for (src = out - p; out < end; out += 8, src += 8) std::memcpy(out, src, 8);
