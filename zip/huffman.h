@@ -39,4 +39,14 @@ enum class TIncomplete {
 bool BuildTable(std::vector<uint32_t>& table, unsigned rootBits, const uint8_t* lens, unsigned n,
                 const uint32_t* sym, TIncomplete policy);
 
+// The same for a decoder with entries of its own: code() makes the entry of a code from its
+// template and full length, link() the root entry leading to a subtable, bad fills unused slots.
+struct TTableLayout {
+  uint32_t bad;
+  uint32_t (*code)(uint32_t sym, unsigned len, unsigned rootBits);
+  uint32_t (*link)(unsigned rootBits, unsigned subBits, uint32_t offset);
+};
+bool BuildTable(std::vector<uint32_t>& table, unsigned rootBits, const uint8_t* lens, unsigned n,
+                const uint32_t* sym, TIncomplete policy, const TTableLayout& layout);
+
 }  // namespace zip::detail

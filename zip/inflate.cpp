@@ -28,7 +28,7 @@ using namespace detail;
 
 static_assert(std::endian::native == std::endian::little, "the bit buffer loads little-endian");
 
-constexpr unsigned kLitRoot = 10;
+constexpr unsigned kLitRoot = 11;
 constexpr unsigned kDistRoot = 8;
 constexpr unsigned kCodeLenRoot = 7;
 constexpr size_t kHist = 32768;
@@ -49,21 +49,99 @@ constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5, 
 constexpr uint8_t kCodeLenOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                        11, 4,  12, 3, 13, 2, 14, 1, 15};
 
+// Entries of this decoder's tables (32 bits), made so that one shift drops a code with its
+// extra bits and the hot loop tests one flag per symbol:
+//   bits 0-7    bits to drop: the code and its extra bits, or both codes of a literal pair
+//   bits 8-11   the code's own length, where its extra bits start; in a link, the subtable's bits
+//   bits 12-15  kInfLit (with kInfPair: two literals), kInfLink, kInfEnd (value 0: end of
+//               block, 1: a code no stream may use); none for lengths and distances
+//   bits 16-31  literal (a pair: first | second << 8), base length or distance, code-length
+//               symbol, or a link's subtable offset
+// Codes longer than the root bits continue in a subtable indexed by the bits after the root.
+enum : uint32_t { kInfLit = 0x1000, kInfPair = 0x2000, kInfLink = 0x4000, kInfEnd = 0x8000 };
+
+constexpr uint32_t InfEntry(uint32_t drop, uint32_t codeLen, uint32_t flags, uint32_t value) {
+  return drop | codeLen << 8 | flags | value << 16;
+}
+inline unsigned InfDrop(uint32_t e) {
+  return e & 0xFF;
+}
+inline unsigned InfCodeLen(uint32_t e) {
+  return (e >> 8) & 0xF;
+}
+inline uint32_t InfValue(uint32_t e) {
+  return e >> 16;
+}
+// A code's value plus its extra bits, from the bits it was read from.
+inline uint32_t InfWithExtra(uint32_t e, uint64_t bits) {
+  return InfValue(e) +
+         static_cast<uint32_t>((bits & ((uint64_t{1} << InfDrop(e)) - 1)) >> InfCodeLen(e));
+}
+
+const TTableLayout kInfLayout = {
+    InfEntry(0, 0, kInfEnd, 1),
+    // A template holds its extra bits in the drop field; the code's length joins them.
+    [](uint32_t sym, unsigned len, unsigned) { return sym + len + (len << 8); },
+    [](unsigned rootBits, unsigned subBits, uint32_t offset) {
+      return InfEntry(rootBits, subBits, kInfLink, offset);
+    },
+};
+
 struct TSymbols {
   uint32_t lit[288];
   uint32_t dist[32];
   uint32_t codeLen[19];
   TSymbols() {
-    for (uint32_t s = 0; s < 256; ++s) lit[s] = MakeEntry(0, kLit, s);
-    lit[256] = MakeEntry(0, kEob, 0);
-    for (uint32_t s = 0; s < 29; ++s) lit[257 + s] = MakeEntry(0, kLenExtra[s], kLenBase[s]);
-    lit[286] = lit[287] = MakeEntry(0, kBad, 0);
-    for (uint32_t s = 0; s < 30; ++s) dist[s] = MakeEntry(0, kDistExtra[s], kDistBase[s]);
-    dist[30] = dist[31] = MakeEntry(0, kBad, 0);
-    for (uint32_t s = 0; s < 19; ++s) codeLen[s] = MakeEntry(0, 0, s);
+    for (uint32_t s = 0; s < 256; ++s) lit[s] = InfEntry(0, 0, kInfLit, s);
+    lit[256] = InfEntry(0, 0, kInfEnd, 0);
+    for (uint32_t s = 0; s < 29; ++s) lit[257 + s] = InfEntry(kLenExtra[s], 0, 0, kLenBase[s]);
+    lit[286] = lit[287] = kInfLayout.bad;
+    for (uint32_t s = 0; s < 30; ++s) dist[s] = InfEntry(kDistExtra[s], 0, 0, kDistBase[s]);
+    dist[30] = dist[31] = kInfLayout.bad;
+    for (uint32_t s = 0; s < 19; ++s) codeLen[s] = InfEntry(0, 0, 0, s);
   }
 };
 const TSymbols kSymbols;
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define ORB_INFLATE_BMI2 __attribute__((target("bmi2")))
+bool InfHasBmi2() {
+  static const bool has = __builtin_cpu_supports("bmi2");
+  return has;
+}
+#endif
+
+// The literal/length table for its code lengths, with a root entry that holds two literals
+// wherever both codes fit in the root bits. False for a code deflate refuses.
+bool BuildLitTable(std::vector<uint32_t>& table, const uint8_t* lens, unsigned n,
+                   TIncomplete policy) {
+  if (!BuildTable(table, kLitRoot, lens, n, kSymbols.lit, policy, kInfLayout)) return false;
+  // Downwards, so that the second code is looked up among entries still single.
+  for (uint32_t i = (1u << kLitRoot); i-- > 0;) {
+    uint32_t first = table[i];
+    if (!(first & kInfLit) || InfDrop(first) >= kLitRoot) continue;
+    uint32_t second = table[i >> InfDrop(first)];
+    if (!(second & kInfLit) || InfDrop(second) > kLitRoot - InfDrop(first)) continue;
+    unsigned both = InfDrop(first) + InfDrop(second);
+    table[i] = InfEntry(both, both, kInfLit | kInfPair, InfValue(first) | InfValue(second) << 8);
+  }
+  return true;
+}
+
+// The tables of the fixed codes, built once: many small entries are one fixed block each.
+struct TFixedTables {
+  std::vector<uint32_t> lit, dist;
+  TFixedTables() {
+    uint8_t lens[288 + 32];
+    std::memset(lens, 8, 144);
+    std::memset(lens + 144, 9, 112);
+    std::memset(lens + 256, 7, 24);
+    std::memset(lens + 280, 8, 8);
+    std::memset(lens + 288, 5, 32);
+    BuildLitTable(lit, lens, 288, TIncomplete::refuse);
+    BuildTable(dist, kDistRoot, lens + 288, 32, kSymbols.dist, TIncomplete::refuse, kInfLayout);
+  }
+};
 
 inline uint64_t InLoad64(const uint8_t* p) {
   uint64_t v;
@@ -96,13 +174,14 @@ class TInflater {
         case 0:
           StoredBlock();
           break;
-        case 1:
-          FixedTables();
-          Codes();
+        case 1: {
+          static const TFixedTables fixed;
+          Codes(fixed.lit.data(), fixed.dist.data());
           break;
+        }
         case 2:
           DynamicTables();
-          Codes();
+          Codes(lit_.data(), dist_.data());
           break;
         default:
           DataError("invalid block type");
@@ -149,15 +228,19 @@ class TInflater {
     return v;
   }
 
+  // The entry of the next code, its bits not yet dropped (at least 32 are in the buffer).
   uint32_t DecodeSlow(const uint32_t* t, unsigned root) {
     if (bitcnt_ < 32) SlowRefill();
     uint32_t e = t[bitbuf_ & ((1u << root) - 1)];
-    if (EntryOp(e) & kSub) {
-      Drop(root);
-      e = t[EntryValue(e) + (bitbuf_ & ((1u << (EntryOp(e) & 15)) - 1))];
-    }
-    Drop(EntryBits(e));
+    if (e & kInfLink) e = t[InfValue(e) + ((bitbuf_ >> root) & ((1u << InfCodeLen(e)) - 1))];
     return e;
+  }
+
+  // Drops the entry's code and extra bits; returns its value with the extra bits added.
+  uint32_t Take(uint32_t e) {
+    uint64_t bits = bitbuf_;
+    Drop(InfDrop(e));
+    return InfWithExtra(e, bits);
   }
 
   void FlushOut(bool final) {
@@ -210,30 +293,20 @@ class TInflater {
     }
   }
 
-  void FixedTables() {
-    uint8_t lens[288 + 32];
-    std::memset(lens, 8, 144);
-    std::memset(lens + 144, 9, 112);
-    std::memset(lens + 256, 7, 24);
-    std::memset(lens + 280, 8, 8);
-    std::memset(lens + 288, 5, 32);
-    BuildTable(lit_, kLitRoot, lens, 288, kSymbols.lit, TIncomplete::refuse);
-    BuildTable(dist_, kDistRoot, lens + 288, 32, kSymbols.dist, TIncomplete::refuse);
-  }
-
   void DynamicTables() {
     unsigned nlen = Bits(5) + 257, ndist = Bits(5) + 1, ncode = Bits(4) + 4;
     if (nlen > 286 || ndist > 30) DataError("too many length or distance symbols");
     uint8_t clens[19] = {};
     for (unsigned i = 0; i < ncode; ++i) clens[kCodeLenOrder[i]] = static_cast<uint8_t>(Bits(3));
-    if (!BuildTable(lit_, kCodeLenRoot, clens, 19, kSymbols.codeLen, TIncomplete::refuse))
+    if (!BuildTable(lit_, kCodeLenRoot, clens, 19, kSymbols.codeLen, TIncomplete::refuse,
+                    kInfLayout))
       DataError("invalid code lengths set");
     uint8_t lens[286 + 30] = {};
     unsigned i = 0;
     while (i < nlen + ndist) {
       uint32_t e = DecodeSlow(lit_.data(), kCodeLenRoot);
-      if (EntryOp(e) & kBad) DataError("invalid code lengths set");
-      uint32_t sym = EntryValue(e);
+      if (e & kInfEnd) DataError("invalid code lengths set");
+      uint32_t sym = Take(e);
       if (sym < 16) {
         lens[i++] = static_cast<uint8_t>(sym);
         continue;
@@ -254,30 +327,42 @@ class TInflater {
       i += rep;
     }
     if (lens[256] == 0) DataError("missing end-of-block code");
-    if (!BuildTable(lit_, kLitRoot, lens, nlen, kSymbols.lit, TIncomplete::singleCode))
+    if (!BuildLitTable(lit_, lens, nlen, TIncomplete::singleCode))
       DataError("invalid literal/lengths set");
-    if (!BuildTable(dist_, kDistRoot, lens + nlen, ndist, kSymbols.dist, TIncomplete::singleCode))
+    if (!BuildTable(dist_, kDistRoot, lens + nlen, ndist, kSymbols.dist, TIncomplete::singleCode,
+                    kInfLayout))
       DataError("invalid distances set");
   }
 
   static void CopyMatch(uint8_t*& out, size_t dist, size_t len) {
     uint8_t* end = out + len;
     const uint8_t* src = out - dist;
-    if (dist >= 8) {
-      // Eight bytes at a time; up to seven bytes past the match land in the slack.
+    if (dist >= 16) {
+      // Sixteen bytes at a time; up to fifteen bytes past the match land in the slack.
+      do {
+        std::memcpy(out, src, 16);
+        out += 16;
+        src += 16;
+      } while (out < end);
+    } else if (dist >= 8 || dist >= len) {
+      // Eight bytes at a time: each read ends before what the copy writes, or (a match no
+      // longer than its distance) what it reads past the match only lands past it.
       do {
         std::memcpy(out, src, 8);
         out += 8;
         src += 8;
       } while (out < end);
     } else if (dist == 1) {
-      std::memset(out, out[-1], len);
+      // A run of one byte, eight at a time.
+      const uint64_t run = out[-1] * uint64_t{0x0101010101010101};
+      for (; out < end; out += 8) std::memcpy(out, &run, 8);
     } else {
       // Short periods (lines of text, columns of numbers): the output repeats every dist
       // bytes, so also every p = the first multiple of dist of at least 8. Once p - dist bytes
       // are copied one by one, the p bytes behind out all belong to the repetition and the
       // rest goes eight bytes at a time from p back.
-      const size_t p = dist * ((8 + dist - 1) / dist);
+      static constexpr uint8_t kPeriod[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+      const size_t p = kPeriod[dist];
       const uint8_t* head = std::min(end, out + (p - dist));
       while (out < head) *out++ = *src++;
       for (src = out - p; out < end; out += 8, src += 8) std::memcpy(out, src, 8);
@@ -286,106 +371,105 @@ class TInflater {
   }
 
   // Decodes literal/length and distance codes until the end-of-block code.
-  void Codes() {
-    const uint32_t* lit = lit_.data();
-    const uint32_t* dist = dist_.data();
+  void Codes(const uint32_t* lit, const uint32_t* dist) {
     for (;;) {
       if (static_cast<size_t>(inEnd_ - in_) < kInAhead && left_) FillInput();
       if (out_ >= flushAt_) FlushOut(false);
-      if (static_cast<size_t>(inEnd_ - in_) >= kInAhead && FastLoop(lit, dist)) return;
+      if (static_cast<size_t>(inEnd_ - in_) >= kInAhead && FastLoopAny(lit, dist)) return;
       if (out_ >= flushAt_ || static_cast<size_t>(inEnd_ - in_) >= kInAhead) continue;
 
       // Near the end of the input: one symbol at a time, with the end-of-data checks.
       uint32_t e = DecodeSlow(lit, kLitRoot);
-      uint32_t op = EntryOp(e);
-      if (op & kLit) {
-        *out_++ = static_cast<uint8_t>(EntryValue(e));
+      if (e & kInfEnd) {
+        if (InfValue(e)) DataError("invalid literal/length code");
+        Drop(InfDrop(e));
+        return;
+      }
+      size_t len = Take(e);
+      if (e & kInfLit) {
+        *out_++ = static_cast<uint8_t>(len);
+        if (e & kInfPair) *out_++ = static_cast<uint8_t>(len >> 8);
         continue;
       }
-      if (op & kEob) return;
-      if (op & kBad) DataError("invalid literal/length code");
-      size_t len = EntryValue(e) + Bits(op);
       e = DecodeSlow(dist, kDistRoot);
-      op = EntryOp(e);
-      if (op & 0xF0) DataError("invalid distance code");
-      size_t d = EntryValue(e) + Bits(op);
+      if (e & kInfEnd) DataError("invalid distance code");
+      size_t d = Take(e);
       if (d > static_cast<size_t>(out_ - win_.get())) DataError("invalid distance too far back");
       CopyMatch(out_, d, len);
     }
   }
 
-  // The hot loop: at least 16 input bytes ahead and room for a whole match, one 64-bit refill
-  // per symbol pair (a length/distance pair needs at most 15+5+15+13 = 48 bits). Returns true
-  // at the end of the block.
-  bool FastLoop(const uint32_t* lit, const uint32_t* dist) {
+  // The hot loop: at least 16 input bytes ahead and room for a whole match. After a 64-bit
+  // refill at least 56 bits are in the buffer: a length/distance pair needs at most
+  // 15+5+15+13 = 48 of them, three literal entries 15+11+11. The next literal/length entry is
+  // looked up before the match is copied, from bits a refill leaves in place. Returns true at
+  // the end of the block.
+  [[gnu::always_inline]] inline bool FastLoop(const uint32_t* lit, const uint32_t* dist) {
     uint8_t* in = in_;
-    const uint8_t* inLimit = inEnd_ - kInAhead;
+    const uint8_t* const inLimit = inEnd_ - kInAhead;
     uint8_t* out = out_;
     uint8_t* const outLimit = flushAt_;
     const uint8_t* const winStart = win_.get();
     uint64_t bb = bitbuf_;
     unsigned cnt = bitcnt_;
-    bool eob = false;
-    const uint64_t litMask = (1u << kLitRoot) - 1, distMask = (1u << kDistRoot) - 1;
-    while (in <= inLimit && out < outLimit) {
+    constexpr uint64_t litMask = (1u << kLitRoot) - 1, distMask = (1u << kDistRoot) - 1;
+    auto refill = [&] {
       bb |= InLoad64(in) << cnt;
       in += (63 - cnt) >> 3;
       cnt |= 56;
-      uint32_t e = lit[bb & litMask];
-      uint32_t op = EntryOp(e);
-      if (op & kSub) {
-        bb >>= kLitRoot;
-        cnt -= kLitRoot;
-        e = lit[EntryValue(e) + (bb & ((1u << (op & 15)) - 1))];
-        op = EntryOp(e);
-      }
-      bb >>= EntryBits(e);
-      cnt -= EntryBits(e);
-      if (op & kLit) {
-        *out++ = static_cast<uint8_t>(EntryValue(e));
-        // A second literal often fits in the bits left (codes are at most 15 bits).
-        if (cnt >= 15 + 5) {
-          uint32_t e2 = lit[bb & litMask];
-          if (EntryOp(e2) == kLit) {
-            bb >>= EntryBits(e2);
-            cnt -= EntryBits(e2);
-            *out++ = static_cast<uint8_t>(EntryValue(e2));
+    };
+    auto literal = [&](uint32_t e) {
+      uint16_t v = static_cast<uint16_t>(InfValue(e));
+      std::memcpy(out, &v, 2);  // the second byte is overwritten unless a pair
+      out += 1 + ((e & kInfPair) >> 13);
+      bb >>= InfDrop(e);
+      cnt -= InfDrop(e);
+    };
+    bool eob = false;
+    refill();
+    uint32_t e = lit[bb & litMask];
+    while (in <= inLimit && out < outLimit) {
+      // Each way round ends with a refill: at least 56 bits here.
+      if (e & kInfLink) e = lit[InfValue(e) + ((bb >> kLitRoot) & ((1u << InfCodeLen(e)) - 1))];
+      if (e & kInfLit) {
+        literal(e);
+        e = lit[bb & litMask];
+        if (e & kInfLit) {
+          literal(e);
+          e = lit[bb & litMask];
+          if (e & kInfLit) {
+            literal(e);
+            e = lit[bb & litMask];
           }
         }
+        refill();
         continue;
       }
-      if (op & (kEob | kBad)) {
-        if (op & kBad) {
-          in_ = in, out_ = out, bitbuf_ = bb, bitcnt_ = cnt;
-          DataError("invalid literal/length code");
-        }
+      if (e & kInfEnd) {
+        if (InfValue(e)) DataError("invalid literal/length code");
+        bb >>= InfDrop(e);
+        cnt -= InfDrop(e);
         eob = true;
         break;
       }
-      size_t len = EntryValue(e) + (bb & ((1u << op) - 1));
-      bb >>= op;
-      cnt -= op;
-      e = dist[bb & distMask];
-      op = EntryOp(e);
-      if (op & kSub) {
-        bb >>= kDistRoot;
-        cnt -= kDistRoot;
-        e = dist[EntryValue(e) + (bb & ((1u << (op & 15)) - 1))];
-        op = EntryOp(e);
-      }
-      bb >>= EntryBits(e);
-      cnt -= EntryBits(e);
-      if (op & 0xF0) {
-        in_ = in, out_ = out, bitbuf_ = bb, bitcnt_ = cnt;
-        DataError("invalid distance code");
-      }
-      size_t d = EntryValue(e) + (bb & ((1u << op) - 1));
-      bb >>= op;
-      cnt -= op;
-      if (d > static_cast<size_t>(out - winStart)) {
-        in_ = in, out_ = out, bitbuf_ = bb, bitcnt_ = cnt;
-        DataError("invalid distance too far back");
-      }
+      size_t len = InfWithExtra(e, bb);
+      bb >>= InfDrop(e);
+      cnt -= InfDrop(e);
+      uint32_t de = dist[bb & distMask];
+      if (de & kInfLink)
+        de = dist[InfValue(de) + ((bb >> kDistRoot) & ((1u << InfCodeLen(de)) - 1))];
+      if (de & kInfEnd) DataError("invalid distance code");
+      size_t d = InfWithExtra(de, bb);
+      bb >>= InfDrop(de);
+      cnt -= InfDrop(de);
+      if (d > static_cast<size_t>(out - winStart)) DataError("invalid distance too far back");
+      // Mostly enough bits are left for the next lookup, which then need not wait for the
+      // refill.
+      e = lit[bb & litMask];
+      bool shortOfBits = cnt < kLitRoot;
+      refill();
+      if (shortOfBits) [[unlikely]]
+        e = lit[bb & litMask];
       CopyMatch(out, d, len);
     }
     in_ = in;
@@ -393,6 +477,20 @@ class TInflater {
     bitbuf_ = bb;
     bitcnt_ = cnt;
     return eob;
+  }
+
+  bool FastLoopPlain(const uint32_t* lit, const uint32_t* dist) { return FastLoop(lit, dist); }
+#ifdef ORB_INFLATE_BMI2
+  // The same with shifts by a register that need not go through CL (most of the loop's work).
+  ORB_INFLATE_BMI2 bool FastLoopBmi2(const uint32_t* lit, const uint32_t* dist) {
+    return FastLoop(lit, dist);
+  }
+#endif
+  bool FastLoopAny(const uint32_t* lit, const uint32_t* dist) {
+#ifdef ORB_INFLATE_BMI2
+    if (InfHasBmi2()) return FastLoopBmi2(lit, dist);
+#endif
+    return FastLoopPlain(lit, dist);
   }
 
   TCompressedInput& input_;

@@ -188,3 +188,135 @@ TEST(Inflate, OutputLimitAndInputErrorsPassThrough) {
   TVectorOutput out;
   EXPECT_THROW(Inflate(bytes.size(), in, out), EFatalUnzipError);
 }
+
+namespace {
+
+// Fixed-code deflate symbols, for streams whose every match is chosen by the test.
+void PutFixedSymbol(BitWriter& w, unsigned sym) {
+  if (sym < 144)
+    w.PutCode(0x30 + sym, 8);
+  else if (sym < 256)
+    w.PutCode(0x190 + sym - 144, 9);
+  else if (sym < 280)
+    w.PutCode(sym - 256, 7);
+  else
+    w.PutCode(0xC0 + sym - 280, 8);
+}
+
+void PutFixedMatch(BitWriter& w, unsigned len, unsigned dist) {
+  static const unsigned lenBase[] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                     15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                     67, 83, 99, 115, 131, 163, 195, 227, 258};
+  unsigned s = 28;
+  while (lenBase[s] > len) --s;
+  PutFixedSymbol(w, 257 + s);
+  unsigned lenExtra = s < 8 || s == 28 ? 0 : (s - 4) / 4;
+  w.Put(len - lenBase[s], lenExtra);
+  unsigned d = 0, base = 1, extra = 0;
+  for (; base + (1u << extra) <= dist; ++d) {  // the distance codes go in pairs per extra count
+    base += 1u << extra;
+    if (d >= 2 && d % 2 == 1) ++extra;
+  }
+  w.PutCode(d, 5);
+  w.Put(dist - base, extra);
+}
+
+// Decodes each stream of a folder and compares with what zlib made of it (NAME.out, or
+// NAME.bad when zlib refused it): the same bytes, or a data error.
+const char kZlibVerdicts[] = R"(
+import os, sys, zlib
+for name in os.listdir(sys.argv[1]):
+  if not name.endswith('.bin'): continue
+  data = open(os.path.join(sys.argv[1], name), 'rb').read()
+  d = zlib.decompressobj(-15)
+  try:
+    out = d.decompress(data)
+    ok = d.eof
+  except zlib.error:
+    ok = False
+  base = os.path.join(sys.argv[1], name[:-4])
+  if ok: open(base + '.out', 'wb').write(out)
+  else: open(base + '.bad', 'wb').close()
+)";
+
+// Returns the names zlib refused.
+std::vector<std::string> CompareWithZlib(const ziptest::TempDir& dir,
+                                         const std::vector<std::string>& names) {
+  EXPECT_TRUE(ziptest::RunPython(dir, kZlibVerdicts, dir.Path()));
+  std::vector<std::string> refused;
+  for (const std::string& name : names) {
+    auto comp = ziptest::ReadFile(dir.File(name + ".bin"));
+    if (std::filesystem::exists(dir.File(name + ".bad"))) {
+      EXPECT_THROW(InflateBytes(comp), EZipDataError) << name;
+      refused.push_back(name);
+      continue;
+    }
+    std::vector<uint8_t> ours;
+    EXPECT_NO_THROW(ours = InflateBytes(comp)) << name;
+    EXPECT_TRUE(ours == ziptest::ReadFile(dir.File(name + ".out"))) << name;
+  }
+  return refused;
+}
+
+}  // namespace
+
+// Short periods and short matches take their own copies, long output crosses the point where
+// the window is written out and slid, and a stream may end at any bit: zlib is the judge.
+TEST(Inflate, MatchCopiesAndEveryEndAgreeWithZlib) {
+  if (!ziptest::HavePython()) GTEST_SKIP() << "no python3";
+  ziptest::TempDir dir;
+  std::vector<std::string> names;
+  auto add = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    ziptest::WriteFile(dir.File(name + ".bin"), bytes);
+    names.push_back(name);
+  };
+  // Every distance up to 20 with lengths around the copy widths, after distinct literals.
+  for (unsigned dist = 1; dist <= 20; ++dist)
+    for (unsigned len : {3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 33u, 100u, 258u}) {
+      BitWriter w;
+      w.Put(1, 1), w.Put(1, 2);
+      for (unsigned i = 0; i < dist; ++i) PutFixedSymbol(w, 'a' + i * 7 % 26);
+      PutFixedMatch(w, len, dist), PutFixedSymbol(w, 'z'), PutFixedMatch(w, len, dist + 1);
+      PutFixedSymbol(w, 256);
+      add("d" + std::to_string(dist) + "l" + std::to_string(len), w.Bytes());
+    }
+  // Matches of 258 bytes past 300 KB of output, shifted by 0..8 literals so that one of them
+  // straddles each point where the window is written out; far distances across the slide.
+  for (unsigned dist : {1u, 3u, 8u, 300u, 32768u})
+    for (unsigned shift = 0; shift <= 8; ++shift) {
+      BitWriter w;
+      w.Put(1, 1), w.Put(1, 2);
+      for (unsigned i = 0; i < std::max(dist, shift); ++i)
+        PutFixedSymbol(w, (i * 131 + i / 7) & 255);
+      for (int i = 0; i < 1200; ++i) PutFixedMatch(w, 258 - (i % 3 == 0 ? i % 11 : 0), dist);
+      PutFixedSymbol(w, 256);
+      add("far" + std::to_string(dist) + "s" + std::to_string(shift), w.Bytes());
+    }
+  // Dynamic codes short enough for pairs of literals, cut at every bit of their last bytes:
+  // bits past the end-of-block code may go, any other cut is a data error.
+  ASSERT_TRUE(ziptest::RunPython(dir, R"(
+import sys, zlib
+data = b''.join(b'%d\n' % i for i in range(1, 30000)) + b'0123' * 500 + b'01' * 300
+for level in (1, 6, 9):
+  c = zlib.compressobj(level, zlib.DEFLATED, -15)
+  open('%s/digits%d' % (sys.argv[1], level), 'wb').write(c.compress(data) + c.flush())
+)",
+                                 dir.Path()));
+  for (int level : {1, 6, 9}) {
+    auto comp = ziptest::ReadFile(dir.File("digits" + std::to_string(level)));
+    ASSERT_GT(comp.size(), 40u);
+    add("digits" + std::to_string(level), comp);
+    for (size_t keep = comp.size() - 24; keep < comp.size(); ++keep)
+      for (unsigned bits = 0; bits < 8; ++bits) {
+        std::vector<uint8_t> cut(comp.begin(), comp.begin() + keep + 1);
+        cut.back() &= static_cast<uint8_t>((1u << bits) - 1);
+        if (bits == 0) cut.pop_back();
+        add("digits" + std::to_string(level) + "cut" + std::to_string(keep) + "." +
+                std::to_string(bits),
+            cut);
+      }
+  }
+  auto refused = CompareWithZlib(dir, names);
+  EXPECT_GT(refused.size(), 3 * 20 * 8u);  // all but the cuts into the padding
+  for (const std::string& name : refused) EXPECT_NE(name.find("cut"), std::string::npos) << name;
+}
