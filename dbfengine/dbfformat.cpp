@@ -55,22 +55,24 @@ constexpr int kMaxNesting = 8;
 
 // Reads descriptor slots from pos until a terminator slot. Nested tables recurse; their
 // fields are laid out in their own record, from offset 1.
-void ReadDescriptors(TProxyStream& s, const QString& fileName, const TDbfStructure& st,
-                     int64_t& pos, std::vector<TDbfFieldLayout>& out, int depth) {
+// head: the header's bytes, [0, headerLength), read with one call.
+void ReadDescriptors(const std::vector<uint8_t>& head, const QString& fileName,
+                     const TDbfStructure& st, int64_t& pos, std::vector<TDbfFieldLayout>& out,
+                     int depth) {
   const xBaseVersion dialect = st.version.dialect;
   const int size = DescriptorSize(dialect);
   const int64_t limit = st.header.headerLength;
   int recordOffset = 1;
-  uint8_t buf[48];
   for (;;) {
     // The terminator itself must lie inside the header.
-    if (pos >= limit || !ReadAt(s, pos, buf, 1))
+    if (pos >= limit || pos >= int64_t(head.size()))
       Damaged(fileName, "field descriptors without terminator");
+    const uint8_t* buf = head.data() + pos;
     if (buf[0] == kDescriptorTerminator) {
       pos += depth == 0 ? 1 : size;  // a nested list ends with a whole descriptor-sized block
       return;
     }
-    if (pos + size + 1 > limit || !ReadAt(s, pos, buf, size))
+    if (pos + size + 1 > limit || pos + size > int64_t(head.size()))
       Damaged(fileName, "field descriptors without terminator");
     TDbfFieldLayout f;
     f.descriptor = TDbfFieldDescriptor::Decode(buf, size);
@@ -86,7 +88,7 @@ void ReadDescriptors(TProxyStream& s, const QString& fileName, const TDbfStructu
     pos += size;
     if (IsNestedTable(f.descriptor)) {
       if (depth + 1 >= kMaxNesting) Damaged(fileName, "nested tables too deep");
-      ReadDescriptors(s, fileName, st, pos, f.nested, depth + 1);
+      ReadDescriptors(head, fileName, st, pos, f.nested, depth + 1);
     }
     recordOffset += f.width;
     out.push_back(std::move(f));
@@ -577,8 +579,13 @@ TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName, bo
   if (st.header.headerLength > st.fileSize) Damaged(fileName, "header beyond the end of the file");
   if (st.header.recordLength < 1) Damaged(fileName, "record length 0");
 
+  // The descriptors are read with the header at once: a read per descriptor made opening a
+  // table of a hundred fields cost two hundred system calls.
+  std::vector<uint8_t> head(size_t(st.header.headerLength));
+  if (!ReadAt(stream, 0, head.data(), int(head.size())))
+    Damaged(fileName, "field descriptors without terminator");
   int64_t pos = start;
-  ReadDescriptors(stream, fileName, st, pos, st.fields, 0);
+  ReadDescriptors(head, fileName, st, pos, st.fields, 0);
 
   int64_t width = 1;
   for (const TDbfFieldLayout& f : st.fields) width += f.width;

@@ -519,6 +519,9 @@ bool TTable::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
     std::memcpy(buffer, dirty->second.data(), size_t(len));
   } else if (kept != heldRecords_.end()) {
     std::memcpy(buffer, kept->second.data(), size_t(len));
+  } else if (!justRead_.empty() && justReadRec_ == recNo) {
+    std::memcpy(buffer, justRead_.data(), size_t(len));
+    justRead_.clear();
   } else {
     if (Proxy().Seek(pos, 0) < 0 || Proxy().Read(buffer, len) != len) return false;
     DecryptRecord(recNo, reinterpret_cast<uint8_t*>(buffer));
@@ -628,6 +631,7 @@ TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) 
     FlushHeldRecords();  // the natural order reads the file itself
     return TXdDbfTable::GetRecord(buffer, mode, doCheck);
   }
+  if (mode != gmCurrent) justRead_.clear();  // a move reads the file again
   if (mode != gmCurrent) BatchHold();
   std::optional<TIndexRead> reading;
   if (mode != gmCurrent) reading.emplace(*ix, *this);
@@ -768,7 +772,27 @@ void TTable::MoveToRecord(uint32_t recNo) {
   if (!RecordInFile(recNo)) return;
   nav_ = TNavState::on;
   FlushHeldRecords();
+  if (State() == dsBrowse) {
+    // The tag's cursor is the cursor: the record is read once, not the window around it, and
+    // the dataset's read of the current record that follows takes that image.
+    std::vector<char> image(size_t(RecordLength()) + 8);
+    if (!ReadRecordInto(recNo, image.data())) return;
+    if (!RecordVisible(image.data())) return;
+    DoBeforeScroll();
+    KeepForResync(recNo, image.data());
+    Resync({});
+    justRead_.clear();
+    DoAfterScroll();
+    return;
+  }
   TXdDbfTable::SetRecNo(int(recNo));
+}
+
+void TTable::KeepForResync(uint32_t recNo, TRecordBuffer buffer) {
+  justRead_.clear();
+  if (held_ || !buffer || BufferRecNo(buffer, RecordLength()) != recNo) return;
+  justReadRec_ = recNo;
+  justRead_.assign(buffer, size_t(RecordLength()));
 }
 
 // ---- writing: record locks, index lock, flush ----
@@ -841,6 +865,7 @@ void TTable::InternalEdit() {
     // The edit starts from the record as another station may have left it (or, killed in
     // its batch, as it was before that batch).
     try {
+      justRead_.clear();  // read from the file, under the lock
       if (!held_) RecoverInterrupted();
       ReadRecordInto(n, TXdDbfTable::GetActiveRecordBuffer());
     } catch (...) {
@@ -938,10 +963,11 @@ void TTable::InternalPost() {
       KeepWritten(n, written);
       return;
     }
-    PostKeepingTheWindow(*this, held_ && NavIndex(), [this] { TXdDbfTable::InternalPost(); });
+    PostKeepingTheWindow(*this, NavIndex() != nullptr, [this] { TXdDbfTable::InternalPost(); });
     editLockRec_ = 0;
     ForgetDirectLock(n);
     KeepWritten(n, written);
+    KeepForResync(n, written);
     return;
   }
   // Under the index lock the check sees every other station's keys, and none can add one
@@ -955,12 +981,13 @@ void TTable::InternalPost() {
     } else {
       HoldWrites(0, 0);
     }
-    PostKeepingTheWindow(*this, held_ && NavIndex(), [this] { TXdDbfTable::InternalPost(); });
+    PostKeepingTheWindow(*this, NavIndex() != nullptr, [this] { TXdDbfTable::InternalPost(); });
   });
   // The base released the record lock with the write.
   editLockRec_ = 0;
   ForgetDirectLock(n);
   KeepWritten(n, written);
+  KeepForResync(n, written);
 }
 
 void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
@@ -969,9 +996,10 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   UnderIndexLock([&] {
     CheckUniqueKeys(reinterpret_cast<const uint8_t*>(buffer), 0);
     HoldWrites(0, 0);  // an append writes past the file's end, the header and the end mark
-    PostKeepingTheWindow(*this, held_ && NavIndex(), [&] { TXdDbfTable::InternalAddRecord(buffer, append); });
+    PostKeepingTheWindow(*this, NavIndex() != nullptr, [&] { TXdDbfTable::InternalAddRecord(buffer, append); });
   });
   KeepWritten(BufferRecNo(buffer, RecordLength()), buffer);
+  KeepForResync(BufferRecNo(buffer, RecordLength()), buffer);
 }
 
 // ---- the batch hold ----
@@ -1236,6 +1264,7 @@ bool TTable::LiveHolder(TXdMDXIndex& ix, const std::string& key, uint32_t recNo)
 }
 
 void TTable::DoAfterPost() {
+  justRead_.clear();  // the post's re-read of its record is done
   // Record and keys went to the files under their locks; what an index still holds goes now,
   // so every station sees the post at once.
   if (keysKept_) {
@@ -1267,8 +1296,9 @@ std::vector<std::pair<int, QString>> TTable::WrittenFiles() {
   std::vector<std::pair<int, QString>> files;
   if ((written_ & wfData) && Proxy().Handle() >= 0)
     files.emplace_back(Proxy().Handle(), TableFileName());
+  // The open stream's name: IndexFileName() searches the folder for the file's spelling.
   if ((written_ & wfIndex) && defs_->Count() && defs_->Items(0)->Stream().Handle() >= 0)
-    files.emplace_back(defs_->Items(0)->Stream().Handle(), IndexFileName());
+    files.emplace_back(defs_->Items(0)->Stream().Handle(), defs_->Items(0)->Stream().FileName());
   if ((written_ & wfMemo) && Memo().IsOpen() && Memo().Proxy().Handle() >= 0)
     files.emplace_back(Memo().Proxy().Handle(), Memo().Proxy().FileName());
   return files;

@@ -262,6 +262,11 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   TRecordBuffer KeyBufferOf(TKeyBuffer which);
   // Moves the record cursor to recNo, the tag's cursor standing on its key already.
   void MoveToRecord(uint32_t recNo);
+  // The image of the record just read or written (not while held), which the dataset's read
+  // of its current record that follows at once takes instead of the file; used once.
+  void KeepForResync(uint32_t recNo, TRecordBuffer buffer);
+  uint32_t justReadRec_ = 0;
+  std::string justRead_;
   int MoveToVisibleKey(TXdMDXIndex& ix, int rec, const std::string* key, bool partial);
   void ReleaseEditLock();
   // Takes the record lock of a shared table (false: none needed); raises RecordLocked.

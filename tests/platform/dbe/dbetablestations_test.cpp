@@ -175,6 +175,53 @@ TEST(DbeTableStations, SecondEditOfARecordGetsTheLockErrorAndThenSeesTheFirstCha
             kOk);
 }
 
+// A search on a tag reads the record once, and a post's re-read of its record takes the image
+// it wrote: neither may hide what another station wrote afterwards.
+TEST(DbeTableStations, SearchAfterOwnPostSeesTheOtherStationsLaterPost) {
+  QTemporaryDir dir;
+  Create(dir);
+  TTable a, b;
+  for (TTable* t : {&a, &b}) {
+    Prepare(*t, dir);
+    t->SetIndexName("CGLA01A");
+    t->Open();
+  }
+  for (const char* codigo : {"X", "Y", "Z"}) {
+    a.Append();
+    a.FieldByName("CODIGO")->SetValue(QString(codigo));
+    a.FieldByName("VALOR")->SetValue(1);
+    a.Post();
+    EXPECT_EQ(a.FieldByName("CODIGO")->AsString().trimmed(), QString(codigo));
+  }
+  struct TCaso {
+    const char* codigo;
+    int deA, deB;
+  };
+  for (const TCaso& c : {TCaso{"X", 5, 7}, TCaso{"Y", 11, 13}, TCaso{"X", 17, 19}}) {
+    ASSERT_TRUE(a.FindKey({c.codigo}));
+    a.Edit();
+    a.FieldByName("VALOR")->SetValue(a.FieldByName("VALOR")->AsInteger() + c.deA);
+    a.Post();
+    const int deA = a.FieldByName("VALOR")->AsInteger();
+    ASSERT_TRUE(b.FindKey({c.codigo}));
+    EXPECT_EQ(b.FieldByName("VALOR")->AsInteger(), deA) << c.codigo;
+    b.Edit();
+    b.FieldByName("VALOR")->SetValue(deA + c.deB);
+    b.Post();
+    ASSERT_TRUE(a.FindKey({c.codigo}));
+    EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), deA + c.deB) << c.codigo;
+    a.Refresh();
+    EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), deA + c.deB) << c.codigo;
+  }
+  // The natural order, left behind while the tag led, reads the records as they are.
+  a.SetIndexName("");
+  QStringList vistos;
+  for (a.First(); !a.Eof(); a.Next())
+    vistos << QString("%1=%2").arg(a.FieldByName("CODIGO")->AsString().trimmed())
+                  .arg(a.FieldByName("VALOR")->AsInteger());
+  EXPECT_EQ(vistos, QStringList({"X=49", "Y=25", "Z=1"}));
+}
+
 TEST(DbeTableStations, ExclusiveOpenIsRefusedWhileShared) {
   QTemporaryDir dir;
   Create(dir);
