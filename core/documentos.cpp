@@ -179,22 +179,24 @@ class TDocumentoMes {
       : a_(arquivos), doc_(documento), tipo_(TipoSaldo(documento)) {}
 
   void Posta(TDesfazer& desfazer, TEspera& espera) {
-    const TSomasDocumento somas = Soma();
+    const std::vector<TLancamentoMes> lancamentos = LancamentosDocumento(a_.cgla_, doc_);
+    const TSomasDocumento somas = Soma(lancamentos);
     Passo(1);
     TrocaTotais(somas.Lancamentos > 0 ? &somas : nullptr, desfazer);
     Passo(2);
-    RefazMovimentoDocumento(a_.cgla_, a_.cgmm_, doc_, a_.historicos_.get(), desfazer);
+    RefazMovimentoDocumento(lancamentos, a_.cgmm_, a_.historicos_.get(), desfazer);
     AplicaLinhas(Linhas(somas, false), +1, desfazer, espera,
                  {QStringLiteral("Atualizando saldos a débito..."),
                   QStringLiteral("Atualizando saldos a crédito...")});
   }
 
   void Estorna(bool exclui, TDesfazer& desfazer, TEspera& espera) {
-    const TSomasDocumento somas = Soma();
+    const std::vector<TLancamentoMes> lancamentos = LancamentosDocumento(a_.cgla_, doc_);
+    const TSomasDocumento somas = Soma(lancamentos);
     Passo(11);
     TrocaTotais(nullptr, desfazer);
     Passo(12);
-    RefazMovimentoDocumento(a_.cgla_, a_.cgmm_, doc_, nullptr, desfazer);
+    RefazMovimentoDocumento(lancamentos, a_.cgmm_, nullptr, desfazer);
     AplicaLinhas(Linhas(somas, true), -1, desfazer, espera,
                  {QStringLiteral("Cancelando saldos a débito..."),
                   QStringLiteral("Cancelando saldos a crédito...")});
@@ -204,47 +206,43 @@ class TDocumentoMes {
   }
 
  private:
-  // The entries of the document, through the range of the tag CGLAB.
-  TSomasDocumento Soma() {
+  static TSomasDocumento Soma(const std::vector<TLancamentoMes>& lancamentos) {
     TSomasDocumento s;
-    a_.cgla_.SetIndexName(CGLA::TagDocLanc);
-    a_.cgla_.SetRange({doc_}, {doc_});
-    for (a_.cgla_.First(); !a_.cgla_.Eof(); a_.cgla_.Next()) {
-      if (a_.cgla_.IsDeleted() || Texto(a_.cgla_, CGLA::DOC) != doc_) continue;
-      const TField* valor = a_.cgla_.FieldByName(CGLA::VALOR);
-      const qint64 c = CentavosDoCampo(valor);
-      const QString deb = Texto(a_.cgla_, CGLA::DEB).trimmed();
-      const QString cred = Texto(a_.cgla_, CGLA::CRED).trimmed();
+    for (const TLancamentoMes& l : lancamentos) {
+      const QString deb = l.deb.trimmed();
+      const QString cred = l.cred.trimmed();
       ++s.Lancamentos;
-      s.Total += c;
+      s.Total += l.centavos;
       if (!deb.isEmpty()) {
-        s.Debito += c;
-        s.Debitos[deb] += c;
+        s.Debito += l.centavos;
+        s.Debitos[deb] += l.centavos;
       }
       if (!cred.isEmpty()) {
-        s.Credito += c;
-        s.Creditos[cred] += c;
+        s.Credito += l.centavos;
+        s.Creditos[cred] += l.centavos;
       }
       if (deb.isEmpty() || cred.isEmpty()) s.Simples = false;
     }
-    a_.cgla_.CancelRange();
     return s;
   }
 
   // Deletes the document's totals row (every one, were there several) and writes the new one
   // when novas is given; the undo puts the old rows back.
   void TrocaTotais(const TSomasDocumento* novas, TDesfazer& desfazer) {
-    a_.cgls_.SetIndexName(CGLS::TagCodigo);
+    UsaTag(a_.cgls_, CGLS::TagCodigo);
     auto antigas = std::make_shared<std::vector<QVariantList>>();
+    bool achou = false;
     if (a_.cgls_.FindKey({doc_}))
-      for (; !a_.cgls_.Eof() && Texto(a_.cgls_, "CODIGO") == doc_; a_.cgls_.Next())
+      for (; !a_.cgls_.Eof() && Texto(a_.cgls_, "CODIGO") == doc_; a_.cgls_.Next()) {
+        achou = true;
         if (!a_.cgls_.IsDeleted()) antigas->push_back(Valores(a_.cgls_));
+      }
     desfazer.Registra([this, antigas] {
-      a_.cgls_.SetIndexName(CGLS::TagCodigo);
+      UsaTag(a_.cgls_, CGLS::TagCodigo);
       ApagaTotais();
       for (const QVariantList& l : *antigas) a_.cgls_.AppendRecord(l);
     });
-    ApagaTotais();
+    if (achou) ApagaTotais();  // a new document has nothing to delete: no second search
     if (!novas) return;
     // CODIGO, SOMAVALINF, SOMAVALCAL, SOMAVALDEB, SOMAVALCRE, PARTIDA
     a_.cgls_.AppendRecord({doc_, 0.0, Reais(novas->Total), Reais(novas->Debito), Reais(novas->Credito),
@@ -308,18 +306,17 @@ class TDocumentoMes {
   }
 
   void ExcluiLancamentos(TDesfazer& desfazer) {
-    a_.cgla_.SetIndexName(CGLA::TagDocLanc);
-    a_.cgla_.SetRange({doc_}, {doc_});
     auto antigos = std::make_shared<std::vector<QVariantList>>();
-    for (a_.cgla_.First(); !a_.cgla_.Eof(); a_.cgla_.Next())
-      if (!a_.cgla_.IsDeleted() && Texto(a_.cgla_, CGLA::DOC) == doc_) antigos->push_back(Valores(a_.cgla_));
-    a_.cgla_.CancelRange();
+    UsaTag(a_.cgla_, CGLA::TagDocLanc);
+    a_.cgla_.FindNearest({doc_});
+    for (; !a_.cgla_.Eof() && Texto(a_.cgla_, CGLA::DOC) == doc_; a_.cgla_.Next())
+      if (!a_.cgla_.IsDeleted()) antigos->push_back(Valores(a_.cgla_));
     // an entry number another station took meanwhile makes the undo fail (unique tag): the
     // month is then marked for reprocessing rather than an entry written twice
     desfazer.Registra([this, antigos] {
       for (const QVariantList& l : *antigos) a_.cgla_.AppendRecord(l);
     });
-    a_.cgla_.SetIndexName(QStringLiteral("CGLAA"));
+    UsaTag(a_.cgla_, CGLA::TagLanc);
     for (const QVariantList& l : *antigos) {
       const QString lanc = l.value(0).toString().trimmed();
       if (a_.cgla_.FindKey({lanc}) && Texto(a_.cgla_, CGLA::LANC).trimmed() == lanc) a_.cgla_.Delete();
