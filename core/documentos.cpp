@@ -160,7 +160,7 @@ class TPosicaoGuardada {
         t_->SetIndexName(tag_);
       else
         t_->CancelRange();
-      if (registro_ > 0) t_->SetRecNo(registro_);
+      if (registro_ > 0 && t_->RecNo() != registro_) t_->SetRecNo(registro_);
     } catch (...) {
     }
   }

@@ -36,12 +36,19 @@ TLinha MovimentoValores(const TDataSet& t) {
   return v;
 }
 
-// Rows of the movement file of the given entries, found through CGMMD by entry number.
-std::vector<TLinha> LinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& lancs) {
+// Rows of the movement file of the given entries, found through CGMMD by entry number. The
+// numbers are taken in key order (fixed-width digits: text order is key order), so that the
+// rows of consecutive entries are walked rather than searched, and the end of the file
+// answers for every number after it: a new document's entries cost one search.
+std::vector<TLinha> LinhasDosLancamentos(dbe::TTable& cgmm, QStringList lancs) {
   std::vector<TLinha> linhas;
+  lancs.sort();
+  bool posicionado = false;
   for (const QString& lanc : lancs) {
+    if (posicionado && cgmm.Eof()) break;
     // nearest, not exact: a missing key would cost a second search to put the cursor back
-    cgmm.FindNearest({lanc});
+    if (!posicionado || MovimentoTexto(cgmm, CGMM::LANC) != lanc) cgmm.FindNearest({lanc});
+    posicionado = true;
     for (; !cgmm.Eof() && MovimentoTexto(cgmm, CGMM::LANC) == lanc; cgmm.Next())
       if (!cgmm.IsDeleted()) linhas.push_back(MovimentoValores(cgmm));
   }

@@ -430,6 +430,26 @@ TEST_F(DocumentosMes, MovementOfOneDocumentOrOfTheWholeMonth) {
   EXPECT_EQ(Movimento(), mov);
 }
 
+// The rows of a document whose entries are spread among another's are all found and
+// replaced, whatever lies between them.
+TEST_F(DocumentosMes, MovementOfADocumentWithGapsInItsEntryNumbers) {
+  Escreve({{"00005", "00011", "1101010001", "2101010001", 5.0},
+           {"00001", "00011", "1101010001", "2101010001", 1.0},
+           {"00002", "00012", "1101010001", "2101010001", 2.0},
+           {"00003", "00011", "1101010001", "2101010001", 3.0},
+           {"00009", "00012", "1101010001", "2101010001", 9.0}});
+  GeraMovimentoDocumento(kEmp, kAno, "3", QString());
+  const auto mes = Movimento();
+  ASSERT_EQ(mes.size(), 10u);
+  for (const char* doc : {"00011", "00012", "00011"}) {
+    GeraMovimentoDocumento(kEmp, kAno, kMes, doc);
+    EXPECT_EQ(Movimento(), mes) << doc;
+  }
+  ASSERT_TRUE(Atualiza("00011", mdPosta));
+  ASSERT_TRUE(Atualiza("00011", mdEstorna));
+  EXPECT_EQ(Movimento().size(), 4u);  // only the other document's rows stay
+}
+
 TEST_F(DocumentosMes, HistoryTextComesFromTheTableTheCompanyUses) {
   Historico({}, "00001", "GERAL");
   Historico("0001", "00001", "PROPRIO");
