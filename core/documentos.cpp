@@ -2,6 +2,7 @@
 // the balances of its accounts and their superiors, each step registered for undoing.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <map>
 #include <memory>
@@ -48,10 +49,26 @@ QString TipoSaldo(const QString& documento) {
   return QStringLiteral("1");
 }
 
+QDir PastaAno(const QString& empresa, const QString& ano) {
+  return QDir(QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') + ano));
+}
+
 bool ExisteArquivoMes(const QString& empresa, const QString& ano, const QString& nome) {
-  const QDir pasta(QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') + ano));
   // a tree copied from a case-blind file system may hold the name in lower case
-  return !pasta.entryList({nome + QStringLiteral(".DBF")}, QDir::Files).isEmpty();
+  return !PastaAno(empresa, ano).entryList({nome + QStringLiteral(".DBF")}, QDir::Files).isEmpty();
+}
+
+// Posting a month through another file's entries would move balances no entry backs.
+void ConfereLancamentosEmprestados(const dbe::TTable& t, const QString& empresa,
+                                   const QString& ano, const QString& mm) {
+  const QFileInfo arquivo(t.TableFileName());
+  const bool doMes =
+      t.Active() &&
+      arquivo.fileName().compare(QStringLiteral("CGLA%1.DBF").arg(mm), Qt::CaseInsensitive) == 0 &&
+      QFileInfo(arquivo.absolutePath()).canonicalFilePath() ==
+          QFileInfo(PastaAno(empresa, ano).absolutePath()).canonicalFilePath();
+  if (!doMes)
+    throw std::invalid_argument("a tabela de lançamentos emprestada não é a do mês, aberta");
 }
 
 // The wait window, only where there is a screen to show it on; advanced in steps of a
@@ -94,10 +111,11 @@ struct TSomasDocumento {
 // The month's files, opened once for every document posted while it lives.
 struct TArquivosMes {
   TArquivosMes(const QString& empresa, const QString& ano, const QString& mes,
-               const TDigitosGrau& digitos)
-      : mes_(mes), digitos_(digitos) {
+               const TDigitosGrau& digitos, dbe::TTable* lancamentos)
+      : mes_(mes), digitos_(digitos), cgla_(lancamentos ? *lancamentos : cglaProprio_) {
     LeConfiguracao(empresa, ano);
-    AbreArquivo(cgla_, QStringLiteral("CGLA"), empresa, ano, mes, false, false, true);
+    if (!lancamentos)
+      AbreArquivo(cglaProprio_, QStringLiteral("CGLA"), empresa, ano, mes, false, false, true);
     AbreArquivo(cgls_, QStringLiteral("CGLS"), empresa, ano, mes, false, false, true);
     AbreArquivo(cgmm_, QStringLiteral("CGMM"), empresa, ano, mes, false, false, true);
     AbreArquivo(cgsc_, QStringLiteral("CGSC"), empresa, ano, QString(), false, false, true);
@@ -117,8 +135,42 @@ struct TArquivosMes {
   QString mes_;
   TDigitosGrau digitos_;
   bool zerosDireita_ = false, zeroEGrau_ = false;
-  TZrTable cgla_, cgls_, cgmm_, cgsc_;
+  TZrTable cglaProprio_;  // the entries, when the caller holds none open
+  dbe::TTable& cgla_;     // cglaProprio_ or the caller's table
+  TZrTable cgls_, cgmm_, cgsc_;
   std::unique_ptr<THistoricos> historicos_;
+};
+
+// The caller's entry table is left on the order and record it was on, whatever happened.
+class TPosicaoGuardada {
+ public:
+  explicit TPosicaoGuardada(dbe::TTable* tabela) : t_(tabela) {
+    if (!t_) return;
+    if (t_->State() != dsBrowse)
+      throw std::logic_error("a tabela de lançamentos emprestada precisa estar em consulta");
+    tag_ = t_->IndexName();
+    registro_ = t_->IsEmpty() ? 0 : t_->RecNo();
+  }
+  ~TPosicaoGuardada() {
+    if (!t_) return;
+    try {
+      if (!t_->Active()) return;
+      if (t_->State() != dsBrowse) t_->Cancel();
+      if (t_->IndexName().compare(tag_, Qt::CaseInsensitive) != 0)
+        t_->SetIndexName(tag_);
+      else
+        t_->CancelRange();
+      if (registro_ > 0 && t_->RecNo() != registro_) t_->SetRecNo(registro_);
+    } catch (...) {
+    }
+  }
+  TPosicaoGuardada(const TPosicaoGuardada&) = delete;
+  TPosicaoGuardada& operator=(const TPosicaoGuardada&) = delete;
+
+ private:
+  dbe::TTable* t_;
+  QString tag_;
+  int registro_ = 0;
 };
 
 class TDocumentoMes {
@@ -127,22 +179,24 @@ class TDocumentoMes {
       : a_(arquivos), doc_(documento), tipo_(TipoSaldo(documento)) {}
 
   void Posta(TDesfazer& desfazer, TEspera& espera) {
-    const TSomasDocumento somas = Soma();
+    const std::vector<TLancamentoMes> lancamentos = LancamentosDocumento(a_.cgla_, doc_);
+    const TSomasDocumento somas = Soma(lancamentos);
     Passo(1);
     TrocaTotais(somas.Lancamentos > 0 ? &somas : nullptr, desfazer);
     Passo(2);
-    RefazMovimentoDocumento(a_.cgla_, a_.cgmm_, doc_, a_.historicos_.get(), desfazer);
+    RefazMovimentoDocumento(lancamentos, a_.cgmm_, a_.historicos_.get(), desfazer);
     AplicaLinhas(Linhas(somas, false), +1, desfazer, espera,
                  {QStringLiteral("Atualizando saldos a débito..."),
                   QStringLiteral("Atualizando saldos a crédito...")});
   }
 
   void Estorna(bool exclui, TDesfazer& desfazer, TEspera& espera) {
-    const TSomasDocumento somas = Soma();
+    const std::vector<TLancamentoMes> lancamentos = LancamentosDocumento(a_.cgla_, doc_);
+    const TSomasDocumento somas = Soma(lancamentos);
     Passo(11);
     TrocaTotais(nullptr, desfazer);
     Passo(12);
-    RefazMovimentoDocumento(a_.cgla_, a_.cgmm_, doc_, nullptr, desfazer);
+    RefazMovimentoDocumento(lancamentos, a_.cgmm_, nullptr, desfazer);
     AplicaLinhas(Linhas(somas, true), -1, desfazer, espera,
                  {QStringLiteral("Cancelando saldos a débito..."),
                   QStringLiteral("Cancelando saldos a crédito...")});
@@ -152,47 +206,43 @@ class TDocumentoMes {
   }
 
  private:
-  // The entries of the document, through the range of the tag CGLAB.
-  TSomasDocumento Soma() {
+  static TSomasDocumento Soma(const std::vector<TLancamentoMes>& lancamentos) {
     TSomasDocumento s;
-    a_.cgla_.SetIndexName(CGLA::TagDocLanc);
-    a_.cgla_.SetRange({doc_}, {doc_});
-    for (a_.cgla_.First(); !a_.cgla_.Eof(); a_.cgla_.Next()) {
-      if (a_.cgla_.IsDeleted() || Texto(a_.cgla_, CGLA::DOC) != doc_) continue;
-      const TField* valor = a_.cgla_.FieldByName(CGLA::VALOR);
-      const qint64 c = CentavosDoCampo(valor);
-      const QString deb = Texto(a_.cgla_, CGLA::DEB).trimmed();
-      const QString cred = Texto(a_.cgla_, CGLA::CRED).trimmed();
+    for (const TLancamentoMes& l : lancamentos) {
+      const QString deb = l.deb.trimmed();
+      const QString cred = l.cred.trimmed();
       ++s.Lancamentos;
-      s.Total += c;
+      s.Total += l.centavos;
       if (!deb.isEmpty()) {
-        s.Debito += c;
-        s.Debitos[deb] += c;
+        s.Debito += l.centavos;
+        s.Debitos[deb] += l.centavos;
       }
       if (!cred.isEmpty()) {
-        s.Credito += c;
-        s.Creditos[cred] += c;
+        s.Credito += l.centavos;
+        s.Creditos[cred] += l.centavos;
       }
       if (deb.isEmpty() || cred.isEmpty()) s.Simples = false;
     }
-    a_.cgla_.CancelRange();
     return s;
   }
 
   // Deletes the document's totals row (every one, were there several) and writes the new one
   // when novas is given; the undo puts the old rows back.
   void TrocaTotais(const TSomasDocumento* novas, TDesfazer& desfazer) {
-    a_.cgls_.SetIndexName(CGLS::TagCodigo);
+    UsaTag(a_.cgls_, CGLS::TagCodigo);
     auto antigas = std::make_shared<std::vector<QVariantList>>();
+    bool achou = false;
     if (a_.cgls_.FindKey({doc_}))
-      for (; !a_.cgls_.Eof() && Texto(a_.cgls_, "CODIGO") == doc_; a_.cgls_.Next())
+      for (; !a_.cgls_.Eof() && Texto(a_.cgls_, "CODIGO") == doc_; a_.cgls_.Next()) {
+        achou = true;
         if (!a_.cgls_.IsDeleted()) antigas->push_back(Valores(a_.cgls_));
+      }
     desfazer.Registra([this, antigas] {
-      a_.cgls_.SetIndexName(CGLS::TagCodigo);
+      UsaTag(a_.cgls_, CGLS::TagCodigo);
       ApagaTotais();
       for (const QVariantList& l : *antigas) a_.cgls_.AppendRecord(l);
     });
-    ApagaTotais();
+    if (achou) ApagaTotais();  // a new document has nothing to delete: no second search
     if (!novas) return;
     // CODIGO, SOMAVALINF, SOMAVALCAL, SOMAVALDEB, SOMAVALCRE, PARTIDA
     a_.cgls_.AppendRecord({doc_, 0.0, Reais(novas->Total), Reais(novas->Debito), Reais(novas->Credito),
@@ -256,18 +306,17 @@ class TDocumentoMes {
   }
 
   void ExcluiLancamentos(TDesfazer& desfazer) {
-    a_.cgla_.SetIndexName(CGLA::TagDocLanc);
-    a_.cgla_.SetRange({doc_}, {doc_});
     auto antigos = std::make_shared<std::vector<QVariantList>>();
-    for (a_.cgla_.First(); !a_.cgla_.Eof(); a_.cgla_.Next())
-      if (!a_.cgla_.IsDeleted() && Texto(a_.cgla_, CGLA::DOC) == doc_) antigos->push_back(Valores(a_.cgla_));
-    a_.cgla_.CancelRange();
+    UsaTag(a_.cgla_, CGLA::TagDocLanc);
+    a_.cgla_.FindNearest({doc_});
+    for (; !a_.cgla_.Eof() && Texto(a_.cgla_, CGLA::DOC) == doc_; a_.cgla_.Next())
+      if (!a_.cgla_.IsDeleted()) antigos->push_back(Valores(a_.cgla_));
     // an entry number another station took meanwhile makes the undo fail (unique tag): the
     // month is then marked for reprocessing rather than an entry written twice
     desfazer.Registra([this, antigos] {
       for (const QVariantList& l : *antigos) a_.cgla_.AppendRecord(l);
     });
-    a_.cgla_.SetIndexName(QStringLiteral("CGLAA"));
+    UsaTag(a_.cgla_, CGLA::TagLanc);
     for (const QVariantList& l : *antigos) {
       const QString lanc = l.value(0).toString().trimmed();
       if (a_.cgla_.FindKey({lanc}) && Texto(a_.cgla_, CGLA::LANC).trimmed() == lanc) a_.cgla_.Delete();
@@ -282,19 +331,25 @@ class TDocumentoMes {
 
 struct TDocumentosMes::TDados {
   TDados(const QString& empresa, const QString& ano, const QString& mes,
-         const TDigitosGrau& digitos)
-      : empresa(empresa), ano(ano), mes(mes), arquivos(empresa, ano, mes, digitos) {}
+         const TDigitosGrau& digitos, dbe::TTable* lancamentos)
+      : empresa(empresa),
+        ano(ano),
+        mes(mes),
+        lancamentos(lancamentos),
+        arquivos(empresa, ano, mes, digitos, lancamentos) {}
   QString empresa, ano, mes;
+  dbe::TTable* lancamentos;  // the caller's, or null
   TArquivosMes arquivos;
 };
 
 TDocumentosMes::TDocumentosMes(const QString& empresa, const QString& ano, const QString& mes,
-                               const TDigitosGrau& digitos) {
+                               const TDigitosGrau& digitos, dbe::TTable* lancamentos) {
   const QString mm = MesDoisDigitos(mes);
   if (!ExisteArquivoMes(empresa, ano, QStringLiteral("CGLA") + mm))
     throw EDocumentoMes(
         QStringLiteral("Não há lançamentos de %1/%2 da empresa %3.").arg(mm, ano, empresa), false);
-  d_ = std::make_unique<TDados>(empresa, ano, mm, digitos);
+  if (lancamentos) ConfereLancamentosEmprestados(*lancamentos, empresa, ano, mm);
+  d_ = std::make_unique<TDados>(empresa, ano, mm, digitos, lancamentos);
 }
 
 TDocumentosMes::~TDocumentosMes() = default;
@@ -304,6 +359,7 @@ void TDocumentosMes::Atualiza(const QString& documento, int modo) {
   const QString doc = documento.trimmed();
   if (doc.isEmpty()) throw EDocumentoMes(QStringLiteral("Documento não informado."), false);
 
+  TPosicaoGuardada posicao(d_->lancamentos);  // put back after the undo as well
   TEspera espera;
   dbe::TSyncScope escopo;
   TDocumentoMes documentoMes(d_->arquivos, doc);  // its undos run after the try: it outlives them
@@ -323,8 +379,9 @@ void TDocumentosMes::Atualiza(const QString& documento, int modo) {
     motivo = QStringLiteral("erro desconhecido");
   }
   // A step that raised may have left a file in edit or insert: the undo needs them in browse.
-  for (TZrTable* t : {&d_->arquivos.cgla_, &d_->arquivos.cgls_, &d_->arquivos.cgmm_,
-                      &d_->arquivos.cgsc_}) {
+  for (dbe::TTable* t : {&d_->arquivos.cgla_, static_cast<dbe::TTable*>(&d_->arquivos.cgls_),
+                         static_cast<dbe::TTable*>(&d_->arquivos.cgmm_),
+                         static_cast<dbe::TTable*>(&d_->arquivos.cgsc_)}) {
     try {
       if (t->Active() && t->State() != dsBrowse) t->Cancel();
     } catch (...) {

@@ -19,6 +19,9 @@
 #include <stdexcept>
 
 struct TDigitosGrau;
+namespace dbe {
+class TTable;
+}
 
 // A document post that failed; what() is the Portuguese message. MesMarcado: undoing failed
 // as well and the month was marked for reprocessing (core/situacaomes.h).
@@ -56,10 +59,16 @@ bool AtualizaDocumentoMes(const QString& documento, const QString& empresa, cons
 // postings, a closing, inside a batch scope): what AtualizaDocumentoMes does for each document,
 // without opening and checking the files again each time. Raises EDocumentoMes when the month
 // has no entry file.
+//
+// lancamentos: the month's CGLA when the caller already holds it open in this thread (a batch
+// appending the entries it then posts), so that one handle works on the file; borrowed, it must
+// outlive this object, and be in browse with no range when Atualiza is called. Atualiza leaves
+// it on the tag and record it was on, after a failure too. std::invalid_argument when it is
+// not the month's entry file, open.
 class TDocumentosMes {
  public:
   TDocumentosMes(const QString& empresa, const QString& ano, const QString& mes,
-                 const TDigitosGrau& digitos);
+                 const TDigitosGrau& digitos, dbe::TTable* lancamentos = nullptr);
   ~TDocumentosMes();
   TDocumentosMes(const TDocumentosMes&) = delete;
   TDocumentosMes& operator=(const TDocumentosMes&) = delete;

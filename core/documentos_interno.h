@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <exception>
 #include <memory>
+#include <vector>
 
 class TDataSet;
 class TDesfazer;
@@ -30,15 +32,33 @@ class THistoricos {
   std::unique_ptr<TDados> d_;
 };
 
-// Appends the debit ("1") and credit ("2") movement rows of the current entry of cgla to
-// cgmm, by position in the movement file's field order.
-void GravaMovimentoLancamento(const TDataSet& cgla, dbe::TTable& cgmm, THistoricos& historicos);
+// What the posting reads of one entry, read once for the sums and the movement rows.
+struct TLancamentoMes {
+  QString lanc, doc, deb, cred, codhist, hist;  // trailing blanks removed
+  QVariant data;                                // QDate, or null
+  QVariant valor;                               // rounded to cents, or null
+  qint64 centavos = 0;                          // the value in cents, 0 when null
+};
+
+// The current entry of cgla.
+TLancamentoMes LancamentoAtual(const TDataSet& cgla);
+
+// The live entries of a document, in entry order, reached through the tag CGLAB (selected
+// when another tag is active; no range may be set). The cursor is left after them.
+std::vector<TLancamentoMes> LancamentosDocumento(dbe::TTable& cgla, const QString& documento);
+
+// Appends the debit ("1") and credit ("2") movement rows of an entry to cgmm, by position in
+// the movement file's field order.
+void GravaMovimentoLancamento(const TLancamentoMes& lancamento, dbe::TTable& cgmm,
+                              THistoricos& historicos);
 
 // Deletes the movement rows of the document's entries and, with historicos, writes them anew
-// (cgla and cgmm open, their tags chosen here). Registers its undo in desfazer before it
-// writes. Answers the number of entries.
-int RefazMovimentoDocumento(dbe::TTable& cgla, dbe::TTable& cgmm, const QString& documento,
-                            THistoricos* historicos, TDesfazer& desfazer);
+// (cgmm open, its tag chosen here). Registers its undo in desfazer before it writes.
+void RefazMovimentoDocumento(const std::vector<TLancamentoMes>& lancamentos, dbe::TTable& cgmm,
+                             THistoricos* historicos, TDesfazer& desfazer);
+
+// Selects the tag unless it is the active one already (selecting moves to the first record).
+void UsaTag(dbe::TTable& tabela, const char* tag);
 
 // The month as two digits; EDocumentoMes for anything but 1..12.
 QString MesDoisDigitos(const QString& mes);

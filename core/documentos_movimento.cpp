@@ -36,11 +36,19 @@ TLinha MovimentoValores(const TDataSet& t) {
   return v;
 }
 
-// Rows of the movement file of the given entries, found through CGMMD by entry number.
-std::vector<TLinha> LinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& lancs) {
+// Rows of the movement file of the given entries, found through CGMMD by entry number. The
+// numbers are taken in key order (fixed-width digits: text order is key order), so that the
+// rows of consecutive entries are walked rather than searched, and the end of the file
+// answers for every number after it: a new document's entries cost one search.
+std::vector<TLinha> LinhasDosLancamentos(dbe::TTable& cgmm, QStringList lancs) {
   std::vector<TLinha> linhas;
+  lancs.sort();
+  bool posicionado = false;
   for (const QString& lanc : lancs) {
-    if (!cgmm.FindKey({lanc})) continue;
+    if (posicionado && cgmm.Eof()) break;
+    // nearest, not exact: a missing key would cost a second search to put the cursor back
+    if (!posicionado || MovimentoTexto(cgmm, CGMM::LANC) != lanc) cgmm.FindNearest({lanc});
+    posicionado = true;
     for (; !cgmm.Eof() && MovimentoTexto(cgmm, CGMM::LANC) == lanc; cgmm.Next())
       if (!cgmm.IsDeleted()) linhas.push_back(MovimentoValores(cgmm));
   }
@@ -51,26 +59,6 @@ void ApagaLinhasDosLancamentos(dbe::TTable& cgmm, const QStringList& lancs) {
   for (const QString& lanc : lancs)
     while (cgmm.FindKey({lanc}) && MovimentoTexto(cgmm, CGMM::LANC) == lanc) cgmm.Delete();
 }
-
-// Keeps the entry file on the range of one document, and lets it go at the end.
-class TFaixaDocumento {
- public:
-  TFaixaDocumento(dbe::TTable& cgla, const QString& documento) : cgla_(cgla) {
-    cgla_.SetIndexName(CGLA::TagDocLanc);
-    cgla_.SetRange({documento}, {documento});
-  }
-  ~TFaixaDocumento() {
-    try {
-      if (cgla_.Active()) cgla_.CancelRange();
-    } catch (...) {
-    }
-  }
-  TFaixaDocumento(const TFaixaDocumento&) = delete;
-  TFaixaDocumento& operator=(const TFaixaDocumento&) = delete;
-
- private:
-  dbe::TTable& cgla_;
-};
 
 }  // namespace
 
@@ -109,47 +97,90 @@ QString THistoricos::Texto(const QString& codigo, const QString& complemento) {
   return SemBrancosDireita(texto.left(kLarguraHistorico));
 }
 
-void GravaMovimentoLancamento(const TDataSet& cgla, dbe::TTable& cgmm, THistoricos& historicos) {
-  const QString lanc = MovimentoTexto(cgla, CGLA::LANC);
-  const TField* data = cgla.FieldByName(CGLA::DATA);
-  const QVariant quando = data->IsNull() ? QVariant() : QVariant(data->AsDate());
-  const QString deb = MovimentoTexto(cgla, CGLA::DEB);
-  const QString cred = MovimentoTexto(cgla, CGLA::CRED);
-  const QString doc = MovimentoTexto(cgla, CGLA::DOC);
-  const QString hist =
-      historicos.Texto(MovimentoTexto(cgla, CGLA::CODHIST), MovimentoTexto(cgla, CGLA::HIST));
-  const TField* valor = cgla.FieldByName(CGLA::VALOR);
-  const QVariant quanto =
-      valor->IsNull() ? QVariant() : QVariant(ArredondaCentavos(valor->AsFloat()));
-  // LANC, DATA, CONTA, CONTRAP, DOC, HIST, VALOR, DC
-  cgmm.AppendRecord({lanc, quando, deb, cred, doc, hist, quanto, QStringLiteral("1")});
-  cgmm.AppendRecord({lanc, quando, cred, deb, doc, hist, quanto, QStringLiteral("2")});
+void UsaTag(dbe::TTable& tabela, const char* tag) {
+  if (tabela.IndexName().compare(QLatin1String(tag), Qt::CaseInsensitive) != 0)
+    tabela.SetIndexName(QLatin1String(tag));
 }
 
-int RefazMovimentoDocumento(dbe::TTable& cgla, dbe::TTable& cgmm, const QString& documento,
-                            THistoricos* historicos, TDesfazer& desfazer) {
-  TFaixaDocumento faixa(cgla, documento);
+namespace {
+
+// The entry fields, looked up by name once for a whole document.
+struct TCamposLancamento {
+  explicit TCamposLancamento(const TDataSet& t)
+      : lanc(t.FieldByName(CGLA::LANC)),
+        doc(t.FieldByName(CGLA::DOC)),
+        data(t.FieldByName(CGLA::DATA)),
+        deb(t.FieldByName(CGLA::DEB)),
+        cred(t.FieldByName(CGLA::CRED)),
+        valor(t.FieldByName(CGLA::VALOR)),
+        codhist(t.FieldByName(CGLA::CODHIST)),
+        hist(t.FieldByName(CGLA::HIST)) {}
+
+  TLancamentoMes Le() const {
+    TLancamentoMes l;
+    l.lanc = SemBrancosDireita(lanc->AsString());
+    l.doc = SemBrancosDireita(doc->AsString());
+    l.deb = SemBrancosDireita(deb->AsString());
+    l.cred = SemBrancosDireita(cred->AsString());
+    l.codhist = SemBrancosDireita(codhist->AsString());
+    l.hist = SemBrancosDireita(hist->AsString());
+    // a date field's value is its QDate: going through a QDateTime costs a time-zone lookup
+    const QVariant v = data->Value();
+    l.data = v.isNull() ? QVariant() : v.typeId() == QMetaType::QDate ? v : QVariant(data->AsDate());
+    if (!valor->IsNull()) {
+      l.centavos = CentavosDoCampo(valor);
+      l.valor = Reais(l.centavos);
+    }
+    return l;
+  }
+
+  const TField *lanc, *doc, *data, *deb, *cred, *valor, *codhist, *hist;
+};
+
+}  // namespace
+
+TLancamentoMes LancamentoAtual(const TDataSet& cgla) {
+  return TCamposLancamento(cgla).Le();
+}
+
+std::vector<TLancamentoMes> LancamentosDocumento(dbe::TTable& cgla, const QString& documento) {
+  UsaTag(cgla, CGLA::TagDocLanc);
+  std::vector<TLancamentoMes> lancamentos;
+  const TCamposLancamento campos(cgla);
+  // the document's keys are together at the head of the nearest key: no range, no rewind
+  cgla.FindNearest({documento});
+  for (; !cgla.Eof() && SemBrancosDireita(campos.doc->AsString()) == documento; cgla.Next())
+    if (!cgla.IsDeleted()) lancamentos.push_back(campos.Le());
+  return lancamentos;
+}
+
+void GravaMovimentoLancamento(const TLancamentoMes& l, dbe::TTable& cgmm,
+                              THistoricos& historicos) {
+  const QString hist = historicos.Texto(l.codhist, l.hist);
+  // LANC, DATA, CONTA, CONTRAP, DOC, HIST, VALOR, DC
+  cgmm.AppendRecord({l.lanc, l.data, l.deb, l.cred, l.doc, hist, l.valor, QStringLiteral("1")});
+  cgmm.AppendRecord({l.lanc, l.data, l.cred, l.deb, l.doc, hist, l.valor, QStringLiteral("2")});
+}
+
+void RefazMovimentoDocumento(const std::vector<TLancamentoMes>& lancamentos, dbe::TTable& cgmm,
+                             THistoricos* historicos, TDesfazer& desfazer) {
   QStringList lancs;
-  for (cgla.First(); !cgla.Eof(); cgla.Next())
-    if (!cgla.IsDeleted() && MovimentoTexto(cgla, CGLA::DOC) == documento)
-      lancs << MovimentoTexto(cgla, CGLA::LANC);
+  for (const TLancamentoMes& l : lancamentos) lancs << l.lanc;
 
   // Each entry has its two rows whatever document they were written for: the rows of the
   // document's entries are the ones replaced.
-  cgmm.SetIndexName(CGMM::TagLancDC);
+  UsaTag(cgmm, CGMM::TagLancDC);
   auto antigas = std::make_shared<std::vector<TLinha>>(LinhasDosLancamentos(cgmm, lancs));
   desfazer.Registra([&cgmm, lancs, antigas] {
-    cgmm.SetIndexName(CGMM::TagLancDC);
+    UsaTag(cgmm, CGMM::TagLancDC);
     ApagaLinhasDosLancamentos(cgmm, lancs);
     for (const TLinha& l : *antigas) cgmm.AppendRecord(l);
   });
-  ApagaLinhasDosLancamentos(cgmm, lancs);
-  if (!historicos) return int(lancs.size());
-
-  for (cgla.First(); !cgla.Eof(); cgla.Next())
-    if (!cgla.IsDeleted() && MovimentoTexto(cgla, CGLA::DOC) == documento)
-      GravaMovimentoLancamento(cgla, cgmm, *historicos);
-  return int(lancs.size());
+  // a row another station writes meanwhile under these numbers would be a second posting of
+  // the same entry, which the entry numbers' uniqueness already rules out
+  if (!antigas->empty()) ApagaLinhasDosLancamentos(cgmm, lancs);
+  if (!historicos) return;
+  for (const TLancamentoMes& l : lancamentos) GravaMovimentoLancamento(l, cgmm, *historicos);
 }
 
 QString MesDoisDigitos(const QString& mes) {
@@ -218,7 +249,7 @@ void RefazMovimentoMes(TZrTable& cgla, TZrTable& cgmm, THistoricos& historicos,
   cgmm.EmptyTable();
   cgla.SetIndexName(CGLA::TagLanc);
   for (cgla.First(); !cgla.Eof(); cgla.Next())
-    if (!cgla.IsDeleted()) GravaMovimentoLancamento(cgla, cgmm, historicos);
+    if (!cgla.IsDeleted()) GravaMovimentoLancamento(LancamentoAtual(cgla), cgmm, historicos);
 }
 
 }  // namespace
@@ -243,7 +274,7 @@ void GeraMovimentoDocumento(const QString& empresa, const QString& ano, const QS
     if (doc.isEmpty())
       RefazMovimentoMes(cgla, cgmm, *historicos, desfazer);
     else
-      RefazMovimentoDocumento(cgla, cgmm, doc, historicos.get(), desfazer);
+      RefazMovimentoDocumento(LancamentosDocumento(cgla, doc), cgmm, historicos.get(), desfazer);
     escopo.End();
     desfazer.Confirma();
     return;

@@ -324,7 +324,7 @@ QStringList GravaImportacao(const TParametrosImportacao& p, const TLeituraImport
   const bool postado = havia && DocumentoPostadoImportacao(p.empresa, p.ano, p.mes, doc);
 
   const TDigitosGrau digitos = TContextoMes::DaEmpresa(p.empresa, p.ano, p.mes).Digitos;
-  TDocumentosMes documentos(p.empresa, p.ano, mm, digitos);
+  TDocumentosMes documentos(p.empresa, p.ano, mm, digitos, &cgla);  // one handle on CGLAmm
   bool estornado = false, antigosExcluidos = false;
   try {
     if (postado) {

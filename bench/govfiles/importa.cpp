@@ -150,7 +150,7 @@ int ImportaBench(int argc, char** argv) {
       TZrTable cgla;
       if (!AbreLancamentosMes(cgla, empresa, ano, mes)) return 1;
       TDocumentosMes documentos(empresa, ano, TextoMes(mes),
-                                TContextoMes::DaEmpresa(empresa, ano, mes).Digitos);
+                                TContextoMes::DaEmpresa(empresa, ano, mes).Digitos, &cgla);
       int n = PrimeiroLancamentoProposto(empresa, ano, mes).toInt();
       for (const TEntradaImportada& e : r.entradas)
         cgla.AppendRecord({QStringLiteral("%1").arg(n++, 5, 10, QLatin1Char('0')),

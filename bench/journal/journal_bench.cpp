@@ -4,8 +4,9 @@
 //                              chart of 500 accounts, histories) and posts N entries in
 //                              documents of 2 to 6: each document's entries appended to CGLAmm
 //                              and the document posted through TDocumentosMes (the month's
-//                              files held open, as batch posting does), all in one batch scope. SQLite: the same inserts and balance upserts of
-//                              every level in one transaction.
+//                              files held open, the entry table shared, as batch posting does),
+//                              all in one batch scope. SQLite: the same inserts and balance
+//                              upserts of every level in one transaction.
 //   journal_bench post DIR N   on a tree made by make, N more entries, each saved as the entry
 //                              form saves it (GravaLancamento, derived tables at each save), one
 //                              durable operation each. SQLite: one transaction per entry, WAL
@@ -98,9 +99,12 @@ double PostaDocumentos(const std::vector<TDocumento>& docs, const TPlanoBench& p
     int mesAberto = 0;
     for (const TDocumento& d : docs) {
       if (d.mes != mesAberto) {
+        documentos.reset();  // it borrows cgla
         if (!AbreLancamentosMes(cgla, kEmpresa, kAno, mesAberto = d.mes))
           throw std::runtime_error("CGLA não abriu");
-        documentos = std::make_unique<TDocumentosMes>(kEmpresa, kAno, TextoMes(d.mes), digitos);
+        cgla.SetIndexName(CGLA::TagDocLanc);  // the posting's order: nothing to switch per document
+        documentos =
+            std::make_unique<TDocumentosMes>(kEmpresa, kAno, TextoMes(d.mes), digitos, &cgla);
       }
       const auto t0 = Relogio::now();
       for (const TEntrada& e : d.entradas) {
@@ -117,8 +121,8 @@ double PostaDocumentos(const std::vector<TDocumento>& docs, const TPlanoBench& p
       tempos.documentos += doc;
       tempos.lentoDoc = std::max(tempos.lentoDoc, doc);
     }
-    cgla.Close();
     documentos.reset();
+    cgla.Close();
     const auto t2 = Relogio::now();
     lote.End();
     tempos.fimLote = JournalBenchSegundos(t2);

@@ -237,6 +237,13 @@ void TField::SetAsFloat(double value) {
   SetValue(value);
 }
 
+QDate TField::AsDate() const {
+  const QVariant v = Value();
+  // a date field's own value: no round trip through local time
+  if (v.typeId() == QMetaType::QDate) return v.toDate();
+  return AsDateTime().date();
+}
+
 QDateTime TField::AsDateTime() const {
   const QVariant v = Value();
   if (v.isNull()) return QDateTime();

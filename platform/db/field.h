@@ -109,7 +109,7 @@ class TField {
   void SetAsCurrency(double value) { SetAsFloat(value); }
   virtual QDateTime AsDateTime() const;
   virtual void SetAsDateTime(const QDateTime& value);
-  QDate AsDate() const { return AsDateTime().date(); }
+  QDate AsDate() const;
   void SetAsDate(const QDate& value);
   virtual bool AsBoolean() const;
   virtual void SetAsBoolean(bool value);

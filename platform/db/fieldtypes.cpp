@@ -219,6 +219,9 @@ TDateTimeField::TDateTimeField(TFieldType dataType) : TField(dataType) {}
 
 QVariant TDateTimeField::ToNative(const QVariant& value) const {
   if (IsNullValue(value) || IsEmptyText(value)) return QVariant();
+  // a date into a date field: a QDateTime in local time would cost a time-zone lookup each
+  if (DataType() == ftDate && value.typeId() == QMetaType::QDate)
+    return value.toDate().isValid() ? value : QVariant();
   QDateTime dt;
   switch (value.typeId()) {
     case QMetaType::QString:

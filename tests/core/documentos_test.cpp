@@ -16,6 +16,7 @@
 #include "core/estruturas.h"
 #include "core/integracaolog.h"
 #include "core/zrtable.h"
+#include "platform/dbe/syncscope.h"
 #include "platform/ui/scoped_responder.h"
 
 namespace {
@@ -301,6 +302,108 @@ TEST_F(DocumentosMes, APostThatFailsMidwayLeavesEverythingAsItWas) {
   EXPECT_EQ(Saldos(), Recalcula({"00001", "00003"}));
 }
 
+// A batch appends each document's entries through its own table and posts the document
+// through that same table; one document fails at a step: it alone is undone, and the caller's
+// table goes on at its tag and record.
+TEST_F(DocumentosMes, ABatchThroughTheCallersEntryTableUndoesOnlyTheFailingDocument) {
+  struct Caso {
+    int passo, vez;  // the failing document raises before its vez-th step passo
+    const char* tag;   // the caller's order
+  } casos[] = {{1, 1, "CGLAA"}, {2, 1, "CGLAB"}, {3, 1, "CGLAA"}, {3, 4, ""}};
+  const std::vector<std::vector<Lanc>> docs = {
+      {{"00001", "00001", "1101010001", "2101010001", 100.10},
+       {"00002", "00001", "1101020001", "", 0.07}},
+      {{"00003", "00002", "1101010001", "2101010002", 10.00},
+       {"00004", "00002", "3101010001", "2101010009", 0.33}},
+      {{"00005", "00003", "1201010001", "2101010001", 5.55}}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.passo * 10 + k.vez);
+    QDir(DiretorioDados + kEmp + "/" + kAno).removeRecursively();
+    Configura(false);
+    Escreve({});
+    QString atual;
+    int vezes = 0;
+    DocumentoMesAntesDoPasso = [&](int passo) {
+      if (atual == "00002" && passo == k.passo && ++vezes == k.vez)
+        throw std::runtime_error("falha de teste");
+    };
+    {
+      dbe::TBatchScope lote;
+      TZrTable cgla;
+      ASSERT_TRUE(AbreArquivo(cgla, "CGLA", kEmp, kAno, kMes, false, false, true));
+      cgla.SetIndexName(k.tag);
+      TDocumentosMes documentos(kEmp, kAno, kMes, digitos, &cgla);
+      for (const auto& doc : docs) {
+        for (const Lanc& l : doc)
+          cgla.AppendRecord({l.lanc, l.doc, QDate(2024, 3, 10), "00000", l.deb, l.cred, "", "",
+                             "", "", l.valor, l.codhist, l.hist, "", ""});
+        cgla.First();  // somewhere other than the end, to see it kept
+        cgla.Next();
+        const int registro = cgla.RecNo();
+        atual = doc.front().doc;
+        try {
+          documentos.Atualiza(atual, mdPosta);
+          EXPECT_NE(atual, "00002");
+        } catch (const EDocumentoMes& e) {
+          EXPECT_EQ(atual, "00002");
+          EXPECT_FALSE(e.MesMarcado());
+          EXPECT_TRUE(e.Mensagem().contains("Nada foi alterado")) << e.what();
+        }
+        EXPECT_EQ(cgla.State(), dsBrowse);
+        EXPECT_EQ(cgla.IndexName().toUpper(), QString(k.tag));
+        EXPECT_EQ(cgla.RecNo(), registro);
+      }
+      // still usable: an entry more, found by its key
+      cgla.AppendRecord({"00006", "00004", QDate(2024, 3, 11), "00000", "1101010001",
+                         "2101010001", "", "", "", "", 1.0, "00000", "", "", ""});
+      cgla.SetIndexName("CGLAA");
+      EXPECT_TRUE(cgla.FindKey({"00006"}));
+      lote.End();
+    }
+    DocumentoMesAntesDoPasso = nullptr;
+    EXPECT_EQ(Saldos(), Recalcula({"00001", "00003"}));
+    const auto totais = Totais();
+    EXPECT_EQ(totais.size(), 2u);
+    EXPECT_EQ(totais.count("00002"), 0u);
+    EXPECT_EQ(std::get<1>(totais.at("00001")), 10017);
+    EXPECT_EQ(Movimento().size(), 6u);  // two rows per entry of the posted documents
+    EXPECT_EQ(LancamentosDo("00002"), 2);
+    ASSERT_TRUE(Atualiza("00002", mdPosta));  // and it goes through once nothing fails
+    EXPECT_EQ(Saldos(), Recalcula({"00001", "00002", "00003"}));
+  }
+}
+
+TEST_F(DocumentosMes, UnpostingThroughTheCallersTableDeletesAndRestoresItsEntries) {
+  Escreve(kSimples);
+  Escreve(kDobrado);
+  ASSERT_TRUE(Atualiza("00001", mdPosta));
+  ASSERT_TRUE(Atualiza("00002", mdPosta));
+  const TSaldos saldos = Saldos();
+  TZrTable cgla;
+  ASSERT_TRUE(AbreArquivo(cgla, "CGLA", kEmp, kAno, kMes, false, false, true));
+  cgla.SetIndexName("CGLAA");
+  ASSERT_TRUE(cgla.FindKey({"00004"}));
+  TDocumentosMes documentos(kEmp, kAno, kMes, digitos, &cgla);
+  DocumentoMesAntesDoPasso = [](int passo) {
+    if (passo == 14) throw std::runtime_error("falha de teste");
+  };
+  EXPECT_THROW(documentos.Atualiza("00001", mdEstornaEExclui), EDocumentoMes);
+  DocumentoMesAntesDoPasso = nullptr;
+  EXPECT_EQ(Txt(cgla, "LANC"), "00004");
+  EXPECT_EQ(Saldos(), saldos);
+  EXPECT_EQ(LancamentosDo("00001"), 3);
+
+  documentos.Atualiza("00001", mdEstornaEExclui);
+  EXPECT_EQ(Txt(cgla, "LANC"), "00004");
+  EXPECT_EQ(LancamentosDo("00001"), 0);
+  EXPECT_EQ(Saldos(), Recalcula({"00002"}));
+
+  TZrTable outro;  // another month's file is refused
+  Escreve({}, "04");
+  ASSERT_TRUE(AbreArquivo(outro, "CGLA", kEmp, kAno, "04", false, false, true));
+  EXPECT_THROW(TDocumentosMes(kEmp, kAno, kMes, digitos, &outro), std::invalid_argument);
+}
+
 TEST_F(DocumentosMes, MovementOfOneDocumentOrOfTheWholeMonth) {
   Historico({}, "00001", "PAGAMENTO");
   Escreve({{"00001", "00005", "1101010001", "2101010001", 1.0, "00001", "NF 10   "},
@@ -325,6 +428,26 @@ TEST_F(DocumentosMes, MovementOfOneDocumentOrOfTheWholeMonth) {
   }
   GeraMovimentoDocumento(kEmp, kAno, "3", QString());
   EXPECT_EQ(Movimento(), mov);
+}
+
+// The rows of a document whose entries are spread among another's are all found and
+// replaced, whatever lies between them.
+TEST_F(DocumentosMes, MovementOfADocumentWithGapsInItsEntryNumbers) {
+  Escreve({{"00005", "00011", "1101010001", "2101010001", 5.0},
+           {"00001", "00011", "1101010001", "2101010001", 1.0},
+           {"00002", "00012", "1101010001", "2101010001", 2.0},
+           {"00003", "00011", "1101010001", "2101010001", 3.0},
+           {"00009", "00012", "1101010001", "2101010001", 9.0}});
+  GeraMovimentoDocumento(kEmp, kAno, "3", QString());
+  const auto mes = Movimento();
+  ASSERT_EQ(mes.size(), 10u);
+  for (const char* doc : {"00011", "00012", "00011"}) {
+    GeraMovimentoDocumento(kEmp, kAno, kMes, doc);
+    EXPECT_EQ(Movimento(), mes) << doc;
+  }
+  ASSERT_TRUE(Atualiza("00011", mdPosta));
+  ASSERT_TRUE(Atualiza("00011", mdEstorna));
+  EXPECT_EQ(Movimento().size(), 4u);  // only the other document's rows stay
 }
 
 TEST_F(DocumentosMes, HistoryTextComesFromTheTableTheCompanyUses) {
