@@ -229,6 +229,9 @@ QVariant TDateTimeField::ToNative(const QVariant& value) const {
                      value);
       break;
     case QMetaType::QDate:
+      // A date field takes the date as it is: a local midnight would cost a time-zone look-up
+      // (a stat of /etc/localtime) per value.
+      if (DataType() == ftDate) return value.toDate().isValid() ? QVariant(value.toDate()) : QVariant();
       dt = QDateTime(value.toDate(), QTime(0, 0));
       break;
     case QMetaType::QTime:

@@ -1002,8 +1002,10 @@ void TTable::KeepWritten(uint32_t recNo, TRecordBuffer buffer) {
 }
 
 void TTable::BatchHold() {
+  // A table opened alone has no station waiting for it: its hold lasts the whole batch.
+  const bool alone = exclusive_ || !AccessMode().IsShared();
   if (held_) {
-    if (std::chrono::steady_clock::now() - heldSince_ < kHoldSlice) return;
+    if (alone || std::chrono::steady_clock::now() - heldSince_ < kHoldSlice) return;
     // Not in the middle of an index update or an append.
     const TMdxFile* f = IndexFile();
     if ((f && f->LockCount() > 1) || Locks().HeaderLocked()) return;
@@ -1012,18 +1014,19 @@ void TTable::BatchHold() {
   }
   if (!syncscope_internal::InBatch() || !Active()) return;
   syncscope_internal::YieldFile(this, HoldKey());
-  if (exclusive_ || !AccessMode().IsShared() || !GetCanModify() ||
-      LockProtocol() != dbfengine::LockProtocolType::lpDB4Lock || !syncscope_internal::MayHold())
+  if (!GetCanModify()) return;
+  if (!alone && (LockProtocol() != dbfengine::LockProtocolType::lpDB4Lock ||
+                 !syncscope_internal::MayHold()))
     return;
   TMdxFile* f = IndexFile();
   if (f && (f->LockCount() > 0 || f->Updating())) return;  // an operation of its own is under way
   if (f && !f->TryLock()) {
-    syncscope_internal::Contended();
+    if (!alone) syncscope_internal::Contended();
     return;
   }
   if (!MutableLocks().HoldTable(Proxy())) {
     if (f) f->Unlock();
-    syncscope_internal::Contended();
+    if (!alone) syncscope_internal::Contended();
     return;
   }
   if (f) f->SetHoldUpdates(true);

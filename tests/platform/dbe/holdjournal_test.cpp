@@ -45,8 +45,9 @@ class HoldJournal : public ::testing::Test {
     t.SetDatabaseName(dir.path());
     t.SetTableName("SALDOS.DBF");
   }
-  void Open(TTable& t) {
+  void Open(TTable& t, bool exclusive = false) {
     Prepare(t);
+    t.SetExclusive(exclusive);
     t.SetIndexName("CODIGO");
     t.Open();
   }
@@ -134,14 +135,14 @@ class HoldJournal : public ::testing::Test {
   }
 
   // A station that changes 50 rows and appends `added` in a batch, then is killed mid-hold.
-  void KillMidBatch(const std::function<void(TTable&)>& added) {
+  void KillMidBatch(const std::function<void(TTable&)>& added, bool exclusive = false) {
     int ready[2];
     const pid_t pid = Station(ready);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       try {
         TTable t;
-        Open(t);
+        Open(t, exclusive);
         TBatchScope lote;
         for (int i = 0; i < 50; ++i) {
           if (!t.FindKey({Code(i)})) _exit(4);
@@ -254,6 +255,38 @@ TEST_F(HoldJournal, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfterIt) {
   std::printf("killed batches: %d as before, %d as after\n", asBefore, asAfter);
   EXPECT_GT(asBefore, 0);
   EXPECT_GT(asAfter, 0);
+}
+
+// A table opened alone is held for its batch too (no lock taken): killed mid-batch, its
+// journal puts it back; a batch that ends leaves every change and no journal.
+TEST_F(HoldJournal, AnExclusiveTableKilledMidBatchIsAsBeforeTheBatch) {
+  KillMidBatch(
+      [](TTable& t) {
+        for (int i = 60; i < 120; i += 3) {  // keys that move: index pages change
+          ASSERT_TRUE(t.FindKey({Code(i)}));
+          t.Edit();
+          t.FieldByName("CODIGO")->SetAsString(Code(i + 50000));
+          t.Post();
+        }
+        for (int i = 0; i < 150; ++i) Add(t, Code(kRows + i), i);
+      },
+      true);
+  ASSERT_TRUE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  EXPECT_EQ(RowsThroughTheIndex(), Expected(false));
+  EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  bool ok = false;
+  const TRows outside = RowsOutside(ok);
+  if (ok) {
+    EXPECT_EQ(outside, Expected(false));
+  }
+
+  {
+    TTable t;
+    Open(t, true);
+    Batch(t);
+  }
+  EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  EXPECT_EQ(RowsThroughTheIndex(), Expected(true));
 }
 
 // A station that has the table open when the batch station dies finds the files put back when
