@@ -82,11 +82,11 @@ constexpr int64_t kDb4TableEnd = int64_t{0xF0000000};
 
 }  // namespace
 
-bool TXdDBFLocks::HoldTable(TProxyStream& table) {
+bool TXdDBFLocks::HoldTable(TProxyStream& table, bool lockFree) {
   if (tableHeld_) return true;
   heldCount_ = 0;
-  if (!LocksNeeded(table)) {
-    // Opened alone: nobody else writes the file, so nothing is locked.
+  if (lockFree || !LocksNeeded(table)) {
+    // Opened alone, or held by another handle of this process: nothing is locked here.
     tableHeld_ = heldAlone_ = true;
     return true;
   }

@@ -76,7 +76,9 @@ class TXdDBFLocks {
   // above are bookkeeping alone: no other writer of the protocol can come between. Release
   // lets go of it, keeping the bytes of the records and header still counted as held.
   // alsoKept: records whose bytes the owner locked by other means and still holds.
-  bool HoldTable(TProxyStream& table);
+  // lockFree: another handle of this process holds the table's lock for the same work, so
+  // nothing is locked here (the bookkeeping alone).
+  bool HoldTable(TProxyStream& table, bool lockFree = false);
   void ReleaseTable(TProxyStream& table, const std::vector<uint32_t>& alsoKept = {});
   bool TableHeld() const { return tableHeld_; }
   // The record count of the file while the table is held (0: not known yet): no other writer

@@ -142,7 +142,7 @@ int TDbeIndexDefs::IndexOf(const QString& name) const {
 
 // ---- table ----
 
-TTable::TTable() : journal_(std::make_unique<THoldJournal>()) {
+TTable::TTable() : journal_(std::make_shared<THoldJournal>()) {
   indexes_ = std::make_unique<dbfengine::TIndexes>(this, "TXdMDXIndex", MakeMdxIndexFactory());
   defs_ = std::make_unique<dbfengine::TXdDBFIndexDefs>(indexes_.get(), "TXdMDXBag",
                                                        MakeMdxBagFactory());
@@ -1005,6 +1005,7 @@ void TTable::BatchHold() {
   // A table opened alone has no station waiting for it: its hold lasts the whole batch.
   const bool alone = exclusive_ || !AccessMode().IsShared();
   if (held_) {
+    if (passive_) TakeOverHold();
     if (alone || std::chrono::steady_clock::now() - heldSince_ < kHoldSlice) return;
     // Not in the middle of an index update or an append.
     const TMdxFile* f = IndexFile();
@@ -1013,6 +1014,7 @@ void TTable::BatchHold() {
     std::this_thread::sleep_for(kHoldPause);
   }
   if (!syncscope_internal::InBatch() || !Active()) return;
+  if (ShareHold()) return;
   syncscope_internal::YieldFile(this, HoldKey());
   if (!GetCanModify()) return;
   if (!alone && (LockProtocol() != dbfengine::LockProtocolType::lpDB4Lock ||
@@ -1036,9 +1038,90 @@ void TTable::BatchHold() {
   syncscope_internal::Hold(this);
 }
 
+bool TTable::ShareHold() {
+  if (exclusive_ || !AccessMode().IsShared()) return false;
+  const std::vector<TTable*> others = syncscope_internal::HoldersOf(this, HoldKey());
+  if (others.empty()) return false;
+  TTable* holder = others.front();
+  TMdxFile* f = IndexFile();
+  const TMdxFile* g = holder->IndexFile();
+  if (!f != !g || holder->RecordLength() != RecordLength() ||
+      holder->HeaderLength() != HeaderLength())
+    return false;
+  if (f && (f->TagCount() != g->TagCount() || f->LockCount() > 0 || f->Updating())) return false;
+  // Two descriptors of one process conflict on their locks: this table takes none, the
+  // holder's stand for both until the hold ends for all of them.
+  held_ = borrowed_ = passive_ = true;
+  heldSince_ = holder->heldSince_;
+  heldRecords_.clear();
+  journal_ = holder->journal_;
+  if (f) {
+    f->AdoptLock();
+    f->SetHoldUpdates(true);
+  }
+  MutableLocks().HoldTable(Proxy(), true);
+  syncscope_internal::Hold(this);
+  TakeOverHold();
+  return true;
+}
+
+void TTable::TakeOverHold() {
+  TTable* active = nullptr;
+  for (TTable* t : syncscope_internal::HoldersOf(this, HoldKey()))
+    if (!t->passive_) active = t;
+  if (active) {
+    // Its records go to the file, its index pages and headers come here: nothing is committed,
+    // the locks and the journal stay as they are.
+    active->FlushHeldRecords();
+    active->WritePendingHeader();
+    active->passive_ = true;
+    TMdxFile* mine = IndexFile();
+    TMdxFile* theirs = active->IndexFile();
+    if (mine && theirs) mine->TakeFrom(*theirs);
+  }
+  passive_ = false;
+  heldRecords_.clear();  // the other table may have written any of them
+  MutableLocks().SetHeldRecordCount(0);
+}
+
+void TTable::LeaveSharedHold() {
+  if (!held_) return;
+  held_ = passive_ = borrowed_ = false;
+  heldRecords_.clear();
+  syncscope_internal::Unhold(this);
+  if (TMdxFile* f = IndexFile()) {
+    f->ForgetHeldUpdate();
+    f->Unlock();
+  }
+  journal_ = std::make_shared<THoldJournal>();  // the shared one ended with the commit
+  if (Proxy().IsOpen()) MutableLocks().ReleaseTable(Proxy(), directLocks_);
+}
+
 void TTable::ReleaseHold() {
   if (!held_) return;
-  held_ = false;
+  const std::vector<TTable*> others = syncscope_internal::HoldersOf(this, HoldKey());
+  if (others.empty()) return ReleaseOwnHold();
+  // A shared hold ends for all its tables at once: the one that worked last commits it, then
+  // the others let go (the owner of the locks after the commit).
+  TTable* active = passive_ ? nullptr : this;
+  for (TTable* t : others)
+    if (!t->passive_) active = t;
+  if (!active) active = this;
+  std::exception_ptr failure;
+  try {
+    active->ReleaseOwnHold();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (active != this) LeaveSharedHold();
+  for (TTable* t : others)
+    if (t != active) t->LeaveSharedHold();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TTable::ReleaseOwnHold() {
+  if (!held_) return;
+  held_ = passive_ = borrowed_ = false;
   heldRecords_.clear();
   syncscope_internal::Unhold(this);
   std::exception_ptr failure;

@@ -287,7 +287,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void KeepWritten(uint32_t recNo, TRecordBuffer buffer);
   // The hold's rollback journal (holdjournal.h): started by the hold's first write, removed once
   // its index pages are written.
-  std::unique_ptr<THoldJournal> journal_;
+  std::shared_ptr<THoldJournal> journal_;  // one for the tables sharing a hold
   // Before a write under the hold to [offset, offset + length) of the data file.
   void HoldWrites(int64_t offset, int64_t length);
   void HoldWritesRecord(uint32_t recNo);
@@ -298,6 +298,19 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void RecoverInterrupted();
   // From the index's lock: answers whether the files were put back.
   bool RollBackFromJournal();
+  // Tables of one file on this thread share one hold: the first took the locks, the others
+  // borrow them (borrowed_). The one that worked last has the hold's state in memory (changed
+  // index pages, records); the others are passive until their next operation takes it over.
+  bool borrowed_ = false;
+  bool passive_ = false;
+  // Joins the hold another table of this thread has on the file (false: none to join).
+  bool ShareHold();
+  // Takes the hold's state from the table that worked last.
+  void TakeOverHold();
+  // Commits this table's hold and lets go of its locks.
+  void ReleaseOwnHold();
+  // Lets go of a shared hold another table committed.
+  void LeaveSharedHold();
   // Record locks taken here rather than by the base (edits, LockRecord), while held.
   std::vector<uint32_t> directLocks_;
   void ForgetDirectLock(uint32_t recNo);

@@ -100,6 +100,8 @@ void Hold(TTable* table);
 void Unhold(TTable* table);
 void YieldFile(TTable* table, const QString& file);
 void Contended();
+// The other tables of this thread holding file (sharing one hold).
+std::vector<TTable*> HoldersOf(TTable* table, const QString& file);
 }  // namespace syncscope_internal
 
 }  // namespace dbe
