@@ -519,6 +519,8 @@ bool TTable::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
     std::memcpy(buffer, dirty->second.data(), size_t(len));
   } else if (kept != heldRecords_.end()) {
     std::memcpy(buffer, kept->second.data(), size_t(len));
+  } else if (held_ && ReadHeldBlock(recNo)) {
+    std::memcpy(buffer, heldRecords_[recNo].data(), size_t(len));
   } else {
     if (Proxy().Seek(pos, 0) < 0 || Proxy().Read(buffer, len) != len) return false;
     DecryptRecord(recNo, reinterpret_cast<uint8_t*>(buffer));
@@ -1159,6 +1161,30 @@ void TTable::ReleaseOwnHold() {
   if (Proxy().IsOpen()) MutableLocks().ReleaseTable(Proxy(), directLocks_);
   if (failure) std::rethrow_exception(failure);
   if (written_ & wfIndex) Written(wfIndex);
+}
+
+bool TTable::ReadHeldBlock(uint32_t recNo) {
+  // Held, the rows cannot change under the batch: a row read from the file brings the others of
+  // its 4 KiB with it, for a batch walks a range or comes back to rows near the last.
+  constexpr int64_t kBlock = 4096;
+  const int len = RecordLength();
+  const uint32_t per = uint32_t(std::max<int64_t>(1, kBlock / len));
+  const uint32_t first = recNo - (recNo - 1) % per;
+  std::string block(size_t(per) * size_t(len), '\0');
+  const int64_t at = int64_t(HeaderLength()) + int64_t(first - 1) * len;
+  if (Proxy().Seek(at, 0) < 0) return false;
+  const int64_t got = Proxy().Read(block.data(), int64_t(block.size()));
+  if (got < int64_t(recNo - first + 1) * len) return false;
+  if (heldRecords_.size() + per >= kHeldRecordsMax) heldRecords_.clear();
+  for (uint32_t i = 0; int64_t(i + 1) * len <= got; ++i) {
+    const uint32_t n = first + i;
+    // Rows already kept or still to be written are newer than the file.
+    if (heldRecords_.count(n) || heldDirty_.count(n)) continue;
+    auto* image = reinterpret_cast<uint8_t*>(block.data() + size_t(i) * size_t(len));
+    DecryptRecord(n, image);
+    heldRecords_[n].assign(reinterpret_cast<const char*>(image), size_t(len));
+  }
+  return heldRecords_.count(recNo) != 0;
 }
 
 void TTable::FlushHeldRecords() {

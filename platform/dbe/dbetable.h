@@ -283,6 +283,8 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   // ends or before anything reads the data file itself.
   std::map<uint32_t, std::string> heldDirty_;
   void FlushHeldRecords();
+  // Reads the rows of recNo's block into heldRecords_; false when recNo could not be read.
+  bool ReadHeldBlock(uint32_t recNo);
   // A record written under the hold: kept as buffer holds it when it still is that record.
   void KeepWritten(uint32_t recNo, TRecordBuffer buffer);
   // The hold's rollback journal (holdjournal.h): started by the hold's first write, removed once
