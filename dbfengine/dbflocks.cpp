@@ -72,7 +72,7 @@ void TXdDBFLocks::Reset() {
   records_.clear();
   headerLocked_ = false;
   memoLocked_ = false;
-  tableHeld_ = false;
+  tableHeld_ = heldAlone_ = false;
 }
 
 namespace {
@@ -82,10 +82,15 @@ constexpr int64_t kDb4TableEnd = int64_t{0xF0000000};
 
 }  // namespace
 
-bool TXdDBFLocks::HoldTable(TProxyStream& table) {
+bool TXdDBFLocks::HoldTable(TProxyStream& table, bool lockFree) {
   if (tableHeld_) return true;
-  if (LockProtocol != LockProtocolType::lpDB4Lock || !LocksNeeded(table)) return false;
   heldCount_ = 0;
+  if (lockFree || !LocksNeeded(table)) {
+    // Opened alone, or held by another handle of this process: nothing is locked here.
+    tableHeld_ = heldAlone_ = true;
+    return true;
+  }
+  if (LockProtocol != LockProtocolType::lpDB4Lock) return false;
   tableHeld_ = table.Lock(0, kDb4TableEnd);
   return tableHeld_;
 }
@@ -94,6 +99,10 @@ void TXdDBFLocks::ReleaseTable(TProxyStream& table, const std::vector<uint32_t>&
   if (!tableHeld_) return;
   tableHeld_ = false;
   heldCount_ = 0;
+  if (heldAlone_) {
+    heldAlone_ = false;
+    return;
+  }
   // The bytes still counted as held stay locked: only the gaps between them are released.
   std::vector<int64_t> kept;
   for (uint32_t n : records_) kept.push_back(*RecordLockOffset(LockProtocol, n));

@@ -71,11 +71,14 @@ class TXdDBFLocks {
   void UnlockAllRecords(TProxyStream& table);
 
   // The whole table at once for a batch (lpDB4Lock only): one lock over the header byte and
-  // every record byte, taken without waiting. While it is held the record and header locks
+  // every record byte, taken without waiting; a stream opened alone (no sharing) is held
+  // with no lock at all. While it is held the record and header locks
   // above are bookkeeping alone: no other writer of the protocol can come between. Release
   // lets go of it, keeping the bytes of the records and header still counted as held.
   // alsoKept: records whose bytes the owner locked by other means and still holds.
-  bool HoldTable(TProxyStream& table);
+  // lockFree: another handle of this process holds the table's lock for the same work, so
+  // nothing is locked here (the bookkeeping alone).
+  bool HoldTable(TProxyStream& table, bool lockFree = false);
   void ReleaseTable(TProxyStream& table, const std::vector<uint32_t>& alsoKept = {});
   bool TableHeld() const { return tableHeld_; }
   // The record count of the file while the table is held (0: not known yet): no other writer
@@ -101,6 +104,7 @@ class TXdDBFLocks {
   bool headerLocked_ = false;
   bool memoLocked_ = false;
   bool tableHeld_ = false;
+  bool heldAlone_ = false;  // held without a lock: the stream is not shared
   uint32_t heldCount_ = 0;
 };
 

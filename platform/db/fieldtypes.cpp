@@ -219,9 +219,6 @@ TDateTimeField::TDateTimeField(TFieldType dataType) : TField(dataType) {}
 
 QVariant TDateTimeField::ToNative(const QVariant& value) const {
   if (IsNullValue(value) || IsEmptyText(value)) return QVariant();
-  // a date into a date field: a QDateTime in local time would cost a time-zone lookup each
-  if (DataType() == ftDate && value.typeId() == QMetaType::QDate)
-    return value.toDate().isValid() ? value : QVariant();
   QDateTime dt;
   switch (value.typeId()) {
     case QMetaType::QString:
@@ -232,6 +229,9 @@ QVariant TDateTimeField::ToNative(const QVariant& value) const {
                      value);
       break;
     case QMetaType::QDate:
+      // A date field takes the date as it is: a local midnight would cost a time-zone look-up
+      // (a stat of /etc/localtime) per value.
+      if (DataType() == ftDate) return value.toDate().isValid() ? QVariant(value.toDate()) : QVariant();
       dt = QDateTime(value.toDate(), QTime(0, 0));
       break;
     case QMetaType::QTime:

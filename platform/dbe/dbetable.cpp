@@ -142,7 +142,7 @@ int TDbeIndexDefs::IndexOf(const QString& name) const {
 
 // ---- table ----
 
-TTable::TTable() : journal_(std::make_unique<THoldJournal>()) {
+TTable::TTable() : journal_(std::make_shared<THoldJournal>()) {
   indexes_ = std::make_unique<dbfengine::TIndexes>(this, "TXdMDXIndex", MakeMdxIndexFactory());
   defs_ = std::make_unique<dbfengine::TXdDBFIndexDefs>(indexes_.get(), "TXdMDXBag",
                                                        MakeMdxBagFactory());
@@ -519,6 +519,8 @@ bool TTable::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
     std::memcpy(buffer, dirty->second.data(), size_t(len));
   } else if (kept != heldRecords_.end()) {
     std::memcpy(buffer, kept->second.data(), size_t(len));
+  } else if (held_ && ReadHeldBlock(recNo)) {
+    std::memcpy(buffer, heldRecords_[recNo].data(), size_t(len));
   } else if (!justRead_.empty() && justReadRec_ == recNo) {
     std::memcpy(buffer, justRead_.data(), size_t(len));
     justRead_.clear();
@@ -1030,8 +1032,11 @@ void TTable::KeepWritten(uint32_t recNo, TRecordBuffer buffer) {
 }
 
 void TTable::BatchHold() {
+  // A table opened alone has no station waiting for it: its hold lasts the whole batch.
+  const bool alone = exclusive_ || !AccessMode().IsShared();
   if (held_) {
-    if (std::chrono::steady_clock::now() - heldSince_ < kHoldSlice) return;
+    if (passive_) TakeOverHold();
+    if (alone || std::chrono::steady_clock::now() - heldSince_ < kHoldSlice) return;
     // Not in the middle of an index update or an append.
     const TMdxFile* f = IndexFile();
     if ((f && f->LockCount() > 1) || Locks().HeaderLocked()) return;
@@ -1039,19 +1044,21 @@ void TTable::BatchHold() {
     std::this_thread::sleep_for(kHoldPause);
   }
   if (!syncscope_internal::InBatch() || !Active()) return;
+  if (ShareHold()) return;
   syncscope_internal::YieldFile(this, HoldKey());
-  if (exclusive_ || !AccessMode().IsShared() || !GetCanModify() ||
-      LockProtocol() != dbfengine::LockProtocolType::lpDB4Lock || !syncscope_internal::MayHold())
+  if (!GetCanModify()) return;
+  if (!alone && (LockProtocol() != dbfengine::LockProtocolType::lpDB4Lock ||
+                 !syncscope_internal::MayHold()))
     return;
   TMdxFile* f = IndexFile();
   if (f && (f->LockCount() > 0 || f->Updating())) return;  // an operation of its own is under way
   if (f && !f->TryLock()) {
-    syncscope_internal::Contended();
+    if (!alone) syncscope_internal::Contended();
     return;
   }
   if (!MutableLocks().HoldTable(Proxy())) {
     if (f) f->Unlock();
-    syncscope_internal::Contended();
+    if (!alone) syncscope_internal::Contended();
     return;
   }
   if (f) f->SetHoldUpdates(true);
@@ -1061,9 +1068,90 @@ void TTable::BatchHold() {
   syncscope_internal::Hold(this);
 }
 
+bool TTable::ShareHold() {
+  if (exclusive_ || !AccessMode().IsShared()) return false;
+  const std::vector<TTable*> others = syncscope_internal::HoldersOf(this, HoldKey());
+  if (others.empty()) return false;
+  TTable* holder = others.front();
+  TMdxFile* f = IndexFile();
+  const TMdxFile* g = holder->IndexFile();
+  if (!f != !g || holder->RecordLength() != RecordLength() ||
+      holder->HeaderLength() != HeaderLength())
+    return false;
+  if (f && (f->TagCount() != g->TagCount() || f->LockCount() > 0 || f->Updating())) return false;
+  // Two descriptors of one process conflict on their locks: this table takes none, the
+  // holder's stand for both until the hold ends for all of them.
+  held_ = borrowed_ = passive_ = true;
+  heldSince_ = holder->heldSince_;
+  heldRecords_.clear();
+  journal_ = holder->journal_;
+  if (f) {
+    f->AdoptLock();
+    f->SetHoldUpdates(true);
+  }
+  MutableLocks().HoldTable(Proxy(), true);
+  syncscope_internal::Hold(this);
+  TakeOverHold();
+  return true;
+}
+
+void TTable::TakeOverHold() {
+  TTable* active = nullptr;
+  for (TTable* t : syncscope_internal::HoldersOf(this, HoldKey()))
+    if (!t->passive_) active = t;
+  if (active) {
+    // Its records go to the file, its index pages and headers come here: nothing is committed,
+    // the locks and the journal stay as they are.
+    active->FlushHeldRecords();
+    active->WritePendingHeader();
+    active->passive_ = true;
+    TMdxFile* mine = IndexFile();
+    TMdxFile* theirs = active->IndexFile();
+    if (mine && theirs) mine->TakeFrom(*theirs);
+  }
+  passive_ = false;
+  heldRecords_.clear();  // the other table may have written any of them
+  MutableLocks().SetHeldRecordCount(0);
+}
+
+void TTable::LeaveSharedHold() {
+  if (!held_) return;
+  held_ = passive_ = borrowed_ = false;
+  heldRecords_.clear();
+  syncscope_internal::Unhold(this);
+  if (TMdxFile* f = IndexFile()) {
+    f->ForgetHeldUpdate();
+    f->Unlock();
+  }
+  journal_ = std::make_shared<THoldJournal>();  // the shared one ended with the commit
+  if (Proxy().IsOpen()) MutableLocks().ReleaseTable(Proxy(), directLocks_);
+}
+
 void TTable::ReleaseHold() {
   if (!held_) return;
-  held_ = false;
+  const std::vector<TTable*> others = syncscope_internal::HoldersOf(this, HoldKey());
+  if (others.empty()) return ReleaseOwnHold();
+  // A shared hold ends for all its tables at once: the one that worked last commits it, then
+  // the others let go (the owner of the locks after the commit).
+  TTable* active = passive_ ? nullptr : this;
+  for (TTable* t : others)
+    if (!t->passive_) active = t;
+  if (!active) active = this;
+  std::exception_ptr failure;
+  try {
+    active->ReleaseOwnHold();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (active != this) LeaveSharedHold();
+  for (TTable* t : others)
+    if (t != active) t->LeaveSharedHold();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TTable::ReleaseOwnHold() {
+  if (!held_) return;
+  held_ = passive_ = borrowed_ = false;
   heldRecords_.clear();
   syncscope_internal::Unhold(this);
   std::exception_ptr failure;
@@ -1101,6 +1189,30 @@ void TTable::ReleaseHold() {
   if (Proxy().IsOpen()) MutableLocks().ReleaseTable(Proxy(), directLocks_);
   if (failure) std::rethrow_exception(failure);
   if (written_ & wfIndex) Written(wfIndex);
+}
+
+bool TTable::ReadHeldBlock(uint32_t recNo) {
+  // Held, the rows cannot change under the batch: a row read from the file brings the others of
+  // its 4 KiB with it, for a batch walks a range or comes back to rows near the last.
+  constexpr int64_t kBlock = 4096;
+  const int len = RecordLength();
+  const uint32_t per = uint32_t(std::max<int64_t>(1, kBlock / len));
+  const uint32_t first = recNo - (recNo - 1) % per;
+  std::string block(size_t(per) * size_t(len), '\0');
+  const int64_t at = int64_t(HeaderLength()) + int64_t(first - 1) * len;
+  if (Proxy().Seek(at, 0) < 0) return false;
+  const int64_t got = Proxy().Read(block.data(), int64_t(block.size()));
+  if (got < int64_t(recNo - first + 1) * len) return false;
+  if (heldRecords_.size() + per >= kHeldRecordsMax) heldRecords_.clear();
+  for (uint32_t i = 0; int64_t(i + 1) * len <= got; ++i) {
+    const uint32_t n = first + i;
+    // Rows already kept or still to be written are newer than the file.
+    if (heldRecords_.count(n) || heldDirty_.count(n)) continue;
+    auto* image = reinterpret_cast<uint8_t*>(block.data() + size_t(i) * size_t(len));
+    DecryptRecord(n, image);
+    heldRecords_[n].assign(reinterpret_cast<const char*>(image), size_t(len));
+  }
+  return heldRecords_.count(recNo) != 0;
 }
 
 void TTable::FlushHeldRecords() {

@@ -288,11 +288,13 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   // ends or before anything reads the data file itself.
   std::map<uint32_t, std::string> heldDirty_;
   void FlushHeldRecords();
+  // Reads the rows of recNo's block into heldRecords_; false when recNo could not be read.
+  bool ReadHeldBlock(uint32_t recNo);
   // A record written under the hold: kept as buffer holds it when it still is that record.
   void KeepWritten(uint32_t recNo, TRecordBuffer buffer);
   // The hold's rollback journal (holdjournal.h): started by the hold's first write, removed once
   // its index pages are written.
-  std::unique_ptr<THoldJournal> journal_;
+  std::shared_ptr<THoldJournal> journal_;  // one for the tables sharing a hold
   // Before a write under the hold to [offset, offset + length) of the data file.
   void HoldWrites(int64_t offset, int64_t length);
   void HoldWritesRecord(uint32_t recNo);
@@ -303,6 +305,19 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void RecoverInterrupted();
   // From the index's lock: answers whether the files were put back.
   bool RollBackFromJournal();
+  // Tables of one file on this thread share one hold: the first took the locks, the others
+  // borrow them (borrowed_). The one that worked last has the hold's state in memory (changed
+  // index pages, records); the others are passive until their next operation takes it over.
+  bool borrowed_ = false;
+  bool passive_ = false;
+  // Joins the hold another table of this thread has on the file (false: none to join).
+  bool ShareHold();
+  // Takes the hold's state from the table that worked last.
+  void TakeOverHold();
+  // Commits this table's hold and lets go of its locks.
+  void ReleaseOwnHold();
+  // Lets go of a shared hold another table committed.
+  void LeaveSharedHold();
   // Record locks taken here rather than by the base (edits, LockRecord), while held.
   std::vector<uint32_t> directLocks_;
   void ForgetDirectLock(uint32_t recNo);

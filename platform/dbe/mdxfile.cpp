@@ -240,7 +240,58 @@ bool TMdxFile::Locked() {
 
 void TMdxFile::Unlock() {
   if (lockCount_ == 0) return;
-  if (--lockCount_ == 0) stream_.Unlock(kLockOffset, 1);
+  if (--lockCount_ > 0) return;
+  changed_.clear();
+  if (adopted_)
+    adopted_ = false;
+  else
+    stream_.Unlock(kLockOffset, 1);
+}
+
+void TMdxFile::AdoptLock() {
+  DropCache();
+  changed_.clear();
+  lockCount_ = 1;
+  adopted_ = true;
+}
+
+void TMdxFile::TakeFrom(TMdxFile& other) {
+  if (&other == this || other.tags_.size() != tags_.size()) return;
+  for (uint32_t page : other.changed_) cache_.erase(page);
+  for (uint32_t page : other.dirty_) {
+    auto it = other.cache_.find(page);
+    if (it == other.cache_.end() || !it->second->dirty) continue;  // freed since it changed
+    cache_[page] = std::move(it->second);
+    other.cache_.erase(it);
+    dirty_.push_back(page);
+    changed_.insert(page);
+  }
+  other.dirty_.clear();
+  other.changed_.clear();
+  header_ = other.header_;
+  for (size_t i = 0; i < tags_.size(); ++i) {
+    TMdxTag& mine = *tags_[i];
+    TMdxTag& theirs = *other.tags_[i];
+    mine.entry_ = theirs.entry_;
+    mine.header_ = theirs.header_;
+    mine.headerDirty_ = mine.headerDirty_ || theirs.headerDirty_;
+    theirs.headerDirty_ = false;
+  }
+  tagTableDirty_ = tagTableDirty_ || other.tagTableDirty_;
+  other.tagTableDirty_ = false;
+  updating_ = other.updating_;
+  fileSize_ = std::max(fileSize_, other.fileSize_);
+  ++gen_;
+  ++other.gen_;
+}
+
+void TMdxFile::ForgetHeldUpdate() {
+  updating_ = false;
+  holdUpdates_ = false;
+  header_.updating = 0;
+  for (auto& t : tags_) t->headerDirty_ = false;
+  tagTableDirty_ = false;
+  DropCache();
 }
 
 void TMdxFile::BeginUpdate() {
@@ -396,6 +447,7 @@ void TMdxFile::ReadBlock(uint32_t page, uint8_t* buf) {
 
 void TMdxFile::WriteBlock(uint32_t page, const uint8_t* buf) {
   const int64_t at = int64_t(page) * kMdxPageUnit;
+  changed_.insert(page);
   if (beforeWrite_) beforeWrite_(at, kMdxBlockLength);
   const bool ok =
       OnDisk()

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -194,6 +195,17 @@ class TMdxFile {
   void BeginUpdate();
   void EndUpdate();
   bool Updating() const { return updating_; }
+  // ---- a batch hold shared by the tables of one file on one thread ----
+  // The lock is counted as held by another handle of this process: no system call now, none
+  // at the unlock either. The cache is dropped: the holder's state comes with TakeFrom.
+  void AdoptLock();
+  // Takes over the state of other, a TMdxFile on the same file written last: its header, its
+  // tag headers and its changed pages (moved here, still to be written); the pages it wrote
+  // are dropped here, to be read again.
+  void TakeFrom(TMdxFile& other);
+  // The update left open under a shared hold was ended by another handle: forgets it, with
+  // the cache.
+  void ForgetHeldUpdate();
   // Cache cap in nodes (0: no cap).
   void SetCacheLimit(size_t nodes) { cacheLimit_ = nodes; }
   size_t CachedNodes() const { return cache_.size(); }
@@ -244,6 +256,8 @@ class TMdxFile {
   std::function<bool()> onInterrupted_;
   bool tagTableDirty_ = false;
   int64_t fileSize_ = 0;
+  bool adopted_ = false;                  // the lock is another handle's (AdoptLock)
+  std::unordered_set<uint32_t> changed_;  // pages changed or written since the last TakeFrom
 };
 
 }  // namespace dbe

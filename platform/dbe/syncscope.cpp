@@ -225,6 +225,13 @@ void YieldFile(TTable* table, const QString& file) {
   }
 }
 
+std::vector<TTable*> HoldersOf(TTable* table, const QString& file) {
+  std::vector<TTable*> out;
+  for (TTable* other : State().holders)
+    if (other != table && other->HoldKey() == file) out.push_back(other);
+  return out;
+}
+
 void Contended() {
   TScopeState& s = State();
   s.noHoldUntil = std::chrono::steady_clock::now() + kContendedBackoff;

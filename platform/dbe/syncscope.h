@@ -26,8 +26,12 @@
 // with the mark cleared commits it, and a process killed before that leaves a journal that the
 // next station to lock the index rolls back. Appends are written when posted. A station
 // waiting for the table gets it: a hold is let go (and committed) every kHoldSlice for a
-// pause, and a table whose locks another station holds (or another table of this thread on
-// the same file) is worked one lock at a time, as outside a batch.
+// pause, and a table whose locks another station holds is worked one lock at a time, as
+// outside a batch. A table opened exclusively is held the same way without any lock, for the
+// whole batch. Tables of one file on this thread share one hold (the locks of the first, one
+// journal): the one about to work takes from the one that worked last its changed index pages
+// and has its held records written, with no commit in between; the hold ends for all of them
+// together (the batch's end, a slice, one of them closing).
 #pragma once
 
 #include <QString>
@@ -100,6 +104,8 @@ void Hold(TTable* table);
 void Unhold(TTable* table);
 void YieldFile(TTable* table, const QString& file);
 void Contended();
+// The other tables of this thread holding file (sharing one hold).
+std::vector<TTable*> HoldersOf(TTable* table, const QString& file);
 }  // namespace syncscope_internal
 
 }  // namespace dbe

@@ -45,8 +45,9 @@ class HoldJournal : public ::testing::Test {
     t.SetDatabaseName(dir.path());
     t.SetTableName("SALDOS.DBF");
   }
-  void Open(TTable& t) {
+  void Open(TTable& t, bool exclusive = false) {
     Prepare(t);
+    t.SetExclusive(exclusive);
     t.SetIndexName("CODIGO");
     t.Open();
   }
@@ -134,14 +135,14 @@ class HoldJournal : public ::testing::Test {
   }
 
   // A station that changes 50 rows and appends `added` in a batch, then is killed mid-hold.
-  void KillMidBatch(const std::function<void(TTable&)>& added) {
+  void KillMidBatch(const std::function<void(TTable&)>& added, bool exclusive = false) {
     int ready[2];
     const pid_t pid = Station(ready);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       try {
         TTable t;
-        Open(t);
+        Open(t, exclusive);
         TBatchScope lote;
         for (int i = 0; i < 50; ++i) {
           if (!t.FindKey({Code(i)})) _exit(4);
@@ -254,6 +255,111 @@ TEST_F(HoldJournal, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfterIt) {
   std::printf("killed batches: %d as before, %d as after\n", asBefore, asAfter);
   EXPECT_GT(asBefore, 0);
   EXPECT_GT(asAfter, 0);
+}
+
+// A table opened alone is held for its batch too (no lock taken): killed mid-batch, its
+// journal puts it back; a batch that ends leaves every change and no journal.
+TEST_F(HoldJournal, AnExclusiveTableKilledMidBatchIsAsBeforeTheBatch) {
+  KillMidBatch(
+      [](TTable& t) {
+        for (int i = 60; i < 120; i += 3) {  // keys that move: index pages change
+          ASSERT_TRUE(t.FindKey({Code(i)}));
+          t.Edit();
+          t.FieldByName("CODIGO")->SetAsString(Code(i + 50000));
+          t.Post();
+        }
+        for (int i = 0; i < 150; ++i) Add(t, Code(kRows + i), i);
+      },
+      true);
+  ASSERT_TRUE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  EXPECT_EQ(RowsThroughTheIndex(), Expected(false));
+  EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  bool ok = false;
+  const TRows outside = RowsOutside(ok);
+  if (ok) {
+    EXPECT_EQ(outside, Expected(false));
+  }
+
+  {
+    TTable t;
+    Open(t, true);
+    Batch(t);
+  }
+  EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  EXPECT_EQ(RowsThroughTheIndex(), Expected(true));
+}
+
+// Two tables of one file on one thread (a form's and a posting's) share the batch's hold:
+// each sees what the other wrote, through the index and the records, without the hold
+// committing between them; another process then reads every change.
+TEST_F(HoldJournal, TwoTablesOfOneFileShareTheHold) {
+  TRows expected = Expected(false);
+  {
+    TTable a, b;
+    Open(a);
+    Open(b);
+    TBatchScope lote;
+    for (int i = 0; i < 120; ++i) {
+      Add(a, Code(kRows + i), i);
+      expected[Code(kRows + i)] = i;
+      ASSERT_TRUE(b.FindKey({Code(kRows + i)})) << i;  // a's append, through b's index
+      EXPECT_EQ(b.FieldByName("VALOR")->AsInteger(), i);
+      ASSERT_TRUE(b.FindKey({Code(i)}));
+      b.Edit();
+      b.FieldByName("VALOR")->SetAsInteger(-i - 1);
+      if (i % 10 == 4) b.FieldByName("CODIGO")->SetAsString(Code(i + 50000));  // a key moves
+      b.Post();
+      const QString now = i % 10 == 4 ? Code(i + 50000) : Code(i);
+      expected.erase(Code(i));
+      expected[now] = -i - 1;
+      ASSERT_TRUE(a.FindKey({now})) << i;  // b's change, through a's index
+      EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), -i - 1);
+      EXPECT_FALSE(a.FindKey({Code(i)}) && now != Code(i));
+    }
+    // One hold, not one per hand-over: its journal is there until the batch ends.
+    EXPECT_TRUE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  }
+  EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  int ready[2];
+  const pid_t pid = Station(ready);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(RowsThroughTheIndex() == expected ? 0 : 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process read otherwise";
+  bool ok = false;
+  const TRows outside = RowsOutside(ok);
+  if (ok) {
+    EXPECT_EQ(outside, expected);
+  }
+}
+
+// Killed while two tables share the hold, the batch goes back whole.
+TEST_F(HoldJournal, TwoTablesSharingAHoldKilledMidBatchAreAsBeforeIt) {
+  KillMidBatch([this](TTable& t) {
+    auto* other = new TTable;  // left open when the station is killed
+    Open(*other);
+    for (int i = 0; i < 30; ++i) {
+      Add(t, Code(kRows + i), i);
+      if (!other->FindKey({Code(kRows + i)})) _exit(5);
+      other->Edit();
+      other->FieldByName("CODIGO")->SetAsString(Code(kRows + 1000 + i));
+      other->Post();
+    }
+  });
+  ASSERT_TRUE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
+  // Opening the second table committed the rows edited before it; what the two did after
+  // goes back.
+  TRows expected = Expected(false);
+  for (int i = 0; i < 50; ++i) expected[Code(i)] = -1;
+  EXPECT_EQ(RowsThroughTheIndex(), expected);
+  bool ok = false;
+  const TRows outside = RowsOutside(ok);
+  if (ok) {
+    EXPECT_EQ(outside, expected);
+  }
 }
 
 // A station that has the table open when the batch station dies finds the files put back when
