@@ -43,10 +43,10 @@ endfunction()
 set(ORB_PCH_QT_DEFINES QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB QT_PRINTSUPPORT_LIB QT_OPENGL_LIB
     QT_OPENGLWIDGETS_LIB QT_CHARTS_LIB QT_TESTLIB_LIB)
 
-# The test programs' own code is compiled at -O1 in the optimised builds: at -O3 it took half of a
+# The test programs' own code is compiled unoptimised in every build: at -O3 it took half of a
 # clean Release build, and what the Release pass proves is the libraries at the build type's
 # flags, which keep them. The test precompiled headers are made with the same flag.
-set(ORB_TEST_CODE_OPT $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+set(ORB_TEST_CODE_OPT $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
 
 function(orb_pch_reuse target host)
   target_precompile_headers(${target} REUSE_FROM ${host})
