@@ -31,7 +31,7 @@ for preset in ${ORB_PRESETS:-release asan}; do
   cmake --preset "$preset" "${configure[@]}" >/dev/null
   cmake --build --preset "$preset"
   # A clean clone has no record of how long each test takes, and CTest then starts the tests in
-  # the order they are declared: the longest ones, declared last, ran alone at the end. The
+  # the order they are declared: the end-to-end test, declared last, ran alone at the end. The
   # times of an earlier run let it start the longest first; a test missing there runs at its turn.
   binary_dir=build
   [[ "$preset" == release ]] || binary_dir="build/$preset"
