@@ -43,6 +43,11 @@ endfunction()
 set(ORB_PCH_QT_DEFINES QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB QT_PRINTSUPPORT_LIB QT_OPENGL_LIB
     QT_OPENGLWIDGETS_LIB QT_CHARTS_LIB QT_TESTLIB_LIB)
 
+# The test programs' own code is compiled unoptimised in every build: at -O3 it took half of a
+# clean Release build, and what the Release pass proves is the libraries at the build type's
+# flags, which keep them. The test precompiled headers are made with the same flag.
+set(ORB_TEST_CODE_OPT $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
+
 function(orb_pch_reuse target host)
   target_precompile_headers(${target} REUSE_FROM ${host})
   if(NOT host STREQUAL "orb_pch_tests")
@@ -65,6 +70,7 @@ function(orb_pch_host host kind)
   else()
     add_executable(${host} EXCLUDE_FROM_ALL ${src})
     target_link_libraries(${host} PRIVATE GTest::gtest)
+    target_compile_options(${host} PRIVATE ${ORB_TEST_CODE_OPT})
     if(kind STREQUAL "tests_qt")
       target_link_libraries(${host} PRIVATE Qt6::Core)
       target_compile_definitions(${host} PRIVATE ${ORB_PCH_QT_DEFINES})
@@ -94,6 +100,7 @@ function(orb_tests name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${ORB_TEST_CODE_OPT})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE orb_test_main_qt)
   else()

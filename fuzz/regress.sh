@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+# Unoptimised, apart from run.sh's fuzzing build (see fuzz/CMakeLists.txt).
+export ORB_FUZZ_BUILD=${ORB_FUZZ_BUILD:-build-fuzz-regress}
+cmake -S fuzz -B "$ORB_FUZZ_BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORB_FUZZ_OPT=-O0 >/dev/null
 source fuzz/targets.sh
 failed=()
 for t in $targets; do

@@ -9,6 +9,9 @@ if [ "$(id -u)" = 0 ]; then
   bash scripts/cups-test-setup.sh || echo "CUPS não preparado: os testes de impressão serão pulados"
 fi
 export QT_QPA_PLATFORM=offscreen
+# ImageMagick, the picture tests' peer, starts a thread per core and spins them while CTest's
+# other jobs hold those cores: one thread does the same work in less time.
+export MAGICK_THREAD_LIMIT=1
 # CI runs each gtest suite as one process (a process costs more than most cases); a developer's
 # build keeps a CTest test per case unless its preset says otherwise.
 configure=()
@@ -27,6 +30,16 @@ for preset in ${ORB_PRESETS:-release asan}; do
   echo "== $preset"
   cmake --preset "$preset" "${configure[@]}" >/dev/null
   cmake --build --preset "$preset"
+  # A clean clone has no record of how long each test takes, and CTest then starts the tests in
+  # the order they are declared: the end-to-end test, declared last, ran alone at the end. The
+  # times of an earlier run let it start the longest first; a test missing there runs at its turn.
+  binary_dir=build
+  [[ "$preset" == release ]] || binary_dir="build/$preset"
+  costs="$binary_dir/Testing/Temporary/CTestCostData.txt"
+  if [[ ! -f "$costs" && -f "scripts/ctest-costs-$preset.txt" ]]; then
+    mkdir -p "$(dirname "$costs")"
+    cp "scripts/ctest-costs-$preset.txt" "$costs"
+  fi
   "${tests_tmp[@]}" ctest --preset "$preset"
 done
 # Every fuzz target once over its corpus (seconds, no fuzzing), when clang is here to build them.
