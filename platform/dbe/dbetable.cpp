@@ -363,8 +363,7 @@ bool TTable::OpenIndexes() {
   bag.SetIndexFileName(indexFile);
   bag.Stream().AccessMode().SetAccessMode(AccessMode().AccessMode());
   try {
-    if (!QFileInfo::exists(indexFile))
-      throw EDbeError(TDbeErrorKind::DamagedIndex, indexFile.toStdString() + " is missing");
+    // A missing index file is found by the open (DamagedIndex), without a stat before it.
     if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     bag.Open();
     bag.File()->SetBeforeLock([this] {
