@@ -224,7 +224,7 @@ void TXdDbfTable::InternalOpen() {
 
     blankBuffer_ = AllocRecordBuffer();
     filterBuffer_ = AllocRecordBuffer();
-    window_.First();
+    // The window stays empty: the data set's first fetch (InternalFirst) reads it.
     if (Filtered() && !Filter().isEmpty()) CompileFilter();
     BookmarkSize = 4;
   } catch (...) {

@@ -266,15 +266,10 @@ void TTable::OpenFiles(const QString& file) {
   // between the test and the open; an exclusive one answers at once.
   const auto prazo = std::chrono::steady_clock::now() +
                      (Exclusive() ? std::chrono::milliseconds(0) : std::chrono::milliseconds(1000));
+  // The open itself tests the share modes; only a refused open asks why, so an open that
+  // succeeds costs no probing handle.
   for (;;) {
-    const bool existe = QFileInfo::exists(file);
     const bool ultima = std::chrono::steady_clock::now() >= prazo;
-    if (existe && !ShareModesAdmit(file, AccessMode().AccessMode())) {
-      if (ultima || !QFileInfo(file).isReadable())
-        throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      continue;
-    }
     nav_ = TNavState::bof;
     rangeActive_ = false;
     editLockRec_ = 0;
@@ -290,8 +285,11 @@ void TTable::OpenFiles(const QString& file) {
       }
       return;
     } catch (const dbfengine::EXdDbfError&) {
-      if (ultima || !existe || ShareModesAdmit(file, AccessMode().AccessMode())) throw;
+      if (!QFileInfo::exists(file) || ShareModesAdmit(file, AccessMode().AccessMode())) throw;
+      if (ultima || !QFileInfo(file).isReadable())
+        throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
@@ -326,7 +324,9 @@ void TTable::InternalClose() {
 TXdMDXIndex& TTable::AddIndexObject(const QString& name) {
   auto& ix = static_cast<TXdMDXIndex&>(indexes_->Add());
   ix.SetName(name);
-  ix.SetIndexFileName(IndexFileName());
+  // The bag's name: IndexFileName() searches the folder when the spelling differs.
+  ix.SetIndexFileName(defs_->Count() ? static_cast<TXdMDXBag*>(defs_->Items(0))->IndexFileName()
+                                     : IndexFileName());
   ix.SetFieldSource(source_.get());
   return ix;
 }
@@ -359,11 +359,11 @@ bool TTable::OpenIndexes() {
     return true;
   }
   auto& bag = static_cast<TXdMDXBag&>(defs_->Add());
-  bag.SetIndexFileName(IndexFileName());
+  const QString indexFile = IndexFileName();
+  bag.SetIndexFileName(indexFile);
   bag.Stream().AccessMode().SetAccessMode(AccessMode().AccessMode());
   try {
-    if (!QFileInfo::exists(IndexFileName()))
-      throw EDbeError(TDbeErrorKind::DamagedIndex, IndexFileName().toStdString() + " is missing");
+    // A missing index file is found by the open (DamagedIndex), without a stat before it.
     if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     bag.Open();
     bag.File()->SetBeforeLock([this] {

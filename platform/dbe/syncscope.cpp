@@ -81,15 +81,11 @@ std::string SyncEach(const std::vector<std::pair<int, QString>>& files,
 // files). Only with the system's own fdatasync, whose guarantee syncfs contains; a failure is
 // left to the file-by-file syncs, which name the file that failed. A table with its index (two
 // files) syncs them apart: syncfs also waits for every other program's writes on the file system.
+// oneDevice: whether every file was found on the first one's file system.
 constexpr size_t kFilesForSyncfs = 3;
-bool SyncTogether(const std::vector<std::pair<int, QString>>& files) {
-  if (files.size() < kFilesForSyncfs || syncFunction.load() != &::fdatasync) return false;
-  struct stat first {};
-  if (::fstat(files.front().first, &first) != 0) return false;
-  for (const auto& file : files) {
-    struct stat st {};
-    if (::fstat(file.first, &st) != 0 || st.st_dev != first.st_dev) return false;
-  }
+bool SyncTogether(const std::vector<std::pair<int, QString>>& files, bool oneDevice) {
+  if (!oneDevice || files.size() < kFilesForSyncfs || syncFunction.load() != &::fdatasync)
+    return false;
   return ::syncfs(files.front().first) == 0;
 }
 
@@ -159,17 +155,26 @@ void TSyncScope::End() {
   errors.swap(s.errors);
   // Two tables on one file (one per form) still sync it once.
   std::vector<std::pair<int, QString>> files;
+  // One fstat per file finds both the duplicates and whether one syncfs covers them all.
   std::set<std::pair<dev_t, ino_t>> seen;
+  bool oneDevice = true;
+  dev_t device = 0;
   for (TTable* table : tables) {
     for (auto& file : table->WrittenFiles()) {
       struct stat st {};
-      if (::fstat(file.first, &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second) continue;
+      if (::fstat(file.first, &st) != 0) {
+        oneDevice = false;
+      } else {
+        if (!seen.insert({st.st_dev, st.st_ino}).second) continue;
+        if (files.empty()) device = st.st_dev;
+        else if (st.st_dev != device) oneDevice = false;
+      }
       files.push_back(std::move(file));
     }
     table->written_ = 0;
     table->inScope_ = false;
   }
-  if (!SyncTogether(files)) AddError(errors, SyncEach(files, nullptr));
+  if (!SyncTogether(files, oneDevice)) AddError(errors, SyncEach(files, nullptr));
   if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
 }
 
