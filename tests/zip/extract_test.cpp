@@ -116,16 +116,24 @@ TEST(Extract, EncryptedInfoZipArchiveNeedsItsPassword) {
     std::string archive = dir.File(std::string("enc") + opt + ".zip");
     ASSERT_TRUE(readertest::Run(dir.Path(), std::string(readertest::kZip) + " -q -r " + opt +
                                                 " -P 'senha secreta' '" + archive + "' src"));
-    // Without a handler every encrypted file is skipped and nothing is written.
+    // Without a handler every encrypted file is skipped and nothing is written. The one-byte
+    // check passes a wrong password once in 256 headers; only the empty file, which has no
+    // data to check it against, is then written, rightly empty.
+    const auto writtenEmpty = [](const std::string& out) {
+      const auto tree = TreeOf(out);
+      for (const auto& f : tree) EXPECT_TRUE(f.first.ends_with("vazio.txt") && f.second.empty());
+      return tree.size();
+    };
     {
       TZipReader r;
       Events ev;
       Watch(r, ev);
-      SetAll(r, archive, dir.File("nada"));
+      const std::string out = dir.File(std::string("nada") + opt);
+      SetAll(r, archive, out);
       r.UnZip();
-      EXPECT_EQ(ev.skipped.size(), 3u) << opt;
+      EXPECT_EQ(ev.skipped.size() + writtenEmpty(out), 3u) << opt;
+      EXPECT_GE(ev.skipped.size(), 2u) << opt;
       for (auto& s : ev.skipped) EXPECT_EQ(s.first, TSkipReason::srBadPassword);
-      EXPECT_TRUE(TreeOf(dir.File("nada")).empty());
     }
     // A handler that answers with the same password is asked once per entry.
     {
@@ -134,9 +142,10 @@ TEST(Extract, EncryptedInfoZipArchiveNeedsItsPassword) {
       Watch(r, ev);
       int asked = 0;
       r.OnBadPassword = [&](TZipReader*, int, std::string&) { ++asked; };
-      SetAll(r, archive, dir.File("nada"));
+      const std::string out = dir.File(std::string("pergunta") + opt);
+      SetAll(r, archive, out);
       r.UnZip();
-      EXPECT_EQ(asked, 3);
+      EXPECT_EQ(size_t(asked) + writtenEmpty(out), 3u) << opt;
     }
     // The right answer opens them.
     TZipReader r;
