@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -93,8 +94,20 @@ bool WildcardMatch(std::string_view pattern, std::string_view value, char anyRun
   return SegmentMatchesAt(last, value, tailStart, anyChar);
 }
 
+namespace {
+std::atomic<TLockConflictHook> lockConflictHook{nullptr};
+}  // namespace
+
+void SetLockConflictHook(TLockConflictHook hook) {
+  lockConflictHook.store(hook);
+}
+
 bool LockRegion(int handle, int64_t offset, int64_t length) {
-  return SetLock(handle, offset, length, F_WRLCK);
+  if (SetLock(handle, offset, length, F_WRLCK)) return true;
+  // The holder may be this very thread, keeping a lock it no longer uses (another handle of
+  // the file, or a station waiting on it while this one waits on the other's).
+  const TLockConflictHook hook = lockConflictHook.load(std::memory_order_relaxed);
+  return hook && hook() && SetLock(handle, offset, length, F_WRLCK);
 }
 
 bool UnlockRegion(int handle, int64_t offset, int64_t length) {

@@ -24,6 +24,11 @@ bool WildcardMatch(std::string_view pattern, std::string_view value, char anyRun
 // handles of one process exclude each other as well as two processes. Never waits.
 bool LockRegion(int handle, int64_t offset, int64_t length);
 bool UnlockRegion(int handle, int64_t offset, int64_t length);
+// Called when LockRegion finds its range taken: answers true when it let go of locks this
+// thread kept past their use (the range is then tried once more at once). Set by the table
+// layer; nullptr for none.
+using TLockConflictHook = bool (*)();
+void SetLockConflictHook(TLockConflictHook hook);
 
 // Every byte c becomes 92 - c (mod 256): descending numeric keys.
 void NegateKeyDigits(std::string& text);

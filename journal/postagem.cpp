@@ -261,7 +261,7 @@ TResultadoGravacao GravaLancamento(TMesLancamentos& mes, const TGravacaoLancamen
     throw EPostagem(QStringLiteral("Número do lançamento alterado inválido."), false);
 
   TResultadoGravacao r;
-  dbe::TSyncScope operacao;  // the entry and all it carries reach the disk together
+  dbe::TOperationScope operacao;  // the entry and all it carries reach the disk together
   TDesfazer desfazer;
   try {
     Passo(1);

@@ -12,6 +12,7 @@
 #include "journal/mescontabil.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/syncscope.h"
 
 namespace postagem {
 
@@ -57,7 +58,9 @@ bool TotaisZerados(const TDataSet& t) {
 }  // namespace
 
 void Passo(int n) {
-  if (PostagemAntesDoPasso) PostagemAntesDoPasso(n);
+  if (!PostagemAntesDoPasso) return;
+  dbe::TOperationScope::LetGo();  // the hook may wait on another station
+  PostagemAntesDoPasso(n);
 }
 
 void RegistraDesfaz(TDesfazer& desfazer, int passo, std::function<void()> desfaz) {

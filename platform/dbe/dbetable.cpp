@@ -1,6 +1,7 @@
 #include "platform/dbe/dbetable.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -313,6 +314,7 @@ void TTable::InternalClose() {
   }
   editLockRec_ = 0;
   directLocks_.clear();  // they go with the handle
+  fileIds_.clear();      // the descriptors go too
   rangeActive_ = false;
   TXdDbfTable::InternalClose();
   if (!heldFolder_.isEmpty()) {
@@ -1280,6 +1282,9 @@ void TTable::HoldWrites(int64_t offset, int64_t length) {
 void TTable::RecoverInterrupted() {
   TXdMDXIndex* ix = AnyOpenIndex();
   if (!ix) return;
+  // Held since a lock that read the header: a killed hold marks the header before it writes,
+  // and none can have begun since.
+  if (ix->Bag() && ix->Bag()->File() && ix->Bag()->File()->HoldsLock()) return;
   if (::access(QFile::encodeName(HoldJournalPath(HoldKey())).constData(), F_OK) != 0) return;
   // Taking the lock reads the header: a mark still set rolls the journal back.
   TIndexRead reading(*ix, *this);
@@ -1414,6 +1419,21 @@ std::vector<std::pair<int, QString>> TTable::WrittenFiles() {
   if ((written_ & wfMemo) && Memo().IsOpen() && Memo().Proxy().Handle() >= 0)
     files.emplace_back(Memo().Proxy().Handle(), Memo().Proxy().FileName());
   return files;
+}
+
+bool TTable::FileIdentity(int fd, const QString& name, uint64_t& device, uint64_t& inode) {
+  for (const TFileIdentity& f : fileIds_)
+    if (f.fd == fd && f.name == name) {
+      device = f.device;
+      inode = f.inode;
+      return true;
+    }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  device = uint64_t(st.st_dev);
+  inode = uint64_t(st.st_ino);
+  fileIds_.push_back({fd, name, device, inode});
+  return true;
 }
 
 std::string TTable::SyncWrittenFiles() {

@@ -333,6 +333,15 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   // failures instead (empty when none).
   void SyncWritten();
   std::string SyncWrittenFiles();
+  // The device and inode of an open file of this table (descriptor, name), asked of the
+  // system once while open (false when it cannot be asked).
+  bool FileIdentity(int fd, const QString& name, uint64_t& device, uint64_t& inode);
+  struct TFileIdentity {
+    int fd;
+    QString name;
+    uint64_t device, inode;
+  };
+  std::vector<TFileIdentity> fileIds_;
 
   QString databaseName_;
   QString tableName_;

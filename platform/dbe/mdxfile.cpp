@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <thread>
 #include <unordered_set>
 
 #include "dbfengine/proxystream.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/syncscope.h"
 
 namespace dbe {
 
@@ -52,6 +54,7 @@ void StampDate(uint8_t out[3]) {
 TMdxFile::TMdxFile(dbfengine::TProxyStream& stream) : stream_(stream) {}
 TMdxFile::~TMdxFile() {
   while (lockCount_ > 0) Unlock();
+  ReleaseKept();
 }
 
 void TMdxFile::Damaged(const std::string& why) const {
@@ -83,6 +86,7 @@ void TMdxFile::Open() {
     Reload();
   } catch (...) {
     Unlock();
+    ReleaseKept();  // a header that failed its read is read again at the next lock
     throw;
   }
   Unlock();
@@ -208,6 +212,7 @@ bool TMdxFile::Lock() {
     ++lockCount_;
     return true;
   }
+  if (TakeKept()) return true;
   if (beforeLock_) beforeLock_();
   for (int attempt = 0;; ++attempt) {
     if (stream_.Lock(kLockOffset, 1)) break;
@@ -222,6 +227,7 @@ bool TMdxFile::TryLock() {
     ++lockCount_;
     return true;
   }
+  if (TakeKept()) return true;
   return stream_.Lock(kLockOffset, 1) && Locked();
 }
 
@@ -232,6 +238,7 @@ bool TMdxFile::Locked() {
       Reload();
     } catch (...) {
       Unlock();
+      ReleaseKept();  // a header that failed its read is read again at the next lock
       throw;
     }
   }
@@ -242,10 +249,31 @@ void TMdxFile::Unlock() {
   if (lockCount_ == 0) return;
   if (--lockCount_ > 0) return;
   changed_.clear();
-  if (adopted_)
+  if (adopted_) {
     adopted_ = false;
-  else
+  } else if (syncscope_internal::KeepsIndexLocks() && stream_.IsOpen() && !updating_ &&
+             std::uncaught_exceptions() == 0) {
+    // Kept only when what is in memory is what the file holds (no update left half done).
+    kept_ = true;
+    syncscope_internal::Kept(this, true);
+  } else {
     stream_.Unlock(kLockOffset, 1);
+  }
+}
+
+bool TMdxFile::TakeKept() {
+  if (!kept_) return false;
+  kept_ = false;
+  syncscope_internal::Kept(this, false);
+  lockCount_ = 1;
+  return true;
+}
+
+void TMdxFile::ReleaseKept() {
+  if (!kept_) return;
+  kept_ = false;
+  syncscope_internal::Kept(this, false);
+  if (stream_.IsOpen()) stream_.Unlock(kLockOffset, 1);
 }
 
 void TMdxFile::AdoptLock() {

@@ -177,6 +177,12 @@ class TMdxFile {
   void Unlock();
   // One attempt, no waiting (a batch taking the file for itself).
   bool TryLock();
+  // Inside an operation that keeps its index locks (syncscope.h), the outermost Unlock keeps
+  // the file's lock: the next Lock costs no system call and no header read, since no other
+  // station can have changed the file. ReleaseKept lets it go.
+  void ReleaseKept();
+  // The lock is held (in use or kept) since a Lock that read the header.
+  bool HoldsLock() const { return lockCount_ > 0 || kept_; }
   // Called before Lock takes the file's lock from none held (the table lets another table of
   // its thread that holds the file go first).
   void SetBeforeLock(std::function<void()> fn) { beforeLock_ = std::move(fn); }
@@ -220,6 +226,8 @@ class TMdxFile {
   friend class TMdxTag;
   // The lock just taken: counts it and reads what another station changed.
   bool Locked();
+  // Takes the kept lock back into use; false when none is kept.
+  bool TakeKept();
   TMdxNode& NewNode(bool leaf, int keyLength, int owner);
   // Marks a node changed (listed once until it is written).
   void Touch(TMdxNode& node);
@@ -257,6 +265,7 @@ class TMdxFile {
   bool tagTableDirty_ = false;
   int64_t fileSize_ = 0;
   bool adopted_ = false;                  // the lock is another handle's (AdoptLock)
+  bool kept_ = false;                     // the lock is held past its use (ReleaseKept)
   std::unordered_set<uint32_t> changed_;  // pages changed or written since the last TakeFrom
 };
 

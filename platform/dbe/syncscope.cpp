@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "dbfengine/dbfutil.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/mdxfile.h"
 
 namespace dbe {
 
@@ -27,12 +29,15 @@ namespace {
 // Batch scopes open on this thread: a plain value, which tables closed while the program ends
 // (after the thread's state is gone) can still read.
 thread_local int batchDepth = 0;
+// Operation scopes keeping their index locks.
+thread_local int keepDepth = 0;
 
 struct TScopeState {
   int depth = 0;
   std::vector<TTable*> tables;
   std::string errors;
   std::vector<TTable*> holders;  // tables holding themselves for the batch
+  std::vector<TMdxFile*> kept;   // index files keeping their lock for an operation scope
   std::chrono::steady_clock::time_point noHoldUntil{};
 };
 
@@ -117,6 +122,16 @@ TSyncScope::TSyncScope(TBatch) : batch_(true), uncaught_(std::uncaught_exception
   ++batchDepth;
 }
 
+TSyncScope::TSyncScope(TKeep) : keep_(true), uncaught_(std::uncaught_exceptions()) {
+  dbfengine::SetLockConflictHook(&syncscope_internal::ReleaseKept);
+  ++State().depth;
+  ++keepDepth;
+}
+
+void TOperationScope::LetGo() {
+  syncscope_internal::ReleaseKept();
+}
+
 TSyncScope::~TSyncScope() noexcept(false) {
   if (ended_) return;
   if (std::uncaught_exceptions() > uncaught_) {
@@ -148,6 +163,8 @@ void TSyncScope::End() {
       }
     }
   }
+  // Let go before the syncs: what the locks guarded is written, others may go on.
+  if (keep_ && --keepDepth == 0) syncscope_internal::ReleaseKept();
   if (--s.depth > 0) return;
   std::vector<TTable*> tables;
   tables.swap(s.tables);
@@ -155,19 +172,20 @@ void TSyncScope::End() {
   errors.swap(s.errors);
   // Two tables on one file (one per form) still sync it once.
   std::vector<std::pair<int, QString>> files;
-  // One fstat per file finds both the duplicates and whether one syncfs covers them all.
-  std::set<std::pair<dev_t, ino_t>> seen;
+  // Each file's identity (asked once while its table is open) finds both the duplicates and
+  // whether one syncfs covers them all.
+  std::set<std::pair<uint64_t, uint64_t>> seen;
   bool oneDevice = true;
-  dev_t device = 0;
+  uint64_t device = 0;
   for (TTable* table : tables) {
     for (auto& file : table->WrittenFiles()) {
-      struct stat st {};
-      if (::fstat(file.first, &st) != 0) {
+      uint64_t dev = 0, ino = 0;
+      if (!table->FileIdentity(file.first, file.second, dev, ino)) {
         oneDevice = false;
       } else {
-        if (!seen.insert({st.st_dev, st.st_ino}).second) continue;
-        if (files.empty()) device = st.st_dev;
-        else if (st.st_dev != device) oneDevice = false;
+        if (!seen.insert({dev, ino}).second) continue;
+        if (files.empty()) device = dev;
+        else if (dev != device) oneDevice = false;
       }
       files.push_back(std::move(file));
     }
@@ -196,6 +214,25 @@ void Leave(TTable* table, const std::string& error) {
 
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files) {
   return SyncEach(files, nullptr);
+}
+
+bool KeepsIndexLocks() {
+  return keepDepth > 0 && batchDepth == 0;
+}
+
+void Kept(TMdxFile* file, bool kept) {
+  std::vector<TMdxFile*>& list = State().kept;
+  if (kept)
+    list.push_back(file);
+  else
+    list.erase(std::remove(list.begin(), list.end(), file), list.end());
+}
+
+bool ReleaseKept() {
+  std::vector<TMdxFile*>& list = State().kept;
+  if (list.empty()) return false;
+  while (!list.empty()) list.back()->ReleaseKept();  // each unlists itself
+  return true;
 }
 
 bool InBatch() {

@@ -41,6 +41,7 @@
 
 namespace dbe {
 
+class TMdxFile;
 class TTable;
 
 class TSyncScope {
@@ -62,17 +63,32 @@ class TSyncScope {
  private:
   bool ended_ = false;
   bool batch_ = false;
+  bool keep_ = false;
   int uncaught_;  // exceptions in flight when the scope began
 
  protected:
   struct TBatch {};
   explicit TSyncScope(TBatch);
+  struct TKeep {};
+  explicit TSyncScope(TKeep);
 };
 
 // A batch process's scope: the same syncing, and its tables held for it (above).
 class TBatchScope : public TSyncScope {
  public:
   TBatchScope() : TSyncScope(TBatch{}) {}
+};
+
+// One short user-level operation (an entry with all it carries) that keeps each index lock it
+// takes until it ends: a row change then locks only its record, with no lock and header read of
+// the index per step. Other stations wait for it as for one write. A lock this thread finds
+// taken first lets go of every kept one (another station may be waiting on them), so two
+// stations never wait on each other. Not for an operation that asks the user anything.
+class TOperationScope : public TSyncScope {
+ public:
+  TOperationScope() : TSyncScope(TKeep{}) {}
+  // Lets go of the locks kept so far, before the operation waits on anything else.
+  static void LetGo();
 };
 
 // fdatasync of fd, a failure raised as EDbeError(WriteFailed) naming the file.
@@ -106,6 +122,13 @@ void YieldFile(TTable* table, const QString& file);
 void Contended();
 // The other tables of this thread holding file (sharing one hold).
 std::vector<TTable*> HoldersOf(TTable* table, const QString& file);
+
+// Index locks kept by an operation scope. KeepsIndexLocks: one is open on this thread (and no
+// batch). Kept lists or unlists a file keeping its lock; ReleaseKept lets go of every one,
+// true when there was any.
+bool KeepsIndexLocks();
+void Kept(TMdxFile* file, bool kept);
+bool ReleaseKept();
 }  // namespace syncscope_internal
 
 }  // namespace dbe

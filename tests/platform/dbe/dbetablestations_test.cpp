@@ -1,15 +1,19 @@
 // Several stations on one table: each station is a forked process with its own TTable.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 #include <set>
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/mdxfile.h"
+#include "platform/dbe/syncscope.h"
 
 namespace dbe {
 namespace {
@@ -58,6 +62,19 @@ int Wait(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether any handle holds the index file's lock, asked through a handle of its own.
+bool IndexLockTaken(const QTemporaryDir& dir) {
+  const int fd = ::open(QFile::encodeName(dir.filePath("CGLA01.MDX")).constData(), O_RDONLY);
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = TMdxFile::kLockOffset;
+  fl.l_len = 1;
+  const bool taken = fd >= 0 && fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  if (fd >= 0) ::close(fd);
+  return taken;
 }
 
 TEST(DbeTableStations, ConcurrentAppendsLoseNothing) {
@@ -315,6 +332,106 @@ TEST(DbeTableStations, ASharedOpenWaitsForAnExclusiveHolderThatLetsGo) {
   EXPECT_NO_THROW(t.Open());
   EXPECT_TRUE(t.Active());
   EXPECT_EQ(Wait(dono), 0);
+}
+
+}  // namespace
+}  // namespace dbe
+
+namespace dbe {
+namespace {
+
+// An operation keeps the index lock it took until it ends; another table of its own thread on
+// the file still gets in at once, and the first then reads what the other wrote.
+TEST(DbeTableStations, AnOperationKeepsItsIndexLockUntilItEnds) {
+  QTemporaryDir dir;
+  Create(dir);
+  TTable a, b;
+  for (TTable* t : {&a, &b}) {
+    Prepare(*t, dir);
+    t->SetIndexName("CGLA01A");
+    t->Open();
+  }
+  a.AppendRecord({"X", 1});
+  EXPECT_FALSE(IndexLockTaken(dir));  // outside an operation each step lets go
+  {
+    TOperationScope operacao;
+    ASSERT_TRUE(a.FindKey({"X"}));
+    EXPECT_TRUE(IndexLockTaken(dir));
+    ASSERT_TRUE(b.FindKey({"X"}));
+    b.Edit();
+    b.FieldByName("VALOR")->SetValue(5);
+    b.Post();
+    b.AppendRecord({"Y", 2});
+    ASSERT_TRUE(a.FindKey({"Y"}));
+    EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 2);
+    ASSERT_TRUE(a.FindKey({"X"}));
+    EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 5);
+    EXPECT_TRUE(IndexLockTaken(dir));
+  }
+  EXPECT_FALSE(IndexLockTaken(dir));
+  // an operation that fails lets go too
+  EXPECT_THROW(
+      {
+        TOperationScope operacao;
+        ASSERT_TRUE(a.FindKey({"Y"}));
+        throw std::runtime_error("falhou");
+      },
+      std::runtime_error);
+  EXPECT_FALSE(IndexLockTaken(dir));
+}
+
+// Station B holds a record in edit and its post waits for the index that A's operation keeps,
+// while A waits for B's record: A lets go of the index, B posts, and A edits B's record as B
+// left it. Keeping the lock through the wait would fail both.
+TEST(DbeTableStations, AnOperationWaitingForARecordLetsGoOfTheIndexLocksItKeeps) {
+  QTemporaryDir dir;
+  Create(dir);
+  {
+    TTable t;
+    Prepare(t, dir);
+    t.Open();
+    t.AppendRecord({"X", 1});
+    t.AppendRecord({"Y", 2});
+  }
+  int editou[2], vai[2];
+  ASSERT_EQ(pipe(editou), 0);
+  ASSERT_EQ(pipe(vai), 0);
+  const pid_t b = Station([&] {
+    TTable t;
+    Prepare(t, dir);
+    t.SetIndexName("CGLA01A");
+    t.Open();
+    if (!t.FindKey({"X"})) return kOtherError;
+    t.Edit();
+    t.FieldByName("CODIGO")->SetValue(QString("W"));
+    t.FieldByName("VALOR")->SetValue(7);
+    char c = 'e';
+    if (write(editou[1], &c, 1) != 1 || read(vai[0], &c, 1) != 1) return kOtherError;
+    t.Post();  // a key change: waits for the index
+    return kOk;
+  });
+  char c;
+  ASSERT_EQ(read(editou[0], &c, 1), 1);
+  TTable a;
+  Prepare(a, dir);
+  a.SetIndexName("CGLA01A");
+  a.Open();
+  {
+    TOperationScope operacao;
+    ASSERT_TRUE(a.FindKey({"Y"}));
+    ASSERT_EQ(write(vai[1], "v", 1), 1);
+    usleep(50000);  // B is in its post, waiting for the index
+    a.SetRecNo(1);
+    a.Edit();
+    EXPECT_EQ(a.FieldByName("CODIGO")->AsString().trimmed().toStdString(), "W");
+    EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 7);
+    a.FieldByName("VALOR")->SetValue(8);
+    a.Post();
+  }
+  EXPECT_EQ(Wait(b), kOk);
+  for (int fd : {editou[0], editou[1], vai[0], vai[1]}) close(fd);
+  ASSERT_TRUE(a.FindKey({"W"}));
+  EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 8);
 }
 
 }  // namespace
