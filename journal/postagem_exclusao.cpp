@@ -47,7 +47,7 @@ TLancamento ApagaLancamento(TMesLancamentos& mes, TDesfazer& desfazer, const QSt
 
 void ExcluiLancamento(TMesLancamentos& mes, const QString& lanc) {
   const QString numero = lanc.trimmed();
-  dbe::TSyncScope operacao;  // the deletion and its reversal reach the disk together
+  dbe::TOperationScope operacao;  // the deletion and its reversal reach the disk together
   TDesfazer desfazer;
   try {
     // Nothing is taken back before the entry itself is gone: a refused deletion changes nothing.
