@@ -18,6 +18,9 @@ TField* TFields::operator[](int index) const {
 }
 
 TField* TFields::FindField(const QString& name) const {
+  // Names are nearly always asked as written: the exact comparison is the cheap one.
+  for (TField* f : view_)
+    if (f->FieldName() == name) return f;
   for (TField* f : view_)
     if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
   return nullptr;
