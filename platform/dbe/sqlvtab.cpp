@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -60,8 +61,11 @@ struct TDbfVtab : sqlite3_vtab {
   std::shared_ptr<const TLookupRows> lookupRows;
 };
 
-// A few lookups walk the tag; more read the table once. Tables past the size read alone.
+// A few lookups walk the tag; more read the table once: at least kLookupsInMemory, and one for
+// every kRecordsPerLookup records, so that a big table is read whole only for many lookups.
+// Tables past kLookupBytesMax are always walked.
 constexpr int kLookupsInMemory = 64;
+constexpr int kRecordsPerLookup = 32;
 constexpr int64_t kLookupBytesMax = int64_t(32) << 20;
 
 struct TDbfCursor : sqlite3_vtab_cursor {
@@ -447,13 +451,13 @@ bool LookUpInMemory(TDbfVtab* vt, TDbfCursor* c, int column, sqlite3_value* valu
     vt->lookups = 0;
     vt->lookupRows.reset();
   }
-  if (vt->lookups < kLookupsInMemory) {
+  const int64_t records = vt->main->Header().recordCount;
+  if (vt->lookups < std::max<int64_t>(kLookupsInMemory, records / kRecordsPerLookup)) {
     ++vt->lookups;
     return false;
   }
   if (!vt->lookupRows || vt->lookupRows->column != column) {
-    const int64_t bytes = int64_t(vt->main->Header().recordCount) * vt->main->RecordLength();
-    if (bytes > kLookupBytesMax) return false;
+    if (records * vt->main->RecordLength() > kLookupBytesMax) return false;
     vt->lookupRows = ReadLookupRows(*vt, column);
   }
   static const std::vector<uint32_t> kNone;
