@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFont>
+#include <QHash>
 #include <QStandardPaths>
+#include <algorithm>
+#include <deque>
 
 int MensagemBotoes(const QString& text, const QString& caption, platform::ui::MsgDlgType type,
                    const QStringList& captions, platform::ui::MsgDlgButtons buttons) {
@@ -27,11 +30,39 @@ QString TrocaTexto(const QString& text, const QString& search, const QString& re
   return result;
 }
 
+namespace {
+
+// Measures of one font: an export measures every text it places, and a book's pages repeat
+// a few fonts and many texts (dates, headings, account names); each is shaped once.
+struct TMedidasFonte {
+  QFont fonte;
+  int altura = 0;
+  QHash<QString, int> larguras;
+};
+constexpr int kFontesMedidas = 8;
+constexpr qsizetype kLargurasPorFonte = 1 << 16;  // then the fonts' texts start again
+
+}  // namespace
+
 QSizeF TamanhoTexto(const QFont& font, const QString& text) {
   if (text.isEmpty()) return QSizeF(0, 0);
+  thread_local std::deque<TMedidasFonte> medidas;
+  auto it = std::find_if(medidas.begin(), medidas.end(),
+                         [&font](const TMedidasFonte& m) { return m.fonte == font; });
+  if (it == medidas.end()) {
+    if (medidas.size() >= size_t(kFontesMedidas)) medidas.pop_back();
+    medidas.push_front({font, RptLineHeight(font), {}});
+    it = medidas.begin();
+  }
+  TMedidasFonte& m = *it;
+  auto largura = m.larguras.constFind(text);
+  if (largura == m.larguras.cend()) {
+    if (m.larguras.size() >= kLargurasPorFonte) m.larguras.clear();
+    largura = m.larguras.insert(text, RptTextWidth(font, text));
+  }
   // The engine measures at 254 dpi; the filters think in 96-dpi screen pixels.
   const double toPixels = 96.0 / kUnitsPerInch;
-  return QSizeF(RptTextWidth(font, text) * toPixels, RptLineHeight(font) * toPixels);
+  return QSizeF(*largura * toPixels, m.altura * toPixels);
 }
 
 QString NomeCurtoArquivo(const QString& fileName) {

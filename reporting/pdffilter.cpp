@@ -65,9 +65,15 @@ QByteArray Int(qint64 v) {
 
 QByteArray Colour(const QColor& c) {
   const QColor rgb = c.isValid() ? c.toRgb() : QColor(Qt::black);
-  return QByteArray::number(rgb.red() / 255.0, 'f', 4) + ' ' +
+  // Every text sets its colour, and a page has one or two: the last one is written once.
+  thread_local QRgb last = 0;
+  thread_local QByteArray text;
+  if (!text.isEmpty() && rgb.rgb() == last) return text;
+  last = rgb.rgb();
+  text = QByteArray::number(rgb.red() / 255.0, 'f', 4) + ' ' +
          QByteArray::number(rgb.green() / 255.0, 'f', 4) + ' ' +
          QByteArray::number(rgb.blue() / 255.0, 'f', 4);
+  return text;
 }
 
 QByteArray EncodingName(TPDFFontEncoding e) {

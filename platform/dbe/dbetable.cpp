@@ -683,14 +683,17 @@ TGetResult TTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) 
 }
 
 void TTable::InternalFirst() {
-  if (!NavIndex()) FlushHeldRecords();  // the natural order reads the file itself
   nav_ = TNavState::bof;
+  // Through a tag the records come by key: the file-order window would be read for nothing.
+  if (NavIndex()) return;
+  FlushHeldRecords();  // the natural order reads the file itself
   TXdDbfTable::InternalFirst();
 }
 
 void TTable::InternalLast() {
-  if (!NavIndex()) FlushHeldRecords();
   nav_ = TNavState::eof;
+  if (NavIndex()) return;
+  FlushHeldRecords();
   TXdDbfTable::InternalLast();
 }
 
@@ -756,6 +759,19 @@ int TTable::GetRecordCount() {
   TXdMDXIndex* index = rangeActive_ ? nullptr : NavIndex();
   if (!index || !index->Tag()) return TXdDbfTable::GetRecordCount();
   return int(index->Tag()->KeyCount());
+}
+
+void TTable::ReadCommitted(const std::function<void()>& read) {
+  TXdMDXIndex* ix = AnyOpenIndex();
+  if (!ix) {
+    FlushHeldRecords();
+    read();
+    return;
+  }
+  BatchHold();
+  TIndexRead reading(*ix, *this);
+  FlushHeldRecords();  // the reader takes the file itself
+  read();
 }
 
 void TTable::MoveToRecord(uint32_t recNo) {

@@ -137,6 +137,11 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   // Key field names of the active tag, in key order (empty in natural order).
   QStringList KeyFieldNames() const;
 
+  // Runs read while the index file's lock is held, so that what it reads of the file is a
+  // state another station committed whole (writers change records and keys under that lock);
+  // raises EDbeError(TableBusy) when the lock stays taken. Without an index, read just runs.
+  void ReadCommitted(const std::function<void()>& read);
+
   // ---- keyed search on the active tag ----
   void SetKey();
   void EditKey();

@@ -79,7 +79,10 @@ struct TSqlConnection::Impl : TSqlVtabHost, TSqlColumnTypes {
   std::exception_ptr kept;
   qint64 appended = 0;  // record number of the last record an INSERT wrote
 
+  quint64 runs = 0;     // statements run so far (each new run of one too)
+
   void Appended(qint64 recNo) override { appended = recNo; }
+  quint64 StatementRun() const override { return runs; }
   // Whether the error kept is a write that met a record changed since the statement read it
   // (taken from kept: the statement is run again).
   bool TakeConflict() {
@@ -553,6 +556,7 @@ int TSqlConnection::Run(const QString& text, const std::vector<TSqlBinding>& par
   constexpr int kRuns = 5;
   for (int run = 1;; ++run) {
     rows.clear();
+    ++d_->runs;
     rc = StepAll(stmt, result ? &rows : nullptr);
     if (rc == SQLITE_DONE || run == kRuns || !d_->TakeConflict()) break;
     sqlite3_reset(stmt);

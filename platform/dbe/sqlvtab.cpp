@@ -14,8 +14,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace dbe {
 
@@ -32,6 +36,16 @@ struct TColumn {
   bool tagSingle = false;  // the tag's key is this column alone
 };
 
+// The rows of a table by the text of one column, read once for a statement that looks it up
+// many times (the inner side of a join): a hash join instead of a walk through the tag each.
+struct TLookupRows {
+  int column = -1;
+  int recordLength = 0;
+  std::string images;          // the live records, one after another
+  std::vector<uint32_t> recNos;  // of each image
+  std::unordered_map<std::string, std::vector<uint32_t>> byText;  // column text -> rows
+};
+
 struct TDbfVtab : sqlite3_vtab {
   TSqlVtabHost* host = nullptr;
   QString folder, file;
@@ -40,11 +54,26 @@ struct TDbfVtab : sqlite3_vtab {
   std::vector<std::unique_ptr<TTable>> freeTables;  // walked through a tag by cursors, idle
   std::unique_ptr<TSqlWriteSet> writes;             // the statement's writes, until its end
   bool writing = false;                             // a writing statement runs
+  // Lookups by equality in the statement run lookupRun; past kLookupsInMemory the table is
+  // read once into lookupRows for the rest of that run.
+  uint64_t lookupRun = 0;
+  int lookups = 0;
+  std::shared_ptr<const TLookupRows> lookupRows;
 };
+
+// A few lookups walk the tag; more read the table once: at least kLookupsInMemory, and one for
+// every kRecordsPerLookup records, so that a big table is read whole only for many lookups.
+// Tables past kLookupBytesMax are always walked.
+constexpr int kLookupsInMemory = 64;
+constexpr int kRecordsPerLookup = 32;
+constexpr int64_t kLookupBytesMax = int64_t(32) << 20;
 
 struct TDbfCursor : sqlite3_vtab_cursor {
   std::unique_ptr<dbfengine::TXdDbfRecordReader> reader;  // natural order
   std::unique_ptr<TTable> keyed;                          // through a tag
+  std::shared_ptr<const TLookupRows> rows;                // the rows of one text, in memory
+  const std::vector<uint32_t>* matches = nullptr;         // in rows
+  size_t match = 0;
   bool eof = true;
   const uint8_t* image = nullptr;
   uint32_t recNo = 0;
@@ -243,6 +272,9 @@ bool IsLow(unsigned char op) {
   return op == SQLITE_INDEX_CONSTRAINT_GT || op == SQLITE_INDEX_CONSTRAINT_GE;
 }
 
+// idxStr of an equality that compares bytes (no collation of its own).
+constexpr char kBinaryEquality[] = "binary";
+
 // idxNum: 0 natural order; else (column + 1) << 2 | 1 equality | 2 range (argv: low, high).
 int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
   TDbfVtab* vt = VtabOf(v);
@@ -268,6 +300,10 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
   if (eqAt >= 0) {
     info->aConstraintUsage[eqAt].argvIndex = 1;
     info->idxNum = ((info->aConstraint[eqAt].iColumn + 1) << 2) | 1;
+    // Only a byte-for-byte equality may be looked up by the column's exact text.
+    const char* collation = sqlite3_vtab_collation(info, eqAt);
+    if (!collation || sqlite3_stricmp(collation, "BINARY") == 0)
+      info->idxStr = const_cast<char*>(kBinaryEquality);
     info->estimatedCost = 10 + std::log2(rows);
     info->estimatedRows = 10;
   } else if (lowAt >= 0 && highAt >= 0) {
@@ -291,13 +327,10 @@ int Open(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
 
 void ReleaseKeyed(TDbfVtab* vt, TDbfCursor* c) {
   c->reader.reset();
-  if (!c->keyed) return;
-  try {
-    c->keyed->CancelRange();
-    vt->freeTables.push_back(std::move(c->keyed));
-  } catch (...) {
-    c->keyed.reset();
-  }
+  c->rows.reset();
+  c->matches = nullptr;
+  // Kept with its range: the next walk sets its own, so nothing need be read to cancel it.
+  if (c->keyed) vt->freeTables.push_back(std::move(c->keyed));
 }
 
 int Close(sqlite3_vtab_cursor* cur) {
@@ -308,6 +341,15 @@ int Close(sqlite3_vtab_cursor* cur) {
 }
 
 void Settle(TDbfCursor* c, int recordLength) {
+  if (c->rows) {
+    c->eof = c->match >= c->matches->size();
+    if (c->eof) return;
+    const uint32_t row = (*c->matches)[c->match];
+    c->image = reinterpret_cast<const uint8_t*>(c->rows->images.data()) +
+               size_t(row) * size_t(c->rows->recordLength);
+    c->recNo = c->rows->recNos[row];
+    return;
+  }
   if (c->reader) {
     c->image = c->reader->Image();
     c->recNo = c->reader->RecNo();
@@ -348,15 +390,101 @@ QVariant KeyValue(const TColumn& col, sqlite3_value* v, bool tagOnly) {
   }
 }
 
-int Filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv) {
+// The text SQLite gets from a text column at p (trailing blanks trimmed, converted from the
+// table's code page unless plain ASCII) in text/length; false for NULL (all blanks). conv keeps
+// a converted text.
+bool ColumnText(const TDbfVtab& vt, const TColumn& col, const uint8_t* p, QByteArray& conv,
+                const char*& text, int& length) {
+  int n = col.width;
+  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
+  if (n == 0) return false;
+  bool ascii = true;
+  for (int k = 0; k < n && ascii; ++k) ascii = p[k] < 0x80;
+  if (ascii) {
+    text = reinterpret_cast<const char*>(p);
+    length = n;
+    return true;
+  }
+  const auto& rc = vt.main->RecordContext();
+  const std::string_view raw(reinterpret_cast<const char*>(p), size_t(n));
+  conv = (rc.oem ? dbfengine::OemToQString(raw, rc.oemPage) : dbfengine::AnsiToQString(raw))
+             .toUtf8();
+  text = conv.constData();
+  length = int(conv.size());
+  return true;
+}
+
+// Every live record of the table, grouped by the text of column, read under the index lock so
+// that the rows are a state another station committed whole.
+std::shared_ptr<const TLookupRows> ReadLookupRows(TDbfVtab& vt, int column) {
+  auto rows = std::make_shared<TLookupRows>();
+  rows->column = column;
+  rows->recordLength = vt.main->RecordLength();
+  const TColumn& col = vt.cols[size_t(column)];
+  vt.main->ReadCommitted([&] {
+    dbfengine::TXdDbfRecordReader reader(*vt.main);
+    reader.First();
+    QByteArray conv;
+    while (reader.Next()) {
+      const auto row = uint32_t(rows->recNos.size());
+      rows->images.append(reinterpret_cast<const char*>(reader.Image()),
+                          size_t(rows->recordLength));
+      rows->recNos.push_back(reader.RecNo());
+      const char* text = nullptr;
+      int length = 0;
+      if (ColumnText(vt, col, reader.Image() + col.offset, conv, text, length))
+        rows->byText[std::string(text, size_t(length))].push_back(row);
+    }
+  });
+  return rows;
+}
+
+// Serves an equality on a text column from the rows read once for the statement's run, once
+// the run has looked the table up often enough; false: the tag is walked.
+bool LookUpInMemory(TDbfVtab* vt, TDbfCursor* c, int column, sqlite3_value* value) {
+  if (vt->cols[size_t(column)].kind != TColKind::Text || vt->writing ||
+      sqlite3_value_type(value) != SQLITE_TEXT)
+    return false;
+  const quint64 run = vt->host->StatementRun();
+  if (vt->lookupRun != run) {
+    vt->lookupRun = run;
+    vt->lookups = 0;
+    vt->lookupRows.reset();
+  }
+  const int64_t records = vt->main->Header().recordCount;
+  if (vt->lookups < std::max<int64_t>(kLookupsInMemory, records / kRecordsPerLookup)) {
+    ++vt->lookups;
+    return false;
+  }
+  if (!vt->lookupRows || vt->lookupRows->column != column) {
+    if (records * vt->main->RecordLength() > kLookupBytesMax) return false;
+    vt->lookupRows = ReadLookupRows(*vt, column);
+  }
+  static const std::vector<uint32_t> kNone;
+  c->rows = vt->lookupRows;
+  const std::string text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                         size_t(sqlite3_value_bytes(value)));
+  const auto it = c->rows->byText.find(text);
+  c->matches = it == c->rows->byText.end() ? &kNone : &it->second;
+  c->match = 0;
+  Settle(c, 0);
+  return true;
+}
+
+int Filter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
+           sqlite3_value** argv) {
   TDbfCursor* c = CursorOf(cur);
   TDbfVtab* vt = VtabOf(cur->pVtab);
   try {
     ReleaseKeyed(vt, c);
     c->eof = false;
     if (idxNum != 0) {
-      const TColumn& col = vt->cols[size_t((idxNum >> 2) - 1)];
+      const int column = (idxNum >> 2) - 1;
+      const TColumn& col = vt->cols[size_t(column)];
       const bool eq = (idxNum & 1) != 0;
+      if (eq && argc >= 1 && idxStr && std::strcmp(idxStr, kBinaryEquality) == 0 &&
+          LookUpInMemory(vt, c, column, argv[0]))
+        return SQLITE_OK;
       QVariant lo, hi;
       if (eq && argc >= 1) lo = hi = KeyValue(col, argv[0], true);
       if (!eq && argc >= 2) {
@@ -370,9 +498,10 @@ int Filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_
         } else {
           c->keyed = OpenTable(*vt);
         }
-        c->keyed->SetIndexName(col.tag);
-        c->keyed->SetRange({lo}, {hi});
-        c->keyed->First();
+        // a change of tag moves to its first record: only when it is another tag
+        if (c->keyed->IndexName().compare(col.tag, Qt::CaseInsensitive) != 0)
+          c->keyed->SetIndexName(col.tag);
+        c->keyed->SetRange({lo}, {hi});  // stands on the range's first record
         Settle(c, vt->main->RecordLength());
         return SQLITE_OK;
       }
@@ -392,7 +521,10 @@ int NextRow(sqlite3_vtab_cursor* cur) {
   TDbfCursor* c = CursorOf(cur);
   TDbfVtab* vt = VtabOf(cur->pVtab);
   try {
-    if (c->reader) {
+    if (c->rows) {
+      ++c->match;
+      Settle(c, 0);
+    } else if (c->reader) {
       c->eof = !c->reader->Next();
       if (!c->eof) Settle(c, 0);
     } else if (c->keyed) {
@@ -505,24 +637,13 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
   const uint8_t* p = c->image + col.offset;
   switch (col.kind) {
     case TColKind::Text: {
-      int n = col.width;
-      while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
-      if (n == 0) {
+      QByteArray conv;
+      const char* text = nullptr;
+      int length = 0;
+      if (ColumnText(*vt, col, p, conv, text, length))
+        sqlite3_result_text(ctx, text, length, SQLITE_TRANSIENT);
+      else
         sqlite3_result_null(ctx);
-        return SQLITE_OK;
-      }
-      bool ascii = true;
-      for (int k = 0; k < n && ascii; ++k) ascii = p[k] < 0x80;
-      if (ascii) {
-        sqlite3_result_text(ctx, reinterpret_cast<const char*>(p), n, SQLITE_TRANSIENT);
-      } else {
-        const auto& rc = vt->main->RecordContext();
-        const std::string_view raw(reinterpret_cast<const char*>(p), size_t(n));
-        const QByteArray s =
-            (rc.oem ? dbfengine::OemToQString(raw, rc.oemPage) : dbfengine::AnsiToQString(raw))
-                .toUtf8();
-        sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
-      }
       return SQLITE_OK;
     }
     case TColKind::Integer:

@@ -11,7 +11,9 @@
 //   - scans walk the file through a record reader and decode a column only when asked;
 //     equality, or a range with both ends, on a column with a plain tag (no FOR condition,
 //     ascending) is walked through that tag; SQLite checks every constraint again, so a tag
-//     only has to deliver a superset of the rows
+//     only has to deliver a superset of the rows; a run that looks a table up by equality on
+//     a text column many times (the inner side of a join) reads it once, under its index lock,
+//     and looks the rest up in memory
 //   - INSERT, UPDATE and DELETE go through dbe::TTable: record locks and MDX keys stay right;
 //     a statement's writes are held until it ends and then done all or none (sqlwrites.h)
 //   - errors inside a callback are kept by the host (KeepError) and raised again by it once
@@ -33,6 +35,9 @@ class TSqlVtabHost {
   virtual void KeepError(std::exception_ptr error) = 0;
   // A statement's INSERT wrote this record.
   virtual void Appended(qint64 recNo) = 0;
+  // Changes whenever a statement starts running (again): what a table read for one run is
+  // not used by the next.
+  virtual quint64 StatementRun() const = 0;
 };
 
 // host must outlive the connection's tables.

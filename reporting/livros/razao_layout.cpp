@@ -110,19 +110,26 @@ bool LeMovimentoRazao(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linha
   q.ParamByName(QStringLiteral("sContaFim")).SetAsString(o.contaFim);
   q.Open();
   std::map<int, std::map<QString, QString>> reduzidos;  // by year
+  // The fields once: a ledger of a year is hundreds of thousands of rows.
+  auto campo = [&q](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)); };
+  TField *codigo = campo("CODIGO"), *nome = campo("NOME"), *acesso = campo("ACESSO"),
+         *auxiliar = campo("AUXILIAR"), *data = campo("DATA"), *lanc = campo("LANC"),
+         *contrap = campo("CONTRAP"), *doc = campo("DOC"), *hist = campo("HIST"),
+         *valor = campo("VALOR"), *dc = campo("DC");
+  linhas.reserve(size_t(std::max(0, q.RecordCount())));
   for (q.First(); !q.Eof(); q.Next()) {
     TMovimentoRazao m;
-    m.conta = Campo(q, "CODIGO");
-    m.nome = Campo(q, "NOME");
-    m.acesso = Campo(q, "ACESSO");
-    m.auxiliar = Campo(q, "AUXILIAR");
-    m.data = q.FieldByName(QStringLiteral("DATA"))->AsDate();
-    m.lanc = Campo(q, "LANC");
-    m.contrap = Campo(q, "CONTRAP");
-    m.doc = Campo(q, "DOC");
-    m.hist = Campo(q, "HIST");
-    m.valor = Centavos(q.FieldByName(QStringLiteral("VALOR"))->AsFloat());
-    m.debito = Campo(q, "DC") != QLatin1String(CGMM::LadoCredito);
+    m.conta = codigo->AsString().trimmed();
+    m.nome = nome->AsString().trimmed();
+    m.acesso = acesso->AsString().trimmed();
+    m.auxiliar = auxiliar->AsString().trimmed();
+    m.data = data->AsDate();
+    m.lanc = lanc->AsString().trimmed();
+    m.contrap = contrap->AsString().trimmed();
+    m.doc = doc->AsString().trimmed();
+    m.hist = hist->AsString().trimmed();
+    m.valor = Centavos(valor->AsFloat());
+    m.debito = dc->AsString().trimmed() != QLatin1String(CGMM::LadoCredito);
     if (o.codigoReduzido && !m.contrap.isEmpty()) {
       const int ano = m.data.year();
       if (!reduzidos.count(ano))

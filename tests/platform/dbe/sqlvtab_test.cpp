@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <map>
 
 #include "otherstation.h"
 #include "platform/db/field.h"
@@ -306,6 +307,131 @@ TEST_F(VtabTest, UpdateOfALockedRecordIsRefused) {
   }
   EXPECT_EQ(Exec(sql), 1);
   EXPECT_EQ(Rows("SELECT NOME FROM MOV WHERE LANC = '00005'"), QStringList({"X"}));
+}
+
+// ---- joins: the inner side looked up by equality many times ----
+
+// Read system calls of this process so far (the kernel's own count).
+qint64 ReadCalls() {
+  QFile io("/proc/self/io");
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("syscr:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
+// CONTAS (CODIGO, NOME; tag on CODIGO) is the small side; MOVS (CONTA, VALOR) has no tag on
+// CONTA, so SQLite scans it and looks each of its rows up in CONTAS. Some codes need the
+// code page; some rows name an account CONTAS does not have.
+class VtabJoinTest : public ::testing::Test {
+ protected:
+  static constexpr int kContas = 40;
+  static constexpr int kMovs = 4000;
+  static QString Codigo(int i) {
+    return (i % 5 == 0 ? QString::fromUtf8("Ç") : QString("1.")) + QString::number(i);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    TTable contas;
+    contas.SetDatabaseName(dir_.path());
+    contas.SetTableName("CONTAS");
+    contas.DBFFieldDefs().Add("CODIGO", 'C', 10);
+    contas.DBFFieldDefs().Add("NOME", 'C', 20);
+    contas.IndexDefs().Add("CODIGO", "CODIGO");
+    contas.CreateTable();
+    contas.Open();
+    for (int i = 1; i <= kContas; ++i) AddConta(contas, i, QString("conta %1").arg(i));
+    contas.Close();
+    TTable movs;
+    movs.SetDatabaseName(dir_.path());
+    movs.SetTableName("MOVS");
+    movs.DBFFieldDefs().Add("CONTA", 'C', 10);
+    movs.DBFFieldDefs().Add("VALOR", 'N', 12, 2);
+    movs.CreateTable();
+    movs.Open();
+    for (int i = 1; i <= kMovs; ++i) {
+      movs.Append();
+      movs.FieldByName("CONTA")->SetAsString(Codigo(i % (kContas + 3) + 1));  // up to 43
+      movs.FieldByName("VALOR")->SetValue(double(i));
+      movs.Post();
+    }
+    movs.Close();
+    q_.SetDatabaseName(dir_.path());
+  }
+  static void AddConta(TTable& contas, int i, const QString& nome) {
+    contas.Append();
+    contas.FieldByName("CODIGO")->SetAsString(Codigo(i));
+    contas.FieldByName("NOME")->SetAsString(nome);
+    contas.Post();
+  }
+  // Rows per account name and their sum, as the join answers them.
+  std::map<QString, std::pair<int, double>> Join() {
+    q_.SetSQL({"SELECT C.NOME, M.VALOR FROM CONTAS C, MOVS M WHERE C.CODIGO = M.CONTA"});
+    q_.Open();
+    std::map<QString, std::pair<int, double>> out;
+    for (q_.First(); !q_.Eof(); q_.Next()) {
+      auto& [n, sum] = out[q_.FieldByName("NOME")->AsString()];
+      ++n;
+      sum += q_.FieldByName("VALOR")->AsFloat();
+    }
+    q_.Close();
+    return out;
+  }
+  // The same, worked out from the rows as they were written (accounts 1..contas).
+  static std::map<QString, std::pair<int, double>> Expected(int contas, int renamed = 0) {
+    std::map<QString, std::pair<int, double>> out;
+    for (int i = 1; i <= kMovs; ++i) {
+      const int conta = i % (kContas + 3) + 1;
+      if (conta > contas) continue;
+      auto& [n, sum] = out[conta == renamed ? QString("renomeada") : QString("conta %1").arg(conta)];
+      ++n;
+      sum += i;
+    }
+    return out;
+  }
+  QTemporaryDir dir_;
+  TQuery q_;
+};
+
+// Each row of the big side once looked its account up through the tag: a lock, the index
+// header and the record read again per row, thousands of reads for a join of this size. The
+// small side is read once for the statement instead.
+TEST_F(VtabJoinTest, TheSmallSideIsReadOncePerStatement) {
+  const qint64 before = ReadCalls();
+  if (before < 0) GTEST_SKIP() << "no /proc/self/io";
+  const auto rows = Join();
+  const qint64 reads = ReadCalls() - before;
+  EXPECT_EQ(rows, Expected(kContas));
+  EXPECT_LT(reads, kMovs / 8) << "read calls for " << kMovs << " joined rows";
+}
+
+// What another station commits between two runs of a statement is in the second run: the
+// small side read for one run is not kept for the next.
+TEST_F(VtabJoinTest, AnotherStationsChangesReachTheNextRun) {
+  ASSERT_EQ(Join(), Expected(kContas));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    try {
+      TTable contas;
+      contas.SetDatabaseName(dir_.path());
+      contas.SetTableName("CONTAS");
+      contas.Open();
+      contas.SetIndexName("CODIGO");
+      if (!contas.FindKey({Codigo(7)})) _exit(3);
+      contas.Edit();
+      contas.FieldByName("NOME")->SetAsString("renomeada");
+      contas.Post();
+      for (int i = kContas + 1; i <= kContas + 3; ++i) AddConta(contas, i, QString("conta %1").arg(i));
+      contas.Close();
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Join(), Expected(kContas + 3, 7));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/relatorios.h"
 #include "platform/report/report.h"
@@ -318,6 +320,39 @@ TEST_F(LivroCaixa, RangeOverTwoYearsListsItsMonthsInOrder) {
     EXPECT_EQ(Linhas(pg, "S E M").size(), 1);
     EXPECT_EQ(Linhas(pg, "Saldo . . . ."), QStringList{"Saldo . . . . 1.117,02"});
   }
+}
+
+// Another station posts into March while January's page is being printed: each month is read
+// when its page comes, so March's page has the new entry and its balance counts it.
+TEST_F(LivroCaixa, AnotherStationPostingBetweenPagesIsInTheLaterMonths) {
+  if (!QFile::exists(kPdfToText)) GTEST_SKIP() << "pdftotext missing";
+  TfrmCustPrevConfig dlg;
+  auto lay = Monta({2025, 1, 1}, {2025, 3, 31}, teMensal);
+  bool postou = false;
+  lay->Relatorio().OnProgress = [&](TReport&, int paginas) {
+    if (paginas != 1 || postou) return;
+    postou = true;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      int codigo = 0;
+      try {
+        Lanca(3, 20, "00004", "00005", kCaixa, kVendas, 10.00, "VENDA DE OUTRA ESTACAO");
+      } catch (...) {
+        codigo = 1;
+      }
+      _exit(codigo);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  };
+  const QStringList p = Exporta(*lay);
+  ASSERT_TRUE(postou);
+  ASSERT_EQ(p.size(), 3);
+  EXPECT_TRUE(Linhas(p[0], "OUTRA ESTACAO").isEmpty());
+  EXPECT_EQ(Linhas(p[2], "OUTRA ESTACAO"), QStringList{"20 VENDA DE OUTRA ESTACAO 10,00"});
+  EXPECT_EQ(Linhas(p[2], "Saldo"), QStringList{"Saldo . . . . 1.127,02"});
+  EXPECT_EQ(lay->SaldoCaixa(), 112702);
 }
 
 // ---- the options page ----------------------------------------------------------------
