@@ -84,7 +84,6 @@ QString PrimeiroLivre(TZrTable& t, QString numero) {
 QString InsereLancamento(TMesLancamentos& mes, TDesfazer& desfazer, TLancamento l) {
   TZrTable& t = mes.LancamentosPorNumero();
   if (t.IndexName() != QLatin1String(CGLA::TagLanc)) t.SetIndexName(CGLA::TagLanc);
-  t.Refresh();  // what other cursors wrote or deleted since this one last read
   QString numero =
       ValorNumero(l.LANC) ? PostagemNumero(ValorNumero(l.LANC)) : ProximoNumeroLancamento(mes);
   int registro = 0;
