@@ -26,6 +26,13 @@ void Prepare(TTable& t, const QTemporaryDir& dir) {
   t.SetTableName("CGLA01.DBF");
 }
 
+// Opened on the code's tag.
+void OpenOnTag(TTable& t, const QTemporaryDir& dir) {
+  Prepare(t, dir);
+  t.SetIndexName("CGLA01A");
+  t.Open();
+}
+
 void Create(const QTemporaryDir& dir) {
   TTable t;
   Prepare(t, dir);
@@ -198,11 +205,8 @@ TEST(DbeTableStations, SearchAfterOwnPostSeesTheOtherStationsLaterPost) {
   QTemporaryDir dir;
   Create(dir);
   TTable a, b;
-  for (TTable* t : {&a, &b}) {
-    Prepare(*t, dir);
-    t->SetIndexName("CGLA01A");
-    t->Open();
-  }
+  OpenOnTag(a, dir);
+  OpenOnTag(b, dir);
   for (const char* codigo : {"X", "Y", "Z"}) {
     a.Append();
     a.FieldByName("CODIGO")->SetValue(QString(codigo));
@@ -346,11 +350,8 @@ TEST(DbeTableStations, AnOperationKeepsItsIndexLockUntilItEnds) {
   QTemporaryDir dir;
   Create(dir);
   TTable a, b;
-  for (TTable* t : {&a, &b}) {
-    Prepare(*t, dir);
-    t->SetIndexName("CGLA01A");
-    t->Open();
-  }
+  OpenOnTag(a, dir);
+  OpenOnTag(b, dir);
   a.AppendRecord({"X", 1});
   EXPECT_FALSE(IndexLockTaken(dir));  // outside an operation each step lets go
   {
@@ -398,9 +399,7 @@ TEST(DbeTableStations, AnOperationWaitingForARecordLetsGoOfTheIndexLocksItKeeps)
   ASSERT_EQ(pipe(vai), 0);
   const pid_t b = Station([&] {
     TTable t;
-    Prepare(t, dir);
-    t.SetIndexName("CGLA01A");
-    t.Open();
+    OpenOnTag(t, dir);
     if (!t.FindKey({"X"})) return kOtherError;
     t.Edit();
     t.FieldByName("CODIGO")->SetValue(QString("W"));
@@ -413,9 +412,7 @@ TEST(DbeTableStations, AnOperationWaitingForARecordLetsGoOfTheIndexLocksItKeeps)
   char c;
   ASSERT_EQ(read(editou[0], &c, 1), 1);
   TTable a;
-  Prepare(a, dir);
-  a.SetIndexName("CGLA01A");
-  a.Open();
+  OpenOnTag(a, dir);
   {
     TOperationScope operacao;
     ASSERT_TRUE(a.FindKey({"Y"}));
