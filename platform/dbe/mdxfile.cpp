@@ -363,8 +363,8 @@ void TMdxFile::Touch(TMdxNode& node) {
   dirty_.push_back(node.page);
 }
 
-void TMdxFile::WriteNode(const TMdxNode& node) {
-  uint8_t block[kMdxBlockLength] = {};
+void TMdxFile::EncodeNode(const TMdxNode& node, uint8_t* block) {
+  std::memset(block, 0, kMdxBlockLength);
   const int keyLen = node.keyLength;
   const int rec = MdxKeyRecordLength(keyLen);
   PutLe32(block, uint32_t(node.n));
@@ -374,19 +374,29 @@ void TMdxFile::WriteNode(const TMdxNode& node) {
     std::memcpy(e + 4, node.keys.data() + size_t(i) * keyLen, size_t(keyLen));
   }
   if (!node.leaf) PutLe32(block + kMdxNodeHeader + node.n * rec, node.ptr[size_t(node.n)]);
-  WriteBlock(node.page, block);
 }
 
 void TMdxFile::WriteDirty() {
-  // In page order: the writes then go forward through the file.
+  // In page order: the writes then go forward through the file, and pages side by side go
+  // with one write.
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  std::vector<uint8_t> run;
+  uint32_t first = 0, next = 0;
   for (uint32_t page : dirty_) {
     auto it = cache_.find(page);
     if (it == cache_.end() || !it->second->dirty) continue;  // freed since it changed
-    WriteNode(*it->second);
+    if (!run.empty() && page != next) {
+      WriteBlocks(first, run.data(), run.size() / kMdxBlockLength);
+      run.clear();
+    }
+    if (run.empty()) first = page;
+    run.resize(run.size() + kMdxBlockLength);
+    EncodeNode(*it->second, run.data() + run.size() - kMdxBlockLength);
+    next = page + kMdxBlockLength / kMdxPageUnit;
     it->second->dirty = false;
   }
+  if (!run.empty()) WriteBlocks(first, run.data(), run.size() / kMdxBlockLength);
   dirty_.clear();
 }
 
@@ -474,13 +484,17 @@ void TMdxFile::ReadBlock(uint32_t page, uint8_t* buf) {
 }
 
 void TMdxFile::WriteBlock(uint32_t page, const uint8_t* buf) {
+  WriteBlocks(page, buf, 1);
+}
+
+void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count) {
   const int64_t at = int64_t(page) * kMdxPageUnit;
-  changed_.insert(page);
-  if (beforeWrite_) beforeWrite_(at, kMdxBlockLength);
-  const bool ok =
-      OnDisk()
-          ? ::pwrite(stream_.Handle(), buf, kMdxBlockLength, off_t(at)) == kMdxBlockLength
-          : stream_.Seek(at, 0) == at && stream_.Write(buf, kMdxBlockLength) == kMdxBlockLength;
+  const int64_t length = int64_t(count) * kMdxBlockLength;
+  for (size_t i = 0; i < count; ++i)
+    changed_.insert(page + uint32_t(i * (kMdxBlockLength / kMdxPageUnit)));
+  if (beforeWrite_) beforeWrite_(at, length);
+  const bool ok = OnDisk() ? ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at)) == length
+                           : stream_.Seek(at, 0) == at && stream_.Write(buf, length) == length;
   if (!ok)
     throw EDbeError(TDbeErrorKind::InvalidHandle,
                     "cannot write " + stream_.FileName().toStdString());

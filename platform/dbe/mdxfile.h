@@ -231,7 +231,8 @@ class TMdxFile {
   TMdxNode& NewNode(bool leaf, int keyLength, int owner);
   // Marks a node changed (listed once until it is written).
   void Touch(TMdxNode& node);
-  void WriteNode(const TMdxNode& node);
+  // The node's page as it is written (kMdxBlockLength bytes).
+  static void EncodeNode(const TMdxNode& node, uint8_t* block);
   void WriteDirty();
   // Brings the cache back under its limit; call only where no node reference is held.
   void Trim();
@@ -241,6 +242,8 @@ class TMdxFile {
   bool OnDisk() const;
   void ReadBlock(uint32_t page, uint8_t* buf);
   void WriteBlock(uint32_t page, const uint8_t* buf);
+  // count blocks side by side from page, with one write.
+  void WriteBlocks(uint32_t page, const uint8_t* buf, size_t count);
   void WriteHeader();
   void WriteTagTable();
   void Reload();
