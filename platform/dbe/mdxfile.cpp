@@ -213,6 +213,9 @@ bool TMdxFile::Lock() {
     return true;
   }
   if (TakeKept()) return true;
+  // Only the file in use keeps its lock: turning to another lets go of the kept ones, so a
+  // station waiting for them finds them free between the steps of an operation.
+  syncscope_internal::ReleaseKept();
   if (beforeLock_) beforeLock_();
   for (int attempt = 0;; ++attempt) {
     if (stream_.Lock(kLockOffset, 1)) break;
@@ -228,6 +231,7 @@ bool TMdxFile::TryLock() {
     return true;
   }
   if (TakeKept()) return true;
+  syncscope_internal::ReleaseKept();
   return stream_.Lock(kLockOffset, 1) && Locked();
 }
 

@@ -178,8 +178,9 @@ class TMdxFile {
   // One attempt, no waiting (a batch taking the file for itself).
   bool TryLock();
   // Inside an operation that keeps its index locks (syncscope.h), the outermost Unlock keeps
-  // the file's lock: the next Lock costs no system call and no header read, since no other
-  // station can have changed the file. ReleaseKept lets it go.
+  // the file's lock until the operation locks another file or ends: the next Lock costs no
+  // system call and no header read, since no other station can have changed the file.
+  // ReleaseKept lets it go.
   void ReleaseKept();
   // The lock is held (in use or kept) since a Lock that read the header.
   bool HoldsLock() const { return lockCount_ > 0 || kept_; }

@@ -79,11 +79,13 @@ class TBatchScope : public TSyncScope {
   TBatchScope() : TSyncScope(TBatch{}) {}
 };
 
-// One short user-level operation (an entry with all it carries) that keeps each index lock it
-// takes until it ends: a row change then locks only its record, with no lock and header read of
-// the index per step. Other stations wait for it as for one write. A lock this thread finds
-// taken first lets go of every kept one (another station may be waiting on them), so two
-// stations never wait on each other. Not for an operation that asks the user anything.
+// One short user-level operation (an entry with all it carries) that keeps the index lock of
+// the file it works on until it turns to another file or ends: the ten-odd balance rows of an
+// entry then lock only their records, with no lock and header read of the index per row.
+// Other stations wait for each file's run of steps as for one write, and find the file free
+// while the operation works on the others. A lock this thread finds taken first lets go of the
+// kept one (another station may be waiting on it), so two stations never wait on each other.
+// Not for an operation that asks the user anything.
 class TOperationScope : public TSyncScope {
  public:
   TOperationScope() : TSyncScope(TKeep{}) {}
