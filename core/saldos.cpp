@@ -161,6 +161,7 @@ struct TSomasMensais {
 // between the search and the lock is let go and searched again.
 bool EditaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
                 const QString& tipo) {
+  dbe::TSearchForEdit busca(tabela);
   while (LocalizaSaldo(tabela, conta, mes, tipo)) {
     tabela.Edit();
     if (!tabela.IsDeleted()) return true;
@@ -472,6 +473,7 @@ void SomaSaldoLinha(dbe::TTable& tabela, const QString& conta, const QString& me
 bool RetiraSaldoLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,
                       const QString& mes, const QString& tipo, qint64 centavos) {
   TTagGuardada tag(tabela);
+  dbe::TSearchForEdit busca(tabela);
   while (LocalizaSaldo(tabela, ChaveConta(conta), mes, tipo))
     if (RetiraValorSaldo(tabela, campo, Reais(centavos))) return true;
   return false;

@@ -703,10 +703,9 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   // table is held, from the count its last append left).
   const uint32_t held = locks_.HeldRecordCount();
   const uint32_t count = held ? held : window_.FileRecordCount();
+  // The new record needs no lock of its own: no other writer can append under the header
+  // lock, and none can have locked a record that did not exist.
   const uint32_t n = count + 1;
-  if (!locks_.LockRecord(proxy_, n))
-    throw EXdDbfError("TXdDbfTable.InternalAddRecord: Can not lock DBF record.");
-  LockRelease recordRelease([this, n] { locks_.UnlockRecord(proxy_, n); });
 
   std::memcpy(buffer + recordLength_ + kRecNoOffset, &n, 4);
   buffer[recordLength_ + kStatusOffset] = 0;
@@ -729,7 +728,6 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
     window_.GotoRecord(n);
     RestOnVisibleRecord();
   }
-  recordRelease.Done();
   headerRelease.Done();
 }
 

@@ -24,6 +24,7 @@ using TValores = QVariantList;
 // edit re-reads it from disk). A row another station deleted between the search and the lock
 // is let go and searched again.
 bool EditaChave(dbe::TTable& t, const QVariantList& chave) {
+  dbe::TSearchForEdit busca(t);
   for (int tentativa = 0; tentativa < 3; ++tentativa) {
     if (!LocalizaVivo(t, chave)) return false;
     t.Edit();

@@ -313,6 +313,8 @@ void TTable::InternalClose() {
     inScope_ = false;
   }
   editLockRec_ = 0;
+  searchLockRec_ = 0;
+  searchLockImage_.clear();
   directLocks_.clear();  // they go with the handle
   fileIds_.clear();      // the descriptors go too
   rangeActive_ = false;
@@ -796,8 +798,17 @@ void TTable::MoveToRecord(uint32_t recNo) {
     // The tag's cursor is the cursor: the record is read once, not the window around it, and
     // the dataset's read of the current record that follows takes that image.
     std::vector<char> image(size_t(RecordLength()) + 8);
-    if (!ReadRecordInto(recNo, image.data())) return;
-    if (!RecordVisible(image.data())) return;
+    ReleaseSearchLock();
+    const bool locked = searchForEdit_ && TakeSearchLock(recNo);
+    if (!ReadRecordInto(recNo, image.data())) {
+      ReleaseSearchLock();
+      return;
+    }
+    if (locked) searchLockImage_.assign(image.data(), size_t(RecordLength()));
+    if (!RecordVisible(image.data())) {
+      ReleaseSearchLock();
+      return;
+    }
     DoBeforeScroll();
     KeepForResync(recNo, image.data());
     Resync({});
@@ -865,6 +876,40 @@ bool TTable::AcquireRecordLock(uint32_t recNo) {
   return true;
 }
 
+bool TTable::TakeSearchLock(uint32_t recNo) {
+  if (!AccessMode().IsShared() || Locks().TableHeld() || held_ || editLockRec_ || recNo == 0)
+    return false;
+  const auto offset = dbfengine::RecordLockOffset(LockProtocol(), recNo);
+  // Tried once: the search holds the index lock, and a station holding this record may be
+  // waiting for it. The Edit then waits for the record as usual, after the search.
+  if (!offset || !Proxy().Lock(*offset, 1)) return false;
+  directLocks_.push_back(recNo);
+  searchLockRec_ = recNo;
+  try {
+    RecoverInterrupted();  // what the Edit would look for before reading under its lock
+  } catch (...) {
+    ReleaseSearchLock();
+    throw;
+  }
+  return true;
+}
+
+void TTable::ReleaseSearchLock() {
+  if (!searchLockRec_) return;
+  const uint32_t n = searchLockRec_;
+  searchLockRec_ = 0;
+  searchLockImage_.clear();
+  if (n == editLockRec_) return;  // the edit took it over
+  const auto offset = dbfengine::RecordLockOffset(LockProtocol(), n);
+  ForgetDirectLock(n);
+  if (offset && Proxy().IsOpen() && !Locks().TableHeld()) Proxy().Unlock(*offset, 1);
+}
+
+void TTable::SetSearchForEdit(bool on) {
+  searchForEdit_ = on;
+  if (!on) ReleaseSearchLock();
+}
+
 void TTable::LockRecord(uint32_t recNo) {
   AcquireRecordLock(recNo);
 }
@@ -880,6 +925,18 @@ void TTable::UnlockRecord(uint32_t recNo) {
 void TTable::InternalEdit() {
   BatchHold();
   const uint32_t n = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
+  if (n != 0 && n == searchLockRec_ && !held_) {
+    // Read under the lock the search took, which no other station can have written since.
+    editLockRec_ = n;
+    std::memcpy(TXdDbfTable::GetActiveRecordBuffer(), searchLockImage_.data(),
+                searchLockImage_.size());
+    searchLockRec_ = 0;
+    searchLockImage_.clear();
+    justRead_.clear();
+    TXdDbfTable::InternalEdit();
+    return;
+  }
+  ReleaseSearchLock();
   if (AcquireRecordLock(n)) {
     editLockRec_ = n;
     // The edit starts from the record as another station may have left it (or, killed in
@@ -1006,8 +1063,10 @@ void TTable::InternalPost() {
   // The base released the record lock with the write.
   editLockRec_ = 0;
   ForgetDirectLock(n);
-  KeepWritten(n, written);
-  KeepForResync(n, written);
+  // An append got its number from the base: the buffer carries it now.
+  const uint32_t posted = BufferRecNo(written, RecordLength());
+  KeepWritten(posted, written);
+  KeepForResync(posted, written);
 }
 
 void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
@@ -1565,9 +1624,18 @@ bool TTable::GotoKey() {
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
   const int before = std::max(0, RecNo());
+  // Where the tag's cursor stood, to put it back after a miss without reading the record for
+  // its key: still in the tag under this lock, unless the cursor had lost its record.
+  std::string beforeKey;
+  const bool onBefore = before > 0 && nav_ == TNavState::on && ix->GetCurrentRec() == uint32_t(before);
+  if (onBefore) ix->GetCurrentKey(beforeKey);
   const int rec = MoveToVisibleKey(*ix, ix->FindKey(key, partial, false, 0), &key, partial);
   if (rec <= 0) {
-    PositionIndexOn(uint32_t(before));  // the cursor stays where it was
+    // the cursor stays where it was
+    if (onBefore && ix->SetToRecord(beforeKey, before))
+      nav_ = TNavState::on;
+    else
+      PositionIndexOn(uint32_t(before));
     return false;
   }
   return true;

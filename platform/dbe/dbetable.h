@@ -151,6 +151,11 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void GotoNearest();
   bool FindKey(const QVariantList& values);
   void FindNearest(const QVariantList& values);
+  // While on, a search that lands on a record takes its record lock before reading it when
+  // the lock is free at once, so that the Edit of that record that follows neither waits nor
+  // reads it again. A lock no Edit took is let go at the next search and when turned off.
+  void SetSearchForEdit(bool on);
+  bool SearchForEdit() const { return searchForEdit_; }
 
   // ---- ranges on the active tag (inclusive; fewer values cover leading key fields) ----
   void SetRangeStart();
@@ -386,6 +391,12 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   std::string rangeLo_, rangeHi_;
 
   uint32_t editLockRec_ = 0;  // record held locked by the edit in progress
+  // The search-for-edit lock: the record, and its image read under that lock.
+  bool searchForEdit_ = false;
+  uint32_t searchLockRec_ = 0;
+  std::string searchLockImage_;
+  bool TakeSearchLock(uint32_t recNo);
+  void ReleaseSearchLock();
   bool keysKept_ = false;     // the post in progress changes no key
 
   unsigned written_ = 0;   // TWrittenFile bits not yet synced
@@ -420,6 +431,21 @@ class TBatchMove {
 
  private:
   int moved_ = 0;
+};
+
+// Search-for-edit on a table for a scope (see TTable::SetSearchForEdit).
+class TSearchForEdit {
+ public:
+  explicit TSearchForEdit(TTable& table) : table_(table), was_(table.SearchForEdit()) {
+    table_.SetSearchForEdit(true);
+  }
+  ~TSearchForEdit() { table_.SetSearchForEdit(was_); }
+  TSearchForEdit(const TSearchForEdit&) = delete;
+  TSearchForEdit& operator=(const TSearchForEdit&) = delete;
+
+ private:
+  TTable& table_;
+  bool was_;
 };
 
 }  // namespace dbe
