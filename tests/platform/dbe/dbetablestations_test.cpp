@@ -431,5 +431,150 @@ TEST(DbeTableStations, AnOperationWaitingForARecordLetsGoOfTheIndexLocksItKeeps)
   EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 8);
 }
 
+// Read system calls of this process so far.
+long ReadCalls() {
+  QFile io("/proc/self/io");
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("syscr:")) return line.mid(6).trimmed().toLong();
+  return -1;
+}
+
+// A search made for an edit takes the found record's lock before reading it: no station can
+// change the record between the search and the edit, which then reads nothing more. A record
+// another station holds is still found at once, and its edit waits as any edit does.
+TEST(DbeTableStations, ASearchForAnEditLocksTheRecordItFinds) {
+  QTemporaryDir dir;
+  Create(dir);
+  TTable a;
+  OpenOnTag(a, dir);
+  a.SetWaitBusyRes(5);
+  a.AppendRecord({"X", 1});
+  a.AppendRecord({"Y", 2});
+  auto editaEm = [&](const char* codigo, int valor) {
+    return Wait(Station([&, codigo, valor] {
+      TTable b;
+      OpenOnTag(b, dir);
+      b.SetWaitBusyRes(5);
+      if (!b.FindKey({codigo})) return kOtherError;
+      b.Edit();
+      b.FieldByName("VALOR")->SetValue(valor);
+      b.Post();
+      return kOk;
+    }));
+  };
+  auto buscaEEdita = [&](const char* codigo, int soma) {
+    ASSERT_TRUE(a.FindKey({codigo}));
+    a.Edit();
+    a.FieldByName("VALOR")->SetValue(a.FieldByName("VALOR")->AsInteger() + soma);
+    a.Post();
+  };
+  buscaEEdita("X", 1);
+  long semBusca = ReadCalls();
+  buscaEEdita("X", 1);
+  semBusca = ReadCalls() - semBusca;
+  {
+    TSearchForEdit busca(a);
+    long comBusca = ReadCalls();
+    buscaEEdita("X", -1);
+    comBusca = ReadCalls() - comBusca;
+    EXPECT_EQ(comBusca, semBusca - 1);  // the edit took the search's image
+    ASSERT_TRUE(a.FindKey({"X"}));
+    EXPECT_EQ(editaEm("X", 50), kRecordLocked);  // held from the search on
+    EXPECT_EQ(editaEm("Y", 20), kOk);            // only that record
+    a.Edit();
+    EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 2);
+    a.FieldByName("VALOR")->SetValue(3);
+    a.Post();
+    EXPECT_EQ(editaEm("X", 30), kOk);  // the post let go
+    buscaEEdita("X", 4);
+    EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 34);
+    // a search left without an edit lets go at the next search and at the end
+    ASSERT_TRUE(a.FindKey({"Y"}));
+    ASSERT_TRUE(a.FindKey({"X"}));
+    EXPECT_EQ(editaEm("Y", 21), kOk);
+    EXPECT_EQ(editaEm("X", 40), kRecordLocked);
+  }
+  EXPECT_EQ(editaEm("X", 41), kOk);
+
+  // Station B holds X in edit: the search finds it without waiting, the edit gets the lock
+  // error, and once B posts the edit starts from B's value.
+  int editou[2], vai[2];
+  ASSERT_EQ(pipe(editou), 0);
+  ASSERT_EQ(pipe(vai), 0);
+  const pid_t b = Station([&] {
+    TTable t;
+    OpenOnTag(t, dir);
+    if (!t.FindKey({"X"})) return kOtherError;
+    t.Edit();
+    char c = 'e';
+    if (write(editou[1], &c, 1) != 1 || read(vai[0], &c, 1) != 1) return kOtherError;
+    t.FieldByName("VALOR")->SetValue(60);
+    t.Post();
+    return kOk;
+  });
+  char c;
+  ASSERT_EQ(read(editou[0], &c, 1), 1);
+  {
+    TSearchForEdit busca(a);
+    ASSERT_TRUE(a.FindKey({"X"}));
+    EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 41);
+    try {
+      a.Edit();
+      ADD_FAILURE() << "edit of a record another station holds";
+    } catch (const EDbeError& e) {
+      EXPECT_EQ(e.kind(), TDbeErrorKind::RecordLocked);
+    }
+    ASSERT_EQ(write(vai[1], "v", 1), 1);
+    EXPECT_EQ(Wait(b), kOk);
+    buscaEEdita("X", 1);
+    EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 61);
+  }
+  for (int fd : {editou[0], editou[1], vai[0], vai[1]}) close(fd);
+}
+
+// A missed search leaves the cursor where it stood: the walk goes on from the record's key as
+// the tag holds it now, also when another station added keys or changed that record's key.
+TEST(DbeTableStations, AMissedSearchLeavesTheCursorOnItsRecord) {
+  QTemporaryDir dir;
+  Create(dir);
+  TTable a;
+  OpenOnTag(a, dir);
+  for (const char* codigo : {"A", "B", "C"}) a.AppendRecord({codigo, 1});
+  auto depois = [&](const char* em, const char* busca) {
+    EXPECT_TRUE(a.FindKey({em}));
+    EXPECT_FALSE(a.FindKey({busca}));
+    EXPECT_EQ(a.FieldByName("CODIGO")->AsString().trimmed().toStdString(), em);
+    a.Next();
+    return a.Eof() ? std::string("fim") : a.FieldByName("CODIGO")->AsString().trimmed().toStdString();
+  };
+  EXPECT_EQ(depois("B", "BB"), "C");
+  EXPECT_EQ(depois("C", "Z"), "fim");
+  auto outra = [&](const std::function<void(TTable&)>& faz) {
+    EXPECT_EQ(Wait(Station([&] {
+                TTable b;
+                OpenOnTag(b, dir);
+                faz(b);
+                return kOk;
+              })),
+              kOk);
+  };
+  ASSERT_TRUE(a.FindKey({"B"}));
+  outra([](TTable& b) { b.AppendRecord({"BA", 2}); });
+  EXPECT_FALSE(a.FindKey({"BB"}));
+  a.Next();
+  EXPECT_EQ(a.FieldByName("CODIGO")->AsString().trimmed().toStdString(), "BA");
+  ASSERT_TRUE(a.FindKey({"B"}));
+  outra([](TTable& b) {
+    b.FindKey({"B"});
+    b.Edit();
+    b.FieldByName("CODIGO")->SetValue(QString("BZ"));
+    b.Post();
+  });
+  EXPECT_FALSE(a.FindKey({"BB"}));
+  a.Next();
+  EXPECT_EQ(a.FieldByName("CODIGO")->AsString().trimmed().toStdString(), "C");
+}
+
 }  // namespace
 }  // namespace dbe
