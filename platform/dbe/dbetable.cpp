@@ -711,11 +711,25 @@ void TTable::PositionIndexOn(uint32_t recNo) {
   nav_ = TNavState::on;
 }
 
+bool TTable::PositionIndexOnImage(uint32_t recNo, TRecordBuffer image) {
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix || !image || recNo == 0 || BufferRecNo(image, RecordLength()) != recNo) return false;
+  BatchHold();
+  TIndexRead reading(*ix, *this);
+  const std::string key = EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(image));
+  if (!ix->SetToRecord(key, int(recNo))) return false;
+  nav_ = TNavState::on;
+  return true;
+}
+
 void TTable::InternalGotoBookmark(const TBookmark& bookmark) {
   FlushHeldRecords();
-  TXdDbfTable::InternalGotoBookmark(bookmark);
   uint32_t n = 0;
   if (bookmark.size() == 4) std::memcpy(&n, bookmark.constData(), 4);
+  // Back to the active record through a tag (the dataset putting its cursor back): the tag's
+  // cursor is the cursor, as in MoveToRecord, and it goes straight to the record's key.
+  if (PositionIndexOnImage(n, TXdDbfTable::GetActiveRecordBuffer())) return;
+  TXdDbfTable::InternalGotoBookmark(bookmark);
   PositionIndexOn(n);
 }
 
@@ -1634,7 +1648,7 @@ bool TTable::GotoKey() {
     // the cursor stays where it was
     if (onBefore && ix->SetToRecord(beforeKey, before))
       nav_ = TNavState::on;
-    else
+    else if (!PositionIndexOnImage(uint32_t(before), TXdDbfTable::GetActiveRecordBuffer()))
       PositionIndexOn(uint32_t(before));
     return false;
   }

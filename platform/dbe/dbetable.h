@@ -246,6 +246,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void Maintain(const std::function<void()>& work);
   bool ReadRecordInto(uint32_t recNo, TRecordBuffer buffer);
   void PositionIndexOn(uint32_t recNo);
+  // The same from the image the record had when last read, without reading it: false when the
+  // image is not recNo's or the tag no longer holds its key for recNo (then read it).
+  bool PositionIndexOnImage(uint32_t recNo, TRecordBuffer image);
   std::string EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image);
   // A key made of character fields and DTOS of date fields alone ("CONTAS+MES+TIPO",
   // "CONTA+DTOS(DATA)+LANC") is the bytes of those fields in the record: read straight from
