@@ -14,6 +14,7 @@
 #include "platform/db/datasource.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
+#include "registers/centros_form.h"
 #include "registers/contas_form.h"
 #include "registers/planoarvore.h"
 #include "tests/common/tab_walk.h"
@@ -277,6 +278,94 @@ TEST_F(PlanoJanela, AccountFormTabsThroughItsFieldsAsLaidOut) {
   }
   w.tab->Cancel();
   DataSourceAtual = nullptr;
+  platform::ui::FieldNavigationHook::Uninstall();
+}
+
+// The grid shows the cost-centre flag ("SIM"/"NAO") in the auxiliary's column and the reduced
+// code joined with its auxiliary. Every way the account form is opened with the browse on the
+// screen (its Enter and Ins keys, a missing account typed in the cost-centre shares) shows the
+// stored parts, never the grid's texts, and the grid has its texts back afterwards.
+TEST_F(PlanoJanela, AccountFormShowsTheStoredReducedCodeNotTheGridsTexts) {
+  PlanoPequeno();
+  {
+    TZrTable cc;
+    ASSERT_TRUE(AbreArquivo(cc, "CGCC", c.Empresa, c.Ano, {}, false, false, true));
+    cc.AppendRecord({"0001", "ADMINISTRACAO"});
+    TZrTable rc;
+    ASSERT_TRUE(AbreArquivo(rc, "CGRC", c.Empresa, c.Ano, {}, false, false, true));
+    rc.AppendRecord({"0001", "1110100002", 100.0});
+  }
+  platform::ui::FieldNavigationHook::Install();
+  TfrmPlanoCECon w;
+  w.show();
+  ScopedResponder r(FalhaMensagem);
+  QString acesso, aux;
+  bool auxVisivel = false;
+  // The next account form: typed `codigo` when given, its reduced-code edits read as the user
+  // sees them (unfocused), then closed (a new record answers the closing question).
+  auto espera = [&](const char* codigo, bool nova) {
+    acesso = aux = "?";
+    r.ExpectDialog([&, codigo, nova](QDialog& d) {
+      auto& f = dynamic_cast<TfrmPlanoCECad&>(d);
+      f.show();
+      QApplication::setActiveWindow(&f);
+      if (codigo) DigitaCodigo(f, codigo);
+      if (QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
+      QApplication::processEvents();
+      acesso = f.dbedtAcesso->displayText();
+      aux = f.dbedtAuxiliar->displayText();
+      auxVisivel = f.dbedtAuxiliar->isVisible();
+      if (nova) r.Expect(mrYes).WithText("Deseja cancelar operação ?");
+      f.reject();
+      return f.result();
+    });
+  };
+  auto tecla = [&](Qt::Key k) {
+    QApplication::setActiveWindow(&w);
+    w.kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w.kitdbgrdConsulta, k);
+    QApplication::processEvents();
+  };
+
+  struct Caso {
+    const char* conta;
+    const char* grade;  // the grid's "C. Custo"
+    const char* acesso;
+  };
+  for (const Caso& caso : {Caso{"1110100001", "NAO", "001"}, Caso{"1110100002", "SIM", "002"}}) {
+    SCOPED_TRACE(caso.conta);
+    ASSERT_TRUE(w.tab->LocalizaChave({caso.conta}));
+    ASSERT_EQ(w.tab->FieldByName("AUXILIAR")->DisplayText(), caso.grade);
+    espera(nullptr, false);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(acesso, caso.acesso);
+    EXPECT_EQ(aux, "00000");
+    EXPECT_EQ(w.tab->FieldByName("AUXILIAR")->DisplayText(), caso.grade);
+  }
+
+  // A new analytic account: its reduced code starts empty.
+  espera("1110100003", true);
+  tecla(Qt::Key_Insert);
+  EXPECT_TRUE(auxVisivel);
+  EXPECT_EQ(acesso, "");
+  EXPECT_EQ(aux, "");
+
+  // From the cost-centre shares: a missing account typed and left.
+  TZrTable cgcc;
+  ASSERT_TRUE(AbreArquivo(cgcc, "CGCC", c.Empresa, c.Ano, {}, false, false, true));
+  ASSERT_TRUE(cgcc.LocalizaChave({"0001"}));
+  TfrmCentroCustoAssociacoes g(w.Contexto, false, &cgcc, &w);
+  g.show();
+  QApplication::setActiveWindow(&g);
+  espera(nullptr, true);
+  g.edtConta->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(g.edtConta, "1110100009");
+  QTest::keyClick(g.edtConta, Qt::Key_Tab);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(auxVisivel);
+  EXPECT_EQ(acesso, "");
+  EXPECT_EQ(aux, "");
   platform::ui::FieldNavigationHook::Uninstall();
 }
 
