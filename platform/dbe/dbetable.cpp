@@ -1501,8 +1501,8 @@ void TTable::Written(unsigned files) {
 std::vector<std::pair<int, QString>> TTable::WrittenFiles() {
   std::vector<std::pair<int, QString>> files;
   if ((written_ & wfData) && Proxy().Handle() >= 0)
-    files.emplace_back(Proxy().Handle(), TableFileName());
-  // The open stream's name: IndexFileName() searches the folder for the file's spelling.
+    files.emplace_back(Proxy().Handle(), Proxy().FileName());
+  // The open streams' names: IndexFileName() searches the folder for the file's spelling.
   if ((written_ & wfIndex) && defs_->Count() && defs_->Items(0)->Stream().Handle() >= 0)
     files.emplace_back(defs_->Items(0)->Stream().Handle(), defs_->Items(0)->Stream().FileName());
   if ((written_ & wfMemo) && Memo().IsOpen() && Memo().Proxy().Handle() >= 0)
