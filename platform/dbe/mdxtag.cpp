@@ -525,16 +525,14 @@ bool TMdxTag::Verify(std::string* reason, std::vector<std::pair<std::string, uin
 }
 
 int64_t TMdxTag::KeyCount() {
-  // The walk borrows the cursor: put it back where the table had it.
-  const bool was = positioned_;
-  const std::string key = curKey_;
-  const uint32_t rec = curRec_;
+  // Leaf by leaf, each node once: no key is copied and the cursor stays where it was.
+  std::vector<uint32_t> pages;
+  CollectTree(header_.rootPage, 0, pages);
   int64_t n = 0;
-  for (bool ok = First(); ok; ok = Next()) ++n;
-  if (was)
-    Locate(reinterpret_cast<const uint8_t*>(key.data()), rec);
-  else
-    positioned_ = false;
+  for (uint32_t page : pages) {
+    const TMdxNode& node = Node(page);
+    if (node.leaf) n += node.n;
+  }
   return n;
 }
 
