@@ -42,8 +42,11 @@ TFieldDef* TFieldDefs::Items(int index) const {
 }
 
 int TFieldDefs::IndexOf(const QString& name) const {
-  for (int i = 0; i < Count(); ++i)
-    if (items_[static_cast<size_t>(i)]->Name().compare(name, Qt::CaseInsensitive) == 0) return i;
+  // Case folding keeps a name's length: only names as long as the one sought are compared.
+  for (int i = 0; i < Count(); ++i) {
+    const QString& n = items_[static_cast<size_t>(i)]->Name();
+    if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0) return i;
+  }
   return -1;
 }
 
