@@ -121,6 +121,10 @@ class TXdDbfWindow {
     knownCount_ = FileRecordCount();
     return n <= knownCount_;
   }
+  // Record n is in the file (this table has just written it).
+  void Written(uint32_t n) {
+    if (n > knownCount_) knownCount_ = n;
+  }
 
  private:
   bool NextSlow();

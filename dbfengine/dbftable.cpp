@@ -711,6 +711,7 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   buffer[recordLength_ + kStatusOffset] = 0;
   buffer[recordLength_ + kFlagOffset] = char(bfCurrent);
   WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
+  window_.Written(n);
 
   header_.recordCount = n;
   if (locks_.TableHeld()) {
