@@ -374,7 +374,8 @@ bool TTable::OpenIndexes() {
       if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     });
     bag.File()->SetShared(!exclusive_);
-    bag.File()->SetBeforeWrite([this](int64_t at, int64_t length) { BeforeHeldIndexWrite(at, length); });
+    bag.File()->SetBeforeWrite(
+        [this](int64_t at, int64_t length) { BeforeHeldIndexWrite(at, length); });
     bag.File()->SetOnInterrupted([this] { return RollBackFromJournal(); });
     ReadIndexDefsFromFile();
     if (!skipIndexes_) {

@@ -89,7 +89,7 @@ class THoldJournal {
   int fd_ = -1;
   int files_[2] = {-1, -1};
   int64_t sizes_[2] = {0, 0};
-  std::unordered_set<uint64_t> saved_[2];  // 512-byte units already in the journal
+  std::unordered_set<uint64_t> saved_[2];   // 512-byte units already in the journal
   std::unordered_set<uint64_t> blocks_[2];  // kGuardBlock blocks already wholly in it
   int64_t ahead_ = 1;                       // blocks a guard's sync saves around a write
   int64_t written_ = 0;                     // journal bytes written

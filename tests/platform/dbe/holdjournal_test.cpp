@@ -459,7 +459,7 @@ bool CutMarked(const QByteArray& index) {
 // The old bytes the whole entries of a journal image hold, by file and offset; nullopt
 // without a whole header naming the first sizes.
 std::optional<std::array<std::map<qsizetype, char>, 2>> CutEntries(const QByteArray& j,
-                                                                  const TCutImages& before) {
+                                                                   const TCutImages& before) {
   auto le = [&](int at, int bytes) {
     uint64_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | uint8_t(j[at + i]);
@@ -526,9 +526,9 @@ std::string CutFault(const TCutImages& before, const TCutImages& after,
       const QByteArray& index = (*image)[cutIndex];
       const bool commitWritten = !CutMarked(index) && index.left(kMdxTagTableOffset) !=
                                                           before[cutIndex].left(kMdxTagTableOffset);
-      if (commitWritten && (durable[cutData] != after[cutData] ||
-                            durable[cutIndex].mid(kMdxTagTableOffset) !=
-                                after[cutIndex].mid(kMdxTagTableOffset)))
+      if (commitWritten &&
+          (durable[cutData] != after[cutData] ||
+           durable[cutIndex].mid(kMdxTagTableOffset) != after[cutIndex].mid(kMdxTagTableOffset)))
         return at + ": the commit can be on the disk before the hold's writes";
       if ((*image)[cutJournal].isEmpty())
         return at + ": the journal can be gone before the commit is on the disk";
