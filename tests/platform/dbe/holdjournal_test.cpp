@@ -541,29 +541,47 @@ std::string CutFault(const TCutImages& before, const TCutImages& after,
 }
 
 // Every step a power cut can stop leaves the table as before the batch or as after it, at a
-// few syncs for the whole batch. Shared (a hold of one slice) and exclusive.
+// few syncs for the whole batch: a table shared (a hold of one slice) or exclusive, and two
+// tables of one file handing one hold to each other.
 TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
   cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
               HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
-  for (const bool exclusive : {false, true}) {
-    SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+  for (const char* kind : {"shared", "exclusive", "two tables"}) {
+    SCOPED_TRACE(kind);
+    const bool two = std::string(kind) == "two tables";
     const TCutImages before = CutRead();
     std::vector<TCutSync> log;
     TCutImages after;
     {
-      TTable t;
-      Open(t, exclusive);
+      TTable t, u;
+      Open(t, std::string(kind) == "exclusive");
+      if (two) Open(u);
       cutLog = &log;
       const TSyncFunction previous = SetSyncFunction(&CutRecordingSync);
-      Batch(t);
+      if (two) {
+        TBatchScope lote;
+        for (int i = 0; i < 120; ++i) {
+          Add(t, Code(kRows + i), i);
+          ASSERT_TRUE(u.FindKey({Code(i)}));
+          u.Edit();
+          u.FieldByName("VALOR")->SetAsInteger(-i - 1);
+          if (i % 10 == 4) u.FieldByName("CODIGO")->SetAsString(Code(i + 50000));
+          u.Post();
+          if (i % 30 == 7) u.Delete();
+        }
+      } else {
+        Batch(t);
+      }
       SetSyncFunction(previous);
       cutLog = nullptr;
       after = CutRead();  // the batch's end (the close may stamp the header)
     }
     ASSERT_TRUE(after[cutJournal].isEmpty());
-    EXPECT_EQ(RowsThroughTheIndex(), Expected(true));
+    if (!two) {
+      EXPECT_EQ(RowsThroughTheIndex(), Expected(true));
+    }
     EXPECT_EQ(CutFault(before, after, log), "");
-    // 400 rows changed, 200 added, 20 deleted: syncs by the hold, not by the row.
+    // Hundreds of rows changed, added and deleted: syncs by the hold, not by the row.
     EXPECT_LE(log.size(), 16u);
     // The next round starts from before the batch.
     for (int f : {cutData, cutIndex}) {
