@@ -220,6 +220,9 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
   bool restored = false;
   if (whole && !indexCommitted) {
     const int fds[2] = {dataFd, indexFd};
+    // The index's first unit holds the mark: it goes back last, once all else is on the disk,
+    // so that a power cut before then leaves the mark set and the journal to roll back again.
+    std::vector<uint8_t> first;
     size_t at = kHeaderSize;
     while (at + kEntryHead + 4 <= bytes.size()) {
       const uint8_t* e = bytes.data() + at;
@@ -228,7 +231,13 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
       const size_t n = size_t(GetLe(e + 9, 4));
       if (file > 1 || n > bytes.size() - at - kEntryHead - 4) break;  // torn
       if (uint32_t(GetLe(e + kEntryHead + n, 4)) != Fnv(e, kEntryHead + n)) break;
-      if (fds[file] >= 0 && !PWriteAll(fds[file], e + kEntryHead, n, int64_t(offset)))
+      size_t held = 0;  // entries start on units: only one at offset 0 holds the mark
+      if (file == THoldJournal::fIndex && offset == 0) {
+        held = std::min<size_t>(n, size_t(kUnit));
+        first.assign(e + kEntryHead, e + kEntryHead + held);
+      }
+      if (fds[file] >= 0 &&
+          !PWriteAll(fds[file], e + kEntryHead + held, n - held, int64_t(offset + held)))
         Failed(path, "cannot roll back from", errno ? errno : EIO);
       at += kEntryHead + n + 4;
     }
@@ -237,6 +246,11 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
       if (fds[f] < 0) continue;
       if (::ftruncate(fds[f], off_t(sizes[f])) != 0) Failed(path, "cannot roll back from", errno);
       SyncFile(fds[f], path);
+    }
+    if (fds[THoldJournal::fIndex] >= 0 && !first.empty()) {
+      if (!PWriteAll(fds[THoldJournal::fIndex], first.data(), first.size(), 0))
+        Failed(path, "cannot roll back from", errno ? errno : EIO);
+      SyncFile(fds[THoldJournal::fIndex], path);
     }
     restored = true;
   }

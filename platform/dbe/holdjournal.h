@@ -99,7 +99,8 @@ class THoldJournal {
 };
 
 // Writes back what the journal at path holds into the files (descriptors open read-write),
-// cuts them to their first sizes, syncs them and removes the journal. indexCommitted: the
+// cuts them to their first sizes, syncs them, then puts back the index's header (clearing
+// its mark) and syncs it, and removes the journal. indexCommitted: the
 // index's "update under way" mark is clear, so the hold committed and the journal only goes.
 // Answers whether anything was written back; raises EDbeError(WriteFailed).
 bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommitted);

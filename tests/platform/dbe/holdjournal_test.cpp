@@ -3,6 +3,7 @@
 // with one of the two.
 #include "platform/dbe/holdjournal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -590,6 +591,50 @@ TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
       ASSERT_EQ(file.write(before[size_t(f)]), before[size_t(f)].size());
     }
   }
+}
+
+// Putting back a killed batch survives a power cut too: the index's mark is cleared only once
+// everything else put back is on the disk, and the journal goes only after that.
+TEST_F(HoldJournal, ARollBackClearsTheMarkOnlyOnceAllElseIsOnTheDisk) {
+  KillMidBatch([](TTable& t) {
+    for (int i = 0; i < 60; ++i) Add(t, Code(kRows + i), i);
+  });
+  cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
+              HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
+  const TCutImages killed = CutRead();
+  ASSERT_FALSE(killed[cutJournal].isEmpty());
+  ASSERT_TRUE(CutMarked(killed[cutIndex]));
+  std::vector<TCutSync> log;
+  cutLog = &log;
+  const TSyncFunction previous = SetSyncFunction(&CutRecordingSync);
+  const int data = ::open(cutPaths[cutData].c_str(), O_RDWR);
+  const int index = ::open(cutPaths[cutIndex].c_str(), O_RDWR);
+  EXPECT_TRUE(RollBackHold(QString::fromStdString(cutPaths[cutJournal]), data, index, false));
+  ::close(data);
+  ::close(index);
+  SetSyncFunction(previous);
+  cutLog = nullptr;
+  const TCutImages back = CutRead();
+  EXPECT_FALSE(CutMarked(back[cutIndex]));
+  EXPECT_TRUE(back[cutJournal].isEmpty());
+  TCutImages durable = killed;  // a killed process leaves its writes to the system
+  for (size_t j = 0; j <= log.size(); ++j) {
+    const TCutImages& from = j == 0 ? killed : log[j - 1].seen;
+    const TCutImages& to = j < log.size() ? log[j].seen : back;
+    for (const TCutImages* image : {&from, &to}) {
+      if (!CutMarked((*image)[cutIndex])) {
+        EXPECT_TRUE(durable[cutData] == back[cutData] &&
+                    durable[cutIndex].mid(512) == back[cutIndex].mid(512))
+            << "before sync " << j << ": the mark can be cleared on the disk before the rest";
+      }
+      if ((*image)[cutJournal].isEmpty()) {
+        EXPECT_EQ(durable[cutIndex], back[cutIndex])
+            << "before sync " << j << ": the journal can go before the rollback is on the disk";
+      }
+    }
+    if (j < log.size()) durable[size_t(log[j].file)] = log[j].seen[size_t(log[j].file)];
+  }
+  EXPECT_EQ(RowsThroughTheIndex(), Expected(false));
 }
 
 }  // namespace
