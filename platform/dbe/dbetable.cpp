@@ -1363,17 +1363,25 @@ void TTable::HoldWrites(int64_t offset, int64_t length, bool deferred) {
     // An index already marked before the journal could save its header: left to a rebuild.
     if (data < 0 || index < 0 || f->Updating()) return;
     journal_->Begin(HoldJournalPath(HoldKey()), data, index);
-    // Header (its count and counters) and the end mark an append writes over.
-    const int64_t size = Proxy().Size();
-    journal_->Save(THoldJournal::fData, {{0, HeaderLength()}, {std::max<int64_t>(0, size - 1), 1}});
-    journal_->Save(THoldJournal::fIndex, 0, kMdxTagTableOffset);  // where the mark goes
-    if (length > 0) journal_->Save(THoldJournal::fData, offset, length);  // with the same sync
-    journal_->Sync();
-    f->BeginUpdate();  // the mark that tells a killed hold
-    written_ |= wfIndex;
-    // On disk before anything the hold appends or writes over: a disk that holds any of it
-    // also tells that the hold did not commit.
-    SyncFile(index, IndexFileName());
+    try {
+      // Header (its count and counters) and the end mark an append writes over.
+      const int64_t size = Proxy().Size();
+      journal_->Save(THoldJournal::fData,
+                     {{0, HeaderLength()}, {std::max<int64_t>(0, size - 1), 1}});
+      journal_->Save(THoldJournal::fIndex, 0, kMdxTagTableOffset);  // where the mark goes
+      if (length > 0) journal_->Save(THoldJournal::fData, offset, length);  // with the same sync
+      journal_->Sync();
+      f->BeginUpdate();  // the mark that tells a killed hold
+      written_ |= wfIndex;
+      // On disk before anything the hold appends or writes over: a disk that holds any of it
+      // also tells that the hold did not commit.
+      SyncFile(index, IndexFileName());
+    } catch (...) {
+      // Left as a killed hold leaves it (the next lock rolls it back while the mark is set,
+      // drops it once clear); the failure goes to the caller before anything it guards.
+      journal_->Abandon();
+      throw;
+    }
   }
   if (length <= 0) return;
   if (deferred)
