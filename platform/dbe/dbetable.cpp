@@ -374,9 +374,8 @@ bool TTable::OpenIndexes() {
       if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     });
     bag.File()->SetShared(!exclusive_);
-    bag.File()->SetBeforeWrite([this](int64_t at, int64_t length) {
-      if (journal_->Open()) journal_->Save(THoldJournal::fIndex, at, length);
-    });
+    bag.File()->SetBeforeWrite(
+        [this](int64_t at, int64_t length) { BeforeHeldIndexWrite(at, length); });
     bag.File()->SetOnInterrupted([this] { return RollBackFromJournal(); });
     ReadIndexDefsFromFile();
     if (!skipIndexes_) {
@@ -1042,8 +1041,9 @@ void TTable::InternalPost() {
   const uint32_t n = BufferRecNo(written, RecordLength());
   keysKept_ = KeysUnchanged(reinterpret_cast<const uint8_t*>(ActiveBuffer()));
   if (keysKept_) {
-    HoldWritesRecord(n);  // the edit's start looked for a killed batch's journal
-    if (held_ && NavIndex() && !Memo().IsOpen()) {
+    const bool kept = held_ && NavIndex() && !Memo().IsOpen();
+    HoldWritesRecord(n, kept);  // the edit's start looked for a killed batch's journal
+    if (kept) {
       // Held on a tag: written with the hold's other records when it ends; until then this
       // table reads it from memory and the other stations wait for the hold.
       heldDirty_[n].assign(written, size_t(RecordLength()));
@@ -1246,7 +1246,13 @@ void TTable::ReleaseOwnHold() {
   heldRecords_.clear();
   syncscope_internal::Unhold(this);
   std::exception_ptr failure;
+  TMdxFile* index = IndexFile();
   try {
+    // The old bytes of every page about to be written and of the held records, on disk with
+    // one sync before any of them is written.
+    if (journal_->Open() && index && index->Updating())
+      journal_->Save(THoldJournal::fIndex, index->PendingWrites());
+    journal_->Sync();
     FlushHeldRecords();
     WritePendingHeader();
   } catch (...) {
@@ -1260,12 +1266,16 @@ void TTable::ReleaseOwnHold() {
     f->Unlock();
   } else if (f) {
     try {
-      // The old bytes of every page about to be written, with one write, before them.
-      if (journal_->Open() && f->Updating()) journal_->Save(THoldJournal::fIndex, f->PendingWrites());
       f->SetHoldUpdates(false);
       if (f->Updating()) {
+        journal_->BeginCommit();  // the files are synced before the header (BeforeHeldIndexWrite)
         f->EndUpdate();  // the header with its mark cleared: the hold is committed
         written_ |= wfIndex;
+        // The commit on disk before the journal that could undo it goes.
+        if (journal_->Open()) {
+          SyncFile(defs_->Items(0)->Stream().Handle(), IndexFileName());
+          written_ &= ~unsigned(wfData | wfIndex);  // both synced here: the scope has no more
+        }
       }
       journal_->Commit();
     } catch (...) {
@@ -1308,9 +1318,16 @@ bool TTable::ReadHeldBlock(uint32_t recNo) {
 
 void TTable::FlushHeldRecords() {
   if (heldDirty_.empty()) return;
+  const int len = RecordLength();
+  if (journal_->Open()) {
+    // Their entries were saved at the posts: on disk now, before the records overwrite them.
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    for (const auto& held : heldDirty_)
+      ranges.emplace_back(int64_t(HeaderLength()) + int64_t(held.first - 1) * len, len);
+    journal_->Guard(THoldJournal::fData, ranges);
+  }
   std::map<uint32_t, std::string> dirty;
   dirty.swap(heldDirty_);
-  const int len = RecordLength();
   std::string run;
   uint32_t first = 0, next = 0;
   auto write = [&] {
@@ -1344,12 +1361,13 @@ void TTable::FlushHeldRecords() {
   write();
 }
 
-void TTable::HoldWritesRecord(uint32_t recNo) {
+void TTable::HoldWritesRecord(uint32_t recNo, bool deferred) {
   if (!held_ || recNo == 0) return;
-  HoldWrites(int64_t(HeaderLength()) + int64_t(recNo - 1) * RecordLength(), RecordLength());
+  HoldWrites(int64_t(HeaderLength()) + int64_t(recNo - 1) * RecordLength(), RecordLength(),
+             deferred);
 }
 
-void TTable::HoldWrites(int64_t offset, int64_t length) {
+void TTable::HoldWrites(int64_t offset, int64_t length, bool deferred) {
   if (!held_) return;
   TMdxFile* f = IndexFile();
   if (!f) return;  // no index to carry the mark: such a table's hold is not journaled
@@ -1359,13 +1377,50 @@ void TTable::HoldWrites(int64_t offset, int64_t length) {
     // An index already marked before the journal could save its header: left to a rebuild.
     if (data < 0 || index < 0 || f->Updating()) return;
     journal_->Begin(HoldJournalPath(HoldKey()), data, index);
-    // Header (its count and counters) and the end mark an append writes over.
-    const int64_t size = Proxy().Size();
-    journal_->Save(THoldJournal::fData, {{0, HeaderLength()}, {std::max<int64_t>(0, size - 1), 1}});
-    if (!f->Updating()) f->BeginUpdate();  // the mark that tells a killed hold
-    written_ |= wfIndex;
+    try {
+      // Header (its count and counters) and the end mark an append writes over.
+      const int64_t size = Proxy().Size();
+      journal_->Save(THoldJournal::fData,
+                     {{0, HeaderLength()}, {std::max<int64_t>(0, size - 1), 1}});
+      journal_->Save(THoldJournal::fIndex, 0, kMdxTagTableOffset);  // where the mark goes
+      if (length > 0) journal_->Save(THoldJournal::fData, offset, length);  // with the same sync
+      journal_->Sync();
+      f->BeginUpdate();  // the mark that tells a killed hold
+      written_ |= wfIndex;
+      // On disk before anything the hold appends or writes over: a disk that holds any of it
+      // also tells that the hold did not commit.
+      SyncFile(index, IndexFileName());
+    } catch (...) {
+      // Left as a killed hold leaves it (the next lock rolls it back while the mark is set,
+      // drops it once clear); the failure goes to the caller before anything it guards.
+      journal_->Abandon();
+      throw;
+    }
   }
-  if (length > 0) journal_->Save(THoldJournal::fData, offset, length);
+  if (length <= 0) return;
+  if (deferred)
+    journal_->Save(THoldJournal::fData, offset, length);
+  else
+    journal_->Guard(THoldJournal::fData, {{offset, length}});
+}
+
+void TTable::BeforeHeldIndexWrite(int64_t at, int64_t length) {
+  if (!journal_->Open()) return;
+  if (journal_->Committing()) {
+    // The header clearing the mark: every other write of the hold on disk before it.
+    if (at == 0) {
+      SyncFile(Proxy().Handle(), TableFileName());
+      SyncFile(defs_->Items(0)->Stream().Handle(), IndexFileName());
+    }
+    journal_->Save(THoldJournal::fIndex, at, length);  // saved with the rest before the commit
+    return;
+  }
+  // Written before the hold's end (a trimmed cache): the other pages due go into the journal
+  // with these, so that the next such writes need no sync of their own.
+  journal_->Save(THoldJournal::fIndex, at, length);
+  if (journal_->Durable()) return;
+  if (TMdxFile* f = IndexFile()) journal_->Save(THoldJournal::fIndex, f->PendingWrites());
+  journal_->Sync();
 }
 
 void TTable::RecoverInterrupted() {

@@ -308,9 +308,12 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   // The hold's rollback journal (holdjournal.h): started by the hold's first write, removed once
   // its index pages are written.
   std::shared_ptr<THoldJournal> journal_;  // one for the tables sharing a hold
-  // Before a write under the hold to [offset, offset + length) of the data file.
-  void HoldWrites(int64_t offset, int64_t length);
-  void HoldWritesRecord(uint32_t recNo);
+  // Before a write under the hold to [offset, offset + length) of the data file; deferred: it
+  // is written at the hold's end (its old bytes reach the disk then, with the others).
+  void HoldWrites(int64_t offset, int64_t length, bool deferred = false);
+  void HoldWritesRecord(uint32_t recNo, bool deferred = false);
+  // Before every write of the index file: under a hold, its old bytes on disk first.
+  void BeforeHeldIndexWrite(int64_t at, int64_t length);
   // A journal left by a station killed in its hold, put back (or removed when its hold had
   // committed) under the index lock: before the files are opened, and before a write that
   // takes no index lock.

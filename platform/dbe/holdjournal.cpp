@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,10 @@ constexpr char kMagic[8] = {'O', 'R', 'B', 'L', 'O', 'T', 'E', '1'};
 constexpr int kHeaderSize = 24;
 constexpr int kEntryHead = 13;
 constexpr int64_t kUnit = 512;
+// A guard that has to sync saves the blocks around its ranges, doubling up to kGuardAheadMax:
+// a batch that writes at once over a file pays about log2(file / kGuardBlock) syncs for it.
+constexpr int64_t kGuardBlock = 64 * 1024;
+constexpr int64_t kGuardAheadMax = 64;
 
 void PutLe(uint8_t* out, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out[i] = uint8_t(v >> (8 * i));
@@ -90,6 +95,11 @@ void THoldJournal::Begin(const QString& path, int dataFd, int indexFd) {
   sizes_[fIndex] = SizeOf(indexFd);
   saved_[0].clear();
   saved_[1].clear();
+  blocks_[0].clear();
+  blocks_[1].clear();
+  ahead_ = 1;
+  written_ = synced_ = 0;
+  named_ = committing_ = false;
   fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) Failed(path, "cannot create", errno);
   uint8_t head[kHeaderSize];
@@ -103,6 +113,7 @@ void THoldJournal::Begin(const QString& path, int dataFd, int indexFd) {
     ::unlink(QFile::encodeName(path).constData());
     Failed(path, "cannot write", error);
   }
+  written_ = kHeaderSize;
 }
 
 void THoldJournal::Save(TFile file, const std::vector<std::pair<int64_t, int64_t>>& ranges) {
@@ -136,11 +147,42 @@ void THoldJournal::Save(TFile file, const std::vector<std::pair<int64_t, int64_t
       addEntry(runFrom, std::min(runTo, sizes_[file]));
     }
   }
-  if (!out.empty() && !WriteAll(fd_, out.data(), out.size()))
-    Failed(path_, "cannot write", errno ? errno : EIO);
+  if (out.empty()) return;
+  if (!WriteAll(fd_, out.data(), out.size())) Failed(path_, "cannot write", errno ? errno : EIO);
+  written_ += int64_t(out.size());
+}
+
+void THoldJournal::Guard(TFile file, const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+  if (fd_ < 0 || files_[file] < 0) return;
+  Save(file, ranges);
+  if (Durable()) return;
+  // A sync is due anyway: the blocks around cost it no more.
+  std::vector<std::pair<int64_t, int64_t>> around;
+  for (const auto& [offset, length] : ranges) {
+    const int64_t end = std::min(offset + length, sizes_[file]);
+    for (int64_t block = std::max<int64_t>(0, offset) / kGuardBlock; block * kGuardBlock < end;
+         ++block) {
+      if (blocks_[file].count(uint64_t(block))) continue;
+      const int64_t first = block / ahead_ * ahead_;
+      for (int64_t b = first; b < first + ahead_; ++b) blocks_[file].insert(uint64_t(b));
+      around.emplace_back(first * kGuardBlock, ahead_ * kGuardBlock);
+    }
+  }
+  Save(file, around);
+  Sync();
+  ahead_ = std::min(ahead_ * 2, kGuardAheadMax);
+}
+
+void THoldJournal::Sync() {
+  if (fd_ < 0 || Durable()) return;
+  SyncFile(fd_, path_);
+  if (!named_) SyncFolder(QFileInfo(path_).absolutePath());
+  named_ = true;
+  synced_ = written_;
 }
 
 void THoldJournal::Commit() {
+  committing_ = false;
   if (fd_ < 0) return;
   // Emptied first: a station that opened the journal before it went finds nothing to undo.
   (void)::ftruncate(fd_, 0);
@@ -150,6 +192,7 @@ void THoldJournal::Commit() {
 }
 
 void THoldJournal::Abandon() {
+  committing_ = false;
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
@@ -177,6 +220,9 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
   bool restored = false;
   if (whole && !indexCommitted) {
     const int fds[2] = {dataFd, indexFd};
+    // The index's first unit holds the mark: it goes back last, once all else is on the disk,
+    // so that a power cut before then leaves the mark set and the journal to roll back again.
+    std::vector<uint8_t> first;
     size_t at = kHeaderSize;
     while (at + kEntryHead + 4 <= bytes.size()) {
       const uint8_t* e = bytes.data() + at;
@@ -185,7 +231,13 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
       const size_t n = size_t(GetLe(e + 9, 4));
       if (file > 1 || n > bytes.size() - at - kEntryHead - 4) break;  // torn
       if (uint32_t(GetLe(e + kEntryHead + n, 4)) != Fnv(e, kEntryHead + n)) break;
-      if (fds[file] >= 0 && !PWriteAll(fds[file], e + kEntryHead, n, int64_t(offset)))
+      size_t held = 0;  // entries start on units: only one at offset 0 holds the mark
+      if (file == THoldJournal::fIndex && offset == 0) {
+        held = std::min<size_t>(n, size_t(kUnit));
+        first.assign(e + kEntryHead, e + kEntryHead + held);
+      }
+      if (fds[file] >= 0 &&
+          !PWriteAll(fds[file], e + kEntryHead + held, n - held, int64_t(offset + held)))
         Failed(path, "cannot roll back from", errno ? errno : EIO);
       at += kEntryHead + n + 4;
     }
@@ -194,6 +246,11 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
       if (fds[f] < 0) continue;
       if (::ftruncate(fds[f], off_t(sizes[f])) != 0) Failed(path, "cannot roll back from", errno);
       SyncFile(fds[f], path);
+    }
+    if (fds[THoldJournal::fIndex] >= 0 && !first.empty()) {
+      if (!PWriteAll(fds[THoldJournal::fIndex], first.data(), first.size(), 0))
+        Failed(path, "cannot roll back from", errno ? errno : EIO);
+      SyncFile(fds[THoldJournal::fIndex], path);
     }
     restored = true;
   }

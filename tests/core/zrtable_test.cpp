@@ -369,15 +369,17 @@ TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
     dbe::TBatchScope lote;
     for (int i = 2; i <= 60; ++i)
       Grava(t, QString("%1").arg(i, 6, 10, QChar('0')), "N", i, QDate(2008, 1, 1));
-    EXPECT_EQ(arquivosSincronizados, 2);
+    EXPECT_EQ(arquivosSincronizados, 4);  // only the batch hold's journal and index mark
   }
   ASSERT_TRUE(QFile::remove(arvore.dados + "CGTS.MDX"));
   arquivosSincronizados = pastasSincronizadas = 0;
   TZrTable t;
   ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
   EXPECT_EQ(t.RecordCount(), 60);
-  // the copy, once; the swap's journal, at its intent and at its end
-  EXPECT_EQ(arquivosSincronizados, 4);
+  // the copy, in one batch hold (its journal and index mark at its start, data and index
+  // before its commit and the index after it), then once; the swap's journal, at its intent
+  // and at its end
+  EXPECT_EQ(arquivosSincronizados, 10);
   EXPECT_GE(pastasSincronizadas, 1);  // after the renames
 }
 

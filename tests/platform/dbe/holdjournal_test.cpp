@@ -3,8 +3,10 @@
 // with one of the two.
 #include "platform/dbe/holdjournal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,14 +14,18 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/mdxformat.h"
 #include "platform/dbe/syncscope.h"
 
 namespace dbe {
@@ -404,6 +410,231 @@ TEST_F(HoldJournal, ADeletedIndexLeavesTheDataAsBeforeTheKilledBatch) {
   if (ok) {
     EXPECT_EQ(outside, Expected(false));
   }
+}
+
+// ---- a power cut at any moment ----
+// A power cut keeps of each file what its last sync put on the disk, and any of the bytes
+// written since. The sync function records, at each sync, every file of the table as the
+// program sees it; between two syncs the disk may then hold, of each file, any bytes of its
+// last synced image and of the images seen at both ends.
+
+enum TCutFile { cutData, cutIndex, cutJournal };
+using TCutImages = std::array<QByteArray, 3>;  // a journal that is not there: empty
+struct TCutSync {
+  int file;  // the one synced
+  TCutImages seen;
+};
+std::array<std::string, 3> cutPaths;
+std::vector<TCutSync>* cutLog = nullptr;
+
+TCutImages CutRead() {
+  TCutImages images;
+  for (int f = 0; f < 3; ++f) {
+    QFile file(QString::fromStdString(cutPaths[size_t(f)]));
+    if (file.open(QIODevice::ReadOnly)) images[size_t(f)] = file.readAll();
+  }
+  return images;
+}
+
+int CutRecordingSync(int fd) {
+  struct stat st {};
+  if (cutLog && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    int synced = -1;
+    for (int f = 0; f < 3; ++f) {
+      struct stat ps {};
+      if (::stat(cutPaths[size_t(f)].c_str(), &ps) == 0 && ps.st_ino == st.st_ino &&
+          ps.st_dev == st.st_dev)
+        synced = f;
+    }
+    cutLog->push_back({synced, CutRead()});
+  }
+  return ::fdatasync(fd);
+}
+
+bool CutMarked(const QByteArray& index) {
+  TMdxFileHeader h;
+  return index.size() >= kMdxTagTableOffset &&
+         DecodeFileHeader(reinterpret_cast<const uint8_t*>(index.constData()), h) && h.updating;
+}
+
+// The old bytes the whole entries of a journal image hold, by file and offset; nullopt
+// without a whole header naming the first sizes.
+std::optional<std::array<std::map<qsizetype, char>, 2>> CutEntries(const QByteArray& j,
+                                                                   const TCutImages& before) {
+  auto le = [&](int at, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | uint8_t(j[at + i]);
+    return v;
+  };
+  if (j.size() < 24 || !j.startsWith("ORBLOTE1") || le(8, 8) != uint64_t(before[cutData].size()) ||
+      le(16, 8) != uint64_t(before[cutIndex].size()))
+    return std::nullopt;
+  std::array<std::map<qsizetype, char>, 2> old;
+  int at = 24;
+  while (at + 17 <= j.size()) {
+    const int file = uint8_t(j[at]);
+    const qsizetype offset = qsizetype(le(at + 1, 8));
+    const int n = int(le(at + 9, 4));
+    if (file > 1 || n > j.size() - at - 17) break;
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < 13 + n; ++i) h = (h ^ uint8_t(j[at + i])) * 16777619u;
+    if (uint32_t(le(at + 13 + n, 4)) != h) break;
+    for (int i = 0; i < n; ++i) old[size_t(file)][offset + i] = j[at + 13 + i];
+    at += 17 + n;
+  }
+  return old;
+}
+
+// The first moment at which a power cut could leave the table neither as before the batch
+// nor as after it once recovered, described; empty when there is none.
+std::string CutFault(const TCutImages& before, const TCutImages& after,
+                     const std::vector<TCutSync>& log) {
+  TCutImages durable = before;
+  for (size_t j = 0; j <= log.size(); ++j) {
+    const TCutImages& from = j == 0 ? before : log[j - 1].seen;
+    const TCutImages& to = j < log.size() ? log[j].seen : after;
+    const std::string at = "before sync " + std::to_string(j) + " of " + std::to_string(log.size());
+    if (durable[cutData] == after[cutData] && durable[cutIndex] == after[cutIndex]) break;
+    // Bytes of the hold that may be on the disk now.
+    std::vector<std::pair<int, qsizetype>> overwritten;
+    bool grown = false, beyondHeader = false;
+    for (const TCutImages* image : {static_cast<const TCutImages*>(&durable), &from, &to})
+      for (int f : {cutData, cutIndex}) {
+        const QByteArray& now = (*image)[size_t(f)];
+        const QByteArray& was = before[size_t(f)];
+        grown = grown || now.size() > was.size();
+        for (qsizetype p = 0; p < std::min(now.size(), was.size()); ++p)
+          if (now[p] != was[p]) {
+            overwritten.emplace_back(f, p);
+            beyondHeader = beyondHeader || f == cutData || p >= kMdxTagTableOffset;
+          }
+      }
+    if (overwritten.empty() && !grown) {
+      if (j < log.size()) durable[size_t(log[j].file)] = log[j].seen[size_t(log[j].file)];
+      continue;
+    }
+    const auto old = CutEntries(durable[cutJournal], before);
+    if (!old) return at + ": the hold's writes can be on the disk without its journal";
+    for (const auto& [f, p] : overwritten) {
+      const auto it = (*old)[size_t(f)].find(p);
+      if (it == (*old)[size_t(f)].end() || it->second != before[size_t(f)][p])
+        return at + ": byte " + std::to_string(p) + " of " + (f == cutData ? "data" : "index") +
+               " can be on the disk before its old value in the journal";
+    }
+    if ((grown || beyondHeader) && !CutMarked(durable[cutIndex]))
+      return at + ": the hold's writes can be on the disk without the mark";
+    for (const TCutImages* image : {&from, &to}) {
+      const QByteArray& index = (*image)[cutIndex];
+      const bool commitWritten = !CutMarked(index) && index.left(kMdxTagTableOffset) !=
+                                                          before[cutIndex].left(kMdxTagTableOffset);
+      if (commitWritten &&
+          (durable[cutData] != after[cutData] ||
+           durable[cutIndex].mid(kMdxTagTableOffset) != after[cutIndex].mid(kMdxTagTableOffset)))
+        return at + ": the commit can be on the disk before the hold's writes";
+      if ((*image)[cutJournal].isEmpty())
+        return at + ": the journal can be gone before the commit is on the disk";
+    }
+    if (j < log.size()) durable[size_t(log[j].file)] = log[j].seen[size_t(log[j].file)];
+  }
+  if (durable[cutData] != after[cutData] || durable[cutIndex] != after[cutIndex])
+    return "the batch's end left the table off the disk";
+  return {};
+}
+
+// Every step a power cut can stop leaves the table as before the batch or as after it, at a
+// few syncs for the whole batch: a table shared (a hold of one slice) or exclusive, and two
+// tables of one file handing one hold to each other.
+TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
+  cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
+              HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
+  for (const char* kind : {"shared", "exclusive", "two tables"}) {
+    SCOPED_TRACE(kind);
+    const bool two = std::string(kind) == "two tables";
+    const TCutImages before = CutRead();
+    std::vector<TCutSync> log;
+    TCutImages after;
+    {
+      TTable t, u;
+      Open(t, std::string(kind) == "exclusive");
+      if (two) Open(u);
+      cutLog = &log;
+      const TSyncFunction previous = SetSyncFunction(&CutRecordingSync);
+      if (two) {
+        TBatchScope lote;
+        for (int i = 0; i < 120; ++i) {
+          Add(t, Code(kRows + i), i);
+          ASSERT_TRUE(u.FindKey({Code(i)}));
+          u.Edit();
+          u.FieldByName("VALOR")->SetAsInteger(-i - 1);
+          if (i % 10 == 4) u.FieldByName("CODIGO")->SetAsString(Code(i + 50000));
+          u.Post();
+          if (i % 30 == 7) u.Delete();
+        }
+      } else {
+        Batch(t);
+      }
+      SetSyncFunction(previous);
+      cutLog = nullptr;
+      after = CutRead();  // the batch's end (the close may stamp the header)
+    }
+    ASSERT_TRUE(after[cutJournal].isEmpty());
+    if (!two) {
+      EXPECT_EQ(RowsThroughTheIndex(), Expected(true));
+    }
+    EXPECT_EQ(CutFault(before, after, log), "");
+    // Hundreds of rows changed, added and deleted: syncs by the hold, not by the row.
+    EXPECT_LE(log.size(), 16u);
+    // The next round starts from before the batch.
+    for (int f : {cutData, cutIndex}) {
+      QFile file(QString::fromStdString(cutPaths[size_t(f)]));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(file.write(before[size_t(f)]), before[size_t(f)].size());
+    }
+  }
+}
+
+// Putting back a killed batch survives a power cut too: the index's mark is cleared only once
+// everything else put back is on the disk, and the journal goes only after that.
+TEST_F(HoldJournal, ARollBackClearsTheMarkOnlyOnceAllElseIsOnTheDisk) {
+  KillMidBatch([](TTable& t) {
+    for (int i = 0; i < 60; ++i) Add(t, Code(kRows + i), i);
+  });
+  cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
+              HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
+  const TCutImages killed = CutRead();
+  ASSERT_FALSE(killed[cutJournal].isEmpty());
+  ASSERT_TRUE(CutMarked(killed[cutIndex]));
+  std::vector<TCutSync> log;
+  cutLog = &log;
+  const TSyncFunction previous = SetSyncFunction(&CutRecordingSync);
+  const int data = ::open(cutPaths[cutData].c_str(), O_RDWR);
+  const int index = ::open(cutPaths[cutIndex].c_str(), O_RDWR);
+  EXPECT_TRUE(RollBackHold(QString::fromStdString(cutPaths[cutJournal]), data, index, false));
+  ::close(data);
+  ::close(index);
+  SetSyncFunction(previous);
+  cutLog = nullptr;
+  const TCutImages back = CutRead();
+  EXPECT_FALSE(CutMarked(back[cutIndex]));
+  EXPECT_TRUE(back[cutJournal].isEmpty());
+  TCutImages durable = killed;  // a killed process leaves its writes to the system
+  for (size_t j = 0; j <= log.size(); ++j) {
+    const TCutImages& from = j == 0 ? killed : log[j - 1].seen;
+    const TCutImages& to = j < log.size() ? log[j].seen : back;
+    for (const TCutImages* image : {&from, &to}) {
+      if (!CutMarked((*image)[cutIndex])) {
+        EXPECT_TRUE(durable[cutData] == back[cutData] &&
+                    durable[cutIndex].mid(512) == back[cutIndex].mid(512))
+            << "before sync " << j << ": the mark can be cleared on the disk before the rest";
+      }
+      if ((*image)[cutJournal].isEmpty()) {
+        EXPECT_EQ(durable[cutIndex], back[cutIndex])
+            << "before sync " << j << ": the journal can go before the rollback is on the disk";
+      }
+    }
+    if (j < log.size()) durable[size_t(log[j].file)] = log[j].seen[size_t(log[j].file)];
+  }
+  EXPECT_EQ(RowsThroughTheIndex(), Expected(false));
 }
 
 }  // namespace

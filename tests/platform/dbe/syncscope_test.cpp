@@ -119,15 +119,18 @@ TEST_F(SyncScope, InsideScopesEachFileIsSyncedOnceWhenTheOutermostEnds) {
       for (int i = 0; i < 20; ++i) Add(t, QString::number(i), "nota");
       Add(u, "U");
       operacao.End();  // an inner scope leaves the syncing to the outer one
-      EXPECT_EQ(Synced(), (Counts{0, 0, 0}));
+      // Only the batch hold's mark in the index, synced once as the hold begins.
+      EXPECT_EQ(Synced(), (Counts{0, 1, 0}));
       EXPECT_TRUE(TSyncScope::Open());
     }
     t.First();
     t.Delete();
-    EXPECT_EQ(Synced(), (Counts{0, 0, 0}));
+    EXPECT_EQ(Synced(), (Counts{0, 1, 0}));
   }
   EXPECT_FALSE(TSyncScope::Open());
-  EXPECT_EQ(Synced(), (Counts{1, 1, 1}));
+  // The hold's commit: data and index before the header that commits, the index after it;
+  // then the scope's end, once per file.
+  EXPECT_EQ(Synced(), (Counts{2, 4, 1}));
   Use(CountingSync);
   Add(t, "depois");  // and the next write outside is synced at once again
   EXPECT_EQ(Synced(), (Counts{1, 1, 1}));
