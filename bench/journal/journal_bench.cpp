@@ -10,7 +10,8 @@
 //   journal_bench post DIR N   on a tree made by make, N more entries, each saved as the entry
 //                              form saves it (GravaLancamento, derived tables at each save), one
 //                              durable operation each. SQLite: one transaction per entry, WAL
-//                              journal, synchronous=FULL.
+//                              journal, synchronous=FULL. The two take turns by blocks of 20
+//                              documents, each timed apart.
 //
 // Both end by recomputing every balance, document total and the movement from the entries
 // (non-zero exit on a difference). Prints both rates, the peak resident memory and, last,
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "bench/journal/arvore.h"
 #include "bench/journal/caixas.h"
@@ -135,11 +137,17 @@ struct TTemposPost {
   long renumerados = 0;               // written under another number than proposed
 };
 
-double GravaLancamentos(const std::vector<TDocumento>& docs, const TPlanoBench& plano,
+// The post's two sides take turns by blocks of this many documents: a disk whose speed drifts
+// (its cache's flushes, other programs' writes) weighs on both alike.
+constexpr size_t kDocsPorVez = 20;
+
+// Saves the documents [primeiro, fim) in mes, opened anew at each change of month.
+double GravaLancamentos(const TDocumento* primeiro, const TDocumento* fim,
+                        const TPlanoBench& plano, std::unique_ptr<TMesLancamentos>& mes,
                         TTemposPost& tempos) {
   const auto inicio = Relogio::now();
-  std::unique_ptr<TMesLancamentos> mes;
-  for (const TDocumento& d : docs) {
+  for (const TDocumento* doc = primeiro; doc != fim; ++doc) {
+    const TDocumento& d = *doc;
     if (!mes || mes->Contexto().NumeroMes() != d.mes) {
       mes.reset();
       TContextoMes ctx = TContextoMes::DaEmpresa(kEmpresa, kAno, d.mes);
@@ -170,7 +178,6 @@ double GravaLancamentos(const std::vector<TDocumento>& docs, const TPlanoBench& 
       if (r.Lanc != e.lanc) ++tempos.renumerados;
     }
   }
-  mes.reset();
   return JournalBenchSegundos(inicio);
 }
 
@@ -194,15 +201,33 @@ double EspelhoMake(const QString& arquivo, const TPlanoBench& plano,
   return espelho->Ok() ? JournalBenchSegundos(inicio) : -1;
 }
 
-double EspelhoPost(const QString& arquivo, const TPlanoBench& plano,
-                   const std::vector<TDocumento>& docs, std::unique_ptr<TEspelhoSQLite>& espelho) {
-  if (!QFile::exists(arquivo)) return -1;
+double EspelhoPost(const TDocumento* primeiro, const TDocumento* fim, TEspelhoSQLite& espelho) {
+  const auto inicio = Relogio::now();
+  for (const TDocumento* d = primeiro; d != fim; ++d)
+    for (const TEntrada& e : d->entradas) espelho.GravaLancamento(*d, e);
+  return espelho.Ok() ? JournalBenchSegundos(inicio) : -1;
+}
+
+// Both sides of the post, block by block; answers our seconds and puts SQLite's in sqlite.
+double PostaAlternando(const QString& arquivo, const std::vector<TDocumento>& docs,
+                       const TPlanoBench& plano, TTemposPost& tempos,
+                       std::unique_ptr<TEspelhoSQLite>& espelho, double& sqlite) {
+  if (!QFile::exists(arquivo)) throw std::runtime_error("SQLite: sem o banco que make grava");
   espelho = std::make_unique<TEspelhoSQLite>(arquivo, plano);
   espelho->ModoDuravel();
-  const auto inicio = Relogio::now();
-  for (const TDocumento& d : docs)
-    for (const TEntrada& e : d.entradas) espelho->GravaLancamento(d, e);
-  return espelho->Ok() ? JournalBenchSegundos(inicio) : -1;
+  std::unique_ptr<TMesLancamentos> mes;
+  double nossa = 0;
+  sqlite = 0;
+  for (size_t i = 0; i < docs.size() && sqlite >= 0; i += kDocsPorVez) {
+    const TDocumento* primeiro = docs.data() + i;
+    const TDocumento* fim = docs.data() + std::min(docs.size(), i + kDocsPorVez);
+    nossa += GravaLancamentos(primeiro, fim, plano, mes, tempos);
+    const double s = EspelhoPost(primeiro, fim, *espelho);
+    sqlite = s < 0 ? -1 : sqlite + s;
+  }
+  const auto fecha = Relogio::now();
+  mes.reset();
+  return nossa + JournalBenchSegundos(fecha);
 }
 
 int Uso() {
@@ -261,8 +286,11 @@ int main(int argc, char** argv) {
   double nossa = -1;
   TTemposMake tm;
   TTemposPost tp;
+  std::unique_ptr<TEspelhoSQLite> espelho;
+  double sqlite = -1;
   try {
-    nossa = make ? PostaDocumentos(docs, plano, tm) : GravaLancamentos(docs, plano, tp);
+    nossa = make ? PostaDocumentos(docs, plano, tm)
+                 : PostaAlternando(ArquivoSQLite(dir), docs, plano, tp, espelho, sqlite);
   } catch (const EDocumentoMes& e) {
     std::fprintf(stderr, "AtualizaDocumentoMes: %s\n", qPrintable(e.Mensagem()));
   } catch (const EPostagem& e) {
@@ -290,9 +318,7 @@ int main(int argc, char** argv) {
                 double(syncsNossa.chamadas) / double(n), syncsNossa.segundos);
   std::fflush(stdout);
 
-  std::unique_ptr<TEspelhoSQLite> espelho;
-  const double sqlite = make ? EspelhoMake(ArquivoSQLite(dir), plano, docs, espelho)
-                             : EspelhoPost(ArquivoSQLite(dir), plano, docs, espelho);
+  if (make) sqlite = EspelhoMake(ArquivoSQLite(dir), plano, docs, espelho);
   if (sqlite < 0) {
     std::fprintf(stderr, "SQLite: %s\n",
                  espelho ? qPrintable(espelho->Erro()) : "sem o banco que make grava");
