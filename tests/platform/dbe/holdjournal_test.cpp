@@ -25,7 +25,9 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/mdxfile.h"
 #include "platform/dbe/mdxformat.h"
+#include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
 
 namespace dbe {
@@ -547,9 +549,10 @@ std::string CutFault(const TCutImages& before, const TCutImages& after,
 TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
   cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
               HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
-  for (const char* kind : {"shared", "exclusive", "two tables"}) {
+  for (const char* kind : {"shared", "exclusive", "two tables", "small cache"}) {
     SCOPED_TRACE(kind);
     const bool two = std::string(kind) == "two tables";
+    const bool small = std::string(kind) == "small cache";
     const TCutImages before = CutRead();
     std::vector<TCutSync> log;
     TCutImages after;
@@ -557,6 +560,10 @@ TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
       TTable t, u;
       Open(t, std::string(kind) == "exclusive");
       if (two) Open(u);
+      // A cache this small is trimmed within the hold: its changed pages are written before
+      // the hold ends, each after its old bytes are durable in the journal.
+      if (small)
+        dynamic_cast<TXdMDXBag*>(t.IndexTableDefs()->Items(0))->File()->SetCacheLimit(6);
       cutLog = &log;
       const TSyncFunction previous = SetSyncFunction(&CutRecordingSync);
       if (two) {
@@ -583,7 +590,9 @@ TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
     }
     EXPECT_EQ(CutFault(before, after, log), "");
     // Hundreds of rows changed, added and deleted: syncs by the hold, not by the row.
-    EXPECT_LE(log.size(), 16u);
+    if (!small) {
+      EXPECT_LE(log.size(), 16u);
+    }
     // The next round starts from before the batch.
     for (int f : {cutData, cutIndex}) {
       QFile file(QString::fromStdString(cutPaths[size_t(f)]));
