@@ -84,6 +84,45 @@ bool IndexLockTaken(const QTemporaryDir& dir) {
   return taken;
 }
 
+// A forked station that finds X and holds it in edit until told to post: change fills the
+// fields before it tells that it holds the record, or after it is told to go on.
+class TEdicaoPendente {
+ public:
+  TEdicaoPendente(const QTemporaryDir& dir, const std::function<void(TTable&)>& antes,
+                  const std::function<void(TTable&)>& depois) {
+    if (pipe(editou_) != 0 || pipe(vai_) != 0) return;
+    pid_ = Station([&] {
+      TTable t;
+      OpenOnTag(t, dir);
+      if (!t.FindKey({"X"})) return kOtherError;
+      t.Edit();
+      antes(t);
+      char c = 'e';
+      if (write(editou_[1], &c, 1) != 1 || read(vai_[0], &c, 1) != 1) return kOtherError;
+      depois(t);
+      t.Post();
+      return kOk;
+    });
+    char c;
+    segura_ = read(editou_[0], &c, 1) == 1;
+  }
+  ~TEdicaoPendente() {
+    for (int fd : {editou_[0], editou_[1], vai_[0], vai_[1]})
+      if (fd >= 0) close(fd);
+  }
+  TEdicaoPendente(const TEdicaoPendente&) = delete;
+  TEdicaoPendente& operator=(const TEdicaoPendente&) = delete;
+
+  bool Segura() const { return segura_; }  // the station holds X
+  bool Solta() { return write(vai_[1], "v", 1) == 1; }
+  int Fim() { return Wait(pid_); }
+
+ private:
+  int editou_[2] = {-1, -1}, vai_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool segura_ = false;
+};
+
 TEST(DbeTableStations, ConcurrentAppendsLoseNothing) {
   QTemporaryDir dir;
   Create(dir);
@@ -394,29 +433,21 @@ TEST(DbeTableStations, AnOperationWaitingForARecordLetsGoOfTheIndexLocksItKeeps)
     t.AppendRecord({"X", 1});
     t.AppendRecord({"Y", 2});
   }
-  int editou[2], vai[2];
-  ASSERT_EQ(pipe(editou), 0);
-  ASSERT_EQ(pipe(vai), 0);
-  const pid_t b = Station([&] {
-    TTable t;
-    OpenOnTag(t, dir);
-    if (!t.FindKey({"X"})) return kOtherError;
-    t.Edit();
-    t.FieldByName("CODIGO")->SetValue(QString("W"));
-    t.FieldByName("VALOR")->SetValue(7);
-    char c = 'e';
-    if (write(editou[1], &c, 1) != 1 || read(vai[0], &c, 1) != 1) return kOtherError;
-    t.Post();  // a key change: waits for the index
-    return kOk;
-  });
-  char c;
-  ASSERT_EQ(read(editou[0], &c, 1), 1);
+  // B's post changes a key: it waits for the index
+  TEdicaoPendente b(
+      dir,
+      [](TTable& t) {
+        t.FieldByName("CODIGO")->SetValue(QString("W"));
+        t.FieldByName("VALOR")->SetValue(7);
+      },
+      [](TTable&) {});
+  ASSERT_TRUE(b.Segura());
   TTable a;
   OpenOnTag(a, dir);
   {
     TOperationScope operacao;
     ASSERT_TRUE(a.FindKey({"Y"}));
-    ASSERT_EQ(write(vai[1], "v", 1), 1);
+    ASSERT_TRUE(b.Solta());
     usleep(50000);  // B is in its post, waiting for the index
     a.SetRecNo(1);
     a.Edit();
@@ -425,8 +456,7 @@ TEST(DbeTableStations, AnOperationWaitingForARecordLetsGoOfTheIndexLocksItKeeps)
     a.FieldByName("VALOR")->SetValue(8);
     a.Post();
   }
-  EXPECT_EQ(Wait(b), kOk);
-  for (int fd : {editou[0], editou[1], vai[0], vai[1]}) close(fd);
+  EXPECT_EQ(b.Fim(), kOk);
   ASSERT_TRUE(a.FindKey({"W"}));
   EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 8);
 }
@@ -499,22 +529,8 @@ TEST(DbeTableStations, ASearchForAnEditLocksTheRecordItFinds) {
 
   // Station B holds X in edit: the search finds it without waiting, the edit gets the lock
   // error, and once B posts the edit starts from B's value.
-  int editou[2], vai[2];
-  ASSERT_EQ(pipe(editou), 0);
-  ASSERT_EQ(pipe(vai), 0);
-  const pid_t b = Station([&] {
-    TTable t;
-    OpenOnTag(t, dir);
-    if (!t.FindKey({"X"})) return kOtherError;
-    t.Edit();
-    char c = 'e';
-    if (write(editou[1], &c, 1) != 1 || read(vai[0], &c, 1) != 1) return kOtherError;
-    t.FieldByName("VALOR")->SetValue(60);
-    t.Post();
-    return kOk;
-  });
-  char c;
-  ASSERT_EQ(read(editou[0], &c, 1), 1);
+  TEdicaoPendente b(dir, [](TTable&) {}, [](TTable& t) { t.FieldByName("VALOR")->SetValue(60); });
+  ASSERT_TRUE(b.Segura());
   {
     TSearchForEdit busca(a);
     ASSERT_TRUE(a.FindKey({"X"}));
@@ -525,12 +541,11 @@ TEST(DbeTableStations, ASearchForAnEditLocksTheRecordItFinds) {
     } catch (const EDbeError& e) {
       EXPECT_EQ(e.kind(), TDbeErrorKind::RecordLocked);
     }
-    ASSERT_EQ(write(vai[1], "v", 1), 1);
-    EXPECT_EQ(Wait(b), kOk);
+    ASSERT_TRUE(b.Solta());
+    EXPECT_EQ(b.Fim(), kOk);
     buscaEEdita("X", 1);
     EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 61);
   }
-  for (int fd : {editou[0], editou[1], vai[0], vai[1]}) close(fd);
 }
 
 // A missed search leaves the cursor where it stood: the walk goes on from the record's key as
