@@ -892,6 +892,8 @@ bool TTable::AcquireRecordLock(uint32_t recNo) {
 bool TTable::TakeSearchLock(uint32_t recNo) {
   if (!AccessMode().IsShared() || Locks().TableHeld() || held_ || editLockRec_ || recNo == 0)
     return false;
+  // A lock this table took otherwise stays its own.
+  if (std::find(directLocks_.begin(), directLocks_.end(), recNo) != directLocks_.end()) return false;
   const auto offset = dbfengine::RecordLockOffset(LockProtocol(), recNo);
   // Tried once: the search holds the index lock, and a station holding this record may be
   // waiting for it. The Edit then waits for the record as usual, after the search.
