@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -92,7 +93,7 @@ void PostKeepingTheWindow(dbfengine::TXdDbfTable& table, bool fast, Fn&& fn) {
 
 // A batch keeps its hold this long before letting it go for a pause longer than the index
 // lock's retry step (5 ms), so that a station waiting for the table gets it.
-constexpr std::chrono::milliseconds kHoldSlice{250};
+std::atomic<int> holdSliceMs{250};
 constexpr std::chrono::milliseconds kHoldPause{6};
 // Records kept while held, at most (a few MiB); past it the memory starts again.
 constexpr size_t kHeldRecordsMax = 65536;
@@ -118,6 +119,10 @@ class TIndexRead {
 }  // namespace
 
 // ---- definitions ----
+
+int SetHoldSliceMs(int ms) {
+  return holdSliceMs.exchange(ms);
+}
 
 TDbeIndexDef& TDbeIndexDefs::Add(const QString& name, const QString& fieldsOrExpression,
                                  unsigned options, const QString& filter) {
@@ -1129,7 +1134,9 @@ void TTable::BatchHold() {
   const bool alone = exclusive_ || !AccessMode().IsShared();
   if (held_) {
     if (passive_) TakeOverHold();
-    if (alone || std::chrono::steady_clock::now() - heldSince_ < kHoldSlice) return;
+    if (alone ||
+        std::chrono::steady_clock::now() - heldSince_ < std::chrono::milliseconds(holdSliceMs.load()))
+      return;
     // Not in the middle of an index update or an append.
     const TMdxFile* f = IndexFile();
     if ((f && f->LockCount() > 1) || Locks().HeaderLocked()) return;

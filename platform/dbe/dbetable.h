@@ -289,8 +289,8 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
 
   // ---- batch hold ----
   // At the start of an operation that locks: inside a batch, takes the hold when free (or
-  // lets it go for a pause once it was kept kHoldSlice); lets go of another table's hold on
-  // the same file.
+  // lets it go for a pause once it was kept 250 ms, SetHoldSliceMs); lets go of another
+  // table's hold on the same file.
   void BatchHold();
   TMdxFile* IndexFile() const;
   bool held_ = false;
@@ -438,6 +438,10 @@ class TBatchMove {
  private:
   int moved_ = 0;
 };
+
+// How long a batch keeps a shared table's hold before letting it go for a pause (250 ms);
+// answers the previous value. Tests that follow one hold from start to end lengthen it.
+int SetHoldSliceMs(int ms);
 
 // Search-for-edit on a table for a scope (see TTable::SetSearchForEdit).
 class TSearchForEdit {

@@ -25,7 +25,7 @@
 // overwrites (holdjournal.h) and marks the index "update under way"; the index header written
 // with the mark cleared commits it, and a process killed before that leaves a journal that the
 // next station to lock the index rolls back. Appends are written when posted. A station
-// waiting for the table gets it: a hold is let go (and committed) every kHoldSlice for a
+// waiting for the table gets it: a hold is let go (and committed) every 250 ms for a
 // pause, and a table whose locks another station holds is worked one lock at a time, as
 // outside a batch. A table opened exclusively is held the same way without any lock, for the
 // whole batch. Tables of one file on this thread share one hold (the locks of the first, one

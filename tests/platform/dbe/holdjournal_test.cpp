@@ -547,6 +547,11 @@ std::string CutFault(const TCutImages& before, const TCutImages& after,
 // few syncs for the whole batch: a table shared (a hold of one slice) or exclusive, and two
 // tables of one file handing one hold to each other.
 TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
+  // One hold for each batch, however slow the machine: the check follows one hold whole.
+  struct TUmaFatia {
+    int antes = SetHoldSliceMs(3600 * 1000);
+    ~TUmaFatia() { SetHoldSliceMs(antes); }
+  } umaFatia;
   cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
               HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
   for (const char* kind : {"shared", "exclusive", "two tables", "small cache"}) {
