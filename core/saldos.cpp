@@ -311,6 +311,9 @@ bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes
 void SaldoContaMes(const QString& conta, int mes, int modo, TSaldoMes& saldo,
                    const TGruposConta& grupos, dbe::TTable& tabela) {
   ConfereMes(mes);
+  // The search and the walk along the account's rows keep the index lock: one lock and header
+  // read for the account, not one for each step. Reports ask this of every account.
+  dbe::TOperationScope leitura;
   TRegistroGuardado registro(tabela);
   TTagGuardada tag(tabela);
   saldo = TSaldoMes{};

@@ -22,6 +22,7 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/chamadas_leitura.h"
 
 namespace {
 
@@ -152,6 +153,34 @@ TEST_F(Saldos, ModesCountTheirKindsOfRows) {
     EXPECT_DOUBLE_EQ(s.MovCredito, k.cred12);
     EXPECT_DOUBLE_EQ(s.SaldoAtual, k.atual);
   }
+}
+
+// A report asks this of every account: the walk along an account's rows locks the index and
+// reads its header once, not at every row.
+TEST_F(Saldos, AQueryReadsTheIndexHeaderOnceNotAtEveryRow) {
+  if (ChamadasDeLeitura() < 0) GTEST_SKIP() << "no /proc/self/io";
+  for (const QString c : {"1101010001", "1101010002"}) {
+    Linha(c, "00", "1", 100.0);
+    const int meses = c.endsWith('1') ? 12 : 1;
+    for (int m = 1; m <= meses; ++m) {
+      const QString mes = QString("%1").arg(m, 2, 10, QChar('0'));
+      Linha(c, mes, "1", 10.0);
+      Linha(c, mes, "2", QVariant(), 1.0);
+    }
+  }
+  Linha("1101010003", "01", "1", 5.0);
+  auto leituras = [this](const QString& conta) {
+    const long antes = ChamadasDeLeitura();
+    const TSaldoMes s = Saldo(conta, 12, msTodos);
+    const long depois = ChamadasDeLeitura();
+    EXPECT_DOUBLE_EQ(s.SaldoAtual, conta.endsWith('1') ? 100 + 12 * 9 : 100 + 9)
+        << conta.toStdString();
+    return depois - antes;
+  };
+  const long longa = leituras("1101010001"), curta = leituras("1101010002");
+  // 22 rows more, each read once, and a few reads more putting the caller's cursor back; a
+  // header read at every row would double them
+  EXPECT_LE(longa - curta, 22 + 4) << longa << " against " << curta;
 }
 
 TEST_F(Saldos, TinyBalancesAndDeletedOrOddRowsCountAsNothing) {

@@ -14,6 +14,7 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/chamadas_leitura.h"
 
 namespace dbe {
 namespace {
@@ -461,15 +462,6 @@ TEST(DbeTableStations, AnOperationWaitingForARecordLetsGoOfTheIndexLocksItKeeps)
   EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), 8);
 }
 
-// Read system calls of this process so far.
-long ReadCalls() {
-  QFile io("/proc/self/io");
-  if (!io.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : io.readAll().split('\n'))
-    if (line.startsWith("syscr:")) return line.mid(6).trimmed().toLong();
-  return -1;
-}
-
 // A search made for an edit takes the found record's lock before reading it: no station can
 // change the record between the search and the edit, which then reads nothing more. A record
 // another station holds is still found at once, and its edit waits as any edit does.
@@ -500,14 +492,14 @@ TEST(DbeTableStations, ASearchForAnEditLocksTheRecordItFinds) {
     a.Post();
   };
   buscaEEdita("X", 1);
-  long semBusca = ReadCalls();
+  long semBusca = ChamadasDeLeitura();
   buscaEEdita("X", 1);
-  semBusca = ReadCalls() - semBusca;
+  semBusca = ChamadasDeLeitura() - semBusca;
   {
     TSearchForEdit busca(a);
-    long comBusca = ReadCalls();
+    long comBusca = ChamadasDeLeitura();
     buscaEEdita("X", -1);
-    comBusca = ReadCalls() - comBusca;
+    comBusca = ChamadasDeLeitura() - comBusca;
     EXPECT_EQ(comBusca, semBusca - 1);  // the edit took the search's image
     ASSERT_TRUE(a.FindKey({"X"}));
     EXPECT_EQ(editaEm("X", 50), kRecordLocked);  // held from the search on

@@ -15,6 +15,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/query.h"
+#include "tests/common/chamadas_leitura.h"
 
 namespace dbe {
 namespace {
@@ -311,15 +312,6 @@ TEST_F(VtabTest, UpdateOfALockedRecordIsRefused) {
 
 // ---- joins: the inner side looked up by equality many times ----
 
-// Read system calls of this process so far (the kernel's own count).
-qint64 ReadCalls() {
-  QFile io("/proc/self/io");
-  if (!io.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : io.readAll().split('\n'))
-    if (line.startsWith("syscr:")) return line.mid(6).trimmed().toLongLong();
-  return -1;
-}
-
 // CONTAS (CODIGO, NOME; tag on CODIGO) is the small side; MOVS (CONTA, VALOR) has no tag on
 // CONTA, so SQLite scans it and looks each of its rows up in CONTAS. Some codes need the
 // code page; some rows name an account CONTAS does not have.
@@ -397,10 +389,10 @@ class VtabJoinTest : public ::testing::Test {
 // header and the record read again per row, thousands of reads for a join of this size. The
 // small side is read once for the statement instead.
 TEST_F(VtabJoinTest, TheSmallSideIsReadOncePerStatement) {
-  const qint64 before = ReadCalls();
+  const qint64 before = ChamadasDeLeitura();
   if (before < 0) GTEST_SKIP() << "no /proc/self/io";
   const auto rows = Join();
-  const qint64 reads = ReadCalls() - before;
+  const qint64 reads = ChamadasDeLeitura() - before;
   EXPECT_EQ(rows, Expected(kContas));
   EXPECT_LT(reads, kMovs / 8) << "read calls for " << kMovs << " joined rows";
 }
