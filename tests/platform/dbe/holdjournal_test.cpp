@@ -607,6 +607,76 @@ TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
   }
 }
 
+// A batch longer than a hold's slice is committed hold by hold: a power cut in any of them
+// leaves the table as that hold found it or as it left it. Each hold rewrites the journal, which
+// within a hold only grows: a journal that does not extend the last one seen starts a hold.
+TEST_F(HoldJournal, APowerCutInAnyHoldOfALongBatchLeavesThatHoldWhole) {
+  struct TFatiaCurta {
+    int antes = SetHoldSliceMs(0);  // a hold for each operation
+    ~TFatiaCurta() { SetHoldSliceMs(antes); }
+  } fatiaCurta;
+  cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
+              HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
+  for (const bool two : {false, true}) {
+    SCOPED_TRACE(two ? "two tables" : "one table");
+    const TCutImages before = CutRead();
+    std::vector<TCutSync> log;
+    TCutImages after;
+    {
+      TTable t, u;
+      Open(t);
+      if (two) Open(u);
+      TTable& editor = two ? u : t;
+      cutLog = &log;
+      const TSyncFunction previous = SetSyncFunction(&CutRecordingSync);
+      {
+        TBatchScope lote;
+        for (int i = 0; i < 12; ++i) {
+          ASSERT_TRUE(editor.FindKey({Code(i * 7)}));
+          editor.Edit();
+          editor.FieldByName("VALOR")->SetAsInteger(-i - 1);
+          if (i % 4 == 1) editor.FieldByName("CODIGO")->SetAsString(Code(i + 50000));
+          editor.Post();
+          if (i % 4 == 2) Add(t, Code(kRows + i), i);
+          if (i % 4 == 3) editor.Delete();
+        }
+      }
+      SetSyncFunction(previous);
+      cutLog = nullptr;
+      after = CutRead();
+    }
+    ASSERT_FALSE(log.empty());
+    ASSERT_FALSE(log.front().seen[cutJournal].isEmpty());
+    std::vector<size_t> starts;
+    QByteArray journal;
+    for (size_t i = 0; i < log.size(); ++i) {
+      const QByteArray& seen = log[i].seen[cutJournal];
+      if (seen.isEmpty()) continue;
+      if (starts.empty() || !seen.startsWith(journal)) starts.push_back(i);
+      journal = seen;
+    }
+    EXPECT_GE(starts.size(), 6u);
+    for (size_t k = 0; k < starts.size(); ++k) {
+      SCOPED_TRACE("hold " + std::to_string(k + 1) + " of " + std::to_string(starts.size()));
+      const size_t end = k + 1 < starts.size() ? starts[k + 1] : log.size();
+      TCutImages holdBefore = log[starts[k]].seen, holdAfter = after;
+      holdBefore[cutJournal].clear();
+      if (end < log.size()) {
+        holdAfter = log[end].seen;
+        holdAfter[cutJournal].clear();
+      }
+      const std::vector<TCutSync> holdLog(log.begin() + ptrdiff_t(starts[k]),
+                                          log.begin() + ptrdiff_t(end));
+      EXPECT_EQ(CutFault(holdBefore, holdAfter, holdLog), "");
+    }
+    for (int f : {cutData, cutIndex}) {
+      QFile file(QString::fromStdString(cutPaths[size_t(f)]));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(file.write(before[size_t(f)]), before[size_t(f)].size());
+    }
+  }
+}
+
 // Putting back a killed batch survives a power cut too: the index's mark is cleared only once
 // everything else put back is on the disk, and the journal goes only after that.
 TEST_F(HoldJournal, ARollBackClearsTheMarkOnlyOnceAllElseIsOnTheDisk) {
