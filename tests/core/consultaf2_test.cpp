@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "core/layoutini.h"
 #include "core/padraoconf2.h"
 #include "core/padroes.h"
 #include "platform/db/datasource.h"
@@ -79,6 +81,10 @@ TEST(TextoSemMascara, TheEditFamilyTakesTheMaskOfTheEditOrOfItsField) {
 class ConsultaCodigoTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The widths a look-up keeps go to a file of this test's own, not to one beside the test
+    // program that every run (and every test running beside it) would rewrite.
+    ASSERT_TRUE(pastaLayout.isValid());
+    DefineArquivoLayoutIni(pastaLayout.filePath("layout.ini"));
     arvore.Catalogo(LinhasCGTS());
     ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
     for (const char* c : {"000003", "000009"}) {
@@ -96,10 +102,12 @@ class ConsultaCodigoTest : public ::testing::Test {
   void TearDown() override {
     DataSourceAtual = nullptr;
     edit.SetDataSource(nullptr);
+    DefineArquivoLayoutIni({});
   }
   QStringList Descricao() const {
     return {DiretorioDados, "CGTS", "", "", "", "", "6", "30", "Consulta Teste"};
   }
+  QTemporaryDir pastaLayout;
   ArvoreDados arvore;
   TZrTable t;
   TDataSource fonte;
