@@ -543,17 +543,35 @@ std::string CutFault(const TCutImages& before, const TCutImages& after,
   return {};
 }
 
+// The hold's slice for a test, put back at its end.
+struct TFatiaDaPosse {
+  int antes;
+  explicit TFatiaDaPosse(int ms) : antes(SetHoldSliceMs(ms)) {}
+  ~TFatiaDaPosse() { SetHoldSliceMs(antes); }
+};
+
+// The files the power-cut checks follow: the data, the index and the journal of SALDOS.
+void CutFollows(const QTemporaryDir& dir) {
+  cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
+              HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
+}
+
+// Puts the data and the index back as they were, for the next round of a check.
+void CutPutsBack(const TCutImages& before) {
+  for (int f : {cutData, cutIndex}) {
+    QFile file(QString::fromStdString(cutPaths[size_t(f)]));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(before[size_t(f)]), before[size_t(f)].size());
+  }
+}
+
 // Every step a power cut can stop leaves the table as before the batch or as after it, at a
 // few syncs for the whole batch: a table shared (a hold of one slice) or exclusive, and two
 // tables of one file handing one hold to each other.
 TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
   // One hold for each batch, however slow the machine: the check follows one hold whole.
-  struct TUmaFatia {
-    int antes = SetHoldSliceMs(3600 * 1000);
-    ~TUmaFatia() { SetHoldSliceMs(antes); }
-  } umaFatia;
-  cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
-              HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
+  const TFatiaDaPosse umaFatia(3600 * 1000);
+  CutFollows(dir);
   for (const char* kind : {"shared", "exclusive", "two tables", "small cache"}) {
     SCOPED_TRACE(kind);
     const bool two = std::string(kind) == "two tables";
@@ -599,11 +617,7 @@ TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
       EXPECT_LE(log.size(), 16u);
     }
     // The next round starts from before the batch.
-    for (int f : {cutData, cutIndex}) {
-      QFile file(QString::fromStdString(cutPaths[size_t(f)]));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      ASSERT_EQ(file.write(before[size_t(f)]), before[size_t(f)].size());
-    }
+    ASSERT_NO_FATAL_FAILURE(CutPutsBack(before));
   }
 }
 
@@ -611,12 +625,8 @@ TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
 // leaves the table as that hold found it or as it left it. Each hold rewrites the journal, which
 // within a hold only grows: a journal that does not extend the last one seen starts a hold.
 TEST_F(HoldJournal, APowerCutInAnyHoldOfALongBatchLeavesThatHoldWhole) {
-  struct TFatiaCurta {
-    int antes = SetHoldSliceMs(0);  // a hold for each operation
-    ~TFatiaCurta() { SetHoldSliceMs(antes); }
-  } fatiaCurta;
-  cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
-              HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
+  const TFatiaDaPosse fatiaCurta(0);  // a hold for each operation
+  CutFollows(dir);
   for (const bool two : {false, true}) {
     SCOPED_TRACE(two ? "two tables" : "one table");
     const TCutImages before = CutRead();
@@ -669,11 +679,7 @@ TEST_F(HoldJournal, APowerCutInAnyHoldOfALongBatchLeavesThatHoldWhole) {
                                           log.begin() + ptrdiff_t(end));
       EXPECT_EQ(CutFault(holdBefore, holdAfter, holdLog), "");
     }
-    for (int f : {cutData, cutIndex}) {
-      QFile file(QString::fromStdString(cutPaths[size_t(f)]));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      ASSERT_EQ(file.write(before[size_t(f)]), before[size_t(f)].size());
-    }
+    ASSERT_NO_FATAL_FAILURE(CutPutsBack(before));
   }
 }
 
@@ -683,8 +689,7 @@ TEST_F(HoldJournal, ARollBackClearsTheMarkOnlyOnceAllElseIsOnTheDisk) {
   KillMidBatch([](TTable& t) {
     for (int i = 0; i < 60; ++i) Add(t, Code(kRows + i), i);
   });
-  cutPaths = {dir.filePath("SALDOS.DBF").toStdString(), dir.filePath("SALDOS.MDX").toStdString(),
-              HoldJournalPath(dir.filePath("SALDOS.DBF")).toStdString()};
+  CutFollows(dir);
   const TCutImages killed = CutRead();
   ASSERT_FALSE(killed[cutJournal].isEmpty());
   ASSERT_TRUE(CutMarked(killed[cutIndex]));
