@@ -212,6 +212,7 @@ void TProxyStream::Close() {
     case TProxyStreamType::pstFile:
       ::close(handle_);  // releases this handle's byte-range locks and share markers
       handle_ = -1;
+      observer_ = nullptr;
       break;
     case TProxyStreamType::pstInnerStream:
       innerOpen_ = false;
@@ -239,7 +240,10 @@ int64_t TProxyStream::Write(const void* buffer, int64_t count) {
   if (type_ == TProxyStreamType::pstFile) {
     if (handle_ < 0) return -1;
     const int64_t n = WriteAll(handle_, buffer, count, position_);
-    if (n > 0) position_ += n;
+    if (n > 0) {
+      if (observer_) observer_->Written(position_, buffer, n);
+      position_ += n;
+    }
     return n;
   }
   TXdStream* s = MemoryStream();
@@ -269,6 +273,8 @@ void TProxyStream::SetEndOfFile() {
     if (handle_ < 0) return;
     if (::ftruncate(handle_, static_cast<off_t>(position_)) != 0) {
       // Nothing to report through this call; a following size check shows the old length.
+    } else if (observer_) {
+      observer_->Truncated(position_);
     }
     return;
   }

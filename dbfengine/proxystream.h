@@ -46,6 +46,16 @@ using TLockEvent = std::function<void(TProxyStream& sender, TProxyStreamType typ
 using TUnlockEvent = std::function<void(TProxyStream& sender, TProxyStreamType type,
                                         TXdStream* stream, bool& unlockSuccess)>;
 
+// Told of every write and cut of a file stream once it is made (the table layer's redo log).
+class TWriteObserver {
+ public:
+  virtual void Written(int64_t at, const void* bytes, int64_t count) = 0;
+  virtual void Truncated(int64_t size) = 0;
+
+ protected:
+  ~TWriteObserver() = default;
+};
+
 class TProxyStream {
  public:
   static constexpr int kCopyChunk = 61440;  // LoadFromFile copy buffer
@@ -68,6 +78,9 @@ class TProxyStream {
   void SetOuterStream(TXdStream* stream) { outer_ = stream; }
   TLockEvent OnLockEvent;
   TUnlockEvent OnUnlockEvent;
+  // Borrowed; dropped when the stream closes.
+  void SetWriteObserver(TWriteObserver* observer) { observer_ = observer; }
+  TWriteObserver* WriteObserver() const { return observer_; }
 
   void Open();
   void CreateProxyStream();
@@ -100,6 +113,7 @@ class TProxyStream {
   TXdStream* outer_ = nullptr;  // borrowed
   bool outerOpen_ = false;
   TProxyStreamType type_ = TProxyStreamType::pstFile;
+  TWriteObserver* observer_ = nullptr;
 };
 
 }  // namespace dbfengine

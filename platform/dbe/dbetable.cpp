@@ -21,6 +21,7 @@
 #include "dbfengine/dbflocks.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/holdjournal.h"
+#include "platform/dbe/redolog.h"
 #include "dbfengine/dbfmemo.h"
 #include "dbfengine/dbfrecord.h"
 #include "platform/db/field.h"
@@ -258,7 +259,20 @@ void TTable::InternalOpen() {
     if (::access(QFile::encodeName(HoldJournalPath(file)).constData(), F_OK) == 0)
       RecoverBeforeOpen();
     OpenFiles(file);
+    redoData_ = TRedoFile::Attach(Proxy(), &held_, &unlogged_);
+    if (Memo().IsOpen()) redoMemo_ = TRedoFile::Attach(Memo().Proxy(), &held_, &unlogged_);
+    if (exclusive_ || !AccessMode().IsShared()) {
+      try {
+        ShieldFromLog();
+      } catch (...) {
+        TXdDbfTable::InternalClose();
+        throw;
+      }
+    }
   } catch (...) {
+    redoData_.reset();
+    redoMemo_.reset();
+    redoIndex_.reset();
     heldFolder_.clear();
     folderhold_internal::ReleaseShared(folder);
     throw;
@@ -324,6 +338,10 @@ void TTable::InternalClose() {
   fileIds_.clear();      // the descriptors go too
   rangeActive_ = false;
   TXdDbfTable::InternalClose();
+  redoData_.reset();
+  redoMemo_.reset();
+  redoIndex_.reset();
+  unlogged_ = false;
   if (!heldFolder_.isEmpty()) {
     folderhold_internal::ReleaseShared(heldFolder_);
     heldFolder_.clear();
@@ -375,6 +393,7 @@ bool TTable::OpenIndexes() {
     // A missing index file is found by the open (DamagedIndex), without a stat before it.
     if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     bag.Open();
+    redoIndex_ = TRedoFile::Attach(bag.Stream(), &held_, &unlogged_);
     bag.File()->SetBeforeLock([this] {
       if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     });
@@ -1161,6 +1180,13 @@ void TTable::BatchHold() {
     if (!alone) syncscope_internal::Contended();
     return;
   }
+  try {
+    ShieldFromLog();  // the hold writes without the log
+  } catch (...) {
+    MutableLocks().ReleaseTable(Proxy(), directLocks_);
+    if (f) f->Unlock();
+    throw;
+  }
   if (f) f->SetHoldUpdates(true);
   held_ = true;
   heldSince_ = std::chrono::steady_clock::now();
@@ -1590,9 +1616,40 @@ bool TTable::FileIdentity(int fd, const QString& name, uint64_t& device, uint64_
 }
 
 std::string TTable::SyncWrittenFiles() {
-  const std::string errors = syncscope_internal::SyncFiles(WrittenFiles());
+  std::vector<std::pair<int, QString>> files = WrittenFiles();
+  // The records of what is synced in place are synced with it (redolog.h).
+  redolog::Flush();
+  if (redoData_ && !files.empty())
+    if (auto log = redoData_->Log(); log.first >= 0) files.push_back(std::move(log));
+  const std::string errors = syncscope_internal::SyncFiles(files);
   written_ = 0;
+  unlogged_ = false;
   return errors;
+}
+
+bool TTable::LogsWrites() {
+  if (unlogged_ || !redoData_) return false;
+  if (Memo().IsOpen() && !redoMemo_) return false;
+  return !defs_->Count() || defs_->Items(0)->Stream().Handle() < 0 || redoIndex_ != nullptr;
+}
+
+QStringList TTable::OwnFiles() {
+  QStringList files{QFileInfo(TableFileName()).absoluteFilePath()};
+  if (defs_->Count() && defs_->Items(0)->Stream().Handle() >= 0)
+    files << QFileInfo(defs_->Items(0)->Stream().FileName()).absoluteFilePath();
+  else if (const QString index = IndexFileName(); !index.isEmpty())
+    files << QFileInfo(index).absoluteFilePath();
+  if (Memo().IsOpen()) files << QFileInfo(Memo().Proxy().FileName()).absoluteFilePath();
+  return files;
+}
+
+void TTable::ShieldFromLog() {
+  const QString folder = folderhold_internal::Clean(QFileInfo(TableFileName()).absolutePath());
+  if (!redolog::HasRecords(folder)) return;
+  // Alone in the folder, emptying the log does it for every file and spares the next ones.
+  if (folderhold_internal::WhenAlone(folder, [&] { redolog::Checkpoint(folder, false); }))
+    return;
+  redolog::Barrier(folder, OwnFiles());
 }
 
 void TTable::SyncWritten() {
@@ -1863,6 +1920,7 @@ void TTable::Maintain(const std::function<void()>& work) {
     Close();
     SetProductionIndexFlag(TableFileName(), indexDefs_.Count() > 0);
     if (indexDefs_.Count() == 0) QFile::remove(IndexFileName());
+    ShieldFromLog();
   } catch (...) {
     try {
       Close();

@@ -39,6 +39,7 @@ namespace dbe {
 class TXdMDXIndex;
 class TMdxFile;
 class THoldJournal;
+class TRedoFile;
 
 // Index options as a set of bits.
 enum TIndexOption : unsigned {
@@ -358,6 +359,18 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
     uint64_t device, inode;
   };
   std::vector<TFileIdentity> fileIds_;
+
+  // ---- redo log (redolog.h) ----
+  // The open files watched by the folder's log (null: not open, or the log cannot be written).
+  std::unique_ptr<TRedoFile> redoData_, redoIndex_, redoMemo_;
+  bool unlogged_ = false;  // written without the log since the last sync (a hold)
+  // Every write since the last sync is in the log.
+  bool LogsWrites();
+  // The table's files (absolute), open or not.
+  QStringList OwnFiles();
+  // Before the table's files are written without the log (opened alone, a batch hold) or after
+  // they were (rebuilt): the log's records for them are put out of replay's reach.
+  void ShieldFromLog();
 
   QString databaseName_;
   QString tableName_;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "dbfengine/proxystream.h"
+#include "platform/dbe/redolog.h"
 #include "platform/dbe/swapjournal.h"
 
 namespace dbe {
@@ -136,6 +137,21 @@ bool MakeExclusive(const QString& folder, std::chrono::steady_clock::time_point 
   return true;
 }
 
+// The process lets go of the folder (its last table closed, or its hold with none open): what
+// it logged there is put in the files, when it has the folder alone, so that the log is
+// empty while nobody works in the folder.
+void LeaveLog(const QString& folder, const TFolderLock& lock) {
+  if (lock.fd >= 0 && redolog::Appended(folder) &&
+      (lock.holds > 0 || SetLock(lock.fd, F_WRLCK))) {
+    try {
+      redolog::Checkpoint(folder, false);
+    } catch (const std::exception&) {
+      // Left for the next station alone there.
+    }
+  }
+  redolog::Forget(folder);
+}
+
 void GiveBack(const QString& folder) {
   auto& reg = Registry();
   auto it = reg.find(folder);
@@ -145,6 +161,8 @@ void GiveBack(const QString& folder) {
     if (it->second.fd >= 0) SetLock(it->second.fd, F_RDLCK);  // a downgrade is always granted
     return;
   }
+  it->second.holds = 1;  // still exclusive while the log is emptied
+  LeaveLog(folder, it->second);
   if (it->second.fd >= 0) ::close(it->second.fd);
   reg.erase(it);
 }
@@ -180,6 +198,26 @@ bool HeldHere(const QString& folder) {
   return it != Registry().end() && it->second.holds > 0;
 }
 
+bool WhenAlone(const QString& folderIn, const std::function<void()>& work) {
+  const QString folder = Clean(folderIn);
+  std::lock_guard g(RegistryMutex());
+  auto it = Registry().find(folder);
+  if (it == Registry().end() || it->second.fd < 0) return false;
+  if (it->second.holds > 0) {
+    work();
+    return true;
+  }
+  if (!SetLock(it->second.fd, F_WRLCK)) return false;
+  try {
+    work();
+  } catch (...) {
+    SetLock(it->second.fd, F_RDLCK);
+    throw;
+  }
+  SetLock(it->second.fd, F_RDLCK);
+  return true;
+}
+
 void AcquireShared(const QString& folderIn) {
   RegisterForkHandler();
   const QString folder = Clean(folderIn);
@@ -210,6 +248,10 @@ void AcquireShared(const QString& folderIn) {
       if (parent == up) break;
       up = parent;
     }
+    // A log left with records by stations that are all gone: what they wrote, put back in
+    // case the disk lost it.
+    if (redolog::HasRecords(folder))
+      WhenAlone(folder, [&] { redolog::Checkpoint(folder, true); });
   } catch (...) {
     ReleaseShared(folder);
     throw;
@@ -222,6 +264,7 @@ void ReleaseShared(const QString& folderIn) {
   auto it = Registry().find(folder);
   if (it == Registry().end() || it->second.shared <= 0) return;
   if (--it->second.shared > 0 || it->second.holds > 0) return;
+  LeaveLog(folder, it->second);
   if (it->second.fd >= 0) ::close(it->second.fd);
   Registry().erase(it);
 }
@@ -250,6 +293,17 @@ void TFolderHold::Take(const QStringList& folders, int waitMs) {
       for (const QString& f : taken) GiveBack(f);
   }
   if (!refused.isEmpty()) throw EFolderHeld(refused, TablesInUseElsewhere(refused));
+  // The folder's files may be replaced: nothing logged for the old ones may be replayed.
+  try {
+    for (const QString& f : taken) {
+      if (redolog::HasRecords(f) || redolog::Appended(f)) redolog::Checkpoint(f, false);
+      redolog::Forget(f);
+    }
+  } catch (...) {
+    std::lock_guard g(RegistryMutex());
+    for (const QString& f : taken) GiveBack(f);
+    throw;
+  }
   folders_ << taken;
   if (folderhold_internal::AfterTake && !taken.isEmpty()) folderhold_internal::AfterTake(taken);
 }

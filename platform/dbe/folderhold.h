@@ -84,6 +84,10 @@ void AcquireShared(const QString& folder);
 void ReleaseShared(const QString& folder);
 // Called for a swap being recovered: whether this process holds the folder exclusively.
 bool HeldHere(const QString& folder);
+// Runs work when this process has the folder alone (its own hold, or no other station with a
+// table of it open: the process's lock made exclusive for the while, without waiting);
+// answers whether it ran. Raises what work raises.
+bool WhenAlone(const QString& folder, const std::function<void()>& work);
 // Tests: called with the folders each time a TFolderHold has taken them.
 extern std::function<void(const QStringList& folders)> AfterTake;
 QString Clean(const QString& folder);

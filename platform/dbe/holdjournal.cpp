@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/journalbytes.h"
 #include "platform/dbe/syncscope.h"
 
 namespace dbe {
@@ -26,49 +27,17 @@ constexpr int64_t kUnit = 512;
 constexpr int64_t kGuardBlock = 64 * 1024;
 constexpr int64_t kGuardAheadMax = 64;
 
-void PutLe(uint8_t* out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[i] = uint8_t(v >> (8 * i));
-}
-
-uint64_t GetLe(const uint8_t* in, int bytes) {
-  uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | in[i];
-  return v;
-}
-
-uint32_t Fnv(const uint8_t* p, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-  return h;
-}
-
-[[noreturn]] void Failed(const QString& path, const char* what, int error) {
-  throw EDbeError(TDbeErrorKind::WriteFailed, std::string(what) + " " +
-                                                  QFile::encodeName(path).toStdString() + " (" +
-                                                  std::strerror(error) + ")");
-}
+using journalbytes::Failed;
+using journalbytes::Fnv;
+using journalbytes::GetLe;
+using journalbytes::PutLe;
 
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= size_t(w);
-  }
-  return true;
+  return journalbytes::WriteAll(fd, p, n);
 }
 
 bool PWriteAll(int fd, const uint8_t* p, size_t n, int64_t at) {
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, n, off_t(at));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= size_t(w);
-    at += w;
-  }
-  return true;
+  return journalbytes::WriteAll(fd, p, n, at);
 }
 
 int64_t SizeOf(int fd) {
@@ -77,6 +46,27 @@ int64_t SizeOf(int fd) {
 }
 
 }  // namespace
+
+void journalbytes::Failed(const QString& path, const char* what, int error) {
+  throw EDbeError(TDbeErrorKind::WriteFailed, std::string(what) + " " +
+                                                  QFile::encodeName(path).toStdString() + " (" +
+                                                  std::strerror(error ? error : EIO) + ")");
+}
+
+bool journalbytes::WriteAll(int fd, const uint8_t* p, size_t n, int64_t at) {
+  while (n > 0) {
+    const ssize_t w = at < 0 ? ::write(fd, p, n) : ::pwrite(fd, p, n, off_t(at));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = EIO;
+      return false;
+    }
+    p += w;
+    n -= size_t(w);
+    if (at >= 0) at += w;
+  }
+  return true;
+}
 
 QString HoldJournalPath(const QString& dataFile) {
   return dataFile + QLatin1String(kHoldJournalSuffix);

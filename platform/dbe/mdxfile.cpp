@@ -497,8 +497,13 @@ void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count) {
   for (size_t i = 0; i < count; ++i)
     changed_.insert(page + uint32_t(i * (kMdxBlockLength / kMdxPageUnit)));
   if (beforeWrite_) beforeWrite_(at, length);
-  const bool ok = OnDisk() ? ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at)) == length
-                           : stream_.Seek(at, 0) == at && stream_.Write(buf, length) == length;
+  bool ok = false;
+  if (OnDisk()) {
+    ok = ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at)) == length;
+    if (ok && stream_.WriteObserver()) stream_.WriteObserver()->Written(at, buf, length);
+  } else {
+    ok = stream_.Seek(at, 0) == at && stream_.Write(buf, length) == length;
+  }
   if (!ok)
     throw EDbeError(TDbeErrorKind::InvalidHandle,
                     "cannot write " + stream_.FileName().toStdString());

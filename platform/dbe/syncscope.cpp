@@ -19,6 +19,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/mdxfile.h"
+#include "platform/dbe/redolog.h"
 
 namespace dbe {
 
@@ -170,6 +171,11 @@ void TSyncScope::End() {
   tables.swap(s.tables);
   std::string errors;
   errors.swap(s.errors);
+  // The tables' records go into the logs. An operation's tables (not a batch's, whose holds
+  // write without the log) are then on the disk once the logs are; the logs are synced with
+  // whatever is synced in place, so that no record older than a synced write outlives it.
+  redolog::Flush();
+  const bool logged = !redolog::TakeFailed() && !batch_;
   // Two tables on one file (one per form) still sync it once.
   std::vector<std::pair<int, QString>> files;
   // Each file's identity (asked once while its table is open) finds both the duplicates and
@@ -178,19 +184,29 @@ void TSyncScope::End() {
   bool oneDevice = true;
   uint64_t device = 0;
   for (TTable* table : tables) {
-    for (auto& file : table->WrittenFiles()) {
-      uint64_t dev = 0, ino = 0;
-      if (!table->FileIdentity(file.first, file.second, dev, ino)) {
-        oneDevice = false;
-      } else {
-        if (!seen.insert({dev, ino}).second) continue;
-        if (files.empty()) device = dev;
-        else if (dev != device) oneDevice = false;
+    if (!(logged && table->LogsWrites())) {
+      for (auto& file : table->WrittenFiles()) {
+        uint64_t dev = 0, ino = 0;
+        if (!table->FileIdentity(file.first, file.second, dev, ino)) {
+          oneDevice = false;
+        } else {
+          if (!seen.insert({dev, ino}).second) continue;
+          if (files.empty()) device = dev;
+          else if (dev != device) oneDevice = false;
+        }
+        files.push_back(std::move(file));
       }
-      files.push_back(std::move(file));
     }
     table->written_ = 0;
+    table->unlogged_ = false;
     table->inScope_ = false;
+  }
+  for (auto& log : redolog::TakeTouched()) {
+    struct stat st {};
+    if (::fstat(log.first, &st) != 0 || (!files.empty() && uint64_t(st.st_dev) != device))
+      oneDevice = false;
+    if (files.empty()) device = uint64_t(st.st_dev);
+    files.push_back(std::move(log));
   }
   if (!SyncTogether(files, oneDevice)) AddError(errors, SyncEach(files, nullptr));
   if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
@@ -214,6 +230,17 @@ void Leave(TTable* table, const std::string& error) {
 
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files) {
   return SyncEach(files, nullptr);
+}
+
+std::string SyncFilesTogether(const std::vector<std::pair<int, QString>>& files) {
+  bool oneDevice = true;
+  dev_t device = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    struct stat st {};
+    if (::fstat(files[i].first, &st) != 0 || (i > 0 && st.st_dev != device)) oneDevice = false;
+    device = st.st_dev;
+  }
+  return SyncTogether(files, oneDevice) ? std::string() : SyncEach(files, nullptr);
 }
 
 bool KeepsIndexLocks() {

@@ -11,6 +11,8 @@
 //     Scopes nest: an inner one joins the outermost, which does the syncing. A table closed
 //     inside a scope syncs its files as it closes. Scopes belong to the thread that opened
 //     them and cover the tables written on that thread.
+//   - Outside a batch, a table's writes also go into its folder's redo log (redolog.h), and
+//     the scope's end syncs the logs instead of the files their writes went to.
 //   - A failed sync is an error: EDbeError(WriteFailed), raised by the write outside a scope,
 //     or by End() / the end of the outermost scope, after every other file was still synced.
 //     A scope ended by another exception syncs all the same and lets that exception go on.
@@ -111,6 +113,8 @@ bool Join(TTable* table);
 void Leave(TTable* table, const std::string& error = std::string());
 // Syncs the files (descriptor, name); answers the failures, empty when none.
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files);
+// The same, with one syncfs when they lie on one file system.
+std::string SyncFilesTogether(const std::vector<std::pair<int, QString>>& files);
 
 // The batch hold. InBatch: a batch scope is open on this thread. MayHold: no contention was
 // met lately. Hold/Unhold list a table holding itself; YieldFile makes every other table of

@@ -496,15 +496,19 @@ TEST_F(Saldos, AChangeAndItsRollUpReachTheDiskTogether) {
     ~Restaura() { dbe::SetSyncFunction(nullptr); }
   } restaura;
   sincronias = 0;
+  // Each operation's rows go to the disk together, as one frame of the folder's redo log and
+  // its one sync.
   AtualizaSaldoConta("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
-  EXPECT_EQ(sincronias, 2);  // five rows, one sync of the data and one of the index file
+  // five rows: the folder's log made at the first of them (the file and its folder entry),
+  // then its one sync
+  EXPECT_EQ(sincronias, 3);
   EstornaSaldoContaMes("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
-  EXPECT_EQ(sincronias, 3);  // five deletions: the data file only
+  EXPECT_EQ(sincronias, 4);  // five deletions
   {
     dbe::TSyncScope lancamento;  // an entry's two sides are one operation
     AtualizaSaldoConta("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
     AtualizaSaldoConta("CREDITO", "2101010001", "06", "1", 10, t, true, false, digitos);
-    EXPECT_EQ(sincronias, 3);
+    EXPECT_EQ(sincronias, 4);
   }
   EXPECT_EQ(sincronias, 5);
   EXPECT_EQ(Linhas().size(), 10u);

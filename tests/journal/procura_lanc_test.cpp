@@ -346,9 +346,10 @@ TEST_F(ProcuraTeste, TheRunIsOneBatchSyncedOnceAtItsEnd) {
   EXPECT_EQ(r.Excluidos, 7);
   // Entries, totals, balances and movement, each with its index (a batch marks the index of
   // every table it writes): each table's hold syncs its journal, its mark and its commit, a
-  // few syncs a table, not once per entry.
+  // few syncs a table, not once per entry. Before the first hold, once, the checkpoint of the
+  // redo log the month's posts left: each of the eight files it names, and the log.
   EXPECT_GT(sincronizacoes, 0);
-  EXPECT_LE(sincronizacoes, 4 * 8);
+  EXPECT_LE(sincronizacoes, 4 * 8 + 9);
   EXPECT_EQ(livro::LeDerivados(3), livro::RecalculaDerivados(*mes));
 }
 

@@ -143,9 +143,12 @@ TEST_F(SyncScope, ATableClosedInsideAScopeIsSyncedAsItCloses) {
     Open(t);
     Add(t, "A");
   }
-  EXPECT_EQ(Synced(), (Counts{1, 1, 1}));
+  // Synced before the handles go (the folder's last table also checkpoints its log, which
+  // syncs what the log names once more); the scope's end has nothing left to sync.
+  const Counts atClose = Synced();
+  for (int n : atClose) EXPECT_GE(n, 1);
   operacao.End();
-  EXPECT_EQ(Synced(), (Counts{1, 1, 1}));
+  EXPECT_EQ(Synced(), atClose);
 }
 
 TEST_F(SyncScope, AFailedSyncIsAnError) {

@@ -1,0 +1,634 @@
+#include "platform/dbe/redolog.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
+
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/folderhold.h"
+#include "platform/dbe/journalbytes.h"
+#include "platform/dbe/syncscope.h"
+
+namespace dbe::redolog {
+
+struct TLog {
+  QString folder;
+  QString path;       // of the log this process took up
+  int fd = -1;
+  int64_t pos = 0;    // where its next frame goes
+  uint32_t gen = 0;
+  bool appended = false;  // frames written since the last checkpoint
+  bool network = false;   // the folder is on a network file system: no log
+};
+
+namespace {
+
+using journalbytes::Failed;
+using journalbytes::Fnv;
+using journalbytes::GetLe;
+using journalbytes::PutLe;
+
+constexpr char kHeadMagic[8] = {'O', 'R', 'D', 'I', 'A', 'R', 'I', 'O'};
+constexpr char kFrameMagic[4] = {'O', 'R', 'R', 'F'};
+constexpr int kFrameHead = 12;
+constexpr int kFrameTail = 4;
+constexpr int kKeyFixed = 17;  // inode, birth, name length
+enum TKind : uint8_t { kWrite = 1, kCut = 2, kBarrier = 3 };
+
+std::mutex& Mutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<QString, std::unique_ptr<TLog>>& Logs() {
+  static std::map<QString, std::unique_ptr<TLog>> logs;
+  return logs;
+}
+
+// A thread's records not written yet, by log, and the logs it wrote frames into.
+struct TPending {
+  std::vector<std::pair<TLog*, std::string>> buffers;
+  bool failed = false;
+  std::vector<TLog*> touched;
+};
+
+TPending& Pending() {
+  thread_local TPending pending;
+  return pending;
+}
+
+int64_t Now() {
+  timespec t {};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// A forked child leaves its parent's logs (and their locks) to the parent.
+void ForgetAfterFork() {
+  for (auto& [folder, log] : Logs())
+    if (log->fd >= 0) {
+      ::close(log->fd);
+      log->fd = -1;
+      log->appended = false;
+    }
+  Pending() = TPending{};
+}
+
+void Setup() {
+  static std::once_flag once;
+  std::call_once(once, [] { pthread_atfork(nullptr, nullptr, ForgetAfterFork); });
+}
+
+bool OnNetwork(const QString& folder) {
+  struct statfs fs {};
+  if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0) return true;
+  switch (uint32_t(fs.f_type)) {
+    case 0x6969u:      // NFS
+    case 0x517Bu:      // SMB
+    case 0xFF534D42u:  // CIFS
+    case 0xFE534D42u:  // SMB2
+    case 0x65735546u:  // FUSE
+    case 0x01021997u:  // 9P
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Under Mutex().
+TLog* LogOf(const QString& folder) {
+  auto& slot = Logs()[folder];
+  if (!slot) {
+    slot = std::make_unique<TLog>();
+    slot->folder = folder;
+    slot->network = OnNetwork(folder);
+  }
+  return slot.get();
+}
+
+bool TryLock(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+#ifdef F_OFD_SETLK
+  return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+#else
+  return fcntl(fd, F_SETLK, &fl) == 0;
+#endif
+}
+
+// Inode, birth time and name of an open file, as records carry them; false when unknown.
+bool KeyOf(int fd, const QString& name, std::string& key) {
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0) return false;
+  const QByteArray n = QFile::encodeName(QFileInfo(name).fileName());
+  if (n.isEmpty() || n.size() > 255) return false;
+  const int64_t birth = (sx.stx_mask & STATX_BTIME)
+                            ? int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec
+                            : 0;
+  key.resize(kKeyFixed + size_t(n.size()));
+  auto* k = reinterpret_cast<uint8_t*>(key.data());
+  PutLe(k, sx.stx_ino, 8);
+  PutLe(k + 8, uint64_t(birth), 8);
+  k[16] = uint8_t(n.size());
+  std::memcpy(k + kKeyFixed, n.constData(), size_t(n.size()));
+  return true;
+}
+
+QString NameOf(const std::string& key) {
+  return QFile::decodeName(QByteArray(key.data() + kKeyFixed, int(key.size()) - kKeyFixed));
+}
+
+bool ReadHeader(int fd, uint32_t& gen, int64_t& checkpoint) {
+  uint8_t h[20];
+  if (::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h) || std::memcmp(h, kHeadMagic, 8) != 0)
+    return false;
+  gen = uint32_t(GetLe(h + 8, 4));
+  checkpoint = int64_t(GetLe(h + 12, 8));
+  return true;
+}
+
+bool WriteHeader(int fd, uint32_t gen, int64_t checkpoint) {
+  std::string h(size_t(kRedoLogHeader), '\0');
+  auto* p = reinterpret_cast<uint8_t*>(h.data());
+  std::memcpy(p, kHeadMagic, 8);
+  PutLe(p + 8, gen, 4);
+  PutLe(p + 12, uint64_t(checkpoint), 8);
+  return journalbytes::WriteAll(fd, p, h.size(), 0);
+}
+
+std::string Frame(uint32_t gen, const std::string& body) {
+  std::string frame(kFrameHead, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(frame.data());
+  std::memcpy(p, kFrameMagic, 4);
+  PutLe(p + 4, gen, 4);
+  PutLe(p + 8, body.size(), 4);
+  frame += body;
+  uint8_t tail[kFrameTail];
+  PutLe(tail, Fnv(reinterpret_cast<const uint8_t*>(frame.data()) + 4, frame.size() - 4), 4);
+  frame.append(reinterpret_cast<const char*>(tail), kFrameTail);
+  return frame;
+}
+
+// One record of a log read back.
+struct TRecord {
+  int64_t stamp;
+  uint8_t kind;
+  std::string key;
+  int64_t at;  // write: offset; cut: size
+  const uint8_t* bytes;
+  int64_t count;
+};
+
+// The records of the log's frames of generation gen, up to the first that is not whole;
+// answers where the next frame goes.
+int64_t Parse(const std::string& log, uint32_t gen, std::vector<TRecord>* out) {
+  const auto* p = reinterpret_cast<const uint8_t*>(log.data());
+  size_t at = size_t(kRedoLogHeader);
+  while (log.size() >= at + kFrameHead + kFrameTail && std::memcmp(p + at, kFrameMagic, 4) == 0 &&
+         uint32_t(GetLe(p + at + 4, 4)) == gen) {
+    const size_t n = size_t(GetLe(p + at + 8, 4));
+    if (n > log.size() - at - kFrameHead - kFrameTail) break;
+    if (uint32_t(GetLe(p + at + kFrameHead + n, 4)) != Fnv(p + at + 4, kFrameHead - 4 + n)) break;
+    const uint8_t* body = p + at + kFrameHead;
+    std::vector<TRecord> frame;
+    size_t i = 0;
+    bool whole = true;
+    while (i < n && whole) {
+      whole = false;
+      if (n - i < 9 + kKeyFixed) break;
+      TRecord r{int64_t(GetLe(body + i, 8)), body[i + 8], {}, 0, nullptr, 0};
+      const size_t keyLength = kKeyFixed + body[i + 9 + 16];
+      if (n - i - 9 < keyLength) break;
+      r.key.assign(reinterpret_cast<const char*>(body + i + 9), keyLength);
+      i += 9 + keyLength;
+      if (r.kind == kWrite) {
+        if (n - i < 12) break;
+        r.at = int64_t(GetLe(body + i, 8));
+        r.count = int64_t(GetLe(body + i + 8, 4));
+        i += 12;
+        if (size_t(r.count) > n - i) break;
+        r.bytes = body + i;
+        i += size_t(r.count);
+      } else if (r.kind == kCut) {
+        if (n - i < 8) break;
+        r.at = int64_t(GetLe(body + i, 8));
+        i += 8;
+      } else if (r.kind != kBarrier) {
+        break;
+      }
+      whole = true;
+      frame.push_back(std::move(r));
+    }
+    if (!whole) break;
+    if (out)
+      out->insert(out->end(), std::make_move_iterator(frame.begin()),
+                  std::make_move_iterator(frame.end()));
+    at += kFrameHead + n + kFrameTail;
+  }
+  return int64_t(at);
+}
+
+std::string ReadAll(int fd) {
+  std::string bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size <= 0) return bytes;
+  bytes.resize(size_t(st.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t r = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    done += size_t(r);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+QStringList LogFiles(const QString& folder) {
+  QStringList out;
+  const QDir d(folder);
+  for (const QString& name : d.entryList({QLatin1String(kRedoLogPrefix) + u'*'},
+                                         QDir::Files | QDir::Hidden, QDir::Name))
+    out << d.filePath(name);
+  return out;
+}
+
+// Writes zeros from `from` to the log's full size.
+bool Fill(int fd, int64_t from) {
+  const std::string zeros(1 << 20, '\0');
+  for (int64_t at = from; at < kRedoLogSize;) {
+    const size_t n = size_t(std::min<int64_t>(int64_t(zeros.size()), kRedoLogSize - at));
+    if (!journalbytes::WriteAll(fd, reinterpret_cast<const uint8_t*>(zeros.data()), n, at))
+      return false;
+    at += int64_t(n);
+  }
+  return true;
+}
+
+int Sync(int fd) {
+  try {
+    SyncFile(fd, QString());
+    return 0;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+// Under Mutex(): the log this process writes in log's folder, taken up or made when needed;
+// -1 when there can be none.
+int Own(TLog* log) {
+  if (log->fd >= 0) return log->fd;
+  if (log->network) return -1;
+  // A log no live process holds goes on after its last frame: its records still count.
+  for (const QString& path : LogFiles(log->folder)) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (!TryLock(fd)) {
+      ::close(fd);
+      continue;
+    }
+    struct stat st {};
+    uint32_t gen = 0;
+    int64_t checkpoint = 0;
+    const bool ok = ::fstat(fd, &st) == 0 &&
+                    (st.st_size >= kRedoLogSize || (Fill(fd, st.st_size) && Sync(fd) == 0)) &&
+                    (ReadHeader(fd, gen, checkpoint) ||
+                     (WriteHeader(fd, gen = 1, 0) && Sync(fd) == 0));
+    if (!ok) {
+      ::close(fd);
+      continue;
+    }
+    log->fd = fd;
+    log->path = path;
+    log->gen = gen;
+    log->pos = Parse(ReadAll(fd), gen, nullptr);
+    return fd;
+  }
+  const QString path = log->folder + u'/' + QLatin1String(kRedoLogPrefix) +
+                       QString::number(::getpid()) + u'-' +
+                       QString::number(QRandomGenerator::global()->generate(), 16);
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  bool ok = TryLock(fd) && Fill(fd, 0) && WriteHeader(fd, 1, 0) && Sync(fd) == 0;
+  if (ok) {
+    try {
+      SyncFolder(log->folder);
+    } catch (const std::exception&) {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    ::close(fd);
+    ::unlink(name.constData());
+    return -1;
+  }
+  log->fd = fd;
+  log->path = path;
+  log->gen = 1;
+  log->pos = kRedoLogHeader;
+  return fd;
+}
+
+// Under Mutex(): the log is full. Everything written so far is put on the disk, and the log
+// starts over with a checkpoint that voids every record made before.
+bool StartOver(TLog* log) {
+  const int64_t checkpoint = Now();
+  if (::syncfs(log->fd) != 0) return false;
+  if (!WriteHeader(log->fd, log->gen + 1, checkpoint) || Sync(log->fd) != 0) return false;
+  ++log->gen;
+  log->pos = kRedoLogHeader;
+  return true;
+}
+
+// Under Mutex(): writes one frame of body into the process's log of log's folder.
+bool WriteFrame(TLog* log, const std::string& body) {
+  const int fd = Own(log);
+  if (fd < 0) return false;
+  const int64_t size = kFrameHead + int64_t(body.size()) + kFrameTail;
+  if (size > kRedoLogSize - kRedoLogHeader) return false;
+  if (log->pos + size > kRedoLogSize && !StartOver(log)) return false;
+  const std::string frame = Frame(log->gen, body);
+  if (!journalbytes::WriteAll(fd, reinterpret_cast<const uint8_t*>(frame.data()), frame.size(),
+                              log->pos))
+    return false;
+  log->pos += size;
+  log->appended = true;
+  return true;
+}
+
+void PutRecordHead(std::string& out, uint8_t kind, const std::string& key) {
+  uint8_t head[9];
+  PutLe(head, uint64_t(Now()), 8);
+  head[8] = kind;
+  out.append(reinterpret_cast<const char*>(head), 9);
+  out += key;
+}
+
+}  // namespace
+
+}  // namespace dbe::redolog
+
+namespace dbe {
+
+std::unique_ptr<TRedoFile> TRedoFile::Attach(dbfengine::TProxyStream& stream, const bool* skip,
+                                             bool* unlogged) {
+  if (stream.ProxyStreamType() != dbfengine::TProxyStreamType::pstFile || stream.Handle() < 0)
+    return nullptr;
+  redolog::Setup();
+  std::unique_ptr<TRedoFile> file(new TRedoFile);
+  if (!redolog::KeyOf(stream.Handle(), stream.FileName(), file->key_)) return nullptr;
+  const QString folder = folderhold_internal::Clean(QFileInfo(stream.FileName()).absolutePath());
+  {
+    std::lock_guard g(redolog::Mutex());
+    file->log_ = redolog::LogOf(folder);
+    if (file->log_->network) return nullptr;
+  }
+  file->skip_ = skip;
+  file->unlogged_ = unlogged;
+  stream.SetWriteObserver(file.get());
+  return file;
+}
+
+TRedoFile::~TRedoFile() = default;
+
+std::pair<int, QString> TRedoFile::Log() const {
+  std::lock_guard g(redolog::Mutex());
+  return {log_->fd, log_->path};
+}
+
+void TRedoFile::Written(int64_t at, const void* bytes, int64_t count) {
+  Record(redolog::kWrite, at, bytes, count);
+}
+
+void TRedoFile::Truncated(int64_t size) {
+  Record(redolog::kCut, size, nullptr, 0);
+}
+
+void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t count) {
+  if (skip_ && *skip_) {
+    if (unlogged_) *unlogged_ = true;
+    return;
+  }
+  redolog::TPending& p = redolog::Pending();
+  std::string* buffer = nullptr;
+  for (auto& [log, b] : p.buffers)
+    if (log == log_) buffer = &b;
+  if (!buffer) buffer = &p.buffers.emplace_back(log_, std::string()).second;
+  // The time is taken once the write is in the file: a station that writes the same bytes
+  // after this one takes its own later.
+  redolog::PutRecordHead(*buffer, kind, key_);
+  uint8_t head[12];
+  journalbytes::PutLe(head, uint64_t(at), 8);
+  if (kind == redolog::kWrite) {
+    journalbytes::PutLe(head + 8, uint64_t(count), 4);
+    buffer->append(reinterpret_cast<const char*>(head), 12);
+    buffer->append(static_cast<const char*>(bytes), size_t(count));
+  } else {
+    buffer->append(reinterpret_cast<const char*>(head), 8);
+  }
+}
+
+}  // namespace dbe
+
+namespace dbe::redolog {
+
+void Flush() {
+  TPending& p = Pending();
+  for (auto& [log, body] : p.buffers) {
+    if (body.empty()) continue;
+    std::lock_guard g(Mutex());
+    if (!WriteFrame(log, body)) {
+      p.failed = true;
+    } else if (std::find(p.touched.begin(), p.touched.end(), log) == p.touched.end()) {
+      p.touched.push_back(log);
+    }
+    body.clear();
+  }
+}
+
+bool TakeFailed() {
+  TPending& p = Pending();
+  const bool failed = p.failed;
+  p.failed = false;
+  return failed;
+}
+
+std::vector<std::pair<int, QString>> TakeTouched() {
+  std::vector<std::pair<int, QString>> out;
+  TPending& p = Pending();
+  std::lock_guard g(Mutex());
+  for (TLog* log : p.touched)
+    if (log->fd >= 0) out.emplace_back(log->fd, log->path);
+  p.touched.clear();
+  return out;
+}
+
+bool HasRecords(const QString& folder) {
+  for (const QString& path : LogFiles(folder)) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    uint32_t gen = 0;
+    int64_t checkpoint = 0;
+    uint8_t head[kFrameHead];
+    const bool any = ReadHeader(fd, gen, checkpoint) &&
+                     ::pread(fd, head, sizeof head, kRedoLogHeader) == ssize_t(sizeof head) &&
+                     std::memcmp(head, kFrameMagic, 4) == 0 && uint32_t(GetLe(head + 4, 4)) == gen;
+    ::close(fd);
+    if (any) return true;
+  }
+  return false;
+}
+
+bool Appended(const QString& folder) {
+  std::lock_guard g(Mutex());
+  auto it = Logs().find(folder);
+  return it != Logs().end() && it->second->appended;
+}
+
+void Forget(const QString& folder) {
+  std::lock_guard g(Mutex());
+  auto it = Logs().find(folder);
+  if (it == Logs().end() || it->second->fd < 0) return;
+  ::close(it->second->fd);
+  it->second->fd = -1;
+  it->second->appended = false;
+}
+
+void Barrier(const QString& folder, const QStringList& files) {
+  if (!HasRecords(folder)) return;
+  Flush();
+  std::vector<std::pair<int, QString>> open;
+  std::vector<std::string> keys;
+  for (const QString& path : files) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;  // a file not there has nothing to guard
+    std::string key;
+    if (!KeyOf(fd, path, key)) {
+      ::close(fd);
+      continue;
+    }
+    open.emplace_back(fd, path);
+    keys.push_back(std::move(key));
+  }
+  const std::string errors = syncscope_internal::SyncFilesTogether(open);
+  for (auto& f : open) ::close(f.first);
+  if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
+  if (keys.empty()) return;
+  // The barrier's time is taken after the sync: every record it voids is in the files now.
+  std::string body;
+  for (const std::string& key : keys) PutRecordHead(body, kBarrier, key);
+  std::lock_guard g(Mutex());
+  TLog* log = LogOf(folder);
+  if (!WriteFrame(log, body)) Failed(folder, "cannot record a barrier in the log of", errno);
+  if (Sync(log->fd) != 0) Failed(log->path, "cannot sync", errno);
+}
+
+int Checkpoint(const QString& folder, bool replay) {
+  Flush();
+  const int64_t checkpoint = Now();
+  std::lock_guard g(Mutex());
+  TLog* own = LogOf(folder);
+  struct TOpenLog {
+    QString path;
+    int fd;
+    uint32_t gen;
+    std::string bytes;
+  };
+  std::vector<TOpenLog> logs;
+  std::map<std::string, int> files;  // by key: the open file, -1 when gone or another one
+  auto closeAll = [&] {
+    for (auto& l : logs)
+      if (l.fd != own->fd) ::close(l.fd);
+    for (auto& [key, f] : files)
+      if (f >= 0) ::close(f);
+  };
+  int replayed = 0;
+  try {
+    std::vector<TRecord> records;
+    int64_t voidBefore = 0;
+    for (const QString& path : LogFiles(folder)) {
+      const int fd = path == own->path && own->fd >= 0
+                         ? own->fd
+                         : ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+      if (fd < 0) Failed(path, "cannot open", errno);
+      TOpenLog l{path, fd, 0, {}};
+      int64_t c = 0;
+      logs.push_back(std::move(l));
+      if (!ReadHeader(fd, logs.back().gen, c)) continue;  // never written: nothing in it
+      voidBefore = std::max(voidBefore, c);
+      logs.back().bytes = ReadAll(fd);
+      Parse(logs.back().bytes, logs.back().gen, &records);
+    }
+    std::map<std::string, int64_t> barrier;  // by key: the time of its last barrier
+    for (const TRecord& r : records)
+      if (r.kind == kBarrier) barrier[r.key] = std::max(barrier[r.key], r.stamp);
+    std::vector<const TRecord*> live;
+    for (const TRecord& r : records)
+      if (r.kind != kBarrier && r.stamp >= voidBefore && r.stamp >= barrier[r.key])
+        live.push_back(&r);
+    std::stable_sort(live.begin(), live.end(),
+                     [](const TRecord* a, const TRecord* b) { return a->stamp < b->stamp; });
+    for (const TRecord* r : live) {
+      auto it = files.find(r->key);
+      if (it == files.end()) {
+        // Still the file the records were made for (inode and birth), or left alone.
+        const QString path = folder + u'/' + NameOf(r->key);
+        int fd = ::open(QFile::encodeName(path).constData(),
+                        (replay ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        std::string now;
+        if (fd >= 0 && (!KeyOf(fd, path, now) || now != r->key)) {
+          ::close(fd);
+          fd = -1;
+        }
+        it = files.emplace(r->key, fd).first;
+      }
+      if (!replay || it->second < 0) continue;
+      const QString name = folder + u'/' + NameOf(r->key);
+      if (r->kind == kWrite) {
+        if (!journalbytes::WriteAll(it->second, r->bytes, size_t(r->count), r->at))
+          Failed(name, "cannot write", errno);
+      } else if (::ftruncate(it->second, off_t(r->at)) != 0) {
+        Failed(name, "cannot cut", errno);
+      }
+      ++replayed;
+    }
+    std::vector<std::pair<int, QString>> toSync;
+    for (const auto& [key, f] : files)
+      if (f >= 0) toSync.emplace_back(f, folder + u'/' + NameOf(key));
+    const std::string errors = syncscope_internal::SyncFilesTogether(toSync);
+    if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
+    for (TOpenLog& l : logs) {
+      if (!WriteHeader(l.fd, l.gen + 1, checkpoint)) Failed(l.path, "cannot write", errno);
+      if (Sync(l.fd) != 0) Failed(l.path, "cannot sync", errno);
+      if (l.fd == own->fd) {
+        own->gen = l.gen + 1;
+        own->pos = kRedoLogHeader;
+      }
+    }
+  } catch (...) {
+    closeAll();
+    throw;
+  }
+  closeAll();
+  own->appended = false;
+  return replayed;
+}
+
+}  // namespace dbe::redolog

@@ -1,0 +1,123 @@
+// The redo logs of a folder's tables. What an operation writes in place into a table's files is
+// also written, as one frame at the operation's end, into the station's log beside them; the
+// operation is then on the disk once that log is synced, where before every file it touched
+// was: one run of bytes in a file that never grows, against a score of scattered pages and
+// the file system's own journal.
+//
+// Each process writing in a folder has a log of its own there (kRedoLogPrefix + a unique
+// name, hidden like the hold file), of kRedoLogSize bytes written once with zeros and then
+// written over, so that a sync carries no size or block change. It holds an open-file lock on
+// byte 0 of it while it uses it; a log nobody locks is taken up by the next process.
+//
+//   offset 0   the header, kRedoLogHeader bytes:
+//     0   8   "ORDIARIO"
+//     8   4   generation (little-endian)
+//     12  8   checkpoint time: every record of any log of the folder made before it is void
+//   then frames, each:
+//     0   4   "ORRF"
+//     4   4   generation (a frame of an older one ends the log)
+//     8   4   length n of the body
+//     12  n   records, each:
+//       +0   8   time the write was made (CLOCK_MONOTONIC, ns)
+//       +8   1   kind (1 write, 2 cut, 3 barrier)
+//       +9   8   inode of the file; +17 8 its birth time (ns, 0 when unknown)
+//       +25  1   length m of its name; +26 m the name (in the folder)
+//       write: 8 offset, 4 length k, k bytes; cut: 8 new size; barrier: nothing more
+//     12+n 4   FNV-1a of bytes 4 .. 12+n
+//
+// A power cut keeps of each table file any mix of what was written since it was last synced.
+// What makes the logs put it right:
+//   - every write of an open table's files is recorded with the time it was made, except a
+//     batch hold's (it has its rollback journal and syncs itself). Two stations write the same
+//     bytes only one after the other, under a lock, so the times order them; the stations of a
+//     folder are processes of one machine (the logs are not used on a network file system);
+//   - what is synced in place has its records synced before or with it (an operation's end
+//     syncs the log; any other sync of table files syncs the log as well);
+//   - a file about to be written without the log (a batch hold, a table opened alone, a
+//     rebuild) gets a barrier: the file synced, then a barrier record synced; its records made
+//     before the barrier are void;
+//   - a log that is full starts over: every file system write so far synced (syncfs), then
+//     its header rewritten with a new generation and the checkpoint time taken before that
+//     sync, which voids every older record of every log;
+//   - a process alone in the folder (no other station has a table of it open) checkpoints every
+//     log the same way when it opens the folder's first table (replaying the records first:
+//     whatever they name that is still the same file, in the order of their times), when the
+//     last one closes, and before a whole-folder operation replaces files.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dbfengine/proxystream.h"
+
+namespace dbe {
+
+inline constexpr char kRedoLogPrefix[] = ".orbalistra-diario.";
+inline constexpr int64_t kRedoLogSize = 8 << 20;
+inline constexpr int64_t kRedoLogHeader = 4096;
+
+namespace redolog {
+struct TLog;
+}
+
+// Records the writes of one open file stream of a table.
+class TRedoFile final : public dbfengine::TWriteObserver {
+ public:
+  // Watches stream (open on a file). skip: while true, writes are not recorded (the table's
+  // hold) and unlogged is set. Null when the folder's files cannot be logged.
+  static std::unique_ptr<TRedoFile> Attach(dbfengine::TProxyStream& stream, const bool* skip,
+                                           bool* unlogged);
+  ~TRedoFile();
+  TRedoFile(const TRedoFile&) = delete;
+  TRedoFile& operator=(const TRedoFile&) = delete;
+
+  void Written(int64_t at, const void* bytes, int64_t count) override;
+  void Truncated(int64_t size) override;
+  // The process's log these records go to (descriptor, name); -1 while it has none.
+  std::pair<int, QString> Log() const;
+
+ private:
+  TRedoFile() = default;
+  void Record(uint8_t kind, int64_t at, const void* bytes, int64_t count);
+  redolog::TLog* log_ = nullptr;
+  std::string key_;  // inode, birth and name, as records carry them
+  const bool* skip_ = nullptr;
+  bool* unlogged_ = nullptr;
+};
+
+namespace redolog {
+
+// Writes this thread's records into the station's logs, a frame for each. A log that cannot
+// take them is remembered for TakeFailed.
+void Flush();
+// Whether writing records failed since the last call: the caller syncs the files in place.
+bool TakeFailed();
+// The logs this thread wrote frames into since the last call (descriptor, name), to sync.
+std::vector<std::pair<int, QString>> TakeTouched();
+
+// Before files of folder (absolute paths) are written without the log: when any log of the
+// folder holds records, the files are synced and a barrier for them is recorded and synced.
+// Raises EDbeError(WriteFailed).
+void Barrier(const QString& folder, const QStringList& files);
+
+// Whether any log of folder (absolute, clean) may hold records.
+bool HasRecords(const QString& folder);
+// Whether this process wrote records into folder's log since it last checkpointed it.
+bool Appended(const QString& folder);
+// Checkpoints every log of folder: with replay, their records are written into their files
+// first (after a crash); then every file named synced, and each log started over. Only while
+// the process has the folder alone. Raises EDbeError(WriteFailed); answers how many records
+// were replayed.
+int Checkpoint(const QString& folder, bool replay);
+// Lets go of this process's log of folder (its tables are closed, or its files are about to
+// be replaced); the next write takes one up again.
+void Forget(const QString& folder);
+
+}  // namespace redolog
+
+}  // namespace dbe
