@@ -1,0 +1,273 @@
+// A power cut keeps of each table file any mix of what was written since it was last synced.
+// The stations' redo logs put back every operation that returned: the stations here are forked
+// processes that end without closing anything, and the "cut" puts back the files as they were
+// last synced before the next station opens the folder.
+#include "platform/dbe/redolog.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/db/field.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/dbe/syncscope.h"
+
+namespace dbe {
+namespace {
+
+using TFiles = std::map<QString, QByteArray>;  // by name in the folder
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+int NoSync(int) {
+  return 0;
+}
+
+class RedoLog : public ::testing::Test {
+ protected:
+  static constexpr int kRows = 40;
+
+  void SetUp() override {
+    TTable t;
+    Prepare(t);
+    t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+    t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
+    t.IndexDefs().Add("CODIGO", "CODIGO");
+    t.CreateTable();
+    Open(t);
+    TBatchScope lote;
+    for (int i = 0; i < kRows; ++i) Add(t, Code(i), i);
+  }
+  void Prepare(TTable& t) {
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("SALDOS.DBF");
+  }
+  void Open(TTable& t) {
+    Prepare(t);
+    t.SetIndexName("CODIGO");
+    t.Open();
+  }
+  static QString Code(int i) { return QString("C%1").arg(i, 5, 10, QChar('0')); }
+  static void Add(TTable& t, const QString& codigo, int valor) {
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString(codigo);
+    t.FieldByName("VALOR")->SetAsInteger(valor);
+    t.Post();
+  }
+  // One operation, as the entry form posts: the row's value raised under its lock.
+  static void Raise(TTable& t, int row, int by) {
+    TOperationScope operacao;
+    ASSERT_TRUE(t.FindKey({Code(row)}));
+    t.Edit();
+    t.FieldByName("VALOR")->SetAsInteger(t.FieldByName("VALOR")->AsInteger() + by);
+    t.Post();
+  }
+  // The table's files, and the logs too when asked.
+  TFiles Files(bool logs) {
+    TFiles out;
+    const QDir d(dir.path());
+    QStringList names{"SALDOS.DBF", "SALDOS.MDX"};
+    if (logs)
+      names << d.entryList({QLatin1String(kRedoLogPrefix) + u'*'}, QDir::Files | QDir::Hidden);
+    for (const QString& n : names) out[n] = Read(d.filePath(n));
+    return out;
+  }
+  void Put(const TFiles& files) {
+    for (const auto& [name, bytes] : files) Write(dir.filePath(name), bytes);
+  }
+  // Runs a station in a process of its own, which ends without closing a table: whatever it
+  // did not checkpoint is left in its log.
+  static void Station(const std::function<void(TTable&)>& work, RedoLog* self) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        auto* t = new TTable;  // never closed
+        self->Open(*t);
+        work(*t);
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // Value of every live row, read through the index.
+  std::map<QString, int> Rows() {
+    std::map<QString, int> rows;
+    TTable t;
+    Open(t);
+    for (t.First(); !t.Eof(); t.Next())
+      rows[t.FieldByName("CODIGO")->AsString().trimmed()] = t.FieldByName("VALOR")->AsInteger();
+    return rows;
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(RedoLog, WhatAPowerCutTookFromAnyMixOfTheFilesComesBackFromTheLog) {
+  const TFiles synced = Files(false);  // as the making of the table left them on the disk
+  Station(
+      [](TTable& t) {
+        for (int i = 0; i < 10; ++i) Raise(t, i, 100);
+        TOperationScope operacao;
+        Add(t, "NOVO", 7);
+      },
+      this);
+  const TFiles written = Files(true);
+  // Which files the cut took back to their last sync.
+  const std::vector<QStringList> cases{
+      {"SALDOS.DBF", "SALDOS.MDX"}, {"SALDOS.DBF"}, {"SALDOS.MDX"}, {}};
+  for (const QStringList& lost : cases) {
+    SCOPED_TRACE(lost.join(",").toStdString());
+    Put(written);
+    for (const QString& name : lost) Write(dir.filePath(name), synced.at(name));
+    EXPECT_TRUE(redolog::HasRecords(dir.path()));
+    {
+      TTable t;
+      Open(t);  // the folder's first table: the log is replayed
+      EXPECT_EQ(t.RecordCount(), kRows + 1);
+    }
+    // As the station left them; the end mark its append did not reach is written as the
+    // table closes.
+    const TFiles now = Files(false);
+    EXPECT_EQ(now.at("SALDOS.MDX"), written.at("SALDOS.MDX"));
+    EXPECT_EQ(now.at("SALDOS.DBF"), written.at("SALDOS.DBF") + '\x1A');
+    EXPECT_FALSE(redolog::HasRecords(dir.path()));  // checkpointed
+  }
+  const auto rows = Rows();
+  EXPECT_EQ(rows.at(Code(3)), 103);
+  EXPECT_EQ(rows.at(Code(20)), 20);
+  EXPECT_EQ(rows.at("NOVO"), 7);
+}
+
+TEST_F(RedoLog, TwoStationsRaisingTheSameRowsLoseNothingAcrossAPowerCut) {
+  const TFiles synced = Files(false);
+  const pid_t a = fork();
+  ASSERT_GE(a, 0);
+  if (a == 0) {
+    Station([](TTable& t) { for (int i = 0; i < 60; ++i) Raise(t, i % 5, 1); }, this);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  Station([](TTable& t) { for (int i = 0; i < 60; ++i) Raise(t, i % 5, 1000); }, this);
+  int status = 0;
+  ASSERT_EQ(waitpid(a, &status, 0), a);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const TFiles written = Files(false);
+  Put(synced);  // every write of both stations lost in place; only their logs are left
+  const auto rows = Rows();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(rows.at(Code(i)), i + 12 * 1001) << i;
+  EXPECT_EQ(Files(false), written);
+}
+
+TEST_F(RedoLog, ABatchHoldAfterLoggedWritesIsNotUndoneByTheReplay) {
+  TTable outra;  // another station's table: the batch below cannot empty the log
+  Open(outra);
+  Station(
+      [](TTable& t) {
+        Raise(t, 0, 1);
+        {
+          TBatchScope lote;  // its hold writes without the log: a barrier first
+          for (int i = 0; i < kRows; ++i) {
+            ASSERT_TRUE(t.FindKey({Code(i)}));
+            t.Edit();
+            t.FieldByName("VALOR")->SetAsInteger(t.FieldByName("VALOR")->AsInteger() + 10);
+            t.Post();
+          }
+        }
+        Raise(t, 1, 5);
+      },
+      this);
+  outra.Close();
+  const TFiles written = Files(false);
+  EXPECT_TRUE(redolog::HasRecords(dir.path()));
+  const auto rows = Rows();  // replayed: the raises before the batch stay under it
+  EXPECT_EQ(rows.at(Code(0)), 11);
+  EXPECT_EQ(rows.at(Code(1)), 16);
+  EXPECT_EQ(rows.at(Code(2)), 12);
+  EXPECT_EQ(Files(false), written);
+}
+
+TEST_F(RedoLog, RecordsOfAFileSinceReplacedAreNotReplayed) {
+  Station([](TTable& t) { for (int i = 0; i < 10; ++i) Raise(t, i, 100); }, this);
+  ASSERT_TRUE(QFile::remove(dir.filePath("SALDOS.DBF")));
+  ASSERT_TRUE(QFile::remove(dir.filePath("SALDOS.MDX")));
+  {
+    TTable t;
+    Prepare(t);
+    t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+    t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
+    t.IndexDefs().Add("CODIGO", "CODIGO");
+    t.CreateTable();
+  }
+  const TFiles fresh = Files(false);
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(Files(false), fresh);
+}
+
+TEST_F(RedoLog, ATornFrameEndsTheReplay) {
+  const TFiles synced = Files(false);
+  Station([](TTable& t) { Raise(t, 0, 100); Raise(t, 1, 100); }, this);
+  // The last frame of the log, its body torn.
+  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
+                                                      QDir::Files | QDir::Hidden);
+  ASSERT_EQ(logs.size(), 1);
+  QByteArray log = Read(dir.filePath(logs[0]));
+  auto le = [&](int at) {
+    return uint32_t(uint8_t(log[at])) | uint32_t(uint8_t(log[at + 1])) << 8 |
+           uint32_t(uint8_t(log[at + 2])) << 16 | uint32_t(uint8_t(log[at + 3])) << 24;
+  };
+  int at = int(kRedoLogHeader), last = -1;
+  while (log.mid(at, 4) == "ORRF" && le(at + 4) == le(8)) {
+    last = at;
+    at += 12 + int(le(at + 8)) + 4;
+  }
+  ASSERT_GT(last, int(kRedoLogHeader));  // one frame before it
+  log[last + 12 + 20] = char(log[last + 12 + 20] ^ 0x55);
+  Write(dir.filePath(logs[0]), log);
+  Put(synced);
+  const auto rows = Rows();
+  EXPECT_EQ(rows.at(Code(0)), 100);
+  EXPECT_EQ(rows.at(Code(1)), 1);
+}
+
+TEST_F(RedoLog, AFullLogStartsOverInPlace) {
+  Station(
+      [](TTable& t) {
+        SetSyncFunction(NoSync);  // the count of operations, not the disk, is the point
+        for (int i = 0; i < 12000; ++i) Raise(t, i % kRows, 1);
+        SetSyncFunction(nullptr);
+      },
+      this);
+  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
+                                                      QDir::Files | QDir::Hidden);
+  ASSERT_EQ(logs.size(), 1);
+  EXPECT_EQ(QFileInfo(dir.filePath(logs[0])).size(), kRedoLogSize);
+  const QByteArray header = Read(dir.filePath(logs[0])).left(12);
+  EXPECT_GT(uint8_t(header[8]), 1);  // a later generation
+  const TFiles written = Files(false);
+  const auto rows = Rows();  // replaying what followed the last start leaves the files as they are
+  for (int i = 0; i < kRows; ++i) EXPECT_EQ(rows.at(Code(i)), i + 12000 / kRows) << i;
+  EXPECT_EQ(Files(false), written);
+}
+
+}  // namespace
+}  // namespace dbe
