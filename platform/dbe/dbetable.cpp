@@ -259,8 +259,12 @@ void TTable::InternalOpen() {
     if (::access(QFile::encodeName(HoldJournalPath(file)).constData(), F_OK) == 0)
       RecoverBeforeOpen();
     OpenFiles(file);
-    redoData_ = TRedoFile::Attach(Proxy(), &held_, &unlogged_);
-    if (Memo().IsOpen()) redoMemo_ = TRedoFile::Attach(Memo().Proxy(), &held_, &unlogged_);
+    // A table opened alone writes without the log, as a hold does: no other station can
+    // write it meanwhile, and the barrier below voids what was logged for it before.
+    const bool alone = exclusive_ || !AccessMode().IsShared();
+    redoData_ = TRedoFile::Attach(Proxy(), {&held_, &endingHold_}, &unlogged_, &logged_, alone);
+    if (Memo().IsOpen())
+      redoMemo_ = TRedoFile::Attach(Memo().Proxy(), {&held_, &endingHold_}, &unlogged_, &logged_, alone);
     if (exclusive_ || !AccessMode().IsShared()) {
       try {
         ShieldFromLog();
@@ -338,10 +342,12 @@ void TTable::InternalClose() {
   fileIds_.clear();      // the descriptors go too
   rangeActive_ = false;
   TXdDbfTable::InternalClose();
+  // The end mark the close writes goes into the log before the folder may be checkpointed.
+  if (logged_) redolog::Flush();
   redoData_.reset();
   redoMemo_.reset();
   redoIndex_.reset();
-  unlogged_ = false;
+  unlogged_ = logged_ = false;
   if (!heldFolder_.isEmpty()) {
     folderhold_internal::ReleaseShared(heldFolder_);
     heldFolder_.clear();
@@ -393,7 +399,8 @@ bool TTable::OpenIndexes() {
     // A missing index file is found by the open (DamagedIndex), without a stat before it.
     if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     bag.Open();
-    redoIndex_ = TRedoFile::Attach(bag.Stream(), &held_, &unlogged_);
+    redoIndex_ = TRedoFile::Attach(bag.Stream(), {&held_, &endingHold_}, &unlogged_, &logged_,
+                                   exclusive_ || !AccessMode().IsShared());
     bag.File()->SetBeforeLock([this] {
       if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     });
@@ -1277,6 +1284,12 @@ void TTable::ReleaseHold() {
 
 void TTable::ReleaseOwnHold() {
   if (!held_) return;
+  // What the hold writes as it ends is its own (journaled, synced at the commit): not logged.
+  endingHold_ = true;
+  struct TEnded {
+    bool& flag;
+    ~TEnded() { flag = false; }
+  } ended{endingHold_};
   held_ = passive_ = borrowed_ = false;
   heldRecords_.clear();
   syncscope_internal::Unhold(this);
@@ -1585,7 +1598,20 @@ void TTable::Written(unsigned files) {
   written_ |= files;
   if (inScope_) return;
   inScope_ = syncscope_internal::Join(this);
-  if (!inScope_) SyncWritten();
+  if (inScope_) return;
+  // A write of its own is an operation of its own: on the disk once its record is.
+  if (LogsWrites()) {
+    redolog::Flush();
+    const auto log = redoData_->Log();
+    if (!redolog::TakeFailed() && log.first >= 0) {
+      SyncFile(log.first, log.second);
+      written_ = 0;
+      logged_ = false;
+      redolog::TakeTouched();
+      return;
+    }
+  }
+  SyncWritten();
 }
 
 std::vector<std::pair<int, QString>> TTable::WrittenFiles() {
@@ -1616,14 +1642,22 @@ bool TTable::FileIdentity(int fd, const QString& name, uint64_t& device, uint64_
 }
 
 std::string TTable::SyncWrittenFiles() {
-  std::vector<std::pair<int, QString>> files = WrittenFiles();
-  // The records of what is synced in place are synced with it (redolog.h).
-  redolog::Flush();
-  if (redoData_ && !files.empty())
-    if (auto log = redoData_->Log(); log.first >= 0) files.push_back(std::move(log));
-  const std::string errors = syncscope_internal::SyncFiles(files);
+  const std::vector<std::pair<int, QString>> files = WrittenFiles();
+  std::string errors = syncscope_internal::SyncFiles(files);
+  if (logged_ && errors.empty() && !files.empty()) {
+    // Synced in place: what the log holds of these files is void from here (redolog.h), or a
+    // replay could put an older record over them.
+    QStringList paths;
+    for (const auto& f : files) paths << QFileInfo(f.second).absoluteFilePath();
+    try {
+      redolog::Barrier(folderhold_internal::Clean(QFileInfo(TableFileName()).absolutePath()),
+                       paths, true);
+    } catch (const std::exception& e) {
+      errors = e.what();
+    }
+  }
   written_ = 0;
-  unlogged_ = false;
+  unlogged_ = logged_ = false;
   return errors;
 }
 
@@ -1645,11 +1679,9 @@ QStringList TTable::OwnFiles() {
 
 void TTable::ShieldFromLog() {
   const QString folder = folderhold_internal::Clean(QFileInfo(TableFileName()).absolutePath());
-  if (!redolog::HasRecords(folder)) return;
-  // Alone in the folder, emptying the log does it for every file and spares the next ones.
-  if (folderhold_internal::WhenAlone(folder, [&] { redolog::Checkpoint(folder, false); }))
-    return;
-  redolog::Barrier(folder, OwnFiles());
+  const QStringList files = OwnFiles();
+  if (!redolog::HasRecordsFor(folder, files)) return;
+  redolog::Barrier(folder, files);
 }
 
 void TTable::SyncWritten() {

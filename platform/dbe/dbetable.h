@@ -364,6 +364,8 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   // The open files watched by the folder's log (null: not open, or the log cannot be written).
   std::unique_ptr<TRedoFile> redoData_, redoIndex_, redoMemo_;
   bool unlogged_ = false;  // written without the log since the last sync (a hold)
+  bool logged_ = false;    // written through the log since the last sync
+  bool endingHold_ = false;  // the hold writes what it kept
   // Every write since the last sync is in the log.
   bool LogsWrites();
   // The table's files (absolute), open or not.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <set>
 #include <mutex>
 
 #include "platform/dbe/dbeerrors.h"
@@ -31,6 +32,7 @@ struct TLog {
   int64_t pos = 0;    // where its next frame goes
   uint32_t gen = 0;
   bool appended = false;  // frames written since the last checkpoint
+  std::set<QString> names;  // of the files with records in it not voided yet
   bool network = false;   // the folder is on a network file system: no log
 };
 
@@ -59,8 +61,13 @@ std::map<QString, std::unique_ptr<TLog>>& Logs() {
 }
 
 // A thread's records not written yet, by log, and the logs it wrote frames into.
+struct TBuffer {
+  TLog* log;
+  std::string body;
+  std::set<QString> names;
+};
 struct TPending {
-  std::vector<std::pair<TLog*, std::string>> buffers;
+  std::vector<TBuffer> buffers;
   bool failed = false;
   std::vector<TLog*> touched;
 };
@@ -354,6 +361,7 @@ bool StartOver(TLog* log) {
   if (!WriteHeader(log->fd, log->gen + 1, checkpoint) || Sync(log->fd) != 0) return false;
   ++log->gen;
   log->pos = kRedoLogHeader;
+  log->names.clear();
   return true;
 }
 
@@ -387,13 +395,15 @@ void PutRecordHead(std::string& out, uint8_t kind, const std::string& key) {
 
 namespace dbe {
 
-std::unique_ptr<TRedoFile> TRedoFile::Attach(dbfengine::TProxyStream& stream, const bool* skip,
-                                             bool* unlogged) {
+std::unique_ptr<TRedoFile> TRedoFile::Attach(dbfengine::TProxyStream& stream,
+                                             std::pair<const bool*, const bool*> skip,
+                                             bool* unlogged, bool* logged, bool alone) {
   if (stream.ProxyStreamType() != dbfengine::TProxyStreamType::pstFile || stream.Handle() < 0)
     return nullptr;
   redolog::Setup();
   std::unique_ptr<TRedoFile> file(new TRedoFile);
   if (!redolog::KeyOf(stream.Handle(), stream.FileName(), file->key_)) return nullptr;
+  file->name_ = QFileInfo(stream.FileName()).fileName();
   const QString folder = folderhold_internal::Clean(QFileInfo(stream.FileName()).absolutePath());
   {
     std::lock_guard g(redolog::Mutex());
@@ -402,6 +412,8 @@ std::unique_ptr<TRedoFile> TRedoFile::Attach(dbfengine::TProxyStream& stream, co
   }
   file->skip_ = skip;
   file->unlogged_ = unlogged;
+  file->logged_ = logged;
+  file->alone_ = alone;
   stream.SetWriteObserver(file.get());
   return file;
 }
@@ -422,15 +434,18 @@ void TRedoFile::Truncated(int64_t size) {
 }
 
 void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t count) {
-  if (skip_ && *skip_) {
+  if (alone_ || (skip_.first && *skip_.first) || (skip_.second && *skip_.second)) {
     if (unlogged_) *unlogged_ = true;
     return;
   }
+  if (logged_) *logged_ = true;
   redolog::TPending& p = redolog::Pending();
-  std::string* buffer = nullptr;
-  for (auto& [log, b] : p.buffers)
-    if (log == log_) buffer = &b;
-  if (!buffer) buffer = &p.buffers.emplace_back(log_, std::string()).second;
+  redolog::TBuffer* pending = nullptr;
+  for (auto& b : p.buffers)
+    if (b.log == log_) pending = &b;
+  if (!pending) pending = &p.buffers.emplace_back(redolog::TBuffer{log_, {}, {}});
+  if (pending->names.empty() || *pending->names.rbegin() != name_) pending->names.insert(name_);
+  std::string* buffer = &pending->body;
   // The time is taken once the write is in the file: a station that writes the same bytes
   // after this one takes its own later.
   redolog::PutRecordHead(*buffer, kind, key_);
@@ -451,15 +466,18 @@ namespace dbe::redolog {
 
 void Flush() {
   TPending& p = Pending();
-  for (auto& [log, body] : p.buffers) {
-    if (body.empty()) continue;
+  for (TBuffer& b : p.buffers) {
+    if (b.body.empty()) continue;
     std::lock_guard g(Mutex());
-    if (!WriteFrame(log, body)) {
+    if (!WriteFrame(b.log, b.body)) {
       p.failed = true;
-    } else if (std::find(p.touched.begin(), p.touched.end(), log) == p.touched.end()) {
-      p.touched.push_back(log);
+    } else {
+      b.log->names.insert(b.names.begin(), b.names.end());
+      if (std::find(p.touched.begin(), p.touched.end(), b.log) == p.touched.end())
+        p.touched.push_back(b.log);
     }
-    body.clear();
+    b.body.clear();
+    b.names.clear();
   }
 }
 
@@ -480,8 +498,12 @@ std::vector<std::pair<int, QString>> TakeTouched() {
   return out;
 }
 
-bool HasRecords(const QString& folder) {
+namespace {
+
+// Whether a log of folder other than except holds frames of its generation.
+bool AnyRecords(const QString& folder, const QString& except) {
   for (const QString& path : LogFiles(folder)) {
+    if (path == except) continue;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
     uint32_t gen = 0;
@@ -494,6 +516,26 @@ bool HasRecords(const QString& folder) {
     if (any) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool HasRecords(const QString& folder) {
+  return AnyRecords(folder, QString());
+}
+
+bool HasRecordsFor(const QString& folder, const QStringList& files) {
+  Flush();
+  QString own;
+  {
+    std::lock_guard g(Mutex());
+    TLog* log = LogOf(folder);
+    for (const QString& f : files)
+      if (log->names.count(QFileInfo(f).fileName())) return true;
+    own = log->path;
+  }
+  // Another station's log is not read through: any record in it may be one of these files'.
+  return AnyRecords(folder, own);
 }
 
 bool Appended(const QString& folder) {
@@ -511,9 +553,8 @@ void Forget(const QString& folder) {
   it->second->appended = false;
 }
 
-void Barrier(const QString& folder, const QStringList& files) {
-  if (!HasRecords(folder)) return;
-  Flush();
+void Barrier(const QString& folder, const QStringList& files, bool synced) {
+  if (!HasRecordsFor(folder, files)) return;
   std::vector<std::pair<int, QString>> open;
   std::vector<std::string> keys;
   for (const QString& path : files) {
@@ -527,7 +568,7 @@ void Barrier(const QString& folder, const QStringList& files) {
     open.emplace_back(fd, path);
     keys.push_back(std::move(key));
   }
-  const std::string errors = syncscope_internal::SyncFilesTogether(open);
+  const std::string errors = synced ? std::string() : syncscope_internal::SyncFilesTogether(open);
   for (auto& f : open) ::close(f.first);
   if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
   if (keys.empty()) return;
@@ -538,6 +579,7 @@ void Barrier(const QString& folder, const QStringList& files) {
   TLog* log = LogOf(folder);
   if (!WriteFrame(log, body)) Failed(folder, "cannot record a barrier in the log of", errno);
   if (Sync(log->fd) != 0) Failed(log->path, "cannot sync", errno);
+  for (const QString& f : files) log->names.erase(QFileInfo(f).fileName());
 }
 
 int Checkpoint(const QString& folder, bool replay) {
@@ -628,6 +670,7 @@ int Checkpoint(const QString& folder, bool replay) {
   }
   closeAll();
   own->appended = false;
+  own->names.clear();
   return replayed;
 }
 

@@ -28,7 +28,8 @@
 // A power cut keeps of each table file any mix of what was written since it was last synced.
 // What makes the logs put it right:
 //   - every write of an open table's files is recorded with the time it was made, except a
-//     batch hold's (it has its rollback journal and syncs itself). Two stations write the same
+//     batch hold's (it has its rollback journal and syncs itself) and a table's opened alone
+//     (synced in place). Two stations write the same
 //     bytes only one after the other, under a lock, so the times order them; the stations of a
 //     folder are processes of one machine (the logs are not used on a network file system);
 //   - what is synced in place has its records synced before or with it (an operation's end
@@ -68,10 +69,13 @@ struct TLog;
 // Records the writes of one open file stream of a table.
 class TRedoFile final : public dbfengine::TWriteObserver {
  public:
-  // Watches stream (open on a file). skip: while true, writes are not recorded (the table's
-  // hold) and unlogged is set. Null when the folder's files cannot be logged.
-  static std::unique_ptr<TRedoFile> Attach(dbfengine::TProxyStream& stream, const bool* skip,
-                                           bool* unlogged);
+  // Watches stream (open on a file). Writes are not recorded while skip[0] or skip[1] is true
+  // (the table's hold, and its end), nor at all when alone (the table opened alone); unlogged
+  // is then set. logged is set by each write recorded. Null when the folder's files cannot be
+  // logged.
+  static std::unique_ptr<TRedoFile> Attach(dbfengine::TProxyStream& stream,
+                                           std::pair<const bool*, const bool*> skip,
+                                           bool* unlogged, bool* logged, bool alone = false);
   ~TRedoFile();
   TRedoFile(const TRedoFile&) = delete;
   TRedoFile& operator=(const TRedoFile&) = delete;
@@ -86,8 +90,11 @@ class TRedoFile final : public dbfengine::TWriteObserver {
   void Record(uint8_t kind, int64_t at, const void* bytes, int64_t count);
   redolog::TLog* log_ = nullptr;
   std::string key_;  // inode, birth and name, as records carry them
-  const bool* skip_ = nullptr;
+  QString name_;
+  std::pair<const bool*, const bool*> skip_{nullptr, nullptr};
   bool* unlogged_ = nullptr;
+  bool* logged_ = nullptr;
+  bool alone_ = false;
 };
 
 namespace redolog {
@@ -100,13 +107,17 @@ bool TakeFailed();
 // The logs this thread wrote frames into since the last call (descriptor, name), to sync.
 std::vector<std::pair<int, QString>> TakeTouched();
 
-// Before files of folder (absolute paths) are written without the log: when any log of the
-// folder holds records, the files are synced and a barrier for them is recorded and synced.
+// Before files of folder (absolute paths) are written without the log, or once they were
+// synced in place: when the logs may hold records of them (HasRecordsFor), the files are
+// synced (unless synced says they just were) and a barrier for them is recorded and synced.
 // Raises EDbeError(WriteFailed).
-void Barrier(const QString& folder, const QStringList& files);
+void Barrier(const QString& folder, const QStringList& files, bool synced = false);
 
 // Whether any log of folder (absolute, clean) may hold records.
 bool HasRecords(const QString& folder);
+// Whether records of the files (absolute paths) of folder may be in its logs: this process's
+// own, or any in another station's log.
+bool HasRecordsFor(const QString& folder, const QStringList& files);
 // Whether this process wrote records into folder's log since it last checkpointed it.
 bool Appended(const QString& folder);
 // Checkpoints every log of folder: with replay, their records are written into their files

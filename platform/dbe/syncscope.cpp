@@ -198,7 +198,7 @@ void TSyncScope::End() {
       }
     }
     table->written_ = 0;
-    table->unlogged_ = false;
+    table->unlogged_ = table->logged_ = false;
     table->inScope_ = false;
   }
   for (auto& log : redolog::TakeTouched()) {

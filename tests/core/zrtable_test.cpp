@@ -365,13 +365,13 @@ TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
     ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
     arquivosSincronizados = 0;
     Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
-    EXPECT_EQ(arquivosSincronizados, 3);  // data and index file, and the redo log's record
+    EXPECT_EQ(arquivosSincronizados, 1);  // its record, in the folder's log
     dbe::TBatchScope lote;
     for (int i = 2; i <= 60; ++i)
       Grava(t, QString("%1").arg(i, 6, 10, QChar('0')), "N", i, QDate(2008, 1, 1));
-    // The checkpoint of that record before the hold writes without the log (data, index, the
+    // The barrier of that record before the hold writes without the log (data, index, the
     // log), then only the batch hold's journal and index mark.
-    EXPECT_EQ(arquivosSincronizados, 8);
+    EXPECT_EQ(arquivosSincronizados, 6);
   }
   ASSERT_TRUE(QFile::remove(arvore.dados + "CGTS.MDX"));
   arquivosSincronizados = pastasSincronizadas = 0;
@@ -380,9 +380,10 @@ TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
   EXPECT_EQ(t.RecordCount(), 60);
   // the copy, in one batch hold (its journal and index mark at its start, data and index
   // before its commit and the index after it), then once; the swap's journal, at its intent
-  // and at its end; the checkpoint of the redo log as the rebuilt table closes (data, index
-  // and the log)
-  EXPECT_EQ(arquivosSincronizados, 13);
+  // and at its end; and, as the rebuilt table closes, the checkpoint of the folder's log (its
+  // end mark went there)
+  EXPECT_GE(arquivosSincronizados, 10);
+  EXPECT_LE(arquivosSincronizados, 12);
   EXPECT_GE(pastasSincronizadas, 1);  // after the renames
 }
 

@@ -448,7 +448,7 @@ int CutRecordingSync(int fd) {
           ps.st_dev == st.st_dev)
         synced = f;
     }
-    cutLog->push_back({synced, CutRead()});
+    if (synced >= 0) cutLog->push_back({synced, CutRead()});
   }
   return ::fdatasync(fd);
 }

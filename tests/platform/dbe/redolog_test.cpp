@@ -110,6 +110,13 @@ class RedoLog : public ::testing::Test {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
+  // The files as a station that appended left them, the end mark its appends did not reach
+  // written as the table closed.
+  void ExpectAsLeft(const TFiles& written) {
+    const TFiles now = Files(false);
+    EXPECT_EQ(now.at("SALDOS.MDX"), written.at("SALDOS.MDX"));
+    EXPECT_EQ(now.at("SALDOS.DBF"), written.at("SALDOS.DBF") + '\x1A');
+  }
   // Value of every live row, read through the index.
   std::map<QString, int> Rows() {
     std::map<QString, int> rows;
@@ -146,11 +153,7 @@ TEST_F(RedoLog, WhatAPowerCutTookFromAnyMixOfTheFilesComesBackFromTheLog) {
       Open(t);  // the folder's first table: the log is replayed
       EXPECT_EQ(t.RecordCount(), kRows + 1);
     }
-    // As the station left them; the end mark its append did not reach is written as the
-    // table closes.
-    const TFiles now = Files(false);
-    EXPECT_EQ(now.at("SALDOS.MDX"), written.at("SALDOS.MDX"));
-    EXPECT_EQ(now.at("SALDOS.DBF"), written.at("SALDOS.DBF") + '\x1A');
+    ExpectAsLeft(written);
     EXPECT_FALSE(redolog::HasRecords(dir.path()));  // checkpointed
   }
   const auto rows = Rows();
@@ -253,7 +256,10 @@ TEST_F(RedoLog, AFullLogStartsOverInPlace) {
   Station(
       [](TTable& t) {
         SetSyncFunction(NoSync);  // the count of operations, not the disk, is the point
-        for (int i = 0; i < 12000; ++i) Raise(t, i % kRows, 1);
+        for (int i = 0; i < 6000; ++i) {
+          TOperationScope operacao;  // each one an index page and its header, and a row
+          Add(t, Code(kRows + i), i);
+        }
         SetSyncFunction(nullptr);
       },
       this);
@@ -265,8 +271,9 @@ TEST_F(RedoLog, AFullLogStartsOverInPlace) {
   EXPECT_GT(uint8_t(header[8]), 1);  // a later generation
   const TFiles written = Files(false);
   const auto rows = Rows();  // replaying what followed the last start leaves the files as they are
-  for (int i = 0; i < kRows; ++i) EXPECT_EQ(rows.at(Code(i)), i + 12000 / kRows) << i;
-  EXPECT_EQ(Files(false), written);
+  EXPECT_EQ(rows.size(), size_t(kRows + 6000));
+  EXPECT_EQ(rows.at(Code(kRows + 5999)), 5999);
+  ExpectAsLeft(written);
 }
 
 }  // namespace

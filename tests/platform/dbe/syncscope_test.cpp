@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/folderhold.h"
+#include "platform/dbe/redolog.h"
 
 namespace dbe {
 namespace {
@@ -81,10 +84,15 @@ class SyncScope : public ::testing::Test {
     if (!nota.isEmpty()) t.FieldByName("NOTA")->SetAsString(nota);
     t.Post();
   }
-  // Syncs of the data, index and memo file since the last Use.
+  // Syncs of the data, index and memo file, and of the folder's redo logs, since the last Use.
   std::vector<int> Synced() {
     const QString base = dir.filePath("NOTAS.");
-    return {syncs[Inode(base + "DBF")], syncs[Inode(base + "MDX")], syncs[Inode(base + "dbt")]};
+    int logs = 0;
+    for (const QString& log : QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
+                                                         QDir::Files | QDir::Hidden))
+      logs += syncs[Inode(dir.filePath(log))];
+    return {syncs[Inode(base + "DBF")], syncs[Inode(base + "MDX")], syncs[Inode(base + "dbt")],
+            logs};
   }
 
   QTemporaryDir dir;
@@ -95,17 +103,26 @@ using Counts = std::vector<int>;
 TEST_F(SyncScope, OutsideAScopeEveryPostAndDeleteIsSyncedAtOnce) {
   TTable t;
   Open(t);
+  Add(t, "0");  // the first write makes the folder's log
+  Use(CountingSync);
+  // Each on the disk before it returns, by its record in the log: one sync, not one a file.
   Add(t, "A", "uma nota");
-  EXPECT_EQ(Synced(), (Counts{1, 1, 1}));
+  EXPECT_EQ(Synced(), (Counts{0, 0, 0, 1}));
   Add(t, "B");
-  EXPECT_EQ(Synced(), (Counts{2, 2, 2}));
+  EXPECT_EQ(Synced(), (Counts{0, 0, 0, 2}));
   t.First();
   t.Delete();
-  EXPECT_EQ(Synced(), (Counts{3, 2, 2}));  // a deletion writes the data file only
+  EXPECT_EQ(Synced(), (Counts{0, 0, 0, 3}));
   t.First();
   t.Edit();
   t.Delete();  // from an edit
-  EXPECT_EQ(Synced(), (Counts{4, 2, 2}));
+  EXPECT_EQ(Synced(), (Counts{0, 0, 0, 4}));
+  // Closed, the table's files are synced in place and their records voided.
+  t.Close();
+  const Counts closed = Synced();
+  EXPECT_GE(closed[0], 1);
+  EXPECT_GE(closed[1], 1);
+  EXPECT_FALSE(redolog::HasRecords(folderhold_internal::Clean(dir.path())));
 }
 
 TEST_F(SyncScope, InsideScopesEachFileIsSyncedOnceWhenTheOutermostEnds) {
@@ -120,20 +137,21 @@ TEST_F(SyncScope, InsideScopesEachFileIsSyncedOnceWhenTheOutermostEnds) {
       Add(u, "U");
       operacao.End();  // an inner scope leaves the syncing to the outer one
       // Only the batch hold's mark in the index, synced once as the hold begins.
-      EXPECT_EQ(Synced(), (Counts{0, 1, 0}));
+      EXPECT_EQ(Synced(), (Counts{0, 1, 0, 0}));
       EXPECT_TRUE(TSyncScope::Open());
     }
     t.First();
     t.Delete();
-    EXPECT_EQ(Synced(), (Counts{0, 1, 0}));
+    EXPECT_EQ(Synced(), (Counts{0, 1, 0, 0}));
   }
   EXPECT_FALSE(TSyncScope::Open());
   // The hold's commit: data and index before the header that commits, the index after it;
-  // then the scope's end, once per file.
-  EXPECT_EQ(Synced(), (Counts{2, 4, 1}));
+  // then the scope's end, once per file. The hold writes without the log.
+  EXPECT_EQ(Synced(), (Counts{2, 4, 1, 0}));
+  Add(t, "depois");  // the first write through the folder's log makes it
   Use(CountingSync);
-  Add(t, "depois");  // and the next write outside is synced at once again
-  EXPECT_EQ(Synced(), (Counts{1, 1, 1}));
+  Add(t, "e mais");  // and the next write outside is synced at once again, by its record
+  EXPECT_EQ(Synced(), (Counts{0, 0, 0, 1}));
 }
 
 TEST_F(SyncScope, ATableClosedInsideAScopeIsSyncedAsItCloses) {
@@ -178,7 +196,8 @@ TEST_F(SyncScope, AFailedSyncIsAnError) {
     Add(t, "B", "nota");
     operacao.End();
   }));
-  EXPECT_EQ(Synced(), (Counts{3, 2, 2}));
+  // the log could not be made (its sync fails too): the files are synced in place
+  EXPECT_EQ(Synced(), (Counts{3, 2, 2, 0}));
   // a table closed inside the scope: still the scope's end
   EXPECT_TRUE(failsToWrite([&] {
     TSyncScope operacao;
@@ -250,9 +269,9 @@ TEST_F(SyncScope, AnotherStationSeesWritesBeforeTheScopeEnds) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(Synced(), (Counts{0, 0, 0}));
+    EXPECT_EQ(Synced(), (Counts{0, 0, 0, 0}));
   }
-  EXPECT_EQ(Synced(), (Counts{1, 1, 1}));
+  EXPECT_EQ(Synced(), (Counts{0, 0, 0, 1}));  // the operation's records, with one sync
   for (int fd : ready) close(fd);
 }
 
