@@ -262,9 +262,9 @@ void TTable::InternalOpen() {
     // A table opened alone writes without the log, as a hold does: no other station can
     // write it meanwhile, and the barrier below voids what was logged for it before.
     const bool alone = exclusive_ || !AccessMode().IsShared();
-    redoData_ = TRedoFile::Attach(Proxy(), {&held_, &endingHold_}, &unlogged_, &logged_, alone);
+    redoData_ = TRedoFile::Attach(Proxy(), {&held_, &withoutLog_}, &unlogged_, &logged_, alone);
     if (Memo().IsOpen())
-      redoMemo_ = TRedoFile::Attach(Memo().Proxy(), {&held_, &endingHold_}, &unlogged_, &logged_, alone);
+      redoMemo_ = TRedoFile::Attach(Memo().Proxy(), {&held_, &withoutLog_}, &unlogged_, &logged_, alone);
     if (exclusive_ || !AccessMode().IsShared()) {
       try {
         ShieldFromLog();
@@ -341,8 +341,16 @@ void TTable::InternalClose() {
   directLocks_.clear();  // they go with the handle
   fileIds_.clear();      // the descriptors go too
   rangeActive_ = false;
-  TXdDbfTable::InternalClose();
-  // The end mark the close writes goes into the log before the folder may be checkpointed.
+  // The end mark the close writes after the last record: past the end of every record made,
+  // so no replay can write over it, and left unsynced as before.
+  withoutLog_ = true;
+  try {
+    TXdDbfTable::InternalClose();
+  } catch (...) {
+    withoutLog_ = false;
+    throw;
+  }
+  withoutLog_ = false;
   if (logged_) redolog::Flush();
   redoData_.reset();
   redoMemo_.reset();
@@ -399,7 +407,7 @@ bool TTable::OpenIndexes() {
     // A missing index file is found by the open (DamagedIndex), without a stat before it.
     if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     bag.Open();
-    redoIndex_ = TRedoFile::Attach(bag.Stream(), {&held_, &endingHold_}, &unlogged_, &logged_,
+    redoIndex_ = TRedoFile::Attach(bag.Stream(), {&held_, &withoutLog_}, &unlogged_, &logged_,
                                    exclusive_ || !AccessMode().IsShared());
     bag.File()->SetBeforeLock([this] {
       if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
@@ -1285,11 +1293,11 @@ void TTable::ReleaseHold() {
 void TTable::ReleaseOwnHold() {
   if (!held_) return;
   // What the hold writes as it ends is its own (journaled, synced at the commit): not logged.
-  endingHold_ = true;
+  withoutLog_ = true;
   struct TEnded {
     bool& flag;
     ~TEnded() { flag = false; }
-  } ended{endingHold_};
+  } ended{withoutLog_};
   held_ = passive_ = borrowed_ = false;
   heldRecords_.clear();
   syncscope_internal::Unhold(this);

@@ -365,7 +365,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   std::unique_ptr<TRedoFile> redoData_, redoIndex_, redoMemo_;
   bool unlogged_ = false;  // written without the log since the last sync (a hold)
   bool logged_ = false;    // written through the log since the last sync
-  bool endingHold_ = false;  // the hold writes what it kept
+  bool withoutLog_ = false;  // the hold writes what it kept, or the close its end mark
   // Every write since the last sync is in the log.
   bool LogsWrites();
   // The table's files (absolute), open or not.
