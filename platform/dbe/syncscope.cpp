@@ -202,10 +202,10 @@ void TSyncScope::End() {
     table->inScope_ = false;
   }
   for (auto& log : redolog::TakeTouched()) {
+    // With files synced in place too, whether one syncfs covers the log as well.
     struct stat st {};
-    if (::fstat(log.first, &st) != 0 || (!files.empty() && uint64_t(st.st_dev) != device))
+    if (!files.empty() && (::fstat(log.first, &st) != 0 || uint64_t(st.st_dev) != device))
       oneDevice = false;
-    if (files.empty()) device = uint64_t(st.st_dev);
     files.push_back(std::move(log));
   }
   if (!SyncTogether(files, oneDevice)) AddError(errors, SyncEach(files, nullptr));
