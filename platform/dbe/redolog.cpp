@@ -22,6 +22,7 @@
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/journalbytes.h"
 #include "platform/dbe/syncscope.h"
+#include "zip/crc32.h"
 
 namespace dbe::redolog {
 
@@ -39,7 +40,6 @@ struct TLog {
 namespace {
 
 using journalbytes::Failed;
-using journalbytes::Fnv;
 using journalbytes::GetLe;
 using journalbytes::PutLe;
 
@@ -179,15 +179,20 @@ bool WriteHeader(int fd, uint32_t gen, int64_t checkpoint) {
   return journalbytes::WriteAll(fd, p, h.size(), 0);
 }
 
+// The frame's check: CRC-32 of its generation, length and body.
+uint32_t FrameCheck(const uint8_t* genAndLength, const uint8_t* body, size_t n) {
+  return ~zip::Crc32Update(zip::Crc32Update(0xFFFFFFFFu, genAndLength, 8), body, n);
+}
+
 std::string Frame(uint32_t gen, const std::string& body) {
   std::string frame(kFrameHead, '\0');
   auto* p = reinterpret_cast<uint8_t*>(frame.data());
   std::memcpy(p, kFrameMagic, 4);
   PutLe(p + 4, gen, 4);
   PutLe(p + 8, body.size(), 4);
-  frame += body;
   uint8_t tail[kFrameTail];
-  PutLe(tail, Fnv(reinterpret_cast<const uint8_t*>(frame.data()) + 4, frame.size() - 4), 4);
+  PutLe(tail, FrameCheck(p + 4, reinterpret_cast<const uint8_t*>(body.data()), body.size()), 4);
+  frame += body;
   frame.append(reinterpret_cast<const char*>(tail), kFrameTail);
   return frame;
 }
@@ -211,7 +216,8 @@ int64_t Parse(const std::string& log, uint32_t gen, std::vector<TRecord>* out) {
          uint32_t(GetLe(p + at + 4, 4)) == gen) {
     const size_t n = size_t(GetLe(p + at + 8, 4));
     if (n > log.size() - at - kFrameHead - kFrameTail) break;
-    if (uint32_t(GetLe(p + at + kFrameHead + n, 4)) != Fnv(p + at + 4, kFrameHead - 4 + n)) break;
+    if (uint32_t(GetLe(p + at + kFrameHead + n, 4)) != FrameCheck(p + at + 4, p + at + kFrameHead, n))
+      break;
     const uint8_t* body = p + at + kFrameHead;
     std::vector<TRecord> frame;
     size_t i = 0;

@@ -23,7 +23,7 @@
 //       +9   8   inode of the file; +17 8 its birth time (ns, 0 when unknown)
 //       +25  1   length m of its name; +26 m the name (in the folder)
 //       write: 8 offset, 4 length k, k bytes; cut: 8 new size; barrier: nothing more
-//     12+n 4   FNV-1a of bytes 4 .. 12+n
+//     12+n 4   CRC-32 (as zip's) of bytes 4 .. 12+n
 //
 // A power cut keeps of each table file any mix of what was written since it was last synced.
 // What makes the logs put it right:
