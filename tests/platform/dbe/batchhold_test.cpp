@@ -16,35 +16,14 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/platform/dbe/saldostable.h"
 
 namespace dbe {
 namespace {
 
-class BatchHold : public ::testing::Test {
+class BatchHold : public TSaldosTest {
  protected:
-  void SetUp() override {
-    TTable t;
-    Prepare(t);
-    t.DBFFieldDefs().Add("CODIGO", 'C', 10);
-    t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
-    t.IndexDefs().Add("CODIGO", "CODIGO");
-    t.CreateTable();
-  }
-  void Prepare(TTable& t) {
-    t.SetDatabaseName(dir.path());
-    t.SetTableName("SALDOS.DBF");
-  }
-  void Open(TTable& t) {
-    Prepare(t);
-    t.SetIndexName("CODIGO");
-    t.Open();
-  }
-  static void Add(TTable& t, const QString& codigo, int valor) {
-    t.Append();
-    t.FieldByName("CODIGO")->SetAsString(codigo);
-    t.FieldByName("VALOR")->SetAsInteger(valor);
-    t.Post();
-  }
+  void SetUp() override { Create(); }
   // Adds valor to the row of codigo from the value on disk, appending the row when missing.
   static void Sum(TTable& t, const QString& codigo, int valor) {
     if (!t.FindKey({codigo})) return Add(t, codigo, valor);
@@ -86,7 +65,6 @@ class BatchHold : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  QTemporaryDir dir;
 };
 
 TEST_F(BatchHold, AStationPostingWhileABatchRunsGetsInAndNothingIsLost) {

@@ -29,42 +29,21 @@
 #include "platform/dbe/mdxformat.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/platform/dbe/saldostable.h"
 
 namespace dbe {
 namespace {
 
 using TRows = std::map<QString, int>;  // live rows by code
 
-class HoldJournal : public ::testing::Test {
+class HoldJournal : public TSaldosTest {
  protected:
   void SetUp() override {
+    Create(true);  // a level the outside reader knows
     TTable t;
-    Prepare(t);
-    t.SetTableLevel(4);  // a level the outside reader knows
-    t.DBFFieldDefs().Add("CODIGO", 'C', 10);
-    t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
-    t.IndexDefs().Add("CODIGO", "CODIGO");
-    t.CreateTable();
     Open(t);
     TBatchScope lote;
     for (int i = 0; i < kRows; ++i) Add(t, Code(i), i);
-  }
-  void Prepare(TTable& t) {
-    t.SetDatabaseName(dir.path());
-    t.SetTableName("SALDOS.DBF");
-  }
-  void Open(TTable& t, bool exclusive = false) {
-    Prepare(t);
-    t.SetExclusive(exclusive);
-    t.SetIndexName("CODIGO");
-    t.Open();
-  }
-  static QString Code(int i) { return QString("C%1").arg(i, 5, 10, QChar('0')); }
-  static void Add(TTable& t, const QString& codigo, int valor) {
-    t.Append();
-    t.FieldByName("CODIGO")->SetAsString(codigo);
-    t.FieldByName("VALOR")->SetAsInteger(valor);
-    t.Post();
   }
   // The batch: every row's value and a few codes change, rows are added and some deleted.
   static void Batch(TTable& t) {
@@ -174,7 +153,6 @@ class HoldJournal : public ::testing::Test {
   }
 
   static constexpr int kRows = 400;
-  QTemporaryDir dir;
 };
 
 TEST_F(HoldJournal, ABatchThatEndsLeavesNoJournalAndEveryChange) {

@@ -18,6 +18,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/platform/dbe/saldostable.h"
 
 namespace dbe {
 namespace {
@@ -39,36 +40,16 @@ int NoSync(int) {
   return 0;
 }
 
-class RedoLog : public ::testing::Test {
+class RedoLog : public TSaldosTest {
  protected:
   static constexpr int kRows = 40;
 
   void SetUp() override {
+    Create();
     TTable t;
-    Prepare(t);
-    t.DBFFieldDefs().Add("CODIGO", 'C', 10);
-    t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
-    t.IndexDefs().Add("CODIGO", "CODIGO");
-    t.CreateTable();
     Open(t);
     TBatchScope lote;
     for (int i = 0; i < kRows; ++i) Add(t, Code(i), i);
-  }
-  void Prepare(TTable& t) {
-    t.SetDatabaseName(dir.path());
-    t.SetTableName("SALDOS.DBF");
-  }
-  void Open(TTable& t) {
-    Prepare(t);
-    t.SetIndexName("CODIGO");
-    t.Open();
-  }
-  static QString Code(int i) { return QString("C%1").arg(i, 5, 10, QChar('0')); }
-  static void Add(TTable& t, const QString& codigo, int valor) {
-    t.Append();
-    t.FieldByName("CODIGO")->SetAsString(codigo);
-    t.FieldByName("VALOR")->SetAsInteger(valor);
-    t.Post();
   }
   // One operation, as the entry form posts: the row's value raised under its lock.
   static void Raise(TTable& t, int row, int by) {
@@ -126,8 +107,6 @@ class RedoLog : public ::testing::Test {
       rows[t.FieldByName("CODIGO")->AsString().trimmed()] = t.FieldByName("VALOR")->AsInteger();
     return rows;
   }
-
-  QTemporaryDir dir;
 };
 
 TEST_F(RedoLog, WhatAPowerCutTookFromAnyMixOfTheFilesComesBackFromTheLog) {
@@ -213,14 +192,7 @@ TEST_F(RedoLog, RecordsOfAFileSinceReplacedAreNotReplayed) {
   Station([](TTable& t) { for (int i = 0; i < 10; ++i) Raise(t, i, 100); }, this);
   ASSERT_TRUE(QFile::remove(dir.filePath("SALDOS.DBF")));
   ASSERT_TRUE(QFile::remove(dir.filePath("SALDOS.MDX")));
-  {
-    TTable t;
-    Prepare(t);
-    t.DBFFieldDefs().Add("CODIGO", 'C', 10);
-    t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
-    t.IndexDefs().Add("CODIGO", "CODIGO");
-    t.CreateTable();
-  }
+  Create();
   const TFiles fresh = Files(false);
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(Files(false), fresh);
