@@ -31,6 +31,7 @@ struct TLog {
   QString path;       // of the log this process took up
   int fd = -1;
   int64_t pos = 0;    // where its next frame goes
+  int64_t size = 0;   // of the file, all of it written
   uint32_t gen = 0;
   bool appended = false;  // frames written since the last checkpoint
   std::set<QString> names;  // of the files with records in it not voided yet
@@ -282,11 +283,11 @@ QStringList LogFiles(const QString& folder) {
   return out;
 }
 
-// Writes zeros from `from` to the log's full size.
-bool Fill(int fd, int64_t from) {
-  const std::string zeros(1 << 20, '\0');
-  for (int64_t at = from; at < kRedoLogSize;) {
-    const size_t n = size_t(std::min<int64_t>(int64_t(zeros.size()), kRedoLogSize - at));
+// Writes zeros from `from` up to `to`.
+bool Fill(int fd, int64_t from, int64_t to) {
+  const std::string zeros(size_t(std::min<int64_t>(1 << 20, std::max<int64_t>(to - from, 0))), '\0');
+  for (int64_t at = from; at < to;) {
+    const size_t n = size_t(std::min<int64_t>(int64_t(zeros.size()), to - at));
     if (!journalbytes::WriteAll(fd, reinterpret_cast<const uint8_t*>(zeros.data()), n, at))
       return false;
     at += int64_t(n);
@@ -319,10 +320,10 @@ int Own(TLog* log) {
     struct stat st {};
     uint32_t gen = 0;
     int64_t checkpoint = 0;
-    const bool ok = ::fstat(fd, &st) == 0 &&
-                    (st.st_size >= kRedoLogSize || (Fill(fd, st.st_size) && Sync(fd) == 0)) &&
-                    (ReadHeader(fd, gen, checkpoint) ||
-                     (WriteHeader(fd, gen = 1, 0) && Sync(fd) == 0));
+    const bool ok =
+        ::fstat(fd, &st) == 0 &&
+        (st.st_size >= kRedoLogFirst || (Fill(fd, st.st_size, kRedoLogFirst) && Sync(fd) == 0)) &&
+        (ReadHeader(fd, gen, checkpoint) || (WriteHeader(fd, gen = 1, 0) && Sync(fd) == 0));
     if (!ok) {
       ::close(fd);
       continue;
@@ -330,6 +331,7 @@ int Own(TLog* log) {
     log->fd = fd;
     log->path = path;
     log->gen = gen;
+    log->size = std::min<int64_t>(std::max<int64_t>(st.st_size, kRedoLogFirst), kRedoLogSize);
     log->pos = Parse(ReadAll(fd), gen, nullptr);
     return fd;
   }
@@ -339,7 +341,7 @@ int Own(TLog* log) {
   const QByteArray name = QFile::encodeName(path);
   const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  bool ok = TryLock(fd) && Fill(fd, 0) && WriteHeader(fd, 1, 0) && Sync(fd) == 0;
+  bool ok = TryLock(fd) && Fill(fd, 0, kRedoLogFirst) && WriteHeader(fd, 1, 0) && Sync(fd) == 0;
   if (ok) {
     try {
       SyncFolder(log->folder);
@@ -355,6 +357,7 @@ int Own(TLog* log) {
   log->fd = fd;
   log->path = path;
   log->gen = 1;
+  log->size = kRedoLogFirst;
   log->pos = kRedoLogHeader;
   return fd;
 }
@@ -377,7 +380,14 @@ bool WriteFrame(TLog* log, const std::string& body) {
   if (fd < 0) return false;
   const int64_t size = kFrameHead + int64_t(body.size()) + kFrameTail;
   if (size > kRedoLogSize - kRedoLogHeader) return false;
-  if (log->pos + size > kRedoLogSize && !StartOver(log)) return false;
+  // A log that is not full size yet grows, doubling, before it starts over: a folder written
+  // a little costs a little.
+  while (log->pos + size > log->size && log->size < kRedoLogSize) {
+    const int64_t to = std::min<int64_t>(log->size * 2, kRedoLogSize);
+    if (!Fill(fd, log->size, to) || Sync(fd) != 0) return false;
+    log->size = to;
+  }
+  if (log->pos + size > log->size && !StartOver(log)) return false;
   const std::string frame = Frame(log->gen, body);
   if (!journalbytes::WriteAll(fd, reinterpret_cast<const uint8_t*>(frame.data()), frame.size(),
                               log->pos))

@@ -5,8 +5,9 @@
 // the file system's own journal.
 //
 // Each process writing in a folder has a log of its own there (kRedoLogPrefix + a unique
-// name, hidden like the hold file), of kRedoLogSize bytes written once with zeros and then
-// written over, so that a sync carries no size or block change. It holds an open-file lock on
+// name, hidden like the hold file), written with zeros as it grows (kRedoLogFirst bytes, then
+// doubling up to kRedoLogSize) and then written over, so that a sync carries no size or block
+// change. It holds an open-file lock on
 // byte 0 of it while it uses it; a log nobody locks is taken up by the next process.
 //
 //   offset 0   the header, kRedoLogHeader bytes:
@@ -60,6 +61,7 @@ namespace dbe {
 
 inline constexpr char kRedoLogPrefix[] = ".orbalistra-diario.";
 inline constexpr int64_t kRedoLogSize = 8 << 20;
+inline constexpr int64_t kRedoLogFirst = 256 << 10;  // the size it is made with
 inline constexpr int64_t kRedoLogHeader = 4096;
 
 namespace redolog {
