@@ -258,19 +258,29 @@ int64_t Parse(const std::string& log, uint32_t gen, std::vector<TRecord>* out) {
   return int64_t(at);
 }
 
-std::string ReadAll(int fd) {
-  std::string bytes;
+// The log's bytes up to the end of its last frame of generation gen (the header's room
+// zeroed), read frame by frame: a log that starts over does not read its old frames.
+std::string ReadFrames(int fd, uint32_t gen) {
+  std::string bytes(size_t(kRedoLogHeader), '\0');
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size <= 0) return bytes;
-  bytes.resize(size_t(st.st_size));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t r = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    done += size_t(r);
+  if (::fstat(fd, &st) != 0) return bytes;
+  int64_t at = kRedoLogHeader;
+  uint8_t head[kFrameHead];
+  while (at + kFrameHead + kFrameTail <= st.st_size &&
+         ::pread(fd, head, kFrameHead, off_t(at)) == kFrameHead &&
+         std::memcmp(head, kFrameMagic, 4) == 0 && uint32_t(GetLe(head + 4, 4)) == gen) {
+    const int64_t n = int64_t(GetLe(head + 8, 4));
+    if (at + kFrameHead + n + kFrameTail > st.st_size) break;
+    const size_t from = bytes.size();
+    bytes.resize(from + size_t(kFrameHead + n + kFrameTail));
+    std::memcpy(bytes.data() + from, head, kFrameHead);
+    const ssize_t want = ssize_t(n + kFrameTail);
+    if (::pread(fd, bytes.data() + from + kFrameHead, size_t(want), off_t(at + kFrameHead)) != want) {
+      bytes.resize(from);
+      break;
+    }
+    at += kFrameHead + n + kFrameTail;
   }
-  bytes.resize(done);
   return bytes;
 }
 
@@ -332,7 +342,7 @@ int Own(TLog* log) {
     log->path = path;
     log->gen = gen;
     log->size = std::min<int64_t>(std::max<int64_t>(st.st_size, kRedoLogFirst), kRedoLogSize);
-    log->pos = Parse(ReadAll(fd), gen, nullptr);
+    log->pos = Parse(ReadFrames(fd, gen), gen, nullptr);
     return fd;
   }
   const QString path = log->folder + u'/' + QLatin1String(kRedoLogPrefix) +
@@ -631,7 +641,7 @@ int Checkpoint(const QString& folder, bool replay) {
       logs.push_back(std::move(l));
       if (!ReadHeader(fd, logs.back().gen, c)) continue;  // never written: nothing in it
       voidBefore = std::max(voidBefore, c);
-      logs.back().bytes = ReadAll(fd);
+      logs.back().bytes = ReadFrames(fd, logs.back().gen);
       Parse(logs.back().bytes, logs.back().gen, &records);
     }
     std::map<std::string, int64_t> barrier;  // by key: the time of its last barrier
