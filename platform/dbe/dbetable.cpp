@@ -38,6 +38,15 @@ using dbfengine::TTableFlag;
 
 namespace {
 
+// A flag set for as long as a step runs, cleared however it ends.
+struct TFlagWhile {
+  bool& flag;
+  explicit TFlagWhile(bool& f) : flag(f) { flag = true; }
+  ~TFlagWhile() { flag = false; }
+  TFlagWhile(const TFlagWhile&) = delete;
+  TFlagWhile& operator=(const TFlagWhile&) = delete;
+};
+
 // Widths and decimals of keys come from the DBF definitions, not from the dataset fields.
 class TTableFieldSource : public dbfengine::TExprDataSetSource {
  public:
@@ -261,11 +270,9 @@ void TTable::InternalOpen() {
     OpenFiles(file);
     // A table opened alone writes without the log, as a hold does: no other station can
     // write it meanwhile, and the barrier below voids what was logged for it before.
-    const bool alone = exclusive_ || !AccessMode().IsShared();
-    redoData_ = TRedoFile::Attach(Proxy(), {&held_, &withoutLog_}, &unlogged_, &logged_, alone);
-    if (Memo().IsOpen())
-      redoMemo_ = TRedoFile::Attach(Memo().Proxy(), {&held_, &withoutLog_}, &unlogged_, &logged_, alone);
-    if (exclusive_ || !AccessMode().IsShared()) {
+    redoData_ = AttachRedo(Proxy());
+    if (Memo().IsOpen()) redoMemo_ = AttachRedo(Memo().Proxy());
+    if (OpenedAlone()) {
       try {
         ShieldFromLog();
       } catch (...) {
@@ -343,14 +350,10 @@ void TTable::InternalClose() {
   rangeActive_ = false;
   // The end mark the close writes after the last record: past the end of every record made,
   // so no replay can write over it, and left unsynced as before.
-  withoutLog_ = true;
-  try {
+  {
+    const TFlagWhile endMark(withoutLog_);
     TXdDbfTable::InternalClose();
-  } catch (...) {
-    withoutLog_ = false;
-    throw;
   }
-  withoutLog_ = false;
   if (logged_) redolog::Flush();
   redoData_.reset();
   redoMemo_.reset();
@@ -407,8 +410,7 @@ bool TTable::OpenIndexes() {
     // A missing index file is found by the open (DamagedIndex), without a stat before it.
     if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     bag.Open();
-    redoIndex_ = TRedoFile::Attach(bag.Stream(), {&held_, &withoutLog_}, &unlogged_, &logged_,
-                                   exclusive_ || !AccessMode().IsShared());
+    redoIndex_ = AttachRedo(bag.Stream());
     bag.File()->SetBeforeLock([this] {
       if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     });
@@ -1028,14 +1030,10 @@ void TTable::DeleteRecallRecord(bool doDelete) {
 }
 
 void TTable::InternalDelete() {
-  deleting_ = true;
-  try {
+  {
+    const TFlagWhile deleting(deleting_);
     TXdDbfTable::InternalDelete();
-  } catch (...) {
-    deleting_ = false;
-    throw;
   }
-  deleting_ = false;
   written_ |= wfData;
 }
 
@@ -1165,7 +1163,7 @@ void TTable::KeepWritten(uint32_t recNo, TRecordBuffer buffer) {
 
 void TTable::BatchHold() {
   // A table opened alone has no station waiting for it: its hold lasts the whole batch.
-  const bool alone = exclusive_ || !AccessMode().IsShared();
+  const bool alone = OpenedAlone();
   if (held_) {
     if (passive_) TakeOverHold();
     if (alone ||
@@ -1210,7 +1208,7 @@ void TTable::BatchHold() {
 }
 
 bool TTable::ShareHold() {
-  if (exclusive_ || !AccessMode().IsShared()) return false;
+  if (OpenedAlone()) return false;
   const std::vector<TTable*> others = syncscope_internal::HoldersOf(this, HoldKey());
   if (others.empty()) return false;
   TTable* holder = others.front();
@@ -1293,11 +1291,7 @@ void TTable::ReleaseHold() {
 void TTable::ReleaseOwnHold() {
   if (!held_) return;
   // What the hold writes as it ends is its own (journaled, synced at the commit): not logged.
-  withoutLog_ = true;
-  struct TEnded {
-    bool& flag;
-    ~TEnded() { flag = false; }
-  } ended{withoutLog_};
+  const TFlagWhile ending(withoutLog_);
   held_ = passive_ = borrowed_ = false;
   heldRecords_.clear();
   syncscope_internal::Unhold(this);
@@ -1667,6 +1661,14 @@ std::string TTable::SyncWrittenFiles() {
   written_ = 0;
   unlogged_ = logged_ = false;
   return errors;
+}
+
+bool TTable::OpenedAlone() {
+  return exclusive_ || !AccessMode().IsShared();
+}
+
+std::unique_ptr<TRedoFile> TTable::AttachRedo(dbfengine::TProxyStream& stream) {
+  return TRedoFile::Attach(stream, {&held_, &withoutLog_}, &unlogged_, &logged_, OpenedAlone());
 }
 
 bool TTable::LogsWrites() {

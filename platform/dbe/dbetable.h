@@ -368,6 +368,10 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   bool withoutLog_ = false;  // the hold writes what it kept, or the close its end mark
   // Every write since the last sync is in the log.
   bool LogsWrites();
+  // Opened with no other station able to write it (exclusive, or not shared).
+  bool OpenedAlone();
+  // The log's watch of one of the table's open streams.
+  std::unique_ptr<TRedoFile> AttachRedo(dbfengine::TProxyStream& stream);
   // The table's files (absolute), open or not.
   QStringList OwnFiles();
   // Before the table's files are written without the log (opened alone, a batch hold) or after
