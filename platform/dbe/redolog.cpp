@@ -394,10 +394,12 @@ bool WriteFrame(TLog* log, const std::string& body) {
   // a little costs a little.
   while (log->pos + size > log->size && log->size < kRedoLogSize) {
     const int64_t to = std::min<int64_t>(log->size * 2, kRedoLogSize);
-    if (!Fill(fd, log->size, to) || Sync(fd) != 0) return false;
+    // A disk too full to grow it: the log starts over at the size it has.
+    if (!Fill(fd, log->size, to) || Sync(fd) != 0) break;
     log->size = to;
   }
   if (log->pos + size > log->size && !StartOver(log)) return false;
+  if (log->pos + size > log->size) return false;
   const std::string frame = Frame(log->gen, body);
   if (!journalbytes::WriteAll(fd, reinterpret_cast<const uint8_t*>(frame.data()), frame.size(),
                               log->pos))
@@ -496,6 +498,9 @@ void Flush() {
     if (b.body.empty()) continue;
     std::lock_guard g(Mutex());
     if (!WriteFrame(b.log, b.body)) {
+      // The caller syncs its files in place. A start over puts them on the disk and voids
+      // every older record of theirs, which a replay would otherwise write over them.
+      if (b.log->fd >= 0) StartOver(b.log);
       p.failed = true;
     } else {
       b.log->names.insert(b.names.begin(), b.names.end());

@@ -5,6 +5,8 @@
 #include "platform/dbe/redolog.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +187,33 @@ TEST_F(RedoLog, ABatchHoldAfterLoggedWritesIsNotUndoneByTheReplay) {
   EXPECT_EQ(rows.at(Code(0)), 11);
   EXPECT_EQ(rows.at(Code(1)), 16);
   EXPECT_EQ(rows.at(Code(2)), 12);
+  EXPECT_EQ(Files(false), written);
+}
+
+TEST_F(RedoLog, ALogThatCannotGrowStartsOverAndOlderRecordsDoNotComeBack) {
+  TTable outra;  // another station's table: no checkpoint empties the logs in between
+  Open(outra);
+  Station([](TTable& t) { for (int i = 0; i < 5; ++i) Raise(t, i, 1000); }, this);
+  // The next station takes up that log and finds the disk full as the log has to grow: the
+  // raises whose frames no longer fit go to the disk in place.
+  Station(
+      [](TTable& t) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{rlim_t(kRedoLogFirst), rlim_t(kRedoLogFirst)};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        SetSyncFunction(NoSync);
+        for (int i = 0; i < 4000; ++i) Raise(t, i % 5, 1);
+        SetSyncFunction(nullptr);
+      },
+      this);
+  outra.Close();
+  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
+                                                      QDir::Files | QDir::Hidden);
+  ASSERT_EQ(logs.size(), 1);
+  EXPECT_EQ(QFileInfo(dir.filePath(logs[0])).size(), kRedoLogFirst);
+  const TFiles written = Files(false);
+  const auto rows = Rows();  // replayed: nothing older than the raises made in place
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(rows.at(Code(i)), i + 1000 + 800) << i;
   EXPECT_EQ(Files(false), written);
 }
 
