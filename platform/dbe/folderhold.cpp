@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -34,11 +35,20 @@ struct TFolderLock {
   int fd = -1;
   int shared = 0;  // open tables of the process in the folder
   int holds = 0;   // the process's TFolderHolds (nested operations): the lock is exclusive
+  // While the thread that opened the folder's first table recovers and replays what was left
+  // there, the other threads wait before using the folder.
+  bool ready = true;
+  std::thread::id settingUp;
 };
 
 std::mutex& RegistryMutex() {
   static std::mutex m;
   return m;
+}
+
+std::condition_variable& SetUpEnded() {
+  static std::condition_variable c;
+  return c;
 }
 
 std::map<QString, TFolderLock>& Registry() {
@@ -221,23 +231,42 @@ bool WhenAlone(const QString& folderIn, const std::function<void()>& work) {
 void AcquireShared(const QString& folderIn) {
   RegisterForkHandler();
   const QString folder = Clean(folderIn);
-  {
-    std::lock_guard g(RegistryMutex());
-    auto it = Registry().find(folder);
-    if (it != Registry().end()) {
-      ++it->second.shared;
-      return;
+  // The process's lock of the folder, joined once it is set up; or taken, and set up here.
+  for (;;) {
+    {
+      std::unique_lock g(RegistryMutex());
+      auto it = Registry().end();
+      while ((it = Registry().find(folder)) != Registry().end() && !it->second.ready &&
+             it->second.settingUp != std::this_thread::get_id())
+        SetUpEnded().wait(g);
+      if (it != Registry().end()) {
+        ++it->second.shared;
+        return;
+      }
     }
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gWaitMs);
-  const int fd = LockFresh(folder, F_RDLCK, deadline);
-  if (fd == -2) throw EFolderHeld({folder}, {});
-  {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gWaitMs);
+    const int fd = LockFresh(folder, F_RDLCK, deadline);
+    if (fd == -2) throw EFolderHeld({folder}, {});
     std::lock_guard g(RegistryMutex());
+    if (Registry().count(folder)) {
+      ::close(fd);  // another thread took it meanwhile
+      continue;
+    }
     TFolderLock& l = Registry()[folder];
     l.fd = fd;
     l.shared = 1;
+    l.ready = false;
+    l.settingUp = std::this_thread::get_id();
+    break;
   }
+  const auto setUpEnded = [&] {
+    {
+      std::lock_guard g(RegistryMutex());
+      auto it = Registry().find(folder);
+      if (it != Registry().end()) it->second.ready = true;
+    }
+    SetUpEnded().notify_all();
+  };
   // The first table of the folder in this process: no swap can be under way (its station
   // would hold the folder), so a journal left here or above is one that was interrupted.
   try {
@@ -254,8 +283,10 @@ void AcquireShared(const QString& folderIn) {
       WhenAlone(folder, [&] { redolog::Checkpoint(folder, true); });
   } catch (...) {
     ReleaseShared(folder);
+    setUpEnded();
     throw;
   }
+  setUpEnded();
 }
 
 void ReleaseShared(const QString& folderIn) {
@@ -293,10 +324,11 @@ void TFolderHold::Take(const QStringList& folders, int waitMs) {
       for (const QString& f : taken) GiveBack(f);
   }
   if (!refused.isEmpty()) throw EFolderHeld(refused, TablesInUseElsewhere(refused));
-  // The folder's files may be replaced: nothing logged for the old ones may be replayed.
+  // The folder's files may be replaced: nothing logged for the old ones may be replayed. What
+  // stations cut off by a crash logged is written in first, or the files would go without it.
   try {
     for (const QString& f : taken) {
-      if (redolog::HasRecords(f) || redolog::Appended(f)) redolog::Checkpoint(f, false);
+      if (redolog::HasRecords(f) || redolog::Appended(f)) redolog::Checkpoint(f, true);
       redolog::Forget(f);
     }
   } catch (...) {

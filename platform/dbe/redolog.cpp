@@ -35,6 +35,8 @@ struct TLog {
   uint32_t gen = 0;
   bool appended = false;  // frames written since the last checkpoint
   std::set<QString> names;  // of the files with records in it not voided yet
+  // When each thread's records still to be written here began: a checkpoint voids none of them.
+  std::multiset<int64_t> pendingSince;
   bool network = false;   // the folder is on a network file system: no log
 };
 
@@ -66,6 +68,7 @@ struct TBuffer {
   TLog* log;
   std::string body;
   std::set<QString> names;
+  int64_t since = 0;  // in log->pendingSince while body holds records
 };
 struct TPending {
   std::vector<TBuffer> buffers;
@@ -471,7 +474,14 @@ void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t coun
   redolog::TBuffer* pending = nullptr;
   for (auto& b : p.buffers)
     if (b.log == log_) pending = &b;
-  if (!pending) pending = &p.buffers.emplace_back(redolog::TBuffer{log_, {}, {}});
+  if (!pending) pending = &p.buffers.emplace_back(redolog::TBuffer{log_, {}, {}, 0});
+  if (pending->body.empty()) {
+    // Taken under the lock a checkpoint holds: it sees this thread's records coming, or they
+    // are all later than it.
+    std::lock_guard g(redolog::Mutex());
+    pending->since = redolog::Now();
+    log_->pendingSince.insert(pending->since);
+  }
   if (pending->names.empty() || *pending->names.rbegin() != name_) pending->names.insert(name_);
   std::string* buffer = &pending->body;
   // The time is taken once the write is in the file: a station that writes the same bytes
@@ -509,6 +519,7 @@ void Flush() {
     }
     b.body.clear();
     b.names.clear();
+    b.log->pendingSince.erase(b.log->pendingSince.find(b.since));
   }
 }
 
@@ -615,9 +626,12 @@ void Barrier(const QString& folder, const QStringList& files, bool synced) {
 
 int Checkpoint(const QString& folder, bool replay) {
   Flush();
-  const int64_t checkpoint = Now();
+  int64_t checkpoint = Now();
   std::lock_guard g(Mutex());
   TLog* own = LogOf(folder);
+  // Another thread's records made before now, and not in the log yet, are of writes this
+  // checkpoint may not have synced: they stay live.
+  if (!own->pendingSince.empty()) checkpoint = std::min(checkpoint, *own->pendingSince.begin());
   struct TOpenLog {
     QString path;
     int fd;

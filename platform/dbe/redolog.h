@@ -125,7 +125,8 @@ bool Appended(const QString& folder);
 // Checkpoints every log of folder: with replay, their records are written into their files
 // first (after a crash); then every file named synced, and each log started over. Only while
 // the process has the folder alone. Raises EDbeError(WriteFailed); answers how many records
-// were replayed.
+// were replayed. Records another thread of the process has not written into the log yet stay
+// live.
 int Checkpoint(const QString& folder, bool replay);
 // Lets go of this process's log of folder (its tables are closed, or its files are about to
 // be replaced); the next write takes one up again.

@@ -13,12 +13,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/folderhold.h"
+#include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/platform/dbe/saldostable.h"
 
@@ -215,6 +220,98 @@ TEST_F(RedoLog, ALogThatCannotGrowStartsOverAndOlderRecordsDoNotComeBack) {
   const auto rows = Rows();  // replayed: nothing older than the raises made in place
   for (int i = 0; i < 5; ++i) EXPECT_EQ(rows.at(Code(i)), i + 1000 + 800) << i;
   EXPECT_EQ(Files(false), written);
+}
+
+TEST_F(RedoLog, AFolderHoldAfterACrashWritesInWhatTheLogsHold) {
+  const TFiles synced = Files(false);
+  Station([](TTable& t) { for (int i = 0; i < 5; ++i) Raise(t, i, 100); }, this);
+  Put(synced);  // the cut took every write in place
+  { TFolderHold hold({dir.path()}); }  // a whole-folder operation before any table is opened
+  const auto rows = Rows();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(rows.at(Code(i)), i + 100) << i;
+}
+
+// Another thread's operation under way while the folder is checkpointed: its records, still
+// to come into the log, are of writes the checkpoint did not sync.
+TEST_F(RedoLog, ACheckpointLeavesAnotherThreadsRecordsLive) {
+  {
+    TTable outra;
+    outra.SetDatabaseName(dir.path());
+    outra.SetTableName("OUTRA.DBF");
+    outra.DBFFieldDefs().Add("NOME", 'C', 10);
+    outra.CreateTable();
+  }
+  const TFiles synced = Files(false);
+  Station(
+      [this](TTable&) {
+        TTable outra;  // a logged write elsewhere in the folder: the hold checkpoints
+        outra.SetDatabaseName(dir.path());
+        outra.SetTableName("OUTRA.DBF");
+        outra.Open();
+        {
+          TOperationScope operacao;
+          outra.Append();
+          outra.FieldByName("NOME")->SetAsString("X");
+          outra.Post();
+        }
+        std::atomic<int> step{0};
+        std::thread other([&] {
+          auto* t = new TTable;  // never closed
+          Open(*t);
+          TOperationScope operacao;
+          ASSERT_TRUE(t->FindKey({Code(1)}));
+          t->Edit();
+          t->FieldByName("VALOR")->SetAsInteger(101);
+          t->Post();
+          step = 1;
+          while (step != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        while (step != 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        { TFolderHold hold({dir.path()}); }
+        step = 2;
+        other.join();
+      },
+      this);
+  Put({{"SALDOS.DBF", synced.at("SALDOS.DBF")}});  // the raise was never synced in place
+  EXPECT_EQ(Rows().at(Code(1)), 101);
+}
+
+// The first open of a folder finishes a swap left there. Another thread of the process that
+// opens a table of it meanwhile waits: else it would work on a file about to be replaced.
+TEST_F(RedoLog, AnotherThreadWaitsWhileTheFolderIsSetUp) {
+  const QString copias = dir.filePath("copias");
+  ASSERT_TRUE(QDir().mkpath(copias));
+  {
+    TFolderHold hold({dir.path()});
+    for (const char* f : {"SALDOS.DBF", "SALDOS.MDX"})
+      ASSERT_TRUE(QFile::copy(dir.filePath(f), copias + u'/' + QLatin1String(f)));
+    TFileSwap swap(dir.path());
+    swap.AddTable(dir.path(), "SALDOS", copias, "SALDOS");
+    swap.Arm();  // work in place that is never disarmed: the copies go back at the next open
+    TTable t;
+    Open(t);
+    Raise(t, 0, 5000);
+  }
+  std::atomic<bool> raised{false};
+  std::thread other;
+  folderhold_internal::AfterTake = [&](const QStringList&) {
+    if (other.joinable()) return;
+    other = std::thread([&] {
+      TTable t;
+      Open(t);
+      Raise(t, 0, 1000);
+      raised = true;
+    });
+    for (int i = 0; i < 60 && !raised; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  {
+    TTable t;
+    Open(t);
+  }
+  folderhold_internal::AfterTake = nullptr;
+  ASSERT_TRUE(other.joinable());
+  other.join();
+  EXPECT_EQ(Rows().at(Code(0)), 1000);
 }
 
 TEST_F(RedoLog, RecordsOfAFileSinceReplacedAreNotReplayed) {
