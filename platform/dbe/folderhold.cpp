@@ -35,9 +35,8 @@ struct TFolderLock {
   int fd = -1;
   int shared = 0;  // open tables of the process in the folder
   int holds = 0;   // the process's TFolderHolds (nested operations): the lock is exclusive
-  // While the thread that opened the folder's first table recovers and replays what was left
-  // there, the other threads wait before using the folder.
-  bool ready = true;
+  // The thread that opened the folder's first table, while it recovers and replays what was
+  // left there: the other threads wait before using the folder. None once it is done.
   std::thread::id settingUp;
 };
 
@@ -235,9 +234,10 @@ void AcquireShared(const QString& folderIn) {
   for (;;) {
     {
       std::unique_lock g(RegistryMutex());
-      auto it = Registry().end();
-      while ((it = Registry().find(folder)) != Registry().end() && !it->second.ready &&
-             it->second.settingUp != std::this_thread::get_id())
+      auto it = Registry().find(folder);
+      for (; it != Registry().end() && it->second.settingUp != std::thread::id() &&
+             it->second.settingUp != std::this_thread::get_id();
+           it = Registry().find(folder))
         SetUpEnded().wait(g);
       if (it != Registry().end()) {
         ++it->second.shared;
@@ -255,7 +255,6 @@ void AcquireShared(const QString& folderIn) {
     TFolderLock& l = Registry()[folder];
     l.fd = fd;
     l.shared = 1;
-    l.ready = false;
     l.settingUp = std::this_thread::get_id();
     break;
   }
@@ -263,7 +262,7 @@ void AcquireShared(const QString& folderIn) {
     {
       std::lock_guard g(RegistryMutex());
       auto it = Registry().find(folder);
-      if (it != Registry().end()) it->second.ready = true;
+      if (it != Registry().end()) it->second.settingUp = std::thread::id();
     }
     SetUpEnded().notify_all();
   };

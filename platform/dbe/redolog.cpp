@@ -401,8 +401,9 @@ bool WriteFrame(TLog* log, const std::string& body) {
     if (!Fill(fd, log->size, to) || Sync(fd) != 0) break;
     log->size = to;
   }
-  if (log->pos + size > log->size && !StartOver(log)) return false;
-  if (log->pos + size > log->size) return false;
+  // A frame larger than the log can be here is left to the caller, which starts it over.
+  if (log->pos + size > log->size && (kRedoLogHeader + size > log->size || !StartOver(log)))
+    return false;
   const std::string frame = Frame(log->gen, body);
   if (!journalbytes::WriteAll(fd, reinterpret_cast<const uint8_t*>(frame.data()), frame.size(),
                               log->pos))
