@@ -234,11 +234,12 @@ void AcquireShared(const QString& folderIn) {
   for (;;) {
     {
       std::unique_lock g(RegistryMutex());
-      auto it = Registry().find(folder);
-      for (; it != Registry().end() && it->second.settingUp != std::thread::id() &&
-             it->second.settingUp != std::this_thread::get_id();
-           it = Registry().find(folder))
-        SetUpEnded().wait(g);
+      auto it = Registry().end();
+      SetUpEnded().wait(g, [&] {
+        it = Registry().find(folder);
+        return it == Registry().end() || it->second.settingUp == std::thread::id() ||
+               it->second.settingUp == std::this_thread::get_id();
+      });
       if (it != Registry().end()) {
         ++it->second.shared;
         return;
