@@ -35,7 +35,8 @@ void* TXdDBFMemMgr::Register(const void* owner, std::string caption, int size) {
   auto rec = std::make_unique<TXdDBFOneAlloc>(owner, std::move(caption), size);
   void* p = rec->P();
   int index = 0;
-  FindBlock(p, index);
+  std::lock_guard g(mutex_);
+  FindBlockLocked(p, index);
   list_.insert(list_.begin() + index, std::move(rec));
   return p;
 }
@@ -43,13 +44,34 @@ void* TXdDBFMemMgr::Register(const void* owner, std::string caption, int size) {
 void TXdDBFMemMgr::FreeMem(void* p) {
   if (!p) return;
   int index = 0;
-  if (FindBlock(p, index)) list_.erase(list_.begin() + index);
+  std::unique_ptr<TXdDBFOneAlloc> gone;  // freed outside the lock
+  {
+    std::lock_guard g(mutex_);
+    if (!FindBlockLocked(p, index)) return;
+    gone = std::move(list_[index]);
+    list_.erase(list_.begin() + index);
+  }
+}
+
+int TXdDBFMemMgr::Count() const {
+  std::lock_guard g(mutex_);
+  return static_cast<int>(list_.size());
+}
+
+void TXdDBFMemMgr::Clear() {
+  std::lock_guard g(mutex_);
+  list_.clear();
 }
 
 bool TXdDBFMemMgr::FindBlock(const void* p, int& index) const {
+  std::lock_guard g(mutex_);
+  return FindBlockLocked(p, index);
+}
+
+bool TXdDBFMemMgr::FindBlockLocked(const void* p, int& index) const {
   // Addresses of unrelated blocks are compared through std::less, which gives a total order.
   std::less<const void*> below;
-  const int n = Count();
+  const int n = static_cast<int>(list_.size());
   index = n;
   if (n == 0) return false;
   if (!below(list_[0]->P(), p)) {

@@ -1,11 +1,13 @@
 // Process-wide registry of the engine's work buffers (record buffers, index pages, sorter and
 // copy buffers). Every block is remembered with its owner, so it can be given back by address
 // alone and whatever is still outstanding when the process ends is released with the registry.
-// No lock: the engine runs on one thread.
+// Tables are opened from several threads of a process (a station's workers), so the registry
+// is guarded by a lock of its own.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,14 +52,17 @@ class TXdDBFMemMgr {
   // none); true when that record is P's.
   bool FindBlock(const void* p, int& index) const;
 
-  int Count() const { return static_cast<int>(list_.size()); }
+  int Count() const;
+  // For a thread that knows no other one is using the registry (tests).
   const TXdDBFOneAlloc& Item(int index) const { return *list_[index]; }
   // Frees every registered block (used at shutdown and by tests).
-  void Clear() { list_.clear(); }
+  void Clear();
 
  private:
   void* Register(const void* owner, std::string caption, int size);
+  bool FindBlockLocked(const void* p, int& index) const;
 
+  mutable std::mutex mutex_;
   std::vector<std::unique_ptr<TXdDBFOneAlloc>> list_;
 };
 

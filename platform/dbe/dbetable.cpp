@@ -298,7 +298,9 @@ void TTable::OpenFiles(const QString& file) {
   const auto prazo = std::chrono::steady_clock::now() +
                      (Exclusive() ? std::chrono::milliseconds(0) : std::chrono::milliseconds(1000));
   // The open itself tests the share modes; only a refused open asks why, so an open that
-  // succeeds costs no probing handle.
+  // succeeds costs no probing handle. A holder may also let go between the refusal and the
+  // probe: the open is then tried once more before its error counts.
+  bool triedAdmitted = false;
   for (;;) {
     const bool ultima = std::chrono::steady_clock::now() >= prazo;
     nav_ = TNavState::bof;
@@ -316,7 +318,12 @@ void TTable::OpenFiles(const QString& file) {
       }
       return;
     } catch (const dbfengine::EXdDbfError&) {
-      if (!QFileInfo::exists(file) || ShareModesAdmit(file, AccessMode().AccessMode())) throw;
+      if (!QFileInfo::exists(file)) throw;
+      if (ShareModesAdmit(file, AccessMode().AccessMode())) {
+        if (triedAdmitted) throw;
+        triedAdmitted = true;
+        continue;
+      }
       if (ultima || !QFileInfo(file).isReadable())
         throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "dbfengine/dbferror.h"
@@ -76,6 +77,29 @@ TEST(MemMgr, ScopedBlockGivesBackOnException) {
   } catch (const std::runtime_error&) {
   }
   EXPECT_EQ(XdDBFMemManager().Count(), before);
+}
+
+// Tables open and close on several threads of a station at once: the shared registry keeps
+// every block of each.
+TEST(MemMgr, ThreadsTakingAndGivingBackAtOnceLoseNoBlock) {
+  TXdDBFMemMgr mm;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&mm] {
+      std::vector<void*> mine;
+      for (int i = 0; i < 2000; ++i) {
+        mine.push_back(mm.GetMem(&mm, 16 + i % 64));
+        if (i % 3 == 2) {
+          int index = 0;
+          ASSERT_TRUE(mm.FindBlock(mine.front(), index));
+          mm.FreeMem(mine.front());
+          mine.erase(mine.begin());
+        }
+      }
+      for (void* p : mine) mm.FreeMem(p);
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mm.Count(), 0);
 }
 
 }  // namespace
