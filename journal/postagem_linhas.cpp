@@ -5,6 +5,7 @@
 #include "core/campos.h"
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
+#include "core/posse.h"
 #include "core/saldos.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
@@ -12,6 +13,7 @@
 #include "journal/mescontabil.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
 
 namespace postagem {
@@ -86,10 +88,16 @@ void CancelaPendentes(TMesLancamentos& mes) {
 
 QString PostagemMotivo(const std::exception& e) {
   if (const auto* p = dynamic_cast<const EPostagem*>(&e)) return p->Mensagem();
-  if (const auto* d = dynamic_cast<const dbe::EDbeError*>(&e);
-      d && d->kind() == dbe::TDbeErrorKind::RecordLocked)
-    return QStringLiteral("Um registro deste lançamento está em uso em outra estação. "
-                          "Tente novamente.");
+  if (const auto* h = dynamic_cast<const dbe::EFolderHeld*>(&e)) return MensagemEmUso(*h);
+  if (const auto* d = dynamic_cast<const dbe::EDbeError*>(&e)) {
+    if (d->kind() == dbe::TDbeErrorKind::RecordLocked)
+      return QStringLiteral("Um registro deste lançamento está em uso em outra estação. "
+                            "Tente novamente.");
+    // Another station kept an index of the month past the wait: nothing of this one was kept.
+    if (d->kind() == dbe::TDbeErrorKind::TableBusy)
+      return QStringLiteral("As tabelas deste mês estão em uso em outra estação. "
+                            "Tente novamente.");
+  }
   return QString::fromUtf8(e.what());
 }
 

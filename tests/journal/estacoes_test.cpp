@@ -40,6 +40,20 @@ std::unique_ptr<TMesLancamentos> AbreComoEstacao(const TContextoMes& contexto) {
   }
 }
 
+// A post refused because another station kept the month's tables past the wait (a loaded
+// machine) changed nothing and says "Tente novamente": the user does, as the station here.
+// The books checked at the end show the refused attempts left nothing behind.
+void GravaComoUsuario(TMesLancamentos& mes, const TGravacaoLancamento& g) {
+  for (int tentativa = 0;; ++tentativa) {
+    try {
+      GravaLancamento(mes, g);
+      return;
+    } catch (const EPostagem& e) {
+      if (tentativa >= 5 || e.MesMarcado() || !e.Mensagem().contains("em outra estação")) throw;
+    }
+  }
+}
+
 // One station's work; never returns into the test framework.
 [[noreturn]] void Estacao(int estacao, const TContextoMes& contexto) {
   int codigo = 0;
@@ -56,7 +70,7 @@ std::unique_ptr<TMesLancamentos> AbreComoEstacao(const TContextoMes& contexto) {
       g.Lancamento.DEB = pares[(i + estacao) % 4][0];
       g.Lancamento.CRED = pares[(i + estacao) % 4][1];
       g.Lancamento.VALOR = 1 + (i * 37 + estacao) % 1000 / 100.0;
-      GravaLancamento(mes, g);
+      GravaComoUsuario(mes, g);
     }
   } catch (const std::exception& e) {
     fprintf(stderr, "estacao %d: %s\n", estacao, e.what());

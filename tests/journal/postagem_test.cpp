@@ -6,6 +6,8 @@
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/situacaomes.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/folderhold.h"
 #include "tests/journal/livro_teste.h"
 
 using namespace livro;
@@ -357,6 +359,43 @@ TEST_F(Postagem, AFailureAtAnyStepLeavesEveryTableAsItWas) {
   // and with no failure each operation still goes through
   for (const Operacao& op : ops) op.faz();
   Confere(*mes);
+}
+
+// What another station's hold of a row, an index or the folder costs the post is said in
+// Portuguese, with nothing of it kept.
+TEST_F(Postagem, AStepRefusedByAnotherStationIsToldInPortugueseAndTakenBack) {
+  auto mes = AbreMes();
+  GravaLancamento(*mes, Novo("00010", "00001", kCaixa, kVendas, 10));
+  struct Caso {
+    std::function<void()> lanca;
+    const char* dito;
+  };
+  const std::vector<Caso> casos = {
+      {[] { throw dbe::EDbeError(dbe::TDbeErrorKind::RecordLocked, "record 3"); },
+       "Um registro deste lançamento está em uso em outra estação."},
+      {[] { throw dbe::EDbeError(dbe::TDbeErrorKind::TableBusy, "/dados/CGLA03.MDX"); },
+       "As tabelas deste mês estão em uso em outra estação."},
+      {[] { throw dbe::EFolderHeld({QStringLiteral("/dados/0001/2025")}, {}); },
+       "está em uso em outra estação."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.dito);
+    const TEstado antes = Estado();
+    PostagemAntesDoPasso = [&](int p) {
+      if (p == 4) c.lanca();
+    };
+    try {
+      GravaLancamento(*mes, Novo("00011", "00002", kBanco, kVendas, 20));
+      ADD_FAILURE() << "no failure reported";
+    } catch (const EPostagem& e) {
+      const QString m = e.Mensagem();
+      EXPECT_TRUE(m.contains(QString::fromUtf8(c.dito))) << m.toStdString();
+      EXPECT_TRUE(m.endsWith("novamente.\rNada foi alterado.")) << m.toStdString();
+      EXPECT_FALSE(m.contains("busy") || m.contains("CGLA03")) << m.toStdString();
+    }
+    PostagemAntesDoPasso = nullptr;
+    EXPECT_EQ(Estado(), antes);
+  }
 }
 
 TEST_F(Postagem, WhenTheUndoFailsTooTheMonthIsMarkedForReprocessing) {
