@@ -36,6 +36,13 @@ namespace {
 
 using TRows = std::map<QString, int>;  // live rows by code
 
+// The hold's slice for a test, put back at its end.
+struct TFatiaDaPosse {
+  int antes;
+  explicit TFatiaDaPosse(int ms) : antes(SetHoldSliceMs(ms)) {}
+  ~TFatiaDaPosse() { SetHoldSliceMs(antes); }
+};
+
 class HoldJournal : public TSaldosTest {
  protected:
   void SetUp() override {
@@ -166,6 +173,9 @@ TEST_F(HoldJournal, ABatchThatEndsLeavesNoJournalAndEveryChange) {
 }
 
 TEST_F(HoldJournal, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfterIt) {
+  // The batch is one hold, whatever the load: a longer one would commit in slices (tested
+  // apart), and a kill between them leave neither state.
+  const TFatiaDaPosse umaPosse(60000);
   // How long the batch takes here, so that the kills spread over all of it.
   const QString backup = dir.filePath("backup");
   ASSERT_TRUE(QDir().mkpath(backup));
@@ -186,8 +196,7 @@ TEST_F(HoldJournal, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfterIt) {
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
-  // Longer than one hold slice the batch would commit in parts; it must fit in one here.
-  ASSERT_LT(span, 200000) << "the batch outgrew one hold";
+  ASSERT_LT(span, 50000000) << "the batch outgrew one hold";
   restore();
 
   const TRows before = Expected(false), after = Expected(true);
@@ -520,13 +529,6 @@ std::string CutFault(const TCutImages& before, const TCutImages& after,
     return "the batch's end left the table off the disk";
   return {};
 }
-
-// The hold's slice for a test, put back at its end.
-struct TFatiaDaPosse {
-  int antes;
-  explicit TFatiaDaPosse(int ms) : antes(SetHoldSliceMs(ms)) {}
-  ~TFatiaDaPosse() { SetHoldSliceMs(antes); }
-};
 
 // The files the power-cut checks follow: the data, the index and the journal of SALDOS.
 void CutFollows(const QTemporaryDir& dir) {

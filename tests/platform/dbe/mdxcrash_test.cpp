@@ -33,7 +33,8 @@ void OpenTable(dbfengine::TXdDbfTable& t, const QString& path) {
 }
 
 // The child: appends and edits until it is killed; every post goes through the MDX protocol.
-[[noreturn]] void PostForever(const QString& dbf, const QString& mdx, unsigned seed) {
+// It writes to ready once its first post is in: a loaded machine may start it late.
+[[noreturn]] void PostForever(const QString& dbf, const QString& mdx, unsigned seed, int ready) {
   dbfengine::TXdDbfTable t;
   OpenTable(t, dbf);
   auto f = test::OpenMdx(mdx, false);
@@ -59,6 +60,10 @@ void OpenTable(dbfengine::TXdDbfTable& t, const QString& path) {
     }
     f->EndUpdate();
     f->Unlock();
+    if (ready >= 0) {
+      if (write(ready, "x", 1) != 1) _exit(4);
+      ready = -1;
+    }
     if (rng() % 2) usleep(300);  // between posts too, not only inside them
   }
 }
@@ -86,15 +91,21 @@ TEST(MdxCrash, KilledPostLeavesAnAgreeingOrDamagedIndex) {
   int agreed = 0, damaged = 0;
   size_t records = 0;
   for (int round = 0; round < 8; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       try {
-        PostForever(dbf, mdx, unsigned(round));
+        PostForever(dbf, mdx, unsigned(round), ready[1]);
       } catch (...) {
         _exit(3);
       }
     }
+    close(ready[1]);  // a child that fails before its first post ends the read
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child did not post";
+    close(ready[0]);
     usleep(useconds_t(20000 + round * 15000));
     kill(pid, SIGKILL);
     int status = 0;
