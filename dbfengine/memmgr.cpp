@@ -44,13 +44,8 @@ void* TXdDBFMemMgr::Register(const void* owner, std::string caption, int size) {
 void TXdDBFMemMgr::FreeMem(void* p) {
   if (!p) return;
   int index = 0;
-  std::unique_ptr<TXdDBFOneAlloc> gone;  // freed outside the lock
-  {
-    std::lock_guard g(mutex_);
-    if (!FindBlockLocked(p, index)) return;
-    gone = std::move(list_[index]);
-    list_.erase(list_.begin() + index);
-  }
+  std::lock_guard g(mutex_);
+  if (FindBlockLocked(p, index)) list_.erase(list_.begin() + index);
 }
 
 int TXdDBFMemMgr::Count() const {
