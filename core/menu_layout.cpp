@@ -26,6 +26,11 @@ TItemMenu Sep(int nivel, const char* nome = "") {
   return Item(nivel, nome, "-");
 }
 
+TItemMenu Dica(TItemMenu i, const char* dica) {
+  i.dica = QString::fromUtf8(dica);
+  return i;
+}
+
 // Audit with the form's caption.
 TItemMenu Tit(TItemMenu i) {
   i.auditaTitulo = true;
@@ -132,7 +137,9 @@ std::vector<TItemMenu> Monta() {
       AudEmp(EM(Item(1, "mnuLancRemun", "Renumerar lançamentos"), 'B', 1),
              "Renumerar Lançamentos: "),
       Tit(EM(Item(1, "mnuConsMov", "Consulta Movimento"), 'B', 1)),
-      Tit(E(Item(1, "Exportamovimento1", "Exporta movimento"), 'A')),
+      Tit(E(Dica(Item(1, "Exportamovimento1", "Exporta movimento"),
+                 "Exportação de saldos/movimento das contas"),
+            'A')),
       Sep(1),
       Tit(Item(1, "mnuMatFil", "Matriz && Filiais")),
 
