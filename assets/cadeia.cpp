@@ -472,7 +472,9 @@ void TCalculoBem::Baixa(const TBaixaDados& bx, const QString& contaDebitoVenda,
   if (total) bensBaixa = a.G;
   // Depreciation written off E = B / U x R, through money at X; no units, no share.
   qint64 e = 0;
-  if (u != 0 && b != 0 && r != 0) {
+  if (u != 0 && b == u) {
+    e = r;  // every unit leaves: all of it, not its round trip through cents
+  } else if (u != 0 && b != 0 && r != 0) {
     if (x > 0) {
       const qint64 centavos = DivideParInt(i128(b) * r * x, i128(u) * 1000000);
       e = DivideParInt(i128(centavos) * 1000000, x);
