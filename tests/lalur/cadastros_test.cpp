@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "core/empresaativa.h"
 #include "core/padroes.h"
@@ -131,9 +132,11 @@ TEST_F(CadastrosLalurTest, ChartRegisterInsertsRefusesADuplicateOnOkAndEscapeKee
     auto& cad = dynamic_cast<TfrmLalurPlanoCad&>(dlg);
     Mostra(cad);
     TDataSet& dd = *DataSourceAtual->DataSet();
-    // A fixed line's code is refused as it is typed.
-    answers.Expect(mrOk).WithTextContaining("são contas fixas do sistema");
+    // A fixed line the chart holds is refused once its code is whole.
     cad.dbedtCodigo->SetText("1");
+    EXPECT_EQ(cad.lblTipoConta->text(), QString::fromUtf8("LUCRO / PREJUÍZO"));
+    answers.Expect(mrOk).WithTextContaining("são contas fixas do sistema");
+    cad.dbedtCodigo->SetText("1.10.00");
     EXPECT_TRUE(cad.dbedtCodigo->Text().remove(QRegularExpression("[^0-9]")).isEmpty());
     cad.dbedtCodigo->SetText("2.01.01");
     EXPECT_EQ(cad.lblTipoConta->text(), "ADIÇÕES");
@@ -165,6 +168,41 @@ TEST_F(CadastrosLalurTest, ChartRegisterInsertsRefusesADuplicateOnOkAndEscapeKee
   answers.Expect(mrYes).WithText("Confirma a exclusão ?");
   w.mnuExcluir->trigger();
   EXPECT_EQ(Linhas("LAPL", {"CODIGO"}), QStringList({"11000", "20000", "20100"}));
+}
+
+// A chart without the loss line can be completed: the fixed lines it lacks are typed in like
+// any other; a class-1 code that is no fixed line, or one the chart holds, stays refused.
+TEST_F(CadastrosLalurTest, AFixedLineTheChartLacksMayBeAdded) {
+  Plano("11000", "LUCRO");
+  Plano("20000", "ADICOES");
+  TfrmLalurPlanoCon w;
+  Mostra(w);
+  ASSERT_TRUE(LinhaFixaQueFaltaLalur(w.tab->DatabaseName(), "12000"));
+  EXPECT_FALSE(LinhaFixaQueFaltaLalur(w.tab->DatabaseName(), "11000"));
+  EXPECT_FALSE(LinhaFixaQueFaltaLalur(w.tab->DatabaseName(), "19000"));
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmLalurPlanoCad&>(dlg);
+    Mostra(cad);
+    cad.dbedtCodigo->setFocus();
+    answers.Expect(mrOk).WithTextContaining("são contas fixas do sistema");
+    QTest::keyClicks(cad.dbedtCodigo, "19000");
+    EXPECT_TRUE(cad.dbedtCodigo->Text().remove(QRegularExpression("[^0-9]")).isEmpty());
+    cad.dbedtCodigo->setFocus();
+    QTest::keyClick(cad.dbedtCodigo, Qt::Key_Home);
+    QTest::keyClicks(cad.dbedtCodigo, "12000");
+    EXPECT_EQ(cad.dbedtCodigo->Text().remove(QRegularExpression("[^0-9]")), "12000");
+    EXPECT_EQ(cad.lblTipoConta->text(), QString::fromUtf8("LUCRO / PREJUÍZO"));
+    cad.dbedtNome->setFocus();
+    QTest::keyClicks(cad.dbedtNome, "PREJUIZO DO PERIODO");
+    cad.bbtnOk->click();
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Linhas("LAPL", {"CODIGO", "NOME"}),
+            QStringList({"11000|LUCRO", "12000|PREJUIZO DO PERIODO", "20000|ADICOES"}));
 }
 
 TEST_F(CadastrosLalurTest, EditingAGroupLineKeepsItsCodeAndLocksItsName) {
