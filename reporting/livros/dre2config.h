@@ -59,6 +59,7 @@ class TfrmDemResMod2Cad : public TfrmPadraoCad {
   void dbCmbTipoChange();
   bool dbedtGrupoExit();
   void dbEdtItemExit();
+  void dbCmbTipoExit();
   void edtContaButtonClick();
   // The duplicate check of group+type+item; false when the user went back to the group.
   bool verifica();
