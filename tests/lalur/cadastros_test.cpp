@@ -12,6 +12,7 @@
 #include "core/empresaativa.h"
 #include "core/padroes.h"
 #include "lalur/contasb.h"
+#include "lalur/encerramentos_registro.h"
 #include "lalur/partea.h"
 #include "lalur/plano_lalur.h"
 #include "lalur/tabelas.h"
@@ -324,6 +325,25 @@ TEST_F(ParteALalurTest, DeletionEscapesKeepThePostingAndTheIssue) {
   w.mnuExcluir->trigger();
   EXPECT_TRUE(Linhas("LALA", {"CODIGO"}).isEmpty());
   EXPECT_TRUE(Linhas("LALM", {"DATAENC"}).isEmpty());
+}
+
+// January's book issued while the window stays open (the book dialog, another station): the
+// delete asks about that issue all the same, and the part B date rule sees it too.
+TEST_F(ParteALalurTest, ABookIssuedWhileTheWindowIsOpenIsSeenByTheDelete) {
+  Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
+  TfrmLalurParteACon w;
+  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  Mostra(w);
+  Emitido(QDate(2025, 1, 31));
+  ScopedResponder answers(Falha);
+  answers.Expect(mrYes).WithText("Confirma a exclusão ?");
+  answers.ExpectEscape().WithTextContaining("será cancelada!");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(Linhas("LALA", {"CODIGO"}), QStringList({"00001"}));
+  EXPECT_EQ(Linhas("LALM", {"DATAENC"}), QStringList({"31/01"}));
+  QString cauda;
+  EXPECT_TRUE(DataValidaLalurB(w.enc, QDate(2025, 2, 5), cauda)) << cauda.toStdString();
 }
 
 TEST_F(ParteALalurTest, SelectingAClosingShowsItsPeriodOnly) {
