@@ -237,7 +237,7 @@ TfrmDemResMod2Cad::TfrmDemResMod2Cad(const QString& empresa, const QString& ano,
   dbCmbTipo->OnChange = [this] { ExecutaProtegido([this] { dbCmbTipoChange(); }); };
   // Choosing a group or total sets the item to "00": the new combination is checked as the
   // type is left, as after the group and the item.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+  saidaTipo_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
     auto noTipo = [this](QWidget* w) { return w && (w == dbCmbTipo || dbCmbTipo->isAncestorOf(w)); };
     if (noTipo(antes) && !noTipo(agora) && agora != bbtnCancela && isVisible())
       ExecutaProtegido([this] { dbCmbTipoExit(); });
@@ -255,7 +255,10 @@ TfrmDemResMod2Cad::TfrmDemResMod2Cad(const QString& empresa, const QString& ano,
   };
 }
 
-TfrmDemResMod2Cad::~TfrmDemResMod2Cad() = default;
+TfrmDemResMod2Cad::~TfrmDemResMod2Cad() {
+  // the focus moves while the controls go: no check on a half-destroyed form
+  disconnect(saidaTipo_);
+}
 
 void TfrmDemResMod2Cad::MostraConta(bool conta) {
   lblNome->setText(conta ? QStringLiteral("Conta") : QStringLiteral("&Nome :"));

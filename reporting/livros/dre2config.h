@@ -71,6 +71,7 @@ class TfrmDemResMod2Cad : public TfrmPadraoCad {
  private:
   void MostraConta(bool conta);
   QString empresa_, ano_, mascara_;
+  QMetaObject::Connection saidaTipo_;  // the application's focus change; cut as the form goes
 };
 
 // ---- browse -------------------------------------------------------------------------------
