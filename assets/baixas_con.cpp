@@ -191,8 +191,9 @@ TfrmBaixaBensCon::TfrmBaixaBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
   tabSaldos = new TZrTable(this);
   tabSaldosAux = new TZrTable(this);
 
-  mnuRecalculo = NovaAcao(this, "mnuRecalculo", QStringLiteral("Recálculo de &baixas"), Qt::Key_B,
-                          QStringLiteral("Recálculo de baixas<B>|Calcula novamente todas as baixas"));
+  mnuRecalculo =
+      NovaAcao(this, "mnuRecalculo", QStringLiteral("Recálculo de &baixas"), Qt::Key_B,
+               QStringLiteral("Recálculo de baixas<B>|Calcula novamente todas as baixas"));
   TlBar->insertAction(mnuProcurar, mnuRecalculo);
   ppmnuConsulta->addSeparator();
   ppmnuConsulta->addAction(mnuRecalculo);

@@ -121,7 +121,8 @@ std::vector<TItemMenu> Monta() {
       Aud(E(Item(2, "mnuRelBaixaDep", "Movimentação de Bens"), 'B', true),
           "Rel. Baixa / Depreciação"),
       Aud(E(Item(2, "mnuRelAtivRazAux", "Razão Auxiliar em UFIR"), 'B'), "Re. Razões Auxiliares"),
-      AoFechar(Aud(Item(2, "mnuResultCorMonet", "Resultado da Apuração"), "Rel. Correção Monetária")),
+      AoFechar(
+          Aud(Item(2, "mnuResultCorMonet", "Resultado da Apuração"), "Rel. Correção Monetária")),
 
       Barra("mnuMovimentos", "Movimento  ", "Movimentações contabeis."),
       Tit(EM(Item(1, "mnuLancCont", "Lançamentos Contábeis", "Ctrl+L"), 'B', 1)),

@@ -58,7 +58,8 @@ QByteArray JuntaExp(const QStringList& valores, const TOpcoesExportacao& o,
       // doubled, as delimited-text readers take it
       QString t = v.trimmed();
       if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')))
-        t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+            QLatin1Char('"');
       linha += ToAnsi(t);
     }
   }

@@ -13,8 +13,8 @@
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
 #include "journal/lancamento.h"
-#include "journal/mesencerrado.h"
 #include "journal/mescontabil.h"
+#include "journal/mesencerrado.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/dbe/syncscope.h"
@@ -86,7 +86,8 @@ QSet<QString> CarregaHistoricosImportacao(const QString& empresa) {
 }  // namespace
 
 TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
-                                       const TPerguntaDia& perguntaDia, const TPainelLinha& painel) {
+                                       const TPerguntaDia& perguntaDia,
+                                       const TPainelLinha& painel) {
   TLeituraImportacao r;
   const TLayoutImportacao& l = p.layout;
   QFile arquivo(p.arquivo);
@@ -157,7 +158,7 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
           porReduzido = achada != nullptr;
         }
       }
-      mostra = c + (achada ? QStringLiteral("  -  ") + achada->nome
+      mostra = c + (achada      ? QStringLiteral("  -  ") + achada->nome
                     : modo == 1 ? QStringLiteral("  -  CÓDIGO REDUZIDO DESCONHECIDO")
                                 : QStringLiteral("  -  CONTA DESCONHECIDA"));
       if (!achada) {

@@ -378,13 +378,11 @@ void TfrmIntegracaoCon::Executa() {
   try {
     const QString doc = p.layout.NUMDOC;
     auto painel = [this, &doc](const TPainelImportacao& v) {
-      lblProgresso->setText(QStringLiteral("Documento: ") + doc +
-                            QStringLiteral("\nLançamentos: ") + QString::number(v.linha) +
-                            QStringLiteral("\nData: ") + v.data +
-                            QStringLiteral("\nDébito: ") + v.debito +
-                            QStringLiteral("\nCrédito: ") + v.credito +
-                            QStringLiteral("\nHistórico: ") + v.historico +
-                            QStringLiteral("\nValor: ") + v.valor);
+      lblProgresso->setText(
+          QStringLiteral("Documento: ") + doc + QStringLiteral("\nLançamentos: ") +
+          QString::number(v.linha) + QStringLiteral("\nData: ") + v.data +
+          QStringLiteral("\nDébito: ") + v.debito + QStringLiteral("\nCrédito: ") + v.credito +
+          QStringLiteral("\nHistórico: ") + v.historico + QStringLiteral("\nValor: ") + v.valor);
       if (v.linha % 64 == 1) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     leitura = LeArquivoImportacao(

@@ -1,14 +1,14 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolBar>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QAction>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "core/dinheiro.h"
@@ -103,9 +103,8 @@ TfrmLalurParteBLancCon::TfrmLalurParteBLancCon(QWidget* parent)
   auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), edtItem, nullptr, nullptr, Qt::WidgetShortcut);
   connect(f2, &QShortcut::activated, this, [this] {
     ExecutaProtegido([this] {
-      const QString filtro = enc.selecionado == 0
-                                 ? QString()
-                                 : QStringLiteral("DATA <= '%1'").arg(DataLalur(enc.fim));
+      const QString filtro =
+          enc.selecionado == 0 ? QString() : QStringLiteral("DATA <= '%1'").arg(DataLalur(enc.fim));
       PesquisaLalurParteB({edtItem}, {QString::fromLatin1(LALI::CODIGO)}, empresa, ano, filtro);
     });
   });

@@ -65,9 +65,9 @@ QString ClasseLinhaPlanoLalur(const QString& codigo) {
 }
 
 bool LinhaFixaQueFaltaLalur(const QString& pasta, const QString& codigo) {
-  const char* const fixas[] = {LinhaLalur::LucroPeriodo,          LinhaLalur::PrejuizoPeriodo,
-                               LinhaLalur::LucroResultado,        LinhaLalur::LucroAntesCompensacao,
-                               LinhaLalur::PrejuizoResultado,     LinhaLalur::TotalCompensacao};
+  const char* const fixas[] = {LinhaLalur::LucroPeriodo,      LinhaLalur::PrejuizoPeriodo,
+                               LinhaLalur::LucroResultado,    LinhaLalur::LucroAntesCompensacao,
+                               LinhaLalur::PrejuizoResultado, LinhaLalur::TotalCompensacao};
   bool fixa = false;
   for (const char* f : fixas) fixa = fixa || codigo == QLatin1String(f);
   return fixa && ContaPlanoLalur(pasta, QStringLiteral("SELECT COUNT(*) AS TOTAL FROM LAPL "
@@ -321,8 +321,7 @@ void TfrmLalurPlanoCad::CodigoMudou() {
   }
   if (c == QLatin1Char('1')) {
     // Judged when whole: a fixed line the chart lacks may be added, any other is refused.
-    if (codigo.size() < 5 ||
-        LinhaFixaQueFaltaLalur(browse_->tab->DatabaseName(), codigo)) {
+    if (codigo.size() < 5 || LinhaFixaQueFaltaLalur(browse_->tab->DatabaseName(), codigo)) {
       lblTipoConta->setText(QStringLiteral("LUCRO / PREJUÍZO"));
       return;
     }

@@ -1,7 +1,7 @@
-#include <QApplication>
 #include "reporting/livros/dre2config.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -237,11 +237,14 @@ TfrmDemResMod2Cad::TfrmDemResMod2Cad(const QString& empresa, const QString& ano,
   dbCmbTipo->OnChange = [this] { ExecutaProtegido([this] { dbCmbTipoChange(); }); };
   // Choosing a group or total sets the item to "00": the new combination is checked as the
   // type is left, as after the group and the item.
-  saidaTipo_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
-    auto noTipo = [this](QWidget* w) { return w && (w == dbCmbTipo || dbCmbTipo->isAncestorOf(w)); };
-    if (noTipo(antes) && !noTipo(agora) && agora != bbtnCancela && isVisible())
-      ExecutaProtegido([this] { dbCmbTipoExit(); });
-  });
+  saidaTipo_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        auto noTipo = [this](QWidget* w) {
+          return w && (w == dbCmbTipo || dbCmbTipo->isAncestorOf(w));
+        };
+        if (noTipo(antes) && !noTipo(agora) && agora != bbtnCancela && isVisible())
+          ExecutaProtegido([this] { dbCmbTipoExit(); });
+      });
   connect(dbedtCodigo, &QLineEdit::editingFinished, this,
           [this] { ExecutaProtegido([this] { dbedtGrupoExit(); }); });
   connect(dbEdtItem, &QLineEdit::editingFinished, this,

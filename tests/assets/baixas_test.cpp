@@ -23,8 +23,8 @@
 #include "tests/assets/ativo_teste.h"
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
-#include "uikit/kitdbgrid.h"
 #include "uikit/kitdbedits.h"
+#include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
 
 using namespace platform::ui;

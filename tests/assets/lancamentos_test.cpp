@@ -191,12 +191,10 @@ TEST_F(PostagemAtivo, EntriesAgreeWithAssetRowsAndBalancesWithTheEntries) {
   }
   EXPECT_EQ(valores, (std::multiset<qint64>{8333, 16667}));
   // each entry says which asset it depreciates
-  EXPECT_EQ(historicos,
-            (std::set<QString>{
-                QString::fromUtf8("Depreciação real do bem. Conta: ") + kImobilizado +
-                    " Número: 001.01.00001",
-                QString::fromUtf8("Depreciação real do bem. Conta: ") + kImobilizado +
-                    " Número: 001.01.00002"}));
+  EXPECT_EQ(historicos, (std::set<QString>{QString::fromUtf8("Depreciação real do bem. Conta: ") +
+                                               kImobilizado + " Número: 001.01.00001",
+                                           QString::fromUtf8("Depreciação real do bem. Conta: ") +
+                                               kImobilizado + " Número: 001.01.00002"}));
 
   // 99988: one entry per write-off line, with the line's accounts, value and history
   std::map<QString, std::tuple<QString, QString, qint64>> baixas;

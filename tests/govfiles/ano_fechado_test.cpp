@@ -141,8 +141,9 @@ TEST_F(AnoFechadoTeste, SignatarioAssinaComONomeCompleto) {
   }
   const QByteArray b = LeAnoFechado(Gera(1, 12));
   EXPECT_EQ(DoTipoAnoFechado(b, "J930"),
-            (QStringList{"|J930|CONTADOR TESTE DE ALMEIDA PRADO|11144477735|SOCIO ADMINISTRADOR|205|SP123|",
-                         "|J930|CONTADOR TESTE DE ALMEIDA PRADO|11144477735|CONTADOR|900|SP123|"}));
+            (QStringList{
+                "|J930|CONTADOR TESTE DE ALMEIDA PRADO|11144477735|SOCIO ADMINISTRADOR|205|SP123|",
+                "|J930|CONTADOR TESTE DE ALMEIDA PRADO|11144477735|CONTADOR|900|SP123|"}));
 }
 
 // A period that ends before December takes the monthly closings: one statement per month.

@@ -210,7 +210,8 @@ import csv, sys
 linhas = list(csv.reader(open(sys.argv[1], encoding='cp1252', newline=''), delimiter=';'))
 assert all(len(l) == 9 for l in linhas), [l for l in linhas if len(l) != 9]
 print([l for l in linhas if l[0] == sys.argv[2]][0][2])
-)", arquivo, kCaixa});
+)",
+                               arquivo, kCaixa});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),

@@ -1,16 +1,16 @@
 // The text import of journal entries: all or nothing, the layouts' position codes, the
 // cp1252 files of other systems, and the listing's removal of one run's entries.
-#include <QDir>
-#include <QTimer>
-#include <QFile>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "core/documentos.h"
 #include "core/integracaolog.h"
@@ -476,9 +476,11 @@ TEST_F(ImportaTeste, DialogoRecusaArquivoRuimEMostraAListagem) {
   espia.start(0);
   bom.bbtnOKClick();
   espia.stop();
-  EXPECT_TRUE(etapas.contains(QString::fromUtf8("Geração de lançamentos concluída. Aguarde atualização...")))
+  EXPECT_TRUE(etapas.contains(
+      QString::fromUtf8("Geração de lançamentos concluída. Aguarde atualização...")))
       << etapas.join(" | ").toStdString();
-  EXPECT_EQ(bom.lblDescricao->text(), QString::fromUtf8("Os Lançamentos foram importados com sucesso !!!"));
+  EXPECT_EQ(bom.lblDescricao->text(),
+            QString::fromUtf8("Os Lançamentos foram importados com sucesso !!!"));
   EXPECT_EQ(bom.pgcInc->currentIndex(), 2);
   EXPECT_TRUE(bom.lblDescSucesso->text().contains("importados com sucesso")) << bom.lblDescErro->text().toStdString();
   EXPECT_EQ(LeLancamentos(3).size(), 2u);

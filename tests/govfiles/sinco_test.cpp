@@ -342,7 +342,8 @@ TEST_F(SincoTest, DialogGeneratesTheArchiveAndCaptures) {
   for (QLabel* l : f.findChildren<QLabel*>())
     if (l->buddy() == f.cmbMesInicial || l->buddy() == f.cmbMesFinal) meses << l->text();
   meses.sort();
-  EXPECT_EQ(meses, QStringList({QString::fromUtf8("&Mês Final"), QString::fromUtf8("&Mês Inicial")}));
+  EXPECT_EQ(meses,
+            QStringList({QString::fromUtf8("&Mês Final"), QString::fromUtf8("&Mês Inicial")}));
   EXPECT_FALSE(f.cmbMesFinal->isEnabled());
   EXPECT_TRUE(f.rbEncerramentoMensal->isChecked());
   f.cmbMesInicial->setCurrentIndex(2);

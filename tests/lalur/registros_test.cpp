@@ -313,8 +313,13 @@ TEST_F(RegistrosLalurTest, PostingRegisterF2InTheItemGoesToTheChosenAccount) {
   EXPECT_EQ(w.edtItem->Text().trimmed(), "00002");
   EXPECT_EQ(w.tabMaster->FieldByName("CODIGO")->AsString().trimmed(), "00002");
   // With a closing chosen, an account created after it is not offered.
-  Linha("LALI", {{"CODIGO", "00003"}, {"NOME", "NOVA"}, {"TIPOCONTA", "D"},
-                 {"DATA", QDate(2025, 3, 1)}, {"CTALALUR", "21000"}, {"AUTOMATICO", "N"}},
+  Linha("LALI",
+        {{"CODIGO", "00003"},
+         {"NOME", "NOVA"},
+         {"TIPOCONTA", "D"},
+         {"DATA", QDate(2025, 3, 1)},
+         {"CTALALUR", "21000"},
+         {"AUTOMATICO", "N"}},
         kEmp, kAno);
   w.enc.CarregaDatas(kEmp, kAno, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   w.enc.Seleciona(2);
