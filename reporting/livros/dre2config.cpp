@@ -242,7 +242,9 @@ TfrmDemResMod2Cad::TfrmDemResMod2Cad(const QString& empresa, const QString& ano,
         auto noTipo = [this](QWidget* w) {
           return w && (w == dbCmbTipo || dbCmbTipo->isAncestorOf(w));
         };
-        if (noTipo(antes) && !noTipo(agora) && agora != bbtnCancela && isVisible())
+        // towards OK the check runs there, once
+        if (noTipo(antes) && !noTipo(agora) && agora != bbtnCancela && agora != bbtnOk &&
+            isVisible())
           ExecutaProtegido([this] { dbCmbTipoExit(); });
       });
   connect(dbedtCodigo, &QLineEdit::editingFinished, this,
