@@ -191,10 +191,13 @@ TfrmBaixaBensCon::TfrmBaixaBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
   tabSaldos = new TZrTable(this);
   tabSaldosAux = new TZrTable(this);
 
-  mnuRecalculo = NovaAcao(this, "mnuRecalculo", QStringLiteral("Recálculo de &baixas"), QKeySequence(),
-                          QStringLiteral("Recálculo de baixas|Refaz o cálculo de todas as baixas."));
-  TlBar->insertAction(mnuSair, mnuRecalculo);
-  ppmnuConsulta->insertAction(mnuSair, mnuRecalculo);
+  mnuRecalculo =
+      NovaAcao(this, "mnuRecalculo", QStringLiteral("Recálculo de &baixas"), Qt::Key_B,
+               QStringLiteral("Recálculo de baixas<B>|Calcula novamente todas as baixas"));
+  TlBar->insertAction(mnuProcurar, mnuRecalculo);
+  ppmnuConsulta->addSeparator();
+  ppmnuConsulta->addAction(mnuRecalculo);
+  kitdbgrdConsulta->addAction(mnuRecalculo);  // B from the grid, as the base's letters
   connect(mnuRecalculo, &QAction::triggered, this,
           [this] { ExecutaProtegido([this] { mnuRecalculoClick(); }); });
 

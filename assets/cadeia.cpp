@@ -241,17 +241,12 @@ qint64 TCalculoBem::Periodo(const TAbertura& a, const std::optional<QDate>& ulti
   if (num <= 0) return 0;
   if (num > den) num = den;
   const qint64 x = bem_.I;
-  qint64 centavos;
-  // P = U x T, cut to what is left when it would reach the asset's units.
-  if (i128(a.U) * num + i128(a.R) * den >= i128(a.U) * den) {
-    const qint64 resto = a.U - a.R;
-    if (resto <= 0) return 0;
-    if (x <= 0) return resto;
-    centavos = Dinheiro(resto, x);
-  } else {
-    if (x <= 0) return DivideParInt(i128(a.U) * num, den);
-    centavos = DivideParInt(i128(a.U) * num * x, den * 1000000);
-  }
+  // P = U x T, cut to what is left when it would reach the asset's units. What is left goes
+  // in full: its round trip through the money could leave a unit over or take one too many,
+  // and the asset would never read as fully depreciated.
+  if (i128(a.U) * num + i128(a.R) * den >= i128(a.U) * den) return std::max<qint64>(a.U - a.R, 0);
+  if (x <= 0) return DivideParInt(i128(a.U) * num, den);
+  const qint64 centavos = DivideParInt(i128(a.U) * num * x, den * 1000000);
   // Through money at the asset's index value, so units and money agree.
   return DivideParInt(i128(centavos) * 1000000, x);
 }
@@ -472,7 +467,9 @@ void TCalculoBem::Baixa(const TBaixaDados& bx, const QString& contaDebitoVenda,
   if (total) bensBaixa = a.G;
   // Depreciation written off E = B / U x R, through money at X; no units, no share.
   qint64 e = 0;
-  if (u != 0 && b != 0 && r != 0) {
+  if (u != 0 && b == u) {
+    e = r;  // every unit leaves: all of it, not its round trip through cents
+  } else if (u != 0 && b != 0 && r != 0) {
     if (x > 0) {
       const qint64 centavos = DivideParInt(i128(b) * r * x, i128(u) * 1000000);
       e = DivideParInt(i128(centavos) * 1000000, x);

@@ -15,6 +15,7 @@
 #include "core/dinheiro.h"
 #include "core/documentos.h"
 #include "core/empresaativa.h"
+#include "core/funcoes.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
@@ -86,8 +87,10 @@ class TGeracao {
       e.deb = TextoCampo(cgac_, "CTADEPDESP");
       e.cred = TextoCampo(cgac_, "CTADEP");
       e.centavos = LeCentavos(cgas_, "DEPVRSOMA");
-      e.codHist = QStringLiteral("00000");
-      e.hist = QStringLiteral("Depreciação real do bem.");
+      e.codHist = HistoricoDepreciacao();
+      // which asset: the register's key, as the write-off messages name it
+      e.hist = QStringLiteral("Depreciação real do bem. Conta: ") + o.conta +
+               QStringLiteral(" Número: ") + NumeroBemFormatado(o.numero);
       m.Escreve(e, o);
     }
     m.Confirma();
@@ -131,6 +134,20 @@ class TGeracao {
   int Lancamentos() const { return escritos_; }
 
  private:
+  // The standard history the company's configuration names for depreciation entries;
+  // "00000" when it names none.
+  QString HistoricoDepreciacao() {
+    if (histDep_.isEmpty()) {
+      TZrTable cgcf;
+      if (AbreArquivo(cgcf, QStringLiteral("CGCF"), empresa_, ano_, {}, false, false, true)) {
+        cgcf.First();
+        if (!cgcf.Eof()) histDep_ = TextoCampo(cgcf, "HISTDEPREA");
+      }
+      histDep_ = PreencheZeros(histDep_.isEmpty() ? QStringLiteral("0") : histDep_, 5, true);
+    }
+    return histDep_;
+  }
+
   // The entries of one document of one month: whole, or deleted again when the month stops.
   class TMesDocumento {
    public:
@@ -295,6 +312,7 @@ class TGeracao {
   QElapsedTimer relogio_;
   int feitos_ = 0, total_ = 1;
   int escritos_ = 0;
+  QString histDep_;  // read once per generation
 };
 
 }  // namespace

@@ -44,7 +44,8 @@ TfrmBensRazao::TfrmBensRazao(QWidget* parent)
   dtedtDtBalAtu->setObjectName(QStringLiteral("dtedtDtBalAtu"));
   for (TDateEdit* e : {dtedtDtUltBal, dtedtDtBalAtu}) {
     e->DialogTitle = QStringLiteral("Selecione a data");
-    e->SetButtonHint(QStringLiteral("Calendário"));
+    e->SetButtonHint(
+        QStringLiteral("Calendário|Escolha a data clicando no dia desejado no calendário."));
   }
   dtedtDtUltBal->setToolTip(QStringLiteral("Data do último balanço"));
   dtedtDtUltBal->setStatusTip(

@@ -22,8 +22,9 @@ namespace dbe {
 class TQuery;
 }
 
-// Days of events the viewer keeps.
-inline constexpr int kDiasAuditoria = 90;
+// Days of events the viewer keeps: the purge runs on the stored dates, ten days behind the
+// events, with a limit of 90 days back, so events of the last 80 days stay.
+inline constexpr int kDiasAuditoria = 80;
 
 // The three lines under the printed list's title.
 struct TCabecalhoAuditoria {

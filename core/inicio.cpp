@@ -29,6 +29,20 @@ void AvisoArquivosBasicos(const QString& text) {
 
 // Copies one file unless the target exists; a failed copy is left for the catalogue loader,
 // which reports the missing file itself.
+// The basic files in one folder, taken as it is (a ";" is part of its name here).
+bool ArquivosBasicosEm(QString folder) {
+  if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+    folder += QLatin1Char('/');
+  for (const char* name : kArquivosBasicos) {
+    if (!QFileInfo::exists(folder + QLatin1String(name))) {
+      AvisoArquivosBasicos(QStringLiteral(
+          "Os <Arquivos Básicos> estão danificados. Por favor, refaça a instalação!"));
+      return false;
+    }
+  }
+  return true;
+}
+
 void CopiaSeFalta(const QString& from, const QString& to) {
   if (QFileInfo::exists(to) || !QFileInfo::exists(from)) return;
   QDir().mkpath(QFileInfo(to).absolutePath());
@@ -91,19 +105,12 @@ bool VerificaMotor(const QString& pastaPrograma) {
         "instalação!"));
     return false;
   }
-  return VerificaArquivosMotor(pastaPrograma);
+  // The program's folder is one folder: only a configured library path is a ";" list.
+  return ArquivosBasicosEm(pastaPrograma);
 }
 
 bool VerificaArquivosMotor(const QString& libPath) {
-  const QString folder = PastaMotor(libPath);
-  for (const char* name : kArquivosBasicos) {
-    if (!QFileInfo::exists(folder + QLatin1String(name))) {
-      AvisoArquivosBasicos(QStringLiteral(
-          "Os <Arquivos Básicos> estão danificados. Por favor, refaça a instalação!"));
-      return false;
-    }
-  }
-  return true;
+  return ArquivosBasicosEm(PastaMotor(libPath));
 }
 
 void VerificaImpressora() {

@@ -39,7 +39,7 @@ struct TItemMenu {
   QString nome;         // component name; empty for unnamed separators
   QString caption;      // "-" for a separator
   QString atalho;       // key sequence text ("Ctrl+E", "Ctrl+Alt+I", "F9"), or empty
-  QString dica;         // hint of the menu-bar items
+  QString dica;         // hint (status text) of the item
   bool oculto = false;  // hidden as designed
   bool marcavel = false, marcado = false;  // check item
   TExige exige = TExige::Nada;

@@ -26,6 +26,11 @@ TItemMenu Sep(int nivel, const char* nome = "") {
   return Item(nivel, nome, "-");
 }
 
+TItemMenu Dica(TItemMenu i, const char* dica) {
+  i.dica = QString::fromUtf8(dica);
+  return i;
+}
+
 // Audit with the form's caption.
 TItemMenu Tit(TItemMenu i) {
   i.auditaTitulo = true;
@@ -116,7 +121,8 @@ std::vector<TItemMenu> Monta() {
       Aud(E(Item(2, "mnuRelBaixaDep", "Movimentação de Bens"), 'B', true),
           "Rel. Baixa / Depreciação"),
       Aud(E(Item(2, "mnuRelAtivRazAux", "Razão Auxiliar em UFIR"), 'B'), "Re. Razões Auxiliares"),
-      AoFechar(Aud(Item(2, "mnuResultCorMonet", "Resultado da Apuração"), "Rel. Correção Monetária")),
+      AoFechar(
+          Aud(Item(2, "mnuResultCorMonet", "Resultado da Apuração"), "Rel. Correção Monetária")),
 
       Barra("mnuMovimentos", "Movimento  ", "Movimentações contabeis."),
       Tit(EM(Item(1, "mnuLancCont", "Lançamentos Contábeis", "Ctrl+L"), 'B', 1)),
@@ -132,7 +138,9 @@ std::vector<TItemMenu> Monta() {
       AudEmp(EM(Item(1, "mnuLancRemun", "Renumerar lançamentos"), 'B', 1),
              "Renumerar Lançamentos: "),
       Tit(EM(Item(1, "mnuConsMov", "Consulta Movimento"), 'B', 1)),
-      Tit(E(Item(1, "Exportamovimento1", "Exporta movimento"), 'A')),
+      Tit(E(Dica(Item(1, "Exportamovimento1", "Exporta movimento"),
+                 "Exportação de saldos/movimento das contas"),
+            'A')),
       Sep(1),
       Tit(Item(1, "mnuMatFil", "Matriz && Filiais")),
 

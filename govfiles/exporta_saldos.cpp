@@ -54,7 +54,13 @@ QByteArray JuntaExp(const QStringList& valores, const TOpcoesExportacao& o,
       linha += b.leftJustified(larguras[size_t(c)], ' ');
     } else {
       if (i > 1) linha += ';';
-      linha += ToAnsi(v.trimmed());
+      // a ";" in a name would split its line: such a column goes in quotes, its quotes
+      // doubled, as delimited-text readers take it
+      QString t = v.trimmed();
+      if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')))
+        t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+            QLatin1Char('"');
+      linha += ToAnsi(t);
     }
   }
   return linha;

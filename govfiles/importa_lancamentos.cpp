@@ -13,9 +13,10 @@
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
 #include "journal/lancamento.h"
-#include "journal/mesencerrado.h"
 #include "journal/mescontabil.h"
+#include "journal/mesencerrado.h"
 #include "journal/tabelas.h"
+#include "platform/db/dbformat.h"
 #include "platform/dbe/syncscope.h"
 
 namespace {
@@ -85,7 +86,8 @@ QSet<QString> CarregaHistoricosImportacao(const QString& empresa) {
 }  // namespace
 
 TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
-                                       const TPerguntaDia& perguntaDia) {
+                                       const TPerguntaDia& perguntaDia,
+                                       const TPainelLinha& painel) {
   TLeituraImportacao r;
   const TLayoutImportacao& l = p.layout;
   QFile arquivo(p.arquivo);
@@ -133,10 +135,14 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
 
     TEntradaImportada e;
     e.linha = numero;
+    TPainelImportacao vista;
+    vista.linha = numero;
+    vista.data = f.data;
     // accounts: the lookup mode follows the debit text's length
     const int modo = f.deb.size() == 3 ? 1 : f.deb.size() > 8 ? 2 : 3;  // reduced, full, mixed
     auto conta = [&](const QString& c, bool debito, QString& cod, QString& ace, QString& aux) {
       if (c.isEmpty()) return;
+      QString& mostra = debito ? vista.debito : vista.credito;
       const TContaImportacao* achada = nullptr;
       bool porReduzido = false;
       if (modo == 1) {
@@ -152,6 +158,9 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
           porReduzido = achada != nullptr;
         }
       }
+      mostra = c + (achada      ? QStringLiteral("  -  ") + achada->nome
+                    : modo == 1 ? QStringLiteral("  -  CÓDIGO REDUZIDO DESCONHECIDO")
+                                : QStringLiteral("  -  CONTA DESCONHECIDA"));
       if (!achada) {
         motivos << (modo == 1 ? (debito ? QStringLiteral("Cód. R. a Débito..: ")
                                         : QStringLiteral("Cód. R. a Crédito.: "))
@@ -189,11 +198,18 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
     for (const QString& s : {f.complemento, f.fornecedor, f.nf})
       if (!s.trimmed().isEmpty()) partes << s.trimmed();
     e.HIST = partes.join(QLatin1Char(' ')).left(200);
+    if (historicos.contains(e.CODHIST))
+      vista.historico = e.CODHIST + QStringLiteral("  -  ") + e.HIST;
 
     if (!LeValorImportacao(f.valor, pontoDecimal, e.centavos))
       motivos << QStringLiteral("Valor \"%1\" ilegível.").arg(f.valor);
     else if (e.centavos == 0)
       motivos << QStringLiteral("Valor zerado.");
+
+    if (painel) {
+      vista.valor = FormatFloat(QStringLiteral("R$ #,##0.00;R$ (#,##0.00)"), Reais(e.centavos));
+      painel(vista);
+    }
 
     if (temData) {
       const QString texto = TextoDataImportacao(l, f.data);

@@ -54,9 +54,18 @@ struct TLeituraImportacao {
 // gave up: the reading stops, cancelled.
 using TPerguntaDia = std::function<std::optional<int>()>;
 
+// What the progress panel shows of the line being checked: each account side as its code,
+// "  -  " and its name, or the code and why it is unknown; empty for an empty side.
+struct TPainelImportacao {
+  int linha = 0;
+  QString data, debito, credito, historico, valor;
+};
+using TPainelLinha = std::function<void(const TPainelImportacao&)>;
+
 // Reads and checks the whole file. Nothing is written.
 TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
-                                       const TPerguntaDia& perguntaDia);
+                                       const TPerguntaDia& perguntaDia,
+                                       const TPainelLinha& painel = {});
 
 // What to do with entries already in the month under the layout's document number.
 enum class TDocumentoExistente {

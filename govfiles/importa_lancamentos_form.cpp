@@ -376,7 +376,17 @@ void TfrmIntegracaoCon::Executa() {
   TLeituraImportacao leitura;
   bool incompativel = false;
   try {
-    leitura = LeArquivoImportacao(p, [&] { return PerguntaDiaImportacao(p.mes, p.ano.toInt(), this); });
+    const QString doc = p.layout.NUMDOC;
+    auto painel = [this, &doc](const TPainelImportacao& v) {
+      lblProgresso->setText(
+          QStringLiteral("Documento: ") + doc + QStringLiteral("\nLançamentos: ") +
+          QString::number(v.linha) + QStringLiteral("\nData: ") + v.data +
+          QStringLiteral("\nDébito: ") + v.debito + QStringLiteral("\nCrédito: ") + v.credito +
+          QStringLiteral("\nHistórico: ") + v.historico + QStringLiteral("\nValor: ") + v.valor);
+      if (v.linha % 64 == 1) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    leitura = LeArquivoImportacao(
+        p, [&] { return PerguntaDiaImportacao(p.mes, p.ano.toInt(), this); }, painel);
   } catch (const std::exception& e) {
     leitura.problemas << QString::fromUtf8(e.what());
     incompativel = true;
@@ -436,8 +446,13 @@ void TfrmIntegracaoCon::Executa() {
   pgbEnc->setMaximum(int(leitura.entradas.size()));
   lblProgresso->setText(QStringLiteral("Documento: ") + doc);
   try {
-    GravaImportacao(p, leitura, existente, [this](int feitos, int) {
+    GravaImportacao(p, leitura, existente, [this, &p](int feitos, int total) {
       pgbEnc->setValue(feitos);
+      // the last entry is in: what follows is the posting, when the layout.ini asks for it
+      if (feitos == total)
+        lblDescricao->setText(
+            p.atualiza ? QStringLiteral("Geração de lançamentos concluída. Aguarde atualização...")
+                       : QStringLiteral("Geração de lançamentos concluída."));
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
   } catch (const std::exception& e) {

@@ -56,8 +56,14 @@ TfrmArqMagFer::TfrmArqMagFer(TModoSinco modo, QWidget* parent)
   pagina1->addLayout(f);
   pagina1->addStretch();
   lblMesFinal = findChild<QLabel*>();
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->buddy() == cmbMesFinal) lblMesFinal = l;
+  for (QLabel* l : findChildren<QLabel*>()) {
+    // the month captions of the SINCO windows
+    if (l->buddy() == cmbMesInicial) l->setText(QStringLiteral("&Mês Inicial"));
+    if (l->buddy() == cmbMesFinal) {
+      lblMesFinal = l;
+      l->setText(QStringLiteral("&Mês Final"));
+    }
+  }
   if (amf) {
     cmbMesFinal->setEnabled(false);
     if (lblMesFinal) lblMesFinal->setEnabled(false);

@@ -175,7 +175,9 @@ void GeraSignatariosJ930(TContextoSped& ctx) {
   auto nomeDocumento = [&]() -> std::pair<QString, QString> {
     if (!fcont && TextoCampo(gesr, "TIPO_DOC") == u"0")
       return {TextoCampo(gesr, "CONTATO"), TextoCampo(gesr, "CPF_CONTAT")};
-    return {TextoCampo(gesr, "NOME"), TextoCampo(gesr, "NUM_DOC")};
+    // the register's short name is cut to 30 characters: a signatory signs with the full one
+    const QString completo = TextoCampo(gesr, "NOMECOMP");
+    return {completo.isEmpty() ? TextoCampo(gesr, "NOME") : completo, TextoCampo(gesr, "NUM_DOC")};
   };
   // A signatory lacking a field the record requires is listed, not written.
   auto assina = [&](const QString& quem, const QString& qualificacao, const QString& codigo,

@@ -41,11 +41,15 @@ void TEncerramentosLalur::CarregaDatas(const QString& emp, const QString& exerci
   empresa = emp;
   ano = exercicio;
   datas = lista;
+  AtualizaEmitidos();
+  Seleciona(0);
+}
+
+void TEncerramentosLalur::AtualizaEmitidos() {
   emitidos.clear();
   TZrTable lalm;
-  const bool aberta = AbreLinhasLalur(lalm, empresa, ano);
+  const bool aberta = !datas.isEmpty() && AbreLinhasLalur(lalm, empresa, ano);
   for (const QDate& d : datas) emitidos << (aberta && LalurEmitido(lalm, d));
-  Seleciona(0);
 }
 
 void TEncerramentosLalur::Seleciona(int k) {
@@ -92,6 +96,7 @@ bool VerificaEncerramentosComLalur(TEncerramentosLalur& e, const QDate& x, TVari
   const int n = int(e.datas.size());
   const int i = e.Indice(x);
   if (n == 0 || i < 0) return !parteB;
+  e.AtualizaEmitidos();
   const QString di = DataLalur(e.datas[i]);
   bool confirmado = false;
   if (i < n - 1 && e.emitidos[i + 1]) {
@@ -158,10 +163,11 @@ bool VerificaEncerramentosComLalur(TEncerramentosLalur& e, const QDate& x, TVari
   return true;
 }
 
-bool DataValidaLalurB(const TEncerramentosLalur& e, const QDate& x, QString& cauda) {
+bool DataValidaLalurB(TEncerramentosLalur& e, const QDate& x, QString& cauda) {
   cauda = QStringLiteral(" não pertence a nenhum encerramento!");
   const int i = e.Indice(x);
   if (i < 0) return false;
+  e.AtualizaEmitidos();
   if (i == 0 || e.emitidos[i - 1]) return true;
   cauda = QStringLiteral(" não está no encerramento do próximo LALUR a ser emitido!");
   return false;

@@ -29,6 +29,9 @@ struct TEncerramentosLalur {
   void Carrega(const QString& emp, const QString& exercicio);
   // Same with the dates given (tests, windows that listed them already).
   void CarregaDatas(const QString& emp, const QString& exercicio, const QList<QDate>& lista);
+  // Reads the issued state of every closing again: the book dialog or another station may
+  // have issued or removed a book since the window read it.
+  void AtualizaEmitidos();
   // Selects closing k (0 = none): the period runs from the day after D(k-1) (1 January for
   // k = 1) to Dk; with none, the whole working year.
   void Seleciona(int k);
@@ -46,6 +49,8 @@ struct TEncerramentosLalur {
 // cancelled as needed). False: refused; the user was told why when there was something to say.
 bool VerificaEncerramentosComLalur(TEncerramentosLalur& e, const QDate& x, TVarianteLalur v);
 
+// The gate reads the issued state as it stands on disk when it is asked (AtualizaEmitidos).
+
 // Part B date rule: x must lie in a closing period, and in a later one only when the book of
-// the closing before it is issued. False with the message tail in cauda.
-bool DataValidaLalurB(const TEncerramentosLalur& e, const QDate& x, QString& cauda);
+// the closing before it is issued (as the disk says now). False with the message tail in cauda.
+bool DataValidaLalurB(TEncerramentosLalur& e, const QDate& x, QString& cauda);

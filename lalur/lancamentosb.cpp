@@ -1,13 +1,14 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolBar>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
-#include <QAction>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "core/dinheiro.h"
@@ -15,6 +16,7 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"
+#include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "lalur/comum_interno.h"
@@ -69,7 +71,8 @@ TfrmLalurParteBLancCon::TfrmLalurParteBLancCon(QWidget* parent)
   edtItem->setObjectName(QStringLiteral("edtItem"));
   edtItem->SetMaxLength(5);
   edtItem->setFixedWidth(60);
-  edtItem->setToolTip(QStringLiteral("Código do ITEM|Informe o ITEM desejado."));
+  edtItem->setToolTip(QStringLiteral("Código do ITEM"));
+  edtItem->setStatusTip(QStringLiteral("Informe o ITEM desejado."));
   h->addWidget(edtItem);
   lblConta = new QLabel(topo);
   lblConta->setObjectName(QStringLiteral("lblConta"));
@@ -94,6 +97,16 @@ TfrmLalurParteBLancCon::TfrmLalurParteBLancCon(QWidget* parent)
   connect(edtItem, &QLineEdit::returnPressed, this, [this] {
     const QString c = edtItem->Text().trimmed();
     if (!c.isEmpty()) edtItem->SetText(PreencheZeros(c, 5, true));
+  });
+  // F2 looks the account up among those the closing chosen lists; the choice lands in the
+  // edit, whose change moves to it.
+  auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), edtItem, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(f2, &QShortcut::activated, this, [this] {
+    ExecutaProtegido([this] {
+      const QString filtro =
+          enc.selecionado == 0 ? QString() : QStringLiteral("DATA <= '%1'").arg(DataLalur(enc.fim));
+      PesquisaLalurParteB({edtItem}, {QString::fromLatin1(LALI::CODIGO)}, empresa, ano, filtro);
+    });
   });
 
   tab->SetIndexName(QString::fromLatin1(LALB::TagA));

@@ -64,6 +64,17 @@ QString ClasseLinhaPlanoLalur(const QString& codigo) {
   }
 }
 
+bool LinhaFixaQueFaltaLalur(const QString& pasta, const QString& codigo) {
+  const char* const fixas[] = {LinhaLalur::LucroPeriodo,      LinhaLalur::PrejuizoPeriodo,
+                               LinhaLalur::LucroResultado,    LinhaLalur::LucroAntesCompensacao,
+                               LinhaLalur::PrejuizoResultado, LinhaLalur::TotalCompensacao};
+  bool fixa = false;
+  for (const char* f : fixas) fixa = fixa || codigo == QLatin1String(f);
+  return fixa && ContaPlanoLalur(pasta, QStringLiteral("SELECT COUNT(*) AS TOTAL FROM LAPL "
+                                                       "WHERE CODIGO = '") +
+                                            codigo + QStringLiteral("'")) == 0;
+}
+
 QString ImpedimentoExclusaoPlanoLalur(const QString& pasta, const QString& codigo,
                                       const QString& nome) {
   if (codigo.startsWith(QLatin1Char('1')))
@@ -309,6 +320,11 @@ void TfrmLalurPlanoCad::CodigoMudou() {
     return;
   }
   if (c == QLatin1Char('1')) {
+    // Judged when whole: a fixed line the chart lacks may be added, any other is refused.
+    if (codigo.size() < 5 || LinhaFixaQueFaltaLalur(browse_->tab->DatabaseName(), codigo)) {
+      lblTipoConta->setText(QStringLiteral("LUCRO / PREJUÍZO"));
+      return;
+    }
     if (foco != bbtnCancela)
       AvisoLalur(
           QStringLiteral("Contas com o digito inicial igual a \"1\" são contas fixas "
@@ -340,6 +356,14 @@ bool TfrmLalurPlanoCad::VerificaRegistro() {
     return false;
   }
   if (d.State() == dsInsert) {
+    if (codigo.startsWith(QLatin1Char('1')) &&
+        !LinhaFixaQueFaltaLalur(browse_->tab->DatabaseName(), codigo)) {
+      AvisoLalur(QStringLiteral("Contas com o digito inicial igual a \"1\" são contas fixas "
+                                "do sistema, portanto, não é permitida a inserção ou "
+                                "exclusão das mesmas."),
+                 dbedtCodigo);
+      return false;
+    }
     if (codigo.size() < 5) {
       AvisoLalur(QStringLiteral("Código da conta precisa possuir cinco digitos válidos. "
                                 "Proceda a correção !"),

@@ -20,6 +20,10 @@ QString ClasseLinhaPlanoLalur(const QString& codigo);
 // it may. pasta: the company-year folder of LAPL.
 QString ImpedimentoExclusaoPlanoLalur(const QString& pasta, const QString& codigo,
                                       const QString& nome);
+// Whether a line of class 1 may be added: only one of the system's fixed lines (11000, 12000,
+// 13000, 13100, 14000, 15000) that the chart lacks, so a chart without them can be completed.
+// pasta: the company-year folder of LAPL.
+bool LinhaFixaQueFaltaLalur(const QString& pasta, const QString& codigo);
 // Appends the standard chart (the data folder's LAPL) to an empty company chart, all rows or
 // none. Answers how many were copied.
 int CopiaPlanoPadraoLalur(TZrTable& plano);

@@ -167,7 +167,7 @@ std::unique_ptr<TLayoutDemonstracao> CriaLayoutCorrecao(const QString& empresa,
        QStringLiteral("INSC.EST. : ") + (emp.InscEst.isEmpty() ? QStringLiteral("ISENTO") : emp.InscEst)},
       // The index in force at the reference date, not a fixed default.
       {QStringLiteral("DATA DO BALANCO : ") + referencia.toString(QStringLiteral("dd/MM/yyyy")), {},
-       QStringLiteral("UFIR : ") + QString::number(ValorUFIR(referencia), 'g', 15)},
+       QStringLiteral("UFIR : ") + FloatToStr(ValorUFIR(referencia))},
       {QStringLiteral("NUM.  CONTA                DESCRICAO"), {}, {}},
       {regua, {}, {}},
   };

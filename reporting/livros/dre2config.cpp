@@ -1,6 +1,7 @@
 #include "reporting/livros/dre2config.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -234,6 +235,18 @@ TfrmDemResMod2Cad::TfrmDemResMod2Cad(const QString& empresa, const QString& ano,
     edtConta->SetText(branco < 0 ? descr : descr.left(branco).trimmed());
   }
   dbCmbTipo->OnChange = [this] { ExecutaProtegido([this] { dbCmbTipoChange(); }); };
+  // Choosing a group or total sets the item to "00": the new combination is checked as the
+  // type is left, as after the group and the item.
+  saidaTipo_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        auto noTipo = [this](QWidget* w) {
+          return w && (w == dbCmbTipo || dbCmbTipo->isAncestorOf(w));
+        };
+        // towards OK the check runs there, once
+        if (noTipo(antes) && !noTipo(agora) && agora != bbtnCancela && agora != bbtnOk &&
+            isVisible())
+          ExecutaProtegido([this] { dbCmbTipoExit(); });
+      });
   connect(dbedtCodigo, &QLineEdit::editingFinished, this,
           [this] { ExecutaProtegido([this] { dbedtGrupoExit(); }); });
   connect(dbEdtItem, &QLineEdit::editingFinished, this,
@@ -247,7 +260,10 @@ TfrmDemResMod2Cad::TfrmDemResMod2Cad(const QString& empresa, const QString& ano,
   };
 }
 
-TfrmDemResMod2Cad::~TfrmDemResMod2Cad() = default;
+TfrmDemResMod2Cad::~TfrmDemResMod2Cad() {
+  // the focus moves while the controls go: no check on a half-destroyed form
+  disconnect(saidaTipo_);
+}
 
 void TfrmDemResMod2Cad::MostraConta(bool conta) {
   lblNome->setText(conta ? QStringLiteral("Conta") : QStringLiteral("&Nome :"));
@@ -275,8 +291,12 @@ void TfrmDemResMod2Cad::showEvent(QShowEvent* event) {
 void TfrmDemResMod2Cad::dbCmbTipoChange() {
   TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
   const bool conta = dbCmbTipo->currentIndex() == 1;
-  if (!conta && d && (d->State() == dsInsert || d->State() == dsEdit))
+  if (!conta && d && (d->State() == dsInsert || d->State() == dsEdit)) {
+    // the type first: the record's change redraws the box from its field
+    if (const QString tipo = dbCmbTipo->ReadComboValue(); !tipo.isEmpty())
+      d->FieldByName(QStringLiteral("TIPO"))->SetAsString(tipo);
     d->FieldByName(QStringLiteral("ITEM"))->SetAsString(QStringLiteral("00"));
+  }
   MostraConta(conta);
   if (conta) dbEdtItem->setFocus();
 }
@@ -298,6 +318,15 @@ void TfrmDemResMod2Cad::dbEdtItemExit() {
   TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
   if (!Dre2Editando(d) || dbEdtItem->Text().trimmed().isEmpty()) return;
   d->FieldByName(QStringLiteral("ITEM"))->SetAsString(ZerosEsquerda(dbEdtItem->Text(), 2));
+  verifica();
+}
+
+void TfrmDemResMod2Cad::dbCmbTipoExit() {
+  TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
+  if (!Dre2Editando(d)) return;
+  // the box writes its field as it loses the focus, which may come after this
+  if (const QString tipo = dbCmbTipo->ReadComboValue(); !tipo.isEmpty())
+    d->FieldByName(QStringLiteral("TIPO"))->SetAsString(tipo);
   verifica();
 }
 
@@ -362,6 +391,9 @@ bool TfrmDemResMod2Cad::VerificaRegistro() {
     dbEdtItem->setFocus();
     return false;
   }
+  // The statement prints every row of a combination: a second one would print twice. A
+  // combination typed and confirmed at once never passed the checks on leaving the fields.
+  if (d->State() == dsInsert && (!verifica() || d->State() != dsInsert)) return false;
   const QString conta = TiraMascara(edtConta->Text()).trimmed();
   if (edtConta->isVisibleTo(this) && conta.isEmpty()) {
     Dre2Aviso(QStringLiteral("Campo conta esta em branco."));
@@ -401,11 +433,14 @@ TfrmDemResultMod2::TfrmDemResultMod2(QWidget* parent) : TfrmPadraoManut(parent) 
       nomeEmpresa_ = Dre2Campo(gece, "NOME").trimmed();
   }
   if (!AbreTabela(QStringLiteral("CGDR"), empresa_)) return;
-  tab->FieldByName(QStringLiteral("TIPO"))->OnGetText = [](TField& f, QString& texto, bool) {
-    texto = TextoTipoDre2(f.AsString());
+  // The grid's texts only: the edit form's controls take the stored values, or the type box
+  // would find no value in "1 - Grupo" and show nothing once its field is written.
+  tab->FieldByName(QStringLiteral("TIPO"))->OnGetText = [](TField& f, QString& texto, bool exibe) {
+    texto = exibe ? TextoTipoDre2(f.AsString()) : f.AsString();
   };
-  tab->FieldByName(QStringLiteral("DESCR"))->OnGetText = [this](TField& f, QString& texto, bool) {
-    texto = DescricaoCgdr(Dre2Campo(*tab, "TIPO"), f.AsString());
+  tab->FieldByName(QStringLiteral("DESCR"))->OnGetText = [this](TField& f, QString& texto,
+                                                                bool exibe) {
+    texto = exibe ? DescricaoCgdr(Dre2Campo(*tab, "TIPO"), f.AsString()) : f.AsString();
   };
   AdicionaColuna(QStringLiteral("GRUPO"), QStringLiteral("Grupo"), 50);
   AdicionaColuna(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 80);

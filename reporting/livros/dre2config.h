@@ -59,6 +59,7 @@ class TfrmDemResMod2Cad : public TfrmPadraoCad {
   void dbCmbTipoChange();
   bool dbedtGrupoExit();
   void dbEdtItemExit();
+  void dbCmbTipoExit();
   void edtContaButtonClick();
   // The duplicate check of group+type+item; false when the user went back to the group.
   bool verifica();
@@ -70,6 +71,7 @@ class TfrmDemResMod2Cad : public TfrmPadraoCad {
  private:
   void MostraConta(bool conta);
   QString empresa_, ano_, mascara_;
+  QMetaObject::Connection saidaTipo_;  // the application's focus change; cut as the form goes
 };
 
 // ---- browse -------------------------------------------------------------------------------

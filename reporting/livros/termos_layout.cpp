@@ -186,6 +186,14 @@ void TfrmRelTermos::PreencheTermo(const TTermoLinha& t) {
 
 }  // namespace
 
+// A quote opens a quotation only at the start of a word and when the text closes it: the
+// apostrophe of a name (D'OESTE) or a lone quote would hold the rest of the text unbroken.
+static bool AbreCitacao(const QString& texto, qsizetype j) {
+  const bool inicio = j == 0 || texto[j - 1] == u' ' || texto[j - 1] == u'\t' ||
+                      texto[j - 1] == u'-' || texto[j - 1] == u'(';
+  return inicio && texto.indexOf(texto[j], j + 1) > j;
+}
+
 QStringList QuebraTexto(const QString& texto, int largura) {
   QStringList linhas;
   const qsizetype n = texto.size();
@@ -204,7 +212,7 @@ QStringList QuebraTexto(const QString& texto, int largura) {
         if (c == aspas) aspas = QChar();
         continue;
       }
-      if (c == u'\'' || c == u'"')
+      if ((c == u'\'' || c == u'"') && AbreCitacao(texto, j))
         aspas = c;
       else if (QuebraAqui(c))
         corte = j;

@@ -105,6 +105,27 @@ TEST_F(BaixaTest, TotalNoMeioDoAnoComDepreciacaoEVendaComLucro) {
   EXPECT_EQ(l2[3].depIndSld, 0);
 }
 
+// At an index whose cents do not convert back exactly, a total write-off still takes every
+// depreciated unit: nothing is left over on the asset.
+TEST_F(BaixaTest, TotalComIndiceQuebradoNaoDeixaSobra) {
+  TBemTeste b = Novo(n1);
+  b.vrAquis = b.vrBalanco = 12345.67;
+  b.taxa = 7;
+  Bem(b);
+  for (int m : {1, 2, 3})
+    CalculaDepreciacao(trabalho, 0.8287, QDate(2025, m, 1).addMonths(1).addDays(-1));
+  const qint64 depreciado = Linhas(n1).back().depIndSld;
+  ASSERT_GT(depreciado, 0);
+  Baixa(n1, QDate(2025, 4, 15), "001", "0", 0, 0, false, 0.8287);
+  VaiBaixa(n1, QDate(2025, 4, 15), "001");
+  CalculaBaixa(trabalho, baixas, ativo::kCaixa, nullptr, mbxGrava, 0.8287);
+  const auto l = Linhas(n1);
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[3].depIndDim, depreciado);
+  EXPECT_EQ(l[3].depIndSld, 0);
+  EXPECT_EQ(l[3].corIndSld, 0);
+}
+
 TEST_F(BaixaTest, SemUnidadesNaoHaParteDepreciada) {
   TBemTeste b = Novo(n1);
   b.vrAquis = b.vrBalanco = 0;  // U = 0

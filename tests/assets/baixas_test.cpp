@@ -3,6 +3,7 @@
 // every write-off recalculated, a failed OK leaving nothing behind, closed months refused.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QtTest/QTest>
 
 #include "assets/baixas_cad.h"
@@ -22,6 +24,7 @@
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbedits.h"
+#include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
 
 using namespace platform::ui;
@@ -209,6 +212,30 @@ TEST_F(FormsBaixas, RecalculoRefazUmaLinhaPorBaixaEMantemADepreciacao) {
   EXPECT_EQ(Conta("0"), 2);
   EXPECT_EQ(Conta("1"), 1);
   EXPECT_EQ(Linhas(kNumBx), antes);
+}
+
+TEST_F(FormsBaixas, RecalculoFicaAposExcluirComDicaEAtalhoB) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  const QList<QAction*> barra = f.TlBar->actions();
+  const qsizetype i = barra.indexOf(f.mnuRecalculo);
+  ASSERT_GT(i, 0);
+  EXPECT_EQ(barra[i - 1], f.mnuExcluir);
+  EXPECT_EQ(barra[i + 1], f.mnuProcurar);
+  EXPECT_EQ(f.mnuRecalculo->toolTip(), QString::fromUtf8("Recálculo de baixas<B>"));
+  EXPECT_EQ(f.mnuRecalculo->statusTip(), "Calcula novamente todas as baixas");
+  const QList<QAction*> menu = f.ppmnuConsulta->actions();
+  ASSERT_GE(menu.size(), 2);
+  EXPECT_EQ(menu.last(), f.mnuRecalculo);
+  EXPECT_TRUE(menu[menu.size() - 2]->isSeparator());
+  // B in the grid runs it: an empty table asks nothing, so watch the trigger.
+  int vezes = 0;
+  QObject::connect(f.mnuRecalculo, &QAction::triggered, [&] { ++vezes; });
+  f.show();
+  QApplication::setActiveWindow(&f);
+  f.kitdbgrdConsulta->setFocus();
+  QTest::keyClick(f.kitdbgrdConsulta, Qt::Key_B);
+  EXPECT_EQ(vezes, 1);
 }
 
 TEST_F(FormsBaixas, PostagemQueFalhaNaoDeixaLinhas) {

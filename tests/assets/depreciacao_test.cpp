@@ -82,6 +82,15 @@ TEST_F(DepreciacaoTest, TabelaDeCasosCalculadosAMao) {
          b.taxa = 25;
        }),
        {jan}, 0.8287, jan, 12067093, 251358, 2083, 251358, 1},
+      // 994.91 of 1000.00 depreciated at index 0.8287: the 6.1421 units left go in full
+      // (through the money they would come back as 6.1422), and nothing is left for February.
+      {"ultimo periodo em indices", com([](TBemTeste& b) {
+         b.vrAquis = b.vrBalanco = 1000;
+         b.vrInd = 0.8287;
+         b.taxa = 25;
+         b.vrDep = 994.91;
+       }),
+       {jan, fev}, 0.8287, jan, 12067093, 61421, 509, 12067093, 1},
       // Start of depreciation 10/03 in the acquisition month: March counts.
       {"inicio no mes", com([](TBemTeste& b) {
          b.dataAquis = QDate(2025, 3, 5);

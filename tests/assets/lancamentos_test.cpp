@@ -162,6 +162,14 @@ class PostagemAtivo : public TLivroTeste {
 };
 
 TEST_F(PostagemAtivo, EntriesAgreeWithAssetRowsAndBalancesWithTheEntries) {
+  {
+    TZrTable cf;  // the configuration names the depreciation entries' history
+    ASSERT_TRUE(AbreArquivo(cf, "CGCF", kEmpresa, kAno, {}, false, false, true));
+    cf.First();
+    cf.Edit();
+    cf.FieldByName("HISTDEPREA")->SetAsString("00001");
+    cf.Post();
+  }
   Marco();
   const auto r = Lanca({3});
   ASSERT_TRUE(r.Ok()) << r.Falha.toStdString() << r.Geracao.Mensagem.toStdString();
@@ -171,16 +179,22 @@ TEST_F(PostagemAtivo, EntriesAgreeWithAssetRowsAndBalancesWithTheEntries) {
   const auto dep = DoDocumento(3, "99989");
   ASSERT_EQ(dep.size(), 2u);
   std::multiset<qint64> valores;
+  std::set<QString> historicos;
   for (const TLancamento& l : dep) {
     EXPECT_EQ(l.DEB, kDespDep);
     EXPECT_EQ(l.CRED, kDepAcum);
     EXPECT_EQ(l.DATA, QDate(2025, 3, 31));
-    EXPECT_EQ(l.CODHIST, "00000");
-    EXPECT_EQ(l.HIST, "Depreciação real do bem.");
+    EXPECT_EQ(l.CODHIST, "00001");
+    historicos.insert(l.HIST);
     EXPECT_EQ(l.LANC_PAD, "00000");
     valores.insert(Centavos(l.VALOR));
   }
   EXPECT_EQ(valores, (std::multiset<qint64>{8333, 16667}));
+  // each entry says which asset it depreciates
+  EXPECT_EQ(historicos, (std::set<QString>{QString::fromUtf8("Depreciação real do bem. Conta: ") +
+                                               kImobilizado + " Número: 001.01.00001",
+                                           QString::fromUtf8("Depreciação real do bem. Conta: ") +
+                                               kImobilizado + " Número: 001.01.00002"}));
 
   // 99988: one entry per write-off line, with the line's accounts, value and history
   std::map<QString, std::tuple<QString, QString, qint64>> baixas;

@@ -617,6 +617,11 @@ TEST_F(RelatoriosAtivo, LedgerDialogChecksDatesAndInterval) {
   ScopedResponder respostas(FalhaRel);
   TfrmBensRazao f;
   f.show();
+  for (TDateEdit* e : {f.dtedtDtUltBal, f.dtedtDtBalAtu}) {
+    EXPECT_EQ(e->Button()->toolTip(), QString::fromUtf8("Calendário"));
+    EXPECT_EQ(e->Button()->statusTip(),
+              QString::fromUtf8("Escolha a data clicando no dia desejado no calendário."));
+  }
   respostas.Expect(mrOk).WithCaption("Atenção !").WithText("É necessário informar a data do último balanço!");
   f.bbtnOKClick();
   f.dtedtDtUltBal->SetDate({2025, 3, 31});

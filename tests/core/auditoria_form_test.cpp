@@ -41,6 +41,7 @@ class AuditoriaFormTest : public ::testing::Test {
     Evento("001", "Cidades", hoje, "ESTACAO1");
     Evento("002", QString::fromUtf8("Relatório D'Ouro"), hoje.addDays(-kDiasAuditoria), "");
     Evento("001", "Antigo", hoje.addDays(-kDiasAuditoria - 1), "");
+    Evento("001", "Oitenta e cinco dias", hoje.addDays(-85), "");  // past the 80 days kept
   }
   static void Evento(const QString& codigo, const QString& nome, const QDate& data,
                      const QString& estacao) {

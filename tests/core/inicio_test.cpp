@@ -87,6 +87,15 @@ TEST(MotorTest, BasicFilesMustBeThere) {
   EXPECT_FALSE(VerificaMotor(QDir(tmp.path()).filePath("nao-existe")));
 }
 
+TEST(MotorTest, ProgramFolderWithSemicolonInItsNameStarts) {
+  QTemporaryDir tmp;
+  const QString pasta = QDir(tmp.path()).filePath("Contab;2026");
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  for (const char* name : {"GERAL.STR", "CONTABIL.STR"})
+    ASSERT_TRUE(QFile(QDir(pasta).filePath(name)).open(QIODevice::WriteOnly));
+  EXPECT_TRUE(VerificaMotor(pasta));
+}
+
 TEST(InstanciaTest, SecondInstanceEndsUnlessGivenParameters) {
   QTemporaryDir tmp;
   ASSERT_TRUE(VerificaInstancia(false, tmp.path()));

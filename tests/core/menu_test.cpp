@@ -205,6 +205,8 @@ TEST_F(MenuBuiltTest, ItemsCarryNamesCaptionsAndShortcuts) {
                          "mnuIntegr", "mnuEncer", "mnuUtil", "mnuJanelas", "mnuAjuda"}));
   EXPECT_EQ(bar.actions()[1]->text(), "Empresa  ");
   EXPECT_EQ(bar.actions()[0]->statusTip(), QString::fromUtf8("Módulos gerais ORBALISTRA"));
+  EXPECT_EQ(AcaoMenu(&bar, "Exportamovimento1")->statusTip(),
+            QString::fromUtf8("Exportação de saldos/movimento das contas"));
   // Sub-menus nest as designed.
   QAction* itens1 = AcaoMenu(&bar, "Itens1");
   EXPECT_EQ(itens1->associatedObjects().value(0)->objectName(), "ParteB1");

@@ -129,6 +129,23 @@ TEST_F(AnoFechadoTeste, EcdDoAnoTomaOEncerramentoAnual) {
   EXPECT_EQ(DoTipoAnoFechado(b, "J930").size(), 2);
 }
 
+// The signatory signs with the full name the register keeps beside its short one.
+TEST_F(AnoFechadoTeste, SignatarioAssinaComONomeCompleto) {
+  {
+    TZrTable sr;
+    ASSERT_TRUE(AbreArquivo(sr, "GESR", "", "", "", true, false, true));
+    ASSERT_TRUE(sr.LocalizaChave({"0001"}));
+    sr.Edit();
+    sr.FieldByName("NOMECOMP")->SetAsString("CONTADOR TESTE DE ALMEIDA PRADO");
+    sr.Post();
+  }
+  const QByteArray b = LeAnoFechado(Gera(1, 12));
+  EXPECT_EQ(DoTipoAnoFechado(b, "J930"),
+            (QStringList{
+                "|J930|CONTADOR TESTE DE ALMEIDA PRADO|11144477735|SOCIO ADMINISTRADOR|205|SP123|",
+                "|J930|CONTADOR TESTE DE ALMEIDA PRADO|11144477735|CONTADOR|900|SP123|"}));
+}
+
 // A period that ends before December takes the monthly closings: one statement per month.
 TEST_F(AnoFechadoTeste, EcdDeUmSemestreTomaOsEncerramentosMensais) {
   const QByteArray b = LeAnoFechado(Gera(1, 6));

@@ -190,6 +190,34 @@ print(nome + '|' + sdatu)
   }
 }
 
+// A ";" or a quote inside a name keeps the delimited line at its nine columns for a CSV reader.
+TEST_F(ExportaTeste, PontoEVirgulaNoNomeNaoParteALinha) {
+  {
+    TZrTable pc;
+    ASSERT_TRUE(AbreArquivo(pc, "CGPC", kEmpresa, kAno, {}, false, false, true));
+    ASSERT_TRUE(pc.LocalizaChave({kCaixa}));
+    pc.Edit();
+    pc.FieldByName("NOME")->SetAsString(QStringLiteral("CAIXA; FILIAL \"SÃO\""));
+    pc.Post();
+  }
+  Saldo(kCaixa, "03", 10, 0);
+  TOpcoesExportacao o = Opcoes();
+  o.mesIni = o.mesFim = 3;
+  const QString arquivo = ExportaSaldos(o)[0];
+  QProcess p;
+  p.start("/usr/bin/python3", {"-c", R"(
+import csv, sys
+linhas = list(csv.reader(open(sys.argv[1], encoding='cp1252', newline=''), delimiter=';'))
+assert all(len(l) == 9 for l in linhas), [l for l in linhas if len(l) != 9]
+print([l for l in linhas if l[0] == sys.argv[2]][0][2])
+)",
+                               arquivo, kCaixa});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+            QStringLiteral("CAIXA; FILIAL \"SÃO\""));
+}
+
 // The dialog as the user drives it: columns ticked with the mouse, "&OK", the progress label
 // and bar, then the closing message.
 TEST_F(ExportaTeste, DialogoMostraAContaExportadaEOProgresso) {

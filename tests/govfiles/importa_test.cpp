@@ -1,15 +1,16 @@
 // The text import of journal entries: all or nothing, the layouts' position codes, the
 // cp1252 files of other systems, and the listing's removal of one run's entries.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "core/documentos.h"
 #include "core/integracaolog.h"
@@ -145,6 +146,28 @@ TEST_F(ImportaTeste, UmaLinhaRuimNoMeioNaoGravaNadaEListaALinha) {
   EXPECT_THROW(GravaImportacao(p, r, TDocumentoExistente::Mantem), std::logic_error);
   EXPECT_TRUE(LeLancamentos(3).empty());
   EXPECT_TRUE(LeDerivados(3).saldos.empty());
+}
+
+TEST_F(ImportaTeste, PainelMostraCadaContaComONomeOuPorQueEDesconhecida) {
+  Acesso(kCaixa, "012", "");
+  const QStringList linhas = {"1101010001;9999999999;50,00;15/03/2025;x;",  // full codes
+                              "999;012;1.234,56;15/03/2025;y;",             // reduced codes
+                              "12345;;1,00;15/03/2025;z;"};                 // mixed
+  std::vector<TPainelImportacao> vistos;
+  LeArquivoImportacao(Parametros(Arquivo(linhas), LayoutDelimitado()), {},
+                      [&](const TPainelImportacao& v) { vistos.push_back(v); });
+  ASSERT_EQ(vistos.size(), 3u);
+  EXPECT_TRUE(vistos[0].debito.startsWith("1101010001  -  ")) << vistos[0].debito.toStdString();
+  EXPECT_GT(vistos[0].debito.size(), QString("1101010001  -  ").size());
+  EXPECT_EQ(vistos[0].credito, QString::fromUtf8("9999999999  -  CONTA DESCONHECIDA"));
+  EXPECT_EQ(vistos[0].data, "15/03/2025");
+  EXPECT_EQ(vistos[0].valor, "R$ 50,00");
+  EXPECT_EQ(vistos[1].debito, QString::fromUtf8("999  -  CÓDIGO REDUZIDO DESCONHECIDO"));
+  EXPECT_TRUE(vistos[1].credito.startsWith("012  -  ")) << vistos[1].credito.toStdString();
+  EXPECT_EQ(vistos[1].valor, "R$ 1.234,56");
+  EXPECT_EQ(vistos[2].debito, QString::fromUtf8("12345  -  CONTA DESCONHECIDA"));
+  EXPECT_EQ(vistos[2].credito, "");
+  EXPECT_EQ(vistos[2].linha, 3);
 }
 
 TEST_F(ImportaTeste, LayoutFixoComCodigosReduzidos) {
@@ -443,7 +466,21 @@ TEST_F(ImportaTeste, DialogoRecusaArquivoRuimEMostraAListagem) {
   bom.cbxMes->setCurrentIndex(2);
   bom.cmbConf->setCurrentIndex(0);
   bom.cmbArq->setText(Arquivo({Boas()[0], Boas()[1]}, "bom.txt"));
+  // what the top line says while the dialog works, seen between its steps
+  QStringList etapas;
+  QTimer espia;
+  QObject::connect(&espia, &QTimer::timeout, [&] {
+    if (etapas.isEmpty() || etapas.last() != bom.lblDescricao->text())
+      etapas << bom.lblDescricao->text();
+  });
+  espia.start(0);
   bom.bbtnOKClick();
+  espia.stop();
+  EXPECT_TRUE(etapas.contains(
+      QString::fromUtf8("Geração de lançamentos concluída. Aguarde atualização...")))
+      << etapas.join(" | ").toStdString();
+  EXPECT_EQ(bom.lblDescricao->text(),
+            QString::fromUtf8("Os Lançamentos foram importados com sucesso !!!"));
   EXPECT_EQ(bom.pgcInc->currentIndex(), 2);
   EXPECT_TRUE(bom.lblDescSucesso->text().contains("importados com sucesso")) << bom.lblDescErro->text().toStdString();
   EXPECT_EQ(LeLancamentos(3).size(), 2u);

@@ -338,6 +338,12 @@ TEST_F(SincoTest, DialogGeneratesTheArchiveAndCaptures) {
   f.show();
   QApplication::processEvents();
   EXPECT_EQ(f.windowTitle(), "SINCO - até 2001");
+  QStringList meses;
+  for (QLabel* l : f.findChildren<QLabel*>())
+    if (l->buddy() == f.cmbMesInicial || l->buddy() == f.cmbMesFinal) meses << l->text();
+  meses.sort();
+  EXPECT_EQ(meses,
+            QStringList({QString::fromUtf8("&Mês Final"), QString::fromUtf8("&Mês Inicial")}));
   EXPECT_FALSE(f.cmbMesFinal->isEnabled());
   EXPECT_TRUE(f.rbEncerramentoMensal->isChecked());
   f.cmbMesInicial->setCurrentIndex(2);

@@ -3,14 +3,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "core/empresaativa.h"
 #include "core/padroes.h"
 #include "lalur/contasb.h"
+#include "lalur/encerramentos_registro.h"
 #include "lalur/partea.h"
 #include "lalur/plano_lalur.h"
 #include "lalur/tabelas.h"
@@ -131,9 +133,11 @@ TEST_F(CadastrosLalurTest, ChartRegisterInsertsRefusesADuplicateOnOkAndEscapeKee
     auto& cad = dynamic_cast<TfrmLalurPlanoCad&>(dlg);
     Mostra(cad);
     TDataSet& dd = *DataSourceAtual->DataSet();
-    // A fixed line's code is refused as it is typed.
-    answers.Expect(mrOk).WithTextContaining("são contas fixas do sistema");
+    // A fixed line the chart holds is refused once its code is whole.
     cad.dbedtCodigo->SetText("1");
+    EXPECT_EQ(cad.lblTipoConta->text(), QString::fromUtf8("LUCRO / PREJUÍZO"));
+    answers.Expect(mrOk).WithTextContaining("são contas fixas do sistema");
+    cad.dbedtCodigo->SetText("1.10.00");
     EXPECT_TRUE(cad.dbedtCodigo->Text().remove(QRegularExpression("[^0-9]")).isEmpty());
     cad.dbedtCodigo->SetText("2.01.01");
     EXPECT_EQ(cad.lblTipoConta->text(), "ADIÇÕES");
@@ -165,6 +169,41 @@ TEST_F(CadastrosLalurTest, ChartRegisterInsertsRefusesADuplicateOnOkAndEscapeKee
   answers.Expect(mrYes).WithText("Confirma a exclusão ?");
   w.mnuExcluir->trigger();
   EXPECT_EQ(Linhas("LAPL", {"CODIGO"}), QStringList({"11000", "20000", "20100"}));
+}
+
+// A chart without the loss line can be completed: the fixed lines it lacks are typed in like
+// any other; a class-1 code that is no fixed line, or one the chart holds, stays refused.
+TEST_F(CadastrosLalurTest, AFixedLineTheChartLacksMayBeAdded) {
+  Plano("11000", "LUCRO");
+  Plano("20000", "ADICOES");
+  TfrmLalurPlanoCon w;
+  Mostra(w);
+  ASSERT_TRUE(LinhaFixaQueFaltaLalur(w.tab->DatabaseName(), "12000"));
+  EXPECT_FALSE(LinhaFixaQueFaltaLalur(w.tab->DatabaseName(), "11000"));
+  EXPECT_FALSE(LinhaFixaQueFaltaLalur(w.tab->DatabaseName(), "19000"));
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmLalurPlanoCad&>(dlg);
+    Mostra(cad);
+    cad.dbedtCodigo->setFocus();
+    answers.Expect(mrOk).WithTextContaining("são contas fixas do sistema");
+    QTest::keyClicks(cad.dbedtCodigo, "19000");
+    EXPECT_TRUE(cad.dbedtCodigo->Text().remove(QRegularExpression("[^0-9]")).isEmpty());
+    cad.dbedtCodigo->setFocus();
+    QTest::keyClick(cad.dbedtCodigo, Qt::Key_Home);
+    QTest::keyClicks(cad.dbedtCodigo, "12000");
+    EXPECT_EQ(cad.dbedtCodigo->Text().remove(QRegularExpression("[^0-9]")), "12000");
+    EXPECT_EQ(cad.lblTipoConta->text(), QString::fromUtf8("LUCRO / PREJUÍZO"));
+    cad.dbedtNome->setFocus();
+    QTest::keyClicks(cad.dbedtNome, "PREJUIZO DO PERIODO");
+    cad.bbtnOk->click();
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Linhas("LAPL", {"CODIGO", "NOME"}),
+            QStringList({"11000|LUCRO", "12000|PREJUIZO DO PERIODO", "20000|ADICOES"}));
 }
 
 TEST_F(CadastrosLalurTest, EditingAGroupLineKeepsItsCodeAndLocksItsName) {
@@ -286,6 +325,25 @@ TEST_F(ParteALalurTest, DeletionEscapesKeepThePostingAndTheIssue) {
   w.mnuExcluir->trigger();
   EXPECT_TRUE(Linhas("LALA", {"CODIGO"}).isEmpty());
   EXPECT_TRUE(Linhas("LALM", {"DATAENC"}).isEmpty());
+}
+
+// January's book issued while the window stays open (the book dialog, another station): the
+// delete asks about that issue all the same, and the part B date rule sees it too.
+TEST_F(ParteALalurTest, ABookIssuedWhileTheWindowIsOpenIsSeenByTheDelete) {
+  Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
+  TfrmLalurParteACon w;
+  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  Mostra(w);
+  Emitido(QDate(2025, 1, 31));
+  ScopedResponder answers(Falha);
+  answers.Expect(mrYes).WithText("Confirma a exclusão ?");
+  answers.ExpectEscape().WithTextContaining("será cancelada!");
+  w.mnuExcluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(Linhas("LALA", {"CODIGO"}), QStringList({"00001"}));
+  EXPECT_EQ(Linhas("LALM", {"DATAENC"}), QStringList({"31/01"}));
+  QString cauda;
+  EXPECT_TRUE(DataValidaLalurB(w.enc, QDate(2025, 2, 5), cauda)) << cauda.toStdString();
 }
 
 TEST_F(ParteALalurTest, SelectingAClosingShowsItsPeriodOnly) {

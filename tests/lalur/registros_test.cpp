@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "core/empresaativa.h"
 #include "core/padroes.h"
+#include "core/pesquisa.h"
 #include "lalur/encerramentos_registro.h"
 #include "lalur/lancamentosb.h"
 #include "lalur/percentuais.h"
@@ -287,6 +289,54 @@ TEST_F(PercentuaisLalurTest, FormInsertsInARowAndRefusesAnEmptyDate) {
 }  // namespace
 
 namespace {
+
+// F2 in the account code looks the part B accounts up and moves to the one chosen.
+TEST_F(RegistrosLalurTest, PostingRegisterF2InTheItemGoesToTheChosenAccount) {
+  Conta("00001", "D");
+  Conta("00002", "C");
+  TfrmLalurParteBLancCon w;
+  Mostra(w);
+  EXPECT_EQ(w.edtItem->Text().trimmed(), "00001");
+  EXPECT_EQ(w.edtItem->toolTip(), "Código do ITEM");
+  EXPECT_EQ(w.edtItem->statusTip(), "Informe o ITEM desejado.");
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmZRConsulta&>(d);
+    Mostra(dlg);
+    EXPECT_TRUE(LocalizaValor(*dlg.tab, "CODIGO", "00002"));
+    dlg.mnuSelecionaClick();
+    return dlg.result();
+  });
+  w.edtItem->setFocus();
+  QTest::keyClick(w.edtItem, Qt::Key_F2);
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(w.edtItem->Text().trimmed(), "00002");
+  EXPECT_EQ(w.tabMaster->FieldByName("CODIGO")->AsString().trimmed(), "00002");
+  // With a closing chosen, an account created after it is not offered.
+  Linha("LALI",
+        {{"CODIGO", "00003"},
+         {"NOME", "NOVA"},
+         {"TIPOCONTA", "D"},
+         {"DATA", QDate(2025, 3, 1)},
+         {"CTALALUR", "21000"},
+         {"AUTOMATICO", "N"}},
+        kEmp, kAno);
+  w.enc.CarregaDatas(kEmp, kAno, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  w.enc.Seleciona(2);
+  answers.ExpectDialog([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmZRConsulta&>(d);
+    Mostra(dlg);
+    EXPECT_FALSE(LocalizaValor(*dlg.tab, "CODIGO", "00003"));
+    EXPECT_TRUE(LocalizaValor(*dlg.tab, "CODIGO", "00001"));
+    dlg.mnuSelecionaClick();
+    return dlg.result();
+  });
+  Mostra(w);
+  w.edtItem->setFocus();
+  QTest::keyClick(w.edtItem, Qt::Key_F2);
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(w.edtItem->Text().trimmed(), "00001");
+}
 
 TEST_F(RegistrosLalurTest, PostingRegisterInsertsDeletesAndEscapeKeepsThePosting) {
   Conta("00001", "D");

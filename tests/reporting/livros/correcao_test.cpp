@@ -107,7 +107,8 @@ TEST_F(Correcao, RelatorioMostraOIndiceDaDataEOsTotais) {
   const QString texto = TextoDoRelatorio().simplified();
   EXPECT_TRUE(texto.contains("*** RESULTADO DA APURACAO DOS BENS ***")) << texto.toStdString();
   EXPECT_TRUE(texto.contains("DATA DO BALANCO : 31/03/2025"));
-  EXPECT_TRUE(texto.contains("UFIR : " + QString::number(ValorUFIR(ref), 'g', 15)));
+  // No index table in the fixture: the default index, with the decimal comma of every figure.
+  EXPECT_TRUE(texto.contains("UFIR : 0,8287")) << texto.toStdString();
   EXPECT_TRUE(texto.contains("INSC.EST. : ISENTO"));
   EXPECT_TRUE(texto.contains("** IMOBILIZADOS **"));
   EXPECT_TRUE(texto.contains("** DEPRECIACAO **"));

@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "core/padroes.h"
+#include "platform/db/datasource.h"
 #include "platform/ui/scoped_responder.h"
 #include "reporting/livros/dre2.h"
 #include "reporting/livros/dre2config.h"
@@ -311,6 +313,46 @@ TEST_F(Dre2CopiaTest, CancelFromTheGroupFieldAfterARowClosesWithoutAnError) {
   QCoreApplication::processEvents();
   EXPECT_EQ(r.Pending(), 0);
   EXPECT_TRUE(Linhas(livro::kEmpresa).contains("05|1|00|DESPESAS"))
+      << Linhas(livro::kEmpresa).join(",").toStdString();
+}
+
+// A group's total line exists: choosing "3 - Total" for the same group is checked as the type
+// is left and again on OK, so the statement never holds two total lines of one group.
+TEST_F(Dre2CopiaTest, ASecondTotalLineOfAGroupIsCaughtLeavingTheTypeAndOnOk) {
+  TfrmDemResultMod2 con;
+  ui::ScopedResponder r(FalhaDre2);
+  r.ExpectDialog([&r](QDialog& d) {
+    auto& cad = dynamic_cast<TfrmDemResMod2Cad&>(d);
+    cad.show();
+    QApplication::setActiveWindow(&cad);
+    cad.dbedtCodigo->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(cad.dbedtCodigo, "2");
+    cad.dbCmbTipo->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(cad.dbCmbTipo, Qt::Key_End);  // "3 - Total": item "00"
+    EXPECT_EQ(cad.dbCmbTipo->currentText(), "3 - Total");
+    r.Expect(ui::IDNO).WithText(
+        QString::fromUtf8("Esta combinação de grupo+tipo+item já existe. Deseja alterá-lo ?"));
+    cad.dbedtNome->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
+    // a name given and confirmed from there: asked again, and nothing is written
+    DataSourceAtual->DataSet()->FieldByName("DESCR")->SetAsString("OUTRO TOTAL");
+    r.Expect(ui::IDNO).WithTextContaining(QString::fromUtf8("já existe"));
+    cad.bbtnOk->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.Pending(), 0);
+    r.Expect(ui::mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    QCoreApplication::processEvents();
+    return cad.result();
+  });
+  con.mnuIncluir->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(Linhas(livro::kEmpresa).filter("02|3|").size(), 1)
       << Linhas(livro::kEmpresa).join(",").toStdString();
 }
 

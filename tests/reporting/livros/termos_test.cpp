@@ -89,6 +89,23 @@ TEST(QuebraTermo, StatementWrapsAtTheLastBlankBeforeColumnSeventy) {
   EXPECT_EQ(l[0], "Contem este livro 0101 folhas, numeradas eletronicamente, de numero ");
 }
 
+// An apostrophe inside a name opens no quotation, so the line still breaks between words;
+// a real quotation is kept whole on one line.
+TEST(QuebraTermo, ApostropheInANameIsNoQuotation) {
+  const QString texto = QString::fromUtf8(
+      "estabelecido no Municipio de SANTA BARBARA D'OESTE, estado de SAO PAULO, conforme os "
+      "dados abaixo relacionados, para o 'livro de registro' deste ano e dos seguintes");
+  const QStringList l = QuebraTexto(texto, 70);
+  EXPECT_EQ(l.join(QString()), texto);
+  for (const QString& linha : l) {
+    EXPECT_LE(linha.size(), 70);
+    EXPECT_TRUE(linha.endsWith(' ') || linha == l.last()) << linha.toStdString();
+  }
+  bool citacaoInteira = false;
+  for (const QString& linha : l) citacaoInteira |= linha.contains("'livro de registro'");
+  EXPECT_TRUE(citacaoInteira) << l.join("|").toStdString();
+}
+
 TEST(PlaceholdersTermo, AllAreReplacedAndUnknownOnesStayAsTyped) {
   TDadosTermos d;
   d.NomeEmpresaTermo = "ACME $Endereco$ LTDA";  // a "$" in a value is printed as it is
