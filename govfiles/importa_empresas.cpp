@@ -3,8 +3,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStorageInfo>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -14,6 +16,7 @@
 #include "dbfengine/dbftable.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitlists.h"
+#include "uikit/kitmaskedits.h"
 
 namespace {
 
@@ -111,10 +114,11 @@ void GravaEmpresaDOS(TZrTable& gece, const TEmpresaDOS& e, TProdutoDOS produto,
           {"E_MAIL", "E_MAIL"},     {"NUM_DOC", "NUM_DOC"},   {"INSC_EST", "INSC_EST"},
           {"CNAE", "CNAEF"}};
       for (const auto& p : pares) grava(p[0], e.Campo(p[1]));
-      // 1 C.N.P.J. and 2 C.P.F. in the payroll product; GECE keeps "0" and "1"
-      const QString tipo = e.Campo("TIPO_DOC").trimmed();
-      if (tipo == QLatin1String("1")) grava("TIPO_DOC", QStringLiteral("0"));
-      if (tipo == QLatin1String("2")) grava("TIPO_DOC", QStringLiteral("1"));
+      // Only the payroll's 1 (C.N.P.J.) has a counterpart in GECE, "0"; any other value
+      // leaves the register's field empty for the user to fill (0 would give -1).
+      bool numero = false;
+      const int tipo = e.Campo("TIPO_DOC").trimmed().toInt(&numero);
+      if (numero && tipo == 1) grava("TIPO_DOC", QStringLiteral("0"));
       const QString simples = e.Campo("SIMPLES").trimmed().left(1);
       if (simples == QLatin1String("0") || simples == QLatin1String("1") ||
           simples == QLatin1String("2"))
@@ -191,6 +195,43 @@ QString EscolhaDriveDOS(QWidget* pai, const QString& titulo, const QString& prom
   TfrmEscolhaDriveDOS dlg(titulo, prompt, itens, pai);
   if (platform::ui::ExecDialog(dlg) != QDialog::Accepted) return {};
   return dlg.cmbItens->currentText();
+}
+
+TfrmMudaCodigoEmp::TfrmMudaCodigoEmp(const QString& mensagem, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("frmMudaCodigoEmp"));
+  setWindowTitle(QStringLiteral("Importação de cadastro de empresa"));
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  msg = new QLabel(QString(mensagem).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+  msg->setObjectName(QStringLiteral("msg"));
+  msg->setWordWrap(true);
+  edit = new TMaskEdit(this);
+  edit->setObjectName(QStringLiteral("edit"));
+  edit->SetEditMask(QStringLiteral("9999;1; "));
+  btnOK = new QPushButton(QStringLiteral("&OK"), this);
+  btnOK->setDefault(true);
+  btnCancela = new QPushButton(QStringLiteral("&Cancela"), this);
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btnOK);
+  botoes->addWidget(btnCancela);
+  auto* l = new QVBoxLayout(this);
+  l->addWidget(msg);
+  l->addWidget(edit);
+  l->addLayout(botoes);
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+  resize(300, sizeHint().height());
+  if (const QScreen* tela = QGuiApplication::primaryScreen())
+    move(tela->availableGeometry().center() - rect().center());
+  edit->setFocus();
+}
+
+bool MudaCodigoEmpresaDOS(QWidget* pai, const QString& mensagem, QString& codigo) {
+  TfrmMudaCodigoEmp dlg(mensagem, pai);
+  if (platform::ui::ExecDialog(dlg) != QDialog::Accepted) return false;
+  codigo = CodigoEmpresaDOS(dlg.edit->Text());
+  return true;
 }
 
 TfrmImportacaoDOS::TfrmImportacaoDOS(TProdutoDOS produto, QWidget* parent)
@@ -281,18 +322,13 @@ void TfrmImportacaoDOS::bbtnOKClick() {
     QString codigo = origem;
     bool pula = false;
     while (!pula && (!CodigoEmpresaDOSValido(codigo) || gece.LocalizaChave({codigo}))) {
-      QString novo;
       const QString texto =
           CodigoEmpresaDOSValido(codigo)
               ? QStringLiteral("A empresa %1 já existe!\r\nDigite um novo código para importar "
                                "esta empresa:").arg(codigo)
               : QStringLiteral("O código %1 não pode ser usado!\r\nDigite um novo código para "
                                "importar esta empresa:").arg(codigo);
-      if (!platform::ui::InputQuery(QStringLiteral("Importação de cadastro de empresa"), texto,
-                                    novo))
-        pula = true;
-      else
-        codigo = CodigoEmpresaDOS(novo);
+      pula = !MudaCodigoEmpresaDOS(this, texto, codigo);
     }
     if (pula) continue;
     try {

@@ -69,6 +69,22 @@ class TfrmEscolhaDriveDOS : public QDialog {
 QString EscolhaDriveDOS(QWidget* pai, const QString& titulo, const QString& prompt,
                         const QStringList& itens);
 
+class TMaskEdit;
+
+// TfrmMudaCodigoEmp: a new code for a company whose code the register already holds; a tool
+// window with the message and a four-digit masked edit.
+class TfrmMudaCodigoEmp : public QDialog {
+ public:
+  explicit TfrmMudaCodigoEmp(const QString& mensagem, QWidget* parent = nullptr);
+  QLabel* msg;
+  TMaskEdit* edit;
+  QPushButton* btnOK;
+  QPushButton* btnCancela;
+};
+// Runs it through the message service: true and the typed code zero-filled to four digits
+// in codigo on "&OK", false on "&Cancela".
+bool MudaCodigoEmpresaDOS(QWidget* pai, const QString& mensagem, QString& codigo);
+
 // TfrmImportacaoDOS: the check list of the source's companies and "&Gerar".
 class TfrmImportacaoDOS : public QDialog {
  public:

@@ -14,6 +14,7 @@
 
 #include "platform/ui/scoped_responder.h"
 #include "uikit/kitlists.h"
+#include "uikit/kitmaskedits.h"
 
 #include "core/empresaativa.h"
 #include "core/saldos.h"
@@ -278,7 +279,8 @@ f.close()
   EXPECT_EQ(gece.FieldByName("NOME")->AsString().trimmed(), QStringLiteral("PADARIA SÃO JOÃO"));
   EXPECT_EQ(gece.FieldByName("DDD")->AsString().trimmed(), "011");
   ASSERT_TRUE(gece.LocalizaChave({"0012"}));
-  EXPECT_EQ(gece.FieldByName("TIPO_DOC")->AsString().trimmed(), "1");  // C.P.F.
+  // the payroll's 2 (C.P.F.) has no counterpart: the register's field stays empty
+  EXPECT_EQ(gece.FieldByName("TIPO_DOC")->AsString().trimmed(), "");
   EXPECT_EQ(gece.FieldByName("SIMPLES")->AsString().trimmed(), "");
 
   const auto fiscal = LeEmpresasDOS(raiz + "/PELMARO/FISCAL/KQVA.DBF", TProdutoDOS::Fiscal);
@@ -377,8 +379,29 @@ t.close()
     ASSERT_EQ(dlg.KitCheckListBox->count(), 2);
     EXPECT_EQ(dlg.KitCheckListBox->ItemText(0), "0001 - EMPRESA 1 DO DRIVE E");
     for (int i = 0; i < 2; ++i) dlg.KitCheckListBox->SetChecked(i, true);
-    r.ExpectInput("2").WithTextContaining("A empresa 0001 já existe!");
-    r.ExpectInput("50").WithTextContaining("A empresa 0002 já existe!");
+    // The new code is typed into the four-digit masked edit: letters do not get in.
+    auto novoCodigo = [&](const char* existe, const char* teclas, const char* texto) {
+      r.ExpectDialog([=](QDialog& x) {
+        auto& m = dynamic_cast<TfrmMudaCodigoEmp&>(x);
+        EXPECT_TRUE(m.windowFlags().testFlag(Qt::Tool));
+        EXPECT_TRUE(m.msg->wordWrap());
+        EXPECT_EQ(m.msg->text(), QStringLiteral("A empresa %1 já existe!\nDigite um novo código "
+                                                "para importar esta empresa:").arg(existe));
+        EXPECT_EQ(m.edit->EditMask(), "9999;1; ");
+        m.show();
+        m.edit->setFocus();
+        QTest::keyClicks(m.edit, teclas);
+        EXPECT_EQ(m.edit->Text().trimmed(), texto);
+        if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+          QDir().mkpath(pasta);
+          m.grab().save(QDir(pasta).filePath(QStringLiteral("importa_dos_codigo_%1.png").arg(existe)));
+        }
+        QTest::keyClick(m.edit, Qt::Key_Return);
+        return m.result();
+      });
+    };
+    novoCodigo("0001", "x2", "2");
+    novoCodigo("0002", "5a0", "50");
     dlg.bbtnOKClick();
     EXPECT_EQ(r.Pending(), 0);
   }
