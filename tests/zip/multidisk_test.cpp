@@ -472,3 +472,58 @@ TEST(MultiDisk, DamagedArchivesWithDataDescriptorsAreRebuiltAs7zListsThem) {
     }
   }
 }
+
+// A descriptor may come without its signature (the older writers): found by the sizes it
+// holds and the record signature after it. A stored entry whose bytes begin with what looks
+// like a descriptor of an empty entry is told apart by the CRC of its bytes.
+TEST(MultiDisk, DataDescriptorsWithoutSignatureAreFound) {
+  if (!ziptest::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  TempDir dir;
+  const char* script =
+      "import io, sys, zipfile, struct\n"
+      "class Stream(io.RawIOBase):\n"
+      "    def __init__(s): s.b = bytearray()\n"
+      "    def writable(s): return True\n"
+      "    def write(s, d): s.b += d; return len(d)\n"
+      "w = Stream()\n"
+      "decoy = b'PK\\x07\\x08' + struct.pack('<III', 0x12345678, 0, 0) + b'PK\\x03\\x04'\n"
+      "with zipfile.ZipFile(w, 'w', zipfile.ZIP_STORED) as z:\n"
+      "    for name, data in (('a.txt', b'alfa ' * 40), ('isca.bin', decoy * 3), ('b.txt', b'')):\n"
+      "        with z.open(name, 'w') as o: o.write(data)\n"
+      "open(sys.argv[1], 'wb').write(bytes(w.b))\n";
+  ASSERT_TRUE(ziptest::RunPython(dir, script, dir.File("st.zip")));
+  std::vector<uint8_t> bytes = ziptest::ReadFile(dir.File("st.zip"));
+  TZipReader whole;
+  whole.SetZipName(dir.File("st.zip"));
+  whole.ReadZip();
+  ASSERT_EQ(whole.GetCount(), 3);
+  // Drop each descriptor's signature (from the last, so earlier positions stay) and the
+  // directory.
+  std::vector<Listed> expected;
+  int64_t directory = int64_t(bytes.size());
+  for (int i = whole.GetCount() - 1; i >= 0; --i) {
+    const TZipHeaderInfo& e = whole.Entry(i);
+    expected.push_back({e.Path(), e.UncompressedSize, e.Crc32});
+    const int64_t at = int64_t(e.RelativeOffsetOfLocalHeader + e.LocalSize() + e.CompressedSize);
+    ASSERT_EQ(GetLE32(bytes.data() + at), kDescriptorSignature);
+    if (i == whole.GetCount() - 1) directory = at + 16;
+    bytes.erase(bytes.begin() + directory, bytes.end());
+    bytes.erase(bytes.begin() + at, bytes.begin() + at + 4);
+    directory -= 4;
+  }
+  std::sort(expected.begin(), expected.end(),
+            [](const Listed& a, const Listed& b) { return a.path < b.path; });
+  WriteFile(dir.File("semassinatura.zip"), bytes);
+  TZipReader r;
+  r.IncompleteZipMode = TIncompleteZipMode::izAssumeBad;
+  r.SetZipName(dir.File("semassinatura.zip"));
+  r.SetDestDir(dir.File("out"));
+  r.DoAll = true;
+  EXPECT_EQ(r.UnZip(), 3);
+  std::vector<Listed> ours;
+  for (int i = 0; i < r.GetCount(); ++i)
+    ours.push_back({r.Entry(i).Path(), r.Entry(i).UncompressedSize, r.Entry(i).Crc32});
+  std::sort(ours.begin(), ours.end(), [](const Listed& a, const Listed& b) { return a.path < b.path; });
+  EXPECT_EQ(ours, expected);
+  EXPECT_EQ(fs::file_size(dir.File("out/isca.bin")), 3u * 20u);
+}
