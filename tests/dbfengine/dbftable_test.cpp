@@ -647,13 +647,20 @@ struct ImageCase {
   const char* memo;   // M, 10 bytes
 };
 
-// What the engine reads from the images, one cell per column: "null" for no value.
+// What the engine reads from the images, one cell per column: "null" for no value, "err" for
+// a value it reports it cannot read.
 QStringList EngineCells(TXdDbfTable& t) {
   QStringList cells;
   for (t.First(); !t.Eof(); t.Next()) {
     QStringList row;
     for (const char* name : {"DT", "NUM", "INTG", "FLAG", "NOTE"}) {
       const TField* f = t.FieldByName(name);
+      try {
+        (void)f->AsString();
+      } catch (const EXdDbfError&) {
+        row << "err";
+        continue;
+      }
       if (f->IsNull()) {
         row << "null";
       } else if (f->DataType() == ftDate) {
@@ -699,6 +706,9 @@ TEST(DbfTable, ForeignFieldImagesReadAsDbfreadReadsThem) {
        "null|1500|-42|T|nota 1"},
       {{"99990:01", "   12,50  ", " 1 2 ", "F", "  4       "}, "null|null|null|F|nota 4",
        "err|12.5|err|F|nota 4"},
+      // a memo block past the end of the memo file: an error, not an empty text
+      {{"20240101", "     0.001", "-0000", "F", "        99"}, "2024-01-01|0.001|0|F|err",
+       "2024-01-01|0.001|0|F|"},
   };
   QTemporaryDir dir;
   const QString path = dir.filePath("imagens.dbf");
