@@ -27,6 +27,25 @@ const char* CampoNomeDOS(TProdutoDOS p) {
   return p == TProdutoDOS::Folha ? "NOME" : "E_EMPRESA";
 }
 
+// The source fields the import maps (code and name first); nothing else of the file is read,
+// so a damaged field the import does not use (a memo of notes) cannot stop it.
+QStringList CamposLidosDOS(TProdutoDOS p) {
+  static const char* const folha[] = {
+      "CODIGO",   "NOME",    "ANO",      "ENDERECO", "NUMERO",   "COMPLEM", "BAIRRO",
+      "COD_MUN",  "DISTRITO", "SUB_DIST", "CEP",     "DDD_EMP",  "TELEFONE", "E_MAIL",
+      "NUM_DOC",  "TIPO_DOC", "INSC_EST", "CNAEF",   "SIMPLES"};
+  static const char* const fiscal[] = {
+      "E_CODIGO", "E_EMPRESA", "E_ANO",    "E_ENDER", "E_NUM",   "E_COMPL",  "E_BAIRRO",
+      "E_DISTR",  "E_SUBDIST", "E_CEP",    "E_TEL",   "E_MAIL",  "E_CGC",    "E_INSC",
+      "E_INSMUNIC", "E_CAE",   "E_ORGAO",  "E_NJUNTA", "E_DJUNTA", "E_SIMPLES"};
+  QStringList v;
+  if (p == TProdutoDOS::Folha)
+    for (const char* c : folha) v << QString::fromLatin1(c);
+  else
+    for (const char* c : fiscal) v << QString::fromLatin1(c);
+  return v;
+}
+
 // The path below folder whose parts match in any case (DOS-era trees are upper case).
 QString CaminhoSemCaixaDOS(const QString& pasta, const QString& relativo) {
   QString atual = pasta;
@@ -72,6 +91,13 @@ QString AvisoArquivoDOSCortado(const QString& arquivo, uint32_t faltantes) {
 std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto,
                                        uint32_t* faltantes) {
   std::vector<TEmpresaDOS> v;
+  LeEmpresasDOS(arquivo, produto, v, faltantes);
+  return v;
+}
+
+void LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto, std::vector<TEmpresaDOS>& v,
+                   uint32_t* faltantes) {
+  v.clear();
   dbfengine::TXdDbfTable t;
   t.AccessMode().SetAccessMode(dbfengine::TAccessMode::kShareDenyNone);
   t.SetSetDeleted(true);
@@ -83,18 +109,18 @@ std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produ
   const QString nome = QString::fromLatin1(CampoNomeDOS(produto));
   if (!t.FindField(codigo) || !t.FindField(nome))
     throw std::runtime_error("campo de código ou nome ausente");
+  std::vector<const TField*> lidos;
+  for (const QString& c : CamposLidosDOS(produto))
+    if (const TField* f = t.FindField(c)) lidos.push_back(f);
   for (t.First(); !t.Eof(); t.Next()) {
     TEmpresaDOS e;
-    for (int i = 0; i < t.FieldCount(); ++i) {
-      const TField* f = t.Fields().Fields(i);
+    for (const TField* f : lidos)
       e.campos.insert(f->FieldName().toUpper(), f->IsNull() ? QString() : f->AsString());
-    }
     e.codigo = CodigoEmpresaDOS(e.campos.value(codigo));
     e.nome = e.campos.value(nome).trimmed();
     v.push_back(std::move(e));
   }
   t.Close();
-  return v;
 }
 
 void GravaEmpresaDOS(TZrTable& gece, const TEmpresaDOS& e, TProdutoDOS produto,
@@ -261,20 +287,23 @@ TfrmImportacaoDOS::TfrmImportacaoDOS(TProdutoDOS produto, QWidget* parent)
 
 void TfrmImportacaoDOS::CarregaArquivo(const QString& arquivo) {
   uint32_t faltantes = 0;
+  bool erro = false;
   try {
-    empresas_ = LeEmpresasDOS(arquivo, produto_, &faltantes);
+    LeEmpresasDOS(arquivo, produto_, empresas_, &faltantes);
   } catch (const std::exception&) {
+    erro = true;  // the companies read before the failure stay listed
+  }
+  if (erro)
     platform::ui::MessageBox(QStringLiteral("Erro ao abrir o arquivo: ") + arquivo,
                              QStringLiteral("Erro"),
                              platform::ui::MB_OK | platform::ui::MB_ICONERROR);
-    return;
-  }
+  for (const TEmpresaDOS& e : empresas_)
+    KitCheckListBox->AddItem(e.codigo + QStringLiteral(" - ") + e.nome);
+  if (erro) return;
   if (faltantes > 0)
     platform::ui::MessageBox(AvisoArquivoDOSCortado(arquivo, faltantes),
                              QStringLiteral("Atenção !"),
                              platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
-  for (const TEmpresaDOS& e : empresas_)
-    KitCheckListBox->AddItem(e.codigo + QStringLiteral(" - ") + e.nome);
 }
 
 void TfrmImportacaoDOS::FormActivate() {

@@ -36,6 +36,10 @@ QString CodigoEmpresaDOS(const QString& codigo);
 // records its header counts beyond those it holds.
 std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto,
                                        uint32_t* faltantes = nullptr);
+// The same into empresas, which keeps the companies read before a failure. Only the fields
+// the import maps are read.
+void LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto, std::vector<TEmpresaDOS>& empresas,
+                   uint32_t* faltantes = nullptr);
 // The warning for a source file cut short.
 QString AvisoArquivoDOSCortado(const QString& arquivo, uint32_t faltantes);
 

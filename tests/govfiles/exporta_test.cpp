@@ -317,6 +317,23 @@ f.close()
             "O arquivo " + cortado +
                 " está incompleto: faltam 2 registro(s) que o seu cabeçalho anuncia.\rSomente as "
                 "empresas completas do arquivo foram listadas.");
+
+  // A field the import does not map (the notes memo) pointing past its memo file does not
+  // stop the listing: only the mapped fields are read.
+  const QString danificado = raiz + "/DANIFICADO.DBF";
+  bytes = origem.seek(0) ? origem.readAll() : QByteArray();
+  ASSERT_FALSE(bytes.isEmpty());
+  bytes.replace(cabecalho + registro - 10, 10, "        99");  // OBS, the last field
+  QFile outro(danificado);
+  ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+  outro.write(bytes);
+  outro.close();
+  for (const QString& memo : QDir(raiz + "/PELMARO/FOLHA").entryList({"*.dbt", "*.DBT"}))
+    ASSERT_TRUE(QFile::copy(raiz + "/PELMARO/FOLHA/" + memo, raiz + "/DANIFICADO.dbt"));
+  const auto todas = LeEmpresasDOS(danificado, TProdutoDOS::Folha);
+  ASSERT_EQ(todas.size(), 2u);
+  EXPECT_EQ(todas[0].nome, QStringLiteral("PADARIA SÃO JOÃO"));
+  EXPECT_FALSE(todas[0].campos.contains("OBS"));
 }
 
 // The search over several drives, the drive question and the code-conflict loop: the file is
