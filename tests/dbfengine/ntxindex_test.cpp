@@ -522,6 +522,46 @@ TEST(NtxTable, BuildsAfterFieldsAreReorderedTakeTheKeyField) {
   }
 }
 
+namespace {
+
+// A table's bytes in memory whose reads fail once told to.
+class FailingTableStream : public TXdMemoryStream {
+ public:
+  bool fail = false;
+  int64_t Read(void* buffer, int64_t count) override {
+    return fail ? -1 : TXdMemoryStream::Read(buffer, count);
+  }
+};
+
+}  // namespace
+
+// A build whose read of the table fails raises: an index without the keys past the failure
+// would pass for a whole one. Each of the three builds.
+TEST(NtxTable, BuildOnAFailingTableReadRaises) {
+  NtxFixture f(40);
+  for (int build = 0; build < 3; ++build) {
+    SCOPED_TRACE(build);
+    FailingTableStream stream;
+    ASSERT_TRUE(stream.LoadFromFile(f.dbf));
+    TXdDBFNTX t;
+    t.SetStorageType(TProxyStreamType::pstOuterStream);
+    t.SetOuterStream(&stream);
+    t.AccessMode().SetAccessMode(kExclusive);
+    t.Open();
+    TXdNTXIndex& ix = t.AddIndex(f.dir.filePath(QString("falha%1.ntx").arg(build)));
+    ix.SetKeyExpresion("NAME");
+    stream.fail = true;
+    if (build == 0)
+      EXPECT_THROW(ix.CreateIndex(false, 65536), EXdDbfError);
+    else if (build == 1)
+      EXPECT_THROW(ix.CreateCompactIndex(4096, false, false), EXdDbfError);
+    else
+      EXPECT_THROW(ix.CreateIndexUsingSorter(TXdSorterClass::MergeSorter, false), EXdDbfError);
+    stream.fail = false;
+    t.Close();
+  }
+}
+
 // A key-order step reads the index under its lock: while another station holds it the step
 // raises instead of passing for the end of the table.
 TEST(NtxTable, KeyOrderReadWithoutTheIndexLockRaises) {
