@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <set>
 
 #include "dbfengine/dbferror.h"
@@ -230,6 +231,52 @@ TEST(DbfTable, WindowOfTwoRecords) {
     EXPECT_STREQ(e.what(), "TXdDbfTable.InternalOpen: BufferSize too small!");
   }
   EXPECT_FALSE(t.Active());
+}
+
+namespace {
+
+// A table's bytes in memory whose reads fail once told to.
+class FailingReads : public TXdMemoryStream {
+ public:
+  bool fail = false;
+  int64_t Read(void* buffer, int64_t count) override {
+    return fail ? -1 : TXdMemoryStream::Read(buffer, count);
+  }
+};
+
+}  // namespace
+
+// A failed read of records is an error, never the end of the table: moving, jumping to a
+// record, locating and looking up all raise instead of finding less than the table holds.
+TEST(DbfTable, FailedRecordReadsRaise) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 11);
+  const std::function<void(TXdDbfTable&)> steps[] = {
+      [](TXdDbfTable& t) { t.First(); },
+      [](TXdDbfTable& t) { t.Last(); },
+      [](TXdDbfTable& t) {
+        for (int i = 0; i < 10; ++i) t.Next();
+      },
+      [](TXdDbfTable& t) { t.SetRecNo(9); },
+      [](TXdDbfTable& t) { t.Locate("NAME", "r10", {}); },
+      [](TXdDbfTable& t) { t.Lookup("NAME", "r10", "N"); },
+  };
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(k);
+    FailingReads stream;
+    ASSERT_TRUE(stream.LoadFromFile(path));
+    TXdDbfTable t;
+    t.SetStorageType(TProxyStreamType::pstOuterStream);
+    t.SetOuterStream(&stream);
+    t.SetBufferSize(2 * 11);  // windows of two records: the steps must read
+    t.Open();
+    t.First();
+    stream.fail = true;
+    EXPECT_THROW(steps[k](t), EXdDbfError);
+    stream.fail = false;
+    t.Close();
+  }
 }
 
 TEST(DbfTable, EmptyTableAndBookmarks) {
