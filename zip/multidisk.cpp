@@ -235,7 +235,7 @@ bool TZipReader::ScanLocalHeaders() {
   master_ = std::make_unique<TSortedZip>(TDuplicates::dupError, true);
   s.SetPosition(found);
   uint64_t count = 0;
-  auto count_examined = [&](int64_t n) {
+  auto countExamined = [&](int64_t n) {
     for (examined += n; examined >= kScanCancelEvery; examined -= kScanCancelEvery) CheckCancel();
   };
   for (;;) {
@@ -246,7 +246,7 @@ bool TZipReader::ScanLocalHeaders() {
     if (rec->HasDataDescriptor()) {
       // CRC and sizes follow the data (a writer to a stream leaves zeros in the header):
       // an entry whose descriptor is not there cannot be read and ends the list.
-      const TFoundDescriptor d = FindDescriptor(s, *rec, dataStart, count_examined);
+      const TFoundDescriptor d = FindDescriptor(s, *rec, dataStart, countExamined);
       if (d.end < 0) break;
       rec->Crc32 = d.crc;
       rec->CompressedSize = d.compressed;

@@ -451,12 +451,12 @@ TEST(MultiDisk, DamagedArchivesWithDataDescriptorsAreRebuiltAs7zListsThem) {
       // What is listed extracts to its source bytes, but for an entry whose sizes are in its
       // local header and whose data the cut took: its extraction reports it (a short file or a
       // bad CRC), never counts it as extracted.
-      int whole = 0, short_ = 0;
+      int whole = 0, cutOff = 0;
       for (int i = 0; i < r.GetCount(); ++i) {
         const TZipHeaderInfo& e = r.Entry(i);
         if (int64_t(e.RelativeOffsetOfLocalHeader + e.LocalSize() + e.CompressedSize) > cut) {
           EXPECT_FALSE(e.HasDataDescriptor()) << e.Path();
-          ++short_;
+          ++cutOff;
           continue;
         }
         ++whole;
@@ -466,9 +466,9 @@ TEST(MultiDisk, DamagedArchivesWithDataDescriptorsAreRebuiltAs7zListsThem) {
       }
       if (!premature) {
         EXPECT_EQ(extracted, whole);
-        EXPECT_EQ(reported, short_);
+        EXPECT_EQ(reported, cutOff);
       }
-      EXPECT_EQ(premature || reported > 0, short_ > 0);
+      EXPECT_EQ(premature || reported > 0, cutOff > 0);
     }
   }
 }
