@@ -30,14 +30,14 @@ const char* CampoNomeDOS(TProdutoDOS p) {
 // The source fields the import maps (code and name first); nothing else of the file is read,
 // so a damaged field the import does not use (a memo of notes) cannot stop it.
 QStringList CamposLidosDOS(TProdutoDOS p) {
-  static const char* const folha[] = {
-      "CODIGO",   "NOME",    "ANO",      "ENDERECO", "NUMERO",   "COMPLEM", "BAIRRO",
-      "COD_MUN",  "DISTRITO", "SUB_DIST", "CEP",     "DDD_EMP",  "TELEFONE", "E_MAIL",
-      "NUM_DOC",  "TIPO_DOC", "INSC_EST", "CNAEF",   "SIMPLES"};
+  static const char* const folha[] = {"CODIGO",   "NOME",     "ANO",      "ENDERECO", "NUMERO",
+                                      "COMPLEM",  "BAIRRO",   "COD_MUN",  "DISTRITO", "SUB_DIST",
+                                      "CEP",      "DDD_EMP",  "TELEFONE", "E_MAIL",   "NUM_DOC",
+                                      "TIPO_DOC", "INSC_EST", "CNAEF",    "SIMPLES"};
   static const char* const fiscal[] = {
-      "E_CODIGO", "E_EMPRESA", "E_ANO",    "E_ENDER", "E_NUM",   "E_COMPL",  "E_BAIRRO",
-      "E_DISTR",  "E_SUBDIST", "E_CEP",    "E_TEL",   "E_MAIL",  "E_CGC",    "E_INSC",
-      "E_INSMUNIC", "E_CAE",   "E_ORGAO",  "E_NJUNTA", "E_DJUNTA", "E_SIMPLES"};
+      "E_CODIGO",   "E_EMPRESA", "E_ANO",   "E_ENDER",  "E_NUM",    "E_COMPL",  "E_BAIRRO",
+      "E_DISTR",    "E_SUBDIST", "E_CEP",   "E_TEL",    "E_MAIL",   "E_CGC",    "E_INSC",
+      "E_INSMUNIC", "E_CAE",     "E_ORGAO", "E_NJUNTA", "E_DJUNTA", "E_SIMPLES"};
   QStringList v;
   if (p == TProdutoDOS::Folha)
     for (const char* c : folha) v << QString::fromLatin1(c);
@@ -223,8 +223,7 @@ QString EscolhaDriveDOS(QWidget* pai, const QString& titulo, const QString& prom
   return dlg.cmbItens->currentText();
 }
 
-TfrmMudaCodigoEmp::TfrmMudaCodigoEmp(const QString& mensagem, QWidget* parent)
-    : QDialog(parent) {
+TfrmMudaCodigoEmp::TfrmMudaCodigoEmp(const QString& mensagem, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmMudaCodigoEmp"));
   setWindowTitle(QStringLiteral("Importação de cadastro de empresa"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -687,11 +687,11 @@ namespace {
 
 // Field images as other programs and old disks leave them, one per record and column.
 struct ImageCase {
-  const char* date;   // D, 8 bytes
-  const char* num;    // N(10,2)
-  const char* intg;   // N(5,0)
-  const char* flag;   // L
-  const char* memo;   // M, 10 bytes
+  const char* date;  // D, 8 bytes
+  const char* num;   // N(10,2)
+  const char* intg;  // N(5,0)
+  const char* flag;  // L
+  const char* memo;  // M, 10 bytes
 };
 
 // What the engine reads from the images, one cell per column: "null" for no value, "err" for

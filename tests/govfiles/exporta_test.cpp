@@ -403,7 +403,8 @@ t.close()
         EXPECT_TRUE(m.windowFlags().testFlag(Qt::Tool));
         EXPECT_TRUE(m.msg->wordWrap());
         EXPECT_EQ(m.msg->text(), QStringLiteral("A empresa %1 já existe!\nDigite um novo código "
-                                                "para importar esta empresa:").arg(existe));
+                                                "para importar esta empresa:")
+                                     .arg(existe));
         EXPECT_EQ(m.edit->EditMask(), "9999;1; ");
         m.show();
         m.edit->setFocus();
@@ -411,7 +412,8 @@ t.close()
         EXPECT_EQ(m.edit->Text().trimmed(), texto);
         if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
           QDir().mkpath(pasta);
-          m.grab().save(QDir(pasta).filePath(QStringLiteral("importa_dos_codigo_%1.png").arg(existe)));
+          m.grab().save(
+              QDir(pasta).filePath(QStringLiteral("importa_dos_codigo_%1.png").arg(existe)));
         }
         QTest::keyClick(m.edit, Qt::Key_Return);
         return m.result();

@@ -355,7 +355,8 @@ std::vector<Listed> SevenZipListing(const std::string& archive, std::vector<std:
     }
   }
   flush();
-  std::sort(out.begin(), out.end(), [](const Listed& a, const Listed& b) { return a.path < b.path; });
+  std::sort(out.begin(), out.end(),
+            [](const Listed& a, const Listed& b) { return a.path < b.path; });
   return out;
 }
 
@@ -390,7 +391,8 @@ TEST(MultiDisk, DamagedArchivesWithDataDescriptorsAreRebuiltAs7zListsThem) {
       "    def writable(s): return True\n"
       "    def write(s, d): s.b += d; return len(d)\n"
       "src = sys.argv[1]\n"
-      "for name, method in (('py-df.zip', zipfile.ZIP_DEFLATED), ('py-st.zip', zipfile.ZIP_STORED)):\n"
+      "for name, method in (('py-df.zip', zipfile.ZIP_DEFLATED), ('py-st.zip', "
+      "zipfile.ZIP_STORED)):\n"
       "    w = Stream()\n"
       "    with zipfile.ZipFile(w, 'w', method) as z:\n"
       "        for f in sorted(os.listdir(src)):\n"
@@ -409,8 +411,8 @@ TEST(MultiDisk, DamagedArchivesWithDataDescriptorsAreRebuiltAs7zListsThem) {
     const int64_t central = std::search(whole.begin(), whole.end(), sig, sig + 4) - whole.begin();
     ASSERT_LT(central + 53, int64_t(whole.size())) << name;
     ASSERT_EQ(std::string(whole.begin() + central + 46, whole.begin() + central + 53), "bin.dat");
-    const int64_t cuts[] = {central, central + 30, central - 7, central / 2, 40,
-                            int64_t(whole.size()) - 5};
+    const int64_t cuts[] = {central,     central + 30, central - 7,
+                            central / 2, 40,           int64_t(whole.size()) - 5};
     for (int64_t cut : cuts) {
       SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
       const std::string archive = dir.File("cut-" + std::to_string(cut) + "-" + name);
@@ -523,7 +525,8 @@ TEST(MultiDisk, DataDescriptorsWithoutSignatureAreFound) {
   std::vector<Listed> ours;
   for (int i = 0; i < r.GetCount(); ++i)
     ours.push_back({r.Entry(i).Path(), r.Entry(i).UncompressedSize, r.Entry(i).Crc32});
-  std::sort(ours.begin(), ours.end(), [](const Listed& a, const Listed& b) { return a.path < b.path; });
+  std::sort(ours.begin(), ours.end(),
+            [](const Listed& a, const Listed& b) { return a.path < b.path; });
   EXPECT_EQ(ours, expected);
   EXPECT_EQ(fs::file_size(dir.File("out/isca.bin")), 3u * 20u);
 }
