@@ -28,6 +28,31 @@ bool IsNestedTableField(const TXdDBFFieldDef& d) {
                                  d.extend_type == TXdDBFType::dbftDBFDataSet_NB);
 }
 
+// Lengths the descriptor cannot hold or that no reader can take back: a field of no width
+// shifts every field after it, a numeric length keeps only its low byte, and more decimals
+// than characters leave no room for the number.
+void CheckCreateLength(const TXdDBFFieldDef& d) {
+  const std::string field = "\"" + QStringToAnsi(d.Name) + "\"";
+  switch (d.field_type) {
+    case 'C':
+    case '0':
+      if (d.len == 0)
+        throw EXdDbfError("TXdDbfTable.CreateTable: Field " + field + " has length 0!");
+      break;
+    case 'N':
+    case 'F':
+      if (d.len == 0 || d.len > 255)
+        throw EXdDbfError("TXdDbfTable.CreateTable: Field " + field +
+                          " must have a length from 1 to 255!");
+      if (d.dec > d.len)
+        throw EXdDbfError("TXdDbfTable.CreateTable: Field " + field +
+                          " has more decimals than length!");
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 // With write false only the checks and the lengths run.
@@ -42,6 +67,7 @@ void TXdDbfTable::WriteDescriptors(TXdDBFFieldDefs& defs, int& headerLength, int
     d.SetVersion(version_);
     const std::string refused = CheckCreateTypeLetter(d.field_type, version_);
     if (!refused.empty()) throw EXdDbfError(refused);
+    CheckCreateLength(d);
     recordLength += d.CreationWidth(version_);
 
     TDbfFieldDescriptor desc;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbfengine/dbferror.h"
 #include "dbfengine/dbfformat.h"
 #include "dbfengine/memmgr.h"
 #include "dbfengine/proxystream.h"
@@ -53,10 +54,14 @@ uint32_t TXdDbfWindow::FileRecordCount() const {
 
 int TXdDbfWindow::ReadRecords(uint32_t first, int cnt, int firstSlot) {
   if (cnt <= 0) return 0;
-  if (stream_->Seek(RecordPosition(headerLength_, recordLength_, first), 0) < 0) return 0;
+  // A short read is the end of the file; a failed one is no end, and the table must not look
+  // shorter than it is.
+  const int64_t pos = RecordPosition(headerLength_, recordLength_, first);
+  if (stream_->Seek(pos, 0) != pos) throw EXdDbfError(kRecordReadError);
   int64_t want = int64_t(cnt) * recordLength_;
   int64_t got = stream_->Read(block_ + size_t(firstSlot) * recordLength_, want);
-  int n = got <= 0 ? 0 : int(got / recordLength_);
+  if (got < 0) throw EXdDbfError(kRecordReadError);
+  int n = int(got / recordLength_);
   for (int i = 0; i < n; ++i) {
     recNos_[firstSlot + i] = first + uint32_t(i);
     if (OnRecordRead)

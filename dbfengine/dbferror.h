@@ -22,4 +22,7 @@ class EXdDbfError : public std::runtime_error {
   unsigned line_;
 };
 
+// A read of the table's records that failed (not one that met the end of the file).
+inline constexpr char kRecordReadError[] = "TXdDbfTable: Record read error!";
+
 }  // namespace dbfengine

@@ -1,5 +1,7 @@
 #include "dbfengine/dbffields.h"
 
+#include <algorithm>
+
 #include "dbfengine/dbferror.h"
 
 namespace dbfengine {
@@ -302,8 +304,10 @@ TXdDBFFieldDef* TXdDBFFieldDefs::Add(const QString& name, char type, int len, in
   TXdDBFFieldDef* d = Add();
   d->Name = name;
   d->field_type = type;
-  d->len = static_cast<uint16_t>(len);
-  d->dec = static_cast<uint16_t>(dec);
+  // Out of range saturates rather than wraps: creation then refuses the field instead of
+  // making one of another length.
+  d->len = static_cast<uint16_t>(std::clamp(len, 0, 0xFFFF));
+  d->dec = static_cast<uint16_t>(std::clamp(dec, 0, 0xFFFF));
   d->extend_type = ext;
   return d;
 }

@@ -151,7 +151,10 @@ uint32_t TXdDbfTable::LocateRecord(const QString& keyFields, const QVariant& key
       const uint32_t n = std::min<uint32_t>(uint32_t(perRead), count - first + 1);
       const int64_t pos = RecordPosition(header_.headerLength, recordLength_, first);
       const int64_t bytes = int64_t(n) * recordLength_;
-      if (proxy_.Seek(pos, 0) < 0 || proxy_.Read(scratch_, bytes) != bytes) break;
+      if (proxy_.Seek(pos, 0) != pos) throw EXdDbfError(kRecordReadError);
+      const int64_t got = proxy_.Read(scratch_, bytes);
+      if (got < 0) throw EXdDbfError(kRecordReadError);  // not found would be a lie
+      if (got != bytes) break;
       for (uint32_t k = 0; k < n; ++k) {
         const uint32_t recNo = first + k;
         std::memcpy(blankBuffer_, scratch_ + int64_t(k) * recordLength_, recordLength_);
@@ -200,8 +203,10 @@ QVariant TXdDbfTable::Lookup(const QString& keyFields, const QVariant& keyValues
   const uint32_t n = LocateRecord(keyFields, keyValues, lookupOptions_);
   if (n == 0) return QVariant();
   const int64_t pos = RecordPosition(header_.headerLength, recordLength_, n);
-  if (proxy_.Seek(pos, 0) < 0 || proxy_.Read(scratch_, recordLength_) != recordLength_)
-    return QVariant();
+  if (proxy_.Seek(pos, 0) != pos) throw EXdDbfError(kRecordReadError);
+  const int64_t got = proxy_.Read(scratch_, recordLength_);
+  if (got < 0) throw EXdDbfError(kRecordReadError);
+  if (got != recordLength_) return QVariant();
   std::memcpy(blankBuffer_, scratch_, recordLength_);
   DecryptRecord(n, reinterpret_cast<uint8_t*>(blankBuffer_));
   std::memcpy(blankBuffer_ + recordLength_, &n, 4);

@@ -127,10 +127,12 @@ std::unique_ptr<TNtxKeyPlan> TXdDBFNTX::NtxKeyPlan(const std::string& keyExpr) {
   const TDbfRecordContext& ctx = RecordContext();
   return TNtxKeyPlan::Compile(
       p.Root(),
+      // The parser names a data field by its number less one (SetIndex moves the list
+      // position, not the number).
       [this](int index) -> const TXdDBFFieldDef* {
-        if (index < 0 || index >= Fields().Count()) return nullptr;
-        const TField* f = Fields()[index];
-        return f->FieldKind() == fkData ? FieldDefOf(*f) : nullptr;
+        if (index < 0) return nullptr;
+        const TField* f = Fields().FieldByNumber(index + 1);
+        return f && f->FieldKind() == fkData ? FieldDefOf(*f) : nullptr;
       },
       ctx.oem, ctx.oemPage);
 }

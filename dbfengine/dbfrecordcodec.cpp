@@ -38,9 +38,6 @@ bool parseInt(const char* p, size_t n, int64_t& out) {
   if (i < n && (p[i] == '$' || p[i] == 'x' || p[i] == 'X')) {
     base = 16;
     ++i;
-  } else if (i + 1 < n && p[i] == '0' && (p[i + 1] == 'x' || p[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
   }
   if (i == n) return false;
   uint64_t v = 0;
@@ -118,9 +115,13 @@ bool parseFloat(const char* p, size_t n, double& out) {
     ++b;
     if (b == e || p[b] == '-') return false;
   }
+  // A decimal number begins with a digit or a point after its sign: from_chars alone would
+  // also take "nan", "inf" and "infinity", which no writer of a numeric field means.
+  const size_t first = b < e && p[b] == '-' ? b + 1 : b;
+  if (first == e || !((p[first] >= '0' && p[first] <= '9') || p[first] == '.')) return false;
   double v = 0;
   auto r = std::from_chars(p + b, p + e, v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != p + e) return false;
+  if (r.ec != std::errc() || r.ptr != p + e || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
@@ -192,6 +193,9 @@ int32_t dayNumberOf(int y, int m, int d) {
 }
 
 bool parseDate8(const char* p, int32_t& dayNumber) {
+  // Eight digits or no date: a letter O for a zero or a stray sign must not shift the value.
+  for (int i = 0; i < 8; ++i)
+    if (p[i] < '0' || p[i] > '9') return false;
   auto dg = [&](int i) { return int(static_cast<unsigned char>(p[i])) - '0'; };
   const int y = dg(0) * 1000 + dg(1) * 100 + dg(2) * 10 + dg(3);
   const int m = dg(4) * 10 + dg(5);

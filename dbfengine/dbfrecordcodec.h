@@ -40,8 +40,8 @@ bool parseFloat(const char* p, size_t n, double& out);
 bool formatInt(int64_t v, char* dst, int len);
 bool formatFixed(double v, char* dst, int len, int dec);
 
-// "YYYYMMDD" <-> day number. Each character counts as (c - '0') unchecked, as
-// the older readers do; an impossible calendar date gives false.
+// "YYYYMMDD" <-> day number. Anything but eight digits of a real calendar date
+// gives false (the field reads as null).
 bool parseDate8(const char* p, int32_t& dayNumber);
 void formatDate8(int32_t dayNumber, char* dst);
 bool validDate(int year, int month, int day);

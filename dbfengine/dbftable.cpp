@@ -459,7 +459,10 @@ void TXdDbfTable::SetRecNo(int recNo) {
   if (recNo < 1 || !window_.HasRecord(uint32_t(recNo))) return;
   // Read the record aside and test it before moving: an invisible record leaves the cursor.
   const int64_t pos = RecordPosition(header_.headerLength, recordLength_, uint32_t(recNo));
-  if (proxy_.Seek(pos, 0) < 0 || proxy_.Read(blankBuffer_, recordLength_) != recordLength_) return;
+  if (proxy_.Seek(pos, 0) != pos) throw EXdDbfError(kRecordReadError);
+  const int64_t got = proxy_.Read(blankBuffer_, recordLength_);
+  if (got < 0) throw EXdDbfError(kRecordReadError);
+  if (got != recordLength_) return;
   DecryptRecord(uint32_t(recNo), reinterpret_cast<uint8_t*>(blankBuffer_));
   const uint32_t n = uint32_t(recNo);
   std::memcpy(blankBuffer_ + recordLength_ + kRecNoOffset, &n, 4);

@@ -261,9 +261,11 @@ void TXdNTXIndex::ReadTableKeys(
   uint32_t recNo = 0;
   std::string key;
   while (recNo < total) {
-    if (s.Seek(pos, 0) < 0) break;
+    // A failed read is no end of the table: the index would lack the keys after it.
+    if (s.Seek(pos, 0) != pos) throw EXdDbfError(Op(op, "Can not read the table"));
     const int64_t got = s.Read(buffer.data(), int64_t(buffer.size()));
-    const int whole = got > 0 ? int(got / rs) : 0;
+    if (got < 0) throw EXdDbfError(Op(op, "Can not read the table"));
+    const int whole = int(got / rs);
     if (whole < 1) break;
     for (int i = 0; i < whole && recNo < total; ++i) {
       ++recNo;

@@ -65,13 +65,20 @@ int TXdNTXBuffers::FindBuffer(uint32_t base, bool& found) const {
   return lo;
 }
 
-void TXdNTXBuffers::Load(TProxyStream& stream, TXdNTXBuffer& b, bool read) {
+void TXdNTXBuffers::Load(TProxyStream& stream, TXdNTXBuffer& b, bool read, int index) {
   const int64_t span = int64_t(b.PageCount) * kNtxPageSize;
   const int64_t want = read ? span : span - kNtxPageSize;
   if (want <= 0) return;
-  if (stream.Seek(b.Base, 0) < 0) return;
-  const int64_t got =
-      stream.Read(b.Memory, want);  // short past the file end: the rest keeps its old bytes
+  // A failed seek or read leaves no page to cache: old or zeroed bytes would pass for one.
+  if (stream.Seek(b.Base, 0) != int64_t(b.Base))
+    throw EXdDbfError("TXdNTXBuffers.GetNTXBuffer: Can not seek to index page");
+  const int64_t got = stream.Read(b.Memory, want);
+  if (got < 0) throw EXdDbfError("TXdNTXBuffers.GetNTXBuffer: Can not read index page");
+  // Past the file end (a short read) the pages are zeros, not what another span left there;
+  // the page asked for must have come from the file whole.
+  std::memset(b.Memory + got, 0, size_t(span - got));
+  if (read && got < int64_t(index + 1) * kNtxPageSize)
+    throw EXdDbfError("TXdNTXBuffers.GetNTXBuffer: Index page beyond the end of the file");
   // Only whole pages that came from the file are deciphered.
   if (got >= kNtxPageSize && Ciphered()) CipherPages(b, 0, int(got / kNtxPageSize) - 1, false);
 }
@@ -127,7 +134,12 @@ TXdNTXNode* TXdNTXBuffers::GetNTXBuffer(TProxyStream& stream, uint32_t offset, u
     ++b->PinCount;
     ++b->UseCount;
     b->Renumber(base);
-    Load(stream, *b, read);
+    try {
+      Load(stream, *b, read, index);
+    } catch (...) {
+      buffers_.erase(buffers_.begin() + victim);  // holds no page of either span
+      throw;
+    }
     int i = victim;
     while (i + 1 < Count() && buffers_[size_t(i + 1)]->Base < base) {
       std::swap(buffers_[size_t(i)], buffers_[size_t(i + 1)]);
@@ -144,9 +156,9 @@ TXdNTXNode* TXdNTXBuffers::GetNTXBuffer(TProxyStream& stream, uint32_t offset, u
     b->UseCount = 1;
     buffers_.insert(buffers_.begin() + at, std::move(nb));
     try {
-      Load(stream, *b, read);
+      Load(stream, *b, read, index);
     } catch (...) {
-      --b->PinCount;
+      buffers_.erase(buffers_.begin() + at);  // never cached without its pages
       throw;
     }
   }

@@ -75,7 +75,8 @@ class TXdNTXBuffers {
   bool Ciphered() const;
   void CipherPages(TXdNTXBuffer& b, int first, int last, bool encrypt);
   int FindBuffer(uint32_t base, bool& found) const;
-  void Load(TProxyStream& stream, TXdNTXBuffer& b, bool read);
+  // Raises when the stream fails or, with read, when page index is not in the file.
+  void Load(TProxyStream& stream, TXdNTXBuffer& b, bool read, int index);
   std::vector<std::unique_ptr<TXdNTXBuffer>> buffers_;  // sorted by Base
 };
 

@@ -3,8 +3,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStorageInfo>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -14,6 +16,7 @@
 #include "dbfengine/dbftable.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitlists.h"
+#include "uikit/kitmaskedits.h"
 
 namespace {
 
@@ -22,6 +25,25 @@ const char* CampoCodigoDOS(TProdutoDOS p) {
 }
 const char* CampoNomeDOS(TProdutoDOS p) {
   return p == TProdutoDOS::Folha ? "NOME" : "E_EMPRESA";
+}
+
+// The source fields the import maps (code and name first); nothing else of the file is read,
+// so a damaged field the import does not use (a memo of notes) cannot stop it.
+QStringList CamposLidosDOS(TProdutoDOS p) {
+  static const char* const folha[] = {"CODIGO",   "NOME",     "ANO",      "ENDERECO", "NUMERO",
+                                      "COMPLEM",  "BAIRRO",   "COD_MUN",  "DISTRITO", "SUB_DIST",
+                                      "CEP",      "DDD_EMP",  "TELEFONE", "E_MAIL",   "NUM_DOC",
+                                      "TIPO_DOC", "INSC_EST", "CNAEF",    "SIMPLES"};
+  static const char* const fiscal[] = {
+      "E_CODIGO",   "E_EMPRESA", "E_ANO",   "E_ENDER",  "E_NUM",    "E_COMPL",  "E_BAIRRO",
+      "E_DISTR",    "E_SUBDIST", "E_CEP",   "E_TEL",    "E_MAIL",   "E_CGC",    "E_INSC",
+      "E_INSMUNIC", "E_CAE",     "E_ORGAO", "E_NJUNTA", "E_DJUNTA", "E_SIMPLES"};
+  QStringList v;
+  if (p == TProdutoDOS::Folha)
+    for (const char* c : folha) v << QString::fromLatin1(c);
+  else
+    for (const char* c : fiscal) v << QString::fromLatin1(c);
+  return v;
 }
 
 // The path below folder whose parts match in any case (DOS-era trees are upper case).
@@ -69,6 +91,13 @@ QString AvisoArquivoDOSCortado(const QString& arquivo, uint32_t faltantes) {
 std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto,
                                        uint32_t* faltantes) {
   std::vector<TEmpresaDOS> v;
+  LeEmpresasDOS(arquivo, produto, v, faltantes);
+  return v;
+}
+
+void LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto, std::vector<TEmpresaDOS>& v,
+                   uint32_t* faltantes) {
+  v.clear();
   dbfengine::TXdDbfTable t;
   t.AccessMode().SetAccessMode(dbfengine::TAccessMode::kShareDenyNone);
   t.SetSetDeleted(true);
@@ -80,18 +109,18 @@ std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produ
   const QString nome = QString::fromLatin1(CampoNomeDOS(produto));
   if (!t.FindField(codigo) || !t.FindField(nome))
     throw std::runtime_error("campo de código ou nome ausente");
+  std::vector<const TField*> lidos;
+  for (const QString& c : CamposLidosDOS(produto))
+    if (const TField* f = t.FindField(c)) lidos.push_back(f);
   for (t.First(); !t.Eof(); t.Next()) {
     TEmpresaDOS e;
-    for (int i = 0; i < t.FieldCount(); ++i) {
-      const TField* f = t.Fields().Fields(i);
+    for (const TField* f : lidos)
       e.campos.insert(f->FieldName().toUpper(), f->IsNull() ? QString() : f->AsString());
-    }
     e.codigo = CodigoEmpresaDOS(e.campos.value(codigo));
     e.nome = e.campos.value(nome).trimmed();
     v.push_back(std::move(e));
   }
   t.Close();
-  return v;
 }
 
 void GravaEmpresaDOS(TZrTable& gece, const TEmpresaDOS& e, TProdutoDOS produto,
@@ -111,10 +140,11 @@ void GravaEmpresaDOS(TZrTable& gece, const TEmpresaDOS& e, TProdutoDOS produto,
           {"E_MAIL", "E_MAIL"},     {"NUM_DOC", "NUM_DOC"},   {"INSC_EST", "INSC_EST"},
           {"CNAE", "CNAEF"}};
       for (const auto& p : pares) grava(p[0], e.Campo(p[1]));
-      // 1 C.N.P.J. and 2 C.P.F. in the payroll product; GECE keeps "0" and "1"
-      const QString tipo = e.Campo("TIPO_DOC").trimmed();
-      if (tipo == QLatin1String("1")) grava("TIPO_DOC", QStringLiteral("0"));
-      if (tipo == QLatin1String("2")) grava("TIPO_DOC", QStringLiteral("1"));
+      // Only the payroll's 1 (C.N.P.J.) has a counterpart in GECE, "0"; any other value
+      // leaves the register's field empty for the user to fill (0 would give -1).
+      bool numero = false;
+      const int tipo = e.Campo("TIPO_DOC").trimmed().toInt(&numero);
+      if (numero && tipo == 1) grava("TIPO_DOC", QStringLiteral("0"));
       const QString simples = e.Campo("SIMPLES").trimmed().left(1);
       if (simples == QLatin1String("0") || simples == QLatin1String("1") ||
           simples == QLatin1String("2"))
@@ -193,6 +223,42 @@ QString EscolhaDriveDOS(QWidget* pai, const QString& titulo, const QString& prom
   return dlg.cmbItens->currentText();
 }
 
+TfrmMudaCodigoEmp::TfrmMudaCodigoEmp(const QString& mensagem, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmMudaCodigoEmp"));
+  setWindowTitle(QStringLiteral("Importação de cadastro de empresa"));
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  msg = new QLabel(QString(mensagem).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+  msg->setObjectName(QStringLiteral("msg"));
+  msg->setWordWrap(true);
+  edit = new TMaskEdit(this);
+  edit->setObjectName(QStringLiteral("edit"));
+  edit->SetEditMask(QStringLiteral("9999;1; "));
+  btnOK = new QPushButton(QStringLiteral("&OK"), this);
+  btnOK->setDefault(true);
+  btnCancela = new QPushButton(QStringLiteral("&Cancela"), this);
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btnOK);
+  botoes->addWidget(btnCancela);
+  auto* l = new QVBoxLayout(this);
+  l->addWidget(msg);
+  l->addWidget(edit);
+  l->addLayout(botoes);
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+  resize(300, sizeHint().height());
+  if (const QScreen* tela = QGuiApplication::primaryScreen())
+    move(tela->availableGeometry().center() - rect().center());
+  edit->setFocus();
+}
+
+bool MudaCodigoEmpresaDOS(QWidget* pai, const QString& mensagem, QString& codigo) {
+  TfrmMudaCodigoEmp dlg(mensagem, pai);
+  if (platform::ui::ExecDialog(dlg) != QDialog::Accepted) return false;
+  codigo = CodigoEmpresaDOS(dlg.edit->Text());
+  return true;
+}
+
 TfrmImportacaoDOS::TfrmImportacaoDOS(TProdutoDOS produto, QWidget* parent)
     : QDialog(parent), produto_(produto) {
   setObjectName(QStringLiteral("frmImportacaoDOS"));
@@ -220,20 +286,23 @@ TfrmImportacaoDOS::TfrmImportacaoDOS(TProdutoDOS produto, QWidget* parent)
 
 void TfrmImportacaoDOS::CarregaArquivo(const QString& arquivo) {
   uint32_t faltantes = 0;
+  bool erro = false;
   try {
-    empresas_ = LeEmpresasDOS(arquivo, produto_, &faltantes);
+    LeEmpresasDOS(arquivo, produto_, empresas_, &faltantes);
   } catch (const std::exception&) {
+    erro = true;  // the companies read before the failure stay listed
+  }
+  if (erro)
     platform::ui::MessageBox(QStringLiteral("Erro ao abrir o arquivo: ") + arquivo,
                              QStringLiteral("Erro"),
                              platform::ui::MB_OK | platform::ui::MB_ICONERROR);
-    return;
-  }
+  for (const TEmpresaDOS& e : empresas_)
+    KitCheckListBox->AddItem(e.codigo + QStringLiteral(" - ") + e.nome);
+  if (erro) return;
   if (faltantes > 0)
     platform::ui::MessageBox(AvisoArquivoDOSCortado(arquivo, faltantes),
                              QStringLiteral("Atenção !"),
                              platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
-  for (const TEmpresaDOS& e : empresas_)
-    KitCheckListBox->AddItem(e.codigo + QStringLiteral(" - ") + e.nome);
 }
 
 void TfrmImportacaoDOS::FormActivate() {
@@ -281,18 +350,13 @@ void TfrmImportacaoDOS::bbtnOKClick() {
     QString codigo = origem;
     bool pula = false;
     while (!pula && (!CodigoEmpresaDOSValido(codigo) || gece.LocalizaChave({codigo}))) {
-      QString novo;
       const QString texto =
           CodigoEmpresaDOSValido(codigo)
               ? QStringLiteral("A empresa %1 já existe!\r\nDigite um novo código para importar "
                                "esta empresa:").arg(codigo)
               : QStringLiteral("O código %1 não pode ser usado!\r\nDigite um novo código para "
                                "importar esta empresa:").arg(codigo);
-      if (!platform::ui::InputQuery(QStringLiteral("Importação de cadastro de empresa"), texto,
-                                    novo))
-        pula = true;
-      else
-        codigo = CodigoEmpresaDOS(novo);
+      pula = !MudaCodigoEmpresaDOS(this, texto, codigo);
     }
     if (pula) continue;
     try {

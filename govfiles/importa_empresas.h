@@ -36,6 +36,10 @@ QString CodigoEmpresaDOS(const QString& codigo);
 // records its header counts beyond those it holds.
 std::vector<TEmpresaDOS> LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto,
                                        uint32_t* faltantes = nullptr);
+// The same into empresas, which keeps the companies read before a failure. Only the fields
+// the import maps are read.
+void LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto, std::vector<TEmpresaDOS>& empresas,
+                   uint32_t* faltantes = nullptr);
 // The warning for a source file cut short.
 QString AvisoArquivoDOSCortado(const QString& arquivo, uint32_t faltantes);
 
@@ -68,6 +72,22 @@ class TfrmEscolhaDriveDOS : public QDialog {
 // Runs the drive choice through the message service: the chosen item, or empty on "Cancelar".
 QString EscolhaDriveDOS(QWidget* pai, const QString& titulo, const QString& prompt,
                         const QStringList& itens);
+
+class TMaskEdit;
+
+// TfrmMudaCodigoEmp: a new code for a company whose code the register already holds; a tool
+// window with the message and a four-digit masked edit.
+class TfrmMudaCodigoEmp : public QDialog {
+ public:
+  explicit TfrmMudaCodigoEmp(const QString& mensagem, QWidget* parent = nullptr);
+  QLabel* msg;
+  TMaskEdit* edit;
+  QPushButton* btnOK;
+  QPushButton* btnCancela;
+};
+// Runs it through the message service: true and the typed code zero-filled to four digits
+// in codigo on "&OK", false on "&Cancela".
+bool MudaCodigoEmpresaDOS(QWidget* pai, const QString& mensagem, QString& codigo);
 
 // TfrmImportacaoDOS: the check list of the source's companies and "&Gerar".
 class TfrmImportacaoDOS : public QDialog {

@@ -79,7 +79,11 @@ bool ReadExact(TStream& s, void* buf, int64_t n) {
 std::string MakeTempBeside(const std::string& target) {
   static unsigned counter = 0;
   std::string dir = ExtractFilePath(target);
-  std::string base = "." + ExtractFileName(target) + ".ztm";
+  // "." + name + ".ztm" + six digits must stay within the file system's 255 bytes a name;
+  // a longer target gets a temporary name without its own.
+  constexpr size_t kNameMax = 255, kAdded = 1 + 4 + 6;
+  const std::string own = ExtractFileName(target);
+  std::string base = own.size() + kAdded <= kNameMax ? "." + own + ".ztm" : std::string(".ztm");
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned n = (unsigned(std::time(nullptr)) * 2654435761u) ^ (++counter * 40503u);
     std::string name = dir + base + std::to_string(n % 1000000);

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
+#include "zip/crc32.h"
 #include "zip/zipexcept.h"
 #include "zip/zipreader.h"
 #include "zip/zipstream.h"
@@ -44,6 +46,83 @@ std::string Digits3(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%3.3d", n);
   return buf;
+}
+
+bool IsRecordSignature(uint32_t sig) {
+  return sig == kLocalSignature || sig == kCentralSignature || sig == kEndSignature ||
+         sig == kZip64EndSignature || sig == kDescriptorSignature;
+}
+
+// The data descriptor of an entry whose local header left CRC and sizes to it (flag bit 3):
+// the first place after the data start where a descriptor's compressed size equals its own
+// distance from the data start. With its signature that is enough; without one the next
+// record's signature (or the file end) must follow it. A stored, unencrypted entry must also
+// have equal sizes and the CRC of its bytes. Every byte examined counts for cancel checks.
+struct TFoundDescriptor {
+  int64_t end = -1;  // file position after the descriptor; -1: none
+  uint32_t crc = 0;
+  uint64_t compressed = 0, uncompressed = 0;
+};
+
+TFoundDescriptor FindDescriptor(TStream& s, const TZipHeaderInfo& rec, int64_t dataStart,
+                                const std::function<void(int64_t)>& examined) {
+  const bool wide = rec.Zip64Local;
+  const int64_t sizeBytes = wide ? 8 : 4;
+  const int64_t plain = 4 + 2 * sizeBytes;  // CRC and two sizes
+  const int64_t fileSize = s.Size();
+  auto size = [&](const uint8_t* p) { return wide ? GetLE64(p) : uint64_t(GetLE32(p)); };
+  auto fits = [&](int64_t at, uint32_t crc, uint64_t comp, uint64_t uncomp) {
+    if (rec.CompressionMethod != 0 || rec.Encrypted()) return true;
+    if (comp != uncomp) return false;
+    uint32_t reg = 0xFFFFFFFFu;
+    std::vector<uint8_t> chunk(65536);
+    s.SetPosition(dataStart);
+    for (int64_t left = at - dataStart; left > 0;) {
+      const int64_t n = s.Read(chunk.data(), std::min<int64_t>(left, int64_t(chunk.size())));
+      if (n <= 0) return false;
+      reg = Crc32Update(reg, chunk.data(), size_t(n));
+      left -= n;
+    }
+    return ~reg == crc;
+  };
+  constexpr int64_t kChunk = 65536, kOverlap = 32;
+  std::vector<uint8_t> buf(size_t(kChunk + kOverlap));
+  for (int64_t base = dataStart; base < fileSize; base += kChunk) {
+    s.SetPosition(base);
+    const int64_t n = s.Read(buf.data(), int64_t(buf.size()));
+    if (n <= 0) break;
+    const int64_t last = std::min<int64_t>(n, kChunk);
+    for (int64_t i = 0; i < last; ++i) {
+      const int64_t at = base + i;
+      const uint64_t distance = uint64_t(at - dataStart);
+      const uint8_t* p = buf.data() + i;
+      const int64_t left = n - i;  // bytes of the buffer from here
+      TFoundDescriptor d;
+      if (left >= 4 + plain && GetLE32(p) == kDescriptorSignature && size(p + 8) == distance) {
+        d.end = at + 4 + plain;
+        d.crc = GetLE32(p + 4);
+        d.compressed = distance;
+        d.uncompressed = size(p + 8 + sizeBytes);
+      } else if (left >= plain && size(p + 4) == distance &&
+                 (at + plain == fileSize ||
+                  (left >= plain + 4 && IsRecordSignature(GetLE32(p + plain))))) {
+        d.end = at + plain;
+        d.crc = GetLE32(p);
+        d.compressed = distance;
+        d.uncompressed = size(p + 4 + sizeBytes);
+      }
+      if (d.end >= 0 && fits(at, d.crc, d.compressed, d.uncompressed)) {
+        examined(i);
+        return d;
+      }
+      if (d.end >= 0) {  // the check read elsewhere: this chunk again from where it was
+        s.SetPosition(base);
+        s.Read(buf.data(), n);
+      }
+    }
+    examined(last);
+  }
+  return {};
 }
 
 }  // namespace
@@ -156,14 +235,27 @@ bool TZipReader::ScanLocalHeaders() {
   master_ = std::make_unique<TSortedZip>(TDuplicates::dupError, true);
   s.SetPosition(found);
   uint64_t count = 0;
+  auto countExamined = [&](int64_t n) {
+    for (examined += n; examined >= kScanCancelEvery; examined -= kScanCancelEvery) CheckCancel();
+  };
   for (;;) {
     auto rec = std::make_unique<TZipHeaderInfo>(OEMConvert);
     if (!rec->ReadLocal(s)) break;
-    int64_t skip = int64_t(rec->CompressedSize) + rec->LocalExtraFieldLength +
-                   rec->DescriptorSize();
+    const int64_t dataStart = s.Position() + rec->LocalExtraFieldLength;
+    int64_t next = dataStart + int64_t(rec->CompressedSize);
+    if (rec->HasDataDescriptor()) {
+      // CRC and sizes follow the data (a writer to a stream leaves zeros in the header):
+      // an entry whose descriptor is not there cannot be read and ends the list.
+      const TFoundDescriptor d = FindDescriptor(s, *rec, dataStart, countExamined);
+      if (d.end < 0) break;
+      rec->Crc32 = d.crc;
+      rec->CompressedSize = d.compressed;
+      rec->UncompressedSize = d.uncompressed;
+      next = d.end;
+    }
     master_->Add(rec.release());
     ++count;
-    s.Seek(skip, soCurrent);
+    s.SetPosition(next);
   }
   end_.Clear();
   end_.CentralOffset = uint64_t(s.Position());

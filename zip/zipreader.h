@@ -180,7 +180,9 @@ class TZipReader {
   TStream& OpenDisk(int n);
   void DefaultGetNextDisk(TZipReader* Sender, int NextDisk, std::string& FName);
   bool DiskLabelMatches(int n);
-  // Rebuilds the entry list from the local headers; once per archive.
+  // Rebuilds the entry list from the local headers; once per archive. An entry with a data
+  // descriptor takes CRC and sizes from it; the list ends at the first header cut short or
+  // entry whose descriptor cannot be found.
   bool ScanLocalHeaders();
 
   virtual bool GetCheckDiskLabels() const { return checkDiskLabels_; }

@@ -271,7 +271,15 @@ bool TZipHeaderInfo::ReadLocal(TStream& stream) {
   bool convert = OEMFlag && !(GetLE16(rec + 6) & kUtf8NameFlag);
   SetFromLocal(rec, NameFromArchive(std::move(raw), convert));
   RelativeOffsetOfLocalHeader = uint64_t(start);
-  if (LocalExtraFieldLength) ApplyZip64(PeekExtra(stream, LocalExtraFieldLength), true);
+  if (LocalExtraFieldLength) {
+    // The extra field is part of the record: a header cut inside it is no header.
+    const std::string extra = PeekExtra(stream, LocalExtraFieldLength);
+    if (extra.empty()) {
+      stream.SetPosition(start);
+      return false;
+    }
+    ApplyZip64(extra, true);
+  }
   return true;
 }
 

@@ -16,8 +16,10 @@
 //   28    2   extra field length (local)
 //   30    n   file name; then the extra field, never interpreted
 // An encrypted entry's data start with the 12-byte encryption header. With flag bit 3 a data
-// descriptor follows the data; the reader takes CRC and sizes from the directory and never
-// needs it, the writer writes it (16 bytes) for every entry whose flag has bit 3:
+// descriptor follows the data; the reader takes CRC and sizes from the directory, and from the
+// descriptor only when it rebuilds a damaged archive from the local headers (the signature may
+// be missing; with a ZIP64 local field both sizes take 8 bytes). The writer writes it (16
+// bytes) for every entry whose flag has bit 3:
 //    0    4   signature 0x08074B50 ("PK" 7 8)
 //    4    4   crc-32
 //    8    4   compressed size

@@ -133,6 +133,15 @@ TEST(DbfCreate, RefusedDefinitionsLeaveTheFileAlone) {
       {xBaseVersion::xBaseIV, {"I", 'I', 4, 0}, "greater then xBaseVII"},
       {xBaseVersion::xBaseIII, {"X", 'X', 4, 0}, "Field_type incarect!"},
       {xBaseVersion::xFoxPro, {"T", 'T', 8, 0}, "can not be read back"},
+      // lengths no reader could take back: they once made a table of other widths
+      {xBaseVersion::xBaseIII, {"C", 'C', 70000, 0}, "Record too long"},
+      {xBaseVersion::xBaseIII, {"C", 'C', 65535, 0}, "Record too long"},
+      {xBaseVersion::xBaseIII, {"C", 'C', 0, 0}, "Field \"C\" has length 0!"},
+      {xBaseVersion::xFoxPro, {"B", '0', 0, 0}, "Field \"B\" has length 0!"},
+      {xBaseVersion::xBaseIII, {"N", 'N', 5, 6}, "Field \"N\" has more decimals than length!"},
+      {xBaseVersion::xBaseIV, {"F", 'F', 2, 3}, "more decimals than length"},
+      {xBaseVersion::xBaseIII, {"N", 'N', 0, 0}, "length from 1 to 255"},
+      {xBaseVersion::xBaseIII, {"N", 'N', 300, 2}, "length from 1 to 255"},
   };
   for (const Case& c : cases) {
     Define(t, c.version, {c.field});
@@ -143,6 +152,17 @@ TEST(DbfCreate, RefusedDefinitionsLeaveTheFileAlone) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
     EXPECT_EQ(FileBytes(path), before);
+  }
+  // The largest character field that fits a record is made and read back.
+  const QString wide = dir.filePath("w.dbf");
+  {
+    TXdDbfTable w;
+    w.SetDBFFileName(wide);
+    Define(w, xBaseVersion::xBaseIII, {{"C", 'C', 65534, 0}});
+    w.CreateTable();
+    w.SetBufferSize(65536);
+    w.Open();
+    EXPECT_EQ(w.FieldByName("C")->Size(), 65534);
   }
   t.DBFFieldDefs().Clear();
   EXPECT_THROW(

@@ -25,6 +25,8 @@ TEST(DbfRecordCodec, IntegerTextFollowsTheXBaseParser) {
       {"   12", true, 12}, {"12   ", false, 0},  {"     ", false, 0},
       {"-  12", false, 0}, {"  -12", true, -12}, {"  $1F", true, 31},
       {"  +7", true, 7},   {"1 2", false, 0},    {"99999999999999999999", false, 0},
+      // "0" is a digit and the "x" after it another character: no hexadecimal prefix
+      {"0x10", false, 0},  {" -0X1F", false, 0}, {"  0x", false, 0},
   };
   for (const auto& c : cases) {
     int64_t v = 0;
@@ -103,6 +105,21 @@ TEST(DbfRecordCodec, FloatFastPathsAgreeWithTheGeneralConversion) {
   }
 }
 
+// What from_chars or strtod would take beyond decimal numbers is no number of a numeric field.
+TEST(DbfRecordCodec, FloatTextIsDecimalOnly) {
+  for (const char* text : {"       nan", "      -nan", "       inf", "      -inf", "  infinity",
+                           "  Infinity", "       NAN", "      +inf", "    0x1p3 ", "     1e999",
+                           "    -1e999", "        e3", "       -.e"}) {
+    double v = 0;
+    EXPECT_FALSE(parseFloat(text, std::strlen(text), v)) << text;
+  }
+  double v = 0;
+  EXPECT_TRUE(parseFloat("     -.5e1", 10, v));
+  EXPECT_DOUBLE_EQ(v, -5);
+  EXPECT_TRUE(parseFloat("    +12.25", 10, v));
+  EXPECT_DOUBLE_EQ(v, 12.25);
+}
+
 TEST(DbfRecordCodec, NumbersAreRightAlignedAndRefusedWhenTooWide) {
   char buf[8];
   ASSERT_TRUE(formatFixed(-1.5, buf, 6, 2));
@@ -126,6 +143,13 @@ TEST(DbfRecordCodec, DatesCheckTheCalendar) {
   EXPECT_FALSE(parseDate8("20230229", d));
   EXPECT_FALSE(parseDate8("2024  01", d));
   EXPECT_FALSE(parseDate8("        ", d));
+  // Eight digits or nothing: each of these once read as another, valid date.
+  for (const char* text : {"2O240101", "2024011:", "20241/01", "2024-1-1", "+0240101",
+                           "20240 01", "2024\0" "001", "/0240101", "20240>01", "99990:01"}) {
+    d = -1;
+    EXPECT_FALSE(parseDate8(text, d)) << text;
+    EXPECT_EQ(d, -1);
+  }
   EXPECT_EQ(dayNumberOf(1, 1, 1), 1);
   EXPECT_EQ(dayNumberOf(1899, 12, 30), kDayNumberOf18991230);
   for (int32_t n : {1, 59, 60, 61, 693594, 738000, 3652059}) {

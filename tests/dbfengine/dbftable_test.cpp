@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <set>
 
 #include "dbfengine/dbferror.h"
@@ -230,6 +231,52 @@ TEST(DbfTable, WindowOfTwoRecords) {
     EXPECT_STREQ(e.what(), "TXdDbfTable.InternalOpen: BufferSize too small!");
   }
   EXPECT_FALSE(t.Active());
+}
+
+namespace {
+
+// A table's bytes in memory whose reads fail once told to.
+class FailingReads : public TXdMemoryStream {
+ public:
+  bool fail = false;
+  int64_t Read(void* buffer, int64_t count) override {
+    return fail ? -1 : TXdMemoryStream::Read(buffer, count);
+  }
+};
+
+}  // namespace
+
+// A failed read of records is an error, never the end of the table: moving, jumping to a
+// record, locating and looking up all raise instead of finding less than the table holds.
+TEST(DbfTable, FailedRecordReadsRaise) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 11);
+  const std::function<void(TXdDbfTable&)> steps[] = {
+      [](TXdDbfTable& t) { t.First(); },
+      [](TXdDbfTable& t) { t.Last(); },
+      [](TXdDbfTable& t) {
+        for (int i = 0; i < 10; ++i) t.Next();
+      },
+      [](TXdDbfTable& t) { t.SetRecNo(9); },
+      [](TXdDbfTable& t) { t.Locate("NAME", "r10", {}); },
+      [](TXdDbfTable& t) { t.Lookup("NAME", "r10", "N"); },
+  };
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(k);
+    FailingReads stream;
+    ASSERT_TRUE(stream.LoadFromFile(path));
+    TXdDbfTable t;
+    t.SetStorageType(TProxyStreamType::pstOuterStream);
+    t.SetOuterStream(&stream);
+    t.SetBufferSize(2 * 11);  // windows of two records: the steps must read
+    t.Open();
+    t.First();
+    stream.fail = true;
+    EXPECT_THROW(steps[k](t), EXdDbfError);
+    stream.fail = false;
+    t.Close();
+  }
 }
 
 TEST(DbfTable, EmptyTableAndBookmarks) {
@@ -630,6 +677,146 @@ TEST(DbfTable, CutDosTableOpensReadOnlyWithItsCompleteRecords) {
   EXPECT_EQ(t.MissingRecords(), 0u);
   EXPECT_TRUE(t.CanModify());
   t.Close();
+}
+
+}  // namespace
+}  // namespace dbfengine
+
+namespace dbfengine {
+namespace {
+
+// Field images as other programs and old disks leave them, one per record and column.
+struct ImageCase {
+  const char* date;  // D, 8 bytes
+  const char* num;   // N(10,2)
+  const char* intg;  // N(5,0)
+  const char* flag;  // L
+  const char* memo;  // M, 10 bytes
+};
+
+// What the engine reads from the images, one cell per column: "null" for no value, "err" for
+// a value it reports it cannot read.
+QStringList EngineCells(TXdDbfTable& t) {
+  QStringList cells;
+  for (t.First(); !t.Eof(); t.Next()) {
+    QStringList row;
+    for (const char* name : {"DT", "NUM", "INTG", "FLAG", "NOTE"}) {
+      const TField* f = t.FieldByName(name);
+      try {
+        (void)f->AsString();
+      } catch (const EXdDbfError&) {
+        row << "err";
+        continue;
+      }
+      if (f->IsNull()) {
+        row << "null";
+      } else if (f->DataType() == ftDate) {
+        row << f->AsDate().toString(Qt::ISODate);
+      } else if (f->DataType() == ftBoolean) {
+        row << (f->AsBoolean() ? "T" : "F");
+      } else if (f->DataType() == ftFloat) {
+        row << QString::number(f->AsFloat(), 'g', 12);
+      } else {
+        row << f->AsString().trimmed();
+      }
+    }
+    cells << row.join('|');
+  }
+  return cells;
+}
+
+// Each image of a table the engine wrote, patched in place, is read by the engine and by
+// python3-dbfread: a value the peer reads is read alike, and an image the peer refuses (or
+// reads as nothing) is null for the engine, never another value.
+TEST(DbfTable, ForeignFieldImagesReadAsDbfreadReadsThem) {
+  if (!dbftest::HasPythonModule("dbfread")) GTEST_SKIP() << "python3-dbfread missing";
+  // Last column: the engine's cells where the peer differs on purpose (empty: it agrees).
+  // Python's float() takes nan and inf, and dbfread takes lower-case logicals and "Y"/"N";
+  // for the engine these are no numbers and no logicals.
+  struct Row {
+    ImageCase img;
+    const char* engine;
+    const char* peer;  // the peer's row when it differs, else nullptr
+  };
+  const Row rows[] = {
+      {{"20240229", "    -12.50", "   12", "T", "         1"}, "2024-02-29|-12.5|12|T|nota 1",
+       nullptr},
+      {{"2O240101", "       nan", " 0x10", "F", "         2"}, "null|null|null|F|nota 2",
+       "err|nan|err|F|nota 2"},
+      {{"2024011:", "      -nan", "  inf", "t", "0000000003"}, "null|null|null|null|nota 3",
+       "err|nan|inf|T|nota 3"},
+      {{"20241/01", "       inf", " -  1", "?", "          "}, "null|null|null|null|null",
+       "err|inf|err|null|null"},
+      {{"20230229", "  infinity", "     ", " ", "    0x1   "}, "null|null|null|null|null",
+       "err|inf|null|null|err"},
+      {{"        ", "  1.5e3   ", "  -42", "Y", "         1"}, "null|1500|-42|null|nota 1",
+       "null|1500|-42|T|nota 1"},
+      {{"99990:01", "   12,50  ", " 1 2 ", "F", "  4       "}, "null|null|null|F|nota 4",
+       "err|12.5|err|F|nota 4"},
+      // a memo block past the end of the memo file: an error, not an empty text
+      {{"20240101", "     0.001", "-0000", "F", "        99"}, "2024-01-01|0.001|0|F|err",
+       "2024-01-01|0.001|0|F|"},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath("imagens.dbf");
+  {
+    TXdDbfTable t;
+    t.SetDBFFileName(path);
+    t.SetDbfVersion(xBaseVersion::xBaseIII);
+    t.DBFFieldDefs().Add("DT", 'D');
+    t.DBFFieldDefs().Add("NUM", 'N', 10, 2);
+    t.DBFFieldDefs().Add("INTG", 'N', 5, 0);
+    t.DBFFieldDefs().Add("FLAG", 'L');
+    t.DBFFieldDefs().Add("NOTE", 'M');
+    t.CreateTable();
+    t.AccessMode().SetAccessMode(kRwSharedTable);
+    t.Open();
+    for (int i = 1; i <= int(std::size(rows)); ++i) {
+      t.Append();
+      t.FieldByName("NOTE")->SetAsString(QString("nota %1").arg(i));
+      t.Post();
+    }
+    t.Close();
+  }
+  QByteArray bytes = FileBytes(path);
+  const int header = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+  const int record = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
+  ASSERT_EQ(record, 1 + 8 + 10 + 5 + 1 + 10);
+  QStringList expected, peerExpected;
+  for (int i = 0; i < int(std::size(rows)); ++i) {
+    const ImageCase& c = rows[i].img;
+    const QByteArray image = QByteArray(" ") + c.date + c.num + c.intg + c.flag + c.memo;
+    ASSERT_EQ(image.size(), record) << i;
+    bytes.replace(header + i * record, record, image);
+    expected << rows[i].engine;
+    peerExpected << (rows[i].peer ? rows[i].peer : rows[i].engine);
+  }
+  ASSERT_TRUE(WriteFile(path, bytes));
+
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.Open();
+  EXPECT_EQ(EngineCells(t), expected);
+  t.Close();
+
+  const char* peer = R"(
+import sys, dbfread
+class P(dbfread.FieldParser):
+    def parse(self, field, data):
+        try:
+            v = dbfread.FieldParser.parse(self, field, data)
+        except Exception:
+            return 'err'
+        if v is None: return 'null'
+        if v is True: return 'T'
+        if v is False: return 'F'
+        if isinstance(v, float): return '%.12g' % v
+        return str(v).strip()
+for r in dbfread.DBF(sys.argv[1], parserclass=P, encoding='cp1252'):
+    print('|'.join(r[k] for k in ('DT', 'NUM', 'INTG', 'FLAG', 'NOTE'))))";
+  const QString out = dbftest::RunPython(peer, {path});
+  ASSERT_FALSE(out.startsWith("ERROR")) << out.toStdString();
+  EXPECT_EQ(out.trimmed().split('\n'), peerExpected);
 }
 
 }  // namespace

@@ -122,3 +122,65 @@ TEST(NtxCache, AutoLimitFollowsHalfPageAndRecordCount) {
     EXPECT_EQ(lp.PagesPerBuffer, 510);
   }
 }
+
+namespace {
+
+// A memory file whose reads or seeks fail on demand, reached as the proxy's outer stream.
+class FailingStream : public TXdMemoryStream {
+ public:
+  bool failRead = false, failSeek = false;
+  int64_t Read(void* buffer, int64_t count) override {
+    return failRead ? -1 : TXdMemoryStream::Read(buffer, count);
+  }
+  int64_t Seek(int64_t offset, int origin) override {
+    return failSeek && !(offset == 0 && origin == soFromCurrent)
+               ? -1
+               : TXdMemoryStream::Seek(offset, origin);
+  }
+};
+
+}  // namespace
+
+// A page the file did not give is no page: the fetch raises and nothing is cached, so the
+// next fetch reads the file again. Also for a reused buffer, and for a page past the end.
+TEST(NtxCache, FailedReadOrSeekRaisesAndCachesNothing) {
+  for (int limit : {0, 1}) {
+    for (int failure = 0; failure < 3; ++failure) {
+      SCOPED_TRACE(testing::Message() << limit << " " << failure);
+      FailingStream file;
+      for (int k = 0; k < 8; ++k) {
+        uint8_t page[kNtxPageSize];
+        std::memset(page, k + 1, sizeof page);
+        file.Write(page, kNtxPageSize);
+      }
+      TProxyStream s;
+      s.SetProxyStreamType(TProxyStreamType::pstOuterStream);
+      s.SetOuterStream(&file);
+      s.Open();
+      TXdNTXBuffers c;
+      c.PagesPerBuffer = 2;
+      if (limit) {
+        c.LimitType = TXdLimitBuffersType::lbtLimited;
+        c.LimitBuffers = limit;
+      }
+      uint8_t* page = nullptr;
+      c.ReleaseBuffer(c.GetNTXBuffer(s, 0, page, true));  // a buffer to reuse at the limit
+      const uint32_t offset = failure == 2 ? 9 * 1024 : 3 * 1024;
+      file.failRead = failure == 0;
+      file.failSeek = failure == 1;
+      EXPECT_THROW(c.GetNTXBuffer(s, offset, page, true), EXdDbfError);
+      file.failRead = file.failSeek = false;
+      if (failure == 2) {
+        EXPECT_THROW(c.GetNTXBuffer(s, offset, page, true), EXdDbfError);
+        continue;
+      }
+      TXdNTXNode* n = c.GetNTXBuffer(s, offset, page, true);
+      EXPECT_EQ(page[0], 4);
+      EXPECT_EQ(page[kNtxPageSize - 1], 4);
+      c.ReleaseBuffer(n);
+      n = c.GetNTXBuffer(s, 0, page, true);
+      EXPECT_EQ(page[0], 1);
+      c.ReleaseBuffer(n);
+    }
+  }
+}

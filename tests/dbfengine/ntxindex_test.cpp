@@ -476,6 +476,92 @@ TEST(NtxTable, KeysFollowTheirFieldAfterFieldsAreReordered) {
   EXPECT_EQ(t.RecNo(), 2);
 }
 
+// A build after a field was moved in the list (SetIndex) takes its keys from the key field,
+// not from the field now at the key field's old position: two text fields of one width, so
+// that reading the wrong one still gives keys of the right size.
+TEST(NtxTable, BuildsAfterFieldsAreReorderedTakeTheKeyField) {
+  QTemporaryDir dir;
+  const QString dbf = dir.filePath("r.dbf");
+  std::vector<std::string> names;
+  {
+    TXdDbfTable t;
+    t.SetDBFFileName(dbf);
+    t.SetDbfVersion(xBaseVersion::xBaseIII);
+    t.DBFFieldDefs().Add("OTHER", 'C', 8, 0);
+    t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
+    t.CreateTable();
+    t.AccessMode().SetAccessMode(kExclusive);
+    t.Open();
+    std::mt19937 rng(11);
+    for (int i = 0; i < 60; ++i) {
+      std::string s, o;
+      for (int k = 0; k < 4; ++k) s += char('A' + rng() % 6);
+      o = std::to_string(99 - i);  // descending: the other field's order is the reverse
+      names.push_back(s);
+      t.Append();
+      t.FieldByName("OTHER")->SetAsString(QString::fromStdString(o));
+      t.FieldByName("NAME")->SetAsString(QString::fromStdString(s));
+      t.Post();
+    }
+    t.Close();
+  }
+  for (int build = 0; build < 2; ++build) {
+    SCOPED_TRACE(build);
+    TXdDBFNTX t;
+    OpenTable(t, dbf);
+    t.FieldByName("NAME")->SetIndex(0);
+    ASSERT_EQ(t.Fields()[1]->FieldName(), "OTHER");
+    TXdNTXIndex& ix = t.AddIndex(dir.filePath(build ? "c.ntx" : "n.ntx"));
+    ix.SetKeyExpresion("NAME");
+    if (build)
+      ix.CreateCompactIndex(4096, false, false);
+    else
+      ix.CreateIndex(false, 65536);
+    EXPECT_EQ(NtxindexWalk(ix), NtxindexExpected(names));
+    t.Close();
+  }
+}
+
+namespace {
+
+// A table's bytes in memory whose reads fail once told to.
+class FailingTableStream : public TXdMemoryStream {
+ public:
+  bool fail = false;
+  int64_t Read(void* buffer, int64_t count) override {
+    return fail ? -1 : TXdMemoryStream::Read(buffer, count);
+  }
+};
+
+}  // namespace
+
+// A build whose read of the table fails raises: an index without the keys past the failure
+// would pass for a whole one. Each of the three builds.
+TEST(NtxTable, BuildOnAFailingTableReadRaises) {
+  NtxFixture f(40);
+  for (int build = 0; build < 3; ++build) {
+    SCOPED_TRACE(build);
+    FailingTableStream stream;
+    ASSERT_TRUE(stream.LoadFromFile(f.dbf));
+    TXdDBFNTX t;
+    t.SetStorageType(TProxyStreamType::pstOuterStream);
+    t.SetOuterStream(&stream);
+    t.AccessMode().SetAccessMode(kExclusive);
+    t.Open();
+    TXdNTXIndex& ix = t.AddIndex(f.dir.filePath(QString("falha%1.ntx").arg(build)));
+    ix.SetKeyExpresion("NAME");
+    stream.fail = true;
+    if (build == 0)
+      EXPECT_THROW(ix.CreateIndex(false, 65536), EXdDbfError);
+    else if (build == 1)
+      EXPECT_THROW(ix.CreateCompactIndex(4096, false, false), EXdDbfError);
+    else
+      EXPECT_THROW(ix.CreateIndexUsingSorter(TXdSorterClass::MergeSorter, false), EXdDbfError);
+    stream.fail = false;
+    t.Close();
+  }
+}
+
 // A key-order step reads the index under its lock: while another station holds it the step
 // raises instead of passing for the end of the table.
 TEST(NtxTable, KeyOrderReadWithoutTheIndexLockRaises) {

@@ -14,6 +14,7 @@
 
 #include "platform/ui/scoped_responder.h"
 #include "uikit/kitlists.h"
+#include "uikit/kitmaskedits.h"
 
 #include "core/empresaativa.h"
 #include "core/saldos.h"
@@ -306,7 +307,8 @@ f.close()
   EXPECT_EQ(gece.FieldByName("NOME")->AsString().trimmed(), QStringLiteral("PADARIA SÃO JOÃO"));
   EXPECT_EQ(gece.FieldByName("DDD")->AsString().trimmed(), "011");
   ASSERT_TRUE(gece.LocalizaChave({"0012"}));
-  EXPECT_EQ(gece.FieldByName("TIPO_DOC")->AsString().trimmed(), "1");  // C.P.F.
+  // the payroll's 2 (C.P.F.) has no counterpart: the register's field stays empty
+  EXPECT_EQ(gece.FieldByName("TIPO_DOC")->AsString().trimmed(), "");
   EXPECT_EQ(gece.FieldByName("SIMPLES")->AsString().trimmed(), "");
 
   const auto fiscal = LeEmpresasDOS(raiz + "/PELMARO/FISCAL/KQVA.DBF", TProdutoDOS::Fiscal);
@@ -343,6 +345,23 @@ f.close()
             "O arquivo " + cortado +
                 " está incompleto: faltam 2 registro(s) que o seu cabeçalho anuncia.\rSomente as "
                 "empresas completas do arquivo foram listadas.");
+
+  // A field the import does not map (the notes memo) pointing past its memo file does not
+  // stop the listing: only the mapped fields are read.
+  const QString danificado = raiz + "/DANIFICADO.DBF";
+  bytes = origem.seek(0) ? origem.readAll() : QByteArray();
+  ASSERT_FALSE(bytes.isEmpty());
+  bytes.replace(cabecalho + registro - 10, 10, "        99");  // OBS, the last field
+  QFile outro(danificado);
+  ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+  outro.write(bytes);
+  outro.close();
+  for (const QString& memo : QDir(raiz + "/PELMARO/FOLHA").entryList({"*.dbt", "*.DBT"}))
+    ASSERT_TRUE(QFile::copy(raiz + "/PELMARO/FOLHA/" + memo, raiz + "/DANIFICADO.dbt"));
+  const auto todas = LeEmpresasDOS(danificado, TProdutoDOS::Folha);
+  ASSERT_EQ(todas.size(), 2u);
+  EXPECT_EQ(todas[0].nome, QStringLiteral("PADARIA SÃO JOÃO"));
+  EXPECT_FALSE(todas[0].campos.contains("OBS"));
 }
 
 // The search over several drives, the drive question and the code-conflict loop: the file is
@@ -405,8 +424,31 @@ t.close()
     ASSERT_EQ(dlg.KitCheckListBox->count(), 2);
     EXPECT_EQ(dlg.KitCheckListBox->ItemText(0), "0001 - EMPRESA 1 DO DRIVE E");
     for (int i = 0; i < 2; ++i) dlg.KitCheckListBox->SetChecked(i, true);
-    r.ExpectInput("2").WithTextContaining("A empresa 0001 já existe!");
-    r.ExpectInput("50").WithTextContaining("A empresa 0002 já existe!");
+    // The new code is typed into the four-digit masked edit: letters do not get in.
+    auto novoCodigo = [&](const char* existe, const char* teclas, const char* texto) {
+      r.ExpectDialog([=](QDialog& x) {
+        auto& m = dynamic_cast<TfrmMudaCodigoEmp&>(x);
+        EXPECT_TRUE(m.windowFlags().testFlag(Qt::Tool));
+        EXPECT_TRUE(m.msg->wordWrap());
+        EXPECT_EQ(m.msg->text(), QStringLiteral("A empresa %1 já existe!\nDigite um novo código "
+                                                "para importar esta empresa:")
+                                     .arg(existe));
+        EXPECT_EQ(m.edit->EditMask(), "9999;1; ");
+        m.show();
+        m.edit->setFocus();
+        QTest::keyClicks(m.edit, teclas);
+        EXPECT_EQ(m.edit->Text().trimmed(), texto);
+        if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+          QDir().mkpath(pasta);
+          m.grab().save(
+              QDir(pasta).filePath(QStringLiteral("importa_dos_codigo_%1.png").arg(existe)));
+        }
+        QTest::keyClick(m.edit, Qt::Key_Return);
+        return m.result();
+      });
+    };
+    novoCodigo("0001", "x2", "2");
+    novoCodigo("0002", "5a0", "50");
     dlg.bbtnOKClick();
     EXPECT_EQ(r.Pending(), 0);
   }

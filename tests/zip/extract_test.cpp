@@ -569,3 +569,31 @@ TEST(Extract, WrongPasswordPassingTheHeaderCheckIsAskedAgain) {
   EXPECT_TRUE(ev.skipped.empty() && ev.badCrc.empty());
   EXPECT_EQ(ReadText(dir.File("out/cifrado.txt")), text);
 }
+
+// Names near the file system's 255 bytes extract as Info-ZIP extracts them: the temporary file
+// beside the target must not pass that limit.
+TEST(Extract, NamesUpToTheFileSystemLimitExtract) {
+  if (!readertest::HaveZip()) GTEST_SKIP() << "no /usr/bin/zip";
+  TempDir dir;
+  std::vector<std::string> names;
+  for (size_t length : {200u, 244u, 245u, 250u, 254u, 255u}) {
+    std::string name = std::to_string(length) + "-";
+    name += std::string(length - name.size() - 4, 'n') + ".txt";
+    names.push_back(name);
+    WriteText(dir.File("src/" + name), "conteúdo " + name);
+  }
+  const std::string archive = dir.File("longos.zip");
+  ASSERT_TRUE(readertest::Run(dir.File("src"),
+                              std::string(readertest::kZip) + " -q '" + archive + "' *.txt"));
+  TZipReader r;
+  Events ev;
+  Watch(r, ev);
+  SetAll(r, archive, dir.File("out"));
+  EXPECT_EQ(r.UnZip(), int(names.size()));
+  EXPECT_TRUE(ev.skipped.empty());
+  EXPECT_EQ(TreeOf(dir.File("out")), TreeOf(dir.File("src")));
+  ASSERT_TRUE(readertest::Run(dir.Path(), "unzip -qq -d peer '" + archive + "'"));
+  EXPECT_EQ(TreeOf(dir.File("peer")), TreeOf(dir.File("src")));
+  for (auto& e : fs::directory_iterator(dir.File("out")))
+    EXPECT_EQ(e.path().filename().string().find(".ztm"), std::string::npos) << e.path();
+}

@@ -301,3 +301,232 @@ TEST(MultiDisk, SpannedDisksAreAskedForAndTheirLabelsChecked) {
   refused.DoAll = true;
   EXPECT_THROW(refused.UnZip(), EUserCanceled);
 }
+
+namespace {
+
+struct Listed {
+  std::string path;
+  uint64_t size;
+  uint32_t crc;
+  bool operator==(const Listed&) const = default;
+};
+
+// 7z's technical listing of an archive: the entries whose size and CRC it could tell.
+// unsure gets the names it lists without them (an entry whose end it could not confirm).
+std::vector<Listed> SevenZipListing(const std::string& archive, std::vector<std::string>& unsure) {
+  std::vector<Listed> out;
+  const std::string cmd = "7z l -slt -tzip '" + archive + "' 2>/dev/null";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::string text;
+  char line[4096];
+  while (std::fgets(line, sizeof line, p)) text += line;
+  pclose(p);
+  const size_t start = text.find("\n----------\n");
+  if (start == std::string::npos) return out;
+  std::string path, size, crc;
+  auto flush = [&] {
+    if (path.empty()) return;
+    if (!size.empty() && !crc.empty())
+      out.push_back({path, std::stoull(size), uint32_t(std::stoul(crc, nullptr, 16))});
+    else
+      unsure.push_back(path);
+    path.clear();
+    size.clear();
+    crc.clear();
+  };
+  size_t at = start + 12;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    const std::string l = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    auto value = [&l](const char* key, std::string& v) {
+      const std::string k = std::string(key) + " = ";
+      if (l.rfind(k, 0) != 0) return false;
+      v = l.substr(k.size());
+      return true;
+    };
+    std::string v;
+    if (value("Path", v)) {
+      flush();
+      path = v;
+    } else if (!value("Size", size)) {
+      value("CRC", crc);
+    }
+  }
+  flush();
+  std::sort(out.begin(), out.end(),
+            [](const Listed& a, const Listed& b) { return a.path < b.path; });
+  return out;
+}
+
+}  // namespace
+
+// Archives whose writers put CRC and sizes in a data descriptor after the data (Python's
+// zipfile writing to a stream, Info-ZIP with -fd, with -fd -fz the ZIP64 form), cut at several
+// points and rebuilt from their local headers: the entries are those 7z lists, with 7z's
+// sizes and CRCs, and every one extracts to its source bytes. An entry whose descriptor is
+// cut off is left out, never listed with sizes it does not have.
+TEST(MultiDisk, DamagedArchivesWithDataDescriptorsAreRebuiltAs7zListsThem) {
+  if (!readertest::HaveZip() || !ziptest::HavePython() || !fs::exists("/usr/bin/7z"))
+    GTEST_SKIP() << "zip, python3 or 7z missing";
+  TempDir dir;
+  const std::string src = dir.File("src");
+  fs::create_directories(src);
+  std::string text;
+  for (int i = 0; i < 5; ++i) {
+    text += "linha " + std::to_string(i) + " do arquivo de teste\n";
+    std::vector<uint8_t> bytes;
+    for (int k = 0; k < 40 + i * 60; ++k) bytes.insert(bytes.end(), text.begin(), text.end());
+    WriteFile(src + "/f" + std::to_string(i) + ".txt", bytes);
+  }
+  std::vector<uint8_t> noise(3000);
+  uint32_t x = 12345;
+  for (uint8_t& b : noise) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+  WriteFile(src + "/bin.dat", noise);
+  const char* script =
+      "import io, os, sys, zipfile\n"
+      "class Stream(io.RawIOBase):\n"
+      "    def __init__(s): s.b = bytearray()\n"
+      "    def writable(s): return True\n"
+      "    def write(s, d): s.b += d; return len(d)\n"
+      "src = sys.argv[1]\n"
+      "for name, method in (('py-df.zip', zipfile.ZIP_DEFLATED), ('py-st.zip', "
+      "zipfile.ZIP_STORED)):\n"
+      "    w = Stream()\n"
+      "    with zipfile.ZipFile(w, 'w', method) as z:\n"
+      "        for f in sorted(os.listdir(src)):\n"
+      "            with z.open(f, 'w') as o: o.write(open(os.path.join(src, f), 'rb').read())\n"
+      "    open(os.path.join(src, '..', name), 'wb').write(bytes(w.b))\n";
+  ASSERT_TRUE(ziptest::RunPython(dir, script, src));
+  const std::string zip = readertest::kZip;
+  ASSERT_TRUE(readertest::Run(src, zip + " -q -fd ../fd.zip *"));
+  ASSERT_TRUE(readertest::Run(src, zip + " -q -fd -fz ../fdfz.zip *"));
+  ASSERT_TRUE(readertest::Run(src, zip + " -q -fz ../fz.zip *"));
+
+  for (const char* name : {"py-df.zip", "py-st.zip", "fd.zip", "fdfz.zip", "fz.zip"}) {
+    const std::vector<uint8_t> whole = ziptest::ReadFile(dir.File(name));
+    // The directory's first record names the first entry (ZIP64 ends keep no plain offset).
+    const uint8_t sig[] = {'P', 'K', 1, 2};
+    const int64_t central = std::search(whole.begin(), whole.end(), sig, sig + 4) - whole.begin();
+    ASSERT_LT(central + 53, int64_t(whole.size())) << name;
+    ASSERT_EQ(std::string(whole.begin() + central + 46, whole.begin() + central + 53), "bin.dat");
+    const int64_t cuts[] = {central,     central + 30, central - 7,
+                            central / 2, 40,           int64_t(whole.size()) - 5};
+    for (int64_t cut : cuts) {
+      SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
+      const std::string archive = dir.File("cut-" + std::to_string(cut) + "-" + name);
+      WriteFile(archive, std::vector<uint8_t>(whole.begin(), whole.begin() + cut));
+      std::vector<std::string> unsure;
+      const std::vector<Listed> peer = SevenZipListing(archive, unsure);
+
+      TZipReader r;
+      r.IncompleteZipMode = TIncompleteZipMode::izAssumeBad;
+      r.SetZipName(archive);
+      r.SetDestDir(dir.File("out-" + std::to_string(cut) + "-" + name));
+      r.DoAll = true;
+      int reported = 0;
+      r.OnBadCRC = [&reported](TZipReader*, uint32_t, uint32_t, int) { ++reported; };
+      r.OnSkippingFile = [&reported](TZipReader*, TSkipReason, const std::string&, int, bool&) {
+        ++reported;
+      };
+      int extracted = 0;
+      bool premature = false;
+      try {
+        extracted = r.UnZip();
+      } catch (const EBadZipFile&) {
+        // no local header whole: nothing to list
+      } catch (const EFatalUnzipError&) {
+        premature = true;  // an entry whose data the cut took
+      }
+      std::vector<Listed> ours;
+      for (int i = 0; i < r.GetCount(); ++i)
+        ours.push_back({r.Entry(i).Path(), r.Entry(i).UncompressedSize, r.Entry(i).Crc32});
+      std::sort(ours.begin(), ours.end(),
+                [](const Listed& a, const Listed& b) { return a.path < b.path; });
+      // 7z may leave the size of the last entry open where its descriptor ends the file.
+      std::vector<Listed> sure;
+      for (const Listed& l : ours)
+        if (std::find(unsure.begin(), unsure.end(), l.path) == unsure.end()) sure.push_back(l);
+      EXPECT_EQ(sure, peer);
+      EXPECT_LE(ours.size(), peer.size() + unsure.size());
+      // What is listed extracts to its source bytes, but for an entry whose sizes are in its
+      // local header and whose data the cut took: its extraction reports it (a short file or a
+      // bad CRC), never counts it as extracted.
+      int whole = 0, cutOff = 0;
+      for (int i = 0; i < r.GetCount(); ++i) {
+        const TZipHeaderInfo& e = r.Entry(i);
+        if (int64_t(e.RelativeOffsetOfLocalHeader + e.LocalSize() + e.CompressedSize) > cut) {
+          EXPECT_FALSE(e.HasDataDescriptor()) << e.Path();
+          ++cutOff;
+          continue;
+        }
+        ++whole;
+        EXPECT_TRUE(SameFiles(dir.File("out-" + std::to_string(cut) + "-" + name + "/" + e.Path()),
+                              src + "/" + e.Path()))
+            << e.Path();
+      }
+      if (!premature) {
+        EXPECT_EQ(extracted, whole);
+        EXPECT_EQ(reported, cutOff);
+      }
+      EXPECT_EQ(premature || reported > 0, cutOff > 0);
+    }
+  }
+}
+
+// A descriptor may come without its signature (the older writers): found by the sizes it
+// holds and the record signature after it. A stored entry whose bytes begin with what looks
+// like a descriptor of an empty entry is told apart by the CRC of its bytes.
+TEST(MultiDisk, DataDescriptorsWithoutSignatureAreFound) {
+  if (!ziptest::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  TempDir dir;
+  const char* script =
+      "import io, sys, zipfile, struct\n"
+      "class Stream(io.RawIOBase):\n"
+      "    def __init__(s): s.b = bytearray()\n"
+      "    def writable(s): return True\n"
+      "    def write(s, d): s.b += d; return len(d)\n"
+      "w = Stream()\n"
+      "decoy = b'PK\\x07\\x08' + struct.pack('<III', 0x12345678, 0, 0) + b'PK\\x03\\x04'\n"
+      "with zipfile.ZipFile(w, 'w', zipfile.ZIP_STORED) as z:\n"
+      "    for name, data in (('a.txt', b'alfa ' * 40), ('isca.bin', decoy * 3), ('b.txt', b'')):\n"
+      "        with z.open(name, 'w') as o: o.write(data)\n"
+      "open(sys.argv[1], 'wb').write(bytes(w.b))\n";
+  ASSERT_TRUE(ziptest::RunPython(dir, script, dir.File("st.zip")));
+  std::vector<uint8_t> bytes = ziptest::ReadFile(dir.File("st.zip"));
+  TZipReader whole;
+  whole.SetZipName(dir.File("st.zip"));
+  whole.ReadZip();
+  ASSERT_EQ(whole.GetCount(), 3);
+  // Drop each descriptor's signature (from the last, so earlier positions stay) and the
+  // directory.
+  std::vector<Listed> expected;
+  int64_t directory = int64_t(bytes.size());
+  for (int i = whole.GetCount() - 1; i >= 0; --i) {
+    const TZipHeaderInfo& e = whole.Entry(i);
+    expected.push_back({e.Path(), e.UncompressedSize, e.Crc32});
+    const int64_t at = int64_t(e.RelativeOffsetOfLocalHeader + e.LocalSize() + e.CompressedSize);
+    ASSERT_EQ(GetLE32(bytes.data() + at), kDescriptorSignature);
+    if (i == whole.GetCount() - 1) directory = at + 16;
+    bytes.erase(bytes.begin() + directory, bytes.end());
+    bytes.erase(bytes.begin() + at, bytes.begin() + at + 4);
+    directory -= 4;
+  }
+  std::sort(expected.begin(), expected.end(),
+            [](const Listed& a, const Listed& b) { return a.path < b.path; });
+  WriteFile(dir.File("semassinatura.zip"), bytes);
+  TZipReader r;
+  r.IncompleteZipMode = TIncompleteZipMode::izAssumeBad;
+  r.SetZipName(dir.File("semassinatura.zip"));
+  r.SetDestDir(dir.File("out"));
+  r.DoAll = true;
+  EXPECT_EQ(r.UnZip(), 3);
+  std::vector<Listed> ours;
+  for (int i = 0; i < r.GetCount(); ++i)
+    ours.push_back({r.Entry(i).Path(), r.Entry(i).UncompressedSize, r.Entry(i).Crc32});
+  std::sort(ours.begin(), ours.end(),
+            [](const Listed& a, const Listed& b) { return a.path < b.path; });
+  EXPECT_EQ(ours, expected);
+  EXPECT_EQ(fs::file_size(dir.File("out/isca.bin")), 3u * 20u);
+}
