@@ -1,5 +1,7 @@
 #include "platform/os/registry.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -118,8 +120,17 @@ QString Registry::ResolveKey(const QString& key, bool create, bool* found) const
 }
 
 bool Registry::Commit() {
+  // The folder first: a file it holds is out of the other accounts' reach from the moment
+  // it is written, whatever mode the write gives it.
+  const QString pasta = StoreFolder();
+  if (!QDir().mkpath(pasta) ||
+      !QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    return false;
   settings_->sync();
-  return settings_->status() == QSettings::NoError;
+  if (settings_->status() != QSettings::NoError) return false;
+  const QString arquivo = StoreFile(root_);
+  return !QFile::exists(arquivo) ||
+         QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 bool Registry::OpenKey(const QString& key, bool canCreate) {
