@@ -284,7 +284,7 @@ TEST_F(AcessoInicioTest, UsersDialogTurnedToAnExistingUserShowsAndSavesThatUser)
     ctus.FieldByName("AUDITORIA")->SetAsString("0");
     ctus.Post();
   }
-  GravaUsuarioRegistro("JOAO", Criptografa("C", "segredo"));
+  GravaUsuarioRegistro("JOAO", "segredo");
   TfrmUsuariosCon usuarios;
   MostraAtivo(usuarios);
   ScopedResponder respostas(Falha);
@@ -323,7 +323,8 @@ TEST_F(AcessoInicioTest, UsersDialogTurnedToAnExistingUserShowsAndSavesThatUser)
   EXPECT_EQ(respostas.Pending(), 0);
   const QMap<QString, QString> registro = Registro();
   EXPECT_FALSE(registro.contains("JOAO"));
-  EXPECT_EQ(registro.value("JOAOS"), "segredo");
+  EXPECT_TRUE(registro.contains("JOAOS"));
+  EXPECT_TRUE(ConfereSenhaRegistro("JOAOS", "segredo"));
   ASSERT_TRUE(usuarios.tab->LocalizaChave({"002"}));
   EXPECT_EQ(usuarios.tab->FieldByName("USUARIO")->AsString().trimmed(), "JOAOS");
   EXPECT_EQ(usuarios.tab->FieldByName("AUDITORIA")->AsString(), "0");
