@@ -99,12 +99,12 @@ QString Desembaralha(const QString& texto) {
 // ---- the password check of the registry copy ----
 //
 //   "$1$" salt "$" key        salt: 16 random bytes, key: PBKDF2-HMAC-SHA256 of the password's
-//                             UTF-8 bytes, 20,000 rounds, 32 bytes; both in base64
+//                             UTF-8 bytes, 10,000 rounds, 32 bytes; both in base64
 //
 // The copy only has to tell whether a typed password is right, so it keeps no text the
 // password can be read back from.
 const QByteArray kPrefixoConferencia = QByteArrayLiteral("$1$");
-constexpr int kRodadasConferencia = 20000;
+constexpr int kRodadasConferencia = 10000;
 
 QByteArray Pbkdf2(const QByteArray& senha, const QByteArray& sal) {
   QMessageAuthenticationCode mac(QCryptographicHash::Sha256, senha);
