@@ -69,6 +69,23 @@ void RefazIndiceCtus() {
   ctus.RegenerateIndexes();
 }
 
+// A tree whose users table is gone or empty while permission rows remain has had users:
+// deleting a user deletes its rows. A CTUA that cannot be read counts as holding rows.
+bool PermissoesSemUsuarios() {
+  const QString nome = NomeArquivo(DiretorioUsuarios, QStringLiteral("CTUA.DBF"));
+  if (nome.isEmpty()) return false;
+  try {
+    dbe::TTable ctua;
+    ctua.SetDatabaseName(DiretorioUsuarios);
+    ctua.SetTableName(nome);
+    ctua.Open();
+    ctua.First();
+    return !ctua.Eof();
+  } catch (...) {
+    return true;
+  }
+}
+
 // The engine's own text goes to the error log, never to the user.
 void RegistraErroLogin(const QString& mensagem) {
   GravaLogErros({QStringLiteral("Login"), QDate::currentDate(),
@@ -167,6 +184,14 @@ bool TLogin::Prepara() {
     modo_ = TModoLogin::TabelaUsuarios;
   } else if (registro) {
     modo_ = TModoLogin::Registro;
+  } else if (PermissoesSemUsuarios()) {
+    GravaLogInicio(QStringLiteral("Splash 8: recusado"));
+    platform::ui::MessageBox(
+        QStringLiteral("O cadastro de usuários (CTUS.DBF) está faltando ou vazio, mas a pasta de "
+                       "dados guarda permissões de usuários (CTUA.DBF). Restaure a última CÓPIA "
+                       "DE SEGURANÇA (Geral).\n\nO sistema não poderá ser aberto."),
+        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    return false;
   } else {
     modo_ = TModoLogin::SemUsuarios;
     GravaLogInicio(QStringLiteral("Splash 8: ") + Logico(UnidadeDeRede(DiretorioUsuarios)));

@@ -5,7 +5,8 @@
 //   users table    CTUS.DBF in DiretorioUsuarios holds rows: login and password checked
 //                  against CTUS (a missing CTUS.MDX is rebuilt first)
 //   registry copy  otherwise, when the station's registry copy holds users: checked there
-//   no users       otherwise: no fields; enters without a user after five seconds or Enter
+//   no users       otherwise: no fields; enters without a user after five seconds or Enter;
+//                  refused when permission rows (CTUA) show that the tree had users
 // The data tree decides whether there are users, never the station's own store, which its
 // user may empty: a CTUS that cannot be read, or whose index cannot be rebuilt, refuses the
 // login with the cause.

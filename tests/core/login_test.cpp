@@ -262,6 +262,56 @@ TEST_F(LoginTest, AUsersTableThatCannotBeReadRefusesTheLogin) {
   }
 }
 
+// A tree that had users (its permission rows remain) and lost its users table does not open
+// without a password because the station's store is empty; the store's users may still log
+// in, which rebuilds the table.
+TEST_F(LoginTest, ATreeThatHadUsersNeverEntersWithoutOne) {
+  {
+    dbe::TTable ctua;
+    ctua.SetDatabaseName(geral);
+    ctua.SetTableName("CTUA");
+    ctua.DBFFieldDefs().Add("CODIGO", 'C', 3);
+    ctua.DBFFieldDefs().Add("NOME", 'C', 30);
+    ctua.DBFFieldDefs().Add("AUTORIZADO", 'C', 1);
+    ctua.IndexDefs().Add("CTUAA", "CODIGO+NOME", dbe::ixPrimary);
+    ctua.CreateTable();
+    ctua.Open();
+    ctua.Append();
+    ctua.FieldByName("CODIGO")->SetValue("007");
+    ctua.FieldByName("NOME")->SetValue("mnuGeral");
+    ctua.Post();
+  }
+  for (bool vazia : {false, true}) {
+    SCOPED_TRACE(vazia ? "CTUS empty" : "CTUS missing");
+    if (vazia) CriaCtus({});
+    TLogin login;
+    platform::ui::ScopedResponder respostas;
+    respostas.Expect(platform::ui::mrOk).WithTextContaining("CTUA.DBF");
+    EXPECT_FALSE(login.Prepara());
+    EXPECT_FALSE(login.LoginAceito());
+  }
+  GravaUsuarioRegistro("ANA", "segredo");
+  TLogin login;
+  ASSERT_TRUE(login.Prepara());
+  EXPECT_EQ(login.Modo(), TModoLogin::Registro);
+  ASSERT_TRUE(login.Valida("ANA", "segredo"));
+  EXPECT_EQ(Criptografa("D", SenhaMigracao), "segredo");  // for the rebuild of CTUS
+  ASSERT_TRUE(ApagaChaveUsuarios());
+
+  // Once the rows are gone (every user deleted) the tree has no users.
+  {
+    dbe::TTable ctua;
+    ctua.SetDatabaseName(geral);
+    ctua.SetTableName("CTUA");
+    ctua.Open();
+    ctua.First();
+    ctua.Delete();
+  }
+  TLogin semUsuarios;
+  ASSERT_TRUE(semUsuarios.Prepara());
+  EXPECT_EQ(semUsuarios.Modo(), TModoLogin::SemUsuarios);
+}
+
 TEST_F(LoginTest, RegistryCopyOnANetworkDriveRefusesWithItsMessage) {
   GravaUsuarioRegistro("ANA", "segredo");
   GravaLayoutTexto("SISTEMA", "Dados", dir.filePath("nao/existe"));
