@@ -209,16 +209,10 @@ bool TLogin::LeUsuarios() {
   if (!dbf) return true;
   // A tree that has a users table never opens without a login: its index is rebuilt, or the
   // login is refused naming the cause.
-  QString causa;
+  QString causa = QStringLiteral("O cadastro de usuários (CTUS.DBF) está danificado e não pôde "
+                                 "ser lido. Restaure a última CÓPIA DE SEGURANÇA (Geral).");
   try {
-    if (!mdx) {
-      causa = QStringLiteral("O índice do cadastro de usuários (CTUS.MDX) está faltando e não "
-                             "pôde ser refeito. Verifique se o sistema está aberto em outra "
-                             "estação e tente novamente.");
-      RefazIndiceCtus();
-    }
-    causa = QStringLiteral("O cadastro de usuários (CTUS.DBF) está danificado e não pôde ser "
-                           "lido. Restaure a última CÓPIA DE SEGURANÇA (Geral).");
+    if (!mdx) RefazIndiceCtus();
     dbe::TTable ctus;
     AbreCtus(ctus);
     ctus.First();
@@ -226,8 +220,11 @@ bool TLogin::LeUsuarios() {
     return true;
   } catch (const dbe::EDbeError& e) {
     if (e.kind() == dbe::TDbeErrorKind::TableBusy || e.kind() == dbe::TDbeErrorKind::NeedExclusive)
-      causa = QStringLiteral("O cadastro de usuários (CTUS) está em uso exclusivo em outra "
-                             "estação. Tente novamente em instantes.");
+      causa = mdx ? QStringLiteral("O cadastro de usuários (CTUS.DBF) está em uso exclusivo em "
+                                   "outra estação. Tente novamente em instantes.")
+                  : QStringLiteral("O índice do cadastro de usuários (CTUS.MDX) está faltando e "
+                                   "não pôde ser refeito, pois o cadastro está aberto em outra "
+                                   "estação. Tente novamente quando ela fechar o sistema.");
     RegistraErroLogin(QString::fromLocal8Bit(e.what()));
   } catch (const std::exception& e) {
     RegistraErroLogin(QString::fromLocal8Bit(e.what()));

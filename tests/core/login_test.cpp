@@ -24,6 +24,7 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/os/registry.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/platform/dbe/otherstation.h"
 
 namespace {
 
@@ -253,13 +254,34 @@ TEST_F(LoginTest, AUsersTableThatCannotBeReadRefusesTheLogin) {
     platform::ui::ScopedResponder respostas;
     respostas.Expect(platform::ui::mrOk)
         .WithCaption("Atenção !")
-        .WithTextContaining("CTUS")
+        .WithTextContaining("O cadastro de usuários (CTUS.DBF) está danificado")
         .WithTextContaining("O sistema não poderá ser aberto.");
     EXPECT_FALSE(login.Prepara());
     EXPECT_FALSE(login.Preparado());
     EXPECT_FALSE(login.LoginAceito());
     EXPECT_EQ(respostas.Pending(), 0);
   }
+}
+
+// The index set aside while another station still has the users table open cannot be rebuilt:
+// the login is refused and says so, and enters once that station let go.
+TEST_F(LoginTest, AnIndexThatCannotBeRebuiltNowRefusesTheLoginSayingWhy) {
+  CriaCtus({{"007", "ANA", "segredo", "0"}});
+  {
+    dbe::TOtherStation outra(geral, "CTUS");
+    ASSERT_TRUE(outra.Ok());
+    ASSERT_TRUE(QFile::remove(geral + "/CTUS.MDX"));
+    TLogin login;
+    platform::ui::ScopedResponder respostas;
+    respostas.Expect(platform::ui::mrOk).WithTextContaining("(CTUS.MDX) está faltando");
+    EXPECT_FALSE(login.Prepara());
+    EXPECT_EQ(respostas.Pending(), 0);
+    EXPECT_TRUE(outra.Leave());
+  }
+  TLogin login;
+  ASSERT_TRUE(login.Prepara());
+  EXPECT_EQ(login.Modo(), TModoLogin::TabelaUsuarios);
+  EXPECT_TRUE(login.Valida("ANA", "segredo"));
 }
 
 // A tree that had users (its permission rows remain) and lost its users table does not open
