@@ -176,16 +176,23 @@ TEST_F(RegistryTest, TheStoreIsReadableByItsOwnerOnly) {
   ::chmod(QFile::encodeName(pasta).constData(), 0755);
   ::chmod(QFile::encodeName(velho.fileName()).constData(), 0644);
   Registry::SetStoreFolder(pasta);
+  auto modo = [](const QString& caminho) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  };
+  {
+    Registry leitura(HKEY_LOCAL_MACHINE);  // closed at the first use, before any write
+    EXPECT_EQ(modo(pasta), 0700);
+    EXPECT_EQ(modo(velho.fileName()), 0600);
+  }
+  ::chmod(QFile::encodeName(pasta).constData(), 0755);
+  ::chmod(QFile::encodeName(velho.fileName()).constData(), 0644);
   for (RootKey raiz : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
     Registry reg(raiz);
     ASSERT_TRUE(reg.OpenKey("\\Software\\ORBALISTRA", true));
     reg.WriteString("Segredo", "abc");
   }
   ::umask(antes);
-  auto modo = [](const QString& caminho) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-  };
   EXPECT_EQ(modo(pasta), 0700);
   EXPECT_EQ(modo(Registry::StoreFile(HKEY_LOCAL_MACHINE)), 0600);
   EXPECT_EQ(modo(Registry::StoreFile(HKEY_CURRENT_USER)), 0600);
