@@ -123,8 +123,7 @@ QString PastaUsuarios(const QString& diretorioDados) {
   d = QDir::cleanPath(d);
   if (unc && !d.startsWith(QLatin1String("//"))) d.prepend(QLatin1Char('/'));
   const qsizetype barra = d.lastIndexOf(QLatin1Char('/'));
-  if (barra <= 0) return QStringLiteral("/");
-  return d.left(unc && barra < 2 ? 2 : barra);
+  return barra <= 0 ? QStringLiteral("/") : d.left(barra);
 }
 
 QString PastaDadosPadrao() {
