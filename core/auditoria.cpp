@@ -101,7 +101,8 @@ void MontaConsultaAuditoria(dbe::TQuery& q, const QString& campoFiltro, const QS
             QStringLiteral("AND"), QStringLiteral("    AD.DATA BETWEEN :DtaIni AND :dtaFim"),
             QStringLiteral("ORDER BY"),
             QStringLiteral("    ") + campo + QStringLiteral(" ASC, AD.DATA DESC, AD.HORA DESC")});
-  q.ParamByName(QStringLiteral("Texto")).SetAsString(dbe::LikeLiteral(texto.toUpper()) + QLatin1Char('%'));
+  q.ParamByName(QStringLiteral("Texto"))
+      .SetAsString(dbe::LikeLiteral(texto.toUpper()) + QLatin1Char('%'));
   q.ParamByName(QStringLiteral("DtaIni")).SetAsDate(inicio.addDays(-kDeslocamentoAuditoria));
   q.ParamByName(QStringLiteral("dtaFim")).SetAsDate(fim.addDays(-kDeslocamentoAuditoria));
 }

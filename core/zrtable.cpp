@@ -115,8 +115,7 @@ void TZrTable::MontaCaminho() {
     throw EInOutError(
         QStringLiteral("Código de empresa inválido: \"%1\"").arg(zrEmpCodigo_).toStdString());
   if (!zrEmpCodigo_.isEmpty() && !zrEmpAno_.isEmpty() && !QuatroDigitos(zrEmpAno_))
-    throw EInOutError(
-        QStringLiteral("Ano inválido: \"%1\"").arg(zrEmpAno_).toStdString());
+    throw EInOutError(QStringLiteral("Ano inválido: \"%1\"").arg(zrEmpAno_).toStdString());
   QString pasta = QDir::cleanPath(QDir(DiretorioDados).absolutePath());
   if (zrIsGeral_ && zrEmpCodigo_.isEmpty()) {
     const int barra = pasta.lastIndexOf('/');

@@ -15,9 +15,12 @@
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::ui;
 
@@ -203,11 +206,20 @@ bool TAtualizador::AtualizaTerminal() {
   const QString nome = QString::fromLatin1(kProgramaServidor);
   const QString origem = servidor_ + nome;
   // Checked on the open file and copied from it: a file put in its place after the check
-  // is never the one installed.
-  QFile fonte(origem);
-  const QString recusa = fonte.open(QIODevice::ReadOnly)
-                             ? RecusaProgramaServidor(fonte.handle(), servidor_)
-                             : QStringLiteral("o arquivo não pôde ser lido.");
+  // is never the one installed. A symbolic link is not followed: it would lend the folder's
+  // name to any program of the machine.
+  QFile fonte;
+  const int descritor =
+      ::open(QFile::encodeName(origem).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const bool atalho = descritor < 0 && errno == ELOOP;
+  QString recusa;
+  if (descritor >= 0 && fonte.open(descritor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    recusa = RecusaProgramaServidor(fonte.handle(), servidor_);
+  else if (atalho)
+    recusa = QStringLiteral("o arquivo é um atalho (link simbólico), não o programa.");
+  else
+    recusa = QStringLiteral("o arquivo não pôde ser lido.");
+  if (descritor >= 0 && !fonte.isOpen()) ::close(descritor);
   if (!recusa.isEmpty()) {
     AtualizadorErro(QStringLiteral("A versão mais atualizada do servidor não foi instalada nesta "
                                    "estação: ") +
@@ -232,7 +244,8 @@ bool TAtualizador::AtualizaTerminal() {
   const QString substituto = pasta_ + QLatin1String(kArquivoSubstituto);
   const auto versao = LeVersaoArquivo(origem);
   // The copy must be the server's program whole before anything of the station changes.
-  const bool ok = ApagaComEspera(substituto) && CopiaArquivo(fonte, substituto, progresso.ProgressBar) &&
+  const bool ok = ApagaComEspera(substituto) &&
+                  CopiaArquivo(fonte, substituto, progresso.ProgressBar) &&
                   QFileInfo(substituto).size() == fonte.size() && versao &&
                   LeVersaoArquivo(substituto) == versao;
   if (!ok) {

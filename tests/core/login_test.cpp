@@ -186,6 +186,7 @@ TEST_F(LoginTest, RegistryCopyWhenCtusIsMissingOrEmpty) {
 TEST_F(LoginTest, ATreeWithUsersAsksForTheirPasswordHoweverItIsReached) {
   const QString real = QFileInfo(dir.path()).canonicalFilePath();
   const QString renomeado = real + "/contab";
+  const QString raiz = QFileInfo(geral).canonicalFilePath();
   ASSERT_TRUE(QDir().mkpath(renomeado + "/Dados"));
   ASSERT_TRUE(QFile::link(dados, real + "/atalho"));
   CriaCtus({{"007", "ANA", "segredo", "0"}});
@@ -197,10 +198,10 @@ TEST_F(LoginTest, ATreeWithUsersAsksForTheirPasswordHoweverItIsReached) {
     QString usuarios;
     bool semIndice;
   } casos[] = {
-      {"symbolic link to the data folder", real + "/atalho", QFileInfo(geral).canonicalFilePath(), false},
+      {"symbolic link to the data folder", real + "/atalho", raiz, false},
       {"tree without the product's name", renomeado + "/Dados", renomeado, false},
-      {"index set aside by a restore", dados, QFileInfo(geral).canonicalFilePath(), true},
-      {"index set aside, reached by the link", real + "/atalho", QFileInfo(geral).canonicalFilePath(), true},
+      {"index set aside by a restore", dados, raiz, true},
+      {"index set aside, reached by the link", real + "/atalho", raiz, true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);

@@ -149,7 +149,8 @@ TEST_F(AtualizadorTeste, CancelledQuestionAndOlderServerChangeNothing) {
 // program of theirs: only a file its administrator guards is installed.
 TEST_F(AtualizadorTeste, ServerProgramNotGuardedByTheFolderAdministratorIsRefused) {
   const bool root = ::geteuid() == 0;
-  const QByteArray pasta = QFile::encodeName(Servidor()), programa = QFile::encodeName(Servidor() + "orbalistra");
+  const QByteArray pasta = QFile::encodeName(Servidor());
+  const QByteArray programa = QFile::encodeName(Servidor() + "orbalistra");
   const uid_t eu = ::geteuid();
   constexpr uid_t kOutro = 6001;
   const struct {
@@ -159,9 +160,9 @@ TEST_F(AtualizadorTeste, ServerProgramNotGuardedByTheFolderAdministratorIsRefuse
     const char* recusa;  // empty: installed (the question is asked)
     bool precisaRoot;
   } casos[] = {
-      {"group may write", 0775, eu, eu, "pode ser alterado por outros usuários (permissões 0775)", false},
-      {"others may write", 0757, eu, eu, "pode ser alterado por outros usuários (permissões 0757)", false},
-      {"another user's file", 0755, kOutro, eu, "não pertence ao administrador da pasta de dados", true},
+      {"group may write", 0775, eu, eu, "alterado por outros usuários (permissões 0775)", false},
+      {"others may write", 0757, eu, eu, "alterado por outros usuários (permissões 0757)", false},
+      {"another user's file", 0755, kOutro, eu, "não pertence ao administrador da pasta", true},
       {"the folder owner's file", 0755, kOutro, kOutro, "", true},
       {"root's file in a user's folder", 0755, 0, kOutro, "", true},
       {"guarded", 0755, eu, eu, "", false},
@@ -188,12 +189,23 @@ TEST_F(AtualizadorTeste, ServerProgramNotGuardedByTheFolderAdministratorIsRefuse
           .WithIcon(ui::MsgIcon::Error)
           .WithTextContaining(QString::fromUtf8(c.recusa));
     else
-      r.Expect(ui::IDCANCEL).WithTextContaining(QStringLiteral("Existe uma versão mais atualizada"));
+      r.Expect(ui::IDCANCEL)
+          .WithTextContaining(QStringLiteral("Existe uma versão mais atualizada"));
     EXPECT_FALSE(a.VerificaInstancia());
     EXPECT_EQ(r.Pending(), 0);
     EXPECT_EQ(ArquivosEstacao(), antes);
     EXPECT_EQ(AtualizadorTesteLe(Estacao() + "orbalistra"), velho);
   }
+
+  // A link in its place, even to a guarded program, lends the folder's name to another file.
+  ASSERT_TRUE(QFile::rename(Servidor() + "orbalistra", dir_.filePath("guardado")));
+  ASSERT_TRUE(QFile::link(dir_.filePath("guardado"), Servidor() + "orbalistra"));
+  TAtualizador a(Estacao() + "orbalistra", {});
+  ui::ScopedResponder r(AtualizadorTesteFalha);
+  r.Expect(ui::IDOK).WithTextContaining(QStringLiteral("atalho (link simbólico)"));
+  EXPECT_FALSE(a.VerificaInstancia());
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(AtualizadorTesteLe(Estacao() + "orbalistra"), velho);
 }
 
 TEST_F(AtualizadorTeste, StartGoesOnWithoutAQuestion) {
