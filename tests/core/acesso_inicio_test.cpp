@@ -331,4 +331,39 @@ TEST_F(AcessoInicioTest, UsersDialogTurnedToAnExistingUserShowsAndSavesThatUser)
   EXPECT_EQ(Criptografa("D", usuarios.tab->FieldByName("SENHA")->AsString().trimmed()), "segredo");
 }
 
+// A login accepted from the station's copy rebuilds the users table: the copy keeps no
+// password, so the user who logged in brings theirs and every other user gets one nobody
+// knows, never an empty one; the password handed over is forgotten afterwards.
+TEST_F(AcessoInicioTest, ALoginFromTheStationsCopyRebuildsTheUsersWithoutTheirPasswords) {
+  {
+    TZrTable ctus;
+    ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
+    for (ctus.First(); !ctus.Eof();) ctus.Delete();
+  }
+  GravaUsuarioRegistro("ANA", "segredo");
+  GravaUsuarioRegistro("ZECA", "z");
+  UsuarioAtual = "ANA000";
+  SenhaMigracao = Criptografa("C", "segredo");
+  TRespondeTudo caixas;
+  {
+    TfrmTorvik w;
+    Prepara(w);
+  }
+  EXPECT_TRUE(SenhaMigracao.isEmpty());
+  TZrTable ctus;
+  ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
+  QStringList logins;
+  for (ctus.First(); !ctus.Eof(); ctus.Next()) {
+    const QString login = ctus.FieldByName("USUARIO")->AsString().trimmed();
+    const QString senha = Criptografa("D", ctus.FieldByName("SENHA")->AsString().trimmed());
+    logins << login;
+    if (login == "ANA")
+      EXPECT_EQ(senha, "segredo");
+    else
+      EXPECT_TRUE(senha.size() >= 16 && senha != "z") << senha.toStdString();
+  }
+  logins.sort();
+  EXPECT_EQ(logins, QStringList({"ANA", "ZECA"}));
+}
+
 }  // namespace
