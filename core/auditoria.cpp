@@ -97,11 +97,12 @@ void MontaConsultaAuditoria(dbe::TQuery& q, const QString& campoFiltro, const QS
             QStringLiteral("FROM"), QStringLiteral("    CTAD AD"), QStringLiteral("INNER JOIN "),
             QStringLiteral("    CTUS US"), QStringLiteral("ON"),
             QStringLiteral("    AD.CODIGO = US.CODIGO"), QStringLiteral("WHERE"),
-            QStringLiteral("    UPPER(") + campo + QStringLiteral(") LIKE :Texto"),
+            QStringLiteral("    UPPER(") + campo + QStringLiteral(") LIKE :Texto ESCAPE '\\'"),
             QStringLiteral("AND"), QStringLiteral("    AD.DATA BETWEEN :DtaIni AND :dtaFim"),
             QStringLiteral("ORDER BY"),
             QStringLiteral("    ") + campo + QStringLiteral(" ASC, AD.DATA DESC, AD.HORA DESC")});
-  q.ParamByName(QStringLiteral("Texto")).SetAsString(texto.toUpper() + QLatin1Char('%'));
+  q.ParamByName(QStringLiteral("Texto"))
+      .SetAsString(dbe::LikeLiteral(texto.toUpper()) + QLatin1Char('%'));
   q.ParamByName(QStringLiteral("DtaIni")).SetAsDate(inicio.addDays(-kDeslocamentoAuditoria));
   q.ParamByName(QStringLiteral("dtaFim")).SetAsDate(fim.addDays(-kDeslocamentoAuditoria));
 }

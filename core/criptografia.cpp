@@ -7,6 +7,8 @@
 #include "platform/os/registry.h"
 #include "uikit/dateutil.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStorageInfo>
 #include <cstring>
@@ -94,7 +96,55 @@ QString Desembaralha(const QString& texto) {
   return dbfengine::AnsiToQString(plano);
 }
 
-// Failures of the store are never raised: reads give nothing, writes are skipped.
+// ---- the password check of the registry copy ----
+//
+//   "$1$" salt "$" key        salt: 16 random bytes, key: PBKDF2-HMAC-SHA256 of the password's
+//                             UTF-8 bytes, 10,000 rounds, 32 bytes; both in base64
+//
+// The copy only has to tell whether a typed password is right, so it keeps no text the
+// password can be read back from.
+const QByteArray kPrefixoConferencia = QByteArrayLiteral("$1$");
+constexpr int kRodadasConferencia = 10000;
+
+QByteArray Pbkdf2(const QByteArray& senha, const QByteArray& sal) {
+  QMessageAuthenticationCode mac(QCryptographicHash::Sha256, senha);
+  mac.addData(sal);
+  mac.addData(QByteArrayLiteral("\0\0\0\1"), 4);
+  QByteArray u = mac.result(), chave = u;
+  for (int i = 1; i < kRodadasConferencia; ++i) {
+    mac.reset();
+    mac.addData(u);
+    u = mac.result();
+    for (qsizetype k = 0; k < chave.size(); ++k) chave[k] = char(chave[k] ^ u[k]);
+  }
+  return chave;
+}
+
+QString ConferenciaDe(const QString& senha, QByteArray sal = {}) {
+  if (sal.isEmpty()) {
+    sal.resize(16);
+    QRandomGenerator::system()->generate(sal.begin(), sal.end());
+  }
+  return QString::fromLatin1(kPrefixoConferencia + sal.toBase64() + '$' +
+                             Pbkdf2(senha.toUtf8(), sal).toBase64());
+}
+
+bool ConfereCom(const QString& guardada, const QString& senha) {
+  const QList<QByteArray> partes = guardada.toLatin1().split('$');
+  if (!guardada.startsWith(QLatin1String(kPrefixoConferencia)) || partes.size() != 4) return false;
+  const QByteArray sal = QByteArray::fromBase64(partes[2]);
+  if (sal.isEmpty()) return false;
+  // Compared whole, whatever differs first.
+  const QByteArray a = ConferenciaDe(senha, sal).toLatin1(), b = guardada.toLatin1();
+  if (a.size() != b.size()) return false;
+  char diferenca = 0;
+  for (qsizetype i = 0; i < a.size(); ++i) diferenca = char(diferenca | (a[i] ^ b[i]));
+  return diferenca == 0;
+}
+
+// Failures of the store are never raised: reads give nothing, writes are skipped. An entry an
+// earlier version kept as a scrambled password (which reads back) becomes a check when the
+// key is opened for writing; one that reads as no password is dropped.
 struct TChaveUsuarios {
   platform::os::Registry reg{platform::os::HKEY_LOCAL_MACHINE};
   bool aberta = false;
@@ -102,8 +152,25 @@ struct TChaveUsuarios {
     const QString chave = QString::fromLatin1(kChaveUsuariosRegistro);
     try {
       aberta = somenteLeitura ? reg.OpenKeyReadOnly(chave) : reg.OpenKey(chave, criar);
+      if (aberta && !somenteLeitura) ConverteAntigas();
     } catch (...) {
       aberta = false;
+    }
+  }
+  void ConverteAntigas() {
+    for (const QString& nome : reg.GetValueNames()) {
+      const QString valor = reg.ReadString(nome);
+      if (valor.startsWith(QLatin1String(kPrefixoConferencia))) continue;
+      QString senha;
+      try {
+        senha = Criptografa(QStringLiteral("D"), valor);
+      } catch (...) {
+        senha.clear();
+      }
+      if (senha.isEmpty())
+        reg.DeleteValue(nome);
+      else
+        reg.WriteString(nome, ConferenciaDe(senha));
     }
   }
 };
@@ -156,11 +223,14 @@ bool ExistemUsuariosRegistro() {
   return LeUsuariosRegistro(nomes) > 0;
 }
 
-bool GravaUsuarioRegistro(const QString& login, const QString& senhaCriptografada) {
+bool GravaUsuarioRegistro(const QString& login, const QString& senha) {
+  if (login.isEmpty()) return true;
+  // No password, no check: the copy never lets a login in without one, nor with an old one.
+  if (senha.isEmpty()) return ApagaUsuarioRegistro(login);
   TChaveUsuarios k(true);
   if (k.aberta) {
     try {
-      k.reg.WriteString(CodificaNomeRegistro(QStringLiteral("C"), login), senhaCriptografada);
+      k.reg.WriteString(CodificaNomeRegistro(QStringLiteral("C"), login), ConferenciaDe(senha));
     } catch (...) {
     }
   }
@@ -169,13 +239,18 @@ bool GravaUsuarioRegistro(const QString& login, const QString& senhaCriptografad
 
 QString LeSenhaRegistro(const QString& login) {
   if (login.isEmpty()) return QString();
-  TChaveUsuarios k(false, true);
+  TChaveUsuarios k(false);
   if (!k.aberta) return QString();
   try {
     return k.reg.ReadString(CodificaNomeRegistro(QStringLiteral("C"), login));
   } catch (...) {
     return QString();
   }
+}
+
+bool ConfereSenhaRegistro(const QString& login, const QString& senha) {
+  const QString guardada = LeSenhaRegistro(login);
+  return !guardada.isEmpty() && !senha.isEmpty() && ConfereCom(guardada, senha);
 }
 
 bool ApagaUsuarioRegistro(const QString& login) {
@@ -215,7 +290,7 @@ bool UnidadeDeRede(const QString& caminho) {
   return false;
 }
 
-void MigraUsuariosRegistro() {
+void MigraUsuariosRegistro(const QString& loginAceito, const QString& senhaAceita) {
   QStringList nomes;
   LeUsuariosRegistro(nomes);
   TZrTable ctus, ctua;
@@ -229,7 +304,15 @@ void MigraUsuariosRegistro() {
     ctus.FieldByName(QStringLiteral("CODIGO"))->SetValue(codigo);
     ctus.FieldByName(QStringLiteral("NOME"))->SetValue(login);
     ctus.FieldByName(QStringLiteral("USUARIO"))->SetValue(login);
-    ctus.FieldByName(QStringLiteral("SENHA"))->SetValue(LeSenhaRegistro(login));
+    // The copy keeps no password: the login just accepted brings its own; every other user
+    // is rebuilt with a password nobody knows until the administrator gives one.
+    QString senha = senhaAceita;
+    if (login != loginAceito || senha.isEmpty()) {
+      QByteArray aleatoria(12, 0);
+      QRandomGenerator::system()->generate(aleatoria.begin(), aleatoria.end());
+      senha = Criptografa(QStringLiteral("C"), QString::fromLatin1(aleatoria.toHex()));
+    }
+    ctus.FieldByName(QStringLiteral("SENHA"))->SetValue(senha);
     ctus.FieldByName(QStringLiteral("CODPERFIL"))->SetValue(QStringLiteral("000"));
     ctus.FieldByName(QStringLiteral("AUDITORIA"))->SetValue(QStringLiteral("0"));
     ctus.Post();

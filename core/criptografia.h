@@ -7,7 +7,9 @@
 //
 // The registry copy ("System\CurrentControlSet\Control\Windows\Kernel32.dll" under the
 // machine-wide root) holds one string value per user: the login disguised by a fixed letter
-// substitution as its name, a separately scrambled password as its data. Registry failures
+// substitution as its name, a salted one-way check of the password as its data (nothing the
+// password reads back from: the copy only tells whether a typed password is right). Entries
+// an earlier version kept scrambled become checks at the first write access. Registry failures
 // never reach the caller: reads give 0, false or empty, writes are skipped.
 #pragma once
 
@@ -33,10 +35,13 @@ QString CodificaNomeRegistro(const QString& modo, const QString& texto);
 // The value names of the copy (still disguised), in the store's order; their number.
 int LeUsuariosRegistro(QStringList& nomes);
 bool ExistemUsuariosRegistro();
-// Writes (or replaces) a user's scrambled password; always true.
-bool GravaUsuarioRegistro(const QString& login, const QString& senhaCriptografada);
-// The scrambled password of a login; empty when the copy does not hold it.
+// Writes (or replaces) the check of a user's password; always true. An empty password
+// removes the login from the copy.
+bool GravaUsuarioRegistro(const QString& login, const QString& senha);
+// What the copy holds for a login (its password check); empty when it holds nothing.
 QString LeSenhaRegistro(const QString& login);
+// The copy holds the login and the password is its own (never an empty one).
+bool ConfereSenhaRegistro(const QString& login, const QString& senha);
 bool ApagaUsuarioRegistro(const QString& login);  // always true
 // Deletes the whole copy; true also when it never existed.
 bool ApagaChaveUsuarios();
@@ -44,6 +49,7 @@ bool ApagaChaveUsuarios();
 bool UnidadeDeRede(const QString& caminho);
 
 // Rebuilds from the registry copy the users CTUS lacks (numbered by their position in the
-// copy: "001", "002"...; no profile, audited) and opens CTUA so that it exists. Table
-// errors reach the caller.
-void MigraUsuariosRegistro();
+// copy: "001", "002"...; no profile, audited) and opens CTUA so that it exists. The login
+// accepted from the copy gets its password (scrambled as CTUS keeps it); the copy holds no
+// other, so every other user rebuilt gets one nobody knows. Table errors reach the caller.
+void MigraUsuariosRegistro(const QString& loginAceito, const QString& senhaAceita);

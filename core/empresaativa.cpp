@@ -68,6 +68,9 @@ bool AtivaEmpresa(const QString& codigo) {
   gece.SetZRArquivo(QStringLiteral("GECE"));
   gece.SetZRisGeral(true);
   if (!gece.AbreTabela(Estruturas) || !gece.LocalizaChave({codigo})) return false;
+  // Every command of the active company builds its folders from the code: one the register's
+  // form would refuse (".", "..", brought in from outside) never becomes the active company.
+  if (!CodigoEmpresaValido(TextoCampo(gece, "CODIGO"))) return false;
 
   EmpresaAtual = TextoCampo(gece, "CODIGO");
   NomeEmpresaAtual = TextoCampo(gece, "NOME");

@@ -2,13 +2,16 @@
 
 #include "core/configestacoes.h"
 #include "core/criptografia.h"
+#include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/inicio.h"
 #include "core/layoutini.h"
 #include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/ui/message_service.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +27,7 @@ QString UsuarioAtual;
 bool AuditoriaAtiva = false;
 QString DiretorioUsuarios;
 QString VersaoPrograma;
+QString SenhaMigracao;
 
 std::function<bool(const TPresetEstacao&)> TLogin::DialogoEstacao = AbreDialogoEstacao;
 
@@ -32,23 +37,63 @@ QString Logico(bool b) {
   return b ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-// The file of a table in a folder, in upper or lower case (a tree copied from a case-blind
-// file system keeps either).
-bool ExisteArquivo(const QString& pasta, const QString& nome) {
+// The name a table file has in a folder, in upper or lower case (a tree copied from a
+// case-blind file system keeps either); empty when there is none.
+QString NomeArquivo(const QString& pasta, const QString& nome) {
   const QDir dir(pasta);
-  return QFileInfo::exists(dir.filePath(nome.toUpper())) ||
-         QFileInfo::exists(dir.filePath(nome.toLower()));
+  for (const QString& n : {nome.toUpper(), nome.toLower()})
+    if (QFileInfo::exists(dir.filePath(n))) return n;
+  return {};
+}
+
+bool ExisteArquivo(const QString& pasta, const QString& nome) {
+  return !NomeArquivo(pasta, nome).isEmpty();
 }
 
 void AbreCtus(dbe::TTable& ctus) {
   ctus.SetDatabaseName(DiretorioUsuarios);
-  ctus.SetTableName(QStringLiteral("CTUS"));
+  const QString nome = NomeArquivo(DiretorioUsuarios, QStringLiteral("CTUS.DBF"));
+  ctus.SetTableName(nome.isEmpty() ? QStringLiteral("CTUS") : nome);
   ctus.Open();
 }
 
+// The tags of CTUS as the catalogue gives them, rebuilt from its records: the index a general
+// restore sets aside must not open the tree without a login.
+void RefazIndiceCtus() {
+  dbe::TTable ctus;
+  ctus.SetDatabaseName(DiretorioUsuarios);
+  ctus.SetTableName(NomeArquivo(DiretorioUsuarios, QStringLiteral("CTUS.DBF")));
+  ctus.IndexDefs().Clear();
+  ctus.IndexDefs().Add(QStringLiteral("CTUSA"), QStringLiteral("CODIGO"), dbe::ixPrimary);
+  ctus.IndexDefs().Add(QStringLiteral("CTUSB"), QStringLiteral("USUARIO"));
+  ctus.RegenerateIndexes();
+}
+
+// A tree whose users table is gone or empty while permission rows remain has had users:
+// deleting a user deletes its rows. A CTUA that cannot be read counts as holding rows.
+bool PermissoesSemUsuarios() {
+  const QString nome = NomeArquivo(DiretorioUsuarios, QStringLiteral("CTUA.DBF"));
+  if (nome.isEmpty()) return false;
+  try {
+    dbe::TTable ctua;
+    ctua.SetDatabaseName(DiretorioUsuarios);
+    ctua.SetTableName(nome);
+    ctua.Open();
+    ctua.First();
+    return !ctua.Eof();
+  } catch (...) {
+    return true;
+  }
+}
+
+// The engine's own text goes to the error log, never to the user.
+void RegistraErroLogin(const QString& mensagem) {
+  GravaLogErros({QStringLiteral("Login"), QDate::currentDate(),
+                 QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), QString(), mensagem});
+}
+
 // A scrambled password as plain text; a damaged one reads as no password at all.
-bool SenhaConfere(const QString& criptografada, const QString& senha, bool exigeSenha) {
-  if (exigeSenha && criptografada.isEmpty()) return false;
+bool SenhaConfere(const QString& criptografada, const QString& senha) {
   try {
     return Criptografa(QStringLiteral("D"), criptografada) == senha;
   } catch (...) {
@@ -66,18 +111,19 @@ QString CodigoDoUsuario(const QString& usuarioAtual) {
   return usuarioAtual.right(3);
 }
 
-QString CortaDiretorioUsuarios(const QString& diretorioDados) {
+QString PastaUsuarios(const QString& diretorioDados) {
   // Either separator: the setting may have been written on another system.
   QString d = diretorioDados;
   d.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  const qsizetype p = (d.toUpper() + QLatin1Char('/')).indexOf(QLatin1String("/ORBALISTRA/"));
-  if (p >= 0) return diretorioDados.left(p + 11);
-  // No product folder in the path: the data folder itself holds the user tables.
-  QString pasta = diretorioDados;
-  while (pasta.size() > 1 &&
-         (pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\'))))
-    pasta.chop(1);
-  return pasta;
+  // The folder the system reaches, as the current directory gives it to the path rule: a
+  // symbolic link or a share mounted under any name leads to the same parent.
+  const QString real = QFileInfo(d).canonicalFilePath();
+  const bool unc = d.startsWith(QLatin1String("//"));
+  if (!real.isEmpty()) d = real;
+  d = QDir::cleanPath(d);
+  if (unc && !d.startsWith(QLatin1String("//"))) d.prepend(QLatin1Char('/'));
+  const qsizetype barra = d.lastIndexOf(QLatin1Char('/'));
+  return barra <= 0 ? QStringLiteral("/") : d.left(barra);
 }
 
 QString PastaDadosPadrao() {
@@ -126,19 +172,10 @@ bool TLogin::Prepara() {
       return false;
     }
   }
-  DiretorioUsuarios = CortaDiretorioUsuarios(DiretorioUsuarios);
+  DiretorioUsuarios = PastaUsuarios(DiretorioUsuarios);
   GravaLogInicio(QStringLiteral("Splash 3: ") + DiretorioUsuarios);
-  const bool dbf = ExisteArquivo(DiretorioUsuarios, QStringLiteral("CTUS.DBF"));
-  const bool mdx = ExisteArquivo(DiretorioUsuarios, QStringLiteral("CTUS.MDX"));
-  GravaLogInicio(QStringLiteral("Splash 4: ") + Logico(dbf));
-  GravaLogInicio(QStringLiteral("Splash 5: ") + Logico(mdx));
-  semUsuarios_ = true;
-  if (dbf && mdx) {
-    dbe::TTable ctus;
-    AbreCtus(ctus);
-    ctus.First();
-    semUsuarios_ = ctus.Eof();
-  }
+  SenhaMigracao.clear();
+  if (!LeUsuarios()) return false;
   const bool registro = ExistemUsuariosRegistro();
   GravaLogInicio(QStringLiteral("Splash 6: ") + Logico(semUsuarios_));
   GravaLogInicio(QStringLiteral("Splash 7: ") + Logico(registro));
@@ -146,12 +183,58 @@ bool TLogin::Prepara() {
     modo_ = TModoLogin::TabelaUsuarios;
   } else if (registro) {
     modo_ = TModoLogin::Registro;
+  } else if (PermissoesSemUsuarios()) {
+    GravaLogInicio(QStringLiteral("Splash 8: recusado"));
+    platform::ui::MessageBox(
+        QStringLiteral("O cadastro de usuários (CTUS.DBF) está faltando ou vazio, mas a pasta de "
+                       "dados guarda permissões de usuários (CTUA.DBF). Restaure a última CÓPIA "
+                       "DE SEGURANÇA (Geral).\n\nO sistema não poderá ser aberto."),
+        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    return false;
   } else {
     modo_ = TModoLogin::SemUsuarios;
     GravaLogInicio(QStringLiteral("Splash 8: ") + Logico(UnidadeDeRede(DiretorioUsuarios)));
   }
   preparado_ = true;
   return true;
+}
+
+bool TLogin::LeUsuarios() {
+  const bool dbf = ExisteArquivo(DiretorioUsuarios, QStringLiteral("CTUS.DBF"));
+  const bool mdx = ExisteArquivo(DiretorioUsuarios, QStringLiteral("CTUS.MDX"));
+  GravaLogInicio(QStringLiteral("Splash 4: ") + Logico(dbf));
+  GravaLogInicio(QStringLiteral("Splash 5: ") + Logico(mdx));
+  semUsuarios_ = true;
+  if (!dbf) return true;
+  // A tree that has a users table never opens without a login: its index is rebuilt, or the
+  // login is refused naming the cause.
+  QString causa = QStringLiteral("O cadastro de usuários (CTUS.DBF) está danificado e não pôde "
+                                 "ser lido. Restaure a última CÓPIA DE SEGURANÇA (Geral).");
+  try {
+    if (!mdx) RefazIndiceCtus();
+    dbe::TTable ctus;
+    AbreCtus(ctus);
+    ctus.First();
+    semUsuarios_ = ctus.Eof();
+    return true;
+  } catch (const dbe::EDbeError& e) {
+    if (e.kind() == dbe::TDbeErrorKind::TableBusy || e.kind() == dbe::TDbeErrorKind::NeedExclusive)
+      causa = mdx ? QStringLiteral("O cadastro de usuários (CTUS.DBF) está em uso exclusivo em "
+                                   "outra estação. Tente novamente em instantes.")
+                  : QStringLiteral("O índice do cadastro de usuários (CTUS.MDX) está faltando e "
+                                   "não pôde ser refeito, pois o cadastro está aberto em outra "
+                                   "estação. Tente novamente quando ela fechar o sistema.");
+    RegistraErroLogin(QString::fromLocal8Bit(e.what()));
+  } catch (const std::exception& e) {
+    RegistraErroLogin(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    RegistraErroLogin(causa);
+  }
+  GravaLogInicio(QStringLiteral("Splash 6: recusado"));
+  platform::ui::MessageBox(causa + QStringLiteral("\n\nO sistema não poderá ser aberto."),
+                           QStringLiteral("Atenção !"),
+                           platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+  return false;
 }
 
 bool TLogin::Valida(const QString& usuario, const QString& senha) {
@@ -185,11 +268,12 @@ bool TLogin::ValidaRegistro(const QString& usuario, const QString& senha) {
   GravaLogInicio(QStringLiteral("SV3"));
   // A login the copy does not hold has no password to match: it is refused, not admitted
   // with an empty one.
-  const bool aceito = SenhaConfere(LeSenhaRegistro(usuario), senha, true);
+  const bool aceito = ConfereSenhaRegistro(usuario, senha);
   if (aceito) {
     UsuarioAtual = usuario + QStringLiteral("000");
     AuditoriaAtiva = true;
     loginAceito_ = true;
+    SenhaMigracao = Criptografa(QStringLiteral("C"), senha);
   }
   GravaLogInicio(QStringLiteral("SV4"));
   GravaLogInicio(QStringLiteral("SVOK"));
@@ -205,13 +289,12 @@ bool TLogin::ValidaTabela(const QString& usuario, const QString& senha) {
     while (login.endsWith(QLatin1Char(' '))) login.chop(1);
     if (login != usuario) continue;
     GravaLogInicio(QStringLiteral("SV5"));
-    if (SenhaConfere(ctus.FieldByName(QStringLiteral("SENHA"))->AsString().trimmed(), senha,
-                     false)) {
+    if (SenhaConfere(ctus.FieldByName(QStringLiteral("SENHA"))->AsString().trimmed(), senha)) {
       GravaLogInicio(QStringLiteral("SV6"));
       UsuarioAtual = usuario + ctus.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
       AuditoriaAtiva = ctus.FieldByName(QStringLiteral("AUDITORIA"))->AsString() == "0";
       loginAceito_ = true;
-      GravaUsuarioRegistro(usuario, Criptografa(QStringLiteral("C"), senha));
+      GravaUsuarioRegistro(usuario, senha);
       GravaLogInicio(QStringLiteral("SV7"));
       aceito = true;
     }

@@ -2,10 +2,14 @@
 // rest of the run reads.
 //
 // Modes, decided when the window is created:
-//   users table    CTUS.DBF and CTUS.MDX in DiretorioUsuarios, CTUS holds rows: login and
-//                  password checked against CTUS
+//   users table    CTUS.DBF in DiretorioUsuarios holds rows: login and password checked
+//                  against CTUS (a missing CTUS.MDX is rebuilt first)
 //   registry copy  otherwise, when the station's registry copy holds users: checked there
-//   no users       otherwise: no fields; enters without a user after five seconds or Enter
+//   no users       otherwise: no fields; enters without a user after five seconds or Enter;
+//                  refused when permission rows (CTUA) show that the tree had users
+// The data tree decides whether there are users, never the station's own store, which its
+// user may empty: a CTUS that cannot be read, or whose index cannot be rebuilt, refuses the
+// login with the cause.
 #pragma once
 
 #include <QDialog>
@@ -24,17 +28,21 @@ class QTimer;
 // the registry copy; empty when the station has no users.
 extern QString UsuarioAtual;
 extern bool AuditoriaAtiva;
-// Folder of CTUS and CTUA: the data folder cut after its "ORBALISTRA" folder.
+// Folder of CTUS and CTUA: the parent of the data folder.
 extern QString DiretorioUsuarios;
 extern QString VersaoPrograma;  // "major.minor.release.build"
+// A login accepted from the registry copy: its password scrambled as CTUS keeps it, for the
+// migration of the copy that follows the login; cleared by it, empty otherwise.
+extern QString SenhaMigracao;
 
 // The login part and the code part of UsuarioAtual (code: the last three characters).
 QString LoginDoUsuario(const QString& usuarioAtual);
 QString CodigoDoUsuario(const QString& usuarioAtual);
 
-// The user-table folder of a data folder: up to the end of its "ORBALISTRA" folder name,
-// without a final separator; a folder without such a part is its own user-table folder.
-QString CortaDiretorioUsuarios(const QString& diretorioDados);
+// The user-table folder of a data folder: the parent of the folder itself (symbolic links
+// resolved, as the tables' path rule finds the shared tables), whatever the path's spelling,
+// without a final separator.
+QString PastaUsuarios(const QString& diretorioDados);
 
 // The data folder a station uses when layout.ini names none: "ORBALISTRA/Dados" in the
 // user's home.
@@ -72,8 +80,8 @@ class TLogin {
   // DiretorioUsuarios and decides the mode. Only a station with no folder named starts on the
   // default tree: a named folder that is missing (a server share not mounted) is reported
   // and handed to the station dialog, and false is answered when no folder came of it (the
-  // program must end rather than keep books in a private tree). Raises the engine's error
-  // for a damaged CTUS.
+  // program must end rather than keep books in a private tree). A CTUS that cannot be read,
+  // or whose missing index cannot be rebuilt, is reported with its cause and answers false.
   bool Prepara();
   bool Preparado() const { return preparado_; }
   TModoLogin Modo() const { return modo_; }
@@ -88,6 +96,7 @@ class TLogin {
 
  private:
   bool ValidaRegistro(const QString& usuario, const QString& senha);
+  bool LeUsuarios();
   bool ValidaTabela(const QString& usuario, const QString& senha);
 
   TModoLogin modo_ = TModoLogin::SemUsuarios;

@@ -254,7 +254,9 @@ bool TfrmTorvik::AplicaAcesso() {
     InstalaAuditoria();
 
     Passo("migracao");
-    if (UsuarioAtual.endsWith(QLatin1String("000"))) MigraUsuariosRegistro();
+    if (UsuarioAtual.endsWith(QLatin1String("000")))
+      MigraUsuariosRegistro(LoginDoUsuario(UsuarioAtual), SenhaMigracao);
+    SenhaMigracao.clear();
 
     Passo("permissoes");
     if (!UsuarioAtual.isEmpty() &&

@@ -104,7 +104,7 @@ void GravaUsuario(TZrTable& ctus, const QString& senha, const QString& loginAnte
     AbrePermissoes(ctpa, QStringLiteral("CTPA"));
     AplicaPermissoesPerfil(ctua, ctpa, codigo, perfil);
   });
-  GravaUsuarioRegistro(login, Criptografa(QStringLiteral("C"), senha));
+  GravaUsuarioRegistro(login, senha);
   if (!loginAnterior.trimmed().isEmpty() && loginAnterior.trimmed() != login)
     ApagaUsuarioRegistro(loginAnterior.trimmed());
 }

@@ -95,11 +95,27 @@ QString TZrTable::NomeNoDisco(const QString& pasta, const QString& nome) {
   return nome;
 }
 
+bool QuatroDigitos(const QString& texto) {
+  if (texto.size() != 4) return false;
+  for (const QChar c : texto)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+bool CodigoEmpresaValido(const QString& codigo) {
+  return QuatroDigitos(codigo) && codigo != QLatin1String("0000");
+}
+
 void TZrTable::MontaCaminho() {
   if (zrFixaDBName_) return;
   if (DiretorioDados.isEmpty() || !QDir(DiretorioDados).exists())
     throw EInOutError(
         QStringLiteral("Diretório de dados não encontrado: %1").arg(DiretorioDados).toStdString());
+  if (!zrEmpCodigo_.isEmpty() && !QuatroDigitos(zrEmpCodigo_))
+    throw EInOutError(
+        QStringLiteral("Código de empresa inválido: \"%1\"").arg(zrEmpCodigo_).toStdString());
+  if (!zrEmpCodigo_.isEmpty() && !zrEmpAno_.isEmpty() && !QuatroDigitos(zrEmpAno_))
+    throw EInOutError(QStringLiteral("Ano inválido: \"%1\"").arg(zrEmpAno_).toStdString());
   QString pasta = QDir::cleanPath(QDir(DiretorioDados).absolutePath());
   if (zrIsGeral_ && zrEmpCodigo_.isEmpty()) {
     const int barra = pasta.lastIndexOf('/');

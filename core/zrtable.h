@@ -35,6 +35,11 @@ class EInOutError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Exactly four digits: the only company codes and years that may name a folder.
+bool QuatroDigitos(const QString& texto);
+// A company code as the register's form accepts it: four digits, not "0000".
+bool CodigoEmpresaValido(const QString& codigo);
+
 class TZrTable : public dbe::TTable {
  public:
   // owner: the form or module the table belongs to (borrowed, may be null); FechaTabelas
@@ -61,7 +66,8 @@ class TZrTable : public dbe::TTable {
   void SetZRFixaDBName(bool fixa) { zrFixaDBName_ = fixa; }
 
   // Sets DatabaseName and TableName by the path rule (nothing with ZRFixaDBName). Raises
-  // EInOutError when the data directory does not exist.
+  // EInOutError when the data directory does not exist, or when the company code or the year
+  // is not four digits: a value read from a table ("..", ".") must never name a folder.
   void MontaCaminho();
 
   // Prepares and opens the table (creating, checking, rebuilding as needed). Answers whether

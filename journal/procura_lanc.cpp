@@ -71,8 +71,8 @@ QStringList LancamentosComComplemento(const TZrTable& lancamentos, const QString
   q.SetDatabaseName(lancamentos.DatabaseName());
   q.SetSQL({QStringLiteral("SELECT LANC FROM ") + lancamentos.TableName() +
             QStringLiteral(" WHERE HIST LIKE ") +
-            AspasFiltro(QLatin1Char('%') + texto + QLatin1Char('%')) +
-            QStringLiteral(" ORDER BY LANC")});
+            AspasFiltro(QLatin1Char('%') + dbe::LikeLiteral(texto) + QLatin1Char('%')) +
+            QStringLiteral(" ESCAPE '\\' ORDER BY LANC")});
   q.Open();
   QStringList numeros;
   for (q.First(); !q.Eof(); q.Next()) numeros << TextoCampo(q, CGLA::LANC);

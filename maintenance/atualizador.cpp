@@ -15,7 +15,12 @@
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::ui;
 
@@ -88,9 +93,32 @@ std::optional<platform::os::FileVersion> TAtualizador::LeVersaoArquivo(const QSt
   return platform::os::ReadFileVersion(arquivo);
 }
 
+QString TAtualizador::RecusaProgramaServidor(int descritor, const QString& pasta) {
+  struct stat arquivo {}, dono {};
+  if (descritor < 0 || ::fstat(descritor, &arquivo) != 0 || !S_ISREG(arquivo.st_mode))
+    return QStringLiteral("o arquivo não pôde ser lido.");
+  if (::stat(QFile::encodeName(pasta).constData(), &dono) != 0)
+    return QStringLiteral("a pasta de dados não pôde ser lida.");
+  // Whoever may write the file could make every station run a program of theirs.
+  if (arquivo.st_uid != dono.st_uid && arquivo.st_uid != 0) {
+    const passwd* p = ::getpwuid(dono.st_uid);
+    return QStringLiteral("o arquivo não pertence ao administrador da pasta de dados (%1).")
+        .arg(p ? QString::fromLocal8Bit(p->pw_name) : QString::number(dono.st_uid));
+  }
+  if (arquivo.st_mode & (S_IWGRP | S_IWOTH))
+    return QStringLiteral("o arquivo pode ser alterado por outros usuários (permissões %1).")
+        .arg(arquivo.st_mode & 07777, 4, 8, QLatin1Char('0'));
+  return QString();
+}
+
 bool TAtualizador::CopiaArquivo(const QString& origem, const QString& destino, QProgressBar* bar) {
-  QFile de(origem), para(destino);
+  QFile de(origem);
   if (!de.open(QIODevice::ReadOnly)) return false;
+  return CopiaArquivo(de, destino, bar);
+}
+
+bool TAtualizador::CopiaArquivo(QFile& de, const QString& destino, QProgressBar* bar) {
+  QFile para(destino);
   if (!para.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   const qint64 tamanho = de.size();
   if (bar) {
@@ -175,6 +203,30 @@ bool TAtualizador::AtualizaEstrutura(TfrmProgress& progresso, const QString& ori
 }
 
 bool TAtualizador::AtualizaTerminal() {
+  const QString nome = QString::fromLatin1(kProgramaServidor);
+  const QString origem = servidor_ + nome;
+  // Checked on the open file and copied from it: a file put in its place after the check
+  // is never the one installed. A symbolic link is not followed: it would lend the folder's
+  // name to any program of the machine.
+  QFile fonte;
+  const int descritor =
+      ::open(QFile::encodeName(origem).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const bool atalho = descritor < 0 && errno == ELOOP;
+  QString recusa;
+  if (descritor >= 0 && fonte.open(descritor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    recusa = RecusaProgramaServidor(fonte.handle(), servidor_);
+  else if (atalho)
+    recusa = QStringLiteral("o arquivo é um atalho (link simbólico), não o programa.");
+  else
+    recusa = QStringLiteral("o arquivo não pôde ser lido.");
+  if (descritor >= 0 && !fonte.isOpen()) ::close(descritor);
+  if (!recusa.isEmpty()) {
+    AtualizadorErro(QStringLiteral("A versão mais atualizada do servidor não foi instalada nesta "
+                                   "estação: ") +
+                    recusa + QStringLiteral("\r\rArquivo: ") + QDir::toNativeSeparators(origem) +
+                    QStringLiteral("\rPeça ao administrador da pasta de dados que o corrija."));
+    return false;
+  }
   if (MessageBox(QStringLiteral("Existe uma versão mais atualizada no servidor.\rO sistema irá se "
                                 "auto-atualizar agora..."),
                  kAtualizadorAtencao, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
@@ -188,14 +240,13 @@ bool TAtualizador::AtualizaTerminal() {
                          QStringLiteral("GERAL.STR")))
     return false;
 
-  const QString nome = QString::fromLatin1(kProgramaServidor);
   progresso.Mensagem(QStringLiteral("Atualizando sistema no terminal - ") + nome);
-  const QString origem = servidor_ + nome;
   const QString substituto = pasta_ + QLatin1String(kArquivoSubstituto);
   const auto versao = LeVersaoArquivo(origem);
   // The copy must be the server's program whole before anything of the station changes.
-  const bool ok = ApagaComEspera(substituto) && CopiaArquivo(origem, substituto, progresso.ProgressBar) &&
-                  QFileInfo(substituto).size() == QFileInfo(origem).size() && versao &&
+  const bool ok = ApagaComEspera(substituto) &&
+                  CopiaArquivo(fonte, substituto, progresso.ProgressBar) &&
+                  QFileInfo(substituto).size() == fonte.size() && versao &&
                   LeVersaoArquivo(substituto) == versao;
   if (!ok) {
     QFile::remove(substituto);
@@ -203,7 +254,7 @@ bool TAtualizador::AtualizaTerminal() {
     AtualizadorErro(QStringLiteral("Erro ao atualizar o arquivo: ") + nome);
     return false;
   }
-  QFile::setPermissions(substituto, QFile::permissions(origem) | QFileDevice::ExeOwner |
+  QFile::setPermissions(substituto, fonte.permissions() | QFileDevice::ExeOwner |
                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   progresso.hide();
   if (!Inicia(substituto, {QFileInfo(programa_).fileName()}))

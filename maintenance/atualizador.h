@@ -11,6 +11,9 @@
 //                 (the versions are now equal)
 //
 // A server copy older than the station's stops the station until the server is updated.
+// Only a server program its data folder's administrator guards is installed: the file must
+// belong to the folder's owner (or to root) and be writable by nobody else; it is checked
+// on the open file and copied from that same file.
 // Every wait for a file to become free is bounded; a file that is not there counts as gone.
 #pragma once
 
@@ -22,6 +25,7 @@
 
 #include "platform/os/file_version.h"
 
+class QFile;
 class QLabel;
 class QProgressBar;
 
@@ -57,9 +61,14 @@ class TAtualizador {
   // Copies in blocks of 4,097 bytes, the bar (may be null) following; false on any error,
   // the target then removed.
   static bool CopiaArquivo(const QString& origem, const QString& destino, QProgressBar* bar);
+  static bool CopiaArquivo(QFile& de, const QString& destino, QProgressBar* bar);
   static void Aguarda(int milissegundos);
   static std::optional<platform::os::FileVersion> LeVersaoArquivo(const QString& arquivo);
   static QString PastaAnterior(const QString& pasta);
+  // Why the open file (a program of the server folder `pasta`) may not be installed: it
+  // belongs neither to the folder's owner nor to root, or its group or others may write it.
+  // Empty when it may.
+  static QString RecusaProgramaServidor(int descritor, const QString& pasta);
 
   QString PastaPrograma() const { return pasta_; }
   QString PastaServidor() const { return servidor_; }

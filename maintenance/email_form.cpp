@@ -1,6 +1,7 @@
 #include "maintenance/email_form.h"
 
 #include "core/campos.h"
+#include "core/menu.h"
 #include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
@@ -74,6 +75,14 @@ QAction* EmailAcao(QWidget* dono, const char* nome, const QString& texto, const 
 }
 
 }  // namespace
+
+bool ConfereAcessoEmail() {
+  if (ItemAlcancavel(QStringLiteral("mnuSendMail"))) return true;
+  MessageDlg(QStringLiteral("Usuário sem permissão para enviar e-mail ou configurar a conta de "
+                            "e-mail."),
+             kEmailAtencao, mtWarning, mbOK);
+  return false;
+}
 
 QString TfrmEmail::ArquivoCAParaTestes;
 
@@ -530,6 +539,7 @@ void TfrmEmail::edtCcButtonClick() {
 // ---- account --------------------------------------------------------------------------
 
 void TfrmEmail::mnuContaClick() {
+  if (!ConfereAcessoEmail()) return;
   if (!tabGEEM->Active()) {
     MessageDlg(QStringLiteral("A tabela da conta de e-mail (GEEM) não pôde ser aberta."),
                kEmailAtencao, mtError, mbOK);
@@ -573,6 +583,7 @@ void TfrmEmail::MailDisconnected() {
 
 void TfrmEmail::tlbtnEnviarClick() {
   if (enviando_) return;
+  if (!ConfereAcessoEmail()) return;
   if (edtPara->text().trimmed().isEmpty()) {
     MessageDlg(QStringLiteral("Endereço de destino ainda não foi informado."), kEmailAtencao,
                mtInformation, mbOK);

@@ -71,6 +71,13 @@ class TfrmEmailCfg : public QDialog {
   TDataSource* dsConta_;
 };
 
+// The one check for sending e-mail and for the office's e-mail account, wherever the composer
+// is reached (the menu, a report preview, the error log, the support window): the logged-in
+// user's permission for the menu item "Enviar e-mail". The account's settings are guarded as
+// the sending is: whoever may point the server elsewhere is handed its password. False after
+// telling the user.
+bool ConfereAcessoEmail();
+
 class TfrmEmail : public QDialog {
   Q_OBJECT
  public:

@@ -19,6 +19,7 @@ namespace {
 
 // The error log's report to the support: every field fixed, nothing to attach or open.
 void SuporteEmailLogErros(const TEmailSuporte& email) {
+  if (!ConfereAcessoEmail()) return;
   TfrmEmail f;
   f.edtPara->setText(email.para);
   f.edtPara->SetReadOnly(true);
@@ -37,6 +38,7 @@ void SuporteEmailLogErros(const TEmailSuporte& email) {
 }  // namespace
 
 void AbreEmailComAnexo(QWidget* dono, const QString& anexo) {
+  if (!ConfereAcessoEmail()) return;
   TfrmEmail f(dono);
   f.lblAnexoDoCustPrev->setText(anexo);
   f.Tag = 1;

@@ -178,6 +178,7 @@ void TfrmSuporte::bbtnRefreshClick() {
 }
 
 void TfrmSuporte::lblEMailClick() {
+  if (!ConfereAcessoEmail()) return;
   TfrmEmail email(this);
   email.edtPara->setText(lblEMail->text());
   email.edtPara->SetReadOnly(true);

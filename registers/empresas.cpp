@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/funcoes.h"
+#include "core/zrtable.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
@@ -161,14 +162,16 @@ QString PastaEmpresa(const QString& dadosDir, const QString& codigo) {
 }
 
 QStringList AnosEmpresa(const QString& dadosDir, const QString& codigo) {
-  // No code would name the data directory itself.
-  if (codigo.trimmed().isEmpty()) return {};
+  // Only a code of four digits names a folder: "", "." or ".." would name the data
+  // directory itself or the data root.
+  if (!CodigoEmpresaValido(codigo.trimmed())) return {};
   const QString lista = ListaPastas(PastaEmpresa(dadosDir, codigo), true);
   // Year names hold only digits, so the comma text carries no quotes.
   return lista.isEmpty() ? QStringList() : lista.split(QLatin1Char(','));
 }
 
 bool EmpresaConfigurada(const QString& dadosDir, const QString& codigo, const QString& ano) {
+  if (!CodigoEmpresaValido(codigo.trimmed()) || !QuatroDigitos(ano.trimmed())) return false;
   const QDir pasta(PastaEmpresa(dadosDir, codigo) + ano.trimmed());
   if (!pasta.exists()) return false;
   // A tree copied from a case-blind file system may hold the file in lower case.
@@ -180,6 +183,7 @@ bool EmpresaConfigurada(const QString& dadosDir, const QString& codigo, const QS
 QString SistemasComEmpresa(const QString& geralDir, const QString& codigo) {
   const QString base = ComBarra(geralDir);
   QStringList sistemas;
+  if (!CodigoEmpresaValido(codigo.trimmed())) return {};
   if (QFileInfo(base + QStringLiteral("FISCAL/") + codigo.trimmed()).isDir())
     sistemas << QStringLiteral("Sistema Fiscal");
   if (QFileInfo(base + QStringLiteral("FOLHA/") + codigo.trimmed()).isDir())

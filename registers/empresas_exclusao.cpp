@@ -29,6 +29,13 @@ bool AbreEmpresas(TZrTable& t) {
 bool CriaPastasEmpresa(const QString& dadosDir, const QString& codigo, const QString& ano,
                        QString* erro) {
   const QString pasta = PastaEmpresa(dadosDir, codigo) + ano.trimmed();
+  if (!CodigoEmpresaValido(codigo.trimmed()) || !QuatroDigitos(ano.trimmed())) {
+    if (erro)
+      *erro = QStringLiteral("Código da empresa (%1) ou ano (%2) inválido: informe um código e "
+                             "um ano de quatro dígitos.")
+                  .arg(codigo.trimmed(), ano.trimmed());
+    return false;
+  }
   if (QDir().mkpath(pasta)) return true;
   if (erro)
     *erro = QStringLiteral("Não foi possível criar a pasta da empresa (%1). Verifique se a "
@@ -104,8 +111,10 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
     r.titulo = QStringLiteral("Atenção !");
     return r;
   }
-  // Never the whole data directory: an empty code would name it.
-  if (!CodigoEmpresaVazio(codigo)) {
+  // Only a code of four digits names a folder: an empty code, "." or ".." (a register brought
+  // in from outside) would name the data directory or the data root. Such a row has no
+  // folder of its own; only the row goes.
+  if (CodigoEmpresaValido(codigo)) {
     const QString pasta = PastaEmpresa(dadosDir, codigo);
     if (QFileInfo(pasta).isDir()) {
       // Held until the folder is gone: no station has its tables open, none opens them.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/estruturas.h"
+#include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/ui/message_service.h"
@@ -53,9 +54,12 @@ struct TEmpresa {
   QString Rotulo() const { return codigo + QStringLiteral(" - ") + nome; }
 };
 
+// The companies whose folders are read: a code the register's form refuses (".", "..")
+// names no folder.
 std::vector<TEmpresa> Empresas() {
   std::vector<TEmpresa> e;
   Percorre(ArquivoTabela(DiretorioGeral, QStringLiteral("GECE")), [&](dbe::TTable& t) {
+    if (!CodigoEmpresaValido(EmusoCampo(t, "CODIGO"))) return;
     e.push_back({EmusoCampo(t, "CODIGO"), EmusoCampo(t, "NOME"), EmusoCampo(t, "TIPO_HIST"),
                  EmusoCampo(t, "CODCENTRAL")});
   });

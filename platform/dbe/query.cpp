@@ -412,4 +412,14 @@ void TQuery::SetFieldData(TField& field, const QVariant& value) {
   b->values[size_t(i)] = value;
 }
 
+QString LikeLiteral(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == u'%' || c == u'_' || c == u'\\') out += u'\\';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace dbe

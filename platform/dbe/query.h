@@ -147,4 +147,8 @@ class TQuery : public TRowIdDataSet {
   int rowsAffected_ = -1;
 };
 
+// A typed text as a LIKE pattern that matches that text only: '%', '_' and '\' are escaped
+// with '\', so the statement must say ESCAPE '\' after the pattern.
+QString LikeLiteral(const QString& text);
+
 }  // namespace dbe

@@ -1,5 +1,8 @@
 #include "platform/os/registry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -15,6 +18,20 @@ const QString kDefaultValue = QStringLiteral("%def");
 QString& StoreFolderOverride() {
   static QString folder;
   return folder;
+}
+
+constexpr QFile::Permissions kSoDonoPasta = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kSoDonoArquivo = QFile::ReadOwner | QFile::WriteOwner;
+
+// The store's folder and file as an earlier version may have left them (open to every
+// account) are closed at the first use, not only at the next write.
+void FechaArmazem(const QString& pasta, const QString& arquivo) {
+  constexpr QFile::Permissions kOutros = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  if (QFileInfo(pasta).isDir() && (QFile::permissions(pasta) & kOutros))
+    QFile::setPermissions(pasta, kSoDonoPasta);
+  if (QFileInfo::exists(arquivo) && (QFile::permissions(arquivo) & kOutros))
+    QFile::setPermissions(arquivo, kSoDonoArquivo);
 }
 
 // QSettings takes '/' and '\' as group separators; a registry name may hold either.
@@ -70,6 +87,7 @@ QString FindChild(const QStringList& children, const QString& name) {
 }  // namespace
 
 Registry::Registry(RootKey root) : root_(root) {
+  FechaArmazem(StoreFolder(), StoreFile(root_));
   settings_ = std::make_unique<QSettings>(StoreFile(root_), QSettings::IniFormat);
 }
 
@@ -78,6 +96,7 @@ Registry::~Registry() = default;
 void Registry::SetRootKey(RootKey root) {
   CloseKey();
   root_ = root;
+  FechaArmazem(StoreFolder(), StoreFile(root_));
   settings_ = std::make_unique<QSettings>(StoreFile(root_), QSettings::IniFormat);
 }
 
@@ -118,8 +137,14 @@ QString Registry::ResolveKey(const QString& key, bool create, bool* found) const
 }
 
 bool Registry::Commit() {
+  // The folder first: a file it holds is out of the other accounts' reach from the moment
+  // it is written, whatever mode the write gives it.
+  const QString pasta = StoreFolder();
+  if (!QDir().mkpath(pasta) || !QFile::setPermissions(pasta, kSoDonoPasta)) return false;
   settings_->sync();
-  return settings_->status() == QSettings::NoError;
+  if (settings_->status() != QSettings::NoError) return false;
+  const QString arquivo = StoreFile(root_);
+  return !QFile::exists(arquivo) || QFile::setPermissions(arquivo, kSoDonoArquivo);
 }
 
 bool Registry::OpenKey(const QString& key, bool canCreate) {

@@ -5,6 +5,9 @@
 // (optionally creating it), read and write typed values, test and delete keys and values.
 // Key and value names are matched without regard to letter case, as the registry does;
 // a name keeps the case it was first written with.
+//
+// The store is the user's own: its folder is kept 0700 and its files 0600 at every write,
+// so the other accounts of a shared machine read none of it.
 #pragma once
 
 #include <QString>

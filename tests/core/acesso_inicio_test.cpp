@@ -284,7 +284,7 @@ TEST_F(AcessoInicioTest, UsersDialogTurnedToAnExistingUserShowsAndSavesThatUser)
     ctus.FieldByName("AUDITORIA")->SetAsString("0");
     ctus.Post();
   }
-  GravaUsuarioRegistro("JOAO", Criptografa("C", "segredo"));
+  GravaUsuarioRegistro("JOAO", "segredo");
   TfrmUsuariosCon usuarios;
   MostraAtivo(usuarios);
   ScopedResponder respostas(Falha);
@@ -323,11 +323,47 @@ TEST_F(AcessoInicioTest, UsersDialogTurnedToAnExistingUserShowsAndSavesThatUser)
   EXPECT_EQ(respostas.Pending(), 0);
   const QMap<QString, QString> registro = Registro();
   EXPECT_FALSE(registro.contains("JOAO"));
-  EXPECT_EQ(registro.value("JOAOS"), "segredo");
+  EXPECT_TRUE(registro.contains("JOAOS"));
+  EXPECT_TRUE(ConfereSenhaRegistro("JOAOS", "segredo"));
   ASSERT_TRUE(usuarios.tab->LocalizaChave({"002"}));
   EXPECT_EQ(usuarios.tab->FieldByName("USUARIO")->AsString().trimmed(), "JOAOS");
   EXPECT_EQ(usuarios.tab->FieldByName("AUDITORIA")->AsString(), "0");
   EXPECT_EQ(Criptografa("D", usuarios.tab->FieldByName("SENHA")->AsString().trimmed()), "segredo");
+}
+
+// A login accepted from the station's copy rebuilds the users table: the copy keeps no
+// password, so the user who logged in brings theirs and every other user gets one nobody
+// knows, never an empty one; the password handed over is forgotten afterwards.
+TEST_F(AcessoInicioTest, ALoginFromTheStationsCopyRebuildsTheUsersWithoutTheirPasswords) {
+  {
+    TZrTable ctus;
+    ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
+    for (ctus.First(); !ctus.Eof();) ctus.Delete();
+  }
+  GravaUsuarioRegistro("ANA", "segredo");
+  GravaUsuarioRegistro("ZECA", "z");
+  UsuarioAtual = "ANA000";
+  SenhaMigracao = Criptografa("C", "segredo");
+  TRespondeTudo caixas;
+  {
+    TfrmTorvik w;
+    Prepara(w);
+  }
+  EXPECT_TRUE(SenhaMigracao.isEmpty());
+  TZrTable ctus;
+  ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
+  QStringList logins;
+  for (ctus.First(); !ctus.Eof(); ctus.Next()) {
+    const QString login = ctus.FieldByName("USUARIO")->AsString().trimmed();
+    const QString senha = Criptografa("D", ctus.FieldByName("SENHA")->AsString().trimmed());
+    logins << login;
+    if (login == "ANA")
+      EXPECT_EQ(senha, "segredo");
+    else
+      EXPECT_TRUE(senha.size() >= 16 && senha != "z") << senha.toStdString();
+  }
+  logins.sort();
+  EXPECT_EQ(logins, QStringList({"ANA", "ZECA"}));
 }
 
 }  // namespace

@@ -62,14 +62,14 @@ inline QStringList Tabela(const QString& arquivo) {
   return r;
 }
 
-// The registry copy: login -> password.
+// The registry copy: login -> the check it keeps of the password.
 inline QMap<QString, QString> Registro() {
   QStringList nomes;
   LeUsuariosRegistro(nomes);
   QMap<QString, QString> r;
   for (const QString& n : nomes) {
     const QString login = CodificaNomeRegistro("D", n);
-    r.insert(login, Criptografa("D", LeSenhaRegistro(login)));
+    r.insert(login, LeSenhaRegistro(login));
   }
   return r;
 }

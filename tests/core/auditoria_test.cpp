@@ -124,6 +124,8 @@ TEST_F(AuditoriaTest, SearchIsAPrefixParameterWithShiftedDates) {
       {"US.NOME", "jo", dia, dia.addDays(1), {"JOAO D'AVILA|Empresas"}},
       {"US.NOME", "JOAO D'", dia, dia.addDays(1), {"JOAO D'AVILA|Empresas"}},
       {"US.NOME", "X' OR '1'='1", dia, dia.addDays(1), {}},
+      {"US.NOME", "_", dia, dia.addDays(1), {}},  // wildcards typed are text
+      {"US.NOME", "%SOUZA", dia, dia.addDays(1), {}},
       {"AD.NOME", "CID", dia, dia.addDays(1), {"ANA SOUZA|Cidades"}},
       {"AD.NOME", "", dia.addDays(1), dia.addDays(1), {"JOAO D'AVILA|Empresas"}},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -102,17 +103,25 @@ TEST_F(RegistroUsuariosTest, WritesReadsAndDeletesUsers) {
   EXPECT_TRUE(LeSenhaRegistro("ANA").isEmpty());
   EXPECT_TRUE(ApagaChaveUsuarios());  // a station that never had the key
 
-  EXPECT_TRUE(GravaUsuarioRegistro("ANA", Criptografa("C", "segredo")));
-  EXPECT_TRUE(GravaUsuarioRegistro("BETO2", Criptografa("C", "x")));
-  EXPECT_TRUE(GravaUsuarioRegistro("ANA", Criptografa("C", "nova")));  // replaces
+  EXPECT_TRUE(GravaUsuarioRegistro("ANA", "segredo"));
+  EXPECT_TRUE(GravaUsuarioRegistro("BETO2", "x"));
+  EXPECT_TRUE(GravaUsuarioRegistro("ANA", "nova"));  // replaces
   EXPECT_TRUE(ExistemUsuariosRegistro());
   ASSERT_EQ(LeUsuariosRegistro(nomes), 2);
   QStringList logins;
   for (const QString& n : nomes) logins << CodificaNomeRegistro("D", n);
   logins.sort();
   EXPECT_EQ(logins, QStringList({"ANA", "BETO2"}));
-  EXPECT_EQ(Criptografa("D", LeSenhaRegistro("ANA")), "nova");
+  EXPECT_TRUE(ConfereSenhaRegistro("ANA", "nova"));
+  EXPECT_FALSE(ConfereSenhaRegistro("ANA", "segredo"));
+  EXPECT_FALSE(ConfereSenhaRegistro("ANA", "NOVA"));
+  EXPECT_FALSE(ConfereSenhaRegistro("ANA", ""));
+  EXPECT_FALSE(ConfereSenhaRegistro("CARLA", ""));
   EXPECT_TRUE(LeSenhaRegistro("CARLA").isEmpty());
+  // An empty password takes the login out of the copy: an old one no longer lets it in.
+  EXPECT_TRUE(GravaUsuarioRegistro("BETO2", ""));
+  EXPECT_FALSE(ConfereSenhaRegistro("BETO2", "x"));
+  EXPECT_TRUE(GravaUsuarioRegistro("BETO2", "x"));
 
   // The names in the store are disguised, not readable logins.
   Registry reg(platform::os::HKEY_LOCAL_MACHINE);
@@ -124,6 +133,38 @@ TEST_F(RegistroUsuariosTest, WritesReadsAndDeletesUsers) {
   EXPECT_TRUE(ApagaChaveUsuarios());
   EXPECT_FALSE(ExistemUsuariosRegistro());
   EXPECT_TRUE(ApagaUsuarioRegistro("BETO2"));  // no key: nothing to do, still true
+}
+
+// The copy only has to tell a right password from a wrong one: it keeps a salted one-way
+// check, never a text the password reads back from, and an entry an earlier version kept
+// scrambled is turned into a check at the first use.
+TEST_F(RegistroUsuariosTest, TheCopyKeepsNoPasswordThatReadsBack) {
+  GravaUsuarioRegistro("ANA", "segredo");
+  GravaUsuarioRegistro("BIA", "segredo");
+  const QString ana = LeSenhaRegistro("ANA"), bia = LeSenhaRegistro("BIA");
+  EXPECT_TRUE(ana.startsWith("$1$")) << ana.toStdString();
+  EXPECT_NE(ana, bia);  // salted
+  EXPECT_ANY_THROW(Criptografa("D", ana));
+  QFile f(Registry::StoreFile(platform::os::HKEY_LOCAL_MACHINE));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray conteudo = f.readAll();
+  EXPECT_FALSE(conteudo.contains("segredo"));
+  f.close();
+
+  // As an earlier version left it: the scrambled password, and one that reads as nothing.
+  {
+    Registry reg(platform::os::HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(kChaveUsuariosRegistro, true));
+    reg.WriteString(CodificaNomeRegistro("C", "CIDA"), Criptografa("C", "antiga"));
+    reg.WriteString(CodificaNomeRegistro("C", "DUDA"), "zz");
+  }
+  EXPECT_TRUE(ExistemUsuariosRegistro());
+  EXPECT_TRUE(LeSenhaRegistro("CIDA").startsWith("$1$"));
+  EXPECT_TRUE(ConfereSenhaRegistro("CIDA", "antiga"));
+  EXPECT_FALSE(ConfereSenhaRegistro("CIDA", ""));
+  EXPECT_TRUE(LeSenhaRegistro("DUDA").isEmpty());
+  QStringList nomes;
+  EXPECT_EQ(LeUsuariosRegistro(nomes), 3);
 }
 
 TEST(UnidadeDeRede, LocalFoldersAndUncPaths) {
@@ -158,11 +199,10 @@ class MigraUsuariosTest : public RegistroUsuariosTest {
 };
 
 TEST_F(MigraUsuariosTest, AppendsOnlyTheCodesCtusLacks) {
-  // Three users in the copy; CTUS still holds code 002.
-  const QString senhaBeto = Criptografa("C", "b");
-  GravaUsuarioRegistro("ANA", Criptografa("C", "a"));
-  GravaUsuarioRegistro("BETO", senhaBeto);
-  GravaUsuarioRegistro("CIDA", Criptografa("C", "c"));
+  // Three users in the copy; CTUS still holds code 002; CIDA logged in from the copy.
+  GravaUsuarioRegistro("ANA", "a");
+  GravaUsuarioRegistro("BETO", "b");
+  GravaUsuarioRegistro("CIDA", "c");
   {
     TZrTable ctus;
     ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
@@ -171,7 +211,7 @@ TEST_F(MigraUsuariosTest, AppendsOnlyTheCodesCtusLacks) {
     ctus.FieldByName("USUARIO")->SetValue("OUTRO");
     ctus.Post();
   }
-  MigraUsuariosRegistro();
+  MigraUsuariosRegistro("CIDA", Criptografa("C", "c"));
   EXPECT_TRUE(QFileInfo::exists(geral + "/CTUA.DBF"));
   QStringList nomes;
   LeUsuariosRegistro(nomes);
@@ -184,8 +224,14 @@ TEST_F(MigraUsuariosTest, AppendsOnlyTheCodesCtusLacks) {
                   s("AUDITORIA");
     if (s("CODIGO") != "002") {
       const QString login = s("USUARIO");
-      EXPECT_EQ(s("SENHA"), LeSenhaRegistro(login));  // copied unchanged
       EXPECT_EQ(CodificaNomeRegistro("D", nomes.at(s("CODIGO").toInt() - 1)), login);
+      // The login accepted brings its password; the copy holds no other, so the rest get one
+      // nobody knows (never an empty one).
+      const QString senha = Criptografa("D", s("SENHA"));
+      if (login == "CIDA")
+        EXPECT_EQ(senha, "c");
+      else
+        EXPECT_TRUE(senha.size() >= 16 && senha != "a" && senha != "b") << senha.toStdString();
     }
   }
   ASSERT_EQ(linhas.size(), 3);

@@ -94,6 +94,12 @@ TEST_F(EmpresaAtivaTest, UnknownCompanyKeepsThePreviousContext) {
   ASSERT_TRUE(AtivaEmpresa("0001"));
   EXPECT_FALSE(AtivaEmpresa("0099"));
   EXPECT_EQ(EmpresaAtual, "0001");
+  // A code the form refuses, brought in with an outside register, names no folder.
+  for (const char* codigo : {".", ".."}) {
+    d.Empresa(codigo, "DE FORA", "2024");
+    EXPECT_FALSE(AtivaEmpresa(codigo)) << codigo;
+    EXPECT_EQ(EmpresaAtual, "0001");
+  }
   EXPECT_EQ(MascaraConta, "9\\.9\\.99;0;_");
   EXPECT_EQ(DigitosGrau[5], 3);
 }

@@ -24,6 +24,7 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/os/registry.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/platform/dbe/otherstation.h"
 
 namespace {
 
@@ -97,21 +98,30 @@ class LoginTest : public ::testing::Test {
   std::function<bool(const TPresetEstacao&)> dialogoPadrao;
 };
 
-TEST(CortaDiretorioUsuarios, CutsAfterTheProductFolder) {
+// The users' folder is the data folder's parent, as the path rule finds the shared tables,
+// whatever the path is called: no "ORBALISTRA" in it, a symbolic link, a share mounted under
+// another name.
+TEST(PastaUsuarios, IsTheParentOfTheFolderItself) {
+  QTemporaryDir dir;
+  const QString real = QFileInfo(dir.path()).canonicalFilePath();
+  ASSERT_TRUE(QDir().mkpath(real + "/contab/Dados"));
+  ASSERT_TRUE(QFile::link(real + "/contab/Dados", real + "/atalho"));
   const struct {
-    const char* dados;
-    const char* esperado;
+    QString dados;
+    QString esperado;
   } casos[] = {
       {"/srv/ORBALISTRA/Dados", "/srv/ORBALISTRA"},
-      {"/srv/ORBALISTRA/", "/srv/ORBALISTRA"},
-      {"/srv/ORBALISTRA", "/srv/ORBALISTRA"},
-      {"/srv/orbalistra/Dados/2008", "/srv/orbalistra"},
-      {"C:\\ORBALISTRA\\DADOS\\", "C:\\ORBALISTRA"},
-      // No product folder: the data folder itself, not its first ten characters.
-      {"/srv/contabil/dados/", "/srv/contabil/dados"},
-      {"/srv/ORBALISTRAX/d", "/srv/ORBALISTRAX/d"},
+      {"/srv/ORBALISTRA/Dados/", "/srv/ORBALISTRA"},
+      {"/srv/contabil/dados/", "/srv/contabil"},
+      {"/srv/ORBALISTRA/Dados/../Dados2", "/srv/ORBALISTRA"},
+      {"C:\\ORBALISTRA\\DADOS\\", "C:/ORBALISTRA"},
+      {"\\\\servidor\\ORBALISTRA\\Dados", "//servidor/ORBALISTRA"},
+      {real + "/contab/Dados", real + "/contab"},
+      {real + "/atalho", real + "/contab"},
+      {real + "/atalho/", real + "/contab"},
   };
-  for (const auto& c : casos) EXPECT_EQ(CortaDiretorioUsuarios(c.dados), c.esperado) << c.dados;
+  for (const auto& c : casos)
+    EXPECT_EQ(PastaUsuarios(c.dados), c.esperado) << c.dados.toStdString();
   EXPECT_EQ(LoginDoUsuario("ANA007"), "ANA");
   EXPECT_EQ(CodigoDoUsuario("ANA007"), "007");
 }
@@ -140,8 +150,8 @@ TEST_F(LoginTest, UsersTableAcceptsOnlyTheRightPassword) {
   EXPECT_TRUE(login.LoginAceito());
   EXPECT_EQ(UsuarioAtual, "ANA007");
   EXPECT_TRUE(AuditoriaAtiva);
-  // The registry copy now holds the current password.
-  EXPECT_EQ(Criptografa("D", LeSenhaRegistro("ANA")), "segredo");
+  // The registry copy now holds the check of the current password.
+  EXPECT_TRUE(ConfereSenhaRegistro("ANA", "segredo"));
 
   TLogin outro;
   outro.Prepara();
@@ -150,17 +160,11 @@ TEST_F(LoginTest, UsersTableAcceptsOnlyTheRightPassword) {
   EXPECT_FALSE(AuditoriaAtiva);  // "1": not audited
 }
 
-TEST_F(LoginTest, RegistryCopyWhenCtusIsMissingEmptyOrWithoutIndex) {
-  GravaUsuarioRegistro("ANA", Criptografa("C", "segredo"));
-  for (int caso = 0; caso < 3; ++caso) {
+TEST_F(LoginTest, RegistryCopyWhenCtusIsMissingOrEmpty) {
+  GravaUsuarioRegistro("ANA", "segredo");
+  for (int caso = 0; caso < 2; ++caso) {
     SCOPED_TRACE(caso);
     if (caso == 1) CriaCtus({});
-    if (caso == 2) {
-      QFile::remove(geral + "/CTUS.DBF");
-      QFile::remove(geral + "/CTUS.MDX");
-      CriaCtus({{"007", "ANA", "outra", "1"}});
-      ASSERT_TRUE(QFile::remove(geral + "/CTUS.MDX"));
-    }
     TLogin login;
     login.Prepara();
     ASSERT_EQ(login.Modo(), TModoLogin::Registro);
@@ -176,8 +180,163 @@ TEST_F(LoginTest, RegistryCopyWhenCtusIsMissingEmptyOrWithoutIndex) {
   }
 }
 
+// A data tree with users never opens without a login, however the station reaches it and
+// whatever its own store holds (its user may empty it): through a symbolic link, a tree
+// renamed or mounted under another name, and after a general restore set CTUS.MDX aside.
+TEST_F(LoginTest, ATreeWithUsersAsksForTheirPasswordHoweverItIsReached) {
+  const QString real = QFileInfo(dir.path()).canonicalFilePath();
+  const QString renomeado = real + "/contab";
+  const QString raiz = QFileInfo(geral).canonicalFilePath();
+  ASSERT_TRUE(QDir().mkpath(renomeado + "/Dados"));
+  ASSERT_TRUE(QFile::link(dados, real + "/atalho"));
+  CriaCtus({{"007", "ANA", "segredo", "0"}});
+  for (const QString& arquivo : {QString("CTUS.DBF"), QString("CTUS.MDX")})
+    ASSERT_TRUE(QFile::copy(geral + "/" + arquivo, renomeado + "/" + arquivo));
+  const struct {
+    const char* caso;
+    QString dadosIni;
+    QString usuarios;
+    bool semIndice;
+  } casos[] = {
+      {"symbolic link to the data folder", real + "/atalho", raiz, false},
+      {"tree without the product's name", renomeado + "/Dados", renomeado, false},
+      {"index set aside by a restore", dados, raiz, true},
+      {"index set aside, reached by the link", real + "/atalho", raiz, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ASSERT_TRUE(QDir(dir.filePath("registro")).removeRecursively());  // the store emptied
+    GravaLayoutTexto("SISTEMA", "Dados", c.dadosIni);
+    if (c.semIndice) {
+      ASSERT_TRUE(QFile::remove(c.usuarios + "/CTUS.MDX"));
+    }
+    TLogin login;
+    ASSERT_TRUE(login.Prepara());
+    EXPECT_EQ(DiretorioUsuarios, c.usuarios);
+    ASSERT_EQ(login.Modo(), TModoLogin::TabelaUsuarios);
+    EXPECT_FALSE(login.SemUsuarios());
+    EXPECT_TRUE(QFileInfo::exists(c.usuarios + "/CTUS.MDX"));
+    EXPECT_FALSE(login.Valida("", ""));
+    EXPECT_FALSE(login.Valida("ANA", ""));
+    EXPECT_FALSE(login.LoginAceito());
+    ASSERT_TRUE(login.Valida("ANA", "segredo"));
+    EXPECT_EQ(UsuarioAtual, "ANA007");
+  }
+  // The rebuilt index finds the users by its tags.
+  dbe::TTable ctus;
+  ctus.SetDatabaseName(geral);
+  ctus.SetTableName("CTUS");
+  ctus.SetIndexName("CTUSB");
+  ctus.Open();
+  EXPECT_TRUE(ctus.FindKey({QString("ANA")}));
+  EXPECT_EQ(ctus.FieldByName("CODIGO")->AsString(), "007");
+}
+
+// A users table that cannot be read refuses the login with its cause: neither the station's
+// store nor the absence of users may open the tree then.
+TEST_F(LoginTest, AUsersTableThatCannotBeReadRefusesTheLogin) {
+  GravaUsuarioRegistro("ANA", "segredo");
+  const struct {
+    const char* caso;
+    QByteArray conteudo;
+  } casos[] = {
+      {"eleven bytes", QByteArray("nao e dbf!!")},
+      {"empty file", QByteArray()},
+      {"header cut short", QByteArray("\x04\x7a\x0c\x0e\x05\x00\x00\x00", 8)},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QFile::remove(geral + "/CTUS.MDX");
+    QFile f(geral + "/CTUS.DBF");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.conteudo);
+    f.close();
+    TLogin login;
+    platform::ui::ScopedResponder respostas;
+    respostas.Expect(platform::ui::mrOk)
+        .WithCaption("Atenção !")
+        .WithTextContaining("O cadastro de usuários (CTUS.DBF) está danificado")
+        .WithTextContaining("O sistema não poderá ser aberto.");
+    EXPECT_FALSE(login.Prepara());
+    EXPECT_FALSE(login.Preparado());
+    EXPECT_FALSE(login.LoginAceito());
+    EXPECT_EQ(respostas.Pending(), 0);
+  }
+}
+
+// The index set aside while another station still has the users table open cannot be rebuilt:
+// the login is refused and says so, and enters once that station let go.
+TEST_F(LoginTest, AnIndexThatCannotBeRebuiltNowRefusesTheLoginSayingWhy) {
+  CriaCtus({{"007", "ANA", "segredo", "0"}});
+  {
+    dbe::TOtherStation outra(geral, "CTUS");
+    ASSERT_TRUE(outra.Ok());
+    ASSERT_TRUE(QFile::remove(geral + "/CTUS.MDX"));
+    TLogin login;
+    platform::ui::ScopedResponder respostas;
+    respostas.Expect(platform::ui::mrOk).WithTextContaining("(CTUS.MDX) está faltando");
+    EXPECT_FALSE(login.Prepara());
+    EXPECT_EQ(respostas.Pending(), 0);
+    EXPECT_TRUE(outra.Leave());
+  }
+  TLogin login;
+  ASSERT_TRUE(login.Prepara());
+  EXPECT_EQ(login.Modo(), TModoLogin::TabelaUsuarios);
+  EXPECT_TRUE(login.Valida("ANA", "segredo"));
+}
+
+// A tree that had users (its permission rows remain) and lost its users table does not open
+// without a password because the station's store is empty; the store's users may still log
+// in, which rebuilds the table.
+TEST_F(LoginTest, ATreeThatHadUsersNeverEntersWithoutOne) {
+  {
+    dbe::TTable ctua;
+    ctua.SetDatabaseName(geral);
+    ctua.SetTableName("CTUA");
+    ctua.DBFFieldDefs().Add("CODIGO", 'C', 3);
+    ctua.DBFFieldDefs().Add("NOME", 'C', 30);
+    ctua.DBFFieldDefs().Add("AUTORIZADO", 'C', 1);
+    ctua.IndexDefs().Add("CTUAA", "CODIGO+NOME", dbe::ixPrimary);
+    ctua.CreateTable();
+    ctua.Open();
+    ctua.Append();
+    ctua.FieldByName("CODIGO")->SetValue("007");
+    ctua.FieldByName("NOME")->SetValue("mnuGeral");
+    ctua.Post();
+  }
+  for (bool vazia : {false, true}) {
+    SCOPED_TRACE(vazia ? "CTUS empty" : "CTUS missing");
+    if (vazia) CriaCtus({});
+    TLogin login;
+    platform::ui::ScopedResponder respostas;
+    respostas.Expect(platform::ui::mrOk).WithTextContaining("CTUA.DBF");
+    EXPECT_FALSE(login.Prepara());
+    EXPECT_FALSE(login.LoginAceito());
+  }
+  GravaUsuarioRegistro("ANA", "segredo");
+  TLogin login;
+  ASSERT_TRUE(login.Prepara());
+  EXPECT_EQ(login.Modo(), TModoLogin::Registro);
+  ASSERT_TRUE(login.Valida("ANA", "segredo"));
+  EXPECT_EQ(Criptografa("D", SenhaMigracao), "segredo");  // for the rebuild of CTUS
+  ASSERT_TRUE(ApagaChaveUsuarios());
+
+  // Once the rows are gone (every user deleted) the tree has no users.
+  {
+    dbe::TTable ctua;
+    ctua.SetDatabaseName(geral);
+    ctua.SetTableName("CTUA");
+    ctua.Open();
+    ctua.First();
+    ctua.Delete();
+  }
+  TLogin semUsuarios;
+  ASSERT_TRUE(semUsuarios.Prepara());
+  EXPECT_EQ(semUsuarios.Modo(), TModoLogin::SemUsuarios);
+}
+
 TEST_F(LoginTest, RegistryCopyOnANetworkDriveRefusesWithItsMessage) {
-  GravaUsuarioRegistro("ANA", Criptografa("C", "segredo"));
+  GravaUsuarioRegistro("ANA", "segredo");
   GravaLayoutTexto("SISTEMA", "Dados", dir.filePath("nao/existe"));
   TLogin::DialogoEstacao = [](const TPresetEstacao&) {
     DiretorioUsuarios = "\\\\servidor\\ORBALISTRA\\Dados";
@@ -189,7 +348,7 @@ TEST_F(LoginTest, RegistryCopyOnANetworkDriveRefusesWithItsMessage) {
     missing.Expect(platform::ui::mrOk).WithTextContaining("nao/existe");
     ASSERT_TRUE(login.Prepara());
   }
-  EXPECT_EQ(DiretorioUsuarios, "\\\\servidor\\ORBALISTRA");
+  EXPECT_EQ(DiretorioUsuarios, "//servidor/ORBALISTRA");
   ASSERT_EQ(login.Modo(), TModoLogin::Registro);
   platform::ui::ScopedResponder answers;
   answers.Expect(platform::ui::mrOk)

@@ -34,7 +34,7 @@ class UsuariosTest : public ::testing::Test {
     Permite("CTPA", "005", {"mnuGeral", "mnuCidades"});
     LinhaUsuario("001", "ANA SOUZA", "ANA");
     Permite("CTUA", "001", {"mnuGeral"});
-    GravaUsuarioRegistro("ANA", Criptografa("C", "segredo"));
+    GravaUsuarioRegistro("ANA", "segredo");
   }
   // A user typed into a CTUS table as the edit dialog leaves it before saving.
   static void Digita(TZrTable& ctus, const TUsuario& u, bool inserindo) {
@@ -127,13 +127,15 @@ TEST_F(UsuariosTest, NewUserGetsItsRowsAfterItsRowAndTheRegistryLast) {
   EXPECT_EQ(Linhas("CTUA", "002"), todos);
   EXPECT_EQ(Linhas("CTUA", "003"), QStringList({"mnuCidades", "mnuGeral"}));
   EXPECT_EQ(Linhas("CTUA", "001"), QStringList({"mnuGeral"}));
-  EXPECT_EQ(Registro().value("JOAO"), "abc ");  // the trailing space is kept
-  EXPECT_EQ(Registro().value("MARIA"), "xyz");
+  EXPECT_TRUE(ConfereSenhaRegistro("JOAO", "abc "));  // the trailing space is kept
+  EXPECT_FALSE(ConfereSenhaRegistro("JOAO", "abc"));
+  EXPECT_TRUE(ConfereSenhaRegistro("MARIA", "xyz"));
 }
 
 TEST_F(UsuariosTest, RenamedLoginLeavesNoOldRegistryEntryAndKeepsItsRows) {
   Grava({"001", "ANA SOUZA", "ANAS", "nova", "005"}, false, "ANA");
-  EXPECT_EQ(Registro(), (QMap<QString, QString>{{"ANAS", "nova"}}));
+  EXPECT_EQ(Registro().keys(), QStringList({"ANAS"}));
+  EXPECT_TRUE(ConfereSenhaRegistro("ANAS", "nova"));
   EXPECT_EQ(Linhas("CTUA", "001"), QStringList({"mnuGeral"}));  // a new profile changes no rows
 }
 

@@ -67,6 +67,32 @@ TEST(ZrTablePath, FolderAndFileFollowTheRule) {
   }
 }
 
+// Company codes and years come from tables that may have been brought in from outside: only
+// four digits may name a folder, never ".", ".." or a path.
+TEST(ZrTablePath, ACodeOrYearThatIsNotFourDigitsNamesNoFolder) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  const struct {
+    const char* empresa;
+    const char* ano;
+  } casos[] = {{".", ""}, {"..", ""}, {"../0001", ""}, {"001", ""}, {"00001", ""},
+               {"0001", ".."}, {"0001", "."}, {"0001", "24"}, {"0001", "2024/.."}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.empresa) + "|" + c.ano);
+    TZrTable t;
+    t.SetZRArquivo("CGTS");
+    t.SetZREmpCodigo(c.empresa);
+    t.SetZREmp_Ano(c.ano);
+    EXPECT_THROW(t.MontaCaminho(), EInOutError);
+    EXPECT_THROW(AbreArquivo(t, "CGTS", c.empresa, c.ano, "", false, false, true), EInOutError);
+  }
+  EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.DBF"));
+  EXPECT_FALSE(QFileInfo::exists(arvore.geral + "CGTS.DBF"));
+  EXPECT_TRUE(CodigoEmpresaValido("0001"));
+  for (const char* c : {"0000", "", ".", "..", "1", "000A", "12345"})
+    EXPECT_FALSE(CodigoEmpresaValido(c)) << c;
+}
+
 TEST(ZrTablePath, FixedNameKeepsTheDesignedPathAndAMissingDataDirectoryRaises) {
   ArvoreDados arvore;
   TZrTable t;

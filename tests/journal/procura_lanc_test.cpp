@@ -184,6 +184,13 @@ TEST_F(ProcuraTeste, EveryOptionFiltersTheMonth) {
     casos.push_back({"complement with a quote", k, "((LANC='00003'))", {"00003"}});
     k.Complemento = "NADA DISSO";
     casos.push_back({"complement found nowhere", k, "(LANC='1-1-1')", {}});
+    // Typed wildcards are text: the same filter drives the bulk delete.
+    k.Complemento = "_";
+    casos.push_back({"complement '_' is an underscore", k, "(LANC='1-1-1')", {}});
+    k.Complemento = "%";
+    casos.push_back({"complement '%' is a percent sign", k, "(LANC='1-1-1')", {}});
+    k.Complemento = "NF_7";
+    casos.push_back({"complement 'NF_7' is not 'NF 7'", k, "(LANC='1-1-1')", {}});
   }
   {
     TCriteriosProcura k = c();
@@ -211,6 +218,22 @@ TEST_F(ProcuraTeste, EveryOptionFiltersTheMonth) {
   RetiraFiltro(t);
   EXPECT_FALSE(t.Filtered());
   EXPECT_EQ(ContaLinhas(t), 7);
+}
+
+TEST_F(ProcuraTeste, ComplementWithWildcardCharactersFindsThemLiterally) {
+  {
+    auto mes = AbreMes(3);
+    GravaLancamento(*mes, Novo("00006", "00008", livro::kCaixa, livro::kVendas, 10, 31, "00000",
+                               "JUROS 2%_LOTE"));
+  }
+  auto mes = AbreMes(3);
+  TZrTable& t = mes->Lancamentos();
+  for (const char* texto : {"2%_", "%_L", "_LOTE", "JUROS 2%"}) {
+    SCOPED_TRACE(texto);
+    TCriteriosProcura k{};
+    k.Complemento = texto;
+    EXPECT_EQ(MontaFiltro(k, t), "((LANC='00008'))");
+  }
 }
 
 TEST_F(ProcuraTeste, BulkDeleteOverARangeReversesEveryDerivedRow) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,8 @@ class AtualizadorTeste : public ::testing::Test {
                                                         QFileDevice::ExeOwner);
     Grava(Estacao() + "GERAL.STR", "geral antigo");
     Grava(Servidor() + "orbalistra", AtualizadorTestePrograma({1, 2, 10, 0}, 'b'));
+    // As an administrator installs it, whatever the umask of the test.
+    ::chmod(QFile::encodeName(Servidor() + "orbalistra").constData(), 0755);
     Grava(Servidor() + "CONTABIL.STR", "contabil novo");
     Grava(dir_.filePath("servidor/ORBALISTRA/GERAL.STR"), "geral novo");
     Layout("CLIENT", Servidor());
@@ -140,6 +143,69 @@ TEST_F(AtualizadorTeste, CancelledQuestionAndOlderServerChangeNothing) {
   }
   EXPECT_EQ(ArquivosEstacao(), antes);
   EXPECT_EQ(AtualizadorTesteLe(Estacao() + "orbalistra"), programa);
+}
+
+// Every user who may write the shared folder could otherwise make every station run a
+// program of theirs: only a file its administrator guards is installed.
+TEST_F(AtualizadorTeste, ServerProgramNotGuardedByTheFolderAdministratorIsRefused) {
+  const bool root = ::geteuid() == 0;
+  const QByteArray pasta = QFile::encodeName(Servidor());
+  const QByteArray programa = QFile::encodeName(Servidor() + "orbalistra");
+  const uid_t eu = ::geteuid();
+  constexpr uid_t kOutro = 6001;
+  const struct {
+    const char* caso;
+    mode_t modo;
+    uid_t donoArquivo, donoPasta;
+    const char* recusa;  // empty: installed (the question is asked)
+    bool precisaRoot;
+  } casos[] = {
+      {"group may write", 0775, eu, eu, "alterado por outros usuários (permissões 0775)", false},
+      {"others may write", 0757, eu, eu, "alterado por outros usuários (permissões 0757)", false},
+      {"another user's file", 0755, kOutro, eu, "não pertence ao administrador da pasta", true},
+      {"the folder owner's file", 0755, kOutro, kOutro, "", true},
+      {"root's file in a user's folder", 0755, 0, kOutro, "", true},
+      {"guarded", 0755, eu, eu, "", false},
+  };
+  const QStringList antes = ArquivosEstacao();
+  const QByteArray velho = AtualizadorTesteLe(Estacao() + "orbalistra");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    if (c.precisaRoot && !root) continue;
+    ASSERT_EQ(::chmod(programa.constData(), c.modo), 0);
+    if (root) {
+      ASSERT_EQ(::chown(programa.constData(), c.donoArquivo, c.donoArquivo), 0);
+      ASSERT_EQ(::chown(pasta.constData(), c.donoPasta, c.donoPasta), 0);
+    }
+    TAtualizador a(Estacao() + "orbalistra", {});
+    a.Inicia = [](const QString&, const QStringList&) {
+      ADD_FAILURE() << "nothing may be started";
+      return false;
+    };
+    ui::ScopedResponder r(AtualizadorTesteFalha);
+    if (*c.recusa)
+      r.Expect(ui::IDOK)
+          .WithCaption(QStringLiteral("Atenção!"))
+          .WithIcon(ui::MsgIcon::Error)
+          .WithTextContaining(QString::fromUtf8(c.recusa));
+    else
+      r.Expect(ui::IDCANCEL)
+          .WithTextContaining(QStringLiteral("Existe uma versão mais atualizada"));
+    EXPECT_FALSE(a.VerificaInstancia());
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_EQ(ArquivosEstacao(), antes);
+    EXPECT_EQ(AtualizadorTesteLe(Estacao() + "orbalistra"), velho);
+  }
+
+  // A link in its place, even to a guarded program, lends the folder's name to another file.
+  ASSERT_TRUE(QFile::rename(Servidor() + "orbalistra", dir_.filePath("guardado")));
+  ASSERT_TRUE(QFile::link(dir_.filePath("guardado"), Servidor() + "orbalistra"));
+  TAtualizador a(Estacao() + "orbalistra", {});
+  ui::ScopedResponder r(AtualizadorTesteFalha);
+  r.Expect(ui::IDOK).WithTextContaining(QStringLiteral("atalho (link simbólico)"));
+  EXPECT_FALSE(a.VerificaInstancia());
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(AtualizadorTesteLe(Estacao() + "orbalistra"), velho);
 }
 
 TEST_F(AtualizadorTeste, StartGoesOnWithoutAQuestion) {

@@ -25,7 +25,11 @@
 
 #include "tests/common/captura.h"
 #include "arvore_teste.h"
+#include "core/excecoes.h"
+#include "core/logerroscon.h"
+#include "core/menu.h"
 #include "core/zrtable.h"
+#include "maintenance/suporte_form.h"
 #include "maintenance/email_form.h"
 #include "maintenance/email_rtf.h"
 #include "maintenance/email_senha.h"
@@ -444,6 +448,63 @@ TEST_F(EmailTeste, ReportFromThePreviewIsMailedAsAttachment) {
   EXPECT_TRUE(texto.contains("MAR"));
   EXPECT_EQ(partes[1].toObject()["sha1"].toString(),
             QString::fromLatin1(QCryptographicHash::hash(texto, QCryptographicHash::Sha1).toHex()));
+}
+
+// A user denied "Enviar e-mail" reaches neither the sending nor the office's account by any
+// way: the menu, the composer's own commands, a report preview, the error-log viewer, the
+// support window. Pointing the server elsewhere would hand the account's password over.
+TEST_F(EmailTeste, AUserDeniedEMailReachesNeitherSendingNorTheAccount) {
+  smtpsink::Servidor sink;
+  ASSERT_NE(sink.Porta(), 0);
+  GravaConta(QStringLiteral("127.0.0.1:%1").arg(sink.Porta()));
+  DefinePastaLogErros(dir_.path());
+  RegistraComandosSuporte();
+  RestringeAcesso({QStringLiteral("mnuUtil"), QStringLiteral("mnuBackup")});
+  struct Restaura {
+    ~Restaura() {
+      LiberaAcesso();
+      DefinePastaLogErros(QString());
+      TfrmZRPrintPreview::EmailComposer = nullptr;
+    }
+  } restaura;
+  const QString negado = QStringLiteral("Usuário sem permissão para enviar e-mail ou configurar a "
+                                        "conta de e-mail.");
+  ui::ScopedResponder r(EmailTesteFalha);
+
+  EXPECT_FALSE(ExecutaItemMenu(QStringLiteral("mnuSendMail")));
+
+  TfrmEmail email;  // a composer that was opened anyway
+  email.edtPara->setText(QStringLiteral("cliente@empresa.com.br"));
+  r.Expect(ui::mrOk).WithText(negado);
+  email.mnuContaClick();
+  EXPECT_EQ(email.tabGEEM->State(), dsBrowse);
+  r.Expect(ui::mrOk).WithText(negado);
+  email.tlbtnEnviarClick();
+
+  TPageSet paginas;
+  paginas.AddPage().Number = 1;
+  paginas.SetFinished(true);
+  TfrmZRPrintPreview preview(nullptr, &paginas);
+  preview.RpPreview1PageAvailable(1);
+  TfrmZRPrintPreview::EmailComposer = AbreEmailComAnexo;
+  r.Expect(ui::mrOk).WithText(negado);
+  preview.mnuEnviarEMailClick();
+
+  TfrmLogErrosCon log;
+  r.Expect(ui::mrOk).WithText(negado);
+  log.mnuEmail->trigger();
+
+  TfrmSuporte suporte;
+  r.Expect(ui::mrOk).WithText(negado);
+  suporte.lblEMailClick();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_TRUE(sink.Mensagens().isEmpty());
+
+  // Given the item, the same user sends.
+  RestringeAcesso({QStringLiteral("mnuUtil"), QStringLiteral("mnuSendMail")});
+  r.Expect(ui::mrOk).WithCaption(QStringLiteral("Informação !"));
+  email.tlbtnEnviarClick();
+  EXPECT_EQ(sink.Mensagens().size(), 1);
 }
 
 TEST_F(EmailTeste, DraftsRoundTripAsRtfAndSizesAreChecked) {

@@ -153,6 +153,31 @@ TEST_F(ExclusaoEmpresaTest, CompanyWithoutFolderIsDeleted) {
             TResultadoExclusao::Excluida);
 }
 
+// A register brought in from outside may carry codes the form refuses: they name no folder,
+// so deleting such a row sends nothing to the trash, least of all the data folder or root.
+TEST_F(ExclusaoEmpresaTest, CodeThatIsNotFourDigitsTouchesNoFolder) {
+  QDir(DiretorioGeral).mkpath("FISCAL");
+  for (const char* codigo : {".", "..", "../.", "12", "00A1"}) {
+    SCOPED_TRACE(codigo);
+    d.Empresa(codigo, "VINDA DE FORA", "2024");
+    QStringList pedidas;
+    const TExclusaoEmpresa r = Exclui(codigo, [&](const QString& p) {
+      pedidas << p;
+      return Remove(p);
+    });
+    EXPECT_EQ(r.resultado, TResultadoExclusao::Excluida);
+    EXPECT_TRUE(pedidas.isEmpty()) << pedidas.join(", ").toStdString();
+    EXPECT_TRUE(QDir(DiretorioDados).exists());
+    EXPECT_TRUE(Pasta("0001") && Pasta("0002") && Pasta("0003"));
+    EXPECT_EQ(Codigos(), QStringList({"0001", "0002", "0003"}));
+    EXPECT_TRUE(AnosEmpresa(DiretorioDados, codigo).isEmpty());
+    EXPECT_FALSE(EmpresaConfigurada(DiretorioDados, codigo, ".."));
+    EXPECT_FALSE(CriaPastasEmpresa(DiretorioDados, codigo, "2024"));
+  }
+  EXPECT_FALSE(CriaPastasEmpresa(DiretorioDados, "0004", ".."));
+  EXPECT_FALSE(QDir(PastaEmpresa(DiretorioDados, "0004")).exists());
+}
+
 TEST_F(ExclusaoEmpresaTest, CentralisingCompanyChecks) {
   const struct {
     const char* codigo;

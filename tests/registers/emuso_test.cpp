@@ -66,6 +66,11 @@ TEST_F(EmUsoTest, HistoriesFollowWhoReadsTheTable) {
   EXPECT_EQ(UsosHistorico("00005"),
             QStringList({"Configuração da empresa 0003 em 2024 (HISTENC, HISTLP)"}));
   EXPECT_TRUE(UsosHistorico("00006").isEmpty());
+  // A register brought in with a code the form refuses: its "folder" would be the data folder.
+  d.Empresa(".", "DE FORA", "2024", {}, {}, {}, "0");
+  Linha("CGSO", {{"CODIGO", "0008"}});
+  EXPECT_EQ(EmpresasDoHistorico(""), QStringList({"0003"}));
+  EXPECT_TRUE(UsosPessoa("0008").isEmpty());
   // Nothing is created by looking: a company without entries keeps no entry files.
   EXPECT_FALSE(QFileInfo::exists(d.dados + "/0001/2024/CGLA01.DBF"));
 }

@@ -115,6 +115,28 @@ TEST_F(QueryTest, FieldsAreTypedAsTheTableAndTheExpressions) {
   EXPECT_THROW(q_.Edit(), EDatabaseError);
 }
 
+TEST_F(QueryTest, ALikeLiteralMatchesTheTypedTextOnly) {
+  EXPECT_EQ(LikeLiteral("10%_a\\b"), "10\\%\\_a\\\\b");
+  struct Caso {
+    const char* digitado;
+    QStringList lancamentos;
+  } casos[] = {
+      {"_", {}},  // a bare wildcard would match every history that is not empty
+      {"%", {}},
+      {"Pag", {"00002"}},
+      {"Sem d", {"00004"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    q_.Close();
+    q_.SQL().clear();
+    q_.SQL() << "SELECT LANC FROM CGLA01 WHERE HIST LIKE :Texto ESCAPE '\\' ORDER BY LANC";
+    q_.ParamByName("Texto").SetAsString("%" + LikeLiteral(QString::fromUtf8(c.digitado)) + "%");
+    q_.Open();
+    EXPECT_EQ(Column(q_, "LANC"), c.lancamentos);
+  }
+}
+
 TEST_F(QueryTest, AggregatesAndDatesAreTyped) {
   q_.SQL() << "SELECT DEB, SUM(VALOR) VALOR, COUNT(*) N, MAX(DATA) ULTIMA FROM CGLA01"
            << "WHERE DEB IS NOT NULL GROUP BY DEB ORDER BY DEB";

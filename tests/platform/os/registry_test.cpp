@@ -1,9 +1,13 @@
 #include "platform/os/registry.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform::os;
 
@@ -157,6 +161,57 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenRefusesNewKeys) {
   EXPECT_FALSE(reg.HasOpenKey());
   EXPECT_THROW(reg.WriteString("x", "1"), RegistryError);
   EXPECT_EQ(reg.ReadString("x"), "");
+}
+
+// The machine-wide store holds what users typed at this station: no other account of the
+// machine may read it, also when an older version left its folder and files open to all.
+TEST_F(RegistryTest, TheStoreIsReadableByItsOwnerOnly) {
+  const QString pasta = dir_.filePath("config/ORBALISTRA/registry");
+  const mode_t antes = ::umask(022);
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  QFile velho(pasta + "/HKEY_LOCAL_MACHINE.ini");
+  ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+  velho.write("[Software]\n");
+  velho.close();
+  ::chmod(QFile::encodeName(pasta).constData(), 0755);
+  ::chmod(QFile::encodeName(velho.fileName()).constData(), 0644);
+  Registry::SetStoreFolder(pasta);
+  auto modo = [](const QString& caminho) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  };
+  {
+    Registry leitura(HKEY_LOCAL_MACHINE);  // closed at the first use, before any write
+    EXPECT_EQ(modo(pasta), 0700);
+    EXPECT_EQ(modo(velho.fileName()), 0600);
+  }
+  ::chmod(QFile::encodeName(pasta).constData(), 0755);
+  ::chmod(QFile::encodeName(velho.fileName()).constData(), 0644);
+  for (RootKey raiz : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    Registry reg(raiz);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\ORBALISTRA", true));
+    reg.WriteString("Segredo", "abc");
+  }
+  ::umask(antes);
+  EXPECT_EQ(modo(pasta), 0700);
+  EXPECT_EQ(modo(Registry::StoreFile(HKEY_LOCAL_MACHINE)), 0600);
+  EXPECT_EQ(modo(Registry::StoreFile(HKEY_CURRENT_USER)), 0600);
+
+  // Another system user of the machine, even with the folders above open to all.
+  if (::geteuid() != 0) return;
+  for (const QString& p : {dir_.path(), dir_.filePath("config"), dir_.filePath("config/ORBALISTRA")})
+    ::chmod(QFile::encodeName(p).constData(), 0755);
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    if (::setgid(6001) != 0 || ::setuid(6001) != 0) ::_exit(3);
+    QFile f(Registry::StoreFile(HKEY_LOCAL_MACHINE));
+    ::_exit(f.open(QIODevice::ReadOnly) ? 1 : 0);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+  ASSERT_TRUE(WIFEXITED(estado));
+  EXPECT_EQ(WEXITSTATUS(estado), 0);
 }
 
 }  // namespace
