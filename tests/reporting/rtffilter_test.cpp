@@ -143,13 +143,18 @@ TEST_F(RtfFilterTest, FixtureReportReadsBackInOrder) {
   if (HasPeer(soffice)) {
     const QString rtf = dir.filePath(QStringLiteral("relatorio.rtf"));
     QFile::copy(path, rtf);
-    RunPeer(
-        soffice,
-        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
-         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-         QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir.path(), rtf},
-        &ok);
-    text = QString::fromUtf8(ReadAll(dir.filePath(QStringLiteral("relatorio.txt"))));
+    // A first start that makes LibreOffice's profile under load may answer "source file could
+    // not be loaded"; the same conversion once more, on the profile now made, reads it.
+    const QString out = dir.filePath(QStringLiteral("relatorio.txt"));
+    for (int attempt = 0; attempt < 2 && !QFile::exists(out); ++attempt) {
+      RunPeer(
+          soffice,
+          {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
+           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+           QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir.path(), rtf},
+          &ok);
+    }
+    text = QString::fromUtf8(ReadAll(out));
   } else {
     QProcess p;
     p.start(unrtf, {QStringLiteral("--text"), path});
