@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "dbfengine/proxystream.h"
+#include "dbfengine/sharedmode.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/swapjournal.h"
 
@@ -87,7 +88,14 @@ QString HoldPath(const QString& folder) {
 // read-only: nobody replaces files there).
 int OpenHoldFile(const QString& folder) {
   const QByteArray path = QFile::encodeName(HoldPath(folder));
-  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    // Every user of the folder takes a write lock on it: made with the folder's group and
+    // bits, never the creator's umask, or the others could only read it and never hold.
+    dbfengine::ShareLike(fd, QFile::encodeName(folder).constData());
+    return fd;
+  }
+  if (errno == EEXIST) fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
   return fd;
 }
