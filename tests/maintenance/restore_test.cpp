@@ -300,8 +300,9 @@ TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
 TEST_F(RestoreTest, AStationOpeningTheCompanyMidwayIsKeptOut) {
   std::vector<int> vistos;
   const QString ano = arvore.Dados() + "0001/2005";
-  dbe::folderhold_internal::AfterTake = [&](const QStringList&) {
-    vistos.push_back(posse_teste::TentaAbrir(ano, "CGPC.DBF"));
+  // The holds of the company's folders (the run's staging folder is held too).
+  dbe::folderhold_internal::AfterTake = [&](const QStringList& pastas) {
+    if (pastas.contains(QDir::cleanPath(ano))) vistos.push_back(posse_teste::TentaAbrir(ano, "CGPC.DBF"));
   };
   Restaura(empresa);
   dbe::folderhold_internal::AfterTake = nullptr;
