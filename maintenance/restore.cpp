@@ -181,8 +181,7 @@ void VerificaEspaco(const std::vector<const TEntradaCopia*>& restaurar) {
   if (livre >= 0 && declarado + margem > uint64_t(livre))
     throw std::runtime_error(
         QStringLiteral("Não há espaço livre suficiente no disco da pasta de dados para "
-                       "restaurar esta cópia: os arquivos dela somam %1 e há %2 livres. "
-                       "Nada foi alterado.")
+                       "restaurar esta cópia: os arquivos dela somam %1 e há %2 livres.")
             .arg(Megas(declarado), Megas(uint64_t(livre)))
             .toStdString());
 }
@@ -193,7 +192,7 @@ void VerificaRazao(const std::vector<const TEntradaCopia*>& restaurar) {
         (e->comprimido == 0 || e->tamanho / e->comprimido > kRazaoMaxima))
       throw std::runtime_error(
           QStringLiteral("O arquivo %1 da cópia declara %2 em %3 comprimidos, mais do que uma "
-                         "tabela ocupa: a cópia foi recusada e nada foi alterado.")
+                         "tabela ocupa: a cópia foi recusada.")
               .arg(e->nome, Megas(e->tamanho), Megas(e->comprimido))
               .toStdString());
 }
@@ -252,17 +251,18 @@ bool AnoDaPasta(const QString& s) {
   return s.size() == 4 && ok && a >= 1951 && a <= 2049;
 }
 
-// Where the catalogue places a table: 0 the root, 1 the data folder, 2 a company's folder or
+// Where the catalogue places a table: 0 the root, 1 the data folder, 2 a company's folder, 3
 // one of its years; -1 when the catalogue does not know it.
 int NivelDaTabela(const QString& arquivo) {
   static const QRegularExpression mensal(QStringLiteral("^([A-Z]{4})\\d\\d$"));
   const QString codigo = QFileInfo(arquivo).completeBaseName().toUpper();
   if (CodigosNivel(0, Estruturas, 1).contains(codigo)) return 0;
   if (CodigosNivel(0, Estruturas, 2).contains(codigo)) return 1;
+  if (CodigosNivel(1, Estruturas).contains(codigo)) return 2;
   const auto m = mensal.match(codigo);
-  if (CodigosNivel(1, Estruturas).contains(codigo) || CodigosNivel(2, Estruturas).contains(codigo) ||
+  if (CodigosNivel(2, Estruturas).contains(codigo) ||
       (m.hasMatch() && CodigosNivel(3, Estruturas).contains(m.captured(1))))
-    return 2;
+    return 3;
   return -1;
 }
 
@@ -291,11 +291,15 @@ QString NomeDeCopiaDoPrograma(const QString& nome, QString& motivo) {
   const QString raiz = QStringLiteral("ORBALISTRA/"), dados = QStringLiteral("ORBALISTRA/CONTABIL/");
   if (n >= 2 && AnoDaPasta(pastas[n - 1]) && CodigoEmpresaCopia(pastas[n - 2]))
     return dados + pastas[n - 2] + u'/' + pastas[n - 1] + u'/' + arquivo;
-  if (n >= 1 && CodigoEmpresaCopia(pastas[n - 1])) return dados + pastas[n - 1] + u'/' + arquivo;
-  switch (NivelDaTabela(arquivo)) {
+  const int nivel = NivelDaTabela(arquivo);
+  // A year's table in a folder of four digits is in a year folder, not a company's.
+  if (n >= 1 && CodigoEmpresaCopia(pastas[n - 1]) && nivel != 3)
+    return dados + pastas[n - 1] + u'/' + arquivo;
+  switch (nivel) {
     case 1:
       return dados + arquivo;
     case 2:
+    case 3:
       motivo = QStringLiteral(
                    "a cópia não traz a pasta da empresa e do ano da tabela %1 (por exemplo "
                    "0001/2025/%2): não se sabe a que empresa ela pertence")
@@ -337,9 +341,12 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
     e.dataHora = nomes[i].dataHora;
     e.tamanho = nomes[i].tamanho;
     e.comprimido = nomes[i].comprimido;
-    // A folder's own entry (Info-ZIP's "zip -r") holds nothing to restore.
+    // A folder's own entry (Info-ZIP's "zip -r") holds nothing to restore, and neither do
+    // the hidden files the program keeps beside the tables (holds, journals, logs).
     if (e.nome.endsWith(u'/') && e.tamanho == 0 && !e.nome.contains(QLatin1String("..")) &&
         !e.nome.startsWith(u'/'))
+      continue;
+    if (NomeSeguro(e.nome) && e.nome.section(u'/', -1).startsWith(QLatin1String(".orbalistra")))
       continue;
     TTipoArquivoCopia tipo;
     QString empresa, ano, motivo;
@@ -524,8 +531,7 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
       const QString motivo =
           MotivoTabelaInvalida(preparo + "novos/" + e->destino, indices.count(base) > 0);
       if (!motivo.isEmpty())
-        throw std::runtime_error(QStringLiteral("O arquivo %1 da cópia %2: a cópia foi recusada e "
-                                                "nada foi alterado.")
+        throw std::runtime_error(QStringLiteral("O arquivo %1 da cópia %2: a cópia foi recusada.")
                                      .arg(e->nome, motivo)
                                      .toStdString());
     }
@@ -557,6 +563,34 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     troca.Add(DiretorioGeral + e->destino, preparo + "novos/" + e->destino,
               preparo + "antigos/" + e->destino);
     ++r.restaurados;
+  }
+  // The year comes back as the archive has it: its tables the archive lacks (a month posted
+  // after the backup) go aside in the same swap, or the journal and the balances restored would
+  // disagree. Not when the user kept live files or left entries out; a months-limited archive
+  // leaves the months it does not cover.
+  if (analise.tipo == TTipoArquivoCopia::Empresa && !analise.ano.isEmpty() &&
+      restaurar.size() == analise.entradas.size()) {
+    static const QRegularExpression tabela(QStringLiteral("^([A-Za-z0-9_]{1,12})\\.(DBF|MDX|DBT)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    int mesIni = 1, mesFim = 12;
+    MesesDoComentario(analise.comentario, mesIni, mesFim);
+    QString anoRel;
+    std::set<QString> naCopia;  // upper-case table names of the year level
+    for (const TEntradaCopia* e : restaurar)
+      if (e->nivelAno) {
+        anoRel = QFileInfo(e->destino).path();
+        naCopia.insert(QFileInfo(e->arquivo).completeBaseName().toUpper());
+      }
+    for (const QString& vivo : anoRel.isEmpty() ? QStringList() : vivos(anoRel)) {
+      const auto m = tabela.match(vivo);
+      if (!m.hasMatch() || naCopia.count(m.captured(1).toUpper())) continue;
+      const std::set<int> mes = MesesPresentes({m.captured(1) + QStringLiteral(".DBF")});
+      if (!mes.empty() && (*mes.begin() < mesIni || *mes.begin() > mesFim)) continue;
+      QDir().mkpath(preparo + "antigos/" + anoRel);
+      troca.Add(DiretorioGeral + anoRel + u'/' + vivo, QString(),
+                preparo + "antigos/" + anoRel + u'/' + vivo);
+      if (m.captured(2).compare(QLatin1String("DBF"), Qt::CaseInsensitive) == 0) ++r.retirados;
+    }
   }
   dbe::TFolderHold posse;
   try {

@@ -38,6 +38,7 @@ void ApontaEmpresa(TAnaliseCopia& analise, const QString& empresa);
 struct TResultadoRestauracao {
   int restaurados = 0;
   int mantidos = 0;     // existing files the user chose to keep
+  int retirados = 0;    // live tables of the archive's year that it lacks, removed
   QString avisoMeses;   // not empty: a months-limited company archive was restored
 };
 
