@@ -184,7 +184,7 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
   QDir().mkpath(pasta);
   dbe::TFolderHold posse;
   try {
-    posse.Take({pasta});
+    posse.Take({pasta}, 0, dbe::TOwnTables::Refuse);
   } catch (const dbe::EFolderHeld& e) {
     erro = QStringLiteral("A Transferência de Saldos não pôde ser iniciada. ") + MensagemEmUso(e);
     return false;

@@ -225,7 +225,7 @@ bool TCopiaPlano::Executa(const TOpcoesCopiaPlano& o, QString& erro) {
   // The destination is held from before its files are saved until the copy is whole or undone.
   dbe::TFolderHold posse;
   try {
-    posse.Take({pastaEmp, pastaAno});
+    posse.Take({pastaEmp, pastaAno}, 0, dbe::TOwnTables::Refuse);
   } catch (const dbe::EFolderHeld& e) {
     erro = MensagemEmUso(e) + QStringLiteral("\rNada foi alterado na empresa destino.");
     return false;

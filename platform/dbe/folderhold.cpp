@@ -197,6 +197,12 @@ EFolderHeld::EFolderHeld(const QStringList& folders, const QStringList& inUse,
       folders_(folders),
       inUse_(inUse) {}
 
+EFolderHeld::EFolderHeld(const QStringList& folders, const QStringList& inUse, bool here,
+                         std::source_location where)
+    : EFolderHeld(folders, inUse, where) {
+  here_ = here;
+}
+
 int FolderWaitMs() { return gWaitMs; }
 void SetFolderWaitMs(int ms) { gWaitMs = ms < 0 ? 0 : ms; }
 
@@ -310,7 +316,7 @@ void ReleaseShared(const QString& folderIn) {
 
 }  // namespace folderhold_internal
 
-void TFolderHold::Take(const QStringList& folders, int waitMs) {
+void TFolderHold::Take(const QStringList& folders, int waitMs, TOwnTables own) {
   RegisterForkHandler();
   using folderhold_internal::Clean;
   QStringList novos;
@@ -319,10 +325,13 @@ void TFolderHold::Take(const QStringList& folders, int waitMs) {
     if (!folders_.contains(c) && !novos.contains(c)) novos << c;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  QStringList taken, refused;
+  QStringList taken, refused, withOwn;
   {
     std::lock_guard g(RegistryMutex());
     for (const QString& f : novos) {
+      auto it = Registry().find(f);
+      if (own == TOwnTables::Refuse && it != Registry().end() && it->second.shared > 0)
+        withOwn << f;
       if (MakeExclusive(f, deadline))
         taken << f;
       else
@@ -332,6 +341,17 @@ void TFolderHold::Take(const QStringList& folders, int waitMs) {
       for (const QString& f : taken) GiveBack(f);
   }
   if (!refused.isEmpty()) throw EFolderHeld(refused, TablesInUseElsewhere(refused));
+  if (!withOwn.isEmpty()) {
+    // Held, no other station is there: a table that cannot be had alone is open here.
+    const QStringList here = TablesInUseElsewhere(withOwn);
+    if (!here.isEmpty()) {
+      {
+        std::lock_guard g(RegistryMutex());
+        for (const QString& f : taken) GiveBack(f);
+      }
+      throw EFolderHeld(withOwn, here, true);
+    }
+  }
   // The folder's files may be replaced: nothing logged for the old ones may be replayed. What
   // stations cut off by a crash logged is written in first, or the files would go without it.
   try {

@@ -262,6 +262,26 @@ TEST_F(Transferencia, OutraEstacaoComOAnoSeguinteAbertoRecusaENadaMuda) {
   EXPECT_EQ(Gece("ANOCTB"), kProximo);
 }
 
+// Another window of this program with a table of the next year open: its handle would
+// outlive the file replaced under it. Refused, naming the file; once it is closed, the run goes.
+TEST_F(Transferencia, OutraJanelaComOAnoSeguinteAbertoRecusa) {
+  d.ConfigPlano(livro::kEmpresa, kProximo, livro::kMascara, {1, 1, 2, 2, 4});
+  const QString pasta = d.dados + "/0001/2026";
+  const posse_teste::TConteudo antes = posse_teste::ConteudoPasta(pasta);
+  {
+    TZrTable janela;
+    ASSERT_TRUE(AbreArquivo(janela, "CGCF", livro::kEmpresa, kProximo, {}, false, false, true));
+    QString erro;
+    EXPECT_FALSE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro));
+    EXPECT_TRUE(erro.contains("abertos em outra janela") && erro.contains("CGCF.DBF"))
+        << erro.toStdString();
+    EXPECT_EQ(posse_teste::ConteudoPasta(pasta), antes);
+    EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
+  }
+  QString erro;
+  EXPECT_TRUE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro)) << erro.toStdString();
+}
+
 // Killed at each step, the next open finds the next year as before (the company in its old
 // year) or, killed once the next year is whole, as after: never a year half carried.
 TEST_F(Transferencia, MortaEmCadaPassoDeixaOAnoSeguinteAntesOuDepois) {

@@ -215,6 +215,23 @@ TEST_F(CopiaTeste, CopiedMonthsAreRebuiltWithTheCopiedHistoriesAndCostCentres) {
   EXPECT_EQ(vistos, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
+// A table of the destination open in another window of this program: a failed copy's undo
+// would swap its file under that window, whose next post would be lost. Refused first.
+TEST_F(CopiaTeste, AnotherWindowWithTheDestinationOpenRefusesTheCopy) {
+  {
+    TZrTable janela;
+    ASSERT_TRUE(AbreArquivo(janela, "CGCF", "0002", "2025", "", false, false, true));
+    QString erro;
+    EXPECT_FALSE(copia.Executa(o, erro));
+    EXPECT_TRUE(erro.contains("abertos em outra janela") && erro.contains("CGCF.DBF"))
+        << erro.toStdString();
+    EXPECT_TRUE(Contas().isEmpty());
+  }
+  QString erro;
+  EXPECT_TRUE(copia.Executa(o, erro)) << erro.toStdString();
+  EXPECT_FALSE(Contas().isEmpty());
+}
+
 TEST_F(CopiaTeste, DialogFillsTheRangeKeepsItsOptionRulesAndCopies) {
   platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
   QDir().mkpath(d.dados + "/0002/2025");
