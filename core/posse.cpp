@@ -46,7 +46,7 @@ TDesfazArquivos::~TDesfazArquivos() {
 }
 
 void TDesfazArquivos::Guarda(const QString& pasta, const QString& nome) {
-  if (!QDir().mkpath(copias_))
+  if (!dbe::MakeSharedPath(copias_))
     throw std::runtime_error(("Não foi possível criar " + copias_).toStdString());
   const QDir d(pasta);
   for (const QString& ext : {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {

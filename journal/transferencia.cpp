@@ -1,6 +1,5 @@
 #include "journal/transferencia.h"
 
-#include <QDir>
 #include <stdexcept>
 #include <vector>
 
@@ -181,7 +180,7 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
   const QString pasta = PastaAnoEmpresa(o.Empresa, x.destino);
   // The next year's tables are deleted and rewritten: no other station may have them open,
   // and a run cut off (a killed process included) is undone at the folder's next open.
-  QDir().mkpath(pasta);
+  dbe::MakeSharedPath(pasta);
   dbe::TFolderHold posse;
   try {
     posse.Take({pasta}, 0, dbe::TOwnTables::Refuse);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -25,7 +24,6 @@
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -141,7 +139,7 @@ void RecuperaPreparo(const QString& pasta) {
     const QString velho = it.next();
     const QString vivo = DiretorioGeral + QDir(antigos).relativeFilePath(velho);
     if (QFileInfo::exists(vivo)) continue;
-    QDir().mkpath(QFileInfo(vivo).path());
+    dbe::MakeSharedPath(QFileInfo(vivo).path());
     if (!QFile::rename(velho, vivo))
       throw std::runtime_error(("Uma restauração anterior deixou " + velho +
                                 " fora do lugar e ele não pôde voltar para " + vivo)
@@ -489,15 +487,15 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   // Held while the run lives: a station of any machine takes it for abandoned only when it
   // gets the hold.
   dbe::TFolderHold possePreparo;
-  if (!QDir().mkpath(preparo))
+  if (!dbe::MakeSharedPath(preparo))
     throw std::runtime_error("Não foi possível criar a pasta de preparo na pasta de dados.");
   try {
     possePreparo.Take({preparo});
   } catch (const dbe::EFolderHeld&) {
   }
   if (!possePreparo.Holds(preparo) || !QFileInfo::exists(preparo + QLatin1String(dbe::kHoldFileName)) ||
-      !QDir().mkpath(preparo + QStringLiteral("novos")) ||
-      !QDir().mkpath(preparo + QStringLiteral("antigos")))
+      !dbe::MakeSharedPath(preparo + QStringLiteral("novos")) ||
+      !dbe::MakeSharedPath(preparo + QStringLiteral("antigos")))
     throw std::runtime_error("Não foi possível criar a pasta de preparo na pasta de dados.");
   const QString comumRel = PastaComum(restaurar);
   const QString comum = QDir::cleanPath(DiretorioGeral + comumRel);
@@ -511,7 +509,7 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
 
   // Folders of the staged files are made before the workers write into them.
   for (const TEntradaCopia* e : restaurar)
-    fs::create_directories(fs::path(Nativo(preparo + "novos/" + e->destino)).parent_path());
+    dbe::MakeSharedPath(QFileInfo(preparo + "novos/" + e->destino).path());
   manut::LeZip(
       Nativo(arquivo),
       [&](int indice, const std::string&) {
@@ -549,8 +547,8 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     const bool tabela = e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive);
     const QString indice = QFileInfo(e->arquivo).completeBaseName() + QStringLiteral(".MDX");
     pastas.insert(QDir::cleanPath(DiretorioGeral + prefixo));
-    QDir().mkpath(DiretorioGeral + prefixo);
-    QDir().mkpath(preparo + "antigos/" + prefixo);
+    dbe::MakeSharedPath(DiretorioGeral + prefixo);
+    dbe::MakeSharedPath(preparo + "antigos/" + prefixo);
     for (const QString& vivo : vivos(pastaRel)) {
       const bool mesmo = vivo.compare(e->arquivo, Qt::CaseInsensitive) == 0;
       const bool seuIndice = tabela && vivo.compare(indice, Qt::CaseInsensitive) == 0;
@@ -586,7 +584,7 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
       if (!m.hasMatch() || naCopia.count(m.captured(1).toUpper())) continue;
       const std::set<int> mes = MesesPresentes({m.captured(1) + QStringLiteral(".DBF")});
       if (!mes.empty() && (*mes.begin() < mesIni || *mes.begin() > mesFim)) continue;
-      QDir().mkpath(preparo + "antigos/" + anoRel);
+      dbe::MakeSharedPath(preparo + "antigos/" + anoRel);
       troca.Add(DiretorioGeral + anoRel + u'/' + vivo, QString(),
                 preparo + "antigos/" + anoRel + u'/' + vivo);
       if (m.captured(2).compare(QLatin1String("DBF"), Qt::CaseInsensitive) == 0) ++r.retirados;

@@ -221,7 +221,7 @@ bool TCopiaPlano::Executa(const TOpcoesCopiaPlano& o, QString& erro) {
   if (!erro.isEmpty()) return false;
   const QString pastaAno = DiretorioDados + o.empDestino + '/' + o.anoDestino + '/';
   const QString pastaEmp = DiretorioDados + o.empDestino + '/';
-  QDir().mkpath(pastaAno);
+  dbe::MakeSharedPath(pastaAno);
   // The destination is held from before its files are saved until the copy is whole or undone.
   dbe::TFolderHold posse;
   try {

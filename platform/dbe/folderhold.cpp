@@ -378,6 +378,30 @@ bool TFolderHold::Holds(const QString& folder) const {
   return folders_.contains(folderhold_internal::Clean(folder));
 }
 
+bool MakeSharedPath(const QString& path) {
+  const QString target = folderhold_internal::Clean(path);
+  QStringList missing;
+  for (QString p = target; !QFileInfo::exists(p);) {
+    missing.prepend(p);
+    const QString up = QFileInfo(p).path();
+    if (up == p) break;
+    p = up;
+  }
+  for (const QString& m : missing) {
+    const QByteArray name = QFile::encodeName(m);
+    if (::mkdir(name.constData(), 0777) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    struct stat parent {};
+    if (::stat(QFile::encodeName(QFileInfo(m).path()).constData(), &parent) != 0) continue;
+    // A group the creator is not in is refused by the system: the bits still apply.
+    (void)::chown(name.constData(), static_cast<uid_t>(-1), parent.st_gid);
+    ::chmod(name.constData(), parent.st_mode & 02777);
+  }
+  return QFileInfo(target).isDir();
+}
+
 QStringList FolderTree(const QString& root) {
   QStringList r;
   if (!QFileInfo(root).isDir()) return r;

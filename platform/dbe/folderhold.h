@@ -81,6 +81,12 @@ class TFolderHold {
   QStringList folders_;  // absolute, clean
 };
 
+// Makes the folder and its missing parents (like QDir::mkpath); each one made takes the group
+// and the bits of the folder above it, whatever the umask, so that every user of an office's
+// tree may work in it (finish a swap journalled there by another user, for one). False when
+// the folder is not there afterwards.
+bool MakeSharedPath(const QString& path);
+
 // A folder and every folder beneath it (a company and its years).
 QStringList FolderTree(const QString& root);
 

@@ -270,13 +270,33 @@ TEST(FolderHold, AnOfficeTreeIsHeldAndSwappedByEveryUserOfItsGroup) {
   EXPECT_EQ(RecordsOf(folder, "CGPC"), 5);
   batch.End();
 
-  // The other user: holds the folder, swaps a table and makes one.
+  // This user's station dies with an undo armed (copies in a folder it made): the other
+  // user's first open finishes it.
+  const pid_t dead = fork();
+  if (dead == 0) {
+    TFolderHold hold({folder});
+    const QString copies = folder + "/.copias";
+    if (!MakeSharedPath(copies)) _exit(2);
+    TFileSwap swap(folder);
+    for (const char* f : {"CGPC.DBF", "CGPC.MDX"}) {
+      if (!QFile::copy(folder + "/" + f, copies + "/" + f)) _exit(3);
+      swap.Add(folder + "/" + f, copies + "/" + f);
+    }
+    swap.Arm();
+    _exit(0);
+  }
+  ASSERT_EQ(ExitOf(dead), 0);
+  EXPECT_EQ(ModeOf(folder + "/.copias"), (TModeOf{0770, kOffice}));
+  ASSERT_TRUE(HasSwapJournal(folder));
+
+  // The other user: finishes that undo, holds the folder, swaps a table and makes one.
   const pid_t pid = fork();
   if (pid == 0) {
     const gid_t groups[] = {kOffice};
     if (::setgroups(1, groups) != 0 || ::setgid(kOther) != 0 || ::setuid(kOther) != 0) _exit(3);
     ::umask(022);
     try {
+      if (RecordsOf(folder, "CGPC") != 5 || HasSwapJournal(folder)) _exit(7);
       MakeHoldTable(folder, "CGPCDOIS", 2);
       TFolderHold hold({folder});
       TFileSwap swap(folder);
