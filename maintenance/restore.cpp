@@ -303,8 +303,13 @@ QString NomeDeCopiaDoPrograma(const QString& nome, QString& motivo) {
                    "0001/2025/%2): não se sabe a que empresa ela pertence")
                    .arg(nome, NomeNaArvore(arquivo));
       return {};
-    default:
+    case 0:
       return n == 0 ? raiz + arquivo : nome;
+    default:
+      // Without a catalogue to tell, a loose table belongs to the root, as it always did.
+      if (Estruturas.empty()) return n == 0 ? raiz + arquivo : nome;
+      motivo = QStringLiteral("a cópia traz %1, que não é uma tabela do sistema").arg(nome);
+      return {};
   }
 }
 
@@ -592,7 +597,7 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   }
   dbe::TFolderHold posse;
   try {
-    posse.Take(QStringList(pastas.begin(), pastas.end()));
+    posse.Take(QStringList(pastas.begin(), pastas.end()), 0, dbe::TOwnTables::Refuse);
   } catch (const dbe::EFolderHeld& e) {
     throw std::runtime_error(MensagemEmUso(e).toStdString());
   }

@@ -389,12 +389,23 @@ TEST_F(RestoreTest, InfoZipArchivesMadeInsideTheDataFolder) {
     Restaura(zip);
     EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), original) << c.nome;
   }
-  // Made inside the company's folder: which company is not said.
-  const QString zip = arvore.Tmp() + "semempresa.zip";
-  ASSERT_EQ(Executa("cd '" + arvore.Dados() + "0001' && zip -q -r '" + zip + "' 2005"), 0);
-  const TAnaliseCopia a = AnalisaCopia(zip);
-  EXPECT_TRUE(a.erro.contains("pasta da empresa")) << a.erro.toStdString();
-  EXPECT_TRUE(a.entradas.empty());
+  // Made inside the company's folder: which company is not said. A table the system does
+  // not have: where it goes is not said either.
+  TArvoreTeste::Grava(arvore.Tmp() + "solta/NOTAS.DBF", original.at("GECE.DBF"));
+  const struct {
+    QString comando, motivo;
+  } recusadas[] = {
+      {"cd '" + arvore.Dados() + "0001' && zip -q -r '%1' 2005", "pasta da empresa"},
+      {"cd '" + arvore.Tmp() + "solta' && zip -q '%1' NOTAS.DBF", "não é uma tabela do sistema"},
+  };
+  for (const auto& c : recusadas) {
+    const QString zip = arvore.Tmp() + "recusada.zip";
+    QFile::remove(zip);
+    ASSERT_EQ(Executa(c.comando.arg(zip)), 0);
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    EXPECT_TRUE(a.erro.contains(c.motivo)) << a.erro.toStdString();
+    EXPECT_TRUE(a.entradas.empty());
+  }
   Estruturas.clear();
 }
 
