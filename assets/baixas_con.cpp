@@ -190,14 +190,46 @@ void RecalculaTodasBaixas(TTrabalhoAtivo& trabalho, TZrTable& cgab,
   for (TZrTable* t : {trabalho.Bens, trabalho.Saldos, &cgab, trabalho.LucroPrej})
     if (t && t->Active() && std::find(escritas.begin(), escritas.end(), t) == escritas.end())
       escritas.push_back(t);
+  // Every table of the caller on the year's files: closed while the hold is asked for (a table
+  // still open then is another window's) and while the copies go back.
+  std::vector<TZrTable*> todas = escritas;
+  for (TZrTable* t : {trabalho.ConfigEmpresa, trabalho.PlanoContas}) todas.push_back(t);
+  todas.insert(todas.end(), outras.begin(), outras.end());
+  const auto fecha = [&todas] {
+    std::vector<TZrTable*> abertas;
+    for (TZrTable* t : todas) {
+      if (!t || !t->Active() || std::find(abertas.begin(), abertas.end(), t) != abertas.end())
+        continue;
+      try {
+        if (t->State() != dsBrowse) t->Cancel();
+      } catch (...) {
+      }
+      t->Close();
+      abertas.push_back(t);
+    }
+    return abertas;
+  };
+  const auto reabre = [](const std::vector<TZrTable*>& abertas) {
+    for (TZrTable* t : abertas) {
+      try {
+        t->Open();
+      } catch (...) {
+      }
+    }
+  };
   const QString pasta = cgab.DatabaseName();
   dbe::TFolderHold posse;
-  try {
-    posse.Take({pasta});
-  } catch (const dbe::EFolderHeld& e) {
-    throw std::runtime_error(
-        (QStringLiteral("O recálculo das baixas não pôde ser feito. ") + MensagemEmUso(e))
-            .toStdString());
+  {
+    const std::vector<TZrTable*> abertas = fecha();
+    try {
+      posse.Take({pasta}, 0, dbe::TOwnTables::Refuse);
+    } catch (const dbe::EFolderHeld& e) {
+      reabre(abertas);
+      throw std::runtime_error(
+          (QStringLiteral("O recálculo das baixas não pôde ser feito. ") + MensagemEmUso(e))
+              .toStdString());
+    }
+    reabre(abertas);
   }
   TDesfazArquivos desfaz(pasta);
   QStringList guardadas;
@@ -214,29 +246,9 @@ void RecalculaTodasBaixas(TTrabalhoAtivo& trabalho, TZrTable& cgab,
     return;
   } catch (const std::exception& e) {
     const QString motivo = MotivoRecalculo(e);
-    // Every table on those files lets go of them before the copies go back, and opens again.
-    std::vector<TZrTable*> abertas;
-    std::vector<TZrTable*> todas = escritas;
-    for (TZrTable* t : {trabalho.ConfigEmpresa, trabalho.PlanoContas}) todas.push_back(t);
-    todas.insert(todas.end(), outras.begin(), outras.end());
-    for (TZrTable* t : todas) {
-      if (!t || !t->Active() ||
-          std::find(abertas.begin(), abertas.end(), t) != abertas.end())
-        continue;
-      try {
-        if (t->State() != dsBrowse) t->Cancel();
-      } catch (...) {
-      }
-      t->Close();
-      abertas.push_back(t);
-    }
+    const std::vector<TZrTable*> abertas = fecha();
     const bool desfeito = desfaz.Restaura();
-    for (TZrTable* t : abertas) {
-      try {
-        t->Open();
-      } catch (...) {
-      }
-    }
+    reabre(abertas);
     throw std::runtime_error(
         (QStringLiteral("Não foi possível refazer o cálculo das baixas: %1.\r").arg(motivo) +
          (desfeito ? QStringLiteral("As baixas e seus saldos continuam como estavam.")

@@ -240,6 +240,28 @@ TEST_F(FormsBaixas, RecalculoQueFalhaNoMeioDeixaTudoComoEstava) {
   EXPECT_EQ(Linhas(kNumBx), antes);
 }
 
+// Another window of the program with the write-off balances open: an undo would swap the
+// file under it. The recalculation is refused, naming the file, and runs once it is closed.
+TEST_F(FormsBaixas, RecalculoComOutraJanelaAbertaRecusa) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  IncluiDuas(f, r);
+  const auto antes = Linhas(kNumBx);
+  {
+    TZrTable outra;
+    ASSERT_TRUE(AbreSaldosBens(outra, livro::kEmpresa, livro::kAno));
+    r.ExpectButton("&Processar");
+    r.Expect(mrOk).WithTextContaining("abertos em outra janela").WithTextContaining("CGAS.DBF");
+    f.mnuRecalculoClick();
+    EXPECT_TRUE(f.tab->Active());
+    EXPECT_TRUE(f.tabSaldos->Active());
+  }
+  r.ExpectButton("&Processar");
+  f.mnuRecalculoClick();
+  EXPECT_EQ(Conta("0"), 2);
+  EXPECT_EQ(Linhas(kNumBx), antes);
+}
+
 TEST_F(FormsBaixas, PostagemQueFalhaNaoDeixaLinhas) {
   ScopedResponder r(FalhaBaixas);
   TfrmBaixaBensCon f;
