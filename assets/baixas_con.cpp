@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,11 +15,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QFileInfo>
-#include <QTime>
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -34,8 +34,8 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"
-#include "core/posse.h"
 #include "core/painelprocura.h"
+#include "core/posse.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "platform/db/datasource.h"
@@ -519,14 +519,13 @@ void TfrmBaixaBensCon::mnuRecalculoClick() {
     }
   } restaura{this};
   try {
-    RecalculaTodasBaixas(
-      t, *tab,
-      [this](int feito, int total) {
-        pbProgresso->setRange(0, qMax(total, 1));
-        pbProgresso->setValue(feito);
-        QCoreApplication::processEvents();
-      },
-      {tabSaldosAux});
+    RecalculaTodasBaixas(t, *tab,
+                         [this](int feito, int total) {
+                           pbProgresso->setRange(0, qMax(total, 1));
+                           pbProgresso->setValue(feito);
+                           QCoreApplication::processEvents();
+                         },
+                         {tabSaldosAux});
   } catch (const std::runtime_error& e) {
     MessageDlg(QString::fromUtf8(e.what()), kAtencaoBaixas, mtError, mbOK);
     return;

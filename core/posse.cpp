@@ -19,8 +19,9 @@ QString MensagemEmUso(const dbe::EFolderHeld& e) {
   QStringList nomes;
   for (const QString& f : e.InUse()) nomes << relativo(f);
   if (!nomes.isEmpty() && e.Here())
-    return QStringLiteral("Os arquivos %1 estão abertos em outra janela do sistema. Feche-a e "
-                          "tente novamente.")
+    return QStringLiteral(
+               "Os arquivos %1 estão abertos em outra janela do sistema. Feche-a e "
+               "tente novamente.")
         .arg(nomes.join(QStringLiteral(", ")));
   if (!nomes.isEmpty())
     return QStringLiteral("Os arquivos %1 estão em uso em outra estação. Feche-os nas outras "

@@ -225,7 +225,7 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
     if (!cancelado) {
       // The next year is whole on the disk: from here a process cut off leaves it carried and
       // the company in its old year (a new run redoes every step), never the company advanced
-      // over a year put back. A failure below still puts it back from the copies in memory.
+      // over a year put back. A failure below still puts it back from the temporary copies.
       desfaz.Confirma();
       armado = false;
       dbe::TBatchScope empresa;
@@ -241,8 +241,9 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
   bool desfeito = x.desfazer.Desfaz(&falhaDesfazer);
   if (armado) {
     if (!desfaz.Restaura() && falhaDesfazer.isEmpty())
-      falhaDesfazer = QStringLiteral("os arquivos de %1 voltarão a ser como estavam na próxima "
-                                     "vez que o ano for aberto")
+      falhaDesfazer = QStringLiteral(
+                          "os arquivos de %1 voltarão a ser como estavam na próxima "
+                          "vez que o ano for aberto")
                           .arg(x.destino);
     desfeito = desfeito && !dbe::HasSwapJournal(pasta);
   } else {

@@ -18,8 +18,9 @@
 // copies of the files it writes are taken before it starts with a journalled swap armed to put
 // them back when a step fails, the user cancels or the process dies (at the folder's next
 // open). The company is advanced last, once the next year is whole on the disk; its failure
-// puts the next year back from copies kept in memory. A "replaced" table mirrors the origin's: it is absent
-// in the next year when the origin year has none (the tax-book tables are created empty).
+// puts the next year back from copies in a temporary folder. A "replaced" table mirrors the
+// origin's: it is absent in the next year when the origin year has none (the tax-book tables
+// are created empty).
 #pragma once
 
 #include <QString>

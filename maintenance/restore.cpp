@@ -1,5 +1,6 @@
 #include "maintenance/restore.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,18 +13,16 @@
 #include <csignal>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "core/estruturas.h"
+#include "core/posse.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
 #include "maintenance/catalogo.h"
-#include "core/posse.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
-
 
 namespace {
 
@@ -153,8 +152,10 @@ void RecuperaPreparo(const QString& pasta) {
 QString NomeMaquina() {
   QString h;
   for (QChar c : QSysInfo::machineHostName())
-    if (c.isLetterOrNumber() && c.unicode() < 128) h += c;
-    else if (c == u'-') h += c;
+    if (c.isLetterOrNumber() && c.unicode() < 128)
+      h += c;
+    else if (c == u'-')
+      h += c;
   return h.isEmpty() ? QStringLiteral("estacao") : h;
 }
 
@@ -240,7 +241,7 @@ QString NomeNaArvore(const QString& arquivo) {
   const QString ext = arquivo.mid(ponto + 1);
   return arquivo.left(ponto).toUpper() + u'.' +
          (ext.compare(QLatin1String("bk1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("bk1")
-                                                                        : ext.toUpper());
+                                                                      : ext.toUpper());
 }
 
 bool AnoDaPasta(const QString& s) {
@@ -286,7 +287,8 @@ QString NomeDeCopiaDoPrograma(const QString& nome, QString& motivo) {
   const QStringList pastas = partes.mid(0, partes.size() - 1);
   const QString arquivo = partes.last();
   const int n = int(pastas.size());
-  const QString raiz = QStringLiteral("ORBALISTRA/"), dados = QStringLiteral("ORBALISTRA/CONTABIL/");
+  const QString raiz = QStringLiteral("ORBALISTRA/"),
+                dados = QStringLiteral("ORBALISTRA/CONTABIL/");
   if (n >= 2 && AnoDaPasta(pastas[n - 1]) && CodigoEmpresaCopia(pastas[n - 2]))
     return dados + pastas[n - 2] + u'/' + pastas[n - 1] + u'/' + arquivo;
   const int nivel = NivelDaTabela(arquivo);
@@ -332,7 +334,8 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
   for (const auto& n : nomes) {
     const QStringList partes = QString::fromStdString(n.nome).split(u'/');
     for (int i = 0; i + 1 < partes.size(); ++i)
-      ancorada = ancorada || partes[i].compare(QLatin1String("CONTABIL"), Qt::CaseInsensitive) == 0 ||
+      ancorada = ancorada ||
+                 partes[i].compare(QLatin1String("CONTABIL"), Qt::CaseInsensitive) == 0 ||
                  partes[i].compare(NomeDados(), Qt::CaseInsensitive) == 0 ||
                  partes[i].compare(QLatin1String("ORBALISTRA"), Qt::CaseInsensitive) == 0;
   }
@@ -498,7 +501,8 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     possePreparo.Take({preparo});
   } catch (const dbe::EFolderHeld&) {
   }
-  if (!possePreparo.Holds(preparo) || !QFileInfo::exists(preparo + QLatin1String(dbe::kHoldFileName)) ||
+  if (!possePreparo.Holds(preparo) ||
+      !QFileInfo::exists(preparo + QLatin1String(dbe::kHoldFileName)) ||
       !dbe::MakeSharedPath(preparo + QStringLiteral("novos")) ||
       !dbe::MakeSharedPath(preparo + QStringLiteral("antigos")))
     throw std::runtime_error("Não foi possível criar a pasta de preparo na pasta de dados.");

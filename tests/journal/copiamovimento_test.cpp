@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "journal/reprocessa.h"
-#include "registers/copiaplano.h"
 #include "livro_teste.h"
+#include "registers/copiaplano.h"
 
 namespace {
 
@@ -26,8 +26,11 @@ TMovimento MovimentoDe(const QString& empresa, int mes) {
   if (AbreMovimentoMes(m, empresa, livro::kAno, mes))
     for (m.First(); !m.Eof(); m.Next())
       r[{T(m, CGMM::LANC), T(m, CGMM::DC)}] = {m.FieldByName(CGMM::DATA)->AsDate(),
-                                               T(m, CGMM::CONTA), T(m, CGMM::CONTRAP),
-                                               T(m, CGMM::DOC), C(m, CGMM::VALOR), T(m, CGMM::HIST)};
+                                               T(m, CGMM::CONTA),
+                                               T(m, CGMM::CONTRAP),
+                                               T(m, CGMM::DOC),
+                                               C(m, CGMM::VALOR),
+                                               T(m, CGMM::HIST)};
   return r;
 }
 
@@ -38,10 +41,10 @@ TEST_F(CopiaComMovimento, OMovimentoCopiadoEOMesmoDaOrigemComOsHistoricos) {
   d.ConfigPlano(kDestino, livro::kAno, livro::kMascara, {1, 1, 2, 2, 4});
   {
     auto mes = AbreMes();
-    GravaLancamento(*mes, Novo("00010", "00001", livro::kCaixa, livro::kVendas, 88.00, 5,
-                               "00001", "NF 12"));
-    GravaLancamento(*mes, Novo("00011", "00002", livro::kAluguel, livro::kCaixa, 10.01, 6,
-                               "00002", "ALUGUEL"));
+    GravaLancamento(
+        *mes, Novo("00010", "00001", livro::kCaixa, livro::kVendas, 88.00, 5, "00001", "NF 12"));
+    GravaLancamento(
+        *mes, Novo("00011", "00002", livro::kAluguel, livro::kCaixa, 10.01, 6, "00002", "ALUGUEL"));
   }
   const TMovimento origem = MovimentoDe(livro::kEmpresa, 3);
   ASSERT_EQ(origem.size(), 4u);

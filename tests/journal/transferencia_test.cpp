@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/dbe/swapjournal.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/platform/dbe/otherstation.h"
-#include "platform/dbe/swapjournal.h"
 
 #include "journal/transferencia.h"
 #include "journal/transferencia_form.h"
@@ -258,7 +258,8 @@ TEST_F(Transferencia, OutraEstacaoComOAnoSeguinteAbertoRecusaENadaMuda) {
     EXPECT_TRUE(outra.Leave());
   }
   QString erro;
-  EXPECT_TRUE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro)) << erro.toStdString();
+  EXPECT_TRUE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro))
+      << erro.toStdString();
   EXPECT_EQ(Gece("ANOCTB"), kProximo);
 }
 
@@ -279,7 +280,8 @@ TEST_F(Transferencia, OutraJanelaComOAnoSeguinteAbertoRecusa) {
     EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
   }
   QString erro;
-  EXPECT_TRUE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro)) << erro.toStdString();
+  EXPECT_TRUE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro))
+      << erro.toStdString();
 }
 
 // Killed at each step, the next open finds the next year as before (the company in its old
@@ -290,12 +292,12 @@ TEST_F(Transferencia, MortaEmCadaPassoDeixaOAnoSeguinteAntesOuDepois) {
   Saldo(kProximo, livro::kCaixa, "01", "1", 5000, 0);
   const QString pasta = d.dados + "/0001/2026";
   const posse_teste::TConteudo antes = posse_teste::ConteudoPasta(pasta);
-  TOpcoesTransferencia o = TOpcoesTransferencia::Iniciais(livro::kEmpresa, livro::kAno, msSemMensal);
+  TOpcoesTransferencia o =
+      TOpcoesTransferencia::Iniciais(livro::kEmpresa, livro::kAno, msSemMensal);
   o.Itens[itPlano] = TEstadoItem::Transferir;
   posse_teste::TConteudo depois;
-  for (const char* onde :
-       {"Transferindo CGCF", "Transferindo CGPC", "Transferindo saldos", "Transferindo CGCC",
-        "Transferindo LALI", "Atualizando o ano"}) {
+  for (const char* onde : {"Transferindo CGCF", "Transferindo CGPC", "Transferindo saldos",
+                           "Transferindo CGCC", "Transferindo LALI", "Atualizando o ano"}) {
     const pid_t pid = fork();
     if (pid == 0) {
       TTransferenciaSaldos t;
@@ -322,7 +324,8 @@ TEST_F(Transferencia, MortaEmCadaPassoDeixaOAnoSeguinteAntesOuDepois) {
     }
   }
   // The run again, whole, from the year as it was: it leaves the year the last kill left.
-  for (const QString& f : QDir(pasta).entryList(QDir::Files)) QFile::remove(QDir(pasta).filePath(f));
+  for (const QString& f : QDir(pasta).entryList(QDir::Files))
+    QFile::remove(QDir(pasta).filePath(f));
   for (const auto& [nome, bytes] : antes) {
     QFile arq(QDir(pasta).filePath(nome));
     ASSERT_TRUE(arq.open(QIODevice::WriteOnly));

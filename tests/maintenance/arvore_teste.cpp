@@ -1,9 +1,9 @@
 #include "arvore_teste.h"
 
 #include <QDirIterator>
-#include <algorithm>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "platform/dbe/folderhold.h"
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <csignal>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "arvore_teste.h"
 #include "core/zrtable.h"
@@ -304,7 +304,8 @@ TEST_F(RestoreTest, AStationOpeningTheCompanyMidwayIsKeptOut) {
   const QString ano = arvore.Dados() + "0001/2005";
   // The holds of the company's folders (the run's staging folder is held too).
   dbe::folderhold_internal::AfterTake = [&](const QStringList& pastas) {
-    if (pastas.contains(QDir::cleanPath(ano))) vistos.push_back(posse_teste::TentaAbrir(ano, "CGPC.DBF"));
+    if (pastas.contains(QDir::cleanPath(ano)))
+      vistos.push_back(posse_teste::TentaAbrir(ano, "CGPC.DBF"));
   };
   Restaura(empresa);
   dbe::folderhold_internal::AfterTake = nullptr;
@@ -363,8 +364,10 @@ TEST_F(RestoreTest, InfoZipArchivesMadeInsideTheDataFolder) {
     TTipoArquivoCopia tipo;
   } casos[] = {
       {"pastas", "cd '" + arvore.Dados() + "' && zip -q -r '%1' 0001", TTipoArquivoCopia::Empresa},
-      {"minúsculas", "cd '" + minusculas + "' && zip -q -r -D '%1' 0001", TTipoArquivoCopia::Empresa},
-      {"sistema", "cd '" + arvore.Dados() + "' && zip -q '%1' CGHP.DBF", TTipoArquivoCopia::Sistema},
+      {"minúsculas", "cd '" + minusculas + "' && zip -q -r -D '%1' 0001",
+       TTipoArquivoCopia::Empresa},
+      {"sistema", "cd '" + arvore.Dados() + "' && zip -q '%1' CGHP.DBF",
+       TTipoArquivoCopia::Sistema},
   };
   for (const TCaso& c : casos) {
     const QString zip = arvore.Tmp() + "infozip.zip";
