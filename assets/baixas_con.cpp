@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,10 +15,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "assets/baixa.h"
 #include "assets/baixas_cad.h"
@@ -31,10 +35,13 @@
 #include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/painelprocura.h"
+#include "core/posse.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/message_service.h"
 #include "reporting/funcexport.h"
@@ -120,9 +127,33 @@ int PrimeiroMesBaixaEncerrado(TZrTable& cgab, const QString& empresa, const QStr
   return achado;
 }
 
-void RecalculaTodasBaixas(TTrabalhoAtivo& trabalho, TZrTable& cgab,
-                          const std::function<void(int, int)>& pulso) {
-  if (!trabalho.Saldos) throw std::logic_error("tabela de saldos do ativo não aberta");
+namespace {
+
+// The engine's error in the user's words; its own text goes to the error log.
+QString MotivoRecalculo(const std::exception& e) {
+  TRegistroErro r;
+  r.Nome = QStringLiteral("Recálculo de baixas");
+  r.Data = QDate::currentDate();
+  r.Hora = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+  r.Mensagem = QString::fromUtf8(e.what()).left(254);
+  GravaLogErros(r);
+  if (const auto* d = dynamic_cast<const dbe::EDbeError*>(&e)) {
+    switch (d->kind()) {
+      case dbe::TDbeErrorKind::RecordLocked:
+        return QStringLiteral("um registro está bloqueado por outra estação");
+      case dbe::TDbeErrorKind::TableBusy:
+        return QStringLiteral("um arquivo está em uso em outra janela ou estação");
+      case dbe::TDbeErrorKind::WriteFailed:
+        return QStringLiteral("não foi possível gravar no disco");
+      default:
+        break;
+    }
+  }
+  return QStringLiteral("erro interno, registrado no log de erros");
+}
+
+void RecalculaNasTabelas(TTrabalhoAtivo& trabalho, TZrTable& cgab,
+                         const std::function<void(int, int)>& pulso) {
   dbe::TBatchScope escopo;
   TZrTable& saldos = *trabalho.Saldos;
   saldos.CancelRange();
@@ -145,6 +176,86 @@ void RecalculaTodasBaixas(TTrabalhoAtivo& trabalho, TZrTable& cgab,
     if (pulso) pulso(++feito, total);
   }
   escopo.End();
+}
+
+}  // namespace
+
+void RecalculaTodasBaixas(TTrabalhoAtivo& trabalho, TZrTable& cgab,
+                          const std::function<void(int, int)>& pulso,
+                          const std::vector<TZrTable*>& outras) {
+  if (!trabalho.Saldos) throw std::logic_error("tabela de saldos do ativo não aberta");
+  // The tables the recalculation writes, copied before its first write with a journalled swap
+  // armed to put them back: a failure midway (or a process that dies) leaves them as they were.
+  std::vector<TZrTable*> escritas;
+  for (TZrTable* t : {trabalho.Bens, trabalho.Saldos, &cgab, trabalho.LucroPrej})
+    if (t && t->Active() && std::find(escritas.begin(), escritas.end(), t) == escritas.end())
+      escritas.push_back(t);
+  // Every table of the caller on the year's files: closed while the hold is asked for (a table
+  // still open then is another window's) and while the copies go back.
+  std::vector<TZrTable*> todas = escritas;
+  for (TZrTable* t : {trabalho.ConfigEmpresa, trabalho.PlanoContas}) todas.push_back(t);
+  todas.insert(todas.end(), outras.begin(), outras.end());
+  const auto fecha = [&todas] {
+    std::vector<TZrTable*> abertas;
+    for (TZrTable* t : todas) {
+      if (!t || !t->Active() || std::find(abertas.begin(), abertas.end(), t) != abertas.end())
+        continue;
+      try {
+        if (t->State() != dsBrowse) t->Cancel();
+      } catch (...) {
+      }
+      t->Close();
+      abertas.push_back(t);
+    }
+    return abertas;
+  };
+  const auto reabre = [](const std::vector<TZrTable*>& abertas) {
+    for (TZrTable* t : abertas) {
+      try {
+        t->Open();
+      } catch (...) {
+      }
+    }
+  };
+  const QString pasta = cgab.DatabaseName();
+  dbe::TFolderHold posse;
+  {
+    const std::vector<TZrTable*> abertas = fecha();
+    try {
+      posse.Take({pasta}, 0, dbe::TOwnTables::Refuse);
+    } catch (const dbe::EFolderHeld& e) {
+      reabre(abertas);
+      throw std::runtime_error(
+          (QStringLiteral("O recálculo das baixas não pôde ser feito. ") + MensagemEmUso(e))
+              .toStdString());
+    }
+    reabre(abertas);
+  }
+  TDesfazArquivos desfaz(pasta);
+  QStringList guardadas;
+  for (TZrTable* t : escritas) {
+    const QString nome = QFileInfo(t->TableName()).completeBaseName().toUpper();
+    if (guardadas.contains(nome)) continue;
+    guardadas << nome;
+    desfaz.Guarda(t->DatabaseName(), nome);
+  }
+  desfaz.Arma();
+  try {
+    RecalculaNasTabelas(trabalho, cgab, pulso);
+    desfaz.Confirma();
+    return;
+  } catch (const std::exception& e) {
+    const QString motivo = MotivoRecalculo(e);
+    const std::vector<TZrTable*> abertas = fecha();
+    const bool desfeito = desfaz.Restaura();
+    reabre(abertas);
+    throw std::runtime_error(
+        (QStringLiteral("Não foi possível refazer o cálculo das baixas: %1.\r").arg(motivo) +
+         (desfeito ? QStringLiteral("As baixas e seus saldos continuam como estavam.")
+                   : QStringLiteral("As baixas e seus saldos voltarão a ser como estavam na "
+                                    "próxima vez que o ano for aberto.")))
+            .toStdString());
+  }
 }
 
 QStringList MesesDocumentoDesatualizado(const QString& empresa, const QString& ano,
@@ -410,11 +521,18 @@ void TfrmBaixaBensCon::mnuRecalculoClick() {
       f->MostraProgresso(false);
     }
   } restaura{this};
-  RecalculaTodasBaixas(t, *tab, [this](int feito, int total) {
-    pbProgresso->setRange(0, qMax(total, 1));
-    pbProgresso->setValue(feito);
-    QCoreApplication::processEvents();
-  });
+  try {
+    RecalculaTodasBaixas(t, *tab,
+                         [this](int feito, int total) {
+                           pbProgresso->setRange(0, qMax(total, 1));
+                           pbProgresso->setValue(feito);
+                           QCoreApplication::processEvents();
+                         },
+                         {tabSaldosAux});
+  } catch (const std::runtime_error& e) {
+    MessageDlg(QString::fromUtf8(e.what()), kAtencaoBaixas, mtError, mbOK);
+    return;
+  }
   AvisaMesesDesatualizados(MesesDocumentoDesatualizado(EmpresaAtual, AnoAtual, meses88, meses89));
 }
 

@@ -30,10 +30,13 @@ void ExcluiBaixaCompleta(TTrabalhoAtivo& trabalho, TZrTable& cgab);
 // The month (1..12) of the first write-off of cgab that lies in a closed month, or 0.
 int PrimeiroMesBaixaEncerrado(TZrTable& cgab, const QString& empresa, const QString& ano);
 // Deletes every write-off balance row (FLAG other than "1") and calculates every write-off of
-// cgab again, in its current order, in the engine's batch scope. pulso runs between write-offs
-// (the window keeps itself alive there).
+// cgab again, in its current order, in the engine's batch scope, holding the year's folder.
+// pulso runs between write-offs (the window keeps itself alive there). Whole or undone: on a
+// failure the tables are put back as they were (outras: the caller's other tables on the same
+// files, closed and opened again with them) and std::runtime_error says why in Portuguese.
 void RecalculaTodasBaixas(TTrabalhoAtivo& trabalho, TZrTable& cgab,
-                          const std::function<void(int feito, int total)>& pulso = {});
+                          const std::function<void(int feito, int total)>& pulso = {},
+                          const std::vector<TZrTable*>& outras = {});
 // The months of the lists whose asset document (99988 for meses88, 99989 for meses89) is in
 // the month's journal and no longer agrees with the asset tables; empty when none.
 QStringList MesesDocumentoDesatualizado(const QString& empresa, const QString& ano,

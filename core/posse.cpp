@@ -18,6 +18,11 @@ QString MensagemEmUso(const dbe::EFolderHeld& e) {
   };
   QStringList nomes;
   for (const QString& f : e.InUse()) nomes << relativo(f);
+  if (!nomes.isEmpty() && e.Here())
+    return QStringLiteral(
+               "Os arquivos %1 estão abertos em outra janela do sistema. Feche-a e "
+               "tente novamente.")
+        .arg(nomes.join(QStringLiteral(", ")));
   if (!nomes.isEmpty())
     return QStringLiteral("Os arquivos %1 estão em uso em outra estação. Feche-os nas outras "
                           "estações e tente novamente.")
@@ -42,7 +47,7 @@ TDesfazArquivos::~TDesfazArquivos() {
 }
 
 void TDesfazArquivos::Guarda(const QString& pasta, const QString& nome) {
-  if (!QDir().mkpath(copias_))
+  if (!dbe::MakeSharedPath(copias_))
     throw std::runtime_error(("Não foi possível criar " + copias_).toStdString());
   const QDir d(pasta);
   for (const QString& ext : {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/memmgr.h"
+#include "dbfengine/sharedmode.h"
 
 namespace dbfengine {
 
@@ -164,7 +166,14 @@ void TProxyStream::CreateProxyStream() {
       if (IsOpen()) Close();
       const QByteArray path = QFile::encodeName(fileName_);
       // Truncate only after the exclusive markers are ours: another handle's file stays intact.
-      handle_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      handle_ = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (handle_ >= 0) {
+        // A new file of a shared tree: every user of the folder may use it, whatever our umask.
+        const QByteArray folder = QFile::encodeName(QFileInfo(fileName_).absolutePath());
+        ShareLike(handle_, folder.constData());
+      } else if (errno == EEXIST) {
+        handle_ = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+      }
       position_ = 0;
       if (handle_ < 0) {
         handle_ = -1;

@@ -119,7 +119,7 @@ TFimConsolidacao TConsolidacao::Executa(const TOpcoesConsolidacao& o, QString& e
   QDir().mkpath(pastaAno);
   dbe::TFolderHold posse;
   try {
-    posse.Take({pastaEmp, pastaAno});
+    posse.Take({pastaEmp, pastaAno}, 0, dbe::TOwnTables::Refuse);
   } catch (const dbe::EFolderHeld& e) {
     erro = MensagemEmUso(e) + QStringLiteral("\rA empresa centralizadora não foi alterada.");
     return TFimConsolidacao::Falhou;

@@ -5,11 +5,14 @@
 
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
+#include "core/posse.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "journal/transferencia_arquivos.h"
 #include "journal/transferencia_interno.h"
+#include "platform/dbe/folderhold.h"
+#include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
 
 using namespace transferencia_interno;
@@ -174,15 +177,34 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
   erro = Verifica(o);
   if (!erro.isEmpty()) return false;
   TExecucao x(*this, o);
-  TGuardaTabelas guarda(PastaAnoEmpresa(o.Empresa, x.destino));
+  const QString pasta = PastaAnoEmpresa(o.Empresa, x.destino);
+  // The next year's tables are deleted and rewritten: no other station may have them open,
+  // and a run cut off (a killed process included) is undone at the folder's next open.
+  dbe::MakeSharedPath(pasta);
+  dbe::TFolderHold posse;
+  try {
+    posse.Take({pasta}, 0, dbe::TOwnTables::Refuse);
+  } catch (const dbe::EFolderHeld& e) {
+    erro = QStringLiteral("A Transferência de Saldos não pôde ser iniciada. ") + MensagemEmUso(e);
+    return false;
+  }
+  TDesfazArquivos desfaz(pasta);
+  TGuardaTabelas guarda(pasta);
   QString motivo;
   bool cancelado = false;
+  bool armado = false;
   try {
-    dbe::TBatchScope lote;
-    QStringList escritas = {QStringLiteral("CGCF"), QStringLiteral("CGPC"), QStringLiteral("CGAC")};
+    QStringList escritas = {QStringLiteral("CGCF"), QStringLiteral("CGPC"),
+                            QString::fromLatin1(CGSC::Arquivo), QStringLiteral("CGAC")};
     for (int i : {itCentros, itRelacaoCC, itLivroCaixa, itLalur, itDlpa})
       if (x.Transfere(i)) escritas += TabelasItemTransferencia(i);
-    for (const QString& t : escritas) guarda.Guarda(t);
+    for (const QString& t : escritas) {
+      desfaz.Guarda(pasta, t);
+      guarda.Guarda(t);
+    }
+    desfaz.Arma();
+    armado = true;
+    dbe::TBatchScope lote;
     auto passos = [&]() {
       if (!x.CopiaTabela(QStringLiteral("CGCF"), true)) return false;
       if (x.Transfere(itPlano) && !x.CopiaTabela(QStringLiteral("CGPC"), false)) return false;
@@ -199,9 +221,16 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
       return !x.Parar();
     };
     cancelado = !passos();
-    if (!cancelado) x.AvancaEmpresa();
     lote.End();
     if (!cancelado) {
+      // The next year is whole on the disk: from here a process cut off leaves it carried and
+      // the company in its old year (a new run redoes every step), never the company advanced
+      // over a year put back. A failure below still puts it back from the temporary copies.
+      desfaz.Confirma();
+      armado = false;
+      dbe::TBatchScope empresa;
+      x.AvancaEmpresa();
+      empresa.End();
       x.desfazer.Confirma();
       return true;
     }
@@ -209,7 +238,17 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
     motivo = MotivoFalhaTabela(e);
   }
   QString falhaDesfazer;
-  const bool desfeito = x.desfazer.Desfaz(&falhaDesfazer) && guarda.Restaura(&falhaDesfazer);
+  bool desfeito = x.desfazer.Desfaz(&falhaDesfazer);
+  if (armado) {
+    if (!desfaz.Restaura() && falhaDesfazer.isEmpty())
+      falhaDesfazer = QStringLiteral(
+                          "os arquivos de %1 voltarão a ser como estavam na próxima "
+                          "vez que o ano for aberto")
+                          .arg(x.destino);
+    desfeito = desfeito && !dbe::HasSwapJournal(pasta);
+  } else {
+    desfeito = guarda.Restaura(&falhaDesfazer) && desfeito;
+  }
   erro = cancelado ? QStringLiteral("A Transferência de Saldos foi cancelada.")
                    : QStringLiteral("A Transferência de Saldos falhou: ") + motivo + QLatin1Char('.');
   erro += desfeito ? QStringLiteral("\rO ano %1 e a empresa ficaram como estavam.").arg(x.destino)

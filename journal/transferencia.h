@@ -14,10 +14,13 @@
 //   7     DLPA (item 7)                            CGHP, CGDX, CGHL, CGDL replaced
 //   8     company                                  GECE: next year, books + 1, pages "0001"
 //
-// Whole or nothing: the next year's files the run writes are kept aside before it starts and
-// put back, and the opening rows it replaced are restored, when a step fails or the user
-// cancels; the company is advanced last. A "replaced" table mirrors the origin's: it is absent
-// in the next year when the origin year has none (the tax-book tables are created empty).
+// Whole or nothing: the next year's folder is held against other stations for the run, and
+// copies of the files it writes are taken before it starts with a journalled swap armed to put
+// them back when a step fails, the user cancels or the process dies (at the folder's next
+// open). The company is advanced last, once the next year is whole on the disk; its failure
+// puts the next year back from copies in a temporary folder. A "replaced" table mirrors the
+// origin's: it is absent in the next year when the origin year has none (the tax-book tables
+// are created empty).
 #pragma once
 
 #include <QString>

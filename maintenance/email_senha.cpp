@@ -1,6 +1,7 @@
 #include "maintenance/email_senha.h"
 
 #include "core/estruturas.h"
+#include "dbfengine/sharedmode.h"
 #include "platform/os/registry.h"
 
 #include <QCryptographicHash>
@@ -59,27 +60,24 @@ QByteArray SenhaChaveDados(const QString& arquivo) {
   QByteArray chave = SenhaLeChave(arquivo);
   if (!chave.isEmpty()) return chave;
   const QFileInfo info(arquivo);
-  // Whoever may read the account table may read its key, and nobody else.
+  // Whoever may read the account table may read its key, and nobody else: its group and bits,
+  // not the creator's (the folder's while there is no table yet).
   const QString tabela = info.dir().filePath(QStringLiteral("GEEM.DBF"));
-  const QFileDevice::Permissions direitos =
-      QFileInfo::exists(tabela)
-          ? QFile::permissions(tabela) &
-                ~(QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup |
-                  QFileDevice::ExeOther)
-          : QFileDevice::Permissions();
+  const QByteArray referencia =
+      QFile::encodeName(QFileInfo::exists(tabela) ? tabela : info.absolutePath());
   chave = SenhaAleatorio(kSenhaChave);
   if (QFileInfo::exists(arquivo)) {
     // Damaged (cut short): replaced whole. Passwords stored under it were lost with it.
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(chave) != kSenhaChave || !f.commit())
       return {};
-    if (direitos) QFile::setPermissions(arquivo, direitos);
+    dbfengine::ShareLike(QFile::encodeName(arquivo).constData(), referencia.constData());
     return chave;
   }
   QTemporaryFile tmp(info.dir().filePath(QStringLiteral("GEEM.CHV.XXXXXX")));
   if (!tmp.open() || tmp.write(chave) != kSenhaChave || !tmp.flush()) return {};
+  dbfengine::ShareLike(tmp.handle(), referencia.constData());
   ::fsync(tmp.handle());
-  if (direitos) tmp.setPermissions(direitos);
   if (::link(QFile::encodeName(tmp.fileName()).constData(),
              QFile::encodeName(arquivo).constData()) != 0)
     return SenhaLeChave(arquivo);  // another station made it first

@@ -82,7 +82,7 @@ bool TReorganizador::RefazTabela(const QString& codigo, const QString& empresa, 
     // without it.
     dbe::TFolderHold posse;
     try {
-      posse.Take({pasta});
+      posse.Take({pasta}, 0, dbe::TOwnTables::Refuse);
     } catch (const dbe::EFolderHeld& e) {
       throw std::runtime_error(MensagemEmUso(e).toStdString());
     }

@@ -1,27 +1,28 @@
 #include "maintenance/restore.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
+#include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "core/estruturas.h"
+#include "core/posse.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
-#include "core/posse.h"
+#include "maintenance/catalogo.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -137,13 +138,181 @@ void RecuperaPreparo(const QString& pasta) {
     const QString velho = it.next();
     const QString vivo = DiretorioGeral + QDir(antigos).relativeFilePath(velho);
     if (QFileInfo::exists(vivo)) continue;
-    QDir().mkpath(QFileInfo(vivo).path());
+    dbe::MakeSharedPath(QFileInfo(vivo).path());
     if (!QFile::rename(velho, vivo))
       throw std::runtime_error(("Uma restauração anterior deixou " + velho +
                                 " fora do lugar e ele não pôde voltar para " + vivo)
                                    .toStdString());
   }
   QDir(pasta).removeRecursively();
+}
+
+// The machine in a staging folder's name: stations share the tree, and a process number means
+// nothing on another machine.
+QString NomeMaquina() {
+  QString h;
+  for (QChar c : QSysInfo::machineHostName())
+    if (c.isLetterOrNumber() && c.unicode() < 128)
+      h += c;
+    else if (c == u'-')
+      h += c;
+  return h.isEmpty() ? QStringLiteral("estacao") : h;
+}
+
+// Entries larger than this are refused when they declare more than kRazaoMaxima times the
+// bytes they take compressed: no table compresses that well, a forged size does.
+constexpr uint64_t kTamanhoSemRazao = uint64_t(1) << 20;
+constexpr uint64_t kRazaoMaxima = 250;
+
+QString Megas(uint64_t bytes) {
+  return QString::number(double(bytes) / 1048576.0, 'f', 1).replace(u'.', u',') +
+         QStringLiteral(" MB");
+}
+
+// Free room for the staged files before a byte is extracted: their declared sizes, plus a
+// margin for the folders and the logs of the stations at work meanwhile.
+void VerificaEspaco(const std::vector<const TEntradaCopia*>& restaurar) {
+  uint64_t declarado = 0;
+  for (const TEntradaCopia* e : restaurar) declarado += e->tamanho;
+  const uint64_t margem = (uint64_t(4) << 20) + declarado / 20;
+  const QStorageInfo disco(DiretorioGeral);
+  const qint64 livre = disco.isValid() ? disco.bytesAvailable() : -1;
+  if (livre >= 0 && declarado + margem > uint64_t(livre))
+    throw std::runtime_error(
+        QStringLiteral("Não há espaço livre suficiente no disco da pasta de dados para "
+                       "restaurar esta cópia: os arquivos dela somam %1 e há %2 livres.")
+            .arg(Megas(declarado), Megas(uint64_t(livre)))
+            .toStdString());
+}
+
+void VerificaRazao(const std::vector<const TEntradaCopia*>& restaurar) {
+  for (const TEntradaCopia* e : restaurar)
+    if (e->tamanho > kTamanhoSemRazao &&
+        (e->comprimido == 0 || e->tamanho / e->comprimido > kRazaoMaxima))
+      throw std::runtime_error(
+          QStringLiteral("O arquivo %1 da cópia declara %2 em %3 comprimidos, mais do que uma "
+                         "tabela ocupa: a cópia foi recusada.")
+              .arg(e->nome, Megas(e->tamanho), Megas(e->comprimido))
+              .toStdString());
+}
+
+// Why a staged table is no table (empty when it opens as one): its header and fields, the
+// records its header counts within the file, and its index when the archive brought one.
+QString MotivoTabelaInvalida(const QString& arquivo, bool comIndice) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("não pôde ser lido");
+  const QByteArray h = f.read(32);
+  const qint64 tamanho = f.size();
+  f.close();
+  if (h.size() < 32) return QStringLiteral("é curto demais para uma tabela");
+  auto le = [&](int at, int n) {
+    quint64 v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | quint8(h[at + i]);
+    return v;
+  };
+  const quint64 registros = le(4, 4), cabecalho = le(8, 2), largura = le(10, 2);
+  if (cabecalho < 33 || largura < 1 || quint64(tamanho) < cabecalho)
+    return QStringLiteral("não tem o cabeçalho de uma tabela");
+  if (registros > (quint64(tamanho) - cabecalho) / largura)
+    return QStringLiteral("diz ter %1 registros, mas o arquivo termina antes").arg(registros);
+  try {
+    dbe::TTable t;
+    t.SetDatabaseName(QFileInfo(arquivo).absolutePath());
+    t.SetTableName(QFileInfo(arquivo).fileName());
+    t.SetReadOnly(true);
+    if (comIndice) {
+      t.Open();
+      t.Close();
+    } else {
+      t.UpdateDefs();
+    }
+  } catch (const std::exception&) {
+    return comIndice ? QStringLiteral("não abre como tabela com o seu índice")
+                     : QStringLiteral("não abre como tabela");
+  }
+  return {};
+}
+
+// The spelling the tree gives a file: the table's name in capitals, its extension too, but
+// the kept copies' ".bk1" as the program writes them.
+QString NomeNaArvore(const QString& arquivo) {
+  const int ponto = arquivo.lastIndexOf(u'.');
+  if (ponto < 0) return arquivo.toUpper();
+  const QString ext = arquivo.mid(ponto + 1);
+  return arquivo.left(ponto).toUpper() + u'.' +
+         (ext.compare(QLatin1String("bk1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("bk1")
+                                                                      : ext.toUpper());
+}
+
+bool AnoDaPasta(const QString& s) {
+  bool ok = false;
+  const int a = s.toInt(&ok);
+  return s.size() == 4 && ok && a >= 1951 && a <= 2049;
+}
+
+// Where the catalogue places a table: 0 the root, 1 the data folder, 2 a company's folder, 3
+// one of its years; -1 when the catalogue does not know it.
+int NivelDaTabela(const QString& arquivo) {
+  static const QRegularExpression mensal(QStringLiteral("^([A-Z]{4})\\d\\d$"));
+  const QString codigo = QFileInfo(arquivo).completeBaseName().toUpper();
+  if (CodigosNivel(0, Estruturas, 1).contains(codigo)) return 0;
+  if (CodigosNivel(0, Estruturas, 2).contains(codigo)) return 1;
+  if (CodigosNivel(1, Estruturas).contains(codigo)) return 2;
+  const auto m = mensal.match(codigo);
+  if (CodigosNivel(2, Estruturas).contains(codigo) ||
+      (m.hasMatch() && CodigosNivel(3, Estruturas).contains(m.captured(1))))
+    return 3;
+  return -1;
+}
+
+// A stored path that stays below the folder it is extracted into (the rest is refused by
+// ClassificaEntrada with its own reason).
+bool NomeSeguro(const QString& nome) {
+  if (nome.isEmpty() || nome.startsWith(u'/') || nome.contains(u'\\') || nome.contains(u':'))
+    return false;
+  for (QChar c : nome)
+    if (c.unicode() < 32) return false;
+  for (const QString& p : nome.split(u'/'))
+    if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..")) return false;
+  return true;
+}
+
+// The name an entry of an archive made without the tree's folders (Info-ZIP run inside the
+// data folder: "0001/2025/CGPC.DBF", "CGHP.DBF") would have in the program's own archives,
+// decided by its folders and the table's place in the catalogue; empty with motivo when the
+// archive does not tell where the table belongs.
+QString NomeDeCopiaDoPrograma(const QString& nome, QString& motivo) {
+  const QStringList partes = nome.split(u'/', Qt::SkipEmptyParts);
+  if (partes.isEmpty()) return nome;
+  const QStringList pastas = partes.mid(0, partes.size() - 1);
+  const QString arquivo = partes.last();
+  const int n = int(pastas.size());
+  const QString raiz = QStringLiteral("ORBALISTRA/"),
+                dados = QStringLiteral("ORBALISTRA/CONTABIL/");
+  if (n >= 2 && AnoDaPasta(pastas[n - 1]) && CodigoEmpresaCopia(pastas[n - 2]))
+    return dados + pastas[n - 2] + u'/' + pastas[n - 1] + u'/' + arquivo;
+  const int nivel = NivelDaTabela(arquivo);
+  // A year's table in a folder of four digits is in a year folder, not a company's.
+  if (n >= 1 && CodigoEmpresaCopia(pastas[n - 1]) && nivel != 3)
+    return dados + pastas[n - 1] + u'/' + arquivo;
+  switch (nivel) {
+    case 1:
+      return dados + arquivo;
+    case 2:
+    case 3:
+      motivo = QStringLiteral(
+                   "a cópia não traz a pasta da empresa e do ano da tabela %1 (por exemplo "
+                   "0001/2025/%2): não se sabe a que empresa ela pertence")
+                   .arg(nome, NomeNaArvore(arquivo));
+      return {};
+    case 0:
+      return n == 0 ? raiz + arquivo : nome;
+    default:
+      // Without a catalogue to tell, a loose table belongs to the root, as it always did.
+      if (Estruturas.empty()) return n == 0 ? raiz + arquivo : nome;
+      motivo = QStringLiteral("a cópia traz %1, que não é uma tabela do sistema").arg(nome);
+      return {};
+  }
 }
 
 }  // namespace
@@ -159,6 +328,17 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
     return a;
   }
   a.comentario = QString::fromStdString(comentario);
+  // An archive with the tree's folders (the program's own, or Info-ZIP's run above the data
+  // folder) is read by them; one without them by its folders and its tables' names.
+  bool ancorada = false;
+  for (const auto& n : nomes) {
+    const QStringList partes = QString::fromStdString(n.nome).split(u'/');
+    for (int i = 0; i + 1 < partes.size(); ++i)
+      ancorada = ancorada ||
+                 partes[i].compare(QLatin1String("CONTABIL"), Qt::CaseInsensitive) == 0 ||
+                 partes[i].compare(NomeDados(), Qt::CaseInsensitive) == 0 ||
+                 partes[i].compare(QLatin1String("ORBALISTRA"), Qt::CaseInsensitive) == 0;
+  }
   std::set<QString> destinos;
   for (size_t i = 0; i < nomes.size(); ++i) {
     TEntradaCopia e;
@@ -167,11 +347,31 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
     e.dataHora = nomes[i].dataHora;
     e.tamanho = nomes[i].tamanho;
     e.comprimido = nomes[i].comprimido;
+    // A folder's own entry (Info-ZIP's "zip -r") holds nothing to restore, and neither do
+    // the hidden files the program keeps beside the tables (holds, journals, logs).
+    if (e.nome.endsWith(u'/') && e.tamanho == 0 && !e.nome.contains(QLatin1String("..")) &&
+        !e.nome.startsWith(u'/'))
+      continue;
+    if (NomeSeguro(e.nome) && e.nome.section(u'/', -1).startsWith(QLatin1String(".orbalistra")))
+      continue;
     TTipoArquivoCopia tipo;
     QString empresa, ano, motivo;
-    if (!ClassificaEntrada(e.nome, NomeDados(), tipo, empresa, ano, e, motivo)) {
+    QString classificado = e.nome;
+    if (!ancorada && NomeSeguro(e.nome)) {
+      classificado = NomeDeCopiaDoPrograma(e.nome, motivo);
+      if (classificado.isEmpty()) {
+        a.erro = motivo;
+        break;
+      }
+    }
+    if (!ClassificaEntrada(classificado, NomeDados(), tipo, empresa, ano, e, motivo)) {
       a.erro = motivo;
       break;
+    }
+    e.arquivo = NomeNaArvore(e.arquivo);
+    if (tipo != TTipoArquivoCopia::Empresa) {
+      const QString pasta = QFileInfo(e.destino).path();
+      e.destino = pasta == QLatin1String(".") ? e.arquivo : pasta + u'/' + e.arquivo;
     }
     const bool outroTipo = a.tipo != TTipoArquivoCopia::Nenhum && a.tipo != tipo;
     const bool outraEmpresa = tipo == TTipoArquivoCopia::Empresa && !a.empresa.isEmpty() &&
@@ -207,9 +407,21 @@ void ApontaEmpresa(TAnaliseCopia& analise, const QString& empresa) {
 
 QStringList PastasPreparoAbandonadas() {
   QStringList r;
+  const QString aqui = NomeMaquina() + u'_';
   for (const QString& p : QDir(DiretorioGeral).entryList({kPrefixoPreparo + u'*'}, QDir::Dirs)) {
-    const pid_t pid = pid_t(p.mid(kPrefixoPreparo.size()).toLongLong());
-    if (pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH)) r << DiretorioGeral + p;
+    const QString dono = p.mid(kPrefixoPreparo.size());
+    // A live process of this machine is at work there; the hold tells for the others (a
+    // run on another machine keeps its staging folder held while it lives).
+    if (dono.startsWith(aqui)) {
+      const pid_t pid = pid_t(dono.mid(aqui.size()).toLongLong());
+      if (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    }
+    try {
+      dbe::TFolderHold h({DiretorioGeral + p});
+    } catch (const dbe::EFolderHeld&) {
+      continue;
+    }
+    r << DiretorioGeral + p;
   }
   return r;
 }
@@ -221,7 +433,16 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   if (!analise.erro.isEmpty() || analise.tipo == TTipoArquivoCopia::Nenhum)
     throw std::runtime_error(analise.erro.isEmpty() ? "Nenhuma cópia escolhida."
                                                     : analise.erro.toStdString());
-  for (const QString& velha : PastasPreparoAbandonadas()) RecuperaPreparo(velha);
+  // Only under its hold: a staging folder another station still works in is not abandoned.
+  for (const QString& velha : PastasPreparoAbandonadas()) {
+    dbe::TFolderHold h;
+    try {
+      h.Take({velha});
+    } catch (const dbe::EFolderHeld&) {
+      continue;
+    }
+    RecuperaPreparo(velha);
+  }
 
   // Each live folder is listed once, before anything moves; names match in any case (a
   // tree copied from a case-blind disk).
@@ -265,13 +486,26 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
                               ". Feche o sistema nas outras estações e tente novamente")
                                  .toStdString());
 
-  const QString preparo =
-      DiretorioGeral + kPrefixoPreparo + QString::number(qint64(::getpid())) + u'/';
+  VerificaRazao(restaurar);
+  VerificaEspaco(restaurar);
+
+  const QString preparo = DiretorioGeral + kPrefixoPreparo + NomeMaquina() + u'_' +
+                          QString::number(qint64(::getpid())) + u'/';
   QDir(preparo).removeRecursively();
-  if (!QDir().mkpath(preparo + QStringLiteral("novos")) ||
-      !QDir().mkpath(preparo + QStringLiteral("antigos")))
-    throw std::runtime_error("Não foi possível criar a pasta de preparo em " +
-                             Nativo(DiretorioGeral));
+  // Held while the run lives: a station of any machine takes it for abandoned only when it
+  // gets the hold.
+  dbe::TFolderHold possePreparo;
+  if (!dbe::MakeSharedPath(preparo))
+    throw std::runtime_error("Não foi possível criar a pasta de preparo na pasta de dados.");
+  try {
+    possePreparo.Take({preparo});
+  } catch (const dbe::EFolderHeld&) {
+  }
+  if (!possePreparo.Holds(preparo) ||
+      !QFileInfo::exists(preparo + QLatin1String(dbe::kHoldFileName)) ||
+      !dbe::MakeSharedPath(preparo + QStringLiteral("novos")) ||
+      !dbe::MakeSharedPath(preparo + QStringLiteral("antigos")))
+    throw std::runtime_error("Não foi possível criar a pasta de preparo na pasta de dados.");
   const QString comumRel = PastaComum(restaurar);
   const QString comum = QDir::cleanPath(DiretorioGeral + comumRel);
   struct TLimpa {
@@ -284,13 +518,31 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
 
   // Folders of the staged files are made before the workers write into them.
   for (const TEntradaCopia* e : restaurar)
-    fs::create_directories(fs::path(Nativo(preparo + "novos/" + e->destino)).parent_path());
+    dbe::MakeSharedPath(QFileInfo(preparo + "novos/" + e->destino).path());
   manut::LeZip(
       Nativo(arquivo),
       [&](int indice, const std::string&) {
         return Nativo(preparo + "novos/" + porIndice.at(indice)->destino);
       },
       [&](int indice) { return porIndice.count(indice) > 0; }, progresso, threads);
+
+  // Every restored table opens as one before anything live is touched.
+  {
+    std::set<QString> indices;
+    for (const TEntradaCopia* e : restaurar)
+      if (e->arquivo.endsWith(QLatin1String(".MDX"), Qt::CaseInsensitive))
+        indices.insert(e->destino.left(e->destino.size() - 4).toUpper());
+    for (const TEntradaCopia* e : restaurar) {
+      if (!e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) continue;
+      const QString base = e->destino.left(e->destino.size() - 4).toUpper();
+      const QString motivo =
+          MotivoTabelaInvalida(preparo + "novos/" + e->destino, indices.count(base) > 0);
+      if (!motivo.isEmpty())
+        throw std::runtime_error(QStringLiteral("O arquivo %1 da cópia %2: a cópia foi recusada.")
+                                     .arg(e->nome, motivo)
+                                     .toStdString());
+    }
+  }
 
   // Swap: the live file (in any case) and the index of a restored table go aside first, all of
   // it one journalled swap under the hold of every folder it touches.
@@ -304,8 +556,8 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     const bool tabela = e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive);
     const QString indice = QFileInfo(e->arquivo).completeBaseName() + QStringLiteral(".MDX");
     pastas.insert(QDir::cleanPath(DiretorioGeral + prefixo));
-    QDir().mkpath(DiretorioGeral + prefixo);
-    QDir().mkpath(preparo + "antigos/" + prefixo);
+    dbe::MakeSharedPath(DiretorioGeral + prefixo);
+    dbe::MakeSharedPath(preparo + "antigos/" + prefixo);
     for (const QString& vivo : vivos(pastaRel)) {
       const bool mesmo = vivo.compare(e->arquivo, Qt::CaseInsensitive) == 0;
       const bool seuIndice = tabela && vivo.compare(indice, Qt::CaseInsensitive) == 0;
@@ -319,9 +571,37 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
               preparo + "antigos/" + e->destino);
     ++r.restaurados;
   }
+  // The year comes back as the archive has it: its tables the archive lacks (a month posted
+  // after the backup) go aside in the same swap, or the journal and the balances restored would
+  // disagree. Not when the user kept live files or left entries out; a months-limited archive
+  // leaves the months it does not cover.
+  if (analise.tipo == TTipoArquivoCopia::Empresa && !analise.ano.isEmpty() &&
+      restaurar.size() == analise.entradas.size()) {
+    static const QRegularExpression tabela(QStringLiteral("^([A-Za-z0-9_]{1,12})\\.(DBF|MDX|DBT)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    int mesIni = 1, mesFim = 12;
+    MesesDoComentario(analise.comentario, mesIni, mesFim);
+    QString anoRel;
+    std::set<QString> naCopia;  // upper-case table names of the year level
+    for (const TEntradaCopia* e : restaurar)
+      if (e->nivelAno) {
+        anoRel = QFileInfo(e->destino).path();
+        naCopia.insert(QFileInfo(e->arquivo).completeBaseName().toUpper());
+      }
+    for (const QString& vivo : anoRel.isEmpty() ? QStringList() : vivos(anoRel)) {
+      const auto m = tabela.match(vivo);
+      if (!m.hasMatch() || naCopia.count(m.captured(1).toUpper())) continue;
+      const std::set<int> mes = MesesPresentes({m.captured(1) + QStringLiteral(".DBF")});
+      if (!mes.empty() && (*mes.begin() < mesIni || *mes.begin() > mesFim)) continue;
+      dbe::MakeSharedPath(preparo + "antigos/" + anoRel);
+      troca.Add(DiretorioGeral + anoRel + u'/' + vivo, QString(),
+                preparo + "antigos/" + anoRel + u'/' + vivo);
+      if (m.captured(2).compare(QLatin1String("DBF"), Qt::CaseInsensitive) == 0) ++r.retirados;
+    }
+  }
   dbe::TFolderHold posse;
   try {
-    posse.Take(QStringList(pastas.begin(), pastas.end()));
+    posse.Take(QStringList(pastas.begin(), pastas.end()), 0, dbe::TOwnTables::Refuse);
   } catch (const dbe::EFolderHeld& e) {
     throw std::runtime_error(MensagemEmUso(e).toStdString());
   }

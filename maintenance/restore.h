@@ -3,12 +3,18 @@
 //   AnalisaCopia: directory read -> every entry checked against the backup's own forms
 //     (general <root>/X.DBF, system <root>/<data>/X.DBF, company <...>/<data>/CCCC/[AAAA/]X)
 //     and names (*.DBF, *.MDX, *.DBT memo files, *.bk1); anything else refuses the archive.
-//   RestauraCopia: checked entries decoded and CRC-tested into a staging folder in the root
-//     (same file system) -> only when all succeeded: each live file (and the index of each
-//     table restored) moved aside into the staging folder, the new one renamed in -> staging
-//     removed. A failure while swapping puts every moved file back.
+//     An archive without the tree's folders (Info-ZIP run inside the data folder) is read by
+//     its folders and its tables' places in the catalogue; folder entries and the engine's
+//     hidden files are passed over; names are written as the tree spells them (capitals).
+//   RestauraCopia: the declared sizes checked (compression ratio, free room) -> checked entries
+//     decoded and CRC-tested into a staging folder in the root (same file system), held while
+//     the run lives -> every staged table opened as a table -> only when all succeeded: each
+//     live file (and the index of each table restored, and the tables of a company's year that
+//     a whole-year archive lacks) moved aside into the staging folder, the new one renamed in,
+//     one journalled swap under the hold of every folder it touches -> staging removed. A
+//     failure while swapping puts every moved file back.
 // A run stopped before the swap leaves the live files as they were; the stale staging
-// folder is removed by the next restore.
+// folder ("_RESTAURA_<machine>_<process>") is removed by the next restore that gets its hold.
 #pragma once
 
 #include <QString>
@@ -38,6 +44,7 @@ void ApontaEmpresa(TAnaliseCopia& analise, const QString& empresa);
 struct TResultadoRestauracao {
   int restaurados = 0;
   int mantidos = 0;     // existing files the user chose to keep
+  int retirados = 0;    // live tables of the archive's year that it lacks, removed
   QString avisoMeses;   // not empty: a months-limited company archive was restored
 };
 

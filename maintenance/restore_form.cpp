@@ -388,10 +388,16 @@ void TfrmRestore::bbtnGeralGravarClick() {
     ui::MessageDlg(QStringLiteral("Nenhum arquivo foi restaurado: os arquivos atuais foram mantidos."),
                    kRestoreFormAtencao, ui::mtInformation, ui::mbOK);
   } else {
-    ui::MessageDlg(QStringLiteral("Restauração de cópia finalizada com sucesso!\r\rTotal de arquivos "
-                                  "restaurados: %1.\r\rFaça cópias de seus arquivos periodicamente !")
-                       .arg(r.restaurados),
-                   QStringLiteral("Realizado com sucesso!"), ui::mtInformation, ui::mbOK);
+    const QString retirados =
+        r.retirados > 0 ? QStringLiteral("\rTabelas do ano que a cópia não tinha, retiradas: %1.")
+                              .arg(r.retirados)
+                        : QString();
+    ui::MessageDlg(
+        QStringLiteral("Restauração de cópia finalizada com sucesso!\r\rTotal de arquivos "
+                       "restaurados: %1.%2\r\rFaça cópias de seus arquivos periodicamente !")
+            .arg(r.restaurados)
+            .arg(retirados),
+        QStringLiteral("Realizado com sucesso!"), ui::mtInformation, ui::mbOK);
     if (!r.avisoMeses.isEmpty())
       ui::MessageDlg(r.avisoMeses, kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
   }

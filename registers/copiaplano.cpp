@@ -221,11 +221,11 @@ bool TCopiaPlano::Executa(const TOpcoesCopiaPlano& o, QString& erro) {
   if (!erro.isEmpty()) return false;
   const QString pastaAno = DiretorioDados + o.empDestino + '/' + o.anoDestino + '/';
   const QString pastaEmp = DiretorioDados + o.empDestino + '/';
-  QDir().mkpath(pastaAno);
+  dbe::MakeSharedPath(pastaAno);
   // The destination is held from before its files are saved until the copy is whole or undone.
   dbe::TFolderHold posse;
   try {
-    posse.Take({pastaEmp, pastaAno});
+    posse.Take({pastaEmp, pastaAno}, 0, dbe::TOwnTables::Refuse);
   } catch (const dbe::EFolderHeld& e) {
     erro = MensagemEmUso(e) + QStringLiteral("\rNada foi alterado na empresa destino.");
     return false;
@@ -351,19 +351,6 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
       });
     }
   }
-  if (o.movimento) {
-    for (int m = o.mesInicial; m <= o.mesFinal; ++m) {
-      passo(QStringLiteral("Copiando movimento de ") + NomeMes(m) + QStringLiteral("..."));
-      TZrTable lo, ld;
-      if (!AbreExistente(lo, QStringLiteral("CGLA"), o.empOrigem, o.anoOrigem, Mes2(m))) continue;
-      Abre(ld, QStringLiteral("CGLA"), o.empDestino, o.anoDestino, Mes2(m));
-      AcrescentaLinhas(lo, ld);
-      ld.Close();
-      QString erro;
-      if (!reconstroiMes(o.empDestino, o.anoDestino, m, erro))
-        throw std::runtime_error(erro.toStdString());
-    }
-  }
   // A table of both companies (ano empty: company level), rows replaced by key.
   auto copiaTabela = [&](const char* arquivo, bool daEmpresa,
                          const std::function<bool(TZrTable&)>& filtro = {}) {
@@ -398,5 +385,20 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
     // The accounts were checked against the copied range before the first write.
     passo(QStringLiteral("Verificando contas do Livro Caixa ..."));
     copiaTabela("CGCX", false);
+  }
+  // The movement last: rebuilding a month reads the destination's standard histories and
+  // cost centres, which must be the copied ones by then.
+  if (o.movimento) {
+    for (int m = o.mesInicial; m <= o.mesFinal; ++m) {
+      passo(QStringLiteral("Copiando movimento de ") + NomeMes(m) + QStringLiteral("..."));
+      TZrTable lo, ld;
+      if (!AbreExistente(lo, QStringLiteral("CGLA"), o.empOrigem, o.anoOrigem, Mes2(m))) continue;
+      Abre(ld, QStringLiteral("CGLA"), o.empDestino, o.anoDestino, Mes2(m));
+      AcrescentaLinhas(lo, ld);
+      ld.Close();
+      QString erro;
+      if (!reconstroiMes(o.empDestino, o.anoDestino, m, erro))
+        throw std::runtime_error(erro.toStdString());
+    }
   }
 }

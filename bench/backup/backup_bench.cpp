@@ -68,10 +68,12 @@ int64_t Tamanho(const std::string& f) {
   return ec ? 0 : int64_t(n);
 }
 
+// The data files of a tree: the hidden files the engine keeps beside the tables (a folder's
+// hold file, its logs) belong to whoever last worked there, not to the data.
 std::map<std::string, uint32_t> Crcs(const fs::path& raiz) {
   std::map<std::string, uint32_t> m;
   for (const auto& e : fs::recursive_directory_iterator(raiz)) {
-    if (!e.is_regular_file()) continue;
+    if (!e.is_regular_file() || e.path().filename().string().starts_with('.')) continue;
     std::ifstream f(e.path(), std::ios::binary);
     std::string b((std::istreambuf_iterator<char>(f)), {});
     m[fs::relative(e.path(), raiz).string()] = zip::Crc32(b.data(), b.size());

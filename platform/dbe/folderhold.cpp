@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "dbfengine/proxystream.h"
+#include "dbfengine/sharedmode.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/swapjournal.h"
 
@@ -87,7 +88,14 @@ QString HoldPath(const QString& folder) {
 // read-only: nobody replaces files there).
 int OpenHoldFile(const QString& folder) {
   const QByteArray path = QFile::encodeName(HoldPath(folder));
-  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    // Every user of the folder takes a write lock on it: made with the folder's group and
+    // bits, never the creator's umask, or the others could only read it and never hold.
+    dbfengine::ShareLike(fd, QFile::encodeName(folder).constData());
+    return fd;
+  }
+  if (errno == EEXIST) fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
   return fd;
 }
@@ -188,6 +196,12 @@ EFolderHeld::EFolderHeld(const QStringList& folders, const QStringList& inUse,
                 where),
       folders_(folders),
       inUse_(inUse) {}
+
+EFolderHeld::EFolderHeld(const QStringList& folders, const QStringList& inUse, bool here,
+                         std::source_location where)
+    : EFolderHeld(folders, inUse, where) {
+  here_ = here;
+}
 
 int FolderWaitMs() { return gWaitMs; }
 void SetFolderWaitMs(int ms) { gWaitMs = ms < 0 ? 0 : ms; }
@@ -302,7 +316,7 @@ void ReleaseShared(const QString& folderIn) {
 
 }  // namespace folderhold_internal
 
-void TFolderHold::Take(const QStringList& folders, int waitMs) {
+void TFolderHold::Take(const QStringList& folders, int waitMs, TOwnTables own) {
   RegisterForkHandler();
   using folderhold_internal::Clean;
   QStringList novos;
@@ -311,10 +325,13 @@ void TFolderHold::Take(const QStringList& folders, int waitMs) {
     if (!folders_.contains(c) && !novos.contains(c)) novos << c;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  QStringList taken, refused;
+  QStringList taken, refused, withOwn;
   {
     std::lock_guard g(RegistryMutex());
     for (const QString& f : novos) {
+      auto it = Registry().find(f);
+      if (own == TOwnTables::Refuse && it != Registry().end() && it->second.shared > 0)
+        withOwn << f;
       if (MakeExclusive(f, deadline))
         taken << f;
       else
@@ -324,6 +341,17 @@ void TFolderHold::Take(const QStringList& folders, int waitMs) {
       for (const QString& f : taken) GiveBack(f);
   }
   if (!refused.isEmpty()) throw EFolderHeld(refused, TablesInUseElsewhere(refused));
+  if (!withOwn.isEmpty()) {
+    // Held, no other station is there: a table that cannot be had alone is open here.
+    const QStringList here = TablesInUseElsewhere(withOwn);
+    if (!here.isEmpty()) {
+      {
+        std::lock_guard g(RegistryMutex());
+        for (const QString& f : taken) GiveBack(f);
+      }
+      throw EFolderHeld(withOwn, here, true);
+    }
+  }
   // The folder's files may be replaced: nothing logged for the old ones may be replayed. What
   // stations cut off by a crash logged is written in first, or the files would go without it.
   try {
@@ -348,6 +376,30 @@ void TFolderHold::Release() {
 
 bool TFolderHold::Holds(const QString& folder) const {
   return folders_.contains(folderhold_internal::Clean(folder));
+}
+
+bool MakeSharedPath(const QString& path) {
+  const QString target = folderhold_internal::Clean(path);
+  QStringList missing;
+  for (QString p = target; !QFileInfo::exists(p);) {
+    missing.prepend(p);
+    const QString up = QFileInfo(p).path();
+    if (up == p) break;
+    p = up;
+  }
+  for (const QString& m : missing) {
+    const QByteArray name = QFile::encodeName(m);
+    if (::mkdir(name.constData(), 0777) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    struct stat parent {};
+    if (::stat(QFile::encodeName(QFileInfo(m).path()).constData(), &parent) != 0) continue;
+    // A group the creator is not in is refused by the system: the bits still apply.
+    (void)::chown(name.constData(), static_cast<uid_t>(-1), parent.st_gid);
+    ::chmod(name.constData(), parent.st_mode & 02777);
+  }
+  return QFileInfo(target).isDir();
 }
 
 QStringList FolderTree(const QString& root) {

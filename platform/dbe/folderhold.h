@@ -32,16 +32,27 @@ inline constexpr char kHoldFileName[] = ".orbalistra-uso";
 
 // The folder is held by another station (TableBusy, so callers that test the kind see a busy
 // table). InUse names the files other stations have open, relative to the folders asked for.
+// Here: the files are open in this process, in another of its windows.
 class EFolderHeld : public EDbeError {
  public:
   EFolderHeld(const QStringList& folders, const QStringList& inUse,
               std::source_location where = std::source_location::current());
+  EFolderHeld(const QStringList& folders, const QStringList& inUse, bool here,
+              std::source_location where = std::source_location::current());
   const QStringList& Folders() const { return folders_; }
   const QStringList& InUse() const { return inUse_; }
+  bool Here() const { return here_; }
 
  private:
   QStringList folders_;
   QStringList inUse_;
+  bool here_ = false;
+};
+
+// What a hold does with the tables this process already has open in a folder it takes.
+enum class TOwnTables {
+  Share,   // they go on under the hold (the operation's own tables)
+  Refuse,  // another window has them: its handles would outlive files replaced under them
 };
 
 // Exclusive hold of folders, all of them or none; kept until the object goes. Not copyable:
@@ -50,14 +61,18 @@ class TFolderHold {
  public:
   TFolderHold() = default;
   // waitMs: how long another station's tables may keep a folder before EFolderHeld.
-  explicit TFolderHold(const QStringList& folders, int waitMs = 0) { Take(folders, waitMs); }
+  explicit TFolderHold(const QStringList& folders, int waitMs = 0,
+                       TOwnTables own = TOwnTables::Share) {
+    Take(folders, waitMs, own);
+  }
   ~TFolderHold() { Release(); }
   TFolderHold(const TFolderHold&) = delete;
   TFolderHold& operator=(const TFolderHold&) = delete;
 
   // Adds folders to the hold (a folder already held is kept once); raises EFolderHeld and
-  // then holds only what it held before.
-  void Take(const QStringList& folders, int waitMs = 0);
+  // then holds only what it held before. With TOwnTables::Refuse, tables of the folders that
+  // this process has open refuse the hold too (EFolderHeld with Here()).
+  void Take(const QStringList& folders, int waitMs = 0, TOwnTables own = TOwnTables::Share);
   void Release();
   bool Holds(const QString& folder) const;
   const QStringList& Folders() const { return folders_; }
@@ -65,6 +80,12 @@ class TFolderHold {
  private:
   QStringList folders_;  // absolute, clean
 };
+
+// Makes the folder and its missing parents (like QDir::mkpath); each one made takes the group
+// and the bits of the folder above it, whatever the umask, so that every user of an office's
+// tree may work in it (finish a swap journalled there by another user, for one). False when
+// the folder is not there afterwards.
+bool MakeSharedPath(const QString& path);
 
 // A folder and every folder beneath it (a company and its years).
 QStringList FolderTree(const QString& root);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 
+#include "dbfengine/sharedmode.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/holdjournal.h"
@@ -60,6 +61,8 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
   const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0)
     throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
+  // Another user's station may have to finish the swap: it must be able to remove the journal.
+  dbfengine::ShareLike(fd, Native(folder).constData());
   try {
     if (::write(fd, text.constData(), size_t(text.size())) != text.size())
       throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
@@ -106,6 +109,16 @@ bool ReadJournal(const QString& folder, std::vector<TFileSwap::TStep>& steps, bo
     }
   }
   return whole;
+}
+
+// A new file takes the group and bits of the file it replaces (of its folder when there is
+// none): a table restored or rebuilt stays usable by every user who could use it before.
+void ShareNewFiles(const std::vector<TFileSwap::TStep>& steps) {
+  for (const auto& s : steps) {
+    if (s.replacement.isEmpty()) continue;
+    const QString reference = Exists(s.target) ? s.target : QFileInfo(s.target).absolutePath();
+    dbfengine::ShareLike(Native(s.replacement).constData(), Native(reference).constData());
+  }
 }
 
 // The new files reach the disk before the journal that would move them in.
@@ -238,6 +251,7 @@ void TFileSwap::Arm() {
   for (const auto& s : steps_)
     if (!s.replacement.isEmpty() && !Exists(s.replacement))
       throw EDbeError(TDbeErrorKind::WriteFailed, s.replacement.toStdString() + ": missing");
+  ShareNewFiles(steps_);
   if (!newFilesSynced_) SyncNewFiles(steps_);
   newFilesSynced_ = true;
   WriteJournal(folder_, steps_, keep_);
@@ -264,6 +278,7 @@ void TFileSwap::Run() {
       throw EDbeError(TDbeErrorKind::WriteFailed, s.replacement.toStdString() + ": missing");
   // An aside left by an earlier run would be taken for this one's.
   for (const auto& s : steps_) ::unlink(Native(s.aside).constData());
+  if (!armed_) ShareNewFiles(steps_);
   if (!newFilesSynced_) SyncNewFiles(steps_);
   WriteJournal(folder_, steps_, keep_);
   struct TMove {

@@ -238,6 +238,57 @@ TEST_F(FormsBaixas, RecalculoFicaAposExcluirComDicaEAtalhoB) {
   EXPECT_EQ(vezes, 1);
 }
 
+// A recalculation that fails midway (a table it writes closed under it) leaves every
+// write-off row and line as it was, and says so in Portuguese.
+TEST_F(FormsBaixas, RecalculoQueFalhaNoMeioDeixaTudoComoEstava) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  IncluiDuas(f, r);
+  const auto antes = Linhas(kNumBx);
+  ASSERT_EQ(Conta("0"), 2);
+  const int linhas = LinhasCgal();
+  f.tabLucroPrej->Close();
+  r.ExpectButton("&Processar").WithCaption("Atenção").WithTextContaining("TODAS as baixas");
+  r.Expect(mrOk)
+      .WithTextContaining("Não foi possível refazer o cálculo das baixas")
+      .WithTextContaining("continuam como estavam");
+  f.mnuRecalculoClick();
+  EXPECT_EQ(Conta("0"), 2);
+  EXPECT_EQ(Conta("1"), 1);
+  EXPECT_EQ(Linhas(kNumBx), antes);
+  EXPECT_EQ(LinhasCgal(), linhas);
+  EXPECT_TRUE(f.tab->Active());
+  EXPECT_EQ(Vivas(*f.tab), 2);
+  // Once the table is back, the recalculation runs whole.
+  ASSERT_TRUE(AbreLancamentosBaixa(*f.tabLucroPrej, livro::kEmpresa, livro::kAno));
+  r.ExpectButton("&Processar");
+  f.mnuRecalculoClick();
+  EXPECT_EQ(Conta("0"), 2);
+  EXPECT_EQ(Linhas(kNumBx), antes);
+}
+
+// Another window of the program with the write-off balances open: an undo would swap the
+// file under it. The recalculation is refused, naming the file, and runs once it is closed.
+TEST_F(FormsBaixas, RecalculoComOutraJanelaAbertaRecusa) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  IncluiDuas(f, r);
+  const auto antes = Linhas(kNumBx);
+  {
+    TZrTable outra;
+    ASSERT_TRUE(AbreSaldosBens(outra, livro::kEmpresa, livro::kAno));
+    r.ExpectButton("&Processar");
+    r.Expect(mrOk).WithTextContaining("abertos em outra janela").WithTextContaining("CGAS.DBF");
+    f.mnuRecalculoClick();
+    EXPECT_TRUE(f.tab->Active());
+    EXPECT_TRUE(f.tabSaldos->Active());
+  }
+  r.ExpectButton("&Processar");
+  f.mnuRecalculoClick();
+  EXPECT_EQ(Conta("0"), 2);
+  EXPECT_EQ(Linhas(kNumBx), antes);
+}
+
 TEST_F(FormsBaixas, PostagemQueFalhaNaoDeixaLinhas) {
   ScopedResponder r(FalhaBaixas);
   TfrmBaixaBensCon f;

@@ -150,6 +150,24 @@ TEST_F(PosseLivros, AnotherStationWithATableOpenRefusesTheOperationAndNothingCha
   }
 }
 
+// Another window of this program with the central company's chart open: the consolidation's
+// undo would swap the file under it. Refused, naming it; the central stays as it was.
+TEST_F(PosseLivros, AnotherWindowWithTheCentralOpenRefusesTheConsolidation) {
+  const std::vector<TOperacao> ops = Operacoes();
+  const TOperacao& op = ops.back();
+  const QString pasta = Pasta(op.empresa);
+  const TConteudo antes = ConteudoPasta(pasta);
+  {
+    TZrTable janela;
+    ASSERT_TRUE(AbreArquivo(janela, "CGPC", op.empresa, kAno, {}, false, false, true));
+    const QString dito = op.executa();
+    EXPECT_TRUE(dito.contains("abertos em outra janela") && dito.contains("CGPC.DBF"))
+        << dito.toStdString();
+    EXPECT_EQ(ConteudoPasta(pasta), antes);
+  }
+  EXPECT_EQ(op.executa(), QString());
+}
+
 TEST_F(PosseLivros, AStationOpeningTheCompanyMidwayIsKeptOut) {
   for (const TOperacao& op : Operacoes()) {
     std::vector<int> vistos;

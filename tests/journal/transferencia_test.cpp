@@ -7,6 +7,11 @@
 
 #include <QRadioButton>
 #include <cerrno>
+#include <csignal>
+
+#include "platform/dbe/swapjournal.h"
+#include "tests/common/posse_estacao.h"
+#include "tests/platform/dbe/otherstation.h"
 
 #include "journal/transferencia.h"
 #include "journal/transferencia_form.h"
@@ -233,6 +238,104 @@ TEST_F(Transferencia, UltimoSyncQueFalhaDeixaAEmpresaEOAnoComoEstavam) {
   EXPECT_EQ(Gece("DIARIO_LVR"), livroAntes);
   EXPECT_EQ(Gece("DIARIO_PAG"), paginaAntes);
   EXPECT_TRUE(TransferenciaLeSaldos(kProximo, "00").empty());
+}
+
+// Another station with the next year's chart configuration open: the transfer would delete
+// it under that station, whose next post would be lost. It is refused, naming the file.
+TEST_F(Transferencia, OutraEstacaoComOAnoSeguinteAbertoRecusaENadaMuda) {
+  d.ConfigPlano(livro::kEmpresa, kProximo, livro::kMascara, {1, 1, 2, 2, 4});
+  const QString pasta = d.dados + "/0001/2026";
+  const posse_teste::TConteudo antes = posse_teste::ConteudoPasta(pasta);
+  {
+    dbe::TOtherStation outra(pasta, "CGCF.DBF");
+    ASSERT_TRUE(outra.Ok());
+    QString erro;
+    EXPECT_FALSE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro));
+    EXPECT_TRUE(erro.contains("em uso em outra estação") && erro.contains("CGCF.DBF"))
+        << erro.toStdString();
+    EXPECT_EQ(posse_teste::ConteudoPasta(pasta), antes);
+    EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
+    EXPECT_TRUE(outra.Leave());
+  }
+  QString erro;
+  EXPECT_TRUE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro))
+      << erro.toStdString();
+  EXPECT_EQ(Gece("ANOCTB"), kProximo);
+}
+
+// Another window of this program with a table of the next year open: its handle would
+// outlive the file replaced under it. Refused, naming the file; once it is closed, the run goes.
+TEST_F(Transferencia, OutraJanelaComOAnoSeguinteAbertoRecusa) {
+  d.ConfigPlano(livro::kEmpresa, kProximo, livro::kMascara, {1, 1, 2, 2, 4});
+  const QString pasta = d.dados + "/0001/2026";
+  const posse_teste::TConteudo antes = posse_teste::ConteudoPasta(pasta);
+  {
+    TZrTable janela;
+    ASSERT_TRUE(AbreArquivo(janela, "CGCF", livro::kEmpresa, kProximo, {}, false, false, true));
+    QString erro;
+    EXPECT_FALSE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro));
+    EXPECT_TRUE(erro.contains("abertos em outra janela") && erro.contains("CGCF.DBF"))
+        << erro.toStdString();
+    EXPECT_EQ(posse_teste::ConteudoPasta(pasta), antes);
+    EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
+  }
+  QString erro;
+  EXPECT_TRUE(TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro))
+      << erro.toStdString();
+}
+
+// Killed at each step, the next open finds the next year as before (the company in its old
+// year) or, killed once the next year is whole, as after: never a year half carried.
+TEST_F(Transferencia, MortaEmCadaPassoDeixaOAnoSeguinteAntesOuDepois) {
+  d.ConfigPlano(livro::kEmpresa, kProximo, livro::kMascara, {1, 1, 2, 2, 4});
+  Saldo(kProximo, livro::kBanco, "00", "1", 99900);
+  Saldo(kProximo, livro::kCaixa, "01", "1", 5000, 0);
+  const QString pasta = d.dados + "/0001/2026";
+  const posse_teste::TConteudo antes = posse_teste::ConteudoPasta(pasta);
+  TOpcoesTransferencia o =
+      TOpcoesTransferencia::Iniciais(livro::kEmpresa, livro::kAno, msSemMensal);
+  o.Itens[itPlano] = TEstadoItem::Transferir;
+  posse_teste::TConteudo depois;
+  for (const char* onde : {"Transferindo CGCF", "Transferindo CGPC", "Transferindo saldos",
+                           "Transferindo CGCC", "Transferindo LALI", "Atualizando o ano"}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      TTransferenciaSaldos t;
+      const QString marca = QString::fromUtf8(onde);
+      t.Passo = [marca](const QString& texto) {
+        if (texto.startsWith(marca)) raise(SIGKILL);
+      };
+      QString erro;
+      t.Executa(o, erro);
+      _exit(0);
+    }
+    ASSERT_EQ(posse_teste::FimDe(pid), 100 + SIGKILL) << onde;
+    {
+      TZrTable t;  // the next open
+      ASSERT_TRUE(AbreSaldos(t, livro::kEmpresa, kProximo)) << onde;
+    }
+    EXPECT_FALSE(dbe::HasSwapJournal(pasta)) << onde;
+    EXPECT_EQ(Gece("ANOCTB"), livro::kAno) << onde;
+    if (QString(onde).startsWith("Atualizando")) {
+      depois = posse_teste::ConteudoPasta(pasta);
+      EXPECT_NE(depois, antes);
+    } else {
+      EXPECT_EQ(posse_teste::ConteudoPasta(pasta), antes) << onde;
+    }
+  }
+  // The run again, whole, from the year as it was: it leaves the year the last kill left.
+  for (const QString& f : QDir(pasta).entryList(QDir::Files))
+    QFile::remove(QDir(pasta).filePath(f));
+  for (const auto& [nome, bytes] : antes) {
+    QFile arq(QDir(pasta).filePath(nome));
+    ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+    arq.write(bytes);
+  }
+  TTransferenciaSaldos t;
+  QString erro;
+  ASSERT_TRUE(t.Executa(o, erro)) << erro.toStdString();
+  EXPECT_EQ(posse_teste::ConteudoPasta(pasta), depois);
+  EXPECT_EQ(Gece("ANOCTB"), kProximo);
 }
 
 TEST_F(Transferencia, RecusaAntesDeEscrever) {

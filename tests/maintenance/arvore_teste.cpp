@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "platform/dbe/folderhold.h"
 
@@ -10,10 +11,26 @@ TArvoreTeste::TArvoreTeste() : geralAntes_(DiretorioGeral), dadosAntes_(Diretori
   DiretorioGeral = Raiz();
   DiretorioDados = Dados();
   QRandomGenerator rnd(42);
+  // A dBASE III table of about n bytes: one text field of 63 characters, rows with some noise.
   auto bytes = [&](int n) {
-    QByteArray b(n, ' ');
-    // Text-like rows with some noise, as a table's records are.
-    for (int i = 0; i < n; ++i) b[i] = char(i % 64 == 63 ? '\r' : 'A' + rnd.bounded(8));
+    const int registros = std::max(1, (n - 66) / 64);
+    QByteArray b(65, '\0');
+    b[0] = 0x03;
+    b[1] = char(125);
+    b[2] = 1;
+    b[3] = 1;
+    for (int i = 0; i < 4; ++i) b[4 + i] = char((registros >> (8 * i)) & 0xff);
+    b[8] = 65;
+    b[10] = 64;
+    b.replace(32, 5, "TEXTO");
+    b[43] = 'C';
+    b[48] = 63;
+    b[64] = 0x0D;
+    for (int r = 0; r < registros; ++r) {
+      b += ' ';
+      for (int i = 0; i < 63; ++i) b += char('A' + rnd.bounded(8));
+    }
+    b += char(0x1A);
     return b;
   };
   for (const char* n : {"GECE.DBF", "CTUS.DBF"}) Grava(Raiz() + n, bytes(3000));

@@ -1,5 +1,5 @@
 // A small data tree in a temporary folder for the backup and restore tests:
-//   <tmp>/ORBALISTRA/           GECE, CTUS
+//   <tmp>/ORBALISTRA/           GECE, CTUS (small dBASE III tables of noise)
 //   <tmp>/ORBALISTRA/CONTABIL/  CGHP, company 0001 (CGSO, CGDR, a .bk1) and its year 2005
 //                               (CGCF, CGPC, CGSC and the monthly files of months 01 to 06)
 // DiretorioGeral and DiretorioDados point into it while the fixture lives.

@@ -208,6 +208,25 @@ QString EnviaPelaConta(const QString& ca, const QString& assunto) {
 
 // Two system users of one data tree send from the office's account: the password saved by
 // one is read by the other, who has its own home and settings and another uid.
+// In an office's tree (the account table 0660, owned by the office's group) the key made by
+// one user under umask 022 is the group's: whoever reads the table reads its key.
+TEST_F(EmailTeste, TheKeyTakesTheGroupAndBitsOfTheAccountTable) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to another group needs root";
+  constexpr gid_t kEscritorio = 6100;
+  GravaConta(QStringLiteral("localhost:25"));
+  const QByteArray tabela = QFile::encodeName(DiretorioGeral + QStringLiteral("GEEM.DBF"));
+  ASSERT_EQ(::chown(tabela.constData(), 0, kEscritorio), 0);
+  ASSERT_EQ(::chmod(tabela.constData(), 0660), 0);
+  const mode_t antes = ::umask(022);
+  const QString cifrada = CifraSenhaEmail(QStringLiteral("s3nha"));
+  ::umask(antes);
+  ASSERT_FALSE(cifrada.isEmpty());
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(ArquivoChaveEmail()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(st.st_gid, kEscritorio);
+}
+
 TEST_F(EmailTeste, TwoSystemUsersOfOneDataTreeSendFromTheSharedAccount) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as a second system user needs root";
   smtpsink::Servidor sink({true, QStringLiteral("contab"), QStringLiteral("s3nha")});

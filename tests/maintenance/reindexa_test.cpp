@@ -152,6 +152,29 @@ TEST_F(ReindexaTest, AnotherStationKeepsTheIndexAndOneOpeningMidwayIsKeptOut) {
   for (int v : vistos) EXPECT_EQ(v, posse_teste::kRecusada);
 }
 
+// Another window of this program with a table of the year open: its index is not deleted
+// under it; the table is named and the index stays.
+TEST_F(ReindexaTest, AnotherWindowKeepsTheIndexToo) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  const QByteArray indice = TArvoreTeste::Conteudo(arvore.Raiz()).at("CONTABIL/0001/2005/CGPC.MDX");
+  dbe::TTable janela;
+  janela.SetDatabaseName(ano);
+  janela.SetTableName("CGLA01.DBF");
+  janela.Open();
+  TReorganizador r(Estruturas);
+  TResultadoReorganizacao res;
+  r.Executa(trAnuais, "0001", {"2005"}, {}, res);
+  ASSERT_EQ(res.naoRefeitas.size(), 1);
+  EXPECT_TRUE(res.naoRefeitas[0].contains("abertos em outra janela") &&
+              res.naoRefeitas[0].contains("CGLA01.DBF"))
+      << res.naoRefeitas[0].toStdString();
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()).at("CONTABIL/0001/2005/CGPC.MDX"), indice);
+  janela.Close();
+  TResultadoReorganizacao depois;
+  r.Executa(trAnuais, "0001", {"2005"}, {}, depois);
+  EXPECT_TRUE(depois.naoRefeitas.isEmpty()) << depois.naoRefeitas.join(' ').toStdString();
+}
+
 TEST(ArqsCont, RootTablesListedUnderTheRoot) {
   const QList<QStringList> linhas = LinhasArquivosContabilidade(TArvoreTeste::Catalogo());
   QString grupo;

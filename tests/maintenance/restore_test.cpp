@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <csignal>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "arvore_teste.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/common/posse_estacao.h"
@@ -300,8 +302,10 @@ TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
 TEST_F(RestoreTest, AStationOpeningTheCompanyMidwayIsKeptOut) {
   std::vector<int> vistos;
   const QString ano = arvore.Dados() + "0001/2005";
-  dbe::folderhold_internal::AfterTake = [&](const QStringList&) {
-    vistos.push_back(posse_teste::TentaAbrir(ano, "CGPC.DBF"));
+  // The holds of the company's folders (the run's staging folder is held too).
+  dbe::folderhold_internal::AfterTake = [&](const QStringList& pastas) {
+    if (pastas.contains(QDir::cleanPath(ano)))
+      vistos.push_back(posse_teste::TentaAbrir(ano, "CGPC.DBF"));
   };
   Restaura(empresa);
   dbe::folderhold_internal::AfterTake = nullptr;
@@ -314,9 +318,220 @@ TEST_F(RestoreTest, MonthLimitedCompanyArchiveWarns) {
   GravaCopia(parcial, ConteudoCopiaEmpresa("0001", "2005", 4, 6, TArvoreTeste::Catalogo()), {});
   EXPECT_FALSE(Restaura(parcial).avisoMeses.isEmpty());
   EXPECT_TRUE(Restaura(empresa).avisoMeses.isEmpty());
-  // A full-year archive of a year that has more months live than saved warns too.
+  // A full-year archive of a year that has more months live than saved takes them away.
   TArvoreTeste::Grava(arvore.Dados() + "0001/2005/CGLA09.DBF", "setembro");
-  EXPECT_FALSE(Restaura(empresa).avisoMeses.isEmpty());
+  EXPECT_TRUE(Restaura(empresa).avisoMeses.isEmpty());
+  EXPECT_FALSE(QFile::exists(arvore.Dados() + "0001/2005/CGLA09.DBF"));
+}
+
+}  // namespace
+
+namespace {
+
+// The year restored is the archive's: a month posted after the backup (its entries, document
+// totals, movement and index) goes, so the month's journal and the restored balances agree.
+TEST_F(RestoreTest, TheYearRestoredIsTheArchivesYear) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  for (const char* n : {"CGLA07.DBF", "CGLS07.DBF", "CGMM07.DBF", "CGLA07.MDX"})
+    TArvoreTeste::Grava(ano + n, "julho");
+  const TResultadoRestauracao r = Restaura(empresa);
+  EXPECT_EQ(r.retirados, 3);
+  EXPECT_TRUE(r.avisoMeses.isEmpty());
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), original);
+  // An archive of some months leaves the months it does not cover, and warns.
+  const QString parcial = arvore.Tmp() + "parcial.zip";
+  GravaCopia(parcial, ConteudoCopiaEmpresa("0001", "2005", 4, 6, TArvoreTeste::Catalogo()), {});
+  TArvoreTeste::Grava(ano + "CGLA07.DBF", "julho");
+  const TResultadoRestauracao p = Restaura(parcial);
+  EXPECT_EQ(p.retirados, 0);
+  EXPECT_FALSE(p.avisoMeses.isEmpty());
+  EXPECT_TRUE(QFile::exists(ano + "CGLA07.DBF"));
+  EXPECT_TRUE(QFile::exists(ano + "CGLA01.DBF"));
+}
+
+// Archives Info-ZIP made inside the data folder, with folder entries or lower-case names: the
+// kind comes from what they hold, the names are written as the tree spells them; one whose
+// tables cannot be placed is refused saying what it lacks.
+TEST_F(RestoreTest, InfoZipArchivesMadeInsideTheDataFolder) {
+  Estruturas = TArvoreTeste::Catalogo();
+  const QString minusculas = arvore.Tmp() + "minusculas/";
+  for (const auto& [rel, bytes] : original)
+    if (rel.startsWith("CONTABIL/0001/"))
+      TArvoreTeste::Grava(minusculas + rel.mid(9).toLower(), bytes);
+  struct TCaso {
+    const char* nome;
+    QString comando;
+    TTipoArquivoCopia tipo;
+  } casos[] = {
+      {"pastas", "cd '" + arvore.Dados() + "' && zip -q -r '%1' 0001", TTipoArquivoCopia::Empresa},
+      {"minúsculas", "cd '" + minusculas + "' && zip -q -r -D '%1' 0001",
+       TTipoArquivoCopia::Empresa},
+      {"sistema", "cd '" + arvore.Dados() + "' && zip -q '%1' CGHP.DBF",
+       TTipoArquivoCopia::Sistema},
+  };
+  for (const TCaso& c : casos) {
+    const QString zip = arvore.Tmp() + "infozip.zip";
+    QFile::remove(zip);
+    ASSERT_EQ(Executa(c.comando.arg(zip)), 0) << c.nome;
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    ASSERT_TRUE(a.erro.isEmpty()) << c.nome << ": " << a.erro.toStdString();
+    EXPECT_EQ(a.tipo, c.tipo) << c.nome;
+    // Into an empty tree, and over the live one (where the names exist in capitals).
+    const QString raiz = Troca();
+    Restaura(zip);
+    auto restaurado = TArvoreTeste::Conteudo(raiz);
+    auto esperado = original;
+    std::erase_if(esperado, [&](const auto& kv) {
+      return c.tipo == TTipoArquivoCopia::Sistema ? kv.first != "CONTABIL/CGHP.DBF"
+                                                  : !kv.first.startsWith("CONTABIL/0001/");
+    });
+    EXPECT_EQ(restaurado, esperado) << c.nome;
+    QDir(arvore.Tmp() + "outra").removeRecursively();
+    DiretorioGeral = arvore.Raiz();
+    DiretorioDados = arvore.Dados();
+    Restaura(zip);
+    EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), original) << c.nome;
+  }
+  // Made inside the company's folder: which company is not said. A table the system does
+  // not have: where it goes is not said either.
+  TArvoreTeste::Grava(arvore.Tmp() + "solta/NOTAS.DBF", original.at("GECE.DBF"));
+  const struct {
+    QString comando, motivo;
+  } recusadas[] = {
+      {"cd '" + arvore.Dados() + "0001' && zip -q -r '%1' 2005", "pasta da empresa"},
+      {"cd '" + arvore.Tmp() + "solta' && zip -q '%1' NOTAS.DBF", "não é uma tabela do sistema"},
+  };
+  for (const auto& c : recusadas) {
+    const QString zip = arvore.Tmp() + "recusada.zip";
+    QFile::remove(zip);
+    ASSERT_EQ(Executa(c.comando.arg(zip)), 0);
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    EXPECT_TRUE(a.erro.contains(c.motivo)) << a.erro.toStdString();
+    EXPECT_TRUE(a.entradas.empty());
+  }
+  Estruturas.clear();
+}
+
+void DefineDono(const QString& arquivo, gid_t grupo, mode_t modo) {
+  ASSERT_EQ(::chown(QFile::encodeName(arquivo).constData(), 0, grupo), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(arquivo).constData(), modo), 0);
+}
+
+std::pair<mode_t, gid_t> DonoDe(const QString& arquivo) {
+  struct stat st {};
+  ::stat(QFile::encodeName(arquivo).constData(), &st);
+  return {st.st_mode & 07777, st.st_gid};
+}
+
+// Restored tables keep the group and bits of the ones they replace, and a table the year
+// lacked takes its folder's, whatever the umask of whoever restores.
+TEST_F(RestoreTest, RestoredTablesKeepTheGroupAndBitsOfTheTree) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to another group needs root";
+  constexpr gid_t kEscritorio = 100;
+  const QString ano = arvore.Dados() + "0001/2005/";
+  DefineDono(ano, kEscritorio, 0770);
+  DefineDono(ano + "CGPC.DBF", kEscritorio, 0660);
+  DefineDono(ano + "CGSC.DBF", kEscritorio, 0640);
+  QFile::remove(ano + "CGLA01.DBF");
+  const mode_t antes = ::umask(022);
+  Restaura(empresa);
+  ::umask(antes);
+  EXPECT_EQ(DonoDe(ano + "CGPC.DBF"), std::make_pair(mode_t(0660), kEscritorio));
+  EXPECT_EQ(DonoDe(ano + "CGSC.DBF"), std::make_pair(mode_t(0640), kEscritorio));
+  EXPECT_EQ(DonoDe(ano + "CGLA01.DBF"), std::make_pair(mode_t(0660), kEscritorio));
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), original);
+}
+
+// What an archive says of its files is checked before anything is extracted or swapped: a
+// size no table compresses to, a file that is no table, a header counting records the file
+// does not hold. The archive is refused naming the file; the tree stays as it was.
+TEST_F(RestoreTest, ForgedSizesAndFilesThatAreNoTablesRefuseTheArchive) {
+  QByteArray cortada = original.at("GECE.DBF");
+  cortada[4] = char(0xE8);  // 1,000 records
+  cortada[5] = char(0x03);
+  const struct {
+    const char* nome;
+    QByteArray bytes;
+    const char* motivo;
+  } casos[] = {
+      {"zeros", QByteArray(8 << 20, '\0'), "declara"},
+      {"texto", "hello world", "tabela"},
+      {"cortada", cortada, "termina antes"},
+  };
+  const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+  for (const auto& c : casos) {
+    const QString pasta = arvore.Tmp() + "forjada/";
+    QDir(pasta).removeRecursively();
+    TArvoreTeste::Grava(pasta + "ORBALISTRA/GECE.DBF", c.bytes);
+    const QString zip = arvore.Tmp() + "forjada.zip";
+    QFile::remove(zip);
+    ASSERT_EQ(Executa("cd '" + pasta + "' && zip -q -r -D '" + zip + "' ORBALISTRA"), 0);
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+    try {
+      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+      ADD_FAILURE() << c.nome << ": restored";
+    } catch (const std::runtime_error& e) {
+      const QString m = QString::fromUtf8(e.what());
+      EXPECT_TRUE(m.contains("GECE.DBF") && m.contains(c.motivo)) << c.nome << ": " << e.what();
+    }
+    EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes) << c.nome;
+  }
+}
+
+// An archive larger than the free room of the data folder's disk is refused before a byte is
+// written there.
+TEST_F(RestoreTest, AnArchiveLargerThanTheFreeRoomIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a small disk needs root";
+  const QString raiz = Troca();
+  if (::system(("mount -t tmpfs -o size=4m tmpfs '" + raiz + "'").toLocal8Bit().constData()) != 0)
+    GTEST_SKIP() << "no tmpfs here";
+  QDir().mkpath(raiz + "CONTABIL");
+  // About 8 MB of table noise: it compresses as tables do.
+  const QString pasta = arvore.Tmp() + "grande/ORBALISTRA/";
+  QByteArray grande = original.at("CONTABIL/0001/2005/CGPC.DBF");
+  while (grande.size() < (8 << 20)) grande += original.at("CONTABIL/0001/2005/CGSC.DBF").mid(65);
+  TArvoreTeste::Grava(pasta + "GECE.DBF", grande);
+  const QString zip = arvore.Tmp() + "grande.zip";
+  ASSERT_EQ(Executa("cd '" + pasta + "..' && zip -q -r -D '" + zip + "' ORBALISTRA"), 0);
+  const TAnaliseCopia a = AnalisaCopia(zip);
+  try {
+    RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+    ADD_FAILURE() << "restored";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("espaço livre"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(TArvoreTeste::Conteudo(raiz), (std::map<QString, QByteArray>{}));
+  ::system(("umount '" + raiz + "'").toLocal8Bit().constData());
+}
+
+// Another station's live restore (on another machine: its process number means nothing here)
+// keeps its staging folder; once it is gone, the next restore takes the folder as abandoned.
+TEST_F(RestoreTest, AStagingFolderHeldByAnotherStationStays) {
+  const QString preparo = arvore.Raiz() + "_RESTAURA_outramaquina_1";
+  ASSERT_TRUE(QDir().mkpath(preparo + "/novos"));
+  int pronto[2], fim[2];
+  ASSERT_EQ(::pipe(pronto), 0);
+  ASSERT_EQ(::pipe(fim), 0);
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    char c = 'p';
+    dbe::TFolderHold h({preparo});
+    if (::write(pronto[1], &c, 1) != 1 || ::read(fim[0], &c, 1) != 1) ::_exit(2);
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+  EXPECT_TRUE(PastasPreparoAbandonadas().isEmpty());
+  Restaura(sistema);
+  EXPECT_TRUE(QFileInfo::exists(preparo + "/novos"));
+  ASSERT_EQ(::write(fim[1], &c, 1), 1);
+  EXPECT_EQ(posse_teste::FimDe(filho), 0);
+  EXPECT_EQ(PastasPreparoAbandonadas(), QStringList{preparo});
+  Restaura(sistema);
+  EXPECT_FALSE(QFileInfo::exists(preparo));
+  for (int fd : {pronto[0], pronto[1], fim[0], fim[1]}) ::close(fd);
 }
 
 }  // namespace

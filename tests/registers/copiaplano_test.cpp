@@ -183,6 +183,55 @@ TEST_F(CopiaTeste, AFailedCopyLeavesTheDestinationAsItWas) {
   DefineReconstrucaoMes({});
 }
 
+// Rebuilding a copied month reads the destination's standard histories and cost centres:
+// they are there, copied, before the first month is rebuilt.
+TEST_F(CopiaTeste, CopiedMonthsAreRebuiltWithTheCopiedHistoriesAndCostCentres) {
+  {
+    TZrTable hp;
+    ASSERT_TRUE(AbreArquivo(hp, "CGHP", "0001", "", "", false, false, true));
+    hp.Append();
+    hp.FieldByName("CODIGO")->SetAsString("00012");
+    hp.FieldByName("NOME")->SetAsString("PAGTO CONFORME NF");
+    hp.Post();
+  }
+  Linha("CGCC", "", {"CODIGO", "NOME"}, {"0001", "VENDAS"});
+  Linha("CGLA", "03", {"LANC", "DEB", "CRED", "VALOR", "CODHIST", "HIST"},
+        {"00001", "1110100001", "1110100002", "5", "00012", "NF 12"});
+  std::vector<std::pair<int, int>> vistos;  // (histories, cost centres) at each rebuild
+  DefineReconstrucaoMes([&](const QString& emp, const QString& ano, int, QString&) {
+    auto linhas = [](TZrTable& t) { return t.Active() ? int(t.RecordCount()) : -1; };
+    TZrTable hp, cc;
+    AbreArquivo(hp, "CGHP", emp, "", "", false, false, true);
+    AbreArquivo(cc, "CGCC", emp, ano, "", false, false, true);
+    vistos.push_back({linhas(hp), linhas(cc)});
+    return true;
+  });
+  o.movimento = o.historicos = o.centros = true;
+  o.mesInicial = o.mesFinal = 3;
+  QString erro;
+  const bool copiou = copia.Executa(o, erro);
+  DefineReconstrucaoMes({});
+  ASSERT_TRUE(copiou) << erro.toStdString();
+  EXPECT_EQ(vistos, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+// A table of the destination open in another window of this program: a failed copy's undo
+// would swap its file under that window, whose next post would be lost. Refused first.
+TEST_F(CopiaTeste, AnotherWindowWithTheDestinationOpenRefusesTheCopy) {
+  {
+    TZrTable janela;
+    ASSERT_TRUE(AbreArquivo(janela, "CGCF", "0002", "2025", "", false, false, true));
+    QString erro;
+    EXPECT_FALSE(copia.Executa(o, erro));
+    EXPECT_TRUE(erro.contains("abertos em outra janela") && erro.contains("CGCF.DBF"))
+        << erro.toStdString();
+    EXPECT_TRUE(Contas().isEmpty());
+  }
+  QString erro;
+  EXPECT_TRUE(copia.Executa(o, erro)) << erro.toStdString();
+  EXPECT_FALSE(Contas().isEmpty());
+}
+
 TEST_F(CopiaTeste, DialogFillsTheRangeKeepsItsOptionRulesAndCopies) {
   platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
   QDir().mkpath(d.dados + "/0002/2025");

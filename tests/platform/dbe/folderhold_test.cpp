@@ -1,7 +1,9 @@
 // The hold of a folder's tables against other stations, and the journalled swap of files:
 // other stations are forked processes; interruptions are SIGKILLs at each step.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,6 +213,111 @@ struct SwapFixture {
 
 // Steps of the swap above: journal, 6 asides (data and index of 3 tables), 4 news, the journal
 // removed.
+struct TModeOf {
+  mode_t mode = 0;
+  gid_t group = 0;
+  bool operator==(const TModeOf&) const = default;
+};
+TModeOf ModeOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {mode_t(st.st_mode & 07777), st.st_gid};
+}
+
+// An office's tree (0770, owned by its group) used by two system users whose umask is 022:
+// what one user's station makes there (the hold file, new tables, the swap's journal, tables
+// swapped in) is the group's to read and write, so the other user's station holds the folder,
+// replaces its tables and makes new ones too.
+TEST(FolderHold, AnOfficeTreeIsHeldAndSwappedByEveryUserOfItsGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as a second system user needs root";
+  constexpr gid_t kOffice = 6100;
+  constexpr uid_t kOther = 6001;
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/0001";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& p : {dir.path(), folder}) {
+    ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 0, kOffice), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0770), 0);
+  }
+  const mode_t umaskBefore = ::umask(022);
+  const TModeOf shared{0660, kOffice};
+  // This user's writes in batches: the folder's redo log is not what this test is about.
+  TBatchScope batch;
+  MakeHoldTable(folder, "CGPC", 3);
+  for (const char* f : {"CGPC.DBF", "CGPC.MDX", kHoldFileName})
+    EXPECT_EQ(ModeOf(folder + "/" + f), shared) << f;
+
+  // A swap by this user: the journal and the table swapped in take the group's bits, whatever
+  // the new file had.
+  MakeHoldTable(folder, "CGPCNOVO", 5);
+  for (const char* f : {"CGPCNOVO.DBF", "CGPCNOVO.MDX"}) {
+    ASSERT_EQ(::chown(QFile::encodeName(folder + "/" + f).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/" + f).constData(), 0600), 0);
+  }
+  TModeOf journal;
+  swapjournal_internal::AfterStep = [&](int step) {
+    if (step == 0) journal = ModeOf(folder + "/" + kSwapJournalName);
+  };
+  {
+    TFolderHold hold({folder});
+    TFileSwap swap(folder);
+    swap.AddTable(folder, "CGPC", folder, "CGPCNOVO");
+    swap.Run();
+  }
+  swapjournal_internal::AfterStep = nullptr;
+  EXPECT_EQ(journal, shared);
+  for (const char* f : {"CGPC.DBF", "CGPC.MDX"}) EXPECT_EQ(ModeOf(folder + "/" + f), shared) << f;
+  EXPECT_EQ(RecordsOf(folder, "CGPC"), 5);
+  batch.End();
+
+  // This user's station dies with an undo armed (copies in a folder it made): the other
+  // user's first open finishes it.
+  const pid_t dead = fork();
+  if (dead == 0) {
+    TFolderHold hold({folder});
+    const QString copies = folder + "/.copias";
+    if (!MakeSharedPath(copies)) _exit(2);
+    TFileSwap swap(folder);
+    for (const char* f : {"CGPC.DBF", "CGPC.MDX"}) {
+      if (!QFile::copy(folder + "/" + f, copies + "/" + f)) _exit(3);
+      swap.Add(folder + "/" + f, copies + "/" + f);
+    }
+    swap.Arm();
+    _exit(0);
+  }
+  ASSERT_EQ(ExitOf(dead), 0);
+  EXPECT_EQ(ModeOf(folder + "/.copias"), (TModeOf{0770, kOffice}));
+  ASSERT_TRUE(HasSwapJournal(folder));
+
+  // The other user: finishes that undo, holds the folder, swaps a table and makes one.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const gid_t groups[] = {kOffice};
+    if (::setgroups(1, groups) != 0 || ::setgid(kOther) != 0 || ::setuid(kOther) != 0) _exit(3);
+    ::umask(022);
+    try {
+      if (RecordsOf(folder, "CGPC") != 5 || HasSwapJournal(folder)) _exit(7);
+      MakeHoldTable(folder, "CGPCDOIS", 2);
+      TFolderHold hold({folder});
+      TFileSwap swap(folder);
+      swap.AddTable(folder, "CGPC", folder, "CGPCDOIS");
+      swap.Run();
+      MakeHoldTable(folder, "CGSC", 1);
+      _exit(RecordsOf(folder, "CGPC") == 2 ? 0 : 4);
+    } catch (const EFolderHeld&) {
+      _exit(5);
+    } catch (const std::exception& e) {
+      fprintf(stderr, "second user: %s\n", e.what());
+      _exit(6);
+    }
+  }
+  EXPECT_EQ(ExitOf(pid), 0);
+  ::umask(umaskBefore);
+  for (const char* f : {"CGPC.DBF", "CGPC.MDX", "CGSC.DBF", "CGSC.MDX"})
+    EXPECT_EQ(ModeOf(folder + "/" + f), shared) << f;
+  EXPECT_EQ(RecordsOf(folder, "CGPC"), 2);
+}
+
 TEST(SwapJournal, KilledAtEachStepIsFinishedAtTheNextOpen) {
   // A killed process loses nothing the system holds: syncs only cost time here.
   const TSyncFunction sync = SetSyncFunction([](int) { return 0; });

@@ -1,0 +1,47 @@
+// A company's year restored from its backup after a month was posted there: the year that
+// comes back is the archive's, so each month's balances, document totals and movement agree
+// with the month's entries (the trial balance and the journal tell the same story).
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "journal/postagem.h"
+#include "maintenance/backup.h"
+#include "maintenance/restore.h"
+#include "tests/journal/livro_teste.h"
+
+namespace {
+
+class RestauraLivro : public TLivroTeste {};
+
+TEST_F(RestauraLivro, UmMesLancadoDepoisDaCopiaNaoFicaForaDosSaldos) {
+  {
+    auto janeiro = AbreMes(1);
+    TGravacaoLancamento g = Novo("00010", "00001", livro::kCaixa, livro::kVendas, 150.00);
+    g.Lancamento.DATA = QDate(2025, 1, 10);
+    GravaLancamento(*janeiro, g);
+  }
+  QTemporaryDir copias;
+  const QString zip = copias.filePath("CTBEMP-0001-2025.ZIP");
+  GravaCopia(zip, ConteudoCopiaEmpresa(livro::kEmpresa, livro::kAno, 1, 12, Estruturas), {});
+  {
+    auto marco = AbreMes(3);
+    GravaLancamento(*marco, Novo("00020", "00001", livro::kAluguel, livro::kCaixa, 88.00));
+  }
+  ASSERT_FALSE(livro::LeDerivados(3).saldos.empty());
+
+  const TAnaliseCopia a = AnalisaCopia(zip);
+  ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+  const TResultadoRestauracao r =
+      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+  EXPECT_GT(r.retirados, 0);
+  EXPECT_TRUE(r.avisoMeses.isEmpty()) << r.avisoMeses.toStdString();
+  EXPECT_TRUE(livro::LeLancamentos(3).empty());
+  EXPECT_EQ(livro::LeLancamentos(1).size(), 1u);
+  for (int m : {1, 3}) {
+    auto mes = AbreMes(m);
+    EXPECT_EQ(livro::LeDerivados(m), livro::RecalculaDerivados(*mes)) << m;
+  }
+}
+
+}  // namespace
