@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
@@ -97,6 +99,41 @@ class RedoLog : public TSaldosTest {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // A station of its own that is left running: work runs, then it tells the test over a pipe
+  // and waits there until it is killed.
+  pid_t Waiting(const std::function<void(TTable&)>& work) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      try {
+        auto* t = new TTable;  // never closed
+        Open(*t);
+        work(*t);
+      } catch (...) {
+        _exit(1);
+      }
+      const char c = ::testing::Test::HasFailure() ? 'f' : 'k';
+      if (::write(ready[1], &c, 1) != 1) _exit(1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool ok = ::read(ready[0], &c, 1) == 1 && c == 'k';
+    ::close(ready[0]);
+    if (!ok) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      return -1;
+    }
+    return pid;
+  }
+  static int ExitOf(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
   }
   // The files as a station that appended left them, the end mark its appends did not reach
   // written as the table closed.
@@ -372,6 +409,125 @@ TEST_F(RedoLog, AFullLogStartsOverInPlace) {
   EXPECT_EQ(rows.size(), size_t(kRows + 6000));
   EXPECT_EQ(rows.at(Code(kRows + 5999)), 5999);
   ExpectAsLeft(written);
+}
+
+// The monotonic clock starts again at each boot. A boot that ran a day ended with a clean
+// close, whose checkpoint is a day in; the next boot's raises, each reported done, are then
+// cut off by a power cut: every one comes back.
+TEST_F(RedoLog, ABootsRecordsOutliveTheCheckpointOfALongerBootBefore) {
+  constexpr int64_t kDay = int64_t(86400) * 1000000000;
+  auto closing = [this](const std::string& boot, int64_t shift, int by) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      redolog::SetClockForTest(boot, shift);
+      {
+        TTable t;
+        Open(t);
+        for (int i = 0; i < 5; ++i) Raise(t, i, by);
+      }  // closed: the folder's last table checkpoints the log
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    return ExitOf(pid);
+  };
+  ASSERT_EQ(closing("boot-um", kDay, 1), 0);
+  const TFiles synced = Files(false);
+  ASSERT_FALSE(redolog::HasRecords(dir.path()));
+  constexpr int kPosted = 40;
+  Station(
+      [](TTable& t) {
+        redolog::SetClockForTest("boot-dois", 0);
+        for (int i = 0; i < kPosted; ++i) Raise(t, i, 100);
+      },
+      this);
+  Put(synced);  // the cut: nothing written in place since the last boot reached the disk
+  redolog::SetClockForTest("boot-tres", 0);
+  const auto rows = Rows();
+  redolog::SetClockForTest(std::string(), 0);
+  for (int i = 0; i < kPosted; ++i) EXPECT_EQ(rows.at(Code(i)), i + (i < 5 ? 101 : 100)) << i;
+}
+
+// Records an earlier boot left live (another station had the folder open, so none replayed
+// them) are older than any of the next boot, however long the earlier one ran.
+TEST_F(RedoLog, RecordsOfAnEarlierBootAreOlderThanTheNextOnes) {
+  constexpr int64_t kDay = int64_t(86400) * 1000000000;
+  TTable outra;
+  Open(outra);
+  Station(
+      [](TTable& t) {
+        redolog::SetClockForTest("boot-um", kDay);
+        Raise(t, 0, 100);
+      },
+      this);
+  Station(
+      [](TTable& t) {
+        redolog::SetClockForTest("boot-dois", 0);
+        Raise(t, 0, 1000);
+      },
+      this);
+  outra.Close();
+  ASSERT_TRUE(redolog::HasRecords(dir.path()));
+  redolog::SetClockForTest("boot-tres", 0);
+  const auto rows = Rows();  // replayed in the order the writes were made
+  redolog::SetClockForTest(std::string(), 0);
+  EXPECT_EQ(rows.at(Code(0)), 1100);
+}
+
+// A station whose log cannot be made (the disk refuses its first bytes) writes nothing in
+// place: another station's older record of the same bytes would be replayed over it. It is
+// told; the other station, killed, leaves its raise to the replay.
+TEST_F(RedoLog, AStationThatCannotMakeItsLogIsToldAndWritesNothing) {
+  const pid_t y = Waiting([](TTable& t) { Raise(t, 0, 100); });
+  ASSERT_GT(y, 0);
+  const QByteArray before = Read(dir.filePath("SALDOS.DBF"));
+  constexpr int kRefused = 12;
+  const pid_t x = fork();
+  if (x == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{rlim_t(64 << 10), rlim_t(64 << 10)};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    try {
+      TTable t;
+      Open(t);
+      Raise(t, 0, 1000);
+    } catch (const EDbeError& e) {
+      _exit(e.kind() == TDbeErrorKind::WriteFailed ? kRefused : 3);
+    } catch (...) {
+      _exit(4);
+    }
+    _exit(0);
+  }
+  EXPECT_EQ(ExitOf(x), kRefused);  // told, not "done"
+  EXPECT_EQ(Read(dir.filePath("SALDOS.DBF")), before);
+  ::kill(y, SIGKILL);
+  ASSERT_EQ(ExitOf(y), 100 + SIGKILL);
+  EXPECT_EQ(Rows().at(Code(0)), 100);
+}
+
+// A folder copied after a crash, before its next open: the copy's files are new ones, but
+// the log came with them and its records are theirs.
+TEST_F(RedoLog, AFolderCopiedAfterACrashReplaysItsLogByName) {
+  const TFiles synced = Files(false);
+  Station([](TTable& t) { for (int i = 0; i < 10; ++i) Raise(t, i, 100); }, this);
+  Put(synced);  // the cut took every write in place
+  QTemporaryDir copia;
+  QDirIterator it(dir.path(), QDir::Files | QDir::Hidden);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    ASSERT_TRUE(QFile::copy(f, copia.filePath(QFileInfo(f).fileName())));
+  }
+  {
+    TTable t;
+    t.SetDatabaseName(copia.path());
+    t.SetTableName("SALDOS.DBF");
+    t.SetIndexName("CODIGO");
+    t.Open();
+    for (int i = 0; i < 12; ++i) {
+      ASSERT_TRUE(t.FindKey({Code(i)}));
+      EXPECT_EQ(t.FieldByName("VALOR")->AsInteger(), i + (i < 10 ? 100 : 0)) << i;
+    }
+  }
+  EXPECT_FALSE(redolog::HasRecords(copia.path()));
+  EXPECT_EQ(Rows().at(Code(3)), 103);  // and the original at its own next open
 }
 
 }  // namespace
