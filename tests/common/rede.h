@@ -1,11 +1,16 @@
-// Tests run on the path of a network file system: no redo log, every write synced in place.
+// Tests run on the path of a network file system: no redo log, every write synced in place
+// (ORBALISTRA_REDE=1), as an office whose data lie on a file server runs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <string>
 
 namespace rede_teste {
 
-// While it lives, tables opened take their folders as on a network file system.
+// While it lives, tables opened (here and in forked stations) take their folders as on a
+// network file system.
 class TComoEmRede {
  public:
   explicit TComoEmRede(bool rede = true) : rede_(rede) {
@@ -21,9 +26,16 @@ class TComoEmRede {
   bool rede_;
 };
 
-// A parameter's name in the cases' list: "Local" or "Rede".
-inline const char* Caminho(bool rede) {
-  return rede ? "Rede" : "Local";
+// A fixture whose cases run on both paths: Base's, on the path of the case's parameter
+// (INSTANTIATE_TEST_SUITE_P(Caminho, Fixture, ::testing::Bool(), NomeCaminho)).
+template <class Base>
+class TNosDoisCaminhos : public Base, public ::testing::WithParamInterface<bool> {
+ private:
+  const TComoEmRede rede_{GetParam()};
+};
+
+inline std::string NomeCaminho(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "Rede" : "Local";
 }
 
 }  // namespace rede_teste

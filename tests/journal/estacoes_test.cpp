@@ -14,6 +14,7 @@
 
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/rede.h"
 #include "tests/journal/livro_teste.h"
 
 using namespace livro;
@@ -118,7 +119,12 @@ class Estacoes : public TLivroTeste {
   void TearDown() override { dbe::SetSyncFunction(nullptr); }
 };
 
-TEST_F(Estacoes, FourStationsPostingTheSameProposedNumbersGetUniqueNumbersAndSoundBooks) {
+// Stations of one office, on local disks (the redo log) and on a file server (a network
+// file system).
+using EstacoesCaminho = rede_teste::TNosDoisCaminhos<Estacoes>;
+INSTANTIATE_TEST_SUITE_P(Caminho, EstacoesCaminho, ::testing::Bool(), rede_teste::NomeCaminho);
+
+TEST_P(EstacoesCaminho, FourStationsPostingTheSameProposedNumbersGetUniqueNumbersAndSoundBooks) {
   const TContextoMes contexto = Contexto();
   AbreMes().reset();  // the month's files exist before the stations open them shared
   dbe::SetSyncFunction(&SemSync);
@@ -148,7 +154,7 @@ TEST_F(Estacoes, FourStationsPostingTheSameProposedNumbersGetUniqueNumbersAndSou
   EXPECT_EQ(disco.movimento, calculado.movimento);
 }
 
-TEST_F(Estacoes, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsRowEach) {
+TEST_P(EstacoesCaminho, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsRowEach) {
   const TContextoMes contexto = Contexto();
   AbreMes().reset();
   dbe::SetSyncFunction(&SemSync);

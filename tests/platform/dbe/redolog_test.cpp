@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/rede.h"
 #include "tests/platform/dbe/saldostable.h"
 
 namespace dbe {
@@ -46,6 +48,14 @@ void Write(const QString& path, const QByteArray& bytes) {
 }
 
 int NoSync(int) {
+  return 0;
+}
+
+// Syncs by inode.
+std::map<ino_t, int> syncsOf;
+int CountingSync(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) ++syncsOf[st.st_ino];
   return 0;
 }
 
@@ -528,6 +538,28 @@ TEST_F(RedoLog, AFolderCopiedAfterACrashReplaysItsLogByName) {
   }
   EXPECT_FALSE(redolog::HasRecords(copia.path()));
   EXPECT_EQ(Rows().at(Code(3)), 103);  // and the original at its own next open
+}
+
+// ORBALISTRA_REDE=1: every folder taken as on a network file system, where the stations'
+// clocks cannot order one log's records against another's. No log; each operation's files
+// synced in place as it ends.
+TEST_F(RedoLog, OnTheNetworkPathNoLogIsKeptAndEachOperationSyncsItsFiles) {
+  const rede_teste::TComoEmRede rede;
+  syncsOf.clear();
+  SetSyncFunction(CountingSync);
+  {
+    TTable t;
+    Open(t);
+    for (int i = 0; i < 5; ++i) Raise(t, i, 100);
+  }
+  SetSyncFunction(nullptr);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("SALDOS.DBF")).constData(), &st), 0);
+  EXPECT_GE(syncsOf[st.st_ino], 5);
+  EXPECT_TRUE(QDir(dir.path())
+                  .entryList({QLatin1String(kRedoLogPrefix) + u'*'}, QDir::Files | QDir::Hidden)
+                  .isEmpty());
+  EXPECT_EQ(Rows().at(Code(4)), 104);
 }
 
 }  // namespace
