@@ -423,37 +423,41 @@ TEST_F(RedoLog, AFullLogStartsOverInPlace) {
 
 // The monotonic clock starts again at each boot. A boot that ran a day ended with a clean
 // close, whose checkpoint is a day in; the next boot's raises, each reported done, are then
-// cut off by a power cut: every one comes back.
+// cut off by a power cut after the n-th: every one of them comes back.
 TEST_F(RedoLog, ABootsRecordsOutliveTheCheckpointOfALongerBootBefore) {
   constexpr int64_t kDay = int64_t(86400) * 1000000000;
-  auto closing = [this](const std::string& boot, int64_t shift, int by) {
+  std::map<QString, int> expected = Rows();
+  int boot = 0;
+  for (const int posted : {1, 9, 40}) {
+    SCOPED_TRACE(posted);
     const pid_t pid = fork();
     if (pid == 0) {
-      redolog::SetClockForTest(boot, shift);
+      redolog::SetClockForTest("boot-" + std::to_string(boot), kDay);
       {
         TTable t;
         Open(t);
-        for (int i = 0; i < 5; ++i) Raise(t, i, by);
+        for (int i = 0; i < 5; ++i) Raise(t, i, 1);
       }  // closed: the folder's last table checkpoints the log
       _exit(::testing::Test::HasFailure() ? 1 : 0);
     }
-    return ExitOf(pid);
-  };
-  ASSERT_EQ(closing("boot-um", kDay, 1), 0);
-  const TFiles synced = Files(false);
-  ASSERT_FALSE(redolog::HasRecords(dir.path()));
-  constexpr int kPosted = 40;
-  Station(
-      [](TTable& t) {
-        redolog::SetClockForTest("boot-dois", 0);
-        for (int i = 0; i < kPosted; ++i) Raise(t, i, 100);
-      },
-      this);
-  Put(synced);  // the cut: nothing written in place since the last boot reached the disk
-  redolog::SetClockForTest("boot-tres", 0);
-  const auto rows = Rows();
-  redolog::SetClockForTest(std::string(), 0);
-  for (int i = 0; i < kPosted; ++i) EXPECT_EQ(rows.at(Code(i)), i + (i < 5 ? 101 : 100)) << i;
+    ASSERT_EQ(ExitOf(pid), 0);
+    for (int i = 0; i < 5; ++i) expected[Code(i)] += 1;
+    const TFiles synced = Files(false);
+    ASSERT_FALSE(redolog::HasRecords(dir.path()));
+    const std::string next = "boot-" + std::to_string(boot + 1);
+    Station(
+        [&](TTable& t) {
+          redolog::SetClockForTest(next, 0);
+          for (int i = 0; i < posted; ++i) Raise(t, i, 100);
+        },
+        this);
+    for (int i = 0; i < posted; ++i) expected[Code(i)] += 100;
+    Put(synced);  // the cut: nothing written in place since the boot began reached the disk
+    redolog::SetClockForTest("boot-" + std::to_string(boot + 2), 0);
+    EXPECT_EQ(Rows(), expected);
+    redolog::SetClockForTest(std::string(), 0);
+    boot += 3;
+  }
 }
 
 // Records an earlier boot left live (another station had the folder open, so none replayed
@@ -560,6 +564,25 @@ TEST_F(RedoLog, OnTheNetworkPathNoLogIsKeptAndEachOperationSyncsItsFiles) {
                   .entryList({QLatin1String(kRedoLogPrefix) + u'*'}, QDir::Files | QDir::Hidden)
                   .isEmpty());
   EXPECT_EQ(Rows().at(Code(4)), 104);
+}
+
+// The log is made for every station of the office, whatever the umask of the one that made it.
+TEST_F(RedoLog, TheLogTakesItsFoldersModeWhateverTheUmask) {
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ReadGroup |
+                                                    QFile::WriteGroup | QFile::ExeGroup));
+  Station(
+      [](TTable& t) {
+        ::umask(077);
+        Raise(t, 0, 1);
+      },
+      this);
+  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
+                                                      QDir::Files | QDir::Hidden);
+  ASSERT_EQ(logs.size(), 1);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(logs[0])).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
 
 }  // namespace
