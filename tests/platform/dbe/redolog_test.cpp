@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <thread>
@@ -48,6 +49,18 @@ void Write(const QString& path, const QByteArray& bytes) {
 }
 
 int NoSync(int) {
+  return 0;
+}
+
+// A log whose header was written again (a start over) cannot be synced; nothing else is
+// synced at all.
+int StartOverFails(int fd) {
+  char head[12];
+  if (::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) &&
+      std::memcmp(head, "ORDIARIO", 8) == 0 && uint8_t(head[8]) > 1) {
+    errno = EIO;
+    return -1;
+  }
   return 0;
 }
 
@@ -267,6 +280,32 @@ TEST_F(RedoLog, ALogThatCannotGrowStartsOverAndOlderRecordsDoNotComeBack) {
   const auto rows = Rows();  // replayed: nothing older than the raises made in place
   for (int i = 0; i < 5; ++i) EXPECT_EQ(rows.at(Code(i)), i + 1000 + 800) << i;
   EXPECT_EQ(Files(false), written);
+}
+
+// A full log that cannot start over (its header cannot be synced) cannot void the records
+// older than the operation's writes: the operation is not called done.
+TEST_F(RedoLog, AnOperationWhoseLogCannotStartOverIsNotCalledDone) {
+  TTable outra;  // another station's table: no checkpoint empties the logs in between
+  Open(outra);
+  Station(
+      [](TTable& t) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{rlim_t(kRedoLogFirst), rlim_t(kRedoLogFirst)};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        SetSyncFunction(StartOverFails);
+        int told = 0;
+        for (int i = 0; i < 4000 && !told; ++i) {
+          try {
+            Raise(t, i % 5, 1);
+          } catch (const EDbeError& e) {
+            EXPECT_EQ(e.kind(), TDbeErrorKind::WriteFailed);
+            ++told;
+          }
+        }
+        SetSyncFunction(nullptr);
+        EXPECT_EQ(told, 1);
+      },
+      this);
 }
 
 TEST_F(RedoLog, AFolderHoldAfterACrashWritesInWhatTheLogsHold) {
