@@ -40,6 +40,8 @@ struct TLog {
   // When each thread's records still to be written here began: a checkpoint voids none of them.
   std::multiset<int64_t> pendingSince;
   bool network = false;   // the folder is on a network file system: no log
+  // Own refused: an earlier boot's records wait for a station alone in the folder.
+  bool unreplayed = false;
   // What the stamps of this boot add to the monotonic clock, agreed with the folder's other
   // stations (-1 until known), and the folder's own identity (inode, birth).
   std::atomic<int64_t> base{-1};
@@ -461,6 +463,39 @@ int64_t AgreedBase(const QStringList& paths) {
   return highest + 1;
 }
 
+// Whether a log of an earlier boot holds records no checkpoint voided: the first station of
+// the boot to open the folder was not alone there, so nobody put them back yet (a power cut may
+// have taken their writes from the files).
+bool EarlierBootLive(const QStringList& paths) {
+  const std::string boot = Boot();
+  int64_t voidBefore = 0;
+  std::vector<std::pair<int, THeader>> earlier;
+  for (const QString& path : paths) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    THeader h;
+    if (!ReadHeader(fd, h)) {
+      ::close(fd);
+      continue;
+    }
+    voidBefore = std::max(voidBefore, h.checkpoint);
+    if (h.boot == boot) {
+      ::close(fd);
+      continue;
+    }
+    earlier.emplace_back(fd, h);
+  }
+  bool live = false;
+  for (auto& [fd, h] : earlier) {
+    std::vector<TRecord> records;
+    if (!live) Parse(ReadFrames(fd, h.gen), h.gen, &records);
+    for (const TRecord& r : records)
+      if (r.kind != kBarrier && r.stamp >= voidBefore) live = true;
+    ::close(fd);
+  }
+  return live;
+}
+
 // Under Mutex(): the log this process writes in log's folder, taken up or made when needed;
 // -1 with errno when there can be none.
 int Own(TLog* log) {
@@ -472,6 +507,13 @@ int Own(TLog* log) {
   const TBaseLock agreeing(log->folder);
   const QStringList paths = LogFiles(log->folder);
   if (log->base.load() < 0) log->base = AgreedBase(paths);
+  // No station of this boot has written here yet (each one asks this first): the records wait
+  // for the replay of a station alone, and nothing is written over their files meanwhile.
+  log->unreplayed = EarlierBootLive(paths);
+  if (log->unreplayed) {
+    errno = EBUSY;
+    return -1;
+  }
   // A log no live process holds goes on after its last frame: its records still count.
   for (const QString& path : paths) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
@@ -626,6 +668,11 @@ void TRedoFile::Ready() {
   std::lock_guard g(redolog::Mutex());
   if (redolog::Own(log_) >= 0) return;
   const int error = errno ? errno : EIO;
+  if (log_->unreplayed)
+    throw EDbeError(TDbeErrorKind::TableBusy,
+                    "cannot write " + QFile::encodeName(name_).toStdString() +
+                        ": its folder's logs hold records from before the machine restarted, "
+                        "put back by the first station to open the folder alone");
   throw EDbeError(TDbeErrorKind::WriteFailed,
                   "cannot write " + QFile::encodeName(name_).toStdString() +
                       ": the station's log in its folder cannot be made (" +

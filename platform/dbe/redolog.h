@@ -48,7 +48,9 @@
 //     its header rewritten with a new generation and the checkpoint time taken before that
 //     sync, which voids every older record of every log;
 //   - a station that cannot have its log (a full disk) writes nothing in place: the write
-//     fails before it is made, as on a full disk;
+//     fails before it is made, as on a full disk. Nor does one while a log of an earlier boot
+//     holds records no checkpoint voided (the boot's first station in the folder was not alone
+//     there, so none replayed them): the first station alone there puts them back first;
 //   - a process alone in the folder (no other station has a table of it open) checkpoints every
 //     log the same way when it opens the folder's first table (replaying the records first:
 //     whatever they name that is still the same file, in the order of their times), when the

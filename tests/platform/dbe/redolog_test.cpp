@@ -499,9 +499,11 @@ TEST_F(RedoLog, ABootsRecordsOutliveTheCheckpointOfALongerBootBefore) {
   }
 }
 
-// Records an earlier boot left live (another station had the folder open, so none replayed
-// them) are older than any of the next boot, however long the earlier one ran.
-TEST_F(RedoLog, RecordsOfAnEarlierBootAreOlderThanTheNextOnes) {
+// Records an earlier boot left live while another station had the folder open (so that none
+// put them back at the boot's first open) wait for a station alone there: until then nobody
+// writes over their files, and nothing voids them unreplayed. Then they come before the next
+// boot's, however long the earlier boot ran.
+TEST_F(RedoLog, AnEarlierBootsRecordsWaitForTheReplayBeforeAnyWrite) {
   constexpr int64_t kDay = int64_t(86400) * 1000000000;
   TTable outra;
   Open(outra);
@@ -511,18 +513,36 @@ TEST_F(RedoLog, RecordsOfAnEarlierBootAreOlderThanTheNextOnes) {
         Raise(t, 0, 100);
       },
       this);
+  const TFiles synced = Files(false);
+  constexpr int kRefused = 12;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    redolog::SetClockForTest("boot-dois", 0);
+    try {
+      TTable t;
+      Open(t);
+      Raise(t, 1, 1000);
+    } catch (const EDbeError& e) {
+      _exit(e.kind() == TDbeErrorKind::TableBusy ? kRefused : 2);
+    }
+    _exit(0);
+  }
+  EXPECT_EQ(ExitOf(pid), kRefused);
+  EXPECT_EQ(Files(false), synced);
+  outra.Close();
+  ASSERT_TRUE(redolog::HasRecords(dir.path()));
   Station(
-      [](TTable& t) {
+      [](TTable& t) {  // alone: the open puts the records back first
         redolog::SetClockForTest("boot-dois", 0);
         Raise(t, 0, 1000);
       },
       this);
-  outra.Close();
-  ASSERT_TRUE(redolog::HasRecords(dir.path()));
+  Put(synced);  // and a power cut
   redolog::SetClockForTest("boot-tres", 0);
-  const auto rows = Rows();  // replayed in the order the writes were made
+  const auto rows = Rows();
   redolog::SetClockForTest(std::string(), 0);
   EXPECT_EQ(rows.at(Code(0)), 1100);
+  EXPECT_EQ(rows.at(Code(1)), 1);
 }
 
 // A station whose log cannot be made (the disk refuses its first bytes) writes nothing in
