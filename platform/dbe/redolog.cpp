@@ -60,8 +60,8 @@ constexpr char kFrameMagic[4] = {'O', 'R', 'R', 'F'};
 constexpr int kFrameHead = 12;
 constexpr int kFrameTail = 4;
 constexpr int kKeyFixed = 17;  // inode, birth, name length
-constexpr int kBootLength = 36;
-constexpr int kHeadUsed = 80;
+constexpr int kBootLength = 64;
+constexpr int kHeadUsed = 44 + kBootLength;
 enum TKind : uint8_t { kWrite = 1, kCut = 2, kBarrier = 3 };
 
 std::mutex& Mutex() {
@@ -109,16 +109,19 @@ int64_t Mono() {
   return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec + TestClock().shift;
 }
 
-// The boot's identity: the monotonic clock starts again at zero with each one.
+// The boot's identity: the monotonic clock starts again at zero with each one. A time
+// namespace moves the clock too, so its own is part of it.
 std::string Boot() {
   if (!TestClock().boot.empty()) return TestClock().boot;
-  static const std::string boot = [] {
+  static const std::string id = [] {
     QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     const QByteArray id = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
     // Without it every station takes the same one, as one boot.
-    return id.isEmpty() ? std::string("?") : id.left(kBootLength).toStdString();
+    return id.isEmpty() ? std::string("?") : id.toStdString();
   }();
-  return boot;
+  char ns[48] = {};
+  const ssize_t n = ::readlink("/proc/self/ns/time", ns, sizeof ns - 1);
+  return (id + ' ' + std::string(ns, size_t(std::max<ssize_t>(n, 0)))).substr(0, kBootLength);
 }
 
 // A stamp: the monotonic clock plus the boot's base, so that stamps and checkpoints of a later
@@ -239,11 +242,11 @@ bool ReadHeader(int fd, THeader& out) {
     return false;
   out.gen = uint32_t(GetLe(h + 8, 4));
   out.checkpoint = int64_t(GetLe(h + 12, 8));
-  const char* boot = reinterpret_cast<const char*>(h + 20);
+  out.base = int64_t(GetLe(h + 20, 8));
+  out.folderIno = GetLe(h + 28, 8);
+  out.folderBirth = GetLe(h + 36, 8);
+  const char* boot = reinterpret_cast<const char*>(h + 44);
   out.boot.assign(boot, strnlen(boot, kBootLength));
-  out.base = int64_t(GetLe(h + 56, 8));
-  out.folderIno = GetLe(h + 64, 8);
-  out.folderBirth = GetLe(h + 72, 8);
   return true;
 }
 
@@ -253,10 +256,10 @@ bool WriteHeader(int fd, const THeader& in) {
   std::memcpy(p, kHeadMagic, 8);
   PutLe(p + 8, in.gen, 4);
   PutLe(p + 12, uint64_t(in.checkpoint), 8);
-  std::memcpy(p + 20, in.boot.data(), std::min<size_t>(in.boot.size(), kBootLength));
-  PutLe(p + 56, uint64_t(in.base), 8);
-  PutLe(p + 64, in.folderIno, 8);
-  PutLe(p + 72, in.folderBirth, 8);
+  PutLe(p + 20, uint64_t(in.base), 8);
+  PutLe(p + 28, in.folderIno, 8);
+  PutLe(p + 36, in.folderBirth, 8);
+  std::memcpy(p + 44, in.boot.data(), std::min<size_t>(in.boot.size(), kBootLength));
   return journalbytes::WriteAll(fd, p, h.size(), 0);
 }
 

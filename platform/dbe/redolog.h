@@ -14,12 +14,13 @@
 //     0   8   "ORDIARIO"
 //     8   4   generation (little-endian)
 //     12  8   checkpoint time: every record of any log of the folder made before it is void
-//     20  36  the boot (/proc/sys/kernel/random/boot_id) the base below is of
-//     56  8   base: what this boot's times add to the monotonic clock, which starts again at
+//     20  8   base: what this boot's times add to the monotonic clock, which starts again at
 //             each boot; the first station of a boot to need it takes one past every time the
 //             logs hold (under a lock on byte 1 of the hold file), the others read it here
-//     64  8   inode and +72 8 birth time of the folder the generation began in: records of a
+//     28  8   inode and +36 8 birth time of the folder the generation began in: records of a
 //             log copied with its folder find their files by name
+//     44  64  the boot the base is of (/proc/sys/kernel/random/boot_id and the time
+//             namespace, as text, zeros after it)
 //   then frames, each:
 //     0   4   "ORRF"
 //     4   4   generation (a frame of an older one ends the log)

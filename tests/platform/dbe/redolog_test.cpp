@@ -5,6 +5,7 @@
 #include "platform/dbe/redolog.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,6 +32,10 @@
 #include "platform/dbe/syncscope.h"
 #include "tests/common/rede.h"
 #include "tests/platform/dbe/saldostable.h"
+
+#ifndef CLONE_NEWTIME
+#define CLONE_NEWTIME 0x00000080
+#endif
 
 namespace dbe {
 namespace {
@@ -497,6 +502,43 @@ TEST_F(RedoLog, ABootsRecordsOutliveTheCheckpointOfALongerBootBefore) {
     redolog::SetClockForTest(std::string(), 0);
     boot += 3;
   }
+}
+
+// The same with the boot before run a day ahead in a time namespace of its own, where the
+// system has them.
+TEST_F(RedoLog, ABootsRecordsOutliveTheCheckpointOfABootADayAheadInATimeNamespace) {
+  const pid_t outer = fork();
+  if (outer == 0) {
+    if (::unshare(CLONE_NEWTIME) != 0) _exit(77);
+    QFile offsets(QStringLiteral("/proc/self/timens_offsets"));
+    if (!offsets.open(QIODevice::WriteOnly) || offsets.write("monotonic 86400 0\n") < 0) _exit(77);
+    offsets.close();
+    const pid_t inner = fork();  // the namespace is its children's
+    if (inner == 0) {
+      redolog::SetClockForTest(std::string(), 0);
+      {
+        TTable t;
+        Open(t);
+        for (int i = 0; i < 5; ++i) Raise(t, i, 1);
+      }  // closed: the checkpoint is a day in
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    _exit(ExitOf(inner));
+  }
+  const int code = ExitOf(outer);
+  if (code == 77) GTEST_SKIP() << "no time namespace here";
+  ASSERT_EQ(code, 0);
+  const TFiles synced = Files(false);
+  ASSERT_FALSE(redolog::HasRecords(dir.path()));
+  Station(
+      [](TTable& t) {
+        redolog::SetClockForTest(std::string(), 0);
+        for (int i = 0; i < 40; ++i) Raise(t, i, 100);
+      },
+      this);
+  Put(synced);  // the cut
+  const auto rows = Rows();
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(rows.at(Code(i)), i + (i < 5 ? 101 : 100)) << i;
 }
 
 // Records an earlier boot left live while another station had the folder open (so that none
