@@ -204,6 +204,20 @@ bool TryLock(int fd) {
 #endif
 }
 
+// Whether a live process holds the log open on fd (its lock on byte 0).
+bool HeldByAnother(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+#ifdef F_OFD_GETLK
+  return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+#else
+  return fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+#endif
+}
+
 // Inode, birth time and name of an open file, as records carry them; false when unknown.
 bool KeyOf(int fd, const QString& name, std::string& key) {
   struct statx sx {};
@@ -482,7 +496,8 @@ bool EarlierBootLive(const QStringList& paths) {
       continue;
     }
     voidBefore = std::max(voidBefore, h.checkpoint);
-    if (h.boot == boot) {
+    // A log a live station holds is of this boot, whatever its header says.
+    if (h.boot == boot || HeldByAnother(fd)) {
       ::close(fd);
       continue;
     }
