@@ -171,8 +171,8 @@ bool OnNetwork(const QString& folder) {
 // Inode and birth time of a folder: a folder copied elsewhere (with its logs) has others.
 void FolderIdentity(const QString& folder, uint64_t& ino, uint64_t& birth) {
   struct statx sx {};
-  if (::statx(AT_FDCWD, QFile::encodeName(folder).constData(), 0, STATX_INO | STATX_BTIME, &sx) != 0)
-    return;
+  const QByteArray path = QFile::encodeName(folder);
+  if (::statx(AT_FDCWD, path.constData(), 0, STATX_INO | STATX_BTIME, &sx) != 0) return;
   ino = sx.stx_ino;
   birth = (sx.stx_mask & STATX_BTIME)
               ? uint64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec
@@ -820,7 +820,8 @@ bool AnyRecords(const QString& folder, const QString& except) {
     uint8_t head[kFrameHead];
     const bool any = ReadHeader(fd, h) &&
                      ::pread(fd, head, sizeof head, kRedoLogHeader) == ssize_t(sizeof head) &&
-                     std::memcmp(head, kFrameMagic, 4) == 0 && uint32_t(GetLe(head + 4, 4)) == h.gen;
+                     std::memcmp(head, kFrameMagic, 4) == 0 &&
+                     uint32_t(GetLe(head + 4, 4)) == h.gen;
     ::close(fd);
     if (any) return true;
   }
@@ -988,7 +989,8 @@ int Checkpoint(const QString& folder, bool replay) {
     const std::string errors = syncscope_internal::SyncFilesTogether(toSync);
     if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
     for (TOpenLog& l : logs) {
-      if (!WriteHeader(l.fd, HeaderFor(own, l.gen + 1, checkpoint))) Failed(l.path, "cannot write", errno);
+      if (!WriteHeader(l.fd, HeaderFor(own, l.gen + 1, checkpoint)))
+        Failed(l.path, "cannot write", errno);
       if (Sync(l.fd) != 0) Failed(l.path, "cannot sync", errno);
       if (l.fd == own->fd) {
         own->gen = l.gen + 1;
