@@ -247,7 +247,7 @@ int64_t TProxyStream::Read(void* buffer, int64_t count) {
 int64_t TProxyStream::Write(const void* buffer, int64_t count) {
   if (count < 0) return -1;
   if (type_ == TProxyStreamType::pstFile) {
-    if (handle_ < 0) return -1;
+    if (handle_ < 0 || (observer_ && !observer_->Writing())) return -1;
     const int64_t n = WriteAll(handle_, buffer, count, position_);
     if (n > 0) {
       if (observer_) observer_->Written(position_, buffer, n);
@@ -279,7 +279,7 @@ int64_t TProxyStream::Seek(int64_t offset, int origin) {
 
 void TProxyStream::SetEndOfFile() {
   if (type_ == TProxyStreamType::pstFile) {
-    if (handle_ < 0) return;
+    if (handle_ < 0 || (observer_ && !observer_->Writing())) return;
     if (::ftruncate(handle_, static_cast<off_t>(position_)) != 0) {
       // Nothing to report through this call; a following size check shows the old length.
     } else if (observer_) {

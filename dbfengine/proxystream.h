@@ -46,9 +46,11 @@ using TLockEvent = std::function<void(TProxyStream& sender, TProxyStreamType typ
 using TUnlockEvent = std::function<void(TProxyStream& sender, TProxyStreamType type,
                                         TXdStream* stream, bool& unlockSuccess)>;
 
-// Told of every write and cut of a file stream once it is made (the table layer's redo log).
+// Told of every write and cut of a file stream once it is made (the table layer's redo log),
+// and asked before it: false refuses it (errno says why), as a full disk would.
 class TWriteObserver {
  public:
+  virtual bool Writing() { return true; }
   virtual void Written(int64_t at, const void* bytes, int64_t count) = 0;
   virtual void Truncated(int64_t size) = 0;
 

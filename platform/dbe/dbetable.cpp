@@ -1020,6 +1020,7 @@ void TTable::DeleteRecallRecord(bool doDelete) {
   // A record another station has in edit is not deleted under it; the base releases the lock
   // with its write.
   BatchHold();
+  if (redoData_) redoData_->Ready();
   const uint32_t n = Active() && HasActiveRecord()
                          ? BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength())
                          : 0;
@@ -1083,6 +1084,7 @@ void TTable::InternalPost() {
   // An edit that keeps every key writes the record alone, under its record lock: the index
   // file is neither locked nor touched.
   BatchHold();
+  if (redoData_) redoData_->Ready();
   TRecordBuffer written = ActiveBuffer();
   const uint32_t n = BufferRecNo(written, RecordLength());
   keysKept_ = KeysUnchanged(reinterpret_cast<const uint8_t*>(ActiveBuffer()));
@@ -1132,6 +1134,7 @@ void TTable::InternalPost() {
 void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   keysKept_ = false;
   BatchHold();
+  if (redoData_) redoData_->Ready();
   UnderIndexLock([&] {
     CheckUniqueKeys(reinterpret_cast<const uint8_t*>(buffer), 0);
     HoldWrites(0, 0);  // an append writes past the file's end, the header and the end mark
@@ -1621,6 +1624,8 @@ void TTable::Written(unsigned files) {
     }
   }
   SyncWritten();
+  if (std::string lost = redolog::TakeLost(); !lost.empty())
+    throw EDbeError(TDbeErrorKind::WriteFailed, lost);
 }
 
 std::vector<std::pair<int, QString>> TTable::WrittenFiles() {

@@ -7,6 +7,8 @@
 //   any open table of the folder   shared (read)      while the process has one open there
 //   TFolderHold                    exclusive (write)  until the hold goes
 //
+// (Byte 1 is the redo logs': their stations agree there on a boot's base, redolog.h.)
+//
 // So an operation that deletes, moves or replaces a folder's files gets its hold only when no
 // other station has a table of the folder open, and a station that opens a table while the
 // hold is out waits a moment and is then refused (EFolderHeld). Within one process the locks

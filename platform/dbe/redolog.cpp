@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include <set>
 #include <mutex>
 
+#include "dbfengine/sharedmode.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/journalbytes.h"
@@ -38,6 +40,13 @@ struct TLog {
   // When each thread's records still to be written here began: a checkpoint voids none of them.
   std::multiset<int64_t> pendingSince;
   bool network = false;   // the folder is on a network file system: no log
+  // Own refused: an earlier boot's records wait for a station alone in the folder.
+  bool unreplayed = false;
+  // What the stamps of this boot add to the monotonic clock, agreed with the folder's other
+  // stations (-1 until known), and the folder's own identity (inode, birth).
+  std::atomic<int64_t> base{-1};
+  uint64_t folderIno = 0;
+  uint64_t folderBirth = 0;
 };
 
 namespace {
@@ -51,6 +60,8 @@ constexpr char kFrameMagic[4] = {'O', 'R', 'R', 'F'};
 constexpr int kFrameHead = 12;
 constexpr int kFrameTail = 4;
 constexpr int kKeyFixed = 17;  // inode, birth, name length
+constexpr int kBootLength = 64;
+constexpr int kHeadUsed = 44 + kBootLength;
 enum TKind : uint8_t { kWrite = 1, kCut = 2, kBarrier = 3 };
 
 std::mutex& Mutex() {
@@ -73,6 +84,7 @@ struct TBuffer {
 struct TPending {
   std::vector<TBuffer> buffers;
   bool failed = false;
+  std::string lost;  // records neither logged nor voided by a start over
   std::vector<TLog*> touched;
 };
 
@@ -81,10 +93,41 @@ TPending& Pending() {
   return pending;
 }
 
-int64_t Now() {
+// The boot the clock counts from, and how far tests move it (a reboot simulated).
+struct TClock {
+  std::string boot;  // empty: the system's
+  int64_t shift = 0;
+};
+TClock& TestClock() {
+  static TClock clock;
+  return clock;
+}
+
+int64_t Mono() {
   timespec t {};
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec + TestClock().shift;
+}
+
+// The boot's identity: the monotonic clock starts again at zero with each one. A time
+// namespace moves the clock too, so its own is part of it.
+std::string Boot() {
+  if (!TestClock().boot.empty()) return TestClock().boot;
+  static const std::string id = [] {
+    QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    const QByteArray id = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+    // Without it every station takes the same one, as one boot.
+    return id.isEmpty() ? std::string("?") : id.toStdString();
+  }();
+  char ns[48] = {};
+  const ssize_t n = ::readlink("/proc/self/ns/time", ns, sizeof ns - 1);
+  return (id + ' ' + std::string(ns, size_t(std::max<ssize_t>(n, 0)))).substr(0, kBootLength);
+}
+
+// A stamp: the monotonic clock plus the boot's base, so that stamps and checkpoints of a later
+// boot come after every one of an earlier boot. The base is known once the log is (Own).
+int64_t Now(const TLog* log) {
+  return std::max<int64_t>(log->base.load(), 0) + Mono();
 }
 
 // A forked child leaves its parent's logs (and their locks) to the parent.
@@ -103,6 +146,12 @@ void Setup() {
   std::call_once(once, [] { pthread_atfork(nullptr, nullptr, ForgetAfterFork); });
 }
 
+// ORBALISTRA_REDE=1 takes every folder as on a network file system: the path of an office
+// whose data lie on a file server, run on any disk. Read at each table's open.
+bool AsOnNetwork() {
+  return qEnvironmentVariableIntValue("ORBALISTRA_REDE") == 1;
+}
+
 bool OnNetwork(const QString& folder) {
   struct statfs fs {};
   if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0) return true;
@@ -119,6 +168,17 @@ bool OnNetwork(const QString& folder) {
   }
 }
 
+// Inode and birth time of a folder: a folder copied elsewhere (with its logs) has others.
+void FolderIdentity(const QString& folder, uint64_t& ino, uint64_t& birth) {
+  struct statx sx {};
+  const QByteArray path = QFile::encodeName(folder);
+  if (::statx(AT_FDCWD, path.constData(), 0, STATX_INO | STATX_BTIME, &sx) != 0) return;
+  ino = sx.stx_ino;
+  birth = (sx.stx_mask & STATX_BTIME)
+              ? uint64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec
+              : 0;
+}
+
 // Under Mutex().
 TLog* LogOf(const QString& folder) {
   auto& slot = Logs()[folder];
@@ -126,6 +186,7 @@ TLog* LogOf(const QString& folder) {
     slot = std::make_unique<TLog>();
     slot->folder = folder;
     slot->network = OnNetwork(folder);
+    FolderIdentity(folder, slot->folderIno, slot->folderBirth);
   }
   return slot.get();
 }
@@ -140,6 +201,20 @@ bool TryLock(int fd) {
   return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 #else
   return fcntl(fd, F_SETLK, &fl) == 0;
+#endif
+}
+
+// Whether a live process holds the log open on fd (its lock on byte 0).
+bool HeldByAnother(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+#ifdef F_OFD_GETLK
+  return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+#else
+  return fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 #endif
 }
 
@@ -165,22 +240,47 @@ QString NameOf(const std::string& key) {
   return QFile::decodeName(QByteArray(key.data() + kKeyFixed, int(key.size()) - kKeyFixed));
 }
 
-bool ReadHeader(int fd, uint32_t& gen, int64_t& checkpoint) {
-  uint8_t h[20];
+// A log's header. Logs made before the boot and the folder were kept read zeros there.
+struct THeader {
+  uint32_t gen = 0;
+  int64_t checkpoint = 0;
+  std::string boot;  // of the base; empty when not known
+  int64_t base = 0;
+  uint64_t folderIno = 0;  // the folder its generation began in
+  uint64_t folderBirth = 0;
+};
+
+bool ReadHeader(int fd, THeader& out) {
+  uint8_t h[kHeadUsed];
   if (::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h) || std::memcmp(h, kHeadMagic, 8) != 0)
     return false;
-  gen = uint32_t(GetLe(h + 8, 4));
-  checkpoint = int64_t(GetLe(h + 12, 8));
+  out.gen = uint32_t(GetLe(h + 8, 4));
+  out.checkpoint = int64_t(GetLe(h + 12, 8));
+  out.base = int64_t(GetLe(h + 20, 8));
+  out.folderIno = GetLe(h + 28, 8);
+  out.folderBirth = GetLe(h + 36, 8);
+  const char* boot = reinterpret_cast<const char*>(h + 44);
+  out.boot.assign(boot, strnlen(boot, kBootLength));
   return true;
 }
 
-bool WriteHeader(int fd, uint32_t gen, int64_t checkpoint) {
+bool WriteHeader(int fd, const THeader& in) {
   std::string h(size_t(kRedoLogHeader), '\0');
   auto* p = reinterpret_cast<uint8_t*>(h.data());
   std::memcpy(p, kHeadMagic, 8);
-  PutLe(p + 8, gen, 4);
-  PutLe(p + 12, uint64_t(checkpoint), 8);
+  PutLe(p + 8, in.gen, 4);
+  PutLe(p + 12, uint64_t(in.checkpoint), 8);
+  PutLe(p + 20, uint64_t(in.base), 8);
+  PutLe(p + 28, in.folderIno, 8);
+  PutLe(p + 36, in.folderBirth, 8);
+  std::memcpy(p + 44, in.boot.data(), std::min<size_t>(in.boot.size(), kBootLength));
   return journalbytes::WriteAll(fd, p, h.size(), 0);
+}
+
+// A header of generation gen and checkpoint for log's folder, with this boot's base.
+THeader HeaderFor(const TLog* log, uint32_t gen, int64_t checkpoint) {
+  return THeader{gen, checkpoint, Boot(), std::max<int64_t>(log->base.load(), 0), log->folderIno,
+                 log->folderBirth};
 }
 
 // The frame's check: CRC-32 of its generation, length and body.
@@ -209,6 +309,7 @@ struct TRecord {
   int64_t at;  // write: offset; cut: size
   const uint8_t* bytes;
   int64_t count;
+  bool moved = false;  // its log began its generation in another folder (copied with it)
 };
 
 // The records of the log's frames of generation gen, up to the first that is not whole;
@@ -317,13 +418,122 @@ int Sync(int fd) {
   }
 }
 
+// The stations of one boot agree on its base: the first to need it works it out from the logs
+// and writes it into its log's header under this lock (a byte of the folder's hold file).
+class TBaseLock {
+ public:
+  explicit TBaseLock(const QString& folder) {
+    fd_ = ::open(QFile::encodeName(folder + u'/' + QLatin1String(kHoldFileName)).constData(),
+                 O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) return;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 1;
+    fl.l_len = 1;
+#ifdef F_OFD_SETLKW
+    while (fcntl(fd_, F_OFD_SETLKW, &fl) != 0 && errno == EINTR) {
+    }
+#else
+    while (fcntl(fd_, F_SETLKW, &fl) != 0 && errno == EINTR) {
+    }
+#endif
+  }
+  ~TBaseLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TBaseLock(const TBaseLock&) = delete;
+  TBaseLock& operator=(const TBaseLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// The base of this boot: the one a log's header already carries for it, or one past every
+// stamp and checkpoint the logs hold (headers, and the records of their generations).
+int64_t AgreedBase(const QStringList& paths) {
+  const std::string boot = Boot();
+  int64_t highest = 0;
+  std::vector<std::pair<int, THeader>> read;
+  for (const QString& path : paths) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    THeader h;
+    if (!ReadHeader(fd, h)) {
+      ::close(fd);
+      continue;
+    }
+    if (h.boot == boot && h.base > 0) {
+      ::close(fd);
+      for (auto& r : read) ::close(r.first);
+      return h.base;
+    }
+    highest = std::max({highest, h.checkpoint, h.base});
+    read.emplace_back(fd, h);
+  }
+  for (auto& [fd, h] : read) {
+    std::vector<TRecord> records;
+    Parse(ReadFrames(fd, h.gen), h.gen, &records);
+    for (const TRecord& r : records) highest = std::max(highest, r.stamp);
+    ::close(fd);
+  }
+  return highest + 1;
+}
+
+// Whether a log of an earlier boot holds records no checkpoint voided: the first station of
+// the boot to open the folder was not alone there, so nobody put them back yet (a power cut may
+// have taken their writes from the files).
+bool EarlierBootLive(const QStringList& paths) {
+  const std::string boot = Boot();
+  int64_t voidBefore = 0;
+  std::vector<std::pair<int, THeader>> earlier;
+  for (const QString& path : paths) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    THeader h;
+    if (!ReadHeader(fd, h)) {
+      ::close(fd);
+      continue;
+    }
+    voidBefore = std::max(voidBefore, h.checkpoint);
+    // A log a live station holds is of this boot, whatever its header says.
+    if (h.boot == boot || HeldByAnother(fd)) {
+      ::close(fd);
+      continue;
+    }
+    earlier.emplace_back(fd, h);
+  }
+  bool live = false;
+  for (auto& [fd, h] : earlier) {
+    std::vector<TRecord> records;
+    if (!live) Parse(ReadFrames(fd, h.gen), h.gen, &records);
+    for (const TRecord& r : records)
+      if (r.kind != kBarrier && r.stamp >= voidBefore) live = true;
+    ::close(fd);
+  }
+  return live;
+}
+
 // Under Mutex(): the log this process writes in log's folder, taken up or made when needed;
-// -1 when there can be none.
+// -1 with errno when there can be none.
 int Own(TLog* log) {
   if (log->fd >= 0) return log->fd;
-  if (log->network) return -1;
+  if (log->network || AsOnNetwork()) {
+    errno = ENOTSUP;
+    return -1;
+  }
+  const TBaseLock agreeing(log->folder);
+  const QStringList paths = LogFiles(log->folder);
+  if (log->base.load() < 0) log->base = AgreedBase(paths);
+  // No station of this boot has written here yet (each one asks this first): the records wait
+  // for the replay of a station alone, and nothing is written over their files meanwhile.
+  log->unreplayed = EarlierBootLive(paths);
+  if (log->unreplayed) {
+    errno = EBUSY;
+    return -1;
+  }
   // A log no live process holds goes on after its last frame: its records still count.
-  for (const QString& path : LogFiles(log->folder)) {
+  for (const QString& path : paths) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
     if (!TryLock(fd)) {
@@ -331,21 +541,30 @@ int Own(TLog* log) {
       continue;
     }
     struct stat st {};
-    uint32_t gen = 0;
-    int64_t checkpoint = 0;
-    const bool ok =
+    THeader h;
+    bool ok =
         ::fstat(fd, &st) == 0 &&
-        (st.st_size >= kRedoLogFirst || (Fill(fd, st.st_size, kRedoLogFirst) && Sync(fd) == 0)) &&
-        (ReadHeader(fd, gen, checkpoint) || (WriteHeader(fd, gen = 1, 0) && Sync(fd) == 0));
+        (st.st_size >= kRedoLogFirst || (Fill(fd, st.st_size, kRedoLogFirst) && Sync(fd) == 0));
+    if (ok && !ReadHeader(fd, h)) {
+      h = HeaderFor(log, 1, 0);
+      ok = WriteHeader(fd, h) && Sync(fd) == 0;
+    } else if (ok && (h.boot != Boot() || h.base != log->base.load())) {
+      // Left by an earlier boot: this one's base from now on, its frames (all older) kept.
+      h.boot = Boot();
+      h.base = log->base.load();
+      ok = WriteHeader(fd, h) && Sync(fd) == 0;
+    }
     if (!ok) {
+      const int error = errno;
       ::close(fd);
+      errno = error;
       continue;
     }
     log->fd = fd;
     log->path = path;
-    log->gen = gen;
+    log->gen = h.gen;
     log->size = std::min<int64_t>(std::max<int64_t>(st.st_size, kRedoLogFirst), kRedoLogSize);
-    log->pos = Parse(ReadFrames(fd, gen), gen, nullptr);
+    log->pos = Parse(ReadFrames(fd, h.gen), h.gen, nullptr);
     return fd;
   }
   const QString path = log->folder + u'/' + QLatin1String(kRedoLogPrefix) +
@@ -354,7 +573,9 @@ int Own(TLog* log) {
   const QByteArray name = QFile::encodeName(path);
   const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  bool ok = TryLock(fd) && Fill(fd, 0, kRedoLogFirst) && WriteHeader(fd, 1, 0) && Sync(fd) == 0;
+  // Other stations take it up after this process, whoever they run as.
+  bool ok = TryLock(fd) && dbfengine::ShareLike(fd, QFile::encodeName(log->folder).constData()) &&
+            Fill(fd, 0, kRedoLogFirst) && WriteHeader(fd, HeaderFor(log, 1, 0)) && Sync(fd) == 0;
   if (ok) {
     try {
       SyncFolder(log->folder);
@@ -363,8 +584,10 @@ int Own(TLog* log) {
     }
   }
   if (!ok) {
+    const int error = errno ? errno : EIO;
     ::close(fd);
     ::unlink(name.constData());
+    errno = error;
     return -1;
   }
   log->fd = fd;
@@ -378,9 +601,10 @@ int Own(TLog* log) {
 // Under Mutex(): the log is full. Everything written so far is put on the disk, and the log
 // starts over with a checkpoint that voids every record made before.
 bool StartOver(TLog* log) {
-  const int64_t checkpoint = Now();
+  const int64_t checkpoint = Now(log);
   if (::syncfs(log->fd) != 0) return false;
-  if (!WriteHeader(log->fd, log->gen + 1, checkpoint) || Sync(log->fd) != 0) return false;
+  if (!WriteHeader(log->fd, HeaderFor(log, log->gen + 1, checkpoint)) || Sync(log->fd) != 0)
+    return false;
   ++log->gen;
   log->pos = kRedoLogHeader;
   log->names.clear();
@@ -413,9 +637,9 @@ bool WriteFrame(TLog* log, const std::string& body) {
   return true;
 }
 
-void PutRecordHead(std::string& out, uint8_t kind, const std::string& key) {
+void PutRecordHead(std::string& out, const TLog* log, uint8_t kind, const std::string& key) {
   uint8_t head[9];
-  PutLe(head, uint64_t(Now()), 8);
+  PutLe(head, uint64_t(Now(log)), 8);
   head[8] = kind;
   out.append(reinterpret_cast<const char*>(head), 9);
   out += key;
@@ -440,7 +664,7 @@ std::unique_ptr<TRedoFile> TRedoFile::Attach(dbfengine::TProxyStream& stream,
   {
     std::lock_guard g(redolog::Mutex());
     file->log_ = redolog::LogOf(folder);
-    if (file->log_->network) return nullptr;
+    if (file->log_->network || redolog::AsOnNetwork()) return nullptr;
   }
   file->skip_ = skip;
   file->unlogged_ = unlogged;
@@ -455,6 +679,30 @@ TRedoFile::~TRedoFile() = default;
 std::pair<int, QString> TRedoFile::Log() const {
   std::lock_guard g(redolog::Mutex());
   return {log_->fd, log_->path};
+}
+
+void TRedoFile::Ready() {
+  if (alone_ || (skip_.first && *skip_.first) || (skip_.second && *skip_.second)) return;
+  std::lock_guard g(redolog::Mutex());
+  if (redolog::Own(log_) >= 0) return;
+  const int error = errno ? errno : EIO;
+  if (log_->unreplayed)
+    throw EDbeError(TDbeErrorKind::TableBusy,
+                    "cannot write " + QFile::encodeName(name_).toStdString() +
+                        ": its folder's logs hold records from before the machine restarted, "
+                        "put back by the first station to open the folder alone");
+  throw EDbeError(TDbeErrorKind::WriteFailed,
+                  "cannot write " + QFile::encodeName(name_).toStdString() +
+                      ": the station's log in its folder cannot be made (" +
+                      std::strerror(error) + ")");
+}
+
+bool TRedoFile::Writing() {
+  if (alone_ || (skip_.first && *skip_.first) || (skip_.second && *skip_.second)) return true;
+  // No write in place without the log that can put it back, or void what others logged of
+  // the same bytes: a station that cannot have one fails as on a full disk, before writing.
+  std::lock_guard g(redolog::Mutex());
+  return redolog::Own(log_) >= 0;
 }
 
 void TRedoFile::Written(int64_t at, const void* bytes, int64_t count) {
@@ -480,14 +728,16 @@ void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t coun
     // Taken under the lock a checkpoint holds: it sees this thread's records coming, or they
     // are all later than it.
     std::lock_guard g(redolog::Mutex());
-    pending->since = redolog::Now();
+    // Known once the log is (Writing); a log lost since fails at the flush.
+    if (log_->base.load() < 0) redolog::Own(log_);
+    pending->since = redolog::Now(log_);
     log_->pendingSince.insert(pending->since);
   }
   if (pending->names.empty() || *pending->names.rbegin() != name_) pending->names.insert(name_);
   std::string* buffer = &pending->body;
   // The time is taken once the write is in the file: a station that writes the same bytes
   // after this one takes its own later.
-  redolog::PutRecordHead(*buffer, kind, key_);
+  redolog::PutRecordHead(*buffer, log_, kind, key_);
   uint8_t head[12];
   journalbytes::PutLe(head, uint64_t(at), 8);
   if (kind == redolog::kWrite) {
@@ -505,13 +755,20 @@ namespace dbe::redolog {
 
 void Flush() {
   TPending& p = Pending();
+  std::string& lost = p.lost;
   for (TBuffer& b : p.buffers) {
     if (b.body.empty()) continue;
     std::lock_guard g(Mutex());
     if (!WriteFrame(b.log, b.body)) {
       // The caller syncs its files in place. A start over puts them on the disk and voids
-      // every older record of theirs, which a replay would otherwise write over them.
-      if (b.log->fd >= 0) StartOver(b.log);
+      // every older record of theirs, which a replay would otherwise write over them; without
+      // it the operation cannot be called done.
+      const int error = errno;
+      if (b.log->fd < 0 || !StartOver(b.log)) {
+        if (!lost.empty()) lost += "; ";
+        lost += "cannot write the log of " + QFile::encodeName(b.log->folder).toStdString() +
+                " (" + std::strerror(error ? error : EIO) + ")";
+      }
       p.failed = true;
     } else {
       b.log->names.insert(b.names.begin(), b.names.end());
@@ -522,6 +779,16 @@ void Flush() {
     b.names.clear();
     b.log->pendingSince.erase(b.log->pendingSince.find(b.since));
   }
+}
+
+void SetClockForTest(const std::string& boot, int64_t shift) {
+  std::lock_guard g(Mutex());
+  TestClock() = TClock{boot, shift};
+  for (auto& [folder, log] : Logs()) log->base = -1;
+}
+
+std::string TakeLost() {
+  return std::exchange(Pending().lost, std::string());
 }
 
 bool TakeFailed() {
@@ -549,12 +816,12 @@ bool AnyRecords(const QString& folder, const QString& except) {
     if (path == except) continue;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
-    uint32_t gen = 0;
-    int64_t checkpoint = 0;
+    THeader h;
     uint8_t head[kFrameHead];
-    const bool any = ReadHeader(fd, gen, checkpoint) &&
+    const bool any = ReadHeader(fd, h) &&
                      ::pread(fd, head, sizeof head, kRedoLogHeader) == ssize_t(sizeof head) &&
-                     std::memcmp(head, kFrameMagic, 4) == 0 && uint32_t(GetLe(head + 4, 4)) == gen;
+                     std::memcmp(head, kFrameMagic, 4) == 0 &&
+                     uint32_t(GetLe(head + 4, 4)) == h.gen;
     ::close(fd);
     if (any) return true;
   }
@@ -615,11 +882,12 @@ void Barrier(const QString& folder, const QStringList& files, bool synced) {
   for (auto& f : open) ::close(f.first);
   if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
   if (keys.empty()) return;
-  // The barrier's time is taken after the sync: every record it voids is in the files now.
-  std::string body;
-  for (const std::string& key : keys) PutRecordHead(body, kBarrier, key);
   std::lock_guard g(Mutex());
   TLog* log = LogOf(folder);
+  if (Own(log) < 0) Failed(folder, "cannot record a barrier in the log of", errno);
+  // The barrier's time is taken after the sync: every record it voids is in the files now.
+  std::string body;
+  for (const std::string& key : keys) PutRecordHead(body, log, kBarrier, key);
   if (!WriteFrame(log, body)) Failed(folder, "cannot record a barrier in the log of", errno);
   if (Sync(log->fd) != 0) Failed(log->path, "cannot sync", errno);
   for (const QString& f : files) log->names.erase(QFileInfo(f).fileName());
@@ -627,12 +895,9 @@ void Barrier(const QString& folder, const QStringList& files, bool synced) {
 
 int Checkpoint(const QString& folder, bool replay) {
   Flush();
-  int64_t checkpoint = Now();
+  const int64_t mono = Mono();
   std::lock_guard g(Mutex());
   TLog* own = LogOf(folder);
-  // Another thread's records made before now, and not in the log yet, are of writes this
-  // checkpoint may not have synced: they stay live.
-  if (!own->pendingSince.empty()) checkpoint = std::min(checkpoint, *own->pendingSince.begin());
   struct TOpenLog {
     QString path;
     int fd;
@@ -651,19 +916,39 @@ int Checkpoint(const QString& folder, bool replay) {
   try {
     std::vector<TRecord> records;
     int64_t voidBefore = 0;
+    // This boot's base, when no write of this process made it known: as a header has it, or
+    // past everything the logs hold.
+    int64_t agreed = -1, highest = 0;
     for (const QString& path : LogFiles(folder)) {
       const int fd = path == own->path && own->fd >= 0
                          ? own->fd
                          : ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
       if (fd < 0) Failed(path, "cannot open", errno);
       TOpenLog l{path, fd, 0, {}};
-      int64_t c = 0;
+      THeader h;
       logs.push_back(std::move(l));
-      if (!ReadHeader(fd, logs.back().gen, c)) continue;  // never written: nothing in it
-      voidBefore = std::max(voidBefore, c);
-      logs.back().bytes = ReadFrames(fd, logs.back().gen);
-      Parse(logs.back().bytes, logs.back().gen, &records);
+      if (!ReadHeader(fd, h)) continue;  // never written: nothing in it
+      logs.back().gen = h.gen;
+      voidBefore = std::max(voidBefore, h.checkpoint);
+      if (h.boot == Boot() && h.base > 0) agreed = h.base;
+      highest = std::max({highest, h.checkpoint, h.base});
+      logs.back().bytes = ReadFrames(fd, h.gen);
+      const size_t from = records.size();
+      Parse(logs.back().bytes, h.gen, &records);
+      // Copied with its folder (after a crash, before the next open): its files are found by
+      // name, as every other file of the folder.
+      const bool moved = h.folderIno && own->folderIno && (h.folderIno != own->folderIno ||
+                                         (h.folderBirth && h.folderBirth != own->folderBirth));
+      for (size_t i = from; i < records.size(); ++i) {
+        records[i].moved = moved;
+        highest = std::max(highest, records[i].stamp);
+      }
     }
+    if (own->base.load() < 0) own->base = agreed > 0 ? agreed : highest + 1;
+    int64_t checkpoint = own->base.load() + mono;
+    // Another thread's records made before now, and not in the log yet, are of writes this
+    // checkpoint may not have synced: they stay live.
+    if (!own->pendingSince.empty()) checkpoint = std::min(checkpoint, *own->pendingSince.begin());
     std::map<std::string, int64_t> barrier;  // by key: the time of its last barrier
     for (const TRecord& r : records)
       if (r.kind == kBarrier) barrier[r.key] = std::max(barrier[r.key], r.stamp);
@@ -676,12 +961,13 @@ int Checkpoint(const QString& folder, bool replay) {
     for (const TRecord* r : live) {
       auto it = files.find(r->key);
       if (it == files.end()) {
-        // Still the file the records were made for (inode and birth), or left alone.
+        // Still the file the records were made for (inode and birth), or left alone; in a
+        // copied folder, the file of that name.
         const QString path = folder + u'/' + NameOf(r->key);
         int fd = ::open(QFile::encodeName(path).constData(),
                         (replay ? O_RDWR : O_RDONLY) | O_CLOEXEC);
         std::string now;
-        if (fd >= 0 && (!KeyOf(fd, path, now) || now != r->key)) {
+        if (fd >= 0 && (!KeyOf(fd, path, now) || (now != r->key && !r->moved))) {
           ::close(fd);
           fd = -1;
         }
@@ -703,7 +989,8 @@ int Checkpoint(const QString& folder, bool replay) {
     const std::string errors = syncscope_internal::SyncFilesTogether(toSync);
     if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
     for (TOpenLog& l : logs) {
-      if (!WriteHeader(l.fd, l.gen + 1, checkpoint)) Failed(l.path, "cannot write", errno);
+      if (!WriteHeader(l.fd, HeaderFor(own, l.gen + 1, checkpoint)))
+        Failed(l.path, "cannot write", errno);
       if (Sync(l.fd) != 0) Failed(l.path, "cannot sync", errno);
       if (l.fd == own->fd) {
         own->gen = l.gen + 1;

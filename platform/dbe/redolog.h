@@ -14,12 +14,19 @@
 //     0   8   "ORDIARIO"
 //     8   4   generation (little-endian)
 //     12  8   checkpoint time: every record of any log of the folder made before it is void
+//     20  8   base: what this boot's times add to the monotonic clock, which starts again at
+//             each boot; the first station of a boot to need it takes one past every time the
+//             logs hold (under a lock on byte 1 of the hold file), the others read it here
+//     28  8   inode and +36 8 birth time of the folder the generation began in: records of a
+//             log copied with its folder find their files by name
+//     44  64  the boot the base is of (/proc/sys/kernel/random/boot_id and the time
+//             namespace, as text, zeros after it)
 //   then frames, each:
 //     0   4   "ORRF"
 //     4   4   generation (a frame of an older one ends the log)
 //     8   4   length n of the body
 //     12  n   records, each:
-//       +0   8   time the write was made (CLOCK_MONOTONIC, ns)
+//       +0   8   time the write was made (ns: CLOCK_MONOTONIC plus the boot's base, below)
 //       +8   1   kind (1 write, 2 cut, 3 barrier)
 //       +9   8   inode of the file; +17 8 its birth time (ns, 0 when unknown)
 //       +25  1   length m of its name; +26 m the name (in the folder)
@@ -41,6 +48,10 @@
 //   - a log that is full starts over: every file system write so far synced (syncfs), then
 //     its header rewritten with a new generation and the checkpoint time taken before that
 //     sync, which voids every older record of every log;
+//   - a station that cannot have its log (a full disk) writes nothing in place: the write
+//     fails before it is made, as on a full disk. Nor does one while a log of an earlier boot
+//     holds records no checkpoint voided (the boot's first station in the folder was not alone
+//     there, so none replayed them): the first station alone there puts them back first;
 //   - a process alone in the folder (no other station has a table of it open) checkpoints every
 //     log the same way when it opens the folder's first table (replaying the records first:
 //     whatever they name that is still the same file, in the order of their times), when the
@@ -82,6 +93,10 @@ class TRedoFile final : public dbfengine::TWriteObserver {
   TRedoFile(const TRedoFile&) = delete;
   TRedoFile& operator=(const TRedoFile&) = delete;
 
+  // Before an operation writes the file: raises EDbeError(WriteFailed) when its writes could
+  // not be logged (the station's log cannot be made), so that nothing is written in place.
+  void Ready();
+  bool Writing() override;
   void Written(int64_t at, const void* bytes, int64_t count) override;
   void Truncated(int64_t size) override;
   // The process's log these records go to (descriptor, name); -1 while it has none.
@@ -106,6 +121,9 @@ namespace redolog {
 void Flush();
 // Whether writing records failed since the last call: the caller syncs the files in place.
 bool TakeFailed();
+// What of that could not be made safe (no log to start over: other stations' older records of
+// the same bytes stay live), as an error to raise once the files are synced; empty when none.
+std::string TakeLost();
 // The logs this thread wrote frames into since the last call (descriptor, name), to sync.
 std::vector<std::pair<int, QString>> TakeTouched();
 
@@ -131,6 +149,10 @@ int Checkpoint(const QString& folder, bool replay);
 // Lets go of this process's log of folder (its tables are closed, or its files are about to
 // be replaced); the next write takes one up again.
 void Forget(const QString& folder);
+
+// Tests: the boot the clock counts in (empty: the system's) and how far it is moved, as after
+// a reboot.
+void SetClockForTest(const std::string& boot, int64_t shift);
 
 }  // namespace redolog
 

@@ -209,6 +209,7 @@ void TSyncScope::End() {
     files.push_back(std::move(log));
   }
   if (!SyncTogether(files, oneDevice)) AddError(errors, SyncEach(files, nullptr));
+  AddError(errors, redolog::TakeLost());
   if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
 }
 

@@ -1,7 +1,8 @@
 // Four stations (forked processes, each with its own month tables) typing new entries into
 // the same month at once, all proposing the same numbers: every entry gets a number of its
 // own and the balances and totals equal a recomputation from the entries. Stations starting
-// the same new documents at the same instant leave one totals row per document.
+// the same new documents at the same instant leave one totals row per document. A station
+// that cannot make its redo log is told and writes nothing.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,11 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <cstring>
 #include <map>
 #include <set>
 
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/rede.h"
 #include "tests/journal/livro_teste.h"
 
 using namespace livro;
@@ -118,7 +124,12 @@ class Estacoes : public TLivroTeste {
   void TearDown() override { dbe::SetSyncFunction(nullptr); }
 };
 
-TEST_F(Estacoes, FourStationsPostingTheSameProposedNumbersGetUniqueNumbersAndSoundBooks) {
+// Stations of one office, on local disks (the redo log) and on a file server (a network
+// file system).
+using EstacoesCaminho = rede_teste::TNosDoisCaminhos<Estacoes>;
+INSTANTIATE_TEST_SUITE_P(Caminho, EstacoesCaminho, ::testing::Bool(), rede_teste::NomeCaminho);
+
+TEST_P(EstacoesCaminho, FourStationsPostingTheSameProposedNumbersGetUniqueNumbersAndSoundBooks) {
   const TContextoMes contexto = Contexto();
   AbreMes().reset();  // the month's files exist before the stations open them shared
   dbe::SetSyncFunction(&SemSync);
@@ -148,7 +159,7 @@ TEST_F(Estacoes, FourStationsPostingTheSameProposedNumbersGetUniqueNumbersAndSou
   EXPECT_EQ(disco.movimento, calculado.movimento);
 }
 
-TEST_F(Estacoes, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsRowEach) {
+TEST_P(EstacoesCaminho, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsRowEach) {
   const TContextoMes contexto = Contexto();
   AbreMes().reset();
   dbe::SetSyncFunction(&SemSync);
@@ -201,6 +212,83 @@ TEST_F(Estacoes, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsRowEach)
   }
   EXPECT_EQ(linhas.size(), size_t(kDocumentosNovos));
   for (const auto& [doc, n] : linhas) EXPECT_EQ(n, 1) << "document " << doc.toStdString();
+  auto mes = AbreMes();
+  const TDerivados disco = LeDerivados(3);
+  const TDerivados calculado = RecalculaDerivados(*mes);
+  EXPECT_EQ(disco.saldos, calculado.saldos);
+  EXPECT_EQ(disco.totais, calculado.totais);
+  EXPECT_EQ(disco.movimento, calculado.movimento);
+}
+
+// A station whose redo log cannot be made (its sync fails; a full disk refuses it alike) is
+// told its entry was not saved and writes nothing: another station's logged entry, killed
+// before its next checkpoint, is all the books hold, and they agree.
+int LogFalha(int fd) {
+  char head[8];
+  if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) ||
+      std::memcmp(head, "ORDIARIO", 8) != 0)
+    return 0;
+  errno = EIO;
+  return -1;
+}
+
+TEST_F(Estacoes, AStationThatCannotMakeItsLogIsToldAndWritesNothing) {
+  const TContextoMes contexto = Contexto();
+  AbreMes().reset();
+  // The logs left free by the set-up (checkpointed, empty) are gone: the only one is the other
+  // station's, which it holds.
+  for (QDirIterator it(d.dados, {QStringLiteral(".orbalistra-diario.*")},
+                       QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+       it.hasNext();)
+    ASSERT_TRUE(QFile::remove(it.next()));
+  int pronta[2];
+  ASSERT_EQ(pipe(pronta), 0);
+  const pid_t y = fork();
+  ASSERT_GE(y, 0);
+  if (y == 0) {
+    int codigo = 0;
+    try {
+      auto* mes = AbreComoEstacao(contexto).release();  // open until the station is killed
+      GravaLancamento(*mes, Novo("00100", "00001", kCaixa, kVendas, 12.34));
+      if (write(pronta[1], "k", 1) != 1) codigo = 2;
+    } catch (...) {
+      codigo = 1;
+    }
+    if (codigo) _exit(codigo);
+    for (;;) pause();
+  }
+  close(pronta[1]);
+  char c = 0;
+  ASSERT_EQ(read(pronta[0], &c, 1), 1);
+  close(pronta[0]);
+  constexpr int kAvisada = 12;
+  const pid_t x = fork();
+  ASSERT_GE(x, 0);
+  if (x == 0) {
+    int codigo = 3;
+    try {
+      auto mes = AbreComoEstacao(contexto);
+      dbe::SetSyncFunction(&LogFalha);
+      GravaLancamento(*mes, Novo("00200", "00002", kBanco, kVendas, 1000));
+      codigo = 0;  // said to be saved
+    } catch (const EPostagem& e) {
+      const bool avisada = e.Mensagem().startsWith("O lançamento não foi gravado") &&
+                           e.Mensagem().endsWith("Nada foi alterado.") && !e.MesMarcado();
+      if (!avisada) fprintf(stderr, "%s\n", qPrintable(e.Mensagem()));
+      codigo = avisada ? kAvisada : 4;
+    } catch (...) {
+      codigo = 5;
+    }
+    _exit(codigo);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(x, &status, 0), x);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kAvisada) << status;
+  kill(y, SIGKILL);
+  ASSERT_EQ(waitpid(y, &status, 0), y);
+  const auto lancamentos = LeLancamentos(3);
+  ASSERT_EQ(lancamentos.size(), 1u);
+  EXPECT_EQ(lancamentos[0].DOC, "00100");
   auto mes = AbreMes();
   const TDerivados disco = LeDerivados(3);
   const TDerivados calculado = RecalculaDerivados(*mes);

@@ -19,6 +19,7 @@
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/common/posse_estacao.h"
+#include "tests/common/rede.h"
 #include "tests/journal/livro_teste.h"
 #include "tests/platform/dbe/otherstation.h"
 
@@ -183,8 +184,12 @@ TEST_F(PosseLivros, AStationOpeningTheCompanyMidwayIsKeptOut) {
   }
 }
 
+// The kill cases, on the local path (the redo log) and a network file system's.
+using PosseLivrosCaminho = rede_teste::TNosDoisCaminhos<PosseLivros>;
+INSTANTIATE_TEST_SUITE_P(Caminho, PosseLivrosCaminho, ::testing::Bool(), rede_teste::NomeCaminho);
+
 // Killed after each step of the swap, the month is found before or after at the next open.
-TEST_F(PosseLivros, RenumberingKilledAtEachStepLeavesTheMonthBeforeOrAfter) {
+TEST_P(PosseLivrosCaminho, RenumberingKilledAtEachStepLeavesTheMonthBeforeOrAfter) {
   // A killed process loses nothing the system holds: syncs only cost time here.
   dbe::SetSyncFunction([](int) { return 0; });
   struct Restaura {
@@ -233,7 +238,7 @@ TEST_F(PosseLivros, RenumberingKilledAtEachStepLeavesTheMonthBeforeOrAfter) {
 }
 
 // Killed midway, the consolidation is undone whole at the next open of the central company.
-TEST_F(PosseLivros, ConsolidationKilledMidwayIsUndoneAtTheNextOpen) {
+TEST_P(PosseLivrosCaminho, ConsolidationKilledMidwayIsUndoneAtTheNextOpen) {
   const QString pasta = Pasta(kCentralPosse);
   const TConteudo antes = ConteudoPasta(pasta);
   for (const char* onde : {"Inserindo C.Custos", "Gravando Saldos"}) {

@@ -16,6 +16,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/rede.h"
 #include "tests/platform/dbe/saldostable.h"
 
 namespace dbe {
@@ -205,7 +206,11 @@ TEST_F(BatchHold, ARecordLockedBeforeTheBatchStaysLockedAfterIt) {
   EXPECT_EQ(Rows(), (std::map<QString, int>{{"A", 1}, {"B", 3}, {"C", 1}}));
 }
 
-TEST_F(BatchHold, ABatchCutShortLeavesTheTableAsBeforeIt) {
+// On the local path (the redo log) and a network file system's.
+using BatchHoldCaminho = rede_teste::TNosDoisCaminhos<BatchHold>;
+INSTANTIATE_TEST_SUITE_P(Caminho, BatchHoldCaminho, ::testing::Bool(), rede_teste::NomeCaminho);
+
+TEST_P(BatchHoldCaminho, ABatchCutShortLeavesTheTableAsBeforeIt) {
   {
     TTable t;
     Open(t);

@@ -16,6 +16,7 @@
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/rede.h"
 #include "tests/platform/dbe/otherstation.h"
 
 namespace dbe {
@@ -211,8 +212,10 @@ struct SwapFixture {
   }
 };
 
-// Steps of the swap above: journal, 6 asides (data and index of 3 tables), 4 news, the journal
-// removed.
+// The kill cases, on the local path (the redo log) and a network file system's.
+using SwapJournalCaminho = rede_teste::TNosDoisCaminhos<::testing::Test>;
+INSTANTIATE_TEST_SUITE_P(Caminho, SwapJournalCaminho, ::testing::Bool(), rede_teste::NomeCaminho);
+
 struct TModeOf {
   mode_t mode = 0;
   gid_t group = 0;
@@ -318,7 +321,9 @@ TEST(FolderHold, AnOfficeTreeIsHeldAndSwappedByEveryUserOfItsGroup) {
   EXPECT_EQ(RecordsOf(folder, "CGPC"), 2);
 }
 
-TEST(SwapJournal, KilledAtEachStepIsFinishedAtTheNextOpen) {
+// Steps of the swap above: journal, 6 asides (data and index of 3 tables), 4 news, the journal
+// removed.
+TEST_P(SwapJournalCaminho, KilledAtEachStepIsFinishedAtTheNextOpen) {
   // A killed process loses nothing the system holds: syncs only cost time here.
   const TSyncFunction sync = SetSyncFunction([](int) { return 0; });
   struct Restore {
@@ -354,7 +359,7 @@ TEST(SwapJournal, KilledAtEachStepIsFinishedAtTheNextOpen) {
   }
 }
 
-TEST(SwapJournal, KilledWhileRecoveringIsFinishedByTheNextOne) {
+TEST_P(SwapJournalCaminho, KilledWhileRecoveringIsFinishedByTheNextOne) {
   SwapFixture f;
   const pid_t first = fork();
   if (first == 0) {

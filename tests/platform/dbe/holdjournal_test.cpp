@@ -29,6 +29,7 @@
 #include "platform/dbe/mdxformat.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/rede.h"
 #include "tests/platform/dbe/saldostable.h"
 
 namespace dbe {
@@ -162,6 +163,10 @@ class HoldJournal : public TSaldosTest {
   static constexpr int kRows = 400;
 };
 
+// The kill and power-cut cases, on the local path (the redo log) and a network file system's.
+using HoldJournalCaminho = rede_teste::TNosDoisCaminhos<HoldJournal>;
+INSTANTIATE_TEST_SUITE_P(Caminho, HoldJournalCaminho, ::testing::Bool(), rede_teste::NomeCaminho);
+
 TEST_F(HoldJournal, ABatchThatEndsLeavesNoJournalAndEveryChange) {
   {
     TTable t;
@@ -172,7 +177,7 @@ TEST_F(HoldJournal, ABatchThatEndsLeavesNoJournalAndEveryChange) {
   EXPECT_EQ(RowsThroughTheIndex(), Expected(true));
 }
 
-TEST_F(HoldJournal, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfterIt) {
+TEST_P(HoldJournalCaminho, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfterIt) {
   // The batch is one hold, whatever the load: a longer one would commit in slices (tested
   // apart), and a kill between them leave neither state.
   const TFatiaDaPosse umaPosse(60000);
@@ -254,7 +259,7 @@ TEST_F(HoldJournal, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfterIt) {
 
 // A table opened alone is held for its batch too (no lock taken): killed mid-batch, its
 // journal puts it back; a batch that ends leaves every change and no journal.
-TEST_F(HoldJournal, AnExclusiveTableKilledMidBatchIsAsBeforeTheBatch) {
+TEST_P(HoldJournalCaminho, AnExclusiveTableKilledMidBatchIsAsBeforeTheBatch) {
   KillMidBatch(
       [](TTable& t) {
         for (int i = 60; i < 120; i += 3) {  // keys that move: index pages change
@@ -332,7 +337,7 @@ TEST_F(HoldJournal, TwoTablesOfOneFileShareTheHold) {
 }
 
 // Killed while two tables share the hold, the batch goes back whole.
-TEST_F(HoldJournal, TwoTablesSharingAHoldKilledMidBatchAreAsBeforeIt) {
+TEST_P(HoldJournalCaminho, TwoTablesSharingAHoldKilledMidBatchAreAsBeforeIt) {
   KillMidBatch([this](TTable& t) {
     auto* other = new TTable;  // left open when the station is killed
     Open(*other);
@@ -359,7 +364,7 @@ TEST_F(HoldJournal, TwoTablesSharingAHoldKilledMidBatchAreAsBeforeIt) {
 
 // A station that has the table open when the batch station dies finds the files put back when
 // it next takes the index's lock, before it writes.
-TEST_F(HoldJournal, AStationAlreadyOpenRollsBackBeforeItsNextWrite) {
+TEST_P(HoldJournalCaminho, AStationAlreadyOpenRollsBackBeforeItsNextWrite) {
   TTable other;
   Open(other);
   KillMidBatch([](TTable& t) { Add(t, "NOVO", 7); });
@@ -379,7 +384,7 @@ TEST_F(HoldJournal, AStationAlreadyOpenRollsBackBeforeItsNextWrite) {
 
 // An index deleted for a rebuild cannot tell whether the killed hold committed: the data file
 // goes back to before the batch rather than keep half of it under a new index.
-TEST_F(HoldJournal, ADeletedIndexLeavesTheDataAsBeforeTheKilledBatch) {
+TEST_P(HoldJournalCaminho, ADeletedIndexLeavesTheDataAsBeforeTheKilledBatch) {
   KillMidBatch([](TTable& t) {
     for (int i = 0; i < 20; ++i) Add(t, Code(kRows + i), i);
   });
@@ -548,7 +553,7 @@ void CutPutsBack(const TCutImages& before) {
 // Every step a power cut can stop leaves the table as before the batch or as after it, at a
 // few syncs for the whole batch: a table shared (a hold of one slice) or exclusive, and two
 // tables of one file handing one hold to each other.
-TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
+TEST_P(HoldJournalCaminho, APowerCutAtAnyMomentLeavesTheBatchWhole) {
   // One hold for each batch, however slow the machine: the check follows one hold whole.
   const TFatiaDaPosse umaFatia(3600 * 1000);
   CutFollows(dir);
@@ -604,7 +609,7 @@ TEST_F(HoldJournal, APowerCutAtAnyMomentLeavesTheBatchWhole) {
 // A batch longer than a hold's slice is committed hold by hold: a power cut in any of them
 // leaves the table as that hold found it or as it left it. Each hold rewrites the journal, which
 // within a hold only grows: a journal that does not extend the last one seen starts a hold.
-TEST_F(HoldJournal, APowerCutInAnyHoldOfALongBatchLeavesThatHoldWhole) {
+TEST_P(HoldJournalCaminho, APowerCutInAnyHoldOfALongBatchLeavesThatHoldWhole) {
   const TFatiaDaPosse fatiaCurta(0);  // a hold for each operation
   CutFollows(dir);
   for (const bool two : {false, true}) {

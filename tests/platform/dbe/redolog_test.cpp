@@ -5,27 +5,37 @@
 #include "platform/dbe/redolog.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/rede.h"
 #include "tests/platform/dbe/saldostable.h"
+
+#ifndef CLONE_NEWTIME
+#define CLONE_NEWTIME 0x00000080
+#endif
 
 namespace dbe {
 namespace {
@@ -44,6 +54,26 @@ void Write(const QString& path, const QByteArray& bytes) {
 }
 
 int NoSync(int) {
+  return 0;
+}
+
+// A log whose header was written again (a start over) cannot be synced; nothing else is
+// synced at all.
+int StartOverFails(int fd) {
+  char head[12];
+  if (::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) &&
+      std::memcmp(head, "ORDIARIO", 8) == 0 && uint8_t(head[8]) > 1) {
+    errno = EIO;
+    return -1;
+  }
+  return 0;
+}
+
+// Syncs by inode.
+std::map<ino_t, int> syncsOf;
+int CountingSync(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) ++syncsOf[st.st_ino];
   return 0;
 }
 
@@ -97,6 +127,41 @@ class RedoLog : public TSaldosTest {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // A station of its own that is left running: work runs, then it tells the test over a pipe
+  // and waits there until it is killed.
+  pid_t Waiting(const std::function<void(TTable&)>& work) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      try {
+        auto* t = new TTable;  // never closed
+        Open(*t);
+        work(*t);
+      } catch (...) {
+        _exit(1);
+      }
+      const char c = ::testing::Test::HasFailure() ? 'f' : 'k';
+      if (::write(ready[1], &c, 1) != 1) _exit(1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool ok = ::read(ready[0], &c, 1) == 1 && c == 'k';
+    ::close(ready[0]);
+    if (!ok) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      return -1;
+    }
+    return pid;
+  }
+  static int ExitOf(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
   }
   // The files as a station that appended left them, the end mark its appends did not reach
   // written as the table closed.
@@ -220,6 +285,32 @@ TEST_F(RedoLog, ALogThatCannotGrowStartsOverAndOlderRecordsDoNotComeBack) {
   const auto rows = Rows();  // replayed: nothing older than the raises made in place
   for (int i = 0; i < 5; ++i) EXPECT_EQ(rows.at(Code(i)), i + 1000 + 800) << i;
   EXPECT_EQ(Files(false), written);
+}
+
+// A full log that cannot start over (its header cannot be synced) cannot void the records
+// older than the operation's writes: the operation is not called done.
+TEST_F(RedoLog, AnOperationWhoseLogCannotStartOverIsNotCalledDone) {
+  TTable outra;  // another station's table: no checkpoint empties the logs in between
+  Open(outra);
+  Station(
+      [](TTable& t) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{rlim_t(kRedoLogFirst), rlim_t(kRedoLogFirst)};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        SetSyncFunction(StartOverFails);
+        int told = 0;
+        for (int i = 0; i < 4000 && !told; ++i) {
+          try {
+            Raise(t, i % 5, 1);
+          } catch (const EDbeError& e) {
+            EXPECT_EQ(e.kind(), TDbeErrorKind::WriteFailed);
+            ++told;
+          }
+        }
+        SetSyncFunction(nullptr);
+        EXPECT_EQ(told, 1);
+      },
+      this);
 }
 
 TEST_F(RedoLog, AFolderHoldAfterACrashWritesInWhatTheLogsHold) {
@@ -372,6 +463,227 @@ TEST_F(RedoLog, AFullLogStartsOverInPlace) {
   EXPECT_EQ(rows.size(), size_t(kRows + 6000));
   EXPECT_EQ(rows.at(Code(kRows + 5999)), 5999);
   ExpectAsLeft(written);
+}
+
+// The monotonic clock starts again at each boot. A boot that ran a day ended with a clean
+// close, whose checkpoint is a day in; the next boot's raises, each reported done, are then
+// cut off by a power cut after the n-th: every one of them comes back.
+TEST_F(RedoLog, ABootsRecordsOutliveTheCheckpointOfALongerBootBefore) {
+  constexpr int64_t kDay = int64_t(86400) * 1000000000;
+  std::map<QString, int> expected = Rows();
+  int boot = 0;
+  for (const int posted : {1, 9, 40}) {
+    SCOPED_TRACE(posted);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      redolog::SetClockForTest("boot-" + std::to_string(boot), kDay);
+      {
+        TTable t;
+        Open(t);
+        for (int i = 0; i < 5; ++i) Raise(t, i, 1);
+      }  // closed: the folder's last table checkpoints the log
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ASSERT_EQ(ExitOf(pid), 0);
+    for (int i = 0; i < 5; ++i) expected[Code(i)] += 1;
+    const TFiles synced = Files(false);
+    ASSERT_FALSE(redolog::HasRecords(dir.path()));
+    const std::string next = "boot-" + std::to_string(boot + 1);
+    Station(
+        [&](TTable& t) {
+          redolog::SetClockForTest(next, 0);
+          for (int i = 0; i < posted; ++i) Raise(t, i, 100);
+        },
+        this);
+    for (int i = 0; i < posted; ++i) expected[Code(i)] += 100;
+    Put(synced);  // the cut: nothing written in place since the boot began reached the disk
+    redolog::SetClockForTest("boot-" + std::to_string(boot + 2), 0);
+    EXPECT_EQ(Rows(), expected);
+    redolog::SetClockForTest(std::string(), 0);
+    boot += 3;
+  }
+}
+
+// The same with the boot before run a day ahead in a time namespace of its own, where the
+// system has them.
+TEST_F(RedoLog, ABootsRecordsOutliveTheCheckpointOfABootADayAheadInATimeNamespace) {
+  const pid_t outer = fork();
+  if (outer == 0) {
+    if (::unshare(CLONE_NEWTIME) != 0) _exit(77);
+    QFile offsets(QStringLiteral("/proc/self/timens_offsets"));
+    if (!offsets.open(QIODevice::WriteOnly) || offsets.write("monotonic 86400 0\n") < 0) _exit(77);
+    offsets.close();
+    const pid_t inner = fork();  // the namespace is its children's
+    if (inner == 0) {
+      redolog::SetClockForTest(std::string(), 0);
+      {
+        TTable t;
+        Open(t);
+        for (int i = 0; i < 5; ++i) Raise(t, i, 1);
+      }  // closed: the checkpoint is a day in
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    _exit(ExitOf(inner));
+  }
+  const int code = ExitOf(outer);
+  if (code == 77) GTEST_SKIP() << "no time namespace here";
+  ASSERT_EQ(code, 0);
+  const TFiles synced = Files(false);
+  ASSERT_FALSE(redolog::HasRecords(dir.path()));
+  Station(
+      [](TTable& t) {
+        redolog::SetClockForTest(std::string(), 0);
+        for (int i = 0; i < 40; ++i) Raise(t, i, 100);
+      },
+      this);
+  Put(synced);  // the cut
+  const auto rows = Rows();
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(rows.at(Code(i)), i + (i < 5 ? 101 : 100)) << i;
+}
+
+// Records an earlier boot left live while another station had the folder open (so that none
+// put them back at the boot's first open) wait for a station alone there: until then nobody
+// writes over their files, and nothing voids them unreplayed. Then they come before the next
+// boot's, however long the earlier boot ran.
+TEST_F(RedoLog, AnEarlierBootsRecordsWaitForTheReplayBeforeAnyWrite) {
+  constexpr int64_t kDay = int64_t(86400) * 1000000000;
+  TTable outra;
+  Open(outra);
+  Station(
+      [](TTable& t) {
+        redolog::SetClockForTest("boot-um", kDay);
+        Raise(t, 0, 100);
+      },
+      this);
+  const TFiles synced = Files(false);
+  constexpr int kRefused = 12;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    redolog::SetClockForTest("boot-dois", 0);
+    try {
+      TTable t;
+      Open(t);
+      Raise(t, 1, 1000);
+    } catch (const EDbeError& e) {
+      _exit(e.kind() == TDbeErrorKind::TableBusy ? kRefused : 2);
+    }
+    _exit(0);
+  }
+  EXPECT_EQ(ExitOf(pid), kRefused);
+  EXPECT_EQ(Files(false), synced);
+  outra.Close();
+  ASSERT_TRUE(redolog::HasRecords(dir.path()));
+  Station(
+      [](TTable& t) {  // alone: the open puts the records back first
+        redolog::SetClockForTest("boot-dois", 0);
+        Raise(t, 0, 1000);
+      },
+      this);
+  Put(synced);  // and a power cut
+  redolog::SetClockForTest("boot-tres", 0);
+  const auto rows = Rows();
+  redolog::SetClockForTest(std::string(), 0);
+  EXPECT_EQ(rows.at(Code(0)), 1100);
+  EXPECT_EQ(rows.at(Code(1)), 1);
+}
+
+// A station whose log cannot be made (the disk refuses its first bytes) writes nothing in
+// place: another station's older record of the same bytes would be replayed over it. It is
+// told; the other station, killed, leaves its raise to the replay.
+TEST_F(RedoLog, AStationThatCannotMakeItsLogIsToldAndWritesNothing) {
+  const pid_t y = Waiting([](TTable& t) { Raise(t, 0, 100); });
+  ASSERT_GT(y, 0);
+  const QByteArray before = Read(dir.filePath("SALDOS.DBF"));
+  constexpr int kRefused = 12;
+  const pid_t x = fork();
+  if (x == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{rlim_t(64 << 10), rlim_t(64 << 10)};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    try {
+      TTable t;
+      Open(t);
+      Raise(t, 0, 1000);
+    } catch (const EDbeError& e) {
+      _exit(e.kind() == TDbeErrorKind::WriteFailed ? kRefused : 3);
+    } catch (...) {
+      _exit(4);
+    }
+    _exit(0);
+  }
+  EXPECT_EQ(ExitOf(x), kRefused);  // told, not "done"
+  EXPECT_EQ(Read(dir.filePath("SALDOS.DBF")), before);
+  ::kill(y, SIGKILL);
+  ASSERT_EQ(ExitOf(y), 100 + SIGKILL);
+  EXPECT_EQ(Rows().at(Code(0)), 100);
+}
+
+// A folder copied after a crash, before its next open: the copy's files are new ones, but
+// the log came with them and its records are theirs.
+TEST_F(RedoLog, AFolderCopiedAfterACrashReplaysItsLogByName) {
+  const TFiles synced = Files(false);
+  Station([](TTable& t) { for (int i = 0; i < 10; ++i) Raise(t, i, 100); }, this);
+  Put(synced);  // the cut took every write in place
+  QTemporaryDir copia;
+  QDirIterator it(dir.path(), QDir::Files | QDir::Hidden);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    ASSERT_TRUE(QFile::copy(f, copia.filePath(QFileInfo(f).fileName())));
+  }
+  {
+    TTable t;
+    t.SetDatabaseName(copia.path());
+    t.SetTableName("SALDOS.DBF");
+    t.SetIndexName("CODIGO");
+    t.Open();
+    for (int i = 0; i < 12; ++i) {
+      ASSERT_TRUE(t.FindKey({Code(i)}));
+      EXPECT_EQ(t.FieldByName("VALOR")->AsInteger(), i + (i < 10 ? 100 : 0)) << i;
+    }
+  }
+  EXPECT_FALSE(redolog::HasRecords(copia.path()));
+  EXPECT_EQ(Rows().at(Code(3)), 103);  // and the original at its own next open
+}
+
+// ORBALISTRA_REDE=1: every folder taken as on a network file system, where the stations'
+// clocks cannot order one log's records against another's. No log; each operation's files
+// synced in place as it ends.
+TEST_F(RedoLog, OnTheNetworkPathNoLogIsKeptAndEachOperationSyncsItsFiles) {
+  const rede_teste::TComoEmRede rede;
+  syncsOf.clear();
+  SetSyncFunction(CountingSync);
+  {
+    TTable t;
+    Open(t);
+    for (int i = 0; i < 5; ++i) Raise(t, i, 100);
+  }
+  SetSyncFunction(nullptr);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("SALDOS.DBF")).constData(), &st), 0);
+  EXPECT_GE(syncsOf[st.st_ino], 5);
+  EXPECT_TRUE(QDir(dir.path())
+                  .entryList({QLatin1String(kRedoLogPrefix) + u'*'}, QDir::Files | QDir::Hidden)
+                  .isEmpty());
+  EXPECT_EQ(Rows().at(Code(4)), 104);
+}
+
+// The log is made for every station of the office, whatever the umask of the one that made it.
+TEST_F(RedoLog, TheLogTakesItsFoldersModeWhateverTheUmask) {
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ReadGroup |
+                                                    QFile::WriteGroup | QFile::ExeGroup));
+  Station(
+      [](TTable& t) {
+        ::umask(077);
+        Raise(t, 0, 1);
+      },
+      this);
+  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
+                                                      QDir::Files | QDir::Hidden);
+  ASSERT_EQ(logs.size(), 1);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(logs[0])).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/redolog.h"
+#include "tests/common/rede.h"
 
 namespace dbe {
 namespace {
@@ -169,7 +170,10 @@ TEST_F(SyncScope, ATableClosedInsideAScopeIsSyncedAsItCloses) {
   EXPECT_EQ(Synced(), atClose);
 }
 
+// Files synced in place, as on a network file system (no log): a station whose log cannot be
+// made writes nothing at all (redolog_test).
 TEST_F(SyncScope, AFailedSyncIsAnError) {
+  const rede_teste::TComoEmRede rede;
   TTable t;
   Open(t);
   auto failsToWrite = [](const auto& action) {
@@ -196,7 +200,6 @@ TEST_F(SyncScope, AFailedSyncIsAnError) {
     Add(t, "B", "nota");
     operacao.End();
   }));
-  // the log could not be made (its sync fails too): the files are synced in place
   EXPECT_EQ(Synced(), (Counts{3, 2, 2, 0}));
   // a table closed inside the scope: still the scope's end
   EXPECT_TRUE(failsToWrite([&] {
