@@ -29,6 +29,8 @@
 #include <QDialog>
 #include <QStringList>
 
+class QTimer;
+
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -88,9 +90,21 @@ class TfrmPadraoCad : public QDialog {
   virtual bool GravaRegistro(TDataSet& dados);
 
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
+  // Opened by another form's unknown code, the dialog appears while the user is still typing
+  // for that form: it takes no key until the keyboard has been quiet this long (each key
+  // that arrives before starts the wait again), so keys typed ahead fill and post nothing.
+  static int EsperaTeclado;  // milliseconds
+  bool TecladoLiberado() const { return !teclasAdiantadas_; }
 
  private:
+  bool teclasAdiantadas_ = false;
+  bool bipou_ = false;
+  QTimer* quieto_ = nullptr;
   bool FocoIndoParaBotao() const;
   void AtualizaModo();
 };

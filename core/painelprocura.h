@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QRadioButton;
 class TDataSet;
@@ -42,6 +44,11 @@ class TPainelProcura : public QFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The options (a window may add its own): Enter chooses the focused one, the arrows move
+  // to the next or previous one and choose it.
+  void PreparaOpcoes();
+  QList<QRadioButton*> Opcoes() const;
+  bool TeclaNaOpcao(QRadioButton* r, QKeyEvent* k);
   void PreparaEdit(int largura, int pixelsPorCaractere, const QString& mascara);
   TDataSet* dataSet_ = nullptr;
   QString arquivo_;
