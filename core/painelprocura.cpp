@@ -122,7 +122,8 @@ bool TPainelProcura::medtProcEnter() {
   if (medtProc->Text().trimmed().isEmpty()) return false;
   bool achou = false;
   if (rbtnCodigo->isChecked()) {
-    const QString codigo = CodigoProcura(*dataSet_, Arquivo(), *medtProc);
+    const QString codigo = NormalizaCodigo ? NormalizaCodigo(medtProc->Text())
+                                           : CodigoProcura(*dataSet_, Arquivo(), *medtProc);
     if (!codigo.isEmpty() && !CodigoExcedeMascara(codigo)) {
       medtProc->SetText(codigo);  // the incremental search follows the zero-filled code
       achou = dataSet_->FindField(QStringLiteral("CODIGO")) &&
@@ -132,8 +133,7 @@ bool TPainelProcura::medtProcEnter() {
     achou = dataSet_->FindField(QStringLiteral("NOME")) &&
             LocalizaValor(*dataSet_, QStringLiteral("NOME"), medtProc->Text().trimmed());
   }
-  lblInforma->setText(achou ? QStringLiteral("- Encontrado.")
-                            : QStringLiteral("- Não encontrado."));
+  lblInforma->setText(achou ? TextoEncontrado : TextoNaoEncontrado);
   if (OnConcluido) OnConcluido();
   return achou;
 }

@@ -30,6 +30,12 @@ class TPainelProcura : public QFrame {
   QString Arquivo() const;
   // Where the focus goes after Enter (the grid).
   std::function<void()> OnConcluido;
+  // The code Enter locates, from the search box's text; empty: CodigoProcura. A window whose
+  // codes follow their own rule (the chart's accounts) gives it.
+  std::function<QString(const QString& texto)> NormalizaCodigo;
+  // The answers beside the box.
+  QString TextoEncontrado = QStringLiteral("- Encontrado.");
+  QString TextoNaoEncontrado = QStringLiteral("- Não encontrado.");
 
   void rbtnCodigoClick();
   void rbtnDescClick();
