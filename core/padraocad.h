@@ -28,6 +28,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 class QTimer;
 
@@ -62,6 +63,11 @@ class TfrmPadraoCad : public QDialog {
   bool ConsultaGeral = false;  // the look-up's table lies at the data root
   // The question for a typed code that exists; empty: the look-up's own.
   QString PerguntaCodigoExistente;
+
+  // What the dialog leaves to be done once it has closed and its browse has taken the focus
+  // back (a window it opens next): run by the browse, so that window comes out on top with
+  // the keys.
+  std::function<void()> DepoisDeFechar;
 
   // Adds a row of the dialog: a label (its accelerator focuses the field) and the field.
   void AdicionaCampo(const QString& rotulo, QWidget* campo, int colunas = 1);

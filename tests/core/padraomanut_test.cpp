@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -275,6 +276,32 @@ TEST_F(PadraoManutTest, KeysTypedIntoTheSearchOptionsNeverEditTheCurrentRecord) 
   }
   EXPECT_EQ(Codigos(), QStringList({"000003:CAMPINAS", "000009:SANTOS", "000012:BAURU"}));
   FieldNavigationHook::Uninstall();
+}
+
+// A window the dialog opens as it closes (the company's configuration after a new company)
+// comes after the browse took the focus back: it has the keys, not the browse behind it.
+TEST_F(PadraoManutTest, AWindowOpenedAsTheDialogClosesKeepsTheKeys) {
+  TfrmTesteCon w;
+  MostraAtivo(w);
+  QWidget proxima;
+  auto* campo = new QLineEdit(&proxima);
+  ScopedResponder answers(PadraomanutFalha);
+  answers.ExpectDialog([&](QDialog& d) {
+    auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
+    MostraAtivo(cad);
+    cad.DepoisDeFechar = [&] {
+      proxima.show();
+      QApplication::setActiveWindow(&proxima);
+      campo->setFocus();
+    };
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), campo);
+  EXPECT_TRUE(proxima.isVisible());
 }
 
 TEST_F(PadraoManutTest, ListingPageChecksTheRangeAndRestoresTheIndex) {
