@@ -2,6 +2,7 @@
 // the net result in cents, and failures that leave the month as it was.
 #include "tests/journal/encerramento_teste.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "core/empresaativa.h"
 #include "core/situacaomes.h"
 #include "journal/encerramento_form.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/dbe/dbeerrors.h"
 
 using namespace livro;
@@ -269,6 +271,48 @@ TEST_F(TEncerramentoTeste, AssistenteGeraOsLancamentos) {
     EXPECT_TRUE(f.bbtnOk->isVisible() || !f.isVisible());
     f.bbtnOk->click();
   }
+  EXPECT_TRUE(MesEncerrado(kEmpresa, kAno, 3, false));
+  EmpresaAtual.clear();
+}
+
+// The wizard walked with Enter on its buttons: each page's Enter goes forward, and on the
+// last page it finishes (the focus is on OK, not on "Voltar").
+TEST_F(TEncerramentoTeste, TheWizardIsWalkedWithEnterToItsEnd) {
+  Posta(3, "00001", kCaixa, kVendas, 150000);
+  EmpresaAtual = kEmpresa;
+  AnoAtual = kAno;
+  NomeEmpresaAtual = "EMPRESA TESTE LTDA";
+  MascaraConta = kMascara;
+  NumGrausAtual = "5";
+  DigitosGrau = Contexto().Digitos;
+  GravaContasChave(Parametros(3, false));
+  platform::ui::FieldNavigationHook::Install();
+  {
+    TfrmEncerramento f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(f.edtData, "31032025");
+    f.bbtnAvancar->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.Pagina(), 1);
+    f.ckb2->setChecked(true);
+    f.bbtnAvancar->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.Pagina(), 2);
+    f.bbtnIniciar->click();
+    ASSERT_TRUE(f.bbtnAvancar->isEnabled());
+    f.bbtnAvancar->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.Pagina(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), f.bbtnAvancar);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.Pagina(), 9);
+    EXPECT_EQ(QApplication::focusWidget(), f.bbtnOk);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
+  }
+  platform::ui::FieldNavigationHook::Uninstall();
   EXPECT_TRUE(MesEncerrado(kEmpresa, kAno, 3, false));
   EmpresaAtual.clear();
 }
