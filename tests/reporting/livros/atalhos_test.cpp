@@ -115,3 +115,31 @@ TEST_F(Atalhos, OkAndCancelarAreReachedOnEveryPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab walks every page from its first field to its buttons: no field keeps it (the monthly
+// trial balance's "&Mês inicial" did).
+TEST_F(Atalhos, TabLeavesEveryField) {
+  for (int pagina = pgBalIni; pagina <= pgDLPA; ++pagina) {
+    SCOPED_TRACE(pagina);
+    TPaginaRelatorio& p = Abre(pagina);
+    QStringList visitados;
+    bool chegou = false;
+    for (int i = 0; i < 60 && !chegou; ++i) {
+      QWidget* foco = QApplication::focusWidget();
+      ASSERT_NE(foco, nullptr);
+      QTest::keyClick(foco, Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      QWidget* depois = QApplication::focusWidget();
+      ASSERT_NE(depois, nullptr);
+      ASSERT_NE(depois, foco) << "Tab stays in " << foco->objectName().toStdString() << " after "
+                              << visitados.join(", ").toStdString();
+      visitados << depois->objectName();
+      chegou = depois == p.bbtnOK || depois == p.bbtnCancelar;
+    }
+    EXPECT_TRUE(chegou) << visitados.join(", ").toStdString();
+  }
+}
+
+}  // namespace
