@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -92,9 +93,11 @@ QWidget* FormOf(QWidget* w) {
 }
 
 bool IsFocusTarget(QWidget* w, QWidget* form) {
-  // A widget that hands its focus to another is reached through that one.
+  // A widget that hands its focus to another is reached through that one. A page's tab is no
+  // field: Enter after the last field of a row stopped on it, and the next text went astray
+  // (Tab still reaches it).
   return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() &&
-         w->isVisibleTo(form) && FormOf(w) == form;
+         w->isVisibleTo(form) && FormOf(w) == form && !qobject_cast<QTabBar*>(w);
 }
 
 // Qt's own dialogs keep their keys: Enter in a file dialog's name saves, in an input box it
