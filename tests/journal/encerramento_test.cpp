@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -302,6 +303,17 @@ TEST_F(TEncerramentoTeste, TheWizardIsWalkedWithEnterToItsEnd) {
     ASSERT_EQ(f.Pagina(), 2);
     f.bbtnIniciar->click();
     ASSERT_TRUE(f.bbtnAvancar->isEnabled());
+    // Every value is shown whole, its column inside the list.
+    QCoreApplication::processEvents();
+    QHeaderView* h = f.lvwLancamentos->header();
+    const int valor = 6;
+    for (int i = 0; i < f.lvwLancamentos->topLevelItemCount(); ++i) {
+      const QString texto = f.lvwLancamentos->topLevelItem(i)->text(valor);
+      EXPECT_GE(h->sectionSize(valor),
+                f.lvwLancamentos->fontMetrics().horizontalAdvance(texto) + 8) << texto.toStdString();
+    }
+    EXPECT_LE(h->sectionViewportPosition(valor) + h->sectionSize(valor),
+              f.lvwLancamentos->viewport()->width());
     f.bbtnAvancar->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(f.Pagina(), 4);
