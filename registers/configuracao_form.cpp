@@ -166,6 +166,7 @@ QWidget* TfrmEmpresaConfiguracoes::CriaPaginaGrupos() {
     fonte.setBold(true);
     rotulo->setFont(fonte);
     rotulo->SetAutoSize(true);
+    rotulo->setMinimumSize(rotulo->size());  // the layout keeps the size the caption takes
     rotulo->SetFocusControl(cboGrupo[i]);
     g->addWidget(rotulo, i - 1, 0);
     g->addWidget(cboGrupo[i], i - 1, 1);

@@ -192,10 +192,16 @@ TEST_F(ConfiguracaoFormTest, AltWithAGroupsDigitFocusesItsList) {
     auto* rotulo = w.findChild<TKitLabel*>(QStringLiteral("lblGrupo%1").arg(i));
     ASSERT_NE(rotulo, nullptr);
     EXPECT_EQ(rotulo->Caption(), QStringLiteral("&%1 -").arg(i));
+    EXPECT_GE(rotulo->width(), rotulo->fontMetrics().horizontalAdvance(QStringLiteral("%1 -").arg(i)));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
                     Qt::Key(Qt::Key_0 + i), Qt::AltModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), w.cboGrupo[i]);
+  }
+  // With ORB_CAPTURA naming a folder, the page as it looks (run under a display).
+  if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+    QTest::qWait(200);
+    w.grab().save(pasta + "/configuracoes_grupos.png");
   }
 }
 
