@@ -15,6 +15,7 @@
 #include "core/situacaomes.h"
 #include "journal/encerramento_form.h"
 #include "platform/ui/field_navigation.h"
+#include "uikit/comboedit.h"
 #include "platform/dbe/dbeerrors.h"
 
 using namespace livro;
@@ -293,6 +294,9 @@ TEST_F(TEncerramentoTeste, TheWizardIsWalkedWithEnterToItsEnd) {
     f.show();
     QApplication::setActiveWindow(&f);
     QCoreApplication::processEvents();
+    // The key accounts' look-up buttons are reached by F2, and say so.
+    for (TComboEdit* e : {f.edtLucros, f.edtPrejuizos, f.edtResultado})
+      EXPECT_TRUE(e->ButtonHint().startsWith("<F2>")) << e->ButtonHint().toStdString();
     QTest::keyClicks(f.edtData, "31032025");
     f.bbtnAvancar->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
