@@ -30,12 +30,11 @@
 #include <QStringList>
 #include <functional>
 
-class QTimer;
-
 class QGridLayout;
 class QLabel;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 class TDataSet;
 class TDBEdit;
 class TKitDBComboEdit;
@@ -69,6 +68,12 @@ class TfrmPadraoCad : public QDialog {
   // the keys.
   std::function<void()> DepoisDeFechar;
 
+  // Opened by another form's unknown code, the dialog appears while the user is still typing
+  // for that form: it takes no key until the keyboard has been quiet this long (each key
+  // that arrives before starts the wait again), so keys typed ahead fill and post nothing.
+  static int EsperaTeclado;  // milliseconds
+  bool TecladoLiberado() const { return !teclasAdiantadas_; }
+
   // Adds a row of the dialog: a label (its accelerator focuses the field) and the field.
   void AdicionaCampo(const QString& rotulo, QWidget* campo, int colunas = 1);
 
@@ -99,13 +104,6 @@ class TfrmPadraoCad : public QDialog {
   void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-
- public:
-  // Opened by another form's unknown code, the dialog appears while the user is still typing
-  // for that form: it takes no key until the keyboard has been quiet this long (each key
-  // that arrives before starts the wait again), so keys typed ahead fill and post nothing.
-  static int EsperaTeclado;  // milliseconds
-  bool TecladoLiberado() const { return !teclasAdiantadas_; }
 
  private:
   bool teclasAdiantadas_ = false;
