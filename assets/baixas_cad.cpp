@@ -223,6 +223,10 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
     return;
   }
   TDataSet& d = Dados();
+  // The asset's account is typed in the chart's mask into the record's CONTA: unbound, the
+  // field refused every key and only the look-up button filled it.
+  if (TField* f = d.FindField(CGAC::CONTA)) f->SetEditMask(MascaraConta);
+  dbedtCodigo->SetDataSource(browse_->ds);
   stbPainel0->setText(d.State() == dsEdit ? QStringLiteral("Modo : Alteração") : QStringLiteral("Modo : Inclusão"));
   const bool inclui = d.State() == dsInsert && !AbertoDeOutroForm;
   for (QWidget* w : {static_cast<QWidget*>(dbedtCodigo), static_cast<QWidget*>(meNumeroBem),

@@ -117,7 +117,12 @@ void TfrmLogErrosCon::CriaBarra() {
   mnuSairLog = NovaAcao(this, "mnuSairLog", QStringLiteral("&Sair"), {});  // Esc: the base's
   auto* menuExcluir = new QMenu(this);
   menuExcluir->addAction(mnuExcluirUm);
-  menuExcluir->addAction(mnuExcluirTudo);
+  // The drop-down's caption has no dots; Ctrl+Del stays the pop-up item's (one shortcut).
+  mnuExcluirTudoBarra = new QAction(QStringLiteral("E&xcluir tudo"), menuExcluir);
+  mnuExcluirTudoBarra->setObjectName(QStringLiteral("mnuExcluirTudoBarra"));
+  mnuExcluirTudoBarra->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  mnuExcluirTudoBarra->setShortcutContext(Qt::WidgetShortcut);
+  menuExcluir->addAction(mnuExcluirTudoBarra);
   tlbtnExcluir = new QToolButton(tlbLog);
   tlbtnExcluir->setText(QStringLiteral("&Excluir..."));
   tlbtnExcluir->setMenu(menuExcluir);
@@ -139,6 +144,7 @@ void TfrmLogErrosCon::CriaBarra() {
   liga(tlbtnFiltrar, &TfrmLogErrosCon::Filtrar);
   liga(mnuExcluirUm, &TfrmLogErrosCon::ExcluiUm);
   liga(mnuExcluirTudo, &TfrmLogErrosCon::ExcluiTudo);
+  liga(mnuExcluirTudoBarra, &TfrmLogErrosCon::ExcluiTudo);
   liga(mnuEmail, &TfrmLogErrosCon::Email);
   liga(mnuRelatorioLog, &TfrmLogErrosCon::Relatorio);
   connect(tlbtnExcluir, &QToolButton::clicked, this,

@@ -51,7 +51,8 @@ class TfrmLogErrosCon : public TfrmPadraoManut {
   QAction* tlbtnFiltrar;
   QToolButton* tlbtnExcluir;
   QAction* mnuExcluirUm;
-  QAction* mnuExcluirTudo;
+  QAction* mnuExcluirTudo;       // the pop-up's "E&xcluir tudo..."
+  QAction* mnuExcluirTudoBarra;  // the same in the tool button's drop-down, "E&xcluir tudo"
   QAction* mnuEmail;
   QAction* mnuRelatorioLog;
   QAction* mnuSairLog;

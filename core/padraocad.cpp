@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -121,7 +122,36 @@ TfrmPadraoCad::TfrmPadraoCad(QWidget* parent) : QDialog(parent) {
   connect(cancela, &QAction::triggered, this, [this] { reject(); });
 }
 
-TfrmPadraoCad::~TfrmPadraoCad() = default;
+int TfrmPadraoCad::EsperaTeclado = 500;
+
+TfrmPadraoCad::~TfrmPadraoCad() {
+  if (teclasAdiantadas_ && qApp) qApp->removeEventFilter(this);
+}
+
+void TfrmPadraoCad::hideEvent(QHideEvent* event) {
+  if (teclasAdiantadas_) {
+    teclasAdiantadas_ = false;
+    qApp->removeEventFilter(this);
+  }
+  QDialog::hideEvent(event);
+}
+
+bool TfrmPadraoCad::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type tipo = event->type();
+  if (!teclasAdiantadas_ || (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease &&
+                             tipo != QEvent::ShortcutOverride && tipo != QEvent::Shortcut))
+    return QDialog::eventFilter(watched, event);
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w->window() != this) return QDialog::eventFilter(watched, event);
+  // A key typed before the user could see the dialog: swallowed, and the wait starts again.
+  if (tipo == QEvent::KeyPress) {
+    if (!bipou_) QApplication::beep();
+    bipou_ = true;
+  }
+  quieto_->start(EsperaTeclado);
+  event->accept();
+  return true;
+}
 
 void TfrmPadraoCad::AdicionaCampo(const QString& rotulo, QWidget* campo, int colunas) {
   const int linha = grdCampos->rowCount();
@@ -143,6 +173,21 @@ void TfrmPadraoCad::showEvent(QShowEvent* event) {
 }
 
 void TfrmPadraoCad::FormShow() {
+  if (AbertoDeOutroForm && !teclasAdiantadas_) {
+    if (!quieto_) {
+      quieto_ = new QTimer(this);
+      quieto_->setSingleShot(true);
+      connect(quieto_, &QTimer::timeout, this, [this] {
+        if (!teclasAdiantadas_) return;
+        teclasAdiantadas_ = false;
+        qApp->removeEventFilter(this);
+      });
+    }
+    teclasAdiantadas_ = true;
+    bipou_ = false;
+    qApp->installEventFilter(this);
+    quieto_->start(EsperaTeclado);
+  }
   AssociaDataSource(this);
   dbedtCodigo->SetDataSource(DataSourceAtual);
   AtualizaModo();

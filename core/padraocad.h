@@ -28,11 +28,13 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 class QGridLayout;
 class QLabel;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 class TDataSet;
 class TDBEdit;
 class TKitDBComboEdit;
@@ -61,6 +63,17 @@ class TfrmPadraoCad : public QDialog {
   // The question for a typed code that exists; empty: the look-up's own.
   QString PerguntaCodigoExistente;
 
+  // What the dialog leaves to be done once it has closed and its browse has taken the focus
+  // back (a window it opens next): run by the browse, so that window comes out on top with
+  // the keys.
+  std::function<void()> DepoisDeFechar;
+
+  // Opened by another form's unknown code, the dialog appears while the user is still typing
+  // for that form: it takes no key until the keyboard has been quiet this long (each key
+  // that arrives before starts the wait again), so keys typed ahead fill and post nothing.
+  static int EsperaTeclado;  // milliseconds
+  bool TecladoLiberado() const { return !teclasAdiantadas_; }
+
   // Adds a row of the dialog: a label (its accelerator focuses the field) and the field.
   void AdicionaCampo(const QString& rotulo, QWidget* campo, int colunas = 1);
 
@@ -88,9 +101,14 @@ class TfrmPadraoCad : public QDialog {
   virtual bool GravaRegistro(TDataSet& dados);
 
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool teclasAdiantadas_ = false;
+  bool bipou_ = false;
+  QTimer* quieto_ = nullptr;
   bool FocoIndoParaBotao() const;
   void AtualizaModo();
 };

@@ -193,6 +193,7 @@ void TfrmPadraoManut::AbreCadastro() {
   } restaura{anterior, dados, dlg};
   ExecDialog(*dlg);
   kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);
+  if (std::function<void()> depois = std::move(dlg->DepoisDeFechar)) depois();
 }
 
 void TfrmPadraoManut::mnuExcluirClick() {

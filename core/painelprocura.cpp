@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "core/consultaf2.h"
 #include "core/padroes.h"
@@ -121,7 +122,8 @@ bool TPainelProcura::medtProcEnter() {
   if (medtProc->Text().trimmed().isEmpty()) return false;
   bool achou = false;
   if (rbtnCodigo->isChecked()) {
-    const QString codigo = CodigoProcura(*dataSet_, Arquivo(), *medtProc);
+    const QString codigo = NormalizaCodigo ? NormalizaCodigo(medtProc->Text())
+                                           : CodigoProcura(*dataSet_, Arquivo(), *medtProc);
     if (!codigo.isEmpty() && !CodigoExcedeMascara(codigo)) {
       medtProc->SetText(codigo);  // the incremental search follows the zero-filled code
       achou = dataSet_->FindField(QStringLiteral("CODIGO")) &&
@@ -131,13 +133,61 @@ bool TPainelProcura::medtProcEnter() {
     achou = dataSet_->FindField(QStringLiteral("NOME")) &&
             LocalizaValor(*dataSet_, QStringLiteral("NOME"), medtProc->Text().trimmed());
   }
-  lblInforma->setText(achou ? QStringLiteral("- Encontrado.")
-                            : QStringLiteral("- Não encontrado."));
+  lblInforma->setText(achou ? TextoEncontrado : TextoNaoEncontrado);
   if (OnConcluido) OnConcluido();
   return achou;
 }
 
+void TPainelProcura::PreparaOpcoes() {
+  // The options take the arrows and Enter here: Enter walking on from an option nobody chose
+  // reached the grid, where the next Enter opened the current record for editing.
+  for (QRadioButton* r : findChildren<QRadioButton*>()) {
+    platform::ui::FieldNavigationHook::SetRole(r, platform::ui::FieldNavigationHook::Role::Ignore);
+    r->installEventFilter(this);
+  }
+}
+
+QList<QRadioButton*> TPainelProcura::Opcoes() const {
+  QList<QRadioButton*> opcoes;
+  for (QRadioButton* r : findChildren<QRadioButton*>())
+    if (r->isVisible() && r->isEnabled()) opcoes << r;
+  std::sort(opcoes.begin(), opcoes.end(),
+            [](QRadioButton* a, QRadioButton* b) { return a->x() < b->x(); });
+  return opcoes;
+}
+
+bool TPainelProcura::TeclaNaOpcao(QRadioButton* r, QKeyEvent* k) {
+  if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  const QList<QRadioButton*> opcoes = Opcoes();
+  const int i = int(opcoes.indexOf(r));
+  if (i < 0) return false;
+  int alvo = -1;
+  switch (k->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      alvo = i;
+      break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+      alvo = std::min(i + 1, int(opcoes.size()) - 1);
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+      alvo = std::max(i - 1, 0);
+      break;
+    default:
+      return false;
+  }
+  // The option reached is chosen, as a click chooses it: the search box takes the focus.
+  QRadioButton* escolhida = opcoes.at(alvo);
+  escolhida->setFocus(Qt::TabFocusReason);
+  escolhida->click();
+  return true;
+}
+
 void TPainelProcura::Alterna(bool visivel, QWidget* grade) {
+  if (visivel) PreparaOpcoes();
   setVisible(visivel);
   if (!visivel)
     grade->setFocus(Qt::OtherFocusReason);
@@ -148,6 +198,18 @@ void TPainelProcura::Alterna(bool visivel, QWidget* grade) {
 }
 
 bool TPainelProcura::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress)
+    if (auto* r = qobject_cast<QRadioButton*>(watched))
+      if (r->parentWidget() == this && TeclaNaOpcao(r, static_cast<QKeyEvent*>(event))) return true;
+  if (event->type() == QEvent::ShortcutOverride)
+    if (auto* r = qobject_cast<QRadioButton*>(watched)) {
+      // Enter here is the option's, not the browse's "Alterar".
+      const int tecla = static_cast<QKeyEvent*>(event)->key();
+      if (r->parentWidget() == this && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
+        event->accept();
+        return true;
+      }
+    }
   if (watched == medtProc && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&

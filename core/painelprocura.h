@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QRadioButton;
 class TDataSet;
@@ -28,6 +30,12 @@ class TPainelProcura : public QFrame {
   QString Arquivo() const;
   // Where the focus goes after Enter (the grid).
   std::function<void()> OnConcluido;
+  // The code Enter locates, from the search box's text; empty: CodigoProcura. A window whose
+  // codes follow their own rule (the chart's accounts) gives it.
+  std::function<QString(const QString& texto)> NormalizaCodigo;
+  // The answers beside the box.
+  QString TextoEncontrado = QStringLiteral("- Encontrado.");
+  QString TextoNaoEncontrado = QStringLiteral("- Não encontrado.");
 
   void rbtnCodigoClick();
   void rbtnDescClick();
@@ -42,6 +50,11 @@ class TPainelProcura : public QFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The options (a window may add its own): Enter chooses the focused one, the arrows move
+  // to the next or previous one and choose it.
+  void PreparaOpcoes();
+  QList<QRadioButton*> Opcoes() const;
+  bool TeclaNaOpcao(QRadioButton* r, QKeyEvent* k);
   void PreparaEdit(int largura, int pixelsPorCaractere, const QString& mascara);
   TDataSet* dataSet_ = nullptr;
   QString arquivo_;

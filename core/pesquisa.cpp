@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -207,8 +208,25 @@ QStringList TfrmZRConsulta::ValoresPesquisa(int k) const {
   return valores;
 }
 
+int TfrmZRConsulta::ChavesCompletas(const QStringList& valores) const {
+  const int i = cboOpcoes->currentIndex();
+  if (i < 0 || i >= int(OpcoesPesquisa.size())) return int(valores.size());
+  const CampoPesq& o = OpcoesPesquisa[size_t(i)];
+  for (int j = 0; j < valores.size() && j < o.Campos.size(); ++j) {
+    TField* f = Dados()->FindField(o.Campos[j]);
+    if (!f || (f->DataType() != ftDate && f->DataType() != ftDateTime)) continue;
+    // Whole as the date key takes it: day, month and a four-digit year.
+    if (!QDate::fromString(valores[j].trimmed(), QStringLiteral("dd/MM/yyyy")).isValid()) return j;
+  }
+  return int(valores.size());
+}
+
 void TfrmZRConsulta::EditPesquisaChange(int k) {
-  const QStringList valores = ValoresPesquisa(k);
+  QStringList valores = ValoresPesquisa(k);
+  // A date is searched once it is whole: "15/0" is no date, and the keys before it still move
+  // the grid.
+  valores = valores.mid(0, ChavesCompletas(valores));
+  if (valores.isEmpty()) return;
   if (auto* t = dynamic_cast<dbe::TTable*>(Dados())) {
     LocalizaProximo(*t, valores);
     return;
@@ -238,6 +256,10 @@ bool TfrmZRConsulta::EditPesquisaEnter(int k) {
   for (int j = 0; j < int(EditsPesquisa.size()); ++j)
     if (EditsPesquisa[size_t(j)]->isEnabled()) valores << ValoresPesquisa(j + 1).value(j);
   bool achou = false;
+  if (ChavesCompletas(valores) < valores.size()) {
+    // An incomplete date finds nothing; the user goes on typing it.
+    return false;
+  }
   if (auto* t = dynamic_cast<TZrTable*>(Dados())) {
     achou = t->LocalizaChave(valores);
   } else if (!o.Campos.isEmpty()) {

@@ -98,6 +98,8 @@ class TfrmZRConsulta : public QDialog {
   void mnuSelecionaClick();
   // The values of edits 1..k as the search uses them.
   QStringList ValoresPesquisa(int k) const;
+  // How many of the values lead the search: up to the first date key not yet typed whole.
+  int ChavesCompletas(const QStringList& valores) const;
   // Shows the panel on the first option (unless one is chosen) with the text in edit 1, and
   // moves to the nearest key.
   void ComecaProcura(const QString& texto);

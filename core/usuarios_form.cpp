@@ -10,6 +10,7 @@
 #include "core/zrtable.h"
 #include "platform/db/datasource.h"
 #include "platform/report/report.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
@@ -387,6 +388,9 @@ TfrmUsuariosCadPwd::TfrmUsuariosCadPwd(const QString& senha, QWidget* parent) : 
   // Enter moves on to the confirmation and confirms there.
   connect(edtSenha, &QLineEdit::returnPressed, edtConfirma, [this] { edtConfirma->setFocus(); });
   connect(edtConfirma, &QLineEdit::returnPressed, this, [this] { bbtnOkClick(); });
+  // The application's Enter-as-Tab would take that Enter on to the buttons.
+  platform::ui::FieldNavigationHook::SetRole(edtConfirma,
+                                             platform::ui::FieldNavigationHook::Role::Ignore);
 }
 
 void TfrmUsuariosCadPwd::bbtnOkClick() {

@@ -108,6 +108,14 @@ void TfrmEncerramento::MostraPagina(int pagina) {
   bbtnCancela->setVisible(pagina != 9);
   bbtnOk->setVisible(pagina == 9);
   bbtnAvancar->setEnabled(pagina != 2 || gerado_);
+  // A button hidden under the focus handed it to its neighbour: on the last page Enter went
+  // back instead of finishing.
+  if (pagina == 9) {
+    bbtnOk->setFocus(Qt::OtherFocusReason);
+  } else if (QWidget* foco = QApplication::focusWidget();
+             foco == bbtnVoltar || foco == bbtnOk || !foco || !foco->isVisible()) {
+    if (bbtnAvancar->isEnabled()) bbtnAvancar->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 bool TfrmEncerramento::Marcado(int paginaRelatorio) const {

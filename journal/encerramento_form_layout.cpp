@@ -38,6 +38,8 @@ QWidget* TfrmEncerramento::CriaPagina0() {
     e->SetEditMask(MascaraConta);
     e->ClickKey = VK_F2;
     e->AlwaysEnableButton = true;
+    // The button is out of the Tab order: its hint tells the key that does what it does.
+    e->SetButtonHint(QStringLiteral("<F2>-Consulta|Consulta o plano de contas."));
     e->OnButtonClick = [this, e] {
       PesquisaPlanoContas({e}, {QStringLiteral("CODIGO")}, EmpresaAtual, AnoAtual, QString(), false);
     };

@@ -191,9 +191,10 @@ void TfrmLancamentosContabeisCad::AvisaTotaisAlterados(const Totais& antes) {
 bool TfrmLancamentosContabeisCad::ConfirmaSaidaDocumento(const QString& doc) {
   const Totais t = LeTotais(doc);
   if (!t.existe) return true;
+  // Enter stays: leaving is what would leave the document unbalanced.
   if (Centavos(t.debito) != Centavos(t.credito))
     return MessageDlg(QStringLiteral("Diferença nos Totais Déb/Crédito.\r\n\r\n Deseja sair ?"),
-                      QStringLiteral("Atenção!"), mtConfirmation, mbYesNo) == mrYes;
+                      QStringLiteral("Atenção!"), mtConfirmation, mbYesNo, mbNo) == mrYes;
   // A typed total the entries do not reach leaves the document pending.
   if (Centavos(t.informado) != 0 && Centavos(t.informado) != Centavos(t.debito)) {
     const auto valor = [](double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); };

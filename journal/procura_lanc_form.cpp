@@ -246,6 +246,11 @@ void TfrmLancamentosContabeisLoc::showEvent(QShowEvent* event) {
   btnDeletar->setVisible(Tag == 1);
   Posiciona();
   MostraTotal();
+  // The keys come here at once: typed ahead, they went to the browse behind, whose Enter
+  // opened an entry for editing.
+  raise();
+  activateWindow();
+  kitcmbDocIni->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmLancamentosContabeisLoc::Posiciona() {
@@ -267,20 +272,30 @@ void TfrmLancamentosContabeisLoc::MostraTotal() {
                          QString::number(t && t->Active() ? ContaLinhas(*t) : 0));
 }
 
+namespace {
+
+// A code as leaving its field leaves it: Alt+L searches without leaving the field typed last.
+QString Codigo5(const TComboEdit* c) {
+  const QString t = c->Text().trimmed();
+  return t.isEmpty() ? t : PreencheZeros(t, 5, true);
+}
+
+}  // namespace
+
 TCriteriosProcura TfrmLancamentosContabeisLoc::Criterios() const {
   TCriteriosProcura c;
-  c.DocIni = kitcmbDocIni->Text();
-  c.DocFim = kitCmbDocFim->Text();
-  c.LanIni = kitcmbLanIni->Text();
-  c.LanFim = kitcmbLanFim->Text();
+  c.DocIni = Codigo5(kitcmbDocIni);
+  c.DocFim = Codigo5(kitCmbDocFim);
+  c.LanIni = Codigo5(kitcmbLanIni);
+  c.LanFim = Codigo5(kitcmbLanFim);
   c.DataIni = kitDateIni->Text();
   c.DataFim = kitDateFim->Text();
   c.ValorIni = kitValorIni->Value();
   c.ValorFim = kitValorFim->Value();
-  c.LPadIni = kitcmbLPadIni->Text();
-  c.LPadFim = kitcmbLPadFim->Text();
-  c.HistIni = kitcmbHistIni->Text();
-  c.HistFim = kitcmbHistFim->Text();
+  c.LPadIni = Codigo5(kitcmbLPadIni);
+  c.LPadFim = Codigo5(kitcmbLPadFim);
+  c.HistIni = Codigo5(kitcmbHistIni);
+  c.HistFim = Codigo5(kitcmbHistFim);
   c.Complemento = edtCompl->text();
   return c;
 }

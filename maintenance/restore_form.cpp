@@ -1,5 +1,6 @@
 #include "maintenance/restore_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -166,6 +167,10 @@ TfrmRestore::TfrmRestore(QWidget* parent) : QWidget(parent) {
   connect(cklGeral, &QTreeWidget::itemDoubleClicked, this, &TfrmRestore::cklGeralDblClick);
   connect(bbtnGeralGravar, &QPushButton::clicked, this, &TfrmRestore::bbtnGeralGravarClick);
   connect(bbtnGeralCancela, &QPushButton::clicked, this, &TfrmRestore::bbtnGeralCancelaClick);
+  // Esc is Cancela's, as in every other window: it stops a running restore or closes.
+  QAction* esc = NovaAcao(this, "actCancela", QString(), QKeySequence(Qt::Key_Escape));
+  addAction(esc);
+  connect(esc, &QAction::triggered, this, &TfrmRestore::bbtnGeralCancelaClick);
   HabilitaEmpresa(false);
   cklGeral->setColumnWidth(1, 90);
   cklGeral->setColumnWidth(2, 60);

@@ -1,5 +1,8 @@
 #include "registers/cidades.h"
 
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,6 +62,11 @@ TfrmCidadesCad::TfrmCidadesCad(QWidget* parent) : TfrmPadraoCad(parent) {
   dbcboIsento->SetItems({QStringLiteral("NÃO"), QStringLiteral("SIM")});
   dbcboIsento->SetValues({QStringLiteral("N"), QStringLiteral("S")});
   dbcboIsento->SetEnableValues(true);
+  // Digit-only codes: a letter typed there was stored ("AB" became "00AB").
+  dbedtCodDIPJ->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), this));
+  dbedtCodEst->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), this));
   AdicionaCampo(QStringLiteral("&U.F. :"), dbcboUF);
   AdicionaCampo(QStringLiteral("Código DI&PJ :"), dbedtCodDIPJ);
   AdicionaCampo(QStringLiteral("Código &Estadual :"), dbedtCodEst);

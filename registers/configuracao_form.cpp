@@ -21,6 +21,7 @@
 #include "platform/ui/field_navigation.h"
 #include "registers/editsaida.h"
 #include "uikit/comboedit.h"
+#include "uikit/kitlabels.h"
 
 using platform::ui::FieldNavigationHook;
 
@@ -156,7 +157,18 @@ QWidget* TfrmEmpresaConfiguracoes::CriaPaginaGrupos() {
   cboGrupo[0] = nullptr;
   for (int i = 1; i <= 9; ++i) {
     cboGrupo[i] = Lista(p, QStringLiteral("cboGrupo%1").arg(i), TiposGrupoConta());
-    g->addWidget(new QLabel(QStringLiteral("%1 -").arg(i), p), i - 1, 0);
+    // Alt+digit takes the user to the group's list.
+    auto* rotulo = new TKitLabel(p);
+    rotulo->setObjectName(QStringLiteral("lblGrupo%1").arg(i));
+    rotulo->SetCaption(QStringLiteral("&%1 -").arg(i));
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPixelSize(19);
+    fonte.setBold(true);
+    rotulo->setFont(fonte);
+    rotulo->SetAutoSize(true);
+    rotulo->setMinimumSize(rotulo->size());  // the layout keeps the size the caption takes
+    rotulo->SetFocusControl(cboGrupo[i]);
+    g->addWidget(rotulo, i - 1, 0);
     g->addWidget(cboGrupo[i], i - 1, 1);
     connect(cboGrupo[i], &QComboBox::currentIndexChanged, this, [this] { Alterou(); });
   }

@@ -721,8 +721,10 @@ void TfrmEmpresasCad::EmpresaOkClick() {
                      "suas contas chaves. \r") +
       QStringLiteral("Deseja configurar plano de contas desta empresa agora ?");
   if (MessageDlg(pergunta, QStringLiteral("Importante !"), mtConfirmation, mbYesNo) == mrYes) {
+    // Opened from inside the dialog, the configuration went behind the companies' window,
+    // which took the focus back when the dialog closed.
+    DepoisDeFechar = [item] { ConfiguraEmpresa(item); };
     accept();
-    ConfiguraEmpresa(item);
     return;
   }
   if (fecha) {

@@ -65,6 +65,16 @@ TfrmPlanoCECon::TfrmPlanoCECon(QWidget* parent) : TfrmPadraoManut(parent) {
   medtAuxiliar = procuraReduzida_->medtAuxiliar;
   rbtnDesc->setText(QStringLiteral("&Descrição"));
   rbtnCodigo->setText(QStringLiteral("&Conta"));
+  // A code typed in part is the account it begins, filled as the chart fills its codes (the
+  // panel's own left zero-filling said "not found" on the row the typing had reached).
+  PnlProcura->NormalizaCodigo = [this](const QString& texto) {
+    QString digitado;
+    for (QChar ch : texto)
+      if (ch.isDigit() || ch == QLatin1Char(' ')) digitado += ch;
+    return NormalizaCodigoDigitado(digitado, Contexto).codigo;
+  };
+  PnlProcura->TextoEncontrado = QStringLiteral("Encontrado");
+  PnlProcura->TextoNaoEncontrado = QStringLiteral("Não Encontrado");
   if (!AbreTabela(QStringLiteral("CGPC"), Contexto.Empresa, Contexto.Ano)) return;
   ExigeCampos(*tab, {{QStringLiteral("CODIGO"), QStringLiteral("Campo código é obrigatório.")}});
   tabCGRC = std::make_unique<TZrTable>();

@@ -77,6 +77,12 @@ TfrmPlanoCGCon::TfrmPlanoCGCon(QWidget* parent) : TfrmPadraoManut(parent) {
   connect(tvPlano, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (item && tab->Active())
       ExecutaProtegido([this, item] {
+        // A name search leaves the table on the name order and its range: a node is found by
+        // its account.
+        if (tab->IndexName() != QLatin1String("CGPGA")) {
+          tab->CancelRange();
+          tab->SetIndexName(QStringLiteral("CGPGA"));
+        }
         tab->LocalizaChave({Contexto.PlanoGeral, CodigoDoNo(item->text(0))});
       });
   });

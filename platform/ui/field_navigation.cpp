@@ -15,9 +15,11 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -91,9 +93,11 @@ QWidget* FormOf(QWidget* w) {
 }
 
 bool IsFocusTarget(QWidget* w, QWidget* form) {
-  // A widget that hands its focus to another is reached through that one.
+  // A widget that hands its focus to another is reached through that one. A page's tab is no
+  // field: Enter after the last field of a row stopped on it, and the next text went astray
+  // (Tab still reaches it).
   return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() &&
-         w->isVisibleTo(form) && FormOf(w) == form;
+         w->isVisibleTo(form) && FormOf(w) == form && !qobject_cast<QTabBar*>(w);
 }
 
 // Qt's own dialogs keep their keys: Enter in a file dialog's name saves, in an input box it
@@ -232,7 +236,33 @@ bool FieldNavigationHook::NavigateKey(QWidget* focus, QKeyEvent* event) {
   return true;
 }
 
+QPushButton* FieldNavigationHook::ButtonOfAmbiguousMnemonic(QWidget* receiver,
+                                                             const QKeySequence& key) {
+  if (!receiver || key.isEmpty()) return nullptr;
+  QWidget* form = FormOf(receiver);
+  if (!form) return nullptr;
+  for (QPushButton* b : form->findChildren<QPushButton*>())
+    if (b->isVisible() && b->isEnabled() && FormOf(b) == form &&
+        QKeySequence::mnemonic(b->text()) == key)
+      return b;
+  return nullptr;
+}
+
 bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Shortcut) {
+    // A mnemonic two captions of one window share (a group "&Ordem" and the button "&OK",
+    // a field "&Código" and "&Cancela"): Qt walks between them; the button is what the user
+    // means, so it is pressed.
+    auto* atalho = static_cast<QShortcutEvent*>(event);
+    if (atalho->isAmbiguous())
+      if (QPushButton* b = ButtonOfAmbiguousMnemonic(qobject_cast<QWidget*>(watched),
+                                                     atalho->key())) {
+        b->setFocus(Qt::ShortcutFocusReason);
+        b->click();
+        return true;
+      }
+    return false;
+  }
   if (event->type() == QEvent::Show) {
     // A form shows laid out: its tab order follows what the user sees.
     auto* w = qobject_cast<QWidget*>(watched);

@@ -9,6 +9,9 @@
 //                                        from its first or last button as for a field
 //   memos, grids, list and tree views    keys stay with the control
 //
+// An Alt+letter that several captions of one window share presses the push button among them
+// (OK, Cancela) instead of walking between them.
+//
 // A key the hook turns into a move is consumed, so it neither reaches the field nor presses
 // a dialog's default button. Keys with Shift, Ctrl or Alt are left alone.
 //
@@ -21,6 +24,8 @@
 #include <functional>
 
 class QKeyEvent;
+class QKeySequence;
+class QPushButton;
 class QWidget;
 
 namespace platform::ui {
@@ -40,6 +45,9 @@ class FieldNavigationHook : public QObject {
   // True when `event` is an arrow that takes `focus` to another button of its group (radio
   // buttons one above the other): Qt moves it there and checks it, and no hook may take it.
   static bool ArrowMovesInGroup(QWidget* focus, QKeyEvent* event);
+  // The enabled, visible push button of the form holding `receiver` whose caption has the
+  // mnemonic `key`: the one an ambiguous Alt+letter presses.
+  static QPushButton* ButtonOfAmbiguousMnemonic(QWidget* receiver, const QKeySequence& key);
   // Moves the focus to the next or previous field of the form holding `from`, wrapping
   // round. False when there is no other field.
   static bool MoveFocus(QWidget* from, bool forward);

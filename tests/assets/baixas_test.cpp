@@ -428,3 +428,31 @@ TEST_F(FormsBaixas, CapturaFormularioDeBaixa) {
     f.grab().save(QDir(pasta).filePath("baixa_con.png"));
   }
 }
+
+// The account fields typed from the keyboard: the asset's account and the sale's debit account
+// take the digits typed (through the chart's mask).
+TEST_F(FormsBaixas, AsContasRecebemOsDigitosDigitados) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    c.show();
+    QApplication::setActiveWindow(&c);
+    QCoreApplication::processEvents();
+    for (TCustomComboEdit* e : {static_cast<TCustomComboEdit*>(c.dbedtCodigo),
+                                static_cast<TCustomComboEdit*>(c.cbedtCtaDeb)}) {
+      SCOPED_TRACE(e->objectName().toStdString());
+      if (!e->isEnabled()) continue;
+      e->setFocus();
+      QCoreApplication::processEvents();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+      QTest::keyClicks(QApplication::focusWidget(), "1101");
+      QString digitos;
+      for (QChar ch : e->Text())
+        if (ch.isDigit()) digitos += ch;
+      EXPECT_TRUE(digitos.startsWith("1101")) << e->Text().toStdString();
+    }
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluir->trigger();
+}

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QToolButton>
+
 #include <QAction>
 #include <QFile>
 #include <QTest>
@@ -117,7 +120,7 @@ TEST_F(LogErrosTest, DeleteOneAndAllOfTheRowsShown) {
     answers.Expect(mrYes)
         .WithCaption("Atenção!")
         .WithTextContaining("apagará todas as ocorrências");
-    w.mnuExcluirTudo->trigger();
+    w.mnuExcluirTudoBarra->trigger();  // the drop-down's item does the same
     EXPECT_EQ(Linhas(w), 0);
     w.mnuExcluirTudo->trigger();  // nothing shown: no question
   }
@@ -125,6 +128,17 @@ TEST_F(LogErrosTest, DeleteOneAndAllOfTheRowsShown) {
   const QList<TRegistroErro> resto = LeLogErros();
   ASSERT_EQ(resto.size(), 1);
   EXPECT_EQ(resto.first().Mensagem, "tres");
+}
+
+// The captions of the two menus: the drop-down's "E&xcluir tudo" without dots, the pop-up's
+// "E&xcluir tudo..." with them.
+TEST_F(LogErrosTest, TheDeleteMenusCaptions) {
+  TfrmLogErrosCon w;
+  QStringList barra;
+  for (QAction* a : w.tlbtnExcluir->menu()->actions()) barra << a->text();
+  EXPECT_EQ(barra, QStringList({"&Excluir", "E&xcluir tudo"}));
+  EXPECT_EQ(w.mnuExcluirTudo->text(), "E&xcluir tudo...");
+  EXPECT_EQ(w.mnuExcluirTudoBarra->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
 }
 
 TEST_F(LogErrosTest, EmailCarriesTheRowsShown) {

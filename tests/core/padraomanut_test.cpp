@@ -8,10 +8,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <stdexcept>
 
@@ -20,6 +22,7 @@
 #include "core/relatorios.h"
 #include "platform/db/datasource.h"
 #include "platform/report/report.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/core/catalogue_fixture.h"
 #include "tests/core/preview_textos.h"
@@ -237,6 +240,68 @@ TEST_F(PadraoManutTest, SearchPanelByCodeAndName) {
   }
   w.mnuProcurar->trigger();
   EXPECT_FALSE(w.PnlProcura->isVisible());
+}
+
+// The search opened with P and typed ahead, Enter-as-Tab in force: the keys on the options
+// choose one and go on in the search box; none reaches the grid, whose Enter would open the
+// current record for editing (and the typed name would replace its name).
+TEST_F(PadraoManutTest, KeysTypedIntoTheSearchOptionsNeverEditTheCurrentRecord) {
+  FieldNavigationHook::Install();
+  struct Caso {
+    const char* como;
+    std::vector<int> teclas;  // after P
+    const char* indice;
+  };
+  const std::vector<Caso> casos = {
+      {"Down, Enter", {Qt::Key_Down, Qt::Key_Return}, "CGTSB"},
+      {"Right, Enter", {Qt::Key_Right, Qt::Key_Return}, "CGTSB"},
+      {"Enter, Enter", {Qt::Key_Return, Qt::Key_Return}, "CGTSA"},
+      // Once an option is chosen the keys are the search box's.
+      {"Down, Down, Up, Enter", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, "CGTSB"},
+      {"Up, Enter", {Qt::Key_Up, Qt::Key_Return}, "CGTSA"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    TfrmTesteCon w;
+    MostraAtivo(w);
+    ScopedResponder answers(PadraomanutFalha);  // an edit dialog would be unexpected
+    QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);
+    for (int k : c.teclas) QTest::keyClick(QApplication::focusWidget(), Qt::Key(k));
+    QTest::keyClicks(QApplication::focusWidget(), "santos");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.tab->IndexName(), c.indice);
+    EXPECT_EQ(QApplication::focusWidget(), w.medtProc);
+    EXPECT_EQ(w.medtProc->Text().trimmed(), "SANTOS");
+    EXPECT_EQ(w.tab->State(), dsBrowse);
+  }
+  EXPECT_EQ(Codigos(), QStringList({"000003:CAMPINAS", "000009:SANTOS", "000012:BAURU"}));
+  FieldNavigationHook::Uninstall();
+}
+
+// A window the dialog opens as it closes (the company's configuration after a new company)
+// comes after the browse took the focus back: it has the keys, not the browse behind it.
+TEST_F(PadraoManutTest, AWindowOpenedAsTheDialogClosesKeepsTheKeys) {
+  TfrmTesteCon w;
+  MostraAtivo(w);
+  QWidget proxima;
+  auto* campo = new QLineEdit(&proxima);
+  ScopedResponder answers(PadraomanutFalha);
+  answers.ExpectDialog([&](QDialog& d) {
+    auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
+    MostraAtivo(cad);
+    cad.DepoisDeFechar = [&] {
+      proxima.show();
+      QApplication::setActiveWindow(&proxima);
+      campo->setFocus();
+    };
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), campo);
+  EXPECT_TRUE(proxima.isVisible());
 }
 
 TEST_F(PadraoManutTest, ListingPageChecksTheRangeAndRestoresTheIndex) {

@@ -152,6 +152,45 @@ TEST_F(PesquisaTest, TypingZeroFillsAndEnterFindsTheSameCode) {
   }
 }
 
+// A date key typed character by character: the search waits for the whole date (no box
+// for "1", "15", "15/0"...) and then moves to it; Enter on a half-typed date finds nothing.
+TEST_F(PesquisaTest, ADateKeyIsSearchedOnceWhole) {
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGMV", "", "", "", false, false, true));
+  for (const char* data : {"10/01/2025", "15/01/2025", "20/01/2025"}) {
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString("001");
+    t.FieldByName("DATA")->SetAsString(data);
+    t.FieldByName("VALOR")->SetAsString("1");
+    t.Post();
+  }
+  t.Close();
+  const struct {
+    const char* digitado;
+    bool enter;
+    const char* data;  // the row the grid stands on afterwards; empty: the first
+  } casos[] = {
+      {"15/01/2025", true, "15/01/2025"},
+      {"15/0", false, "10/01/2025"},
+      {"15/01", true, "10/01/2025"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    QLineEdit data;
+    ScopedResponder answers(PesquisaFalha);  // no "Data inválida" box
+    answers.ExpectDialog([&](QDialog& dlgBase) {
+      auto& dlg = dynamic_cast<TfrmZRConsulta&>(dlgBase);
+      MostraAtivo(dlg);
+      dlg.Dados()->First();
+      Procura(dlg, 0, {c.digitado}, c.enter);
+      EXPECT_EQ(dlg.Dados()->FieldByName("DATA")->AsString(), c.data);
+      dlg.reject();
+      return dlg.result();
+    });
+    PesquisaValoresIndices({&data}, {"DATA"}, {});
+  }
+}
+
 TEST_F(PesquisaTest, EscWritesNothingAndTheEnterFlagCanBeOff) {
   QLabel rotulo("antes");
   {

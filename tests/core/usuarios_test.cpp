@@ -14,6 +14,7 @@
 #include "core/menu.h"
 #include "core/relatorios.h"
 #include "core/usuarios_form.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "reporting/previewprovider.h"
 #include "tests/core/acesso_teste.h"
@@ -316,6 +317,22 @@ TEST_F(UsuariosTest, PasswordDialogAcceptsWithEnter) {
   EXPECT_EQ(pwd.edtConfirma->text(), "abc");
   EXPECT_EQ(pwd.result(), QDialog::Accepted);
   EXPECT_EQ(pwd.Senha(), "abc");
+}
+
+// Typed from the keyboard with Enter-as-Tab in force, at once: the password, Enter, the
+// confirmation, Enter confirms.
+TEST_F(UsuariosTest, PasswordDialogTypedAheadConfirmsWithEnter) {
+  platform::ui::FieldNavigationHook::Install();
+  TfrmUsuariosCadPwd pwd({});
+  MostraAtivo(pwd);
+  ASSERT_EQ(QApplication::focusWidget(), pwd.edtSenha);
+  for (QChar c : QStringLiteral("abc\nabc\n"))
+    QTest::keyClick(QApplication::focusWidget(),
+                    c == QLatin1Char('\n') ? Qt::Key_Return : Qt::Key(c.toUpper().unicode()),
+                    Qt::NoModifier);
+  EXPECT_EQ(pwd.result(), QDialog::Accepted);
+  EXPECT_FALSE(pwd.isVisible());
+  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 TEST_F(UsuariosTest, PasswordDialogChecksInOrder) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <climits>
 
 #include "core/empresaativa.h"
@@ -21,6 +22,7 @@
 #include "govfiles/sped_ecd_form.h"
 #include "govfiles/sped_escrita.h"
 #include "govfiles/sped_plano.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/govfiles/verifica_sped.h"
 #include "tests/journal/encerramento_teste.h"
@@ -557,4 +559,30 @@ TEST_F(TSpedEcdDialogo, GeraUmaVezEMostraOSucesso) {
   EXPECT_TRUE(verifica_sped::VerificaArquivo(arquivo).isEmpty());
   EXPECT_EQ(LinhasSped(arquivo).value(6).section('|', 3, 3), "0001");
   if (!pasta.isEmpty()) f.grab().save(QDir(pasta).filePath("sped_progresso.png"));
+}
+
+// Enter walks the options from the first month to "Gerar", the two Sim/Não groups included
+// (each reached on its checked button); it never lands on "Fechar".
+TEST_F(TSpedEcdDialogo, EnterWalksEveryOptionToGerar) {
+  platform::ui::FieldNavigationHook::Install();
+  TfrmArqDigSPED f;
+  f.show();
+  QApplication::setActiveWindow(&f);
+  QApplication::processEvents();
+  f.cmbMesInicial->setFocus();
+  QStringList caminho;
+  for (int i = 0; i < 20 && QApplication::focusWidget() != f.btnGerar; ++i) {
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    ASSERT_NE(foco, f.btnFechar) << caminho.join(", ").toStdString();
+    QTest::keyClick(foco, Qt::Key_Return);
+    QApplication::processEvents();
+    QWidget* agora = QApplication::focusWidget();
+    caminho << (agora ? agora->objectName() + ":" + agora->metaObject()->className() : "-");
+  }
+  EXPECT_EQ(QApplication::focusWidget(), f.btnGerar) << caminho.join(", ").toStdString();
+  int radios = 0;
+  for (const QString& c : caminho) radios += c.contains("QRadioButton");
+  EXPECT_EQ(radios, 2) << caminho.join(", ").toStdString();
+  platform::ui::FieldNavigationHook::Uninstall();
 }

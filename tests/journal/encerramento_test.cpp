@@ -2,7 +2,9 @@
 // the net result in cents, and failures that leave the month as it was.
 #include "tests/journal/encerramento_teste.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +14,8 @@
 #include "core/empresaativa.h"
 #include "core/situacaomes.h"
 #include "journal/encerramento_form.h"
+#include "platform/ui/field_navigation.h"
+#include "uikit/comboedit.h"
 #include "platform/dbe/dbeerrors.h"
 
 using namespace livro;
@@ -269,6 +273,62 @@ TEST_F(TEncerramentoTeste, AssistenteGeraOsLancamentos) {
     EXPECT_TRUE(f.bbtnOk->isVisible() || !f.isVisible());
     f.bbtnOk->click();
   }
+  EXPECT_TRUE(MesEncerrado(kEmpresa, kAno, 3, false));
+  EmpresaAtual.clear();
+}
+
+// The wizard walked with Enter on its buttons: each page's Enter goes forward, and on the
+// last page it finishes (the focus is on OK, not on "Voltar").
+TEST_F(TEncerramentoTeste, TheWizardIsWalkedWithEnterToItsEnd) {
+  Posta(3, "00001", kCaixa, kVendas, 150000);
+  EmpresaAtual = kEmpresa;
+  AnoAtual = kAno;
+  NomeEmpresaAtual = "EMPRESA TESTE LTDA";
+  MascaraConta = kMascara;
+  NumGrausAtual = "5";
+  DigitosGrau = Contexto().Digitos;
+  GravaContasChave(Parametros(3, false));
+  platform::ui::FieldNavigationHook::Install();
+  {
+    TfrmEncerramento f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QCoreApplication::processEvents();
+    // The key accounts' look-up buttons are reached by F2, and say so.
+    for (TComboEdit* e : {f.edtLucros, f.edtPrejuizos, f.edtResultado})
+      EXPECT_TRUE(e->ButtonHint().startsWith("<F2>")) << e->ButtonHint().toStdString();
+    QTest::keyClicks(f.edtData, "31032025");
+    f.bbtnAvancar->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.Pagina(), 1);
+    f.ckb2->setChecked(true);
+    f.bbtnAvancar->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.Pagina(), 2);
+    f.bbtnIniciar->click();
+    ASSERT_TRUE(f.bbtnAvancar->isEnabled());
+    // Every value is shown whole, its column inside the list.
+    QCoreApplication::processEvents();
+    QHeaderView* h = f.lvwLancamentos->header();
+    const int valor = 6;
+    for (int i = 0; i < f.lvwLancamentos->topLevelItemCount(); ++i) {
+      const QString texto = f.lvwLancamentos->topLevelItem(i)->text(valor);
+      EXPECT_GE(h->sectionSize(valor),
+                f.lvwLancamentos->fontMetrics().horizontalAdvance(texto) + 8) << texto.toStdString();
+    }
+    EXPECT_LE(h->sectionViewportPosition(valor) + h->sectionSize(valor),
+              f.lvwLancamentos->viewport()->width());
+    f.bbtnAvancar->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.Pagina(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), f.bbtnAvancar);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.Pagina(), 9);
+    EXPECT_EQ(QApplication::focusWidget(), f.bbtnOk);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
+  }
+  platform::ui::FieldNavigationHook::Uninstall();
   EXPECT_TRUE(MesEncerrado(kEmpresa, kAno, 3, false));
   EmpresaAtual.clear();
 }

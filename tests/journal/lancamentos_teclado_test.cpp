@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "core/layoutini.h"
+#include "core/padraocad.h"
 #include "core/pesquisa.h"
 #include "journal/documentos_con.h"
 #include "journal/lancamentos_con.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/scoped_responder.h"
 #include "tests/journal/livro_teste.h"
 #include "uikit/calcedit.h"
+#include "uikit/kitdbedits.h"
 #include "uikit/comboedit.h"
 #include "uikit/kitdbgrid.h"
 #include "uikit/spinedit.h"
@@ -79,11 +81,30 @@ void TecAtalho(Qt::Key k) {
   TecProcessa();
 }
 
+// Keys typed ahead: each goes to whatever has the focus the moment it arrives, with nothing
+// run between them (a queue of keys delivered at once, as a fast typist's). "\n" is Enter.
+void TecAdiante(const QString& teclas) {
+  for (QChar c : teclas) {
+    QWidget* w = TecFoco();
+    ASSERT_NE(w, nullptr) << teclas.toStdString();
+    if (c == QLatin1Char('\n'))
+      QTest::keyClick(w, Qt::Key_Return);
+    else
+      QTest::keyClick(w, c.toLatin1());
+  }
+  TecProcessa();
+}
+
 QString TecDigitos(const QString& texto) {
   QString d;
   for (QChar c : texto)
     if (c.isDigit()) d += c;
   return d;
+}
+
+void TecFocaCampo(QWidget* w) {
+  w->setFocus(Qt::OtherFocusReason);
+  TecProcessa();
 }
 
 void TecClica(QWidget* w) {
@@ -554,6 +575,124 @@ TEST_F(TecladoTest, TheBrowseKeepsItsMonthAndStaysOpenWhileTheFormRuns) {
   TecProcessa();
   EXPECT_FALSE(browse.isVisible());
   LimpaEmpresaAtiva();
+}
+
+// A fast typist's entry with history 00000: Enter leaves the history for the complement,
+// which takes the text in capitals, and the value is what was typed for the value.
+TEST_F(TecladoTest, TypedAheadTheComplementAfterHistoryZeroTakesItsText) {
+  struct Caso {
+    const char* como;
+    QString historico;
+  };
+  const std::vector<Caso> casos = {{"history 00000", "00000"}, {"history 0", "0"},
+                                   {"history 1", "1"}};
+  // A history whose complement is closed, used by the entry before.
+  Historico(kEmpresa, "00003", "TARIFA BANCARIA", "3");
+  int doc = 70;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    Abre();
+    ScopedResponder r(TecladoFalha);
+    r.Expect(mrYes).WithText(kDocNovo);
+    TecAdiante(QString::number(++doc) + "\n" + "151,00\n05" + kCaixa + kVendas + "3\n50,00");
+    EXPECT_EQ(TecFoco(), form->curEdtValor);
+    TecAtalho(Qt::Key_O);
+    ASSERT_EQ(TecFoco(), form->spinDia);
+    TecAdiante("05" + kCaixa + kVendas + c.historico + "\nvenda a vista nf 101\n101,00");
+    EXPECT_EQ(form->dbmemoComp->toPlainText(), "VENDA A VISTA NF 101");
+    EXPECT_EQ(Centavos(form->curEdtValor->Value()), 10100);
+    TecAtalho(Qt::Key_O);
+    const auto lancs = LeLancamentos(3);
+    ASSERT_FALSE(lancs.empty());
+    EXPECT_EQ(lancs.back().HIST.trimmed(), "VENDA A VISTA NF 101");
+    EXPECT_EQ(Centavos(lancs.back().VALOR), 10100);
+    r.Expect(mrYes).WithText(kTerminarDigitacao);
+    TecTecla(Qt::Key_Escape);
+  }
+}
+
+// Leaving a document whose debits and credits differ: Enter (the default) keeps the form.
+TEST_F(TecladoTest, TheTotalsDifferenceQuestionDefaultsToStaying) {
+  Abre();
+  ScopedResponder r(TecladoFalha);
+  NovoDocumento(r, "80");
+  TecDigita("3000,00");
+  TecAtalho(Qt::Key_B);
+  TecTecla(Qt::Key_Return);
+  ASSERT_EQ(TecFoco(), form->spinDia);
+  TecAdiante("10" + kAluguel + "1\nFOLHA\n3000,00");
+  TecAtalho(Qt::Key_O);
+  ASSERT_EQ(LeLancamentos(3).size(), 1u);
+  r.Expect(mrNo)
+      .WithText("Diferença nos Totais Déb/Crédito.\r\n\r\n Deseja sair ?")
+      .WithDefault(mrNo);
+  TecTecla(Qt::Key_Escape);
+  EXPECT_TRUE(form->isVisible());
+  r.Expect(mrYes).WithTextContaining("Diferença nos Totais");
+  TecTecla(Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+}
+
+// A code typed wrong opens its register at once, with the code filled in; what the typist
+// typed ahead for the entry (a complement, Enter between fields, Alt+O to save) lands there
+// and must not fill or create the account or history. Once the keyboard has been quiet, the
+// dialog takes keys as any other.
+TEST_F(TecladoTest, KeysTypedAheadIntoARegisterOpenedByAnUnknownCodeCreateNothing) {
+  struct Caso {
+    const char* como;
+    QString teclas;  // from the day on
+    QString tabela;  // where nothing may appear
+    QString codigo;
+  };
+  const std::vector<Caso> casos = {
+      {"an account", "05" + QStringLiteral("1101010009") + "\n", "CGPC", "1101010009"},
+      {"a history", "05" + kCaixa + kVendas + "31301\n", "CGHP", "31301"},
+  };
+  const int espera = TfrmPadraoCad::EsperaTeclado;
+  TfrmPadraoCad::EsperaTeclado = 400;
+  int doc = 90;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    Abre();
+    ScopedResponder r(TecladoFalha);
+    NovoDocumento(r, QString::number(++doc));
+    TecDigita("100,00");
+    TecTecla(Qt::Key_Return);
+    bool aberto = false;
+    r.ExpectDialog([&](QDialog& d) {
+      QTimer::singleShot(0, &d, [&] {
+        QApplication::setActiveWindow(&d);
+        auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
+        aberto = true;
+        TecAdiante("JUROS RECEBIDOS\n\n\n\n\n\n\n\n\n\n\n\n100,00");
+        TecTecla(Qt::Key_O, Qt::AltModifier);
+        TecAdiante("\n\n");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(cad.dbedtNome->text().trimmed(), "");
+        EXPECT_FALSE(cad.TecladoLiberado());
+        QTRY_VERIFY_WITH_TIMEOUT(cad.TecladoLiberado(), 5000);
+        TecFocaCampo(cad.dbedtNome);
+        TecDigita("OUTRA");
+        EXPECT_EQ(cad.dbedtNome->text().trimmed(), "OUTRA");
+        r.Expect(mrYes).WithText("Deseja cancelar operação ?");
+        TecTecla(Qt::Key_Escape);
+        if (d.isVisible()) d.reject();
+      });
+      return d.exec();
+    });
+    TecAdiante(c.teclas);
+    EXPECT_TRUE(aberto);
+    QApplication::setActiveWindow(form.get());
+    TecProcessa();
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, c.tabela, kEmpresa, c.tabela == "CGPC" ? kAno : QString(), {},
+                            false, false, true));
+    EXPECT_FALSE(t.LocalizaChave({c.codigo}));
+    r.Expect(mrYes).WithText(kTerminarDigitacao);
+    form->bbtnCancela->click();
+    TecProcessa();
+  }
+  TfrmPadraoCad::EsperaTeclado = espera;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <ostream>
 #include <set>
 
@@ -26,6 +27,7 @@
 #include "uikit/calcedit.h"
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
+#include "uikit/kitdbgrid.h"
 
 using namespace platform::ui;
 
@@ -436,6 +438,50 @@ TEST_F(JanelaProcuraTeste, SearchFiltersTheBrowseAndClosingAsksToKeepIt) {
   }
   EXPECT_FALSE(lanc.Filtered());
   EXPECT_EQ(ContaLinhas(lanc), 7);
+}
+
+// P on the browse and the range typed at once: the keys are the search window's from the
+// start, and Alt+L takes the upper bound as leaving it would (zero-filled).
+TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound) {
+  ASSERT_NE(browse->Mes(), nullptr);
+  QApplication::setActiveWindow(browse.get());
+  browse->kitdbgrdConsulta->setFocus();
+  QCoreApplication::processEvents();
+  ScopedResponder r(ProcuraLancFalhaMensagem);  // an entry form would be unexpected
+  struct Caso {
+    const char* como;
+    QString teclas;  // "\t" is Tab
+    QString filtro;
+    int linhas;
+  };
+  const std::vector<Caso> casos = {
+      {"5 a 5, Alt+L", "5\t5", "DOC >= '00005' AND DOC <= '00005'", 1},
+      {"3 a 4, Alt+L", "3\t4", "DOC >= '00003' AND DOC <= '00004'", 3},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    QTest::keyClick(browse->kitdbgrdConsulta, Qt::Key_P);
+    QCoreApplication::processEvents();
+    TfrmLancamentosContabeisLoc* w = nullptr;
+    for (QObject* filho : browse->children())
+      if (auto* l = dynamic_cast<TfrmLancamentosContabeisLoc*>(filho); l && l->isVisible()) w = l;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), w);
+    EXPECT_EQ(QApplication::focusWidget(), w->kitcmbDocIni);
+    for (QChar ch : c.teclas)
+      QTest::keyClick(QApplication::focusWidget(), ch == QLatin1Char('\t') ? Qt::Key_Tab
+                                                                          : Qt::Key(ch.unicode()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    QTest::qWait(200);  // the mnemonic's click
+    EXPECT_EQ(w->Filtro(), c.filtro);
+    EXPECT_EQ(ContaLinhas(browse->Mes()->Lancamentos()), c.linhas);
+    r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");
+    w->close();
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(browse.get());
+    browse->kitdbgrdConsulta->setFocus();
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {

@@ -12,7 +12,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -232,6 +235,50 @@ TEST_F(FormsTest, FecharAndCancelaLeaveNoEmptyFrame) {
     QApplication::processEvents();
     EXPECT_TRUE(area.subWindowList().isEmpty());
   }
+}
+
+// The restore window closes from the keyboard as the other windows do: Esc is its Cancela,
+// from any of its fields.
+TEST_F(FormsTest, TheRestoreWindowClosesWithEsc) {
+  ui::FieldNavigationHook::Install();
+  struct Caso {
+    const char* como;
+    Qt::Key tecla;
+    Qt::KeyboardModifiers mod;
+  };
+  const Caso casos[] = {{"Esc", Qt::Key_Escape, Qt::NoModifier}};
+  for (const Caso& c : casos) {
+    for (int campo = 0; campo < 2; ++campo) {
+      SCOPED_TRACE(std::string(c.como) + (campo ? " in the list" : " in the archive name"));
+      QMainWindow janela;
+      auto* area = new QMdiArea(&janela);
+      janela.setCentralWidget(area);
+      QAction* fecha = janela.menuBar()->addMenu("Janela")->addAction("Fechar todas");
+      fecha->setShortcut(QKeySequence("Ctrl+W"));
+      QObject::connect(fecha, &QAction::triggered, area, [area] {
+        for (QMdiSubWindow* sub : area->subWindowList()) sub->close();
+      });
+      janela.resize(900, 600);
+      janela.show();
+      auto* form = new TfrmRestore;
+      QPointer<TfrmRestore> vivo(form);
+      QMdiSubWindow* sub = area->addSubWindow(form);
+      sub->setAttribute(Qt::WA_DeleteOnClose);
+      sub->show();
+      QApplication::setActiveWindow(&janela);
+      area->setActiveSubWindow(sub);
+      QWidget* foco = campo ? static_cast<QWidget*>(form->cklGeral) : form->cmbedtGeral;
+      foco->setFocus();
+      QApplication::processEvents();
+      ASSERT_EQ(QApplication::focusWidget(), foco);
+      QTest::keyClick(foco, c.tecla, c.mod);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QApplication::processEvents();
+      EXPECT_TRUE(vivo.isNull());
+      EXPECT_TRUE(area->subWindowList().isEmpty());
+    }
+  }
+  ui::FieldNavigationHook::Uninstall();
 }
 
 TEST(BackupFaltando, OnlyWhatTheInstallationAlwaysHasIsNamed) {

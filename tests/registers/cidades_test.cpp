@@ -100,6 +100,31 @@ TEST_F(CidadesTest, InsertEditRefusedDeleteAndListing) {
     EXPECT_TRUE(impresso.contains(t)) << t;
 }
 
+// The DIPJ and state codes take digits only: letters typed among them are not stored.
+TEST_F(CidadesTest, TheDipjAndStateCodesTakeDigitsOnly) {
+  TfrmCidadesCon w;
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmCidadesCad&>(dlg);
+    Mostra(cad);
+    Digita(cad.dbedtCodigo, "3550308");
+    Digita(cad.dbedtNome, "Sao Paulo");
+    Escolhe(cad.dbcboUF, "SP");
+    Digita(cad.dbedtCodDIPJ, "AB7");
+    Digita(cad.dbedtCodEst, "X12Y34");
+    EXPECT_EQ(cad.dbedtCodDIPJ->Text().trimmed(), "0007");
+    EXPECT_EQ(cad.dbedtCodEst->Text().trimmed(), "1234");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Coluna("GECD", "COD_DIPJ"), QStringList({"", "0007"}));
+  EXPECT_EQ(Coluna("GECD", "COD_EST"), QStringList({"", "1234"}));
+}
+
 TEST_F(CidadesTest, ActivityCodesInsertEditRefusedDeleteAndListing) {
   TfrmCnaefCon w;
   Mostra(w);

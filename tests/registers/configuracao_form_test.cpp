@@ -21,6 +21,7 @@
 #include "tests/core/dadostemp_shell.h"
 #include "uikit/comboedit.h"
 #include "tests/registers/empresas_fixture.h"
+#include "uikit/kitlabels.h"
 
 namespace {
 
@@ -176,6 +177,32 @@ TEST_F(ConfiguracaoFormTest, RepeatedGroupIsRefusedBeforeAnythingIsStored) {
   EXPECT_EQ(w.PageControl->currentIndex(), 1);
   EXPECT_EQ(Campo("CTAMASCARA"), "<none>");
   EXPECT_TRUE(ContasEmpresa("0001", "2024").isEmpty());
+}
+
+// The nine group captions "&1 -" to "&9 -": Alt with the digit takes the keys to that
+// group's list.
+TEST_F(ConfiguracaoFormTest, AltWithAGroupsDigitFocusesItsList) {
+  TfrmEmpresaConfiguracoes w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  w.PageControl->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  for (int i = 1; i <= 9; ++i) {
+    SCOPED_TRACE(i);
+    auto* rotulo = w.findChild<TKitLabel*>(QStringLiteral("lblGrupo%1").arg(i));
+    ASSERT_NE(rotulo, nullptr);
+    EXPECT_EQ(rotulo->Caption(), QStringLiteral("&%1 -").arg(i));
+    EXPECT_GE(rotulo->width(), rotulo->fontMetrics().horizontalAdvance(QStringLiteral("%1 -").arg(i)));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
+                    Qt::Key(Qt::Key_0 + i), Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.cboGrupo[i]);
+  }
+  // With ORB_CAPTURA naming a folder, the page as it looks (run under a display).
+  if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+    QTest::qWait(200);
+    w.grab().save(pasta + "/configuracoes_grupos.png");
+  }
 }
 
 }  // namespace

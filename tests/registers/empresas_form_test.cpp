@@ -149,6 +149,33 @@ TEST_F(EmpresasFormTest, InsertStoresTheCompanyAndItsFolders) {
   EXPECT_TRUE(QDir(PastaEmpresa(DiretorioDados, "0001") + ano).exists());
 }
 
+// The name typed and Enter, at once: Enter goes on to the short name (not to the page's tab),
+// and the short name typed next is the short name; Enter walks on to the year.
+TEST_F(EmpresasFormTest, EnterAfterTheNameGoesToTheShortName) {
+  platform::ui::FieldNavigationHook::Install();
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    cad.dbedtCodigo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(cad.dbedtCodigo, "7");
+    QTest::keyClick(cad.dbedtCodigo, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), cad.dbedtNome);
+    QTest::keyClicks(cad.dbedtNome, "alfa comercio ltda");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNomeRed);
+    QTest::keyClicks(QApplication::focusWidget(), "alfa");
+    EXPECT_EQ(cad.dbedtNome->Text(), "ALFA COMERCIO LTDA");
+    EXPECT_EQ(cad.dbedtNomeRed->Text(), "ALFA");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cad.cboAno);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  });
+  w.mnuIncluir->trigger();
+  platform::ui::FieldNavigationHook::Uninstall();
+}
+
 // A wrong CNPJ typed and left: the question's default is to correct it, so one Enter keeps
 // the user in the number instead of saving it.
 TEST_F(EmpresasFormTest, AWrongCnpjIsCorrectedByDefault) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 
+#include "core/padraocad.h"
 #include "core/padraomanut.h"
 #include "core/relatorios.h"
 #include "platform/ui/scoped_responder.h"
@@ -26,6 +27,9 @@ inline void Mostra(QWidget& w) {
   w.show();
   QApplication::setActiveWindow(&w);
   QCoreApplication::processEvents();
+  // A register opened by another form's unknown code takes keys once the user has looked.
+  if (auto* cad = dynamic_cast<TfrmPadraoCad*>(&w))
+    for (int i = 0; i < 500 && !cad->TecladoLiberado(); ++i) QTest::qWait(10);
 }
 
 // With ORB_CAPTURA naming a folder, saves how the window looks as <nome>.png there (run

@@ -6,11 +6,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "core/empresaativa.h"
 #include "core/padroes.h"
+#include "core/painelprocura.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
@@ -104,6 +107,45 @@ TEST_F(PlanoJanela, SearchByReducedCode) {
   w.medtAcesso->SetText("9");
   EXPECT_FALSE(w.ProcuraReduzido(true));
   EXPECT_EQ(w.lblInforma->text(), "Não Encontrado");
+}
+
+// The chart searched by account: a code typed in part is the account it begins (the chart
+// fills its codes on the right), found as the typing reached it.
+TEST_F(PlanoJanela, SearchByAccountFindsTheCodeTypedInPart) {
+  PlanoPequeno();
+  FieldNavigationHook::Install();
+  TfrmPlanoCECon w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  QApplication::processEvents();
+  struct Caso {
+    const char* digitado;
+    const char* resposta;
+    const char* codigo;
+  } casos[] = {
+      {"11101", "Encontrado", "1110100000"},
+      {"1110100002", "Encontrado", "1110100002"},
+      {"19", "Não Encontrado", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);
+    if (!w.PnlProcura->isVisible()) QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);
+    ASSERT_TRUE(w.PnlProcura->isVisible());
+    if (QApplication::focusWidget() == w.rbtnCodigo)  // the first time: Enter chooses it
+      QTest::keyClick(w.rbtnCodigo, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.medtProc);
+    w.medtProc->SetText(QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClicks(QApplication::focusWidget(), c.digitado);
+    const QString antes = w.tab->FieldByName("CODIGO")->AsString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.lblInforma->text(), c.resposta);
+    EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), c.codigo ? QString(c.codigo) : antes);
+    w.mnuProcurar->trigger();  // the panel closes
+    QApplication::processEvents();
+  }
+  FieldNavigationHook::Uninstall();
 }
 
 TEST_F(PlanoJanela, DeletingRefusesAccountsInUseAndAsksForTheOthers) {

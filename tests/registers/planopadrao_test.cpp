@@ -91,6 +91,13 @@ TEST_F(PlanoPadraoTeste, WindowShowsTheChosenChartAsTreeAndGrid) {
   w.edtProcura->setText("XYZ");
   EXPECT_FALSE(w.Procura());
   EXPECT_EQ(w.lblResultado->text(), "Não Encontrado");
+  // After a name search a node of the tree still moves the grid to its account.
+  w.edtProcura->setText("fundo");
+  ASSERT_TRUE(w.Procura());
+  w.tvPlano->setCurrentItem(w.tvPlano->topLevelItem(0));
+  EXPECT_EQ(w.tab->FieldByName("CONTA")->AsString(), "1000000000");
+  w.tvPlano->setCurrentItem(w.tvPlano->topLevelItem(0)->child(0)->child(0)->child(0)->child(0));
+  EXPECT_EQ(w.tab->FieldByName("CONTA")->AsString(), "1110100001");
 
   w.cboPlano->setCurrentIndex(1);  // depths from the codes
   QFile f(w.ArquivoArvore());

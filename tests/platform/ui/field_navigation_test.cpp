@@ -187,6 +187,53 @@ TEST(FieldNavigationDialogTest, EnterInAnEditDoesNotPressTheDefaultButton) {
   FieldNavigationHook::Uninstall();
 }
 
+// Captions of one window that share a mnemonic: Alt+letter presses the push button among
+// them, from any field, however many times; a mnemonic of its own still goes where it went.
+TEST(FieldNavigationDialogTest, AnAmbiguousMnemonicPressesTheButton) {
+  FieldNavigationHook::Install();
+  struct Caso {
+    const char* como;
+    Qt::Key tecla;
+    const char* botao;  // the button pressed; null: none
+  };
+  const Caso casos[] = {{"&Ordem and &OK", Qt::Key_O, "&OK"},
+                        {"&Código and &Cancela", Qt::Key_C, "&Cancela"},
+                        {"&Nome only", Qt::Key_N, nullptr}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    QDialog dialog;
+    auto* layout = new QFormLayout(&dialog);
+    auto* ordem = new QGroupBox("&Ordem", &dialog);
+    auto* porCodigo = new QRadioButton("Có&digo", ordem);
+    (new QVBoxLayout(ordem))->addWidget(porCodigo);
+    auto* codigo = new QLineEdit(&dialog);
+    auto* nome = new QLineEdit(&dialog);
+    layout->addRow("&Código", codigo);
+    layout->addRow("&Nome", nome);
+    layout->addRow(ordem);
+    auto* ok = new QPushButton("&OK", &dialog);
+    auto* cancela = new QPushButton("&Cancela", &dialog);
+    layout->addRow(ok, cancela);
+    QString pressionado;
+    for (QPushButton* b : {ok, cancela})
+      QObject::connect(b, &QPushButton::clicked, &dialog, [&, b] { pressionado = b->text(); });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    codigo->setFocus();
+    QApplication::processEvents();
+    for (int vez = 0; vez < 2; ++vez) {
+      pressionado.clear();
+      QTest::keyClick(QApplication::focusWidget(), c.tecla, Qt::AltModifier);
+      QApplication::processEvents();
+      EXPECT_EQ(pressionado, c.botao ? QString(c.botao) : QString());
+    }
+    if (!c.botao) {
+      EXPECT_EQ(QApplication::focusWidget(), nome);
+    }
+  }
+  FieldNavigationHook::Uninstall();
+}
+
 // Radio buttons stacked in a group: the arrows move between them and check the one reached,
 // as in Qt, under the hook and under a form's own key hook alike; from the group's first or
 // last button they leave it as from a field. Side by side, Down leaves at once.
