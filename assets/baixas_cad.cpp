@@ -17,6 +17,7 @@
 #include "assets/baixas_con.h"
 #include "assets/bens_f2.h"
 #include "assets/lancamentos.h"
+#include "core/mesencerrado.h"
 #include "core/assinatura.h"
 #include "core/campos.h"
 #include "core/consultaf2.h"
@@ -411,7 +412,7 @@ bool TfrmBaixaBensCad::medtDtBaixaExit() {
     medtDtBaixa->setFocus(Qt::OtherFocusReason);
     return false;
   }
-  if (MesEncerrado(EmpresaAtual, AnoAtual, d.month())) {
+  if (MesSobEncerramento(EmpresaAtual, AnoAtual, d.month())) {
     MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(d.month()) +
                    QStringLiteral(" está encerrado, não se pode fazer a depreciação !"),
                kAtencaoCad, mtError, mbOK);

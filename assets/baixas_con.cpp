@@ -23,6 +23,7 @@
 #include "assets/baixas_cad.h"
 #include "assets/baixas_f2.h"
 #include "assets/lancamentos.h"
+#include "core/mesencerrado.h"
 #include "core/arquivoslivros.h"
 #include "core/campos.h"
 #include "core/consultaf2.h"
@@ -113,7 +114,7 @@ int PrimeiroMesBaixaEncerrado(TZrTable& cgab, const QString& empresa, const QStr
     const QDate d = cgab.FieldByName(CGAB::BXDATA)->AsDate();
     if (!d.isValid() || visto[size_t(d.month())]) continue;
     visto[size_t(d.month())] = true;
-    if (MesEncerrado(empresa, ano, d.month()) && (achado == 0 || d.month() < achado))
+    if (MesSobEncerramento(empresa, ano, d.month()) && (achado == 0 || d.month() < achado))
       achado = d.month();
   }
   if (!marca.isEmpty()) cgab.GotoBookmark(marca);
@@ -345,7 +346,7 @@ TfrmPadraoCad* TfrmBaixaBensCon::CriaCadastro() {
 // A write-off of a closed month stays: its journal document can no longer change.
 bool TfrmBaixaBensCon::PodeExcluir() {
   const QDate d = tab->FieldByName(CGAB::BXDATA)->AsDate();
-  if (d.isValid() && MesEncerrado(EmpresaAtual, AnoAtual, d.month())) {
+  if (d.isValid() && MesSobEncerramento(EmpresaAtual, AnoAtual, d.month())) {
     MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(d.month()) +
                    QStringLiteral(" está encerrado, não se pode excluir a baixa !"),
                kAtencaoBaixas, mtError, mbOK);

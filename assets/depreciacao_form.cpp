@@ -10,6 +10,7 @@
 
 #include "assets/depreciacao.h"
 #include "assets/tabelas.h"
+#include "core/mesencerrado.h"
 #include "core/assinatura.h"
 #include "core/empresaativa.h"
 #include "core/zrtable.h"
@@ -223,7 +224,7 @@ void TfrmCalcDepreciacao::Executa(bool calcula) {
                                   : QStringLiteral("Exclusão de depreciação em progresso ..."));
       QDate data = DatasDepreciacao[size_t(i)];
       if (!data.isValid()) data = UltimoDiaMes(ano_, mes);
-      if (MesEncerrado(EmpresaAtual, AnoAtual, data.month())) {
+      if (MesSobEncerramento(EmpresaAtual, AnoAtual, data.month())) {
         MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(mes) +
                        (calcula ? QStringLiteral(" está encerrado, não se pode fazer a depreciação !")
                                 : QStringLiteral(" está encerrado, não se pode excluir a depreciação !")),

@@ -8,6 +8,7 @@
 
 #include "assets/lancamentos.h"
 #include "assets/tabelas.h"
+#include "core/mesencerrado.h"
 #include "core/arquivoslivros.h"
 #include "core/campos.h"
 #include "core/contas.h"
@@ -138,6 +139,9 @@ class TGeracao {
         : g_(g), mes_(mes), doc_(documento) {
       if (g_.p_.Mes) g_.p_.Mes(NomeMesAtivo(mes));
       QCoreApplication::processEvents();
+      if (const QString recusa = RecusaPostagemMesEncerrado(g_.empresa_, g_.ano_, mes);
+          !recusa.isEmpty())
+        throw EParada{TResultadoGeracao::Erro, QStringLiteral("Atenção !"), recusa};
       if (!AbreLancamentosMes(cgla_, g_.empresa_, g_.ano_, mes))
         throw EParada{TResultadoGeracao::Erro, QStringLiteral("Atenção !"),
                       QStringLiteral("O arquivo de lançamentos do mês %1 não pôde ser aberto.")

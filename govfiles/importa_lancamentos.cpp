@@ -13,7 +13,7 @@
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
 #include "journal/lancamento.h"
-#include "journal/mesencerrado.h"
+#include "core/mesencerrado.h"
 #include "journal/mescontabil.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/syncscope.h"

@@ -8,6 +8,7 @@
 #include "assets/lancamentos.h"
 #include "assets/tabelas.h"
 #include "core/documentos.h"
+#include "core/mesencerrado.h"
 #include "core/layoutini.h"
 #include "core/situacaomes.h"
 #include "tests/journal/livro_teste.h"
@@ -459,8 +460,8 @@ TEST_F(PostagemAtivo, ClosedMonthsArePassedOverAndTold) {
     sc.FieldByName("TIPO")->SetAsString(c.tipo);
     sc.FieldByName("DEBITO")->SetAsFloat(1);
     sc.Post();
-    for (int m : c.fechados) EXPECT_TRUE(MesEncerrado(kEmpresa, kAno, m)) << m;
-    for (int m : c.abertos) EXPECT_FALSE(MesEncerrado(kEmpresa, kAno, m)) << m;
+    for (int m : c.fechados) EXPECT_TRUE(MesSobEncerramento(kEmpresa, kAno, m)) << m;
+    for (int m : c.abertos) EXPECT_FALSE(MesSobEncerramento(kEmpresa, kAno, m)) << m;
     std::vector<int> avisados;
     const std::vector<int> todos = {c.fechados.front(), c.abertos.empty() ? 1 : c.abertos.front()};
     Lanca(todos, true, true, &avisados);

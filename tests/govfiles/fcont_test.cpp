@@ -106,13 +106,13 @@ class FcontTeste : public TEncerramentoTeste {
     Encerra(9, false);
     Posta(11, "00001", livro::kClientes, livro::kVendas, 40000);
     Encerra(12, false);
-    Posta(12, "00040", livro::kBanco, livro::kVendas, 10000);
+    livro::ComEncerramentoAfastado([&] { Posta(12, "00040", livro::kBanco, livro::kVendas, 10000); });
     Encerra(12, true);
     // after both closings in the index order (date first)
     auto m = AbreMes(12);
     TGravacaoLancamento g = Novo("00041", "00041", livro::kCaixa, livro::kBanco, 50.0);
     g.Lancamento.DATA = QDate(2025, 12, 30);
-    GravaLancamento(*m, g);
+    livro::ComEncerramentoAfastado([&] { GravaLancamento(*m, g); });
   }
 
   static TParametrosFcont Fcont(int tipo) {

@@ -137,7 +137,7 @@ TEST_F(Consolidacao, SomaOsMembrosNosMesesEscolhidosEDeixaOsOutros) {
   Entrada(kFilial, 4, "00001", "00001", livro::kBanco, livro::kClientes, 20.00);
   // the central's months outside the range, and stale rows inside it
   Saldo(kCentral, livro::kCaixa, "02", "1", 777);
-  Saldo(kCentral, livro::kCaixa, "06", "2", 0, 888);
+  Saldo(kCentral, livro::kCaixa, "06", "1", 0, 888);
   Saldo(kCentral, livro::kVendas, "03", "1", 999);
   Saldo(kCentral, livro::kBanco, "00", "1", 123);
   const TSaldos antes = LeSaldos(kCentral);

@@ -257,7 +257,8 @@ TEST_F(ProcuraTeste, BulkDeleteOverARangeReversesEveryDerivedRow) {
 }
 
 TEST_F(ProcuraTeste, BulkDeleteLeavesTheClosingDocumentsAndSaysHowMany) {
-  PostaEncerramento("99998", "00010", 20);
+  // (a 99998 entry would make March a closed month, where nothing is deleted at all)
+  PostaEncerramento("99999", "00010", 20);
   PostaEncerramento("99999", "00011", 30);
   PostaEncerramento("99999", "00012", 5);
   PostaEncerramento("99997", "00013", 5);
@@ -416,7 +417,7 @@ TEST_F(JanelaProcuraTeste, SearchFiltersTheBrowseAndClosingAsksToKeepIt) {
 }
 
 TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
-  PostaEncerramento("99998", "00010", 20);
+  PostaEncerramento("99999", "00010", 20);  // 99998 would close March
   browse->AtualizaGrade();
   TfrmLancamentosContabeisLoc* w = AbreProcuraLancamentos(*browse, true);
   ASSERT_NE(w, nullptr);
