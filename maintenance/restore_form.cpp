@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/excecoes.h"
 #include "core/dmmain.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"
@@ -368,7 +369,7 @@ void TfrmRestore::bbtnGeralGravarClick() {
   } catch (const manut::ECancelado&) {
     falha = QStringLiteral("A restauração foi cancelada.");
   } catch (const std::exception& e) {
-    falha = QString::fromUtf8(e.what());
+    falha = MensagemParaUsuario(e);
   }
   QApplication::restoreOverrideCursor();
   restaurando_ = false;
