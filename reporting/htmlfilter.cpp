@@ -29,12 +29,7 @@ void TRptHTMLDocumentFilter::Start(const TPageSet& pageSet) {
   page_ = 0;
   metrics_ = TTextGridMetrics::ForFont(pageSet.DefaultFont, pageSet.Setup.LeftMargin,
                                        pageSet.Setup.TopMargin);
-  QFile::remove(fileName_);
-  file_.setFileName(fileName_);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    Abort();
-    return;
-  }
+  if (!OpenOutput(file_, fileName_)) return;
   file_.write(
       "<!DOCTYPE html>\r\n<html lang=\"pt-BR\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
       "<title>" +
@@ -72,5 +67,5 @@ void TRptHTMLDocumentFilter::EndPage(const TPage& page) {
 void TRptHTMLDocumentFilter::Finish() {
   if (!file_.isOpen()) return;
   file_.write("</body>\r\n</html>\r\n");
-  file_.close();
+  CommitOutput(file_);
 }

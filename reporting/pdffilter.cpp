@@ -35,6 +35,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSaveFile>
 #include <QMap>
 #include <QPainter>
 #include <algorithm>
@@ -103,7 +104,7 @@ QByteArray PdfString(const QString& text) {
 }  // namespace
 
 struct TZRRptPDFFilter::State {
-  QFile file;
+  QSaveFile file;
   qint64 size = 0;            // bytes written so far: the next object's offset
   int objects = 5;            // last allocated object number
   QMap<int, qint64> offsets;  // object number -> file offset
@@ -200,14 +201,8 @@ void TZRRptPDFFilter::Start(const TPageSet& pageSet) {
 
 void TZRRptPDFFilter::BeginJob() {
   State& s = *d_;
-  QFile::remove(OutputName());
-  s.file.setFileName(OutputName());
-  if (!s.file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    Abort();
-    platform::ui::MessageDlg(QStringLiteral("Erro ao criar arquivo!"), platform::ui::mtError,
-                             platform::ui::mbOK);
-    return;
-  }
+  // the caller tells the user why, from FailureText
+  if (!OpenOutput(s.file, OutputName())) return;
   s.Write("%PDF-1.3" + kEol + QByteArray("\x25\xE2\xE3\xCF\xD3") + kEol);
   s.objects = 5;
   s.WriteObject(1, "/Type /Catalog" + kEol + "/Pages 2 0 R");
@@ -475,7 +470,7 @@ void TZRRptPDFFilter::EndJob() {
            Int(s.objects + 1) + kEol + ">>" + kEol + "startxref" + kEol + Int(xref) + kEol +
            "%%EOF";
   s.Write(table);
-  s.file.close();
+  CommitOutput(s.file);
   s.fonts.clear();
   s.images.clear();
   s.offsets.clear();

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -45,11 +46,9 @@ void tzrRptTextFilter::Start(const TPageSet& pageSet) {
 void tzrRptTextFilter::BeginJob() {
   const tzrRptTextSettings& s = ExportSettings().Text();
   if (s.SingleFile) {
-    QFile::remove(OutputName());
-    file_ = std::make_unique<QFile>(OutputName());
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    file_ = std::make_unique<QSaveFile>();
+    if (!OpenOutput(*file_, OutputName())) {
       file_.reset();
-      Abort();
       return;
     }
   }
@@ -157,8 +156,11 @@ void tzrRptTextFilter::EndPage(const TPage& page) {
     if (s.SingleFile) {
       if (file_) file_->write(bytes);
     } else {
-      QFile out(PageFileName(PageNumber()));
-      if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(bytes);
+      QSaveFile out;
+      if (OpenOutput(out, PageFileName(PageNumber()))) {
+        out.write(bytes);
+        CommitOutput(out);
+      }
     }
   }
   items_.clear();
@@ -168,6 +170,6 @@ void tzrRptTextFilter::EndPage(const TPage& page) {
 void tzrRptTextFilter::EndJob() {
   items_.clear();
   lines_.clear();
-  if (file_) file_->close();
+  if (file_) CommitOutput(*file_);
   file_.reset();
 }

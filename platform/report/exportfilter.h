@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QSaveFile;
 class TPageSet;
 struct TPage;
 struct TPageItem;
@@ -31,12 +32,26 @@ class TExportFilter {
   // A filter that cannot write its output aborts; the driver then sends no more pages but
   // still calls Finish.
   bool Aborted() const { return aborted_; }
+  // Why the output was not written, in Portuguese for the user; empty while it goes well.
+  const QString& FailureText() const { return failure_; }
+  // The system's own words for the failure (for the error log, never shown).
+  const QString& FailureDetail() const { return detail_; }
 
  protected:
   void Abort() { aborted_ = true; }
+  void Abort(const QString& why, const QString& detail = QString());
+
+  // A filter writes its output through a QSaveFile, so that a failure leaves the file that
+  // was there before. OpenOutput opens it (aborting with the reason when it cannot);
+  // CommitOutput puts it in place of the target unless the filter aborted or any write or the
+  // close failed, and answers whether it did.
+  bool OpenOutput(QSaveFile& file, const QString& fileName);
+  bool CommitOutput(QSaveFile& file);
 
  private:
   bool aborted_ = false;
+  QString failure_;
+  QString detail_;
 };
 
 void ExportPageSet(const TPageSet& pageSet, TExportFilter& filter);

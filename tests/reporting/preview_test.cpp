@@ -322,8 +322,8 @@ TEST_F(PreviewTest, FilesThatCannotBeReplacedAreTold) {
     ScopedResponder answers;
     answers.ExpectDialog(Choose(Path("pasta.txt"), kSaveTitle));
     answers.Expect(mrYes);
-    answers.Expect(mrOk).WithText(
-        QStringLiteral("Não foi possível substituir o arquivo \"%1\".").arg(Path("pasta.txt")));
+    answers.Expect(mrOk).WithTextContaining(
+        QStringLiteral("O arquivo \"pasta.txt\" não pôde ser criado"));
     w->mnuExportaTxtClick();
   }
   EXPECT_TRUE(opened.isEmpty());
