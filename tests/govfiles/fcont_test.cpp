@@ -431,6 +431,38 @@ TEST_F(FcontTeste, DialogoGeraEMostraConclusao) {
   }
 }
 
+// A company without its signatories: the file is written, and the dialog gives the same
+// "Atenção!" list as the ECD, naming the J930 signatories that are missing.
+TEST_F(FcontTeste, DialogoSemSignatariosListaOQueFalta) {
+  Ano();
+  AtivaEmpresaDoLivro();
+  Registro("GECE", true, [](TZrTable& t) { t.FieldByName("CONTADOR")->SetAsString("0099"); });
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  TfrmArqDigFCONT f;
+  f.show();
+  QApplication::processEvents();
+  f.CmbAno->setCurrentText("2025");
+  f.cmbMesFinalFCONT->setCurrentIndex(11);
+  f.rbEncerramentoMensal->setChecked(true);
+  f.rbRttNao->setChecked(true);
+  const QString alvo = Arquivo();
+  r.ExpectDialog([alvo](QDialog& dlg) {
+    static_cast<QFileDialog&>(dlg).selectFile(alvo);
+    return int(QDialog::Accepted);
+  });
+  r.Expect(ui::IDOK).WithCaption("Atenção!").WithTextContaining("registro J930");
+  f.btnGerarFCONT->click();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(f.lbFinalInfoFCONT->text(), "Geração do arquivo magnético federal concluída!");
+  EXPECT_FALSE(LeFcontTeste(alvo).contains("|J930|"));
+  // and the run without the dialog hands the same list to its caller
+  QStringList avisos;
+  QString erro;
+  ASSERT_TRUE(GeraFcont(Fcont(0), alvo, {}, &erro, &avisos)) << erro.toStdString();
+  ASSERT_FALSE(avisos.isEmpty());
+  EXPECT_TRUE(avisos.join("\n").contains("J930")) << avisos.join("\n").toStdString();
+}
+
 TEST_F(FcontTeste, CapturaDoDialogo) {
   AtivaEmpresaDoLivro();
   ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
