@@ -252,7 +252,9 @@ TEST_F(Balancete, SequenciaDoDiarioRecusaCampoQueNaoEFolha) {
   for (const char* pagina : {"12a", "", "****"}) {
     Men().BMedtNumPag->SetText(pagina);
     ScopedResponder r(Falha);
-    r.Expect(mrOk).WithText("Informe o número da ultima página corretamente.");
+    r.Expect(mrOk).WithText(QString(pagina) == "****"
+                                ? RecusaLimiteFolhas(pagina)
+                                : QStringLiteral("Informe o número da ultima página corretamente."));
     Men().bbtnOK->click();
     EXPECT_EQ(r.Pending(), 0) << pagina;
     EXPECT_EQ(Preview().previews, 0) << pagina;
@@ -266,7 +268,7 @@ TEST_F(Balancete, SequenciaDoDiarioRecusaCampoQueNaoEFolha) {
   EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
   EXPECT_EQ(Men().BMedtNumPag->Text(), "****");
   ScopedResponder r(Falha);
-  r.Expect(mrOk).WithText("Informe o número da ultima página corretamente.");
+  r.Expect(mrOk).WithText(RecusaLimiteFolhas("****"));
   Men().bbtnOK->click();
   EXPECT_EQ(r.Pending(), 0);
   EXPECT_EQ(Preview().previews, 1);

@@ -233,7 +233,8 @@ TEST_F(Diario, CampoDePaginaQueNaoEFolhaERecusado) {
     p->LDedtPag->SetText(pagina);
     ScopedResponder r(Falha);
     r.Expect(mrOk).WithCaption("Atenção!").WithText(
-        "Informe o número da última página impressa do Livro Diário.");
+        QString(pagina) == "****" ? RecusaLimiteFolhas(pagina)
+                                  : "Informe o número da última página impressa do Livro Diário.");
     p->Ok();
     EXPECT_EQ(r.Pending(), 0) << pagina;
     EXPECT_EQ(Preview().previews, 0) << pagina;
@@ -253,12 +254,20 @@ TEST_F(Diario, AposAFolha9999VemA10000) {
       << TextoDoRelatorio().toStdString();
   EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
   EXPECT_EQ(p->LDedtPag->Text(), "****");
-  ScopedResponder r(Falha);
-  r.Expect(mrOk).WithText("Informe o número da última página impressa do Livro Diário.");
-  p->bbtnOK->click();
-  EXPECT_EQ(r.Pending(), 0);
+  {
+    ScopedResponder r(Falha);
+    r.Expect(mrOk).WithText(RecusaLimiteFolhas("****"));  // says what to type
+    p->bbtnOK->click();
+    EXPECT_EQ(r.Pending(), 0);
+  }
   EXPECT_EQ(Preview().previews, 1);
   EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
+  // the last sheet typed in full continues the book: 10001 and on, no duplicate sheet
+  p->LDedtPag->SetText("10000");
+  p->bbtnOK->click();
+  ASSERT_EQ(Preview().previews, 2);
+  EXPECT_TRUE(TextoDoRelatorio().contains(QRegularExpression("FOLHA:\\s+10001\\b")))
+      << TextoDoRelatorio().toStdString();
 }
 
 TEST_F(Diario, ClassificacaoENumeroDoLancamento) {
