@@ -53,7 +53,7 @@ void TRptCommaSeparatedFilter::EndPage(const TPage& page) {
     }
     out += ToAnsi(record) + "\r\n";
   }
-  file_.write(out);
+  WriteOutput(file_, out);
 }
 
 void TRptCommaSeparatedFilter::Finish() { CommitOutput(file_); }

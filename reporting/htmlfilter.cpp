@@ -30,7 +30,7 @@ void TRptHTMLDocumentFilter::Start(const TPageSet& pageSet) {
   metrics_ = TTextGridMetrics::ForFont(pageSet.DefaultFont, pageSet.Setup.LeftMargin,
                                        pageSet.Setup.TopMargin);
   if (!OpenOutput(file_, fileName_)) return;
-  file_.write(
+  WriteOutput(file_,
       "<!DOCTYPE html>\r\n<html lang=\"pt-BR\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
       "<title>" +
       Html(pageSet.Title) +
@@ -61,11 +61,11 @@ void TRptHTMLDocumentFilter::EndPage(const TPage& page) {
     out += "<tr>" + row + "</tr>\r\n";
   }
   out += "</table>\r\n";
-  file_.write(out);
+  WriteOutput(file_, out);
 }
 
 void TRptHTMLDocumentFilter::Finish() {
   if (!file_.isOpen()) return;
-  file_.write("</body>\r\n</html>\r\n");
+  WriteOutput(file_, QByteArray("</body>\r\n</html>\r\n"));
   CommitOutput(file_);
 }

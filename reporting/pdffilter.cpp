@@ -122,9 +122,10 @@ struct TZRRptPDFFilter::State {
   std::vector<std::pair<qint64, int>> pageImages;  // offset in imageBuffer -> object
   double spacing = 0;  // character spacing in force in the page's text state
   bool pageOpen = false;
+  bool incompleto = false;  // a write was cut short (the disk filled): the file is not put in place
 
   void Write(const QByteArray& bytes) {
-    file.write(bytes);
+    if (file.write(bytes) != bytes.size()) incompleto = true;
     size += bytes.size();
   }
   // n 0 obj, the body (wrapped in << >> when it spans lines), endobj when closed.
@@ -470,6 +471,7 @@ void TZRRptPDFFilter::EndJob() {
            Int(s.objects + 1) + kEol + ">>" + kEol + "startxref" + kEol + Int(xref) + kEol +
            "%%EOF";
   s.Write(table);
+  if (s.incompleto) AbortIncomplete(s.file);
   CommitOutput(s.file);
   s.fonts.clear();
   s.images.clear();

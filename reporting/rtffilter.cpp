@@ -80,7 +80,7 @@ QString TRptRTFExportFilter::EscapeText(const QString& text) {
 }
 
 void TRptRTFExportFilter::WriteLine(const QString& line) {
-  file_.write(line.toLatin1() + "\r\n");
+  WriteOutput(file_, line.toLatin1() + "\r\n");
 }
 
 void TRptRTFExportFilter::Start(const TPageSet& pageSet) {

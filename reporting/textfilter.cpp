@@ -154,12 +154,11 @@ void tzrRptTextFilter::EndPage(const TPage& page) {
     QByteArray bytes;
     for (const QString& line : lines_) bytes += ToAnsi(line) + "\r\n";
     if (s.SingleFile) {
-      if (file_) file_->write(bytes);
+      if (file_) WriteOutput(*file_, bytes);
     } else {
       QSaveFile out;
       if (OpenOutput(out, PageFileName(PageNumber()))) {
-        out.write(bytes);
-        CommitOutput(out);
+        if (WriteOutput(out, bytes)) CommitOutput(out);
       }
     }
   }

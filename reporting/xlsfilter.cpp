@@ -44,7 +44,7 @@ TExportFilterClass TRptXLSFilter::FilterClass() {
 TRptXLSFilter::TRptXLSFilter(const QString& fileName) : fileName_(fileName) {}
 
 void TRptXLSFilter::WriteRecord(quint16 type, const QByteArray& data) {
-  file_.write(Le16(type) + Le16(quint16(data.size())) + data);
+  WriteOutput(file_, Le16(type) + Le16(quint16(data.size())) + data);
 }
 
 void TRptXLSFilter::Start(const TPageSet& pageSet) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QByteArray;
+class QFileDevice;
 class QSaveFile;
 class TPageSet;
 struct TPage;
@@ -47,6 +49,11 @@ class TExportFilter {
   // close failed, and answers whether it did.
   bool OpenOutput(QSaveFile& file, const QString& fileName);
   bool CommitOutput(QSaveFile& file);
+  // Writes bytes whole or aborts: QSaveFile takes a short write (the disk filling part-way)
+  // for a success and would put the cut file in place.
+  bool WriteOutput(QSaveFile& file, const QByteArray& bytes);
+  // Aborts with the reason of an output not written whole.
+  void AbortIncomplete(const QFileDevice& file);
 
  private:
   bool aborted_ = false;

@@ -254,20 +254,27 @@ TPageSet PaginasCheias(int paginas) {
   return set;
 }
 
-// The disk fills while an export writes (the file size capped at 8 KiB in a child process,
-// SIGXFSZ ignored so that the write fails): every format is reported not written with its
-// reason, the file that was there is left as it was and no temporary file stays behind. The
-// same export without the cap writes the whole file.
+// The disk fills while an export writes (the file size capped in a child process, SIGXFSZ
+// ignored so that the write fails): every format is reported not written with its reason, the
+// file that was there is left as it was and no temporary file stays behind. The cap is met
+// part-way through a long report (8 KiB) and in the last write of a short one (64 bytes: the
+// write that is cut short rather than refused). The same export without the cap writes the
+// whole file.
 TEST(PreviewExports, AFullDiskLeavesTheOldFileAndSaysWhy) {
   TextSettingsGuard textGuard;
   LibraryGuard library;
-  const TPageSet set = PaginasCheias(40);
+  const struct {
+    int paginas;
+    rlim_t limite;
+  } tamanhos[] = {{40, 8192}, {1, 64}};
   const TPreviewExport formatos[] = {TPreviewExport::Txt, TPreviewExport::Html,
                                      TPreviewExport::Csv, TPreviewExport::Xls,
                                      TPreviewExport::Doc, TPreviewExport::Pdf};
+  for (const auto& tamanho : tamanhos)
   for (const TPreviewExport kind : formatos) {
+    const TPageSet set = PaginasCheias(tamanho.paginas);
     const QString ext = PreviewExportFormat(kind).Extension;
-    SCOPED_TRACE(ext.toStdString());
+    SCOPED_TRACE(ext.toStdString() + " " + std::to_string(tamanho.limite));
     QTemporaryDir dir;
     const QString alvo = dir.filePath(QStringLiteral("relatorio") + ext);
     {
@@ -279,7 +286,7 @@ TEST(PreviewExports, AFullDiskLeavesTheOldFileAndSaysWhy) {
     ASSERT_GE(filho, 0);
     if (filho == 0) {
       ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limite{8192, 8192};
+      const rlimit limite{tamanho.limite, tamanho.limite};
       if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(10);
       QString porque, detalhe;
       const TPreviewExportResult r = RunPreviewExport(set, kind, alvo, &porque, &detalhe);
@@ -299,7 +306,7 @@ TEST(PreviewExports, AFullDiskLeavesTheOldFileAndSaysWhy) {
     QString porque;
     EXPECT_EQ(RunPreviewExport(set, kind, alvo, &porque), TPreviewExportResult::Written);
     EXPECT_TRUE(porque.isEmpty()) << porque.toStdString();
-    EXPECT_GT(QFileInfo(alvo).size(), 8192);
+    EXPECT_GT(QFileInfo(alvo).size(), qint64(tamanho.limite));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
   }
 }
