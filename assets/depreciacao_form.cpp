@@ -10,9 +10,9 @@
 
 #include "assets/depreciacao.h"
 #include "assets/tabelas.h"
-#include "core/mesencerrado.h"
 #include "core/assinatura.h"
 #include "core/empresaativa.h"
+#include "core/mesencerrado.h"
 #include "core/zrtable.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/message_service.h"

@@ -3,14 +3,14 @@
 
 #include <QCoreApplication>
 
+#include "assets/tabelas.h"
 #include "core/arquivoslivros.h"
-#include "core/mesencerrado.h"
-#include "journal/tabelas.h"
 #include "core/contas.h"
 #include "core/documentos.h"
-#include "assets/tabelas.h"
+#include "core/mesencerrado.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
+#include "journal/tabelas.h"
 #include "platform/dbe/syncscope.h"
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include "assets/lancamentos.h"
 #include "assets/tabelas.h"
-#include "core/mesencerrado.h"
 #include "core/arquivoslivros.h"
 #include "core/campos.h"
 #include "core/contas.h"
@@ -16,6 +15,7 @@
 #include "core/dinheiro.h"
 #include "core/documentos.h"
 #include "core/empresaativa.h"
+#include "core/mesencerrado.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"

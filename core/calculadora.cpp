@@ -127,12 +127,12 @@ void TCalculadora::Calcula() {
   switch (pendente_) {
     case TOperacaoCalc::Inicio:
     case TOperacaoCalc::Soma:
-      acumulador_ = Arredonda(acumulador_ + valor,
-                              conhecidas ? std::max(casasAcumulador_, casasValor) : -1);
+      acumulador_ =
+          Arredonda(acumulador_ + valor, conhecidas ? std::max(casasAcumulador_, casasValor) : -1);
       break;
     case TOperacaoCalc::Subtracao:
-      acumulador_ = Arredonda(acumulador_ - valor,
-                              conhecidas ? std::max(casasAcumulador_, casasValor) : -1);
+      acumulador_ =
+          Arredonda(acumulador_ - valor, conhecidas ? std::max(casasAcumulador_, casasValor) : -1);
       break;
     case TOperacaoCalc::Multiplicacao:
       acumulador_ = Arredonda(acumulador_ * valor, conhecidas ? casasAcumulador_ + casasValor : -1);

@@ -215,7 +215,8 @@ QList<TRegistroErro> LeLogErros() {
 static bool ErroDoMotor(const std::exception& erro) {
   return dynamic_cast<const dbe::EDbeError*>(&erro) || dynamic_cast<const EDatabaseError*>(&erro) ||
          dynamic_cast<const dbfengine::EXdDbfError*>(&erro) ||
-         dynamic_cast<const std::system_error*>(&erro) || dynamic_cast<const std::bad_alloc*>(&erro);
+         dynamic_cast<const std::system_error*>(&erro) ||
+         dynamic_cast<const std::bad_alloc*>(&erro);
 }
 
 TExplicacaoErro ExplicaErro(const QString& mensagem) {
@@ -315,7 +316,9 @@ void TrataEscapado(std::exception_ptr erro, bool fatal) {
 
 }  // namespace
 
-void RegistraErroTecnico(const QString& mensagem) { GravaLogErros(RegistroAgora(mensagem)); }
+void RegistraErroTecnico(const QString& mensagem) {
+  GravaLogErros(RegistroAgora(mensagem));
+}
 
 QString MensagemParaUsuario(const std::exception& erro) {
   const TExplicacaoErro e = ExplicaErro(erro);

@@ -55,8 +55,8 @@ bool MesSobEncerramento(const QString& empresa, const QString& ano, int mes) {
   if (pasta.entryList({QString::fromLatin1(CGSC::Arquivo) + QStringLiteral(".DBF")}, QDir::Files)
           .isEmpty())
     return false;
-  if (!AbreArquivo(cgsc, QString::fromLatin1(CGSC::Arquivo), empresa, ano, QString(), false,
-                   false, true))
+  if (!AbreArquivo(cgsc, QString::fromLatin1(CGSC::Arquivo), empresa, ano, QString(), false, false,
+                   true))
     return false;
   return MesSobEncerramento(cgsc, mes);
 }
@@ -65,9 +65,10 @@ namespace {
 
 QString Recusa(int mes) {
   return QStringLiteral("O mês de ") + NomeMes(mes) +
-         QStringLiteral(" já foi encerrado e o encerramento não incluiria estes lançamentos. "
-                        "Para lançar neste mês, cancele o encerramento através do menu "
-                        "\"Cancelar Encerramento\", faça os lançamentos e refaça o encerramento.");
+         QStringLiteral(
+             " já foi encerrado e o encerramento não incluiria estes lançamentos. "
+             "Para lançar neste mês, cancele o encerramento através do menu "
+             "\"Cancelar Encerramento\", faça os lançamentos e refaça o encerramento.");
 }
 
 }  // namespace

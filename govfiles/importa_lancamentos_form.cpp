@@ -372,7 +372,8 @@ void TfrmIntegracaoCon::Executa() {
     return;
   }
   // A closed month refuses before the file is read or any question is asked.
-  if (const QString recusa = RecusaPostagemMesEncerrado(p.empresa, p.ano, p.mes); !recusa.isEmpty()) {
+  if (const QString recusa = RecusaPostagemMesEncerrado(p.empresa, p.ano, p.mes);
+      !recusa.isEmpty()) {
     AvisoImportacao(recusa);
     MostraConclusao(false, QStringLiteral("Nenhum lançamento foi gravado: ") + recusa);
     return;

@@ -7,8 +7,8 @@
 
 #include "core/campos.h"
 #include "core/dinheiro.h"
-#include "core/mesencerrado.h"
 #include "core/estruturas.h"
+#include "core/mesencerrado.h"
 #include "core/posse.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"

@@ -258,9 +258,11 @@ void TfrmLancamentosContabeisCad::IniciaNovoLancamento() {
 }
 
 void TfrmLancamentosContabeisCad::LembraUltimosValores(const TLancamento& l) {
+  // the value in cents: a text of the double would keep six significant digits
+  const QString valor = QString::number(Centavos(l.VALOR));
   UltimosValores = {l.LANC,    QString::number(l.DATA.day()), l.LANC_PAD, l.DEB,
                     l.DEB_ACE, l.DEB_AUX,                     l.CRED,     l.CRE_ACE,
-                    l.CRE_AUX, l.CODHIST,                     l.HIST,     QString::number(Centavos(l.VALOR))};
+                    l.CRE_AUX, l.CODHIST,                     l.HIST,     valor};
 }
 
 void TfrmLancamentosContabeisCad::RepeteValor(QWidget* campo, bool avanca) {

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <optional>
 
-#include "core/dinheiro.h"
 #include "core/campos.h"
+#include "core/dinheiro.h"
 #include "core/zrtable.h"
 #include "journal/mescontabil.h"
 #include "journal/postagem.h"

@@ -131,7 +131,8 @@ QString MotivoProcesso(const std::exception& e) {
     case dbe::TDbeErrorKind::WriteFailed:
       return QStringLiteral("não foi possível gravar no disco (ele pode estar cheio)");
     default:
-      return QStringLiteral("um arquivo do mês está danificado ou não pôde ser lido; os "
-                            "detalhes foram gravados no registro de erros");
+      return QStringLiteral(
+          "um arquivo do mês está danificado ou não pôde ser lido; os "
+          "detalhes foram gravados no registro de erros");
   }
 }

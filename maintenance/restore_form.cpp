@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/excecoes.h"
 #include "core/dmmain.h"
+#include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/pesquisa.h"

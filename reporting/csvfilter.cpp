@@ -20,8 +20,7 @@ QString TRptCommaSeparatedFilter::Field(const QString& text) {
   // A spreadsheet takes a field beginning with one of these as a formula (a history such as
   // =HYPERLINK(...) would become live): an apostrophe makes it text. Numbers stay numbers.
   double number = 0;
-  if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.front()) &&
-      !CellNumber(text, number))
+  if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.front()) && !CellNumber(text, number))
     return Field(QLatin1Char('\'') + text);
   const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
                      text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) ||
@@ -56,4 +55,6 @@ void TRptCommaSeparatedFilter::EndPage(const TPage& page) {
   WriteOutput(file_, out);
 }
 
-void TRptCommaSeparatedFilter::Finish() { CommitOutput(file_); }
+void TRptCommaSeparatedFilter::Finish() {
+  CommitOutput(file_);
+}

@@ -31,15 +31,15 @@ void TRptHTMLDocumentFilter::Start(const TPageSet& pageSet) {
                                        pageSet.Setup.TopMargin);
   if (!OpenOutput(file_, fileName_)) return;
   WriteOutput(file_,
-      "<!DOCTYPE html>\r\n<html lang=\"pt-BR\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-      "<title>" +
-      Html(pageSet.Title) +
-      "</title>\r\n<style>\r\n"
-      "table.pagina { border-collapse: collapse; font-family: monospace; "
-      "margin-bottom: 2em; page-break-after: always; }\r\n"
-      "table.pagina td { padding: 0 0.5em; white-space: pre; }\r\n"
-      "table.pagina td.n { text-align: right; }\r\n"
-      "</style>\r\n</head>\r\n<body>\r\n");
+              "<!DOCTYPE html>\r\n<html lang=\"pt-BR\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+              "<title>" +
+                  Html(pageSet.Title) +
+                  "</title>\r\n<style>\r\n"
+                  "table.pagina { border-collapse: collapse; font-family: monospace; "
+                  "margin-bottom: 2em; page-break-after: always; }\r\n"
+                  "table.pagina td { padding: 0 0.5em; white-space: pre; }\r\n"
+                  "table.pagina td.n { text-align: right; }\r\n"
+                  "</style>\r\n</head>\r\n<body>\r\n");
 }
 
 void TRptHTMLDocumentFilter::EndPage(const TPage& page) {

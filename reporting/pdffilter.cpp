@@ -35,9 +35,9 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QMap>
 #include <QPainter>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>

@@ -9,9 +9,10 @@
 namespace {
 
 QString TextoIncompleto(const QString& fileName) {
-  return QStringLiteral("O arquivo \"%1\" não pôde ser gravado por completo: o disco pode estar "
-                        "cheio. Libere espaço e exporte novamente; o arquivo anterior, se havia, "
-                        "foi mantido.")
+  return QStringLiteral(
+             "O arquivo \"%1\" não pôde ser gravado por completo: o disco pode estar "
+             "cheio. Libere espaço e exporte novamente; o arquivo anterior, se havia, "
+             "foi mantido.")
       .arg(QFileInfo(fileName).fileName());
 }
 
@@ -55,8 +56,7 @@ bool TExportFilter::CommitOutput(QSaveFile& file) {
     const QString detalhe = file.errorString();
     file.cancelWriting();
     file.commit();  // discards the temporary file; the target stays as it was
-    if (!Aborted())
-      Abort(TextoIncompleto(file.fileName()), detalhe);
+    if (!Aborted()) Abort(TextoIncompleto(file.fileName()), detalhe);
     return false;
   }
   if (file.commit()) return true;

@@ -148,12 +148,12 @@ void TfrmBalancMen::Monta() {
   // Each heading's box is its column's box: the exports that cut pages into cells (CSV, XLS,
   // HTML) start a column at a box's left edge, so a wider heading box opened a column of its
   // own to the left of its figures.
-  RpLabel5_ = label(ChildBand1_, "RpLabel5", QStringLiteral("SALDO ANTERIOR "), valores_[0].left,
-                    0, larguraValor_, TTextAlign::Right);
-  RpLabel6_ = label(ChildBand1_, "RpLabel6", QStringLiteral("VALOR A DEBITO "), valores_[1].left,
-                    0, larguraValor_, TTextAlign::Right);
-  RpLabel12_ = label(ChildBand1_, "RpLabel12", QStringLiteral("VALOR A CREDITO "),
-                     valores_[2].left, 0, larguraValor_, TTextAlign::Right);
+  RpLabel5_ = label(ChildBand1_, "RpLabel5", QStringLiteral("SALDO ANTERIOR "), valores_[0].left, 0,
+                    larguraValor_, TTextAlign::Right);
+  RpLabel6_ = label(ChildBand1_, "RpLabel6", QStringLiteral("VALOR A DEBITO "), valores_[1].left, 0,
+                    larguraValor_, TTextAlign::Right);
+  RpLabel12_ = label(ChildBand1_, "RpLabel12", QStringLiteral("VALOR A CREDITO "), valores_[2].left,
+                     0, larguraValor_, TTextAlign::Right);
   RpLabel13_ = label(ChildBand1_, "RpLabel13", QStringLiteral("SALDO "), valores_[3].left, 0,
                      larguraValor_, TTextAlign::Right);
   RpLabel14_ = label(ChildBand1_, "RpLabel14", QStringLiteral("ATUAL "), valores_[3].left,

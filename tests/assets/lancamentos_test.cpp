@@ -8,8 +8,8 @@
 #include "assets/lancamentos.h"
 #include "assets/tabelas.h"
 #include "core/documentos.h"
-#include "core/mesencerrado.h"
 #include "core/layoutini.h"
+#include "core/mesencerrado.h"
 #include "core/situacaomes.h"
 #include "tests/journal/livro_teste.h"
 

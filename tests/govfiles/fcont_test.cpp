@@ -106,7 +106,8 @@ class FcontTeste : public TEncerramentoTeste {
     Encerra(9, false);
     Posta(11, "00001", livro::kClientes, livro::kVendas, 40000);
     Encerra(12, false);
-    livro::ComEncerramentoAfastado([&] { Posta(12, "00040", livro::kBanco, livro::kVendas, 10000); });
+    livro::ComEncerramentoAfastado(
+        [&] { Posta(12, "00040", livro::kBanco, livro::kVendas, 10000); });
     Encerra(12, true);
     // after both closings in the index order (date first)
     auto m = AbreMes(12);

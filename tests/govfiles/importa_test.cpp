@@ -157,9 +157,7 @@ TEST_F(ImportaTeste, DialogoRecusaMesEncerradoAntesDeQualquerPergunta) {
   LinhaDeEncerramento("03", "2");
   const auto lancamentos = LeLancamentos(3).size();
   platform::ui::ScopedResponder resp;
-  resp.Expect(platform::ui::IDOK)
-      .WithCaption("Atenção !")
-      .WithTextContaining("já foi encerrado");
+  resp.Expect(platform::ui::IDOK).WithCaption("Atenção !").WithTextContaining("já foi encerrado");
   TfrmIntegracaoCon dlg;
   dlg.cbxMes->setCurrentIndex(2);
   dlg.cmbConf->setCurrentIndex(0);

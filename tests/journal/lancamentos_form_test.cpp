@@ -452,9 +452,8 @@ TEST_F(LancamentosFormTest, PgUpOffersTheLastValueToTheCent) {
   Abre();
   ScopedResponder r(LancamentosFormFalha);
   NovoDocumento(r, "10", true);
-  const qint64 casos[] = {1,        10,        99,         1234567,     10000000,
-                          10000001, 12345678,  99999999,   123456789,   9999999999,
-                          99999999999};
+  const qint64 casos[] = {1,        10,       99,        1234567,    10000000,   10000001,
+                          12345678, 99999999, 123456789, 9999999999, 99999999999};
   int lanc = 0;
   for (const qint64 centavos : casos) {
     SCOPED_TRACE(centavos);

@@ -51,29 +51,32 @@ TEST_F(MesEncerradoTeste, EveryWriterOfTheMonthsEntriesRefusesAClosedMonth) {
     std::function<void(TMesLancamentos&)> escreve;
   };
   const TCaso casos[] = {
-      {"new entry", [](TMesLancamentos& m) {
-         GravaLancamento(m, Novo("00002", "00003", kCaixa, kVendas, 5));
-       }},
-      {"changed entry", [](TMesLancamentos& m) {
+      {"new entry",
+       [](TMesLancamentos& m) { GravaLancamento(m, Novo("00002", "00003", kCaixa, kVendas, 5)); }},
+      {"changed entry",
+       [](TMesLancamentos& m) {
          TGravacaoLancamento g = Novo("00001", "00001", kCaixa, kVendas, 1.00);
          g.Anterior = LeLancamentos(3).front();
          GravaLancamento(m, g);
        }},
       {"deleted entry", [](TMesLancamentos& m) { ExcluiLancamento(m, "00001"); }},
-      {"bulk delete", [](TMesLancamentos& m) {
+      {"bulk delete",
+       [](TMesLancamentos& m) {
          AplicaFiltro(m.Lancamentos(), QString());
          const TExclusaoSelecao r = ExcluiSelecao(m);
          if (!r.Erro.isEmpty()) throw EPostagem(r.Erro, false);
        }},
-      {"document posted", [](TMesLancamentos& m) {
+      {"document posted",
+       [](TMesLancamentos& m) {
          TDocumentosMes(kEmpresa, kAno, "03", m.Contexto().Digitos).Atualiza("00001", mdPosta);
        }},
-      {"document unposted", [](TMesLancamentos& m) {
+      {"document unposted",
+       [](TMesLancamentos& m) {
          TDocumentosMes(kEmpresa, kAno, "03", m.Contexto().Digitos).Atualiza("00001", mdEstorna);
        }},
-      {"document unposted and deleted", [](TMesLancamentos& m) {
-         AtualizaDocumentoMes("00001", kEmpresa, kAno, "3", m.Contexto().Digitos,
-                              mdEstornaEExclui);
+      {"document unposted and deleted",
+       [](TMesLancamentos& m) {
+         AtualizaDocumentoMes("00001", kEmpresa, kAno, "3", m.Contexto().Digitos, mdEstornaEExclui);
        }},
   };
   const auto estado = [] { return std::make_pair(LeLancamentos(3).size(), LeDerivados(3)); };

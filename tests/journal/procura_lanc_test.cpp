@@ -44,9 +44,13 @@ TEST(FiltroProcura, ComplementNumbersMakeRunsAndSingles) {
   EXPECT_EQ(AspasFiltro("O'BRIEN"), "'O''BRIEN'");
   EXPECT_EQ(ValorFiltro(1234.5), "1234.50");
   // every amount to the cent, from one cent to the largest the books hold
-  for (const auto& [valor, texto] : std::vector<std::pair<double, const char*>>{
-           {0.01, "0.01"}, {2.675, "2.68"}, {12345.67, "12345.67"}, {100000.01, "100000.01"},
-           {999999999.99, "999999999.99"}, {-0.01, "-0.01"}})
+  for (const auto& [valor, texto] :
+       std::vector<std::pair<double, const char*>>{{0.01, "0.01"},
+                                                   {2.675, "2.68"},
+                                                   {12345.67, "12345.67"},
+                                                   {100000.01, "100000.01"},
+                                                   {999999999.99, "999999999.99"},
+                                                   {-0.01, "-0.01"}})
     EXPECT_EQ(ValorFiltro(valor), texto) << valor;
 }
 

@@ -76,15 +76,16 @@ TEST(CsvFilterTest, FormulaLikeTextsStayTextInASpreadsheet) {
   const struct {
     const char* texto;
     const char* campo;
-  } casos[] = {{"=1+1", "'=1+1"},
-               {"=HYPERLINK(\"http://x\";\"NF 10\")", "\"'=HYPERLINK(\"\"http://x\"\";\"\"NF 10\"\")\""},
-               {"+SOMA(A1)", "'+SOMA(A1)"},
-               {"-A1", "'-A1"},
-               {"@SUM(A1)", "'@SUM(A1)"},
-               {"-100", "-100"},
-               {"+5", "+5"},
-               {"-1.234,56", "\"-1.234,56\""},
-               {"NF 10", "NF 10"}};
+  } casos[] = {
+      {"=1+1", "'=1+1"},
+      {"=HYPERLINK(\"http://x\";\"NF 10\")", "\"'=HYPERLINK(\"\"http://x\"\";\"\"NF 10\"\")\""},
+      {"+SOMA(A1)", "'+SOMA(A1)"},
+      {"-A1", "'-A1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"-100", "-100"},
+      {"+5", "+5"},
+      {"-1.234,56", "\"-1.234,56\""},
+      {"NF 10", "NF 10"}};
   for (const auto& c : casos)
     EXPECT_EQ(TRptCommaSeparatedFilter::Field(QString::fromUtf8(c.texto)),
               QString::fromUtf8(c.campo))
@@ -94,9 +95,9 @@ TEST(CsvFilterTest, FormulaLikeTextsStayTextInASpreadsheet) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("diario.csv"));
   TPageSet set = MakeGridSet(1);
-  const QStringList historicos = {QStringLiteral("=HYPERLINK(\"http://exemplo.invalid\";\"NF 10\")"),
-                                  QStringLiteral("=1+1"), QStringLiteral("@SUM(A1)"),
-                                  QStringLiteral("-A1")};
+  const QStringList historicos = {
+      QStringLiteral("=HYPERLINK(\"http://exemplo.invalid\";\"NF 10\")"), QStringLiteral("=1+1"),
+      QStringLiteral("@SUM(A1)"), QStringLiteral("-A1")};
   for (int i = 0; i < historicos.size(); ++i) {
     AddText(set.Page(0), 1, i + 3, historicos[i]);
     AddText(set.Page(0), 60, i + 3, QStringLiteral("-100"));

@@ -11,17 +11,16 @@
 #include "reporting/filterlibrary.h"
 #include "reporting/funcexport.h"
 #include "reporting/previewcontrol.h"
-#include "reporting/printdlg.h"
 #include "reporting/previewlogic.h"
+#include "reporting/printdlg.h"
 #include "reporting/printmodes.h"
 #include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
-#include <QAction>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -40,6 +39,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
+#include <csignal>
 
 using namespace platform::ui;
 

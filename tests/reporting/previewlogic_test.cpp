@@ -15,11 +15,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <stdexcept>
 
 namespace {
 
@@ -246,9 +246,10 @@ TPageSet PaginasCheias(int paginas) {
   TPageSet set = MakeGridSet(paginas);
   for (int p = 0; p < paginas; ++p)
     for (int l = 1; l <= 18; ++l) {
-      AddText(set.Page(p), 1, l, QStringLiteral("%1 Lançamento de teste número %2")
-                                     .arg(p + 1, 4, 10, QLatin1Char('0'))
-                                     .arg(l));
+      AddText(set.Page(p), 1, l,
+              QStringLiteral("%1 Lançamento de teste número %2")
+                  .arg(p + 1, 4, 10, QLatin1Char('0'))
+                  .arg(l));
       AddText(set.Page(p), 70, l, QStringLiteral("1.234,56"), TTextAlign::Right);
     }
   return set;
@@ -271,44 +272,44 @@ TEST(PreviewExports, AFullDiskLeavesTheOldFileAndSaysWhy) {
                                      TPreviewExport::Csv, TPreviewExport::Xls,
                                      TPreviewExport::Doc, TPreviewExport::Pdf};
   for (const auto& tamanho : tamanhos)
-  for (const TPreviewExport kind : formatos) {
-    const TPageSet set = PaginasCheias(tamanho.paginas);
-    const QString ext = PreviewExportFormat(kind).Extension;
-    SCOPED_TRACE(ext.toStdString() + " " + std::to_string(tamanho.limite));
-    QTemporaryDir dir;
-    const QString alvo = dir.filePath(QStringLiteral("relatorio") + ext);
-    {
-      QFile antigo(alvo);
-      ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
-      antigo.write("o relatório anterior");
-    }
-    const pid_t filho = ::fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limite{tamanho.limite, tamanho.limite};
-      if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(10);
-      QString porque, detalhe;
-      const TPreviewExportResult r = RunPreviewExport(set, kind, alvo, &porque, &detalhe);
-      if (r != TPreviewExportResult::NotCreated) ::_exit(11);
-      if (!porque.contains(QStringLiteral("não pôde ser gravado"))) ::_exit(12);
-      if (detalhe.isEmpty()) ::_exit(13);
-      ::_exit(0);
-    }
-    int estado = 0;
-    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-    ASSERT_TRUE(WIFEXITED(estado)) << estado;
-    EXPECT_EQ(WEXITSTATUS(estado), 0);
-    EXPECT_EQ(ReadAll(alvo), QByteArray("o relatório anterior"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("relatorio") + ext});
+    for (const TPreviewExport kind : formatos) {
+      const TPageSet set = PaginasCheias(tamanho.paginas);
+      const QString ext = PreviewExportFormat(kind).Extension;
+      SCOPED_TRACE(ext.toStdString() + " " + std::to_string(tamanho.limite));
+      QTemporaryDir dir;
+      const QString alvo = dir.filePath(QStringLiteral("relatorio") + ext);
+      {
+        QFile antigo(alvo);
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("o relatório anterior");
+      }
+      const pid_t filho = ::fork();
+      ASSERT_GE(filho, 0);
+      if (filho == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{tamanho.limite, tamanho.limite};
+        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(10);
+        QString porque, detalhe;
+        const TPreviewExportResult r = RunPreviewExport(set, kind, alvo, &porque, &detalhe);
+        if (r != TPreviewExportResult::NotCreated) ::_exit(11);
+        if (!porque.contains(QStringLiteral("não pôde ser gravado"))) ::_exit(12);
+        if (detalhe.isEmpty()) ::_exit(13);
+        ::_exit(0);
+      }
+      int estado = 0;
+      ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+      ASSERT_TRUE(WIFEXITED(estado)) << estado;
+      EXPECT_EQ(WEXITSTATUS(estado), 0);
+      EXPECT_EQ(ReadAll(alvo), QByteArray("o relatório anterior"));
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                QStringList{QStringLiteral("relatorio") + ext});
 
-    QString porque;
-    EXPECT_EQ(RunPreviewExport(set, kind, alvo, &porque), TPreviewExportResult::Written);
-    EXPECT_TRUE(porque.isEmpty()) << porque.toStdString();
-    EXPECT_GT(QFileInfo(alvo).size(), qint64(tamanho.limite));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-  }
+      QString porque;
+      EXPECT_EQ(RunPreviewExport(set, kind, alvo, &porque), TPreviewExportResult::Written);
+      EXPECT_TRUE(porque.isEmpty()) << porque.toStdString();
+      EXPECT_GT(QFileInfo(alvo).size(), qint64(tamanho.limite));
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
 }
 
 // The attachment of an e-mail is written to the temporary folder under a name of its own,

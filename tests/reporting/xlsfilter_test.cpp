@@ -173,11 +173,12 @@ TEST_F(XlsFilterTest, AllTheSheetsRowsAreWrittenAndALongerReportIsRefusedBeforeW
   if (HasPeer(soffice)) {
     bool ok = false;
     const QString saida = dir.filePath(QStringLiteral("lo"));
-    RunPeer(soffice,
-            {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
-             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
-             QStringLiteral("--outdir"), saida, path},
-            &ok);
+    RunPeer(
+        soffice,
+        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+         QStringLiteral("--outdir"), saida, path},
+        &ok);
     ASSERT_TRUE(ok);
     const QList<QByteArray> linhas = ReadAll(saida + QStringLiteral("/relatorio.csv")).split('\n');
     QList<QByteArray> cheias;
@@ -194,8 +195,10 @@ TEST_F(XlsFilterTest, AllTheSheetsRowsAreWrittenAndALongerReportIsRefusedBeforeW
   TRptXLSFilter recusado(path);
   ExportPageSet(longo, recusado);
   EXPECT_TRUE(recusado.Aborted());
-  EXPECT_TRUE(recusado.FailureText().contains(QStringLiteral("65.536"))) << recusado.FailureText().toStdString();
-  EXPECT_TRUE(recusado.FailureText().contains(QStringLiteral("65.537"))) << recusado.FailureText().toStdString();
+  EXPECT_TRUE(recusado.FailureText().contains(QStringLiteral("65.536")))
+      << recusado.FailureText().toStdString();
+  EXPECT_TRUE(recusado.FailureText().contains(QStringLiteral("65.537")))
+      << recusado.FailureText().toStdString();
   EXPECT_EQ(ReadAll(path), antes);
   EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("relatorio*")}, QDir::Files | QDir::Hidden),
             QStringList{QStringLiteral("relatorio.xls")});

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cmath>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "platform/ui/scoped_responder.h"
 #include "uikit/kitlocale.h"
@@ -333,10 +333,17 @@ TEST(CalcEditTest, AmountsReachATwoDecimalEditExact) {
   const struct {
     const char* digitado;  // typed into the calculator
     qint64 centavos;
-  } casos[] = {{"0,01", 1},           {"0,1", 10},          {"12345,67", 1234567},
-               {"100000,01", 10000001}, {"123456,78", 12345678}, {"999999,99", 99999999},
-               {"99999999,99", 9999999999}, {"999999999,99", 99999999999},
-               {"1234,56-1234,55", 1},  {"100000,1+0,2", 10000030}, {"2,675*1", 268}};
+  } casos[] = {{"0,01", 1},
+               {"0,1", 10},
+               {"12345,67", 1234567},
+               {"100000,01", 10000001},
+               {"123456,78", 12345678},
+               {"999999,99", 99999999},
+               {"99999999,99", 9999999999},
+               {"999999999,99", 99999999999},
+               {"1234,56-1234,55", 1},
+               {"100000,1+0,2", 10000030},
+               {"2,675*1", 268}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.digitado);
     edit->SetValue(0);

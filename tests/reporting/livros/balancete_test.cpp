@@ -3,23 +3,23 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <stdexcept>
 
 #include "core/contas.h"
 #include "core/saldos.h"
+#include "reporting/csvfilter.h"
+#include "reporting/htmlfilter.h"
 #include "reporting/livros/balancete_layout.h"
 #include "reporting/livros/balancete_pagina.h"
 #include "reporting/livros/conversaomoeda.h"
-#include "reporting/csvfilter.h"
-#include "reporting/htmlfilter.h"
 #include "reporting/livros/custprevconfig.h"
 #include "reporting/xlsfilter.h"
 #include "tests/reporting/livros/falha_teste.h"
@@ -208,9 +208,8 @@ QList<QStringList> LinhasExportadas(const QString& arquivo, const QString& tipo,
   if (tipo == "xls") {
     if (!QFile::exists("/usr/bin/soffice")) return {};
     QProcess lo;
-    lo.start("/usr/bin/soffice", {"-env:UserInstallation=file://" + pasta + "/perfil",
-                                  "--headless", "--convert-to", "csv", "--outdir", pasta + "/lo",
-                                  arquivo});
+    lo.start("/usr/bin/soffice", {"-env:UserInstallation=file://" + pasta + "/perfil", "--headless",
+                                  "--convert-to", "csv", "--outdir", pasta + "/lo", arquivo});
     lo.waitForFinished(120000);
     csv = pasta + "/lo/" + QFileInfo(arquivo).completeBaseName() + ".csv";
   }
@@ -267,7 +266,8 @@ TEST_F(Balancete, TitulosDasColunasSobreOsValoresNasExportacoes) {
     const QString arquivo = pasta.filePath(QStringLiteral("balancete.") + f.tipo);
     const TPageSet& s = l->Relatorio().Prepare(TReportOutput::Export, f.filtro);
     std::unique_ptr<TExportFilter> filtro;
-    if (QLatin1String(f.tipo) == "csv") filtro = std::make_unique<TRptCommaSeparatedFilter>(arquivo);
+    if (QLatin1String(f.tipo) == "csv")
+      filtro = std::make_unique<TRptCommaSeparatedFilter>(arquivo);
     if (QLatin1String(f.tipo) == "html") filtro = std::make_unique<TRptHTMLDocumentFilter>(arquivo);
     if (QLatin1String(f.tipo) == "xls") filtro = std::make_unique<TRptXLSFilter>(arquivo);
     ExportPageSet(s, *filtro);
@@ -366,9 +366,10 @@ TEST_F(Balancete, SequenciaDoDiarioRecusaCampoQueNaoEFolha) {
   for (const char* pagina : {"12a", "", "****"}) {
     Men().BMedtNumPag->SetText(pagina);
     ScopedResponder r(Falha);
-    r.Expect(mrOk).WithText(QString(pagina) == "****"
-                                ? RecusaLimiteFolhas(pagina)
-                                : QStringLiteral("Informe o número da ultima página corretamente."));
+    r.Expect(mrOk).WithText(
+        QString(pagina) == "****"
+            ? RecusaLimiteFolhas(pagina)
+            : QStringLiteral("Informe o número da ultima página corretamente."));
     Men().bbtnOK->click();
     EXPECT_EQ(r.Pending(), 0) << pagina;
     EXPECT_EQ(Preview().previews, 0) << pagina;

@@ -232,9 +232,11 @@ TEST_F(Diario, CampoDePaginaQueNaoEFolhaERecusado) {
   for (const char* pagina : {"12a", "", "****"}) {
     p->LDedtPag->SetText(pagina);
     ScopedResponder r(Falha);
-    r.Expect(mrOk).WithCaption("Atenção!").WithText(
-        QString(pagina) == "****" ? RecusaLimiteFolhas(pagina)
-                                  : "Informe o número da última página impressa do Livro Diário.");
+    r.Expect(mrOk)
+        .WithCaption("Atenção!")
+        .WithText(QString(pagina) == "****"
+                      ? RecusaLimiteFolhas(pagina)
+                      : "Informe o número da última página impressa do Livro Diário.");
     p->Ok();
     EXPECT_EQ(r.Pending(), 0) << pagina;
     EXPECT_EQ(Preview().previews, 0) << pagina;
