@@ -209,6 +209,23 @@ TEST_F(Consolidacao, VerificacoesDeInicio) {
             QStringList({"0001 - EMPRESA TESTE LTDA", "0100 - CENTRAL"}));
 }
 
+// The consolidation refills the central's entries of its months: a month of the central under
+// a closing is refused before anything is written, naming the month.
+TEST_F(Consolidacao, MesEncerradoDaCentralRecusaSemTocarNela) {
+  Entrada(kMatriz, 3, "00010", "00001", livro::kCaixa, livro::kVendas, 30.00);
+  Saldo(kCentral, livro::kResultado, "04", "2", 100);  // the central's April closing
+  const TSaldos antes = LeSaldos(kCentral);
+  TConsolidacao c;
+  const QString recusa = c.Verifica(Opcoes(3, 4));
+  EXPECT_TRUE(recusa.startsWith("O mês de Mar")) << recusa.toStdString();
+  EXPECT_TRUE(recusa.contains("já foi encerrado")) << recusa.toStdString();
+  QString erro;
+  EXPECT_EQ(c.Executa(Opcoes(3, 4), erro), TFimConsolidacao::Falhou);
+  EXPECT_EQ(LeSaldos(kCentral), antes);
+  EXPECT_TRUE(Lancamentos(kCentral, 3).empty());
+  EXPECT_TRUE(c.Verifica(Opcoes(5, 6)).isEmpty());  // the months after it are open
+}
+
 TEST_F(Consolidacao, CancelamentoDizComoRefazer) {
   Entrada(kMatriz, 3, "00010", "00001", livro::kCaixa, livro::kVendas, 30.00);
   TConsolidacao c;
