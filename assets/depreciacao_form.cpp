@@ -10,6 +10,7 @@
 
 #include "assets/depreciacao.h"
 #include "assets/tabelas.h"
+#include "core/excecoes.h"
 #include "core/assinatura.h"
 #include "core/empresaativa.h"
 #include "core/mesencerrado.h"
@@ -257,7 +258,7 @@ void TfrmCalcDepreciacao::Executa(bool calcula) {
     escopo.End();
   } catch (const std::exception& e) {
     falhou = true;
-    MessageDlg(QStringLiteral("O cálculo foi interrompido: %1").arg(QString::fromUtf8(e.what())),
+    MessageDlg(QStringLiteral("O cálculo foi interrompido: %1").arg(MensagemParaUsuario(e)),
                kAtencaoDepreciacao, mtError, mbOK);
   }
   if (meses89.isEmpty() && meses88.isEmpty()) return;

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/excecoes.h"
 #include "core/documentos.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
@@ -450,10 +451,10 @@ void TfrmIntegracaoCon::Executa() {
     });
   } catch (const std::exception& e) {
     // the cause first: a write refused is not the file's or the layout's fault
-    AvisoImportacao(QString::fromUtf8(e.what()) +
+    const QString causa = MensagemParaUsuario(e);
+    AvisoImportacao(causa +
                     QStringLiteral("\r\rA importação não foi gravada; o mês ficou como estava."));
-    MostraConclusao(false, QStringLiteral("Nenhum lançamento foi gravado: ") +
-                               QString::fromUtf8(e.what()));
+    MostraConclusao(false, QStringLiteral("Nenhum lançamento foi gravado: ") + causa);
     return;
   }
   MostraConclusao(

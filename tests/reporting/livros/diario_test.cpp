@@ -296,6 +296,7 @@ TEST_F(Diario, ClassificacaoENumeroDoLancamento) {
 TEST_F(Diario, CapturaDaJanela) {
   if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
     Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));
+    p->LDedtPag->SetText("10012");  // a book past sheet 9999
     dlg->show();
     QTest::qWait(300);
     dlg->grab().save(pasta + "/diario.png");
