@@ -4,6 +4,7 @@
 // failure, can be cancelled and syncs once.
 #include "journal/procura_lanc.h"
 
+#include <functional>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -474,6 +475,34 @@ TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
   ScopedResponder r(ProcuraLancFalhaMensagem);
   r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");
   w->close();
+}
+
+// In a closed month every command that would write the month's entries names the closing
+// first, before an entry is typed or a deletion confirmed, and nothing is written: the
+// browse's Incluir, Alterar and Excluir, and the search window's bulk delete.
+TEST_F(JanelaProcuraTeste, AClosedMonthIsNamedBeforeAnyEntryIsTypedOrDeleted) {
+  livro::LinhaDeEncerramento("03", "2");
+  const auto antes = std::make_pair(livro::LeLancamentos(3).size(), livro::LeDerivados(3));
+  const std::pair<const char*, std::function<void()>> comandos[] = {
+      {"Incluir", [&] { browse->mnuIncluirClick(); }},
+      {"Alterar", [&] { browse->mnuAlterarClick(); }},
+      {"Excluir", [&] { browse->mnuExluirLancClick(); }},
+      {"Deletar", [&] {
+         TfrmLancamentosContabeisLoc* w = AbreProcuraLancamentos(*browse, true);
+         ASSERT_NE(w, nullptr);
+         w->btnDeletarClick();
+         w->close();
+       }}};
+  for (const auto& [nome, comando] : comandos) {
+    SCOPED_TRACE(nome);
+    ScopedResponder r(ProcuraLancFalhaMensagem);
+    r.Expect(mrOk).WithCaption("Atenção !").WithTextContaining("já foi encerrado");
+    if (QLatin1String(nome) == "Deletar")
+      r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");  // the window closing
+    comando();
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_EQ(std::make_pair(livro::LeLancamentos(3).size(), livro::LeDerivados(3)), antes);
+  }
 }
 
 TEST_F(JanelaProcuraTeste, TheBrowseCommandsAnswerALockedOrEmptyMonth) {
