@@ -24,6 +24,7 @@
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
+#include "core/mesencerrado.h"
 #include "core/padroes.h"
 #include "core/zrtable.h"
 #include "platform/db/datasource.h"
@@ -415,7 +416,7 @@ bool TfrmBaixaBensCad::medtDtBaixaExit() {
     medtDtBaixa->setFocus(Qt::OtherFocusReason);
     return false;
   }
-  if (MesEncerrado(EmpresaAtual, AnoAtual, d.month())) {
+  if (MesSobEncerramento(EmpresaAtual, AnoAtual, d.month())) {
     MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(d.month()) +
                    QStringLiteral(" está encerrado, não se pode fazer a depreciação !"),
                kAtencaoCad, mtError, mbOK);

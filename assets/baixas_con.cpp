@@ -33,6 +33,7 @@
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
+#include "core/mesencerrado.h"
 #include "core/padroes.h"
 #include "core/painelprocura.h"
 #include "core/posse.h"
@@ -120,7 +121,7 @@ int PrimeiroMesBaixaEncerrado(TZrTable& cgab, const QString& empresa, const QStr
     const QDate d = cgab.FieldByName(CGAB::BXDATA)->AsDate();
     if (!d.isValid() || visto[size_t(d.month())]) continue;
     visto[size_t(d.month())] = true;
-    if (MesEncerrado(empresa, ano, d.month()) && (achado == 0 || d.month() < achado))
+    if (MesSobEncerramento(empresa, ano, d.month()) && (achado == 0 || d.month() < achado))
       achado = d.month();
   }
   if (!marca.isEmpty()) cgab.GotoBookmark(marca);
@@ -459,7 +460,7 @@ TfrmPadraoCad* TfrmBaixaBensCon::CriaCadastro() {
 // A write-off of a closed month stays: its journal document can no longer change.
 bool TfrmBaixaBensCon::PodeExcluir() {
   const QDate d = tab->FieldByName(CGAB::BXDATA)->AsDate();
-  if (d.isValid() && MesEncerrado(EmpresaAtual, AnoAtual, d.month())) {
+  if (d.isValid() && MesSobEncerramento(EmpresaAtual, AnoAtual, d.month())) {
     MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(d.month()) +
                    QStringLiteral(" está encerrado, não se pode excluir a baixa !"),
                kAtencaoBaixas, mtError, mbOK);

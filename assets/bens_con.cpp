@@ -22,6 +22,7 @@
 #include "core/desfazer.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
+#include "core/mesencerrado.h"
 #include "core/padroes.h"
 #include "core/painelprocura.h"
 #include "core/zrtable.h"
@@ -126,7 +127,7 @@ QString ExcluiBem(TZrTable& bens) {
   MesesDasLinhas(saldos, CGAS::DATA, meses);
   MesesDasLinhas(linhas, CGAL::BXDATA, meses);
   for (int mes : meses)
-    if (MesEncerrado(empresa, ano, mes))
+    if (MesSobEncerramento(empresa, ano, mes))
       return QStringLiteral("O mês %1/%2 está encerrado.\rO bem não pode ser excluído.")
           .arg(mes, 2, 10, QLatin1Char('0'))
           .arg(ano);

@@ -10,8 +10,10 @@
 
 #include "assets/depreciacao.h"
 #include "assets/tabelas.h"
+#include "core/excecoes.h"
 #include "core/assinatura.h"
 #include "core/empresaativa.h"
+#include "core/mesencerrado.h"
 #include "core/zrtable.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/message_service.h"
@@ -223,7 +225,7 @@ void TfrmCalcDepreciacao::Executa(bool calcula) {
                                   : QStringLiteral("Exclusão de depreciação em progresso ..."));
       QDate data = DatasDepreciacao[size_t(i)];
       if (!data.isValid()) data = UltimoDiaMes(ano_, mes);
-      if (MesEncerrado(EmpresaAtual, AnoAtual, data.month())) {
+      if (MesSobEncerramento(EmpresaAtual, AnoAtual, data.month())) {
         MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(mes) +
                        (calcula ? QStringLiteral(" está encerrado, não se pode fazer a depreciação !")
                                 : QStringLiteral(" está encerrado, não se pode excluir a depreciação !")),
@@ -256,7 +258,7 @@ void TfrmCalcDepreciacao::Executa(bool calcula) {
     escopo.End();
   } catch (const std::exception& e) {
     falhou = true;
-    MessageDlg(QStringLiteral("O cálculo foi interrompido: %1").arg(QString::fromUtf8(e.what())),
+    MessageDlg(QStringLiteral("O cálculo foi interrompido: %1").arg(MensagemParaUsuario(e)),
                kAtencaoDepreciacao, mtError, mbOK);
   }
   if (meses89.isEmpty() && meses88.isEmpty()) return;

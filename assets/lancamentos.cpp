@@ -3,14 +3,14 @@
 
 #include <QCoreApplication>
 
+#include "assets/tabelas.h"
 #include "core/arquivoslivros.h"
-#include "journal/mesencerrado.h"
-#include "journal/tabelas.h"
 #include "core/contas.h"
 #include "core/documentos.h"
-#include "assets/tabelas.h"
+#include "core/mesencerrado.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
+#include "journal/tabelas.h"
 #include "platform/dbe/syncscope.h"
 
 namespace {
@@ -31,6 +31,7 @@ void Ocupada(const TProgressoLancamentos& p, bool sim) {
 // which posts what is left, and answers false.
 bool ExcluiLancamentosNaoPostados(const QString& documento, const QString& empresa,
                                   const QString& ano, int mes) {
+  if (MesSobEncerramento(empresa, ano, mes)) return false;
   try {
     TZrTable cgla;
     if (!AbreLancamentosMes(cgla, empresa, ano, mes)) throw std::runtime_error("CGLA");
@@ -74,6 +75,10 @@ bool TiraDocumento(const QString& documento, const QString& empresa, const QStri
                    const TProgressoLancamentos& progresso, TListaMeses& meses,
                    const TDigitosGrau& digitos, int mes, QString* erro) {
   if (meses.contains(MesTexto(mes))) return true;
+  if (const QString recusa = RecusaPostagemMesEncerrado(empresa, ano, mes); !recusa.isEmpty()) {
+    if (erro) *erro = recusa;
+    return false;
+  }
   bool postado = false;
   try {
     postado = DocumentoPostado(documento, empresa, ano, mes);
@@ -164,10 +169,6 @@ QString AvisoReprocessarAtivo(const TListaMeses& meses) {
          QStringLiteral("). Execute o reprocessamento destes meses para atualizá-los.");
 }
 
-bool MesEncerrado(const QString& empresa, const QString& ano, int mes) {
-  return MesSobEncerramento(empresa, ano, mes);
-}
-
 TResultadoLancamentoAtivo LancamentosAtivo(const QString& empresa, const QString& ano,
                                            const TDigitosGrau& digitos, const TTabelasAtivo& t,
                                            const std::vector<int>& meses, bool gera, bool posta,
@@ -179,7 +180,7 @@ TResultadoLancamentoAtivo LancamentosAtivo(const QString& empresa, const QString
   const QString d89 = QString::fromLatin1(DocAtivoDepreciacao);
   for (const int mes : meses) {
     Mostra(progresso, QString());
-    if (MesEncerrado(empresa, ano, mes)) {
+    if (MesSobEncerramento(empresa, ano, mes)) {
       if (encerrado) encerrado(mes);
       continue;
     }

@@ -65,10 +65,6 @@ bool DesatualizaDocumento(const QString& documento, const QString& empresa, cons
                           const TProgressoLancamentos& progresso, TListaMeses& meses,
                           const TDigitosGrau& digitos, int mes, QString* erro = nullptr);
 
-// Whether the month (1..12) of the company's year is closed: the annual closing is recorded
-// (CGSC month "12", kind "3"), or a monthly closing (kind "2") of that month or a later one.
-bool MesEncerrado(const QString& empresa, const QString& ano, int mes);
-
 // How a generation ended.
 struct TResultadoGeracao {
   enum TParada {

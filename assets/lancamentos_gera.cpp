@@ -16,6 +16,7 @@
 #include "core/documentos.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
+#include "core/mesencerrado.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
@@ -155,6 +156,9 @@ class TGeracao {
         : g_(g), mes_(mes), doc_(documento) {
       if (g_.p_.Mes) g_.p_.Mes(NomeMesAtivo(mes));
       QCoreApplication::processEvents();
+      if (const QString recusa = RecusaPostagemMesEncerrado(g_.empresa_, g_.ano_, mes);
+          !recusa.isEmpty())
+        throw EParada{TResultadoGeracao::Erro, QStringLiteral("Atenção !"), recusa};
       if (!AbreLancamentosMes(cgla_, g_.empresa_, g_.ano_, mes))
         throw EParada{TResultadoGeracao::Erro, QStringLiteral("Atenção !"),
                       QStringLiteral("O arquivo de lançamentos do mês %1 não pôde ser aberto.")

@@ -1,6 +1,28 @@
 #include "core/calculadora.h"
 
+#include <QByteArray>
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The decimals of a number as the display shows it ("1234,56" has 2); -1 in exponent form.
+int Casas(const QString& visor) {
+  if (visor.contains(QLatin1Char('E'), Qt::CaseInsensitive)) return -1;
+  const qsizetype i = visor.indexOf(QLatin1Char(','));
+  return i < 0 ? 0 : int(visor.size() - i - 1);
+}
+
+// A sum has the decimals of its terms and a product their total: rounded to them, the noise
+// of binary arithmetic (1234,56 - 1234,55 = 0,00999999999999091) does not show. The scaled
+// value is first read to 13 significant digits so that 2,675 rounds as typed, to 2,68.
+double Arredonda(double v, int casas) {
+  if (casas < 0 || casas > 15 || !std::isfinite(v)) return v;
+  const double escala = std::pow(10.0, casas);
+  return std::round(QByteArray::number(v * escala, 'g', 13).toDouble()) / escala;
+}
+
+}  // namespace
 
 TCalculadora::TCalculadora() {
   LimpaFita();
@@ -100,16 +122,20 @@ void TCalculadora::Calcula() {
   const QString simbolo = Simbolo(pendente_);
   if (!simbolo.isEmpty()) EscreveFita(simbolo, visor_);
   bool divisaoPorZero = false;
+  const int casasValor = Casas(visor_);
+  const bool conhecidas = casasValor >= 0 && casasAcumulador_ >= 0;
   switch (pendente_) {
     case TOperacaoCalc::Inicio:
     case TOperacaoCalc::Soma:
-      acumulador_ += valor;
+      acumulador_ =
+          Arredonda(acumulador_ + valor, conhecidas ? std::max(casasAcumulador_, casasValor) : -1);
       break;
     case TOperacaoCalc::Subtracao:
-      acumulador_ -= valor;
+      acumulador_ =
+          Arredonda(acumulador_ - valor, conhecidas ? std::max(casasAcumulador_, casasValor) : -1);
       break;
     case TOperacaoCalc::Multiplicacao:
-      acumulador_ *= valor;
+      acumulador_ = Arredonda(acumulador_ * valor, conhecidas ? casasAcumulador_ + casasValor : -1);
       break;
     case TOperacaoCalc::Divisao:
       if (valor == 0)
@@ -136,11 +162,13 @@ void TCalculadora::Calcula() {
   if (divisaoPorZero) {
     acumulador_ = 0;
     visor_ = Formata(acumulador_);
+    casasAcumulador_ = 0;
     if (Aviso) Aviso(QStringLiteral("Divisão por Zero !"));
     Beep();
     return;
   }
   visor_ = Formata(acumulador_);
+  casasAcumulador_ = Casas(visor_);
 }
 
 void TCalculadora::Operacao(TOperacaoCalc op) {
@@ -219,6 +247,7 @@ void TCalculadora::LimpaEntrada() {
 void TCalculadora::Limpa() {
   modo_ = 0;
   acumulador_ = 0;
+  casasAcumulador_ = 0;
   pendente_ = TOperacaoCalc::Inicio;
   semNumero_ = true;
   visor_ = QStringLiteral("0");

@@ -87,6 +87,7 @@ class TCalculadora {
   void Beep();
 
   double acumulador_ = 0;
+  int casasAcumulador_ = 0;  // the accumulator's decimals as shown; -1 in exponent form
   TOperacaoCalc pendente_ = TOperacaoCalc::Inicio;
   int modo_ = 0;
   bool semNumero_ = true;

@@ -15,6 +15,7 @@
 #include "core/documentos.h"
 #include "core/documentos_interno.h"
 #include "core/estruturas.h"
+#include "core/mesencerrado.h"
 #include "core/saldos.h"
 #include "core/tempo.h"
 #include "core/zrtable.h"
@@ -358,6 +359,12 @@ void TDocumentosMes::Atualiza(const QString& documento, int modo) {
   if (modo != mdPosta && modo != mdEstorna && modo != mdEstornaEExclui) return;
   const QString doc = documento.trimmed();
   if (doc.isEmpty()) throw EDocumentoMes(QStringLiteral("Documento não informado."), false);
+  // a closing's own documents are what closes the month; any other is refused in it
+  if (const QString recusa = TipoSaldo(doc) == QLatin1String("1")
+                                 ? RecusaPostagemMesEncerrado(d_->arquivos.cgsc_, d_->mes.toInt())
+                                 : QString();
+      !recusa.isEmpty())
+    throw EDocumentoMes(recusa, false);
 
   TPosicaoGuardada posicao(d_->lancamentos);  // put back after the undo as well
   TEspera espera;

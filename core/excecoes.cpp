@@ -1,6 +1,7 @@
 #include "core/excecoes.h"
 
 #include "dbfengine/codepage.h"
+#include "dbfengine/dbferror.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -15,6 +16,8 @@
 #include <QTime>
 #include <QWidget>
 #include <cstdlib>
+#include <new>
+#include <system_error>
 
 bool ErroOcorrido = false;
 
@@ -52,6 +55,11 @@ QString Cabe(const QString& texto, int largura) {
   return t;
 }
 
+const char* const kSemEspaco =
+    "Não há espaço livre no disco para gravar os dados. Libere espaço no disco (ou peça ao "
+    "responsável pela rede) e repita a operação; o que não pôde ser gravado por inteiro foi "
+    "desfeito.";
+
 // The message table, in the order of the test. Fatal: the program cannot safely go on.
 struct TLinhaTabela {
   const char* fragmento;
@@ -86,7 +94,16 @@ const TLinhaTabela kTabela[] = {
      "A empresa está em uso: outra estação está substituindo os arquivos dela. Tente novamente "
      "em instantes.",
      false},
+    {"No space left on device", kSemEspaco, false},
+    {"File too large", kSemEspaco, false},
+    {"Disk full", kSemEspaco, false},
+    {"closed dataset",
+     "A operação não pôde ser concluída porque uma tabela que ela usa foi fechada no meio dela. "
+     "Feche esta janela, abra-a novamente e repita a operação.",
+     false},
 };
+// Rows whose fragment is the program's own Portuguese text: its message may be shown.
+constexpr int kLinhaPortugues = 9;
 constexpr int kLinhaCampoObrigatorio = 1;
 constexpr int kLinhaIndice = 11;
 
@@ -97,6 +114,7 @@ TExplicacaoErro DaLinha(int linha, const QString& mensagem) {
   TExplicacaoErro e;
   const TLinhaTabela& l = kTabela[linha];
   e.Encerra = l.encerra;
+  e.MostraMensagem = linha == kLinhaPortugues;
   if (linha == kLinhaCampoObrigatorio) {
     // The field name lies between the message's first two apostrophes.
     const qsizetype a = mensagem.indexOf(QLatin1Char('\''));
@@ -194,6 +212,13 @@ QList<TRegistroErro> LeLogErros() {
   return linhas;
 }
 
+static bool ErroDoMotor(const std::exception& erro) {
+  return dynamic_cast<const dbe::EDbeError*>(&erro) || dynamic_cast<const EDatabaseError*>(&erro) ||
+         dynamic_cast<const dbfengine::EXdDbfError*>(&erro) ||
+         dynamic_cast<const std::system_error*>(&erro) ||
+         dynamic_cast<const std::bad_alloc*>(&erro);
+}
+
 TExplicacaoErro ExplicaErro(const QString& mensagem) {
   const QString m = mensagem.toUpper();
   for (int i = 0; i < int(std::size(kTabela)); ++i)
@@ -214,7 +239,9 @@ TExplicacaoErro ExplicaErro(const std::exception& erro) {
     // longer matches its table.
     if (dbe->kind() == dbe::TDbeErrorKind::DamagedIndex) return DaLinha(kLinhaIndice, mensagem);
   }
-  return ExplicaErro(mensagem);
+  TExplicacaoErro e = ExplicaErro(mensagem);
+  if (ErroDoMotor(erro)) e.MostraMensagem = false;
+  return e;
 }
 
 QString MensagemDoErro(const std::exception& erro) {
@@ -230,9 +257,7 @@ TTratadorErros& TratadorErros() {
 
 namespace {
 
-void Trata(const QString& mensagem, const TExplicacaoErro& explicacao, bool encerra = false) {
-  using namespace platform::ui;
-  ErroOcorrido = true;
+TRegistroErro RegistroAgora(const QString& mensagem) {
   QWidget* form = FormAtivo();
   QWidget* foco = QApplication::focusWidget();
   TRegistroErro r;
@@ -241,11 +266,24 @@ void Trata(const QString& mensagem, const TExplicacaoErro& explicacao, bool ence
   r.Hora = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
   r.Controle = foco ? foco->objectName() : QString();
   r.Mensagem = mensagem;
+  return r;
+}
+
+void Trata(const QString& mensagem, const TExplicacaoErro& explicacao, bool encerra = false) {
+  using namespace platform::ui;
+  ErroOcorrido = true;
+  QWidget* form = FormAtivo();
+  const TRegistroErro r = RegistroAgora(mensagem);
   // An error that cannot be logged is still shown: a failed operation must not pass as if
   // nothing had happened.
   GravaLogErros(r);
   if (explicacao.Mostra) {
-    const QString texto = explicacao.Texto + QStringLiteral("\rDescrição: ") + mensagem;
+    // an engine's own words (English, file paths) stay in the log
+    const QString texto =
+        explicacao.Texto + (explicacao.MostraMensagem
+                                ? QStringLiteral("\rDescrição: ") + mensagem
+                                : QStringLiteral("\rOs detalhes técnicos foram gravados no "
+                                                 "registro de erros do sistema."));
     const bool noSuporte = form && form->objectName() == QLatin1String("frmSuporteLog");
     const auto& abreSuporte = TratadorErros().AbreSuporteLog;
     if (!noSuporte && abreSuporte) {
@@ -277,6 +315,18 @@ void TrataEscapado(std::exception_ptr erro, bool fatal) {
 }
 
 }  // namespace
+
+void RegistraErroTecnico(const QString& mensagem) {
+  GravaLogErros(RegistroAgora(mensagem));
+}
+
+QString MensagemParaUsuario(const std::exception& erro) {
+  const TExplicacaoErro e = ExplicaErro(erro);
+  const QString mensagem = MensagemDoErro(erro);
+  if (e.MostraMensagem && !ErroDoMotor(erro)) return mensagem;
+  RegistraErroTecnico(mensagem);
+  return e.Texto;
+}
 
 void TrataExcecao(const std::exception& erro) {
   if (dynamic_cast<const EAbort*>(&erro)) return;

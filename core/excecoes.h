@@ -39,6 +39,9 @@ QString ArquivoLogErros();  // PastaLogErros() + "/LogErros.dbf"
 bool CriaLogErros();
 // Appends one row (creating the table when missing); false when it cannot be written.
 bool GravaLogErros(const TRegistroErro& registro);
+// Logs a failure whose own words (an engine's English, a path) are not for the user's box:
+// a row with the active form, the focused control and the text.
+void RegistraErroTecnico(const QString& mensagem);
 // Every row, in file order (the error-log viewer and tests).
 QList<TRegistroErro> LeLogErros();
 
@@ -48,6 +51,9 @@ struct TExplicacaoErro {
   bool Mostra = true;     // false for focus errors
   bool Encerra = false;   // the program ends after the message
   bool Conhecido = true;  // a row of the message table applied
+  // The error's own text goes in the box after the explanation; false for the engines' texts
+  // (English, file paths), which go to the log only.
+  bool MostraMensagem = true;
 };
 
 // The explanation of an error message: the first table fragment found in the message
@@ -56,6 +62,9 @@ TExplicacaoErro ExplicaErro(const QString& mensagem);
 // The explanation of an error object: the database engine's errors by their kind, the rest
 // by their message.
 TExplicacaoErro ExplicaErro(const std::exception& erro);
+// The text a form shows for an error it caught itself: the program's own Portuguese message as
+// it is; for an engine's error (English, paths) the explanation, its own words logged.
+QString MensagemParaUsuario(const std::exception& erro);
 // The error's own message as the log and the box show it.
 QString MensagemDoErro(const std::exception& erro);
 

@@ -17,6 +17,7 @@
 #include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "platform/ui/message_service.h"
+#include "reporting/previewlogic.h"
 #include "reporting/previewprovider.h"
 #include "uikit/mdibackdrop.h"
 
@@ -208,6 +209,7 @@ void TfrmTorvik::CmFormSetupMain() {
       throw std::runtime_error(
           ("Não foi possível criar o arquivo de erros " + ArquivoLogErros()).toStdString());
   });
+  ExportFailureLog() = RegistraErroTecnico;
   GravaLogInicio(QStringLiteral("Inicialização da tabela de erros ok"));
 
   if (!AplicaAcesso()) return;  // the program ends

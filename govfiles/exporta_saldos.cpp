@@ -17,6 +17,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "core/excecoes.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
 #include "core/empresaativa.h"
@@ -324,7 +325,7 @@ void TfrmExportaSaldoMov::bbtnOkClick() {
       if ((n & 31) == 0 || n == total) QApplication::processEvents();
     });
   } catch (const std::runtime_error& e) {
-    platform::ui::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Erro"),
+    platform::ui::MessageBox(MensagemParaUsuario(e), QStringLiteral("Erro"),
                              platform::ui::MB_OK | platform::ui::MB_ICONERROR);
     return;
   }

@@ -149,7 +149,8 @@ TVerificacaoFcont VerificaFcont(const TParametrosFcont& p) {
 }
 
 bool GeraFcont(const TParametrosFcont& p, const QString& arquivo, const TEventosFcont& eventos,
-               QString* erro) {
+               QString* erro, QStringList* avisos) {
+  if (avisos) avisos->clear();
   sped::TEscritaSped escrita;
   sped::TContextoSped ctx;
   ctx.Empresa = p.Empresa;
@@ -210,6 +211,7 @@ bool GeraFcont(const TParametrosFcont& p, const QString& arquivo, const TEventos
     fcont_interno::GeraBlocoM(ctx, p, encerramentos);
     etapa(2, true);
     escrita.Conclui();
+    if (avisos) *avisos = ctx.Avisos;
     return true;
   } catch (const EGeracaoSped& e) {
     escrita.Abandona();

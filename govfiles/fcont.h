@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <vector>
@@ -88,9 +89,11 @@ struct TEventosFcont {
 
 // Writes the file under arquivo. True when it was written whole; false when it failed or was
 // declined, in which case nothing exists under arquivo that was not there before (erro gets
-// the reason when there is one to show).
+// the reason when there is one to show). avisos gets what the file lacks that the user must
+// complete (as the ECD lists them: the signatories of J930, accounts without a referential
+// one), to be shown with the success.
 bool GeraFcont(const TParametrosFcont& p, const QString& arquivo, const TEventosFcont& eventos,
-               QString* erro = nullptr);
+               QString* erro = nullptr, QStringList* avisos = nullptr);
 
 // Registers the menu command "Integrações" -> "FCONT".
 void RegistraComandosFcont();

@@ -378,7 +378,8 @@ void TfrmArqDigFCONT::btnGerarFCONTClick() {
     QApplication::processEvents();
   };
   QString erro;
-  const bool ok = GeraFcont(p, arquivo, ev, &erro);
+  QStringList avisos;
+  const bool ok = GeraFcont(p, arquivo, ev, &erro, &avisos);
   if (!ok && !erro.isEmpty()) {
     const bool plano = erro.startsWith(QStringLiteral("Problemas no plano"));
     ui::MessageDlg(erro, plano ? QStringLiteral("Erro") : QStringLiteral("Atenção!"),
@@ -390,6 +391,10 @@ void TfrmArqDigFCONT::btnGerarFCONTClick() {
     imgFinal->setPixmap(FiguraFcont(QStyle::SP_DialogApplyButton));
     lbFinalInfoFCONT->setText(QStringLiteral("Geração do arquivo magnético federal concluída!"));
     lbFinalInfoFCONT->setStyleSheet(QStringLiteral("color: blue"));
+    // written, but with what the user must still complete (the signatories of J930...)
+    if (!avisos.isEmpty())
+      ui::MessageBox(avisos.join(QStringLiteral("\r\r")), QStringLiteral("Atenção!"),
+                     ui::MB_OK | ui::MB_ICONWARNING);
   } else {
     for (int i = 0; i < 3; ++i) MarcaEtapa(i, QStringLiteral("falhou"));
     imgFinal->setPixmap(FiguraFcont(QStyle::SP_MessageBoxCritical));

@@ -10,6 +10,7 @@
 #include "core/dinheiro.h"
 #include "core/documentos.h"
 #include "core/funcoes.h"
+#include "core/mesencerrado.h"
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
 #include "journal/lancamento.h"

@@ -19,12 +19,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/excecoes.h"
 #include "core/documentos.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
 #include "core/integracaolog.h"
 #include "core/layoutini.h"
+#include "core/mesencerrado.h"
 #include "core/zrtable.h"
 #include "govfiles/importa_dia.h"
 #include "govfiles/importa_lancamentos.h"
@@ -370,6 +372,13 @@ void TfrmIntegracaoCon::Executa() {
     bbtnOK->setEnabled(true);
     return;
   }
+  // A closed month refuses before the file is read or any question is asked.
+  if (const QString recusa = RecusaPostagemMesEncerrado(p.empresa, p.ano, p.mes);
+      !recusa.isEmpty()) {
+    AvisoImportacao(recusa);
+    MostraConclusao(false, QStringLiteral("Nenhum lançamento foi gravado: ") + recusa);
+    return;
+  }
   lblDescricao->setText(QStringLiteral("O sistema está conferindo o arquivo de integração..."));
   pgcInc->setCurrentIndex(1);
   QApplication::processEvents();
@@ -456,11 +465,11 @@ void TfrmIntegracaoCon::Executa() {
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
   } catch (const std::exception& e) {
-    AvisoImportacao(TextoIncompatibilidade() +
-                    QStringLiteral("\r\rA importação não foi gravada; o mês ficou como estava.\r\r") +
-                    QString::fromUtf8(e.what()));
-    MostraConclusao(false, QStringLiteral("Nenhum lançamento foi gravado: ") +
-                               QString::fromUtf8(e.what()));
+    // the cause first: a write refused is not the file's or the layout's fault
+    const QString causa = MensagemParaUsuario(e);
+    AvisoImportacao(causa +
+                    QStringLiteral("\r\rA importação não foi gravada; o mês ficou como estava."));
+    MostraConclusao(false, QStringLiteral("Nenhum lançamento foi gravado: ") + causa);
     return;
   }
   MostraConclusao(

@@ -427,6 +427,7 @@ bool GeraImpressao(const TDadosRelatorioSinco& dd, const QString& pasta,
     TPageSet& paginas = rep.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName);
     tzrRptTextFilter filtro(temporario);
     ExportPageSet(paginas, filtro);
+    if (filtro.Aborted()) return false;  // the copy was not written whole
   }
   QFile::remove(leiame);
   return QFile::rename(temporario, leiame);

@@ -11,6 +11,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "core/excecoes.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
@@ -146,7 +147,7 @@ void TfrmCentroCustoProcessa::bbtnOkClick() {
   } catch (const EProcessoMes& e) {
     MessageDlg(e.Mensagem(), QStringLiteral("Atenção !"), mtWarning, mbOK);
   } catch (const std::exception& e) {
-    MessageDlg(QString::fromUtf8(e.what()), QStringLiteral("Atenção !"), mtWarning, mbOK);
+    MessageDlg(MensagemParaUsuario(e), QStringLiteral("Atenção !"), mtWarning, mbOK);
   }
   processando_ = false;
   bbtnOk->setEnabled(true);

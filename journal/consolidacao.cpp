@@ -8,6 +8,7 @@
 #include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/estruturas.h"
+#include "core/mesencerrado.h"
 #include "core/posse.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"
@@ -88,6 +89,10 @@ QString TConsolidacao::Verifica(const TOpcoesConsolidacao& o,
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   }
+  // the central's entries of the range are replaced: a closed month would lose its closing
+  for (int m = o.MesInicial; m <= o.MesFinal; ++m)
+    if (const QString recusa = RecusaPostagemMesEncerrado(o.Central(), ano, m); !recusa.isEmpty())
+      return recusa;
   if (membros) *membros = v;
   return {};
 }

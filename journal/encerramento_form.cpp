@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
@@ -232,7 +233,7 @@ void TfrmEncerramento::bbtnIniciarClick() {
     encerramento->AbreExclusivo();
   } catch (const std::exception& e) {
     const auto* x = dynamic_cast<const EEncerramento*>(&e);
-    ui::MessageBox(x ? x->Mensagem() : QString::fromUtf8(e.what()), QStringLiteral("Erro"),
+    ui::MessageBox(x ? x->Mensagem() : MensagemParaUsuario(e), QStringLiteral("Erro"),
                    ui::MB_OK | ui::MB_ICONERROR);
     return;
   }
@@ -262,7 +263,7 @@ void TfrmEncerramento::bbtnIniciarClick() {
     pgbGeracao->setValue(0);
     MostraPagina(2);
     const auto* x = dynamic_cast<const EEncerramento*>(&e);
-    ui::MessageBox(x ? x->Mensagem() : QString::fromUtf8(e.what()), QStringLiteral("Erro"),
+    ui::MessageBox(x ? x->Mensagem() : MensagemParaUsuario(e), QStringLiteral("Erro"),
                    ui::MB_OK | ui::MB_ICONERROR);
     return;
   }

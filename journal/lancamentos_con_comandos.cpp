@@ -4,6 +4,7 @@
 
 #include "core/campos.h"
 #include "core/funcoes.h"
+#include "core/mesencerrado.h"
 #include "core/padroes.h"
 #include "core/zrtable.h"
 #include "journal/lancamentos_con.h"
@@ -22,10 +23,19 @@ QString NomeConta(TZrTable& plano, const QString& conta) {
   return !conta.isEmpty() && plano.LocalizaChave({conta}) ? TextoCampo(plano, "NOME") : QString();
 }
 
+// Said before an entry is typed or a deletion confirmed: the posting would refuse it at the end.
+bool AvisaMesEncerrado(const TContextoMes& c) {
+  const QString recusa = RecusaPostagemMesEncerrado(c.Empresa, c.Ano, c.NumeroMes());
+  if (recusa.isEmpty()) return false;
+  MessageDlg(recusa, QStringLiteral("Atenção !"), mtWarning, mbOK);
+  return true;
+}
+
 }  // namespace
 
 void TfrmLancamentosContabeisCon::mnuIncluirClick() {
   if (ocupado_ || !ConfereMes() || !mesAberto_) return;
+  if (AvisaMesEncerrado(mes_->Contexto())) return;
   TZrTable& lanc = mes_->Lancamentos();
   if (lanc.Filtered()) lanc.SetFiltered(false);
   ExecutaCadastro(0, QString());
@@ -51,6 +61,7 @@ void TfrmLancamentosContabeisCon::mnuAlterarClick() {
                QStringLiteral("Atenção!"), mtInformation, mbOK);
     return;
   }
+  if (AvisaMesEncerrado(mes_->Contexto())) return;
   ExecutaCadastro(1, TextoCampo(lanc, CGLA::LANC));
 }
 
@@ -85,6 +96,7 @@ void TfrmLancamentosContabeisCon::mnuExluirLancClick() {
   }
   // The command is off in a locked month; its key must not get round that.
   if (!mesAberto_) return;
+  if (AvisaMesEncerrado(mes_->Contexto())) return;
   if (MessageDlg(QStringLiteral("Deseja excluir lançamento?"), QStringLiteral("Atenção!"),
                  mtConfirmation, mbYesNo, mbNo) != mrYes)
     return;

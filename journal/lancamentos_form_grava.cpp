@@ -12,7 +12,6 @@
 #include "core/zrtable.h"
 #include "journal/lancamentos_form.h"
 #include "journal/mescontabil.h"
-#include "journal/mesencerrado.h"
 #include "journal/postagem.h"
 #include "journal/rateio_form.h"
 #include "journal/tabelas.h"
@@ -147,13 +146,6 @@ bool TfrmLancamentosContabeisCad::VerificaDLPA(const TLancamento& l) {
 
 void TfrmLancamentosContabeisCad::bbtnOkClick() {
   if (!ValidaLancamento()) return;
-  const TContextoMes& contexto = mes_.Contexto();
-  if (const QString recusa =
-          RecusaPostagemMesEncerrado(contexto.Empresa, contexto.Ano, contexto.NumeroMes());
-      !recusa.isEmpty()) {
-    MessageDlg(recusa, QStringLiteral("Atenção !"), mtError, mbOK);
-    return;
-  }
   TGravacaoLancamento g;
   g.Lancamento = LancamentoDigitado();
   g.Anterior = Anterior;
@@ -267,9 +259,11 @@ void TfrmLancamentosContabeisCad::IniciaNovoLancamento() {
 }
 
 void TfrmLancamentosContabeisCad::LembraUltimosValores(const TLancamento& l) {
+  // the value in cents: a text of the double would keep six significant digits
+  const QString valor = QString::number(Centavos(l.VALOR));
   UltimosValores = {l.LANC,    QString::number(l.DATA.day()), l.LANC_PAD, l.DEB,
                     l.DEB_ACE, l.DEB_AUX,                     l.CRED,     l.CRE_ACE,
-                    l.CRE_AUX, l.CODHIST,                     l.HIST,     QString::number(l.VALOR)};
+                    l.CRE_AUX, l.CODHIST,                     l.HIST,     valor};
 }
 
 void TfrmLancamentosContabeisCad::RepeteValor(QWidget* campo, bool avanca) {
@@ -285,7 +279,7 @@ void TfrmLancamentosContabeisCad::RepeteValor(QWidget* campo, bool avanca) {
   else if (campo == dbmemoComp)
     dbmemoComp->setPlainText(v);
   else if (campo == curEdtValor)
-    curEdtValor->SetValue(v.toDouble());
+    curEdtValor->SetValue(Reais(v.toLongLong()));  // kept in cents: no digit is lost
   else if (auto* e = dynamic_cast<TCustomComboEdit*>(campo))
     e->SetText(v);
   if (avanca) Avanca();

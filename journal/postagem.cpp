@@ -4,6 +4,7 @@
 
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
+#include "core/mesencerrado.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
 #include "journal/mescontabil.h"
@@ -256,6 +257,12 @@ TResultadoGravacao GravaLancamento(TMesLancamentos& mes, const TGravacaoLancamen
   const TContextoMes& c = mes.Contexto();
   TLancamento l = Normalizado(g.Lancamento);
   ConfereLancamento(c, l);
+  // a closing's own documents are what closes the month
+  if (const QString recusa = DocumentoEncerramento(l.DOC)
+                                 ? QString()
+                                 : RecusaPostagemMesEncerrado(mes.Saldos(), c.NumeroMes());
+      !recusa.isEmpty())
+    throw EPostagem(recusa, false);
   if (g.Anterior && ValorNumero(g.Anterior->LANC) == 0)
     throw EPostagem(QStringLiteral("Número do lançamento alterado inválido."), false);
 

@@ -1,6 +1,7 @@
 // Deleting an entry and taking back everything it had posted.
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
+#include "core/mesencerrado.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
 #include "journal/lancamento.h"
@@ -47,6 +48,10 @@ TLancamento ApagaLancamento(TMesLancamentos& mes, TDesfazer& desfazer, const QSt
 
 void ExcluiLancamento(TMesLancamentos& mes, const QString& lanc) {
   const QString numero = lanc.trimmed();
+  const TContextoMes& c = mes.Contexto();
+  if (const QString recusa = RecusaPostagemMesEncerrado(mes.Saldos(), c.NumeroMes());
+      !recusa.isEmpty())
+    throw EPostagem(recusa, false);
   dbe::TOperationScope operacao;  // the deletion and its reversal reach the disk together
   TDesfazer desfazer;
   try {

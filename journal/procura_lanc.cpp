@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/campos.h"
+#include "core/dinheiro.h"
 #include "core/zrtable.h"
 #include "journal/mescontabil.h"
 #include "journal/postagem.h"
@@ -81,7 +82,11 @@ QStringList LancamentosComComplemento(const TZrTable& lancamentos, const QString
 }
 
 QString ValorFiltro(double valor) {
-  return QString::number(valor, 'f', 2);
+  // from whole cents: the text rounds as the books do (half away from zero), at any size
+  const qint64 c = Centavos(valor);
+  const qint64 a = c < 0 ? -c : c;
+  return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.') +
+         QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
 }
 
 QString MontaFiltro(const TCriteriosProcura& c, const TZrTable& lancamentos) {

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/mesencerrado.h"
 #include "core/documentos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
@@ -322,6 +323,13 @@ void TfrmLancamentosContabeisLoc::btnDeletarClick() {
   if (!t || t->IsEmpty()) {
     MessageDlg(QStringLiteral("A Consulta não retornou registros para serem deletados."),
                QStringLiteral("Informação!"), mtInformation, mbOK);
+    return;
+  }
+  // a closed month is named before the question (the deletion would refuse it anyway)
+  const TContextoMes& c = browse_->Mes()->Contexto();
+  if (const QString recusa = RecusaPostagemMesEncerrado(c.Empresa, c.Ano, c.NumeroMes());
+      !recusa.isEmpty()) {
+    MessageDlg(recusa, QStringLiteral("Atenção !"), mtWarning, mbOK);
     return;
   }
   if (MessageDlg(QStringLiteral("Deseja apagar todos os lançamentos desta consulta?"),

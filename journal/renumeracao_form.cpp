@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/excecoes.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
 #include "core/situacaomes.h"
@@ -188,7 +189,7 @@ void TfrmRenumeracao::bbtnOkClick() {
   } catch (const EProcessoMes& e) {
     MessageDlg(e.Mensagem(), QStringLiteral("Atenção !"), mtWarning, mbOK);
   } catch (const std::exception& e) {
-    MessageDlg(QString::fromUtf8(e.what()), QStringLiteral("Atenção !"), mtWarning, mbOK);
+    MessageDlg(MensagemParaUsuario(e), QStringLiteral("Atenção !"), mtWarning, mbOK);
   }
   processando_ = false;
   pedidoCancelar_ = false;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "core/excecoes.h"
 #include "core/tempo.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
@@ -118,18 +119,20 @@ void AbreExclusivo(TZrTable& tabela, const QString& arquivo, const QString& empr
 
 QString MotivoProcesso(const std::exception& e) {
   if (auto* p = dynamic_cast<const EProcessoMes*>(&e)) return p->Mensagem();
-  const QString texto = QString::fromUtf8(e.what());
   const auto* dbe = dynamic_cast<const dbe::EDbeError*>(&e);
-  if (!dbe) return texto;
+  if (!dbe) return MensagemParaUsuario(e);
+  RegistraErroTecnico(QString::fromUtf8(e.what()));  // the engine's words stay in the log
   switch (dbe->kind()) {
     case dbe::TDbeErrorKind::RecordLocked:
-      return QStringLiteral("um registro está bloqueado por outra estação (%1)").arg(texto);
+      return QStringLiteral("um registro está bloqueado por outra estação");
     case dbe::TDbeErrorKind::TableBusy:
     case dbe::TDbeErrorKind::NeedExclusive:
-      return QStringLiteral("um arquivo está em uso em outra janela ou estação (%1)").arg(texto);
+      return QStringLiteral("um arquivo está em uso em outra janela ou estação");
     case dbe::TDbeErrorKind::WriteFailed:
-      return QStringLiteral("não foi possível gravar no disco (%1)").arg(texto);
+      return QStringLiteral("não foi possível gravar no disco (ele pode estar cheio)");
     default:
-      return QStringLiteral("erro no arquivo (%1)").arg(texto);
+      return QStringLiteral(
+          "um arquivo do mês está danificado ou não pôde ser lido; os "
+          "detalhes foram gravados no registro de erros");
   }
 }

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/excecoes.h"
 #include "core/padroes.h"
 #include "maintenance/catalogo.h"
 #include "maintenance/formas.h"
@@ -361,7 +362,7 @@ bool TfrmBackup::GravaArquivo(const TConteudoCopia& conteudo, const QString& nom
       QApplication::restoreOverrideCursor();
       if (ui::MessageBox(QStringLiteral("Não foi possível criar o backup na unidade, ela deve estar "
                                         "cheia ou com problemas!\r") +
-                             QString::fromUtf8(e.what()) +
+                             MensagemParaUsuario(e) +
                              QStringLiteral("\rDeseja tentar novamente?"),
                          kAtencao, ui::MB_YESNO | ui::MB_ICONERROR) != ui::IDYES)
         break;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/excecoes.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
@@ -243,7 +244,7 @@ void TfrmReindexa::bbtnOkClick() {
         }
     }
   } catch (const std::exception& e) {
-    resultado_.naoRefeitas << QString::fromUtf8(e.what());
+    resultado_.naoRefeitas << MensagemParaUsuario(e);
   }
   dbe::SetProgressCallback(anterior);
   executando_ = false;

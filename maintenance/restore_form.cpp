@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "core/dmmain.h"
+#include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"
 #include "core/pesquisa.h"
@@ -373,7 +374,7 @@ void TfrmRestore::bbtnGeralGravarClick() {
   } catch (const manut::ECancelado&) {
     falha = QStringLiteral("A restauração foi cancelada.");
   } catch (const std::exception& e) {
-    falha = QString::fromUtf8(e.what());
+    falha = MensagemParaUsuario(e);
   }
   QApplication::restoreOverrideCursor();
   restaurando_ = false;

@@ -1,6 +1,8 @@
 // Record layout: fields separated by ",", records ended by CR LF (RFC 4180); a field is
 // enclosed in double quotes when it holds ",", a double quote, CR, LF or leading or trailing
-// blanks, its double quotes doubled. A line of a page without text is an empty record.
+// blanks, its double quotes doubled. A text field beginning with "=", "+", "-" or "@" gets an
+// apostrophe in front, so that no spreadsheet reads it as a formula. A line of a page without
+// text is an empty record.
 #include "reporting/csvfilter.h"
 
 #include "platform/report/pageset.h"
@@ -15,6 +17,11 @@ TExportFilterClass TRptCommaSeparatedFilter::FilterClass() {
 TRptCommaSeparatedFilter::TRptCommaSeparatedFilter(const QString& fileName) : fileName_(fileName) {}
 
 QString TRptCommaSeparatedFilter::Field(const QString& text) {
+  // A spreadsheet takes a field beginning with one of these as a formula (a history such as
+  // =HYPERLINK(...) would become live): an apostrophe makes it text. Numbers stay numbers.
+  double number = 0;
+  if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.front()) && !CellNumber(text, number))
+    return Field(QLatin1Char('\'') + text);
   const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
                      text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) ||
                      text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
@@ -27,9 +34,7 @@ QString TRptCommaSeparatedFilter::Field(const QString& text) {
 void TRptCommaSeparatedFilter::Start(const TPageSet& pageSet) {
   metrics_ = TTextGridMetrics::ForFont(pageSet.DefaultFont, pageSet.Setup.LeftMargin,
                                        pageSet.Setup.TopMargin);
-  QFile::remove(fileName_);
-  file_.setFileName(fileName_);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) Abort();
+  OpenOutput(file_, fileName_);
 }
 
 void TRptCommaSeparatedFilter::EndPage(const TPage& page) {
@@ -47,9 +52,9 @@ void TRptCommaSeparatedFilter::EndPage(const TPage& page) {
     }
     out += ToAnsi(record) + "\r\n";
   }
-  file_.write(out);
+  WriteOutput(file_, out);
 }
 
 void TRptCommaSeparatedFilter::Finish() {
-  if (file_.isOpen()) file_.close();
+  CommitOutput(file_);
 }

@@ -7,7 +7,7 @@
 #include "platform/report/textgrid.h"
 #include "reporting/filterlibrary.h"
 
-#include <QFile>
+#include <QSaveFile>
 
 class TRptCommaSeparatedFilter : public TExportFilter {
  public:
@@ -30,6 +30,6 @@ class TRptCommaSeparatedFilter : public TExportFilter {
 
  private:
   QString fileName_;
-  QFile file_;
+  QSaveFile file_;
   TTextGridMetrics metrics_;
 };

@@ -29,22 +29,17 @@ void TRptHTMLDocumentFilter::Start(const TPageSet& pageSet) {
   page_ = 0;
   metrics_ = TTextGridMetrics::ForFont(pageSet.DefaultFont, pageSet.Setup.LeftMargin,
                                        pageSet.Setup.TopMargin);
-  QFile::remove(fileName_);
-  file_.setFileName(fileName_);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    Abort();
-    return;
-  }
-  file_.write(
-      "<!DOCTYPE html>\r\n<html lang=\"pt-BR\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-      "<title>" +
-      Html(pageSet.Title) +
-      "</title>\r\n<style>\r\n"
-      "table.pagina { border-collapse: collapse; font-family: monospace; "
-      "margin-bottom: 2em; page-break-after: always; }\r\n"
-      "table.pagina td { padding: 0 0.5em; white-space: pre; }\r\n"
-      "table.pagina td.n { text-align: right; }\r\n"
-      "</style>\r\n</head>\r\n<body>\r\n");
+  if (!OpenOutput(file_, fileName_)) return;
+  WriteOutput(file_,
+              "<!DOCTYPE html>\r\n<html lang=\"pt-BR\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+              "<title>" +
+                  Html(pageSet.Title) +
+                  "</title>\r\n<style>\r\n"
+                  "table.pagina { border-collapse: collapse; font-family: monospace; "
+                  "margin-bottom: 2em; page-break-after: always; }\r\n"
+                  "table.pagina td { padding: 0 0.5em; white-space: pre; }\r\n"
+                  "table.pagina td.n { text-align: right; }\r\n"
+                  "</style>\r\n</head>\r\n<body>\r\n");
 }
 
 void TRptHTMLDocumentFilter::EndPage(const TPage& page) {
@@ -66,11 +61,11 @@ void TRptHTMLDocumentFilter::EndPage(const TPage& page) {
     out += "<tr>" + row + "</tr>\r\n";
   }
   out += "</table>\r\n";
-  file_.write(out);
+  WriteOutput(file_, out);
 }
 
 void TRptHTMLDocumentFilter::Finish() {
   if (!file_.isOpen()) return;
-  file_.write("</body>\r\n</html>\r\n");
-  file_.close();
+  WriteOutput(file_, QByteArray("</body>\r\n</html>\r\n"));
+  CommitOutput(file_);
 }

@@ -6,7 +6,7 @@
 #include "platform/report/textgrid.h"
 #include "reporting/filterlibrary.h"
 
-#include <QFile>
+#include <QSaveFile>
 
 class TRptHTMLDocumentFilter : public TExportFilter {
  public:
@@ -27,7 +27,7 @@ class TRptHTMLDocumentFilter : public TExportFilter {
 
  private:
   QString fileName_;
-  QFile file_;
+  QSaveFile file_;
   TTextGridMetrics metrics_;
   int page_ = 0;
 };

@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QMap>
 #include <QPainter>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -103,7 +104,7 @@ QByteArray PdfString(const QString& text) {
 }  // namespace
 
 struct TZRRptPDFFilter::State {
-  QFile file;
+  QSaveFile file;
   qint64 size = 0;            // bytes written so far: the next object's offset
   int objects = 5;            // last allocated object number
   QMap<int, qint64> offsets;  // object number -> file offset
@@ -121,9 +122,10 @@ struct TZRRptPDFFilter::State {
   std::vector<std::pair<qint64, int>> pageImages;  // offset in imageBuffer -> object
   double spacing = 0;  // character spacing in force in the page's text state
   bool pageOpen = false;
+  bool incompleto = false;  // a write was cut short (the disk filled): the file is not put in place
 
   void Write(const QByteArray& bytes) {
-    file.write(bytes);
+    if (file.write(bytes) != bytes.size()) incompleto = true;
     size += bytes.size();
   }
   // n 0 obj, the body (wrapped in << >> when it spans lines), endobj when closed.
@@ -200,14 +202,8 @@ void TZRRptPDFFilter::Start(const TPageSet& pageSet) {
 
 void TZRRptPDFFilter::BeginJob() {
   State& s = *d_;
-  QFile::remove(OutputName());
-  s.file.setFileName(OutputName());
-  if (!s.file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    Abort();
-    platform::ui::MessageDlg(QStringLiteral("Erro ao criar arquivo!"), platform::ui::mtError,
-                             platform::ui::mbOK);
-    return;
-  }
+  // the caller tells the user why, from FailureText
+  if (!OpenOutput(s.file, OutputName())) return;
   s.Write("%PDF-1.3" + kEol + QByteArray("\x25\xE2\xE3\xCF\xD3") + kEol);
   s.objects = 5;
   s.WriteObject(1, "/Type /Catalog" + kEol + "/Pages 2 0 R");
@@ -475,7 +471,8 @@ void TZRRptPDFFilter::EndJob() {
            Int(s.objects + 1) + kEol + ">>" + kEol + "startxref" + kEol + Int(xref) + kEol +
            "%%EOF";
   s.Write(table);
-  s.file.close();
+  if (s.incompleto) AbortIncomplete(s.file);
+  CommitOutput(s.file);
   s.fonts.clear();
   s.images.clear();
   s.offsets.clear();

@@ -698,25 +698,25 @@ void TfrmZRPrintPreview::Exporta(TPreviewExport kind) {
       const QString name = ExportFileName(chosen, format.Extension);
       bool go = true;
       if (QFileInfo::exists(name)) {
+        // the old file is replaced only once the new one is written whole
         go =
             MessageDlg(QStringLiteral("Já existe um relatório com este nome, deseja substitui-lo?"),
                        kAtencao, mtInformation, mbYesNo) == mrYes;
-        if (go && !QFile::remove(name)) {
-          MessageDlg(QStringLiteral("Não foi possível substituir o arquivo \"%1\".").arg(name),
-                     kAtencao, mtWarning, mbOK);
-          go = false;
-        }
       }
       if (go) {
-        switch (RunPreviewExport(*RpPreview1->PageSet(), kind, name)) {
+        QString why, detail;
+        switch (RunPreviewExport(*RpPreview1->PageSet(), kind, name, &why, &detail)) {
           case TPreviewExportResult::Written:
             PaginasSairam(int(TReportOutput::Export));
             if (kind == TPreviewExport::Html) anexo_ = name;
             platform::os::OpenDocument(name);
             break;
           case TPreviewExportResult::NotCreated:
-            MessageDlg(QStringLiteral("Relatório não foi criado corretamente."), kAtencao,
-                       mtInformation, mbOK);
+            if (!detail.isEmpty() && ExportFailureLog())
+              ExportFailureLog()(QStringLiteral("Exportação de \"%1\": %2").arg(name, detail));
+            MessageDlg(QStringLiteral("Relatório não foi criado corretamente.") +
+                           (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
+                       kAtencao, mtWarning, mbOK);
             break;
           case TPreviewExportResult::NoFilter:
             MessageDlg(QStringLiteral("A exportação para %1 não está disponível nesta versão.")

@@ -185,17 +185,25 @@ void ApplyPreviewExportSettings(TPreviewExport kind) {
   }
 }
 
+std::function<void(const QString& detail)>& ExportFailureLog() {
+  static std::function<void(const QString& detail)> log;
+  return log;
+}
+
 TPreviewExportResult RunPreviewExport(const TPageSet& pageSet, TPreviewExport kind,
-                                      const QString& fileName) {
+                                      const QString& fileName, QString* why, QString* detail) {
   const TExportFilterClass* filterClass = FindPreviewFilter(kind);
   if (!filterClass) return TPreviewExportResult::NoFilter;
   ApplyPreviewExportSettings(kind);
   std::unique_ptr<TExportFilter> filter = filterClass->Create(fileName);
   if (!filter) return TPreviewExportResult::NoFilter;
   ExportPageSet(pageSet, *filter);
+  const bool aborted = filter->Aborted();
+  if (why) *why = filter->FailureText();
+  if (detail) *detail = filter->FailureDetail();
   filter.reset();  // a filter may close its file only when it is freed
-  return QFileInfo::exists(fileName) ? TPreviewExportResult::Written
-                                     : TPreviewExportResult::NotCreated;
+  return !aborted && QFileInfo::exists(fileName) ? TPreviewExportResult::Written
+                                                 : TPreviewExportResult::NotCreated;
 }
 
 // --- e-mail attachment -----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TPageSet;
 struct TExportFilterClass;
@@ -87,9 +88,16 @@ void ApplyPreviewExportSettings(TPreviewExport kind);
 
 enum class TPreviewExportResult { Written, NotCreated, NoFilter };
 // Sets the format's settings and exports pageSet into fileName through its registered
-// filter. Written when the file exists afterwards. Errors of the filter pass on.
+// filter. The filter writes beside the target and puts the file in place only when every
+// write and the close succeeded: Written then; NotCreated when it did not (a file of that
+// name stays as it was), with why set to the reason for the user and detail to the system's
+// own words. Errors of the filter pass on.
+// Where the system's own words of a failed export go (the station's error log, set by the
+// main window); unset, they go nowhere. The user is shown only the Portuguese reason.
+std::function<void(const QString& detail)>& ExportFailureLog();
 TPreviewExportResult RunPreviewExport(const TPageSet& pageSet, TPreviewExport kind,
-                                      const QString& fileName);
+                                      const QString& fileName, QString* why = nullptr,
+                                      QString* detail = nullptr);
 
 // --- e-mail attachment -----------------------------------------------------------------------
 

@@ -80,7 +80,7 @@ QString TRptRTFExportFilter::EscapeText(const QString& text) {
 }
 
 void TRptRTFExportFilter::WriteLine(const QString& line) {
-  file_.write(line.toLatin1() + "\r\n");
+  WriteOutput(file_, line.toLatin1() + "\r\n");
 }
 
 void TRptRTFExportFilter::Start(const TPageSet& pageSet) {
@@ -111,12 +111,7 @@ void TRptRTFExportFilter::Start(const TPageSet& pageSet) {
   // Keeps a hostile paper size from allocating without bound.
   lineCount_ = std::clamp(Round(setup.Height() / kUnitsPerSlot), 0, 100000);
 
-  QFile::remove(fileName_);
-  file_.setFileName(fileName_);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    Abort();
-    return;
-  }
+  if (!OpenOutput(file_, fileName_)) return;
   QString head = QStringLiteral("{\\rtf1\\ansi\\deff0\\deftab720");
   if (pageLength_ > 0) {
     // Paper codes follow the engine's order of paper sizes; a size of one's own is 256.
@@ -225,5 +220,5 @@ void TRptRTFExportFilter::Finish() {
   slots_.clear();
   if (!file_.isOpen()) return;
   WriteLine(QStringLiteral("\\par }"));
-  file_.close();
+  CommitOutput(file_);
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -45,11 +46,9 @@ void tzrRptTextFilter::Start(const TPageSet& pageSet) {
 void tzrRptTextFilter::BeginJob() {
   const tzrRptTextSettings& s = ExportSettings().Text();
   if (s.SingleFile) {
-    QFile::remove(OutputName());
-    file_ = std::make_unique<QFile>(OutputName());
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    file_ = std::make_unique<QSaveFile>();
+    if (!OpenOutput(*file_, OutputName())) {
       file_.reset();
-      Abort();
       return;
     }
   }
@@ -155,10 +154,12 @@ void tzrRptTextFilter::EndPage(const TPage& page) {
     QByteArray bytes;
     for (const QString& line : lines_) bytes += ToAnsi(line) + "\r\n";
     if (s.SingleFile) {
-      if (file_) file_->write(bytes);
+      if (file_) WriteOutput(*file_, bytes);
     } else {
-      QFile out(PageFileName(PageNumber()));
-      if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(bytes);
+      QSaveFile out;
+      if (OpenOutput(out, PageFileName(PageNumber()))) {
+        if (WriteOutput(out, bytes)) CommitOutput(out);
+      }
     }
   }
   items_.clear();
@@ -168,6 +169,6 @@ void tzrRptTextFilter::EndPage(const TPage& page) {
 void tzrRptTextFilter::EndJob() {
   items_.clear();
   lines_.clear();
-  if (file_) file_->close();
+  if (file_) CommitOutput(*file_);
   file_.reset();
 }

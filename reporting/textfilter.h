@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-class QFile;
+class QSaveFile;
 
 class tzrRptTextFilter : public tzrRptDocumentFilter {
  public:
@@ -43,5 +43,5 @@ class tzrRptTextFilter : public tzrRptDocumentFilter {
   QString baseName_;
   std::vector<tzrRptTextRec> items_;  // the page's texts in line-and-column order
   QStringList lines_;                 // the page being written
-  std::unique_ptr<QFile> file_;       // single-file mode
+  std::unique_ptr<QSaveFile> file_;   // single-file mode
 };

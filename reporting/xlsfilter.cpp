@@ -18,12 +18,14 @@
 #include "reporting/funcexport.h"
 #include "reporting/xlsfiltercells.h"
 
+#include <QLocale>
 #include <QtEndian>
 #include <cstring>
 
 namespace {
 
-// BIFF2 rows and columns are 16-bit; cells beyond the sheet are left out.
+// BIFF2 rows and columns are 16-bit; a report of more rows is refused, columns beyond the
+// sheet are left out.
 constexpr int kMaxRows = 65536;
 constexpr int kXlsMaxColumns = 256;
 
@@ -42,19 +44,25 @@ TExportFilterClass TRptXLSFilter::FilterClass() {
 TRptXLSFilter::TRptXLSFilter(const QString& fileName) : fileName_(fileName) {}
 
 void TRptXLSFilter::WriteRecord(quint16 type, const QByteArray& data) {
-  file_.write(Le16(type) + Le16(quint16(data.size())) + data);
+  WriteOutput(file_, Le16(type) + Le16(quint16(data.size())) + data);
 }
 
 void TRptXLSFilter::Start(const TPageSet& pageSet) {
   row_ = 0;
   metrics_ = TTextGridMetrics::ForFont(pageSet.DefaultFont, pageSet.Setup.LeftMargin,
                                        pageSet.Setup.TopMargin);
-  QFile::remove(fileName_);
-  file_.setFileName(fileName_);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    Abort();
+  // One BIFF2 sheet holds 65,536 rows and the format has no second sheet: a longer report
+  // is refused before anything is written, never cut short.
+  qint64 rows = 0;
+  for (const TPage& page : pageSet.Pages()) rows += TRptCellGrid(page, metrics_).LineCount();
+  if (rows > kMaxRows) {
+    Abort(QStringLiteral("A planilha do Excel (XLS) comporta no máximo 65.536 linhas e este "
+                         "relatório tem %1. Nada foi gravado: exporte um período menor ou use "
+                         "outro formato (PDF, CSV ou TXT).")
+              .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(rows)));
     return;
   }
+  if (!OpenOutput(file_, fileName_)) return;
   WriteRecord(0x0809, QByteArray("\x00\x00\x10\x00\x00\x00", 6));
   WriteRecord(0x0200, QByteArray(10, '\0'));
   WriteRecord(0x0042, Le16(1252));
@@ -90,5 +98,5 @@ void TRptXLSFilter::EndPage(const TPage& page) {
 void TRptXLSFilter::Finish() {
   if (!file_.isOpen()) return;
   WriteRecord(0x000A, QByteArray());
-  file_.close();
+  CommitOutput(file_);
 }

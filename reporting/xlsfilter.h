@@ -8,7 +8,7 @@
 #include "platform/report/textgrid.h"
 #include "reporting/filterlibrary.h"
 
-#include <QFile>
+#include <QSaveFile>
 
 class TRptXLSFilter : public TExportFilter {
  public:
@@ -35,7 +35,7 @@ class TRptXLSFilter : public TExportFilter {
   void WriteCell(int row, int column, const QString& text);
 
   QString fileName_;
-  QFile file_;
+  QSaveFile file_;
   TTextGridMetrics metrics_;
   int row_ = 0;
 };

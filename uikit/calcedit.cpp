@@ -18,6 +18,28 @@ QChar Dec() {
   return KitFormatSettings().DecimalSeparator;
 }
 
+// A result of binary arithmetic carries noise in its last digits (1234,56 - 1234,55 gives
+// 0,00999999999999091): 13 significant digits, correctly rounded, keep every digit typed and
+// drop the noise.
+double SemRuidoBinario(double v) {
+  if (!std::isfinite(v) || v == 0) return v;
+  return QByteArray::number(v, 'g', 13).toDouble();
+}
+
+// The value rounded half away from zero to a number of decimals, as a person rounds the
+// decimal number typed (2,675 to 2,68), not its binary neighbour.
+double ArredondaCasas(double v, int casas) {
+  const double escala = std::pow(10.0, casas);
+  return std::round(SemRuidoBinario(v * escala)) / escala;
+}
+
+// The decimals of a number as the display shows it; -1 when it is in exponent form.
+int CasasDoTexto(const QString& texto) {
+  if (texto.contains(QLatin1Char('E'), Qt::CaseInsensitive)) return -1;
+  const qsizetype i = texto.indexOf(Dec());
+  return i < 0 ? 0 : int(texto.size() - i - 1);
+}
+
 QString ConvertErrorText(const QString& text) {
   return QStringLiteral("'%1' is not a valid floating point value").arg(text);
 }
@@ -329,7 +351,11 @@ void TCustomNumEdit::DoPaste() {
 }
 
 void TCustomNumEdit::TakePopupValue(const QVariant& value) {
-  TCustomComboEdit::TakePopupValue(KitFloatToText(value.toDouble()));
+  // the edit keeps its own decimals: a result such as 0,00999999999999091 arrives as 0,01
+  double v = value.toDouble();
+  if (decimalPlaces_ >= 0 && decimalPlaces_ <= 15 && std::isfinite(v))
+    v = ArredondaCasas(v, decimalPlaces_);
+  TCustomComboEdit::TakePopupValue(KitFloatToText(v));
 }
 
 void TCustomNumEdit::paintEvent(QPaintEvent* event) {
@@ -587,6 +613,11 @@ void TCalculatorPanel::SetDisplayValue(double value) {
   SetDisplay(KitFloatToText(value, std::max(2, precision_)));
 }
 
+void TCalculatorPanel::SetResult(double value, int casas) {
+  SetDisplayValue(casas >= 0 && casas <= 15 && std::isfinite(value) ? ArredondaCasas(value, casas)
+                                                                    : SemRuidoBinario(value));
+}
+
 void TCalculatorPanel::CalcError() {
   status_ = csError;
   SetDisplay(QStringLiteral("Error"));
@@ -653,36 +684,42 @@ void TCalculatorPanel::CalcKeyPress(QChar key) {
     if (status_ == csValid) {
       status_ = csFirst;
       double r = DisplayValue();
+      // a sum has the decimals of its terms, a product their total: the result is rounded to
+      // them, so no binary noise shows (a percentage is rounded by its digits)
+      int casas = CasasDoTexto(display_);
       if (key == QLatin1Char('%')) {
         if (operator_ == QLatin1Char('*') || operator_ == QLatin1Char('/'))
           r /= 100;
         else if (operator_ == QLatin1Char('+') || operator_ == QLatin1Char('-'))
           r = operand_ * r / 100;
+        casas = -1;
       }
+      const bool conhecidas = casas >= 0 && operandCasas_ >= 0;
       switch (operator_.unicode()) {
         case '+':
-          SetDisplayValue(operand_ + r);
+          SetResult(operand_ + r, conhecidas ? std::max(casas, operandCasas_) : -1);
           break;
         case '-':
-          SetDisplayValue(operand_ - r);
+          SetResult(operand_ - r, conhecidas ? std::max(casas, operandCasas_) : -1);
           break;
         case '*':
-          SetDisplayValue(operand_ * r);
+          SetResult(operand_ * r, conhecidas ? casas + operandCasas_ : -1);
           break;
         case '/':
           if (r == 0) {
             CalcError();
             return;
           }
-          SetDisplayValue(operand_ / r);
+          SetResult(operand_ / r);
           break;
         default:
-          SetDisplayValue(r);
+          SetResult(r);
           break;
       }
     }
     operator_ = key == QChar(13) ? QLatin1Char('=') : key;
     operand_ = DisplayValue();
+    operandCasas_ = CasasDoTexto(display_);
     if ((key == QChar(13) || key == QLatin1Char('%') || key == QLatin1Char('=')) && OnResult)
       OnResult();
   } else if (key == QChar(27) || key == QLatin1Char('C')) {
@@ -702,14 +739,14 @@ void TCalculatorPanel::CalcKeyPress(QChar key) {
     if (v < 0)
       CalcError();
     else
-      SetDisplayValue(std::sqrt(v));
+      SetResult(std::sqrt(v));
   } else if (key == QLatin1Char('R')) {
     const double v = DisplayValue();
     status_ = csFirst;
     if (v == 0)
       CalcError();
     else
-      SetDisplayValue(1 / v);
+      SetResult(1 / v);
   } else if (key == QLatin1Char('_')) {
     SetDisplayValue(-DisplayValue());
   }

@@ -166,6 +166,9 @@ class TCalculatorPanel : public QFrame {
   void CheckFirst();
   void CalcError();
   void SetDisplay(const QString& text);
+  // An operation's result, without the noise of binary arithmetic in its last digits.
+  // casas: the decimals it can have (-1 unknown: 13 significant digits are kept).
+  void SetResult(double value, int casas = -1);
   void BuildKeys(TCalcPanelLayout layout);
   void MemoryKey(int kind);
   void ShowMemory();
@@ -174,6 +177,7 @@ class TCalculatorPanel : public QFrame {
   TCalcState status_ = csFirst;
   QChar operator_ = QLatin1Char('=');
   double operand_ = 0;
+  int operandCasas_ = 0;  // the operand's decimals as it was shown; -1 unknown
   int precision_ = 15;
   std::vector<TCalcButton*> buttons_;
   QLabel* memoryLabel_ = nullptr;  // dialog layout only; owned by the panel

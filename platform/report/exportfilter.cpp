@@ -1,6 +1,68 @@
 #include "platform/report/exportfilter.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include "platform/report/pageset.h"
+
+namespace {
+
+QString TextoIncompleto(const QString& fileName) {
+  return QStringLiteral(
+             "O arquivo \"%1\" não pôde ser gravado por completo: o disco pode estar "
+             "cheio. Libere espaço e exporte novamente; o arquivo anterior, se havia, "
+             "foi mantido.")
+      .arg(QFileInfo(fileName).fileName());
+}
+
+}  // namespace
+
+void TExportFilter::AbortIncomplete(const QFileDevice& file) {
+  Abort(TextoIncompleto(file.fileName()), file.errorString());
+}
+
+void TExportFilter::Abort(const QString& why, const QString& detail) {
+  aborted_ = true;
+  if (failure_.isEmpty()) {
+    failure_ = why;
+    detail_ = detail;
+  }
+}
+
+bool TExportFilter::OpenOutput(QSaveFile& file, const QString& fileName) {
+  file.setFileName(fileName);
+  if (file.open(QIODevice::WriteOnly)) return true;
+  Abort(QStringLiteral("O arquivo \"%1\" não pôde ser criado. Verifique se a pasta existe e "
+                       "se você pode gravar nela.")
+            .arg(QDir::toNativeSeparators(QFileInfo(fileName).fileName())),
+        file.errorString());
+  return false;
+}
+
+bool TExportFilter::WriteOutput(QSaveFile& file, const QByteArray& bytes) {
+  if (Aborted() || !file.isOpen()) return false;
+  if (file.write(bytes) == bytes.size()) return true;
+  AbortIncomplete(file);
+  return false;
+}
+
+bool TExportFilter::CommitOutput(QSaveFile& file) {
+  if (!file.isOpen()) return false;
+  // QSaveFile commits even when its last flush wrote only part of the buffer: the flush is
+  // checked here, and any error the file met on the way
+  const bool escrito = !Aborted() && file.flush() && file.error() == QFileDevice::NoError;
+  if (!escrito) {
+    const QString detalhe = file.errorString();
+    file.cancelWriting();
+    file.commit();  // discards the temporary file; the target stays as it was
+    if (!Aborted()) Abort(TextoIncompleto(file.fileName()), detalhe);
+    return false;
+  }
+  if (file.commit()) return true;
+  AbortIncomplete(file);
+  return false;
+}
 
 void ExportPageSet(const TPageSet& pageSet, TExportFilter& filter) {
   filter.Start(pageSet);

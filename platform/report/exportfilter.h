@@ -5,6 +5,9 @@
 
 #include <QString>
 
+class QByteArray;
+class QFileDevice;
+class QSaveFile;
 class TPageSet;
 struct TPage;
 struct TPageItem;
@@ -31,12 +34,31 @@ class TExportFilter {
   // A filter that cannot write its output aborts; the driver then sends no more pages but
   // still calls Finish.
   bool Aborted() const { return aborted_; }
+  // Why the output was not written, in Portuguese for the user; empty while it goes well.
+  const QString& FailureText() const { return failure_; }
+  // The system's own words for the failure (for the error log, never shown).
+  const QString& FailureDetail() const { return detail_; }
 
  protected:
   void Abort() { aborted_ = true; }
+  void Abort(const QString& why, const QString& detail = QString());
+
+  // A filter writes its output through a QSaveFile, so that a failure leaves the file that
+  // was there before. OpenOutput opens it (aborting with the reason when it cannot);
+  // CommitOutput puts it in place of the target unless the filter aborted or any write or the
+  // close failed, and answers whether it did.
+  bool OpenOutput(QSaveFile& file, const QString& fileName);
+  bool CommitOutput(QSaveFile& file);
+  // Writes bytes whole or aborts: QSaveFile takes a short write (the disk filling part-way)
+  // for a success and would put the cut file in place.
+  bool WriteOutput(QSaveFile& file, const QByteArray& bytes);
+  // Aborts with the reason of an output not written whole.
+  void AbortIncomplete(const QFileDevice& file);
 
  private:
   bool aborted_ = false;
+  QString failure_;
+  QString detail_;
 };
 
 void ExportPageSet(const TPageSet& pageSet, TExportFilter& filter);

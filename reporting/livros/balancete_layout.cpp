@@ -145,12 +145,15 @@ void TfrmBalancMen::Monta() {
               TGeometria{leftFim - 2 * larguraValor_, 0, larguraValor_},
               TGeometria{leftFim - larguraValor_, 0, larguraValor_},
               TGeometria{leftFim, 0, larguraValor_}};
-  RpLabel5_ = label(ChildBand1_, "RpLabel5", QStringLiteral("SALDO ANTERIOR "), valores_[0].left - 20,
-                    0, larguraValor_ + 20, TTextAlign::Right);
-  RpLabel6_ = label(ChildBand1_, "RpLabel6", QStringLiteral("VALOR A DEBITO "), valores_[1].left - 20,
-                    0, larguraValor_ + 20, TTextAlign::Right);
-  RpLabel12_ = label(ChildBand1_, "RpLabel12", QStringLiteral("VALOR A CREDITO "),
-                     valores_[2].left - 20, 0, larguraValor_ + 20, TTextAlign::Right);
+  // Each heading's box is its column's box: the exports that cut pages into cells (CSV, XLS,
+  // HTML) start a column at a box's left edge, so a wider heading box opened a column of its
+  // own to the left of its figures.
+  RpLabel5_ = label(ChildBand1_, "RpLabel5", QStringLiteral("SALDO ANTERIOR "), valores_[0].left, 0,
+                    larguraValor_, TTextAlign::Right);
+  RpLabel6_ = label(ChildBand1_, "RpLabel6", QStringLiteral("VALOR A DEBITO "), valores_[1].left, 0,
+                    larguraValor_, TTextAlign::Right);
+  RpLabel12_ = label(ChildBand1_, "RpLabel12", QStringLiteral("VALOR A CREDITO "), valores_[2].left,
+                     0, larguraValor_, TTextAlign::Right);
   RpLabel13_ = label(ChildBand1_, "RpLabel13", QStringLiteral("SALDO "), valores_[3].left, 0,
                      larguraValor_, TTextAlign::Right);
   RpLabel14_ = label(ChildBand1_, "RpLabel14", QStringLiteral("ATUAL "), valores_[3].left,
@@ -302,11 +305,11 @@ void TfrmBalancMen::AjustaColunas() {
     campos[i]->Left = UBal(valores_[size_t(i)].left);
     campos[i]->Width = UBal(w);
   }
-  // Headings end where their columns end.
+  // Headings stand on their columns' boxes.
   TRLabel* titulos[] = {RpLabel5_, RpLabel6_, RpLabel12_};
   for (int i = 0; i < 3; ++i) {
-    titulos[i]->Left = UBal(valores_[size_t(i)].left - 20);
-    titulos[i]->Width = UBal(w + 20);
+    titulos[i]->Left = UBal(valores_[size_t(i)].left);
+    titulos[i]->Width = UBal(w);
   }
   RpLabel13_->Left = RpLabel14_->Left = UBal(valores_[3].left);
   RpLabel13_->Width = RpLabel14_->Width = UBal(w);

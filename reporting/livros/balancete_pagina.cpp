@@ -137,7 +137,7 @@ TPaginaBalIni::TPaginaBalIni(TfrmCustPrevConfig& dialogo)
        QStringLiteral("10 - Outubro"), QStringLiteral("11 - Novembro"),
        QStringLiteral("12 - Dezembro")});
   BIedtUltimaPag = EditBal(a, "BIedtUltimaPag");
-  BIedtUltimaPag->SetMaxLength(4);
+  BIedtUltimaPag->SetMaxLength(6);
   TfrmCustPrevConfig::InstalaZeros(BIedtUltimaPag, 4);
   BIkitcmbContaIni = EditBal(a, "BIkitcmbContaIni");
   BIkitcmbContaFim = EditBal(a, "BIkitcmbContaFim");
@@ -194,6 +194,7 @@ bool TPaginaBalIni::Recusa() {
     return true;
   }
   if (Dialogo().ValidaEmpresaContas(*this, BIkitcmbContaIni, BIkitcmbContaFim)) return true;
+  if (RecusaLimiteFolhas(BIedtUltimaPag)) return true;
   bool ok = false;
   BIedtUltimaPag->Text().trimmed().toInt(&ok);
   if (!ok) {
@@ -279,7 +280,7 @@ TPaginaBalMen::TPaginaBalMen(TfrmCustPrevConfig& dialogo)
   BMcmbNumPag = ListaBal(a, "BMcmbNumPag",
                          {QStringLiteral("01 - Informada"), QStringLiteral("02 - Seq. Diário")});
   BMedtNumPag = EditBal(a, "BMedtNumPag");
-  BMedtNumPag->SetMaxLength(4);
+  BMedtNumPag->SetMaxLength(6);
   TfrmCustPrevConfig::InstalaZeros(BMedtNumPag, 4);
   BMcmbTipoMov = ListaBal(a, "BMcmbTipoMov",
                           {QStringLiteral("01 - Movimento mensal"),
@@ -402,6 +403,7 @@ bool TPaginaBalMen::Recusa() {
   }
   if (Dialogo().ValidaEmpresaContas(*this, BMcmbContaIni, BMcmbContaFim)) return true;
   // "Seq. Diário" rewrites the journal's counter from this field: a non-number would restart it.
+  if (RecusaLimiteFolhas(BMedtNumPag)) return true;
   if (!FolhaDoLivro(BMedtNumPag->Text())) {
     AvisoBalancete(QStringLiteral("Informe o número da ultima página corretamente."));
     BMedtNumPag->setFocus();

@@ -242,6 +242,7 @@ void TfrmRelBalancoPat::bbtnOKClick() {
     DataBal->setFocus();
     return;
   }
+  if (RecusaLimiteFolhas(MEdtNumPag)) return;
   bool numero = false;
   const int ultima = MEdtNumPag->Text().trimmed().toInt(&numero);
   if (!numero || ultima < 0) {

@@ -93,7 +93,7 @@ TPaginaCaixa::TPaginaCaixa(TfrmCustPrevConfig& dialogo)
   auto* lblNum = new QLabel(QStringLiteral("Número:"), LCrdgNumPag);
   LCedtNum = new TMaskEdit(LCrdgNumPag);
   LCedtNum->setObjectName(QStringLiteral("LCedtNum"));
-  LCedtNum->SetMaxLength(4);
+  LCedtNum->SetMaxLength(6);
   LCedtNum->setMaximumWidth(70);
   lblNum->setBuddy(LCedtNum);
   linha->addWidget(lblNum);
@@ -148,6 +148,7 @@ bool TPaginaCaixa::ValidaOpcoes() {
     LCDateIni->setFocus();
     return true;
   }
+  if (RecusaLimiteFolhas(LCedtNum)) return true;
   // A non-number would silently restart the book at sheet 1.
   if (!SoDigitosNaoVazio(LCedtNum->Text())) {
     Mensagem(QStringLiteral("Informe o número da ultima página do relatório."),

@@ -432,7 +432,7 @@ void TfrmCustPrevConfig::PreparaCamposConta(TMaskEdit* contaIni, TMaskEdit* cont
 void TfrmCustPrevConfig::InstalaZeros(TMaskEdit* campo, int largura) {
   campo->OnExit = [campo, largura] {
     const QString t = campo->Text().trimmed();
-    if (!t.isEmpty()) campo->SetText(PreencheZeros(t, largura, true));
+    if (!t.isEmpty() && t.size() < largura) campo->SetText(PreencheZeros(t, largura, true));
   };
 }
 
@@ -492,6 +492,22 @@ std::optional<int> FolhaDoLivro(const QString& texto) {
   for (const QChar c : t)
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
   return t.toInt();
+}
+
+QString RecusaLimiteFolhas(const QString& ultimaFolha) {
+  if (ultimaFolha.trimmed() != QLatin1String("****")) return {};
+  return QStringLiteral(
+      "O livro passou da folha 9999, o maior número que o cadastro da empresa guarda (\"****\"). "
+      "Informe no campo o número da última folha impressa (por exemplo 10012) para continuar o "
+      "livro, ou 0 se começar um livro novo.");
+}
+
+bool RecusaLimiteFolhas(TMaskEdit* campo) {
+  const QString recusa = campo ? RecusaLimiteFolhas(campo->Text()) : QString();
+  if (recusa.isEmpty()) return false;
+  MessageBox(recusa, QStringLiteral("Atenção!"), MB_OK | MB_ICONWARNING);
+  campo->setFocus();
+  return true;
 }
 
 void GravaContadorLivro(TReport& relatorio, const QString& campo, int ultimaPagina) {

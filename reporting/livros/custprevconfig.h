@@ -143,7 +143,7 @@ class TfrmCustPrevConfig : public QDialog {
   // The code typed in an account field, without the mask's literals.
   static QString CodigoDoCampo(const TMaskEdit* campo);
   // A numeric field zero-filled on the left to largura when the focus leaves it
-  // (StrZeroNosCampos); an empty field stays empty.
+  // (StrZeroNosCampos); an empty field stays empty, a longer number stays whole.
   static void InstalaZeros(TMaskEdit* campo, int largura);
   // Help context set by MostraPagina; GECE.TIPO_HIST of the active company (DLPA page).
   int Ajuda() const;
@@ -189,6 +189,13 @@ QString TextoContadorLivro(int ultimaPagina);
 // Anything else ("", "12a", the "****" of a counter past 9999) is no sheet number: the book
 // refuses it rather than read it as 0, restart at sheet 1 and rewrite the counter.
 std::optional<int> FolhaDoLivro(const QString& texto);
+// The refusal of the "****" a counter past 9999 is stored as (the four digits other programs
+// read in GECE hold no later sheet): it tells the user to type the last sheet printed, which
+// the page fields take whole (10000 and on), or 0 for a new book. Empty for any other text.
+QString RecusaLimiteFolhas(const QString& ultimaFolha);
+// A page's check of its sheet field: the refusal above shown, the focus on the field; true
+// when refused.
+bool RecusaLimiteFolhas(TMaskEdit* campo);
 // At the end of a layout's run: writes the book's last sheet into the dialog's GECE record
 // (under its record lock, from the value on disk) only when the run printed or exported. After
 // a screen run the counter is written when the preview prints or exports those pages, never

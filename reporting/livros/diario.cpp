@@ -94,7 +94,7 @@ TPaginaDiario::TPaginaDiario(TfrmCustPrevConfig& dialogo)
   auto* lp = new QHBoxLayout(LDgpbPag);
   LDedtPag = new TMaskEdit(LDgpbPag);
   LDedtPag->setObjectName(QStringLiteral("LDedtPag"));
-  LDedtPag->SetMaxLength(4);
+  LDedtPag->SetMaxLength(6);  // a sheet past 9999 is seen whole, and refused
   TfrmCustPrevConfig::InstalaZeros(LDedtPag, 4);
   auto* lNum = new QLabel(QStringLiteral("Número:"), LDgpbPag);
   lNum->setBuddy(LDedtPag);
@@ -182,6 +182,7 @@ bool TPaginaDiario::Recusa() {
   }
   if (Dialogo().ValidaEmpresa(*this)) return true;
   // A blank or non-numeric field would start the book again at sheet 1 and overwrite its counter.
+  if (RecusaLimiteFolhas(LDedtPag)) return true;
   if (!FolhaDoLivro(LDedtPag->Text())) {
     AvisoDiario(QStringLiteral("Informe o número da última página impressa do Livro Diário."));
     LDedtPag->setFocus();

@@ -140,7 +140,7 @@ TPaginaDLPA::TPaginaDLPA(TfrmCustPrevConfig& dialogo)
   lp->setBuddy(LPcmbPag);
   LPedtNumPag = new TMaskEdit(areaOpcoes);
   LPedtNumPag->setObjectName(QStringLiteral("LPedtNumPag"));
-  LPedtNumPag->SetMaxLength(4);
+  LPedtNumPag->SetMaxLength(6);
   LPedtNumPag->setFixedWidth(60);
   LPedtNumPag->SetText(QStringLiteral("0001"));
   TfrmCustPrevConfig::InstalaZeros(LPedtNumPag, 4);
@@ -231,6 +231,7 @@ bool TPaginaDLPA::PreparaDLPA(TDadosDLPA& d) {
   }
   if (!ValidaDataEdit(LPdteMesIni, true) || !ValidaDataEdit(LPdteMesFim, true)) return false;
   // In "Sequência do Diário" the field's number rewrites the journal's counter.
+  if (RecusaLimiteFolhas(LPedtNumPag)) return false;
   if (!FolhaDoLivro(LPedtNumPag->Text())) {
     AvisoDlpa(QStringLiteral("Informe o número da página corretamente."));
     LPedtNumPag->setFocus();

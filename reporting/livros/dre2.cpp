@@ -297,6 +297,8 @@ void TfrmDemResMod2::bbtnOKClick() {
   if (parcial && !ini.isValid()) return Dre2Atencao(QStringLiteral("Data inicial não foi preenchida."), dtedtInicial);
   if (!fim.isValid()) return Dre2Atencao(QStringLiteral("Data final não foi preenchida."), dtedtFinal);
   // "2-Seq.diário" rewrites the journal's counter from this number: never from a non-number.
+  if (const QString recusa = RecusaLimiteFolhas(edtNumPag->Text()); !recusa.isEmpty())
+    return Dre2Atencao(recusa, edtNumPag);
   if (!FolhaDoLivro(edtNumPag->Text()))
     return Dre2Atencao(QStringLiteral("Número da página do diário não foi informado."), edtNumPag);
   // The balances are those of the final date's year: a span across years would mix months

@@ -241,10 +241,10 @@ TDateEdit* TfrmPadRelMov::NovoCampoData(QWidget* pai, const QString& nome) {
 TMaskEdit* TfrmPadRelMov::NovoCampoPagina(QWidget* pai, const QString& nome) {
   auto* e = new TMaskEdit(pai);
   e->setObjectName(nome);
-  e->setMaxLength(4);
+  e->setMaxLength(6);  // a sheet past 9999 is seen whole, and refused
   e->OnExit = [e] {
     const QString t = e->Text().trimmed();
-    if (!t.isEmpty()) e->SetText(PreencheZeros(t, 4, true));
+    if (!t.isEmpty() && t.size() < 4) e->SetText(PreencheZeros(t, 4, true));
   };
   return e;
 }

@@ -136,7 +136,7 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
   LRrdgNumPag = new QGroupBox(QStringLiteral(" Ultima página "), a);
   LRrdgNumPag->setObjectName(QStringLiteral("LRrdgNumPag"));
   auto* hp = new QHBoxLayout(LRrdgNumPag);
-  LRedtNumPag = Edit(LRrdgNumPag, QStringLiteral("LRedtNumPag"), 4);
+  LRedtNumPag = Edit(LRrdgNumPag, QStringLiteral("LRedtNumPag"), 6);
   TfrmCustPrevConfig::InstalaZeros(LRedtNumPag, 4);
   hp->addWidget(Rotulo(LRrdgNumPag, QStringLiteral("Núme&ro:"), LRedtNumPag));
   hp->addWidget(LRedtNumPag);
@@ -251,6 +251,7 @@ bool TfrmPaginaRazao::Recusa() {
     LRDataIni->setFocus();
     return true;
   }
+  if (RecusaLimiteFolhas(LRedtNumPag)) return true;
   if (!FolhaDoLivro(LRedtNumPag->Text())) {
     ui::MessageBox(QStringLiteral("Informe o número da ultima página do relatório."), kAtencaoRazao,
                    ui::MB_OK | ui::MB_ICONINFORMATION);

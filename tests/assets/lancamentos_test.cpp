@@ -9,6 +9,7 @@
 #include "assets/tabelas.h"
 #include "core/documentos.h"
 #include "core/layoutini.h"
+#include "core/mesencerrado.h"
 #include "core/situacaomes.h"
 #include "tests/journal/livro_teste.h"
 
@@ -473,14 +474,40 @@ TEST_F(PostagemAtivo, ClosedMonthsArePassedOverAndTold) {
     sc.FieldByName("TIPO")->SetAsString(c.tipo);
     sc.FieldByName("DEBITO")->SetAsFloat(1);
     sc.Post();
-    for (int m : c.fechados) EXPECT_TRUE(MesEncerrado(kEmpresa, kAno, m)) << m;
-    for (int m : c.abertos) EXPECT_FALSE(MesEncerrado(kEmpresa, kAno, m)) << m;
+    for (int m : c.fechados) EXPECT_TRUE(MesSobEncerramento(kEmpresa, kAno, m)) << m;
+    for (int m : c.abertos) EXPECT_FALSE(MesSobEncerramento(kEmpresa, kAno, m)) << m;
     std::vector<int> avisados;
     const std::vector<int> todos = {c.fechados.front(), c.abertos.empty() ? 1 : c.abertos.front()};
     Lanca(todos, true, true, &avisados);
     EXPECT_EQ(avisados.front(), c.fechados.front());
     sc.Delete();
   }
+}
+
+// The asset postings of a month closed since they were made are not taken back: the reversal
+// of a document, the take-out before a new generation and the generation itself are refused
+// with the closed month named, and the month stays as it was.
+TEST_F(PostagemAtivo, AClosedMonthsAssetPostingsAreNotReversed) {
+  Marco();
+  ASSERT_TRUE(Lanca({3}).Ok());
+  ASSERT_FALSE(LeLancamentos(3).empty());
+  LinhaDeEncerramento("03", "2");
+  const auto lancamentos = LeLancamentos(3).size();
+  const TDerivados antes = LeDerivados(3);
+  for (const int modo : {2, 3}) {
+    QString erro;
+    EXPECT_FALSE(ProcessaDocumentoMes("99989", kEmpresa, kAno, {}, modo, DigitosGrau, 3, &erro));
+    EXPECT_TRUE(erro.startsWith("O mês de Mar")) << erro.toStdString();
+  }
+  TListaMeses meses;
+  QString erro;
+  EXPECT_FALSE(DesatualizaDocumento("99988", kEmpresa, kAno, {}, meses, DigitosGrau, 3, &erro));
+  EXPECT_TRUE(erro.contains("já foi encerrado")) << erro.toStdString();
+  std::vector<int> avisados;
+  Lanca({3}, true, true, &avisados);
+  EXPECT_EQ(avisados, std::vector<int>{3});
+  EXPECT_EQ(LeLancamentos(3).size(), lancamentos);
+  EXPECT_EQ(LeDerivados(3), antes);
 }
 
 TEST(HistoricoBaixa, ByKindOfLine) {

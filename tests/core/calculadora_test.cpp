@@ -96,6 +96,11 @@ TEST(Calculadora, KeySequences) {
       {"10 / 4 =", "2,5", 0, ""},
       {"3 = + 2 =", "5", 0, ""},
       {"1 / 3 =", "0,333333333333333", 0, ""},
+      // the noise of binary arithmetic stays out of the display
+      {"1234,56 - 1234,55 =", "0,01", 0, ""},
+      {"999999999,99 - 0,01 =", "999999999,98", 0, ""},
+      {"1,1 * 1,1 =", "1,21", 0, ""},
+      {"100000,1 + 0,2 =", "100000,3", 0, ""},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.teclas);

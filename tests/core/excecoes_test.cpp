@@ -10,9 +10,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <functional>
 #include <stdexcept>
 
 #include "core/excecoes.h"
+#include "dbfengine/dbferror.h"
 #include "platform/db/dberrors.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
@@ -127,9 +129,10 @@ TEST_F(TratadorTest, ErrorFromAHandlerIsLoggedShownAndOffersSupport) {
     answers.Expect(mrYes)
         .WithCaption(QStringLiteral("Informação!"))
         .WithIcon(MsgIcon::Question)
-        .WithText(QStringLiteral("É obrigatório o preenchimento do campo NOME.\rDescrição: Field "
-                                 "'NOME' must have a value\rDeseja enviar esta ocorrência para a "
-                                 "ORBALISTRA através da internet agora?"));
+        .WithText(QStringLiteral("É obrigatório o preenchimento do campo NOME.\rOs detalhes "
+                                 "técnicos foram gravados no registro de erros do sistema.\r"
+                                 "Deseja enviar esta ocorrência para a ORBALISTRA através da "
+                                 "internet agora?"));
     EXPECT_FALSE(
         ExecutaProtegido([] { DatabaseError(QString(dbmsg::SFieldRequired).arg("NOME")); }));
   }
@@ -165,17 +168,64 @@ TEST_F(TratadorTest, UnknownErrorIsLoggedShownAndTheProgramGoesOn) {
 TEST_F(TratadorTest, FatalKindsEndTheProgramAfterTheirMessage) {
   {
     ScopedResponder answers;
-    answers.Expect(mrNo).WithTextContaining("Descrição: Index is out of date or damaged.");
+    answers.Expect(mrNo).WithTextContaining("Este arquivo esta com problemas no índice");
     ExecutaProtegido([] { throw dbe::EDbeError(dbe::TDbeErrorKind::DamagedIndex); });
   }
   EXPECT_EQ(encerrou, 1);
   {
     ScopedResponder answers;
-    answers.Expect(mrNo).WithTextContaining("Directory is busy");
+    answers.Expect(mrNo).WithTextContaining("Os dados usados pelo sistema estão sendo utilizados");
     ExecutaProtegido([] { throw std::runtime_error("Directory is busy"); });
   }
   EXPECT_EQ(encerrou, 2);
   EXPECT_EQ(LeLogErros().size(), 2);
+  EXPECT_EQ(LeLogErros()[1].Mensagem, "Directory is busy");
+}
+
+// The engines' own texts (English, file paths) never reach the user's box: Portuguese says
+// what failed and what to do, the text itself goes to the log. The program's own Portuguese
+// messages are still shown as they are.
+TEST_F(TratadorTest, EngineTextsGoToTheLogAndTheBoxSpeaksPortuguese) {
+  TratadorErros().AbreSuporteLog = nullptr;
+  struct Caso {
+    std::function<void()> falha;
+    const char* explicacao;
+    const char* proprio;  // the error's own text, for the log only
+  };
+  const Caso casos[] = {
+      {[] { throw dbfengine::EXdDbfError("TXdDbfTable: No space left on device"); },
+       "Não há espaço livre no disco", "TXdDbfTable: No space left on device"},
+      {[] { throw std::runtime_error("/dados/0001/2025/CGLA03.DBF: File too large"); },
+       "Não há espaço livre no disco", "/dados/0001/2025/CGLA03.DBF: File too large"},
+      {[] { DatabaseError(QString::fromLatin1(dbmsg::SDataSetClosed)); },
+       "uma tabela que ela usa foi fechada", dbmsg::SDataSetClosed},
+      {[] { throw dbe::EDbeError(dbe::TDbeErrorKind::WriteFailed, "/dados/0001/CGSC.DBF"); },
+       "Ocorreu um problema no sistema", "/dados/0001/CGSC.DBF"},
+  };
+  int linhas = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.proprio);
+    {
+      ScopedResponder answers;
+      answers.Expect(mrOk).WithTextContaining(QString::fromUtf8(c.explicacao));
+      ExecutaProtegido(c.falha);
+      ASSERT_EQ(answers.Seen().size(), 1);
+      const QString caixa = answers.Seen()[0].text;
+      EXPECT_FALSE(caixa.contains("Descrição")) << caixa.toStdString();
+      EXPECT_FALSE(caixa.contains("/dados")) << caixa.toStdString();
+      EXPECT_FALSE(caixa.contains("TXdDbfTable")) << caixa.toStdString();
+      EXPECT_TRUE(caixa.contains("registro de erros")) << caixa.toStdString();
+    }
+    const QList<TRegistroErro> log = LeLogErros();
+    ASSERT_EQ(log.size(), ++linhas);
+    EXPECT_TRUE(log.last().Mensagem.contains(QString::fromUtf8(c.proprio)))
+        << log.last().Mensagem.toStdString();
+  }
+  // a form that caught such an error itself shows the same Portuguese
+  EXPECT_TRUE(MensagemParaUsuario(dbfengine::EXdDbfError("TXdDbfTable: No space left on device"))
+                  .startsWith("Não há espaço livre no disco"));
+  EXPECT_EQ(MensagemParaUsuario(std::runtime_error("O lançamento não foi gravado.")),
+            "O lançamento não foi gravado.");
 }
 
 // A start-up step that stops half-way ends the program whatever the kind of its error, after

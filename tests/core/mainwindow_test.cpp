@@ -282,7 +282,9 @@ TEST_F(MainWindowTest, ExceptionFromACommandIsLoggedAndShown) {
   w.ItemMenu("mnuCidades")->trigger();
   ASSERT_EQ(respostas.vistos.size(), 1);
   EXPECT_EQ(respostas.vistos[0].caption, QString::fromUtf8("Informação!"));
-  EXPECT_TRUE(respostas.vistos[0].text.contains("Input value 'abc'"));
+  // the engine's English stays in the log; the box explains in Portuguese
+  EXPECT_TRUE(respostas.vistos[0].text.contains("Campo preenchido com valor não válido"));
+  EXPECT_FALSE(respostas.vistos[0].text.contains("Input value 'abc'"));
   const QList<TRegistroErro> log = LeLogErros();
   ASSERT_FALSE(log.isEmpty());
   EXPECT_EQ(log.last().Mensagem, "Input value 'abc' is not valid");

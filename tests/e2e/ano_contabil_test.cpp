@@ -1382,6 +1382,8 @@ TEST_F(AnoContabil, S10b_GenerateTheFcont) {
     r.ExpectDialog(EscolheArquivo(fcont));
     // Only the accounts the year moves carry a referential account; the office goes on.
     r.Expect(mrYes).WithTextContaining("Plano de Contas Referencial");
+    // written, with what it lacks listed as the ECD lists it: no signatory is registered yet
+    r.Expect(mrOk).WithCaption("Atenção!").WithTextContaining("registro J930");
     f.btnGerarFCONT->click();
     EXPECT_EQ(f.lbFinalInfoFCONT->text(), "Geração do arquivo magnético federal concluída!");
     f.reject();

@@ -106,13 +106,14 @@ class FcontTeste : public TEncerramentoTeste {
     Encerra(9, false);
     Posta(11, "00001", livro::kClientes, livro::kVendas, 40000);
     Encerra(12, false);
-    Posta(12, "00040", livro::kBanco, livro::kVendas, 10000);
+    livro::ComEncerramentoAfastado(
+        [&] { Posta(12, "00040", livro::kBanco, livro::kVendas, 10000); });
     Encerra(12, true);
     // after both closings in the index order (date first)
     auto m = AbreMes(12);
     TGravacaoLancamento g = Novo("00041", "00041", livro::kCaixa, livro::kBanco, 50.0);
     g.Lancamento.DATA = QDate(2025, 12, 30);
-    GravaLancamento(*m, g);
+    livro::ComEncerramentoAfastado([&] { GravaLancamento(*m, g); });
   }
 
   static TParametrosFcont Fcont(int tipo) {
@@ -429,6 +430,38 @@ TEST_F(FcontTeste, DialogoGeraEMostraConclusao) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     f.grab().save(QString::fromLocal8Bit(pasta) + "/fcont_concluido.png");
   }
+}
+
+// A company without its signatories: the file is written, and the dialog gives the same
+// "Atenção!" list as the ECD, naming the J930 signatories that are missing.
+TEST_F(FcontTeste, DialogoSemSignatariosListaOQueFalta) {
+  Ano();
+  AtivaEmpresaDoLivro();
+  Registro("GECE", true, [](TZrTable& t) { t.FieldByName("CONTADOR")->SetAsString("0099"); });
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  TfrmArqDigFCONT f;
+  f.show();
+  QApplication::processEvents();
+  f.CmbAno->setCurrentText("2025");
+  f.cmbMesFinalFCONT->setCurrentIndex(11);
+  f.rbEncerramentoMensal->setChecked(true);
+  f.rbRttNao->setChecked(true);
+  const QString alvo = Arquivo();
+  r.ExpectDialog([alvo](QDialog& dlg) {
+    static_cast<QFileDialog&>(dlg).selectFile(alvo);
+    return int(QDialog::Accepted);
+  });
+  r.Expect(ui::IDOK).WithCaption("Atenção!").WithTextContaining("registro J930");
+  f.btnGerarFCONT->click();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(f.lbFinalInfoFCONT->text(), "Geração do arquivo magnético federal concluída!");
+  EXPECT_FALSE(LeFcontTeste(alvo).contains("|J930|"));
+  // and the run without the dialog hands the same list to its caller
+  QStringList avisos;
+  QString erro;
+  ASSERT_TRUE(GeraFcont(Fcont(0), alvo, {}, &erro, &avisos)) << erro.toStdString();
+  ASSERT_FALSE(avisos.isEmpty());
+  EXPECT_TRUE(avisos.join("\n").contains("J930")) << avisos.join("\n").toStdString();
 }
 
 TEST_F(FcontTeste, CapturaDoDialogo) {

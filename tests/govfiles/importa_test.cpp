@@ -129,6 +129,49 @@ TEST_F(ImportaTeste, MesEncerradoRecusaAImportacaoSemGravarNada) {
   EXPECT_EQ(LeDerivados(3), antes);
 }
 
+// The replacement of a document already in a month closed since: refused whole, the old
+// entries kept.
+TEST_F(ImportaTeste, SubstituicaoNumMesEncerradoNaoApagaODocumentoAntigo) {
+  const TParametrosImportacao p = Parametros(Arquivo(Boas().mid(0, 2)), LayoutDelimitado());
+  Importa(p);
+  LinhaDeEncerramento("03", "2");
+  const auto lancamentos = LeLancamentos(3).size();
+  const TDerivados antes = LeDerivados(3);
+  EXPECT_THROW(Importa(p, TDocumentoExistente::Substitui), std::runtime_error);
+  EXPECT_EQ(LeLancamentos(3).size(), lancamentos);
+  EXPECT_EQ(LeDerivados(3), antes);
+}
+
+// The dialog names the closed month before it reads the file or offers to delete the
+// document already there: the refusal is the only message.
+TEST_F(ImportaTeste, DialogoRecusaMesEncerradoAntesDeQualquerPergunta) {
+  AtivaEmpresaDoLivro();
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCI", {}, {}, {}, false, false, true));
+    t.Append();
+    LayoutDelimitado().GravaNoRegistro(t);
+    t.Post();
+  }
+  const QString arq = Arquivo(Boas().mid(0, 2));
+  Importa(Parametros(arq, LayoutDelimitado()));
+  LinhaDeEncerramento("03", "2");
+  const auto lancamentos = LeLancamentos(3).size();
+  platform::ui::ScopedResponder resp;
+  resp.Expect(platform::ui::IDOK).WithCaption("Atenção !").WithTextContaining("já foi encerrado");
+  TfrmIntegracaoCon dlg;
+  dlg.cbxMes->setCurrentIndex(2);
+  dlg.cmbConf->setCurrentIndex(0);
+  dlg.cmbArq->setText(arq);
+  dlg.bbtnOKClick();
+  EXPECT_EQ(resp.Pending(), 0);
+  ASSERT_EQ(resp.Seen().size(), 1);
+  EXPECT_TRUE(resp.Seen().front().text.startsWith("O mês de Mar"))
+      << resp.Seen().front().text.toStdString();
+  EXPECT_TRUE(dlg.lblDescErro->text().contains("já foi encerrado"));
+  EXPECT_EQ(LeLancamentos(3).size(), lancamentos);
+}
+
 TEST_F(ImportaTeste, UmaLinhaRuimNoMeioNaoGravaNadaEListaALinha) {
   QStringList linhas = Boas();
   linhas.insert(1, "1101010001;9999999999;50,00;15/03/2025;x;");   // account missing

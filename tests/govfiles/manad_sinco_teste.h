@@ -57,7 +57,8 @@ class TManadSincoTeste : public TEncerramentoTeste {
     auto m = AbreMes(mes);
     TGravacaoLancamento g = Novo(lanc, lanc, deb, cred, Reais(centavos), 10, codHist, hist);
     g.Lancamento.DATA = QDate(2025, mes, 10);
-    GravaLancamento(*m, g);
+    // some cases add entries to books already closed
+    livro::ComEncerramentoAfastado([&] { GravaLancamento(*m, g); });
   }
 
   // The file's lines without CR LF; every line must end in CR LF.

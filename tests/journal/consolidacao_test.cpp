@@ -137,7 +137,7 @@ TEST_F(Consolidacao, SomaOsMembrosNosMesesEscolhidosEDeixaOsOutros) {
   Entrada(kFilial, 4, "00001", "00001", livro::kBanco, livro::kClientes, 20.00);
   // the central's months outside the range, and stale rows inside it
   Saldo(kCentral, livro::kCaixa, "02", "1", 777);
-  Saldo(kCentral, livro::kCaixa, "06", "2", 0, 888);
+  Saldo(kCentral, livro::kCaixa, "06", "1", 0, 888);
   Saldo(kCentral, livro::kVendas, "03", "1", 999);
   Saldo(kCentral, livro::kBanco, "00", "1", 123);
   const TSaldos antes = LeSaldos(kCentral);
@@ -207,6 +207,23 @@ TEST_F(Consolidacao, VerificacoesDeInicio) {
   EXPECT_TRUE(c.Verifica(o).startsWith("Não existem empresas vinculadas à empresa 0001 - EMPRESA"));
   EXPECT_EQ(EmpresasCentralizadoras(),
             QStringList({"0001 - EMPRESA TESTE LTDA", "0100 - CENTRAL"}));
+}
+
+// The consolidation refills the central's entries of its months: a month of the central under
+// a closing is refused before anything is written, naming the month.
+TEST_F(Consolidacao, MesEncerradoDaCentralRecusaSemTocarNela) {
+  Entrada(kMatriz, 3, "00010", "00001", livro::kCaixa, livro::kVendas, 30.00);
+  Saldo(kCentral, livro::kResultado, "04", "2", 100);  // the central's April closing
+  const TSaldos antes = LeSaldos(kCentral);
+  TConsolidacao c;
+  const QString recusa = c.Verifica(Opcoes(3, 4));
+  EXPECT_TRUE(recusa.startsWith("O mês de Mar")) << recusa.toStdString();
+  EXPECT_TRUE(recusa.contains("já foi encerrado")) << recusa.toStdString();
+  QString erro;
+  EXPECT_EQ(c.Executa(Opcoes(3, 4), erro), TFimConsolidacao::Falhou);
+  EXPECT_EQ(LeSaldos(kCentral), antes);
+  EXPECT_TRUE(Lancamentos(kCentral, 3).empty());
+  EXPECT_TRUE(c.Verifica(Opcoes(5, 6)).isEmpty());  // the months after it are open
 }
 
 TEST_F(Consolidacao, CancelamentoDizComoRefazer) {

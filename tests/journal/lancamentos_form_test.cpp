@@ -445,6 +445,35 @@ TEST_F(LancamentosFormTest, ExistingNumberWhileAddingIsEditedWithoutDuplicate) {
 
 // An entry saved into a month that has its closing is refused with the reason, and nothing
 // is written: the closing would no longer match the month.
+// PgUp in the value field offers the last value saved: every amount from one cent to the
+// largest the books hold comes back to the cent (it used to pass through six significant
+// digits: 12.345,67 came back as 12.345,70).
+TEST_F(LancamentosFormTest, PgUpOffersTheLastValueToTheCent) {
+  Abre();
+  ScopedResponder r(LancamentosFormFalha);
+  NovoDocumento(r, "10", true);
+  const qint64 casos[] = {1,        10,       99,        1234567,    10000000,   10000001,
+                          12345678, 99999999, 123456789, 9999999999, 99999999999};
+  int lanc = 0;
+  for (const qint64 centavos : casos) {
+    SCOPED_TRACE(centavos);
+    form->spinDia->SetText("7");
+    form->spinDiaExit();
+    Conta(true, kCaixa);
+    Historia("1");
+    form->curEdtValor->SetValue(Reais(centavos));
+    form->bbtnOkClick();
+    ASSERT_EQ(LeLancamentos(3).size(), size_t(++lanc));
+    EXPECT_EQ(Centavos(LeLancamentos(3).back().VALOR), centavos);
+    // the next entry: PgUp in the empty value field, as the user presses it
+    form->curEdtValor->SetValue(0);
+    form->curEdtValor->setFocus();
+    QTest::keyClick(form->curEdtValor, Qt::Key_PageUp);
+    EXPECT_EQ(Centavos(form->curEdtValor->Value()), centavos);
+    form->curEdtValor->SetValue(0);
+  }
+}
+
 TEST_F(LancamentosFormTest, SaveIntoAClosedMonthIsRefused) {
   LinhaDeEncerramento("03", "2");
   Abre();

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -160,6 +161,39 @@ inline void LinhaDeEncerramento(const QString& mm, const QString& tipo) {
   sc.FieldByName("TIPO")->SetAsString(tipo);
   sc.FieldByName("DEBITO")->SetAsFloat(1);
   sc.Post();
+}
+
+// Runs a posting into a month under a closing, as an older version or another program left
+// such books (the posting layer refuses it now): the closing rows are set aside while it runs
+// and put back after it, untouched.
+inline void ComEncerramentoAfastado(const std::function<void()>& posta) {
+  std::vector<std::pair<int, QString>> afastadas;  // record, kind
+  {
+    TZrTable sc;
+    if (!AbreSaldos(sc, kEmpresa, kAno)) return posta();
+    for (sc.First(); !sc.Eof(); sc.Next()) {
+      const QString tipo = T(sc, CGSC::TIPO);
+      if (tipo != QLatin1String(CGSC::TipoEncerramentoMensal) &&
+          tipo != QLatin1String(CGSC::TipoEncerramentoAnual))
+        continue;
+      afastadas.push_back({sc.RecNo(), tipo});
+    }
+    for (const auto& [rec, tipo] : afastadas) {
+      sc.SetRecNo(rec);
+      sc.Edit();
+      sc.FieldByName(CGSC::TIPO)->SetAsString(QStringLiteral("9"));
+      sc.Post();
+    }
+  }
+  posta();
+  TZrTable sc;
+  ASSERT_TRUE(AbreSaldos(sc, kEmpresa, kAno));
+  for (const auto& [rec, tipo] : afastadas) {
+    sc.SetRecNo(rec);
+    sc.Edit();
+    sc.FieldByName(CGSC::TIPO)->SetAsString(tipo);
+    sc.Post();
+  }
 }
 
 }  // namespace livro

@@ -4,6 +4,7 @@
 // failure, can be cancelled and syncs once.
 #include "journal/procura_lanc.h"
 
+#include <functional>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -45,6 +46,15 @@ TEST(FiltroProcura, ComplementNumbersMakeRunsAndSingles) {
   EXPECT_EQ(FiltroNumeros({}), "(LANC='1-1-1')");
   EXPECT_EQ(AspasFiltro("O'BRIEN"), "'O''BRIEN'");
   EXPECT_EQ(ValorFiltro(1234.5), "1234.50");
+  // every amount to the cent, from one cent to the largest the books hold
+  for (const auto& [valor, texto] :
+       std::vector<std::pair<double, const char*>>{{0.01, "0.01"},
+                                                   {2.675, "2.68"},
+                                                   {12345.67, "12345.67"},
+                                                   {100000.01, "100000.01"},
+                                                   {999999999.99, "999999999.99"},
+                                                   {-0.01, "-0.01"}})
+    EXPECT_EQ(ValorFiltro(valor), texto) << valor;
 }
 
 // The fixtures of the month searched: entry, document, day, value, standard entry, history,
@@ -282,7 +292,8 @@ TEST_F(ProcuraTeste, BulkDeleteOverARangeReversesEveryDerivedRow) {
 }
 
 TEST_F(ProcuraTeste, BulkDeleteLeavesTheClosingDocumentsAndSaysHowMany) {
-  PostaEncerramento("99998", "00010", 20);
+  // (a 99998 entry would make March a closed month, where nothing is deleted at all)
+  PostaEncerramento("99999", "00010", 20);
   PostaEncerramento("99999", "00011", 30);
   PostaEncerramento("99999", "00012", 5);
   PostaEncerramento("99997", "00013", 5);
@@ -485,7 +496,7 @@ TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound
 }
 
 TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
-  PostaEncerramento("99998", "00010", 20);
+  PostaEncerramento("99999", "00010", 20);  // 99998 would close March
   browse->AtualizaGrade();
   TfrmLancamentosContabeisLoc* w = AbreProcuraLancamentos(*browse, true);
   ASSERT_NE(w, nullptr);
@@ -533,6 +544,34 @@ TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
   ScopedResponder r(ProcuraLancFalhaMensagem);
   r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");
   w->close();
+}
+
+// In a closed month every command that would write the month's entries names the closing
+// first, before an entry is typed or a deletion confirmed, and nothing is written: the
+// browse's Incluir, Alterar and Excluir, and the search window's bulk delete.
+TEST_F(JanelaProcuraTeste, AClosedMonthIsNamedBeforeAnyEntryIsTypedOrDeleted) {
+  livro::LinhaDeEncerramento("03", "2");
+  const auto antes = std::make_pair(livro::LeLancamentos(3).size(), livro::LeDerivados(3));
+  const std::pair<const char*, std::function<void()>> comandos[] = {
+      {"Incluir", [&] { browse->mnuIncluirClick(); }},
+      {"Alterar", [&] { browse->mnuAlterarClick(); }},
+      {"Excluir", [&] { browse->mnuExluirLancClick(); }},
+      {"Deletar", [&] {
+         TfrmLancamentosContabeisLoc* w = AbreProcuraLancamentos(*browse, true);
+         ASSERT_NE(w, nullptr);
+         w->btnDeletarClick();
+         w->close();
+       }}};
+  for (const auto& [nome, comando] : comandos) {
+    SCOPED_TRACE(nome);
+    ScopedResponder r(ProcuraLancFalhaMensagem);
+    r.Expect(mrOk).WithCaption("Atenção !").WithTextContaining("já foi encerrado");
+    if (QLatin1String(nome) == "Deletar")
+      r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");  // the window closing
+    comando();
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_EQ(std::make_pair(livro::LeLancamentos(3).size(), livro::LeDerivados(3)), antes);
+  }
 }
 
 TEST_F(JanelaProcuraTeste, TheBrowseCommandsAnswerALockedOrEmptyMonth) {

@@ -69,6 +69,74 @@ TEST(CsvFilterTest, PythonCsvReadsTheFixtureReportRows) {
   EXPECT_EQ(rows, expected);
 }
 
+// Texts a spreadsheet would take for formulas (a history "=HYPERLINK(...)", "=1+1", "+x",
+// "-x", "@x") are written so that it takes them as text; numbers, signed ones too, stay
+// numbers. Read back by LibreOffice, which evaluates what it takes for a formula.
+TEST(CsvFilterTest, FormulaLikeTextsStayTextInASpreadsheet) {
+  const struct {
+    const char* texto;
+    const char* campo;
+  } casos[] = {
+      {"=1+1", "'=1+1"},
+      {"=HYPERLINK(\"http://x\";\"NF 10\")", "\"'=HYPERLINK(\"\"http://x\"\";\"\"NF 10\"\")\""},
+      {"+SOMA(A1)", "'+SOMA(A1)"},
+      {"-A1", "'-A1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"-100", "-100"},
+      {"+5", "+5"},
+      {"-1.234,56", "\"-1.234,56\""},
+      {"NF 10", "NF 10"}};
+  for (const auto& c : casos)
+    EXPECT_EQ(TRptCommaSeparatedFilter::Field(QString::fromUtf8(c.texto)),
+              QString::fromUtf8(c.campo))
+        << c.texto;
+  const QString soffice = QStringLiteral("/usr/bin/soffice");
+  if (!HasPeer(soffice) || !HasPeer(kPython)) GTEST_SKIP() << "LibreOffice or python3 missing";
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("diario.csv"));
+  TPageSet set = MakeGridSet(1);
+  const QStringList historicos = {
+      QStringLiteral("=HYPERLINK(\"http://exemplo.invalid\";\"NF 10\")"), QStringLiteral("=1+1"),
+      QStringLiteral("@SUM(A1)"), QStringLiteral("-A1")};
+  for (int i = 0; i < historicos.size(); ++i) {
+    AddText(set.Page(0), 1, i + 3, historicos[i]);
+    AddText(set.Page(0), 60, i + 3, QStringLiteral("-100"));
+  }
+  {
+    TRptCommaSeparatedFilter filter(path);
+    ExportPageSet(set, filter);
+    ASSERT_FALSE(filter.Aborted());
+  }
+  bool ok = false;
+  const QString saida = dir.filePath(QStringLiteral("lo"));
+  RunPeer(soffice,
+          {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+           QStringLiteral("--outdir"), saida, path},
+          &ok);
+  ASSERT_TRUE(ok);
+  QProcess p;
+  p.start(kPython, {QStringLiteral("-c"),
+                    QStringLiteral("import sys, csv, json\n"
+                                   "print(json.dumps([[c for c in r if c] for r in "
+                                   "csv.reader(open(sys.argv[1], newline=''))]))\n"),
+                    saida + QStringLiteral("/diario.csv")});
+  p.waitForFinished(60000);
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  QList<QStringList> linhas;
+  for (const QJsonValue& r : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+    QStringList celulas;
+    for (const QJsonValue& c : r.toArray()) celulas << c.toString();
+    if (!celulas.isEmpty()) linhas << celulas;
+  }
+  ASSERT_EQ(linhas.size(), historicos.size());
+  for (int i = 0; i < historicos.size(); ++i) {
+    // the text as typed (behind the apostrophe that kept it text), never its result
+    EXPECT_EQ(linhas[i].value(0), QLatin1Char('\'') + historicos[i]);
+    EXPECT_EQ(linhas[i].value(1), QStringLiteral("-100"));  // a number, as a number
+  }
+}
+
 TEST(CsvFilterTest, AnUncreatableFileAborts) {
   QTemporaryDir dir;
   TPageSet set = MakeGridSet(1);

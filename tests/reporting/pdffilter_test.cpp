@@ -141,11 +141,12 @@ TEST_F(PdfFilterTest, RightAlignedTextStartsItsWidthAndTwoPointsLeftOfTheAnchor)
 TEST_F(PdfFilterTest, AFileThatCannotBeCreatedIsToldAndAborts) {
   TPageSet set = MakeGridSet(1);
   AddText(set.Page(0), 1, 1, QStringLiteral("x"));
-  ScopedResponder answers;
-  answers.Expect(mrOk).WithText(QStringLiteral("Erro ao criar arquivo!")).WithIcon(MsgIcon::Error);
+  ScopedResponder answers;  // the filter shows nothing: its caller tells why
   TZRRptPDFFilter filter(dir.filePath(QStringLiteral("nao/existe/relatorio.pdf")));
   ExportPageSet(set, filter);
   EXPECT_TRUE(filter.Aborted());
+  EXPECT_TRUE(filter.FailureText().contains(QStringLiteral("não pôde ser criado")))
+      << filter.FailureText().toStdString();
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nao/existe/relatorio.pdf"))));
 }
 

@@ -11,11 +11,15 @@
 #include "reporting/filterlibrary.h"
 #include "reporting/funcexport.h"
 #include "reporting/previewcontrol.h"
+#include "reporting/previewlogic.h"
 #include "reporting/printdlg.h"
 #include "reporting/printmodes.h"
 #include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +39,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
+#include <csignal>
 
 using namespace platform::ui;
 
@@ -322,8 +327,8 @@ TEST_F(PreviewTest, FilesThatCannotBeReplacedAreTold) {
     ScopedResponder answers;
     answers.ExpectDialog(Choose(Path("pasta.txt"), kSaveTitle));
     answers.Expect(mrYes);
-    answers.Expect(mrOk).WithText(
-        QStringLiteral("Não foi possível substituir o arquivo \"%1\".").arg(Path("pasta.txt")));
+    answers.Expect(mrOk).WithTextContaining(
+        QStringLiteral("O arquivo \"pasta.txt\" não pôde ser criado"));
     w->mnuExportaTxtClick();
   }
   EXPECT_TRUE(opened.isEmpty());
@@ -577,6 +582,56 @@ TEST_F(PreviewTest, PrintsAndWrittenExportsAreToldToTheReport) {
     w->mnuExportaTxtClick();
   }
   EXPECT_EQ(told, (std::vector<TReportOutput>{TReportOutput::Printer, TReportOutput::Export}));
+}
+
+// The disk fills during an export from the preview (a child process whose files may not pass
+// 64 bytes): the user is told the file was not written and why, the report that was there
+// stays, nothing is opened or offered, the book's sheet counter is not told and the system's
+// own words go to the error log.
+TEST_F(PreviewTest, AFullDiskExportIsToldLeavesTheOldFileAndCountsNoSheets) {
+  const QString alvo = Path("livro.txt");
+  {
+    QFile antigo(alvo);
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("o livro anterior");
+  }
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limite{64, 64};
+    if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(10);
+    int falhas = 0;
+    std::vector<TReportOutput> contados;
+    fixture.r.AfterOutput = [&](TReport&, TReportOutput o) { contados.push_back(o); };
+    QString registrado;
+    ExportFailureLog() = [&](const QString& d) { registrado = d; };
+    {
+      ScopedResponder answers([&](const QString& m) {
+        ++falhas;
+        fprintf(stderr, "%s\n", qPrintable(m));
+      });
+      answers.ExpectDialog(Choose(alvo, kSaveTitle));
+      answers.Expect(mrYes).WithTextContaining(QStringLiteral("deseja substitui-lo"));
+      answers.Expect(mrOk).WithTextContaining(QStringLiteral("não pôde ser gravado"));
+      w->mnuExportaTxtClick();
+      if (answers.Pending() != 0) ++falhas;
+    }
+    ExportFailureLog() = nullptr;
+    if (falhas) ::_exit(11);
+    if (!contados.empty()) ::_exit(12);
+    if (!opened.isEmpty()) ::_exit(13);
+    if (registrado.isEmpty()) ::_exit(14);
+    if (!w->mnuExportaTxt->isEnabled()) ::_exit(15);
+    ::_exit(0);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+  ASSERT_TRUE(WIFEXITED(estado)) << estado;
+  EXPECT_EQ(WEXITSTATUS(estado), 0);
+  EXPECT_EQ(ReadAll(alvo), QByteArray("o livro anterior"));
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("livro*")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("livro.txt")});
 }
 
 TEST_F(PreviewTest, ConfigureTakesThePrinterTheDialogPrintedOn) {

@@ -15,6 +15,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -235,6 +239,77 @@ TEST(PreviewExports, RunTellsWrittenNotCreatedAndMissingFilter) {
       FakeClass(QStringLiteral("csv"), QStringLiteral("CSV"), FakeFilter::How::Write));
   EXPECT_EQ(RunPreviewExport(set, TPreviewExport::Csv, csv), TPreviewExportResult::Written);
   EXPECT_EQ(ReadAll(csv).count('\n'), set.PageCount());
+}
+
+// Pages full of text: every format writes well past a few KiB of it.
+TPageSet PaginasCheias(int paginas) {
+  TPageSet set = MakeGridSet(paginas);
+  for (int p = 0; p < paginas; ++p)
+    for (int l = 1; l <= 18; ++l) {
+      AddText(set.Page(p), 1, l,
+              QStringLiteral("%1 Lançamento de teste número %2")
+                  .arg(p + 1, 4, 10, QLatin1Char('0'))
+                  .arg(l));
+      AddText(set.Page(p), 70, l, QStringLiteral("1.234,56"), TTextAlign::Right);
+    }
+  return set;
+}
+
+// The disk fills while an export writes (the file size capped in a child process, SIGXFSZ
+// ignored so that the write fails): every format is reported not written with its reason, the
+// file that was there is left as it was and no temporary file stays behind. The cap is met
+// part-way through a long report (8 KiB) and in the last write of a short one (64 bytes: the
+// write that is cut short rather than refused). The same export without the cap writes the
+// whole file.
+TEST(PreviewExports, AFullDiskLeavesTheOldFileAndSaysWhy) {
+  TextSettingsGuard textGuard;
+  LibraryGuard library;
+  const struct {
+    int paginas;
+    rlim_t limite;
+  } tamanhos[] = {{40, 8192}, {1, 64}};
+  const TPreviewExport formatos[] = {TPreviewExport::Txt, TPreviewExport::Html,
+                                     TPreviewExport::Csv, TPreviewExport::Xls,
+                                     TPreviewExport::Doc, TPreviewExport::Pdf};
+  for (const auto& tamanho : tamanhos)
+    for (const TPreviewExport kind : formatos) {
+      const TPageSet set = PaginasCheias(tamanho.paginas);
+      const QString ext = PreviewExportFormat(kind).Extension;
+      SCOPED_TRACE(ext.toStdString() + " " + std::to_string(tamanho.limite));
+      QTemporaryDir dir;
+      const QString alvo = dir.filePath(QStringLiteral("relatorio") + ext);
+      {
+        QFile antigo(alvo);
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("o relatório anterior");
+      }
+      const pid_t filho = ::fork();
+      ASSERT_GE(filho, 0);
+      if (filho == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{tamanho.limite, tamanho.limite};
+        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(10);
+        QString porque, detalhe;
+        const TPreviewExportResult r = RunPreviewExport(set, kind, alvo, &porque, &detalhe);
+        if (r != TPreviewExportResult::NotCreated) ::_exit(11);
+        if (!porque.contains(QStringLiteral("não pôde ser gravado"))) ::_exit(12);
+        if (detalhe.isEmpty()) ::_exit(13);
+        ::_exit(0);
+      }
+      int estado = 0;
+      ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+      ASSERT_TRUE(WIFEXITED(estado)) << estado;
+      EXPECT_EQ(WEXITSTATUS(estado), 0);
+      EXPECT_EQ(ReadAll(alvo), QByteArray("o relatório anterior"));
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                QStringList{QStringLiteral("relatorio") + ext});
+
+      QString porque;
+      EXPECT_EQ(RunPreviewExport(set, kind, alvo, &porque), TPreviewExportResult::Written);
+      EXPECT_TRUE(porque.isEmpty()) << porque.toStdString();
+      EXPECT_GT(QFileInfo(alvo).size(), qint64(tamanho.limite));
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
 }
 
 // The attachment of an e-mail is written to the temporary folder under a name of its own,

@@ -7,6 +7,7 @@
 #include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -137,6 +138,70 @@ TEST_F(XlsFilterTest, XlrdReadsTheFixtureReport) {
   EXPECT_GT(at(QStringLiteral("Transferência à filial"))[0].toInt(),
             at(QStringLiteral("Receita de serviços § 2º"))[0].toInt());
   EXPECT_GT(at(QStringLiteral("Fim do relatório"))[0].toInt(), total[0].toInt());
+}
+
+// Pages of linhas text lines each, from the sheet's corner: a row of the sheet per line.
+TPageSet LinhasEmPaginas(int paginas, int linhas) {
+  TPageSet set = MakeGridSet(paginas);
+  set.Setup.LeftMargin = set.Setup.TopMargin = 0;
+  set.Setup.CustomHeight = int((linhas + 1) * LineUnits()) + 1;
+  for (int p = 0; p < paginas; ++p)
+    for (int l = 0; l < linhas; ++l)
+      AddText(set.Page(p), 0, l, QStringLiteral("p%1 l%2").arg(p + 1).arg(l + 1));
+  return set;
+}
+
+// The sheet's 65,536 rows: a report of that many lines is written whole and LibreOffice reads
+// its last line; one line more is refused before anything is written, naming the limit, and
+// the file that was there stays (the sheet used to end at row 65,536 and call it a success).
+TEST_F(XlsFilterTest, AllTheSheetsRowsAreWrittenAndALongerReportIsRefusedBeforeWriting) {
+  TPageSet cheio = LinhasEmPaginas(16, 4096);
+  TRptXLSFilter filtro(path);
+  ExportPageSet(cheio, filtro);
+  ASSERT_FALSE(filtro.Aborted()) << filtro.FailureText().toStdString();
+  // our own reading of the records: the last LABEL is on row 65,535 (rows count from 0)
+  const QByteArray b = ReadAll(path);
+  int ultimaLinha = -1;
+  for (qsizetype i = 0; i + 4 <= b.size();) {
+    const quint16 tipo = qFromLittleEndian<quint16>(b.constData() + i);
+    const quint16 tamanho = qFromLittleEndian<quint16>(b.constData() + i + 2);
+    if (tipo == 0x0004) ultimaLinha = qFromLittleEndian<quint16>(b.constData() + i + 4);
+    i += 4 + tamanho;
+  }
+  EXPECT_EQ(ultimaLinha, 65535);
+  const QString soffice = QStringLiteral("/usr/bin/soffice");
+  if (HasPeer(soffice)) {
+    bool ok = false;
+    const QString saida = dir.filePath(QStringLiteral("lo"));
+    RunPeer(
+        soffice,
+        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+         QStringLiteral("--outdir"), saida, path},
+        &ok);
+    ASSERT_TRUE(ok);
+    const QList<QByteArray> linhas = ReadAll(saida + QStringLiteral("/relatorio.csv")).split('\n');
+    QList<QByteArray> cheias;
+    for (const QByteArray& l : linhas)
+      if (!l.trimmed().isEmpty()) cheias << l.trimmed();
+    ASSERT_EQ(cheias.size(), 65536);
+    EXPECT_EQ(cheias.first(), "p1 l1");
+    EXPECT_EQ(cheias.last(), "p16 l4096");
+  }
+
+  const QByteArray antes = ReadAll(path);
+  TPageSet longo = LinhasEmPaginas(16, 4096);
+  AddText(longo.Page(15), 0, 4096, QStringLiteral("uma linha a mais"));
+  TRptXLSFilter recusado(path);
+  ExportPageSet(longo, recusado);
+  EXPECT_TRUE(recusado.Aborted());
+  EXPECT_TRUE(recusado.FailureText().contains(QStringLiteral("65.536")))
+      << recusado.FailureText().toStdString();
+  EXPECT_TRUE(recusado.FailureText().contains(QStringLiteral("65.537")))
+      << recusado.FailureText().toStdString();
+  EXPECT_EQ(ReadAll(path), antes);
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("relatorio*")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("relatorio.xls")});
 }
 
 }  // namespace

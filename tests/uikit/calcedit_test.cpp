@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "platform/ui/scoped_responder.h"
 #include "uikit/kitlocale.h"
@@ -78,6 +79,11 @@ TEST(CalculatorTest, KeySequencesAndResults) {
       {"2+3\r", "5"},
       {"2\x1b", "0"},
       {"1234567890123456", "123456789012345"},  // 15 digits at most
+      // binary arithmetic's noise stays out of the display
+      {"1234,56-1234,55=", "0,01"},
+      {"0,1+0,2=", "0,3"},
+      {"999999999,99-0,01=", "999999999,98"},
+      {"1,1*1,1=", "1,21"},
   };
   for (const TCalcPanelLayout layout : {clPopup, clDialog}) {
     for (const KeyCase& c : cases) {
@@ -309,6 +315,47 @@ TEST(CalcEditTest, F2OpensTheCalculatorAndItsResultReachesTheEdit) {
   kittest::KeyClick(edit, Qt::Key_Escape);
   EXPECT_FALSE(edit->PopupShown());
   EXPECT_DOUBLE_EQ(edit->Value(), 36);
+}
+
+// Amounts from one cent to the largest the books hold, through the calculator's display and
+// its result into a two-decimal edit: every cent arrives, the text of the edit has no more
+// than its two decimals.
+TEST(CalcEditTest, AmountsReachATwoDecimalEditExact) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* edit = new TKitCustomCalcEdit;
+  layout->addWidget(edit);
+  edit->SetDecimalPlaces(2);
+  edit->ClickKey = 113;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  edit->setFocus();
+  const struct {
+    const char* digitado;  // typed into the calculator
+    qint64 centavos;
+  } casos[] = {{"0,01", 1},
+               {"0,1", 10},
+               {"12345,67", 1234567},
+               {"100000,01", 10000001},
+               {"123456,78", 12345678},
+               {"999999,99", 99999999},
+               {"99999999,99", 9999999999},
+               {"999999999,99", 99999999999},
+               {"1234,56-1234,55", 1},
+               {"100000,1+0,2", 10000030},
+               {"2,675*1", 268}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    edit->SetValue(0);
+    kittest::KeyClick(edit, Qt::Key_F2);
+    ASSERT_TRUE(edit->PopupShown());
+    kittest::KeyClicks(edit, QString::fromLatin1(c.digitado) + QLatin1Char('='));
+    EXPECT_FALSE(edit->PopupShown());
+    EXPECT_EQ(qint64(std::llround(edit->Value() * 100)), c.centavos);
+    const QString texto = edit->Text();
+    const qsizetype virgula = texto.indexOf(QLatin1Char(','));
+    EXPECT_TRUE(virgula < 0 || texto.size() - virgula - 1 <= 2) << texto.toStdString();
+  }
 }
 
 }  // namespace

@@ -1,18 +1,27 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <stdexcept>
 
 #include "core/contas.h"
 #include "core/saldos.h"
+#include "reporting/csvfilter.h"
+#include "reporting/htmlfilter.h"
 #include "reporting/livros/balancete_layout.h"
 #include "reporting/livros/balancete_pagina.h"
 #include "reporting/livros/conversaomoeda.h"
 #include "reporting/livros/custprevconfig.h"
+#include "reporting/xlsfilter.h"
 #include "tests/reporting/livros/falha_teste.h"
 #include "tests/reporting/livros/relatorio_teste.h"
 #include "uikit/dateedit.h"
@@ -190,6 +199,111 @@ TEST_F(Balancete, MensalPorMesConfereComOsTotaisCalculadosAMao) {
   EXPECT_TRUE(Men().bbtnOK->isEnabled());
 }
 
+// The rows of an exported trial balance as other programs read them: the CSV by Python's csv,
+// the HTML by Python's html.parser, the XLS by LibreOffice (converted to CSV); empty when the
+// reader is missing.
+QList<QStringList> LinhasExportadas(const QString& arquivo, const QString& tipo,
+                                    const QString& pasta) {
+  QString csv = arquivo;
+  if (tipo == "xls") {
+    if (!QFile::exists("/usr/bin/soffice")) return {};
+    QProcess lo;
+    lo.start("/usr/bin/soffice", {"-env:UserInstallation=file://" + pasta + "/perfil", "--headless",
+                                  "--convert-to", "csv", "--outdir", pasta + "/lo", arquivo});
+    lo.waitForFinished(120000);
+    csv = pasta + "/lo/" + QFileInfo(arquivo).completeBaseName() + ".csv";
+  }
+  const QString script =
+      tipo == "html"
+          ? QStringLiteral(
+                "import sys, json, html.parser\n"
+                "class P(html.parser.HTMLParser):\n"
+                "  rows=[]; cell=None\n"
+                "  def handle_starttag(s, t, a):\n"
+                "    if t=='tr': s.rows.append([])\n"
+                "    if t=='td': s.cell=''\n"
+                "  def handle_endtag(s, t):\n"
+                "    if t=='td': s.rows[-1].append(s.cell); s.cell=None\n"
+                "  def handle_data(s, d):\n"
+                "    if s.cell is not None: s.cell+=d\n"
+                "p=P(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
+                "print(json.dumps(p.rows))\n")
+          : QStringLiteral(
+                "import sys, csv, json\n"
+                "print(json.dumps(list(csv.reader(open(sys.argv[1], encoding=sys.argv[2], "
+                "newline='')))))\n");
+  QProcess py;
+  // our CSV and LibreOffice's are in the Windows code page, our HTML in UTF-8
+  py.start("/usr/bin/python3", {"-c", script, csv, tipo == "html" ? "utf-8" : "cp1252"});
+  py.waitForFinished(60000);
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  QList<QStringList> linhas;
+  for (const QJsonValue& r : QJsonDocument::fromJson(py.readAllStandardOutput()).array()) {
+    QStringList celulas;
+    for (const QJsonValue& c : r.toArray()) celulas << c.toString().trimmed();
+    linhas << celulas;
+  }
+  return linhas;
+}
+
+// Each heading of the four money columns stands over its figures in the exports that cut the
+// pages into cells (a wider heading box used to open a column of its own, one to the left).
+TEST_F(Balancete, TitulosDasColunasSobreOsValoresNasExportacoes) {
+  Abre(pgBalMen);
+  Men().BMmesIni->SetAsInteger(3);
+  Men().BMmesFim->SetAsInteger(3);
+  std::unique_ptr<TfrmBalancMen> l = Men().MontaLayout();
+  ASSERT_TRUE(l);
+  const struct {
+    const char* tipo;
+    QString filtro;
+  } formatos[] = {{"csv", TRptCommaSeparatedFilter::kFilterName},
+                  {"html", TRptHTMLDocumentFilter::kFilterName},
+                  {"xls", TRptXLSFilter::kFilterName}};
+  QTemporaryDir pasta;
+  for (const auto& f : formatos) {
+    SCOPED_TRACE(f.tipo);
+    const QString arquivo = pasta.filePath(QStringLiteral("balancete.") + f.tipo);
+    const TPageSet& s = l->Relatorio().Prepare(TReportOutput::Export, f.filtro);
+    std::unique_ptr<TExportFilter> filtro;
+    if (QLatin1String(f.tipo) == "csv")
+      filtro = std::make_unique<TRptCommaSeparatedFilter>(arquivo);
+    if (QLatin1String(f.tipo) == "html") filtro = std::make_unique<TRptHTMLDocumentFilter>(arquivo);
+    if (QLatin1String(f.tipo) == "xls") filtro = std::make_unique<TRptXLSFilter>(arquivo);
+    ExportPageSet(s, *filtro);
+    ASSERT_FALSE(filtro->Aborted());
+    const QList<QStringList> linhas = LinhasExportadas(arquivo, f.tipo, pasta.path());
+    if (linhas.isEmpty()) continue;  // no reader here
+    int cabecalho = -1, caixa = -1;
+    for (int i = 0; i < linhas.size(); ++i) {
+      if (cabecalho < 0 && linhas[i].contains("SALDO ANTERIOR")) cabecalho = i;
+      if (caixa < 0 && linhas[i].join(' ').contains("CAIXA GERAL")) caixa = i;
+    }
+    ASSERT_GE(cabecalho, 0);
+    ASSERT_GE(caixa, 0);
+    const QStringList& t = linhas[cabecalho];
+    const QStringList& v = linhas[caixa];
+    // CAIXA GERAL in March: 1.000,00 before, 200,00 debited, nothing credited, 1.200,00 after
+    // (the spreadsheet holds numbers: 1000 for the text 1.000,00)
+    const auto centavos = [](QString x) {
+      if (x.contains(',')) x.remove('.').replace(',', '.');
+      bool ok = false;
+      const double d = x.toDouble(&ok);
+      return ok ? qint64(std::llround(d * 100)) : qint64(-1);
+    };
+    const std::pair<const char*, qint64> colunas[] = {{"SALDO ANTERIOR", 100000},
+                                                      {"VALOR A DEBITO", 20000},
+                                                      {"VALOR A CREDITO", 0},
+                                                      {"SALDO", 120000}};
+    for (const auto& [titulo, valor] : colunas) {
+      const qsizetype c = t.indexOf(QString::fromLatin1(titulo));
+      ASSERT_GE(c, 0) << titulo << ": " << t.join('|').toStdString();
+      EXPECT_EQ(centavos(v.value(c)), valor)
+          << titulo << ": " << t.join('|').toStdString() << " / " << v.join('|').toStdString();
+    }
+  }
+}
+
 TEST_F(Balancete, AcumuladoSomaOPeriodoEmUmResumo) {
   Abre(pgBalMen);
   Men().BMmesIni->SetAsInteger(1);
@@ -252,7 +366,10 @@ TEST_F(Balancete, SequenciaDoDiarioRecusaCampoQueNaoEFolha) {
   for (const char* pagina : {"12a", "", "****"}) {
     Men().BMedtNumPag->SetText(pagina);
     ScopedResponder r(Falha);
-    r.Expect(mrOk).WithText("Informe o número da ultima página corretamente.");
+    r.Expect(mrOk).WithText(
+        QString(pagina) == "****"
+            ? RecusaLimiteFolhas(pagina)
+            : QStringLiteral("Informe o número da ultima página corretamente."));
     Men().bbtnOK->click();
     EXPECT_EQ(r.Pending(), 0) << pagina;
     EXPECT_EQ(Preview().previews, 0) << pagina;
@@ -266,7 +383,7 @@ TEST_F(Balancete, SequenciaDoDiarioRecusaCampoQueNaoEFolha) {
   EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
   EXPECT_EQ(Men().BMedtNumPag->Text(), "****");
   ScopedResponder r(Falha);
-  r.Expect(mrOk).WithText("Informe o número da ultima página corretamente.");
+  r.Expect(mrOk).WithText(RecusaLimiteFolhas("****"));
   Men().bbtnOK->click();
   EXPECT_EQ(r.Pending(), 0);
   EXPECT_EQ(Preview().previews, 1);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "core/empresaativa.h"
 #include "reporting/livros/custprevconfig.h"
@@ -187,6 +188,37 @@ TEST_F(CustPrevConfig, CamposDePaginaPreenchidosComZeros) {
     e->OnExit();
     EXPECT_EQ(e->Text(), saida) << entrada;
   }
+}
+
+// The four digits GECE keeps hold no sheet after 9999: the "****" of a counter that ran past
+// it is refused saying what to type; the page field takes the next sheets whole, never cut
+// to four digits.
+TEST(LimiteFolhas, OContadorEsgotadoDizOQueDigitar) {
+  for (const char* texto : {"", "0120", "9999", "10000", " 0007 ", "12a"})
+    EXPECT_EQ(RecusaLimiteFolhas(QString::fromLatin1(texto)), "") << texto;
+  const QString recusa = RecusaLimiteFolhas(QStringLiteral(" **** "));
+  EXPECT_TRUE(recusa.contains("passou da folha 9999")) << recusa.toStdString();
+  EXPECT_TRUE(recusa.contains("número da última folha impressa")) << recusa.toStdString();
+}
+
+TEST_F(CustPrevConfig, FolhaAlemDe9999EVistaInteiraEOContadorEsgotadoDizOQueFazer) {
+  auto dlg = Abre();
+  TPaginaDiario& p = Diario(*dlg);
+  p.LDDataIni->SetDate(QDate(2025, 1, 1));
+  p.LDDataFim->SetDate(QDate(2025, 1, 31));
+  // typed as a user does: five digits stay five, before and after leaving the field
+  p.LDedtPag->SetText({});
+  p.LDedtPag->setFocus();
+  QTest::keyClicks(p.LDedtPag, "10000");
+  EXPECT_EQ(p.LDedtPag->Text(), "10000");
+  p.LDedtPag->OnExit();
+  EXPECT_EQ(p.LDedtPag->Text(), "10000");
+  p.LDedtPag->SetText("****");
+  ScopedResponder r(Falha);
+  r.Expect(mrOk).WithCaption("Atenção!").WithTextContaining("número da última folha impressa");
+  p.Ok();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "");
 }
 
 TEST_F(CustPrevConfig, ContasDoIntervaloComparadasComoTextoDeDezenoveDigitos) {

@@ -232,8 +232,11 @@ TEST_F(Diario, CampoDePaginaQueNaoEFolhaERecusado) {
   for (const char* pagina : {"12a", "", "****"}) {
     p->LDedtPag->SetText(pagina);
     ScopedResponder r(Falha);
-    r.Expect(mrOk).WithCaption("Atenção!").WithText(
-        "Informe o número da última página impressa do Livro Diário.");
+    r.Expect(mrOk)
+        .WithCaption("Atenção!")
+        .WithText(QString(pagina) == "****"
+                      ? RecusaLimiteFolhas(pagina)
+                      : "Informe o número da última página impressa do Livro Diário.");
     p->Ok();
     EXPECT_EQ(r.Pending(), 0) << pagina;
     EXPECT_EQ(Preview().previews, 0) << pagina;
@@ -253,12 +256,20 @@ TEST_F(Diario, AposAFolha9999VemA10000) {
       << TextoDoRelatorio().toStdString();
   EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
   EXPECT_EQ(p->LDedtPag->Text(), "****");
-  ScopedResponder r(Falha);
-  r.Expect(mrOk).WithText("Informe o número da última página impressa do Livro Diário.");
-  p->bbtnOK->click();
-  EXPECT_EQ(r.Pending(), 0);
+  {
+    ScopedResponder r(Falha);
+    r.Expect(mrOk).WithText(RecusaLimiteFolhas("****"));  // says what to type
+    p->bbtnOK->click();
+    EXPECT_EQ(r.Pending(), 0);
+  }
   EXPECT_EQ(Preview().previews, 1);
   EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
+  // the last sheet typed in full continues the book: 10001 and on, no duplicate sheet
+  p->LDedtPag->SetText("10000");
+  p->bbtnOK->click();
+  ASSERT_EQ(Preview().previews, 2);
+  EXPECT_TRUE(TextoDoRelatorio().contains(QRegularExpression("FOLHA:\\s+10001\\b")))
+      << TextoDoRelatorio().toStdString();
 }
 
 TEST_F(Diario, ClassificacaoENumeroDoLancamento) {
@@ -285,6 +296,7 @@ TEST_F(Diario, ClassificacaoENumeroDoLancamento) {
 TEST_F(Diario, CapturaDaJanela) {
   if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
     Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));
+    p->LDedtPag->SetText("10012");  // a book past sheet 9999
     dlg->show();
     QTest::qWait(300);
     dlg->grab().save(pasta + "/diario.png");

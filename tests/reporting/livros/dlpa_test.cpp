@@ -144,7 +144,9 @@ TEST_F(DlpaTest, JournalSequenceRefusesAFieldThatIsNoSheetNumber) {
   for (const char* pagina : {"12a", "", "****"}) {
     p->LPedtNumPag->SetText(pagina);
     ui::ScopedResponder r(Falha);
-    r.Expect(ui::mrOk).WithText("Informe o número da página corretamente.");
+    r.Expect(ui::mrOk).WithText(QString(pagina) == "****"
+                                    ? RecusaLimiteFolhas(pagina)
+                                    : QStringLiteral("Informe o número da página corretamente."));
     p->Ok();
     EXPECT_EQ(r.Pending(), 0) << pagina;
     EXPECT_EQ(Preview().previews, 0) << pagina;
@@ -156,7 +158,7 @@ TEST_F(DlpaTest, JournalSequenceRefusesAFieldThatIsNoSheetNumber) {
   EXPECT_TRUE(TextoDoRelatorio().contains("FOLHA: 10000")) << TextoDoRelatorio().toStdString();
   EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
   ui::ScopedResponder r(Falha);
-  r.Expect(ui::mrOk).WithText("Informe o número da página corretamente.");
+  r.Expect(ui::mrOk).WithText(RecusaLimiteFolhas("****"));  // says what to type
   p->LPedtNumPag->SetText(CampoEmpresa("DIARIO_PAG"));
   p->Ok();
   EXPECT_EQ(r.Pending(), 0);

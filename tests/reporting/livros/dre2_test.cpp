@@ -156,7 +156,10 @@ TEST_F(Dre2Test, JournalSequenceRefusesAFieldThatIsNoSheetNumber) {
   for (const char* pagina : {"12a", "", "****"}) {
     dlg.edtNumPag->SetText(pagina);
     ui::ScopedResponder r(FalhaDre2);
-    r.Expect(ui::IDOK).WithText("Número da página do diário não foi informado.");
+    r.Expect(ui::IDOK).WithText(
+        QString(pagina) == "****"
+            ? RecusaLimiteFolhas(pagina)
+            : QStringLiteral("Número da página do diário não foi informado."));
     dlg.bbtnOKClick();
     EXPECT_EQ(r.Pending(), 0) << pagina;
     EXPECT_EQ(Preview().previews, 0) << pagina;
@@ -169,7 +172,7 @@ TEST_F(Dre2Test, JournalSequenceRefusesAFieldThatIsNoSheetNumber) {
   EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "****");
   EXPECT_EQ(dlg.edtNumPag->Text(), "****");
   ui::ScopedResponder r(FalhaDre2);
-  r.Expect(ui::IDOK).WithText("Número da página do diário não foi informado.");
+  r.Expect(ui::IDOK).WithText(RecusaLimiteFolhas("****"));  // says what to type
   dlg.bbtnOKClick();
   EXPECT_EQ(r.Pending(), 0);
   EXPECT_EQ(Preview().previews, 1);

@@ -428,7 +428,11 @@ TEST_F(RazaoPaginaTest, ChecksRefuseWithTheirMessages) {
       {"01/03/2025", "31/03/2025", "    ", 0, "Informe o número da ultima página do relatório."},
       // not sheet numbers: read as 0 they would restart the book and rewrite its counter
       {"01/03/2025", "31/03/2025", "12a", 0, "Informe o número da ultima página do relatório."},
-      {"01/03/2025", "31/03/2025", "****", 0, "Informe o número da ultima página do relatório."},
+      // a counter past 9999: told what to type
+      {"01/03/2025", "31/03/2025", "****", 0,
+       "O livro passou da folha 9999, o maior número que o cadastro da empresa guarda (\"****\"). "
+       "Informe no campo o número da última folha impressa (por exemplo 10012) para continuar o "
+       "livro, ou 0 se começar um livro novo."},
       {"01/01/2024", "31/01/2026", "0003", 0, "Intervalo entre anos não pode exceder a dois anos."},
       {"01/03/2025", "31/03/2025", "0003", 1, "A conta 999.99999 não existe!"},
       {"01/05/2025", "31/05/2025", "0003", 0,
@@ -474,10 +478,15 @@ TEST_F(RazaoPaginaTest, SheetAfter9999IsTenThousand) {
   EXPECT_EQ(RazaoPag(), "****");
   p->LRedtNumPag->SetText(RazaoPag());
   ui::ScopedResponder respostas(Falha);
-  respostas.Expect(ui::mrOk).WithText("Informe o número da ultima página do relatório.");
+  respostas.Expect(ui::mrOk).WithText(RecusaLimiteFolhas("****"));  // says what to type
   p->bbtnOK->click();
   EXPECT_EQ(respostas.Pending(), 0);
   EXPECT_EQ(RazaoPag(), "****");
+  // the field takes the last sheet whole: typed after leaving it, 10000 stays 10000
+  p->LRedtNumPag->SetText("10000");
+  p->LRedtNumPag->OnExit();
+  EXPECT_EQ(p->LRedtNumPag->Text(), "10000");
+  EXPECT_EQ(p->Opcoes().ultimaPagina, 10000);
 }
 
 TEST_F(RazaoPaginaTest, CounterAdvancesOnExportOnlyNeverOnPreview) {
