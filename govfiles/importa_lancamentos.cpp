@@ -15,7 +15,6 @@
 #include "dbfengine/codepage.h"
 #include "journal/lancamento.h"
 #include "journal/mescontabil.h"
-#include "journal/mesencerrado.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/dbe/syncscope.h"
