@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/contas.h"
 #include "core/dinheiro.h"
@@ -13,6 +16,9 @@
 #include "core/funcoes.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"
+#include "dbfengine/codepage.h"
+#include "dbfengine/dbffields.h"
+#include "dbfengine/dbfrecordreader.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/dbe/query.h"
@@ -46,8 +52,15 @@ QString FiltroEncerramentoRazao(int encerramento) {
   }
 }
 
-QStringList SqlRazao(const TOpcoesRazao& o) {
-  QStringList sql;
+namespace {
+
+struct TMesRazao {
+  int ano = 0, mes = 0;
+};
+
+// The months of the range whose movement file has rows (the files are created when missing).
+std::vector<TMesRazao> MesesDoRazao(const TOpcoesRazao& o) {
+  std::vector<TMesRazao> meses;
   const QString pasta = DiretorioDados + o.empresa + QLatin1Char('/');
   const int anoIni = o.dataIni.year(), anoFim = o.dataFim.year();
   for (int ano = anoIni; ano <= anoFim; ++ano) {
@@ -59,20 +72,31 @@ QStringList SqlRazao(const TOpcoesRazao& o) {
       movimento.First();
       const bool temLinhas = !movimento.Eof();
       movimento.Close();
-      const QString mm = TextoMes(mes);
-      const QString arquivo = QString::number(ano) + QStringLiteral("/CGMM") + mm + ".DBF";
-      if (!temLinhas || !QFile::exists(pasta + arquivo)) continue;
-      // UNION ALL: two equal sides of different entries must both print.
-      if (!sql.isEmpty()) sql << QStringLiteral(" UNION ALL ");
-      sql << QStringLiteral(
-                 "SELECT P.CODIGO, P.NOME, M.DATA, P.ACESSO, P.AUXILIAR, EXTRACT(YEAR FROM M.DATA) "
-                 "ANO, EXTRACT(MONTH FROM M.DATA) MES, EXTRACT(DAY FROM M.DATA) DIA, M.LANC, "
-                 "M.CONTRAP, M.DOC, M.VALOR, M.DC, M.HIST FROM \"") +
-                 QString::number(ano) + QStringLiteral("/CGPC.DBF\" P, \"") + arquivo +
-                 QStringLiteral("\" M WHERE P.CODIGO BETWEEN :sContaIni AND :sContaFim "
-                                "AND P.TIPO = 'A' AND P.CODIGO = M.CONTA AND ") +
-                 FiltroEncerramentoRazao(o.encerramento);
+      const QString arquivo =
+          QString::number(ano) + QStringLiteral("/CGMM") + TextoMes(mes) + QStringLiteral(".DBF");
+      if (temLinhas && QFile::exists(pasta + arquivo)) meses.push_back({ano, mes});
     }
+  }
+  return meses;
+}
+
+}  // namespace
+
+QStringList SqlRazao(const TOpcoesRazao& o) {
+  QStringList sql;
+  for (const TMesRazao& m : MesesDoRazao(o)) {
+    const QString arquivo =
+        QString::number(m.ano) + QStringLiteral("/CGMM") + TextoMes(m.mes) + QStringLiteral(".DBF");
+    // UNION ALL: two equal sides of different entries must both print.
+    if (!sql.isEmpty()) sql << QStringLiteral(" UNION ALL ");
+    sql << QStringLiteral(
+               "SELECT P.CODIGO, P.NOME, M.DATA, P.ACESSO, P.AUXILIAR, EXTRACT(YEAR FROM M.DATA) "
+               "ANO, EXTRACT(MONTH FROM M.DATA) MES, EXTRACT(DAY FROM M.DATA) DIA, M.LANC, "
+               "M.CONTRAP, M.DOC, M.VALOR, M.DC, M.HIST FROM \"") +
+               QString::number(m.ano) + QStringLiteral("/CGPC.DBF\" P, \"") + arquivo +
+               QStringLiteral("\" M WHERE P.CODIGO BETWEEN :sContaIni AND :sContaFim "
+                              "AND P.TIPO = 'A' AND P.CODIGO = M.CONTA AND ") +
+               FiltroEncerramentoRazao(o.encerramento);
   }
   if (sql.isEmpty()) return sql;
   // The year comes first: the same month of two years must not merge, and December must
@@ -97,19 +121,256 @@ std::map<QString, QString> ReduzidosDoPlano(const QString& empresa, const QStrin
   return r;
 }
 
-}  // namespace
+// ---- the rows read straight from the files ----
+//
+// A ledger of a year is hundreds of thousands of rows: the statement of SqlRazao spent most of
+// the time before the first page in the join, the sort and a value object per column. The files
+// are read here record by record with the statement's own rules (texts lose their trailing
+// blanks and all blanks is null, a date that is not eight digits is null, a null DOC fails the
+// closing filter) and sorted by the statement's keys.
 
-bool LeMovimentoRazao(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linhas) {
-  linhas.clear();
+// A text field of the record: its place, or none when the file has no such character field.
+struct TTextoBruto {
+  int offset = -1, width = 0;
+};
+
+TTextoBruto TextoDe(const dbfengine::TXdDBFFieldDefs& defs, const char* nome) {
+  const dbfengine::TXdDBFFieldDef* d = defs.Find(QString::fromLatin1(nome));
+  if (!d || d->field_type != 'C') return {};
+  return {d->Offset(), d->Width()};
+}
+
+// The bytes without trailing blanks and zeros; empty for a null.
+std::string_view Bytes(const uint8_t* image, const TTextoBruto& c) {
+  const char* p = reinterpret_cast<const char*>(image + c.offset);
+  int n = c.width;
+  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
+  return {p, size_t(n)};
+}
+
+bool Ascii(std::string_view b) {
+  for (char ch : b)
+    if (uchar(ch) >= 0x80) return false;
+  return true;
+}
+
+QString Texto(std::string_view b, const dbfengine::TDbfRecordContext& rc) {
+  if (Ascii(b)) return QString::fromLatin1(b.data(), qsizetype(b.size()));
+  return rc.oem ? dbfengine::OemToQString(b, rc.oemPage) : dbfengine::AnsiToQString(b);
+}
+
+// The bytes the statement compares: UTF-8 of the text.
+QByteArray Chave(std::string_view b, const dbfengine::TDbfRecordContext& rc) {
+  if (Ascii(b)) return QByteArray(b.data(), qsizetype(b.size()));
+  return Texto(b, rc).toUtf8();
+}
+
+// An analytic account of the range in the chart of a year.
+struct TContaRazao {
+  QByteArray codigo;  // as the statement compares it
+  QString codigoTexto, nome, acesso, auxiliar;
+};
+
+// The analytic accounts of the range by code; false when the chart cannot be read this way.
+bool ContasDoRazao(const TOpcoesRazao& o, int ano,
+                   std::unordered_map<std::string, std::vector<TContaRazao>>& contas) {
+  TZrTable plano;
+  if (!AbreArquivo(plano, QStringLiteral("CGPC"), o.empresa, QString::number(ano), {}, false,
+                   false, true))
+    return false;
+  const auto& defs = plano.DBFFieldDefs();
+  const TTextoBruto codigo = TextoDe(defs, "CODIGO"), nome = TextoDe(defs, "NOME"),
+                    acesso = TextoDe(defs, "ACESSO"), auxiliar = TextoDe(defs, "AUXILIAR"),
+                    tipo = TextoDe(defs, "TIPO");
+  for (const TTextoBruto& c : {codigo, nome, acesso, auxiliar, tipo})
+    if (c.offset < 0) return false;
+  const auto& rc = plano.RecordContext();
+  // A range bound never given compares as null: no account is in it.
+  if (o.contaIni.isNull() || o.contaFim.isNull()) return true;
+  const QByteArray ini = o.contaIni.toUtf8(), fim = o.contaFim.toUtf8();
+  dbfengine::TXdDbfRecordReader leitor(plano);
+  leitor.First();
+  while (leitor.Next()) {
+    if (leitor.Deleted()) continue;
+    const uint8_t* img = leitor.Image();
+    if (Bytes(img, tipo) != "A") continue;
+    const std::string_view cod = Bytes(img, codigo);
+    if (cod.empty()) continue;
+    const QByteArray chave = Chave(cod, rc);
+    if (chave < ini || fim < chave) continue;
+    TContaRazao c;
+    c.codigo = chave;
+    c.codigoTexto = Texto(cod, rc).trimmed();
+    c.nome = Texto(Bytes(img, nome), rc).trimmed();
+    c.acesso = Texto(Bytes(img, acesso), rc).trimmed();
+    c.auxiliar = Texto(Bytes(img, auxiliar), rc).trimmed();
+    contas[std::string(cod)].push_back(std::move(c));
+  }
+  return true;
+}
+
+// The date of a D field, invalid for the statement's nulls.
+QDate Data(const uint8_t* p) {
+  for (int k = 0; k < 8; ++k)
+    if (p[k] < '0' || p[k] > '9') return {};
+  auto num = [p](int de, int n) {
+    int v = 0;
+    for (int k = de; k < de + n; ++k) v = v * 10 + (p[k] - '0');
+    return v;
+  };
+  return QDate(num(0, 4), num(4, 2), num(6, 2));
+}
+
+// A number field as the statement reads it (blanks are null, counted as zero); false for
+// anything but a plain number.
+bool Numero(const uint8_t* p, int n, double& valor) {
+  static const double kPot[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  int i = 0;
+  while (i < n && p[i] == ' ') ++i;
+  bool negativo = false;
+  if (i < n && (p[i] == '-' || p[i] == '+')) negativo = p[i++] == '-';
+  int64_t mantissa = 0;
+  int escala = 0, digitos = 0;
+  bool ponto = false;
+  for (; i < n; ++i) {
+    const uint8_t ch = p[i];
+    if (ch >= '0' && ch <= '9') {
+      if (++digitos > 18) return false;
+      mantissa = mantissa * 10 + (ch - '0');
+      if (ponto) ++escala;
+    } else if ((ch == '.' || ch == ',') && !ponto) {
+      ponto = true;
+    } else if (ch == ' ' || ch == 0) {
+      break;
+    } else {
+      return false;
+    }
+  }
+  for (; i < n; ++i)
+    if (p[i] != ' ' && p[i] != 0) return false;
+  if (digitos == 0) {
+    valor = 0;
+    return !ponto && !negativo;  // all blank
+  }
+  valor = double(negativo ? -mantissa : mantissa) / kPot[escala];
+  return true;
+}
+
+// A row and the keys it is sorted by.
+struct TChaveRazao {
+  const QByteArray* codigo = nullptr;
+  int ano = 0, mes = 0, dia = 0;  // 0 for a null date (nulls sort first)
+  QByteArray lanc, dc;
+};
+
+bool LeMesDireto(const TOpcoesRazao& o, const TMesRazao& m,
+                 const std::unordered_map<std::string, std::vector<TContaRazao>>& contas,
+                 std::vector<TMovimentoRazao>& linhas, std::vector<TChaveRazao>& chaves) {
+  TZrTable mov;
+  if (!AbreMovimentoMes(mov, o.empresa, QString::number(m.ano), m.mes)) return false;
+  const auto& defs = mov.DBFFieldDefs();
+  const TTextoBruto conta = TextoDe(defs, "CONTA"), lanc = TextoDe(defs, "LANC"),
+                    contrap = TextoDe(defs, "CONTRAP"), doc = TextoDe(defs, "DOC"),
+                    dc = TextoDe(defs, "DC"), hist = TextoDe(defs, "HIST");
+  for (const TTextoBruto& c : {conta, lanc, contrap, doc, dc, hist})
+    if (c.offset < 0) return false;
+  const dbfengine::TXdDBFFieldDef* data = defs.Find(QStringLiteral("DATA"));
+  const dbfengine::TXdDBFFieldDef* valor = defs.Find(QStringLiteral("VALOR"));
+  if (!data || data->field_type != 'D' || data->Width() != 8 || !valor ||
+      valor->field_type != 'N')
+    return false;
+  const auto& rc = mov.RecordContext();
+  dbfengine::TXdDbfRecordReader leitor(mov);
+  leitor.First();
+  while (leitor.Next()) {
+    if (leitor.Deleted()) continue;
+    const uint8_t* img = leitor.Image();
+    const auto it = contas.find(std::string(Bytes(img, conta)));
+    if (it == contas.end()) continue;
+    const std::string_view d = Bytes(img, doc);
+    // A null DOC fails the comparison as in the statement.
+    if (d.empty()) continue;
+    if (o.encerramento != 2 && d == "99999") continue;
+    if (o.encerramento != 1 && d == "99998") continue;
+    const QDate quando = Data(img + data->Offset());
+    const std::string_view l = Bytes(img, lanc), lado = Bytes(img, dc);
+    double bruto = 0;
+    if (!Numero(img + valor->Offset(), valor->Width(), bruto)) return false;
+    TMovimentoRazao base;
+    base.data = quando;
+    base.lanc = Texto(l, rc).trimmed();
+    base.contrap = Texto(Bytes(img, contrap), rc).trimmed();
+    base.doc = Texto(d, rc).trimmed();
+    base.hist = Texto(Bytes(img, hist), rc).trimmed();
+    base.valor = Centavos(bruto);
+    base.debito = Texto(lado, rc).trimmed() != QLatin1String(CGMM::LadoCredito);
+    for (const TContaRazao& c : it->second) {
+      TMovimentoRazao r = base;
+      r.conta = c.codigoTexto;
+      r.nome = c.nome;
+      r.acesso = c.acesso;
+      r.auxiliar = c.auxiliar;
+      linhas.push_back(std::move(r));
+      TChaveRazao k;
+      k.codigo = &c.codigo;
+      if (quando.isValid()) {
+        k.ano = quando.year();
+        k.mes = quando.month();
+        k.dia = quando.day();
+      }
+      k.lanc = Chave(l, rc);
+      k.dc = Chave(lado, rc);
+      chaves.push_back(std::move(k));
+    }
+  }
+  return true;
+}
+
+// The rows of the months in the statement's order; false when a file cannot be read this way.
+bool LeDireto(const TOpcoesRazao& o, const std::vector<TMesRazao>& meses,
+              std::vector<TMovimentoRazao>& linhas) {
+  std::map<int, std::unordered_map<std::string, std::vector<TContaRazao>>> contas;  // by year
+  std::vector<TMovimentoRazao> lidas;
+  std::vector<TChaveRazao> chaves;
+  for (const TMesRazao& m : meses) {
+    auto [it, novo] = contas.try_emplace(m.ano);
+    if (novo && !ContasDoRazao(o, m.ano, it->second)) return false;
+    if (!LeMesDireto(o, m, it->second, lidas, chaves)) return false;
+  }
+  std::vector<size_t> ordem(lidas.size());
+  for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
+  const bool mensal = o.classificacao == crMensal;
+  std::stable_sort(ordem.begin(), ordem.end(), [&chaves, mensal](size_t a, size_t b) {
+    const TChaveRazao &x = chaves[a], &y = chaves[b];
+    if (mensal) {
+      if (x.ano != y.ano) return x.ano < y.ano;
+      if (x.mes != y.mes) return x.mes < y.mes;
+      if (*x.codigo != *y.codigo) return *x.codigo < *y.codigo;
+    } else {
+      if (*x.codigo != *y.codigo) return *x.codigo < *y.codigo;
+      if (x.ano != y.ano) return x.ano < y.ano;
+      if (x.mes != y.mes) return x.mes < y.mes;
+    }
+    if (x.dia != y.dia) return x.dia < y.dia;
+    if (x.lanc != y.lanc) return x.lanc < y.lanc;
+    return x.dc < y.dc;
+  });
+  linhas.reserve(lidas.size());
+  for (size_t i : ordem) linhas.push_back(std::move(lidas[i]));
+  return true;
+}
+
+// The rows through SqlRazao's statement.
+void LeSql(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linhas) {
   const QStringList sql = SqlRazao(o);
-  if (sql.join(QString()).trimmed().isEmpty()) return false;
+  if (sql.join(QString()).trimmed().isEmpty()) return;
   dbe::TQuery q;
   q.SetDatabaseName(DiretorioDados + o.empresa + QLatin1Char('/'));
   q.SetSQL(sql);
   q.ParamByName(QStringLiteral("sContaIni")).SetAsString(o.contaIni);
   q.ParamByName(QStringLiteral("sContaFim")).SetAsString(o.contaFim);
   q.Open();
-  std::map<int, std::map<QString, QString>> reduzidos;  // by year
   // The fields once: a ledger of a year is hundreds of thousands of rows.
   auto campo = [&q](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)); };
   TField *codigo = campo("CODIGO"), *nome = campo("NOME"), *acesso = campo("ACESSO"),
@@ -130,14 +391,31 @@ bool LeMovimentoRazao(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linha
     m.hist = hist->AsString().trimmed();
     m.valor = Centavos(valor->AsFloat());
     m.debito = dc->AsString().trimmed() != QLatin1String(CGMM::LadoCredito);
-    if (o.codigoReduzido && !m.contrap.isEmpty()) {
+    linhas.push_back(std::move(m));
+  }
+}
+
+}  // namespace
+
+bool LeMovimentoRazao(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linhas) {
+  linhas.clear();
+  const std::vector<TMesRazao> meses = MesesDoRazao(o);
+  if (meses.empty()) return false;
+  if (!LeDireto(o, meses, linhas)) {
+    // Files of another layout: the statement reads them.
+    linhas.clear();
+    LeSql(o, linhas);
+  }
+  if (o.codigoReduzido) {
+    std::map<int, std::map<QString, QString>> reduzidos;  // by year
+    for (TMovimentoRazao& m : linhas) {
+      if (m.contrap.isEmpty()) continue;
       const int ano = m.data.year();
       if (!reduzidos.count(ano))
         reduzidos[ano] = ReduzidosDoPlano(o.empresa, QString::number(ano));
       const auto& plano = reduzidos[ano];
       if (auto it = plano.find(m.contrap); it != plano.end()) m.contrapReduzida = it->second;
     }
-    linhas.push_back(std::move(m));
   }
   return !linhas.empty();
 }
