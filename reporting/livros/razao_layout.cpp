@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -473,7 +474,11 @@ struct TfrmLivroRazao::TDados {
   QString mascara;  // edit mask of the codes
   TReport r;
 
-  std::vector<TItem> plano;
+  std::vector<TItem> plano;  // the items made so far (ProximoBloco)
+  size_t proxima = 0;        // the first row no block has taken yet
+  QString contaCab;          // the last block's account and year-month
+  int mesCab = 0;
+  qint64 saldoRazao = 0;     // the running balance after the last block
   size_t atual = 0;      // the plan item being printed (or about to)
   bool iniciado = false;  // NeedData was asked at least once in this run
   bool blocoAberto = false;
@@ -492,6 +497,7 @@ struct TfrmLivroRazao::TDados {
 
   qint64 SaldoAnterior(const QString& conta, const QDate& data);
   void MontaPlano();
+  bool ProximoBloco();
   QString ContaTexto(const TMovimentoRazao& m) const;
   QString Codigo(const QString& conta) const { return ApplyEditMask(mascara, conta); }
   const TMovimentoRazao& Linha() const {
@@ -520,11 +526,17 @@ qint64 TfrmLivroRazao::TDados::SaldoAnterior(const QString& conta, const QDate& 
 
 void TfrmLivroRazao::TDados::MontaPlano() {
   plano.clear();
-  QString contaCab;
-  int mesCab = 0;
-  qint64 saldoRazao = 0;
+  proxima = 0;
+  contaCab.clear();
+  mesCab = 0;
+  saldoRazao = 0;
+}
+
+// The plan is made a block at a time as the run asks for items: the first page does not wait
+// for the balances of every block of the range.
+bool TfrmLivroRazao::TDados::ProximoBloco() {
   const size_t n = linhas.size();
-  size_t i = 0;
+  size_t i = proxima;
   while (i < n) {
     size_t j = i;
     const QString conta = linhas[i].conta;
@@ -558,6 +570,13 @@ void TfrmLivroRazao::TDados::MontaPlano() {
     for (size_t k = i; k < j; ++k)
       if (linhas[k].data < o.dataIni) aplica(linhas[k]);
 
+    // The blank line between blocks.
+    if (!plano.empty() && o.classificacao != crContaContinuo) {
+      TItem esp;
+      esp.tipo = tiEspaco;
+      esp.linha = plano.back().linha;
+      plano.push_back(esp);
+    }
     TItem cab;
     cab.tipo = tiCabecalho;
     cab.linha = int(noIntervalo.front());
@@ -587,17 +606,13 @@ void TfrmLivroRazao::TDados::MontaPlano() {
     rod.totDeb = totDeb;
     rod.totCre = totCre;
     plano.push_back(rod);
-    if (o.classificacao != crContaContinuo) {
-      TItem esp;
-      esp.tipo = tiEspaco;
-      esp.linha = rod.linha;
-      plano.push_back(esp);
-    }
     contaCab = conta;
     mesCab = anoMes;
-    i = j;
+    proxima = j;
+    return true;
   }
-  if (!plano.empty() && plano.back().tipo == tiEspaco) plano.pop_back();
+  proxima = n;
+  return false;
 }
 
 QString TfrmLivroRazao::TDados::ContaTexto(const TMovimentoRazao& m) const {
@@ -679,10 +694,14 @@ void TfrmLivroRazao::TDados::Constroi() {
   // Columns packed from the left; the counter-account as wide as its widest text.
   const bool corrente = o.tipoSaldo != tsMensal;
   int largContrap = 14;
+  QSet<QString> vistas;  // a ledger repeats a few hundred counter-accounts over its rows
   for (const TMovimentoRazao& m : linhas) {
-    const QString t = o.codigoReduzido && !m.contrapReduzida.isEmpty() ? m.contrapReduzida
-                                                                        : Codigo(m.contrap);
-    largContrap = std::max(largContrap, int(t.size()));
+    if (o.codigoReduzido && !m.contrapReduzida.isEmpty()) {
+      largContrap = std::max(largContrap, int(m.contrapReduzida.size()));
+    } else if (!vistas.contains(m.contrap)) {
+      vistas.insert(m.contrap);
+      largContrap = std::max(largContrap, int(Codigo(m.contrap).size()));
+    }
   }
   int x = 0;
   auto coloca = [&x](TCol& col, int w, int folga = 1) {
@@ -826,6 +845,7 @@ void TfrmLivroRazao::TDados::Constroi() {
   // Each run starts afresh: plan, totals, balances and sheet numbers.
   r.BeforePrint = [this](TReport&) {
     MontaPlano();
+    ProximoBloco();
     atual = 0;
     iniciado = false;
     blocoAberto = false;
@@ -842,6 +862,7 @@ void TfrmLivroRazao::TDados::Constroi() {
     }
     if (iniciado) ++atual;
     iniciado = true;
+    if (atual >= plano.size()) ProximoBloco();
     mais = atual < plano.size();
     if (!mais) atual = plano.size() - 1;
   };
