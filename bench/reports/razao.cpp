@@ -96,10 +96,10 @@ int Razao(int argc, char** argv) {
   }
 
   const auto inicio = TRelogioBench::now();
-  std::vector<TMovimentoRazao> linhas;
-  if (!LeMovimentoRazao(opcoes, linhas)) return 1;
-  const size_t numLinhas = linhas.size();
-  TfrmLivroRazao layout(opcoes, std::move(linhas));
+  TLeituraRazaoPtr leitura = AbreLeituraRazao(opcoes);
+  if (!leitura) return 1;
+  const size_t numLinhas = LinhasDaLeituraRazao(*leitura);
+  TfrmLivroRazao layout(opcoes, std::move(leitura));
   const double consulta = SegundosDesde(inicio);
   double primeira = -1;
   TReport& r = layout.Relatorio();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -328,20 +329,11 @@ bool LeMesDireto(const TOpcoesRazao& o, const TMesRazao& m,
   return true;
 }
 
-// The rows of the months in the statement's order; false when a file cannot be read this way.
-bool LeDireto(const TOpcoesRazao& o, const std::vector<TMesRazao>& meses,
-              std::vector<TMovimentoRazao>& linhas) {
-  std::map<int, std::unordered_map<std::string, std::vector<TContaRazao>>> contas;  // by year
-  std::vector<TMovimentoRazao> lidas;
-  std::vector<TChaveRazao> chaves;
-  for (const TMesRazao& m : meses) {
-    auto [it, novo] = contas.try_emplace(m.ano);
-    if (novo && !ContasDoRazao(o, m.ano, it->second)) return false;
-    if (!LeMesDireto(o, m, it->second, lidas, chaves)) return false;
-  }
+// Moves lidas into linhas in the statement's order.
+void Ordena(bool mensal, std::vector<TMovimentoRazao>& lidas, const std::vector<TChaveRazao>& chaves,
+            std::vector<TMovimentoRazao>& linhas) {
   std::vector<size_t> ordem(lidas.size());
   for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
-  const bool mensal = o.classificacao == crMensal;
   std::stable_sort(ordem.begin(), ordem.end(), [&chaves, mensal](size_t a, size_t b) {
     const TChaveRazao &x = chaves[a], &y = chaves[b];
     if (mensal) {
@@ -357,9 +349,39 @@ bool LeDireto(const TOpcoesRazao& o, const std::vector<TMesRazao>& meses,
     if (x.lanc != y.lanc) return x.lanc < y.lanc;
     return x.dc < y.dc;
   });
-  linhas.reserve(lidas.size());
+  linhas.reserve(linhas.size() + lidas.size());
   for (size_t i : ordem) linhas.push_back(std::move(lidas[i]));
+}
+
+using TContasDoAno = std::unordered_map<std::string, std::vector<TContaRazao>>;
+
+// The rows of the months in the statement's order; false when a file cannot be read this way.
+bool LeDireto(const TOpcoesRazao& o, const std::vector<TMesRazao>& meses,
+              std::vector<TMovimentoRazao>& linhas) {
+  std::map<int, TContasDoAno> contas;  // by year
+  std::vector<TMovimentoRazao> lidas;
+  std::vector<TChaveRazao> chaves;
+  for (const TMesRazao& m : meses) {
+    auto [it, novo] = contas.try_emplace(m.ano);
+    if (novo && !ContasDoRazao(o, m.ano, it->second)) return false;
+    if (!LeMesDireto(o, m, it->second, lidas, chaves)) return false;
+  }
+  Ordena(o.classificacao == crMensal, lidas, chaves, linhas);
   return true;
+}
+
+// The counter-account's reduced code of each row that has one (codigoReduzido).
+void PreencheReduzidos(const TOpcoesRazao& o, std::map<int, std::map<QString, QString>>& reduzidos,
+                       std::vector<TMovimentoRazao>& linhas, size_t de) {
+  if (!o.codigoReduzido) return;
+  for (size_t i = de; i < linhas.size(); ++i) {
+    TMovimentoRazao& m = linhas[i];
+    if (m.contrap.isEmpty()) continue;
+    const int ano = m.data.year();
+    if (!reduzidos.count(ano)) reduzidos[ano] = ReduzidosDoPlano(o.empresa, QString::number(ano));
+    const auto& plano = reduzidos[ano];
+    if (auto it = plano.find(m.contrap); it != plano.end()) m.contrapReduzida = it->second;
+  }
 }
 
 // The rows through SqlRazao's statement.
@@ -407,18 +429,133 @@ bool LeMovimentoRazao(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linha
     linhas.clear();
     LeSql(o, linhas);
   }
-  if (o.codigoReduzido) {
-    std::map<int, std::map<QString, QString>> reduzidos;  // by year
-    for (TMovimentoRazao& m : linhas) {
-      if (m.contrap.isEmpty()) continue;
-      const int ano = m.data.year();
-      if (!reduzidos.count(ano))
-        reduzidos[ano] = ReduzidosDoPlano(o.empresa, QString::number(ano));
-      const auto& plano = reduzidos[ano];
-      if (auto it = plano.find(m.contrap); it != plano.end()) m.contrapReduzida = it->second;
+  std::map<int, std::map<QString, QString>> reduzidos;  // by year
+  PreencheReduzidos(o, reduzidos, linhas, 0);
+  return !linhas.empty();
+}
+
+// ---- the rows read as the run asks ----
+//
+// In the monthly classification the statement's order starts with the year and month: when
+// every row of a month file is dated in that month, the months can be read and sorted one at
+// a time, and the first page needs only the first. A first quick pass over the files counts
+// the rows, checks their dates and gathers the counter-accounts the column is sized by.
+
+struct TLeituraRazao {
+  TOpcoesRazao o;
+  std::vector<TMesRazao> meses;
+  size_t proximoMes = 0;
+  bool porMes = false;  // a month at a time; otherwise prontas holds every row
+  std::vector<TMovimentoRazao> prontas;
+  std::map<int, TContasDoAno> contas;                    // by year
+  std::map<int, std::map<QString, QString>> reduzidos;  // by year
+  std::vector<TMovimentoRazao> amostras;  // a row per counter-account and year, for the width
+  size_t linhas = 0;
+
+  // Appends the next rows in order; false when all were given.
+  bool Proximo(std::vector<TMovimentoRazao>& destino);
+};
+
+namespace {
+
+// The first pass: rows counted, dates checked, counter-accounts gathered. False when a file
+// cannot be read this way.
+bool Examina(TLeituraRazao& l) {
+  bool noMes = true;
+  std::set<std::pair<int, std::string>> vistas;
+  for (const TMesRazao& m : l.meses) {
+    auto [it, novo] = l.contas.try_emplace(m.ano);
+    if (novo && !ContasDoRazao(l.o, m.ano, it->second)) return false;
+    TZrTable mov;
+    if (!AbreMovimentoMes(mov, l.o.empresa, QString::number(m.ano), m.mes)) return false;
+    const auto& defs = mov.DBFFieldDefs();
+    const TTextoBruto conta = TextoDe(defs, "CONTA"), contrap = TextoDe(defs, "CONTRAP"),
+                      doc = TextoDe(defs, "DOC");
+    const dbfengine::TXdDBFFieldDef* data = defs.Find(QStringLiteral("DATA"));
+    if (conta.offset < 0 || contrap.offset < 0 || doc.offset < 0 || !data ||
+        data->field_type != 'D' || data->Width() != 8)
+      return false;
+    const auto& rc = mov.RecordContext();
+    dbfengine::TXdDbfRecordReader leitor(mov);
+    leitor.First();
+    while (leitor.Next()) {
+      if (leitor.Deleted()) continue;
+      const uint8_t* img = leitor.Image();
+      const auto c = it->second.find(std::string(Bytes(img, conta)));
+      if (c == it->second.end()) continue;
+      const std::string_view d = Bytes(img, doc);
+      if (d.empty()) continue;
+      if (l.o.encerramento != 2 && d == "99999") continue;
+      if (l.o.encerramento != 1 && d == "99998") continue;
+      l.linhas += c->second.size();
+      const QDate quando = Data(img + data->Offset());
+      if (!quando.isValid() || quando.year() != m.ano || quando.month() != m.mes) noMes = false;
+      const std::string_view cp = Bytes(img, contrap);
+      if (!vistas.emplace(quando.year(), std::string(cp)).second) continue;
+      TMovimentoRazao a;
+      a.data = quando;
+      a.contrap = Texto(cp, rc).trimmed();
+      l.amostras.push_back(std::move(a));
     }
   }
-  return !linhas.empty();
+  PreencheReduzidos(l.o, l.reduzidos, l.amostras, 0);
+  l.porMes = noMes && l.o.classificacao == crMensal;
+  return true;
+}
+
+}  // namespace
+
+bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
+  if (!porMes) {
+    if (prontas.empty()) return false;
+    const size_t de = destino.size();
+    for (TMovimentoRazao& m : prontas) destino.push_back(std::move(m));
+    prontas.clear();
+    prontas.shrink_to_fit();
+    return destino.size() > de;
+  }
+  while (proximoMes < meses.size()) {
+    const TMesRazao& m = meses[proximoMes++];
+    std::vector<TMovimentoRazao> lidas;
+    std::vector<TChaveRazao> chaves;
+    // The file was read a moment ago: failing now, the month is left out as the statement
+    // would leave out a file it cannot open.
+    if (!LeMesDireto(o, m, contas[m.ano], lidas, chaves) || lidas.empty()) continue;
+    const size_t de = destino.size();
+    Ordena(true, lidas, chaves, destino);
+    PreencheReduzidos(o, reduzidos, destino, de);
+    return true;
+  }
+  return false;
+}
+
+TLeituraRazaoPtr AbreLeituraRazao(const TOpcoesRazao& opcoes) {
+  TLeituraRazaoPtr l(new TLeituraRazao);
+  l->o = opcoes;
+  l->meses = MesesDoRazao(opcoes);
+  if (l->meses.empty()) return nullptr;
+  if (!Examina(*l)) {
+    l->porMes = false;
+    l->contas.clear();
+    l->amostras.clear();
+    if (!LeMovimentoRazao(opcoes, l->prontas)) return nullptr;
+    l->linhas = l->prontas.size();
+    return l;
+  }
+  if (l->linhas == 0) return nullptr;
+  if (!l->porMes) {
+    if (!LeMovimentoRazao(opcoes, l->prontas)) return nullptr;
+    l->linhas = l->prontas.size();
+  }
+  return l;
+}
+
+size_t LinhasDaLeituraRazao(const TLeituraRazao& leitura) {
+  return leitura.linhas;
+}
+
+void TLeituraRazaoApaga::operator()(TLeituraRazao* l) const {
+  delete l;
 }
 
 QString CortaHistoricoRazao(const QString& texto, int largura) {
@@ -469,7 +606,8 @@ constexpr int kTracosExportados = 114;
 
 struct TfrmLivroRazao::TDados {
   TOpcoesRazao o;
-  std::vector<TMovimentoRazao> linhas;
+  std::vector<TMovimentoRazao> linhas;  // read so far
+  TLeituraRazaoPtr leitura;             // the rest, when read as the run asks
   TGruposConta grupos;
   QString mascara;  // edit mask of the codes
   TReport r;
@@ -498,6 +636,12 @@ struct TfrmLivroRazao::TDados {
   qint64 SaldoAnterior(const QString& conta, const QDate& data);
   void MontaPlano();
   bool ProximoBloco();
+  // Whether row k is there, reading on when it is not yet.
+  bool Tem(size_t k) {
+    while (k >= linhas.size() && leitura && leitura->Proximo(linhas)) {
+    }
+    return k < linhas.size();
+  }
   QString ContaTexto(const TMovimentoRazao& m) const;
   QString Codigo(const QString& conta) const { return ApplyEditMask(mascara, conta); }
   const TMovimentoRazao& Linha() const {
@@ -535,13 +679,12 @@ void TfrmLivroRazao::TDados::MontaPlano() {
 // The plan is made a block at a time as the run asks for items: the first page does not wait
 // for the balances of every block of the range.
 bool TfrmLivroRazao::TDados::ProximoBloco() {
-  const size_t n = linhas.size();
   size_t i = proxima;
-  while (i < n) {
+  while (Tem(i)) {
     size_t j = i;
     const QString conta = linhas[i].conta;
     const int anoMes = AnoMes(linhas[i].data);
-    while (j < n && linhas[j].conta == conta && AnoMes(linhas[j].data) == anoMes) ++j;
+    while (Tem(j) && linhas[j].conta == conta && AnoMes(linhas[j].data) == anoMes) ++j;
     std::vector<size_t> noIntervalo;
     for (size_t k = i; k < j; ++k)
       if (linhas[k].data >= o.dataIni && linhas[k].data <= o.dataFim) noIntervalo.push_back(k);
@@ -611,7 +754,7 @@ bool TfrmLivroRazao::TDados::ProximoBloco() {
     proxima = j;
     return true;
   }
-  proxima = n;
+  proxima = linhas.size();
   return false;
 }
 
@@ -695,7 +838,7 @@ void TfrmLivroRazao::TDados::Constroi() {
   const bool corrente = o.tipoSaldo != tsMensal;
   int largContrap = 14;
   QSet<QString> vistas;  // a ledger repeats a few hundred counter-accounts over its rows
-  for (const TMovimentoRazao& m : linhas) {
+  for (const TMovimentoRazao& m : leitura && leitura->porMes ? leitura->amostras : linhas) {
     if (o.codigoReduzido && !m.contrapReduzida.isEmpty()) {
       largContrap = std::max(largContrap, int(m.contrapReduzida.size()));
     } else if (!vistas.contains(m.contrap)) {
@@ -884,6 +1027,18 @@ TfrmLivroRazao::TfrmLivroRazao(const TOpcoesRazao& opcoes, std::vector<TMoviment
   d_->Constroi();
 }
 
+TfrmLivroRazao::TfrmLivroRazao(const TOpcoesRazao& opcoes, TLeituraRazaoPtr leitura)
+    : d_(std::make_unique<TDados>()) {
+  d_->o = opcoes;
+  d_->leitura = std::move(leitura);
+  d_->grupos.Tipos = opcoes.grupos;
+  d_->mascara = opcoes.mascara.isEmpty() ? QString() : MascaraDoPlano(opcoes.mascara, false);
+  d_->empresa = QStringLiteral("EMPRESA: ") + opcoes.empresa + QStringLiteral(" - ") +
+                opcoes.nomeEmpresa;
+  d_->Tem(0);  // the first rows, so that the headers have a row to show
+  d_->Constroi();
+}
+
 TfrmLivroRazao::~TfrmLivroRazao() = default;
 
 TReport& TfrmLivroRazao::Relatorio() {
@@ -904,7 +1059,7 @@ int TfrmLivroRazao::UltimaFolha() const {
 }
 
 std::unique_ptr<TfrmLivroRazao> CriaLivroRazao(const TOpcoesRazao& opcoes) {
-  std::vector<TMovimentoRazao> linhas;
-  if (!LeMovimentoRazao(opcoes, linhas)) return nullptr;
-  return std::make_unique<TfrmLivroRazao>(opcoes, std::move(linhas));
+  TLeituraRazaoPtr leitura = AbreLeituraRazao(opcoes);
+  if (!leitura) return nullptr;
+  return std::make_unique<TfrmLivroRazao>(opcoes, std::move(leitura));
 }
