@@ -1058,6 +1058,10 @@ int TfrmLivroRazao::UltimaFolha() const {
   return d_->ultimaFolha;
 }
 
+size_t TfrmLivroRazao::LinhasLidas() const {
+  return d_->linhas.size();
+}
+
 std::unique_ptr<TfrmLivroRazao> CriaLivroRazao(const TOpcoesRazao& opcoes) {
   TLeituraRazaoPtr leitura = AbreLeituraRazao(opcoes);
   if (!leitura) return nullptr;

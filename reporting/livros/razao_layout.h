@@ -95,6 +95,8 @@ class TfrmLivroRazao : public TLayoutRelatorio {
 
   // The last sheet number of the last run (0 before any).
   int UltimaFolha() const;
+  // The rows read so far.
+  size_t LinhasLidas() const;
 
  private:
   struct TDados;

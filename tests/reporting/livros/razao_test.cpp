@@ -75,9 +75,10 @@ class RazaoTest : public TLivroTeste {
 
   static void Movimento(const QString& ano, const QDate& data, const QString& lanc,
                         const QString& conta, const QString& contrap, double valor, bool debito,
-                        const QString& hist = "HISTORICO", const QString& doc = "00010") {
+                        const QString& hist = "HISTORICO", const QString& doc = "00010",
+                        int mesArquivo = 0) {
     TZrTable t;
-    ASSERT_TRUE(AbreMovimentoMes(t, kEmpresa, ano, data.month()));
+    ASSERT_TRUE(AbreMovimentoMes(t, kEmpresa, ano, mesArquivo ? mesArquivo : data.month()));
     t.Append();
     t.FieldByName("LANC")->SetAsString(lanc);
     t.FieldByName("DATA")->SetAsDate(data);
@@ -253,6 +254,55 @@ TEST_F(RazaoTest, RowsReadAreTheStatementsRowsInItsOrder) {
       EXPECT_EQ(obtidas.join('\n').toStdString(), esperadas.join('\n').toStdString());
       EXPECT_GE(lidas.size(), size_t(8));
     }
+}
+
+// Read as the run asks, the ledger prints what the rows read whole print, in every
+// classification and with the reduced codes; the monthly one has its first page before it has
+// read the last month, and a month file holding another month's row is read whole.
+TEST_F(RazaoTest, ReadAsTheRunAsksPrintsWhatTheWholeRowsPrint) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  ContaAno(kAno, kCaixa, "CAIXA GERAL", "001", "00001");
+  ContaAno(kAno, kVendas, "VENDAS A VISTA", "002", "00002");
+  Saldo(kAno, kCaixa, "00", 1000);
+  for (int mes = 1; mes <= 3; ++mes)
+    for (int dia = 1; dia <= 28; dia += 3)
+      Lanc(kAno, QDate(2025, mes, dia), QString::number(dia * 10 + mes).rightJustified(5, '0'),
+           kCaixa, kVendas, 10 * dia + mes, "VENDA");
+  Lanc(kAno, QDate(2025, 2, 5), "00900", kAluguel, kBanco, 7, "ALUGUEL");
+  // antes: whether the first page came before every row was read.
+  auto compara = [this](const TOpcoesRazao& o, bool& antes) {
+    std::vector<TMovimentoRazao> linhas;
+    ASSERT_TRUE(LeMovimentoRazao(o, linhas));
+    const size_t total = linhas.size();
+    TfrmLivroRazao inteiro(o, std::move(linhas));
+    const QString esperado = ExportaPdf(inteiro.Relatorio(), d.estacao + "/inteiro.pdf");
+    auto razao = CriaLivroRazao(o);
+    ASSERT_TRUE(razao);
+    size_t lidasNaPrimeira = 0;
+    razao->Relatorio().OnProgress = [&](TReport&, int paginas) {
+      if (paginas == 1) lidasNaPrimeira = razao->LinhasLidas();
+    };
+    EXPECT_EQ(ExportaPdf(razao->Relatorio(), pdf).toStdString(), esperado.toStdString());
+    EXPECT_EQ(razao->LinhasLidas(), total);
+    antes = lidasNaPrimeira < total;
+  };
+  for (int classificacao : {crMensal, crConta, crContaContinuo})
+    for (bool reduzido : {false, true}) {
+      SCOPED_TRACE(testing::Message() << classificacao << "/" << reduzido);
+      TOpcoesRazao o = Opcoes(QDate(2025, 1, 4), QDate(2025, 3, 31));
+      o.classificacao = classificacao;
+      o.codigoReduzido = reduzido;
+      o.tipoSaldo = reduzido ? tsLancamento : tsMensal;
+      bool antes = false;
+      ASSERT_NO_FATAL_FAILURE(compara(o, antes));
+      EXPECT_EQ(antes, classificacao == crMensal);
+    }
+  // March's entry kept in February's file: its place is March's, found by reading all.
+  Movimento(kAno, QDate(2025, 3, 2), "00777", kCaixa, kVendas, 5, true, "NO ARQUIVO DE FEVEREIRO",
+            "00010", 2);
+  bool antes = true;
+  ASSERT_NO_FATAL_FAILURE(compara(Opcoes(QDate(2025, 1, 1), QDate(2025, 3, 31)), antes));
+  EXPECT_FALSE(antes);
 }
 
 TEST_F(RazaoTest, LedgerPrintsBlocksBalancesTotalsAndSheets) {
