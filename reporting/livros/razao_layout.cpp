@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -518,9 +519,11 @@ bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
     const TMesRazao& m = meses[proximoMes++];
     std::vector<TMovimentoRazao> lidas;
     std::vector<TChaveRazao> chaves;
-    // The file was read a moment ago: failing now, the month is left out as the statement
-    // would leave out a file it cannot open.
-    if (!LeMesDireto(o, m, contas[m.ano], lidas, chaves) || lidas.empty()) continue;
+    // The file was read a moment ago: failing now, the run stops rather than print a ledger
+    // without the month.
+    if (!LeMesDireto(o, m, contas[m.ano], lidas, chaves))
+      throw std::runtime_error("CGMM" + TextoMes(m.mes).toStdString());
+    if (lidas.empty()) continue;
     const size_t de = destino.size();
     Ordena(true, lidas, chaves, destino);
     PreencheReduzidos(o, reduzidos, destino, de);
