@@ -64,8 +64,10 @@ double TempoLedgerReg(const QString& arquivo) {
 }
 
 int Razao(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "uso: reports_bench razao DIR OUT.pdf\n");
+  // --only-ours leaves ledger-cli out, to pair the two whole processes from outside.
+  const bool soNosso = argc == 5 && QLatin1String(argv[4]) == QLatin1String("--only-ours");
+  if (argc != 4 && !soNosso) {
+    std::fprintf(stderr, "uso: reports_bench razao DIR OUT.pdf [--only-ours]\n");
     return 2;
   }
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
@@ -125,6 +127,10 @@ int Razao(int argc, char** argv) {
   std::printf("first_page_s %.3f\n", primeira);
   std::printf("pages_per_s %.1f\n", paginas.PageCount() / total);
   // The register of the same entries by ledger-cli, right after ours.
+  if (soNosso) {
+    platform::ui::SetResponder(nullptr);
+    return 0;
+  }
   const double ledger = TempoLedgerReg(diarioLedger);
   if (ledger <= 0) {
     std::printf("ledger-cli not run (is Debian's ledger installed?): no ratio\n");
@@ -136,6 +142,6 @@ int Razao(int argc, char** argv) {
   return 0;
 }
 
-const bool registradoRazao = RegistraComandoBench("razao", &Razao, "DIR OUT.pdf");
+const bool registradoRazao = RegistraComandoBench("razao", &Razao, "DIR OUT.pdf [--only-ours]");
 
 }  // namespace
