@@ -260,6 +260,13 @@ bool Numero(const uint8_t* p, int n, double& valor) {
   return true;
 }
 
+// FiltroEncerramentoRazao on a row's DOC: a null DOC fails the comparison as in the statement.
+bool PassaEncerramento(int encerramento, std::string_view doc) {
+  if (doc.empty()) return false;
+  if (encerramento != 2 && doc == "99999") return false;
+  return encerramento == 1 || doc != "99998";
+}
+
 // A row and the keys it is sorted by.
 struct TChaveRazao {
   const QByteArray* codigo = nullptr;
@@ -292,10 +299,7 @@ bool LeMesDireto(const TOpcoesRazao& o, const TMesRazao& m,
     const auto it = contas.find(std::string(Bytes(img, conta)));
     if (it == contas.end()) continue;
     const std::string_view d = Bytes(img, doc);
-    // A null DOC fails the comparison as in the statement.
-    if (d.empty()) continue;
-    if (o.encerramento != 2 && d == "99999") continue;
-    if (o.encerramento != 1 && d == "99998") continue;
+    if (!PassaEncerramento(o.encerramento, d)) continue;
     const QDate quando = Data(img + data->Offset());
     const std::string_view l = Bytes(img, lanc), lado = Bytes(img, dc);
     double bruto = 0;
@@ -484,10 +488,7 @@ bool Examina(TLeituraRazao& l) {
       const uint8_t* img = leitor.Image();
       const auto c = it->second.find(std::string(Bytes(img, conta)));
       if (c == it->second.end()) continue;
-      const std::string_view d = Bytes(img, doc);
-      if (d.empty()) continue;
-      if (l.o.encerramento != 2 && d == "99999") continue;
-      if (l.o.encerramento != 1 && d == "99998") continue;
+      if (!PassaEncerramento(l.o.encerramento, Bytes(img, doc))) continue;
       l.linhas += c->second.size();
       const QDate quando = Data(img + data->Offset());
       if (!quando.isValid() || quando.year() != m.ano || quando.month() != m.mes) noMes = false;
