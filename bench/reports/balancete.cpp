@@ -1,8 +1,8 @@
 // reports_bench balancete DIR OUT.pdf: the monthly trial balance of the whole year of company
 // 0001 of the tree journal_bench make wrote, built by the trial-balance page of the report
 // options dialog (months with movement, balances through the balance table's index, the lines
-// of every month) and run for an export to PDF. Prints the time of each step and, last, the
-// seconds of the whole year.
+// of every month) and run for an export to PDF. Prints the time of each step, the time to the
+// first page and, last, the seconds of the whole year.
 #include <QDir>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +46,10 @@ int Balancete(int argc, char** argv) {
   if (!layout) return 1;
   DefineCabecalhoRel(*layout);
   const double montar = SegundosDesde(inicio);
+  double primeira = -1;
+  layout->Relatorio().OnProgress = [&](TReport&, int) {
+    if (primeira < 0) primeira = SegundosDesde(inicio);
+  };
   const auto execucao = TRelogioBench::now();
   TPageSet& paginas = layout->Relatorio().Prepare(TReportOutput::Export,
                                                   TZRRptPDFFilter::kFilterName);
@@ -66,6 +70,7 @@ int Balancete(int argc, char** argv) {
   std::printf("balances_s %.3f\n", montar);
   std::printf("run_s %.3f\n", gerar);
   std::printf("export_s %.3f\n", exportar);
+  std::printf("first_page_s %.3f\n", primeira);
   std::printf("year_s %.3f\n", total);
   platform::ui::SetResponder(nullptr);
   return 0;

@@ -1,10 +1,14 @@
 // reports_bench razao DIR OUT.pdf: the general ledger of every account over the whole year of
 // company 0001 of the tree journal_bench make wrote, set up by the ledger page of the report
 // options dialog (its checks and options), its rows read and laid out as the OK does, run for
-// an export and written to PDF. Prints the time until the first page was ready and, last, the
-// pages per second of the whole export.
+// an export and written to PDF. Prints the time until the first page was ready, the pages per
+// second of the whole export and, last, the whole ledger's time against ledger-cli's register
+// (`ledger -f OUT.pdf.ledger reg`) of the same entries, run right after it.
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -25,9 +29,45 @@
 
 namespace {
 
+// Each entry once, from its debit side: the account debited and the counter-account credited,
+// as ledger-cli reads a journal.
+bool EscreveDiarioLedger(const std::vector<TMovimentoRazao>& linhas, const QString& arquivo) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QByteArray texto;
+  for (const TMovimentoRazao& m : linhas) {
+    if (!m.debito || m.contrap.isEmpty()) continue;
+    const QByteArray valor = QByteArray::number(m.valor / 100) + '.' +
+                             QByteArray::number(m.valor % 100).rightJustified(2, '0');
+    texto += m.data.toString(QStringLiteral("yyyy/MM/dd")).toLatin1() + ' ' + m.lanc.toUtf8() +
+             ' ' + m.doc.toUtf8() + ' ' + m.hist.toUtf8() + "\n    " + m.conta.toLatin1() +
+             "    " + valor + "\n    " + m.contrap.toLatin1() + "    -" + valor + "\n\n";
+    if (texto.size() > (1 << 20)) {
+      if (f.write(texto) != texto.size()) return false;
+      texto.clear();
+    }
+  }
+  return f.write(texto) == texto.size() && f.flush();
+}
+
+// Seconds `ledger -f FILE reg` takes, its register thrown away; 0 when it does not run.
+double TempoLedgerReg(const QString& arquivo) {
+  const QString programa = QStandardPaths::findExecutable(QStringLiteral("ledger"));
+  if (programa.isEmpty()) return 0;
+  QProcess p;
+  p.setStandardOutputFile(QProcess::nullDevice());
+  const auto inicio = TRelogioBench::now();
+  p.start(programa, {QStringLiteral("-f"), arquivo, QStringLiteral("reg")});
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return 0;
+  return SegundosDesde(inicio);
+}
+
 int Razao(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "uso: reports_bench razao DIR OUT.pdf\n");
+  // --only-ours leaves ledger-cli out, to pair the two whole processes from outside.
+  const bool soNosso = argc == 5 && QLatin1String(argv[4]) == QLatin1String("--only-ours");
+  if (argc != 4 && !soNosso) {
+    std::fprintf(stderr, "uso: reports_bench razao DIR OUT.pdf [--only-ours]\n");
     return 2;
   }
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
@@ -47,11 +87,21 @@ int Razao(int argc, char** argv) {
   TOpcoesRazao opcoes = pagina->Opcoes();
   opcoes.gravaContador = false;  // a measurement uses up no sheets of the book
 
+  // ledger-cli's side: the same entries as a plain-text journal, written before the timing.
+  const QString diarioLedger = saida + QStringLiteral(".ledger");
+  {
+    std::vector<TMovimentoRazao> entradas;
+    if (!LeMovimentoRazao(opcoes, entradas) || !EscreveDiarioLedger(entradas, diarioLedger)) {
+      std::fprintf(stderr, "reports_bench razao: cannot write %s\n", qPrintable(diarioLedger));
+      return 1;
+    }
+  }
+
   const auto inicio = TRelogioBench::now();
-  std::vector<TMovimentoRazao> linhas;
-  if (!LeMovimentoRazao(opcoes, linhas)) return 1;
-  const size_t numLinhas = linhas.size();
-  TfrmLivroRazao layout(opcoes, std::move(linhas));
+  TLeituraRazaoPtr leitura = AbreLeituraRazao(opcoes);
+  if (!leitura) return 1;
+  const size_t numLinhas = LinhasDaLeituraRazao(*leitura);
+  TfrmLivroRazao layout(opcoes, std::move(leitura));
   const double consulta = SegundosDesde(inicio);
   double primeira = -1;
   TReport& r = layout.Relatorio();
@@ -76,10 +126,22 @@ int Razao(int argc, char** argv) {
   std::printf("total_s %.3f\n", total);
   std::printf("first_page_s %.3f\n", primeira);
   std::printf("pages_per_s %.1f\n", paginas.PageCount() / total);
+  // The register of the same entries by ledger-cli, right after ours.
+  if (soNosso) {
+    platform::ui::SetResponder(nullptr);
+    return 0;
+  }
+  const double ledger = TempoLedgerReg(diarioLedger);
+  if (ledger <= 0) {
+    std::printf("ledger-cli not run (is Debian's ledger installed?): no ratio\n");
+  } else {
+    std::printf("ledger_reg_s %.3f\n", ledger);
+    std::printf("ratio_vs_ledger_reg %.2f\n", total / ledger);
+  }
   platform::ui::SetResponder(nullptr);
   return 0;
 }
 
-const bool registradoRazao = RegistraComandoBench("razao", &Razao, "DIR OUT.pdf");
+const bool registradoRazao = RegistraComandoBench("razao", &Razao, "DIR OUT.pdf [--only-ours]");
 
 }  // namespace

@@ -2,9 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/contas.h"
 #include "core/dinheiro.h"
@@ -13,6 +19,9 @@
 #include "core/funcoes.h"
 #include "core/saldos.h"
 #include "core/zrtable.h"
+#include "dbfengine/codepage.h"
+#include "dbfengine/dbffields.h"
+#include "dbfengine/dbfrecordreader.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/dbe/query.h"
@@ -46,8 +55,15 @@ QString FiltroEncerramentoRazao(int encerramento) {
   }
 }
 
-QStringList SqlRazao(const TOpcoesRazao& o) {
-  QStringList sql;
+namespace {
+
+struct TMesRazao {
+  int ano = 0, mes = 0;
+};
+
+// The months of the range whose movement file has rows (the files are created when missing).
+std::vector<TMesRazao> MesesDoRazao(const TOpcoesRazao& o) {
+  std::vector<TMesRazao> meses;
   const QString pasta = DiretorioDados + o.empresa + QLatin1Char('/');
   const int anoIni = o.dataIni.year(), anoFim = o.dataFim.year();
   for (int ano = anoIni; ano <= anoFim; ++ano) {
@@ -59,20 +75,31 @@ QStringList SqlRazao(const TOpcoesRazao& o) {
       movimento.First();
       const bool temLinhas = !movimento.Eof();
       movimento.Close();
-      const QString mm = TextoMes(mes);
-      const QString arquivo = QString::number(ano) + QStringLiteral("/CGMM") + mm + ".DBF";
-      if (!temLinhas || !QFile::exists(pasta + arquivo)) continue;
-      // UNION ALL: two equal sides of different entries must both print.
-      if (!sql.isEmpty()) sql << QStringLiteral(" UNION ALL ");
-      sql << QStringLiteral(
-                 "SELECT P.CODIGO, P.NOME, M.DATA, P.ACESSO, P.AUXILIAR, EXTRACT(YEAR FROM M.DATA) "
-                 "ANO, EXTRACT(MONTH FROM M.DATA) MES, EXTRACT(DAY FROM M.DATA) DIA, M.LANC, "
-                 "M.CONTRAP, M.DOC, M.VALOR, M.DC, M.HIST FROM \"") +
-                 QString::number(ano) + QStringLiteral("/CGPC.DBF\" P, \"") + arquivo +
-                 QStringLiteral("\" M WHERE P.CODIGO BETWEEN :sContaIni AND :sContaFim "
-                                "AND P.TIPO = 'A' AND P.CODIGO = M.CONTA AND ") +
-                 FiltroEncerramentoRazao(o.encerramento);
+      const QString arquivo =
+          QString::number(ano) + QStringLiteral("/CGMM") + TextoMes(mes) + QStringLiteral(".DBF");
+      if (temLinhas && QFile::exists(pasta + arquivo)) meses.push_back({ano, mes});
     }
+  }
+  return meses;
+}
+
+}  // namespace
+
+QStringList SqlRazao(const TOpcoesRazao& o) {
+  QStringList sql;
+  for (const TMesRazao& m : MesesDoRazao(o)) {
+    const QString arquivo =
+        QString::number(m.ano) + QStringLiteral("/CGMM") + TextoMes(m.mes) + QStringLiteral(".DBF");
+    // UNION ALL: two equal sides of different entries must both print.
+    if (!sql.isEmpty()) sql << QStringLiteral(" UNION ALL ");
+    sql << QStringLiteral(
+               "SELECT P.CODIGO, P.NOME, M.DATA, P.ACESSO, P.AUXILIAR, EXTRACT(YEAR FROM M.DATA) "
+               "ANO, EXTRACT(MONTH FROM M.DATA) MES, EXTRACT(DAY FROM M.DATA) DIA, M.LANC, "
+               "M.CONTRAP, M.DOC, M.VALOR, M.DC, M.HIST FROM \"") +
+               QString::number(m.ano) + QStringLiteral("/CGPC.DBF\" P, \"") + arquivo +
+               QStringLiteral("\" M WHERE P.CODIGO BETWEEN :sContaIni AND :sContaFim "
+                              "AND P.TIPO = 'A' AND P.CODIGO = M.CONTA AND ") +
+               FiltroEncerramentoRazao(o.encerramento);
   }
   if (sql.isEmpty()) return sql;
   // The year comes first: the same month of two years must not merge, and December must
@@ -97,19 +124,281 @@ std::map<QString, QString> ReduzidosDoPlano(const QString& empresa, const QStrin
   return r;
 }
 
-}  // namespace
+// ---- the rows read straight from the files ----
+//
+// A ledger of a year is hundreds of thousands of rows: the statement of SqlRazao spent most of
+// the time before the first page in the join, the sort and a value object per column. The files
+// are read here record by record with the statement's own rules (texts lose their trailing
+// blanks and all blanks is null, a date that is not eight digits is null, a null DOC fails the
+// closing filter) and sorted by the statement's keys.
 
-bool LeMovimentoRazao(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linhas) {
-  linhas.clear();
+// A text field of the record: its place, or none when the file has no such character field.
+struct TTextoBruto {
+  int offset = -1, width = 0;
+};
+
+TTextoBruto TextoDe(const dbfengine::TXdDBFFieldDefs& defs, const char* nome) {
+  const dbfengine::TXdDBFFieldDef* d = defs.Find(QString::fromLatin1(nome));
+  if (!d || d->field_type != 'C') return {};
+  return {d->Offset(), d->Width()};
+}
+
+// The bytes without trailing blanks and zeros; empty for a null.
+std::string_view Bytes(const uint8_t* image, const TTextoBruto& c) {
+  const char* p = reinterpret_cast<const char*>(image + c.offset);
+  int n = c.width;
+  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
+  return {p, size_t(n)};
+}
+
+bool Ascii(std::string_view b) {
+  for (char ch : b)
+    if (uchar(ch) >= 0x80) return false;
+  return true;
+}
+
+QString Texto(std::string_view b, const dbfengine::TDbfRecordContext& rc) {
+  if (Ascii(b)) return QString::fromLatin1(b.data(), qsizetype(b.size()));
+  return rc.oem ? dbfengine::OemToQString(b, rc.oemPage) : dbfengine::AnsiToQString(b);
+}
+
+// The bytes the statement compares: UTF-8 of the text.
+QByteArray Chave(std::string_view b, const dbfengine::TDbfRecordContext& rc) {
+  if (Ascii(b)) return QByteArray(b.data(), qsizetype(b.size()));
+  return Texto(b, rc).toUtf8();
+}
+
+// An analytic account of the range in the chart of a year.
+struct TContaRazao {
+  QByteArray codigo;  // as the statement compares it
+  QString codigoTexto, nome, acesso, auxiliar;
+};
+
+// The analytic accounts of the range by code; false when the chart cannot be read this way.
+bool ContasDoRazao(const TOpcoesRazao& o, int ano,
+                   std::unordered_map<std::string, std::vector<TContaRazao>>& contas) {
+  TZrTable plano;
+  if (!AbreArquivo(plano, QStringLiteral("CGPC"), o.empresa, QString::number(ano), {}, false,
+                   false, true))
+    return false;
+  const auto& defs = plano.DBFFieldDefs();
+  const TTextoBruto codigo = TextoDe(defs, "CODIGO"), nome = TextoDe(defs, "NOME"),
+                    acesso = TextoDe(defs, "ACESSO"), auxiliar = TextoDe(defs, "AUXILIAR"),
+                    tipo = TextoDe(defs, "TIPO");
+  for (const TTextoBruto& c : {codigo, nome, acesso, auxiliar, tipo})
+    if (c.offset < 0) return false;
+  const auto& rc = plano.RecordContext();
+  // A range bound never given compares as null: no account is in it.
+  if (o.contaIni.isNull() || o.contaFim.isNull()) return true;
+  const QByteArray ini = o.contaIni.toUtf8(), fim = o.contaFim.toUtf8();
+  dbfengine::TXdDbfRecordReader leitor(plano);
+  leitor.First();
+  while (leitor.Next()) {
+    if (leitor.Deleted()) continue;
+    const uint8_t* img = leitor.Image();
+    if (Bytes(img, tipo) != "A") continue;
+    const std::string_view cod = Bytes(img, codigo);
+    if (cod.empty()) continue;
+    const QByteArray chave = Chave(cod, rc);
+    if (chave < ini || fim < chave) continue;
+    TContaRazao c;
+    c.codigo = chave;
+    c.codigoTexto = Texto(cod, rc).trimmed();
+    c.nome = Texto(Bytes(img, nome), rc).trimmed();
+    c.acesso = Texto(Bytes(img, acesso), rc).trimmed();
+    c.auxiliar = Texto(Bytes(img, auxiliar), rc).trimmed();
+    contas[std::string(cod)].push_back(std::move(c));
+  }
+  return true;
+}
+
+// The date of a D field, invalid for the statement's nulls.
+QDate Data(const uint8_t* p) {
+  for (int k = 0; k < 8; ++k)
+    if (p[k] < '0' || p[k] > '9') return {};
+  auto num = [p](int de, int n) {
+    int v = 0;
+    for (int k = de; k < de + n; ++k) v = v * 10 + (p[k] - '0');
+    return v;
+  };
+  return QDate(num(0, 4), num(4, 2), num(6, 2));
+}
+
+// A number field as the statement reads it (blanks are null, counted as zero); false for
+// anything but a plain number.
+bool Numero(const uint8_t* p, int n, double& valor) {
+  static const double kPot[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  int i = 0;
+  while (i < n && p[i] == ' ') ++i;
+  bool negativo = false;
+  if (i < n && (p[i] == '-' || p[i] == '+')) negativo = p[i++] == '-';
+  int64_t mantissa = 0;
+  int escala = 0, digitos = 0;
+  bool ponto = false;
+  for (; i < n; ++i) {
+    const uint8_t ch = p[i];
+    if (ch >= '0' && ch <= '9') {
+      if (++digitos > 18) return false;
+      mantissa = mantissa * 10 + (ch - '0');
+      if (ponto) ++escala;
+    } else if ((ch == '.' || ch == ',') && !ponto) {
+      ponto = true;
+    } else if (ch == ' ' || ch == 0) {
+      break;
+    } else {
+      return false;
+    }
+  }
+  for (; i < n; ++i)
+    if (p[i] != ' ' && p[i] != 0) return false;
+  if (digitos == 0) {
+    valor = 0;
+    return !ponto && !negativo;  // all blank
+  }
+  valor = double(negativo ? -mantissa : mantissa) / kPot[escala];
+  return true;
+}
+
+// FiltroEncerramentoRazao on a row's DOC: a null DOC fails the comparison as in the statement.
+bool PassaEncerramento(int encerramento, std::string_view doc) {
+  if (doc.empty()) return false;
+  if (encerramento != 2 && doc == "99999") return false;
+  return encerramento == 1 || doc != "99998";
+}
+
+// A row and the keys it is sorted by.
+struct TChaveRazao {
+  const QByteArray* codigo = nullptr;
+  int ano = 0, mes = 0, dia = 0;  // 0 for a null date (nulls sort first)
+  QByteArray lanc, dc;
+};
+
+bool LeMesDireto(const TOpcoesRazao& o, const TMesRazao& m,
+                 const std::unordered_map<std::string, std::vector<TContaRazao>>& contas,
+                 std::vector<TMovimentoRazao>& linhas, std::vector<TChaveRazao>& chaves) {
+  TZrTable mov;
+  if (!AbreMovimentoMes(mov, o.empresa, QString::number(m.ano), m.mes)) return false;
+  const auto& defs = mov.DBFFieldDefs();
+  const TTextoBruto conta = TextoDe(defs, "CONTA"), lanc = TextoDe(defs, "LANC"),
+                    contrap = TextoDe(defs, "CONTRAP"), doc = TextoDe(defs, "DOC"),
+                    dc = TextoDe(defs, "DC"), hist = TextoDe(defs, "HIST");
+  for (const TTextoBruto& c : {conta, lanc, contrap, doc, dc, hist})
+    if (c.offset < 0) return false;
+  const dbfengine::TXdDBFFieldDef* data = defs.Find(QStringLiteral("DATA"));
+  const dbfengine::TXdDBFFieldDef* valor = defs.Find(QStringLiteral("VALOR"));
+  if (!data || data->field_type != 'D' || data->Width() != 8 || !valor ||
+      valor->field_type != 'N')
+    return false;
+  const auto& rc = mov.RecordContext();
+  dbfengine::TXdDbfRecordReader leitor(mov);
+  leitor.First();
+  while (leitor.Next()) {
+    if (leitor.Deleted()) continue;
+    const uint8_t* img = leitor.Image();
+    const auto it = contas.find(std::string(Bytes(img, conta)));
+    if (it == contas.end()) continue;
+    const std::string_view d = Bytes(img, doc);
+    if (!PassaEncerramento(o.encerramento, d)) continue;
+    const QDate quando = Data(img + data->Offset());
+    const std::string_view l = Bytes(img, lanc), lado = Bytes(img, dc);
+    double bruto = 0;
+    if (!Numero(img + valor->Offset(), valor->Width(), bruto)) return false;
+    TMovimentoRazao base;
+    base.data = quando;
+    base.lanc = Texto(l, rc).trimmed();
+    base.contrap = Texto(Bytes(img, contrap), rc).trimmed();
+    base.doc = Texto(d, rc).trimmed();
+    base.hist = Texto(Bytes(img, hist), rc).trimmed();
+    base.valor = Centavos(bruto);
+    base.debito = Texto(lado, rc).trimmed() != QLatin1String(CGMM::LadoCredito);
+    for (const TContaRazao& c : it->second) {
+      TMovimentoRazao r = base;
+      r.conta = c.codigoTexto;
+      r.nome = c.nome;
+      r.acesso = c.acesso;
+      r.auxiliar = c.auxiliar;
+      linhas.push_back(std::move(r));
+      TChaveRazao k;
+      k.codigo = &c.codigo;
+      if (quando.isValid()) {
+        k.ano = quando.year();
+        k.mes = quando.month();
+        k.dia = quando.day();
+      }
+      k.lanc = Chave(l, rc);
+      k.dc = Chave(lado, rc);
+      chaves.push_back(std::move(k));
+    }
+  }
+  return true;
+}
+
+// Moves lidas into linhas in the statement's order.
+void Ordena(bool mensal, std::vector<TMovimentoRazao>& lidas, const std::vector<TChaveRazao>& chaves,
+            std::vector<TMovimentoRazao>& linhas) {
+  std::vector<size_t> ordem(lidas.size());
+  for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
+  std::stable_sort(ordem.begin(), ordem.end(), [&chaves, mensal](size_t a, size_t b) {
+    const TChaveRazao &x = chaves[a], &y = chaves[b];
+    if (mensal) {
+      if (x.ano != y.ano) return x.ano < y.ano;
+      if (x.mes != y.mes) return x.mes < y.mes;
+      if (*x.codigo != *y.codigo) return *x.codigo < *y.codigo;
+    } else {
+      if (*x.codigo != *y.codigo) return *x.codigo < *y.codigo;
+      if (x.ano != y.ano) return x.ano < y.ano;
+      if (x.mes != y.mes) return x.mes < y.mes;
+    }
+    if (x.dia != y.dia) return x.dia < y.dia;
+    if (x.lanc != y.lanc) return x.lanc < y.lanc;
+    return x.dc < y.dc;
+  });
+  linhas.reserve(linhas.size() + lidas.size());
+  for (size_t i : ordem) linhas.push_back(std::move(lidas[i]));
+}
+
+using TContasDoAno = std::unordered_map<std::string, std::vector<TContaRazao>>;
+
+// The rows of the months in the statement's order; false when a file cannot be read this way.
+bool LeDireto(const TOpcoesRazao& o, const std::vector<TMesRazao>& meses,
+              std::vector<TMovimentoRazao>& linhas) {
+  std::map<int, TContasDoAno> contas;  // by year
+  std::vector<TMovimentoRazao> lidas;
+  std::vector<TChaveRazao> chaves;
+  for (const TMesRazao& m : meses) {
+    auto [it, novo] = contas.try_emplace(m.ano);
+    if (novo && !ContasDoRazao(o, m.ano, it->second)) return false;
+    if (!LeMesDireto(o, m, it->second, lidas, chaves)) return false;
+  }
+  Ordena(o.classificacao == crMensal, lidas, chaves, linhas);
+  return true;
+}
+
+// The counter-account's reduced code of each row that has one (codigoReduzido).
+void PreencheReduzidos(const TOpcoesRazao& o, std::map<int, std::map<QString, QString>>& reduzidos,
+                       std::vector<TMovimentoRazao>& linhas, size_t de) {
+  if (!o.codigoReduzido) return;
+  for (size_t i = de; i < linhas.size(); ++i) {
+    TMovimentoRazao& m = linhas[i];
+    if (m.contrap.isEmpty()) continue;
+    const int ano = m.data.year();
+    if (!reduzidos.count(ano)) reduzidos[ano] = ReduzidosDoPlano(o.empresa, QString::number(ano));
+    const auto& plano = reduzidos[ano];
+    if (auto it = plano.find(m.contrap); it != plano.end()) m.contrapReduzida = it->second;
+  }
+}
+
+// The rows through SqlRazao's statement.
+void LeSql(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linhas) {
   const QStringList sql = SqlRazao(o);
-  if (sql.join(QString()).trimmed().isEmpty()) return false;
+  if (sql.join(QString()).trimmed().isEmpty()) return;
   dbe::TQuery q;
   q.SetDatabaseName(DiretorioDados + o.empresa + QLatin1Char('/'));
   q.SetSQL(sql);
   q.ParamByName(QStringLiteral("sContaIni")).SetAsString(o.contaIni);
   q.ParamByName(QStringLiteral("sContaFim")).SetAsString(o.contaFim);
   q.Open();
-  std::map<int, std::map<QString, QString>> reduzidos;  // by year
   // The fields once: a ledger of a year is hundreds of thousands of rows.
   auto campo = [&q](const char* nome) { return q.FieldByName(QString::fromLatin1(nome)); };
   TField *codigo = campo("CODIGO"), *nome = campo("NOME"), *acesso = campo("ACESSO"),
@@ -130,16 +419,147 @@ bool LeMovimentoRazao(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linha
     m.hist = hist->AsString().trimmed();
     m.valor = Centavos(valor->AsFloat());
     m.debito = dc->AsString().trimmed() != QLatin1String(CGMM::LadoCredito);
-    if (o.codigoReduzido && !m.contrap.isEmpty()) {
-      const int ano = m.data.year();
-      if (!reduzidos.count(ano))
-        reduzidos[ano] = ReduzidosDoPlano(o.empresa, QString::number(ano));
-      const auto& plano = reduzidos[ano];
-      if (auto it = plano.find(m.contrap); it != plano.end()) m.contrapReduzida = it->second;
-    }
     linhas.push_back(std::move(m));
   }
+}
+
+}  // namespace
+
+bool LeMovimentoRazao(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linhas) {
+  linhas.clear();
+  const std::vector<TMesRazao> meses = MesesDoRazao(o);
+  if (meses.empty()) return false;
+  if (!LeDireto(o, meses, linhas)) {
+    // Files of another layout: the statement reads them.
+    linhas.clear();
+    LeSql(o, linhas);
+  }
+  std::map<int, std::map<QString, QString>> reduzidos;  // by year
+  PreencheReduzidos(o, reduzidos, linhas, 0);
   return !linhas.empty();
+}
+
+// ---- the rows read as the run asks ----
+//
+// In the monthly classification the statement's order starts with the year and month: when
+// every row of a month file is dated in that month, the months can be read and sorted one at
+// a time, and the first page needs only the first. A first quick pass over the files counts
+// the rows, checks their dates and gathers the counter-accounts the column is sized by.
+
+struct TLeituraRazao {
+  TOpcoesRazao o;
+  std::vector<TMesRazao> meses;
+  size_t proximoMes = 0;
+  bool porMes = false;  // a month at a time; otherwise prontas holds every row
+  std::vector<TMovimentoRazao> prontas;
+  std::map<int, TContasDoAno> contas;                    // by year
+  std::map<int, std::map<QString, QString>> reduzidos;  // by year
+  std::vector<TMovimentoRazao> amostras;  // a row per counter-account and year, for the width
+  size_t linhas = 0;
+
+  // Appends the next rows in order; false when all were given.
+  bool Proximo(std::vector<TMovimentoRazao>& destino);
+};
+
+namespace {
+
+// The first pass: rows counted, dates checked, counter-accounts gathered. False when a file
+// cannot be read this way.
+bool Examina(TLeituraRazao& l) {
+  bool noMes = true;
+  std::set<std::pair<int, std::string>> vistas;
+  for (const TMesRazao& m : l.meses) {
+    auto [it, novo] = l.contas.try_emplace(m.ano);
+    if (novo && !ContasDoRazao(l.o, m.ano, it->second)) return false;
+    TZrTable mov;
+    if (!AbreMovimentoMes(mov, l.o.empresa, QString::number(m.ano), m.mes)) return false;
+    const auto& defs = mov.DBFFieldDefs();
+    const TTextoBruto conta = TextoDe(defs, "CONTA"), contrap = TextoDe(defs, "CONTRAP"),
+                      doc = TextoDe(defs, "DOC");
+    const dbfengine::TXdDBFFieldDef* data = defs.Find(QStringLiteral("DATA"));
+    if (conta.offset < 0 || contrap.offset < 0 || doc.offset < 0 || !data ||
+        data->field_type != 'D' || data->Width() != 8)
+      return false;
+    const auto& rc = mov.RecordContext();
+    dbfengine::TXdDbfRecordReader leitor(mov);
+    leitor.First();
+    while (leitor.Next()) {
+      if (leitor.Deleted()) continue;
+      const uint8_t* img = leitor.Image();
+      const auto c = it->second.find(std::string(Bytes(img, conta)));
+      if (c == it->second.end()) continue;
+      if (!PassaEncerramento(l.o.encerramento, Bytes(img, doc))) continue;
+      l.linhas += c->second.size();
+      const QDate quando = Data(img + data->Offset());
+      if (!quando.isValid() || quando.year() != m.ano || quando.month() != m.mes) noMes = false;
+      const std::string_view cp = Bytes(img, contrap);
+      if (!vistas.emplace(quando.year(), std::string(cp)).second) continue;
+      TMovimentoRazao a;
+      a.data = quando;
+      a.contrap = Texto(cp, rc).trimmed();
+      l.amostras.push_back(std::move(a));
+    }
+  }
+  PreencheReduzidos(l.o, l.reduzidos, l.amostras, 0);
+  l.porMes = noMes && l.o.classificacao == crMensal;
+  return true;
+}
+
+}  // namespace
+
+bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
+  if (!porMes) {
+    if (prontas.empty()) return false;
+    const size_t de = destino.size();
+    for (TMovimentoRazao& m : prontas) destino.push_back(std::move(m));
+    prontas.clear();
+    prontas.shrink_to_fit();
+    return destino.size() > de;
+  }
+  while (proximoMes < meses.size()) {
+    const TMesRazao& m = meses[proximoMes++];
+    std::vector<TMovimentoRazao> lidas;
+    std::vector<TChaveRazao> chaves;
+    // The file was read a moment ago: failing now, the run stops rather than print a ledger
+    // without the month.
+    if (!LeMesDireto(o, m, contas[m.ano], lidas, chaves))
+      throw std::runtime_error("CGMM" + TextoMes(m.mes).toStdString());
+    if (lidas.empty()) continue;
+    const size_t de = destino.size();
+    Ordena(true, lidas, chaves, destino);
+    PreencheReduzidos(o, reduzidos, destino, de);
+    return true;
+  }
+  return false;
+}
+
+TLeituraRazaoPtr AbreLeituraRazao(const TOpcoesRazao& opcoes) {
+  TLeituraRazaoPtr l(new TLeituraRazao);
+  l->o = opcoes;
+  l->meses = MesesDoRazao(opcoes);
+  if (l->meses.empty()) return nullptr;
+  if (!Examina(*l)) {
+    l->porMes = false;
+    l->contas.clear();
+    l->amostras.clear();
+    if (!LeMovimentoRazao(opcoes, l->prontas)) return nullptr;
+    l->linhas = l->prontas.size();
+    return l;
+  }
+  if (l->linhas == 0) return nullptr;
+  if (!l->porMes) {
+    if (!LeMovimentoRazao(opcoes, l->prontas)) return nullptr;
+    l->linhas = l->prontas.size();
+  }
+  return l;
+}
+
+size_t LinhasDaLeituraRazao(const TLeituraRazao& leitura) {
+  return leitura.linhas;
+}
+
+void TLeituraRazaoApaga::operator()(TLeituraRazao* l) const {
+  delete l;
 }
 
 QString CortaHistoricoRazao(const QString& texto, int largura) {
@@ -190,12 +610,17 @@ constexpr int kTracosExportados = 114;
 
 struct TfrmLivroRazao::TDados {
   TOpcoesRazao o;
-  std::vector<TMovimentoRazao> linhas;
+  std::vector<TMovimentoRazao> linhas;  // read so far
+  TLeituraRazaoPtr leitura;             // the rest, when read as the run asks
   TGruposConta grupos;
   QString mascara;  // edit mask of the codes
   TReport r;
 
-  std::vector<TItem> plano;
+  std::vector<TItem> plano;  // the items made so far (ProximoBloco)
+  size_t proxima = 0;        // the first row no block has taken yet
+  QString contaCab;          // the last block's account and year-month
+  int mesCab = 0;
+  qint64 saldoRazao = 0;     // the running balance after the last block
   size_t atual = 0;      // the plan item being printed (or about to)
   bool iniciado = false;  // NeedData was asked at least once in this run
   bool blocoAberto = false;
@@ -214,6 +639,13 @@ struct TfrmLivroRazao::TDados {
 
   qint64 SaldoAnterior(const QString& conta, const QDate& data);
   void MontaPlano();
+  bool ProximoBloco();
+  // Whether row k is there, reading on when it is not yet.
+  bool Tem(size_t k) {
+    while (k >= linhas.size() && leitura && leitura->Proximo(linhas)) {
+    }
+    return k < linhas.size();
+  }
   QString ContaTexto(const TMovimentoRazao& m) const;
   QString Codigo(const QString& conta) const { return ApplyEditMask(mascara, conta); }
   const TMovimentoRazao& Linha() const {
@@ -242,16 +674,21 @@ qint64 TfrmLivroRazao::TDados::SaldoAnterior(const QString& conta, const QDate& 
 
 void TfrmLivroRazao::TDados::MontaPlano() {
   plano.clear();
-  QString contaCab;
-  int mesCab = 0;
-  qint64 saldoRazao = 0;
-  const size_t n = linhas.size();
-  size_t i = 0;
-  while (i < n) {
+  proxima = 0;
+  contaCab.clear();
+  mesCab = 0;
+  saldoRazao = 0;
+}
+
+// The plan is made a block at a time as the run asks for items: the first page does not wait
+// for the balances of every block of the range.
+bool TfrmLivroRazao::TDados::ProximoBloco() {
+  size_t i = proxima;
+  while (Tem(i)) {
     size_t j = i;
     const QString conta = linhas[i].conta;
     const int anoMes = AnoMes(linhas[i].data);
-    while (j < n && linhas[j].conta == conta && AnoMes(linhas[j].data) == anoMes) ++j;
+    while (Tem(j) && linhas[j].conta == conta && AnoMes(linhas[j].data) == anoMes) ++j;
     std::vector<size_t> noIntervalo;
     for (size_t k = i; k < j; ++k)
       if (linhas[k].data >= o.dataIni && linhas[k].data <= o.dataFim) noIntervalo.push_back(k);
@@ -280,6 +717,13 @@ void TfrmLivroRazao::TDados::MontaPlano() {
     for (size_t k = i; k < j; ++k)
       if (linhas[k].data < o.dataIni) aplica(linhas[k]);
 
+    // The blank line between blocks.
+    if (!plano.empty() && o.classificacao != crContaContinuo) {
+      TItem esp;
+      esp.tipo = tiEspaco;
+      esp.linha = plano.back().linha;
+      plano.push_back(esp);
+    }
     TItem cab;
     cab.tipo = tiCabecalho;
     cab.linha = int(noIntervalo.front());
@@ -309,17 +753,13 @@ void TfrmLivroRazao::TDados::MontaPlano() {
     rod.totDeb = totDeb;
     rod.totCre = totCre;
     plano.push_back(rod);
-    if (o.classificacao != crContaContinuo) {
-      TItem esp;
-      esp.tipo = tiEspaco;
-      esp.linha = rod.linha;
-      plano.push_back(esp);
-    }
     contaCab = conta;
     mesCab = anoMes;
-    i = j;
+    proxima = j;
+    return true;
   }
-  if (!plano.empty() && plano.back().tipo == tiEspaco) plano.pop_back();
+  proxima = linhas.size();
+  return false;
 }
 
 QString TfrmLivroRazao::TDados::ContaTexto(const TMovimentoRazao& m) const {
@@ -401,10 +841,14 @@ void TfrmLivroRazao::TDados::Constroi() {
   // Columns packed from the left; the counter-account as wide as its widest text.
   const bool corrente = o.tipoSaldo != tsMensal;
   int largContrap = 14;
-  for (const TMovimentoRazao& m : linhas) {
-    const QString t = o.codigoReduzido && !m.contrapReduzida.isEmpty() ? m.contrapReduzida
-                                                                        : Codigo(m.contrap);
-    largContrap = std::max(largContrap, int(t.size()));
+  QSet<QString> vistas;  // a ledger repeats a few hundred counter-accounts over its rows
+  for (const TMovimentoRazao& m : leitura && leitura->porMes ? leitura->amostras : linhas) {
+    if (o.codigoReduzido && !m.contrapReduzida.isEmpty()) {
+      largContrap = std::max(largContrap, int(m.contrapReduzida.size()));
+    } else if (!vistas.contains(m.contrap)) {
+      vistas.insert(m.contrap);
+      largContrap = std::max(largContrap, int(Codigo(m.contrap).size()));
+    }
   }
   int x = 0;
   auto coloca = [&x](TCol& col, int w, int folga = 1) {
@@ -548,6 +992,7 @@ void TfrmLivroRazao::TDados::Constroi() {
   // Each run starts afresh: plan, totals, balances and sheet numbers.
   r.BeforePrint = [this](TReport&) {
     MontaPlano();
+    ProximoBloco();
     atual = 0;
     iniciado = false;
     blocoAberto = false;
@@ -564,6 +1009,7 @@ void TfrmLivroRazao::TDados::Constroi() {
     }
     if (iniciado) ++atual;
     iniciado = true;
+    if (atual >= plano.size()) ProximoBloco();
     mais = atual < plano.size();
     if (!mais) atual = plano.size() - 1;
   };
@@ -582,6 +1028,18 @@ TfrmLivroRazao::TfrmLivroRazao(const TOpcoesRazao& opcoes, std::vector<TMoviment
   d_->mascara = opcoes.mascara.isEmpty() ? QString() : MascaraDoPlano(opcoes.mascara, false);
   d_->empresa = QStringLiteral("EMPRESA: ") + opcoes.empresa + QStringLiteral(" - ") +
                 opcoes.nomeEmpresa;
+  d_->Constroi();
+}
+
+TfrmLivroRazao::TfrmLivroRazao(const TOpcoesRazao& opcoes, TLeituraRazaoPtr leitura)
+    : d_(std::make_unique<TDados>()) {
+  d_->o = opcoes;
+  d_->leitura = std::move(leitura);
+  d_->grupos.Tipos = opcoes.grupos;
+  d_->mascara = opcoes.mascara.isEmpty() ? QString() : MascaraDoPlano(opcoes.mascara, false);
+  d_->empresa = QStringLiteral("EMPRESA: ") + opcoes.empresa + QStringLiteral(" - ") +
+                opcoes.nomeEmpresa;
+  d_->Tem(0);  // the first rows, so that the headers have a row to show
   d_->Constroi();
 }
 
@@ -604,8 +1062,12 @@ int TfrmLivroRazao::UltimaFolha() const {
   return d_->ultimaFolha;
 }
 
+size_t TfrmLivroRazao::LinhasLidas() const {
+  return d_->linhas.size();
+}
+
 std::unique_ptr<TfrmLivroRazao> CriaLivroRazao(const TOpcoesRazao& opcoes) {
-  std::vector<TMovimentoRazao> linhas;
-  if (!LeMovimentoRazao(opcoes, linhas)) return nullptr;
-  return std::make_unique<TfrmLivroRazao>(opcoes, std::move(linhas));
+  TLeituraRazaoPtr leitura = AbreLeituraRazao(opcoes);
+  if (!leitura) return nullptr;
+  return std::make_unique<TfrmLivroRazao>(opcoes, std::move(leitura));
 }

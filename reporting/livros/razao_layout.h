@@ -1,8 +1,9 @@
 #pragma once
-// TfrmLivroRazao: the analytic general ledger ("Livro Razão"). The options page reads the
-// movement of the range (LeMovimentoRazao) once; every run of the report (preview, each print
-// or export) then lays the blocks out again from those rows, so its totals, balances and sheet
-// numbers start afresh each time.
+// TfrmLivroRazao: the analytic general ledger ("Livro Razão"). The movement of the range is
+// read once (LeMovimentoRazao, or AbreLeituraRazao, which in the monthly classification reads
+// a month at a time as the first run asks for it); every run of the report (preview, each
+// print or export) then lays the blocks out again from those rows, so its totals, balances and
+// sheet numbers start afresh each time.
 
 #include <QDate>
 #include <QString>
@@ -60,6 +61,17 @@ QStringList SqlRazao(const TOpcoesRazao& opcoes);
 // Runs SqlRazao and reads its rows. False when there is no movement.
 bool LeMovimentoRazao(const TOpcoesRazao& opcoes, std::vector<TMovimentoRazao>& linhas);
 
+// The movement of the range, read as the report asks for it.
+struct TLeituraRazao;
+struct TLeituraRazaoApaga {
+  void operator()(TLeituraRazao* l) const;
+};
+using TLeituraRazaoPtr = std::unique_ptr<TLeituraRazao, TLeituraRazaoApaga>;
+// Null when the range has no movement.
+TLeituraRazaoPtr AbreLeituraRazao(const TOpcoesRazao& opcoes);
+// The rows the reading gives in all.
+size_t LinhasDaLeituraRazao(const TLeituraRazao& leitura);
+
 // The history cut hard into lines of the column width (in characters), without regard to
 // words; lines joined by "\r".
 QString CortaHistoricoRazao(const QString& texto, int largura);
@@ -71,6 +83,8 @@ class TfrmLivroRazao : public TLayoutRelatorio {
  public:
   // linhas: the movement in report order (LeMovimentoRazao).
   TfrmLivroRazao(const TOpcoesRazao& opcoes, std::vector<TMovimentoRazao> linhas);
+  // leitura: not null (AbreLeituraRazao).
+  TfrmLivroRazao(const TOpcoesRazao& opcoes, TLeituraRazaoPtr leitura);
   ~TfrmLivroRazao() override;
   TfrmLivroRazao(const TfrmLivroRazao&) = delete;
   TfrmLivroRazao& operator=(const TfrmLivroRazao&) = delete;
@@ -81,12 +95,14 @@ class TfrmLivroRazao : public TLayoutRelatorio {
 
   // The last sheet number of the last run (0 before any).
   int UltimaFolha() const;
+  // The rows read so far.
+  size_t LinhasLidas() const;
 
  private:
   struct TDados;
   std::unique_ptr<TDados> d_;
 };
 
-// Reads the movement and builds the layout; null when the range has no movement (nothing
-// told to the user).
+// Opens the reading of the movement and builds the layout; null when the range has no movement
+// (nothing told to the user).
 std::unique_ptr<TfrmLivroRazao> CriaLivroRazao(const TOpcoesRazao& opcoes);

@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/dinheiro.h"
 #include "core/relatorios.h"
+#include "journal/tabelas.h"
+#include "platform/dbe/query.h"
 #include "platform/report/report.h"
 #include "platform/ui/scoped_responder.h"
 #include "reporting/livros/razao_layout.h"
@@ -72,9 +75,10 @@ class RazaoTest : public TLivroTeste {
 
   static void Movimento(const QString& ano, const QDate& data, const QString& lanc,
                         const QString& conta, const QString& contrap, double valor, bool debito,
-                        const QString& hist = "HISTORICO", const QString& doc = "00010") {
+                        const QString& hist = "HISTORICO", const QString& doc = "00010",
+                        int mesArquivo = 0) {
     TZrTable t;
-    ASSERT_TRUE(AbreMovimentoMes(t, kEmpresa, ano, data.month()));
+    ASSERT_TRUE(AbreMovimentoMes(t, kEmpresa, ano, mesArquivo ? mesArquivo : data.month()));
     t.Append();
     t.FieldByName("LANC")->SetAsString(lanc);
     t.FieldByName("DATA")->SetAsDate(data);
@@ -191,6 +195,114 @@ TEST_F(RazaoTest, MonthsWithoutMovementAddNoSelect) {
   EXPECT_TRUE(sql.last().startsWith("ORDER BY ANO, MES"));
   // The month without a file got an empty one.
   EXPECT_TRUE(QFile::exists(d.dados + "/0001/2025/CGMM05.DBF"));
+}
+
+// The rows the ledger reads from the files are the rows, in the order, its statement answers:
+// every classification and closing choice over accents, closings, a blank document, accounts
+// out of the range or not analytic, a deleted record, equal keys and two years.
+TEST_F(RazaoTest, RowsReadAreTheStatementsRowsInItsOrder) {
+  ContaAno("2024", kCaixa, "CAIXA GERAL ÇÃO", "001", "00001");
+  ContaAno("2024", kVendas, "VENDAS À VISTA", "002", "00002");
+  Lanc("2024", QDate(2024, 12, 15), "00002", kCaixa, kVendas, 100, "DEZEMBRO É AQUI");
+  Lanc("2024", QDate(2024, 12, 15), "00001", kCaixa, kVendas, 0.07, "MESMO DIA");
+  Lanc(kAno, QDate(2025, 1, 10), "00001", kCaixa, kVendas, 30, "JANEIRO Ñ");
+  Lanc(kAno, QDate(2025, 1, 10), "00001", kCaixa, kVendas, 31, "MESMA CHAVE");
+  Movimento(kAno, QDate(2025, 1, 10), "00001", kCaixa, kBanco, 3, false, "CREDITO NA CHAVE");
+  Lanc(kAno, QDate(2025, 1, 3), "00003", kAluguel, kBanco, 12.34, "ALUGUEL");
+  Lanc(kAno, QDate(2025, 1, 4), "00004", kClientes, kResultado, 8, "SINTETICA E FORA");
+  Movimento(kAno, QDate(2025, 1, 31), "00005", kCaixa, kResultado, 40, true, "ENCERRA MES", "99998");
+  Movimento(kAno, QDate(2025, 1, 31), "00006", kCaixa, kResultado, 41, false, "ENCERRA ANO", "99999");
+  Movimento(kAno, QDate(2025, 1, 20), "00007", kCaixa, kBanco, 5, true, "SEM DOCUMENTO", "");
+  Movimento(kAno, QDate(2025, 2, 1), "00001", kCaixa, kBanco, 9, true, "FEVEREIRO");
+  Movimento(kAno, QDate(2025, 2, 2), "00002", kCaixa, kBanco, 99, true, "APAGADO");
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreMovimentoMes(t, kEmpresa, kAno, 2));
+    t.Last();
+    ASSERT_EQ(t.FieldByName("HIST")->AsString().trimmed(), "APAGADO");
+    t.Delete();
+  }
+  for (int classificacao : {crMensal, crConta, crContaContinuo})
+    for (int encerramento : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << classificacao << "/" << encerramento);
+      TOpcoesRazao o = Opcoes(QDate(2024, 12, 1), QDate(2025, 2, 28));
+      o.contaFim = "4500000000";
+      o.classificacao = classificacao;
+      o.encerramento = encerramento;
+      std::vector<TMovimentoRazao> lidas;
+      ASSERT_TRUE(LeMovimentoRazao(o, lidas));
+      dbe::TQuery q;
+      q.SetDatabaseName(d.dados + "/" + kEmpresa + "/");
+      q.SetSQL(SqlRazao(o));
+      q.ParamByName("sContaIni").SetAsString(o.contaIni);
+      q.ParamByName("sContaFim").SetAsString(o.contaFim);
+      q.Open();
+      QStringList esperadas, obtidas;
+      auto t = [&q](const char* c) { return q.FieldByName(c)->AsString().trimmed(); };
+      for (q.First(); !q.Eof(); q.Next())
+        esperadas << QStringList{t("CODIGO"), t("NOME"), t("ACESSO"), t("AUXILIAR"),
+                                 q.FieldByName("DATA")->AsDate().toString(Qt::ISODate), t("LANC"),
+                                 t("CONTRAP"), t("DOC"), t("HIST"),
+                                 QString::number(Centavos(q.FieldByName("VALOR")->AsFloat())),
+                                 t("DC") == "2" ? "C" : "D"}
+                         .join(';');
+      for (const TMovimentoRazao& m : lidas)
+        obtidas << QStringList{m.conta, m.nome, m.acesso, m.auxiliar,
+                               m.data.toString(Qt::ISODate), m.lanc, m.contrap, m.doc, m.hist,
+                               QString::number(m.valor), m.debito ? "D" : "C"}
+                       .join(';');
+      EXPECT_EQ(obtidas.join('\n').toStdString(), esperadas.join('\n').toStdString());
+      EXPECT_GE(lidas.size(), size_t(8));
+    }
+}
+
+// Read as the run asks, the ledger prints what the rows read whole print, in every
+// classification and with the reduced codes; the monthly one has its first page before it has
+// read the last month, and a month file holding another month's row is read whole.
+TEST_F(RazaoTest, ReadAsTheRunAsksPrintsWhatTheWholeRowsPrint) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  ContaAno(kAno, kCaixa, "CAIXA GERAL", "001", "00001");
+  ContaAno(kAno, kVendas, "VENDAS A VISTA", "002", "00002");
+  Saldo(kAno, kCaixa, "00", 1000);
+  for (int mes = 1; mes <= 3; ++mes)
+    for (int dia = 1; dia <= 28; dia += 3)
+      Lanc(kAno, QDate(2025, mes, dia), QString::number(dia * 10 + mes).rightJustified(5, '0'),
+           kCaixa, kVendas, 10 * dia + mes, "VENDA");
+  Lanc(kAno, QDate(2025, 2, 5), "00900", kAluguel, kBanco, 7, "ALUGUEL");
+  // antes: whether the first page came before every row was read.
+  auto compara = [this](const TOpcoesRazao& o, bool& antes) {
+    std::vector<TMovimentoRazao> linhas;
+    ASSERT_TRUE(LeMovimentoRazao(o, linhas));
+    const size_t total = linhas.size();
+    TfrmLivroRazao inteiro(o, std::move(linhas));
+    const QString esperado = ExportaPdf(inteiro.Relatorio(), d.estacao + "/inteiro.pdf");
+    auto razao = CriaLivroRazao(o);
+    ASSERT_TRUE(razao);
+    size_t lidasNaPrimeira = 0;
+    razao->Relatorio().OnProgress = [&](TReport&, int paginas) {
+      if (paginas == 1) lidasNaPrimeira = razao->LinhasLidas();
+    };
+    EXPECT_EQ(ExportaPdf(razao->Relatorio(), pdf).toStdString(), esperado.toStdString());
+    EXPECT_EQ(razao->LinhasLidas(), total);
+    antes = lidasNaPrimeira < total;
+  };
+  for (int classificacao : {crMensal, crConta, crContaContinuo})
+    for (bool reduzido : {false, true}) {
+      SCOPED_TRACE(testing::Message() << classificacao << "/" << reduzido);
+      TOpcoesRazao o = Opcoes(QDate(2025, 1, 4), QDate(2025, 3, 31));
+      o.classificacao = classificacao;
+      o.codigoReduzido = reduzido;
+      o.tipoSaldo = reduzido ? tsLancamento : tsMensal;
+      bool antes = false;
+      ASSERT_NO_FATAL_FAILURE(compara(o, antes));
+      EXPECT_EQ(antes, classificacao == crMensal);
+    }
+  // March's entry kept in February's file: its place is March's, found by reading all.
+  Movimento(kAno, QDate(2025, 3, 2), "00777", kCaixa, kVendas, 5, true, "NO ARQUIVO DE FEVEREIRO",
+            "00010", 2);
+  bool antes = true;
+  ASSERT_NO_FATAL_FAILURE(compara(Opcoes(QDate(2025, 1, 1), QDate(2025, 3, 31)), antes));
+  EXPECT_FALSE(antes);
 }
 
 TEST_F(RazaoTest, LedgerPrintsBlocksBalancesTotalsAndSheets) {
