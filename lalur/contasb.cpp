@@ -101,14 +101,9 @@ TfrmLalurParteBCon::TfrmLalurParteBCon(QWidget* parent)
     AbrePlanoLalur(*tabLAPL, empresa, ano);
     AbreLancamentosParteB(*tabLALB, empresa, ano);
   });
-  TField* desc = tab->CreateField(ftString, QStringLiteral("DESCTALALUR"), 100, fkLookup);
-  desc->SetLookupDataSet(tabLAPL);
-  desc->SetKeyFields(QString::fromLatin1(LALI::CTALALUR));
-  desc->SetLookupKeyFields(QString::fromLatin1(LAPL::CODIGO));
-  desc->SetLookupResultField(QString::fromLatin1(LAPL::NOME));
+  CampoNomeContaLalur(*tab, tabLAPL, QStringLiteral("DESCTALALUR"), LALI::CTALALUR);
   if (!AbreTabela(QString::fromLatin1(LALI::Arquivo), empresa, ano)) return;
-  tab->FieldByName(LALI::CODIGO)->SetEditMask(QStringLiteral("99999;0;_"));
-  tab->FieldByName(LALI::CTALALUR)->SetEditMask(QString::fromLatin1(LAPL::MascaraCodigo));
+  MascarasContaLalur(*tab, LALI::CODIGO, LALI::CTALALUR);
   tab->FieldByName(LALI::TIPOCONTA)->OnGetText = [](TField& f, QString& t, bool) {
     t = TipoContaParteBTexto(f.AsString());
   };

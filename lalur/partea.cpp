@@ -64,14 +64,9 @@ TfrmLalurParteACon::TfrmLalurParteACon(QWidget* parent)
     AbreAjustesParteA(*tabLALACon, empresa, ano);
     AbrePlanoLalur(*tabLAPL, empresa, ano);
   });
-  TField* nome = tab->CreateField(ftString, QStringLiteral("NOMECTA"), 100, fkLookup);
-  nome->SetLookupDataSet(tabLAPL);
-  nome->SetKeyFields(QString::fromLatin1(LALA::CTALALUR));
-  nome->SetLookupKeyFields(QString::fromLatin1(LAPL::CODIGO));
-  nome->SetLookupResultField(QString::fromLatin1(LAPL::NOME));
+  CampoNomeContaLalur(*tab, tabLAPL, QStringLiteral("NOMECTA"), LALA::CTALALUR);
   if (!AbreTabela(QString::fromLatin1(LALA::Arquivo), empresa, ano)) return;
-  tab->FieldByName(LALA::CODIGO)->SetEditMask(QStringLiteral("99999;0;_"));
-  tab->FieldByName(LALA::CTALALUR)->SetEditMask(QString::fromLatin1(LAPL::MascaraCodigo));
+  MascarasContaLalur(*tab, LALA::CODIGO, LALA::CTALALUR);
   tab->FieldByName(LALA::VALOR)->SetDisplayFormat(QStringLiteral("#,##0.00"));
   for (const TColunaParteA& c : kColunasParteA)
     AdicionaColuna(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
