@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+#include "bench/journal/arvore.h"  // AbreArvore: the tree of journal_bench make
+
 struct TComandoGovBench {
   const char* nome;
   int (*executa)(int argc, char** argv);  // argv[1] is the command's name
@@ -14,10 +16,6 @@ struct TComandoGovBench {
 
 bool RegistraComandoGovBench(const char* nome, int (*executa)(int, char**), const char* uso);
 const std::vector<TComandoGovBench>& ComandosGovBench();
-
-// Points the program's globals at the tree of DIR (DIR/ORBALISTRA, DIR/ORBALISTRA/DADOS);
-// false (after a message) when it holds no catalogue.
-bool AbreArvoreGovBench(const QString& dir);
 
 // Seconds of a plain scan of the month entry files CGLA01..12 of the company and year: every
 // row, every field read as text, as a writer that reads them once must at least do. Answers

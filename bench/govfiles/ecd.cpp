@@ -39,7 +39,7 @@ int EcdBench(int argc, char** argv) {
   const QString empresa = QString::fromLocal8Bit(argv[3]);
   const QString ano = QString::fromLocal8Bit(argv[4]);
   const QString saida = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
-  if (!AbreArvoreGovBench(dir)) return 1;
+  if (!AbreArvore(dir)) return 1;
   PreparaEmpresaEcdBench(empresa, ano);
 
   long linhasMeses = 0;

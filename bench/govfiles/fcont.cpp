@@ -26,7 +26,7 @@ int FcontBench(int argc, char** argv) {
   p.TipoEncerramento = 0;
   p.ExportaLancamentos = true;
   const QString saida = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
-  if (!AbreArvoreGovBench(dir)) return 1;
+  if (!AbreArvore(dir)) return 1;
   PreparaCidadeGovBench(p.Empresa);
 
   long linhasMeses = 0;

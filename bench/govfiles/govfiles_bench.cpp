@@ -6,7 +6,6 @@
 
 #include "bench/govfiles/comandos.h"
 #include "core/estruturas.h"
-#include "core/layoutini.h"
 #include "core/zrtable.h"
 
 namespace {
@@ -43,22 +42,6 @@ void PreparaCidadeGovBench(const QString& empresa) {
     gecd.FieldByName(QStringLiteral("UF"))->SetAsString(QStringLiteral("SP"));
     gecd.Post();
   }
-}
-
-bool AbreArvoreGovBench(const QString& dir) {
-  DiretorioGeral = QDir(dir).absoluteFilePath(QStringLiteral("ORBALISTRA")) + '/';
-  DiretorioDados = DiretorioGeral + QStringLiteral("DADOS/");
-  ArquivoEstruturaGeral = QStringLiteral("GERAL.STR");
-  ArquivoEstruturaSistema = QStringLiteral("CONTABIL.STR");
-  DefineArquivoLayoutIni(QDir(dir).absoluteFilePath(QStringLiteral("layout.ini")));
-  Estruturas.clear();
-  bool geral = false, sistema = false;
-  aStru dados;
-  LeEstrutura(DiretorioGeral + ArquivoEstruturaGeral, geral, QChar('G'), Estruturas);
-  LeEstrutura(DiretorioDados + ArquivoEstruturaSistema, sistema, QChar('E'), dados);
-  Estruturas.insert(Estruturas.end(), dados.begin(), dados.end());
-  if (!geral || !sistema) std::fprintf(stderr, "%s não tem catálogo\n", qPrintable(dir));
-  return geral && sistema;
 }
 
 double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas) {

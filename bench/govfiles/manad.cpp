@@ -45,7 +45,7 @@ int ManadBench(int argc, char** argv) {
   o.Contabilista = QStringLiteral("9901");
   o.Responsavel = QStringLiteral("9902");
   const QString saida = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
-  if (!AbreArvoreGovBench(QString::fromLocal8Bit(argv[2]))) return 1;
+  if (!AbreArvore(QString::fromLocal8Bit(argv[2]))) return 1;
   PreparaManadBench(o.Empresa);
   o.Encerramento = manadsinco::EncerramentosDoAno(o.Empresa, o.Ano).Escolha();
 

@@ -35,7 +35,7 @@ int SincoBench(int argc, char** argv) {
   o.MesFinal = 12;
   o.Pasta = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
   QDir().mkpath(o.Pasta);
-  if (!AbreArvoreGovBench(QString::fromLocal8Bit(argv[2]))) return 1;
+  if (!AbreArvore(QString::fromLocal8Bit(argv[2]))) return 1;
   o.Encerramento = manadsinco::EncerramentosDoAno(o.Empresa, o.Ano).Escolha();
 
   long linhasMeses = 0;
