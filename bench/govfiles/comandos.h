@@ -19,8 +19,12 @@ const std::vector<TComandoGovBench>& ComandosGovBench();
 
 // Seconds of a plain scan of the month entry files CGLA01..12 of the company and year: every
 // row, every field read as text, as a writer that reads them once must at least do. Answers
-// the rows read through `linhas`.
+// the rows read through `linhas`. A first scan, not timed, warms the page cache, so that the
+// scan and the writer after it read alike.
 double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas);
+
+// The lines of a file written; 0 when it cannot be read.
+long LinhasArquivoGovBench(const QString& arquivo);
 
 // The company's city, which the files need, when the tree made by journal_bench lacks one.
 void PreparaCidadeGovBench(const QString& empresa);

@@ -43,7 +43,6 @@ int EcdBench(int argc, char** argv) {
   PreparaEmpresaEcdBench(empresa, ano);
 
   long linhasMeses = 0;
-  VarreMesesGovBench(empresa, ano, linhasMeses);  // warm the page cache for both
   const double varredura = VarreMesesGovBench(empresa, ano, linhasMeses);
 
   sped::TContextoSped ctx;
@@ -66,15 +65,7 @@ int EcdBench(int argc, char** argv) {
     std::fprintf(stderr, "falhou: %s\n", qPrintable(erro));
     return 1;
   }
-  long linhas = 0;
-  {
-    QFile f(saida);
-    if (f.open(QIODevice::ReadOnly))
-      while (!f.atEnd()) {
-        f.readLine();
-        ++linhas;
-      }
-  }
+  const long linhas = LinhasArquivoGovBench(saida);
   // where the time goes, block by block, into a scratch file
   {
     sped::TEscritaSped e;

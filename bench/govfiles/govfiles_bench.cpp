@@ -1,6 +1,7 @@
 // govfiles_bench COMMAND ARGS: see comandos.h.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <chrono>
 #include <cstdio>
 
@@ -44,7 +45,9 @@ void PreparaCidadeGovBench(const QString& empresa) {
   }
 }
 
-double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas) {
+namespace {
+
+double VarreMesesUmaVez(const QString& empresa, const QString& ano, long& linhas) {
   const auto inicio = std::chrono::steady_clock::now();
   linhas = 0;
   qsizetype tamanho = 0;
@@ -60,6 +63,24 @@ double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linh
   }
   if (tamanho < 0) std::puts("");  // keeps the reads
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+}  // namespace
+
+double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas) {
+  VarreMesesUmaVez(empresa, ano, linhas);  // warms the page cache for both
+  return VarreMesesUmaVez(empresa, ano, linhas);
+}
+
+long LinhasArquivoGovBench(const QString& arquivo) {
+  QFile f(arquivo);
+  long n = 0;
+  if (f.open(QIODevice::ReadOnly))
+    while (!f.atEnd()) {
+      f.readLine();
+      ++n;
+    }
+  return n;
 }
 
 int main(int argc, char** argv) {

@@ -50,7 +50,6 @@ int ManadBench(int argc, char** argv) {
   o.Encerramento = manadsinco::EncerramentosDoAno(o.Empresa, o.Ano).Escolha();
 
   long linhasMeses = 0;
-  VarreMesesGovBench(o.Empresa, o.Ano, linhasMeses);  // warm the page cache for both
   const double varredura = VarreMesesGovBench(o.Empresa, o.Ano, linhasMeses);
   TAvisosGeracao a;
   a.Mensagem = [](const QString&, const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
