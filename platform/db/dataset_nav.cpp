@@ -96,31 +96,27 @@ void TDataSet::Resync(TResyncMode mode) {
 }
 
 void TDataSet::First() {
-  CheckBrowseMode();
-  DoBeforeScroll();
-  InternalFirst();
-  const bool found = Fetch(fetch_, gmNext) == grOK;
-  if (found)
-    Activate(fetch_);
-  else
-    ClearActive();
-  bof_ = true;
-  eof_ = !found;
-  DataEvent(deDataSetChange);
-  DoAfterScroll();
+  MoveToEnd(false);
 }
 
 void TDataSet::Last() {
+  MoveToEnd(true);
+}
+
+void TDataSet::MoveToEnd(bool last) {
   CheckBrowseMode();
   DoBeforeScroll();
-  InternalLast();
-  const bool found = Fetch(fetch_, gmPrior) == grOK;
+  if (last)
+    InternalLast();
+  else
+    InternalFirst();
+  const bool found = Fetch(fetch_, last ? gmPrior : gmNext) == grOK;
   if (found)
     Activate(fetch_);
   else
     ClearActive();
-  eof_ = true;
-  bof_ = !found;
+  bof_ = !last || !found;
+  eof_ = last || !found;
   DataEvent(deDataSetChange);
   DoAfterScroll();
 }
