@@ -36,17 +36,23 @@ TEndCentral EndOf(const std::string& file) {
   return e;
 }
 
+// Stores root's files into zip in blocks: the first of 1000 bytes, the others of blockSize.
+void StoredInBlocks(TZipWriter& w, const std::string& zip, const std::string& root,
+                    int64_t blockSize) {
+  w.SetZipName(zip);
+  w.SetRootDir(root);
+  w.PackLevel = 0;
+  w.MultiZipInfo.MultiMode = TMultiMode::mmBlocks;
+  w.MultiZipInfo.FirstBlockSize = 1000;
+  w.MultiZipInfo.BlockSize = blockSize;
+}
+
 TEST(Spanning, BlocksOfFixedSizesJoinedByInfoZip) {
   TempDir dir;
   std::string root = dir.File("src");
   MakeFiles(root);
   TZipWriter w;
-  w.SetZipName(dir.File("set.zip"));
-  w.SetRootDir(root);
-  w.PackLevel = 0;
-  w.MultiZipInfo.MultiMode = TMultiMode::mmBlocks;
-  w.MultiZipInfo.FirstBlockSize = 1000;
-  w.MultiZipInfo.BlockSize = 500;
+  StoredInBlocks(w, dir.File("set.zip"), root, 500);
   w.FilesList() = {root + "/*"};
   ASSERT_EQ(w.Zip(), 7);
   int blocks = w.NumDisks();
@@ -137,12 +143,7 @@ TEST(Spanning, ConfigurationFileHoldsTheDirectory) {
   std::string root = dir.File("src");
   MakeFiles(root);
   TZipWriter w;
-  w.SetZipName(dir.File("set.zip"));
-  w.SetRootDir(root);
-  w.PackLevel = 0;
-  w.MultiZipInfo.MultiMode = TMultiMode::mmBlocks;
-  w.MultiZipInfo.FirstBlockSize = 1000;
-  w.MultiZipInfo.BlockSize = 700;
+  StoredInBlocks(w, dir.File("set.zip"), root, 700);
   w.MultiZipInfo.SaveZipInfoOnFirstDisk = true;
   w.FilesList() = {root + "/*"};
   ASSERT_EQ(w.Zip(), 7);
