@@ -166,16 +166,21 @@ class TMatcher {
     s_.blockStart = long(s_.strStart);
   }
 
+  // Keeps the lookahead filled and inserts the string at strStart into the hash chains;
+  // hashHead is the chain's previous head (0: none). False when the input is all consumed.
+  bool NextString(unsigned& hashHead) {
+    if (s_.lookahead < kMinLookahead) {
+      FillWindow();
+      if (s_.lookahead == 0) return false;
+    }
+    hashHead = s_.lookahead >= kMinMatch ? InsertString(s_.strStart) : 0;
+    return true;
+  }
+
   void Fast() {
     unsigned matchLength = 0;
     s_.prevLength = kMinMatch - 1;
-    for (;;) {
-      if (s_.lookahead < kMinLookahead) {
-        FillWindow();
-        if (s_.lookahead == 0) break;
-      }
-      unsigned hashHead = 0;
-      if (s_.lookahead >= kMinMatch) hashHead = InsertString(s_.strStart);
+    for (unsigned hashHead = 0; NextString(hashHead);) {
       if (hashHead != 0 && s_.strStart - hashHead <= kMaxDist) matchLength = LongestMatch(hashHead);
       bool flush;
       if (matchLength >= kMinMatch) {
@@ -205,13 +210,7 @@ class TMatcher {
   void Lazy() {
     unsigned matchLength = kMinMatch - 1;
     bool matchAvailable = false;
-    for (;;) {
-      if (s_.lookahead < kMinLookahead) {
-        FillWindow();
-        if (s_.lookahead == 0) break;
-      }
-      unsigned hashHead = 0;
-      if (s_.lookahead >= kMinMatch) hashHead = InsertString(s_.strStart);
+    for (unsigned hashHead = 0; NextString(hashHead);) {
       s_.prevLength = matchLength;
       unsigned prevMatch = s_.matchStart;
       matchLength = kMinMatch - 1;
