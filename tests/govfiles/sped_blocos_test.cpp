@@ -188,13 +188,7 @@ class TSpedBlocosTeste : public TEncerramentoTeste {
     gece.Edit();
     gece.FieldByName("COD_MUN")->SetAsString("3550308");
     gece.Post();
-    TZrTable gecd;
-    ASSERT_TRUE(AbreArquivo(gecd, "GECD", "", "", "", true, false, true));
-    gecd.Append();
-    gecd.FieldByName("CODIGO")->SetAsString("3550308");
-    gecd.FieldByName("NOME")->SetAsString("SAO PAULO");
-    gecd.FieldByName("UF")->SetAsString("SP");
-    gecd.Post();
+    MunicipioSpedTeste();
   }
   // January and February of the hand-checked books.
   void Movimento() {

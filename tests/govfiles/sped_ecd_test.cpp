@@ -64,13 +64,7 @@ class TSpedEcdTeste : public TEncerramentoTeste {
       gece.FieldByName("DATAREGORG")->SetAsDateTime(QDateTime(QDate(2001, 5, 15), QTime()));
       gece.Post();
     }
-    TZrTable gecd;
-    ASSERT_TRUE(AbreArquivo(gecd, "GECD", "", "", "", true, false, true));
-    gecd.Append();
-    gecd.FieldByName("CODIGO")->SetAsString("3550308");
-    gecd.FieldByName("NOME")->SetAsString("SAO PAULO");
-    gecd.FieldByName("UF")->SetAsString("SP");
-    gecd.Post();
+    MunicipioSpedTeste();
     ContaSped(livro::kCaixa, "1.01.01.01.01");
     // the hand-checked books: openings, then January and February
     AberturaSpedTeste(livro::kBanco, 200000);

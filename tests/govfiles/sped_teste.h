@@ -1,5 +1,5 @@
 // What the SPED ECD tests take on the test books of the journal tests: the context of a
-// generation of the company's book and an account's opening balance.
+// generation of the company's book, an account's opening balance and the city row.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,4 +30,15 @@ inline void AberturaSpedTeste(const QString& conta, qint64 centavos) {
   for (int g = 1; g <= 5; ++g) dg[g] = digitos[g - 1];
   for (const QString& c : ContaESuperiores(conta, true, false, dg))
     SomaSaldoLinha(s, "DEBITO", c, "00", "1", centavos);
+}
+
+// The city 3550308 (SAO PAULO, SP) in GECD.
+inline void MunicipioSpedTeste() {
+  TZrTable gecd;
+  ASSERT_TRUE(AbreArquivo(gecd, "GECD", "", "", "", true, false, true));
+  gecd.Append();
+  gecd.FieldByName("CODIGO")->SetAsString("3550308");
+  gecd.FieldByName("NOME")->SetAsString("SAO PAULO");
+  gecd.FieldByName("UF")->SetAsString("SP");
+  gecd.Post();
 }
