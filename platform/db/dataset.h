@@ -381,6 +381,9 @@ class TDataSet {
   void Activate(Slot& slot);  // swaps a fetched slot in as the active record
   void ClearActive();
   void MoveToEnd(bool last);                       // First and Last
+  // Fetches from the first record into fetch_ until stop (may be empty) answers true; answers
+  // the records fetched. The cursor the user sees does not move.
+  int ScanFromFirst(const std::function<bool()>& stop);
   void PostNewRecord(const QVariantList& values);  // AppendRecord and InsertRecord, once started
   Slot* CurrentSlot();  // the slot whose calculated values field reads see
   void BeginInsert(bool append);

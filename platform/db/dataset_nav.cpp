@@ -401,14 +401,16 @@ bool TDataSet::PeekRecord(int distance, const std::function<void(TDataSet&)>& re
   return true;
 }
 
-int TDataSet::CountByScan() {
-  if (!Active() || counting_) return -1;
+int TDataSet::ScanFromFirst(const std::function<bool()>& stop) {
   counting_ = true;
   int count = 0;
   try {
     CursorPosChanged();
     InternalFirst();
-    while (Fetch(fetch_, gmNext) == grOK) ++count;
+    while (Fetch(fetch_, gmNext) == grOK) {
+      ++count;
+      if (stop && stop()) break;
+    }
   } catch (...) {
     counting_ = false;
     CursorPosChanged();
@@ -419,25 +421,16 @@ int TDataSet::CountByScan() {
   return count;
 }
 
+int TDataSet::CountByScan() {
+  if (!Active() || counting_) return -1;
+  return ScanFromFirst(nullptr);
+}
+
 int TDataSet::RecNoByScan() {
   if (!Active() || counting_ || !hasRecord_ || state_ == dsInsert) return -1;
   const TBookmark current = GetBookmarkData(active_.data);
-  counting_ = true;
-  int number = 0;
   bool found = false;
-  try {
-    CursorPosChanged();
-    InternalFirst();
-    while (!found && Fetch(fetch_, gmNext) == grOK) {
-      ++number;
-      found = CompareBookmarks(GetBookmarkData(fetch_.data), current) == 0;
-    }
-  } catch (...) {
-    counting_ = false;
-    CursorPosChanged();
-    throw;
-  }
-  counting_ = false;
-  CursorPosChanged();
+  const int number = ScanFromFirst(
+      [&] { return found = CompareBookmarks(GetBookmarkData(fetch_.data), current) == 0; });
   return found ? number : -1;
 }
