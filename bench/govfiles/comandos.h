@@ -23,6 +23,11 @@ const std::vector<TComandoGovBench>& ComandosGovBench();
 // scan and the writer after it read alike.
 double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas);
 
+// The three lines every writer ends with: the scan's rows and time, the writer's lines and
+// rate, and "ratio <writer's time / scan's time>".
+void ImprimeMedidaGovBench(const char* nome, long linhasMeses, double varredura, qint64 linhas,
+                           double tempo);
+
 // The lines of a file written; 0 when it cannot be read.
 long LinhasArquivoGovBench(const QString& arquivo);
 

@@ -88,9 +88,7 @@ int EcdBench(int argc, char** argv) {
       ctx.Escrita = nullptr;
     }
   }
-  std::printf("month rows %ld scanned in %.3f s\n", linhasMeses, varredura);
-  std::printf("ecd lines %ld in %.3f s: %.0f lines/s\n", linhas, tempo, linhas / tempo);
-  std::printf("ratio %.2f\n", tempo / varredura);
+  ImprimeMedidaGovBench("ecd", linhasMeses, varredura, linhas, tempo);
   return 0;
 }
 

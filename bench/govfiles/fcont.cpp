@@ -47,9 +47,7 @@ int FcontBench(int argc, char** argv) {
     return 1;
   }
   const long linhas = LinhasArquivoGovBench(saida);
-  std::printf("month rows %ld scanned in %.3f s\n", linhasMeses, varredura);
-  std::printf("fcont lines %ld in %.3f s: %.0f lines/s\n", linhas, tempo, linhas / tempo);
-  std::printf("ratio %.2f\n", tempo / varredura);
+  ImprimeMedidaGovBench("fcont", linhasMeses, varredura, linhas, tempo);
   return 0;
 }
 

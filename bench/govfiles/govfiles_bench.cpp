@@ -72,6 +72,14 @@ double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linh
   return VarreMesesUmaVez(empresa, ano, linhas);
 }
 
+void ImprimeMedidaGovBench(const char* nome, long linhasMeses, double varredura, qint64 linhas,
+                           double tempo) {
+  std::printf("month rows %ld scanned in %.3f s\n", linhasMeses, varredura);
+  std::printf("%s lines %lld in %.3f s: %.0f lines/s\n", nome, static_cast<long long>(linhas),
+              tempo, double(linhas) / tempo);
+  std::printf("ratio %.2f\n", tempo / varredura);
+}
+
 long LinhasArquivoGovBench(const QString& arquivo) {
   QFile f(arquivo);
   long n = 0;

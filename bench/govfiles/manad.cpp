@@ -62,9 +62,7 @@ int ManadBench(int argc, char** argv) {
     return 1;
   }
   const qint64 linhas = g.LinhasEscritas();
-  std::printf("month rows %ld scanned in %.3f s\n", linhasMeses, varredura);
-  std::printf("manad lines %lld in %.3f s: %.0f lines/s\n", static_cast<long long>(linhas), tempo, double(linhas) / tempo);
-  std::printf("ratio %.2f\n", tempo / varredura);
+  ImprimeMedidaGovBench("manad", linhasMeses, varredura, linhas, tempo);
   return 0;
 }
 
