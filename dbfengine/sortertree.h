@@ -69,8 +69,10 @@ class TXdBinaryTreeSorter : public TXdBinaryTreeSorterAbstract {
   void UnlinkNode(uint32_t n, uint32_t& parentOfHole, bool& holeOnLeft, uint32_t& child,
                   uint8_t& removedInfo);
   void Transplant(uint32_t u, uint32_t v);
-  void RotateLeft(uint32_t x);
-  void RotateRight(uint32_t x);
+  // x goes down to the left (toLeft) or the right; its child on the other side takes its place.
+  void Rotate(uint32_t x, bool toLeft);
+  void RotateLeft(uint32_t x) { Rotate(x, true); }
+  void RotateRight(uint32_t x) { Rotate(x, false); }
   uint32_t Leftmost(uint32_t n) const;
   uint32_t Rightmost(uint32_t n) const;
 
