@@ -118,26 +118,26 @@ uint32_t TXdBinaryTreeSorter::Rightmost(uint32_t n) const {
   return n;
 }
 
-void TXdBinaryTreeSorter::UnlinkNode(uint32_t n, uint32_t& parentOfHole, bool& holeOnLeft,
-                                     uint32_t& child, uint8_t& removedInfo) {
+bool TXdBinaryTreeSorter::UnlinkNode(uint32_t n, THole& hole) {
+  if (n >= nil_ || parent_[n] == nil_) return false;
   if (left_[n] == nil_ || right_[n] == nil_) {
-    child = left_[n] == nil_ ? right_[n] : left_[n];
-    parentOfHole = parent_[n];
-    holeOnLeft = !IsAnchor(parentOfHole) && left_[parentOfHole] == n;
-    removedInfo = info_[n];
-    Transplant(n, child);
+    hole.child = left_[n] == nil_ ? right_[n] : left_[n];
+    hole.parent = parent_[n];
+    hole.onLeft = !IsAnchor(hole.parent) && left_[hole.parent] == n;
+    hole.removedInfo = info_[n];
+    Transplant(n, hole.child);
   } else {
     const uint32_t m = Rightmost(left_[n]);
-    removedInfo = info_[m];
-    child = left_[m];
+    hole.removedInfo = info_[m];
+    hole.child = left_[m];
     if (parent_[m] == n) {
-      parentOfHole = m;
-      holeOnLeft = true;
-      parent_[child] = m;
+      hole.parent = m;
+      hole.onLeft = true;
+      parent_[hole.child] = m;
     } else {
-      parentOfHole = parent_[m];
-      holeOnLeft = false;
-      Transplant(m, child);
+      hole.parent = parent_[m];
+      hole.onLeft = false;
+      Transplant(m, hole.child);
       left_[m] = left_[n];
       parent_[left_[m]] = m;
     }
@@ -147,14 +147,12 @@ void TXdBinaryTreeSorter::UnlinkNode(uint32_t n, uint32_t& parentOfHole, bool& h
     info_[m] = info_[n];
   }
   left_[n] = right_[n] = parent_[n] = nil_;
+  return true;
 }
 
 void TXdBinaryTreeSorter::DeleteItemFromTree(uint32_t n) {
-  if (n >= nil_ || parent_[n] == nil_) return;
-  uint32_t p, child;
-  bool onLeft;
-  uint8_t info;
-  UnlinkNode(n, p, onLeft, child, info);
+  THole hole;
+  UnlinkNode(n, hole);
 }
 
 void TXdBinaryTreeSorter::Sort() {
@@ -247,18 +245,15 @@ bool TXdRedBlackTreeSorter::AddItemInTree(uint32_t n) {
 }
 
 void TXdRedBlackTreeSorter::DeleteItemFromTree(uint32_t n) {
-  if (n >= nil_ || parent_[n] == nil_) return;
-  uint32_t hole, x;
-  bool onLeft;
-  uint8_t removed;
-  UnlinkNode(n, hole, onLeft, x, removed);
-  if (removed != kBlack) return;
-  parent_[x] = hole;
+  THole hole;
+  if (!UnlinkNode(n, hole) || hole.removedInfo != kBlack) return;
+  uint32_t x = hole.child;
+  parent_[x] = hole.parent;
   bool first = true;
   while (!IsAnchor(parent_[x]) && info_[x] == kBlack) {
     const uint32_t p = parent_[x];
     // x may be NIL on the first round; the side is then the one the hole was on.
-    const bool xLeft = first ? onLeft : x == left_[p];
+    const bool xLeft = first ? hole.onLeft : x == left_[p];
     first = false;
     // The cases with x on p's right mirror those with x on its left.
     const uint32_t* near = xLeft ? left_ : right_;
@@ -350,11 +345,10 @@ bool TXdAVLTreeSorter::AddItemInTree(uint32_t n) {
 }
 
 void TXdAVLTreeSorter::DeleteItemFromTree(uint32_t n) {
-  if (n >= nil_ || parent_[n] == nil_) return;
-  uint32_t p, child;
-  bool onLeft;
-  uint8_t removed;
-  UnlinkNode(n, p, onLeft, child, removed);
+  THole hole;
+  if (!UnlinkNode(n, hole)) return;
+  uint32_t p = hole.parent;
+  bool onLeft = hole.onLeft;
   parent_[nil_] = nil_;
   while (!IsAnchor(p)) {
     const int b = Bal(p) + (onLeft ? 1 : -1);
