@@ -112,6 +112,12 @@ bool TGeradorManad::AchaMunicipio(TZrTable& cd, const QString& mun, const QStrin
   return false;
 }
 
+bool TGeradorManad::AbrePlanoESaldos(TZrTable& pc, TZrTable& sc, TOpcoesPlano& op) {
+  return AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) &&
+         AbreSeExiste(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano) &&
+         CarregaOpcoesPlano(o_.Empresa, o_.Ano, op);
+}
+
 bool TGeradorManad::GeraAbertura() {
   TZrTable ge, cd;
   if (!AbreEmpresa(ge)) return false;
@@ -205,10 +211,7 @@ bool TGeradorManad::GeraBlocoI_AbertPlanoContas() {
 bool TGeradorManad::GeraBlocoI_SaldosMensais() {
   TZrTable pc, sc;
   TOpcoesPlano op;
-  if (!AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
-      !AbreSeExiste(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano) ||
-      !CarregaOpcoesPlano(o_.Empresa, o_.Ano, op))
-    return false;
+  if (!AbrePlanoESaldos(pc, sc, op)) return false;
   const int modo = ModoSaldo(o_.Encerramento);
   Percorre(pc, [&](TZrTable& t) {
     if (TextoCampoManad(t, "TIPO") == QLatin1String("S")) return true;
@@ -302,10 +305,7 @@ bool TGeradorManad::GeraBlocoI_SaldosResultadoSemEncerramento() {
   if (meses.empty()) return true;
   TZrTable pc, sc;
   TOpcoesPlano op;
-  if (!AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
-      !AbreSeExiste(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano) ||
-      !CarregaOpcoesPlano(o_.Empresa, o_.Ano, op))
-    return false;
+  if (!AbrePlanoESaldos(pc, sc, op)) return false;
   const bool anual = o_.Encerramento == TEncerramento::Anual;
   for (const TFechamento& f : meses)
     Percorre(pc, [&](TZrTable& t) {
