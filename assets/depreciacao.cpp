@@ -1,6 +1,7 @@
 #include "assets/depreciacao.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <stdexcept>
 
 #include "assets/cadeia_interno.h"
@@ -135,7 +136,12 @@ bool CalculaDepreciacaoMes(TTrabalhoAtivo& trabalho, TZrTable& bens, TZrTable& s
   return gravou;
 }
 
-void CalculaDepreciacao(TTrabalhoAtivo& trabalho, double indice, const QDate& data) {
+namespace {
+
+// The month's step on every asset in key order, under one batch and with the overall progress;
+// the month is registered for the journal postings first.
+void ParaCadaBem(TTrabalhoAtivo& trabalho, const QDate& data,
+                 const std::function<void(TZrTable& bens)>& passo) {
   if (!trabalho.Bens || !trabalho.Saldos) throw std::logic_error("tabelas do ativo não abertas");
   TLoteIndices indices;
   dbe::TBatchScope lote;
@@ -146,6 +152,16 @@ void CalculaDepreciacao(TTrabalhoAtivo& trabalho, double indice, const QDate& da
   trabalho.Progresso.MostraGeral(0, total);
   int n = 0;
   for (bens.First(); !bens.Eof(); bens.Next()) {
+    passo(bens);
+    trabalho.Progresso.MostraGeral(++n, total);
+    MantemJanelaViva();
+  }
+}
+
+}  // namespace
+
+void CalculaDepreciacao(TTrabalhoAtivo& trabalho, double indice, const QDate& data) {
+  ParaCadaBem(trabalho, data, [&](TZrTable& bens) {
     const QDate aquis = bens.FieldByName(CGAC::DATAAQUIS)->AsDate();
     QDate inicio = aquis;
     for (const char* campo : {CGAC::DATABAL, CGAC::DATAINIDEP}) {
@@ -158,9 +174,7 @@ void CalculaDepreciacao(TTrabalhoAtivo& trabalho, double indice, const QDate& da
       CalculaDepreciacaoMes(trabalho, bens, *trabalho.Saldos, kFlagDep, QString(), valor,
                             acumulado, mdGrava, indice, data);
     }
-    trabalho.Progresso.MostraGeral(++n, total);
-    MantemJanelaViva();
-  }
+  });
 }
 
 void ExcluiDepreciacaoBem(TTrabalhoAtivo& trabalho, double indice, const QDate& data) {
@@ -196,20 +210,7 @@ void ExcluiDepreciacaoBem(TTrabalhoAtivo& trabalho, double indice, const QDate& 
 }
 
 void ExcluiDepreciacao(TTrabalhoAtivo& trabalho, double indice, const QDate& data) {
-  if (!trabalho.Bens || !trabalho.Saldos) throw std::logic_error("tabelas do ativo não abertas");
-  TLoteIndices indices;
-  dbe::TBatchScope lote;
-  trabalho.RegistraMes(trabalho.Meses99989, data.month());
-  TZrTable& bens = *trabalho.Bens;
-  if (bens.IndexName() != QLatin1String(CGAC::TagChave)) bens.SetIndexName(CGAC::TagChave);
-  const int total = bens.RecordCount();
-  trabalho.Progresso.MostraGeral(0, total);
-  int n = 0;
-  for (bens.First(); !bens.Eof(); bens.Next()) {
-    ExcluiDepreciacaoBem(trabalho, indice, data);
-    trabalho.Progresso.MostraGeral(++n, total);
-    MantemJanelaViva();
-  }
+  ParaCadaBem(trabalho, data, [&](TZrTable&) { ExcluiDepreciacaoBem(trabalho, indice, data); });
 }
 
 void RecalculaCadeiaBem(TTrabalhoAtivo& trabalho, TZrTable& bens, const QDate& data,

@@ -107,14 +107,17 @@ void TCalculadora::EscreveFita(const QString& simbolo, const QString& numero) {
   ++linha_;
 }
 
-void TCalculadora::Calcula() {
+bool TCalculadora::LeVisor(double& valor) {
   bool ok = false;
   QString texto = visor_;
-  const double valor = texto.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  if (!ok) {
-    if (Aviso) Aviso(QStringLiteral("O número do visor não é válido."));
-    return;
-  }
+  valor = texto.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+  if (!ok && Aviso) Aviso(QStringLiteral("O número do visor não é válido."));
+  return ok;
+}
+
+void TCalculadora::Calcula() {
+  double valor = 0;
+  if (!LeVisor(valor)) return;
   if (pendente_ == TOperacaoCalc::Raiz && valor < 0) {
     if (Aviso) Aviso(QStringLiteral("Não existe raiz quadrada de número negativo !"));
     return;
@@ -204,13 +207,8 @@ void TCalculadora::Porcentagem() {
     Beep();
     return;
   }
-  bool ok = false;
-  QString texto = visor_;
-  const double valor = texto.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  if (!ok) {
-    if (Aviso) Aviso(QStringLiteral("O número do visor não é válido."));
-    return;
-  }
+  double valor = 0;
+  if (!LeVisor(valor)) return;
   visor_ = Formata(valor / 100);
   pendente_ = TOperacaoCalc::Multiplicacao;
   Calcula();

@@ -82,6 +82,8 @@ class TCalculadora {
  private:
   void Acrescenta(QChar c);
   void Unaria(TOperacaoCalc op);
+  // The number on the display; false, after the notice, when it is none.
+  bool LeVisor(double& valor);
   void Calcula();
   void EscreveFita(const QString& simbolo, const QString& numero);
   void Beep();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "dbfengine/proxystream.h"
@@ -15,6 +16,26 @@ bool LocksNeeded(const TProxyStream& stream) {
   return stream.AccessMode().IsShared();
 }
 
+// The byte offsets each protocol locks: record n at record + recordStep * n.
+struct TProtocolOffsets {
+  int64_t record;
+  int64_t recordStep;
+  int64_t header;
+  int64_t memo;
+};
+constexpr TProtocolOffsets kProtocolOffsets[] = {
+    {0xEFFFFFFE, -1, 0xEFFFFFFF, 0xEFFFFFFF},  // lpDB4Lock
+    {1000000000, 1, 1000000000, 1000000000},   // lpClipperLock
+    {0x7FFFFFFE, -1, 0x7FFFFFFE, 0x40000000},  // lpFoxLock
+    {0, 1, 0, 0},                              // lpClipperForFoxLob
+};
+
+// Null for lpNone and for values outside the enumeration.
+const TProtocolOffsets* OffsetsOf(LockProtocolType protocol) {
+  const auto i = static_cast<uint8_t>(protocol);
+  return i >= 1 && i <= std::size(kProtocolOffsets) ? &kProtocolOffsets[i - 1] : nullptr;
+}
+
 }  // namespace
 
 bool IsValidLockProtocol(LockProtocolType protocol) {
@@ -23,49 +44,19 @@ bool IsValidLockProtocol(LockProtocolType protocol) {
 }
 
 std::optional<int64_t> RecordLockOffset(LockProtocolType protocol, uint32_t recNo) {
-  const int64_t n = recNo;
-  switch (protocol) {
-    case LockProtocolType::lpDB4Lock:
-      return int64_t{0xEFFFFFFE} - n;
-    case LockProtocolType::lpClipperLock:
-      return int64_t{1000000000} + n;
-    case LockProtocolType::lpFoxLock:
-      return int64_t{0x7FFFFFFE} - n;
-    case LockProtocolType::lpClipperForFoxLob:
-      return n;
-    default:
-      return std::nullopt;
-  }
+  const TProtocolOffsets* o = OffsetsOf(protocol);
+  if (!o) return std::nullopt;
+  return o->record + o->recordStep * int64_t{recNo};
 }
 
 std::optional<int64_t> HeaderLockOffset(LockProtocolType protocol) {
-  switch (protocol) {
-    case LockProtocolType::lpDB4Lock:
-      return int64_t{0xEFFFFFFF};
-    case LockProtocolType::lpClipperLock:
-      return int64_t{1000000000};
-    case LockProtocolType::lpFoxLock:
-      return int64_t{0x7FFFFFFE};
-    case LockProtocolType::lpClipperForFoxLob:
-      return int64_t{0};
-    default:
-      return std::nullopt;
-  }
+  const TProtocolOffsets* o = OffsetsOf(protocol);
+  return o ? std::optional<int64_t>(o->header) : std::nullopt;
 }
 
 std::optional<int64_t> MemoLockOffset(LockProtocolType protocol) {
-  switch (protocol) {
-    case LockProtocolType::lpDB4Lock:
-      return int64_t{0xEFFFFFFF};
-    case LockProtocolType::lpClipperLock:
-      return int64_t{1000000000};
-    case LockProtocolType::lpFoxLock:
-      return int64_t{0x40000000};
-    case LockProtocolType::lpClipperForFoxLob:
-      return int64_t{0};
-    default:
-      return std::nullopt;
-  }
+  const TProtocolOffsets* o = OffsetsOf(protocol);
+  return o ? std::optional<int64_t>(o->memo) : std::nullopt;
 }
 
 void TXdDBFLocks::Reset() {

@@ -245,24 +245,16 @@ void putBE64(uint8_t* p, uint64_t v) {
 }
 
 double bitsToDouble(uint64_t b) {
-  double d;
-  std::memcpy(&d, &b, 8);
-  return d;
+  return std::bit_cast<double>(b);
 }
 uint64_t doubleToBits(double d) {
-  uint64_t b;
-  std::memcpy(&b, &d, 8);
-  return b;
+  return std::bit_cast<uint64_t>(d);
 }
 float bitsToFloat(uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, 4);
-  return f;
+  return std::bit_cast<float>(b);
 }
 uint32_t floatToBits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
+  return std::bit_cast<uint32_t>(f);
 }
 
 double real48ToDouble(const uint8_t* p) {

@@ -98,16 +98,7 @@ std::array<uint8_t, kNtxPageSize> TXdNTXIndex::PrepareHeader(const char* op,
   PutU16(p + ntxh::Signature, ClipperVer >= TCLIPPER_VERSION::v520 ? 7 : 6);
   PutU16(p + ntxh::Counter, uint16_t(counter));
   PutU32(p + ntxh::Root, kNtxPageSize);
-  const TNtxGeometry g = TNtxGeometry::For(a.KeySize);
-  PutU16(p + ntxh::ItemSize, uint16_t(g.itemSize));
-  PutU16(p + ntxh::KeySize, uint16_t(g.keySize));
-  PutU16(p + ntxh::KeyDec, a.KeyDec);
-  PutU16(p + ntxh::MaxItems, uint16_t(g.maxItems));
-  PutU16(p + ntxh::HalfPage, uint16_t(g.halfPage));
-  std::memcpy(p + ntxh::KeyExpr, keyText.data(), keyText.size());
-  std::memcpy(p + ntxh::ForExpr, forText.data(), forText.size());
-  p[ntxh::Unique] = Unique() ? 1 : 0;
-  p[ntxh::Desc] = Desc() ? 1 : 0;
+  NtxPutKeyFields(p, a.KeySize, a.KeyDec, keyText, forText, Unique(), Desc());
   const std::string name =
       (IsOpen() ? GetOrder() : orderMem_).toLatin1().left(kNtxOrderNameSize).toStdString();
   bool clean = true;

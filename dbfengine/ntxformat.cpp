@@ -2,6 +2,20 @@
 
 namespace dbfengine {
 
+void NtxPutKeyFields(uint8_t* h, int keySize, uint16_t keyDec, const std::string& keyText,
+                     const std::string& forText, bool unique, bool desc) {
+  const TNtxGeometry g = TNtxGeometry::For(keySize);
+  PutU16(h + ntxh::ItemSize, uint16_t(g.itemSize));
+  PutU16(h + ntxh::KeySize, uint16_t(g.keySize));
+  PutU16(h + ntxh::KeyDec, keyDec);
+  PutU16(h + ntxh::MaxItems, uint16_t(g.maxItems));
+  PutU16(h + ntxh::HalfPage, uint16_t(g.halfPage));
+  std::memcpy(h + ntxh::KeyExpr, keyText.data(), keyText.size());
+  std::memcpy(h + ntxh::ForExpr, forText.data(), forText.size());
+  h[ntxh::Unique] = unique ? 1 : 0;
+  h[ntxh::Desc] = desc ? 1 : 0;
+}
+
 TNtxGeometry TNtxGeometry::For(int keySize) {
   TNtxGeometry g;
   g.keySize = keySize;

@@ -69,6 +69,10 @@ struct TNtxGeometry {
   int FreshSlot(int k) const { return 2 * maxItems + 4 + k * itemSize; }
 };
 
+// The key fields of a header: the geometry of keySize, the decimals, the key and FOR
+// expressions (the caller checked they fit) and the unique and descending flags.
+void NtxPutKeyFields(uint8_t* header, int keySize, uint16_t keyDec, const std::string& keyText,
+                     const std::string& forText, bool unique, bool desc);
 // Text of a zero-terminated header field of at most width bytes.
 std::string NtxHeaderText(const uint8_t* header, int offset, int width);
 // Empty page with the fresh slot table.

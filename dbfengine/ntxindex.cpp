@@ -87,19 +87,10 @@ bool TXdNTXOrder::CreateOrder() {
   if (name.size() > size_t(kNtxOrderNameSize))
     throw EXdDbfError("TXdNTXOrder.CreateOrder: Order name " + NtxiQuoted(Name) +
                       " is longer than 8 characters");
-  const TNtxGeometry g = TNtxGeometry::For(a.KeySize);
-  PutU16(h + ntxh::ItemSize, uint16_t(g.itemSize));
-  PutU16(h + ntxh::KeySize, uint16_t(g.keySize));
-  PutU16(h + ntxh::KeyDec, a.KeyDec);
-  PutU16(h + ntxh::MaxItems, uint16_t(g.maxItems));
-  PutU16(h + ntxh::HalfPage, uint16_t(g.halfPage));
-  std::memcpy(h + ntxh::KeyExpr, keyText.data(), keyText.size());
-  std::memcpy(h + ntxh::ForExpr, forText.data(), forText.size());
+  NtxPutKeyFields(h, a.KeySize, a.KeyDec, keyText, forText, Unique, Desc);
   std::memcpy(h + ntxh::OrderName, name.data(), name.size());
-  h[ntxh::Unique] = Unique ? 1 : 0;
-  h[ntxh::Desc] = Desc ? 1 : 0;
   uint8_t page[kNtxPageSize] = {};
-  NtxInitPage(page, g);
+  NtxInitPage(page, TNtxGeometry::For(a.KeySize));
   TIndexes* indexes = Collection().Indexes();
   auto* table = indexes ? dynamic_cast<TXdNTXTableAccess*>(indexes->Table()) : nullptr;
   TXdDBFCrypt* crypt = table ? table->NtxCrypt() : nullptr;

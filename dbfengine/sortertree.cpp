@@ -92,31 +92,19 @@ void TXdBinaryTreeSorter::Transplant(uint32_t u, uint32_t v) {
   parent_[v] = p;  // NIL's parent is a scratch slot the red-black repair reads
 }
 
-void TXdBinaryTreeSorter::RotateLeft(uint32_t x) {
-  const uint32_t y = right_[x];
-  right_[x] = left_[y];
-  if (left_[y] != nil_) parent_[left_[y]] = x;
+void TXdBinaryTreeSorter::Rotate(uint32_t x, bool toLeft) {
+  uint32_t* near = toLeft ? left_ : right_;
+  uint32_t* far = toLeft ? right_ : left_;
+  const uint32_t y = far[x];
+  far[x] = near[y];
+  if (near[y] != nil_) parent_[near[y]] = x;
   const uint32_t p = parent_[x];
   parent_[y] = p;
   if (left_[p] == x)
     left_[p] = y;
   else
     right_[p] = y;
-  left_[y] = x;
-  parent_[x] = y;
-}
-
-void TXdBinaryTreeSorter::RotateRight(uint32_t x) {
-  const uint32_t y = left_[x];
-  left_[x] = right_[y];
-  if (right_[y] != nil_) parent_[right_[y]] = x;
-  const uint32_t p = parent_[x];
-  parent_[y] = p;
-  if (left_[p] == x)
-    left_[p] = y;
-  else
-    right_[p] = y;
-  right_[y] = x;
+  near[y] = x;
   parent_[x] = y;
 }
 
@@ -130,26 +118,26 @@ uint32_t TXdBinaryTreeSorter::Rightmost(uint32_t n) const {
   return n;
 }
 
-void TXdBinaryTreeSorter::UnlinkNode(uint32_t n, uint32_t& parentOfHole, bool& holeOnLeft,
-                                     uint32_t& child, uint8_t& removedInfo) {
+bool TXdBinaryTreeSorter::UnlinkNode(uint32_t n, THole& hole) {
+  if (n >= nil_ || parent_[n] == nil_) return false;
   if (left_[n] == nil_ || right_[n] == nil_) {
-    child = left_[n] == nil_ ? right_[n] : left_[n];
-    parentOfHole = parent_[n];
-    holeOnLeft = !IsAnchor(parentOfHole) && left_[parentOfHole] == n;
-    removedInfo = info_[n];
-    Transplant(n, child);
+    hole.child = left_[n] == nil_ ? right_[n] : left_[n];
+    hole.parent = parent_[n];
+    hole.onLeft = !IsAnchor(hole.parent) && left_[hole.parent] == n;
+    hole.removedInfo = info_[n];
+    Transplant(n, hole.child);
   } else {
     const uint32_t m = Rightmost(left_[n]);
-    removedInfo = info_[m];
-    child = left_[m];
+    hole.removedInfo = info_[m];
+    hole.child = left_[m];
     if (parent_[m] == n) {
-      parentOfHole = m;
-      holeOnLeft = true;
-      parent_[child] = m;
+      hole.parent = m;
+      hole.onLeft = true;
+      parent_[hole.child] = m;
     } else {
-      parentOfHole = parent_[m];
-      holeOnLeft = false;
-      Transplant(m, child);
+      hole.parent = parent_[m];
+      hole.onLeft = false;
+      Transplant(m, hole.child);
       left_[m] = left_[n];
       parent_[left_[m]] = m;
     }
@@ -159,14 +147,12 @@ void TXdBinaryTreeSorter::UnlinkNode(uint32_t n, uint32_t& parentOfHole, bool& h
     info_[m] = info_[n];
   }
   left_[n] = right_[n] = parent_[n] = nil_;
+  return true;
 }
 
 void TXdBinaryTreeSorter::DeleteItemFromTree(uint32_t n) {
-  if (n >= nil_ || parent_[n] == nil_) return;
-  uint32_t p, child;
-  bool onLeft;
-  uint8_t info;
-  UnlinkNode(n, p, onLeft, child, info);
+  THole hole;
+  UnlinkNode(n, hole);
 }
 
 void TXdBinaryTreeSorter::Sort() {
@@ -235,38 +221,23 @@ bool TXdRedBlackTreeSorter::AddItemInTree(uint32_t n) {
   while (info_[parent_[z]] == kRed) {
     uint32_t p = parent_[z];
     const uint32_t g = parent_[p];
-    if (p == left_[g]) {
-      const uint32_t y = right_[g];
-      if (info_[y] == kRed) {
-        info_[p] = info_[y] = kBlack;
-        info_[g] = kRed;
-        z = g;
-      } else {
-        if (z == right_[p]) {
-          z = p;
-          RotateLeft(z);
-          p = parent_[z];
-        }
-        info_[p] = kBlack;
-        info_[g] = kRed;
-        RotateRight(g);
-      }
+    // The cases with p on g's right mirror those with p on its left.
+    const bool pLeft = p == left_[g];
+    const uint32_t* far = pLeft ? right_ : left_;
+    const uint32_t y = far[g];
+    if (info_[y] == kRed) {
+      info_[p] = info_[y] = kBlack;
+      info_[g] = kRed;
+      z = g;
     } else {
-      const uint32_t y = left_[g];
-      if (info_[y] == kRed) {
-        info_[p] = info_[y] = kBlack;
-        info_[g] = kRed;
-        z = g;
-      } else {
-        if (z == left_[p]) {
-          z = p;
-          RotateRight(z);
-          p = parent_[z];
-        }
-        info_[p] = kBlack;
-        info_[g] = kRed;
-        RotateLeft(g);
+      if (z == far[p]) {
+        z = p;
+        Rotate(z, pLeft);
+        p = parent_[z];
       }
+      info_[p] = kBlack;
+      info_[g] = kRed;
+      Rotate(g, !pLeft);
     }
   }
   info_[right_[anchor]] = kBlack;
@@ -274,69 +245,42 @@ bool TXdRedBlackTreeSorter::AddItemInTree(uint32_t n) {
 }
 
 void TXdRedBlackTreeSorter::DeleteItemFromTree(uint32_t n) {
-  if (n >= nil_ || parent_[n] == nil_) return;
-  uint32_t hole, x;
-  bool onLeft;
-  uint8_t removed;
-  UnlinkNode(n, hole, onLeft, x, removed);
-  if (removed != kBlack) return;
-  parent_[x] = hole;
+  THole hole;
+  if (!UnlinkNode(n, hole) || hole.removedInfo != kBlack) return;
+  uint32_t x = hole.child;
+  parent_[x] = hole.parent;
   bool first = true;
   while (!IsAnchor(parent_[x]) && info_[x] == kBlack) {
     const uint32_t p = parent_[x];
     // x may be NIL on the first round; the side is then the one the hole was on.
-    const bool xLeft = first ? onLeft : x == left_[p];
+    const bool xLeft = first ? hole.onLeft : x == left_[p];
     first = false;
-    if (xLeft) {
-      uint32_t w = right_[p];
-      if (info_[w] == kRed) {
-        info_[w] = kBlack;
-        info_[p] = kRed;
-        RotateLeft(p);
-        w = right_[p];
-      }
-      if (info_[left_[w]] == kBlack && info_[right_[w]] == kBlack) {
-        info_[w] = kRed;
-        x = p;
-      } else {
-        if (info_[right_[w]] == kBlack) {
-          info_[left_[w]] = kBlack;
-          info_[w] = kRed;
-          RotateRight(w);
-          w = right_[p];
-        }
-        info_[w] = info_[p];
-        info_[p] = kBlack;
-        info_[right_[w]] = kBlack;
-        RotateLeft(p);
-        x = nil_;
-        break;
-      }
+    // The cases with x on p's right mirror those with x on its left.
+    const uint32_t* near = xLeft ? left_ : right_;
+    const uint32_t* far = xLeft ? right_ : left_;
+    uint32_t w = far[p];
+    if (info_[w] == kRed) {
+      info_[w] = kBlack;
+      info_[p] = kRed;
+      Rotate(p, xLeft);
+      w = far[p];
+    }
+    if (info_[left_[w]] == kBlack && info_[right_[w]] == kBlack) {
+      info_[w] = kRed;
+      x = p;
     } else {
-      uint32_t w = left_[p];
-      if (info_[w] == kRed) {
-        info_[w] = kBlack;
-        info_[p] = kRed;
-        RotateRight(p);
-        w = left_[p];
-      }
-      if (info_[left_[w]] == kBlack && info_[right_[w]] == kBlack) {
+      if (info_[far[w]] == kBlack) {
+        info_[near[w]] = kBlack;
         info_[w] = kRed;
-        x = p;
-      } else {
-        if (info_[left_[w]] == kBlack) {
-          info_[right_[w]] = kBlack;
-          info_[w] = kRed;
-          RotateLeft(w);
-          w = left_[p];
-        }
-        info_[w] = info_[p];
-        info_[p] = kBlack;
-        info_[left_[w]] = kBlack;
-        RotateRight(p);
-        x = nil_;
-        break;
+        Rotate(w, !xLeft);
+        w = far[p];
       }
+      info_[w] = info_[p];
+      info_[p] = kBlack;
+      info_[far[w]] = kBlack;
+      Rotate(p, xLeft);
+      x = nil_;
+      break;
     }
   }
   info_[x] = kBlack;
@@ -349,52 +293,32 @@ void TXdRedBlackTreeSorter::DeleteItemFromTree(uint32_t n) {
 TXdAVLTreeSorter::TXdAVLTreeSorter(const TXdSorterParams& params) : TXdBinaryTreeSorter(params) {}
 
 uint32_t TXdAVLTreeSorter::Rebalance(uint32_t p, bool& heightDropped) {
-  if (Bal(p) == 2) {
-    const uint32_t r = right_[p];
-    if (Bal(r) >= 0) {
-      RotateLeft(p);
-      heightDropped = Bal(r) != 0;
-      if (Bal(r) == 0) {
-        SetBal(p, 1);
-        SetBal(r, -1);
-      } else {
-        SetBal(p, 0);
-        SetBal(r, 0);
-      }
-      return r;
-    }
-    const uint32_t rl = left_[r];
-    RotateRight(r);
-    RotateLeft(p);
-    const int b = Bal(rl);
-    SetBal(p, b == 1 ? -1 : 0);
-    SetBal(r, b == -1 ? 1 : 0);
-    SetBal(rl, 0);
-    heightDropped = true;
-    return rl;
-  }
-  const uint32_t l = left_[p];
-  if (Bal(l) <= 0) {
-    RotateRight(p);
-    heightDropped = Bal(l) != 0;
-    if (Bal(l) == 0) {
-      SetBal(p, -1);
-      SetBal(l, 1);
+  // s: +1 when p leans right (balance 2), -1 when it leans left; the left case mirrors the
+  // right one.
+  const int s = Bal(p) == 2 ? 1 : -1;
+  const bool rightHeavy = s > 0;
+  const uint32_t c = rightHeavy ? right_[p] : left_[p];
+  if (s * Bal(c) >= 0) {
+    Rotate(p, rightHeavy);
+    heightDropped = Bal(c) != 0;
+    if (Bal(c) == 0) {
+      SetBal(p, s);
+      SetBal(c, -s);
     } else {
       SetBal(p, 0);
-      SetBal(l, 0);
+      SetBal(c, 0);
     }
-    return l;
+    return c;
   }
-  const uint32_t lr = right_[l];
-  RotateLeft(l);
-  RotateRight(p);
-  const int b = Bal(lr);
-  SetBal(p, b == -1 ? 1 : 0);
-  SetBal(l, b == 1 ? -1 : 0);
-  SetBal(lr, 0);
+  const uint32_t g = rightHeavy ? left_[c] : right_[c];
+  Rotate(c, !rightHeavy);
+  Rotate(p, rightHeavy);
+  const int b = Bal(g);
+  SetBal(p, b == s ? -s : 0);
+  SetBal(c, b == -s ? s : 0);
+  SetBal(g, 0);
   heightDropped = true;
-  return lr;
+  return g;
 }
 
 bool TXdAVLTreeSorter::AddItemInTree(uint32_t n) {
@@ -421,11 +345,10 @@ bool TXdAVLTreeSorter::AddItemInTree(uint32_t n) {
 }
 
 void TXdAVLTreeSorter::DeleteItemFromTree(uint32_t n) {
-  if (n >= nil_ || parent_[n] == nil_) return;
-  uint32_t p, child;
-  bool onLeft;
-  uint8_t removed;
-  UnlinkNode(n, p, onLeft, child, removed);
+  THole hole;
+  if (!UnlinkNode(n, hole)) return;
+  uint32_t p = hole.parent;
+  bool onLeft = hole.onLeft;
   parent_[nil_] = nil_;
   while (!IsAnchor(p)) {
     const int b = Bal(p) + (onLeft ? 1 : -1);

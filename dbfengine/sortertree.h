@@ -63,14 +63,23 @@ class TXdBinaryTreeSorter : public TXdBinaryTreeSorterAbstract {
   virtual void InitNode(uint32_t n) { info_[n] = 0; }
   // Plain insertion: links n and returns true, or false for a unique duplicate.
   bool LinkNode(uint32_t n, uint32_t& anchor);
-  // Plain deletion with the predecessor taking a two-child node's place (and its info byte).
-  // Reports the node whose `side` subtree lost a node (for rebalancing), the child that took
-  // the removed place and the info byte of the node physically removed.
-  void UnlinkNode(uint32_t n, uint32_t& parentOfHole, bool& holeOnLeft, uint32_t& child,
-                  uint8_t& removedInfo);
+  // Where a deletion left its hole: the node whose left (onLeft) or right subtree lost a node
+  // (for rebalancing), the child that took the removed place and the info byte of the node
+  // physically removed.
+  struct THole {
+    uint32_t parent = 0;
+    bool onLeft = false;
+    uint32_t child = 0;
+    uint8_t removedInfo = 0;
+  };
+  // Plain deletion with the predecessor taking a two-child node's place (and its info byte);
+  // false, with nothing done, when n is not a node linked in a tree.
+  bool UnlinkNode(uint32_t n, THole& hole);
   void Transplant(uint32_t u, uint32_t v);
-  void RotateLeft(uint32_t x);
-  void RotateRight(uint32_t x);
+  // x goes down to the left (toLeft) or the right; its child on the other side takes its place.
+  void Rotate(uint32_t x, bool toLeft);
+  void RotateLeft(uint32_t x) { Rotate(x, true); }
+  void RotateRight(uint32_t x) { Rotate(x, false); }
   uint32_t Leftmost(uint32_t n) const;
   uint32_t Rightmost(uint32_t n) const;
 

@@ -98,16 +98,31 @@ void TGeradorManad::Escreve(const QStringList& campos, const QString& tipoContad
   if (tipoContado.startsWith(QLatin1Char('I'))) ++linhasBlocoI_;
 }
 
+bool TGeradorManad::AbreEmpresa(TZrTable& ge) {
+  return AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) &&
+         ge.LocalizaChave({o_.Empresa});
+}
+
+bool TGeradorManad::AchaMunicipio(TZrTable& cd, const QString& mun, const QString& cadastro) {
+  if (AbreSeExiste(cd, QStringLiteral("GECD"), {}, {}, {}, true) && !mun.isEmpty() &&
+      cd.LocalizaChave({mun}))
+    return true;
+  Mensagem(kErroManad,
+           QStringLiteral("Código de município inválido no cadastro %1!").arg(cadastro));
+  return false;
+}
+
+bool TGeradorManad::AbrePlanoESaldos(TZrTable& pc, TZrTable& sc, TOpcoesPlano& op) {
+  return AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) &&
+         AbreSeExiste(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano) &&
+         CarregaOpcoesPlano(o_.Empresa, o_.Ano, op);
+}
+
 bool TGeradorManad::GeraAbertura() {
   TZrTable ge, cd;
-  if (!AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa}))
-    return false;
+  if (!AbreEmpresa(ge)) return false;
   const QString mun = TextoCampoManad(ge, "COD_MUN");
-  if (!AbreSeExiste(cd, QStringLiteral("GECD"), {}, {}, {}, true) || mun.isEmpty() ||
-      !cd.LocalizaChave({mun})) {
-    Mensagem(kErroManad, QStringLiteral("Código de município inválido no cadastro da empresa!"));
-    return false;
-  }
+  if (!AchaMunicipio(cd, mun, QStringLiteral("da empresa"))) return false;
   const bool cpf = TextoCampoManad(ge, "TIPO_DOC") == QLatin1String("1");
   const QString doc = TextoCampoManad(ge, "NUM_DOC");
   static const char* finalidades[] = {"61", "62", "90"};
@@ -124,18 +139,13 @@ bool TGeradorManad::GeraAbertura() {
 
 bool TGeradorManad::GeraBlocoZero() {
   TZrTable ge, sr, cd;
-  if (!AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa}))
-    return false;
+  if (!AbreEmpresa(ge)) return false;
   Escreve({QStringLiteral("0001"), QStringLiteral("0")}, QStringLiteral("0001"));
   if (!AbreSeExiste(sr, QStringLiteral("GESR"), {}, {}, {}, true) ||
       !sr.LocalizaChave({o_.Contabilista}))
     return false;
   const QString mun = TextoCampoManad(sr, "COD_MUN");
-  if (!AbreSeExiste(cd, QStringLiteral("GECD"), {}, {}, {}, true) || mun.isEmpty() ||
-      !cd.LocalizaChave({mun})) {
-    Mensagem(kErroManad, QStringLiteral("Código de município inválido no cadastro do contabilista!"));
-    return false;
-  }
+  if (!AchaMunicipio(cd, mun, QStringLiteral("do contabilista"))) return false;
   const QString dIni = DataManad(ge, "CONT_DINI"), dFim = DataManad(ge, "CONT_DFIM");
   auto docs = [&sr](QStringList& l) {
     const bool cpf = TextoCampoManad(sr, "TIPO_DOC") == QLatin1String("1");
@@ -201,10 +211,7 @@ bool TGeradorManad::GeraBlocoI_AbertPlanoContas() {
 bool TGeradorManad::GeraBlocoI_SaldosMensais() {
   TZrTable pc, sc;
   TOpcoesPlano op;
-  if (!AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
-      !AbreSeExiste(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano) ||
-      !CarregaOpcoesPlano(o_.Empresa, o_.Ano, op))
-    return false;
+  if (!AbrePlanoESaldos(pc, sc, op)) return false;
   const int modo = ModoSaldo(o_.Encerramento);
   Percorre(pc, [&](TZrTable& t) {
     if (TextoCampoManad(t, "TIPO") == QLatin1String("S")) return true;
@@ -225,7 +232,7 @@ bool TGeradorManad::GeraBlocoI_SaldosMensais() {
 
 bool TGeradorManad::GeraBlocoI_Lancamentos() {
   TZrTable ge;
-  if (!AbreSeExiste(ge, QStringLiteral("GECE"), {}, {}, {}, true) || !ge.LocalizaChave({o_.Empresa})) {
+  if (!AbreEmpresa(ge)) {
     Mensagem(kErroManad, QStringLiteral("Não foi passível abrir o arquivo de empresas!"));
     return false;
   }
@@ -298,10 +305,7 @@ bool TGeradorManad::GeraBlocoI_SaldosResultadoSemEncerramento() {
   if (meses.empty()) return true;
   TZrTable pc, sc;
   TOpcoesPlano op;
-  if (!AbreSeExiste(pc, QStringLiteral("CGPC"), o_.Empresa, o_.Ano) ||
-      !AbreSeExiste(sc, QStringLiteral("CGSC"), o_.Empresa, o_.Ano) ||
-      !CarregaOpcoesPlano(o_.Empresa, o_.Ano, op))
-    return false;
+  if (!AbrePlanoESaldos(pc, sc, op)) return false;
   const bool anual = o_.Encerramento == TEncerramento::Anual;
   for (const TFechamento& f : meses)
     Percorre(pc, [&](TZrTable& t) {

@@ -83,6 +83,13 @@ class TGeradorManad {
   void Escreve(const QStringList& campos, const QString& tipoContado);
   void EscreveLinha(const QString& linha);
   void Mensagem(const QString& titulo, const QString& texto);
+  // GECE on the company's row.
+  bool AbreEmpresa(TZrTable& ge);
+  // GECD on the row of mun; false, after the message naming the register ("da empresa"),
+  // when the code is empty or unknown.
+  bool AchaMunicipio(TZrTable& cd, const QString& mun, const QString& cadastro);
+  // The year's chart and balances, and the chart's options.
+  bool AbrePlanoESaldos(TZrTable& pc, TZrTable& sc, manadsinco::TOpcoesPlano& op);
 
   TOpcoesManad o_;
   TAvisosGeracao avisos_;

@@ -7,6 +7,7 @@
 #include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "lalur/comum_interno.h"
 #include "lalur/tabelas.h"
 #include "registers/editsaida.h"
 #include "uikit/kitdbedits.h"
@@ -35,6 +36,23 @@ QString ContaLalurDigitada(TEditComSaida<TDBEdit>* edit, const QString& empresa,
     conta = PreencheZeros(TiraMascara(edit->Text()).trimmed(), 5, true);
   }
   return conta;
+}
+
+QString GravaContaLalurDigitada(TDataSet& d, const char* campo, TEditComSaida<TDBEdit>* edit,
+                                const QString& empresa, const QString& ano) {
+  if (d.State() != dsInsert && d.State() != dsEdit) return {};
+  const QString conta = ContaLalurDigitada(edit, empresa, ano);
+  if (!conta.isEmpty() && d.FieldByName(campo)->AsString().trimmed() != conta)
+    d.FieldByName(campo)->SetAsString(conta);
+  return conta;
+}
+
+bool ContaNoPlanoLalur(TZrTable& lapl, const QString& conta, QWidget* foco) {
+  if (LocalizaValor(lapl, QString::fromLatin1(LAPL::CODIGO), conta)) return true;
+  AvisoLalur(QStringLiteral("A conta informada não existe no Plano de Contas do LALUR. "
+                            "Proceda a correção."),
+             foco);
+  return false;
 }
 
 void LigaContaLalur(TEditComSaida<TDBEdit>* edit, TDBEdit* nome, TZrTable* lapl,

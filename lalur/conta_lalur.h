@@ -3,6 +3,7 @@
 
 class QString;
 class QWidget;
+class TDataSet;
 class TDBEdit;
 class TZrTable;
 template <class Base>
@@ -25,3 +26,10 @@ void LigaContaLalur(TEditComSaida<TDBEdit>* edit, TDBEdit* nome, TZrTable* lapl,
 // untouched empty line is left to the OK's check).
 QString ContaLalurDigitada(TEditComSaida<TDBEdit>* edit, const QString& empresa,
                            const QString& ano);
+// ContaLalurDigitada stored into the field campo of d, when d is being inserted or edited.
+// Empty when there is nothing to check (not editing, nothing typed).
+QString GravaContaLalurDigitada(TDataSet& d, const char* campo, TEditComSaida<TDBEdit>* edit,
+                                const QString& empresa, const QString& ano);
+
+// Whether conta is in the LALUR chart lapl; when not, the notice and the focus back to foco.
+bool ContaNoPlanoLalur(TZrTable& lapl, const QString& conta, QWidget* foco);

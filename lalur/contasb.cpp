@@ -101,14 +101,9 @@ TfrmLalurParteBCon::TfrmLalurParteBCon(QWidget* parent)
     AbrePlanoLalur(*tabLAPL, empresa, ano);
     AbreLancamentosParteB(*tabLALB, empresa, ano);
   });
-  TField* desc = tab->CreateField(ftString, QStringLiteral("DESCTALALUR"), 100, fkLookup);
-  desc->SetLookupDataSet(tabLAPL);
-  desc->SetKeyFields(QString::fromLatin1(LALI::CTALALUR));
-  desc->SetLookupKeyFields(QString::fromLatin1(LAPL::CODIGO));
-  desc->SetLookupResultField(QString::fromLatin1(LAPL::NOME));
+  CampoNomeContaLalur(*tab, tabLAPL, QStringLiteral("DESCTALALUR"), LALI::CTALALUR);
   if (!AbreTabela(QString::fromLatin1(LALI::Arquivo), empresa, ano)) return;
-  tab->FieldByName(LALI::CODIGO)->SetEditMask(QStringLiteral("99999;0;_"));
-  tab->FieldByName(LALI::CTALALUR)->SetEditMask(QString::fromLatin1(LAPL::MascaraCodigo));
+  MascarasContaLalur(*tab, LALI::CODIGO, LALI::CTALALUR);
   tab->FieldByName(LALI::TIPOCONTA)->OnGetText = [](TField& f, QString& t, bool) {
     t = TipoContaParteBTexto(f.AsString());
   };
@@ -404,11 +399,9 @@ void TfrmLalurParteBCad::AplicaHabilitacao() {
 
 bool TfrmLalurParteBCad::dbedtContaExit() {
   TDataSet& d = *DataSourceAtual->DataSet();
-  if (d.State() != dsInsert && d.State() != dsEdit) return true;
-  const QString conta = ContaLalurDigitada(dbedtConta, browse_->empresa, browse_->ano);
+  const QString conta =
+      GravaContaLalurDigitada(d, LALI::CTALALUR, dbedtConta, browse_->empresa, browse_->ano);
   if (conta.isEmpty()) return true;
-  if (d.FieldByName(LALI::CTALALUR)->AsString().trimmed() != conta)
-    d.FieldByName(LALI::CTALALUR)->SetAsString(conta);
   if (conta == QLatin1String("00000")) return false;
   if (conta.startsWith(QLatin1Char('1'))) {
     dbedtConta->SetText(QString());
@@ -449,12 +442,7 @@ bool TfrmLalurParteBCad::VerificaRegistro() {
     AvisoLalur(QStringLiteral("O Campo \"Conta\" não foi preenchido."), dbedtConta);
     return false;
   }
-  if (!LocalizaValor(*browse_->tabLAPL, QString::fromLatin1(LAPL::CODIGO), conta)) {
-    AvisoLalur(QStringLiteral("A conta informada não existe no Plano de Contas do LALUR. "
-                              "Proceda a correção."),
-               dbedtConta);
-    return false;
-  }
+  if (!ContaNoPlanoLalur(*browse_->tabLAPL, conta, dbedtConta)) return false;
   if (conta.startsWith(QLatin1Char('1'))) {
     AvisoLalur(QStringLiteral("A conta LALUR deve ser de adição, exclusão ou compensação!"),
                dbedtConta);

@@ -64,14 +64,9 @@ TfrmLalurParteACon::TfrmLalurParteACon(QWidget* parent)
     AbreAjustesParteA(*tabLALACon, empresa, ano);
     AbrePlanoLalur(*tabLAPL, empresa, ano);
   });
-  TField* nome = tab->CreateField(ftString, QStringLiteral("NOMECTA"), 100, fkLookup);
-  nome->SetLookupDataSet(tabLAPL);
-  nome->SetKeyFields(QString::fromLatin1(LALA::CTALALUR));
-  nome->SetLookupKeyFields(QString::fromLatin1(LAPL::CODIGO));
-  nome->SetLookupResultField(QString::fromLatin1(LAPL::NOME));
+  CampoNomeContaLalur(*tab, tabLAPL, QStringLiteral("NOMECTA"), LALA::CTALALUR);
   if (!AbreTabela(QString::fromLatin1(LALA::Arquivo), empresa, ano)) return;
-  tab->FieldByName(LALA::CODIGO)->SetEditMask(QStringLiteral("99999;0;_"));
-  tab->FieldByName(LALA::CTALALUR)->SetEditMask(QString::fromLatin1(LAPL::MascaraCodigo));
+  MascarasContaLalur(*tab, LALA::CODIGO, LALA::CTALALUR);
   tab->FieldByName(LALA::VALOR)->SetDisplayFormat(QStringLiteral("#,##0.00"));
   for (const TColunaParteA& c : kColunasParteA)
     AdicionaColuna(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
@@ -278,11 +273,9 @@ bool TfrmLalurParteACad::ConfereCodigo() {
 
 bool TfrmLalurParteACad::dbedtContaExit() {
   TDataSet& d = *DataSourceAtual->DataSet();
-  if (d.State() != dsInsert && d.State() != dsEdit) return true;
-  const QString conta = ContaLalurDigitada(dbedtConta, browse_->empresa, browse_->ano);
+  const QString conta =
+      GravaContaLalurDigitada(d, LALA::CTALALUR, dbedtConta, browse_->empresa, browse_->ano);
   if (conta.isEmpty()) return true;
-  if (d.FieldByName(LALA::CTALALUR)->AsString().trimmed() != conta)
-    d.FieldByName(LALA::CTALALUR)->SetAsString(conta);
   if (conta == QLatin1String("00000")) return false;
   if (!conta.startsWith(QLatin1Char('2')) && !conta.startsWith(QLatin1Char('3'))) {
     AvisoLalur(QStringLiteral("A conta LALUR deve ser de adição ou exclusão!"));
@@ -312,12 +305,7 @@ bool TfrmLalurParteACad::VerificaRegistro() {
     AvisoLalur(QStringLiteral("O Campo \"Conta\" não foi preenchido."), dbedtConta);
     return false;
   }
-  if (!LocalizaValor(*browse_->tabLAPL, QString::fromLatin1(LAPL::CODIGO), conta)) {
-    AvisoLalur(QStringLiteral("A conta informada não existe no Plano de Contas do LALUR. "
-                              "Proceda a correção."),
-               dbedtConta);
-    return false;
-  }
+  if (!ContaNoPlanoLalur(*browse_->tabLAPL, conta, dbedtConta)) return false;
   if (!conta.startsWith(QLatin1Char('2')) && !conta.startsWith(QLatin1Char('3'))) {
     AvisoLalur(QStringLiteral("A conta LALUR deve ser de adição ou exclusão!"), dbedtConta);
     return false;

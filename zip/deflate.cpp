@@ -166,16 +166,21 @@ class TMatcher {
     s_.blockStart = long(s_.strStart);
   }
 
+  // Keeps the lookahead filled and inserts the string at strStart into the hash chains;
+  // hashHead is the chain's previous head (0: none). False when the input is all consumed.
+  bool NextString(unsigned& hashHead) {
+    if (s_.lookahead < kMinLookahead) {
+      FillWindow();
+      if (s_.lookahead == 0) return false;
+    }
+    hashHead = s_.lookahead >= kMinMatch ? InsertString(s_.strStart) : 0;
+    return true;
+  }
+
   void Fast() {
     unsigned matchLength = 0;
     s_.prevLength = kMinMatch - 1;
-    for (;;) {
-      if (s_.lookahead < kMinLookahead) {
-        FillWindow();
-        if (s_.lookahead == 0) break;
-      }
-      unsigned hashHead = 0;
-      if (s_.lookahead >= kMinMatch) hashHead = InsertString(s_.strStart);
+    for (unsigned hashHead = 0; NextString(hashHead);) {
       if (hashHead != 0 && s_.strStart - hashHead <= kMaxDist) matchLength = LongestMatch(hashHead);
       bool flush;
       if (matchLength >= kMinMatch) {
@@ -205,13 +210,7 @@ class TMatcher {
   void Lazy() {
     unsigned matchLength = kMinMatch - 1;
     bool matchAvailable = false;
-    for (;;) {
-      if (s_.lookahead < kMinLookahead) {
-        FillWindow();
-        if (s_.lookahead == 0) break;
-      }
-      unsigned hashHead = 0;
-      if (s_.lookahead >= kMinMatch) hashHead = InsertString(s_.strStart);
+    for (unsigned hashHead = 0; NextString(hashHead);) {
       s_.prevLength = matchLength;
       unsigned prevMatch = s_.matchStart;
       matchLength = kMinMatch - 1;
@@ -250,31 +249,18 @@ class TMatcher {
   TDeflateState& s_;
 };
 
-class TBufferSource : public TDeflateSource {
- public:
-  TBufferSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  size_t Read(uint8_t* buffer, size_t count) override {
-    size_t n = std::min(count, size_ - pos_);
-    if (n) std::memcpy(buffer, data_ + pos_, n);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
-
-class TVectorSink : public TDeflateSink {
- public:
-  void Write(const uint8_t* data, size_t count) override {
-    bytes.insert(bytes.end(), data, data + count);
-  }
-  std::vector<uint8_t> bytes;
-};
-
 }  // namespace
+
+size_t TMemorySource::Read(uint8_t* buffer, size_t count) {
+  const size_t n = std::min({count, chunk_, size_ - pos_});
+  if (n) std::memcpy(buffer, data_ + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+void TVectorSink::Write(const uint8_t* data, size_t count) {
+  bytes.insert(bytes.end(), data, data + count);
+}
 
 uint16_t DeflateFlagBits(int level) {
   if (level == 1 || level == 2) return 4;
@@ -323,7 +309,7 @@ TDeflateResult TDeflater::Deflate(int level, TDeflateSource& source, TDeflateSin
 
 std::vector<uint8_t> DeflateBuffer(const uint8_t* data, size_t size, int level) {
   TDeflater d;
-  TBufferSource src(data, size);
+  TMemorySource src(data, size);
   TVectorSink sink;
   d.Deflate(level, src, sink, false);
   return std::move(sink.bytes);

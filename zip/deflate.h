@@ -27,6 +27,30 @@ class TDeflateSink {
   virtual void Write(const uint8_t* data, size_t count) = 0;
 };
 
+// Bytes in memory (borrowed) as the input, at most chunk bytes a read, as a file read in pieces
+// would give them.
+class TMemorySource : public TDeflateSource {
+ public:
+  TMemorySource(const uint8_t* data, size_t size, size_t chunk = SIZE_MAX)
+      : data_(data), size_(size), chunk_(chunk) {}
+  explicit TMemorySource(const std::vector<uint8_t>& bytes, size_t chunk = SIZE_MAX)
+      : TMemorySource(bytes.data(), bytes.size(), chunk) {}
+  size_t Read(uint8_t* buffer, size_t count) override;
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t chunk_;
+  size_t pos_ = 0;
+};
+
+// The compressed bytes kept in memory.
+class TVectorSink : public TDeflateSink {
+ public:
+  void Write(const uint8_t* data, size_t count) override;
+  std::vector<uint8_t> bytes;
+};
+
 struct TDeflateResult {
   uint64_t compressedSize = 0;      // bytes handed to the sink
   bool stored = false;              // the sink got the input as it is (zip method 0)

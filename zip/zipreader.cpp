@@ -339,43 +339,39 @@ std::string TZipReader::GetFileComment(int Index) {
   TZipHeaderInfo& h = EntryAt(Index);
   if (!h.HasComment()) return {};
   if (h.Comment()) return *h.Comment();
-  OpenZip();
-  TStream& s = ArchiveStream();
-  int64_t back = s.Position();
-  std::string text;
-  try {
+  const std::string text = ReadFromArchive([&](TStream& s) {
     s.SetPosition(int64_t(h.CentralPosition));
     uint8_t rec[kCentralRecordSize];
-    if (s.Read(rec, sizeof rec) == int64_t(sizeof rec) && GetLE32(rec) == kCentralSignature) {
-      s.Seek(int64_t(GetLE16(rec + 28)) + GetLE16(rec + 30), soCurrent);
-      text = ReadCommentAt(s, s.Position(), h.FileCommentLength);
-    }
-  } catch (...) {
-    s.SetPosition(back);
-    if (GetMultiMode() == TMultiMode::mmNone) CloseZip();
-    throw;
-  }
+    if (s.Read(rec, sizeof rec) != int64_t(sizeof rec) || GetLE32(rec) != kCentralSignature)
+      return std::string();
+    s.Seek(int64_t(GetLE16(rec + 28)) + GetLE16(rec + 30), soCurrent);
+    return ReadCommentAt(s, s.Position(), h.FileCommentLength);
+  });
   h.SetCommentText(text);
-  s.SetPosition(back);
-  if (GetMultiMode() == TMultiMode::mmNone) CloseZip();
   return text;
 }
 
 std::string TZipReader::GetZipComment() {
   if (!end_.HasComment()) return {};
   if (end_.Comment()) return *end_.Comment();
+  const std::string text = ReadFromArchive(
+      [&](TStream& s) { return ReadCommentAt(s, end_.CommentPosition, end_.CommentLength); });
+  end_.SetCommentText(text);
+  return text;
+}
+
+std::string TZipReader::ReadFromArchive(const std::function<std::string(TStream&)>& read) {
   OpenZip();
   TStream& s = ArchiveStream();
-  int64_t back = s.Position();
+  const int64_t back = s.Position();
   std::string text;
   try {
-    text = ReadCommentAt(s, end_.CommentPosition, end_.CommentLength);
+    text = read(s);
   } catch (...) {
     s.SetPosition(back);
     if (GetMultiMode() == TMultiMode::mmNone) CloseZip();
     throw;
   }
-  end_.SetCommentText(text);
   s.SetPosition(back);
   if (GetMultiMode() == TMultiMode::mmNone) CloseZip();
   return text;

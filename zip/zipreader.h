@@ -211,6 +211,9 @@ class TZipReader {
   TMultiMode DecideSetMode() const;
   bool SpansDisks() const { return end_.ThisDisk != 0; }
   std::string ReadCommentAt(TStream& s, int64_t pos, uint32_t length);
+  // Runs read on the open archive and puts its position back; a single archive is closed
+  // again, also when read throws.
+  std::string ReadFromArchive(const std::function<std::string(TStream&)>& read);
 
   int UnZipFiles();
   void UnZipEntry(int Index, TUnzipRun& run);

@@ -11,33 +11,15 @@
 #include "assets/depreciacao.h"
 #include "assets/lancamentos.h"
 #include "assets/tabelas.h"
+#include "bench/journal/arvore.h"
 #include "core/assinatura.h"
 #include "core/contas.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
-#include "core/layoutini.h"
 #include "core/zrtable.h"
 #include "platform/dbe/syncscope.h"
 
 namespace {
-
-const QString kEmpresa = QStringLiteral("0001");
-const QString kAno = QStringLiteral("2025");
-
-bool AbreArvore(const QString& dir) {
-  DiretorioGeral = QDir(dir).absoluteFilePath("ORBALISTRA") + "/";
-  DiretorioDados = QDir(dir).absoluteFilePath("ORBALISTRA/DADOS") + "/";
-  ArquivoEstruturaGeral = "GERAL.STR";
-  ArquivoEstruturaSistema = "CONTABIL.STR";
-  DefineArquivoLayoutIni(QDir(dir).absoluteFilePath("layout.ini"));
-  Estruturas.clear();
-  bool geral = false, sistema = false;
-  aStru dados;
-  LeEstrutura(DiretorioGeral + ArquivoEstruturaGeral, geral, QChar('G'), Estruturas);
-  LeEstrutura(DiretorioDados + ArquivoEstruturaSistema, sistema, QChar('E'), dados);
-  Estruturas.insert(Estruturas.end(), dados.begin(), dados.end());
-  return geral && sistema;
-}
 
 // Analytic accounts of the chart: the asset's, its accumulated depreciation, the expense,
 // the gain and the loss on sales.

@@ -11,10 +11,10 @@
 
 #include "assets/rel_bens.h"
 #include "assets/rel_razaoaux.h"
+#include "bench/journal/arvore.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
-#include "core/layoutini.h"
 #include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
 #include "reporting/pdffilter.h"
@@ -25,21 +25,6 @@ using RelogioRel = std::chrono::steady_clock;
 
 double SegundosRel(RelogioRel::time_point inicio) {
   return std::chrono::duration<double>(RelogioRel::now() - inicio).count();
-}
-
-bool AbreArvoreRel(const QString& dir) {
-  DiretorioGeral = QDir(dir).absoluteFilePath("ORBALISTRA") + "/";
-  DiretorioDados = QDir(dir).absoluteFilePath("ORBALISTRA/DADOS") + "/";
-  ArquivoEstruturaGeral = "GERAL.STR";
-  ArquivoEstruturaSistema = "CONTABIL.STR";
-  DefineArquivoLayoutIni(QDir(dir).absoluteFilePath("layout.ini"));
-  Estruturas.clear();
-  bool geral = false, sistema = false;
-  aStru dados;
-  LeEstrutura(DiretorioGeral + ArquivoEstruturaGeral, geral, QChar('G'), Estruturas);
-  LeEstrutura(DiretorioDados + ArquivoEstruturaSistema, sistema, QChar('E'), dados);
-  Estruturas.insert(Estruturas.end(), dados.begin(), dados.end());
-  return geral && sistema;
 }
 
 // Runs the report for a PDF export from `inicio` (the selection already took its share).
@@ -69,7 +54,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString dir = QString::fromLocal8Bit(argv[1]);
-  if (!AbreArvoreRel(dir)) {
+  if (!AbreArvore(dir)) {
     std::fprintf(stderr, "%s não tem a árvore de journal_bench make\n", argv[1]);
     return 1;
   }

@@ -25,6 +25,14 @@
 
 using namespace dbfengine;
 
+// The benchmarks' pseudo-random numbers (xorshift64): the same rows on every run.
+uint64_t XorShift(uint64_t& seed) {
+  seed ^= seed << 13;
+  seed ^= seed >> 7;
+  seed ^= seed << 17;
+  return seed;
+}
+
 namespace {
 
 constexpr int kScanBuffer = 1 << 16;  // bytes per read, for the table and the raw read alike
@@ -64,12 +72,7 @@ int Make(long n, const QString& file) {
                                 "cliente",       "duplicata",  "juros",    "tarifa", "bancária",
                                 "transferência", "entre",      "contas",   "ref.",   "competência"};
   uint64_t seed = 0x9E3779B97F4A7C15ull;
-  auto rnd = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  auto rnd = [&seed] { return XorShift(seed); };
   const QDate month(2024, 3, 1);
   TField* fields[15];
   for (int i = 0; i < 15; ++i) fields[i] = t.FieldByName(kCgla[i].name);

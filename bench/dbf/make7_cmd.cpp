@@ -49,6 +49,8 @@ double CpuSeconds() {
 
 }  // namespace
 
+uint64_t XorShift(uint64_t& seed);  // dbf_bench.cpp
+
 int Make7Command(long n, const QString& file) {
   using Clock = std::chrono::steady_clock;
   dbe::TTable t;
@@ -71,12 +73,7 @@ int Make7Command(long n, const QString& file) {
   TField* valor = t.FieldByName("VALOR");
   TField* hist = t.FieldByName("HISTORICO_LANCAMENTO");
   uint64_t seed = 0x9E3779B97F4A7C15ull;
-  auto rnd = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  auto rnd = [&seed] { return XorShift(seed); };
   const QDate month(2024, 3, 1);
   std::vector<double> rates, cpuRates;
   const auto start = Clock::now();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+#include "bench/journal/arvore.h"  // AbreArvore: the tree of journal_bench make
+
 struct TComandoGovBench {
   const char* nome;
   int (*executa)(int argc, char** argv);  // argv[1] is the command's name
@@ -15,14 +17,19 @@ struct TComandoGovBench {
 bool RegistraComandoGovBench(const char* nome, int (*executa)(int, char**), const char* uso);
 const std::vector<TComandoGovBench>& ComandosGovBench();
 
-// Points the program's globals at the tree of DIR (DIR/ORBALISTRA, DIR/ORBALISTRA/DADOS);
-// false (after a message) when it holds no catalogue.
-bool AbreArvoreGovBench(const QString& dir);
-
 // Seconds of a plain scan of the month entry files CGLA01..12 of the company and year: every
 // row, every field read as text, as a writer that reads them once must at least do. Answers
-// the rows read through `linhas`.
+// the rows read through `linhas`. A first scan, not timed, warms the page cache, so that the
+// scan and the writer after it read alike.
 double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas);
+
+// The three lines every writer ends with: the scan's rows and time, the writer's lines and
+// rate, and "ratio <writer's time / scan's time>".
+void ImprimeMedidaGovBench(const char* nome, long linhasMeses, double varredura, qint64 linhas,
+                           double tempo);
+
+// The lines of a file written; 0 when it cannot be read.
+long LinhasArquivoGovBench(const QString& arquivo);
 
 // The company's city, which the files need, when the tree made by journal_bench lacks one.
 void PreparaCidadeGovBench(const QString& empresa);

@@ -39,11 +39,10 @@ int EcdBench(int argc, char** argv) {
   const QString empresa = QString::fromLocal8Bit(argv[3]);
   const QString ano = QString::fromLocal8Bit(argv[4]);
   const QString saida = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
-  if (!AbreArvoreGovBench(dir)) return 1;
+  if (!AbreArvore(dir)) return 1;
   PreparaEmpresaEcdBench(empresa, ano);
 
   long linhasMeses = 0;
-  VarreMesesGovBench(empresa, ano, linhasMeses);  // warm the page cache for both
   const double varredura = VarreMesesGovBench(empresa, ano, linhasMeses);
 
   sped::TContextoSped ctx;
@@ -66,15 +65,7 @@ int EcdBench(int argc, char** argv) {
     std::fprintf(stderr, "falhou: %s\n", qPrintable(erro));
     return 1;
   }
-  long linhas = 0;
-  {
-    QFile f(saida);
-    if (f.open(QIODevice::ReadOnly))
-      while (!f.atEnd()) {
-        f.readLine();
-        ++linhas;
-      }
-  }
+  const long linhas = LinhasArquivoGovBench(saida);
   // where the time goes, block by block, into a scratch file
   {
     sped::TEscritaSped e;
@@ -97,9 +88,7 @@ int EcdBench(int argc, char** argv) {
       ctx.Escrita = nullptr;
     }
   }
-  std::printf("month rows %ld scanned in %.3f s\n", linhasMeses, varredura);
-  std::printf("ecd lines %ld in %.3f s: %.0f lines/s\n", linhas, tempo, linhas / tempo);
-  std::printf("ratio %.2f\n", tempo / varredura);
+  ImprimeMedidaGovBench("ecd", linhasMeses, varredura, linhas, tempo);
   return 0;
 }
 

@@ -26,11 +26,10 @@ int FcontBench(int argc, char** argv) {
   p.TipoEncerramento = 0;
   p.ExportaLancamentos = true;
   const QString saida = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
-  if (!AbreArvoreGovBench(dir)) return 1;
+  if (!AbreArvore(dir)) return 1;
   PreparaCidadeGovBench(p.Empresa);
 
   long linhasMeses = 0;
-  VarreMesesGovBench(p.Empresa, p.Ano, linhasMeses);  // warm the page cache for both
   const double varredura = VarreMesesGovBench(p.Empresa, p.Ano, linhasMeses);
 
   TEventosFcont ev;
@@ -47,18 +46,8 @@ int FcontBench(int argc, char** argv) {
     std::fprintf(stderr, "falhou: %s\n", qPrintable(erro));
     return 1;
   }
-  long linhas = 0;
-  {
-    QFile f(saida);
-    if (f.open(QIODevice::ReadOnly))
-      while (!f.atEnd()) {
-        f.readLine();
-        ++linhas;
-      }
-  }
-  std::printf("month rows %ld scanned in %.3f s\n", linhasMeses, varredura);
-  std::printf("fcont lines %ld in %.3f s: %.0f lines/s\n", linhas, tempo, linhas / tempo);
-  std::printf("ratio %.2f\n", tempo / varredura);
+  const long linhas = LinhasArquivoGovBench(saida);
+  ImprimeMedidaGovBench("fcont", linhasMeses, varredura, linhas, tempo);
   return 0;
 }
 

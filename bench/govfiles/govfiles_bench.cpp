@@ -1,12 +1,12 @@
 // govfiles_bench COMMAND ARGS: see comandos.h.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <chrono>
 #include <cstdio>
 
 #include "bench/govfiles/comandos.h"
 #include "core/estruturas.h"
-#include "core/layoutini.h"
 #include "core/zrtable.h"
 
 namespace {
@@ -45,23 +45,9 @@ void PreparaCidadeGovBench(const QString& empresa) {
   }
 }
 
-bool AbreArvoreGovBench(const QString& dir) {
-  DiretorioGeral = QDir(dir).absoluteFilePath(QStringLiteral("ORBALISTRA")) + '/';
-  DiretorioDados = DiretorioGeral + QStringLiteral("DADOS/");
-  ArquivoEstruturaGeral = QStringLiteral("GERAL.STR");
-  ArquivoEstruturaSistema = QStringLiteral("CONTABIL.STR");
-  DefineArquivoLayoutIni(QDir(dir).absoluteFilePath(QStringLiteral("layout.ini")));
-  Estruturas.clear();
-  bool geral = false, sistema = false;
-  aStru dados;
-  LeEstrutura(DiretorioGeral + ArquivoEstruturaGeral, geral, QChar('G'), Estruturas);
-  LeEstrutura(DiretorioDados + ArquivoEstruturaSistema, sistema, QChar('E'), dados);
-  Estruturas.insert(Estruturas.end(), dados.begin(), dados.end());
-  if (!geral || !sistema) std::fprintf(stderr, "%s não tem catálogo\n", qPrintable(dir));
-  return geral && sistema;
-}
+namespace {
 
-double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas) {
+double VarreMesesUmaVez(const QString& empresa, const QString& ano, long& linhas) {
   const auto inicio = std::chrono::steady_clock::now();
   linhas = 0;
   qsizetype tamanho = 0;
@@ -77,6 +63,32 @@ double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linh
   }
   if (tamanho < 0) std::puts("");  // keeps the reads
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+}  // namespace
+
+double VarreMesesGovBench(const QString& empresa, const QString& ano, long& linhas) {
+  VarreMesesUmaVez(empresa, ano, linhas);  // warms the page cache for both
+  return VarreMesesUmaVez(empresa, ano, linhas);
+}
+
+void ImprimeMedidaGovBench(const char* nome, long linhasMeses, double varredura, qint64 linhas,
+                           double tempo) {
+  std::printf("month rows %ld scanned in %.3f s\n", linhasMeses, varredura);
+  std::printf("%s lines %lld in %.3f s: %.0f lines/s\n", nome, static_cast<long long>(linhas),
+              tempo, double(linhas) / tempo);
+  std::printf("ratio %.2f\n", tempo / varredura);
+}
+
+long LinhasArquivoGovBench(const QString& arquivo) {
+  QFile f(arquivo);
+  long n = 0;
+  if (f.open(QIODevice::ReadOnly))
+    while (!f.atEnd()) {
+      f.readLine();
+      ++n;
+    }
+  return n;
 }
 
 int main(int argc, char** argv) {

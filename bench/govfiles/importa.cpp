@@ -108,7 +108,7 @@ int ImportaBench(int argc, char** argv) {
   }
   const QString empresa = QStringLiteral("0001"), ano = QStringLiteral("2025");
   const QString arquivo = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[3]));
-  if (!AbreArvoreGovBench(QString::fromLocal8Bit(argv[2]))) return 1;
+  if (!AbreArvore(QString::fromLocal8Bit(argv[2]))) return 1;
   if (!QFileInfo::exists(arquivo) && !EscreveArquivoImp(arquivo, AnaliticasImp(empresa, ano))) {
     std::fprintf(stderr, "não foi possível escrever %s\n", qPrintable(arquivo));
     return 1;

@@ -45,12 +45,11 @@ int ManadBench(int argc, char** argv) {
   o.Contabilista = QStringLiteral("9901");
   o.Responsavel = QStringLiteral("9902");
   const QString saida = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
-  if (!AbreArvoreGovBench(QString::fromLocal8Bit(argv[2]))) return 1;
+  if (!AbreArvore(QString::fromLocal8Bit(argv[2]))) return 1;
   PreparaManadBench(o.Empresa);
   o.Encerramento = manadsinco::EncerramentosDoAno(o.Empresa, o.Ano).Escolha();
 
   long linhasMeses = 0;
-  VarreMesesGovBench(o.Empresa, o.Ano, linhasMeses);  // warm the page cache for both
   const double varredura = VarreMesesGovBench(o.Empresa, o.Ano, linhasMeses);
   TAvisosGeracao a;
   a.Mensagem = [](const QString&, const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
@@ -63,9 +62,7 @@ int ManadBench(int argc, char** argv) {
     return 1;
   }
   const qint64 linhas = g.LinhasEscritas();
-  std::printf("month rows %ld scanned in %.3f s\n", linhasMeses, varredura);
-  std::printf("manad lines %lld in %.3f s: %.0f lines/s\n", static_cast<long long>(linhas), tempo, double(linhas) / tempo);
-  std::printf("ratio %.2f\n", tempo / varredura);
+  ImprimeMedidaGovBench("manad", linhasMeses, varredura, linhas, tempo);
   return 0;
 }
 

@@ -12,17 +12,6 @@
 
 namespace {
 
-long LinhasSincoBench(const QString& arquivo) {
-  QFile f(arquivo);
-  long n = 0;
-  if (f.open(QIODevice::ReadOnly))
-    while (!f.atEnd()) {
-      f.readLine();
-      ++n;
-    }
-  return n;
-}
-
 int SincoBench(int argc, char** argv) {
   if (argc < 6) {
     std::fprintf(stderr, "uso: govfiles_bench sinco DIR COMPANY YEAR OUT\n");
@@ -35,11 +24,10 @@ int SincoBench(int argc, char** argv) {
   o.MesFinal = 12;
   o.Pasta = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
   QDir().mkpath(o.Pasta);
-  if (!AbreArvoreGovBench(QString::fromLocal8Bit(argv[2]))) return 1;
+  if (!AbreArvore(QString::fromLocal8Bit(argv[2]))) return 1;
   o.Encerramento = manadsinco::EncerramentosDoAno(o.Empresa, o.Ano).Escolha();
 
   long linhasMeses = 0;
-  VarreMesesGovBench(o.Empresa, o.Ano, linhasMeses);  // warm the page cache for both
   const double varredura = VarreMesesGovBench(o.Empresa, o.Ano, linhasMeses);
   TAvisosGeracao a;
   a.Mensagem = [](const QString&, const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
@@ -58,7 +46,7 @@ int SincoBench(int argc, char** argv) {
     return 1;
   }
   const TArquivosSinco& n = g.Arquivos();
-  const long linhas = LinhasSincoBench(n.SM) + LinhasSincoBench(n.LC) + LinhasSincoBench(n.CB) + LinhasSincoBench(n.PC);
+  const long linhas = LinhasArquivoGovBench(n.SM) + LinhasArquivoGovBench(n.LC) + LinhasArquivoGovBench(n.CB) + LinhasArquivoGovBench(n.PC);
   std::printf("month rows %ld scanned in %.3f s\n", linhasMeses, varredura);
   std::printf("files %.3f s, archive %.3f s\n", arquivos, tempo - arquivos);
   std::printf("sinco lines %ld (archive %lld bytes) in %.3f s: %.0f lines/s\n", linhas,

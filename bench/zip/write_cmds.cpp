@@ -40,29 +40,6 @@ std::vector<uint8_t> Slurp(const std::string& name) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-class TBufSource : public TDeflateSource {
- public:
-  explicit TBufSource(const std::vector<uint8_t>& b) : b_(b) {}
-  size_t Read(uint8_t* buffer, size_t count) override {
-    size_t n = std::min(count, b_.size() - pos_);
-    std::copy_n(b_.data() + pos_, n, buffer);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  const std::vector<uint8_t>& b_;
-  size_t pos_ = 0;
-};
-
-class TBufSink : public TDeflateSink {
- public:
-  void Write(const uint8_t* data, size_t count) override {
-    bytes.insert(bytes.end(), data, data + count);
-  }
-  std::vector<uint8_t> bytes;
-};
-
 std::vector<uint8_t> ZlibDeflate(z_stream& z, const std::vector<uint8_t>& in) {
   std::vector<uint8_t> out(deflateBound(&z, in.size()) + 16);
   deflateReset(&z);
@@ -114,8 +91,8 @@ int Deflate(int level, const std::vector<std::string>& files) {
     double to = 0, tz = 0;
     for (const auto& in : inputs) {
       auto t0 = Clock::now();
-      TBufSource src(in);
-      TBufSink sink;
+      TMemorySource src(in);
+      TVectorSink sink;
       ours.Deflate(level, src, sink, false);
       auto t1 = Clock::now();
       std::vector<uint8_t> zo = ZlibDeflate(z, in);

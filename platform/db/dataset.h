@@ -380,6 +380,11 @@ class TDataSet {
   void CalculateFields(Slot& slot);
   void Activate(Slot& slot);  // swaps a fetched slot in as the active record
   void ClearActive();
+  void MoveToEnd(bool last);                       // First and Last
+  // Fetches from the first record into fetch_ until stop (may be empty) answers true; answers
+  // the records fetched. The cursor the user sees does not move.
+  int ScanFromFirst(const std::function<bool()>& stop);
+  void PostNewRecord(const QVariantList& values);  // AppendRecord and InsertRecord, once started
   Slot* CurrentSlot();  // the slot whose calculated values field reads see
   void BeginInsert(bool append);
   void CheckOperation(const std::function<void()>& operation, const TDataSetErrorEvent& onError);

@@ -195,6 +195,15 @@ void TDataSet::CheckBrowseMode() {
 
 void TDataSet::AppendRecord(const QVariantList& values) {
   Append();
+  PostNewRecord(values);
+}
+
+void TDataSet::InsertRecord(const QVariantList& values) {
+  Insert();
+  PostNewRecord(values);
+}
+
+void TDataSet::PostNewRecord(const QVariantList& values) {
   try {
     for (int i = 0; i < values.size() && i < fields_.Count(); ++i)
       if (values[i].isValid()) fields_[i]->SetValue(values[i]);
@@ -205,17 +214,6 @@ void TDataSet::AppendRecord(const QVariantList& values) {
   }
 }
 
-void TDataSet::InsertRecord(const QVariantList& values) {
-  Insert();
-  try {
-    for (int i = 0; i < values.size() && i < fields_.Count(); ++i)
-      if (values[i].isValid()) fields_[i]->SetValue(values[i]);
-    Post();
-  } catch (...) {
-    Cancel();
-    throw;
-  }
-}
 
 void TDataSet::ClearFields() {
   CheckEditing();

@@ -96,31 +96,27 @@ void TDataSet::Resync(TResyncMode mode) {
 }
 
 void TDataSet::First() {
-  CheckBrowseMode();
-  DoBeforeScroll();
-  InternalFirst();
-  const bool found = Fetch(fetch_, gmNext) == grOK;
-  if (found)
-    Activate(fetch_);
-  else
-    ClearActive();
-  bof_ = true;
-  eof_ = !found;
-  DataEvent(deDataSetChange);
-  DoAfterScroll();
+  MoveToEnd(false);
 }
 
 void TDataSet::Last() {
+  MoveToEnd(true);
+}
+
+void TDataSet::MoveToEnd(bool last) {
   CheckBrowseMode();
   DoBeforeScroll();
-  InternalLast();
-  const bool found = Fetch(fetch_, gmPrior) == grOK;
+  if (last)
+    InternalLast();
+  else
+    InternalFirst();
+  const bool found = Fetch(fetch_, last ? gmPrior : gmNext) == grOK;
   if (found)
     Activate(fetch_);
   else
     ClearActive();
-  eof_ = true;
-  bof_ = !found;
+  bof_ = !last || !found;
+  eof_ = last || !found;
   DataEvent(deDataSetChange);
   DoAfterScroll();
 }
@@ -405,14 +401,16 @@ bool TDataSet::PeekRecord(int distance, const std::function<void(TDataSet&)>& re
   return true;
 }
 
-int TDataSet::CountByScan() {
-  if (!Active() || counting_) return -1;
+int TDataSet::ScanFromFirst(const std::function<bool()>& stop) {
   counting_ = true;
   int count = 0;
   try {
     CursorPosChanged();
     InternalFirst();
-    while (Fetch(fetch_, gmNext) == grOK) ++count;
+    while (Fetch(fetch_, gmNext) == grOK) {
+      ++count;
+      if (stop && stop()) break;
+    }
   } catch (...) {
     counting_ = false;
     CursorPosChanged();
@@ -423,25 +421,16 @@ int TDataSet::CountByScan() {
   return count;
 }
 
+int TDataSet::CountByScan() {
+  if (!Active() || counting_) return -1;
+  return ScanFromFirst(nullptr);
+}
+
 int TDataSet::RecNoByScan() {
   if (!Active() || counting_ || !hasRecord_ || state_ == dsInsert) return -1;
   const TBookmark current = GetBookmarkData(active_.data);
-  counting_ = true;
-  int number = 0;
   bool found = false;
-  try {
-    CursorPosChanged();
-    InternalFirst();
-    while (!found && Fetch(fetch_, gmNext) == grOK) {
-      ++number;
-      found = CompareBookmarks(GetBookmarkData(fetch_.data), current) == 0;
-    }
-  } catch (...) {
-    counting_ = false;
-    CursorPosChanged();
-    throw;
-  }
-  counting_ = false;
-  CursorPosChanged();
+  const int number = ScanFromFirst(
+      [&] { return found = CompareBookmarks(GetBookmarkData(fetch_.data), current) == 0; });
   return found ? number : -1;
 }

@@ -76,15 +76,8 @@ TGetResult TListDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
 }
 
 void TListDataSet::InternalPost() {
-  auto* b = AsBuffer(ActiveBuffer());
-  if (State() == dsInsert) {
-    InternalAddRecord(ActiveBuffer(), b->flag == bfEOF);
-    return;
-  }
-  const int index = IndexOfId(b->id);
-  if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
-  rows_[static_cast<size_t>(index)].values = b->values;
-  cursor_ = index;
+  const int index = PostedRow();
+  if (index >= 0) rows_[static_cast<size_t>(index)].values = AsBuffer(ActiveBuffer())->values;
 }
 
 void TListDataSet::InternalAddRecord(TRecordBuffer buffer, bool append) {

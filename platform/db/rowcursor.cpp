@@ -49,6 +49,18 @@ int TRowIdDataSet::IndexOfId(qint64 id) const {
   return -1;
 }
 
+int TRowIdDataSet::PostedRow() {
+  const TRowIdBuffer* b = AsRowIdBuffer(ActiveBuffer());
+  if (State() == dsInsert) {
+    InternalAddRecord(ActiveBuffer(), b->flag == bfEOF);
+    return -1;
+  }
+  const int index = IndexOfId(b->id);
+  if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
+  cursor_ = index;
+  return index;
+}
+
 TBookmark TRowIdDataSet::GetBookmarkData(TRecordBuffer buffer) {
   return RowIdBookmark(AsRowIdBuffer(buffer)->id);
 }

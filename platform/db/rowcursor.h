@@ -35,6 +35,10 @@ class TRowIdDataSet : public TDataSet {
   virtual qint64 RowIdAt(int index) const = 0;
   // The index of the row with the identity, -1 when it is gone.
   int IndexOfId(qint64 id) const;
+  // The common start of InternalPost: an inserted record is added (InternalAddRecord) and -1
+  // answered; for an edited one the cursor goes to its row and the row's index is answered,
+  // SRecordNotFound raised when the row is gone.
+  int PostedRow();
 
   void InternalFirst() override { cursor_ = -1; }
   void InternalLast() override { cursor_ = RowCount(); }

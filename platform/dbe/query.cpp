@@ -319,14 +319,9 @@ int TQuery::RunWrite(const QString& sql, const std::vector<TSqlBinding>& values,
 }
 
 void TQuery::InternalPost() {
+  const int index = PostedRow();
+  if (index < 0) return;
   auto* b = AsBuffer(ActiveBuffer());
-  if (State() == dsInsert) {
-    InternalAddRecord(ActiveBuffer(), b->flag == bfEOF);
-    return;
-  }
-  const int index = IndexOfId(b->id);
-  if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
-  cursor_ = index;
   if (!b->own) return;  // nothing was changed
   const auto& old = result_->rows[size_t(index)];
   QStringList sets;

@@ -63,6 +63,15 @@ TEST_F(DepreciacaoTest, TabelaDeCasosCalculadosAMao) {
     muda(b);
     return b;
   };
+  // Acquired in the year (no balance yet), with the start of depreciation given or not.
+  auto adquirido = [&](QDate aquis, QDate inicio) {
+    return com([=](TBemTeste& b) {
+      b.dataAquis = aquis;
+      b.dataBal = {};
+      b.vrBalanco = 0;
+      b.inicioDep = inicio;
+    });
+  };
   const Caso casos[] = {
       // 12000 at 10 % a year: 100 a month.
       {"linear", base, {jan}, 1.0, jan, 120000000, 1000000, 10000, 1000000, 1},
@@ -92,27 +101,13 @@ TEST_F(DepreciacaoTest, TabelaDeCasosCalculadosAMao) {
        }),
        {jan, fev}, 0.8287, jan, 12067093, 61421, 509, 12067093, 1},
       // Start of depreciation 10/03 in the acquisition month: March counts.
-      {"inicio no mes", com([](TBemTeste& b) {
-         b.dataAquis = QDate(2025, 3, 5);
-         b.dataBal = {};
-         b.vrBalanco = 0;
-         b.inicioDep = QDate(2025, 3, 10);
-       }),
+      {"inicio no mes", adquirido(QDate(2025, 3, 5), QDate(2025, 3, 10)),
        {mar}, 1.0, mar, 120000000, 1000000, 10000, 1000000, 1},
       // Acquired 20/03, after the start 10/03 of the same month: March counts.
-      {"aquisicao depois do inicio", com([](TBemTeste& b) {
-         b.dataAquis = QDate(2025, 3, 20);
-         b.dataBal = {};
-         b.vrBalanco = 0;
-         b.inicioDep = QDate(2025, 3, 10);
-       }),
+      {"aquisicao depois do inicio", adquirido(QDate(2025, 3, 20), QDate(2025, 3, 10)),
        {mar}, 1.0, mar, 120000000, 1000000, 10000, 1000000, 1},
       // Acquired 20/03 without a start date: counting begins in April.
-      {"sem inicio", com([](TBemTeste& b) {
-         b.dataAquis = QDate(2025, 3, 20);
-         b.dataBal = {};
-         b.vrBalanco = 0;
-       }),
+      {"sem inicio", adquirido(QDate(2025, 3, 20), base.inicioDep),
        {mar}, 1.0, {}, 0, 0, 0, 0, 0},
       {"sem taxa", com([](TBemTeste& b) { b.taxa = 0; }), {jan}, 1.0, {}, 0, 0, 0, 0, 0},
       {"inicio depois", com([](TBemTeste& b) { b.inicioDep = QDate(2025, 4, 10); }), {mar}, 1.0,

@@ -117,12 +117,17 @@ class RelatoriosAtivo : public TAtivoTeste {
     TAtivoTeste::TearDown();
   }
 
+  // A new row of t with the asset's key (account, number, acquisition date).
+  static void NovaLinhaBem(TZrTable& t, const QString& conta, const QString& numero,
+                           const QDate& aquis) {
+    t.Append();
+    t.FieldByName(CGAC::CONTA)->SetAsString(conta);
+    t.FieldByName(CGAC::NUMEROBEM)->SetAsString(numero);
+    t.FieldByName(CGAC::DATAAQUIS)->SetAsDate(aquis);
+  }
   void BemRel(const QString& conta, const QString& numero, const QDate& aquis, double vrAquis,
               double vrBal, double qtInd, double vrDep, double qtIndDep, double vrInd, double qt) {
-    bens.Append();
-    bens.FieldByName(CGAC::CONTA)->SetAsString(conta);
-    bens.FieldByName(CGAC::NUMEROBEM)->SetAsString(numero);
-    bens.FieldByName(CGAC::DATAAQUIS)->SetAsDate(aquis);
+    NovaLinhaBem(bens, conta, numero, aquis);
     bens.FieldByName(CGAC::DESCRICAO)->SetAsString("BEM " + numero.right(2));
     bens.FieldByName("TIPOBEM")->SetAsString("0");
     bens.FieldByName("NATUBEM")->SetAsString("2");
@@ -141,10 +146,7 @@ class RelatoriosAtivo : public TAtivoTeste {
   }
   void Saldo(const QString& conta, const QString& numero, const QDate& aquis, const QDate& data,
              const QString& flag, const QString& seq, const std::vector<std::pair<const char*, double>>& v) {
-    saldos.Append();
-    saldos.FieldByName(CGAC::CONTA)->SetAsString(conta);
-    saldos.FieldByName(CGAC::NUMEROBEM)->SetAsString(numero);
-    saldos.FieldByName(CGAC::DATAAQUIS)->SetAsDate(aquis);
+    NovaLinhaBem(saldos, conta, numero, aquis);
     saldos.FieldByName(CGAS::DATA)->SetAsDate(data);
     saldos.FieldByName(CGAS::FLAG)->SetAsString(flag);
     saldos.FieldByName(CGAS::BXSEQ)->SetAsString(seq);
@@ -152,10 +154,7 @@ class RelatoriosAtivo : public TAtivoTeste {
     saldos.Post();
   }
   void BaixaRel(const QDate& data, const QString& seq, const QString& tipo, double vrInf) {
-    baixas.Append();
-    baixas.FieldByName(CGAC::CONTA)->SetAsString(kA);
-    baixas.FieldByName(CGAC::NUMEROBEM)->SetAsString("0000000001");
-    baixas.FieldByName(CGAC::DATAAQUIS)->SetAsDate({2020, 6, 15});
+    NovaLinhaBem(baixas, kA, "0000000001", {2020, 6, 15});
     baixas.FieldByName(CGAB::BXDATA)->SetAsDate(data);
     baixas.FieldByName(CGAB::BXSEQ)->SetAsString(seq);
     baixas.FieldByName(CGAB::BXINDICE)->SetAsFloat(1.25);
@@ -167,10 +166,7 @@ class RelatoriosAtivo : public TAtivoTeste {
     baixas.Post();
   }
   void LinhaBaixaRel(const QDate& data, const QString& seq, const QString& seqLanc, double valor) {
-    lucroPrej.Append();
-    lucroPrej.FieldByName(CGAC::CONTA)->SetAsString(kA);
-    lucroPrej.FieldByName(CGAC::NUMEROBEM)->SetAsString("0000000001");
-    lucroPrej.FieldByName(CGAC::DATAAQUIS)->SetAsDate({2020, 6, 15});
+    NovaLinhaBem(lucroPrej, kA, "0000000001", {2020, 6, 15});
     lucroPrej.FieldByName(CGAL::BXDATA)->SetAsDate(data);
     lucroPrej.FieldByName(CGAL::BXSEQ)->SetAsString(seq);
     lucroPrej.FieldByName(CGAL::SEQLANC)->SetAsString(seqLanc);

@@ -20,6 +20,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/core/dadostemp_shell.h"
+#include "tests/core/comandos_menu_teste.h"
 
 namespace {
 
@@ -261,20 +262,7 @@ TEST_F(MenuBuiltTest, PermissionsHideItemsButNeverTheWindowMenu) {
 }
 
 // Commands that need a company, with a main window whose company list the dialog fills.
-class MenuExigenciasTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    LimpaComandos();
-    LimpaEmpresaAtiva();
-  }
-  void TearDown() override {
-    LimpaEmpresaAtiva();
-    LimpaComandos();
-  }
-  TDadosTemp d;
-  TdmMain dm;
-  TfrmTorvik janela;
-};
+class MenuExigenciasTest : public TComandosMenuTeste {};
 
 TEST_F(MenuExigenciasTest, NoCompanyAsksThenRefuses) {
   int abertas = 0;

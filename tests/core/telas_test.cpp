@@ -13,6 +13,7 @@
 
 #include "core/calculadora.h"
 #include "tests/core/catalogue_fixture.h"
+#include "tests/core/janela_mdi_teste.h"
 #include "tests/core/registro_teste.h"
 #include "uikit/kitdbgrid.h"
 
@@ -47,12 +48,8 @@ TEST(Telas, BrowseWithSearchPanelAndCalculator) {
     }
   }
   QMdiArea area;
-  area.resize(900, 560);
   auto* w = new TfrmTesteCon;
-  QMdiSubWindow* sub = area.addSubWindow(w);
-  area.show();
-  sub->resize(760, 420);
-  sub->show();
+  MostraNaArea(area, w, {900, 560}, {760, 420});
   w->mnuProcurar->trigger();
   QTest::mouseClick(w->rbtnDesc, Qt::LeftButton);
   QTest::keyClicks(w->medtProc, "sa");

@@ -142,6 +142,14 @@ class DbfLocksOnFile : public ::testing::Test {
     p.Open();
     ASSERT_TRUE(p.IsOpen());
   }
+  // The other process's handle and locks; no assertion there, the child checks what it needs.
+  void OpenInChild(TProxyStream& p, TXdDBFLocks& l, P protocol, int waits) {
+    p.SetFileName(name_);
+    p.AccessMode().SetAccessMode(kShared);
+    p.Open();
+    l.LockProtocol = protocol;
+    l.WaitBusyRes = waits;
+  }
   QTemporaryDir dir_;
   QString name_;
 };
@@ -208,12 +216,8 @@ TEST_F(DbfLocksOnFile, ProcessWaitsForOrFailsOnAHeldRecord) {
     // Few attempts: the other process gives up.
     const int code = InChild([this, protocol] {
       TProxyStream b;
-      b.SetFileName(name_);
-      b.AccessMode().SetAccessMode(kShared);
-      b.Open();
       TXdDBFLocks lb;
-      lb.LockProtocol = protocol;
-      lb.WaitBusyRes = 3;
+      OpenInChild(b, lb, protocol, 3);
       if (!b.IsOpen()) return 2;
       if (lb.LockRecord(b, 12)) return 1;
       return lb.LockRecord(b, 13) ? 0 : 3;
@@ -227,12 +231,8 @@ TEST_F(DbfLocksOnFile, ProcessWaitsForOrFailsOnAHeldRecord) {
     if (pid == 0) {
       close(ready[0]);
       TProxyStream b;
-      b.SetFileName(name_);
-      b.AccessMode().SetAccessMode(kShared);
-      b.Open();
       TXdDBFLocks lb;
-      lb.LockProtocol = protocol;
-      lb.WaitBusyRes = 60000;
+      OpenInChild(b, lb, protocol, 60000);
       const char go = 'g';
       if (write(ready[1], &go, 1) != 1) _exit(4);
       _exit(lb.LockRecord(b, 12) ? 0 : 1);

@@ -134,13 +134,7 @@ t.close()
 
 void MakeNumbered(const QString& path, int records, std::initializer_list<int> deleted = {}) {
   TXdDbfTable t;
-  t.SetDBFFileName(path);
-  t.SetDbfVersion(xBaseVersion::xBaseIII);
-  t.DBFFieldDefs().Add("N", 'N', 4, 0);
-  t.DBFFieldDefs().Add("NAME", 'C', 6, 0);
-  t.CreateTable();
-  t.AccessMode().SetAccessMode(kRwSharedTable);
-  t.Open();
+  dbftest::CreateDbf3(t, path, {{"N", 'N', 4, 0}, {"NAME", 'C', 6, 0}}, kRwSharedTable);
   for (int i = 1; i <= records; ++i) {
     t.Append();
     t.FieldByName("N")->SetAsInteger(i);
@@ -761,16 +755,10 @@ TEST(DbfTable, ForeignFieldImagesReadAsDbfreadReadsThem) {
   const QString path = dir.filePath("imagens.dbf");
   {
     TXdDbfTable t;
-    t.SetDBFFileName(path);
-    t.SetDbfVersion(xBaseVersion::xBaseIII);
-    t.DBFFieldDefs().Add("DT", 'D');
-    t.DBFFieldDefs().Add("NUM", 'N', 10, 2);
-    t.DBFFieldDefs().Add("INTG", 'N', 5, 0);
-    t.DBFFieldDefs().Add("FLAG", 'L');
-    t.DBFFieldDefs().Add("NOTE", 'M');
-    t.CreateTable();
-    t.AccessMode().SetAccessMode(kRwSharedTable);
-    t.Open();
+    dbftest::CreateDbf3(
+        t, path,
+        {{"DT", 'D'}, {"NUM", 'N', 10, 2}, {"INTG", 'N', 5, 0}, {"FLAG", 'L'}, {"NOTE", 'M'}},
+        kRwSharedTable);
     for (int i = 1; i <= int(std::size(rows)); ++i) {
       t.Append();
       t.FieldByName("NOTE")->SetAsString(QString("nota %1").arg(i));

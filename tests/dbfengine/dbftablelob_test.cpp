@@ -43,6 +43,14 @@ void CreateMemoTable(TXdDbfTable& t, const QString& path, xBaseVersion v) {
   t.SetWaitBusyRes(2);
 }
 
+// The memo table m.dbf in dir, open, holding the row ("um", note).
+void MemoTableWithOneRow(TXdDbfTable& t, const QTemporaryDir& dir, xBaseVersion v,
+                         const QString& note = "primeiro") {
+  CreateMemoTable(t, dir.filePath("m.dbf"), v);
+  t.Open();
+  t.AppendRecord({"um", note});
+}
+
 QStringList MemoTexts(TXdDbfTable& t) {
   QStringList out;
   for (t.First(); !t.Eof(); t.Next()) out << t.FieldByName("NOTE")->AsString();
@@ -145,9 +153,7 @@ TEST(DbfTableLob, EngineMemoFilesReadByThePeers) {
 TEST(DbfTableLob, MemoLockFailureFailsThePost) {
   QTemporaryDir dir;
   TXdDbfTable t;
-  CreateMemoTable(t, dir.filePath("m.dbf"), xBaseVersion::xBaseIV);
-  t.Open();
-  t.AppendRecord({"um", "primeiro"});
+  MemoTableWithOneRow(t, dir, xBaseVersion::xBaseIV);
   const QByteArray dbf = FileBytes(dir.filePath("m.dbf"));
   const QByteArray dbt = FileBytes(dir.filePath("m.dbt"));
 
@@ -180,9 +186,7 @@ TEST(DbfTableLob, MemoLockFailureFailsThePost) {
 TEST(DbfTableLob, CancelDropsTheMemoEditAndNullClears) {
   QTemporaryDir dir;
   TXdDbfTable t;
-  CreateMemoTable(t, dir.filePath("m.dbf"), xBaseVersion::xFoxPro);
-  t.Open();
-  t.AppendRecord({"um", "primeiro"});
+  MemoTableWithOneRow(t, dir, xBaseVersion::xFoxPro);
   const QByteArray fpt = FileBytes(dir.filePath("m.fpt"));
   t.Edit();
   t.FieldByName("NOTE")->SetAsString("outro");
@@ -221,9 +225,7 @@ TEST(DbfTableLob, DamagedMemoFilesRaise) {
   QTemporaryDir dir;
   {
     TXdDbfTable t;
-    CreateMemoTable(t, dir.filePath("m.dbf"), xBaseVersion::xBaseIV);
-    t.Open();
-    t.AppendRecord({"um", "primeiro"});
+    MemoTableWithOneRow(t, dir, xBaseVersion::xBaseIV);
   }
   // NOTE is at offset 11 of the record: point it at block 99.
   QByteArray dbf = FileBytes(dir.filePath("m.dbf"));
@@ -259,9 +261,7 @@ TEST(DbfTableLob, DamagedMemoFilesRaise) {
 TEST(DbfTableLob, MemoPackDropsReplacedContents) {
   QTemporaryDir dir;
   TXdDbfTable t;
-  CreateMemoTable(t, dir.filePath("m.dbf"), xBaseVersion::xFoxPro);
-  t.Open();
-  t.AppendRecord({"um", QString(300, QChar('a'))});
+  MemoTableWithOneRow(t, dir, xBaseVersion::xFoxPro, QString(300, QChar('a')));
   t.AppendRecord({"dois", "b"});
   for (int i = 0; i < 5; ++i) {
     t.First();

@@ -7,10 +7,33 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <initializer_list>
+
+#include "dbfengine/dbftable.h"
 
 namespace dbftest {
 
 inline const char* kPython = "/usr/bin/python3";
+
+struct TFieldSpec {
+  const char* name;
+  char type;
+  int len = 0;
+  int dec = 0;
+};
+
+// Creates the dBASE III table of the fields at path; with an access mode, t is then open in it.
+inline void CreateDbf3(dbfengine::TXdDbfTable& t, const QString& path,
+                       std::initializer_list<TFieldSpec> fields, uint32_t mode = 0) {
+  t.SetDBFFileName(path);
+  t.SetDbfVersion(dbfengine::xBaseVersion::xBaseIII);
+  for (const TFieldSpec& f : fields) t.DBFFieldDefs().Add(f.name, f.type, f.len, f.dec);
+  t.CreateTable();
+  if (mode == 0) return;
+  t.AccessMode().SetAccessMode(mode);
+  t.Open();
+}
 
 inline bool HasPythonModule(const char* module) {
   if (!QFileInfo::exists(kPython)) return false;

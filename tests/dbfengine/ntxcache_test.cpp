@@ -32,14 +32,19 @@ struct PageFile {
   }
 };
 
+// At most `buffers` buffers of `pages` pages each.
+void Limit(TXdNTXBuffers& c, int buffers, int pages) {
+  c.LimitType = TXdLimitBuffersType::lbtLimited;
+  c.LimitBuffers = buffers;
+  c.PagesPerBuffer = pages;
+}
+
 }  // namespace
 
 TEST(NtxCache, LimitWithEveryBufferPinnedRaises) {
   PageFile f(16);
   TXdNTXBuffers c;
-  c.LimitType = TXdLimitBuffersType::lbtLimited;
-  c.LimitBuffers = 1;
-  c.PagesPerBuffer = 2;
+  Limit(c, 1, 2);
   uint8_t* page = nullptr;
   TXdNTXNode* a = c.GetNTXBuffer(f.s, 1024, page, true);
   EXPECT_EQ(page[0], 1);
@@ -60,9 +65,7 @@ TEST(NtxCache, LimitWithEveryBufferPinnedRaises) {
 TEST(NtxCache, EvictionKeepsBuffersSortedAndTakesTheLeastUsed) {
   PageFile f(40);
   TXdNTXBuffers c;
-  c.LimitType = TXdLimitBuffersType::lbtLimited;
-  c.LimitBuffers = 3;
-  c.PagesPerBuffer = 1;
+  Limit(c, 3, 1);
   uint8_t* page = nullptr;
   for (uint32_t off : {30u * 1024, 10u * 1024, 20u * 1024, 10u * 1024, 30u * 1024})
     c.ReleaseBuffer(c.GetNTXBuffer(f.s, off, page, true));
@@ -159,10 +162,7 @@ TEST(NtxCache, FailedReadOrSeekRaisesAndCachesNothing) {
       s.Open();
       TXdNTXBuffers c;
       c.PagesPerBuffer = 2;
-      if (limit) {
-        c.LimitType = TXdLimitBuffersType::lbtLimited;
-        c.LimitBuffers = limit;
-      }
+      if (limit) Limit(c, limit, 2);
       uint8_t* page = nullptr;
       c.ReleaseBuffer(c.GetNTXBuffer(s, 0, page, true));  // a buffer to reuse at the limit
       const uint32_t offset = failure == 2 ? 9 * 1024 : 3 * 1024;

@@ -32,13 +32,7 @@ std::vector<std::string> NtxindexMakeTable(const QString& path, int records, uns
   std::mt19937 rng(seed);
   std::vector<std::string> names;
   TXdDbfTable t;
-  t.SetDBFFileName(path);
-  t.SetDbfVersion(xBaseVersion::xBaseIII);
-  t.DBFFieldDefs().Add("N", 'N', 6, 0);
-  t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
-  t.CreateTable();
-  t.AccessMode().SetAccessMode(kExclusive);
-  t.Open();
+  dbftest::CreateDbf3(t, path, {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}}, kExclusive);
   for (int i = 1; i <= records; ++i) {
     std::string s;
     for (int k = 0; k < 3; ++k) s += char('A' + rng() % 5);
@@ -485,13 +479,7 @@ TEST(NtxTable, BuildsAfterFieldsAreReorderedTakeTheKeyField) {
   std::vector<std::string> names;
   {
     TXdDbfTable t;
-    t.SetDBFFileName(dbf);
-    t.SetDbfVersion(xBaseVersion::xBaseIII);
-    t.DBFFieldDefs().Add("OTHER", 'C', 8, 0);
-    t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
-    t.CreateTable();
-    t.AccessMode().SetAccessMode(kExclusive);
-    t.Open();
+    dbftest::CreateDbf3(t, dbf, {{"OTHER", 'C', 8, 0}, {"NAME", 'C', 8, 0}}, kExclusive);
     std::mt19937 rng(11);
     for (int i = 0; i < 60; ++i) {
       std::string s, o;
@@ -660,12 +648,7 @@ TEST(NtxTable, KeyOrderRecordWithoutEntryLeadsToItsKeysPlace) {
   const QString dbf = dir.filePath("f.dbf");
   {
     TXdDbfTable t;
-    t.SetDBFFileName(dbf);
-    t.SetDbfVersion(xBaseVersion::xBaseIII);
-    t.DBFFieldDefs().Add("NAME", 'C', 4, 0);
-    t.CreateTable();
-    t.AccessMode().SetAccessMode(kExclusive);
-    t.Open();
+    dbftest::CreateDbf3(t, dbf, {{"NAME", 'C', 4, 0}}, kExclusive);
     for (const char* n : {"D", "B", "C", "A", "E"}) {
       t.Append();
       t.FieldByName("NAME")->SetAsString(n);
@@ -1124,12 +1107,7 @@ std::vector<QString> MakeNames(int count, unsigned seed) {
 void MakeCodeTable(const QString& dbf, const std::vector<std::pair<QString, QString>>& rows,
                    TCryptMethod method = TCryptMethod::cmNone) {
   TXdDbfTable t;
-  t.SetDBFFileName(dbf);
-  t.SetDbfVersion(xBaseVersion::xBaseIII);
-  t.DBFFieldDefs().Add("CODE", 'C', 4, 0);
-  t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
-  t.DBFFieldDefs().Add("N", 'N', 6, 0);
-  t.CreateTable();
+  dbftest::CreateDbf3(t, dbf, {{"CODE", 'C', 4, 0}, {"NAME", 'C', 8, 0}, {"N", 'N', 6, 0}});
   t.AccessMode().SetAccessMode(kExclusive);
   SetCipher(t, method);
   t.Open();

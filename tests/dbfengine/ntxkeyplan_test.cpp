@@ -55,14 +55,8 @@ struct KeyplanTable {
 KeyplanTable KeyplanMake(const QString& path, int records, unsigned seed) {
   {
     TXdDbfTable t;
-    t.SetDBFFileName(path);
-    t.SetDbfVersion(xBaseVersion::xBaseIII);
-    t.DBFFieldDefs().Add("NAME", 'C', 10, 0);
-    t.DBFFieldDefs().Add("CODE", 'C', 3, 0);
-    t.DBFFieldDefs().Add("DATA", 'D', 8, 0);
-    t.CreateTable();
-    t.AccessMode().SetAccessMode(kKeyplanExclusive);
-    t.Open();
+    dbftest::CreateDbf3(t, path, {{"NAME", 'C', 10, 0}, {"CODE", 'C', 3, 0}, {"DATA", 'D', 8, 0}},
+                        kKeyplanExclusive);
     for (int i = 0; i < records; ++i) {
       t.Append();
       t.FieldByName("CODE")->SetAsString(QString::number(i % 1000).rightJustified(3, '0'));
@@ -153,12 +147,7 @@ TEST(NtxKeyPlan, OnlyKeysThatAreCopiesOfRecordBytes) {
   const QString path = dir.filePath("forms.dbf");
   {
     TXdDbfTable t;
-    t.SetDBFFileName(path);
-    t.SetDbfVersion(xBaseVersion::xBaseIII);
-    t.DBFFieldDefs().Add("NAME", 'C', 10, 0);
-    t.DBFFieldDefs().Add("VAL", 'N', 8, 2);
-    t.DBFFieldDefs().Add("DATA", 'D', 8, 0);
-    t.CreateTable();
+    dbftest::CreateDbf3(t, path, {{"NAME", 'C', 10, 0}, {"VAL", 'N', 8, 2}, {"DATA", 'D', 8, 0}});
   }
   TXdDBFNTX t;
   t.SetDBFFileName(path);

@@ -10,6 +10,7 @@
 #include "govfiles/sped_escrita.h"
 #include "tests/govfiles/manad_sinco_teste.h"
 #include "tests/govfiles/verifica_manad.h"
+#include "tests/govfiles/sped_teste.h"
 #include "tests/govfiles/verifica_sped.h"
 
 namespace {
@@ -67,13 +68,7 @@ class AnoFechadoTeste : public TManadSincoTeste {
   }
 
   QString Gera(int inicial, int final, sped::TContextoSped* saida = nullptr) {
-    sped::TContextoSped c;
-    c.Empresa = livro::kEmpresa;
-    c.Ano = livro::kAno;
-    c.MesInicial = inicial;
-    c.MesFinal = final;
-    c.NumeroLivro = "0001";
-    c.NaturezaLivro = "DIARIO GERAL";
+    sped::TContextoSped c = ContextoSpedTeste(inicial, final);
     const QString arquivo = saida_.filePath(QString("ECD-%1-%2.TXT").arg(inicial).arg(final));
     QString erro;
     EXPECT_TRUE(sped::GeraArquivoSped(c, arquivo, erro)) << erro.toStdString();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "govfiles/importa_linha.h"
+#include "tests/govfiles/valores_importacao.h"
 
 namespace {
 
@@ -48,12 +49,7 @@ TEST(ImportaLinha, CodigosDePosicaoHostisNoLayoutFixo) {
 }
 
 TEST(ImportaLinha, ValoresQueUmLancamentoNaoGuardaSaoRecusados) {
-  const struct {
-    const char* texto;
-    bool ponto;
-    bool ok;
-    qint64 centavos;
-  } casos[] = {
+  ConfereValoresImportacao({
       {"999999999999,99", true, true, 99999999999999},  // the largest VALOR holds
       {"1000000000000,00", true, false, 0},
       {"99999999999999", false, true, 99999999999999},
@@ -63,14 +59,7 @@ TEST(ImportaLinha, ValoresQueUmLancamentoNaoGuardaSaoRecusados) {
       {"000000000000000,50", true, true, 50},
       {"0", false, true, 0},
       {"0000", false, true, 0},
-  };
-  for (const auto& c : casos) {
-    qint64 v = -1;
-    EXPECT_EQ(LeValorImportacao(c.texto, c.ponto, v), c.ok) << c.texto;
-    if (c.ok) {
-      EXPECT_EQ(v, c.centavos) << c.texto;
-    }
-  }
+  });
 }
 
 TEST(ImportaLinha, DatasEDelimitadosHostis) {

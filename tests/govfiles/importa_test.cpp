@@ -21,6 +21,7 @@
 #include "govfiles/layouts_importacao.h"
 #include "platform/ui/scoped_responder.h"
 #include "uikit/spinedit.h"
+#include "tests/govfiles/valores_importacao.h"
 #include "tests/journal/livro_teste.h"
 
 namespace {
@@ -387,12 +388,7 @@ TEST(ImportaCampos, CampoDelimitadoAlemDoFimEVazio) {
 }
 
 TEST(ImportaCampos, ValoresExatosOuRecusados) {
-  struct {
-    const char* texto;
-    bool ponto;
-    bool ok;
-    qint64 centavos;
-  } casos[] = {
+  ConfereValoresImportacao({
       {"1.234,56", true, true, 123456}, {"1,234.56", true, true, 123456},
       {"1234", true, true, 123400},     {"1.234,56", false, true, 123456},
       {"1234", false, true, 1234},      {"0,5", true, true, 50},
@@ -400,14 +396,7 @@ TEST(ImportaCampos, ValoresExatosOuRecusados) {
       {"", true, false, 0},             {"abc", false, false, 0},
       {"12x,00", true, false, 0},       {"-5,00", true, false, 0},
       {"00000001500", false, true, 1500},
-  };
-  for (const auto& c : casos) {
-    qint64 v = -1;
-    EXPECT_EQ(LeValorImportacao(c.texto, c.ponto, v), c.ok) << c.texto;
-    if (c.ok) {
-      EXPECT_EQ(v, c.centavos) << c.texto;
-    }
-  }
+  });
 }
 
 TEST(LayoutsImportacao, CodigosDePosicao) {

@@ -76,6 +76,18 @@ class TManadSincoTeste : public TEncerramentoTeste {
     return l;
   }
 
+  // The options of either file (TOpcoesManad, TOpcoesSinco) for the test company and year.
+  template <class TOpcoes>
+  static TOpcoes OpcoesDoPeriodo(int ini, int fim, manadsinco::TEncerramento e) {
+    TOpcoes o;
+    o.Empresa = livro::kEmpresa;
+    o.Ano = livro::kAno;
+    o.MesInicial = ini;
+    o.MesFinal = fim;
+    o.Encerramento = e;
+    return o;
+  }
+
   QTemporaryDir saida;
   std::unique_ptr<TdmMain> dm_;
 };

@@ -68,12 +68,7 @@ void ConfereManadTeste(const QStringList& l) {
 class ManadTest : public TManadSincoTeste {
  protected:
   TOpcoesManad Opcoes(int ini, int fim, manadsinco::TEncerramento e) {
-    TOpcoesManad o;
-    o.Empresa = livro::kEmpresa;
-    o.Ano = livro::kAno;
-    o.MesInicial = ini;
-    o.MesFinal = fim;
-    o.Encerramento = e;
+    TOpcoesManad o = OpcoesDoPeriodo<TOpcoesManad>(ini, fim, e);
     o.Contabilista = "0001";
     o.Responsavel = "0002";
     return o;

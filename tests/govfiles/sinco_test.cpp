@@ -93,12 +93,7 @@ class SincoTest : public TManadSincoTeste {
     QDir().mkpath(trabalho);
   }
   TOpcoesSinco Opcoes(int ini, int fim, manadsinco::TEncerramento e) {
-    TOpcoesSinco o;
-    o.Empresa = livro::kEmpresa;
-    o.Ano = livro::kAno;
-    o.MesInicial = ini;
-    o.MesFinal = fim;
-    o.Encerramento = e;
+    TOpcoesSinco o = OpcoesDoPeriodo<TOpcoesSinco>(ini, fim, e);
     o.Pasta = trabalho;
     return o;
   }

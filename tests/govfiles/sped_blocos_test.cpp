@@ -14,6 +14,7 @@
 #include "govfiles/sped_ecd.h"
 #include "govfiles/sped_escrita.h"
 #include "govfiles/sped_saldos.h"
+#include "tests/govfiles/sped_teste.h"
 #include "tests/govfiles/verifica_sped.h"
 #include "tests/journal/encerramento_teste.h"
 
@@ -110,16 +111,6 @@ class TSpedBlocosTeste : public TEncerramentoTeste {
     arquivo = saida.filePath("adSPED-0001-2025.TXT");
   }
 
-  // The opening balance of an account (signed on its natural side) and of its superiors.
-  void Abertura(const QString& conta, qint64 centavos) {
-    TZrTable s;
-    ASSERT_TRUE(AbreSaldos(s, livro::kEmpresa, livro::kAno));
-    TDigitosGrau dg;
-    const int digitos[] = {1, 1, 2, 2, 4};
-    for (int g = 1; g <= 5; ++g) dg[g] = digitos[g - 1];
-    for (const QString& c : ContaESuperiores(conta, true, false, dg))
-      SomaSaldoLinha(s, "DEBITO", c, "00", "1", centavos);
-  }
   // A row written straight into the month's entry file, as another program might leave it.
   static void LinhaBruta(int mes, const QString& lanc, const QString& deb, const QString& cred,
                          qint64 centavos, const QString& doc = "00500", int dia = 15) {
@@ -147,13 +138,7 @@ class TSpedBlocosTeste : public TEncerramentoTeste {
   }
 
   sped::TContextoSped Contexto(int inicial, int final) {
-    sped::TContextoSped c;
-    c.Empresa = livro::kEmpresa;
-    c.Ano = livro::kAno;
-    c.MesInicial = inicial;
-    c.MesFinal = final;
-    c.NumeroLivro = "0001";
-    c.NaturezaLivro = "DIARIO GERAL";
+    sped::TContextoSped c = ContextoSpedTeste(inicial, final);
     sped::CarregaConfiguracaoSped(c);
     return c;
   }
@@ -203,18 +188,12 @@ class TSpedBlocosTeste : public TEncerramentoTeste {
     gece.Edit();
     gece.FieldByName("COD_MUN")->SetAsString("3550308");
     gece.Post();
-    TZrTable gecd;
-    ASSERT_TRUE(AbreArquivo(gecd, "GECD", "", "", "", true, false, true));
-    gecd.Append();
-    gecd.FieldByName("CODIGO")->SetAsString("3550308");
-    gecd.FieldByName("NOME")->SetAsString("SAO PAULO");
-    gecd.FieldByName("UF")->SetAsString("SP");
-    gecd.Post();
+    MunicipioSpedTeste();
   }
   // January and February of the hand-checked books.
   void Movimento() {
-    Abertura(livro::kBanco, 200000);
-    Abertura(livro::kFornecedores, 200000);
+    AberturaSpedTeste(livro::kBanco, 200000);
+    AberturaSpedTeste(livro::kFornecedores, 200000);
     Posta(1, "00001", livro::kCaixa, livro::kVendas, 100000);
     Posta(1, "00002", livro::kAluguel, livro::kCaixa, 30000);
     Posta(2, "00001", livro::kCaixa, livro::kVendas, 50000);

@@ -24,6 +24,7 @@
 #include "govfiles/sped_plano.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/govfiles/sped_teste.h"
 #include "tests/govfiles/verifica_sped.h"
 #include "tests/journal/encerramento_teste.h"
 
@@ -65,17 +66,11 @@ class TSpedEcdTeste : public TEncerramentoTeste {
       gece.FieldByName("DATAREGORG")->SetAsDateTime(QDateTime(QDate(2001, 5, 15), QTime()));
       gece.Post();
     }
-    TZrTable gecd;
-    ASSERT_TRUE(AbreArquivo(gecd, "GECD", "", "", "", true, false, true));
-    gecd.Append();
-    gecd.FieldByName("CODIGO")->SetAsString("3550308");
-    gecd.FieldByName("NOME")->SetAsString("SAO PAULO");
-    gecd.FieldByName("UF")->SetAsString("SP");
-    gecd.Post();
+    MunicipioSpedTeste();
     ContaSped(livro::kCaixa, "1.01.01.01.01");
     // the hand-checked books: openings, then January and February
-    Abertura(livro::kBanco, 200000);
-    Abertura(livro::kFornecedores, 200000);
+    AberturaSpedTeste(livro::kBanco, 200000);
+    AberturaSpedTeste(livro::kFornecedores, 200000);
     Posta(1, "00001", livro::kCaixa, livro::kVendas, 100000);
     Posta(1, "00002", livro::kAluguel, livro::kCaixa, 30000);
     Posta(2, "00001", livro::kCaixa, livro::kVendas, 50000);
@@ -101,24 +96,8 @@ class TSpedEcdTeste : public TEncerramentoTeste {
     t.FieldByName("CONTA_SPED")->SetAsString(referencial);
     t.Post();
   }
-  void Abertura(const QString& conta, qint64 centavos) {
-    TZrTable s;
-    ASSERT_TRUE(AbreSaldos(s, livro::kEmpresa, livro::kAno));
-    TDigitosGrau dg;
-    const int digitos[] = {1, 1, 2, 2, 4};
-    for (int g = 1; g <= 5; ++g) dg[g] = digitos[g - 1];
-    for (const QString& c : ContaESuperiores(conta, true, false, dg))
-      SomaSaldoLinha(s, "DEBITO", c, "00", "1", centavos);
-  }
   static sped::TContextoSped Contexto(int inicial = 1, int final = 2) {
-    sped::TContextoSped c;
-    c.Empresa = livro::kEmpresa;
-    c.Ano = livro::kAno;
-    c.MesInicial = inicial;
-    c.MesFinal = final;
-    c.NumeroLivro = "0001";
-    c.NaturezaLivro = "DIARIO GERAL";
-    return c;
+    return ContextoSpedTeste(inicial, final);
   }
   // Generates and checks the file; answers its lines.
   QStringList GeraConferido(sped::TContextoSped c) {

@@ -13,25 +13,18 @@
 #include "core/mainwindow.h"
 #include "core/menu.h"
 #include "registers/empresas_form.h"
+#include "tests/core/comandos_menu_teste.h"
 #include "tests/registers/arvore_cadastros.h"
 #include "tests/registers/janelas.h"
 
 namespace {
 
-class ComandosTest : public ::testing::Test {
+class ComandosTest : public TComandosMenuTeste {
  protected:
   void SetUp() override {
-    LimpaComandos();
-    LimpaEmpresaAtiva();
+    TComandosMenuTeste::SetUp();
     RegistraComandosCadastros();
   }
-  void TearDown() override {
-    LimpaEmpresaAtiva();
-    LimpaComandos();
-  }
-  TDadosTemp d;
-  TdmMain dm;
-  TfrmTorvik janela;
 };
 
 TEST_F(ComandosTest, EachCommandOpensItsWindowOnce) {

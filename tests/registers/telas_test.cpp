@@ -23,6 +23,7 @@
 #include "registers/planopadrao_form.h"
 #include "registers/referencial.h"
 #include "registers/referencial_form.h"
+#include "tests/core/janela_mdi_teste.h"
 #include "tests/registers/plano_fixture.h"
 #include "uikit/kitmaskedits.h"
 
@@ -68,12 +69,8 @@ TEST_F(PlanoTeste, ScreenshotsOfTheChartWindows) {
   platform::ui::ScopedResponder r;
   r.Expect(platform::ui::mrYes);
   QMdiArea area;
-  area.resize(1000, 640);
   auto* w = new TfrmPlanoCECon;
-  QMdiSubWindow* sub = area.addSubWindow(w);
-  area.show();
-  sub->resize(940, 580);
-  sub->show();
+  MostraNaArea(area, w, {1000, 640}, {940, 580});
   ASSERT_TRUE(w->CarregaArvorePlano());
   w->tvPlano->expandAll();
   w->tvPlano->setCurrentItem(w->tvPlano->topLevelItem(0)->child(0)->child(0)->child(0));

@@ -119,51 +119,27 @@ TEST(Deflate, ZlibInflatesEveryLevel) {
   EXPECT_TRUE(ziptest::RunPython(dir, script, dir.Path())) << files << " streams";
 }
 
-class TVecSource : public TDeflateSource {
- public:
-  // Hands out at most chunk bytes per call, as a file read in pieces would.
-  TVecSource(Bytes b, size_t chunk = SIZE_MAX) : b_(std::move(b)), chunk_(chunk) {}
-  size_t Read(uint8_t* buffer, size_t count) override {
-    size_t n = std::min({count, chunk_, b_.size() - pos_});
-    if (n) std::memcpy(buffer, b_.data() + pos_, n);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  Bytes b_;
-  size_t chunk_;
-  size_t pos_ = 0;
-};
-
-class TVecSink : public TDeflateSink {
- public:
-  void Write(const uint8_t* data, size_t count) override {
-    bytes.insert(bytes.end(), data, data + count);
-  }
-  Bytes bytes;
-};
-
 TEST(Deflate, WholeFileStoredWhenOneBlockDoesNotShrink) {
   TDeflater d;
   for (const Bytes& in : {Bytes{}, RandomBytes(1000, 7)}) {
-    TVecSource src(in);
-    TVecSink sink;
+    TMemorySource src(in);
+    TVectorSink sink;
     TDeflateResult r = d.Deflate(9, src, sink);
     EXPECT_TRUE(r.stored);
     EXPECT_EQ(r.compressedSize, in.size());
     EXPECT_EQ(sink.bytes, in);
   }
-  TVecSource src(Bytes{});
-  TVecSink sink;
+  const Bytes nothing;
+  TMemorySource src(nothing);
+  TVectorSink sink;
   EXPECT_EQ(d.Deflate(6, src, sink).internalAttributes, 1) << "an empty file counts as text";
 }
 
 TEST(Deflate, LongIncompressibleInputExpandsOnlyByStoredBlockHeaders) {
   Bytes in = RandomBytes(1 << 20, 11);
   TDeflater d;
-  TVecSource src(in);
-  TVecSink sink;
+  TMemorySource src(in);
+  TVectorSink sink;
   TDeflateResult r = d.Deflate(6, src, sink);
   EXPECT_FALSE(r.stored);
   EXPECT_EQ(r.internalAttributes, 0);
@@ -178,8 +154,8 @@ TEST(Deflate, TextAndBinaryDetection) {
   Bytes text = TableText(20000, 5);
   Bytes binary = RandomBytes(20000, 6);
   for (size_t i = 0; i < binary.size(); i += 3) binary[i] = 'a';  // compressible, not text
-  TVecSource t(text), b(binary);
-  TVecSink ts, bs;
+  TMemorySource t(text), b(binary);
+  TVectorSink ts, bs;
   EXPECT_EQ(d.Deflate(6, t, ts).internalAttributes, 1);
   TDeflateResult rb = d.Deflate(6, b, bs);
   EXPECT_FALSE(rb.stored);
@@ -190,8 +166,8 @@ TEST(Deflate, SameInputSameBytesWhateverTheReadSizes) {
   Bytes in = Repetitive(200000, 9);
   TDeflater d;
   for (int level : {1, 6, 9}) {
-    TVecSource a(in), b(in, 4097);
-    TVecSink sa, sb;
+    TMemorySource a(in), b(in, 4097);
+    TVectorSink sa, sb;
     d.Deflate(level, a, sa);
     d.Deflate(level, b, sb);
     EXPECT_EQ(sa.bytes, sb.bytes) << level;
@@ -215,8 +191,8 @@ TEST(Deflate, RandomizedRoundTrip) {
                : round % 3 == 1 ? Repetitive(n, rng())
                                 : TableText(n, rng());
     int level = 1 + int(rng() % 9);
-    TVecSource src(in, 1 + rng() % 70000);
-    TVecSink sink;
+    TMemorySource src(in, 1 + rng() % 70000);
+    TVectorSink sink;
     TDeflateResult r = d.Deflate(level, src, sink);
     Bytes out = r.stored ? sink.bytes : Inflated(sink.bytes, in.size());
     ASSERT_EQ(out, in) << "round " << round << " level " << level << " size " << n;

@@ -36,18 +36,25 @@ TEndCentral EndOf(const std::string& file) {
   return e;
 }
 
-TEST(Spanning, BlocksOfFixedSizesJoinedByInfoZip) {
-  TempDir dir;
-  std::string root = dir.File("src");
+// Sets w to store the files of MakeFiles in dir/src into dir/set.zip in blocks: the first of
+// 1000 bytes, the others of blockSize.
+void StoredInBlocks(TZipWriter& w, TempDir& dir, int64_t blockSize) {
+  const std::string root = dir.File("src");
   MakeFiles(root);
-  TZipWriter w;
   w.SetZipName(dir.File("set.zip"));
   w.SetRootDir(root);
+  w.FilesList() = {root + "/*"};
   w.PackLevel = 0;
   w.MultiZipInfo.MultiMode = TMultiMode::mmBlocks;
   w.MultiZipInfo.FirstBlockSize = 1000;
-  w.MultiZipInfo.BlockSize = 500;
-  w.FilesList() = {root + "/*"};
+  w.MultiZipInfo.BlockSize = blockSize;
+}
+
+TEST(Spanning, BlocksOfFixedSizesJoinedByInfoZip) {
+  TempDir dir;
+  const std::string root = dir.File("src");
+  TZipWriter w;
+  StoredInBlocks(w, dir, 500);
   ASSERT_EQ(w.Zip(), 7);
   int blocks = w.NumDisks();
   ASSERT_GT(blocks, 3);
@@ -134,17 +141,9 @@ TEST(Spanning, EverythingInTheFirstBlockIsAnOrdinaryArchive) {
 
 TEST(Spanning, ConfigurationFileHoldsTheDirectory) {
   TempDir dir;
-  std::string root = dir.File("src");
-  MakeFiles(root);
   TZipWriter w;
-  w.SetZipName(dir.File("set.zip"));
-  w.SetRootDir(root);
-  w.PackLevel = 0;
-  w.MultiZipInfo.MultiMode = TMultiMode::mmBlocks;
-  w.MultiZipInfo.FirstBlockSize = 1000;
-  w.MultiZipInfo.BlockSize = 700;
+  StoredInBlocks(w, dir, 700);
   w.MultiZipInfo.SaveZipInfoOnFirstDisk = true;
-  w.FilesList() = {root + "/*"};
   ASSERT_EQ(w.Zip(), 7);
   EXPECT_GT(w.MultiZipInfo.SaveOnFirstDisk, 0) << "the room reserved stays in the property";
   Bytes zfc = ziptest::ReadFile(dir.File("set.zfc"));

@@ -263,6 +263,14 @@ int Leftovers(const std::string& folder) {
   return n;
 }
 
+// The archive of root's a.txt that a failed run must then keep.
+void ZipFirstFile(const std::string& archive, const std::string& root) {
+  TZipWriter w;
+  Prepare(w, archive, root);
+  w.FilesList() = {root + "/a.txt"};
+  ASSERT_EQ(w.Zip(), 1);
+}
+
 TEST(ZipWriter, FailedRunsLeaveNoFileAndKeepTheOldArchive) {
   TempDir dir;
   std::string root = dir.File("src");
@@ -290,12 +298,7 @@ TEST(ZipWriter, FailedRunsLeaveNoFileAndKeepTheOldArchive) {
     EXPECT_FALSE(w.Busy());
     EXPECT_TRUE(w.FilesList().empty());
   }
-  {
-    TZipWriter w;
-    Prepare(w, archive, root);
-    w.FilesList() = {root + "/a.txt"};
-    ASSERT_EQ(w.Zip(), 1);
-  }
+  ZipFirstFile(archive, root);
   Bytes before = ziptest::ReadFile(archive);
   {
     TZipWriter w;
@@ -325,12 +328,7 @@ TEST(ZipWriter, FailedReplacementIsAFailureOfZip) {
   Put(root + "/a.txt", "first");
   Put(root + "/b.txt", "second");
   std::string archive = dir.File("old.zip");
-  {
-    TZipWriter w;
-    Prepare(w, archive, root);
-    w.FilesList() = {root + "/a.txt"};
-    ASSERT_EQ(w.Zip(), 1);
-  }
+  ZipFirstFile(archive, root);
   Bytes before = ziptest::ReadFile(archive);
   TStuckWriter w;
   Prepare(w, archive, root);

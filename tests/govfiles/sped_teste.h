@@ -1,0 +1,44 @@
+// What the SPED ECD tests take on the test books of the journal tests: the context of a
+// generation of the company's book, an account's opening balance and the city row.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/saldos.h"
+#include "govfiles/sped_ecd.h"
+#include "journal/tabelas.h"
+#include "tests/journal/encerramento_teste.h"
+
+// The "DIARIO GERAL" book 0001 of months inicial to final.
+inline sped::TContextoSped ContextoSpedTeste(int inicial, int final) {
+  sped::TContextoSped c;
+  c.Empresa = livro::kEmpresa;
+  c.Ano = livro::kAno;
+  c.MesInicial = inicial;
+  c.MesFinal = final;
+  c.NumeroLivro = "0001";
+  c.NaturezaLivro = "DIARIO GERAL";
+  return c;
+}
+
+// The opening balance of an account (signed on its natural side) and of its superiors.
+inline void AberturaSpedTeste(const QString& conta, qint64 centavos) {
+  TZrTable s;
+  ASSERT_TRUE(AbreSaldos(s, livro::kEmpresa, livro::kAno));
+  TDigitosGrau dg;
+  const int digitos[] = {1, 1, 2, 2, 4};
+  for (int g = 1; g <= 5; ++g) dg[g] = digitos[g - 1];
+  for (const QString& c : ContaESuperiores(conta, true, false, dg))
+    SomaSaldoLinha(s, "DEBITO", c, "00", "1", centavos);
+}
+
+// The city 3550308 (SAO PAULO, SP) in GECD.
+inline void MunicipioSpedTeste() {
+  TZrTable gecd;
+  ASSERT_TRUE(AbreArquivo(gecd, "GECD", "", "", "", true, false, true));
+  gecd.Append();
+  gecd.FieldByName("CODIGO")->SetAsString("3550308");
+  gecd.FieldByName("NOME")->SetAsString("SAO PAULO");
+  gecd.FieldByName("UF")->SetAsString("SP");
+  gecd.Post();
+}
