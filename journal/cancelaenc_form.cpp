@@ -88,7 +88,9 @@ bool TfrmEncerramentoCanc::CancelaLinha(int mes, bool anual) {
   if (!LiberaLalur(EmpresaAtual, AnoAtual, mes, anual, this, mensagem)) {
     if (!mensagem.trimmed().isEmpty())
       ui::MessageBox(mensagem, QStringLiteral("Atenção !"), ui::MB_OK | ui::MB_ICONERROR);
-    return true;  // the month keeps its closing; the next one follows
+    // The month keeps its closing, and so do the later ones: cancelling them would leave a
+    // later month open behind a closed one.
+    return false;
   }
   try {
     CancelaEncerramento(EmpresaAtual, AnoAtual, mes, anual, [this](const QString& etapa) {

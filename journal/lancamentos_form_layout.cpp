@@ -295,7 +295,7 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
     auto* saldo = new QToolButton(pnlLancamento);
     saldo->setObjectName(debito ? QStringLiteral("sbtDebito") : QStringLiteral("sbtCredito"));
     saldo->setText(QStringLiteral("$"));
-    saldo->setToolTip(QStringLiteral("Consulta movimento da conta"));
+    saldo->setToolTip(QStringLiteral("Consulta de saldos [F3]"));
     saldo->setFocusPolicy(Qt::NoFocus);
     auto* nome = new QLabel(pnlLancamento);
     nome->setMinimumWidth(260);

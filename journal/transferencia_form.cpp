@@ -31,7 +31,7 @@ QPushButton* Seta(const char* texto, QWidget* pai) {
 const char* const kObrigatorio[kItensTransferencia] = {
     "", "Arquivo de Saldos será transferido obrigatoriamente.", "", "", "",
     "Arquivo de Bens do Ativo será transferido obrigatoriamente.",
-    "Arquivos do L.A.L.U.R. serão transferidos obrigatoriamente se os mesmos existirem.", ""};
+    "Arquivos do LALUR serão transferidos obrigatoriamente se os mesmos existirem.", ""};
 
 const char* const kSobrepor[kItensTransferencia] = {
     "Arquivo de Plano de Contas já existe no ano Destino. Deseja sobrepor o arquivo ?", "",

@@ -1,5 +1,7 @@
 #include "registers/centros.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "core/zrtable.h"
@@ -31,13 +33,20 @@ double LePercentual(const QString& texto) {
   QString t = texto.trimmed();
   t.remove(QLatin1Char('%'));
   t.replace(QLatin1Char(','), QLatin1Char('.'));
+  // Plain digits only: a sign, an exponent, "nan" or "inf" would give a share that the list
+  // line cannot carry back or that slips past the 100% rule.
+  static const QRegularExpression numero(QStringLiteral("^\\+?(\\d+\\.?\\d*|\\.\\d+)$"));
+  if (!numero.match(t).hasMatch()) return 0.0;
   bool ok = false;
   const double v = t.toDouble(&ok);
-  return ok ? v : 0.0;
+  return ok && std::isfinite(v) ? v : 0.0;
 }
 
 qint64 Centesimos(double perc) {
-  return qint64(std::llround(perc * 100));
+  // Saturated, so that any absurd stored value still counts as far over 100%.
+  constexpr double limite = 1e15;
+  if (std::isnan(perc)) return 0;
+  return qint64(std::llround(std::clamp(perc * 100, -limite, limite)));
 }
 
 QString LinhaAssociacao(const QString& codigoFormatado, const QString& nome,

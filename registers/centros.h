@@ -21,7 +21,8 @@ struct TContextoPlano;
 QString TextoPercentual(double perc);
 // A typed percentage with two decimals ("50,00"); empty stays empty.
 QString TextoPercentualDigitado(const QString& digitado);
-// A percentage text with a comma or a point; 0 when it is no number.
+// A percentage text of digits with a comma or a point; 0 when it is anything else (a sign,
+// an exponent, no number).
 double LePercentual(const QString& texto);
 qint64 Centesimos(double perc);
 // "1.1.1.01.00001 - CAIXA - 50%" and "0001 - ADMINISTRACAO - 50%".

@@ -2,6 +2,7 @@
 
 #include "core/zrtable.h"
 #include "platform/dbe/syncscope.h"
+#include "registers/plano.h"
 #include "registers/plano_interno.h"
 
 namespace {
@@ -17,7 +18,7 @@ bool NaLista(TZrTable& lista, const QString& conta) {
 }  // namespace
 
 TAdicaoLista ContasParaAdicionar(TZrTable& plano, TZrTable& lista, const QString& codigoDado,
-                                 bool dlpa) {
+                                 bool dlpa, const TContextoPlano& c) {
   const QString codigo = codigoDado.trimmed();
   if (codigo.isEmpty())
     return {QStringLiteral("Digite uma conta para adicioná-la à lista."),
@@ -33,13 +34,20 @@ TAdicaoLista ContasParaAdicionar(TZrTable& plano, TZrTable& lista, const QString
             QStringLiteral("Atenção !"),
             {}};
   if (ListascontasCampo(plano, "TIPO") == QLatin1String("A")) return {{}, {}, {codigo}};
+  // Only the accounts below the synthetic one: the analytic account that follows a synthetic
+  // account without sub-accounts belongs to another branch.
+  const QString prefixo = c.ZerosDireita ? c.Prefixo(codigo) : codigo;
+  const auto abaixo = [&] {
+    return !plano.Eof() && ListascontasCampo(plano, "TIPO") == QLatin1String("A") &&
+           ListascontasCampo(plano, "CODIGO").startsWith(prefixo);
+  };
   plano.Next();
-  if (plano.Eof() || ListascontasCampo(plano, "TIPO") != QLatin1String("A"))
+  if (!abaixo())
     return {QStringLiteral("Esta conta é uma conta Sintética e não poderá ser adicionada."),
             QStringLiteral("Atenção !"),
             {}};
   TAdicaoLista r;
-  for (; !plano.Eof() && ListascontasCampo(plano, "TIPO") == QLatin1String("A"); plano.Next()) {
+  for (; abaixo(); plano.Next()) {
     const QString conta = ListascontasCampo(plano, "CODIGO");
     if (!NaLista(lista, conta)) r.contas << conta;
   }

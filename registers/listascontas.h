@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class TZrTable;
+struct TContextoPlano;
 
 // What adding a typed code does: the accounts to add (an analytic account, or the analytic
 // accounts that follow a synthetic one, less those already listed), or why nothing is added.
@@ -17,9 +18,9 @@ struct TAdicaoLista {
   QStringList contas;
 };
 // plano: CGPC (left on the account after the last one looked at, as the browse shows it);
-// lista: CGCX or CGDX.
+// lista: CGCX or CGDX; c: the chart's structure, which says what lies below an account.
 TAdicaoLista ContasParaAdicionar(TZrTable& plano, TZrTable& lista, const QString& codigo,
-                                 bool dlpa);
+                                 bool dlpa, const TContextoPlano& c);
 // Appends the accounts (with lp in CGDX).
 void AdicionaContas(TZrTable& lista, const QStringList& contas, const QString& lp = QString());
 // "Lucro" / "Prejuízo" / empty.

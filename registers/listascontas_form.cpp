@@ -167,7 +167,7 @@ void TfrmPlanoCEListaContas::bbtnOkClick() {
   codigo.replace(QLatin1Char('_'), QLatin1Char(' '));
   while (codigo.endsWith(QLatin1Char(' '))) codigo.chop(1);
   if (contexto_.ZerosDireita) codigo.replace(QLatin1Char(' '), QLatin1Char('0'));
-  const TAdicaoLista a = ContasParaAdicionar(*plano_, *tabLista, codigo, dlpa_);
+  const TAdicaoLista a = ContasParaAdicionar(*plano_, *tabLista, codigo, dlpa_, contexto_);
   if (!a.mensagem.isEmpty()) {
     MessageDlg(a.mensagem, a.titulo, mtWarning, mbOK);
   } else if (!a.contas.isEmpty()) {

@@ -44,6 +44,14 @@ QString ConvertErrorText(const QString& text) {
   return QStringLiteral("'%1' is not a valid floating point value").arg(text);
 }
 
+// Decimals of a number text after NumTextToValue (those before an exponent).
+int DecimalsOf(const QString& s) {
+  const int i = s.indexOf(Dec());
+  if (i < 0) return 0;
+  const int e = s.toUpper().indexOf(QLatin1Char('E'), i);
+  return (e > i ? e : int(s.size())) - i - 1;
+}
+
 }  // namespace
 
 QString NumTextToValue(const QString& text) {
@@ -246,12 +254,7 @@ bool TCustomNumEdit::AcceptsChar(QChar key) {
   else
     s.insert(cursorPosition(), key);
   s = NumTextToValue(s);
-  const int i = s.indexOf(Dec());
-  if (i >= 0) {
-    const int e = s.toUpper().indexOf(QLatin1Char('E'), i);
-    const int decimals = (e > i ? e : s.size()) - i - 1;
-    if (decimals > decimalPlaces_) return false;
-  }
+  if (DecimalsOf(s) > decimalPlaces_) return false;
   if (!LooksLikeFloat(s)) return false;
   if (minValue_ >= 0 && maxValue_ > 0 && s.startsWith(QLatin1Char('-'))) return false;
   return true;
@@ -342,6 +345,10 @@ void TCustomNumEdit::DoPaste() {
   const QString old = TCustomComboEdit::Text();
   paste();
   try {
+    // A pasted amount gets no more decimals than a typed one: the field would keep a value
+    // (10,005) that its display rounds one way and a cent rounding may take the other.
+    if (DecimalsOf(NumTextToValue(TCustomComboEdit::Text())) > decimalPlaces_)
+      throw EKitConvertError(ConvertErrorText(TCustomComboEdit::Text()));
     TakeTextValue();
   } catch (const std::exception&) {
     ShowText(old);

@@ -261,14 +261,14 @@ void TKitSpinEdit::changeEvent(QEvent* event) {
 
 void TKitSpinEdit::SetDecimal(int value) {
   if (value == decimal_) return;
-  const double v = Value();
+  const double v = TextValue();
   decimal_ = std::max(0, value);
   SetValue(v);
 }
 
 void TKitSpinEdit::SetValueType(TValueType value) {
   if (value == valueType_) return;
-  const double v = Value();
+  const double v = TextValue();
   valueType_ = value;
   if (value != vtFloat) {
     increment_ = RoundHalfEven(increment_);
@@ -283,6 +283,10 @@ double TKitSpinEdit::ClampSpinValue(double value) const {
 }
 
 double TKitSpinEdit::Value() const {
+  return ClampSpinValue(TextValue());
+}
+
+double TKitSpinEdit::TextValue() const {
   const QString t = text().trimmed();
   bool ok = false;
   double v = 0;
@@ -331,7 +335,7 @@ void TKitSpinEdit::Step(double delta, bool up) {
   }
   const QString old = text();
   changing_ = true;
-  SetValue(Value() + delta);
+  SetValue(TextValue() + delta);
   changing_ = false;
   if (text().compare(old, Qt::CaseInsensitive) != 0) {
     setModified(true);
@@ -427,7 +431,7 @@ void TKitSpinEdit::focusOutEvent(QFocusEvent* event) {
       return;
     }
   }
-  const double v = Value();
+  const double v = TextValue();
   if (ClampSpinValue(v) != v) SetValue(v);  // the text is corrected to the bound
   if (OnExit) OnExit();
 }

@@ -85,6 +85,8 @@ class TKitSpinEdit : public QLineEdit {
   double MinValue = 0;
   TValueType ValueType() const { return valueType_; }
   void SetValueType(TValueType value);
+  // The text's number within the bounds: a typed 15 in a 1..12 field reads 12 even before
+  // the field is left (Enter reaches the default button first).
   double Value() const;
   void SetValue(double value);
   int GetAsInteger() const { return static_cast<int>(Value()); }
@@ -123,6 +125,7 @@ class TKitSpinEdit : public QLineEdit {
   void changeEvent(QEvent* event) override;
 
  private:
+  double TextValue() const;  // the text's number as typed, unbounded
   void Step(double delta, bool up);
   void RebuildSpinButtons();
   void PlaceSpinButtons();

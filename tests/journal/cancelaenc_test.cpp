@@ -126,6 +126,34 @@ TEST_F(TCancelaEncTeste, LalurQueRecusaMantemOMes) {
   EXPECT_TRUE(LiberaLalur(kEmpresa, kAno, 3, false, nullptr, mensagem));
 }
 
+// A month whose tax-book step declines stops the run: the later closings stay too, and the
+// dialog does not call it done.
+TEST_F(TCancelaEncTeste, LalurQueRecusaNoDialogoMantemOsPosteriores) {
+  ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
+  ASSERT_NO_FATAL_FAILURE(Encerra(6, false));
+  ASSERT_NO_FATAL_FAILURE(Encerra(12, true));
+  EmpresaAtual = kEmpresa;
+  AnoAtual = kAno;
+  NomeEmpresaAtual = "EMPRESA TESTE LTDA";
+  const auto junho = Foto(6);
+  for (const char* mensagem : {"Falha ao abrir as tabelas do Lalur", ""}) {
+    ExcluiLalurEncerramento = [mensagem](const TPedidoLalur& p, QString& m) {
+      m = mensagem;
+      return p.Data.month() != 3;
+    };
+    TfrmEncerramentoCanc f;
+    f.lbxEnc->item(0)->setCheckState(Qt::Checked);
+    platform::ui::ScopedResponder r;
+    if (*mensagem) r.Expect(platform::ui::IDOK).WithText(mensagem);
+    f.bbtnOk->click();
+    EXPECT_EQ(f.lblMesAtu->text(), "Cancelamento interrompido.");
+    EXPECT_EQ(Linhas(), QStringList({"MARÇO", "JUNHO", "DEZEMBRO - Consolidado"}));
+    EXPECT_EQ(Foto(6), junho);
+  }
+  ExcluiLalurEncerramento = [](const TPedidoLalur&, QString&) { return true; };
+  EmpresaAtual.clear();
+}
+
 TEST_F(TCancelaEncTeste, DialogoMarcaOsPosterioresECancela) {
   ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
   ASSERT_NO_FATAL_FAILURE(Encerra(6, false));

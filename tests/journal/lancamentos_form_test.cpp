@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "core/layoutini.h"
 #include "platform/ui/scoped_responder.h"
@@ -105,6 +106,13 @@ class LancamentosFormTest : public TLivroTeste {
   std::unique_ptr<TMesLancamentos> mes;
   std::unique_ptr<TfrmLancamentosContabeisCad> form;
 };
+
+// The balance buttons beside the accounts name the key that does the same.
+TEST_F(LancamentosFormTest, BalanceButtonsHintTheirKey) {
+  Abre();
+  for (const QToolButton* b : {form->sbtDebito, form->sbtCredito})
+    EXPECT_EQ(b->toolTip(), "Consulta de saldos [F3]") << b->objectName().toStdString();
+}
 
 TEST_F(LancamentosFormTest, DocumentNumbersReservedInvalidAndNew) {
   Abre();

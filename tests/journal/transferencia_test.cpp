@@ -368,8 +368,11 @@ TEST_F(Transferencia, JanelaAvisaSemEncerramentoDeDezembroEPergunta) {
     r.Expect(mrOk).WithText("Por favor indique o tipo de encerramento a incluir!")
         .WithCaption("Informação !");
     r.Expect(mrOk).WithText("Arquivo de Saldos será transferido obrigatoriamente.");
+    r.Expect(mrOk).WithText(
+        "Arquivos do LALUR serão transferidos obrigatoriamente se os mesmos existirem.");
     w->bbtnTransferirClick();
     w->VoltaItem(itSaldos);
+    w->VoltaItem(itLalur);
   }
   w->rbMensal->setChecked(true);
   {

@@ -2,6 +2,8 @@
 // lists, and the centres that cannot be deleted.
 #include "registers/centros.h"
 
+#include <cmath>
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,6 +38,24 @@ TEST(LinhasAssociacao, TextsAndParsing) {
   EXPECT_EQ(MensagemExcedeCem(10100),
             "A distribuição dos saldos não pode ultrapassar a 100%.\rCom este centro de custo o "
             "total dos saldos seria de 101%.");
+}
+
+// A typed share is digits with a decimal comma or point; anything else counts as 0, so a
+// minus sign cannot turn into a positive share when the list line is read back.
+TEST(LinhasAssociacao, OnlyPlainNumbersAreShares) {
+  const struct {
+    const char* texto;
+    double perc;
+  } casos[] = {{"12,5", 12.5}, {"+12.5", 12.5}, {"50%", 50}, {",5", 0.5}, {"12.", 12},
+               {"-50", 0},     {"1e3", 0},      {"nan", 0}, {"inf", 0},  {"1,2,3", 0}};
+  for (const auto& c : casos) {
+    EXPECT_DOUBLE_EQ(LePercentual(c.texto), c.perc) << c.texto;
+    const QString linha = LinhaAssociacao("0001", "ADM", TextoPercentualDigitado(c.texto));
+    EXPECT_DOUBLE_EQ(LeLinhaAssociacao(linha).perc, c.perc) << linha.toStdString();
+  }
+  // An absurd stored value still counts as over 100%.
+  EXPECT_GT(Centesimos(1e300), 10000);
+  EXPECT_EQ(Centesimos(std::nan("")), 0);
 }
 
 class CentrosTeste : public PlanoTeste {
@@ -82,6 +102,12 @@ TEST_F(CentrosTeste, AccountViewKeepsTheSharesAtMostAHundred) {
   f.bbtnOkClick();
   ASSERT_TRUE(cgrc.LocalizaChave({"0002", "1110100001"}));
   EXPECT_DOUBLE_EQ(cgrc.FieldByName("PERC")->AsFloat(), 35.0);
+  // A minus sign is no discount on the other shares.
+  f.edtCentroCusto->SetText("0003");
+  f.medtPercentConta->setText("-50");
+  EXPECT_TRUE(f.bbtnJogaProListContaClick());
+  EXPECT_EQ(f.lbxCentroCusto->item(2)->text(), "0003 - CENTRO 0003 - 0,00%");
+  EXPECT_EQ(f.lblNumTot->text(), "95% ");
   // An unknown centre.
   f.edtCentroCusto->SetText("0009");
   r.Expect(mrOk).WithText("Este Centro de Custo não existe. Tente outro.");

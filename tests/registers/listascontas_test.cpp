@@ -40,25 +40,40 @@ TEST_F(ListasTeste, WhatATypedCodeAdds) {
       {"1110100001", {"1110100001"}, ""},
   };
   for (const Caso& k : casos) {
-    const TAdicaoLista a = ContasParaAdicionar(plano, cgcx, k.codigo, false);
+    const TAdicaoLista a = ContasParaAdicionar(plano, cgcx, k.codigo, false, c);
     EXPECT_EQ(a.contas, k.contas) << k.codigo;
     EXPECT_EQ(a.mensagem, k.mensagem) << k.codigo;
   }
   AdicionaContas(cgcx, {"1110100001"});
-  EXPECT_EQ(ContasParaAdicionar(plano, cgcx, "1110100001", false).mensagem,
+  EXPECT_EQ(ContasParaAdicionar(plano, cgcx, "1110100001", false, c).mensagem,
             "Conta já está associada ao Livro Caixa.");
-  EXPECT_EQ(ContasParaAdicionar(plano, cgcx, "1110100001", true).mensagem,
+  EXPECT_EQ(ContasParaAdicionar(plano, cgcx, "1110100001", true, c).mensagem,
             "Conta já está associada à DLPA.");
   // The run below a synthetic account skips what is listed; the browse ends after the run.
-  EXPECT_EQ(ContasParaAdicionar(plano, cgcx, "1110100000", false).contas,
+  EXPECT_EQ(ContasParaAdicionar(plano, cgcx, "1110100000", false, c).contas,
             QStringList({"1110100002"}));
   EXPECT_EQ(plano.FieldByName("CODIGO")->AsString(), "1110200000");
   AdicionaContas(cgcx, {"1110100002"});
-  const TAdicaoLista nada = ContasParaAdicionar(plano, cgcx, "1110100000", false);
+  const TAdicaoLista nada = ContasParaAdicionar(plano, cgcx, "1110100000", false, c);
   EXPECT_TRUE(nada.contas.isEmpty());
   EXPECT_TRUE(nada.mensagem.isEmpty());
   EXPECT_EQ(TextoLucroPrejuizo("P"), "Prejuízo");
   EXPECT_EQ(TextoLucroPrejuizo("X"), "");
+}
+
+// A synthetic account adds only what lies below it, never the analytic accounts of the next
+// branch.
+TEST_F(ListasTeste, ASyntheticAccountAddsOnlyItsOwnSubAccounts) {
+  Conta("1200000000", "REALIZAVEL", "S");
+  Conta("1210000000", "CLIENTES", "A");
+  Conta("1300000000", "IMOBILIZADO", "S");
+  Conta("1400000000", "INVESTIMENTOS", "A");
+  Conta("1500000000", "DIFERIDO", "A");
+  EXPECT_EQ(ContasParaAdicionar(plano, cgcx, "1200000000", false, c).contas,
+            QStringList({"1210000000"}));
+  const TAdicaoLista vazia = ContasParaAdicionar(plano, cgcx, "1300000000", false, c);
+  EXPECT_TRUE(vazia.contas.isEmpty());
+  EXPECT_EQ(vazia.mensagem, "Esta conta é uma conta Sintética e não poderá ser adicionada.");
 }
 
 // A DLPA window whose profit/loss question is answered by the test.

@@ -277,6 +277,27 @@ TEST_F(CurrencyEditTest, CheckOnExitReportsTheRange) {
   EXPECT_DOUBLE_EQ(edit_->Value(), 50);
 }
 
+// A paste obeys the typed decimals: "10,005" would show 10,01 and be taken as 10,00.
+TEST_F(CurrencyEditTest, PasteKeepsTheDecimalPlaces) {
+  edit_->SetBeepOnError(false);
+  edit_->SetValue(7);
+  const struct {
+    const char* colado;
+    const char* texto;
+    double valor;
+  } casos[] = {{"10,005", "7", 7}, {"1.234,567", "7", 7}, {"1.234,56", "1.234,56", 1234.56},
+               {"abc", "7", 7}};
+  for (const auto& c : casos) {
+    edit_->setFocus();
+    edit_->selectAll();
+    QApplication::clipboard()->setText(QString::fromUtf8(c.colado));
+    kittest::KeyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit_->Text(), QString::fromUtf8(c.texto)) << c.colado;
+    EXPECT_DOUBLE_EQ(edit_->Value(), c.valor) << c.colado;
+    edit_->SetValue(7);
+  }
+}
+
 TEST_F(CurrencyEditTest, EscRestoresTheStoredValue) {
   edit_->SetValue(10);
   edit_->setFocus();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "widget_input.h"
@@ -62,6 +64,33 @@ TEST_F(SpinEditTest, LeavingCorrectsTheTextToTheBound) {
   spin_->MinValue = spin_->MaxValue = 0;
   spin_->SetValue(500);  // equal bounds: no bounds
   EXPECT_EQ(spin_->GetAsInteger(), 500);
+}
+
+// Enter reaches the default button before the field is left: the button reads the bound,
+// not the 15 still in the text.
+TEST(SpinEditDialog, EnterOnATypedValueOutOfBoundsReadsTheBound) {
+  QDialog dialogo;
+  auto* layout = new QVBoxLayout(&dialogo);
+  auto* spin = new TKitSpinEdit;
+  spin->MinValue = 1;
+  spin->MaxValue = 12;
+  spin->SetValue(1);
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setDefault(true);
+  layout->addWidget(spin);
+  layout->addWidget(ok);
+  int lido = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] { lido = spin->GetAsInteger(); });
+  dialogo.show();
+  QApplication::setActiveWindow(&dialogo);
+  spin->setFocus();
+  spin->selectAll();
+  kittest::KeyClicks(spin, QStringLiteral("15"));
+  kittest::KeyClick(spin, Qt::Key_Return);
+  EXPECT_EQ(lido, 12);
+  spin->selectAll();
+  kittest::KeyClicks(spin, QStringLiteral("0"));
+  EXPECT_EQ(spin->Value(), 1);
 }
 
 TEST_F(SpinEditTest, HexAndFloatTexts) {
