@@ -117,15 +117,17 @@ shot empresa-pronta
 # doc|day|debit|credit|complement|value (full account codes of the standard chart; history 0)
 documents=(
   "1|02|1110200001|2310100001|INTEGRALIZACAO DE CAPITAL|50000,00"
-  "2|03|1110200002|1110200001|TRANSFERENCIA ENTRE BANCOS|20000,00"
+  "2|03|1110100001|1110200001|SAQUE PARA O CAIXA|20000,00"
   "3|05|1230100004|1110200001|COMPRA DE MOVEIS NF 101|12000,00"
   "4|08|1130100001|2110100001|COMPRA NF 2001|8000,00"
   "5|10|1110100001|3110100001|VENDA A VISTA NF 1 A 120|4350,50"
   "6|10|4110100001|1130100001|BAIXA DO ESTOQUE VENDIDO|2610,30"
   "7|15|4220200001|1110100001|ALUGUEL DE JANEIRO|1800,00"
   "8|20|4220200002|1110200001|CONTA DE ENERGIA|500,00"
-  "9|25|2110100001|1110200002|PAGAMENTO NF 2001 PARTE|4000,00"
+  "9|25|2110100001|1110200001|PAGAMENTO NF 2001 PARTE|4000,00"
   "10|31|4220100001|1110100001|FOLHA DE JANEIRO|2200,00"
+  # The last one typed straight on, as a typist who does not wait for the new document's question.
+  "11|31|4220200002|1110100001|ENERGIA DA LOJA|310,00|adiante"
 )
 key ctrl+l
 sleep 3
@@ -139,15 +141,17 @@ shot lancamento-aberto
 # TYPIST_HOLD=1 stops here with the window open, for typing by hand.
 if [[ -n ${TYPIST_HOLD:-} ]]; then echo "holding"; sleep 100000; fi
 for d in "${documents[@]}"; do
-  IFS='|' read -r doc dia deb cred comp valor <<<"$d"
+  IFS='|' read -r doc dia deb cred comp valor adiante <<<"$d"
   # After an entry the form stays in its document, on the next entry's day: Alt+N goes to the
   # document number.
   [[ $doc == 1 ]] || key alt+n
   # The document, Enter; "Documento inexistente. Deseja cadastrar?" is answered when it shows.
   type_ "$doc"; key Return
-  for _ in $(seq 1 40); do [[ $(active) == Confirma* ]] && break; sleep 0.25; done
-  [[ $(active) == Confirma* ]] || { echo "doc $doc: no question"; shot "doc-$doc-sem-pergunta"; }
-  key Return
+  if [[ -z $adiante ]]; then
+    for _ in $(seq 1 40); do [[ $(active) == Confirma* ]] && break; sleep 0.25; done
+    [[ $(active) == Confirma* ]] || { echo "doc $doc: no question"; shot "doc-$doc-sem-pergunta"; }
+    key Return
+  fi
   # Total, Enter (simple partida), day, accounts (complete codes move on), history 0, complement, value.
   type_ "$valor"; key Return
   type_ "$dia"
@@ -170,18 +174,54 @@ shot fim
 
 # ---- What was posted against what was typed --------------------------------------------------
 data="$work/home/ORBALISTRA/Dados/0001/2025"
-printf '%s\n' "${documents[@]}" >"$work/digitados.txt"
+printf '%s\n' "${documents[@]%|adiante}" >"$work/digitados.txt"
 /usr/bin/python3 - "$data" "$work/digitados.txt" <<'EOF'
-import sys, glob, os
+import sys, glob, os, struct, datetime
 from decimal import Decimal
-from dbfread import DBF
 pasta, digitados = sys.argv[1], sys.argv[2]
 arqs = [f for f in glob.glob(os.path.join(pasta, "*")) if os.path.basename(f).upper() == "CGLA01.DBF"]
 if not arqs:
     print("no CGLA01.DBF in", pasta); sys.exit(1)
+
+def linhas(nome):
+    # dbfread stops at the 32-byte descriptors of the older levels: level 7 (48-byte
+    # descriptors after a 68-byte header) is read here from the published layout.
+    dados = open(nome, "rb").read()
+    if dados[0] not in (0x04, 0x8C):
+        from dbfread import DBF
+        yield from DBF(nome, encoding="cp850", ignore_missing_memofile=True)
+        return
+    n, cab, tam = struct.unpack_from("<IHH", dados, 4)
+    campos, pos = [], 68
+    while dados[pos] != 0x0D:
+        nomec = dados[pos:pos + 32].split(b"\0")[0].decode("ascii")
+        campos.append((nomec, chr(dados[pos + 32]), dados[pos + 33]))
+        pos += 48
+    for i in range(n):
+        reg = dados[cab + i * tam: cab + (i + 1) * tam]
+        if reg[:1] == b"*":
+            continue
+        r, p = {}, 1
+        for nomec, tipo, largura in campos:
+            bruto = reg[p:p + largura]
+            p += largura
+            if tipo == "D":
+                t = bruto.decode("ascii").strip()
+                r[nomec] = datetime.date(int(t[:4]), int(t[4:6]), int(t[6:])) if t else None
+            elif tipo in "NF":
+                t = bruto.decode("ascii").strip()
+                r[nomec] = Decimal(t) if t else Decimal(0)
+            elif tipo == "O":
+                # a double stored to sort as bytes: sign bit flipped, negatives all inverted
+                b = bytes(x ^ 0xFF for x in bruto) if not bruto[0] & 0x80 else bytes([bruto[0] ^ 0x80]) + bruto[1:]
+                r[nomec] = Decimal(repr(struct.unpack(">d", b)[0]))
+            else:
+                r[nomec] = bruto.decode("cp850", "replace")
+        yield r
+
 postados = {}
-for r in DBF(arqs[0], encoding="cp850", ignore_missing_memofile=True):
-    postados.setdefault(r["DOC"].strip().lstrip("0"), []).append(r)
+for r in linhas(arqs[0]):
+    postados.setdefault(str(r["DOC"]).strip().lstrip("0"), []).append(r)
 falhas = 0
 for linha in open(digitados, encoding="utf-8"):
     doc, dia, deb, cred, comp, valor = linha.rstrip("\n").split("|")
