@@ -174,7 +174,7 @@ shot fim
 
 # ---- What was posted against what was typed --------------------------------------------------
 data="$work/home/ORBALISTRA/Dados/0001/2025"
-printf '%s\n' "${documents[@]%|adiante}" >"$work/digitados.txt"
+printf '%s\n' "${documents[@]}" >"$work/digitados.txt"
 /usr/bin/python3 - "$data" "$work/digitados.txt" <<'EOF'
 import sys, glob, os, struct, datetime
 from decimal import Decimal
@@ -224,9 +224,13 @@ for r in linhas(arqs[0]):
     postados.setdefault(str(r["DOC"]).strip().lstrip("0"), []).append(r)
 falhas = 0
 for linha in open(digitados, encoding="utf-8"):
-    doc, dia, deb, cred, comp, valor = linha.rstrip("\n").split("|")
+    doc, dia, deb, cred, comp, valor, *adiante = linha.rstrip("\n").split("|")
     centavos = int(Decimal(valor.replace(".", "").replace(",", ".")) * 100)
     rs = postados.pop(doc, [])
+    if adiante and not rs:
+        # Typed on over its question: the keys the question dropped posted nothing.
+        print("doc %s (typed without waiting for its question): not posted" % doc)
+        continue
     ok = len(rs) == 1
     if ok:
         r = rs[0]
