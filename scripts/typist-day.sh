@@ -150,6 +150,8 @@ for d in "${documents[@]}"; do
   if [[ -z $adiante ]]; then
     for _ in $(seq 1 40); do [[ $(active) == Confirma* ]] && break; sleep 0.25; done
     [[ $(active) == Confirma* ]] || { echo "doc $doc: no question"; shot "doc-$doc-sem-pergunta"; }
+    # The question takes keys once the keyboard has been quiet for half a second.
+    sleep 0.7
     key Return
   fi
   # Total, Enter (simple partida), day, accounts (complete codes move on), history 0, complement, value.
@@ -222,7 +224,7 @@ def linhas(nome):
 postados = {}
 for r in linhas(arqs[0]):
     postados.setdefault(str(r["DOC"]).strip().lstrip("0"), []).append(r)
-falhas = 0
+falhas = fora = 0
 for linha in open(digitados, encoding="utf-8"):
     doc, dia, deb, cred, comp, valor, *adiante = linha.rstrip("\n").split("|")
     centavos = int(Decimal(valor.replace(".", "").replace(",", ".")) * 100)
@@ -230,6 +232,7 @@ for linha in open(digitados, encoding="utf-8"):
     if adiante and not rs:
         # Typed on over its question: the keys the question dropped posted nothing.
         print("doc %s (typed without waiting for its question): not posted" % doc)
+        fora += 1
         continue
     ok = len(rs) == 1
     if ok:
@@ -246,6 +249,8 @@ for linha in open(digitados, encoding="utf-8"):
 for doc, rs in postados.items():
     print("doc %s posted but never typed (%d entries)" % (doc, len(rs)))
     falhas += 1
-print("documents typed: %d, posted as typed: %d" % (sum(1 for _ in open(digitados)), sum(1 for _ in open(digitados)) - falhas))
+typed = sum(1 for _ in open(digitados))
+print("documents typed: %d, posted as typed: %d, not posted: %d, wrong: %d"
+      % (typed, typed - falhas - fora, fora, falhas))
 sys.exit(1 if falhas else 0)
 EOF
