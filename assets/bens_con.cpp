@@ -287,39 +287,39 @@ void TfrmBensCon::DefineCampos() {
   if (semSufixo.endsWith(QLatin1String(";0;_"))) semSufixo.chop(4);
   const struct {
     const char* campo;
-    const char* rotulo;
     const char* titulo;
     int largura;
   } colunas[] = {
-      {"CONTA", "Conta", nullptr, 110},
-      {"NUMEROBEM", "Número", nullptr, 90},
-      {"DATAAQUIS", "Aquisição", nullptr, 80},
-      {"DESCRICAO", "Descrição", nullptr, 250},
-      {"VRAQUIS", "Vr.Aquisição", "Vr. Aquisição", 100},
-      {"NUMARQV", "Nº arquivamento", "Nº Arquivamento", 100},
-      {"DATABAL", "Balanço", nullptr, 80},
-      {"VRIND", "Vr. do índice", "Vr. do Índice", 90},
-      {"QTIND", "Qtd. de índices", "Qtd. de Índices", 100},
-      {"TIPOBEM", "Tipo do bem", "Tipo do Bem", 130},
-      {"NATUBEM", "Natureza do bem", "Natureza do Bem", 150},
-      {"BEMORIGEM", "Bem de origem", "Bem de Origem", 170},
-      {"FORNECEDOR", "Fornecedor", nullptr, 200},
-      {"QTINICIAL", "Quantidade", "Qtd. Inicial", 80},
-      {"TPDOCAQUIS", "Doc. aquisição", "Doc. Aquisição", 90},
-      {"NOTAFISCAL", "Nº doc. aquisição", "Nº Doc. Aquisição", 110},
-      {"SERIEDOC", "Série/Subsérie", "Série / Subsérie", 90},
-      {"TAXADEP", "Taxa depreciação", "Taxa Depreciação", 100},
-      {"CTADEP", "Cta. de depreciação", "Cta. Depreciação", 110},
-      {"CTADEPDESP", "Cta. de depreciação despesa", "Cta. Depreciação Despesa", 150},
-      {"VRDEP", "Vr. depreciado", "Vr. Depreciado", 100},
-      {"QTINDDEP", "Depreciação acumulada", "Depreciação Acumulada", 130},
-      {"VRBALANCO", "Vr. do Balanço", nullptr, 100},
-      {"DATAINIDEP", "Data I. Depreciação", "Inicio Depreciação", 110},
+      {"CONTA", nullptr, 110},
+      {"NUMEROBEM", nullptr, 90},
+      {"DATAAQUIS", nullptr, 80},
+      {"DESCRICAO", nullptr, 250},
+      {"VRAQUIS", "Vr. Aquisição", 100},
+      {"NUMARQV", "Nº Arquivamento", 100},
+      {"DATABAL", nullptr, 80},
+      {"VRIND", "Vr. do Índice", 90},
+      {"QTIND", "Qtd. de Índices", 100},
+      {"TIPOBEM", "Tipo do Bem", 130},
+      {"NATUBEM", "Natureza do Bem", 150},
+      {"BEMORIGEM", "Bem de Origem", 170},
+      {"FORNECEDOR", nullptr, 200},
+      {"QTINICIAL", "Qtd. Inicial", 80},
+      {"TPDOCAQUIS", "Doc. Aquisição", 90},
+      {"NOTAFISCAL", "Nº Doc. Aquisição", 110},
+      {"SERIEDOC", "Série / Subsérie", 90},
+      {"TAXADEP", "Taxa Depreciação", 100},
+      {"CTADEP", "Cta. Depreciação", 110},
+      {"CTADEPDESP", "Cta. Depreciação Despesa", 150},
+      {"VRDEP", "Vr. Depreciado", 100},
+      {"QTINDDEP", "Depreciação Acumulada", 130},
+      {"VRBALANCO", nullptr, 100},
+      {"DATAINIDEP", "Inicio Depreciação", 110},
   };
   for (const auto& c : colunas) {
     TField* f = tab->FieldByName(QString::fromLatin1(c.campo));
-    f->SetDisplayLabel(QString::fromUtf8(c.rotulo));
-    AdicionaColuna(f->FieldName(), QString::fromUtf8(c.titulo ? c.titulo : c.rotulo), c.largura);
+    const QString rotulo = TfrmBensConF2::RotuloCampo(f->FieldName());
+    f->SetDisplayLabel(rotulo);
+    AdicionaColuna(f->FieldName(), c.titulo ? QString::fromUtf8(c.titulo) : rotulo, c.largura);
   }
   for (const char* n : {"CONTA", "CTADEP", "CTADEPDESP"})
     tab->FieldByName(QString::fromLatin1(n))->SetEditMask(Mascara);

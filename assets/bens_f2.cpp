@@ -32,6 +32,42 @@ QString TfrmBensConF2::tabBensNATUBEMGetText(const QString& valor) {
   return QStringLiteral("????????????????");
 }
 
+QString TfrmBensConF2::RotuloCampo(const QString& campo) {
+  static const struct {
+    const char* campo;
+    const char* rotulo;
+  } rotulos[] = {
+      {"CONTA", "Conta"},
+      {"NUMEROBEM", "Número"},
+      {"DATAAQUIS", "Aquisição"},
+      {"DESCRICAO", "Descrição"},
+      {"VRAQUIS", "Vr.Aquisição"},
+      {"NUMARQV", "Nº arquivamento"},
+      {"DATABAL", "Balanço"},
+      {"VRIND", "Vr. do índice"},
+      {"QTIND", "Qtd. de índices"},
+      {"TIPOBEM", "Tipo do bem"},
+      {"NATUBEM", "Natureza do bem"},
+      {"BEMORIGEM", "Bem de origem"},
+      {"FORNECEDOR", "Fornecedor"},
+      {"QTINICIAL", "Quantidade"},
+      {"TPDOCAQUIS", "Doc. aquisição"},
+      {"NOTAFISCAL", "Nº doc. aquisição"},
+      {"SERIEDOC", "Série/Subsérie"},
+      {"TAXADEP", "Taxa depreciação"},
+      {"CTADEP", "Cta. de depreciação"},
+      {"CTADEPDESP", "Cta. de depreciação despesa"},
+      {"VRDEP", "Vr. depreciado"},
+      {"QTINDDEP", "Depreciação acumulada"},
+      {"VRBALANCO", "Vr. do Balanço"},
+      {"DATAINIDEP", "Data I. Depreciação"},
+  };
+  for (const auto& r : rotulos)
+    if (campo.compare(QLatin1String(r.campo), Qt::CaseInsensitive) == 0)
+      return QString::fromUtf8(r.rotulo);
+  return {};
+}
+
 void TfrmBensConF2::showEvent(QShowEvent* event) {
   // The key tag first, so the search and the grid follow the asset key; CGAC's key fields
   // already lead its record, so the caller's field positions keep their meaning.
@@ -53,8 +89,19 @@ QString AbreConsultaBens(TDataSource* fonte, QWidget* edit, const QString& anter
   dlg.CamposRetorno = campos;
   TField* natureza = nullptr;
   TField::TFieldGetTextEvent antes;
-  if (TDataSet* d = fonte ? fonte->DataSet() : nullptr)
+  // An opener's table without captions (the write-off form's, the reports') would show the
+  // raw field names as the columns' titles: they are named while the look-up is open.
+  QList<TField*> rotulados;
+  if (TDataSet* d = fonte ? fonte->DataSet() : nullptr) {
     natureza = d->FindField(QStringLiteral("NATUBEM"));
+    for (int i = 0; i < d->FieldCount(); ++i) {
+      TField* f = d->Fields()[i];
+      const QString rotulo = TfrmBensConF2::RotuloCampo(f->FieldName());
+      if (rotulo.isEmpty() || f->DisplayLabel() != f->FieldName()) continue;
+      f->SetDisplayLabel(rotulo);
+      rotulados << f;
+    }
+  }
   if (natureza) {
     antes = natureza->OnGetText;
     natureza->OnGetText = [](TField& f, QString& texto, bool exibe) {
@@ -63,7 +110,8 @@ QString AbreConsultaBens(TDataSource* fonte, QWidget* edit, const QString& anter
   }
   RetornoPesquisa.clear();
   platform::ui::ExecDialog(dlg);
-  if (natureza) natureza->OnGetText = antes;  // the opener's field is borrowed
+  if (natureza) natureza->OnGetText = antes;  // the opener's fields are borrowed
+  for (TField* f : rotulados) f->SetDisplayLabel(QString());
   return RetornoPesquisa.isEmpty() ? anterior : RetornoPesquisa;
 }
 

@@ -28,6 +28,8 @@ class TfrmBensConF2 : public TfrmPadraoConF2 {
 
   // The nature as the grid shows it.
   static QString tabBensNATUBEMGetText(const QString& valor);
+  // The caption of an asset field (CGAC) in the grids; empty for a field no grid names.
+  static QString RotuloCampo(const QString& campo);
 
  protected:
   void showEvent(QShowEvent* event) override;

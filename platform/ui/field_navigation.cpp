@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ui/message_service.h"
 #include "platform/ui/tab_order.h"
 
 namespace platform::ui {
@@ -169,12 +170,14 @@ void FieldNavigationHook::Install() {
   if (!dynamic_cast<TKeyboardMenuBarStyle*>(QApplication::style()))
     if (QStyle* base = QStyleFactory::create(QApplication::style()->name()))
       QApplication::setStyle(new TKeyboardMenuBarStyle(base));
+  ForgetKeys();
   Instance() = new FieldNavigationHook;
   Instance()->setParent(qApp);
   qApp->installEventFilter(Instance());
 }
 
 void FieldNavigationHook::Uninstall() {
+  ForgetKeys();
   delete Instance().data();
 }
 
@@ -278,6 +281,7 @@ bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
   // A key climbs from the focus widget to its parents; only its first delivery counts.
   QWidget* focus = QApplication::focusWidget();
   if (!focus || watched != focus) return false;
+  NoteKeyPressed();  // a box that opens now is opened while the user types
   auto* key = static_cast<QKeyEvent*>(event);
   if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
       !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !InStandardDialog(focus)) {

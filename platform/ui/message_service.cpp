@@ -4,15 +4,29 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <map>
 
 namespace platform::ui {
+
+int QuietKeyboardMs = 500;
+
 namespace {
+
+QElapsedTimer& LastKey() {
+  static QElapsedTimer t;
+  return t;
+}
+
+bool UserIsTyping() {
+  return LastKey().isValid() && LastKey().elapsed() < QuietKeyboardMs;
+}
 
 Responder* g_responder = nullptr;
 
@@ -138,6 +152,10 @@ class Box : public QMessageBox {
     }
   }
 
+  ~Box() override {
+    if (waiting_ && qApp) qApp->removeEventFilter(this);
+  }
+
   int Run() {
     exec();
     if (escaped_) return request_.escapeResult;
@@ -168,11 +186,49 @@ class Box : public QMessageBox {
     }
     QMessageBox::closeEvent(e);
   }
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);
+    if (waiting_ || !UserIsTyping()) return;
+    waiting_ = true;
+    quiet_.setSingleShot(true);
+    QObject::connect(&quiet_, &QTimer::timeout, this, [this] { StopWaiting(); });
+    qApp->installEventFilter(this);
+    quiet_.start(QuietKeyboardMs);
+  }
+  void hideEvent(QHideEvent* e) override {
+    StopWaiting();
+    QMessageBox::hideEvent(e);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (!waiting_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+                      type != QEvent::ShortcutOverride && type != QEvent::Shortcut))
+      return QMessageBox::eventFilter(watched, event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return QMessageBox::eventFilter(watched, event);
+    // Typed before the user could read the box: dropped, and the wait starts again.
+    if (type == QEvent::KeyPress && !beeped_) {
+      QApplication::beep();
+      beeped_ = true;
+    }
+    quiet_.start(QuietKeyboardMs);
+    event->accept();
+    return true;
+  }
 
  private:
+  void StopWaiting() {
+    if (!waiting_) return;
+    waiting_ = false;
+    quiet_.stop();
+    qApp->removeEventFilter(this);
+  }
+
   const MessageRequest& request_;
   std::map<QAbstractButton*, int> results_;
   bool escaped_ = false;
+  bool waiting_ = false, beeped_ = false;
+  QTimer quiet_;
 };
 
 // A box or form that closes gives the keys back to the window that had them. Window managers
@@ -358,6 +414,14 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
   QString value = defaultValue;
   return InputQuery(caption, prompt, value) ? value : defaultValue;
+}
+
+void NoteKeyPressed() {
+  LastKey().start();
+}
+
+void ForgetKeys() {
+  LastKey().invalidate();
 }
 
 int ExecDialog(QDialog& dialog) {

@@ -147,4 +147,13 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
 // gave).
 int ExecDialog(QDialog& dialog);
 
+// Keys typed ahead: a box that opens while the user is typing (a key came less than
+// QuietKeyboardMs before it, "Documento inexistente. Deseja cadastrar?" after a number and
+// Enter) takes no key until the keyboard has been quiet that long; each key that comes before
+// is dropped (one beep) and starts the wait again, so an Enter typed for the form never
+// answers the box. The application's key hook reports each key; ForgetKeys starts afresh.
+extern int QuietKeyboardMs;
+void NoteKeyPressed();
+void ForgetKeys();
+
 }  // namespace platform::ui

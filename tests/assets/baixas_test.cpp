@@ -18,6 +18,7 @@
 #include "assets/baixas_cad.h"
 #include "assets/baixas_con.h"
 #include "assets/baixas_f2.h"
+#include "assets/bens_f2.h"
 #include "journal/tabelas.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/assets/ativo_teste.h"
@@ -455,4 +456,34 @@ TEST_F(FormsBaixas, AsContasRecebemOsDigitosDigitados) {
     return int(QDialog::Rejected);
   });
   f.mnuIncluir->trigger();
+}
+
+// The asset look-up of the write-off form lists the browse's own asset table, which names no
+// field: its columns carry the asset register's captions, never the raw field names, and the
+// borrowed table is left as it was.
+TEST_F(FormsBaixas, ALookUpDoBemMostraOsTitulosDasColunas) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  QStringList titulos;
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    c.show();
+    r.ExpectDialog([&](QDialog& consulta) -> int {
+      auto& l = dynamic_cast<TfrmBensConF2&>(consulta);
+      l.show();
+      QCoreApplication::processEvents();
+      for (int i = 0; i < l.dbgrdConsulta->ColumnCount(); ++i)
+        titulos << l.dbgrdConsulta->Columns(i)->TitleCaption();
+      return int(QDialog::Rejected);
+    });
+    c.dbedtCodigo->OnButtonClick();
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluir->trigger();
+  EXPECT_EQ(r.Pending(), 0);
+  ASSERT_GE(titulos.size(), 4);
+  EXPECT_EQ(titulos.mid(0, 3), QStringList({"Conta", "Número", "Aquisição"}));
+  EXPECT_TRUE(titulos.contains("Descrição"));
+  for (const QString& t : titulos) EXPECT_NE(t, t.toUpper()) << t.toStdString();
+  EXPECT_EQ(f.tabBens->FieldByName(CGAC::CONTA)->DisplayLabel(), CGAC::CONTA);
 }

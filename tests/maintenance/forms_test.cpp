@@ -22,6 +22,8 @@
 
 #include "arvore_teste.h"
 #include "core/zrtable.h"
+#include "core/dmmain.h"
+#include "core/mainwindow.h"
 #include "core/menu.h"
 #include "maintenance/backup_form.h"
 #include "maintenance/comandos.h"
@@ -238,35 +240,28 @@ TEST_F(FormsTest, FecharAndCancelaLeaveNoEmptyFrame) {
 }
 
 // The restore window closes from the keyboard as the other windows do: Esc is its Cancela,
-// from any of its fields.
-TEST_F(FormsTest, TheRestoreWindowClosesWithEsc) {
+// and the main window's Ctrl+W ("Fechar todas") reaches it, from any of its fields.
+TEST_F(FormsTest, TheRestoreWindowClosesWithEscAndCtrlW) {
   ui::FieldNavigationHook::Install();
+  TdmMain dm;
+  TfrmTorvik janela;
+  janela.resize(900, 600);
+  janela.show();
+  QApplication::setActiveWindow(&janela);
   struct Caso {
     const char* como;
     Qt::Key tecla;
     Qt::KeyboardModifiers mod;
   };
-  const Caso casos[] = {{"Esc", Qt::Key_Escape, Qt::NoModifier}};
+  const Caso casos[] = {{"Esc", Qt::Key_Escape, Qt::NoModifier},
+                        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
   for (const Caso& c : casos) {
     for (int campo = 0; campo < 2; ++campo) {
       SCOPED_TRACE(std::string(c.como) + (campo ? " in the list" : " in the archive name"));
-      QMainWindow janela;
-      auto* area = new QMdiArea(&janela);
-      janela.setCentralWidget(area);
-      QAction* fecha = janela.menuBar()->addMenu("Janela")->addAction("Fechar todas");
-      fecha->setShortcut(QKeySequence("Ctrl+W"));
-      QObject::connect(fecha, &QAction::triggered, area, [area] {
-        for (QMdiSubWindow* sub : area->subWindowList()) sub->close();
-      });
-      janela.resize(900, 600);
-      janela.show();
-      auto* form = new TfrmRestore;
-      QPointer<TfrmRestore> vivo(form);
-      QMdiSubWindow* sub = area->addSubWindow(form);
-      sub->setAttribute(Qt::WA_DeleteOnClose);
-      sub->show();
-      QApplication::setActiveWindow(&janela);
-      area->setActiveSubWindow(sub);
+      QPointer<TfrmRestore> form =
+          static_cast<TfrmRestore*>(AbreJanela("TfrmRestore", [] { return new TfrmRestore; }));
+      ASSERT_TRUE(form);
+      ASSERT_EQ(janela.mdiArea->subWindowList().size(), 1);
       QWidget* foco = campo ? static_cast<QWidget*>(form->cklGeral) : form->cmbedtGeral;
       foco->setFocus();
       QApplication::processEvents();
@@ -274,8 +269,10 @@ TEST_F(FormsTest, TheRestoreWindowClosesWithEsc) {
       QTest::keyClick(foco, c.tecla, c.mod);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QApplication::processEvents();
-      EXPECT_TRUE(vivo.isNull());
-      EXPECT_TRUE(area->subWindowList().isEmpty());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(form.isNull());
+      EXPECT_TRUE(janela.mdiArea->subWindowList().isEmpty());
+      for (QMdiSubWindow* sub : janela.mdiArea->subWindowList()) delete sub;
     }
   }
   ui::FieldNavigationHook::Uninstall();

@@ -389,3 +389,50 @@ TEST(FieldNavigationMenuTest, AfterAltTheArrowsAndEnterWalkTheMenu) {
   EXPECT_FALSE(outro->hasFocus());
   FieldNavigationHook::Uninstall();
 }
+
+// A question opened by the Enter that leaves a field, while the user types on: the keys typed
+// ahead (an Enter among them) neither answer it nor reach the form; once the keyboard has
+// been quiet, Enter answers it with its default.
+TEST_F(FieldNavigationTest, AQuestionOpenedWhileTypingTakesNoKeyTypedAhead) {
+  const int antes = QuietKeyboardMs;
+  QuietKeyboardMs = 150;
+  QWidget form;
+  auto* v = new QVBoxLayout(&form);
+  auto* numero = new QLineEdit(&form);
+  auto* total = new QLineEdit(&form);
+  v->addWidget(numero);
+  v->addWidget(total);
+  int resposta = -1;
+  QObject::connect(numero, &QLineEdit::editingFinished, &form, [&] {
+    if (resposta != -1) return;
+    resposta = mrNone;
+    resposta = MessageDlg(QStringLiteral("Documento inexistente. Deseja cadastrar?"),
+                          QStringLiteral("Confirmação!"), mtConfirmation, mbYesNo);
+  });
+  form.show();
+  QApplication::setActiveWindow(&form);
+  numero->setFocus();
+  QApplication::processEvents();
+  bool respondeuCedo = true, digitouNoForm = true;
+  QTimer::singleShot(0, &form, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    QApplication::setActiveWindow(box);
+    for (Qt::Key k : {Qt::Key_1, Qt::Key_5, Qt::Key_1, Qt::Key_Return, Qt::Key_0, Qt::Key_5})
+      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, k);
+    respondeuCedo = !box->isVisible();
+    digitouNoForm = !total->text().isEmpty();
+    // The user reads the box, then presses Enter.
+    QTimer::singleShot(QuietKeyboardMs + 100, box, [box] {
+      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+  });
+  Responder* anterior = SetResponder(nullptr);
+  QTest::keyClick(numero, Qt::Key_1);
+  QTest::keyClick(numero, Qt::Key_Return);
+  SetResponder(anterior);
+  QuietKeyboardMs = antes;
+  EXPECT_FALSE(respondeuCedo);
+  EXPECT_FALSE(digitouNoForm);
+  EXPECT_EQ(resposta, mrYes);
+}

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -250,6 +251,43 @@ TEST(MessageServiceTest, TheKeyboardReturnsToTheWindowBelowAClosedDialog) {
       << "ativa: " << (QApplication::activeWindow()
                            ? QApplication::activeWindow()->windowTitle().toStdString()
                            : std::string("nenhuma"));
+}
+
+}  // namespace
+
+namespace {
+
+// A question that appears while the user types ahead ("Documento inexistente. Deseja
+// cadastrar?" after a new document's number and Enter): the keys the window system still sends
+// to the form under the box never reach it, because Qt drops key events for a window a modal
+// box blocks. Nothing typed ahead lands in the form's fields while the question is up; the
+// question keeps its buttons' answers.
+TEST(MessageServiceTest, KeysSentToTheFormUnderAQuestionAreDroppedByQt) {
+  RealBoxes realBoxes;
+  QWidget form;
+  auto* total = new QLineEdit(&form);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  total->setFocus();
+  QApplication::processEvents();
+  ASSERT_NE(form.windowHandle(), nullptr);
+  WhenModal([&](QWidget* box) {
+    for (Qt::Key k : {Qt::Key_1, Qt::Key_5, Qt::Key_1, Qt::Key_Comma, Qt::Key_0, Qt::Key_0})
+      QTest::keyClick(form.windowHandle(), k);
+    QApplication::processEvents();
+    EXPECT_EQ(total->text(), "");
+    EXPECT_TRUE(box->isVisible());
+    ButtonNamed(box, "&Sim")->click();
+  });
+  EXPECT_EQ(MessageDlg("Documento inexistente. Deseja cadastrar?", "Confirmação!", mtConfirmation,
+                       mbYesNo),
+            mrYes);
+  // Once the box is gone the same keys reach the field.
+  QApplication::setActiveWindow(&form);
+  total->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(form.windowHandle(), Qt::Key_7);
+  EXPECT_EQ(total->text(), "7");
 }
 
 }  // namespace

@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# A typist's day on a real window: the program under a virtual X server and openbox, driven by
+# xdotool alone at a typist's pace (50 ms between characters, Enter between fields), from the
+# README's tour: a company with the standard chart, then a month of documents typed one after
+# another. The documents posted (CGLA of the month, read back with Python's dbfread) are then
+# compared with the documents typed. Not part of CI: it takes a few minutes and needs a display.
+#   scripts/typist-day.sh [program] [work folder]
+# Pictures of each step are left in the work folder (shot-*.png); the exit status is 0 when
+# every document was posted as typed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$(realpath "${1:-build/app/orbalistra}")
+work=$(realpath -m "${2:-$(mktemp -d /tmp/typist-day.XXXXXX)}")
+display=:${TYPIST_DISPLAY:-77}
+delay=${TYPIST_DELAY:-50}
+for tool in Xvfb openbox xdotool import; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (xvfb, openbox, xdotool, imagemagick)"; exit 2; }
+done
+
+rm -rf "$work/programa" "$work/home" "$work/tmp" "$work"/shot-*.png
+mkdir -p "$work/programa" "$work/home" "$work/tmp"
+cp "$program" "$work/programa/"
+cp "$(dirname "$program")"/GERAL.STR "$(dirname "$program")"/CONTABIL.STR "$work/programa/"
+# The entry form takes full account codes (the tour's way; the form remembers the choice here).
+printf '[LANCAMENTOS]\nCódigo=0\n' >"$work/programa/layout.ini"
+[[ -d "$(dirname "$program")/TabelasIniciais" ]] && cp -r "$(dirname "$program")/TabelasIniciais" "$work/programa/"
+
+pids=()
+finish() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap finish EXIT
+Xvfb "$display" -screen 0 1366x768x24 >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+kill -0 "${pids[0]}" 2>/dev/null || { echo "display $display is taken"; exit 2; }
+DISPLAY=$display openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+export DISPLAY=$display
+(cd "$work/programa" && HOME="$work/home" TMPDIR="$work/tmp" exec ./orbalistra >"$work/programa.log" 2>&1) &
+app=$!
+pids=("$app" "${pids[@]}")
+
+step=0
+shot() { step=$((step + 1)); import -window root "$work/shot-$(printf %02d $step)-$1.png"; }
+type_() { xdotool type --delay "$delay" -- "$1"; }
+key() { xdotool key --delay "$delay" "$@"; }
+# Waits until a visible window whose name matches appears (at most 20 s).
+wait_window() {
+  for _ in $(seq 1 80); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.25
+  done
+  echo "no window \"$1\""
+  shot "missing"
+  return 1
+}
+# The name of the active window.
+active() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+
+# ---- Start: the printer warning, then the login of a station without users ----------------
+sleep 4
+if xdotool search --onlyvisible --name "Aten" >/dev/null 2>&1; then key Return; sleep 1; fi
+sleep 1
+key Return
+wait_window "ORBALISTRA - Contabilidade"
+sleep 2
+shot start
+
+# ---- The company: Geral > Empresas (Ctrl+E), Incluir (Insert) ------------------------------
+key ctrl+e
+sleep 2
+key Insert
+sleep 2
+shot empresa-aberta
+# Code, name, short name (filled from the name), year.
+type_ "1"; key Return
+type_ "PADARIA BOM GRAO LTDA"; key Return
+key Return
+type_ "2025"; key Return
+type_ "RUA DAS FLORES"; key Return
+type_ "120"; key Return
+sleep 0.5
+shot empresa-digitada
+key alt+o
+sleep 2
+shot empresa-ok
+# "O campo (Número do Documento) deve ser preenchido.": OK puts the keys in the CNPJ.
+key Return
+sleep 1
+type_ "11222333000181"
+key alt+o
+sleep 2
+# "Lembre-se de fazer ..." (OK), "Importante !" (Sim), the chart now (Sim).
+for _ in 1 2 3; do
+  name=$(active)
+  case "$name" in
+    *Empresas*|*ORBALISTRA*|*Configura*) break ;;
+  esac
+  shot "pergunta"
+  key Return
+  sleep 2
+done
+# Configurações is a child window of the main one, on top with the keys.
+sleep 2
+shot configuracoes
+key alt+o
+sleep 3
+shot configuracoes-ok
+# "Cópia do plano foi efetuado com sucesso !"
+key Return
+sleep 1
+key Escape
+sleep 1
+shot empresa-pronta
+
+# ---- A month of documents: Movimento > Lançamentos Contábeis (Ctrl+L) ----------------------
+# doc|day|debit|credit|complement|value (full account codes of the standard chart; history 0)
+documents=(
+  "1|02|1110200001|2310100001|INTEGRALIZACAO DE CAPITAL|50000,00"
+  "2|03|1110100001|1110200001|SAQUE PARA O CAIXA|20000,00"
+  "3|05|1230100004|1110200001|COMPRA DE MOVEIS NF 101|12000,00"
+  "4|08|1130100001|2110100001|COMPRA NF 2001|8000,00"
+  "5|10|1110100001|3110100001|VENDA A VISTA NF 1 A 120|4350,50"
+  "6|10|4110100001|1130100001|BAIXA DO ESTOQUE VENDIDO|2610,30"
+  "7|15|4220200001|1110100001|ALUGUEL DE JANEIRO|1800,00"
+  "8|20|4220200002|1110200001|CONTA DE ENERGIA|500,00"
+  "9|25|2110100001|1110200001|PAGAMENTO NF 2001 PARTE|4000,00"
+  "10|31|4220100001|1110100001|FOLHA DE JANEIRO|2200,00"
+  # The last one typed straight on, as a typist who does not wait for the new document's question.
+  "11|31|4220200002|1110100001|ENERGIA DA LOJA|310,00|adiante"
+)
+key ctrl+l
+sleep 3
+# The month first: its list drops down as the window opens on January; Enter takes it.
+key Return
+sleep 2
+shot lancamentos
+key Insert
+sleep 3
+shot lancamento-aberto
+# TYPIST_HOLD=1 stops here with the window open, for typing by hand.
+if [[ -n ${TYPIST_HOLD:-} ]]; then echo "holding"; sleep 100000; fi
+for d in "${documents[@]}"; do
+  IFS='|' read -r doc dia deb cred comp valor adiante <<<"$d"
+  # After an entry the form stays in its document, on the next entry's day: Alt+N goes to the
+  # document number.
+  [[ $doc == 1 ]] || key alt+n
+  # The document, Enter; "Documento inexistente. Deseja cadastrar?" is answered when it shows.
+  type_ "$doc"; key Return
+  if [[ -z $adiante ]]; then
+    for _ in $(seq 1 40); do [[ $(active) == Confirma* ]] && break; sleep 0.25; done
+    [[ $(active) == Confirma* ]] || { echo "doc $doc: no question"; shot "doc-$doc-sem-pergunta"; }
+    # The question takes keys once the keyboard has been quiet for half a second.
+    sleep 0.7
+    key Return
+  fi
+  # Total, Enter (simple partida), day, accounts (complete codes move on), history 0, complement, value.
+  type_ "$valor"; key Return
+  type_ "$dia"
+  type_ "$deb"
+  type_ "$cred"
+  type_ "0"; key Return
+  type_ "$comp"; key Return
+  type_ "$valor"
+  key alt+o
+  sleep 1
+  shot "doc-$doc"
+done
+key Escape
+sleep 1
+# "Terminar digitação de lançamentos ?"
+shot terminar
+key Return
+sleep 2
+shot fim
+
+# ---- What was posted against what was typed --------------------------------------------------
+data="$work/home/ORBALISTRA/Dados/0001/2025"
+printf '%s\n' "${documents[@]}" >"$work/digitados.txt"
+/usr/bin/python3 - "$data" "$work/digitados.txt" <<'EOF'
+import sys, glob, os, struct, datetime
+from decimal import Decimal
+pasta, digitados = sys.argv[1], sys.argv[2]
+arqs = [f for f in glob.glob(os.path.join(pasta, "*")) if os.path.basename(f).upper() == "CGLA01.DBF"]
+if not arqs:
+    print("no CGLA01.DBF in", pasta); sys.exit(1)
+
+def linhas(nome):
+    # dbfread stops at the 32-byte descriptors of the older levels: level 7 (48-byte
+    # descriptors after a 68-byte header) is read here from the published layout.
+    dados = open(nome, "rb").read()
+    if dados[0] not in (0x04, 0x8C):
+        from dbfread import DBF
+        yield from DBF(nome, encoding="cp850", ignore_missing_memofile=True)
+        return
+    n, cab, tam = struct.unpack_from("<IHH", dados, 4)
+    campos, pos = [], 68
+    while dados[pos] != 0x0D:
+        nomec = dados[pos:pos + 32].split(b"\0")[0].decode("ascii")
+        campos.append((nomec, chr(dados[pos + 32]), dados[pos + 33]))
+        pos += 48
+    for i in range(n):
+        reg = dados[cab + i * tam: cab + (i + 1) * tam]
+        if reg[:1] == b"*":
+            continue
+        r, p = {}, 1
+        for nomec, tipo, largura in campos:
+            bruto = reg[p:p + largura]
+            p += largura
+            if tipo == "D":
+                t = bruto.decode("ascii").strip()
+                r[nomec] = datetime.date(int(t[:4]), int(t[4:6]), int(t[6:])) if t else None
+            elif tipo in "NF":
+                t = bruto.decode("ascii").strip()
+                r[nomec] = Decimal(t) if t else Decimal(0)
+            elif tipo == "O":
+                # a double stored to sort as bytes: sign bit flipped, negatives all inverted
+                b = bytes(x ^ 0xFF for x in bruto) if not bruto[0] & 0x80 else bytes([bruto[0] ^ 0x80]) + bruto[1:]
+                r[nomec] = Decimal(repr(struct.unpack(">d", b)[0]))
+            else:
+                r[nomec] = bruto.decode("cp850", "replace")
+        yield r
+
+postados = {}
+for r in linhas(arqs[0]):
+    postados.setdefault(str(r["DOC"]).strip().lstrip("0"), []).append(r)
+falhas = fora = 0
+for linha in open(digitados, encoding="utf-8"):
+    doc, dia, deb, cred, comp, valor, *adiante = linha.rstrip("\n").split("|")
+    centavos = int(Decimal(valor.replace(".", "").replace(",", ".")) * 100)
+    rs = postados.pop(doc, [])
+    if adiante and not rs:
+        # Typed on over its question: the keys the question dropped posted nothing.
+        print("doc %s (typed without waiting for its question): not posted" % doc)
+        fora += 1
+        continue
+    ok = len(rs) == 1
+    if ok:
+        r = rs[0]
+        data = r["DATA"]
+        got = (str(r["DEB"]).strip(), str(r["CRED"]).strip(), str(r["HIST"]).strip(),
+               int(round(Decimal(str(r["VALOR"])) * 100)), "%02d" % data.day if data else "")
+        ok = got == (deb, cred, comp, centavos, dia)
+        if not ok:
+            print("doc %s typed %s posted %s" % (doc, (deb, cred, comp, centavos, dia), got))
+    else:
+        print("doc %s: %d entries posted" % (doc, len(rs)))
+    falhas += not ok
+for doc, rs in postados.items():
+    print("doc %s posted but never typed (%d entries)" % (doc, len(rs)))
+    falhas += 1
+typed = sum(1 for _ in open(digitados))
+print("documents typed: %d, posted as typed: %d, not posted: %d, wrong: %d"
+      % (typed, typed - falhas - fora, fora, falhas))
+sys.exit(1 if falhas else 0)
+EOF
