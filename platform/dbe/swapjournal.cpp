@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 
+#include "dbfengine/sharedmode.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/holdjournal.h"
@@ -60,6 +61,8 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
   const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0)
     throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
+  // Any station of the office may have to finish the swap, whatever this user's umask.
+  dbfengine::ShareLike(fd, Native(folder).constData());
   try {
     if (::write(fd, text.constData(), size_t(text.size())) != text.size())
       throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
