@@ -1614,7 +1614,8 @@ void TTable::BeforeWrite() {
     if (!syncscope_internal::Join(this)) return;  // outside a scope a write is whole by itself
     inScope_ = true;
   }
-  syncscope_internal::Intend(this, heldFolder_, TableFileName());
+  if (!syncscope_internal::Intended(this))
+    syncscope_internal::Intend(this, heldFolder_, TableFileName());
 }
 
 void TTable::Written(unsigned files) {

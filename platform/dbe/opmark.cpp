@@ -6,16 +6,22 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QtGlobal>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "dbfengine/sharedmode.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/dbe/mdxformat.h"
 #include "platform/dbe/syncscope.h"
 
 namespace dbe::opmark {
@@ -139,14 +145,25 @@ TRecord& Make(TState& s, const QString& folder, bool durable) {
   const QString path = folder + u'/' + QLatin1String(kOpMarkPrefix) +
                        QString::number(::getpid()) + u'.' +
                        QString::number(QRandomGenerator::global()->generate64(), 36);
-  const int fd = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) Failed(path, "cannot create", errno);
+  // Made without a name, locked and written, then named: no station ever sees it unlocked
+  // and empty while it is being made. A file system without unnamed files (a network one)
+  // has it made in place; one left empty there by a kill goes after a minute.
+  bool named = false;
+  int fd = ::open(Native(folder).constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fd = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) Failed(path, "cannot create", errno);
+    named = true;
+  }
   // Any station of the office may have to read and remove it, whatever this user's umask.
   dbfengine::ShareLike(fd, Native(folder).constData());
-  if (!LockByte0(fd) || !WriteAt(fd, Image({}))) {
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  if (!LockByte0(fd) || !WriteAt(fd, Image({})) ||
+      (!named && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Native(path).constData(),
+                          AT_SYMLINK_FOLLOW) != 0)) {
     const int error = errno ? errno : EIO;
     ::close(fd);
-    ::unlink(Native(path).constData());
+    if (named) ::unlink(Native(path).constData());
     Failed(path, "cannot write", error);
   }
   if (durable) {
@@ -163,6 +180,87 @@ TRecord& Make(TState& s, const QString& folder, bool durable) {
   r.path = path;
   r.synced = durable;
   return r;
+}
+
+// The tags an index file holds, read from its header and tag headers alone (the pages an
+// interrupted update left are not looked at); false when even those cannot be read.
+bool TagsOf(const QString& indexFile, std::vector<std::pair<TMdxTagEntry, TMdxTagHeader>>& tags) {
+  QFile f(indexFile);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray first = f.read(kMdxBlockLength);
+  TMdxFileHeader h;
+  if (first.size() < kMdxBlockLength ||
+      !DecodeFileHeader(reinterpret_cast<const uint8_t*>(first.constData()), h))
+    return false;
+  for (int i = 0; i < h.tagsInUse && i < kMdxMaxTags; ++i) {
+    TMdxTagEntry e;
+    TMdxTagHeader t;
+    if (!DecodeTagEntry(reinterpret_cast<const uint8_t*>(first.constData()) + kMdxTagTableOffset +
+                            kMdxTagEntryLength * i,
+                        e) ||
+        !f.seek(int64_t(e.headerPage) * kMdxPageUnit))
+      return false;
+    const QByteArray block = f.read(kMdxBlockLength);
+    if (block.size() < kMdxBlockLength ||
+        !DecodeTagHeader(reinterpret_cast<const uint8_t*>(block.constData()), t))
+      return false;
+    tags.emplace_back(std::move(e), std::move(t));
+  }
+  return true;
+}
+
+// A process killed in the middle of an index update outside a batch hold (which journals its
+// own) leaves the index marked "update under way", or pages that point past what it wrote:
+// the tags of every table it was writing are rebuilt from the records, before anyone reads
+// through them. A table whose tags all open and walk is left as it is, and so is one another
+// station has open (it cannot be had alone).
+// Whether every tag of the table opens and walks to its end.
+bool IndexWhole(const QString& folder, const QString& file) {
+  try {
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(file);
+    t.Open();
+    for (int i = 0; i < t.IndexDefs().Count(); ++i) {
+      t.SetIndexName(t.IndexDefs().Items(i).Name);
+      for (t.First(); !t.Eof(); t.Next()) {
+      }
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void Reindex(const QString& folder, const QStringList& files) {
+  for (const QString& file : files) {
+    if (IndexWhole(folder, file)) continue;
+    try {
+      TTable t;
+      t.SetDatabaseName(folder);
+      t.SetTableName(file);
+      std::vector<std::pair<TMdxTagEntry, TMdxTagHeader>> tags;
+      if (!QFileInfo::exists(t.IndexFileName())) continue;
+      if (!TagsOf(t.IndexFileName(), tags)) {
+        qWarning("cannot read the tags of %s", qUtf8Printable(t.IndexFileName()));
+        continue;
+      }
+      static const QRegularExpression campo(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+      for (const auto& [entry, header] : tags) {
+        const QString expression = QString::fromStdString(header.keyExpression).trimmed();
+        unsigned options = 0;
+        if (header.unique || (entry.keyFormat & kMdxFormatUnique)) options |= ixUnique;
+        if (header.Descending()) options |= ixDescending;
+        if (!campo.match(expression).hasMatch()) options |= ixExpression;
+        t.IndexDefs().Add(QString::fromStdString(entry.name), expression, options,
+                          QString::fromStdString(header.forExpression).trimmed());
+      }
+      if (t.IndexDefs().Count() > 0) t.RegenerateIndexes();  // opened alone, the index unread
+    } catch (const std::exception& e) {
+      qWarning("cannot rebuild the index of %s/%s: %s", qUtf8Printable(folder),
+               qUtf8Printable(file), e.what());
+    }
+  }
 }
 
 // Takes up one record of another process, if dead; answers whether it is gone.
@@ -185,12 +283,15 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
     gone = age > kLeftoverAge;
   } else if (files.isEmpty()) {
     gone = true;
-  } else if (handler) {
+  } else {
     handling = true;
-    try {
-      gone = handler(folder, files);
-    } catch (...) {
-      gone = false;
+    Reindex(folder, files);
+    if (handler) {
+      try {
+        gone = handler(folder, files);
+      } catch (...) {
+        gone = false;
+      }
     }
     handling = false;
   }

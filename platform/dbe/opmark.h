@@ -15,9 +15,11 @@
 //   12  n   the names of the table files written, each followed by '\n'
 //
 // A station opening a table of the folder first looks for records whose lock nobody holds and
-// takes each one's lock: an empty one is removed; one that names files is handed to the handler
-// the upper layers install (which puts the tables right and tells the user) and removed once
-// the handler answers that it did, or kept for the next open.
+// takes each one's lock: an empty one is removed; for one that names files, the tags of those
+// tables are rebuilt from their records (a kill in the middle of an index update outside a
+// batch hold leaves pages that point past what was written), then the record is handed to the
+// handler the upper layers install (which puts the tables right and tells the user) and
+// removed once the handler answers that it did, or kept for the next open.
 //
 // What reaches the disk:
 //   - a kill (SIGKILL included) leaves the record with the writes it guards in the page cache:

@@ -238,10 +238,14 @@ void Leave(TTable* table, const std::string& error) {
   if (s.depth > 0) AddError(s.errors, error);
 }
 
+bool Intended(TTable* table) {
+  const TScopeState& s = State();
+  return s.depth == 0 || std::find(s.intended.begin(), s.intended.end(), table) != s.intended.end();
+}
+
 void Intend(TTable* table, const QString& folder, const QString& file) {
   TScopeState& s = State();
-  if (s.depth == 0 || std::find(s.intended.begin(), s.intended.end(), table) != s.intended.end())
-    return;
+  if (s.depth == 0) return;
   const QString name = QFileInfo(file).fileName();
   opmark::Note(folder, name, batchDepth > 0);
   s.intended.push_back(table);

@@ -118,6 +118,8 @@ void Leave(TTable* table, const std::string& error = std::string());
 // operations under way in folder (opmark.h), until the outermost scope's end. Raises
 // EDbeError(WriteFailed) when it cannot be (nothing may be written then).
 void Intend(TTable* table, const QString& folder, const QString& file);
+// Whether the table needs no Intend now (named already, or no scope open).
+bool Intended(TTable* table);
 // Syncs the files (descriptor, name); answers the failures, empty when none.
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files);
 // The same, with one syncfs when they lie on one file system.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/dbe/syncscope.h"
@@ -179,6 +180,56 @@ TEST_F(OpMark, AStationThatEndsLeavesNothingToRepair) {
   Open(t);
   EXPECT_TRUE(chamadas.empty());
   EXPECT_TRUE(Records().isEmpty());
+}
+
+// A kill in the middle of an index update leaves the index marked "update under way", or a
+// page pointing past the file's end (here: made so after the kill): the tags of the tables the
+// dead operation was writing are rebuilt before the next station reads through them.
+TEST_F(OpMark, TheTagsOfADeadOperationsTablesAreRebuiltBeforeTheyAreRead) {
+  {
+    TTable t;
+    Open(t);
+    TBatchScope lote;
+    for (int i = 100; i < 400; ++i) Add(t, Code(i), i);
+  }
+  enum TDano { dMarca, dBlocoPerdido };
+  int esperadas = 300;
+  for (const TDano dano : {dMarca, dBlocoPerdido}) {
+    ++esperadas;  // the station's row
+    SCOPED_TRACE(int(dano));
+    chamadas.clear();
+    int go = -1;
+    const pid_t pid = Station(false, false, &go);
+    ASSERT_GT(pid, 0);
+    Kill(pid, go);
+    QFile index(dir.filePath("SALDOS.MDX"));
+    ASSERT_TRUE(index.open(QIODevice::ReadWrite));
+    if (dano == dMarca) {
+      ASSERT_TRUE(index.seek(27));
+      ASSERT_TRUE(index.putChar(1));
+    } else {
+      // The last block handed out never written: the header's page count (offset 32) and the
+      // file's end as before it, the page that points to it as after.
+      ASSERT_TRUE(index.seek(32));
+      QByteArray pages = index.read(4);
+      uint32_t n = uint8_t(pages[0]) | uint32_t(uint8_t(pages[1])) << 8 |
+                   uint32_t(uint8_t(pages[2])) << 16 | uint32_t(uint8_t(pages[3])) << 24;
+      ASSERT_EQ(int64_t(n) * 512, index.size());
+      n -= 2;  // one block of two 512-byte pages
+      for (int i = 0; i < 4; ++i) pages[i] = char((n >> (8 * i)) & 0xff);
+      ASSERT_TRUE(index.seek(32));
+      ASSERT_EQ(index.write(pages), 4);
+      ASSERT_TRUE(index.resize(int64_t(n) * 512));
+    }
+    index.close();
+    TTable t;
+    Open(t);
+    int rows = 0;
+    for (t.First(); !t.Eof(); t.Next()) ++rows;
+    EXPECT_EQ(rows, esperadas);
+    EXPECT_TRUE(t.FindKey({Code(1)}));
+    EXPECT_EQ(chamadas.size(), 1u);
+  }
 }
 
 }  // namespace
