@@ -11,6 +11,8 @@
 #include "core/estruturas.h"
 #include "core/funcoes.h"
 #include "core/situacaomes.h"
+#include "journal/ccprocessa.h"
+#include "journal/mescontabil.h"
 #include "journal/reprocessa.h"
 #include "platform/dbe/opmark.h"
 #include "platform/ui/message_service.h"
@@ -34,16 +36,37 @@ void Avisa(const QString& texto, bool marcados) {
                            platform::ui::mbOK);
 }
 
+// The month's split rebuilt from its entries, when the year splits them by its shares alone: a
+// split typed by hand cannot be rebuilt.
+bool RefazRateio(const QString& empresa, const QString& ano, int mes) {
+  try {
+    if (!TContextoMes::DaEmpresa(empresa, ano, mes).RateioAutomatico) return false;
+    ProcessaCentroCustoMes(empresa, ano, mes, TRateiosAno::Le(empresa, ano));
+    return true;
+  } catch (const std::exception& e) {
+    qWarning("cannot rebuild the split of %s/%s month %d: %s", qUtf8Printable(empresa),
+             qUtf8Printable(ano), mes, e.what());
+    return false;
+  }
+}
+
 // folder is a year folder of the data tree (DiretorioDados/empresa/ano) when its months are
 // the books'; files: the tables the dead operation was writing.
 bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
   static const QRegularExpression mensal(QStringLiteral("^(CGLA|CGLS|CGMM|CGLC)(\\d\\d)\\.DBF$"),
                                          QRegularExpression::CaseInsensitiveOption);
-  std::set<int> meses;
+  // An entry written, or a split row, may have left the entry's split half written where the
+  // year splits entries by cost centre.
+  const bool anoComRateio = QFileInfo::exists(pasta + QStringLiteral("/CGRC.DBF"));
+  std::set<int> meses, rateios;
   for (const QString& a : arquivos) {
     const QRegularExpressionMatch m = mensal.match(a);
     const int mes = m.hasMatch() ? m.captured(2).toInt() : 0;
-    if (mes >= 1 && mes <= 12) meses.insert(mes);
+    if (mes < 1 || mes > 12) continue;
+    meses.insert(mes);
+    const QString tabela = m.captured(1).toUpper();
+    if (tabela == QLatin1String("CGLC") || (anoComRateio && tabela == QLatin1String("CGLA")))
+      rateios.insert(mes);
   }
   if (meses.empty()) {
     // Nothing a month's entries rebuild: each table was whole by itself.
@@ -61,7 +84,7 @@ bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
       QFileInfo(pasta).canonicalFilePath())
     return false;
 
-  std::vector<int> refeitos, marcados;
+  std::vector<int> refeitos, marcados, semRateio;
   bool tudo = true;
   std::optional<TConfigReprocessa> config;
   try {
@@ -81,6 +104,7 @@ bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
     }
     if (refeito) {
       refeitos.push_back(mes);
+      if (rateios.count(mes) && !RefazRateio(empresa, ano, mes)) semRateio.push_back(mes);
     } else if (MarcaMesReprocessar(empresa, ano, mes, true)) {
       marcados.push_back(mes);
     } else {
@@ -102,7 +126,12 @@ bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
     texto += QStringLiteral("\r%1 ficaram marcados para reprocessamento: processe-os antes de "
                             "continuar.")
                  .arg(ListaMeses(marcados));
-  if (!refeitos.empty() || !marcados.empty()) Avisa(texto, !marcados.empty());
+  if (!semRateio.empty())
+    texto += QStringLiteral("\rO rateio por centro de custo de %1 não pôde ser refeito: "
+                            "processe os centros de custo antes de continuar.")
+                 .arg(ListaMeses(semRateio));
+  if (!refeitos.empty() || !marcados.empty())
+    Avisa(texto, !marcados.empty() || !semRateio.empty());
   return tudo;
 }
 

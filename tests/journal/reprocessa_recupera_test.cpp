@@ -1,8 +1,8 @@
 // A station killed (SIGKILL) at random moments while it posts entries one by one, or while it
 // posts a batch of documents as the import and the asset postings do: the next station to
 // open the year finds the operation left under way, reprocesses its months before reading
-// them and says so; every balance, document total and movement row then equals a
-// recomputation from the entries. Run on the local path and, in a process of its own, with
+// them and says so; every balance, document total, movement row and (for the posts) split row
+// then equals a recomputation from the entries. Run on the local path and, in a process of its own, with
 // ORBALISTRA_REDE=1 (the network file system's path).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -147,6 +147,10 @@ class OperacaoInterrompida : public TLivroTeste {
     anterior_ = dbe::opmark::SetHandler(nullptr);
     InstalaRecuperacaoOperacoes();
     respondedor_ = platform::ui::SetResponder(&avisos_);
+    // Entries on these accounts are split by their shares as they are posted.
+    Rateio(kAluguel, {{"0001", 60}, {"0002", 40}});
+    Rateio(kCaixa, {{"0001", 33.33}, {"0002", 33.33}, {"0003", 33.34}});
+    DefineRacc("S");
     for (int mes : {3, 4}) AbreMes(mes).reset();  // the month files made before any station
   }
   void TearDown() override {
@@ -159,7 +163,7 @@ class OperacaoInterrompida : public TLivroTeste {
   // spread by the seeds over that span, the last two after its end; after each kill this
   // process opens the year as the next station and checks the months against the entries.
   void MataEmMomentosAleatorios(void (*estacao)(const TContextoMes&, int, unsigned), int mortes,
-                                std::vector<int> meses) {
+                                std::vector<int> meses, bool rateio) {
     const TContextoMes contexto = Contexto();
     std::chrono::microseconds duracao{0};
     int interrompidas = 0;
@@ -197,6 +201,9 @@ class OperacaoInterrompida : public TLivroTeste {
         EXPECT_EQ(disco.saldos, calculado.saldos) << "month " << mes;
         EXPECT_EQ(disco.totais, calculado.totais) << "month " << mes;
         EXPECT_EQ(disco.movimento, calculado.movimento) << "month " << mes;
+        if (rateio) {
+          EXPECT_EQ(LeRateio(mes), RecalculaRateio(*m)) << "month " << mes;
+        }
         EXPECT_FALSE(MesPrecisaReprocessar(kEmpresa, kAno, mes)) << "month " << mes;
       }
       ASSERT_LE(avisos_.textos.size(), 1);
@@ -217,6 +224,19 @@ class OperacaoInterrompida : public TLivroTeste {
     }
     std::printf("kills: %d, %d of them in the middle of an operation\n", mortes, interrompidas);
     EXPECT_GT(interrompidas, 0);
+  }
+
+  // The split the entries make, each side by its account's shares.
+  static TRateioMes RecalculaRateio(TMesLancamentos& mes) {
+    TRateioMes r;
+    for (const TLancamento& l : LeLancamentos(mes.Contexto().NumeroMes()))
+      for (const bool debito : {true, false}) {
+        const QString& conta = debito ? l.DEB : l.CRED;
+        for (const TParteRateio& p : RateioDaConta(mes, conta, l.VALOR))
+          (debito ? r[{l.LANC, conta, p.Centro}].first : r[{l.LANC, conta, p.Centro}].second) +=
+              Centavos(p.Valor);
+      }
+    return r;
   }
 
   // Runs this very test again in a process of its own on the network file system's path.
@@ -241,12 +261,12 @@ class OperacaoInterrompida : public TLivroTeste {
 };
 
 TEST_F(OperacaoInterrompida, APostingStationKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
-  MataEmMomentosAleatorios(&EstacaoQuePosta, 52, {3});
+  MataEmMomentosAleatorios(&EstacaoQuePosta, 52, {3}, true);
   NoCaminhoDeRede();
 }
 
 TEST_F(OperacaoInterrompida, ABatchOfDocumentsKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
-  MataEmMomentosAleatorios(&EstacaoEmLote, 52, {3, 4});
+  MataEmMomentosAleatorios(&EstacaoEmLote, 52, {3, 4}, false);
   NoCaminhoDeRede();
 }
 
