@@ -42,6 +42,8 @@ constexpr auto kLeftoverAge = std::chrono::seconds(60);
 
 struct TRecord {
   int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
   QString path;
   std::map<QString, int> files;  // name, times noted by open scopes
   bool synced = false;           // the body on the disk is the one written last
@@ -176,10 +178,27 @@ TRecord& Make(TState& s, const QString& folder, bool durable) {
       throw;
     }
   }
+  struct stat st {};
+  ::fstat(fd, &st);
   r.fd = fd;
+  r.device = st.st_dev;
+  r.inode = st.st_ino;
   r.path = path;
   r.synced = durable;
   return r;
+}
+
+// A whole-folder operation (a restore, a company moved away) may have replaced the folder
+// since the record was made: the record must lie where the next station looks.
+void Revalidate(TState& s, const QString& folder) {
+  const auto r = s.records.find(folder);
+  if (r == s.records.end() || r->second.fd < 0 || !r->second.files.empty()) return;
+  struct stat st {};
+  if (::stat(Native(r->second.path).constData(), &st) == 0 && st.st_dev == r->second.device &&
+      st.st_ino == r->second.inode)
+    return;
+  ::close(r->second.fd);
+  s.records.erase(r);
 }
 
 // The tags an index file holds, read from its header and tag headers alone (the pages an
@@ -313,6 +332,7 @@ void Note(const QString& folder, const QString& file, bool durable) {
   TState& s = State();
   const std::lock_guard lock(s.mutex);
   ForgetIfForked(s);
+  Revalidate(s, folder);  // once an operation, when it first names a file of the folder
   TRecord& r = Make(s, folder, durable);
   const bool added = ++r.files[file] == 1;
   if (added) {

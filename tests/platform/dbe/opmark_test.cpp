@@ -232,5 +232,25 @@ TEST_F(OpMark, TheTagsOfADeadOperationsTablesAreRebuiltBeforeTheyAreRead) {
   }
 }
 
+// A folder replaced under the station (a restore): its next operation is recorded in the
+// folder now at that path, not in the file the old one held.
+TEST_F(OpMark, ARecordFollowsTheFolderNowAtItsPath) {
+  {
+    TTable a;
+    Open(a);
+    TSyncScope operacao;
+    Add(a, Code(1), 1);
+  }
+  const QString antigo = opmark::OwnRecord(Folder());
+  ASSERT_FALSE(antigo.isEmpty());
+  ASSERT_TRUE(QFile::remove(antigo));  // as a swap of the whole folder leaves it
+  TTable a;
+  Open(a);
+  TSyncScope operacao;
+  Add(a, Code(2), 2);
+  EXPECT_NE(opmark::OwnRecord(Folder()), antigo);
+  EXPECT_EQ(opmark::Named(opmark::OwnRecord(Folder())), QStringList{"SALDOS.DBF"});
+}
+
 }  // namespace
 }  // namespace dbe
