@@ -47,6 +47,7 @@ struct TRecord {
   QString path;
   std::map<QString, int> files;  // name, times noted by open scopes
   bool synced = false;           // the body on the disk is the one written last
+  bool entrySynced = false;      // its name in the folder is on the disk
 };
 
 struct TState {
@@ -141,7 +142,7 @@ void ForgetIfForked(TState& s) {
   s.pid = pid;
 }
 
-TRecord& Make(TState& s, const QString& folder, bool durable) {
+TRecord& Make(TState& s, const QString& folder) {
   TRecord& r = s.records[folder];
   if (r.fd >= 0) return r;
   const QString path = folder + u'/' + QLatin1String(kOpMarkPrefix) +
@@ -168,23 +169,13 @@ TRecord& Make(TState& s, const QString& folder, bool durable) {
     if (named) ::unlink(Native(path).constData());
     Failed(path, "cannot write", error);
   }
-  if (durable) {
-    try {
-      SyncFile(fd, path);
-      SyncFolder(folder);
-    } catch (...) {
-      ::close(fd);
-      ::unlink(Native(path).constData());
-      throw;
-    }
-  }
   struct stat st {};
   ::fstat(fd, &st);
   r.fd = fd;
   r.device = st.st_dev;
   r.inode = st.st_ino;
   r.path = path;
-  r.synced = durable;
+  r.synced = false;
   return r;
 }
 
@@ -333,7 +324,7 @@ void Note(const QString& folder, const QString& file, bool durable) {
   const std::lock_guard lock(s.mutex);
   ForgetIfForked(s);
   Revalidate(s, folder);  // once an operation, when it first names a file of the folder
-  TRecord& r = Make(s, folder, durable);
+  TRecord& r = Make(s, folder);
   const bool added = ++r.files[file] == 1;
   if (added) {
     if (!WriteAt(r.fd, Image(r.files))) {
@@ -346,11 +337,12 @@ void Note(const QString& folder, const QString& file, bool durable) {
   if (durable && !r.synced) {
     try {
       SyncFile(r.fd, r.path);
+      if (!r.entrySynced) SyncFolder(folder);
     } catch (...) {
       if (added && --r.files[file] == 0) r.files.erase(file);
       throw;
     }
-    r.synced = true;
+    r.synced = r.entrySynced = true;
   }
 }
 
