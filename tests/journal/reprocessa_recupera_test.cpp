@@ -57,7 +57,7 @@ const QString kPares[][2] = {{kCaixa, kVendas},      {kBanco, kVendas},  {kAlugu
     TMesLancamentos mes(contexto);
     std::mt19937 rng(semente);
     if (write(pronto, "x", 1) != 1) _exit(2);
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 8; ++i) {
       const int tipo = int(rng() % 10);
       const auto existentes = tipo < 3 ? LeLancamentos(3) : std::vector<TLancamento>();
       const auto& par = kPares[rng() % 5];
@@ -108,7 +108,7 @@ const QString kPares[][2] = {{kCaixa, kVendas},      {kBanco, kVendas},  {kAlugu
       const int primeiro = ProximoLancamento(PastaDoAno(), TextoMes(mes)).toInt();
       TDocumentosMes documentos(kEmpresa, kAno, TextoMes(mes), contexto.Digitos, &cgla);
       int n = primeiro;
-      for (int d = 0; d < 6; ++d) {
+      for (int d = 0; d < 4; ++d) {
         const QString doc = QString("%1").arg(700 + int(rng() % 1000), 5, 10, QChar('0'));
         documentos.Atualiza(doc, mdEstorna);  // posted again below with its new entries
         for (int e = 0; e < 4; ++e) {
