@@ -4,6 +4,7 @@
 #include "core/excecoes.h"
 #include "core/inicio.h"
 #include "core/login.h"
+#include "journal/reprocessa.h"
 #include "platform/os/file_version.h"
 #include "maintenance/atualizacao.h"
 #include "maintenance/atualizador.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   platform::ui::FieldNavigationHook::Install();
   platform::ui::InstallQtTranslations();
   RegistraComandosDoPrograma();
+  InstalaRecuperacaoOperacoes();  // what a dead station left half written, put right first
   InstalaAvisoAtualizacao();  // the update timer asks the maker's web server
 
   TPassosInicio passos;

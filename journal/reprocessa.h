@@ -57,3 +57,9 @@ TResultadoMes ReprocessaMes(const TConfigReprocessa& config, int mes,
 
 // The message of an entry account the chart lacks, as the processing lists them.
 QString MensagemContaAusente(const TConfigReprocessa& config, const QString& conta, int mes);
+
+// Has every station's table open put right first what a dead station left half written
+// (platform/dbe/opmark.h): the months it was writing are reprocessed, or marked for
+// reprocessing when that cannot be done now (a file in use elsewhere), and the user is told.
+// The program calls it once at its start.
+void InstalaRecuperacaoOperacoes();

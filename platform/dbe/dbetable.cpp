@@ -21,6 +21,7 @@
 #include "dbfengine/dbflocks.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/holdjournal.h"
+#include "platform/dbe/opmark.h"
 #include "platform/dbe/redolog.h"
 #include "dbfengine/dbfmemo.h"
 #include "dbfengine/dbfrecord.h"
@@ -265,6 +266,8 @@ void TTable::InternalOpen() {
   try {
     // A table of this thread holding the file lets go first: its journal is no one's to undo.
     if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
+    // What a dead station left under way in the folder is put right before anything is read.
+    opmark::Recover(folder);
     if (::access(QFile::encodeName(HoldJournalPath(file)).constData(), F_OK) == 0)
       RecoverBeforeOpen();
     OpenFiles(file);
@@ -1019,6 +1022,7 @@ void TTable::InternalEdit() {
 void TTable::DeleteRecallRecord(bool doDelete) {
   // A record another station has in edit is not deleted under it; the base releases the lock
   // with its write.
+  BeforeWrite();
   BatchHold();
   if (redoData_) redoData_->Ready();
   const uint32_t n = Active() && HasActiveRecord()
@@ -1083,6 +1087,7 @@ bool TTable::KeysUnchanged(const uint8_t* image) {
 void TTable::InternalPost() {
   // An edit that keeps every key writes the record alone, under its record lock: the index
   // file is neither locked nor touched.
+  BeforeWrite();
   BatchHold();
   if (redoData_) redoData_->Ready();
   TRecordBuffer written = ActiveBuffer();
@@ -1133,6 +1138,7 @@ void TTable::InternalPost() {
 
 void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   keysKept_ = false;
+  BeforeWrite();
   BatchHold();
   if (redoData_) redoData_->Ready();
   UnderIndexLock([&] {
@@ -1604,6 +1610,15 @@ void TTable::FlushBuffers() {
   FlushIndexes();
   written_ = wfData | wfIndex | wfMemo;
   SyncWritten();
+}
+
+void TTable::BeforeWrite() {
+  if (!inScope_) {
+    if (!syncscope_internal::Join(this)) return;  // outside a scope a write is whole by itself
+    inScope_ = true;
+  }
+  if (!syncscope_internal::Intended(this))
+    syncscope_internal::Intend(this, heldFolder_, TableFileName());
 }
 
 void TTable::Written(unsigned files) {

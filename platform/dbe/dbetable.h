@@ -344,6 +344,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   enum TWrittenFile : unsigned { wfData = 1, wfIndex = 2, wfMemo = 4 };
   // After a write to files: synced at once outside a scope, else left to the scope's end.
   void Written(unsigned files);
+  // Before a write: inside a scope, the table joins it and is named among the operations
+  // under way (opmark.h).
+  void BeforeWrite();
   // The open files written since their last sync (descriptor, name).
   std::vector<std::pair<int, QString>> WrittenFiles();
   // Syncs the written files; raises EDbeError(WriteFailed). SyncWrittenFiles answers the

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/mdxfile.h"
+#include "platform/dbe/opmark.h"
 #include "platform/dbe/redolog.h"
 
 namespace dbe {
@@ -39,6 +41,8 @@ struct TScopeState {
   std::string errors;
   std::vector<TTable*> holders;  // tables holding themselves for the batch
   std::vector<TMdxFile*> kept;   // index files keeping their lock for an operation scope
+  std::vector<TTable*> intended;  // tables named in the record of operations under way
+  std::vector<std::pair<QString, QString>> notes;  // (folder, file) named there
   std::chrono::steady_clock::time_point noHoldUntil{};
 };
 
@@ -210,6 +214,11 @@ void TSyncScope::End() {
   }
   if (!SyncTogether(files, oneDevice)) AddError(errors, SyncEach(files, nullptr));
   AddError(errors, redolog::TakeLost());
+  // Every write of the scope is made (and synced, or reported as not): no longer under way.
+  s.intended.clear();
+  std::vector<std::pair<QString, QString>> notes;
+  notes.swap(s.notes);
+  opmark::Done(notes);
   if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
 }
 
@@ -226,7 +235,22 @@ bool Join(TTable* table) {
 void Leave(TTable* table, const std::string& error) {
   TScopeState& s = State();
   s.tables.erase(std::remove(s.tables.begin(), s.tables.end(), table), s.tables.end());
+  s.intended.erase(std::remove(s.intended.begin(), s.intended.end(), table), s.intended.end());
   if (s.depth > 0) AddError(s.errors, error);
+}
+
+bool Intended(TTable* table) {
+  const TScopeState& s = State();
+  return s.depth == 0 || std::find(s.intended.begin(), s.intended.end(), table) != s.intended.end();
+}
+
+void Intend(TTable* table, const QString& folder, const QString& file) {
+  TScopeState& s = State();
+  if (s.depth == 0) return;
+  const QString name = QFileInfo(file).fileName();
+  opmark::Note(folder, name, batchDepth > 0);
+  s.intended.push_back(table);
+  s.notes.emplace_back(folder, name);
 }
 
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files) {

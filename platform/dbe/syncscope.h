@@ -17,6 +17,9 @@
 //     or by End() / the end of the outermost scope, after every other file was still synced.
 //     A scope ended by another exception syncs all the same and lets that exception go on.
 //   - A rename that replaces or moves a file is followed by SyncFolder of its folder.
+//   - A table's first write inside a scope names its file in the station's record of
+//     operations under way (opmark.h), emptied at the outermost scope's end: a station killed
+//     in the middle of a scope is found by the next one to open a table of the folder.
 //
 // Inside a batch scope a table holds itself for the batch: the first operation that needs a
 // lock takes, without waiting, the index file's lock and one lock over the header and every
@@ -111,6 +114,12 @@ namespace syncscope_internal {
 // at its close, raised at the scope's end.
 bool Join(TTable* table);
 void Leave(TTable* table, const std::string& error = std::string());
+// Before a table's first write inside a scope: its file is named in the station's record of
+// operations under way in folder (opmark.h), until the outermost scope's end. Raises
+// EDbeError(WriteFailed) when it cannot be (nothing may be written then).
+void Intend(TTable* table, const QString& folder, const QString& file);
+// Whether the table needs no Intend now (named already, or no scope open).
+bool Intended(TTable* table);
 // Syncs the files (descriptor, name); answers the failures, empty when none.
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files);
 // The same, with one syncfs when they lie on one file system.

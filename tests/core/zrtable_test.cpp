@@ -396,8 +396,9 @@ TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
     for (int i = 2; i <= 60; ++i)
       Grava(t, QString("%1").arg(i, 6, 10, QChar('0')), "N", i, QDate(2008, 1, 1));
     // The barrier of that record before the hold writes without the log (data, index, the
-    // log), then only the batch hold's journal and index mark.
-    EXPECT_EQ(arquivosSincronizados, 6);
+    // log), the record of the batch under way naming the table, then only the batch hold's
+    // journal and index mark.
+    EXPECT_EQ(arquivosSincronizados, 7);
   }
   ASSERT_TRUE(QFile::remove(arvore.dados + "CGTS.MDX"));
   arquivosSincronizados = pastasSincronizadas = 0;

@@ -28,6 +28,7 @@
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/mdxformat.h"
 #include "platform/dbe/mdxindex.h"
+#include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/common/rede.h"
 #include "tests/platform/dbe/saldostable.h"
@@ -709,6 +710,44 @@ TEST_F(HoldJournal, ARollBackClearsTheMarkOnlyOnceAllElseIsOnTheDisk) {
     if (j < log.size()) durable[size_t(log[j].file)] = log[j].seen[size_t(log[j].file)];
   }
   EXPECT_EQ(RowsThroughTheIndex(), Expected(false));
+}
+
+// A journal made by a user whose umask shuts the group out is still one the office's other
+// users can roll back or finish: it takes the folder's group bits.
+TEST(JournalFiles, TakeTheirFolderModeWhateverTheUmask) {
+  QTemporaryDir dir;
+  const QString folder = dir.path();
+  const auto mode = [](const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+  };
+  const struct { mode_t folder, file; } cases[] = {{0770, 0660}, {0750, 0640}, {0700, 0600}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
+    const mode_t old = ::umask(077);
+    const QString data = folder + QStringLiteral("/T.DBF");
+    QFile(data).remove();
+    const int fd = ::open(QFile::encodeName(data).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    {
+      THoldJournal hold;
+      hold.Begin(HoldJournalPath(data), fd, -1);
+      EXPECT_EQ(mode(HoldJournalPath(data)), c.file) << std::oct << c.folder;
+    }
+    ::close(fd);
+    QFile(HoldJournalPath(data)).remove();
+    QFile copy(folder + QStringLiteral("/T.NOVO"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.close();
+    TFileSwap swap(folder);
+    swap.Add(data, copy.fileName());
+    swap.Arm();
+    EXPECT_EQ(mode(folder + u'/' + QLatin1String(kSwapJournalName)), c.file) << std::oct << c.folder;
+    swap.Disarm();
+    ::umask(old);
+  }
+  ::chmod(QFile::encodeName(folder).constData(), 0700);
 }
 
 }  // namespace

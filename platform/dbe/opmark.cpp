@@ -1,0 +1,413 @@
+#include "platform/dbe/opmark.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QRandomGenerator>
+#include <QtGlobal>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "dbfengine/sharedmode.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/dbe/mdxformat.h"
+#include "platform/dbe/syncscope.h"
+
+namespace dbe::opmark {
+
+namespace {
+
+#ifdef F_OFD_SETLK
+constexpr int kSetLk = F_OFD_SETLK;
+#else
+constexpr int kSetLk = F_SETLK;
+#endif
+
+constexpr char kMagic[] = "ORBOBRA1";
+constexpr size_t kHeader = 12;
+// A record too short to be read whose process is gone may be one being made this instant
+// (made, not yet locked): only an old one is taken for a leftover.
+constexpr auto kLeftoverAge = std::chrono::seconds(60);
+
+struct TRecord {
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  QString path;
+  std::map<QString, int> files;  // name, times noted by open scopes
+  bool synced = false;           // the body on the disk is the one written last
+  bool entrySynced = false;      // its name in the folder is on the disk
+};
+
+struct TState {
+  std::mutex mutex;
+  pid_t pid = 0;
+  std::map<QString, TRecord> records;  // by folder
+  THandler handler = nullptr;
+  // A process that ends takes its records with it (a killed one leaves them to the next open).
+  ~TState() {
+    if (pid != ::getpid()) return;
+    for (auto& [folder, r] : records) {
+      if (r.fd < 0) continue;
+      if (r.files.empty()) ::unlink(QFile::encodeName(r.path).constData());
+      ::close(r.fd);
+    }
+  }
+};
+
+TState& State() {
+  static TState s;
+  return s;
+}
+
+thread_local bool handling = false;
+
+QByteArray Native(const QString& path) {
+  return QFile::encodeName(path);
+}
+
+bool LockByte0(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  return ::fcntl(fd, kSetLk, &fl) == 0;
+}
+
+bool WriteAt(int fd, const QByteArray& bytes) {
+  const ssize_t n = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0);
+  return n == bytes.size();
+}
+
+QByteArray Image(const std::map<QString, int>& files) {
+  QByteArray body;
+  for (const auto& [name, count] : files) body += QFile::encodeName(name) + '\n';
+  QByteArray out(kMagic, 8);
+  const uint32_t n = uint32_t(body.size());
+  for (int i = 0; i < 4; ++i) out += char((n >> (8 * i)) & 0xff);
+  return out + body;
+}
+
+// The names a record holds; ok false when it is not a whole record.
+QStringList Parse(const QByteArray& bytes, bool& ok) {
+  ok = false;
+  if (bytes.size() < qsizetype(kHeader) || std::memcmp(bytes.constData(), kMagic, 8) != 0) return {};
+  uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= uint32_t(uint8_t(bytes[8 + i])) << (8 * i);
+  if (qsizetype(kHeader) + qsizetype(n) > bytes.size()) return {};
+  ok = true;
+  QStringList names;
+  for (const QByteArray& line : bytes.mid(kHeader, n).split('\n'))
+    if (!line.isEmpty()) names << QFile::decodeName(line);
+  return names;
+}
+
+QByteArray ReadAll(int fd) {
+  QByteArray out;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n <= 0) break;
+    out.append(buffer, n);
+    at += n;
+  }
+  return out;
+}
+
+[[noreturn]] void Failed(const QString& path, const char* what, int error) {
+  throw EDbeError(TDbeErrorKind::WriteFailed, std::string(what) + " " +
+                                                  Native(path).toStdString() + " (" +
+                                                  std::strerror(error) + ")");
+}
+
+// A forked child shares its parent's descriptors and their lock: it makes records of its own.
+void ForgetIfForked(TState& s) {
+  const pid_t pid = ::getpid();
+  if (s.pid == pid) return;
+  for (auto& [folder, r] : s.records)
+    if (r.fd >= 0) ::close(r.fd);  // the parent's description keeps its lock
+  s.records.clear();
+  s.pid = pid;
+}
+
+TRecord& Make(TState& s, const QString& folder) {
+  TRecord& r = s.records[folder];
+  if (r.fd >= 0) return r;
+  const QString path = folder + u'/' + QLatin1String(kOpMarkPrefix) +
+                       QString::number(::getpid()) + u'.' +
+                       QString::number(QRandomGenerator::global()->generate64(), 36);
+  // Made without a name, locked and written, then named: no station ever sees it unlocked
+  // and empty while it is being made. A file system without unnamed files (a network one)
+  // has it made in place; one left empty there by a kill goes after a minute.
+  bool named = false;
+  int fd = ::open(Native(folder).constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fd = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) Failed(path, "cannot create", errno);
+    named = true;
+  }
+  // Any station of the office may have to read and remove it, whatever this user's umask.
+  dbfengine::ShareLike(fd, Native(folder).constData());
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  if (!LockByte0(fd) || !WriteAt(fd, Image({})) ||
+      (!named && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Native(path).constData(),
+                          AT_SYMLINK_FOLLOW) != 0)) {
+    const int error = errno ? errno : EIO;
+    ::close(fd);
+    if (named) ::unlink(Native(path).constData());
+    Failed(path, "cannot write", error);
+  }
+  struct stat st {};
+  ::fstat(fd, &st);
+  r.fd = fd;
+  r.device = st.st_dev;
+  r.inode = st.st_ino;
+  r.path = path;
+  r.synced = false;
+  return r;
+}
+
+// A whole-folder operation (a restore, a company moved away) may have replaced the folder
+// since the record was made: the record must lie where the next station looks.
+void Revalidate(TState& s, const QString& folder) {
+  const auto r = s.records.find(folder);
+  if (r == s.records.end() || r->second.fd < 0 || !r->second.files.empty()) return;
+  struct stat st {};
+  if (::stat(Native(r->second.path).constData(), &st) == 0 && st.st_dev == r->second.device &&
+      st.st_ino == r->second.inode)
+    return;
+  ::close(r->second.fd);
+  s.records.erase(r);
+}
+
+// The tags an index file holds, read from its header and tag headers alone (the pages an
+// interrupted update left are not looked at); false when even those cannot be read.
+bool TagsOf(const QString& indexFile, std::vector<std::pair<TMdxTagEntry, TMdxTagHeader>>& tags) {
+  QFile f(indexFile);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray first = f.read(kMdxBlockLength);
+  TMdxFileHeader h;
+  if (first.size() < kMdxBlockLength ||
+      !DecodeFileHeader(reinterpret_cast<const uint8_t*>(first.constData()), h))
+    return false;
+  for (int i = 0; i < h.tagsInUse && i < kMdxMaxTags; ++i) {
+    TMdxTagEntry e;
+    TMdxTagHeader t;
+    if (!DecodeTagEntry(reinterpret_cast<const uint8_t*>(first.constData()) + kMdxTagTableOffset +
+                            kMdxTagEntryLength * i,
+                        e) ||
+        !f.seek(int64_t(e.headerPage) * kMdxPageUnit))
+      return false;
+    const QByteArray block = f.read(kMdxBlockLength);
+    if (block.size() < kMdxBlockLength ||
+        !DecodeTagHeader(reinterpret_cast<const uint8_t*>(block.constData()), t))
+      return false;
+    tags.emplace_back(std::move(e), std::move(t));
+  }
+  return true;
+}
+
+// A process killed in the middle of an index update outside a batch hold (which journals its
+// own) leaves the index marked "update under way", or pages that point past what it wrote:
+// the tags of every table it was writing are rebuilt from the records, before anyone reads
+// through them. A table whose tags all open and walk is left as it is, and so is one another
+// station has open (it cannot be had alone).
+// Whether every tag of the table opens and walks to its end.
+bool IndexWhole(const QString& folder, const QString& file) {
+  try {
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(file);
+    t.Open();
+    for (int i = 0; i < t.IndexDefs().Count(); ++i) {
+      t.SetIndexName(t.IndexDefs().Items(i).Name);
+      for (t.First(); !t.Eof(); t.Next()) {
+      }
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void Reindex(const QString& folder, const QStringList& files) {
+  for (const QString& file : files) {
+    if (IndexWhole(folder, file)) continue;
+    try {
+      TTable t;
+      t.SetDatabaseName(folder);
+      t.SetTableName(file);
+      std::vector<std::pair<TMdxTagEntry, TMdxTagHeader>> tags;
+      if (!QFileInfo::exists(t.IndexFileName())) continue;
+      if (!TagsOf(t.IndexFileName(), tags)) {
+        qWarning("cannot read the tags of %s", qUtf8Printable(t.IndexFileName()));
+        continue;
+      }
+      static const QRegularExpression campo(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+      for (const auto& [entry, header] : tags) {
+        const QString expression = QString::fromStdString(header.keyExpression).trimmed();
+        unsigned options = 0;
+        if (header.unique || (entry.keyFormat & kMdxFormatUnique)) options |= ixUnique;
+        if (header.Descending()) options |= ixDescending;
+        if (!campo.match(expression).hasMatch()) options |= ixExpression;
+        t.IndexDefs().Add(QString::fromStdString(entry.name), expression, options,
+                          QString::fromStdString(header.forExpression).trimmed());
+      }
+      if (t.IndexDefs().Count() > 0) t.RegenerateIndexes();  // opened alone, the index unread
+    } catch (const std::exception& e) {
+      qWarning("cannot rebuild the index of %s/%s: %s", qUtf8Printable(folder),
+               qUtf8Printable(file), e.what());
+    }
+  }
+}
+
+// Takes up one record of another process, if dead; answers whether it is gone.
+void TakeUp(const QString& folder, const QString& path, THandler handler) {
+  const int fd = ::open(Native(path).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {}, now {};
+  // The lock belongs to a live station, or the name was removed meanwhile by another taking it.
+  if (!LockByte0(fd) || ::fstat(fd, &st) != 0 || ::stat(Native(path).constData(), &now) != 0 ||
+      st.st_ino != now.st_ino || st.st_dev != now.st_dev) {
+    ::close(fd);
+    return;
+  }
+  bool ok = false;
+  const QStringList files = Parse(ReadAll(fd), ok);
+  bool gone = false;
+  if (!ok) {
+    const auto age = std::chrono::system_clock::now() -
+                     std::chrono::system_clock::from_time_t(st.st_mtime);
+    gone = age > kLeftoverAge;
+  } else if (files.isEmpty()) {
+    gone = true;
+  } else {
+    handling = true;
+    Reindex(folder, files);
+    if (handler) {
+      try {
+        gone = handler(folder, files);
+      } catch (...) {
+        gone = false;
+      }
+    }
+    handling = false;
+  }
+  if (gone) ::unlink(Native(path).constData());
+  ::close(fd);
+}
+
+}  // namespace
+
+THandler SetHandler(THandler handler) {
+  TState& s = State();
+  const std::lock_guard lock(s.mutex);
+  const THandler previous = s.handler;
+  s.handler = handler;
+  return previous;
+}
+
+void Note(const QString& folder, const QString& file, bool durable) {
+  TState& s = State();
+  const std::lock_guard lock(s.mutex);
+  ForgetIfForked(s);
+  Revalidate(s, folder);  // once an operation, when it first names a file of the folder
+  TRecord& r = Make(s, folder);
+  const bool added = ++r.files[file] == 1;
+  if (added) {
+    if (!WriteAt(r.fd, Image(r.files))) {
+      const int error = errno ? errno : EIO;
+      if (--r.files[file] == 0) r.files.erase(file);
+      Failed(r.path, "cannot write", error);
+    }
+    r.synced = false;
+  }
+  if (durable && !r.synced) {
+    try {
+      SyncFile(r.fd, r.path);
+      if (!r.entrySynced) SyncFolder(folder);
+    } catch (...) {
+      if (added && --r.files[file] == 0) r.files.erase(file);
+      throw;
+    }
+    r.synced = r.entrySynced = true;
+  }
+}
+
+void Done(const std::vector<std::pair<QString, QString>>& notes) {
+  if (notes.empty()) return;
+  TState& s = State();
+  const std::lock_guard lock(s.mutex);
+  if (s.pid != ::getpid()) return;  // noted by the parent before a fork
+  std::map<QString, bool> changed;
+  for (const auto& [folder, file] : notes) {
+    auto r = s.records.find(folder);
+    if (r == s.records.end()) continue;
+    auto f = r->second.files.find(file);
+    if (f == r->second.files.end()) continue;
+    if (--f->second == 0) {
+      r->second.files.erase(f);
+      changed[folder] = true;
+    }
+  }
+  // Not synced: a record left naming files after a power cut costs a needless repair only.
+  for (const auto& [folder, _] : changed) {
+    TRecord& r = s.records[folder];
+    if (WriteAt(r.fd, Image(r.files))) r.synced = false;
+  }
+}
+
+void Recover(const QString& folder) {
+  if (handling) return;
+  THandler handler;
+  QString own;
+  {
+    TState& s = State();
+    const std::lock_guard lock(s.mutex);
+    handler = s.handler;
+    if (s.pid == ::getpid()) {
+      const auto r = s.records.find(folder);
+      if (r != s.records.end()) own = r->second.path;
+    }
+  }
+  DIR* dir = ::opendir(Native(folder).constData());
+  if (!dir) return;
+  QStringList dead;
+  const size_t prefix = std::strlen(kOpMarkPrefix);
+  while (const dirent* e = ::readdir(dir))
+    if (std::strncmp(e->d_name, kOpMarkPrefix, prefix) == 0)
+      dead << folder + u'/' + QFile::decodeName(e->d_name);
+  ::closedir(dir);
+  for (const QString& path : dead)
+    if (path != own) TakeUp(folder, path, handler);
+}
+
+QString OwnRecord(const QString& folder) {
+  TState& s = State();
+  const std::lock_guard lock(s.mutex);
+  if (s.pid != ::getpid()) return {};
+  const auto r = s.records.find(folder);
+  return r == s.records.end() ? QString() : r->second.path;
+}
+
+QStringList Named(const QString& recordPath) {
+  if (recordPath.isEmpty()) return {};
+  QFile f(recordPath);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  bool ok = false;
+  return Parse(f.readAll(), ok);
+}
+
+}  // namespace dbe::opmark

@@ -1,0 +1,70 @@
+// Operations under way. A scope's writes (syncscope.h: an entry with its balances, movement and
+// totals; a batch of documents; a closing) belong together, but their undo lives in the memory
+// of the process: one killed in the middle leaves tables that disagree with one another. So
+// before a table is first written inside a scope, its file's name goes into the station's
+// record in the table's folder; the record is emptied once the scope's end has put the writes
+// on the disk. A record that names files and whose process is gone is an operation that never
+// ended.
+//
+// File: kOpMarkPrefix + a name unique to the process, in the folder (hidden like the hold
+// file), made at the process's first scope write there and kept open, with an open-file lock on
+// byte 0, until the process ends:
+//
+//   0   8   "ORBOBRA1"
+//   8   4   length n of the body (little-endian); 0: nothing under way
+//   12  n   the names of the table files written, each followed by '\n'
+//
+// A station opening a table of the folder first looks for records whose lock nobody holds and
+// takes each one's lock: an empty one is removed; for one that names files, the tags of those
+// tables are rebuilt from their records (a kill in the middle of an index update outside a
+// batch hold leaves pages that point past what was written), then the record is handed to the
+// handler the upper layers install (which puts the tables right and tells the user) and
+// removed once the handler answers that it did, or kept for the next open.
+//
+// What reaches the disk:
+//   - a kill (SIGKILL included) leaves the record with the writes it guards in the page cache:
+//     it is written before them and emptied only after them, so it never misses one;
+//   - an operation scope does not sync the record before writing in place: that would double
+//     the syncs of a post. After a power cut in the middle of one, the disk may hold some of
+//     its table writes and not the record; those are left to the redo log (redolog.h);
+//   - a batch scope, whose holds write in place for seconds, syncs the record each time it
+//     names one more file (a few syncs a batch), so that a batch cut by a power cut is found
+//     as well.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace dbe {
+
+inline constexpr char kOpMarkPrefix[] = ".orbalistra-obra.";
+
+namespace opmark {
+
+// Puts right what a dead station left under way in folder: the names of the table files its
+// operation wrote (as the station spelled them, without folder). Answers true when the tables
+// are right again, or marked so that no one takes them for right (the record then goes).
+using THandler = bool (*)(const QString& folder, const QStringList& files);
+// Answers the one it replaces; null: records are left where they are.
+THandler SetHandler(THandler handler);
+
+// The table file (name in the folder) is about to be written by a scope of this thread: named
+// in the station's record before this returns; durable: the record synced as well. Raises
+// EDbeError(WriteFailed) when the record cannot be written (the write must not go on).
+void Note(const QString& folder, const QString& file, bool durable);
+// The scope that noted them ended: the files leave the record (each as often as noted).
+// Never raises.
+void Done(const std::vector<std::pair<QString, QString>>& notes);
+
+// Hands the dead records of folder to the handler (see above). Never raises; does nothing
+// while this thread is handling one already.
+void Recover(const QString& folder);
+
+// This process's record in folder (its path), empty when it has none; and the files it names.
+QString OwnRecord(const QString& folder);
+QStringList Named(const QString& recordPath);
+
+}  // namespace opmark
+}  // namespace dbe

@@ -1,0 +1,273 @@
+// A station killed (SIGKILL) at random moments while it posts entries one by one, or while it
+// posts a batch of documents as the import and the asset postings do: the next station to
+// open the year finds the operation left under way, reprocesses its months before reading
+// them and says so; every balance, document total, movement row and (for the posts) split row
+// then equals a recomputation from the entries. Run on the local path and, in a process of its own, with
+// ORBALISTRA_REDE=1 (the network file system's path).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+
+#include "core/documentos.h"
+#include "core/estruturas.h"
+#include "core/situacaomes.h"
+#include "journal/reprocessa.h"
+#include "platform/dbe/opmark.h"
+#include "platform/dbe/syncscope.h"
+#include "platform/ui/message_service.h"
+#include "tests/journal/livro_teste.h"
+
+using namespace livro;
+
+namespace {
+
+QString PastaDoAno() {
+  return DiretorioDados + kEmpresa + u'/' + kAno + u'/';
+}
+
+int SemSync(int) {
+  return 0;  // a kill leaves the page cache: syncs change nothing here
+}
+
+// The boxes the recovering station shows.
+class TAvisos : public platform::ui::Responder {
+ public:
+  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
+    textos << r.text;
+    return {platform::ui::mrOk, {}};
+  }
+  QStringList textos;
+};
+
+const QString kPares[][2] = {{kCaixa, kVendas},      {kBanco, kVendas},  {kAluguel, kCaixa},
+                             {kClientes, kFornecedores}, {kImobilizado, kBanco}};
+
+// The posting station: new entries in a few documents, and edits and deletions of entries on
+// disk, each as the entry form saves it. Says "x" when it starts and "y" when it is done.
+[[noreturn]] void EstacaoQuePosta(const TContextoMes& contexto, int pronto, unsigned semente) {
+  try {
+    TMesLancamentos mes(contexto);
+    std::mt19937 rng(semente);
+    if (write(pronto, "x", 1) != 1) _exit(2);
+    for (int i = 0; i < 8; ++i) {
+      const int tipo = int(rng() % 10);
+      const auto existentes = tipo < 3 ? LeLancamentos(3) : std::vector<TLancamento>();
+      const auto& par = kPares[rng() % 5];
+      const double valor = 1 + double(rng() % 100000) / 100.0;
+      if (tipo < 2 && !existentes.empty()) {
+        const TLancamento antes = existentes[rng() % existentes.size()];
+        TLancamento novo = antes;
+        novo.VALOR = valor;
+        if (tipo == 1) {
+          novo.DEB = par[0];
+          novo.CRED = par[1];
+        }
+        TGravacaoLancamento g;
+        g.Lancamento = novo;
+        g.Anterior = antes;
+        GravaLancamento(mes, g);
+      } else if (tipo == 2 && !existentes.empty()) {
+        ExcluiLancamento(mes, existentes[rng() % existentes.size()].LANC);
+      } else {
+        TGravacaoLancamento g;
+        g.Lancamento.DOC = QString("%1").arg(100 + rng() % 6, 5, 10, QChar('0'));
+        g.Lancamento.DATA = QDate(2025, 3, 1 + int(rng() % 28));
+        g.Lancamento.DEB = par[0];
+        g.Lancamento.CRED = par[1];
+        g.Lancamento.VALOR = valor;
+        GravaLancamento(mes, g);
+      }
+    }
+    if (write(pronto, "y", 1) != 1) _exit(2);
+  } catch (const std::exception& e) {
+    fprintf(stderr, "estacao: %s\n", e.what());
+    _exit(3);
+  }
+  pause();  // killed here when it finished first
+  _exit(0);
+}
+
+// The batch station: in one batch scope, documents of March and April appended to the month's
+// entries and posted through TDocumentosMes, as the import and the asset postings run it.
+[[noreturn]] void EstacaoEmLote(const TContextoMes& contexto, int pronto, unsigned semente) {
+  try {
+    std::mt19937 rng(semente);
+    if (write(pronto, "x", 1) != 1) _exit(2);
+    dbe::TBatchScope lote;
+    for (int mes : {3, 4}) {
+      TZrTable cgla;
+      if (!AbreLancamentosMes(cgla, kEmpresa, kAno, mes)) _exit(4);
+      const int primeiro = ProximoLancamento(PastaDoAno(), TextoMes(mes)).toInt();
+      TDocumentosMes documentos(kEmpresa, kAno, TextoMes(mes), contexto.Digitos, &cgla);
+      int n = primeiro;
+      for (int d = 0; d < 4; ++d) {
+        const QString doc = QString("%1").arg(700 + int(rng() % 1000), 5, 10, QChar('0'));
+        documentos.Atualiza(doc, mdEstorna);  // posted again below with its new entries
+        for (int e = 0; e < 4; ++e) {
+          const auto& par = kPares[rng() % 5];
+          TLancamento l;
+          l.LANC = QString("%1").arg(n++, 5, 10, QChar('0'));
+          l.DOC = doc;
+          l.DATA = QDate(2025, mes, 1 + int(rng() % 28));
+          l.DEB = par[0];
+          l.CRED = par[1];
+          l.VALOR = 1 + double(rng() % 100000) / 100.0;
+          l.CODHIST = "00001";
+          l.LANC_PAD = "00000";
+          cgla.Append();
+          l.GravaNoRegistro(cgla);
+          cgla.Post();
+        }
+        documentos.Atualiza(doc, mdPosta);
+      }
+    }
+    lote.End();
+    if (write(pronto, "y", 1) != 1) _exit(2);
+  } catch (const std::exception& e) {
+    fprintf(stderr, "lote: %s\n", e.what());
+    _exit(3);
+  }
+  pause();
+  _exit(0);
+}
+
+class OperacaoInterrompida : public TLivroTeste {
+ protected:
+  void SetUp() override {
+    TLivroTeste::SetUp();
+    dbe::SetSyncFunction(&SemSync);
+    anterior_ = dbe::opmark::SetHandler(nullptr);
+    InstalaRecuperacaoOperacoes();
+    respondedor_ = platform::ui::SetResponder(&avisos_);
+    // Entries on these accounts are split by their shares as they are posted.
+    Rateio(kAluguel, {{"0001", 60}, {"0002", 40}});
+    Rateio(kCaixa, {{"0001", 33.33}, {"0002", 33.33}, {"0003", 33.34}});
+    DefineRacc("S");
+    for (int mes : {3, 4}) AbreMes(mes).reset();  // the month files made before any station
+  }
+  void TearDown() override {
+    platform::ui::SetResponder(respondedor_);
+    dbe::opmark::SetHandler(anterior_);
+    dbe::SetSyncFunction(nullptr);
+  }
+
+  // Runs the station once to its end (how long it takes), then kills it at kills moments
+  // spread by the seeds over that span, the last two after its end; after each kill this
+  // process opens the year as the next station and checks the months against the entries.
+  void MataEmMomentosAleatorios(void (*estacao)(const TContextoMes&, int, unsigned), int mortes,
+                                std::vector<int> meses, bool rateio) {
+    const TContextoMes contexto = Contexto();
+    std::chrono::microseconds duracao{0};
+    int interrompidas = 0;
+    for (int rodada = -1; rodada < mortes; ++rodada) {
+      SCOPED_TRACE(testing::Message() << "round " << rodada);
+      int canal[2];
+      ASSERT_EQ(pipe(canal), 0);
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) estacao(contexto, canal[1], unsigned(rodada + 2) * 7919u);
+      char c;
+      ASSERT_EQ(read(canal[0], &c, 1), 1);
+      const auto inicio = std::chrono::steady_clock::now();
+      if (rodada < 0 || rodada >= mortes - 2) {
+        ASSERT_EQ(read(canal[0], &c, 1), 1) << "the station failed";
+        if (rodada < 0)
+          duracao = std::chrono::duration_cast<std::chrono::microseconds>(
+              std::chrono::steady_clock::now() - inicio);
+      } else {
+        std::mt19937 rng(unsigned(rodada) * 104729u + 1);
+        usleep(useconds_t(rng() % uint64_t(duracao.count() + 1)));
+      }
+      kill(pid, SIGKILL);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      close(canal[0]);
+      close(canal[1]);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the station failed: " << status;
+
+      avisos_.textos.clear();
+      for (int mes : meses) {
+        auto m = AbreMes(Contexto(mes));  // the first open repairs what the kill left
+        const TDerivados disco = LeDerivados(mes);
+        const TDerivados calculado = RecalculaDerivados(*m);
+        EXPECT_EQ(disco.saldos, calculado.saldos) << "month " << mes;
+        EXPECT_EQ(disco.totais, calculado.totais) << "month " << mes;
+        EXPECT_EQ(disco.movimento, calculado.movimento) << "month " << mes;
+        if (rateio) {
+          EXPECT_EQ(LeRateio(mes), RecalculaRateio(*m)) << "month " << mes;
+        }
+        EXPECT_FALSE(MesPrecisaReprocessar(kEmpresa, kAno, mes)) << "month " << mes;
+      }
+      ASSERT_LE(avisos_.textos.size(), 1);
+      if (!avisos_.textos.isEmpty()) {
+        ++interrompidas;
+        EXPECT_TRUE(avisos_.textos[0].contains("foi interrompida antes de terminar"))
+            << avisos_.textos[0].toStdString();
+        EXPECT_TRUE(avisos_.textos[0].contains("foram reprocessados")) << avisos_.textos[0].toStdString();
+      }
+      // The dead station's record is gone; this one's own (of its repair) is empty.
+      const QString pasta = QDir(PastaDoAno()).absolutePath();
+      const QString proprio = QFileInfo(dbe::opmark::OwnRecord(pasta)).fileName();
+      QStringList registros = QDir(pasta).entryList({QLatin1String(dbe::kOpMarkPrefix) + u'*'},
+                                                    QDir::Files | QDir::Hidden);
+      registros.removeAll(proprio);
+      EXPECT_TRUE(registros.isEmpty()) << registros.join(u' ').toStdString();
+      EXPECT_TRUE(dbe::opmark::Named(dbe::opmark::OwnRecord(pasta)).isEmpty());
+    }
+    std::printf("kills: %d, %d of them in the middle of an operation\n", mortes, interrompidas);
+    EXPECT_GT(interrompidas, 0);
+  }
+
+  // The split the entries make, each side by its account's shares.
+  static TRateioMes RecalculaRateio(TMesLancamentos& mes) {
+    TRateioMes r;
+    for (const TLancamento& l : LeLancamentos(mes.Contexto().NumeroMes()))
+      for (const bool debito : {true, false}) {
+        const QString& conta = debito ? l.DEB : l.CRED;
+        for (const TParteRateio& p : RateioDaConta(mes, conta, l.VALOR))
+          (debito ? r[{l.LANC, conta, p.Centro}].first : r[{l.LANC, conta, p.Centro}].second) +=
+              Centavos(p.Valor);
+      }
+    return r;
+  }
+
+  // Runs this very test again in a process of its own on the network file system's path.
+  static void NoCaminhoDeRede() {
+    if (qgetenv("ORBALISTRA_REDE") == "1") return;
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORBALISTRA_REDE", "1");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("/proc/self/exe"),
+            {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
+    ASSERT_TRUE(p.waitForFinished(600000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+  }
+
+  TAvisos avisos_;
+  platform::ui::Responder* respondedor_ = nullptr;
+  dbe::opmark::THandler anterior_ = nullptr;
+};
+
+TEST_F(OperacaoInterrompida, APostingStationKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
+  MataEmMomentosAleatorios(&EstacaoQuePosta, 52, {3}, true);
+  NoCaminhoDeRede();
+}
+
+TEST_F(OperacaoInterrompida, ABatchOfDocumentsKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
+  MataEmMomentosAleatorios(&EstacaoEmLote, 52, {3, 4}, false);
+  NoCaminhoDeRede();
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// A station killed inside a scope leaves its record of the tables it was writing; the next
+// station to open a table of the folder hands it to the repair, and leaves a live station's
+// record alone.
+#include "platform/dbe/opmark.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/dbe/syncscope.h"
+#include "tests/platform/dbe/saldostable.h"
+
+namespace dbe {
+namespace {
+
+struct TChamada {
+  QString folder;
+  QStringList files;
+};
+std::vector<TChamada> chamadas;
+bool resposta = true;
+
+bool Registra(const QString& folder, const QStringList& files) {
+  chamadas.push_back({folder, files});
+  return resposta;
+}
+
+class OpMark : public TSaldosTest {
+ protected:
+  void SetUp() override {
+    Create();
+    for (const char* name : {"OUTRA.DBF", "TERCEIRA.DBF"}) {
+      TTable t;
+      Prepare(t);
+      t.SetTableName(name);
+      t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+      t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
+      t.CreateTable();
+    }
+    chamadas.clear();
+    resposta = true;
+    anterior_ = opmark::SetHandler(&Registra);
+  }
+  void TearDown() override { opmark::SetHandler(anterior_); }
+
+  QString Folder() const { return QFileInfo(dir.path()).absoluteFilePath(); }
+  QStringList Records() const {
+    return QDir(dir.path()).entryList({QLatin1String(kOpMarkPrefix) + u'*'},
+                                      QDir::Files | QDir::Hidden);
+  }
+  void OpenOther(TTable& t, const char* name = "OUTRA.DBF") {
+    t.SetDatabaseName(dir.path());
+    t.SetTableName(name);
+    t.Open();
+  }
+  // A station that writes both tables inside a scope of the kind asked and then, with the
+  // scope ended or not, waits for the word (or is killed there).
+  pid_t Station(bool batch, bool endScope, int* go) {
+    int ready[2], wait[2];
+    if (pipe(ready) != 0 || pipe(wait) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      char c = 'r';
+      try {
+        TTable a, b;
+        Open(a);
+        OpenOther(b);
+        {
+          std::optional<TSyncScope> operacao;
+          std::optional<TBatchScope> lote;
+          if (batch)
+            lote.emplace();
+          else
+            operacao.emplace();
+          Add(a, Code(1), 10);
+          Add(b, Code(1), 10);
+          if (endScope) {
+            if (batch) lote->End(); else operacao->End();
+          }
+          if (write(ready[1], &c, 1) != 1 || read(wait[0], &c, 1) != 1) _exit(2);
+        }
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    char c;
+    EXPECT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    close(wait[0]);
+    *go = wait[1];
+    return pid;
+  }
+  static void Kill(pid_t pid, int go) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(go);
+  }
+
+  opmark::THandler anterior_ = nullptr;
+};
+
+TEST_F(OpMark, AScopeNamesTheFilesItWritesUntilItEnds) {
+  TTable a, b;
+  Open(a);
+  OpenOther(b);
+  Add(a, Code(1), 1);  // outside a scope: whole by itself, named nowhere
+  EXPECT_TRUE(opmark::Named(opmark::OwnRecord(Folder())).isEmpty());
+  for (const bool batch : {false, true}) {
+    std::optional<TSyncScope> operacao;
+    std::optional<TBatchScope> lote;
+    if (batch) lote.emplace(); else operacao.emplace();
+    Add(a, Code(batch ? 2 : 3), 2);
+    EXPECT_EQ(opmark::Named(opmark::OwnRecord(Folder())), QStringList{"SALDOS.DBF"});
+    {
+      TSyncScope interno;  // joins the outer one: nothing leaves the record at its end
+      Add(b, Code(batch ? 2 : 3), 2);
+    }
+    EXPECT_EQ(opmark::Named(opmark::OwnRecord(Folder())), (QStringList{"OUTRA.DBF", "SALDOS.DBF"}));
+    if (batch) lote->End(); else operacao->End();
+    EXPECT_TRUE(opmark::Named(opmark::OwnRecord(Folder())).isEmpty()) << batch;
+  }
+  EXPECT_TRUE(chamadas.empty());
+}
+
+// Killed inside the scope, after it, and the repair answering that it could not (the record
+// stays for the next open) or that it did (the record goes).
+TEST_F(OpMark, AStationKilledInsideAScopeIsHandedToTheNextOpen) {
+  const struct {
+    bool batch, endScope, repaired;
+    int calls;
+  } cases[] = {{false, false, true, 1}, {true, false, true, 1}, {false, false, false, 2},
+               {false, true, true, 0},  {true, true, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.batch << c.endScope << c.repaired);
+    chamadas.clear();
+    int go = -1;
+    const pid_t pid = Station(c.batch, c.endScope, &go);
+    ASSERT_GT(pid, 0);
+    try {
+      TTable t;
+      OpenOther(t, "TERCEIRA.DBF");  // the station is alive: its record is its own
+    } catch (...) {
+      ADD_FAILURE() << "the third table did not open";
+    }
+    EXPECT_TRUE(chamadas.empty());
+    Kill(pid, go);
+    resposta = c.repaired;
+    for (int i = 0; i < 2; ++i) {
+      TTable t;
+      Open(t);
+      resposta = true;
+    }
+    ASSERT_EQ(int(chamadas.size()), c.calls);
+    for (const TChamada& ch : chamadas) {
+      EXPECT_EQ(ch.folder, Folder());
+      EXPECT_EQ(ch.files, (QStringList{"OUTRA.DBF", "SALDOS.DBF"}));
+    }
+    EXPECT_TRUE(Records().isEmpty()) << Records().join(u' ').toStdString();
+  }
+}
+
+// A station that ends well leaves no record behind, with or without a kill afterwards.
+TEST_F(OpMark, AStationThatEndsLeavesNothingToRepair) {
+  int go = -1;
+  const pid_t pid = Station(false, true, &go);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(write(go, "g", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(go);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  TTable t;
+  Open(t);
+  EXPECT_TRUE(chamadas.empty());
+  EXPECT_TRUE(Records().isEmpty());
+}
+
+// A kill in the middle of an index update leaves the index marked "update under way", or a
+// page pointing past the file's end (here: made so after the kill): the tags of the tables the
+// dead operation was writing are rebuilt before the next station reads through them.
+TEST_F(OpMark, TheTagsOfADeadOperationsTablesAreRebuiltBeforeTheyAreRead) {
+  {
+    TTable t;
+    Open(t);
+    TBatchScope lote;
+    for (int i = 100; i < 400; ++i) Add(t, Code(i), i);
+  }
+  enum TDano { dMarca, dBlocoPerdido };
+  int esperadas = 300;
+  for (const TDano dano : {dMarca, dBlocoPerdido}) {
+    ++esperadas;  // the station's row
+    SCOPED_TRACE(int(dano));
+    chamadas.clear();
+    int go = -1;
+    const pid_t pid = Station(false, false, &go);
+    ASSERT_GT(pid, 0);
+    Kill(pid, go);
+    QFile index(dir.filePath("SALDOS.MDX"));
+    ASSERT_TRUE(index.open(QIODevice::ReadWrite));
+    if (dano == dMarca) {
+      ASSERT_TRUE(index.seek(27));
+      ASSERT_TRUE(index.putChar(1));
+    } else {
+      // The last block handed out never written: the header's page count (offset 32) and the
+      // file's end as before it, the page that points to it as after.
+      ASSERT_TRUE(index.seek(32));
+      QByteArray pages = index.read(4);
+      uint32_t n = uint8_t(pages[0]) | uint32_t(uint8_t(pages[1])) << 8 |
+                   uint32_t(uint8_t(pages[2])) << 16 | uint32_t(uint8_t(pages[3])) << 24;
+      ASSERT_EQ(int64_t(n) * 512, index.size());
+      n -= 2;  // one block of two 512-byte pages
+      for (int i = 0; i < 4; ++i) pages[i] = char((n >> (8 * i)) & 0xff);
+      ASSERT_TRUE(index.seek(32));
+      ASSERT_EQ(index.write(pages), 4);
+      ASSERT_TRUE(index.resize(int64_t(n) * 512));
+    }
+    index.close();
+    TTable t;
+    Open(t);
+    int rows = 0;
+    for (t.First(); !t.Eof(); t.Next()) ++rows;
+    EXPECT_EQ(rows, esperadas);
+    EXPECT_TRUE(t.FindKey({Code(1)}));
+    EXPECT_EQ(chamadas.size(), 1u);
+  }
+}
+
+// A folder replaced under the station (a restore): its next operation is recorded in the
+// folder now at that path, not in the file the old one held.
+TEST_F(OpMark, ARecordFollowsTheFolderNowAtItsPath) {
+  {
+    TTable a;
+    Open(a);
+    TSyncScope operacao;
+    Add(a, Code(1), 1);
+  }
+  const QString antigo = opmark::OwnRecord(Folder());
+  ASSERT_FALSE(antigo.isEmpty());
+  ASSERT_TRUE(QFile::remove(antigo));  // as a swap of the whole folder leaves it
+  TTable a;
+  Open(a);
+  TSyncScope operacao;
+  Add(a, Code(2), 2);
+  EXPECT_NE(opmark::OwnRecord(Folder()), antigo);
+  EXPECT_EQ(opmark::Named(opmark::OwnRecord(Folder())), QStringList{"SALDOS.DBF"});
+}
+
+}  // namespace
+}  // namespace dbe
