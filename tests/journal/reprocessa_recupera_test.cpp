@@ -260,13 +260,21 @@ class OperacaoInterrompida : public TLivroTeste {
   dbe::opmark::THandler anterior_ = nullptr;
 };
 
+// The sanitizer build walks the same paths for memory faults, at a quarter of the kills: each
+// of its rounds costs some ten times a Release round, and the Release build runs them all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kMortes = 13;
+#else
+constexpr int kMortes = 52;
+#endif
+
 TEST_F(OperacaoInterrompida, APostingStationKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
-  MataEmMomentosAleatorios(&EstacaoQuePosta, 52, {3}, true);
+  MataEmMomentosAleatorios(&EstacaoQuePosta, kMortes, {3}, true);
   NoCaminhoDeRede();
 }
 
 TEST_F(OperacaoInterrompida, ABatchOfDocumentsKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
-  MataEmMomentosAleatorios(&EstacaoEmLote, 52, {3, 4}, false);
+  MataEmMomentosAleatorios(&EstacaoEmLote, kMortes, {3, 4}, false);
   NoCaminhoDeRede();
 }
 
