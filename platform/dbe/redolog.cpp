@@ -449,35 +449,45 @@ class TBaseLock {
   int fd_ = -1;
 };
 
-// The base of this boot: the one a log's header already carries for it, or one past every
-// stamp and checkpoint the logs hold (headers, and the records of their generations).
-int64_t AgreedBase(const QStringList& paths) {
-  const std::string boot = Boot();
-  int64_t highest = 0;
-  std::vector<std::pair<int, THeader>> read;
+// The logs of paths whose header reads, each open (the caller closes them), with their headers.
+std::vector<std::pair<int, THeader>> OpenLogs(const QStringList& paths) {
+  std::vector<std::pair<int, THeader>> open;
   for (const QString& path : paths) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
     THeader h;
-    if (!ReadHeader(fd, h)) {
+    if (ReadHeader(fd, h))
+      open.emplace_back(fd, h);
+    else
       ::close(fd);
-      continue;
-    }
-    if (h.boot == boot && h.base > 0) {
-      ::close(fd);
-      for (auto& r : read) ::close(r.first);
-      return h.base;
-    }
-    highest = std::max({highest, h.checkpoint, h.base});
-    read.emplace_back(fd, h);
   }
-  for (auto& [fd, h] : read) {
-    std::vector<TRecord> records;
-    Parse(ReadFrames(fd, h.gen), h.gen, &records);
-    for (const TRecord& r : records) highest = std::max(highest, r.stamp);
+  return open;
+}
+
+// The records of a log's generation.
+std::vector<TRecord> LogRecords(int fd, const THeader& h) {
+  std::vector<TRecord> records;
+  Parse(ReadFrames(fd, h.gen), h.gen, &records);
+  return records;
+}
+
+// The base of this boot: the one a log's header already carries for it, or one past every
+// stamp and checkpoint the logs hold (headers, and the records of their generations).
+int64_t AgreedBase(const QStringList& paths) {
+  const std::string boot = Boot();
+  const std::vector<std::pair<int, THeader>> logs = OpenLogs(paths);
+  int64_t agreed = -1;
+  int64_t highest = 0;
+  for (const auto& [fd, h] : logs) {
+    if (agreed < 0 && h.boot == boot && h.base > 0) agreed = h.base;
+    highest = std::max({highest, h.checkpoint, h.base});
+  }
+  for (const auto& [fd, h] : logs) {
+    if (agreed < 0)
+      for (const TRecord& r : LogRecords(fd, h)) highest = std::max(highest, r.stamp);
     ::close(fd);
   }
-  return highest + 1;
+  return agreed >= 0 ? agreed : highest + 1;
 }
 
 // Whether a log of an earlier boot holds records no checkpoint voided: the first station of
@@ -485,30 +495,15 @@ int64_t AgreedBase(const QStringList& paths) {
 // have taken their writes from the files).
 bool EarlierBootLive(const QStringList& paths) {
   const std::string boot = Boot();
+  const std::vector<std::pair<int, THeader>> logs = OpenLogs(paths);
   int64_t voidBefore = 0;
-  std::vector<std::pair<int, THeader>> earlier;
-  for (const QString& path : paths) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    THeader h;
-    if (!ReadHeader(fd, h)) {
-      ::close(fd);
-      continue;
-    }
-    voidBefore = std::max(voidBefore, h.checkpoint);
-    // A log a live station holds is of this boot, whatever its header says.
-    if (h.boot == boot || HeldByAnother(fd)) {
-      ::close(fd);
-      continue;
-    }
-    earlier.emplace_back(fd, h);
-  }
+  for (const auto& [fd, h] : logs) voidBefore = std::max(voidBefore, h.checkpoint);
   bool live = false;
-  for (auto& [fd, h] : earlier) {
-    std::vector<TRecord> records;
-    if (!live) Parse(ReadFrames(fd, h.gen), h.gen, &records);
-    for (const TRecord& r : records)
-      if (r.kind != kBarrier && r.stamp >= voidBefore) live = true;
+  for (const auto& [fd, h] : logs) {
+    // A log a live station holds is of this boot, whatever its header says.
+    if (!live && h.boot != boot && !HeldByAnother(fd))
+      for (const TRecord& r : LogRecords(fd, h))
+        if (r.kind != kBarrier && r.stamp >= voidBefore) live = true;
     ::close(fd);
   }
   return live;
