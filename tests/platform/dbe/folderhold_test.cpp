@@ -14,6 +14,8 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
+#include "platform/dbe/opmark.h"
+#include "platform/dbe/redolog.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/common/rede.h"
@@ -244,11 +246,15 @@ TEST(FolderHold, AnOfficeTreeIsHeldAndSwappedByEveryUserOfItsGroup) {
   }
   const mode_t umaskBefore = ::umask(022);
   const TModeOf shared{0660, kOffice};
-  // This user's writes in batches: the folder's redo log is not what this test is about.
-  TBatchScope batch;
+  // This user's writes go through its redo log and its record of operations under way, which
+  // the other user's station must be able to take up and start over.
   MakeHoldTable(folder, "CGPC", 3);
   for (const char* f : {"CGPC.DBF", "CGPC.MDX", kHoldFileName})
     EXPECT_EQ(ModeOf(folder + "/" + f), shared) << f;
+  const QStringList stationFiles = QDir(folder).entryList(
+      {QString(kRedoLogPrefix) + "*", QString(kOpMarkPrefix) + "*"}, QDir::Files | QDir::Hidden);
+  EXPECT_FALSE(stationFiles.isEmpty());
+  for (const QString& f : stationFiles) EXPECT_EQ(ModeOf(folder + "/" + f), shared) << qPrintable(f);
 
   // A swap by this user: the journal and the table swapped in take the group's bits, whatever
   // the new file had.
@@ -271,7 +277,6 @@ TEST(FolderHold, AnOfficeTreeIsHeldAndSwappedByEveryUserOfItsGroup) {
   EXPECT_EQ(journal, shared);
   for (const char* f : {"CGPC.DBF", "CGPC.MDX"}) EXPECT_EQ(ModeOf(folder + "/" + f), shared) << f;
   EXPECT_EQ(RecordsOf(folder, "CGPC"), 5);
-  batch.End();
 
   // This user's station dies with an undo armed (copies in a folder it made): the other
   // user's first open finishes it.
