@@ -232,8 +232,7 @@ double PostaAlternando(const QString& arquivo, const std::vector<TDocumento>& do
 
 int Uso() {
   std::fprintf(stderr, "uso: journal_bench make|post DIR N\n");
-  for (const TComandoBench& c : ComandosBench())
-    std::fprintf(stderr, "     journal_bench %s %s\n", c.nome, c.uso);
+  ListaComandosBench("     ", "journal_bench");
   return 2;
 }
 
@@ -242,11 +241,7 @@ int Uso() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc >= 2) {
-    const QString nome = QString::fromLocal8Bit(argv[1]);
-    for (const TComandoBench& c : ComandosBench())
-      if (nome == QLatin1String(c.nome)) return c.executa(argc, argv);
-  }
+  if (const TComandoBench* c = ComandoBenchDe(argc, argv)) return c->executa(argc, argv);
   if (argc != 4) return Uso();
   const QString comando = QString::fromLocal8Bit(argv[1]);
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();

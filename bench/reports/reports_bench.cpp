@@ -14,8 +14,7 @@ namespace {
 
 int Uso() {
   std::fprintf(stderr, "uso:\n");
-  for (const TComandoBench& c : ComandosBench())
-    std::fprintf(stderr, "  reports_bench %s %s\n", c.nome, c.uso);
+  ListaComandosBench("  ", "reports_bench");
   return 2;
 }
 
@@ -24,10 +23,6 @@ int Uso() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc >= 2) {
-    const QString nome = QString::fromLocal8Bit(argv[1]);
-    for (const TComandoBench& c : ComandosBench())
-      if (nome == QLatin1String(c.nome)) return c.executa(argc, argv);
-  }
+  if (const TComandoBench* c = ComandoBenchDe(argc, argv)) return c->executa(argc, argv);
   return Uso();
 }
