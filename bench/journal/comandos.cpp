@@ -1,7 +1,8 @@
 #include "bench/journal/comandos.h"
 
-#include <cstring>
+#include <QApplication>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,4 +28,11 @@ const TComandoBench* ComandoBenchDe(int argc, char** argv) {
 
 void ListaComandosBench(const char* recuo, const char* programa) {
   for (const TComandoBench& c : Lista()) std::fprintf(stderr, "%s%s %s %s\n", recuo, programa, c.nome, c.uso);
+}
+
+int MainBench(int argc, char** argv, int (*semComando)(int, char**)) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (const TComandoBench* c = ComandoBenchDe(argc, argv)) return c->executa(argc, argv);
+  return semComando(argc, argv);
 }

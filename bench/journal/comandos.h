@@ -16,3 +16,6 @@ bool RegistraComandoBench(const char* nome, int (*executa)(int, char**), const c
 const TComandoBench* ComandoBenchDe(int argc, char** argv);
 // One usage line a command: "<recuo><programa> <name> <arguments>".
 void ListaComandosBench(const char* recuo, const char* programa);
+// A bench program's main: offscreen unless QT_QPA_PLATFORM says otherwise, then the command
+// argv[1] names, or semComando.
+int MainBench(int argc, char** argv, int (*semComando)(int, char**));

@@ -18,7 +18,6 @@
 // "ratio <our time / SQLite time>".
 #include <unistd.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -236,12 +235,8 @@ int Uso() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  if (const TComandoBench* c = ComandoBenchDe(argc, argv)) return c->executa(argc, argv);
+// make and post.
+int FazOuPosta(int argc, char** argv) {
   if (argc != 4) return Uso();
   const QString comando = QString::fromLocal8Bit(argv[1]);
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
@@ -337,4 +332,10 @@ int main(int argc, char** argv) {
   const bool ok = c.diferencas == 0 && grau1 == c.totalCentavos && !caixas.Houve() &&
                   c.lancamentos == existentes + n;
   return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return MainBench(argc, argv, &FazOuPosta);
 }

@@ -4,7 +4,6 @@
 //   reports_bench diario DIR OUT.pdf   the journal of the whole year (diario.cpp)
 //
 // Every subcommand prints its headline figure last.
-#include <QApplication>
 #include <QString>
 #include <cstdio>
 
@@ -21,8 +20,5 @@ int Uso() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  if (const TComandoBench* c = ComandoBenchDe(argc, argv)) return c->executa(argc, argv);
-  return Uso();
+  return MainBench(argc, argv, [](int, char**) { return Uso(); });
 }
