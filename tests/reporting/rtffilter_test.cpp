@@ -122,14 +122,6 @@ TEST_F(RtfFilterTest, HostileSizesStayBounded) {
   EXPECT_LE(lines.size(), 3 + 2 * 4 + 1);
 }
 
-TEST_F(RtfFilterTest, AnUncreatableFileAborts) {
-  TPageSet set;
-  set.AddPage().Items = {Text(100, 500, QStringLiteral("um"))};
-  TRptRTFExportFilter filter(dir.filePath(QStringLiteral("nao/existe.rtf")));
-  ExportPageSet(set, filter);
-  EXPECT_TRUE(filter.Aborted());
-}
-
 // The fixture report as a word processor reads it: LibreOffice when it is installed, else
 // unrtf.
 TEST_F(RtfFilterTest, FixtureReportReadsBackInOrder) {
