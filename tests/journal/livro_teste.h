@@ -196,6 +196,18 @@ inline void ComEncerramentoAfastado(const std::function<void()>& posta) {
   }
 }
 
+// Group kinds in CGCF: group n of kind n for 1 to 5 (assets, liabilities, revenues, expenses,
+// result); groups 6 to 9 made "0" when outrosZero, else left as they are.
+inline void DefineTiposDosGrupos(const QString& ano = kAno, bool outrosZero = false) {
+  TZrTable cf;
+  ASSERT_TRUE(AbreArquivo(cf, "CGCF", kEmpresa, ano, {}, false, false, true));
+  cf.First();
+  cf.Edit();
+  for (int g = 1; g <= (outrosZero ? 9 : 5); ++g)
+    cf.FieldByName(QStringLiteral("CODGRP%1").arg(g))->SetAsString(g <= 5 ? QString::number(g) : QStringLiteral("0"));
+  cf.Post();
+}
+
 }  // namespace livro
 
 class TLivroTeste : public ::testing::Test {

@@ -20,13 +20,7 @@ class TDemonstracoesTeste : public TRelatorioTeste {
     Conta("2200000000", "PATRIMONIO LIQUIDO", "S");
     Conta(demt::kLucros, "LUCROS ACUMULADOS", "A");
     Conta(demt::kPrejuizos, "PREJUIZOS ACUMULADOS", "A");
-    TZrTable cf;
-    ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
-    cf.First();
-    cf.Edit();
-    for (int n = 1; n <= 9; ++n)
-      cf.FieldByName(QString("CODGRP%1").arg(n))->SetAsString(n <= 5 ? QString::number(n) : "0");
-    cf.Post();
+    ASSERT_NO_FATAL_FAILURE(livro::DefineTiposDosGrupos(livro::kAno, true));
     TZrTable gesr, cgso;
     ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
     auto pessoa = [&](const char* codigo, const char* nome) {

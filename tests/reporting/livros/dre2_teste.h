@@ -23,13 +23,7 @@ class TDemonstracaoTeste : public TRelatorioTeste {
     Conta(livro::kPrejuizos, "PREJUIZOS ACUMULADOS", "A");
     Conta(livro::kVendasPrazo, "VENDAS A PRAZO", "A");
     Conta(dre2t::kOutrasReceitas, "OUTRAS RECEITAS", "A");
-    TZrTable cf;
-    ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
-    cf.First();
-    cf.Edit();
-    for (int n = 1; n <= 9; ++n)
-      cf.FieldByName(QString("CODGRP%1").arg(n))->SetAsString(n <= 5 ? QString::number(n) : "0");
-    cf.Post();
+    ASSERT_NO_FATAL_FAILURE(livro::DefineTiposDosGrupos(livro::kAno, true));
     Grava("CGDX", livro::kEmpresa, livro::kAno, {"CONTA", "LP"}, {livro::kLucros, "L"});
     Grava("CGDX", livro::kEmpresa, livro::kAno, {"CONTA", "LP"}, {livro::kPrejuizos, "P"});
   }
