@@ -36,29 +36,7 @@ class TDemonstracaoTeste : public TRelatorioTeste {
     for (int i = 0; i < campos.size(); ++i) t.FieldByName(campos[i])->SetAsString(valores[i]);
     t.Post();
   }
-  void Posta(int mes, const QString& lanc, const QString& deb, const QString& cred,
-             qint64 centavos, const QString& codHist = {}) {
-    auto m = AbreMes(mes);
-    TGravacaoLancamento g = Novo(lanc, lanc, deb, cred, Reais(centavos));
-    g.Lancamento.DATA = QDate(2025, mes, 10);
-    g.Lancamento.CODHIST = codHist;
-    GravaLancamento(*m, g);
-  }
-  void Encerra(int mes, bool anual) {
-    TParametrosEncerramento p;
-    p.Empresa = livro::kEmpresa;
-    p.Ano = livro::kAno;
-    p.Data = QDate(2025, mes, 28);
-    p.Consolidado = anual;
-    p.LucroAcumulado = livro::kLucros;
-    p.PrejuizoAcumulado = livro::kPrejuizos;
-    p.Resultado = livro::kResultado;
-    const TVerificacaoEncerramento v = VerificaEncerramento(p, {});
-    ASSERT_TRUE(v.Ok()) << v.Mensagem.toStdString();
-    TEncerramento e(p);
-    ASSERT_EQ(e.VerificaGeracao(), "");
-    e.Gera();
-  }
+  static void Encerra(int mes, bool anual) { EncerraMes(mes, anual, livro::kLucros, livro::kPrejuizos); }
   // What the entries of the months moved on the accumulated-results accounts (credit minus
   // debit), only the closing documents or only the others.
   static qint64 EfeitoNosAcumulados(int mesIni, int mesFim, bool soEncerramentos) {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/relatorios.h"
+#include "journal/encerramento.h"
 #include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
 #include "platform/ui/scoped_responder.h"
@@ -106,6 +107,33 @@ class TRelatorioTeste : public TLivroTeste {
   }
 
   relatorio::TPreviewTeste& Preview() { return *preview_; }
+
+  // Posts an entry of the month (document = entry number, day 10) through the entry posting.
+  void Posta(int mes, const QString& lanc, const QString& deb, const QString& cred,
+             qint64 centavos, const QString& codHist = {}) {
+    auto m = AbreMes(mes);
+    TGravacaoLancamento g = Novo(lanc, lanc, deb, cred, Reais(centavos));
+    g.Lancamento.DATA = QDate(2025, mes, 10);
+    g.Lancamento.CODHIST = codHist;
+    GravaLancamento(*m, g);
+  }
+  // Closes the month on the 28th as the closing wizard does (the annual closing in December
+  // when anual), the result going to the given accumulated profit and loss accounts.
+  static void EncerraMes(int mes, bool anual, const QString& lucros, const QString& prejuizos) {
+    TParametrosEncerramento p;
+    p.Empresa = livro::kEmpresa;
+    p.Ano = livro::kAno;
+    p.Data = QDate(2025, mes, 28);
+    p.Consolidado = anual;
+    p.LucroAcumulado = lucros;
+    p.PrejuizoAcumulado = prejuizos;
+    p.Resultado = livro::kResultado;
+    const TVerificacaoEncerramento v = VerificaEncerramento(p, {});
+    ASSERT_TRUE(v.Ok()) << v.Mensagem.toStdString();
+    TEncerramento e(p);
+    ASSERT_EQ(e.VerificaGeracao(), "");
+    e.Gera();
+  }
   QString TextoDoRelatorio() const { return relatorio::TextoPdf(preview_->arquivo); }
 
   // One entry in the month's movement file: its debit row ("1") and its credit row ("2").
