@@ -395,15 +395,8 @@ bool TfrmBaixaBensCon::AbreTabelaBaixas(TZrTable* t, const std::function<bool()>
 }
 
 TTrabalhoAtivo TfrmBaixaBensCon::Trabalho(QStringList& meses89, QStringList& meses88) {
-  TTrabalhoAtivo t;
-  t.Bens = tabBens;
-  t.Saldos = tabSaldos;
-  t.Baixas = tab;
-  t.LucroPrej = tabLucroPrej;
-  t.ConfigEmpresa = tabConfgEmpresa;
-  t.PlanoContas = tabPlanoContas;
-  t.Meses99989 = &meses89;
-  t.Meses99988 = &meses88;
+  TTrabalhoAtivo t = TTrabalhoAtivo::Sobre(tabBens, tabSaldos, tab, tabLucroPrej, tabConfgEmpresa,
+                                          tabPlanoContas, &meses89, &meses88);
   t.Progresso.Rotulo = [this](const QString& s) {
     lbProcesso->setText(s);
     QCoreApplication::processEvents();
