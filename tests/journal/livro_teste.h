@@ -196,6 +196,17 @@ inline void ComEncerramentoAfastado(const std::function<void()>& posta) {
   }
 }
 
+// The reduced code and the auxiliary code of an account of the chart.
+inline void DefineAcesso(const QString& conta, const QString& acesso, const QString& aux) {
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGPC", kEmpresa, kAno, {}, false, false, true));
+  ASSERT_TRUE(t.LocalizaChave({conta}));
+  t.Edit();
+  t.FieldByName("ACESSO")->SetAsString(acesso);
+  t.FieldByName("AUXILIAR")->SetAsString(aux);
+  t.Post();
+}
+
 // Group kinds in CGCF: group n of kind n for 1 to 5 (assets, liabilities, revenues, expenses,
 // result); groups 6 to 9 made "0" when outrosZero, else left as they are.
 inline void DefineTiposDosGrupos(const QString& ano = kAno, bool outrosZero = false) {
