@@ -331,6 +331,16 @@ class TLivroTeste : public ::testing::Test {
 
   TDadosTemp d;
 
+  // A row appended to a table of the tree, its fields given as text.
+  static void Linha(const QString& arquivo, const QString& empresa, const QString& ano,
+                    const QStringList& campos, const QStringList& valores) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, {}, false, false, true));
+    t.Append();
+    for (int i = 0; i < campos.size(); ++i) t.FieldByName(campos[i])->SetAsString(valores[i]);
+    t.Post();
+  }
+
  private:
   void PlanoPadrao() {
     const char* contas[][3] = {
@@ -349,13 +359,5 @@ class TLivroTeste : public ::testing::Test {
         {"5000000000", "RESULTADO", "A"},
     };
     for (const auto& c : contas) Conta(c[0], c[1], c[2]);
-  }
-  void Linha(const QString& arquivo, const QString& empresa, const QString& ano,
-             const QStringList& campos, const QStringList& valores) {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, {}, false, false, true));
-    t.Append();
-    for (int i = 0; i < campos.size(); ++i) t.FieldByName(campos[i])->SetAsString(valores[i]);
-    t.Post();
   }
 };

@@ -30,11 +30,7 @@ class TDemonstracaoTeste : public TRelatorioTeste {
 
   static void Grava(const QString& arquivo, const QString& empresa, const QString& ano,
                     const QStringList& campos, const QStringList& valores) {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, {}, false, false, true));
-    t.Append();
-    for (int i = 0; i < campos.size(); ++i) t.FieldByName(campos[i])->SetAsString(valores[i]);
-    t.Post();
+    Linha(arquivo, empresa, ano, campos, valores);
   }
   static void Encerra(int mes, bool anual) { EncerraMes(mes, anual, livro::kLucros, livro::kPrejuizos); }
   // What the entries of the months moved on the accumulated-results accounts (credit minus
