@@ -107,6 +107,11 @@ class TRelatorioTeste : public TLivroTeste {
   }
 
   relatorio::TPreviewTeste& Preview() { return *preview_; }
+  // Every one of the texts found in the report's text t.
+  static void EsperaTextos(const QString& t, std::initializer_list<const char*> textos) {
+    for (const char* texto : textos)
+      EXPECT_TRUE(t.contains(QString::fromUtf8(texto))) << texto << "\n" << t.toStdString();
+  }
 
   // Posts an entry of the month (document = entry number, day 10) through the entry posting.
   void Posta(int mes, const QString& lanc, const QString& deb, const QString& cred,
