@@ -81,6 +81,36 @@ inline QRegularExpression Espacado(const QString& texto) {
   return QRegularExpression(partes.join("\\s*"));
 }
 
+// The test preview in place of the real one, one printer and reports shown as they are run,
+// from Instala until Restaura puts back what was there.
+class TPreviewNoLugar {
+ public:
+  void Instala() {
+    impressoras_ = ContaImpressoras;
+    ContaImpressoras = [] { return 1; };
+    auto_ = AutoVisualizarRelatorios;
+    AutoVisualizarRelatorios = true;
+    auto p = std::make_unique<TPreviewTeste>();
+    p->arquivo = pasta_.filePath("relatorio.pdf");
+    preview_ = p.get();
+    anterior_ = RegisterPreviewInterface(std::move(p));
+  }
+  void Restaura() {
+    if (preview_) RegisterPreviewInterface(std::move(anterior_));
+    preview_ = nullptr;
+    if (impressoras_) ContaImpressoras = impressoras_;
+    AutoVisualizarRelatorios = auto_;
+  }
+  TPreviewTeste& Preview() { return *preview_; }
+
+ private:
+  QTemporaryDir pasta_;
+  TPreviewTeste* preview_ = nullptr;
+  std::unique_ptr<TRptPreviewInterface> anterior_;
+  std::function<int()> impressoras_;
+  bool auto_ = true;
+};
+
 }  // namespace relatorio
 
 class TRelatorioTeste : public TLivroTeste {
@@ -89,24 +119,14 @@ class TRelatorioTeste : public TLivroTeste {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;
     AtivaEmpresaDoLivro();
-    impressoras_ = ContaImpressoras;
-    ContaImpressoras = [] { return 1; };
-    auto_ = AutoVisualizarRelatorios;
-    AutoVisualizarRelatorios = true;
-    auto p = std::make_unique<relatorio::TPreviewTeste>();
-    p->arquivo = pasta_.filePath("relatorio.pdf");
-    preview_ = p.get();
-    anterior_ = RegisterPreviewInterface(std::move(p));
+    noLugar_.Instala();
   }
   void TearDown() override {
-    if (preview_) RegisterPreviewInterface(std::move(anterior_));
-    preview_ = nullptr;
-    if (impressoras_) ContaImpressoras = impressoras_;
-    AutoVisualizarRelatorios = auto_;
+    noLugar_.Restaura();
     EmpresaAtual.clear();
   }
 
-  relatorio::TPreviewTeste& Preview() { return *preview_; }
+  relatorio::TPreviewTeste& Preview() { return noLugar_.Preview(); }
   // Every one of the texts found in the report's text t.
   static void EsperaTextos(const QString& t, std::initializer_list<const char*> textos) {
     for (const char* texto : textos)
@@ -139,7 +159,7 @@ class TRelatorioTeste : public TLivroTeste {
     ASSERT_EQ(e.VerificaGeracao(), "");
     e.Gera();
   }
-  QString TextoDoRelatorio() const { return relatorio::TextoPdf(preview_->arquivo); }
+  QString TextoDoRelatorio() { return relatorio::TextoPdf(Preview().arquivo); }
 
   // One entry in the month's movement file: its debit row ("1") and its credit row ("2").
   static void Movimento(int mes, const QString& lanc, int dia, const QString& deb,
@@ -188,9 +208,5 @@ class TRelatorioTeste : public TLivroTeste {
   }
 
  private:
-  QTemporaryDir pasta_;
-  relatorio::TPreviewTeste* preview_ = nullptr;
-  std::unique_ptr<TRptPreviewInterface> anterior_;
-  std::function<int()> impressoras_;
-  bool auto_ = true;
+  relatorio::TPreviewNoLugar noLugar_;
 };
