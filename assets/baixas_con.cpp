@@ -26,6 +26,7 @@
 #include "assets/baixa.h"
 #include "assets/baixas_cad.h"
 #include "assets/baixas_f2.h"
+#include "assets/baixas_pesquisa.h"
 #include "assets/lancamentos.h"
 #include "core/arquivoslivros.h"
 #include "core/campos.h"
@@ -76,12 +77,6 @@ bool DocumentoNoMes(const QString& empresa, const QString& ano, int mes, const Q
   for (lanc.First(); !lanc.Eof(); lanc.Next())
     if (!lanc.IsDeleted() && TextoCampo(lanc, CGLA::DOC) == doc) return true;
   return false;
-}
-
-bool EhEnterBaixas(QEvent* e) {
-  if (e->type() != QEvent::KeyPress) return false;
-  const int k = static_cast<QKeyEvent*>(e)->key();
-  return k == Qt::Key_Return || k == Qt::Key_Enter;
 }
 
 QStringList NomesMesesBaixas() {
@@ -400,15 +395,8 @@ bool TfrmBaixaBensCon::AbreTabelaBaixas(TZrTable* t, const std::function<bool()>
 }
 
 TTrabalhoAtivo TfrmBaixaBensCon::Trabalho(QStringList& meses89, QStringList& meses88) {
-  TTrabalhoAtivo t;
-  t.Bens = tabBens;
-  t.Saldos = tabSaldos;
-  t.Baixas = tab;
-  t.LucroPrej = tabLucroPrej;
-  t.ConfigEmpresa = tabConfgEmpresa;
-  t.PlanoContas = tabPlanoContas;
-  t.Meses99989 = &meses89;
-  t.Meses99988 = &meses88;
+  TTrabalhoAtivo t = TTrabalhoAtivo::Sobre(tabBens, tabSaldos, tab, tabLucroPrej, tabConfgEmpresa,
+                                          tabPlanoContas, &meses89, &meses88);
   t.Progresso.Rotulo = [this](const QString& s) {
     lbProcesso->setText(s);
     QCoreApplication::processEvents();
@@ -540,112 +528,17 @@ void TfrmBaixaBensCon::mnuRecalculoClick() {
 // ---- search -------------------------------------------------------------------------------
 
 void TfrmBaixaBensCon::CriaPesquisa() {
-  rbtnCodigo->setText(QStringLiteral("&Bens"));
-  rbtnDesc->setText(QStringLiteral("&Datas"));
-  QObject::disconnect(rbtnCodigo, &QRadioButton::clicked, PnlProcura, nullptr);
-  QObject::disconnect(rbtnDesc, &QRadioButton::clicked, PnlProcura, nullptr);
-  medtProc->removeEventFilter(PnlProcura);
-  medtProc->installEventFilter(this);
-  connect(rbtnCodigo, &QRadioButton::clicked, this, [this] { ExecutaProtegido([this] { rbtnBensClick(); }); });
-  connect(rbtnDesc, &QRadioButton::clicked, this, [this] { ExecutaProtegido([this] { rbtnDatasClick(); }); });
-  medtNumBem = new TMaskEdit(PnlProcura);
-  medtNumBem->setObjectName(QStringLiteral("medtNumBem"));
-  medtNumBem->SetEditMask(kMascaraNumeroBemCon);
-  medtNumBem->setToolTip(QStringLiteral("Número do bem"));
-  medtNumBem->setStatusTip(QStringLiteral("Digite o número do bem a ser localizado."));
-  medtNumBem->setFixedWidth(100);
-  medtNumBem->hide();
-  medtNumBem->installEventFilter(this);
-  dtedtDtConsulta = new TDateEdit(PnlProcura);
-  dtedtDtConsulta->setObjectName(QStringLiteral("dtedtDtConsulta"));
-  dtedtDtConsulta->DialogTitle = QStringLiteral("Selecione a data");
-  dtedtDtConsulta->setToolTip(QStringLiteral("Data de aquisição do bem"));
-  dtedtDtConsulta->setStatusTip(QStringLiteral("Digite a data de aquisição do bem a ser localizado."));
-  dtedtDtConsulta->setFixedWidth(110);
-  dtedtDtConsulta->hide();
-  dtedtDtConsulta->installEventFilter(this);
-  PnlProcura->layout()->addWidget(medtNumBem);
-  PnlProcura->layout()->addWidget(dtedtDtConsulta);
-  const auto numero = [this] { return medtNumBem->Text().remove(QLatin1Char('.')).trimmed(); };
-  medtProc->OnChange = [this] { ExecutaProtegido([this] { Procura(); }); };
-  medtProc->OnExit = [this] {
-    if (rbtnCodigo->isChecked() && !medtProc->Text().trimmed().isEmpty())
-      medtProc->SetText(TextoSemMascaraEdit(medtProc, false));
-  };
-  medtNumBem->OnChange = [this, numero] {
-    dtedtDtConsulta->setEnabled(!numero().isEmpty());
-    ExecutaProtegido([this] { Procura(); });
-  };
-  medtNumBem->OnExit = [this, numero] {
-    if (!numero().isEmpty()) medtNumBem->SetText(TextoSemMascaraEdit(medtNumBem, true));
-  };
-  dtedtDtConsulta->OnChange = [this] { ExecutaProtegido([this] { Procura(); }); };
+  pesquisa_ = new TPesquisaBaixas(this, {PnlProcura, rbtnCodigo, rbtnDesc, medtProc, kitdbgrdConsulta},
+                                  [this] { return static_cast<dbe::TTable*>(tab); }, nullptr, true);
+  medtNumBem = pesquisa_->medtNumBem;
+  dtedtDtConsulta = pesquisa_->dtedtDtConsulta;
 }
 
-void TfrmBaixaBensCon::rbtnBensClick() {
-  rbtnCodigo->setChecked(true);
-  if (tab->Active()) tab->SetIndexName(QString::fromLatin1(CGAB::TagA));
-  medtProc->SetEditMask(MascaraConta);
-  for (TCustomComboEdit* e : {static_cast<TCustomComboEdit*>(medtProc), static_cast<TCustomComboEdit*>(medtNumBem),
-                              static_cast<TCustomComboEdit*>(dtedtDtConsulta)}) {
-    e->SetText(QString());
-    e->show();
-  }
-  medtProc->setEnabled(true);
-  medtNumBem->setEnabled(true);
-  dtedtDtConsulta->setEnabled(false);
-  medtProc->setFocus(Qt::OtherFocusReason);
-}
+void TfrmBaixaBensCon::rbtnBensClick() { pesquisa_->Bens(); }
 
-void TfrmBaixaBensCon::rbtnDatasClick() {
-  rbtnDesc->setChecked(true);
-  if (tab->Active()) tab->SetIndexName(QString::fromLatin1(CGAB::TagB));
-  medtProc->hide();
-  medtNumBem->hide();
-  dtedtDtConsulta->SetText(QString());
-  dtedtDtConsulta->show();
-  dtedtDtConsulta->setEnabled(true);
-  dtedtDtConsulta->setFocus(Qt::OtherFocusReason);
-}
+void TfrmBaixaBensCon::rbtnDatasClick() { pesquisa_->Datas(); }
 
-void TfrmBaixaBensCon::Procura() {
-  if (!tab->Active()) return;
-  const QDate d = dtedtDtConsulta->GetDate();
-  const QString data = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-  if (rbtnDesc->isChecked()) {
-    if (d.isValid()) LocalizaProximo(*tab, {data});
-    return;
-  }
-  if (!rbtnCodigo->isChecked()) return;
-  const QString numero = medtNumBem->Text().remove(QLatin1Char('.')).trimmed();
-  QStringList chave{TiraMascara(medtProc->Text()).trimmed()};
-  if (!numero.isEmpty()) {
-    chave << numero;
-    if (d.isValid()) chave << data;
-  }
-  LocalizaProximo(*tab, chave);
-}
-
-bool TfrmBaixaBensCon::eventFilter(QObject* watched, QEvent* event) {
-  if (EhEnterBaixas(event) && (watched == medtProc || watched == medtNumBem || watched == dtedtDtConsulta)) {
-    bool procura = false;
-    if (watched == medtProc && !medtProc->Text().trimmed().isEmpty()) {
-      medtProc->SetText(TextoSemMascaraEdit(medtProc, false));
-      procura = true;
-    } else if (watched == medtNumBem && !medtNumBem->Text().remove(QLatin1Char('.')).trimmed().isEmpty()) {
-      medtNumBem->SetText(TextoSemMascaraEdit(medtNumBem, true));
-      procura = true;
-    } else if (watched == dtedtDtConsulta && dtedtDtConsulta->GetDate().isValid()) {
-      procura = true;
-    }
-    if (procura) {
-      ExecutaProtegido([this] { Procura(); });
-      kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);
-    }
-    return true;
-  }
-  return TfrmPadraoManut::eventFilter(watched, event);
-}
+void TfrmBaixaBensCon::Procura() { pesquisa_->Procura(); }
 
 // ---- report page --------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@ class QProgressBar;
 class TComboEdit;
 class TDateEdit;
 class TMaskEdit;
+class TPesquisaBaixas;
 class TZrTable;
 
 // ---- the work behind the commands, callable without the window ----
@@ -130,7 +131,6 @@ class TfrmBaixaBensCon : public TfrmPadraoManut {
   TfrmPadraoCad* CriaCadastro() override;
   bool PodeExcluir() override;
   void ExcluiRegistro() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool AbreTabelaBaixas(TZrTable* t, const std::function<bool()>& abre, const char* mensagem);
@@ -138,6 +138,7 @@ class TfrmBaixaBensCon : public TfrmPadraoManut {
   void CriaPesquisa();
   void MostraProgresso(bool sim, const QString& texto = QString());
   void EntraRelatorio();
+  TPesquisaBaixas* pesquisa_ = nullptr;
   QDate mesIni_, mesFim_;
   QDate aquisIni_, aquisFim_;
   QString numIni_, numFim_;

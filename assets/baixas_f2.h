@@ -9,6 +9,7 @@
 #include "core/padraoconf2.h"
 
 class TDateEdit;
+class TPesquisaBaixas;
 namespace dbe {
 class TTable;
 }
@@ -31,12 +32,11 @@ class TfrmBaixaBensConF2 : public TfrmPadraoConF2 {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void PreparaPesquisa();
   static void OrdenaCamposDoIndiceF2(dbe::TTable& t);
-  QString TiraMascaraNumeroF2() const;
+  TPesquisaBaixas* pesquisa_ = nullptr;
   bool pronto_ = false;
 };
 

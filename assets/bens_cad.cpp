@@ -23,6 +23,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
+#include "registers/editsaida.h"
 #include "uikit/kitdbcombo.h"
 #include "uikit/kitdbedits.h"
 #include "uikit/kitmaskedits.h"
@@ -49,27 +50,11 @@ TLembradosBens& LembradosBens() {
   return l;
 }
 
-// An edit whose exit runs the form's check after the field took the text; false keeps the
-// focus in it. Its class is not the kit's own, so the form binds it itself.
-template <class Base>
-class TCampoSaidaBens : public Base {
- public:
-  using Base::Base;
-  std::function<bool()> Saida;
-
- protected:
-  bool DoExit() override {
-    if (!Base::DoExit()) return false;
-    bool sai = true;
-    if (Saida) ExecutaProtegido([&] { sai = Saida(); });
-    return sai;
-  }
-};
-
-using TEditContaBens = TCampoSaidaBens<TKitDBComboEdit>;
-using TEditTextoBens = TCampoSaidaBens<TDBEdit>;
-using TEditDataBens = TCampoSaidaBens<TDBDateEdit>;
-using TEditValorBens = TCampoSaidaBens<TKitDBCalcEdit>;
+// Edits whose exit runs the form's check; the form binds them itself.
+using TEditContaBens = TEditComSaida<TKitDBComboEdit>;
+using TEditTextoBens = TEditComSaida<TDBEdit>;
+using TEditDataBens = TEditComSaida<TDBDateEdit>;
+using TEditValorBens = TEditComSaida<TKitDBCalcEdit>;
 
 TDataSet* DadosBens() {
   return DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;

@@ -198,15 +198,8 @@ void TfrmCalcDepreciacao::Executa(bool calcula) {
       !AbreBens(bens, EmpresaAtual, AnoAtual))
     return;
 
-  TTrabalhoAtivo t;
-  t.Bens = &bens;
-  t.Saldos = &saldos;
-  t.Baixas = &baixas;
-  t.LucroPrej = &lucro;
-  t.ConfigEmpresa = &cgcf;
-  t.PlanoContas = &plano;
-  t.Meses99989 = &meses89;
-  t.Meses99988 = &meses88;
+  TTrabalhoAtivo t =
+      TTrabalhoAtivo::Sobre(&bens, &saldos, &baixas, &lucro, &cgcf, &plano, &meses89, &meses88);
   t.Progresso.Rotulo = [this](const QString& s) { lbProcesso->setText(s); };
   t.Progresso.Geral = [this](int pos, int max) {
     pbProgressoGeral->setRange(0, qMax(max, 1));

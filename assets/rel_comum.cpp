@@ -40,13 +40,7 @@ void PreparaPagina(TReport& r, const QString& titulo) {
 
 TRLabel* Rotulo(TRBand* band, const QString& nome, const QString& texto, int x, int y, int w,
                 TTextAlign alinhamento, bool negrito) {
-  auto* l = band->Add<TRLabel>(nome);
-  l->Caption = texto;
-  l->Left = x;
-  l->Top = y;
-  l->Width = w;
-  l->Height = kLinhaRel;
-  l->Alignment = alinhamento;
+  auto* l = band->AddLabel(nome, texto, x, y, w, kLinhaRel, alinhamento);
   if (negrito) l->Font.setBold(true);
   return l;
 }

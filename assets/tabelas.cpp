@@ -126,6 +126,21 @@ bool AdicionaMesLista(QStringList& lista, int mes) {
   return true;
 }
 
+TTrabalhoAtivo TTrabalhoAtivo::Sobre(TZrTable* bens, TZrTable* saldos, TZrTable* baixas,
+                                     TZrTable* lucroPrej, TZrTable* config, TZrTable* plano,
+                                     QStringList* meses89, QStringList* meses88) {
+  TTrabalhoAtivo t;
+  t.Bens = bens;
+  t.Saldos = saldos;
+  t.Baixas = baixas;
+  t.LucroPrej = lucroPrej;
+  t.ConfigEmpresa = config;
+  t.PlanoContas = plano;
+  t.Meses99989 = meses89;
+  t.Meses99988 = meses88;
+  return t;
+}
+
 void TTrabalhoAtivo::RegistraMes(QStringList* lista, int mes) const {
   if (!lista) return;
   if (AdicionaMesLista(*lista, mes))

@@ -178,4 +178,9 @@ struct TTrabalhoAtivo {
 
   // Adds the month to a list (when given) and shows "Processando mês mm" when it is new.
   void RegistraMes(QStringList* lista, int mes) const;
+
+  // A calculation over these tables and month lists (plano may be null), without progress.
+  static TTrabalhoAtivo Sobre(TZrTable* bens, TZrTable* saldos, TZrTable* baixas,
+                              TZrTable* lucroPrej, TZrTable* config, TZrTable* plano,
+                              QStringList* meses89, QStringList* meses88);
 };

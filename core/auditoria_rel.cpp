@@ -8,13 +8,7 @@ namespace {
 constexpr int kLinha = 45;  // 0.1 mm
 
 TRLabel* Rotulo(TRBand* banda, const QString& nome, const QString& texto, int x, int y, int w) {
-  auto* l = banda->Add<TRLabel>(nome);
-  l->Caption = texto;
-  l->Left = x;
-  l->Top = y;
-  l->Width = w;
-  l->Height = kLinha;
-  return l;
+  return banda->AddLabel(nome, texto, x, y, w, kLinha);
 }
 
 }  // namespace

@@ -111,14 +111,7 @@ TfrmLalurParteBLancRel::TfrmLalurParteBLancRel(const QString& empresa, const QSt
   cab->Height = 4 * L;
   auto texto = [&](TRBand* b, const char* nome, int top, int left, int w, const QString& t,
                    TTextAlign a = TTextAlign::Left) {
-    auto* x = b->Add<TRLabel>(QString::fromLatin1(nome));
-    x->Top = top;
-    x->Left = left;
-    x->Width = w;
-    x->Height = L;
-    x->Caption = t;
-    x->Alignment = a;
-    return x;
+    return b->AddLabel(QString::fromLatin1(nome), t, left, top, w, L, a);
   };
   texto(cab, "lblEmpresa", 0, 0, largura - 400,
         QStringLiteral("EMPRESA: ") + empresa + QStringLiteral(" - ") + nomeEmpresa);

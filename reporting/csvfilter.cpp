@@ -14,7 +14,7 @@ TExportFilterClass TRptCommaSeparatedFilter::FilterClass() {
                                                  QStringLiteral("Comma separated export filter"));
 }
 
-TRptCommaSeparatedFilter::TRptCommaSeparatedFilter(const QString& fileName) : fileName_(fileName) {}
+TRptCommaSeparatedFilter::TRptCommaSeparatedFilter(const QString& fileName) : TRptGridFilter(fileName) {}
 
 QString TRptCommaSeparatedFilter::Field(const QString& text) {
   // A spreadsheet takes a field beginning with one of these as a formula (a history such as
@@ -32,8 +32,7 @@ QString TRptCommaSeparatedFilter::Field(const QString& text) {
 }
 
 void TRptCommaSeparatedFilter::Start(const TPageSet& pageSet) {
-  metrics_ = TTextGridMetrics::ForFont(pageSet.DefaultFont, pageSet.Setup.LeftMargin,
-                                       pageSet.Setup.TopMargin);
+  MedeGrade(pageSet);
   OpenOutput(file_, fileName_);
 }
 

@@ -3,13 +3,9 @@
 // quotes doubled. Windows-1252, CR LF, as the text export.
 #pragma once
 
-#include "platform/report/exportfilter.h"
-#include "platform/report/textgrid.h"
-#include "reporting/filterlibrary.h"
+#include "reporting/gridfilter.h"
 
-#include <QSaveFile>
-
-class TRptCommaSeparatedFilter : public TExportFilter {
+class TRptCommaSeparatedFilter : public TRptGridFilter {
  public:
   static inline const QString kFilterName = QStringLiteral("Comma separated");
   static inline const QString kExtension = QStringLiteral("CSV");
@@ -21,15 +17,8 @@ class TRptCommaSeparatedFilter : public TExportFilter {
   QString Description() const override { return QStringLiteral("Comma separated export filter"); }
   QString FileExtension() const override { return kExtension; }
   void Start(const TPageSet& pageSet) override;
-  void NewPage(const TPage& page) override { (void)page; }
-  void TextOut(const TPageItem& item) override { (void)item; }
   void EndPage(const TPage& page) override;
   void Finish() override;
 
   static QString Field(const QString& text);
-
- private:
-  QString fileName_;
-  QSaveFile file_;
-  TTextGridMetrics metrics_;
 };

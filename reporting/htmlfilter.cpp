@@ -23,12 +23,11 @@ TExportFilterClass TRptHTMLDocumentFilter::FilterClass() {
                                                QStringLiteral("HTML export filter"));
 }
 
-TRptHTMLDocumentFilter::TRptHTMLDocumentFilter(const QString& fileName) : fileName_(fileName) {}
+TRptHTMLDocumentFilter::TRptHTMLDocumentFilter(const QString& fileName) : TRptGridFilter(fileName) {}
 
 void TRptHTMLDocumentFilter::Start(const TPageSet& pageSet) {
   page_ = 0;
-  metrics_ = TTextGridMetrics::ForFont(pageSet.DefaultFont, pageSet.Setup.LeftMargin,
-                                       pageSet.Setup.TopMargin);
+  MedeGrade(pageSet);
   if (!OpenOutput(file_, fileName_)) return;
   WriteOutput(file_,
               "<!DOCTYPE html>\r\n<html lang=\"pt-BR\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"

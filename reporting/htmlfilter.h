@@ -2,13 +2,9 @@
 // page's text lines and whose columns are its text columns (TRptCellGrid).
 #pragma once
 
-#include "platform/report/exportfilter.h"
-#include "platform/report/textgrid.h"
-#include "reporting/filterlibrary.h"
+#include "reporting/gridfilter.h"
 
-#include <QSaveFile>
-
-class TRptHTMLDocumentFilter : public TExportFilter {
+class TRptHTMLDocumentFilter : public TRptGridFilter {
  public:
   static inline const QString kFilterName = QStringLiteral("HTML document");
   static inline const QString kExtension = QStringLiteral("HTM");
@@ -20,14 +16,9 @@ class TRptHTMLDocumentFilter : public TExportFilter {
   QString Description() const override { return QStringLiteral("HTML export filter"); }
   QString FileExtension() const override { return kExtension; }
   void Start(const TPageSet& pageSet) override;
-  void NewPage(const TPage& page) override { (void)page; }
-  void TextOut(const TPageItem& item) override { (void)item; }
   void EndPage(const TPage& page) override;
   void Finish() override;
 
  private:
-  QString fileName_;
-  QSaveFile file_;
-  TTextGridMetrics metrics_;
   int page_ = 0;
 };

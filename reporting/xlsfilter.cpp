@@ -41,7 +41,7 @@ TExportFilterClass TRptXLSFilter::FilterClass() {
   return FilterClassOf<TRptXLSFilter>(kFilterName, kExtension, QStringLiteral("Excel file format"));
 }
 
-TRptXLSFilter::TRptXLSFilter(const QString& fileName) : fileName_(fileName) {}
+TRptXLSFilter::TRptXLSFilter(const QString& fileName) : TRptGridFilter(fileName) {}
 
 void TRptXLSFilter::WriteRecord(quint16 type, const QByteArray& data) {
   WriteOutput(file_, Le16(type) + Le16(quint16(data.size())) + data);
@@ -49,8 +49,7 @@ void TRptXLSFilter::WriteRecord(quint16 type, const QByteArray& data) {
 
 void TRptXLSFilter::Start(const TPageSet& pageSet) {
   row_ = 0;
-  metrics_ = TTextGridMetrics::ForFont(pageSet.DefaultFont, pageSet.Setup.LeftMargin,
-                                       pageSet.Setup.TopMargin);
+  MedeGrade(pageSet);
   // One BIFF2 sheet holds 65,536 rows and the format has no second sheet: a longer report
   // is refused before anything is written, never cut short.
   qint64 rows = 0;

@@ -4,13 +4,9 @@
 // layout is drawn at the top of xlsfilter.cpp.
 #pragma once
 
-#include "platform/report/exportfilter.h"
-#include "platform/report/textgrid.h"
-#include "reporting/filterlibrary.h"
+#include "reporting/gridfilter.h"
 
-#include <QSaveFile>
-
-class TRptXLSFilter : public TExportFilter {
+class TRptXLSFilter : public TRptGridFilter {
  public:
   static inline const QString kFilterName = QStringLiteral("Excel spreadsheet");
   static inline const QString kExtension = QStringLiteral("XLS");
@@ -22,8 +18,6 @@ class TRptXLSFilter : public TExportFilter {
   QString Description() const override { return QStringLiteral("Excel file format"); }
   QString FileExtension() const override { return kExtension; }
   void Start(const TPageSet& pageSet) override;
-  void NewPage(const TPage& page) override { (void)page; }
-  void TextOut(const TPageItem& item) override { (void)item; }
   void EndPage(const TPage& page) override;
   void Finish() override;
 
@@ -34,8 +28,5 @@ class TRptXLSFilter : public TExportFilter {
   void WriteRecord(quint16 type, const QByteArray& data);
   void WriteCell(int row, int column, const QString& text);
 
-  QString fileName_;
-  QSaveFile file_;
-  TTextGridMetrics metrics_;
   int row_ = 0;
 };

@@ -125,15 +125,8 @@ int main(int argc, char** argv) {
     const qint64 tCadastro = relogio.restart();
 
     QStringList m89, m88;
-    TTrabalhoAtivo t;
-    t.Bens = &bens;
-    t.Saldos = &saldos;
-    t.Baixas = &baixas;
-    t.LucroPrej = &linhas;
-    t.ConfigEmpresa = &cgcf;
-    t.PlanoContas = &plano;
-    t.Meses99989 = &m89;
-    t.Meses99988 = &m88;
+    TTrabalhoAtivo t =
+        TTrabalhoAtivo::Sobre(&bens, &saldos, &baixas, &linhas, &cgcf, &plano, &m89, &m88);
     for (int m = 1; m <= 12; ++m) {
       const QDate data = QDate(2025, m, 1).addMonths(1).addDays(-1);
       CalculaDepreciacao(t, ValorUFIR(data), data);

@@ -1,5 +1,5 @@
 // The subcommands of govfiles_bench, each in its own file, which registers itself:
-//   static const bool registrado = RegistraComandoGovBench("ecd", &Ecd, "DIR COMPANY YEAR OUT");
+//   static const bool registrado = RegistraComandoBench("ecd", &Ecd, "DIR COMPANY YEAR OUT");
 // Each prints its rate and, last, "ratio <its time / a plain scan of the month files it reads>".
 #pragma once
 
@@ -7,15 +7,7 @@
 #include <vector>
 
 #include "bench/journal/arvore.h"  // AbreArvore: the tree of journal_bench make
-
-struct TComandoGovBench {
-  const char* nome;
-  int (*executa)(int argc, char** argv);  // argv[1] is the command's name
-  const char* uso;                        // its arguments, for the usage text
-};
-
-bool RegistraComandoGovBench(const char* nome, int (*executa)(int, char**), const char* uso);
-const std::vector<TComandoGovBench>& ComandosGovBench();
+#include "bench/journal/comandos.h"
 
 // Seconds of a plain scan of the month entry files CGLA01..12 of the company and year: every
 // row, every field read as text, as a writer that reads them once must at least do. Answers

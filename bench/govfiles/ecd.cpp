@@ -93,6 +93,6 @@ int EcdBench(int argc, char** argv) {
 }
 
 const bool registradoEcdBench =
-    RegistraComandoGovBench("ecd", &EcdBench, "DIR COMPANY YEAR OUT");
+    RegistraComandoBench("ecd", &EcdBench, "DIR COMPANY YEAR OUT");
 
 }  // namespace

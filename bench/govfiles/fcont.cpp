@@ -52,6 +52,6 @@ int FcontBench(int argc, char** argv) {
 }
 
 const bool registradoFcontBench =
-    RegistraComandoGovBench("fcont", &FcontBench, "DIR COMPANY YEAR OUT");
+    RegistraComandoBench("fcont", &FcontBench, "DIR COMPANY YEAR OUT");
 
 }  // namespace

@@ -1,5 +1,4 @@
 // govfiles_bench COMMAND ARGS: see comandos.h.
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <chrono>
@@ -8,22 +7,6 @@
 #include "bench/govfiles/comandos.h"
 #include "core/estruturas.h"
 #include "core/zrtable.h"
-
-namespace {
-
-std::vector<TComandoGovBench>& ListaGovBench() {
-  static std::vector<TComandoGovBench> lista;  // filled before main by the registrations
-  return lista;
-}
-
-}  // namespace
-
-bool RegistraComandoGovBench(const char* nome, int (*executa)(int, char**), const char* uso) {
-  ListaGovBench().push_back({nome, executa, uso});
-  return true;
-}
-
-const std::vector<TComandoGovBench>& ComandosGovBench() { return ListaGovBench(); }
 
 void PreparaCidadeGovBench(const QString& empresa) {
   TZrTable gece;
@@ -92,13 +75,9 @@ long LinhasArquivoGovBench(const QString& arquivo) {
 }
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  if (argc >= 2)
-    for (const TComandoGovBench& c : ComandosGovBench())
-      if (qstrcmp(argv[1], c.nome) == 0) return c.executa(argc, argv);
-  std::fprintf(stderr, "uso:\n");
-  for (const TComandoGovBench& c : ComandosGovBench())
-    std::fprintf(stderr, "  govfiles_bench %s %s\n", c.nome, c.uso);
-  return 2;
+  return MainBench(argc, argv, [](int, char**) {
+    std::fprintf(stderr, "uso:\n");
+    ListaComandosBench("  ", "govfiles_bench");
+    return 2;
+  });
 }

@@ -172,6 +172,6 @@ int ImportaBench(int argc, char** argv) {
 }
 
 const bool registradoImportaBench =
-    RegistraComandoGovBench("import", &ImportaBench, "DIR FILE");
+    RegistraComandoBench("import", &ImportaBench, "DIR FILE");
 
 }  // namespace

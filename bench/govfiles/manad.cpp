@@ -66,6 +66,6 @@ int ManadBench(int argc, char** argv) {
   return 0;
 }
 
-const bool registradoManadBench = RegistraComandoGovBench("manad", &ManadBench, "DIR COMPANY YEAR OUT");
+const bool registradoManadBench = RegistraComandoBench("manad", &ManadBench, "DIR COMPANY YEAR OUT");
 
 }  // namespace

@@ -55,6 +55,6 @@ int SincoBench(int argc, char** argv) {
   return 0;
 }
 
-const bool registradoSincoBench = RegistraComandoGovBench("sinco", &SincoBench, "DIR COMPANY YEAR OUT");
+const bool registradoSincoBench = RegistraComandoBench("sinco", &SincoBench, "DIR COMPANY YEAR OUT");
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "bench/journal/comandos.h"
 
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 std::vector<TComandoBench>& Lista() {
@@ -14,6 +18,21 @@ bool RegistraComandoBench(const char* nome, int (*executa)(int, char**), const c
   return true;
 }
 
-const std::vector<TComandoBench>& ComandosBench() {
-  return Lista();
+
+const TComandoBench* ComandoBenchDe(int argc, char** argv) {
+  if (argc < 2) return nullptr;
+  for (const TComandoBench& c : Lista())
+    if (std::strcmp(argv[1], c.nome) == 0) return &c;
+  return nullptr;
+}
+
+void ListaComandosBench(const char* recuo, const char* programa) {
+  for (const TComandoBench& c : Lista()) std::fprintf(stderr, "%s%s %s %s\n", recuo, programa, c.nome, c.uso);
+}
+
+int MainBench(int argc, char** argv, int (*semComando)(int, char**)) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (const TComandoBench* c = ComandoBenchDe(argc, argv)) return c->executa(argc, argv);
+  return semComando(argc, argv);
 }

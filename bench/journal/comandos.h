@@ -1,5 +1,6 @@
-// The commands of journal_bench besides make and post, each in its own file, which registers
-// itself: static const bool registrado = RegistraComandoBench("reprocess", &Reprocessa, "DIR");
+// A bench program's subcommands, each in its own file, which registers itself:
+// static const bool registrado = RegistraComandoBench("reprocess", &Reprocessa, "DIR");
+// journal_bench (besides make and post) and reports_bench use it.
 #pragma once
 
 #include <vector>
@@ -11,4 +12,10 @@ struct TComandoBench {
 };
 
 bool RegistraComandoBench(const char* nome, int (*executa)(int, char**), const char* uso);
-const std::vector<TComandoBench>& ComandosBench();
+// The command argv[1] names, or null.
+const TComandoBench* ComandoBenchDe(int argc, char** argv);
+// One usage line a command: "<recuo><programa> <name> <arguments>".
+void ListaComandosBench(const char* recuo, const char* programa);
+// A bench program's main: offscreen unless QT_QPA_PLATFORM says otherwise, then the command
+// argv[1] names, or semComando.
+int MainBench(int argc, char** argv, int (*semComando)(int, char**));

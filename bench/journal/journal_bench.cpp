@@ -18,7 +18,6 @@
 // "ratio <our time / SQLite time>".
 #include <unistd.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -232,21 +231,12 @@ double PostaAlternando(const QString& arquivo, const std::vector<TDocumento>& do
 
 int Uso() {
   std::fprintf(stderr, "uso: journal_bench make|post DIR N\n");
-  for (const TComandoBench& c : ComandosBench())
-    std::fprintf(stderr, "     journal_bench %s %s\n", c.nome, c.uso);
+  ListaComandosBench("     ", "journal_bench");
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  if (argc >= 2) {
-    const QString nome = QString::fromLocal8Bit(argv[1]);
-    for (const TComandoBench& c : ComandosBench())
-      if (nome == QLatin1String(c.nome)) return c.executa(argc, argv);
-  }
+// make and post.
+int FazOuPosta(int argc, char** argv) {
   if (argc != 4) return Uso();
   const QString comando = QString::fromLocal8Bit(argv[1]);
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
@@ -342,4 +332,10 @@ int main(int argc, char** argv) {
   const bool ok = c.diferencas == 0 && grau1 == c.totalCentavos && !caixas.Houve() &&
                   c.lancamentos == existentes + n;
   return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return MainBench(argc, argv, &FazOuPosta);
 }

@@ -46,32 +46,18 @@ int Balancete(int argc, char** argv) {
   if (!layout) return 1;
   DefineCabecalhoRel(*layout);
   const double montar = SegundosDesde(inicio);
-  double primeira = -1;
-  layout->Relatorio().OnProgress = [&](TReport&, int) {
-    if (primeira < 0) primeira = SegundosDesde(inicio);
-  };
-  const auto execucao = TRelogioBench::now();
-  TPageSet& paginas = layout->Relatorio().Prepare(TReportOutput::Export,
-                                                  TZRRptPDFFilter::kFilterName);
-  const double gerar = SegundosDesde(execucao);
-  const auto exportacao = TRelogioBench::now();
-  {
-    TZRRptPDFFilter filtro(saida);
-    ExportPageSet(paginas, filtro);
-  }
-  const double exportar = SegundosDesde(exportacao);
-  const double total = SegundosDesde(inicio);
+  const TTemposPdfBench t = ExportaPdfBench(layout->Relatorio(), inicio, saida);
   qint64 diferencas = 0;
   for (const auto& r : layout->Resumos()) diferencas += r.Diferenca() != 0;
   std::printf("reports_bench balancete: %zu months, %d account lines, %d pages to %s\n",
-              layout->meses.size(), layout->LinhasDeConta(), paginas.PageCount(),
+              layout->meses.size(), layout->LinhasDeConta(), t.paginas,
               qPrintable(saida));
   std::printf("months_with_difference %lld\n", static_cast<long long>(diferencas));
   std::printf("balances_s %.3f\n", montar);
-  std::printf("run_s %.3f\n", gerar);
-  std::printf("export_s %.3f\n", exportar);
-  std::printf("first_page_s %.3f\n", primeira);
-  std::printf("year_s %.3f\n", total);
+  std::printf("run_s %.3f\n", t.run);
+  std::printf("export_s %.3f\n", t.exportar);
+  std::printf("first_page_s %.3f\n", t.primeira);
+  std::printf("year_s %.3f\n", t.total);
   platform::ui::SetResponder(nullptr);
   return 0;
 }

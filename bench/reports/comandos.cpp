@@ -5,28 +5,42 @@
 #include "bench/journal/arvore.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
+#include "platform/report/exportfilter.h"
+#include "platform/report/report.h"
 #include "platform/ui/message_service.h"
-
-namespace {
-
-std::vector<TComandoBench>& Lista() {
-  static std::vector<TComandoBench> lista;  // filled before main by the files' registrations
-  return lista;
-}
-
-}  // namespace
-
-bool RegistraComandoBench(const char* nome, int (*executa)(int, char**), const char* uso) {
-  Lista().push_back({nome, executa, uso});
-  return true;
-}
-
-const std::vector<TComandoBench>& ComandosBench() {
-  return Lista();
-}
+#include "reporting/pdffilter.h"
 
 double SegundosDesde(TRelogioBench::time_point inicio) {
   return std::chrono::duration<double>(TRelogioBench::now() - inicio).count();
+}
+
+TTemposPdfBench ExportaPdfBench(TReport& r, TRelogioBench::time_point inicio, const QString& saida) {
+  TTemposPdfBench t;
+  r.OnProgress = [&t, inicio](TReport&, int) {
+    if (t.primeira < 0) t.primeira = SegundosDesde(inicio);
+  };
+  const auto execucao = TRelogioBench::now();
+  TPageSet& paginas = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+  r.OnProgress = nullptr;  // it points at this frame
+  t.run = SegundosDesde(execucao);
+  const auto exportacao = TRelogioBench::now();
+  {
+    TZRRptPDFFilter filtro(saida);
+    ExportPageSet(paginas, filtro);
+  }
+  t.exportar = SegundosDesde(exportacao);
+  t.total = SegundosDesde(inicio);
+  t.paginas = paginas.PageCount();
+  return t;
+}
+
+void ImprimeTemposPdfBench(double consulta, const TTemposPdfBench& t) {
+  std::printf("query_s %.3f\n", consulta);
+  std::printf("run_s %.3f\n", t.run);
+  std::printf("export_s %.3f\n", t.exportar);
+  std::printf("total_s %.3f\n", t.total);
+  std::printf("first_page_s %.3f\n", t.primeira);
+  std::printf("pages_per_s %.1f\n", t.paginas / t.total);
 }
 
 class TEmpresaDoBench : public platform::ui::Responder {

@@ -7,14 +7,7 @@
 #include <memory>
 #include <vector>
 
-struct TComandoBench {
-  const char* nome;
-  int (*executa)(int argc, char** argv);  // argv[1] is the command's name
-  const char* uso;                        // its arguments, for the usage text
-};
-
-bool RegistraComandoBench(const char* nome, int (*executa)(int, char**), const char* uso);
-const std::vector<TComandoBench>& ComandosBench();
+#include "bench/journal/comandos.h"
 
 using TRelogioBench = std::chrono::steady_clock;
 double SegundosDesde(TRelogioBench::time_point inicio);
@@ -28,3 +21,17 @@ struct TFechaEmpresaDoBench {
 using TEmpresaAbertaBench = std::unique_ptr<TEmpresaDoBench, TFechaEmpresaDoBench>;
 // Null, after a message, when the tree or the company is not there.
 TEmpresaAbertaBench AbreEmpresaDoBench(const QString& dir);
+
+class TReport;
+// One run of a report for export, its pages written to a PDF; times in seconds from the start
+// of the set-up (first: until the first page was ready, what the preview waits for).
+struct TTemposPdfBench {
+  double run = 0;
+  double exportar = 0;
+  double total = 0;
+  double primeira = -1;
+  int paginas = 0;
+};
+TTemposPdfBench ExportaPdfBench(TReport& r, TRelogioBench::time_point inicio, const QString& saida);
+// The lines query_s, run_s, export_s, total_s, first_page_s and pages_per_s.
+void ImprimeTemposPdfBench(double consulta, const TTemposPdfBench& t);

@@ -51,29 +51,10 @@ int Diario(int argc, char** argv) {
   if (!layout) return 1;
   DefineCabecalhoRel(*layout);
   const double consulta = SegundosDesde(inicio);
-  double primeira = -1;
-  TReport& r = layout->Relatorio();
-  r.OnProgress = [&](TReport&, int) {
-    if (primeira < 0) primeira = SegundosDesde(inicio);
-  };
-  const auto execucao = TRelogioBench::now();
-  TPageSet& paginas = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
-  const double gerar = SegundosDesde(execucao);
-  const auto exportacao = TRelogioBench::now();
-  {
-    TZRRptPDFFilter filtro(saida);
-    ExportPageSet(paginas, filtro);
-  }
-  const double exportar = SegundosDesde(exportacao);
-  const double total = SegundosDesde(inicio);
+  const TTemposPdfBench t = ExportaPdfBench(layout->Relatorio(), inicio, saida);
   std::printf("reports_bench diario: %d rows, %d pages to %s\n", layout->qryLD().RecordCount(),
-              paginas.PageCount(), qPrintable(saida));
-  std::printf("query_s %.3f\n", consulta);
-  std::printf("run_s %.3f\n", gerar);
-  std::printf("export_s %.3f\n", exportar);
-  std::printf("total_s %.3f\n", total);
-  std::printf("first_page_s %.3f\n", primeira);
-  std::printf("pages_per_s %.1f\n", paginas.PageCount() / total);
+              t.paginas, qPrintable(saida));
+  ImprimeTemposPdfBench(consulta, t);
   platform::ui::SetResponder(nullptr);
   return 0;
 }

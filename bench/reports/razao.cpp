@@ -103,29 +103,10 @@ int Razao(int argc, char** argv) {
   const size_t numLinhas = LinhasDaLeituraRazao(*leitura);
   TfrmLivroRazao layout(opcoes, std::move(leitura));
   const double consulta = SegundosDesde(inicio);
-  double primeira = -1;
-  TReport& r = layout.Relatorio();
-  r.OnProgress = [&](TReport&, int) {
-    if (primeira < 0) primeira = SegundosDesde(inicio);
-  };
-  const auto execucao = TRelogioBench::now();
-  TPageSet& paginas = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
-  const double gerar = SegundosDesde(execucao);
-  const auto exportacao = TRelogioBench::now();
-  {
-    TZRRptPDFFilter filtro(saida);
-    ExportPageSet(paginas, filtro);
-  }
-  const double exportar = SegundosDesde(exportacao);
-  const double total = SegundosDesde(inicio);
-  std::printf("reports_bench razao: %zu rows, %d pages to %s\n", numLinhas, paginas.PageCount(),
+  const TTemposPdfBench t = ExportaPdfBench(layout.Relatorio(), inicio, saida);
+  std::printf("reports_bench razao: %zu rows, %d pages to %s\n", numLinhas, t.paginas,
               qPrintable(saida));
-  std::printf("query_s %.3f\n", consulta);
-  std::printf("run_s %.3f\n", gerar);
-  std::printf("export_s %.3f\n", exportar);
-  std::printf("total_s %.3f\n", total);
-  std::printf("first_page_s %.3f\n", primeira);
-  std::printf("pages_per_s %.1f\n", paginas.PageCount() / total);
+  ImprimeTemposPdfBench(consulta, t);
   // The register of the same entries by ledger-cli, right after ours.
   if (soNosso) {
     platform::ui::SetResponder(nullptr);
@@ -136,7 +117,7 @@ int Razao(int argc, char** argv) {
     std::printf("ledger-cli not run (is Debian's ledger installed?): no ratio\n");
   } else {
     std::printf("ledger_reg_s %.3f\n", ledger);
-    std::printf("ratio_vs_ledger_reg %.2f\n", total / ledger);
+    std::printf("ratio_vs_ledger_reg %.2f\n", t.total / ledger);
   }
   platform::ui::SetResponder(nullptr);
   return 0;

@@ -53,11 +53,6 @@ TRecordBuffer TListDataSet::AllocRecordBuffer() {
   return ToRecordBuffer(new Buffer);
 }
 
-void TListDataSet::FreeRecordBuffer(TRecordBuffer& buffer) {
-  delete AsBuffer(buffer);
-  buffer = nullptr;
-}
-
 void TListDataSet::InternalInitRecord(TRecordBuffer buffer) {
   auto* b = AsBuffer(buffer);
   b->id = 0;

@@ -26,7 +26,6 @@ class TListDataSet : public TRowIdDataSet {
   bool IsCursorOpen() const override { return open_; }
   void InternalInitFieldDefs() override;
   TRecordBuffer AllocRecordBuffer() override;
-  void FreeRecordBuffer(TRecordBuffer& buffer) override;
   void InternalInitRecord(TRecordBuffer buffer) override;
   TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
   void InternalPost() override;

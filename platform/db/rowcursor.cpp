@@ -93,3 +93,8 @@ int TRowIdDataSet::GetRecNo() {
   const int index = IndexOfId(AsRowIdBuffer(ActiveBuffer())->id);
   return index < 0 ? -1 : index + 1;
 }
+
+void TRowIdDataSet::FreeRecordBuffer(TRecordBuffer& buffer) {
+  delete AsRowIdBuffer(buffer);
+  buffer = nullptr;
+}

@@ -23,6 +23,7 @@ qint64 BookmarkRowId(const TBookmark& bookmark);  // 0 for a bookmark of another
 class TRowIdDataSet : public TDataSet {
  protected:
   struct TRowIdBuffer {
+    virtual ~TRowIdBuffer() = default;  // FreeRecordBuffer deletes the derived buffer through it
     qint64 id = 0;  // 0 for a new row
     TBookmarkFlag flag = bfCurrent;
   };
@@ -40,6 +41,7 @@ class TRowIdDataSet : public TDataSet {
   // SRecordNotFound raised when the row is gone.
   int PostedRow();
 
+  void FreeRecordBuffer(TRecordBuffer& buffer) override;
   void InternalFirst() override { cursor_ = -1; }
   void InternalLast() override { cursor_ = RowCount(); }
   TBookmark GetBookmarkData(TRecordBuffer buffer) override;

@@ -271,8 +271,7 @@ TQuery::Buffer* TQuery::AsBuffer(TRecordBuffer buffer) {
 }
 
 void TQuery::FreeRecordBuffer(TRecordBuffer& buffer) {
-  delete AsBuffer(buffer);
-  buffer = nullptr;
+  TRowIdDataSet::FreeRecordBuffer(buffer);
 }
 
 void TQuery::InternalInitRecord(TRecordBuffer buffer) {

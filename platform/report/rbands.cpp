@@ -19,3 +19,15 @@ TRPrintable* TRBand::FindItem(const QString& name) const {
     if (item->Name.compare(name, Qt::CaseInsensitive) == 0) return item.get();
   return nullptr;
 }
+
+TRLabel* TRBand::AddLabel(const QString& name, const QString& caption, int x, int y, int w, int h,
+                          TTextAlign align) {
+  auto* l = Add<TRLabel>(name);
+  l->Caption = caption;
+  l->Left = x;
+  l->Top = y;
+  l->Width = w;
+  l->Height = h;
+  l->Alignment = align;
+  return l;
+}

@@ -60,6 +60,9 @@ class TRBand {
     Adopt(std::move(item));
     return raw;
   }
+  // A label at x, y of w by h (0.1 mm), its caption aligned.
+  TRLabel* AddLabel(const QString& name, const QString& caption, int x, int y, int w, int h,
+                    TTextAlign align = TTextAlign::Left);
   const std::vector<std::unique_ptr<TRPrintable>>& Items() const { return items_; }
   TRPrintable* FindItem(const QString& name) const;
 

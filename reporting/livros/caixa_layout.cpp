@@ -55,14 +55,7 @@ struct TLinhaCaixa {
 
 TRLabel* Rotulo(TRBand* band, const QString& nome, const QString& texto, int x, int y, int w,
                 TTextAlign alinhamento = TTextAlign::Left) {
-  auto* l = band->Add<TRLabel>(nome);
-  l->Caption = texto;
-  l->Left = x;
-  l->Top = y;
-  l->Width = w;
-  l->Height = kLinha;
-  l->Alignment = alinhamento;
-  return l;
+  return band->AddLabel(nome, texto, x, y, w, kLinha, alinhamento);
 }
 
 // A rule of dashes: cut to the preview's width on the screen, natural on the printer and in

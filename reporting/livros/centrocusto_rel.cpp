@@ -70,13 +70,7 @@ class TfrmCentroCustoRel02 : public TLayoutRelatorio {
 
 TRLabel* TfrmCentroCustoRel02::Rotulo(TRBand* b, const QString& nome, int coluna, int largura,
                                       int linha, TTextAlign alinha) {
-  auto* l = b->Add<TRLabel>(nome);
-  l->Left = coluna * coluna_;
-  l->Width = largura * coluna_;
-  l->Top = linha * altura_;
-  l->Height = altura_;
-  l->Alignment = alinha;
-  return l;
+  return b->AddLabel(nome, {}, coluna * coluna_, linha * altura_, largura * coluna_, altura_, alinha);
 }
 
 void TfrmCentroCustoRel02::Regua(TRBand* b, const QString& nome, int linha) {

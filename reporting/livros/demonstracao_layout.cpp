@@ -190,13 +190,8 @@ namespace {
 
 TRLabel* RotuloDem(TRBand* b, const QString& nome, int coluna, int largura, int linha,
                    int larguraColuna, int altura, TTextAlign alinha = TTextAlign::Left) {
-  auto* l = b->Add<TRLabel>(nome);
-  l->Left = coluna * larguraColuna;
-  l->Width = largura * larguraColuna;
-  l->Top = linha * altura;
-  l->Height = altura;
-  l->Alignment = alinha;
-  return l;
+  return b->AddLabel(nome, {}, coluna * larguraColuna, linha * altura, largura * larguraColuna,
+                     altura, alinha);
 }
 
 // Long rules keep their length on paper and in plain text, and are cut to the page elsewhere.

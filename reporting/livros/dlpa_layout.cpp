@@ -90,13 +90,7 @@ class TfrmDLPARel : public TLayoutRelatorio {
  private:
   TRLabel* Rotulo(TRBand* b, const QString& nome, int x, int y, int w,
                   TTextAlign al = TTextAlign::Left) {
-    auto* l = b->Add<TRLabel>(nome);
-    l->Left = x;
-    l->Top = y;
-    l->Width = w;
-    l->Height = linha_;
-    l->Alignment = al;
-    return l;
+    return b->AddLabel(nome, {}, x, y, w, linha_, al);
   }
   void Regua(TRBand* b, const QString& nome, int y) {
     auto* l = Rotulo(b, nome, 0, y, kDlpaLargura);

@@ -500,14 +500,7 @@ std::unique_ptr<TReport> CriaListagemDre2(const QString& empresa, const QString&
   const int w = r->TextWidth(r->Font, QStringLiteral("M"));
   auto rot = [lh](TRBand* b, const QString& nome, const QString& texto, int x, int y, int larg,
                   TTextAlign al = TTextAlign::Left) {
-    auto* l = b->Add<TRLabel>(nome);
-    l->Caption = texto;
-    l->Left = x;
-    l->Top = y;
-    l->Width = larg;
-    l->Height = lh;
-    l->Alignment = al;
-    return l;
+    return b->AddLabel(nome, texto, x, y, larg, lh, al);
   };
   TRBand* cab = r->AddBand(TRBandType::PageHeader, QStringLiteral("Cabecalho"));
   cab->Height = 7 * lh;

@@ -52,13 +52,8 @@ struct TfrmLancamentosContabeisRel::TEstado {
 
   TRLabel* Rotulo(TRBand* b, const QString& nome, int col, int largura, int linha,
                   TTextAlign alinha = TTextAlign::Left) {
-    auto* l = b->Add<TRLabel>(nome);
-    l->Left = col * coluna;
-    l->Width = std::max(1, largura) * coluna;
-    l->Top = linha * altura;
-    l->Height = altura;
-    l->Alignment = alinha;
-    return l;
+    return b->AddLabel(nome, {}, col * coluna, linha * altura, std::max(1, largura) * coluna, altura,
+                       alinha);
   }
   void Regra(TRBand* b, const QString& nome, int linha) {
     TRLabel* l = Rotulo(b, nome, 0, colunas, linha);

@@ -784,14 +784,7 @@ QString TfrmLivroRazao::TDados::Tracos() const {
 
 TRLabel* TfrmLivroRazao::TDados::Rotulo(TRBand* b, const QString& nome, const QString& texto,
                                          int coluna, int linha, int largura, TTextAlign a) {
-  auto* l = b->Add<TRLabel>(nome);
-  l->Caption = texto;
-  l->Left = coluna * c;
-  l->Top = linha * lh;
-  l->Width = largura * c;
-  l->Height = lh;
-  l->Alignment = a;
-  return l;
+  return b->AddLabel(nome, texto, coluna * c, linha * lh, largura * c, lh, a);
 }
 
 void TfrmLivroRazao::TDados::CabecalhoConta(TRBand* b, bool comSaldo) {

@@ -85,13 +85,8 @@ class TAtivoTeste : public TLivroTeste {
     ASSERT_TRUE(AbreBaixasBens(baixas, livro::kEmpresa, livro::kAno));
     ASSERT_TRUE(AbreLancamentosBaixa(lucroPrej, livro::kEmpresa, livro::kAno));
     ASSERT_TRUE(AbreArquivo(config, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
-    trabalho.Bens = &bens;
-    trabalho.Saldos = &saldos;
-    trabalho.Baixas = &baixas;
-    trabalho.LucroPrej = &lucroPrej;
-    trabalho.ConfigEmpresa = &config;
-    trabalho.Meses99989 = &meses99989;
-    trabalho.Meses99988 = &meses99988;
+    trabalho = TTrabalhoAtivo::Sobre(&bens, &saldos, &baixas, &lucroPrej, &config, nullptr,
+                                     &meses99989, &meses99988);
   }
 
   void Bem(const ativo::TBemTeste& b) {

@@ -104,14 +104,6 @@ class BensTeste : public TAtivoTeste {
     lucroPrej.FieldByName(CGAL::SEQLANC)->SetAsString("2");
     lucroPrej.Post();
   }
-  void LinhaBens(const QString& arquivo, const QString& empresa, const QString& ano,
-                 const QStringList& campos, const QStringList& valores) {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, {}, false, false, true));
-    t.Append();
-    for (int i = 0; i < campos.size(); ++i) t.FieldByName(campos[i])->SetAsString(valores[i]);
-    t.Post();
-  }
   void FechaTabelasTeste() {
     for (TZrTable* t : {&bens, &saldos, &baixas, &lucroPrej, &config}) t->Close();
   }
@@ -169,7 +161,7 @@ TEST_F(BensTeste, DeletingRemovesTheDependentRowsOfThatAssetOnly) {
 
 TEST_F(BensTeste, DeletingIsRefusedWhenAMonthOfItsRowsIsClosed) {
   BemComLinhas("0000000001", QDate(2025, 3, 31));
-  LinhaBens("CGSC", livro::kEmpresa, livro::kAno, {"CONTAS", "MES", "TIPO"}, {livro::kCaixa, "04", "2"});
+  Linha("CGSC", livro::kEmpresa, livro::kAno, {"CONTAS", "MES", "TIPO"}, {livro::kCaixa, "04", "2"});
   VaiBem("0000000001");
   EXPECT_EQ(ExcluiBem(bens).toStdString(), "O mês 03/2025 está encerrado.\rO bem não pode ser excluído.");
   for (TZrTable* t : {&bens, &saldos, &baixas, &lucroPrej}) EXPECT_EQ(Conta(*t, "0000000001"), 1);
@@ -204,8 +196,8 @@ class BensJanela : public BensTeste {
     cg.Edit();
     cg.FieldByName("CODUFIR")->SetAsString("01");
     cg.Post();
-    LinhaBens("CGMV", "", "", {"CODIGO", "DATA", "VALOR"}, {"01", "01/01/2020", "1.0641"});
-    LinhaBens("CGMV", "", "", {"CODIGO", "DATA", "VALOR"}, {"01", "01/12/2024", "1.3333"});
+    Linha("CGMV", "", "", {"CODIGO", "DATA", "VALOR"}, {"01", "01/01/2020", "1.0641"});
+    Linha("CGMV", "", "", {"CODIGO", "DATA", "VALOR"}, {"01", "01/12/2024", "1.3333"});
   }
 };
 

@@ -77,14 +77,7 @@ class RelatoriosAtivo : public TAtivoTeste {
     if (IsSkipped()) return;
     AtivaEmpresaDoLivro();
     if (!dmMain) dm_ = std::make_unique<TdmMain>();
-    impressoras_ = ContaImpressoras;
-    ContaImpressoras = [] { return 1; };
-    auto_ = AutoVisualizarRelatorios;
-    AutoVisualizarRelatorios = true;
-    auto p = std::make_unique<relatorio::TPreviewTeste>();
-    p->arquivo = pasta_.filePath("relatorio.pdf");
-    preview_ = p.get();
-    anterior_ = RegisterPreviewInterface(std::move(p));
+    noLugar_.Instala();
 
     BemRel(kA, "0000000001", {2020, 6, 15}, 1000, 900, 900, 100, 100, 1.0, 2);
     BemRel(kA, "0000000007", {2021, 1, 10}, 2000, 1800, 1800, 200, 200, 1.0, 1);
@@ -109,10 +102,7 @@ class RelatoriosAtivo : public TAtivoTeste {
   }
   void TearDown() override {
     dm_.reset();
-    if (preview_) RegisterPreviewInterface(std::move(anterior_));
-    preview_ = nullptr;
-    if (impressoras_) ContaImpressoras = impressoras_;
-    AutoVisualizarRelatorios = auto_;
+    noLugar_.Restaura();
     EmpresaAtual.clear();
     TAtivoTeste::TearDown();
   }
@@ -193,17 +183,13 @@ class RelatoriosAtivo : public TAtivoTeste {
   // Runs a layout through the preview and answers its text.
   QString Executa(TReport& r) {
     ProcessaPreview(r);
-    return relatorio::TextoPdf(preview_->arquivo);
+    return relatorio::TextoPdf(Preview().arquivo);
   }
-  relatorio::TPreviewTeste& Preview() { return *preview_; }
+  relatorio::TPreviewTeste& Preview() { return noLugar_.Preview(); }
 
  private:
-  QTemporaryDir pasta_;
   std::unique_ptr<TdmMain> dm_;
-  relatorio::TPreviewTeste* preview_ = nullptr;
-  std::unique_ptr<TRptPreviewInterface> anterior_;
-  std::function<int()> impressoras_;
-  bool auto_ = true;
+  relatorio::TPreviewNoLugar noLugar_;
 };
 
 // ---- register listing ----

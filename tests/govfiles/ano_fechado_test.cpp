@@ -48,14 +48,7 @@ class AnoFechadoTeste : public TManadSincoTeste {
       ge.FieldByName("CONTADOR")->SetAsString("0001");
       ge.Post();
     }
-    TZrTable pc;
-    ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
-    for (pc.First(); !pc.Eof(); pc.Next()) {
-      if (pc.FieldByName("TIPO")->AsString() != "A") continue;
-      pc.Edit();
-      pc.FieldByName("CONTA_SPED")->SetAsString("R" + pc.FieldByName("CODIGO")->AsString().left(4));
-      pc.Post();
-    }
+    ASSERT_NO_FATAL_FAILURE(DefineContasReferenciais());
     GravaContasChave(Parametros(1, false));
     // a year of sales, rent and credit sales; a loss in some months
     for (int m = 1; m <= 12; ++m) {

@@ -31,13 +31,7 @@ class ExportaTeste : public TLivroTeste {
  protected:
   void SetUp() override {
     TLivroTeste::SetUp();
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGCF", kEmpresa, kAno, {}, false, false, true));
-    t.First();
-    t.Edit();
-    for (int g = 1; g <= 5; ++g)
-      t.FieldByName(QString("CODGRP%1").arg(g))->SetAsString(QString::number(g));
-    t.Post();
+    ASSERT_NO_FATAL_FAILURE(DefineTiposDosGrupos());
   }
   void Saldo(const QString& conta, const QString& mes, double deb, double cred) {
     TZrTable t;

@@ -22,6 +22,7 @@
 #include "journal/encerramento.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/govfiles/verifica_sped.h"
+#include "tests/govfiles/sped_teste.h"
 #include "tests/journal/encerramento_teste.h"
 
 namespace ui = platform::ui;
@@ -63,16 +64,10 @@ class FcontTeste : public TEncerramentoTeste {
     Nova("GESR", true, {{"CODIGO", "0007"}, {"NOME", "JOSE|CONTADOR"}, {"NUM_DOC", "12345678909"},
                         {"CRC", "SP123456"}, {"TIPO_DOC", "1"}});
     // every analytic account has its referential account; a "|" in a name is dropped
-    TZrTable pc;
-    ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
-    for (pc.First(); !pc.Eof(); pc.Next()) {
-      if (pc.FieldByName("TIPO")->AsString() != "A") continue;
-      pc.Edit();
-      pc.FieldByName("CONTA_SPED")->SetAsString("R" + pc.FieldByName("CODIGO")->AsString().left(4));
+    ASSERT_NO_FATAL_FAILURE(DefineContasReferenciais([](TZrTable& pc) {
       if (pc.FieldByName("CODIGO")->AsString() == livro::kImobilizado)
         pc.FieldByName("NOME")->SetAsString("IMOBILIZADO|BENS");
-      pc.Post();
-    }
+    }));
     GravaContasChave(Parametros(3, false));
   }
 

@@ -19,6 +19,7 @@
 #include "govfiles/importa_lancamentos.h"
 #include "govfiles/importa_lancamentos_form.h"
 #include "govfiles/layouts_importacao.h"
+#include "importa_teste.h"
 #include "platform/ui/scoped_responder.h"
 #include "uikit/spinedit.h"
 #include "tests/govfiles/valores_importacao.h"
@@ -57,24 +58,11 @@ class ImportaTeste : public TLivroTeste {
     }
     return caminho;
   }
-  TParametrosImportacao Parametros(const QString& arquivo, const TLayoutImportacao& l) {
-    TParametrosImportacao p;
-    p.empresa = kEmpresa;
-    p.ano = kAno;
-    p.mes = 3;
-    p.arquivo = arquivo;
-    p.layout = l;
-    p.lancInicial = PrimeiroLancamentoProposto(kEmpresa, kAno, 3);
-    return p;
+  static TParametrosImportacao Parametros(const QString& arquivo, const TLayoutImportacao& l) {
+    return ParametrosImportacaoMarco(arquivo, l);
   }
-  void Acesso(const QString& conta, const QString& acesso, const QString& aux) {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGPC", kEmpresa, kAno, {}, false, false, true));
-    ASSERT_TRUE(t.LocalizaChave({conta}));
-    t.Edit();
-    t.FieldByName("ACESSO")->SetAsString(acesso);
-    t.FieldByName("AUXILIAR")->SetAsString(aux);
-    t.Post();
+  static void Acesso(const QString& conta, const QString& acesso, const QString& aux) {
+    DefineAcesso(conta, acesso, aux);
   }
   QStringList Boas() {
     return {QStringLiteral("1101010001;3101010001;1.234,56;15/03/2025;Venda à vista ção;00001"),

@@ -20,6 +20,7 @@
 
 #include "govfiles/importa_lancamentos.h"
 #include "govfiles/layouts_importacao.h"
+#include "importa_teste.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/journal/livro_teste.h"
 #include "uikit/kitdbgrid.h"
@@ -93,13 +94,7 @@ class LayoutsFormTeste : public TLivroTeste {
     return caminho;
   }
   void Importa(const QString& arquivo, const TLayoutImportacao& l) {
-    TParametrosImportacao p;
-    p.empresa = kEmpresa;
-    p.ano = kAno;
-    p.mes = 3;
-    p.arquivo = arquivo;
-    p.layout = l;
-    p.lancInicial = PrimeiroLancamentoProposto(kEmpresa, kAno, 3);
+    const TParametrosImportacao p = ParametrosImportacaoMarco(arquivo, l);
     const TLeituraImportacao r = LeArquivoImportacao(p, {});
     ASSERT_TRUE(r.Valida()) << r.problemas.join("\n").toStdString();
     GravaImportacao(p, r, TDocumentoExistente::Mantem);

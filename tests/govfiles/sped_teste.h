@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/saldos.h"
 #include "govfiles/sped_ecd.h"
 #include "journal/tabelas.h"
@@ -41,4 +43,18 @@ inline void MunicipioSpedTeste() {
   gecd.FieldByName("NOME")->SetAsString("SAO PAULO");
   gecd.FieldByName("UF")->SetAsString("SP");
   gecd.Post();
+}
+
+// Every analytic account of the chart gets the referential account "R" and its first four
+// digits; extra runs on each one before it is posted.
+inline void DefineContasReferenciais(const std::function<void(TZrTable&)>& extra = {}) {
+  TZrTable pc;
+  ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+  for (pc.First(); !pc.Eof(); pc.Next()) {
+    if (pc.FieldByName("TIPO")->AsString() != "A") continue;
+    pc.Edit();
+    pc.FieldByName("CONTA_SPED")->SetAsString("R" + pc.FieldByName("CODIGO")->AsString().left(4));
+    if (extra) extra(pc);
+    pc.Post();
+  }
 }

@@ -60,14 +60,8 @@ class LancamentosFormTest : public TLivroTeste {
     mes.reset();
   }
 
-  void Reduzido(const QString& conta, const QString& acesso, const QString& aux) {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGPC", kEmpresa, kAno, {}, false, false, true));
-    ASSERT_TRUE(t.LocalizaChave({conta}));
-    t.Edit();
-    t.FieldByName("ACESSO")->SetAsString(acesso);
-    t.FieldByName("AUXILIAR")->SetAsString(aux);
-    t.Post();
+  static void Reduzido(const QString& conta, const QString& acesso, const QString& aux) {
+    livro::DefineAcesso(conta, acesso, aux);
   }
 
   // Opens the form on March 2025 as the browse does.

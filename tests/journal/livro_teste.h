@@ -196,6 +196,29 @@ inline void ComEncerramentoAfastado(const std::function<void()>& posta) {
   }
 }
 
+// The reduced code and the auxiliary code of an account of the chart.
+inline void DefineAcesso(const QString& conta, const QString& acesso, const QString& aux) {
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "CGPC", kEmpresa, kAno, {}, false, false, true));
+  ASSERT_TRUE(t.LocalizaChave({conta}));
+  t.Edit();
+  t.FieldByName("ACESSO")->SetAsString(acesso);
+  t.FieldByName("AUXILIAR")->SetAsString(aux);
+  t.Post();
+}
+
+// Group kinds in CGCF: group n of kind n for 1 to 5 (assets, liabilities, revenues, expenses,
+// result); groups 6 to 9 made "0" when outrosZero, else left as they are.
+inline void DefineTiposDosGrupos(const QString& ano = kAno, bool outrosZero = false) {
+  TZrTable cf;
+  ASSERT_TRUE(AbreArquivo(cf, "CGCF", kEmpresa, ano, {}, false, false, true));
+  cf.First();
+  cf.Edit();
+  for (int g = 1; g <= (outrosZero ? 9 : 5); ++g)
+    cf.FieldByName(QStringLiteral("CODGRP%1").arg(g))->SetAsString(g <= 5 ? QString::number(g) : QStringLiteral("0"));
+  cf.Post();
+}
+
 }  // namespace livro
 
 class TLivroTeste : public ::testing::Test {
@@ -308,6 +331,16 @@ class TLivroTeste : public ::testing::Test {
 
   TDadosTemp d;
 
+  // A row appended to a table of the tree, its fields given as text.
+  static void Linha(const QString& arquivo, const QString& empresa, const QString& ano,
+                    const QStringList& campos, const QStringList& valores) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, {}, false, false, true));
+    t.Append();
+    for (int i = 0; i < campos.size(); ++i) t.FieldByName(campos[i])->SetAsString(valores[i]);
+    t.Post();
+  }
+
  private:
   void PlanoPadrao() {
     const char* contas[][3] = {
@@ -326,13 +359,5 @@ class TLivroTeste : public ::testing::Test {
         {"5000000000", "RESULTADO", "A"},
     };
     for (const auto& c : contas) Conta(c[0], c[1], c[2]);
-  }
-  void Linha(const QString& arquivo, const QString& empresa, const QString& ano,
-             const QStringList& campos, const QStringList& valores) {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, {}, false, false, true));
-    t.Append();
-    for (int i = 0; i < campos.size(); ++i) t.FieldByName(campos[i])->SetAsString(valores[i]);
-    t.Post();
   }
 };

@@ -57,14 +57,7 @@ class Transferencia : public TLivroTeste {
     Saldo(livro::kAno, livro::kAluguel, "12", "3", 0, 10000);
     Saldo(livro::kAno, livro::kResultado, "12", "3", 0, 20000);
   }
-  void Grupos(const QString& ano) {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGCF", livro::kEmpresa, ano, {}, false, false, true));
-    t.First();
-    t.Edit();
-    for (int g = 1; g <= 5; ++g) t.FieldByName(QString("CODGRP%1").arg(g))->SetAsString(QString::number(g));
-    t.Post();
-  }
+  void Grupos(const QString& ano) { livro::DefineTiposDosGrupos(ano); }
   void Livros(const QString& diario) {
     TZrTable t;
     ASSERT_TRUE(AbreArquivo(t, "GECE", {}, {}, {}, true, false, true));

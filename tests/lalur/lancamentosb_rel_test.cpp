@@ -32,15 +32,9 @@ class LancBRelTest : public ::testing::Test {
     EmpresaAtual = kEmpRelB;
     AnoAtual = kAnoRelB;
     NomeEmpresaAtual = "ALFA LTDA";
-    impressoras_ = ContaImpressoras;
-    ContaImpressoras = [] { return 1; };
-    auto_ = AutoVisualizarRelatorios;
-    AutoVisualizarRelatorios = true;
-    auto p = std::make_unique<relatorio::TPreviewTeste>();
-    p->arquivo = pasta_.filePath("lancb.pdf");
-    p->exporta = true;
-    preview_ = p.get();
-    anterior_ = RegisterPreviewInterface(std::move(p));
+    noLugar_.Instala();
+    preview_ = &noLugar_.Preview();
+    preview_->exporta = true;
 
     Conta("00001", "D");
     Conta("00002", "C");
@@ -58,9 +52,7 @@ class LancBRelTest : public ::testing::Test {
       ASSERT_TRUE(AtualizaSaldoLalurB(kEmpRelB, kAnoRelB, c, QDate(2025, 1, 1), "00", t));
   }
   void TearDown() override {
-    if (preview_) RegisterPreviewInterface(std::move(anterior_));
-    if (impressoras_) ContaImpressoras = impressoras_;
-    AutoVisualizarRelatorios = auto_;
+    noLugar_.Restaura();
     EmpresaAtual.clear();
   }
   static void Conta(const QString& cod, const QString& tipo) {
@@ -86,11 +78,8 @@ class LancBRelTest : public ::testing::Test {
   }
 
   TDadosTemp d;
-  QTemporaryDir pasta_;
+  relatorio::TPreviewNoLugar noLugar_;
   relatorio::TPreviewTeste* preview_ = nullptr;
-  std::unique_ptr<TRptPreviewInterface> anterior_;
-  std::function<int()> impressoras_;
-  bool auto_ = true;
 };
 
 void AvisoEsperado(ScopedResponder& a, const QString& texto) {

@@ -137,12 +137,4 @@ TEST(CsvFilterTest, FormulaLikeTextsStayTextInASpreadsheet) {
   }
 }
 
-TEST(CsvFilterTest, AnUncreatableFileAborts) {
-  QTemporaryDir dir;
-  TPageSet set = MakeGridSet(1);
-  TRptCommaSeparatedFilter filter(dir.filePath(QStringLiteral("nao/existe.csv")));
-  ExportPageSet(set, filter);
-  EXPECT_TRUE(filter.Aborted());
-}
-
 }  // namespace

@@ -5,6 +5,8 @@
 #include "platform/report/pageset.h"
 #include "report_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -89,4 +91,38 @@ inline TPageSet EveryKindPage() {
   }
   text(100, 1200, 1800, set.DefaultFont, TTextAlign::Left, QStringLiteral("Fim da página"));
   return set;
+}
+
+// The fixture report's texts, each found in text after the one before it. Readers join the
+// title's spaced letters with fewer blanks than the report has, so blanks are folded.
+inline void AssertFixtureLinesInOrder(const QString& text) {
+  static const char* const kLines[] = {"D I A R I O    G E R A L",
+                                       "FOLHA: 1",
+                                       "Mês 01",
+                                       "1110001",
+                                       "Saldo de abertura",
+                                       "1.500,00",
+                                       "1120003",
+                                       "Pagamento de água e luz",
+                                       "(230,45)",
+                                       "Receita de serviços § 2º",
+                                       "12.345,67",
+                                       "Total do mês",
+                                       "13.615,22",
+                                       "FOLHA: 2",
+                                       "Mês 02",
+                                       "Transferência à filial",
+                                       "Manutenção da impressora",
+                                       "Depreciação de máquinas",
+                                       "1.234.567,80",
+                                       "1.235.467,70",
+                                       "Fim do relatório"};
+  const QString flat = text.simplified();
+  qsizetype at = 0;
+  for (const char* line : kLines) {
+    const QString piece = QString::fromUtf8(line).simplified();
+    const qsizetype found = flat.indexOf(piece, at);
+    ASSERT_GE(found, 0) << line << "\n" << text.toStdString();
+    at = found + piece.size();
+  }
 }

@@ -74,12 +74,4 @@ TEST(HtmlFilterTest, FixtureReportIsOneTablePerPageWithTheLinesAsRows) {
   EXPECT_TRUE(Row(second, second.size() - 1).contains(QStringLiteral("Fim do relatório")));
 }
 
-TEST(HtmlFilterTest, AnUncreatableFileAborts) {
-  QTemporaryDir dir;
-  TPageSet set = MakeGridSet(1);
-  TRptHTMLDocumentFilter filter(dir.filePath(QStringLiteral("nao/existe.htm")));
-  ExportPageSet(set, filter);
-  EXPECT_TRUE(filter.Aborted());
-}
-
 }  // namespace

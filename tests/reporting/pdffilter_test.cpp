@@ -198,34 +198,7 @@ TEST_F(PdfFilterTest, FixtureReportPassesQpdfAndReadsBackInOrder) {
       RunPeer(kPdfToText, {QStringLiteral("-layout"), path, QStringLiteral("-")}, &ok);
   ASSERT_TRUE(ok);
   // The report's lines, in order, each on its own line with its columns apart.
-  const QStringList expected = {"D I A R I O    G E R A L",
-                                "FOLHA: 1",
-                                "Mês 01",
-                                "1110001",
-                                "Saldo de abertura",
-                                "1.500,00",
-                                "Pagamento de água e luz",
-                                "(230,45)",
-                                "Receita de serviços § 2º",
-                                "12.345,67",
-                                "Total do mês",
-                                "13.615,22",
-                                "FOLHA: 2",
-                                "Mês 02",
-                                "Transferência à filial",
-                                "Manutenção da impressora",
-                                "Depreciação de máquinas",
-                                "1.234.567,80",
-                                "1.235.467,70",
-                                "Fim do relatório"};
-  // The reader joins letters spaced apart with fewer blanks than the report has.
-  const QString flat = text.simplified();
-  qsizetype at = 0;
-  for (const QString& piece : expected) {
-    const qsizetype found = flat.indexOf(piece.simplified(), at);
-    ASSERT_GE(found, 0) << piece.toStdString() << "\n" << text.toStdString();
-    at = found + piece.simplified().size();
-  }
+  ASSERT_NO_FATAL_FAILURE(AssertFixtureLinesInOrder(text));
   const QStringList lines = text.split(QLatin1Char('\n'));
   const auto line = lines.filter(QStringLiteral("Pagamento de água e luz"));
   ASSERT_EQ(line.size(), 1);

@@ -122,14 +122,6 @@ TEST_F(RtfFilterTest, HostileSizesStayBounded) {
   EXPECT_LE(lines.size(), 3 + 2 * 4 + 1);
 }
 
-TEST_F(RtfFilterTest, AnUncreatableFileAborts) {
-  TPageSet set;
-  set.AddPage().Items = {Text(100, 500, QStringLiteral("um"))};
-  TRptRTFExportFilter filter(dir.filePath(QStringLiteral("nao/existe.rtf")));
-  ExportPageSet(set, filter);
-  EXPECT_TRUE(filter.Aborted());
-}
-
 // The fixture report as a word processor reads it: LibreOffice when it is installed, else
 // unrtf.
 TEST_F(RtfFilterTest, FixtureReportReadsBackInOrder) {
@@ -162,35 +154,7 @@ TEST_F(RtfFilterTest, FixtureReportReadsBackInOrder) {
     text = QString::fromLatin1(p.readAllStandardOutput());  // unrtf writes Latin-1
   }
   ASSERT_TRUE(ok) << text.toStdString();
-  const QStringList expected = {"D I A R I O    G E R A L",
-                                "FOLHA: 1",
-                                "Mês 01",
-                                "1110001",
-                                "Saldo de abertura",
-                                "1.500,00",
-                                "1120003",
-                                "Pagamento de água e luz",
-                                "(230,45)",
-                                "Receita de serviços § 2º",
-                                "12.345,67",
-                                "Total do mês",
-                                "13.615,22",
-                                "FOLHA: 2",
-                                "Mês 02",
-                                "Transferência à filial",
-                                "Manutenção da impressora",
-                                "Depreciação de máquinas",
-                                "1.234.567,80",
-                                "1.235.467,70",
-                                "Fim do relatório"};
-  // Readers join the title's spaced letters with fewer blanks.
-  const QString flat = text.simplified();
-  qsizetype at = 0;
-  for (const QString& piece : expected) {
-    const qsizetype found = flat.indexOf(piece.simplified(), at);
-    ASSERT_GE(found, 0) << piece.toStdString() << "\n" << text.toStdString();
-    at = found + piece.simplified().size();
-  }
+  ASSERT_NO_FATAL_FAILURE(AssertFixtureLinesInOrder(text));
   // Columns of one report line stay on one line, apart.
   static const QRegularExpression row(
       QStringLiteral("1120003\\s+Pagamento de água e luz\\s+\\(230,45\\)"));

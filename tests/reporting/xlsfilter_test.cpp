@@ -100,13 +100,6 @@ TEST_F(XlsFilterTest, LongTextsAreCutTo255AndRowsRunOnAcrossPages) {
   EXPECT_TRUE(xls.contains(QByteArray("\x04\x00\x10\x00\x04\x00\x00\x00", 8)));
 }
 
-TEST_F(XlsFilterTest, AnUncreatableFileAborts) {
-  TPageSet set = MakeGridSet(1);
-  TRptXLSFilter filter(dir.filePath(QStringLiteral("nao/existe.xls")));
-  ExportPageSet(set, filter);
-  EXPECT_TRUE(filter.Aborted());
-}
-
 TEST_F(XlsFilterTest, XlrdReadsTheFixtureReport) {
   if (!HasPeer(kXlsPython)) GTEST_SKIP() << "python3 missing";
   FixtureReport fixture;

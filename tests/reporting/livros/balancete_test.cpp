@@ -54,15 +54,7 @@ class Balancete : public TRelatorioTeste {
     if (IsSkipped()) return;
     RegistraPaginaRelatorio(pgBalIni, CriaPaginaBalIni);
     RegistraPaginaRelatorio(pgBalMen, CriaPaginaBalMen);
-    {
-      TZrTable cf;
-      ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
-      cf.First();
-      cf.Edit();
-      for (int n = 1; n <= 9; ++n)
-        cf.FieldByName(QString("CODGRP%1").arg(n))->SetAsString(n <= 5 ? QString::number(n) : "0");
-      cf.Post();
-    }
+    ASSERT_NO_FATAL_FAILURE(livro::DefineTiposDosGrupos(livro::kAno, true));
     GravaCampoEmpresa("DIARIO_PAG", "0010");
     Saldo("DEBITO", livro::kCaixa, "00", 1000.00);
     Saldo("DEBITO", livro::kBanco, "00", 500.00);

@@ -85,16 +85,7 @@ class LivroCaixa : public TLivroTeste {
     RegistraPaginaRelatorio(pgCaixa, CriaPaginaCaixa);
     ASSERT_TRUE(pdf_.isValid());
     ContasCaixa({kCaixa, kFundoFixo});
-    {
-      // Group kinds: assets, liabilities, revenues, expenses, result.
-      TZrTable cf;
-      ASSERT_TRUE(AbreArquivo(cf, "CGCF", kEmpresa, kAno, {}, false, false, true));
-      cf.First();
-      cf.Edit();
-      for (int g = 1; g <= 5; ++g)
-        cf.FieldByName(QStringLiteral("CODGRP%1").arg(g))->SetAsString(QString::number(g));
-      cf.Post();
-    }
+    ASSERT_NO_FATAL_FAILURE(DefineTiposDosGrupos());
     // Opening balance of CAIXA GERAL: 1.000,00.
     TZrTable sc;
     ASSERT_TRUE(AbreSaldos(sc, kEmpresa, kAno));

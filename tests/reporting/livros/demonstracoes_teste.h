@@ -20,13 +20,7 @@ class TDemonstracoesTeste : public TRelatorioTeste {
     Conta("2200000000", "PATRIMONIO LIQUIDO", "S");
     Conta(demt::kLucros, "LUCROS ACUMULADOS", "A");
     Conta(demt::kPrejuizos, "PREJUIZOS ACUMULADOS", "A");
-    TZrTable cf;
-    ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
-    cf.First();
-    cf.Edit();
-    for (int n = 1; n <= 9; ++n)
-      cf.FieldByName(QString("CODGRP%1").arg(n))->SetAsString(n <= 5 ? QString::number(n) : "0");
-    cf.Post();
+    ASSERT_NO_FATAL_FAILURE(livro::DefineTiposDosGrupos(livro::kAno, true));
     TZrTable gesr, cgso;
     ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
     auto pessoa = [&](const char* codigo, const char* nome) {
@@ -44,30 +38,8 @@ class TDemonstracoesTeste : public TRelatorioTeste {
     GravaCampoEmpresa("CONTADOR", "C01");
   }
 
-  // Posts an entry of the month (document = entry number) through the entry posting.
-  void Posta(int mes, const QString& lanc, const QString& deb, const QString& cred,
-             qint64 centavos) {
-    auto m = AbreMes(mes);
-    TGravacaoLancamento g = Novo(lanc, lanc, deb, cred, Reais(centavos));
-    g.Lancamento.DATA = QDate(2025, mes, 10);
-    GravaLancamento(*m, g);
-  }
   // Closes the month (the annual closing in December when anual).
-  static void Encerra(int mes, bool anual) {
-    TParametrosEncerramento p;
-    p.Empresa = livro::kEmpresa;
-    p.Ano = livro::kAno;
-    p.Data = QDate(2025, mes, 28);
-    p.Consolidado = anual;
-    p.LucroAcumulado = demt::kLucros;
-    p.PrejuizoAcumulado = demt::kPrejuizos;
-    p.Resultado = livro::kResultado;
-    const TVerificacaoEncerramento v = VerificaEncerramento(p, {});
-    ASSERT_TRUE(v.Ok()) << v.Mensagem.toStdString();
-    TEncerramento e(p);
-    ASSERT_EQ(e.VerificaGeracao(), "");
-    e.Gera();
-  }
+  static void Encerra(int mes, bool anual) { EncerraMes(mes, anual, demt::kLucros, demt::kPrejuizos); }
   // The sales and rent of a month, in cents (not round, so that cents are summed).
   static qint64 Venda(int mes) { return 100000 + mes * 1234 + 1; }
   static qint64 Aluguel(int mes) { return 40000 + mes * 777; }

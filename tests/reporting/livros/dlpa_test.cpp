@@ -118,12 +118,9 @@ TEST_F(DlpaTest, PageIssuesTheStatementReadBackFromThePdf) {
   p->Ok();
   ASSERT_EQ(Preview().previews, 1);
   const QString t = TextoDoRelatorio();
-  EXPECT_TRUE(t.contains("DEMONSTRACAO DE LUCROS / PREJUIZOS ACUMULADOS - 28/02/2025")) << t.toStdString();
-  EXPECT_TRUE(t.contains("FOLHA: 0007"));
-  EXPECT_TRUE(t.contains("SALDO ANTERIOR DE LUCROS ACUMULADOS"));
-  EXPECT_TRUE(t.contains("DESTINACOES DO LUCRO"));
-  EXPECT_TRUE(t.contains("DIVIDENDOS PAGOS"));
-  EXPECT_TRUE(t.contains("(300,00)"));
+  EsperaTextos(t, {"DEMONSTRACAO DE LUCROS / PREJUIZOS ACUMULADOS - 28/02/2025", "FOLHA: 0007",
+                   "SALDO ANTERIOR DE LUCROS ACUMULADOS", "DESTINACOES DO LUCRO", "DIVIDENDOS PAGOS",
+                   "(300,00)"});
   EXPECT_TRUE(t.contains(TextoResidualDLPA()));
   EXPECT_TRUE(t.contains("960,00"));
   EXPECT_TRUE(t.contains("LUCROS ACUMULADOS"));

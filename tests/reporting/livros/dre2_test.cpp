@@ -25,6 +25,18 @@ namespace ui = platform::ui;
 
 namespace {
 
+// Shows the row dialog, types the group code and moves the type box with the key.
+void DigitaGrupoETipo(TfrmDemResMod2Cad& cad, const char* grupo, Qt::Key tecla) {
+  cad.show();
+  QApplication::setActiveWindow(&cad);
+  cad.dbedtCodigo->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClicks(cad.dbedtCodigo, grupo);
+  cad.dbCmbTipo->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(cad.dbCmbTipo, tecla);
+}
+
 void FalhaDre2(const QString& m) {
   ADD_FAILURE() << m.toStdString();
 }
@@ -128,12 +140,8 @@ TEST_F(Dre2Test, DialogPrintsTheStatementAndRefusesAStartOutsideTheYear) {
   dlg.bbtnOKClick();
   ASSERT_EQ(Preview().previews, 1);
   const QString t = TextoDoRelatorio();
-  EXPECT_TRUE(t.contains("DEMONSTRAÇÃO DE RESULTADOS - 01/01/2025 A 31/03/2025")) << t.toStdString();
-  EXPECT_TRUE(t.contains("RESULTADO PARCIAL"));
-  EXPECT_TRUE(t.contains("FOLHA: 0005"));
-  EXPECT_TRUE(t.contains("OUTRAS RECEITAS"));
-  EXPECT_TRUE(t.contains("1.450,00"));
-  EXPECT_TRUE(t.contains("LUCRO DO PERIODO"));
+  EsperaTextos(t, {"DEMONSTRAÇÃO DE RESULTADOS - 01/01/2025 A 31/03/2025", "RESULTADO PARCIAL",
+                   "FOLHA: 0005", "OUTRAS RECEITAS", "1.450,00", "LUCRO DO PERIODO"});
 
   // Accumulated empties and disables the start date.
   dlg.rdbAcumulado->click();
@@ -293,14 +301,7 @@ TEST_F(Dre2CopiaTest, CancelFromTheGroupFieldAfterARowClosesWithoutAnError) {
   ui::ScopedResponder r(FalhaDre2);
   r.ExpectDialog([&r](QDialog& d) {
     auto& cad = dynamic_cast<TfrmDemResMod2Cad&>(d);
-    cad.show();
-    QApplication::setActiveWindow(&cad);
-    cad.dbedtCodigo->setFocus();
-    QCoreApplication::processEvents();
-    QTest::keyClicks(cad.dbedtCodigo, "5");
-    cad.dbCmbTipo->setFocus();
-    QCoreApplication::processEvents();
-    QTest::keyClick(cad.dbCmbTipo, Qt::Key_Down);  // "1 - Grupo"
+    DigitaGrupoETipo(cad, "5", Qt::Key_Down);  // "1 - Grupo"
     cad.dbedtNome->setFocus();
     QCoreApplication::processEvents();
     QTest::keyClicks(cad.dbedtNome, "DESPESAS");
@@ -326,14 +327,7 @@ TEST_F(Dre2CopiaTest, ASecondTotalLineOfAGroupIsCaughtLeavingTheTypeAndOnOk) {
   ui::ScopedResponder r(FalhaDre2);
   r.ExpectDialog([&r](QDialog& d) {
     auto& cad = dynamic_cast<TfrmDemResMod2Cad&>(d);
-    cad.show();
-    QApplication::setActiveWindow(&cad);
-    cad.dbedtCodigo->setFocus();
-    QCoreApplication::processEvents();
-    QTest::keyClicks(cad.dbedtCodigo, "2");
-    cad.dbCmbTipo->setFocus();
-    QCoreApplication::processEvents();
-    QTest::keyClick(cad.dbCmbTipo, Qt::Key_End);  // "3 - Total": item "00"
+    DigitaGrupoETipo(cad, "2", Qt::Key_End);  // "3 - Total": item "00"
     EXPECT_EQ(cad.dbCmbTipo->currentText(), "3 - Total");
     r.Expect(ui::IDNO).WithText(
         QString::fromUtf8("Esta combinação de grupo+tipo+item já existe. Deseja alterá-lo ?"));

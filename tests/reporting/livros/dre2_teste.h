@@ -23,48 +23,16 @@ class TDemonstracaoTeste : public TRelatorioTeste {
     Conta(livro::kPrejuizos, "PREJUIZOS ACUMULADOS", "A");
     Conta(livro::kVendasPrazo, "VENDAS A PRAZO", "A");
     Conta(dre2t::kOutrasReceitas, "OUTRAS RECEITAS", "A");
-    TZrTable cf;
-    ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
-    cf.First();
-    cf.Edit();
-    for (int n = 1; n <= 9; ++n)
-      cf.FieldByName(QString("CODGRP%1").arg(n))->SetAsString(n <= 5 ? QString::number(n) : "0");
-    cf.Post();
+    ASSERT_NO_FATAL_FAILURE(livro::DefineTiposDosGrupos(livro::kAno, true));
     Grava("CGDX", livro::kEmpresa, livro::kAno, {"CONTA", "LP"}, {livro::kLucros, "L"});
     Grava("CGDX", livro::kEmpresa, livro::kAno, {"CONTA", "LP"}, {livro::kPrejuizos, "P"});
   }
 
   static void Grava(const QString& arquivo, const QString& empresa, const QString& ano,
                     const QStringList& campos, const QStringList& valores) {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, arquivo, empresa, ano, {}, false, false, true));
-    t.Append();
-    for (int i = 0; i < campos.size(); ++i) t.FieldByName(campos[i])->SetAsString(valores[i]);
-    t.Post();
+    Linha(arquivo, empresa, ano, campos, valores);
   }
-  void Posta(int mes, const QString& lanc, const QString& deb, const QString& cred,
-             qint64 centavos, const QString& codHist = {}) {
-    auto m = AbreMes(mes);
-    TGravacaoLancamento g = Novo(lanc, lanc, deb, cred, Reais(centavos));
-    g.Lancamento.DATA = QDate(2025, mes, 10);
-    g.Lancamento.CODHIST = codHist;
-    GravaLancamento(*m, g);
-  }
-  void Encerra(int mes, bool anual) {
-    TParametrosEncerramento p;
-    p.Empresa = livro::kEmpresa;
-    p.Ano = livro::kAno;
-    p.Data = QDate(2025, mes, 28);
-    p.Consolidado = anual;
-    p.LucroAcumulado = livro::kLucros;
-    p.PrejuizoAcumulado = livro::kPrejuizos;
-    p.Resultado = livro::kResultado;
-    const TVerificacaoEncerramento v = VerificaEncerramento(p, {});
-    ASSERT_TRUE(v.Ok()) << v.Mensagem.toStdString();
-    TEncerramento e(p);
-    ASSERT_EQ(e.VerificaGeracao(), "");
-    e.Gera();
-  }
+  static void Encerra(int mes, bool anual) { EncerraMes(mes, anual, livro::kLucros, livro::kPrejuizos); }
   // What the entries of the months moved on the accumulated-results accounts (credit minus
   // debit), only the closing documents or only the others.
   static qint64 EfeitoNosAcumulados(int mesIni, int mesFim, bool soEncerramentos) {

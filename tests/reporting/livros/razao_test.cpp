@@ -466,12 +466,7 @@ class RazaoPaginaTest : public RazaoTest {
     RazaoTest::SetUp();
     RegistraPaginaRelatorio(pgRazao, CriaPaginaRazao);
     GravaEmpresa("0003", "0002");
-    TZrTable cf;
-    ASSERT_TRUE(AbreArquivo(cf, "CGCF", kEmpresa, kAno, {}, false, false, true));
-    cf.First();
-    cf.Edit();
-    for (int g = 1; g <= 5; ++g) cf.FieldByName(QString("CODGRP%1").arg(g))->SetAsString(QString::number(g));
-    cf.Post();
+    ASSERT_NO_FATAL_FAILURE(DefineTiposDosGrupos());
   }
   static void GravaEmpresa(const QString& pag, const QString& livro) {
     TZrTable t;

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/relatorios.h"
+#include "journal/encerramento.h"
 #include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
 #include "platform/ui/scoped_responder.h"
@@ -80,6 +81,36 @@ inline QRegularExpression Espacado(const QString& texto) {
   return QRegularExpression(partes.join("\\s*"));
 }
 
+// The test preview in place of the real one, one printer and reports shown as they are run,
+// from Instala until Restaura puts back what was there.
+class TPreviewNoLugar {
+ public:
+  void Instala() {
+    impressoras_ = ContaImpressoras;
+    ContaImpressoras = [] { return 1; };
+    auto_ = AutoVisualizarRelatorios;
+    AutoVisualizarRelatorios = true;
+    auto p = std::make_unique<TPreviewTeste>();
+    p->arquivo = pasta_.filePath("relatorio.pdf");
+    preview_ = p.get();
+    anterior_ = RegisterPreviewInterface(std::move(p));
+  }
+  void Restaura() {
+    if (preview_) RegisterPreviewInterface(std::move(anterior_));
+    preview_ = nullptr;
+    if (impressoras_) ContaImpressoras = impressoras_;
+    AutoVisualizarRelatorios = auto_;
+  }
+  TPreviewTeste& Preview() { return *preview_; }
+
+ private:
+  QTemporaryDir pasta_;
+  TPreviewTeste* preview_ = nullptr;
+  std::unique_ptr<TRptPreviewInterface> anterior_;
+  std::function<int()> impressoras_;
+  bool auto_ = true;
+};
+
 }  // namespace relatorio
 
 class TRelatorioTeste : public TLivroTeste {
@@ -88,25 +119,47 @@ class TRelatorioTeste : public TLivroTeste {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;
     AtivaEmpresaDoLivro();
-    impressoras_ = ContaImpressoras;
-    ContaImpressoras = [] { return 1; };
-    auto_ = AutoVisualizarRelatorios;
-    AutoVisualizarRelatorios = true;
-    auto p = std::make_unique<relatorio::TPreviewTeste>();
-    p->arquivo = pasta_.filePath("relatorio.pdf");
-    preview_ = p.get();
-    anterior_ = RegisterPreviewInterface(std::move(p));
+    noLugar_.Instala();
   }
   void TearDown() override {
-    if (preview_) RegisterPreviewInterface(std::move(anterior_));
-    preview_ = nullptr;
-    if (impressoras_) ContaImpressoras = impressoras_;
-    AutoVisualizarRelatorios = auto_;
+    noLugar_.Restaura();
     EmpresaAtual.clear();
   }
 
-  relatorio::TPreviewTeste& Preview() { return *preview_; }
-  QString TextoDoRelatorio() const { return relatorio::TextoPdf(preview_->arquivo); }
+  relatorio::TPreviewTeste& Preview() { return noLugar_.Preview(); }
+  // Every one of the texts found in the report's text t.
+  static void EsperaTextos(const QString& t, std::initializer_list<const char*> textos) {
+    for (const char* texto : textos)
+      EXPECT_TRUE(t.contains(QString::fromUtf8(texto))) << texto << "\n" << t.toStdString();
+  }
+
+  // Posts an entry of the month (document = entry number, day 10) through the entry posting.
+  void Posta(int mes, const QString& lanc, const QString& deb, const QString& cred,
+             qint64 centavos, const QString& codHist = {}) {
+    auto m = AbreMes(mes);
+    TGravacaoLancamento g = Novo(lanc, lanc, deb, cred, Reais(centavos));
+    g.Lancamento.DATA = QDate(2025, mes, 10);
+    g.Lancamento.CODHIST = codHist;
+    GravaLancamento(*m, g);
+  }
+  // Closes the month on the 28th as the closing wizard does (the annual closing in December
+  // when anual), the result going to the given accumulated profit and loss accounts.
+  static void EncerraMes(int mes, bool anual, const QString& lucros, const QString& prejuizos) {
+    TParametrosEncerramento p;
+    p.Empresa = livro::kEmpresa;
+    p.Ano = livro::kAno;
+    p.Data = QDate(2025, mes, 28);
+    p.Consolidado = anual;
+    p.LucroAcumulado = lucros;
+    p.PrejuizoAcumulado = prejuizos;
+    p.Resultado = livro::kResultado;
+    const TVerificacaoEncerramento v = VerificaEncerramento(p, {});
+    ASSERT_TRUE(v.Ok()) << v.Mensagem.toStdString();
+    TEncerramento e(p);
+    ASSERT_EQ(e.VerificaGeracao(), "");
+    e.Gera();
+  }
+  QString TextoDoRelatorio() { return relatorio::TextoPdf(Preview().arquivo); }
 
   // One entry in the month's movement file: its debit row ("1") and its credit row ("2").
   static void Movimento(int mes, const QString& lanc, int dia, const QString& deb,
@@ -155,9 +208,5 @@ class TRelatorioTeste : public TLivroTeste {
   }
 
  private:
-  QTemporaryDir pasta_;
-  relatorio::TPreviewTeste* preview_ = nullptr;
-  std::unique_ptr<TRptPreviewInterface> anterior_;
-  std::function<int()> impressoras_;
-  bool auto_ = true;
+  relatorio::TPreviewNoLugar noLugar_;
 };
