@@ -55,7 +55,10 @@ void AvisoConfig(const QString& texto) {
 }  // namespace
 
 void RegistraPaginaRelatorio(int pagina, TCriaPaginaRelatorio cria) {
-  Fabricas()[pagina] = std::move(cria);
+  if (cria)
+    Fabricas()[pagina] = std::move(cria);
+  else
+    Fabricas().erase(pagina);
 }
 
 // ---- page base -------------------------------------------------------------------------

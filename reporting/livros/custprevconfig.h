@@ -102,7 +102,8 @@ class TLayoutRelatorio {
 };
 
 using TCriaPaginaRelatorio = std::function<TPaginaRelatorio*(TfrmCustPrevConfig&)>;
-// Each page's library registers how its page is made (called once from the command wiring).
+// Each page's library registers how its page is made (called once from the command wiring);
+// an empty function takes the page away again.
 void RegistraPaginaRelatorio(int pagina, TCriaPaginaRelatorio cria);
 
 class TfrmCustPrevConfig : public QDialog {

@@ -53,6 +53,7 @@ class Atalhos : public TRelatorioTeste {
   void SetUp() override {
     TRelatorioTeste::SetUp();
     if (IsSkipped()) return;
+    dlpaAntes_ = ExistePaginaRelatorio(pgDLPA);
     RegistraPaginaRelatorio(pgBalIni, CriaPaginaBalIni);
     RegistraPaginaRelatorio(pgBalMen, CriaPaginaBalMen);
     RegistraPaginaDiario();
@@ -66,6 +67,9 @@ class Atalhos : public TRelatorioTeste {
   void TearDown() override {
     dlg.reset();
     FieldNavigationHook::Uninstall();
+    // The DLPA page is offered only where its layout was registered: other tests of this
+    // program find it as they left it.
+    if (!dlpaAntes_) RegistraPaginaRelatorio(pgDLPA, nullptr);
     TRelatorioTeste::TearDown();
   }
   TPaginaRelatorio& Abre(int pagina) {
@@ -77,6 +81,7 @@ class Atalhos : public TRelatorioTeste {
     return *dlg->PaginaNumero(pagina);
   }
   std::unique_ptr<TfrmCustPrevConfig> dlg;
+  bool dlpaAntes_ = false;
 };
 
 TEST_F(Atalhos, OkAndCancelarAreReachedOnEveryPage) {
@@ -96,10 +101,12 @@ TEST_F(Atalhos, OkAndCancelarAreReachedOnEveryPage) {
     QString lista;
     for (const auto& [c, textos] : atalhos) lista += QString(c) + ": " + textos.join(", ") + "\n";
     SCOPED_TRACE(lista.toStdString());
-    for (QPushButton* botao : {p.bbtnOK, p.bbtnCancelar}) {
-      SCOPED_TRACE(botao->text().toStdString());
-      TPaginaRelatorio& q = botao == p.bbtnOK ? p : Abre(pagina);
-      QPushButton* alvo = botao == p.bbtnOK ? q.bbtnOK : q.bbtnCancelar;
+    // OK on the page open now, then Cancelar on the page opened again: the first press may
+    // have freed the page the list was made on.
+    for (const bool ok : {true, false}) {
+      TPaginaRelatorio& q = ok ? p : Abre(pagina);
+      QPushButton* alvo = ok ? q.bbtnOK : q.bbtnCancelar;
+      SCOPED_TRACE(alvo->text().toStdString());
       const QChar c = Atalho(alvo->text());
       ASSERT_FALSE(c.isNull());
       bool pressionado = false;
