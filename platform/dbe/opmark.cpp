@@ -224,17 +224,25 @@ bool TagsOf(const QString& indexFile, std::vector<std::pair<TMdxTagEntry, TMdxTa
 // the tags of every table it was writing are rebuilt from the records, before anyone reads
 // through them. A table whose tags all open and walk is left as it is, and so is one another
 // station has open (it cannot be had alone).
-// Whether every tag of the table opens and walks to its end.
+// Whether every tag of the table opens and walks to its end, and every tag that keys each
+// record (no FOR condition, not unique) reaches as many as the table holds: a kill between a
+// record's write and its key's leaves a tag that walks well but misses the record, and a
+// repair that looked it up through the tag would add a second one.
 bool IndexWhole(const QString& folder, const QString& file) {
   try {
     TTable t;
     t.SetDatabaseName(folder);
     t.SetTableName(file);
     t.Open();
+    int records = 0;
+    for (t.First(); !t.Eof(); t.Next()) ++records;
     for (int i = 0; i < t.IndexDefs().Count(); ++i) {
-      t.SetIndexName(t.IndexDefs().Items(i).Name);
-      for (t.First(); !t.Eof(); t.Next()) {
-      }
+      const TDbeIndexDef& tag = t.IndexDefs().Items(i);
+      t.SetIndexName(tag.Name);
+      int keyed = 0;
+      for (t.First(); !t.Eof(); t.Next()) ++keyed;
+      if (tag.Filter.trimmed().isEmpty() && !(tag.Options & ixUnique) && keyed != records)
+        return false;
     }
     return true;
   } catch (const std::exception&) {

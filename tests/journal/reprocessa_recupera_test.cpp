@@ -268,10 +268,11 @@ constexpr int kMortes = 13;
 constexpr int kMortes = 52;
 #endif
 
-// Off until its fault is found: about one run in three, from some round on, a document's
-// totals stay unlike its entries after the next station's repair and every round after it
-// finds them so (an index the kill left walkable but short, or this process's cached pages of
-// one the repair rebuilt, are the suspects).
+// Off until its fault is found: about one run in ten, a round whose station ran to its end
+// before the kill finds a document's totals unlike its entries (and, before the repair checked
+// that every tag keys every record, one run in three from some kill on). The station is forked
+// from this process, which has opened and repaired the tables before: what it inherits is a
+// suspect.
 TEST_F(OperacaoInterrompida,
        DISABLED_APostingStationKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
   MataEmMomentosAleatorios(&EstacaoQuePosta, kMortes, {3}, true);
