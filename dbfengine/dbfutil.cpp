@@ -180,6 +180,36 @@ QString MakeTempFileName(const QString& folder) {
   return QString();
 }
 
+bool ParsePlainNumber(const uint8_t* p, int n, int64_t& mant, int& scale) {
+  int i = 0;
+  while (i < n && p[i] == ' ') ++i;
+  bool neg = false;
+  if (i < n && (p[i] == '-' || p[i] == '+')) neg = p[i++] == '-';
+  mant = 0;
+  scale = 0;
+  int digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const uint8_t ch = p[i];
+    if (ch >= '0' && ch <= '9') {
+      if (++digits > 18) return false;
+      mant = mant * 10 + (ch - '0');
+      if (point) ++scale;
+    } else if ((ch == '.' || ch == ',') && !point) {
+      point = true;
+    } else if (ch == ' ' || ch == 0) {
+      break;
+    } else {
+      return false;
+    }
+  }
+  for (; i < n; ++i)
+    if (p[i] != ' ' && p[i] != 0) return false;
+  if (digits == 0) return false;
+  if (neg) mant = -mant;
+  return true;
+}
+
 long double TextToNumber(std::string_view text) {
   auto isCtl = [](unsigned char c) { return c <= 32; };
   while (!text.empty() && isCtl(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);

@@ -50,6 +50,11 @@ inline constexpr const char* kSystemTmpPath = "SYSTEM_TMP_PATH";
 // empty string when the file cannot be made.
 QString MakeTempFileName(const QString& folder);
 
+// A number field's bytes as a plain decimal (blanks around it, '.' or ',' for the point, at
+// most 18 digits): its digits as mantissa and its decimal places as scale. False for blanks or
+// anything else.
+bool ParsePlainNumber(const uint8_t* p, int n, int64_t& mant, int& scale);
+
 // Leading number of a text: 12abc -> 12, "  -3.5" -> -3.5, 1.5e3 -> 1.5, abc -> 0, 1-2 -> 1.
 long double TextToNumber(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include "dbfengine/dbffields.h"
 #include "dbfengine/dbfrecord.h"
 #include "dbfengine/dbfrecordreader.h"
+#include "dbfengine/dbfutil.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -550,37 +551,6 @@ bool AllBlank(const uint8_t* p, int n) {
   return true;
 }
 
-// Digits of a number field; false for blanks or anything but a plain number.
-bool ParseNumber(const uint8_t* p, int n, int64_t& mant, int& scale) {
-  int i = 0;
-  while (i < n && p[i] == ' ') ++i;
-  bool neg = false;
-  if (i < n && (p[i] == '-' || p[i] == '+')) neg = p[i++] == '-';
-  mant = 0;
-  scale = 0;
-  int digits = 0;
-  bool point = false;
-  for (; i < n; ++i) {
-    const uint8_t ch = p[i];
-    if (ch >= '0' && ch <= '9') {
-      if (++digits > 18) return false;
-      mant = mant * 10 + (ch - '0');
-      if (point) ++scale;
-    } else if ((ch == '.' || ch == ',') && !point) {
-      point = true;
-    } else if (ch == ' ' || ch == 0) {
-      break;
-    } else {
-      return false;
-    }
-  }
-  for (; i < n; ++i)
-    if (p[i] != ' ' && p[i] != 0) return false;
-  if (digits == 0) return false;
-  if (neg) mant = -mant;
-  return true;
-}
-
 void ResultVariant(sqlite3_context* ctx, const QVariant& v) {
   if (!v.isValid() || v.isNull()) {
     sqlite3_result_null(ctx);
@@ -650,7 +620,7 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
     case TColKind::Real: {
       int64_t mant;
       int scale;
-      if (ParseNumber(p, col.width, mant, scale)) {
+      if (dbfengine::ParsePlainNumber(p, col.width, mant, scale)) {
         if (col.kind == TColKind::Integer && scale == 0) {
           sqlite3_result_int64(ctx, mant);
         } else {

@@ -22,6 +22,7 @@
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbffields.h"
 #include "dbfengine/dbfrecordreader.h"
+#include "dbfengine/dbfutil.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/dbe/query.h"
@@ -229,34 +230,15 @@ QDate Data(const uint8_t* p) {
 bool Numero(const uint8_t* p, int n, double& valor) {
   static const double kPot[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-  int i = 0;
-  while (i < n && p[i] == ' ') ++i;
-  bool negativo = false;
-  if (i < n && (p[i] == '-' || p[i] == '+')) negativo = p[i++] == '-';
   int64_t mantissa = 0;
-  int escala = 0, digitos = 0;
-  bool ponto = false;
-  for (; i < n; ++i) {
-    const uint8_t ch = p[i];
-    if (ch >= '0' && ch <= '9') {
-      if (++digitos > 18) return false;
-      mantissa = mantissa * 10 + (ch - '0');
-      if (ponto) ++escala;
-    } else if ((ch == '.' || ch == ',') && !ponto) {
-      ponto = true;
-    } else if (ch == ' ' || ch == 0) {
-      break;
-    } else {
-      return false;
-    }
+  int escala = 0;
+  if (dbfengine::ParsePlainNumber(p, n, mantissa, escala)) {
+    valor = double(mantissa) / kPot[escala];
+    return true;
   }
-  for (; i < n; ++i)
+  for (int i = 0; i < n; ++i)
     if (p[i] != ' ' && p[i] != 0) return false;
-  if (digitos == 0) {
-    valor = 0;
-    return !ponto && !negativo;  // all blank
-  }
-  valor = double(negativo ? -mantissa : mantissa) / kPot[escala];
+  valor = 0;  // all blank
   return true;
 }
 
