@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dbfengine/sharedmode.h"
+#include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/mdxformat.h"
@@ -27,12 +28,6 @@
 namespace dbe::opmark {
 
 namespace {
-
-#ifdef F_OFD_SETLK
-constexpr int kSetLk = F_OFD_SETLK;
-#else
-constexpr int kSetLk = F_SETLK;
-#endif
 
 constexpr char kMagic[] = "ORBOBRA1";
 constexpr size_t kHeader = 12;
@@ -75,15 +70,6 @@ thread_local bool handling = false;
 
 QByteArray Native(const QString& path) {
   return QFile::encodeName(path);
-}
-
-bool LockByte0(int fd) {
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 1;
-  return ::fcntl(fd, kSetLk, &fl) == 0;
 }
 
 bool WriteAt(int fd, const QByteArray& bytes) {
@@ -161,7 +147,7 @@ TRecord& Make(TState& s, const QString& folder) {
   // Any station of the office may have to read and remove it, whatever this user's umask.
   dbfengine::ShareLike(fd, Native(folder).constData());
   const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-  if (!LockByte0(fd) || !WriteAt(fd, Image({})) ||
+  if (!bytelock::TryLock(fd) || !WriteAt(fd, Image({})) ||
       (!named && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Native(path).constData(),
                           AT_SYMLINK_FOLLOW) != 0)) {
     const int error = errno ? errno : EIO;
@@ -287,7 +273,8 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
   if (fd < 0) return;
   struct stat st {}, now {};
   // The lock belongs to a live station, or the name was removed meanwhile by another taking it.
-  if (!LockByte0(fd) || ::fstat(fd, &st) != 0 || ::stat(Native(path).constData(), &now) != 0 ||
+  if (!bytelock::TryLock(fd) || ::fstat(fd, &st) != 0 ||
+      ::stat(Native(path).constData(), &now) != 0 ||
       st.st_ino != now.st_ino || st.st_dev != now.st_dev) {
     ::close(fd);
     return;

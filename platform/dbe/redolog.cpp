@@ -20,6 +20,7 @@
 #include <mutex>
 
 #include "dbfengine/sharedmode.h"
+#include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/journalbytes.h"
@@ -191,32 +192,9 @@ TLog* LogOf(const QString& folder) {
   return slot.get();
 }
 
-bool TryLock(int fd) {
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 1;
-#ifdef F_OFD_SETLK
-  return fcntl(fd, F_OFD_SETLK, &fl) == 0;
-#else
-  return fcntl(fd, F_SETLK, &fl) == 0;
-#endif
-}
-
-// Whether a live process holds the log open on fd (its lock on byte 0).
-bool HeldByAnother(int fd) {
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 1;
-#ifdef F_OFD_GETLK
-  return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-#else
-  return fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-#endif
-}
+// The log's lock is on its byte 0: held while a live process has it open.
+using bytelock::HeldByAnother;
+using bytelock::TryLock;
 
 // Inode, birth time and name of an open file, as records carry them; false when unknown.
 bool KeyOf(int fd, const QString& name, std::string& key) {
@@ -426,18 +404,7 @@ class TBaseLock {
     fd_ = ::open(QFile::encodeName(folder + u'/' + QLatin1String(kHoldFileName)).constData(),
                  O_RDWR | O_CLOEXEC);
     if (fd_ < 0) return;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 1;
-    fl.l_len = 1;
-#ifdef F_OFD_SETLKW
-    while (fcntl(fd_, F_OFD_SETLKW, &fl) != 0 && errno == EINTR) {
-    }
-#else
-    while (fcntl(fd_, F_SETLKW, &fl) != 0 && errno == EINTR) {
-    }
-#endif
+    bytelock::Lock(fd_, 1);
   }
   ~TBaseLock() {
     if (fd_ >= 0) ::close(fd_);
