@@ -236,13 +236,7 @@ TEST_F(TEncerramentoTeste, ArquivoDoMesEmUsoNomeiaATabela) {
 TEST_F(TEncerramentoTeste, AssistenteGeraOsLancamentos) {
   Posta(3, "00001", kCaixa, kVendas, 150000);
   Posta(3, "00002", kAluguel, kCaixa, 42050);
-  EmpresaAtual = kEmpresa;
-  AnoAtual = kAno;
-  NomeEmpresaAtual = "EMPRESA TESTE LTDA";
-  MascaraConta = kMascara;
-  NumGrausAtual = "5";
-  DigitosGrau = Contexto().Digitos;
-  GravaContasChave(Parametros(3, false));
+  AtivaEmpresaDoAssistente(3);
   {
     TfrmEncerramento f;
     EXPECT_EQ(f.windowTitle(), "Encerramento: 0001 - EMPRESA TESTE LTDA");
@@ -281,13 +275,7 @@ TEST_F(TEncerramentoTeste, AssistenteGeraOsLancamentos) {
 // last page it finishes (the focus is on OK, not on "Voltar").
 TEST_F(TEncerramentoTeste, TheWizardIsWalkedWithEnterToItsEnd) {
   Posta(3, "00001", kCaixa, kVendas, 150000);
-  EmpresaAtual = kEmpresa;
-  AnoAtual = kAno;
-  NomeEmpresaAtual = "EMPRESA TESTE LTDA";
-  MascaraConta = kMascara;
-  NumGrausAtual = "5";
-  DigitosGrau = Contexto().Digitos;
-  GravaContasChave(Parametros(3, false));
+  AtivaEmpresaDoAssistente(3);
   platform::ui::FieldNavigationHook::Install();
   {
     TfrmEncerramento f;

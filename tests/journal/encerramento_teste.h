@@ -55,6 +55,16 @@ class TEncerramentoTeste : public TLivroTeste {
     g.Lancamento.DATA = QDate(2025, mes, 10);
     GravaLancamento(*m, g);
   }
+  // The company the wizard works on as the active one, its key accounts those of month's closing.
+  void AtivaEmpresaDoAssistente(int mes) {
+    EmpresaAtual = livro::kEmpresa;
+    AnoAtual = livro::kAno;
+    NomeEmpresaAtual = "EMPRESA TESTE LTDA";
+    MascaraConta = livro::kMascara;
+    NumGrausAtual = "5";
+    DigitosGrau = Contexto().Digitos;
+    GravaContasChave(Parametros(mes, false));
+  }
   static TParametrosEncerramento Parametros(int mes, bool anual) {
     TParametrosEncerramento p;
     p.Empresa = livro::kEmpresa;
