@@ -592,6 +592,18 @@ bool TTable::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
   return true;
 }
 
+bool TTable::BuildKeyOf(TXdMDXIndex& ix, uint32_t recNo, std::string& key) {
+  std::vector<char> image(size_t(RecordLength()) + 8);
+  // A record that cannot be read is no end of the table: the tag would lack its key.
+  if (!ReadRecordInto(recNo, image.data()))
+    throw EDbeError(TDbeErrorKind::InvalidHandle, "cannot read record " + std::to_string(recNo) +
+                                                      " of " + TableFileName().toStdString());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+  if (!PassesFor(ix, bytes)) return false;
+  key = EvaluateKeyOf(ix, bytes);
+  return true;
+}
+
 bool TTable::PassesFor(TXdMDXIndex& ix, const uint8_t* image) {
   if (!ix.IsForIndex()) return true;
   evalImage_ = image;

@@ -125,6 +125,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void RenameTable(const QString& newName);
   // Rebuilds every tag from the records. Needs the table closed or open exclusively.
   void RegenerateIndexes();
+  // The key record recNo gives ix in a build, read from the record itself, shown or not (a
+  // deleted record keeps its key in the tag); false when the FOR condition leaves it out.
+  bool BuildKeyOf(TXdMDXIndex& ix, uint32_t recNo, std::string& key);
   // Writes what is pending (keys) and has the system put the table's files (data, index,
   // memo) on the disk now; raises EDbeError(WriteFailed) when it cannot.
   void FlushBuffers();

@@ -8,6 +8,7 @@
 #include "dbfengine/proxystream.h"
 #include "dbfengine/sorter.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
 
 namespace dbe {
 
@@ -463,10 +464,17 @@ void TXdMDXIndex::CreateIndexUsingSorter(dbfengine::TXdSorterClass sorterClass, 
   auto sorter = dbfengine::CreateSorter(sorterClass, params);
   std::vector<uint8_t> item(size_t(dbfengine::kSortItemHeader + SortKeyLength()));
   std::string key;
+  // Each record's own key: moving the cursor would stay on the last record shown when the
+  // next is one it may not show (a deleted one), and key that one's values under its number.
+  auto* owner = dynamic_cast<TTable*>(table);
   for (int rec = 1; rec <= count; ++rec) {
-    table->IndexTableSetRecNo(rec);
-    if (!EvaluteFor()) continue;
-    EvaluteKey(key);
+    if (owner) {
+      if (!owner->BuildKeyOf(*this, uint32_t(rec), key)) continue;
+    } else {
+      table->IndexTableSetRecNo(rec);
+      if (!EvaluteFor()) continue;
+      EvaluteKey(key);
+    }
     dbfengine::SetSortItemHeader(item.data(), 0, uint32_t(rec));
     ToSortKey(key, item.data() + dbfengine::kSortItemHeader);
     sorter->Add(item.data());

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QtGlobal>
 #include <cerrno>
 #include <chrono>
@@ -210,10 +211,16 @@ bool TagsOf(const QString& indexFile, std::vector<std::pair<TMdxTagEntry, TMdxTa
 // the tags of every table it was writing are rebuilt from the records, before anyone reads
 // through them. A table whose tags all open and walk is left as it is, and so is one another
 // station has open (it cannot be had alone).
-// Whether every tag of the table opens and walks to its end, and every tag that keys each
-// record (no FOR condition, not unique) reaches as many as the table holds: a kill between a
-// record's write and its key's leaves a tag that walks well but misses the record, and a
-// repair that looked it up through the tag would add a second one.
+bool PlainField(const QString& key) {
+  static const QRegularExpression campo(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return campo.match(key).hasMatch();
+}
+
+// Whether every tag of the table opens, walks to its end and keys what it should: each record,
+// or for a unique tag one record of each value. A kill between a record's write and its key's
+// leaves a tag that walks well but misses the record, and a repair that looked it up through
+// the tag would add a second one (a document's totals in two rows, one of them unseen). A tag
+// with a FOR condition, or unique on an expression, is not counted: it is rebuilt.
 bool IndexWhole(const QString& folder, const QString& file) {
   try {
     TTable t;
@@ -224,11 +231,21 @@ bool IndexWhole(const QString& folder, const QString& file) {
     for (t.First(); !t.Eof(); t.Next()) ++records;
     for (int i = 0; i < t.IndexDefs().Count(); ++i) {
       const TDbeIndexDef& tag = t.IndexDefs().Items(i);
+      if (!tag.Filter.trimmed().isEmpty()) return false;  // what it should key is not counted here
+      // A unique tag keys one record per value: as many as the values its field holds.
+      int expected = records;
+      if (tag.Options & ixUnique) {
+        const QString field = tag.KeyText().trimmed();
+        if (!PlainField(field)) return false;
+        QSet<QString> values;
+        t.SetIndexName(QString());
+        for (t.First(); !t.Eof(); t.Next()) values.insert(t.FieldByName(field)->AsString());
+        expected = int(values.size());
+      }
       t.SetIndexName(tag.Name);
       int keyed = 0;
       for (t.First(); !t.Eof(); t.Next()) ++keyed;
-      if (tag.Filter.trimmed().isEmpty() && !(tag.Options & ixUnique) && keyed != records)
-        return false;
+      if (keyed != expected) return false;
     }
     return true;
   } catch (const std::exception&) {
@@ -249,13 +266,12 @@ void Reindex(const QString& folder, const QStringList& files) {
         qWarning("cannot read the tags of %s", qUtf8Printable(t.IndexFileName()));
         continue;
       }
-      static const QRegularExpression campo(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
       for (const auto& [entry, header] : tags) {
         const QString expression = QString::fromStdString(header.keyExpression).trimmed();
         unsigned options = 0;
         if (header.unique || (entry.keyFormat & kMdxFormatUnique)) options |= ixUnique;
         if (header.Descending()) options |= ixDescending;
-        if (!campo.match(expression).hasMatch()) options |= ixExpression;
+        if (!PlainField(expression)) options |= ixExpression;
         t.IndexDefs().Add(QString::fromStdString(entry.name), expression, options,
                           QString::fromStdString(header.forExpression).trimmed());
       }

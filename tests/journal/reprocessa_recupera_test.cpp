@@ -268,13 +268,7 @@ constexpr int kMortes = 13;
 constexpr int kMortes = 52;
 #endif
 
-// Off until its fault is found: about one run in ten, a round whose station ran to its end
-// before the kill finds a document's totals unlike its entries (and, before the repair checked
-// that every tag keys every record, one run in three from some kill on). The station is forked
-// from this process, which has opened and repaired the tables before: what it inherits is a
-// suspect.
-TEST_F(OperacaoInterrompida,
-       DISABLED_APostingStationKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
+TEST_F(OperacaoInterrompida, APostingStationKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
   MataEmMomentosAleatorios(&EstacaoQuePosta, kMortes, {3}, true);
   NoCaminhoDeRede();
 }

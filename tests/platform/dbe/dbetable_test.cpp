@@ -342,6 +342,24 @@ TEST_F(DbeTableTest, AddDeleteRegenerateEmptyAndRename) {
   EXPECT_TRUE(t.FindKey({"900"}));
 }
 
+// A rebuild keys each record by its own values, a deleted one included: it once keyed a
+// deleted record with the values of the last record shown before it, and a search that passed
+// over deleted keys lost its way there and missed live records.
+TEST_F(DbeTableTest, ARebuildKeysDeletedRecordsByTheirOwnValues) {
+  t.SetIndexName("CGLAA");
+  ASSERT_TRUE(t.FindKey({"200", "01"}));
+  t.Delete();
+  t.Close();
+  t.RegenerateIndexes();
+  t.Open();
+  ASSERT_TRUE(t.FindKey({"100", "01"}));
+  t.Delete();
+  ASSERT_TRUE(t.FindKey({"100"}));
+  EXPECT_EQ(t.FieldByName("MES")->AsString(), "03");
+  EXPECT_FALSE(t.FindKey({"200"}));
+  EXPECT_EQ(Walk(t), QStringList({"100", "300"}));
+}
+
 TEST_F(DbeTableTest, BatchMoveAppendsUpdatesAndCopiesThroughAMapping) {
   TTable dest;
   dest.SetDatabaseName(dir.path());

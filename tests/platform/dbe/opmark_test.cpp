@@ -232,6 +232,52 @@ TEST_F(OpMark, TheTagsOfADeadOperationsTablesAreRebuiltBeforeTheyAreRead) {
   }
 }
 
+// A kill between a record's write and its key's, on a unique tag (a document's totals row): the
+// tag still walks and holds one key per value it has, but lacks the new row's; the repair
+// counts the values the records hold and rebuilds it, so that a search through it finds the
+// row and no second row is added for the same code.
+TEST_F(OpMark, AUniqueTagThatMissesAKilledStationsRowIsRebuilt) {
+  {
+    TTable t;
+    OpenOther(t);
+    t.Close();
+    t.AddIndex("CODIGO", "CODIGO", ixUnique);
+  }
+  int go = -1;
+  const pid_t pid = Station(false, false, &go);
+  ASSERT_GT(pid, 0);
+  Kill(pid, go);
+  // The row of one more code written after the station's, its key never.
+  QFile dbf(dir.filePath("OUTRA.DBF"));
+  ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+  const QByteArray head = dbf.read(12);
+  const auto le = [&](int at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | uint8_t(head[at + i]);
+    return v;
+  };
+  const uint32_t count = le(4, 4), headerLength = le(8, 2), recordLength = le(10, 2);
+  ASSERT_TRUE(dbf.seek(headerLength));
+  QByteArray row = dbf.read(recordLength);
+  row.replace(1, 10, Code(2).leftJustified(10).toLatin1());
+  ASSERT_TRUE(dbf.seek(headerLength + qint64(count) * recordLength));
+  ASSERT_EQ(dbf.write(row + '\x1a'), recordLength + 1);
+  const uint32_t more = count + 1;
+  const char bytes[4] = {char(more & 0xff), char(more >> 8 & 0xff), char(more >> 16 & 0xff),
+                         char(more >> 24)};
+  ASSERT_TRUE(dbf.seek(4));
+  ASSERT_EQ(dbf.write(bytes, 4), 4);
+  dbf.close();
+
+  chamadas.clear();
+  TTable t;
+  OpenOther(t);
+  EXPECT_EQ(chamadas.size(), 1u);
+  t.SetIndexName("CODIGO");
+  EXPECT_TRUE(t.FindKey({Code(1)}));
+  EXPECT_TRUE(t.FindKey({Code(2)}));
+}
+
 // A folder replaced under the station (a restore): its next operation is recorded in the
 // folder now at that path, not in the file the old one held.
 TEST_F(OpMark, ARecordFollowsTheFolderNowAtItsPath) {
