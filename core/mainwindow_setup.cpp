@@ -347,9 +347,21 @@ void TfrmTorvik::cmbEmpresaChange() {
     cmbEmpresa->setFocus();
     return;
   }
-  // A company another station removed keeps the previous context (and caption).
+  // A company another station removed keeps the previous context (and caption); so does one
+  // whose configuration could not be read, its error going on to the handler.
+  struct TMostraContexto {
+    TfrmTorvik& janela;
+    ~TMostraContexto() {
+      janela.setWindowTitle(TituloJanelaPrincipal());
+      QComboBox& lista = *janela.cmbEmpresa;
+      if (lista.currentText().left(4) == EmpresaAtual) return;
+      int indice = 0;
+      for (int i = 1; i < lista.count() && indice == 0 && !EmpresaAtual.isEmpty(); ++i)
+        if (lista.itemText(i).left(4) == EmpresaAtual) indice = i;
+      lista.setCurrentIndex(indice);
+    }
+  } mostra{*this};
   AtivaEmpresa(cmbEmpresa->currentText().left(4));
-  setWindowTitle(TituloJanelaPrincipal());
   tlbEmpresa->setFocus();
 }
 

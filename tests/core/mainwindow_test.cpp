@@ -274,6 +274,21 @@ TEST_F(MainWindowTest, CompanyListSetsContextAndCaption) {
   EXPECT_EQ(w.cmbEmpresa->currentText(), "0001 - ALFA");
 }
 
+// A company whose configuration cannot be read is not chosen: the list and the caption go back
+// to the company still active while the error goes on to the handler.
+TEST_F(MainWindowTest, CompanyThatCannotBeReadLeavesListAndCaptionOnTheActiveOne) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0001", "ALFA", "2024");
+  d.Empresa("0002", "BETA", "20X5");
+  TfrmTorvik w;
+  MostraEEspera(w);
+  ASSERT_TRUE(w.SelecionaEmpresa("0001"));
+  EXPECT_ANY_THROW(w.SelecionaEmpresa("0002"));
+  EXPECT_EQ(EmpresaAtual, "0001");
+  EXPECT_EQ(w.cmbEmpresa->currentText(), "0001 - ALFA");
+  EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade - Empresa: 0001 - ALFA ANO: 2024");
+}
+
 TEST_F(MainWindowTest, ExceptionFromACommandIsLoggedAndShown) {
   TfrmTorvik w;
   MostraEEspera(w);
