@@ -323,12 +323,21 @@ void TfrmTorvik::EncerraNaPreparacao() {
 
 void TfrmTorvik::cmbEmpresaDropDown() {
   const int posicao = cmbEmpresa->currentIndex();
+  const QString codigo = posicao > 0 ? cmbEmpresa->currentText().left(4) : QString();
   const QStringList itens = ListaEmpresas();
+  // The same company stays selected: a company another station added before it moves it down,
+  // and the position alone would then name another one (which a later change would activate).
+  int selecionada = qBound(0, posicao, int(itens.size()) - 1);
+  for (int i = 1; i < itens.size() && !codigo.isEmpty(); ++i)
+    if (itens.at(i).left(4) == codigo) {
+      selecionada = i;
+      break;
+    }
   {
     const QSignalBlocker bloqueio(cmbEmpresa);
     cmbEmpresa->clear();
     cmbEmpresa->addItems(itens);
-    cmbEmpresa->setCurrentIndex(qBound(0, posicao, int(itens.size()) - 1));
+    cmbEmpresa->setCurrentIndex(selecionada);
   }
   // The dropped-down list is as wide as its widest item.
   const QFontMetrics medida(cmbEmpresa->font());
