@@ -130,9 +130,7 @@ void TfrmLancContAtivo::bbtnExcluirClick() { Executa(false); }
 
 void TfrmLancContAtivo::Executa(bool gera) {
   TAcaoMeses acao(*this);
-  const QString opcao = LeLayoutTexto(QStringLiteral("LANCAMENTOS"), QStringLiteral("Atualizacao"),
-                                      QStringLiteral("0"));
-  const bool posta = opcao.trimmed().isEmpty() || opcao.trimmed() == QLatin1String("0");
+  const bool posta = LeAtualizacaoNaHora();
   if (!AbreTabelas()) return;
   const std::vector<int> meses = MesesMarcados();
   if (meses.empty()) return;

@@ -21,9 +21,13 @@ TColunaAssinatura Coluna(TZrTable& gesr, bool nomesCompletos) {
   const QString completo = TextoCampo(gesr, "NOMECOMP");
   const bool usaCompleto = nomesCompletos && !completo.isEmpty();
   const int w = usaCompleto ? 68 : 50;
-  QString doc = TextoCampo(gesr, "TIPO_DOC") == QLatin1String("1") ? QStringLiteral("CPF: ")
-                                                                   : QStringLiteral("CNPJ: ");
-  doc += FormataDocumento(TextoCampo(gesr, "NUM_DOC"), false);
+  // A person without a number gets no label either.
+  const QString numero = FormataDocumento(TextoCampo(gesr, "NUM_DOC"), false);
+  QString doc;
+  if (!numero.isEmpty())
+    doc = (TextoCampo(gesr, "TIPO_DOC") == QLatin1String("1") ? QStringLiteral("CPF: ")
+                                                              : QStringLiteral("CNPJ: ")) +
+          numero;
   const QString rg = TextoCampo(gesr, "RG");
   doc += rg.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" RG: ") + rg;
   doc += QLatin1Char(' ') + gesr.FieldByName(QStringLiteral("RG_ESTEMIS"))->AsString();

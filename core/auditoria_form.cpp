@@ -173,6 +173,7 @@ void TfrmAuditoria::AbreConsulta(const QString& texto, const QDate& inicio, cons
   qryAuditoria->Open();
   inicio_ = inicio;
   fim_ = fim;
+  textoConsulta_ = texto;
   // Shown as the event happened: the stored date is shifted, the station scrambled.
   if (TField* data = qryAuditoria->FindField(QStringLiteral("DATA")))
     data->OnGetText = [](TField& f, QString& texto, bool) {
@@ -197,6 +198,8 @@ void TfrmAuditoria::btnConsultaClick() {
     return;
   }
   AbreConsulta(edtPesquisa->Text().trimmed(), inicio, fim);
+  intervaloConsulta_ = inicio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" A ") +
+                       fim.toString(QStringLiteral("dd/MM/yyyy"));
   edtPesquisa->setFocus();
   edtPesquisa->selectAll();
 }
@@ -217,11 +220,8 @@ void TfrmAuditoria::cboFiltroChange() {
 std::unique_ptr<TReport> TfrmAuditoria::CriaRelatorio() {
   TCabecalhoAuditoria c;
   c.filtro = cboFiltro->currentText();
-  if (DatasValidas())
-    c.intervalo = dtpInicio->GetDate().toString(QStringLiteral("dd/MM/yyyy")) +
-                  QStringLiteral(" A ") +
-                  dtpFinal->GetDate().toString(QStringLiteral("dd/MM/yyyy"));
-  c.texto = edtPesquisa->Text().trimmed();
+  c.intervalo = intervaloConsulta_;
+  c.texto = textoConsulta_;
   return RelatorioAuditoria(qryAuditoria.get(), c);
 }
 

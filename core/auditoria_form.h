@@ -80,4 +80,8 @@ class TfrmAuditoria : public QWidget {
   std::unique_ptr<TDataSource> ds_;
   int filtroAnterior_ = 0;
   QDate inicio_, fim_;  // the range of the open query
+  // What the printed list's head tells of the open query: its range as the user asked for
+  // it (empty for the opening's every row) and its search text. Fields changed since do not
+  // describe the rows listed.
+  QString intervaloConsulta_, textoConsulta_;
 };

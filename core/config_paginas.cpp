@@ -263,9 +263,9 @@ void TfrmConfig::AplicaGeral() {
 // ---- page Lançamentos ----------------------------------------------------------------------
 
 void TfrmConfig::MostraLancamentos() {
-  // Any value but "0" (or none) leaves the updates to the reprocessing: shown as manual.
-  const int item = LeLayoutInteiro(QStringLiteral("LANCAMENTOS"), QStringLiteral("Atualizacao"), 0);
-  rdgAtualizacao->button(item == 0 ? 0 : 1)->setChecked(true);
+  // Shown as the entries take it: any value but "0" (or none) leaves the updates to the
+  // reprocessing.
+  rdgAtualizacao->button(LeAtualizacaoNaHora() ? 0 : 1)->setChecked(true);
 }
 
 void TfrmConfig::AplicaLancamentos() {

@@ -40,15 +40,17 @@ QString PastaDadosServidor() {
 TErroPastaCliente VerificaPastaCliente(const QString& pasta) {
   if (pasta.trimmed().isEmpty()) return TErroPastaCliente::NaoInformada;
   // Either separator: the folder may be typed as the server's own system writes it. The
-  // user tables lie in the "ORBALISTRA" folder, so the data folder must be one below it.
+  // user tables and the shared registers lie in the "ORBALISTRA" folder, the data folder's
+  // parent: a folder deeper down (a company's, picked by mistake) would find no users there
+  // and let the station in without a password.
   QString d = pasta.trimmed().toUpper();
   d.replace(QLatin1Char('\\'), QLatin1Char('/'));
   // "ORBALISTRA/../X" is not inside the product's folder.
   d = QDir::cleanPath(d);
   while (d.endsWith(QLatin1Char('/'))) d.chop(1);
-  const QLatin1String produto("/ORBALISTRA/");
-  const qsizetype p = d.indexOf(produto);
-  if (p < 0 || p + produto.size() >= d.size()) return TErroPastaCliente::ForaDoSistema;
+  const qsizetype barra = d.lastIndexOf(QLatin1Char('/'));
+  if (barra < 0 || !d.left(barra).endsWith(QLatin1String("/ORBALISTRA")))
+    return TErroPastaCliente::ForaDoSistema;
   if (!QFileInfo(pasta.trimmed()).isDir()) return TErroPastaCliente::Inexistente;
   return TErroPastaCliente::Nenhum;
 }

@@ -60,6 +60,8 @@ TdmMain::~TdmMain() {
 // ---- TZrEmpresa ----------------------------------------------------------------------------
 
 QString TZrEmpresa::FormataCNPJCPF(const QString& numero, bool comRotulo) {
+  // No number, no picture: a header must not print "CPF: ..-" for a company without one.
+  if (numero.trimmed().isEmpty()) return QString();
   const QString& n = numero;
   if (numero.trimmed().size() == 14) {
     const QString cnpj = n.mid(0, 2) + QLatin1Char('.') + n.mid(2, 3) + QLatin1Char('.') +

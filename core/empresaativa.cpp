@@ -72,33 +72,40 @@ bool AtivaEmpresa(const QString& codigo) {
   // form would refuse (".", "..", brought in from outside) never becomes the active company.
   if (!CodigoEmpresaValido(TextoCampo(gece, "CODIGO"))) return false;
 
-  EmpresaAtual = TextoCampo(gece, "CODIGO");
-  NomeEmpresaAtual = TextoCampo(gece, "NOME");
-  AnoAtual = TextoCampo(gece, "ANOCTB");
-
+  // Everything is read before anything is set: a configuration that cannot be read (its folder
+  // held by another station) must not leave the new company with the previous chart's rules.
+  const QString empresa = TextoCampo(gece, "CODIGO");
+  const QString nome = TextoCampo(gece, "NOME");
+  const QString ano = TextoCampo(gece, "ANOCTB");
   TZrTable& cgcf = *dmMain->tabCfgPlano;
   if (cgcf.Active()) cgcf.Close();
   TDigitosGrau digitos;
   CarregaDigitosGraus(gece, cgcf, digitos);
-  DigitosGrau = digitos;
   // A company without a configuration record gets empty values: its chart is not set up.
   const bool temConfig = cgcf.Active() && !cgcf.IsEmpty();
   if (temConfig) cgcf.First();
-  PlanoGeralAtual = temConfig ? TextoCampo(cgcf, "PLANOGERAL") : QString();
-  NumGrausAtual = temConfig ? TextoCampo(cgcf, "NUM_GRAUS") : QString();
+  const QString planoGeral = temConfig ? TextoCampo(cgcf, "PLANOGERAL") : QString();
+  const QString numGraus = temConfig ? TextoCampo(cgcf, "NUM_GRAUS") : QString();
+  QString mascara;
   if (temConfig) {
-    TField* mascara = cgcf.FieldByName(QStringLiteral("CTAMASCARA"));
-    MascaraConta = MascaraDoPlano(mascara->AsString(), mascara->IsNull());
-  } else {
-    MascaraConta.clear();
+    TField* campo = cgcf.FieldByName(QStringLiteral("CTAMASCARA"));
+    mascara = MascaraDoPlano(campo->AsString(), campo->IsNull());
   }
   const QString zerosDir = temConfig ? TextoCampo(cgcf, "ZEROSDIR") : QString();
   const QString zeroEGrau = temConfig ? TextoCampo(cgcf, "ZEROEGRAU") : QString();
   const QString ponto = temConfig ? TextoCampo(cgcf, "PTONOGRAU") : QString();
+  if (cgcf.Active()) cgcf.Close();
+
+  EmpresaAtual = empresa;
+  NomeEmpresaAtual = nome;
+  AnoAtual = ano;
+  DigitosGrau = digitos;
+  PlanoGeralAtual = planoGeral;
+  NumGrausAtual = numGraus;
+  MascaraConta = mascara;
   ZerosDireita = zerosDir != QLatin1String("N");
   ZeroEGrau = zeroEGrau == QLatin1String("S");
   PontoNoGrau = ponto != QLatin1String("N");
-  if (cgcf.Active()) cgcf.Close();
   return true;
 }
 

@@ -21,6 +21,8 @@ int DigitoVerificador(const QString& digitos, int pesoInicial, int somaInicial, 
 
 QString FormataDocumento(const QString& numero, bool comRotulo) {
   const QString n = numero.trimmed();
+  // No number, no picture (nor label): "CPF: ..-" is no document.
+  if (n.isEmpty()) return QString();
   if (n.size() == 14) {
     const QString s = n.mid(0, 2) + '.' + n.mid(2, 3) + '.' + n.mid(5, 3) + '/' + n.mid(8, 4) +
                       '-' + n.mid(12, 2);

@@ -51,6 +51,20 @@ bool GravaLayoutLogico(const QString& secao, const QString& chave, bool valor) {
   return GravaLayoutInteiro(secao, chave, valor ? 1 : 0);
 }
 
+bool AtualizacaoNaHora(const QString& valor) {
+  const QString v = valor.trimmed();
+  return v.isEmpty() || v == QLatin1String("0");
+}
+
+bool LeAtualizacaoNaHora() {
+  return AtualizacaoNaHora(
+      LeLayoutTexto(QStringLiteral("LANCAMENTOS"), QStringLiteral("Atualizacao")));
+}
+
+bool TConfigLayout::AtualizaNaHora() const {
+  return AtualizacaoNaHora(Atualizacao);
+}
+
 namespace {
 
 const char* const kSistema = "SISTEMA";

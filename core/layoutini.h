@@ -50,8 +50,14 @@ struct TConfigLayout {
   int Codigo = 1;             // "Código": 0 main code, 1 reduced code, 2 standard entry
 
   // Entries update document totals, balances and movement at once.
-  bool AtualizaNaHora() const { return Atualizacao.isEmpty() || Atualizacao == "0"; }
+  bool AtualizaNaHora() const;
 };
+
+// [LANCAMENTOS] "Atualizacao", one rule for every reader (entries, assets, import, the settings
+// page): "0" or nothing updates document totals, balances and movement at each save; any other
+// value leaves them to the reprocessing.
+bool AtualizacaoNaHora(const QString& valor);
+bool LeAtualizacaoNaHora();
 
 // The whole file (missing keys at their defaults).
 TConfigLayout LeConfigLayout();

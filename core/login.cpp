@@ -154,6 +154,9 @@ bool TLogin::Prepara() {
   GravaLogInicio(QStringLiteral("Splash 1: ") + DiretorioUsuarios);
   GravaLogInicio(QStringLiteral("Splash 2: ") + Logico(existe));
   if (existe) {
+    // A folder named relative to the program's: once it is current, the same text would
+    // name another folder, and the users' folder be looked for below it.
+    DiretorioUsuarios = QFileInfo(DiretorioUsuarios).absoluteFilePath();
     QDir::setCurrent(DiretorioUsuarios);
   } else if (!nomeada) {
     // A first start works with no set-up: the default folder under the user's home.

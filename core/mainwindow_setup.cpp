@@ -323,12 +323,21 @@ void TfrmTorvik::EncerraNaPreparacao() {
 
 void TfrmTorvik::cmbEmpresaDropDown() {
   const int posicao = cmbEmpresa->currentIndex();
+  const QString codigo = posicao > 0 ? cmbEmpresa->currentText().left(4) : QString();
   const QStringList itens = ListaEmpresas();
+  // The same company stays selected: a company another station added before it moves it down,
+  // and the position alone would then name another one (which a later change would activate).
+  int selecionada = qBound(0, posicao, int(itens.size()) - 1);
+  for (int i = 1; i < itens.size() && !codigo.isEmpty(); ++i)
+    if (itens.at(i).left(4) == codigo) {
+      selecionada = i;
+      break;
+    }
   {
     const QSignalBlocker bloqueio(cmbEmpresa);
     cmbEmpresa->clear();
     cmbEmpresa->addItems(itens);
-    cmbEmpresa->setCurrentIndex(qBound(0, posicao, int(itens.size()) - 1));
+    cmbEmpresa->setCurrentIndex(selecionada);
   }
   // The dropped-down list is as wide as its widest item.
   const QFontMetrics medida(cmbEmpresa->font());
@@ -347,9 +356,21 @@ void TfrmTorvik::cmbEmpresaChange() {
     cmbEmpresa->setFocus();
     return;
   }
-  // A company another station removed keeps the previous context (and caption).
+  // A company another station removed keeps the previous context (and caption); so does one
+  // whose configuration could not be read, its error going on to the handler.
+  struct TMostraContexto {
+    TfrmTorvik& janela;
+    ~TMostraContexto() {
+      janela.setWindowTitle(TituloJanelaPrincipal());
+      QComboBox& lista = *janela.cmbEmpresa;
+      if (lista.currentText().left(4) == EmpresaAtual) return;
+      int indice = 0;
+      for (int i = 1; i < lista.count() && indice == 0 && !EmpresaAtual.isEmpty(); ++i)
+        if (lista.itemText(i).left(4) == EmpresaAtual) indice = i;
+      lista.setCurrentIndex(indice);
+    }
+  } mostra{*this};
   AtivaEmpresa(cmbEmpresa->currentText().left(4));
-  setWindowTitle(TituloJanelaPrincipal());
   tlbEmpresa->setFocus();
 }
 

@@ -108,6 +108,11 @@ void Visualiza(TReport& relatorio) {
 }  // namespace
 
 void ProcessaPreview(QWidget* dono, TReport& relatorio, bool autoVisualizar) {
+  // The flag belongs to this one call, whatever happens in it: a report refused for want of a
+  // printer must not leave the next one (after a printer was installed) condensed.
+  struct TLimpaCondensado {
+    ~TLimpaCondensado() { ImprimeCondensado = false; }
+  } limpa;
   if (!ContaImpressoras || ContaImpressoras() == 0) {
     platform::ui::MessageBox(
         QStringLiteral("Não há impressora instalada !\rÉ necessário instalar pelo menos um driver "
@@ -115,10 +120,6 @@ void ProcessaPreview(QWidget* dono, TReport& relatorio, bool autoVisualizar) {
         QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
     return;
   }
-  // The flag belongs to this one call, whatever happens in it.
-  struct TLimpaCondensado {
-    ~TLimpaCondensado() { ImprimeCondensado = false; }
-  } limpa;
   // Default paper, top margin 10 mm, bottom 15 mm (the engine counts 0.1 mm).
   relatorio.Page.Paper = TPaperSize::Default;
   relatorio.Page.TopMargin = 100;

@@ -6,6 +6,7 @@
 #include "core/permissoes.h"
 #include "core/tempo.h"
 #include "core/zrtable.h"
+#include "dbfengine/codepage.h"
 #include "platform/dbe/syncscope.h"
 
 namespace {
@@ -24,6 +25,14 @@ bool LoginValido(const QString& login) {
           (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
       return false;
   return true;
+}
+
+// SENHA keeps 60 characters of the scrambled text, 2 + 2 per byte of the Windows code page: a
+// longer password, or one with a character the code page has not, would never read back and
+// the user could not log in.
+bool SenhaGravavel(const QString& senha) {
+  const std::string bytes = dbfengine::QStringToAnsi(senha);
+  return bytes.size() <= 29 && dbfengine::AnsiToQString(bytes) == senha;
 }
 
 QString UsuariosRecusa(QString* campo, const char* nome, const QString& mensagem) {
@@ -62,6 +71,10 @@ QString VerificaUsuario(const TUsuario& u, bool inserindo, QString* campo) {
   if (u.senha.trimmed().isEmpty())
     return UsuariosRecusa(campo, "SENHA",
                           QStringLiteral("Informe uma senha de acesso para este usuário."));
+  if (!SenhaGravavel(u.senha))
+    return UsuariosRecusa(campo, "SENHA",
+                          QStringLiteral("A senha de acesso pode ter até 29 caracteres: letras, "
+                                         "números e os sinais comuns do teclado."));
   TZrTable ctus;
   AbreArquivo(ctus, QStringLiteral("CTUS"), {}, {}, {}, true, false, true);
   for (ctus.First(); !ctus.Eof(); ctus.Next()) {

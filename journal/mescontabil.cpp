@@ -13,12 +13,6 @@
 
 namespace {
 
-// "0" or an empty key: the derived tables follow each save.
-bool AtualizaNaHora() {
-  const QString modo = LeLayoutTexto(QStringLiteral("LANCAMENTOS"), QStringLiteral("Atualizacao"));
-  return modo.trimmed().isEmpty() || modo.trimmed().at(0) == QLatin1Char('0');
-}
-
 bool AbreGece(TZrTable& gece) {
   return AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true);
 }
@@ -72,7 +66,7 @@ TContextoMes TContextoMes::DaEmpresa(const QString& empresa, const QString& ano,
   c.PontoNoGrau = plano.PontoNoGrau;
   LeDadosEmpresa(c);
   c.RateioAutomatico = LeRacc(empresa, ano) == QLatin1String("S");
-  c.AtualizaDerivados = AtualizaNaHora();
+  c.AtualizaDerivados = LeAtualizacaoNaHora();
   return c;
 }
 

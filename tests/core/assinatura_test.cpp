@@ -107,6 +107,19 @@ TEST_F(AssinaturaTest, AnotherCompanyNeverKeepsThePreviousLines) {
   }
 }
 
+// A partner registered without a number signs without a "CPF: ..-" line.
+TEST_F(AssinaturaTest, PartnerWithoutNumberShowsNoEmptyPicture) {
+  Pessoa("0013", "EDU", "", "SOCIO", "1", "", "5544", "RJ");
+  Pessoa("0014", "FABIO", "", "SOCIO", "1", "");
+  Socio("0002", "0013");
+  Socio("0002", "0014");
+  QStringList socios, contador;
+  AssinaturasTermos("0002", socios, contador, false);
+  ASSERT_EQ(socios.size(), 8);
+  EXPECT_EQ(socios.at(3),
+            " " + Centraliza("RG: 5544 RJ", 50, ' ') + QString(6, ' ') + QString(50, ' '));
+}
+
 class UfirTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -156,6 +156,9 @@ TEST_F(AuditoriaFormTest, PrintedListCarriesTheSearch) {
   w.DatasChange();
   w.edtPesquisa->SetText("ANA");
   w.btnConsultaClick();
+  // Dates typed after the query do not describe the rows it listed.
+  w.dtpInicio->SetDate(QDate(2024, 1, 1));
+  w.DatasChange();
   QStringList impresso;
   bool condensado = false;
   ContaImpressoras = [] { return 1; };

@@ -316,11 +316,12 @@ TEST_F(ConfigTest, GeralPreviewsTheWallpaperOnTheMainWindow) {
   EXPECT_FALSE(LeConfigLayout().ImgFundo);
 }
 
+// The page shows the kind the entries follow: only "0" (or nothing) updates at once.
 TEST_F(ConfigTest, LancamentosShowsAndWritesTheUpdateKind) {
   const struct {
     const char* gravado;  // nullptr: no key
     int item;
-  } casos[] = {{nullptr, 0}, {"0", 0}, {"", 0}, {"1", 1}, {"x", 0}, {"5", 1}};
+  } casos[] = {{nullptr, 0}, {"0", 0}, {"", 0}, {"1", 1}, {"x", 1}, {"5", 1}, {"00", 1}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.gravado ? c.gravado : "(none)");
     QFile::remove(ArquivoLayoutIni());

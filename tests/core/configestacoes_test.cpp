@@ -94,6 +94,7 @@ TEST_F(ConfigEstacoesTest, StartsFromWhatLayoutIniSays) {
 }
 
 TEST_F(ConfigEstacoesTest, ClientFolderChecks) {
+  ASSERT_TRUE(QDir().mkpath(servidor + "/0001"));
   const struct {
     QString pasta;
     TErroPastaCliente erro;
@@ -105,6 +106,9 @@ TEST_F(ConfigEstacoesTest, ClientFolderChecks) {
       {dir.filePath("rede/ORBALISTRA/"), TErroPastaCliente::ForaDoSistema},
       {dir.filePath("rede/ORBALISTRAX/CONTABIL"), TErroPastaCliente::ForaDoSistema},
       {dir.filePath("rede/ORBALISTRA/NAOHA"), TErroPastaCliente::Inexistente},
+      // a company's folder below the data folder: its parent holds no users
+      {servidor + "/0001", TErroPastaCliente::ForaDoSistema},
+      {dir.filePath("rede/ORBALISTRA/ORBALISTRA/CONTABIL"), TErroPastaCliente::Inexistente},
       {"\\\\servidor\\ORBALISTRA\\CONTABIL", TErroPastaCliente::Inexistente},
       {servidor, TErroPastaCliente::Nenhum},
       {servidor + "/", TErroPastaCliente::Nenhum},

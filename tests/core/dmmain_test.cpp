@@ -23,7 +23,8 @@ TEST(TZrEmpresaTest, FormataCNPJCPF) {
       // Surrounding spaces decide only the kind; the pieces come from the number as passed.
       {"12345678000195 ", false, "12.345.678/0001-95"},
       {"1234", false, "123.4.-"},
-      {"", false, "..-"},
+      {"", false, ""},  // no number, no picture
+      {"  ", true, ""},
   };
   for (const CasoDocumento& c : casos)
     EXPECT_EQ(TZrEmpresa::FormataCNPJCPF(c.numero, c.rotulo), QString::fromUtf8(c.esperado))
@@ -68,6 +69,10 @@ TEST_F(LinhaDocumentosTest, TaxNumberAndRegistration) {
   EXPECT_EQ(z.LinhaDocumentos("0001", false, true, true), "INSC. EST.: ISENTA");
   EXPECT_EQ(z.LinhaDocumentos("0002", true, true, false), "123.456.789-09 123.456");
   EXPECT_EQ(z.LinhaDocumentos("0002", true, false, true), "CPF: 123.456.789-09");
+  // A company without a tax number shows its registration alone.
+  d.Empresa("0003", "GAMA", "2024", "", "");
+  EXPECT_EQ(z.LinhaDocumentos("0003", true, true, true), "INSC. EST.: ISENTA");
+  EXPECT_EQ(z.LinhaDocumentos("0003", true, false, true), "");
   // An unknown company leaves the result as passed.
   EXPECT_EQ(z.LinhaDocumentos("0009", true, true, true), "");
   EXPECT_EQ(z.LinhaDocumentos("0009", true, true, true, "x"), "x");

@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include "core/dmmain.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/ui/field_navigation.h"
+#include "tests/common/posse_estacao.h"
 #include "tests/core/dadostemp_shell.h"
 
 namespace {
@@ -102,6 +104,55 @@ TEST_F(EmpresaAtivaTest, UnknownCompanyKeepsThePreviousContext) {
   }
   EXPECT_EQ(MascaraConta, "9\\.9\\.99;0;_");
   EXPECT_EQ(DigitosGrau[5], 3);
+}
+
+// A chart configuration that cannot be read leaves the whole previous context: never the new
+// company with the previous company's chart rules.
+TEST_F(EmpresaAtivaTest, UnreadableConfigurationKeepsTheWholePreviousContext) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0001", "UM", "2024");
+  d.ConfigPlano("0001", "2024", "9\\.9\\.99;0;_", {1, 1, 2, 2, 3});
+  d.Empresa("0002", "DOIS", "2025");
+  d.ConfigPlano("0002", "2025", "9\\.99;0;_", {1, 2});
+  d.Empresa("0003", "TRES", "20X5");  // a year no folder can have
+  ASSERT_TRUE(AtivaEmpresa("0001"));
+  const auto confere = [] {
+    EXPECT_EQ(EmpresaAtual, "0001");
+    EXPECT_EQ(NomeEmpresaAtual, "UM");
+    EXPECT_EQ(AnoAtual, "2024");
+    EXPECT_EQ(MascaraConta, "9\\.9\\.99;0;_");
+    EXPECT_EQ(DigitosGrau[5], 3);
+  };
+  EXPECT_ANY_THROW(AtivaEmpresa("0003"));
+  confere();
+
+  // Another station holds the year folder of 0002 (replacing its files).
+  const QString pasta = QDir(d.dados).filePath("0002/2025");
+  int pronto[2], fim[2];
+  ASSERT_EQ(::pipe(pronto), 0);
+  ASSERT_EQ(::pipe(fim), 0);
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    char c = 'p';
+    dbe::TFolderHold h({pasta});
+    if (::write(pronto[1], &c, 1) != 1 || ::read(fim[0], &c, 1) != 1) ::_exit(2);
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+  const int espera = dbe::FolderWaitMs();
+  dbe::SetFolderWaitMs(50);
+  EXPECT_THROW(AtivaEmpresa("0002"), dbe::EFolderHeld);
+  dbe::SetFolderWaitMs(espera);
+  confere();
+  ASSERT_EQ(::write(fim[1], &c, 1), 1);
+  EXPECT_EQ(posse_teste::FimDe(filho), 0);
+  for (int fd : {pronto[0], pronto[1], fim[0], fim[1]}) ::close(fd);
+  ASSERT_TRUE(AtivaEmpresa("0002"));
+  EXPECT_EQ(MascaraConta, "9\\.99;0;_");
+  EXPECT_EQ(DigitosGrau[2], 2);
+  EXPECT_EQ(DigitosGrau[5], 0);
 }
 
 TEST_F(EmpresaAtivaTest, ListInCodeOrderAfterNone) {

@@ -144,6 +144,7 @@ TEST(Documentos, Pictures) {
   EXPECT_EQ(FormataDocumento("11144477735", true), "CPF: 111.444.777-35");
   EXPECT_EQ(FormataDocumento("11144477735", false), "111.444.777-35");
   EXPECT_EQ(FormataDocumento("111", false), "111..-");
+  EXPECT_EQ(FormataDocumento(" ", true), "");
 }
 
 TEST(LALUR, LevelsAndPrefixes) {

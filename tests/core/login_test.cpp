@@ -202,11 +202,13 @@ TEST_F(LoginTest, ATreeWithUsersAsksForTheirPasswordHoweverItIsReached) {
       {"tree without the product's name", renomeado + "/Dados", renomeado, false},
       {"index set aside by a restore", dados, raiz, true},
       {"index set aside, reached by the link", real + "/atalho", raiz, true},
+      {"folder named relative to the program's", "ORBALISTRA/Dados", raiz, false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     ASSERT_TRUE(QDir(dir.filePath("registro")).removeRecursively());  // the store emptied
     GravaLayoutTexto("SISTEMA", "Dados", c.dadosIni);
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));  // the program starts in its own folder
     if (c.semIndice) {
       ASSERT_TRUE(QFile::remove(c.usuarios + "/CTUS.MDX"));
     }

@@ -274,6 +274,38 @@ TEST_F(MainWindowTest, CompanyListSetsContextAndCaption) {
   EXPECT_EQ(w.cmbEmpresa->currentText(), "0001 - ALFA");
 }
 
+// Refilling keeps the company, not the position: one another station added before it must not
+// take its place (a later change, as the configuration's save runs, would activate it).
+TEST_F(MainWindowTest, RefilledListKeepsTheActiveCompany) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0001", "ALFA", "2024");
+  d.Empresa("0005", "CINCO", "2024");
+  TfrmTorvik w;
+  MostraEEspera(w);
+  ASSERT_TRUE(w.SelecionaEmpresa("0005"));
+  d.Empresa("0003", "TRES", "2024");
+  w.cmbEmpresaDropDown();
+  EXPECT_EQ(w.cmbEmpresa->count(), 4);
+  EXPECT_EQ(w.cmbEmpresa->currentText(), "0005 - CINCO");
+  w.cmbEmpresaChange();
+  EXPECT_EQ(EmpresaAtual, "0005");
+}
+
+// A company whose configuration cannot be read is not chosen: the list and the caption go back
+// to the company still active while the error goes on to the handler.
+TEST_F(MainWindowTest, CompanyThatCannotBeReadLeavesListAndCaptionOnTheActiveOne) {
+  ORB_REQUER_CATALOGO(d);
+  d.Empresa("0001", "ALFA", "2024");
+  d.Empresa("0002", "BETA", "20X5");
+  TfrmTorvik w;
+  MostraEEspera(w);
+  ASSERT_TRUE(w.SelecionaEmpresa("0001"));
+  EXPECT_ANY_THROW(w.SelecionaEmpresa("0002"));
+  EXPECT_EQ(EmpresaAtual, "0001");
+  EXPECT_EQ(w.cmbEmpresa->currentText(), "0001 - ALFA");
+  EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade - Empresa: 0001 - ALFA ANO: 2024");
+}
+
 TEST_F(MainWindowTest, ExceptionFromACommandIsLoggedAndShown) {
   TfrmTorvik w;
   MostraEEspera(w);

@@ -179,7 +179,7 @@ TEST_F(ProcessaPreviewTest, WithoutPrintersNothingIsShown) {
     ProcessaPreview(nullptr, relatorio, true);
   }
   EXPECT_TRUE(vistos.isEmpty());
-  EXPECT_TRUE(ImprimeCondensado);  // left for the caller, as before the call
+  EXPECT_FALSE(ImprimeCondensado);  // not carried to the next report
 }
 
 }  // namespace

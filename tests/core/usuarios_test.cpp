@@ -87,6 +87,19 @@ TEST_F(UsuariosTest, ChecksRefuseBeforeAnythingIsWritten) {
        true,
        "SENHA",
        "Informe uma senha de acesso para este usuário."},
+      // What SENHA could not give back (its 60 characters, the Windows code page).
+      {{"003", "X", "X", QString(30, QLatin1Char('s')), ""},
+       true,
+       "SENHA",
+       "A senha de acesso pode ter até 29 caracteres: letras, números e os sinais comuns do "
+       "teclado."},
+      {{"003", "X", "X", QStringLiteral("senhał"), ""},
+       true,
+       "SENHA",
+       "A senha de acesso pode ter até 29 caracteres: letras, números e os sinais comuns do "
+       "teclado."},
+      {{"003", "X", "X", QString(29, QLatin1Char('s')), ""}, true, "", ""},
+      {{"003", "X", "X", QStringLiteral("ação€"), ""}, true, "", ""},
       // A code in use typed at OK.
       {{"001", "X", "X", "s", ""},
        true,

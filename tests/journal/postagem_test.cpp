@@ -195,6 +195,9 @@ TEST_F(Postagem, DeferredModeWritesOnlyTheEntryAndTheReplacedAccountsReversal) {
   GravaLancamento(*imediato, Novo("00010", "00001", kCaixa, kVendas, 100));
   imediato.reset();
 
+  // Only "0" (or nothing) updates at once, as assets, import and the settings page read it.
+  GravaLayoutTexto("LANCAMENTOS", "Atualizacao", "01");
+  EXPECT_FALSE(Contexto().AtualizaDerivados);
   GravaLayoutTexto("LANCAMENTOS", "Atualizacao", "1");
   auto mes = AbreMes();
   ASSERT_FALSE(mes->Contexto().AtualizaDerivados);
