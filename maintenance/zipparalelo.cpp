@@ -215,6 +215,10 @@ int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entra
     fim.EntriesThisDisk = fim.TotalEntries = registros.size();
     if (!comentario.empty()) fim.SetComment(comentario);
     fim.WriteEnd(saida);
+    // On the device before it may replace an older backup, and every failure to keep it
+    // (write-back, quota, a share that refuses at close) fails the run.
+    saida.FlushToDevice();
+    saida.Close();
   } catch (const zip::Exception& e) {
     std::remove(destino.c_str());
     throw std::runtime_error(std::string("Falha ao gravar a cópia: ") + e.what());
