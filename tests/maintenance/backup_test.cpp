@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "arvore_teste.h"
+#include "zip/zipwriter.h"
 
 namespace {
 
@@ -93,6 +94,58 @@ TEST(BackupArchive, ReadByUnzipAndPythonAndReplacesOldOnlyWhenGood) {
   EXPECT_THROW(GravaCopia(destino, c, [](int64_t, int64_t) { return false; }), manut::ECancelado);
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["copia.zip"], antes);
   EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// A file the user put in a company folder under an accented name keeps that name through the
+// backup, for the restore as for every other unzip.
+TEST(BackupArchive, AccentedNamesReadTheSameEverywhere) {
+  TArvoreTeste arvore;
+  const QString nome = QStringLiteral("0001/AÇÃO ; Relatório.DBF");
+  TArvoreTeste::Grava(arvore.Dados() + nome, "tabela");
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const QString guardado = QStringLiteral("ORBALISTRA/CONTABIL/") + nome;
+  const QString destino = arvore.Tmp() + "acentos.zip";
+  ASSERT_EQ(GravaCopia(destino, c, {}), int(c.entradas.size()));
+
+  QStringList nossos;
+  for (const auto& e : manut::DiretorioZip(destino.toStdString()))
+    nossos << QString::fromStdString(e.nome);
+  EXPECT_TRUE(nossos.contains(guardado)) << nossos.join(", ").toStdString();
+  QString saida;
+  const QString py =
+      "import zipfile,sys\nprint(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))";
+  ASSERT_EQ(Executa("/usr/bin/python3 -c '" + py + "' '" + destino + "'", &saida), 0)
+      << saida.toStdString();
+  EXPECT_TRUE(saida.split('\n').contains(guardado)) << saida.toStdString();
+  ASSERT_EQ(Executa("cd '" + arvore.Tmp() + "' && mkdir -p u && cd u && LANG=C.UTF-8 unzip -qo '" +
+                        destino + "'",
+                    &saida),
+            0)
+      << saida.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(arvore.Tmp() + "u/" + guardado));
+}
+
+// An archive whose names are in the DOS code page (the engine's writer, Windows tools) is
+// read whole: the local header's name is the directory's, however long it is in memory.
+TEST(BackupArchive, NamesInTheDosCodePageAreReadWhole) {
+  TArvoreTeste arvore;
+  const QString fonte = arvore.Tmp() + QStringLiteral("AÇÃO.DBF");
+  TArvoreTeste::Grava(fonte, "tabela");
+  const std::string arquivo = (arvore.Tmp() + "dos.zip").toStdString();
+  zip::TZipWriter w;
+  w.SetZipName(arquivo);
+  w.FilesList().push_back(fonte.toStdString());
+  ASSERT_EQ(w.Zip(), 1);
+  std::string nome;
+  EXPECT_EQ(manut::LeZip(arquivo,
+                         [&](int, const std::string& n) {
+                           nome = n;
+                           return (arvore.Tmp() + "lido.DBF").toStdString();
+                         },
+                         {}, {}),
+            1);
+  EXPECT_EQ(QString::fromStdString(nome), QStringLiteral("AÇÃO.DBF"));
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["lido.DBF"], "tabela");
 }
 
 }  // namespace
