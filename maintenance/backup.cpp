@@ -7,6 +7,7 @@
 #include <set>
 
 #include "maintenance/catalogo.h"
+#include "maintenance/nomescopia.h"
 
 namespace {
 
@@ -109,6 +110,10 @@ TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, 
     const QStringList nomes = QDir(pasta).entryList(filtros, QDir::Files, QDir::Name);
     for (const QString& nome : nomes) {
       if (excluiMeses && MesExcluido(nome, mesIni, mesFim)) continue;
+      if (!NomeArquivoCopia(nome)) {
+        c.foraDoPadrao << prefixo.mid(PrefixoDados().size()) + nome;
+        continue;
+      }
       Acrescenta(c, pasta + nome, prefixo + nome);
       presentes.insert(prefixo.mid(PrefixoDados().size()) + nome.toUpper());
     }

@@ -32,6 +32,9 @@ struct TConteudoCopia {
   std::vector<manut::TEntradaZip> entradas;
   QStringList faltando;  // tables expected and not found, as "0001/2005/CGSC.DBF"
   QString comentario;    // the archive comment (the month range of a limited company archive)
+  // Files of the folders left out because the restore would refuse the archive for their
+  // names (a copy the user put there as "CGPC (antigo).DBF"), as "0001/CGPC (antigo).DBF".
+  QStringList foraDoPadrao;
 };
 
 // The tables of codes in the root (general) or the data directory (system); absent ones

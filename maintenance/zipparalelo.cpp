@@ -193,10 +193,6 @@ int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entra
         [&](int i, TComprimido& c) {
           auto rec = std::make_unique<zip::TZipHeaderInfo>();
           rec->SetPath(entradas[size_t(i)].nome);
-          // Made on Unix, as Info-ZIP here writes it: its unzip then takes a UTF-8 name as it
-          // is, where for a DOS-made entry it reads the name in the DOS code page.
-          rec->VersionMadeBy = uint16_t((3u << 8) | 20u);
-          rec->ExternalFileAttributes = (0100644u << 16) | 0x20u;
           rec->FileNameLength = uint16_t(rec->ArchiveName().size());
           rec->LastModFileTimeDate = c.dataHora;
           rec->Crc32 = c.crc;

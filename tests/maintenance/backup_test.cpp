@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "arvore_teste.h"
+#include "maintenance/restore.h"
 #include "zip/zipwriter.h"
 
 namespace {
@@ -96,33 +97,24 @@ TEST(BackupArchive, ReadByUnzipAndPythonAndReplacesOldOnlyWhenGood) {
   EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
-// A file the user put in a company folder under an accented name keeps that name through the
-// backup, for the restore as for every other unzip.
-TEST(BackupArchive, AccentedNamesReadTheSameEverywhere) {
+// Files the user put in the company's folders under names the system never gives stay out
+// of the backup and are named: a restore refuses a whole archive that holds one.
+TEST(BackupArchive, NamesARestoreWouldRefuseAreLeftOutAndNamed) {
   TArvoreTeste arvore;
-  const QString nome = QStringLiteral("0001/AÇÃO ; Relatório.DBF");
-  TArvoreTeste::Grava(arvore.Dados() + nome, "tabela");
+  const QStringList estranhos{"0001/AÇÃO ; Relatório.DBF", "0001/CGPC (antigo).DBF",
+                              "0001/2005/LANCAMENTOS2005.DBF"};
+  for (const QString& nome : estranhos) TArvoreTeste::Grava(arvore.Dados() + nome, "tabela");
   const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
-  const QString guardado = QStringLiteral("ORBALISTRA/CONTABIL/") + nome;
-  const QString destino = arvore.Tmp() + "acentos.zip";
+  QStringList fora = c.foraDoPadrao;
+  fora.sort();
+  QStringList esperados = estranhos;
+  esperados.sort();
+  EXPECT_EQ(fora, esperados);
+  const QString destino = arvore.Tmp() + "estranhos.zip";
   ASSERT_EQ(GravaCopia(destino, c, {}), int(c.entradas.size()));
-
-  QStringList nossos;
-  for (const auto& e : manut::DiretorioZip(destino.toStdString()))
-    nossos << QString::fromStdString(e.nome);
-  EXPECT_TRUE(nossos.contains(guardado)) << nossos.join(", ").toStdString();
-  QString saida;
-  const QString py =
-      "import zipfile,sys\nprint(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))";
-  ASSERT_EQ(Executa("/usr/bin/python3 -c '" + py + "' '" + destino + "'", &saida), 0)
-      << saida.toStdString();
-  EXPECT_TRUE(saida.split('\n').contains(guardado)) << saida.toStdString();
-  ASSERT_EQ(Executa("cd '" + arvore.Tmp() + "' && mkdir -p u && cd u && LANG=C.UTF-8 unzip -qo '" +
-                        destino + "'",
-                    &saida),
-            0)
-      << saida.toStdString();
-  EXPECT_TRUE(QFileInfo::exists(arvore.Tmp() + "u/" + guardado));
+  const TAnaliseCopia analise = AnalisaCopia(destino);
+  EXPECT_TRUE(analise.erro.isEmpty()) << analise.erro.toStdString();
+  EXPECT_EQ(analise.entradas.size(), c.entradas.size());
 }
 
 // An archive whose names are in the DOS code page (the engine's writer, Windows tools) is
