@@ -311,7 +311,9 @@ void TZipHeaderInfo::MarkUtf8Name() {
 std::string TZipHeaderInfo::ArchiveName() const {
   std::string name = Path();
   ToUnixSlashes(name);
-  if (OEMFlag && !(Flag & kUtf8NameFlag)) name = AnsiToOem(name);
+  // The reading's rule backwards: only a DOS-made name without the UTF-8 flag is in the OEM
+  // code page, so an entry carried over from a Unix-made archive keeps its bytes.
+  if (OEMFlag && (VersionMadeBy >> 8) == 0 && !(Flag & kUtf8NameFlag)) name = AnsiToOem(name);
   return name;
 }
 
