@@ -521,8 +521,14 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     dbe::MakeSharedPath(QFileInfo(preparo + "novos/" + e->destino).path());
   manut::LeZip(
       Nativo(arquivo),
-      [&](int indice, const std::string&) {
-        return Nativo(preparo + "novos/" + porIndice.at(indice)->destino);
+      [&](int indice, const std::string& nome) {
+        // The archive is read again by position: one replaced since it was listed (a new
+        // backup of the same name) would put one table's data under another's name.
+        const TEntradaCopia& e = *porIndice.at(indice);
+        if (QString::fromStdString(nome) != e.nome)
+          throw manut::EArquivoDanificado(
+              "A cópia mudou desde que foi listada: escolha-a novamente.");
+        return Nativo(preparo + "novos/" + e.destino);
       },
       [&](int indice) { return porIndice.count(indice) > 0; }, progresso, threads);
 

@@ -141,6 +141,18 @@ TEST_F(RestoreTest, DamagedEntryRestoresNothing) {
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
 }
 
+// The archive listed was replaced before "Restaura" (a new backup saved under its name, its
+// tables in another order): nothing is restored, rather than one table under another's name.
+TEST_F(RestoreTest, AnArchiveReplacedSinceItWasListedRestoresNothing) {
+  const TAnaliseCopia a = AnalisaCopia(geral);
+  ASSERT_TRUE(a.erro.isEmpty());
+  GravaCopia(geral, ConteudoCopiaGeral({"CTUS", "GECE"}, {}), {});
+  const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+  EXPECT_THROW(RestauraCopia(geral, a, {}, [](const QString&) { return true; }, {}),
+               manut::EArquivoDanificado);
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
+}
+
 TEST_F(RestoreTest, HostileNamesRefuseTheArchiveAndWriteNothing) {
   const char* hostis[] = {
       "../fora.DBF",
