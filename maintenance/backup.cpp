@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/excecoes.h"
 #include "maintenance/catalogo.h"
 #include "maintenance/nomescopia.h"
 
@@ -163,6 +164,11 @@ int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
     if (lidas != int(conteudo.entradas.size()))
       throw manut::EArquivoDanificado("A cópia gravada não contém todos os arquivos.");
     std::filesystem::rename(temporario, alvo);
+  } catch (const manut::EGravacaoZip& e) {
+    std::error_code ec;
+    std::filesystem::remove(temporario, ec);
+    RegistraErroTecnico(QString::fromStdString(e.Detalhe()));
+    throw;
   } catch (...) {
     std::error_code ec;
     std::filesystem::remove(temporario, ec);

@@ -221,7 +221,16 @@ int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entra
     saida.Close();
   } catch (const zip::Exception& e) {
     std::remove(destino.c_str());
-    throw std::runtime_error(std::string("Falha ao gravar a cópia: ") + e.what());
+    const bool cheio = dynamic_cast<const zip::ENotEnoughRoom*>(&e) ||
+                       dynamic_cast<const zip::EWriteError*>(&e);
+    const bool criar = dynamic_cast<const zip::EFCreateError*>(&e) ||
+                       dynamic_cast<const zip::EFOpenError*>(&e);
+    throw EGravacaoZip(cheio   ? "Falha ao gravar a cópia: a unidade de destino está cheia ou "
+                                 "recusou a gravação."
+                       : criar ? "Falha ao gravar a cópia: o arquivo não pôde ser criado na "
+                                 "pasta de destino."
+                               : "Falha ao gravar a cópia.",
+                       e.what());
   } catch (...) {
     std::remove(destino.c_str());
     throw;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <QFileInfo>
 #include <algorithm>
 
 #include "arvore_teste.h"
+#include "core/excecoes.h"
 #include "maintenance/restore.h"
 #include "zip/zipwriter.h"
 
@@ -95,6 +100,43 @@ TEST(BackupArchive, ReadByUnzipAndPythonAndReplacesOldOnlyWhenGood) {
   EXPECT_THROW(GravaCopia(destino, c, [](int64_t, int64_t) { return false; }), manut::ECancelado);
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["copia.zip"], antes);
   EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// A backup onto a disk that takes no more (here a file-size limit) fails in the user's words,
+// the engine's English going to the error log; the older backup and no temporary file stay.
+TEST(BackupArchive, AFullDiskFailsInPortugueseAndKeepsTheOldBackup) {
+  TArvoreTeste arvore;
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const QString destino = arvore.Tmp() + "cheio.zip";
+  TArvoreTeste::Grava(destino, "copia antiga");
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit antes{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+  rlimit pouco = antes;
+  pouco.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &pouco), 0);
+  std::string motivo;
+  try {
+    GravaCopia(destino, c, {}, 1);
+  } catch (const manut::EGravacaoZip& e) {
+    motivo = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &antes);
+  EXPECT_EQ(motivo, "Falha ao gravar a cópia: a unidade de destino está cheia ou recusou a gravação.");
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["cheio.zip"], "copia antiga");
+  EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+
+  // A folder that is not there: said so, the engine's text (with the path) in the log only.
+  try {
+    GravaCopia(arvore.Tmp() + "sumiu/cheio.zip", c, {}, 1);
+    ADD_FAILURE() << "written into a missing folder";
+  } catch (const manut::EGravacaoZip& e) {
+    EXPECT_STREQ(e.what(), "Falha ao gravar a cópia: o arquivo não pôde ser criado na pasta de destino.");
+  }
+  bool registrado = false;
+  for (const TRegistroErro& r : LeLogErros())
+    registrado = registrado || r.Mensagem.contains("Cannot create file");
+  EXPECT_TRUE(registrado);
 }
 
 // Files the user put in the company's folders under names the system never gives stay out
