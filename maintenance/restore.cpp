@@ -15,6 +15,7 @@
 #include <set>
 
 #include "core/estruturas.h"
+#include "core/excecoes.h"
 #include "core/posse.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
@@ -323,6 +324,11 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
   std::string comentario;
   try {
     nomes = manut::DiretorioZip(Nativo(arquivo), &comentario);
+  } catch (const manut::EArquivoDanificado& e) {
+    // The engine's English goes to the log, not into the user's box.
+    if (!e.Detalhe().empty()) RegistraErroTecnico(QString::fromUtf8(e.Detalhe()));
+    a.erro = QString::fromUtf8(e.what());
+    return a;
   } catch (const std::exception& e) {
     a.erro = QString::fromUtf8(e.what());
     return a;

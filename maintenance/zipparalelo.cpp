@@ -339,12 +339,15 @@ void DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
 }
 
 void LeDiretorio(zip::TZipReader& r, const std::string& arquivo) {
+  // An archive cut short (no end record) is refused: read in part from its local headers it
+  // would restore some tables of a backup and leave the others as they are.
+  r.IncompleteZipMode = zip::TIncompleteZipMode::izAssumeNotAZip;
   try {
     r.SetZipName(arquivo);
     r.ReadZip();
   } catch (const zip::Exception& e) {
-    throw EArquivoDanificado("O arquivo " + arquivo + " não é uma cópia de segurança legível (" +
-                             e.what() + ").");
+    throw EArquivoDanificado("O arquivo " + arquivo + " não é uma cópia de segurança legível.",
+                             arquivo + ": " + e.what());
   }
 }
 
@@ -354,7 +357,6 @@ int LeZip(const std::string& arquivo, const TDestinoEntrada& destino,
           const std::function<bool(int)>& escolhida, const TProgressoZip& progresso,
           int threads) {
   zip::TZipReader r;
-  r.IncompleteZipMode = zip::TIncompleteZipMode::izAssumeBad;
   LeDiretorio(r, arquivo);
   std::vector<int> indices;
   int64_t total = 0, feito = 0;
@@ -379,7 +381,6 @@ int LeZip(const std::string& arquivo, const TDestinoEntrada& destino,
 
 std::vector<TInfoEntrada> DiretorioZip(const std::string& arquivo, std::string* comentario) {
   zip::TZipReader r;
-  r.IncompleteZipMode = zip::TIncompleteZipMode::izAssumeBad;
   LeDiretorio(r, arquivo);
   std::vector<TInfoEntrada> nomes;
   for (int i = 0; i < r.GetCount(); ++i) {

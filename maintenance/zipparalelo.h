@@ -32,10 +32,16 @@ class ECancelado : public std::runtime_error {
   ECancelado() : std::runtime_error("Operação cancelada pelo usuário") {}
 };
 
-// An archive that fails its test: the message names the entry.
+// An archive that fails its test: the message names the entry; Detalhe() is the zip engine's
+// own text when it had one, for the error log.
 class EArquivoDanificado : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EArquivoDanificado(const std::string& motivo, std::string detalhe = {})
+      : std::runtime_error(motivo), detalhe_(std::move(detalhe)) {}
+  const std::string& Detalhe() const { return detalhe_; }
+
+ private:
+  std::string detalhe_;
 };
 
 // An archive that could not be written: what() says why in the user's words, Detalhe() is the
