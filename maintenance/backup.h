@@ -52,8 +52,8 @@ TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, 
 QString ComentarioMeses(const QString& empresa, const QString& ano, int mesIni, int mesFim);
 bool MesesDoComentario(const QString& comentario, int& mesIni, int& mesFim);
 
-// Writes the archive at a temporary name in the target's folder, reads every entry back
-// against its CRC, and only then renames it over destino. On any failure the temporary
+// Writes the archive at a temporary name of its own in the target's folder, reads every entry
+// back against its CRC, and only then renames it over destino. On any failure the temporary
 // file is removed and an older destino is left as it was. Returns the number of entries.
 int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
                const manut::TProgressoZip& progresso, int threads = 0, int nivel = kNivelCopia);

@@ -139,6 +139,30 @@ TEST(BackupArchive, AFullDiskFailsInPortugueseAndKeepsTheOldBackup) {
   EXPECT_TRUE(registrado);
 }
 
+// Two stations saving the same backup name into one shared folder at once: each writes its
+// own temporary file, and the one renamed last is a whole archive.
+TEST(BackupArchive, TwoStationsSavingOneNameEachWriteTheirOwn) {
+  TArvoreTeste arvore;
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const QString destino = arvore.Tmp() + "mesmo.zip";
+  bool outra = false;
+  int segunda = -1;
+  const int primeira = GravaCopia(destino, c, [&](int64_t, int64_t) {
+    // Halfway through this one's writing, the other station saves the same name whole.
+    if (!outra) {
+      outra = true;
+      segunda = GravaCopia(destino, c, {}, 1);
+    }
+    return true;
+  }, 1);
+  EXPECT_EQ(primeira, int(c.entradas.size()));
+  EXPECT_EQ(segunda, int(c.entradas.size()));
+  EXPECT_EQ(manut::LeZip(destino.toStdString(), {}, {}, {}), int(c.entradas.size()));
+  QString saida;
+  EXPECT_EQ(Executa("unzip -tq '" + destino + "'", &saida), 0) << saida.toStdString();
+  EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
 // Files the user put in the company's folders under names the system never gives stay out
 // of the backup and are named: a restore refuses a whole archive that holds one.
 TEST(BackupArchive, NamesARestoreWouldRefuseAreLeftOutAndNamed) {
