@@ -1,12 +1,19 @@
 #include "maintenance/backup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
+#include "core/excecoes.h"
 #include "maintenance/catalogo.h"
+#include "maintenance/nomescopia.h"
 
 namespace {
 
@@ -109,6 +116,10 @@ TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, 
     const QStringList nomes = QDir(pasta).entryList(filtros, QDir::Files, QDir::Name);
     for (const QString& nome : nomes) {
       if (excluiMeses && MesExcluido(nome, mesIni, mesFim)) continue;
+      if (!NomeArquivoCopia(nome)) {
+        c.foraDoPadrao << prefixo.mid(PrefixoDados().size()) + nome;
+        continue;
+      }
       Acrescenta(c, pasta + nome, prefixo + nome);
       presentes.insert(prefixo.mid(PrefixoDados().size()) + nome.toUpper());
     }
@@ -139,10 +150,20 @@ TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, 
 int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
                const manut::TProgressoZip& progresso, int threads, int nivel) {
   const std::string alvo = QFile::encodeName(destino).toStdString();
-  const std::string temporario =
-      QFile::encodeName(QFileInfo(destino).absolutePath() + QStringLiteral("/~") +
-                        QFileInfo(destino).fileName() + QStringLiteral(".tmp"))
-          .toStdString();
+  // A name of its own: two stations saving the same day's backup into one shared folder each
+  // wrote into the other's file, and the second went on writing into the first's renamed one.
+  const std::string base = QFile::encodeName(QFileInfo(destino).absolutePath() +
+                                             QStringLiteral("/~") + QFileInfo(destino).fileName())
+                               .toStdString();
+  std::string temporario;
+  for (int tentativa = 0; tentativa < 100; ++tentativa) {
+    temporario = base + '.' + std::to_string(QRandomGenerator::global()->bounded(1000000)) + ".tmp";
+    // Created here, with the rights a new file of the folder gets; the write below fails on a
+    // folder that refuses it, and says so.
+    const int fd = ::open(temporario.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
   // Writing takes the first half of the bar, the test the second.
   auto metade = [&](int parte) -> manut::TProgressoZip {
     return [&progresso, parte](int64_t feito, int64_t total) {
@@ -158,6 +179,11 @@ int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
     if (lidas != int(conteudo.entradas.size()))
       throw manut::EArquivoDanificado("A cópia gravada não contém todos os arquivos.");
     std::filesystem::rename(temporario, alvo);
+  } catch (const manut::EGravacaoZip& e) {
+    std::error_code ec;
+    std::filesystem::remove(temporario, ec);
+    RegistraErroTecnico(QString::fromStdString(e.Detalhe()));
+    throw;
   } catch (...) {
     std::error_code ec;
     std::filesystem::remove(temporario, ec);

@@ -32,6 +32,9 @@ struct TConteudoCopia {
   std::vector<manut::TEntradaZip> entradas;
   QStringList faltando;  // tables expected and not found, as "0001/2005/CGSC.DBF"
   QString comentario;    // the archive comment (the month range of a limited company archive)
+  // Files of the folders left out because the restore would refuse the archive for their
+  // names (a copy the user put there as "CGPC (antigo).DBF"), as "0001/CGPC (antigo).DBF".
+  QStringList foraDoPadrao;
 };
 
 // The tables of codes in the root (general) or the data directory (system); absent ones
@@ -49,8 +52,8 @@ TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, 
 QString ComentarioMeses(const QString& empresa, const QString& ano, int mesIni, int mesFim);
 bool MesesDoComentario(const QString& comentario, int& mesIni, int& mesFim);
 
-// Writes the archive at a temporary name in the target's folder, reads every entry back
-// against its CRC, and only then renames it over destino. On any failure the temporary
+// Writes the archive at a temporary name of its own in the target's folder, reads every entry
+// back against its CRC, and only then renames it over destino. On any failure the temporary
 // file is removed and an older destino is left as it was. Returns the number of entries.
 int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
                const manut::TProgressoZip& progresso, int threads = 0, int nivel = kNivelCopia);

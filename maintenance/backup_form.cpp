@@ -321,6 +321,13 @@ bool TfrmBackup::GravaArquivo(const TConteudoCopia& conteudo, const QString& nom
                          QStringLiteral("\r\rDeseja gravar a cópia assim mesmo?"),
                      kAtencao, ui::mtWarning, ui::mbYesNo) != ui::mrYes)
     return false;
+  if (!conteudo.foraDoPadrao.isEmpty() &&
+      ui::MessageDlg(QStringLiteral("Os arquivos abaixo têm nomes fora do padrão do sistema e "
+                                    "ficarão fora da cópia (a restauração não os aceitaria):\r") +
+                         conteudo.foraDoPadrao.join(QStringLiteral(", ")) +
+                         QStringLiteral("\r\rDeseja gravar a cópia assim mesmo?"),
+                     kAtencao, ui::mtWarning, ui::mbYesNo) != ui::mrYes)
+    return false;
 
   QFileDialog dlg(this, QStringLiteral("Escolha o destino e o nome do arquivo de backup"));
   dlg.setObjectName(QStringLiteral("dlgSalvaBackup"));

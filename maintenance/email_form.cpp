@@ -32,6 +32,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -677,9 +678,14 @@ void TfrmEmail::tlbtnSalvarClick() {
   QString arquivo = EmailEscolheArquivo(this, true, QStringLiteral("email.rtf"), kEmailFiltroRtf);
   if (arquivo.isEmpty()) return;
   if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".rtf");
-  QFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      f.write(DocumentoParaRtf(*rtxtMail->document())) < 0 || !f.flush()) {
+  // Written beside and renamed over: a save that fails (a full disk) keeps the older draft.
+  // QSaveFile commits after a flush that wrote only part of its buffer: the flush is checked.
+  QSaveFile f(arquivo);
+  const QByteArray rtf = DocumentoParaRtf(*rtxtMail->document());
+  const bool escrito = f.open(QIODevice::WriteOnly) && f.write(rtf) == rtf.size() && f.flush() &&
+                       f.error() == QFileDevice::NoError;
+  if (!escrito) f.cancelWriting();
+  if (!f.commit() || !escrito) {
     MessageDlg(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo), kEmailAtencao,
                mtError, mbOK);
     return;

@@ -69,8 +69,13 @@ QByteArray SenhaChaveDados(const QString& arquivo) {
   if (QFileInfo::exists(arquivo)) {
     // Damaged (cut short): replaced whole. Passwords stored under it were lost with it.
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(chave) != kSenhaChave || !f.commit())
+    // QSaveFile commits after a short flush: the flush is checked first.
+    if (!f.open(QIODevice::WriteOnly) || f.write(chave) != kSenhaChave || !f.flush() ||
+        f.error() != QFileDevice::NoError) {
+      f.cancelWriting();
       return {};
+    }
+    if (!f.commit()) return {};
     dbfengine::ShareLike(QFile::encodeName(arquivo).constData(), referencia.constData());
     return chave;
   }

@@ -11,14 +11,13 @@ bool Ano(const QString& s) {
   return s.size() == 4 && ok && a >= 1951 && a <= 2049;
 }
 
-// Names a backup holds: tables, their indexes and memo files, and the kept copies.
-bool NomeAceito(const QString& nome) {
+}  // namespace
+
+bool NomeArquivoCopia(const QString& arquivo) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,12}\\.(DBF|MDX|DBT|BK1)$"),
                                      QRegularExpression::CaseInsensitiveOption);
-  return re.match(nome).hasMatch();
+  return re.match(arquivo).hasMatch();
 }
-
-}  // namespace
 
 bool CodigoEmpresaCopia(const QString& s) {
   static const QRegularExpression re(QStringLiteral("^\\d{4}$"));
@@ -36,7 +35,7 @@ bool ClassificaEntrada(const QString& nome, const QString& nomeDados, TTipoArqui
   for (const QString& p : partes)
     if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..")) return false;
   e.arquivo = partes.last();
-  if (!NomeAceito(e.arquivo) || partes.size() < 2) return false;
+  if (!NomeArquivoCopia(e.arquivo) || partes.size() < 2) return false;
   const QStringList pastas = partes.mid(0, partes.size() - 1);
   int ancora = -1;
   for (int i = 0; i < pastas.size(); ++i) {

@@ -26,5 +26,8 @@ bool ClassificaEntrada(const QString& nome, const QString& nomeDados, TTipoArqui
 // Points a company entry at a company's (and year's) folder below the data folder.
 void ApontaEntrada(TEntradaCopia& e, const QString& nomeDados, const QString& empresa,
                    const QString& ano);
+// A file name a backup may hold: a table, its index or memo file, or a kept copy, named as
+// the system names them (letters, digits, "_", at most twelve before the extension).
+bool NomeArquivoCopia(const QString& arquivo);
 // A company code as the folders carry it: four digits.
 bool CodigoEmpresaCopia(const QString& s);

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "core/estruturas.h"
+#include "core/excecoes.h"
 #include "core/posse.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
@@ -323,6 +324,11 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
   std::string comentario;
   try {
     nomes = manut::DiretorioZip(Nativo(arquivo), &comentario);
+  } catch (const manut::EArquivoDanificado& e) {
+    // The engine's English goes to the log, not into the user's box.
+    if (!e.Detalhe().empty()) RegistraErroTecnico(QString::fromUtf8(e.Detalhe()));
+    a.erro = QString::fromUtf8(e.what());
+    return a;
   } catch (const std::exception& e) {
     a.erro = QString::fromUtf8(e.what());
     return a;
@@ -521,8 +527,14 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     dbe::MakeSharedPath(QFileInfo(preparo + "novos/" + e->destino).path());
   manut::LeZip(
       Nativo(arquivo),
-      [&](int indice, const std::string&) {
-        return Nativo(preparo + "novos/" + porIndice.at(indice)->destino);
+      [&](int indice, const std::string& nome) {
+        // The archive is read again by position: one replaced since it was listed (a new
+        // backup of the same name) would put one table's data under another's name.
+        const TEntradaCopia& e = *porIndice.at(indice);
+        if (QString::fromStdString(nome) != e.nome)
+          throw manut::EArquivoDanificado(
+              "A cópia mudou desde que foi listada: escolha-a novamente.");
+        return Nativo(preparo + "novos/" + e.destino);
       },
       [&](int indice) { return porIndice.count(indice) > 0; }, progresso, threads);
 

@@ -215,9 +215,22 @@ int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entra
     fim.EntriesThisDisk = fim.TotalEntries = registros.size();
     if (!comentario.empty()) fim.SetComment(comentario);
     fim.WriteEnd(saida);
+    // On the device before it may replace an older backup, and every failure to keep it
+    // (write-back, quota, a share that refuses at close) fails the run.
+    saida.FlushToDevice();
+    saida.Close();
   } catch (const zip::Exception& e) {
     std::remove(destino.c_str());
-    throw std::runtime_error(std::string("Falha ao gravar a cópia: ") + e.what());
+    const bool cheio = dynamic_cast<const zip::ENotEnoughRoom*>(&e) ||
+                       dynamic_cast<const zip::EWriteError*>(&e);
+    const bool criar = dynamic_cast<const zip::EFCreateError*>(&e) ||
+                       dynamic_cast<const zip::EFOpenError*>(&e);
+    throw EGravacaoZip(cheio   ? "Falha ao gravar a cópia: a unidade de destino está cheia ou "
+                                 "recusou a gravação."
+                       : criar ? "Falha ao gravar a cópia: o arquivo não pôde ser criado na "
+                                 "pasta de destino."
+                               : "Falha ao gravar a cópia.",
+                       e.what());
   } catch (...) {
     std::remove(destino.c_str());
     throw;
@@ -326,12 +339,15 @@ void DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
 }
 
 void LeDiretorio(zip::TZipReader& r, const std::string& arquivo) {
+  // An archive cut short (no end record) is refused: read in part from its local headers it
+  // would restore some tables of a backup and leave the others as they are.
+  r.IncompleteZipMode = zip::TIncompleteZipMode::izAssumeNotAZip;
   try {
     r.SetZipName(arquivo);
     r.ReadZip();
   } catch (const zip::Exception& e) {
-    throw EArquivoDanificado("O arquivo " + arquivo + " não é uma cópia de segurança legível (" +
-                             e.what() + ").");
+    throw EArquivoDanificado("O arquivo " + arquivo + " não é uma cópia de segurança legível.",
+                             arquivo + ": " + e.what());
   }
 }
 
@@ -341,7 +357,6 @@ int LeZip(const std::string& arquivo, const TDestinoEntrada& destino,
           const std::function<bool(int)>& escolhida, const TProgressoZip& progresso,
           int threads) {
   zip::TZipReader r;
-  r.IncompleteZipMode = zip::TIncompleteZipMode::izAssumeBad;
   LeDiretorio(r, arquivo);
   std::vector<int> indices;
   int64_t total = 0, feito = 0;
@@ -366,7 +381,6 @@ int LeZip(const std::string& arquivo, const TDestinoEntrada& destino,
 
 std::vector<TInfoEntrada> DiretorioZip(const std::string& arquivo, std::string* comentario) {
   zip::TZipReader r;
-  r.IncompleteZipMode = zip::TIncompleteZipMode::izAssumeBad;
   LeDiretorio(r, arquivo);
   std::vector<TInfoEntrada> nomes;
   for (int i = 0; i < r.GetCount(); ++i) {

@@ -32,10 +32,28 @@ class ECancelado : public std::runtime_error {
   ECancelado() : std::runtime_error("Operação cancelada pelo usuário") {}
 };
 
-// An archive that fails its test: the message names the entry.
+// An archive that fails its test: the message names the entry; Detalhe() is the zip engine's
+// own text when it had one, for the error log.
 class EArquivoDanificado : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EArquivoDanificado(const std::string& motivo, std::string detalhe = {})
+      : std::runtime_error(motivo), detalhe_(std::move(detalhe)) {}
+  const std::string& Detalhe() const { return detalhe_; }
+
+ private:
+  std::string detalhe_;
+};
+
+// An archive that could not be written: what() says why in the user's words, Detalhe() is the
+// engine's own text, for the error log.
+class EGravacaoZip : public std::runtime_error {
+ public:
+  EGravacaoZip(const std::string& motivo, std::string detalhe)
+      : std::runtime_error(motivo), detalhe_(std::move(detalhe)) {}
+  const std::string& Detalhe() const { return detalhe_; }
+
+ private:
+  std::string detalhe_;
 };
 
 // Threads the work uses by default: the processors, one to four.
@@ -43,7 +61,8 @@ int ThreadsDisponiveis();
 
 // Writes a new archive at destino (replacing a file of that name) with the entries in order;
 // returns the number of entries. A source that cannot be read raises std::runtime_error
-// naming it; on any exception the partly written file is removed.
+// naming it, a failure of the archive's own writing EGravacaoZip; on any exception the partly
+// written file is removed.
 int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entradas, int nivel,
                const std::string& comentario, const TProgressoZip& progresso, int threads = 0);
 

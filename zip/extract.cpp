@@ -462,6 +462,7 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
       }
     }
     if (FlushFilesOnClose) file->FlushToDevice();
+    file->Close();
   } catch (...) {
     file.reset();
     RemoveQuietly(temp);

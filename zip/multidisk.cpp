@@ -35,19 +35,6 @@ bool DriveIsRemovable(const std::string& /*root*/) {
   return false;
 }
 
-std::string ChangeFileExt(const std::string& name, const std::string& ext) {
-  size_t slash = name.find_last_of(kPathDelim);
-  size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ext;
-  return name.substr(0, dot) + ext;
-}
-
-std::string Digits3(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%3.3d", n);
-  return buf;
-}
-
 bool IsRecordSignature(uint32_t sig) {
   return sig == kLocalSignature || sig == kCentralSignature || sig == kEndSignature ||
          sig == kZip64EndSignature || sig == kDescriptorSignature;

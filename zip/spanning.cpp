@@ -19,19 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ChangeExt(const std::string& name, const std::string& ext) {
-  size_t slash = name.find_last_of(kPathDelim);
-  size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ext;
-  return name.substr(0, dot) + ext;
-}
-
-std::string SpanDigits3(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%3.3d", n);
-  return buf;
-}
-
 // Labels exist only on the floppy drives A: and B:.
 bool IsFloppy(const std::string& name) {
   return name.size() > 1 && name[1] == ':' &&
@@ -41,7 +28,7 @@ bool IsFloppy(const std::string& name) {
 }  // namespace
 
 std::string TZipWriter::BlockName(int n) const {
-  return ChangeExt(zipName_, "." + SpanDigits3(n));
+  return ChangeFileExt(zipName_, "." + Digits3(n));
 }
 
 int64_t TZipWriter::FreeSpaceOf(const std::string& path) const {
@@ -129,7 +116,7 @@ void TZipWriter::LabelDisk(TRun& run) {
   if (!MultiZipInfo.WriteDiskLabels || !IsFloppy(zipName_)) return;
   std::string root = zipName_.substr(0, 2) + kPathDelim;
   SetDiskLabel(root, "");
-  SetDiskLabel(root, "PKBACK# " + SpanDigits3(run.disk + 1));
+  SetDiskLabel(root, "PKBACK# " + Digits3(run.disk + 1));
 }
 
 void TZipWriter::FinishBlocks(TRun& run) {
@@ -149,7 +136,7 @@ void TZipWriter::FinishBlocks(TRun& run) {
 void TZipWriter::WriteConfigFile(TRun& run) {
   if (run.end.ThisDisk == 0) return;
   if (GetMultiMode() == TMultiMode::mmSpan) OpenDisk(1);
-  std::string name = ChangeExt(zipName_, ".zfc");
+  std::string name = ChangeFileExt(zipName_, ".zfc");
   std::unique_ptr<TZipFileStream> f;
   try {
     f = wri::CreateOutput(name, FlushFilesOnClose);

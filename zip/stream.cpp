@@ -88,7 +88,8 @@ void THandleStream::SetSize(int64_t size) {
 }
 
 void THandleStream::FlushToDevice() {
-  if (handle_ >= 0) ::fsync(handle_);
+  if (handle_ >= 0 && ::fsync(handle_) != 0)
+    throw EWriteError(std::string("Stream write error: ") + std::strerror(errno));
 }
 
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleStream(-1) {
@@ -129,6 +130,15 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleSt
 
 TFileStream::~TFileStream() {
   if (handle_ >= 0) ::close(handle_);
+}
+
+void TFileStream::Close() {
+  if (handle_ < 0) return;
+  const int r = ::close(handle_);
+  handle_ = -1;
+  // After EINTR the descriptor is gone on this system and the data may yet be written.
+  if (r != 0 && errno != EINTR && writing_)
+    throw EWriteError("Cannot write file \"" + fileName_ + "\". " + std::strerror(errno));
 }
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count) {

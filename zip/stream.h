@@ -46,7 +46,8 @@ class THandleStream : public TStream {
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, int origin) override;
   void SetSize(int64_t size) override;
-  // Asks the system to put the file's buffers on the device.
+  // Puts the file's buffers on the device; raises EWriteError when the system reports that
+  // they could not be written (write-back errors surface here, not at write).
   void FlushToDevice();
 
  protected:
@@ -71,6 +72,9 @@ class TFileStream : public THandleStream {
  public:
   TFileStream(const std::string& fileName, uint16_t mode);
   ~TFileStream() override;
+  // Closes the file now; raises EWriteError when the system reports that data written could
+  // not be kept (a network share or quota refusing at close). The destructor closes quietly.
+  void Close();
   const std::string& FileName() const { return fileName_; }
   bool OpenedForWriting() const { return writing_; }
 

@@ -217,7 +217,19 @@ void TZipReader::ReadCentralDirectory() {
 
   auto nextDisk = [this]() -> TStream& { return OpenDisk(currentDisk_ + 2); };
   TZipHeaderInfo* previous = nullptr;  // the last record with a central extra field
-  for (int64_t i = 0; i < int64_t(end_.TotalEntries); ++i) {
+  // A directory that cannot be read or holds one entry twice: the list is rebuilt from the
+  // local headers (not possible across disks) and the loop starts over on it.
+  int64_t i = 0;
+  auto startAgainFromLocalHeaders = [&](bool possible) {
+    if (!possible || !ScanLocalHeaders()) {
+      ClearZip();
+      throw EBadZipFile();
+    }
+    dir = zipStream_.get();
+    fromZfc = false;
+    i = -1;
+  };
+  for (i = 0; i < int64_t(end_.TotalEntries); ++i) {
     auto rec = std::make_unique<TZipHeaderInfo>(OEMConvert);
     TNextDiskFn next;
     if (GetMultiMode() != TMultiMode::mmNone && !scanMode_) next = nextDisk;
@@ -233,13 +245,7 @@ void TZipReader::ReadCentralDirectory() {
     previous = nullptr;
     if (!ok) {
       if (scanMode_) break;
-      if (SpansDisks() || !ScanLocalHeaders()) {
-        ClearZip();
-        throw EBadZipFile();
-      }
-      dir = zipStream_.get();
-      fromZfc = false;
-      i = -1;
+      startAgainFromLocalHeaders(!SpansDisks());
       continue;
     }
     TZipHeaderInfo* added = rec.get();
@@ -259,13 +265,7 @@ void TZipReader::ReadCentralDirectory() {
       master_->Add(rec.get());
       rec.release();
     } catch (const EListError&) {
-      if (!ScanLocalHeaders()) {
-        ClearZip();
-        throw EBadZipFile();
-      }
-      dir = zipStream_.get();
-      fromZfc = false;
-      i = -1;
+      startAgainFromLocalHeaders(true);
       continue;
     }
     dir->Seek(added->ExtraFieldLength, soCurrent);

@@ -57,6 +57,21 @@ void RaiseVersion(uint16_t& version) {
   if ((version & 0xFF) < kZip64Version) version = uint16_t((version & 0xFF00) | kZip64Version);
 }
 
+// Well-formed UTF-8: lead bytes with their continuation bytes, no overlong two-byte forms.
+bool IsUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = uint8_t(s[i]);
+    const size_t n = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3
+                                  : c >= 0xF0 && c < 0xF5  ? 4
+                                                           : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
 std::string NameFromArchive(std::string raw, bool convert) {
   if (convert) raw = OemToAnsi(raw);
   ToUnixSlashes(raw);
@@ -248,6 +263,8 @@ bool TZipHeaderInfo::ReadCentral(TStream& stream, const TNextDiskFn& nextDisk) {
   uint16_t flag = GetLE16(rec + 8);
   bool convert = OEMFlag && (GetLE16(rec + 4) >> 8) == 0 && !(flag & kUtf8NameFlag);
   SetFromCentral(rec, NameFromArchive(std::move(raw), convert));
+  // The record's length stays the archive's, whatever the name became in memory.
+  FileNameLength = GetLE16(rec + 28);
   CentralPosition = start >= 0 ? uint64_t(start) : 0;
   bool markers = CompressedSize == kMax32 || UncompressedSize == kMax32 ||
                  RelativeOffsetOfLocalHeader == kMax32 || DiskNumberStart == kMax16;
@@ -270,6 +287,7 @@ bool TZipHeaderInfo::ReadLocal(TStream& stream) {
   }
   bool convert = OEMFlag && !(GetLE16(rec + 6) & kUtf8NameFlag);
   SetFromLocal(rec, NameFromArchive(std::move(raw), convert));
+  FileNameLength = GetLE16(rec + kLocalNameLengthOffset);
   RelativeOffsetOfLocalHeader = uint64_t(start);
   if (LocalExtraFieldLength) {
     // The extra field is part of the record: a header cut inside it is no header.
@@ -283,14 +301,24 @@ bool TZipHeaderInfo::ReadLocal(TStream& stream) {
   return true;
 }
 
+void TZipHeaderInfo::MarkUtf8Name() {
+  if (OEMFlag || (Flag & kUtf8NameFlag)) return;
+  const std::string name = Path();
+  if (std::all_of(name.begin(), name.end(), [](char c) { return uint8_t(c) < 0x80; })) return;
+  if (IsUtf8(name)) Flag |= kUtf8NameFlag;
+}
+
 std::string TZipHeaderInfo::ArchiveName() const {
   std::string name = Path();
   ToUnixSlashes(name);
-  if (OEMFlag && !(Flag & kUtf8NameFlag)) name = AnsiToOem(name);
+  // The reading's rule backwards: only a DOS-made name without the UTF-8 flag is in the OEM
+  // code page, so an entry carried over from a Unix-made archive keeps its bytes.
+  if (OEMFlag && (VersionMadeBy >> 8) == 0 && !(Flag & kUtf8NameFlag)) name = AnsiToOem(name);
   return name;
 }
 
 void TZipHeaderInfo::WriteLocal(TStream& stream, std::string_view extra) {
+  MarkUtf8Name();
   RelativeOffsetOfLocalHeader = uint64_t(stream.Position());
   uint8_t z[4 + 16];
   if (Zip64Local) {
@@ -323,6 +351,7 @@ void TZipHeaderInfo::WriteLocal(TStream& stream, std::string_view extra) {
 }
 
 void TZipHeaderInfo::WriteCentral(TStream& stream, std::string_view others) {
+  MarkUtf8Name();
   const std::string extra = CentralExtra(others);
   ExtraFieldLength = uint16_t(extra.size());
   if (NeedsZip64()) {

@@ -224,6 +224,9 @@ class TZipHeaderInfo {
   void SetFolder(std::string_view folder);
   // Splits a path at its last delimiter into folder and file name.
   void SetPath(std::string_view path);
+  // A name kept as it is (no OEM conversion) that holds UTF-8 beyond ASCII is flagged so
+  // (general purpose bit 11): without the flag every reader takes it for the DOS code page.
+  void MarkUtf8Name();
 
   // The comment text when it is in memory (it may have a length yet not be read).
   const std::optional<std::string>& Comment() const { return comment_; }

@@ -17,15 +17,19 @@ TZipBufferStream::~TZipBufferStream() {
 }
 
 void TZipBufferStream::Finish() noexcept {
+  try {
+    FinishChecked();
+  } catch (...) {
+    // A destructor cannot report; callers that care close before.
+  }
+}
+
+void TZipBufferStream::FinishChecked() {
   if (finished_) return;
   finished_ = true;
-  try {
-    FlushBuffer();
-    if (flushOnDestroy_ && written_)
-      if (auto* h = dynamic_cast<THandleStream*>(&stream_)) h->FlushToDevice();
-  } catch (...) {
-    // A destructor cannot report; callers that care flush before.
-  }
+  if (!FlushBuffer()) throw ENotEnoughRoom("Not enough room to write archive");
+  if (flushOnDestroy_ && written_)
+    if (auto* h = dynamic_cast<THandleStream*>(&stream_)) h->FlushToDevice();
 }
 
 int64_t TZipBufferStream::FillBuffer() {
@@ -156,6 +160,11 @@ TZipFileStream::TZipFileStream(const std::string& fileName, size_t bufferSize, b
 
 TZipFileStream::~TZipFileStream() {
   Finish();
+}
+
+void TZipFileStream::Close() {
+  FinishChecked();
+  file->Close();
 }
 
 int TZipFileStream::Handle() const {

@@ -49,6 +49,8 @@ class TZipBufferStream : public TStream {
   void SetFlushOnDestroy(bool on) { flushOnDestroy_ = on; }
   // Flushes pending bytes and, when asked, the device; the destructors call it.
   void Finish() noexcept;
+  // The same, raising what fails; afterwards Finish does nothing.
+  void FinishChecked();
 
  private:
   enum class State { unknown, reading, writing };
@@ -77,6 +79,9 @@ class TZipFileStream : private detail::TZipFileHolder, public TZipBufferStream {
  public:
   TZipFileStream(const std::string& fileName, size_t bufferSize, bool flushOnClose, uint16_t mode);
   ~TZipFileStream() override;
+  // Writes what is pending, puts it on the device when flushOnClose asked so, and closes the
+  // file; raises when any of it fails (ENotEnoughRoom for a short write, EWriteError else).
+  void Close();
   // The descriptor of the owned file, for date queries.
   int Handle() const;
   const std::string& FileName() const;

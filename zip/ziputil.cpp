@@ -307,6 +307,19 @@ std::string ExtractFileName(std::string_view path) {
   return std::string(at == path.npos ? path : path.substr(at + 1));
 }
 
+std::string ChangeFileExt(const std::string& name, const std::string& ext) {
+  size_t slash = name.find_last_of(kPathDelim);
+  size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ext;
+  return name.substr(0, dot) + ext;
+}
+
+std::string Digits3(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%3.3d", n);
+  return buf;
+}
+
 std::string TempFileName(const std::string& folder) {
   std::string tmpl = AppendPathDelim(folder.empty() ? std::string(".") : folder) + "ZTMXXXXXX";
   int fd = ::mkstemp(tmpl.data());

@@ -82,6 +82,11 @@ std::string AppendPathDelim(std::string path);
 // The folder part of a path, with its trailing delimiter; empty when there is none.
 std::string ExtractFilePath(std::string_view path);
 std::string ExtractFileName(std::string_view path);
+// name with its extension (from the last "." of its last part) replaced by ext, which
+// carries its own "."; ext appended when there is none.
+std::string ChangeFileExt(const std::string& name, const std::string& ext);
+// n as at least three digits: the extension of block n of a set, the end of a disk label.
+std::string Digits3(int n);
 int64_t FileSizeOf(const std::string& fileName);  // -1 when missing
 
 }  // namespace zip

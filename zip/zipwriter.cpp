@@ -34,9 +34,9 @@ void ThrowNoRoom() {
 
 void CloseOutput(std::unique_ptr<TZipFileStream>& stream) {
   if (!stream) return;
-  bool ok = stream->FlushBuffer();
-  stream.reset();
-  if (!ok) ThrowNoRoom();
+  // Released first, so that a failing close leaves nothing to close again.
+  std::unique_ptr<TZipFileStream> closing = std::move(stream);
+  closing->Close();
 }
 
 // The header is written before the data, so the room is taken when the compressed size

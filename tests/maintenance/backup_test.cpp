@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <QFileInfo>
 #include <algorithm>
 
 #include "arvore_teste.h"
+#include "core/excecoes.h"
+#include "maintenance/restore.h"
+#include "zip/zipwriter.h"
 
 namespace {
 
@@ -93,6 +100,110 @@ TEST(BackupArchive, ReadByUnzipAndPythonAndReplacesOldOnlyWhenGood) {
   EXPECT_THROW(GravaCopia(destino, c, [](int64_t, int64_t) { return false; }), manut::ECancelado);
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["copia.zip"], antes);
   EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// A backup onto a disk that takes no more (here a file-size limit) fails in the user's words,
+// the engine's English going to the error log; the older backup and no temporary file stay.
+TEST(BackupArchive, AFullDiskFailsInPortugueseAndKeepsTheOldBackup) {
+  TArvoreTeste arvore;
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const QString destino = arvore.Tmp() + "cheio.zip";
+  TArvoreTeste::Grava(destino, "copia antiga");
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit antes{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+  rlimit pouco = antes;
+  pouco.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &pouco), 0);
+  std::string motivo;
+  try {
+    GravaCopia(destino, c, {}, 1);
+  } catch (const manut::EGravacaoZip& e) {
+    motivo = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &antes);
+  EXPECT_EQ(motivo, "Falha ao gravar a cópia: a unidade de destino está cheia ou recusou a gravação.");
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["cheio.zip"], "copia antiga");
+  EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+
+  // A folder that is not there: said so, the engine's text (with the path) in the log only.
+  try {
+    GravaCopia(arvore.Tmp() + "sumiu/cheio.zip", c, {}, 1);
+    ADD_FAILURE() << "written into a missing folder";
+  } catch (const manut::EGravacaoZip& e) {
+    EXPECT_STREQ(e.what(), "Falha ao gravar a cópia: o arquivo não pôde ser criado na pasta de destino.");
+  }
+  bool registrado = false;
+  for (const TRegistroErro& r : LeLogErros())
+    registrado = registrado || r.Mensagem.contains("Cannot create file");
+  EXPECT_TRUE(registrado);
+}
+
+// Two stations saving the same backup name into one shared folder at once: each writes its
+// own temporary file, and the one renamed last is a whole archive.
+TEST(BackupArchive, TwoStationsSavingOneNameEachWriteTheirOwn) {
+  TArvoreTeste arvore;
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const QString destino = arvore.Tmp() + "mesmo.zip";
+  bool outra = false;
+  int segunda = -1;
+  const int primeira = GravaCopia(destino, c, [&](int64_t, int64_t) {
+    // Halfway through this one's writing, the other station saves the same name whole.
+    if (!outra) {
+      outra = true;
+      segunda = GravaCopia(destino, c, {}, 1);
+    }
+    return true;
+  }, 1);
+  EXPECT_EQ(primeira, int(c.entradas.size()));
+  EXPECT_EQ(segunda, int(c.entradas.size()));
+  EXPECT_EQ(manut::LeZip(destino.toStdString(), {}, {}, {}), int(c.entradas.size()));
+  QString saida;
+  EXPECT_EQ(Executa("unzip -tq '" + destino + "'", &saida), 0) << saida.toStdString();
+  EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// Files the user put in the company's folders under names the system never gives stay out
+// of the backup and are named: a restore refuses a whole archive that holds one.
+TEST(BackupArchive, NamesARestoreWouldRefuseAreLeftOutAndNamed) {
+  TArvoreTeste arvore;
+  const QStringList estranhos{"0001/AÇÃO ; Relatório.DBF", "0001/CGPC (antigo).DBF",
+                              "0001/2005/LANCAMENTOS2005.DBF"};
+  for (const QString& nome : estranhos) TArvoreTeste::Grava(arvore.Dados() + nome, "tabela");
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  QStringList fora = c.foraDoPadrao;
+  fora.sort();
+  QStringList esperados = estranhos;
+  esperados.sort();
+  EXPECT_EQ(fora, esperados);
+  const QString destino = arvore.Tmp() + "estranhos.zip";
+  ASSERT_EQ(GravaCopia(destino, c, {}), int(c.entradas.size()));
+  const TAnaliseCopia analise = AnalisaCopia(destino);
+  EXPECT_TRUE(analise.erro.isEmpty()) << analise.erro.toStdString();
+  EXPECT_EQ(analise.entradas.size(), c.entradas.size());
+}
+
+// An archive whose names are in the DOS code page (the engine's writer, Windows tools) is
+// read whole: the local header's name is the directory's, however long it is in memory.
+TEST(BackupArchive, NamesInTheDosCodePageAreReadWhole) {
+  TArvoreTeste arvore;
+  const QString fonte = arvore.Tmp() + QStringLiteral("AÇÃO.DBF");
+  TArvoreTeste::Grava(fonte, "tabela");
+  const std::string arquivo = (arvore.Tmp() + "dos.zip").toStdString();
+  zip::TZipWriter w;
+  w.SetZipName(arquivo);
+  w.FilesList().push_back(fonte.toStdString());
+  ASSERT_EQ(w.Zip(), 1);
+  std::string nome;
+  EXPECT_EQ(manut::LeZip(arquivo,
+                         [&](int, const std::string& n) {
+                           nome = n;
+                           return (arvore.Tmp() + "lido.DBF").toStdString();
+                         },
+                         {}, {}),
+            1);
+  EXPECT_EQ(QString::fromStdString(nome), QStringLiteral("AÇÃO.DBF"));
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["lido.DBF"], "tabela");
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 // RTF. With ORB_CAPTURA naming a folder the windows are saved there as PNG.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -524,6 +528,34 @@ TEST_F(EmailTeste, AUserDeniedEMailReachesNeitherSendingNorTheAccount) {
   r.Expect(ui::mrOk).WithCaption(QStringLiteral("Informação !"));
   email.tlbtnEnviarClick();
   EXPECT_EQ(sink.Mensagens().size(), 1);
+}
+
+// Saving over a draft on a disk that takes no more (here a file-size limit) says so and
+// keeps the older draft whole.
+TEST_F(EmailTeste, ASaveThatFailsKeepsTheOlderDraft) {
+  Grava(Arquivo("carta.rtf"), "{\\rtf1 rascunho antigo}");
+  TfrmEmail email;
+  email.rtxtMail->setPlainText(QString(4000, u'x'));
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit antes{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+  rlimit pouco = antes;
+  pouco.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &pouco), 0);
+  {
+    ui::ScopedResponder r(EmailTesteFalha);
+    r.ExpectDialog([this](QDialog& d) {
+      static_cast<QFileDialog&>(d).selectFile(Arquivo("carta.rtf"));
+      return int(QDialog::Accepted);
+    });
+    r.Expect(ui::mrOk).WithTextContaining(QStringLiteral("Não foi possível gravar o arquivo"));
+    email.tlbtnSalvarClick();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &antes);
+  QFile f(Arquivo("carta.rtf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("{\\rtf1 rascunho antigo}"));
+  EXPECT_TRUE(email.ArquivoSalvo().isEmpty());
 }
 
 TEST_F(EmailTeste, DraftsRoundTripAsRtfAndSizesAreChecked) {

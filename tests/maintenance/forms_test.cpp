@@ -114,6 +114,9 @@ TEST_F(FormsTest, BackupWindowWritesTestedArchiveAndRemembersFolder) {
   frm.cbxMesFim->setCurrentIndex(5);
   Retrato(frm, "backup_empresa");
   frm.medtAno->setText("2006");  // typed after listing: the listed year is the one saved
+  // A file the user left there under a name the restore refuses is named, and stays out.
+  TArvoreTeste::Grava(arvore.Dados() + "0001/CGPC (antigo).DBF", "velho");
+  r.Expect(ui::mrYes).WithTextContaining(QStringLiteral("0001/CGPC (antigo).DBF"));
   r.ExpectDialog([&](QDialog& d) {
     EXPECT_TRUE(static_cast<QFileDialog&>(d).selectedFiles().value(0).endsWith("CTBEMP-0001-2005.ZIP"));
     return Escolhe(arvore.Tmp() + "CTBEMP-0001-2005.ZIP")(d);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "arvore_teste.h"
+#include "core/excecoes.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
 #include "platform/dbe/folderhold.h"
@@ -137,6 +138,32 @@ TEST_F(RestoreTest, DamagedEntryRestoresNothing) {
   const TAnaliseCopia a = AnalisaCopia(empresa);
   ASSERT_TRUE(a.erro.isEmpty());
   EXPECT_THROW(RestauraCopia(empresa, a, {}, [](const QString&) { return true; }, {}),
+               manut::EArquivoDanificado);
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
+}
+
+// An archive cut short (a copy to a stick that filled) is refused whole, not listed in part
+// from its local headers; in the user's words, the zip engine's English going to the log.
+TEST_F(RestoreTest, AnArchiveCutShortIsRefusedWholeInPortuguese) {
+  QFile f(sistema);
+  ASSERT_TRUE(f.resize(f.size() / 2));
+  const TAnaliseCopia a = AnalisaCopia(sistema);
+  EXPECT_EQ(a.erro, "O arquivo " + sistema + " não é uma cópia de segurança legível.");
+  EXPECT_TRUE(a.entradas.empty());
+  bool registrado = false;
+  for (const TRegistroErro& r : LeLogErros())
+    registrado = registrado || (r.Mensagem.startsWith(sistema + ": ") && r.Mensagem.size() > sistema.size() + 2);
+  EXPECT_TRUE(registrado);
+}
+
+// The archive listed was replaced before "Restaura" (a new backup saved under its name, its
+// tables in another order): nothing is restored, rather than one table under another's name.
+TEST_F(RestoreTest, AnArchiveReplacedSinceItWasListedRestoresNothing) {
+  const TAnaliseCopia a = AnalisaCopia(geral);
+  ASSERT_TRUE(a.erro.isEmpty());
+  GravaCopia(geral, ConteudoCopiaGeral({"CTUS", "GECE"}, {}), {});
+  const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+  EXPECT_THROW(RestauraCopia(geral, a, {}, [](const QString&) { return true; }, {}),
                manut::EArquivoDanificado);
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
 }

@@ -251,6 +251,31 @@ TEST(FileList, InfoZipEntriesKeepExtraFieldsAndComments) {
 }
 
 
+// Info-ZIP on this system stores a name as its bytes (UTF-8) and says it was made on Unix; an
+// update carries it over with those bytes, not turned to the DOS code page.
+TEST(FileList, UnixMadeNamesKeepTheirBytesWhenCarriedOver) {
+  if (!HavePeers()) GTEST_SKIP() << "no unzip, zip or python3";
+  TempDir dir;
+  std::string root = dir.File("r");
+  const std::string name = "a\xC3\xA7\xC3\xA3o.txt";  // "ação.txt"
+  Put(root + "/" + name, Ledger(10, 1));
+  Put(root + "/b.txt", Ledger(10, 2));
+  std::string archive = dir.File("iz.zip");
+  ASSERT_TRUE(Sh("cd '" + root + "' && " + kZip + " -q '" + archive + "' '" + name + "'"));
+  EXPECT_EQ(AddFiles(archive, root, {"b.txt"}), 1);
+  TZipReader r;
+  r.SetZipName(archive);
+  r.ReadZip();
+  EXPECT_EQ(Names(r), (std::vector<std::string>{name, "b.txt"}));
+  EXPECT_TRUE(UnzipTest(archive));
+  std::ofstream(dir.File("n.py"))
+      << "import sys, zipfile\n"
+         "i = zipfile.ZipFile(sys.argv[1]).infolist()[0]\n"
+         "raw = i.filename.encode('utf-8' if i.flag_bits & 0x800 else 'cp437')\n"
+         "sys.exit(0 if raw == 'a\\u00e7\\u00e3o.txt'.encode('utf-8') else 1)\n";
+  EXPECT_TRUE(Sh(std::string(ziptest::kPython) + " '" + dir.File("n.py") + "' '" + archive + "'"));
+}
+
 // Archives written to a pipe carry their sizes in data descriptors (flag bit 3). An update
 // carries such entries over with a descriptor, so that the peers find every entry where the
 // directory says: Python's zipfile and Info-ZIP, plain and encrypted.

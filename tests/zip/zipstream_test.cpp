@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <numeric>
 
 #include "tests/zip/ziptest.h"
@@ -33,7 +36,6 @@ std::vector<uint8_t> Iota(size_t n) {
   return v;
 }
 
-}  // namespace
 
 TEST(ZipBufferStream, ReadsPastTheEndGiveWhatIsThereThenNothing) {
   CountingStream under(Iota(100));
@@ -154,3 +156,35 @@ TEST(ZipFileStream, CreatesReadsAndReportsOpenErrors) {
   EXPECT_THROW(TZipFileStream(dir.File("none.zip"), 64, false, fmOpenRead), EFOpenError);
   EXPECT_THROW(TZipFileStream(dir.File("no/dir.zip"), 64, false, fmCreate), EFCreateError);
 }
+
+// Write-back errors surface at fsync and close, after every write succeeded: they must fail
+// the file, not pass as written. A pipe takes the writes and refuses fsync, as a share that
+// loses its write-back does.
+TEST(ZipFileStream, AFlushOrCloseThatFailsIsAnError) {
+  ziptest::TempDir dir;
+  const std::string fifo = dir.File("share");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  {
+    // Opened for reading and writing, a FIFO never blocks the open nor raises SIGPIPE.
+    TZipFileStream out(fifo, kZipStreamBufferSize, true, fmCreate);
+    out.WriteBuffer("PK\x05\x06", 4);
+    EXPECT_THROW(out.Close(), EWriteError);
+  }
+  TZipFileStream quiet(fifo, kZipStreamBufferSize, false, fmCreate);
+  quiet.WriteBuffer("PK", 2);
+  EXPECT_NO_THROW(quiet.Close()) << "no flush to the device was asked for";
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  THandleStream pipe(ends[1]);
+  EXPECT_THROW(pipe.FlushToDevice(), EWriteError);
+  ::close(ends[0]);
+  ::close(ends[1]);
+
+  TZipFileStream good(dir.File("good.zip"), kZipStreamBufferSize, true, fmCreate);
+  good.WriteBuffer("PK\x05\x06", 4);
+  EXPECT_NO_THROW(good.Close());
+  EXPECT_EQ(ziptest::ReadFile(dir.File("good.zip")).size(), 4u);
+}
+
+}  // namespace

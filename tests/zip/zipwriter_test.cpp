@@ -417,5 +417,34 @@ TEST(ZipWriter, AccentedNamesKeepTheirLength) {
   EXPECT_TRUE(Sh(std::string(ziptest::kPython) + " '" + dir.File("n.py") + "' '" + archive + "'"));
 }
 
+// A writer that keeps names as they are (no OEM conversion) flags a UTF-8 name so: without
+// the flag every reader, ours included, took it for the DOS code page.
+TEST(ZipWriter, NamesKeptAsTheyAreAreFlaggedUtf8) {
+  TempDir dir;
+  std::string root = dir.File("src");
+  const std::string name = "Relat\xC3\xB3rio a\xC3\xA7\xC3\xA3o.txt";  // "Relatório ação.txt"
+  Put(root + "/" + name, "conteúdo");
+  Put(root + "/plain.txt", "ascii");
+  std::string archive = dir.File("utf8.zip");
+  TZipWriter w;
+  Prepare(w, archive, root);
+  w.OEMConvert = false;
+  w.FilesList() = {root + "/" + name, root + "/plain.txt"};
+  ASSERT_EQ(w.Zip(), 2);
+  TZipReader r;
+  r.SetZipName(archive);
+  r.ReadZip();
+  EXPECT_EQ(Names(r), (std::vector<std::string>{name, "plain.txt"}));
+  EXPECT_EQ(r.Entry(0).Flag & 0x0800, 0x0800);
+  EXPECT_EQ(r.Entry(1).Flag & 0x0800, 0) << "an ASCII name needs no flag";
+  if (!HavePeers()) GTEST_SKIP() << "no unzip, zip or python3";
+  EXPECT_TRUE(UnzipTest(archive));
+  std::ofstream(dir.File("n.py"))
+      << "import sys, zipfile\n"
+         "n = zipfile.ZipFile(sys.argv[1]).namelist()[0]\n"
+         "sys.exit(0 if n == 'Relat\\u00f3rio a\\u00e7\\u00e3o.txt' else 1)\n";
+  EXPECT_TRUE(Sh(std::string(ziptest::kPython) + " '" + dir.File("n.py") + "' '" + archive + "'"));
+}
+
 }  // namespace
 }  // namespace zip
