@@ -23,12 +23,6 @@ const QString kGanho = QStringLiteral("3101010002");       // gain on sale
 const QString kPerda = QStringLiteral("4101010003");       // loss on sale
 const QDate kAquis(2024, 1, 10);
 
-QString Chave(const TLancamento& l) {
-  return QStringList{l.LANC, l.DOC, l.DATA.toString(Qt::ISODate), l.DEB, l.CRED,
-                     QString::number(Centavos(l.VALOR)), l.CODHIST, l.HIST}
-      .join('|');
-}
-
 // Everything the postings may touch in the month, as on disk.
 struct TEstado {
   QStringList lancamentos;
@@ -38,8 +32,7 @@ struct TEstado {
 
 TEstado Estado(int mes) {
   TEstado e;
-  for (const TLancamento& l : LeLancamentos(mes)) e.lancamentos << Chave(l);
-  e.lancamentos.sort();
+  e.lancamentos = ChavesLancamentos(mes);
   e.derivados = LeDerivados(mes);
   return e;
 }

@@ -85,6 +85,19 @@ inline std::vector<TLancamento> LeLancamentos(int mes) {
   return v;
 }
 
+// An entry as one text of the fields a posting writes, for comparing states.
+inline QString ChaveLancamento(const TLancamento& l) {
+  return QStringList{l.LANC, l.DOC, l.DATA.toString(Qt::ISODate), l.DEB, l.CRED,
+                     QString::number(Centavos(l.VALOR)), l.CODHIST, l.HIST}
+      .join('|');
+}
+inline QStringList ChavesLancamentos(int mes) {
+  QStringList r;
+  for (const TLancamento& l : LeLancamentos(mes)) r << ChaveLancamento(l);
+  r.sort();
+  return r;
+}
+
 inline TRateioMes LeRateio(int mes) {
   TRateioMes r;
   TZrTable t;

@@ -14,12 +14,6 @@ using namespace livro;
 
 namespace {
 
-QString Chave(const TLancamento& l) {
-  return QStringList{l.LANC, l.DOC, l.DATA.toString(Qt::ISODate), l.DEB, l.CRED,
-                     QString::number(Centavos(l.VALOR)), l.CODHIST, l.HIST}
-      .join('|');
-}
-
 // Everything a posting may touch in the month, as on disk.
 struct TEstado {
   QStringList lancamentos;
@@ -30,8 +24,7 @@ struct TEstado {
 
 TEstado Estado(int mes = 3) {
   TEstado e;
-  for (const TLancamento& l : LeLancamentos(mes)) e.lancamentos << Chave(l);
-  e.lancamentos.sort();
+  e.lancamentos = ChavesLancamentos(mes);
   e.derivados = LeDerivados(mes);
   e.rateio = LeRateio(mes);
   return e;
@@ -258,7 +251,7 @@ TEST_F(Postagem, ANewEntryWhoseNumberWasTakenGetsTheNextFreeOne) {
   const TEstado antes = Estado();
   const auto r = GravaLancamento(*mes, Novo("00011", "00001", kAluguel, kFornecedores, 30));
   EXPECT_EQ(r.Lanc, "00003");
-  EXPECT_EQ(Chave(Lancamento("00001")), antes.lancamentos[0]);  // untouched
+  EXPECT_EQ(ChaveLancamento(Lancamento("00001")), antes.lancamentos[0]);  // untouched
   Confere(*mes);
 }
 
