@@ -11,6 +11,7 @@ inline void CapturaJanelaTeste(QWidget& w, const QString& nome) {
   const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
   if (pasta.isEmpty()) return;
   w.show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // closed popups go
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   w.grab().save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
 }

@@ -7,6 +7,7 @@
 #include "reporting/livros/dre2.h"
 #include "reporting/livros/dre2config.h"
 #include "reporting/xlsfilter.h"
+#include "tests/common/captura.h"
 #include "tests/reporting/livros/dre2_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbcombo.h"
@@ -355,22 +356,19 @@ TEST_F(Dre2CopiaTest, ASecondTotalLineOfAGroupIsCaughtLeavingTheTypeAndOnOk) {
 
 // With ORB_CAPTURA naming a folder, the dialogs are saved there (run under a real display).
 TEST_F(Dre2CopiaTest, CapturaDre2) {
-  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
-  if (pasta.isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";
-  auto salva = [&pasta](QWidget& w, const char* nome) {
-    w.show();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    w.grab().save(QDir(pasta).filePath(nome));
+  if (qEnvironmentVariable("ORB_CAPTURA").isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";
+  auto salva = [](QWidget& w, const char* nome) {
+    CapturaJanelaTeste(w, nome);
     w.hide();
   };
   TfrmDemResMod2 dlg;
   dlg.dtedtInicial->SetText("01/01/2025");
   dlg.dtedtFinal->SetText("31/03/2025");
-  salva(dlg, "dre2_opcoes.png");
+  salva(dlg, "dre2_opcoes");
   TfrmDemResMod2Exp exp(livro::kEmpresa, "0001 - EMPRESA TESTE   ANO: 2025");
-  salva(exp, "dre2_exportar.png");
+  salva(exp, "dre2_exportar");
   auto* con = new TfrmDemResultMod2;
   con->resize(560, 360);
-  salva(*con, "dre2_config.png");
+  salva(*con, "dre2_config");
   con->close();
 }
