@@ -139,12 +139,7 @@ class PostagemAtivo : public TLivroTeste {
 
   // The derived tables of the month equal the recomputation from its entries.
   void Confere(int mes) {
-    auto m = AbreMes(mes);
-    const TDerivados disco = LeDerivados(mes);
-    const TDerivados calculado = RecalculaDerivados(*m);
-    EXPECT_EQ(disco.saldos, calculado.saldos) << "mês " << mes;
-    EXPECT_EQ(disco.totais, calculado.totais) << "mês " << mes;
-    EXPECT_EQ(disco.movimento, calculado.movimento) << "mês " << mes;
+    ExpectDerivadosRecalculados(*AbreMes(mes));
   }
   std::pair<qint64, qint64> Saldo(int mes, const QString& conta) {
     const auto s = LeDerivados(mes).saldos;

@@ -163,6 +163,16 @@ inline TDerivados RecalculaDerivados(TMesLancamentos& mes) {
   return d;
 }
 
+// The month's derived tables on disk equal the recomputation from its entries.
+inline void ExpectDerivadosRecalculados(TMesLancamentos& mes) {
+  const int m = mes.Contexto().NumeroMes();
+  const TDerivados disco = LeDerivados(m);
+  const TDerivados calculado = RecalculaDerivados(mes);
+  EXPECT_EQ(disco.saldos, calculado.saldos) << "month " << m;
+  EXPECT_EQ(disco.totais, calculado.totais) << "month " << m;
+  EXPECT_EQ(disco.movimento, calculado.movimento) << "month " << m;
+}
+
 // A closing's balance row of the month (two digits) and kind ("2" monthly, "3" annual), as a
 // closing leaves it: the month then counts as closed.
 inline void LinhaDeEncerramento(const QString& mm, const QString& tipo) {
