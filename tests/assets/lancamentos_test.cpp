@@ -128,6 +128,12 @@ class PostagemAtivo : public TLivroTeste {
     LinhaBaixa("0010100001", {2025, 3, 15}, "001", "6", kCaixa, kPerda, 7000.10);
   }
 
+  // March as above with an unrelated sale of 100,00 posted in the month.
+  void MarcoComUmaVenda() {
+    Marco();
+    GravaLancamento(*AbreMes(3), Novo("00010", "00001", kCaixa, kVendas, 100.00));
+  }
+
   TResultadoLancamentoAtivo Lanca(const std::vector<int>& meses, bool gera = true,
                                   bool posta = true, std::vector<int>* encerrados = nullptr) {
     const TTabelasAtivo t{&cgac, &cgas, &cgal, &cgab, &cgpc};
@@ -207,10 +213,7 @@ TEST_F(PostagemAtivo, EntriesAgreeWithAssetRowsAndBalancesWithTheEntries) {
 }
 
 TEST_F(PostagemAtivo, PostingTwiceReplacesAndRemovingTakesEverythingBack) {
-  Marco();
-  auto m = AbreMes(3);
-  GravaLancamento(*m, Novo("00010", "00001", kCaixa, kVendas, 100.00));
-  m.reset();
+  MarcoComUmaVenda();
   const TEstado antes = Estado(3);
 
   ASSERT_TRUE(Lanca({3}).Ok());
@@ -257,10 +260,7 @@ TEST_F(PostagemAtivo, WithTheUpdateOptionOffEntriesWaitForReprocessing) {
 // for reprocessing, which the user is told. Documents posted before are still taken out
 // with their amounts.
 TEST_F(PostagemAtivo, WithTheUpdateOptionOffRunningAgainReversesOnlyWhatWasPosted) {
-  Marco();
-  auto m = AbreMes(3);
-  GravaLancamento(*m, Novo("00010", "00001", kCaixa, kVendas, 100.00));
-  m.reset();
+  MarcoComUmaVenda();
   const TDerivados antes = LeDerivados(3);
   ASSERT_EQ(Saldo(3, kCaixa).first, 10000);
 
@@ -341,10 +341,7 @@ TEST_F(PostagemAtivo, AnAssetMissingFromTheRegisterIsPassedOver) {
 // month whole: the entries and the tables derived from them agree, and a take-out that failed
 // leaves the month exactly as it was.
 TEST_F(PostagemAtivo, AFailureAtEveryStepLeavesTheMonthWhole) {
-  Marco();
-  auto m = AbreMes(3);
-  GravaLancamento(*m, Novo("00010", "00001", kCaixa, kVendas, 100.00));
-  m.reset();
+  MarcoComUmaVenda();
   ASSERT_TRUE(Lanca({3}).Ok());
   const TEstado lancado = Estado(3);
   struct TCaso {
