@@ -18,8 +18,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/db/field.h"
-#include "platform/dbe/dbetable.h"
+#include "bench/support/table_bench.h"
 
 namespace {
 
@@ -55,23 +54,12 @@ int Make7Command(long n, const QString& file) {
   using Clock = std::chrono::steady_clock;
   dbe::TTable t;
   t.SetTableName(file);
-  auto& f = t.DBFFieldDefs();
-  f.Add("LANC", 'C', 7);
-  f.Add("DEB", 'C', 19);
-  f.Add("DATA", 'D', 8);
-  f.Add("VALOR", 'N', 15, 2);
-  f.Add("HISTORICO_LANCAMENTO", 'C', 60);
-  t.IndexDefs().Add("LANC", "LANC");
-  t.IndexDefs().Add("DATALANC", "DTOS(DATA)+LANC");
-  t.IndexDefs().Add("VALOR", "VALOR");
-  t.CreateTable();
-  t.SetExclusive(true);
-  t.Open();
-  TField* lanc = t.FieldByName("LANC");
-  TField* deb = t.FieldByName("DEB");
-  TField* data = t.FieldByName("DATA");
-  TField* valor = t.FieldByName("VALOR");
-  TField* hist = t.FieldByName("HISTORICO_LANCAMENTO");
+  const std::vector<TField*> f = CreateBenchTable(
+      t,
+      {{"LANC", 'C', 7}, {"DEB", 'C', 19}, {"DATA", 'D', 8}, {"VALOR", 'N', 15, 2},
+       {"HISTORICO_LANCAMENTO", 'C', 60}},
+      {{"LANC", "LANC"}, {"DATALANC", "DTOS(DATA)+LANC"}, {"VALOR", "VALOR"}});
+  TField *lanc = f[0], *deb = f[1], *data = f[2], *valor = f[3], *hist = f[4];
   uint64_t seed = 0x9E3779B97F4A7C15ull;
   auto rnd = [&seed] { return XorShift(seed); };
   const QDate month(2024, 3, 1);

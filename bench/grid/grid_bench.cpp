@@ -16,9 +16,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/support/table_bench.h"
 #include "platform/db/datasource.h"
-#include "platform/db/field.h"
-#include "platform/dbe/dbetable.h"
 #include "uikit/kitdbgrid.h"
 
 namespace {
@@ -32,23 +31,12 @@ void Write(const QString& folder, long n) {
   dbe::TTable t;
   t.SetDatabaseName(folder);
   t.SetTableName(QStringLiteral("CGLA01"));
-  auto& f = t.DBFFieldDefs();
-  f.Add("LANC", 'C', 7);
-  f.Add("DATA", 'D', 8);
-  f.Add("DEBITO", 'C', 19);
-  f.Add("CREDITO", 'C', 19);
-  f.Add("VALOR", 'N', 15, 2);
-  f.Add("HISTORICO", 'C', 60);
-  t.IndexDefs().Add("CGLA01A", "LANC");
-  t.CreateTable();
-  t.SetExclusive(true);
-  t.Open();
-  TField* lanc = t.FieldByName("LANC");
-  TField* data = t.FieldByName("DATA");
-  TField* deb = t.FieldByName("DEBITO");
-  TField* cred = t.FieldByName("CREDITO");
-  TField* valor = t.FieldByName("VALOR");
-  TField* hist = t.FieldByName("HISTORICO");
+  const std::vector<TField*> f = CreateBenchTable(
+      t,
+      {{"LANC", 'C', 7}, {"DATA", 'D', 8}, {"DEBITO", 'C', 19}, {"CREDITO", 'C', 19},
+       {"VALOR", 'N', 15, 2}, {"HISTORICO", 'C', 60}},
+      {{"CGLA01A", "LANC"}});
+  TField *lanc = f[0], *data = f[1], *deb = f[2], *cred = f[3], *valor = f[4], *hist = f[5];
   for (long i = 0; i < n; ++i) {
     t.Append();
     lanc->SetAsString(QString::number(i + 1).rightJustified(7, QLatin1Char('0')));

@@ -23,12 +23,6 @@ const QString kGanho = QStringLiteral("3101010002");       // gain on sale
 const QString kPerda = QStringLiteral("4101010003");       // loss on sale
 const QDate kAquis(2024, 1, 10);
 
-QString Chave(const TLancamento& l) {
-  return QStringList{l.LANC, l.DOC, l.DATA.toString(Qt::ISODate), l.DEB, l.CRED,
-                     QString::number(Centavos(l.VALOR)), l.CODHIST, l.HIST}
-      .join('|');
-}
-
 // Everything the postings may touch in the month, as on disk.
 struct TEstado {
   QStringList lancamentos;
@@ -38,8 +32,7 @@ struct TEstado {
 
 TEstado Estado(int mes) {
   TEstado e;
-  for (const TLancamento& l : LeLancamentos(mes)) e.lancamentos << Chave(l);
-  e.lancamentos.sort();
+  e.lancamentos = ChavesLancamentos(mes);
   e.derivados = LeDerivados(mes);
   return e;
 }
@@ -135,6 +128,12 @@ class PostagemAtivo : public TLivroTeste {
     LinhaBaixa("0010100001", {2025, 3, 15}, "001", "6", kCaixa, kPerda, 7000.10);
   }
 
+  // March as above with an unrelated sale of 100,00 posted in the month.
+  void MarcoComUmaVenda() {
+    Marco();
+    GravaLancamento(*AbreMes(3), Novo("00010", "00001", kCaixa, kVendas, 100.00));
+  }
+
   TResultadoLancamentoAtivo Lanca(const std::vector<int>& meses, bool gera = true,
                                   bool posta = true, std::vector<int>* encerrados = nullptr) {
     const TTabelasAtivo t{&cgac, &cgas, &cgal, &cgab, &cgpc};
@@ -146,12 +145,7 @@ class PostagemAtivo : public TLivroTeste {
 
   // The derived tables of the month equal the recomputation from its entries.
   void Confere(int mes) {
-    auto m = AbreMes(mes);
-    const TDerivados disco = LeDerivados(mes);
-    const TDerivados calculado = RecalculaDerivados(*m);
-    EXPECT_EQ(disco.saldos, calculado.saldos) << "mês " << mes;
-    EXPECT_EQ(disco.totais, calculado.totais) << "mês " << mes;
-    EXPECT_EQ(disco.movimento, calculado.movimento) << "mês " << mes;
+    ExpectDerivadosRecalculados(*AbreMes(mes));
   }
   std::pair<qint64, qint64> Saldo(int mes, const QString& conta) {
     const auto s = LeDerivados(mes).saldos;
@@ -219,10 +213,7 @@ TEST_F(PostagemAtivo, EntriesAgreeWithAssetRowsAndBalancesWithTheEntries) {
 }
 
 TEST_F(PostagemAtivo, PostingTwiceReplacesAndRemovingTakesEverythingBack) {
-  Marco();
-  auto m = AbreMes(3);
-  GravaLancamento(*m, Novo("00010", "00001", kCaixa, kVendas, 100.00));
-  m.reset();
+  MarcoComUmaVenda();
   const TEstado antes = Estado(3);
 
   ASSERT_TRUE(Lanca({3}).Ok());
@@ -269,10 +260,7 @@ TEST_F(PostagemAtivo, WithTheUpdateOptionOffEntriesWaitForReprocessing) {
 // for reprocessing, which the user is told. Documents posted before are still taken out
 // with their amounts.
 TEST_F(PostagemAtivo, WithTheUpdateOptionOffRunningAgainReversesOnlyWhatWasPosted) {
-  Marco();
-  auto m = AbreMes(3);
-  GravaLancamento(*m, Novo("00010", "00001", kCaixa, kVendas, 100.00));
-  m.reset();
+  MarcoComUmaVenda();
   const TDerivados antes = LeDerivados(3);
   ASSERT_EQ(Saldo(3, kCaixa).first, 10000);
 
@@ -353,10 +341,7 @@ TEST_F(PostagemAtivo, AnAssetMissingFromTheRegisterIsPassedOver) {
 // month whole: the entries and the tables derived from them agree, and a take-out that failed
 // leaves the month exactly as it was.
 TEST_F(PostagemAtivo, AFailureAtEveryStepLeavesTheMonthWhole) {
-  Marco();
-  auto m = AbreMes(3);
-  GravaLancamento(*m, Novo("00010", "00001", kCaixa, kVendas, 100.00));
-  m.reset();
+  MarcoComUmaVenda();
   ASSERT_TRUE(Lanca({3}).Ok());
   const TEstado lancado = Estado(3);
   struct TCaso {

@@ -68,6 +68,42 @@ QStringList Capturas(const QString& texto, const QString& padrao) {
   return v;
 }
 
+// A report's options for the test company and year.
+template <class TOpcoes>
+TOpcoes DaEmpresaTeste() {
+  TOpcoes o;
+  o.empresa = livro::kEmpresa;
+  o.ano = livro::kAno;
+  return o;
+}
+
+// The movement report's, from inicio to fim.
+TOpcoesMovimentoBens Movimento(const QDate& inicio = {}, const QDate& fim = {}) {
+  auto o = DaEmpresaTeste<TOpcoesMovimentoBens>();
+  o.inicio = inicio;
+  o.fim = fim;
+  return o;
+}
+
+// The ledger's, for the period after ultimoBalanco.
+TOpcoesRazaoAux Razao(const QDate& ultimoBalanco, const QDate& balancoAtual) {
+  auto o = DaEmpresaTeste<TOpcoesRazaoAux>();
+  o.ultimoBalanco = ultimoBalanco;
+  o.balancoAtual = balancoAtual;
+  return o;
+}
+
+// The options of any of the reports cover the key range from one asset to another.
+template <class TOpcoes>
+void Intervalo(TOpcoes& o, const QString& contaIni, const QString& numeroIni,
+               const QString& contaFim, const QString& numeroFim) {
+  o.intervalo = true;
+  o.contaIni = contaIni;
+  o.numeroIni = numeroIni;
+  o.contaFim = contaFim;
+  o.numeroFim = numeroFim;
+}
+
 }  // namespace
 
 class RelatoriosAtivo : public TAtivoTeste {
@@ -256,11 +292,7 @@ TEST_F(RelatoriosAtivo, AnIntervalIsAKeyRangeSoAccountsInTheMiddleComeWhole) {
   // From A/0000000005 to C/0000000002: A/7, all of B (its number 9 lies above the end's),
   // C/2. As a box (number >= 5 and <= 2) it would hold nothing at all.
   TSelecaoBensRel s = SelecaoJaneiro(TSituacaoBens::Qualquer);
-  s.intervalo = true;
-  s.contaIni = kA;
-  s.numeroIni = "0000000005";
-  s.contaFim = kC;
-  s.numeroFim = "0000000002";
+  Intervalo(s, kA, "0000000005", kC, "0000000002");
   TrelBensRel rel;
   TipoRelBens = 0;
   ASSERT_TRUE(rel.Seleciona(s));
@@ -268,14 +300,8 @@ TEST_F(RelatoriosAtivo, AnIntervalIsAKeyRangeSoAccountsInTheMiddleComeWhole) {
   EXPECT_EQ(Capturas(t, "BEM:\\s*([\\d.]+)"), QStringList({"000.00.00007", "000.00.00009", "000.00.00002"}))
       << t.toStdString();
 
-  TOpcoesMovimentoBens o;
-  o.empresa = livro::kEmpresa;
-  o.ano = livro::kAno;
-  o.intervalo = true;
-  o.contaIni = kA;
-  o.numeroIni = "0000000005";
-  o.contaFim = kC;
-  o.numeroFim = "0000000002";
+  TOpcoesMovimentoBens o = Movimento();
+  Intervalo(o, kA, "0000000005", kC, "0000000002");
   TrelBensMovRel mov;
   ASSERT_TRUE(mov.Abre(o));
   QStringList numeros;
@@ -285,16 +311,8 @@ TEST_F(RelatoriosAtivo, AnIntervalIsAKeyRangeSoAccountsInTheMiddleComeWhole) {
 
   // The ledger: accounts whose assets in the range have depreciation rows. With the end
   // number 2 as a box, B (number 9) would be dropped.
-  TOpcoesRazaoAux r;
-  r.empresa = livro::kEmpresa;
-  r.ano = livro::kAno;
-  r.ultimoBalanco = {2024, 12, 31};
-  r.balancoAtual = {2025, 3, 31};
-  r.intervalo = true;
-  r.contaIni = kA;
-  r.numeroIni = "0000000001";
-  r.contaFim = kC;
-  r.numeroFim = "0000000002";
+  TOpcoesRazaoAux r = Razao({2024, 12, 31}, {2025, 3, 31});
+  Intervalo(r, kA, "0000000001", kC, "0000000002");
   TrelBensRazaoRel razao;
   ASSERT_TRUE(razao.Abre(r));
   EXPECT_EQ(razao.Contas(), QStringList({kA, kB}));
@@ -435,11 +453,8 @@ TEST_F(RelatoriosAtivo, WriteOffReportWithoutLinesPrintsNoLineHeader) {
 // ---- movement ----
 
 TEST_F(RelatoriosAtivo, MovementReportListsRowsAndAcquisitionsOfThePeriod) {
-  TOpcoesMovimentoBens o;
-  o.empresa = livro::kEmpresa;
-  o.ano = livro::kAno;
-  o.inicio = {2025, 1, 1};
-  o.fim = {2025, 3, 10};  // the write-off of B on the end date is in
+  // The write-off of B on the end date is in.
+  TOpcoesMovimentoBens o = Movimento({2025, 1, 1}, {2025, 3, 10});
   TrelBensMovRel rel;
   ASSERT_TRUE(rel.Abre(o));
   rel.MascaraConta = livro::kMascara;
@@ -497,11 +512,7 @@ TEST_F(RelatoriosAtivo, MovementDialogRefusesAnInvertedIntervalOnlyWhenItIsChose
 }
 
 TEST_F(RelatoriosAtivo, MovementRunWithNothingPrintedIsCancelledForAnExport) {
-  TOpcoesMovimentoBens o;
-  o.empresa = livro::kEmpresa;
-  o.ano = livro::kAno;
-  o.inicio = {2025, 6, 1};
-  o.fim = {2025, 5, 1};
+  const TOpcoesMovimentoBens o = Movimento({2025, 6, 1}, {2025, 5, 1});
   TrelBensMovRel rel;
   ASSERT_TRUE(rel.Abre(o));
   EXPECT_FALSE(rel.TemMovimento());
@@ -543,11 +554,7 @@ TEST_F(RelatoriosAtivo, TheBrowsesReportPagesPrintThroughTheWiredReports) {
 }
 
 TEST_F(RelatoriosAtivo, LedgerTotalsInIndexUnitsMatchTheHandComputation) {
-  TOpcoesRazaoAux o;
-  o.empresa = livro::kEmpresa;
-  o.ano = livro::kAno;
-  o.ultimoBalanco = {2024, 12, 31};
-  o.balancoAtual = {2025, 3, 31};
+  TOpcoesRazaoAux o = Razao({2024, 12, 31}, {2025, 3, 31});
   o.tipo = TTipoRazaoAux::Sintetico;
   TrelBensRazaoRel rel;
   ASSERT_TRUE(rel.Abre(o));
@@ -572,11 +579,8 @@ TEST_F(RelatoriosAtivo, LedgerTotalsInIndexUnitsMatchTheHandComputation) {
 }
 
 TEST_F(RelatoriosAtivo, LedgerAnalyticSplitsAWriteOffWithDepreciationInTwoLines) {
-  TOpcoesRazaoAux o;
-  o.empresa = livro::kEmpresa;
-  o.ano = livro::kAno;
-  o.ultimoBalanco = {2025, 1, 31};  // a row on the last balance date is not in the period
-  o.balancoAtual = {2025, 3, 10};   // one on the current date is
+  // A row on the last balance date is not in the period, one on the current date is.
+  TOpcoesRazaoAux o = Razao({2025, 1, 31}, {2025, 3, 10});
   TrelBensRazaoRel rel;
   ASSERT_TRUE(rel.Abre(o));
   const QString t = Executa(rel.Relatorio());

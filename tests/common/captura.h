@@ -11,6 +11,8 @@ inline void CapturaJanelaTeste(QWidget& w, const QString& nome) {
   const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
   if (pasta.isEmpty()) return;
   w.show();
+  // Popups and windows closed before are deleted first, so they are not in the picture.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   w.grab().save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
 }

@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
@@ -57,6 +61,20 @@ inline int TentaAbrir(const QString& pasta, const QString& tabela) {
     }
   }
   return FimDe(pid);
+}
+
+// Runs the operation while a station tries to open pasta/tabela each time the operation
+// takes a hold: the operation succeeds, and every try, one at least, was kept out.
+inline void ExpectStationsKeptOut(const QString& pasta, const QString& tabela,
+                                  const std::function<QString()>& operacao, const char* nome) {
+  std::vector<int> vistos;
+  dbe::folderhold_internal::AfterTake = [&](const QStringList&) {
+    vistos.push_back(TentaAbrir(pasta, tabela));
+  };
+  EXPECT_EQ(operacao(), QString()) << nome;
+  dbe::folderhold_internal::AfterTake = nullptr;
+  ASSERT_FALSE(vistos.empty()) << nome;
+  for (int v : vistos) EXPECT_EQ(v, kRecusada) << nome;
 }
 
 }  // namespace posse_teste

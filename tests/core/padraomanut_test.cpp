@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <stdexcept>
 
 #include "core/padroes.h"
@@ -61,6 +62,15 @@ class PadraoManutTest : public ::testing::Test {
       r << t.FieldByName("CODIGO")->AsString() + ":" + t.FieldByName("NOME")->AsString();
     return r;
   }
+  // Runs corpo on the register dialog the window's next action opens, shown and active.
+  static void NoCadastro(ScopedResponder& answers, std::function<void(TfrmPadraoCad&)> corpo) {
+    answers.ExpectDialog([corpo = std::move(corpo)](QDialog& d) {
+      auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
+      MostraAtivo(cad);
+      corpo(cad);
+      return cad.result();
+    });
+  }
   ArvoreDados arvore;
 };
 
@@ -68,9 +78,7 @@ TEST_F(PadraoManutTest, InsertsInARowUntilCancelled) {
   TfrmTesteCon w;
   MostraAtivo(w);
   ScopedResponder answers(PadraomanutFalha);
-  answers.ExpectDialog([&](QDialog& d) {
-    auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
-    MostraAtivo(cad);
+  NoCadastro(answers, [&](TfrmPadraoCad& cad) {
     EXPECT_EQ(cad.stbPainel0->text(), "Modo : Inclusão");
     EXPECT_TRUE(cad.dbedtCodigo->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
@@ -83,7 +91,6 @@ TEST_F(PadraoManutTest, InsertsInARowUntilCancelled) {
     EXPECT_TRUE(cad.dbedtCodigo->Text().trimmed().isEmpty());
     answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
     QTest::mouseClick(cad.bbtnCancela, Qt::LeftButton);
-    return cad.result();
   });
   w.mnuIncluir->trigger();
   EXPECT_EQ(w.tab->State(), dsBrowse);
@@ -96,9 +103,7 @@ TEST_F(PadraoManutTest, NoToTheClosingQuestionKeepsTheDialog) {
   TfrmTesteCon w;
   MostraAtivo(w);
   ScopedResponder answers(PadraomanutFalha);
-  answers.ExpectDialog([&](QDialog& d) {
-    auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
-    MostraAtivo(cad);
+  NoCadastro(answers, [&](TfrmPadraoCad& cad) {
     answers.Expect(mrNo).WithText("Deseja cancelar operação ?");
     QTest::keyClick(cad.dbedtCodigo, Qt::Key_Escape);
     EXPECT_TRUE(cad.isVisible());
@@ -106,7 +111,6 @@ TEST_F(PadraoManutTest, NoToTheClosingQuestionKeepsTheDialog) {
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
     EXPECT_FALSE(cad.isVisible());
-    return cad.result();
   });
   w.mnuIncluir->trigger();
   EXPECT_EQ(Codigos().size(), 3);
@@ -116,16 +120,13 @@ TEST_F(PadraoManutTest, EditThenEscClosesWithoutQuestionOrSaving) {
   TfrmTesteCon w;
   MostraAtivo(w);
   ScopedResponder answers(PadraomanutFalha);
-  answers.ExpectDialog([&](QDialog& d) {
-    auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
-    MostraAtivo(cad);
+  NoCadastro(answers, [&](TfrmPadraoCad& cad) {
     EXPECT_EQ(cad.stbPainel0->text(), "Modo : Alteração");
     EXPECT_FALSE(cad.dbedtCodigo->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNome);
     QTest::keyClicks(cad.dbedtNome, "X");
     QTest::keyClick(cad.dbedtNome, Qt::Key_Escape);
     QTest::keyClick(&cad, Qt::Key_Escape);
-    return cad.result();
   });
   w.mnuAlterar->trigger();
   EXPECT_EQ(w.tab->State(), dsBrowse);
@@ -136,14 +137,11 @@ TEST_F(PadraoManutTest, EditPostsAndCloses) {
   TfrmTesteCon w;
   MostraAtivo(w);
   ScopedResponder answers(PadraomanutFalha);
-  answers.ExpectDialog([&](QDialog& d) {
-    auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
-    MostraAtivo(cad);
+  NoCadastro(answers, [&](TfrmPadraoCad& cad) {
     cad.dbedtNome->selectAll();
     QTest::keyClicks(cad.dbedtNome, "campinas velha");  // upper case as typed
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     EXPECT_FALSE(cad.isVisible());
-    return cad.result();
   });
   QTest::mouseDClick(w.kitdbgrdConsulta->viewport(), Qt::LeftButton, {},
                      w.kitdbgrdConsulta->CellRect(1, 0).center());
@@ -155,16 +153,13 @@ TEST_F(PadraoManutTest, RegisterChecksKeepTheDialogOpen) {
   TfrmTesteCon w;
   MostraAtivo(w);
   ScopedResponder answers(PadraomanutFalha);
-  answers.ExpectDialog([&](QDialog& d) {
-    auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
-    MostraAtivo(cad);
+  NoCadastro(answers, [&](TfrmPadraoCad& cad) {
     answers.Expect(mrOk).WithText("Informe o nome.");
     DigitaRegistro(cad, "30", "");
     EXPECT_TRUE(cad.isVisible());
     EXPECT_EQ(w.tab->State(), dsInsert);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   w.mnuIncluir->trigger();
   EXPECT_EQ(Codigos().size(), 3);
@@ -286,9 +281,7 @@ TEST_F(PadraoManutTest, AWindowOpenedAsTheDialogClosesKeepsTheKeys) {
   QWidget proxima;
   auto* campo = new QLineEdit(&proxima);
   ScopedResponder answers(PadraomanutFalha);
-  answers.ExpectDialog([&](QDialog& d) {
-    auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
-    MostraAtivo(cad);
+  NoCadastro(answers, [&](TfrmPadraoCad& cad) {
     cad.DepoisDeFechar = [&] {
       proxima.show();
       QApplication::setActiveWindow(&proxima);
@@ -296,7 +289,6 @@ TEST_F(PadraoManutTest, AWindowOpenedAsTheDialogClosesKeepsTheKeys) {
     };
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   w.mnuIncluir->trigger();
   QCoreApplication::processEvents();

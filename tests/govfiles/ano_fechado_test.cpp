@@ -203,13 +203,8 @@ TEST_F(AnoFechadoTeste, FcontSemContasChaveRecusado) {
 // Accounts without a referential account and missing signatories are listed, and no record
 // is written with an empty required field.
 TEST_F(AnoFechadoTeste, EcdListaOQueFalta) {
+  ASSERT_NO_FATAL_FAILURE(TiraContaReferencial(livro::kBanco));
   {
-    TZrTable pc;
-    ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
-    ASSERT_TRUE(pc.LocalizaChave({livro::kBanco}));
-    pc.Edit();
-    pc.FieldByName("CONTA_SPED")->SetAsString("");
-    pc.Post();
     TZrTable so;
     ASSERT_TRUE(AbreArquivo(so, "CGSO", livro::kEmpresa, "", "", false, false, true));
     so.First();

@@ -370,13 +370,7 @@ TEST_F(FcontTeste, FalhaDeEscritaNaoDeixaArquivo) {
 
 TEST_F(FcontTeste, RecusarContasSemReferencialNaoDeixaArquivo) {
   Ano();
-  TZrTable pc;
-  ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
-  ASSERT_TRUE(pc.LocalizaChave({livro::kBanco}));
-  pc.Edit();
-  pc.FieldByName("CONTA_SPED")->SetAsString("");
-  pc.Post();
-  pc.Close();
+  ASSERT_NO_FATAL_FAILURE(TiraContaReferencial(livro::kBanco));
   int perguntas = 0;
   TEventosFcont ev;
   ev.ConfirmaSemReferencial = [&] { return ++perguntas, false; };

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <map>
 
 #include "govfiles/importa_lancamentos.h"
 #include "govfiles/layouts_importacao.h"
@@ -82,6 +83,16 @@ void CampoLayoutsForm(TfrmIntegracaoConfigCad& cad, TKitMemoryData& m, int n, in
 
 QString CampoCGCIForm(const TLayoutImportacao& l, TCampoLayout c) {
   return l.Codigo(c);
+}
+
+// The layout's position code of every field: the ones given, the others empty.
+void ExpectCamposLayoutsForm(const TLayoutImportacao& l,
+                             const std::map<TCampoLayout, QString>& esperados) {
+  for (int c = 0; c < clQuantidade; ++c) {
+    const auto it = esperados.find(TCampoLayout(c));
+    EXPECT_EQ(CampoCGCIForm(l, TCampoLayout(c)), it == esperados.end() ? QString() : it->second)
+        << NomeCampoLayout(TCampoLayout(c)).toStdString();
+  }
 }
 
 class LayoutsFormTeste : public TLivroTeste {
@@ -202,23 +213,21 @@ TEST_F(LayoutsFormTeste, FixoEDelimitadoIncluidosAlteradosExcluidosEImportados) 
   EXPECT_EQ(fixo.TIPO, "1");
   EXPECT_EQ(fixo.SEPARADOR.trimmed(), "");
   EXPECT_EQ(fixo.NUMDOC, "99002");
-  EXPECT_EQ(CampoCGCIForm(fixo, clContaDebito), "001010 E");
-  EXPECT_EQ(CampoCGCIForm(fixo, clContaCredito), "011010 E");
-  EXPECT_EQ(CampoCGCIForm(fixo, clValor), "021012 DN");
-  EXPECT_EQ(CampoCGCIForm(fixo, clData), "033006 D1");
-  EXPECT_EQ(CampoCGCIForm(fixo, clNomeFornecedor), "039020 E");
-  for (TCampoLayout c : {clCodigoLancamento, clCodigoHistorico, clNotaFiscal, clComplemento})
-    EXPECT_EQ(CampoCGCIForm(fixo, c), "") << c;
+  ExpectCamposLayoutsForm(fixo, {{clContaDebito, "001010 E"},
+                                 {clContaCredito, "011010 E"},
+                                 {clValor, "021012 DN"},
+                                 {clData, "033006 D1"},
+                                 {clNomeFornecedor, "039020 E"}});
   EXPECT_EQ(delim.CODIGO, "02");
   EXPECT_EQ(delim.TIPO, "2");
   EXPECT_EQ(delim.SEPARADOR, ";");
   EXPECT_EQ(delim.NUMDOC, "99001");
-  EXPECT_EQ(CampoCGCIForm(delim, clContaDebito), "001000");
-  EXPECT_EQ(CampoCGCIForm(delim, clContaCredito), "002000");
-  EXPECT_EQ(CampoCGCIForm(delim, clValor), "003000  S");
-  EXPECT_EQ(CampoCGCIForm(delim, clData), "004002  2");
-  EXPECT_EQ(CampoCGCIForm(delim, clComplemento), "005000");
-  EXPECT_EQ(CampoCGCIForm(delim, clCodigoHistorico), "006000");
+  ExpectCamposLayoutsForm(delim, {{clContaDebito, "001000"},
+                                  {clContaCredito, "002000"},
+                                  {clValor, "003000  S"},
+                                  {clData, "004002  2"},
+                                  {clComplemento, "005000"},
+                                  {clCodigoHistorico, "006000"}});
 
   // editing: the grid shows the stored codes; a number out of range typed and confirmed at
   // once with OK is refused, and OK with nothing touched rewrites the same codes

@@ -45,6 +45,16 @@ inline void MunicipioSpedTeste() {
   gecd.Post();
 }
 
+// The account loses its referential account.
+inline void TiraContaReferencial(const QString& conta) {
+  TZrTable pc;
+  ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+  ASSERT_TRUE(pc.LocalizaChave({conta}));
+  pc.Edit();
+  pc.FieldByName("CONTA_SPED")->SetAsString("");
+  pc.Post();
+}
+
 // Every analytic account of the chart gets the referential account "R" and its first four
 // digits; extra runs on each one before it is posted.
 inline void DefineContasReferenciais(const std::function<void(TZrTable&)>& extra = {}) {

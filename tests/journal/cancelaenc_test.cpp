@@ -23,6 +23,15 @@ class TCancelaEncTeste : public TEncerramentoTeste {
       Posta(m, "00002", kAluguel, kCaixa, 30025);
     }
   }
+  // March and June closed by month, December by year; the company active, as for the dialog.
+  void TresEncerramentosNoDialogo() {
+    ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
+    ASSERT_NO_FATAL_FAILURE(Encerra(6, false));
+    ASSERT_NO_FATAL_FAILURE(Encerra(12, true));
+    EmpresaAtual = kEmpresa;
+    AnoAtual = kAno;
+    NomeEmpresaAtual = "EMPRESA TESTE LTDA";
+  }
   static QStringList Linhas() {
     QStringList l;
     for (const TEncerramentoFeito& e : EncerramentosFeitos(kEmpresa, kAno)) l << e.Linha;
@@ -129,12 +138,7 @@ TEST_F(TCancelaEncTeste, LalurQueRecusaMantemOMes) {
 // A month whose tax-book step declines stops the run: the later closings stay too, and the
 // dialog does not call it done.
 TEST_F(TCancelaEncTeste, LalurQueRecusaNoDialogoMantemOsPosteriores) {
-  ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
-  ASSERT_NO_FATAL_FAILURE(Encerra(6, false));
-  ASSERT_NO_FATAL_FAILURE(Encerra(12, true));
-  EmpresaAtual = kEmpresa;
-  AnoAtual = kAno;
-  NomeEmpresaAtual = "EMPRESA TESTE LTDA";
+  ASSERT_NO_FATAL_FAILURE(TresEncerramentosNoDialogo());
   const auto junho = Foto(6);
   for (const char* mensagem : {"Falha ao abrir as tabelas do Lalur", ""}) {
     ExcluiLalurEncerramento = [mensagem](const TPedidoLalur& p, QString& m) {
@@ -155,12 +159,7 @@ TEST_F(TCancelaEncTeste, LalurQueRecusaNoDialogoMantemOsPosteriores) {
 }
 
 TEST_F(TCancelaEncTeste, DialogoMarcaOsPosterioresECancela) {
-  ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
-  ASSERT_NO_FATAL_FAILURE(Encerra(6, false));
-  ASSERT_NO_FATAL_FAILURE(Encerra(12, true));
-  EmpresaAtual = kEmpresa;
-  AnoAtual = kAno;
-  NomeEmpresaAtual = "EMPRESA TESTE LTDA";
+  ASSERT_NO_FATAL_FAILURE(TresEncerramentosNoDialogo());
   TfrmEncerramentoCanc f;
   EXPECT_EQ(f.windowTitle(), "Cancelar Encerramentos: 0001 - EMPRESA TESTE LTDA");
   ASSERT_EQ(f.lbxEnc->count(), 3);

@@ -33,6 +33,7 @@
 #include "platform/ui/scoped_responder.h"
 #include "registers/plano.h"
 #include "reporting/previewprovider.h"
+#include "tests/common/captura.h"
 #include "tests/common/preview_pdf.h"
 #include "tests/journal/livro_teste.h"
 #include "uikit/comboedit.h"
@@ -72,14 +73,6 @@ TMovimentoAnual Esperado(const TEsperado& e) {
     v.Saldo = saldo;
   }
   return r;
-}
-
-void Captura(QWidget& w, const QString& nome) {
-  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
-  if (pasta.isEmpty()) return;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-  w.grab().save(QDir(pasta).filePath(nome + ".png"));
 }
 
 void Falha(const QString& m) {
@@ -290,7 +283,7 @@ TEST_F(ConsultaMovTest, PrintedPagesHoldTheTableOrTheChart) {
 
   auto w = Janela(kCaixa);
   w->show();
-  Captura(*w, "consultamov_grade");
+  CapturaJanelaTeste(*w, "consultamov_grade");
   w->bbtnImprimir->click();
   const QString grade = PdfTexto(pdf);
   for (const char* t : {"C O N S U L T A", "M O V I M E N T O", "EMPRESA: 0001 - EMPRESA TESTE LTDA",
@@ -303,11 +296,11 @@ TEST_F(ConsultaMovTest, PrintedPagesHoldTheTableOrTheChart) {
 
   QFile::remove(pdf);
   w->pgcConsulta->setCurrentWidget(w->tbsGrafico);
-  Captura(*w, "consultamov_barras");
+  CapturaJanelaTeste(*w, "consultamov_barras");
   w->rbtnPizza->click();
-  Captura(*w, "consultamov_pizza");
+  CapturaJanelaTeste(*w, "consultamov_pizza");
   w->rbtnLinhas->click();
-  Captura(*w, "consultamov_grafico");
+  CapturaJanelaTeste(*w, "consultamov_grafico");
   if (!qEnvironmentVariable("ORB_CAPTURA").isEmpty()) {  // the pie's page, to look at
     w->rbtnPizza->click();
     w->bbtnImprimir->click();

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/contas.h"
@@ -113,21 +114,25 @@ class TEncerramentoTeste : public TLivroTeste {
     s.FieldByName("CREDITO")->SetAsFloat(credito);
     s.Post();
   }
+  // Every live row of the table, its fields joined, sorted.
+  static std::vector<std::string> LinhasVivas(TZrTable& t) {
+    std::vector<std::string> linhas;
+    for (t.First(); !t.Eof(); t.Next()) {
+      if (t.IsDeleted()) continue;
+      QStringList l;
+      for (int i = 0; i < t.FieldCount(); ++i) {
+        const TField* c = t.Fields()[i];
+        l << (c->IsNull() ? QStringLiteral("<nulo>") : c->Value().toString());
+      }
+      linhas.push_back(l.join('|').toStdString());
+    }
+    std::sort(linhas.begin(), linhas.end());
+    return linhas;
+  }
   static livro::TFoto Foto(int mes) {
     livro::TFoto f;
     auto le = [&f](TZrTable& t, bool aberta, const std::string& nome) {
-      if (!aberta) return;
-      auto& linhas = f[nome];
-      for (t.First(); !t.Eof(); t.Next()) {
-        if (t.IsDeleted()) continue;
-        QStringList l;
-        for (int i = 0; i < t.FieldCount(); ++i) {
-          const TField* c = t.Fields()[i];
-          l << (c->IsNull() ? QStringLiteral("<nulo>") : c->Value().toString());
-        }
-        linhas.push_back(l.join('|').toStdString());
-      }
-      std::sort(linhas.begin(), linhas.end());
+      if (aberta) f[nome] = LinhasVivas(t);
     };
     TZrTable sc, la, ls, mm;
     le(sc, AbreSaldos(sc, livro::kEmpresa, livro::kAno), "CGSC");

@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -60,24 +61,12 @@ void GravaComoUsuario(TMesLancamentos& mes, const TGravacaoLancamento& g) {
   }
 }
 
-// One station's work; never returns into the test framework.
-[[noreturn]] void Estacao(int estacao, const TContextoMes& contexto) {
+// Runs a station's work in the child and ends it: 0 done, 1 and 2 failed (said on stderr);
+// never returns into the test framework.
+[[noreturn]] void TerminaEstacao(int estacao, const std::function<void()>& trabalho) {
   int codigo = 0;
   try {
-    auto aberto = AbreComoEstacao(contexto);
-    TMesLancamentos& mes = *aberto;
-    const QString pares[][2] = {{kCaixa, kVendas}, {kBanco, kVendas}, {kAluguel, kCaixa},
-                                {kClientes, kFornecedores}};
-    for (int i = 0; i < kPorEstacao; ++i) {
-      TGravacaoLancamento g;
-      g.Lancamento.LANC = QString("%1").arg(i + 1, 5, 10, QChar('0'));
-      g.Lancamento.DOC = QString("%1").arg(100 + estacao * 10 + i % 3, 5, 10, QChar('0'));
-      g.Lancamento.DATA = QDate(2025, 3, 1 + i % 28);
-      g.Lancamento.DEB = pares[(i + estacao) % 4][0];
-      g.Lancamento.CRED = pares[(i + estacao) % 4][1];
-      g.Lancamento.VALOR = 1 + (i * 37 + estacao) % 1000 / 100.0;
-      GravaComoUsuario(mes, g);
-    }
+    trabalho();
   } catch (const std::exception& e) {
     fprintf(stderr, "estacao %d: %s\n", estacao, e.what());
     codigo = 1;
@@ -87,6 +76,34 @@ void GravaComoUsuario(TMesLancamentos& mes, const TGravacaoLancamento& g) {
   _exit(codigo);
 }
 
+// An entry numbered lanc of document doc.
+TGravacaoLancamento Entrada(int lanc, int doc, const QDate& data, const QString& deb,
+                            const QString& cred, double valor) {
+  TGravacaoLancamento g;
+  g.Lancamento.LANC = QString("%1").arg(lanc, 5, 10, QChar('0'));
+  g.Lancamento.DOC = QString("%1").arg(doc, 5, 10, QChar('0'));
+  g.Lancamento.DATA = data;
+  g.Lancamento.DEB = deb;
+  g.Lancamento.CRED = cred;
+  g.Lancamento.VALOR = valor;
+  return g;
+}
+
+// One station's work.
+[[noreturn]] void Estacao(int estacao, const TContextoMes& contexto) {
+  TerminaEstacao(estacao, [&] {
+    auto aberto = AbreComoEstacao(contexto);
+    TMesLancamentos& mes = *aberto;
+    const QString pares[][2] = {{kCaixa, kVendas}, {kBanco, kVendas}, {kAluguel, kCaixa},
+                                {kClientes, kFornecedores}};
+    for (int i = 0; i < kPorEstacao; ++i) {
+      const auto& par = pares[(i + estacao) % 4];
+      GravaComoUsuario(mes, Entrada(i + 1, 100 + estacao * 10 + i % 3, QDate(2025, 3, 1 + i % 28),
+                                    par[0], par[1], 1 + (i * 37 + estacao) % 1000 / 100.0));
+    }
+  });
+}
+
 constexpr int kDocumentosNovos = 12;
 
 // Every station writes the first entry of the same new document, proposing the same number,
@@ -94,29 +111,16 @@ constexpr int kDocumentosNovos = 12;
 // totals row (none yet) at the same instant.
 [[noreturn]] void EstacaoNosMesmosDocumentos(int estacao, const TContextoMes& contexto,
                                               pthread_barrier_t* barreira) {
-  int codigo = 0;
-  try {
+  TerminaEstacao(estacao, [&] {
     auto mes = AbreComoEstacao(contexto);
     PostagemAntesDoPasso = [barreira](int passo) {
       if (passo == 3) pthread_barrier_wait(barreira);
     };
-    for (int d = 0; d < kDocumentosNovos; ++d) {
-      TGravacaoLancamento g;
-      g.Lancamento.LANC = QString("%1").arg(d + 1, 5, 10, QChar('0'));
-      g.Lancamento.DOC = QString("%1").arg(500 + d, 5, 10, QChar('0'));
-      g.Lancamento.DATA = QDate(2025, 3, 1 + d);
-      g.Lancamento.DEB = estacao % 2 ? kCaixa : kBanco;
-      g.Lancamento.CRED = kVendas;
-      g.Lancamento.VALOR = 10 + estacao + d / 100.0;
-      GravaLancamento(*mes, g);
-    }
-  } catch (const std::exception& e) {
-    fprintf(stderr, "estacao %d: %s\n", estacao, e.what());
-    codigo = 1;
-  } catch (...) {
-    codigo = 2;
-  }
-  _exit(codigo);
+    for (int d = 0; d < kDocumentosNovos; ++d)
+      GravaLancamento(*mes, Entrada(d + 1, 500 + d, QDate(2025, 3, 1 + d),
+                                    estacao % 2 ? kCaixa : kBanco, kVendas,
+                                    10 + estacao + d / 100.0));
+  });
 }
 
 class Estacoes : public TLivroTeste {
@@ -150,13 +154,7 @@ TEST_P(EstacoesCaminho, FourStationsPostingTheSameProposedNumbersGetUniqueNumber
   for (const TLancamento& l : lancamentos) numeros.insert(l.LANC);
   EXPECT_EQ(lancamentos.size(), size_t(kEstacoes * kPorEstacao));
   EXPECT_EQ(numeros.size(), lancamentos.size());
-  auto mes = AbreMes();
-  const TDerivados disco = LeDerivados(3);
-  const TDerivados calculado = RecalculaDerivados(*mes);
-  EXPECT_EQ(disco.saldos, calculado.saldos);
-  EXPECT_EQ(disco.totais, calculado.totais);
-  EXPECT_EQ(disco.movimento.size(), calculado.movimento.size());
-  EXPECT_EQ(disco.movimento, calculado.movimento);
+  ExpectDerivadosRecalculados(*AbreMes());
 }
 
 TEST_P(EstacoesCaminho, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsRowEach) {
@@ -212,12 +210,7 @@ TEST_P(EstacoesCaminho, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsR
   }
   EXPECT_EQ(linhas.size(), size_t(kDocumentosNovos));
   for (const auto& [doc, n] : linhas) EXPECT_EQ(n, 1) << "document " << doc.toStdString();
-  auto mes = AbreMes();
-  const TDerivados disco = LeDerivados(3);
-  const TDerivados calculado = RecalculaDerivados(*mes);
-  EXPECT_EQ(disco.saldos, calculado.saldos);
-  EXPECT_EQ(disco.totais, calculado.totais);
-  EXPECT_EQ(disco.movimento, calculado.movimento);
+  ExpectDerivadosRecalculados(*AbreMes());
 }
 
 // A station whose redo log cannot be made (its sync fails; a full disk refuses it alike) is
@@ -289,12 +282,7 @@ TEST_F(Estacoes, AStationThatCannotMakeItsLogIsToldAndWritesNothing) {
   const auto lancamentos = LeLancamentos(3);
   ASSERT_EQ(lancamentos.size(), 1u);
   EXPECT_EQ(lancamentos[0].DOC, "00100");
-  auto mes = AbreMes();
-  const TDerivados disco = LeDerivados(3);
-  const TDerivados calculado = RecalculaDerivados(*mes);
-  EXPECT_EQ(disco.saldos, calculado.saldos);
-  EXPECT_EQ(disco.totais, calculado.totais);
-  EXPECT_EQ(disco.movimento, calculado.movimento);
+  ExpectDerivadosRecalculados(*AbreMes());
 }
 
 }  // namespace

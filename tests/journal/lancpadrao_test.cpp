@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <functional>
 
 #include "core/relatorios.h"
 #include "journal/lancpadrao_dados.h"
@@ -176,6 +177,33 @@ class LancPadraoTest : public ::testing::Test {
     w.mnuLancamentos->trigger();
   }
 
+  // A new entry of the group (opened for the company's row, -1: none) typed in its dialog:
+  // corpo drives it, then the dialog is cancelled.
+  using TCorpo = std::function<void(TfrmLancamentoPadraoCad&, ScopedResponder&)>;
+  void NovoLancamento(const QString& grupo, int empresa, const TCorpo& corpo) {
+    TfrmLancamentoPadraoCon w;
+    Mostra(w);
+    ScopedResponder answers(LancpadraoFalha);
+    AbreLancamentos(w, grupo, empresa, answers);
+    EXPECT_FALSE(w.VisaoGrupos());
+    answers.ExpectDialog([&](QDialog& dlg) {
+      auto& cad = dynamic_cast<TfrmLancamentoPadraoCad&>(dlg);
+      Mostra(cad);
+      corpo(cad, answers);
+      answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+      cad.reject();
+      return cad.result();
+    });
+    w.mnuIncluir->trigger();
+  }
+  // A field of the CGLP row of grupo/codigo, trimmed; "<none>" without the row.
+  static QString CampoCGLP(const QString& grupo, const QString& codigo, const char* campo) {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "CGLP", {}, {}, {}, false, false, true));
+    if (!t.LocalizaChave({grupo, codigo})) return "<none>";
+    return t.FieldByName(campo)->AsString().trimmed();
+  }
+
   TDadosTemp d;
 };
 
@@ -235,11 +263,8 @@ TEST_F(LancPadraoTest, GroupInsertChecksItsFieldsAndStoresAGroupRow) {
     return cad.result();
   });
   w.mnuIncluir->trigger();
-  TZrTable t;
-  ASSERT_TRUE(AbreArquivo(t, "CGLP", {}, {}, {}, false, false, true));
-  ASSERT_TRUE(t.LocalizaChave({"0005", "00000"}));
-  EXPECT_EQ(t.FieldByName("DEBITO")->AsString().trimmed(), "FOLHA");
-  EXPECT_EQ(t.FieldByName("CREDITO")->AsString().trimmed(), "R");
+  EXPECT_EQ(CampoCGLP("0005", "00000", "DEBITO"), "FOLHA");
+  EXPECT_EQ(CampoCGLP("0005", "00000", "CREDITO"), "R");
   EXPECT_EQ(Chaves().size(), 7);
 }
 
@@ -344,14 +369,7 @@ TEST_F(LancPadraoTest, ACompanyNamesTheAccountsAndHistories) {
 }
 
 TEST_F(LancPadraoTest, ReducedCodesTypedShortAreStoredZeroFilled) {
-  TfrmLancamentoPadraoCon w;
-  Mostra(w);
-  ScopedResponder answers(LancpadraoFalha);
-  AbreLancamentos(w, "0002", -1, answers);
-  ASSERT_FALSE(w.VisaoGrupos());
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmLancamentoPadraoCad&>(dlg);
-    Mostra(cad);
+  NovoLancamento("0002", -1, [](TfrmLancamentoPadraoCad& cad, ScopedResponder&) {
     EXPECT_EQ(cad.lblGrupo->text(), "0002 - COMPRAS - Código Reduzido.");
     Digita(cad.dbedtCodigo, "9");
     Digita(cad.dbedtDebito, "1.23");
@@ -360,27 +378,14 @@ TEST_F(LancPadraoTest, ReducedCodesTypedShortAreStoredZeroFilled) {
     Foca(cad.bbtnOk);
     EXPECT_EQ(cad.lblHistorico->text(), "GERAL SETE");
     cad.bbtnOk->click();
-    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
-    cad.reject();
-    return cad.result();
   });
-  w.mnuIncluir->trigger();
-  TZrTable t;
-  ASSERT_TRUE(AbreArquivo(t, "CGLP", {}, {}, {}, false, false, true));
-  ASSERT_TRUE(t.LocalizaChave({"0002", "00009"}));
-  EXPECT_EQ(t.FieldByName("DEBITO")->AsString().trimmed(), "00100023");
-  EXPECT_EQ(t.FieldByName("CREDITO")->AsString().trimmed(), "01200005");
-  EXPECT_EQ(t.FieldByName("HISTORICO")->AsString().trimmed(), "00007");
+  EXPECT_EQ(CampoCGLP("0002", "00009", "DEBITO"), "00100023");
+  EXPECT_EQ(CampoCGLP("0002", "00009", "CREDITO"), "01200005");
+  EXPECT_EQ(CampoCGLP("0002", "00009", "HISTORICO"), "00007");
 }
 
 TEST_F(LancPadraoTest, AnEmptyHistoryIsZeroesAndKeepsOkDisabledUnlessItExists) {
-  TfrmLancamentoPadraoCon w;
-  Mostra(w);
-  ScopedResponder answers(LancpadraoFalha);
-  AbreLancamentos(w, "0002", -1, answers);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmLancamentoPadraoCad&>(dlg);
-    Mostra(cad);
+  NovoLancamento("0002", -1, [](TfrmLancamentoPadraoCad& cad, ScopedResponder& answers) {
     Digita(cad.dbedtCodigo, "8");
     Digita(cad.dbedtDebito, "1.1");
     Digita(cad.dbedtCredito, "1.1");
@@ -394,22 +399,12 @@ TEST_F(LancPadraoTest, AnEmptyHistoryIsZeroesAndKeepsOkDisabledUnlessItExists) {
     EXPECT_FALSE(cad.bbtnOk->isEnabled());
     EXPECT_TRUE(cad.dbedtHistorico->hasFocus());
     EXPECT_EQ(cad.dbedtHistorico->Text(), "");
-    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
-    cad.reject();
-    return cad.result();
   });
-  w.mnuIncluir->trigger();
   EXPECT_EQ(Chaves().size(), 6);
 }
 
 TEST_F(LancPadraoTest, AccountsOfTheCompanyChartAreChecked) {
-  TfrmLancamentoPadraoCon w;
-  Mostra(w);
-  ScopedResponder answers(LancpadraoFalha);
-  AbreLancamentos(w, "0001", 0, answers);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmLancamentoPadraoCad&>(dlg);
-    Mostra(cad);
+  NovoLancamento("0001", 0, [](TfrmLancamentoPadraoCad& cad, ScopedResponder&) {
     Digita(cad.dbedtCodigo, "2");
     Digita(cad.dbedtDebito, "9999");
     Foca(cad.dbedtCredito);
@@ -423,15 +418,8 @@ TEST_F(LancPadraoTest, AccountsOfTheCompanyChartAreChecked) {
     EXPECT_EQ(cad.lblHistorico->text(), "DA ALFA SETE");
     LancpadraoCaptura(cad, "TfrmLancamentoPadraoCad");
     cad.bbtnOk->click();
-    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
-    cad.reject();
-    return cad.result();
   });
-  w.mnuIncluir->trigger();
-  TZrTable t;
-  ASSERT_TRUE(AbreArquivo(t, "CGLP", {}, {}, {}, false, false, true));
-  ASSERT_TRUE(t.LocalizaChave({"0001", "00002"}));
-  EXPECT_EQ(t.FieldByName("DEBITO")->AsString().trimmed(), "1110100001");
+  EXPECT_EQ(CampoCGLP("0001", "00002", "DEBITO"), "1110100001");
 }
 
 // ---- listing -------------------------------------------------------------------------------

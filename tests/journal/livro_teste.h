@@ -85,6 +85,19 @@ inline std::vector<TLancamento> LeLancamentos(int mes) {
   return v;
 }
 
+// An entry as one text of the fields a posting writes, for comparing states.
+inline QString ChaveLancamento(const TLancamento& l) {
+  return QStringList{l.LANC, l.DOC, l.DATA.toString(Qt::ISODate), l.DEB, l.CRED,
+                     QString::number(Centavos(l.VALOR)), l.CODHIST, l.HIST}
+      .join('|');
+}
+inline QStringList ChavesLancamentos(int mes) {
+  QStringList r;
+  for (const TLancamento& l : LeLancamentos(mes)) r << ChaveLancamento(l);
+  r.sort();
+  return r;
+}
+
 inline TRateioMes LeRateio(int mes) {
   TRateioMes r;
   TZrTable t;
@@ -148,6 +161,16 @@ inline TDerivados RecalculaDerivados(TMesLancamentos& mes) {
   std::erase_if(d.saldos, [](const auto& p) { return p.second == std::pair<qint64, qint64>{}; });
   std::erase_if(d.totais, [](const auto& p) { return p.second == std::tuple<qint64, qint64, qint64>{}; });
   return d;
+}
+
+// The month's derived tables on disk equal the recomputation from its entries.
+inline void ExpectDerivadosRecalculados(TMesLancamentos& mes) {
+  const int m = mes.Contexto().NumeroMes();
+  const TDerivados disco = LeDerivados(m);
+  const TDerivados calculado = RecalculaDerivados(mes);
+  EXPECT_EQ(disco.saldos, calculado.saldos) << "month " << m;
+  EXPECT_EQ(disco.totais, calculado.totais) << "month " << m;
+  EXPECT_EQ(disco.movimento, calculado.movimento) << "month " << m;
 }
 
 // A closing's balance row of the month (two digits) and kind ("2" monthly, "3" annual), as a

@@ -171,15 +171,8 @@ TEST_F(PosseLivros, AnotherWindowWithTheCentralOpenRefusesTheConsolidation) {
 
 TEST_F(PosseLivros, AStationOpeningTheCompanyMidwayIsKeptOut) {
   for (const TOperacao& op : Operacoes()) {
-    std::vector<int> vistos;
     const QString ano = Pasta(op.empresa, kAno);
-    dbe::folderhold_internal::AfterTake = [&](const QStringList&) {
-      vistos.push_back(TentaAbrir(ano, "CGPC.DBF"));
-    };
-    EXPECT_EQ(op.executa(), QString()) << op.nome;
-    dbe::folderhold_internal::AfterTake = nullptr;
-    ASSERT_FALSE(vistos.empty()) << op.nome;
-    for (int v : vistos) EXPECT_EQ(v, kRecusada) << op.nome;
+    ExpectStationsKeptOut(ano, "CGPC.DBF", op.executa, op.nome);
     EXPECT_EQ(TentaAbrir(ano, "CGPC.DBF"), 0) << op.nome;
   }
 }

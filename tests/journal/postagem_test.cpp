@@ -14,12 +14,6 @@ using namespace livro;
 
 namespace {
 
-QString Chave(const TLancamento& l) {
-  return QStringList{l.LANC, l.DOC, l.DATA.toString(Qt::ISODate), l.DEB, l.CRED,
-                     QString::number(Centavos(l.VALOR)), l.CODHIST, l.HIST}
-      .join('|');
-}
-
 // Everything a posting may touch in the month, as on disk.
 struct TEstado {
   QStringList lancamentos;
@@ -30,8 +24,7 @@ struct TEstado {
 
 TEstado Estado(int mes = 3) {
   TEstado e;
-  for (const TLancamento& l : LeLancamentos(mes)) e.lancamentos << Chave(l);
-  e.lancamentos.sort();
+  e.lancamentos = ChavesLancamentos(mes);
   e.derivados = LeDerivados(mes);
   e.rateio = LeRateio(mes);
   return e;
@@ -41,14 +34,6 @@ class Postagem : public TLivroTeste {
  protected:
   void TearDown() override { PostagemAntesDoPasso = nullptr; }
 
-  // The derived tables on disk equal the recomputation from the entries.
-  void Confere(TMesLancamentos& mes) {
-    const TDerivados disco = LeDerivados(mes.Contexto().NumeroMes());
-    const TDerivados calculado = RecalculaDerivados(mes);
-    EXPECT_EQ(disco.saldos, calculado.saldos);
-    EXPECT_EQ(disco.totais, calculado.totais);
-    EXPECT_EQ(disco.movimento, calculado.movimento);
-  }
   std::pair<qint64, qint64> Saldo(const QString& conta, const QString& tipo = "1") {
     const auto s = LeDerivados(3).saldos;
     const auto it = s.find({conta, tipo});
@@ -67,7 +52,7 @@ class Postagem : public TLivroTeste {
 TEST_F(Postagem, NewEntriesPostTotalsBalancesOfEveryLevelAndMovement) {
   auto mes = AbreMes();
   Lote(*mes);
-  Confere(*mes);
+  ExpectDerivadosRecalculados(*mes);
   // account and its four superiors, and the contra side
   for (const QString& c : QStringList{kCaixa, "1101010000", "1101000000"})
     EXPECT_EQ(Saldo(c).first, 10000) << c.toStdString();
@@ -93,7 +78,7 @@ TEST_F(Postagem, OneSidedEntriesOfAMultipleDocument) {
   g.PartidaDobrada = true;
   GravaLancamento(*mes, g);
   GravaLancamento(*mes, Novo("00020", "00002", kCaixa, {}, 70.00));
-  Confere(*mes);
+  ExpectDerivadosRecalculados(*mes);
   EXPECT_EQ(LeDerivados(3).totais.at("00020"), std::make_tuple(qint64(14000), qint64(7000), qint64(7000)));
   EXPECT_EQ(std::get<1>(LeDerivados(3).movimento.at({"00001", "1"})), "");
 }
@@ -120,7 +105,7 @@ TEST_F(Postagem, EditingAccountsAndValuesMovesBalancesByDifferenceAndDeletesEmpt
     novo.CRED = c.cred;
     novo.VALOR = c.valor;
     EXPECT_EQ(GravaLancamento(*mes, Alterado(antes, novo)).Lanc, c.lanc);
-    Confere(*mes);
+    ExpectDerivadosRecalculados(*mes);
   }
   // the caixa lost its only entry: its rows up to the first synthetic one that still has
   // movement are gone
@@ -136,7 +121,7 @@ TEST_F(Postagem, DeletingEveryEntryInTurnReversesAllAndDropsEmptyDocuments) {
     SCOPED_TRACE(lanc);
     ExcluiLancamento(*mes, lanc);
     EXPECT_TRUE(Lancamento(lanc).LANC.isEmpty());
-    Confere(*mes);
+    ExpectDerivadosRecalculados(*mes);
   }
   EXPECT_TRUE(LeDerivados(3).saldos.empty());
   EXPECT_TRUE(LeDerivados(3).movimento.empty());
@@ -177,13 +162,13 @@ TEST_F(Postagem, ClosingDocumentsPostToTheirKinds) {
     EXPECT_EQ(Saldo(kCaixa, tipo).first, 1000) << doc;
     EXPECT_EQ(Saldo("1000000000", tipo).first, 1000) << doc;
   }
-  Confere(*mes);
+  ExpectDerivadosRecalculados(*mes);
   // changing a closing entry's document moves it to the other kind's rows
   const TLancamento antes = Lancamento("00002");
   TLancamento novo = antes;
   novo.DOC = "99999";
   GravaLancamento(*mes, Alterado(antes, novo));
-  Confere(*mes);
+  ExpectDerivadosRecalculados(*mes);
   EXPECT_EQ(Saldo(kCaixa, "2").first, 0);
   EXPECT_EQ(Saldo(kCaixa, "3").first, 2000);
 }
@@ -261,8 +246,8 @@ TEST_F(Postagem, ANewEntryWhoseNumberWasTakenGetsTheNextFreeOne) {
   const TEstado antes = Estado();
   const auto r = GravaLancamento(*mes, Novo("00011", "00001", kAluguel, kFornecedores, 30));
   EXPECT_EQ(r.Lanc, "00003");
-  EXPECT_EQ(Chave(Lancamento("00001")), antes.lancamentos[0]);  // untouched
-  Confere(*mes);
+  EXPECT_EQ(ChaveLancamento(Lancamento("00001")), antes.lancamentos[0]);  // untouched
+  ExpectDerivadosRecalculados(*mes);
 }
 
 TEST_F(Postagem, SavingWithAnExistingEntryAsAnteriorEditsItAndLeavesNoStaleRows) {
@@ -276,7 +261,7 @@ TEST_F(Postagem, SavingWithAnExistingEntryAsAnteriorEditsItAndLeavesNoStaleRows)
   novo.VALOR = 15;
   EXPECT_EQ(GravaLancamento(*mes, Alterado(existente, novo)).Lanc, "00001");
   EXPECT_EQ(LeLancamentos(3).size(), 1u);
-  Confere(*mes);
+  ExpectDerivadosRecalculados(*mes);
   EXPECT_EQ(LeDerivados(3).movimento.size(), 2u);
 }
 
@@ -310,7 +295,7 @@ TEST_F(Postagem, DeletionOfAnEntryAnotherStationHoldsIsRefusedAndChangesNothing)
   outra.Cancel();
   EXPECT_EQ(Estado(), antes);
   ExcluiLancamento(*mes, "00002");
-  Confere(*mes);
+  ExpectDerivadosRecalculados(*mes);
 }
 
 // ---- failures ----
@@ -361,7 +346,7 @@ TEST_F(Postagem, AFailureAtAnyStepLeavesEveryTableAsItWas) {
   EXPECT_FALSE(MesPrecisaReprocessar(kEmpresa, kAno, 3));
   // and with no failure each operation still goes through
   for (const Operacao& op : ops) op.faz();
-  Confere(*mes);
+  ExpectDerivadosRecalculados(*mes);
 }
 
 // What another station's hold of a row, an index or the folder costs the post is said in
@@ -478,7 +463,7 @@ TEST_F(Rateios, SplitInBothModes) {
                 {{lanc, kFundoFixo, "0002"}, {3333, 0}},
                 {{lanc, kFundoFixo, "0003"}, {3334, 0}}};
     EXPECT_EQ(DoLancamento(lanc), esperado);
-    Confere(*mes);
+    ExpectDerivadosRecalculados(*mes);
   }
   // deleting an entry takes its split with it
   auto mes = AbreMes();

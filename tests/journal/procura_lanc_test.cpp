@@ -502,28 +502,27 @@ TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "Deletar seleção...");
   EXPECT_TRUE(w->btnDeletar->isVisible());
-  // A filter that leaves nothing deletes nothing.
-  w->kitcmbDocIni->SetText("00050");
-  w->kitCmbDocFim->SetText("00060");
-  {
-    ScopedResponder r(ProcuraLancFalhaMensagem);
-    r.Expect(mrOk)
-        .WithText("A Consulta não retornou registros para serem deletados.")
-        .WithCaption("Informação!");
-    w->btnDeletarClick();
+  // A filter that leaves nothing deletes nothing; No to the question neither.
+  const struct {
+    const char *ini, *fim;
+    int resposta;
+    const char *texto, *titulo;
+  } nadaApagado[] = {
+      {"00050", "00060", mrOk, "A Consulta não retornou registros para serem deletados.",
+       "Informação!"},
+      {"00004", "", mrNo, "Deseja apagar todos os lançamentos desta consulta?", "Confirmação!"},
+  };
+  for (const auto& c : nadaApagado) {
+    SCOPED_TRACE(c.texto);
+    w->kitcmbDocIni->SetText(c.ini);
+    w->kitCmbDocFim->SetText(c.fim);
+    {
+      ScopedResponder r(ProcuraLancFalhaMensagem);
+      r.Expect(c.resposta).WithText(QString::fromUtf8(c.texto)).WithCaption(c.titulo);
+      w->btnDeletarClick();
+    }
+    EXPECT_EQ(livro::LeLancamentos(3).size(), 8u);
   }
-  EXPECT_EQ(livro::LeLancamentos(3).size(), 8u);
-  // No: nothing deleted.
-  w->kitcmbDocIni->SetText("00004");
-  w->kitCmbDocFim->SetText("");
-  {
-    ScopedResponder r(ProcuraLancFalhaMensagem);
-    r.Expect(mrNo)
-        .WithText("Deseja apagar todos os lançamentos desta consulta?")
-        .WithCaption("Confirmação!");
-    w->btnDeletarClick();
-  }
-  EXPECT_EQ(livro::LeLancamentos(3).size(), 8u);
   {
     ScopedResponder r(ProcuraLancFalhaMensagem);
     r.Expect(mrYes).WithText("Deseja apagar todos os lançamentos desta consulta?");

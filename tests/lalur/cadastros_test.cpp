@@ -18,6 +18,7 @@
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"
 #include "registers/editsaida.h"
+#include "tests/lalur/empresa_alfa.h"
 #include "tests/registers/arvore_cadastros.h"
 #include "tests/registers/janelas.h"
 #include "uikit/kitdbedits.h"
@@ -26,45 +27,38 @@ namespace {
 
 using namespace platform::ui;
 
-const QString kEmpC = "0001";
-const QString kAnoC = "2025";
-
-class CadastrosLalurTest : public ::testing::Test {
+class CadastrosLalurTest : public TEmpresaAlfaTeste {
  protected:
   void SetUp() override {
-    ORB_REQUER_CATALOGO(d);
-    d.Empresa(kEmpC, "ALFA LTDA", kAnoC);
-    d.ConfigPlano(kEmpC, kAnoC, "9.9.99", {1, 1, 2});
-    EmpresaAtual = kEmpC;
-    AnoAtual = kAnoC;
-    NomeEmpresaAtual = "ALFA LTDA";
+    TEmpresaAlfaTeste::SetUp();
+    if (IsSkipped()) return;
+    d.ConfigPlano(kEmpresaAlfa, kAnoAlfa, "9.9.99", {1, 1, 2});
   }
-  void TearDown() override { EmpresaAtual.clear(); }
 
-  static void Plano(const QString& cod, const QString& nome, const QString& emp = kEmpC,
-                    const QString& ano = kAnoC) {
+  static void Plano(const QString& cod, const QString& nome, const QString& emp = kEmpresaAlfa,
+                    const QString& ano = kAnoAlfa) {
     Linha("LAPL", {{"CODIGO", cod}, {"NOME", nome}}, emp, ano);
   }
   static void Ajuste(const QString& cod, const QString& linha, const QDate& data, double valor) {
     Linha("LALA", {{"CODIGO", cod}, {"CTALALUR", linha}, {"DATA", data}, {"VALOR", valor},
                    {"HISTORICO", "AJUSTE " + cod}},
-          kEmpC, kAnoC);
+          kEmpresaAlfa, kAnoAlfa);
   }
   static void ContaB(const QString& cod, const QString& linha, const QDate& data,
                      const QString& automatico = "N") {
     Linha("LALI", {{"CODIGO", cod}, {"NOME", "CONTA " + cod}, {"TIPOCONTA", "D"},
                    {"DATA", data}, {"CTALALUR", linha}, {"AUTOMATICO", automatico}},
-          kEmpC, kAnoC);
+          kEmpresaAlfa, kAnoAlfa);
   }
   static void Emitido(const QDate& dt) {
     Linha("LALM", {{"TIPOLIVRO", "A"}, {"DATAENC", dt}, {"DATA", dt}, {"CONTALALUR", "11000"},
                    {"SALDO", 1.0}},
-          kEmpC, kAnoC);
+          kEmpresaAlfa, kAnoAlfa);
   }
   // "campo=valor" of every row of a company-year table, in its first tag's order.
   static QStringList Linhas(const QString& arquivo, const QStringList& campos) {
     TZrTable t;
-    EXPECT_TRUE(AbreArquivo(t, arquivo, kEmpC, kAnoC, {}, false, false, true));
+    EXPECT_TRUE(AbreArquivo(t, arquivo, kEmpresaAlfa, kAnoAlfa, {}, false, false, true));
     QStringList r;
     for (t.First(); !t.Eof(); t.Next()) {
       QStringList l;
@@ -76,7 +70,6 @@ class CadastrosLalurTest : public ::testing::Test {
     }
     return r;
   }
-  TDadosTemp d;
 };
 
 // ---- chart ---------------------------------------------------------------------------------
@@ -101,7 +94,7 @@ TEST_F(CadastrosLalurTest, ChartDeletionRefusals) {
   Ajuste("00001", "20101", QDate(2025, 1, 5), 10);
   ContaB("00001", "20101", QDate(2025, 1, 1));
   TZrTable t;
-  ASSERT_TRUE(AbrePlanoLalur(t, kEmpC, kAnoC));
+  ASSERT_TRUE(AbrePlanoLalur(t, kEmpresaAlfa, kAnoAlfa));
   const QString pasta = t.DatabaseName();
   struct Caso {
     const char *codigo, *nome, *motivo;
@@ -129,9 +122,7 @@ TEST_F(CadastrosLalurTest, ChartRegisterInsertsRefusesADuplicateOnOkAndEscapeKee
   Mostra(w);
   EXPECT_EQ(w.windowTitle(), "Plano de Contas do LALUR: 0001 - ALFA LTDA");
   ScopedResponder answers(Falha);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmLalurPlanoCad&>(dlg);
-    Mostra(cad);
+  NoCadastro<TfrmLalurPlanoCad>(answers, [&](TfrmLalurPlanoCad& cad) {
     TDataSet& dd = *DataSourceAtual->DataSet();
     // A fixed line the chart holds is refused once its code is whole.
     cad.dbedtCodigo->SetText("1");
@@ -155,7 +146,6 @@ TEST_F(CadastrosLalurTest, ChartRegisterInsertsRefusesADuplicateOnOkAndEscapeKee
     EXPECT_EQ(dd.State(), dsInsert);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   w.mnuIncluir->trigger();
   EXPECT_EQ(Linhas("LAPL", {"CODIGO", "NOME", "DELCSBCN"}),
@@ -182,9 +172,7 @@ TEST_F(CadastrosLalurTest, AFixedLineTheChartLacksMayBeAdded) {
   EXPECT_FALSE(LinhaFixaQueFaltaLalur(w.tab->DatabaseName(), "11000"));
   EXPECT_FALSE(LinhaFixaQueFaltaLalur(w.tab->DatabaseName(), "19000"));
   ScopedResponder answers(Falha);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmLalurPlanoCad&>(dlg);
-    Mostra(cad);
+  NoCadastro<TfrmLalurPlanoCad>(answers, [&](TfrmLalurPlanoCad& cad) {
     cad.dbedtCodigo->setFocus();
     answers.Expect(mrOk).WithTextContaining("são contas fixas do sistema");
     QTest::keyClicks(cad.dbedtCodigo, "19000");
@@ -199,7 +187,6 @@ TEST_F(CadastrosLalurTest, AFixedLineTheChartLacksMayBeAdded) {
     cad.bbtnOk->click();
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   w.mnuIncluir->trigger();
   EXPECT_EQ(Linhas("LAPL", {"CODIGO", "NOME"}),
@@ -214,14 +201,11 @@ TEST_F(CadastrosLalurTest, EditingAGroupLineKeepsItsCodeAndLocksItsName) {
   ScopedResponder answers(Falha);
   for (const char* codigo : {"11000", "30000"}) {
     ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", codigo));
-    answers.ExpectDialog([&](QDialog& dlg) {
-      auto& cad = dynamic_cast<TfrmLalurPlanoCad&>(dlg);
-      Mostra(cad);
+    NoCadastro<TfrmLalurPlanoCad>(answers, [&](TfrmLalurPlanoCad& cad) {
       EXPECT_FALSE(cad.dbedtCodigo->isEnabled());
       EXPECT_FALSE(cad.kitdbedtConta->isVisible());
       EXPECT_EQ(cad.dbedtNome->isEnabled(), QString(codigo) == "11000") << codigo;
       cad.bbtnOk->click();
-      return cad.result();
     });
     w.mnuAlterar->trigger();
   }
@@ -244,12 +228,10 @@ class ParteALalurTest : public CadastrosLalurTest {
 TEST_F(ParteALalurTest, InsertsEditsAndRefusesDuplicatesAndOtherClasses) {
   Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
   TfrmLalurParteACon w;
-  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  w.enc.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   Mostra(w);
   ScopedResponder answers(Falha);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmLalurParteACad&>(dlg);
-    Mostra(cad);
+  NoCadastro<TfrmLalurParteACad>(answers, [&](TfrmLalurParteACad& cad) {
     TDataSet& dd = *DataSourceAtual->DataSet();
     dd.FieldByName("CODIGO")->SetAsString("00002");
     dd.FieldByName("CTALALUR")->SetAsString("40000");
@@ -271,7 +253,6 @@ TEST_F(ParteALalurTest, InsertsEditsAndRefusesDuplicatesAndOtherClasses) {
     EXPECT_EQ(dd.State(), dsInsert);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   w.mnuIncluir->trigger();
   EXPECT_EQ(Linhas("LALA", {"CODIGO", "CTALALUR", "DATA", "VALOR", "HISTORICO"}),
@@ -284,14 +265,12 @@ TEST_F(ParteALalurTest, MovingAPostingOutOfAnIssuedClosingAsksAboutThatClosing) 
   Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
   Emitido(QDate(2025, 1, 31));
   TfrmLalurParteACon w;
-  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  w.enc.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   Mostra(w);
   const QString pergunta =
       "Atenção, A emissão do LALUR em 31/01/2025 será cancelada!\rDeseja continuar ?";
   ScopedResponder answers(Falha);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmLalurParteACad&>(dlg);
-    Mostra(cad);
+  NoCadastro<TfrmLalurParteACad>(answers, [&](TfrmLalurParteACad& cad) {
     TDataSet& dd = *DataSourceAtual->DataSet();
     dd.FieldByName("DATA")->SetAsDate(QDate(2025, 2, 10));  // February's book is not issued
     answers.ExpectEscape().WithText(pergunta);
@@ -299,7 +278,6 @@ TEST_F(ParteALalurTest, MovingAPostingOutOfAnIssuedClosingAsksAboutThatClosing) 
     EXPECT_EQ(dd.State(), dsEdit);
     answers.ExpectButton("&continuar").WithText(pergunta);
     cad.bbtnOk->click();
-    return cad.result();
   });
   w.mnuAlterar->trigger();
   EXPECT_EQ(Linhas("LALA", {"DATA"}), QStringList({"10/02"}));
@@ -310,7 +288,7 @@ TEST_F(ParteALalurTest, DeletionEscapesKeepThePostingAndTheIssue) {
   Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
   Emitido(QDate(2025, 1, 31));
   TfrmLalurParteACon w;
-  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  w.enc.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   Mostra(w);
   ScopedResponder answers(Falha);
   answers.ExpectEscape().WithText("Confirma a exclusão ?");
@@ -332,7 +310,7 @@ TEST_F(ParteALalurTest, DeletionEscapesKeepThePostingAndTheIssue) {
 TEST_F(ParteALalurTest, ABookIssuedWhileTheWindowIsOpenIsSeenByTheDelete) {
   Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
   TfrmLalurParteACon w;
-  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  w.enc.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   Mostra(w);
   Emitido(QDate(2025, 1, 31));
   ScopedResponder answers(Falha);
@@ -351,7 +329,7 @@ TEST_F(ParteALalurTest, SelectingAClosingShowsItsPeriodOnly) {
   Ajuste("00002", "21000", QDate(2025, 2, 1), 2);
   Ajuste("00003", "21000", QDate(2025, 3, 1), 3);
   TfrmLalurParteACon w;
-  w.enc.CarregaDatas(kEmpC, kAnoC, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  w.enc.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   w.SelecionaEncerramento(2);
   QStringList vistos;
   for (w.tab->First(); !w.tab->Eof(); w.tab->Next())
@@ -389,9 +367,7 @@ TEST_F(ContasBLalurTest, InsertsRefusesDuplicatesAndRenamesACarriedOverAccount) 
   Mostra(w);
   EXPECT_EQ(w.windowTitle(), "Cadastro de Contas(B) LALUR (Parte B): 0001 - ALFA LTDA");
   ScopedResponder answers(Falha);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmLalurParteBCad&>(dlg);
-    Mostra(cad);
+  NoCadastro<TfrmLalurParteBCad>(answers, [&](TfrmLalurParteBCad& cad) {
     TDataSet& dd = *DataSourceAtual->DataSet();
     dd.FieldByName("CODIGO")->SetAsString("00002");
     dd.FieldByName("NOME")->SetAsString("PREJUIZO 2024");
@@ -415,17 +391,13 @@ TEST_F(ContasBLalurTest, InsertsRefusesDuplicatesAndRenamesACarriedOverAccount) 
     EXPECT_EQ(dd.State(), dsInsert);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
-    return cad.result();
   });
   w.mnuIncluir->trigger();
   // Renaming the carried-over account keeps its date of 2024.
   ASSERT_TRUE(LocalizaValor(*w.tab, "CODIGO", "00001"));
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmLalurParteBCad&>(dlg);
-    Mostra(cad);
+  NoCadastro<TfrmLalurParteBCad>(answers, [&](TfrmLalurParteBCad& cad) {
     DataSourceAtual->DataSet()->FieldByName("NOME")->SetAsString("MULTAS RENOMEADA");
     cad.bbtnOk->click();
-    return cad.result();
   });
   w.mnuAlterar->trigger();
   EXPECT_EQ(Linhas("LALI", {"CODIGO", "NOME", "TIPOCONTA", "DATA", "CTALALUR", "PERUSOSLD"}),
@@ -440,7 +412,7 @@ TEST_F(ContasBLalurTest, DeletionAndEditRefusals) {
   ContaB("00003", "31000", QDate(2025, 1, 1));
   Linha("LALB", {{"CODIGO", "00001"}, {"DATA", QDate(2025, 1, 5)}, {"SEQUENCIA", "00"},
                  {"VRDEBITO", 1.0}, {"HISTORICO", "H"}, {"AUTOMATICO", "N"}, {"AJUSTE", "N"}},
-        kEmpC, kAnoC);
+        kEmpresaAlfa, kAnoAlfa);
   TfrmLalurParteBCon w;
   Mostra(w);
   ScopedResponder answers(Falha);

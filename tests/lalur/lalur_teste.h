@@ -114,28 +114,15 @@ class TLalurTeste : public TEncerramentoTeste {
   // Every live row of the LALUR tables of the year, sorted.
   static std::map<std::string, std::vector<std::string>> FotoLalur() {
     std::map<std::string, std::vector<std::string>> f;
-    auto le = [&f](TZrTable& t, const std::string& nome) {
-      auto& v = f[nome];
-      for (t.First(); !t.Eof(); t.Next()) {
-        if (t.IsDeleted()) continue;
-        QStringList l;
-        for (int i = 0; i < t.FieldCount(); ++i) {
-          const TField* c = t.Fields()[i];
-          l << (c->IsNull() ? QStringLiteral("<nulo>") : c->Value().toString());
-        }
-        v.push_back(l.join('|').toStdString());
-      }
-      std::sort(v.begin(), v.end());
-    };
     TZrTable a, b, i, m, p;
     EXPECT_TRUE(AbreLinhasLalur(m, livro::kEmpresa, livro::kAno));
     EXPECT_TRUE(AbreLancamentosParteB(b, livro::kEmpresa, livro::kAno));
     EXPECT_TRUE(AbreContasParteB(i, livro::kEmpresa, livro::kAno));
     EXPECT_TRUE(AbrePlanoLalur(p, livro::kEmpresa, livro::kAno));
-    le(m, "LALM");
-    le(b, "LALB");
-    le(i, "LALI");
-    le(p, "LAPL");
+    f["LALM"] = LinhasVivas(m);
+    f["LALB"] = LinhasVivas(b);
+    f["LALI"] = LinhasVivas(i);
+    f["LAPL"] = LinhasVivas(p);
     return f;
   }
   static bool Processa(const QDate& d, QString& mensagem, bool apenasPeriodo = false) {

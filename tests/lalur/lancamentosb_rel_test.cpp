@@ -11,6 +11,7 @@
 #include "lalur/lancamentosb_rel.h"
 #include "lalur/tabelas.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/lalur/empresa_alfa.h"
 #include "tests/registers/arvore_cadastros.h"
 #include "tests/registers/janelas.h"
 #include "tests/reporting/livros/relatorio_teste.h"
@@ -21,17 +22,11 @@ namespace {
 
 using namespace platform::ui;
 
-const QString kEmpRelB = "0001";
-const QString kAnoRelB = "2025";
-
-class LancBRelTest : public ::testing::Test {
+class LancBRelTest : public TEmpresaAlfaTeste {
  protected:
   void SetUp() override {
-    ORB_REQUER_CATALOGO(d);
-    d.Empresa(kEmpRelB, "ALFA LTDA", kAnoRelB);
-    EmpresaAtual = kEmpRelB;
-    AnoAtual = kAnoRelB;
-    NomeEmpresaAtual = "ALFA LTDA";
+    TEmpresaAlfaTeste::SetUp();
+    if (IsSkipped()) return;
     noLugar_.Instala();
     preview_ = &noLugar_.Preview();
     preview_->exporta = true;
@@ -49,23 +44,23 @@ class LancBRelTest : public ::testing::Test {
     Lanc("00002", QDate(2025, 1, 18), "00", 80, 0);
     Lanc("00003", QDate(2025, 1, 15), "01", 7, 0);
     for (auto [c, t] : {std::pair{"00001", "D"}, {"00002", "C"}, {"00003", "D"}})
-      ASSERT_TRUE(AtualizaSaldoLalurB(kEmpRelB, kAnoRelB, c, QDate(2025, 1, 1), "00", t));
+      ASSERT_TRUE(AtualizaSaldoLalurB(kEmpresaAlfa, kAnoAlfa, c, QDate(2025, 1, 1), "00", t));
   }
   void TearDown() override {
     noLugar_.Restaura();
-    EmpresaAtual.clear();
+    TEmpresaAlfaTeste::TearDown();
   }
   static void Conta(const QString& cod, const QString& tipo) {
     Linha("LALI", {{"CODIGO", cod}, {"NOME", "CONTA " + cod}, {"TIPOCONTA", tipo},
                    {"DATA", QDate(2025, 1, 1)}, {"CTALALUR", "21000"}, {"AUTOMATICO", "N"}},
-          kEmpRelB, kAnoRelB);
+          kEmpresaAlfa, kAnoAlfa);
   }
   static void Lanc(const QString& cod, const QDate& data, const QString& seq, double deb,
                    double cred) {
     Linha("LALB", {{"CODIGO", cod}, {"DATA", data}, {"SEQUENCIA", seq}, {"VRDEBITO", deb},
                    {"VRCREDITO", cred}, {"HISTORICO", "H"}, {"AUTOMATICO", "N"},
                    {"AJUSTE", "N"}},
-          kEmpRelB, kAnoRelB);
+          kEmpresaAlfa, kAnoAlfa);
   }
   QStringList Linhas() const {
     QStringList r;
@@ -77,7 +72,6 @@ class LancBRelTest : public ::testing::Test {
     return [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
   }
 
-  TDadosTemp d;
   relatorio::TPreviewNoLugar noLugar_;
   relatorio::TPreviewTeste* preview_ = nullptr;
 };

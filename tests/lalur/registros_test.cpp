@@ -16,6 +16,7 @@
 #include "lalur/percentuais.h"
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"
+#include "tests/lalur/empresa_alfa.h"
 #include "tests/registers/arvore_cadastros.h"
 #include "tests/registers/janelas.h"
 #include "uikit/dateedit.h"
@@ -25,37 +26,25 @@ namespace {
 
 using namespace platform::ui;
 
-const QString kEmp = "0001";
-const QString kAno = "2025";
-
-class RegistrosLalurTest : public ::testing::Test {
+class RegistrosLalurTest : public TEmpresaAlfaTeste {
  protected:
-  void SetUp() override {
-    ORB_REQUER_CATALOGO(d);
-    d.Empresa(kEmp, "ALFA LTDA", kAno);
-    EmpresaAtual = kEmp;
-    AnoAtual = kAno;
-    NomeEmpresaAtual = "ALFA LTDA";
-  }
-  void TearDown() override { EmpresaAtual.clear(); }
-
   static void Conta(const QString& cod, const QString& tipo, const QString& linha = "21000",
                     const QString& automatico = "N") {
     Linha("LALI", {{"CODIGO", cod}, {"NOME", "CONTA " + cod}, {"TIPOCONTA", tipo},
                    {"DATA", QDate(2025, 1, 1)}, {"CTALALUR", linha}, {"AUTOMATICO", automatico}},
-          kEmp, kAno);
+          kEmpresaAlfa, kAnoAlfa);
   }
   static void Lanc(const QString& cod, const QDate& data, const QString& seq, double deb,
                    double cred, const QString& automatico = "N") {
     Linha("LALB", {{"CODIGO", cod}, {"DATA", data}, {"SEQUENCIA", seq}, {"VRDEBITO", deb},
                    {"VRCREDITO", cred}, {"HISTORICO", "H"}, {"AUTOMATICO", automatico},
                    {"AJUSTE", "N"}},
-          kEmp, kAno);
+          kEmpresaAlfa, kAnoAlfa);
   }
   // SALDO of the account's postings in key order, as text with two decimals.
   static QStringList Saldos(const QString& cod) {
     TZrTable t;
-    EXPECT_TRUE(AbreLancamentosParteB(t, kEmp, kAno));
+    EXPECT_TRUE(AbreLancamentosParteB(t, kEmpresaAlfa, kAnoAlfa));
     QStringList r;
     for (t.First(); !t.Eof(); t.Next())
       if (t.FieldByName("CODIGO")->AsString().trimmed() == cod)
@@ -64,7 +53,7 @@ class RegistrosLalurTest : public ::testing::Test {
   }
   static int Conta(const QString& arquivo) {
     TZrTable t;
-    EXPECT_TRUE(AbreArquivo(t, arquivo, kEmp, kAno, {}, false, false, true));
+    EXPECT_TRUE(AbreArquivo(t, arquivo, kEmpresaAlfa, kAnoAlfa, {}, false, false, true));
     int n = 0;
     for (t.First(); !t.Eof(); t.Next()) ++n;
     return n;
@@ -72,9 +61,8 @@ class RegistrosLalurTest : public ::testing::Test {
   static void Emitido(const QDate& d) {
     Linha("LALM", {{"TIPOLIVRO", "A"}, {"DATAENC", d}, {"DATA", d}, {"CONTALALUR", "11000"},
                    {"SALDO", 1.0}},
-          kEmp, kAno);
+          kEmpresaAlfa, kAnoAlfa);
   }
-  TDadosTemp d;
 };
 
 TEST_F(RegistrosLalurTest, RunningBalanceFollowsTheAccountsNature) {
@@ -85,35 +73,35 @@ TEST_F(RegistrosLalurTest, RunningBalanceFollowsTheAccountsNature) {
     Lanc(c, QDate(2025, 1, 20), "00", 0, 30);
     Lanc(c, QDate(2025, 1, 20), "01", 50, 0);
   }
-  ASSERT_TRUE(AtualizaSaldoLalurB(kEmp, kAno, "00001", QDate(2025, 1, 10), "00", "D"));
-  ASSERT_TRUE(AtualizaSaldoLalurB(kEmp, kAno, "00002", QDate(2025, 1, 10), "00", "C"));
+  ASSERT_TRUE(AtualizaSaldoLalurB(kEmpresaAlfa, kAnoAlfa, "00001", QDate(2025, 1, 10), "00", "D"));
+  ASSERT_TRUE(AtualizaSaldoLalurB(kEmpresaAlfa, kAnoAlfa, "00002", QDate(2025, 1, 10), "00", "C"));
   EXPECT_EQ(Saldos("00001"), QStringList({"100.00", "70.00", "120.00"}));
   EXPECT_EQ(Saldos("00002"), QStringList({"-100.00", "-70.00", "-120.00"}));
   // A posting between two others rewrites itself and the later ones only, of its account.
   Lanc("00001", QDate(2025, 1, 15), "00", 0.1, 0);
-  ASSERT_TRUE(AtualizaSaldoLalurB(kEmp, kAno, "00001", QDate(2025, 1, 15), "00", "D"));
+  ASSERT_TRUE(AtualizaSaldoLalurB(kEmpresaAlfa, kAnoAlfa, "00001", QDate(2025, 1, 15), "00", "D"));
   EXPECT_EQ(Saldos("00001"), QStringList({"100.00", "100.10", "70.10", "120.10"}));
   EXPECT_EQ(Saldos("00002"), QStringList({"-100.00", "-70.00", "-120.00"}));
-  EXPECT_DOUBLE_EQ(PegaSaldoLALB(kEmp, kAno, "00001", QDate(2025, 1, 20), "00"), 70.10);
-  EXPECT_DOUBLE_EQ(PegaSaldoLALB(kEmp, kAno, "00001", QDate(2025, 1, 9), "99"), 0.0);
+  EXPECT_DOUBLE_EQ(PegaSaldoLALB(kEmpresaAlfa, kAnoAlfa, "00001", QDate(2025, 1, 20), "00"), 70.10);
+  EXPECT_DOUBLE_EQ(PegaSaldoLALB(kEmpresaAlfa, kAnoAlfa, "00001", QDate(2025, 1, 9), "99"), 0.0);
 }
 
 TEST_F(RegistrosLalurTest, TenthsOfCentsNeverDrift) {
   Conta("00001", "D");
   for (int i = 0; i < 30; ++i) Lanc("00001", QDate(2025, 2, 1), QString("%1").arg(i, 2, 10, QChar('0')), 0.1, 0);
-  ASSERT_TRUE(AtualizaSaldoLalurB(kEmp, kAno, "00001", QDate(2025, 1, 1), "00", "D"));
+  ASSERT_TRUE(AtualizaSaldoLalurB(kEmpresaAlfa, kAnoAlfa, "00001", QDate(2025, 1, 1), "00", "D"));
   const QStringList s = Saldos("00001");
   ASSERT_EQ(s.size(), 30);
   EXPECT_EQ(s.last(), "3.00");
   TZrTable t;
-  ASSERT_TRUE(AbreLancamentosParteB(t, kEmp, kAno));
+  ASSERT_TRUE(AbreLancamentosParteB(t, kEmpresaAlfa, kAnoAlfa));
   t.Last();
   EXPECT_EQ(t.FieldByName("SALDO")->AsFloat(), 3.0);  // exactly the cents, no binary tail
 }
 
 TEST_F(RegistrosLalurTest, ClosingPeriodsStartTheDayAfterThePreviousClosing) {
   TEncerramentosLalur e;
-  e.CarregaDatas(kEmp, kAno, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  e.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   e.Seleciona(2);
   EXPECT_EQ(e.inicio, QDate(2025, 2, 1));
   EXPECT_EQ(e.fim, QDate(2025, 2, 28));
@@ -129,7 +117,7 @@ TEST_F(RegistrosLalurTest, ClosingPeriodsStartTheDayAfterThePreviousClosing) {
 
 TEST_F(RegistrosLalurTest, PartBDateRule) {
   TEncerramentosLalur e;
-  e.CarregaDatas(kEmp, kAno, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  e.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   QString cauda;
   EXPECT_TRUE(DataValidaLalurB(e, QDate(2025, 1, 5), cauda));
   EXPECT_FALSE(DataValidaLalurB(e, QDate(2025, 2, 5), cauda));
@@ -137,7 +125,7 @@ TEST_F(RegistrosLalurTest, PartBDateRule) {
   EXPECT_FALSE(DataValidaLalurB(e, QDate(2025, 3, 1), cauda));
   EXPECT_EQ(cauda, " não pertence a nenhum encerramento!");
   Emitido(QDate(2025, 1, 31));
-  e.CarregaDatas(kEmp, kAno, e.datas);
+  e.CarregaDatas(kEmpresaAlfa, kAnoAlfa, e.datas);
   EXPECT_TRUE(DataValidaLalurB(e, QDate(2025, 2, 5), cauda));
 }
 
@@ -148,7 +136,7 @@ TEST_F(RegistrosLalurTest, GateCancelsAnIssueOnlyOnItsConfirmingButton) {
   Lanc("00001", QDate(2025, 1, 15), "00", 10, 0);
   Lanc("00001", QDate(2025, 2, 10), "00", 10, 0);
   TEncerramentosLalur e;
-  e.CarregaDatas(kEmp, kAno, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  e.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   ASSERT_EQ(e.emitidos, QList<bool>({true, false}));
   const QString pergunta = "Atenção, A emissão do LALUR em 31/01/2025 será cancelada!\rDeseja continuar ?";
   {
@@ -169,7 +157,7 @@ TEST_F(RegistrosLalurTest, GateCancelsAnIssueOnlyOnItsConfirmingButton) {
   EXPECT_EQ(Conta("LALM"), 0);
   // The automatic posting of January and the posting after 31/01 are gone; 15/01 stays.
   TZrTable t;
-  ASSERT_TRUE(AbreLancamentosParteB(t, kEmp, kAno));
+  ASSERT_TRUE(AbreLancamentosParteB(t, kEmpresaAlfa, kAnoAlfa));
   QStringList datas;
   for (t.First(); !t.Eof(); t.Next()) datas << t.FieldByName("DATA")->AsDate().toString("dd/MM");
   EXPECT_EQ(datas, QStringList({"15/01"}));
@@ -183,7 +171,7 @@ TEST_F(RegistrosLalurTest, GateCancelsAnIssueOnlyOnItsConfirmingButton) {
 TEST_F(RegistrosLalurTest, LaterIssueQuestionEscapeCancels) {
   Emitido(QDate(2025, 2, 28));
   TEncerramentosLalur e;
-  e.CarregaDatas(kEmp, kAno, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  e.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   ScopedResponder answers(Falha);
   answers.ExpectEscape().WithTextContaining("existe um encerramento posterior com Lalur emitido");
   EXPECT_FALSE(VerificaEncerramentosComLalur(e, QDate(2025, 1, 10), TVarianteLalur::ParteA));
@@ -320,8 +308,8 @@ TEST_F(RegistrosLalurTest, PostingRegisterF2InTheItemGoesToTheChosenAccount) {
          {"DATA", QDate(2025, 3, 1)},
          {"CTALALUR", "21000"},
          {"AUTOMATICO", "N"}},
-        kEmp, kAno);
-  w.enc.CarregaDatas(kEmp, kAno, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+        kEmpresaAlfa, kAnoAlfa);
+  w.enc.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   w.enc.Seleciona(2);
   answers.ExpectDialog([&](QDialog& d) {
     auto& dlg = dynamic_cast<TfrmZRConsulta&>(d);
@@ -342,7 +330,7 @@ TEST_F(RegistrosLalurTest, PostingRegisterInsertsDeletesAndEscapeKeepsThePosting
   Conta("00001", "D");
   Emitido(QDate(2025, 1, 31));
   TfrmLalurParteBLancCon w;
-  w.enc.CarregaDatas(kEmp, kAno, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  w.enc.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
   Mostra(w);
   ScopedResponder answers(Falha);
   answers.ExpectDialog([&](QDialog& dlg) {

@@ -11,27 +11,19 @@
 #include "registers/copiaplano_form.h"
 #include "uikit/kitmaskedits.h"
 
-#include "tests/registers/plano_fixture.h"
+#include "tests/registers/copiaplano_fixture.h"
 
 namespace {
 
-class CopiaTeste : public PlanoTeste {
+class CopiaTeste : public CopiaPlanoTeste {
  protected:
   void SetUp() override {
-    PlanoTeste::SetUp();
+    CopiaPlanoTeste::SetUp();
     if (IsSkipped()) return;
-    PlanoPequeno();
     ASSERT_TRUE(plano.LocalizaChave({"1110100001"}));
     plano.Edit();
     plano.FieldByName("CONTA_SPED")->SetAsString("1.01.01.01.01");
     plano.Post();
-    d.Empresa("0002", "DESTINO S.A.", "2025");
-    o.empOrigem = "0001";
-    o.anoOrigem = "2024";
-    o.empDestino = "0002";
-    o.anoDestino = "2025";
-    o.contaInicial = "1000000000";
-    o.contaFinal = "1999999999";
   }
   QStringList Contas() {
     TZrTable t;
@@ -41,7 +33,6 @@ class CopiaTeste : public PlanoTeste {
     for (t.First(); !t.Eof(); t.Next()) l << t.FieldByName("CODIGO")->AsString();
     return l;
   }
-  TOpcoesCopiaPlano o;
   TCopiaPlano copia;
 };
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
@@ -52,6 +53,24 @@ class EmpresasFormTest : public ::testing::Test {
     QCoreApplication::processEvents();
     QTest::keyClicks(campo, texto);
   }
+  // A new company from the browse, typed under the field navigation: code 7, left with
+  // saida, reaches the name, where corpo goes on.
+  using TCorpo = std::function<void(TfrmEmpresasCad&, ScopedResponder&)>;
+  static void NovaPeloTeclado(Qt::Key saida, const TCorpo& corpo) {
+    FieldNavigationHook::Install();
+    TfrmEmpresasCon w;
+    MostraAtivo(w);
+    ScopedResponder answers(FalhaCaixa);
+    NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+      cad.dbedtCodigo->setFocus(Qt::TabFocusReason);
+      QTest::keyClicks(cad.dbedtCodigo, "7");
+      QTest::keyClick(cad.dbedtCodigo, saida);
+      ASSERT_EQ(QApplication::focusWidget(), cad.dbedtNome);
+      corpo(cad, answers);
+    });
+    w.mnuIncluir->trigger();
+    FieldNavigationHook::Uninstall();
+  }
   TDadosTemp d;
   TdmMain dm;
 };
@@ -59,15 +78,7 @@ class EmpresasFormTest : public ::testing::Test {
 // The company form typed from the keyboard: Tab walks each page's fields as laid out, from
 // the short name to the year and the address, from the district to the CEP.
 TEST_F(EmpresasFormTest, TabWalksEachPageAsLaidOut) {
-  platform::ui::FieldNavigationHook::Install();
-  TfrmEmpresasCon w;
-  MostraAtivo(w);
-  ScopedResponder answers(FalhaCaixa);
-  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
-    cad.dbedtCodigo->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(cad.dbedtCodigo, "7");
-    QTest::keyClick(cad.dbedtCodigo, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), cad.dbedtNome);
+  NovaPeloTeclado(Qt::Key_Tab, [](TfrmEmpresasCad& cad, ScopedResponder& answers) {
     QTest::keyClicks(cad.dbedtNome, "alfa");
     QStringList nomes;
     for (QWidget* c : tabwalk::CaminhadaTeclas(cad.dbedtNome, 13)) nomes << c->objectName();
@@ -98,8 +109,6 @@ TEST_F(EmpresasFormTest, TabWalksEachPageAsLaidOut) {
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     QTest::keyClick(cad.dbedtNome, Qt::Key_Escape);
   });
-  w.mnuIncluir->trigger();
-  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 TEST_F(EmpresasFormTest, InsertStoresTheCompanyAndItsFolders) {
@@ -152,15 +161,7 @@ TEST_F(EmpresasFormTest, InsertStoresTheCompanyAndItsFolders) {
 // The name typed and Enter, at once: Enter goes on to the short name (not to the page's tab),
 // and the short name typed next is the short name; Enter walks on to the year.
 TEST_F(EmpresasFormTest, EnterAfterTheNameGoesToTheShortName) {
-  platform::ui::FieldNavigationHook::Install();
-  TfrmEmpresasCon w;
-  MostraAtivo(w);
-  ScopedResponder answers(FalhaCaixa);
-  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
-    cad.dbedtCodigo->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(cad.dbedtCodigo, "7");
-    QTest::keyClick(cad.dbedtCodigo, Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), cad.dbedtNome);
+  NovaPeloTeclado(Qt::Key_Return, [](TfrmEmpresasCad& cad, ScopedResponder& answers) {
     QTest::keyClicks(cad.dbedtNome, "alfa comercio ltda");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNomeRed);
@@ -172,8 +173,6 @@ TEST_F(EmpresasFormTest, EnterAfterTheNameGoesToTheShortName) {
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   });
-  w.mnuIncluir->trigger();
-  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 // A wrong CNPJ typed and left: the question's default is to correct it, so one Enter keeps

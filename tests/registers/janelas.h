@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -30,6 +31,18 @@ inline void Mostra(QWidget& w) {
   // A register opened by another form's unknown code takes keys once the user has looked.
   if (auto* cad = dynamic_cast<TfrmPadraoCad*>(&w))
     for (int i = 0; i < 500 && !cad->TecladoLiberado(); ++i) QTest::qWait(10);
+}
+
+// Runs corpo on the dialog of class TCad the window's next action opens, shown; the dialog's
+// result is the answer.
+template <class TCad>
+void NoCadastro(platform::ui::ScopedResponder& answers, std::function<void(TCad&)> corpo) {
+  answers.ExpectDialog([corpo = std::move(corpo)](QDialog& dlg) {
+    auto& cad = dynamic_cast<TCad&>(dlg);
+    Mostra(cad);
+    corpo(cad);
+    return cad.result();
+  });
 }
 
 // With ORB_CAPTURA naming a folder, saves how the window looks as <nome>.png there (run

@@ -37,7 +37,15 @@ class PlanoJanela : public PlanoTeste {
     if (IsSkipped()) return;
     AtivaEmpresaTeste();
   }
-  void TearDown() override { LimpaEmpresaAtiva(); }
+  void TearDown() override {
+    FieldNavigationHook::Uninstall();
+    LimpaEmpresaAtiva();
+  }
+  // The small chart, for a test that types as the user does, under the field navigation.
+  void PlanoPequenoNoTeclado() {
+    PlanoPequeno();
+    FieldNavigationHook::Install();
+  }
 
   // Types `codigo` into the shown form's code and leaves it with Tab; the code is checked
   // once the focus has left it.
@@ -112,8 +120,7 @@ TEST_F(PlanoJanela, SearchByReducedCode) {
 // The chart searched by account: a code typed in part is the account it begins (the chart
 // fills its codes on the right), found as the typing reached it.
 TEST_F(PlanoJanela, SearchByAccountFindsTheCodeTypedInPart) {
-  PlanoPequeno();
-  FieldNavigationHook::Install();
+  PlanoPequenoNoTeclado();
   TfrmPlanoCECon w;
   w.show();
   QApplication::setActiveWindow(&w);
@@ -145,7 +152,6 @@ TEST_F(PlanoJanela, SearchByAccountFindsTheCodeTypedInPart) {
     w.mnuProcurar->trigger();  // the panel closes
     QApplication::processEvents();
   }
-  FieldNavigationHook::Uninstall();
 }
 
 TEST_F(PlanoJanela, DeletingRefusesAccountsInUseAndAsksForTheOthers) {
@@ -238,8 +244,7 @@ TEST_F(PlanoJanela, AccountEditChecksTheCodeAndTheReducedCodeAtOk) {
 // A valid code typed and left with Tab shows its type at once, with no message; the level
 // decides the type, or offers the list.
 TEST_F(PlanoJanela, ACodeTypedAndLeftWithTabShowsItsType) {
-  PlanoPequeno();
-  platform::ui::FieldNavigationHook::Install();
+  PlanoPequenoNoTeclado();
   TfrmPlanoCECon w;
   ScopedResponder r(FalhaMensagem);
   DataSourceAtual = w.ds;
@@ -266,13 +271,11 @@ TEST_F(PlanoJanela, ACodeTypedAndLeftWithTabShowsItsType) {
     w.tab->Cancel();
   }
   DataSourceAtual = nullptr;
-  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 // The same through the browse's Incluir, as the user opens the form.
 TEST_F(PlanoJanela, ACodeTypedInTheFormOpenedByIncluirShowsItsType) {
-  PlanoPequeno();
-  platform::ui::FieldNavigationHook::Install();
+  PlanoPequenoNoTeclado();
   TfrmPlanoCECon w;
   ScopedResponder r(FalhaMensagem);
   w.show();
@@ -290,14 +293,12 @@ TEST_F(PlanoJanela, ACodeTypedInTheFormOpenedByIncluirShowsItsType) {
   });
   w.mnuIncluir->trigger();
   EXPECT_EQ(tipo, QStringLiteral("ANALÍTICA"));
-  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 // From the name Tab goes through the reduced code, its auxiliary part and the SPED account to
 // OK, as the fields are laid out (they were made after OK and were skipped).
 TEST_F(PlanoJanela, AccountFormTabsThroughItsFieldsAsLaidOut) {
-  PlanoPequeno();
-  platform::ui::FieldNavigationHook::Install();
+  PlanoPequenoNoTeclado();
   TfrmPlanoCECon w;
   ScopedResponder r(FalhaMensagem);
   w.tab->Insert();
@@ -320,7 +321,6 @@ TEST_F(PlanoJanela, AccountFormTabsThroughItsFieldsAsLaidOut) {
   }
   w.tab->Cancel();
   DataSourceAtual = nullptr;
-  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 // The grid shows the cost-centre flag ("SIM"/"NAO") in the auxiliary's column and the reduced
@@ -408,7 +408,6 @@ TEST_F(PlanoJanela, AccountFormShowsTheStoredReducedCodeNotTheGridsTexts) {
   EXPECT_TRUE(auxVisivel);
   EXPECT_EQ(acesso, "");
   EXPECT_EQ(aux, "");
-  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 }  // namespace

@@ -8,34 +8,24 @@
 #include "registers/empresas.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/platform/dbe/otherstation.h"
-#include "tests/registers/plano_fixture.h"
+#include "tests/registers/copiaplano_fixture.h"
 
 using namespace posse_teste;
 
 namespace {
 
-class PosseEmpresa : public PlanoTeste {
+class PosseEmpresa : public CopiaPlanoTeste {
  protected:
   void SetUp() override {
-    PlanoTeste::SetUp();
+    CopiaPlanoTeste::SetUp();
     if (IsSkipped()) return;
-    PlanoPequeno();
-    d.Empresa("0002", "DESTINO S.A.", "2025");
-    {
-      TZrTable t;
-      ASSERT_TRUE(AbreArquivo(t, "CGPC", "0002", "2025", "", false, false, true));
-      t.AppendRecord({"1900000000", "", "", "SO NO DESTINO", "S", "01", ""});
-    }
-    o.empOrigem = "0001";
-    o.anoOrigem = "2024";
-    o.empDestino = "0002";
-    o.anoDestino = "2025";
-    o.contaInicial = "1000000000";
-    o.contaFinal = "1999999999";
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGPC", "0002", "2025", "", false, false, true));
+    t.AppendRecord({"1900000000", "", "", "SO NO DESTINO", "S", "01", ""});
   }
   void TearDown() override {
     dbe::folderhold_internal::AfterTake = nullptr;
-    PlanoTeste::TearDown();
+    CopiaPlanoTeste::TearDown();
   }
   QString Pasta() const { return d.dados + "/0002"; }
   QString PastaAno() const { return d.dados + "/0002/2025"; }
@@ -69,7 +59,6 @@ class PosseEmpresa : public PlanoTeste {
          }},
     };
   }
-  TOpcoesCopiaPlano o;
 };
 
 }  // namespace
@@ -95,15 +84,7 @@ TEST_F(PosseEmpresa, AnotherStationWithATableOpenRefusesTheOperationAndNothingCh
 
 TEST_F(PosseEmpresa, AStationOpeningTheCompanyMidwayIsKeptOut) {
   for (const TOperacao& op : Operacoes()) {
-    std::vector<int> vistos;
-    const QString ano = PastaAno();
-    dbe::folderhold_internal::AfterTake = [&](const QStringList&) {
-      vistos.push_back(TentaAbrir(ano, "CGPC.DBF"));
-    };
-    EXPECT_EQ(op.executa(), QString()) << op.nome;
-    dbe::folderhold_internal::AfterTake = nullptr;
-    ASSERT_FALSE(vistos.empty()) << op.nome;
-    for (int v : vistos) EXPECT_EQ(v, kRecusada) << op.nome;
+    ExpectStationsKeptOut(PastaAno(), "CGPC.DBF", op.executa, op.nome);
   }
   // The deleted company's station finds no table where the company was.
   EXPECT_NE(TentaAbrir(PastaAno(), "CGPC.DBF"), 0);

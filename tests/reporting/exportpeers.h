@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QProcess>
 #include <QStringList>
@@ -26,6 +28,20 @@ inline QString RunPeer(const QString& program, const QStringList& args, bool* ok
 
 inline bool HasPeer(const QString& path) {
   return QFile::exists(path);
+}
+
+// Debian's Python: its packages (xlrd) load in it only.
+inline const QString kPeerPython = QStringLiteral("/usr/bin/python3");
+
+// The JSON array a Python script prints about the file at path; ok false, and the test
+// failed, when the script fails.
+inline QJsonArray PythonJson(const QString& script, const QString& path, bool* ok) {
+  QProcess p;
+  p.start(kPeerPython, {QStringLiteral("-c"), script, path});
+  p.waitForFinished(60000);
+  *ok = p.exitCode() == 0;
+  EXPECT_TRUE(*ok) << p.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
 }
 
 // The two pages of the fixture report, run for export.

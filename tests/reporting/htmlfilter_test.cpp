@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kHtmlPython = QStringLiteral("/usr/bin/python3");
-
 // The tables of the file as Python's HTML parser reads them: [table][row][cell].
 QJsonArray ParsedTables(const QString& path, bool* ok) {
   const QString script = QStringLiteral(
@@ -32,12 +30,7 @@ QJsonArray ParsedTables(const QString& path, bool* ok) {
       "    if s.cell is not None: s.cell += data\n"
       "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
       "print(json.dumps(p.tables))\n");
-  QProcess p;
-  p.start(kHtmlPython, {QStringLiteral("-c"), script, path});
-  p.waitForFinished(60000);
-  *ok = p.exitCode() == 0;
-  EXPECT_TRUE(*ok) << p.readAllStandardError().toStdString();
-  return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+  return PythonJson(script, path, ok);
 }
 
 QStringList Row(const QJsonArray& table, int row) {
@@ -47,7 +40,7 @@ QStringList Row(const QJsonArray& table, int row) {
 }
 
 TEST(HtmlFilterTest, FixtureReportIsOneTablePerPageWithTheLinesAsRows) {
-  if (!HasPeer(kHtmlPython)) GTEST_SKIP() << "python3 missing";
+  if (!HasPeer(kPeerPython)) GTEST_SKIP() << "python3 missing";
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("relatorio.htm"));
   FixtureReport fixture;

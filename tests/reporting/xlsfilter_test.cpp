@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kXlsPython = QStringLiteral("/usr/bin/python3");
-
 // Every cell xlrd reads: [row, column, type (1 text, 2 number), value].
 QJsonArray XlrdCells(const QString& path, bool* ok) {
   const QString script = QStringLiteral(
@@ -24,12 +22,7 @@ QJsonArray XlrdCells(const QString& path, bool* ok) {
       "sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
       "print(json.dumps([[r, c, sh.cell_type(r, c), sh.cell_value(r, c)]\n"
       "  for r in range(sh.nrows) for c in range(sh.ncols) if sh.cell_type(r, c)]))\n");
-  QProcess p;
-  p.start(kXlsPython, {QStringLiteral("-c"), script, path});
-  p.waitForFinished(60000);
-  *ok = p.exitCode() == 0;
-  EXPECT_TRUE(*ok) << p.readAllStandardError().toStdString();
-  return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+  return PythonJson(script, path, ok);
 }
 
 class XlsFilterTest : public ::testing::Test {
@@ -101,7 +94,7 @@ TEST_F(XlsFilterTest, LongTextsAreCutTo255AndRowsRunOnAcrossPages) {
 }
 
 TEST_F(XlsFilterTest, XlrdReadsTheFixtureReport) {
-  if (!HasPeer(kXlsPython)) GTEST_SKIP() << "python3 missing";
+  if (!HasPeer(kPeerPython)) GTEST_SKIP() << "python3 missing";
   FixtureReport fixture;
   Export(FixturePages(fixture, TRptXLSFilter::kFilterName));
   bool ok = false;

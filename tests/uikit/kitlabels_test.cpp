@@ -46,17 +46,6 @@ TEST(KitLabelTest, ShadowIsDrawnBehindTheTextAtEachPosition) {
     p.end();
     const QPoint text = FirstPixel(image, qRgb(0, 0, 0));
     ASSERT_NE(text, QPoint(-1, -1));
-    // The shadow's first row shows where the text (drawn over it) does not.
-    const QImage shadowOnly = [&] {
-      QImage s(60, 40, QImage::Format_RGB32);
-      s.fill(Qt::white);
-      QPainter q(&s);
-      q.setFont(Crisp());
-      q.setPen(Qt::black);
-      QRect rr(10, 10, 40, 20);
-      DrawShadowedText(q, QStringLiteral("I"), c.pos, Qt::red, 2, Qt::AlignLeft | Qt::AlignTop, rr);
-      return s;
-    }();
     QImage textOnly(60, 40, QImage::Format_RGB32);
     textOnly.fill(Qt::white);
     {
@@ -67,8 +56,9 @@ TEST(KitLabelTest, ShadowIsDrawnBehindTheTextAtEachPosition) {
     }
     const QPoint plain = FirstPixel(textOnly, qRgb(0, 0, 0));
     EXPECT_EQ(plain, text) << c.pos;
-    EXPECT_EQ(shadowOnly.pixel(plain + c.offset) == qRgb(255, 0, 0) ||
-                  shadowOnly.pixel(plain + c.offset) == qRgb(0, 0, 0),
+    // The shadow's first row shows where the text (drawn over it) does not.
+    EXPECT_EQ(image.pixel(plain + c.offset) == qRgb(255, 0, 0) ||
+                  image.pixel(plain + c.offset) == qRgb(0, 0, 0),
               true)
         << c.pos;
     EXPECT_GT(h, 2);

@@ -5,6 +5,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "tests/platform/db/event_log.h"
 
 #include <gtest/gtest.h>
 #include <QIODevice>
@@ -19,30 +20,6 @@ qint32 IdOf(const TBookmark& b) {
   if (b.size() == sizeof id) std::memcpy(&id, b.constData(), sizeof id);
   return id;
 }
-
-struct EventLog {
-  QStringList events;
-  void Attach(TDataSet& ds) {
-    auto log = [this](const char* name) { return [this, name](TDataSet&) { events << name; }; };
-    ds.BeforeInsert = log("BeforeInsert");
-    ds.AfterInsert = log("AfterInsert");
-    ds.BeforeEdit = log("BeforeEdit");
-    ds.AfterEdit = log("AfterEdit");
-    ds.BeforePost = log("BeforePost");
-    ds.AfterPost = log("AfterPost");
-    ds.BeforeCancel = log("BeforeCancel");
-    ds.AfterCancel = log("AfterCancel");
-    ds.BeforeDelete = log("BeforeDelete");
-    ds.AfterDelete = log("AfterDelete");
-    ds.BeforeScroll = log("BeforeScroll");
-    ds.AfterScroll = log("AfterScroll");
-  }
-  QString Take() {
-    const QString s = events.join(' ');
-    events.clear();
-    return s;
-  }
-};
 
 // Counts what the linked controls are told.
 class CountingLink : public TDataLink {
@@ -72,8 +49,8 @@ class KitMemoryDataTest : public ::testing::Test {
     for (md.First(); !md.Eof(); md.Next()) ids << Mes();
     return ids;
   }
+  EventLog log;  // before md: the dataset's events outlive nothing they write to
   TKitMemoryData md;
-  EventLog log;
 };
 
 }  // namespace

@@ -114,47 +114,18 @@ TEST(FlatMenuPainterTest, AppliesToChosenWidgetsAndGivesStylesBack) {
   EXPECT_EQ(popup->style(), flat);
 }
 
-TEST(FlatMenuPainterTest, DisabledItemGetsNoSelectionBar) {
-  QWidget form;
-  auto* menu = new QMenu(&form);
-  menu->addAction("Abrir");
-  TFlatMenuPainter painter(&form);
-  painter.UseSystemColors = false;
-  painter.SelectColor = QColor(0, 0, 255);
-  painter.Color = QColor(255, 255, 255);
-  painter.IconBackColor = QColor(200, 200, 200);
-  painter.SetActive(true);
-  auto render = [&](bool enabled) {
-    QImage image(200, 24, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter p(&image);
-    QStyleOptionMenuItem option;
-    option.initFrom(menu);
-    option.rect = image.rect();
-    option.text = "Abrir";
-    option.menuItemType = QStyleOptionMenuItem::Normal;
-    option.state = QStyle::State_Selected | (enabled ? QStyle::State_Enabled : QStyle::State_None);
-    menu->style()->drawControl(QStyle::CE_MenuItem, &option, &p, menu);
-    return image;
-  };
-  EXPECT_EQ(render(true).pixel(150, 12), qRgb(0, 0, 255));
-  const QImage disabled = render(false);
-  EXPECT_EQ(disabled.pixel(150, 12), qRgb(255, 255, 255));
-  EXPECT_EQ(disabled.pixel(5, 12), qRgb(200, 200, 200));  // icon column
-  menu->actions().first()->setProperty("Tag", 999);       // keeps the base look
-  EXPECT_NE(render(true).pixel(5, 12), qRgb(200, 200, 200));
-}
+namespace {
 
-TEST(FlatMenuPainterTest, DefaultItemsGetASoftShadow) {
-  QWidget form;
-  auto* menu = new QMenu(&form);
-  menu->addAction("Abrir");
-  TFlatMenuPainter painter(&form);
-  painter.UseSystemColors = false;
-  painter.Color = QColor(255, 255, 255);
-  painter.FontColor = QColor(0, 0, 0);
-  painter.SetActive(true);
-  auto render = [&](QStyleOptionMenuItem::MenuItemType type, bool enabled) {
+// A form with a menu of one item, "Abrir", under a painter that ignores the system colours.
+struct OneItemMenu {
+  OneItemMenu() { painter.UseSystemColors = false; }
+  static QMenu* MenuOf(QWidget& form) {
+    auto* menu = new QMenu(&form);
+    menu->addAction("Abrir");
+    return menu;
+  }
+  // The item drawn as type with state into a 200x24 image on black.
+  QImage Render(QStyleOptionMenuItem::MenuItemType type, QStyle::State state) {
     QImage image(200, 24, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter p(&image);
@@ -163,9 +134,42 @@ TEST(FlatMenuPainterTest, DefaultItemsGetASoftShadow) {
     option.rect = image.rect();
     option.text = "Abrir";
     option.menuItemType = type;
-    option.state = enabled ? QStyle::State_Enabled : QStyle::State_None;
+    option.state = state;
     menu->style()->drawControl(QStyle::CE_MenuItem, &option, &p, menu);
     return image;
+  }
+  QWidget form;
+  QMenu* menu = MenuOf(form);
+  TFlatMenuPainter painter{&form};
+};
+
+}  // namespace
+
+TEST(FlatMenuPainterTest, DisabledItemGetsNoSelectionBar) {
+  OneItemMenu m;
+  m.painter.SelectColor = QColor(0, 0, 255);
+  m.painter.Color = QColor(255, 255, 255);
+  m.painter.IconBackColor = QColor(200, 200, 200);
+  m.painter.SetActive(true);
+  auto render = [&](bool enabled) {
+    const QStyle::State state = enabled ? QStyle::State_Enabled : QStyle::State_None;
+    return m.Render(QStyleOptionMenuItem::Normal, QStyle::State_Selected | state);
+  };
+  EXPECT_EQ(render(true).pixel(150, 12), qRgb(0, 0, 255));
+  const QImage disabled = render(false);
+  EXPECT_EQ(disabled.pixel(150, 12), qRgb(255, 255, 255));
+  EXPECT_EQ(disabled.pixel(5, 12), qRgb(200, 200, 200));  // icon column
+  m.menu->actions().first()->setProperty("Tag", 999);     // keeps the base look
+  EXPECT_NE(render(true).pixel(5, 12), qRgb(200, 200, 200));
+}
+
+TEST(FlatMenuPainterTest, DefaultItemsGetASoftShadow) {
+  OneItemMenu m;
+  m.painter.Color = QColor(255, 255, 255);
+  m.painter.FontColor = QColor(0, 0, 0);
+  m.painter.SetActive(true);
+  auto render = [&](QStyleOptionMenuItem::MenuItemType type, bool enabled) {
+    return m.Render(type, enabled ? QStyle::State_Enabled : QStyle::State_None);
   };
   auto count = [](const QImage& image, QRgb colour) {
     int n = 0;

@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -52,6 +53,19 @@ class PlacementTest : public ::testing::Test {
     platform::os::Registry::SetStoreFolder(QString());
   }
   QString Ini(const QString& name) const { return dir_.filePath(name); }
+  // A form placed from cad.ini (of the version given, when one is), at start until the
+  // placement moves it; check looks at it shown, and the file is left as it is.
+  using Check = std::function<void(TfrmCadastro&, TFormPlacement&)>;
+  static void ShowPlaced(const QRect& start, int version, const Check& check) {
+    TfrmCadastro form;
+    auto* placement = new TFormPlacement(&form);
+    placement->SetIniFileName("cad.ini");
+    if (version) placement->SetVersion(version);
+    form.setGeometry(start);
+    form.show();
+    check(form, *placement);
+    placement->SetActive(false);
+  }
   QString FileText(const QString& name) const {
     QFile f(Ini(name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -145,30 +159,18 @@ TEST_F(PlacementTest, WindowPlacementWrittenReadAndApplied) {
   ini.setValue("TfrmCadastro/NormPos", "60,70,260,170");
   ini.setValue("TfrmCadastro/ShowCmd", "3");
   ini.sync();
-  {
-    TfrmCadastro form;
-    auto* placement = new TFormPlacement(&form);
-    placement->SetIniFileName("cad.ini");
-    form.setGeometry(0, 0, 100, 100);
-    form.show();
+  ShowPlaced({0, 0, 100, 100}, 0, [](TfrmCadastro& form, TFormPlacement&) {
     EXPECT_EQ(form.normalGeometry(), QRect(60, 70, 200, 100));
     EXPECT_TRUE(form.isMaximized());
-    placement->SetActive(false);
-  }
+  });
 
   // A layout stored at another pixel density is not applied.
   ini.setValue("TfrmCadastro/PixelsPerInch", "1234");
   ini.setValue("TfrmCadastro/ShowCmd", "1");
   ini.sync();
-  {
-    TfrmCadastro form;
-    auto* placement = new TFormPlacement(&form);
-    placement->SetIniFileName("cad.ini");
-    form.setGeometry(5, 6, 100, 100);
-    form.show();
+  ShowPlaced({5, 6, 100, 100}, 0, [](TfrmCadastro& form, TFormPlacement&) {
     EXPECT_EQ(form.geometry(), QRect(5, 6, 100, 100));
-    placement->SetActive(false);
-  }
+  });
 }
 
 TEST_F(PlacementTest, OlderFormVersionIsIgnored) {
@@ -177,15 +179,10 @@ TEST_F(PlacementTest, OlderFormVersionIsIgnored) {
     ini.setValue("TfrmCadastro/FormVersion", "1");
     ini.setValue("TfrmCadastro/NormPos", "60,70,260,170");
   }
-  TfrmCadastro form;
-  auto* placement = new TFormPlacement(&form);
-  placement->SetIniFileName("cad.ini");
-  placement->SetVersion(2);
-  form.setGeometry(5, 6, 100, 100);
-  form.show();
-  EXPECT_EQ(form.geometry(), QRect(5, 6, 100, 100));
-  EXPECT_TRUE(placement->Restored());
-  placement->SetActive(false);
+  ShowPlaced({5, 6, 100, 100}, 2, [](TfrmCadastro& form, TFormPlacement& placement) {
+    EXPECT_EQ(form.geometry(), QRect(5, 6, 100, 100));
+    EXPECT_TRUE(placement.Restored());
+  });
 }
 
 TEST_F(PlacementTest, StoredValuesAndLinksThroughTheRegistry) {

@@ -7,6 +7,7 @@
 #include "platform/db/listdataset.h"
 
 #include "test_printers.h"
+#include "tests/platform/db/event_log.h"
 
 #include <gtest/gtest.h>
 
@@ -15,36 +16,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Records every event of a dataset as "Name" entries, in order.
-struct EventLog {
-  QStringList events;
-  void Attach(TDataSet& ds) {
-    auto log = [this](const char* name) { return [this, name](TDataSet&) { events << name; }; };
-    ds.BeforeOpen = log("BeforeOpen");
-    ds.AfterOpen = log("AfterOpen");
-    ds.BeforeClose = log("BeforeClose");
-    ds.AfterClose = log("AfterClose");
-    ds.BeforeInsert = log("BeforeInsert");
-    ds.AfterInsert = log("AfterInsert");
-    ds.BeforeEdit = log("BeforeEdit");
-    ds.AfterEdit = log("AfterEdit");
-    ds.BeforePost = log("BeforePost");
-    ds.AfterPost = log("AfterPost");
-    ds.BeforeCancel = log("BeforeCancel");
-    ds.AfterCancel = log("AfterCancel");
-    ds.BeforeDelete = log("BeforeDelete");
-    ds.AfterDelete = log("AfterDelete");
-    ds.BeforeScroll = log("BeforeScroll");
-    ds.AfterScroll = log("AfterScroll");
-    ds.OnNewRecord = log("OnNewRecord");
-  }
-  QString Take() {
-    const QString s = events.join(QLatin1Char(' '));
-    events.clear();
-    return s;
-  }
-};
 
 // Four people in a list dataset, on the first record.
 struct People {

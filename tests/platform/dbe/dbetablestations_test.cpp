@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <set>
+#include <utility>
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -27,6 +29,13 @@ void Prepare(TTable& t, const QTemporaryDir& dir) {
   t.SetTableName("CGLA01.DBF");
 }
 
+// Opened as a station that waits 5 ms for a busy record.
+void OpenWaiting(TTable& t, const QTemporaryDir& dir) {
+  Prepare(t, dir);
+  t.SetWaitBusyRes(5);
+  t.Open();
+}
+
 // Opened on the code's tag.
 void OpenOnTag(TTable& t, const QTemporaryDir& dir) {
   Prepare(t, dir);
@@ -34,7 +43,9 @@ void OpenOnTag(TTable& t, const QTemporaryDir& dir) {
   t.Open();
 }
 
-void Create(const QTemporaryDir& dir) {
+// The table with the rows given (code, value), closed.
+void Create(const QTemporaryDir& dir,
+            std::initializer_list<std::pair<const char*, int>> rows = {}) {
   TTable t;
   Prepare(t, dir);
   t.DBFFieldDefs().Add("CODIGO", 'C', 10);
@@ -42,6 +53,9 @@ void Create(const QTemporaryDir& dir) {
   t.IndexDefs().Add("CGLA01A", "CODIGO");
   t.IndexDefs().Add("VALOR", "VALOR");
   t.CreateTable();
+  if (rows.size() == 0) return;
+  t.Open();
+  for (const auto& [codigo, valor] : rows) t.AppendRecord({codigo, valor});
 }
 
 // Runs body in a child process; answers its exit code.
@@ -169,12 +183,10 @@ TEST(DbeTableStations, ConcurrentAppendsLoseNothing) {
 
 TEST(DbeTableStations, SecondEditOfARecordGetsTheLockErrorAndThenSeesTheFirstChange) {
   QTemporaryDir dir;
-  Create(dir);
+  Create(dir, {{"X", 1}, {"Y", 2}});
   TTable a;
   Prepare(a, dir);
   a.Open();
-  a.AppendRecord({"X", 1});
-  a.AppendRecord({"Y", 2});
   a.First();
   a.Edit();  // station A holds record 1
   a.FieldByName("VALOR")->SetValue(100);
@@ -182,9 +194,7 @@ TEST(DbeTableStations, SecondEditOfARecordGetsTheLockErrorAndThenSeesTheFirstCha
   auto editFirst = [&](int value) {
     return [&, value] {
       TTable b;
-      Prepare(b, dir);
-      b.SetWaitBusyRes(5);
-      b.Open();
+      OpenWaiting(b, dir);
       b.First();
       b.Edit();
       if (b.FieldByName("VALOR")->AsInteger() != 100) return kOtherError;  // stale
@@ -196,9 +206,7 @@ TEST(DbeTableStations, SecondEditOfARecordGetsTheLockErrorAndThenSeesTheFirstCha
   EXPECT_EQ(Wait(Station(editFirst(7))), kRecordLocked);
   EXPECT_EQ(Wait(Station([&] {
               TTable b;
-              Prepare(b, dir);
-              b.SetWaitBusyRes(5);
-              b.Open();
+              OpenWaiting(b, dir);
               b.First();
               b.Delete();
               return kOk;
@@ -207,9 +215,7 @@ TEST(DbeTableStations, SecondEditOfARecordGetsTheLockErrorAndThenSeesTheFirstCha
   // another record of the same table is free
   EXPECT_EQ(Wait(Station([&] {
               TTable b;
-              Prepare(b, dir);
-              b.SetWaitBusyRes(5);
-              b.Open();
+              OpenWaiting(b, dir);
               b.Last();
               b.Edit();
               b.FieldByName("VALOR")->SetValue(20);
@@ -228,9 +234,7 @@ TEST(DbeTableStations, SecondEditOfARecordGetsTheLockErrorAndThenSeesTheFirstCha
   a.Cancel();
   EXPECT_EQ(Wait(Station([&] {
               TTable b;
-              Prepare(b, dir);
-              b.SetWaitBusyRes(5);
-              b.Open();
+              OpenWaiting(b, dir);
               b.First();
               b.Edit();
               b.Cancel();
@@ -426,14 +430,7 @@ TEST(DbeTableStations, AnOperationKeepsItsIndexLockUntilItEnds) {
 // left it. Keeping the lock through the wait would fail both.
 TEST(DbeTableStations, AnOperationWaitingForARecordLetsGoOfTheIndexLocksItKeeps) {
   QTemporaryDir dir;
-  Create(dir);
-  {
-    TTable t;
-    Prepare(t, dir);
-    t.Open();
-    t.AppendRecord({"X", 1});
-    t.AppendRecord({"Y", 2});
-  }
+  Create(dir, {{"X", 1}, {"Y", 2}});
   // B's post changes a key: it waits for the index
   TEdicaoPendente b(
       dir,

@@ -74,6 +74,32 @@ struct PostCase {
   bool refused;
 };
 
+// Opens the case's edit or append, sets its values (VALOR where the table has it) and posts.
+// A refusal must be the key violation the case expects, leave the table in its editing state
+// and run whenRefused before the cancel.
+void PostAsCase(TTable& t, const PostCase& c, const std::function<void()>& whenRefused = {}) {
+  if (c.editRec) {
+    t.SetRecNo(c.editRec);
+    t.Edit();
+  } else {
+    t.Append();
+  }
+  const TDataSetState state = t.State();
+  t.FieldByName("CODIGO")->SetValue(c.codigo);
+  t.FieldByName("NOME")->SetValue(c.nome);
+  if (TField* valor = t.FindField("VALOR")) valor->SetValue(c.valor);
+  try {
+    t.Post();
+    EXPECT_FALSE(c.refused) << "posted";
+  } catch (const EDbeError& e) {
+    EXPECT_TRUE(c.refused) << e.what();
+    EXPECT_EQ(e.kind(), TDbeErrorKind::KeyViolation);
+    EXPECT_EQ(t.State(), state);
+    if (whenRefused) whenRefused();
+    t.Cancel();
+  }
+}
+
 TEST(DbeTableUnique, PostsThatWouldDuplicateAUniqueKeyAreRefusedAndWriteNothing) {
   const PostCase cases[] = {
       {"new record with a held code", 0, "B2", "DUDA", 1, true},
@@ -95,26 +121,9 @@ TEST(DbeTableUnique, PostsThatWouldDuplicateAUniqueKeyAreRefusedAndWriteNothing)
     TTable t;
     UniquePrepare(t, dir);
     t.Open();
-    if (c.editRec) {
-      t.SetRecNo(c.editRec);
-      t.Edit();
-    } else {
-      t.Append();
-    }
-    const TDataSetState state = t.State();
-    t.FieldByName("CODIGO")->SetValue(c.codigo);
-    t.FieldByName("NOME")->SetValue(c.nome);
-    t.FieldByName("VALOR")->SetValue(c.valor);
-    try {
-      t.Post();
-      EXPECT_FALSE(c.refused) << "posted";
-    } catch (const EDbeError& e) {
-      EXPECT_TRUE(c.refused) << e.what();
-      EXPECT_EQ(e.kind(), TDbeErrorKind::KeyViolation);
-      EXPECT_EQ(t.State(), state);
+    PostAsCase(t, c, [&] {
       EXPECT_TRUE(Bytes(dir.filePath("CGPC.DBF")) == dbf) << "the table file changed";
-      t.Cancel();
-    }
+    });
     EXPECT_EQ(t.RecordCount(), c.refused || c.editRec ? 3 : 4);
     t.Close();
     ExpectTagsMatchRecords(dir);
@@ -162,13 +171,13 @@ void LiveUniqueCreate(const QTemporaryDir& dir) {
 
 TEST(DbeTableUnique, LiveUniqueTagsCountOnlyLiveRecords) {
   const PostCase cases[] = {
-      {"new record with a live code", 0, "A1", "", 0, true},
-      {"new record with a code held by a deleted and a live record", 0, "B2", "", 0, true},
-      {"new record with a code only a deleted record holds", 0, "D4", "", 0, false},
-      {"new record with a new code", 0, "E5", "", 0, false},
-      {"edit keeping its own code", 1, "A1", "", 0, false},
-      {"edit to a live record's code", 1, "B2", "", 0, true},
-      {"edit to a code only a deleted record holds", 1, "D4", "", 0, false},
+      {"new record with a live code", 0, "A1", "NOVO", 0, true},
+      {"new record with a code held by a deleted and a live record", 0, "B2", "NOVO", 0, true},
+      {"new record with a code only a deleted record holds", 0, "D4", "NOVO", 0, false},
+      {"new record with a new code", 0, "E5", "NOVO", 0, false},
+      {"edit keeping its own code", 1, "A1", "NOVO", 0, false},
+      {"edit to a live record's code", 1, "B2", "NOVO", 0, true},
+      {"edit to a code only a deleted record holds", 1, "D4", "NOVO", 0, false},
   };
   for (const PostCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,22 +188,7 @@ TEST(DbeTableUnique, LiveUniqueTagsCountOnlyLiveRecords) {
     t.SetLiveUniqueTags({"codigo"});
     t.SetSetDeleted(true);
     t.Open();
-    if (c.editRec) {
-      t.SetRecNo(c.editRec);
-      t.Edit();
-    } else {
-      t.Append();
-    }
-    t.FieldByName("CODIGO")->SetValue(c.codigo);
-    t.FieldByName("NOME")->SetValue("NOVO");
-    try {
-      t.Post();
-      EXPECT_FALSE(c.refused) << "posted";
-    } catch (const EDbeError& e) {
-      EXPECT_TRUE(c.refused) << e.what();
-      EXPECT_EQ(e.kind(), TDbeErrorKind::KeyViolation);
-      t.Cancel();
-    }
+    PostAsCase(t, c);
     int live = 0;
     for (t.First(); !t.Eof(); t.Next()) ++live;
     EXPECT_EQ(live, c.refused || c.editRec ? 2 : 3);

@@ -77,17 +77,9 @@ TEST(MdxCrash, KilledPostLeavesAnAgreeingOrDamagedIndex) {
     t.SetDbfVersion(dbfengine::xBaseVersion::xBaseVII);
     t.DBFFieldDefs().Add("NOME", 'C', 12);
     t.CreateTable();
-    auto f = test::OpenMdx(mdx, true);
-    ASSERT_TRUE(f->Lock());
-    f->BeginUpdate();
-    TMdxTagDef d;
-    d.name = "TA";
-    d.keyExpression = "NOME";
-    d.keyLength = 12;
-    f->AddTag(d);
-    f->EndUpdate();
-    f->Unlock();
   }
+  const TMdxTagDef tagDef = test::TagDef("TA", 'C', 12, "NOME");
+  ASSERT_FALSE(test::BuildMdx(mdx, [&](TMdxFile& f) { f.AddTag(tagDef); }).isEmpty());
   int agreed = 0, damaged = 0;
   size_t records = 0;
   for (int round = 0; round < 8; ++round) {
@@ -132,18 +124,11 @@ TEST(MdxCrash, KilledPostLeavesAnAgreeingOrDamagedIndex) {
       ASSERT_EQ(e.kind(), TDbeErrorKind::DamagedIndex);
       ++damaged;
       // Rebuilt from the table, as the table layer does, and the next round goes on from it.
-      auto f = test::OpenMdx(mdx, true);
-      ASSERT_TRUE(f->Lock());
-      f->BeginUpdate();
-      TMdxTagDef d;
-      d.name = "TA";
-      d.keyExpression = "NOME";
-      d.keyLength = 12;
       std::stable_sort(table.begin(), table.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
-      f->AddTag(d).BuildSorted(table);
-      f->EndUpdate();
-      f->Unlock();
+      ASSERT_FALSE(test::BuildMdx(mdx, [&](TMdxFile& f) {
+                     f.AddTag(tagDef).BuildSorted(table);
+                   }).isEmpty());
     }
   }
   EXPECT_EQ(agreed + damaged, 8);
@@ -163,18 +148,8 @@ namespace {
 TEST(MdxStations, TwoProcessesUpdateOneTagWithoutLoss) {
   QTemporaryDir dir;
   const QString mdx = dir.filePath("S.MDX");
-  {
-    auto f = test::OpenMdx(mdx, true);
-    ASSERT_TRUE(f->Lock());
-    f->BeginUpdate();
-    TMdxTagDef d;
-    d.name = "S";
-    d.keyExpression = "S";
-    d.keyLength = 8;
-    f->AddTag(d);
-    f->EndUpdate();
-    f->Unlock();
-  }
+  ASSERT_FALSE(test::BuildMdx(mdx, [](TMdxFile& f) { f.AddTag(test::TagDef("S", 'C', 8)); })
+                   .isEmpty());
   constexpr int kPerStation = 1500;
   pid_t pids[2];
   for (int s = 0; s < 2; ++s) {

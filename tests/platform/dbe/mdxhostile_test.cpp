@@ -17,11 +17,7 @@ using test::U;
 
 QByteArray GoodFile(const QString& path) {
   return test::BuildMdx(path, [](TMdxFile& f) {
-    TMdxTagDef d;
-    d.name = "NOME";
-    d.keyExpression = "NOME";
-    d.keyLength = 20;
-    TMdxTag& tag = f.AddTag(d);
+    TMdxTag& tag = f.AddTag(test::TagDef("NOME", 'C', 20));
     for (uint32_t i = 1; i <= 800; ++i)
       tag.Insert(U(CharKey(std::to_string(i * 7919 % 1000), 20)), i);
   });

@@ -58,19 +58,9 @@ TEST(MdxPerlPeer, XBaseIndexWalksOurTags) {
   auto f = test::OpenMdx(path, true);
   ASSERT_TRUE(f->Lock());
   f->BeginUpdate();
-  TMdxTagDef c;
-  c.name = "CGLAB";
-  c.keyExpression = "HIST";
-  c.keyLength = 24;
-  TMdxTagDef n = c;
-  n.name = "CGLAA";
-  n.keyExpression = "LANC";
-  n.keyType = 'N';
-  TMdxTagDef d = c;
-  d.name = "CGLAD";
-  d.keyExpression = "DATA";
-  d.keyType = 'D';
-  TMdxTag* tags[] = {&f->AddTag(c), &f->AddTag(n), &f->AddTag(d)};
+  TMdxTag* tags[] = {&f->AddTag(test::TagDef("CGLAB", 'C', 24, "HIST")),
+                     &f->AddTag(test::TagDef("CGLAA", 'N', 24, "LANC")),
+                     &f->AddTag(test::TagDef("CGLAD", 'D', 24, "DATA"))};
   std::mt19937 rng(3);
   std::vector<uint32_t> live;
   for (uint32_t rec = 1; rec <= 5000; ++rec) {

@@ -23,16 +23,8 @@ using test::U;
 // its tree is four levels deep.
 QByteArray TwoTagFile(const QString& path) {
   return test::BuildMdx(path, [](TMdxFile& f) {
-    TMdxTagDef v;
-    v.name = "VALOR";
-    v.keyExpression = "VALOR";
-    v.keyType = 'N';
-    TMdxTagDef n;
-    n.name = "NOME";
-    n.keyExpression = "NOME";
-    n.keyLength = 100;
-    TMdxTag& byValue = f.AddTag(v);
-    TMdxTag& byName = f.AddTag(n);
+    TMdxTag& byValue = f.AddTag(test::TagDef("VALOR", 'N', 0));
+    TMdxTag& byName = f.AddTag(test::TagDef("NOME", 'C', 100));
     std::mt19937 rng(5);
     for (uint32_t i = 1; i <= 1500; ++i) {
       byValue.Insert(U(NumKey(double(rng() % 100000) / 100)), i);

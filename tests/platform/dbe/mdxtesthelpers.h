@@ -64,6 +64,17 @@ inline QByteArray BuildMdx(const QString& name, const std::function<void(TMdxFil
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A tag of the key type and length given; its key is the field of its name unless told.
+inline TMdxTagDef TagDef(const std::string& name, char keyType, int keyLength,
+                         const std::string& expression = {}) {
+  TMdxTagDef d;
+  d.name = name;
+  d.keyExpression = expression.empty() ? name : expression;
+  d.keyType = keyType;
+  d.keyLength = keyLength;
+  return d;
+}
+
 inline bool WriteBytes(const QString& name, const QByteArray& bytes) {
   QFile f(name);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();

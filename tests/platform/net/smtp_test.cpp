@@ -82,6 +82,18 @@ net::SmtpConta SmtpTesteConta(int porta) {
   return c;
 }
 
+// The sink's account under its TLS name ("localhost", whose certificate the sink made),
+// logging in as "contab" with senha.
+net::SmtpConta SmtpTesteContaTls(int porta, const QString& certificado, const QString& senha) {
+  net::SmtpConta c = SmtpTesteConta(porta);
+  c.servidor = QStringLiteral("localhost");
+  c.arquivoCA = certificado;
+  c.autentica = true;
+  c.usuario = QStringLiteral("contab");
+  c.senha = senha;
+  return c;
+}
+
 QByteArray SmtpTesteMensagem(const net::AnexoEmail& anexo) {
   net::MensagemEmail m;
   m.remetente = QStringLiteral("escritorio@contab.com.br");
@@ -133,12 +145,8 @@ TEST(SmtpEnvio, MessageWithAttachmentArrivesWhole) {
 TEST(SmtpEnvio, StartTlsIsUsedWhenOfferedAndTheLoginGoesUnderIt) {
   smtpsink::Servidor sink({true, QStringLiteral("contab"), QStringLiteral("s3nhá")});
   ASSERT_NE(sink.Porta(), 0);
-  net::SmtpConta conta = SmtpTesteConta(sink.Porta());
-  conta.servidor = QStringLiteral("localhost");
-  conta.arquivoCA = sink.Certificado();
-  conta.autentica = true;
-  conta.usuario = QStringLiteral("contab");
-  conta.senha = QStringLiteral("s3nhá");
+  const net::SmtpConta conta =
+      SmtpTesteContaTls(sink.Porta(), sink.Certificado(), QStringLiteral("s3nhá"));
   SmtpTesteEnvio envio;
   envio.Envia(conta, SmtpTesteMensagem({QStringLiteral("a.txt"), QStringLiteral("text/plain"), {}, "x"}));
   ASSERT_EQ(envio.erro, QString());
@@ -160,12 +168,8 @@ TEST(SmtpEnvio, LoginNeverGoesInClear) {
       SmtpTesteMensagem({QStringLiteral("a.txt"), QStringLiteral("text/plain"), {}, "x"});
   for (smtpsink::Servidor* sink : {&semTls, &comTls}) {
     const bool tls = sink == &comTls;
-    net::SmtpConta conta = SmtpTesteConta(sink->Porta());
-    conta.servidor = QStringLiteral("localhost");
-    conta.arquivoCA = sink->Certificado();
-    conta.autentica = true;
-    conta.usuario = QStringLiteral("contab");
-    conta.senha = QStringLiteral("s3nha");
+    const net::SmtpConta conta =
+        SmtpTesteContaTls(sink->Porta(), sink->Certificado(), QStringLiteral("s3nha"));
     SmtpTesteEnvio envio;
     envio.Envia(conta, mensagem);
     if (tls) {
@@ -203,12 +207,8 @@ TEST(SmtpEnvio, FailuresEndQuicklyWithTheUsersMessage) {
     net::SmtpConta conta;
     const char* inicioErro;
   };
-  net::SmtpConta senhaErrada = SmtpTesteConta(tls.Porta());
-  senhaErrada.servidor = QStringLiteral("localhost");
-  senhaErrada.arquivoCA = tls.Certificado();
-  senhaErrada.autentica = true;
-  senhaErrada.usuario = QStringLiteral("contab");
-  senhaErrada.senha = QStringLiteral("errada");
+  const net::SmtpConta senhaErrada =
+      SmtpTesteContaTls(tls.Porta(), tls.Certificado(), QStringLiteral("errada"));
   net::SmtpConta semConfianca = senhaErrada;  // the server's certificate is nobody's
   semConfianca.arquivoCA.clear();
   semConfianca.senha = QStringLiteral("certa");

@@ -9,6 +9,7 @@
 #include "core/assinatura.h"
 #include "core/empresaativa.h"
 #include "reporting/livros/correcao.h"
+#include "tests/registers/arvore_cadastros.h"
 #include "tests/reporting/livros/relatorio_teste.h"
 
 using platform::ui::ScopedResponder;
@@ -24,38 +25,20 @@ class Correcao : public TRelatorioTeste {
   static void Bem(const char* conta, const char* numero, QDate aquis, const char* tipo,
                   const char* ctadep, double qtind, double vraquis, double vrbal, double qtinddep,
                   double vrdep) {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGAC", livro::kEmpresa, livro::kAno, {}, false, false, true));
-    t.Append();
-    t.FieldByName("CONTA")->SetAsString(conta);
-    t.FieldByName("NUMEROBEM")->SetAsString(numero);
-    t.FieldByName("DATAAQUIS")->SetAsDate(aquis);
-    t.FieldByName("TIPOBEM")->SetAsString(tipo);
-    t.FieldByName("CTADEP")->SetAsString(ctadep);
-    t.FieldByName("QTIND")->SetAsFloat(qtind);
-    t.FieldByName("VRAQUIS")->SetAsFloat(vraquis);
-    t.FieldByName("VRBALANCO")->SetAsFloat(vrbal);
-    t.FieldByName("QTINDDEP")->SetAsFloat(qtinddep);
-    t.FieldByName("VRDEP")->SetAsFloat(vrdep);
-    t.Post();
+    ::Linha("CGAC",
+            {{"CONTA", conta}, {"NUMEROBEM", numero}, {"DATAAQUIS", aquis}, {"TIPOBEM", tipo},
+             {"CTADEP", ctadep}, {"QTIND", qtind}, {"VRAQUIS", vraquis}, {"VRBALANCO", vrbal},
+             {"QTINDDEP", qtinddep}, {"VRDEP", vrdep}},
+            livro::kEmpresa, livro::kAno);
   }
   static void Saldo(const char* conta, const char* numero, QDate aquis, QDate data,
                     const char* bxseq, double corind, double corvr, double depind, double depvr,
                     double depsoma) {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGAS", livro::kEmpresa, livro::kAno, {}, false, false, true));
-    t.Append();
-    t.FieldByName("CONTA")->SetAsString(conta);
-    t.FieldByName("NUMEROBEM")->SetAsString(numero);
-    t.FieldByName("DATAAQUIS")->SetAsDate(aquis);
-    t.FieldByName("DATA")->SetAsDate(data);
-    t.FieldByName("BXSEQ")->SetAsString(bxseq);
-    t.FieldByName("CORINDSLD")->SetAsFloat(corind);
-    t.FieldByName("CORVRSLD")->SetAsFloat(corvr);
-    t.FieldByName("DEPINDSLD")->SetAsFloat(depind);
-    t.FieldByName("DEPVRSLD")->SetAsFloat(depvr);
-    t.FieldByName("DEPVRSOMA")->SetAsFloat(depsoma);
-    t.Post();
+    ::Linha("CGAS",
+            {{"CONTA", conta}, {"NUMEROBEM", numero}, {"DATAAQUIS", aquis}, {"DATA", data},
+             {"BXSEQ", bxseq}, {"CORINDSLD", corind}, {"CORVRSLD", corvr}, {"DEPINDSLD", depind},
+             {"DEPVRSLD", depvr}, {"DEPVRSOMA", depsoma}},
+            livro::kEmpresa, livro::kAno);
   }
   void SetUp() override {
     TRelatorioTeste::SetUp();

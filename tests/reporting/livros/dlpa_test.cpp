@@ -3,6 +3,7 @@
 #include "reporting/livros/custprevconfig.h"
 #include "reporting/livros/dlpa_layout.h"
 #include "reporting/livros/dlpaconfig.h"
+#include "tests/common/captura.h"
 #include "tests/reporting/livros/dre2_teste.h"
 #include "tests/reporting/livros/falha_teste.h"
 #include "uikit/dateedit.h"
@@ -224,24 +225,21 @@ TEST_F(DlpaTest, CodigoExistentePerguntaSeAltera) {
 }
 
 TEST_F(DlpaTest, CapturaDlpa) {
-  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
-  if (pasta.isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";
-  auto salva = [&pasta](QWidget& w, const char* nome) {
-    w.show();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    w.grab().save(QDir(pasta).filePath(nome));
+  if (qEnvironmentVariable("ORB_CAPTURA").isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";
+  auto salva = [](QWidget& w, const char* nome) {
+    CapturaJanelaTeste(w, nome);
     w.hide();
   };
   auto* grupos = new TfrmDLPAConfigCon;
   grupos->resize(560, 360);
-  salva(*grupos, "dlpa_grupos.png");
+  salva(*grupos, "dlpa_grupos");
   grupos->close();
   auto* hist = new TfrmDLPAHistCon;
   hist->resize(560, 360);
-  salva(*hist, "dlpa_historicos.png");
+  salva(*hist, "dlpa_historicos");
   hist->close();
   std::unique_ptr<TfrmCustPrevConfig> dlg(TfrmCustPrevConfig::Cria(nullptr));
   ASSERT_NE(dlg, nullptr);
   dlg->MostraPagina(pgDLPA, "LUCROS / PREJUÍZOS ACUM.", 330, 375, 1039);
-  salva(*dlg, "dlpa_pagina.png");
+  salva(*dlg, "dlpa_pagina");
 }

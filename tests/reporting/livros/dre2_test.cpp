@@ -7,6 +7,7 @@
 #include "reporting/livros/dre2.h"
 #include "reporting/livros/dre2config.h"
 #include "reporting/xlsfilter.h"
+#include "tests/common/captura.h"
 #include "tests/reporting/livros/dre2_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbcombo.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QRadioButton>
+#include <functional>
 
 namespace ui = platform::ui;
 
@@ -63,6 +65,14 @@ class Dre2Test : public TDemonstracaoTeste {
   void Cgdr(const QString& g, const QString& t, const QString& i, const QString& d,
             const QString& empresa = livro::kEmpresa) {
     Grava("CGDR", empresa, {}, {"GRUPO", "TIPO", "ITEM", "DESCR"}, {g, t, i, d});
+  }
+  // OK in the dialog answers texto and prints nothing.
+  void ExpectOkRefused(TfrmDemResMod2& dlg, const QString& texto) {
+    ui::ScopedResponder r(FalhaDre2);
+    r.Expect(ui::IDOK).WithText(texto);
+    dlg.bbtnOKClick();
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_EQ(Preview().previews, 0);
   }
   static TParametrosDre2 Parametros(bool acumulado, int ini, int fim) {
     TParametrosDre2 p;
@@ -129,12 +139,7 @@ TEST_F(Dre2Test, DialogPrintsTheStatementAndRefusesAStartOutsideTheYear) {
   EXPECT_EQ(dlg.windowTitle(), "Confirar Relatório");
   dlg.dtedtInicial->SetText("15/12/2024");
   dlg.dtedtFinal->SetText("31/03/2025");
-  {
-    ui::ScopedResponder r(FalhaDre2);
-    r.Expect(ui::IDOK).WithText("Data inicial deve estar no mesmo ano da data final.");
-    dlg.bbtnOKClick();
-  }
-  EXPECT_EQ(Preview().previews, 0);
+  ExpectOkRefused(dlg, "Data inicial deve estar no mesmo ano da data final.");
   dlg.dtedtInicial->SetText("01/01/2025");
   dlg.edtNumPag->SetText("0005");
   dlg.bbtnOKClick();
@@ -162,16 +167,12 @@ TEST_F(Dre2Test, JournalSequenceRefusesAFieldThatIsNoSheetNumber) {
   EXPECT_EQ(dlg.edtNumPag->Text(), "0010");
   Preview().exporta = true;
   for (const char* pagina : {"12a", "", "****"}) {
+    SCOPED_TRACE(pagina);
     dlg.edtNumPag->SetText(pagina);
-    ui::ScopedResponder r(FalhaDre2);
-    r.Expect(ui::IDOK).WithText(
-        QString(pagina) == "****"
-            ? RecusaLimiteFolhas(pagina)
-            : QStringLiteral("Número da página do diário não foi informado."));
-    dlg.bbtnOKClick();
-    EXPECT_EQ(r.Pending(), 0) << pagina;
-    EXPECT_EQ(Preview().previews, 0) << pagina;
-    EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "0010") << pagina;
+    ExpectOkRefused(dlg, QString(pagina) == "****"
+                             ? RecusaLimiteFolhas(pagina)
+                             : QStringLiteral("Número da página do diário não foi informado."));
+    EXPECT_EQ(CampoEmpresa("DIARIO_PAG"), "0010");
   }
   dlg.edtNumPag->SetText("9999");
   dlg.bbtnOKClick();
@@ -193,10 +194,7 @@ TEST_F(Dre2Test, EmptyConfigurationIsReportedNotPrinted) {
   dlg.FormShow();
   dlg.dtedtInicial->SetText("01/01/2025");
   dlg.dtedtFinal->SetText("31/03/2025");
-  ui::ScopedResponder r(FalhaDre2);
-  r.Expect(ui::IDOK).WithText("Tabela de configuração do relatório vazia.");
-  dlg.bbtnOKClick();
-  EXPECT_EQ(Preview().previews, 0);
+  ExpectOkRefused(dlg, "Tabela de configuração do relatório vazia.");
   EXPECT_TRUE(dlg.bbtnOK->isEnabled());
 }
 
@@ -249,6 +247,25 @@ class Dre2CopiaTest : public TDemonstracaoTeste {
     CopiaDre2AntesDaLinha = nullptr;
     TDemonstracaoTeste::TearDown();
   }
+  // A new line of the configuration: its dialog, group and type typed, goes to corpo and is
+  // cancelled after; every question expected was asked.
+  using TCorpo = std::function<void(TfrmDemResMod2Cad&, ui::ScopedResponder&)>;
+  static void NovaLinha(const char* grupo, Qt::Key tipo, const TCorpo& corpo) {
+    TfrmDemResultMod2 con;
+    ui::ScopedResponder r(FalhaDre2);
+    r.ExpectDialog([&](QDialog& d) {
+      auto& cad = dynamic_cast<TfrmDemResMod2Cad&>(d);
+      DigitaGrupoETipo(cad, grupo, tipo);
+      corpo(cad, r);
+      r.Expect(ui::mrYes).WithText("Deseja cancelar operação ?");
+      cad.reject();
+      QCoreApplication::processEvents();
+      return cad.result();
+    });
+    con.mnuIncluir->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.Pending(), 0);
+  }
 };
 
 TEST_F(Dre2CopiaTest, CopyReplacesTheDestinationRowsThroughTheEngine) {
@@ -297,25 +314,15 @@ TEST_F(Dre2CopiaTest, DialogAsksBeforeOverwritingAndReportsSuccess) {
 // After a row is saved the cursor waits in the group field; cancelling from there shows the
 // browsed row in it as the dialog closes, and that must not be written back.
 TEST_F(Dre2CopiaTest, CancelFromTheGroupFieldAfterARowClosesWithoutAnError) {
-  TfrmDemResultMod2 con;
-  ui::ScopedResponder r(FalhaDre2);
-  r.ExpectDialog([&r](QDialog& d) {
-    auto& cad = dynamic_cast<TfrmDemResMod2Cad&>(d);
-    DigitaGrupoETipo(cad, "5", Qt::Key_Down);  // "1 - Grupo"
+  // The type "1 - Grupo".
+  NovaLinha("5", Qt::Key_Down, [](TfrmDemResMod2Cad& cad, ui::ScopedResponder&) {
     cad.dbedtNome->setFocus();
     QCoreApplication::processEvents();
     QTest::keyClicks(cad.dbedtNome, "DESPESAS");
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
-    r.Expect(ui::mrYes).WithText("Deseja cancelar operação ?");
-    cad.reject();
-    QCoreApplication::processEvents();
-    return cad.result();
   });
-  con.mnuIncluir->trigger();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(r.Pending(), 0);
   EXPECT_TRUE(Linhas(livro::kEmpresa).contains("05|1|00|DESPESAS"))
       << Linhas(livro::kEmpresa).join(",").toStdString();
 }
@@ -323,11 +330,8 @@ TEST_F(Dre2CopiaTest, CancelFromTheGroupFieldAfterARowClosesWithoutAnError) {
 // A group's total line exists: choosing "3 - Total" for the same group is checked as the type
 // is left and again on OK, so the statement never holds two total lines of one group.
 TEST_F(Dre2CopiaTest, ASecondTotalLineOfAGroupIsCaughtLeavingTheTypeAndOnOk) {
-  TfrmDemResultMod2 con;
-  ui::ScopedResponder r(FalhaDre2);
-  r.ExpectDialog([&r](QDialog& d) {
-    auto& cad = dynamic_cast<TfrmDemResMod2Cad&>(d);
-    DigitaGrupoETipo(cad, "2", Qt::Key_End);  // "3 - Total": item "00"
+  // The type "3 - Total": item "00".
+  NovaLinha("2", Qt::Key_End, [](TfrmDemResMod2Cad& cad, ui::ScopedResponder& r) {
     EXPECT_EQ(cad.dbCmbTipo->currentText(), "3 - Total");
     r.Expect(ui::IDNO).WithText(
         QString::fromUtf8("Esta combinação de grupo+tipo+item já existe. Deseja alterá-lo ?"));
@@ -341,36 +345,26 @@ TEST_F(Dre2CopiaTest, ASecondTotalLineOfAGroupIsCaughtLeavingTheTypeAndOnOk) {
     cad.bbtnOk->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(r.Pending(), 0);
-    r.Expect(ui::mrYes).WithText("Deseja cancelar operação ?");
-    cad.reject();
-    QCoreApplication::processEvents();
-    return cad.result();
   });
-  con.mnuIncluir->trigger();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(r.Pending(), 0);
   EXPECT_EQ(Linhas(livro::kEmpresa).filter("02|3|").size(), 1)
       << Linhas(livro::kEmpresa).join(",").toStdString();
 }
 
 // With ORB_CAPTURA naming a folder, the dialogs are saved there (run under a real display).
 TEST_F(Dre2CopiaTest, CapturaDre2) {
-  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
-  if (pasta.isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";
-  auto salva = [&pasta](QWidget& w, const char* nome) {
-    w.show();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    w.grab().save(QDir(pasta).filePath(nome));
+  if (qEnvironmentVariable("ORB_CAPTURA").isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";
+  auto salva = [](QWidget& w, const char* nome) {
+    CapturaJanelaTeste(w, nome);
     w.hide();
   };
   TfrmDemResMod2 dlg;
   dlg.dtedtInicial->SetText("01/01/2025");
   dlg.dtedtFinal->SetText("31/03/2025");
-  salva(dlg, "dre2_opcoes.png");
+  salva(dlg, "dre2_opcoes");
   TfrmDemResMod2Exp exp(livro::kEmpresa, "0001 - EMPRESA TESTE   ANO: 2025");
-  salva(exp, "dre2_exportar.png");
+  salva(exp, "dre2_exportar");
   auto* con = new TfrmDemResultMod2;
   con->resize(560, 360);
-  salva(*con, "dre2_config.png");
+  salva(*con, "dre2_config");
   con->close();
 }

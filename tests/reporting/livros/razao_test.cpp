@@ -20,6 +20,7 @@
 #include "reporting/livros/razao_pagina.h"
 #include "reporting/pdffilter.h"
 #include "reporting/previewprovider.h"
+#include "tests/common/captura.h"
 #include "tests/common/preview_pdf.h"
 #include "tests/journal/livro_teste.h"
 #include "tests/reporting/livros/falha_teste.h"
@@ -30,14 +31,6 @@ namespace {
 
 namespace ui = platform::ui;
 using namespace livro;
-
-void Captura(QWidget& w, const QString& nome) {
-  const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
-  if (pasta.isEmpty()) return;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-  w.grab().save(QDir(pasta).filePath(nome + ".png"));
-}
 
 bool TemPdftotext() {
   return QFile::exists("/usr/bin/pdftotext");
@@ -515,7 +508,7 @@ TEST_F(RazaoPaginaTest, OpensOnTheActiveCompanyWithItsCounters) {
   p->LRcmbConta->setCurrentIndex(0);
   p->LRDataIni->SetText("01/03/2025");
   p->LRDataFim->SetText("31/03/2025");
-  Captura(*dlg, "razao_pagina");
+  CapturaJanelaTeste(*dlg, "razao_pagina");
 }
 
 TEST_F(RazaoPaginaTest, ChecksRefuseWithTheirMessages) {
