@@ -20,14 +20,29 @@ TRPrintable* TRBand::FindItem(const QString& name) const {
   return nullptr;
 }
 
+namespace {
+
+void Place(TRPrintable& item, int x, int y, int w, int h) {
+  item.Left = x;
+  item.Top = y;
+  item.Width = w;
+  item.Height = h;
+}
+
+}  // namespace
+
 TRLabel* TRBand::AddLabel(const QString& name, const QString& caption, int x, int y, int w, int h,
                           TTextAlign align) {
   auto* l = Add<TRLabel>(name);
   l->Caption = caption;
-  l->Left = x;
-  l->Top = y;
-  l->Width = w;
-  l->Height = h;
   l->Alignment = align;
+  Place(*l, x, y, w, h);
   return l;
+}
+
+TRShape* TRBand::AddShape(const QString& name, TRShapeKind kind, int x, int y, int w, int h) {
+  auto* s = Add<TRShape>(name);
+  s->Shape = kind;
+  Place(*s, x, y, w, h);
+  return s;
 }

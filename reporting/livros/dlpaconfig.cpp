@@ -52,13 +52,7 @@ std::unique_ptr<TReport> ListagemDlpaCfg(const QString& titulo, const QStringLis
   const int largura = r->Page.Width() - r->Page.LeftMargin - r->Page.RightMargin;
   auto rot = [lh, largura](TRBand* b, const QString& nome, const QString& texto, int y,
                            TTextAlign al = TTextAlign::Left) {
-    auto* l = b->Add<TRLabel>(nome);
-    l->Caption = texto;
-    l->Top = y;
-    l->Width = largura;
-    l->Height = lh;
-    l->Alignment = al;
-    return l;
+    return b->AddLabel(nome, texto, 0, y, largura, lh, al);
   };
   TRBand* cab = r->AddBand(TRBandType::PageHeader, QStringLiteral("Cabecalho"));
   cab->Height = int(3 + cabecalho.size()) * lh;
