@@ -8,6 +8,7 @@
 
 #include "core/excecoes.h"
 #include "core/zrtable.h"
+#include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "uikit/kitdbcombo.h"
 #include "uikit/kitdbedits.h"
@@ -74,6 +75,17 @@ TCadastroDeOutroForm::TCadastroDeOutroForm(TDataSource* fonte)
 TCadastroDeOutroForm::~TCadastroDeOutroForm() {
   DataSourceAtual = fonteAnterior_;
   AbertoDeOutroForm = abertoAnterior_;
+}
+
+TEdicaoEmDialogo::TEdicaoEmDialogo(TDataSource* fonte)
+    : fonte_(fonte), fonteAnterior_(DataSourceAtual) {
+  DataSourceAtual = fonte;
+}
+
+TEdicaoEmDialogo::~TEdicaoEmDialogo() {
+  DataSourceAtual = fonteAnterior_;
+  TDataSet* dados = fonte_ ? fonte_->DataSet() : nullptr;
+  if (dados && (dados->State() == dsEdit || dados->State() == dsInsert)) dados->Cancel();
 }
 
 void InstalaTeclasGrade(TKitDBGrid* grade, QWidget* janela) {

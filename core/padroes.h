@@ -54,6 +54,21 @@ class TCadastroDeOutroForm {
   bool abertoAnterior_;
 };
 
+// A browse window's edit dialog on the record it just put into insert or edit: sets
+// DataSourceAtual for the life of the scope, then puts the previous one back and cancels
+// whatever the dialog left unposted, also when the dialog ends in an exception.
+class TEdicaoEmDialogo {
+ public:
+  explicit TEdicaoEmDialogo(TDataSource* fonte);
+  ~TEdicaoEmDialogo();
+  TEdicaoEmDialogo(const TEdicaoEmDialogo&) = delete;
+  TEdicaoEmDialogo& operator=(const TEdicaoEmDialogo&) = delete;
+
+ private:
+  TDataSource* fonte_;
+  TDataSource* fonteAnterior_;
+};
+
 // The keys every browse and look-up grid shares: Ctrl+Del is swallowed (no bulk delete from
 // the keyboard), Ctrl with the keypad's plus enlarges the window by 6/5 and with its minus
 // shrinks it by 5/6. Installed as an event filter of the grid, owned by the grid.
