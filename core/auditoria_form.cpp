@@ -35,14 +35,6 @@ TDateEdit* NovaData(QWidget* pai, const char* nome) {
   return d;
 }
 
-void AtivaCampo(QWidget* campo, bool ativo) {
-  campo->setEnabled(ativo);
-  QPalette p = campo->palette();
-  p.setColor(QPalette::Base,
-             ativo ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Window));
-  campo->setPalette(p);
-}
-
 }  // namespace
 
 TfrmAuditoria::TfrmAuditoria(QWidget* parent)

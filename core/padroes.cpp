@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPalette>
 #include <QWidget>
 #include <typeinfo>
 
@@ -90,6 +91,14 @@ TEdicaoEmDialogo::~TEdicaoEmDialogo() {
 
 void InstalaTeclasGrade(TKitDBGrid* grade, QWidget* janela) {
   grade->installEventFilter(new TTeclasGrade(grade, janela));
+}
+
+void AtivaCampo(QWidget* campo, bool ativo) {
+  campo->setEnabled(ativo);
+  QPalette p = campo->palette();
+  p.setColor(QPalette::Base,
+             ativo ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Window));
+  campo->setPalette(p);
 }
 
 void EscalaJanela(QWidget* janela, int num, int den) {

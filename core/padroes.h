@@ -75,6 +75,9 @@ class TEdicaoEmDialogo {
 void InstalaTeclasGrade(TKitDBGrid* grade, QWidget* janela);
 // Scales a window's size and font by num/den.
 void EscalaJanela(QWidget* janela, int num, int den);
+// Enables or disables a field: an enabled one in the edit colour, a disabled one greyed in the
+// window colour.
+void AtivaCampo(QWidget* campo, bool ativo);
 
 // A command of a form: its component name, caption, shortcut (active while the focus is in
 // the widget it is added to) and hint "short|long" (tool tip and status tip).
