@@ -160,23 +160,21 @@ TPaginaBalIni::TPaginaBalIni(TfrmCustPrevConfig& dialogo)
 
 void TPaginaBalIni::Reinicia() {
   BIcbxMes->setCurrentIndex(0);
-  BIedtUltimaPag->SetText(QString());
-  BIkitcmbContaIni->SetText(QString());
-  BIkitcmbContaFim->SetText(QString());
-  for (QWidget* w : std::initializer_list<QWidget*>{BIcbxMes, BIedtUltimaPag, BIkitcmbContaIni,
-                                                    BIkitcmbContaFim, BIcmbResumo, BIcmbCodConta,
-                                                    BIcmbSalto, BIcmbPag})
-    w->setEnabled(true);
+  Limpa(true);
 }
 
 void TPaginaBalIni::Desabilita() {
+  Limpa(false);
+}
+
+void TPaginaBalIni::Limpa(bool habilita) {
   BIedtUltimaPag->SetText(QString());
   BIkitcmbContaIni->SetText(QString());
   BIkitcmbContaFim->SetText(QString());
   for (QWidget* w : std::initializer_list<QWidget*>{BIcbxMes, BIedtUltimaPag, BIkitcmbContaIni,
                                                     BIkitcmbContaFim, BIcmbResumo, BIcmbCodConta,
                                                     BIcmbSalto, BIcmbPag})
-    w->setEnabled(false);
+    w->setEnabled(habilita);
 }
 
 void TPaginaBalIni::EmpresaEscolhida() {
