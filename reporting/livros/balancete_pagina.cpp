@@ -127,8 +127,7 @@ TPaginaBalIni::TPaginaBalIni(TfrmCustPrevConfig& dialogo)
     : TPaginaRelatorio(dialogo, QStringLiteral("BI")) {
   setObjectName(QStringLiteral("tbsBalIni"));
   QWidget* a = areaOpcoes;
-  auto* g = new QGridLayout(a);
-  g->setContentsMargins(0, 0, 0, 0);
+  QGridLayout* g = GradeOpcoes();
   BIcbxMes = ListaBal(
       a, "BIcbxMes",
       {QStringLiteral("01 - Janeiro"), QStringLiteral("02 - Fevereiro"), QStringLiteral("03 - Março"),
@@ -264,8 +263,7 @@ TPaginaBalMen::TPaginaBalMen(TfrmCustPrevConfig& dialogo)
     : TPaginaRelatorio(dialogo, QStringLiteral("BM")) {
   setObjectName(QStringLiteral("tbsBalMen"));
   QWidget* a = areaOpcoes;
-  auto* g = new QGridLayout(a);
-  g->setContentsMargins(0, 0, 0, 0);
+  QGridLayout* g = GradeOpcoes();
   BMmesIni = SpinBal(a, "BMmesIni", 1, 12, 1);
   BMmesFim = SpinBal(a, "BMmesFim", 1, 12, 12);
   BMcmbOrdem = ListaBal(a, "BMcmbOrdem",

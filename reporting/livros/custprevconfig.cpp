@@ -1,6 +1,7 @@
 #include "reporting/livros/custprevconfig.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,6 +106,12 @@ TPaginaRelatorio::TPaginaRelatorio(TfrmCustPrevConfig& dialogo, const QString& p
 }
 
 TPaginaRelatorio::~TPaginaRelatorio() = default;
+
+QGridLayout* TPaginaRelatorio::GradeOpcoes() {
+  auto* g = new QGridLayout(areaOpcoes);
+  g->setContentsMargins(0, 0, 0, 0);
+  return g;
+}
 
 // ---- dialog ----------------------------------------------------------------------------
 

@@ -50,8 +50,7 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
     : TPaginaRelatorio(dialogo, QStringLiteral("LR")) {
   setObjectName(QStringLiteral("tbsRazao"));
   QWidget* a = areaOpcoes;
-  auto* g = new QGridLayout(a);
-  g->setContentsMargins(0, 0, 0, 0);
+  QGridLayout* g = GradeOpcoes();
   constexpr int kRotulos = 135;  // the range panels' labels line up with the page's
   g->setColumnMinimumWidth(0, kRotulos);
 
