@@ -220,9 +220,7 @@ std::unique_ptr<TReport> TfrmAuditoria::CriaRelatorio() {
 void TfrmAuditoria::btnRelatorioClick() {
   if (!qryAuditoria->Active()) return;
   std::unique_ptr<TReport> r = CriaRelatorio();
-  ImprimeCondensado = true;
-  ProcessaPreview(*r);
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(*r);
 }
 
 bool TfrmAuditoria::eventFilter(QObject* objeto, QEvent* evento) {

@@ -474,9 +474,7 @@ bool TfrmCustPrevConfig::ExecutaRelatorio(
                    titulo + QStringLiteral(": ") + EmpresaRel + QStringLiteral(" - ") +
                        NomeEmpresaRel);
   }
-  ImprimeCondensado = true;
-  ProcessaPreview(layout->Relatorio());
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(layout->Relatorio());
   if (campoPagina && !contador.isEmpty() && LocalizaEmpresaRel()) {
     const QString valor = CampoSeHouver(d_->tabEmp, contador.toLatin1());
     if (!valor.isEmpty()) campoPagina->SetText(valor);

@@ -282,9 +282,7 @@ void TfrmLancamentosContabeisRelOpc::bbtnOKClick() {
   } volta{bbtnOK};
   bbtnOK->setEnabled(false);
   TfrmLancamentosContabeisRel layout(LeListagemLancamentos(origem_, Opcoes()));
-  ImprimeCondensado = true;
-  ProcessaPreview(layout.Relatorio());
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(layout.Relatorio());
 }
 
 void MostraListagemLancamentos(TfrmLancamentosContabeisCon& browse) {
