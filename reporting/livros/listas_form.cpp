@@ -50,6 +50,18 @@ TMaskEdit* CampoListas(QWidget* pai, const char* nome, const QString& mascara) {
   return e;
 }
 
+// The OK button stays disabled while a listing is built and shown.
+class TBotaoOcupado {
+ public:
+  explicit TBotaoOcupado(QPushButton* botao) : botao_(botao) { botao_->setEnabled(false); }
+  ~TBotaoOcupado() { botao_->setEnabled(true); }
+  TBotaoOcupado(const TBotaoOcupado&) = delete;
+  TBotaoOcupado& operator=(const TBotaoOcupado&) = delete;
+
+ private:
+  QPushButton* botao_;
+};
+
 }  // namespace
 
 TfrmCentroCustoCfg::TfrmCentroCustoCfg(int tag, QWidget* parent) : QDialog(parent), Tag(tag) {
@@ -258,16 +270,10 @@ bool TfrmCentroCustoCfg::OkCentros() {
     AvisoListas(QStringLiteral("Valor inicial esta maior que valor final."), edtIni);
     return false;
   }
-  struct TBotaoListas {
-    QPushButton* b;
-    ~TBotaoListas() { b->setEnabled(true); }
-  } volta{bbtnOK};
-  bbtnOK->setEnabled(false);
+  const TBotaoOcupado ocupado(bbtnOK);
   const TOpcoesListaCentros o = OpcoesCentros();
   std::unique_ptr<TReport> r = MontaListagemCentros(ListagemCentrosCusto(centros, o), o.ComContas);
-  ImprimeCondensado = true;
-  ProcessaPreview(*r);
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(*r);
   return true;
 }
 
@@ -287,11 +293,7 @@ bool TfrmCentroCustoCfg::OkPlano() {
     AvisoListas(QStringLiteral("Valor inicial esta maior que valor final."), edtCIni);
     return false;
   }
-  struct TBotaoListas {
-    QPushButton* b;
-    ~TBotaoListas() { b->setEnabled(true); }
-  } volta{bbtnOK};
-  bbtnOK->setEnabled(false);
+  const TBotaoOcupado ocupado(bbtnOK);
   TEmpresaLista e{EmpresaPlanoRel, AnoPlanoRel, NomeEmpresaPlanoRel, plano.Mascara};
   std::shared_ptr<TListagem> l = ListagemPlano(e, o);
   if (!l) {
@@ -300,9 +302,7 @@ bool TfrmCentroCustoCfg::OkPlano() {
   }
   l->esquerda = QStringLiteral("DATA: ") + edtDataRef->Text();
   std::unique_ptr<TReport> r = MontaListagemPlano(l, e, o.SequenciaDiario);
-  ImprimeCondensado = true;
-  ProcessaPreview(*r);
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(*r);
   return true;
 }
 
