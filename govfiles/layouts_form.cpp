@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -496,11 +497,7 @@ void TfrmIntegracaoConfigCad::GravaPainel() {
   p.delimitador = delimitador->text().left(1);
   p.data = rbDataLonga->isChecked() ? QStringLiteral("2") : QStringLiteral("1");
   p.alinhamento = rbDireita->isChecked() ? QStringLiteral("D") : QStringLiteral("E");
-  gravando_ = true;
-  struct Solta {
-    bool& b;
-    ~Solta() { b = false; }
-  } solta{gravando_};
+  const QScopedValueRollback<bool> gravando(gravando_, true);
   con_->GravaLinhaAtual(p);
 }
 
@@ -518,11 +515,7 @@ void TfrmIntegracaoConfigCad::DBCBAtivaClick() {
   TPropriedadeCampo p = con_->LinhaAtual();
   p.Habilitado = DBCBAtiva->isChecked();
   {
-    gravando_ = true;
-    struct Solta {
-      bool& b;
-      ~Solta() { b = false; }
-    } solta{gravando_};
+    const QScopedValueRollback<bool> gravando(gravando_, true);
     con_->GravaLinhaAtual(p);
     con_->MemoryData->Post();
   }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -266,11 +267,7 @@ void TfrmResultCorMonet::bbtnOKClick() {
                mtWarning, mbOK);
     return;
   }
-  struct TGuarda {
-    bool& b;
-    explicit TGuarda(bool& x) : b(x) { b = true; }
-    ~TGuarda() { b = false; }
-  } guarda(emExecucao_);
+  const QScopedValueRollback<bool> guarda(emExecucao_, true);
   ExecutaDemonstracao([&] {
     auto layout = CriaLayoutCorrecao(empresa, ano, referencia, chkBoxSeparar->isChecked(),
                                      CalculaCorrecao(empresa, ano, referencia));
