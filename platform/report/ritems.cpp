@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <tuple>
 
 TReport& TRPrintable::Report() const {
   return band_->Report();
@@ -16,10 +17,7 @@ TReport& TRPrintable::Report() const {
 TPageItem TRPrintable::PageItem(TPageItemKind kind, int x, int y, int w, int h) const {
   TPageItem item;
   item.Kind = kind;
-  item.X = x;
-  item.Y = y;
-  item.Width = w;
-  item.Height = h;
+  std::tie(item.X, item.Y, item.Width, item.Height) = std::tie(x, y, w, h);
   item.Source = Name;
   return item;
 }
