@@ -118,11 +118,7 @@ std::unique_ptr<TReport> TfrmConsultaMovimentoRel::Relatorio() const {
   rodape->Height = kLinha;
   Rotulo(rodape, QStringLiteral("lblData"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
          0, 0, 500);
-  auto* pagina = rodape->Add<TRSysData>(QStringLiteral("sysPagina"));
-  pagina->Text = QStringLiteral("Página: ");
-  pagina->Left = kLargura - 500;
-  pagina->Width = 500;
-  pagina->Height = kLinha;
-  pagina->Alignment = TTextAlign::Right;
+  rodape->AddSysData(QStringLiteral("sysPagina"), TRSysDataKind::PageNumber,
+                     QStringLiteral("Página: "), kLargura - 500, 0, 500, kLinha, TTextAlign::Right);
   return r;
 }

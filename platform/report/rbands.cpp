@@ -40,6 +40,16 @@ TRLabel* TRBand::AddLabel(const QString& name, const QString& caption, int x, in
   return l;
 }
 
+TRSysData* TRBand::AddSysData(const QString& name, TRSysDataKind kind, const QString& text, int x,
+                              int y, int w, int h, TTextAlign align) {
+  auto* s = Add<TRSysData>(name);
+  s->Data = kind;
+  s->Text = text;
+  s->Alignment = align;
+  Place(*s, x, y, w, h);
+  return s;
+}
+
 TRShape* TRBand::AddShape(const QString& name, TRShapeKind kind, int x, int y, int w, int h) {
   auto* s = Add<TRShape>(name);
   s->Shape = kind;

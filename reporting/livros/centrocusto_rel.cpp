@@ -96,13 +96,8 @@ void TfrmCentroCustoRel02::Monta() {
   cab->Height = 4 * altura_;
   lblTitulo_ = Rotulo(cab, QStringLiteral("lblTitulo"), 0, colunas, 0, TTextAlign::Center);
   lblTitulo_->Caption = d_.lblTitulo;
-  auto* pagina = cab->Add<TRSysData>(QStringLiteral("rpPagina"));
-  pagina->Data = TRSysDataKind::PageNumber;
-  pagina->Text = QStringLiteral("PAGINA: ");
-  pagina->Alignment = TTextAlign::Right;
-  pagina->Left = (colunas - 16) * coluna_;
-  pagina->Width = 16 * coluna_;
-  pagina->Height = altura_;
+  cab->AddSysData(QStringLiteral("rpPagina"), TRSysDataKind::PageNumber, QStringLiteral("PAGINA: "),
+                  (colunas - 16) * coluna_, 0, 16 * coluna_, altura_, TTextAlign::Right);
   lblEmp_ = Rotulo(cab, QStringLiteral("lblEmp"), 0, colunas, 1);
   lblEmp_->Caption = d_.lblEmp;
   lblCNPJ_IE_ = Rotulo(cab, QStringLiteral("lblCNPJ_IE"), 0, colunas, 2);

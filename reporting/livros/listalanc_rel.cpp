@@ -121,13 +121,8 @@ void TfrmLancamentosContabeisRel::TEstado::Monta() {
   TRBand* cab = r.AddBand(TRBandType::PageHeader, QStringLiteral("CabecalhoDePagina"));
   cab->Height = 5 * altura;
   Rotulo(cab, QStringLiteral("lblTitulo"), 0, colunas, 0, TTextAlign::Center)->Caption = d.Titulo;
-  auto* pagina = cab->Add<TRSysData>(QStringLiteral("rpPagina"));
-  pagina->Data = TRSysDataKind::PageNumber;
-  pagina->Text = QStringLiteral("PAG.:");
-  pagina->Alignment = TTextAlign::Right;
-  pagina->Left = (colunas - 12) * coluna;
-  pagina->Width = 12 * coluna;
-  pagina->Height = altura;
+  cab->AddSysData(QStringLiteral("rpPagina"), TRSysDataKind::PageNumber, QStringLiteral("PAG.:"),
+                  (colunas - 12) * coluna, 0, 12 * coluna, altura, TTextAlign::Right);
   Rotulo(cab, QStringLiteral("lblEmp"), 0, colunas - 32, 2)->Caption = d.lblEmp;
   dataHora = Rotulo(cab, QStringLiteral("lblDataHora"), colunas - 32, 32, 2, TTextAlign::Right);
   Rotulo(cab, QStringLiteral("lblCNPJ_IE"), 0, colunas, 3)->Caption = d.lblCNPJ_IE;
