@@ -1,9 +1,12 @@
 #include "core/padroes.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 #include <typeinfo>
 
@@ -91,6 +94,20 @@ TEdicaoEmDialogo::~TEdicaoEmDialogo() {
 
 void InstalaTeclasGrade(TKitDBGrid* grade, QWidget* janela) {
   grade->installEventFilter(new TTeclasGrade(grade, janela));
+}
+
+QHBoxLayout* BotoesOkCancela(QDialog* dialogo, QPushButton*& ok, QPushButton*& cancela) {
+  auto* botoes = new QHBoxLayout;
+  ok = new QPushButton(QStringLiteral("&OK"), dialogo);
+  ok->setObjectName(QStringLiteral("bbtnOK"));
+  cancela = new QPushButton(QStringLiteral("&Cancela"), dialogo);
+  cancela->setObjectName(QStringLiteral("bbtnCancela"));
+  ok->setDefault(true);
+  botoes->addStretch();
+  botoes->addWidget(ok);
+  botoes->addWidget(cancela);
+  QObject::connect(cancela, &QPushButton::clicked, dialogo, &QDialog::reject);
+  return botoes;
 }
 
 void AtivaCampo(QWidget* campo, bool ativo) {

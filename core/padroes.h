@@ -17,10 +17,13 @@
 #include <functional>
 
 class QAction;
+class QDialog;
+class QHBoxLayout;
 class QKeyEvent;
 class QKeySequence;
 class QMenu;
 class QObject;
+class QPushButton;
 class QWidget;
 class TDataSet;
 class TDataSource;
@@ -75,6 +78,9 @@ class TEdicaoEmDialogo {
 void InstalaTeclasGrade(TKitDBGrid* grade, QWidget* janela);
 // Scales a window's size and font by num/den.
 void EscalaJanela(QWidget* janela, int num, int den);
+// The foot of an options dialog: OK (bbtnOK, the default button) and Cancela (bbtnCancela,
+// rejects the dialog) at the right. The caller connects OK and adds the row to its layout.
+QHBoxLayout* BotoesOkCancela(QDialog* dialogo, QPushButton*& ok, QPushButton*& cancela);
 // Enables or disables a field: an enabled one in the edit colour, a disabled one greyed in the
 // window colour.
 void AtivaCampo(QWidget* campo, bool ativo);

@@ -14,6 +14,7 @@
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
+#include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
@@ -150,18 +151,9 @@ TfrmCentroCustoCfg::TfrmCentroCustoCfg(int tag, QWidget* parent) : QDialog(paren
           [this] { ExecutaProtegido([this] { PLrdgSeqClick(); }); });
 
   v->addStretch();
-  auto* botoes = new QHBoxLayout;
-  bbtnOK = new QPushButton(QStringLiteral("&OK"), this);
-  bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-  bbtnCancela = new QPushButton(QStringLiteral("&Cancela"), this);
-  bbtnCancela->setObjectName(QStringLiteral("bbtnCancela"));
-  bbtnOK->setDefault(true);
-  botoes->addStretch();
-  botoes->addWidget(bbtnOK);
-  botoes->addWidget(bbtnCancela);
-  v->addLayout(botoes);
-  connect(bbtnOK, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { bbtnOKClick(); }); });
-  connect(bbtnCancela, &QPushButton::clicked, this, &QDialog::reject);
+  v->addLayout(BotoesOkCancela(this, bbtnOK, bbtnCancela));
+  connect(bbtnOK, &QPushButton::clicked, this,
+          [this] { ExecutaProtegido([this] { bbtnOKClick(); }); });
 
   pnlCC->setVisible(Tag == 0);
   pnlRel->setVisible(Tag == 1);
