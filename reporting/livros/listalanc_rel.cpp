@@ -8,8 +8,8 @@
 #include "core/dinheiro.h"
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
+#include "reporting/gradecaracteres.h"
 #include "reporting/livros/listalanc.h"
-#include "reporting/regua.h"
 #include "reporting/textfilter.h"
 
 namespace {
@@ -39,9 +39,7 @@ struct TfrmLancamentosContabeisRel::TEstado {
   size_t atual = 0;
   bool iniciado = false;
   TReport r;
-  int coluna = 17;  // one character, 0.1 mm
-  int altura = 35;  // one line
-  int colunas = 110;
+  TGradeCaracteres grade;
 
   // The items of a document's heading (the column header and the document's own heading).
   struct TCabecalhoDoc {
@@ -52,16 +50,10 @@ struct TfrmLancamentosContabeisRel::TEstado {
 
   TRLabel* Rotulo(TRBand* b, const QString& nome, int col, int largura, int linha,
                   TTextAlign alinha = TTextAlign::Left) {
-    return b->AddLabel(nome, {}, col * coluna, linha * altura, std::max(1, largura) * coluna, altura,
-                       alinha);
+    return grade.Rotulo(b, nome, col, largura, linha, alinha);
   }
   void Regra(TRBand* b, const QString& nome, int linha) {
-    TRLabel* l = Rotulo(b, nome, 0, colunas, linha);
-    l->Caption = QString(kRegraListaLanc, QLatin1Char('-'));
-    const int naTela = colunas;
-    l->OnPrint = [naTela](TRTextItem& item, QString& texto) {
-      texto = CortaRegua(item.Report(), texto, naTela, 114);
-    };
+    grade.Regua(b, nome, linha, grade.colunas, kRegraListaLanc);
   }
   TCabecalhoDoc CabecalhoDoc(TRBand* b, const QString& sufixo) {
     const bool dlpa = d.Opcoes.SomenteDLPA;
@@ -81,13 +73,13 @@ struct TfrmLancamentosContabeisRel::TEstado {
     Rotulo(b, QStringLiteral("lblValor") + sufixo, kListaColValor, kListaLargValor, 1,
            TTextAlign::Right)
         ->Caption = QStringLiteral("VALOR");
-    Rotulo(b, QStringLiteral("lblHist") + sufixo, kListaColHist, colunas - kListaColHist, 1)
+    Rotulo(b, QStringLiteral("lblHist") + sufixo, kListaColHist, grade.colunas - kListaColHist, 1)
         ->Caption = QStringLiteral("HISTORICO E COMPLEMENTO");
     if (dlpa)
-      Rotulo(b, QStringLiteral("lblDLPA") + sufixo, kListaColHist, colunas - kListaColHist, 2)
+      Rotulo(b, QStringLiteral("lblDLPA") + sufixo, kListaColHist, grade.colunas - kListaColHist, 2)
           ->Caption = QStringLiteral("CODIGO E HISTORICO DLPA");
     Regra(b, QStringLiteral("rlbLinha") + sufixo, dlpa ? 3 : 2);
-    b->Height = (dlpa ? 4 : 3) * altura;
+    b->Height = (dlpa ? 4 : 3) * grade.altura;
     return c;
   }
   const TLinhaCorpoLanc* Linha() const {
@@ -111,11 +103,8 @@ void TfrmLancamentosContabeisRel::TEstado::MontaLinhas() {
 
 void TfrmLancamentosContabeisRel::TEstado::Monta() {
   r.Title = QStringLiteral("Listagem de Lançamentos");
-  r.Font = QFont(QStringLiteral("Courier New"), 8);
-  r.Page.Orientation = TPageOrientation::Portrait;
-  coluna = std::max(1, r.TextWidth(r.Font, QString(100, QLatin1Char('M'))) / 100);
-  altura = r.LineHeight(r.Font);
-  colunas = (r.Page.Width() - r.Page.LeftMargin - r.Page.RightMargin) / coluna;
+  grade.Prepara(r);
+  const int coluna = grade.coluna, altura = grade.altura, colunas = grade.colunas;
   const bool dlpa = d.Opcoes.SomenteDLPA;
 
   TRBand* cab = r.AddBand(TRBandType::PageHeader, QStringLiteral("CabecalhoDePagina"));
