@@ -60,8 +60,7 @@ class TfrmCentroCustoRel02 : public TLayoutRelatorio {
 
   TDadosCentroCusto d_;
   std::vector<TLinhaCC> linhas_;
-  size_t atual_ = 0;
-  bool iniciado_ = false;
+  TPassoLinhas passo_;
   TReport r_;
   TGradeCaracteres grade_;
   TRLabel *lblTitulo_ = nullptr, *lblEmp_ = nullptr, *lblCNPJ_IE_ = nullptr;
@@ -105,9 +104,9 @@ void TfrmCentroCustoRel02::Monta() {
   TRLabel* deb = Rotulo(det, QStringLiteral("dbValDeb"), 73, 20, 0, TTextAlign::Right);
   TRLabel* cre = Rotulo(det, QStringLiteral("dbValCre"), 93, 20, 0, TTextAlign::Right);
   det->BeforePrint = [=, this](TRBand& b, bool& imprime) {
-    imprime = atual_ < linhas_.size();
+    imprime = passo_.Atual() < linhas_.size();
     if (!imprime) return;
-    const TLinhaCC& l = linhas_[atual_];
+    const TLinhaCC& l = linhas_[passo_.Atual()];
     const bool grupo = l.tipo == TLinhaCC::Grupo;
     const bool totais = l.tipo == TLinhaCC::Totais;
     // A group's heading stands apart from the group before; its totals close it.
@@ -121,15 +120,8 @@ void TfrmCentroCustoRel02::Monta() {
     b.Height = (grupo ? 2 : 1) * altura;
   };
 
-  r_.BeforePrint = [this](TReport&) {
-    atual_ = 0;
-    iniciado_ = false;
-  };
-  r_.OnNeedData = [this](TReport&, bool& mais) {
-    if (iniciado_) ++atual_;
-    iniciado_ = true;
-    mais = atual_ < linhas_.size();
-  };
+  r_.BeforePrint = [this](TReport&) { passo_.Reinicia(); };
+  r_.OnNeedData = [this](TReport&, bool& mais) { mais = passo_.Proxima(linhas_.size()); };
 }
 
 }  // namespace

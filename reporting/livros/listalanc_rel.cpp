@@ -36,8 +36,7 @@ constexpr int kRegraListaLanc = 129;
 struct TfrmLancamentosContabeisRel::TEstado {
   TDadosListagemLanc d;
   std::vector<TLinhaCorpoLanc> linhas;
-  size_t atual = 0;
-  bool iniciado = false;
+  TPassoLinhas passo;
   TReport r;
   TGradeCaracteres grade;
 
@@ -83,7 +82,7 @@ struct TfrmLancamentosContabeisRel::TEstado {
     return c;
   }
   const TLinhaCorpoLanc* Linha() const {
-    return iniciado && atual < linhas.size() ? &linhas[atual] : nullptr;
+    return passo.Iniciado() && passo.Atual() < linhas.size() ? &linhas[passo.Atual()] : nullptr;
   }
 
   void MontaLinhas();
@@ -199,17 +198,12 @@ void TfrmLancamentosContabeisRel::TEstado::Monta() {
   };
 
   r.BeforePrint = [this](TReport&) {
-    atual = 0;
-    iniciado = false;
+    passo.Reinicia();
     const QDateTime agora = QDateTime::currentDateTime();
     dataHora->Caption = QStringLiteral("DATA ") + agora.toString(QStringLiteral("dd/MM/yyyy")) +
                         QStringLiteral("  HORA ") + agora.toString(QStringLiteral("hh:mm:ss"));
   };
-  r.OnNeedData = [this](TReport&, bool& mais) {
-    if (iniciado) ++atual;
-    iniciado = true;
-    mais = atual < linhas.size();
-  };
+  r.OnNeedData = [this](TReport&, bool& mais) { mais = passo.Proxima(linhas.size()); };
 }
 
 TfrmLancamentosContabeisRel::TfrmLancamentosContabeisRel(TDadosListagemLanc dados)
