@@ -49,9 +49,7 @@ void ListagemDoCadastroDeBens(QWidget*, dbe::TQuery&, const TOpcoesRelBens& o) {
           (TipoRelBens == 1 ? QStringLiteral("SINTÉTICO") : QStringLiteral("ANALÍTICO")),
       QStringLiteral("EMPRESA: ") + EmpresaAtual + QStringLiteral(" - ") + NomeEmpresaAtual,
       TZrEmpresa().LinhaDocumentos(EmpresaAtual, true, true, true));
-  ImprimeCondensado = true;
-  ProcessaPreview(rel.Relatorio());
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(rel.Relatorio());
 }
 
 // The write-off browse's report page.

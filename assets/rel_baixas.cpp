@@ -288,7 +288,5 @@ void ImprimeBaixasBens(const TOpcoesBaixasRel& o) {
   rel.DataAquisFim = o.dataFim;
   rel.DefineCabecalho(QStringLiteral("EMPRESA: ") + o.empresa + QStringLiteral(" - ") + o.nomeEmpresa,
                       TZrEmpresa().LinhaDocumentos(o.empresa, true, true, true), o.ano);
-  ImprimeCondensado = true;
-  ProcessaPreview(rel.Relatorio());
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(rel.Relatorio());
 }

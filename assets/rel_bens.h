@@ -26,6 +26,7 @@ class TReport;
 class TZrTable;
 
 #include "assets/rel_comum.h"
+#include "assets/rel_escopo.h"
 
 // Registers the menu commands of the asset reports.
 void RegistraComandosRelAtivo();
@@ -42,16 +43,12 @@ enum class TSituacaoBens {
   Aquisicao,  // acquired in the period and not depreciated in it
 };
 
-struct TSelecaoBensRel {
-  QString empresa, ano;
+struct TSelecaoBensRel : TEscopoRelAtivo {
   int tipoBem = 0;  // TIPOBEM "0" or "1"
   TSituacaoBens situacao = TSituacaoBens::Qualquer;
   // The period whose balance rows count (and the situation's); a start after the end shows
   // the register values.
   QDate periodoInicial, periodoFinal;
-  // Interval of (account, number) keys, texts without mask characters.
-  bool intervalo = false;
-  QString contaIni, numeroIni, contaFim, numeroFim;
   // Acquisition dates (the browse's "Int&ervalo" of the acquisition period).
   bool aquisicaoIntervalo = false;
   QDate aquisicaoIni, aquisicaoFim;

@@ -2,11 +2,12 @@
 // balance dates, filtered by the assets' situation at that date.
 #include <QApplication>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QRadioButton>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 
 #include "assets/rel_bens.h"
@@ -149,6 +150,8 @@ void TfrmBensDadosRel::cbOrdemChange() {
 
 TSelecaoBensRel TfrmBensDadosRel::Selecao() const {
   TSelecaoBensRel s;
+  LeEscopo(s);
+  // The company the balance dates were listed for.
   s.empresa = EmpresaBensRel;
   s.ano = AnoBensRel;
   s.tipoBem = cbTpBem->currentIndex() == 1 ? 1 : 0;
@@ -162,13 +165,6 @@ TSelecaoBensRel TfrmBensDadosRel::Selecao() const {
     s.periodoFinal = datas_[k];
     // The opening date so gives a start after the end: the register's own values.
     s.periodoInicial = k > 0 ? datas_[k - 1].addDays(1) : QDate(ano, 1, 1);
-  }
-  s.intervalo = rbIntervalo->isChecked();
-  if (s.intervalo) {
-    s.contaIni = ContaIni();
-    s.numeroIni = NumIni();
-    s.contaFim = ContaFim();
-    s.numeroFim = NumFim();
   }
   s.porNumero = cbOrdem->currentIndex() == 1;
   return s;
@@ -189,10 +185,8 @@ QString TfrmBensDadosRel::Subtitulo() const {
 
 void TfrmBensDadosRel::bbtnOkClick() {
   if (rodando_) return;
-  struct TRodando {
-    bool& b;
-    ~TRodando() { b = false; }
-  } guarda{rodando_ = true};
+  // A second click (a key pressed while the preview shows) finds the run going.
+  const QScopedValueRollback<bool> execucao(rodando_, true);
   TBotaoAguarde aguarde(bbtnOK);
   TipoRelBens = cbTpRelat->currentIndex() == 1 ? 1 : 0;
   TipoBemRel = cbTpBem->currentIndex() == 1 ? 1 : 0;
@@ -205,9 +199,5 @@ void TfrmBensDadosRel::bbtnOkClick() {
   rel.MascaraConta = MascaraEdicao();
   rel.DefineTitulos(QStringLiteral("LISTAGEM GERAL DOS BENS"), Subtitulo(), LinhaEmpresa(),
                     LinhaDocumentosEmpresa());
-  ImprimeCondensado = true;
-  struct TCondensado {
-    ~TCondensado() { ImprimeCondensado = false; }
-  } condensado;
-  ProcessaPreview(rel.Relatorio());
+  ProcessaPreviewCondensado(rel.Relatorio());
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "assets/bens_f2.h"
+#include "assets/rel_escopo.h"
 #include "assets/tabelas.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
@@ -403,6 +404,17 @@ QString TfrmRelAtivoBase::NumIni() const {
 }
 QString TfrmRelAtivoBase::NumFim() const {
   return SemMascara(meNumFinal->Text());
+}
+
+void TfrmRelAtivoBase::LeEscopo(TEscopoRelAtivo& escopo) const {
+  escopo.empresa = EmpresaRelAtivo;
+  escopo.ano = AnoRelAtivo;
+  escopo.intervalo = rbIntervalo->isChecked();
+  if (!escopo.intervalo) return;
+  escopo.contaIni = ContaIni();
+  escopo.numeroIni = NumIni();
+  escopo.contaFim = ContaFim();
+  escopo.numeroFim = NumFim();
 }
 
 QString TfrmRelAtivoBase::MascaraEdicao() const {

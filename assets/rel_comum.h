@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class TComboEdit;
 class TDataSource;
+struct TEscopoRelAtivo;
 class TMaskEdit;
 class TRBand;
 class TReport;
@@ -107,6 +108,8 @@ class TfrmRelAtivoBase : public QDialog {
   QString ContaFim() const;
   QString NumIni() const;
   QString NumFim() const;
+  // The report company and, when the interval is chosen, its four keys as typed.
+  void LeEscopo(TEscopoRelAtivo& escopo) const;
   // The account mask of the report company as an edit mask.
   QString MascaraEdicao() const;
   // "EMPRESA: code - name" and the document line of the report company.

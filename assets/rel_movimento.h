@@ -9,19 +9,16 @@
 #include <memory>
 
 #include "assets/rel_comum.h"
+#include "assets/rel_escopo.h"
 
 class QCheckBox;
 class TDateEdit;
 class TReport;
 class TZrTable;
 
-struct TOpcoesMovimentoBens {
-  QString empresa, ano;
+struct TOpcoesMovimentoBens : TEscopoRelAtivo {
   QDate inicio, fim;
   bool aquisicoes = true, depreciacoes = true, baixas = true;
-  // Interval of (account, number) keys, texts without mask characters.
-  bool intervalo = false;
-  QString contaIni, numeroIni, contaFim, numeroFim;
 };
 
 class TrelBensMovRel {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "assets/rel_movimento.h"
@@ -86,29 +87,19 @@ void TfrmBensMov::edtDataFinalExit() {
 
 TOpcoesMovimentoBens TfrmBensMov::Opcoes() const {
   TOpcoesMovimentoBens o;
-  o.empresa = EmpresaRelAtivo;
-  o.ano = AnoRelAtivo;
+  LeEscopo(o);
   o.inicio = edtDataInicio->GetDate();
   o.fim = edtDataFinal->GetDate();
   o.aquisicoes = cbBensAquis->isChecked();
   o.depreciacoes = cbDepreciacaoe->isChecked();
   o.baixas = cbBaixaBens->isChecked();
-  o.intervalo = rbIntervalo->isChecked();
-  if (o.intervalo) {
-    o.contaIni = ContaIni();
-    o.numeroIni = NumIni();
-    o.contaFim = ContaFim();
-    o.numeroFim = NumFim();
-  }
   return o;
 }
 
 void TfrmBensMov::bbtnOKClick() {
   if (rodando_) return;
-  struct TRodando {
-    bool& b;
-    ~TRodando() { b = false; }
-  } guarda{rodando_ = true};
+  // A second click (a key pressed while the preview shows) finds the run going.
+  const QScopedValueRollback<bool> execucao(rodando_, true);
   if (!ConfereData(edtDataInicio) || !ConfereData(edtDataFinal)) return;
   const TOpcoesMovimentoBens o = Opcoes();
   // Only a chosen interval has keys to compare; typed keys under "To&dos" play no part.
@@ -124,11 +115,7 @@ void TfrmBensMov::bbtnOKClick() {
   rel.DefineCabecalho(LinhaEmpresa(), LinhaDocumentosEmpresa(), AnoRelAtivo);
   // Nothing to show opens no preview: the message comes instead.
   if (rel.TemMovimento()) {
-    ImprimeCondensado = true;
-    struct TCondensado {
-      ~TCondensado() { ImprimeCondensado = false; }
-    } condensado;
-    ProcessaPreview(rel.Relatorio());
+    ProcessaPreviewCondensado(rel.Relatorio());
     return;
   }
   MessageDlg(QStringLiteral("Não há bens/movimentações com as opções escolhidas"), QStringLiteral("Atenção!"),

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "assets/rel_comum.h"
+#include "assets/rel_escopo.h"
 
 class QComboBox;
 class TDateEdit;
@@ -23,13 +24,9 @@ class TZrTable;
 
 enum class TTipoRazaoAux { Analitico = 0, AnaliticoComSalto = 1, Sintetico = 2 };
 
-struct TOpcoesRazaoAux {
-  QString empresa, ano;
+struct TOpcoesRazaoAux : TEscopoRelAtivo {
   QDate ultimoBalanco, balancoAtual;  // the period runs from the day after the first
   TTipoRazaoAux tipo = TTipoRazaoAux::Analitico;
-  // Interval of (account, number) keys, texts without mask characters.
-  bool intervalo = false;
-  QString contaIni, numeroIni, contaFim, numeroFim;
 };
 
 // The account totals of the last run (each in ten-thousandths): money accumulators and the

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -122,27 +123,17 @@ void TfrmBensRazao::dtedtDtBalAtuExit() {
 
 TOpcoesRazaoAux TfrmBensRazao::Opcoes() const {
   TOpcoesRazaoAux o;
-  o.empresa = EmpresaRelAtivo;
-  o.ano = AnoRelAtivo;
+  LeEscopo(o);
   o.ultimoBalanco = dtedtDtUltBal->GetDate();
   o.balancoAtual = dtedtDtBalAtu->GetDate();
   o.tipo = TTipoRazaoAux(std::clamp(cmbBoxTpRel->currentIndex(), 0, 2));
-  o.intervalo = rbIntervalo->isChecked();
-  if (o.intervalo) {
-    o.contaIni = ContaIni();
-    o.numeroIni = NumIni();
-    o.contaFim = ContaFim();
-    o.numeroFim = NumFim();
-  }
   return o;
 }
 
 void TfrmBensRazao::bbtnOKClick() {
   if (rodando_) return;
-  struct TRodando {
-    bool& b;
-    ~TRodando() { b = false; }
-  } guarda{rodando_ = true};
+  // A second click (a key pressed while the preview shows) finds the run going.
+  const QScopedValueRollback<bool> execucao(rodando_, true);
   const TOpcoesRazaoAux o = Opcoes();
   if (!o.ultimoBalanco.isValid()) {
     AvisoRazao(QStringLiteral("É necessário informar a data do último balanço!"));
@@ -179,9 +170,5 @@ void TfrmBensRazao::bbtnOKClick() {
   }
   rel.MascaraConta = MascaraEdicao();
   rel.DefineCabecalho(LinhaEmpresa(), LinhaDocumentosEmpresa(), AnoRelAtivo);
-  ImprimeCondensado = true;
-  struct TCondensado {
-    ~TCondensado() { ImprimeCondensado = false; }
-  } condensado;
-  ProcessaPreview(rel.Relatorio());
+  ProcessaPreviewCondensado(rel.Relatorio());
 }

@@ -35,14 +35,6 @@ TDateEdit* NovaData(QWidget* pai, const char* nome) {
   return d;
 }
 
-void AtivaCampo(QWidget* campo, bool ativo) {
-  campo->setEnabled(ativo);
-  QPalette p = campo->palette();
-  p.setColor(QPalette::Base,
-             ativo ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Window));
-  campo->setPalette(p);
-}
-
 }  // namespace
 
 TfrmAuditoria::TfrmAuditoria(QWidget* parent)
@@ -228,9 +220,7 @@ std::unique_ptr<TReport> TfrmAuditoria::CriaRelatorio() {
 void TfrmAuditoria::btnRelatorioClick() {
   if (!qryAuditoria->Active()) return;
   std::unique_ptr<TReport> r = CriaRelatorio();
-  ImprimeCondensado = true;
-  ProcessaPreview(*r);
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(*r);
 }
 
 bool TfrmAuditoria::eventFilter(QObject* objeto, QEvent* evento) {

@@ -23,19 +23,11 @@ std::unique_ptr<TReport> RelatorioAuditoria(TDataSet* consulta, const TCabecalho
   TRBand* cabecalho = r->AddBand(TRBandType::PageHeader, QStringLiteral("bndCabecalho"));
   cabecalho->Height = 6 * kLinha;
   Rotulo(cabecalho, QStringLiteral("lblTitulo"), r->Title, 0, 0, largura / 2);
-  auto* data = cabecalho->Add<TRSysData>(QStringLiteral("sysData"));
-  data->Data = TRSysDataKind::Date;
-  data->Text = QStringLiteral("DATA: ");
-  data->Left = largura / 2;
-  data->Width = largura / 4;
-  data->Height = kLinha;
-  auto* pagina = cabecalho->Add<TRSysData>(QStringLiteral("sysPagina"));
-  pagina->Data = TRSysDataKind::PageNumber;
-  pagina->Text = QStringLiteral("PAGINA: ");
-  pagina->Left = largura - largura / 4;
-  pagina->Width = largura / 4;
-  pagina->Height = kLinha;
-  pagina->Alignment = TTextAlign::Right;
+  cabecalho->AddSysData(QStringLiteral("sysData"), TRSysDataKind::Date, QStringLiteral("DATA: "),
+                        largura / 2, 0, largura / 4, kLinha);
+  cabecalho->AddSysData(QStringLiteral("sysPagina"), TRSysDataKind::PageNumber,
+                        QStringLiteral("PAGINA: "), largura - largura / 4, 0, largura / 4, kLinha,
+                        TTextAlign::Right);
   Rotulo(cabecalho, QStringLiteral("lblPesquisa"), QStringLiteral("PESQUISA POR:      ") + c.filtro,
          0, kLinha + 10, largura);
   Rotulo(cabecalho, QStringLiteral("lblIntervalo"),

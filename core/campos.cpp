@@ -11,6 +11,11 @@ QString TextoCampo(const TDataSet& t, const char* nome) {
   return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
 }
 
+QString TextoCampoSeHouver(const TDataSet& t, const char* nome) {
+  const TField* f = t.FindField(QString::fromLatin1(nome));
+  return f ? f->AsString().trimmed() : QString();
+}
+
 QVariantList ValoresDoRegistro(const TDataSet& t) {
   QVariantList v;
   for (int i = 0; i < t.FieldCount(); ++i) v << t.Fields()[i]->Value();

@@ -14,6 +14,8 @@ class TTable;
 
 // The text of the named field without the blanks around it; the field must exist.
 QString TextoCampo(const TDataSet& t, const char* nome);
+// The same, or empty where the table has no field of that name.
+QString TextoCampoSeHouver(const TDataSet& t, const char* nome);
 
 // The values of the current row, field by field in the table's order.
 QVariantList ValoresDoRegistro(const TDataSet& t);

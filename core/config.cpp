@@ -371,17 +371,7 @@ void TfrmConfig::EditaPercLalur(bool inclui) {
     tabPercLalur->Insert();
   else
     tabPercLalur->Edit();
-  TDataSource* anterior = DataSourceAtual;
-  DataSourceAtual = dsPercLalur;
-  struct Restaura {
-    TDataSource* fonte;
-    TZrTable* tab;
-    ~Restaura() {
-      DataSourceAtual = fonte;
-      // Whatever the form left unposted does not survive it.
-      if (tab->State() == dsEdit || tab->State() == dsInsert) tab->Cancel();
-    }
-  } restaura{anterior, tabPercLalur};
+  TEdicaoEmDialogo edicao(dsPercLalur);
   ui::ExecDialog(*dlg);
   dbgrdLalur->setFocus(Qt::OtherFocusReason);
 }

@@ -242,8 +242,6 @@ void TfrmLogErrosCon::Relatorio() {
                          {QStringLiteral("Hora"), QStringLiteral(" Hora"), 8}},
                         tabLog);
   const TBookmark marca = tabLog->GetBookmark();
-  ImprimeCondensado = true;
-  ProcessaPreview(*r);
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(*r);
   if (!marca.isEmpty() && tabLog->BookmarkValid(marca)) tabLog->GotoBookmark(marca);
 }

@@ -235,17 +235,10 @@ std::unique_ptr<TReport> TfrmPadraoManut::RelatorioListagem(
 
   TRBand* cabecalho = r->AddBand(TRBandType::PageHeader, QStringLiteral("bndCabecalho"));
   cabecalho->Height = 2 * kLinha;
-  auto* lblTitulo = cabecalho->Add<TRLabel>(QStringLiteral("lblTitulo"));
-  lblTitulo->Caption = titulo;
-  lblTitulo->Width = largura - 300;
-  lblTitulo->Height = kLinha;
-  auto* pagina = cabecalho->Add<TRSysData>(QStringLiteral("sysPagina"));
-  pagina->Data = TRSysDataKind::PageNumber;
-  pagina->Text = QStringLiteral("Página ");
-  pagina->Left = largura - 300;
-  pagina->Width = 300;
-  pagina->Height = kLinha;
-  pagina->Alignment = TTextAlign::Right;
+  cabecalho->AddLabel(QStringLiteral("lblTitulo"), titulo, 0, 0, largura - 300, kLinha);
+  cabecalho->AddSysData(QStringLiteral("sysPagina"), TRSysDataKind::PageNumber,
+                        QStringLiteral("Página "), largura - 300, 0, 300, kLinha,
+                        TTextAlign::Right);
 
   TRBand* titulos = r->AddBand(TRBandType::ColumnHeader, QStringLiteral("bndTitulos"));
   titulos->Height = kLinha + 10;
@@ -255,11 +248,7 @@ std::unique_ptr<TReport> TfrmPadraoManut::RelatorioListagem(
   for (size_t i = 0; i < colunas.size(); ++i) {
     const TColunaListagem& c = colunas[i];
     const int w = c.largura * kLarguraCaractere;
-    auto* t = titulos->Add<TRLabel>(QStringLiteral("lblTitulo%1").arg(i));
-    t->Caption = c.titulo;
-    t->Left = x;
-    t->Width = w;
-    t->Height = kLinha;
+    titulos->AddLabel(QStringLiteral("lblTitulo%1").arg(i), c.titulo, x, 0, w, kLinha);
     auto* d = detalhe->Add<TRDBText>(QStringLiteral("dbt%1").arg(i));
     d->DataSet = dados;
     d->DataField = c.campo;

@@ -1,13 +1,18 @@
 #include "core/padroes.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 #include <typeinfo>
 
 #include "core/excecoes.h"
 #include "core/zrtable.h"
+#include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "uikit/kitdbcombo.h"
 #include "uikit/kitdbedits.h"
@@ -76,8 +81,41 @@ TCadastroDeOutroForm::~TCadastroDeOutroForm() {
   AbertoDeOutroForm = abertoAnterior_;
 }
 
+TEdicaoEmDialogo::TEdicaoEmDialogo(TDataSource* fonte)
+    : fonte_(fonte), fonteAnterior_(DataSourceAtual) {
+  DataSourceAtual = fonte;
+}
+
+TEdicaoEmDialogo::~TEdicaoEmDialogo() {
+  DataSourceAtual = fonteAnterior_;
+  TDataSet* dados = fonte_ ? fonte_->DataSet() : nullptr;
+  if (dados && (dados->State() == dsEdit || dados->State() == dsInsert)) dados->Cancel();
+}
+
 void InstalaTeclasGrade(TKitDBGrid* grade, QWidget* janela) {
   grade->installEventFilter(new TTeclasGrade(grade, janela));
+}
+
+QHBoxLayout* BotoesOkCancela(QDialog* dialogo, QPushButton*& ok, QPushButton*& cancela) {
+  auto* botoes = new QHBoxLayout;
+  ok = new QPushButton(QStringLiteral("&OK"), dialogo);
+  ok->setObjectName(QStringLiteral("bbtnOK"));
+  cancela = new QPushButton(QStringLiteral("&Cancela"), dialogo);
+  cancela->setObjectName(QStringLiteral("bbtnCancela"));
+  ok->setDefault(true);
+  botoes->addStretch();
+  botoes->addWidget(ok);
+  botoes->addWidget(cancela);
+  QObject::connect(cancela, &QPushButton::clicked, dialogo, &QDialog::reject);
+  return botoes;
+}
+
+void AtivaCampo(QWidget* campo, bool ativo) {
+  campo->setEnabled(ativo);
+  QPalette p = campo->palette();
+  p.setColor(QPalette::Base,
+             ativo ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Window));
+  campo->setPalette(p);
 }
 
 void EscalaJanela(QWidget* janela, int num, int den) {

@@ -17,10 +17,13 @@
 #include <functional>
 
 class QAction;
+class QDialog;
+class QHBoxLayout;
 class QKeyEvent;
 class QKeySequence;
 class QMenu;
 class QObject;
+class QPushButton;
 class QWidget;
 class TDataSet;
 class TDataSource;
@@ -54,12 +57,33 @@ class TCadastroDeOutroForm {
   bool abertoAnterior_;
 };
 
+// A browse window's edit dialog on the record it just put into insert or edit: sets
+// DataSourceAtual for the life of the scope, then puts the previous one back and cancels
+// whatever the dialog left unposted, also when the dialog ends in an exception.
+class TEdicaoEmDialogo {
+ public:
+  explicit TEdicaoEmDialogo(TDataSource* fonte);
+  ~TEdicaoEmDialogo();
+  TEdicaoEmDialogo(const TEdicaoEmDialogo&) = delete;
+  TEdicaoEmDialogo& operator=(const TEdicaoEmDialogo&) = delete;
+
+ private:
+  TDataSource* fonte_;
+  TDataSource* fonteAnterior_;
+};
+
 // The keys every browse and look-up grid shares: Ctrl+Del is swallowed (no bulk delete from
 // the keyboard), Ctrl with the keypad's plus enlarges the window by 6/5 and with its minus
 // shrinks it by 5/6. Installed as an event filter of the grid, owned by the grid.
 void InstalaTeclasGrade(TKitDBGrid* grade, QWidget* janela);
 // Scales a window's size and font by num/den.
 void EscalaJanela(QWidget* janela, int num, int den);
+// The foot of an options dialog: OK (bbtnOK, the default button) and Cancela (bbtnCancela,
+// rejects the dialog) at the right. The caller connects OK and adds the row to its layout.
+QHBoxLayout* BotoesOkCancela(QDialog* dialogo, QPushButton*& ok, QPushButton*& cancela);
+// Enables or disables a field: an enabled one in the edit colour, a disabled one greyed in the
+// window colour.
+void AtivaCampo(QWidget* campo, bool ativo);
 
 // A command of a form: its component name, caption, shortcut (active while the focus is in
 // the widget it is added to) and hint "short|long" (tool tip and status tip).

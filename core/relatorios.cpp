@@ -93,6 +93,14 @@ void ProcessaPreview(TReport& relatorio) {
   ProcessaPreview(JanelaRelatorios, relatorio, AutoVisualizarRelatorios);
 }
 
+void ProcessaPreviewCondensado(TReport& relatorio) {
+  struct TLimpa {
+    ~TLimpa() { ImprimeCondensado = false; }
+  } limpa;
+  ImprimeCondensado = true;
+  ProcessaPreview(relatorio);
+}
+
 namespace {
 
 void Visualiza(TReport& relatorio) {

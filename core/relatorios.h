@@ -38,3 +38,5 @@ extern std::function<int()> ContaImpressoras;
 // Without any printer: the message "Não há impressora instalada !" and no report.
 void ProcessaPreview(TReport& relatorio);
 void ProcessaPreview(QWidget* dono, TReport& relatorio, bool autoVisualizar);
+// ProcessaPreview of a wide report: condensed print for this one call, whatever happens in it.
+void ProcessaPreviewCondensado(TReport& relatorio);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -342,16 +343,18 @@ QWidget* TfrmIntegracaoConfigCad::CriaPainel() {
   DBCBAtiva = new QCheckBox(QStringLiteral("&Ativo"), PropPanel);
   DBCBAtiva->setObjectName(QStringLiteral("DBCBAtiva"));
   lblPosicao = new QLabel(QStringLiteral("Posição"), PropPanel);
+  // A position of 0 to 999 and its label.
+  auto posicao = [this](const char* nome, QLabel* rotulo) {
+    auto* s = new QSpinBox(PropPanel);
+    s->setObjectName(QString::fromLatin1(nome));
+    s->setRange(0, 999);
+    rotulo->setBuddy(s);
+    return s;
+  };
   lblInicio = new QLabel(QStringLiteral("&Início: "), PropPanel);
-  inicio = new QSpinBox(PropPanel);
-  inicio->setObjectName(QStringLiteral("inicio"));
-  inicio->setRange(0, 999);
-  lblInicio->setBuddy(inicio);
+  inicio = posicao("inicio", lblInicio);
   lblTamanho = new QLabel(QStringLiteral("Ta&manho:"), PropPanel);
-  tamanho = new QSpinBox(PropPanel);
-  tamanho->setObjectName(QStringLiteral("tamanho"));
-  tamanho->setRange(0, 999);
-  lblTamanho->setBuddy(tamanho);
+  tamanho = posicao("tamanho", lblTamanho);
   decimal = new QCheckBox(QStringLiteral("&Ponto decimal"), PropPanel);
   decimal->setObjectName(QStringLiteral("decimal"));
   lblDelimitador = new QLabel(QStringLiteral("D&elimitador:"), PropPanel);
@@ -360,20 +363,23 @@ QWidget* TfrmIntegracaoConfigCad::CriaPainel() {
   delimitador->setMaxLength(1);
   delimitador->setFixedWidth(40);
   lblDelimitador->setBuddy(delimitador);
-  data = new QGroupBox(QStringLiteral(" D&ata "), PropPanel);
-  data->setObjectName(QStringLiteral("data"));
-  rbDataCurta = new QRadioButton(QStringLiteral("dd/mm/aa"), data);
-  rbDataLonga = new QRadioButton(QStringLiteral("dd/mm/aaaa"), data);
-  auto* ld = new QVBoxLayout(data);
-  ld->addWidget(rbDataCurta);
-  ld->addWidget(rbDataLonga);
-  alinhamento = new QGroupBox(QStringLiteral(" A&linhamento "), PropPanel);
-  alinhamento->setObjectName(QStringLiteral("alinhamento"));
-  rbDireita = new QRadioButton(QStringLiteral("Direita"), alinhamento);
-  rbEsquerda = new QRadioButton(QStringLiteral("Esquerda"), alinhamento);
-  auto* la = new QVBoxLayout(alinhamento);
-  la->addWidget(rbDireita);
-  la->addWidget(rbEsquerda);
+  // A box of two choices, one above the other.
+  auto escolha = [this](const char* nome, const QString& titulo, QRadioButton*& primeira,
+                        const QString& textoPrimeira, QRadioButton*& segunda,
+                        const QString& textoSegunda) {
+    auto* g = new QGroupBox(titulo, PropPanel);
+    g->setObjectName(QString::fromLatin1(nome));
+    primeira = new QRadioButton(textoPrimeira, g);
+    segunda = new QRadioButton(textoSegunda, g);
+    auto* v = new QVBoxLayout(g);
+    v->addWidget(primeira);
+    v->addWidget(segunda);
+    return g;
+  };
+  data = escolha("data", QStringLiteral(" D&ata "), rbDataCurta, QStringLiteral("dd/mm/aa"),
+                 rbDataLonga, QStringLiteral("dd/mm/aaaa"));
+  alinhamento = escolha("alinhamento", QStringLiteral(" A&linhamento "), rbDireita,
+                        QStringLiteral("Direita"), rbEsquerda, QStringLiteral("Esquerda"));
   l->addWidget(DBCBAtiva, 0, 0, 1, 2);
   l->addWidget(lblPosicao, 1, 0, 1, 2);
   l->addWidget(lblInicio, 2, 0);
@@ -491,11 +497,7 @@ void TfrmIntegracaoConfigCad::GravaPainel() {
   p.delimitador = delimitador->text().left(1);
   p.data = rbDataLonga->isChecked() ? QStringLiteral("2") : QStringLiteral("1");
   p.alinhamento = rbDireita->isChecked() ? QStringLiteral("D") : QStringLiteral("E");
-  gravando_ = true;
-  struct Solta {
-    bool& b;
-    ~Solta() { b = false; }
-  } solta{gravando_};
+  const QScopedValueRollback<bool> gravando(gravando_, true);
   con_->GravaLinhaAtual(p);
 }
 
@@ -513,11 +515,7 @@ void TfrmIntegracaoConfigCad::DBCBAtivaClick() {
   TPropriedadeCampo p = con_->LinhaAtual();
   p.Habilitado = DBCBAtiva->isChecked();
   {
-    gravando_ = true;
-    struct Solta {
-      bool& b;
-      ~Solta() { b = false; }
-    } solta{gravando_};
+    const QScopedValueRollback<bool> gravando(gravando_, true);
     con_->GravaLinhaAtual(p);
     con_->MemoryData->Post();
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
 #include "core/saldos.h"
@@ -17,11 +18,6 @@
 using namespace manadsinco;
 
 namespace {
-
-QString TextoSinco(const TZrTable& t, const char* campo) {
-  const TField* f = t.FindField(QString::fromLatin1(campo));
-  return f ? f->AsString().trimmed() : QString();
-}
 
 QString DataSinco(const TZrTable& t, const char* campo) {
   const TField* f = t.FindField(QString::fromLatin1(campo));
@@ -197,7 +193,7 @@ bool TGeradorSinco::CarregaPlano() {
       !CarregaOpcoesPlano(o_.Empresa, o_.Ano, plano_))
     return false;
   Percorre(pc, [this](TZrTable& t) {
-    codigosPlano_.insert(TextoSinco(t, "CODIGO"));
+    codigosPlano_.insert(TextoCampoSeHouver(t, "CODIGO"));
     return true;
   });
   return true;
@@ -229,9 +225,9 @@ bool TGeradorSinco::GeraIntegSdM() {
   const int modo = ModoSaldo(o_.Encerramento);
   return EscreveArquivoSinco(arquivos_.SM, [&](TSaidaSinco& saida) {
     Percorre(pc, [&](TZrTable& t) {
-      const QString codigo = TextoSinco(t, "CODIGO");
+      const QString codigo = TextoCampoSeHouver(t, "CODIGO");
       const QString grupo = plano_.Grupo(codigo);
-      const bool sintetica = TextoSinco(t, "TIPO") == QLatin1String("S");
+      const bool sintetica = TextoCampoSeHouver(t, "TIPO") == QLatin1String("S");
       for (int mes = o_.MesInicial; mes <= o_.MesFinal; ++mes) {
         TSaldoMes s;
         SaldoContaMes(codigo, mes, modo, s, plano_.Grupos, sc);
@@ -323,14 +319,15 @@ bool TGeradorSinco::GeraIntegCadastroBens() {
   return EscreveArquivoSinco(arquivos_.CB, [&](TSaidaSinco& saida) {
     if (!temBens) return true;
     Percorre(ac, [&](TZrTable& t) {
-      const QString conta = TextoSinco(t, "CONTA"), numero = TextoSinco(t, "NUMEROBEM");
+      const QString conta = TextoCampoSeHouver(t, "CONTA"),
+                    numero = TextoCampoSeHouver(t, "NUMEROBEM");
       const QVariant aquis = t.FieldByName(QStringLiteral("DATAAQUIS"))->AsDate();
-      const QString nat = TextoSinco(t, "NATUBEM");
+      const QString nat = TextoCampoSeHouver(t, "NATUBEM");
       const QString natureza = nat == QLatin1String("0")   ? QStringLiteral("1")
                                : nat == QLatin1String("1") ? QStringLiteral("2")
                                : nat == QLatin1String("2") ? QStringLiteral("3")
                                                            : QStringLiteral(" ");
-      const QString origem = TextoSinco(t, "BEMORIGEM");
+      const QString origem = TextoCampoSeHouver(t, "BEMORIGEM");
       const QString principal = origem.size() > conta.size() ? origem.mid(conta.size(), 10) : QString();
       const qint64 aquisicao = CentavosSinco(t, "VRAQUIS"), vrDep = CentavosSinco(t, "VRDEP");
       QString dep = CampoNumeroSinco(0, 17), baixa = Espacos(8);
@@ -347,17 +344,20 @@ bool TGeradorSinco::GeraIntegCadastroBens() {
         asD.CancelRange();
       }
       saida.Linha(CampoTextoSinco(numero, 20) + natureza + CampoTextoSinco(principal, 20) +
-              CampoTextoSinco(TextoSinco(t, "DESCRICAO"), 45) + CampoTextoSinco(conta, 28) +
-              CampoTextoSinco(TextoSinco(t, "CTADEP"), 28) + DataSinco(t, "DATAAQUIS") +
-              CampoTextoSinco(TextoSinco(t, "TPDOCAQUIS"), 3) +
-              CampoTextoSinco(TextoSinco(t, "SERIEDOC"), 5) +
-              CampoTextoSinco(TextoSinco(t, "NOTAFISCAL"), 12) + CampoNumeroSinco(aquisicao, 17) +
-              CampoNumeroSinco(aquisicao, 17) + CampoTextoSinco(TextoSinco(t, "NUMARQV"), 12) +
-              DataSinco(t, "DATAINIDEP") + CampoNumeroSinco(CentavosSinco(t, "TAXADEP"), 5) +
-              CampoNumeroSinco(vrDep, 17) + dep + baixa);
+                  CampoTextoSinco(TextoCampoSeHouver(t, "DESCRICAO"), 45) +
+                  CampoTextoSinco(conta, 28) +
+                  CampoTextoSinco(TextoCampoSeHouver(t, "CTADEP"), 28) + DataSinco(t, "DATAAQUIS") +
+                  CampoTextoSinco(TextoCampoSeHouver(t, "TPDOCAQUIS"), 3) +
+                  CampoTextoSinco(TextoCampoSeHouver(t, "SERIEDOC"), 5) +
+                  CampoTextoSinco(TextoCampoSeHouver(t, "NOTAFISCAL"), 12) +
+                  CampoNumeroSinco(aquisicao, 17) + CampoNumeroSinco(aquisicao, 17) +
+                  CampoTextoSinco(TextoCampoSeHouver(t, "NUMARQV"), 12) +
+                  DataSinco(t, "DATAINIDEP") + CampoNumeroSinco(CentavosSinco(t, "TAXADEP"), 5) +
+                  CampoNumeroSinco(vrDep, 17) + dep + baixa);
       contas_.insert(conta);
       // The depreciation account is a code of the file too: PC must describe it.
-      if (!TextoSinco(t, "CTADEP").isEmpty()) contas_.insert(TextoSinco(t, "CTADEP"));
+      if (!TextoCampoSeHouver(t, "CTADEP").isEmpty())
+        contas_.insert(TextoCampoSeHouver(t, "CTADEP"));
       return true;
     });
     return true;
@@ -378,8 +378,8 @@ bool TGeradorSinco::GeraIntegPlanoContas() {
       QString sup = ContaSuperior(codigo, plano_.ZerosDireita, plano_.ZeroEGrau, plano_.Digitos);
       if (sup.startsWith(QLatin1Char('0'))) sup.clear();
       saida.Linha(QStringLiteral("0101") + o_.Ano + CampoTextoSinco(codigo, 28) +
-              CampoTextoSinco(TextoSinco(pc, "TIPO"), 1) + CampoTextoSinco(sup, 28) +
-              CampoTextoSinco(TextoSinco(pc, "NOME"), 45));
+                  CampoTextoSinco(TextoCampoSeHouver(pc, "TIPO"), 1) + CampoTextoSinco(sup, 28) +
+                  CampoTextoSinco(TextoCampoSeHouver(pc, "NOME"), 45));
     }
     return true;
   });

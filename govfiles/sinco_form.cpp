@@ -221,11 +221,8 @@ void TfrmArqMagFer::btnGerarClick() {
     ProgressBar->setMaximum(100);
     ProgressBar->setValue(p);
   };
-  const TExecucaoSinco r = ExecutaSinco(o, rel, chkRelAcomp->isChecked(), PastaEscolhida, a, d, [](TReport& rep) {
-    ImprimeCondensado = true;
-    ProcessaPreview(rep);
-    ImprimeCondensado = false;
-  });
+  const TExecucaoSinco r = ExecutaSinco(o, rel, chkRelAcomp->isChecked(), PastaEscolhida, a, d,
+                                        [](TReport& rep) { ProcessaPreviewCondensado(rep); });
   Conclui(r.Sucesso());
 }
 

@@ -1,16 +1,12 @@
 #include "govfiles/sped_abertura.h"
 
+#include "core/campos.h"
 #include "core/zrtable.h"
 #include "govfiles/sped_escrita.h"
 
 namespace sped {
 
 namespace {
-
-QString CampoAbertura(const TDataSet& t, const char* campo) {
-  const TField* f = t.FindField(QString::fromLatin1(campo));
-  return f ? f->AsString().trimmed() : QString();
-}
 
 // The company read once per context: 0000 and I030 build from the same row.
 TEmpresaSped EmpresaDoContexto(TContextoSped& ctx) { return LeEmpresaSped(ctx.Empresa); }
@@ -24,22 +20,22 @@ TEmpresaSped LeEmpresaSped(const QString& empresa) {
       !gece.LocalizaChave({empresa}))
     return e;
   e.Encontrada = true;
-  e.Nome = CampoAbertura(gece, "NOME");
-  e.TipoDoc = CampoAbertura(gece, "TIPO_DOC");
-  e.NumDoc = CampoAbertura(gece, "NUM_DOC");
-  e.InscEst = CampoAbertura(gece, "INSC_EST");
-  e.InscMun = CampoAbertura(gece, "INSC_MUN");
-  e.CodMun = CampoAbertura(gece, "COD_MUN");
-  e.NumRegOrg = CampoAbertura(gece, "NUMREGORG");
+  e.Nome = TextoCampoSeHouver(gece, "NOME");
+  e.TipoDoc = TextoCampoSeHouver(gece, "TIPO_DOC");
+  e.NumDoc = TextoCampoSeHouver(gece, "NUM_DOC");
+  e.InscEst = TextoCampoSeHouver(gece, "INSC_EST");
+  e.InscMun = TextoCampoSeHouver(gece, "INSC_MUN");
+  e.CodMun = TextoCampoSeHouver(gece, "COD_MUN");
+  e.NumRegOrg = TextoCampoSeHouver(gece, "NUMREGORG");
   if (const TField* f = gece.FindField(QStringLiteral("DATAREGORG")); f && !f->IsNull())
     e.DataRegOrg = f->AsDate();
   TZrTable gecd;
   if (!e.CodMun.isEmpty() && AbreSeExiste(gecd, QStringLiteral("GECD"), {}, {}, {}, true) &&
       gecd.LocalizaChave({e.CodMun})) {
     e.CidadeEncontrada = true;
-    e.CidadeCodigo = CampoAbertura(gecd, "CODIGO");
-    e.CidadeUF = CampoAbertura(gecd, "UF");
-    e.CidadeNome = CampoAbertura(gecd, "NOME");
+    e.CidadeCodigo = TextoCampoSeHouver(gecd, "CODIGO");
+    e.CidadeUF = TextoCampoSeHouver(gecd, "UF");
+    e.CidadeNome = TextoCampoSeHouver(gecd, "NOME");
   }
   return e;
 }

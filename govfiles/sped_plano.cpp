@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/campos.h"
 #include "core/contas.h"
 #include "core/zrtable.h"
 #include "govfiles/sped_escrita.h"
@@ -9,11 +10,6 @@
 namespace sped {
 
 namespace {
-
-QString CampoPlanoSped(const TDataSet& t, const char* campo) {
-  const TField* f = t.FindField(QString::fromLatin1(campo));
-  return f ? f->AsString().trimmed() : QString();
-}
 
 QString NaturezaContaSped(const QString& tipoGrupo) {
   if (tipoGrupo == u"1") return QStringLiteral("01");
@@ -51,10 +47,10 @@ void GeraPlanoContasI050(TContextoSped& ctx) {
   QStringList semReferencial;
   for (cgpc.First(); !cgpc.Eof(); cgpc.Next()) {
     TContaSped c;
-    c.Codigo = CampoPlanoSped(cgpc, "CODIGO");
-    c.Tipo = CampoPlanoSped(cgpc, "TIPO");
-    c.Nome = CampoPlanoSped(cgpc, "NOME");
-    c.ContaSped = CampoPlanoSped(cgpc, "CONTA_SPED");
+    c.Codigo = TextoCampoSeHouver(cgpc, "CODIGO");
+    c.Tipo = TextoCampoSeHouver(cgpc, "TIPO");
+    c.Nome = TextoCampoSeHouver(cgpc, "NOME");
+    c.ContaSped = TextoCampoSeHouver(cgpc, "CONTA_SPED");
     c.TipoGrupo = ctx.TipoGrupo(c.Codigo);
     if (const QString problema = ProblemaContaSped(ctx, c); !problema.isEmpty())
       throw EGeracaoSped(problema);

@@ -14,13 +14,7 @@ constexpr int kAlturaGrafico = 1150;
 const QSize kPixelsGrafico(1140, 660);  // 150 dpi over the band
 
 TRLabel* Rotulo(TRBand* band, const QString& nome, const QString& texto, int x, int y, int w) {
-  auto* l = band->Add<TRLabel>(nome);
-  l->Caption = texto;
-  l->Left = x;
-  l->Top = y;
-  l->Width = w;
-  l->Height = kLinha;
-  return l;
+  return band->AddLabel(nome, texto, x, y, w, kLinha);
 }
 
 // The separator under the head: a rule on paper and screen, dashes in exported files (70 for
@@ -124,11 +118,7 @@ std::unique_ptr<TReport> TfrmConsultaMovimentoRel::Relatorio() const {
   rodape->Height = kLinha;
   Rotulo(rodape, QStringLiteral("lblData"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
          0, 0, 500);
-  auto* pagina = rodape->Add<TRSysData>(QStringLiteral("sysPagina"));
-  pagina->Text = QStringLiteral("Página: ");
-  pagina->Left = kLargura - 500;
-  pagina->Width = 500;
-  pagina->Height = kLinha;
-  pagina->Alignment = TTextAlign::Right;
+  rodape->AddSysData(QStringLiteral("sysPagina"), TRSysDataKind::PageNumber,
+                     QStringLiteral("Página: "), kLargura - 500, 0, 500, kLinha, TTextAlign::Right);
   return r;
 }

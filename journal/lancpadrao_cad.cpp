@@ -2,9 +2,10 @@
 // accounts checked against the chosen company's chart.
 #include <QApplication>
 #include <QGridLayout>
-#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -226,11 +227,7 @@ void TfrmLancamentoPadraoCad::dbedtContaButtonClick(TKitDBComboEditSaida* edit) 
   TField* campo = edit->GetField();
   if (!d || !campo || d->State() == dsBrowse) return;
   // The look-up takes the focus away: the field's exit check waits for its answer.
-  consultando_ = true;
-  struct Fim {
-    bool& f;
-    ~Fim() { f = false; }
-  } fim{consultando_};
+  const QScopedValueRollback<bool> consultando(consultando_, true);
   QLabel acesso, auxiliar, codigo;
   PesquisaPlanoContas({&codigo, &acesso, &auxiliar},
                       {QStringLiteral("CODIGO"), QStringLiteral("ACESSO"), QStringLiteral("AUXILIAR")},

@@ -300,16 +300,7 @@ TfrmPadraoCad* TfrmLancamentoPadraoCon::CriaCadastro() {
 }
 
 void TfrmLancamentoPadraoCon::AbreCadastroGrupo() {
-  TDataSource* anterior = DataSourceAtual;
-  DataSourceAtual = dsGrupoMaster;
-  struct Restaura {
-    TDataSource* fonte;
-    TDataSet* dados;
-    ~Restaura() {
-      DataSourceAtual = fonte;
-      if (dados->State() == dsEdit || dados->State() == dsInsert) dados->Cancel();
-    }
-  } restaura{anterior, tabGrupoMaster};
+  TEdicaoEmDialogo edicao(dsGrupoMaster);
   {
     TfrmLancamentoPadraoCadGrupo dlg(this);
     ExecDialog(dlg);

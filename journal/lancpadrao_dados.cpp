@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "core/campos.h"
 #include "core/documentos.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "platform/dbe/query.h"
 
 namespace {
-
-QString LancpadraoDadosCampo(TDataSet& t, const char* nome) {
-  TField* f = t.FindField(QString::fromLatin1(nome));
-  return f ? f->AsString().trimmed() : QString();
-}
 
 bool AbreEmpresas(TZrTable& gece) {
   return AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true);
@@ -87,9 +83,9 @@ std::vector<TEmpresaGrupoLP> EmpresasDoGrupoLP(const QString& grupo) {
   TZrTable gece;
   if (g.isEmpty() || !AbreEmpresas(gece)) return r;
   for (gece.First(); !gece.Eof(); gece.Next())
-    if (LancpadraoDadosCampo(gece, "GRUPOLP") == g)
-      r.push_back({LancpadraoDadosCampo(gece, "CODIGO"), LancpadraoDadosCampo(gece, "NOME"),
-                   LancpadraoDadosCampo(gece, "ANOCTB")});
+    if (TextoCampoSeHouver(gece, "GRUPOLP") == g)
+      r.push_back({TextoCampoSeHouver(gece, "CODIGO"), TextoCampoSeHouver(gece, "NOME"),
+                   TextoCampoSeHouver(gece, "ANOCTB")});
   std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.codigo < b.codigo; });
   return r;
 }
@@ -102,12 +98,12 @@ TPlanoEmpresaLP PlanoEmpresaLP(const QString& empresa) {
   TPlanoEmpresaLP p{empresa, {}, {}};
   TZrTable gece;
   if (!AbreEmpresas(gece) || !gece.LocalizaChave({empresa})) return p;
-  p.ano = LancpadraoDadosCampo(gece, "ANOCTB");
+  p.ano = TextoCampoSeHouver(gece, "ANOCTB");
   TZrTable cgcf;
   if (!p.ano.isEmpty() &&
       AbreArquivo(cgcf, QStringLiteral("CGCF"), empresa, p.ano, {}, false, false, true)) {
     cgcf.First();
-    if (!cgcf.Eof()) p.mascara = MascaraEdicaoConta(LancpadraoDadosCampo(cgcf, "CTAMASCARA"));
+    if (!cgcf.Eof()) p.mascara = MascaraEdicaoConta(TextoCampoSeHouver(cgcf, "CTAMASCARA"));
   }
   return p;
 }

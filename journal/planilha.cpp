@@ -40,23 +40,9 @@ constexpr std::array<Celula, 6> kCelulas{{
     {"lblVal", 94, "Valor", TTextAlign::Center},
 }};
 
-TRShape* Linha(TRBand* banda, const QString& nome, TRShapeKind tipo, int x, int y, int w, int h) {
-  auto* s = banda->Add<TRShape>(nome);
-  s->Shape = tipo;
-  s->Left = x;
-  s->Top = y;
-  s->Width = w;
-  s->Height = h;
-  return s;
-}
-
 TRLabel* PlanilhaRotulo(TRBand* banda, const QString& nome, const QString& texto, int y,
                         int largura, const QFont& fonte) {
-  auto* l = banda->Add<TRLabel>(nome);
-  l->Caption = texto;
-  l->Top = y;
-  l->Width = largura;
-  l->Height = banda->Report().LineHeight(fonte);
+  auto* l = banda->AddLabel(nome, texto, 0, y, largura, banda->Report().LineHeight(fonte));
   l->Font = fonte;
   return l;
 }
@@ -96,14 +82,14 @@ std::unique_ptr<TReport> TfrmLancamentosContabeisPlan::Relatorio() {
 
   TRBand* det = r->AddBand(TRBandType::Detail, QStringLiteral("rbDetalhe"));
   det->Height = PixelsToUnits(25);
-  Linha(det, QStringLiteral("shpTopo"), TRShapeKind::HorLine, 0, 0, largura, 1);
-  Linha(det, QStringLiteral("shpBase"), TRShapeKind::HorLine, 0, det->Height - 1, largura, 1);
+  det->AddShape(QStringLiteral("shpTopo"), TRShapeKind::HorLine, 0, 0, largura, 1);
+  det->AddShape(QStringLiteral("shpBase"), TRShapeKind::HorLine, 0, det->Height - 1, largura, 1);
   int x = 0;
   std::shared_ptr<Estado> e = estado_;
   for (size_t i = 0; i < kCelulas.size(); ++i) {
     const Celula& c = kCelulas[i];
     const int w = PixelsToUnits(c.largura);
-    Linha(det, QStringLiteral("shpVert%1").arg(i), TRShapeKind::VertLine, x, 0, 1, det->Height);
+    det->AddShape(QStringLiteral("shpVert%1").arg(i), TRShapeKind::VertLine, x, 0, 1, det->Height);
     auto* l = det->Add<TRLabel>(QString::fromLatin1(c.nome));
     l->Left = x + 10;
     l->Width = w - 20;
@@ -116,8 +102,8 @@ std::unique_ptr<TReport> TfrmLancamentosContabeisPlan::Relatorio() {
     };
     x += w;
   }
-  Linha(det, QStringLiteral("shpVertFim"), TRShapeKind::VertLine, std::min(x, largura - 1), 0, 1,
-        det->Height);
+  det->AddShape(QStringLiteral("shpVertFim"), TRShapeKind::VertLine, std::min(x, largura - 1), 0, 1,
+                det->Height);
   det->BeforePrint = [e](TRBand&, bool&) {
     e->cabecalhoDaLinha = e->primeiraLinha;
     e->primeiraLinha = false;

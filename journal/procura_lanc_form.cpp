@@ -178,12 +178,16 @@ QWidget* TfrmLancamentosContabeisLoc::CriaOpcoes() {
     g->addWidget(ate, linha, 3);
     ++linha;
   };
-  kitcmbDocIni = NovoCodigo(gpbOpcoes, "kitcmbDocIni");
-  kitCmbDocFim = NovoCodigo(gpbOpcoes, "kitCmbDocFim");
-  par(QStringLiteral("&Documento"), kitcmbDocIni, kitCmbDocFim);
-  kitcmbLanIni = NovoCodigo(gpbOpcoes, "kitcmbLanIni");
-  kitcmbLanFim = NovoCodigo(gpbOpcoes, "kitcmbLanFim");
-  par(QStringLiteral("Lançame&ntos"), kitcmbLanIni, kitcmbLanFim);
+  // A range of codes typed or looked up.
+  auto codigos = [&](const QString& titulo, TComboEdit*& de, const char* nomeDe, TComboEdit*& ate,
+                     const char* nomeAte) {
+    de = NovoCodigo(gpbOpcoes, nomeDe);
+    ate = NovoCodigo(gpbOpcoes, nomeAte);
+    par(titulo, de, ate);
+  };
+  codigos(QStringLiteral("&Documento"), kitcmbDocIni, "kitcmbDocIni", kitCmbDocFim, "kitCmbDocFim");
+  codigos(QStringLiteral("Lançame&ntos"), kitcmbLanIni, "kitcmbLanIni", kitcmbLanFim,
+          "kitcmbLanFim");
   auto data = [this](const char* nome) {
     auto* d = new TDateEdit(gpbOpcoes);
     d->setObjectName(QLatin1String(nome));
@@ -203,12 +207,10 @@ QWidget* TfrmLancamentosContabeisLoc::CriaOpcoes() {
   kitValorIni = valor("kitValorIni");
   kitValorFim = valor("kitValorFim");
   par(QStringLiteral("&Valor"), kitValorIni, kitValorFim);
-  kitcmbLPadIni = NovoCodigo(gpbOpcoes, "kitcmbLPadIni");
-  kitcmbLPadFim = NovoCodigo(gpbOpcoes, "kitcmbLPadFim");
-  par(QStringLiteral("Lanc. &Padrão"), kitcmbLPadIni, kitcmbLPadFim);
-  kitcmbHistIni = NovoCodigo(gpbOpcoes, "kitcmbHistIni");
-  kitcmbHistFim = NovoCodigo(gpbOpcoes, "kitcmbHistFim");
-  par(QStringLiteral("&Histórico"), kitcmbHistIni, kitcmbHistFim);
+  codigos(QStringLiteral("Lanc. &Padrão"), kitcmbLPadIni, "kitcmbLPadIni", kitcmbLPadFim,
+          "kitcmbLPadFim");
+  codigos(QStringLiteral("&Histórico"), kitcmbHistIni, "kitcmbHistIni", kitcmbHistFim,
+          "kitcmbHistFim");
   edtCompl = new TEditMaiusculas(gpbOpcoes);
   edtCompl->setObjectName(QStringLiteral("edtCompl"));
   edtCompl->setMaxLength(200);

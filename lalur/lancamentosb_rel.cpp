@@ -336,9 +336,7 @@ void TfrmLalurParteBLancDlg::bbtnOKClick() {
   if (!VerificaFaixa()) return;
   TfrmLalurParteBLancRel rel(browse_->empresa, browse_->nomeEmpresa,
                              MontaListagemLancLalurB(browse_->empresa, browse_->ano, Faixa()));
-  ImprimeCondensado = true;
-  ProcessaPreview(rel.Relatorio());
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(rel.Relatorio());
   accept();
 }
 

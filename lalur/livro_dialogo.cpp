@@ -225,9 +225,7 @@ void TfrmLalurRelCfg::bbtnOKClick() {
     GravaPaginaLalur(emp, ultima + paginas);
     MEultPagina->SetText(PreencheZeros(ultima + paginas, 4, true));
   };
-  ImprimeCondensado = true;
-  ProcessaPreview(rpt.Relatorio());
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(rpt.Relatorio());
   CarregaEncerramentosLalur(cbEncerramentos, empresa, ano);
   cbEncerramentos->setCurrentIndex(std::min(i, cbEncerramentos->count() - 1));
   EncerramentoMudou();

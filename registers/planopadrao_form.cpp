@@ -195,7 +195,5 @@ void TfrmPlanoCGCon::Imprime() {
   }
   if (!volta.isEmpty()) tab->GotoBookmark(volta);
   auto r = MontaListagem(l);
-  ImprimeCondensado = true;
-  ProcessaPreview(*r);
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(*r);
 }

@@ -20,32 +20,18 @@ namespace {
 void MontaCabecalho(TReport& r, const std::shared_ptr<TListagem>& l, int largura) {
   TRBand* cab = r.AddBand(TRBandType::PageHeader, QStringLiteral("bndCabecalho"));
   cab->Height = kLinha * int(1 + l->cabecalho.size());
-  auto* esquerda = cab->Add<TRLabel>(QStringLiteral("lblData"));
-  esquerda->Caption = l->esquerda;
-  esquerda->Width = 500;
-  esquerda->Height = kLinha;
-  auto* titulo = cab->Add<TRLabel>(QStringLiteral("lblTitulo"));
-  titulo->Caption = l->titulo;
-  titulo->Left = 500;
-  titulo->Width = largura - 900;
-  titulo->Height = kLinha;
-  titulo->Alignment = TTextAlign::Center;
-  auto* pagina = cab->Add<TRLabel>(QStringLiteral("lblPagina"));
-  pagina->Left = largura - 400;
-  pagina->Width = 400;
-  pagina->Height = kLinha;
-  pagina->Alignment = TTextAlign::Right;
+  cab->AddLabel(QStringLiteral("lblData"), l->esquerda, 0, 0, 500, kLinha);
+  cab->AddLabel(QStringLiteral("lblTitulo"), l->titulo, 500, 0, largura - 900, kLinha,
+                TTextAlign::Center);
+  auto* pagina = cab->AddLabel(QStringLiteral("lblPagina"), {}, largura - 400, 0, 400, kLinha,
+                               TTextAlign::Right);
   pagina->OnPrint = [l](TRTextItem& item, QString& texto) {
     texto = l->rotuloPagina + QString::number(l->paginaInicial + item.Report().PageNumber())
                                   .rightJustified(4, QLatin1Char('0'));
   };
-  for (int i = 0; i < l->cabecalho.size(); ++i) {
-    auto* t = cab->Add<TRLabel>(QStringLiteral("lblLinha%1").arg(i));
-    t->Caption = l->cabecalho[i];
-    t->Top = kLinha * (i + 1);
-    t->Width = largura;
-    t->Height = kLinha;
-  }
+  for (int i = 0; i < l->cabecalho.size(); ++i)
+    cab->AddLabel(QStringLiteral("lblLinha%1").arg(i), l->cabecalho[i], 0, kLinha * (i + 1),
+                  largura, kLinha);
 }
 
 }  // namespace

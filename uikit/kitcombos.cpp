@@ -28,9 +28,23 @@ QColor ToQColor(TColor c) {
   return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-class ColorDelegate : public QStyledItemDelegate {
+// The items of an owner-drawn box are of the box's item height.
+class OwnerDrawDelegate : public QStyledItemDelegate {
  public:
-  explicit ColorDelegate(TColorComboBox* box) : QStyledItemDelegate(box), box_(box) {}
+  explicit OwnerDrawDelegate(TOwnerDrawComboBox* box) : QStyledItemDelegate(box), box_(box) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(box_->OwnerDrawItemHeight());
+    return s;
+  }
+
+ private:
+  TOwnerDrawComboBox* box_;
+};
+
+class ColorDelegate : public OwnerDrawDelegate {
+ public:
+  explicit ColorDelegate(TColorComboBox* box) : OwnerDrawDelegate(box), box_(box) {}
   void paint(QPainter* p, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
@@ -52,19 +66,14 @@ class ColorDelegate : public QStyledItemDelegate {
                   index.data(Qt::DisplayRole).toString());
     }
   }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    s.setHeight(box_->OwnerDrawItemHeight());
-    return s;
-  }
 
  private:
   TColorComboBox* box_;
 };
 
-class FontDelegate : public QStyledItemDelegate {
+class FontDelegate : public OwnerDrawDelegate {
  public:
-  explicit FontDelegate(TFontComboBox* box) : QStyledItemDelegate(box), box_(box) {}
+  explicit FontDelegate(TFontComboBox* box) : OwnerDrawDelegate(box), box_(box) {}
   void paint(QPainter* p, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
@@ -97,11 +106,6 @@ class FontDelegate : public QStyledItemDelegate {
     p->drawText(QRect(QPoint(textLeft, r.top()), r.bottomRight()),
                 Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                 index.data(Qt::DisplayRole).toString());
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    s.setHeight(box_->OwnerDrawItemHeight());
-    return s;
   }
 
  private:

@@ -20,14 +20,39 @@ TRPrintable* TRBand::FindItem(const QString& name) const {
   return nullptr;
 }
 
+namespace {
+
+void Place(TRPrintable& item, int x, int y, int w, int h) {
+  item.Left = x;
+  item.Top = y;
+  item.Width = w;
+  item.Height = h;
+}
+
+}  // namespace
+
 TRLabel* TRBand::AddLabel(const QString& name, const QString& caption, int x, int y, int w, int h,
                           TTextAlign align) {
   auto* l = Add<TRLabel>(name);
   l->Caption = caption;
-  l->Left = x;
-  l->Top = y;
-  l->Width = w;
-  l->Height = h;
   l->Alignment = align;
+  Place(*l, x, y, w, h);
   return l;
+}
+
+TRSysData* TRBand::AddSysData(const QString& name, TRSysDataKind kind, const QString& text, int x,
+                              int y, int w, int h, TTextAlign align) {
+  auto* s = Add<TRSysData>(name);
+  s->Data = kind;
+  s->Text = text;
+  s->Alignment = align;
+  Place(*s, x, y, w, h);
+  return s;
+}
+
+TRShape* TRBand::AddShape(const QString& name, TRShapeKind kind, int x, int y, int w, int h) {
+  auto* s = Add<TRShape>(name);
+  s->Shape = kind;
+  Place(*s, x, y, w, h);
+  return s;
 }

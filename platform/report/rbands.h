@@ -63,6 +63,11 @@ class TRBand {
   // A label at x, y of w by h (0.1 mm), its caption aligned.
   TRLabel* AddLabel(const QString& name, const QString& caption, int x, int y, int w, int h,
                     TTextAlign align = TTextAlign::Left);
+  // A shape of the kind given at x, y of w by h (0.1 mm).
+  TRShape* AddShape(const QString& name, TRShapeKind kind, int x, int y, int w, int h);
+  // A system value (the page number, the date, ...) after its text, at x, y of w by h.
+  TRSysData* AddSysData(const QString& name, TRSysDataKind kind, const QString& text, int x, int y,
+                        int w, int h, TTextAlign align = TTextAlign::Left);
   const std::vector<std::unique_ptr<TRPrintable>>& Items() const { return items_; }
   TRPrintable* FindItem(const QString& name) const;
 

@@ -8,9 +8,18 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <tuple>
 
 TReport& TRPrintable::Report() const {
   return band_->Report();
+}
+
+TPageItem TRPrintable::PageItem(TPageItemKind kind, int x, int y, int w, int h) const {
+  TPageItem item;
+  item.Kind = kind;
+  std::tie(item.X, item.Y, item.Width, item.Height) = std::tie(x, y, w, h);
+  item.Source = Name;
+  return item;
 }
 
 namespace {
@@ -72,18 +81,13 @@ void TRTextItem::Emit(int x, int y, std::vector<TPageItem>& out) {
     const int top = y + static_cast<int>(i) * lineHeight;
     // Without stretch only the lines inside the item print (always the first one).
     if (i > 0 && top + lineHeight > y + height) break;
-    TPageItem item;
-    item.Kind = TPageItemKind::Text;
-    item.X = x;
-    item.Y = top;
-    item.Width = Width > 0 ? Width : Report().TextWidth(Font, lines_[i]);
-    item.Height = lineHeight;
+    TPageItem item = PageItem(TPageItemKind::Text, x, top,
+                              Width > 0 ? Width : Report().TextWidth(Font, lines_[i]), lineHeight);
     item.Text = lines_[i];
     item.Font = Font;
     item.Color = Color;
     item.Background = Background;
     item.Align = Alignment;
-    item.Source = Name;
     out.push_back(std::move(item));
   }
 }
@@ -136,14 +140,9 @@ void TRSysData::Emit(int x, int y, std::vector<TPageItem>& out) {
 }
 
 void TRShape::Emit(int x, int y, std::vector<TPageItem>& out) {
-  TPageItem item;
-  item.X = x;
-  item.Y = y;
-  item.Width = Width;
-  item.Height = Height;
+  TPageItem item = PageItem(TPageItemKind::Text, x, y, Width, Height);
   item.Color = PenColor;
   item.PenWidth = PenWidth;
-  item.Source = Name;
   switch (Shape) {
     case TRShapeKind::HorLine:
       item.Kind = TPageItemKind::Line;
@@ -169,14 +168,8 @@ void TRShape::Emit(int x, int y, std::vector<TPageItem>& out) {
 
 void TRImage::Emit(int x, int y, std::vector<TPageItem>& out) {
   if (Picture.isNull()) return;
-  TPageItem item;
-  item.Kind = TPageItemKind::Picture;
-  item.X = x;
-  item.Y = y;
-  item.Width = Width;
-  item.Height = Height;
+  TPageItem item = PageItem(TPageItemKind::Picture, x, y, Width, Height);
   item.Picture = Picture;
-  item.Source = Name;
   out.push_back(std::move(item));
 }
 

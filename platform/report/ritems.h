@@ -40,6 +40,8 @@ class TRPrintable {
   virtual int PreparedHeight() const { return Height; }
   virtual void Emit(int x, int y, std::vector<TPageItem>& out) = 0;
   virtual void AfterEmit() {}
+  // A page item of this item's name at the sheet position given.
+  TPageItem PageItem(TPageItemKind kind, int x, int y, int w, int h) const;
 
  private:
   TRBand* band_ = nullptr;  // owner

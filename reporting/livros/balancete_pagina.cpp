@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/campos.h"
 #include "core/contas.h"
 #include "core/documentos.h"
 #include "core/excecoes.h"
@@ -28,11 +29,6 @@ namespace {
 
 void AvisoBalancete(const QString& texto) {
   MessageDlg(texto, QStringLiteral("Atenção!"), mtWarning, mbOK);
-}
-
-QString CampoEmpBal(const TfrmCustPrevConfig& d, const char* nome) {
-  const TField* f = d.tabEmp().FindField(QString::fromLatin1(nome));
-  return f ? f->AsString().trimmed() : QString();
 }
 
 QComboBox* ListaBal(QWidget* dono, const char* nome, const QStringList& itens) {
@@ -105,7 +101,7 @@ void ConversaoDaEmpresa(TfrmCustPrevConfig& dlg, const QString& ini, const QStri
   ConversaoMoeda = false;
   if (!dlg.LocalizaEmpresaRel()) return;
   CarregaDigitosRel(dlg);
-  const QString moeda = CampoEmpBal(dlg, "MOEDA");
+  const QString moeda = TextoCampoSeHouver(dlg.tabEmp(), "MOEDA");
   if (!moeda.isEmpty()) ConversaoMoeda = ConverteMoeda(moeda, ini, tipo, fim);
 }
 
@@ -127,8 +123,7 @@ TPaginaBalIni::TPaginaBalIni(TfrmCustPrevConfig& dialogo)
     : TPaginaRelatorio(dialogo, QStringLiteral("BI")) {
   setObjectName(QStringLiteral("tbsBalIni"));
   QWidget* a = areaOpcoes;
-  auto* g = new QGridLayout(a);
-  g->setContentsMargins(0, 0, 0, 0);
+  QGridLayout* g = GradeOpcoes();
   BIcbxMes = ListaBal(
       a, "BIcbxMes",
       {QStringLiteral("01 - Janeiro"), QStringLiteral("02 - Fevereiro"), QStringLiteral("03 - Março"),
@@ -160,27 +155,25 @@ TPaginaBalIni::TPaginaBalIni(TfrmCustPrevConfig& dialogo)
 
 void TPaginaBalIni::Reinicia() {
   BIcbxMes->setCurrentIndex(0);
-  BIedtUltimaPag->SetText(QString());
-  BIkitcmbContaIni->SetText(QString());
-  BIkitcmbContaFim->SetText(QString());
-  for (QWidget* w : std::initializer_list<QWidget*>{BIcbxMes, BIedtUltimaPag, BIkitcmbContaIni,
-                                                    BIkitcmbContaFim, BIcmbResumo, BIcmbCodConta,
-                                                    BIcmbSalto, BIcmbPag})
-    w->setEnabled(true);
+  Limpa(true);
 }
 
 void TPaginaBalIni::Desabilita() {
+  Limpa(false);
+}
+
+void TPaginaBalIni::Limpa(bool habilita) {
   BIedtUltimaPag->SetText(QString());
   BIkitcmbContaIni->SetText(QString());
   BIkitcmbContaFim->SetText(QString());
   for (QWidget* w : std::initializer_list<QWidget*>{BIcbxMes, BIedtUltimaPag, BIkitcmbContaIni,
                                                     BIkitcmbContaFim, BIcmbResumo, BIcmbCodConta,
                                                     BIcmbSalto, BIcmbPag})
-    w->setEnabled(false);
+    w->setEnabled(habilita);
 }
 
 void TPaginaBalIni::EmpresaEscolhida() {
-  const QString pag = CampoEmpBal(Dialogo(), "DIARIO_PAG");
+  const QString pag = TextoCampoSeHouver(Dialogo().tabEmp(), "DIARIO_PAG");
   BIedtUltimaPag->SetText(!pag.isEmpty()            ? pag
                           : rdgEmpAti->isChecked() ? QStringLiteral("2")
                                                    : QStringLiteral("0001"));
@@ -266,8 +259,7 @@ TPaginaBalMen::TPaginaBalMen(TfrmCustPrevConfig& dialogo)
     : TPaginaRelatorio(dialogo, QStringLiteral("BM")) {
   setObjectName(QStringLiteral("tbsBalMen"));
   QWidget* a = areaOpcoes;
-  auto* g = new QGridLayout(a);
-  g->setContentsMargins(0, 0, 0, 0);
+  QGridLayout* g = GradeOpcoes();
   BMmesIni = SpinBal(a, "BMmesIni", 1, 12, 1);
   BMmesFim = SpinBal(a, "BMmesFim", 1, 12, 12);
   BMcmbOrdem = ListaBal(a, "BMcmbOrdem",
@@ -357,7 +349,8 @@ void TPaginaBalMen::BMmesChange() {
 void TPaginaBalMen::BMcmbNumPagChange() {
   if (BMcmbNumPag->currentIndex() == 1) {
     BMlblNumPag->setText(QStringLiteral("Ultima Página"));
-    if (Dialogo().LocalizaEmpresaRel()) BMedtNumPag->SetText(CampoEmpBal(Dialogo(), "DIARIO_PAG"));
+    if (Dialogo().LocalizaEmpresaRel())
+      BMedtNumPag->SetText(TextoCampoSeHouver(Dialogo().tabEmp(), "DIARIO_PAG"));
   } else {
     BMedtNumPag->SetText(QStringLiteral("0001"));
     BMlblNumPag->setText(QStringLiteral("Página Inicial"));

@@ -35,6 +35,10 @@ class TPaginaBalIni : public TPaginaRelatorio {
   bool Recusa();
   // The layout for the fields as they are (query open, totals and captions set).
   std::unique_ptr<TfrmSaldosIniciaisBalancIni> MontaLayout();
+
+ private:
+  // Empties the typed fields and enables or disables them all.
+  void Limpa(bool habilita);
 };
 
 class TPaginaBalMen : public TPaginaRelatorio {

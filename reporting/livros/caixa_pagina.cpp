@@ -13,6 +13,7 @@
 #include "core/documentos.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
+#include "core/padroes.h"
 #include "core/zrtable.h"
 #include "platform/ui/message_service.h"
 #include "reporting/livros/caixa_layout.h"
@@ -27,15 +28,6 @@ const QString kAtencaoCaixa = QStringLiteral("Atenção!");
 
 void Mensagem(const QString& texto, unsigned icone) {
   ui::MessageBox(texto, kAtencaoCaixa, ui::MB_OK | icone);
-}
-
-// Enabled fields in the window colour, disabled ones greyed.
-void AtivaCampo(QWidget* campo, bool ativo) {
-  campo->setEnabled(ativo);
-  QPalette p = campo->palette();
-  p.setColor(QPalette::Base,
-             ativo ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Window));
-  campo->setPalette(p);
 }
 
 TDateEdit* NovaData(QWidget* pai, const QString& nome) {

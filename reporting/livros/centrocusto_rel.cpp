@@ -8,8 +8,8 @@
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
+#include "reporting/gradecaracteres.h"
 #include "reporting/livros/campos_interno.h"
-#include "reporting/regua.h"
 #include "reporting/textfilter.h"
 
 namespace {
@@ -54,64 +54,40 @@ class TfrmCentroCustoRel02 : public TLayoutRelatorio {
  private:
   void Monta();
   TRLabel* Rotulo(TRBand* b, const QString& nome, int coluna, int largura, int linha,
-                  TTextAlign alinha = TTextAlign::Left);
-  void Regua(TRBand* b, const QString& nome, int linha);
+                  TTextAlign alinha = TTextAlign::Left) {
+    return grade_.Rotulo(b, nome, coluna, largura, linha, alinha);
+  }
 
   TDadosCentroCusto d_;
   std::vector<TLinhaCC> linhas_;
-  size_t atual_ = 0;
-  bool iniciado_ = false;
+  TPassoLinhas passo_;
   TReport r_;
-  int coluna_ = 17;  // one character, 0.1 mm
-  int altura_ = 35;  // one line
-  int largura_ = 0;
+  TGradeCaracteres grade_;
   TRLabel *lblTitulo_ = nullptr, *lblEmp_ = nullptr, *lblCNPJ_IE_ = nullptr;
 };
-
-TRLabel* TfrmCentroCustoRel02::Rotulo(TRBand* b, const QString& nome, int coluna, int largura,
-                                      int linha, TTextAlign alinha) {
-  return b->AddLabel(nome, {}, coluna * coluna_, linha * altura_, largura * coluna_, altura_, alinha);
-}
-
-void TfrmCentroCustoRel02::Regua(TRBand* b, const QString& nome, int linha) {
-  TRLabel* l = Rotulo(b, nome, 0, 136, linha);
-  l->Caption = QString(136, QLatin1Char('-'));
-  const int naTela = largura_ / coluna_;
-  l->OnPrint = [naTela](TRTextItem& item, QString& texto) {
-    texto = CortaRegua(item.Report(), texto, naTela, 114);
-  };
-}
 
 // Columns, in characters: entry 0-5, item 7-68, debit ending at 92, credit ending at 112.
 void TfrmCentroCustoRel02::Monta() {
   r_.Title = QStringLiteral("Centro de Custos");
-  r_.Font = QFont(QStringLiteral("Courier New"), 8);
-  r_.Page.Orientation = TPageOrientation::Portrait;
-  coluna_ = std::max(1, r_.TextWidth(r_.Font, QString(100, QLatin1Char('M'))) / 100);
-  altura_ = r_.LineHeight(r_.Font);
-  largura_ = r_.Page.Width() - r_.Page.LeftMargin - r_.Page.RightMargin;
-  const int colunas = largura_ / coluna_;
+  grade_.Prepara(r_);
+  const int colunas = grade_.colunas;
+  const int coluna = grade_.coluna, altura = grade_.altura;
 
   TRBand* cab = r_.AddBand(TRBandType::PageHeader, QStringLiteral("CabecalhoDePagina"));
-  cab->Height = 4 * altura_;
+  cab->Height = 4 * altura;
   lblTitulo_ = Rotulo(cab, QStringLiteral("lblTitulo"), 0, colunas, 0, TTextAlign::Center);
   lblTitulo_->Caption = d_.lblTitulo;
-  auto* pagina = cab->Add<TRSysData>(QStringLiteral("rpPagina"));
-  pagina->Data = TRSysDataKind::PageNumber;
-  pagina->Text = QStringLiteral("PAGINA: ");
-  pagina->Alignment = TTextAlign::Right;
-  pagina->Left = (colunas - 16) * coluna_;
-  pagina->Width = 16 * coluna_;
-  pagina->Height = altura_;
+  cab->AddSysData(QStringLiteral("rpPagina"), TRSysDataKind::PageNumber, QStringLiteral("PAGINA: "),
+                  (colunas - 16) * coluna, 0, 16 * coluna, altura, TTextAlign::Right);
   lblEmp_ = Rotulo(cab, QStringLiteral("lblEmp"), 0, colunas, 1);
   lblEmp_->Caption = d_.lblEmp;
   lblCNPJ_IE_ = Rotulo(cab, QStringLiteral("lblCNPJ_IE"), 0, colunas, 2);
   lblCNPJ_IE_->Caption = d_.lblCNPJ_IE;
-  Regua(cab, QStringLiteral("RpLinhaHeader"), 3);
+  grade_.Regua(cab, QStringLiteral("RpLinhaHeader"), 3, 136, 136);
 
   const QString centro = QStringLiteral("CENTRO DE CUSTO"), conta = QStringLiteral("CONTA");
   TRBand* col = r_.AddBand(TRBandType::ColumnHeader, QStringLiteral("rpCabecalho"));
-  col->Height = 3 * altura_;
+  col->Height = 3 * altura;
   Rotulo(col, QStringLiteral("rplTipo"), 0, 60, 0)->Caption = d_.PorConta ? conta : centro;
   Rotulo(col, QStringLiteral("lblLanc"), 0, 6, 1)->Caption = QStringLiteral("LANC.");
   Rotulo(col, QStringLiteral("rplConta"), 7, 60, 1)->Caption = d_.PorConta ? centro : conta;
@@ -119,40 +95,33 @@ void TfrmCentroCustoRel02::Monta() {
       QStringLiteral("DEBITO ");
   Rotulo(col, QStringLiteral("lblCredito"), 93, 20, 1, TTextAlign::Right)->Caption =
       QStringLiteral("CREDITO ");
-  Regua(col, QStringLiteral("RpLinhaColunas"), 2);
+  grade_.Regua(col, QStringLiteral("RpLinhaColunas"), 2, 136, 136);
 
   TRBand* det = r_.AddBand(TRBandType::Detail, QStringLiteral("rpbDadosAnal"));
-  det->Height = altura_;
+  det->Height = altura;
   TRLabel* lanc = Rotulo(det, QStringLiteral("dbNumLanc"), 0, 6, 0);
   TRLabel* item = Rotulo(det, QStringLiteral("dbItem"), 7, 62, 0);
   TRLabel* deb = Rotulo(det, QStringLiteral("dbValDeb"), 73, 20, 0, TTextAlign::Right);
   TRLabel* cre = Rotulo(det, QStringLiteral("dbValCre"), 93, 20, 0, TTextAlign::Right);
   det->BeforePrint = [=, this](TRBand& b, bool& imprime) {
-    imprime = atual_ < linhas_.size();
+    imprime = passo_.Atual() < linhas_.size();
     if (!imprime) return;
-    const TLinhaCC& l = linhas_[atual_];
+    const TLinhaCC& l = linhas_[passo_.Atual()];
     const bool grupo = l.tipo == TLinhaCC::Grupo;
     const bool totais = l.tipo == TLinhaCC::Totais;
     // A group's heading stands apart from the group before; its totals close it.
-    item->Top = grupo ? altura_ : 0;
-    item->Left = (grupo ? 0 : 7) * coluna_;
-    item->Width = (grupo ? colunas : 62) * coluna_;
+    item->Top = grupo ? altura : 0;
+    item->Left = (grupo ? 0 : 7) * coluna;
+    item->Width = (grupo ? colunas : 62) * coluna;
     item->Caption = totais ? QStringLiteral("TOTAIS:") : l.item;
     lanc->Caption = l.lanc;
     deb->Caption = grupo ? QString() : ValorCentroCusto(l.debito);
     cre->Caption = grupo ? QString() : ValorCentroCusto(l.credito);
-    b.Height = (grupo ? 2 : 1) * altura_;
+    b.Height = (grupo ? 2 : 1) * altura;
   };
 
-  r_.BeforePrint = [this](TReport&) {
-    atual_ = 0;
-    iniciado_ = false;
-  };
-  r_.OnNeedData = [this](TReport&, bool& mais) {
-    if (iniciado_) ++atual_;
-    iniciado_ = true;
-    mais = atual_ < linhas_.size();
-  };
+  r_.BeforePrint = [this](TReport&) { passo_.Reinicia(); };
+  r_.OnNeedData = [this](TReport&, bool& mais) { mais = passo_.Proxima(linhas_.size()); };
 }
 
 }  // namespace

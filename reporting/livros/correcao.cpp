@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <cmath>
 #include <map>
 #include <stdexcept>
 #include <tuple>
 
 #include "core/assinatura.h"
+#include "core/campos.h"
 #include "core/contas.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
@@ -33,16 +35,12 @@ qint64 Arredonda2Correcao(const TDataSet& t, const char* campo) {
   const TField* f = t.FindField(QString::fromLatin1(campo));
   return f && !f->IsNull() ? qint64(std::nearbyint(f->AsFloat() * 100.0)) : 0;
 }
-QString TextoCorrecao(const TDataSet& t, const char* campo) {
-  const TField* f = t.FindField(QString::fromLatin1(campo));
-  return f ? f->AsString().trimmed() : QString();
-}
 QDate DataCorrecao(const TDataSet& t, const char* campo) {
   const TField* f = t.FindField(QString::fromLatin1(campo));
   return f && !f->IsNull() ? f->AsDateTime().date() : QDate();
 }
 QString ChaveBemCorrecao(const TDataSet& t) {
-  return TextoCorrecao(t, "CONTA") + QLatin1Char('|') + TextoCorrecao(t, "NUMEROBEM") +
+  return TextoCampoSeHouver(t, "CONTA") + QLatin1Char('|') + TextoCampoSeHouver(t, "NUMEROBEM") +
          QLatin1Char('|') + DataCorrecao(t, "DATAAQUIS").toString(QStringLiteral("yyyyMMdd"));
 }
 
@@ -81,7 +79,7 @@ std::vector<TLinhaCorrecao> CalculaCorrecao(const QString& empresa, const QStrin
     if (saldos.IsDeleted()) continue;
     const QDate d = DataCorrecao(saldos, "DATA");
     if (!d.isValid() || d < inicio || d > referencia) continue;
-    const QString seq = TextoCorrecao(saldos, "BXSEQ");
+    const QString seq = TextoCampoSeHouver(saldos, "BXSEQ");
     TUltimoEventoCorrecao& u = ultimo[ChaveBemCorrecao(saldos)];
     if (u.data.isValid() && std::tie(d, seq) < std::tie(u.data, u.bxseq)) continue;
     u = {d, seq, Arredonda4Correcao(saldos, "CORINDSLD"), Arredonda2Correcao(saldos, "CORVRSLD"),
@@ -96,11 +94,11 @@ std::vector<TLinhaCorrecao> CalculaCorrecao(const QString& empresa, const QStrin
     return l;
   };
   for (bens.First(); !bens.Eof(); bens.Next()) {
-    if (bens.IsDeleted() || TextoCorrecao(bens, "TIPOBEM") != QLatin1String("0")) continue;
+    if (bens.IsDeleted() || TextoCampoSeHouver(bens, "TIPOBEM") != QLatin1String("0")) continue;
     const QDate aquis = DataCorrecao(bens, "DATAAQUIS");
     if (!aquis.isValid() || aquis > referencia) continue;
-    TLinhaCorrecao& c = linha(QStringLiteral("C"), TextoCorrecao(bens, "CONTA"));
-    TLinhaCorrecao& dep = linha(QStringLiteral("D"), TextoCorrecao(bens, "CTADEP"));
+    TLinhaCorrecao& c = linha(QStringLiteral("C"), TextoCampoSeHouver(bens, "CONTA"));
+    TLinhaCorrecao& dep = linha(QStringLiteral("D"), TextoCampoSeHouver(bens, "CTADEP"));
     const auto it = ultimo.find(ChaveBemCorrecao(bens));
     if (it != ultimo.end()) {
       const TUltimoEventoCorrecao& u = it->second;
@@ -122,7 +120,7 @@ std::vector<TLinhaCorrecao> CalculaCorrecao(const QString& empresa, const QStrin
   const bool temPlano = AbreArquivo(plano, QStringLiteral("CGPC"), empresa, ano, {}, false, false, true);
   for (auto& [chave, l] : linhas) {
     if (temPlano && !l.conta.isEmpty() && plano.LocalizaChave({l.conta}))
-      l.descricao = TextoCorrecao(plano, "NOME");
+      l.descricao = TextoCampoSeHouver(plano, "NOME");
     v.push_back(l);
   }
   return v;
@@ -142,9 +140,11 @@ std::unique_ptr<TLayoutDemonstracao> CriaLayoutCorrecao(const QString& empresa,
     if (AbreArquivo(cf, QStringLiteral("CGCF"), empresa, ano, {}, false, false, true)) {
       cf.First();
       if (!cf.Eof()) {
-        mascara = TextoCorrecao(cf, "CTAMASCARA");
+        mascara = TextoCampoSeHouver(cf, "CTAMASCARA");
         for (int g = 1; g <= kMaxGrausConta; ++g)
-          digitos[g] = TextoCorrecao(cf, QStringLiteral("DIG_G%1").arg(g).toLatin1().constData()).toInt();
+          digitos[g] =
+              TextoCampoSeHouver(cf, QStringLiteral("DIG_G%1").arg(g).toLatin1().constData())
+                  .toInt();
         graus = digitos.NumGraus();
       }
     }
@@ -266,11 +266,7 @@ void TfrmResultCorMonet::bbtnOKClick() {
                mtWarning, mbOK);
     return;
   }
-  struct TGuarda {
-    bool& b;
-    explicit TGuarda(bool& x) : b(x) { b = true; }
-    ~TGuarda() { b = false; }
-  } guarda(emExecucao_);
+  const QScopedValueRollback<bool> guarda(emExecucao_, true);
   ExecutaDemonstracao([&] {
     auto layout = CriaLayoutCorrecao(empresa, ano, referencia, chkBoxSeparar->isChecked(),
                                      CalculaCorrecao(empresa, ano, referencia));

@@ -1,6 +1,7 @@
 #include "reporting/livros/custprevconfig.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,6 +106,12 @@ TPaginaRelatorio::TPaginaRelatorio(TfrmCustPrevConfig& dialogo, const QString& p
 }
 
 TPaginaRelatorio::~TPaginaRelatorio() = default;
+
+QGridLayout* TPaginaRelatorio::GradeOpcoes() {
+  auto* g = new QGridLayout(areaOpcoes);
+  g->setContentsMargins(0, 0, 0, 0);
+  return g;
+}
 
 // ---- dialog ----------------------------------------------------------------------------
 
@@ -467,9 +474,7 @@ bool TfrmCustPrevConfig::ExecutaRelatorio(
                    titulo + QStringLiteral(": ") + EmpresaRel + QStringLiteral(" - ") +
                        NomeEmpresaRel);
   }
-  ImprimeCondensado = true;
-  ProcessaPreview(layout->Relatorio());
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(layout->Relatorio());
   if (campoPagina && !contador.isEmpty() && LocalizaEmpresaRel()) {
     const QString valor = CampoSeHouver(d_->tabEmp, contador.toLatin1());
     if (!valor.isEmpty()) campoPagina->SetText(valor);

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QGridLayout;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -65,6 +66,8 @@ class TPaginaRelatorio : public QWidget {
   QPushButton* bbtnCancelar = nullptr;   // "&Cancelar"
   // Where the page puts its own option fields (between the company box and the buttons).
   QWidget* areaOpcoes = nullptr;
+  // A grid without margins over the options area, for a page that lays its fields in rows.
+  QGridLayout* GradeOpcoes();
 
   // ---- hooks (defaults do nothing) ----
   // The page's own steps after the company list was filled (sheet OnShow).

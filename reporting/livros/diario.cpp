@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/campos.h"
 #include "core/documentos.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
@@ -24,11 +25,6 @@ namespace {
 
 void AvisoDiario(const QString& texto) {
   MessageDlg(texto, QStringLiteral("Atenção!"), mtWarning, mbOK);
-}
-
-QString CampoEmp(const TfrmCustPrevConfig& d, const char* nome) {
-  const TField* f = d.tabEmp().FindField(QString::fromLatin1(nome));
-  return f ? f->AsString().trimmed() : QString();
 }
 
 // The placeholder of a month without movement: CGMM00 holds exactly this one row.
@@ -145,8 +141,8 @@ void TPaginaDiario::Desabilita() {
 }
 
 void TPaginaDiario::EmpresaEscolhida() {
-  const QString pag = CampoEmp(Dialogo(), "DIARIO_PAG");
-  const QString lvr = CampoEmp(Dialogo(), "DIARIO_LVR");
+  const QString pag = TextoCampoSeHouver(Dialogo().tabEmp(), "DIARIO_PAG");
+  const QString lvr = TextoCampoSeHouver(Dialogo().tabEmp(), "DIARIO_LVR");
   if (rdgEmpAti->isChecked()) {
     // The active company's book as the dialog shows it when it opens.
     LDedtPag->SetText(pag.isEmpty() ? QStringLiteral("2") : pag);

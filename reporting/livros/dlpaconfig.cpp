@@ -52,13 +52,7 @@ std::unique_ptr<TReport> ListagemDlpaCfg(const QString& titulo, const QStringLis
   const int largura = r->Page.Width() - r->Page.LeftMargin - r->Page.RightMargin;
   auto rot = [lh, largura](TRBand* b, const QString& nome, const QString& texto, int y,
                            TTextAlign al = TTextAlign::Left) {
-    auto* l = b->Add<TRLabel>(nome);
-    l->Caption = texto;
-    l->Top = y;
-    l->Width = largura;
-    l->Height = lh;
-    l->Alignment = al;
-    return l;
+    return b->AddLabel(nome, texto, 0, y, largura, lh, al);
   };
   TRBand* cab = r->AddBand(TRBandType::PageHeader, QStringLiteral("Cabecalho"));
   cab->Height = int(3 + cabecalho.size()) * lh;
@@ -166,16 +160,33 @@ std::unique_ptr<TReport> CriaListagemGruposDLPA(const QString& inicial, const QS
 
 // ---- edit dialogs -------------------------------------------------------------------------
 
+namespace {
+
+// The code of 3 digits, its look-up in the table given, and the description of 50
+// characters that both DLPA registers ask for.
+void PreparaCodigoDescricao(TfrmPadraoCad& f, const QString& tabela) {
+  f.ConsultaCodigo = {DiretorioDados,
+                      tabela,
+                      {},
+                      {},
+                      {},
+                      QStringLiteral("999;0; "),
+                      QStringLiteral("3"),
+                      QStringLiteral("50"),
+                      QStringLiteral("Consulta rápida")};
+  f.dbedtCodigo->SetMaxLength(3);
+  f.dbedtCodigo->setFixedWidth(60);
+  f.PerguntaCodigoExistente = QStringLiteral("Este código já existe. Deseja alterá-lo ?");
+  f.lblNome->setText(QStringLiteral("&Descrição :"));
+  f.dbedtNome->SetDataField(QStringLiteral("DESCRICAO"));
+  f.dbedtNome->SetMaxLength(50);
+}
+
+}  // namespace
+
 TfrmDLPAConfigCad::TfrmDLPAConfigCad(QWidget* parent) : TfrmPadraoCad(parent) {
   setWindowTitle(QStringLiteral("Cadastro: Configuração da DLPA"));
-  ConsultaCodigo = {DiretorioDados, QStringLiteral("CGDL"), {}, {}, {}, QStringLiteral("999;0; "),
-                    QStringLiteral("3"), QStringLiteral("50"), QStringLiteral("Consulta rápida")};
-  dbedtCodigo->SetMaxLength(3);
-  dbedtCodigo->setFixedWidth(60);
-  PerguntaCodigoExistente = QStringLiteral("Este código já existe. Deseja alterá-lo ?");
-  lblNome->setText(QStringLiteral("&Descrição :"));
-  dbedtNome->SetDataField(QStringLiteral("DESCRICAO"));
-  dbedtNome->SetMaxLength(50);
+  PreparaCodigoDescricao(*this, QStringLiteral("CGDL"));
   dbedtCodigo->OnButtonClick = [this] {
     ExecutaProtegido([this] {
       if (TField* f = dbedtCodigo->GetField()) PesquisaDLPA({f}, {QStringLiteral("CODIGO")});
@@ -185,14 +196,7 @@ TfrmDLPAConfigCad::TfrmDLPAConfigCad(QWidget* parent) : TfrmPadraoCad(parent) {
 
 TfrmDLPAHistCad::TfrmDLPAHistCad(QWidget* parent) : TfrmPadraoCad(parent) {
   setWindowTitle(QStringLiteral("Cadastro: Histórico da DLPA"));
-  ConsultaCodigo = {DiretorioDados, QStringLiteral("CGHL"), {}, {}, {}, QStringLiteral("999;0; "),
-                    QStringLiteral("3"), QStringLiteral("50"), QStringLiteral("Consulta rápida")};
-  dbedtCodigo->SetMaxLength(3);
-  dbedtCodigo->setFixedWidth(60);
-  PerguntaCodigoExistente = QStringLiteral("Este código já existe. Deseja alterá-lo ?");
-  lblNome->setText(QStringLiteral("&Descrição :"));
-  dbedtNome->SetDataField(QStringLiteral("DESCRICAO"));
-  dbedtNome->SetMaxLength(50);
+  PreparaCodigoDescricao(*this, QStringLiteral("CGHL"));
   dbedtGrupo = new TDBEdit(this);
   dbedtGrupo->setObjectName(QStringLiteral("dbedtGrupo"));
   dbedtGrupo->SetDataField(QStringLiteral("CODGRUPO"));

@@ -18,6 +18,7 @@
 #include "core/documentos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
+#include "core/padroes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "journal/documentos_con.h"
@@ -238,18 +239,9 @@ TfrmLancamentosContabeisRelOpc::TfrmLancamentosContabeisRelOpc(TOrigemListagemLa
   for (QCheckBox* c : {ckbCodRed, ckbDLPA, ckbSaltaPag}) v->addWidget(c);
   v->addStretch();
 
-  auto* botoes = new QHBoxLayout;
-  bbtnOK = new QPushButton(QStringLiteral("&OK"), this);
-  bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-  bbtnCancela = new QPushButton(QStringLiteral("&Cancela"), this);
-  bbtnCancela->setObjectName(QStringLiteral("bbtnCancela"));
-  botoes->addStretch();
-  botoes->addWidget(bbtnOK);
-  botoes->addWidget(bbtnCancela);
-  v->addLayout(botoes);
-  bbtnOK->setDefault(true);
-  connect(bbtnOK, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { bbtnOKClick(); }); });
-  connect(bbtnCancela, &QPushButton::clicked, this, &QDialog::reject);
+  v->addLayout(BotoesOkCancela(this, bbtnOK, bbtnCancela));
+  connect(bbtnOK, &QPushButton::clicked, this,
+          [this] { ExecutaProtegido([this] { bbtnOKClick(); }); });
 }
 
 TfrmLancamentosContabeisRelOpc::~TfrmLancamentosContabeisRelOpc() = default;
@@ -282,9 +274,7 @@ void TfrmLancamentosContabeisRelOpc::bbtnOKClick() {
   } volta{bbtnOK};
   bbtnOK->setEnabled(false);
   TfrmLancamentosContabeisRel layout(LeListagemLancamentos(origem_, Opcoes()));
-  ImprimeCondensado = true;
-  ProcessaPreview(layout.Relatorio());
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(layout.Relatorio());
 }
 
 void MostraListagemLancamentos(TfrmLancamentosContabeisCon& browse) {

@@ -8,8 +8,8 @@
 #include "core/dinheiro.h"
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
+#include "reporting/gradecaracteres.h"
 #include "reporting/livros/listalanc.h"
-#include "reporting/regua.h"
 #include "reporting/textfilter.h"
 
 namespace {
@@ -36,12 +36,9 @@ constexpr int kRegraListaLanc = 129;
 struct TfrmLancamentosContabeisRel::TEstado {
   TDadosListagemLanc d;
   std::vector<TLinhaCorpoLanc> linhas;
-  size_t atual = 0;
-  bool iniciado = false;
+  TPassoLinhas passo;
   TReport r;
-  int coluna = 17;  // one character, 0.1 mm
-  int altura = 35;  // one line
-  int colunas = 110;
+  TGradeCaracteres grade;
 
   // The items of a document's heading (the column header and the document's own heading).
   struct TCabecalhoDoc {
@@ -52,16 +49,10 @@ struct TfrmLancamentosContabeisRel::TEstado {
 
   TRLabel* Rotulo(TRBand* b, const QString& nome, int col, int largura, int linha,
                   TTextAlign alinha = TTextAlign::Left) {
-    return b->AddLabel(nome, {}, col * coluna, linha * altura, std::max(1, largura) * coluna, altura,
-                       alinha);
+    return grade.Rotulo(b, nome, col, largura, linha, alinha);
   }
   void Regra(TRBand* b, const QString& nome, int linha) {
-    TRLabel* l = Rotulo(b, nome, 0, colunas, linha);
-    l->Caption = QString(kRegraListaLanc, QLatin1Char('-'));
-    const int naTela = colunas;
-    l->OnPrint = [naTela](TRTextItem& item, QString& texto) {
-      texto = CortaRegua(item.Report(), texto, naTela, 114);
-    };
+    grade.Regua(b, nome, linha, grade.colunas, kRegraListaLanc);
   }
   TCabecalhoDoc CabecalhoDoc(TRBand* b, const QString& sufixo) {
     const bool dlpa = d.Opcoes.SomenteDLPA;
@@ -81,17 +72,17 @@ struct TfrmLancamentosContabeisRel::TEstado {
     Rotulo(b, QStringLiteral("lblValor") + sufixo, kListaColValor, kListaLargValor, 1,
            TTextAlign::Right)
         ->Caption = QStringLiteral("VALOR");
-    Rotulo(b, QStringLiteral("lblHist") + sufixo, kListaColHist, colunas - kListaColHist, 1)
+    Rotulo(b, QStringLiteral("lblHist") + sufixo, kListaColHist, grade.colunas - kListaColHist, 1)
         ->Caption = QStringLiteral("HISTORICO E COMPLEMENTO");
     if (dlpa)
-      Rotulo(b, QStringLiteral("lblDLPA") + sufixo, kListaColHist, colunas - kListaColHist, 2)
+      Rotulo(b, QStringLiteral("lblDLPA") + sufixo, kListaColHist, grade.colunas - kListaColHist, 2)
           ->Caption = QStringLiteral("CODIGO E HISTORICO DLPA");
     Regra(b, QStringLiteral("rlbLinha") + sufixo, dlpa ? 3 : 2);
-    b->Height = (dlpa ? 4 : 3) * altura;
+    b->Height = (dlpa ? 4 : 3) * grade.altura;
     return c;
   }
   const TLinhaCorpoLanc* Linha() const {
-    return iniciado && atual < linhas.size() ? &linhas[atual] : nullptr;
+    return passo.Iniciado() && passo.Atual() < linhas.size() ? &linhas[passo.Atual()] : nullptr;
   }
 
   void MontaLinhas();
@@ -111,23 +102,15 @@ void TfrmLancamentosContabeisRel::TEstado::MontaLinhas() {
 
 void TfrmLancamentosContabeisRel::TEstado::Monta() {
   r.Title = QStringLiteral("Listagem de Lançamentos");
-  r.Font = QFont(QStringLiteral("Courier New"), 8);
-  r.Page.Orientation = TPageOrientation::Portrait;
-  coluna = std::max(1, r.TextWidth(r.Font, QString(100, QLatin1Char('M'))) / 100);
-  altura = r.LineHeight(r.Font);
-  colunas = (r.Page.Width() - r.Page.LeftMargin - r.Page.RightMargin) / coluna;
+  grade.Prepara(r);
+  const int coluna = grade.coluna, altura = grade.altura, colunas = grade.colunas;
   const bool dlpa = d.Opcoes.SomenteDLPA;
 
   TRBand* cab = r.AddBand(TRBandType::PageHeader, QStringLiteral("CabecalhoDePagina"));
   cab->Height = 5 * altura;
   Rotulo(cab, QStringLiteral("lblTitulo"), 0, colunas, 0, TTextAlign::Center)->Caption = d.Titulo;
-  auto* pagina = cab->Add<TRSysData>(QStringLiteral("rpPagina"));
-  pagina->Data = TRSysDataKind::PageNumber;
-  pagina->Text = QStringLiteral("PAG.:");
-  pagina->Alignment = TTextAlign::Right;
-  pagina->Left = (colunas - 12) * coluna;
-  pagina->Width = 12 * coluna;
-  pagina->Height = altura;
+  cab->AddSysData(QStringLiteral("rpPagina"), TRSysDataKind::PageNumber, QStringLiteral("PAG.:"),
+                  (colunas - 12) * coluna, 0, 12 * coluna, altura, TTextAlign::Right);
   Rotulo(cab, QStringLiteral("lblEmp"), 0, colunas - 32, 2)->Caption = d.lblEmp;
   dataHora = Rotulo(cab, QStringLiteral("lblDataHora"), colunas - 32, 32, 2, TTextAlign::Right);
   Rotulo(cab, QStringLiteral("lblCNPJ_IE"), 0, colunas, 3)->Caption = d.lblCNPJ_IE;
@@ -215,17 +198,12 @@ void TfrmLancamentosContabeisRel::TEstado::Monta() {
   };
 
   r.BeforePrint = [this](TReport&) {
-    atual = 0;
-    iniciado = false;
+    passo.Reinicia();
     const QDateTime agora = QDateTime::currentDateTime();
     dataHora->Caption = QStringLiteral("DATA ") + agora.toString(QStringLiteral("dd/MM/yyyy")) +
                         QStringLiteral("  HORA ") + agora.toString(QStringLiteral("hh:mm:ss"));
   };
-  r.OnNeedData = [this](TReport&, bool& mais) {
-    if (iniciado) ++atual;
-    iniciado = true;
-    mais = atual < linhas.size();
-  };
+  r.OnNeedData = [this](TReport&, bool& mais) { mais = passo.Proxima(linhas.size()); };
 }
 
 TfrmLancamentosContabeisRel::TfrmLancamentosContabeisRel(TDadosListagemLanc dados)

@@ -14,6 +14,7 @@
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
+#include "core/padroes.h"
 #include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
@@ -49,6 +50,18 @@ TMaskEdit* CampoListas(QWidget* pai, const char* nome, const QString& mascara) {
   e->ClickKey = VK_F2;
   return e;
 }
+
+// The OK button stays disabled while a listing is built and shown.
+class TBotaoOcupado {
+ public:
+  explicit TBotaoOcupado(QPushButton* botao) : botao_(botao) { botao_->setEnabled(false); }
+  ~TBotaoOcupado() { botao_->setEnabled(true); }
+  TBotaoOcupado(const TBotaoOcupado&) = delete;
+  TBotaoOcupado& operator=(const TBotaoOcupado&) = delete;
+
+ private:
+  QPushButton* botao_;
+};
 
 }  // namespace
 
@@ -138,18 +151,9 @@ TfrmCentroCustoCfg::TfrmCentroCustoCfg(int tag, QWidget* parent) : QDialog(paren
           [this] { ExecutaProtegido([this] { PLrdgSeqClick(); }); });
 
   v->addStretch();
-  auto* botoes = new QHBoxLayout;
-  bbtnOK = new QPushButton(QStringLiteral("&OK"), this);
-  bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-  bbtnCancela = new QPushButton(QStringLiteral("&Cancela"), this);
-  bbtnCancela->setObjectName(QStringLiteral("bbtnCancela"));
-  bbtnOK->setDefault(true);
-  botoes->addStretch();
-  botoes->addWidget(bbtnOK);
-  botoes->addWidget(bbtnCancela);
-  v->addLayout(botoes);
-  connect(bbtnOK, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { bbtnOKClick(); }); });
-  connect(bbtnCancela, &QPushButton::clicked, this, &QDialog::reject);
+  v->addLayout(BotoesOkCancela(this, bbtnOK, bbtnCancela));
+  connect(bbtnOK, &QPushButton::clicked, this,
+          [this] { ExecutaProtegido([this] { bbtnOKClick(); }); });
 
   pnlCC->setVisible(Tag == 0);
   pnlRel->setVisible(Tag == 1);
@@ -258,16 +262,10 @@ bool TfrmCentroCustoCfg::OkCentros() {
     AvisoListas(QStringLiteral("Valor inicial esta maior que valor final."), edtIni);
     return false;
   }
-  struct TBotaoListas {
-    QPushButton* b;
-    ~TBotaoListas() { b->setEnabled(true); }
-  } volta{bbtnOK};
-  bbtnOK->setEnabled(false);
+  const TBotaoOcupado ocupado(bbtnOK);
   const TOpcoesListaCentros o = OpcoesCentros();
   std::unique_ptr<TReport> r = MontaListagemCentros(ListagemCentrosCusto(centros, o), o.ComContas);
-  ImprimeCondensado = true;
-  ProcessaPreview(*r);
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(*r);
   return true;
 }
 
@@ -287,11 +285,7 @@ bool TfrmCentroCustoCfg::OkPlano() {
     AvisoListas(QStringLiteral("Valor inicial esta maior que valor final."), edtCIni);
     return false;
   }
-  struct TBotaoListas {
-    QPushButton* b;
-    ~TBotaoListas() { b->setEnabled(true); }
-  } volta{bbtnOK};
-  bbtnOK->setEnabled(false);
+  const TBotaoOcupado ocupado(bbtnOK);
   TEmpresaLista e{EmpresaPlanoRel, AnoPlanoRel, NomeEmpresaPlanoRel, plano.Mascara};
   std::shared_ptr<TListagem> l = ListagemPlano(e, o);
   if (!l) {
@@ -300,9 +294,7 @@ bool TfrmCentroCustoCfg::OkPlano() {
   }
   l->esquerda = QStringLiteral("DATA: ") + edtDataRef->Text();
   std::unique_ptr<TReport> r = MontaListagemPlano(l, e, o.SequenciaDiario);
-  ImprimeCondensado = true;
-  ProcessaPreview(*r);
-  ImprimeCondensado = false;
+  ProcessaPreviewCondensado(*r);
   return true;
 }
 

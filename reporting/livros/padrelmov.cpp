@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "core/auditoria.h"
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
@@ -30,11 +31,6 @@
 
 namespace {
 
-QString CampoGecePadRel(const TZrTable& t, const char* nome) {
-  const TField* f = t.FindField(QString::fromLatin1(nome));
-  return f ? f->AsString().trimmed() : QString();
-}
-
 // GECE opened shared and positioned on the company; false when it is not there.
 bool PosicionaGecePadRel(TZrTable& t, const QString& codigo) {
   if (codigo.trimmed().isEmpty()) return false;
@@ -42,7 +38,7 @@ bool PosicionaGecePadRel(TZrTable& t, const QString& codigo) {
   if (t.LocalizaChave({codigo.trimmed()})) return true;
   // A register whose first tag is not the code: look row by row.
   for (t.First(); !t.Eof(); t.Next())
-    if (CampoGecePadRel(t, "CODIGO") == codigo.trimmed()) return true;
+    if (TextoCampoSeHouver(t, "CODIGO") == codigo.trimmed()) return true;
   return false;
 }
 
@@ -54,15 +50,15 @@ TEmpresaDemonstracao LeEmpresaDemonstracao(const QString& codigo) {
   TZrTable t;
   if (!PosicionaGecePadRel(t, e.Codigo)) return e;
   e.Encontrada = true;
-  e.Nome = CampoGecePadRel(t, "NOME");
-  e.Ano = CampoGecePadRel(t, "ANOCTB");
-  e.NumDoc = CampoGecePadRel(t, "NUM_DOC");
-  e.InscEst = CampoGecePadRel(t, "INSC_EST");
-  e.NumRegOrg = CampoGecePadRel(t, "NUMREGORG");
-  e.CodMun = CampoGecePadRel(t, "COD_MUN");
-  e.TercSetor = CampoGecePadRel(t, "TERC_SETOR");
-  e.DiarioPag = CampoGecePadRel(t, "DIARIO_PAG");
-  e.Contador = CampoGecePadRel(t, "CONTADOR");
+  e.Nome = TextoCampoSeHouver(t, "NOME");
+  e.Ano = TextoCampoSeHouver(t, "ANOCTB");
+  e.NumDoc = TextoCampoSeHouver(t, "NUM_DOC");
+  e.InscEst = TextoCampoSeHouver(t, "INSC_EST");
+  e.NumRegOrg = TextoCampoSeHouver(t, "NUMREGORG");
+  e.CodMun = TextoCampoSeHouver(t, "COD_MUN");
+  e.TercSetor = TextoCampoSeHouver(t, "TERC_SETOR");
+  e.DiarioPag = TextoCampoSeHouver(t, "DIARIO_PAG");
+  e.Contador = TextoCampoSeHouver(t, "CONTADOR");
   return e;
 }
 
@@ -175,8 +171,8 @@ void TfrmPadRelMov::FormShow() {
   TZrTable t;
   if (AbreArquivo(t, QStringLiteral("GECE"), {}, {}, {}, true, false, true))
     for (t.First(); !t.Eof(); t.Next())
-      cmbEmp->addItem(CampoGecePadRel(t, "CODIGO") + QStringLiteral(" - ") +
-                      CampoGecePadRel(t, "NOME"));
+      cmbEmp->addItem(TextoCampoSeHouver(t, "CODIGO") + QStringLiteral(" - ") +
+                      TextoCampoSeHouver(t, "NOME"));
   cmbEmp->setCurrentIndex(-1);
   if (!EmpresaAtual.trimmed().isEmpty()) {
     rdgEmpAti->setEnabled(true);

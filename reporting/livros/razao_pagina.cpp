@@ -50,8 +50,7 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
     : TPaginaRelatorio(dialogo, QStringLiteral("LR")) {
   setObjectName(QStringLiteral("tbsRazao"));
   QWidget* a = areaOpcoes;
-  auto* g = new QGridLayout(a);
-  g->setContentsMargins(0, 0, 0, 0);
+  QGridLayout* g = GradeOpcoes();
   constexpr int kRotulos = 135;  // the range panels' labels line up with the page's
   g->setColumnMinimumWidth(0, kRotulos);
 
@@ -60,12 +59,19 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
   g->addWidget(Rotulo(a, QStringLiteral("Tipo &de Conta"), LRcmbConta), 0, 0);
   g->addWidget(LRcmbConta, 0, 1);
 
+  // A panel of range fields, its labels lined up with the page's.
+  auto painel = [a](const QString& nome, QGridLayout*& grade) {
+    auto* p = new QWidget(a);
+    p->setObjectName(nome);
+    grade = new QGridLayout(p);
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->setColumnMinimumWidth(0, kRotulos);
+    return p;
+  };
+
   // Range by code.
-  LRpnlContas = new QWidget(a);
-  LRpnlContas->setObjectName(QStringLiteral("LRpnlContas"));
-  auto* gc = new QGridLayout(LRpnlContas);
-  gc->setContentsMargins(0, 0, 0, 0);
-  gc->setColumnMinimumWidth(0, kRotulos);
+  QGridLayout* gc = nullptr;
+  LRpnlContas = painel(QStringLiteral("LRpnlContas"), gc);
   LRContaIni = Edit(LRpnlContas, QStringLiteral("LRContaIni"), 0);
   LRContaFim = Edit(LRpnlContas, QStringLiteral("LRContaFim"), 0);
   gc->addWidget(Rotulo(LRpnlContas, QStringLiteral("Co&nta inicial"), LRContaIni), 0, 0);
@@ -75,11 +81,8 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
   g->addWidget(LRpnlContas, 1, 0, 1, 2);
 
   // Range by reduced code: access and auxiliary codes.
-  LRpnlRed = new QWidget(a);
-  LRpnlRed->setObjectName(QStringLiteral("LRpnlRed"));
-  auto* gr = new QGridLayout(LRpnlRed);
-  gr->setContentsMargins(0, 0, 0, 0);
-  gr->setColumnMinimumWidth(0, kRotulos);
+  QGridLayout* gr = nullptr;
+  LRpnlRed = painel(QStringLiteral("LRpnlRed"), gr);
   LRedtAcessoIni = Edit(LRpnlRed, QStringLiteral("LRedtAcessoIni"), 3);
   LRedtAuxIni = Edit(LRpnlRed, QStringLiteral("LRedtAuxIni"), 5);
   LRedtAcessoFim = Edit(LRpnlRed, QStringLiteral("LRedtAcessoFim"), 3);
