@@ -96,8 +96,8 @@ TContextoMes TContextoMes::DaEmpresaAtiva(int mes) {
 struct TMesLancamentos::Tabelas {
   explicit Tabelas(QObject* owner)
       : lanc(owner), lancCon(owner), lancAux(owner), docs(owner), mov(owner), saldos(owner),
-        plano(owner), hist(owner), cc(owner) {}
-  TZrTable lanc, lancCon, lancAux, docs, mov, saldos, plano, hist, cc;
+        plano(owner), hist(owner), cc(owner), cglm(owner) {}
+  TZrTable lanc, lancCon, lancAux, docs, mov, saldos, plano, hist, cc, cglm;
   bool ccAberto = false;
 };
 
@@ -162,6 +162,19 @@ TZrTable* TMesLancamentos::CentroCusto() {
   t_->cc.SetIndexName(CGLC::TagLancConta);
   t_->ccAberto = true;
   return &t_->cc;
+}
+
+bool TMesLancamentos::Bloqueado() {
+  TZrTable& t = t_->cglm;
+  if (!t.Active()) {
+    Abre(AbreArquivo(t, QStringLiteral("CGLM"), contexto_.Empresa, contexto_.Ano, {}, false, false,
+                     true),
+         "CGLM");
+    t.SetIndexName(QStringLiteral("CGLMA"));
+  }
+  t.Refresh();
+  return LocalizaVivo(t, {contexto_.Mes}) &&
+         !t.FieldByName(QStringLiteral("SITUACAO"))->AsString().trimmed().isEmpty();
 }
 
 void TMesLancamentos::AbreHistoricos() {

@@ -6,6 +6,7 @@
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/situacaomes.h"
+#include "journal/lancamentos_con.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "tests/journal/livro_teste.h"
@@ -250,6 +251,26 @@ TEST_F(Postagem, WhatWouldCorruptTheBooksIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(Estado(), antes);
 }
 
+// Amounts the files cannot hold: the entry's own field, or a balance that the entry would carry
+// past what its field holds. The user reads why in Portuguese, and nothing stays written.
+TEST_F(Postagem, AnAmountTheFilesCannotHoldIsRefusedInPortuguese) {
+  auto mes = AbreMes();
+  GravaLancamento(*mes, Novo("00010", "00001", kCaixa, kVendas, 999999999999.99));
+  const TEstado antes = Estado();
+  for (const double valor : {1e13, 999999999999.99}) {
+    SCOPED_TRACE(valor);
+    try {
+      GravaLancamento(*mes, Novo("00010", "00002", kCaixa, kVendas, valor));
+      ADD_FAILURE() << "written";
+    } catch (const EPostagem& e) {
+      EXPECT_TRUE(e.Mensagem().contains("999.999.999.999,99")) << e.Mensagem().toStdString();
+      EXPECT_FALSE(e.Mensagem().contains("fit")) << e.Mensagem().toStdString();
+      EXPECT_FALSE(e.MesMarcado());
+    }
+    EXPECT_EQ(Estado(), antes);
+  }
+}
+
 TEST_F(Postagem, ANewEntryWhoseNumberWasTakenGetsTheNextFreeOne) {
   auto mes = AbreMes();
   GravaLancamento(*mes, Novo("00010", "00001", kCaixa, kVendas, 10));
@@ -286,6 +307,38 @@ TEST_F(Postagem, ProximoNumeroIsOneForAnEmptyMonthAndStopsAtTheLastNumber) {
   EXPECT_THROW(ProximoNumeroLancamento(*mes), EPostagem);
   // a taken proposal still finds the free number after it
   EXPECT_EQ(GravaLancamento(*mes, Novo("00010", "00041", kCaixa, kVendas, 1)).Lanc, "00042");
+}
+
+// The lock is set by another station (or another window) while this month is open: the
+// posting reads it when it writes, not from when the month was opened.
+TEST_F(Postagem, AMonthLockedAfterItWasOpenedRefusesEveryChangeOfItsEntries) {
+  auto mes = AbreMes();
+  GravaLancamento(*mes, Novo("00010", "00001", kCaixa, kVendas, 10));
+  DefineSituacaoMes(kEmpresa, kAno, "03", true);
+  const TEstado antes = Estado();
+  TLancamento alterado = Lancamento("00001");
+  alterado.VALOR = 20;
+  const std::function<void()> passos[] = {
+      [&] { GravaLancamento(*mes, Novo("00010", "00002", kBanco, kVendas, 5)); },
+      [&] { GravaLancamento(*mes, Alterado(Lancamento("00001"), alterado)); },
+      [&] { ExcluiLancamento(*mes, "00001"); },
+  };
+  for (const auto& passo : passos) {
+    try {
+      passo();
+      ADD_FAILURE() << "a locked month was written";
+    } catch (const EPostagem& e) {
+      EXPECT_TRUE(e.Mensagem().contains("bloqueados")) << e.Mensagem().toStdString();
+    }
+    EXPECT_EQ(Estado(), antes);
+  }
+  // another month is not locked by it, and unlocking lets the change through
+  auto abril = AbreMes(4);
+  auto g = Novo("00010", "00001", kCaixa, kVendas, 10);
+  g.Lancamento.DATA = QDate(2025, 4, 10);
+  EXPECT_NO_THROW(GravaLancamento(*abril, g));
+  DefineSituacaoMes(kEmpresa, kAno, "03", false);
+  EXPECT_NO_THROW(ExcluiLancamento(*mes, "00001"));
 }
 
 TEST_F(Postagem, DeletionOfAnEntryAnotherStationHoldsIsRefusedAndChangesNothing) {
