@@ -315,6 +315,9 @@ QString MotivoFalhaEscrita(const std::exception& e) {
   if (texto.contains(QLatin1String("does not fit field"), Qt::CaseInsensitive))
     return QStringLiteral("um valor é grande demais para o seu campo no arquivo (o maior valor "
                           "aceito é 999.999.999.999,99)");
+  // a full disk and the other failures the error handler knows, in its words
+  if (const TExplicacaoErro x = ExplicaErro(texto); x.Conhecido && !x.Texto.isEmpty())
+    return x.Texto;
   return QStringLiteral("erro no arquivo; os detalhes foram gravados no registro de erros do "
                         "sistema");
 }

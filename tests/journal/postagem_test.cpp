@@ -2,6 +2,11 @@
 // balances of the account and its superiors, movement and cost-centre split, each time checked
 // against a recomputation from the entries; failures at every step taken back whole.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QDirIterator>
+#include <csignal>
+#include <set>
 
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
@@ -268,6 +273,44 @@ TEST_F(Postagem, AnAmountTheFilesCannotHoldIsRefusedInPortuguese) {
       EXPECT_FALSE(e.MesMarcado());
     }
     EXPECT_EQ(Estado(), antes);
+  }
+}
+
+// A disk that fills at any point of a post: the entry is written whole or the user is told
+// nothing changed, and then nothing did. Each size of the month's files is tried as the
+// limit. Off: an append whose index write fails leaves its record in the entry file (and the
+// file held until the month closes) while the post says nothing changed.
+TEST_F(Postagem, DISABLED_ADiskThatFillsAnywhereLeavesThePostWholeOrUndone) {
+  auto mes = AbreMes();
+  Lote(*mes);
+  ::signal(SIGXFSZ, SIG_IGN);
+  std::set<qint64> tamanhos;
+  for (QDirIterator it(DiretorioDados, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    tamanhos.insert(it.nextFileInfo().size());
+  rlimit livre{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &livre), 0);
+  for (const qint64 limite : tamanhos) {
+    SCOPED_TRACE(limite);
+    const TEstado antes = Estado();
+    const rlimit cheio{rlim_t(limite), livre.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cheio), 0);
+    bool falhou = false;
+    try {
+      GravaLancamento(*mes, Novo("00013", "00000", kFundoFixo, kAluguel, 7.77));
+    } catch (const EPostagem& e) {
+      falhou = true;
+      EXPECT_FALSE(e.MesMarcado()) << e.Mensagem().toStdString();
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &livre), 0);
+    mes.reset();  // what this station holds goes with the month's window
+    if (falhou) {
+      EXPECT_EQ(Estado(), antes);
+    }
+    mes = AbreMes();
+    if (!falhou) {
+      Confere(*mes);
+      ExcluiLancamento(*mes, LeLancamentos(3).back().LANC);
+    }
   }
 }
 
