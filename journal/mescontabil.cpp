@@ -130,6 +130,9 @@ TMesLancamentos::TMesLancamentos(const TContextoMes& contexto, QObject* owner)
   Abre(AbreArquivo(t_->plano, QStringLiteral("CGPC"), e, a, {}, false, false, true), "CGPC");
   t_->plano.SetIndexName(QStringLiteral("CGPCA"));
   AbreHistoricos();
+  // opened with the month, so that it exists before stations post to the month at once
+  Abre(AbreArquivo(t_->cglm, QStringLiteral("CGLM"), e, a, {}, false, false, true), "CGLM");
+  t_->cglm.SetIndexName(QStringLiteral("CGLMA"));
 }
 
 TMesLancamentos::~TMesLancamentos() = default;
@@ -166,13 +169,6 @@ TZrTable* TMesLancamentos::CentroCusto() {
 
 bool TMesLancamentos::Bloqueado() {
   TZrTable& t = t_->cglm;
-  if (!t.Active()) {
-    Abre(AbreArquivo(t, QStringLiteral("CGLM"), contexto_.Empresa, contexto_.Ano, {}, false, false,
-                     true),
-         "CGLM");
-    t.SetIndexName(QStringLiteral("CGLMA"));
-  }
-  t.Refresh();
   return LocalizaVivo(t, {contexto_.Mes}) &&
          !t.FieldByName(QStringLiteral("SITUACAO"))->AsString().trimmed().isEmpty();
 }
