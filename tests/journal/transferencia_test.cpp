@@ -363,9 +363,12 @@ TEST_F(Transferencia, JanelaAvisaSemEncerramentoDeDezembroEPergunta) {
     r.Expect(mrOk).WithText("Arquivo de Saldos será transferido obrigatoriamente.");
     r.Expect(mrOk).WithText(
         "Arquivos do LALUR serão transferidos obrigatoriamente se os mesmos existirem.");
+    r.Expect(mrOk).WithText(
+        "Arquivos do L.A.L.U.R. serão transferidos obrigatoriamente se os mesmos existirem.");
     w->bbtnTransferirClick();
     w->VoltaItem(itSaldos);
     w->VoltaItem(itLalur);
+    w->TransfereItem(itLalur);
   }
   w->rbMensal->setChecked(true);
   {
