@@ -278,6 +278,10 @@ TResultadoGravacao GravaLancamento(TMesLancamentos& mes, const TGravacaoLancamen
   const TContextoMes& c = mes.Contexto();
   TLancamento l = Normalizado(g.Lancamento);
   ConfereLancamento(c, l);
+  if (Centavos(g.SomaInformada) < 0 || Centavos(g.SomaInformada) > kMaiorValorCentavos)
+    throw EPostagem(QStringLiteral("Soma do documento inválida: o maior valor aceito é "
+                                   "999.999.999.999,99."),
+                    false);
   // a closing's own documents are what closes the month
   if (const QString recusa = DocumentoEncerramento(l.DOC)
                                  ? QString()

@@ -274,6 +274,15 @@ TEST_F(Postagem, AnAmountTheFilesCannotHoldIsRefusedInPortuguese) {
     }
     EXPECT_EQ(Estado(), antes);
   }
+  auto somaGrande = Novo("00010", "00002", kCaixa, kVendas, 1);
+  somaGrande.SomaInformada = 1e13;  // the document total typed
+  try {
+    GravaLancamento(*mes, somaGrande);
+    ADD_FAILURE() << "written";
+  } catch (const EPostagem& e) {
+    EXPECT_TRUE(e.Mensagem().startsWith("Soma do documento inválida")) << e.Mensagem().toStdString();
+  }
+  EXPECT_EQ(Estado(), antes);
 }
 
 // A disk that fills at any point of a post: the entry is written whole or the user is told
