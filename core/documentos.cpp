@@ -381,7 +381,7 @@ void TDocumentosMes::Atualiza(const QString& documento, int modo) {
     desfazer.Confirma();
     return;
   } catch (const std::exception& e) {
-    motivo = MotivoFalha(e);
+    motivo = MotivoFalhaEscrita(e);
   } catch (...) {
     motivo = QStringLiteral("erro desconhecido");
   }

@@ -107,6 +107,13 @@ QString EmpresaDosHistoricos(const QString& empresa);
 // entries cannot be read, the highest number is not a five-digit number or it is 99999.
 QString ProximoLancamento(const QString& pasta, const QString& mes);
 
+// Why a write of the books failed, as the user reads it: a record or file another station
+// holds, a disk that refused the write, a value too large for its field. The engines' own
+// words (English, file paths) go to the error log, never into the text; the program's own
+// messages pass as they are. Every writer that undoes a failed operation names the reason
+// through it.
+QString MotivoFalhaEscrita(const std::exception& e);
+
 // Set by the difference report's close: whether the user chose to go on.
 extern bool ContinuarComDiferencas;
 

@@ -63,9 +63,6 @@ void UsaTag(dbe::TTable& tabela, const char* tag);
 // The month as two digits; EDocumentoMes for anything but 1..12.
 QString MesDoisDigitos(const QString& mes);
 
-// The reason of a failure in Portuguese (the engine's errors named by what they mean).
-QString MotivoFalha(const std::exception& e);
-
 // The message of a failed operation, after the undo: names the reason, and when undoing
 // failed too marks the month for reprocessing. Raises EDocumentoMes.
 [[noreturn]] void Falha(const QString& oQue, const QString& motivo, bool desfeito,

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "core/desfazer.h"
@@ -12,8 +13,11 @@
 #include "core/documentos.h"
 #include "core/documentos_interno.h"
 #include "core/estruturas.h"
+#include "core/excecoes.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
+#include "dbfengine/dbferror.h"
+#include "platform/db/dberrors.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
 
@@ -191,23 +195,6 @@ QString MesDoisDigitos(const QString& mes) {
   return QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
 }
 
-QString MotivoFalha(const std::exception& e) {
-  const QString texto = QString::fromUtf8(e.what());
-  const auto* dbe = dynamic_cast<const dbe::EDbeError*>(&e);
-  if (!dbe) return texto;
-  switch (dbe->kind()) {
-    case dbe::TDbeErrorKind::RecordLocked:
-      return QStringLiteral("um registro está bloqueado por outra estação (%1)").arg(texto);
-    case dbe::TDbeErrorKind::TableBusy:
-      return QStringLiteral("um arquivo está em uso exclusivo em outra janela ou estação (%1)")
-          .arg(texto);
-    case dbe::TDbeErrorKind::WriteFailed:
-      return QStringLiteral("não foi possível gravar no disco (%1)").arg(texto);
-    default:
-      return QStringLiteral("erro no arquivo (%1)").arg(texto);
-  }
-}
-
 void Falha(const QString& oQue, const QString& motivo, bool desfeito, const QString& falhaDesfazer,
            const QString& empresa, const QString& ano, const QString& mes) {
   if (desfeito)
@@ -279,7 +266,7 @@ void GeraMovimentoDocumento(const QString& empresa, const QString& ano, const QS
     desfazer.Confirma();
     return;
   } catch (const std::exception& e) {
-    motivo = MotivoFalha(e);
+    motivo = MotivoFalhaEscrita(e);
   } catch (...) {
     motivo = QStringLiteral("erro desconhecido");
   }
@@ -302,4 +289,35 @@ QString EmpresaDosHistoricos(const QString& empresa) {
       return central;
   }
   return {};
+}
+
+QString MotivoFalhaEscrita(const std::exception& e) {
+  const QString texto = QString::fromUtf8(e.what());
+  const auto* dbe = dynamic_cast<const dbe::EDbeError*>(&e);
+  const bool motor = dbe || dynamic_cast<const dbfengine::EXdDbfError*>(&e) ||
+                     dynamic_cast<const EDatabaseError*>(&e) ||
+                     dynamic_cast<const std::system_error*>(&e);
+  if (!motor) return texto;
+  RegistraErroTecnico(texto);
+  if (dbe) {
+    switch (dbe->kind()) {
+      case dbe::TDbeErrorKind::RecordLocked:
+        return QStringLiteral("um registro está bloqueado por outra estação");
+      case dbe::TDbeErrorKind::TableBusy:
+        return QStringLiteral("um arquivo está em uso exclusivo em outra janela ou estação");
+      case dbe::TDbeErrorKind::WriteFailed:
+        return QStringLiteral("não foi possível gravar no disco (disco cheio ou sem permissão de "
+                              "gravação)");
+      default:
+        break;
+    }
+  }
+  if (texto.contains(QLatin1String("does not fit field"), Qt::CaseInsensitive))
+    return QStringLiteral("um valor é grande demais para o seu campo no arquivo (o maior valor "
+                          "aceito é 999.999.999.999,99)");
+  // a full disk and the other failures the error handler knows, in its words
+  if (const TExplicacaoErro x = ExplicaErro(texto); x.Conhecido && !x.Texto.isEmpty())
+    return x.Texto;
+  return QStringLiteral("erro no arquivo; os detalhes foram gravados no registro de erros do "
+                        "sistema");
 }

@@ -41,7 +41,7 @@ QString ProximoLancamento(const QString& pasta, const QString& mes) {
     if (cgla.IsEmpty() || cgla.IsDeleted()) return QStringLiteral("00001");
     maior = cgla.FieldByName(QStringLiteral("LANC"))->AsString().trimmed();
   } catch (const std::exception& e) {
-    Recusa(mm, MotivoFalha(e));
+    Recusa(mm, MotivoFalhaEscrita(e));
   }
   // Numbers are five digits, zero-filled: anything else in the last key would make the
   // tag's order no order of numbers, and the next number a guess.

@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "core/desfazer.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/pesquisa.h"
@@ -50,6 +51,7 @@ int MarcaLancamentosFiscais(const TContextoMes& mes, const QString& inicio, cons
     throw std::runtime_error("Não foi possível abrir os lançamentos do mês.");
   tabLA.SetIndexName(CGLA::TagLanc);
   const QString marca = fiscal ? QStringLiteral("S") : QStringLiteral("N");
+  const QString campo = QString::fromLatin1(CGLA::LANCRTB);
   dbe::TBatchScope lote;
   tabLA.SetRange({inicio.trimmed()}, {fim.trimmed()});
   struct Faixa {
@@ -59,18 +61,37 @@ int MarcaLancamentosFiscais(const TContextoMes& mes, const QString& inicio, cons
       t.CancelRange();
     }
   } faixa{tabLA};
+  // The range is marked whole or not at all: an entry another station holds stops the run,
+  // and the marks already written go back to what they were.
+  TDesfazer desfazer;
   int n = 0;
-  for (tabLA.First(); !tabLA.Eof(); tabLA.Next()) {
-    tabLA.Edit();  // under the entry's record lock, from the record on disk
-    if (tabLA.IsDeleted()) {
-      tabLA.Cancel();
-      continue;
+  try {
+    for (tabLA.First(); !tabLA.Eof(); tabLA.Next()) {
+      tabLA.Edit();  // under the entry's record lock, from the record on disk
+      if (tabLA.IsDeleted()) {
+        tabLA.Cancel();
+        continue;
+      }
+      const int registro = tabLA.RecNo();
+      const QVariant antes = tabLA.FieldByName(campo)->Value();
+      tabLA.FieldByName(campo)->SetAsString(marca);
+      tabLA.Post();
+      desfazer.Registra([&tabLA, campo, registro, antes] {
+        tabLA.SetRecNo(registro);
+        tabLA.Edit();
+        tabLA.FieldByName(campo)->SetValue(antes);
+        tabLA.Post();
+      });
+      ++n;
     }
-    tabLA.FieldByName(QString::fromLatin1(CGLA::LANCRTB))->SetAsString(marca);
-    tabLA.Post();
-    ++n;
+    lote.End();
+  } catch (...) {
+    if (tabLA.State() != dsBrowse) tabLA.Cancel();
+    tabLA.CancelRange();
+    desfazer.Desfaz();
+    throw;
   }
-  lote.End();
+  desfazer.Confirma();
   return n;
 }
 
@@ -149,7 +170,13 @@ bool TfrmLancamentosFiscaisAssociacaoFaixa::bbtnOkClick() {
     (faixa == TFaixaFiscal::SemFim ? edtLancFim : edtLancInicio)->setFocus(Qt::OtherFocusReason);
     return false;
   }
-  marcados_ = MarcaLancamentosFiscais(mes_, inicio, fim, cmbTipoLanc->currentIndex() == 1);
+  try {
+    marcados_ = MarcaLancamentosFiscais(mes_, inicio, fim, cmbTipoLanc->currentIndex() == 1);
+  } catch (const std::exception& e) {
+    MessageDlg(QStringLiteral("Nenhum lançamento foi marcado.\r\n") + MensagemParaUsuario(e),
+               QStringLiteral("Atenção!"), mtWarning, mbOK);
+    return false;
+  }
   if (aoMarcar_) aoMarcar_();
   return true;
 }

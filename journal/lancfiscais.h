@@ -23,7 +23,9 @@ TFaixaFiscal ValidaFaixaFiscal(const QString& inicio, const QString& fim);
 QString MensagemFaixaFiscal(TFaixaFiscal faixa);
 
 // Sets LANCRTB of every entry numbered from inicio to fim (inclusive) to "S" (fiscal) or "N",
-// each under its record lock, in one batch scope; answers how many entries it marked.
+// each under its record lock, in one batch scope; answers how many entries it marked. Whole or
+// nothing: when an entry cannot be marked (another station holds it) the marks already written
+// are put back and the error is raised.
 int MarcaLancamentosFiscais(const TContextoMes& mes, const QString& inicio, const QString& fim,
                             bool fiscal);
 

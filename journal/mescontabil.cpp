@@ -90,8 +90,8 @@ TContextoMes TContextoMes::DaEmpresaAtiva(int mes) {
 struct TMesLancamentos::Tabelas {
   explicit Tabelas(QObject* owner)
       : lanc(owner), lancCon(owner), lancAux(owner), docs(owner), mov(owner), saldos(owner),
-        plano(owner), hist(owner), cc(owner) {}
-  TZrTable lanc, lancCon, lancAux, docs, mov, saldos, plano, hist, cc;
+        plano(owner), hist(owner), cc(owner), cglm(owner) {}
+  TZrTable lanc, lancCon, lancAux, docs, mov, saldos, plano, hist, cc, cglm;
   bool ccAberto = false;
 };
 
@@ -124,6 +124,9 @@ TMesLancamentos::TMesLancamentos(const TContextoMes& contexto, QObject* owner)
   Abre(AbreArquivo(t_->plano, QStringLiteral("CGPC"), e, a, {}, false, false, true), "CGPC");
   t_->plano.SetIndexName(QStringLiteral("CGPCA"));
   AbreHistoricos();
+  // opened with the month, so that it exists before stations post to the month at once
+  Abre(AbreArquivo(t_->cglm, QStringLiteral("CGLM"), e, a, {}, false, false, true), "CGLM");
+  t_->cglm.SetIndexName(QStringLiteral("CGLMA"));
 }
 
 TMesLancamentos::~TMesLancamentos() = default;
@@ -156,6 +159,12 @@ TZrTable* TMesLancamentos::CentroCusto() {
   t_->cc.SetIndexName(CGLC::TagLancConta);
   t_->ccAberto = true;
   return &t_->cc;
+}
+
+bool TMesLancamentos::Bloqueado() {
+  TZrTable& t = t_->cglm;
+  return LocalizaVivo(t, {contexto_.Mes}) &&
+         !t.FieldByName(QStringLiteral("SITUACAO"))->AsString().trimmed().isEmpty();
 }
 
 void TMesLancamentos::AbreHistoricos() {

@@ -67,6 +67,9 @@ class TMesLancamentos {
   // CGLCmm, opened only when the year folder holds the shares CGRC; null otherwise.
   TZrTable* CentroCusto();
   bool TemRateio() const;           // the year folder holds CGRC.DBF
+  // Whether the month's entries are locked ("&Bloquear Mês", CGLM of the year), read from
+  // the disk at each call: another station may have locked the month since it was opened.
+  bool Bloqueado();
 
   // The folder of the year's files.
   QString PastaAno() const;

@@ -27,6 +27,8 @@ namespace {
 using namespace postagem;
 
 constexpr int kMaiorNumero = 99999;
+// 999.999.999.999,99: what the number fields of the entries and their totals hold.
+constexpr qint64 kMaiorValorCentavos = 99999999999999;
 
 QString PostagemNumero(int n) {
   return QStringLiteral("%1").arg(n, kLarguraNumero, 10, QLatin1Char('0'));
@@ -41,6 +43,10 @@ int ValorNumero(const QString& texto) {
 // What would corrupt the books is refused before anything is written.
 void ConfereLancamento(const TContextoMes& c, const TLancamento& l) {
   if (Centavos(l.VALOR) <= 0) throw EPostagem(QStringLiteral("Valor de lançamento inválido"), false);
+  if (Centavos(l.VALOR) > kMaiorValorCentavos)
+    throw EPostagem(QStringLiteral("Valor de lançamento inválido: o maior valor aceito é "
+                                   "999.999.999.999,99."),
+                    false);
   if (l.DEB.isEmpty() && l.CRED.isEmpty())
     throw EPostagem(QStringLiteral("Conta a débito e conta a crédito estão em branco ou são "
                                    "inválidas. Cadastro não pode ser concluído."),
@@ -228,6 +234,21 @@ TLancamento Normalizado(const TLancamento& l) {
 
 }  // namespace
 
+QString RecusaMesBloqueado(TMesLancamentos& mes) {
+  bool bloqueado = false;
+  try {
+    bloqueado = mes.Bloqueado();
+  } catch (const std::exception& e) {
+    throw EPostagem(QStringLiteral("Não foi possível ler a situação do mês: %1")
+                        .arg(QString::fromUtf8(e.what())),
+                    false);
+  }
+  if (!bloqueado) return {};
+  return QStringLiteral("Os lançamentos do mês %1/%2 estão bloqueados e não podem ser incluídos, "
+                        "alterados nem excluídos. Para mudá-los, use \"Abrir Mês\".")
+      .arg(mes.Contexto().Mes, mes.Contexto().Ano);
+}
+
 QString ProximoNumeroLancamento(TMesLancamentos& mes) {
   TZrTable& t = mes.LancamentosPorNumero();
   int maior = 0;
@@ -257,11 +278,17 @@ TResultadoGravacao GravaLancamento(TMesLancamentos& mes, const TGravacaoLancamen
   const TContextoMes& c = mes.Contexto();
   TLancamento l = Normalizado(g.Lancamento);
   ConfereLancamento(c, l);
+  if (Centavos(g.SomaInformada) < 0 || Centavos(g.SomaInformada) > kMaiorValorCentavos)
+    throw EPostagem(QStringLiteral("Soma do documento inválida: o maior valor aceito é "
+                                   "999.999.999.999,99."),
+                    false);
   // a closing's own documents are what closes the month
   if (const QString recusa = DocumentoEncerramento(l.DOC)
                                  ? QString()
                                  : RecusaPostagemMesEncerrado(mes.Saldos(), c.NumeroMes());
       !recusa.isEmpty())
+    throw EPostagem(recusa, false);
+  if (const QString recusa = RecusaMesBloqueado(mes); !recusa.isEmpty())
     throw EPostagem(recusa, false);
   if (g.Anterior && ValorNumero(g.Anterior->LANC) == 0)
     throw EPostagem(QStringLiteral("Número do lançamento alterado inválido."), false);

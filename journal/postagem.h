@@ -66,8 +66,14 @@ struct TResultadoGravacao {
   bool RateioManualCredito = false;
 };
 
+// Both refuse, before anything is written, a month whose entries are locked ("&Bloquear Mês"):
+// the lock is read when the entry is written, since another station may have set it after
+// the month was opened.
 TResultadoGravacao GravaLancamento(TMesLancamentos& mes, const TGravacaoLancamento& gravacao);
 void ExcluiLancamento(TMesLancamentos& mes, const QString& lanc);
+
+// The refusal of a change to a month whose entries are locked; empty when the month is open.
+QString RecusaMesBloqueado(TMesLancamentos& mes);
 
 // The next free entry number of the month: the highest number on the entry tag plus one,
 // "00001" for an empty month. Raises EPostagem when the month's entries cannot be read or the

@@ -52,6 +52,8 @@ void ExcluiLancamento(TMesLancamentos& mes, const QString& lanc) {
   if (const QString recusa = RecusaPostagemMesEncerrado(mes.Saldos(), c.NumeroMes());
       !recusa.isEmpty())
     throw EPostagem(recusa, false);
+  if (const QString recusa = RecusaMesBloqueado(mes); !recusa.isEmpty())
+    throw EPostagem(recusa, false);
   dbe::TOperationScope operacao;  // the deletion and its reversal reach the disk together
   TDesfazer desfazer;
   try {

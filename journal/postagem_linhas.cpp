@@ -4,6 +4,7 @@
 
 #include "core/campos.h"
 #include "core/desfazer.h"
+#include "core/documentos.h"
 #include "core/dinheiro.h"
 #include "core/posse.h"
 #include "core/saldos.h"
@@ -98,7 +99,7 @@ QString PostagemMotivo(const std::exception& e) {
       return QStringLiteral("As tabelas deste mês estão em uso em outra estação. "
                             "Tente novamente.");
   }
-  return QString::fromUtf8(e.what());
+  return MotivoFalhaEscrita(e);
 }
 
 }  // namespace

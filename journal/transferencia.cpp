@@ -108,6 +108,19 @@ QString TTransferenciaSaldos::Verifica(const TOpcoesTransferencia& o) {
   if (o.Empresa.isEmpty() || !LocalizaEmpresa(gece, o.Empresa))
     return QStringLiteral("Empresa %1 não cadastrada.").arg(o.Empresa);
   if (o.Ano.toInt() < 1900) return QStringLiteral("Ano inválido: %1.").arg(o.Ano);
+  // The book numbers have four digits: 9999 would go on as "1000".
+  static const struct {
+    const char* campo;
+    const char* livro;
+  } kLivros[] = {{"DIARIO_LVR", "Diário"}, {"RAZAO_LVR", "Razão"}, {"CG_CX_LVR", "Caixa"}};
+  for (const auto& l : kLivros) {
+    const QString numero = gece.FieldByName(QString::fromLatin1(l.campo))->AsString().trimmed();
+    if (numero.toLongLong() >= 9999)
+      return QStringLiteral("O número do livro %1 (%2) não pode passar para o próximo ano: os "
+                            "livros são numerados até 9999. Corrija-o no cadastro da empresa e "
+                            "repita a transferência.")
+          .arg(QString::fromUtf8(l.livro), numero);
+  }
   bool temOrigem = false, temDestino = false;
   const QString origem = Mascara(o.Empresa, o.Ano, &temOrigem);
   if (!temOrigem)

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/arquivoslivros.h"
+#include "core/documentos.h"
 #include "core/zrtable.h"
 #include "platform/dbe/dbeerrors.h"
 
@@ -87,19 +88,7 @@ bool AcrescentaOuAtualiza(TZrTable& origem, TZrTable& destino, const std::functi
 }
 
 QString MotivoFalhaTabela(const std::exception& e) {
-  const QString texto = QString::fromUtf8(e.what());
-  const auto* erro = dynamic_cast<const dbe::EDbeError*>(&e);
-  if (!erro) return texto;
-  switch (erro->kind()) {
-    case dbe::TDbeErrorKind::RecordLocked:
-      return QStringLiteral("um registro está bloqueado por outra estação (%1)").arg(texto);
-    case dbe::TDbeErrorKind::TableBusy:
-      return QStringLiteral("um arquivo está em uso em outra janela ou estação (%1)").arg(texto);
-    case dbe::TDbeErrorKind::WriteFailed:
-      return QStringLiteral("não foi possível gravar no disco (%1)").arg(texto);
-    default:
-      return QStringLiteral("erro no arquivo (%1)").arg(texto);
-  }
+  return MotivoFalhaEscrita(e);
 }
 
 void ApagaMesesSaldos(TZrTable& cgsc, const std::set<QString>& meses) {

@@ -28,7 +28,13 @@ QPushButton* Seta(const char* texto, QWidget* pai) {
   return b;
 }
 
+// What ">" on an origin item and "<" on a destination item answer for the items always carried
+// (they name the tax book differently).
 const char* const kObrigatorio[kItensTransferencia] = {
+    "", "Arquivo de Saldos será transferido obrigatoriamente.", "", "", "",
+    "Arquivo de Bens do Ativo será transferido obrigatoriamente.",
+    "Arquivos do L.A.L.U.R. serão transferidos obrigatoriamente se os mesmos existirem.", ""};
+const char* const kObrigatorioVolta[kItensTransferencia] = {
     "", "Arquivo de Saldos será transferido obrigatoriamente.", "", "", "",
     "Arquivo de Bens do Ativo será transferido obrigatoriamente.",
     "Arquivos do LALUR serão transferidos obrigatoriamente se os mesmos existirem.", ""};
@@ -184,7 +190,7 @@ void TfrmTransferirSaldo::TransfereItem(int item) {
 void TfrmTransferirSaldo::VoltaItem(int item) {
   if (terminado_ || item < 0 || item >= kItensTransferencia) return;
   if (ItemObrigatorio(item)) {
-    ui::MessageDlg(QString::fromUtf8(kObrigatorio[item]), QStringLiteral("Atenção !"),
+    ui::MessageDlg(QString::fromUtf8(kObrigatorioVolta[item]), QStringLiteral("Atenção !"),
                    ui::mtWarning, ui::mbOK);
     return;
   }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -14,8 +15,11 @@
 #include "core/contas.h"
 #include "core/documentos.h"
 #include "core/estruturas.h"
+#include "core/excecoes.h"
 #include "core/integracaolog.h"
 #include "core/zrtable.h"
+#include "dbfengine/dbferror.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/scoped_responder.h"
 
@@ -501,6 +505,43 @@ class Diferencas : public DocumentosMes {
       t.AppendRecord({doc, 0.0, deb + cred, deb, cred, partida});
   }
 };
+
+// The reason a failed write gives the user: Portuguese, never the engine's English or a path,
+// which go to the error log.
+TEST(MotivoFalha, EnginesWordsGoToTheLogNotToTheUser) {
+  QTemporaryDir log;
+  DefinePastaLogErros(log.path());
+  const std::string caminho = "/dados/0001/2025/CGLA03.MDX";
+  struct Caso {
+    std::function<void()> lanca;
+    const char* esperado;
+  } casos[] = {
+      {[] { throw dbfengine::EXdDbfError("TXdDbfTable: File too large"); }, "espaço livre no disco"},
+      {[] { throw dbfengine::EXdDbfError("TXdDbfTable.SetFieldData: Value does not fit field \"VALOR\""); },
+       "999.999.999.999,99"},
+      {[&] { throw dbe::EDbeError(dbe::TDbeErrorKind::RecordLocked, caminho); },
+       "bloqueado por outra estação"},
+      {[&] { throw dbe::EDbeError(dbe::TDbeErrorKind::WriteFailed, caminho); }, "gravar no disco"},
+      {[&] { throw dbe::EDbeError(dbe::TDbeErrorKind::InvalidHandle, "cannot write " + caminho); },
+       "registro de erros"},
+      {[] { throw std::runtime_error("O documento 00001 não existe."); },
+       "O documento 00001 não existe."},
+  };
+  for (const Caso& c : casos) {
+    try {
+      c.lanca();
+    } catch (const std::exception& e) {
+      const QString motivo = MotivoFalhaEscrita(e);
+      EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.esperado))) << motivo.toStdString();
+      for (const char* ingles : {"TXdDbf", "fit", "/dados", "handle", "locked"})
+        EXPECT_FALSE(motivo.contains(QLatin1String(ingles))) << motivo.toStdString();
+    }
+  }
+  int registradas = 0;
+  for (const TRegistroErro& r : LeLogErros()) registradas += r.Mensagem.contains("CGLA03.MDX");
+  EXPECT_EQ(registradas, 3);
+  DefinePastaLogErros({});
+}
 
 TEST_F(Diferencas, MonthsNovemberToFebruaryGiveOnePeriodLineAndTwoDocumentLines) {
   TotaisMes("2023", "10", {{"00001", 1, 2, "S"}});  // before the range

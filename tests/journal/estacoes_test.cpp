@@ -177,6 +177,7 @@ TEST_P(EstacoesCaminho, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsR
     filhos.push_back(pid);
   }
   // A station that fails leaves the others at the barrier: they are ended after a minute.
+  bool todasTerminaram = true;
   for (int espera = 0; espera < 600 && !filhos.empty(); ++espera) {
     for (auto it = filhos.begin(); it != filhos.end();) {
       int status = 0;
@@ -184,7 +185,9 @@ TEST_P(EstacoesCaminho, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsR
         ++it;
         continue;
       }
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "station failed: " << status;
+      const bool terminou = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      EXPECT_TRUE(terminou) << "station failed: " << status;
+      todasTerminaram = todasTerminaram && terminou;
       it = filhos.erase(it);
     }
     if (!filhos.empty()) usleep(100000);
@@ -193,8 +196,10 @@ TEST_P(EstacoesCaminho, StationsStartingTheSameNewDocumentsAtOnceLeaveOneTotalsR
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     ADD_FAILURE() << "station " << pid << " never finished";
+    todasTerminaram = false;
   }
-  pthread_barrier_destroy(barreira);
+  // a barrier left with stations ended while waiting on it would block its destruction for ever
+  if (todasTerminaram) pthread_barrier_destroy(barreira);
   munmap(memoria, sizeof(pthread_barrier_t));
 
   const auto lancamentos = LeLancamentos(3);

@@ -66,6 +66,31 @@ TEST_F(FiscaisTeste, MarksTheRangeAsFiscalOrNormal) {
   EXPECT_EQ(d, livro::RecalculaDerivados(*mes));  // the mark posts nothing else
 }
 
+TEST_F(FiscaisTeste, AnEntryAnotherStationHoldsLeavesTheWholeRangeUnmarked) {
+  MarcaLancamentosFiscais(Contexto(3), "00001", "00001", true);
+  TZrTable outra;  // another station's cursor, holding entry 00004 in edit
+  ASSERT_TRUE(AbreLancamentosMes(outra, livro::kEmpresa, livro::kAno, 3));
+  outra.SetIndexName(CGLA::TagLanc);
+  ASSERT_TRUE(outra.FindKey({"00004"}));
+  outra.Edit();
+  {
+    TfrmLancamentosFiscaisAssociacaoFaixa w(Contexto(3), {});
+    w.edtLancInicio->SetText("2");
+    w.edtLancFim->SetText("5");
+    ScopedResponder r(LancfiscaisFalhaMensagem);
+    r.Expect(mrOk)
+        .WithTextContaining("Nenhum lançamento foi marcado.")
+        .WithCaption("Atenção!")
+        .WithIcon(MsgIcon::Warning);
+    EXPECT_FALSE(w.bbtnOkClick());  // told, and the dialog stays open
+    EXPECT_EQ(r.Pending(), 0);
+  }
+  EXPECT_EQ(Marcas(), "S-----");
+  outra.Cancel();
+  EXPECT_EQ(MarcaLancamentosFiscais(Contexto(3), "00001", "00006", false), 6);
+  EXPECT_EQ(Marcas(), "NNNNNN");
+}
+
 TEST_F(FiscaisTeste, TheDialogRefusesABackwardRangeAndMarksAValidOne) {
   int atualizacoes = 0;
   TfrmLancamentosFiscaisAssociacaoFaixa w(Contexto(3), [&] { ++atualizacoes; });

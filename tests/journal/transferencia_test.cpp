@@ -343,6 +343,13 @@ TEST_F(Transferencia, RecusaAntesDeEscrever) {
             "Configuração do Plano de Contas em 2026 esta diferente da configuração do ano "
             "atual, que é 2025. Transferência de Saldos não poderá ser efetuada.");
   EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
+  // a book numbered 9999 cannot take the next number in its four digits
+  d.ConfigPlano(livro::kEmpresa, kProximo, livro::kMascara, {1, 1, 2, 2, 4});
+  Livros("9999");
+  EXPECT_FALSE(t.Executa(o, erro));
+  EXPECT_TRUE(erro.startsWith("O número do livro Diário (9999) não pode passar")) << erro.toStdString();
+  EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
+  EXPECT_EQ(Gece("DIARIO_LVR"), "9999");
 }
 
 TEST_F(Transferencia, JanelaAvisaSemEncerramentoDeDezembroEPergunta) {
@@ -363,9 +370,12 @@ TEST_F(Transferencia, JanelaAvisaSemEncerramentoDeDezembroEPergunta) {
     r.Expect(mrOk).WithText("Arquivo de Saldos será transferido obrigatoriamente.");
     r.Expect(mrOk).WithText(
         "Arquivos do LALUR serão transferidos obrigatoriamente se os mesmos existirem.");
+    r.Expect(mrOk).WithText(
+        "Arquivos do L.A.L.U.R. serão transferidos obrigatoriamente se os mesmos existirem.");
     w->bbtnTransferirClick();
     w->VoltaItem(itSaldos);
     w->VoltaItem(itLalur);
+    w->TransfereItem(itLalur);
   }
   w->rbMensal->setChecked(true);
   {
