@@ -305,7 +305,7 @@ TEST_F(Postagem, DISABLED_ADiskThatFillsAnywhereLeavesThePostWholeOrUndone) {
     }
     mes = AbreMes();
     if (!falhou) {
-      Confere(*mes);
+      ExpectDerivadosRecalculados(*mes);
       ExcluiLancamento(*mes, LeLancamentos(3).back().LANC);
     }
   }
