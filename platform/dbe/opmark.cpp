@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/mdxformat.h"
+#include "platform/dbe/redolog.h"
 #include "platform/dbe/syncscope.h"
 
 namespace dbe::opmark {
@@ -31,6 +33,8 @@ namespace dbe::opmark {
 namespace {
 
 constexpr char kMagic[] = "ORBOBRA1";
+constexpr char kBootLine[] = "@boot ";  // the armed part's first line
+constexpr char kArmedMark = '+';        // before each armed name
 constexpr size_t kHeader = 12;
 // A record too short to be read whose process is gone may be one being made this instant
 // (made, not yet locked): only an old one is taken for a leftover.
@@ -42,6 +46,8 @@ struct TRecord {
   ino_t inode = 0;
   QString path;
   std::map<QString, int> files;  // name, times noted by open scopes
+  std::set<QString> armed;       // every file a scope of this process wrote in the folder
+  QByteArray boot;               // the boot it was armed in
   bool synced = false;           // the body on the disk is the one written last
   bool entrySynced = false;      // its name in the folder is on the disk
 };
@@ -78,16 +84,22 @@ bool WriteAt(int fd, const QByteArray& bytes) {
   return n == bytes.size();
 }
 
-QByteArray Image(const std::map<QString, int>& files) {
+QByteArray Image(const TRecord& r) {
   QByteArray body;
-  for (const auto& [name, count] : files) body += QFile::encodeName(name) + '\n';
+  for (const auto& [name, count] : r.files) body += QFile::encodeName(name) + '\n';
+  if (!r.armed.empty()) {
+    body += kBootLine + r.boot + '\n';
+    for (const QString& name : r.armed) body += kArmedMark + QFile::encodeName(name) + '\n';
+  }
   QByteArray out(kMagic, 8);
   const uint32_t n = uint32_t(body.size());
   for (int i = 0; i < 4; ++i) out += char((n >> (8 * i)) & 0xff);
   return out + body;
 }
 
-// The names a record holds; ok false when it is not a whole record.
+// The files a record names as under way; ok false when it is not a whole record. The files
+// it names as armed join them when the record was made in an earlier boot: a power cut may
+// have kept some of a finished operation's in-place writes and lost others.
 QStringList Parse(const QByteArray& bytes, bool& ok) {
   ok = false;
   if (bytes.size() < qsizetype(kHeader) || std::memcmp(bytes.constData(), kMagic, 8) != 0) return {};
@@ -95,9 +107,20 @@ QStringList Parse(const QByteArray& bytes, bool& ok) {
   for (int i = 0; i < 4; ++i) n |= uint32_t(uint8_t(bytes[8 + i])) << (8 * i);
   if (qsizetype(kHeader) + qsizetype(n) > bytes.size()) return {};
   ok = true;
-  QStringList names;
-  for (const QByteArray& line : bytes.mid(kHeader, n).split('\n'))
-    if (!line.isEmpty()) names << QFile::decodeName(line);
+  QStringList names, armed;
+  bool earlierBoot = false;
+  for (const QByteArray& line : bytes.mid(kHeader, n).split('\n')) {
+    if (line.isEmpty()) continue;
+    if (line.startsWith(kBootLine))
+      earlierBoot = line.mid(qsizetype(std::strlen(kBootLine))).toStdString() != redolog::CurrentBoot();
+    else if (line.startsWith(kArmedMark))
+      armed << QFile::decodeName(line.mid(1));
+    else
+      names << QFile::decodeName(line);
+  }
+  if (earlierBoot)
+    for (const QString& name : armed)
+      if (!names.contains(name)) names << name;
   return names;
 }
 
@@ -148,7 +171,7 @@ TRecord& Make(TState& s, const QString& folder) {
   // Any station of the office may have to read and remove it, whatever this user's umask.
   dbfengine::ShareLike(fd, Native(folder).constData());
   const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-  if (!bytelock::TryLock(fd) || !WriteAt(fd, Image({})) ||
+  if (!bytelock::TryLock(fd) || !WriteAt(fd, Image(TRecord{})) ||
       (!named && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Native(path).constData(),
                           AT_SYMLINK_FOLLOW) != 0)) {
     const int error = errno ? errno : EIO;
@@ -337,20 +360,28 @@ void Note(const QString& folder, const QString& file, bool durable) {
   Revalidate(s, folder);  // once an operation, when it first names a file of the folder
   TRecord& r = Make(s, folder);
   const bool added = ++r.files[file] == 1;
-  if (added) {
-    if (!WriteAt(r.fd, Image(r.files))) {
+  // A file this process never wrote before is armed, synced before its first write in place:
+  // a power cut then leaves it named, whatever of the writes reached the disk.
+  const bool arming = r.armed.insert(file).second;
+  if (arming && r.boot.isEmpty()) r.boot = QByteArray::fromStdString(redolog::CurrentBoot());
+  auto undo = [&] {
+    if (arming) r.armed.erase(file);
+    if (added && --r.files[file] == 0) r.files.erase(file);
+  };
+  if (added || arming) {
+    if (!WriteAt(r.fd, Image(r))) {
       const int error = errno ? errno : EIO;
-      if (--r.files[file] == 0) r.files.erase(file);
+      undo();
       Failed(r.path, "cannot write", error);
     }
     r.synced = false;
   }
-  if (durable && !r.synced) {
+  if ((durable || arming) && !r.synced) {
     try {
       SyncFile(r.fd, r.path);
       if (!r.entrySynced) SyncFolder(folder);
     } catch (...) {
-      if (added && --r.files[file] == 0) r.files.erase(file);
+      undo();
       throw;
     }
     r.synced = r.entrySynced = true;
@@ -376,7 +407,7 @@ void Done(const std::vector<std::pair<QString, QString>>& notes) {
   // Not synced: a record left naming files after a power cut costs a needless repair only.
   for (const auto& [folder, _] : changed) {
     TRecord& r = s.records[folder];
-    if (WriteAt(r.fd, Image(r.files))) r.synced = false;
+    if (WriteAt(r.fd, Image(r))) r.synced = false;
   }
 }
 

@@ -12,7 +12,9 @@
 //
 //   0   8   "ORBOBRA1"
 //   8   4   length n of the body (little-endian); 0: nothing under way
-//   12  n   the names of the table files written, each followed by '\n'
+//   12  n   the names of the table files under way, each followed by '\n'; then, once the
+//           process has written any, "@boot " and the boot it runs in, and every table file
+//           it has written in the folder since it made the record, each as '+' name '\n'
 //
 // A station opening a table of the folder first looks for records whose lock nobody holds and
 // takes each one's lock: an empty one is removed; for one that names files, the tags of those
@@ -24,9 +26,11 @@
 // What reaches the disk:
 //   - a kill (SIGKILL included) leaves the record with the writes it guards in the page cache:
 //     it is written before them and emptied only after them, so it never misses one;
-//   - an operation scope does not sync the record before writing in place: that would double
-//     the syncs of a post. After a power cut in the middle of one, the disk may hold some of
-//     its table writes and not the record; those are left to the redo log (redolog.h);
+//   - a file the process writes for the first time is armed: named in the part that stays,
+//     and the record synced before the write. A power cut may keep any part of what a post
+//     wrote in place, finished or not: a record of an earlier boot hands on every file it
+//     names as armed, one of this boot (the process killed, the page cache whole) only those
+//     under way. A post pays no sync of its own for the record after its tables are armed;
 //   - a batch scope, whose holds write in place for seconds, syncs the record each time it
 //     names one more file (a few syncs a batch), so that a batch cut by a power cut is found
 //     as well.

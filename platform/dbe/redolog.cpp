@@ -743,6 +743,11 @@ void Flush() {
   }
 }
 
+std::string CurrentBoot() {
+  std::lock_guard g(Mutex());
+  return Boot();
+}
+
 void SetClockForTest(const std::string& boot, int64_t shift) {
   std::lock_guard g(Mutex());
   TestClock() = TClock{boot, shift};

@@ -153,6 +153,8 @@ void Forget(const QString& folder);
 // Tests: the boot the clock counts in (empty: the system's) and how far it is moved, as after
 // a reboot.
 void SetClockForTest(const std::string& boot, int64_t shift);
+// The boot this station runs in, as the logs record it (moved by SetClockForTest).
+std::string CurrentBoot();
 
 }  // namespace redolog
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/dbe/redolog.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/platform/dbe/saldostable.h"
 
@@ -180,6 +181,34 @@ TEST_F(OpMark, AStationThatEndsLeavesNothingToRepair) {
   Open(t);
   EXPECT_TRUE(chamadas.empty());
   EXPECT_TRUE(Records().isEmpty());
+}
+
+// A power cut: what a finished operation wrote in place may be on the disk in part. The
+// station's record names every table it wrote, synced before the first write: after a kill in
+// the same boot only what was under way is handed on; a record of an earlier boot hands on
+// all it names.
+TEST_F(OpMark, ARecordOfAnEarlierBootHandsOnEveryTableTheStationWrote) {
+  for (const bool reboot : {false, true}) {
+    SCOPED_TRACE(reboot);
+    chamadas.clear();
+    int go = -1;
+    const pid_t pid = Station(false, true, &go);
+    ASSERT_GT(pid, 0);
+    Kill(pid, go);
+    if (reboot) redolog::SetClockForTest("outra inicializacao", 0);
+    {
+      TTable t;
+      Open(t);
+    }
+    redolog::SetClockForTest("", 0);
+    if (reboot) {
+      ASSERT_EQ(chamadas.size(), 1u);
+      EXPECT_EQ(chamadas[0].files, (QStringList{"OUTRA.DBF", "SALDOS.DBF"}));
+    } else {
+      EXPECT_TRUE(chamadas.empty());
+    }
+    EXPECT_TRUE(Records().isEmpty()) << Records().join(u' ').toStdString();
+  }
 }
 
 // A kill in the middle of an index update leaves the index marked "update under way", or a

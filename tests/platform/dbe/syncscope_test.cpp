@@ -187,6 +187,13 @@ TEST_F(SyncScope, AFailedSyncIsAnError) {
     }
     return false;
   };
+  // The station's first write of the table names it in its record, synced then; from here on
+  // only the table's own files are synced.
+  {
+    TSyncScope primeira;
+    Add(t, "0", "nota");
+    primeira.End();
+  }
   Use(FailingSync);
   // outside a scope: the post and the delete themselves
   EXPECT_TRUE(failsToWrite([&] { Add(t, "A"); }));
