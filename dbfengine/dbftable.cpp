@@ -3,6 +3,7 @@
 #include <QDate>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
@@ -758,7 +759,10 @@ void TXdDbfTable::DeleteRecallRecord(bool doDelete) {
   if (!b || !HasActiveRecord() || State() == dsInsert)
     DatabaseError(QString::fromLatin1(dbmsg::SDataSetEmpty));
   const uint32_t n = BufferRecNo(b, recordLength_);
-  b[0] = doDelete ? kDeletedFlag : kLiveFlag;
+  // The buffer takes the flag only once it is in the file: a refused lock or a failed write
+  // must not leave a flag that the record's next post would write.
+  std::string image(reinterpret_cast<const char*>(b), size_t(recordLength_));
+  image[0] = doDelete ? kDeletedFlag : kLiveFlag;
   const int64_t savedPos = proxy_.Seek(0, 1);
   {
     if (!locks_.LockRecord(proxy_, n))
@@ -767,9 +771,10 @@ void TXdDbfTable::DeleteRecallRecord(bool doDelete) {
       locks_.UnlockRecord(proxy_, n);
       if (savedPos >= 0) proxy_.Seek(savedPos, 0);
     });
-    const auto* image = reinterpret_cast<const uint8_t*>(b);
-    WriteRecordImage(n, image, "TXdDbfTable.DeleteRecallRecord");
-    window_.UpdateRecord(n, image);
+    const auto* written = reinterpret_cast<const uint8_t*>(image.data());
+    WriteRecordImage(n, written, "TXdDbfTable.DeleteRecallRecord");
+    b[0] = image[0];
+    window_.UpdateRecord(n, written);
   }
   if (fastPostRecord_) return;
   if (!window_.FindSlot(n)) window_.GotoRecord(n);

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "dbfengine/dbferror.h"
+#include "dbfengine/dbflocks.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "tests/dbfengine/dbftesthelpers.h"
@@ -436,6 +437,41 @@ TEST(DbfTable, EditDeleteRecallAndFastPost) {
   t.Close();
   t.Open();
   EXPECT_EQ(Walk(t), (std::vector<int>{1, 3}));
+}
+
+// A delete or recall whose record lock another station holds changes nothing: the record's
+// next post writes the flag the file has, not the one refused.
+TEST(DbfTable, RefusedDeleteOrRecallLeavesTheRecordAsItWas) {
+  for (bool doDelete : {true, false}) {
+    SCOPED_TRACE(doDelete);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("n.dbf");
+    if (doDelete)
+      MakeNumbered(path, 3);
+    else
+      MakeNumbered(path, 3, {2});
+    TXdDbfTable a, b;
+    for (TXdDbfTable* t : {&a, &b}) {
+      t->SetDBFFileName(path);
+      t->AccessMode().SetAccessMode(kRwSharedTable);
+      t->SetLockProtocol(LockProtocolType::lpClipperLock);
+      t->SetWaitBusyRes(1);
+      t->Open();
+    }
+    TXdDBFLocks other;
+    other.LockProtocol = LockProtocolType::lpClipperLock;
+    ASSERT_TRUE(other.LockRecord(b.Proxy(), 2));
+    a.SetRecNo(2);
+    EXPECT_THROW(a.DeleteRecallRecord(doDelete), EXdDbfError);
+    EXPECT_EQ(a.IsDeleted(), !doDelete);
+    other.UnlockRecord(b.Proxy(), 2);
+    a.Edit();
+    a.FieldByName("NAME")->SetAsString("dois");
+    a.Post();
+    const int recordStart = a.HeaderLength() + a.RecordLength();
+    a.Close();
+    EXPECT_EQ(FileBytes(path)[recordStart], doDelete ? ' ' : '*');
+  }
 }
 
 TEST(DbfTable, LockProtocolFixedWhileOpen) {
