@@ -338,12 +338,16 @@ void TXdDbfTable::WriteEndMark() {
   LockRelease release([this] { locks_.UnlockHeader(proxy_); });
   int64_t size = proxy_.Size();
   if (size <= header_.headerLength) size = header_.headerLength;
+  // Only after whole records: a partial record at the end (a killed append) is left for repair
+  // tools, and a mark after it would complete it into a record nobody wrote whole.
+  const int64_t end =
+      header_.headerLength + (size - header_.headerLength) / recordLength_ * recordLength_;
   uint8_t last = 0;
-  if (size > 0 && proxy_.Seek(size - 1, 0) >= 0 && proxy_.Read(&last, 1) == 1 && last == kEofMark)
+  const int64_t probe = end < size ? end : size - 1;
+  if (probe >= 0 && proxy_.Seek(probe, 0) >= 0 && proxy_.Read(&last, 1) == 1 && last == kEofMark)
     return;
-  // Only after whole records: a partial record at the end is left for repair tools.
   const uint8_t mark = kEofMark;
-  WriteAt(size, &mark, 1, "TXdDbfTable.InternalClose");
+  WriteAt(end, &mark, 1, "TXdDbfTable.InternalClose");
 }
 
 // --- record buffers ---------------------------------------------------------------------
@@ -714,7 +718,15 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   std::memcpy(buffer + recordLength_ + kRecNoOffset, &n, 4);
   buffer[recordLength_ + kStatusOffset] = 0;
   buffer[recordLength_ + kFlagOffset] = char(bfCurrent);
-  WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
+  try {
+    WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
+  } catch (...) {
+    // A short write (a full disk) leaves part of the record after the last one: cut it, so
+    // that the file holds the records it held before the failed append.
+    if (proxy_.Seek(RecordPosition(header_.headerLength, recordLength_, n), 0) >= 0)
+      proxy_.SetEndOfFile();
+    throw;
+  }
   window_.Written(n);
 
   header_.recordCount = n;
