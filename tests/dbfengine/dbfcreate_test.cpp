@@ -143,6 +143,30 @@ TEST(DbfCreate, RefusedDefinitionsLeaveTheFileAlone) {
       {xBaseVersion::xBaseIII, {"N", 'N', 0, 0}, "length from 1 to 255"},
       {xBaseVersion::xBaseIII, {"N", 'N', 300, 2}, "length from 1 to 255"},
   };
+  // Names a reader cannot tell apart: the table would not open again.
+  const struct {
+    xBaseVersion version;
+    std::initializer_list<FieldSpec> fields;
+    const char* message;
+  } named[] = {
+      {xBaseVersion::xBaseIII,
+       {{"CONTACORRENTE1", 'C', 4, 0}, {"CONTACORRENTE2", 'C', 4, 0}},
+       "Two fields are named \"CONTACORRE\"!"},
+      {xBaseVersion::xBaseIII, {{"abc", 'C', 4, 0}, {"ABC ", 'N', 4, 0}}, "named \"ABC\""},
+      {xBaseVersion::xBaseVII, {{"A", 'C', 4, 0}, {" a", 'C', 4, 0}}, "named \"A\""},
+      {xBaseVersion::xBaseIII, {{"", 'C', 4, 0}}, "A field has no name!"},
+      {xBaseVersion::xBaseIII, {{"X", 'C', 4, 0}, {"   ", 'C', 4, 0}}, "A field has no name!"},
+  };
+  for (const auto& c : named) {
+    Define(t, c.version, c.fields);
+    try {
+      t.CreateTable();
+      ADD_FAILURE() << c.message;
+    } catch (const EXdDbfError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(FileBytes(path), before);
+  }
   for (const Case& c : cases) {
     Define(t, c.version, {c.field});
     try {
