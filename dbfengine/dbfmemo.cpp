@@ -385,6 +385,10 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
     ClearPointer(kind, field, width);
     return;
   }
+  // A dBase III text memo ends at its first end mark: a text holding one would be read back cut.
+  if (family == TMemoFamily::mfDBaseIII && def.field_type == 'M' &&
+      content.contains(static_cast<char>(kMemoEnd)))
+    throw EXdDbfError("TXdDbfTable.SaveToLob: A dBase III memo can not hold the byte 0x1A");
   const int64_t length = content.size();
   const int64_t fileSize = s.Seek(0, soFromEnd);
   if (fileSize < 0) throw EXdDbfError(kSaveError);

@@ -65,6 +65,15 @@ TEST_F(MemoTest, DBaseIIIPlacesMemosAfterTheFileEnd) {
   memo.Save(memoDef, c, 10, QByteArray());  // empty: the field is cleared
   EXPECT_EQ(Ptr(c), "          ");
   EXPECT_TRUE(memo.Read(memoDef, c, 10).isNull());
+
+  // The end mark inside a text would cut it when read: refused, the field and file unchanged.
+  const QByteArray before = FileBytes();
+  EXPECT_THROW(memo.Save(memoDef, a, 10,
+                         QByteArray("antes\x1A"
+                                    "depois")),
+               EXdDbfError);
+  EXPECT_EQ(Ptr(a), "         1");
+  EXPECT_EQ(FileBytes(), before);
 }
 
 TEST_F(MemoTest, OemTextAndEncipheredContents) {
