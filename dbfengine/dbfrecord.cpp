@@ -697,9 +697,14 @@ void WriteFieldData(const TXdDBFFieldDef& def, uint8_t* record, const void* srcv
       std::memcpy(cp, buf, len);
       break;
     }
-    case 'D':
-      formatDate8(getNative<int32_t>(src), cp);
+    case 'D': {
+      // Eight digits hold the years 1 to 9999 only; any other year would be stored as another
+      // date.
+      const int32_t day = getNative<int32_t>(src);
+      if (day < dayNumberOf(1, 1, 1) || day > dayNumberOf(9999, 12, 31)) notFit(def);
+      formatDate8(day, cp);
       break;
+    }
     case 'L':
       p[0] = getNative<uint16_t>(src) ? 'T' : 'F';
       break;
