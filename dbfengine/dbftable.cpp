@@ -661,6 +661,8 @@ void TXdDbfTable::InternalPost() {
     locks_.UnlockRecord(proxy_, n);
     if (savedPos >= 0) proxy_.Seek(savedPos, 0);
   });
+  LockIndexesForWrite(b, false);
+  LockRelease indexRelease([this] { ReleaseWriteLocks(); });
   // Under the record lock: a dBase IV save frees the old chain, which no other writer may
   // still be pointing the record at.
   SavePendingLobs(reinterpret_cast<uint8_t*>(b));
@@ -668,6 +670,7 @@ void TXdDbfTable::InternalPost() {
   WriteRecordImage(n, image, "TXdDbfTable.InternalPost");
   window_.UpdateRecord(n, image);
   UpdateKeys(b, n);
+  indexRelease.Done();
   if (!fastPostRecord_) {
     if (!window_.FindSlot(n)) window_.GotoRecord(n);
     RestOnVisibleRecord();
@@ -704,6 +707,8 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   if (!locks_.LockHeader(proxy_))
     throw EXdDbfError("TXdDbfTable.InternalAddRecord: Can not lock DBF header.");
   LockRelease headerRelease([this] { locks_.UnlockHeader(proxy_); });
+  LockIndexesForWrite(buffer, true);
+  LockRelease indexRelease([this] { ReleaseWriteLocks(); });
   auto* image = reinterpret_cast<uint8_t*>(buffer);
   if (dbfFieldDefs_->HasAutoInc) AssignAutoIncrements(image);
 
@@ -741,6 +746,7 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   }
 
   AddKeys(buffer, n);
+  indexRelease.Done();
   if (!fastPostRecord_) {
     window_.GotoRecord(n);
     RestOnVisibleRecord();

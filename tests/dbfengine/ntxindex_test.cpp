@@ -431,6 +431,63 @@ TEST(NtxTable, RangeNeedsAnIndexOverTheFieldsAndHidesOthers) {
   EXPECT_FALSE(byName.IsRangeActive());
 }
 
+// An append or a key change whose index file another station holds locked fails before it
+// writes: no record without its key, and the next append after the lock is released is whole.
+TEST(NtxTable, AppendRefusedByAnIndexLockWritesNothing) {
+  NtxFixture f(5);
+  f.BuildNameIndex();
+  TXdDBFNTX other;
+  TXdNTXIndex& held = other.AddIndex(f.ntx);
+  OpenTable(other, f.dbf, kNtxShared);
+  ASSERT_TRUE(held.Open());
+  TXdDBFNTX t;
+  t.SetWaitBusyRes(1);
+  OpenTable(t, f.dbf, kNtxShared);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ASSERT_TRUE(ix.Open());
+  const QByteArray table = dbftest::FileBytes(f.dbf), index = dbftest::FileBytes(f.ntx);
+  ASSERT_TRUE(held.FLock());
+  t.Append();
+  t.FieldByName("NAME")->SetAsString("AAAA");
+  try {
+    t.Post();
+    ADD_FAILURE() << "appended without the index lock";
+  } catch (const EXdDbfError& e) {
+    EXPECT_STREQ(e.what(),
+                 "TXdDbfTable.InternalAddRecord: Can not add key to index file (FLock is false).");
+  }
+  EXPECT_EQ(dbftest::FileBytes(f.dbf), table);
+  EXPECT_EQ(dbftest::FileBytes(f.ntx), index);
+  EXPECT_FALSE(ix.LockHeld());
+  t.Cancel();
+
+  // A post that changes the key fails alike; one that keeps it needs no index lock.
+  t.SetRecNo(2);
+  t.Edit();
+  t.FieldByName("NAME")->SetAsString("ZZZZ");
+  try {
+    t.Post();
+    ADD_FAILURE() << "posted a key change without the index lock";
+  } catch (const EXdDbfError& e) {
+    EXPECT_STREQ(
+        e.what(),
+        "TXdDbfTable.InternalPost: Can not Delete/add key to index file (FLock is false).");
+  }
+  EXPECT_EQ(dbftest::FileBytes(f.dbf), table);
+  EXPECT_EQ(dbftest::FileBytes(f.ntx), index);
+  t.Cancel();
+  t.Edit();
+  t.FieldByName("NAME")->SetAsString(t.FieldByName("NAME")->AsString());
+  t.Post();
+
+  ASSERT_TRUE(held.FUnLock());
+  t.Append();
+  t.FieldByName("NAME")->SetAsString("AAAA");
+  t.Post();
+  EXPECT_EQ(t.RecordCount(), 6);
+  EXPECT_EQ(NtxindexWalk(ix).size(), 6u);
+}
+
 TEST(NtxTable, AppendAndPostKeepIndexesInStep) {
   NtxFixture f(20);
   {
