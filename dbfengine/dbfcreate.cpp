@@ -12,6 +12,7 @@
 // an existing file untouched.
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -20,6 +21,7 @@
 
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
+#include "dbfengine/dbfmemo.h"
 #include "dbfengine/dbftable.h"
 
 namespace dbfengine {
@@ -223,7 +225,19 @@ void TXdDbfTable::CreateTable() {
   }
   tableFlag_.SetTableFlag(flags.TableFlag());
   memoFormat_ = hasMemo ? version_ : xBaseVersion::xUnknown;
-  if (hasMemo) PrepareLobHandler(versionByte, true);
+  if (hasMemo) {
+    try {
+      PrepareLobHandler(versionByte, true);
+    } catch (...) {
+      // A table whose memo file is missing or cut cannot be opened: neither stays behind.
+      if (storageType_ == TProxyStreamType::pstFile) {
+        const QString memoName = Memo().Proxy().FileName();
+        if (!memoName.isEmpty() && QFileInfo(memoName).isFile()) QFile::remove(memoName);
+        QFile::remove(fileName_);
+      }
+      throw;
+    }
+  }
   creatingTable_ = true;
   try {
     CreateIndexes();

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <cmath>
@@ -189,6 +191,19 @@ TEST(DbfCreate, RefusedDefinitionsLeaveTheFileAlone) {
       },
       EXdDbfError);
   EXPECT_EQ(FileBytes(path), before);
+}
+
+// A memo file that cannot be made fails the creation, and no table that names one stays.
+TEST(DbfCreate, MemoFileThatCannotBeMadeLeavesNoTable) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("m.dbf");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("m.dbt"));  // the memo file's name is taken
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  Define(t, xBaseVersion::xBaseIII, {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}});
+  EXPECT_THROW(t.CreateTable(), EXdDbfError);
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_TRUE(QFileInfo(dir.filePath("m.dbt")).isDir());
 }
 
 TEST(DbfCreate, AutoIncrementStartsAtOne) {
