@@ -225,24 +225,21 @@ void TXdDbfTable::CreateTable() {
   }
   tableFlag_.SetTableFlag(flags.TableFlag());
   memoFormat_ = hasMemo ? version_ : xBaseVersion::xUnknown;
-  if (hasMemo) {
-    try {
-      PrepareLobHandler(versionByte, true);
-    } catch (...) {
-      // A table whose memo file is missing or cut cannot be opened: neither stays behind.
-      if (storageType_ == TProxyStreamType::pstFile) {
-        const QString memoName = Memo().Proxy().FileName();
-        if (!memoName.isEmpty() && QFileInfo(memoName).isFile()) QFile::remove(memoName);
-        QFile::remove(fileName_);
-      }
-      throw;
-    }
-  }
-  creatingTable_ = true;
+  // A table whose memo file or index files are missing or cut cannot be opened: a failure
+  // in making them takes the table and its memo file away.
+  auto removeMade = [this, hasMemo] {
+    if (storageType_ != TProxyStreamType::pstFile) return;
+    const QString memoName = hasMemo ? Memo().Proxy().FileName() : QString();
+    if (!memoName.isEmpty() && QFileInfo(memoName).isFile()) QFile::remove(memoName);
+    QFile::remove(fileName_);
+  };
   try {
+    if (hasMemo) PrepareLobHandler(versionByte, true);
+    creatingTable_ = true;
     CreateIndexes();
   } catch (...) {
     creatingTable_ = false;
+    removeMade();
     throw;
   }
   creatingTable_ = false;

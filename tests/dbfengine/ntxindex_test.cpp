@@ -1114,6 +1114,17 @@ TEST(NtxTable, CreateTableMakesDefinedIndexFiles) {
   EXPECT_EQ(got, want);
 }
 
+// An index file that cannot be made fails the creation, and no table that needs it stays.
+TEST(NtxTable, CreateTableWhoseIndexFileCannotBeMadeLeavesNoTable) {
+  QTemporaryDir dir;
+  const QString dbf = dir.filePath("c.dbf");
+  TXdDBFNTX t;
+  DefineNamesTable(t, dbf, dir.filePath("missing/byname.ntx"));
+  EXPECT_THROW(t.CreateTable(), EXdDbfError);
+  EXPECT_FALSE(t.Active());
+  EXPECT_FALSE(QFileInfo::exists(dbf));
+}
+
 // ---- the indexed table: enciphered pages, the master link, locate through an index ----
 
 namespace {
