@@ -12,11 +12,16 @@
 // an existing file untouched.
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
+#include "dbfengine/dbfmemo.h"
 #include "dbfengine/dbftable.h"
 
 namespace dbfengine {
@@ -53,6 +58,18 @@ void CheckCreateLength(const TXdDBFFieldDef& d) {
   }
 }
 
+// The name as a reader takes it from the descriptor: cut at the descriptor's length and at a
+// zero byte, trimmed, letters a to z upper-cased.
+std::string NameAsRead(std::string stored) {
+  stored.resize(std::min(stored.size(), stored.find('\0')));
+  const size_t first = stored.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  stored = stored.substr(first, stored.find_last_not_of(' ') - first + 1);
+  for (char& c : stored)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return stored;
+}
+
 }  // namespace
 
 // With write false only the checks and the lengths run.
@@ -62,6 +79,8 @@ void TXdDbfTable::WriteDescriptors(TXdDBFFieldDefs& defs, int& headerLength, int
     throw EXdDbfError(
         "TXdDbfTable.CreateTable: You should define one field at least to create table!");
   const int size = DescriptorSize(version_);
+  // A table whose fields cannot be told apart by name cannot be opened again.
+  std::set<std::string> names;
   for (int i = 0; i < defs.Count(); ++i) {
     TXdDBFFieldDef& d = *defs[i];
     d.SetVersion(version_);
@@ -91,6 +110,10 @@ void TXdDbfTable::WriteDescriptors(TXdDBFFieldDefs& defs, int& headerLength, int
     if (name.size() > size_t(MaxFieldNameLength(version_)))
       name.resize(MaxFieldNameLength(version_));
     desc.name = name;
+    const std::string read = NameAsRead(name);
+    if (read.empty()) throw EXdDbfError("TXdDbfTable.CreateTable: A field has no name!");
+    if (!names.insert(read).second)
+      throw EXdDbfError("TXdDbfTable.CreateTable: Two fields are named \"" + read + "\"!");
     if (FieldLivesInMemo(d.field_type, d.extend_type, version_)) hasMemo = true;
 
     if (write) {
@@ -202,12 +225,21 @@ void TXdDbfTable::CreateTable() {
   }
   tableFlag_.SetTableFlag(flags.TableFlag());
   memoFormat_ = hasMemo ? version_ : xBaseVersion::xUnknown;
-  if (hasMemo) PrepareLobHandler(versionByte, true);
-  creatingTable_ = true;
+  // A table whose memo file or index files are missing or cut cannot be opened: a failure
+  // in making them takes the table and its memo file away.
+  auto removeMade = [this, hasMemo] {
+    if (storageType_ != TProxyStreamType::pstFile) return;
+    const QString memoName = hasMemo ? Memo().Proxy().FileName() : QString();
+    if (!memoName.isEmpty() && QFileInfo(memoName).isFile()) QFile::remove(memoName);
+    QFile::remove(fileName_);
+  };
   try {
+    if (hasMemo) PrepareLobHandler(versionByte, true);
+    creatingTable_ = true;
     CreateIndexes();
   } catch (...) {
     creatingTable_ = false;
+    removeMade();
     throw;
   }
   creatingTable_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
@@ -582,29 +583,17 @@ TDBFExprNode* TXdDBFExprParser::ParseNot(Lexer& lx) {
 
 TDBFExprNode* TXdDBFExprParser::ParseCompare(Lexer& lx) {
   TDBFExprNode* left = ParseSum(lx);
-  TExprOperator op;
+  // The binary comparisons: one operand more on the right.
+  static const std::pair<TokenKind, TExprOperator> kBinary[] = {
+      {etEQ, TExprOperator::toEQ},    {etNE, TExprOperator::toNE}, {etLT, TExprOperator::toLT},
+      {etLE, TExprOperator::toLE},    {etGT, TExprOperator::toGT}, {etGE, TExprOperator::toGE},
+      {etLIKE, TExprOperator::toLIKE}};
+  for (const auto& [kind, op] : kBinary) {
+    if (lx.Kind() != kind) continue;
+    lx.Next();
+    return NewCompareNode(op, left, ParseSum(lx));
+  }
   switch (lx.Kind()) {
-    case etEQ:
-      op = TExprOperator::toEQ;
-      break;
-    case etNE:
-      op = TExprOperator::toNE;
-      break;
-    case etLT:
-      op = TExprOperator::toLT;
-      break;
-    case etLE:
-      op = TExprOperator::toLE;
-      break;
-    case etGT:
-      op = TExprOperator::toGT;
-      break;
-    case etGE:
-      op = TExprOperator::toGE;
-      break;
-    case etLIKE:
-      op = TExprOperator::toLIKE;
-      break;
     case etISNULL:
     case etISNOTNULL: {
       const TExprOperator isOp =
@@ -631,28 +620,29 @@ TDBFExprNode* TXdDBFExprParser::ParseCompare(Lexer& lx) {
     default:
       return left;
   }
-  lx.Next();
-  return NewCompareNode(op, left, ParseSum(lx));
 }
 
 TDBFExprNode* TXdDBFExprParser::ParseSum(Lexer& lx) {
-  TDBFExprNode* left = ParseTerm(lx);
-  while (lx.Kind() == etADD || lx.Kind() == etSUB) {
-    if (!(parserOptions_ & poExtSyntax)) Fail("Arithmetic in filter expressions not supported");
-    const TExprOperator op = lx.Kind() == etADD ? TExprOperator::toADD : TExprOperator::toSUB;
-    lx.Next();
-    left = NewArithNode(op, left, ParseTerm(lx));
-  }
-  return left;
+  return ParseArithmetic(lx, {etADD, TExprOperator::toADD}, {etSUB, TExprOperator::toSUB},
+                         &TXdDBFExprParser::ParseTerm);
 }
 
 TDBFExprNode* TXdDBFExprParser::ParseTerm(Lexer& lx) {
-  TDBFExprNode* left = ParseFactor(lx);
-  while (lx.Kind() == etMUL || lx.Kind() == etDIV) {
+  return ParseArithmetic(lx, {etMUL, TExprOperator::toMUL}, {etDIV, TExprOperator::toDIV},
+                         &TXdDBFExprParser::ParseFactor);
+}
+
+// One level of left-associative arithmetic: operands of the next level joined by either of
+// the level's two operators.
+TDBFExprNode* TXdDBFExprParser::ParseArithmetic(
+    Lexer& lx, ArithOperator first, ArithOperator second,
+    TDBFExprNode* (TXdDBFExprParser::*operand)(Lexer&)) {
+  TDBFExprNode* left = (this->*operand)(lx);
+  while (lx.Kind() == first.kind || lx.Kind() == second.kind) {
     if (!(parserOptions_ & poExtSyntax)) Fail("Arithmetic in filter expressions not supported");
-    const TExprOperator op = lx.Kind() == etMUL ? TExprOperator::toMUL : TExprOperator::toDIV;
+    const TExprOperator op = lx.Kind() == first.kind ? first.op : second.op;
     lx.Next();
-    left = NewArithNode(op, left, ParseFactor(lx));
+    left = NewArithNode(op, left, (this->*operand)(lx));
   }
   return left;
 }

@@ -206,6 +206,12 @@ class TXdDBFExprParser : public TXdDBFFilterExpr {
   TDBFExprNode* ParseCompare(Lexer& lx);
   TDBFExprNode* ParseSum(Lexer& lx);
   TDBFExprNode* ParseTerm(Lexer& lx);
+  struct ArithOperator {
+    TokenKind kind;
+    TExprOperator op;
+  };
+  TDBFExprNode* ParseArithmetic(Lexer& lx, ArithOperator first, ArithOperator second,
+                                TDBFExprNode* (TXdDBFExprParser::*operand)(Lexer&));
   TDBFExprNode* ParseFactor(Lexer& lx);
   TDBFExprNode* ParseFunction(Lexer& lx, int func, const std::string& name);
   std::vector<TDBFExprNode*> ParseList(Lexer& lx, bool allowEmpty);

@@ -189,9 +189,10 @@ std::string TExprValue::AsText() const {
     case TExprValueType::LargeInt:
       return std::to_string(i);
     case TExprValueType::Float: {
+      // The point whatever the process's locale: a comma would change keys and texts.
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.15g", f);
-      return buf;
+      const auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general, 15);
+      return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
     }
     case TExprValueType::Boolean:
       return b ? "True" : "False";
@@ -259,9 +260,13 @@ bool TextToFloat(const std::string& text, double& value) {
 std::string FloatToStrWidth(double value, int width, int decimals) {
   width = std::clamp(width, 0, 255);
   decimals = std::clamp(decimals, 0, 30);
+  // std::to_chars writes "." whatever the process's locale (a Brazilian desktop's would give
+  // a comma to printf), so keys and STR() texts are the same on every station.
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  std::string text = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
+  if (int(text.size()) < width) text.insert(0, size_t(width) - text.size(), ' ');
+  return text;
 }
 
 bool CompareValues(const TExprValue& a, const TExprValue& b, int& cmp) {

@@ -4,11 +4,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfexprvalue.h"
 #include "dbfengine/dbfrecord.h"
+#include "dbfengine/dbfrecordcodec.h"
 #include "dbfengine/dbftable.h"
 #include "dbfengine/memmgr.h"
 #include "platform/db/field.h"
@@ -58,6 +60,21 @@ qint64 LargeValue(const QVariant& v) {
   return ok ? n : 0;  // a text that is no number counts as null
 }
 
+// A number field holds its value at its decimals: a value matches when it would be stored as
+// the same text (0.1 + 0.2 finds 0.30, as an index over the field finds it). Values the field
+// cannot hold compare as they are.
+bool SameStoredNumber(const TField& field, double stored, double value) {
+  const TXdDBFFieldDef* def = TXdDbfTable::FieldDefOf(field);
+  if (def && (def->field_type == 'N' || def->field_type == 'F')) {
+    char a[256], b[256];
+    const int width = std::min(def->Width(), int(sizeof a));
+    if (dbfcodec::formatFixed(stored, a, width, def->dec) &&
+        dbfcodec::formatFixed(value, b, width, def->dec))
+      return std::memcmp(a, b, size_t(width)) == 0;
+  }
+  return stored == value;
+}
+
 }  // namespace
 
 // --- comparisons ------------------------------------------------------------------------
@@ -96,7 +113,7 @@ static bool KeyFieldEquals(const TField& field, const QVariant& value, bool trim
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-      return fv.toDouble() == (IsNullValue(value) ? 0.0 : value.toDouble());
+      return SameStoredNumber(field, fv.toDouble(), IsNullValue(value) ? 0.0 : value.toDouble());
     case ftDate:
     case ftTime:
     case ftDateTime:

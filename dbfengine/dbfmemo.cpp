@@ -385,6 +385,10 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
     ClearPointer(kind, field, width);
     return;
   }
+  // A dBase III text memo ends at its first end mark: a text holding one would be read back cut.
+  if (family == TMemoFamily::mfDBaseIII && def.field_type == 'M' &&
+      content.contains(static_cast<char>(kMemoEnd)))
+    throw EXdDbfError("TXdDbfTable.SaveToLob: A dBase III memo can not hold the byte 0x1A");
   const int64_t length = content.size();
   const int64_t fileSize = s.Seek(0, soFromEnd);
   if (fileSize < 0) throw EXdDbfError(kSaveError);
@@ -405,8 +409,14 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
       pos = pointer * 512;
     }
   } else if (family == TMemoFamily::mfDBaseIV) {
-    if (!packing_ && hasOld) FreeDBaseIV(s, bs, oldPtr);
-    pointer = AllocateDBaseIV(s, bs, CeilDiv(length + 8, bs));
+    linkUndo_.clear();
+    try {
+      if (!packing_ && hasOld) FreeDBaseIV(s, bs, oldPtr);
+      pointer = AllocateDBaseIV(s, bs, CeilDiv(length + 8, bs));
+    } catch (...) {
+      UndoLinks(s);
+      throw;
+    }
     pos = pointer * bs;
   } else {
     uint8_t h[8];
@@ -456,7 +466,13 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
     PutBE(head + 4, static_cast<uint32_t>(length));
     out = QByteArray(reinterpret_cast<const char*>(head), 8) + content;
   }
-  WriteAt(s, pos, out.constData(), out.size());
+  try {
+    WriteAt(s, pos, out.constData(), out.size());
+  } catch (...) {
+    UndoLinks(s);
+    throw;
+  }
+  linkUndo_.clear();
   EncodePointer(kind, pointer, field, width);
 }
 
@@ -476,7 +492,7 @@ int64_t TXdDbfMemo::AllocateDBaseIV(TProxyStream& s, int bs, int64_t n) {
       uint8_t w[8];
       PutLE(w, static_cast<uint32_t>(cur + n));
       std::memcpy(w + 4, prevHead + 4, 4);
-      WriteAt(s, prev * bs, w, 8);
+      WriteLink(s, prev * bs, w);
       return cur;
     }
     uint8_t link[8];
@@ -492,13 +508,13 @@ int64_t TXdDbfMemo::AllocateDBaseIV(TProxyStream& s, int bs, int64_t n) {
       if (n < count) {
         PutLE(w, static_cast<uint32_t>(next));
         PutLE(w + 4, static_cast<uint32_t>(count - n));
-        WriteAt(s, (cur + n) * bs, w, 8);
+        WriteLink(s, (cur + n) * bs, w);
         PutLE(w, static_cast<uint32_t>(cur + n));
       } else {
         PutLE(w, static_cast<uint32_t>(next));
       }
       std::memcpy(w + 4, prevHead + 4, 4);
-      WriteAt(s, prev * bs, w, 8);
+      WriteLink(s, prev * bs, w);
       return cur;
     }
     prev = cur;
@@ -517,10 +533,28 @@ void TXdDbfMemo::FreeDBaseIV(TProxyStream& s, int bs, int64_t block) {
   uint8_t w[8];
   std::memcpy(w, head, 4);
   PutLE(w + 4, static_cast<uint32_t>(CeilDiv(length, bs)));
-  WriteAt(s, block * bs, w, 8);
+  WriteLink(s, block * bs, w);
   PutLE(w, static_cast<uint32_t>(block));
   std::memcpy(w + 4, head + 4, 4);
-  WriteAt(s, 0, w, 8);
+  WriteLink(s, 0, w);
+}
+
+void TXdDbfMemo::WriteLink(TProxyStream& s, int64_t pos, const uint8_t* link) {
+  std::array<uint8_t, 8> was{};
+  if (!DbfmemoReadAt(s, pos, was.data(), 8)) was.fill(0);  // past the end: nothing to keep
+  linkUndo_.emplace_back(pos, was);
+  WriteAt(s, pos, link, 8);
+}
+
+void TXdDbfMemo::UndoLinks(TProxyStream& s) {
+  for (auto it = linkUndo_.rbegin(); it != linkUndo_.rend(); ++it) {
+    try {
+      WriteAt(s, it->first, it->second.data(), 8);
+    } catch (...) {
+      // Links rewrite bytes the file holds already: a full disk does not stop them.
+    }
+  }
+  linkUndo_.clear();
 }
 
 // ---- pack -------------------------------------------------------------------------------------

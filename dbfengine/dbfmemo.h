@@ -34,8 +34,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "dbfengine/accessmode.h"
 #include "dbfengine/codepage.h"
@@ -114,6 +117,11 @@ class TXdDbfMemo {
                   int width, QByteArray content, bool inPlace);
   int64_t AllocateDBaseIV(TProxyStream& s, int blockSize, int64_t blocks);
   void FreeDBaseIV(TProxyStream& s, int blockSize, int64_t block);
+  // Writes an 8-byte link of the dBase IV block lists, keeping what it held: a save that fails
+  // after freeing the old chain puts every link back, so that the record, which still points
+  // at that chain, does not point at free blocks the next save hands out.
+  void WriteLink(TProxyStream& s, int64_t pos, const uint8_t* link);
+  void UndoLinks(TProxyStream& s);
   int ReadBlockSize(TProxyStream& s);  // from the header of the family; 0 when unreadable
   QString OnDisk(const QString& name) const;
 
@@ -122,6 +130,7 @@ class TXdDbfMemo {
   xBaseVersion memoFormat_ = xBaseVersion::xUnknown;
   uint8_t version_ = 0;
   bool packing_ = false;
+  std::vector<std::pair<int64_t, std::array<uint8_t, 8>>> linkUndo_;  // in the order written
 };
 
 }  // namespace dbfengine

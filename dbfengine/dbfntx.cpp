@@ -1,6 +1,5 @@
 #include "dbfengine/dbfntx.h"
 
-
 #include <QDataStream>
 
 #include <cstring>
@@ -254,6 +253,43 @@ void TXdDBFNTX::RememberKeys() {
   oldKeys_.assign(size_t(indexes_->Count()), std::string());
   for (int i = 0; i < indexes_->Count(); ++i)
     if (indexes_->Items(i)->IsOpen()) indexes_->Items(i)->EvaluteKey(oldKeys_[size_t(i)]);
+}
+
+void TXdDBFNTX::LockIndexesForWrite(TRecordBuffer buffer, bool append) {
+  writeLocked_.clear();
+  std::string key;
+  for (int i = 0; i < indexes_->Count(); ++i) {
+    auto* ix = static_cast<TXdNTXIndex*>(indexes_->Items(i));
+    if (!ix->IsOpen() || ix->LockHeld()) continue;
+    if (!append) {
+      // A post touches only the indexes whose key it changes.
+      evalImage_ = reinterpret_cast<const uint8_t*>(buffer);
+      try {
+        ix->EvaluteKey(key);
+      } catch (...) {
+        evalImage_ = nullptr;
+        ReleaseWriteLocks();
+        throw;
+      }
+      evalImage_ = nullptr;
+      const std::string old = size_t(i) < oldKeys_.size() ? oldKeys_[size_t(i)] : std::string();
+      if (ix->FitKey(old) == ix->FitKey(key)) continue;
+    }
+    if (!ix->FLock()) {
+      ReleaseWriteLocks();
+      throw EXdDbfError(append ? "TXdDbfTable.InternalAddRecord: Can not add key to index file "
+                                 "(FLock is false)."
+                               : "TXdDbfTable.InternalPost: Can not Delete/add key to index file "
+                                 "(FLock is false).");
+    }
+    writeLocked_.push_back(ix);
+  }
+}
+
+void TXdDBFNTX::ReleaseWriteLocks() {
+  for (TXdNTXIndex* ix : writeLocked_)
+    if (ix->IsOpen() && ix->LockHeld()) ix->FUnLock();
+  writeLocked_.clear();
 }
 
 void TXdDBFNTX::AddKeys(TRecordBuffer buffer, uint32_t recNo) {

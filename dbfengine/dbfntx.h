@@ -96,6 +96,8 @@ class TXdDBFNTX : public TXdDbfTable,
   // CreateTable: every bag of DBFIndexDefs gets its file with one empty order.
   void CreateIndexes() override;
   void RememberKeys() override;
+  void LockIndexesForWrite(TRecordBuffer buffer, bool append) override;
+  void ReleaseWriteLocks() override;
   void AddKeys(TRecordBuffer buffer, uint32_t recNo) override;
   void UpdateKeys(TRecordBuffer buffer, uint32_t recNo) override;
   bool RecordInRange(TRecordBuffer buffer) override;
@@ -139,6 +141,7 @@ class TXdDBFNTX : public TXdDbfTable,
   const uint8_t* evalImage_ = nullptr;
   TRecordBuffer evalBuf_ = nullptr;
   std::vector<std::string> oldKeys_;
+  std::vector<TXdNTXIndex*> writeLocked_;  // index locks a write took ahead of it
 };
 
 }  // namespace dbfengine

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbffields.h"
@@ -121,135 +122,111 @@ bool isNBInteger(E e) {
   }
 }
 
+// A plain extended number: how it is stored and which native value it serves. Reading and
+// writing take both from this one table.
+struct TPlainNumber {
+  uint8_t stored;     // bytes in the record, little-endian
+  bool real;          // stored as a float of that width (4, 6, 8 or 10), else as an integer
+  bool signedInt;     // a stored integer is signed
+  uint8_t native;     // bytes of the native integer; 0: a native double
+  bool days = false;  // days since 30 December 1899 stored, milliseconds served
+};
+
+bool plainNumberOf(E e, TPlainNumber& form) {
+  static const std::pair<E, TPlainNumber> kForms[] = {
+      {E::dbftS1, {1, false, true, 2}},     {E::dbftU1, {1, false, false, 2}},
+      {E::dbftS2, {2, false, true, 2}},     {E::dbftU2, {2, false, false, 2}},
+      {E::dbftS4, {4, false, true, 4}},     {E::dbftU4, {4, false, true, 4}},
+      {E::dbftS8, {8, false, true, 8}},     {E::dbftDate, {4, false, true, 4}},
+      {E::dbftTime, {4, false, true, 4}},   {E::dbftR4, {4, true, true, 0}},
+      {E::dbftR6, {6, true, true, 0}},      {E::dbftR8, {8, true, true, 0}},
+      {E::dbftR10, {10, true, true, 0}},    {E::dbftCurrency, {8, true, true, 0}},
+      {E::dbftD2, {8, true, true, 0}},      {E::dbftD1, {8, true, true, 0, true}},
+      {E::dbftD3, {6, true, true, 0, true}}};
+  for (const auto& [type, f] : kForms)
+    if (type == e) {
+      form = f;
+      return true;
+    }
+  return false;
+}
+
+double readStoredReal(const uint8_t* p, int width) {
+  if (width == 4) return bitsToFloat(getLE32(p));
+  if (width == 6) return real48ToDouble(p);
+  if (width == 10) return ext80ToDouble(p);
+  return bitsToDouble(getLE64(p));
+}
+
+void writeStoredReal(double v, int width, uint8_t* p) {
+  if (width == 4)
+    putLE32(p, floatToBits(float(v)));
+  else if (width == 6)
+    doubleToReal48(v, p);
+  else if (width == 10)
+    doubleToExt80(v, p);
+  else
+    putLE64(p, doubleToBits(v));
+}
+
+// Native integers are 16, 32 or 64 bits; writing keeps the low bytes, so the sign of the
+// native type does not matter.
+int64_t getNativeInt(const uint8_t* src, int width) {
+  if (width == 2) return getNative<int16_t>(src);
+  if (width == 4) return getNative<int32_t>(src);
+  return getNative<int64_t>(src);
+}
+
+void putNativeInt(void* dest, int64_t v, int width) {
+  if (width == 2)
+    putNative<int16_t>(dest, int16_t(v));
+  else if (width == 4)
+    putNative<int32_t>(dest, int32_t(v));
+  else
+    putNative<int64_t>(dest, v);
+}
+
 // Reads a fixed-width number (plain extended form) at p into the native dest.
-bool readPlainNumber(E e, TFieldType t, const uint8_t* p, void* dest) {
-  switch (e) {
-    case E::dbftS1:
-      putNative<int16_t>(dest, int8_t(p[0]));
-      return true;
-    case E::dbftU1:
-      putNative<uint16_t>(dest, p[0]);
-      return true;
-    case E::dbftS2:
-      putNative<int16_t>(dest, int16_t(getLE16(p)));
-      return true;
-    case E::dbftU2:
-      putNative<uint16_t>(dest, getLE16(p));
-      return true;
-    case E::dbftS4:
-    case E::dbftU4:
-      putNative<int32_t>(dest, int32_t(getLE32(p)));
-      return true;
-    case E::dbftS8:
-      putNative<int64_t>(dest, int64_t(getLE64(p)));
-      return true;
-    case E::dbftR4:
-      putNative<double>(dest, bitsToFloat(getLE32(p)));
-      return true;
-    case E::dbftR6:
-      putNative<double>(dest, real48ToDouble(p));
-      return true;
-    case E::dbftR8:
-    case E::dbftCurrency:
-      putNative<double>(dest, bitsToDouble(getLE64(p)));
-      return true;
-    case E::dbftR10:
-      putNative<double>(dest, ext80ToDouble(p));
-      return true;
-    case E::dbftD1:
-      putNative<double>(dest, daysToMs(bitsToDouble(getLE64(p))));
-      return true;
-    case E::dbftD2:
-      putNative<double>(dest, bitsToDouble(getLE64(p)));
-      return true;
-    case E::dbftD3:
-      putNative<double>(dest, daysToMs(real48ToDouble(p)));
-      return true;
-    case E::dbftDate:
-    case E::dbftTime:
-      putNative<int32_t>(dest, int32_t(getLE32(p)));
-      return true;
-    default:
-      (void)t;
-      return false;
+bool readPlainNumber(E e, const uint8_t* p, void* dest) {
+  TPlainNumber f;
+  if (!plainNumberOf(e, f)) return false;
+  if (f.real) {
+    const double d = readStoredReal(p, f.stored);
+    putNative<double>(dest, f.days ? daysToMs(d) : d);
+    return true;
   }
+  uint64_t v = 0;
+  for (int k = 0; k < f.stored; ++k) v |= uint64_t(p[k]) << (8 * k);
+  const int bits = 8 * f.stored;
+  if (f.signedInt && bits < 64 && (v >> (bits - 1)) & 1) v |= ~uint64_t(0) << bits;
+  putNativeInt(dest, int64_t(v), f.native);
+  return true;
 }
 
 void writePlainNumber(E e, const uint8_t* src, uint8_t* p) {
-  switch (e) {
-    case E::dbftS1:
-      p[0] = uint8_t(int8_t(getNative<int16_t>(src)));
-      break;
-    case E::dbftU1:
-      p[0] = uint8_t(getNative<uint16_t>(src));
-      break;
-    case E::dbftS2:
-      putLE16(p, uint16_t(getNative<int16_t>(src)));
-      break;
-    case E::dbftU2:
-      putLE16(p, getNative<uint16_t>(src));
-      break;
-    case E::dbftS4:
-    case E::dbftU4:
-      putLE32(p, uint32_t(getNative<int32_t>(src)));
-      break;
-    case E::dbftS8:
-      putLE64(p, uint64_t(getNative<int64_t>(src)));
-      break;
-    case E::dbftR4:
-      putLE32(p, floatToBits(float(getNative<double>(src))));
-      break;
-    case E::dbftR6:
-      doubleToReal48(getNative<double>(src), p);
-      break;
-    case E::dbftR8:
-    case E::dbftCurrency:
-    case E::dbftD2:
-      putLE64(p, doubleToBits(getNative<double>(src)));
-      break;
-    case E::dbftR10:
-      doubleToExt80(getNative<double>(src), p);
-      break;
-    case E::dbftD1:
-      putLE64(p, doubleToBits(msToDays(getNative<double>(src))));
-      break;
-    case E::dbftD3:
-      doubleToReal48(msToDays(getNative<double>(src)), p);
-      break;
-    case E::dbftDate:
-    case E::dbftTime:
-      putLE32(p, uint32_t(getNative<int32_t>(src)));
-      break;
-    default:
-      break;
+  TPlainNumber f;
+  if (!plainNumberOf(e, f)) return;
+  if (f.real) {
+    const double d = getNative<double>(src);
+    writeStoredReal(f.days ? msToDays(d) : d, f.stored, p);
+    return;
   }
+  const uint64_t v = uint64_t(getNativeInt(src, f.native));
+  for (int k = 0; k < f.stored; ++k) p[k] = uint8_t(v >> (8 * k));
 }
 
-// Width of the plain value of a flagged float (4, 6 or 8) and its plain form.
+// The plain form of a flagged float and the width of its value (4, 6 or 8).
 E plainOfFlaggedFloat(E e, size_t& width) {
-  switch (e) {
-    case E::dbftR4_NB:
-      width = 4;
-      return E::dbftR4;
-    case E::dbftR6_NB:
-      width = 6;
-      return E::dbftR6;
-    case E::dbftD3_NB:
-      width = 6;
-      return E::dbftD3;
-    case E::dbftR8_NB:
-      width = 8;
-      return E::dbftR8;
-    case E::dbftD1_NB:
-      width = 8;
-      return E::dbftD1;
-    case E::dbftD2_NB:
-      width = 8;
-      return E::dbftD2;
-    default:
-      width = 8;
-      return E::dbftCurrency;
-  }
+  static const std::pair<E, E> kPlain[] = {{E::dbftR4_NB, E::dbftR4}, {E::dbftR6_NB, E::dbftR6},
+                                           {E::dbftD3_NB, E::dbftD3}, {E::dbftR8_NB, E::dbftR8},
+                                           {E::dbftD1_NB, E::dbftD1}, {E::dbftD2_NB, E::dbftD2}};
+  E plain = E::dbftCurrency;
+  for (const auto& [flagged, form] : kPlain)
+    if (flagged == e) plain = form;
+  TPlainNumber f;
+  plainNumberOf(plain, f);
+  width = f.stored;
+  return plain;
 }
 
 bool readMemoRef(const uint8_t* p, int width, void* dest) {
@@ -264,18 +241,17 @@ bool readMemoRef(const uint8_t* p, int width, void* dest) {
 
 bool readExtended(const TXdDBFFieldDef& def, const uint8_t* p, void* dest) {
   const E e = def.extend_type;
-  const TFieldType t = def.DataType();
   const int w = def.Width();
   if (isNForm(e)) {
     if (p[0] == ' ') return false;
-    return readPlainNumber(plainOf(e), t, p + 1, dest);
+    return readPlainNumber(plainOf(e), p + 1, dest);
   }
   if (isFlaggedFloat(e)) {
     size_t pw;
     E plain = plainOfFlaggedFloat(e, pw);
     uint8_t buf[8];
     if (!decodeSignedNB(p, buf, pw)) return false;
-    return readPlainNumber(plain, t, buf, dest);
+    return readPlainNumber(plain, buf, dest);
   }
   switch (e) {
     case E::dbftString:
@@ -354,7 +330,7 @@ bool readExtended(const TXdDBFFieldDef& def, const uint8_t* p, void* dest) {
       }
     }
   }
-  return readPlainNumber(e, t, p, dest);
+  return readPlainNumber(e, p, dest);
 }
 
 void writeFloatBCD(double v, uint8_t* p) {
@@ -721,9 +697,14 @@ void WriteFieldData(const TXdDBFFieldDef& def, uint8_t* record, const void* srcv
       std::memcpy(cp, buf, len);
       break;
     }
-    case 'D':
-      formatDate8(getNative<int32_t>(src), cp);
+    case 'D': {
+      // Eight digits hold the years 1 to 9999 only; any other year would be stored as another
+      // date.
+      const int32_t day = getNative<int32_t>(src);
+      if (day < dayNumberOf(1, 1, 1) || day > dayNumberOf(9999, 12, 31)) notFit(def);
+      formatDate8(day, cp);
       break;
+    }
     case 'L':
       p[0] = getNative<uint16_t>(src) ? 'T' : 'F';
       break;

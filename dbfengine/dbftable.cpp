@@ -3,6 +3,7 @@
 #include <QDate>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
@@ -337,12 +338,16 @@ void TXdDbfTable::WriteEndMark() {
   LockRelease release([this] { locks_.UnlockHeader(proxy_); });
   int64_t size = proxy_.Size();
   if (size <= header_.headerLength) size = header_.headerLength;
+  // Only after whole records: a partial record at the end (a killed append) is left for repair
+  // tools, and a mark after it would complete it into a record nobody wrote whole.
+  const int64_t end =
+      header_.headerLength + (size - header_.headerLength) / recordLength_ * recordLength_;
   uint8_t last = 0;
-  if (size > 0 && proxy_.Seek(size - 1, 0) >= 0 && proxy_.Read(&last, 1) == 1 && last == kEofMark)
+  const int64_t probe = end < size ? end : size - 1;
+  if (probe >= 0 && proxy_.Seek(probe, 0) >= 0 && proxy_.Read(&last, 1) == 1 && last == kEofMark)
     return;
-  // Only after whole records: a partial record at the end is left for repair tools.
   const uint8_t mark = kEofMark;
-  WriteAt(size, &mark, 1, "TXdDbfTable.InternalClose");
+  WriteAt(end, &mark, 1, "TXdDbfTable.InternalClose");
 }
 
 // --- record buffers ---------------------------------------------------------------------
@@ -656,6 +661,8 @@ void TXdDbfTable::InternalPost() {
     locks_.UnlockRecord(proxy_, n);
     if (savedPos >= 0) proxy_.Seek(savedPos, 0);
   });
+  LockIndexesForWrite(b, false);
+  LockRelease indexRelease([this] { ReleaseWriteLocks(); });
   // Under the record lock: a dBase IV save frees the old chain, which no other writer may
   // still be pointing the record at.
   SavePendingLobs(reinterpret_cast<uint8_t*>(b));
@@ -663,6 +670,7 @@ void TXdDbfTable::InternalPost() {
   WriteRecordImage(n, image, "TXdDbfTable.InternalPost");
   window_.UpdateRecord(n, image);
   UpdateKeys(b, n);
+  indexRelease.Done();
   if (!fastPostRecord_) {
     if (!window_.FindSlot(n)) window_.GotoRecord(n);
     RestOnVisibleRecord();
@@ -699,6 +707,8 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   if (!locks_.LockHeader(proxy_))
     throw EXdDbfError("TXdDbfTable.InternalAddRecord: Can not lock DBF header.");
   LockRelease headerRelease([this] { locks_.UnlockHeader(proxy_); });
+  LockIndexesForWrite(buffer, true);
+  LockRelease indexRelease([this] { ReleaseWriteLocks(); });
   auto* image = reinterpret_cast<uint8_t*>(buffer);
   if (dbfFieldDefs_->HasAutoInc) AssignAutoIncrements(image);
 
@@ -713,7 +723,15 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   std::memcpy(buffer + recordLength_ + kRecNoOffset, &n, 4);
   buffer[recordLength_ + kStatusOffset] = 0;
   buffer[recordLength_ + kFlagOffset] = char(bfCurrent);
-  WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
+  try {
+    WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
+  } catch (...) {
+    // A short write (a full disk) leaves part of the record after the last one: cut it, so
+    // that the file holds the records it held before the failed append.
+    if (proxy_.Seek(RecordPosition(header_.headerLength, recordLength_, n), 0) >= 0)
+      proxy_.SetEndOfFile();
+    throw;
+  }
   window_.Written(n);
 
   header_.recordCount = n;
@@ -728,6 +746,7 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   }
 
   AddKeys(buffer, n);
+  indexRelease.Done();
   if (!fastPostRecord_) {
     window_.GotoRecord(n);
     RestOnVisibleRecord();
@@ -758,7 +777,10 @@ void TXdDbfTable::DeleteRecallRecord(bool doDelete) {
   if (!b || !HasActiveRecord() || State() == dsInsert)
     DatabaseError(QString::fromLatin1(dbmsg::SDataSetEmpty));
   const uint32_t n = BufferRecNo(b, recordLength_);
-  b[0] = doDelete ? kDeletedFlag : kLiveFlag;
+  // The buffer takes the flag only once it is in the file: a refused lock or a failed write
+  // must not leave a flag that the record's next post would write.
+  std::string image(reinterpret_cast<const char*>(b), size_t(recordLength_));
+  image[0] = doDelete ? kDeletedFlag : kLiveFlag;
   const int64_t savedPos = proxy_.Seek(0, 1);
   {
     if (!locks_.LockRecord(proxy_, n))
@@ -767,9 +789,10 @@ void TXdDbfTable::DeleteRecallRecord(bool doDelete) {
       locks_.UnlockRecord(proxy_, n);
       if (savedPos >= 0) proxy_.Seek(savedPos, 0);
     });
-    const auto* image = reinterpret_cast<const uint8_t*>(b);
-    WriteRecordImage(n, image, "TXdDbfTable.DeleteRecallRecord");
-    window_.UpdateRecord(n, image);
+    const auto* written = reinterpret_cast<const uint8_t*>(image.data());
+    WriteRecordImage(n, written, "TXdDbfTable.DeleteRecallRecord");
+    b[0] = image[0];
+    window_.UpdateRecord(n, written);
   }
   if (fastPostRecord_) return;
   if (!window_.FindSlot(n)) window_.GotoRecord(n);

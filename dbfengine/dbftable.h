@@ -234,6 +234,12 @@ class TXdDbfTable : public TDataSet {
   virtual void CreateIndexes() {}
   // Edit start: remember the keys of the record as it is.
   virtual void RememberKeys() {}
+  // Before an append or a post writes anything: the index files whose keys it changes (every
+  // one for an append) are locked, so that a refused lock fails it with nothing written.
+  // AddKeys and UpdateKeys release them; a write that fails before then calls
+  // ReleaseWriteLocks.
+  virtual void LockIndexesForWrite(TRecordBuffer /*buffer*/, bool /*append*/) {}
+  virtual void ReleaseWriteLocks() {}
   // A record was appended (buffer holds it) / rewritten.
   virtual void AddKeys(TRecordBuffer /*buffer*/, uint32_t /*recNo*/) {}
   virtual void UpdateKeys(TRecordBuffer /*buffer*/, uint32_t /*recNo*/) {}

@@ -1,6 +1,7 @@
 // TXdDbfTable: the memo file, filter expressions and encryption wired into the table.
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -213,6 +214,11 @@ void TXdDbfTable::PackLob() {
   CheckBrowseMode();
   CheckWritable();
   if (!memo_->IsOpen() || storageType_ != TProxyStreamType::pstFile) return;
+  // The fresh file holds the contents read here: a memo another station writes meanwhile into
+  // the old file would be lost with it.
+  if (accessMode_.IsShared())
+    throw EXdDbfError(
+        "TXdDbfTable.PackLob: The table must be open exclusively or denying writes to others");
   std::vector<const TXdDBFFieldDef*> lobs;
   for (TField* f : Fields()) {
     const TXdDBFFieldDef* def = FieldDefOf(*f);
@@ -263,7 +269,10 @@ void TXdDbfTable::PackLob() {
     throw;
   }
   memo_->Close();
-  if (!QFile::remove(lobName) || !QFile::rename(freshName, lobName)) {
+  // One rename replaces the old file: there is never a moment without a memo file.
+  if (std::rename(QFile::encodeName(freshName).constData(),
+                  QFile::encodeName(lobName).constData()) != 0) {
+    QFile::remove(freshName);
     OpenLobHandler();
     throw EXdDbfError("TXdDbfTable.PackLob: Can not replace file \"" + lobName.toStdString() +
                       "\"");

@@ -279,12 +279,18 @@ class TXdNTXIndex : public TIndex {
   static constexpr int kOtherRecord = -2;
   int CmpCurrent(const uint8_t* page, int k);
   TXdGetResult StepFromCurrent(bool forward);
+  TXdGetResult StepKey(bool forward);
   TXdGetResult NextIn(uint32_t off, bool& found, int depth);
   TXdGetResult PriorIn(uint32_t off, bool& found, int depth);
   void FindPosIn(uint32_t off, const std::string& key, bool soft, bool& exact, bool& softFound,
                  int depth);
   void FindLastIn(uint32_t off, const std::string& key, bool soft, bool& exact, bool& softFound,
                   int depth);
+  // A search for the first or the last entry of a key, run under the reader lock from the root.
+  using PositionWalk = void (TXdNTXIndex::*)(uint32_t, const std::string&, bool, bool&, bool&, int);
+  bool FindPosition(PositionWalk walk, const std::string& key, bool soft);
+  // The entry i of the page becomes the found key and record.
+  void TakeFound(const uint8_t* page, int i);
   bool FindKeyIn(uint32_t off, const std::string& key, unsigned n, bool softSeek, int recNo,
                  int& hit, int depth);
   bool InsertIn(uint32_t off, Entry& x, uint32_t& right, int depth);

@@ -234,38 +234,29 @@ bool TXdNTXIndex::Follows(const std::string& a, uint32_t ra, const std::string& 
 }
 
 Res TXdNTXIndex::NextKey() {
-  if (!IsOpen()) return grEOF;
-  RefreshHeader();
-  BeginWalk();
-  const std::string key = curKey_;
-  const uint32_t rec = curRec_;
-  const Res r = StepFromCurrent(true);
-  if (r != grOK) {
-    curKey_ = key;
-    curRec_ = rec;
-  } else if (!Follows(key, rec, curKey_, curRec_)) {
-    curKey_ = key;
-    curRec_ = rec;
-    Damaged("keys out of order");  // a walk over such pages would never end
-  }
-  return r;
+  return StepKey(true);
 }
 
 Res TXdNTXIndex::PriorKey() {
-  if (!IsOpen()) return grBOF;
+  return StepKey(false);
+}
+
+// One step from the current entry; the current entry stays when there is none, and a step that
+// does not move in its direction is damage: a walk over such pages would never end.
+Res TXdNTXIndex::StepKey(bool forward) {
+  if (!IsOpen()) return forward ? grEOF : grBOF;
   RefreshHeader();
   BeginWalk();
   const std::string key = curKey_;
   const uint32_t rec = curRec_;
-  const Res r = StepFromCurrent(false);
-  if (r != grOK) {
+  const Res r = StepFromCurrent(forward);
+  const bool inOrder = r == grOK && (forward ? Follows(key, rec, curKey_, curRec_)
+                                             : Follows(curKey_, curRec_, key, rec));
+  if (r != grOK || !inOrder) {
     curKey_ = key;
     curRec_ = rec;
-  } else if (!Follows(curKey_, curRec_, key, rec)) {
-    curKey_ = key;
-    curRec_ = rec;
-    Damaged("keys out of order");
   }
+  if (r == grOK && !inOrder) Damaged("keys out of order");
   return r;
 }
 
@@ -307,27 +298,33 @@ void TXdNTXIndex::FindPosIn(uint32_t off, const std::string& key, bool soft, boo
       FindPosIn(ch, key, soft, exact, softFound, depth + 1);
     if (c < 0) {
       if (soft && !exact && !softFound) {
-        foundKey_.assign(reinterpret_cast<const char*>(KeyAt(p, i)), size_t(geo_.keySize));
-        foundRec_ = RecAt(p, i);
-        softFound = found_ = true;
+        TakeFound(p, i);
+        softFound = true;
       }
     } else if (!exact) {
-      foundKey_.assign(reinterpret_cast<const char*>(KeyAt(p, i)), size_t(geo_.keySize));
-      foundRec_ = RecAt(p, i);
-      found_ = exact = true;
+      TakeFound(p, i);
+      exact = true;
     }
     return;
   }
   if (cnt) {
-    foundKey_.assign(reinterpret_cast<const char*>(KeyAt(p, cnt - 1)), size_t(geo_.keySize));
-    foundRec_ = RecAt(p, cnt - 1);
-    found_ = true;
+    TakeFound(p, cnt - 1);
   }
   if (const uint32_t ch = CheckChild(ChildAt(p, cnt)))
     FindPosIn(ch, key, soft, exact, softFound, depth + 1);
 }
 
+void TXdNTXIndex::TakeFound(const uint8_t* page, int i) {
+  foundKey_.assign(reinterpret_cast<const char*>(KeyAt(page, i)), size_t(geo_.keySize));
+  foundRec_ = RecAt(page, i);
+  found_ = true;
+}
+
 bool TXdNTXIndex::FindKeyPosition(const std::string& key, bool soft) {
+  return FindPosition(&TXdNTXIndex::FindPosIn, key, soft);
+}
+
+bool TXdNTXIndex::FindPosition(PositionWalk walk, const std::string& key, bool soft) {
   found_ = false;
   if (!IsOpen()) return false;
   ReaderLock lock(*this);
@@ -335,7 +332,7 @@ bool TXdNTXIndex::FindKeyPosition(const std::string& key, bool soft) {
   RefreshHeader();
   BeginWalk();
   bool exact = false, softFound = false;
-  FindPosIn(Root(), key, soft, exact, softFound, 0);
+  (this->*walk)(Root(), key, soft, exact, softFound, 0);
   return exact;
 }
 
@@ -352,30 +349,20 @@ void TXdNTXIndex::FindLastIn(uint32_t off, const std::string& key, bool soft, bo
       if (const uint32_t ch = CheckChild(ChildAt(p, i)))
         FindLastIn(ch, key, soft, exact, softFound, depth + 1);
       if (soft && !exact && !softFound) {
-        foundKey_.assign(reinterpret_cast<const char*>(KeyAt(p, i)), size_t(geo_.keySize));
-        foundRec_ = RecAt(p, i);
-        softFound = found_ = true;
+        TakeFound(p, i);
+        softFound = true;
       }
       return;
     }
-    foundKey_.assign(reinterpret_cast<const char*>(KeyAt(p, i)), size_t(geo_.keySize));
-    foundRec_ = RecAt(p, i);
-    found_ = exact = true;
+    TakeFound(p, i);
+    exact = true;
   }
   if (const uint32_t ch = CheckChild(ChildAt(p, cnt)))
     FindLastIn(ch, key, soft, exact, softFound, depth + 1);
 }
 
 bool TXdNTXIndex::FindLastKeyPosition(const std::string& key, bool soft) {
-  found_ = false;
-  if (!IsOpen()) return false;
-  ReaderLock lock(*this);
-  if (!lock.ok) return false;
-  RefreshHeader();
-  BeginWalk();
-  bool exact = false, softFound = false;
-  FindLastIn(Root(), key, soft, exact, softFound, 0);
-  return exact;
+  return FindPosition(&TXdNTXIndex::FindLastIn, key, soft);
 }
 
 bool TXdNTXIndex::FindKeyIn(uint32_t off, const std::string& key, unsigned n, bool softSeek,

@@ -104,6 +104,7 @@ TXdMergeSorter::TXdMergeSorter(const TXdSorterParams& params) : TXdMergeSorter(p
 
 TXdMergeSorter::TXdMergeSorter(const TXdSorterParams& params, int fanIn)
     : TXdMergeSorterBase(params, false), stream_(params.WorkStream), fanIn_(fanIn) {
+  itemless_ = "TXdMergeSorter";
   // Settings the block layout cannot work with are refused here rather than failing later
   // with a damaged work file.
   if (!stream_) throw EXdDbfError("TXdMergeSorter.Create: No work stream!");
@@ -298,22 +299,6 @@ void TXdMergeSorter::Clear() {
   inner_->Clear();
   stream_->Seek(0, 0);
   stream_->SetEndOfFile();
-}
-
-uint32_t TXdMergeSorter::GetSortArray(uint32_t) const {
-  throw EXdDbfError("TXdMergeSorter.GetSortArray: Not implemented!");
-}
-void TXdMergeSorter::SetSortArray(uint32_t, uint32_t) {
-  throw EXdDbfError("TXdMergeSorter.SetSortArray: Not implemented!");
-}
-void TXdMergeSorter::GetSortItem(uint32_t, TXdSortItem&) const {
-  throw EXdDbfError("TXdMergeSorter.GetSortItem: Not implemented!");
-}
-void TXdMergeSorter::SetSortItem(uint32_t, const uint8_t*) {
-  throw EXdDbfError("TXdMergeSorter.SetSortItem: Not implemented!");
-}
-uint8_t* TXdMergeSorter::GetPSortItem(uint32_t) const {
-  throw EXdDbfError("TXdMergeSorter.GetPSortItem: Not implemented!");
 }
 
 }  // namespace dbfengine

@@ -117,13 +117,6 @@ class TXdMergeSorter : public TXdMergeSorterBase {
   bool NextSortItem() override;
   const uint8_t* GetCurrentSortItem() override;
 
-  // An outer sorter stores no items of its own.
-  uint32_t GetSortArray(uint32_t i) const override;
-  void SetSortArray(uint32_t i, uint32_t v) override;
-  void GetSortItem(uint32_t i, TXdSortItem& item) const override;
-  void SetSortItem(uint32_t i, const uint8_t* item) override;
-  uint8_t* GetPSortItem(uint32_t i) const override;
-
   void FreeBlock(int32_t block) override;
   void ReadBlock(int32_t block, uint8_t* buffer) override;
   int32_t BlockLimit() const override { return nextNewBlock_; }

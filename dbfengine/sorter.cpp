@@ -72,22 +72,32 @@ TXdSorterAbstract::~TXdSorterAbstract() {
   XdDBFMemManager().FreeMem(items_);
 }
 
+void TXdSorterAbstract::CheckStoresItems(const char* accessor) const {
+  if (itemless_)
+    throw EXdDbfError(std::string(itemless_) + "." + accessor + ": Not implemented!");
+}
+
 uint32_t TXdSorterAbstract::GetSortArray(uint32_t i) const {
+  CheckStoresItems("GetSortArray");
   return sortArray_[i];
 }
 void TXdSorterAbstract::SetSortArray(uint32_t i, uint32_t v) {
+  CheckStoresItems("SetSortArray");
   sortArray_[i] = v;
 }
 
 void TXdSorterAbstract::GetSortItem(uint32_t i, TXdSortItem& item) const {
+  CheckStoresItems("GetSortItem");
   std::memcpy(item.Data(), ItemPtr(i), std::min(item.Size(), ItemSize()));
 }
 
 void TXdSorterAbstract::SetSortItem(uint32_t i, const uint8_t* item) {
+  CheckStoresItems("SetSortItem");
   std::memcpy(ItemPtr(i), item, ItemSize());
 }
 
 uint8_t* TXdSorterAbstract::GetPSortItem(uint32_t i) const {
+  CheckStoresItems("GetPSortItem");
   return ItemPtr(i);
 }
 

@@ -177,6 +177,12 @@ class TXdSorterAbstract {
   bool useDefaultHash_;
   uint8_t* items_ = nullptr;       // Capacity items end to end
   uint32_t* sortArray_ = nullptr;  // Capacity item numbers
+  // The class name of a sorter that stores no items itself (null when it stores them): its
+  // item accessors raise "<name>.<accessor>: Not implemented!".
+  const char* itemless_ = nullptr;
+
+ private:
+  void CheckStoresItems(const char* accessor) const;
 };
 
 // Sorters that keep everything in memory.

@@ -54,6 +54,7 @@ static int FirstPoolBlock(const TXdSorterParams& p, int nodeSize) {
 TXdTrieTreeSorter::TXdTrieTreeSorter(const TXdSorterParams& params)
     : TXdInnerSorter(params, false),
       pool_(FirstPoolBlock(params, sizeof(Node)), kMinPoolBlock, sizeof(Node)) {
+  itemless_ = "TXdTrieTreeSorter";
   roots_.assign(hashTableSize_, nullptr);
   reps_.assign(size_t(hashTableSize_) * ItemSize(), 0);
   hasRep_.assign(hashTableSize_, 0);
@@ -197,17 +198,5 @@ const uint8_t* TXdTrieTreeSorter::GetCurrentSortItem() {
   return current_.data();
 }
 
-uint32_t TXdTrieTreeSorter::GetSortArray(uint32_t) const {
-  throw EXdDbfError("TXdTrieTreeSorter.GetSortArray: Not implemented!");
-}
-void TXdTrieTreeSorter::SetSortArray(uint32_t, uint32_t) {
-  throw EXdDbfError("TXdTrieTreeSorter.SetSortArray: Not implemented!");
-}
-void TXdTrieTreeSorter::GetSortItem(uint32_t, TXdSortItem&) const {
-  throw EXdDbfError("TXdTrieTreeSorter.GetSortItem: Not implemented!");
-}
-void TXdTrieTreeSorter::SetSortItem(uint32_t, const uint8_t*) {
-  throw EXdDbfError("TXdTrieTreeSorter.SetSortItem: Not implemented!");
-}
 
 }  // namespace dbfengine

@@ -58,11 +58,7 @@ class TXdTrieTreeSorter : public TXdInnerSorter {
   bool NextSortItem() override;
   const uint8_t* GetCurrentSortItem() override;
 
-  // The trie stores no items to hand out one by one.
-  uint32_t GetSortArray(uint32_t i) const override;
-  void SetSortArray(uint32_t i, uint32_t v) override;
-  void GetSortItem(uint32_t i, TXdSortItem& item) const override;
-  void SetSortItem(uint32_t i, const uint8_t* item) override;
+  // The trie stores no items to hand out one by one: it has no item pointer to give.
   uint8_t* GetPSortItem(uint32_t) const override { return nullptr; }
 
  private:

@@ -2,9 +2,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <cmath>
+#include <vector>
 
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfrecordcodec.h"
@@ -27,7 +30,7 @@ struct FieldSpec {
   bool nullable;
 };
 
-void Define(TXdDbfTable& t, xBaseVersion v, std::initializer_list<FieldSpec> fields) {
+void Define(TXdDbfTable& t, xBaseVersion v, const std::vector<FieldSpec>& fields) {
   t.SetDbfVersion(v);
   t.DBFFieldDefs().Clear();
   for (const FieldSpec& f : fields) {
@@ -124,27 +127,37 @@ TEST(DbfCreate, RefusedDefinitionsLeaveTheFileAlone) {
 
   struct Case {
     xBaseVersion version;
-    FieldSpec field;
+    std::vector<FieldSpec> fields;
     const char* message;
   };
   const Case cases[] = {
-      {xBaseVersion::xBaseIV, {"T", 'T', 8, 0}, "must be xFoxPro or greater for field type \"T\""},
-      {xBaseVersion::xBaseIII, {"F", 'F', 8, 2}, "greater then xBaseIII for field type \"F\""},
-      {xBaseVersion::xBaseIV, {"I", 'I', 4, 0}, "greater then xBaseVII"},
-      {xBaseVersion::xBaseIII, {"X", 'X', 4, 0}, "Field_type incarect!"},
-      {xBaseVersion::xFoxPro, {"T", 'T', 8, 0}, "can not be read back"},
+      {xBaseVersion::xBaseIV,
+       {{"T", 'T', 8, 0}},
+       "must be xFoxPro or greater for field type \"T\""},
+      {xBaseVersion::xBaseIII, {{"F", 'F', 8, 2}}, "greater then xBaseIII for field type \"F\""},
+      {xBaseVersion::xBaseIV, {{"I", 'I', 4, 0}}, "greater then xBaseVII"},
+      {xBaseVersion::xBaseIII, {{"X", 'X', 4, 0}}, "Field_type incarect!"},
+      {xBaseVersion::xFoxPro, {{"T", 'T', 8, 0}}, "can not be read back"},
       // lengths no reader could take back: they once made a table of other widths
-      {xBaseVersion::xBaseIII, {"C", 'C', 70000, 0}, "Record too long"},
-      {xBaseVersion::xBaseIII, {"C", 'C', 65535, 0}, "Record too long"},
-      {xBaseVersion::xBaseIII, {"C", 'C', 0, 0}, "Field \"C\" has length 0!"},
-      {xBaseVersion::xFoxPro, {"B", '0', 0, 0}, "Field \"B\" has length 0!"},
-      {xBaseVersion::xBaseIII, {"N", 'N', 5, 6}, "Field \"N\" has more decimals than length!"},
-      {xBaseVersion::xBaseIV, {"F", 'F', 2, 3}, "more decimals than length"},
-      {xBaseVersion::xBaseIII, {"N", 'N', 0, 0}, "length from 1 to 255"},
-      {xBaseVersion::xBaseIII, {"N", 'N', 300, 2}, "length from 1 to 255"},
+      {xBaseVersion::xBaseIII, {{"C", 'C', 70000, 0}}, "Record too long"},
+      {xBaseVersion::xBaseIII, {{"C", 'C', 65535, 0}}, "Record too long"},
+      {xBaseVersion::xBaseIII, {{"C", 'C', 0, 0}}, "Field \"C\" has length 0!"},
+      {xBaseVersion::xFoxPro, {{"B", '0', 0, 0}}, "Field \"B\" has length 0!"},
+      {xBaseVersion::xBaseIII, {{"N", 'N', 5, 6}}, "Field \"N\" has more decimals than length!"},
+      {xBaseVersion::xBaseIV, {{"F", 'F', 2, 3}}, "more decimals than length"},
+      {xBaseVersion::xBaseIII, {{"N", 'N', 0, 0}}, "length from 1 to 255"},
+      {xBaseVersion::xBaseIII, {{"N", 'N', 300, 2}}, "length from 1 to 255"},
+      // names a reader cannot tell apart: the table would not open again
+      {xBaseVersion::xBaseIII,
+       {{"CONTACORRENTE1", 'C', 4, 0}, {"CONTACORRENTE2", 'C', 4, 0}},
+       "Two fields are named \"CONTACORRE\"!"},
+      {xBaseVersion::xBaseIII, {{"abc", 'C', 4, 0}, {"ABC ", 'N', 4, 0}}, "named \"ABC\""},
+      {xBaseVersion::xBaseVII, {{"A", 'C', 4, 0}, {" a", 'C', 4, 0}}, "named \"A\""},
+      {xBaseVersion::xBaseIII, {{"", 'C', 4, 0}}, "A field has no name!"},
+      {xBaseVersion::xBaseIII, {{"X", 'C', 4, 0}, {"   ", 'C', 4, 0}}, "A field has no name!"},
   };
   for (const Case& c : cases) {
-    Define(t, c.version, {c.field});
+    Define(t, c.version, c.fields);
     try {
       t.CreateTable();
       ADD_FAILURE() << c.message;
@@ -178,6 +191,19 @@ TEST(DbfCreate, RefusedDefinitionsLeaveTheFileAlone) {
       },
       EXdDbfError);
   EXPECT_EQ(FileBytes(path), before);
+}
+
+// A memo file that cannot be made fails the creation, and no table that names one stays.
+TEST(DbfCreate, MemoFileThatCannotBeMadeLeavesNoTable) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("m.dbf");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("m.dbt"));  // the memo file's name is taken
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  Define(t, xBaseVersion::xBaseIII, {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}});
+  EXPECT_THROW(t.CreateTable(), EXdDbfError);
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_TRUE(QFileInfo(dir.filePath("m.dbt")).isDir());
 }
 
 TEST(DbfCreate, AutoIncrementStartsAtOne) {

@@ -8,6 +8,7 @@
 #include "dbfengine/dbferror.h"
 #include "platform/db/field.h"
 #include "platform/db/listdataset.h"
+#include "tests/dbfengine/dbftesthelpers.h"
 
 using namespace dbfengine;
 
@@ -209,6 +210,17 @@ TEST_F(ExprTest, IndexKeysHaveFixedWidthsAndSortNegativesLow) {
   noPad.NoPad = true;
   noPad.ParseKeyExpression("NAME");
   EXPECT_EQ(noPad.EvaluateKey(), "ABC DEF");
+}
+
+// Keys and number texts keep the point whatever the process's locale: a station running in
+// Portuguese must make the same keys as every other.
+TEST_F(ExprTest, NumbersKeepThePointInACommaLocale) {
+  dbftest::CommaDecimalLocale comma;
+  if (!comma.ok()) GTEST_SKIP() << "no locale with a decimal comma can be made";
+  EXPECT_EQ(Key("TOTAL"), "00150.50");
+  EXPECT_EQ(Value("STR(TOTAL)").AsText(), "  150.50");
+  EXPECT_EQ(Value("STR(3.14159, 6, 3)").AsText(), " 3.142");
+  EXPECT_EQ(TExprValue::MakeFloat(1.5).AsText(), "1.5");
 }
 
 TEST_F(ExprTest, KeyHashesAndSuppliedValues) {

@@ -73,6 +73,34 @@ TEST(DbfLocate, KeyComparisons) {
   }
 }
 
+// A number field is searched at its decimals: an amount that sums to a stored value with a
+// binary error finds it, as it would through an index over the field.
+TEST(DbfLocate, NumbersMatchAsTheFieldStoresThem) {
+  QTemporaryDir dir;
+  TXdDbfTable t;
+  t.SetDBFFileName(dir.filePath("v.dbf"));
+  t.DBFFieldDefs().Add("V", 'N', 10, 2);
+  t.CreateTable();
+  t.AccessMode().SetAccessMode(kRwShared);
+  t.Open();
+  for (double v : {0.3, 1.15, 1234567.89, -0.05}) t.AppendRecord({v});
+  const struct {
+    double value;
+    int found;  // 0: not found
+  } cases[] = {
+      {0.1 + 0.2, 1}, {0.115 * 10, 2}, {123456.789 * 10, 3}, {-0.1 + 0.05, 4}, {0.31, 0},
+      {0.0, 0},       {1e12, 0},       {0.306, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    t.First();
+    EXPECT_EQ(t.Locate("V", c.value, {}), c.found != 0);
+    if (c.found) {
+      EXPECT_EQ(t.RecNo(), c.found);
+    }
+  }
+}
+
 TEST(DbfLocate, HiddenRecordsAreNotFoundAndLookupKeepsTheCursor) {
   QTemporaryDir dir;
   TXdDbfTable t;

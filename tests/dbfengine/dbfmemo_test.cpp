@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <string>
@@ -65,6 +70,15 @@ TEST_F(MemoTest, DBaseIIIPlacesMemosAfterTheFileEnd) {
   memo.Save(memoDef, c, 10, QByteArray());  // empty: the field is cleared
   EXPECT_EQ(Ptr(c), "          ");
   EXPECT_TRUE(memo.Read(memoDef, c, 10).isNull());
+
+  // The end mark inside a text would cut it when read: refused, the field and file unchanged.
+  const QByteArray before = FileBytes();
+  EXPECT_THROW(memo.Save(memoDef, a, 10,
+                         QByteArray("antes\x1A"
+                                    "depois")),
+               EXdDbfError);
+  EXPECT_EQ(Ptr(a), "         1");
+  EXPECT_EQ(FileBytes(), before);
 }
 
 TEST_F(MemoTest, OemTextAndEncipheredContents) {
@@ -129,6 +143,40 @@ TEST_F(MemoTest, DBaseIVReusesFreedChains) {
   EXPECT_EQ(memo.Read(memoDef, a, 10), QByteArray("small"));
   EXPECT_EQ(memo.Read(memoDef, b, 10), QByteArray(600, 'd'));
   EXPECT_EQ(memo.Read(memoDef, c, 10), QByteArray("takes the remainder"));
+}
+
+// A save that the disk refuses after the old chain was freed puts the block lists back: the
+// record still points at that chain, which no later save may hand out.
+TEST_F(MemoTest, DBaseIVSaveRefusedByAFullDiskKeepsTheOldChain) {
+  Create(0x8B, xBaseVersion::xBaseIV, 512);
+  memoDef.field_type = 'M';
+  uint8_t a[10], b[10];
+  memset(a, ' ', 10), memset(b, ' ', 10);
+  memo.Save(memoDef, a, 10, QByteArray(1000, 'a'));  // 2 blocks at 1
+  const QByteArray before = FileBytes();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = rlim_t(before.size());
+    const struct rlimit rl { limit, limit };
+    setrlimit(RLIMIT_FSIZE, &rl);
+    int rc = 2;
+    try {
+      memo.Save(memoDef, a, 10, QByteArray(3000, 'x'));  // frees blocks 1-2, needs 6 more
+    } catch (const EXdDbfError&) {
+      rc = 0;
+    }
+    _exit(rc);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // the save failed
+  EXPECT_EQ(FileBytes(), before);
+  memo.Save(memoDef, b, 10, "takes no block of the old chain");
+  EXPECT_EQ(Ptr(b), "         3");
+  EXPECT_EQ(memo.Read(memoDef, a, 10), QByteArray(1000, 'a'));
 }
 
 TEST_F(MemoTest, FoxProAdvancesTheNextFreeBlock) {

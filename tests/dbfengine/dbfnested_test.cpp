@@ -21,20 +21,43 @@ using dbftest::WriteFile;
 
 constexpr uint32_t kRwSharedNested = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
 
-// NAME C(10), ITEMS holding a table of CODE C(5), QTY N(5); two master records.
-void MakeMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType kind) {
+// NAME C(10), ITEMS holding a table of CODE C(5) and QTY N(5), on two master records; with
+// notes, CODE C(5) and NOTE M on one master record.
+void MakeMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType kind,
+                bool notes = false) {
   m.SetDBFFileName(path);
   m.SetDbfVersion(v);
   m.DBFFieldDefs().Add("NAME", 'C', 10);
   TXdDBFFieldDef* items = m.DBFFieldDefs().Add("ITEMS", 'E', 0, 0, kind);
   items->DBFFieldDefs().Add("CODE", 'C', 5);
-  items->DBFFieldDefs().Add("QTY", 'N', 5);
+  if (notes)
+    items->DBFFieldDefs().Add("NOTE", 'M', 10);
+  else
+    items->DBFFieldDefs().Add("QTY", 'N', 5);
   m.CreateTable();
   m.AccessMode().SetAccessMode(kRwSharedNested);
   m.Open();
   m.AppendRecord({"um"});
+  if (notes) return;
   m.AppendRecord({"dois"});
   m.First();
+}
+
+void MakeMemoMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType kind) {
+  MakeMaster(m, path, v, kind, true);
+}
+
+// The master table at path, open (in the mode, when one is given).
+void OpenMaster(TXdDbfTable& m, const QString& path, uint32_t mode = 0) {
+  m.SetDBFFileName(path);
+  if (mode) m.AccessMode().SetAccessMode(mode);
+  m.Open();
+}
+
+// n open on the master's ITEMS field.
+void OpenItems(TXdNestedDBF& n, TXdDbfTable& m) {
+  n.SetDataSetField(m.FieldByName("ITEMS"));
+  n.Open();
 }
 
 QStringList Codes(TXdDbfTable& t) {
@@ -81,11 +104,9 @@ TEST(DbfNested, RoundTripThroughTheMaster) {
     EXPECT_EQ(FieldBytes(m, "ITEMS"), pointer);
   }
   TXdDbfTable m;
-  m.SetDBFFileName(path);
-  m.Open();
+  OpenMaster(m, path);
   TXdNestedDBF n;
-  n.SetDataSetField(m.FieldByName("ITEMS"));
-  n.Open();
+  OpenItems(n, m);
   EXPECT_EQ(Codes(n), QStringList({"*A1", "A2"}));
   m.SetSetDeleted(true);  // the nested table hides deleted records as its master does
   n.Close();
@@ -99,8 +120,7 @@ TEST(DbfNested, FoxProBinaryPointerBlock) {
   TXdDbfTable m;
   MakeMaster(m, dir.filePath("f.dbf"), xBaseVersion::xFoxPro, TXdDBFType::dbftDBFDataSet_NB);
   TXdNestedDBF n;
-  n.SetDataSetField(m.FieldByName("ITEMS"));
-  n.Open();
+  OpenItems(n, m);
   n.AppendRecord({"X", 1});
   m.Post();
   const QByteArray ref = FieldBytes(m, "ITEMS");
@@ -169,19 +189,9 @@ TEST(DbfNested, MemoFieldsLiveInTheMastersMemoFile) {
     const QString text = QString::fromUtf8("Observação que passa de um bloco. ").repeated(20);
     {
       TXdDbfTable m;
-      m.SetDBFFileName(path);
-      m.SetDbfVersion(c.version);
-      m.DBFFieldDefs().Add("NAME", 'C', 10);
-      TXdDBFFieldDef* items = m.DBFFieldDefs().Add("ITEMS", 'E', 0, 0, c.kind);
-      items->DBFFieldDefs().Add("CODE", 'C', 5);
-      items->DBFFieldDefs().Add("NOTE", 'M', 10);
-      m.CreateTable();
-      m.AccessMode().SetAccessMode(kRwSharedNested);
-      m.Open();
-      m.AppendRecord({"um"});
+      MakeMemoMaster(m, path, c.version, c.kind);
       TXdNestedDBF n;
-      n.SetDataSetField(m.FieldByName("ITEMS"));
-      n.Open();
+      OpenItems(n, m);
       n.AppendRecord({"A1", text});
       n.AppendRecord({"A2", QVariant()});
       m.Post();
@@ -197,31 +207,15 @@ TEST(DbfNested, MemoFieldsLiveInTheMastersMemoFile) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("m_1.dbt")));
     EXPECT_TRUE(FileBytes(dir.filePath(c.memoFile)).contains("curta"));
     TXdDbfTable m;
-    m.SetDBFFileName(path);
-    m.Open();
+    OpenMaster(m, path);
     TXdNestedDBF n;
-    n.SetDataSetField(m.FieldByName("ITEMS"));
-    n.Open();
+    OpenItems(n, m);
     ASSERT_EQ(Codes(n), QStringList({"A1", "A2"}));
     n.First();
     EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "curta");
     n.Next();
     EXPECT_TRUE(n.FieldByName("NOTE")->IsNull());
   }
-}
-
-// NAME C(10), ITEMS holding a table of CODE C(5), NOTE M; one master record.
-void MakeMemoMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType kind) {
-  m.SetDBFFileName(path);
-  m.SetDbfVersion(v);
-  m.DBFFieldDefs().Add("NAME", 'C', 10);
-  TXdDBFFieldDef* items = m.DBFFieldDefs().Add("ITEMS", 'E', 0, 0, kind);
-  items->DBFFieldDefs().Add("CODE", 'C', 5);
-  items->DBFFieldDefs().Add("NOTE", 'M', 10);
-  m.CreateTable();
-  m.AccessMode().SetAccessMode(kRwSharedNested);
-  m.Open();
-  m.AppendRecord({"um"});
 }
 
 // Until the master posts, its record still points at the old image, whose notes must stay
@@ -231,8 +225,7 @@ TEST(DbfNested, OldNotesSurviveAMasterCancel) {
   TXdDbfTable m;
   MakeMemoMaster(m, dir.filePath("m.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
   TXdNestedDBF n;
-  n.SetDataSetField(m.FieldByName("ITEMS"));
-  n.Open();
+  OpenItems(n, m);
   n.AppendRecord({"A1", "primeira nota"});
   m.Post();
   n.First();
@@ -262,8 +255,7 @@ TEST(DbfNested, MasterMemoPackKeepsNestedNotes) {
       TXdDbfTable m;
       MakeMemoMaster(m, path, v, TXdDBFType::dbftDBFDataSet_NB);
       TXdNestedDBF n;
-      n.SetDataSetField(m.FieldByName("ITEMS"));
-      n.Open();
+      OpenItems(n, m);
       n.AppendRecord({"A1", big});
       n.AppendRecord({"A2", "segunda"});
       m.Post();
@@ -280,11 +272,9 @@ TEST(DbfNested, MasterMemoPackKeepsNestedNotes) {
     }
     EXPECT_LT(QFileInfo(memoName).size(), before - 2000);
     TXdDbfTable m;
-    m.SetDBFFileName(path);
-    m.Open();
+    OpenMaster(m, path);
     TXdNestedDBF n;
-    n.SetDataSetField(m.FieldByName("ITEMS"));
-    n.Open();
+    OpenItems(n, m);
     ASSERT_EQ(Codes(n), QStringList({"A1", "A2"}));
     n.First();
     EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "primeira");
@@ -302,8 +292,7 @@ TEST(DbfNested, MastersCodePageAndCipher) {
     m.SetOEM(true);
     MakeMemoMaster(m, dir.filePath("o.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
     TXdNestedDBF n;
-    n.SetDataSetField(m.FieldByName("ITEMS"));
-    n.Open();
+    OpenItems(n, m);
     n.AppendRecord({QString::fromUtf8("ção"), QString::fromUtf8("anotação")});
     m.Post();
     const std::vector<uint8_t>& image = n.Proxy().InnerStream().Data();
@@ -321,8 +310,7 @@ TEST(DbfNested, MastersCodePageAndCipher) {
     m.Crypt.SetActive(true);
     MakeMemoMaster(m, path, xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
     TXdNestedDBF n;
-    n.SetDataSetField(m.FieldByName("ITEMS"));
-    n.Open();
+    OpenItems(n, m);
     n.AppendRecord({"A1", "nota secreta"});
     m.Post();
   }
@@ -336,8 +324,7 @@ TEST(DbfNested, MastersCodePageAndCipher) {
   m.SetDBFFileName(path);
   m.Open();
   TXdNestedDBF n;
-  n.SetDataSetField(m.FieldByName("ITEMS"));
-  n.Open();
+  OpenItems(n, m);
   ASSERT_EQ(Codes(n), QStringList({"A1"}));
   n.First();
   EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "nota secreta");
@@ -352,8 +339,7 @@ TEST(DbfNested, MasterWithoutMemoFile) {
     TXdDbfTable m;
     MakeMaster(m, path, xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
     TXdNestedDBF n;
-    n.SetDataSetField(m.FieldByName("ITEMS"));
-    n.Open();
+    OpenItems(n, m);
     n.AppendRecord({"A1", 1});
     m.Post();
   }
@@ -362,9 +348,7 @@ TEST(DbfNested, MasterWithoutMemoFile) {
   dbf[0] = char(0x7B);
   ASSERT_TRUE(WriteFile(path, dbf));
   TXdDbfTable m;
-  m.SetDBFFileName(path);
-  m.AccessMode().SetAccessMode(kRwSharedNested);
-  m.Open();
+  OpenMaster(m, path, kRwSharedNested);
   TXdNestedDBF n;
   n.SetDataSetField(m.FieldByName("ITEMS"));
   EXPECT_EQ(n.DataSetField(), m.FieldByName("ITEMS"));
@@ -392,8 +376,7 @@ TEST(DbfNested, FieldChangesReachTheMaster) {
   TXdDbfTable m;
   MakeMaster(m, dir.filePath("m.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
   TXdNestedDBF n;
-  n.SetDataSetField(m.FieldByName("ITEMS"));
-  n.Open();
+  OpenItems(n, m);
   TDataSource source(&m);
   std::vector<TField*> seen;
   source.OnDataChange = [&](TDataSource&, TField* f) {
@@ -434,8 +417,7 @@ TEST(DbfNested, PostRefusedWhenTheMasterCannotTakeTheImage) {
     empty.AccessMode().SetAccessMode(kRwSharedNested);
     empty.Open();
     TXdNestedDBF n;
-    n.SetDataSetField(empty.FieldByName("ITEMS"));
-    n.Open();
+    OpenItems(n, empty);
     n.Append();
     n.FieldByName("CODE")->SetAsString("X");
     try {
@@ -454,8 +436,7 @@ TEST(DbfNested, PostRefusedWhenTheMasterCannotTakeTheImage) {
   m.AccessMode().SetAccessMode(TAccessMode::kShareDenyNone);
   m.Open();
   TXdNestedDBF n;
-  n.SetDataSetField(m.FieldByName("ITEMS"));
-  n.Open();
+  OpenItems(n, m);
   n.Append();
   n.FieldByName("CODE")->SetAsString("X");
   EXPECT_THROW(n.Post(), EXdDbfError);
@@ -500,8 +481,7 @@ TEST(DbfNested, TwoLevels) {
   m.AppendRecord({"dois"});
   m.First();
   TXdNestedDBF n;
-  n.SetDataSetField(m.FieldByName("ITEMS"));
-  n.Open();
+  OpenItems(n, m);
   TXdNestedDBF parts;
   n.AppendRecord({"A1"});
   parts.SetDataSetField(n.FieldByName("PARTS"));
@@ -574,8 +554,7 @@ TEST(DbfNested, DamagedContentsRaise) {
       TXdDbfTable m;
       MakeMaster(m, path, xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
       TXdNestedDBF n;
-      n.SetDataSetField(m.FieldByName("ITEMS"));
-      n.Open();
+      OpenItems(n, m);
       n.AppendRecord({"A1", 3});
       m.Post();
       at = m.HeaderLength() + TXdDbfTable::FieldDefOf(*m.FieldByName("ITEMS"))->Offset();
@@ -589,9 +568,7 @@ TEST(DbfNested, DamagedContentsRaise) {
     ASSERT_TRUE(WriteFile(dir.filePath("m.dbt"), dbt));
 
     TXdDbfTable m;
-    m.SetDBFFileName(path);
-    m.AccessMode().SetAccessMode(kRwSharedNested);
-    m.Open();
+    OpenMaster(m, path, kRwSharedNested);
     TXdNestedDBF n;
     n.SetDataSetField(m.FieldByName("ITEMS"));
     if (c.message && std::string(c.message) == "empty") {
@@ -657,9 +634,7 @@ TEST(DbfNested, DamagedContentOnScrollLeavesNoStaleTable) {
   ASSERT_TRUE(WriteFile(path, dbf));
 
   TXdDbfTable m;
-  m.SetDBFFileName(path);
-  m.AccessMode().SetAccessMode(kRwSharedNested);
-  m.Open();
+  OpenMaster(m, path, kRwSharedNested);
   TXdNestedDBF a, b;
   a.SetDataSetField(m.FieldByName("A"));
   b.SetDataSetField(m.FieldByName("B"));

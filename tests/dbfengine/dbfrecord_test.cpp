@@ -97,6 +97,13 @@ TEST(DbfRecord, WritesTextForms) {
   Rec rd(*d);
   WriteFieldVariant(*d, rd.data(), QDate(7, 3, 9), {});
   EXPECT_EQ(rd.field(*d), "00070309");
+  WriteFieldVariant(*d, rd.data(), QDate(9999, 12, 31), {});
+  EXPECT_EQ(rd.field(*d), "99991231");
+  // Years eight digits cannot hold are refused, not stored as another date.
+  for (const QDate& far : {QDate(10000, 3, 1), QDate(-1, 12, 31), QDate(20240, 1, 2)}) {
+    EXPECT_THROW(WriteFieldVariant(*d, rd.data(), far, {}), EXdDbfError) << far.year();
+    EXPECT_EQ(rd.field(*d), "99991231");
+  }
   auto l = MakeDef('L', 1);
   Rec rl(*l);
   WriteFieldVariant(*l, rl.data(), false, {});

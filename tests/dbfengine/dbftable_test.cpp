@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDate>
@@ -13,6 +15,7 @@
 #include <set>
 
 #include "dbfengine/dbferror.h"
+#include "dbfengine/dbflocks.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "tests/dbfengine/dbftesthelpers.h"
@@ -371,7 +374,90 @@ TEST(DbfTable, EndMarkWrittenOnlyByWriters) {
   EXPECT_EQ(FileBytes(path), b + '\x1A');  // one mark only
 }
 
+// A killed append leaves part of a record after the last one: the mark a writer's close puts
+// goes after the whole records, or it would complete the part into a record nobody wrote.
+TEST(DbfTable, EndMarkNeverCompletesAPartialRecord) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 2);
+  QByteArray b = FileBytes(path);
+  b.chop(1);  // the mark
+  const QByteArray whole = b;
+  const QByteArray part("    3r3   ");
+  ASSERT_TRUE(WriteFile(path, whole + part));  // the record's last byte missing
+
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.AccessMode().SetAccessMode(kRwSharedTable);
+  t.Open();
+  ASSERT_EQ(t.RecordLength(), part.size() + 1);
+  t.Close();
+  EXPECT_EQ(FileBytes(path), whole + '\x1A' + part.mid(1));
+  t.Open();
+  t.Close();  // the mark is there: nothing more
+  EXPECT_EQ(FileBytes(path), whole + '\x1A' + part.mid(1));
+  t.Open();
+  EXPECT_EQ(t.RecordCount(), 2);
+  t.Append();
+  t.FieldByName("N")->SetAsInteger(3);
+  t.Post();
+  t.Close();
+  t.Open();
+  EXPECT_EQ(Walk(t), (std::vector<int>{1, 2, 3}));
+}
+
 // --- writing --------------------------------------------------------------------------------
+
+// An append that the disk refuses part-way leaves the file as it was: no part of the record
+// stays behind for a later close to turn into a record.
+TEST(DbfTable, AppendRefusedByAFullDiskLeavesTheFileAsItWas) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 2);
+  const QByteArray before = FileBytes(path);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int rc = 3;
+    try {
+      TXdDbfTable t;
+      t.SetDBFFileName(path);
+      t.AccessMode().SetAccessMode(kRwSharedTable);
+      t.Open();
+      // Room for all of the new record but its last byte.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlim_t limit = rlim_t(t.HeaderLength() + 3 * t.RecordLength() - 1);
+      const struct rlimit rl {limit, limit};
+      setrlimit(RLIMIT_FSIZE, &rl);
+      t.Append();
+      t.FieldByName("N")->SetAsInteger(3);
+      try {
+        t.Post();
+        rc = 2;
+      } catch (const EXdDbfError&) {
+        rc = 0;
+      }
+      t.Cancel();
+      t.Close();
+    } catch (...) {
+      rc = rc == 0 ? 0 : 1;
+    }
+    _exit(rc);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // the post failed
+  EXPECT_EQ(FileBytes(path), before);
+
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.AccessMode().SetAccessMode(kRwSharedTable);
+  t.Open();
+  t.Close();
+  t.Open();
+  EXPECT_EQ(Walk(t), (std::vector<int>{1, 2}));
+}
 
 TEST(DbfTable, AppendToEmptyTable) {
   QTemporaryDir dir;
@@ -436,6 +522,41 @@ TEST(DbfTable, EditDeleteRecallAndFastPost) {
   t.Close();
   t.Open();
   EXPECT_EQ(Walk(t), (std::vector<int>{1, 3}));
+}
+
+// A delete or recall whose record lock another station holds changes nothing: the record's
+// next post writes the flag the file has, not the one refused.
+TEST(DbfTable, RefusedDeleteOrRecallLeavesTheRecordAsItWas) {
+  for (bool doDelete : {true, false}) {
+    SCOPED_TRACE(doDelete);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("n.dbf");
+    if (doDelete)
+      MakeNumbered(path, 3);
+    else
+      MakeNumbered(path, 3, {2});
+    TXdDbfTable a, b;
+    for (TXdDbfTable* t : {&a, &b}) {
+      t->SetDBFFileName(path);
+      t->AccessMode().SetAccessMode(kRwSharedTable);
+      t->SetLockProtocol(LockProtocolType::lpClipperLock);
+      t->SetWaitBusyRes(1);
+      t->Open();
+    }
+    TXdDBFLocks other;
+    other.LockProtocol = LockProtocolType::lpClipperLock;
+    ASSERT_TRUE(other.LockRecord(b.Proxy(), 2));
+    a.SetRecNo(2);
+    EXPECT_THROW(a.DeleteRecallRecord(doDelete), EXdDbfError);
+    EXPECT_EQ(a.IsDeleted(), !doDelete);
+    other.UnlockRecord(b.Proxy(), 2);
+    a.Edit();
+    a.FieldByName("NAME")->SetAsString("dois");
+    a.Post();
+    const int recordStart = a.HeaderLength() + a.RecordLength();
+    a.Close();
+    EXPECT_EQ(FileBytes(path)[recordStart], doDelete ? ' ' : '*');
+  }
 }
 
 TEST(DbfTable, LockProtocolFixedWhileOpen) {

@@ -269,7 +269,14 @@ TEST(DbfTableLob, MemoPackDropsReplacedContents) {
     t.FieldByName("NOTE")->SetAsString(QString(300, QChar('c' + i)));
     t.Post();
   }
-  const qint64 before = FileBytes(dir.filePath("m.fpt")).size();
+  const QByteArray memo = FileBytes(dir.filePath("m.fpt"));
+  // Shared, another station could write a memo into the old file meanwhile: refused.
+  EXPECT_THROW(t.PackLob(), EXdDbfError);
+  EXPECT_EQ(FileBytes(dir.filePath("m.fpt")), memo);
+  t.Close();
+  t.AccessMode().SetAccessMode(TAccessMode::kOpenReadWrite | TAccessMode::kShareExclusive);
+  t.Open();
+  const qint64 before = memo.size();
   t.PackLob();
   EXPECT_LT(FileBytes(dir.filePath("m.fpt")).size(), before);
   EXPECT_EQ(MemoTexts(t), QStringList({QString(300, QChar('g')), "b"}));

@@ -7,8 +7,11 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <clocale>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "dbfengine/dbftable.h"
 
@@ -51,6 +54,40 @@ inline QString RunPython(const QString& script, const QStringList& args = {}) {
     return "ERROR: " + QString::fromUtf8(p.readAllStandardError());
   return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+// LC_NUMERIC switched to a locale that writes numbers with a decimal comma (pt_BR, as on the
+// offices' desktops), made with localedef in a temporary folder when the system has none;
+// the old locale comes back when it goes. ok() is false when no such locale can be had.
+class CommaDecimalLocale {
+ public:
+  CommaDecimalLocale() : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
+    if (Use() || !dir_.isValid()) return;
+    QProcess p;
+    p.start("localedef", {"-i", "pt_BR", "-f", "UTF-8", dir_.filePath("pt_BR.UTF-8")});
+    if (!p.waitForFinished(120000)) return;
+    qputenv("LOCPATH", QFile::encodeName(dir_.path()));
+    ownPath_ = true;
+    Use();
+  }
+  ~CommaDecimalLocale() {
+    std::setlocale(LC_NUMERIC, saved_.c_str());
+    if (ownPath_) qunsetenv("LOCPATH");
+  }
+  CommaDecimalLocale(const CommaDecimalLocale&) = delete;
+  CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool Use() {
+    ok_ = std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") != nullptr &&
+          std::localeconv()->decimal_point[0] == ',';
+    return ok_;
+  }
+  std::string saved_;
+  QTemporaryDir dir_;
+  bool ownPath_ = false;
+  bool ok_ = false;
+};
 
 inline QByteArray FileBytes(const QString& name) {
   QFile f(name);

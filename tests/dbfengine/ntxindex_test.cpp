@@ -110,6 +110,12 @@ Pairs PerlWalk(const QString& file) {
   return v;
 }
 
+void OpenTable(TXdDBFNTX& t, const QString& dbf, uint32_t mode = kExclusive) {
+  t.SetDBFFileName(dbf);
+  t.AccessMode().SetAccessMode(mode);
+  t.Open();
+}
+
 struct NtxFixture {
   QTemporaryDir dir;
   QString dbf, ntx;
@@ -119,12 +125,35 @@ struct NtxFixture {
     ntx = dir.filePath("names.ntx");
     names = NtxindexMakeTable(dbf, records);
   }
+  // t opened in the mode, with the index on NAME added but not built.
+  TXdNTXIndex& NameIndex(TXdDBFNTX& t, uint32_t mode = kExclusive) const {
+    OpenTable(t, dbf, mode);
+    TXdNTXIndex& ix = t.AddIndex(ntx);
+    ix.SetKeyExpresion("NAME");
+    return ix;
+  }
+  TXdNTXIndex& BuiltNameIndex(TXdDBFNTX& t, uint32_t mode = kExclusive) const {
+    TXdNTXIndex& ix = NameIndex(t, mode);
+    ix.CreateIndex(false, 65536);
+    return ix;
+  }
+  // The index file on NAME, built and closed.
+  void BuildNameIndex() const {
+    TXdDBFNTX t;
+    BuiltNameIndex(t);
+  }
 };
 
-void OpenTable(TXdDBFNTX& t, const QString& dbf, uint32_t mode = kExclusive) {
+// A table of one NAME field whose index file, ordered BYNAME, is defined with it; shared.
+void DefineNamesTable(TXdDBFNTX& t, const QString& dbf, const QString& ntx) {
   t.SetDBFFileName(dbf);
-  t.AccessMode().SetAccessMode(mode);
-  t.Open();
+  t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
+  TXdDBFIndexBag& bag = t.DBFIndexDefs().Add();
+  bag.SetIndexFileName(ntx);
+  TXdDBFOrder& o = bag.Orders().Add();
+  o.Name = "BYNAME";
+  o.KeyExpresion = "NAME";
+  t.AccessMode().SetAccessMode(kNtxShared);
 }
 
 // A table with a built NAME index, open exclusive unless told otherwise.
@@ -167,9 +196,7 @@ TEST(NtxBuild, EveryBuildAgreesWithFullSortAndPerl) {
     SCOPED_TRACE(way);
     QFile::remove(f.ntx);
     TXdDBFNTX t;
-    OpenTable(t, f.dbf);
-    TXdNTXIndex& ix = t.AddIndex(f.ntx);
-    ix.SetKeyExpresion("NAME");
+    TXdNTXIndex& ix = f.NameIndex(t);
     switch (way) {
       case 0:
         ix.CreateIndex(false, 2000);
@@ -214,9 +241,7 @@ TEST(NtxBuild, UniqueKeepsLowestRecordInEveryBuild) {
     SCOPED_TRACE(way);
     QFile::remove(f.ntx);
     TXdDBFNTX t;
-    OpenTable(t, f.dbf);
-    TXdNTXIndex& ix = t.AddIndex(f.ntx);
-    ix.SetKeyExpresion("NAME");
+    TXdNTXIndex& ix = f.NameIndex(t);
     ix.SetUnique(true);
     if (way == 0) ix.CreateIndex(false, 1000);
     if (way == 1) ix.CreateIndexUsingSorter(TXdSorterClass::AVLTreeSorter, false);
@@ -229,9 +254,7 @@ TEST(NtxBuild, UniqueKeepsLowestRecordInEveryBuild) {
 TEST(NtxBuild, OversizedKeyAndExpressionsAreRefused) {
   NtxFixture f(5);
   TXdDBFNTX t;
-  OpenTable(t, f.dbf);
-  TXdNTXIndex& ix = t.AddIndex(f.ntx);
-  ix.SetKeyExpresion("NAME");
+  TXdNTXIndex& ix = f.NameIndex(t);
   ix.OnEvaluteKey = [](TXdIndexObject&, std::string& key) { key.assign(331, 'x'); };
   EXPECT_THROW(ix.CreateIndex(false, 65536), EXdDbfError);
   ix.OnEvaluteKey = nullptr;
@@ -277,10 +300,7 @@ TEST(NtxUpdate, RandomInsertsAndDeletesMatchResort) {
     SCOPED_TRACE(int(style));
     NtxFixture f(1);
     TXdDBFNTX t;
-    OpenTable(t, f.dbf, kNtxShared);
-    TXdNTXIndex& ix = t.AddIndex(f.ntx);
-    ix.SetKeyExpresion("NAME");
-    ix.CreateIndex(false, 65536);
+    TXdNTXIndex& ix = f.BuiltNameIndex(t, kNtxShared);
     ix.DeleteKeyStyle = style;
     std::mt19937 rng(style == TDeleteKeyStyle::dksClipper ? 1 : 2);
     Pairs model = NtxindexWalk(ix);
@@ -330,10 +350,7 @@ TEST(NtxUpdate, RandomInsertsAndDeletesMatchResort) {
 TEST(NtxUpdate, SplitsGrowTheRootAndDeletesShrinkIt) {
   NtxFixture f(1);
   TXdDBFNTX t;
-  OpenTable(t, f.dbf, kNtxShared);
-  TXdNTXIndex& ix = t.AddIndex(f.ntx);
-  ix.SetKeyExpresion("NAME");
-  ix.CreateIndex(false, 65536);
+  TXdNTXIndex& ix = f.BuiltNameIndex(t, kNtxShared);
   ix.DeleteKey("", 1);
   ix.FLock();
   ix.StartUpdate(false);
@@ -356,10 +373,7 @@ TEST(NtxUpdate, SplitsGrowTheRootAndDeletesShrinkIt) {
 TEST(NtxSearch, SeeksAndSoftSeeks) {
   NtxFixture f(300);
   TXdDBFNTX t;
-  OpenTable(t, f.dbf);
-  TXdNTXIndex& ix = t.AddIndex(f.ntx);
-  ix.SetKeyExpresion("NAME");
-  ix.CreateIndex(false, 65536);
+  TXdNTXIndex& ix = f.BuiltNameIndex(t);
   const Pairs all = NtxindexExpected(f.names);
   EXPECT_EQ(ix.FindKey(all[0].first, false, false, 0), int(all[0].second));
   EXPECT_EQ(ix.FindKey("AA", false, false, 0), 0);  // short key without partial
@@ -417,14 +431,68 @@ TEST(NtxTable, RangeNeedsAnIndexOverTheFieldsAndHidesOthers) {
   EXPECT_FALSE(byName.IsRangeActive());
 }
 
+// An append or a key change whose index file another station holds locked fails before it
+// writes: no record without its key, and the next append after the lock is released is whole.
+TEST(NtxTable, AppendRefusedByAnIndexLockWritesNothing) {
+  NtxFixture f(5);
+  f.BuildNameIndex();
+  TXdDBFNTX other;
+  TXdNTXIndex& held = other.AddIndex(f.ntx);
+  OpenTable(other, f.dbf, kNtxShared);
+  ASSERT_TRUE(held.Open());
+  TXdDBFNTX t;
+  t.SetWaitBusyRes(1);
+  OpenTable(t, f.dbf, kNtxShared);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  ASSERT_TRUE(ix.Open());
+  const QByteArray table = dbftest::FileBytes(f.dbf), index = dbftest::FileBytes(f.ntx);
+  ASSERT_TRUE(held.FLock());
+  t.Append();
+  t.FieldByName("NAME")->SetAsString("AAAA");
+  try {
+    t.Post();
+    ADD_FAILURE() << "appended without the index lock";
+  } catch (const EXdDbfError& e) {
+    EXPECT_STREQ(e.what(),
+                 "TXdDbfTable.InternalAddRecord: Can not add key to index file (FLock is false).");
+  }
+  EXPECT_EQ(dbftest::FileBytes(f.dbf), table);
+  EXPECT_EQ(dbftest::FileBytes(f.ntx), index);
+  EXPECT_FALSE(ix.LockHeld());
+  t.Cancel();
+
+  // A post that changes the key fails alike; one that keeps it needs no index lock.
+  t.SetRecNo(2);
+  t.Edit();
+  t.FieldByName("NAME")->SetAsString("ZZZZ");
+  try {
+    t.Post();
+    ADD_FAILURE() << "posted a key change without the index lock";
+  } catch (const EXdDbfError& e) {
+    EXPECT_STREQ(
+        e.what(),
+        "TXdDbfTable.InternalPost: Can not Delete/add key to index file (FLock is false).");
+  }
+  EXPECT_EQ(dbftest::FileBytes(f.dbf), table);
+  EXPECT_EQ(dbftest::FileBytes(f.ntx), index);
+  t.Cancel();
+  t.Edit();
+  t.FieldByName("NAME")->SetAsString(t.FieldByName("NAME")->AsString());
+  t.Post();
+
+  ASSERT_TRUE(held.FUnLock());
+  t.Append();
+  t.FieldByName("NAME")->SetAsString("AAAA");
+  t.Post();
+  EXPECT_EQ(t.RecordCount(), 6);
+  EXPECT_EQ(NtxindexWalk(ix).size(), 6u);
+}
+
 TEST(NtxTable, AppendAndPostKeepIndexesInStep) {
   NtxFixture f(20);
   {
     TXdDBFNTX t;
-    OpenTable(t, f.dbf, kNtxShared);
-    TXdNTXIndex& ix = t.AddIndex(f.ntx);
-    ix.SetKeyExpresion("NAME");
-    ix.CreateIndex(false, 65536);
+    f.BuiltNameIndex(t, kNtxShared);
     t.Append();
     t.FieldByName("NAME")->SetAsString("AAAA");
     t.Post();
@@ -554,14 +622,7 @@ TEST(NtxTable, BuildOnAFailingTableReadRaises) {
 // raises instead of passing for the end of the table.
 TEST(NtxTable, KeyOrderReadWithoutTheIndexLockRaises) {
   NtxFixture f(20);
-  {
-    TXdDBFNTX t;
-    OpenTable(t, f.dbf);
-    TXdNTXIndex& ix = t.AddIndex(f.ntx);
-    ix.SetKeyExpresion("NAME");
-    ix.CreateIndex(false, 65536);
-    t.Close();
-  }
+  f.BuildNameIndex();
   TXdDBFNTX outra;
   OpenTable(outra, f.dbf, kNtxShared);
   TXdNTXIndex& dela = outra.AddIndex(f.ntx);
@@ -594,13 +655,7 @@ TEST(NtxTable, KeyOrderReadWithoutTheIndexLockRaises) {
 // leads to the record that stands for its key.
 TEST(NtxTable, KeyOrderReadsWindowsThroughTheIndex) {
   NtxFixture f(9);
-  {
-    TXdDBFNTX t;
-    OpenTable(t, f.dbf);
-    TXdNTXIndex& ix = t.AddIndex(f.ntx);
-    ix.SetKeyExpresion("NAME");
-    ix.CreateIndex(false, 65536);
-  }
+  f.BuildNameIndex();
   std::vector<uint32_t> order;
   for (const auto& p : NtxindexExpected(f.names)) order.push_back(p.second);
   TXdDBFNTX t;
@@ -701,13 +756,7 @@ TEST(NtxTable, LoadingEndAppliesIndexNameCreateNowAndActive) {
 // Damaged files give a clear error: no crash, no hang.
 TEST(NtxHostile, DamagedFilesRaise) {
   NtxFixture f(400);
-  {
-    TXdDBFNTX t;
-    OpenTable(t, f.dbf);
-    TXdNTXIndex& ix = t.AddIndex(f.ntx);
-    ix.SetKeyExpresion("NAME");
-    ix.CreateIndex(false, 65536);
-  }
+  f.BuildNameIndex();
   const QByteArray good = dbftest::FileBytes(f.ntx);
   const uint32_t root = GetU32(reinterpret_cast<const uint8_t*>(good.data()) + 4);
   auto put32 = [](QByteArray b, int at, uint32_t v) {
@@ -1014,9 +1063,7 @@ TEST(NtxFill, SubIndexVisitsBetweenBoundsAndStopsOnRequest) {
 TEST(NtxSearch, UniqueSetToRecordMovesToTheKeysEntry) {
   NtxFixture f(50);
   TXdDBFNTX t;
-  OpenTable(t, f.dbf);
-  TXdNTXIndex& ix = t.AddIndex(f.ntx);
-  ix.SetKeyExpresion("NAME");
+  TXdNTXIndex& ix = f.NameIndex(t);
   ix.SetUnique(true);
   ix.CreateIndex(false, 65536);
   // A record whose key another (lower) record holds.
@@ -1035,9 +1082,7 @@ TEST(NtxSearch, UniqueSetToRecordMovesToTheKeysEntry) {
 TEST(NtxBuild, AllRecordsFailingTheForConditionGiveAnEmptyIndex) {
   NtxFixture f(30);
   TXdDBFNTX t;
-  OpenTable(t, f.dbf);
-  TXdNTXIndex& ix = t.AddIndex(f.ntx);
-  ix.SetKeyExpresion("NAME");
+  TXdNTXIndex& ix = f.NameIndex(t);
   ix.SetForExpresion("NAME = 'ZZZ'");
   ix.CreateCompactIndex(4096, false, true);
   EXPECT_EQ(ix.FirstKey(), dbfengine::grEOF);
@@ -1051,14 +1096,7 @@ TEST(NtxTable, CreateTableMakesDefinedIndexFiles) {
   const QString dbf = dir.filePath("c.dbf"), ntx = dir.filePath("byname.ntx");
   {
     TXdDBFNTX t;
-    t.SetDBFFileName(dbf);
-    t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
-    TXdDBFIndexBag& bag = t.DBFIndexDefs().Add();
-    bag.SetIndexFileName(ntx);
-    TXdDBFOrder& o = bag.Orders().Add();
-    o.Name = "BYNAME";
-    o.KeyExpresion = "NAME";
-    t.AccessMode().SetAccessMode(kNtxShared);
+    DefineNamesTable(t, dbf, ntx);
     t.CreateTable();
     ASSERT_EQ(dbftest::FileBytes(ntx).size(), 2048);
     t.Open();
@@ -1074,6 +1112,17 @@ TEST(NtxTable, CreateTableMakesDefinedIndexFiles) {
   const Pairs got = PerlWalk(ntx);
   const Pairs want = {{"ABACAXI ", 4}, {"MACA    ", 2}, {"PERA    ", 1}, {"UVA     ", 3}};
   EXPECT_EQ(got, want);
+}
+
+// An index file that cannot be made fails the creation, and no table that needs it stays.
+TEST(NtxTable, CreateTableWhoseIndexFileCannotBeMadeLeavesNoTable) {
+  QTemporaryDir dir;
+  const QString dbf = dir.filePath("c.dbf");
+  TXdDBFNTX t;
+  DefineNamesTable(t, dbf, dir.filePath("missing/byname.ntx"));
+  EXPECT_THROW(t.CreateTable(), EXdDbfError);
+  EXPECT_FALSE(t.Active());
+  EXPECT_FALSE(QFileInfo::exists(dbf));
 }
 
 // ---- the indexed table: enciphered pages, the master link, locate through an index ----
@@ -1224,14 +1273,7 @@ TEST(DbfNtxCrypt, CreateTableEnciphersTheEmptyRoot) {
   QTemporaryDir dir;
   const QString dbf = dir.filePath("c.dbf"), ntx = dir.filePath("byname.ntx");
   TXdDBFNTX t;
-  t.SetDBFFileName(dbf);
-  t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
-  TXdDBFIndexBag& bag = t.DBFIndexDefs().Add();
-  bag.SetIndexFileName(ntx);
-  TXdDBFOrder& o = bag.Orders().Add();
-  o.Name = "BYNAME";
-  o.KeyExpresion = "NAME";
-  t.AccessMode().SetAccessMode(kNtxShared);
+  DefineNamesTable(t, dbf, ntx);
   SetCipher(t, TCryptMethod::cmGost);
   t.CreateTable();
   const QByteArray bytes = dbftest::FileBytes(ntx);
