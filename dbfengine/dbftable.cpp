@@ -632,6 +632,24 @@ void TXdDbfTable::WriteRecordImage(uint32_t recNo, const uint8_t* image, const c
   WriteAt(pos, out, recordLength_, operation);
 }
 
+void TXdDbfTable::TakeBackPost(uint32_t count, uint32_t recNo, const uint8_t* oldImage) {
+  if (recNo && oldImage) {
+    WriteRecordImage(recNo, oldImage, "TXdDbfTable.TakeBackPost");
+    window_.UpdateRecord(recNo, oldImage);
+  }
+  if (header_.recordCount > count) {
+    header_.recordCount = count;
+    uint8_t raw[kDbfHeaderSize];
+    header_.Encode(raw);
+    WriteAt(0, raw, kDbfHeaderSize, "TXdDbfTable.TakeBackPost");
+    // The file ends after the records it keeps; a writer's close puts the end mark there.
+    const int64_t end = RecordPosition(header_.headerLength, recordLength_, count + 1);
+    if (proxy_.Seek(end, 0) != end) throw EXdDbfError("TXdDbfTable.TakeBackPost: Can not cut the file.");
+    proxy_.SetEndOfFile();
+    window_.Invalidate();
+  }
+}
+
 void TXdDbfTable::InternalEdit() {
   pendingLobs_.clear();
   RememberKeys();

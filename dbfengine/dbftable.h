@@ -285,6 +285,10 @@ class TXdDbfTable : public TDataSet {
   void UpdateContext();
   static uint32_t BufferRecNo(TRecordBuffer buffer, int recordLength);
   void WriteRecordImage(uint32_t recNo, const uint8_t* image, const char* operation);
+  // Takes back what a post wrote when its indexes could not follow: the records appended after
+  // the first count go (the header counts count again, the file ends after them), and an
+  // edited record gets its old image back (recNo 0: none).
+  void TakeBackPost(uint32_t count, uint32_t recNo, const uint8_t* oldImage);
   // Leaves the window on a visible record: from the current one forward, else backward;
   // empty (BOF and EOF) when none is visible.
   void RestOnVisibleRecord();

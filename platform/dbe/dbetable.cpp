@@ -905,7 +905,7 @@ void TTable::KeepForResync(uint32_t recNo, TRecordBuffer buffer) {
 // ---- writing: record locks, index lock, flush ----
 
 template <class Fn>
-void TTable::UnderIndexLock(Fn&& fn) {
+void TTable::UnderIndexLock(Fn&& fn, const std::function<void()>& takeBack) {
   TXdMDXIndex* ix = AnyOpenIndex();
   if (!ix) {
     fn();
@@ -929,6 +929,15 @@ void TTable::UnderIndexLock(Fn&& fn) {
   try {
     ix->Flush();
   } catch (...) {
+    // Still under the index lock, which every other writer of the file takes first.
+    const TMdxFile* f = IndexFile();
+    if (takeBack && f && f->UpdateUndone()) {
+      try {
+        takeBack();
+      } catch (const std::exception& e) {
+        qWarning("cannot take back a post of %s: %s", qUtf8Printable(TableFileName()), e.what());
+      }
+    }
     ix->FUnLock();
     throw;
   }
@@ -1128,7 +1137,16 @@ void TTable::InternalPost() {
   }
   // Under the index lock the check sees every other station's keys, and none can add one
   // before this post's keys are in.
-  UnderIndexLock([this, n] {
+  // The record as it was, to put back if its keys cannot follow (a held table's journal
+  // does that for a batch).
+  const bool editing = State() == dsEdit;
+  std::vector<char> before;
+  if (editing && !held_) {
+    before.resize(size_t(RecordLength()) + 8);
+    if (!ReadRecordInto(n, before.data())) before.clear();
+  }
+  uint32_t writtenAt = 0;
+  UnderIndexLock([this, n, written, &writtenAt] {
     if (State() == dsEdit) {
       CheckUniqueKeys(reinterpret_cast<const uint8_t*>(ActiveBuffer()),
                       BufferRecNo(ActiveBuffer(), RecordLength()));
@@ -1138,6 +1156,13 @@ void TTable::InternalPost() {
       HoldWrites(0, 0);
     }
     PostKeepingTheWindow(*this, NavIndex() != nullptr, [this] { TXdDbfTable::InternalPost(); });
+    writtenAt = BufferRecNo(written, RecordLength());
+  }, [&] {
+    if (held_ || writtenAt == 0) return;
+    if (!editing)
+      TakeBackPost(writtenAt - 1, 0, nullptr);
+    else if (!before.empty())
+      TakeBackPost(Header().recordCount, n, reinterpret_cast<const uint8_t*>(before.data()));
   });
   // The base released the record lock with the write.
   editLockRec_ = 0;
@@ -1153,10 +1178,14 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   BeforeWrite();
   BatchHold();
   if (redoData_) redoData_->Ready();
+  uint32_t added = 0;
   UnderIndexLock([&] {
     CheckUniqueKeys(reinterpret_cast<const uint8_t*>(buffer), 0);
     HoldWrites(0, 0);  // an append writes past the file's end, the header and the end mark
     PostKeepingTheWindow(*this, NavIndex() != nullptr, [&] { TXdDbfTable::InternalAddRecord(buffer, append); });
+    added = BufferRecNo(buffer, RecordLength());
+  }, [&] {
+    if (!held_ && added) TakeBackPost(added - 1, 0, nullptr);
   });
   KeepWritten(BufferRecNo(buffer, RecordLength()), buffer);
   KeepForResync(BufferRecNo(buffer, RecordLength()), buffer);

@@ -288,8 +288,10 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void ReleaseEditLock();
   // Takes the record lock of a shared table (false: none needed); raises RecordLocked.
   bool AcquireRecordLock(uint32_t recNo);
+  // fn writes a record and its keys under the index lock; when the keys cannot be written and
+  // the index was put back as it was (a full disk), takeBack puts the record back too.
   template <class Fn>
-  void UnderIndexLock(Fn&& fn);
+  void UnderIndexLock(Fn&& fn, const std::function<void()>& takeBack = {});
 
   // ---- batch hold ----
   // At the start of an operation that locks: inside a batch, takes the hold when free (or

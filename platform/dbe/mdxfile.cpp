@@ -329,8 +329,32 @@ void TMdxFile::ForgetHeldUpdate() {
 void TMdxFile::BeginUpdate() {
   if (updating_) return;
   updating_ = true;
+  undone_ = false;
+  before_ = header_;
   header_.updating = 1;
   WriteHeader();
+  wroteInPlace_ = false;
+}
+
+void TMdxFile::UndoUpdate() {
+  try {
+    // What the update appended goes; the header as it was clears the mark.
+    const int64_t size = int64_t(before_.pages) * kMdxPageUnit;
+    if (stream_.Seek(size, 0) == size) stream_.SetEndOfFile();
+    header_ = before_;
+    header_.updating = 0;
+    WriteHeader();
+  } catch (const EDbeError&) {
+    return;  // the mark stays: the index is rebuilt before it is read
+  }
+  updating_ = false;
+  undone_ = true;
+  tagTableDirty_ = false;
+  for (auto& t : tags_) t->headerDirty_ = false;
+  DropCache();
+  fileSize_ = 0;
+  header_.changeCounter = 0;  // the tags as the disk holds them
+  Reload();
 }
 
 void TMdxFile::EndUpdate() {
@@ -340,7 +364,12 @@ void TMdxFile::EndUpdate() {
     Trim();
     return;
   }
-  WriteDirty();
+  try {
+    WriteDirty();
+  } catch (const EDbeError&) {
+    if (!wroteInPlace_) UndoUpdate();
+    throw;
+  }
   std::vector<uint8_t> block(kMdxBlockLength);
   for (auto& t : tags_) {
     if (!t->headerDirty_) continue;
@@ -385,6 +414,11 @@ void TMdxFile::WriteDirty() {
   // with one write.
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  // Inside an update the new pages go first: a disk that refuses them then finds nothing in
+  // place overwritten yet.
+  if (updating_)
+    std::stable_partition(dirty_.begin(), dirty_.end(),
+                          [this](uint32_t page) { return page >= before_.pages; });
   std::vector<uint8_t> run;
   uint32_t first = 0, next = 0;
   for (uint32_t page : dirty_) {
@@ -497,6 +531,7 @@ void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count) {
   for (size_t i = 0; i < count; ++i)
     changed_.insert(page + uint32_t(i * (kMdxBlockLength / kMdxPageUnit)));
   if (beforeWrite_) beforeWrite_(at, length);
+  if (updating_ && page < before_.pages) wroteInPlace_ = true;
   bool ok = false;
   if (OnDisk()) {
     ok = ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at)) == length;

@@ -200,8 +200,13 @@ class TMdxFile {
   // and the header are written once, by the EndUpdate after it is turned off.
   void SetHoldUpdates(bool on) { holdUpdates_ = on; }
   void BeginUpdate();
+  // Writes the new pages (past the file's end) first: when one of them fails (a full disk)
+  // before any page in place was written, the file is put back as BeginUpdate found it and
+  // UpdateUndone answers true until the next BeginUpdate; otherwise the mark stays for a
+  // rebuild. Raises EDbeError either way.
   void EndUpdate();
   bool Updating() const { return updating_; }
+  bool UpdateUndone() const { return undone_; }
   // ---- a batch hold shared by the tables of one file on one thread ----
   // The lock is counted as held by another handle of this process: no system call now, none
   // at the unlock either. The cache is dropped: the holder's state comes with TakeFrom.
@@ -248,6 +253,7 @@ class TMdxFile {
   void WriteHeader();
   void WriteTagTable();
   void Reload();
+  void UndoUpdate();
   void DropCache();
   [[noreturn]] void Damaged(const std::string& why) const;
 
@@ -262,6 +268,9 @@ class TMdxFile {
   int lockCount_ = 0;
   bool shared_ = true;
   bool updating_ = false;
+  TMdxFileHeader before_;      // the header as BeginUpdate found it
+  bool wroteInPlace_ = false;  // a page the file held before the update was written
+  bool undone_ = false;
   bool holdUpdates_ = false;
   std::function<void()> beforeLock_;
   std::function<void(int64_t, int64_t)> beforeWrite_;

@@ -275,8 +275,10 @@ TEST_F(Postagem, AnAmountTheFilesCannotHoldIsRefusedInPortuguese) {
 
 // A disk that fills at any point of a post: the entry is written whole or the user is told
 // nothing changed, and then nothing did. Each size of the month's files is tried as the
-// limit. Off: an append whose index write fails leaves its record in the entry file (and the
-// file held until the month closes) while the post says nothing changed.
+// limit. Off: a file-size limit below an index file's size also refuses the index's pages in
+// place, which a full disk does not; such a post leaves its record in the entry file while it
+// says nothing changed. A full disk that refuses an index's new pages is put back whole
+// (DbeTableFullDisk).
 TEST_F(Postagem, DISABLED_ADiskThatFillsAnywhereLeavesThePostWholeOrUndone) {
   auto mes = AbreMes();
   Lote(*mes);

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <random>
+
+#include <sys/resource.h>
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -358,6 +361,64 @@ TEST_F(DbeTableTest, ARebuildKeysDeletedRecordsByTheirOwnValues) {
   EXPECT_EQ(t.FieldByName("MES")->AsString(), "03");
   EXPECT_FALSE(t.FindKey({"200"}));
   EXPECT_EQ(Walk(t), QStringList({"100", "300"}));
+}
+
+// A disk that fills while a post's keys go to the index (the limit at the index file's size:
+// its pages in place can be written, a new one cannot): the index's new pages are written
+// first, so the refusal finds nothing overwritten, and the index and the record are put back
+// as they were. The post fails; the table holds and finds what it held before.
+TEST(DbeTableFullDisk, AnAppendWhoseIndexCannotGrowLeavesTableAndIndexAsTheyWere) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit livre{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &livre), 0);
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir);
+  t.CreateTable();
+  t.Open();
+  const QString dbf = dir.filePath("CGLA.DBF"), mdx = dir.filePath("CGLA.MDX");
+  int recusas = 0, linhas = 0;
+  for (int i = 0; i < 600 && recusas < 3; ++i) {
+    const QString conta = QString::number(100000 + (i * 7919) % 900000);
+    const qint64 dados = QFileInfo(dbf).size(), indice = QFileInfo(mdx).size();
+    const bool limita = indice > dados + t.RecordLength() + 1;
+    if (limita) {
+      const rlimit cheio{rlim_t(indice), livre.rlim_max};
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cheio), 0);
+    }
+    bool recusado = false;
+    try {
+      Append(t, conta, "01", "h", i + 1, QDate(2008, 1, 1 + i % 28));
+    } catch (const EDbeError&) {
+      recusado = true;
+      t.Cancel();
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &livre), 0);
+    if (!recusado) {
+      ++linhas;
+      continue;
+    }
+    SCOPED_TRACE(i);
+    ++recusas;
+    EXPECT_EQ(QFileInfo(dbf).size(), dados);
+    EXPECT_EQ(QFileInfo(mdx).size(), indice);
+    for (const char* tag : {"CGLAA", "CGLAB"}) {
+      t.SetIndexName(tag);
+      EXPECT_EQ(Walk(t).size(), linhas);
+    }
+    t.SetIndexName(QString());
+    EXPECT_EQ(Walk(t).size(), linhas);
+    t.SetIndexName("CGLAA");
+    EXPECT_FALSE(t.FindKey({conta}));
+    Append(t, conta, "01", "h", i + 1, QDate(2008, 1, 1 + i % 28));  // the disk has room again
+    ++linhas;
+    EXPECT_TRUE(t.FindKey({conta}));
+    t.SetIndexName(QString());
+  }
+  EXPECT_GT(recusas, 0);
+  t.Close();
+  t.Open();  // nothing left marked
+  EXPECT_EQ(Walk(t).size(), linhas);
 }
 
 TEST_F(DbeTableTest, BatchMoveAppendsUpdatesAndCopiesThroughAMapping) {
