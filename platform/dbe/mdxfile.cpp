@@ -5,6 +5,7 @@
 #include <QDate>
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -57,6 +58,14 @@ TMdxFile::~TMdxFile() {
   ReleaseKept();
 }
 
+void TMdxFile::WriteRefused() const {
+  // A full disk or a file-size limit says so: the user is told the disk, not a bad handle.
+  const int error = errno;
+  throw EDbeError(TDbeErrorKind::WriteFailed,
+                  "cannot write " + stream_.FileName().toStdString() +
+                      (error ? std::string(" (") + std::strerror(error) + ")" : std::string()));
+}
+
 void TMdxFile::Damaged(const std::string& why) const {
   throw EDbeError(TDbeErrorKind::DamagedIndex,
                   stream_.FileName().toStdString() + (why.empty() ? "" : " (" + why + ")"));
@@ -74,9 +83,9 @@ void TMdxFile::Create(const std::string& tableName) {
   stream_.SetEndOfFile();
   std::vector<uint8_t> buf(kHeaderBytes, 0);
   EncodeFileHeader(header_, buf.data());
+  errno = 0;
   if (stream_.Seek(0, 0) != 0 || stream_.Write(buf.data(), kHeaderBytes) != kHeaderBytes)
-    throw EDbeError(TDbeErrorKind::InvalidHandle,
-                    "cannot write " + stream_.FileName().toStdString());
+    WriteRefused();
   fileSize_ = kHeaderBytes;
 }
 
@@ -471,9 +480,9 @@ void TMdxFile::WriteHeader() {
   uint8_t buf[kMdxTagTableOffset];
   EncodeFileHeader(header_, buf);
   if (beforeWrite_) beforeWrite_(0, int64_t(sizeof buf));
+  errno = 0;
   if (stream_.Seek(0, 0) != 0 || stream_.Write(buf, sizeof buf) != int64_t(sizeof buf))
-    throw EDbeError(TDbeErrorKind::InvalidHandle,
-                    "cannot write " + stream_.FileName().toStdString());
+    WriteRefused();
 }
 
 void TMdxFile::WriteTagTable() {
@@ -501,10 +510,10 @@ void TMdxFile::WriteTagTable() {
     tags_[i]->entry_ = entries[i];
     EncodeTagEntry(entries[i], buf.data() + i * kMdxTagEntryLength);
   }
+  errno = 0;
   if (stream_.Seek(kMdxTagTableOffset, 0) != kMdxTagTableOffset ||
       stream_.Write(buf.data(), int64_t(buf.size())) != int64_t(buf.size()))
-    throw EDbeError(TDbeErrorKind::InvalidHandle,
-                    "cannot write " + stream_.FileName().toStdString());
+    WriteRefused();
 }
 
 // Blocks of a file on disk move with one positioned call each: a post reads and writes a
@@ -533,6 +542,7 @@ void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count) {
   if (beforeWrite_) beforeWrite_(at, length);
   if (updating_ && page < before_.pages) wroteInPlace_ = true;
   bool ok = false;
+  errno = 0;
   if (OnDisk()) {
     ok = ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at)) == length;
     if (ok && stream_.WriteObserver()) stream_.WriteObserver()->Written(at, buf, length);
@@ -540,8 +550,7 @@ void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count) {
     ok = stream_.Seek(at, 0) == at && stream_.Write(buf, length) == length;
   }
   if (!ok)
-    throw EDbeError(TDbeErrorKind::InvalidHandle,
-                    "cannot write " + stream_.FileName().toStdString());
+    WriteRefused();
 }
 
 bool TMdxFile::OnDisk() const {

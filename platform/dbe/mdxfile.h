@@ -256,6 +256,7 @@ class TMdxFile {
   void UndoUpdate();
   void DropCache();
   [[noreturn]] void Damaged(const std::string& why) const;
+  [[noreturn]] void WriteRefused() const;
 
   dbfengine::TProxyStream& stream_;
   TMdxFileHeader header_;

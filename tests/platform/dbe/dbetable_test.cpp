@@ -389,8 +389,9 @@ TEST(DbeTableFullDisk, AnAppendWhoseIndexCannotGrowLeavesTableAndIndexAsTheyWere
     bool recusado = false;
     try {
       Append(t, conta, "01", "h", i + 1, QDate(2008, 1, 1 + i % 28));
-    } catch (const EDbeError&) {
+    } catch (const EDbeError& e) {
       recusado = true;
+      EXPECT_EQ(e.kind(), TDbeErrorKind::WriteFailed) << e.what();  // a disk, not a handle
       t.Cancel();
     }
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &livre), 0);
