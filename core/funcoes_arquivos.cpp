@@ -18,6 +18,7 @@
 #include "core/funcoes.h"
 #include "platform/os/file_version.h"
 #include "platform/os/machine.h"
+#include "platform/os/savefile.h"
 
 namespace {
 
@@ -212,8 +213,9 @@ bool GravaIni(const QString& arquivo, const QString& secao, const QString& chave
   const QString fimLinha = ini.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
   QSaveFile f(caminho);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write((linhas.join(fimLinha) + fimLinha).toUtf8());
-  return f.commit();
+  const QByteArray texto = (linhas.join(fimLinha) + fimLinha).toUtf8();
+  if (f.write(texto) != texto.size()) return false;
+  return platform::os::CommitWhole(f);
 }
 
 QString VersaoWindows() {

@@ -1,6 +1,7 @@
 #include "core/layoutini.h"
 
 #include "core/funcoes.h"
+#include "platform/os/savefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -147,7 +148,8 @@ TGravacaoLayout::~TGravacaoLayout() {
   }
   QSaveFile f(arquivo_);
   if (f.open(QIODevice::WriteOnly)) {
-    f.write(antes_);
-    f.commit();
+    if (f.write(antes_) != antes_.size()) f.cancelWriting();
+    if (!platform::os::CommitWhole(f))
+      qWarning("cannot put back %s: %s", qUtf8Printable(arquivo_), qUtf8Printable(f.errorString()));
   }
 }

@@ -11,6 +11,7 @@
 #include "journal/tabelas.h"
 #include "govfiles/sped_escrita.h"
 #include "reporting/funcexport.h"
+#include "platform/os/savefile.h"
 
 using namespace manadsinco;
 
@@ -426,5 +427,5 @@ bool TGeradorManad::Gera(const QString& arquivo) {
     f.cancelWriting();
     return false;
   }
-  return f.commit();
+  return platform::os::CommitWhole(f);
 }

@@ -14,6 +14,7 @@
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "reporting/funcexport.h"
+#include "platform/os/savefile.h"
 
 using namespace manadsinco;
 
@@ -141,7 +142,7 @@ bool EscreveArquivoSinco(const QString& nome, const std::function<bool(TSaidaSin
     f.cancelWriting();
     return false;
   }
-  return f.commit();
+  return platform::os::CommitWhole(f);
 }
 
 // Rule A (balance before the month) and rule B (balance after it).

@@ -11,6 +11,7 @@
 #include "core/saldos.h"
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
+#include "platform/os/savefile.h"
 
 EGeracaoSped::EGeracaoSped(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
 
@@ -284,7 +285,7 @@ void TEscritaSped::Conclui() {
     d_->Corpo.seek(l.Posicao + l.Tamanho);
   }
   copia(d_->Corpo.size());
-  if (!final.commit()) falha(final.errorString());
+  if (QString porque; !platform::os::CommitWhole(final, &porque)) falha(porque);
   d_->Corpo.close();
   d_->Corpo.remove();
   d_->Totais.clear();

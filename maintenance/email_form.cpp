@@ -13,6 +13,7 @@
 #include "uikit/comboedit.h"
 #include "uikit/kitcombos.h"
 #include "uikit/kitmaskedits.h"
+#include "platform/os/savefile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -679,13 +680,11 @@ void TfrmEmail::tlbtnSalvarClick() {
   if (arquivo.isEmpty()) return;
   if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".rtf");
   // Written beside and renamed over: a save that fails (a full disk) keeps the older draft.
-  // QSaveFile commits after a flush that wrote only part of its buffer: the flush is checked.
   QSaveFile f(arquivo);
   const QByteArray rtf = DocumentoParaRtf(*rtxtMail->document());
-  const bool escrito = f.open(QIODevice::WriteOnly) && f.write(rtf) == rtf.size() && f.flush() &&
-                       f.error() == QFileDevice::NoError;
-  if (!escrito) f.cancelWriting();
-  if (!f.commit() || !escrito) {
+  const bool aberto = f.open(QIODevice::WriteOnly);
+  if (aberto && f.write(rtf) != rtf.size()) f.cancelWriting();
+  if (!aberto || !platform::os::CommitWhole(f)) {
     MessageDlg(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo), kEmailAtencao,
                mtError, mbOK);
     return;

@@ -3,6 +3,7 @@
 #include "core/estruturas.h"
 #include "dbfengine/sharedmode.h"
 #include "platform/os/registry.h"
+#include "platform/os/savefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -69,13 +70,9 @@ QByteArray SenhaChaveDados(const QString& arquivo) {
   if (QFileInfo::exists(arquivo)) {
     // Damaged (cut short): replaced whole. Passwords stored under it were lost with it.
     QSaveFile f(arquivo);
-    // QSaveFile commits after a short flush: the flush is checked first.
-    if (!f.open(QIODevice::WriteOnly) || f.write(chave) != kSenhaChave || !f.flush() ||
-        f.error() != QFileDevice::NoError) {
-      f.cancelWriting();
+    if (!f.open(QIODevice::WriteOnly) || f.write(chave) != kSenhaChave ||
+        !platform::os::CommitWhole(f))
       return {};
-    }
-    if (!f.commit()) return {};
     dbfengine::ShareLike(QFile::encodeName(arquivo).constData(), referencia.constData());
     return chave;
   }

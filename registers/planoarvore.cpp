@@ -7,6 +7,7 @@
 #include "core/zrtable.h"
 #include "registers/plano.h"
 #include "registers/plano_interno.h"
+#include "platform/os/savefile.h"
 
 std::vector<TLinhaArvore> LinhasDasContas(TDataSet& contas, const QString& campoCodigo,
                                           const TContextoPlano& c,
@@ -35,8 +36,8 @@ bool GravaArvore(const QString& arquivo, const std::vector<TLinhaArvore>& linhas
     saida += l.texto.toUtf8();
     saida += "\r\n";
   }
-  f.write(saida);
-  return f.commit();
+  if (f.write(saida) != saida.size()) return false;
+  return platform::os::CommitWhole(f);
 }
 
 bool EscreveArvorePlano(const QString& arquivo, TZrTable& plano, const TContextoPlano& c,

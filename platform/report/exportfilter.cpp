@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "platform/report/pageset.h"
+#include "platform/os/savefile.h"
 
 namespace {
 
@@ -49,18 +50,14 @@ bool TExportFilter::WriteOutput(QSaveFile& file, const QByteArray& bytes) {
 
 bool TExportFilter::CommitOutput(QSaveFile& file) {
   if (!file.isOpen()) return false;
-  // QSaveFile commits even when its last flush wrote only part of the buffer: the flush is
-  // checked here, and any error the file met on the way
-  const bool escrito = !Aborted() && file.flush() && file.error() == QFileDevice::NoError;
-  if (!escrito) {
-    const QString detalhe = file.errorString();
+  if (Aborted()) {
     file.cancelWriting();
     file.commit();  // discards the temporary file; the target stays as it was
-    if (!Aborted()) Abort(TextoIncompleto(file.fileName()), detalhe);
     return false;
   }
-  if (file.commit()) return true;
-  AbortIncomplete(file);
+  QString why;
+  if (platform::os::CommitWhole(file, &why)) return true;
+  Abort(TextoIncompleto(file.fileName()), why);
   return false;
 }
 

@@ -38,6 +38,7 @@
 // ERptFileError, never a read past the end or a huge allocation.
 #include "platform/report/pagesetfile.h"
 #include "platform/report/pageset.h"
+#include "platform/os/savefile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -259,7 +260,7 @@ void TPageSet::SaveToFile(const QString& fileName) const {
   if (!file.open(QIODevice::WriteOnly))
     throw ERptFileError(QString::fromUtf8(rptmsg::SCannotWrite).arg(fileName));
   const QByteArray bytes = SaveToBytes();
-  if (file.write(bytes) != bytes.size() || !file.commit())
+  if (file.write(bytes) != bytes.size() || !platform::os::CommitWhole(file))
     throw ERptFileError(QString::fromUtf8(rptmsg::SCannotWrite).arg(fileName));
 }
 
