@@ -42,6 +42,44 @@ inline int FimDe(pid_t pid) {
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+// Another station holding folders (TFolderHold) from its construction until Solta.
+class TEstacaoComPosse {
+ public:
+  explicit TEstacaoComPosse(const QStringList& pastas) {
+    if (::pipe(pronto_) != 0 || ::pipe(fim_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      char c = 'p';
+      dbe::TFolderHold h(pastas);
+      if (::write(pronto_[1], &c, 1) != 1 || ::read(fim_[0], &c, 1) != 1) ::_exit(2);
+      ::_exit(0);
+    }
+    char c;
+    if (pid_ > 0 && ::read(pronto_[0], &c, 1) != 1) pid_ = -1;
+  }
+  ~TEstacaoComPosse() {
+    Solta();
+    for (int fd : {pronto_[0], pronto_[1], fim_[0], fim_[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  TEstacaoComPosse(const TEstacaoComPosse&) = delete;
+  TEstacaoComPosse& operator=(const TEstacaoComPosse&) = delete;
+  bool Pronta() const { return pid_ > 0; }
+  // Lets go; the station's exit code (0: it held and let go as asked).
+  int Solta() {
+    if (pid_ <= 0) return -1;
+    const char c = 'f';
+    if (::write(fim_[1], &c, 1) != 1) return -1;
+    const int fim = FimDe(pid_);
+    pid_ = -1;
+    return fim;
+  }
+
+ private:
+  int pronto_[2] = {-1, -1}, fim_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
 // A station that tries to open a table of the folder now, waiting a little: 0 it opened,
 // kRecusada the folder was held, 13 another failure.
 inline int TentaAbrir(const QString& pasta, const QString& tabela) {

@@ -127,28 +127,14 @@ TEST_F(EmpresaAtivaTest, UnreadableConfigurationKeepsTheWholePreviousContext) {
   confere();
 
   // Another station holds the year folder of 0002 (replacing its files).
-  const QString pasta = QDir(d.dados).filePath("0002/2025");
-  int pronto[2], fim[2];
-  ASSERT_EQ(::pipe(pronto), 0);
-  ASSERT_EQ(::pipe(fim), 0);
-  const pid_t filho = ::fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
-    char c = 'p';
-    dbe::TFolderHold h({pasta});
-    if (::write(pronto[1], &c, 1) != 1 || ::read(fim[0], &c, 1) != 1) ::_exit(2);
-    ::_exit(0);
-  }
-  char c;
-  ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+  posse_teste::TEstacaoComPosse outra({QDir(d.dados).filePath("0002/2025")});
+  ASSERT_TRUE(outra.Pronta());
   const int espera = dbe::FolderWaitMs();
   dbe::SetFolderWaitMs(50);
   EXPECT_THROW(AtivaEmpresa("0002"), dbe::EFolderHeld);
   dbe::SetFolderWaitMs(espera);
   confere();
-  ASSERT_EQ(::write(fim[1], &c, 1), 1);
-  EXPECT_EQ(posse_teste::FimDe(filho), 0);
-  for (int fd : {pronto[0], pronto[1], fim[0], fim[1]}) ::close(fd);
+  EXPECT_EQ(outra.Solta(), 0);
   ASSERT_TRUE(AtivaEmpresa("0002"));
   EXPECT_EQ(MascaraConta, "9\\.99;0;_");
   EXPECT_EQ(DigitosGrau[2], 2);

@@ -537,28 +537,15 @@ TEST_F(RestoreTest, AnArchiveLargerThanTheFreeRoomIsRefused) {
 TEST_F(RestoreTest, AStagingFolderHeldByAnotherStationStays) {
   const QString preparo = arvore.Raiz() + "_RESTAURA_outramaquina_1";
   ASSERT_TRUE(QDir().mkpath(preparo + "/novos"));
-  int pronto[2], fim[2];
-  ASSERT_EQ(::pipe(pronto), 0);
-  ASSERT_EQ(::pipe(fim), 0);
-  const pid_t filho = ::fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
-    char c = 'p';
-    dbe::TFolderHold h({preparo});
-    if (::write(pronto[1], &c, 1) != 1 || ::read(fim[0], &c, 1) != 1) ::_exit(2);
-    ::_exit(0);
-  }
-  char c;
-  ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+  posse_teste::TEstacaoComPosse outra({preparo});
+  ASSERT_TRUE(outra.Pronta());
   EXPECT_TRUE(PastasPreparoAbandonadas().isEmpty());
   Restaura(sistema);
   EXPECT_TRUE(QFileInfo::exists(preparo + "/novos"));
-  ASSERT_EQ(::write(fim[1], &c, 1), 1);
-  EXPECT_EQ(posse_teste::FimDe(filho), 0);
+  EXPECT_EQ(outra.Solta(), 0);
   EXPECT_EQ(PastasPreparoAbandonadas(), QStringList{preparo});
   Restaura(sistema);
   EXPECT_FALSE(QFileInfo::exists(preparo));
-  for (int fd : {pronto[0], pronto[1], fim[0], fim[1]}) ::close(fd);
 }
 
 }  // namespace
