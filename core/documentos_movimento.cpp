@@ -304,6 +304,7 @@ QString MotivoFalhaEscrita(const std::exception& e) {
       case dbe::TDbeErrorKind::RecordLocked:
         return QStringLiteral("um registro está bloqueado por outra estação");
       case dbe::TDbeErrorKind::TableBusy:
+      case dbe::TDbeErrorKind::NeedExclusive:
         return QStringLiteral("um arquivo está em uso exclusivo em outra janela ou estação");
       case dbe::TDbeErrorKind::WriteFailed:
         return QStringLiteral("não foi possível gravar no disco (disco cheio ou sem permissão de "

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "core/documentos.h"
 #include "core/excecoes.h"
 #include "core/tempo.h"
 #include "core/zrtable.h"
@@ -119,20 +120,6 @@ void AbreExclusivo(TZrTable& tabela, const QString& arquivo, const QString& empr
 
 QString MotivoProcesso(const std::exception& e) {
   if (auto* p = dynamic_cast<const EProcessoMes*>(&e)) return p->Mensagem();
-  const auto* dbe = dynamic_cast<const dbe::EDbeError*>(&e);
-  if (!dbe) return MensagemParaUsuario(e);
-  RegistraErroTecnico(QString::fromUtf8(e.what()));  // the engine's words stay in the log
-  switch (dbe->kind()) {
-    case dbe::TDbeErrorKind::RecordLocked:
-      return QStringLiteral("um registro está bloqueado por outra estação");
-    case dbe::TDbeErrorKind::TableBusy:
-    case dbe::TDbeErrorKind::NeedExclusive:
-      return QStringLiteral("um arquivo está em uso em outra janela ou estação");
-    case dbe::TDbeErrorKind::WriteFailed:
-      return QStringLiteral("não foi possível gravar no disco (ele pode estar cheio)");
-    default:
-      return QStringLiteral(
-          "um arquivo do mês está danificado ou não pôde ser lido; os "
-          "detalhes foram gravados no registro de erros");
-  }
+  if (!dynamic_cast<const dbe::EDbeError*>(&e)) return MensagemParaUsuario(e);
+  return MotivoFalhaEscrita(e);  // the engine's failures read as a post's do
 }
