@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <random>
 
@@ -21,6 +22,7 @@
 #include "core/situacaomes.h"
 #include "journal/reprocessa.h"
 #include "platform/dbe/opmark.h"
+#include "platform/dbe/redolog.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/message_service.h"
 #include "tests/journal/livro_teste.h"
@@ -33,8 +35,23 @@ QString PastaDoAno() {
   return DiretorioDados + kEmpresa + u'/' + kAno + u'/';
 }
 
-int SemSync(int) {
-  return 0;  // a kill leaves the page cache: syncs change nothing here
+// Where a station keeps the disk's image of each file it syncs, while a power cut is played.
+QString sombra;
+
+int SemSync(int fd) {
+  // A kill leaves the page cache: syncs change nothing. For a power cut, what a sync put on the
+  // disk is kept aside under the file's name.
+  if (!sombra.isEmpty()) {
+    const QString arquivo =
+        QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    // Whole or not at all (a kill in the middle of the copy leaves the sync before it).
+    const QString imagem = sombra + u'/' + QFileInfo(arquivo).fileName();
+    QFile f(arquivo), disco(imagem + QStringLiteral(".novo"));
+    if (f.open(QIODevice::ReadOnly) && disco.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        disco.write(f.readAll()) == f.size() && disco.flush())
+      ::rename(QFile::encodeName(disco.fileName()).constData(), QFile::encodeName(imagem).constData());
+  }
+  return 0;
 }
 
 // The boxes the recovering station shows.
@@ -162,13 +179,27 @@ class OperacaoInterrompida : public TLivroTeste {
   // Runs the station once to its end (how long it takes), then kills it at kills moments
   // spread by the seeds over that span, the last two after its end; after each kill this
   // process opens the year as the next station and checks the months against the entries.
+  // corte: each kill is taken for a power cut: each of the year's files is found as the page
+  // cache had it or as its last sync left it on the disk (as before the station ran when the
+  // station never synced it), and the next open is of another boot.
   void MataEmMomentosAleatorios(void (*estacao)(const TContextoMes&, int, unsigned), int mortes,
-                                std::vector<int> meses, bool rateio) {
+                                std::vector<int> meses, bool rateio, bool corte = false) {
     const TContextoMes contexto = Contexto();
     std::chrono::microseconds duracao{0};
     int interrompidas = 0;
     for (int rodada = -1; rodada < mortes; ++rodada) {
       SCOPED_TRACE(testing::Message() << "round " << rodada);
+      std::map<QString, QByteArray> antes;
+      const QString disco = QDir::temp().filePath(QStringLiteral("disco-%1").arg(rodada));
+      if (corte) {
+        for (const QFileInfo& f : QDir(PastaDoAno()).entryInfoList(QDir::Files | QDir::Hidden)) {
+          QFile a(f.filePath());
+          if (a.open(QIODevice::ReadOnly)) antes[f.fileName()] = a.readAll();
+        }
+        QDir(disco).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(disco));
+        sombra = disco;
+      }
       int canal[2];
       ASSERT_EQ(pipe(canal), 0);
       const pid_t pid = fork();
@@ -192,6 +223,29 @@ class OperacaoInterrompida : public TLivroTeste {
       close(canal[0]);
       close(canal[1]);
       ASSERT_TRUE(WIFSIGNALED(status)) << "the station failed: " << status;
+      if (corte) {
+        sombra.clear();
+        // Written back in place (the files keep their identity, as after a cut): about half of
+        // them lose what the station wrote since their last sync.
+        std::mt19937 perde(unsigned(rodada) * 31u + 7u);
+        for (const QFileInfo& atual : QDir(PastaDoAno()).entryInfoList(QDir::Files | QDir::Hidden)) {
+          if (perde() % 2) continue;
+          QFile sincronizado(disco + u'/' + atual.fileName());
+          QByteArray bytes;
+          if (sincronizado.open(QIODevice::ReadOnly))
+            bytes = sincronizado.readAll();
+          else if (antes.count(atual.fileName()))
+            bytes = antes[atual.fileName()];
+          else
+            continue;  // made by the station and never synced: kept, as its folder entry may be
+          QFile f(atual.filePath());
+          ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+          ASSERT_TRUE(f.resize(bytes.size()));
+          ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        QDir(disco).removeRecursively();
+        dbe::redolog::SetClockForTest("outra inicializacao " + std::to_string(rodada), 0);
+      }
 
       avisos_.textos.clear();
       for (int mes : meses) {
@@ -220,6 +274,10 @@ class OperacaoInterrompida : public TLivroTeste {
                                                     QDir::Files | QDir::Hidden);
       registros.removeAll(proprio);
       EXPECT_TRUE(registros.isEmpty()) << registros.join(u' ').toStdString();
+      if (corte) {
+        dbe::redolog::SetClockForTest("", 0);
+        continue;  // this station's own record may be of the boot just simulated
+      }
       EXPECT_TRUE(dbe::opmark::Named(dbe::opmark::OwnRecord(pasta)).isEmpty());
     }
     std::printf("kills: %d, %d of them in the middle of an operation\n", mortes, interrompidas);
@@ -270,6 +328,11 @@ constexpr int kMortes = 52;
 
 TEST_F(OperacaoInterrompida, APostingStationKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
   MataEmMomentosAleatorios(&EstacaoQuePosta, kMortes, {3}, true);
+  NoCaminhoDeRede();
+}
+
+TEST_F(OperacaoInterrompida, APowerCutThatKeptPartOfAPostingStationsWritesLeavesMonthsThatAgree) {
+  MataEmMomentosAleatorios(&EstacaoQuePosta, kMortes / 2, {3}, true, true);
   NoCaminhoDeRede();
 }
 
