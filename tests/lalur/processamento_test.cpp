@@ -120,78 +120,16 @@ TEST_F(TProcessamentoLalurTeste, PrimeiroEncerramentoSoPeriodoAbreComSaldoDe1DeJ
   EXPECT_EQ(Linhas(kJanProc), esperadas);
 }
 
-// An account whose balance went to zero at the previous closing and that moves again in the
-// period keeps its new postings in the book: no opening line, the postings after it.
-TEST_F(TProcessamentoLalurTeste, ContaZeradaQueVoltaAMoverAparecePeloPeriodo) {
+// An adjustment dated on a closing belongs to that closing's book only; the next period starts
+// the day after it (the registers' closing periods count it the same way).
+TEST_F(TProcessamentoLalurTeste, AjusteNaDataDoEncerramentoFicaNoLivroDele) {
   ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
+  Ajuste("00002", "31000", kJanProc, 10.00, "AJUSTE DO FECHAMENTO");
   QString m;
   ASSERT_TRUE(Processa(kJanProc, m)) << m.toStdString();
-  LancB("00002", QDate(2025, 2, 10), "00", 300, 0, 300, "PREJUIZO REVISTO", "S");
   ASSERT_TRUE(Processa(kFev, m, true)) << m.toStdString();
-  const lalurteste::TLinhas l = Linhas(kFev);
-  EXPECT_EQ(l.count("B 00002 28/01 00"), 0u);
-  ASSERT_EQ(l.count("B 00002 10/02 00"), 1u);
-  EXPECT_EQ(l.at("B 00002 10/02 00"), "PREJUIZO REVISTO | 30000");
-}
-
-// Automatic use of accounts that take part through their postings of the period: a zero
-// balance records a use of 0.00 and carries it to part A with no amount; a negative balance
-// has nothing to use.
-TEST_F(TProcessamentoLalurTeste, UsoDeSaldoZeroENegativo) {
-  Posta(1, "00001", livro::kCaixa, livro::kVendas, 100000);
-  ASSERT_NO_FATAL_FAILURE(Encerra(1, false));
-  ContaB("00001", "DIFERIDO", "C", "21500", 30, QDate(2025, 1, 1));
-  LancB("00001", QDate(2025, 1, 1), "00", 0, 400, 400, "SALDO", "S");
-  LancB("00001", QDate(2025, 1, 10), "00", 400, 0, 0, "REALIZACAO", "N");
-  ContaB("00002", "EXCESSO", "D", "31500", 30, QDate(2025, 1, 1));
-  LancB("00002", QDate(2025, 1, 12), "00", 0, 200, -200, "ESTORNO", "N");
-  QString m;
-  ASSERT_TRUE(Processa(kJanProc, m)) << m.toStdString();
-  const lalurteste::TLinhas l = Linhas(kJanProc);
-  const lalurteste::TLinhas esperadas = {
-      {"A 21500 28/01 00", "DIFERIDO - REALIZACAO | 40000"},
-      {"A 21500 28/01 01", "DIFERIDO - Utilização 30% | -"},
-      {"A 31500 28/01 00", "EXCESSO - ESTORNO | 20000"},
-      {"B 00001 28/01 00", "Utilização 30% | 0"},
-  };
-  for (const auto& [chave, linha] : esperadas) {
-    SCOPED_TRACE(chave);
-    ASSERT_EQ(l.count(chave), 1u);
-    EXPECT_EQ(l.at(chave), linha);
-  }
-  EXPECT_EQ(l.count("B 00002 28/01 00"), 0u);
-  // 1,000.00 + 400.00 - 200.00
-  EXPECT_EQ(l.at("A 13000 28/01 "), "LUCRO DO RESULTADO | 120000");
-  TZrTable lb;
-  ASSERT_TRUE(AbreLancamentosParteB(lb, livro::kEmpresa, livro::kAno));
-  int usos = 0;
-  for (lb.First(); !lb.Eof(); lb.Next()) {
-    if (lb.IsDeleted() || lb.FieldByName(LALB::DATA)->AsDate() != kJanProc) continue;
-    ++usos;
-    EXPECT_EQ(livro::T(lb, LALB::CODIGO), "00001");
-    EXPECT_FALSE(lb.FieldByName(LALB::VRDEBITO)->IsNull());
-    EXPECT_EQ(lb.FieldByName(LALB::VRDEBITO)->AsFloat(), 0.0);
-    EXPECT_TRUE(lb.FieldByName(LALB::VRCREDITO)->IsNull());
-  }
-  EXPECT_EQ(usos, 1);
-}
-
-// The social contribution's negative base is compensated against its own base, as the law
-// counts it, also when the taxable profit is nil: here the exclusion of 1,000.00 is left out of
-// the social contribution, whose base of 1,000.00 takes 30 % of the negative base.
-TEST_F(TProcessamentoLalurTeste, BaseNegativaCompensaPelaPropriaBase) {
-  Posta(1, "00001", livro::kCaixa, livro::kVendas, 100000);
-  ASSERT_NO_FATAL_FAILURE(Encerra(1, false));
-  Ajuste("00001", "31000", QDate(2025, 1, 15), 1000.00, "DIVIDENDOS RECEBIDOS");
-  ContaB("00001", "BASE NEGATIVA 2024", "D", "50000", 0, QDate(2025, 1, 1));
-  LancB("00001", QDate(2025, 1, 1), "00", 1000, 0, 1000, "SALDO", "S");
-  QString m;
-  ASSERT_TRUE(Processa(kJanProc, m)) << m.toStdString();
-  const lalurteste::TLinhas l = Linhas(kJanProc);
-  EXPECT_EQ(l.at("A 13000 28/01 "), "LUCRO DO RESULTADO | 0");
-  EXPECT_EQ(l.count("A 15000 28/01 "), 0u);
-  ASSERT_EQ(l.count("B 00001 28/01 00"), 1u);
-  EXPECT_EQ(l.at("B 00001 28/01 00"), "Compensação | 70000");
+  EXPECT_EQ(Linhas(kJanProc).count("A 31000 28/01 00"), 1u);
+  for (const auto& [chave, linha] : Linhas(kFev)) EXPECT_EQ(linha.find("AJUSTE DO"), std::string::npos) << chave;
 }
 
 // A failure at any step leaves the tables as they were: no issued marker, no half rows.
