@@ -106,6 +106,7 @@ bool LiberaLalur(const QString& empresa, const QString& ano, int mes, bool anual
   pedido.Empresa = empresa;
   pedido.Ano = ano;
   pedido.Data = DataDoEncerramento(empresa, ano, mes, anual);
+  pedido.Anual = anual;
   pedido.Dono = dono;
   pedido.Pergunta =
       anual ? QStringLiteral("Atenção, Este encerramento possui um LALUR emitido!\r"

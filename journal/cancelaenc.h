@@ -43,6 +43,7 @@ QDate DataDoEncerramento(const QString& empresa, const QString& ano, int mes, bo
 struct TPedidoLalur {
   QString Empresa, Ano;
   QDate Data;        // the closing date (invalid when unknown)
+  bool Anual = false;  // the annual closing (document 99999), else a monthly one
   QString Pergunta;  // asked when books or part-B postings lie after the date
   QWidget* Dono = nullptr;
 };

@@ -61,14 +61,13 @@ std::vector<TEncerramentoLalur> ListaEncerramentosLalur(const QString& empresa,
     const QDate d = DataDocumentoLalur(empresa, ano, m, DocEncerramentoMensal);
     if (d.isValid()) v.push_back({d, false, false});
   }
-  for (int m = 12; m >= 1; --m) {
+  // The annual closing carries the whole year's result: after monthly closings its book would
+  // count the year again, so it stands only in a year closed annually alone.
+  for (int m = 12; m >= 1 && v.empty(); --m) {
     if (!MesTemSaldosLalur(sc, m, QStringLiteral("3"))) continue;
     const QDate d = DataDocumentoLalur(empresa, ano, m, DocEncerramentoAnual);
     if (!d.isValid()) continue;
-    // One LALUR per date: a monthly closing of the same date already stands for it.
-    const bool mesmaData =
-        std::any_of(v.begin(), v.end(), [&](const TEncerramentoLalur& e) { return e.Data == d; });
-    if (!mesmaData) v.push_back({d, true, false});
+    v.push_back({d, true, false});
     break;
   }
   std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.Data < b.Data; });

@@ -69,14 +69,14 @@ bool TemLancamentosOrdinarios(TZrTable& lalb, const QString& conta, const QDate&
 
 void NovoLancamentoB(TContextoLalur& c, const QString& conta, const QString& sequencia,
                      qint64 debito, qint64 credito, qint64 saldo, const QString& historico,
-                     const char* ajuste) {
+                     const char* ajuste, bool gravaDebito = false, bool gravaCredito = false) {
   TZrTable& b = c.lalb;
   b.Append();
   b.FieldByName(LALB::CODIGO)->SetAsString(conta);
   b.FieldByName(LALB::DATA)->SetAsDate(c.D);
   b.FieldByName(LALB::SEQUENCIA)->SetAsString(sequencia);
-  if (debito) b.FieldByName(LALB::VRDEBITO)->SetAsFloat(Reais(debito));
-  if (credito) b.FieldByName(LALB::VRCREDITO)->SetAsFloat(Reais(credito));
+  if (debito || gravaDebito) b.FieldByName(LALB::VRDEBITO)->SetAsFloat(Reais(debito));
+  if (credito || gravaCredito) b.FieldByName(LALB::VRCREDITO)->SetAsFloat(Reais(credito));
   b.FieldByName(LALB::SALDO)->SetAsFloat(Reais(saldo));
   b.FieldByName(LALB::HISTORICO)->SetAsString(historico.left(100));
   b.FieldByName(LALB::AUTOMATICO)->SetAsString(QStringLiteral("S"));
@@ -178,15 +178,16 @@ void ProcessaParteB(TContextoLalur& c, QChar classe, qint64& somaLucro, qint64& 
     if (!(conta.PerUso > 0)) continue;
     const qint64 saldo = Centavos(SaldoAtualParteB(b, conta.Codigo, c.D));
     if (saldo <= 0 && !TemLancamentosOrdinarios(b, conta.Codigo, c.P, c.D)) continue;
-    // A use is a share of a balance there is: nothing to use from a zero or negative one.
-    if (saldo > 0) {
+    // A zero balance records a use of 0.00; a negative one has no share to use (its use would
+    // be a negative amount).
+    if (saldo >= 0) {
       const qint64 uso = Centavos(PercentualArredondado(Reais(saldo), conta.PerUso));
       const bool credora = conta.Tipo == QLatin1String("C");
       const bool devedora = conta.Tipo == QLatin1String("D");
       const int inteiro = int(std::nearbyint(double(Centavos(conta.PerUso)) / 100.0));
       NovoLancamentoB(c, conta.Codigo, ProximaSequenciaParteB(b, conta.Codigo, c.D),
                       credora ? uso : 0, devedora ? uso : 0, saldo - uso,
-                      QStringLiteral("Utilização %1%").arg(inteiro), "N");
+                      QStringLiteral("Utilização %1%").arg(inteiro), "N", credora, devedora);
     }
     // The period's ordinary postings, the use included, become part A lines.
     struct TLinhaTransfere {

@@ -288,16 +288,16 @@ void ParteBDoLivro(TContextoLalur& c, bool apenasPeriodo) {
       CopiaLancamentosParteB(c, conta, QDate(1, 1, 1));
       continue;
     }
-    // The balance before the period opens the account; its postings in the period follow,
-    // whatever that balance.
-    const QDate vespera = c.P.addDays(-1);
+    // The balance at S opens the account (on the first closing it holds the postings of
+    // 1 January, the year's opening); its postings after S follow, whatever that balance,
+    // so a zeroed account that moves again still shows its new postings.
     bool tem = false;
-    const double saldo = SaldoParteB(c.lalb, conta, vespera, &tem);
+    const double saldo = SaldoParteB(c.lalb, conta, c.S, &tem);
     if (tem && Centavos(saldo) != 0)
-      InsereLinhaB(c, vespera, conta, QStringLiteral("00"),
-                   QStringLiteral("Saldo em ") + vespera.toString(QStringLiteral("dd/MM/yyyy")), saldo,
+      InsereLinhaB(c, c.S, conta, QStringLiteral("00"),
+                   QStringLiteral("Saldo em ") + c.S.toString(QStringLiteral("dd/MM/yyyy")), saldo,
                    nullptr);
-    CopiaLancamentosParteB(c, conta, c.P);
+    CopiaLancamentosParteB(c, conta, c.S.addDays(1));
   }
 }
 

@@ -27,6 +27,60 @@ TEST_F(TExclusaoLalurTeste, ListaEmOrdemComEmissao) {
   }
 }
 
+// The annual closing counts the whole year again: next to monthly closings it makes no book,
+// and cancelling it removes nothing of theirs, nor asks.
+TEST_F(TExclusaoLalurTeste, AnualAoLadoDosMensaisNaoEntraNaLista) {
+  Posta(12, "00001", livro::kCaixa, livro::kVendas, 100000);
+  ASSERT_NO_FATAL_FAILURE(Encerra(12, true));
+  const auto v = ListaEncerramentosLalur(livro::kEmpresa, livro::kAno, false);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[2].Data, QDate(2025, 3, 28));
+  RegistraComandosProcessamentoLalur();
+  const auto antes = FotoLalur();
+  QString m = "?";
+  {
+    platform::ui::ScopedResponder r(Falha());
+    EXPECT_TRUE(LiberaLalur(livro::kEmpresa, livro::kAno, 12, true, nullptr, m)) << m.toStdString();
+  }
+  ExcluiLalurEncerramento = [](const TPedidoLalur&, QString&) { return true; };
+  EXPECT_EQ(m, "");
+  EXPECT_EQ(FotoLalur(), antes);
+}
+
+// December closed both ways on one date: the book is the monthly one's, and cancelling the
+// annual closing alone keeps it.
+TEST_F(TExclusaoLalurTeste, AnualNaDataDoMensalMantemOLivroDoMensal) {
+  Posta(12, "00001", livro::kCaixa, livro::kVendas, 100000);
+  ASSERT_NO_FATAL_FAILURE(Encerra(12, false));
+  ASSERT_NO_FATAL_FAILURE(Encerra(12, true));
+  QString m;
+  ASSERT_TRUE(Processa(QDate(2025, 12, 28), m)) << m.toStdString();
+  const auto v = ListaEncerramentosLalur(livro::kEmpresa, livro::kAno, true);
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v[3].Data, QDate(2025, 12, 28));
+  EXPECT_FALSE(v[3].Anual);
+  RegistraComandosProcessamentoLalur();
+  const auto antes = FotoLalur();
+  {
+    platform::ui::ScopedResponder r(Falha());
+    EXPECT_TRUE(LiberaLalur(livro::kEmpresa, livro::kAno, 12, true, nullptr, m)) << m.toStdString();
+  }
+  ExcluiLalurEncerramento = [](const TPedidoLalur&, QString&) { return true; };
+  EXPECT_EQ(m, "");
+  EXPECT_EQ(FotoLalur(), antes);
+}
+
+TEST_F(TLalurTeste, AnoSoComEncerramentoAnualListaOAnual) {
+  Posta(12, "00001", livro::kCaixa, livro::kVendas, 100000);
+  ASSERT_NO_FATAL_FAILURE(Encerra(12, true));
+  const auto v = ListaEncerramentosLalur(livro::kEmpresa, livro::kAno, false);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].Data, QDate(2025, 12, 28));
+  EXPECT_TRUE(v[0].Anual);
+  QString m;
+  EXPECT_TRUE(Processa(v[0].Data, m)) << m.toStdString();
+}
+
 TEST_F(TExclusaoLalurTeste, EscNaoApagaNada) {
   const auto antes = FotoLalur();
   QString m = "intocada";

@@ -67,21 +67,37 @@ TEST_F(TParteBTeste, UtilizacaoArredondaOPercentualAoPar) {
   EXPECT_EQ(Historico("00001", kJanParteB, "00"), "Utilização 14% 13500 86500");
 }
 
-// No use of a zero or negative balance; the period's ordinary postings still reach part A.
-TEST_F(TParteBTeste, UsoSoDeSaldoPositivo) {
+// A zero balance with ordinary postings in the period records a use of 0.00, carried to
+// part A with no amount; a negative balance has no share to use. The period's ordinary
+// postings reach part A either way.
+TEST_F(TParteBTeste, UsoDeSaldoZeroENegativo) {
   ContaB("00001", "NEGATIVA", "D", "31500", 30, QDate(2025, 1, 1));
   LancB("00001", QDate(2025, 1, 1), "00", 0, 100, -100, "SALDO", "S");
+  LancB("00001", QDate(2025, 1, 8), "00", 0, 20, -120, "ESTORNO", "N");
   ContaB("00002", "ZERADA", "D", "31600", 30, QDate(2025, 1, 1));
   LancB("00002", QDate(2025, 1, 5), "00", 50, 0, 50, "CONSTITUICAO", "N");
   LancB("00002", QDate(2025, 1, 6), "00", 0, 50, 0, "REVERSAO", "N");
   QString m;
   ASSERT_TRUE(Processa(kJanParteB, m)) << m.toStdString();
   EXPECT_EQ(Historico("00001", kJanParteB, "00"), "nenhum");
-  EXPECT_EQ(Historico("00002", kJanParteB, "00"), "nenhum");
+  EXPECT_EQ(Historico("00002", kJanParteB, "00"), "Utilização 30% 0 0");
   const auto l = Linhas(kJanParteB);
+  EXPECT_EQ(l.at("A 31500 28/01 00"), "NEGATIVA - ESTORNO | 2000");
+  EXPECT_EQ(l.count("A 31500 28/01 01"), 0u);
   EXPECT_EQ(l.at("A 31600 28/01 00"), "ZERADA - CONSTITUICAO | -5000");
   EXPECT_EQ(l.at("A 31600 28/01 01"), "ZERADA - REVERSAO | 5000");
-  EXPECT_EQ(l.count("A 31500 28/01 00"), 0u);
+  EXPECT_EQ(l.at("A 31600 28/01 02"), "ZERADA - Utilização 30% | -");
+  // the use of a "D" account is a credit, written as 0.00, not left blank
+  TZrTable lb;
+  ASSERT_TRUE(AbreLancamentosParteB(lb, livro::kEmpresa, livro::kAno));
+  int usos = 0;
+  for (lb.First(); !lb.Eof(); lb.Next()) {
+    if (lb.IsDeleted() || lb.FieldByName(LALB::DATA)->AsDate() != kJanParteB) continue;
+    ++usos;
+    EXPECT_FALSE(lb.FieldByName(LALB::VRCREDITO)->IsNull());
+    EXPECT_TRUE(lb.FieldByName(LALB::VRDEBITO)->IsNull());
+  }
+  EXPECT_EQ(usos, 1);
 }
 
 // An account whose balance before the period is zero keeps its period postings in the book.

@@ -107,6 +107,31 @@ TEST_F(TProcessamentoLalurTeste, AnoComAdicoesExclusoesECompensacoes) {
   EXPECT_EQ(FotoLalur()["LALB"], antes.at("LALB"));
 }
 
+// Printing only the period on the first closing: the postings of 1 January are the year's
+// opening and go inside "Saldo em 01/01/2025"; those of later days follow one by one.
+TEST_F(TProcessamentoLalurTeste, PrimeiroEncerramentoSoPeriodoAbreComSaldoDe1DeJaneiro) {
+  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
+  QString m;
+  ASSERT_TRUE(Processa(kJanProc, m, true)) << m.toStdString();
+  lalurteste::TLinhas esperadas = kLinhasJaneiro;
+  esperadas["B 00001 01/01 00"] = "Saldo em 01/01/2025 | 100000";
+  esperadas["B 00002 01/01 00"] = "Saldo em 01/01/2025 | 200000";
+  esperadas["B 00004 01/01 00"] = "Saldo em 01/01/2025 | 100000";
+  EXPECT_EQ(Linhas(kJanProc), esperadas);
+}
+
+// An adjustment dated on a closing belongs to that closing's book only; the next period starts
+// the day after it (the registers' closing periods count it the same way).
+TEST_F(TProcessamentoLalurTeste, AjusteNaDataDoEncerramentoFicaNoLivroDele) {
+  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
+  Ajuste("00002", "31000", kJanProc, 10.00, "AJUSTE DO FECHAMENTO");
+  QString m;
+  ASSERT_TRUE(Processa(kJanProc, m)) << m.toStdString();
+  ASSERT_TRUE(Processa(kFev, m, true)) << m.toStdString();
+  EXPECT_EQ(Linhas(kJanProc).count("A 31000 28/01 00"), 1u);
+  for (const auto& [chave, linha] : Linhas(kFev)) EXPECT_EQ(linha.find("AJUSTE DO"), std::string::npos) << chave;
+}
+
 // A failure at any step leaves the tables as they were: no issued marker, no half rows.
 TEST_F(TProcessamentoLalurTeste, FalhaNoMeioDesfazTudo) {
   ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
