@@ -37,12 +37,10 @@ TColunaAssinatura Coluna(TZrTable& gesr, bool nomesCompletos) {
           Centraliza(TextoCampo(gesr, "QUALIFICA"), w, QLatin1Char(' '))};
 }
 
-}  // namespace
-
-double ValorUFIR(const QDate& data) {
-  TZrTable cgcg, cgmv;
+// CGCG's UFIR index code and its default value, kUfirPadrao when that is not positive.
+double LeConfigUFIR(QString& codigo) {
+  TZrTable cgcg;
   double padrao = 0;
-  QString codigo;
   if (AbreArquivo(cgcg, "CGCG", "", "", "", false, false, true)) {
     cgcg.First();
     if (!cgcg.Eof()) {
@@ -50,7 +48,20 @@ double ValorUFIR(const QDate& data) {
       padrao = cgcg.FieldByName(QStringLiteral("VALPADUFIR"))->AsFloat();
     }
   }
-  const double semValor = padrao > 0 ? padrao : kUfirPadrao;
+  return padrao > 0 ? padrao : kUfirPadrao;
+}
+
+}  // namespace
+
+double ValorPadraoUFIR() {
+  QString codigo;
+  return LeConfigUFIR(codigo);
+}
+
+double ValorUFIR(const QDate& data) {
+  TZrTable cgmv;
+  QString codigo;
+  const double semValor = LeConfigUFIR(codigo);
   if (!AbreArquivo(cgmv, "CGMV", "", "", "", false, false, true)) return semValor;
   cgmv.SetIndexName(QStringLiteral("CGMVA"));
   LocalizaProximo(cgmv, {codigo});

@@ -10,6 +10,9 @@
 // The UFIR value used when neither the index table nor the settings give one.
 inline constexpr double kUfirPadrao = 0.8287;
 
+// CGCG.VALPADUFIR, the settings' default UFIR value; kUfirPadrao when that is not positive.
+double ValorPadraoUFIR();
+
 // The last CGMV value of the index CGCG.CODUFIR dated on or before the date; before the
 // first value (or with none) CGCG.VALPADUFIR, and kUfirPadrao when that is not positive.
 double ValorUFIR(const QDate& data);

@@ -129,6 +129,7 @@ std::vector<TLinhaCorrecao> CalculaCorrecao(const QString& empresa, const QStrin
 std::unique_ptr<TLayoutDemonstracao> CriaLayoutCorrecao(const QString& empresa,
                                                         const QString& ano,
                                                         const QDate& referencia, bool separar,
+                                                        double ufir,
                                                         const std::vector<TLinhaCorrecao>& linhas) {
   const TEmpresaDemonstracao emp = LeEmpresaDemonstracao(empresa);
   // The account through the chart's mask, when the chart configuration can be read.
@@ -165,9 +166,8 @@ std::unique_ptr<TLayoutDemonstracao> CriaLayoutCorrecao(const QString& empresa,
       {QStringLiteral("EMPRESA : ") + emp.Nome, {}, {}},
       {QStringLiteral("CNPJ : ") + cnpj, {},
        QStringLiteral("INSC.EST. : ") + (emp.InscEst.isEmpty() ? QStringLiteral("ISENTO") : emp.InscEst)},
-      // The index in force at the reference date, not a fixed default.
       {QStringLiteral("DATA DO BALANCO : ") + referencia.toString(QStringLiteral("dd/MM/yyyy")), {},
-       QStringLiteral("UFIR : ") + FloatToStr(ValorUFIR(referencia))},
+       QStringLiteral("UFIR : ") + FloatToStr(ufir)},
       {QStringLiteral("NUM.  CONTA                DESCRICAO"), {}, {}},
       {regua, {}, {}},
   };
@@ -244,6 +244,7 @@ TfrmResultCorMonet::~TfrmResultCorMonet() = default;
 void TfrmResultCorMonet::FormShow() {
   TfrmPadRelMov::FormShow();
   DefineTitulo(QStringLiteral("RESULTADO DA APURAÇÃO"));
+  ufir_ = ValorPadraoUFIR();
 }
 
 QString TfrmResultCorMonet::AnoRelatorio() const {
@@ -268,7 +269,7 @@ void TfrmResultCorMonet::bbtnOKClick() {
   }
   const QScopedValueRollback<bool> guarda(emExecucao_, true);
   ExecutaDemonstracao([&] {
-    auto layout = CriaLayoutCorrecao(empresa, ano, referencia, chkBoxSeparar->isChecked(),
+    auto layout = CriaLayoutCorrecao(empresa, ano, referencia, chkBoxSeparar->isChecked(), ufir_,
                                      CalculaCorrecao(empresa, ano, referencia));
     MostraRelatorio(layout->Relatorio(), lblTitRel->text());
   });

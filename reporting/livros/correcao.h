@@ -31,10 +31,12 @@ QDate DataReferenciaCorrecao(const QString& ano, int mes);
 std::vector<TLinhaCorrecao> CalculaCorrecao(const QString& empresa, const QString& ano,
                                             const QDate& referencia);
 
-// The layout; separar starts the depreciation group on a new page.
+// The layout; separar starts the depreciation group on a new page; ufir is the heading's
+// index value (the settings' default, ValorPadraoUFIR).
 std::unique_ptr<TLayoutDemonstracao> CriaLayoutCorrecao(const QString& empresa,
                                                         const QString& ano,
                                                         const QDate& referencia, bool separar,
+                                                        double ufir,
                                                         const std::vector<TLinhaCorrecao>& linhas);
 
 class TfrmResultCorMonet : public TfrmPadRelMov {
@@ -52,4 +54,5 @@ class TfrmResultCorMonet : public TfrmPadRelMov {
 
  private:
   bool emExecucao_ = false;  // an OK is building the report
+  double ufir_ = 0;          // the heading's index value, read when the dialog is shown
 };

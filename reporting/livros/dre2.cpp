@@ -14,6 +14,7 @@
 #include <map>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 #include "core/assinatura.h"
 #include "core/contas.h"
@@ -135,23 +136,30 @@ TResultadoDre2 CalculaDre2(const TParametrosDre2& p) {
     const auto a = plano.find(codigo);
     if (a == plano.end()) continue;  // an account no longer in the chart has no balance
     const qint64 valor = valorDe(codigo);
-    if (valor == 0) continue;
     const int grau = a->second.grau;
     if (numGraus - grau < 2) {
+      if (valor == 0) continue;  // an account line prints only with a value
       conta(a->second.nome, valor);
       r.resultado -= SinalConta(e.grupos, codigo) * valor;
       continue;
     }
-    // The sub-accounts of the next level, analytic or synthetic, in code order.
-    r.linhas.push_back({TLinhaDemonstracao::Texto, a->second.nome, {}, true});
+    // The sub-accounts of the next level, analytic or synthetic, in code order, those with a
+    // value. They print under the account's name even when they cancel out and the account
+    // itself is worth 0: amounts that moved are never hidden.
+    std::vector<std::pair<const TContaDre2*, qint64>> subcontas;
     const QString prefixo = codigo.left(e.digitos.Soma(grau));
-    qint64 subtotal = 0;
     for (auto s = plano.lower_bound(prefixo); s != plano.end() && s->first.startsWith(prefixo); ++s) {
       if (s->second.grau != grau + 1) continue;
-      const qint64 v = valorDe(s->first);
-      if (v == 0) continue;
-      conta(QStringLiteral("   ") + s->second.nome, v);
-      r.resultado -= SinalConta(e.grupos, s->first) * v;
+      if (const qint64 v = valorDe(s->first); v != 0) {
+        subcontas.emplace_back(&s->second, v);
+        r.resultado -= SinalConta(e.grupos, s->first) * v;
+      }
+    }
+    if (valor == 0 && subcontas.empty()) continue;
+    r.linhas.push_back({TLinhaDemonstracao::Texto, a->second.nome, {}, true});
+    qint64 subtotal = 0;
+    for (const auto& [sub, v] : subcontas) {
+      conta(QStringLiteral("   ") + sub->nome, v);
       subtotal += v;
     }
     if (subtotal != 0) {

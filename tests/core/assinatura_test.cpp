@@ -151,6 +151,7 @@ TEST_F(UfirTest, ValueInForceAtTheDate) {
   Valor("001", QDate(2000, 1, 1), 1.0641);
   Valor("001", QDate(2000, 7, 1), 1.0961);
   Valor("002", QDate(1999, 1, 1), 5.0);  // another index
+  EXPECT_DOUBLE_EQ(ValorPadraoUFIR(), 0.9);  // the setting, whatever the index table holds
   const struct {
     QDate data;
     double valor;
@@ -168,6 +169,7 @@ TEST_F(UfirTest, ZeroDefaultFallsBackToTheFixedValue) {
   Valor("001", QDate(2000, 1, 1), 0);
   EXPECT_DOUBLE_EQ(ValorUFIR(QDate(1999, 12, 31)), kUfirPadrao);
   EXPECT_DOUBLE_EQ(ValorUFIR(QDate(2000, 2, 1)), kUfirPadrao);
+  EXPECT_DOUBLE_EQ(ValorPadraoUFIR(), kUfirPadrao);
 }
 
 }  // namespace

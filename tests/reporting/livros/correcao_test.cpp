@@ -84,7 +84,7 @@ TEST_F(Correcao, SomaPorContaETipo) {
 
 TEST_F(Correcao, RelatorioMostraOIndiceDaDataEOsTotais) {
   const QDate ref(2025, 3, 31);
-  auto lay = CriaLayoutCorrecao(livro::kEmpresa, livro::kAno, ref, true,
+  auto lay = CriaLayoutCorrecao(livro::kEmpresa, livro::kAno, ref, true, ValorPadraoUFIR(),
                                 CalculaCorrecao(livro::kEmpresa, livro::kAno, ref));
   ProcessaPreview(lay->Relatorio());
   const QString texto = TextoDoRelatorio().simplified();
@@ -127,6 +127,26 @@ TEST_F(Correcao, OkSemEmpresaAvisa) {
   EXPECT_TRUE(TextoDoRelatorio().contains("31/03/2025"));
 }
 
+// The heading's "UFIR :" is the settings' default value, even where the index table holds
+// another value in force at the reference date.
+TEST_F(Correcao, CabecalhoMostraOValorPadraoDaUfir) {
+  ::Linha("CGCG", {{"CODUFIR", "001"}, {"VALPADUFIR", 1.5}});
+  ::Linha("CGMV", {{"CODIGO", "001"}, {"DATA", QDate(2025, 1, 1)}, {"VALOR", 2.25}});
+  ASSERT_DOUBLE_EQ(ValorUFIR(QDate(2025, 3, 31)), 2.25);
+  TfrmResultCorMonet dlg;
+  dlg.show();
+  QApplication::processEvents();
+  dlg.edtMes->setCurrentIndex(2);
+  {
+    ScopedResponder r(FalhaCorrecao);
+    dlg.bbtnOK->click();
+  }
+  ASSERT_EQ(Preview().previews, 1);
+  const QString texto = TextoDoRelatorio().simplified();
+  EXPECT_TRUE(texto.contains("UFIR : 1,5")) << texto.toStdString();
+  EXPECT_FALSE(texto.contains("2,25")) << texto.toStdString();
+}
+
 TEST_F(Correcao, Captura) {
   const QString pasta = qEnvironmentVariable("ORB_CAPTURA");
   if (pasta.isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";
@@ -135,7 +155,7 @@ TEST_F(Correcao, Captura) {
   QApplication::processEvents();
   dlg.grab().save(QDir(pasta).filePath("correcao.png"));
   const QDate ref(2025, 3, 31);
-  auto lay = CriaLayoutCorrecao(livro::kEmpresa, livro::kAno, ref, false,
+  auto lay = CriaLayoutCorrecao(livro::kEmpresa, livro::kAno, ref, false, ValorPadraoUFIR(),
                                 CalculaCorrecao(livro::kEmpresa, livro::kAno, ref));
   TZRRptPDFFilter filtro(QDir(pasta).filePath("correcao.pdf"));
   ExportPageSet(lay->Relatorio().Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName), filtro);

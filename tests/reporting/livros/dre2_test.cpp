@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "core/padroes.h"
 #include "platform/db/datasource.h"
@@ -120,6 +121,43 @@ TEST_F(Dre2Test, SubAccountsIncludeAnalyticIntermediateAccountsOnceWithTheirSubt
   EXPECT_EQ(textos[5], esperado[5]);
   EXPECT_TRUE(textos[6].startsWith("LUCRO DO PERIODO  ....")) << textos[6].toStdString();
   EXPECT_EQ(r.linhas[6].texto.size(), 90);  // dot leaders up to the amount
+}
+
+// April: an account worth 0 prints no line, nor does a higher account whose sub-accounts
+// are all 0; a higher account whose sub-accounts cancel out prints its name and those
+// sub-accounts, without a sub-total, on paper too.
+TEST_F(Dre2Test, AccountsWorthZeroAndSubAccountsThatCancelOut) {
+  Conta("4101010002", "ENERGIA", "A");
+  Conta("4200000000", "FINANCEIRAS", "S");
+  Conta("4201000000", "JUROS PAGOS", "A");
+  Conta("4202000000", "DESCONTOS OBTIDOS", "A");
+  Posta(4, "00001", "4201000000", livro::kCaixa, 12345);
+  Posta(4, "00002", livro::kCaixa, "4202000000", 12345);
+  Cgdr("02", "1", "00", "FINANCEIRO");
+  Cgdr("02", "2", "01", "4200000000 - FINANCEIRAS");
+  Cgdr("02", "2", "02", "4101010002 - ENERGIA");
+  Cgdr("02", "3", "00", "^RESULTADO^ FINAL");
+  const TResultadoDre2 r = CalculaDre2(Parametros(false, 4, 4));
+  QStringList textos;
+  for (const TLinhaDemonstracao& l : r.linhas)
+    textos << l.texto.trimmed().section("  ", 0, 0) + "|" + l.valor.trimmed();
+  EXPECT_EQ(textos, QStringList({"LUCRO DO PERIODO|", "FINANCEIRAS|", "JUROS PAGOS|123,45",
+                                 "DESCONTOS OBTIDOS|(123,45)", "LUCRO FINAL|"}))
+      << textos.join('\n').toStdString();
+  EXPECT_EQ(r.resultado, 0);
+
+  TfrmDemResMod2 dlg;
+  dlg.FormShow();
+  dlg.dtedtInicial->SetText("01/04/2025");
+  dlg.dtedtFinal->SetText("30/04/2025");
+  dlg.bbtnOKClick();
+  ASSERT_EQ(Preview().previews, 1);
+  const QString t = TextoDoRelatorio();
+  EsperaTextos(t, {"FINANCEIRAS", "JUROS PAGOS", "DESCONTOS OBTIDOS", "(123,45)"});
+  for (const char* fora : {"ENERGIA", "RECEITAS", "ALUGUEL"})
+    EXPECT_FALSE(t.contains(fora)) << fora << "\n" << t.toStdString();
+  // No sub-total rule: the only rule is the heading's.
+  EXPECT_FALSE(t.contains(QRegularExpression("\\n\\s*-{1,89}\\s*\\n"))) << t.toStdString();
 }
 
 TEST_F(Dre2Test, TotalLineNamesLossAndNonProfitWords) {
