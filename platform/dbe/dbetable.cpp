@@ -593,12 +593,12 @@ bool TTable::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
 }
 
 bool TTable::BuildKeyOf(TXdMDXIndex& ix, uint32_t recNo, std::string& key) {
-  std::vector<char> image(size_t(RecordLength()) + 8);
+  buildImage_.resize(size_t(RecordLength()) + 8);  // one buffer for every record of a build
   // A record that cannot be read is no end of the table: the tag would lack its key.
-  if (!ReadRecordInto(recNo, image.data()))
+  if (!ReadRecordInto(recNo, buildImage_.data()))
     throw EDbeError(TDbeErrorKind::InvalidHandle, "cannot read record " + std::to_string(recNo) +
                                                       " of " + TableFileName().toStdString());
-  const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(buildImage_.data());
   if (!PassesFor(ix, bytes)) return false;
   key = EvaluateKeyOf(ix, bytes);
   return true;
@@ -1140,11 +1140,6 @@ void TTable::InternalPost() {
   // The record as it was, to put back if its keys cannot follow (a held table's journal
   // does that for a batch).
   const bool editing = State() == dsEdit;
-  std::vector<char> before;
-  if (editing && !held_) {
-    before.resize(size_t(RecordLength()) + 8);
-    if (!ReadRecordInto(n, before.data())) before.clear();
-  }
   uint32_t writtenAt = 0;
   UnderIndexLock([this, n, written, &writtenAt] {
     if (State() == dsEdit) {
@@ -1161,8 +1156,8 @@ void TTable::InternalPost() {
     if (held_ || writtenAt == 0) return;
     if (!editing)
       TakeBackPost(writtenAt - 1, 0, nullptr);
-    else if (!before.empty())
-      TakeBackPost(Header().recordCount, n, reinterpret_cast<const uint8_t*>(before.data()));
+    else if (editImageRec_ == n && editImage_.size() == size_t(RecordLength()))
+      TakeBackPost(Header().recordCount, n, reinterpret_cast<const uint8_t*>(editImage_.data()));
   });
   // The base released the record lock with the write.
   editLockRec_ = 0;
@@ -1771,6 +1766,11 @@ void TTable::RememberKeys() {
   oldKeys_.assign(size_t(indexes_->Count()), std::string());
   oldFor_.assign(size_t(indexes_->Count()), false);
   const auto* image = reinterpret_cast<const uint8_t*>(TXdDbfTable::GetActiveRecordBuffer());
+  // The record as the edit found it, with its number: what a post whose keys cannot follow
+  // puts back.
+  editImage_.assign(reinterpret_cast<const char*>(image),
+                    reinterpret_cast<const char*>(image) + RecordLength());
+  editImageRec_ = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen()) continue;

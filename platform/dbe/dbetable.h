@@ -403,6 +403,9 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   enum class TNavState : uint8_t { bof, on, eof };
   TNavState nav_ = TNavState::bof;
   const uint8_t* evalImage_ = nullptr;
+  std::vector<char> buildImage_;  // the record BuildKeyOf reads
+  std::vector<char> editImage_;   // the edited record as the edit found it (RememberKeys)
+  uint32_t editImageRec_ = 0;
   TRecordBuffer evalBuf_ = nullptr;
   std::vector<TSimpleKey> simpleKeys_;  // of the open tags; cleared with them
   // KeyFieldNames of the active tag, asked at every keyed search: kept for the expression it
