@@ -118,6 +118,12 @@ QStringList Parse(const QByteArray& bytes, bool& ok) {
     else
       names << QFile::decodeName(line);
   }
+  // Table files of the record's own folder only: a name that leads elsewhere is no one's.
+  auto elsewhere = [](const QString& name) {
+    return name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..";
+  };
+  names.removeIf(elsewhere);
+  armed.removeIf(elsewhere);
   if (earlierBoot)
     for (const QString& name : armed)
       if (!names.contains(name)) names << name;

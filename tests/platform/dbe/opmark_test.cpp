@@ -183,6 +183,22 @@ TEST_F(OpMark, AStationThatEndsLeavesNothingToRepair) {
   EXPECT_TRUE(Records().isEmpty());
 }
 
+// A record names table files of its own folder: a name that leads out of it (a record written
+// by hand, or damaged) is not handed on, nor its table opened for a repair.
+TEST_F(OpMark, ANameLeadingOutOfTheFolderIsNotHandedOn) {
+  const QByteArray body = "../FORA.DBF\nOUTRA.DBF\nsub/X.DBF\n";
+  QByteArray record("ORBOBRA1", 8);
+  for (int i = 0; i < 4; ++i) record += char((body.size() >> (8 * i)) & 0xff);
+  QFile f(dir.filePath(QLatin1String(kOpMarkPrefix) + "99999.morto"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(record + body), record.size() + body.size());
+  f.close();
+  TTable t;
+  Open(t);
+  ASSERT_EQ(chamadas.size(), 1u);
+  EXPECT_EQ(chamadas[0].files, QStringList{"OUTRA.DBF"});
+}
+
 // A power cut: what a finished operation wrote in place may be on the disk in part. The
 // station's record names every table it wrote, synced before the first write: after a kill in
 // the same boot only what was under way is handed on; a record of an earlier boot hands on
