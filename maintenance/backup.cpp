@@ -76,13 +76,17 @@ QString NomeArquivoCopia(TTipoCopia tipo, const QDate& data, const QString& empr
 }
 
 TConteudoCopia ConteudoCopiaGeral(const QStringList& codigos, const aStru& estruturas) {
-  return ConteudoPasta(DiretorioGeral, PrefixoRaiz(), codigos, QString(),
-                       CodigosNivel(0, estruturas, 1));
+  TConteudoCopia c = ConteudoPasta(DiretorioGeral, PrefixoRaiz(), codigos, QString(),
+                                   CodigosNivel(0, estruturas, 1));
+  c.assunto = QStringLiteral("tabelas de uso geral");
+  return c;
 }
 
 TConteudoCopia ConteudoCopiaSistema(const QStringList& codigos, const aStru& estruturas) {
-  return ConteudoPasta(DiretorioDados, PrefixoDados(), codigos, QStringLiteral("CONTABIL/"),
-                       CodigosNivel(0, estruturas, 2));
+  TConteudoCopia c = ConteudoPasta(DiretorioDados, PrefixoDados(), codigos,
+                                   QStringLiteral("CONTABIL/"), CodigosNivel(0, estruturas, 2));
+  c.assunto = QStringLiteral("tabelas da contabilidade");
+  return c;
 }
 
 QString ComentarioMeses(const QString& empresa, const QString& ano, int mesIni, int mesFim) {
@@ -109,6 +113,7 @@ TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, 
   const QString prefEmp = PrefixoDados() + empresa + u'/';
   const QString prefAno = prefEmp + ano + u'/';
   if (mesIni > 1 || mesFim < 12) c.comentario = ComentarioMeses(empresa, ano, mesIni, mesFim);
+  c.assunto = QStringLiteral("tabelas da empresa %1, ano %2").arg(empresa, ano);
 
   std::set<QString> presentes;  // upper-case names found, "0001/X.DBF" or "0001/2005/X.DBF"
   auto junta = [&](const QString& pasta, const QString& prefixo, const QStringList& filtros,
@@ -148,7 +153,10 @@ TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, 
 }
 
 int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
-               const manut::TProgressoZip& progresso, int threads, int nivel) {
+               const manut::TProgressoZip& progresso, int threads, int nivel,
+               const TEsperaCopia& espera) {
+  // The live tables are read only here, briefly; the archive is made from the copies.
+  const TCapturaCopia captura(conteudo.entradas, conteudo.assunto, espera);
   const std::string alvo = QFile::encodeName(destino).toStdString();
   // A name of its own: two stations saving the same day's backup into one shared folder each
   // wrote into the other's file, and the second went on writing into the first's renamed one.
@@ -173,7 +181,7 @@ int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
   };
   int gravadas = 0;
   try {
-    gravadas = manut::EscreveZip(temporario, conteudo.entradas, nivel,
+    gravadas = manut::EscreveZip(temporario, captura.Entradas(), nivel,
                                  conteudo.comentario.toStdString(), metade(0), threads);
     const int lidas = manut::LeZip(temporario, {}, {}, metade(1), threads);
     if (lidas != int(conteudo.entradas.size()))

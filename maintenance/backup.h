@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/estruturas.h"
+#include "maintenance/capturacopia.h"
 #include "maintenance/zipparalelo.h"
 
 enum class TTipoCopia { Geral, Sistema, Empresa };
@@ -35,6 +36,7 @@ struct TConteudoCopia {
   // Files of the folders left out because the restore would refuse the archive for their
   // names (a copy the user put there as "CGPC (antigo).DBF"), as "0001/CGPC (antigo).DBF".
   QStringList foraDoPadrao;
+  QString assunto;  // what the tables are, for messages ("tabelas da empresa 0001, ano 2025")
 };
 
 // The tables of codes in the root (general) or the data directory (system); absent ones
@@ -52,8 +54,12 @@ TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, 
 QString ComentarioMeses(const QString& empresa, const QString& ano, int mesIni, int mesFim);
 bool MesesDoComentario(const QString& comentario, int& mesIni, int& mesFim);
 
-// Writes the archive at a temporary name of its own in the target's folder, reads every entry
-// back against its CRC, and only then renames it over destino. On any failure the temporary
-// file is removed and an older destino is left as it was. Returns the number of entries.
+// Captures the files as they stood at one moment between other stations' operations
+// (capturacopia.h; espera is called while it waits for them), writes the archive from the
+// staged copies at a temporary name of its own in the target's folder, reads every entry back
+// against its CRC, and only then renames it over destino. On any failure (ECopiaOcupada and
+// ETabelaIncompleta included) the staged copies and the temporary file are removed and an
+// older destino is left as it was. Returns the number of entries.
 int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
-               const manut::TProgressoZip& progresso, int threads = 0, int nivel = kNivelCopia);
+               const manut::TProgressoZip& progresso, int threads = 0, int nivel = kNivelCopia,
+               const TEsperaCopia& espera = {});

@@ -54,6 +54,7 @@ const char* const kItensSistema[] = {
     "CGTM    - TERMOS (ABERTURA - ENCERRAMENTO)",
 };
 const QString kAtencao = QStringLiteral("Atenção!");
+const QString kAguardando = QStringLiteral("Aguardando outras estações terminarem de gravar...");
 
 QPushButton* Botao(const QString& texto, QWidget* dono) { return new QPushButton(texto, dono); }
 
@@ -350,22 +351,54 @@ bool TfrmBackup::GravaArquivo(const TConteudoCopia& conteudo, const QString& nom
   cancelado_ = false;
   gravando_ = true;
   int total = -1;
+  // While the tables are being written by other stations the bar says so, and the window
+  // stays alive for Cancelar and Fechar.
+  auto mostraEspera = [barra](bool aguardando) {
+    barra->setFormat(aguardando ? kAguardando : QStringLiteral("%p%"));
+    barra->setTextVisible(true);
+  };
   for (;;) {
     try {
       QApplication::setOverrideCursor(Qt::WaitCursor);
-      total = GravaCopia(destino, conteudo, [&](int64_t feito, int64_t tudo) {
-        if (!cancelado_) barra->setValue(tudo > 0 ? int(feito * 100 / tudo) : 100);
-        QApplication::processEvents();
-        return !cancelado_;
-      });
+      total = GravaCopia(
+          destino, conteudo,
+          [&](int64_t feito, int64_t tudo) {
+            if (barra->format() != QLatin1String("%p%")) mostraEspera(false);
+            if (!cancelado_) barra->setValue(tudo > 0 ? int(feito * 100 / tudo) : 100);
+            QApplication::processEvents();
+            return !cancelado_;
+          },
+          0, kNivelCopia,
+          [&] {
+            if (barra->format() == QLatin1String("%p%")) {
+              mostraEspera(true);
+              barra->setValue(0);
+            }
+            QApplication::processEvents();
+            return !cancelado_;
+          });
       QApplication::restoreOverrideCursor();
+      mostraEspera(false);
       break;
     } catch (const manut::ECancelado&) {
       QApplication::restoreOverrideCursor();
+      mostraEspera(false);
       ui::MessageDlg(QStringLiteral("A cópia de segurança foi cancelada."), kAtencao,
                      ui::mtWarning, ui::mbOK);
       break;
+    } catch (const ECopiaOcupada& e) {
+      // Trying again at once would meet the same stations: the user chooses when.
+      QApplication::restoreOverrideCursor();
+      mostraEspera(false);
+      ui::MessageDlg(QString::fromStdString(e.what()), kAtencao, ui::mtWarning, ui::mbOK);
+      break;
+    } catch (const ETabelaIncompleta& e) {
+      QApplication::restoreOverrideCursor();
+      mostraEspera(false);
+      ui::MessageDlg(QString::fromStdString(e.what()), kAtencao, ui::mtError, ui::mbOK);
+      break;
     } catch (const std::exception& e) {
+      mostraEspera(false);
       QApplication::restoreOverrideCursor();
       if (ui::MessageBox(QStringLiteral("Não foi possível criar o backup na unidade, ela deve estar "
                                         "cheia ou com problemas!\r") +
@@ -387,6 +420,7 @@ bool TfrmBackup::GravaArquivo(const TConteudoCopia& conteudo, const QString& nom
 }
 
 void TfrmBackup::GravaPagina(TTipoCopia tipo) {
+  if (gravando_) return;  // Gravar pressed again while this one waits or writes
   QString pasta;
   LeUltimoDiretorioBackup(pasta);
   const TConteudoCopia conteudo =
@@ -400,6 +434,7 @@ void TfrmBackup::bbtnGeralGravarClick() { GravaPagina(TTipoCopia::Geral); }
 void TfrmBackup::bbtnSistGravaClick() { GravaPagina(TTipoCopia::Sistema); }
 
 void TfrmBackup::bbtnEmpGravarClick() {
+  if (gravando_) return;
   // The year saved is the year the list was made for, not a year typed since.
   const QString ano = anoListado_;
   if (ano.isEmpty()) return;

@@ -197,43 +197,6 @@ void VerificaRazao(const std::vector<const TEntradaCopia*>& restaurar) {
               .toStdString());
 }
 
-// Why a staged table is no table (empty when it opens as one): its header and fields, the
-// records its header counts within the file, and its index when the archive brought one.
-QString MotivoTabelaInvalida(const QString& arquivo, bool comIndice) {
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("não pôde ser lido");
-  const QByteArray h = f.read(32);
-  const qint64 tamanho = f.size();
-  f.close();
-  if (h.size() < 32) return QStringLiteral("é curto demais para uma tabela");
-  auto le = [&](int at, int n) {
-    quint64 v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | quint8(h[at + i]);
-    return v;
-  };
-  const quint64 registros = le(4, 4), cabecalho = le(8, 2), largura = le(10, 2);
-  if (cabecalho < 33 || largura < 1 || quint64(tamanho) < cabecalho)
-    return QStringLiteral("não tem o cabeçalho de uma tabela");
-  if (registros > (quint64(tamanho) - cabecalho) / largura)
-    return QStringLiteral("diz ter %1 registros, mas o arquivo termina antes").arg(registros);
-  try {
-    dbe::TTable t;
-    t.SetDatabaseName(QFileInfo(arquivo).absolutePath());
-    t.SetTableName(QFileInfo(arquivo).fileName());
-    t.SetReadOnly(true);
-    if (comIndice) {
-      t.Open();
-      t.Close();
-    } else {
-      t.UpdateDefs();
-    }
-  } catch (const std::exception&) {
-    return comIndice ? QStringLiteral("não abre como tabela com o seu índice")
-                     : QStringLiteral("não abre como tabela");
-  }
-  return {};
-}
-
 // The spelling the tree gives a file: the table's name in capitals, its extension too, but
 // the kept copies' ".bk1" as the program writes them.
 QString NomeNaArvore(const QString& arquivo) {
@@ -317,6 +280,41 @@ QString NomeDeCopiaDoPrograma(const QString& nome, QString& motivo) {
 }
 
 }  // namespace
+
+QString MotivoTabelaInvalida(const QString& arquivo, bool comIndice) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("não pôde ser lido");
+  const QByteArray h = f.read(32);
+  const qint64 tamanho = f.size();
+  f.close();
+  if (h.size() < 32) return QStringLiteral("é curto demais para uma tabela");
+  auto le = [&](int at, int n) {
+    quint64 v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | quint8(h[at + i]);
+    return v;
+  };
+  const quint64 registros = le(4, 4), cabecalho = le(8, 2), largura = le(10, 2);
+  if (cabecalho < 33 || largura < 1 || quint64(tamanho) < cabecalho)
+    return QStringLiteral("não tem o cabeçalho de uma tabela");
+  if (registros > (quint64(tamanho) - cabecalho) / largura)
+    return QStringLiteral("diz ter %1 registros, mas o arquivo termina antes").arg(registros);
+  try {
+    dbe::TTable t;
+    t.SetDatabaseName(QFileInfo(arquivo).absolutePath());
+    t.SetTableName(QFileInfo(arquivo).fileName());
+    t.SetReadOnly(true);
+    if (comIndice) {
+      t.Open();
+      t.Close();
+    } else {
+      t.UpdateDefs();
+    }
+  } catch (const std::exception&) {
+    return comIndice ? QStringLiteral("não abre como tabela com o seu índice")
+                     : QStringLiteral("não abre como tabela");
+  }
+  return {};
+}
 
 TAnaliseCopia AnalisaCopia(const QString& arquivo) {
   TAnaliseCopia a;

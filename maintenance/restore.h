@@ -58,5 +58,9 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
                                     const TPerguntaSubstitui& substitui,
                                     const manut::TProgressoZip& progresso, int threads = 0);
 
+// Why a table file is no table (empty when it opens as one): its header and fields, the
+// records its header counts within the file, and (comIndice) its index beside it.
+QString MotivoTabelaInvalida(const QString& arquivo, bool comIndice);
+
 // The staging folders of restores that did not finish, for the next run to remove.
 QStringList PastasPreparoAbandonadas();

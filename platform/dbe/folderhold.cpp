@@ -26,9 +26,9 @@ namespace dbe {
 namespace {
 
 #ifdef F_OFD_SETLK
-constexpr int kHoldSetLk = F_OFD_SETLK;
+constexpr int kHoldSetLk = F_OFD_SETLK, kHoldGetLk = F_OFD_GETLK;
 #else
-constexpr int kHoldSetLk = F_SETLK;
+constexpr int kHoldSetLk = F_SETLK, kHoldGetLk = F_GETLK;
 #endif
 
 // One lock per folder and process.
@@ -410,6 +410,21 @@ QStringList FolderTree(const QString& root) {
                   QDirIterator::Subdirectories);
   while (it.hasNext()) r << folderhold_internal::Clean(it.next());
   return r;
+}
+
+bool HeldNow(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(HoldPath(folderhold_internal::Clean(folder))).constData(),
+                        O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;  // no hold file: no table was ever opened there
+  // The read lock a table takes would be refused only by an exclusive one.
+  struct flock fl {};
+  fl.l_type = F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  const bool held = ::fcntl(fd, kHoldGetLk, &fl) == 0 && fl.l_type == F_WRLCK;
+  ::close(fd);
+  return held;
 }
 
 QStringList TablesInUseElsewhere(const QStringList& folders, const QString& base) {

@@ -96,6 +96,10 @@ QStringList FolderTree(const QString& root);
 // relative to base (or absolute when base is empty).
 QStringList TablesInUseElsewhere(const QStringList& folders, const QString& base = QString());
 
+// Whether a station (this process's other handles included) holds the folder exclusively now:
+// a whole-file operation, or a replay of the logs, is under way there. Takes no lock.
+bool HeldNow(const QString& folder);
+
 // How long an opening table waits for a held folder (milliseconds); tests shorten it.
 int FolderWaitMs();
 void SetFolderWaitMs(int ms);

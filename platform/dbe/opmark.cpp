@@ -24,6 +24,7 @@
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/holdjournal.h"
 #include "platform/dbe/mdxformat.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncscope.h"
@@ -128,6 +129,23 @@ QStringList Parse(const QByteArray& bytes, bool& ok) {
     for (const QString& name : armed)
       if (!names.contains(name)) names << name;
   return names;
+}
+
+// Whether a record's image names a file under way: any name before its armed part.
+bool UnderWayIn(const QByteArray& bytes) {
+  if (bytes.size() < qsizetype(kHeader) || std::memcmp(bytes.constData(), kMagic, 8) != 0)
+    return true;
+  uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= uint32_t(uint8_t(bytes[8 + i])) << (8 * i);
+  if (qsizetype(kHeader) + qsizetype(n) > bytes.size()) return true;
+  for (const QByteArray& line : bytes.mid(kHeader, n).split('\n')) {
+    if (line.startsWith(kBootLine)) return false;  // the armed part follows
+    // A name leading out of the folder is no one's (as Parse has it).
+    if (!line.isEmpty() && !line.startsWith(kArmedMark) && !line.contains('/') &&
+        !line.contains('\\') && line != "." && line != "..")
+      return true;
+  }
+  return false;
 }
 
 QByteArray ReadAll(int fd) {
@@ -440,6 +458,33 @@ void Recover(const QString& folder) {
   ::closedir(dir);
   for (const QString& path : dead)
     if (path != own) TakeUp(folder, path, handler);
+}
+
+bool UnderWay(const QString& folder) {
+  Recover(folder);
+  DIR* dir = ::opendir(Native(folder).constData());
+  if (!dir) return false;
+  QStringList records;
+  bool journal = false;
+  const size_t prefix = std::strlen(kOpMarkPrefix);
+  const size_t suffix = std::strlen(kHoldJournalSuffix);
+  while (const dirent* e = ::readdir(dir)) {
+    const size_t n = std::strlen(e->d_name);
+    if (std::strncmp(e->d_name, kOpMarkPrefix, prefix) == 0)
+      records << folder + u'/' + QFile::decodeName(e->d_name);
+    else if (n > suffix && std::strcmp(e->d_name + n - suffix, kHoldJournalSuffix) == 0)
+      journal = true;
+  }
+  ::closedir(dir);
+  if (journal) return true;
+  for (const QString& path : records) {
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;  // taken up and removed meanwhile
+    const QByteArray bytes = ReadAll(fd);
+    ::close(fd);
+    if (UnderWayIn(bytes)) return true;
+  }
+  return false;
 }
 
 QString OwnRecord(const QString& folder) {

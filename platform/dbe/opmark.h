@@ -66,6 +66,14 @@ void Done(const std::vector<std::pair<QString, QString>>& notes);
 // while this thread is handling one already.
 void Recover(const QString& folder);
 
+// Whether an operation is under way in folder, after handing its dead records to the handler
+// (Recover): a record, of a live station (read without its lock) or one the handler kept,
+// names a table under way, or a batch hold's journal (kHoldJournalSuffix) lies there. A record
+// naming only the files it armed is not; one that cannot be read whole (being made, or torn
+// by a write this instant) is. For a reader that needs the folder's tables as they stand
+// between operations (a backup). Never raises.
+bool UnderWay(const QString& folder);
+
 // This process's record in folder (its path), empty when it has none; and the files it names.
 QString OwnRecord(const QString& folder);
 QStringList Named(const QString& recordPath);

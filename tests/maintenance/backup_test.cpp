@@ -112,8 +112,9 @@ TEST(BackupArchive, AFullDiskFailsInPortugueseAndKeepsTheOldBackup) {
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit antes{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+  // Room for the copy of each table in the temporary folder, not for the archive.
   rlimit pouco = antes;
-  pouco.rlim_cur = 4096;
+  pouco.rlim_cur = 100 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &pouco), 0);
   std::string motivo;
   try {

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "arvore_teste.h"
 #include "core/zrtable.h"
@@ -143,6 +144,50 @@ TEST_F(FormsTest, BackupCancelEndsCleanlyAndKeepsOldArchive) {
   frm.bbtnSistGravaClick();
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["CTBSIS.ZIP"], "antiga");
   EXPECT_FALSE(frm.Gravando());
+}
+
+// Another station's batch under way in the company's year: the window says that it waits for
+// the other stations and keeps answering; Cancelar ends the wait, and past the wait's bound the
+// archive is refused in so many words. No archive is written either way.
+TEST_F(FormsTest, BackupWaitsForOtherStationsAndRefusesPastTheBound) {
+  using namespace std::chrono_literals;
+  TArvoreTeste::Grava(arvore.Dados() + "0001/2005/CGSC.DBF.lote", "lote");
+  const auto antes = DefineEsperaMaximaCopia(60s);
+  TfrmBackup frm;
+  frm.show();
+  frm.pgcBackup->setCurrentIndex(2);
+  frm.medtAno->setText("2005");
+  frm.bbtnAno->click();
+  ASSERT_EQ(frm.cklEmp->count(), 1);
+  const QString destino = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
+  ui::ScopedResponder r(Falha);
+  QString texto;
+  r.ExpectDialog([&](QDialog& d) {
+    QTimer::singleShot(300, &frm, [&] {
+      texto = frm.pgbEmp->text();
+      Retrato(frm, "backup_aguardando");
+      QTest::mouseClick(frm.bbtnEmpGravar, Qt::LeftButton);  // no second run meanwhile
+      QTest::mouseClick(frm.bbtnCancEmp, Qt::LeftButton);
+    });
+    return Escolhe(destino)(d);
+  });
+  r.Expect(ui::mrOk).WithText("A cópia de segurança foi cancelada.");
+  frm.bbtnEmpGravarClick();
+  EXPECT_EQ(texto, "Aguardando outras estações terminarem de gravar...");
+  EXPECT_EQ(frm.pgbEmp->text(), "0%");
+  EXPECT_FALSE(QFile::exists(destino));
+
+  DefineEsperaMaximaCopia(200ms);
+  r.ExpectDialog(Escolhe(destino));
+  r.Expect(ui::mrOk).WithCaption("Atenção!").WithText(
+      "Outras estações continuaram gravando nas tabelas da empresa 0001, ano 2005 durante toda "
+      "a espera, e não houve um momento em que todas estivessem completas para a cópia. A cópia "
+      "de segurança não foi gravada: tente novamente em alguns instantes.");
+  frm.bbtnEmpGravarClick();
+  EXPECT_FALSE(QFile::exists(destino));
+  EXPECT_FALSE(frm.Gravando());
+  EXPECT_EQ(r.Pending(), 0);
+  DefineEsperaMaximaCopia(antes);
 }
 
 TEST_F(FormsTest, RestoreWindowListsRepointsAndRestores) {

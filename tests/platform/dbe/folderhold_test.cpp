@@ -97,6 +97,41 @@ TEST(FolderHold, AllFoldersOrNone) {
   EXPECT_TRUE(top.Holds(dir.path()));
 }
 
+// Whether a whole-file operation holds the folder now, asked without taking any lock: a table
+// open at another station is no hold; a hold is, here or at another station, while it lasts.
+TEST(FolderHold, HeldNowTellsAHoldFromAnOpenTable) {
+  QTemporaryDir dir;
+  EXPECT_FALSE(HeldNow(dir.path()));  // no table ever opened there
+  MakeHoldTable(dir.path(), "CGPC.DBF", 1);
+  {
+    TOtherStation other(dir.path(), "CGPC.DBF");
+    ASSERT_TRUE(other.Ok());
+    EXPECT_FALSE(HeldNow(dir.path()));
+  }
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    char c = 'r';
+    TFolderHold hold({dir.path()});
+    if (write(ready[1], &c, 1) != 1 || read(done[0], &c, 1) != 1) _exit(2);
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_TRUE(HeldNow(dir.path()));
+  ASSERT_EQ(write(done[1], "d", 1), 1);
+  EXPECT_EQ(ExitOf(pid), 0);
+  EXPECT_FALSE(HeldNow(dir.path()));
+  {
+    TFolderHold hold({dir.path()});
+    EXPECT_TRUE(HeldNow(dir.path()));
+  }
+  EXPECT_FALSE(HeldNow(dir.path()));
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
 // A station that opens a table while the hold is out waits; it is refused when the hold stays
 // past its wait, and gets the table when the hold goes within it.
 TEST(FolderHold, OpeningStationWaitsThenIsRefused) {

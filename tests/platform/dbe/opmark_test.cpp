@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/dbe/holdjournal.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/platform/dbe/saldostable.h"
@@ -165,6 +166,43 @@ TEST_F(OpMark, AStationKilledInsideAScopeIsHandedToTheNextOpen) {
     }
     EXPECT_TRUE(Records().isEmpty()) << Records().join(u' ').toStdString();
   }
+}
+
+// A reader that needs the folder's tables between operations (a backup) asks whether one is
+// under way: a live station inside its scope is; one whose scope ended is not (its record names
+// only the tables it armed); a dead one is not once its record was handed on (a batch's hold
+// journal rolled back on the way), unless the repair kept it. A hold's journal alone is.
+TEST_F(OpMark, AnOperationIsUnderWayWhileAStationIsInsideItsScope) {
+  const struct {
+    bool batch, endScope, repaired, alive, dead;
+  } cases[] = {{false, false, true, true, false}, {true, false, true, true, false},
+               {false, false, false, true, true}, {false, true, true, false, false},
+               {true, true, true, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.batch << c.endScope << c.repaired);
+    chamadas.clear();
+    int go = -1;
+    const pid_t pid = Station(c.batch, c.endScope, &go);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(opmark::UnderWay(Folder()), c.alive);
+    EXPECT_TRUE(chamadas.empty());  // a live station's record is its own
+    Kill(pid, go);
+    resposta = c.repaired;
+    EXPECT_EQ(opmark::UnderWay(Folder()), c.dead);
+    EXPECT_EQ(int(chamadas.size()), c.endScope ? 0 : 1);
+    resposta = true;
+    {
+      TTable a, b;  // the next open puts right what is left
+      Open(a);
+      OpenOther(b);
+    }
+    EXPECT_FALSE(opmark::UnderWay(Folder()));
+    EXPECT_TRUE(Records().isEmpty()) << Records().join(u' ').toStdString();
+  }
+  QFile journal(dir.path() + "/SALDOS.DBF" + kHoldJournalSuffix);
+  ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+  journal.close();
+  EXPECT_TRUE(opmark::UnderWay(Folder()));
 }
 
 // A station that ends well leaves no record behind, with or without a kill afterwards.

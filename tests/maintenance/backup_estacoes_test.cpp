@@ -1,0 +1,119 @@
+// Company backups made while another station posts entries into the year: every archive is
+// one the restore accepts, and the year it brings back agrees with its entries (balances,
+// document totals and movement recomputed from them), as it stood at one moment.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <random>
+
+#include "journal/postagem.h"
+#include "maintenance/backup.h"
+#include "maintenance/restore.h"
+#include "tests/journal/livro_teste.h"
+
+using namespace livro;
+
+namespace {
+
+const QString kPares[][2] = {{kCaixa, kVendas}, {kBanco, kVendas}, {kAluguel, kCaixa},
+                             {kClientes, kFornecedores}, {kImobilizado, kBanco}};
+
+// The posting station: new entries, edits and deletions in March, each as the entry form
+// saves it, with a pause of a few milliseconds between them (a busy office), until the
+// parent writes to `pare`. Says "x" once it posted, "y" when it stopped.
+[[noreturn]] void EstacaoQuePosta(const TContextoMes& contexto, int pronto, int pare) {
+  try {
+    TMesLancamentos mes(contexto);
+    std::mt19937 rng(4242);
+    for (int i = 0;; ++i) {
+      pollfd p{pare, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0) break;
+      const int tipo = int(rng() % 10);
+      const auto existentes = tipo < 3 ? LeLancamentos(3) : std::vector<TLancamento>();
+      const auto& par = kPares[rng() % 5];
+      const double valor = 1 + double(rng() % 100000) / 100.0;
+      if (tipo < 2 && !existentes.empty()) {
+        TGravacaoLancamento g;
+        const TLancamento antes = existentes[rng() % existentes.size()];
+        g.Anterior = antes;
+        g.Lancamento = antes;
+        g.Lancamento.VALOR = valor;
+        g.Lancamento.DEB = par[0];
+        g.Lancamento.CRED = par[1];
+        GravaLancamento(mes, g);
+      } else if (tipo == 2 && !existentes.empty()) {
+        ExcluiLancamento(mes, existentes[rng() % existentes.size()].LANC);
+      } else {
+        TGravacaoLancamento g;
+        g.Lancamento.DOC = QString("%1").arg(100 + rng() % 6, 5, 10, QChar('0'));
+        g.Lancamento.DATA = QDate(2025, 3, 1 + int(rng() % 28));
+        g.Lancamento.DEB = par[0];
+        g.Lancamento.CRED = par[1];
+        g.Lancamento.VALOR = valor;
+        GravaLancamento(mes, g);
+      }
+      if (i == 0 && write(pronto, "x", 1) != 1) _exit(2);
+      ::usleep(useconds_t(300 + rng() % 1200));
+    }
+    if (write(pronto, "y", 1) != 1) _exit(2);
+  } catch (const std::exception& e) {
+    fprintf(stderr, "estacao: %s\n", e.what());
+    _exit(3);
+  }
+  _exit(0);
+}
+
+class CopiaComEstacao : public TLivroTeste {};
+
+TEST_F(CopiaComEstacao, EveryArchiveMadeWhileAStationPostsIsWholeAndAgreesWithItsEntries) {
+  {
+    auto marco = AbreMes(3);  // the month's files made before the station starts
+    GravaLancamento(*marco, Novo("00010", "00001", kCaixa, kVendas, 150.00));
+  }
+  QTemporaryDir copias;
+  int pronto[2], pare[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  ASSERT_EQ(pipe(pare), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) EstacaoQuePosta(Contexto(3), pronto[1], pare[0]);
+  char c = 0;
+  ASSERT_EQ(read(pronto[0], &c, 1), 1);
+  constexpr int kCopias = 20;
+  QStringList feitas;
+  for (int i = 0; i < kCopias; ++i) {
+    const QString zip = copias.filePath(QStringLiteral("CTBEMP-0001-2025-%1.ZIP").arg(i));
+    try {
+      GravaCopia(zip, ConteudoCopiaEmpresa(kEmpresa, kAno, 1, 12, Estruturas), {});
+      feitas << zip;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "backup " << i << ": " << e.what();
+    }
+  }
+  ASSERT_EQ(write(pare[1], "p", 1), 1);
+  ASSERT_EQ(read(pronto[0], &c, 1), 1) << "the station failed";
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (int fd : {pronto[0], pronto[1], pare[0], pare[1]}) close(fd);
+
+  for (const QString& zip : feitas) {
+    SCOPED_TRACE(zip.toStdString());
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+    try {
+      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "refused by the restore: " << e.what();
+      continue;
+    }
+    auto marco = AbreMes(3);
+    ExpectDerivadosRecalculados(*marco);
+  }
+}
+
+}  // namespace
