@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <chrono>
 #include <random>
 
 #include "journal/postagem.h"
@@ -23,7 +24,7 @@ const QString kPares[][2] = {{kCaixa, kVendas}, {kBanco, kVendas}, {kAluguel, kC
                              {kClientes, kFornecedores}, {kImobilizado, kBanco}};
 
 // The posting station: new entries, edits and deletions in March, each as the entry form
-// saves it, with a pause of a few milliseconds between them (a busy office), until the
+// saves it, with a pause about as long as each between them (a busy office), until the
 // parent writes to `pare`. Says "x" once it posted, "y" when it stopped.
 [[noreturn]] void EstacaoQuePosta(const TContextoMes& contexto, int pronto, int pare) {
   try {
@@ -32,6 +33,7 @@ const QString kPares[][2] = {{kCaixa, kVendas}, {kBanco, kVendas}, {kAluguel, kC
     for (int i = 0;; ++i) {
       pollfd p{pare, POLLIN, 0};
       if (::poll(&p, 1, 0) > 0) break;
+      const auto inicio = std::chrono::steady_clock::now();
       const int tipo = int(rng() % 10);
       const auto existentes = tipo < 3 ? LeLancamentos(3) : std::vector<TLancamento>();
       const auto& par = kPares[rng() % 5];
@@ -57,7 +59,11 @@ const QString kPares[][2] = {{kCaixa, kVendas}, {kBanco, kVendas}, {kAluguel, kC
         GravaLancamento(mes, g);
       }
       if (i == 0 && write(pronto, "x", 1) != 1) _exit(2);
-      ::usleep(useconds_t(300 + rng() % 1200));
+      // A pause as long as the operation, give or take half: other stations find the tables
+      // between operations about half the time, whatever the build's speed.
+      const auto feito = std::chrono::steady_clock::now() - inicio;
+      ::usleep(useconds_t(std::chrono::duration_cast<std::chrono::microseconds>(feito).count() *
+                          (50 + int(rng() % 100)) / 100));
     }
     if (write(pronto, "y", 1) != 1) _exit(2);
   } catch (const std::exception& e) {
