@@ -79,6 +79,9 @@ TConteudoCopia ConteudoCopiaGeral(const QStringList& codigos, const aStru& estru
   TConteudoCopia c = ConteudoPasta(DiretorioGeral, PrefixoRaiz(), codigos, QString(),
                                    CodigosNivel(0, estruturas, 1));
   c.assunto = QStringLiteral("tabelas de uso geral");
+  c.relista = [pasta = DiretorioGeral, codigos] {
+    return ConteudoPasta(pasta, PrefixoRaiz(), codigos, QString(), {}).entradas;
+  };
   return c;
 }
 
@@ -86,6 +89,9 @@ TConteudoCopia ConteudoCopiaSistema(const QStringList& codigos, const aStru& est
   TConteudoCopia c = ConteudoPasta(DiretorioDados, PrefixoDados(), codigos,
                                    QStringLiteral("CONTABIL/"), CodigosNivel(0, estruturas, 2));
   c.assunto = QStringLiteral("tabelas da contabilidade");
+  c.relista = [pasta = DiretorioDados, codigos] {
+    return ConteudoPasta(pasta, PrefixoDados(), codigos, QString(), {}).entradas;
+  };
   return c;
 }
 
@@ -105,17 +111,17 @@ bool MesesDoComentario(const QString& comentario, int& mesIni, int& mesFim) {
   return true;
 }
 
-TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, int mesIni,
-                                    int mesFim, const aStru& estruturas) {
-  TConteudoCopia c;
-  const QString pastaEmp = DiretorioDados + empresa + u'/';
+namespace {
+
+// The company folder's tables and kept copies and the year folder's tables, without the
+// monthly files of months outside [mesIni, mesFim]; names found go into presentes, in capitals
+// ("0001/X.DBF", "0001/2005/X.DBF").
+void ArquivosEmpresa(const QString& pastaDados, const QString& empresa, const QString& ano,
+                     int mesIni, int mesFim, TConteudoCopia& c, std::set<QString>& presentes) {
+  const QString pastaEmp = pastaDados + empresa + u'/';
   const QString pastaAno = pastaEmp + ano + u'/';
   const QString prefEmp = PrefixoDados() + empresa + u'/';
   const QString prefAno = prefEmp + ano + u'/';
-  if (mesIni > 1 || mesFim < 12) c.comentario = ComentarioMeses(empresa, ano, mesIni, mesFim);
-  c.assunto = QStringLiteral("tabelas da empresa %1, ano %2").arg(empresa, ano);
-
-  std::set<QString> presentes;  // upper-case names found, "0001/X.DBF" or "0001/2005/X.DBF"
   auto junta = [&](const QString& pasta, const QString& prefixo, const QStringList& filtros,
                    bool excluiMeses) {
     const QStringList nomes = QDir(pasta).entryList(filtros, QDir::Files, QDir::Name);
@@ -133,6 +139,23 @@ TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, 
   junta(pastaEmp, prefEmp, dbf, true);
   junta(pastaEmp, prefEmp, {QStringLiteral("*.bk1"), QStringLiteral("*.BK1")}, false);
   junta(pastaAno, prefAno, dbf, true);
+}
+
+}  // namespace
+
+TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, int mesIni,
+                                    int mesFim, const aStru& estruturas) {
+  TConteudoCopia c;
+  if (mesIni > 1 || mesFim < 12) c.comentario = ComentarioMeses(empresa, ano, mesIni, mesFim);
+  c.assunto = QStringLiteral("tabelas da empresa %1, ano %2").arg(empresa, ano);
+  std::set<QString> presentes;
+  ArquivosEmpresa(DiretorioDados, empresa, ano, mesIni, mesFim, c, presentes);
+  c.relista = [pastaDados = DiretorioDados, empresa, ano, mesIni, mesFim] {
+    TConteudoCopia agora;
+    std::set<QString> achados;
+    ArquivosEmpresa(pastaDados, empresa, ano, mesIni, mesFim, agora, achados);
+    return agora.entradas;
+  };
 
   auto espera = [&](const QString& rel) {
     if (!presentes.count(rel)) c.faltando << rel;
@@ -156,7 +179,7 @@ int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
                const manut::TProgressoZip& progresso, int threads, int nivel,
                const TEsperaCopia& espera) {
   // The live tables are read only here, briefly; the archive is made from the copies.
-  const TCapturaCopia captura(conteudo.entradas, conteudo.assunto, espera);
+  const TCapturaCopia captura(conteudo.entradas, conteudo.assunto, espera, conteudo.relista);
   const std::string alvo = QFile::encodeName(destino).toStdString();
   // A name of its own: two stations saving the same day's backup into one shared folder each
   // wrote into the other's file, and the second went on writing into the first's renamed one.
@@ -184,7 +207,7 @@ int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
     gravadas = manut::EscreveZip(temporario, captura.Entradas(), nivel,
                                  conteudo.comentario.toStdString(), metade(0), threads);
     const int lidas = manut::LeZip(temporario, {}, {}, metade(1), threads);
-    if (lidas != int(conteudo.entradas.size()))
+    if (lidas != int(captura.Entradas().size()))
       throw manut::EArquivoDanificado("A cópia gravada não contém todos os arquivos.");
     std::filesystem::rename(temporario, alvo);
   } catch (const manut::EGravacaoZip& e) {

@@ -37,6 +37,8 @@ struct TConteudoCopia {
   // names (a copy the user put there as "CGPC (antigo).DBF"), as "0001/CGPC (antigo).DBF".
   QStringList foraDoPadrao;
   QString assunto;  // what the tables are, for messages ("tabelas da empresa 0001, ano 2025")
+  // The entries as the folders hold them when called (a month's tables made since included).
+  TListaCopia relista;
 };
 
 // The tables of codes in the root (general) or the data directory (system); absent ones

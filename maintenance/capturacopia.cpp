@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "maintenance/restore.h"
@@ -172,22 +173,45 @@ void TCapturaCopia::TPreparo::Remove() {
 //     copy (its bytes, or its times when the bytes came back as they were). P2 finding no
 //     file changed means every file copied is the file as it stood at R2.
 // So the copies are the folders' files as they stood at R2, when no operation was half done.
-// A single write outside any operation (a register's row) is whole in its table the same way:
-// a copy taken in its middle changes before P2, or shows at the table check below.
+// The files themselves are listed again after R1 and after R2 (relista): a table made before R1
+// is copied, one made between them drops the capture. A single write outside any operation
+// (a register's row) is whole in its table the same way: a copy taken in its middle changes
+// before P2, or shows at the table check below.
 TCapturaCopia::TCapturaCopia(const std::vector<manut::TEntradaZip>& entradas,
-                             const QString& assunto, const TEsperaCopia& espera) {
+                             const QString& assunto, const TEsperaCopia& espera,
+                             const TListaCopia& relista) {
+  // Files the folders have gained since entradas was made (a month's first entry makes its
+  // tables, and the balances take its figures): taken from a listing inside the window.
+  auto novas = [&] {
+    std::vector<manut::TEntradaZip> r;
+    if (!relista) return r;
+    std::set<std::string> dadas;
+    for (const auto& e : entradas) dadas.insert(e.origem);
+    for (auto& e : relista())
+      if (!dadas.count(e.origem)) r.push_back(std::move(e));
+    return r;
+  };
   std::vector<QString> pastas;
   std::map<std::string, int> pastaDe;  // source folder -> its staging subfolder
-  for (const auto& e : entradas) {
-    const std::string pasta = std::filesystem::path(e.origem).parent_path().string();
-    if (pastaDe.emplace(pasta, int(pastaDe.size())).second)
-      pastas.push_back(QFileInfo(QFile::decodeName(pasta.c_str())).absoluteFilePath());
-  }
+  auto junta = [&](const std::vector<manut::TEntradaZip>& lista) {
+    for (const auto& e : lista) {
+      const std::string pasta = std::filesystem::path(e.origem).parent_path().string();
+      if (pastaDe.emplace(pasta, int(pastaDe.size())).second)
+        pastas.push_back(QFileInfo(QFile::decodeName(pasta.c_str())).absoluteFilePath());
+    }
+  };
+  junta(entradas);
+  junta(novas());
   std::vector<char> bloco(size_t(1) << 20);
   const auto limite = std::chrono::steady_clock::now() + esperaMaxima;
   auto pausa = std::chrono::milliseconds(20);
+  std::vector<manut::TEntradaZip> todas;
   for (;;) {
     if (!AlgumaOcupada(pastas)) {
+      todas = entradas;
+      const std::vector<manut::TEntradaZip> acrescidas = novas();
+      todas.insert(todas.end(), acrescidas.begin(), acrescidas.end());
+      junta(acrescidas);  // a folder made meanwhile is checked from the next attempt on
       const QByteArray modelo = QFile::encodeName(QDir::tempPath() + "/orbalistra-copia-XXXXXX");
       std::vector<char> nome(modelo.begin(), modelo.end());
       nome.push_back('\0');
@@ -199,7 +223,7 @@ TCapturaCopia::TCapturaCopia(const std::vector<manut::TEntradaZip>& entradas,
           throw std::runtime_error("Não foi possível criar a pasta temporária da cópia.");
       copias_.clear();
       std::vector<TFonte> fontes;
-      for (const auto& e : entradas) {
+      for (const auto& e : todas) {
         const std::filesystem::path origem(e.origem);
         const std::string destino = preparo_.pasta + '/' +
                                     std::to_string(pastaDe[origem.parent_path().string()]) + '/' +
@@ -208,8 +232,14 @@ TCapturaCopia::TCapturaCopia(const std::vector<manut::TEntradaZip>& entradas,
         copias_.push_back({destino, e.nome});
       }
       bool iguais = !AlgumaOcupada(pastas);
-      for (size_t i = 0; iguais && i < entradas.size(); ++i)
-        iguais = Igual(entradas[i].origem, fontes[i], bloco);
+      if (iguais && relista) {
+        const std::vector<manut::TEntradaZip> depois = novas();
+        iguais = depois.size() == acrescidas.size() &&
+                 std::equal(depois.begin(), depois.end(), acrescidas.begin(),
+                            [](const auto& a, const auto& b) { return a.origem == b.origem; });
+      }
+      for (size_t i = 0; iguais && i < todas.size(); ++i)
+        iguais = Igual(todas[i].origem, fontes[i], bloco);
       if (iguais) break;
       preparo_.Remove();
       copias_.clear();
@@ -226,14 +256,14 @@ TCapturaCopia::TCapturaCopia(const std::vector<manut::TEntradaZip>& entradas,
     } while (std::chrono::steady_clock::now() < fim);
     pausa = std::min(pausa * 2, std::chrono::milliseconds(500));
   }
-  for (size_t i = 0; i < entradas.size(); ++i) {
+  for (size_t i = 0; i < todas.size(); ++i) {
     const QString copia = QFile::decodeName(copias_[i].origem.c_str());
     if (!copia.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) continue;
     const QString motivo = MotivoTabelaInvalida(copia, false);
     if (!motivo.isEmpty())
       throw ETabelaIncompleta(
           QStringLiteral("O arquivo %1 %2: a cópia de segurança não foi gravada.")
-              .arg(QString::fromStdString(entradas[i].nome), motivo)
+              .arg(QString::fromStdString(todas[i].nome), motivo)
               .toStdString());
   }
 }

@@ -34,11 +34,16 @@ class ETabelaIncompleta : public std::runtime_error {
 // alive and say that it waits); answering false stops the capture with ECancelado.
 using TEsperaCopia = std::function<bool()>;
 
+// The files the archive takes as the folders hold them now (the same rules that made the
+// entries), for files made since the entries were listed.
+using TListaCopia = std::function<std::vector<manut::TEntradaZip>()>;
+
 // How long a capture waits for a moment between operations (about half a minute); tests
 // shorten it. Answers the bound it replaces.
 std::chrono::milliseconds DefineEsperaMaximaCopia(std::chrono::milliseconds limite);
 
-// The staged copies of entradas (each origem a table folder's file). The constructor captures
+// The staged copies of entradas (each origem a table folder's file), and of the files relista
+// finds besides them at the moment of the capture (after them). The constructor captures
 // or raises: ECopiaOcupada past the bound, ECancelado when espera says stop, ETabelaIncompleta
 // for a staged .DBF that does not open whole the way the restore checks it, and
 // std::runtime_error for a source that cannot be read or a staging folder that cannot be
@@ -47,7 +52,7 @@ class TCapturaCopia {
  public:
   // assunto: what the tables are, for the refusal ("tabelas da empresa 0001, ano 2025").
   TCapturaCopia(const std::vector<manut::TEntradaZip>& entradas, const QString& assunto,
-                const TEsperaCopia& espera);
+                const TEsperaCopia& espera, const TListaCopia& relista = {});
   ~TCapturaCopia();
   TCapturaCopia(const TCapturaCopia&) = delete;
   TCapturaCopia& operator=(const TCapturaCopia&) = delete;

@@ -230,6 +230,30 @@ TEST_F(CapturaCopia, ATableThatIsNotWholeIsRefusedByName) {
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["rasgada.zip"], "copia antiga");
 }
 
+// A month's first entry, posted after the files were listed (while the user chose where to
+// save), makes the month's tables and puts its figures in the balances: the archive takes them
+// too, within its month range.
+TEST_F(CapturaCopia, TablesMadeSinceTheListingAreTakenWithinTheMonthRange) {
+  const TConteudoCopia todos = Empresa();
+  const TConteudoCopia ateJunho = ConteudoCopiaEmpresa("0001", "2005", 1, 6, TArvoreTeste::Catalogo());
+  const QByteArray tabela = TArvoreTeste::Conteudo(Ano())["CGLA01.DBF"];
+  for (const char* t : {"CGLA", "CGLS", "CGMM", "CGLC"})
+    TArvoreTeste::Grava(Ano() + t + "07.DBF", tabela);
+  const struct {
+    const TConteudoCopia& conteudo;
+    size_t acrescidas;
+  } casos[] = {{todos, 4}, {ateJunho, 0}};
+  for (const auto& caso : casos) {
+    const std::string destino = (arvore.Tmp() + "novos.zip").toStdString();
+    EXPECT_EQ(GravaCopia(QString::fromStdString(destino), caso.conteudo, {}),
+              int(caso.conteudo.entradas.size() + caso.acrescidas));
+    bool julho = false;
+    for (const auto& e : manut::DiretorioZip(destino))
+      julho = julho || e.nome == "ORBALISTRA/CONTABIL/0001/2005/CGLA07.DBF";
+    EXPECT_EQ(julho, caso.acrescidas > 0);
+  }
+}
+
 // The archive is made from the staged copies under the stored names, dated as the tables.
 TEST_F(CapturaCopia, StagedCopiesKeepTheNamesAndTheTablesDates) {
   const TConteudoCopia c = Empresa();
