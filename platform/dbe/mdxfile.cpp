@@ -420,8 +420,8 @@ void TMdxFile::EndUpdate() {
     UndoUpdate();
     if (undone_) throw;
     throw EDbeError(TDbeErrorKind::WriteFailed,
-                    refused + "; the update could not be undone: the index stays marked "
-                              "for a rebuild");
+                    refused + "; the update could not be undone: the index stays marked, "
+                              "to be put back or rebuilt before it is read");
   }
   oldImages_.clear();
   imaged_.clear();

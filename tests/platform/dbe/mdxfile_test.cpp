@@ -303,7 +303,7 @@ TEST(MdxFileRefused, AnUpdateRefusedHalfWayIsPutBackWholeOrLeftMarked) {
     ADD_FAILURE() << "written";
   } catch (const EDbeError& e) {
     EXPECT_EQ(e.kind(), TDbeErrorKind::WriteFailed);
-    EXPECT_NE(std::string(e.what()).find("marked for a rebuild"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("stays marked"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(f.UpdateUndone());
   f.Unlock();
