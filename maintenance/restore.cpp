@@ -352,7 +352,7 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
     return a;
   } catch (const std::exception& e) {
     RegistraErroTecnico(arquivo + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    a.erro = QStringLiteral("O arquivo %1 não pôde ser lido como cópia de segurança.")
+    a.erro = QStringLiteral("o arquivo %1 não pôde ser lido como cópia de segurança")
                  .arg(QDir::toNativeSeparators(arquivo));
     return a;
   }
@@ -671,11 +671,13 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   try {
     troca.Run();
   } catch (const std::exception& ex) {
-    if (dbe::HasSwapJournal(comum))
-      throw FalhaRegistrada(QStringLiteral("A troca dos arquivos falhou (%1). Ela será concluída "
-                                           "na próxima vez que a empresa for aberta.")
-                                .arg(kDiscoRecusou),
-                            QString::fromUtf8(ex.what()));
+    if (dbe::HasSwapJournal(comum)) {
+      RegistraErroTecnico(QString::fromUtf8(ex.what()));
+      throw ETrocaPendente(QStringLiteral("A troca dos arquivos falhou (%1). Ela será concluída "
+                                          "na próxima vez que a empresa for aberta.")
+                               .arg(kDiscoRecusou)
+                               .toStdString());
+    }
     throw FalhaRegistrada(
         QStringLiteral("A troca dos arquivos falhou e foi desfeita: %1.").arg(kDiscoRecusou),
         QString::fromUtf8(ex.what()));
