@@ -1,6 +1,7 @@
 // The active-company context: the company, fiscal year and chart configuration that almost
 // every command works on, written in one place only, the main window's company selection
-// (and, for EmpresaAtual alone, the government-file windows). An empty EmpresaAtual means
+// (every value at once: a window that lists companies of its own, as the government-file
+// windows do, keeps its choice to itself). An empty EmpresaAtual means
 // no company is active; an empty MascaraConta with a company active means its chart is not
 // configured.
 //

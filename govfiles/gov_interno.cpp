@@ -112,9 +112,10 @@ QString MostraEmpresas(const TEscolhaEmpresa& e, const QStringList& empresas) {
     e.rdEmpAt->setEnabled(false);
     e.cmbEmp->setEnabled(true);
   }
-  const QString codigo = e.cmbEmp->currentIndex() >= 0 ? e.cmbEmp->currentText().left(4) : QString();
-  EmpresaAtual = codigo;
-  return codigo;
+  // The program's active company is not the window's to change: set by halves (the code
+  // without its year, chart rules and caption) it would leave the program with a company
+  // that is neither the old one nor the new.
+  return e.cmbEmp->currentIndex() >= 0 ? e.cmbEmp->currentText().left(4) : QString();
 }
 
 void AlternaEscolhaEmpresa(const TEscolhaEmpresa& e) { e.cmbEmp->setEnabled(e.rdSelEmp->isChecked()); }

@@ -49,8 +49,9 @@ TEscolhaEmpresa CriaEscolhaEmpresa(QWidget* pai, const QString& rotuloSelecionar
 QComboBox* CriaListaMeses(QWidget* pai, const char* nome);
 
 // The opening of a dialog: the companies listed, the active one chosen with its list locked,
-// or "Selecionar empresa" marked with "Empresa ativa" disabled when there is none. Answers
-// the chosen company's code (empty: none) and makes it the active-company code.
+// or "Selecionar empresa" marked with "Empresa ativa" disabled when there is none (or it is
+// not among them). Answers the chosen company's code (empty: none); the program's
+// active-company context is left as it was.
 QString MostraEmpresas(const TEscolhaEmpresa& e, const QStringList& empresas);
 
 // "Selecionar empresa" unlocks the list; "Empresa ativa" locks it.

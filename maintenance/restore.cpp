@@ -36,6 +36,19 @@ QString NomeDados() {
 
 std::string Nativo(const QString& s) { return QFile::encodeName(s).toStdString(); }
 
+// The user is told what failed in the words of the tree (a table and its folder, the disk);
+// the paths of the staging folder and the system's own text go to the error log.
+const QString kDiscoRecusou =
+    QStringLiteral("o disco da pasta de dados está cheio ou recusou a gravação");
+
+std::runtime_error FalhaRegistrada(const QString& mensagem, const QString& tecnico) {
+  RegistraErroTecnico(tecnico);
+  return std::runtime_error(mensagem.toStdString());
+}
+
+// A file of the tree as the user knows it: its path below the data tree's root.
+QString NoArvore(const QString& relativo) { return QDir::toNativeSeparators(relativo); }
+
 // Months of monthly files ("CGLA03.DBF") among names.
 std::set<int> MesesPresentes(const QStringList& nomes) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z]{4}(\\d\\d)\\.DBF$"),
@@ -130,6 +143,12 @@ void RecuperaPreparo(const QString& pasta) {
             ("Uma restauração anterior foi interrompida e não pôde ser concluída agora. " +
              MensagemEmUso(e))
                 .toStdString());
+      } catch (const std::exception& e) {
+        throw FalhaRegistrada(
+            QStringLiteral("Uma restauração anterior foi interrompida e não pôde ser concluída "
+                           "agora: %1.")
+                .arg(kDiscoRecusou),
+            QString::fromUtf8(e.what()));
       }
     }
   }
@@ -141,9 +160,11 @@ void RecuperaPreparo(const QString& pasta) {
     if (QFileInfo::exists(vivo)) continue;
     dbe::MakeSharedPath(QFileInfo(vivo).path());
     if (!QFile::rename(velho, vivo))
-      throw std::runtime_error(("Uma restauração anterior deixou " + velho +
-                                " fora do lugar e ele não pôde voltar para " + vivo)
-                                   .toStdString());
+      throw FalhaRegistrada(
+          QStringLiteral("Uma restauração anterior deixou o arquivo %1 fora do lugar e ele não "
+                         "pôde voltar: %2.")
+              .arg(NoArvore(QDir(antigos).relativeFilePath(velho)), kDiscoRecusou),
+          velho + QStringLiteral(" -> ") + vivo);
   }
   QDir(pasta).removeRecursively();
 }
@@ -328,7 +349,9 @@ TAnaliseCopia AnalisaCopia(const QString& arquivo) {
     a.erro = QString::fromUtf8(e.what());
     return a;
   } catch (const std::exception& e) {
-    a.erro = QString::fromUtf8(e.what());
+    RegistraErroTecnico(arquivo + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    a.erro = QStringLiteral("o arquivo %1 não pôde ser lido como cópia de segurança")
+                 .arg(QDir::toNativeSeparators(arquivo));
     return a;
   }
   a.comentario = QString::fromStdString(comentario);
@@ -523,18 +546,38 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   // Folders of the staged files are made before the workers write into them.
   for (const TEntradaCopia* e : restaurar)
     dbe::MakeSharedPath(QFileInfo(preparo + "novos/" + e->destino).path());
-  manut::LeZip(
-      Nativo(arquivo),
-      [&](int indice, const std::string& nome) {
-        // The archive is read again by position: one replaced since it was listed (a new
-        // backup of the same name) would put one table's data under another's name.
-        const TEntradaCopia& e = *porIndice.at(indice);
-        if (QString::fromStdString(nome) != e.nome)
-          throw manut::EArquivoDanificado(
-              "A cópia mudou desde que foi listada: escolha-a novamente.");
-        return Nativo(preparo + "novos/" + e.destino);
-      },
-      [&](int indice) { return porIndice.count(indice) > 0; }, progresso, threads);
+  try {
+    manut::LeZip(
+        Nativo(arquivo),
+        [&](int indice, const std::string& nome) {
+          // The archive is read again by position: one replaced since it was listed (a new
+          // backup of the same name) would put one table's data under another's name.
+          const TEntradaCopia& e = *porIndice.at(indice);
+          if (QString::fromStdString(nome) != e.nome)
+            throw manut::EArquivoDanificado(
+                "A cópia mudou desde que foi listada: escolha-a novamente.");
+          return Nativo(preparo + "novos/" + e.destino);
+        },
+        [&](int indice) { return porIndice.count(indice) > 0; }, progresso, threads);
+  } catch (const manut::EArquivoDanificado& e) {
+    if (!e.Detalhe().empty()) RegistraErroTecnico(QString::fromUtf8(e.Detalhe()));
+    throw;
+  } catch (const manut::ECancelado&) {
+    throw;
+  } catch (const std::exception& ex) {
+    // Reading the archive fails as damage; anything else is the staged file's write, which
+    // names the staging folder: the user is told the table and where it was going.
+    const QString tecnico = QString::fromUtf8(ex.what());
+    for (const TEntradaCopia* e : restaurar)
+      if (tecnico.endsWith(preparo + "novos/" + e->destino))
+        throw FalhaRegistrada(QStringLiteral("Não foi possível gravar %1 da cópia na pasta de "
+                                             "dados: %2.")
+                                  .arg(NoArvore(e->destino), kDiscoRecusou),
+                              tecnico);
+    throw FalhaRegistrada(
+        QStringLiteral("Não foi possível preparar os arquivos da cópia: %1.").arg(kDiscoRecusou),
+        tecnico);
+  }
 
   // Every restored table opens as one before anything live is touched.
   {
@@ -619,17 +662,23 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     QFile diario(preparo + kArquivoDiario);
     if (!diario.open(QIODevice::WriteOnly) || diario.write(comumRel.toUtf8()) < 0 ||
         !diario.flush())
-      throw std::runtime_error("Não foi possível gravar na pasta de preparo em " +
-                               Nativo(DiretorioGeral));
+      throw FalhaRegistrada(
+          QStringLiteral("Não foi possível começar a troca dos arquivos: %1.").arg(kDiscoRecusou),
+          diario.fileName() + QStringLiteral(": ") + diario.errorString());
   }
   try {
     troca.Run();
   } catch (const std::exception& ex) {
-    if (dbe::HasSwapJournal(comum))
-      throw std::runtime_error(std::string("A troca dos arquivos falhou: ") + ex.what() +
-                               ". Ela será concluída na próxima vez que a empresa for aberta.");
-    throw std::runtime_error(std::string("A troca dos arquivos falhou e foi desfeita: ") +
-                             ex.what());
+    if (dbe::HasSwapJournal(comum)) {
+      RegistraErroTecnico(QString::fromUtf8(ex.what()));
+      throw ETrocaPendente(QStringLiteral("A troca dos arquivos falhou (%1). Ela será concluída "
+                                          "na próxima vez que a empresa for aberta.")
+                               .arg(kDiscoRecusou)
+                               .toStdString());
+    }
+    throw FalhaRegistrada(
+        QStringLiteral("A troca dos arquivos falhou e foi desfeita: %1.").arg(kDiscoRecusou),
+        QString::fromUtf8(ex.what()));
   }
   r.avisoMeses = AvisoMeses(analise, restaurar);
   return r;

@@ -12,7 +12,8 @@
 //     live file (and the index of each table restored, and the tables of a company's year that
 //     a whole-year archive lacks) moved aside into the staging folder, the new one renamed in,
 //     one journalled swap under the hold of every folder it touches -> staging removed. A
-//     failure while swapping puts every moved file back.
+//     failure while swapping puts every moved file back (when even that fails, the journal
+//     finishes the swap at the next open: ETrocaPendente).
 // A run stopped before the swap leaves the live files as they were; the stale staging
 // folder ("_RESTAURA_<machine>_<process>") is removed by the next restore that gets its hold.
 #pragma once
@@ -21,6 +22,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,16 @@ struct TResultadoRestauracao {
 // Answers whether an existing live file (full path) may be replaced.
 using TPerguntaSubstitui = std::function<bool(const QString& arquivo)>;
 
+// A swap that failed and could not be undone: the live files are no longer as they were, and
+// the swap's journal finishes it at the next open of their folders.
+class ETrocaPendente : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Restores the entries marked (by position in analise.entradas; all when empty). Raises
-// std::runtime_error (EArquivoDanificado, ECancelado, ...) with the live files unchanged.
+// std::runtime_error (EArquivoDanificado, ECancelado, ...) with the live files unchanged, or
+// ETrocaPendente.
 TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia& analise,
                                     const std::vector<bool>& marcadas,
                                     const TPerguntaSubstitui& substitui,

@@ -365,6 +365,7 @@ void TfrmRestore::bbtnGeralGravarClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   TResultadoRestauracao r;
   QString falha;
+  bool pendente = false;  // the live files were changed: no "nothing changed"
   try {
     r = RestauraCopia(arquivo, analise, marcadas, substitui, [this](int64_t feito, int64_t total) {
       pgbGeral->setValue(total > 0 ? int(feito * 100 / total) : 100);
@@ -373,6 +374,9 @@ void TfrmRestore::bbtnGeralGravarClick() {
     });
   } catch (const manut::ECancelado&) {
     falha = QStringLiteral("A restauração foi cancelada.");
+  } catch (const ETrocaPendente& e) {
+    falha = QString::fromUtf8(e.what());
+    pendente = true;
   } catch (const std::exception& e) {
     falha = MensagemParaUsuario(e);
   }
@@ -386,7 +390,9 @@ void TfrmRestore::bbtnGeralGravarClick() {
     }
   }
   pgbGeral->setValue(0);
-  if (!falha.isEmpty()) {
+  if (pendente) {
+    ui::MessageDlg(falha, kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
+  } else if (!falha.isEmpty()) {
     ui::MessageDlg(QStringLiteral("Arquivos não foram restaurados: ") + falha +
                        QStringLiteral("\rNenhum arquivo dos dados atuais foi alterado."),
                    kRestoreFormAtencao, ui::mtWarning, ui::mbOK);

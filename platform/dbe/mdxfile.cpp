@@ -58,12 +58,16 @@ TMdxFile::~TMdxFile() {
   ReleaseKept();
 }
 
-void TMdxFile::WriteRefused() const {
+std::string TMdxFile::RefusalDetail() const {
   // A full disk or a file-size limit says so: the user is told the disk, not a bad handle.
   const int error = errno;
-  throw EDbeError(TDbeErrorKind::WriteFailed,
-                  "cannot write " + stream_.FileName().toStdString() +
-                      (error ? std::string(" (") + std::strerror(error) + ")" : std::string()));
+  return "cannot write " + stream_.FileName().toStdString() +
+         (error ? std::string(" (") + std::strerror(error) + ")" : std::string());
+}
+
+void TMdxFile::WriteRefused() const {
+  refusal_ = RefusalDetail();
+  throw EDbeError(TDbeErrorKind::WriteFailed, refusal_);
 }
 
 void TMdxFile::Damaged(const std::string& why) const {
@@ -321,6 +325,7 @@ void TMdxFile::TakeFrom(TMdxFile& other) {
   tagTableDirty_ = tagTableDirty_ || other.tagTableDirty_;
   other.tagTableDirty_ = false;
   updating_ = other.updating_;
+  undoable_ = false;  // a hold's update: its journal puts the pages back
   fileSize_ = std::max(fileSize_, other.fileSize_);
   ++gen_;
   ++other.gen_;
@@ -329,6 +334,10 @@ void TMdxFile::TakeFrom(TMdxFile& other) {
 void TMdxFile::ForgetHeldUpdate() {
   updating_ = false;
   holdUpdates_ = false;
+  undoable_ = false;
+  oldImages_.clear();
+  imaged_.clear();
+  oldImageBytes_ = 0;
   header_.updating = 0;
   for (auto& t : tags_) t->headerDirty_ = false;
   tagTableDirty_ = false;
@@ -340,14 +349,27 @@ void TMdxFile::BeginUpdate() {
   updating_ = true;
   undone_ = false;
   before_ = header_;
+  wroteInPlace_ = false;
+  oldImages_.clear();
+  imaged_.clear();
+  oldImageBytes_ = 0;
+  undoable_ = !holdUpdates_;
   header_.updating = 1;
   WriteHeader();
-  wroteInPlace_ = false;
 }
 
 void TMdxFile::UndoUpdate() {
+  // Pages in place overwritten with nothing kept to put them back: left to a rebuild.
+  if (wroteInPlace_ && !undoable_) return;
   try {
-    // What the update appended goes; the header as it was clears the mark.
+    // The old bytes go back to offsets the disk took once already (the ranges do not
+    // overlap); what the update appended goes; the header as it was clears the mark, last.
+    for (auto it = oldImages_.rbegin(); it != oldImages_.rend(); ++it) {
+      if (it->written == 0) continue;
+      const auto length = int64_t(it->written);
+      errno = 0;
+      if (WriteAt(it->at, it->bytes.data(), length) != length) WriteRefused();
+    }
     const int64_t size = int64_t(before_.pages) * kMdxPageUnit;
     if (stream_.Seek(size, 0) == size) stream_.SetEndOfFile();
     header_ = before_;
@@ -356,6 +378,9 @@ void TMdxFile::UndoUpdate() {
   } catch (const EDbeError&) {
     return;  // the mark stays: the index is rebuilt before it is read
   }
+  oldImages_.clear();
+  imaged_.clear();
+  oldImageBytes_ = 0;
   updating_ = false;
   undone_ = true;
   tagTableDirty_ = false;
@@ -375,25 +400,32 @@ void TMdxFile::EndUpdate() {
   }
   try {
     WriteDirty();
+    std::vector<uint8_t> block(kMdxBlockLength);
+    for (auto& t : tags_) {
+      if (!t->headerDirty_) continue;
+      t->header_.filePages = header_.pages;
+      EncodeTagHeader(t->header_, block.data());
+      WriteBlock(t->entry_.headerPage, block.data());
+      t->headerDirty_ = false;
+    }
+    if (tagTableDirty_) WriteTagTable();
+    tagTableDirty_ = false;
+    header_.updating = 0;
+    ++header_.changeCounter;
+    if (header_.changeCounter == 0) header_.changeCounter = 1;
+    StampDate(header_.updated);
+    WriteHeader();
   } catch (const EDbeError&) {
-    if (!wroteInPlace_) UndoUpdate();
-    throw;
+    const std::string refused = refusal_;
+    UndoUpdate();
+    if (undone_) throw;
+    throw EDbeError(TDbeErrorKind::WriteFailed,
+                    refused + "; the update could not be undone: the index stays marked, "
+                              "to be put back or rebuilt before it is read");
   }
-  std::vector<uint8_t> block(kMdxBlockLength);
-  for (auto& t : tags_) {
-    if (!t->headerDirty_) continue;
-    t->header_.filePages = header_.pages;
-    EncodeTagHeader(t->header_, block.data());
-    WriteBlock(t->entry_.headerPage, block.data());
-    t->headerDirty_ = false;
-  }
-  if (tagTableDirty_) WriteTagTable();
-  tagTableDirty_ = false;
-  header_.updating = 0;
-  ++header_.changeCounter;
-  if (header_.changeCounter == 0) header_.changeCounter = 1;
-  StampDate(header_.updated);
-  WriteHeader();
+  oldImages_.clear();
+  imaged_.clear();
+  oldImageBytes_ = 0;
   updating_ = false;
   ++gen_;
   Trim();
@@ -510,10 +542,14 @@ void TMdxFile::WriteTagTable() {
     tags_[i]->entry_ = entries[i];
     EncodeTagEntry(entries[i], buf.data() + i * kMdxTagEntryLength);
   }
+  if (updating_) {
+    wroteInPlace_ = true;
+    KeepOldImage(kMdxTagTableOffset, int64_t(buf.size()));
+  }
   errno = 0;
-  if (stream_.Seek(kMdxTagTableOffset, 0) != kMdxTagTableOffset ||
-      stream_.Write(buf.data(), int64_t(buf.size())) != int64_t(buf.size()))
-    WriteRefused();
+  const int64_t written = WriteAt(kMdxTagTableOffset, buf.data(), int64_t(buf.size()));
+  if (updating_) OldImagesWritten(kMdxTagTableOffset, int64_t(buf.size()), written);
+  if (written != int64_t(buf.size())) WriteRefused();
 }
 
 // Blocks of a file on disk move with one positioned call each: a post reads and writes a
@@ -540,17 +576,77 @@ void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count) {
   for (size_t i = 0; i < count; ++i)
     changed_.insert(page + uint32_t(i * (kMdxBlockLength / kMdxPageUnit)));
   if (beforeWrite_) beforeWrite_(at, length);
-  if (updating_ && page < before_.pages) wroteInPlace_ = true;
-  bool ok = false;
-  errno = 0;
-  if (OnDisk()) {
-    ok = ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at)) == length;
-    if (ok && stream_.WriteObserver()) stream_.WriteObserver()->Written(at, buf, length);
-  } else {
-    ok = stream_.Seek(at, 0) == at && stream_.Write(buf, length) == length;
+  const bool inPlace = updating_ && page < before_.pages;
+  const int64_t inPlaceLength =
+      inPlace ? std::min(length, int64_t(before_.pages) * kMdxPageUnit - at) : 0;
+  if (inPlace) {
+    wroteInPlace_ = true;
+    for (int64_t off = 0; off < inPlaceLength; off += kMdxBlockLength)
+      KeepOldImage(at + off, std::min<int64_t>(kMdxBlockLength, inPlaceLength - off));
   }
-  if (!ok)
-    WriteRefused();
+  errno = 0;
+  const int64_t written = WriteAt(at, buf, length);
+  for (int64_t off = 0; off < inPlaceLength; off += kMdxBlockLength)
+    OldImagesWritten(at + off, std::min<int64_t>(kMdxBlockLength, inPlaceLength - off),
+                     written - off);
+  if (written != length) WriteRefused();
+}
+
+int64_t TMdxFile::WriteAt(int64_t at, const uint8_t* buf, int64_t length) {
+  if (OnDisk()) {
+    const ssize_t n = ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at));
+    if (n > 0 && stream_.WriteObserver()) stream_.WriteObserver()->Written(at, buf, n);
+    return n;
+  }
+  if (stream_.Seek(at, 0) != at) return -1;
+  return stream_.Write(buf, length);
+}
+
+void TMdxFile::KeepClean(const TMdxNode& node) {
+  if (!updating_ || !undoable_ || node.dirty || node.page >= before_.pages) return;
+  const int64_t at = int64_t(node.page) * kMdxPageUnit;
+  if (imaged_.count(at) || oldImageBytes_ + kMdxBlockLength > kMaxOldImageBytes) return;
+  TOldImage image;
+  image.at = at;
+  image.bytes.resize(kMdxBlockLength);
+  EncodeNode(node, image.bytes.data());
+  imaged_.emplace(at, oldImages_.size());
+  oldImageBytes_ += kMdxBlockLength;
+  oldImages_.push_back(std::move(image));
+}
+
+void TMdxFile::KeepOldImage(int64_t at, int64_t length) {
+  if (!undoable_ || imaged_.count(at)) return;
+  if (oldImageBytes_ + size_t(length) > kMaxOldImageBytes) {
+    // An update this large (a rebuild) is left to the mark, not held in memory.
+    undoable_ = false;
+    oldImages_.clear();
+    imaged_.clear();
+    oldImageBytes_ = 0;
+    return;
+  }
+  TOldImage image;
+  image.at = at;
+  image.bytes.resize(size_t(length));
+  const bool read =
+      OnDisk() ? ::pread(stream_.Handle(), image.bytes.data(), size_t(length), off_t(at)) == length
+               : stream_.Seek(at, 0) == at && stream_.Read(image.bytes.data(), length) == length;
+  if (!read) {
+    undoable_ = false;  // what is not known cannot be put back
+    return;
+  }
+  imaged_.emplace(at, oldImages_.size());
+  oldImageBytes_ += size_t(length);
+  oldImages_.push_back(std::move(image));
+}
+
+void TMdxFile::OldImagesWritten(int64_t at, int64_t length, int64_t written) {
+  // Only the bytes the disk took were overwritten: the rest need not (and past a size limit
+  // could not) be written back.
+  const auto it = imaged_.find(at);
+  if (it == imaged_.end() || written <= 0) return;
+  TOldImage& image = oldImages_[it->second];
+  image.written = std::max(image.written, size_t(std::min(written, length)));
 }
 
 bool TMdxFile::OnDisk() const {

@@ -198,12 +198,17 @@ class TMdxFile {
   std::vector<std::pair<int64_t, int64_t>> PendingWrites() const;
   // While on (a lock is kept the whole time), EndUpdate leaves the update open: changed pages
   // and the header are written once, by the EndUpdate after it is turned off.
-  void SetHoldUpdates(bool on) { holdUpdates_ = on; }
+  void SetHoldUpdates(bool on) {
+    holdUpdates_ = on;
+    if (on) undoable_ = false;  // a hold's own journal puts its pages back
+  }
   void BeginUpdate();
-  // Writes the new pages (past the file's end) first: when one of them fails (a full disk)
-  // before any page in place was written, the file is put back as BeginUpdate found it and
-  // UpdateUndone answers true until the next BeginUpdate; otherwise the mark stays for a
-  // rebuild. Raises EDbeError either way.
+  // Writes the new pages (past the file's end) first, then the pages in place, each one's old
+  // bytes kept before it is overwritten. When a write fails (a full disk, a file-size limit,
+  // an I/O error) the file is put back as BeginUpdate found it: the old bytes written back,
+  // what was appended cut, the header restored; UpdateUndone answers true until the next
+  // BeginUpdate. When that fails too (or the update was a hold's), the mark stays for a
+  // rebuild and the error says so. Raises EDbeError(WriteFailed) either way.
   void EndUpdate();
   bool Updating() const { return updating_; }
   bool UpdateUndone() const { return undone_; }
@@ -237,6 +242,9 @@ class TMdxFile {
   TMdxNode& NewNode(bool leaf, int keyLength, int owner);
   // Marks a node changed (listed once until it is written).
   void Touch(TMdxNode& node);
+  // Called before a node in place is changed: while it is clean it holds what its page does,
+  // which becomes the page's old image without a read.
+  void KeepClean(const TMdxNode& node);
   // The node's page as it is written (kMdxBlockLength bytes).
   static void EncodeNode(const TMdxNode& node, uint8_t* block);
   void WriteDirty();
@@ -250,6 +258,14 @@ class TMdxFile {
   void WriteBlock(uint32_t page, const uint8_t* buf);
   // count blocks side by side from page, with one write.
   void WriteBlocks(uint32_t page, const uint8_t* buf, size_t count);
+  // One positioned write; the bytes written (-1: none). No old image is kept.
+  int64_t WriteAt(int64_t at, const uint8_t* buf, int64_t length);
+  // Keeps the bytes now at [at, at + length) of the file as it was before the update, for
+  // UndoUpdate, unless a range at `at` is kept already.
+  void KeepOldImage(int64_t at, int64_t length);
+  // After a write at `at` that put `written` bytes (-1: none): the kept images of the ranges
+  // [at, at + length) count what of them was overwritten, all the undo writes back.
+  void OldImagesWritten(int64_t at, int64_t length, int64_t written);
   void WriteHeader();
   void WriteTagTable();
   void Reload();
@@ -257,6 +273,7 @@ class TMdxFile {
   void DropCache();
   [[noreturn]] void Damaged(const std::string& why) const;
   [[noreturn]] void WriteRefused() const;
+  std::string RefusalDetail() const;
 
   dbfengine::TProxyStream& stream_;
   TMdxFileHeader header_;
@@ -272,6 +289,20 @@ class TMdxFile {
   TMdxFileHeader before_;      // the header as BeginUpdate found it
   bool wroteInPlace_ = false;  // a page the file held before the update was written
   bool undone_ = false;
+  // The bytes in place the update overwrote, as they were (in the order first written), so
+  // that a failed update is put back whole. Kept while undoable_: not for a hold's update (its
+  // journal does it), nor past kMaxOldImageBytes (a rebuild then).
+  struct TOldImage {
+    int64_t at = 0;
+    std::vector<uint8_t> bytes;
+    size_t written = 0;  // its first bytes overwritten so far
+  };
+  std::vector<TOldImage> oldImages_;
+  std::unordered_map<int64_t, size_t> imaged_;  // offset of a range kept -> its image
+  size_t oldImageBytes_ = 0;
+  bool undoable_ = false;
+  static constexpr size_t kMaxOldImageBytes = size_t(8) << 20;
+  mutable std::string refusal_;  // the detail of the last write refused
   bool holdUpdates_ = false;
   std::function<void()> beforeLock_;
   std::function<void(int64_t, int64_t)> beforeWrite_;

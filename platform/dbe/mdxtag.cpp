@@ -266,6 +266,7 @@ bool TMdxTag::InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int 
   }
   const int pos = lo;
   if (node.leaf) {
+    file_.KeepClean(node);
     node.keys.insert(size_t(pos) * len, reinterpret_cast<const char*>(key), len);
     node.ptr.insert(node.ptr.begin() + pos, recNo);
     ++node.n;
@@ -274,6 +275,7 @@ bool TMdxTag::InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int 
     uint32_t childNew = 0;
     if (!InsertInto(node.ptr[pos], key, recNo, depth + 1, childSep, childNew)) return false;
     TMdxNode& again = Node(page);  // still cached: nothing is evicted during an update
+    file_.KeepClean(again);
     again.keys.insert(size_t(pos) * len, childSep);
     again.ptr.insert(again.ptr.begin() + pos + 1, childNew);
     ++again.n;
@@ -385,6 +387,7 @@ bool TMdxTag::Remove(const uint8_t* key, uint32_t recNo) {
   const size_t leafLevel = path_.size() - 1;
   TMdxNode& leaf = Node(path_[leafLevel].page);
   const int idx = path_[leafLevel].idx;
+  file_.KeepClean(leaf);
   leaf.keys.erase(size_t(idx) * header_.keyLength, header_.keyLength);
   leaf.ptr.erase(leaf.ptr.begin() + idx);
   --leaf.n;

@@ -5,7 +5,18 @@
 
 #include <map>
 
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
+#include <tuple>
+
+#include "core/empresaativa.h"
+#include "govfiles/fcont_form.h"
 #include "govfiles/manad.h"
+#include "govfiles/manad_form.h"
+#include "govfiles/sinco_form.h"
+#include "govfiles/sped_ecd_form.h"
 #include "tests/govfiles/manad_sinco_teste.h"
 #include "tests/govfiles/verifica_manad.h"
 
@@ -274,6 +285,53 @@ TEST_F(ManadTest, DialogGeneratesTheFileAndCaptures) {
   EXPECT_FALSE(f.btnGerar->isEnabled());
   ConfereManadTeste(Linhas(alvo));
   CapturaManadTeste(f, "manad_concluido");
+}
+
+// The government-file windows list the companies to choose from; the program's active company
+// is not theirs to change. An active company missing from their list (removed from the
+// register by another station) and a company chosen there leave the whole context as it was:
+// code, name, year and chart rules together, never the code alone.
+TEST_F(ManadTest, TheGovernmentFileWindowsLeaveTheActiveCompanyAsItWas) {
+  AtivaEmpresaDoLivro();
+  EmpresaAtual = "0099";
+  NomeEmpresaAtual = "EMPRESA REMOVIDA LTDA";
+  AnoAtual = "2024";
+  PlanoGeralAtual = "001";
+  auto contexto = [] {
+    return std::make_tuple(EmpresaAtual, NomeEmpresaAtual, AnoAtual, PlanoGeralAtual,
+                           NumGrausAtual, MascaraConta, DigitosGrau, ZerosDireita, ZeroEGrau,
+                           PontoNoGrau);
+  };
+  const auto antes = contexto();
+  const std::pair<const char*, std::function<std::unique_ptr<QDialog>()>> janelas[] = {
+      {"SPED ECD", [] { return std::make_unique<TfrmArqDigSPED>(); }},
+      {"FCONT", [] { return std::make_unique<TfrmArqDigFCONT>(); }},
+      {"MANAD", [] { return std::make_unique<TfrmArqDigINSS>(); }},
+      {"SINCO", [] { return std::make_unique<TfrmArqMagFer>(TModoSinco::AMF); }},
+  };
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  for (const auto& [nome, cria] : janelas) {
+    SCOPED_TRACE(nome);
+    const std::unique_ptr<QDialog> f = cria();
+    f->show();
+    QApplication::processEvents();
+    auto* ativa = f->findChild<QRadioButton*>("rdEmpAt");
+    auto* seleciona = f->findChild<QRadioButton*>("rdSelEmp");
+    auto* lista = f->findChild<QComboBox*>("cmbEmp");
+    ASSERT_TRUE(ativa && seleciona && lista);
+    EXPECT_TRUE(seleciona->isChecked());
+    EXPECT_FALSE(ativa->isEnabled());
+    EXPECT_TRUE(lista->isEnabled());
+    EXPECT_TRUE(contexto() == antes);
+    // The company of the books chosen in the window: the file's, not the program's.
+    lista->setFocus();
+    QTest::keyClick(lista, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(lista->currentText().left(4), livro::kEmpresa);
+    EXPECT_TRUE(contexto() == antes);
+    f->close();
+    EXPECT_TRUE(contexto() == antes);
+  }
 }
 
 }  // namespace

@@ -275,11 +275,9 @@ TEST_F(Postagem, AnAmountTheFilesCannotHoldIsRefusedInPortuguese) {
 
 // A disk that fills at any point of a post: the entry is written whole or the user is told
 // nothing changed, and then nothing did. Each size of the month's files is tried as the
-// limit. Off: a file-size limit below an index file's size also refuses the index's pages in
-// place, which a full disk does not; such a post leaves its record in the entry file while it
-// says nothing changed. A full disk that refuses an index's new pages is put back whole
-// (DbeTableFullDisk).
-TEST_F(Postagem, DISABLED_ADiskThatFillsAnywhereLeavesThePostWholeOrUndone) {
+// limit: one below an index file's size refuses the index's pages in place part-way, after
+// others were written, which are then put back with the record (DbeTableFullDisk).
+TEST_F(Postagem, ADiskThatFillsAnywhereLeavesThePostWholeOrUndone) {
   auto mes = AbreMes();
   Lote(*mes);
   ::signal(SIGXFSZ, SIG_IGN);

@@ -30,6 +30,7 @@
 #include "maintenance/comandos.h"
 #include "maintenance/reindexa_form.h"
 #include "maintenance/restore_form.h"
+#include "platform/dbe/swapjournal.h"
 #include "platform/os/registry.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
@@ -214,6 +215,33 @@ TEST_F(FormsTest, RestoreWindowListsRepointsAndRestores) {
   r.Expect(ui::mrOk).WithCaption("Realizado com sucesso!");
   frm.bbtnGeralGravar->click();
   EXPECT_EQ(r.Pending(), 0);
+}
+
+// A swap that fails and cannot be undone (a folder now stands where a live file must go back)
+// has changed the live files: the user is told the restore will be finished at the next open,
+// not that nothing changed.
+TEST_F(FormsTest, RestoreWhoseSwapCannotBeUndoneDoesNotSayNothingChanged) {
+  const QString zip = arvore.Tmp() + "CTBSIS.ZIP";
+  GravaCopia(zip, ConteudoCopiaSistema({"CGHP"}, {}), {});
+  TfrmRestore frm;
+  frm.show();
+  ASSERT_TRUE(frm.ListaArquivo(zip));
+  const QStringList vivos = QDir(arvore.Dados()).entryList(QDir::Files);
+  dbe::swapjournal_internal::AfterStep = [&](int passo) {
+    if (passo != 1) return;
+    for (const QString& v : vivos)
+      if (!QFileInfo::exists(arvore.Dados() + v)) QDir().mkpath(arvore.Dados() + v);
+    throw std::runtime_error("I/O error");
+  };
+  ui::ScopedResponder r(Falha);
+  r.ExpectButton("&Todos").WithCaption("Confirmação");
+  r.Expect(ui::mrOk).WithText(
+      "A troca dos arquivos falhou (o disco da pasta de dados está cheio ou recusou a "
+      "gravação). Ela será concluída na próxima vez que a empresa for aberta.");
+  frm.bbtnGeralGravar->click();
+  dbe::swapjournal_internal::AfterStep = nullptr;
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_TRUE(dbe::HasSwapJournal(QDir::cleanPath(arvore.Dados())));
 }
 
 TEST_F(FormsTest, RestoreRefusesHostileArchiveAndDescribesEntries) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <csignal>
 #include <thread>
 
@@ -530,6 +532,82 @@ TEST_F(RestoreTest, AnArchiveLargerThanTheFreeRoomIsRefused) {
   }
   EXPECT_EQ(TArvoreTeste::Conteudo(raiz), (std::map<QString, QByteArray>{}));
   ::system(("umount '" + raiz + "'").toLocal8Bit().constData());
+}
+
+// A disk that refuses the staged copy of a table (a file-size limit below it, as a full disk
+// does): nothing is restored, and the user reads which table and why in the tree's words,
+// never the staging folder's path, which goes to the error log with the system's text.
+TEST_F(RestoreTest, AStagedTableTheDiskRefusesIsNamedWithoutTheStagingPath) {
+  QTemporaryDir log;
+  DefinePastaLogErros(log.path());
+  struct TVolta {
+    rlimit livre{};
+    ~TVolta() {
+      ::setrlimit(RLIMIT_FSIZE, &livre);
+      DefinePastaLogErros(QString());
+    }
+  } volta;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &volta.livre), 0);
+  ::signal(SIGXFSZ, SIG_IGN);
+  // About 2 MB of table noise: it compresses as tables do.
+  const QString pasta = arvore.Tmp() + "grande/ORBALISTRA/";
+  QByteArray grande = original.at("CONTABIL/0001/2005/CGPC.DBF");
+  while (grande.size() < (2 << 20)) grande += original.at("CONTABIL/0001/2005/CGSC.DBF").mid(65);
+  TArvoreTeste::Grava(pasta + "GECE.DBF", grande);
+  const QString zip = arvore.Tmp() + "grande.zip";
+  ASSERT_EQ(Executa("cd '" + pasta + "..' && zip -q -r -D '" + zip + "' ORBALISTRA"), 0);
+  const TAnaliseCopia a = AnalisaCopia(zip);
+  ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+  const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+  const rlimit cheio{rlim_t(1) << 20, volta.livre.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cheio), 0);
+  QString mensagem;
+  try {
+    RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+    ADD_FAILURE() << "restored";
+  } catch (const std::runtime_error& e) {
+    mensagem = QString::fromUtf8(e.what());
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &volta.livre), 0);
+  EXPECT_TRUE(mensagem.startsWith("Não foi possível gravar GECE.DBF da cópia")) << mensagem.toStdString();
+  EXPECT_TRUE(mensagem.contains("cheio ou recusou a gravação")) << mensagem.toStdString();
+  EXPECT_FALSE(mensagem.contains("_RESTAURA_")) << mensagem.toStdString();
+  EXPECT_FALSE(mensagem.contains(arvore.Tmp())) << mensagem.toStdString();
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
+  bool registrado = false;
+  for (const TRegistroErro& r : LeLogErros())
+    registrado = registrado || (r.Mensagem.contains("_RESTAURA_") && r.Mensagem.contains("GECE.DBF"));
+  EXPECT_TRUE(registrado);
+}
+
+// A rename of the swap the disk refuses: the swap is undone, and the user is told so without
+// the engine's English or the paths it names, which go to the error log.
+TEST_F(RestoreTest, ARefusedSwapIsUndoneAndToldWithoutTheEnginesText) {
+  QTemporaryDir log;
+  DefinePastaLogErros(log.path());
+  const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+  const TAnaliseCopia a = AnalisaCopia(sistema);
+  dbe::swapjournal_internal::AfterStep = [](int passo) {
+    if (passo == 1)
+      throw dbe::EDbeError(dbe::TDbeErrorKind::WriteFailed, "/x/_RESTAURA_y -> /x/CGHP.DBF: EIO");
+  };
+  QString mensagem;
+  try {
+    RestauraCopia(sistema, a, {}, [](const QString&) { return true; }, {});
+    ADD_FAILURE() << "restored";
+  } catch (const std::runtime_error& e) {
+    mensagem = QString::fromUtf8(e.what());
+  }
+  dbe::swapjournal_internal::AfterStep = nullptr;
+  EXPECT_TRUE(mensagem.startsWith("A troca dos arquivos falhou e foi desfeita: o disco da pasta "
+                                  "de dados está cheio ou recusou a gravação"))
+      << mensagem.toStdString();
+  EXPECT_FALSE(mensagem.contains("_RESTAURA_") || mensagem.contains("Write")) << mensagem.toStdString();
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
+  bool registrado = false;
+  for (const TRegistroErro& r : LeLogErros()) registrado = registrado || r.Mensagem.contains("EIO");
+  EXPECT_TRUE(registrado);
+  DefinePastaLogErros(QString());
 }
 
 // Another station's live restore (on another machine: its process number means nothing here)

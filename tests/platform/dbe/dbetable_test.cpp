@@ -422,6 +422,68 @@ TEST(DbeTableFullDisk, AnAppendWhoseIndexCannotGrowLeavesTableAndIndexAsTheyWere
   EXPECT_EQ(Walk(t).size(), linhas);
 }
 
+// A disk that refuses an index's pages in place part-way through a post (a file-size limit
+// inside the index file: the pages before it are written, the next one is not): the pages
+// written go back as they were, and the record with them. The post fails; the index file is
+// byte for byte what it was, and the table holds and finds what it held before.
+TEST(DbeTableFullDisk, APostWhosePagesInPlaceAreRefusedHalfWayIsPutBackWhole) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit livre{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &livre), 0);
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir);
+  t.CreateTable();
+  t.Open();
+  const QString dbf = dir.filePath("CGLA.DBF"), mdx = dir.filePath("CGLA.MDX");
+  auto conta = [](int i) { return QString::number(100000 + (i * 7919) % 900000); };
+  int linhas = 0;
+  for (; linhas < 400; ++linhas)
+    Append(t, conta(linhas), "01", "h", linhas + 1, QDate(2008, 1, 1 + linhas % 28));
+  auto bytes = [](const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  int recusas = 0;
+  const qint64 menor = QFileInfo(dbf).size() + 4 * t.RecordLength();
+  for (qint64 limite = menor; limite < QFileInfo(mdx).size(); limite += 512) {
+    SCOPED_TRACE(limite);
+    const QByteArray indice = bytes(mdx);
+    const qint64 dados = QFileInfo(dbf).size();
+    const rlimit cheio{rlim_t(limite), livre.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cheio), 0);
+    bool recusado = false;
+    try {
+      Append(t, conta(linhas), "02", "h", linhas + 1, QDate(2008, 2, 1 + linhas % 28));
+    } catch (const EDbeError& e) {
+      recusado = true;
+      EXPECT_EQ(e.kind(), TDbeErrorKind::WriteFailed) << e.what();
+      t.Cancel();
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &livre), 0);
+    if (!recusado) {
+      ++linhas;
+      continue;
+    }
+    ++recusas;
+    EXPECT_EQ(QFileInfo(dbf).size(), dados);
+    EXPECT_TRUE(bytes(mdx) == indice);
+    for (const char* tag : {"CGLAA", "CGLAB", "VALOR"}) {
+      t.SetIndexName(tag);
+      EXPECT_EQ(Walk(t).size(), linhas) << tag;
+    }
+    t.SetIndexName(QString());
+    EXPECT_EQ(Walk(t).size(), linhas);
+    t.SetIndexName("CGLAA");
+    EXPECT_FALSE(t.FindKey({conta(linhas), "02"}));
+    t.SetIndexName(QString());
+  }
+  EXPECT_GT(recusas, 3);
+  t.Close();
+  t.Open();  // nothing left marked
+  EXPECT_EQ(Walk(t).size(), linhas);
+}
+
 TEST_F(DbeTableTest, BatchMoveAppendsUpdatesAndCopiesThroughAMapping) {
   TTable dest;
   dest.SetDatabaseName(dir.path());

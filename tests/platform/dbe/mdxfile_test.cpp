@@ -215,5 +215,112 @@ TEST_F(MdxFileTest, InterruptedUpdateIsReportedDamaged) {
   f->Unlock();
 }
 
+// A file whose disk takes no byte at or past limit (a write across it puts the bytes before
+// it, as a file-size limit does), and, once it has refused one, no byte at all when
+// refuseAfter is set (a disk that fails for good).
+class TRefusingStream : public dbfengine::TXdMemoryStream {
+ public:
+  int64_t limit = INT64_MAX;
+  bool refuseAfter = false;
+  bool refused = false;
+  int64_t Write(const void* buffer, int64_t count) override {
+    const int64_t at = Position();
+    if (refuseAfter && refused) return -1;
+    if (at + count <= limit) return TXdMemoryStream::Write(buffer, count);
+    refused = true;
+    return at >= limit ? -1 : TXdMemoryStream::Write(buffer, limit - at);
+  }
+};
+
+// An update whose pages in place are refused half-way (some written, the next one not): the
+// pages written go back as they were, the appended ones go, and the file is byte for byte
+// what it was; the next update writes it as usual. A disk that refuses even that leaves the
+// file marked for a rebuild, and the error says so.
+TEST(MdxFileRefused, AnUpdateRefusedHalfWayIsPutBackWholeOrLeftMarked) {
+  TRefusingStream disk;
+  dbfengine::TProxyStream s;
+  s.SetProxyStreamType(dbfengine::TProxyStreamType::pstOuterStream);
+  s.SetOuterStream(&disk);
+  s.CreateProxyStream();
+  TMdxFile f(s);
+  f.Create("T");
+  std::mt19937 rng(7);
+  std::map<uint32_t, std::string> a, b;
+  uint32_t rec = 0;
+  auto insert = [&] {
+    ++rec;
+    a[rec] = CharKey(std::to_string(rng() % 100000), 8);
+    b[rec] = CharKey(std::to_string(rng() % 100000), 12);
+    ASSERT_TRUE(f.Tag(0).Insert(U(a[rec]), rec));
+    ASSERT_TRUE(f.Tag(1).Insert(U(b[rec]), rec));
+  };
+  ASSERT_TRUE(f.Lock());
+  f.BeginUpdate();
+  f.AddTag(Def("A", 'C', 8));
+  f.AddTag(Def("B", 'C', 12));
+  for (int i = 0; i < 600; ++i) insert();
+  f.EndUpdate();
+  f.Unlock();
+
+  int undone = 0;
+  const auto size = int64_t(disk.Data().size());
+  for (int64_t limit = 2048; limit < size; limit += 512) {
+    SCOPED_TRACE(limit);
+    const std::vector<uint8_t> before = disk.Data();
+    disk.limit = limit;
+    ASSERT_TRUE(f.Lock());
+    f.BeginUpdate();
+    insert();
+    try {
+      f.EndUpdate();
+      disk.limit = INT64_MAX;
+      f.Unlock();
+      continue;
+    } catch (const EDbeError& e) {
+      EXPECT_EQ(e.kind(), TDbeErrorKind::WriteFailed);
+    }
+    disk.limit = INT64_MAX;
+    f.Unlock();
+    ASSERT_TRUE(f.UpdateUndone());
+    EXPECT_TRUE(disk.Data() == before);
+    a.erase(rec);
+    b.erase(rec);
+    ExpectAgrees(f.Tag(0), a);
+    ExpectAgrees(f.Tag(1), b);
+    ++undone;
+  }
+  EXPECT_GT(undone, 3);
+
+  // The same refusal, and then none of the undo's writes either.
+  ASSERT_TRUE(f.Lock());
+  f.BeginUpdate();
+  disk.limit = size - 512;
+  disk.refuseAfter = true;
+  disk.refused = false;
+  for (int i = 0; i < 20; ++i) insert();
+  try {
+    f.EndUpdate();
+    ADD_FAILURE() << "written";
+  } catch (const EDbeError& e) {
+    EXPECT_EQ(e.kind(), TDbeErrorKind::WriteFailed);
+    EXPECT_NE(std::string(e.what()).find("stays marked"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(f.UpdateUndone());
+  f.Unlock();
+  disk.limit = INT64_MAX;
+  disk.refuseAfter = false;
+  dbfengine::TProxyStream again;
+  again.SetProxyStreamType(dbfengine::TProxyStreamType::pstOuterStream);
+  again.SetOuterStream(&disk);
+  again.Open();
+  TMdxFile reread(again);
+  try {
+    reread.Open();
+    ADD_FAILURE() << "opened";
+  } catch (const EDbeError& e) {
+    EXPECT_EQ(e.kind(), TDbeErrorKind::DamagedIndex) << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace dbe
