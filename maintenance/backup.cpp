@@ -202,14 +202,42 @@ int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
       return progresso(total / 2 * parte + feito / 2, total);
     };
   };
+  // The user is told of the archive by the name chosen; the temporary and staging names and
+  // the system's own text go to the error log.
+  const std::string nomeDestino = QFile::encodeName(QDir::toNativeSeparators(destino)).toStdString();
+  auto registra = [](const std::string& texto) { RegistraErroTecnico(QString::fromStdString(texto)); };
   int gravadas = 0;
   try {
-    gravadas = manut::EscreveZip(temporario, captura.Entradas(), nivel,
-                                 conteudo.comentario.toStdString(), metade(0), threads);
-    const int lidas = manut::LeZip(temporario, {}, {}, metade(1), threads);
+    try {
+      gravadas = manut::EscreveZip(temporario, captura.Entradas(), nivel,
+                                   conteudo.comentario.toStdString(), metade(0), threads);
+    } catch (const manut::EGravacaoZip&) {
+      throw;
+    } catch (const manut::ECancelado&) {
+      throw;
+    } catch (const std::runtime_error& e) {
+      registra(e.what());
+      throw std::runtime_error("Não foi possível ler a cópia das tabelas na pasta temporária.");
+    }
+    int lidas = 0;
+    try {
+      lidas = manut::LeZip(temporario, {}, {}, metade(1), threads);
+    } catch (const manut::EArquivoDanificado& e) {
+      registra(std::string(e.what()) + ' ' + e.Detalhe());
+      // An entry that fails names the table; the archive as a whole is the one chosen.
+      if (std::string(e.what()).find(temporario) == std::string::npos) throw;
+      throw manut::EArquivoDanificado("A cópia gravada em " + nomeDestino +
+                                      " não pôde ser lida de volta para conferência.");
+    }
     if (lidas != int(captura.Entradas().size()))
       throw manut::EArquivoDanificado("A cópia gravada não contém todos os arquivos.");
-    std::filesystem::rename(temporario, alvo);
+    std::error_code falhou;
+    std::filesystem::rename(temporario, alvo, falhou);
+    if (falhou) {
+      registra(temporario + " -> " + alvo + ": " + falhou.message());
+      throw std::runtime_error("A pasta de destino não aceitou a cópia com o nome " + nomeDestino +
+                               ".");
+    }
   } catch (const manut::EGravacaoZip& e) {
     std::error_code ec;
     std::filesystem::remove(temporario, ec);

@@ -140,6 +140,29 @@ TEST(BackupArchive, AFullDiskFailsInPortugueseAndKeepsTheOldBackup) {
   EXPECT_TRUE(registrado);
 }
 
+// A name the destination folder will not give the archive (here a folder of that name): said
+// in the user's words with the name chosen, the temporary name and the system's text in the
+// log only, no temporary file left.
+TEST(BackupArchive, ANameTheFolderRefusesIsToldWithoutTheTemporaryName) {
+  TArvoreTeste arvore;
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const QString destino = arvore.Tmp() + "pasta.zip";
+  ASSERT_TRUE(QDir().mkpath(destino + "/dentro"));
+  std::string motivo;
+  try {
+    GravaCopia(destino, c, {}, 1);
+  } catch (const std::runtime_error& e) {
+    motivo = e.what();
+  }
+  EXPECT_EQ(motivo, "A pasta de destino não aceitou a cópia com o nome " +
+                        QDir::toNativeSeparators(destino).toStdString() + ".");
+  EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+  bool registrado = false;
+  for (const TRegistroErro& r : LeLogErros())
+    registrado = registrado || r.Mensagem.contains(".tmp ->");
+  EXPECT_TRUE(registrado);
+}
+
 // Two stations saving the same backup name into one shared folder at once: each writes its
 // own temporary file, and the one renamed last is a whole archive.
 TEST(BackupArchive, TwoStationsSavingOneNameEachWriteTheirOwn) {
