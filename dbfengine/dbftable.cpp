@@ -685,7 +685,9 @@ void TXdDbfTable::InternalPost() {
   // still be pointing the record at.
   SavePendingLobs(reinterpret_cast<uint8_t*>(b));
   const auto* image = reinterpret_cast<const uint8_t*>(b);
+  lastWritten_ = 0;
   WriteRecordImage(n, image, "TXdDbfTable.InternalPost");
+  lastWritten_ = n;
   window_.UpdateRecord(n, image);
   UpdateKeys(b, n);
   indexRelease.Done();
@@ -738,6 +740,7 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   // lock, and none can have locked a record that did not exist.
   const uint32_t n = count + 1;
 
+  lastWritten_ = 0;
   std::memcpy(buffer + recordLength_ + kRecNoOffset, &n, 4);
   buffer[recordLength_ + kStatusOffset] = 0;
   buffer[recordLength_ + kFlagOffset] = char(bfCurrent);
@@ -750,6 +753,7 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
       proxy_.SetEndOfFile();
     throw;
   }
+  lastWritten_ = n;
   window_.Written(n);
 
   header_.recordCount = n;

@@ -289,6 +289,9 @@ class TXdDbfTable : public TDataSet {
   // the first count go (the header counts count again, the file ends after them), and an
   // edited record gets its old image back (recNo 0: none).
   void TakeBackPost(uint32_t count, uint32_t recNo, const uint8_t* oldImage);
+  // The record the last post or append wrote (0: it failed before writing one).
+  uint32_t LastWritten() const { return lastWritten_; }
+  void ForgetLastWritten() { lastWritten_ = 0; }
   // Leaves the window on a visible record: from the current one forward, else backward;
   // empty (BOF and EOF) when none is visible.
   void RestOnVisibleRecord();
@@ -349,6 +352,7 @@ class TXdDbfTable : public TDataSet {
   // open state
   TProxyStream proxy_;
   TDbfHeader header_;
+  uint32_t lastWritten_ = 0;
   bool headerPending_ = false;  // the header's count changed under a hold, not yet written
   int recordLength_ = 0;
   uint32_t missingRecords_ = 0;

@@ -915,12 +915,27 @@ void TTable::UnderIndexLock(Fn&& fn, const std::function<void()>& takeBack) {
   // The index file is marked as being updated from before the record is written until its
   // keys are on disk.
   try {
+    ForgetLastWritten();  // a record an earlier post wrote is not this one's to take back
     HoldWrites(0, 0);  // the hold's journal begins before the index is marked
     ix->StartUpdate(false);
     fn();
   } catch (...) {
+    // Failed half-way (a key refused, a page or the header that could not be written): the
+    // index put back as the update found it, then the record its keys were for. Still under
+    // the index lock, which every other writer of the file takes first.
+    TMdxFile* f = IndexFile();
+    if (takeBack && f && !held_) {
+      f->AbandonUpdate();
+      if (f->UpdateUndone()) {
+        try {
+          takeBack();
+        } catch (const std::exception& e) {
+          qWarning("cannot take back a post of %s: %s", qUtf8Printable(TableFileName()), e.what());
+        }
+      }
+    }
     try {
-      ix->Flush();
+      ix->Flush();  // nothing left when put back; else the mark stays for a rebuild
     } catch (...) {
     }
     ix->FUnLock();
@@ -1140,8 +1155,7 @@ void TTable::InternalPost() {
   // The record as it was, to put back if its keys cannot follow (a held table's journal
   // does that for a batch).
   const bool editing = State() == dsEdit;
-  uint32_t writtenAt = 0;
-  UnderIndexLock([this, n, written, &writtenAt] {
+  UnderIndexLock([this, n] {
     if (State() == dsEdit) {
       CheckUniqueKeys(reinterpret_cast<const uint8_t*>(ActiveBuffer()),
                       BufferRecNo(ActiveBuffer(), RecordLength()));
@@ -1151,8 +1165,8 @@ void TTable::InternalPost() {
       HoldWrites(0, 0);
     }
     PostKeepingTheWindow(*this, NavIndex() != nullptr, [this] { TXdDbfTable::InternalPost(); });
-    writtenAt = BufferRecNo(written, RecordLength());
   }, [&] {
+    const uint32_t writtenAt = LastWritten();
     if (held_ || writtenAt == 0) return;
     if (!editing)
       TakeBackPost(writtenAt - 1, 0, nullptr);
@@ -1173,14 +1187,12 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   BeforeWrite();
   BatchHold();
   if (redoData_) redoData_->Ready();
-  uint32_t added = 0;
   UnderIndexLock([&] {
     CheckUniqueKeys(reinterpret_cast<const uint8_t*>(buffer), 0);
     HoldWrites(0, 0);  // an append writes past the file's end, the header and the end mark
     PostKeepingTheWindow(*this, NavIndex() != nullptr, [&] { TXdDbfTable::InternalAddRecord(buffer, append); });
-    added = BufferRecNo(buffer, RecordLength());
   }, [&] {
-    if (!held_ && added) TakeBackPost(added - 1, 0, nullptr);
+    if (!held_ && LastWritten()) TakeBackPost(LastWritten() - 1, 0, nullptr);
   });
   KeepWritten(BufferRecNo(buffer, RecordLength()), buffer);
   KeepForResync(BufferRecNo(buffer, RecordLength()), buffer);

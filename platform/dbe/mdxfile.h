@@ -212,6 +212,12 @@ class TMdxFile {
   void EndUpdate();
   bool Updating() const { return updating_; }
   bool UpdateUndone() const { return undone_; }
+  // An operation that failed half-way through its update (its keys half in): the file put
+  // back as BeginUpdate found it, as a refused EndUpdate does. Not for a hold's update, which
+  // its journal puts back.
+  void AbandonUpdate() {
+    if (updating_ && !holdUpdates_) UndoUpdate();
+  }
   // ---- a batch hold shared by the tables of one file on one thread ----
   // The lock is counted as held by another handle of this process: no system call now, none
   // at the unlock either. The cache is dropped: the holder's state comes with TakeFrom.

@@ -14,6 +14,7 @@
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/mdxfile.h"
 #include "platform/dbe/mdxindex.h"
 
 namespace dbe {
@@ -426,7 +427,18 @@ TEST(DbeTableFullDisk, AnAppendWhoseIndexCannotGrowLeavesTableAndIndexAsTheyWere
 // inside the index file: the pages before it are written, the next one is not): the pages
 // written go back as they were, and the record with them. The post fails; the index file is
 // byte for byte what it was, and the table holds and finds what it held before.
+void ExpectRefusedAppendsPutBackWhole(size_t cache);
+
+// With a cache of a few pages the update writes pages while the keys go in, before its end:
+// a refusal there leaves the post half-way, record written and keys half in.
 TEST(DbeTableFullDisk, APostWhosePagesInPlaceAreRefusedHalfWayIsPutBackWhole) {
+  for (const size_t cache : {TMdxFile::kDefaultCacheLimit, size_t(6)}) {
+    SCOPED_TRACE(cache);
+    ExpectRefusedAppendsPutBackWhole(cache);
+  }
+}
+
+void ExpectRefusedAppendsPutBackWhole(size_t cache) {
   ::signal(SIGXFSZ, SIG_IGN);
   rlimit livre{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &livre), 0);
@@ -435,6 +447,7 @@ TEST(DbeTableFullDisk, APostWhosePagesInPlaceAreRefusedHalfWayIsPutBackWhole) {
   DefineLedger(t, dir);
   t.CreateTable();
   t.Open();
+  dynamic_cast<TXdMDXBag*>(t.IndexTableDefs()->Items(0))->File()->SetCacheLimit(cache);
   const QString dbf = dir.filePath("CGLA.DBF"), mdx = dir.filePath("CGLA.MDX");
   auto conta = [](int i) { return QString::number(100000 + (i * 7919) % 900000); };
   int linhas = 0;
