@@ -60,6 +60,7 @@ QString MensagemContaAusente(const TConfigReprocessa& config, const QString& con
 
 // Has every station's table open put right first what a dead station left half written
 // (platform/dbe/opmark.h): the months it was writing are reprocessed, or marked for
-// reprocessing when that cannot be done now (a file in use elsewhere), and the user is told.
-// The program calls it once at its start.
+// reprocessing when that cannot be done now (a file in use elsewhere), and the user is told;
+// then each subsystem's own part runs (core/recuperacao.h). The program calls it once at its
+// start, with the parts of the other subsystems.
 void InstalaRecuperacaoOperacoes();

@@ -1,6 +1,4 @@
 // The months a dead station left half written: reprocessed before anyone reads them.
-#include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtGlobal>
@@ -10,12 +8,12 @@
 
 #include "core/estruturas.h"
 #include "core/funcoes.h"
+#include "core/recuperacao.h"
 #include "core/situacaomes.h"
 #include "journal/ccprocessa.h"
 #include "journal/mescontabil.h"
 #include "journal/reprocessa.h"
 #include "platform/dbe/opmark.h"
-#include "platform/ui/message_service.h"
 
 namespace {
 
@@ -25,15 +23,6 @@ QString ListaMeses(const std::vector<int>& meses) {
   if (nomes.size() < 2) return nomes.join(QString());
   const QString ultimo = nomes.takeLast();
   return nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
-}
-
-void Avisa(const QString& texto, bool marcados) {
-  qWarning("%s", qUtf8Printable(texto));
-  // A program without windows (a tool, a test station) has no one to show it to.
-  if (!platform::ui::CurrentResponder() && !qobject_cast<QApplication*>(QCoreApplication::instance()))
-    return;
-  platform::ui::MessageDlg(texto, marcados ? platform::ui::mtWarning : platform::ui::mtInformation,
-                           platform::ui::mbOK);
 }
 
 // The month's split rebuilt from its entries, when the year splits them by its shares alone: a
@@ -50,9 +39,8 @@ bool RefazRateio(const QString& empresa, const QString& ano, int mes) {
   }
 }
 
-// folder is a year folder of the data tree (DiretorioDados/empresa/ano) when its months are
-// the books'; files: the tables the dead operation was writing.
-bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
+// The journal's part: the months of the monthly tables named, reprocessed from their entries.
+bool RecuperaMeses(const QString& pasta, const QStringList& arquivos) {
   static const QRegularExpression mensal(QStringLiteral("^(CGLA|CGLS|CGMM|CGLC)(\\d\\d)\\.DBF$"),
                                          QRegularExpression::CaseInsensitiveOption);
   // An entry written, or a split row, may have left the entry's split half written where the
@@ -68,21 +56,10 @@ bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
     if (tabela == QLatin1String("CGLC") || (anoComRateio && tabela == QLatin1String("CGLA")))
       rateios.insert(mes);
   }
-  if (meses.empty()) {
-    // Nothing a month's entries rebuild: each table was whole by itself.
-    qWarning("operation interrupted in %s: %s", qUtf8Printable(pasta),
-             qUtf8Printable(arquivos.join(QLatin1Char(' '))));
-    return true;
-  }
-  const QDir dirAno(pasta);
-  QDir dirEmpresa(pasta);
-  const QString ano = dirAno.dirName();
-  if (!dirEmpresa.cdUp()) return false;
-  const QString empresa = dirEmpresa.dirName();
+  if (meses.empty()) return true;
+  QString empresa, ano;
   // Another station's data tree, seen under a path this one does not know: left to one that does.
-  if (QFileInfo(DiretorioDados + empresa + QLatin1Char('/') + ano).canonicalFilePath() !=
-      QFileInfo(pasta).canonicalFilePath())
-    return false;
+  if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
 
   std::vector<int> refeitos, marcados, semRateio;
   bool tudo = true;
@@ -131,7 +108,25 @@ bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
                             "processe os centros de custo antes de continuar.")
                  .arg(ListaMeses(semRateio));
   if (!refeitos.empty() || !marcados.empty())
-    Avisa(texto, !marcados.empty() || !semRateio.empty());
+    AvisaRecuperacao(texto, !marcados.empty() || !semRateio.empty());
+  return tudo;
+}
+
+// folder is a year folder of the data tree (DiretorioDados/empresa/ano) when its months are
+// the books'; files: the tables the dead operation was writing, and its words. The journal's
+// months first (the other parts read them), then every subsystem's part.
+bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
+  qWarning("operation interrupted in %s: %s", qUtf8Printable(pasta),
+           qUtf8Printable(arquivos.join(QLatin1Char(' '))));
+  bool tudo = RecuperaMeses(pasta, arquivos);
+  for (TParteRecuperacao parte : PartesRecuperacao()) {
+    try {
+      tudo = parte(pasta, arquivos) && tudo;
+    } catch (const std::exception& e) {
+      qWarning("cannot recover %s: %s", qUtf8Printable(pasta), e.what());
+      tudo = false;
+    }
+  }
   return tudo;
 }
 
