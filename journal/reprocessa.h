@@ -64,3 +64,8 @@ QString MensagemContaAusente(const TConfigReprocessa& config, const QString& con
 // then each subsystem's own part runs (core/recuperacao.h). The program calls it once at its
 // start, with the parts of the other subsystems.
 void InstalaRecuperacaoOperacoes();
+
+// The words an import of entries of document doc into the month leaves in the record of
+// operations under way while it runs: "IMPORTACAO mm doc". The next station, after the month
+// is reprocessed, says which document was cut short and marks the month.
+QString PalavrasImportacao(int mes, const QString& doc);

@@ -10,6 +10,8 @@
 #include "core/funcoes.h"
 #include "core/recuperacao.h"
 #include "core/situacaomes.h"
+#include "core/excecoes.h"
+#include "journal/cancelaenc.h"
 #include "journal/ccprocessa.h"
 #include "journal/mescontabil.h"
 #include "journal/reprocessa.h"
@@ -112,13 +114,100 @@ bool RecuperaMeses(const QString& pasta, const QStringList& arquivos) {
   return tudo;
 }
 
+// "Março", with its cedilla.
+QString NomeDoMes(int mes) {
+  const QString m = NomeMesMaiusculo(mes);
+  return m.left(1) + m.mid(1).toLower();
+}
+
+// A closing cut short is cancelled (what it wrote taken out) and a cancellation finished: the
+// month is then as before the closing, or without it, and listed as such.
+bool RecuperaEncerramentos(const QString& pasta, const QStringList& arquivos) {
+  const QStringList operacoes = PalavrasOperacao(arquivos, QStringLiteral("ENCERRAMENTO"));
+  if (operacoes.isEmpty()) return true;
+  QString empresa, ano;
+  if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
+  bool tudo = true;
+  for (const QString& palavras : operacoes) {
+    const QStringList w = palavras.split(QLatin1Char(' '));
+    const int mes = w.size() == 4 ? w[2].toInt() : 0;
+    if (mes < 1 || mes > 12 || (w[1] != QLatin1String("GERACAO") && w[1] != QLatin1String("CANCELAMENTO"))) {
+      qWarning("unknown closing operation left under way in %s: %s", qUtf8Printable(pasta),
+               qUtf8Printable(palavras));
+      continue;
+    }
+    const bool cancelamento = w[1] == QLatin1String("CANCELAMENTO");
+    const bool anual = w[3] == QLatin1String("ANUAL");
+    const QString qual = anual ? QStringLiteral("do encerramento anual")
+                               : QStringLiteral("do encerramento de %1").arg(NomeDoMes(mes));
+    QString texto =
+        (cancelamento ? QStringLiteral("O cancelamento %1 de outra estação na empresa %2, "
+                                       "exercício %3, foi interrompido antes de terminar.")
+                      : QStringLiteral("A geração %1 de outra estação na empresa %2, exercício "
+                                       "%3, foi interrompida antes de terminar."))
+            .arg(qual, empresa, ano);
+    try {
+      CancelaEncerramento(empresa, ano, mes, anual, {});
+      texto += cancelamento ? QStringLiteral("\rO cancelamento foi concluído.")
+                            : QStringLiteral("\rOs lançamentos e saldos que ela gravara foram "
+                                             "cancelados: encerre o mês de novo.");
+      AvisaRecuperacao(texto, !cancelamento);
+    } catch (const std::exception& e) {
+      tudo = false;  // the record stays: the next open tries again
+      texto += QStringLiteral("\rNão foi possível %1 agora (%2): cancele este encerramento "
+                              "através do menu \"Cancelar Encerramento\" antes de continuar.")
+                   .arg(cancelamento ? QStringLiteral("concluí-lo") : QStringLiteral("cancelá-la"),
+                        MensagemParaUsuario(e));
+      AvisaRecuperacao(texto, true);
+    }
+  }
+  return tudo;
+}
+
+// An import cut short leaves part of its document in the month (reprocessed already): the
+// user is told which, and the month stays marked until it is imported and reprocessed again.
+bool RecuperaImportacoes(const QString& pasta, const QStringList& arquivos) {
+  const QStringList operacoes = PalavrasOperacao(arquivos, QStringLiteral("IMPORTACAO"));
+  if (operacoes.isEmpty()) return true;
+  QString empresa, ano;
+  if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
+  bool tudo = true;
+  for (const QString& palavras : operacoes) {
+    const int mes = palavras.section(QLatin1Char(' '), 1, 1).toInt();
+    const QString doc = palavras.section(QLatin1Char(' '), 2);
+    if (mes < 1 || mes > 12) continue;
+    const bool marcado = MarcaMesReprocessar(empresa, ano, mes, true);
+    tudo = tudo && marcado;
+    AvisaRecuperacao(
+        QStringLiteral("A importação do documento %1 em %2 de outra estação na empresa %3, "
+                       "exercício %4, foi interrompida antes de terminar: o documento pode ter "
+                       "ficado só com parte dos lançamentos.\r%2 ficou marcado para "
+                       "reprocessamento: importe o documento de novo, substituindo o existente, "
+                       "e reprocesse o mês.")
+            .arg(doc, NomeDoMes(mes), empresa, ano),
+        true);
+  }
+  return tudo;
+}
+
+}  // namespace
+
+QString PalavrasImportacao(int mes, const QString& doc) {
+  return QStringLiteral("IMPORTACAO %1 %2").arg(TextoMes(mes), QString(doc).replace(u'/', u'-'));
+}
+
+namespace {
+
 // folder is a year folder of the data tree (DiretorioDados/empresa/ano) when its months are
-// the books'; files: the tables the dead operation was writing, and its words. The journal's
-// months first (the other parts read them), then every subsystem's part.
+// the books'; files: the tables the dead operation was writing, and its words. A closing cut
+// short is taken out first, then the journal's months are reprocessed (every other part reads
+// them), then every subsystem's part runs.
 bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
   qWarning("operation interrupted in %s: %s", qUtf8Printable(pasta),
            qUtf8Printable(arquivos.join(QLatin1Char(' '))));
-  bool tudo = RecuperaMeses(pasta, arquivos);
+  bool tudo = RecuperaEncerramentos(pasta, arquivos);
+  tudo = RecuperaMeses(pasta, arquivos) && tudo;
+  tudo = RecuperaImportacoes(pasta, arquivos) && tudo;
   for (TParteRecuperacao parte : PartesRecuperacao()) {
     try {
       tudo = parte(pasta, arquivos) && tudo;
