@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "assets/baixas_con.h"
 #include "assets/recuperacao.h"
 #include "core/assinatura.h"
 #include "core/recuperacao.h"
@@ -22,8 +23,10 @@ namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kMortes = 13;
+constexpr int kMortesRecalculo = 6;
 #else
 constexpr int kMortes = 50;
+constexpr int kMortesRecalculo = 24;  // each run copies the year's asset tables
 #endif
 
 // Every live row of the table, its fields joined, sorted.
@@ -37,6 +40,23 @@ std::vector<std::string> LinhasVivas(TZrTable& t) {
   }
   std::sort(linhas.begin(), linhas.end());
   return linhas;
+}
+
+using TFoto = std::map<std::string, std::vector<std::string>>;
+
+// Only how far two photographs differ: a whole one is thousands of rows.
+std::string Diferencas(const TFoto& a, const TFoto& b) {
+  std::ostringstream o;
+  for (const auto& [tabela, linhas] : b) {
+    const auto& outras = a.count(tabela) ? a.at(tabela) : std::vector<std::string>();
+    std::vector<std::string> so;
+    std::set_symmetric_difference(linhas.begin(), linhas.end(), outras.begin(), outras.end(),
+                                  std::back_inserter(so));
+    o << tabela << ": " << so.size() << " rows differ";
+    for (size_t i = 0; i < so.size() && i < 4; ++i) o << "\n  " << so[i];
+    o << "\n";
+  }
+  return o.str();
 }
 
 int SemSync(int) {
@@ -91,13 +111,17 @@ class DepreciacaoInterrompida : public TAtivoTeste {
 
   // The asset rows and the register, as the next station finds them (its first open runs the
   // recovery).
-  static std::map<std::string, std::vector<std::string>> Foto() {
-    std::map<std::string, std::vector<std::string>> f;
-    TZrTable s, ac;
+  static TFoto Foto() {
+    TFoto f;
+    TZrTable s, ac, b, l;
     EXPECT_TRUE(AbreSaldosBens(s, livro::kEmpresa, livro::kAno));
     EXPECT_TRUE(AbreBens(ac, livro::kEmpresa, livro::kAno));
+    EXPECT_TRUE(AbreBaixasBens(b, livro::kEmpresa, livro::kAno));
+    EXPECT_TRUE(AbreLancamentosBaixa(l, livro::kEmpresa, livro::kAno));
     f["CGAS"] = LinhasVivas(s);
     f["CGAC"] = LinhasVivas(ac);
+    f["CGAB"] = LinhasVivas(b);
+    f["CGAL"] = LinhasVivas(l);
     return f;
   }
 
@@ -106,22 +130,7 @@ class DepreciacaoInterrompida : public TAtivoTeste {
   // each from the state before the run. The next station finds the rows of a whole run, or
   // (a kill before the first write) those before it and nothing to tell.
   void MataEmMomentosAleatorios(bool calcula, const QDate& data, const QString& esperado) {
-    using TFoto = std::map<std::string, std::vector<std::string>>;
     TFoto antes, inteira;
-    // Only how far two photographs differ: a whole one is thousands of rows.
-    const auto diferencas = [](const TFoto& a, const TFoto& b) {
-      std::ostringstream o;
-      for (const auto& [tabela, linhas] : b) {
-        const auto& outras = a.count(tabela) ? a.at(tabela) : std::vector<std::string>();
-        std::vector<std::string> so;
-        std::set_symmetric_difference(linhas.begin(), linhas.end(), outras.begin(), outras.end(),
-                                      std::back_inserter(so));
-        o << tabela << ": " << so.size() << " rows differ";
-        for (size_t i = 0; i < so.size() && i < 4; ++i) o << "\n  " << so[i];
-        o << "\n";
-      }
-      return o.str();
-    };
     std::chrono::microseconds duracao{0};
     int interrompidas = 0;
     const QString pasta = QDir(DiretorioDados + livro::kEmpresa + u'/' + livro::kAno).absolutePath();
@@ -152,7 +161,7 @@ class DepreciacaoInterrompida : public TAtivoTeste {
       const auto foto = Foto();
       if (rodada < 0) inteira = foto;
       EXPECT_TRUE(foto == inteira || (avisos.textos.isEmpty() && foto == antes))
-          << "against a whole run:\n" << diferencas(foto, inteira);
+          << "against a whole run:\n" << Diferencas(foto, inteira);
       ASSERT_LE(avisos.textos.size(), 1);
       if (!avisos.textos.isEmpty()) {
         ++interrompidas;
@@ -204,6 +213,83 @@ TEST_F(DepreciacaoInterrompida, TheRunIsNamedInTheRecordWhileItLasts) {
   EXPECT_EQ(PalavrasOperacao(durante, "ATIVO"), QStringList{"ATIVO DEPRECIACAO CALCULO 2025-05-31"});
   EXPECT_TRUE(durante.contains("CGAS.DBF")) << durante.join(u' ').toStdString();
   EXPECT_TRUE(dbe::opmark::Named(dbe::opmark::OwnRecord(pasta)).isEmpty());
+}
+
+// A station killed at random moments while it recalculates every write-off of the year: the
+// next open of the year puts the copies taken before its first write back, or finds the run
+// whole; the four asset tables are never found half recalculated.
+class RecalculoBaixasInterrompido : public DepreciacaoInterrompida {
+ protected:
+  void SetUp() override {
+    DepreciacaoInterrompida::SetUp();
+    AbreTabelas();
+    for (int i = 0; i < 100; i += 9) {
+      const QString n = QStringLiteral("00100%1").arg(i, 5, 10, QLatin1Char('0'));
+      Baixa(n, QDate(2025, 2, 15), "001", "2", 6, 0, i % 2 == 0, 1.0);
+      VaiBaixa(n, QDate(2025, 2, 15), "001");
+      CalculaBaixa(trabalho, baixas, ativo::kCaixa, nullptr, mbxGrava, 1.0);
+    }
+    for (TZrTable* t : {&bens, &saldos, &baixas, &lucroPrej, &config}) t->Close();
+  }
+
+  // Every write-off takes units of the asset; the rows are left as they were.
+  static void MudaUnidades(double unidades) {
+    TZrTable b;
+    ASSERT_TRUE(AbreBaixasBens(b, livro::kEmpresa, livro::kAno));
+    for (b.First(); !b.Eof(); b.Next()) {
+      b.Edit();
+      b.FieldByName(CGAB::BXQTINDICE)->SetAsFloat(unidades);
+      b.Post();
+    }
+  }
+  static void Recalcula() {
+    QStringList m89, m88;
+    TTrabalhoAtivo t;
+    {
+      TZrTable cf, s, b, l, ac;
+      if (!AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true) ||
+          !AbreSaldosBens(s, livro::kEmpresa, livro::kAno) ||
+          !AbreBaixasBens(b, livro::kEmpresa, livro::kAno) ||
+          !AbreLancamentosBaixa(l, livro::kEmpresa, livro::kAno) ||
+          !AbreBens(ac, livro::kEmpresa, livro::kAno))
+        throw std::runtime_error("tables");
+      t = TTrabalhoAtivo::Sobre(&ac, &s, &b, &l, &cf, nullptr, &m89, &m88);
+      RecalculaTodasBaixas(t, b);
+    }
+  }
+};
+
+TEST_F(RecalculoBaixasInterrompido, ARecalculationKilledAtAnyMomentLeavesTheTablesBeforeOrAfterIt) {
+  TFoto antes, inteira;
+  std::chrono::microseconds duracao{0};
+  for (int rodada = -1; rodada < kMortesRecalculo; ++rodada) {
+    SCOPED_TRACE(testing::Message() << "round " << rodada);
+    // Rows made from 5 units, the write-offs saying 6: the run has all their rows to redo.
+    ASSERT_NO_FATAL_FAILURE(MudaUnidades(5));
+    Recalcula();
+    ASSERT_NO_FATAL_FAILURE(MudaUnidades(6));
+    if (rodada < 0) antes = Foto();
+    bool ok = false;
+    long matar = -1;
+    if (rodada >= 0 && rodada < kMortesRecalculo - 2) {
+      std::mt19937 rng(unsigned(rodada) * 104729u + 1);
+      matar = long(rng() % uint64_t(duracao.count() + 1));
+    }
+    const auto d = estacao::Roda(
+        [&] {
+          dbe::SetHoldSliceMs(30);
+          Recalcula();
+        },
+        matar, ok);
+    ASSERT_TRUE(ok) << "the station failed";
+    if (rodada < 0) duracao = d;
+    const TFoto foto = Foto();
+    if (rodada < 0) inteira = foto;
+    EXPECT_TRUE(foto == inteira || foto == antes) << "against a whole run:\n"
+                                                  << Diferencas(foto, inteira);
+  }
+  EXPECT_NE(antes, inteira);
+  std::printf("a whole run: %lld us\n", (long long)duracao.count());
 }
 
 }  // namespace
