@@ -169,6 +169,15 @@ QString AvisoReprocessarAtivo(const TListaMeses& meses) {
          QStringLiteral("). Execute o reprocessamento destes meses para atualizá-los.");
 }
 
+QString PalavrasLancamentosAtivo(bool gera, bool posta, const std::vector<int>& meses) {
+  QStringList mm;
+  for (int m : meses) mm << MesTexto(m);
+  return QStringLiteral("ATIVO LANCAMENTOS %1 %2 %3")
+      .arg(gera ? QStringLiteral("LANCAR") : QStringLiteral("EXCLUIR"),
+           posta ? QStringLiteral("ATUALIZA") : QStringLiteral("SEMATUALIZAR"),
+           mm.isEmpty() ? QStringLiteral("-") : mm.join(QLatin1Char(',')));
+}
+
 TResultadoLancamentoAtivo LancamentosAtivo(const QString& empresa, const QString& ano,
                                            const TDigitosGrau& digitos, const TTabelasAtivo& t,
                                            const std::vector<int>& meses, bool gera, bool posta,
@@ -176,6 +185,8 @@ TResultadoLancamentoAtivo LancamentosAtivo(const QString& empresa, const QString
                                            const std::function<void(int mes)>& encerrado) {
   TResultadoLancamentoAtivo r;
   dbe::TBatchScope escopo;
+  // A station killed in the middle leaves documents half generated: the next one runs it again.
+  dbe::NameOperation(*t.cgas, PalavrasLancamentosAtivo(gera, posta, meses));
   const QString d88 = QString::fromLatin1(DocAtivoBaixas);
   const QString d89 = QString::fromLatin1(DocAtivoDepreciacao);
   for (const int mes : meses) {

@@ -9,9 +9,12 @@
 #include <sstream>
 
 #include "assets/baixas_con.h"
+#include "assets/lancamentos.h"
 #include "assets/recuperacao.h"
 #include "core/assinatura.h"
 #include "core/recuperacao.h"
+#include "core/situacaomes.h"
+#include "journal/tabelas.h"
 #include "journal/reprocessa.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/opmark.h"
@@ -24,9 +27,11 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kMortes = 13;
 constexpr int kMortesRecalculo = 6;
+constexpr int kMortesLancamentos = 6;
 #else
 constexpr int kMortes = 50;
 constexpr int kMortesRecalculo = 24;  // each run copies the year's asset tables
+constexpr int kMortesLancamentos = 24;  // each repair reprocesses two months
 #endif
 
 // Every live row of the table, its fields joined, sorted.
@@ -53,7 +58,7 @@ std::string Diferencas(const TFoto& a, const TFoto& b) {
     std::set_symmetric_difference(linhas.begin(), linhas.end(), outras.begin(), outras.end(),
                                   std::back_inserter(so));
     o << tabela << ": " << so.size() << " rows differ";
-    for (size_t i = 0; i < so.size() && i < 4; ++i) o << "\n  " << so[i];
+    for (size_t i = 0; i < so.size() && i < 16; ++i) o << "\n  " << so[i];
     o << "\n";
   }
   return o.str();
@@ -290,6 +295,89 @@ TEST_F(RecalculoBaixasInterrompido, ARecalculationKilledAtAnyMomentLeavesTheTabl
   }
   EXPECT_NE(antes, inteira);
   std::printf("a whole run: %lld us\n", (long long)duracao.count());
+}
+
+// A station killed at random moments while it posts the asset documents of two months: the
+// next open of the year reprocesses the months from their entries and runs the postings
+// again, and says so; the months' journal tables then equal those of a run never interrupted.
+class LancamentosAtivoInterrompidos : public DepreciacaoInterrompida {
+ protected:
+  static TResultadoLancamentoAtivo Lanca(bool gera) {
+    TZrTable cgac, cgas, cgal, cgab, cgpc;
+    if (!AbreBens(cgac, livro::kEmpresa, livro::kAno) ||
+        !AbreSaldosBens(cgas, livro::kEmpresa, livro::kAno) ||
+        !AbreLancamentosBaixa(cgal, livro::kEmpresa, livro::kAno) ||
+        !AbreBaixasBens(cgab, livro::kEmpresa, livro::kAno) ||
+        !AbreArquivo(cgpc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true))
+      throw std::runtime_error("tables");
+    TTabelasAtivo t{&cgac, &cgas, &cgal, &cgab, &cgpc};
+    return LancamentosAtivo(livro::kEmpresa, livro::kAno,
+                            TContextoMes::DaEmpresa(livro::kEmpresa, livro::kAno, 1).Digitos, t, {1, 2}, gera,
+                            true, {}, {});
+  }
+  static TFoto FotoMeses() {
+    TFoto f;
+    TZrTable sc;
+    EXPECT_TRUE(AbreSaldos(sc, livro::kEmpresa, livro::kAno));
+    f["CGSC"] = LinhasVivas(sc);
+    for (int mes : {1, 2}) {
+      TZrTable la, ls, mm;
+      EXPECT_TRUE(AbreLancamentosMes(la, livro::kEmpresa, livro::kAno, mes));
+      EXPECT_TRUE(AbreDocumentosMes(ls, livro::kEmpresa, livro::kAno, mes));
+      EXPECT_TRUE(AbreMovimentoMes(mm, livro::kEmpresa, livro::kAno, mes));
+      f["CGLA" + std::to_string(mes)] = LinhasVivas(la);
+      f["CGLS" + std::to_string(mes)] = LinhasVivas(ls);
+      f["CGMM" + std::to_string(mes)] = LinhasVivas(mm);
+    }
+    return f;
+  }
+};
+
+TEST_F(LancamentosAtivoInterrompidos, APostingKilledAtAnyMomentIsRunAgainByTheNextStation) {
+  TFoto antes, inteira;
+  std::chrono::microseconds duracao{0};
+  int interrompidas = 0;
+  // Taken out, a document leaves its balance rows at zero: the rows are there from here on.
+  ASSERT_TRUE(Lanca(true).Ok());
+  for (int rodada = -1; rodada < kMortesLancamentos; ++rodada) {
+    SCOPED_TRACE(testing::Message() << "round " << rodada);
+    ASSERT_TRUE(Lanca(false).Ok());  // the state before the run: no asset document
+    if (rodada < 0) antes = FotoMeses();
+    bool ok = false;
+    long matar = -1;
+    if (rodada >= 0 && rodada < kMortesLancamentos - 2) {
+      std::mt19937 rng(unsigned(rodada) * 104729u + 1);
+      matar = long(rng() % uint64_t(duracao.count() + 1));
+    }
+    const auto d = estacao::Roda(
+        [&] {
+          dbe::SetHoldSliceMs(10);
+          if (!Lanca(true).Ok()) throw std::runtime_error("postings");
+        },
+        matar, ok);
+    ASSERT_TRUE(ok) << "the station failed";
+    if (rodada < 0) duracao = d;
+    estacao::TAvisos avisos;
+    const TFoto foto = FotoMeses();
+    if (rodada < 0) inteira = foto;
+    const QStringList deste = avisos.textos.filter("lançamentos contábeis do ativo de Janeiro e Fevereiro");
+    if (deste.isEmpty()) {
+      EXPECT_TRUE(foto == inteira || foto == antes) << "a half run nobody was told of:\n"
+                                                    << Diferencas(foto, inteira) << "against the state before:\n" << Diferencas(foto, antes);
+    } else {
+      ++interrompidas;
+      EXPECT_EQ(deste.size(), 1);
+      EXPECT_TRUE(deste[0].startsWith("A geração dos lançamentos contábeis do ativo de Janeiro e "
+                                      "Fevereiro de outra estação na empresa 0001, exercício "
+                                      "2025, foi interrompida antes de terminar."))
+          << deste[0].toStdString();
+      EXPECT_TRUE(foto == inteira) << Diferencas(foto, inteira);
+    }
+    for (int mes : {1, 2}) EXPECT_FALSE(MesPrecisaReprocessar(livro::kEmpresa, livro::kAno, mes));
+  }
+  std::printf("a whole run: %lld us; kills: %d, %d of them in the middle of the run\n",
+              (long long)duracao.count(), kMortesLancamentos, interrompidas);
+  EXPECT_GT(interrompidas, 0);
 }
 
 }  // namespace
