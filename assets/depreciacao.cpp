@@ -1,11 +1,11 @@
 #include "assets/depreciacao.h"
 
-#include <QCoreApplication>
 #include <functional>
 #include <stdexcept>
 
 #include "assets/cadeia_interno.h"
 #include "core/desfazer.h"
+#include "core/recuperacao.h"
 #include "core/zrtable.h"
 #include "platform/dbe/syncscope.h"
 
@@ -17,7 +17,7 @@ const QString kFlagDep = QString::fromLatin1(CGAS::FlagDepreciacao);
 
 // Lets the window repaint and take input between assets of a long run.
 void MantemJanelaViva() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  AtendeJanela();
 }
 
 }  // namespace

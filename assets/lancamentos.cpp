@@ -1,13 +1,12 @@
 // Posting, taking out and closed-month test of the asset documents of a month.
 #include "assets/lancamentos.h"
 
-#include <QCoreApplication>
-
 #include "assets/tabelas.h"
 #include "core/arquivoslivros.h"
 #include "core/contas.h"
 #include "core/documentos.h"
 #include "core/mesencerrado.h"
+#include "core/recuperacao.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
@@ -142,7 +141,7 @@ bool AtualizaDocumento(const QString& documento, const QString& empresa, const Q
   for (const QString& mm : meses) {
     Mostra(progresso, QStringLiteral("Atualizando o documento ") + documento +
                           QStringLiteral(" mês ") + mm);
-    QCoreApplication::processEvents();
+    AtendeJanela();
     if (ok) ok = ProcessaDocumentoMes(documento, empresa, ano, progresso, 1, digitos, mm.toInt(), erro);
   }
   return ok;
@@ -155,7 +154,7 @@ bool DesatualizaDocumento(const QString& documento, const QString& empresa, cons
   if (meses.contains(mm)) return true;
   Mostra(progresso, QStringLiteral("Desatualizando o documento ") + documento +
                         QStringLiteral(" mês ") + mm);
-  QCoreApplication::processEvents();
+  AtendeJanela();
   if (!ProcessaDocumentoMes(documento, empresa, ano, progresso, 3, digitos, mes, erro)) return false;
   AdicionaMesLista(meses, mes);
   return true;

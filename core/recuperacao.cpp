@@ -13,6 +13,8 @@
 
 namespace {
 
+thread_local bool emRecuperacao = false;
+
 std::mutex& Trava() {
   static std::mutex m;
   return m;
@@ -62,4 +64,20 @@ void AvisaRecuperacao(const QString& texto, bool pendente) {
     return;
   platform::ui::MessageDlg(texto, pendente ? platform::ui::mtWarning : platform::ui::mtInformation,
                            platform::ui::mbOK);
+}
+
+bool EmRecuperacao() {
+  return emRecuperacao;
+}
+
+TEmRecuperacao::TEmRecuperacao() : antes_(emRecuperacao) {
+  emRecuperacao = true;
+}
+
+TEmRecuperacao::~TEmRecuperacao() {
+  emRecuperacao = antes_;
+}
+
+void AtendeJanela() {
+  if (!emRecuperacao && QCoreApplication::instance()) QCoreApplication::processEvents();
 }

@@ -30,3 +30,19 @@ bool EmpresaAnoDaPasta(const QString& pasta, QString& empresa, QString& ano);
 // to run, otherwise information), and the error log gets the text; a program without windows
 // has no one to show it to.
 void AvisaRecuperacao(const QString& texto, bool pendente);
+
+// While this thread puts right what a dead station left (inside the open of a table), the
+// long runs it calls let no window event in: a click would start other work in the middle.
+bool EmRecuperacao();
+class TEmRecuperacao {
+ public:
+  TEmRecuperacao();
+  ~TEmRecuperacao();
+  TEmRecuperacao(const TEmRecuperacao&) = delete;
+  TEmRecuperacao& operator=(const TEmRecuperacao&) = delete;
+
+ private:
+  bool antes_;
+};
+// QCoreApplication::processEvents, unless this thread is putting right what a station left.
+void AtendeJanela();

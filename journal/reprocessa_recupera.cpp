@@ -205,6 +205,7 @@ namespace {
 bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
   qWarning("operation interrupted in %s: %s", qUtf8Printable(pasta),
            qUtf8Printable(arquivos.join(QLatin1Char(' '))));
+  const TEmRecuperacao emRecuperacao;
   bool tudo = RecuperaEncerramentos(pasta, arquivos);
   tudo = RecuperaMeses(pasta, arquivos) && tudo;
   tudo = RecuperaImportacoes(pasta, arquivos) && tudo;

@@ -2,7 +2,9 @@
 // depreciation of every asset, as the depreciation form runs it: the next station to open the
 // year runs the month again before anyone reads the rows, and says so; the asset rows and the
 // register then equal those of a run that was never interrupted.
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <algorithm>
 #include <iterator>
 #include <random>
@@ -63,6 +65,16 @@ std::string Diferencas(const TFoto& a, const TFoto& b) {
   }
   return o.str();
 }
+
+// Counts the events it is given.
+class TContaEventos : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) ++n;
+    return QObject::event(e);
+  }
+  int n = 0;
+};
 
 int SemSync(int) {
   return 0;  // a kill keeps the page cache: syncs change nothing
@@ -163,7 +175,12 @@ class DepreciacaoInterrompida : public TAtivoTeste {
         std::printf("a whole run: %lld us\n", (long long)d.count());
       }
       estacao::TAvisos avisos;
+      // The repair runs inside the open of a table: no window event may come in meanwhile.
+      TContaEventos eventos;
+      QCoreApplication::postEvent(&eventos, new QEvent(QEvent::User));
       const auto foto = Foto();
+      EXPECT_EQ(eventos.n, 0) << "an event delivered while the year was put right";
+      QCoreApplication::sendPostedEvents(&eventos);
       if (rodada < 0) inteira = foto;
       EXPECT_TRUE(foto == inteira || (avisos.textos.isEmpty() && foto == antes))
           << "against a whole run:\n" << Diferencas(foto, inteira);
