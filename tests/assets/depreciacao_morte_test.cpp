@@ -26,14 +26,20 @@
 
 namespace {
 
+// The sanitizer build runs each step some ten times slower: fewer assets, and holds kept as
+// many steps, keep its runs as long and as cut as the Release build's.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kMortes = 13;
 constexpr int kMortesRecalculo = 6;
 constexpr int kMortesLancamentos = 6;
+constexpr int kBens = 30;
+constexpr int kFatiaMs = 60;
 #else
 constexpr int kMortes = 50;
 constexpr int kMortesRecalculo = 24;  // each run copies the year's asset tables
 constexpr int kMortesLancamentos = 24;  // each repair reprocesses two months
+constexpr int kBens = 100;
+constexpr int kFatiaMs = 10;
 #endif
 
 // Every live row of the table, its fields joined, sorted.
@@ -89,7 +95,7 @@ class DepreciacaoInterrompida : public TAtivoTeste {
     InstalaRecuperacaoOperacoes();
     InstalaRecuperacaoAtivo();
     // Enough assets for a run of some milliseconds, with rows before and after the month.
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < kBens; ++i) {
       ativo::TBemTeste b = Novo(QStringLiteral("00100%1").arg(i, 5, 10, QLatin1Char('0')));
       b.taxa = 5 + i % 7;
       b.vrInd = 1.0 + (i % 3) * 0.25;
@@ -165,7 +171,7 @@ class DepreciacaoInterrompida : public TAtivoTeste {
           [&] {
             // Holds committed every few assets: a kill finds part of the run on the disk, as
             // one of a run over many more assets does.
-            dbe::SetHoldSliceMs(10);
+            dbe::SetHoldSliceMs(kFatiaMs);
             Executa(calcula, data);
           },
           matar, ok);
@@ -245,7 +251,7 @@ class RecalculoBaixasInterrompido : public DepreciacaoInterrompida {
   void SetUp() override {
     DepreciacaoInterrompida::SetUp();
     AbreTabelas();
-    for (int i = 0; i < 100; i += 9) {
+    for (int i = 0; i < kBens; i += 9) {
       const QString n = QStringLiteral("00100%1").arg(i, 5, 10, QLatin1Char('0'));
       Baixa(n, QDate(2025, 2, 15), "001", "2", 6, 0, i % 2 == 0, 1.0);
       VaiBaixa(n, QDate(2025, 2, 15), "001");
@@ -299,7 +305,7 @@ TEST_F(RecalculoBaixasInterrompido, ARecalculationKilledAtAnyMomentLeavesTheTabl
     }
     const auto d = estacao::Roda(
         [&] {
-          dbe::SetHoldSliceMs(30);
+          dbe::SetHoldSliceMs(3 * kFatiaMs);
           Recalcula();
         },
         matar, ok);
@@ -368,7 +374,7 @@ TEST_F(LancamentosAtivoInterrompidos, APostingKilledAtAnyMomentIsRunAgainByTheNe
     }
     const auto d = estacao::Roda(
         [&] {
-          dbe::SetHoldSliceMs(10);
+          dbe::SetHoldSliceMs(kFatiaMs);
           if (!Lanca(true).Ok()) throw std::runtime_error("postings");
         },
         matar, ok);
