@@ -1,11 +1,11 @@
 #include "assets/depreciacao.h"
 
-#include <QCoreApplication>
 #include <functional>
 #include <stdexcept>
 
 #include "assets/cadeia_interno.h"
 #include "core/desfazer.h"
+#include "core/recuperacao.h"
 #include "core/zrtable.h"
 #include "platform/dbe/syncscope.h"
 
@@ -17,7 +17,7 @@ const QString kFlagDep = QString::fromLatin1(CGAS::FlagDepreciacao);
 
 // Lets the window repaint and take input between assets of a long run.
 void MantemJanelaViva() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  AtendeJanela();
 }
 
 }  // namespace
@@ -139,12 +139,15 @@ bool CalculaDepreciacaoMes(TTrabalhoAtivo& trabalho, TZrTable& bens, TZrTable& s
 namespace {
 
 // The month's step on every asset in key order, under one batch and with the overall progress;
-// the month is registered for the journal postings first.
-void ParaCadaBem(TTrabalhoAtivo& trabalho, const QDate& data,
+// the month is registered for the journal postings first. The run is named in the folder's
+// record of operations under way: a station killed in the middle has the next one run it
+// again (RecuperaAtivo).
+void ParaCadaBem(TTrabalhoAtivo& trabalho, const QDate& data, bool calcula,
                  const std::function<void(TZrTable& bens)>& passo) {
   if (!trabalho.Bens || !trabalho.Saldos) throw std::logic_error("tabelas do ativo não abertas");
   TLoteIndices indices;
   dbe::TBatchScope lote;
+  dbe::NameOperation(*trabalho.Saldos, PalavrasDepreciacao(calcula, data));
   trabalho.RegistraMes(trabalho.Meses99989, data.month());
   TZrTable& bens = *trabalho.Bens;
   if (bens.IndexName() != QLatin1String(CGAC::TagChave)) bens.SetIndexName(CGAC::TagChave);
@@ -161,7 +164,7 @@ void ParaCadaBem(TTrabalhoAtivo& trabalho, const QDate& data,
 }  // namespace
 
 void CalculaDepreciacao(TTrabalhoAtivo& trabalho, double indice, const QDate& data) {
-  ParaCadaBem(trabalho, data, [&](TZrTable& bens) {
+  ParaCadaBem(trabalho, data, true, [&](TZrTable& bens) {
     const QDate aquis = bens.FieldByName(CGAC::DATAAQUIS)->AsDate();
     QDate inicio = aquis;
     for (const char* campo : {CGAC::DATABAL, CGAC::DATAINIDEP}) {
@@ -210,7 +213,35 @@ void ExcluiDepreciacaoBem(TTrabalhoAtivo& trabalho, double indice, const QDate& 
 }
 
 void ExcluiDepreciacao(TTrabalhoAtivo& trabalho, double indice, const QDate& data) {
-  ParaCadaBem(trabalho, data, [&](TZrTable&) { ExcluiDepreciacaoBem(trabalho, indice, data); });
+  ParaCadaBem(trabalho, data, false,
+              [&](TZrTable&) { ExcluiDepreciacaoBem(trabalho, indice, data); });
+}
+
+void ExcluiDepreciacaoSemBem(TTrabalhoAtivo& trabalho, const QDate& data) {
+  if (!trabalho.Saldos) throw std::logic_error("tabelas do ativo não abertas");
+  TZrTable& saldos = *trabalho.Saldos;
+  dbe::TBatchScope lote;
+  dbe::NameOperation(saldos, PalavrasDepreciacao(false, data));
+  saldos.SetIndexName(QString::fromLatin1(CGAS::TagC));
+  saldos.SetRange({QStringLiteral("1"), QDate(data.year(), data.month(), 1)},
+                  {QStringLiteral("1"), QDate(data.year(), data.month(), 1).addMonths(1).addDays(-1)});
+  saldos.First();
+  while (!saldos.Eof()) {
+    if (saldos.IsDeleted()) {
+      saldos.Next();
+      continue;
+    }
+    saldos.Delete();
+  }
+  saldos.CancelRange();
+  saldos.SetIndexName(QString::fromLatin1(CGAS::TagA));
+  lote.End();
+}
+
+QString PalavrasDepreciacao(bool calcula, const QDate& data) {
+  return QStringLiteral("ATIVO DEPRECIACAO %1 %2")
+      .arg(calcula ? QStringLiteral("CALCULO") : QStringLiteral("EXCLUSAO"),
+           data.toString(Qt::ISODate));
 }
 
 void RecalculaCadeiaBem(TTrabalhoAtivo& trabalho, TZrTable& bens, const QDate& data,

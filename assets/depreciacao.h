@@ -50,6 +50,13 @@ void CalculaDepreciacao(TTrabalhoAtivo& trabalho, double indice, const QDate& da
 // up to date; ExcluiDepreciacaoBem does it for the current asset of trabalho.Bens.
 void ExcluiDepreciacao(TTrabalhoAtivo& trabalho, double indice, const QDate& data);
 void ExcluiDepreciacaoBem(TTrabalhoAtivo& trabalho, double indice, const QDate& data);
+// The depreciation rows of the date's month left by assets no longer in the register (the
+// removal of a month's depreciation takes them after ExcluiDepreciacao).
+void ExcluiDepreciacaoSemBem(TTrabalhoAtivo& trabalho, const QDate& data);
+
+// The words a month's run (calcula: the calculation, else the removal) leaves in the record of
+// operations under way while it runs: "ATIVO DEPRECIACAO CALCULO|EXCLUSAO yyyy-mm-dd".
+QString PalavrasDepreciacao(bool calcula, const QDate& data);
 
 // Brings every row of the asset's year after the row (data, flag, sequencia) up to date, in
 // chain order; an invalid date recalculates the whole year. Write-off rows are recalculated

@@ -233,20 +233,7 @@ void TfrmCalcDepreciacao::Executa(bool calcula) {
         continue;
       }
       ExcluiDepreciacao(t, indice, data);
-      // rows of assets no longer in the register go as well
-      saldos.SetIndexName(QString::fromLatin1(CGAS::TagC));
-      saldos.SetRange({QStringLiteral("1"), QDate(data.year(), data.month(), 1)},
-                      {QStringLiteral("1"), UltimoDiaMes(data.year(), data.month())});
-      saldos.First();
-      while (!saldos.Eof()) {
-        if (saldos.IsDeleted()) {
-          saldos.Next();
-          continue;
-        }
-        saldos.Delete();
-      }
-      saldos.CancelRange();
-      saldos.SetIndexName(QString::fromLatin1(CGAS::TagA));
+      ExcluiDepreciacaoSemBem(t, data);  // rows of assets no longer in the register
     }
     escopo.End();
   } catch (const std::exception& e) {

@@ -1,13 +1,12 @@
 // Posting, taking out and closed-month test of the asset documents of a month.
 #include "assets/lancamentos.h"
 
-#include <QCoreApplication>
-
 #include "assets/tabelas.h"
 #include "core/arquivoslivros.h"
 #include "core/contas.h"
 #include "core/documentos.h"
 #include "core/mesencerrado.h"
+#include "core/recuperacao.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
@@ -142,7 +141,7 @@ bool AtualizaDocumento(const QString& documento, const QString& empresa, const Q
   for (const QString& mm : meses) {
     Mostra(progresso, QStringLiteral("Atualizando o documento ") + documento +
                           QStringLiteral(" mês ") + mm);
-    QCoreApplication::processEvents();
+    AtendeJanela();
     if (ok) ok = ProcessaDocumentoMes(documento, empresa, ano, progresso, 1, digitos, mm.toInt(), erro);
   }
   return ok;
@@ -155,7 +154,7 @@ bool DesatualizaDocumento(const QString& documento, const QString& empresa, cons
   if (meses.contains(mm)) return true;
   Mostra(progresso, QStringLiteral("Desatualizando o documento ") + documento +
                         QStringLiteral(" mês ") + mm);
-  QCoreApplication::processEvents();
+  AtendeJanela();
   if (!ProcessaDocumentoMes(documento, empresa, ano, progresso, 3, digitos, mes, erro)) return false;
   AdicionaMesLista(meses, mes);
   return true;
@@ -169,6 +168,15 @@ QString AvisoReprocessarAtivo(const TListaMeses& meses) {
          QStringLiteral("). Execute o reprocessamento destes meses para atualizá-los.");
 }
 
+QString PalavrasLancamentosAtivo(bool gera, bool posta, const std::vector<int>& meses) {
+  QStringList mm;
+  for (int m : meses) mm << MesTexto(m);
+  return QStringLiteral("ATIVO LANCAMENTOS %1 %2 %3")
+      .arg(gera ? QStringLiteral("LANCAR") : QStringLiteral("EXCLUIR"),
+           posta ? QStringLiteral("ATUALIZA") : QStringLiteral("SEMATUALIZAR"),
+           mm.isEmpty() ? QStringLiteral("-") : mm.join(QLatin1Char(',')));
+}
+
 TResultadoLancamentoAtivo LancamentosAtivo(const QString& empresa, const QString& ano,
                                            const TDigitosGrau& digitos, const TTabelasAtivo& t,
                                            const std::vector<int>& meses, bool gera, bool posta,
@@ -176,6 +184,8 @@ TResultadoLancamentoAtivo LancamentosAtivo(const QString& empresa, const QString
                                            const std::function<void(int mes)>& encerrado) {
   TResultadoLancamentoAtivo r;
   dbe::TBatchScope escopo;
+  // A station killed in the middle leaves documents half generated: the next one runs it again.
+  dbe::NameOperation(*t.cgas, PalavrasLancamentosAtivo(gera, posta, meses));
   const QString d88 = QString::fromLatin1(DocAtivoBaixas);
   const QString d89 = QString::fromLatin1(DocAtivoDepreciacao);
   for (const int mes : meses) {

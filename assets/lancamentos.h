@@ -133,6 +133,10 @@ struct TResultadoLancamentoAtivo {
   bool Ok() const { return !Geracao.Interrompida() && Falha.isEmpty(); }
 };
 
+// The words a run of LancamentosAtivo leaves in the record of operations under way while it
+// runs: "ATIVO LANCAMENTOS LANCAR|EXCLUIR ATUALIZA|SEMATUALIZAR mm,mm,...".
+QString PalavrasLancamentosAtivo(bool gera, bool posta, const std::vector<int>& meses);
+
 // "&Lançar" (gera) or "&Excluir" for the months given (1..12, in order): each open month's
 // documents 99988 and 99989 are taken out with their entries; a closed month is passed over
 // after encerrado(mes) was told (may be null). A document is taken out with its amounts only

@@ -1,6 +1,5 @@
 // Generation of the entries of the asset documents from the depreciation rows (99989) and
 // the write-off lines (99988) of a month.
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <map>
@@ -17,6 +16,7 @@
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
 #include "core/mesencerrado.h"
+#include "core/recuperacao.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
@@ -155,7 +155,7 @@ class TGeracao {
     TMesDocumento(TGeracao& g, int mes, const QString& documento)
         : g_(g), mes_(mes), doc_(documento) {
       if (g_.p_.Mes) g_.p_.Mes(NomeMesAtivo(mes));
-      QCoreApplication::processEvents();
+      AtendeJanela();
       if (const QString recusa = RecusaPostagemMesEncerrado(g_.empresa_, g_.ano_, mes);
           !recusa.isEmpty())
         throw EParada{TResultadoGeracao::Erro, QStringLiteral("Atenção !"), recusa};
@@ -305,7 +305,7 @@ class TGeracao {
     if (relogio_.elapsed() < 100) return;
     relogio_.restart();
     if (p_.Barra) p_.Barra(qMin(feitos_, total_), total_);
-    QCoreApplication::processEvents();
+    AtendeJanela();
   }
 
   dbe::TTable &cgac_, &cgas_, &cgal_, &cgab_, &cgpc_;

@@ -15,6 +15,7 @@
 #include "dbfengine/codepage.h"
 #include "journal/lancamento.h"
 #include "journal/mescontabil.h"
+#include "journal/reprocessa.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/dbe/syncscope.h"
@@ -341,6 +342,8 @@ QStringList GravaImportacao(const TParametrosImportacao& p, const TLeituraImport
 
   const TDigitosGrau digitos = TContextoMes::DaEmpresa(p.empresa, p.ano, p.mes).Digitos;
   TDocumentosMes documentos(p.empresa, p.ano, mm, digitos, &cgla);  // one handle on CGLAmm
+  // A station killed in the middle leaves part of the document: the next one says which.
+  dbe::NameOperation(cgla, PalavrasImportacao(p.mes, doc));
   bool estornado = false, antigosExcluidos = false;
   try {
     if (postado) {

@@ -172,6 +172,12 @@ QString MotivoCancelamento(const std::exception& e) {
 
 }  // namespace
 
+QString PalavrasEncerramento(bool cancelamento, int mes, bool anual) {
+  return QStringLiteral("ENCERRAMENTO %1 %2 %3")
+      .arg(cancelamento ? QStringLiteral("CANCELAMENTO") : QStringLiteral("GERACAO"), TextoMes(mes),
+           anual ? QStringLiteral("ANUAL") : QStringLiteral("MENSAL"));
+}
+
 void CancelaEncerramento(const QString& empresa, const QString& ano, int mes, bool anual,
                          const std::function<void(const QString& etapa)>& etapa) {
   const QString mm = TextoMes(mes);
@@ -187,6 +193,8 @@ void CancelaEncerramento(const QString& empresa, const QString& ano, int mes, bo
   TDesfazer desfazer;
   QString motivo;
   try {
+    // A station killed in the middle leaves half a cancellation: the next one finishes it.
+    dbe::NameOperation(a.cgsc, PalavrasEncerramento(true, mes, anual));
     // the totals row goes last: while it stays, the month is still listed as closed
     mostra("Apagando saldos...");
     ApagaLinhas(a.cgsc, CGSC::TagMesTipo, {mm, tipo}, [&](const TDataSet& t) {

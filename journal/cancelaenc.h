@@ -23,6 +23,11 @@ class ECancelaEncerramento : public std::runtime_error {
   QString Mensagem() const;
 };
 
+// The words a closing's generation (cancelamento false) or its cancellation leaves in the
+// record of operations under way while it runs: "ENCERRAMENTO GERACAO|CANCELAMENTO mm
+// MENSAL|ANUAL". The next station cancels a closing cut short and finishes a cancellation.
+QString PalavrasEncerramento(bool cancelamento, int mes, bool anual);
+
 // A line of the dialog's list.
 struct TEncerramentoFeito {
   int Mes = 0;

@@ -8,6 +8,7 @@
 #include "core/saldos.h"
 #include "core/situacaomes.h"
 #include "core/arquivoslivros.h"
+#include "journal/cancelaenc.h"
 #include "journal/encerramento_interno.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
@@ -114,6 +115,8 @@ void TEncerramento::Gera(const TProgresso& progresso) {
   QString motivo;
   bool cancelado = false;
   try {
+    // A station killed in the middle leaves half a closing: the next one cancels it.
+    dbe::NameOperation(d.cgsc, PalavrasEncerramento(false, d.p.Mes(), d.p.Consolidado));
     qint64 receitas = 0, despesas = 0;
     int feitas = 0;
     for (const TContaEncerrar& conta : contas) {

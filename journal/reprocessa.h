@@ -60,6 +60,12 @@ QString MensagemContaAusente(const TConfigReprocessa& config, const QString& con
 
 // Has every station's table open put right first what a dead station left half written
 // (platform/dbe/opmark.h): the months it was writing are reprocessed, or marked for
-// reprocessing when that cannot be done now (a file in use elsewhere), and the user is told.
-// The program calls it once at its start.
+// reprocessing when that cannot be done now (a file in use elsewhere), and the user is told;
+// then each subsystem's own part runs (core/recuperacao.h). The program calls it once at its
+// start, with the parts of the other subsystems.
 void InstalaRecuperacaoOperacoes();
+
+// The words an import of entries of document doc into the month leaves in the record of
+// operations under way while it runs: "IMPORTACAO mm doc". The next station, after the month
+// is reprocessed, says which document was cut short and marks the month.
+QString PalavrasImportacao(int mes, const QString& doc);

@@ -1,6 +1,4 @@
 // The months a dead station left half written: reprocessed before anyone reads them.
-#include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtGlobal>
@@ -10,12 +8,14 @@
 
 #include "core/estruturas.h"
 #include "core/funcoes.h"
+#include "core/recuperacao.h"
 #include "core/situacaomes.h"
+#include "core/excecoes.h"
+#include "journal/cancelaenc.h"
 #include "journal/ccprocessa.h"
 #include "journal/mescontabil.h"
 #include "journal/reprocessa.h"
 #include "platform/dbe/opmark.h"
-#include "platform/ui/message_service.h"
 
 namespace {
 
@@ -25,15 +25,6 @@ QString ListaMeses(const std::vector<int>& meses) {
   if (nomes.size() < 2) return nomes.join(QString());
   const QString ultimo = nomes.takeLast();
   return nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
-}
-
-void Avisa(const QString& texto, bool marcados) {
-  qWarning("%s", qUtf8Printable(texto));
-  // A program without windows (a tool, a test station) has no one to show it to.
-  if (!platform::ui::CurrentResponder() && !qobject_cast<QApplication*>(QCoreApplication::instance()))
-    return;
-  platform::ui::MessageDlg(texto, marcados ? platform::ui::mtWarning : platform::ui::mtInformation,
-                           platform::ui::mbOK);
 }
 
 // The month's split rebuilt from its entries, when the year splits them by its shares alone: a
@@ -50,9 +41,8 @@ bool RefazRateio(const QString& empresa, const QString& ano, int mes) {
   }
 }
 
-// folder is a year folder of the data tree (DiretorioDados/empresa/ano) when its months are
-// the books'; files: the tables the dead operation was writing.
-bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
+// The journal's part: the months of the monthly tables named, reprocessed from their entries.
+bool RecuperaMeses(const QString& pasta, const QStringList& arquivos) {
   static const QRegularExpression mensal(QStringLiteral("^(CGLA|CGLS|CGMM|CGLC)(\\d\\d)\\.DBF$"),
                                          QRegularExpression::CaseInsensitiveOption);
   // An entry written, or a split row, may have left the entry's split half written where the
@@ -68,21 +58,10 @@ bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
     if (tabela == QLatin1String("CGLC") || (anoComRateio && tabela == QLatin1String("CGLA")))
       rateios.insert(mes);
   }
-  if (meses.empty()) {
-    // Nothing a month's entries rebuild: each table was whole by itself.
-    qWarning("operation interrupted in %s: %s", qUtf8Printable(pasta),
-             qUtf8Printable(arquivos.join(QLatin1Char(' '))));
-    return true;
-  }
-  const QDir dirAno(pasta);
-  QDir dirEmpresa(pasta);
-  const QString ano = dirAno.dirName();
-  if (!dirEmpresa.cdUp()) return false;
-  const QString empresa = dirEmpresa.dirName();
+  if (meses.empty()) return true;
+  QString empresa, ano;
   // Another station's data tree, seen under a path this one does not know: left to one that does.
-  if (QFileInfo(DiretorioDados + empresa + QLatin1Char('/') + ano).canonicalFilePath() !=
-      QFileInfo(pasta).canonicalFilePath())
-    return false;
+  if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
 
   std::vector<int> refeitos, marcados, semRateio;
   bool tudo = true;
@@ -131,7 +110,113 @@ bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
                             "processe os centros de custo antes de continuar.")
                  .arg(ListaMeses(semRateio));
   if (!refeitos.empty() || !marcados.empty())
-    Avisa(texto, !marcados.empty() || !semRateio.empty());
+    AvisaRecuperacao(texto, !marcados.empty() || !semRateio.empty());
+  return tudo;
+}
+
+// "Março", with its cedilla.
+QString NomeDoMes(int mes) {
+  const QString m = NomeMesMaiusculo(mes);
+  return m.left(1) + m.mid(1).toLower();
+}
+
+// A closing cut short is cancelled (what it wrote taken out) and a cancellation finished: the
+// month is then as before the closing, or without it, and listed as such.
+bool RecuperaEncerramentos(const QString& pasta, const QStringList& arquivos) {
+  const QStringList operacoes = PalavrasOperacao(arquivos, QStringLiteral("ENCERRAMENTO"));
+  if (operacoes.isEmpty()) return true;
+  QString empresa, ano;
+  if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
+  bool tudo = true;
+  for (const QString& palavras : operacoes) {
+    const QStringList w = palavras.split(QLatin1Char(' '));
+    const int mes = w.size() == 4 ? w[2].toInt() : 0;
+    if (mes < 1 || mes > 12 || (w[1] != QLatin1String("GERACAO") && w[1] != QLatin1String("CANCELAMENTO"))) {
+      qWarning("unknown closing operation left under way in %s: %s", qUtf8Printable(pasta),
+               qUtf8Printable(palavras));
+      continue;
+    }
+    const bool cancelamento = w[1] == QLatin1String("CANCELAMENTO");
+    const bool anual = w[3] == QLatin1String("ANUAL");
+    const QString qual = anual ? QStringLiteral("do encerramento anual")
+                               : QStringLiteral("do encerramento de %1").arg(NomeDoMes(mes));
+    QString texto =
+        (cancelamento ? QStringLiteral("O cancelamento %1 de outra estação na empresa %2, "
+                                       "exercício %3, foi interrompido antes de terminar.")
+                      : QStringLiteral("A geração %1 de outra estação na empresa %2, exercício "
+                                       "%3, foi interrompida antes de terminar."))
+            .arg(qual, empresa, ano);
+    try {
+      CancelaEncerramento(empresa, ano, mes, anual, {});
+      texto += cancelamento ? QStringLiteral("\rO cancelamento foi concluído.")
+                            : QStringLiteral("\rOs lançamentos e saldos que ela gravara foram "
+                                             "cancelados: encerre o mês de novo.");
+      AvisaRecuperacao(texto, !cancelamento);
+    } catch (const std::exception& e) {
+      tudo = false;  // the record stays: the next open tries again
+      texto += QStringLiteral("\rNão foi possível %1 agora (%2): cancele este encerramento "
+                              "através do menu \"Cancelar Encerramento\" antes de continuar.")
+                   .arg(cancelamento ? QStringLiteral("concluí-lo") : QStringLiteral("cancelá-la"),
+                        MensagemParaUsuario(e));
+      AvisaRecuperacao(texto, true);
+    }
+  }
+  return tudo;
+}
+
+// An import cut short leaves part of its document in the month (reprocessed already): the
+// user is told which, and the month stays marked until it is imported and reprocessed again.
+bool RecuperaImportacoes(const QString& pasta, const QStringList& arquivos) {
+  const QStringList operacoes = PalavrasOperacao(arquivos, QStringLiteral("IMPORTACAO"));
+  if (operacoes.isEmpty()) return true;
+  QString empresa, ano;
+  if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
+  bool tudo = true;
+  for (const QString& palavras : operacoes) {
+    const int mes = palavras.section(QLatin1Char(' '), 1, 1).toInt();
+    const QString doc = palavras.section(QLatin1Char(' '), 2);
+    if (mes < 1 || mes > 12) continue;
+    const bool marcado = MarcaMesReprocessar(empresa, ano, mes, true);
+    tudo = tudo && marcado;
+    AvisaRecuperacao(
+        QStringLiteral("A importação do documento %1 em %2 de outra estação na empresa %3, "
+                       "exercício %4, foi interrompida antes de terminar: o documento pode ter "
+                       "ficado só com parte dos lançamentos.\r%2 ficou marcado para "
+                       "reprocessamento: importe o documento de novo, substituindo o existente, "
+                       "e reprocesse o mês.")
+            .arg(doc, NomeDoMes(mes), empresa, ano),
+        true);
+  }
+  return tudo;
+}
+
+}  // namespace
+
+QString PalavrasImportacao(int mes, const QString& doc) {
+  return QStringLiteral("IMPORTACAO %1 %2").arg(TextoMes(mes), QString(doc).replace(u'/', u'-'));
+}
+
+namespace {
+
+// folder is a year folder of the data tree (DiretorioDados/empresa/ano) when its months are
+// the books'; files: the tables the dead operation was writing, and its words. A closing cut
+// short is taken out first, then the journal's months are reprocessed (every other part reads
+// them), then every subsystem's part runs.
+bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
+  qWarning("operation interrupted in %s: %s", qUtf8Printable(pasta),
+           qUtf8Printable(arquivos.join(QLatin1Char(' '))));
+  const TEmRecuperacao emRecuperacao;
+  bool tudo = RecuperaEncerramentos(pasta, arquivos);
+  tudo = RecuperaMeses(pasta, arquivos) && tudo;
+  tudo = RecuperaImportacoes(pasta, arquivos) && tudo;
+  for (TParteRecuperacao parte : PartesRecuperacao()) {
+    try {
+      tudo = parte(pasta, arquivos) && tudo;
+    } catch (const std::exception& e) {
+      qWarning("cannot recover %s: %s", qUtf8Printable(pasta), e.what());
+      tudo = false;
+    }
+  }
   return tudo;
 }
 

@@ -2,7 +2,9 @@
 // undo; every row posted is deleted again by its physical number.
 #pragma once
 
+#include <QDate>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,3 +70,16 @@ int ContaLinhasLalur(TZrTable& t, Seleciona seleciona) {
     if (!t.IsDeleted() && seleciona(static_cast<const TDataSet&>(t))) ++n;
   return n;
 }
+
+// Takes the LALUR of closing d and of every later closing out: their issued markers first (a
+// removal cut short never leaves a closing counted as issued without its lines), then their
+// lines; with lb and li (LALB, LALI), also the rows the system made from f on and every row
+// dated after g. antes (may be empty) is called with the table's code before each deletion.
+void ApagaLalurDesde(TZrTable& lm, TZrTable* lb, TZrTable* li, const QDate& d, const QDate& f,
+                     const QDate& g, TDiarioLalur& diario,
+                     const std::function<void(const char* tabela)>& antes);
+
+// The words a processing or a removal of the LALUR leaves in the record of operations under
+// way while it runs: "LALUR PROCESSAMENTO d" and "LALUR EXCLUSAO d f g" (ISO dates).
+QString PalavrasProcessamentoLalur(const QDate& d);
+QString PalavrasExclusaoLalur(const QDate& d, const QDate& f, const QDate& g);

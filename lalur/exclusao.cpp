@@ -133,6 +133,45 @@ bool ConfirmaContinuarLalur(const QString& aviso) {
   return Show(r).result == mrNo;
 }
 
+void ApagaLalurDesde(TZrTable& lm, TZrTable* lb, TZrTable* li, const QDate& d, const QDate& f,
+                     const QDate& g, TDiarioLalur& diario,
+                     const std::function<void(const char* tabela)>& antes) {
+  auto antesDe = [&antes](const char* tabela) {
+    return [&antes, tabela] {
+      if (antes) antes(tabela);
+    };
+  };
+  ApagaLinhasLalur(
+      lm,
+      [&](const TDataSet& t) {
+        const QString c = TextoCampo(t, LALM::CONTALALUR);
+        return DataCampoExclusao(t, LALM::DATAENC) >= d &&
+               TextoCampo(t, LALM::TIPOLIVRO) == QLatin1String(LALM::ParteA) &&
+               (c == QLatin1String(LinhaLalur::LucroPeriodo) ||
+                c == QLatin1String(LinhaLalur::PrejuizoPeriodo)) &&
+               TextoCampo(t, LALM::SEQUENCIA).isEmpty();
+      },
+      diario, antesDe(LALM::Arquivo));
+  ApagaLinhasLalur(
+      lm, [&](const TDataSet& t) { return DataCampoExclusao(t, LALM::DATAENC) >= d; }, diario,
+      antesDe(LALM::Arquivo));
+  auto automaticaOuPosterior = [&](const TDataSet& t) {
+    const QDate data = DataCampoExclusao(t, "DATA");
+    return (data >= f && TextoCampo(t, "AUTOMATICO") == QLatin1String("S")) || data > g;
+  };
+  if (lb) ApagaLinhasLalur(*lb, automaticaOuPosterior, diario, antesDe(LALB::Arquivo));
+  if (li) ApagaLinhasLalur(*li, automaticaOuPosterior, diario, antesDe(LALI::Arquivo));
+}
+
+QString PalavrasProcessamentoLalur(const QDate& d) {
+  return QStringLiteral("LALUR PROCESSAMENTO ") + d.toString(Qt::ISODate);
+}
+
+QString PalavrasExclusaoLalur(const QDate& d, const QDate& f, const QDate& g) {
+  return QStringLiteral("LALUR EXCLUSAO %1 %2 %3")
+      .arg(d.toString(Qt::ISODate), f.toString(Qt::ISODate), g.toString(Qt::ISODate));
+}
+
 bool ExcluiLalur(const QString& empresa, const QString& ano, const QComboBox* lista,
                  const QDate& d, bool comPeriodo, const QString& aviso, QString& mensagem,
                  QWidget* dono) {
@@ -190,33 +229,10 @@ bool ExcluiLalur(const QString& empresa, const QString& ano,
   dbe::TBatchScope escopo;
   TDesfazer desfazer;
   TDiarioLalur diario(desfazer);
-  auto antes = [](const char* tabela) {
-    return [tabela] {
-      if (ExclusaoLalurAntesDeApagar) ExclusaoLalurAntesDeApagar(QString::fromLatin1(tabela));
-    };
-  };
-  // The issued markers go first: a removal cut short never leaves a closing counted as
-  // issued without its lines.
-  ApagaLinhasLalur(
-      lm,
-      [&](const TDataSet& t) {
-        const QString c = TextoCampo(t, LALM::CONTALALUR);
-        return DataCampoExclusao(t, LALM::DATAENC) >= d &&
-               TextoCampo(t, LALM::TIPOLIVRO) == QLatin1String(LALM::ParteA) &&
-               (c == QLatin1String(LinhaLalur::LucroPeriodo) ||
-                c == QLatin1String(LinhaLalur::PrejuizoPeriodo)) &&
-               TextoCampo(t, LALM::SEQUENCIA).isEmpty();
-      },
-      diario, antes(LALM::Arquivo));
-  ApagaLinhasLalur(
-      lm, [&](const TDataSet& t) { return DataCampoExclusao(t, LALM::DATAENC) >= d; }, diario,
-      antes(LALM::Arquivo));
-  auto automaticaOuPosterior = [&](const TDataSet& t) {
-    const QDate data = DataCampoExclusao(t, "DATA");
-    return (data >= f && TextoCampo(t, "AUTOMATICO") == QLatin1String("S")) || data > g;
-  };
-  ApagaLinhasLalur(lb, automaticaOuPosterior, diario, antes(LALB::Arquivo));
-  ApagaLinhasLalur(li, automaticaOuPosterior, diario, antes(LALI::Arquivo));
+  dbe::NameOperation(lm, PalavrasExclusaoLalur(d, f, g));
+  ApagaLalurDesde(lm, &lb, &li, d, f, g, diario, [](const char* tabela) {
+    if (ExclusaoLalurAntesDeApagar) ExclusaoLalurAntesDeApagar(QString::fromLatin1(tabela));
+  });
   desfazer.Confirma();
   escopo.End();
   mensagem.clear();

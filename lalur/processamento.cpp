@@ -163,28 +163,7 @@ bool LocalizaEncerramento(TCorridaLalur& r, const std::vector<TEncerramentoLalur
 }
 
 void ApagaAnteriores(TContextoLalur& c) {
-  auto nada = [] {};
-  const QDate d = c.D, p = c.P;
-  // The issued markers first, so a run cut short never leaves D counted as issued.
-  ApagaLinhasLalur(
-      c.lalm,
-      [&](const TDataSet& t) {
-        const QString k = TextoCampo(t, LALM::CONTALALUR);
-        return DataProc(t, LALM::DATAENC) >= d &&
-               TextoCampo(t, LALM::TIPOLIVRO) == QLatin1String("A") &&
-               (k == QLatin1String(LinhaLalur::LucroPeriodo) ||
-                k == QLatin1String(LinhaLalur::PrejuizoPeriodo)) &&
-               TextoCampo(t, LALM::SEQUENCIA).isEmpty();
-      },
-      *c.Diario, nada);
-  ApagaLinhasLalur(c.lalm, [&](const TDataSet& t) { return DataProc(t, LALM::DATAENC) >= d; },
-                   *c.Diario, nada);
-  auto automaticaOuPosterior = [&](const TDataSet& t) {
-    const QDate data = DataProc(t, "DATA");
-    return (data >= p && TextoCampo(t, "AUTOMATICO") == QLatin1String("S")) || data > d;
-  };
-  ApagaLinhasLalur(c.lalb, automaticaOuPosterior, *c.Diario, nada);
-  ApagaLinhasLalur(c.lali, automaticaOuPosterior, *c.Diario, nada);
+  ApagaLalurDesde(c.lalm, &c.lalb, &c.lali, c.D, c.P, c.D, *c.Diario, {});
   c.lalm.SetIndexName(LALM::TagA);
   c.lalb.SetIndexName(LALB::TagA);
   c.lali.SetIndexName(LALI::TagA);
@@ -323,6 +302,7 @@ bool ExecutaProcessamentoLalur(TCorridaLalur& r, QProgressBar* barra, const std:
   try {
     PassoProc(barra, 10);
     c.Mensagem_("Erro ao inicilalizar as tabelas do LALUR!");
+    dbe::NameOperation(c.lalm, PalavrasProcessamentoLalur(c.D));
     ApagaAnteriores(c);
     MostraProgressoProc(barra, 10);
 

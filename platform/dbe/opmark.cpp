@@ -76,6 +76,10 @@ TState& State() {
 
 thread_local bool handling = false;
 
+bool IsWords(const QString& name) {
+  return name.startsWith(QLatin1Char(kOpWordsMark));
+}
+
 QByteArray Native(const QString& path) {
   return QFile::encodeName(path);
 }
@@ -302,7 +306,7 @@ bool IndexWhole(const QString& folder, const QString& file) {
 
 void Reindex(const QString& folder, const QStringList& files) {
   for (const QString& file : files) {
-    if (IndexWhole(folder, file)) continue;
+    if (IsWords(file) || IndexWhole(folder, file)) continue;
     try {
       TTable t;
       t.SetDatabaseName(folder);
@@ -384,9 +388,11 @@ void Note(const QString& folder, const QString& file, bool durable) {
   Revalidate(s, folder);  // once an operation, when it first names a file of the folder
   TRecord& r = Make(s, folder);
   const bool added = ++r.files[file] == 1;
+  const bool words = IsWords(file);
+  if (words) durable = true;
   // A file this process never wrote before is armed, synced before its first write in place:
   // a power cut then leaves it named, whatever of the writes reached the disk.
-  const bool arming = r.armed.insert(file).second;
+  const bool arming = !words && r.armed.insert(file).second;
   if (arming && r.boot.isEmpty()) r.boot = QByteArray::fromStdString(redolog::CurrentBoot());
   auto undo = [&] {
     if (arming) r.armed.erase(file);
@@ -417,7 +423,7 @@ void Done(const std::vector<std::pair<QString, QString>>& notes) {
   TState& s = State();
   const std::lock_guard lock(s.mutex);
   if (s.pid != ::getpid()) return;  // noted by the parent before a fork
-  std::map<QString, bool> changed;
+  std::map<QString, bool> changed;  // folder, whether an operation's words left
   for (const auto& [folder, file] : notes) {
     auto r = s.records.find(folder);
     if (r == s.records.end()) continue;
@@ -425,13 +431,21 @@ void Done(const std::vector<std::pair<QString, QString>>& notes) {
     if (f == r->second.files.end()) continue;
     if (--f->second == 0) {
       r->second.files.erase(f);
-      changed[folder] = true;
+      changed[folder] = changed[folder] || IsWords(file);
     }
   }
   // Not synced: a record left naming files after a power cut costs a needless repair only.
-  for (const auto& [folder, _] : changed) {
+  // Words are, once: a finished operation would be run again or called interrupted.
+  for (const auto& [folder, words] : changed) {
     TRecord& r = s.records[folder];
-    if (WriteAt(r.fd, Image(r))) r.synced = false;
+    if (!WriteAt(r.fd, Image(r))) continue;
+    r.synced = false;
+    if (!words) continue;
+    try {
+      SyncFile(r.fd, r.path);
+      r.synced = true;
+    } catch (...) {
+    }
   }
 }
 

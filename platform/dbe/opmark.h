@@ -16,6 +16,12 @@
 //           process has written any, "@boot " and the boot it runs in, and every table file
 //           it has written in the folder since it made the record, each as '+' name '\n'
 //
+// A name that begins with kOpWordsMark is no table file: it is an operation's own words
+// (NameOperation in syncscope.h: what it was and over which period), which the handler gets
+// among the files, so that the subsystem that wrote them knows what to run again. Words are
+// synced when named and when they leave, and never armed: a finished operation is not handed
+// on after a power cut.
+//
 // A station opening a table of the folder first looks for records whose lock nobody holds and
 // takes each one's lock: an empty one is removed; for one that names files, the tags of those
 // tables are rebuilt from their records (a kill in the middle of an index update outside a
@@ -44,6 +50,7 @@
 namespace dbe {
 
 inline constexpr char kOpMarkPrefix[] = ".orbalistra-obra.";
+inline constexpr char kOpWordsMark = '=';
 
 namespace opmark {
 
@@ -57,6 +64,7 @@ THandler SetHandler(THandler handler);
 // The table file (name in the folder) is about to be written by a scope of this thread: named
 // in the station's record before this returns; durable: the record synced as well. Raises
 // EDbeError(WriteFailed) when the record cannot be written (the write must not go on).
+// An operation's words (a name beginning with kOpWordsMark) are always durable.
 void Note(const QString& folder, const QString& file, bool durable);
 // The scope that noted them ended: the files leave the record (each as often as noted).
 // Never raises.

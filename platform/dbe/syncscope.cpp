@@ -222,6 +222,15 @@ void TSyncScope::End() {
   if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
 }
 
+void NameOperation(const TTable& table, const QString& words) {
+  TScopeState& s = State();
+  if (s.depth == 0) return;
+  const QString folder = QFileInfo(table.TableFileName()).absolutePath();
+  const QString name = QLatin1Char(kOpWordsMark) + words;
+  opmark::Note(folder, name, true);
+  s.notes.emplace_back(folder, name);
+}
+
 namespace syncscope_internal {
 
 bool Join(TTable* table) {

@@ -98,6 +98,14 @@ class TOperationScope : public TSyncScope {
   static void LetGo();
 };
 
+// Names the operation the open scope runs (words: what it is and over which period, no '/')
+// in the station's record of operations under way of the table's folder, synced, until the
+// outermost scope's end, as its tables are: the handler that finds the record of a station
+// killed in the middle learns what to run again (opmark.h). Call it before the operation's
+// first write. Does nothing without a scope; raises EDbeError(WriteFailed) when the record
+// cannot be written (the operation must not go on).
+void NameOperation(const TTable& table, const QString& words);
+
 // fdatasync of fd, a failure raised as EDbeError(WriteFailed) naming the file.
 void SyncFile(int fd, const QString& name);
 // Syncs the entries of a folder, so that a rename in it survives a crash.

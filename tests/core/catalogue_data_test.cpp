@@ -17,6 +17,7 @@
 #include <QTextStream>
 #include <vector>
 
+#include "core/estruturas.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 
@@ -369,6 +370,36 @@ TEST_F(CatalogueDataTest, EveryEntryCreatesItsTableWithItsTags) {
     EXPECT_EQ(back.RecordCount(), 0);
     back.Close();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The batch holds roll a cut-off period back through a journal of the table's index and data
+// files only: a table without a tag, or with a memo file, would keep half a period after a
+// kill, and the books (and the next station's recovery) take every batch table for whole.
+// Read through the program's own loader, as the tables are made from it.
+TEST_F(CatalogueDataTest, EveryTableHasATagAndNoMemoForTheBatchRollback) {
+  int tabelas = 0;
+  for (const auto& [arquivo, origem] : {std::pair{"GERAL.STR", QChar('G')}, {"CONTABIL.STR", QChar('E')}}) {
+    bool sucesso = false;
+    aStru entradas;
+    LeEstrutura(kCatalogueDir + u'/' + QLatin1String(arquivo), sucesso, origem, entradas);
+    ASSERT_TRUE(sucesso) << arquivo;
+    for (const arqstr& e : entradas) {
+      SCOPED_TRACE(e.file_name.toStdString());
+      ++tabelas;
+      EXPECT_FALSE(e.Indices.empty()) << "a table without a tag";
+      for (const TCampoStr& c : e.Campos) {
+        const TFieldType tipo = TipoCampoEstrutura(c.field_type);
+        EXPECT_TRUE(tipo == ftString || tipo == ftFloat || tipo == ftDate)
+            << c.field_name.toStdString() << " of type " << QString(c.field_type).toStdString();
+        EXPECT_NE(c.field_type.toUpper(), QChar('M')) << c.field_name.toStdString() << " is a memo";
+      }
+    }
+  }
+  EXPECT_GE(tabelas, 46);
 }
 
 }  // namespace

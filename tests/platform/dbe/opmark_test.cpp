@@ -62,7 +62,7 @@ class OpMark : public TSaldosTest {
   }
   // A station that writes both tables inside a scope of the kind asked and then, with the
   // scope ended or not, waits for the word (or is killed there).
-  pid_t Station(bool batch, bool endScope, int* go) {
+  pid_t Station(bool batch, bool endScope, int* go, const char* words = nullptr) {
     int ready[2], wait[2];
     if (pipe(ready) != 0 || pipe(wait) != 0) return -1;
     const pid_t pid = fork();
@@ -79,6 +79,7 @@ class OpMark : public TSaldosTest {
             lote.emplace();
           else
             operacao.emplace();
+          if (words) NameOperation(a, QString::fromLatin1(words));
           Add(a, Code(1), 10);
           Add(b, Code(1), 10);
           if (endScope) {
@@ -262,6 +263,51 @@ TEST_F(OpMark, ARecordOfAnEarlierBootHandsOnEveryTableTheStationWrote) {
       EXPECT_TRUE(chamadas.empty());
     }
     EXPECT_TRUE(Records().isEmpty()) << Records().join(u' ').toStdString();
+  }
+}
+
+// An operation's words go with its tables to the handler of a station killed in the middle,
+// leave the record at the scope's end, and are never armed: a finished operation is not
+// handed on after a power cut, though the tables it wrote are.
+TEST_F(OpMark, AnOperationsWordsGoWithItsTablesOnlyWhileItRuns) {
+  {
+    TTable a;
+    Open(a);
+    TBatchScope lote;
+    NameOperation(a, QStringLiteral("TESTE 03 2025-03-31"));
+    EXPECT_EQ(opmark::Named(opmark::OwnRecord(Folder())), QStringList{"=TESTE 03 2025-03-31"});
+    Add(a, Code(7), 1);
+    lote.End();
+    EXPECT_TRUE(opmark::Named(opmark::OwnRecord(Folder())).isEmpty());
+  }
+  const struct {
+    bool endScope, reboot;
+    QStringList files;
+  } cases[] = {{false, false, {"=TESTE 03", "OUTRA.DBF", "SALDOS.DBF"}},
+               {true, true, {"OUTRA.DBF", "SALDOS.DBF"}},
+               {true, false, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.endScope << c.reboot);
+    chamadas.clear();
+    int go = -1;
+    const pid_t pid = Station(true, c.endScope, &go, "TESTE 03");
+    ASSERT_GT(pid, 0);
+    Kill(pid, go);
+    if (c.reboot) redolog::SetClockForTest("outra inicializacao", 0);
+    {
+      TTable t;
+      Open(t);
+    }
+    redolog::SetClockForTest("", 0);
+    if (c.files.isEmpty()) {
+      EXPECT_TRUE(chamadas.empty());
+    } else {
+      ASSERT_EQ(chamadas.size(), 1u);
+      EXPECT_EQ(chamadas[0].files, c.files);
+    }
+    QStringList mortos = Records();
+    mortos.removeAll(QFileInfo(opmark::OwnRecord(Folder())).fileName());  // this process's
+    EXPECT_TRUE(mortos.isEmpty()) << mortos.join(u' ').toStdString();
   }
 }
 

@@ -1,0 +1,48 @@
+// What a station killed in the middle of an operation left in a year folder is put right by
+// the subsystem whose tables they are. The record of operations under way
+// (platform/dbe/opmark.h) goes to the handler the journal installs (InstalaRecuperacaoOperacoes),
+// which calls the part every subsystem registered at start-up with the folder and the names
+// the record holds: table files, and the operation's own words (dbe::NameOperation) that say
+// what was running over which period.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Puts right, or marks and tells, what is its own among nomes; answers false when it could
+// not (the record is kept and the next open tries again). Tells the user itself.
+using TParteRecuperacao = bool (*)(const QString& pasta, const QStringList& nomes);
+
+// Once per part; a part registered again is ignored.
+void RegistraParteRecuperacao(TParteRecuperacao parte);
+std::vector<TParteRecuperacao> PartesRecuperacao();
+
+// The words of the operations nomes holds whose first word is tipo, without their mark, in
+// the order named.
+QStringList PalavrasOperacao(const QStringList& nomes, const QString& tipo);
+
+// The company and year of pasta when it is a year folder of this station's data tree
+// (another station's tree, seen under a path this one does not know, is not).
+bool EmpresaAnoDaPasta(const QString& pasta, QString& empresa, QString& ano);
+
+// The user is told through the message service (a warning when something is left for them
+// to run, otherwise information), and the error log gets the text; a program without windows
+// has no one to show it to.
+void AvisaRecuperacao(const QString& texto, bool pendente);
+
+// While this thread puts right what a dead station left (inside the open of a table), the
+// long runs it calls let no window event in: a click would start other work in the middle.
+bool EmRecuperacao();
+class TEmRecuperacao {
+ public:
+  TEmRecuperacao();
+  ~TEmRecuperacao();
+  TEmRecuperacao(const TEmRecuperacao&) = delete;
+  TEmRecuperacao& operator=(const TEmRecuperacao&) = delete;
+
+ private:
+  bool antes_;
+};
+// QCoreApplication::processEvents, unless this thread is putting right what a station left.
+void AtendeJanela();

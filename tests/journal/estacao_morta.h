@@ -1,0 +1,79 @@
+// A station forked to run one operation and killed with SIGKILL, for the tests of what the next
+// station does with what it left; and the boxes that next station shows, recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QStringList>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <functional>
+
+#include "platform/ui/message_service.h"
+
+namespace estacao {
+
+// Runs operacao in a forked station. matarEm < 0: waits for its end and answers how long it
+// took; otherwise kills it matarEm microseconds after it started (or after its end, when it is
+// that quick). ok is false when the station failed instead of being killed.
+inline std::chrono::microseconds Roda(const std::function<void()>& operacao, long matarEm,
+                                      bool& ok) {
+  ok = false;
+  int canal[2];
+  if (pipe(canal) != 0) return {};
+  const pid_t pid = fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    try {
+      if (write(canal[1], "x", 1) != 1) _exit(2);
+      operacao();
+      if (write(canal[1], "y", 1) != 1) _exit(2);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "estacao: %s\n", e.what());
+      _exit(3);
+    }
+    pause();  // killed here when it finished first
+    _exit(0);
+  }
+  char c;
+  bool lido = read(canal[0], &c, 1) == 1;
+  const auto inicio = std::chrono::steady_clock::now();
+  std::chrono::microseconds duracao{0};
+  if (lido && matarEm < 0) {
+    lido = read(canal[0], &c, 1) == 1;
+    duracao = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - inicio);
+  } else if (lido) {
+    usleep(useconds_t(matarEm));
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(canal[0]);
+  close(canal[1]);
+  ok = lido && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  return duracao;
+}
+
+// The boxes shown while it is installed.
+class TAvisos : public platform::ui::Responder {
+ public:
+  TAvisos() : anterior_(platform::ui::SetResponder(this)) {}
+  ~TAvisos() override { platform::ui::SetResponder(anterior_); }
+  TAvisos(const TAvisos&) = delete;
+  TAvisos& operator=(const TAvisos&) = delete;
+  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
+    textos << r.text;
+    return {platform::ui::mrOk, {}};
+  }
+  QStringList textos;
+
+ private:
+  platform::ui::Responder* anterior_;
+};
+
+}  // namespace estacao
