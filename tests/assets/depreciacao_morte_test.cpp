@@ -162,11 +162,7 @@ class DepreciacaoInterrompida : public TAtivoTeste {
       Executa(!calcula, data);  // the state before the run
       if (rodada < 0) antes = Foto();
       bool ok = false;
-      long matar = -1;
-      if (rodada >= 0 && rodada < kMortes - 2) {
-        std::mt19937 rng(unsigned(rodada) * 104729u + 1);
-        matar = long(rng() % uint64_t(duracao.count() + 1));
-      }
+      const long matar = estacao::MomentoDaMorte(rodada, kMortes, duracao);
       const auto d = estacao::Roda(
           [&] {
             // Holds committed every few assets: a kill finds part of the run on the disk, as
@@ -196,10 +192,7 @@ class DepreciacaoInterrompida : public TAtivoTeste {
         EXPECT_TRUE(avisos.textos[0].startsWith(esperado)) << avisos.textos[0].toStdString();
         EXPECT_TRUE(avisos.textos[0].contains("de novo")) << avisos.textos[0].toStdString();
       }
-      QStringList registros = QDir(pasta).entryList({QLatin1String(dbe::kOpMarkPrefix) + u'*'},
-                                                    QDir::Files | QDir::Hidden);
-      registros.removeAll(QFileInfo(dbe::opmark::OwnRecord(pasta)).fileName());
-      EXPECT_TRUE(registros.isEmpty()) << registros.join(u' ').toStdString();
+      estacao::ExpectNenhumRegistroDeixado(pasta);
     }
     std::printf("kills: %d, %d of them in the middle of the run\n", kMortes, interrompidas);
     EXPECT_GT(interrompidas, 0);
@@ -298,11 +291,7 @@ TEST_F(RecalculoBaixasInterrompido, ARecalculationKilledAtAnyMomentLeavesTheTabl
     ASSERT_NO_FATAL_FAILURE(MudaUnidades(6));
     if (rodada < 0) antes = Foto();
     bool ok = false;
-    long matar = -1;
-    if (rodada >= 0 && rodada < kMortesRecalculo - 2) {
-      std::mt19937 rng(unsigned(rodada) * 104729u + 1);
-      matar = long(rng() % uint64_t(duracao.count() + 1));
-    }
+    const long matar = estacao::MomentoDaMorte(rodada, kMortesRecalculo, duracao);
     const auto d = estacao::Roda(
         [&] {
           dbe::SetHoldSliceMs(3 * kFatiaMs);
@@ -367,11 +356,7 @@ TEST_F(LancamentosAtivoInterrompidos, APostingKilledAtAnyMomentIsRunAgainByTheNe
     ASSERT_TRUE(Lanca(false).Ok());  // the state before the run: no asset document
     if (rodada < 0) antes = FotoMeses();
     bool ok = false;
-    long matar = -1;
-    if (rodada >= 0 && rodada < kMortesLancamentos - 2) {
-      std::mt19937 rng(unsigned(rodada) * 104729u + 1);
-      matar = long(rng() % uint64_t(duracao.count() + 1));
-    }
+    const long matar = estacao::MomentoDaMorte(rodada, kMortesLancamentos, duracao);
     const auto d = estacao::Roda(
         [&] {
           dbe::SetHoldSliceMs(kFatiaMs);

@@ -68,11 +68,7 @@ class EncerramentoInterrompido : public TEncerramentoTeste {
         ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
       }
       bool ok = false;
-      long matar = -1;
-      if (rodada >= 0 && rodada < kMortesEncerramento - 2) {
-        std::mt19937 rng(unsigned(rodada) * 104729u + 1);
-        matar = long(rng() % uint64_t(duracao.count() + 1));
-      }
+      const long matar = estacao::MomentoDaMorte(rodada, kMortesEncerramento, duracao);
       const auto d = estacao::Roda(
           [&] {
             // Holds committed every row or few rows: a kill finds part of the run on the disk.
@@ -103,10 +99,7 @@ class EncerramentoInterrompido : public TEncerramentoTeste {
         EXPECT_FALSE(Fechado());
       }
       EXPECT_FALSE(MesPrecisaReprocessar(livro::kEmpresa, livro::kAno, 3));
-      QStringList registros = QDir(pasta).entryList({QLatin1String(dbe::kOpMarkPrefix) + u'*'},
-                                                    QDir::Files | QDir::Hidden);
-      registros.removeAll(QFileInfo(dbe::opmark::OwnRecord(pasta)).fileName());
-      EXPECT_TRUE(registros.isEmpty()) << registros.join(u' ').toStdString();
+      estacao::ExpectNenhumRegistroDeixado(pasta);
     }
     std::printf("a whole run: %lld us; kills: %d, %d of them in the middle of the run\n",
                 (long long)duracao.count(), kMortesEncerramento, interrompidas);

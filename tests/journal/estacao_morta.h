@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <random>
 
+#include "platform/dbe/opmark.h"
 #include "platform/ui/message_service.h"
 
 namespace estacao {
@@ -57,6 +61,24 @@ inline std::chrono::microseconds Roda(const std::function<void()>& operacao, lon
   close(canal[1]);
   ok = lido && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   return duracao;
+}
+
+// When round rodada of mortes kills a run that takes duracao: -1 (let it end) for the round
+// before the first (rodada < 0, the run timed) and the last two (the kill after its end);
+// otherwise a moment of the run drawn from the round's own seed.
+inline long MomentoDaMorte(int rodada, int mortes, std::chrono::microseconds duracao) {
+  if (rodada < 0 || rodada >= mortes - 2) return -1;
+  std::mt19937 rng(unsigned(rodada) * 104729u + 1);
+  return long(rng() % uint64_t(duracao.count() + 1));
+}
+
+// The records of operations under way that other stations left in pasta (this process's own
+// is not one): the next station's open must have taken them all up.
+inline void ExpectNenhumRegistroDeixado(const QString& pasta) {
+  QStringList registros = QDir(pasta).entryList({QLatin1String(dbe::kOpMarkPrefix) + u'*'},
+                                                QDir::Files | QDir::Hidden);
+  registros.removeAll(QFileInfo(dbe::opmark::OwnRecord(pasta)).fileName());
+  EXPECT_TRUE(registros.isEmpty()) << registros.join(u' ').toStdString();
 }
 
 // The boxes shown while it is installed.

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -240,6 +241,41 @@ inline void DefineTiposDosGrupos(const QString& ano = kAno, bool outrosZero = fa
   for (int g = 1; g <= (outrosZero ? 9 : 5); ++g)
     cf.FieldByName(QStringLiteral("CODGRP%1").arg(g))->SetAsString(g <= 5 ? QString::number(g) : QStringLiteral("0"));
   cf.Post();
+}
+
+// One of a busy station's posts in March, drawn from rng: an entry on disk edited (its amount,
+// or also its accounts), or deleted, or a new one in one of a few documents; each as the entry
+// form saves it.
+inline void PostagemAoAcaso(TMesLancamentos& mes, std::mt19937& rng) {
+  static const QString pares[][2] = {{kCaixa, kVendas},      {kBanco, kVendas},
+                                     {kAluguel, kCaixa},     {kClientes, kFornecedores},
+                                     {kImobilizado, kBanco}};
+  const int tipo = int(rng() % 10);
+  const auto existentes = tipo < 3 ? LeLancamentos(3) : std::vector<TLancamento>();
+  const auto& par = pares[rng() % 5];
+  const double valor = 1 + double(rng() % 100000) / 100.0;
+  if (tipo < 2 && !existentes.empty()) {
+    const TLancamento antes = existentes[rng() % existentes.size()];
+    TGravacaoLancamento g;
+    g.Lancamento = antes;
+    g.Lancamento.VALOR = valor;
+    if (tipo == 1) {
+      g.Lancamento.DEB = par[0];
+      g.Lancamento.CRED = par[1];
+    }
+    g.Anterior = antes;
+    GravaLancamento(mes, g);
+  } else if (tipo == 2 && !existentes.empty()) {
+    ExcluiLancamento(mes, existentes[rng() % existentes.size()].LANC);
+  } else {
+    TGravacaoLancamento g;
+    g.Lancamento.DOC = QString("%1").arg(100 + rng() % 6, 5, 10, QChar('0'));
+    g.Lancamento.DATA = QDate(2025, 3, 1 + int(rng() % 28));
+    g.Lancamento.DEB = par[0];
+    g.Lancamento.CRED = par[1];
+    g.Lancamento.VALOR = valor;
+    GravaLancamento(mes, g);
+  }
 }
 
 }  // namespace livro

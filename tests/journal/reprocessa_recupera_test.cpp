@@ -75,33 +75,7 @@ const QString kPares[][2] = {{kCaixa, kVendas},      {kBanco, kVendas},  {kAlugu
     std::mt19937 rng(semente);
     if (write(pronto, "x", 1) != 1) _exit(2);
     for (int i = 0; i < 8; ++i) {
-      const int tipo = int(rng() % 10);
-      const auto existentes = tipo < 3 ? LeLancamentos(3) : std::vector<TLancamento>();
-      const auto& par = kPares[rng() % 5];
-      const double valor = 1 + double(rng() % 100000) / 100.0;
-      if (tipo < 2 && !existentes.empty()) {
-        const TLancamento antes = existentes[rng() % existentes.size()];
-        TLancamento novo = antes;
-        novo.VALOR = valor;
-        if (tipo == 1) {
-          novo.DEB = par[0];
-          novo.CRED = par[1];
-        }
-        TGravacaoLancamento g;
-        g.Lancamento = novo;
-        g.Anterior = antes;
-        GravaLancamento(mes, g);
-      } else if (tipo == 2 && !existentes.empty()) {
-        ExcluiLancamento(mes, existentes[rng() % existentes.size()].LANC);
-      } else {
-        TGravacaoLancamento g;
-        g.Lancamento.DOC = QString("%1").arg(100 + rng() % 6, 5, 10, QChar('0'));
-        g.Lancamento.DATA = QDate(2025, 3, 1 + int(rng() % 28));
-        g.Lancamento.DEB = par[0];
-        g.Lancamento.CRED = par[1];
-        g.Lancamento.VALOR = valor;
-        GravaLancamento(mes, g);
-      }
+      PostagemAoAcaso(mes, rng);
     }
     if (write(pronto, "y", 1) != 1) _exit(2);
   } catch (const std::exception& e) {

@@ -91,11 +91,7 @@ class LalurInterrompido : public TLalurTeste {
       QString m;
       ASSERT_TRUE(Processa(kFevMorto, m)) << m.toStdString();
       bool ok = false;
-      long matar = -1;
-      if (rodada >= 0 && rodada < kMortes - 2) {
-        std::mt19937 rng(unsigned(rodada) * 104729u + 1);
-        matar = long(rng() % uint64_t(duracao.count() + 1));
-      }
+      const long matar = estacao::MomentoDaMorte(rodada, kMortes, duracao);
       const auto d = estacao::Roda([&] { Executa(processa); }, matar, ok);
       ASSERT_TRUE(ok) << "the station failed";
       if (rodada < 0) duracao = d;
@@ -117,10 +113,7 @@ class LalurInterrompido : public TLalurTeste {
           EXPECT_TRUE(foto == depois) << "the removal not finished";
         }
       }
-      QStringList registros = QDir(pasta).entryList({QLatin1String(dbe::kOpMarkPrefix) + u'*'},
-                                                    QDir::Files | QDir::Hidden);
-      registros.removeAll(QFileInfo(dbe::opmark::OwnRecord(pasta)).fileName());
-      EXPECT_TRUE(registros.isEmpty()) << registros.join(u' ').toStdString();
+      estacao::ExpectNenhumRegistroDeixado(pasta);
     }
     std::printf("a whole run: %lld us; kills: %d, %d of them in the middle of the run\n",
                 (long long)duracao.count(), kMortes, interrompidas);

@@ -20,8 +20,6 @@ using namespace livro;
 
 namespace {
 
-const QString kPares[][2] = {{kCaixa, kVendas}, {kBanco, kVendas}, {kAluguel, kCaixa},
-                             {kClientes, kFornecedores}, {kImobilizado, kBanco}};
 
 // The posting station: new entries, edits and deletions in March, each as the entry form
 // saves it, with a pause about as long as each between them (a busy office), until the
@@ -34,30 +32,7 @@ const QString kPares[][2] = {{kCaixa, kVendas}, {kBanco, kVendas}, {kAluguel, kC
       pollfd p{pare, POLLIN, 0};
       if (::poll(&p, 1, 0) > 0) break;
       const auto inicio = std::chrono::steady_clock::now();
-      const int tipo = int(rng() % 10);
-      const auto existentes = tipo < 3 ? LeLancamentos(3) : std::vector<TLancamento>();
-      const auto& par = kPares[rng() % 5];
-      const double valor = 1 + double(rng() % 100000) / 100.0;
-      if (tipo < 2 && !existentes.empty()) {
-        TGravacaoLancamento g;
-        const TLancamento antes = existentes[rng() % existentes.size()];
-        g.Anterior = antes;
-        g.Lancamento = antes;
-        g.Lancamento.VALOR = valor;
-        g.Lancamento.DEB = par[0];
-        g.Lancamento.CRED = par[1];
-        GravaLancamento(mes, g);
-      } else if (tipo == 2 && !existentes.empty()) {
-        ExcluiLancamento(mes, existentes[rng() % existentes.size()].LANC);
-      } else {
-        TGravacaoLancamento g;
-        g.Lancamento.DOC = QString("%1").arg(100 + rng() % 6, 5, 10, QChar('0'));
-        g.Lancamento.DATA = QDate(2025, 3, 1 + int(rng() % 28));
-        g.Lancamento.DEB = par[0];
-        g.Lancamento.CRED = par[1];
-        g.Lancamento.VALOR = valor;
-        GravaLancamento(mes, g);
-      }
+      PostagemAoAcaso(mes, rng);
       if (i == 0 && write(pronto, "x", 1) != 1) _exit(2);
       // A pause as long as the operation, give or take half: other stations find the tables
       // between operations about half the time, whatever the build's speed.
