@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "assets/baixas_con.h"
+#include "assets/lancamentos.h"
 #include "assets/recuperacao.h"
+#include "core/assinatura.h"
 #include "core/recuperacao.h"
 #include "journal/reprocessa.h"
 #include "platform/dbe/opmark.h"
@@ -340,6 +342,35 @@ TEST_F(BaixaInterrompida, ASaveCutBeforeItsLinesIsCalculatedWithTheAccountItWasG
       EXPECT_EQ(foto, inteira) << Diferencas(foto, inteira);
     }
   }
+}
+
+// The month's asset document posted before the cut no longer agrees with the write-offs:
+// the message names the month to post again.
+TEST_F(BaixaInterrompida, TheMonthsWhoseAssetDocumentIsPostedAreNamed) {
+  for (bool g : {true, false, true}) Opera(g);
+  {
+    TZrTable cgac, cgas, cgal, cgab, cgpc;
+    ASSERT_TRUE(AbreBens(cgac, livro::kEmpresa, livro::kAno));
+    ASSERT_TRUE(AbreSaldosBens(cgas, livro::kEmpresa, livro::kAno));
+    ASSERT_TRUE(AbreLancamentosBaixa(cgal, livro::kEmpresa, livro::kAno));
+    ASSERT_TRUE(AbreBaixasBens(cgab, livro::kEmpresa, livro::kAno));
+    ASSERT_TRUE(AbreArquivo(cgpc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    TTabelasAtivo t{&cgac, &cgas, &cgal, &cgab, &cgpc};
+    ASSERT_TRUE(LancamentosAtivo(livro::kEmpresa, livro::kAno,
+                                 TContextoMes::DaEmpresa(livro::kEmpresa, livro::kAno, 3).Digitos,
+                                 t, {3}, true, true, {}, {})
+                    .Ok());
+  }
+  // A removal that had done all but end.
+  ASSERT_TRUE(MorreDentro([] { Opera(false); }));
+  estacao::TAvisos avisos;
+  Foto();
+  ASSERT_NO_FATAL_FAILURE(Coerentes());
+  ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join("\n---\n").toStdString();
+  EXPECT_TRUE(avisos.textos[0].endsWith("\rOs lançamentos do ativo já gerados em Março não "
+                                        "conferem mais com as baixas.\rRefaça esses meses em "
+                                        "\"Lançamentos do Ativo\"."))
+      << avisos.textos[0].toStdString();
 }
 
 }  // namespace
