@@ -18,6 +18,7 @@
 #include "core/recuperacao.h"
 #include "core/zrtable.h"
 #include "journal/mescontabil.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
 
 namespace {
@@ -118,6 +119,10 @@ bool RefazLancamentos(const QString& empresa, const QString& ano, const QStringL
   }
 }
 
+const QString kRodeRecalculo = QStringLiteral(
+    "Execute o \"Recálculo de baixas\" na baixa de bens antes de emitir relatórios do ativo ou "
+    "fazer os seus lançamentos contábeis.");
+
 // One write-off's save or removal ("ATIVO BAIXA GRAVA|EXCLUI conta numero aquisição data seq
 // contavenda"): the asset is put right from what the dead station left.
 bool RefazBaixa(const QString& empresa, const QString& ano, const QStringList& w) {
@@ -138,8 +143,13 @@ bool RefazBaixa(const QString& empresa, const QString& ano, const QStringList& w
         !AbreSaldosBens(saldos, empresa, ano) ||
         !AbreArquivo(plano, QStringLiteral("CGPC"), empresa, ano, {}, false, false, true) ||
         !AbreBaixasBens(baixas, empresa, ano) || !AbreLancamentosBaixa(lucro, empresa, ano) ||
-        !AbreBens(bens, empresa, ano))
-      throw std::runtime_error("as tabelas do ativo não puderam ser abertas");
+        !AbreBens(bens, empresa, ano)) {
+      AvisaRecuperacao(texto + QStringLiteral("\rNão foi possível acertá-la agora (as tabelas do "
+                                              "ativo estão em uso em outra janela ou estação). ") +
+                           kRodeRecalculo,
+                       true);
+      return false;
+    }
     QStringList meses89, meses88;
     TTrabalhoAtivo t = TTrabalhoAtivo::Sobre(&bens, &saldos, &baixas, &lucro, &cgcf, &plano,
                                              &meses89, &meses88);
@@ -170,10 +180,17 @@ bool RefazBaixa(const QString& empresa, const QString& ano, const QStringList& w
     return true;
   } catch (const std::exception& e) {
     // The record stays: the next open tries again, and tells again until it is done.
-    texto += QStringLiteral("\rNão foi possível acertá-la agora (%1): execute o \"Recálculo de "
-                            "baixas\" na baixa de bens antes de emitir relatórios do ativo ou "
-                            "fazer os seus lançamentos contábeis.")
-                 .arg(MensagemParaUsuario(e));
+    // A table another station holds is the usual cause: said in the user's words.
+    const auto* d = dynamic_cast<const dbe::EDbeError*>(&e);
+    const bool emUso = d && (d->kind() == dbe::TDbeErrorKind::TableBusy ||
+                             d->kind() == dbe::TDbeErrorKind::RecordLocked ||
+                             d->kind() == dbe::TDbeErrorKind::NeedExclusive);
+    qWarning("write-off left under way not put right: %s", e.what());
+    texto += QStringLiteral("\rNão foi possível acertá-la agora (%1). ")
+                 .arg(emUso ? QStringLiteral("as tabelas do ativo estão em uso em outra janela ou "
+                                             "estação")
+                            : MensagemParaUsuario(e)) +
+             kRodeRecalculo;
     AvisaRecuperacao(texto, true);
     return false;
   }

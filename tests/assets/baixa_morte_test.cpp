@@ -373,5 +373,57 @@ TEST_F(BaixaInterrompida, TheMonthsWhoseAssetDocumentIsPostedAreNamed) {
       << avisos.textos[0].toStdString();
 }
 
+// While another station holds the write-offs exclusively nothing can be put right: the
+// record stays, the user is told what to run, and an open after it is free does it.
+TEST_F(BaixaInterrompida, ATableBusyKeepsTheRecordForTheNextOpen) {
+  ASSERT_TRUE(MorreDentro([] {
+    TZrTable s;
+    if (!AbreSaldosBens(s, livro::kEmpresa, livro::kAno)) throw std::runtime_error("CGAS");
+    dbe::NameOperation(s, PalavrasBaixa(true, {ativo::kConta, kNumero, ativo::kAquis}, kData,
+                                        kSeq, ativo::kCaixa));
+  }));
+  int canal[2];
+  ASSERT_EQ(pipe(canal), 0);
+  const pid_t dono = fork();
+  if (dono == 0) {
+    dbe::opmark::SetHandler(nullptr);  // this station only holds the table
+    TZrTable b;
+    const bool aberta = AbreBaixasBens(b, livro::kEmpresa, livro::kAno, true);
+    if (write(canal[1], aberta ? "x" : "n", 1) != 1) _exit(2);
+    pause();
+    _exit(0);
+  }
+  struct TMataDono {
+    pid_t pid;
+    int* canal;
+    ~TMataDono() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      close(canal[0]);
+      close(canal[1]);
+    }
+  };
+  {
+    TMataDono mata{dono, canal};
+    char c = 0;
+    ASSERT_EQ(read(canal[0], &c, 1), 1);
+    ASSERT_EQ(c, 'x');
+    estacao::TAvisos avisos;
+    TZrTable s;
+    EXPECT_TRUE(AbreSaldosBens(s, livro::kEmpresa, livro::kAno));
+    ASSERT_FALSE(avisos.textos.isEmpty());
+    for (const QString& t : avisos.textos)
+      EXPECT_TRUE(t.contains("em uso em outra janela ou estação). Execute o \"Recálculo de "
+                             "baixas\" na baixa de bens"))
+          << t.toStdString();
+    EXPECT_EQ(RegistrosMortos().size(), 1);
+  }
+  estacao::TAvisos avisos;
+  Foto();
+  ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join("\n---\n").toStdString();
+  EXPECT_TRUE(avisos.textos[0].contains("O que restava dela foi excluído"));
+  EXPECT_TRUE(RegistrosMortos().isEmpty());
+}
+
 }  // namespace
 }  // namespace baixa_morte
