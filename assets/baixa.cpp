@@ -77,10 +77,17 @@ void CalculaBaixa(TTrabalhoAtivo& trabalho, TZrTable& baixa, const QString& cont
 
 void ExcluiBaixa(TTrabalhoAtivo& trabalho, TZrTable& baixa, double indice) {
   Q_UNUSED(indice);  // later rows take the index value of their own dates
+  const TBaixaDados bx = BaixaDoRegistro(baixa);
+  ExcluiBaixa(trabalho, ChaveBem(baixa), bx.data, bx.seq);
+}
+
+void ExcluiBaixa(TTrabalhoAtivo& trabalho, const TChaveBem& chave, const QDate& data,
+                 const QString& seq) {
   if (!trabalho.Bens || !trabalho.Saldos || !trabalho.LucroPrej)
     throw std::logic_error("tabelas do ativo não abertas");
-  const TBaixaDados bx = BaixaDoRegistro(baixa);
-  const TChaveBem chave = ChaveBem(baixa);
+  TBaixaDados bx;
+  bx.data = data;
+  bx.seq = seq;
   TGuardaPosicao guardaBens(trabalho.Bens);
   TGuardaPosicao guardaBaixas(trabalho.Baixas);
   dbe::TSyncScope escopo;

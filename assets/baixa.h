@@ -39,6 +39,9 @@ void CalculaBaixa(TTrabalhoAtivo& trabalho, TZrTable& baixa, const QString& cont
 // Removes the write-off's CGAS row and its CGAL lines and recalculates the rows after it. The
 // caller deletes the CGAB row itself. Whole or undone.
 void ExcluiBaixa(TTrabalhoAtivo& trabalho, TZrTable& baixa, double indice);
+// The same by the write-off's key, for one whose CGAB row is gone already.
+void ExcluiBaixa(TTrabalhoAtivo& trabalho, const TChaveBem& chave, const QDate& data,
+                 const QString& seq);
 
 // The asset's present position for the write-off form.
 struct TPosicaoBem {

@@ -20,7 +20,6 @@
 #include "core/assinatura.h"
 #include "core/campos.h"
 #include "core/consultaf2.h"
-#include "core/desfazer.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
@@ -747,8 +746,8 @@ void TfrmBaixaBensCad::bbtnOkClickBaixa() {
   TfrmPadraoCad::bbtnOkClick();
 }
 
-// The write-off row goes first, then what it makes: a calculation that fails takes the row
-// back with it, so no balance row or line is left without its write-off.
+// The write-off row goes first, then what it makes, as one operation: a calculation that
+// fails takes the row back with it, so no balance row or line is left without its write-off.
 bool TfrmBaixaBensCad::GravaRegistro(TDataSet& dados) {
   TDataSet& d = dados;
   const int tipo = Tipo();
@@ -764,29 +763,11 @@ bool TfrmBaixaBensCad::GravaRegistro(TDataSet& dados) {
   const TChaveBem chave = ChaveBem(d);
   const QDate data = d.FieldByName(CGAB::BXDATA)->AsDate();
   const QString seq = TextoCampo(d, CGAB::BXSEQ);
-  TZrTable& cgab = *browse_->tab;
-  const auto localiza = [&] {
-    cgab.SetIndexName(QString::fromLatin1(CGAB::TagA));
-    return cgab.FindKey({chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS, data, seq});
-  };
-  TDesfazer desfazer;
-  d.Post();
-  desfazer.Registra([&, inserindo] {
-    if (!localiza()) return;
-    if (inserindo) {
-      cgab.Delete();
-      return;
-    }
-    cgab.Edit();
-    for (int i = 0; i < cgab.FieldCount() && i < original_.size(); ++i) cgab.Fields()[i]->SetValue(original_[i]);
-    cgab.Post();
-  });
   QStringList m89, m88;
   TTrabalhoAtivo t = browse_->Trabalho(m89, m88);
   t.Progresso.Rotulo = [this](const QString& s) { lbProcesso->setText(s); };
-  localiza();
-  CalculaBaixa(t, cgab, TiraMascara(cbedtCtaDeb->Text()).trimmed(), nullptr, mbxGrava, indice_);
-  desfazer.Confirma();
+  GravaBaixaCompleta(t, *browse_->tab, TiraMascara(cbedtCtaDeb->Text()).trimmed(), indice_,
+                     inserindo ? QVariantList() : original_);
   browse_->ChavesBaixas.push_back({chave, data, seq});
   pnpPrg->hide();
   AvisaMesesDesatualizados(MesesDocumentoDesatualizado(EmpresaAtual, AnoAtual, m88, m89));

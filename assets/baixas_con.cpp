@@ -27,10 +27,13 @@
 #include "assets/baixas_cad.h"
 #include "assets/baixas_f2.h"
 #include "assets/baixas_pesquisa.h"
+#include "assets/depreciacao.h"
 #include "assets/lancamentos.h"
 #include "core/arquivoslivros.h"
 #include "core/campos.h"
 #include "core/consultaf2.h"
+#include "core/desfazer.h"
+#include "core/dinheiro.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
@@ -90,10 +93,61 @@ QStringList NomesMesesBaixas() {
 
 // ---- the work ---------------------------------------------------------------------------
 
+QString PalavrasBaixa(bool grava, const TChaveBem& chave, const QDate& data, const QString& seq,
+                      const QString& contaDebitoVenda) {
+  // The words are split at blanks: none may hold one, nor be empty.
+  const auto palavra = [](QString p) {
+    p = p.trimmed().replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('-'));
+    return p.isEmpty() ? QStringLiteral("-") : p;
+  };
+  return QStringLiteral("ATIVO BAIXA %1 %2 %3 %4 %5 %6 %7")
+      .arg(grava ? QStringLiteral("GRAVA") : QStringLiteral("EXCLUI"), palavra(chave.CONTA),
+           palavra(chave.NUMEROBEM), palavra(chave.DATAAQUIS.toString(Qt::ISODate)),
+           palavra(data.toString(Qt::ISODate)), palavra(seq), palavra(contaDebitoVenda));
+}
+
+void GravaBaixaCompleta(TTrabalhoAtivo& trabalho, TZrTable& cgab, const QString& contaDebitoVenda,
+                        double indice, const QVariantList& original) {
+  const bool inserindo = cgab.State() == dsInsert;
+  const TChaveBem chave = ChaveBem(cgab);
+  const QDate data = cgab.FieldByName(CGAB::BXDATA)->AsDate();
+  const QString seq = TextoCampo(cgab, CGAB::BXSEQ);
+  const auto localiza = [&] {
+    cgab.SetIndexName(QString::fromLatin1(CGAB::TagA));
+    return cgab.FindKey({chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS, data, seq});
+  };
+  // The row and what it makes are one operation: a station killed between them leaves its
+  // words for the next one.
+  dbe::TSyncScope escopo;
+  dbe::NameOperation(cgab, PalavrasBaixa(true, chave, data, seq, contaDebitoVenda));
+  TDesfazer desfazer;
+  if (cgab.State() == dsInsert || cgab.State() == dsEdit) cgab.Post();
+  desfazer.Registra([&, inserindo] {
+    if (!localiza()) return;
+    if (inserindo) {
+      cgab.Delete();
+      return;
+    }
+    if (original.isEmpty()) return;
+    cgab.Edit();
+    for (int i = 0; i < cgab.FieldCount() && i < original.size(); ++i)
+      cgab.Fields()[i]->SetValue(original[i]);
+    cgab.Post();
+  });
+  localiza();
+  CalculaBaixa(trabalho, cgab, contaDebitoVenda, nullptr, mbxGrava, indice);
+  desfazer.Confirma();
+  escopo.End();
+}
+
 void ExcluiBaixaCompleta(TTrabalhoAtivo& trabalho, TZrTable& cgab) {
   const double indice = cgab.FieldByName(CGAB::BXINDICE)->AsFloat();
   const QString contaVenda =
       trabalho.LucroPrej ? ContaVendaGravada(*trabalho.LucroPrej, cgab) : QString();
+  dbe::TSyncScope escopo;
+  dbe::NameOperation(cgab, PalavrasBaixa(false, ChaveBem(cgab),
+                                         cgab.FieldByName(CGAB::BXDATA)->AsDate(),
+                                         TextoCampo(cgab, CGAB::BXSEQ), contaVenda));
   ExcluiBaixa(trabalho, cgab, indice);
   try {
     cgab.Delete();
@@ -106,6 +160,35 @@ void ExcluiBaixaCompleta(TTrabalhoAtivo& trabalho, TZrTable& cgab) {
     }
     throw;
   }
+  escopo.End();
+}
+
+TBaixaRefeita RecuperaBaixaInterrompida(TTrabalhoAtivo& trabalho, TZrTable& cgab,
+                                        const TChaveBem& chave, const QDate& data,
+                                        const QString& seq, const QString& contaDebitoVenda) {
+  if (!trabalho.Bens) throw std::logic_error("tabela de bens não aberta");
+  TBaixaRefeita r;
+  dbe::TSyncScope escopo;
+  // Its month's document no longer agrees with the lines, whatever the dead station wrote.
+  trabalho.RegistraMes(trabalho.Meses99988, data.month());
+  cgab.SetIndexName(QString::fromLatin1(CGAB::TagA));
+  if (cgab.FindKey({chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS, data, seq})) {
+    r.Cadastrada = true;
+    QString conta = contaDebitoVenda;
+    if (conta.isEmpty() && trabalho.LucroPrej) conta = ContaVendaGravada(*trabalho.LucroPrej, cgab);
+    r.SemContaVenda = conta.isEmpty() && CentavosDoCampo(cgab.FieldByName(CGAB::VALORVENDA)) != 0;
+    CalculaBaixa(trabalho, cgab, conta, nullptr, mbxGrava,
+                 cgab.FieldByName(CGAB::BXINDICE)->AsFloat());
+  } else {
+    ExcluiBaixa(trabalho, chave, data, seq);
+    // The dead station may have brought part of the later rows up to date already.
+    TZrTable& bens = *trabalho.Bens;
+    bens.SetIndexName(QString::fromLatin1(CGAC::TagChave));
+    if (bens.FindKey({chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS}))
+      RecalculaCadeiaBem(trabalho, bens, QDate(data.year(), data.month(), 1), QString(), QString());
+  }
+  escopo.End();
+  return r;
 }
 
 int PrimeiroMesBaixaEncerrado(TZrTable& cgab, const QString& empresa, const QString& ano) {
@@ -268,12 +351,15 @@ QStringList MesesDocumentoDesatualizado(const QString& empresa, const QString& a
   return r;
 }
 
+QString TextoMesesDesatualizados(const QStringList& meses) {
+  return QStringLiteral("Os lançamentos do ativo já gerados em ") + meses.join(QStringLiteral(", ")) +
+         QStringLiteral(" não conferem mais com as baixas.\r"
+                        "Refaça esses meses em \"Lançamentos do Ativo\".");
+}
+
 void AvisaMesesDesatualizados(const QStringList& meses) {
   if (meses.isEmpty()) return;
-  MessageDlg(QStringLiteral("Os lançamentos do ativo já gerados em ") + meses.join(QStringLiteral(", ")) +
-                 QStringLiteral(" não conferem mais com as baixas.\r"
-                                "Refaça esses meses em \"Lançamentos do Ativo\"."),
-             kAtencaoBaixas, mtWarning, mbOK);
+  MessageDlg(TextoMesesDesatualizados(meses), kAtencaoBaixas, mtWarning, mbOK);
 }
 
 QString ChaveFaixaBaixa(const QString& conta, const QString& numero, const QDate& aquisicao,

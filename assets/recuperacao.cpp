@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/baixas_con.h"
 #include "assets/depreciacao.h"
 #include "assets/lancamentos.h"
 #include "assets/tabelas.h"
@@ -17,6 +18,7 @@
 #include "core/recuperacao.h"
 #include "core/zrtable.h"
 #include "journal/mescontabil.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
 
 namespace {
@@ -117,6 +119,83 @@ bool RefazLancamentos(const QString& empresa, const QString& ano, const QStringL
   }
 }
 
+const QString kRodeRecalculo = QStringLiteral(
+    "Execute o \"Recálculo de baixas\" na baixa de bens antes de emitir relatórios do ativo ou "
+    "fazer os seus lançamentos contábeis.");
+
+// One write-off's save or removal ("ATIVO BAIXA GRAVA|EXCLUI conta numero aquisição data seq
+// contavenda"): the asset is put right from what the dead station left.
+bool RefazBaixa(const QString& empresa, const QString& ano, const QStringList& w) {
+  const auto palavra = [&w](int i) { return w[i] == QLatin1String("-") ? QString() : w[i]; };
+  const bool grava = w[2] == QLatin1String("GRAVA");
+  const TChaveBem chave{palavra(3), palavra(4), QDate::fromString(w[5], Qt::ISODate)};
+  const QDate data = QDate::fromString(w[6], Qt::ISODate);
+  const QString seq = palavra(7);
+  QString texto =
+      QStringLiteral("%1 da baixa %2 de %3 do bem de conta %4, número %5, de outra estação na "
+                     "empresa %6, exercício %7, foi interrompida antes de terminar.")
+          .arg(grava ? QStringLiteral("A gravação") : QStringLiteral("A exclusão"), seq,
+               data.toString(QStringLiteral("dd/MM/yyyy")), chave.CONTA, chave.NUMEROBEM, empresa,
+               ano);
+  try {
+    TZrTable cgcf, saldos, plano, baixas, lucro, bens;
+    if (!AbreArquivo(cgcf, QStringLiteral("CGCF"), empresa, ano, {}, false, false, true) ||
+        !AbreSaldosBens(saldos, empresa, ano) ||
+        !AbreArquivo(plano, QStringLiteral("CGPC"), empresa, ano, {}, false, false, true) ||
+        !AbreBaixasBens(baixas, empresa, ano) || !AbreLancamentosBaixa(lucro, empresa, ano) ||
+        !AbreBens(bens, empresa, ano)) {
+      AvisaRecuperacao(texto + QStringLiteral("\rNão foi possível acertá-la agora (as tabelas do "
+                                              "ativo estão em uso em outra janela ou estação). ") +
+                           kRodeRecalculo,
+                       true);
+      return false;
+    }
+    QStringList meses89, meses88;
+    TTrabalhoAtivo t = TTrabalhoAtivo::Sobre(&bens, &saldos, &baixas, &lucro, &cgcf, &plano,
+                                             &meses89, &meses88);
+    const TBaixaRefeita r =
+        RecuperaBaixaInterrompida(t, baixas, chave, data, seq, palavra(8));
+    bool pendente = false;
+    if (r.Cadastrada) {
+      texto += QStringLiteral("\rA baixa foi calculada de novo.");
+      if (!grava) {
+        texto += QStringLiteral(" Ela continua cadastrada: exclua-a de novo se for o caso.");
+        pendente = true;
+      }
+      if (r.SemContaVenda) {
+        texto += QStringLiteral("\rNenhum lançamento guardava a conta de débito da venda: "
+                                "informe-a de novo na alteração da baixa.");
+        pendente = true;
+      }
+    } else {
+      texto += QStringLiteral("\rO que restava dela foi excluído e os saldos seguintes do bem "
+                              "foram atualizados.");
+    }
+    const QStringList meses = MesesDocumentoDesatualizado(empresa, ano, meses88, meses89);
+    if (!meses.isEmpty()) {
+      texto += QStringLiteral("\r") + TextoMesesDesatualizados(meses);
+      pendente = true;
+    }
+    AvisaRecuperacao(texto, pendente);
+    return true;
+  } catch (const std::exception& e) {
+    // The record stays: the next open tries again, and tells again until it is done.
+    // A table another station holds is the usual cause: said in the user's words.
+    const auto* d = dynamic_cast<const dbe::EDbeError*>(&e);
+    const bool emUso = d && (d->kind() == dbe::TDbeErrorKind::TableBusy ||
+                             d->kind() == dbe::TDbeErrorKind::RecordLocked ||
+                             d->kind() == dbe::TDbeErrorKind::NeedExclusive);
+    qWarning("write-off left under way not put right: %s", e.what());
+    texto += QStringLiteral("\rNão foi possível acertá-la agora (%1). ")
+                 .arg(emUso ? QStringLiteral("as tabelas do ativo estão em uso em outra janela ou "
+                                             "estação")
+                            : MensagemParaUsuario(e)) +
+             kRodeRecalculo;
+    AvisaRecuperacao(texto, true);
+    return false;
+  }
+}
+
 bool RecuperaAtivo(const QString& pasta, const QStringList& nomes) {
   std::vector<QDate> calculos, exclusoes;
   bool tudo = true;
@@ -126,6 +205,13 @@ bool RecuperaAtivo(const QString& pasta, const QStringList& nomes) {
       QString empresa, ano;
       if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
       tudo = RefazLancamentos(empresa, ano, w) && tudo;
+      continue;
+    }
+    if (w.size() == 9 && w[1] == QLatin1String("BAIXA") &&
+        (w[2] == QLatin1String("GRAVA") || w[2] == QLatin1String("EXCLUI"))) {
+      QString empresa, ano;
+      if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
+      tudo = RefazBaixa(empresa, ano, w) && tudo;
       continue;
     }
     const QDate data = w.size() == 4 ? QDate::fromString(w[3], Qt::ISODate) : QDate();
