@@ -25,6 +25,10 @@
 namespace baixa_morte {
 namespace {
 
+using estacao::Diferencas;
+using estacao::LinhasVivas;
+using estacao::TFoto;
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kMortes = 10;
 #else
@@ -37,34 +41,6 @@ const QString kSeq = QStringLiteral("001");
 
 int SemSync(int) {
   return 0;  // a kill keeps the page cache: syncs change nothing
-}
-
-using TFoto = std::map<std::string, std::vector<std::string>>;
-
-std::vector<std::string> LinhasVivas(TZrTable& t) {
-  std::vector<std::string> linhas;
-  for (t.First(); !t.Eof(); t.Next()) {
-    if (t.IsDeleted()) continue;
-    QStringList l;
-    for (int i = 0; i < t.FieldCount(); ++i) l << t.Fields()[i]->Value().toString();
-    linhas.push_back(l.join(u'|').toStdString());
-  }
-  std::sort(linhas.begin(), linhas.end());
-  return linhas;
-}
-
-std::string Diferencas(const TFoto& a, const TFoto& b) {
-  std::ostringstream o;
-  for (const auto& [tabela, linhas] : b) {
-    const auto& outras = a.count(tabela) ? a.at(tabela) : std::vector<std::string>();
-    std::vector<std::string> so;
-    std::set_symmetric_difference(linhas.begin(), linhas.end(), outras.begin(), outras.end(),
-                                  std::back_inserter(so));
-    o << tabela << ": " << so.size() << " rows differ";
-    for (size_t i = 0; i < so.size() && i < 12; ++i) o << "\n  " << so[i];
-    o << "\n";
-  }
-  return o.str();
 }
 
 std::string ChaveBaixa(TZrTable& t, const char* data, const char* seq) {

@@ -26,6 +26,10 @@
 
 namespace {
 
+using estacao::Diferencas;
+using estacao::LinhasVivas;
+using estacao::TFoto;
+
 // The sanitizer build runs each step some ten times slower: fewer assets, and holds kept as
 // many steps, keep its runs as long and as cut as the Release build's.
 #if defined(__SANITIZE_ADDRESS__)
@@ -41,36 +45,6 @@ constexpr int kMortesLancamentos = 24;  // each repair reprocesses two months
 constexpr int kBens = 100;
 constexpr int kFatiaMs = 10;
 #endif
-
-// Every live row of the table, its fields joined, sorted.
-std::vector<std::string> LinhasVivas(TZrTable& t) {
-  std::vector<std::string> linhas;
-  for (t.First(); !t.Eof(); t.Next()) {
-    if (t.IsDeleted()) continue;
-    QStringList l;
-    for (int i = 0; i < t.FieldCount(); ++i) l << t.Fields()[i]->Value().toString();
-    linhas.push_back(l.join(u'|').toStdString());
-  }
-  std::sort(linhas.begin(), linhas.end());
-  return linhas;
-}
-
-using TFoto = std::map<std::string, std::vector<std::string>>;
-
-// Only how far two photographs differ: a whole one is thousands of rows.
-std::string Diferencas(const TFoto& a, const TFoto& b) {
-  std::ostringstream o;
-  for (const auto& [tabela, linhas] : b) {
-    const auto& outras = a.count(tabela) ? a.at(tabela) : std::vector<std::string>();
-    std::vector<std::string> so;
-    std::set_symmetric_difference(linhas.begin(), linhas.end(), outras.begin(), outras.end(),
-                                  std::back_inserter(so));
-    o << tabela << ": " << so.size() << " rows differ";
-    for (size_t i = 0; i < so.size() && i < 16; ++i) o << "\n  " << so[i];
-    o << "\n";
-  }
-  return o.str();
-}
 
 // Counts the events it is given.
 class TContaEventos : public QObject {

@@ -13,9 +13,16 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "core/zrtable.h"
 #include "platform/dbe/opmark.h"
 #include "platform/ui/message_service.h"
 
@@ -79,6 +86,37 @@ inline void ExpectNenhumRegistroDeixado(const QString& pasta) {
                                                 QDir::Files | QDir::Hidden);
   registros.removeAll(QFileInfo(dbe::opmark::OwnRecord(pasta)).fileName());
   EXPECT_TRUE(registros.isEmpty()) << registros.join(u' ').toStdString();
+}
+
+// Tables photographed by name: each one's live rows, fields joined, sorted.
+using TFoto = std::map<std::string, std::vector<std::string>>;
+
+inline std::vector<std::string> LinhasVivas(TZrTable& t) {
+  std::vector<std::string> linhas;
+  for (t.First(); !t.Eof(); t.Next()) {
+    if (t.IsDeleted()) continue;
+    QStringList l;
+    for (int i = 0; i < t.FieldCount(); ++i) l << t.Fields()[i]->Value().toString();
+    linhas.push_back(l.join(u'|').toStdString());
+  }
+  std::sort(linhas.begin(), linhas.end());
+  return linhas;
+}
+
+// Only how far two photographs differ (a few rows of each table shown): a whole one is
+// thousands of rows.
+inline std::string Diferencas(const TFoto& a, const TFoto& b, size_t mostra = 16) {
+  std::ostringstream o;
+  for (const auto& [tabela, linhas] : b) {
+    const auto& outras = a.count(tabela) ? a.at(tabela) : std::vector<std::string>();
+    std::vector<std::string> so;
+    std::set_symmetric_difference(linhas.begin(), linhas.end(), outras.begin(), outras.end(),
+                                  std::back_inserter(so));
+    o << tabela << ": " << so.size() << " rows differ";
+    for (size_t i = 0; i < so.size() && i < mostra; ++i) o << "\n  " << so[i];
+    o << "\n";
+  }
+  return o.str();
 }
 
 // The boxes shown while it is installed.
