@@ -6,12 +6,14 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
 #include "assets/baixa.h"
 #include "assets/depreciacao.h"
 #include "assets/tabelas.h"
+#include "tests/journal/estacao_morta.h"
 #include "tests/journal/livro_teste.h"
 
 namespace ativo {
@@ -45,6 +47,38 @@ struct TLinhaTeste {
       depIndDim, bensDim;
   bool operator==(const TLinhaTeste&) const = default;
 };
+// The year's asset tables as the next station finds them (its first open puts right what a
+// killed station left): balance rows, register, write-offs and their journal lines.
+inline estacao::TFoto FotoAtivo() {
+  estacao::TFoto f;
+  TZrTable s, ac, b, l;
+  EXPECT_TRUE(AbreSaldosBens(s, livro::kEmpresa, livro::kAno));
+  EXPECT_TRUE(AbreBens(ac, livro::kEmpresa, livro::kAno));
+  EXPECT_TRUE(AbreBaixasBens(b, livro::kEmpresa, livro::kAno));
+  EXPECT_TRUE(AbreLancamentosBaixa(l, livro::kEmpresa, livro::kAno));
+  f["CGAS"] = estacao::LinhasVivas(s);
+  f["CGAC"] = estacao::LinhasVivas(ac);
+  f["CGAB"] = estacao::LinhasVivas(b);
+  f["CGAL"] = estacao::LinhasVivas(l);
+  return f;
+}
+
+// The year's asset tables opened as a run of the forms opens them, each on its own, and the
+// work they make; throws when one cannot be opened.
+struct TTabelasDoAno {
+  TZrTable cf, s, b, l, ac;
+  QStringList m89, m88;
+  TTabelasDoAno() {
+    if (!AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true) ||
+        !AbreSaldosBens(s, livro::kEmpresa, livro::kAno) ||
+        !AbreBaixasBens(b, livro::kEmpresa, livro::kAno) ||
+        !AbreLancamentosBaixa(l, livro::kEmpresa, livro::kAno) ||
+        !AbreBens(ac, livro::kEmpresa, livro::kAno))
+      throw std::runtime_error("tables");
+  }
+  TTrabalhoAtivo Trabalho() { return TTrabalhoAtivo::Sobre(&ac, &s, &b, &l, &cf, nullptr, &m89, &m88); }
+};
+
 }  // namespace ativo
 
 class TAtivoTeste : public TLivroTeste {

@@ -39,6 +39,22 @@ const QString kNumero = QStringLiteral("0010000001");
 const QDate kData(2025, 3, 20);
 const QString kSeq = QStringLiteral("001");
 
+// The write-off the stations save: four of the asset's units sold for 2.500,00, its
+// depreciation calculated, appended to b and left for the caller to post.
+void NovaBaixa(TZrTable& b) {
+  b.Append();
+  b.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
+  b.FieldByName(CGAC::NUMEROBEM)->SetAsString(kNumero);
+  b.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
+  b.FieldByName(CGAB::BXDATA)->SetAsDate(kData);
+  b.FieldByName(CGAB::BXSEQ)->SetAsString(kSeq);
+  b.FieldByName(CGAB::BXINDICE)->SetAsFloat(1.0);
+  b.FieldByName(CGAB::TIPOBAIXA)->SetAsString("2");
+  b.FieldByName(CGAB::BXQTINDICE)->SetAsFloat(4);
+  b.FieldByName(CGAB::VALORVENDA)->SetAsFloat(2500);
+  b.FieldByName(CGAB::CALCDEPR)->SetAsString("T");
+}
+
 int SemSync(int) {
   return 0;  // a kill keeps the page cache: syncs change nothing
 }
@@ -77,49 +93,21 @@ class BaixaInterrompida : public TAtivoTeste {
   // The write-off saved (grava) or deleted as the form and the browse do it, on tables of
   // its own; a no-op when it is already so.
   static void Opera(bool grava, const std::function<void(TTrabalhoAtivo&)>& prepara = {}) {
-    TZrTable cf, s, b, l, ac;
-    if (!AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true) ||
-        !AbreSaldosBens(s, livro::kEmpresa, livro::kAno) ||
-        !AbreBaixasBens(b, livro::kEmpresa, livro::kAno) ||
-        !AbreLancamentosBaixa(l, livro::kEmpresa, livro::kAno) ||
-        !AbreBens(ac, livro::kEmpresa, livro::kAno))
-      throw std::runtime_error("tables");
-    QStringList m89, m88;
-    TTrabalhoAtivo t = TTrabalhoAtivo::Sobre(&ac, &s, &b, &l, &cf, nullptr, &m89, &m88);
+    ativo::TTabelasDoAno tabelas;
+    TZrTable& b = tabelas.b;
+    TTrabalhoAtivo t = tabelas.Trabalho();
     if (prepara) prepara(t);
     b.SetIndexName(CGAB::TagA);
     const bool existe = b.FindKey({ativo::kConta, kNumero, ativo::kAquis, kData, kSeq});
     if (grava && !existe) {
-      b.Append();
-      b.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
-      b.FieldByName(CGAC::NUMEROBEM)->SetAsString(kNumero);
-      b.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
-      b.FieldByName(CGAB::BXDATA)->SetAsDate(kData);
-      b.FieldByName(CGAB::BXSEQ)->SetAsString(kSeq);
-      b.FieldByName(CGAB::BXINDICE)->SetAsFloat(1.0);
-      b.FieldByName(CGAB::TIPOBAIXA)->SetAsString("2");
-      b.FieldByName(CGAB::BXQTINDICE)->SetAsFloat(4);
-      b.FieldByName(CGAB::VALORVENDA)->SetAsFloat(2500);
-      b.FieldByName(CGAB::CALCDEPR)->SetAsString("T");
+      NovaBaixa(b);
       GravaBaixaCompleta(t, b, ativo::kCaixa, 1.0);
     } else if (!grava && existe) {
       ExcluiBaixaCompleta(t, b);
     }
   }
 
-  static TFoto Foto() {
-    TFoto f;
-    TZrTable s, ac, b, l;
-    EXPECT_TRUE(AbreSaldosBens(s, livro::kEmpresa, livro::kAno));
-    EXPECT_TRUE(AbreBens(ac, livro::kEmpresa, livro::kAno));
-    EXPECT_TRUE(AbreBaixasBens(b, livro::kEmpresa, livro::kAno));
-    EXPECT_TRUE(AbreLancamentosBaixa(l, livro::kEmpresa, livro::kAno));
-    f["CGAS"] = LinhasVivas(s);
-    f["CGAC"] = LinhasVivas(ac);
-    f["CGAB"] = LinhasVivas(b);
-    f["CGAL"] = LinhasVivas(l);
-    return f;
-  }
+  static TFoto Foto() { return ativo::FotoAtivo(); }
 
   // Every write-off has its balance row and its lines; no row or line outlives its write-off.
   static void Coerentes() {
@@ -217,17 +205,7 @@ class BaixaInterrompida : public TAtivoTeste {
     if (!AbreBaixasBens(b, livro::kEmpresa, livro::kAno)) throw std::runtime_error("CGAB");
     dbe::NameOperation(b, PalavrasBaixa(true, {ativo::kConta, kNumero, ativo::kAquis}, kData,
                                         kSeq, contaVenda));
-    b.Append();
-    b.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
-    b.FieldByName(CGAC::NUMEROBEM)->SetAsString(kNumero);
-    b.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
-    b.FieldByName(CGAB::BXDATA)->SetAsDate(kData);
-    b.FieldByName(CGAB::BXSEQ)->SetAsString(kSeq);
-    b.FieldByName(CGAB::BXINDICE)->SetAsFloat(1.0);
-    b.FieldByName(CGAB::TIPOBAIXA)->SetAsString("2");
-    b.FieldByName(CGAB::BXQTINDICE)->SetAsFloat(4);
-    b.FieldByName(CGAB::VALORVENDA)->SetAsFloat(2500);
-    b.FieldByName(CGAB::CALCDEPR)->SetAsString("T");
+    NovaBaixa(b);
     b.Post();
   }
   QStringList RegistrosMortos() const {

@@ -87,15 +87,8 @@ class DepreciacaoInterrompida : public TAtivoTeste {
 
   // One month's run as the form makes it: its own tables, one batch.
   static void Executa(bool calcula, const QDate& data) {
-    TZrTable cf, s, b, l, ac;
-    if (!AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true) ||
-        !AbreSaldosBens(s, livro::kEmpresa, livro::kAno) ||
-        !AbreBaixasBens(b, livro::kEmpresa, livro::kAno) ||
-        !AbreLancamentosBaixa(l, livro::kEmpresa, livro::kAno) ||
-        !AbreBens(ac, livro::kEmpresa, livro::kAno))
-      throw std::runtime_error("tables");
-    QStringList m89, m88;
-    TTrabalhoAtivo t = TTrabalhoAtivo::Sobre(&ac, &s, &b, &l, &cf, nullptr, &m89, &m88);
+    ativo::TTabelasDoAno tabelas;
+    TTrabalhoAtivo t = tabelas.Trabalho();
     dbe::TBatchScope lote;
     if (calcula) {
       CalculaDepreciacao(t, ValorUFIR(data), data);
@@ -108,19 +101,7 @@ class DepreciacaoInterrompida : public TAtivoTeste {
 
   // The asset rows and the register, as the next station finds them (its first open runs the
   // recovery).
-  static TFoto Foto() {
-    TFoto f;
-    TZrTable s, ac, b, l;
-    EXPECT_TRUE(AbreSaldosBens(s, livro::kEmpresa, livro::kAno));
-    EXPECT_TRUE(AbreBens(ac, livro::kEmpresa, livro::kAno));
-    EXPECT_TRUE(AbreBaixasBens(b, livro::kEmpresa, livro::kAno));
-    EXPECT_TRUE(AbreLancamentosBaixa(l, livro::kEmpresa, livro::kAno));
-    f["CGAS"] = LinhasVivas(s);
-    f["CGAC"] = LinhasVivas(ac);
-    f["CGAB"] = LinhasVivas(b);
-    f["CGAL"] = LinhasVivas(l);
-    return f;
-  }
+  static TFoto Foto() { return ativo::FotoAtivo(); }
 
   // Runs the month once to its end in a station of its own (how long it takes), then kills
   // one at kMortes moments spread by the seeds over that span, the last two after its end,
@@ -238,19 +219,9 @@ class RecalculoBaixasInterrompido : public DepreciacaoInterrompida {
     }
   }
   static void Recalcula() {
-    QStringList m89, m88;
-    TTrabalhoAtivo t;
-    {
-      TZrTable cf, s, b, l, ac;
-      if (!AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true) ||
-          !AbreSaldosBens(s, livro::kEmpresa, livro::kAno) ||
-          !AbreBaixasBens(b, livro::kEmpresa, livro::kAno) ||
-          !AbreLancamentosBaixa(l, livro::kEmpresa, livro::kAno) ||
-          !AbreBens(ac, livro::kEmpresa, livro::kAno))
-        throw std::runtime_error("tables");
-      t = TTrabalhoAtivo::Sobre(&ac, &s, &b, &l, &cf, nullptr, &m89, &m88);
-      RecalculaTodasBaixas(t, b);
-    }
+    ativo::TTabelasDoAno tabelas;
+    TTrabalhoAtivo t = tabelas.Trabalho();
+    RecalculaTodasBaixas(t, tabelas.b);
   }
 };
 
