@@ -34,8 +34,8 @@ using estacao::TFoto;
 // many steps, keep its runs as long and as cut as the Release build's.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kMortes = 13;
-constexpr int kMortesRecalculo = 6;
-constexpr int kMortesLancamentos = 6;
+constexpr int kMortesRecalculo = 10;
+constexpr int kMortesLancamentos = 10;
 constexpr int kBens = 30;
 constexpr int kFatiaMs = 60;
 #else

@@ -17,10 +17,15 @@
 
 namespace {
 
+// A removal's rows are made slow enough that its writes, not its opening, take most of a run:
+// the sanitizer build opens tables some ten times slower, and with only its 13 kills drawn
+// over the whole run none landed among the writes once.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kMortes = 13;
+constexpr useconds_t kPausaLinhaUs = 8000;
 #else
 constexpr int kMortes = 50;
+constexpr useconds_t kPausaLinhaUs = 1000;
 #endif
 
 const QDate kJanEmitido(2025, 1, 28), kFevMorto(2025, 2, 28);
@@ -70,8 +75,8 @@ class LalurInterrompido : public TLalurTeste {
   // part of it on the disk, as one of a run over a year of many more lines does.
   static void Executa(bool processa) {
     dbe::SetHoldSliceMs(processa ? 2 : 5);
-    // A removal of this size takes a millisecond: each row is made to take one.
-    ExclusaoLalurAntesDeApagar = [](const QString&) { usleep(1000); };
+    // A removal of this size takes a millisecond: each row is made to take one or more.
+    ExclusaoLalurAntesDeApagar = [](const QString&) { usleep(kPausaLinhaUs); };
     QString m;
     const bool ok = processa ? Processa(kFevMorto, m)
                              : ExcluiLalur(livro::kEmpresa, livro::kAno,
