@@ -1,11 +1,14 @@
 #include "core/excecoes.h"
 
+#include "core/posse.h"
+
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/os/registry.h"
 #include "platform/ui/message_service.h"
 #include "uikit/dateutil.h"
@@ -231,16 +234,64 @@ TExplicacaoErro ExplicaErro(const QString& mensagem) {
   return e;
 }
 
+namespace {
+
+// A table another station or window holds: named by its file when the engine gave one.
+TExplicacaoErro TabelaEmUso(const QString& detalhe) {
+  TExplicacaoErro e;
+  e.Recusa = true;
+  e.MostraMensagem = false;
+  const QString nome = detalhe.contains(QLatin1Char('/'))
+                           ? QFileInfo(detalhe.section(QLatin1Char(' '), -1)).completeBaseName()
+                           : QString();
+  e.Texto = nome.isEmpty()
+                ? QStringLiteral("Uma tabela desta operação está em uso em outra janela ou "
+                                 "estação. Feche-a e repita a operação.")
+                : QStringLiteral("A tabela %1 está em uso em outra janela ou estação. Feche-a e "
+                                 "repita a operação.")
+                      .arg(nome.toUpper());
+  return e;
+}
+
+// The program's own words for a refusal of this kind, raised as they are shown.
+bool TextoDeRecusa(const QString& mensagem) {
+  return mensagem.contains(QLatin1String("em uso em outra")) ||
+         mensagem.contains(QLatin1String("abertos em outra janela"));
+}
+
+}  // namespace
+
 TExplicacaoErro ExplicaErro(const std::exception& erro) {
   const QString mensagem = MensagemDoErro(erro);
+  if (const auto* held = dynamic_cast<const dbe::EFolderHeld*>(&erro)) {
+    TExplicacaoErro e = ExplicaErro(mensagem);
+    if (!held->InUse().isEmpty()) e.Texto = MensagemEmUso(*held);
+    e.Recusa = true;
+    e.MostraMensagem = false;
+    return e;
+  }
   if (const auto* dbe = dynamic_cast<const dbe::EDbeError*>(&erro)) {
     // Our engine's texts differ from the ones the table was written for; its kinds say
     // the same. A damaged index is what the language-driver mismatch meant: the index no
     // longer matches its table.
     if (dbe->kind() == dbe::TDbeErrorKind::DamagedIndex) return DaLinha(kLinhaIndice, mensagem);
+    if (dbe->kind() == dbe::TDbeErrorKind::TableBusy ||
+        dbe->kind() == dbe::TDbeErrorKind::NeedExclusive) {
+      const qsizetype dois = mensagem.indexOf(QLatin1String(": "));
+      return TabelaEmUso(dois < 0 ? QString() : mensagem.mid(dois + 2));
+    }
   }
   TExplicacaoErro e = ExplicaErro(mensagem);
   if (ErroDoMotor(erro)) e.MostraMensagem = false;
+  if (dynamic_cast<const dbe::EDbeError*>(&erro) &&
+      static_cast<const dbe::EDbeError&>(erro).kind() == dbe::TDbeErrorKind::RecordLocked)
+    e.Recusa = true;
+  if (!e.Conhecido && TextoDeRecusa(mensagem)) {
+    e.Texto = mensagem;
+    e.Conhecido = true;
+    e.MostraMensagem = false;
+    e.Recusa = true;
+  }
   return e;
 }
 
@@ -286,11 +337,14 @@ void Trata(const QString& mensagem, const TExplicacaoErro& explicacao, bool ence
                                                  "registro de erros do sistema."));
     const bool noSuporte = form && form->objectName() == QLatin1String("frmSuporteLog");
     const auto& abreSuporte = TratadorErros().AbreSuporteLog;
-    if (!noSuporte && abreSuporte) {
+    if (explicacao.Recusa) {
+      MessageBox(explicacao.Texto, QStringLiteral("Atenção !"), MB_OK | MB_ICONWARNING);
+    } else if (!noSuporte && abreSuporte) {
+      // Sending data out is never what a stray Enter answers.
       const int resposta =
           MessageBox(texto + QStringLiteral("\rDeseja enviar esta ocorrência para a ORBALISTRA "
                                             "através da internet agora?"),
-                     QStringLiteral("Informação!"), MB_YESNO | MB_ICONQUESTION);
+                     QStringLiteral("Informação!"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
       if (resposta == IDYES) abreSuporte(mensagem, r.Controle);
     } else {
       MessageBox(texto, QStringLiteral("Informação!"), MB_OK | MB_ICONINFORMATION);

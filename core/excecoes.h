@@ -54,6 +54,9 @@ struct TExplicacaoErro {
   // The error's own text goes in the box after the explanation; false for the engines' texts
   // (English, file paths), which go to the log only.
   bool MostraMensagem = true;
+  // Another station or window holds what the operation needs: the box says so and what to do,
+  // with OK only; there is nothing to send to support.
+  bool Recusa = false;
 };
 
 // The explanation of an error message: the first table fragment found in the message

@@ -449,12 +449,20 @@ void TfrmTorvik::ShowHint(const QString& hint) {
 }
 
 void TfrmTorvik::ProgressoMotor(int percentual, const QString& mensagem) {
-  QApplication::processEvents();
+  if (percentual == dbe::kProgressEnded) {
+    ++progressoPasso_;
+    pgbTorvik->hide();
+    return;
+  }
+  // The bar repaints; keys typed meanwhile wait for the operation's end, when the window that
+  // is then on top takes them (processed now, they would reach a window the operation has
+  // disabled and be lost, and the keys after them would land elsewhere).
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   pgbTorvik->show();
   if (percentual < 0) {
     // No percentage: show the message and pulse the bar.
     pgbTorvik->setFormat(mensagem.left(128));
-    QApplication::processEvents();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     pgbTorvik->setValue(pgbTorvik->value() == 100 ? 0 : 100);
   } else {
     pgbTorvik->setFormat(QStringLiteral("%p%"));

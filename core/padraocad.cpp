@@ -20,6 +20,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/ui/dialog_gate.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitmaskedits.h"
 
@@ -122,36 +123,35 @@ TfrmPadraoCad::TfrmPadraoCad(QWidget* parent) : QDialog(parent) {
   connect(cancela, &QAction::triggered, this, [this] { reject(); });
 }
 
-int TfrmPadraoCad::EsperaTeclado = 500;
+TfrmPadraoCad::~TfrmPadraoCad() = default;
 
-TfrmPadraoCad::~TfrmPadraoCad() {
-  if (teclasAdiantadas_ && qApp) qApp->removeEventFilter(this);
+bool TfrmPadraoCad::ConfirmaAbertura() {
+  TDataSet* dados = DadosAtuais();
+  if (!AbertoSemPedido || !dados || dados->State() != dsInsert) return true;
+  QString codigo;
+  if (TField* f = dados->FindField(QStringLiteral("CODIGO"))) codigo = f->DisplayText().trimmed();
+  const QString pergunta = PerguntaInclusao.isEmpty()
+                               ? QStringLiteral("Código %1 inexistente. Deseja cadastrar ?")
+                               : PerguntaInclusao;
+  if (MessageDlg(pergunta.contains(QLatin1String("%1")) ? pergunta.arg(codigo) : pergunta,
+                 QStringLiteral("Confirmação !"), mtConfirmation, mbYesNo, mbNo) == mrYes)
+    return true;
+  dados->Cancel();
+  return false;
 }
 
-void TfrmPadraoCad::hideEvent(QHideEvent* event) {
-  if (teclasAdiantadas_) {
-    teclasAdiantadas_ = false;
-    qApp->removeEventFilter(this);
-  }
-  QDialog::hideEvent(event);
-}
+namespace {
 
-bool TfrmPadraoCad::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type tipo = event->type();
-  if (!teclasAdiantadas_ || (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease &&
-                             tipo != QEvent::ShortcutOverride && tipo != QEvent::Shortcut))
-    return QDialog::eventFilter(watched, event);
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || w->window() != this) return QDialog::eventFilter(watched, event);
-  // A key typed before the user could see the dialog: swallowed, and the wait starts again.
-  if (tipo == QEvent::KeyPress) {
-    if (!bipou_) QApplication::beep();
-    bipou_ = true;
-  }
-  quieto_->start(EsperaTeclado);
-  event->accept();
+// Every edit dialog the program opens by itself asks first, wherever it is opened from.
+const bool kPerguntaAntes = [] {
+  AddDialogGate([](QDialog& d) {
+    auto* cad = dynamic_cast<TfrmPadraoCad*>(&d);
+    return !cad || cad->ConfirmaAbertura();
+  });
   return true;
-}
+}();
+
+}  // namespace
 
 void TfrmPadraoCad::AdicionaCampo(const QString& rotulo, QWidget* campo, int colunas) {
   const int linha = grdCampos->rowCount();
@@ -173,21 +173,6 @@ void TfrmPadraoCad::showEvent(QShowEvent* event) {
 }
 
 void TfrmPadraoCad::FormShow() {
-  if (AbertoDeOutroForm && !teclasAdiantadas_) {
-    if (!quieto_) {
-      quieto_ = new QTimer(this);
-      quieto_->setSingleShot(true);
-      connect(quieto_, &QTimer::timeout, this, [this] {
-        if (!teclasAdiantadas_) return;
-        teclasAdiantadas_ = false;
-        qApp->removeEventFilter(this);
-      });
-    }
-    teclasAdiantadas_ = true;
-    bipou_ = false;
-    qApp->installEventFilter(this);
-    quieto_->start(EsperaTeclado);
-  }
   AssociaDataSource(this);
   dbedtCodigo->SetDataSource(DataSourceAtual);
   AtualizaModo();

@@ -34,7 +34,6 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class QStatusBar;
-class QTimer;
 class TDataSet;
 class TDBEdit;
 class TKitDBComboEdit;
@@ -68,11 +67,15 @@ class TfrmPadraoCad : public QDialog {
   // the keys.
   std::function<void()> DepoisDeFechar;
 
-  // Opened by another form's unknown code, the dialog appears while the user is still typing
-  // for that form: it takes no key until the keyboard has been quiet this long (each key
-  // that arrives before starts the wait again), so keys typed ahead fill and post nothing.
-  static int EsperaTeclado;  // milliseconds
-  bool TecladoLiberado() const { return !teclasAdiantadas_; }
+  // Opened by the program itself for an unknown code (AbertoSemPedido, core/padroes.h), the
+  // dialog appears while the user is still typing for the other form, and no pause of the
+  // keyboard tells that the user has looked: before it shows on a new record it asks this
+  // (the code in %1), No the default, so keys typed ahead make no record. Empty: "Código %1
+  // inexistente. Deseja cadastrar ?".
+  QString PerguntaInclusao;
+  // The question, when the dialog was opened unasked on a new record: false (No) cancels the
+  // record and the dialog does not show. Run by ExecDialog before it shows the dialog.
+  bool ConfirmaAbertura();
 
   // Adds a row of the dialog: a label (its accelerator focuses the field) and the field.
   void AdicionaCampo(const QString& rotulo, QWidget* campo, int colunas = 1);
@@ -101,14 +104,9 @@ class TfrmPadraoCad : public QDialog {
   virtual bool GravaRegistro(TDataSet& dados);
 
   void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool teclasAdiantadas_ = false;
-  bool bipou_ = false;
-  QTimer* quieto_ = nullptr;
   bool FocoIndoParaBotao() const;
   void AtualizaModo();
 };

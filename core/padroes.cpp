@@ -21,6 +21,7 @@
 
 TDataSource* DataSourceAtual = nullptr;
 bool AbertoDeOutroForm = false;
+bool AbertoSemPedido = false;
 QString RetornoPesquisa;
 
 namespace {
@@ -70,15 +71,19 @@ void AssociaDataSource(QWidget* form) {
   }
 }
 
-TCadastroDeOutroForm::TCadastroDeOutroForm(TDataSource* fonte)
-    : fonteAnterior_(DataSourceAtual), abertoAnterior_(AbertoDeOutroForm) {
+TCadastroDeOutroForm::TCadastroDeOutroForm(TDataSource* fonte, bool umRegistro, bool pedido)
+    : fonteAnterior_(DataSourceAtual),
+      abertoAnterior_(AbertoDeOutroForm),
+      semPedidoAnterior_(AbertoSemPedido) {
   DataSourceAtual = fonte;
-  AbertoDeOutroForm = true;
+  AbertoDeOutroForm = umRegistro;
+  AbertoSemPedido = !pedido;
 }
 
 TCadastroDeOutroForm::~TCadastroDeOutroForm() {
   DataSourceAtual = fonteAnterior_;
   AbertoDeOutroForm = abertoAnterior_;
+  AbertoSemPedido = semPedidoAnterior_;
 }
 
 TEdicaoEmDialogo::TEdicaoEmDialogo(TDataSource* fonte)

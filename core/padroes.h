@@ -43,11 +43,17 @@ extern QString RetornoPesquisa;
 // them keeps its own binding, so a dialog can show a second dataset beside the current record.
 void AssociaDataSource(QWidget* form);
 
-// Sets AbertoDeOutroForm and DataSourceAtual for the life of the scope and restores both
-// afterwards, also when the dialog's work ends in an exception.
+// An edit dialog the program opens by itself (an unknown code met in another form's work),
+// not one the user asked for: it asks before taking a new record (core/padraocad.h).
+extern bool AbertoSemPedido;
+
+// Sets AbertoDeOutroForm (unless the dialog goes on with further records), AbertoSemPedido
+// (unless the user has just chosen to include, in a question whose default was not that)
+// and DataSourceAtual for the life of the scope and restores them afterwards, also when the
+// dialog's work ends in an exception.
 class TCadastroDeOutroForm {
  public:
-  explicit TCadastroDeOutroForm(TDataSource* fonte);
+  explicit TCadastroDeOutroForm(TDataSource* fonte, bool umRegistro = true, bool pedido = false);
   ~TCadastroDeOutroForm();
   TCadastroDeOutroForm(const TCadastroDeOutroForm&) = delete;
   TCadastroDeOutroForm& operator=(const TCadastroDeOutroForm&) = delete;
@@ -55,6 +61,7 @@ class TCadastroDeOutroForm {
  private:
   TDataSource* fonteAnterior_;
   bool abertoAnterior_;
+  bool semPedidoAnterior_;
 };
 
 // A browse window's edit dialog on the record it just put into insert or edit: sets

@@ -7,6 +7,7 @@
 
 #include "core/campos.h"
 #include "core/desfazer.h"
+#include "core/excecoes.h"
 #include "core/estruturas.h"
 #include "core/zrtable.h"
 #include "journal/encerramento.h"
@@ -167,7 +168,10 @@ QString MotivoCancelamento(const std::exception& e) {
       d && d->kind() == dbe::TDbeErrorKind::RecordLocked)
     return QStringLiteral("um registro está em uso em outra estação (%1)")
         .arg(QString::fromUtf8(e.what()));
-  return QString::fromUtf8(e.what());
+  // The engine's own words (English, paths) go to the log; the user reads what holds it.
+  QString motivo = MensagemParaUsuario(e);
+  while (motivo.endsWith(QLatin1Char('.'))) motivo.chop(1);
+  return motivo;
 }
 
 }  // namespace

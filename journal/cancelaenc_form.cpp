@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/empresaativa.h"
+#include "core/excecoes.h"
 #include "core/tempo.h"
 #include "journal/cancelaenc.h"
 #include "platform/ui/message_service.h"
@@ -99,6 +100,14 @@ bool TfrmEncerramentoCanc::CancelaLinha(int mes, bool anual) {
     });
   } catch (const ECancelaEncerramento& e) {
     ui::MessageBox(e.Mensagem(), QStringLiteral("Erro"), ui::MB_OK | ui::MB_ICONERROR);
+    return false;
+  } catch (const std::exception& e) {
+    // A table held by another station or window, a disk that refused: the cancellation was
+    // taken back and stops here, with its cause, and the later closings stay.
+    ui::MessageBox(MensagemParaUsuario(e) + QStringLiteral("\rO encerramento de %1 não foi "
+                                                          "cancelado.")
+                       .arg(anual ? QStringLiteral("ANUAL") : NomeMesMaiusculo(mes)),
+                   QStringLiteral("Atenção !"), ui::MB_OK | ui::MB_ICONWARNING);
     return false;
   }
   return true;

@@ -68,7 +68,8 @@ void TfrmLancamentosContabeisDlgCodRed::showEvent(QShowEvent* evento) {
   if (evento->spontaneous()) return;
   if (QWidget* dono = parentWidget())
     move(dono->window()->geometry().center() - rect().center());
-  bbtnCadatrar->setFocus(Qt::OtherFocusReason);
+  // The dialog opens while the user types: an Enter typed ahead cancels, never includes.
+  bbtnCancelar->setFocus(Qt::OtherFocusReason);
 }
 
 int PerguntaCodigoReduzido(QWidget* dono) {

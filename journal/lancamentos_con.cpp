@@ -296,7 +296,7 @@ void TfrmLancamentosContabeisCon::CmFormSetupLanc() {
   setEnabled(false);
   cbxMes->setEnabled(false);
   cbxAno->setEnabled(false);
-  QCoreApplication::processEvents();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);  // keys wait, not lost
   struct Reabilita {
     TfrmLancamentosContabeisCon* f;
     QWidget* foco;

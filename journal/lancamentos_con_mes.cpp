@@ -38,7 +38,9 @@ class TfrmLancamentosContabeisCon::Ocupacao {
     f_.soltaLista_ = false;
     f_.cbxMes->setEnabled(false);
     f_.cbxAno->setEnabled(false);
-    QCoreApplication::processEvents();  // the window repaints before the files open
+    // The window repaints before the files open; keys typed meanwhile (Insert after choosing
+    // the month) wait until it takes input again instead of being lost on the disabled window.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     f_.setEnabled(false);
   }
   ~Ocupacao() {

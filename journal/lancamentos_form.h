@@ -209,7 +209,11 @@ class TfrmLancamentosContabeisCad : public QDialog {
   // when the user goes on.
   bool ConfirmaSaidaDocumento(const QString& doc);
   void RepeteValor(QWidget* campo, bool avanca);
+  // A field that filled moves on by itself (to the next field, or to w); the typist's Enter
+  // after it is that field's.
   void Avanca();
+  void AvancaPara(QWidget* w);
+  QWidget* DepoisDoDia() const;
   void Foca(QWidget* w);
   bool Focado(QWidget* w) const;
   // The user clicked "&Cancela": the field being left is not checked. Reached by Tab or

@@ -76,7 +76,8 @@ void TfrmLancamentosContabeisCad::LigaEventosContas() {
     codigo->OnButtonClick = [this, debito] { PesquisaConta(debito, false); };
     codigo->OnEnter = [this, debito] {
       // One side per entry in a double document: the other side is filled, so move on.
-      if (!mudando_ && DocumentoDobrado() && !CodigoDigitado(!debito).isEmpty()) Avanca();
+      // (A move the user made is not one the field made by itself: an Enter next is the user's.)
+      if (!mudando_ && DocumentoDobrado() && !CodigoDigitado(!debito).isEmpty()) focusNextChild();
     };
     l.acesso->OnChange = [this, debito] { medtAcessoChange(debito); };
     l.acesso->OnExit = [this, l] {
@@ -88,8 +89,8 @@ void TfrmLancamentosContabeisCad::LigaEventosContas() {
     aux->OnButtonClick = [this, debito] { PesquisaConta(debito, true); };
     aux->OnChange = [this, debito, l] {
       if (mudando_ || !l.auxiliar->hasFocus() || l.auxiliar->Text().size() < 5) return;
-      Foca(debito && medtAcessoCred->isEnabled() ? static_cast<QWidget*>(medtAcessoCred)
-                                                 : kitdbedtHist);
+      AvancaPara(debito && medtAcessoCred->isEnabled() ? static_cast<QWidget*>(medtAcessoCred)
+                                                       : kitdbedtHist);
     };
     connect(debito ? sbtDebito : sbtCredito, &QToolButton::clicked, this,
             [this, debito] { ConsultaMovimento(debito); });
@@ -175,6 +176,10 @@ bool TfrmLancamentosContabeisCad::ValidaConta(bool debito) {
     return true;
   }
   if (codigo.isEmpty() || SoZeros(codigo)) {
+    // Only moving on from the field (Enter, Tab) asks for an account; going back (Shift+Tab)
+    // or to a field by its letter opens no search, which would take the keys meant there.
+    // The side is checked again at OK.
+    if (l.codigo->ExitReason() != Qt::TabFocusReason) return true;
     // The search starts from what was typed; nothing chosen leaves the side without an
     // account and the focus in its code.
     TPesquisaDigitada digitada;
@@ -223,7 +228,8 @@ void TfrmLancamentosContabeisCad::CadastraConta(bool debito, const QString& codi
   }
   TDataSource fonte(tabPlano.get());
   {
-    TCadastroDeOutroForm escopo(&fonte);
+    // Without a code it comes from the reduced-code dialog, whose "C&adastrar" the user chose.
+    TCadastroDeOutroForm escopo(&fonte, true, codigo.isEmpty());
     TfrmPlanoCECad cad(*plano_, this);
     cad.Tag = 1;
     ExecDialog(cad);
@@ -264,7 +270,7 @@ void TfrmLancamentosContabeisCad::medtAcessoChange(bool debito) {
   if (acesso.size() < 3) return;
   const QString codigo = ProcuraReduzido(acesso, QStringLiteral("00000"));
   if (codigo.isEmpty()) {
-    Foca(l.auxiliar);
+    AvancaPara(l.auxiliar);
     return;
   }
   mudando_ = true;
@@ -272,8 +278,8 @@ void TfrmLancamentosContabeisCad::medtAcessoChange(bool debito) {
   l.codigo->SetText(codigo);
   mudando_ = false;
   if (!ValidaConta(debito)) return;
-  Foca(debito && medtAcessoCred->isEnabled() ? static_cast<QWidget*>(medtAcessoCred)
-                                             : kitdbedtHist);
+  AvancaPara(debito && medtAcessoCred->isEnabled() ? static_cast<QWidget*>(medtAcessoCred)
+                                                   : kitdbedtHist);
 }
 
 bool TfrmLancamentosContabeisCad::kitcmbedtAuxExit(bool debito) {

@@ -86,7 +86,9 @@ void TfrmLancamentosContabeisCad::LigaEventos() {
   spinDia->OnExit = [this] { spinDiaExit(); };
   spinDia->OnChange = [this] {
     if (mudando_ || !spinDia->hasFocus() || spinDia->text().trimmed().size() < 2) return;
-    Avanca();
+    QWidget* proximo = DepoisDoDia();
+    if (!proximo) return Avanca();
+    AvancaPara(proximo);
   };
   for (int i = 0; i < 3; ++i)
     connect(rbtnCodigo[size_t(i)], &QRadioButton::clicked, this,
@@ -472,6 +474,13 @@ bool TfrmLancamentosContabeisCad::TeclaDeConta(QWidget* w, QKeyEvent* k) {
     Foca(outro);
     return true;
   }
+  if (enter && w == spinDia) {
+    if (QWidget* proximo = DepoisDoDia()) {
+      Foca(proximo);
+      return true;
+    }
+    return false;
+  }
   if (!DocumentoDobrado()) return false;
   if (enter && w == kitdbedtDebt && kitdbedtCred->isEnabled()) {
     Foca(kitdbedtCred);
@@ -484,8 +493,24 @@ bool TfrmLancamentosContabeisCad::TeclaDeConta(QWidget* w, QKeyEvent* k) {
   return false;
 }
 
+// The day leads to the same field on every line, typed or left with Enter: the standard
+// entry, else the debit side, whichever side the entry before left blank (Tab keeps the tab
+// order, which passes over that side).
+QWidget* TfrmLancamentosContabeisCad::DepoisDoDia() const {
+  QWidget* w = kitdbedtLPadrao->isEnabled() ? static_cast<QWidget*>(kitdbedtLPadrao)
+               : ModoCodigo() == 1          ? static_cast<QWidget*>(medtAcessoDeb)
+                                            : kitdbedtDebt;
+  return w->isEnabled() && w->isVisible() ? w : nullptr;
+}
+
 void TfrmLancamentosContabeisCad::Avanca() {
   focusNextChild();
+  platform::ui::FieldNavigationHook::AdvancedByItself(QApplication::focusWidget());
+}
+
+void TfrmLancamentosContabeisCad::AvancaPara(QWidget* w) {
+  Foca(w);
+  platform::ui::FieldNavigationHook::AdvancedByItself(QApplication::focusWidget());
 }
 
 void TfrmLancamentosContabeisCad::Foca(QWidget* w) {

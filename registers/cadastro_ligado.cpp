@@ -16,18 +16,6 @@
 
 namespace {
 
-// DataSourceAtual for a dialog that is not marked as opened from another form.
-class TFonteAtual {
- public:
-  explicit TFonteAtual(TDataSource* fonte) : anterior_(DataSourceAtual) { DataSourceAtual = fonte; }
-  ~TFonteAtual() { DataSourceAtual = anterior_; }
-  TFonteAtual(const TFonteAtual&) = delete;
-  TFonteAtual& operator=(const TFonteAtual&) = delete;
-
- private:
-  TDataSource* anterior_;
-};
-
 void Mostra(const TCadastroLigado& c, QWidget* pai, TZrTable& t) {
   std::unique_ptr<TfrmPadraoCad> dlg(c.cria(pai, t));
   platform::ui::ExecDialog(*dlg);
@@ -51,13 +39,8 @@ bool AbreCadastroLigado(const TCadastroLigado& c, QWidget* pai) {
   if (c.prepara) c.prepara(t);
   TDataSource ds(&t);
   try {
-    if (c.deOutroForm) {
-      TCadastroDeOutroForm escopo(&ds);
-      Mostra(c, pai, t);
-    } else {
-      TFonteAtual escopo(&ds);
-      Mostra(c, pai, t);
-    }
+    TCadastroDeOutroForm escopo(&ds, c.deOutroForm);
+    Mostra(c, pai, t);
   } catch (...) {
     if (t.State() != dsBrowse) t.Cancel();
     throw;
@@ -107,7 +90,9 @@ bool CadastraMoeda(QWidget* pai, const QString& codigo) {
                           t, {{QStringLiteral("CODIGO"), QStringLiteral("Campo código é obrigatório.")},
                               {QStringLiteral("NOME"), QStringLiteral("Campo nome é obrigatório")},
                               {QStringLiteral("SIGLA"), QStringLiteral("Campo Sigla é obrigatório.")}});
-                      return new TfrmIndicesMoedasNomesCad(p);
+                      auto* dlg = new TfrmIndicesMoedasNomesCad(p);
+                      dlg->PerguntaInclusao = QStringLiteral("Código inexistente. Deseja cadastrar ?");
+                      return dlg;
                     },
                     {}};
   c.deOutroForm = false;

@@ -609,11 +609,9 @@ bool TfrmEmpresasCad::dbedtMoedaExit() {
   if (!c.isEmpty()) GravaCampo("MOEDA", PreencheCampoCodigo(c, 3));
   AtualizaMoeda();
   if (c.isEmpty() || !lblMoeda->text().isEmpty() || FocoEm(bbtnCancela)) return true;
-  if (MessageDlg(QStringLiteral("Código inexistente. Deseja cadastrar ?"),
-                 QStringLiteral("Informação!"), mtInformation, mbYesNo) == mrYes) {
-    CadastraMoeda(this, TextoCampo("MOEDA"));
-    AtualizaMoeda();
-  }
+  // The currencies' register asks "Código inexistente. Deseja cadastrar ?" first.
+  CadastraMoeda(this, TextoCampo("MOEDA"));
+  AtualizaMoeda();
   return true;
 }
 

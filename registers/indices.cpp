@@ -150,19 +150,17 @@ void TfrmIndicesMoedasValoresCad::dbedtCodigoSai() {
   }
   lblNomeIndice->clear();
   if (codigo.isEmpty()) return;
-  if (MessageDlg(QStringLiteral("Código inexistente. Deseja cadastrar ?"),
-                 QStringLiteral("Informação!"), mtInformation, mbYesNo) == mrYes) {
-    cgmi_->Insert();
-    cgmi_->FieldByName(QStringLiteral("CODIGO"))->SetAsString(codigo);
-    {
-      TCadastroDeOutroForm escopo(dsNomes_);
-      TfrmIndicesMoedasNomesCad nomes(this);
-      ExecDialog(nomes);
-    }
-    if (cgmi_->State() != dsBrowse) cgmi_->Cancel();
-    const QString novo = NomeIndice(*cgmi_, codigo);
-    if (!novo.isEmpty()) lblNomeIndice->setText(QStringLiteral("- ") + novo);
+  cgmi_->Insert();
+  cgmi_->FieldByName(QStringLiteral("CODIGO"))->SetAsString(codigo);
+  {
+    TCadastroDeOutroForm escopo(dsNomes_);
+    TfrmIndicesMoedasNomesCad nomes(this);
+    nomes.PerguntaInclusao = QStringLiteral("Código inexistente. Deseja cadastrar ?");
+    ExecDialog(nomes);
   }
+  if (cgmi_->State() != dsBrowse) cgmi_->Cancel();
+  const QString novo = NomeIndice(*cgmi_, codigo);
+  if (!novo.isEmpty()) lblNomeIndice->setText(QStringLiteral("- ") + novo);
   QTimer::singleShot(0, dbedtCodigo, [e = dbedtCodigo] { e->setFocus(Qt::OtherFocusReason); });
 }
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # A typist's day on a real window: the program under a virtual X server and openbox, driven by
-# xdotool alone at a typist's pace (50 ms between characters, Enter between fields), from the
-# README's tour: a company with the standard chart, then a month of documents typed one after
-# another. The documents posted (CGLA of the month, read back with Python's dbfread) are then
-# compared with the documents typed. Not part of CI: it takes a few minutes and needs a display.
+# xdotool alone at a typist's pace (50 ms between characters), from the README's tour: a
+# company with the standard chart, then a month of documents typed one after another. The
+# typist presses Enter after every field, also after a day or a complete account that moved
+# on by itself, and pauses between fields from 0.2 to 1.5 s (a seeded draw, TYPIST_SEED): a
+# document of several lines with one side blank, and a line with an account the chart does
+# not have, whose keys typed on must make no account and post nothing. The documents posted
+# (CGLA of the month, read back with Python's dbfread) are then compared with the documents
+# typed. Not part of CI: it takes a few minutes and needs a display.
 #   scripts/typist-day.sh [program] [work folder]
 # Pictures of each step are left in the work folder (shot-*.png); the exit status is 0 when
 # every document was posted as typed.
@@ -40,7 +44,10 @@ export DISPLAY=$display
 app=$!
 pids=("$app" "${pids[@]}")
 
+RANDOM=${TYPIST_SEED:-7}
 step=0
+# A typist's pause between fields: 0.2 to 1.5 s.
+pause() { sleep "$(printf '0.%d' $((2 + RANDOM % 14)) | sed 's/^0\.1\([0-5]\)$/1.\1/')"; }
 shot() { step=$((step + 1)); import -window root "$work/shot-$(printf %02d $step)-$1.png"; }
 type_() { xdotool type --delay "$delay" -- "$1"; }
 key() { xdotool key --delay "$delay" "$@"; }
@@ -114,20 +121,31 @@ sleep 1
 shot empresa-pronta
 
 # ---- A month of documents: Movimento > Lançamentos Contábeis (Ctrl+L) ----------------------
-# doc|day|debit|credit|complement|value (full account codes of the standard chart; history 0)
+# doc|day|debit|credit|complement|value|how (full account codes of the standard chart;
+# history 0). how: empty, a simple document typed field by field with Enter after each;
+# "adiante", typed straight on without waiting for the new document's question; "errado", a
+# debit account the chart lacks (1110100009): nothing may be posted nor the account made.
 documents=(
-  "1|02|1110200001|2310100001|INTEGRALIZACAO DE CAPITAL|50000,00"
-  "2|03|1110100001|1110200001|SAQUE PARA O CAIXA|20000,00"
-  "3|05|1230100004|1110200001|COMPRA DE MOVEIS NF 101|12000,00"
-  "4|08|1130100001|2110100001|COMPRA NF 2001|8000,00"
-  "5|10|1110100001|3110100001|VENDA A VISTA NF 1 A 120|4350,50"
-  "6|10|4110100001|1130100001|BAIXA DO ESTOQUE VENDIDO|2610,30"
-  "7|15|4220200001|1110100001|ALUGUEL DE JANEIRO|1800,00"
-  "8|20|4220200002|1110200001|CONTA DE ENERGIA|500,00"
-  "9|25|2110100001|1110200001|PAGAMENTO NF 2001 PARTE|4000,00"
-  "10|31|4220100001|1110100001|FOLHA DE JANEIRO|2200,00"
-  # The last one typed straight on, as a typist who does not wait for the new document's question.
+  "1|02|1110200001|2310100001|INTEGRALIZACAO DE CAPITAL|50000,00|"
+  "2|03|1110100001|1110200001|SAQUE PARA O CAIXA|20000,00|"
+  "3|05|1230100004|1110200001|COMPRA DE MOVEIS NF 101|12000,00|"
+  "4|08|1130100001|2110100001|COMPRA NF 2001|8000,00|"
+  "5|10|1110100001|3110100001|VENDA A VISTA NF 1 A 120|4350,50|"
+  "6|10|4110100001|1130100001|BAIXA DO ESTOQUE VENDIDO|2610,30|"
+  "7|15|4220200001|1110100001|ALUGUEL DE JANEIRO|1800,00|"
+  "8|20|4220200002|1110200001|CONTA DE ENERGIA|500,00|"
+  "9|25|2110100001|1110200001|PAGAMENTO NF 2001 PARTE|4000,00|"
+  "10|31|4220100001|1110100001|FOLHA DE JANEIRO|2200,00|"
   "11|31|4220200002|1110100001|ENERGIA DA LOJA|310,00|adiante"
+  "13|28|1110100009|1110200001|SAQUE ERRADO|100,00|errado"
+)
+# A payroll of one debit and three credits, each line with one side blank: the day leads to
+# the debit on every line, and Enter on the blank debit goes to the credit.
+folha=(
+  "12|29|4220100001||FOLHA FEVEREIRO|3000,00"
+  "12|29||1110100001|FOLHA CAIXA|1000,00"
+  "12|29||1110200001|FOLHA BANCO|1500,00"
+  "12|29||2110100001|FOLHA A PAGAR|500,00"
 )
 key ctrl+l
 sleep 3
@@ -140,30 +158,76 @@ sleep 3
 shot lancamento-aberto
 # TYPIST_HOLD=1 stops here with the window open, for typing by hand.
 if [[ -n ${TYPIST_HOLD:-} ]]; then echo "holding"; sleep 100000; fi
+# The document number and Enter; "Documento inexistente. Deseja cadastrar?" is answered once
+# it shows (the question takes keys once the keyboard has been quiet for half a second).
+new_document() {
+  local doc=$1
+  type_ "$doc"; key Return
+  for _ in $(seq 1 40); do [[ $(active) == Confirma* ]] && break; sleep 0.25; done
+  [[ $(active) == Confirma* ]] || { echo "doc $doc: no question"; shot "doc-$doc-sem-pergunta"; }
+  sleep 0.7
+  key Return
+}
+# One line, Enter after every field and a pause before the next.
+type_line() {
+  local dia=$1 deb=$2 cred=$3 comp=$4 valor=$5
+  pause; type_ "$dia"; key Return
+  if [[ -n $deb ]]; then pause; type_ "$deb"; fi
+  key Return
+  if [[ -n $cred ]]; then pause; type_ "$cred"; key Return; fi
+  pause; type_ "0"; key Return
+  pause; type_ "$comp"; key Return
+  pause; type_ "$valor"
+  pause; key alt+o
+  sleep 1
+}
+first=1
 for d in "${documents[@]}"; do
-  IFS='|' read -r doc dia deb cred comp valor adiante <<<"$d"
+  IFS='|' read -r doc dia deb cred comp valor como <<<"$d"
   # After an entry the form stays in its document, on the next entry's day: Alt+N goes to the
   # document number.
-  [[ $doc == 1 ]] || key alt+n
-  # The document, Enter; "Documento inexistente. Deseja cadastrar?" is answered when it shows.
-  type_ "$doc"; key Return
-  if [[ -z $adiante ]]; then
-    for _ in $(seq 1 40); do [[ $(active) == Confirma* ]] && break; sleep 0.25; done
-    [[ $(active) == Confirma* ]] || { echo "doc $doc: no question"; shot "doc-$doc-sem-pergunta"; }
-    # The question takes keys once the keyboard has been quiet for half a second.
-    sleep 0.7
-    key Return
-  fi
-  # Total, Enter (simple partida), day, accounts (complete codes move on), history 0, complement, value.
-  type_ "$valor"; key Return
-  type_ "$dia"
-  type_ "$deb"
-  type_ "$cred"
-  type_ "0"; key Return
-  type_ "$comp"; key Return
-  type_ "$valor"
-  key alt+o
-  sleep 1
+  [[ -n $first ]] || key alt+n
+  first=
+  case "$como" in
+    adiante)
+      # Typed straight on: the question drops the keys that come while the typist types.
+      type_ "$doc"; key Return
+      type_ "$valor"; key Return
+      type_ "$dia"; type_ "$deb"; type_ "$cred"
+      type_ "0"; key Return
+      type_ "$comp"; key Return
+      type_ "$valor"
+      key alt+o
+      sleep 1
+      ;;
+    errado)
+      # The payroll first (document 12), then the line with the unknown account.
+      new_document 12
+      pause; type_ "3000,00"; key alt+b; pause; key Return
+      for l in "${folha[@]}"; do
+        IFS='|' read -r _ fdia fdeb fcred fcomp fvalor <<<"$l"
+        type_line "$fdia" "$fdeb" "$fcred" "$fcomp" "$fvalor"
+      done
+      shot "doc-12"
+      key alt+n
+      new_document "$doc"
+      pause; type_ "$valor"; key Return
+      type_line "$dia" "$deb" "$cred" "$comp" "$valor"
+      shot "doc-$doc-desconhecida"
+      # Whatever the keys left open (the question, a search) is closed.
+      for _ in 1 2 3; do
+        case "$(active)" in
+          *Lan*amentos*|*ORBALISTRA*) break ;;
+        esac
+        key Escape; sleep 1
+      done
+      ;;
+    *)
+      new_document "$doc"
+      pause; type_ "$valor"; key Return
+      type_line "$dia" "$deb" "$cred" "$comp" "$valor"
+      ;;
+  esac
   shot "doc-$doc"
 done
 key Escape
@@ -177,10 +241,11 @@ shot fim
 # ---- What was posted against what was typed --------------------------------------------------
 data="$work/home/ORBALISTRA/Dados/0001/2025"
 printf '%s\n' "${documents[@]}" >"$work/digitados.txt"
-/usr/bin/python3 - "$data" "$work/digitados.txt" <<'EOF'
+printf '%s\n' "${folha[@]}" >"$work/folha.txt"
+/usr/bin/python3 - "$data" "$work/digitados.txt" "$work/folha.txt" <<'EOF'
 import sys, glob, os, struct, datetime
 from decimal import Decimal
-pasta, digitados = sys.argv[1], sys.argv[2]
+pasta, digitados, folha = sys.argv[1], sys.argv[2], sys.argv[3]
 arqs = [f for f in glob.glob(os.path.join(pasta, "*")) if os.path.basename(f).upper() == "CGLA01.DBF"]
 if not arqs:
     print("no CGLA01.DBF in", pasta); sys.exit(1)
@@ -225,14 +290,23 @@ postados = {}
 for r in linhas(arqs[0]):
     postados.setdefault(str(r["DOC"]).strip().lstrip("0"), []).append(r)
 falhas = fora = 0
+def centavos(valor):
+    return int(Decimal(valor.replace(".", "").replace(",", ".")) * 100)
 for linha in open(digitados, encoding="utf-8"):
-    doc, dia, deb, cred, comp, valor, *adiante = linha.rstrip("\n").split("|")
-    centavos = int(Decimal(valor.replace(".", "").replace(",", ".")) * 100)
+    doc, dia, deb, cred, comp, valor, como = linha.rstrip("\n").split("|")
     rs = postados.pop(doc, [])
-    if adiante and not rs:
+    if como == "adiante" and not rs:
         # Typed on over its question: the keys the question dropped posted nothing.
         print("doc %s (typed without waiting for its question): not posted" % doc)
         fora += 1
+        continue
+    if como == "errado":
+        if rs:
+            print("doc %s with an account the chart lacks: %d entries posted" % (doc, len(rs)))
+            falhas += 1
+        else:
+            print("doc %s with an account the chart lacks: not posted" % doc)
+            fora += 1
         continue
     ok = len(rs) == 1
     if ok:
@@ -240,16 +314,32 @@ for linha in open(digitados, encoding="utf-8"):
         data = r["DATA"]
         got = (str(r["DEB"]).strip(), str(r["CRED"]).strip(), str(r["HIST"]).strip(),
                int(round(Decimal(str(r["VALOR"])) * 100)), "%02d" % data.day if data else "")
-        ok = got == (deb, cred, comp, centavos, dia)
+        ok = got == (deb, cred, comp, centavos(valor), dia)
         if not ok:
-            print("doc %s typed %s posted %s" % (doc, (deb, cred, comp, centavos, dia), got))
+            print("doc %s typed %s posted %s" % (doc, (deb, cred, comp, centavos(valor), dia), got))
     else:
         print("doc %s: %d entries posted" % (doc, len(rs)))
     falhas += not ok
+# The payroll: its lines in the order typed.
+folha_linhas = [l.rstrip("\n").split("|") for l in open(folha, encoding="utf-8")]
+rs = sorted(postados.pop(folha_linhas[0][0], []), key=lambda r: str(r["LANC"]))
+got = [(str(r["DEB"]).strip(), str(r["CRED"]).strip(), str(r["HIST"]).strip(),
+        int(round(Decimal(str(r["VALOR"])) * 100)), "%02d" % r["DATA"].day if r["DATA"] else "")
+       for r in rs]
+want = [(deb, cred, comp, centavos(valor), dia) for _, dia, deb, cred, comp, valor in folha_linhas]
+if got != want:
+    print("payroll typed %s posted %s" % (want, got))
+    falhas += 1
+# The account the chart lacks was not made.
+plano = [f for f in glob.glob(os.path.join(pasta, "*")) if os.path.basename(f).upper() == "CGPC.DBF"]
+for r in (linhas(plano[0]) if plano else []):
+    if str(r["CODIGO"]).strip() == "1110100009":
+        print("account 1110100009 was made in the chart")
+        falhas += 1
 for doc, rs in postados.items():
     print("doc %s posted but never typed (%d entries)" % (doc, len(rs)))
     falhas += 1
-typed = sum(1 for _ in open(digitados))
+typed = sum(1 for _ in open(digitados)) + 1
 print("documents typed: %d, posted as typed: %d, not posted: %d, wrong: %d"
       % (typed, typed - falhas - fora, fora, falhas))
 sys.exit(1 if falhas else 0)

@@ -669,6 +669,7 @@ void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
   }
   CloseUpPopup(false);
   exiting_ = true;
+  exitReason_ = event->reason();
   const bool left = DoExit();
   exiting_ = false;
   if (!left) {

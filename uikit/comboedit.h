@@ -81,6 +81,10 @@ class TCustomComboEdit : public QLineEdit {
   explicit TCustomComboEdit(QWidget* parent = nullptr);
   ~TCustomComboEdit() override;
 
+  // While DoExit runs: how the user is leaving (Tab or Enter forward, Shift+Tab back, an
+  // Alt+letter, the mouse).
+  Qt::FocusReason ExitReason() const { return exitReason_; }
+
   // The platform edit's text model: Text under the mask as the platform keeps it.
   QString EditMask() const { return editMask_; }
   void SetEditMask(const QString& mask);
@@ -153,6 +157,7 @@ class TCustomComboEdit : public QLineEdit {
   QRect EditTextRect() const;          // the client area less the button
   bool changing_ = false;              // the edit is writing its own text
   bool exiting_ = false;
+  Qt::FocusReason exitReason_ = Qt::OtherFocusReason;
 
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

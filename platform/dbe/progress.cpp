@@ -25,6 +25,10 @@ void ReportProgress(int percent, const QString& message) {
   if (callback) callback(percent, message);
 }
 
+TProgressSteps::~TProgressSteps() {
+  if (last_ != -1 && last_ < 100) ReportProgress(kProgressEnded, message_);
+}
+
 void TProgressSteps::Step() {
   ++done_;
   if (total_ <= 0) {

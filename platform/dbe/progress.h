@@ -9,7 +9,9 @@
 
 namespace dbe {
 
-// percent 0..100, or negative when the work cannot tell (message then says what runs).
+// percent 0..100, or negative when the work cannot tell (message then says what runs), or
+// kProgressEnded: the work stopped short of 100 (an error, a refusal) and its bar goes away.
+inline constexpr int kProgressEnded = -1000;
 using TProgressCallback = std::function<void(int percent, const QString& message)>;
 
 // Registers callback (empty: none) and answers the one registered before.
@@ -23,6 +25,10 @@ void ReportProgress(int percent, const QString& message = QString());
 class TProgressSteps {
  public:
   TProgressSteps(long long total, QString message) : total_(total), message_(std::move(message)) {}
+  // A loop left before its end (an exception, a refusal) ends the report it started.
+  ~TProgressSteps();
+  TProgressSteps(const TProgressSteps&) = delete;
+  TProgressSteps& operator=(const TProgressSteps&) = delete;
   void Step();
 
  private:

@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/message_service.h"
@@ -36,6 +37,12 @@ constexpr const char* kRoleProperty = "orbNavRole";
 QPointer<FieldNavigationHook>& Instance() {
   static QPointer<FieldNavigationHook> hook;
   return hook;
+}
+
+// Where a field's auto-advance put the focus, until the next key.
+QPointer<QWidget>& AdvancedTo() {
+  static QPointer<QWidget> to;
+  return to;
 }
 
 std::vector<KeyHookScope*>& Scopes() {
@@ -178,11 +185,16 @@ void FieldNavigationHook::Install() {
 
 void FieldNavigationHook::Uninstall() {
   ForgetKeys();
+  AdvancedTo() = nullptr;
   delete Instance().data();
 }
 
 bool FieldNavigationHook::IsInstalled() {
   return !Instance().isNull();
+}
+
+void FieldNavigationHook::AdvancedByItself(QWidget* to) {
+  AdvancedTo() = to;
 }
 
 void FieldNavigationHook::SetRole(QWidget* widget, Role role) {
@@ -283,6 +295,11 @@ bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
   if (!focus || watched != focus) return false;
   NoteKeyPressed();  // a box that opens now is opened while the user types
   auto* key = static_cast<QKeyEvent*>(event);
+  if (QPointer<QWidget> to = std::exchange(AdvancedTo(), nullptr)) {
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && (to == focus || to->isAncestorOf(focus) || ControlOf(focus) == to)) return true;
+  }
   if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
       !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !InStandardDialog(focus)) {
     // Pages and fields shown since the form opened take their places before Tab moves.

@@ -52,6 +52,12 @@ class FieldNavigationHook : public QObject {
   // round. False when there is no other field.
   static bool MoveFocus(QWidget* from, bool forward);
 
+  // A field that filled has moved the focus on by itself, to `to` (a day's second digit, a
+  // complete account): the Enter a typist presses after it, without looking, belongs to the
+  // field that filled. When the next key is that Enter and reaches `to`, it is consumed;
+  // any other key (or the focus elsewhere) ends the wait.
+  static void AdvancedByItself(QWidget* to);
+
   // How a widget of the kit that is none of the Qt classes above takes the keys.
   enum class Role { Auto, Field, List, Ignore };
   static void SetRole(QWidget* widget, Role role);

@@ -1,5 +1,7 @@
 #include "platform/ui/message_service.h"
 
+#include "platform/ui/dialog_gate.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <map>
+#include <vector>
 
 namespace platform::ui {
 
@@ -165,6 +168,12 @@ class Box : public QMessageBox {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
+    // A question whose default is No guards a record: a letter typed ahead (the S of a text
+    // meant for the form below) must not answer Sim by the button's mnemonic without Alt.
+    const bool letra = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier |
+                                           Qt::MetaModifier)) &&
+                       !e->text().isEmpty() && e->text().at(0).isLetterOrNumber();
+    if (letra && request_.defaultResult == mrNo) return;
     if (e->key() == Qt::Key_Escape && !escapeButton()) {
       if (request_.escapeResult != mrNone) {
         escaped_ = true;
@@ -424,7 +433,22 @@ void ForgetKeys() {
   LastKey().invalidate();
 }
 
+namespace {
+
+std::vector<std::function<bool(QDialog&)>>& DialogGates() {
+  static std::vector<std::function<bool(QDialog&)>> gates;
+  return gates;
+}
+
+}  // namespace
+
+void AddDialogGate(std::function<bool(QDialog& dialog)> gate) {
+  DialogGates().push_back(std::move(gate));
+}
+
 int ExecDialog(QDialog& dialog) {
+  for (const auto& gate : DialogGates())
+    if (!gate(dialog)) return QDialog::Rejected;
   MessageRequest r;
   r.kind = MessageRequest::Kind::Dialog;
   r.caption = dialog.windowTitle();

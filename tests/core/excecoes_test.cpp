@@ -76,10 +76,18 @@ TEST(ExplicaErro, EngineErrorsByKind) {
   const TExplicacaoErro indice = ExplicaErro(EDbeError(K::DamagedIndex, "CGPC.MDX"));
   EXPECT_TRUE(indice.Texto.startsWith("Este arquivo esta com problemas no índice"));
   EXPECT_TRUE(indice.Encerra);
-  for (K k : {K::DamagedTable, K::TableBusy, K::NeedExclusive, K::InvalidHandle, K::NotSupported,
-              K::TagNotFound}) {
+  for (K k : {K::DamagedTable, K::InvalidHandle, K::NotSupported, K::TagNotFound}) {
     const TExplicacaoErro e = ExplicaErro(EDbeError(k));
     EXPECT_EQ(e.Texto, kGeral) << int(k);
+    EXPECT_FALSE(e.Encerra) << int(k);
+  }
+  // A table another station or window holds is a refusal, named by its file.
+  for (K k : {K::TableBusy, K::NeedExclusive}) {
+    const TExplicacaoErro e = ExplicaErro(EDbeError(k, "/dados/0001/2025/CGLA03.DBF"));
+    EXPECT_EQ(e.Texto, "A tabela CGLA03 está em uso em outra janela ou estação. Feche-a e repita "
+                       "a operação.")
+        << int(k);
+    EXPECT_TRUE(e.Recusa) << int(k);
     EXPECT_FALSE(e.Encerra) << int(k);
   }
   // A station kept out of a company whose files another station is replacing is told so.
@@ -163,6 +171,45 @@ TEST_F(TratadorTest, UnknownErrorIsLoggedShownAndTheProgramGoesOn) {
   EXPECT_EQ(encerrou, 0);
   EXPECT_TRUE(suporte.isEmpty());
   ASSERT_EQ(LeLogErros().size(), 2);
+}
+
+// A table or files another station or window holds: the box names the cause and what to do,
+// OK only, and never offers to send anything; the offer of the other errors defaults to No.
+TEST_F(TratadorTest, ARefusalIsToldPlainlyAndTheOfferToSendDefaultsToNo) {
+  struct Caso {
+    const char* como;
+    std::function<void()> falha;
+    QString texto;
+  };
+  const Caso casos[] = {
+      {"a table busy",
+       [] { throw dbe::EDbeError(dbe::TDbeErrorKind::TableBusy, "/d/0001/2025/CGLA03.MDX"); },
+       "A tabela CGLA03 está em uso em outra janela ou estação. Feche-a e repita a operação."},
+      {"files another station has open",
+       [] { throw dbe::EFolderHeld({"/d/0001/2025"}, {"/d/0001/2025/CGLA03.DBF"}); },
+       "Os arquivos /d/0001/2025/CGLA03.DBF estão em uso em outra estação. Feche-os nas outras "
+       "estações e tente novamente."},
+      {"the program's own words",
+       [] {
+         DatabaseError(QStringLiteral("Os arquivos CGLA03 estão em uso em outra estação. "
+                                      "Feche-os nas outras estações e tente novamente."));
+       },
+       "Os arquivos CGLA03 estão em uso em outra estação. Feche-os nas outras estações e tente "
+       "novamente."},
+      {"a record locked", [] { throw dbe::EDbeError(dbe::TDbeErrorKind::RecordLocked); },
+       "Este registro esta sendo alterado por outro usuário neste momento."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    ScopedResponder answers;
+    answers.Expect(mrOk).WithCaption("Atenção !").WithText(c.texto).WithIcon(MsgIcon::Warning);
+    EXPECT_FALSE(ExecutaProtegido(c.falha));
+  }
+  EXPECT_TRUE(suporte.isEmpty());
+  ScopedResponder answers;
+  answers.Expect(mrNo).WithTextContaining("Deseja enviar esta ocorrência").WithDefault(mrNo);
+  ExecutaProtegido([] { throw std::runtime_error("algo inesperado"); });
+  EXPECT_TRUE(suporte.isEmpty());
 }
 
 TEST_F(TratadorTest, FatalKindsEndTheProgramAfterTheirMessage) {

@@ -63,9 +63,6 @@ inline void MostraAtivo(QWidget& w) {
   w.show();
   QApplication::setActiveWindow(&w);
   QCoreApplication::processEvents();
-  // A register opened by another form's unknown code takes keys once the user has looked.
-  if (auto* cad = dynamic_cast<TfrmPadraoCad*>(&w))
-    for (int i = 0; i < 500 && !cad->TecladoLiberado(); ++i) QTest::qWait(10);
 }
 
 // Types a record in the edit dialog and presses OK.

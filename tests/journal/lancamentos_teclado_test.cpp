@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <vector>
 
 #include "core/layoutini.h"
 #include "core/padraocad.h"
@@ -297,17 +298,23 @@ TEST_F(TecladoTest, AMultiLineDocumentIsTypedEntryByEntry) {
   ASSERT_EQ(LeLancamentos(3).size(), 1u);
   EXPECT_EQ(Pendentes(), QStringList{"00020"});
 
-  // Three credits: Enter keeps the day; after the debit entry Enter on the blank debit goes
-  // to the credit, and once a credit entry is saved the day leads straight to the credit.
+  // Three credits: Enter keeps the day, which leads to the debit on every line (the same
+  // field whichever side the line before filled); Enter on the blank debit goes to the credit.
   const QString creditos[] = {kCaixa, kBanco, kFornecedores};
   for (const QString& conta : creditos) {
     SCOPED_TRACE(conta.toStdString());
     ASSERT_EQ(TecFoco(), form->spinDia);
-    TecTecla(Qt::Key_Return);
-    if (conta == kCaixa) {
+    // the last one with the day typed again: its second digit leads to the same place, and
+    // the Enter typed after it is the day's
+    if (conta == kFornecedores) {
+      TecDigita("10");
       ASSERT_EQ(TecFoco(), form->kitdbedtDebt);
       TecTecla(Qt::Key_Return);
+    } else {
+      TecTecla(Qt::Key_Return);
     }
+    ASSERT_EQ(TecFoco(), form->kitdbedtDebt);
+    TecTecla(Qt::Key_Return);
     ASSERT_EQ(TecFoco(), form->kitdbedtCred);
     TecDigita(conta);
     ASSERT_EQ(TecFoco(), form->kitdbedtHist);
@@ -633,66 +640,261 @@ TEST_F(TecladoTest, TheTotalsDifferenceQuestionDefaultsToStaying) {
   EXPECT_FALSE(form->isVisible());
 }
 
-// A code typed wrong opens its register at once, with the code filled in; what the typist
-// typed ahead for the entry (a complement, Enter between fields, Alt+O to save) lands there
-// and must not fill or create the account or history. Once the keyboard has been quiet, the
-// dialog takes keys as any other.
-TEST_F(TecladoTest, KeysTypedAheadIntoARegisterOpenedByAnUnknownCodeCreateNothing) {
+// A typist at the keyboard, not looking at the screen: each key goes, after its pause, to
+// whatever has the focus the moment it arrives (a window the program opened meanwhile
+// included), through the event loop as a display server delivers them. A window that comes up
+// modal is given the keys as a window manager gives them. Once the keys are out, whatever the
+// program left open is named and closed, so the test goes on.
+class TDatilografo {
+ public:
+  static constexpr int kRitmo = 50;  // milliseconds between the keys of a word
+  struct TTecla {
+    int tecla;  // Qt::Key, or 0 for a character
+    Qt::KeyboardModifiers modificadores;
+    char caractere;
+    int pausa;  // milliseconds before it
+  };
+  // Characters; "\n" is Enter. The pause goes before the first one; the others follow at
+  // typing speed.
+  TDatilografo& Digita(const QString& texto, int pausa = kRitmo) {
+    for (QChar c : texto) {
+      if (c == QLatin1Char('\n'))
+        teclas_.push_back({Qt::Key_Return, Qt::NoModifier, 0, pausa});
+      else
+        teclas_.push_back({0, Qt::NoModifier, c.toLatin1(), pausa});
+      pausa = kRitmo;
+    }
+    return *this;
+  }
+  TDatilografo& Tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier, int pausa = kRitmo) {
+    teclas_.push_back({k, m, 0, pausa});
+    return *this;
+  }
+  // Sends the keys and waits for the last; answers the titles of the modal windows the
+  // program still had open then (closed afterwards).
+  QStringList Executa() {
+    terminou_ = false;
+    deixadas_.clear();
+    // The real boxes and windows come up, as on a desktop.
+    Responder* respostas = SetResponder(nullptr);
+    Proxima(0);
+    for (int i = 0; i < 6000 && !terminou_; ++i) QTest::qWait(10);
+    SetResponder(respostas);
+    EXPECT_TRUE(terminou_);
+    return deixadas_;
+  }
+
+ private:
+  void Proxima(size_t i) {
+    if (i == teclas_.size()) {
+      QTimer::singleShot(300, [this] { Fecha(true); });
+      return;
+    }
+    const TTecla t = teclas_[i];
+    QTimer::singleShot(t.pausa, [this, t, i] {
+      QWidget* w = Alvo();
+      if (w) {
+        if (t.tecla)
+          QTest::keyClick(w, Qt::Key(t.tecla), t.modificadores);
+        else
+          QTest::keyClick(w, t.caractere);
+      }
+      Proxima(i + 1);
+    });
+  }
+  static QWidget* Alvo() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+      if (QApplication::activeWindow() != modal) QApplication::setActiveWindow(modal);
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    return QApplication::activeWindow();
+  }
+  void Fecha(bool primeira) {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* d = qobject_cast<QDialog*>(modal);
+    if (!d) {
+      terminou_ = true;
+      return;
+    }
+    if (primeira || deixadas_.isEmpty() || deixadas_.last() != d->windowTitle())
+      deixadas_ << d->windowTitle();
+    d->done(QDialog::Rejected);
+    QTimer::singleShot(50, [this] { Fecha(false); });
+  }
+
+  std::vector<TTecla> teclas_;
+  QStringList deixadas_;
+  bool terminou_ = false;
+};
+
+// The keys a typist types for an entry while the program opens, by itself, the register of
+// a code it does not know: nothing typed ahead makes a record there, whether the typist
+// paused or not. The program asks first, No the default, and a letter typed for the entry
+// (the S of a complement) does not answer Sim.
+TEST_F(TecladoTest, KeysTypedAheadAtAnUnknownCodeCreateNothing) {
   struct Caso {
     const char* como;
-    QString teclas;  // from the day on
-    QString tabela;  // where nothing may appear
+    QString ate;      // the keys up to the unknown code and its Enter, from the day on
+    QString depois;   // typed on after it, each after the pause
+    QString tabela;   // where nothing may appear
     QString codigo;
   };
+  const QString linha = "05\n" + kCaixa + "\n" + kVendas + "\n";
   const std::vector<Caso> casos = {
-      {"an account", "05" + QStringLiteral("1101010009") + "\n", "CGPC", "1101010009"},
-      {"a history", "05" + kCaixa + kVendas + "31301\n", "CGHP", "31301"},
+      {"an account, then its name's digit", "05\n1101010009\n", "5\nSAQUE\n", "CGPC",
+       "1101010009"},
+      {"a history, then the next line's day", linha + "31301\n", "20\nSAQUE\n", "CGHP", "31301"},
   };
-  const int espera = TfrmPadraoCad::EsperaTeclado;
-  TfrmPadraoCad::EsperaTeclado = 400;
   int doc = 90;
+  for (const Caso& c : casos) {
+    for (int pausa : {0, 800}) {
+      SCOPED_TRACE(std::string(c.como) + ", pause " + std::to_string(pausa));
+      Abre();
+      {
+        ScopedResponder r(TecladoFalha);
+        NovoDocumento(r, QString::number(++doc));
+      }
+      TecDigita("100,00");
+      TecTecla(Qt::Key_Return);
+      ASSERT_EQ(TecFoco(), form->spinDia);
+      TDatilografo datilografo;
+      datilografo.Digita(c.ate, 200);
+      for (QChar ch : c.depois) datilografo.Digita(QString(ch), pausa ? pausa : TDatilografo::kRitmo);
+      const int depois = pausa ? pausa : TDatilografo::kRitmo;
+      datilografo.Tecla(Qt::Key_O, Qt::AltModifier, depois).Digita("\n\n", depois);
+      datilografo.Executa();
+      TZrTable t;
+      ASSERT_TRUE(AbreArquivo(t, c.tabela, kEmpresa, c.tabela == "CGPC" ? kAno : QString(), {},
+                              false, false, true));
+      EXPECT_FALSE(t.LocalizaChave({c.codigo}));
+      EXPECT_TRUE(LeLancamentos(3).empty());
+      ScopedResponder r(TecladoFalha);
+      r.Expect(mrYes).WithText(kTerminarDigitacao);
+      form->bbtnCancela->click();
+      TecProcessa();
+    }
+  }
+}
+
+// Asked first, the typist who means it includes the record: Alt+S to the question, then the
+// register takes the keys at once.
+TEST_F(TecladoTest, AnUnknownAccountIsIncludedWhenTheUserSaysSo) {
+  Abre();
+  ScopedResponder r(TecladoFalha);
+  NovoDocumento(r, "95");
+  TecDigita("100,00");
+  TecTecla(Qt::Key_Return);
+  bool perguntou = false;
+  r.Expect(mrYes)
+      .WithText("Código 1101010009 inexistente. Deseja cadastrar ?")
+      .WithDefault(mrNo);
+  r.ExpectDialog([&](QDialog& d) {
+    auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
+    perguntou = true;
+    cad.show();
+    QApplication::setActiveWindow(&cad);
+    TecProcessa();
+    EXPECT_EQ(cad.dbedtCodigo->GetField()->AsString().trimmed(), "1101010009");
+    TecFocaCampo(cad.dbedtNome);
+    TecDigita("JUROS RECEBIDOS");
+    EXPECT_EQ(cad.dbedtNome->text().trimmed(), "JUROS RECEBIDOS");
+    cad.done(QDialog::Rejected);
+    return cad.result();
+  });
+  TecDigita("05");
+  TecDigita("1101010009");
+  TecTecla(Qt::Key_Return);
+  EXPECT_TRUE(perguntou);
+  QApplication::setActiveWindow(form.get());
+  r.Expect(mrYes).WithText(kTerminarDigitacao);
+  form->bbtnCancela->click();
+  TecProcessa();
+}
+
+// Shift+Tab or the day's letter out of an empty debit goes back to the day: no search opens
+// to swallow the line typed next, and the line is posted as typed.
+TEST_F(TecladoTest, GoingBackFromAnEmptyDebitOpensNoSearch) {
+  struct Caso {
+    const char* como;
+    Qt::Key tecla;
+    Qt::KeyboardModifiers modificadores;
+  };
+  const Caso casos[] = {{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+                        {"Alt+I", Qt::Key_I, Qt::AltModifier}};
+  int doc = 100;
+  int lancamentos = 0;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.como);
     Abre();
-    ScopedResponder r(TecladoFalha);
-    NovoDocumento(r, QString::number(++doc));
+    {
+      ScopedResponder r(TecladoFalha);
+      NovoDocumento(r, QString::number(++doc));
+    }
     TecDigita("100,00");
     TecTecla(Qt::Key_Return);
-    bool aberto = false;
-    r.ExpectDialog([&](QDialog& d) {
-      QTimer::singleShot(0, &d, [&] {
-        QApplication::setActiveWindow(&d);
-        auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
-        aberto = true;
-        TecAdiante("JUROS RECEBIDOS\n\n\n\n\n\n\n\n\n\n\n\n100,00");
-        TecTecla(Qt::Key_O, Qt::AltModifier);
-        TecAdiante("\n\n");
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(cad.dbedtNome->text().trimmed(), "");
-        EXPECT_FALSE(cad.TecladoLiberado());
-        QTRY_VERIFY_WITH_TIMEOUT(cad.TecladoLiberado(), 5000);
-        TecFocaCampo(cad.dbedtNome);
-        TecDigita("OUTRA");
-        EXPECT_EQ(cad.dbedtNome->text().trimmed(), "OUTRA");
-        r.Expect(mrYes).WithText("Deseja cancelar operação ?");
-        TecTecla(Qt::Key_Escape);
-        if (d.isVisible()) d.reject();
-      });
-      return d.exec();
-    });
-    TecAdiante(c.teclas);
-    EXPECT_TRUE(aberto);
-    QApplication::setActiveWindow(form.get());
-    TecProcessa();
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, c.tabela, kEmpresa, c.tabela == "CGPC" ? kAno : QString(), {},
-                            false, false, true));
-    EXPECT_FALSE(t.LocalizaChave({c.codigo}));
+    TDatilografo datilografo;
+    datilografo.Digita("05", 200)
+        .Tecla(c.tecla, c.modificadores, 300)
+        .Digita("06\n", 300)
+        .Digita(kCaixa + "\n", 300)
+        .Digita(kVendas + "\n", 300)
+        .Digita("0\n", 300)
+        .Digita("VENDA\n", 300)
+        .Digita("100,00", 300)
+        .Tecla(Qt::Key_O, Qt::AltModifier, 300);
+    EXPECT_EQ(datilografo.Executa(), QStringList{});
+    const auto lancs = LeLancamentos(3);
+    ASSERT_EQ(int(lancs.size()), ++lancamentos);
+    EXPECT_EQ(lancs.back().DEB, kCaixa);
+    EXPECT_EQ(lancs.back().CRED, kVendas);
+    EXPECT_EQ(lancs.back().DATA, QDate(2025, 3, 6));
+    EXPECT_EQ(Centavos(lancs.back().VALOR), 10000);
+    ScopedResponder r(TecladoFalha);
     r.Expect(mrYes).WithText(kTerminarDigitacao);
     form->bbtnCancela->click();
     TecProcessa();
   }
-  TfrmPadraoCad::EsperaTeclado = espera;
+}
+
+// A typist who presses Enter after every field, the day and the complete accounts included
+// (those move on by themselves): each Enter belongs to the field just filled, and a document
+// of several lines is posted as typed, the pauses between fields from 0,2 to 1,5 s.
+TEST_F(TecladoTest, EnterAfterEveryFieldPostsTheLinesAsTyped) {
+  Abre();
+  {
+    ScopedResponder r(TecladoFalha);
+    NovoDocumento(r, "110");
+  }
+  TecDigita("300,00");
+  TecTecla(Qt::Key_Return);
+  ASSERT_EQ(TecFoco(), form->spinDia);
+  const int pausas[] = {200, 1500, 400, 900, 250};
+  int p = 0;
+  auto pausa = [&] { return pausas[p++ % 5]; };
+  TDatilografo datilografo;
+  for (const QString& deb : {kCaixa, kBanco, kAluguel}) {
+    datilografo.Digita("07\n", pausa())
+        .Digita(deb + "\n", pausa())
+        .Digita(kVendas + "\n", pausa())
+        .Digita("0\n", pausa())
+        .Digita("NF 7\n", pausa())
+        .Digita("100,00", pausa())
+        .Tecla(Qt::Key_O, Qt::AltModifier, pausa());
+  }
+  EXPECT_EQ(datilografo.Executa(), QStringList{});
+  const auto lancs = LeLancamentos(3);
+  ASSERT_EQ(lancs.size(), 3u);
+  const QString debitos[] = {kCaixa, kBanco, kAluguel};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lancs[i].DEB, debitos[i]);
+    EXPECT_EQ(lancs[i].CRED, kVendas);
+    EXPECT_EQ(lancs[i].DATA, QDate(2025, 3, 7));
+    EXPECT_EQ(lancs[i].HIST.trimmed(), "NF 7");
+    EXPECT_EQ(Centavos(lancs[i].VALOR), 10000);
+  }
+  ScopedResponder r(TecladoFalha);
+  r.Expect(mrYes).WithText(kTerminarDigitacao);
+  form->bbtnCancela->click();
+  TecProcessa();
 }
 
 }  // namespace

@@ -353,7 +353,8 @@ TEST_F(CodigoReduzido, EscCancels) {
   respostas.ExpectDialog([](QDialog& d) {
     auto& f = dynamic_cast<TfrmLancamentosContabeisDlgCodRed&>(d);
     RateioFormMostra(f);
-    EXPECT_EQ(QApplication::focusWidget(), f.bbtnCadatrar);
+    // It opens while the user types: an Enter typed ahead cancels.
+    EXPECT_EQ(QApplication::focusWidget(), f.bbtnCancelar);
     const auto textos = f.findChildren<QLabel*>();
     const bool temTexto = std::any_of(textos.begin(), textos.end(), [](QLabel* l) {
       return l->text().contains("Este Código Reduzido não está associado a nenhuma conta.") &&

@@ -105,6 +105,12 @@ TEST_F(EmpresasLigacoesTest, UnknownCodesOpenTheirRegisterWithTheCodeFilledIn) {
       QWidget* campo = c.arquivo == QString("GECD")   ? static_cast<QWidget*>(cad.dbedtCodMun)
                        : c.arquivo == QString("GECN") ? static_cast<QWidget*>(cad.dbedtCnae)
                                                       : static_cast<QWidget*>(cad.dbedtContador);
+      // A new record the program opens by itself is asked for first, No the default.
+      if (QString(c.nome) != "pessoa sem flag")
+        answers.Expect(mrYes)
+            .WithCaption("Confirmação !")
+            .WithTextContaining("inexistente. Deseja cadastrar ?")
+            .WithDefault(mrNo);
       answers.ExpectDialog([&](QDialog& dlg) {
         MostraAtivo(dlg);
         EXPECT_TRUE(AbertoDeOutroForm);
@@ -153,8 +159,9 @@ TEST_F(EmpresasLigacoesTest, UnknownCurrencyIsRegisteredWhenTheUserAgrees) {
     ScopedResponder answers(FalhaCaixa);
     NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
       answers.Expect(aceita ? mrYes : mrNo)
-          .WithCaption("Informação!")
-          .WithText("Código inexistente. Deseja cadastrar ?");
+          .WithCaption("Confirmação !")
+          .WithText("Código inexistente. Deseja cadastrar ?")
+          .WithDefault(mrNo);
       if (aceita)
         answers.ExpectDialog([&](QDialog& dlg) {
           MostraAtivo(dlg);

@@ -122,8 +122,9 @@ TEST_F(IndicesTest, ValuesInsertDuplicateUnknownCodeAndListing) {
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     // An unknown index is offered for registration; No leaves it.
     answers.Expect(mrNo)
-        .WithCaption("Informação!")
-        .WithText("Código inexistente. Deseja cadastrar ?");
+        .WithCaption("Confirmação !")
+        .WithText("Código inexistente. Deseja cadastrar ?")
+        .WithDefault(mrNo);
     Digita(cad.dbedtCodigo, "9");
     cad.edtData->setFocus();
     QCoreApplication::processEvents();

@@ -28,9 +28,6 @@ inline void Mostra(QWidget& w) {
   w.show();
   QApplication::setActiveWindow(&w);
   QCoreApplication::processEvents();
-  // A register opened by another form's unknown code takes keys once the user has looked.
-  if (auto* cad = dynamic_cast<TfrmPadraoCad*>(&w))
-    for (int i = 0; i < 500 && !cad->TecladoLiberado(); ++i) QTest::qWait(10);
 }
 
 // Runs corpo on the dialog of class TCad the window's next action opens, shown; the dialog's

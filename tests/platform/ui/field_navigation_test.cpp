@@ -27,7 +27,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace platform::ui;
 
@@ -88,6 +90,34 @@ TEST_F(FieldNavigationTest, EnterAndDownGoToTheNextFieldUpToThePrevious) {
   EXPECT_EQ(Press(Qt::Key_Enter, Qt::KeypadModifier), a_);
   FocusOn(check_);
   EXPECT_EQ(Press(Qt::Key_Return), grid_);
+}
+
+// A field that filled moved the focus on by itself: the Enter typed next belongs to it and
+// moves nothing; a key typed first, or the focus gone elsewhere, ends that.
+TEST_F(FieldNavigationTest, TheEnterAfterAFieldThatMovedOnByItselfIsThatFields) {
+  struct Caso {
+    const char* como;
+    std::function<void()> antes;  // between the move and the Enter
+    QWidget* depois;              // where the focus is after the Enter
+  };
+  const std::vector<Caso> casos = {
+      {"Enter at once", [] {}, b_},
+      {"a digit first", [this] { Press(Qt::Key_7); }, combo_},
+      {"the focus taken to c", [this] { FocusOn(c_); }, a_},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    b_->clear();
+    FocusOn(b_);
+    FieldNavigationHook::AdvancedByItself(b_);
+    c.antes();
+    EXPECT_EQ(Press(Qt::Key_Return), c.depois);
+  }
+  // Only the one Enter: the next moves on.
+  FocusOn(b_);
+  FieldNavigationHook::AdvancedByItself(b_);
+  EXPECT_EQ(Press(Qt::Key_Return), b_);
+  EXPECT_EQ(Press(Qt::Key_Return), combo_);
 }
 
 TEST_F(FieldNavigationTest, TheMovedKeyDoesNotReachTheField) {

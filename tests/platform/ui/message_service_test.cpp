@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <vector>
 
 using namespace platform::ui;
 
@@ -261,6 +262,42 @@ namespace {
 // cadastrar?" after a new document's number and Enter): the keys the window system still sends
 // to the form under the box never reach it, because Qt drops key events for a window a modal
 // box blocks. Nothing typed ahead lands in the form's fields while the question is up; the
+// A question whose default is No guards a record: the letters typed ahead for the form below
+// (the S of "SAQUE") never answer Sim, Enter answers No, and Alt+S is still Sim. A box whose
+// default is Sim keeps its plain letters.
+TEST(MessageServiceTest, ALetterNeverAnswersSimToAQuestionWhoseDefaultIsNo) {
+  RealBoxes realBoxes;
+  struct Caso {
+    const char* como;
+    MsgDlgBtn padrao;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> teclas;
+    int resultado;
+  };
+  const std::vector<Caso> casos = {
+      {"S, then Enter", mbNo, {{Qt::Key_S, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, mrNo},
+      {"Alt+S", mbNo, {{Qt::Key_S, Qt::AltModifier}}, mrYes},
+      {"S, default Sim", mbYes, {{Qt::Key_S, Qt::NoModifier}}, mrYes},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    WhenModal([&c](QWidget* box) {
+      QApplication::setActiveWindow(box);
+      QApplication::processEvents();
+      for (const auto& [k, m] : c.teclas) {
+        if (!box->isVisible()) break;
+        QWidget* alvo = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+        QTest::keyClick(alvo, k, m);
+        QApplication::processEvents();
+        QTest::qWait(200);  // a button's mnemonic clicks it a moment later
+      }
+      if (box->isVisible()) ButtonNamed(box, "&Não")->click();
+    });
+    EXPECT_EQ(MessageDlg("Código 1101010009 inexistente. Deseja cadastrar ?", "Confirmação !",
+                         mtConfirmation, mbYesNo, c.padrao),
+              c.resultado);
+  }
+}
+
 // question keeps its buttons' answers.
 TEST(MessageServiceTest, KeysSentToTheFormUnderAQuestionAreDroppedByQt) {
   RealBoxes realBoxes;
