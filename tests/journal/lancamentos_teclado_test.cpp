@@ -394,6 +394,9 @@ TEST_F(TecladoTest, EnterOnAnEmptyAccountNeverChoosesByItself) {
     ASSERT_EQ(TecFoco(), form->spinDia);
     TecDigita("15");
     ASSERT_EQ(TecFoco(), form->kitdbedtDebt);
+    // The Enter typed after the day is the day's: the debit keeps the focus.
+    TecTecla(Qt::Key_Return);
+    ASSERT_EQ(TecFoco(), form->kitdbedtDebt);
     bool aberta = false;
     r.ExpectDialog([&](QDialog& base) {
       auto& d = dynamic_cast<TfrmZRConsulta&>(base);
@@ -492,6 +495,8 @@ TEST_F(TecladoTest, ChangingTheCodeKindMidEntryGoesOnInTheNewField) {
   TecDigita("100,00");
   TecTecla(Qt::Key_Return);
   TecDigita("05");
+  ASSERT_EQ(TecFoco(), form->medtAcessoDeb);
+  TecTecla(Qt::Key_Return);  // the day's
   ASSERT_EQ(TecFoco(), form->medtAcessoDeb);
   TecTecla(Qt::Key_Return);
   ASSERT_EQ(TecFoco(), form->kitcmbedtAuxDeb);
@@ -692,6 +697,9 @@ class TDatilografo {
     }
     const TTecla t = teclas_[i];
     QTimer::singleShot(t.pausa, [this, t, i] {
+      // The next key is on its way first: this one may open a modal window, whose own loop
+      // then delivers it.
+      Proxima(i + 1);
       QWidget* w = Alvo();
       if (w) {
         if (t.tecla)
@@ -699,7 +707,6 @@ class TDatilografo {
         else
           QTest::keyClick(w, t.caractere);
       }
-      Proxima(i + 1);
     });
   }
   static QWidget* Alvo() {

@@ -162,6 +162,9 @@ TEST_F(CentrosTeste, MissingAccountsAndCentresAreCreatedFromTheDialog) {
   ScopedResponder r(FalhaMensagem);
   TfrmCentroCustoAssociacoes f(c, false, &cgcc);
   f.edtConta->SetText("1110100009");
+  r.Expect(mrYes)
+      .WithText("Código 1110100009 inexistente. Deseja cadastrar ?")
+      .WithDefault(mrNo);
   r.ExpectDialog([&](QDialog& d) {
     auto& cad = static_cast<TfrmPlanoCECad&>(d);
     cad.show();

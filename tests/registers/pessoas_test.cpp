@@ -82,6 +82,10 @@ TEST_F(PessoasTest, InsertEditRefusedDeleteAndListing) {
     EXPECT_TRUE(cad.dbedtCRC->isEnabled());
     Digita(cad.dbedtCRC, "RJ-123456/O");
     // A city code the register lacks is registered on the spot.
+    // A city the program opens by itself is asked for first, No the default.
+    answers.Expect(mrYes)
+        .WithText("Código 3550308 inexistente. Deseja cadastrar ?")
+        .WithDefault(mrNo);
     answers.ExpectDialog([&](QDialog& c) {
       auto& cidade = dynamic_cast<TfrmCidadesCad&>(c);
       Mostra(cidade);
