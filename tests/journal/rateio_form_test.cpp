@@ -282,7 +282,10 @@ TEST_F(RateioForm, ARowAnotherStationHoldsIsNotOverwritten) {
   RateioDigita("700");
   {
     ScopedResponder respostas;
-    respostas.Expect(platform::ui::IDOK).WithCaption("Informação!");
+    // A refusal, told plainly: nothing to send.
+    respostas.Expect(platform::ui::IDOK)
+        .WithCaption("Atenção !")
+        .WithText("Este registro esta sendo alterado por outro usuário neste momento.");
     Tecla(Qt::Key_Down);
   }
   EXPECT_EQ(f->CentavosDaLinha(true, 0), 60000);  // the screen shows what the disk holds

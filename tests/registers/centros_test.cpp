@@ -180,6 +180,7 @@ TEST_F(CentrosTeste, MissingAccountsAndCentresAreCreatedFromTheDialog) {
 
   TfrmCentroCustoAssociacoes g(c, true, &plano);
   g.edtCentroCusto->SetText("9");
+  r.Expect(mrYes).WithText("Código 0009 inexistente. Deseja cadastrar ?").WithDefault(mrNo);
   r.ExpectDialog([&](QDialog& d) {
     auto& cad = static_cast<TfrmPadraoCad&>(d);
     cad.show();

@@ -399,6 +399,7 @@ TEST_F(PlanoJanela, AccountFormShowsTheStoredReducedCodeNotTheGridsTexts) {
   TfrmCentroCustoAssociacoes g(w.Contexto, false, &cgcc, &w);
   g.show();
   QApplication::setActiveWindow(&g);
+  r.Expect(mrYes).WithText("Código 1110100009 inexistente. Deseja cadastrar ?");
   espera(nullptr, true);
   g.edtConta->setFocus(Qt::OtherFocusReason);
   QTest::keyClicks(g.edtConta, "1110100009");
