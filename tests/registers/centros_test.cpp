@@ -191,9 +191,10 @@ TEST_F(CentrosTeste, MissingAccountsAndCentresAreCreatedFromTheDialog) {
   EXPECT_TRUE(g.CriaCentroAusente());
   ASSERT_TRUE(cgcc.LocalizaChave({"0009"}));
   EXPECT_EQ(cgcc.FieldByName("NOME")->AsString(), "LOGISTICA");
-  // A cancelled dialog creates nothing.
+  // Declined, nothing is created.
   g.edtCentroCusto->SetText("8");
-  r.ExpectDialog([](QDialog&) { return int(QDialog::Rejected); });
+  // No (the default) to the question: the register does not even open.
+  r.Expect(mrNo).WithText("Código 0008 inexistente. Deseja cadastrar ?");
   EXPECT_FALSE(g.CriaCentroAusente());
 }
 
