@@ -176,7 +176,7 @@ TfrmAtivaEmpresa::TfrmAtivaEmpresa(QWidget* parent, const QString& codigoSelecio
   dbgrdEmp->installEventFilter(this);
   connect(edtEmp, &QLineEdit::textEdited, this, [this](const QString& t) {
     edtEmp->setText(t.toUpper());
-    Pesquisa(edtEmp->text());
+    achou_ = Pesquisa(edtEmp->text());
   });
   connect(dbgrdEmp, &QTableView::doubleClicked, this, [this] { Escolhe(); });
   Carrega();
@@ -230,6 +230,11 @@ bool TfrmAtivaEmpresa::Pesquisa(const QString& texto) {
   return false;
 }
 
+bool TfrmAtivaEmpresa::NadaEncontrado() const {
+  const QString texto = edtEmp->text();
+  return !texto.isEmpty() && texto != kLocalizar && !achou_;
+}
+
 void TfrmAtivaEmpresa::Escolhe() {
   const QString escolhido = LinhaAtual();
   if (escolhido.isEmpty()) return;
@@ -255,7 +260,13 @@ bool TfrmAtivaEmpresa::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == edtEmp && enter) {
-      Escolhe();  // the company the list shows, found by what was typed
+      // The company the list shows, found by what was typed. Text that found none leaves the
+      // list on an earlier company: Enter then chooses nothing and the text is kept for mending.
+      if (NadaEncontrado()) {
+        edtEmp->selectAll();
+        return true;
+      }
+      Escolhe();
       return true;
     }
     if (watched == edtEmp && key->key() == Qt::Key_Down) {

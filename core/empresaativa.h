@@ -97,6 +97,8 @@ class TfrmAtivaEmpresa : public QDialog {
 
  private:
   void Carrega();
+  // Text was typed and the last search by it found no company.
+  bool NadaEncontrado() const;
   struct Linha {
     QString codigo, nome, codAno;
   };
@@ -104,4 +106,5 @@ class TfrmAtivaEmpresa : public QDialog {
   QStandardItemModel* modelo_;
   QString codigoInicial_;
   QString textoAnterior_;  // the edit's text before the key being typed
+  bool achou_ = false;     // the last search by typed text found a company
 };

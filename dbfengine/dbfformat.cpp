@@ -37,7 +37,7 @@ int MemoRefWidth(xBaseVersion memoFormat) {
   return memoFormat == xBaseVersion::xVisualFoxPro ? 4 : 10;
 }
 
-[[noreturn]] void Damaged(const QString& fileName, const char* what) {
+[[noreturn]] void Damaged(const QString& fileName, const std::string& what) {
   throw EXdDbfError("TXdDbfTable.InternalOpen: File \"" + fileName.toStdString() +
                     "\" is damaged: " + what);
 }
@@ -52,6 +52,14 @@ bool IsNestedTable(const TDbfFieldDescriptor& d) {
 }
 
 constexpr int kMaxNesting = 8;
+
+std::string UnknownTypeReason(const TDbfFieldDescriptor& d) {
+  const uint8_t t = static_cast<uint8_t>(d.type);
+  std::string type = t >= 0x21 && t < 0x7F ? std::string(1, d.type)
+                                           : "0x" + QString::number(t, 16).toUpper().toStdString();
+  if (d.type == 'E') type += " " + std::to_string(static_cast<int>(d.ExtendedType()));
+  return "field \"" + d.name + "\" of unknown type \"" + type + "\"";
+}
 
 // Reads descriptor slots from pos until a terminator slot. Nested tables recurse; their
 // fields are laid out in their own record, from offset 1.
@@ -84,7 +92,10 @@ void ReadDescriptors(const std::vector<uint8_t>& head, const QString& fileName,
     const TXdDBFType ext = letter == 'E' ? f.descriptor.ExtendedType() : TXdDBFType::dbftUndefined;
     const int len = HasLength16(letter, ext) ? f.descriptor.Length16() : f.descriptor.length;
     const int w = FieldWidth(letter, ext, len, dialect, st.version.memoFormat);
-    f.width = w < 0 ? 0 : w;
+    // A type this engine cannot size leaves no way to find the fields after it: read as width 0
+    // they would take its bytes. The table is refused rather than read wrong.
+    if (w < 0) Damaged(fileName, UnknownTypeReason(f.descriptor));
+    f.width = w;
     pos += size;
     if (IsNestedTable(f.descriptor)) {
       if (depth + 1 >= kMaxNesting) Damaged(fileName, "nested tables too deep");

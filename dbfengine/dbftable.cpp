@@ -553,6 +553,28 @@ void TXdDbfTable::RestOnVisibleRecord() {
   window_.Invalidate();
 }
 
+bool TXdDbfTable::FindRecord(bool restart, bool goForward) {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  SetFound(false);
+  UpdateCursorPos();
+  // The walk moves the window; a search that finds nothing leaves it for the active record.
+  CursorPosChanged();
+  bool hit = false;
+  if (goForward) {
+    if (restart) window_.First();
+    while (!hit && window_.Next()) hit = WindowRecordVisible();
+  } else {
+    if (restart) window_.Last();
+    while (!hit && window_.Prior()) hit = WindowRecordVisible();
+  }
+  if (!hit) return false;
+  Resync(rmExact | rmCenter);
+  SetFound(true);
+  DoAfterScroll();
+  return true;
+}
+
 TRecordBuffer TXdDbfTable::GetActiveRecordBuffer() {
   if (evalBuffer_) return evalBuffer_;
   return TDataSet::GetActiveRecordBuffer();

@@ -225,6 +225,7 @@ class TXdDbfTable : public TDataSet {
   TRecordBuffer GetActiveRecordBuffer() override;
   bool FilterActive() const override;
   bool RecordVisible(TRecordBuffer buffer) override;
+  bool FindRecord(bool restart, bool goForward) override;
 
   // --- hooks for indexes ----------------------------------------------------------------
   // Opens every index at open; false makes the open fail with an exception.

@@ -291,6 +291,8 @@ class TXdNTXIndex : public TIndex {
   bool FindPosition(PositionWalk walk, const std::string& key, bool soft);
   // The entry i of the page becomes the found key and record.
   void TakeFound(const uint8_t* page, int i);
+  // Makes the last entry inside the active range current; false when the range is empty.
+  bool RangeLastEntry();
   bool FindKeyIn(uint32_t off, const std::string& key, unsigned n, bool softSeek, int recNo,
                  int& hit, int depth);
   bool InsertIn(uint32_t off, Entry& x, uint32_t& right, int depth);

@@ -1051,18 +1051,28 @@ int TXdNTXIndex::FillFirstBufRecords(TProxyStream& stream, uint8_t* buffer, int 
   return f.count;
 }
 
+bool TXdNTXIndex::RangeLastEntry() {
+  // A soft search for the last key starting with HiKey gives, when none does, the first key
+  // beyond it, or nothing when every key lies below it: the range then ends on the entry
+  // before that key, or on the index's last one.
+  FindLastKeyPosition(range_.HiKey, true);
+  if (found_) {
+    curKey_ =
+        ToAnsi(reinterpret_cast<const uint8_t*>(foundKey_.data()), unsigned(foundKey_.size()));
+    curRec_ = foundRec_;
+    if (BeyondHi(curKey_) && PriorKey() != grOK) return false;
+  } else if (LastKey() != grOK) {
+    return false;
+  }
+  return !BeforeLo(curKey_) && !BeyondHi(curKey_);
+}
+
 int TXdNTXIndex::FillLastBufRecords(TProxyStream& stream, uint8_t* buffer, int bufferCount,
                                     int recordSize, int32_t* recNos, int headerLength) {
   if (bufferCount <= 0 || !IsOpen()) return 0;
   FillState f{&stream, buffer, bufferCount, recordSize, headerLength, 0, recNos};
   if (range_.Active() && !range_.LoKey.empty()) {
-    FindLastKeyPosition(range_.HiKey, true);
-    if (!found_) return 0;
-    const std::string ansi =
-        ToAnsi(reinterpret_cast<const uint8_t*>(foundKey_.data()), unsigned(foundKey_.size()));
-    if (BeforeLo(ansi) || BeyondHi(ansi) || range_.HiKey.empty()) return 0;
-    curKey_ = ansi;
-    curRec_ = foundRec_;
+    if (range_.HiKey.empty() || !RangeLastEntry()) return 0;
     ReadRecord(f, curRec_, bufferCount - 1);
     return 1 +
            FillPriorBufRecords(stream, buffer, bufferCount - 1, recordSize, recNos, headerLength);

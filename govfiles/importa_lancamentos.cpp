@@ -86,6 +86,44 @@ QSet<QString> CarregaHistoricosImportacao(const QString& empresa) {
 
 }  // namespace
 
+void TLeituraImportacao::Erro(const QString& texto) {
+  problemas << texto;
+  erros << texto;
+}
+
+void TLeituraImportacao::NaoEncontrado(const QString& rotulo, const QString& texto) {
+  problemas << rotulo + texto;
+  if (!naoEncontrados.contains(texto)) naoEncontrados << texto;
+}
+
+void TLeituraImportacao::TotaisDiferentes() {
+  problemas << QStringLiteral("Total de débitos e créditos na importação não conferem!");
+  totaisDiferentes = true;
+}
+
+QStringList ListagemImportacao(const TLeituraImportacao& r) {
+  QStringList l;
+  if (!r.naoEncontrados.isEmpty()) {
+    l << QString() << Centraliza(QStringLiteral("LISTAGEM DE CODIGOS NÃO ENCONTRADOS"), 50, ' ')
+      << QString()
+      << QStringLiteral(
+             "Abaixo encontram-se as contas a débito, crédito e os históricos que não "
+             "foram encontrados no Plano de Contas ou no cadastro de Histórico Padrão "
+             "da empresa selecionada.")
+      << QString() << r.naoEncontrados;
+  }
+  if (!r.erros.isEmpty()) {
+    l << QString() << Centraliza(QStringLiteral("LISTAGEM DE LINHAS COM ERROS"), 50, ' ')
+      << QString() << QStringLiteral("Abaixo encontram-se as linhas do arquivo que não puderam")
+      << QStringLiteral("ser aceitas, com o motivo.") << QString() << r.erros;
+  }
+  if (r.totaisDiferentes)
+    l << QStringLiteral(" ")
+      << QStringLiteral("Total de débitos e créditos na importação não conferem!");
+  l << QString() << QStringLiteral("Nenhum lançamento do arquivo foi gravado.");
+  return l;
+}
+
 TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
                                        const TPerguntaDia& perguntaDia,
                                        const TPainelLinha& painel) {
@@ -93,14 +131,14 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
   const TLayoutImportacao& l = p.layout;
   QFile arquivo(p.arquivo);
   if (!arquivo.open(QIODevice::ReadOnly)) {
-    r.problemas << QStringLiteral("Arquivo informado não pode ser lido: %1").arg(p.arquivo);
+    r.Erro(QStringLiteral("Arquivo informado não pode ser lido: %1").arg(p.arquivo));
     return r;
   }
   if (!DocumentoImportacaoValido(l.NUMDOC))
-    r.problemas << QStringLiteral("Layout \"%1\": %2").arg(
-        l.NOME, QString::fromUtf8(kMensagemDocumentoImportacao));
+    r.Erro(QStringLiteral("Layout \"%1\": %2")
+               .arg(l.NOME, QString::fromUtf8(kMensagemDocumentoImportacao)));
   if (!l.Fixo() && !l.Delimitado())
-    r.problemas << QStringLiteral("Layout \"%1\": tipo de configuração desconhecido.").arg(l.NOME);
+    r.Erro(QStringLiteral("Layout \"%1\": tipo de configuração desconhecido.").arg(l.NOME));
 
   const TPlanoImportacao plano = CarregaPlanoImportacao(p.empresa, p.ano);
   const QSet<QString> historicos = CarregaHistoricosImportacao(p.empresa);
@@ -126,9 +164,10 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
 
     const QString rotulo = QStringLiteral("Linha %1: ").arg(numero);
     QStringList motivos;
+    QStringList faltam;  // codes the chart or the histories lack
     TCamposLinhaImportacao f;
     if (!CortaLinhaImportacao(l, linha, plano.totalDigitos, f)) {
-      r.problemas << rotulo + QStringLiteral("início ou tamanho de campo do layout não numérico.");
+      r.Erro(rotulo + QStringLiteral("início ou tamanho de campo do layout não numérico."));
       continue;
     }
     if (!f.Vazios()) algumCampo = true;
@@ -163,11 +202,11 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
                     : modo == 1 ? QStringLiteral("  -  CÓDIGO REDUZIDO DESCONHECIDO")
                                 : QStringLiteral("  -  CONTA DESCONHECIDA"));
       if (!achada) {
-        motivos << (modo == 1 ? (debito ? QStringLiteral("Cód. R. a Débito..: ")
-                                        : QStringLiteral("Cód. R. a Crédito.: "))
-                              : (debito ? QStringLiteral("Conta Débito......: ")
-                                        : QStringLiteral("Conta Crédito.....: "))) +
-                       c + QStringLiteral(" - Não encontrada") + nf + QLatin1Char('.');
+        faltam << (modo == 1 ? (debito ? QStringLiteral("Cód. R. a Débito..: ")
+                                       : QStringLiteral("Cód. R. a Crédito.: "))
+                             : (debito ? QStringLiteral("Conta Débito......: ")
+                                       : QStringLiteral("Conta Crédito.....: "))) +
+                      c + QStringLiteral(" - Não encontrada") + nf + QLatin1Char('.');
         return;
       }
       if (!achada->analitica) {
@@ -193,8 +232,8 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
 
     e.CODHIST = PreencheZeros(f.hist, 5, true);
     if (e.CODHIST != QLatin1String("00000") && !historicos.contains(e.CODHIST))
-      motivos << QStringLiteral("Histórico Padrão..: ") + e.CODHIST +
-                     QStringLiteral(" - Não encontrado") + nf + QLatin1Char('.');
+      faltam << QStringLiteral("Histórico Padrão..: ") + e.CODHIST +
+                    QStringLiteral(" - Não encontrado") + nf + QLatin1Char('.');
     QStringList partes;
     for (const QString& s : {f.complemento, f.fornecedor, f.nf})
       if (!s.trimmed().isEmpty()) partes << s.trimmed();
@@ -233,13 +272,14 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
         const int dia = *resposta;
         dataDoDia = QDate(p.ano.toInt(), p.mes, dia);
         if (!dataDoDia.isValid())
-          r.problemas << QStringLiteral("Dia %1 não existe no mês da importação.").arg(dia);
+          r.Erro(QStringLiteral("Dia %1 não existe no mês da importação.").arg(dia));
       }
       e.DATA = dataDoDia;
     }
 
-    if (!motivos.isEmpty()) {
-      for (const QString& m : motivos) r.problemas << rotulo + m;
+    if (!motivos.isEmpty() || !faltam.isEmpty()) {
+      for (const QString& m : faltam) r.NaoEncontrado(rotulo, m);
+      for (const QString& m : motivos) r.Erro(rotulo + m);
       continue;
     }
     // values hold 14 digits, so only some 92,000 lines of the largest ones pass the totals'
@@ -248,25 +288,28 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
     if (!e.DEB.isEmpty()) estouro |= __builtin_add_overflow(r.debitos, e.centavos, &r.debitos);
     if (!e.CRED.isEmpty()) estouro |= __builtin_add_overflow(r.creditos, e.centavos, &r.creditos);
     if (estouro) {
-      r.problemas << rotulo + QStringLiteral("Total de débitos ou de créditos passa do limite.");
+      r.Erro(rotulo + QStringLiteral("Total de débitos ou de créditos passa do limite."));
       break;
     }
     r.entradas.push_back(std::move(e));
   }
 
   r.layoutIncompativel = !algumCampo && numero > 0;
-  if (r.layoutIncompativel)
-    r.problemas.prepend(
-        QStringLiteral("O arquivo \"%1\", está incompatível com as configurações do LAYOUT \"%2\" "
-                       "cadastrado no sistema.")
-            .arg(QFileInfo(p.arquivo).fileName(), l.NOME));
+  if (r.layoutIncompativel) {
+    const QString texto =
+        QStringLiteral(
+            "O arquivo \"%1\", está incompatível com as configurações do LAYOUT \"%2\" "
+            "cadastrado no sistema.")
+            .arg(QFileInfo(p.arquivo).fileName(), l.NOME);
+    r.problemas.prepend(texto);
+    r.erros.prepend(texto);
+  }
   if (r.entradas.empty() && r.problemas.isEmpty())
-    r.problemas << QStringLiteral("O arquivo não contém lançamentos.");
+    r.Erro(QStringLiteral("O arquivo não contém lançamentos."));
   const int primeiro = p.lancInicial.trimmed().toInt();
   if (primeiro < 1 || primeiro + qint64(r.entradas.size()) - 1 > 99999)
-    r.problemas << QStringLiteral("Os números de lançamento passariam de 99999.");
-  if (r.debitos != r.creditos)
-    r.problemas << QStringLiteral("Total de débitos e créditos na importação não conferem!");
+    r.Erro(QStringLiteral("Os números de lançamento passariam de 99999."));
+  if (r.debitos != r.creditos) r.TotaisDiferentes();
   return r;
 }
 

@@ -42,12 +42,24 @@ struct TEntradaImportada {
 struct TLeituraImportacao {
   std::vector<TEntradaImportada> entradas;
   QStringList problemas;  // one per bad line ("Linha n: ...") and per fault of the whole file
+  // The same faults by kind, as the listing groups them: each code the chart or the standard
+  // histories lack once (no line number, so that a code missing on many lines is one line),
+  // every other fault, and whether the totals differ.
+  QStringList naoEncontrados, erros;
+  bool totaisDiferentes = false;
   qint64 debitos = 0, creditos = 0;  // cents
   int linhaDataInvalida = 0;         // the first line whose date is missing, bad or elsewhere
   bool layoutIncompativel = false;   // no line gave a single field of the layout
   bool cancelada = false;            // the user closed the day question: nothing to import
   bool Valida() const { return problemas.isEmpty() && !cancelada; }
+  void Erro(const QString& texto);
+  void NaoEncontrado(const QString& rotulo, const QString& texto);
+  void TotaisDiferentes();
 };
+
+// The listing of a refused run, line by line: the codes not found under their heading, the
+// other faults under theirs, the totals' line last.
+QStringList ListagemImportacao(const TLeituraImportacao& r);
 
 // Asked once per run when the layout has no date field: the day of the chosen month
 // (1..31; a day the month lacks is refused as a fault of the file), or nothing when the user

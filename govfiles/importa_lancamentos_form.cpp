@@ -309,38 +309,11 @@ void TfrmIntegracaoCon::bbtnCancelaClick() {
   reject();
 }
 
-void TfrmIntegracaoCon::MostraLog(const QStringList& problemas) {
+void TfrmIntegracaoCon::MostraLog(const TLeituraImportacao& leitura) {
   if (frmLog) frmLog->deleteLater();
   frmLog = new TfrmIntegracaoLog(this);
   frmLog->SetTag(0);
-  // Codes the chart or the standard histories lack under their own heading; every other
-  // fault of the file under the lines' one.
-  QStringList codigos, outros;
-  for (const QString& p : problemas)
-    (p.contains(QStringLiteral(" - Não encontrad")) ? codigos : outros) << p;
-  codigos.removeDuplicates();
-  if (!codigos.isEmpty()) {
-    frmLog->AdicionaLinha(QString());
-    frmLog->AdicionaLinha(Centraliza(QStringLiteral("LISTAGEM DE CODIGOS NÃO ENCONTRADOS"), 50, ' '));
-    frmLog->AdicionaLinha(QString());
-    frmLog->AdicionaLinha(QStringLiteral(
-        "Abaixo encontram-se as contas a débito, crédito e os históricos que não foram "
-        "encontrados no Plano de Contas ou no cadastro de Histórico Padrão da empresa "
-        "selecionada."));
-    frmLog->AdicionaLinha(QString());
-    for (const QString& p : codigos) frmLog->AdicionaLinha(p);
-  }
-  if (!outros.isEmpty()) {
-    frmLog->AdicionaLinha(QString());
-    frmLog->AdicionaLinha(Centraliza(QStringLiteral("LISTAGEM DE LINHAS COM ERROS"), 50, ' '));
-    frmLog->AdicionaLinha(QString());
-    frmLog->AdicionaLinha(QStringLiteral("Abaixo encontram-se as linhas do arquivo que não puderam"));
-    frmLog->AdicionaLinha(QStringLiteral("ser aceitas, com o motivo."));
-    frmLog->AdicionaLinha(QString());
-    for (const QString& p : outros) frmLog->AdicionaLinha(p);
-  }
-  frmLog->AdicionaLinha(QString());
-  frmLog->AdicionaLinha(QStringLiteral("Nenhum lançamento do arquivo foi gravado."));
+  for (const QString& linha : ListagemImportacao(leitura)) frmLog->AdicionaLinha(linha);
   frmLog->SetTagMemo(1);
   frmLog->show();
 }
@@ -397,7 +370,7 @@ void TfrmIntegracaoCon::Executa() {
     leitura = LeArquivoImportacao(
         p, [&] { return PerguntaDiaImportacao(p.mes, p.ano.toInt(), this); }, painel);
   } catch (const std::exception& e) {
-    leitura.problemas << QString::fromUtf8(e.what());
+    leitura.Erro(QString::fromUtf8(e.what()));
     incompativel = true;
   }
   if (leitura.cancelada) {  // the day question was given up: back to the choices
@@ -422,7 +395,7 @@ void TfrmIntegracaoCon::Executa() {
                          "do sistema de origem para podermos criar um LAYOUT compatível.")
               .arg(QFileInfo(p.arquivo).fileName(), p.layout.NOME));
     if (leitura.layoutIncompativel || incompativel) AvisoImportacao(TextoIncompatibilidade());
-    MostraLog(leitura.problemas);
+    MostraLog(leitura);
     MostraConclusao(
         false,
         QStringLiteral("Devido a alguns erros encontrados no arquivo de importação, tais como "

@@ -17,6 +17,7 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class TfrmIntegracaoLog;
+struct TLeituraImportacao;
 
 class TfrmIntegracaoCon : public QDialog {
  public:
@@ -61,7 +62,7 @@ class TfrmIntegracaoCon : public QDialog {
   bool ConfereEscolhas();
   void Executa();
   void MostraConclusao(bool sucesso, const QString& texto);
-  void MostraLog(const QStringList& problemas);
+  void MostraLog(const TLeituraImportacao& leitura);
 
   QString lancMinimo_;
   bool cancelado_ = false;

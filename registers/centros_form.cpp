@@ -1,5 +1,7 @@
 #include "registers/centros_form.h"
 
+#include <array>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -224,7 +226,6 @@ QWidget* TfrmCentroCustoAssociacoes::CriaGrupoCentro() {
   auto* g = new QGridLayout(grpCentro);
   medtCodigo = new TMaskEdit(grpCentro);
   medtCodigo->SetEditMask(QStringLiteral("9999;_"));
-  medtCodigo->setReadOnly(true);
   medtCodigo->setMaximumWidth(70);
   lblNomeCentro = new QLabel(grpCentro);
   auto* anterior = new QToolButton(grpCentro);
@@ -256,6 +257,7 @@ QWidget* TfrmCentroCustoAssociacoes::CriaGrupoCentro() {
   connect(anterior, &QToolButton::clicked, this,
           [this] { ExecutaProtegido([this] { Move(-1); }); });
   connect(proximo, &QToolButton::clicked, this, [this] { ExecutaProtegido([this] { Move(1); }); });
+  LigaCodigoDono(medtCodigo);
   connect(bbtnJogaProList, &QPushButton::clicked, this,
           [this] { ExecutaProtegido([this] { bbtnJogaProListClick(); }); });
   edtConta->OnButtonClick = [this] {
@@ -281,7 +283,6 @@ QWidget* TfrmCentroCustoAssociacoes::CriaGrupoConta() {
   auto* g = new QGridLayout(grpConta);
   medtConta = new TMaskEdit(grpConta);
   medtConta->SetEditMask(contexto_.Mascara);
-  medtConta->setReadOnly(true);
   lblNomeConta = new QLabel(grpConta);
   auto* anterior = new QToolButton(grpConta);
   anterior->setArrowType(Qt::UpArrow);
@@ -319,6 +320,7 @@ QWidget* TfrmCentroCustoAssociacoes::CriaGrupoConta() {
   connect(anterior, &QToolButton::clicked, this,
           [this] { ExecutaProtegido([this] { Move(-1); }); });
   connect(proximo, &QToolButton::clicked, this, [this] { ExecutaProtegido([this] { Move(1); }); });
+  LigaCodigoDono(medtConta);
   connect(bbtnJogaProListConta, &QPushButton::clicked, this,
           [this] { ExecutaProtegido([this] { bbtnJogaProListContaClick(); }); });
   edtCentroCusto->OnButtonClick = [this] {
@@ -382,11 +384,51 @@ void TfrmCentroCustoAssociacoes::Grava() {
   GravaLinhas(*cgrc_, dono_, !porConta_, linhas);
 }
 
+void TfrmCentroCustoAssociacoes::LigaCodigoDono(TMaskEdit* edit) {
+  connect(edit, &QLineEdit::textEdited, this,
+          [this] { ExecutaProtegido([this] { MostraDigitado(false); }); });
+  edit->installEventFilter(this);
+}
+
+void TfrmCentroCustoAssociacoes::MostraDigitado(bool saindo) {
+  if (!navegacao_ || !navegacao_->Active()) return;
+  TMaskEdit* edit = porConta_ ? medtConta : medtCodigo;
+  const QString digitos = edit->displayText().remove(QRegularExpression(QStringLiteral("[^0-9]")));
+  // While typing only a whole code is looked for: a part of one, filled with zeros, would be
+  // another code and take the keys that follow.
+  const bool inteiro = !edit->displayText().contains(QLatin1Char('_'));
+  QString codigo;
+  if (saindo || inteiro)
+    codigo = porConta_ ? NormalizaCodigoDigitado(edit->displayText(), contexto_).codigo.trimmed()
+                       : Codigo4(digitos);
+  if (saindo && !porConta_) edit->SetText(codigo);
+  if (!codigo.isEmpty() && codigo == dono_) return;
+  Grava();  // the list shown so far belongs to the code before this one
+  if (!codigo.isEmpty() && navegacao_->Locate(QStringLiteral("CODIGO"), codigo, {})) {
+    Carrega();
+    AreaDeInclusao(true);
+    return;
+  }
+  dono_.clear();
+  Lista()->clear();
+  (porConta_ ? lblNomeConta : lblNomeCentro)->clear();
+  if (porConta_) AtualizaTotal();
+  AreaDeInclusao(false);
+}
+
+void TfrmCentroCustoAssociacoes::AreaDeInclusao(bool ativa) {
+  const std::array<QWidget*, 3> area =
+      porConta_ ? std::array<QWidget*, 3>{edtCentroCusto, medtPercentConta, bbtnJogaProListConta}
+                : std::array<QWidget*, 3>{edtConta, medtPercentual, bbtnJogaProList};
+  for (QWidget* w : area) w->setEnabled(ativa);
+}
+
 void TfrmCentroCustoAssociacoes::Move(int passo) {
   if (!navegacao_ || !navegacao_->Active()) return;
   Grava();
   navegacao_->MoveBy(passo);
   Carrega();
+  AreaDeInclusao(true);
 }
 
 namespace {
@@ -515,6 +557,9 @@ void TfrmCentroCustoAssociacoes::reject() {
 }
 
 bool TfrmCentroCustoAssociacoes::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && isVisible() &&
+      watched == (porConta_ ? medtConta : medtCodigo))
+    ExecutaProtegido([this] { MostraDigitado(true); });
   if (event->type() == QEvent::FocusOut && (watched == edtConta || watched == edtCentroCusto)) {
     // Not when the user goes for a button, or from the centre to the account above it.
     QWidget* foco = QApplication::focusWidget();

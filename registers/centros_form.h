@@ -92,6 +92,10 @@ class TfrmCentroCustoAssociacoes : public QDialog {
   // code exists afterwards.
   bool CriaContaAusente();
   bool CriaCentroAusente();
+  // The code typed in the centre (account) edit: one the navigation table holds is shown as
+  // the spin buttons show it, the list of the one before written first; while it matches
+  // none the list is empty and nothing can be added. Leaving the edit zero-fills a centre.
+  void MostraDigitado(bool saindo);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +104,8 @@ class TfrmCentroCustoAssociacoes : public QDialog {
   QWidget* CriaGrupoCentro();
   QWidget* CriaGrupoConta();
   void AtualizaTotal();
+  void LigaCodigoDono(TMaskEdit* edit);
+  void AreaDeInclusao(bool ativa);
   QListWidget* Lista() const;
   QString Dono() const;  // the centre or account the list was loaded for
 

@@ -120,6 +120,29 @@ QString ColorToString(TColor color) {
   return QStringLiteral("$%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+bool ColorNumberFromText(const QString& text, TColor& color) {
+  QStringView t = QStringView(text).trimmed();
+  const bool negative = t.startsWith(u'-');
+  if (negative || t.startsWith(u'+')) t = t.mid(1);
+  int base = 10;
+  if (t.startsWith(u'$')) {
+    t = t.mid(1);
+    base = 16;
+  } else if (t.startsWith(u"0x", Qt::CaseInsensitive)) {
+    t = t.mid(2);
+    base = 16;
+  }
+  // Qt would take a sign or a prefix of its own here; only digits may follow ours.
+  if (t.isEmpty() || t.startsWith(u'+') || t.startsWith(u'-') ||
+      t.startsWith(u"0x", Qt::CaseInsensitive))
+    return false;
+  bool ok = false;
+  const qulonglong magnitude = t.toULongLong(&ok, base);
+  if (!ok || magnitude > 0xFFFFFFFFull) return false;
+  color = negative ? TColor(0) - TColor(magnitude) : TColor(magnitude);
+  return true;
+}
+
 // ---------------------------------------------------------------- TOwnerDrawComboBox
 
 TOwnerDrawComboBox::TOwnerDrawComboBox(QWidget* parent) : QComboBox(parent) {
@@ -179,9 +202,8 @@ TColor TColorComboBox::ColorValue() const {
     const QString text = lineEdit()->text();
     for (int i = 0; i < count(); ++i)
       if (itemText(i).compare(text, Qt::CaseInsensitive) == 0) return ItemColor(i);
-    bool ok = false;
-    const qint64 number = text.trimmed().toLongLong(&ok, 0);
-    if (ok) return static_cast<TColor>(number);
+    TColor number = 0;
+    if (ColorNumberFromText(text, number)) return number;
   }
   return value_;
 }

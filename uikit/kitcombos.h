@@ -24,6 +24,10 @@ enum TFontListOption {
 
 // The colour's name as the platform writes it ("clRed", or "$00BBGGRR" for other values).
 QString ColorToString(TColor color);
+// A typed colour number as the platform reads integers: decimal ("010" is 10), or hexadecimal
+// after "$" (the form ColorToString writes) or "0x"; an optional sign. False when the text is
+// no such number or does not fit 32 bits.
+bool ColorNumberFromText(const QString& text, TColor& color);
 
 class TOwnerDrawComboBox : public QComboBox {
   Q_OBJECT

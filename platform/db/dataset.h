@@ -203,6 +203,13 @@ class TDataSet {
   virtual bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options);
   virtual QVariant Lookup(const QString& keyFields, const QVariant& keyValues,
                           const QString& resultFields);
+  // The next visible record from the first / after the current one / before it / from the
+  // last; Found() tells whether the last of them moved. Not found: the cursor stays.
+  bool FindFirst() { return FindRecord(true, true); }
+  bool FindNext() { return FindRecord(false, true); }
+  bool FindPrior() { return FindRecord(false, false); }
+  bool FindLast() { return FindRecord(true, false); }
+  bool Found() const { return found_; }
 
   // --- filters --------------------------------------------------------------------------
   QString Filter() const { return filterText_; }
@@ -296,6 +303,9 @@ class TDataSet {
   virtual bool FilterActive() const;
   // Whether the record in buffer is visible; default runs OnFilterRecord in dsFilter.
   virtual bool RecordVisible(TRecordBuffer buffer);
+  // The find operations; a dataset that cannot search answers false.
+  virtual bool FindRecord(bool /*restart*/, bool /*goForward*/) { return found_ = false; }
+  void SetFound(bool found) { found_ = found; }
 
   // --- helpers for derived datasets ------------------------------------------------------
   TRecordBuffer ActiveBuffer() const;  // the active record's buffer
@@ -423,6 +433,7 @@ class TDataSet {
   std::vector<QVariant> oldValues_;  // per field index, taken at Edit
   QString filterText_;
   bool filtered_ = false;
+  bool found_ = false;  // the last find operation moved to a record
   bool readOnly_ = false;
   bool modified_ = false;
   bool bof_ = true;

@@ -186,7 +186,10 @@ TEST_F(EmpresaAtivaTest, EnterChoosesFromTheSearchBoxAndFromTheList) {
     const char* digitado;  // into the search box
     int baixo;             // then Down presses (the first goes to the list)
     const char* escolhida;
-  } casos[] = {{"GAMA", 0, "0120"}, {"", 2, "0120"}, {"", 3, "1200"}, {"1", 0, "1200"}};
+    // Text that found nothing chooses nothing from the box: the list still shows the company
+    // an earlier key found. From the list itself (Down) the choice is the user's.
+  } casos[] = {{"GAMA", 0, "0120"}, {"", 2, "0120"}, {"", 3, "1200"}, {"1", 0, "1200"},
+               {"GAMX", 0, ""},     {"XIS", 0, ""},  {"9", 0, ""},    {"GAMX", 1, "0120"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.digitado) + " down " + std::to_string(c.baixo));
     LimpaEmpresaAtiva();
@@ -197,8 +200,13 @@ TEST_F(EmpresaAtivaTest, EnterChoosesFromTheSearchBoxAndFromTheList) {
     QTest::keyClicks(dlg.edtEmp, QString::fromLatin1(c.digitado));
     for (int i = 0; i < c.baixo; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    const bool escolheu = *c.escolhida != '\0';
+    EXPECT_EQ(dlg.result(), escolheu ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_EQ(dlg.isVisible(), !escolheu);
     EXPECT_EQ(EmpresaAtual, QString::fromLatin1(c.escolhida));
+    if (!escolheu) {
+      EXPECT_EQ(dlg.edtEmp->text(), QString::fromLatin1(c.digitado));
+    }
   }
   platform::ui::FieldNavigationHook::Uninstall();
 }

@@ -533,6 +533,63 @@ TEST(DbfFormat, RandomDamageNeverReadsOutOfBounds) {
   }
 }
 
+// A field whose type the engine cannot size: read with width 0, the field after it would take
+// its bytes. Every such descriptor refuses the table, naming the field.
+TEST(DbfFormat, UnknownFieldTypeRefusesTheTable) {
+  struct Case {
+    char type;
+    uint8_t ext;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {'V', 0, "field \"X\" of unknown type \"V\""},
+      {'Q', 0, "field \"X\" of unknown type \"Q\""},
+      {'\0', 0, "field \"X\" of unknown type \"0x0\""},
+      {'E', 62, "field \"X\" of unknown type \"E 62\""},  // dbftBytes: no stored form
+      {'E', 200, "field \"X\" of unknown type \"E 200\""},
+  };
+  QTemporaryDir dir;
+  const std::vector<FormatFieldSpec> abc = {{"A", 'C', 4, 0}, {"X", 'C', 4, 0}, {"B", 'C', 4, 0}};
+  for (const Case& c : cases) {
+    Bytes img = MakeTable(xBaseVersion::xBaseIII, 0x03, abc, {" aaaaVVVVbbbb"});
+    img[kDbfHeaderSize + 32 + 11] = static_cast<uint8_t>(c.type);
+    img[kDbfHeaderSize + 32 + 12] = c.ext;  // the extended-type byte of E
+    const QString path = WriteImage(dir, img);
+    try {
+      ReadFile(path);
+      ADD_FAILURE() << "type " << int(c.type) << " opened";
+    } catch (const EXdDbfError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The peer reads the field after a type it does not parse by the descriptor's length: B is
+// "bbbb", which a width-0 reading would have given as "VVVV".
+TEST(DbfFormat, PeerFindsTheFieldAfterAnUnknownType) {
+  const char* python = "/usr/bin/python3";
+  if (!QFile::exists(python)) GTEST_SKIP() << "no /usr/bin/python3";
+  QProcess probe;
+  probe.start(python, {"-c", "import dbfread"});
+  probe.waitForFinished();
+  if (probe.exitCode() != 0) GTEST_SKIP() << "no python3-dbfread";
+  QTemporaryDir dir;
+  Bytes img = MakeTable(xBaseVersion::xBaseIII, 0x03,
+                        {{"A", 'C', 4, 0}, {"X", 'C', 4, 0}, {"B", 'C', 4, 0}}, {" aaaaVVVVbbbb"});
+  img[kDbfHeaderSize + 32 + 11] = 'V';
+  const QString path = WriteImage(dir, img);
+  QProcess p;
+  p.start(python, {"-c",
+                   "import sys, dbfread\n"
+                   "r = list(dbfread.DBF(sys.argv[1], raw=True))[0]\n"
+                   "print(r['A'].decode(), r['X'].decode(), r['B'].decode())\n",
+                   path});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString(), "aaaa VVVV bbbb");
+  EXPECT_THROW(ReadFile(path), EXdDbfError);
+}
+
 TEST(DbfFormat, PeerReadsOurHeaderAndDescriptors) {
   const char* python = "/usr/bin/python3";
   if (!QFile::exists(python)) GTEST_SKIP() << "no /usr/bin/python3";

@@ -324,6 +324,65 @@ TEST(DbfTable, FilterRecordEvent) {
   EXPECT_EQ(Walk(t), (std::vector<int>{2, 6}));
 }
 
+// Find operations walk the visible records (deleted hidden, the filter event), across windows
+// of two records; a search that finds nothing leaves the cursor and its next move where it was.
+TEST(DbfTable, FindOperationsStopOnVisibleRecordsOnly) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.dbf");
+  MakeNumbered(path, 9, {4});
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.SetBufferSize(2 * 11);
+  t.SetSetDeleted(true);
+  t.OnFilterRecord = [](TDataSet& ds, bool& accept) {
+    accept = ds.FieldByName("N")->AsInteger() % 2 == 0;
+  };
+  t.Open();
+  t.SetFiltered(true);  // visible: 2, 6, 8
+  enum Op { kFirst, kNext, kPrior, kLast };
+  struct Case {
+    int from;
+    Op op;
+    bool found;
+    int at;
+  };
+  const Case cases[] = {
+      {6, kFirst, true, 2}, {2, kNext, true, 6},  {6, kNext, true, 8},   {8, kNext, false, 8},
+      {8, kPrior, true, 6}, {6, kPrior, true, 2}, {2, kPrior, false, 2}, {2, kLast, true, 8},
+  };
+  int scrolls = 0;
+  t.AfterScroll = [&scrolls](TDataSet&) { ++scrolls; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " op " << c.op);
+    t.SetRecNo(c.from);
+    ASSERT_EQ(t.RecNo(), c.from);
+    scrolls = 0;
+    const bool got = c.op == kFirst   ? t.FindFirst()
+                     : c.op == kNext  ? t.FindNext()
+                     : c.op == kPrior ? t.FindPrior()
+                                      : t.FindLast();
+    EXPECT_EQ(got, c.found);
+    EXPECT_EQ(t.Found(), c.found);
+    EXPECT_EQ(t.RecNo(), c.at);
+    EXPECT_EQ(t.FieldByName("N")->AsInteger(), c.at);
+    EXPECT_EQ(scrolls, c.found ? 1 : 0);
+  }
+  // After a failed search the cursor moves on from the record it stayed on.
+  t.SetRecNo(8);
+  EXPECT_FALSE(t.FindNext());
+  t.Prior();
+  EXPECT_EQ(t.RecNo(), 6);
+
+  // Without the filter and with deleted records shown every record is visible.
+  t.SetFiltered(false);
+  t.SetSetDeleted(false);
+  t.SetRecNo(3);
+  EXPECT_TRUE(t.FindNext());
+  EXPECT_EQ(t.RecNo(), 4);
+  EXPECT_TRUE(t.FindLast());
+  EXPECT_EQ(t.RecNo(), 9);
+}
+
 TEST(DbfTable, OemNamesAndTexts) {
   QTemporaryDir dir;
   const QString path = dir.filePath("o.dbf");

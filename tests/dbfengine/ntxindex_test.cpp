@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "dbfengine/accessmode.h"
@@ -429,6 +430,39 @@ TEST(NtxTable, RangeNeedsAnIndexOverTheFieldsAndHidesOthers) {
             inRange);
   t.DropRange();
   EXPECT_FALSE(byName.IsRangeActive());
+}
+
+// Ranges walked forward and backward through the table's window (seven records per fill) give
+// the same records: high bounds that no key starts with, that lie beyond every key, or an empty
+// low bound included.
+TEST(NtxTable, RangesWalkTheSameRecordsForwardAndBackward) {
+  NtxFixture f(300);
+  TXdDBFNTX t;
+  t.SetBufferSize(7 * 15);  // record length 15
+  TXdNTXIndex& ix = f.BuiltNameIndex(t);
+  t.SetIndexName("NAMES");
+  struct Case {
+    const char* lo;
+    const char* hi;
+  };
+  const Case cases[] = {{"B", "CZ"}, {"B", "BZ"}, {"A", "Z"}, {"B", "C"}, {"BB", "BD"},
+                        {"", "B"},   {"C", "Z"},  {"F", "Z"}, {"A", "A"}, {"CZ", "D"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lo) + ".." + c.hi);
+    std::vector<int> want;
+    for (const auto& [key, rec] : NtxindexExpected(f.names))
+      if (key.compare(0, strlen(c.lo), c.lo) >= 0 && key.compare(0, strlen(c.hi), c.hi) <= 0)
+        want.push_back(int(rec));
+    ix.NTXRange().LoKey = c.lo;
+    ix.NTXRange().HiKey = c.hi;
+    ix.NTXRange().SetActive(true);
+    std::vector<int> forward, backward;
+    for (t.First(); !t.Eof(); t.Next()) forward.push_back(t.RecNo());
+    for (t.Last(); !t.Bof(); t.Prior()) backward.push_back(t.RecNo());
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, want);
+    EXPECT_EQ(backward, want);
+  }
 }
 
 // An append or a key change whose index file another station holds locked fails before it

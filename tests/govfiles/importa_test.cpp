@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "core/documentos.h"
+#include "core/funcoes.h"
 #include "core/integracaolog.h"
 #include "dbfengine/codepage.h"
 #include "govfiles/importa_dia.h"
@@ -21,9 +22,9 @@
 #include "govfiles/layouts_importacao.h"
 #include "importa_teste.h"
 #include "platform/ui/scoped_responder.h"
-#include "uikit/spinedit.h"
 #include "tests/govfiles/valores_importacao.h"
 #include "tests/journal/livro_teste.h"
+#include "uikit/spinedit.h"
 
 namespace {
 
@@ -358,6 +359,38 @@ TEST_F(ImportaTeste, TotaisDesiguaisENumeroDeDocumentoForaDaFaixa) {
   EXPECT_TRUE(todos.contains("Total de débitos e créditos na importação não conferem!"));
 }
 
+// The listing groups a run's faults: a code missing on many lines is one line, without the
+// line numbers; a run whose only fault is its totals has no heading, only the totals' line.
+TEST_F(ImportaTeste, ListagemJuntaCodigosRepetidosESoTotaisSemCabecalho) {
+  struct Caso {
+    QStringList linhas;
+    QStringList esperadas;  // the listing's lines, in order
+  };
+  const QString nao = QStringLiteral("Conta Crédito.....: 9999999999 - Não encontrada.");
+  const QString totais = QStringLiteral("Total de débitos e créditos na importação não conferem!");
+  const QStringList fim = {QString(), QStringLiteral("Nenhum lançamento do arquivo foi gravado.")};
+  const QStringList cabecalho = {
+      QString(), Centraliza(QStringLiteral("LISTAGEM DE CODIGOS NÃO ENCONTRADOS"), 50, ' '),
+      QString(),
+      QStringLiteral("Abaixo encontram-se as contas a débito, crédito e os históricos que não "
+                     "foram encontrados no Plano de Contas ou no cadastro de Histórico Padrão da "
+                     "empresa selecionada."),
+      QString()};
+  const Caso casos[] = {
+      {{"1101010001;9999999999;50,00;15/03/2025;a;", "1101010001;9999999999;5,00;15/03/2025;b;",
+        "1101010001;9999999999;7,00;15/03/2025;c;"},
+       cabecalho + QStringList{nao} + fim},
+      {{"1101010001;;1,00;10/03/2025"}, QStringList{" ", totais} + fim},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.linhas.join('|').toStdString());
+    const TLeituraImportacao r =
+        LeArquivoImportacao(Parametros(Arquivo(c.linhas), LayoutDelimitado()), {});
+    EXPECT_FALSE(r.Valida());
+    EXPECT_EQ(ListagemImportacao(r).join('\n').toStdString(), c.esperadas.join('\n').toStdString());
+  }
+}
+
 TEST_F(ImportaTeste, TotaisQuePassamDoLimiteSaoRecusados) {
   // the largest value an entry holds, on enough lines to pass a total of cents
   const QStringList linhas(92234, QStringLiteral("1101010001;;999999999999,99;10/03/2025"));
@@ -439,7 +472,8 @@ TEST_F(ImportaTeste, DialogoRecusaArquivoRuimEMostraAListagem) {
   dlg.bbtnOKClick();
   ASSERT_TRUE(dlg.frmLog);
   const QString log = dlg.frmLog->memLogErros->toPlainText();
-  EXPECT_TRUE(log.contains("Linha 2: Conta Crédito")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Conta Crédito.....: 9999999999 - Não encontrada")) << log.toStdString();
+  EXPECT_FALSE(log.contains("Linha 2")) << log.toStdString();  // a code is listed once
   EXPECT_TRUE(log.contains("LISTAGEM DE CODIGOS NÃO ENCONTRADOS")) << log.toStdString();
   EXPECT_TRUE(log.contains("Abaixo encontram-se as contas a débito, crédito e os históricos que "
                            "não foram encontrados no Plano de Contas"));

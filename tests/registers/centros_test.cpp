@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/padroes.h"
 #include "platform/db/datasource.h"
@@ -196,6 +198,66 @@ TEST_F(CentrosTeste, MissingAccountsAndCentresAreCreatedFromTheDialog) {
   // No (the default) to the question: the register does not even open.
   r.Expect(mrNo).WithText("Código 0008 inexistente. Deseja cadastrar ?");
   EXPECT_FALSE(g.CriaCentroAusente());
+}
+
+// The owner's code typed key by key in either view: a code the browse's table holds shows its
+// shares (the shown list written first), a code it lacks empties the list and the add area.
+TEST_F(CentrosTeste, TypedOwnerCodeShowsItsSharesInBothViews) {
+  cgrc.AppendRecord({"0003", "1110100001", 30.0});
+  cgrc.AppendRecord({"0002", "1110100002", 20.0});
+  struct Caso {
+    bool porConta;
+    const char* inicial;
+    const char* novo;  // added to the initial owner's list before typing; empty: none
+    const char* digitado;
+    const char* nome;   // shown beside the code; empty: nothing matches
+    const char* linha;  // a line of the list
+  };
+  const Caso casos[] = {
+      {false, "0001", "1110100002", "0003", "CENTRO 0003", "1.1.1.01.00001 - CAIXA GERAL - 30%"},
+      {false, "0002", "1110100001", "0009", "", ""},
+      {false, "0003", "1110100002", "0002", "CENTRO 0002", "1.1.1.01.00002 - FUNDO FIXO - 20%"},
+      {true, "1110100001", "0001", "1110100002", "FUNDO FIXO", "0002 - CENTRO 0002 - 20%"},
+      {true, "1110100002", "", "1110100009", "", ""},
+      {true, "1110100002", "", "1110100001", "CAIXA GERAL", "0003 - CENTRO 0003 - 30%"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::string(k.inicial) + " -> " + k.digitado);
+    TZrTable& nav = k.porConta ? plano : cgcc;
+    ASSERT_TRUE(nav.LocalizaChave({k.inicial}));
+    ScopedResponder r(FalhaMensagem);
+    TfrmCentroCustoAssociacoes f(c, k.porConta, &nav);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    TMaskEdit* codigo = k.porConta ? f.medtConta : f.medtCodigo;
+    QListWidget* lista = k.porConta ? f.lbxCentroCusto : f.lbxContas;
+    QLabel* nome = k.porConta ? f.lblNomeConta : f.lblNomeCentro;
+    QWidget* inclusao = k.porConta ? static_cast<QWidget*>(f.edtCentroCusto) : f.edtConta;
+    // A line added to the shown owner is written when another one is typed.
+    const QString novo = QString::fromLatin1(k.novo);
+    if (!novo.isEmpty()) {
+      (k.porConta ? f.edtCentroCusto : f.edtConta)->SetText(novo);
+      (k.porConta ? f.medtPercentConta : f.medtPercentual)->setText("5");
+      ASSERT_TRUE(k.porConta ? f.bbtnJogaProListContaClick() : f.bbtnJogaProListClick());
+    }
+    codigo->setFocus();
+    codigo->selectAll();
+    QTest::keyClicks(codigo, QString::fromLatin1(k.digitado).right(k.porConta ? 10 : 4), {}, 30);
+    if (!novo.isEmpty()) {
+      EXPECT_TRUE(k.porConta ? cgrc.LocalizaChave({novo, k.inicial})
+                             : cgrc.LocalizaChave({k.inicial, novo}));
+    }
+    EXPECT_EQ(nome->text(), QString::fromLatin1(k.nome));
+    EXPECT_EQ(inclusao->isEnabled(), *k.nome != '\0');
+    if (*k.linha) {
+      EXPECT_EQ(lista->findItems(QString::fromLatin1(k.linha), Qt::MatchExactly).size(), 1);
+      EXPECT_EQ(nav.FieldByName("CODIGO")->AsString(), QString::fromLatin1(k.digitado));
+    } else {
+      EXPECT_EQ(lista->count(), 0);
+    }
+    r.Expect(mrYes);
+    f.reject();
+  }
 }
 
 TEST_F(CentrosTeste, CentresInUseCannotBeDeleted) {

@@ -63,6 +63,46 @@ TEST(ColorComboBoxTest, ValueSelectsItsItem) {
   EXPECT_EQ(box.ColorValue(), 4660u);
 }
 
+// Typed colour numbers read as the platform reads integers, never by C's base rules: a leading
+// zero is no octal mark, and "$" is the hexadecimal form the box shows itself.
+TEST(ColorComboBoxTest, TypedNumbersReadAsThePlatformReadsThem) {
+  struct Case {
+    const char* text;
+    bool ok;
+    TColor value;
+  };
+  const Case cases[] = {
+      {"010", true, 10},         {"0", true, 0},
+      {"$FF", true, 0xFF},       {"$00ABCDEF", true, 0xABCDEF},
+      {"$ff", true, 0xFF},       {"0x1F", true, 0x1F},
+      {" 42 ", true, 42},        {"+7", true, 7},
+      {"-1", true, 0xFFFFFFFFu}, {"4294967295", true, 0xFFFFFFFFu},
+      {"4294967296", false, 0},  {"$", false, 0},
+      {"0x", false, 0},          {"$-1", false, 0},
+      {"--1", false, 0},         {"08", true, 8},
+      {"1e3", false, 0},         {"", false, 0},
+      {"0x0x1", false, 0},       {"$0x1", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TColor got = 12345;
+    EXPECT_EQ(ColorNumberFromText(c.text, got), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(got, c.value);
+    }
+  }
+  TColorComboBox box;
+  box.SetStyle(csDropDown);
+  box.SetColorValue(0x123456);
+  box.lineEdit()->setText("010");
+  EXPECT_EQ(box.ColorValue(), 10u);
+  box.lineEdit()->setText("$FF");
+  EXPECT_EQ(box.ColorValue(), 0xFFu);
+  box.SetColorValue(0xABCDEF);  // shown as "$00ABCDEF", read back as itself
+  box.lineEdit()->setText(box.lineEdit()->text());
+  EXPECT_EQ(box.ColorValue(), 0xABCDEFu);
+}
+
 TEST(ColorComboBoxTest, SwatchDrawing) {
   EXPECT_EQ(TColorComboBox::SwatchFrameColor(0xFFFFFF, false), QColor(Qt::black));
   EXPECT_EQ(TColorComboBox::SwatchFrameColor(0x000080, true), QColor(Qt::white));

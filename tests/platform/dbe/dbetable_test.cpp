@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <random>
 
@@ -279,6 +280,49 @@ TEST_F(DbeTableTest, KeysFollowEditsAndRangesLimitTheOrder) {
   t.CancelRange();
   EXPECT_EQ(Walk(t).size(), 4);
   EXPECT_EQ(t.RecordCount(), 4);
+}
+
+// Ranges over an MDX tag walked forward and backward give the same records, the bounds being
+// whole keys (values padded with blanks) as this table's ranges take them.
+TEST(DbeTableRanges, RangesWalkTheSameRecordsForwardAndBackward) {
+  QTemporaryDir dir;
+  std::vector<std::string> names;
+  TTable t;
+  t.SetDatabaseName(dir.path());
+  t.SetTableName("NOMES");
+  t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
+  t.IndexDefs().Add("NAME", "NAME");
+  t.CreateTable();
+  t.Open();
+  std::mt19937 rng(7);
+  for (int i = 0; i < 300; ++i) {
+    std::string s;
+    for (int k = 0; k < 3; ++k) s += char('A' + rng() % 5);
+    names.push_back(s);
+    t.Append();
+    t.FieldByName("NAME")->SetAsString(QString::fromStdString(s));
+    t.Post();
+  }
+  t.SetIndexName("NAME");
+  std::sort(names.begin(), names.end());
+  const std::pair<const char*, const char*> cases[] = {
+      {"B", "CZ"}, {"B", "BZ"}, {"A", "Z"}, {"B", "C"}, {"BB", "BD"},
+      {"", "B"},   {"C", "Z"},  {"F", "Z"}, {"A", "A"}, {"CZ", "D"}};
+  for (const auto& [lo, hi] : cases) {
+    SCOPED_TRACE(std::string(lo) + ".." + hi);
+    std::vector<std::string> want;
+    for (const std::string& n : names)
+      if (n >= lo && n <= hi) want.push_back(n);  // blanks sort below letters
+    t.SetRange({QString(lo)}, {QString(hi)});
+    std::vector<std::string> forward, backward;
+    for (t.First(); !t.Eof(); t.Next())
+      forward.push_back(t.FieldByName("NAME")->AsString().trimmed().toStdString());
+    for (t.Last(); !t.Bof(); t.Prior())
+      backward.push_back(t.FieldByName("NAME")->AsString().trimmed().toStdString());
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, want);
+    EXPECT_EQ(backward, want);
+  }
 }
 
 TEST_F(DbeTableTest, AddDeleteRegenerateEmptyAndRename) {
