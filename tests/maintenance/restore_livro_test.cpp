@@ -33,7 +33,8 @@ TEST_F(RestauraLivro, UmMesLancadoDepoisDaCopiaNaoFicaForaDosSaldos) {
   const TAnaliseCopia a = AnalisaCopia(zip);
   ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
   const TResultadoRestauracao r =
-      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {}, 0,
+                    [](const QStringList&) { return true; });
   EXPECT_GT(r.retirados, 0);
   EXPECT_TRUE(r.avisoMeses.isEmpty()) << r.avisoMeses.toStdString();
   EXPECT_TRUE(livro::LeLancamentos(3).empty());
