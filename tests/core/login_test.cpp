@@ -274,14 +274,17 @@ TEST_F(LoginTest, AFolderAtTheUsersTablesNameRefusesTheLoginSayingWhat) {
   GravaUsuarioRegistro("ANA", "segredo");
   ASSERT_TRUE(QDir().mkpath(geral + "/CTUS.DBF"));
   TLogin login;
-  platform::ui::ScopedResponder respostas;
+  platform::ui::ScopedResponder respostas(
+      [](const QString& m) { ADD_FAILURE() << m.toStdString(); });
   respostas.Expect(platform::ui::mrOk)
       .WithCaption("Atenção !")
-      .WithTextContaining("(CTUS.DBF) não é um arquivo de tabela")
-      .WithTextContaining("O sistema não poderá ser aberto.");
+      .WithTextContaining("(CTUS.DBF) não é um arquivo de tabela");
   EXPECT_FALSE(login.Prepara());
   EXPECT_FALSE(login.LoginAceito());
   EXPECT_EQ(respostas.Pending(), 0);
+  ASSERT_EQ(respostas.Seen().size(), 1);
+  EXPECT_TRUE(respostas.Seen()[0].text.contains("O sistema não poderá ser aberto."));
+  EXPECT_FALSE(respostas.Seen()[0].text.contains("estação"));
 }
 
 // A users table that cannot be read refuses the login with its cause: neither the station's

@@ -234,9 +234,7 @@ TEST_F(FormsTest, RestoreAsksBeforeRemovingTablesTheYearLacksAndSaysWhereFilesWe
     r.Expect(sim ? ui::mrYes : ui::mrNo)
         .WithCaption("Confirmação")
         .WithDefault(ui::mrNo)
-        .WithTextContaining("0001/2005/CGLA07.DBF")
-        .WithTextContaining("Retirá-las")
-        .WithTextContaining(QDir::toNativeSeparators(PastaArquivosGuardados()));
+        .WithTextContaining("0001/2005/CGLA07.DBF");
     r.Expect(ui::mrOk)
         .WithCaption("Realizado com sucesso!")
         .WithTextContaining("guardados na pasta " + QDir::toNativeSeparators(PastaArquivosGuardados()));
@@ -245,6 +243,11 @@ TEST_F(FormsTest, RestoreAsksBeforeRemovingTablesTheYearLacksAndSaysWhereFilesWe
     frm.bbtnGeralGravar->click();
     EXPECT_EQ(r.Pending(), 0);
     EXPECT_EQ(QFile::exists(julho), !sim);
+    ASSERT_GE(r.Seen().size(), 2);
+    const QString pergunta = r.Seen()[1].text;
+    EXPECT_TRUE(pergunta.contains("Retirá-las") &&
+                pergunta.contains(QDir::toNativeSeparators(PastaArquivosGuardados())))
+        << pergunta.toStdString();
   }
 }
 
