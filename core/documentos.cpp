@@ -55,8 +55,7 @@ QDir PastaAno(const QString& empresa, const QString& ano) {
 }
 
 bool ExisteArquivoMes(const QString& empresa, const QString& ano, const QString& nome) {
-  // a tree copied from a case-blind file system may hold the name in lower case
-  return !PastaAno(empresa, ano).entryList({nome + QStringLiteral(".DBF")}, QDir::Files).isEmpty();
+  return ExisteTabela(PastaAno(empresa, ano).filePath(nome + QStringLiteral(".DBF")));
 }
 
 // Posting a month through another file's entries would move balances no entry backs.

@@ -27,10 +27,9 @@ double Valor(const TDataSet& t, const char* campo) {
 }
 
 bool ExisteTotais(const QString& empresa, int ano, const QString& mm) {
-  const QDir pasta(
-      QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') + QString::number(ano)));
-  return !pasta.entryList({QStringLiteral("CGLS") + mm + QStringLiteral(".DBF")}, QDir::Files)
-              .isEmpty();
+  return ExisteTabela(QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') +
+                                                   QString::number(ano) + QStringLiteral("/CGLS") +
+                                                   mm + QStringLiteral(".DBF")));
 }
 
 // The unbalanced documents of one month into the report.

@@ -1,9 +1,11 @@
 // The next entry number of a month, read off the end of the entry tag.
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/arquivoslivros.h"
 #include "core/documentos.h"
 #include "core/documentos_interno.h"
+#include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 
@@ -24,15 +26,14 @@ constexpr int kMaiorNumero = 99999;
 QString ProximoLancamento(const QString& pasta, const QString& mes) {
   const QString mm = MesDoisDigitos(mes);
   const QString nome = QStringLiteral("CGLA") + mm + QStringLiteral(".DBF");
-  // a tree copied from a case-blind file system may hold the name in lower case
-  const QStringList achados = QDir(pasta).entryList({nome}, QDir::Files);
-  if (achados.isEmpty()) Recusa(mm, QStringLiteral("o arquivo %1 não existe").arg(nome));
+  const QString achado = TabelaNoDisco(QDir(pasta).filePath(nome));
+  if (achado.isEmpty()) Recusa(mm, QStringLiteral("o arquivo %1 não existe").arg(nome));
 
   QString maior;
   try {
     dbe::TTable cgla;
     cgla.SetDatabaseName(pasta);
-    cgla.SetTableName(achados.first());
+    cgla.SetTableName(QFileInfo(achado).fileName());
     cgla.SetSetDeleted(true);
     cgla.Open();
     cgla.SetIndexName(CGLA::TagLanc);

@@ -21,13 +21,8 @@ namespace {
 
 // A catalogue file copied from a case-blind file system may carry its name in another case.
 QString ArquivoNoDisco(const QString& caminho) {
-  if (QFileInfo::exists(caminho)) return caminho;
-  const QFileInfo info(caminho);
-  const QDir dir = info.absoluteDir();
-  if (!dir.exists()) return caminho;
-  for (const QString& n : dir.entryList(QDir::Files))
-    if (n.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(n);
-  return caminho;
+  const QString achado = TabelaNoDisco(caminho);
+  return achado.isEmpty() ? caminho : achado;
 }
 
 QString EstruturasTexto(TField* f) {

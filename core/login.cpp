@@ -6,6 +6,7 @@
 #include "core/funcoes.h"
 #include "core/inicio.h"
 #include "core/layoutini.h"
+#include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
@@ -37,23 +38,13 @@ QString Logico(bool b) {
   return b ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-// The name a table file has in a folder, in upper or lower case (a tree copied from a
-// case-blind file system keeps either); empty when there is none.
-QString NomeArquivo(const QString& pasta, const QString& nome) {
-  const QDir dir(pasta);
-  for (const QString& n : {nome.toUpper(), nome.toLower()})
-    if (QFileInfo::exists(dir.filePath(n))) return n;
-  return {};
-}
-
 bool ExisteArquivo(const QString& pasta, const QString& nome) {
-  return !NomeArquivo(pasta, nome).isEmpty();
+  return ExisteTabela(QDir(pasta).filePath(nome));
 }
 
 void AbreCtus(dbe::TTable& ctus) {
   ctus.SetDatabaseName(DiretorioUsuarios);
-  const QString nome = NomeArquivo(DiretorioUsuarios, QStringLiteral("CTUS.DBF"));
-  ctus.SetTableName(nome.isEmpty() ? QStringLiteral("CTUS") : nome);
+  ctus.SetTableName(NomeTabelaNaPasta(DiretorioUsuarios, QStringLiteral("CTUS.DBF")));
   ctus.Open();
 }
 
@@ -62,7 +53,7 @@ void AbreCtus(dbe::TTable& ctus) {
 void RefazIndiceCtus() {
   dbe::TTable ctus;
   ctus.SetDatabaseName(DiretorioUsuarios);
-  ctus.SetTableName(NomeArquivo(DiretorioUsuarios, QStringLiteral("CTUS.DBF")));
+  ctus.SetTableName(NomeTabelaNaPasta(DiretorioUsuarios, QStringLiteral("CTUS.DBF")));
   ctus.IndexDefs().Clear();
   ctus.IndexDefs().Add(QStringLiteral("CTUSA"), QStringLiteral("CODIGO"), dbe::ixPrimary);
   ctus.IndexDefs().Add(QStringLiteral("CTUSB"), QStringLiteral("USUARIO"));
@@ -72,8 +63,8 @@ void RefazIndiceCtus() {
 // A tree whose users table is gone or empty while permission rows remain has had users:
 // deleting a user deletes its rows. A CTUA that cannot be read counts as holding rows.
 bool PermissoesSemUsuarios() {
-  const QString nome = NomeArquivo(DiretorioUsuarios, QStringLiteral("CTUA.DBF"));
-  if (nome.isEmpty()) return false;
+  if (!ExisteArquivo(DiretorioUsuarios, QStringLiteral("CTUA.DBF"))) return false;
+  const QString nome = NomeTabelaNaPasta(DiretorioUsuarios, QStringLiteral("CTUA.DBF"));
   try {
     dbe::TTable ctua;
     ctua.SetDatabaseName(DiretorioUsuarios);
@@ -213,7 +204,17 @@ bool TLogin::LeUsuarios() {
   // login is refused naming the cause.
   QString causa = QStringLiteral("O cadastro de usuários (CTUS.DBF) está danificado e não pôde "
                                  "ser lido. Restaure a última CÓPIA DE SEGURANÇA (Geral).");
+  const QFileInfo arquivo(QDir(DiretorioUsuarios).filePath(NomeTabelaNaPasta(DiretorioUsuarios,
+                                                                       QStringLiteral("CTUS.DBF"))));
   try {
+    // Something else at the table's name (a folder) is no table, and no station has it open.
+    if (!arquivo.isFile()) {
+      causa = QStringLiteral("O cadastro de usuários (%1) não é um arquivo de tabela: há uma "
+                             "pasta ou outro objeto com esse nome na pasta de dados. Remova-o e "
+                             "restaure a última CÓPIA DE SEGURANÇA (Geral).")
+                  .arg(arquivo.fileName());
+      throw std::runtime_error(arquivo.absoluteFilePath().toStdString() + " is not a file");
+    }
     if (!mdx) RefazIndiceCtus();
     dbe::TTable ctus;
     AbreCtus(ctus);

@@ -262,7 +262,7 @@ bool TfrmTorvik::AplicaAcesso() {
 
     Passo("permissoes");
     if (!UsuarioAtual.isEmpty() &&
-        !QFileInfo::exists(QDir(DiretorioUsuarios).filePath(QStringLiteral("CTUA.DBF")))) {
+        !ExisteTabela(QDir(DiretorioUsuarios).filePath(QStringLiteral("CTUA.DBF")))) {
       platform::ui::MessageBox(
           QStringLiteral("O arquivo com permissões de usuários foi excluído indevidamente. O "
                          "sistema não poderá ser aberto. Restaure a última CÓPIA DE SEGURANÇA "

@@ -287,7 +287,7 @@ bool ConfereTransferenciaSaldos() {
   const QString proximo = QString::number(AnoAtual.toInt() + 1);
   const QString arquivo =
       DiretorioDados + EmpresaAtual + QLatin1Char('/') + proximo + QStringLiteral("/CGCF.DBF");
-  if (!QFileInfo::exists(arquivo)) return true;
+  if (!ExisteTabela(arquivo)) return true;
   TZrTable cgcf;
   if (!AbreArquivo(cgcf, QStringLiteral("CGCF"), EmpresaAtual, proximo, {}, false, false, true))
     return true;
@@ -423,14 +423,14 @@ bool LePermissoes(const QString& login, const QString& pasta, QStringList& nomes
     {
       dbe::TTable ctus;
       ctus.SetDatabaseName(pasta);
-      ctus.SetTableName(QStringLiteral("CTUS.DBF"));
+      ctus.SetTableName(NomeTabelaNaPasta(pasta, QStringLiteral("CTUS.DBF")));
       ctus.Open();
       if (!LocalizaLogin(ctus, login)) return true;
       codigo = ctus.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
     }
     dbe::TTable ctua;
     ctua.SetDatabaseName(pasta);
-    ctua.SetTableName(QStringLiteral("CTUA.DBF"));
+    ctua.SetTableName(NomeTabelaNaPasta(pasta, QStringLiteral("CTUA.DBF")));
     ctua.Open();
     for (ctua.First(); !ctua.Eof(); ctua.Next())
       if (ctua.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed() == codigo)
@@ -451,7 +451,7 @@ bool AplicaPermissoesMenu(QMenuBar* bar, const QString& login, const QString& pa
   }
   // Whatever happens below, nothing runs until the permissions were read.
   FechaAcesso();
-  if (!QFileInfo::exists(pasta + QStringLiteral("/CTUA.DBF"))) return false;
+  if (!ExisteTabela(pasta + QStringLiteral("/CTUA.DBF"))) return false;
   QStringList permitidos;
   if (!LePermissoes(login, pasta, permitidos)) {
     platform::ui::MessageBox(

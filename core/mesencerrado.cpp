@@ -52,8 +52,7 @@ bool MesSobEncerramento(const QString& empresa, const QString& ano, int mes) {
   if (empresa.trimmed().isEmpty() || ano.trimmed().isEmpty()) return false;
   // a year without its balance table has no closing: asking must not create the table
   const QDir pasta(QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') + ano));
-  if (pasta.entryList({QString::fromLatin1(CGSC::Arquivo) + QStringLiteral(".DBF")}, QDir::Files)
-          .isEmpty())
+  if (!ExisteTabela(pasta.filePath(QString::fromLatin1(CGSC::Arquivo) + QStringLiteral(".DBF"))))
     return false;
   if (!AbreArquivo(cgsc, QString::fromLatin1(CGSC::Arquivo), empresa, ano, QString(), false, false,
                    true))

@@ -1,13 +1,18 @@
 #include "core/zrtable.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QObject>
 #include <algorithm>
 #include <vector>
 
+#include "core/excecoes.h"
+#include "dbfengine/companionfile.h"
+#include "dbfengine/dbferror.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
@@ -86,13 +91,13 @@ QString TZrTable::NomeArquivoRegra() const {
          QStringLiteral(".DBF");
 }
 
-QString TZrTable::NomeNoDisco(const QString& pasta, const QString& nome) {
-  QDir dir(pasta);
-  if (!dir.exists() || QFileInfo::exists(dir.filePath(nome))) return nome;
-  const QStringList nomes = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& n : nomes)
-    if (n.compare(nome, Qt::CaseInsensitive) == 0) return n;
-  return nome;
+QString TabelaNoDisco(const QString& caminho) { return dbfengine::FindAnySpelling(caminho); }
+
+bool ExisteTabela(const QString& caminho) { return !TabelaNoDisco(caminho).isEmpty(); }
+
+QString NomeTabelaNaPasta(const QString& pasta, const QString& nome) {
+  const QString achado = TabelaNoDisco(QDir(pasta).filePath(nome));
+  return achado.isEmpty() ? nome : QFileInfo(achado).fileName();
 }
 
 bool QuatroDigitos(const QString& texto) {
@@ -127,7 +132,23 @@ void TZrTable::MontaCaminho() {
     if (!zrEmpAno_.isEmpty()) pasta += zrEmpAno_ + '/';
   }
   SetDatabaseName(pasta);
-  SetTableName(NomeNoDisco(pasta, NomeArquivoRegra()));
+  SetTableName(NomeTabelaNaPasta(pasta, NomeArquivoRegra()));
+}
+
+// A table that cannot be made or rebuilt in a folder this station may not write (made by a
+// member of the office with a private umask) is told in those words; the engine's text and
+// the full paths go to the error log.
+void TZrTable::RecusaSemPermissao(const std::exception& e) const {
+  const QFileInfo pasta(DatabaseName());
+  if (::access(QFile::encodeName(pasta.absoluteFilePath()).constData(), W_OK | X_OK) == 0) return;
+  RegistraErroTecnico(TableFileName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+  QString onde = QDir(DiretorioGeral).relativeFilePath(pasta.absoluteFilePath());
+  if (DiretorioGeral.isEmpty() || onde.startsWith(QLatin1String(".."))) onde = pasta.fileName();
+  throw EInOutError(QStringLiteral("A tabela %1 não pôde ser criada na pasta %2: esta estação não "
+                                   "tem permissão de gravação nessa pasta. Peça ao responsável "
+                                   "pela rede que dê ao grupo do escritório acesso a ela.")
+                        .arg(QFileInfo(TableName()).fileName(), QDir::toNativeSeparators(onde))
+                        .toStdString());
 }
 
 bool TZrTable::AbreTabela(const aStru& estruturas) {
@@ -142,29 +163,37 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
   const bool existeDados = QFileInfo::exists(TableFileName());
   const bool existeIndice = QFileInfo::exists(IndexFileName());
 
-  // Without a catalogue entry nothing can be compared or created: a table is never rebuilt
-  // to an empty layout.
-  if (!temEntrada) {
-    if (!existeDados)
-      throw EDatabaseError(
-          QStringLiteral("Estrutura do arquivo %1 não encontrada no catálogo.").arg(zrArquivo_));
-  } else if (existeDados && existeIndice) {
-    try {
-      VerificaEstrutura();
-    } catch (const dbe::EDbeError& e) {
-      if (e.code() == dbe::DbeErrorCode(dbe::TDbeErrorKind::TableBusy)) throw;
+  try {
+    // Without a catalogue entry nothing can be compared or created: a table is never rebuilt
+    // to an empty layout.
+    if (!temEntrada) {
+      if (!existeDados)
+        throw EDatabaseError(
+            QStringLiteral("Estrutura do arquivo %1 não encontrada no catálogo.").arg(zrArquivo_));
+    } else if (existeDados && existeIndice) {
+      try {
+        VerificaEstrutura();
+      } catch (const dbe::EDbeError& e) {
+        if (e.code() == dbe::DbeErrorCode(dbe::TDbeErrorKind::TableBusy)) throw;
+        if (!DesmarcaMDX()) return false;
+        if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
+      }
+      if (!VerificaIndice()) {
+        if (!DesmarcaMDX()) return false;
+        if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
+      }
+    } else if (existeDados) {
       if (!DesmarcaMDX()) return false;
       if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
+    } else {
+      CriaTabela();
     }
-    if (!VerificaIndice()) {
-      if (!DesmarcaMDX()) return false;
-      if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
-    }
-  } else if (existeDados) {
-    if (!DesmarcaMDX()) return false;
-    if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
-  } else {
-    CriaTabela();
+  } catch (const dbfengine::EXdDbfError& e) {
+    RecusaSemPermissao(e);
+    throw;
+  } catch (const dbe::EDbeError& e) {
+    if (e.kind() != dbe::TDbeErrorKind::TableBusy) RecusaSemPermissao(e);
+    throw;
   }
 
   Close();

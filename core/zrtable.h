@@ -40,6 +40,16 @@ bool QuatroDigitos(const QString& texto);
 // A company code as the register's form accepts it: four digits, not "0000".
 bool CodigoEmpresaValido(const QString& codigo);
 
+// The one look-up of a table file by its full path, blind to the case of its name (a tree copied
+// from a case-blind disk): the path as the disk spells it, empty when nothing has that name.
+// Something that is no table at the name (a folder) is found, to be refused when opened.
+QString TabelaNoDisco(const QString& caminho);
+// Whether a table file (in any case) is at caminho: the check of every "is there a table".
+bool ExisteTabela(const QString& caminho);
+// The file name nome has in pasta on disk: exact, else a case-blind match, else nome itself
+// (a table to be created keeps the name asked for).
+QString NomeTabelaNaPasta(const QString& pasta, const QString& nome);
+
 class TZrTable : public dbe::TTable {
  public:
   // owner: the form or module the table belongs to (borrowed, may be null); FechaTabelas
@@ -116,8 +126,8 @@ class TZrTable : public dbe::TTable {
   QStringList& CacheChavesIndice() { return cacheChavesIndice_; }
 
  private:
-  // The data file's name on disk in folder: exact, else a case-blind match, else name.
-  static QString NomeNoDisco(const QString& pasta, const QString& nome);
+  // Raises the refusal in Portuguese when e came from a folder this station may not write.
+  void RecusaSemPermissao(const std::exception& e) const;
   // Rule name ("_" while rebuilding + code + suffix + ".DBF").
   QString NomeArquivoRegra() const;
   // Keeps only the most complete record of a one-record table.

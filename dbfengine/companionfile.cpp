@@ -20,22 +20,31 @@ bool SameIgnoringAsciiCase(const QString& a, const QString& b) {
   return true;
 }
 
-}  // namespace
-
-QString FindCompanionFile(const QString& path) {
-  if (path.isEmpty()) return path;
+// The exact name when something is there (a dangling link too), else the first other spelling
+// among the entries filters lets through; empty when none.
+QString Find(const QString& path, QDir::Filters filters) {
+  if (path.isEmpty()) return {};
   const QFileInfo info(path);
-  if (info.exists()) return path;
+  if (info.exists() || info.isSymLink()) return path;
   const QString wanted = info.fileName();
   QString found;
-  QDirIterator it(info.path(), QDir::Files | QDir::Hidden | QDir::System);
+  QDirIterator it(info.path(), filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   while (it.hasNext()) {
     it.next();
     const QString name = it.fileName();
     if (SameIgnoringAsciiCase(name, wanted) && (found.isEmpty() || name < found)) found = name;
   }
-  if (found.isEmpty()) return path;
+  if (found.isEmpty()) return {};
   return path.left(path.size() - wanted.size()) + found;
 }
+
+}  // namespace
+
+QString FindCompanionFile(const QString& path) {
+  const QString found = Find(path, QDir::Files);
+  return found.isEmpty() ? path : found;
+}
+
+QString FindAnySpelling(const QString& path) { return Find(path, QDir::AllEntries); }
 
 }  // namespace dbfengine

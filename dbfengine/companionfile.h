@@ -13,4 +13,10 @@ namespace dbfengine {
 // to be created there keeps the name asked for).
 QString FindCompanionFile(const QString& path);
 
+// The entry of path's folder that answers to path's name in any ASCII case, by the rule above,
+// or empty when there is none. Anything at the name counts (a folder, a dangling link): a
+// table's name taken by something that is no table must be refused when opened, never be
+// mistaken for a missing table and created or passed over.
+QString FindAnySpelling(const QString& path);
+
 }  // namespace dbfengine

@@ -31,10 +31,7 @@ bool ExisteTabela(TZrTable& tabela, const QString& arquivo, const QString& empre
   } catch (const EInOutError&) {
     return false;
   }
-  const QDir pasta(tabela.DatabaseName());
-  return QFileInfo::exists(tabela.TableFileName()) ||
-         QFileInfo::exists(pasta.filePath(tabela.TableName())) ||
-         QFileInfo::exists(pasta.filePath(tabela.TableName().toLower()));
+  return ExisteTabela(tabela.TableFileName());
 }
 
 bool AbreSeExiste(TZrTable& tabela, const QString& arquivo, const QString& empresa,

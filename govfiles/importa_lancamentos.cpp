@@ -323,7 +323,7 @@ bool DocumentoNoMes(const QString& empresa, const QString& ano, int mes, const Q
 QString PrimeiroLancamentoProposto(const QString& empresa, const QString& ano, int mes) {
   const QString pasta = DiretorioDados + empresa + QLatin1Char('/') + ano + QLatin1Char('/');
   const QString nome = QStringLiteral("CGLA") + TextoMes(mes) + QStringLiteral(".DBF");
-  if (QDir(pasta).entryList({nome}, QDir::Files).isEmpty()) return QStringLiteral("00001");
+  if (!ExisteTabela(pasta + nome)) return QStringLiteral("00001");
   return ProximoLancamento(pasta, TextoMes(mes));
 }
 

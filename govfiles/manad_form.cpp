@@ -154,11 +154,11 @@ void TfrmArqDigINSS::btnGerarClick() {
   const TOpcoesManad o = Opcoes();
   const QDir pasta(DiretorioDados + o.Empresa + u'/' + o.Ano);
   auto aviso = [](const QString& t) { ui::MessageDlg(t, QStringLiteral("Atenção!"), ui::mtWarning, ui::mbOK); };
-  if (!pasta.exists(QStringLiteral("CGPC.DBF"))) {
+  if (!ExisteTabela(pasta.filePath(QStringLiteral("CGPC.DBF")))) {
     aviso(QStringLiteral("Não existe plano de contas para esta empresa."));
     return;
   }
-  if (!pasta.exists(QStringLiteral("CGSC.DBF"))) {
+  if (!ExisteTabela(pasta.filePath(QStringLiteral("CGSC.DBF")))) {
     aviso(QStringLiteral("Não existe o arquivo de saldo de contas,\r\nfaça um processamento do movimento da empresa."));
     return;
   }

@@ -173,10 +173,10 @@ void TfrmArqMagFer::btnGerarClick() {
   o.Encerramento = Encerramento();
   const QDir pasta(DiretorioDados + o.Empresa + u'/' + o.Ano);
   auto aviso = [](const QString& t) { ui::MessageDlg(t, QStringLiteral("Atenção!"), ui::mtWarning, ui::mbOK); };
-  if (!pasta.exists(QStringLiteral("CGPC.DBF"))) return aviso(QStringLiteral("Não existe plano de contas para esta empresa."));
-  if (!pasta.exists(QStringLiteral("CGSC.DBF")))
+  if (!ExisteTabela(pasta.filePath(QStringLiteral("CGPC.DBF")))) return aviso(QStringLiteral("Não existe plano de contas para esta empresa."));
+  if (!ExisteTabela(pasta.filePath(QStringLiteral("CGSC.DBF"))))
     return aviso(QStringLiteral("Não existe o arquivo de saldo de contas,\r\nfaça um processamento do movimento da empresa."));
-  if (!pasta.exists(QStringLiteral("CGLA%1.DBF").arg(o.MesInicial, 2, 10, QLatin1Char('0'))))
+  if (!ExisteTabela(pasta.filePath(QStringLiteral("CGLA%1.DBF").arg(o.MesInicial, 2, 10, QLatin1Char('0')))))
     return aviso(QStringLiteral("Não existe lançamentos contábeis para este mês."));
   if (cmbEdtSoc->text().trimmed().isEmpty() || cmbEdtResp->text().trimmed().isEmpty()) {
     aviso(QStringLiteral("É necessário especificar todos os sócios!"));

@@ -26,8 +26,9 @@ const char* const kMeses[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",
 const QString kLinhaAnual = QStringLiteral("DEZEMBRO - Consolidado");
 
 bool ArquivoExiste(const QString& empresa, const QString& ano, const QString& nome) {
-  const QDir pasta(QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') + ano));
-  return !pasta.entryList({nome + QStringLiteral(".DBF")}, QDir::Files).isEmpty();
+  return ExisteTabela(
+      QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') + ano + QLatin1Char('/') + nome +
+                                    QStringLiteral(".DBF")));
 }
 
 void CancelamentoPasso(int n) {

@@ -28,8 +28,9 @@ QString TipoGrupo(const TGruposConta& g, const QString& conta) {
 }
 
 bool EncerramentoArquivoExiste(const QString& empresa, const QString& ano, const QString& nome) {
-  const QDir pasta(QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') + ano));
-  return !pasta.entryList({nome + QStringLiteral(".DBF")}, QDir::Files).isEmpty();
+  return ExisteTabela(
+      QDir(DiretorioDados).filePath(empresa + QLatin1Char('/') + ano + QLatin1Char('/') + nome +
+                                    QStringLiteral(".DBF")));
 }
 
 // The balance table holds a row of the month and kind (tag CGSCC).

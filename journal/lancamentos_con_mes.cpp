@@ -164,8 +164,7 @@ void TfrmLancamentosContabeisCon::PreparaCampos() {
 // A split file whose index went missing gets it back before the month is worked on.
 void TfrmLancamentosContabeisCon::ReconstroiIndiceRateio() {
   const QString base = mes_->PastaAno() + CGLC::Arquivo + ctx_.Mes;
-  if (!QFileInfo::exists(base + QStringLiteral(".DBF")) ||
-      QFileInfo::exists(base + QStringLiteral(".MDX")))
+  if (!ExisteTabela(base + QStringLiteral(".DBF")) || ExisteTabela(base + QStringLiteral(".MDX")))
     return;
   TZrTable cglc;
   AbreCentroCustoMes(cglc, ctx_.Empresa, ctx_.Ano, ctx_.NumeroMes());

@@ -145,14 +145,14 @@ QString TMesLancamentos::PastaAno() const {
 }
 
 bool TMesLancamentos::TemRateio() const {
-  return QFileInfo::exists(PastaAno() + QStringLiteral("CGRC.DBF"));
+  return ExisteTabela(PastaAno() + QStringLiteral("CGRC.DBF"));
 }
 
 TZrTable* TMesLancamentos::CentroCusto() {
   if (t_->ccAberto) return &t_->cc;
   // A split file left from a time the year had shares is still taken back with its entries.
   const bool arquivo =
-      QFileInfo::exists(PastaAno() + CGLC::Arquivo + contexto_.Mes + QStringLiteral(".DBF"));
+      ExisteTabela(PastaAno() + CGLC::Arquivo + contexto_.Mes + QStringLiteral(".DBF"));
   if (!TemRateio() && !arquivo) return nullptr;
   Abre(AbreCentroCustoMes(t_->cc, contexto_.Empresa, contexto_.Ano, contexto_.NumeroMes()),
        CGLC::Arquivo);

@@ -10,6 +10,7 @@
 #include "core/funcoes.h"
 #include "core/recuperacao.h"
 #include "core/situacaomes.h"
+#include "core/zrtable.h"
 #include "core/excecoes.h"
 #include "journal/cancelaenc.h"
 #include "journal/ccprocessa.h"
@@ -47,7 +48,7 @@ bool RecuperaMeses(const QString& pasta, const QStringList& arquivos) {
                                          QRegularExpression::CaseInsensitiveOption);
   // An entry written, or a split row, may have left the entry's split half written where the
   // year splits entries by cost centre.
-  const bool anoComRateio = QFileInfo::exists(pasta + QStringLiteral("/CGRC.DBF"));
+  const bool anoComRateio = ExisteTabela(pasta + QStringLiteral("/CGRC.DBF"));
   std::set<int> meses, rateios;
   for (const QString& a : arquivos) {
     const QRegularExpressionMatch m = mensal.match(a);

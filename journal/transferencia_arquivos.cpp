@@ -31,9 +31,7 @@ QStringList ArquivosTabela(const QString& arquivo, const QString& empresa, const
 }  // namespace
 
 bool ExisteTabelaAno(const QString& arquivo, const QString& empresa, const QString& ano) {
-  return !QDir(PastaAnoEmpresa(empresa, ano))
-              .entryList({arquivo + QStringLiteral(".DBF")}, QDir::Files)
-              .isEmpty();
+  return ExisteTabela(QDir(PastaAnoEmpresa(empresa, ano)).filePath(arquivo + QStringLiteral(".DBF")));
 }
 
 void AbreTabelaAno(TZrTable& t, const QString& arquivo, const QString& empresa,

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "core/excecoes.h"
+#include "core/zrtable.h"
 #include "maintenance/catalogo.h"
 #include "maintenance/nomescopia.h"
 
@@ -24,10 +25,7 @@ QString PrefixoDados() { return QStringLiteral("ORBALISTRA/CONTABIL/"); }
 
 // The file of the folder with this name, in any case (trees copied from case-blind disks).
 QString ArquivoNaPasta(const QString& pasta, const QString& nome) {
-  const QString exato = pasta + nome;
-  if (QFileInfo::exists(exato)) return exato;
-  const QStringList achados = QDir(pasta).entryList({nome}, QDir::Files);
-  return achados.isEmpty() ? QString() : pasta + achados.first();
+  return TabelaNoDisco(pasta + nome);
 }
 
 void Acrescenta(TConteudoCopia& c, const QString& arquivo, const QString& nomeGuardado) {
@@ -146,7 +144,8 @@ void ArquivosEmpresa(const QString& pastaDados, const QString& empresa, const QS
 TConteudoCopia ConteudoCopiaEmpresa(const QString& empresa, const QString& ano, int mesIni,
                                     int mesFim, const aStru& estruturas) {
   TConteudoCopia c;
-  if (mesIni > 1 || mesFim < 12) c.comentario = ComentarioMeses(empresa, ano, mesIni, mesFim);
+  // Whole years too: the restore removes tables a year's archive lacks only when it says so.
+  c.comentario = ComentarioMeses(empresa, ano, mesIni, mesFim);
   c.assunto = QStringLiteral("tabelas da empresa %1, ano %2").arg(empresa, ano);
   std::set<QString> presentes;
   ArquivosEmpresa(DiretorioDados, empresa, ano, mesIni, mesFim, c, presentes);

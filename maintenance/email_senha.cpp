@@ -1,6 +1,7 @@
 #include "maintenance/email_senha.h"
 
 #include "core/estruturas.h"
+#include "core/zrtable.h"
 #include "dbfengine/sharedmode.h"
 #include "platform/os/registry.h"
 #include "platform/os/savefile.h"
@@ -63,9 +64,8 @@ QByteArray SenhaChaveDados(const QString& arquivo) {
   const QFileInfo info(arquivo);
   // Whoever may read the account table may read its key, and nobody else: its group and bits,
   // not the creator's (the folder's while there is no table yet).
-  const QString tabela = info.dir().filePath(QStringLiteral("GEEM.DBF"));
-  const QByteArray referencia =
-      QFile::encodeName(QFileInfo::exists(tabela) ? tabela : info.absolutePath());
+  const QString tabela = TabelaNoDisco(info.dir().filePath(QStringLiteral("GEEM.DBF")));
+  const QByteArray referencia = QFile::encodeName(tabela.isEmpty() ? info.absolutePath() : tabela);
   chave = SenhaAleatorio(kSenhaChave);
   if (QFileInfo::exists(arquivo)) {
     // Damaged (cut short): replaced whole. Passwords stored under it were lost with it.

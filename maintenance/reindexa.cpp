@@ -76,7 +76,7 @@ bool TReorganizador::RefazTabela(const QString& codigo, const QString& empresa, 
     tab.MontaCaminho();
     nome = tab.TableName();
     const QString pasta = tab.DatabaseName();
-    if (!QFileInfo::exists(QDir(pasta).filePath(nome))) return false;
+    if (!ExisteTabela(QDir(pasta).filePath(nome))) return false;
     if (AoIniciarTabela) AoIniciarTabela(nome);
     // The index goes only under the folder's hold: a station using the table would be left
     // without it.

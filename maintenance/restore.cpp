@@ -1,6 +1,7 @@
 #include "maintenance/restore.h"
 
 #include <unistd.h>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <map>
 #include <set>
@@ -20,8 +22,10 @@
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
 #include "maintenance/catalogo.h"
+#include "dbfengine/proxystream.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/mdxfile.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
 
@@ -106,6 +110,15 @@ bool TabelaEmUso(const QString& pasta, const QString& arquivo) {
 // starts, so that the next restore finds the journal of a run that died.
 const QString kArquivoDiario = QStringLiteral("DIARIO");
 
+// A whole-year archive this program made: its comment names the year and months 01 to 12.
+// Archives made elsewhere, or of some months, say nothing of the tables they lack.
+bool CopiaDoAnoInteiro(const TAnaliseCopia& a) {
+  int ini = 0, fim = 0;
+  return a.tipo == TTipoArquivoCopia::Empresa && !a.ano.isEmpty() &&
+         a.comentario.contains(QStringLiteral("ano ") + a.ano) &&
+         MesesDoComentario(a.comentario, ini, fim) && ini == 1 && fim == 12;
+}
+
 // The deepest folder above every target (relative to the data tree's root).
 QString PastaComum(const std::vector<const TEntradaCopia*>& restaurar) {
   QStringList comum;
@@ -124,6 +137,31 @@ QString PastaComum(const std::vector<const TEntradaCopia*>& restaurar) {
     comum = comum.mid(0, n);
   }
   return comum.join(u'/');
+}
+
+bool TemArquivos(const QString& pasta) {
+  return QDirIterator(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories)
+      .hasNext();
+}
+
+// Moves the files a swap replaced or removed (antigos, laid out as the tree) into a folder of
+// their own under the kept folder, named by the moment: the path, or empty when there was
+// nothing to keep or the move failed (the files then stay in antigos).
+QString GuardaAntigos(const QString& antigos) {
+  if (!TemArquivos(antigos)) return {};
+  const QString base = PastaArquivosGuardados();
+  if (!dbe::MakeSharedPath(base)) return {};
+  const QString momento = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  for (int n = 1; n < 100; ++n) {
+    const QString destino =
+        base + momento + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+    if (QFileInfo::exists(destino) || QFileInfo(destino).isSymLink()) continue;
+    if (QDir().rename(antigos, destino)) return destino;
+    RegistraErroTecnico(antigos + QStringLiteral(" -> ") + destino + QStringLiteral(": ") +
+                        QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+  }
+  return {};
 }
 
 // An abandoned staging folder: its swap, if one began, is finished (the journal tells); files
@@ -166,6 +204,12 @@ void RecuperaPreparo(const QString& pasta) {
               .arg(NoArvore(QDir(antigos).relativeFilePath(velho)), kDiscoRecusou),
           velho + QStringLiteral(" -> ") + vivo);
   }
+  // What the finished swap replaced is kept, as a run that ends keeps it.
+  if (GuardaAntigos(antigos).isEmpty() && TemArquivos(antigos))
+    throw FalhaRegistrada(QStringLiteral("Uma restauração anterior deixou arquivos substituídos "
+                                         "que não puderam ser guardados: %1.")
+                              .arg(kDiscoRecusou),
+                          antigos);
   QDir(pasta).removeRecursively();
 }
 
@@ -337,6 +381,51 @@ QString MotivoTabelaInvalida(const QString& arquivo, bool comIndice) {
   return {};
 }
 
+QString MotivoIndiceInvalido(const QString& arquivo) {
+  dbfengine::TProxyStream s;
+  s.SetFileName(arquivo);
+  // The staged copy is this run's own: opened for writing only so that its locks can be taken.
+  s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite | dbfengine::TAccessMode::kShareDenyNone);
+  s.Open();
+  if (!s.IsOpen()) return QStringLiteral("não pôde ser lido");
+  try {
+    dbe::TMdxFile f(s);
+    f.Open();
+    if (!f.Lock()) return QStringLiteral("não pôde ser lido");
+    bool integro = true;
+    for (int i = 0; i < f.TagCount() && integro; ++i) integro = f.Tag(i).Verify(nullptr, nullptr);
+    f.Unlock();
+    if (!integro) return QStringLiteral("é um índice danificado");
+  } catch (const std::exception& e) {
+    RegistraErroTecnico(arquivo + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    return QStringLiteral("não é um índice");
+  }
+  return {};
+}
+
+// The memo file's header (dBASE IV and 7; dBASE III leaves the block size 0 for 512):
+//   offset 0, 4 bytes LE   next free block
+//   offset 20, 2 bytes LE  block size
+// The header is the first 512 bytes; the next free block lies within the file or at its end.
+QString MotivoMemoInvalido(const QString& arquivo) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("não pôde ser lido");
+  const QByteArray h = f.read(22);
+  const quint64 tamanho = quint64(f.size());
+  if (h.size() < 22 || tamanho < 512) return QStringLiteral("é curto demais para um arquivo de memorandos");
+  const quint64 proximo = quint64(quint8(h[0])) | quint64(quint8(h[1])) << 8 |
+                          quint64(quint8(h[2])) << 16 | quint64(quint8(h[3])) << 24;
+  quint64 bloco = quint64(quint8(h[20])) | quint64(quint8(h[21])) << 8;
+  if (bloco == 0) bloco = 512;
+  if (proximo == 0 || bloco < 32 || proximo * bloco > tamanho + bloco)
+    return QStringLiteral("não tem o cabeçalho de um arquivo de memorandos");
+  return {};
+}
+
+QString PastaArquivosGuardados() {
+  return DiretorioGeral + QStringLiteral("ANTERIORES_RESTAURACAO/");
+}
+
 TAnaliseCopia AnalisaCopia(const QString& arquivo) {
   TAnaliseCopia a;
   std::vector<manut::TInfoEntrada> nomes;
@@ -456,7 +545,8 @@ QStringList PastasPreparoAbandonadas() {
 TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia& analise,
                                     const std::vector<bool>& marcadas,
                                     const TPerguntaSubstitui& substitui,
-                                    const manut::TProgressoZip& progresso, int threads) {
+                                    const manut::TProgressoZip& progresso, int threads,
+                                    const TPerguntaRetira& retira) {
   if (!analise.erro.isEmpty() || analise.tipo == TTipoArquivoCopia::Nenhum)
     throw std::runtime_error(analise.erro.isEmpty() ? "Nenhuma cópia escolhida."
                                                     : analise.erro.toStdString());
@@ -516,6 +606,32 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   VerificaRazao(restaurar);
   VerificaEspaco(restaurar);
 
+  // The year comes back as the archive has it only for a whole year this program saved, and
+  // only when the user says so: its tables the archive lacks (a month posted after the
+  // backup) go aside in the same swap, or the journal and the balances restored would
+  // disagree. Not when the user kept live files or left entries out.
+  QStringList retirar;  // live files, relative to the root
+  if (CopiaDoAnoInteiro(analise) && restaurar.size() == analise.entradas.size()) {
+    static const QRegularExpression tabela(QStringLiteral("^([A-Za-z0-9_]{1,12})\\.(DBF|MDX|DBT)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString anoRel;
+    std::set<QString> naCopia;  // upper-case table names of the year level
+    for (const TEntradaCopia* e : restaurar)
+      if (e->nivelAno) {
+        anoRel = QFileInfo(e->destino).path();
+        naCopia.insert(QFileInfo(e->arquivo).completeBaseName().toUpper());
+      }
+    QStringList tabelas;
+    for (const QString& vivo : anoRel.isEmpty() ? QStringList() : vivos(anoRel)) {
+      const auto m = tabela.match(vivo);
+      if (!m.hasMatch() || naCopia.count(m.captured(1).toUpper())) continue;
+      retirar << anoRel + u'/' + vivo;
+      if (m.captured(2).compare(QLatin1String("DBF"), Qt::CaseInsensitive) == 0)
+        tabelas << NoArvore(anoRel + u'/' + vivo);
+    }
+    if (tabelas.isEmpty() || !retira || !retira(tabelas)) retirar.clear();
+  }
+
   const QString preparo = DiretorioGeral + kPrefixoPreparo + NomeMaquina() + u'_' +
                           QString::number(qint64(::getpid())) + u'/';
   QDir(preparo).removeRecursively();
@@ -539,7 +655,7 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     QString pasta, comum;
     // A swap whose undo failed needs the staged files: the next open or restore finishes it.
     ~TLimpa() {
-      if (!dbe::HasSwapJournal(comum)) QDir(pasta).removeRecursively();
+      if (!pasta.isEmpty() && !dbe::HasSwapJournal(comum)) QDir(pasta).removeRecursively();
     }
   } limpa{preparo, comum};
 
@@ -579,27 +695,36 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
         tecnico);
   }
 
-  // Every restored table opens as one before anything live is touched.
+  // Every staged file is what its name says (a table that opens, an index, a memo file)
+  // before anything live is touched.
   {
     std::set<QString> indices;
     for (const TEntradaCopia* e : restaurar)
       if (e->arquivo.endsWith(QLatin1String(".MDX"), Qt::CaseInsensitive))
         indices.insert(e->destino.left(e->destino.size() - 4).toUpper());
-    for (const TEntradaCopia* e : restaurar) {
-      if (!e->arquivo.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) continue;
-      const QString base = e->destino.left(e->destino.size() - 4).toUpper();
-      const QString motivo =
-          MotivoTabelaInvalida(preparo + "novos/" + e->destino, indices.count(base) > 0);
-      if (!motivo.isEmpty())
-        throw std::runtime_error(QStringLiteral("O arquivo %1 da cópia %2: a cópia foi recusada.")
-                                     .arg(e->nome, motivo)
-                                     .toStdString());
-    }
+    // Indexes and memo files first, by their own headers: a table is then opened with them.
+    for (const bool tabelas : {false, true})
+      for (const TEntradaCopia* e : restaurar) {
+        const QString ext = QFileInfo(e->arquivo).suffix().toUpper();
+        if ((ext == QLatin1String("DBF")) != tabelas) continue;
+        const QString base = e->destino.left(e->destino.size() - 4).toUpper();
+        const QString novo = preparo + "novos/" + e->destino;
+        const QString motivo =
+            ext == QLatin1String("DBF")   ? MotivoTabelaInvalida(novo, indices.count(base) > 0)
+            : ext == QLatin1String("MDX") ? MotivoIndiceInvalido(novo)
+            : ext == QLatin1String("DBT") ? MotivoMemoInvalido(novo)
+                                          : QString();
+        if (!motivo.isEmpty())
+          throw std::runtime_error(QStringLiteral("O arquivo %1 da cópia %2: a cópia foi recusada.")
+                                       .arg(e->nome, motivo)
+                                       .toStdString());
+      }
   }
 
   // Swap: the live file (in any case) and the index of a restored table go aside first, all of
   // it one journalled swap under the hold of every folder it touches.
   dbe::TFileSwap troca(comum);
+  troca.SetKeepAsides(true);  // kept for the user, below
   std::set<QString> pastas{comum};
   std::set<QString> novos;  // upper-case targets restored by this run
   for (const TEntradaCopia* e : restaurar) novos.insert(e->destino.toUpper());
@@ -624,33 +749,10 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
               preparo + "antigos/" + e->destino);
     ++r.restaurados;
   }
-  // The year comes back as the archive has it: its tables the archive lacks (a month posted
-  // after the backup) go aside in the same swap, or the journal and the balances restored would
-  // disagree. Not when the user kept live files or left entries out; a months-limited archive
-  // leaves the months it does not cover.
-  if (analise.tipo == TTipoArquivoCopia::Empresa && !analise.ano.isEmpty() &&
-      restaurar.size() == analise.entradas.size()) {
-    static const QRegularExpression tabela(QStringLiteral("^([A-Za-z0-9_]{1,12})\\.(DBF|MDX|DBT)$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    int mesIni = 1, mesFim = 12;
-    MesesDoComentario(analise.comentario, mesIni, mesFim);
-    QString anoRel;
-    std::set<QString> naCopia;  // upper-case table names of the year level
-    for (const TEntradaCopia* e : restaurar)
-      if (e->nivelAno) {
-        anoRel = QFileInfo(e->destino).path();
-        naCopia.insert(QFileInfo(e->arquivo).completeBaseName().toUpper());
-      }
-    for (const QString& vivo : anoRel.isEmpty() ? QStringList() : vivos(anoRel)) {
-      const auto m = tabela.match(vivo);
-      if (!m.hasMatch() || naCopia.count(m.captured(1).toUpper())) continue;
-      const std::set<int> mes = MesesPresentes({m.captured(1) + QStringLiteral(".DBF")});
-      if (!mes.empty() && (*mes.begin() < mesIni || *mes.begin() > mesFim)) continue;
-      dbe::MakeSharedPath(preparo + "antigos/" + anoRel);
-      troca.Add(DiretorioGeral + anoRel + u'/' + vivo, QString(),
-                preparo + "antigos/" + anoRel + u'/' + vivo);
-      if (m.captured(2).compare(QLatin1String("DBF"), Qt::CaseInsensitive) == 0) ++r.retirados;
-    }
+  for (const QString& rel : retirar) {
+    dbe::MakeSharedPath(QFileInfo(preparo + "antigos/" + rel).path());
+    troca.Add(DiretorioGeral + rel, QString(), preparo + "antigos/" + rel);
+    if (rel.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) ++r.retirados;
   }
   dbe::TFolderHold posse;
   try {
@@ -681,5 +783,12 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
         QString::fromUtf8(ex.what()));
   }
   r.avisoMeses = AvisoMeses(analise, restaurar);
+  // The swap is done: what it replaced or removed leaves the staging folder for a folder the
+  // user is told of; left in place when that fails, for the next restore to keep.
+  r.guardados = GuardaAntigos(preparo + QStringLiteral("antigos"));
+  if (r.guardados.isEmpty() && TemArquivos(preparo + QStringLiteral("antigos"))) {
+    limpa.pasta.clear();
+    r.guardados = preparo + QStringLiteral("antigos");
+  }
   return r;
 }

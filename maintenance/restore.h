@@ -6,16 +6,20 @@
 //     An archive without the tree's folders (Info-ZIP run inside the data folder) is read by
 //     its folders and its tables' places in the catalogue; folder entries and the engine's
 //     hidden files are passed over; names are written as the tree spells them (capitals).
-//   RestauraCopia: the declared sizes checked (compression ratio, free room) -> checked entries
-//     decoded and CRC-tested into a staging folder in the root (same file system), held while
-//     the run lives -> every staged table opened as a table -> only when all succeeded: each
-//     live file (and the index of each table restored, and the tables of a company's year that
-//     a whole-year archive lacks) moved aside into the staging folder, the new one renamed in,
-//     one journalled swap under the hold of every folder it touches -> staging removed. A
-//     failure while swapping puts every moved file back (when even that fails, the journal
-//     finishes the swap at the next open: ETrocaPendente).
+//   RestauraCopia: the declared sizes checked (compression ratio, free room) -> the tables of
+//     the year the archive lacks listed, and asked about, only for a whole year this program
+//     saved -> checked entries decoded and CRC-tested into a staging folder in the root (same
+//     file system), held while the run lives -> every staged file checked as what it claims
+//     (table, index, memo file) -> only when all succeeded: each live file (and the index of
+//     each table restored, and the tables the user agreed to remove) moved aside into the
+//     staging folder, the new one renamed in, one journalled swap under the hold of every
+//     folder it touches -> the files moved aside kept in a folder of their own under
+//     PastaArquivosGuardados(), the staging folder removed. A failure while swapping puts
+//     every moved file back (when even that fails, the journal finishes the swap at the next
+//     open: ETrocaPendente).
 // A run stopped before the swap leaves the live files as they were; the stale staging
-// folder ("_RESTAURA_<machine>_<process>") is removed by the next restore that gets its hold.
+// folder ("_RESTAURA_<machine>_<process>") is removed by the next restore that gets its hold,
+// which keeps what a finished swap had moved aside.
 #pragma once
 
 #include <QString>
@@ -48,10 +52,14 @@ struct TResultadoRestauracao {
   int mantidos = 0;     // existing files the user chose to keep
   int retirados = 0;    // live tables of the archive's year that it lacks, removed
   QString avisoMeses;   // not empty: a months-limited company archive was restored
+  QString guardados;    // not empty: the folder holding the live files replaced or removed
 };
 
 // Answers whether an existing live file (full path) may be replaced.
 using TPerguntaSubstitui = std::function<bool(const QString& arquivo)>;
+// Answers whether the live tables of the year a whole-year archive lacks (paths below the
+// root) may be removed with the restore; without an answer they stay.
+using TPerguntaRetira = std::function<bool(const QStringList& tabelas)>;
 
 // A swap that failed and could not be undone: the live files are no longer as they were, and
 // the swap's journal finishes it at the next open of their folders.
@@ -66,11 +74,19 @@ class ETrocaPendente : public std::runtime_error {
 TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia& analise,
                                     const std::vector<bool>& marcadas,
                                     const TPerguntaSubstitui& substitui,
-                                    const manut::TProgressoZip& progresso, int threads = 0);
+                                    const manut::TProgressoZip& progresso, int threads = 0,
+                                    const TPerguntaRetira& retira = {});
 
 // Why a table file is no table (empty when it opens as one): its header and fields, the
 // records its header counts within the file, and (comIndice) its index beside it.
 QString MotivoTabelaInvalida(const QString& arquivo, bool comIndice);
+
+// Why a staged index (.MDX) or memo file (.DBT) is not one (empty when it is).
+QString MotivoIndiceInvalido(const QString& arquivo);
+QString MotivoMemoInvalido(const QString& arquivo);
+
+// Where a restore keeps the live files it replaced or removed, one folder per run.
+QString PastaArquivosGuardados();
 
 // The staging folders of restores that did not finish, for the next run to remove.
 QStringList PastasPreparoAbandonadas();

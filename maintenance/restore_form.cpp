@@ -359,6 +359,23 @@ void TfrmRestore::bbtnGeralGravarClick() {
     if (r == ui::mrAll) todos = true;
     return r == ui::mrYes || r == ui::mrAll;
   };
+  // Tables of the year a whole-year archive lacks go only when the user says so; No is the
+  // default, and whatever goes is kept.
+  auto retira = [](const QStringList& tabelas) {
+    const int mostradas = 12;
+    QString lista = tabelas.mid(0, mostradas).join(u'\r');
+    if (tabelas.size() > mostradas)
+      lista += QStringLiteral("\r... e mais %1").arg(tabelas.size() - mostradas);
+    return ui::MessageDlg(
+               QStringLiteral("Esta cópia é de um ano inteiro e não contém as tabelas abaixo, "
+                              "que existem nos dados atuais (meses lançados depois da cópia):"
+                              "\r\r%1\r\rRetirá-las, para que o ano fique como na cópia? Elas "
+                              "serão guardadas na pasta %2.\rRespondendo Não, elas permanecem e o "
+                              "ano deverá ser reprocessado.")
+                   .arg(lista, QDir::toNativeSeparators(PastaArquivosGuardados())),
+               QStringLiteral("Confirmação"), ui::mtConfirmation, ui::mbYes | ui::mbNo,
+               ui::mbNo) == ui::mrYes;
+  };
   restaurando_ = true;
   cancelado_ = false;
   bbtnGeralGravar->setEnabled(false);
@@ -371,7 +388,7 @@ void TfrmRestore::bbtnGeralGravarClick() {
       pgbGeral->setValue(total > 0 ? int(feito * 100 / total) : 100);
       QApplication::processEvents();
       return !cancelado_;
-    });
+    }, 0, retira);
   } catch (const manut::ECancelado&) {
     falha = QStringLiteral("A restauração foi cancelada.");
   } catch (const ETrocaPendente& e) {
@@ -404,11 +421,16 @@ void TfrmRestore::bbtnGeralGravarClick() {
         r.retirados > 0 ? QStringLiteral("\rTabelas do ano que a cópia não tinha, retiradas: %1.")
                               .arg(r.retirados)
                         : QString();
+    const QString guardados =
+        r.guardados.isEmpty()
+            ? QString()
+            : QStringLiteral("\rOs arquivos substituídos ou retirados foram guardados na pasta %1.")
+                  .arg(QDir::toNativeSeparators(r.guardados));
     ui::MessageDlg(
         QStringLiteral("Restauração de cópia finalizada com sucesso!\r\rTotal de arquivos "
-                       "restaurados: %1.%2\r\rFaça cópias de seus arquivos periodicamente !")
+                       "restaurados: %1.%2%3\r\rFaça cópias de seus arquivos periodicamente !")
             .arg(r.restaurados)
-            .arg(retirados),
+            .arg(retirados, guardados),
         QStringLiteral("Realizado com sucesso!"), ui::mtInformation, ui::mbOK);
     if (!r.avisoMeses.isEmpty())
       ui::MessageDlg(r.avisoMeses, kRestoreFormAtencao, ui::mtWarning, ui::mbOK);

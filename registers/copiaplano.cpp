@@ -56,9 +56,7 @@ bool AbreExistente(TZrTable& t, const QString& arquivo, const QString& empresa, 
                    const QString& mes = QString(), bool origem = true) {
   const QString pasta = DiretorioDados + empresa + QLatin1Char('/') +
                         (ano.isEmpty() ? QString() : ano + QLatin1Char('/'));
-  if (!QFileInfo::exists(pasta + arquivo + mes + QStringLiteral(".DBF")) &&
-      !QFileInfo::exists(pasta + (arquivo + mes).toLower() + QStringLiteral(".dbf")))
-    return false;
+  if (!ExisteTabela(pasta + arquivo + mes + QStringLiteral(".DBF"))) return false;
   return AbreOuRecusa(t, arquivo, empresa, ano, mes, origem);
 }
 

@@ -172,12 +172,7 @@ QStringList AnosEmpresa(const QString& dadosDir, const QString& codigo) {
 
 bool EmpresaConfigurada(const QString& dadosDir, const QString& codigo, const QString& ano) {
   if (!CodigoEmpresaValido(codigo.trimmed()) || !QuatroDigitos(ano.trimmed())) return false;
-  const QDir pasta(PastaEmpresa(dadosDir, codigo) + ano.trimmed());
-  if (!pasta.exists()) return false;
-  // A tree copied from a case-blind file system may hold the file in lower case.
-  for (const QString& nome : pasta.entryList(QDir::Files))
-    if (nome.compare(QLatin1String("CGCF.DBF"), Qt::CaseInsensitive) == 0) return true;
-  return false;
+  return ExisteTabela(PastaEmpresa(dadosDir, codigo) + ano.trimmed() + QStringLiteral("/CGCF.DBF"));
 }
 
 QString SistemasComEmpresa(const QString& geralDir, const QString& codigo) {

@@ -39,7 +39,7 @@ QString Mascara(const QString& valor, const QString& mascara) {
 
 void Socios(const QString& empresa, QStringList& linhas) {
   linhas << QStringLiteral("   SOCIOS");
-  if (!QFileInfo::exists(PastaEmpresa(DiretorioDados, empresa) + QStringLiteral("CGSO.DBF")))
+  if (!ExisteTabela(PastaEmpresa(DiretorioDados, empresa) + QStringLiteral("CGSO.DBF")))
     return;
   TZrTable cgso, gesr;
   if (!AbreArquivo(cgso, QStringLiteral("CGSO"), empresa, QString(), QString(), false, false,

@@ -16,10 +16,7 @@ constexpr int kMaxLinhas = 10;
 
 // The data file of a table in a folder in any case of its name; empty when there is none.
 QString ArquivoTabela(const QString& pasta, const QString& nome) {
-  const QDir d(pasta);
-  if (!d.exists()) return QString();
-  const QStringList achados = d.entryList({nome + QStringLiteral(".DBF")}, QDir::Files);
-  return achados.isEmpty() ? QString() : d.filePath(achados.first());
+  return TabelaNoDisco(QDir(pasta).filePath(nome + QStringLiteral(".DBF")));
 }
 
 // Visits every live row of the file (nothing when it does not exist); a field the file lacks

@@ -177,7 +177,7 @@ QWidget* TfrmHistPdEmpCon::CriaPaginaImportacao() {
 
 void TfrmHistPdEmpCon::PreencheImportacao() {
   QStringList itens;
-  if (QFileInfo::exists(DiretorioDados + QStringLiteral("CGHP.DBF"))) {
+  if (ExisteTabela(DiretorioDados + QStringLiteral("CGHP.DBF"))) {
     TZrTable geral;
     if (AbreArquivo(geral, QStringLiteral("CGHP"), {}, {}, {}, false, false, true))
       for (geral.First(); !geral.Eof(); geral.Next())

@@ -108,9 +108,7 @@ bool AbreSeExiste(TZrTable& t, const QString& arquivo, const TContextoPlano& c,
 }
 
 bool ArquivoAnoExiste(const TContextoPlano& c, const QString& nome) {
-  const QString base = c.PastaAno() + nome.toUpper();
-  return QFileInfo::exists(base + QStringLiteral(".DBF")) ||
-         QFileInfo::exists(c.PastaAno() + nome.toLower() + QStringLiteral(".dbf"));
+  return ExisteTabela(c.PastaAno() + nome.toUpper() + QStringLiteral(".DBF"));
 }
 
 // ---- table position kept across a look-up ---------------------------------------------------

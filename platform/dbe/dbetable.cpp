@@ -321,7 +321,9 @@ void TTable::OpenFiles(const QString& file) {
       }
       return;
     } catch (const dbfengine::EXdDbfError&) {
-      if (!QFileInfo::exists(file)) throw;
+      // Nothing, or no file (a folder), at the table's name is not a table another station
+      // holds.
+      if (!QFileInfo(file).isFile()) throw;
       if (ShareModesAdmit(file, AccessMode().AccessMode())) {
         if (triedAdmitted) throw;
         triedAdmitted = true;

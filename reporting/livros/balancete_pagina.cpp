@@ -75,7 +75,7 @@ bool ExistemPlanoESaldos() {
     } catch (const EInOutError&) {
       return false;
     }
-    if (EmpresaRel.isEmpty() || !QFile::exists(t.TableFileName())) return false;
+    if (EmpresaRel.isEmpty() || !ExisteTabela(t.TableFileName())) return false;
   }
   return true;
 }

@@ -537,7 +537,7 @@ std::unique_ptr<TfrmLivroCaixa> MontaLivroCaixa(const TOpcoesCaixa& o) {
       QString sql;
       // A missing file is not created by printing; an empty one is a month without movement.
       // A year without its cash-account list has no cash rows either.
-      if (QFile::exists(arquivo) && QFile::exists(pasta + QStringLiteral("/CGCX.DBF"))) {
+      if (ExisteTabela(arquivo) && ExisteTabela(pasta + QStringLiteral("/CGCX.DBF"))) {
         TZrTable mov;
         if (AbreMovimentoMes(mov, o.empresa, ano, m)) {
           mov.First();

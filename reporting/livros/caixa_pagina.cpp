@@ -164,7 +164,7 @@ bool TPaginaCaixa::ValidaOpcoes() {
   const QString ano = QString::number(ini.year());
   bool temContas = false;
   try {
-    if (QFile::exists(DiretorioDados + EmpresaRel + QLatin1Char('/') + ano +
+    if (ExisteTabela(DiretorioDados + EmpresaRel + QLatin1Char('/') + ano +
                       QStringLiteral("/CGCX.DBF"))) {
       TZrTable cx;
       if (AbreArquivo(cx, QStringLiteral("CGCX"), EmpresaRel, ano, {}, false, false, true)) {

@@ -99,7 +99,7 @@ std::unique_ptr<TLayoutRelatorio> TPaginaCentroCusto::MontaCentroCusto() {
   const int mes = CCcmbMes->currentIndex() + 1;
   // No company chosen gives no file either: the same message covers both.
   if (EmpresaRel.isEmpty() || AnoRel.isEmpty() ||
-      !QFileInfo::exists(ArquivoCentroCustoMes(EmpresaRel, AnoRel, mes))) {
+      !ExisteTabela(ArquivoCentroCustoMes(EmpresaRel, AnoRel, mes))) {
     ui::MessageBox(
         QStringLiteral("Não existe lançamentos neste mês, relatório não pode ser impresso!"),
         QStringLiteral("Atenção!"), ui::MB_OK | ui::MB_ICONWARNING);

@@ -237,7 +237,7 @@ TApuracaoDLPA ApuraDLPA(const TDadosDLPA& dados) {
   const QString pasta = QDir(DiretorioDados).filePath(dados.empresa + QLatin1Char('/') + dados.ano);
   for (int mes = dados.mesIni; mes <= dados.mesFim; ++mes) {
     // A missing month has no movement; opening it would create it.
-    if (!QFileInfo::exists(pasta + QStringLiteral("/CGLA") + TextoMes(mes) + QStringLiteral(".DBF")))
+    if (!ExisteTabela(pasta + QStringLiteral("/CGLA") + TextoMes(mes) + QStringLiteral(".DBF")))
       continue;
     TZrTable la;
     if (!AbreLancamentosMes(la, dados.empresa, dados.ano, mes))

@@ -217,13 +217,13 @@ void TPaginaDLPA::LPdteMesFimChange() {
 }
 
 bool TPaginaDLPA::PreparaDLPA(TDadosDLPA& d) {
-  if (!QFileInfo::exists(NoDados(QStringLiteral("CGDL.DBF")))) {
+  if (!ExisteTabela(NoDados(QStringLiteral("CGDL.DBF")))) {
     AvisoDlpa(
         QStringLiteral("Os grupos de D.L.P.A. não foram configurados. O relatório não poderá "
                        "ser impresso."));
     return false;
   }
-  if (!QFileInfo::exists(NoDados(QStringLiteral("CGHL.DBF")))) {
+  if (!ExisteTabela(NoDados(QStringLiteral("CGHL.DBF")))) {
     AvisoDlpa(
         QStringLiteral("Os históricos de D.L.P.A. não foram configurados. O relatório não "
                        "poderá ser impresso."));
@@ -244,7 +244,7 @@ bool TPaginaDLPA::PreparaDLPA(TDadosDLPA& d) {
   d.dataIni = LPdteMesIni->Text();
   d.dataFim = LPdteMesFim->Text();
   d.arquivoHistoricos = ArquivoHistoricosDLPA(EmpresaRel, modoHistorico_);
-  if (!QFileInfo::exists(d.arquivoHistoricos)) {
+  if (!ExisteTabela(d.arquivoHistoricos)) {
     AvisoDlpa(
         QStringLiteral("Não existe histórico padrão para esta empresa. Cadastre os históricos e "
                        "associe aos históricos de D.L.P.A. Depois tente imprimir o relatório "
@@ -252,7 +252,7 @@ bool TPaginaDLPA::PreparaDLPA(TDadosDLPA& d) {
     return false;
   }
   if (EmpresaRel.isEmpty() ||
-      !QFileInfo::exists(NoDados(EmpresaRel + QLatin1Char('/') + AnoRel + QStringLiteral("/CGLA") +
+      !ExisteTabela(NoDados(EmpresaRel + QLatin1Char('/') + AnoRel + QStringLiteral("/CGLA") +
                                  TextoMes(d.mesIni) + QStringLiteral(".DBF")))) {
     AvisoDlpa(QStringLiteral("Não existem lançamentos para o mês selecionado."));
     return false;

@@ -95,7 +95,7 @@ QString TextoTipoDre2(const QString& tipo) {
 }
 
 bool ExisteConfiguracaoDre2(const QString& empresa) {
-  return QFileInfo::exists(QDir(DiretorioDados).filePath(empresa + QStringLiteral("/CGDR.DBF")));
+  return ExisteTabela(QDir(DiretorioDados).filePath(empresa + QStringLiteral("/CGDR.DBF")));
 }
 
 bool CopiaConfiguracaoDre2(const QString& origem, const QString& destino) {

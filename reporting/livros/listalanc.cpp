@@ -175,7 +175,7 @@ TDadosListagemLanc LeListagemLancamentos(const TOrigemListagemLanc& o,
 
   // The typed total and the kind of entry are the document's own, when it has its row.
   const QString totais = ArquivoDoMes(CGLS::Arquivo, mes);
-  if (QFileInfo::exists(o.Pasta + totais + QStringLiteral(".DBF"))) {
+  if (ExisteTabela(o.Pasta + totais + QStringLiteral(".DBF"))) {
     dbe::TQuery t;
     t.SetDatabaseName(o.Pasta);
     t.SetSQL({QStringLiteral("SELECT CODIGO, SOMAVALINF, PARTIDA"), QStringLiteral("FROM"), totais,

@@ -53,8 +53,8 @@ std::shared_ptr<TListagem> ListagemCentrosCusto(const TEmpresaLista& e, const TO
   cc.Open();
 
   // The accounts need the shares and the chart; a year without shares has none to list.
-  const bool contas = o.ComContas && QFileInfo::exists(pasta + QStringLiteral("CGRC.DBF")) &&
-                      QFileInfo::exists(pasta + QStringLiteral("CGPC.DBF"));
+  const bool contas = o.ComContas && ExisteTabela(pasta + QStringLiteral("CGRC.DBF")) &&
+                      ExisteTabela(pasta + QStringLiteral("CGPC.DBF"));
   dbe::TQuery qryContas;
   if (contas) {
     qryContas.SetDatabaseName(pasta);

@@ -78,7 +78,7 @@ std::vector<TMesRazao> MesesDoRazao(const TOpcoesRazao& o) {
       movimento.Close();
       const QString arquivo =
           QString::number(ano) + QStringLiteral("/CGMM") + TextoMes(mes) + QStringLiteral(".DBF");
-      if (temLinhas && QFile::exists(pasta + arquivo)) meses.push_back({ano, mes});
+      if (temLinhas && ExisteTabela(pasta + arquivo)) meses.push_back({ano, mes});
     }
   }
   return meses;

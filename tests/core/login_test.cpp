@@ -234,6 +234,59 @@ TEST_F(LoginTest, ATreeWithUsersAsksForTheirPasswordHoweverItIsReached) {
   EXPECT_EQ(ctus.FieldByName("CODIGO")->AsString(), "007");
 }
 
+// A users table spelled in any case (a tree copied from a case-blind disk, or renamed by a
+// member of the office) is the users table: the login asks for a password.
+TEST_F(LoginTest, AUsersTableInAnySpellingAsksForThePassword) {
+  CriaCtus({{"007", "ANA", "segredo", "0"}});
+  const struct {
+    const char *dbf, *mdx;
+  } casos[] = {{"Ctus.Dbf", "Ctus.Mdx"}, {"ctus.dbf", "CTUS.MDX"}, {"CTUS.dbf", nullptr},
+               {"cTuS.DbF", "ctus.mdx"}};
+  QString dbf = "CTUS.DBF", mdx = "CTUS.MDX";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.dbf);
+    ASSERT_TRUE(QFile::rename(geral + "/" + dbf, geral + "/" + c.dbf));
+    dbf = c.dbf;
+    if (c.mdx) {
+      ASSERT_TRUE(QFile::rename(geral + "/" + mdx, geral + "/" + c.mdx));
+      mdx = c.mdx;
+    } else {
+      ASSERT_TRUE(QFile::remove(geral + "/" + mdx));
+    }
+    TLogin login;
+    ASSERT_TRUE(login.Prepara());
+    ASSERT_EQ(login.Modo(), TModoLogin::TabelaUsuarios);
+    EXPECT_FALSE(login.SemUsuarios());
+    EXPECT_FALSE(login.Valida("ANA", ""));
+    EXPECT_FALSE(login.LoginAceito());
+    EXPECT_TRUE(login.Valida("ANA", "segredo"));
+    if (!c.mdx) {
+      const QStringList indices = QDir(geral).entryList({"ctus.mdx"}, QDir::Files);
+      ASSERT_EQ(indices.size(), 1);
+      mdx = indices.first();
+    }
+  }
+}
+
+// Something that is no table at the users table's name (a folder) refuses the login saying
+// so, not that another station has the table open.
+TEST_F(LoginTest, AFolderAtTheUsersTablesNameRefusesTheLoginSayingWhat) {
+  GravaUsuarioRegistro("ANA", "segredo");
+  ASSERT_TRUE(QDir().mkpath(geral + "/CTUS.DBF"));
+  TLogin login;
+  platform::ui::ScopedResponder respostas(
+      [](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  respostas.Expect(platform::ui::mrOk)
+      .WithCaption("Atenção !")
+      .WithTextContaining("(CTUS.DBF) não é um arquivo de tabela");
+  EXPECT_FALSE(login.Prepara());
+  EXPECT_FALSE(login.LoginAceito());
+  EXPECT_EQ(respostas.Pending(), 0);
+  ASSERT_EQ(respostas.Seen().size(), 1);
+  EXPECT_TRUE(respostas.Seen()[0].text.contains("O sistema não poderá ser aberto."));
+  EXPECT_FALSE(respostas.Seen()[0].text.contains("estação"));
+}
+
 // A users table that cannot be read refuses the login with its cause: neither the station's
 // store nor the absence of users may open the tree then.
 TEST_F(LoginTest, AUsersTableThatCannotBeReadRefusesTheLogin) {

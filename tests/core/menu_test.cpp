@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QTimer>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -381,6 +382,18 @@ TEST_F(MenuExigenciasTest, BalanceTransferRefusesAnotherMaskNextYear) {
           "que é 2024. Transferência de Saldos não poderá ser efetuada."));
   EXPECT_FALSE(ExecutaItemMenu("mnuTransferenciaSaldos"));
   EXPECT_EQ(abertas, 3);
+
+  // The next year's configuration in lower case (a tree copied from a case-blind disk) is
+  // the same configuration.
+  const QString ano = DiretorioDados + "0002/2025/";
+  for (const QString& ext : {QString("DBF"), QString("MDX")}) {
+    if (!QFile::exists(ano + "CGCF." + ext)) continue;
+    ASSERT_TRUE(QFile::rename(ano + "CGCF." + ext, ano + "cgcf." + ext.toLower()));
+  }
+  respostas.Expect(platform::ui::IDOK).WithTextContaining("Configuração do Plano de Contas em 2025");
+  EXPECT_FALSE(ExecutaItemMenu("mnuTransferenciaSaldos"));
+  EXPECT_EQ(abertas, 3);
+  EXPECT_EQ(respostas.Pending(), 0);
 }
 
 class TJanelaTeste : public QWidget {

@@ -155,6 +155,44 @@ TEST(ZrTableOpen, MissingYearFolderAndTableAreCreatedAtLevel7WithTheCatalogueTag
   EXPECT_FALSE(QFileInfo::exists(arvore.dados + "0007/2009/CGTS.bk1"));
 }
 
+// A year folder another member made private (umask 077): the station that may not write there
+// is told so in Portuguese, without the engine's English or the full path.
+TEST(ZrTableOpen, AFolderThisStationMayNotWriteIsToldInPortuguese) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  const QString ano = arvore.dados + "0007/2027";
+  ASSERT_TRUE(QDir().mkpath(ano));
+  for (const QString& p : {QFileInfo(arvore.geral + "..").absoluteFilePath(), arvore.geral,
+                           arvore.dados, arvore.dados + "0007"})
+    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(ano).constData(), 0700), 0);
+  const pid_t filho = fork();
+  if (filho == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    try {
+      TZrTable t;
+      t.SetZRArquivo("CGTS");
+      t.SetZREmpCodigo("0007");
+      t.SetZREmp_Ano("2027");
+      t.AbreTabela(Estruturas);
+      ::_exit(4);
+    } catch (const EInOutError& e) {
+      const QString m = QString::fromUtf8(e.what());
+      ::_exit(m.contains("não tem permissão de gravação") && m.contains("0007/2027") &&
+                      !m.contains("TXdDbf") && !m.contains(arvore.geral)
+                  ? 0
+                  : 5);
+    } catch (...) {
+      ::_exit(6);
+    }
+  }
+  int st = 0;
+  ::waitpid(filho, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+
 TEST(ZrTableOpen, WithoutCreateIndexTheTableHasNoTagsAndNaturalOrder) {
   ArvoreDados arvore;
   arvore.Catalogo(LinhasCGTS());

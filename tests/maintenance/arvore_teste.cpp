@@ -62,6 +62,8 @@ std::map<QString, QByteArray> TArvoreTeste::Conteudo(const QString& raiz) {
     const QString f = it.next();
     // The empty hold file of a folder whose tables were opened is no content of the tree.
     if (it.fileName() == QLatin1String(dbe::kHoldFileName) && it.fileInfo().size() == 0) continue;
+    // What a restore kept aside is no content of the tree.
+    if (QDir(raiz).relativeFilePath(f).startsWith(QLatin1String("ANTERIORES_RESTAURACAO/"))) continue;
     QFile arq(f);
     arq.open(QIODevice::ReadOnly);
     m[QDir(raiz).relativeFilePath(f)] = arq.readAll();

@@ -65,7 +65,10 @@ TEST(BackupContent, MonthRangeLeavesOtherMonthsOutAndIsRecorded) {
 
   const TConteudoCopia todos = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
   EXPECT_EQ(todos.entradas.size(), c.entradas.size() + 12);
-  EXPECT_TRUE(todos.comentario.isEmpty());
+  // A whole year says so too: the restore removes tables only for such an archive.
+  ASSERT_TRUE(MesesDoComentario(todos.comentario, ini, fim));
+  EXPECT_EQ(ini, 1);
+  EXPECT_EQ(fim, 12);
 }
 
 TEST(BackupArchive, ReadByUnzipAndPythonAndReplacesOldOnlyWhenGood) {

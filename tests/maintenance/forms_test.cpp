@@ -29,6 +29,7 @@
 #include "maintenance/backup_form.h"
 #include "maintenance/comandos.h"
 #include "maintenance/reindexa_form.h"
+#include "maintenance/restore.h"
 #include "maintenance/restore_form.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/os/registry.h"
@@ -215,6 +216,39 @@ TEST_F(FormsTest, RestoreWindowListsRepointsAndRestores) {
   r.Expect(ui::mrOk).WithCaption("Realizado com sucesso!");
   frm.bbtnGeralGravar->click();
   EXPECT_EQ(r.Pending(), 0);
+}
+
+// A whole-year archive over a year with a month posted after it asks before removing that
+// month, No being the default; the end says where the files replaced were kept.
+TEST_F(FormsTest, RestoreAsksBeforeRemovingTablesTheYearLacksAndSaysWhereFilesWent) {
+  const QString zip = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
+  GravaCopia(zip, ConteudoCopiaEmpresa("0001", "2005", 1, 12, Estruturas), {});
+  const QString julho = arvore.Dados() + "0001/2005/CGLA07.DBF";
+  TArvoreTeste::Grava(julho, "julho");
+  TfrmRestore frm;
+  frm.show();
+  ASSERT_TRUE(frm.ListaArquivo(zip));
+  for (const bool sim : {false, true}) {
+    ui::ScopedResponder r(Falha);
+    r.ExpectButton("&Todos").WithCaption("Confirmação");
+    r.Expect(sim ? ui::mrYes : ui::mrNo)
+        .WithCaption("Confirmação")
+        .WithDefault(ui::mrNo)
+        .WithTextContaining("0001/2005/CGLA07.DBF");
+    r.Expect(ui::mrOk)
+        .WithCaption("Realizado com sucesso!")
+        .WithTextContaining("guardados na pasta " + QDir::toNativeSeparators(PastaArquivosGuardados()));
+    // July stays: the year must be reprocessed, as the months warning says.
+    if (!sim) r.Expect(ui::mrOk).WithTextContaining("reprocesse o ano de 2005");
+    frm.bbtnGeralGravar->click();
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_EQ(QFile::exists(julho), !sim);
+    ASSERT_GE(r.Seen().size(), 2);
+    const QString pergunta = r.Seen()[1].text;
+    EXPECT_TRUE(pergunta.contains("Retirá-las") &&
+                pergunta.contains(QDir::toNativeSeparators(PastaArquivosGuardados())))
+        << pergunta.toStdString();
+  }
 }
 
 // A swap that fails and cannot be undone (a folder now stands where a live file must go back)

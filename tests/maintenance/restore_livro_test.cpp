@@ -3,6 +3,8 @@
 // with the month's entries (the trial balance and the journal tell the same story).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 
 #include "journal/postagem.h"
@@ -33,7 +35,8 @@ TEST_F(RestauraLivro, UmMesLancadoDepoisDaCopiaNaoFicaForaDosSaldos) {
   const TAnaliseCopia a = AnalisaCopia(zip);
   ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
   const TResultadoRestauracao r =
-      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {}, 0,
+                    [](const QStringList&) { return true; });
   EXPECT_GT(r.retirados, 0);
   EXPECT_TRUE(r.avisoMeses.isEmpty()) << r.avisoMeses.toStdString();
   EXPECT_TRUE(livro::LeLancamentos(3).empty());
@@ -42,6 +45,47 @@ TEST_F(RestauraLivro, UmMesLancadoDepoisDaCopiaNaoFicaForaDosSaldos) {
     auto mes = AbreMes(m);
     EXPECT_EQ(livro::LeDerivados(m), livro::RecalculaDerivados(*mes)) << m;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two restores in a row, then one station with the month open while another posts there:
+// nothing the restores held outlives them.
+TEST_F(RestauraLivro, DuasRestauracoesNaoDeixamOMesEmUso) {
+  QTemporaryDir copias;
+  const QString zip = copias.filePath("CTBEMP-0001-2025.ZIP");
+  GravaCopia(zip, ConteudoCopiaEmpresa(livro::kEmpresa, livro::kAno, 1, 12, Estruturas), {});
+  for (int i = 0; i < 2; ++i) {
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+    RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {}, 0,
+                  [](const QStringList&) { return true; });
+  }
+  int pronto[2], fim[2];
+  ASSERT_EQ(::pipe(pronto), 0);
+  ASSERT_EQ(::pipe(fim), 0);
+  const pid_t outra = fork();
+  if (outra == 0) {
+    char c = 'p';
+    {
+      auto marco = AbreMes(3);
+      if (::write(pronto[1], &c, 1) != 1 || ::read(fim[0], &c, 1) != 1) ::_exit(2);
+    }
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+  {
+    auto marco = AbreMes(3);
+    EXPECT_NO_THROW(GravaLancamento(*marco, Novo("00020", "00001", livro::kAluguel, livro::kCaixa, 88.00)));
+  }
+  ASSERT_EQ(::write(fim[1], &c, 1), 1);
+  int st = 0;
+  ::waitpid(outra, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(livro::LeLancamentos(3).size(), 1u);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "core/excecoes.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
+#include "platform/db/field.h"
+#include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
@@ -44,7 +46,9 @@ class RestoreTest : public ::testing::Test {
     TAnaliseCopia a = AnalisaCopia(zip);
     EXPECT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
     if (!empresaNova.isEmpty()) ApontaEmpresa(a, empresaNova);
-    return RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+    return RestauraCopia(
+        zip, a, {}, [](const QString&) { return true; }, {}, 0,
+        [](const QStringList&) { return true; });
   }
 
   TArvoreTeste arvore;
@@ -624,6 +628,154 @@ TEST_F(RestoreTest, AStagingFolderHeldByAnotherStationStays) {
   EXPECT_EQ(PastasPreparoAbandonadas(), QStringList{preparo});
   Restaura(sistema);
   EXPECT_FALSE(QFileInfo::exists(preparo));
+}
+
+// A question about removing tables that must not be asked.
+bool NaoPergunta(const QStringList& tabelas) {
+  ADD_FAILURE() << "asked to remove " << tabelas.join(", ").toStdString();
+  return true;
+}
+
+// The files a restore kept aside, relative to its folder, and that folder is under the tree's
+// kept folder.
+std::map<QString, QByteArray> Guardados(const TResultadoRestauracao& r) {
+  EXPECT_TRUE(r.guardados.startsWith(PastaArquivosGuardados())) << r.guardados.toStdString();
+  return TArvoreTeste::Conteudo(r.guardados);
+}
+
+// Archives that do not say they hold a whole year (months 04-06 without this program's
+// comment, Info-ZIP's with one table) replace what they hold and nothing else, and what they
+// replace is kept where the user is told.
+TEST_F(RestoreTest, APartialArchiveLeavesEveryLiveTableAndKeepsWhatItReplaces) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  TConteudoCopia meses = ConteudoCopiaEmpresa("0001", "2005", 4, 6, TArvoreTeste::Catalogo());
+  meses.comentario.clear();
+  const QString semComentario = arvore.Tmp() + "meses.zip", umaTabela = arvore.Tmp() + "uma.zip";
+  GravaCopia(semComentario, meses, {});
+  ASSERT_EQ(Executa("cd '" + arvore.Dados() + "' && zip -q '" + umaTabela + "' 0001/2005/CGPC.DBF"), 0);
+  const struct {
+    const char* caso;
+    QString zip;
+    const char* mudada;  // a live table the archive holds, changed since the backup
+    bool avisa;
+  } casos[] = {{"months without comment", semComentario, "CGLA05.DBF", true},
+               {"Info-ZIP, one table", umaTabela, "CGPC.DBF", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    TArvoreTeste::Grava(ano + c.mudada, "vivo, depois da cópia");
+    const TAnaliseCopia a = AnalisaCopia(c.zip);
+    ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+    const TResultadoRestauracao r = RestauraCopia(
+        c.zip, a, {}, [](const QString&) { return true; }, {}, 0, NaoPergunta);
+    EXPECT_EQ(r.retirados, 0);
+    EXPECT_EQ(!r.avisoMeses.isEmpty(), c.avisa);
+    EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), original);
+    const auto guardados = Guardados(r);
+    EXPECT_EQ(guardados.at(QString("CONTABIL/0001/2005/") + c.mudada), "vivo, depois da cópia");
+    EXPECT_EQ(guardados.size(), size_t(c.avisa ? 18 : 1));  // every file it replaced
+  }
+  EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty());
+}
+
+// A whole-year archive this program made asks before removing the year's tables it lacks:
+// answered No they stay, answered Yes they are kept aside with the files replaced.
+TEST_F(RestoreTest, TablesAWholeYearLacksGoOnlyWhenTheUserSaysAndAreKept) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  c.comentario.clear();
+  const QString semComentario = arvore.Tmp() + "semcomentario.zip";
+  GravaCopia(semComentario, c, {});
+  for (const bool sim : {false, true}) {
+    SCOPED_TRACE(sim ? "yes" : "no");
+    for (const char* n : {"CGLA07.DBF", "CGLS07.DBF", "CGLA07.MDX"}) TArvoreTeste::Grava(ano + n, "julho");
+    QStringList perguntadas;
+    const TResultadoRestauracao r = RestauraCopia(
+        empresa, AnalisaCopia(empresa), {}, [](const QString&) { return true; }, {}, 0,
+        [&](const QStringList& tabelas) {
+          perguntadas = tabelas;
+          return sim;
+        });
+    EXPECT_EQ(perguntadas, QStringList({"CONTABIL/0001/2005/CGLA07.DBF", "CONTABIL/0001/2005/CGLS07.DBF"}));
+    EXPECT_EQ(r.retirados, sim ? 2 : 0);
+    EXPECT_EQ(QFile::exists(ano + "CGLA07.DBF"), !sim);
+    const auto guardados = Guardados(r);
+    EXPECT_EQ(guardados.count("CONTABIL/0001/2005/CGLA07.MDX"), sim ? 1u : 0u);
+    EXPECT_EQ(guardados.count("CONTABIL/0001/2005/CGPC.DBF"), 1u);
+  }
+  // The same archive without its comment is not known as a whole year: nothing is asked.
+  TArvoreTeste::Grava(ano + "CGLA07.DBF", "julho");
+  RestauraCopia(semComentario, AnalisaCopia(semComentario), {},
+                [](const QString&) { return true; }, {}, 0, NaoPergunta);
+  EXPECT_TRUE(QFile::exists(ano + "CGLA07.DBF"));
+}
+
+// Every file of an archive is checked as what its name says before anything live is
+// replaced: a garbage index or memo file refuses the archive with the reason.
+TEST_F(RestoreTest, AGarbageIndexOrMemoFileRefusesTheArchive) {
+  // A real table with its index and a memo file, made by the engine.
+  const QString real = arvore.Tmp() + "real/";
+  QDir().mkpath(real);
+  {
+    dbe::TTable t;
+    t.SetDatabaseName(real);
+    t.SetTableName("GECE");
+    t.DBFFieldDefs().Add("CODIGO", 'C', 4);
+    t.DBFFieldDefs().Add("OBS", 'M', 10);
+    t.IndexDefs().Add("GECEA", "CODIGO", dbe::ixPrimary);
+    t.CreateTable();
+    t.Open();
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString("0001");
+    t.FieldByName("OBS")->SetAsString("observação");
+    t.Post();
+  }
+  auto le = [&](const char* n) {
+    QFile f(real + n);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << n;
+    return f.readAll();
+  };
+  const QByteArray dbf = le("GECE.DBF"), mdx = le("GECE.MDX"), dbt = le("GECE.dbt");
+  QByteArray mdxCortado = mdx.left(mdx.size() / 2);
+  QByteArray dbtForjado = dbt;
+  dbtForjado[3] = char(0x7f);  // next free block far past the end
+  const struct {
+    const char* caso;
+    std::map<QString, QByteArray> arquivos;
+    const char* motivo;  // empty: restored
+  } casos[] = {
+      {"real", {{"GECE.DBF", dbf}, {"GECE.MDX", mdx}, {"GECE.DBT", dbt}}, ""},
+      {"garbage index", {{"GECE.DBF", dbf}, {"GECE.MDX", QByteArray(4096, 'x')}}, "GECE.MDX"},
+      {"index alone", {{"GECE.MDX", "lixo"}}, "GECE.MDX"},
+      {"index cut short", {{"GECE.DBF", dbf}, {"GECE.MDX", mdxCortado}}, "GECE.MDX"},
+      {"garbage memo", {{"GECE.DBF", dbf}, {"GECE.MDX", mdx}, {"GECE.DBT", "lixo"}}, "GECE.DBT"},
+      {"forged memo", {{"GECE.DBT", dbtForjado}}, "GECE.DBT"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+    const QString pasta = arvore.Tmp() + "forjada/";
+    QDir(pasta).removeRecursively();
+    for (const auto& [nome, bytes] : c.arquivos) TArvoreTeste::Grava(pasta + "ORBALISTRA/" + nome, bytes);
+    const QString zip = arvore.Tmp() + "forjada.zip";
+    QFile::remove(zip);
+    ASSERT_EQ(Executa("cd '" + pasta + "' && zip -q -r -D '" + zip + "' ORBALISTRA"), 0);
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+    if (QByteArray(c.motivo).isEmpty()) {
+      EXPECT_EQ(RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {}).restaurados,
+                int(c.arquivos.size()));
+      EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()).at("GECE.MDX"), mdx);
+      continue;
+    }
+    try {
+      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+      ADD_FAILURE() << "restored";
+    } catch (const std::runtime_error& e) {
+      const QString m = QString::fromUtf8(e.what());
+      EXPECT_TRUE(m.contains(c.motivo) && m.contains("a cópia foi recusada")) << e.what();
+    }
+    EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
+  }
 }
 
 }  // namespace
