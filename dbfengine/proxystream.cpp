@@ -9,7 +9,7 @@
 
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/memmgr.h"
-#include "dbfengine/sharedmode.h"
+#include "platform/os/treefile.h"
 
 namespace dbfengine {
 
@@ -170,7 +170,7 @@ void TProxyStream::CreateProxyStream() {
       if (handle_ >= 0) {
         // A new file of a shared tree: every user of the folder may use it, whatever our umask.
         const QByteArray folder = QFile::encodeName(QFileInfo(fileName_).absolutePath());
-        ShareLike(handle_, folder.constData());
+        platform::os::ShareLike(handle_, folder.constData());
       } else if (errno == EEXIST) {
         handle_ = ::open(path.constData(), O_RDWR | O_CLOEXEC);
       }

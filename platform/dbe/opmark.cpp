@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "dbfengine/sharedmode.h"
+#include "platform/os/treefile.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
@@ -197,7 +197,7 @@ TRecord& Make(TState& s, const QString& folder) {
     named = true;
   }
   // Any station of the office may have to read and remove it, whatever this user's umask.
-  dbfengine::ShareLike(fd, Native(folder).constData());
+  platform::os::ShareLike(fd, Native(folder).constData());
   const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
   if (!bytelock::TryLock(fd) || !WriteAt(fd, Image(TRecord{})) ||
       (!named && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Native(path).constData(),

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <set>
 
-#include "dbfengine/sharedmode.h"
+#include "platform/os/treefile.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/holdjournal.h"
@@ -62,7 +62,7 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
   if (fd < 0)
     throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
   // Another user's station may have to finish the swap: it must be able to remove the journal.
-  dbfengine::ShareLike(fd, Native(folder).constData());
+  platform::os::ShareLike(fd, Native(folder).constData());
   try {
     if (::write(fd, text.constData(), size_t(text.size())) != text.size())
       throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
@@ -117,7 +117,7 @@ void ShareNewFiles(const std::vector<TFileSwap::TStep>& steps) {
   for (const auto& s : steps) {
     if (s.replacement.isEmpty()) continue;
     const QString reference = Exists(s.target) ? s.target : QFileInfo(s.target).absolutePath();
-    dbfengine::ShareLike(Native(s.replacement).constData(), Native(reference).constData());
+    platform::os::ShareLike(Native(s.replacement).constData(), Native(reference).constData());
   }
 }
 
