@@ -95,7 +95,13 @@ void THandleStream::FlushToDevice() {
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleStream(-1) {
   fileName_ = fileName;
   if (mode == fmCreate) {
-    handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file in place of whatever has the name: a link there goes (its target untouched),
+    // never followed, and no other process's file is cut short under it.
+    for (int turn = 0; turn < 8; ++turn) {
+      handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (handle_ >= 0 || errno != EEXIST) break;
+      if (::unlink(fileName.c_str()) != 0 && errno != ENOENT) break;
+    }
     if (handle_ < 0)
       throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
     writing_ = true;
@@ -127,6 +133,9 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleSt
     throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(err));
   }
 }
+
+TFileStream::TFileStream(int handle, const std::string& fileName)
+    : THandleStream(handle), fileName_(fileName), writing_(true) {}
 
 TFileStream::~TFileStream() {
   if (handle_ >= 0) ::close(handle_);

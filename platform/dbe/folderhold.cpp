@@ -88,15 +88,16 @@ QString HoldPath(const QString& folder) {
 // read-only: nobody replaces files there).
 int OpenHoldFile(const QString& folder) {
   const QByteArray path = QFile::encodeName(HoldPath(folder));
-  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    // Every user of the folder takes a write lock on it: made with the folder's group and
-    // bits, never the creator's umask, or the others could only read it and never hold.
-    platform::os::ShareLike(fd, QFile::encodeName(folder).constData());
-    return fd;
-  }
-  if (errno == EEXIST) fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  // Every user of the folder takes a write lock on it: made with the folder's group and bits,
+  // never the creator's umask, or the others could only read it and never hold.
+  int fd = platform::os::CreateTreeFile(HoldPath(folder));
+  if (fd >= 0) return fd;
+  if (errno == EEXIST) fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // A link planted at the name is neither opened nor taken for a folder without holds: it is
+  // replaced (a station that locked a file there meanwhile sees it gone, and locks again).
+  if (fd < 0 && errno == ELOOP)
+    fd = platform::os::CreateTreeFile(HoldPath(folder), platform::os::TAtName::Replace);
   return fd;
 }
 

@@ -907,6 +907,10 @@ int Checkpoint(const QString& folder, bool replay) {
       const bool moved = h.folderIno && own->folderIno && (h.folderIno != own->folderIno ||
                                          (h.folderBirth && h.folderBirth != own->folderBirth));
       for (size_t i = from; i < records.size(); ++i) {
+        // A log names files of its own folder; one that names any other was planted.
+        if (!platform::os::PlainFileName(NameOf(records[i].key)))
+          throw ERefusedName(QFile::encodeName(path).toStdString(),
+                             QFile::encodeName(NameOf(records[i].key)).toStdString());
         records[i].moved = moved;
         highest = std::max(highest, records[i].stamp);
       }

@@ -3,15 +3,15 @@
 #include "platform/os/treefile.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "tests/common/membros.h"
 
 namespace {
 
@@ -43,20 +43,6 @@ bool IsLink(const QByteArray& path) {
 QByteArray ContentsOf(const QByteArray& path) {
   QFile f(QFile::decodeName(path));
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Runs work as user uid of the office's group with umask mask; answers its exit code.
-int AsUser(uid_t uid, mode_t mask, const std::function<int()>& work) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const gid_t groups[] = {kOffice};
-    if (::setgroups(1, groups) != 0 || ::setgid(kOffice) != 0 || ::setuid(uid) != 0) _exit(90);
-    ::umask(mask);
-    _exit(work());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 // A file made under umask 022 in an office's 0770 folder is usable by the group: 0660.
@@ -110,25 +96,10 @@ TEST(TreeFile, AFileTakesTheBitsOfTheTableItReplaces) {
 // its own file in the tree, or refuses, and the home file is as it was.
 TEST(TreeFile, ALinkPlantedAtTheNameIsNeverFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as two system users needs root";
-  QTemporaryDir dir;
-  const QByteArray tree = QFile::encodeName(dir.path()) + "/dados";
-  const QByteArray home = QFile::encodeName(dir.path()) + "/casa";
-  ASSERT_EQ(::mkdir(tree.constData(), 0770), 0);
-  ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
-  ASSERT_EQ(::chown(tree.constData(), 0, kOffice), 0);
-  ASSERT_EQ(::chmod(tree.constData(), 0770), 0);
-  ASSERT_EQ(::chown(home.constData(), kOther, kOther), 0);
-  ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
-  const QByteArray secret = home + "/segredo";
-  const QByteArray profile = home + "/.bash_profile";
-  {
-    QFile f(QFile::decodeName(secret));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("privado\n");
-  }
-  ASSERT_EQ(::chown(secret.constData(), kOther, kOther), 0);
-  ASSERT_EQ(::chmod(secret.constData(), 0600), 0);
-
+  const membros::TEscritorio office(kOffice, kMaker, kOther);
+  office.Privado(QStringLiteral("segredo"), "privado\n");
+  const QByteArray tree = QFile::encodeName(office.dados);
+  const QByteArray home = QFile::encodeName(office.casa);
   const struct {
     const char* target;
     TAtName atName;
@@ -137,9 +108,11 @@ TEST(TreeFile, ALinkPlantedAtTheNameIsNeverFollowed) {
   for (const auto& c : cases) {
     const QByteArray name = tree + "/CGMM01.DBF.lote";
     const QByteArray target = home + c.target;
-    ASSERT_EQ(AsUser(kMaker, 022, [&] { return ::symlink(target.constData(), name.constData()); }),
+    const QByteArray before = membros::Estado(QFile::decodeName(target));
+    ASSERT_EQ(office.Como(kMaker, 022,
+                          [&] { return ::symlink(target.constData(), name.constData()); }),
               0);
-    const int code = AsUser(kOther, 022, [&] {
+    const int code = office.Como(kOther, 022, [&] {
       const int fd = CreateTreeFile(QFile::decodeName(name), c.atName);
       if (fd < 0) return errno == EEXIST ? 10 : 11;
       const bool wrote = ::write(fd, "x", 1) == 1;
@@ -154,9 +127,7 @@ TEST(TreeFile, ALinkPlantedAtTheNameIsNeverFollowed) {
       EXPECT_EQ(GroupOf(name), kOffice);
       EXPECT_EQ(ContentsOf(name), "x");
     }
-    EXPECT_EQ(ContentsOf(secret), "privado\n");
-    EXPECT_EQ(ModeOf(secret), 0600u);
-    EXPECT_FALSE(QFile::exists(QFile::decodeName(profile))) << c.target;
+    EXPECT_EQ(membros::Estado(QFile::decodeName(target)), before) << c.target;
     ::unlink(name.constData());
   }
 }
@@ -165,25 +136,21 @@ TEST(TreeFile, ALinkPlantedAtTheNameIsNeverFollowed) {
 // other member makes tables in them.
 TEST(TreeFolder, AFolderMadeUnderUmask077IsUsedByAnotherMember) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as two system users needs root";
-  QTemporaryDir dir;
-  const QByteArray tree = QFile::encodeName(dir.path()) + "/dados";
-  ASSERT_EQ(::mkdir(tree.constData(), 0770), 0);
-  ASSERT_EQ(::chown(tree.constData(), 0, kOffice), 0);
-  ASSERT_EQ(::chmod(tree.constData(), 02770), 0);
-  ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
-  const QString year = QFile::decodeName(tree) + "/0001/2027";
-  EXPECT_EQ(AsUser(kMaker, 077, [&] { return MakeTreeFolder(year) ? 0 : 1; }), 0);
+  const membros::TEscritorio office(kOffice, kMaker, kOther);
+  const QByteArray tree = QFile::encodeName(office.dados);
+  const QString year = office.dados + "/0001/2027";
+  EXPECT_EQ(office.Como(kMaker, 077, [&] { return MakeTreeFolder(year) ? 0 : 1; }), 0);
   for (const QByteArray& f : {tree + "/0001", tree + "/0001/2027"}) {
     EXPECT_EQ(ModeOf(f), 02770u) << f.constData();
     EXPECT_EQ(GroupOf(f), kOffice) << f.constData();
   }
-  EXPECT_EQ(AsUser(kOther, 022,
-                   [&] {
-                     const int fd = CreateTreeFile(year + "/CGLA01.DBF");
-                     if (fd < 0) return 1;
-                     ::close(fd);
-                     return MakeTreeFolder(year + "/copias") ? 0 : 2;
-                   }),
+  EXPECT_EQ(office.Como(kOther, 022,
+                        [&] {
+                          const int fd = CreateTreeFile(year + "/CGLA01.DBF");
+                          if (fd < 0) return 1;
+                          ::close(fd);
+                          return MakeTreeFolder(year + "/copias") ? 0 : 2;
+                        }),
             0);
   EXPECT_EQ(ModeOf(QFile::encodeName(year) + "/CGLA01.DBF"), 0660u);
   EXPECT_EQ(ModeOf(QFile::encodeName(year) + "/copias"), 02770u);
