@@ -78,22 +78,29 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
 }
 
 // A path the journal holds, relative to its folder. It may climb (a restore's staging folder
-// lies beside the company's) only to a folder the program works in (one with a hold file),
-// then go down through plain names of real folders, never links; anything else is another
-// member's plant that would rename files outside the tree. Raises ERefusedName, the journal
-// left in place and nothing moved.
+// lies beside the company's) only to come down through a folder the program works in (one with
+// a hold file: a member cannot plant one in another's home); every folder on the way down is a
+// plain name of a real folder, never a link. Anything else is another member's plant that would
+// rename files outside the tree. Raises ERefusedName, the journal left in place, nothing moved.
 QString Beneath(const QString& folder, const QByteArray& held) {
   const QStringList parts = QString::fromUtf8(held).split(u'/');
   QString path = folder;
   qsizetype i = 0;
   for (; i + 1 < parts.size() && parts[i] == u".."; ++i) path = QFileInfo(path).path();
-  bool safe = i == 0 || QFileInfo(path + u'/' + QLatin1String(kHoldFileName)).isFile();
+  const auto worked = [](const QString& f) {
+    return QFileInfo(f + u'/' + QLatin1String(kHoldFileName)).isFile();
+  };
+  bool inTree = i == 0 || worked(path);
+  bool safe = true;
   for (; safe && i < parts.size(); ++i) {
     safe = platform::os::PlainFileName(parts[i]);
     path += u'/' + parts[i];
-    if (safe && i + 1 < parts.size()) safe = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
+    if (safe && i + 1 < parts.size()) {
+      safe = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
+      inTree = inTree || worked(path);
+    }
   }
-  if (!safe)
+  if (!safe || !inTree)
     throw ERefusedName(QFile::encodeName(JournalPath(folder)).toStdString(), held.toStdString());
   return path;
 }

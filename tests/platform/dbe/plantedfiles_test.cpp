@@ -208,7 +208,8 @@ TEST_F(Plantados, ASwapJournalClimbingToAFolderOfTheTreeIsCarriedOut) {
   const QString preparo = Dados() + QStringLiteral("/.preparo/novos/0001");
   ASSERT_TRUE(MakeSharedPath(empresa) && MakeSharedPath(preparo));
   ASSERT_TRUE(Escreve(empresa + "/CGPC.DBF", "velho") && Escreve(preparo + "/CGPC.DBF", "novo"));
-  ASSERT_TRUE(Escreve(Dados() + u'/' + QLatin1String(kHoldFileName), ""));
+  // The staging folder is held by its run: it has a hold file, the tree's root may not.
+  ASSERT_TRUE(Escreve(Dados() + QStringLiteral("/.preparo/") + QLatin1String(kHoldFileName), ""));
   {
     TFileSwap swap(empresa);
     swap.Add(empresa + "/CGPC.DBF", preparo + "/CGPC.DBF");
