@@ -95,11 +95,13 @@ void THandleStream::FlushToDevice() {
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleStream(-1) {
   fileName_ = fileName;
   if (mode == fmCreate) {
-    // A new file in place of whatever has the name: a link there goes (its target untouched),
-    // never followed, and no other process's file is cut short under it.
+    // Made, or the file of that name emptied; a link there goes (its target untouched), never
+    // followed.
     for (int turn = 0; turn < 8; ++turn) {
       handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (handle_ >= 0 || errno != EEXIST) break;
+      handle_ = ::open(fileName.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+      if (handle_ >= 0 || errno != ELOOP) break;
       if (::unlink(fileName.c_str()) != 0 && errno != ENOENT) break;
     }
     if (handle_ < 0)
