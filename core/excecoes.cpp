@@ -270,6 +270,13 @@ TExplicacaoErro ExplicaErro(const std::exception& erro) {
     e.MostraMensagem = false;
     return e;
   }
+  // A planted file of the tree: the user is told which one, in the words of the refusal.
+  if (dynamic_cast<const dbe::ERefusedName*>(&erro)) {
+    TExplicacaoErro e;
+    e.Texto = mensagem;
+    e.MostraMensagem = false;
+    return e;
+  }
   if (const auto* dbe = dynamic_cast<const dbe::EDbeError*>(&erro)) {
     // Our engine's texts differ from the ones the table was written for; its kinds say
     // the same. A damaged index is what the language-driver mismatch meant: the index no
@@ -296,6 +303,8 @@ TExplicacaoErro ExplicaErro(const std::exception& erro) {
 }
 
 QString MensagemDoErro(const std::exception& erro) {
+  if (const auto* e = dynamic_cast<const dbe::ERefusedName*>(&erro))
+    return QString::fromStdString(e->Message());
   if (const auto* e = dynamic_cast<const EDatabaseError*>(&erro)) return e->Message();
   if (const auto* e = dynamic_cast<const EKitConvertError*>(&erro)) return e->Message;
   return QString::fromUtf8(erro.what());

@@ -1,8 +1,13 @@
 #include "core/tabelasiniciais.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "platform/os/treefile.h"
 
 namespace {
 
@@ -10,8 +15,20 @@ namespace {
 // copy fails (nothing is left behind).
 bool CopiaInteira(const QString& from, const QString& to) {
   const QString temp = to + QStringLiteral(".novo");
-  QFile::remove(temp);
-  if (!QFile::copy(from, temp)) return false;
+  // Made by the tree's rule (the folder's group and bits, no link followed), not with the
+  // installed file's 0644 and the installer's group: every member of the office writes it.
+  const int fd = platform::os::CreateTreeFile(temp, platform::os::TAtName::Replace, O_WRONLY);
+  if (fd < 0) return false;
+  QFile origem(from), copia;
+  const bool copiou = origem.open(QIODevice::ReadOnly) &&
+                      copia.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
+                      copia.write(origem.readAll()) == origem.size() && copia.flush();
+  if (!copia.isOpen()) ::close(fd);
+  copia.close();
+  if (!copiou || copia.error() != QFileDevice::NoError) {
+    QFile::remove(temp);
+    return false;
+  }
   // rename refuses an existing target: a station that got there first keeps its copy.
   if (QFile::rename(temp, to)) return true;
   QFile::remove(temp);
@@ -27,7 +44,7 @@ QStringList InstalaPasta(const QDir& origem, const QDir& destino) {
     // Name filters match in any case: a tree copied from a case-blind file system may hold
     // "gecd.dbf", which is the same table.
     if (destino.exists() && !destino.entryList({nome}, QDir::Files).isEmpty()) continue;
-    if (!destino.exists() && !QDir().mkpath(destino.absolutePath())) return copiadas;
+    if (!destino.exists() && !platform::os::MakeTreeFolder(destino.absolutePath())) return copiadas;
     // The index first: the data file's appearance is what tells a station the table exists.
     const QString indice = base + QStringLiteral(".MDX");
     if (QFileInfo::exists(origem.filePath(indice))) {

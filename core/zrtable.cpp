@@ -16,6 +16,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treefile.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
   TControlsDisabled controles(*this);
   Close();
   MontaCaminho();
-  if (!QDir(DatabaseName()).exists() && !QDir().mkpath(DatabaseName()))
+  if (!QDir(DatabaseName()).exists() && !platform::os::MakeTreeFolder(DatabaseName()))
     throw EInOutError(
         QStringLiteral("Não foi possível criar a pasta %1").arg(DatabaseName()).toStdString());
   const bool temEntrada = LocalizaEstrutura(estruturas);

@@ -9,7 +9,7 @@
 
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/memmgr.h"
-#include "dbfengine/sharedmode.h"
+#include "platform/os/treefile.h"
 
 namespace dbfengine {
 
@@ -47,6 +47,12 @@ bool OtherHolds(int fd, Marker m) {
   fl.l_len = 1;
   if (fcntl(fd, kGetLk, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+// A table's file is a plain file: a device or a pipe planted at its name is not written.
+bool IsPlainFile(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int OpenFlags(const TAccessMode& mode) {
@@ -166,13 +172,14 @@ void TProxyStream::CreateProxyStream() {
       if (IsOpen()) Close();
       const QByteArray path = QFile::encodeName(fileName_);
       // Truncate only after the exclusive markers are ours: another handle's file stays intact.
-      handle_ = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (handle_ >= 0) {
-        // A new file of a shared tree: every user of the folder may use it, whatever our umask.
-        const QByteArray folder = QFile::encodeName(QFileInfo(fileName_).absolutePath());
-        ShareLike(handle_, folder.constData());
-      } else if (errno == EEXIST) {
-        handle_ = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+      // A new file of a shared tree: every user of the folder may use it, whatever our umask.
+      handle_ = platform::os::CreateTreeFile(fileName_);
+      // The file there is taken over; a link planted at its name is never followed.
+      if (handle_ < 0 && errno == EEXIST)
+        handle_ = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+      if (handle_ >= 0 && !IsPlainFile(handle_)) {
+        ::close(handle_);
+        handle_ = -1;
       }
       position_ = 0;
       if (handle_ < 0) {

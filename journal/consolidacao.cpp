@@ -17,6 +17,7 @@
 #include "journal/transferencia_arquivos.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treefile.h"
 
 using namespace consolidacao_interno;
 
@@ -121,7 +122,7 @@ TFimConsolidacao TConsolidacao::Executa(const TOpcoesConsolidacao& o, QString& e
   // crash. The run is whole or undone.
   const QString pastaEmp = DiretorioDados + o.Central() + QLatin1Char('/');
   const QString pastaAno = pastaEmp + ano + QLatin1Char('/');
-  QDir().mkpath(pastaAno);
+  platform::os::MakeTreeFolder(pastaAno);
   dbe::TFolderHold posse;
   try {
     posse.Take({pastaEmp, pastaAno}, 0, dbe::TOwnTables::Refuse);

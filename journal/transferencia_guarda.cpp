@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "journal/transferencia_interno.h"
+#include "platform/os/treefile.h"
 
 using namespace transferencia_interno;
 
@@ -42,7 +43,11 @@ bool TGuardaTabelas::Restaura(QString* falha) {
   for (const QString& tabela : tabelas_)
     for (const QString& arquivo : ArquivosDaTabela(pasta_, tabela))
       if (!QFile::remove(arquivo)) falhou(arquivo);
+  // Back with the folder's group and bits, whoever put it back.
   for (const auto& [arquivo, copia] : guardados_)
-    if (!QFile::copy(copia, arquivo)) falhou(arquivo);
+    if (!QFile::copy(copia, arquivo) ||
+        !platform::os::ShareLike(QFile::encodeName(arquivo).constData(),
+                                 QFile::encodeName(pasta_).constData()))
+      falhou(arquivo);
   return ok;
 }

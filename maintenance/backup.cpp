@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include "core/zrtable.h"
 #include "maintenance/catalogo.h"
 #include "maintenance/nomescopia.h"
+#include "platform/os/treefile.h"
 
 namespace {
 
@@ -188,9 +190,10 @@ int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
   std::string temporario;
   for (int tentativa = 0; tentativa < 100; ++tentativa) {
     temporario = base + '.' + std::to_string(QRandomGenerator::global()->bounded(1000000)) + ".tmp";
-    // Created here, with the rights a new file of the folder gets; the write below fails on a
-    // folder that refuses it, and says so.
-    const int fd = ::open(temporario.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    // Created here, with the folder's group and bits (another member of the office restores
+    // it); the write below fails on a folder that refuses it, and says so.
+    const int fd = platform::os::CreateTreeFile(QFile::decodeName(temporario.c_str()),
+                                                platform::os::TAtName::Refuse, O_WRONLY);
     if (fd >= 0) ::close(fd);
     if (fd >= 0 || errno != EEXIST) break;
   }

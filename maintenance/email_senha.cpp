@@ -2,7 +2,7 @@
 
 #include "core/estruturas.h"
 #include "core/zrtable.h"
-#include "dbfengine/sharedmode.h"
+#include "platform/os/treefile.h"
 #include "platform/os/registry.h"
 #include "platform/os/savefile.h"
 
@@ -73,12 +73,12 @@ QByteArray SenhaChaveDados(const QString& arquivo) {
     if (!f.open(QIODevice::WriteOnly) || f.write(chave) != kSenhaChave ||
         !platform::os::CommitWhole(f))
       return {};
-    dbfengine::ShareLike(QFile::encodeName(arquivo).constData(), referencia.constData());
+    platform::os::ShareLike(QFile::encodeName(arquivo).constData(), referencia.constData());
     return chave;
   }
   QTemporaryFile tmp(info.dir().filePath(QStringLiteral("GEEM.CHV.XXXXXX")));
   if (!tmp.open() || tmp.write(chave) != kSenhaChave || !tmp.flush()) return {};
-  dbfengine::ShareLike(tmp.handle(), referencia.constData());
+  platform::os::ShareLike(tmp.handle(), referencia.constData());
   ::fsync(tmp.handle());
   if (::link(QFile::encodeName(tmp.fileName()).constData(),
              QFile::encodeName(arquivo).constData()) != 0)

@@ -10,7 +10,15 @@
 #include <optional>
 #include <thread>
 #include <ctime>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utime.h>
+
+#include <QFile>
+
+#include "platform/os/treefile.h"
 
 #include "zip/crc32.h"
 #include "zip/decode.h"
@@ -170,6 +178,16 @@ TComprimido Comprime(const TEntradaZip& e, int nivel) {
   return c;
 }
 
+// The archive made anew in its folder, with the folder's group and bits: another member of the
+// office restores it; a link planted at its name is removed, never written through.
+int CriaNaPasta(const std::string& destino) {
+  const int fd = platform::os::CreateTreeFile(QFile::decodeName(destino.c_str()),
+                                              platform::os::TAtName::Replace);
+  if (fd < 0)
+    throw zip::EFCreateError("Cannot create file \"" + destino + "\". " + std::strerror(errno));
+  return fd;
+}
+
 int Threads(int pedidas) { return pedidas > 0 ? pedidas : ThreadsDisponiveis(); }
 
 }  // namespace
@@ -186,7 +204,7 @@ int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entra
   }
   std::vector<std::unique_ptr<zip::TZipHeaderInfo>> registros;
   try {
-    zip::TFileStream saida(destino, zip::fmCreate);
+    zip::TFileStream saida(CriaNaPasta(destino), destino);
     EmOrdem<TComprimido>(
         int(entradas.size()), Threads(threads),
         [&](int i) { return Comprime(entradas[size_t(i)], nivel); },
@@ -312,8 +330,13 @@ void DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
 
   TArquivoC out(nullptr, std::fclose);
   if (!destino.empty()) {
-    out.reset(std::fopen(destino.c_str(), "wb"));
-    if (!out) throw std::runtime_error("Não foi possível gravar " + destino);
+    const int fd = platform::os::CreateTreeFile(QFile::decodeName(destino.c_str()),
+                                                platform::os::TAtName::Replace, O_WRONLY);
+    if (fd >= 0) out.reset(::fdopen(fd, "wb"));
+    if (!out) {
+      if (fd >= 0) ::close(fd);
+      throw std::runtime_error("Não foi possível gravar " + destino);
+    }
   }
   zip::TDecodeParams p;
   p.method = h.CompressionMethod;

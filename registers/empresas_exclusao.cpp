@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/dbe/folderhold.h"
+#include "platform/os/treefile.h"
 #include "registers/empresas.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool CriaPastasEmpresa(const QString& dadosDir, const QString& codigo, const QSt
                   .arg(codigo.trimmed(), ano.trimmed());
     return false;
   }
-  if (QDir().mkpath(pasta)) return true;
+  if (platform::os::MakeTreeFolder(pasta)) return true;
   if (erro)
     *erro = QStringLiteral("Não foi possível criar a pasta da empresa (%1). Verifique se a "
                            "pasta de dados permite gravação.")

@@ -95,7 +95,15 @@ void THandleStream::FlushToDevice() {
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleStream(-1) {
   fileName_ = fileName;
   if (mode == fmCreate) {
-    handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Made, or the file of that name emptied; a link there goes (its target untouched), never
+    // followed.
+    for (int turn = 0; turn < 8; ++turn) {
+      handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (handle_ >= 0 || errno != EEXIST) break;
+      handle_ = ::open(fileName.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+      if (handle_ >= 0 || errno != ELOOP) break;
+      if (::unlink(fileName.c_str()) != 0 && errno != ENOENT) break;
+    }
     if (handle_ < 0)
       throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
     writing_ = true;
@@ -127,6 +135,9 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleSt
     throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(err));
   }
 }
+
+TFileStream::TFileStream(int handle, const std::string& fileName)
+    : THandleStream(handle), fileName_(fileName), writing_(true) {}
 
 TFileStream::~TFileStream() {
   if (handle_ >= 0) ::close(handle_);

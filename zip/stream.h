@@ -71,6 +71,8 @@ enum : uint16_t {
 class TFileStream : public THandleStream {
  public:
   TFileStream(const std::string& fileName, uint16_t mode);
+  // Takes over handle, a file the caller made for writing (with the group and bits it wants).
+  TFileStream(int handle, const std::string& fileName);
   ~TFileStream() override;
   // Closes the file now; raises EWriteError when the system reports that data written could
   // not be kept (a network share or quota refusing at close). The destructor closes quietly.

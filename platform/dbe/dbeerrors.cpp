@@ -68,4 +68,16 @@ EDbeError::EDbeError(TDbeErrorKind kind, const std::string& detail, std::source_
       file_(where.file_name()),
       line_(where.line()) {}
 
+ERefusedName::ERefusedName(const std::string& refused, const std::string& named,
+                           std::source_location where)
+    : EDbeError(TDbeErrorKind::DamagedTable, refused + " names " + named, where),
+      refused_(refused),
+      named_(named) {}
+
+std::string ERefusedName::Message() const {
+  return "O arquivo " + refused_ + " da pasta de dados cita o arquivo \"" + named_ +
+         "\", fora de sua pasta, e foi recusado: nada do que ele pede foi feito. Ele pode ter "
+         "sido colocado ali por outro usuário; remova-o ou chame o suporte.";
+}
+
 }  // namespace dbe

@@ -44,4 +44,20 @@ class EDbeError : public std::runtime_error {
   unsigned line_;
 };
 
+// A file of the shared tree (a swap journal, a redo log, a record of operations) names a file
+// that is not a plain file of its own folder: it is refused, never carried out, and stays
+// where it is for someone to look at. Refused() is that file, Named() the name it holds.
+class ERefusedName : public EDbeError {
+ public:
+  ERefusedName(const std::string& refused, const std::string& named,
+               std::source_location where = std::source_location::current());
+  const std::string& Refused() const { return refused_; }
+  const std::string& Named() const { return named_; }
+  // What the user is told (UTF-8).
+  std::string Message() const;
+
+ private:
+  std::string refused_, named_;
+};
+
 }  // namespace dbe

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "dbfengine/proxystream.h"
-#include "dbfengine/sharedmode.h"
+#include "platform/os/treefile.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/swapjournal.h"
 
@@ -88,15 +88,16 @@ QString HoldPath(const QString& folder) {
 // read-only: nobody replaces files there).
 int OpenHoldFile(const QString& folder) {
   const QByteArray path = QFile::encodeName(HoldPath(folder));
-  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    // Every user of the folder takes a write lock on it: made with the folder's group and
-    // bits, never the creator's umask, or the others could only read it and never hold.
-    dbfengine::ShareLike(fd, QFile::encodeName(folder).constData());
-    return fd;
-  }
-  if (errno == EEXIST) fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  // Every user of the folder takes a write lock on it: made with the folder's group and bits,
+  // never the creator's umask, or the others could only read it and never hold.
+  int fd = platform::os::CreateTreeFile(HoldPath(folder));
+  if (fd >= 0) return fd;
+  if (errno == EEXIST) fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // A link planted at the name is neither opened nor taken for a folder without holds: it is
+  // replaced (a station that locked a file there meanwhile sees it gone, and locks again).
+  if (fd < 0 && errno == ELOOP)
+    fd = platform::os::CreateTreeFile(HoldPath(folder), platform::os::TAtName::Replace);
   return fd;
 }
 
@@ -378,29 +379,7 @@ bool TFolderHold::Holds(const QString& folder) const {
   return folders_.contains(folderhold_internal::Clean(folder));
 }
 
-bool MakeSharedPath(const QString& path) {
-  const QString target = folderhold_internal::Clean(path);
-  QStringList missing;
-  for (QString p = target; !QFileInfo::exists(p);) {
-    missing.prepend(p);
-    const QString up = QFileInfo(p).path();
-    if (up == p) break;
-    p = up;
-  }
-  for (const QString& m : missing) {
-    const QByteArray name = QFile::encodeName(m);
-    if (::mkdir(name.constData(), 0777) != 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    struct stat parent {};
-    if (::stat(QFile::encodeName(QFileInfo(m).path()).constData(), &parent) != 0) continue;
-    // A group the creator is not in is refused by the system: the bits still apply.
-    (void)::chown(name.constData(), static_cast<uid_t>(-1), parent.st_gid);
-    ::chmod(name.constData(), parent.st_mode & 02777);
-  }
-  return QFileInfo(target).isDir();
-}
+bool MakeSharedPath(const QString& path) { return platform::os::MakeTreeFolder(path); }
 
 QStringList FolderTree(const QString& root) {
   QStringList r;

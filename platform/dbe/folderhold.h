@@ -83,10 +83,11 @@ class TFolderHold {
   QStringList folders_;  // absolute, clean
 };
 
-// Makes the folder and its missing parents (like QDir::mkpath); each one made takes the group
-// and the bits of the folder above it, whatever the umask, so that every user of an office's
-// tree may work in it (finish a swap journalled there by another user, for one). False when
-// the folder is not there afterwards.
+// The tree's folder maker (platform::os::MakeTreeFolder), for the engine's callers: each folder
+// made takes the group and the bits of the folder above it, whatever the umask, so that every
+// user of an office's tree may work in it (finish a swap journalled there by another user, for
+// one), and a link planted at a name being made is refused. False when the folder is not there
+// afterwards.
 bool MakeSharedPath(const QString& path);
 
 // A folder and every folder beneath it (a company and its years).

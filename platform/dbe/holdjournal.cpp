@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dbfengine/sharedmode.h"
+#include "platform/os/treefile.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/journalbytes.h"
 #include "platform/dbe/syncscope.h"
@@ -91,10 +91,10 @@ void THoldJournal::Begin(const QString& path, int dataFd, int indexFd) {
   ahead_ = 1;
   written_ = synced_ = 0;
   named_ = committing_ = false;
-  fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Made anew, never through a link another member planted at the name; with the folder's
+  // group and bits, for any station of the office may have to roll it back.
+  fd_ = platform::os::CreateTreeFile(path, platform::os::TAtName::Replace);
   if (fd_ < 0) Failed(path, "cannot create", errno);
-  // Any station of the office may have to roll it back, whatever this user's umask.
-  dbfengine::ShareLike(fd_, QFile::encodeName(QFileInfo(path).absolutePath()).constData());
   uint8_t head[kHeaderSize];
   std::memcpy(head, kMagic, 8);
   PutLe(head + 8, uint64_t(sizes_[fData]), 8);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "dbfengine/sharedmode.h"
+#include "platform/os/treefile.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
@@ -104,8 +104,10 @@ QByteArray Image(const TRecord& r) {
 
 // The files a record names as under way; ok false when it is not a whole record. The files
 // it names as armed join them when the record was made in an earlier boot: a power cut may
-// have kept some of a finished operation's in-place writes and lost others.
-QStringList Parse(const QByteArray& bytes, bool& ok) {
+// have kept some of a finished operation's in-place writes and lost others. A name that is
+// not a plain file of the record's folder is refused (the first one told in refused), never
+// handed on.
+QStringList Parse(const QByteArray& bytes, bool& ok, QString* refused = nullptr) {
   ok = false;
   if (bytes.size() < qsizetype(kHeader) || std::memcmp(bytes.constData(), kMagic, 8) != 0) return {};
   uint32_t n = 0;
@@ -123,9 +125,11 @@ QStringList Parse(const QByteArray& bytes, bool& ok) {
     else
       names << QFile::decodeName(line);
   }
-  // Table files of the record's own folder only: a name that leads elsewhere is no one's.
-  auto elsewhere = [](const QString& name) {
-    return name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..";
+  // Table files of the record's own folder only: a name that leads elsewhere was planted.
+  auto elsewhere = [refused](const QString& name) {
+    const bool plain = platform::os::PlainFileName(name);
+    if (!plain && refused && refused->isEmpty()) *refused = name;
+    return !plain;
   };
   names.removeIf(elsewhere);
   armed.removeIf(elsewhere);
@@ -197,7 +201,7 @@ TRecord& Make(TState& s, const QString& folder) {
     named = true;
   }
   // Any station of the office may have to read and remove it, whatever this user's umask.
-  dbfengine::ShareLike(fd, Native(folder).constData());
+  platform::os::ShareLike(fd, Native(folder).constData());
   const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
   if (!bytelock::TryLock(fd) || !WriteAt(fd, Image(TRecord{})) ||
       (!named && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Native(path).constData(),
@@ -347,7 +351,12 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
     return;
   }
   bool ok = false;
-  const QStringList files = Parse(ReadAll(fd), ok);
+  QString refused;
+  const QStringList files = Parse(ReadAll(fd), ok, &refused);
+  // The record's other names are still its own folder's tables, and are repaired.
+  if (!refused.isEmpty())
+    qWarning("%s names %s, outside its folder: refused", Native(path).constData(),
+             Native(refused).constData());
   bool gone = false;
   if (!ok) {
     const auto age = std::chrono::system_clock::now() -

@@ -19,7 +19,7 @@
 #include <set>
 #include <mutex>
 
-#include "dbfengine/sharedmode.h"
+#include "platform/os/treefile.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
@@ -536,7 +536,7 @@ int Own(TLog* log) {
   const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   // Other stations take it up after this process, whoever they run as.
-  bool ok = TryLock(fd) && dbfengine::ShareLike(fd, QFile::encodeName(log->folder).constData()) &&
+  bool ok = TryLock(fd) && platform::os::ShareLike(fd, QFile::encodeName(log->folder).constData()) &&
             Fill(fd, 0, kRedoLogFirst) && WriteHeader(fd, HeaderFor(log, 1, 0)) && Sync(fd) == 0;
   if (ok) {
     try {
@@ -907,6 +907,10 @@ int Checkpoint(const QString& folder, bool replay) {
       const bool moved = h.folderIno && own->folderIno && (h.folderIno != own->folderIno ||
                                          (h.folderBirth && h.folderBirth != own->folderBirth));
       for (size_t i = from; i < records.size(); ++i) {
+        // A log names files of its own folder; one that names any other was planted.
+        if (!platform::os::PlainFileName(NameOf(records[i].key)))
+          throw ERefusedName(QFile::encodeName(path).toStdString(),
+                             QFile::encodeName(NameOf(records[i].key)).toStdString());
         records[i].moved = moved;
         highest = std::max(highest, records[i].stamp);
       }

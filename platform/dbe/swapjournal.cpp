@@ -11,7 +11,7 @@
 #include <cstring>
 #include <set>
 
-#include "dbfengine/sharedmode.h"
+#include "platform/os/treefile.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/holdjournal.h"
@@ -58,11 +58,11 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
   text += "FIM\n";
   // Written beside and renamed over: a journal replaced (armed, then run) is never half there.
   const QString path = JournalPath(folder) + QStringLiteral(".novo");
-  const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Never through a link planted at the name; with the folder's group and bits, for another
+  // user's station may have to finish the swap.
+  const int fd = platform::os::CreateTreeFile(path, platform::os::TAtName::Replace, O_WRONLY);
   if (fd < 0)
     throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
-  // Another user's station may have to finish the swap: it must be able to remove the journal.
-  dbfengine::ShareLike(fd, Native(folder).constData());
   try {
     if (::write(fd, text.constData(), size_t(text.size())) != text.size())
       throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
@@ -77,6 +77,34 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
   ::close(fd);
 }
 
+// A path the journal holds, relative to its folder. It may climb (a restore's staging folder
+// lies beside the company's) only to come down through a folder the program works in (one with
+// a hold file: a member cannot plant one in another's home); every folder on the way down is a
+// plain name of a real folder, never a link. Anything else is another member's plant that would
+// rename files outside the tree. Raises ERefusedName, the journal left in place, nothing moved.
+QString Beneath(const QString& folder, const QByteArray& held) {
+  const QStringList parts = QString::fromUtf8(held).split(u'/');
+  QString path = folder;
+  qsizetype i = 0;
+  for (; i + 1 < parts.size() && parts[i] == u".."; ++i) path = QFileInfo(path).path();
+  const auto worked = [](const QString& f) {
+    return QFileInfo(f + u'/' + QLatin1String(kHoldFileName)).isFile();
+  };
+  bool inTree = i == 0 || worked(path);
+  bool safe = true;
+  for (; safe && i < parts.size(); ++i) {
+    safe = platform::os::PlainFileName(parts[i]);
+    path += u'/' + parts[i];
+    if (safe && i + 1 < parts.size()) {
+      safe = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
+      inTree = inTree || worked(path);
+    }
+  }
+  if (!safe || !inTree)
+    throw ERefusedName(QFile::encodeName(JournalPath(folder)).toStdString(), held.toStdString());
+  return path;
+}
+
 // False when there is no whole journal (none, or one cut before its end: nothing was renamed).
 bool ReadJournal(const QString& folder, std::vector<TFileSwap::TStep>& steps, bool& keep,
                  bool* placed = nullptr) {
@@ -84,7 +112,6 @@ bool ReadJournal(const QString& folder, std::vector<TFileSwap::TStep>& steps, bo
   if (!f.open(QIODevice::ReadOnly)) return false;
   const QList<QByteArray> lines = f.readAll().split('\n');
   if (lines.size() < 3 || lines[0] != kFormat) return false;
-  const QDir d(folder);
   bool whole = false;
   for (int i = 1; i < lines.size(); ++i) {
     const QByteArray& l = lines[i];
@@ -100,9 +127,9 @@ bool ReadJournal(const QString& folder, std::vector<TFileSwap::TStep>& steps, bo
       if (p.size() != 4) return false;
       TFileSwap::TStep s;
       s.existed = p[0] == "1";
-      s.target = QDir::cleanPath(d.filePath(QString::fromUtf8(p[1])));
-      if (!p[2].isEmpty()) s.replacement = QDir::cleanPath(d.filePath(QString::fromUtf8(p[2])));
-      s.aside = QDir::cleanPath(d.filePath(QString::fromUtf8(p[3])));
+      s.target = Beneath(folder, p[1]);
+      if (!p[2].isEmpty()) s.replacement = Beneath(folder, p[2]);
+      s.aside = Beneath(folder, p[3]);
       steps.push_back(s);
     } else {
       return false;
@@ -117,7 +144,7 @@ void ShareNewFiles(const std::vector<TFileSwap::TStep>& steps) {
   for (const auto& s : steps) {
     if (s.replacement.isEmpty()) continue;
     const QString reference = Exists(s.target) ? s.target : QFileInfo(s.target).absolutePath();
-    dbfengine::ShareLike(Native(s.replacement).constData(), Native(reference).constData());
+    platform::os::ShareLike(Native(s.replacement).constData(), Native(reference).constData());
   }
 }
 

@@ -82,7 +82,9 @@ class TFileSwap {
 
 // Finishes the swap journalled in folder, if there is one, under the hold of its folders;
 // answers whether there was one. Raises EFolderHeld when another station keeps a folder,
-// EDbeError(WriteFailed) when a file cannot be moved (the journal stays).
+// EDbeError(WriteFailed) when a file cannot be moved (the journal stays), ERefusedName when
+// the journal names a path that is not beneath its folder (or climbs to a folder the program
+// does not work in): nothing is moved or held, the journal stays.
 bool RecoverSwap(const QString& folder);
 bool HasSwapJournal(const QString& folder);
 

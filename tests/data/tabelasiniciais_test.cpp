@@ -3,6 +3,7 @@
 #include "core/tabelasiniciais.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +130,23 @@ TEST_F(NovaArvoreTest, ExistingTablesAreNeverReplaced) {
   QFile f(QDir(raiz).filePath("GECN.DBF"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "do usuario");
+}
+
+// The shipped files are installed 0644: in an office's 0770 tree the tables copied from them
+// are the group's to write, whatever the starting member's umask.
+TEST_F(NovaArvoreTest, TablesTakeTheTreesBitsNotTheInstalledOnes) {
+  for (const QString& p : {raiz, dados})
+    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0770), 0);
+  const mode_t antes = ::umask(077);
+  const QStringList instaladas = InstalaTabelasIniciais(kPrograma, dados);
+  ::umask(antes);
+  ASSERT_FALSE(instaladas.isEmpty());
+  for (const QString& pasta : {raiz, dados})
+    for (const QString& nome : QDir(pasta).entryList(QDir::Files)) {
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(QDir(pasta).filePath(nome)).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0660u) << qPrintable(nome);
+    }
 }
 
 // Two stations starting on one new tree at the same moment: each table arrives once and whole.

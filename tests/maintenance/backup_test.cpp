@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -164,6 +167,22 @@ TEST(BackupArchive, ANameTheFolderRefusesIsToldWithoutTheTemporaryName) {
   for (const TRegistroErro& r : LeLogErros())
     registrado = registrado || r.Mensagem.contains(".tmp ->");
   EXPECT_TRUE(registrado);
+}
+
+// A backup saved by a member whose umask shuts the group out, into the office's backup folder:
+// the archive takes the folder's bits, so that another member may restore it.
+TEST(BackupArchive, TheArchiveTakesItsFoldersBitsWhateverTheUmask) {
+  TArvoreTeste arvore;
+  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const QString pasta = arvore.Tmp() + "escritorio";
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), 0770), 0);
+  const mode_t antes = ::umask(077);
+  GravaCopia(pasta + "/copia.zip", c, {}, 1);
+  ::umask(antes);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(pasta + "/copia.zip").constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
 }
 
 // Two stations saving the same backup name into one shared folder at once: each writes its

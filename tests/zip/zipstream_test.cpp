@@ -157,6 +157,31 @@ TEST(ZipFileStream, CreatesReadsAndReportsOpenErrors) {
   EXPECT_THROW(TZipFileStream(dir.File("no/dir.zip"), 64, false, fmCreate), EFCreateError);
 }
 
+// A link planted at the name of an archive being made (another member of a shared folder) is
+// replaced by the archive; the file it pointed to is left as it was.
+TEST(ZipFileStream, ALinkAtTheNameIsReplacedNotWrittenThrough) {
+  ziptest::TempDir dir;
+  const std::string alvo = dir.File("alheio"), nome = dir.File("copia.zip");
+  {
+    TZipFileStream f(alvo, 64, false, fmCreate);
+    f.WriteBuffer("dele", 4);
+  }
+  ASSERT_EQ(::symlink(alvo.c_str(), nome.c_str()), 0);
+  {
+    TZipFileStream out(nome, 64, false, fmCreate);
+    out.WriteBuffer("PK\x05\x06", 4);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(nome.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  ASSERT_EQ(::lstat(alvo.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 4);
+  TZipFileStream in(alvo, 64, false, fmOpenRead);
+  char bytes[4];
+  in.ReadBuffer(bytes, 4);
+  EXPECT_EQ(std::string(bytes, 4), "dele");
+}
+
 // Write-back errors surface at fsync and close, after every write succeeded: they must fail
 // the file, not pass as written. A pipe takes the writes and refuses fsync, as a share that
 // loses its write-back does.

@@ -30,7 +30,7 @@ namespace {
 std::map<ino_t, int> syncs;
 int folderSyncs = 0;
 
-int CountingSync(int fd) {
+int ScopeCountingSync(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode))
@@ -42,7 +42,7 @@ int CountingSync(int fd) {
 }
 
 int FailingSync(int fd) {
-  CountingSync(fd);
+  ScopeCountingSync(fd);
   errno = EIO;
   return -1;
 }
@@ -61,7 +61,7 @@ class SyncScope : public ::testing::Test {
     t.DBFFieldDefs().Add("NOTA", 'M', 10);
     t.IndexDefs().Add("CODIGO", "CODIGO");
     t.CreateTable();
-    Use(CountingSync);
+    Use(ScopeCountingSync);
   }
   void TearDown() override { SetSyncFunction(nullptr); }
 
@@ -105,7 +105,7 @@ TEST_F(SyncScope, OutsideAScopeEveryPostAndDeleteIsSyncedAtOnce) {
   TTable t;
   Open(t);
   Add(t, "0");  // the first write makes the folder's log
-  Use(CountingSync);
+  Use(ScopeCountingSync);
   // Each on the disk before it returns, by its record in the log: one sync, not one a file.
   Add(t, "A", "uma nota");
   EXPECT_EQ(Synced(), (Counts{0, 0, 0, 1}));
@@ -150,7 +150,7 @@ TEST_F(SyncScope, InsideScopesEachFileIsSyncedOnceWhenTheOutermostEnds) {
   // then the scope's end, once per file. The hold writes without the log.
   EXPECT_EQ(Synced(), (Counts{2, 4, 1, 0}));
   Add(t, "depois");  // the first write through the folder's log makes it
-  Use(CountingSync);
+  Use(ScopeCountingSync);
   Add(t, "e mais");  // and the next write outside is synced at once again, by its record
   EXPECT_EQ(Synced(), (Counts{0, 0, 0, 1}));
 }
@@ -269,7 +269,7 @@ TEST_F(SyncScope, AnotherStationSeesWritesBeforeTheScopeEnds) {
   Open(t);
   Add(t, "ANTIGO");
   Add(t, "APAGADO");
-  Use(CountingSync);
+  Use(ScopeCountingSync);
   {
     TSyncScope operacao;
     Add(t, "NOVO", "nota nova");
