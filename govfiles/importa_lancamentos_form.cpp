@@ -144,7 +144,10 @@ QWidget* TfrmIntegracaoCon::MontaPaginaEscolhas() {
   f->addRow(QStringLiteral("&Ano"), cbxAno);
   f->addRow(QStringLiteral("&Mês"), cbxMes);
   f->addRow(QStringLiteral("&Tipo de configuração"), cmbConf);
-  f->addRow(QStringLiteral("Arqui&vo de integração"), arquivo);
+  // A row over a layout gets a label without buddy, which shows the "&" itself.
+  auto* lblArq = new QLabel(QStringLiteral("Arqui&vo de integração"), p);
+  lblArq->setBuddy(cmbArq);
+  f->addRow(lblArq, arquivo);
   f->addRow(QStringLiteral("Lanc. Inicial"), medtLanc);
   auto* l = new QVBoxLayout(p);
   l->addLayout(empresas);

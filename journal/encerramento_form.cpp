@@ -17,6 +17,7 @@
 #include "core/funcoes.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
+#include "core/documentos.h"
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
@@ -229,6 +230,17 @@ void TfrmEncerramento::bbtnIniciarClick() {
     ui::MessageBox(recusa, QStringLiteral("Atenção !"), ui::MB_OK | ui::MB_ICONWARNING);
     return;
   }
+  // A document left with unequal totals would pass into the closed period unnoticed: the
+  // closing lists them first (the year's months for the annual one) and goes on only when
+  // told to.
+  {
+    const TParametrosEncerramento p = Parametros();
+    const int ano = p.Ano.toInt();
+    if (!VerificaDiferencasDocumentos(p.Consolidado ? 1 : p.Mes(), ano, p.Mes(), p.Empresa, ano,
+                                      QStringLiteral("Deseja encerrar o período mesmo com "
+                                                     "possíveis diferenças no movimento ?")))
+      return;
+  }
   try {
     encerramento->AbreExclusivo();
   } catch (const std::exception& e) {
@@ -275,6 +287,8 @@ void TfrmEncerramento::bbtnIniciarClick() {
   bbtnVoltar->setEnabled(true);
   lblTitulo->setText(QStringLiteral("Geração concluída..."));
   lblDescricao->setText(QStringLiteral("Término da geração de lançamentos para o encerramento."));
+  // The pressed "&Iniciar..." is disabled: the focus would fall on "&Cancela".
+  bbtnAvancar->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmEncerramento::bbtnOkClick() {
