@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -212,6 +213,9 @@ void TfrmEncerramento::MostraLancamento(const QString& lanc, const QString& deb,
   item->setText(5, encerramento_ ? encerramento_->HistoricoTexto() : QString());
   item->setText(6, FormatFloat(QStringLiteral("#,##0.00;(#,##0.00)"), Reais(centavos)));
   item->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
+  const int largura = lvwLancamentos->fontMetrics().horizontalAdvance(item->text(6)) + 16;
+  if (lvwLancamentos->header()->sectionSize(6) < largura)
+    lvwLancamentos->header()->resizeSection(6, largura);
   lvwLancamentos->scrollToItem(item);
 }
 

@@ -113,6 +113,8 @@ QWidget* TfrmEncerramento::CriaPagina2() {
   cab->setStretchLastSection(false);
   cab->setSectionResizeMode(QHeaderView::ResizeToContents);
   for (int coluna : {3, 4, 5}) cab->setSectionResizeMode(coluna, QHeaderView::Stretch);
+  cab->setSectionResizeMode(6, QHeaderView::Fixed);  // grown to each amount shown
+  cab->resizeSection(6, lvwLancamentos->fontMetrics().horizontalAdvance(QStringLiteral("000.000,00")) + 16);
   lvwLancamentos->setTextElideMode(Qt::ElideRight);
   lvwLancamentos->hide();
   bbtnIniciar = new QPushButton(QStringLiteral("&Iniciar..."), w);
