@@ -135,7 +135,7 @@ bool TPainelProcura::medtProcEnter() {
     achou = campo && LocalizaValor(*dataSet_, QStringLiteral("NOME"), nome);
     // The typing already stands on a name that begins with the text: that row was found
     // (saying "not found" beside it named the wrong cause).
-    if (campo && !achou && !dataSet_->IsEmpty())
+    if (NomePeloInicio && campo && !achou && !dataSet_->IsEmpty())
       achou = campo->AsString().trimmed().startsWith(nome, Qt::CaseInsensitive);
   }
   lblInforma->setText(achou ? TextoEncontrado : TextoNaoEncontrado);

@@ -142,6 +142,12 @@ TEST_F(TecladoCadastros, EachAltLetterReachesOneCaption) {
     ScopedResponder answers(FalhaCaixa);
     NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
       EXPECT_EQ(atalhos::Conflitos(&cad), QStringList());
+      if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty())
+        for (int i = 0; i < cad.pgcEmpresa->count(); ++i) {
+          cad.pgcEmpresa->setCurrentIndex(i);
+          QTest::qWait(200);
+          cad.grab().save(pasta + QString("/empresa_%1.png").arg(i));
+        }
       answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
       cad.reject();
     });
