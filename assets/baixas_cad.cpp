@@ -300,6 +300,17 @@ void TfrmBaixaBensCad::showEvent(QShowEvent* event) {
     dbcboTpBaixa->setFocus(Qt::OtherFocusReason);
 }
 
+// Tab chose the next field before leaving the acquisition date found the asset and enabled
+// the write-off date: the date typed next belongs there.
+bool TfrmBaixaBensCad::focusNextPrevChild(bool next) {
+  QWidget* antes = focusWidget();
+  const bool movido = TfrmPadraoCad::focusNextPrevChild(next);
+  if (next && antes == dtDataAquis && medtDtBaixa->isEnabled() && focusWidget() != dtDataAquis &&
+      focusWidget() != bbtnCancela && focusWidget() != medtDtBaixa)
+    medtDtBaixa->setFocus(Qt::TabFocusReason);
+  return movido;
+}
+
 void TfrmBaixaBensCad::HabilitaCamposBaixa(bool sim) {
   for (QWidget* w : {static_cast<QWidget*>(dbcboTpBaixa), static_cast<QWidget*>(dbckbCalDepr),
                      static_cast<QWidget*>(dbedtVr_QtdBaixa), static_cast<QWidget*>(dbedtVrVenda),

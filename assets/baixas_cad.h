@@ -82,6 +82,7 @@ class TfrmBaixaBensCad : public TfrmPadraoCad {
  protected:
   bool GravaRegistro(TDataSet& dados) override;
   void showEvent(QShowEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   TDataSet& Dados() const;

@@ -120,9 +120,11 @@ extern bool ContinuarComDiferencas;
 // Looks for documents whose debit and credit totals differ (in cents) in the months from
 // (mesInicial, anoInicial) to (mesFinal, anoFinal); lists them in the report window
 // TfrmIntegracaoLog, shows it modally and answers whether to go on. True when nothing was
-// found or the user chose to go on. Months without a totals file are skipped.
+// found or the user chose to go on. Months without a totals file are skipped. pergunta: the
+// window's closing question when it is not the report's (No preselected).
 bool VerificaDiferencasDocumentos(int mesInicial, int anoInicial, int mesFinal,
-                                  const QString& empresa, int anoFinal);
+                                  const QString& empresa, int anoFinal,
+                                  const QString& pergunta = QString());
 // Adds a line to the differences report (creating the window and its heading first). A
 // period line ("Per...") already in the report is not added again.
 void RegistraDiferenca(const QString& linha);

@@ -89,7 +89,7 @@ void RegistraDiferenca(const QString& linha) {
 }
 
 bool VerificaDiferencasDocumentos(int mesInicial, int anoInicial, int mesFinal,
-                                  const QString& empresa, int anoFinal) {
+                                  const QString& empresa, int anoFinal, const QString& pergunta) {
   ContinuarComDiferencas = true;
   // the window belongs to this check: freed at its end, whatever happens
   struct TJanela {
@@ -100,7 +100,9 @@ bool VerificaDiferencasDocumentos(int mesInicial, int anoInicial, int mesFinal,
     const int ultimo = ano == anoFinal ? qMin(12, mesFinal) : 12;
     for (int mes = primeiro; mes <= ultimo; ++mes) VerificaMes(empresa.trimmed(), ano, mes);
   }
-  if (frmIntegracaoLog && frmIntegracaoLog->TagMemo() == 1)
+  if (frmIntegracaoLog && frmIntegracaoLog->TagMemo() == 1) {
+    frmIntegracaoLog->PerguntaDiferencas = pergunta;
     platform::ui::ExecDialog(*frmIntegracaoLog);
+  }
   return ContinuarComDiferencas;
 }

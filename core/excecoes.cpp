@@ -161,13 +161,28 @@ QString ArquivoLogErros() {
   return QDir(PastaLogErros()).filePath(QStringLiteral("LogErros.dbf"));
 }
 
+// The log tells what the user did and where: it is the user's alone, as every file of the
+// per-user folder (a table made under the umask, or left so by an earlier version, opens to
+// the other accounts).
+namespace {
+void FechaLogErros(const QString& tabela) {
+  constexpr QFile::Permissions kOutros = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  const QFileInfo dbf(tabela);
+  for (const QString& nome : dbf.dir().entryList({dbf.completeBaseName() + QStringLiteral(".*")},
+                                                 QDir::Files))
+    if (const QString f = dbf.dir().filePath(nome); QFile::permissions(f) & kOutros)
+      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+}
+}  // namespace
+
 bool CriaLogErros() {
   try {
     if (!QDir().mkpath(PastaLogErros())) return false;
     dbe::TTable t;
     DefineLogErros(t);
-    if (QFileInfo::exists(t.TableFileName())) return true;
-    t.CreateTable();
+    if (!QFileInfo::exists(t.TableFileName())) t.CreateTable();
+    FechaLogErros(t.TableFileName());
     return true;
   } catch (...) {
     return false;

@@ -159,6 +159,12 @@ void TfrmIntegracaoLog::done(int resultado) {
 void TfrmIntegracaoLog::FormClose() {
   if (Tag() != 1) return;
   using namespace platform::ui;
+  if (!PerguntaDiferencas.isEmpty()) {
+    ContinuarComDiferencas =
+        MessageBox(PerguntaDiferencas, QStringLiteral("Confirmação !"),
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    return;
+  }
   ContinuarComDiferencas =
       MessageBox(QStringLiteral("Deseja visualizar relatório mesmo com possíveis diferenças no "
                                 "movimento ?"),

@@ -46,6 +46,10 @@ class TfrmIntegracaoLog : public QDialog {
   // Every way of closing passes here (Esc, the window's close, Sair).
   void done(int resultado) override;
 
+  // Differences mode: the question its close asks in place of the report's, with "Não"
+  // preselected (an operation that writes, not a report to view).
+  QString PerguntaDiferencas;
+
  private:
   void FormClose();
   void ImprimeLinhas(const QStringList& linhas);

@@ -87,6 +87,26 @@ void ColetaAcoes(QMenu* menu, QList<QAction*>& out) {
   }
 }
 
+// A menu-bar title with the Alt+letter of its first letter no other title took (the
+// titles are written without one): every menu opens from the keyboard.
+QString TituloComAtalho(const QString& titulo, QString& usadas) {
+  for (qsizetype i = 0; i < titulo.size(); ++i) {
+    const QChar c = titulo.at(i).toLower();
+    if (c.isLetter() && c.unicode() < 128 && !usadas.contains(c)) {
+      usadas += c;
+      return titulo.left(i) + QLatin1Char('&') + titulo.mid(i);
+    }
+  }
+  return titulo;
+}
+
+// Whether a menu shows an item the user can see (a title over none opens an empty menu).
+bool TemItemVisivel(const QMenu* menu) {
+  for (const QAction* a : menu->actions())
+    if (a->isVisible() && !a->isSeparator()) return true;
+  return false;
+}
+
 // Permissions of one item and of everything below it; counts the permitted items. A
 // permitted item under a denied menu is hidden too: hidden, its shortcut and its tool button
 // are gone with it.
@@ -102,9 +122,15 @@ int AplicaItem(QAction* item, const QStringList& permitidos, bool paiAlcancavel)
     item->setEnabled(alcancavel && (item->menu() || TemComando(nome)));
     if (permitido) ++visiveis;
   }
-  if (item->menu())
+  if (item->menu()) {
     for (QAction* filho : item->menu()->actions())
       visiveis += AplicaItem(filho, permitidos, alcancavel);
+    // Every item of it denied: the title goes too.
+    if (alcancavel && !TemItemVisivel(item->menu())) {
+      item->setVisible(false);
+      item->setEnabled(false);
+    }
+  }
   return visiveis;
 }
 
@@ -133,14 +159,17 @@ void EncerraPrograma(bool* encerra) {
 void MontaMenuPrincipal(QMenuBar* bar, QObject* owner) {
   const std::vector<TItemMenu>& itens = ItensMenuPrincipal();
   QList<QMenu*> pais;  // pais[n]: the menu receiving items of level n + 1
+  QString letrasBarra;  // the Alt+letters the bar's titles took
   for (size_t k = 0; k < itens.size(); ++k) {
     const TItemMenu& item = itens[k];
     const bool submenu = k + 1 < itens.size() && itens[k + 1].nivel > item.nivel;
     while (pais.size() > item.nivel) pais.removeLast();
     QAction* action = nullptr;
     if (item.nivel == 0 || submenu) {
-      auto* menu = new QMenu(item.caption, item.nivel == 0 ? static_cast<QWidget*>(bar)
-                                                           : static_cast<QWidget*>(pais.last()));
+      const QString titulo =
+          item.nivel == 0 ? TituloComAtalho(item.caption, letrasBarra) : item.caption;
+      auto* menu = new QMenu(titulo, item.nivel == 0 ? static_cast<QWidget*>(bar)
+                                                     : static_cast<QWidget*>(pais.last()));
       menu->setObjectName(item.nome);
       menu->setToolTipsVisible(true);
       action = menu->menuAction();

@@ -130,8 +130,13 @@ bool TPainelProcura::medtProcEnter() {
               LocalizaValor(*dataSet_, QStringLiteral("CODIGO"), codigo);
     }
   } else if (rbtnDesc->isChecked()) {
-    achou = dataSet_->FindField(QStringLiteral("NOME")) &&
-            LocalizaValor(*dataSet_, QStringLiteral("NOME"), medtProc->Text().trimmed());
+    const QString nome = medtProc->Text().trimmed();
+    TField* campo = dataSet_->FindField(QStringLiteral("NOME"));
+    achou = campo && LocalizaValor(*dataSet_, QStringLiteral("NOME"), nome);
+    // The typing already stands on a name that begins with the text: that row was found
+    // (saying "not found" beside it named the wrong cause).
+    if (NomePeloInicio && campo && !achou && !dataSet_->IsEmpty())
+      achou = campo->AsString().trimmed().startsWith(nome, Qt::CaseInsensitive);
   }
   lblInforma->setText(achou ? TextoEncontrado : TextoNaoEncontrado);
   if (OnConcluido) OnConcluido();

@@ -33,6 +33,9 @@ class TPainelProcura : public QFrame {
   // The code Enter locates, from the search box's text; empty: CodigoProcura. A window whose
   // codes follow their own rule (the chart's accounts) gives it.
   std::function<QString(const QString& texto)> NormalizaCodigo;
+  // By name, a row whose name begins with the text (any case) counts as found: the chart's
+  // accounts are looked for by the start of their names, the row the typing reached.
+  bool NomePeloInicio = false;
   // The answers beside the box.
   QString TextoEncontrado = QStringLiteral("- Encontrado.");
   QString TextoNaoEncontrado = QStringLiteral("- Não encontrado.");

@@ -162,7 +162,7 @@ TfrmUsuariosCad::TfrmUsuariosCad(QWidget* parent) : TfrmPadraoCad(parent) {
   btnSenha = new QToolButton(senha);
   btnSenha->setObjectName(QStringLiteral("btnSenha"));
   btnSenha->setText(QStringLiteral("..."));
-  btnSenha->setFocusPolicy(Qt::NoFocus);
+  btnSenha->setFocusPolicy(Qt::StrongFocus);  // the password is typed only through it
   pnlSenha = new QLabel(QStringLiteral("VAZIO"), senha);
   pnlSenha->setObjectName(QStringLiteral("pnlSenha"));
   pnlSenha->setAlignment(Qt::AlignCenter);
@@ -183,8 +183,10 @@ TfrmUsuariosCad::TfrmUsuariosCad(QWidget* parent) : TfrmPadraoCad(parent) {
   dbedtPerfil->setObjectName(QStringLiteral("dbedtPerfil"));
   dbedtPerfil->SetDataField(QStringLiteral("CODPERFIL"));
   dbedtPerfil->SetMaxLength(3);
+  // The profiles' register keeps codes with letters ("ADM"): they must be given here too.
+  dbedtPerfil->CharCase = ecUpperCase;
   dbedtPerfil->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9]{0,3}")), dbedtPerfil));
+      QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,3}")), dbedtPerfil));
   dbedtPerfil->setMaximumWidth(60);
   lblDescPerfil = new QLabel(perfil);
   lblDescPerfil->setObjectName(QStringLiteral("lblDescPerfil"));
@@ -203,8 +205,8 @@ TfrmUsuariosCad::TfrmUsuariosCad(QWidget* parent) : TfrmPadraoCad(parent) {
   cboAuditoria->addItems({QStringLiteral("1 - Sim"), QStringLiteral("2 - Não")});
   AdicionaCampo(QStringLiteral("&Auditoria"), cboAuditoria);
   // The fields come after the base's buttons in creation order.
-  QWidget* ordem[] = {dbedtNome,    dbedtUsuario, edtSenha,   dbedtPerfil,
-                      cboAuditoria, bbtnOk,       bbtnCancela};
+  QWidget* ordem[] = {dbedtNome,   dbedtUsuario, edtSenha, btnSenha,
+                      dbedtPerfil, cboAuditoria, bbtnOk,   bbtnCancela};
   for (size_t i = 0; i + 1 < std::size(ordem); ++i) setTabOrder(ordem[i], ordem[i + 1]);
   connect(cboAuditoria, &QComboBox::activated, this, [this](int posicao) {
     if (TDataSet* d = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr)

@@ -144,7 +144,11 @@ QWidget* TfrmIntegracaoCon::MontaPaginaEscolhas() {
   f->addRow(QStringLiteral("&Ano"), cbxAno);
   f->addRow(QStringLiteral("&Mês"), cbxMes);
   f->addRow(QStringLiteral("&Tipo de configuração"), cmbConf);
-  f->addRow(QStringLiteral("Arqui&vo de integração"), arquivo);
+  // A row over a layout leaves its label without buddy, showing the "&" itself: the file's
+  // name is the buddy (set after the row, which clears it).
+  auto* lblArq = new QLabel(QStringLiteral("Arqui&vo de integração"), p);
+  f->addRow(lblArq, arquivo);
+  lblArq->setBuddy(cmbArq);
   f->addRow(QStringLiteral("Lanc. Inicial"), medtLanc);
   auto* l = new QVBoxLayout(p);
   l->addLayout(empresas);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -17,6 +18,7 @@
 #include "core/funcoes.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
+#include "core/documentos.h"
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
@@ -211,6 +213,9 @@ void TfrmEncerramento::MostraLancamento(const QString& lanc, const QString& deb,
   item->setText(5, encerramento_ ? encerramento_->HistoricoTexto() : QString());
   item->setText(6, FormatFloat(QStringLiteral("#,##0.00;(#,##0.00)"), Reais(centavos)));
   item->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
+  const int largura = lvwLancamentos->fontMetrics().horizontalAdvance(item->text(6)) + 16;
+  if (lvwLancamentos->header()->sectionSize(6) < largura)
+    lvwLancamentos->header()->resizeSection(6, largura);
   lvwLancamentos->scrollToItem(item);
 }
 
@@ -228,6 +233,17 @@ void TfrmEncerramento::bbtnIniciarClick() {
   if (!recusa.isEmpty()) {
     ui::MessageBox(recusa, QStringLiteral("Atenção !"), ui::MB_OK | ui::MB_ICONWARNING);
     return;
+  }
+  // A document left with unequal totals would pass into the closed period unnoticed: the
+  // closing lists them first (the year's months for the annual one) and goes on only when
+  // told to.
+  {
+    const TParametrosEncerramento p = Parametros();
+    const int ano = p.Ano.toInt();
+    if (!VerificaDiferencasDocumentos(p.Consolidado ? 1 : p.Mes(), ano, p.Mes(), p.Empresa, ano,
+                                      QStringLiteral("Deseja encerrar o período mesmo com "
+                                                     "possíveis diferenças no movimento ?")))
+      return;
   }
   try {
     encerramento->AbreExclusivo();
@@ -275,6 +291,8 @@ void TfrmEncerramento::bbtnIniciarClick() {
   bbtnVoltar->setEnabled(true);
   lblTitulo->setText(QStringLiteral("Geração concluída..."));
   lblDescricao->setText(QStringLiteral("Término da geração de lançamentos para o encerramento."));
+  // The pressed "&Iniciar..." is disabled: the focus would fall on "&Cancela".
+  bbtnAvancar->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmEncerramento::bbtnOkClick() {

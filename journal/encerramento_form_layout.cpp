@@ -107,8 +107,15 @@ QWidget* TfrmEncerramento::CriaPagina2() {
                                    QStringLiteral("Data"), QStringLiteral("Débito"),
                                    QStringLiteral("Crédito"), QStringLiteral("Histórico"),
                                    QStringLiteral("Valor")});
-  lvwLancamentos->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  lvwLancamentos->header()->setSectionResizeMode(5, QHeaderView::Stretch);
+  // The accounts and the history share what the list has left, cut short when long; the
+  // amount keeps its whole width (long account names pushed it past the list's edge).
+  QHeaderView* cab = lvwLancamentos->header();
+  cab->setStretchLastSection(false);
+  cab->setSectionResizeMode(QHeaderView::ResizeToContents);
+  for (int coluna : {3, 4, 5}) cab->setSectionResizeMode(coluna, QHeaderView::Stretch);
+  cab->setSectionResizeMode(6, QHeaderView::Fixed);  // grown to each amount shown
+  cab->resizeSection(6, lvwLancamentos->fontMetrics().horizontalAdvance(QStringLiteral("000.000,00")) + 16);
+  lvwLancamentos->setTextElideMode(Qt::ElideRight);
   lvwLancamentos->hide();
   bbtnIniciar = new QPushButton(QStringLiteral("&Iniciar..."), w);
   bbtnIniciar->setObjectName(QStringLiteral("bbtnIniciar"));

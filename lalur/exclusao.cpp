@@ -61,13 +61,15 @@ std::vector<TEncerramentoLalur> ListaEncerramentosLalur(const QString& empresa,
     const QDate d = DataDocumentoLalur(empresa, ano, m, DocEncerramentoMensal);
     if (d.isValid()) v.push_back({d, false, false});
   }
-  // The annual closing carries the whole year's result: after monthly closings its book would
-  // count the year again, so it stands only in a year closed annually alone.
-  for (int m = 12; m >= 1 && v.empty(); --m) {
+  // The annual closing has its book too, after the monthly ones (its result less theirs, see
+  // the processing), unless a monthly closing has its date: one LALUR per date. Without it
+  // the part A rows dated after the last monthly closing could never be printed.
+  for (int m = 12; m >= 1; --m) {
     if (!MesTemSaldosLalur(sc, m, QStringLiteral("3"))) continue;
     const QDate d = DataDocumentoLalur(empresa, ano, m, DocEncerramentoAnual);
     if (!d.isValid()) continue;
-    v.push_back({d, true, false});
+    if (std::none_of(v.begin(), v.end(), [&d](const TEncerramentoLalur& e) { return e.Data == d; }))
+      v.push_back({d, true, false});
     break;
   }
   std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.Data < b.Data; });

@@ -22,8 +22,8 @@ struct TEncerramentoLalur {
   bool Emitido = false;  // its LALUR was issued (only when asked for)
 };
 
-// The closings of the company year in date order: the monthly ones, or the annual one when
-// the year has no monthly closing; with verificaEmissao the issued state too.
+// The closings of the company year in date order: the monthly ones and the annual one
+// (unless a monthly closing has its date); with verificaEmissao the issued state too.
 std::vector<TEncerramentoLalur> ListaEncerramentosLalur(const QString& empresa,
                                                         const QString& ano,
                                                         bool verificaEmissao);

@@ -169,24 +169,43 @@ void ApagaAnteriores(TContextoLalur& c) {
   c.lali.SetIndexName(LALI::TagA);
 }
 
-// Result of the period from the last entry of the closing document.
-qint64 ResultadoPeriodo(TContextoLalur& c, bool anual) {
+// The result a closing carried to the accumulated profit or loss: the last entry of its
+// document in the month's entries.
+qint64 ResultadoDocumento(TContextoLalur& c, TZrTable& cgla, bool anual) {
   const QString doc = QString::fromLatin1(anual ? DocEncerramentoAnual : DocEncerramentoMensal);
-  c.cgla.SetIndexName(QString::fromLatin1(CGLA::TagDocLanc));
-  c.cgla.SetRange({doc, QStringLiteral("00000")}, {doc, QStringLiteral("99999")});
+  cgla.SetIndexName(QString::fromLatin1(CGLA::TagDocLanc));
+  cgla.SetRange({doc, QStringLiteral("00000")}, {doc, QStringLiteral("99999")});
   qint64 r = 0;
-  for (c.cgla.Last(); !c.cgla.Bof(); c.cgla.Prior()) {
-    if (c.cgla.IsDeleted()) continue;
+  for (cgla.Last(); !cgla.Bof(); cgla.Prior()) {
+    if (cgla.IsDeleted()) continue;
     const QString g = c.Grupos[2].trimmed();
-    const QString deb = TextoCampo(c.cgla, CGLA::DEB), cred = TextoCampo(c.cgla, CGLA::CRED);
-    const qint64 v = std::abs(Centavos(c.cgla.FieldByName(CGLA::VALOR)->AsFloat()));
+    const QString deb = TextoCampo(cgla, CGLA::DEB), cred = TextoCampo(cgla, CGLA::CRED);
+    const qint64 v = std::abs(Centavos(cgla.FieldByName(CGLA::VALOR)->AsFloat()));
     if (!g.isEmpty() && deb.startsWith(g))
       r = -v;
     else if (!g.isEmpty() && cred.startsWith(g))
       r = v;
     break;
   }
-  c.cgla.CancelRange();
+  cgla.CancelRange();
+  return r;
+}
+
+// Result of the period from the last entry of the closing document. The annual closing
+// carries the whole year: after monthly closings its period's result is what they did not
+// carry already.
+qint64 ResultadoPeriodo(TContextoLalur& c, const TCorridaLalur& corrida,
+                        const std::vector<TEncerramentoLalur>& lista) {
+  qint64 r = ResultadoDocumento(c, c.cgla, corrida.anual);
+  if (!corrida.anual) return r;
+  for (int k = 0; k < corrida.indice; ++k) {
+    const TEncerramentoLalur& e = lista[size_t(k)];
+    if (e.Anual) continue;
+    TZrTable mes;
+    if (!AbreLancamentosMes(mes, c.Empresa, c.Ano, e.Data.month()))
+      throw std::runtime_error("lançamentos do mês do encerramento");
+    r -= ResultadoDocumento(c, mes, false);
+  }
   return r;
 }
 
@@ -308,7 +327,7 @@ bool ExecutaProcessamentoLalur(TCorridaLalur& r, QProgressBar* barra, const std:
 
     PassoProc(barra, 20);
     c.Mensagem_("Erro ao recuperar o lucro/prejuízo da contabiliddade!");
-    const qint64 resultado = ResultadoPeriodo(c, r.anual);
+    const qint64 resultado = ResultadoPeriodo(c, r, lista);
     c.Mensagem_("Erro ao criar o registro do lucro/prejuizo");
     const char* linhaResultado = resultado >= 0 ? LinhaLalur::LucroPeriodo : LinhaLalur::PrejuizoPeriodo;
     c.lapl.SetIndexName(LAPL::TagA);

@@ -7,8 +7,8 @@
 void RegistraComandosProcessamentoLalur() {
   ExcluiLalurEncerramento = [](const TPedidoLalur& p, QString& mensagem) {
     const std::vector<TEncerramentoLalur> lista = ListaEncerramentosLalur(p.Empresa, p.Ano, true);
-    // A year with monthly closings makes no book of its annual closing: nothing to remove, and
-    // the monthly book of the same date stays.
+    // An annual closing dated as a monthly one makes no book of its own: nothing to remove,
+    // and the monthly book of the same date stays.
     if (p.Anual && std::none_of(lista.begin(), lista.end(), [&](const TEncerramentoLalur& e) {
           return e.Anual && e.Data == p.Data;
         })) {

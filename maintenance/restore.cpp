@@ -598,10 +598,20 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
           TabelaEmUso(DiretorioGeral + pastaRel, vivo))
         emUso << e->destino;
   }
-  if (!emUso.isEmpty())
+  if (!emUso.isEmpty()) {
+    // The user's own windows may be what holds them: the hold tells this station from others.
+    QStringList pastas;
+    for (const QString& e : emUso)
+      if (const QString p = DiretorioGeral + QFileInfo(e).path(); !pastas.contains(p)) pastas << p;
+    try {
+      dbe::TFolderHold prova(pastas, 0, dbe::TOwnTables::Refuse);
+    } catch (const dbe::EFolderHeld& e) {
+      if (e.Here()) throw std::runtime_error(MensagemEmUso(e).toStdString());
+    }
     throw std::runtime_error(("arquivos em uso em outra estação: " + emUso.join(QStringLiteral(", ")) +
                               ". Feche o sistema nas outras estações e tente novamente")
                                  .toStdString());
+  }
 
   VerificaRazao(restaurar);
   VerificaEspaco(restaurar);

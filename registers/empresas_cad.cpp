@@ -101,7 +101,8 @@ TfrmEmpresasCad::TfrmEmpresasCad(QWidget* parent) : TfrmPadraoCad(parent) {
   setTabOrder(dbedtNome, dbedtNomeRed);
   for (QWidget* w : {static_cast<QWidget*>(dbedtEmail), static_cast<QWidget*>(dbedtCnae),
                      static_cast<QWidget*>(dbedtContador), static_cast<QWidget*>(dbedtLivro[0]),
-                     static_cast<QWidget*>(cboTipoDoc)})
+                     static_cast<QWidget*>(cboTipoDoc), static_cast<QWidget*>(dbdtContDIni),
+                     static_cast<QWidget*>(dbdtContDFim)})
     w->installEventFilter(this);
   // The company's OK runs its own steps around the post.
   disconnect(bbtnOk, &QPushButton::clicked, this, nullptr);
@@ -137,21 +138,21 @@ QWidget* TfrmEmpresasCad::CriaCadastrais() {
   dbedtFax = NovoEdit<TDBEdit>(p, "dbedtFax", "FAX", 110);
   dbedtEmail = NovoEdit<TDBEditSaida>(p, "dbedtEmail", "E_MAIL");
   dbedtEmail->CharCase = ecLowerCase;
-  Par(g, 0, 0, QStringLiteral("Nome &reduzido :"), dbedtNomeRed, 3);
-  Par(g, 1, 0, QStringLiteral("Ano &atual :"), cboAno);
+  Par(g, 0, 0, QStringLiteral("Nome redu&zido :"), dbedtNomeRed, 3);
+  Par(g, 1, 0, QStringLiteral("Ano at&ual :"), cboAno);
   Par(g, 2, 0, QStringLiteral("&Endereço :"), dbedtEndereco, 3);
-  Par(g, 3, 0, QStringLiteral("Nú&mero :"), dbedtNumero);
-  Par(g, 3, 1, QStringLiteral("Com&plemento :"), dbedtComplem);
-  Par(g, 4, 0, QStringLiteral("&Bairro :"), dbedtBairro);
+  Par(g, 3, 0, QStringLiteral("Núme&ro :"), dbedtNumero);
+  Par(g, 3, 1, QStringLiteral("Comp&lemento :"), dbedtComplem);
+  Par(g, 4, 0, QStringLiteral("B&airro :"), dbedtBairro);
   Par(g, 4, 1, QStringLiteral("CE&P :"), dbedtCep);
-  Par(g, 5, 0, QStringLiteral("&Cidade :"), dbedtCodMun);
+  Par(g, 5, 0, QStringLiteral("Ci&dade :"), dbedtCodMun);
   g->addWidget(lblCidade, 5, 2, 1, 2);
-  Par(g, 6, 0, QStringLiteral("&Distrito :"), dbedtDistrito);
-  Par(g, 6, 1, QStringLiteral("S&ubdistrito :"), dbedtSubDist);
-  Par(g, 7, 0, QStringLiteral("DD&D :"), dbedtDDD);
-  Par(g, 7, 1, QStringLiteral("&Telefone :"), dbedtTelefone);
-  Par(g, 8, 0, QStringLiteral("&Fax :"), dbedtFax);
-  Par(g, 9, 0, QStringLiteral("E-ma&il :"), dbedtEmail, 3);
+  Par(g, 6, 0, QStringLiteral("Dis&trito :"), dbedtDistrito);
+  Par(g, 6, 1, QStringLiteral("Subdistrito :"), dbedtSubDist);
+  Par(g, 7, 0, QStringLiteral("DDD :"), dbedtDDD);
+  Par(g, 7, 1, QStringLiteral("Tele&fone :"), dbedtTelefone);
+  Par(g, 8, 0, QStringLiteral("Fa&x :"), dbedtFax);
+  Par(g, 9, 0, QStringLiteral("E-mail :"), dbedtEmail, 3);
   g->setRowStretch(10, 1);
   return p;
 }
@@ -177,7 +178,7 @@ QWidget* TfrmEmpresasCad::CriaComplementos() {
   lblContador->setObjectName(QStringLiteral("lblContador"));
   dbdtContDIni = NovoEdit<TDBDateEdit>(p, "dbdtContDIni", "CONT_DINI", 120);
   dbdtContDFim = NovoEdit<TDBDateEdit>(p, "dbdtContDFim", "CONT_DFIM", 120);
-  Par(g, 0, 0, QStringLiteral("&Contador :"), dbedtContador);
+  Par(g, 0, 0, QStringLiteral("Con&tador :"), dbedtContador);
   g->addWidget(lblContador, 0, 2, 1, 2);
   Par(g, 1, 0, QStringLiteral("Início :"), dbdtContDIni);
   Par(g, 1, 1, QStringLiteral("Fim :"), dbdtContDFim);
@@ -187,10 +188,10 @@ QWidget* TfrmEmpresasCad::CriaComplementos() {
   Par(g, 3, 0, QStringLiteral("Insc. &estadual :"), dbedtInscEst);
   Par(g, 3, 1, QStringLiteral("Insc. m&unicipal :"), dbedtInscMun);
   Par(g, 4, 0, QStringLiteral("Ór&gão de registro :"), dbedtOrgao, 3);
-  Par(g, 5, 0, QStringLiteral("Nº re&gistro :"), dbedtNumRegOrg);
+  Par(g, 5, 0, QStringLiteral("Nº &registro :"), dbedtNumRegOrg);
   Par(g, 5, 1, QStringLiteral("Data registro :"), dbdtDataRegOrg);
   Par(g, 6, 0, QStringLiteral("C.N.&A.E. :"), dbedtCnae);
-  Par(g, 7, 0, QStringLiteral("&Simples :"), cboSimples, 3);
+  Par(g, 7, 0, QStringLiteral("Sim&ples :"), cboSimples, 3);
   g->setRowStretch(8, 1);
   return p;
 }
@@ -220,8 +221,8 @@ QWidget* TfrmEmpresasCad::CriaContabil() {
   Par(g, 5, 0, QStringLiteral("&Histórico padrão :"), cboTipoHist);
   Par(g, 6, 0, QStringLiteral("&Tipo de entidade :"), cboTipoEnt, 3);
   Par(g, 7, 0, QStringLiteral("Terceiro s&etor :"), cboTercSetor);
-  Par(g, 8, 0, QStringLiteral("&Centralizadora :"), dbedtCodCentral);
-  Par(g, 9, 0, QStringLiteral("&Moeda balancetes :"), dbedtMoeda);
+  Par(g, 8, 0, QStringLiteral("Cent&ralizadora :"), dbedtCodCentral);
+  Par(g, 9, 0, QStringLiteral("Moed&a balancetes :"), dbedtMoeda);
   g->addWidget(lblMoeda, 9, 2, 1, 2);
   g->setRowStretch(10, 1);
   return p;
@@ -360,10 +361,15 @@ bool TfrmEmpresasCad::TeclaDePagina(QObject* watched, int tecla) {
   // A refused e-mail leaves by the plain Tab, whose exit rule keeps the user on this page.
   if (watched == dbedtEmail && avanca && EmailEmpresaValido(dbedtEmail->Text()))
     return vai(shtComplementos, dbedtContador);
-  if (watched == dbedtContador && avanca) return vai(shtComplementos, cboTipoDoc);
+  // The accountant's dates come before the document: a typist fills the three in a row.
+  if (watched == dbedtContador && avanca) return vai(shtComplementos, dbdtContDIni);
   if (watched == dbedtContador && volta) return vai(shtCadastrais, dbedtEmail);
-  // Up on the kind list goes back to the accountant instead of changing the kind.
-  if (watched == cboTipoDoc && tecla == Qt::Key_Up) return vai(shtComplementos, dbedtContador);
+  if (watched == dbdtContDIni && avanca) return vai(shtComplementos, dbdtContDFim);
+  if (watched == dbdtContDIni && volta) return vai(shtComplementos, dbedtContador);
+  if (watched == dbdtContDFim && avanca) return vai(shtComplementos, cboTipoDoc);
+  if (watched == dbdtContDFim && volta) return vai(shtComplementos, dbdtContDIni);
+  // Up on the kind list goes back to the accountant's end date instead of changing the kind.
+  if (watched == cboTipoDoc && tecla == Qt::Key_Up) return vai(shtComplementos, dbdtContDFim);
   if (watched == dbedtCnae && avanca) {
     // An unknown code stays here for its register's dialog.
     const QString cnae = TextoSemMascara(dbedtCnae->Text(), 7, true);

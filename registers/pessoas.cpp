@@ -95,7 +95,7 @@ TfrmSocContRespCad::TfrmSocContRespCad(QWidget* parent) : TfrmPadraoCad(parent) 
   dbedtQualifica = Edit(this, "dbedtQualifica", QStringLiteral("QUALIFICA"), 25, ecUpperCase);
   dbedtNomeComp = Edit(this, "dbedtNomeComp", QStringLiteral("NOMECOMP"), 68);
   AdicionaCampo(QStringLiteral("&Qualificação :"), dbedtQualifica);
-  AdicionaCampo(QStringLiteral("Nome co&mpleto :"), dbedtNomeComp, 2);
+  AdicionaCampo(QStringLiteral("Nome comp&leto :"), dbedtNomeComp, 2);
   auto* papeis = new QWidget(this);
   auto* lp = new QHBoxLayout(papeis);
   lp->setContentsMargins(0, 0, 0, 0);
@@ -140,11 +140,14 @@ QWidget* TfrmSocContRespCad::CriaDocumentos() {
   g->addWidget(lblNumDoc, 0, 2);
   g->addWidget(dbedtNumDoc, 0, 3);
   PessoasLinha(g, 1, 0, QStringLiteral("R&G :"), dbedtRG);
-  PessoasLinha(g, 1, 2, QStringLiteral("Órgão &emissor :"), dbcboRGEstEmis);
-  PessoasLinha(g, 2, 0, QStringLiteral("CR&C :"), dbedtCRC);
+  PessoasLinha(g, 1, 2, QStringLiteral("Órgão em&issor :"), dbcboRGEstEmis);
+  PessoasLinha(g, 2, 0, QStringLiteral("CRC :"), dbedtCRC);
+  // A kind picked in the opened list moves on to the number; one changed with the arrows
+  // stays here, where the typist's Enter moves on (the number typed at once was lost).
+  dbcboTipoDoc->installEventFilter(this);
   connect(dbcboTipoDoc, &QComboBox::activated, this, [this] {
     dbcboTipoDocChange();
-    dbedtNumDoc->setFocus(Qt::OtherFocusReason);
+    if (!tipoPorTecla_) dbedtNumDoc->setFocus(Qt::OtherFocusReason);
   });
   connect(dbedtNumDoc, &QLineEdit::editingFinished, this,
           [this] { ExecutaProtegido([this] { dbedtNumDocExit(dbedtNumDoc); }); });
@@ -176,18 +179,18 @@ QWidget* TfrmSocContRespCad::CriaComplementares() {
   dbedtContato = Edit(p, "dbedtContato", QStringLiteral("CONTATO"), 20);
   dbedtCPFContato = Edit(p, "dbedtCPFContato", QStringLiteral("CPF_CONTAT"), 11);
   PessoasLinha(g, 0, 0, QStringLiteral("&Endereço :"), dbedtEndereco, 3);
-  PessoasLinha(g, 1, 0, QStringLiteral("Nú&mero :"), dbedtNumero);
+  PessoasLinha(g, 1, 0, QStringLiteral("Número :"), dbedtNumero);
   PessoasLinha(g, 1, 2, QStringLiteral("Com&plemento :"), dbedtComplemento);
   PessoasLinha(g, 2, 0, QStringLiteral("&Bairro :"), dbedtBairro);
-  PessoasLinha(g, 2, 2, QStringLiteral("C&EP :"), dbedtCEP);
-  PessoasLinha(g, 3, 0, QStringLiteral("C&idade :"), dbedtCodMun);
+  PessoasLinha(g, 2, 2, QStringLiteral("CEP :"), dbedtCEP);
+  PessoasLinha(g, 3, 0, QStringLiteral("Cidade :"), dbedtCodMun);
   g->addWidget(lblCidade, 3, 2, 1, 2);
   PessoasLinha(g, 4, 0, QStringLiteral("DDD :"), dbedtDDD);
-  PessoasLinha(g, 4, 2, QStringLiteral("&Telefone :"), dbedtTelefone);
+  PessoasLinha(g, 4, 2, QStringLiteral("Tele&fone :"), dbedtTelefone);
   PessoasLinha(g, 5, 0, QStringLiteral("Ramal :"), dbedtRamal);
-  PessoasLinha(g, 5, 2, QStringLiteral("&Fax :"), dbedtFax);
-  PessoasLinha(g, 6, 0, QStringLiteral("E-mai&l :"), dbedtEmail, 3);
-  PessoasLinha(g, 7, 0, QStringLiteral("C&ontato :"), dbedtContato);
+  PessoasLinha(g, 5, 2, QStringLiteral("Fa&x :"), dbedtFax);
+  PessoasLinha(g, 6, 0, QStringLiteral("E-mail :"), dbedtEmail, 3);
+  PessoasLinha(g, 7, 0, QStringLiteral("Contato :"), dbedtContato);
   PessoasLinha(g, 7, 2, QStringLiteral("CPF do contato :"), dbedtCPFContato);
   dbedtCodMun->OnButtonClick = [this] {
     ExecutaProtegido([this] {
@@ -271,6 +274,15 @@ void TfrmSocContRespCad::chkContadorClick() {
   if (!chkContador->isChecked() && dbedtCRC->GetField()) {
     dbedtCRC->GetField()->SetAsString(QString());
   }
+}
+
+bool TfrmSocContRespCad::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dbcboTipoDoc && event->type() == QEvent::KeyPress) {
+    // Marks the change the key makes (the combo's own handling follows this filter).
+    tipoPorTecla_ = true;
+    QTimer::singleShot(0, this, [this] { tipoPorTecla_ = false; });
+  }
+  return TfrmPadraoCad::eventFilter(watched, event);
 }
 
 void TfrmSocContRespCad::dbcboTipoDocChange() {

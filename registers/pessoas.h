@@ -69,6 +69,7 @@ class TfrmSocContRespCad : public TfrmPadraoCad {
  protected:
   void showEvent(QShowEvent* event) override;
   bool VerificaRegistro() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* CriaDocumentos();
@@ -77,6 +78,7 @@ class TfrmSocContRespCad : public TfrmPadraoCad {
   void AplicaMascaras();
   void DefineMascaraDocumento(const QString& mascara);
   TDataSource* dsCidades_;
+  bool tipoPorTecla_ = false;  // the kind changes under an arrow key, not a choice in the list
 };
 
 class TfrmSocContRespCon : public TfrmPadraoManut {

@@ -73,6 +73,7 @@ TfrmPlanoCECon::TfrmPlanoCECon(QWidget* parent) : TfrmPadraoManut(parent) {
       if (ch.isDigit() || ch == QLatin1Char(' ')) digitado += ch;
     return NormalizaCodigoDigitado(digitado, Contexto).codigo;
   };
+  PnlProcura->NomePeloInicio = true;
   PnlProcura->TextoEncontrado = QStringLiteral("Encontrado");
   PnlProcura->TextoNaoEncontrado = QStringLiteral("Não Encontrado");
   if (!AbreTabela(QStringLiteral("CGPC"), Contexto.Empresa, Contexto.Ano)) return;

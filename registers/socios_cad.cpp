@@ -110,7 +110,10 @@ TfrmEmpresaCadSoc::TfrmEmpresaCadSoc(QWidget* parent, const QString& empresa)
   edtOutros->setParent(sped);
   ls->addWidget(cboQualSped, 1);
   ls->addWidget(edtOutros, 1);
-  AdicionaCampo(QStringLiteral("Qualificação &SPED :"), sped, 2);
+  AdicionaCampo(QStringLiteral("Q&ualificação SPED :"), sped, 2);
+  // The label's Alt+letter lands in the list (the row holding it takes no focus).
+  for (QLabel* l : findChildren<QLabel*>())
+    if (l->buddy() == sped) l->setBuddy(cboQualSped);
   setTabOrder(cboQualSped, edtOutros);
   connect(cboTipoResp, &QComboBox::currentIndexChanged, this, [this] { cboTipoRespChange(); });
   connect(cboQualSped, &QComboBox::currentIndexChanged, this, [this] { cboQualSpedChange(); });

@@ -213,6 +213,16 @@ bool FieldNavigationHook::MoveFocus(QWidget* from, bool forward) {
     if (IsFocusTarget(w, form)) break;
   }
   w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  // Leaving `from` may have enabled a field between it and w (an exit rule that looks the
+  // record up): the typist's next keys belong there, not one field further.
+  if (forward && QApplication::focusWidget() == w) {
+    for (QWidget* p = from->nextInFocusChain(); p && p != w && p != from;
+         p = p->nextInFocusChain())
+      if (IsFocusTarget(p, form)) {
+        p->setFocus(Qt::TabFocusReason);
+        break;
+      }
+  }
   return true;
 }
 

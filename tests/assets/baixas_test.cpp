@@ -20,6 +20,7 @@
 #include "assets/baixas_f2.h"
 #include "assets/bens_f2.h"
 #include "journal/tabelas.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/assets/ativo_teste.h"
 #include "uikit/comboedit.h"
@@ -486,4 +487,32 @@ TEST_F(FormsBaixas, ALookUpDoBemMostraOsTitulosDasColunas) {
   EXPECT_TRUE(titulos.contains("Descrição"));
   for (const QString& t : titulos) EXPECT_NE(t, t.toUpper()) << t.toStdString();
   EXPECT_EQ(f.tabBens->FieldByName(CGAC::CONTA)->DisplayLabel(), CGAC::CONTA);
+}
+
+// The acquisition date typed and left with Tab or Enter finds the asset and enables the
+// write-off date: the focus goes there, so the date typed next is the write-off's.
+TEST_F(FormsBaixas, LeavingTheAcquisitionReachesTheWriteOffDate) {
+  for (const Qt::Key saida : {Qt::Key_Tab, Qt::Key_Return}) {
+    SCOPED_TRACE(int(saida));
+    FieldNavigationHook::Install();
+    ScopedResponder r(FalhaBaixas);
+    TfrmBaixaBensCon f;
+    r.ExpectDialog([&](QDialog& d) -> int {
+      auto& c = static_cast<TfrmBaixaBensCad&>(d);
+      c.show();
+      QApplication::setActiveWindow(&c);
+      QCoreApplication::processEvents();
+      c.dbedtCodigo->SetText(ativo::kConta);
+      c.meNumeroBem->SetText(kNumBx);
+      c.dtDataAquis->setFocus();
+      QCoreApplication::processEvents();
+      QTest::keyClicks(QApplication::focusWidget(), ativo::kAquis.toString("ddMMyyyy"));
+      QTest::keyClick(QApplication::focusWidget(), saida);
+      EXPECT_TRUE(c.medtDtBaixa->isEnabled());
+      EXPECT_EQ(QApplication::focusWidget(), c.medtDtBaixa);
+      return int(QDialog::Rejected);
+    });
+    f.mnuIncluir->trigger();
+    FieldNavigationHook::Uninstall();
+  }
 }

@@ -2,6 +2,7 @@
 // engine's errors by kind, the error-log row with its columns, the box and its offer to send,
 // which errors end the program and which go on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -337,6 +338,20 @@ TEST_F(TratadorTest, ErrorIsShownEvenWhenTheLogCannotBeWritten) {
     ExecutaProtegido([] { throw std::runtime_error("sem log"); });
   }
   EXPECT_FALSE(CriaLogErros());
+}
+
+// The log is made (or found made by an earlier version) readable and writable by its user
+// only, whatever the umask, as every file of the per-user folder.
+TEST_F(TratadorTest, TheLogIsTheUsersAlone) {
+  const mode_t antes = ::umask(022);
+  ASSERT_TRUE(CriaLogErros());
+  ::umask(antes);
+  const QFile::Permissions soDono = QFile::ReadOwner | QFile::WriteOwner;
+  const QString arquivo = ArquivoLogErros();
+  EXPECT_EQ(QFile::permissions(arquivo) & ~(QFile::ReadUser | QFile::WriteUser), soDono);
+  ASSERT_TRUE(QFile::setPermissions(arquivo, soDono | QFile::ReadGroup | QFile::ReadOther));
+  ASSERT_TRUE(CriaLogErros());
+  EXPECT_EQ(QFile::permissions(arquivo) & ~(QFile::ReadUser | QFile::WriteUser), soDono);
 }
 
 TEST_F(TratadorTest, LongTextsAreCutToTheirColumns) {

@@ -205,7 +205,7 @@ TEST_F(MenuBuiltTest, ItemsCarryNamesCaptionsAndShortcuts) {
   EXPECT_EQ(topo,
             QStringList({"mnuGeral", "mnuEmpresas", "mnuAtivo", "mnuMovimentos", "mnuRelatorios",
                          "mnuIntegr", "mnuEncer", "mnuUtil", "mnuJanelas", "mnuAjuda"}));
-  EXPECT_EQ(bar.actions()[1]->text(), "Empresa  ");
+  EXPECT_EQ(bar.actions()[1]->text(), "&Empresa  ");
   EXPECT_EQ(bar.actions()[0]->statusTip(), QString::fromUtf8("Módulos gerais ORBALISTRA"));
   EXPECT_EQ(AcaoMenu(&bar, "Exportamovimento1")->statusTip(),
             QString::fromUtf8("Exportação de saldos/movimento das contas"));
@@ -260,6 +260,37 @@ TEST_F(MenuBuiltTest, PermissionsHideItemsButNeverTheWindowMenu) {
   EXPECT_TRUE(sep->isVisible());  // separators keep their state
   for (const char* janela : {"mnuJanelas", "mnuCascata", "mnuFechaTodas"})
     EXPECT_TRUE(AcaoMenu(&bar, janela)->isVisible()) << janela;
+}
+
+// Each title of the bar opens from the keyboard with its own Alt+letter, the title shown as
+// written.
+TEST_F(MenuBuiltTest, EveryTitleOfTheBarHasItsOwnAltLetter) {
+  QSet<int> letras;
+  for (QAction* a : bar.actions()) {
+    const QKeySequence k = QKeySequence::mnemonic(a->text());
+    ASSERT_FALSE(k.isEmpty()) << a->text().toStdString();
+    EXPECT_FALSE(letras.contains(int(k[0].key()))) << a->text().toStdString();
+    letras.insert(int(k[0].key()));
+    EXPECT_FALSE(a->text().remove('&').startsWith(' ')) << a->text().toStdString();
+  }
+  EXPECT_EQ(AcaoMenu(&bar, "mnuGeral")->text().remove('&'), "Geral  ");
+  EXPECT_EQ(AcaoMenu(&bar, "mnuEncer")->text().remove('&'), "Encerramento  ");
+}
+
+// A user allowed a menu's title but none of its items does not see a title opening an empty
+// menu; a title with an allowed item stays.
+TEST_F(MenuBuiltTest, ATitleOverNoAllowedItemIsHidden) {
+  AplicaPermissoesItens(&bar, {"mnuGeral", "mnuGeralEmp", "mnuEmpresas", "mnuAtivo"});
+  EXPECT_TRUE(AcaoMenu(&bar, "mnuGeral")->isVisible());
+  for (const char* vazio : {"mnuEmpresas", "mnuAtivo"}) {
+    EXPECT_FALSE(AcaoMenu(&bar, vazio)->isVisible()) << vazio;
+    EXPECT_FALSE(AcaoMenu(&bar, vazio)->isEnabled()) << vazio;
+  }
+  // Given all, everything shows again.
+  QStringList todos;
+  for (QAction* a : AcoesMenu(&bar)) todos << a->objectName();
+  AplicaPermissoesItens(&bar, todos);
+  EXPECT_TRUE(AcaoMenu(&bar, "mnuEmpresas")->isVisible());
 }
 
 // Commands that need a company, with a main window whose company list the dialog fills.

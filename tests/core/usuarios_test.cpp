@@ -6,7 +6,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <stdexcept>
 
 #include "core/dmmain.h"
@@ -371,6 +373,36 @@ TEST_F(UsuariosTest, PasswordDialogChecksInOrder) {
       EXPECT_EQ(pwd.Senha(), "x ");
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A profile coded with letters in its register ("ADM") is typed into the user's profile code
+// and kept; the password's "..." button is in the Tab chain between the password and the
+// profile.
+TEST_F(UsuariosTest, AProfileWithLettersIsGivenAndThePasswordButtonIsTabbedTo) {
+  LinhaPerfil("ADM", "ADMINISTRADORES");
+  LinhaUsuario("002", "JOAO", "JOAO");
+  TfrmUsuariosCon w;
+  ASSERT_TRUE(w.tab->LocalizaChave({"002"}));
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmUsuariosCad&>(dlg);
+    MostraAtivo(cad);
+    cad.edtSenha->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cad.edtSenha, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), cad.btnSenha);
+    QTest::keyClick(cad.btnSenha, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtPerfil);
+    QTest::keyClicks(cad.dbedtPerfil, "adm");
+    EXPECT_EQ(cad.dbedtPerfil->Text(), "ADM");
+    EXPECT_EQ(cad.lblDescPerfil->text(), "ADMINISTRADORES");
+    return QDialog::Rejected;
+  });
+  w.mnuAlterarClick();
+  EXPECT_EQ(VerificaUsuario({"002", "JOAO", "JOAO", "segredo", "ADM"}, false), QString());
 }
 
 }  // namespace

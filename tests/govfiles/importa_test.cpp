@@ -1,5 +1,6 @@
 // The text import of journal entries: all or nothing, the layouts' position codes, the
 // cp1252 files of other systems, and the listing's removal of one run's entries.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include "govfiles/layouts_importacao.h"
 #include "importa_teste.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/atalhos.h"
 #include "tests/govfiles/valores_importacao.h"
 #include "tests/journal/livro_teste.h"
 #include "uikit/spinedit.h"
@@ -160,6 +162,21 @@ TEST_F(ImportaTeste, DialogoRecusaMesEncerradoAntesDeQualquerPergunta) {
       << resp.Seen().front().text.toStdString();
   EXPECT_TRUE(dlg.lblDescErro->text().contains("já foi encerrado"));
   EXPECT_EQ(LeLancamentos(3).size(), lancamentos);
+}
+
+// Every caption of the import dialog underlines its Alt+letter, none shows its "&", and no
+// two share one; the file's reaches the file's name.
+TEST_F(ImportaTeste, OsAtalhosDoDialogoAlcancamSeusCampos) {
+  AtivaEmpresaDoLivro();
+  TfrmIntegracaoCon dlg;
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(atalhos::Conflitos(&dlg), QStringList());
+  dlg.cbxAno->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), dlg.cmbArq);
 }
 
 TEST_F(ImportaTeste, UmaLinhaRuimNoMeioNaoGravaNadaEListaALinha) {

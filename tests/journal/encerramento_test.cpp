@@ -9,12 +9,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include "core/empresaativa.h"
+#include "core/integracaolog.h"
 #include "core/situacaomes.h"
 #include "journal/encerramento_form.h"
 #include "platform/ui/field_navigation.h"
+#include "platform/ui/scoped_responder.h"
 #include "uikit/comboedit.h"
 #include "platform/dbe/dbeerrors.h"
 
@@ -320,3 +323,95 @@ TEST_F(TEncerramentoTeste, TheWizardIsWalkedWithEnterToItsEnd) {
   EXPECT_TRUE(MesEncerrado(kEmpresa, kAno, 3, false));
   EmpresaAtual.clear();
 }
+
+namespace {
+
+using namespace livro;
+
+// A document left with unequal totals ("Sim" to the difference question of the entries) is
+// named before the closing writes anything: "Não", preselected, leaves the month open; "Sim"
+// closes it.
+TEST_F(TEncerramentoTeste, UnbalancedDocumentsAreNamedBeforeTheClosing) {
+  Posta(3, "00001", kCaixa, kVendas, 150000);
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGLS", kEmpresa, kAno, "03", false, false, true));
+    t.AppendRecord({"00007", 0.0, 190.0, 100.0, 90.0, "D"});
+  }
+  AtivaEmpresaDoAssistente(3);
+  for (const bool encerra : {false, true}) {
+    SCOPED_TRACE(encerra);
+    TfrmEncerramento f;
+    QTest::keyClicks(f.edtData, "31032025");
+    f.bbtnAvancar->click();
+    ASSERT_EQ(f.Pagina(), 1);
+    f.bbtnAvancar->click();
+    ASSERT_EQ(f.Pagina(), 2);
+    platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    QStringList linhas;
+    r.ExpectDialog([&](QDialog& d) {
+      if (auto* j = dynamic_cast<TfrmIntegracaoLog*>(&d))
+        linhas = j->memLogErros->toPlainText().split('\n');
+      d.reject();
+      return int(QDialog::Rejected);
+    });
+    r.Expect(encerra ? platform::ui::mrYes : platform::ui::mrNo)
+        .WithCaption("Confirmação !")
+        .WithText("Deseja encerrar o período mesmo com possíveis diferenças no movimento ?")
+        .WithDefault(platform::ui::mrNo);
+    f.bbtnIniciar->click();
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_TRUE(
+        linhas.contains("  Documento: \"00007\" Partida: \"Dobrada\"  Diferença: R$ 10,00"));
+    EXPECT_EQ(f.lvwLancamentos->topLevelItemCount() > 0, encerra);
+    EXPECT_EQ(MesEncerrado(kEmpresa, kAno, 3, false), encerra);
+  }
+  EmpresaAtual.clear();
+}
+
+// The annual closing's entries generated from the keyboard: the focus waits on "&Avançar",
+// not on "&Cancela"; long account names never push the amounts out of sight.
+TEST_F(TEncerramentoTeste, AfterTheGenerationTheFocusGoesOnAndAmountsShowWhole) {
+  const QString longo = QString("RECEITA DE VENDAS DE MERCADORIAS E SERVICOS DA MATRIZ E FILIAIS");
+  const QString vendasLongas = QStringLiteral("3101010003");
+  Conta(vendasLongas, longo, "A");
+  Posta(12, "00001", kCaixa, vendasLongas, 314000);
+  Posta(12, "00002", kAluguel, kCaixa, 123456789);
+  AtivaEmpresaDoAssistente(12);
+  platform::ui::FieldNavigationHook::Install();
+  {
+    TfrmEncerramento f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(f.edtData, "31122025");
+    f.ckbConsol->setChecked(true);
+    f.bbtnAvancar->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.Pagina(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.Pagina(), 2);
+    f.bbtnIniciar->setFocus();
+    QTest::keyClick(f.bbtnIniciar, Qt::Key_Return);
+    ASSERT_TRUE(f.bbtnAvancar->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), f.bbtnAvancar);
+    QCoreApplication::processEvents();
+    QHeaderView* h = f.lvwLancamentos->header();
+    const int valor = 6;
+    ASSERT_GT(f.lvwLancamentos->topLevelItemCount(), 0);
+    for (int i = 0; i < f.lvwLancamentos->topLevelItemCount(); ++i) {
+      const QString texto = f.lvwLancamentos->topLevelItem(i)->text(valor);
+      EXPECT_GE(h->sectionSize(valor),
+                f.lvwLancamentos->fontMetrics().horizontalAdvance(texto) + 8) << texto.toStdString();
+    }
+    EXPECT_LE(h->sectionViewportPosition(valor) + h->sectionSize(valor),
+              f.lvwLancamentos->viewport()->width());
+    if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty())
+      f.grab().save(pasta + "/encerramento_anual.png");
+    f.hide();
+  }
+  platform::ui::FieldNavigationHook::Uninstall();
+  EmpresaAtual.clear();
+}
+
+}  // namespace

@@ -27,19 +27,33 @@ TEST_F(TExclusaoLalurTeste, ListaEmOrdemComEmissao) {
   }
 }
 
-// The annual closing counts the whole year again: next to monthly closings it makes no book,
-// and cancelling it removes nothing of theirs, nor asks.
-TEST_F(TExclusaoLalurTeste, AnualAoLadoDosMensaisNaoEntraNaLista) {
+// The annual closing next to monthly ones has its book after theirs (else the part A rows
+// dated after the last monthly closing could never be printed): its result is what the
+// monthly closings did not carry already, and cancelling it removes its book alone.
+TEST_F(TExclusaoLalurTeste, AnualAoLadoDosMensaisTemOSeuLivro) {
   Posta(12, "00001", livro::kCaixa, livro::kVendas, 100000);
   ASSERT_NO_FATAL_FAILURE(Encerra(12, true));
-  const auto v = ListaEncerramentosLalur(livro::kEmpresa, livro::kAno, false);
-  ASSERT_EQ(v.size(), 3u);
-  EXPECT_EQ(v[2].Data, QDate(2025, 3, 28));
-  RegistraComandosProcessamentoLalur();
   const auto antes = FotoLalur();
-  QString m = "?";
+  const auto v = ListaEncerramentosLalur(livro::kEmpresa, livro::kAno, false);
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v[2].Data, QDate(2025, 3, 28));
+  EXPECT_EQ(v[3].Data, QDate(2025, 12, 28));
+  EXPECT_TRUE(v[3].Anual);
+  QString m;
+  ASSERT_TRUE(Processa(v[3].Data, m)) << m.toStdString();
+  const auto dezembro = Linhas(v[3].Data), marco = Linhas(v[2].Data);
+  const auto resultado = [](const TLinhas& l) {
+    for (const auto& [chave, valor] : l)
+      if (chave.rfind("A 11000", 0) == 0 || chave.rfind("A 12000", 0) == 0) return valor;
+    return std::string("<none>");
+  };
+  // The year's 4,000.00 less the 3,000.00 the monthly closings carried: one month's, as March.
+  EXPECT_EQ(resultado(dezembro), resultado(marco));
+  EXPECT_NE(resultado(dezembro), "<none>");
+  RegistraComandosProcessamentoLalur();
   {
     platform::ui::ScopedResponder r(Falha());
+    r.ExpectButton("&Continuar");  // its book was issued
     EXPECT_TRUE(LiberaLalur(livro::kEmpresa, livro::kAno, 12, true, nullptr, m)) << m.toStdString();
   }
   ExcluiLalurEncerramento = [](const TPedidoLalur&, QString&) { return true; };

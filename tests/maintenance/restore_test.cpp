@@ -275,10 +275,39 @@ TEST_F(RestoreTest, TableOpenOnAnotherStationRefusesTheRestore) {
     RestauraCopia(empresa, a, {}, [](const QString&) { return true; }, {});
     ADD_FAILURE() << "a table in use was replaced";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("em uso"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("em uso em outra estação"), std::string::npos)
+        << e.what();
   }
   ::kill(filho, SIGKILL);
   ::waitpid(filho, nullptr, 0);
+  EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
+  Estruturas.clear();
+}
+
+// The table held by a window of this very station (the user's own entries window): the
+// refusal names that window, not another station, and nothing changes.
+TEST_F(RestoreTest, TableOpenInThisStationsWindowIsNamedSo) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  QFile::remove(ano + "CGPC.DBF");
+  Estruturas = TArvoreTeste::Catalogo();
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true));
+  }
+  const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
+  {
+    TZrTable janela;
+    ASSERT_TRUE(AbreArquivo(janela, "CGPC", "0001", "2005", {}, false, false, true));
+    const TAnaliseCopia a = AnalisaCopia(empresa);
+    try {
+      RestauraCopia(empresa, a, {}, [](const QString&) { return true; }, {});
+      ADD_FAILURE() << "a table in use was replaced";
+    } catch (const std::runtime_error& e) {
+      const std::string texto = e.what();
+      EXPECT_NE(texto.find("abertos em outra janela do sistema"), std::string::npos) << texto;
+      EXPECT_EQ(texto.find("outra estação"), std::string::npos) << texto;
+    }
+  }
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
   Estruturas.clear();
 }

@@ -255,7 +255,9 @@ TEST_F(EmpresasLigacoesTest, CentralisingLookUpOffersOnlyOtherUncentralisedCompa
   EXPECT_EQ(vistos, QStringList({"0001", "0003"}));
 }
 
-TEST_F(EmpresasLigacoesTest, UpOnTheDocumentKindGoesToTheAccountant) {
+// Up on the kind goes back to the field before it (the accountant's end date, between the
+// accountant and the kind), without changing the kind.
+TEST_F(EmpresasLigacoesTest, UpOnTheDocumentKindGoesBackToTheAccountantsDates) {
   TfrmEmpresasCon w;
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
@@ -265,7 +267,7 @@ TEST_F(EmpresasLigacoesTest, UpOnTheDocumentKindGoesToTheAccountant) {
     QCoreApplication::processEvents();
     const int tipo = cad.cboTipoDoc->currentIndex();
     QTest::keyClick(cad.cboTipoDoc, Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtContador);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbdtContDFim);
     EXPECT_EQ(cad.cboTipoDoc->currentIndex(), tipo);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();

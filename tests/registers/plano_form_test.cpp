@@ -154,6 +154,45 @@ TEST_F(PlanoJanela, SearchByAccountFindsTheCodeTypedInPart) {
   }
 }
 
+// The chart searched by description: the row the typing reached, a name beginning with the
+// text in any case, is reported found; a text no name begins with is not found.
+TEST_F(PlanoJanela, SearchByDescriptionReportsTheRowTheTypingReached) {
+  PlanoPequenoNoTeclado();
+  TfrmPlanoCECon w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  QApplication::processEvents();
+  struct Caso {
+    const char* digitado;
+    const char* resposta;
+    const char* codigo;
+  } casos[] = {
+      {"caixa g", "Encontrado", "1110100001"},
+      {"FUNDO FIXO", "Encontrado", "1110100002"},
+      {"fundo", "Encontrado", "1110100002"},
+      {"zzz", "Não Encontrado", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);
+    if (!w.PnlProcura->isVisible()) QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);
+    ASSERT_TRUE(w.PnlProcura->isVisible());
+    if (!w.rbtnDesc->isChecked()) {
+      w.rbtnDesc->setFocus();
+      QTest::keyClick(w.rbtnDesc, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), w.medtProc);
+    w.medtProc->SetText(QString());
+    QTest::keyClicks(QApplication::focusWidget(), c.digitado);
+    const QString antes = w.tab->FieldByName("CODIGO")->AsString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.lblInforma->text(), c.resposta);
+    EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), c.codigo ? QString(c.codigo) : antes);
+    w.mnuProcurar->trigger();
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(PlanoJanela, DeletingRefusesAccountsInUseAndAsksForTheOthers) {
   PlanoPequeno();
   TfrmPlanoCECon w;

@@ -1,0 +1,202 @@
+// The registers typed as a typist does, keys only: what is typed lands in the field the typist
+// looked at, and every Alt+letter of a window reaches one caption.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/dmmain.h"
+#include "core/empresaativa.h"
+#include "core/zrtable.h"
+#include "platform/db/field.h"
+#include "platform/ui/field_navigation.h"
+#include "platform/ui/scoped_responder.h"
+#include "registers/empresas.h"
+#include "registers/empresas_form.h"
+#include "registers/pessoas.h"
+#include "registers/socios_form.h"
+#include "tests/common/atalhos.h"
+#include "tests/core/dadostemp_shell.h"
+#include "tests/core/registro_teste.h"
+#include "tests/registers/empresas_fixture.h"
+#include "uikit/kitdbcombo.h"
+#include "uikit/kitdbedits.h"
+#include "uikit/kitmaskedits.h"
+
+namespace {
+
+using namespace platform::ui;
+
+class TecladoCadastros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!d.CatalogoPresente()) GTEST_SKIP() << "catalogue files missing";
+    LimpaEmpresaAtiva();
+    FieldNavigationHook::Install();
+    d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+  }
+  void TearDown() override {
+    FieldNavigationHook::Uninstall();
+    LimpaEmpresaAtiva();
+  }
+  static QString CampoEmpresa(const char* campo) {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    if (!t.Locate("CODIGO", "0005", {})) return "<none>";
+    return t.FieldByName(campo)->AsString().trimmed();
+  }
+  // Keys typed into whatever holds the focus, as a typist does without looking.
+  static void Tecla(int tecla) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla)); }
+  static void Texto(const char* texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
+  TDadosTemp d;
+  TdmMain dm;
+};
+
+// From the accountant Enter walks its start and end dates before the document: the dates are
+// stored and the CNPJ typed after them lands in the number.
+TEST_F(TecladoCadastros, TheAccountantsDatesComeBeforeTheDocument) {
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+    cad.dbedtContador->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbdtContDIni);
+    Texto("01022024");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbdtContDFim);
+    Texto("31122024");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cad.cboTipoDoc);
+    // Up from the kind goes back to the end date, Enter forward again.
+    Tecla(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbdtContDFim);
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cad.medtNumDoc);
+    cad.medtNumDoc->selectAll();
+    Texto("11444777000161");
+    Tecla(Qt::Key_Tab);
+    cad.pgcEmpresa->setCurrentWidget(cad.shtCadastrais);
+    cad.dbedtNomeRed->setFocus();
+    Texto("cinco");
+    answers.Expect(mrOk).WithTextContaining("Lembre-se de fazer");
+    answers.Expect(mrNo).WithCaption("Importante !");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(CampoEmpresa("CONT_DINI"), "01/02/2024");
+  EXPECT_EQ(CampoEmpresa("CONT_DFIM"), "31/12/2024");
+  EXPECT_EQ(CampoEmpresa("NUM_DOC"), "11444777000161");
+}
+
+// The person's register: Down on the kind changes the kind and stays there; Enter moves to
+// the number, where the CPF typed next is kept.
+TEST_F(TecladoCadastros, DownOnTheKindKeepsTheFocusAndTheNumberTyped) {
+  TfrmSocContRespCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmSocContRespCad&>(dlg);
+    MostraAtivo(cad);
+    cad.dbedtCodigo->setFocus();
+    Texto("7");
+    cad.dbedtNome->setFocus();
+    QCoreApplication::processEvents();
+    Texto("ana");
+    cad.dbcboTipoDoc->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(cad.dbcboTipoDoc->currentText(), "C.P.F.");
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbcboTipoDoc);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNumDoc);
+    Texto("52998224725");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtRG);
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "GESR", "", "", "", true, false, true));
+  ASSERT_TRUE(t.Locate("CODIGO", "0007", {}));
+  EXPECT_EQ(t.FieldByName("TIPO_DOC")->AsString().trimmed(), "1");
+  EXPECT_EQ(t.FieldByName("NUM_DOC")->AsString().trimmed(), "52998224725");
+}
+
+// Every Alt+letter of the company dialog (each page), the partner association and the
+// person's register reaches one caption; the SPED qualification's reaches its list.
+TEST_F(TecladoCadastros, EachAltLetterReachesOneCaption) {
+  {
+    TfrmEmpresasCon w;
+    MostraAtivo(w);
+    ScopedResponder answers(FalhaCaixa);
+    NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+      EXPECT_EQ(atalhos::Conflitos(&cad), QStringList());
+      if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty())
+        for (int i = 0; i < cad.pgcEmpresa->count(); ++i) {
+          cad.pgcEmpresa->setCurrentIndex(i);
+          QTest::qWait(200);
+          cad.grab().save(pasta + QString("/empresa_%1.png").arg(i));
+        }
+      answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+      cad.reject();
+    });
+    w.mnuAlterar->trigger();
+  }
+  {
+    TfrmSocContRespCon w;
+    MostraAtivo(w);
+    ScopedResponder answers(FalhaCaixa);
+    answers.ExpectDialog([&](QDialog& dlg) {
+      MostraAtivo(dlg);
+      EXPECT_EQ(atalhos::Conflitos(&dlg), QStringList());
+      dlg.done(QDialog::Rejected);
+      return int(QDialog::Rejected);
+    });
+    w.mnuIncluir->trigger();
+  }
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "GESR", "", "", "", true, false, true));
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString("0003");
+    t.FieldByName("NOME")->SetAsString("JOAO DA SILVA");
+    t.FieldByName("SOCIO")->SetAsString("1");
+    t.Post();
+  }
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    cad.pgcEmpresa->setCurrentWidget(cad.shtSocios);
+    answers.ExpectDialog([&](QDialog& d2) {
+      auto& soc = dynamic_cast<TfrmEmpresaCadSoc&>(d2);
+      MostraAtivo(soc);
+      EXPECT_EQ(atalhos::Conflitos(&soc), QStringList());
+      QTest::keyClicks(soc.dbedtCodigo, "3");  // a partner, then on past its code
+      soc.cboQualificacao->setFocus();
+      QCoreApplication::processEvents();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(QApplication::focusWidget(), soc.cboQualSped);
+      soc.done(QDialog::Rejected);
+      return int(QDialog::Rejected);
+    });
+    cad.pagSocios->bbtnInserir->click();
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuAlterar->trigger();
+}
+
+}  // namespace
