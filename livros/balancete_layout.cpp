@@ -6,7 +6,7 @@
 #include "core/assinatura.h"
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "platform/db/dbformat.h"
 #include "platform/dbe/query.h"

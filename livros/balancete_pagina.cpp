@@ -10,7 +10,7 @@
 
 #include "core/campos.h"
 #include "core/contas.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"

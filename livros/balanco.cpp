@@ -12,9 +12,9 @@
 
 #include "core/assinatura.h"
 #include "core/dinheiro.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"

@@ -19,7 +19,7 @@
 #include "core/dinheiro.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/zrtable.h"

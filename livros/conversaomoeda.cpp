@@ -19,7 +19,7 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/pesquisa.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/tempo.h"
 #include "core/zrtable.h"
 #include "platform/dbe/query.h"

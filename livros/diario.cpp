@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/campos.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "platform/dbe/query.h"

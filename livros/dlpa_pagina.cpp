@@ -13,10 +13,10 @@
 
 #include "core/contas.h"
 #include "core/dinheiro.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"

@@ -15,7 +15,7 @@
 #include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/dmmain.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/padroes.h"

@@ -17,7 +17,7 @@
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbffields.h"

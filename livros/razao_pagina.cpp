@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/pesquisa.h"

@@ -27,7 +27,7 @@
 #include "journal/encerramento_form.h"
 #include "govfiles/sped_ecd_form.h"
 #include "govfiles/fcont_form.h"
-#include "core/integracaolog.h"
+#include "journal/integracaolog.h"
 #include "govfiles/importa_lancamentos_form.h"
 #include "govfiles/layouts_form.h"
 #include "govfiles/layouts_importacao.h"

@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/documentos.h"
-#include "core/integracaolog.h"
+#include "journal/documentos.h"
+#include "journal/integracaolog.h"
 #include "dbfengine/codepage.h"
 #include "govfiles/importa_dia.h"
 #include "govfiles/importa_lancamentos.h"

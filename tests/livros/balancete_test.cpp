@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "core/contas.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "reporting/csvfilter.h"
 #include "reporting/htmlfilter.h"
 #include "livros/balancete_layout.h"

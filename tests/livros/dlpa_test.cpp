@@ -1,4 +1,4 @@
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "platform/ui/scoped_responder.h"
 #include "livros/custprevconfig.h"
 #include "livros/dlpa_layout.h"

@@ -1,4 +1,4 @@
-// Internal to the document posting library (core/documentos*.cpp): shared by its files only.
+// Internal to the document posting library (journal/documentos*.cpp): shared by its files only.
 #pragma once
 
 #include <QString>

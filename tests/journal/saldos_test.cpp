@@ -16,7 +16,7 @@
 
 #include "core/contas.h"
 #include "core/dinheiro.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"

@@ -1,4 +1,4 @@
-#include "core/integracaolog.h"
+#include "journal/integracaolog.h"
 
 #include <QAction>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "platform/ui/message_service.h"
 
 QPointer<TfrmIntegracaoLog> frmIntegracaoLog;

@@ -1,4 +1,4 @@
-#include "core/saldos.h"
+#include "journal/saldos.h"
 
 #include <array>
 #include <stdexcept>

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "core/dinheiro.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "core/integracaolog.h"
+#include "journal/integracaolog.h"
 #include "core/zrtable.h"
 #include "platform/db/dbformat.h"
 #include "platform/ui/message_service.h"

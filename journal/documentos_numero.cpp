@@ -2,8 +2,8 @@
 #include <QDir>
 
 #include "core/arquivoslivros.h"
-#include "core/documentos.h"
-#include "core/documentos_interno.h"
+#include "journal/documentos.h"
+#include "journal/documentos_interno.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 

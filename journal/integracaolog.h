@@ -5,7 +5,7 @@
 //
 // The window's tag (the "Tag" property) chooses the mode: 0 import, 1 differences. In the
 // differences mode the close asks whether the report is to be viewed in spite of the
-// differences and leaves the answer in ContinuarComDiferencas (core/documentos.h). The
+// differences and leaves the answer in ContinuarComDiferencas (journal/documentos.h). The
 // memo's own "Tag" property is left to the caller (the check marks that its heading is
 // written). The one window of the check lives in frmIntegracaoLog.
 #pragma once

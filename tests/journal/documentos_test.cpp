@@ -13,10 +13,10 @@
 #include <tuple>
 
 #include "core/contas.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/estruturas.h"
 #include "core/excecoes.h"
-#include "core/integracaolog.h"
+#include "journal/integracaolog.h"
 #include "core/zrtable.h"
 #include "dbfengine/dbferror.h"
 #include "platform/dbe/dbeerrors.h"
