@@ -45,20 +45,10 @@ bool PosicionaGecePadRel(TZrTable& t, const QString& codigo) {
 }  // namespace
 
 TEmpresaDemonstracao LeEmpresaDemonstracao(const QString& codigo) {
-  TEmpresaDemonstracao e;
-  e.Codigo = codigo.trimmed();
   TZrTable t;
-  if (!PosicionaGecePadRel(t, e.Codigo)) return e;
-  e.Encontrada = true;
-  e.Nome = TextoCampoSeHouver(t, "NOME");
-  e.Ano = TextoCampoSeHouver(t, "ANOCTB");
-  e.NumDoc = TextoCampoSeHouver(t, "NUM_DOC");
-  e.InscEst = TextoCampoSeHouver(t, "INSC_EST");
-  e.NumRegOrg = TextoCampoSeHouver(t, "NUMREGORG");
-  e.CodMun = TextoCampoSeHouver(t, "COD_MUN");
-  e.TercSetor = TextoCampoSeHouver(t, "TERC_SETOR");
-  e.DiarioPag = TextoCampoSeHouver(t, "DIARIO_PAG");
-  e.Contador = TextoCampoSeHouver(t, "CONTADOR");
+  TEmpresaDemonstracao e;
+  if (PosicionaGecePadRel(t, codigo)) e = CadastroEmpresaDaLinha(t);
+  e.Codigo = codigo.trimmed();
   return e;
 }
 

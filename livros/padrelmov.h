@@ -20,6 +20,8 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "livros/cadastroempresa.h"
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -35,11 +37,7 @@ class TReport;
 void RegistraComandosDemonstracoes();
 
 // The GECE row of a statement's company, as read when asked (trimmed texts).
-struct TEmpresaDemonstracao {
-  bool Encontrada = false;
-  QString Codigo, Nome, Ano;  // Ano: ANOCTB, the company's current fiscal year
-  QString NumDoc, InscEst, NumRegOrg, CodMun, TercSetor, DiarioPag, Contador;
-};
+using TEmpresaDemonstracao = TCadastroEmpresa;
 TEmpresaDemonstracao LeEmpresaDemonstracao(const QString& codigo);
 
 // Amounts of the statements: "#,##0.00;(#,##0.00)" with one trailing blank after a value not
