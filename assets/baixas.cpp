@@ -29,8 +29,6 @@ using namespace platform::ui;
 
 namespace {
 
-const QString kAtencaoBaixas = QStringLiteral("Atenção !");
-
 // The debit account of the write-off's stored sale line (empty when none).
 QString ContaVendaGravada(TZrTable& cgal, TZrTable& cgab) {
   const TChaveBem chave = ChaveBem(cgab);
@@ -317,7 +315,7 @@ QString TextoMesesDesatualizados(const QStringList& meses) {
 
 void AvisaMesesDesatualizados(const QStringList& meses) {
   if (meses.isEmpty()) return;
-  MessageDlg(TextoMesesDesatualizados(meses), kAtencaoBaixas, mtWarning, mbOK);
+  MessageDlg(TextoMesesDesatualizados(meses), QStringLiteral("Atenção !"), mtWarning, mbOK);
 }
 
 QString ChaveFaixaBaixa(const QString& conta, const QString& numero, const QDate& aquisicao,
