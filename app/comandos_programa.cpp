@@ -7,7 +7,7 @@
 #include "maintenance/comandos.h"
 #include "maintenance/suporte_comandos.h"
 #include "registers/comandos.h"
-#include "reporting/livros/comandos.h"
+#include "livros/comandos.h"
 #include "reporting/preview.h"
 
 void RegistraComandosDoPrograma() {

@@ -4,7 +4,7 @@
 #include "assets/tabelas.h"
 #include "core/arquivoslivros.h"
 #include "core/contas.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/mesencerrado.h"
 #include "core/recuperacao.h"
 #include "core/situacaomes.h"

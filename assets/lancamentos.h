@@ -8,7 +8,7 @@
 //
 // The postings form always takes a month's documents out before it generates them again, so
 // generating twice never doubles the entries. Posting and taking out go through the journal's
-// document rules (core/documentos.h): each document of a month is posted whole or undone, and
+// document rules (journal/documentos.h): each document of a month is posted whole or undone, and
 // when undoing fails as well the month is marked for reprocessing. The generation of one
 // document of one month is whole or undone as well: a stop (an account missing from the
 // chart, a write-off line without its write-off, a file error) deletes the entries of that

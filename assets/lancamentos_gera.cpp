@@ -12,7 +12,7 @@
 #include "core/contas.h"
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
 #include "core/mesencerrado.h"

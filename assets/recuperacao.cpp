@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "assets/baixas_con.h"
+#include "assets/baixas.h"
 #include "assets/depreciacao.h"
 #include "assets/lancamentos.h"
 #include "assets/tabelas.h"

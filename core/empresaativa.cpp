@@ -2,7 +2,7 @@
 
 #include "core/campos.h"
 #include "core/dmmain.h"
-#include "core/mainwindow.h"
+#include "core/janelaprincipal.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/ui/field_navigation.h"
@@ -140,8 +140,9 @@ QString TituloJanelaPrincipal() {
 
 void ExigeEmpresaAtiva() {
   if (!EmpresaAtual.isEmpty()) return;
-  const QString selecionado = frmTorvik ? frmTorvik->cmbEmpresa->currentText().left(4) : QString();
-  TfrmAtivaEmpresa dialogo(frmTorvik, selecionado);
+  const QString selecionado =
+      JanelaPrincipal.janela ? JanelaPrincipal.empresaNaCaixa().left(4) : QString();
+  TfrmAtivaEmpresa dialogo(JanelaPrincipal.janela, selecionado);
   platform::ui::ExecDialog(dialogo);
 }
 
@@ -238,9 +239,8 @@ bool TfrmAtivaEmpresa::NadaEncontrado() const {
 void TfrmAtivaEmpresa::Escolhe() {
   const QString escolhido = LinhaAtual();
   if (escolhido.isEmpty()) return;
-  if (frmTorvik) {
-    frmTorvik->cmbEmpresaDropDown();
-    frmTorvik->SelecionaEmpresa(escolhido);
+  if (JanelaPrincipal.janela) {
+    JanelaPrincipal.escolheEmpresa(escolhido);
   } else {
     AtivaEmpresa(escolhido.left(4));
   }

@@ -8,6 +8,7 @@
 #include "core/funcoes.h"
 #include "core/calculadora.h"
 #include "core/inicio.h"
+#include "core/janelaprincipal.h"
 #include "core/logerroscon.h"
 #include "core/login.h"
 #include "core/menu.h"
@@ -90,7 +91,17 @@ void ApagaBloqueiosAntigos() {
 TfrmTorvik::TfrmTorvik(QWidget* parent) : QMainWindow(parent) {
   ProximoAvisoAtualizacao = QDateTime::currentDateTime();
   GravaLogInicio(QStringLiteral("frmMain FormCreate"));
-  if (!frmTorvik) frmTorvik = this;
+  if (!frmTorvik) {
+    frmTorvik = this;
+    JanelaPrincipal.areaJanelas = [this] { return mdiArea; };
+    JanelaPrincipal.finaliza = [this] { mnuFinalizarClick(); };
+    JanelaPrincipal.empresaNaCaixa = [this] { return cmbEmpresa->currentText(); };
+    JanelaPrincipal.escolheEmpresa = [this](const QString& itemOuCodigo) {
+      cmbEmpresaDropDown();
+      SelecionaEmpresa(itemOuCodigo);
+    };
+    JanelaPrincipal.janela = this;
+  }
   // A logged-in user runs nothing until the set-up applied the permissions.
   if (!UsuarioAtual.isEmpty()) FechaAcesso();
   setObjectName(QStringLiteral("frmTorvik"));
@@ -158,6 +169,7 @@ TfrmTorvik::~TfrmTorvik() {
   if (JanelaRelatorios == this) JanelaRelatorios = nullptr;
   if (frmTorvik == this) {
     frmTorvik = nullptr;
+    JanelaPrincipal = {};
     LiberaAcesso();
   }
 }

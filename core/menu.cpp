@@ -6,7 +6,7 @@
 #include "core/excecoes.h"
 #include "core/inicio.h"
 #include "core/login.h"
-#include "core/mainwindow.h"
+#include "core/janelaprincipal.h"
 #include "core/usuarios.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
@@ -149,7 +149,7 @@ TAcesso& Acesso() {
 
 void EncerraPrograma(bool* encerra) {
   if (encerra) *encerra = true;
-  if (frmTorvik) frmTorvik->mnuFinalizarClick();
+  if (JanelaPrincipal.janela) JanelaPrincipal.finaliza();
 }
 
 }  // namespace
@@ -340,7 +340,7 @@ bool ConfereTransferenciaSaldos() {
 QWidget* AbreJanela(const char* classe, const std::function<QWidget*()>& cria) {
   GravaLogInicio(QStringLiteral("3.1. Função abre janela"));
   GravaLogInicio(QStringLiteral("3.2. Função abre janela - for"));
-  QMdiArea* area = frmTorvik ? frmTorvik->mdiArea : nullptr;
+  QMdiArea* area = JanelaPrincipal.janela ? JanelaPrincipal.areaJanelas() : nullptr;
   QMdiSubWindow* candidato = nullptr;
   if (area)
     for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
@@ -469,6 +469,14 @@ bool LePermissoes(const QString& login, const QString& pasta, QStringList& nomes
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool PodeDesabilitarSenhas() {
+  if (UsuarioAtual.isEmpty()) return true;
+  QStringList permitidos;
+  if (!LePermissoes(LoginDoUsuario(UsuarioAtual), DiretorioUsuarios, permitidos)) return false;
+  return permitidos.contains(QStringLiteral("mnuPwsUsers")) &&
+         permitidos.contains(QStringLiteral("mnuPwsPermissoes"));
 }
 
 bool AplicaPermissoesMenu(QMenuBar* bar, const QString& login, const QString& pasta,

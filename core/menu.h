@@ -156,3 +156,6 @@ bool AplicaPermissoesMenu(QMenuBar* bar, const QString& login, const QString& pa
                           bool* encerra = nullptr);
 // Component names permitted to the login; false when the tables cannot be read.
 bool LePermissoes(const QString& login, const QString& pasta, QStringList& nomes);
+// The logged-in user may run "Desabilitar senhas": it may use the users and the
+// permissions windows (any station user when the station has no users).
+bool PodeDesabilitarSenhas();

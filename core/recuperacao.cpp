@@ -58,6 +58,21 @@ bool EmpresaAnoDaPasta(const QString& pasta, QString& empresa, QString& ano) {
              QFileInfo(pasta).canonicalFilePath();
 }
 
+bool RefazOperacoes(const QString& pasta, const QStringList& nomes, const QString& tipo,
+                    const std::function<bool(const TOperacaoInterrompida&)>& refaz) {
+  const QStringList operacoes = PalavrasOperacao(nomes, tipo);
+  if (operacoes.isEmpty()) return true;
+  TOperacaoInterrompida op;
+  if (!EmpresaAnoDaPasta(pasta, op.empresa, op.ano)) return false;
+  bool tudo = true;
+  for (const QString& palavras : operacoes) {
+    op.palavras = palavras;
+    op.w = palavras.split(QLatin1Char(' '));
+    tudo = refaz(op) && tudo;  // every one is tried
+  }
+  return tudo;
+}
+
 void AvisaRecuperacao(const QString& texto, bool pendente) {
   qWarning("%s", qUtf8Printable(texto));
   if (!platform::ui::CurrentResponder() && !qobject_cast<QApplication*>(QCoreApplication::instance()))

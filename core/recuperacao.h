@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // Puts right, or marks and tells, what is its own among nomes; answers false when it could
@@ -25,6 +26,18 @@ QStringList PalavrasOperacao(const QStringList& nomes, const QString& tipo);
 // The company and year of pasta when it is a year folder of this station's data tree
 // (another station's tree, seen under a path this one does not know, is not).
 bool EmpresaAnoDaPasta(const QString& pasta, QString& empresa, QString& ano);
+
+// An operation of one kind that a dead station left under way in a company's year folder.
+struct TOperacaoInterrompida {
+  QString empresa, ano;
+  QString palavras;  // its words, as named
+  QStringList w;     // the same split at blanks (w[0] is the kind)
+};
+// Hands refaz every operation of the kind tipo that nomes holds, in the order named; refaz
+// answers false when it could not put its operation right. True when every one was (or there
+// was none); false too when pasta is not a year folder of this station's tree.
+bool RefazOperacoes(const QString& pasta, const QStringList& nomes, const QString& tipo,
+                    const std::function<bool(const TOperacaoInterrompida&)>& refaz);
 
 // The user is told through the message service (a warning when something is left for them
 // to run, otherwise information), and the error log gets the text; a program without windows

@@ -2,7 +2,6 @@
 
 #include "core/criptografia.h"
 #include "core/login.h"
-#include "core/menu.h"
 #include "core/permissoes.h"
 #include "core/tempo.h"
 #include "core/zrtable.h"
@@ -127,14 +126,6 @@ void ExcluiUsuario(TZrTable& ctus) {
   const QString login = UsuariosCampo(ctus, kUsuario);
   ExcluiComPermissoes(ctus, QStringLiteral("CTUA"));
   ApagaUsuarioRegistro(login);
-}
-
-bool PodeDesabilitarSenhas() {
-  if (UsuarioAtual.isEmpty()) return true;
-  QStringList permitidos;
-  if (!LePermissoes(LoginDoUsuario(UsuarioAtual), DiretorioUsuarios, permitidos)) return false;
-  return permitidos.contains(QStringLiteral("mnuPwsUsers")) &&
-         permitidos.contains(QStringLiteral("mnuPwsPermissoes"));
 }
 
 void DesabilitaSenhas(TZrTable& ctus) {

@@ -42,9 +42,6 @@ void GravaUsuario(TZrTable& ctus, const QString& senha, const QString& loginAnte
 // Deletes the current user, its permission rows and its registry entry.
 void ExcluiUsuario(TZrTable& ctus);
 
-// The logged-in user may run "Desabilitar senhas": it may use the users and the
-// permissions windows (any station user when the station has no users).
-bool PodeDesabilitarSenhas();
 // Deletes every user with its rows and the whole registry copy.
 void DesabilitaSenhas(TZrTable& ctus);
 

@@ -3,6 +3,7 @@
 #include "core/criptografia.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
+#include "core/menu.h"
 #include "core/padroes.h"
 #include "core/permissoes.h"
 #include "core/relatorios.h"

@@ -23,7 +23,7 @@
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/mescontabil.h"
 #include "platform/ui/message_service.h"

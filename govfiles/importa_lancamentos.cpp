@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "core/dinheiro.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/funcoes.h"
 #include "core/mesencerrado.h"
 #include "core/zrtable.h"

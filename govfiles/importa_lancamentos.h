@@ -1,6 +1,6 @@
 // The text import of journal entries: a file of another system, cut by an import layout
 // (layouts_importacao.h), written as the entries of one document of one month and posted
-// through the core's document posting (core/documentos.h).
+// through the core's document posting (journal/documentos.h).
 //
 // All or nothing: the whole file is read and checked first (accounts, histories, values,
 // dates, entry and document numbers, totals); every bad line is listed with its number and

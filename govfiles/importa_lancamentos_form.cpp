@@ -20,11 +20,11 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "core/integracaolog.h"
+#include "journal/integracaolog.h"
 #include "core/layoutini.h"
 #include "core/mesencerrado.h"
 #include "core/zrtable.h"

@@ -6,7 +6,7 @@
 
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "govfiles/sped_escrita.h"

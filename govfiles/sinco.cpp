@@ -10,7 +10,7 @@
 #include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "reporting/funcexport.h"

@@ -19,16 +19,8 @@ TEmpresaSped LeEmpresaSped(const QString& empresa) {
   if (!AbreSeExiste(gece, QStringLiteral("GECE"), {}, {}, {}, true) ||
       !gece.LocalizaChave({empresa}))
     return e;
-  e.Encontrada = true;
-  e.Nome = TextoCampoSeHouver(gece, "NOME");
-  e.TipoDoc = TextoCampoSeHouver(gece, "TIPO_DOC");
-  e.NumDoc = TextoCampoSeHouver(gece, "NUM_DOC");
-  e.InscEst = TextoCampoSeHouver(gece, "INSC_EST");
-  e.InscMun = TextoCampoSeHouver(gece, "INSC_MUN");
-  e.CodMun = TextoCampoSeHouver(gece, "COD_MUN");
-  e.NumRegOrg = TextoCampoSeHouver(gece, "NUMREGORG");
-  if (const TField* f = gece.FindField(QStringLiteral("DATAREGORG")); f && !f->IsNull())
-    e.DataRegOrg = f->AsDate();
+  static_cast<TCadastroEmpresa&>(e) = CadastroEmpresaDaLinha(gece);
+  e.Codigo = empresa;
   TZrTable gecd;
   if (!e.CodMun.isEmpty() && AbreSeExiste(gecd, QStringLiteral("GECD"), {}, {}, {}, true) &&
       gecd.LocalizaChave({e.CodMun})) {

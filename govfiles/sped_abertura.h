@@ -5,16 +5,15 @@
 #include <QDate>
 #include <QString>
 
+#include "livros/cadastroempresa.h"
+
 namespace sped {
 
 struct TContextoSped;
 
 // The company's register row and its city, as the opening records need them.
-struct TEmpresaSped {
-  bool Encontrada = false;        // the company is in GECE
+struct TEmpresaSped : TCadastroEmpresa {
   bool CidadeEncontrada = false;  // its COD_MUN is in GECD
-  QString Nome, TipoDoc, NumDoc, InscEst, InscMun, CodMun, NumRegOrg;
-  QDate DataRegOrg;
   QString CidadeCodigo, CidadeUF, CidadeNome;
 };
 

@@ -8,7 +8,7 @@
 #include "core/campos.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "govfiles/sped_blocos.h"
 #include "govfiles/sped_escrita.h"

@@ -8,7 +8,7 @@
 
 #include "core/dinheiro.h"
 #include "core/estruturas.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
 #include "platform/os/savefile.h"

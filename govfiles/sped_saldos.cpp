@@ -8,8 +8,8 @@
 
 #include "core/arquivoslivros.h"
 #include "core/dinheiro.h"
-#include "core/documentos.h"
-#include "core/saldos.h"
+#include "journal/documentos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "govfiles/sped_blocos.h"
 #include "govfiles/sped_escrita.h"

@@ -10,7 +10,7 @@
 #include "core/estruturas.h"
 #include "core/mesencerrado.h"
 #include "core/posse.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/consolidacao_interno.h"
 #include "journal/tabelas.h"

@@ -6,9 +6,9 @@
 
 #include "core/campos.h"
 #include "core/dinheiro.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/consolidacao_interno.h"
 #include "journal/lancamento.h"

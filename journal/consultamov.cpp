@@ -2,7 +2,7 @@
 
 #include "core/contas.h"
 #include "core/dinheiro.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "platform/db/dbformat.h"
 
 TMovimentoAnual MovimentoAnual(const QString& conta, int modo, const TGruposConta& grupos,

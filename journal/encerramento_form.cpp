@@ -18,7 +18,7 @@
 #include "core/funcoes.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"

@@ -3,9 +3,9 @@
 #include <QDir>
 
 #include "core/dinheiro.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/estruturas.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/situacaomes.h"
 #include "core/arquivoslivros.h"
 #include "journal/cancelaenc.h"

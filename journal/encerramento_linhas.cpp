@@ -4,8 +4,8 @@
 
 #include "core/campos.h"
 #include "core/dinheiro.h"
-#include "core/documentos.h"
-#include "core/saldos.h"
+#include "journal/documentos.h"
+#include "journal/saldos.h"
 #include "journal/encerramento_interno.h"
 #include "journal/lancamento.h"
 #include "journal/tabelas.h"

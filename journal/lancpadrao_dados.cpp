@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/campos.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "platform/dbe/query.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "core/campos.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"

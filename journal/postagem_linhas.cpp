@@ -4,10 +4,10 @@
 
 #include "core/campos.h"
 #include "core/desfazer.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/dinheiro.h"
 #include "core/posse.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
 #include "journal/lancamento.h"

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/mesencerrado.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/pesquisa.h"

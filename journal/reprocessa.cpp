@@ -8,7 +8,7 @@
 #include "core/arquivoslivros.h"
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
 #include "journal/mescontabil.h"

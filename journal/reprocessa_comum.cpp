@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/excecoes.h"
 #include "core/tempo.h"
 #include "core/zrtable.h"

@@ -124,18 +124,14 @@ QString NomeDoMes(int mes) {
 // A closing cut short is cancelled (what it wrote taken out) and a cancellation finished: the
 // month is then as before the closing, or without it, and listed as such.
 bool RecuperaEncerramentos(const QString& pasta, const QStringList& arquivos) {
-  const QStringList operacoes = PalavrasOperacao(arquivos, QStringLiteral("ENCERRAMENTO"));
-  if (operacoes.isEmpty()) return true;
-  QString empresa, ano;
-  if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
-  bool tudo = true;
-  for (const QString& palavras : operacoes) {
-    const QStringList w = palavras.split(QLatin1Char(' '));
+  const auto refaz = [&pasta](const TOperacaoInterrompida& op) {
+    const QStringList& w = op.w;
+    const QString &empresa = op.empresa, &ano = op.ano;
     const int mes = w.size() == 4 ? w[2].toInt() : 0;
     if (mes < 1 || mes > 12 || (w[1] != QLatin1String("GERACAO") && w[1] != QLatin1String("CANCELAMENTO"))) {
       qWarning("unknown closing operation left under way in %s: %s", qUtf8Printable(pasta),
-               qUtf8Printable(palavras));
-      continue;
+               qUtf8Printable(op.palavras));
+      return true;
     }
     const bool cancelamento = w[1] == QLatin1String("CANCELAMENTO");
     const bool anual = w[3] == QLatin1String("ANUAL");
@@ -154,31 +150,27 @@ bool RecuperaEncerramentos(const QString& pasta, const QStringList& arquivos) {
                                              "cancelados: encerre o mês de novo.");
       AvisaRecuperacao(texto, !cancelamento);
     } catch (const std::exception& e) {
-      tudo = false;  // the record stays: the next open tries again
       texto += QStringLiteral("\rNão foi possível %1 agora (%2): cancele este encerramento "
                               "através do menu \"Cancelar Encerramento\" antes de continuar.")
                    .arg(cancelamento ? QStringLiteral("concluí-lo") : QStringLiteral("cancelá-la"),
                         MensagemParaUsuario(e));
       AvisaRecuperacao(texto, true);
+      return false;  // the record stays: the next open tries again
     }
-  }
-  return tudo;
+    return true;
+  };
+  return RefazOperacoes(pasta, arquivos, QStringLiteral("ENCERRAMENTO"), refaz);
 }
 
 // An import cut short leaves part of its document in the month (reprocessed already): the
 // user is told which, and the month stays marked until it is imported and reprocessed again.
 bool RecuperaImportacoes(const QString& pasta, const QStringList& arquivos) {
-  const QStringList operacoes = PalavrasOperacao(arquivos, QStringLiteral("IMPORTACAO"));
-  if (operacoes.isEmpty()) return true;
-  QString empresa, ano;
-  if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
-  bool tudo = true;
-  for (const QString& palavras : operacoes) {
-    const int mes = palavras.section(QLatin1Char(' '), 1, 1).toInt();
-    const QString doc = palavras.section(QLatin1Char(' '), 2);
-    if (mes < 1 || mes > 12) continue;
+  const auto refaz = [](const TOperacaoInterrompida& op) {
+    const QString &empresa = op.empresa, &ano = op.ano;
+    const int mes = op.palavras.section(QLatin1Char(' '), 1, 1).toInt();
+    const QString doc = op.palavras.section(QLatin1Char(' '), 2);
+    if (mes < 1 || mes > 12) return true;
     const bool marcado = MarcaMesReprocessar(empresa, ano, mes, true);
-    tudo = tudo && marcado;
     AvisaRecuperacao(
         QStringLiteral("A importação do documento %1 em %2 de outra estação na empresa %3, "
                        "exercício %4, foi interrompida antes de terminar: o documento pode ter "
@@ -187,8 +179,9 @@ bool RecuperaImportacoes(const QString& pasta, const QStringList& arquivos) {
                        "e reprocesse o mês.")
             .arg(doc, NomeDoMes(mes), empresa, ano),
         true);
-  }
-  return tudo;
+    return marcado;
+  };
+  return RefazOperacoes(pasta, arquivos, QStringLiteral("IMPORTACAO"), refaz);
 }
 
 }  // namespace

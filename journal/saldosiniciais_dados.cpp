@@ -7,7 +7,7 @@
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
 #include "core/excecoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/query.h"

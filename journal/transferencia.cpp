@@ -6,7 +6,7 @@
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
 #include "core/posse.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "journal/transferencia_arquivos.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "core/arquivoslivros.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/zrtable.h"
 #include "platform/dbe/dbeerrors.h"
 

@@ -14,7 +14,7 @@
 
 #include "core/empresaativa.h"
 #include "core/mainwindow.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "journal/transferencia_arquivos.h"
 #include "platform/ui/message_service.h"
 

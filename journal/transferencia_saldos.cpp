@@ -6,7 +6,7 @@
 #include "core/campos.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "journal/transferencia_arquivos.h"

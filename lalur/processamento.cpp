@@ -7,7 +7,7 @@
 #include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "journal/tabelas.h"
 #include "lalur/processamento_interno.h"
 #include "lalur/tabelas.h"

@@ -39,13 +39,9 @@ void Apaga(const QString& empresa, const QString& ano, const QString& palavras, 
 }
 
 bool RecuperaLalur(const QString& pasta, const QStringList& nomes) {
-  const QStringList operacoes = PalavrasOperacao(nomes, QStringLiteral("LALUR"));
-  if (operacoes.isEmpty()) return true;
-  QString empresa, ano;
-  if (!EmpresaAnoDaPasta(pasta, empresa, ano)) return false;
-  bool tudo = true;
-  for (const QString& palavras : operacoes) {
-    const QStringList w = palavras.split(QLatin1Char(' '));
+  const auto refaz = [&pasta](const TOperacaoInterrompida& op) {
+    const QStringList& w = op.w;
+    const QString &empresa = op.empresa, &ano = op.ano, &palavras = op.palavras;
     const bool processa = w.size() == 3 && w[1] == QLatin1String("PROCESSAMENTO");
     const bool exclui = w.size() == 5 && w[1] == QLatin1String("EXCLUSAO");
     const QDate d = w.size() > 2 ? QDate::fromString(w[2], Qt::ISODate) : QDate();
@@ -54,7 +50,7 @@ bool RecuperaLalur(const QString& pasta, const QStringList& nomes) {
     if ((!processa && !exclui) || !d.isValid() || (exclui && (!f.isValid() || !g.isValid()))) {
       qWarning("unknown LALUR operation left under way in %s: %s", qUtf8Printable(pasta),
                qUtf8Printable(palavras));
-      continue;
+      return true;
     }
     QString texto =
         (processa ? QStringLiteral("O processamento do LALUR do encerramento de %1 de outra "
@@ -74,8 +70,6 @@ bool RecuperaLalur(const QString& pasta, const QStringList& nomes) {
                                     "seguintes ficou como não emitido.");
       AvisaRecuperacao(texto, processa);
     } catch (const std::exception& e) {
-      // The record stays: the next open tries again, and tells again until it is done.
-      tudo = false;
       texto += QStringLiteral("\rNão foi possível %1 agora (%2): %3 o LALUR de %4 antes de "
                               "imprimir o livro.")
                    .arg(processa ? QStringLiteral("marcá-lo como não emitido")
@@ -84,9 +78,11 @@ bool RecuperaLalur(const QString& pasta, const QStringList& nomes) {
                         processa ? QStringLiteral("processe de novo") : QStringLiteral("exclua"),
                         Data(d));
       AvisaRecuperacao(texto, true);
+      return false;  // the record stays: the next open tries again, and tells again until done
     }
-  }
-  return tudo;
+    return true;
+  };
+  return RefazOperacoes(pasta, nomes, QStringLiteral("LALUR"), refaz);
 }
 
 }  // namespace

@@ -2,31 +2,25 @@
 
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
-#include "platform/db/rowcursor.h"
 #include "uikit/kitdbutils.h"
 
 #include <QDateTime>
 #include <QIODevice>
 #include <algorithm>
-#include <cstring>
 
 // What a record buffer of this dataset holds.
-struct TKitMemoryData::Buffer {
-  qint32 id = kNoRecord;
-  TBookmarkFlag flag = bfInserted;
+struct TKitMemoryData::Buffer : TRowIdBuffer {
+  Buffer() {
+    id = kNoRecord;
+    flag = bfInserted;
+  }
   QVector<QVariant> values;
 };
 
 namespace {
 
-TBookmark IdBookmark(qint32 id) {
-  return TBookmark(reinterpret_cast<const char*>(&id), sizeof id);
-}
-
-qint32 BookmarkId(const TBookmark& bookmark) {
-  qint32 id = TKitMemoryData::kNoRecord;
-  if (bookmark.size() == sizeof id) std::memcpy(&id, bookmark.constData(), sizeof id);
-  return id;
+bool IsIdBookmark(const TBookmark& bookmark) {
+  return bookmark.size() == sizeof(qint64);
 }
 
 bool IsStringType(TFieldType type) {
@@ -38,7 +32,7 @@ const char* const kUnknownType = "Field '%1' is of an unknown type";
 }  // namespace
 
 TKitMemoryData::Buffer* TKitMemoryData::AsBuffer(TRecordBuffer buffer) {
-  return reinterpret_cast<Buffer*>(buffer);
+  return static_cast<Buffer*>(AsRowIdBuffer(buffer));
 }
 
 bool TKitMemoryData::TypeHasStorage(TFieldType type) {
@@ -87,7 +81,7 @@ bool TKitMemoryData::IsBlobType(TFieldType type) {
 }
 
 TKitMemoryData::TKitMemoryData() {
-  BookmarkSize = sizeof(qint32);
+  BookmarkSize = sizeof(qint64);
 }
 
 TKitMemoryData::~TKitMemoryData() {
@@ -125,14 +119,14 @@ void TKitMemoryData::InternalOpen() {
     defSizes_ << def->Size();
   }
   keyFields_.clear();
-  pos_ = -1;
+  cursor_ = -1;
   open_ = true;
 }
 
 void TKitMemoryData::FreeAllRecords() {
   while (!records_.empty()) records_.pop_back();  // from the last, as records detach
   lastId_ = kNoRecord;
-  pos_ = -1;
+  cursor_ = -1;
 }
 
 void TKitMemoryData::InternalClose() {
@@ -155,12 +149,7 @@ void TKitMemoryData::ClearAllRecords() {
 // ---- buffers ----
 
 TRecordBuffer TKitMemoryData::AllocRecordBuffer() {
-  return reinterpret_cast<TRecordBuffer>(new Buffer);
-}
-
-void TKitMemoryData::FreeRecordBuffer(TRecordBuffer& buffer) {
-  delete AsBuffer(buffer);
-  buffer = nullptr;
+  return ToRecordBuffer(new Buffer);
 }
 
 void TKitMemoryData::InternalInitRecord(TRecordBuffer buffer) {
@@ -170,30 +159,14 @@ void TKitMemoryData::InternalInitRecord(TRecordBuffer buffer) {
   b->values = QVector<QVariant>(defTypes_.size());
 }
 
-TBookmark TKitMemoryData::GetBookmarkData(TRecordBuffer buffer) {
-  return IdBookmark(AsBuffer(buffer)->id);
-}
-
-void TKitMemoryData::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
-  AsBuffer(buffer)->id = BookmarkId(data);
-}
-
-TBookmarkFlag TKitMemoryData::GetBookmarkFlag(TRecordBuffer buffer) {
-  return AsBuffer(buffer)->flag;
-}
-
-void TKitMemoryData::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
-  AsBuffer(buffer)->flag = flag;
-}
-
 // ---- fetching ----
 
 TGetResult TKitMemoryData::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
   // gmCurrent off the list gives grError, not an exception: the model fetches the current
   // record expecting it may be gone.
-  if (const TGetResult r = StepRowCursor(pos_, RecordListCount(), mode); r != grOK) return r;
+  if (const TGetResult r = StepRowCursor(cursor_, RecordListCount(), mode); r != grOK) return r;
   Buffer* b = AsBuffer(buffer);
-  const TMemoryRecord& rec = *records_[size_t(pos_)];
+  const TMemoryRecord& rec = *records_[size_t(cursor_)];
   b->id = rec.ID();
   b->flag = bfCurrent;
   b->values = rec.Values();
@@ -219,35 +192,30 @@ bool TKitMemoryData::StoredRecordVisible(int index) {
   scratch.id = records_[size_t(index)]->ID();
   scratch.flag = bfCurrent;
   scratch.values = records_[size_t(index)]->Values();
-  return RecordVisible(reinterpret_cast<TRecordBuffer>(&scratch));
+  return RecordVisible(ToRecordBuffer(&scratch));
 }
 
 // ---- bookmarks and record numbers ----
 
-int TKitMemoryData::IndexOfId(qint32 id) const {
-  for (size_t i = 0; i < records_.size(); ++i)
-    if (records_[i]->ID() == id) return int(i);
-  return -1;
-}
-
 void TKitMemoryData::InternalGotoBookmark(const TBookmark& bookmark) {
-  const int index = IndexOfId(BookmarkId(bookmark));
-  // A bookmark of a deleted record must not leave the caller on some other record.
-  if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
-  if (StoredRecordVisible(index)) pos_ = index;
+  // A bookmark of a deleted record raises (in the base); one of a record the filter hides
+  // leaves the cursor where it was.
+  const int was = cursor_;
+  TRowIdDataSet::InternalGotoBookmark(bookmark);
+  if (!StoredRecordVisible(cursor_)) cursor_ = was;
 }
 
 bool TKitMemoryData::BookmarkValid(const TBookmark& bookmark) {
-  if (!Active()) return false;
-  const qint32 id = BookmarkId(bookmark);
-  if (id == kNoRecord || id > lastId_) return false;
+  if (!Active() || !IsIdBookmark(bookmark)) return false;
+  const qint64 id = BookmarkRowId(bookmark);
+  if (id <= kNoRecord || id > lastId_) return false;
   return IndexOfId(id) >= 0;
 }
 
 int TKitMemoryData::CompareBookmarks(const TBookmark& a, const TBookmark& b) {
-  const bool hasA = a.size() == sizeof(qint32), hasB = b.size() == sizeof(qint32);
+  const bool hasA = IsIdBookmark(a), hasB = IsIdBookmark(b);
   if (!hasA || !hasB) return hasA == hasB ? 0 : (hasA ? 1 : -1);
-  const qint32 ia = BookmarkId(a), ib = BookmarkId(b);
+  const qint64 ia = BookmarkRowId(a), ib = BookmarkRowId(b);
   return ia == ib ? 0 : (ia < ib ? -1 : 1);
 }
 
@@ -256,15 +224,15 @@ int TKitMemoryData::GetRecNo() {
     const int index = IndexOfId(AsBuffer(ActiveBuffer())->id);
     if (index >= 0) return index + 1;
   }
-  if (pos_ == -1 && RecordListCount() > 0) return 1;
-  return pos_ + 1;
+  if (cursor_ == -1 && RecordListCount() > 0) return 1;
+  return cursor_ + 1;
 }
 
 void TKitMemoryData::SetRecNo(int recNo) {
   if (!Active() || recNo < 1 || recNo > RecordListCount()) return;
   CheckBrowseMode();
   DoBeforeScroll();
-  pos_ = recNo - 1;
+  cursor_ = recNo - 1;
   Resync({});
   DoAfterScroll();
 }
@@ -297,34 +265,26 @@ void TKitMemoryData::FillAutoIncrement(TRecordBuffer buffer) {
 }
 
 void TKitMemoryData::InternalPost() {
-  Buffer* b = AsBuffer(ActiveBuffer());
-  if (State() == dsInsert) {
-    InternalAddRecord(ActiveBuffer(), b->flag == bfEOF);
-    return;
-  }
-  const int index = IndexOfId(b->id);
-  if (index < 0) DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
-  StoreRecordBuffer(ActiveBuffer(), index);
-  pos_ = index;
+  if (const int index = PostedRow(); index >= 0) StoreRecordBuffer(ActiveBuffer(), index);
 }
 
 void TKitMemoryData::InternalAddRecord(TRecordBuffer buffer, bool append) {
   FillAutoIncrement(buffer);
   const int count = RecordListCount();
-  const int at = append || pos_ >= count ? count : std::max(pos_, 0);
+  const int at = append || cursor_ >= count ? count : std::max(cursor_, 0);
   TMemoryRecord& rec = NewRecord(at);
   StoreRecordBuffer(buffer, at);
   AsBuffer(buffer)->id = rec.ID();
-  pos_ = at;
+  cursor_ = at;
 }
 
 void TKitMemoryData::InternalDelete() {
-  if (pos_ < 0 || pos_ >= RecordListCount())
+  if (cursor_ < 0 || cursor_ >= RecordListCount())
     DatabaseError(QString::fromLatin1(dbmsg::SRecordNotFound));
-  records_.erase(records_.begin() + pos_);
-  if (pos_ >= RecordListCount()) --pos_;
+  records_.erase(records_.begin() + cursor_);
+  if (cursor_ >= RecordListCount()) --cursor_;
   if (Filtered())
-    while (pos_ >= 0 && !StoredRecordVisible(pos_)) --pos_;
+    while (cursor_ >= 0 && !StoredRecordVisible(cursor_)) --cursor_;
   if (records_.empty()) lastId_ = kNoRecord;
 }
 

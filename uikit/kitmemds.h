@@ -4,22 +4,23 @@
 //
 //   records_   the stored records in browse order; each has an identity taken from a counter
 //              that starts at INT32_MIN ("no record"), so the first record after opening or
-//              emptying is INT32_MIN + 1. The identity is the record's 4-byte bookmark.
-//   pos_       -1 before the first record, 0..count-1 on a record, count after the last.
+//              emptying is INT32_MIN + 1. The identity is the record's bookmark, as
+//              TRowIdDataSet keeps it.
+//   cursor_    -1 before the first record, 0..count-1 on a record, count after the last.
 //
-//   Open           layout checked (every data field needs a type with storage), pos_ = -1.
+//   Open           layout checked (every data field needs a type with storage), cursor_ = -1.
 //   Close          records freed, identities and auto-increment numbering start again.
 //   ClearAllRecords  records freed and identities restarted; auto-increment keeps counting.
-//   Post (insert)  auto-increment fields numbered, record inserted before pos_ (appended when
-//                  the new record was appended or pos_ is at the end) and made current.
-//   Delete         the record at pos_ goes; pos_ stays on the following one, moves back when
+//   Post (insert)  auto-increment fields numbered, record inserted before cursor_ (appended
+//                  when the new record was appended or cursor_ is at the end) and made current.
+//   Delete         the record at cursor_ goes; cursor_ stays on the following one, moves back when
 //                  past the end and, while filtered, back over records the filter rejects.
 //
 // A record holds one value per field definition; blobs hold their whole content. Strings are
 // kept to the definition's size; an empty string reads back as null.
 #pragma once
 
-#include "platform/db/dataset.h"
+#include "platform/db/rowcursor.h"
 
 #include <QString>
 #include <QVariant>
@@ -46,7 +47,7 @@ class TMemoryRecord {
   QVector<QVariant> values_;
 };
 
-class TKitMemoryData : public TDataSet {
+class TKitMemoryData : public TRowIdDataSet {
  public:
   static constexpr qint32 kNoRecord = INT_MIN;
 
@@ -82,20 +83,15 @@ class TKitMemoryData : public TDataSet {
   bool IsCursorOpen() const override { return open_; }
   void InternalInitFieldDefs() override;
   TRecordBuffer AllocRecordBuffer() override;
-  void FreeRecordBuffer(TRecordBuffer& buffer) override;
   void InternalInitRecord(TRecordBuffer buffer) override;
   TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
-  void InternalFirst() override { pos_ = -1; }
-  void InternalLast() override { pos_ = RecordListCount(); }
-  TBookmark GetBookmarkData(TRecordBuffer buffer) override;
-  void SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) override;
-  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
-  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
+  int RowCount() const override { return RecordListCount(); }
+  qint64 RowIdAt(int index) const override { return records_[size_t(index)]->ID(); }
   void InternalGotoBookmark(const TBookmark& bookmark) override;
   void InternalPost() override;
   void InternalAddRecord(TRecordBuffer buffer, bool append) override;
   void InternalDelete() override;
-  int GetRecordCount() override { return RecordListCount(); }
+  int GetRecordCount() override { return RecordListCount(); }  // filtered or not
   int GetRecNo() override;
   QVariant GetFieldData(const TField& field) override;
   void SetFieldData(TField& field, const QVariant& value) override;
@@ -116,14 +112,12 @@ class TKitMemoryData : public TDataSet {
  private:
   struct Buffer;
   static Buffer* AsBuffer(TRecordBuffer buffer);
-  int IndexOfId(qint32 id) const;
   int DefIndex(const TField& field) const;
   TMemoryRecord& NewRecord(int index);
   bool StoredRecordVisible(int index);
   void FreeAllRecords();
 
   std::vector<std::unique_ptr<TMemoryRecord>> records_;
-  int pos_ = -1;
   qint32 lastId_ = kNoRecord;
   int nextAutoInc_ = 1;
   int capacity_ = 0;

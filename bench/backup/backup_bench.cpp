@@ -21,6 +21,7 @@
 #include "maketree.h"
 #include "maintenance/backup.h"
 #include "maintenance/restore.h"
+#include "platform/dbe/folderhold.h"
 #include "zip/crc32.h"
 
 namespace fs = std::filesystem;
@@ -68,12 +69,12 @@ int64_t Tamanho(const std::string& f) {
   return ec ? 0 : int64_t(n);
 }
 
-// The data files of a tree: the hidden files the engine keeps beside the tables (a folder's
-// hold file, its logs) belong to whoever last worked there, not to the data.
+// Every file of a tree but the folders' hold files, which any station that opened a table
+// there leaves behind: a restore that leaves stray hidden files does not pass.
 std::map<std::string, uint32_t> Crcs(const fs::path& raiz) {
   std::map<std::string, uint32_t> m;
   for (const auto& e : fs::recursive_directory_iterator(raiz)) {
-    if (!e.is_regular_file() || e.path().filename().string().starts_with('.')) continue;
+    if (!e.is_regular_file() || e.path().filename() == dbe::kHoldFileName) continue;
     std::ifstream f(e.path(), std::ios::binary);
     std::string b((std::istreambuf_iterator<char>(f)), {});
     m[fs::relative(e.path(), raiz).string()] = zip::Crc32(b.data(), b.size());
@@ -158,8 +159,10 @@ double Unzip(const std::vector<TArquivo>& arquivos, const std::string& pasta,
   return Segundos(t0);
 }
 
-int Mede(const std::string& dir, const std::string& work, int threads, int nivel) {
+int Mede(const std::string& dir, const std::string& pastaTrabalho, int threads, int nivel) {
+  // Both absolute: zip runs from inside the tree.
   const std::string raiz = fs::absolute(dir).string();
+  const std::string work = fs::absolute(pastaTrabalho).string();
   DiretorioGeral = QString::fromStdString(raiz) + "/ORBALISTRA/";
   DiretorioDados = DiretorioGeral + "CONTABIL/";
   const std::string nossos = work + "/ours", deles = work + "/zip";

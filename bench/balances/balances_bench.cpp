@@ -26,7 +26,7 @@
 
 #include "core/contas.h"
 #include "core/estruturas.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "platform/db/field.h"

@@ -12,7 +12,7 @@
 
 #include "bench/govfiles/comandos.h"
 #include "core/dinheiro.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
 #include "govfiles/importa_lancamentos.h"

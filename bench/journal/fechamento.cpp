@@ -13,7 +13,7 @@
 #include "bench/journal/comandos.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/encerramento.h"
 #include "journal/tabelas.h"

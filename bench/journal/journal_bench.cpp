@@ -36,7 +36,7 @@
 #include "bench/journal/espelho.h"
 #include "core/dinheiro.h"
 #include "core/dmmain.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/empresaativa.h"
 #include "core/zrtable.h"
 #include "journal/mescontabil.h"

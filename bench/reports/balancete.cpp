@@ -15,9 +15,9 @@
 #include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
-#include "reporting/livros/balancete_layout.h"
-#include "reporting/livros/balancete_pagina.h"
-#include "reporting/livros/custprevconfig.h"
+#include "livros/balancete_layout.h"
+#include "livros/balancete_pagina.h"
+#include "livros/custprevconfig.h"
 #include "reporting/pdffilter.h"
 #include "uikit/spinedit.h"
 

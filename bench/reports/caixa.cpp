@@ -14,7 +14,7 @@
 #include "bench/reports/comandos.h"
 #include "core/zrtable.h"
 #include "platform/report/report.h"
-#include "reporting/livros/caixa_layout.h"
+#include "livros/caixa_layout.h"
 #include "reporting/pdffilter.h"
 
 namespace {

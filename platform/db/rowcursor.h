@@ -15,7 +15,7 @@ TBookmark RowIdBookmark(qint64 id);
 qint64 BookmarkRowId(const TBookmark& bookmark);  // 0 for a bookmark of another size
 
 // A dataset over rows in memory whose bookmark is each row's lasting 64-bit identity
-// (TListDataSet, TQuery). The derived class keeps the rows and says how many there are and
+// (TListDataSet, TQuery, TKitMemoryData). The derived class keeps the rows and says how many there are and
 // which identity each has; this class keeps the cursor and answers bookmarks, flags and
 // record numbers from them. Every record buffer of the derived class starts with a
 // TRowIdBuffer: allocate it as ToRecordBuffer(new Buffer) and reach it again with

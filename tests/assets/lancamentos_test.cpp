@@ -7,7 +7,7 @@
 
 #include "assets/lancamentos.h"
 #include "assets/tabelas.h"
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/layoutini.h"
 #include "core/mesencerrado.h"
 #include "core/situacaomes.h"

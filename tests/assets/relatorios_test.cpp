@@ -37,7 +37,7 @@
 #include "platform/ui/scoped_responder.h"
 #include "reporting/pdffilter.h"
 #include "tests/assets/ativo_teste.h"
-#include "tests/reporting/livros/relatorio_teste.h"
+#include "tests/livros/relatorio_teste.h"
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"

@@ -52,7 +52,7 @@
 #include "platform/os/registry.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/comandos.h"
-#include "reporting/livros/comandos.h"
+#include "livros/comandos.h"
 #include "tests/common/qstring_printer.h"
 
 namespace e2e {

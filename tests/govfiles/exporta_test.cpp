@@ -17,7 +17,7 @@
 #include "uikit/kitmaskedits.h"
 
 #include "core/empresaativa.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "govfiles/exporta_saldos.h"
 #include "govfiles/importa_empresas.h"
 #include "govfiles/importa_lancamentos.h"

@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/documentos.h"
 #include "core/funcoes.h"
-#include "core/integracaolog.h"
+#include "journal/documentos.h"
+#include "journal/integracaolog.h"
 #include "dbfengine/codepage.h"
 #include "govfiles/importa_dia.h"
 #include "govfiles/importa_lancamentos.h"

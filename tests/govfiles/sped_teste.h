@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "govfiles/sped_ecd.h"
 #include "journal/tabelas.h"
 #include "tests/journal/encerramento_teste.h"

@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "core/empresaativa.h"
-#include "core/integracaolog.h"
+#include "journal/integracaolog.h"
 #include "core/situacaomes.h"
 #include "journal/encerramento_form.h"
 #include "platform/ui/field_navigation.h"

@@ -28,7 +28,7 @@
 
 #include "core/dinheiro.h"
 #include "core/empresaativa.h"
-#include "core/saldos.h"
+#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/lancamento.h"
 #include "journal/mescontabil.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/mesencerrado.h"
 #include "journal/procura_lanc.h"
 #include "tests/journal/encerramento_teste.h"

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/estruturas.h"
 #include "core/situacaomes.h"
 #include "journal/reprocessa.h"

@@ -14,7 +14,7 @@
 #include "tests/lalur/empresa_alfa.h"
 #include "tests/registers/arvore_cadastros.h"
 #include "tests/registers/janelas.h"
-#include "tests/reporting/livros/relatorio_teste.h"
+#include "tests/livros/relatorio_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 

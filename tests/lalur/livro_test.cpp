@@ -7,7 +7,7 @@
 #include "lalur/livro.h"
 #include "lalur/tabelas.h"
 #include "tests/registers/arvore_cadastros.h"
-#include "tests/reporting/livros/relatorio_teste.h"
+#include "tests/livros/relatorio_teste.h"
 
 namespace {
 

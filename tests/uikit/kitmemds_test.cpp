@@ -15,8 +15,8 @@
 
 namespace {
 
-qint32 IdOf(const TBookmark& b) {
-  qint32 id = 0;
+qint64 IdOf(const TBookmark& b) {
+  qint64 id = 0;
   if (b.size() == sizeof id) std::memcpy(&id, b.constData(), sizeof id);
   return id;
 }
@@ -157,13 +157,13 @@ TEST_F(KitMemoryDataTest, ClearAllRecordsRestartsIdentitiesNotAutoIncrement) {
   for (const char* n : {"a", "b", "c"}) ds.AppendRecord({QVariant(), n});
   ds.First();
   QList<int> seqs;
-  QList<qint32> ids;
+  QList<qint64> ids;
   for (; !ds.Eof(); ds.Next()) {
     seqs << ds.FieldByName("seq")->AsInteger();
     ids << IdOf(ds.GetBookmark());
   }
   EXPECT_EQ(seqs, (QList<int>{1, 2, 3}));
-  EXPECT_EQ(ids, (QList<qint32>{INT_MIN + 1, INT_MIN + 2, INT_MIN + 3}));
+  EXPECT_EQ(ids, (QList<qint64>{INT_MIN + 1, INT_MIN + 2, INT_MIN + 3}));
 
   ds.Edit();
   ds.FieldByName("nome")->SetAsString("pendente");

@@ -1,0 +1,313 @@
+#include "livros/razao_pagina.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "journal/documentos.h"
+#include "core/excecoes.h"
+#include "core/funcoes.h"
+#include "core/pesquisa.h"
+#include "core/zrtable.h"
+#include "platform/ui/message_service.h"
+#include "livros/campos_interno.h"
+#include "uikit/dateedit.h"
+#include "uikit/kitmaskedits.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+const QString kAtencaoRazao = QStringLiteral("Atenção!");
+
+QComboBox* Lista(QWidget* dono, const QString& nome, const QStringList& itens) {
+  auto* c = new QComboBox(dono);
+  c->setObjectName(nome);
+  c->addItems(itens);
+  return c;
+}
+
+TMaskEdit* Edit(QWidget* dono, const QString& nome, int largura) {
+  auto* e = new TMaskEdit(dono);
+  e->setObjectName(nome);
+  e->setProperty("Tag", largura);
+  e->SetMaxLength(largura);
+  return e;
+}
+
+QLabel* Rotulo(QWidget* dono, const QString& texto, QWidget* alvo) {
+  auto* l = new QLabel(texto, dono);
+  l->setBuddy(alvo);
+  return l;
+}
+
+}  // namespace
+
+TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
+    : TPaginaRelatorio(dialogo, QStringLiteral("LR")) {
+  setObjectName(QStringLiteral("tbsRazao"));
+  QWidget* a = areaOpcoes;
+  QGridLayout* g = GradeOpcoes();
+  constexpr int kRotulos = 135;  // the range panels' labels line up with the page's
+  g->setColumnMinimumWidth(0, kRotulos);
+
+  LRcmbConta = Lista(a, QStringLiteral("LRcmbConta"),
+                     {QStringLiteral("Código Normal"), QStringLiteral("Código Reduzido")});
+  g->addWidget(Rotulo(a, QStringLiteral("Tipo &de Conta"), LRcmbConta), 0, 0);
+  g->addWidget(LRcmbConta, 0, 1);
+
+  // A panel of range fields, its labels lined up with the page's.
+  auto painel = [a](const QString& nome, QGridLayout*& grade) {
+    auto* p = new QWidget(a);
+    p->setObjectName(nome);
+    grade = new QGridLayout(p);
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->setColumnMinimumWidth(0, kRotulos);
+    return p;
+  };
+
+  // Range by code.
+  QGridLayout* gc = nullptr;
+  LRpnlContas = painel(QStringLiteral("LRpnlContas"), gc);
+  LRContaIni = Edit(LRpnlContas, QStringLiteral("LRContaIni"), 0);
+  LRContaFim = Edit(LRpnlContas, QStringLiteral("LRContaFim"), 0);
+  gc->addWidget(Rotulo(LRpnlContas, QStringLiteral("Co&nta inicial"), LRContaIni), 0, 0);
+  gc->addWidget(LRContaIni, 0, 1);
+  gc->addWidget(Rotulo(LRpnlContas, QStringLiteral("Conta fina&l"), LRContaFim), 1, 0);
+  gc->addWidget(LRContaFim, 1, 1);
+  g->addWidget(LRpnlContas, 1, 0, 1, 2);
+
+  // Range by reduced code: access and auxiliary codes.
+  QGridLayout* gr = nullptr;
+  LRpnlRed = painel(QStringLiteral("LRpnlRed"), gr);
+  LRedtAcessoIni = Edit(LRpnlRed, QStringLiteral("LRedtAcessoIni"), 3);
+  LRedtAuxIni = Edit(LRpnlRed, QStringLiteral("LRedtAuxIni"), 5);
+  LRedtAcessoFim = Edit(LRpnlRed, QStringLiteral("LRedtAcessoFim"), 3);
+  LRedtAuxFim = Edit(LRpnlRed, QStringLiteral("LRedtAuxFim"), 5);
+  gr->addWidget(Rotulo(LRpnlRed, QStringLiteral("Co&nta inicial"), LRedtAcessoIni), 0, 0);
+  gr->addWidget(LRedtAcessoIni, 0, 1);
+  gr->addWidget(LRedtAuxIni, 0, 2);
+  gr->addWidget(Rotulo(LRpnlRed, QStringLiteral("Conta fina&l"), LRedtAcessoFim), 1, 0);
+  gr->addWidget(LRedtAcessoFim, 1, 1);
+  gr->addWidget(LRedtAuxFim, 1, 2);
+  g->addWidget(LRpnlRed, 2, 0, 1, 2);
+  LRpnlRed->hide();
+  for (auto [acesso, auxiliar] : {std::pair{LRedtAcessoIni, LRedtAuxIni},
+                                  std::pair{LRedtAcessoFim, LRedtAuxFim}}) {
+    TfrmCustPrevConfig::InstalaZeros(acesso, 3);
+    TfrmCustPrevConfig::InstalaZeros(auxiliar, 5);
+    auto pesquisa = [acesso, auxiliar] {
+      ExecutaProtegido([&] {
+        PesquisaPlanoContas({acesso, auxiliar}, {QStringLiteral("Acesso"), QStringLiteral("Auxiliar")},
+                            EmpresaRel, AnoRel, {});
+      });
+    };
+    auxiliar->OnButtonClick = pesquisa;
+    auxiliar->ClickKey = VK_F2;
+    acesso->ClickKey = VK_F2;
+    acesso->OnButtonClick = pesquisa;
+  }
+
+  LRDataIni = new TDateEdit(a);
+  LRDataIni->setObjectName(QStringLiteral("LRDataIni"));
+  LRDataFim = new TDateEdit(a);
+  LRDataFim->setObjectName(QStringLiteral("LRDataFim"));
+  g->addWidget(Rotulo(a, QStringLiteral("Data &inicial"), LRDataIni), 3, 0);
+  g->addWidget(LRDataIni, 3, 1);
+  g->addWidget(Rotulo(a, QStringLiteral("Data &final"), LRDataFim), 4, 0);
+  g->addWidget(LRDataFim, 4, 1);
+
+  LRcmbSaldo = Lista(a, QStringLiteral("LRcmbSaldo"),
+                     {QStringLiteral("Mensal"), QStringLiteral("Lançamento"), QStringLiteral("Diário")});
+  g->addWidget(Rotulo(a, QStringLiteral("&Tipo de saldo"), LRcmbSaldo), 5, 0);
+  g->addWidget(LRcmbSaldo, 5, 1);
+  LRcmbClassi = Lista(a, QStringLiteral("LRcmbClassi"),
+                      {QStringLiteral("Mensal"), QStringLiteral("Código da Conta"),
+                       QStringLiteral("Código da Conta (contínuo)")});
+  g->addWidget(Rotulo(a, QStringLiteral("Cl&assificação"), LRcmbClassi), 6, 0);
+  g->addWidget(LRcmbClassi, 6, 1);
+  LRcmbEnc = Lista(a, QStringLiteral("LRcmbEnc"),
+                   {QStringLiteral("1 - Anteriores"), QStringLiteral("2 - Mensal"),
+                    QStringLiteral("3 - Consolidado")});
+  LRcmbEnc->setCurrentIndex(1);
+  g->addWidget(Rotulo(a, QStringLiteral("Incluir &Encerramentos"), LRcmbEnc), 7, 0);
+  g->addWidget(LRcmbEnc, 7, 1);
+
+  LRrdgNumPag = new QGroupBox(QStringLiteral(" Ultima página "), a);
+  LRrdgNumPag->setObjectName(QStringLiteral("LRrdgNumPag"));
+  auto* hp = new QHBoxLayout(LRrdgNumPag);
+  LRedtNumPag = Edit(LRrdgNumPag, QStringLiteral("LRedtNumPag"), 6);
+  TfrmCustPrevConfig::InstalaZeros(LRedtNumPag, 4);
+  hp->addWidget(Rotulo(LRrdgNumPag, QStringLiteral("Núme&ro:"), LRedtNumPag));
+  hp->addWidget(LRedtNumPag);
+  hp->addStretch();
+  g->addWidget(LRrdgNumPag, 8, 0, 1, 2);
+
+  LRlblLivroMeuTag = new QLabel(a);
+  LRlblLivroMeuTag->setObjectName(QStringLiteral("LRlblLivroMeuTag"));
+  LRlblLivroMeuTag->setProperty("Tag", 1);
+  LRlblLivroMeuTag->hide();
+  g->setRowStretch(9, 1);
+
+  QObject::connect(LRcmbConta, &QComboBox::currentIndexChanged, this,
+                   [this](int) { ExecutaProtegido([this] { LRcmbContaChange(); }); });
+}
+
+void TfrmPaginaRazao::LRcmbContaChange() {
+  const bool reduzido = LRcmbConta->currentIndex() == 1;
+  LRpnlRed->setVisible(reduzido);
+  LRpnlContas->setVisible(!reduzido);
+}
+
+void TfrmPaginaRazao::HabilitaCampos(bool habilita) {
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           LRcmbConta, LRContaIni, LRContaFim, LRedtAcessoIni, LRedtAuxIni, LRedtAcessoFim,
+           LRedtAuxFim, LRDataIni, LRDataFim, LRcmbSaldo, LRcmbClassi, LRcmbEnc, LRedtNumPag})
+    w->setEnabled(habilita);
+}
+
+void TfrmPaginaRazao::AoMostrar() {
+  if (Dialogo().LocalizaEmpresaRel())
+    LRedtNumPag->SetText(CampoSeHouver(Dialogo().tabEmp(), "RAZAO_PAG"));
+}
+
+void TfrmPaginaRazao::Reinicia() {
+  HabilitaCampos(true);
+  LRDataIni->SetText({});
+  LRDataFim->SetText({});
+  for (TMaskEdit* e : {LRContaIni, LRContaFim, LRedtAcessoIni, LRedtAuxIni, LRedtAcessoFim,
+                       LRedtAuxFim})
+    e->SetText({});
+  LRcmbClassi->setCurrentIndex(0);
+  LRcmbConta->setCurrentIndex(0);
+  LRcmbSaldo->setCurrentIndex(0);
+  LRcmbContaChange();
+}
+
+void TfrmPaginaRazao::Desabilita() {
+  for (TMaskEdit* e : {LRContaIni, LRContaFim, LRedtAcessoIni, LRedtAuxIni, LRedtAcessoFim,
+                       LRedtAuxFim, LRedtNumPag})
+    e->SetText({});
+  LRDataIni->SetText({});
+  LRDataFim->SetText({});
+  HabilitaCampos(false);
+}
+
+void TfrmPaginaRazao::EmpresaEscolhida() {
+  const TZrTable& emp = Dialogo().tabEmp();
+  LRedtNumPag->SetText(CampoSeHouver(emp, "RAZAO_PAG"));
+  LRlblLivroMeuTag->setProperty("Tag", Inteiro(CampoSeHouver(emp, "RAZAO_LVR"), 1));
+  Dialogo().PreparaCamposConta(LRContaIni, LRContaFim);
+  PreencheReduzidos();
+}
+
+// The reduced codes of the first and the last account of the chart.
+void TfrmPaginaRazao::PreencheReduzidos() {
+  TZrTable& pc = Dialogo().tabPC();
+  if (!pc.Active()) return;
+  pc.SetIndexName(QStringLiteral("CGPCA"));
+  auto preenche = [&pc](TMaskEdit* acesso, TMaskEdit* auxiliar) {
+    if (pc.Eof() && pc.Bof()) return;
+    acesso->SetText(CampoSeHouver(pc, "ACESSO"));
+    auxiliar->SetText(CampoSeHouver(pc, "AUXILIAR"));
+  };
+  pc.First();
+  if (!pc.Eof()) preenche(LRedtAcessoIni, LRedtAuxIni);
+  pc.Last();
+  if (!pc.Eof() || !pc.Bof()) preenche(LRedtAcessoFim, LRedtAuxFim);
+}
+
+bool TfrmPaginaRazao::ResolveReduzido(TMaskEdit* acesso, TMaskEdit* auxiliar, TMaskEdit* conta) {
+  TZrTable& pc = Dialogo().tabPC();
+  const QString a = acesso->Text().trimmed(), x = auxiliar->Text().trimmed();
+  bool achou = false;
+  if (pc.Active()) {
+    pc.SetIndexName(QStringLiteral("CGPCC"));
+    achou = pc.LocalizaChave({a, x});
+    if (achou) conta->SetText(CampoSeHouver(pc, "CODIGO"));
+    pc.SetIndexName(QStringLiteral("CGPCA"));
+  }
+  if (!achou) {
+    ui::MessageBox(QStringLiteral("A conta ") + a + QLatin1Char('.') + x +
+                       QStringLiteral(" não existe!"),
+                   kAtencaoRazao, ui::MB_OK | ui::MB_ICONINFORMATION);
+    acesso->setFocus();
+  }
+  return achou;
+}
+
+bool TfrmPaginaRazao::Recusa() {
+  if (LRpnlRed->isVisible() || LRcmbConta->currentIndex() == 1) {
+    if (!ResolveReduzido(LRedtAcessoIni, LRedtAuxIni, LRContaIni)) return true;
+    if (!ResolveReduzido(LRedtAcessoFim, LRedtAuxFim, LRContaFim)) return true;
+  }
+  if (Dialogo().ValidaEmpresaContas(*this, LRContaIni, LRContaFim)) return true;
+  if (!ValidaDataEdit(LRDataIni, true) || !ValidaDataEdit(LRDataFim, true)) return true;
+  const QDate ini = LRDataIni->GetDate(), fim = LRDataFim->GetDate();
+  // Dates, not their texts: "01/02/2025" is after "31/01/2025".
+  if (fim < ini) {
+    ui::MessageBox(QStringLiteral("Data inicial esta maior que data final."), kAtencaoRazao,
+                   ui::MB_OK | ui::MB_ICONWARNING);
+    LRDataIni->setFocus();
+    return true;
+  }
+  if (RecusaLimiteFolhas(LRedtNumPag)) return true;
+  if (!FolhaDoLivro(LRedtNumPag->Text())) {
+    ui::MessageBox(QStringLiteral("Informe o número da ultima página do relatório."), kAtencaoRazao,
+                   ui::MB_OK | ui::MB_ICONINFORMATION);
+    LRedtNumPag->setFocus();
+    return true;
+  }
+  if (ini.year() + 1 < fim.year()) {
+    ui::MessageBox(QStringLiteral("Intervalo entre anos não pode exceder a dois anos."),
+                   kAtencaoRazao, ui::MB_OK | ui::MB_ICONINFORMATION);
+    LRDataFim->setFocus();
+    return true;
+  }
+  return !VerificaDiferencasDocumentos(ini.month(), ini.year(), fim.month(), EmpresaRel,
+                                       fim.year());
+}
+
+TOpcoesRazao TfrmPaginaRazao::Opcoes() const {
+  TOpcoesRazao o;
+  o.empresa = EmpresaRel;
+  o.ano = AnoRel;
+  o.nomeEmpresa = NomeEmpresaRel;
+  o.mascara = MascaraRel;
+  o.grupos = GruposRel;
+  o.contaIni = TfrmCustPrevConfig::CodigoDoCampo(LRContaIni);
+  o.contaFim = TfrmCustPrevConfig::CodigoDoCampo(LRContaFim);
+  o.dataIni = LRDataIni->GetDate();
+  o.dataFim = LRDataFim->GetDate();
+  o.classificacao = std::max(0, LRcmbClassi->currentIndex());
+  o.tipoSaldo = std::max(0, LRcmbSaldo->currentIndex());
+  o.encerramento = std::max(0, LRcmbEnc->currentIndex());
+  o.codigoReduzido = LRcmbConta->currentIndex() == 1;
+  o.livro = QString::number(LRlblLivroMeuTag->property("Tag").toInt());
+  o.ultimaPagina = FolhaDoLivro(LRedtNumPag->Text()).value_or(0);
+  o.titulo = Dialogo().lblTitRel()->text();
+  return o;
+}
+
+void TfrmPaginaRazao::Ok() {
+  if (Recusa()) return;
+  const TOpcoesRazao opcoes = Opcoes();
+  Dialogo().ExecutaRelatorio(
+      *this,
+      [&opcoes]() -> std::unique_ptr<TLayoutRelatorio> {
+        auto layout = CriaLivroRazao(opcoes);
+        if (!layout)
+          ui::MessageBox(QStringLiteral("Não existe movimento no intervalo especificado. "
+                                        "Relatório não poderá ser impresso."),
+                         kAtencaoRazao, ui::MB_OK | ui::MB_ICONWARNING);
+        return layout;
+      },
+      true, LRedtNumPag, QStringLiteral("RAZAO_PAG"));
+}
+
+TPaginaRelatorio* CriaPaginaRazao(TfrmCustPrevConfig& dialogo) {
+  return new TfrmPaginaRazao(dialogo);
+}

@@ -1,0 +1,650 @@
+// The general ledger: its rows, its printed pages (read back by pdftotext), the options page's
+// checks and the ledger counter RAZAO_PAG after a preview and after an export.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/dinheiro.h"
+#include "core/relatorios.h"
+#include "journal/tabelas.h"
+#include "platform/dbe/query.h"
+#include "platform/report/report.h"
+#include "platform/ui/scoped_responder.h"
+#include "livros/razao_layout.h"
+#include "livros/razao_pagina.h"
+#include "reporting/pdffilter.h"
+#include "reporting/previewprovider.h"
+#include "tests/common/captura.h"
+#include "tests/common/preview_pdf.h"
+#include "tests/journal/livro_teste.h"
+#include "tests/livros/falha_teste.h"
+#include "uikit/dateedit.h"
+#include "uikit/kitmaskedits.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using namespace livro;
+
+bool TemPdftotext() {
+  return QFile::exists("/usr/bin/pdftotext");
+}
+
+// A run exported to PDF (an export run: the one that uses up sheets) and its text.
+QString ExportaPdf(TReport& r, const QString& arquivo) {
+  TPageSet& set = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+  TZRRptPDFFilter filtro(arquivo);
+  ExportPageSet(set, filtro);
+  return PdfTexto(arquivo);
+}
+
+// Lines of the text that contain part, in order.
+QStringList LinhasCom(const QString& texto, const QString& parte) {
+  QStringList r;
+  for (const QString& l : texto.split('\n'))
+    if (l.contains(parte)) r << l.simplified();
+  return r;
+}
+
+std::string Junta(const QStringList& l) {
+  return l.join(" | ").toStdString();
+}
+
+}  // namespace
+
+class RazaoTest : public TLivroTeste {
+ protected:
+  void SetUp() override {
+    TLivroTeste::SetUp();
+    AtivaEmpresaDoLivro();
+    pdf = d.estacao + "/razao.pdf";
+  }
+
+  static void Movimento(const QString& ano, const QDate& data, const QString& lanc,
+                        const QString& conta, const QString& contrap, double valor, bool debito,
+                        const QString& hist = "HISTORICO", const QString& doc = "00010",
+                        int mesArquivo = 0) {
+    TZrTable t;
+    ASSERT_TRUE(AbreMovimentoMes(t, kEmpresa, ano, mesArquivo ? mesArquivo : data.month()));
+    t.Append();
+    t.FieldByName("LANC")->SetAsString(lanc);
+    t.FieldByName("DATA")->SetAsDate(data);
+    t.FieldByName("CONTA")->SetAsString(conta);
+    t.FieldByName("CONTRAP")->SetAsString(contrap);
+    t.FieldByName("DOC")->SetAsString(doc);
+    t.FieldByName("HIST")->SetAsString(hist);
+    t.FieldByName("VALOR")->SetAsFloat(valor);
+    t.FieldByName("DC")->SetAsString(debito ? "1" : "2");
+    t.Post();
+  }
+  // Both sides of an entry.
+  static void Lanc(const QString& ano, const QDate& data, const QString& lanc, const QString& deb,
+                   const QString& cred, double valor, const QString& hist = "HISTORICO") {
+    Movimento(ano, data, lanc, deb, cred, valor, true, hist);
+    Movimento(ano, data, lanc, cred, deb, valor, false, hist);
+  }
+  static void Saldo(const QString& ano, const QString& conta, const QString& mes, double debito,
+                    double credito = 0, const QString& tipo = "1") {
+    TZrTable t;
+    ASSERT_TRUE(AbreSaldos(t, kEmpresa, ano));
+    t.Append();
+    t.FieldByName("CONTAS")->SetAsString(conta);
+    t.FieldByName("MES")->SetAsString(mes);
+    t.FieldByName("TIPO")->SetAsString(tipo);
+    t.FieldByName("DEBITO")->SetAsFloat(debito);
+    t.FieldByName("CREDITO")->SetAsFloat(credito);
+    t.Post();
+  }
+  static void ContaAno(const QString& ano, const QString& codigo, const QString& nome,
+                       const QString& acesso = {}, const QString& aux = {}) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGPC", kEmpresa, ano, {}, false, false, true));
+    if (t.LocalizaChave({codigo})) {
+      t.Edit();
+    } else {
+      t.Append();
+      t.FieldByName("CODIGO")->SetAsString(codigo);
+      t.FieldByName("NOME")->SetAsString(nome);
+      t.FieldByName("TIPO")->SetAsString("A");
+    }
+    t.FieldByName("ACESSO")->SetAsString(acesso);
+    t.FieldByName("AUXILIAR")->SetAsString(aux);
+    t.Post();
+  }
+
+  static TOpcoesRazao Opcoes(const QDate& ini, const QDate& fim) {
+    TOpcoesRazao o;
+    o.empresa = kEmpresa;
+    o.ano = kAno;
+    o.nomeEmpresa = "EMPRESA TESTE LTDA";
+    o.mascara = kMascara;
+    o.grupos = {"1", "2", "3", "4", "5", "0", "0", "0", "0"};
+    o.contaIni = "1000000000";
+    o.contaFim = "5000000000";
+    o.dataIni = ini;
+    o.dataFim = fim;
+    o.gravaContador = false;
+    return o;
+  }
+
+  // March 2025: CAIXA opens with 1.000,00; an entry of 02/03 lies before the range.
+  void Marco() {
+    Saldo(kAno, kCaixa, "00", 1000);
+    Lanc(kAno, QDate(2025, 3, 2), "00003", kCaixa, kVendas, 50, "ANTES DO INICIO");
+    Lanc(kAno, QDate(2025, 3, 5), "00001", kCaixa, kVendas, 500, "VENDA A VISTA");
+    Lanc(kAno, QDate(2025, 3, 10), "00002", kAluguel, kCaixa, 200, "ALUGUEL MARCO");
+    Lanc(kAno, QDate(2025, 3, 10), "00004", kCaixa, kVendas, 25, "VENDA DO DIA");
+  }
+
+  QString pdf;
+};
+
+TEST(RazaoFuncoes, HistoryIsCutHardAtTheColumnWidth) {
+  const struct {
+    const char* texto;
+    int largura;
+    const char* esperado;
+  } casos[] = {
+      {"ABCDEFGHIJ", 4, "ABCD\rEFGH\rIJ"},
+      {"ABCDEFGH", 4, "ABCD\rEFGH"},  // a cut at the very end leaves no empty line
+      {"CURTO", 10, "CURTO"},
+      {"", 5, ""},
+      {"PAGTO CONFORME NF", 6, "PAGTO \rCONFOR\rME NF"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(CortaHistoricoRazao(c.texto, c.largura), QString(c.esperado)) << c.texto;
+}
+
+TEST(RazaoFuncoes, ValuesKeepTheirDigitsAligned) {
+  EXPECT_EQ(FormataValorRazao(123456), "1.234,56 ");
+  EXPECT_EQ(FormataValorRazao(-5000), "(50,00)");
+  EXPECT_EQ(FormataValorRazao(0), "0,00 ");
+}
+
+TEST(RazaoFuncoes, ClosingChoiceGivesFilterAndBalanceMode) {
+  EXPECT_EQ(ModoEncerramentoRazao(0), 1);
+  EXPECT_EQ(ModoEncerramentoRazao(1), 3);
+  EXPECT_EQ(ModoEncerramentoRazao(2), 4);
+  EXPECT_EQ(FiltroEncerramentoRazao(0), "M.DOC <> '99998' AND M.DOC <> '99999'");
+  EXPECT_EQ(FiltroEncerramentoRazao(1), "M.DOC <> '99999'");
+  EXPECT_EQ(FiltroEncerramentoRazao(2), "M.DOC <> '99998'");
+}
+
+TEST_F(RazaoTest, MonthsWithoutMovementAddNoSelect) {
+  Lanc(kAno, QDate(2025, 2, 3), "00001", kCaixa, kVendas, 10);
+  Lanc(kAno, QDate(2025, 4, 3), "00001", kCaixa, kVendas, 10);
+  const QStringList sql = SqlRazao(Opcoes(QDate(2025, 2, 1), QDate(2025, 5, 31)));
+  const QString texto = sql.join('\n');
+  EXPECT_EQ(texto.count("SELECT"), 2);
+  EXPECT_TRUE(texto.contains("CGMM02.DBF"));
+  EXPECT_TRUE(texto.contains("CGMM04.DBF"));
+  EXPECT_FALSE(texto.contains("CGMM03.DBF"));
+  EXPECT_TRUE(sql.last().startsWith("ORDER BY ANO, MES"));
+  // The month without a file got an empty one.
+  EXPECT_TRUE(QFile::exists(d.dados + "/0001/2025/CGMM05.DBF"));
+}
+
+// The rows the ledger reads from the files are the rows, in the order, its statement answers:
+// every classification and closing choice over accents, closings, a blank document, accounts
+// out of the range or not analytic, a deleted record, equal keys and two years.
+TEST_F(RazaoTest, RowsReadAreTheStatementsRowsInItsOrder) {
+  ContaAno("2024", kCaixa, "CAIXA GERAL ÇÃO", "001", "00001");
+  ContaAno("2024", kVendas, "VENDAS À VISTA", "002", "00002");
+  Lanc("2024", QDate(2024, 12, 15), "00002", kCaixa, kVendas, 100, "DEZEMBRO É AQUI");
+  Lanc("2024", QDate(2024, 12, 15), "00001", kCaixa, kVendas, 0.07, "MESMO DIA");
+  Lanc(kAno, QDate(2025, 1, 10), "00001", kCaixa, kVendas, 30, "JANEIRO Ñ");
+  Lanc(kAno, QDate(2025, 1, 10), "00001", kCaixa, kVendas, 31, "MESMA CHAVE");
+  Movimento(kAno, QDate(2025, 1, 10), "00001", kCaixa, kBanco, 3, false, "CREDITO NA CHAVE");
+  Lanc(kAno, QDate(2025, 1, 3), "00003", kAluguel, kBanco, 12.34, "ALUGUEL");
+  Lanc(kAno, QDate(2025, 1, 4), "00004", kClientes, kResultado, 8, "SINTETICA E FORA");
+  Movimento(kAno, QDate(2025, 1, 31), "00005", kCaixa, kResultado, 40, true, "ENCERRA MES", "99998");
+  Movimento(kAno, QDate(2025, 1, 31), "00006", kCaixa, kResultado, 41, false, "ENCERRA ANO", "99999");
+  Movimento(kAno, QDate(2025, 1, 20), "00007", kCaixa, kBanco, 5, true, "SEM DOCUMENTO", "");
+  Movimento(kAno, QDate(2025, 2, 1), "00001", kCaixa, kBanco, 9, true, "FEVEREIRO");
+  Movimento(kAno, QDate(2025, 2, 2), "00002", kCaixa, kBanco, 99, true, "APAGADO");
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreMovimentoMes(t, kEmpresa, kAno, 2));
+    t.Last();
+    ASSERT_EQ(t.FieldByName("HIST")->AsString().trimmed(), "APAGADO");
+    t.Delete();
+  }
+  for (int classificacao : {crMensal, crConta, crContaContinuo})
+    for (int encerramento : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << classificacao << "/" << encerramento);
+      TOpcoesRazao o = Opcoes(QDate(2024, 12, 1), QDate(2025, 2, 28));
+      o.contaFim = "4500000000";
+      o.classificacao = classificacao;
+      o.encerramento = encerramento;
+      std::vector<TMovimentoRazao> lidas;
+      ASSERT_TRUE(LeMovimentoRazao(o, lidas));
+      dbe::TQuery q;
+      q.SetDatabaseName(d.dados + "/" + kEmpresa + "/");
+      q.SetSQL(SqlRazao(o));
+      q.ParamByName("sContaIni").SetAsString(o.contaIni);
+      q.ParamByName("sContaFim").SetAsString(o.contaFim);
+      q.Open();
+      QStringList esperadas, obtidas;
+      auto t = [&q](const char* c) { return q.FieldByName(c)->AsString().trimmed(); };
+      for (q.First(); !q.Eof(); q.Next())
+        esperadas << QStringList{t("CODIGO"), t("NOME"), t("ACESSO"), t("AUXILIAR"),
+                                 q.FieldByName("DATA")->AsDate().toString(Qt::ISODate), t("LANC"),
+                                 t("CONTRAP"), t("DOC"), t("HIST"),
+                                 QString::number(Centavos(q.FieldByName("VALOR")->AsFloat())),
+                                 t("DC") == "2" ? "C" : "D"}
+                         .join(';');
+      for (const TMovimentoRazao& m : lidas)
+        obtidas << QStringList{m.conta, m.nome, m.acesso, m.auxiliar,
+                               m.data.toString(Qt::ISODate), m.lanc, m.contrap, m.doc, m.hist,
+                               QString::number(m.valor), m.debito ? "D" : "C"}
+                       .join(';');
+      EXPECT_EQ(obtidas.join('\n').toStdString(), esperadas.join('\n').toStdString());
+      EXPECT_GE(lidas.size(), size_t(8));
+    }
+}
+
+// Read as the run asks, the ledger prints what the rows read whole print, in every
+// classification and with the reduced codes; the monthly one has its first page before it has
+// read the last month, and a month file holding another month's row is read whole.
+TEST_F(RazaoTest, ReadAsTheRunAsksPrintsWhatTheWholeRowsPrint) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  ContaAno(kAno, kCaixa, "CAIXA GERAL", "001", "00001");
+  ContaAno(kAno, kVendas, "VENDAS A VISTA", "002", "00002");
+  Saldo(kAno, kCaixa, "00", 1000);
+  for (int mes = 1; mes <= 3; ++mes)
+    for (int dia = 1; dia <= 28; dia += 3)
+      Lanc(kAno, QDate(2025, mes, dia), QString::number(dia * 10 + mes).rightJustified(5, '0'),
+           kCaixa, kVendas, 10 * dia + mes, "VENDA");
+  Lanc(kAno, QDate(2025, 2, 5), "00900", kAluguel, kBanco, 7, "ALUGUEL");
+  // antes: whether the first page came before every row was read.
+  auto compara = [this](const TOpcoesRazao& o, bool& antes) {
+    std::vector<TMovimentoRazao> linhas;
+    ASSERT_TRUE(LeMovimentoRazao(o, linhas));
+    const size_t total = linhas.size();
+    TfrmLivroRazao inteiro(o, std::move(linhas));
+    const QString esperado = ExportaPdf(inteiro.Relatorio(), d.estacao + "/inteiro.pdf");
+    auto razao = CriaLivroRazao(o);
+    ASSERT_TRUE(razao);
+    size_t lidasNaPrimeira = 0;
+    razao->Relatorio().OnProgress = [&](TReport&, int paginas) {
+      if (paginas == 1) lidasNaPrimeira = razao->LinhasLidas();
+    };
+    EXPECT_EQ(ExportaPdf(razao->Relatorio(), pdf).toStdString(), esperado.toStdString());
+    EXPECT_EQ(razao->LinhasLidas(), total);
+    antes = lidasNaPrimeira < total;
+  };
+  for (int classificacao : {crMensal, crConta, crContaContinuo})
+    for (bool reduzido : {false, true}) {
+      SCOPED_TRACE(testing::Message() << classificacao << "/" << reduzido);
+      TOpcoesRazao o = Opcoes(QDate(2025, 1, 4), QDate(2025, 3, 31));
+      o.classificacao = classificacao;
+      o.codigoReduzido = reduzido;
+      o.tipoSaldo = reduzido ? tsLancamento : tsMensal;
+      bool antes = false;
+      ASSERT_NO_FATAL_FAILURE(compara(o, antes));
+      EXPECT_EQ(antes, classificacao == crMensal);
+    }
+  // March's entry kept in February's file: its place is March's, found by reading all.
+  Movimento(kAno, QDate(2025, 3, 2), "00777", kCaixa, kVendas, 5, true, "NO ARQUIVO DE FEVEREIRO",
+            "00010", 2);
+  bool antes = true;
+  ASSERT_NO_FATAL_FAILURE(compara(Opcoes(QDate(2025, 1, 1), QDate(2025, 3, 31)), antes));
+  EXPECT_FALSE(antes);
+}
+
+TEST_F(RazaoTest, LedgerPrintsBlocksBalancesTotalsAndSheets) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  Marco();
+  TOpcoesRazao o = Opcoes(QDate(2025, 3, 3), QDate(2025, 3, 31));
+  o.ultimaPagina = 7;
+  auto razao = CriaLivroRazao(o);
+  ASSERT_TRUE(razao);
+  razao->DefineCabecalho("EMPRESA: 0001 - EMPRESA TESTE LTDA", "CNPJ: X");
+  const QString texto = ExportaPdf(razao->Relatorio(), pdf);
+
+  EXPECT_TRUE(texto.contains("RAZAO ANALITICO DO MES DE MARCO DE 2025")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("EMPRESA: 0001 - EMPRESA TESTE LTDA"));
+  EXPECT_EQ(LinhasCom(texto, "FOLHA:"), QStringList{"CNPJ: X LIVRO: 1 FOLHA: 8"});
+  EXPECT_FALSE(texto.contains("ANTES DO INICIO"));  // consumed into the balance before
+  // CAIXA: 1.000,00 stored + 50,00 of 02/03 before the range.
+  const QStringList contas = LinhasCom(texto, "CONTA :");
+  ASSERT_EQ(contas.size(), 3) << texto.toStdString();
+  EXPECT_EQ(contas[0], "CONTA : 1.1.01.01.0001 - CAIXA GERAL SALDO ANTERIOR: 1.050,00");
+  EXPECT_EQ(contas[1], "CONTA : 3.1.01.01.0001 - VENDAS A VISTA SALDO ANTERIOR: 50,00");
+  EXPECT_EQ(contas[2], "CONTA : 4.1.01.01.0001 - ALUGUEL SALDO ANTERIOR: 0,00");
+  EXPECT_EQ(LinhasCom(texto, "VENDA A VISTA").first(),
+            "05 00001 3.1.01.01.0001 00010 500,00 VENDA A VISTA");
+  // Footers: the block's own totals and the balance now.
+  const QStringList atual = LinhasCom(texto, "SALDO ATUAL:");
+  ASSERT_EQ(atual.size(), 3);
+  EXPECT_EQ(atual[0], "SALDO ATUAL: 1.375,00 525,00 200,00");
+  EXPECT_EQ(atual[1], "SALDO ATUAL: 575,00 0,00 525,00");
+  EXPECT_EQ(atual[2], "SALDO ATUAL: 200,00 200,00 0,00");
+  EXPECT_EQ(razao->UltimaFolha(), 8);
+
+  // A second run prints the same totals: nothing carries over from the first.
+  const QString segunda = ExportaPdf(razao->Relatorio(), pdf);
+  EXPECT_EQ(LinhasCom(segunda, "SALDO ATUAL:"), atual);
+  EXPECT_EQ(LinhasCom(segunda, "FOLHA:"), LinhasCom(texto, "FOLHA:"));
+}
+
+TEST_F(RazaoTest, RunningBalancePerEntryAndPerDay) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  Marco();
+  TOpcoesRazao o = Opcoes(QDate(2025, 3, 3), QDate(2025, 3, 31));
+  o.contaIni = o.contaFim = kCaixa;
+  o.tipoSaldo = tsLancamento;
+  o.classificacao = crConta;
+  const QString porLanc = ExportaPdf(CriaLivroRazao(o)->Relatorio(), pdf);
+  EXPECT_TRUE(porLanc.contains("RAZAO ANALITICO DE 03/03/2025 A 31/03/2025"));
+  EXPECT_EQ(LinhasCom(porLanc, "00001").first(),
+            "05/03/2025 00001 3.1.01.01.0001 00010 500,00 D VENDA A VISTA 1.550,00");
+  EXPECT_EQ(LinhasCom(porLanc, "00002").first(),
+            "10/03/2025 00002 4.1.01.01.0001 00010 200,00 C ALUGUEL MARCO 1.350,00");
+  EXPECT_EQ(LinhasCom(porLanc, "00004").first(),
+            "10/03/2025 00004 3.1.01.01.0001 00010 25,00 D VENDA DO DIA 1.375,00");
+  EXPECT_EQ(LinhasCom(porLanc, "SALDO ATUAL:").first(),
+            "TOTAL DEBITO: 525,00 TOTAL CREDITO: 200,00 SALDO ATUAL: 1.375,00");
+
+  o.tipoSaldo = tsDiario;
+  const QString porDia = ExportaPdf(CriaLivroRazao(o)->Relatorio(), pdf);
+  // Two entries of 10/03: the balance only on the day's last line.
+  EXPECT_EQ(LinhasCom(porDia, "00002").first(),
+            "10/03/2025 00002 4.1.01.01.0001 00010 200,00 C ALUGUEL MARCO");
+  EXPECT_EQ(LinhasCom(porDia, "00004").first(),
+            "10/03/2025 00004 3.1.01.01.0001 00010 25,00 D VENDA DO DIA 1.375,00");
+}
+
+TEST_F(RazaoTest, YearEndKeepsMonthsInOrderAndTakesBalancesOfTheirYear) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  for (const char* c : {"1101010001", "3101010001"}) ContaAno("2024", c, c == kCaixa ? "CAIXA GERAL" : "VENDAS A VISTA");
+  Saldo("2024", kCaixa, "00", 1000);
+  Saldo("2024", kCaixa, "01", 7);
+  Saldo(kAno, kCaixa, "00", 5000);
+  Lanc("2024", QDate(2024, 1, 20), "00001", kCaixa, kVendas, 7, "JANEIRO VELHO");
+  Lanc("2024", QDate(2024, 12, 15), "00001", kCaixa, kVendas, 100, "DEZEMBRO");
+  Lanc(kAno, QDate(2025, 1, 10), "00001", kCaixa, kVendas, 30, "JANEIRO NOVO");
+  TOpcoesRazao o = Opcoes(QDate(2024, 1, 1), QDate(2025, 1, 31));
+  o.contaIni = o.contaFim = kCaixa;
+  const QString texto = ExportaPdf(CriaLivroRazao(o)->Relatorio(), pdf);
+  const qsizetype jan24 = texto.indexOf("MES DE JANEIRO DE 2024");
+  const qsizetype dez24 = texto.indexOf("MES DE DEZEMBRO DE 2024");
+  const qsizetype jan25 = texto.indexOf("MES DE JANEIRO DE 2025");
+  ASSERT_GE(jan24, 0) << texto.toStdString();
+  EXPECT_LT(jan24, dez24);
+  EXPECT_LT(dez24, jan25);
+  EXPECT_EQ(texto.count('\f') + (texto.endsWith('\f') ? 0 : 1), 3);  // one page per month
+  EXPECT_EQ(Junta(LinhasCom(texto, "SALDO ANTERIOR:")),
+            "CONTA : 1.1.01.01.0001 - CAIXA GERAL SALDO ANTERIOR: 1.000,00 | "
+            "CONTA : 1.1.01.01.0001 - CAIXA GERAL SALDO ANTERIOR: 1.007,00 | "
+            "CONTA : 1.1.01.01.0001 - CAIXA GERAL SALDO ANTERIOR: 5.000,00");
+  EXPECT_EQ(Junta(LinhasCom(texto, "SALDO ATUAL:")),
+            "SALDO ATUAL: 1.007,00 7,00 0,00 | SALDO ATUAL: 1.107,00 100,00 0,00 | "
+            "SALDO ATUAL: 5.030,00 30,00 0,00");
+}
+
+// "1 - Anteriores": the balance brought into February counts January's closing, so VENDAS
+// brings 0,00 into February whatever else the range holds and in every order.
+TEST_F(RazaoTest, BroughtForwardWithEarlierClosingsIsOneFigureInEveryRangeAndOrder) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  Lanc(kAno, QDate(2025, 1, 10), "00001", kCaixa, kVendas, 1000, "VENDA JANEIRO");
+  Movimento(kAno, QDate(2025, 1, 31), "00002", kVendas, kAluguel, 1000, true, "ENCERRAMENTO",
+            "99998");
+  Movimento(kAno, QDate(2025, 1, 31), "00002", kAluguel, kVendas, 1000, false, "ENCERRAMENTO",
+            "99998");
+  Lanc(kAno, QDate(2025, 2, 10), "00001", kCaixa, kVendas, 300, "VENDA FEVEREIRO");
+  Saldo(kAno, kCaixa, "01", 1000);
+  Saldo(kAno, kCaixa, "02", 300);
+  Saldo(kAno, kVendas, "01", 0, 1000);
+  Saldo(kAno, kVendas, "01", 1000, 0, "2");
+  Saldo(kAno, kVendas, "02", 0, 300);
+  const struct {
+    const char* caso;
+    QString contaIni;
+    TClassificacaoRazao ordem;
+    QDate ini;
+    int cabecalhos;  // VENDAS headers printed
+  } casos[] = {
+      {"alone, monthly", kVendas, crMensal, {2025, 1, 1}, 2},
+      {"beside CAIXA, monthly", kCaixa, crMensal, {2025, 1, 1}, 2},
+      {"alone, by account", kVendas, crConta, {2025, 1, 1}, 2},
+      {"beside CAIXA, by account", kCaixa, crConta, {2025, 1, 1}, 2},
+      {"alone, continuous", kVendas, crContaContinuo, {2025, 1, 1}, 2},
+      {"beside CAIXA, continuous", kCaixa, crContaContinuo, {2025, 1, 1}, 2},
+      {"February only, monthly", kVendas, crMensal, {2025, 2, 1}, 1},
+      {"February only, continuous", kCaixa, crContaContinuo, {2025, 2, 1}, 1},
+  };
+  for (const auto& c : casos) {
+    TOpcoesRazao o = Opcoes(c.ini, QDate(2025, 2, 28));
+    o.encerramento = 0;
+    o.contaIni = c.contaIni;
+    o.contaFim = kVendas;
+    o.classificacao = c.ordem;
+    const QString texto = ExportaPdf(CriaLivroRazao(o)->Relatorio(), pdf);
+    QStringList vendas;
+    for (const QString& l : LinhasCom(texto, "SALDO ANTERIOR:"))
+      if (l.contains("VENDAS A VISTA")) vendas << l;
+    ASSERT_EQ(vendas.size(), c.cabecalhos) << c.caso << "\n" << texto.toStdString();
+    for (const QString& l : vendas)
+      EXPECT_TRUE(l.endsWith("SALDO ANTERIOR: 0,00")) << c.caso << ": " << l.toStdString();
+  }
+}
+
+TEST_F(RazaoTest, RunWithoutMovementInTheRangeIsCancelledByTheEngine) {
+  Lanc(kAno, QDate(2025, 3, 2), "00001", kCaixa, kVendas, 10);
+  auto razao = CriaLivroRazao(Opcoes(QDate(2025, 3, 3), QDate(2025, 3, 31)));
+  ASSERT_TRUE(razao);  // the query has rows, all before the start
+  ui::ScopedResponder respostas(Falha);
+  respostas.Expect(ui::mrOk)
+      .WithText("Relatório sem movimento.")
+      .WithCaption("Informação !")
+      .WithIcon(ui::MsgIcon::Information);
+  TPageSet& set = razao->Relatorio().Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+  EXPECT_TRUE(set.Cancelled());
+  EXPECT_EQ(respostas.Pending(), 0);
+  EXPECT_EQ(razao->UltimaFolha(), 0);
+}
+
+// ---- the options page ------------------------------------------------------------------
+
+class RazaoPaginaTest : public RazaoTest {
+ protected:
+  void SetUp() override {
+    RazaoTest::SetUp();
+    RegistraPaginaRelatorio(pgRazao, CriaPaginaRazao);
+    GravaEmpresa("0003", "0002");
+    ASSERT_NO_FATAL_FAILURE(DefineTiposDosGrupos());
+  }
+  static void GravaEmpresa(const QString& pag, const QString& livro) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "GECE", {}, {}, {}, true, false, true));
+    ASSERT_TRUE(t.LocalizaChave({kEmpresa}));
+    t.Edit();
+    t.FieldByName("RAZAO_PAG")->SetAsString(pag);
+    t.FieldByName("RAZAO_LVR")->SetAsString(livro);
+    t.Post();
+  }
+  static QString RazaoPag() {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "GECE", {}, {}, {}, true, false, true));
+    EXPECT_TRUE(t.LocalizaChave({kEmpresa}));
+    return t.FieldByName("RAZAO_PAG")->AsString().trimmed();
+  }
+  TfrmPaginaRazao* Abre() {
+    dlg.reset(TfrmCustPrevConfig::Cria(nullptr));
+    if (!dlg) return nullptr;
+    frmCustPrevConfig = dlg.get();
+    dlg->MostraPagina(pgRazao, QStringLiteral("LIVRO RAZÃO"), 330, 404, 1031);
+    return dynamic_cast<TfrmPaginaRazao*>(dlg->PaginaAtual());
+  }
+  void TearDown() override {
+    frmCustPrevConfig = nullptr;
+    dlg.reset();
+    RazaoTest::TearDown();
+  }
+  std::unique_ptr<TfrmCustPrevConfig> dlg;
+};
+
+TEST_F(RazaoPaginaTest, OpensOnTheActiveCompanyWithItsCounters) {
+  TfrmPaginaRazao* p = Abre();
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->rdgEmpAti->isChecked());
+  EXPECT_EQ(p->LRedtNumPag->Text(), "0003");
+  EXPECT_EQ(p->LRlblLivroMeuTag->property("Tag").toInt(), 2);
+  EXPECT_EQ(TfrmCustPrevConfig::CodigoDoCampo(p->LRContaIni), "1000000000");
+  EXPECT_EQ(TfrmCustPrevConfig::CodigoDoCampo(p->LRContaFim), "5000000000");
+  EXPECT_EQ(p->LRcmbEnc->currentText(), "2 - Mensal");
+  p->LRcmbConta->setCurrentIndex(1);
+  EXPECT_FALSE(p->LRpnlContas->isVisibleTo(p));
+  EXPECT_TRUE(p->LRpnlRed->isVisibleTo(p));
+  p->resize(360, 420);
+  p->show();
+  p->LRcmbConta->setCurrentIndex(0);
+  p->LRDataIni->SetText("01/03/2025");
+  p->LRDataFim->SetText("31/03/2025");
+  CapturaJanelaTeste(*dlg, "razao_pagina");
+}
+
+TEST_F(RazaoPaginaTest, ChecksRefuseWithTheirMessages) {
+  Lanc(kAno, QDate(2025, 3, 5), "00001", kCaixa, kVendas, 10);
+  TfrmPaginaRazao* p = Abre();
+  ASSERT_TRUE(p);
+  const struct {
+    const char* ini;
+    const char* fim;
+    const char* pagina;
+    int reduzido;  // 0 normal; 1 a reduced code not in the chart
+    const char* mensagem;
+  } casos[] = {
+      {"", "31/03/2025", "0003", 0, "Data inválida! Proceda a correção."},
+      {"31/03/2025", "01/03/2025", "0003", 0, "Data inicial esta maior que data final."},
+      {"01/03/2025", "31/03/2025", "", 0, "Informe o número da ultima página do relatório."},
+      {"01/03/2025", "31/03/2025", "    ", 0, "Informe o número da ultima página do relatório."},
+      // not sheet numbers: read as 0 they would restart the book and rewrite its counter
+      {"01/03/2025", "31/03/2025", "12a", 0, "Informe o número da ultima página do relatório."},
+      // a counter past 9999: told what to type
+      {"01/03/2025", "31/03/2025", "****", 0,
+       "O livro passou da folha 9999, o maior número que o cadastro da empresa guarda (\"****\"). "
+       "Informe no campo o número da última folha impressa (por exemplo 10012) para continuar o "
+       "livro, ou 0 se começar um livro novo."},
+      {"01/01/2024", "31/01/2026", "0003", 0, "Intervalo entre anos não pode exceder a dois anos."},
+      {"01/03/2025", "31/03/2025", "0003", 1, "A conta 999.99999 não existe!"},
+      {"01/05/2025", "31/05/2025", "0003", 0,
+       "Não existe movimento no intervalo especificado. Relatório não poderá ser impresso."},
+  };
+  for (const auto& c : casos) {
+    p->LRcmbConta->setCurrentIndex(c.reduzido ? 1 : 0);
+    if (c.reduzido) {
+      p->LRedtAcessoIni->SetText("999");
+      p->LRedtAuxIni->SetText("99999");
+    }
+    p->LRDataIni->SetText(c.ini);
+    p->LRDataFim->SetText(c.fim);
+    p->LRedtNumPag->SetText(c.pagina);
+    ui::ScopedResponder respostas(Falha);
+    respostas.Expect(ui::mrOk).WithText(QString::fromUtf8(c.mensagem));
+    p->bbtnOK->click();
+    EXPECT_EQ(respostas.Pending(), 0) << c.mensagem;
+    EXPECT_EQ(p->bbtnOK->text(), "&OK");
+    EXPECT_TRUE(p->bbtnOK->isEnabled());
+  }
+  EXPECT_EQ(RazaoPag(), "0003");
+}
+
+// Past sheet 9999 the ledger goes on counting: sheet 10000, the counter stored as "****"
+// (four characters), and that counter refused by the next run instead of restarting at 1.
+TEST_F(RazaoPaginaTest, SheetAfter9999IsTenThousand) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  Marco();
+  TfrmPaginaRazao* p = Abre();
+  ASSERT_TRUE(p);
+  p->LRDataIni->SetText("03/03/2025");
+  p->LRDataFim->SetText("31/03/2025");
+  p->LRedtNumPag->SetText("9999");
+  TOpcoesRazao o = p->Opcoes();
+  EXPECT_EQ(o.ultimaPagina, 9999);
+  o.gravaContador = true;
+  auto razao = CriaLivroRazao(o);
+  ASSERT_TRUE(razao);
+  const QString texto = ExportaPdf(razao->Relatorio(), pdf);
+  EXPECT_TRUE(Junta(LinhasCom(texto, "FOLHA:")).find("FOLHA: 10000") != std::string::npos)
+      << texto.toStdString();
+  EXPECT_EQ(RazaoPag(), "****");
+  p->LRedtNumPag->SetText(RazaoPag());
+  ui::ScopedResponder respostas(Falha);
+  respostas.Expect(ui::mrOk).WithText(RecusaLimiteFolhas("****"));  // says what to type
+  p->bbtnOK->click();
+  EXPECT_EQ(respostas.Pending(), 0);
+  EXPECT_EQ(RazaoPag(), "****");
+  // the field takes the last sheet whole: typed after leaving it, 10000 stays 10000
+  p->LRedtNumPag->SetText("10000");
+  p->LRedtNumPag->OnExit();
+  EXPECT_EQ(p->LRedtNumPag->Text(), "10000");
+  EXPECT_EQ(p->Opcoes().ultimaPagina, 10000);
+}
+
+TEST_F(RazaoPaginaTest, CounterAdvancesOnExportOnlyNeverOnPreview) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  Marco();
+  auto impressoras = ContaImpressoras;
+  ContaImpressoras = [] { return 1; };
+  AutoVisualizarRelatorios = true;
+  TfrmPaginaRazao* p = Abre();
+  ASSERT_TRUE(p);
+  p->LRDataIni->SetText("03/03/2025");
+  p->LRDataFim->SetText("31/03/2025");
+
+  // A screen preview: the book's sheets are not used up.
+  {
+    auto anterior = RegisterPreviewInterface(std::make_unique<TPreviewPdf>(pdf));
+    ui::ScopedResponder respostas(Falha);
+    p->bbtnOK->click();
+    RegisterPreviewInterface(std::move(anterior));
+  }
+  const QString tela = PdfTexto(pdf);
+  EXPECT_TRUE(LinhasCom(tela, "FOLHA:").join(" | ").endsWith("LIVRO: 2 FOLHA: 4")) << tela.toStdString();
+  EXPECT_TRUE(LinhasCom(tela, "SALDO ANTERIOR:").first().endsWith("SALDO ANTERIOR: 1.050,00"));
+  EXPECT_EQ(RazaoPag(), "0003");
+  EXPECT_EQ(p->LRedtNumPag->Text(), "0003");
+
+  // An export run from the preview, once the preview's own run is over (when its window
+  // closes): written, and shown again in the page field.
+  class TJanela : public QWidget {
+   public:
+    TJanela(TReport* r, QString a) : r_(r), a_(std::move(a)) {}
+    ~TJanela() override {
+      TPageSet& set = r_->Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+      TZRRptPDFFilter filtro(a_);
+      ExportPageSet(set, filtro);
+    }
+
+   private:
+    TReport* r_;
+    QString a_;
+  };
+  class TExporta : public TRptPreviewInterface {
+   public:
+    explicit TExporta(QString a) : a_(std::move(a)) {}
+    QWidget* Show(TPageSet& s, TReport* r) override { return ShowModal(s, r); }
+    QWidget* ShowModal(TPageSet&, TReport* r) override { return new TJanela(r, a_); }
+
+   private:
+    QString a_;
+  };
+  {
+    auto anterior = RegisterPreviewInterface(std::make_unique<TExporta>(pdf));
+    ui::ScopedResponder respostas(Falha);
+    p->bbtnOK->click();
+    RegisterPreviewInterface(std::move(anterior));
+  }
+  EXPECT_TRUE(LinhasCom(PdfTexto(pdf), "FOLHA:").join(" | ").endsWith("LIVRO: 2 FOLHA: 4"));
+  EXPECT_EQ(RazaoPag(), "0004");
+  EXPECT_EQ(p->LRedtNumPag->Text(), "0004");
+  ContaImpressoras = impressoras;
+}
