@@ -1,12 +1,10 @@
 // Starts the program: the application object, then the start-up in its fixed order (single
 // instance, trace, engine and printer checks, login, data module, main window, message loop).
 #include "app/comandos_programa.h"
-#include "assets/recuperacao.h"
+#include "app/recuperacao_programa.h"
 #include "core/excecoes.h"
 #include "core/inicio.h"
 #include "core/login.h"
-#include "journal/reprocessa.h"
-#include "lalur/recuperacao.h"
 #include "platform/os/file_version.h"
 #include "maintenance/atualizacao.h"
 #include "maintenance/atualizador.h"
@@ -44,9 +42,7 @@ int main(int argc, char** argv) {
   platform::ui::FieldNavigationHook::Install();
   platform::ui::InstallQtTranslations();
   RegistraComandosDoPrograma();
-  InstalaRecuperacaoOperacoes();  // what a dead station left half written, put right first
-  InstalaRecuperacaoAtivo();
-  InstalaRecuperacaoLalur();
+  InstalaRecuperacoes();  // what a dead station left half written, put right first
   InstalaAvisoAtualizacao();  // the update timer asks the maker's web server
 
   TPassosInicio passos;

@@ -163,7 +163,8 @@ endfunction()
 
 # orb_bench(<name> [CATALOGUE] SOURCES <files...> LIBS <targets...>)
 # A benchmark program, built into build/bench. CATALOGUE: it opens data trees, so it reads the
-# catalogue files and shipped tables the build puts beside the program.
+# catalogue files and shipped tables the build puts beside the program, and installs the
+# recovery the program installs (app/recuperacao_programa.h).
 function(orb_bench name)
   cmake_parse_arguments(ARG "CATALOGUE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -172,6 +173,7 @@ function(orb_bench name)
   orb_unity(${name})
   if(ARG_CATALOGUE)
     target_compile_definitions(${name} PRIVATE ORB_CATALOGUE_DIR="${ORB_CATALOGUE_DIR}")
+    target_link_libraries(${name} PRIVATE orbalistra_recuperacao)
     foreach(dep catalogue_files shipped_tables)
       if(TARGET ${dep})
         add_dependencies(${name} ${dep})

@@ -7,6 +7,7 @@
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/redolog.h"
 #include "platform/ui/message_service.h"
 
 aStru Estruturas;
@@ -120,6 +121,8 @@ void CarregaEstruturas() {
   const int barra = atual.lastIndexOf('/');
   DiretorioGeral = barra >= 0 ? atual.left(barra + 1) : QStringLiteral("/");
   DiretorioDados = atual.endsWith('/') ? atual : atual + '/';
+  // Every station of the office takes the path the data folder's setting names.
+  dbe::redolog::SetWritePathSetting(DiretorioDados, {DiretorioGeral});
 
   bool ok = false;
   aStru geral;

@@ -5,11 +5,13 @@
 #include <QVariantList>
 #include <cstdio>
 
+#include "app/recuperacao_programa.h"
 #include "core/estruturas.h"
 #include "core/inicio.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
+#include "platform/dbe/redolog.h"
 
 namespace {
 
@@ -87,8 +89,10 @@ QString ArquivoSQLite(const QString& dir) {
 }
 
 bool AbreArvore(const QString& dir) {
+  InstalaRecuperacoes();  // what a killed station left is put right as the program does
   DiretorioGeral = Geral(dir);
   DiretorioDados = Dados(dir);
+  dbe::redolog::SetWritePathSetting(DiretorioDados, {DiretorioGeral});
   ArquivoEstruturaGeral = "GERAL.STR";
   ArquivoEstruturaSistema = "CONTABIL.STR";
   DefineArquivoLayoutIni(QDir(dir).absoluteFilePath("layout.ini"));

@@ -19,7 +19,8 @@
 bool FazArvore(const QString& dir, const TPlanoBench& plano);
 
 // Points the program's globals at the tree of DIR (data directory, catalogue, settings
-// file); false when it holds no tree.
+// file) and installs the recovery the program installs, so that the first open puts right
+// what a killed bench or station left; false when it holds no tree.
 bool AbreArvore(const QString& dir);
 
 // The highest entry and document numbers of every month, and the number of entries.

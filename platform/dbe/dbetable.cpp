@@ -1027,6 +1027,7 @@ void TTable::UnlockRecord(uint32_t recNo) {
 }
 
 void TTable::InternalEdit() {
+  syncscope_internal::WritesInPlace();  // a run of appends (a document's entries) ended
   BatchHold();
   const uint32_t n = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
   if (n != 0 && n == searchLockRec_ && !held_) {
@@ -1080,6 +1081,7 @@ void TTable::DeleteRecallRecord(bool doDelete) {
 }
 
 void TTable::InternalDelete() {
+  syncscope_internal::WritesInPlace();
   {
     const TFlagWhile deleting(deleting_);
     TXdDbfTable::InternalDelete();
@@ -1178,6 +1180,7 @@ void TTable::InternalPost() {
   // The base released the record lock with the write.
   editLockRec_ = 0;
   ForgetDirectLock(n);
+  if (!editing) syncscope_internal::Appended();
   // An append got its number from the base: the buffer carries it now.
   const uint32_t posted = BufferRecNo(written, RecordLength());
   KeepWritten(posted, written);
@@ -1196,6 +1199,7 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   }, [&] {
     if (!held_ && LastWritten()) TakeBackPost(LastWritten() - 1, 0, nullptr);
   });
+  syncscope_internal::Appended();
   KeepWritten(BufferRecNo(buffer, RecordLength()), buffer);
   KeepForResync(BufferRecNo(buffer, RecordLength()), buffer);
 }
@@ -1232,7 +1236,7 @@ void TTable::BatchHold() {
   const bool alone = OpenedAlone();
   if (held_) {
     if (passive_) TakeOverHold();
-    if (alone ||
+    if (alone || syncscope_internal::InUnit() ||
         std::chrono::steady_clock::now() - heldSince_ < std::chrono::milliseconds(holdSliceMs.load()))
       return;
     // Not in the middle of an index update or an append.

@@ -41,6 +41,7 @@ struct TLog {
   // When each thread's records still to be written here began: a checkpoint voids none of them.
   std::multiset<int64_t> pendingSince;
   bool network = false;   // the folder is on a network file system: no log
+  TWritePath writePath = TWritePath::Detect;  // the office's setting, when it governs the folder
   // Own refused: an earlier boot's records wait for a station alone in the folder.
   bool unreplayed = false;
   // What the stamps of this boot add to the monotonic clock, agreed with the folder's other
@@ -153,6 +154,35 @@ bool AsOnNetwork() {
   return qEnvironmentVariableIntValue("ORBALISTRA_REDE") == 1;
 }
 
+// The office's setting, read from the data folder: its file there and the folders it
+// governs (the data folder, every folder below it, and the others named).
+struct TSetting {
+  QString dataFolder;
+  QStringList also;
+};
+TSetting& Setting() {
+  static TSetting setting;
+  return setting;
+}
+
+bool Governed(const QString& folder) {
+  const TSetting& s = Setting();
+  if (s.dataFolder.isEmpty()) return false;
+  return folder == s.dataFolder || folder.startsWith(s.dataFolder + u'/') || s.also.contains(folder);
+}
+
+// Whether the folder's writes skip the log: the office's setting when it governs the folder,
+// else what this station sees (a network file system, or ORBALISTRA_REDE=1).
+bool Unlogged(const TLog* log) {
+  switch (log->writePath) {
+    case TWritePath::Log:
+    case TWritePath::Invalid: return false;  // Own refuses the writes
+    case TWritePath::InPlace: return true;
+    case TWritePath::Detect: break;
+  }
+  return log->network || AsOnNetwork();
+}
+
 bool OnNetwork(const QString& folder) {
   struct statfs fs {};
   if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0) return true;
@@ -187,6 +217,7 @@ TLog* LogOf(const QString& folder) {
     slot = std::make_unique<TLog>();
     slot->folder = folder;
     slot->network = OnNetwork(folder);
+    if (Governed(folder)) slot->writePath = ReadWritePath(Setting().dataFolder);
     FolderIdentity(folder, slot->folderIno, slot->folderBirth);
   }
   return slot.get();
@@ -480,8 +511,12 @@ bool EarlierBootLive(const QStringList& paths) {
 // -1 with errno when there can be none.
 int Own(TLog* log) {
   if (log->fd >= 0) return log->fd;
-  if (log->network || AsOnNetwork()) {
+  if (Unlogged(log)) {
     errno = ENOTSUP;
+    return -1;
+  }
+  if (log->writePath == TWritePath::Invalid) {
+    errno = EINVAL;
     return -1;
   }
   const TBaseLock agreeing(log->folder);
@@ -626,7 +661,7 @@ std::unique_ptr<TRedoFile> TRedoFile::Attach(dbfengine::TProxyStream& stream,
   {
     std::lock_guard g(redolog::Mutex());
     file->log_ = redolog::LogOf(folder);
-    if (file->log_->network || redolog::AsOnNetwork()) return nullptr;
+    if (redolog::Unlogged(file->log_)) return nullptr;
   }
   file->skip_ = skip;
   file->unlogged_ = unlogged;
@@ -648,6 +683,12 @@ void TRedoFile::Ready() {
   std::lock_guard g(redolog::Mutex());
   if (redolog::Own(log_) >= 0) return;
   const int error = errno ? errno : EIO;
+  if (log_->writePath == TWritePath::Invalid)
+    throw EDbeError(TDbeErrorKind::WriteFailed,
+                    "cannot write " + QFile::encodeName(name_).toStdString() +
+                        ": the office's setting " + kWritePathFile +
+                        " in the data folder is neither \"" + kWritePathLog + "\" nor \"" +
+                        kWritePathInPlace + "\"");
   if (log_->unreplayed)
     throw EDbeError(TDbeErrorKind::TableBusy,
                     "cannot write " + QFile::encodeName(name_).toStdString() +
@@ -746,6 +787,36 @@ void Flush() {
 std::string CurrentBoot() {
   std::lock_guard g(Mutex());
   return Boot();
+}
+
+void SetWritePathSetting(const QString& dataFolder, const QStringList& also) {
+  std::lock_guard g(Mutex());
+  TSetting& s = Setting();
+  s.dataFolder = dataFolder.isEmpty() ? QString() : folderhold_internal::Clean(dataFolder);
+  s.also.clear();
+  for (const QString& f : also) s.also << folderhold_internal::Clean(f);
+  // Read again at each folder's next first open.
+  for (auto& [folder, log] : Logs())
+    log->writePath = Governed(folder) ? ReadWritePath(s.dataFolder) : TWritePath::Detect;
+}
+
+TWritePath ReadWritePath(const QString& dataFolder) {
+  const QByteArray path = QFile::encodeName(dataFolder + u'/' + QLatin1String(kWritePathFile));
+  // Any member of the office writes the folder: no link followed, no device or pipe read, a
+  // line of a few bytes, one of the two words.
+  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? TWritePath::Detect : TWritePath::Invalid;
+  struct stat st {};
+  char text[kWritePathMax + 1] = {};
+  ssize_t n = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kWritePathMax)
+    n = ::pread(fd, text, kWritePathMax + 1, 0);
+  ::close(fd);
+  if (n < 0 || n > kWritePathMax) return TWritePath::Invalid;
+  const QByteArray word = QByteArray(text, int(n)).trimmed().toLower();
+  if (word == kWritePathLog) return TWritePath::Log;
+  if (word == kWritePathInPlace) return TWritePath::InPlace;
+  return TWritePath::Invalid;
 }
 
 void SetClockForTest(const std::string& boot, int64_t shift) {
@@ -968,6 +1039,12 @@ int Checkpoint(const QString& folder, bool replay) {
         own->pos = kRedoLogHeader;
       }
     }
+    // The folder is this process's alone: every other log is of a station gone, and its
+    // records are in the files, synced, and void by the header just synced. It goes, so that
+    // the folder keeps one log at rest however many stations have worked there; an unlink
+    // lost to a power cut brings back a void log.
+    for (const TOpenLog& l : logs)
+      if (l.fd != own->fd && !HeldByAnother(l.fd)) ::unlink(QFile::encodeName(l.path).constData());
   } catch (...) {
     closeAll();
     throw;

@@ -56,6 +56,10 @@
 //     log the same way when it opens the folder's first table (replaying the records first:
 //     whatever they name that is still the same file, in the order of their times), when the
 //     last one closes, and before a whole-folder operation replaces files.
+//
+// Logs are collected by the checkpoint: a process alone in the folder has every other log
+// written in, synced and started over (void), then removes it (its station is gone: a live one
+// would have a table of the folder open). A folder at rest keeps the last station's log only.
 #pragma once
 
 #include <QString>
@@ -74,6 +78,26 @@ inline constexpr char kRedoLogPrefix[] = ".orbalistra-diario.";
 inline constexpr int64_t kRedoLogSize = 8 << 20;
 inline constexpr int64_t kRedoLogFirst = 256 << 10;  // the size it is made with
 inline constexpr int64_t kRedoLogHeader = 4096;
+
+// The office's choice of path, a file of the data folder that every station obeys: one line,
+// kWritePathLog (every station logs, as on a local disk) or kWritePathInPlace (every station
+// syncs each operation's files in place, as on a network file system). It is the choice of an
+// office whose server writes the folder on its own disk while the other computers reach it
+// over SMB or NFS: each station would otherwise choose by its own view of the file system, and
+// a station syncing in place beside stations that log has its writes put back over by their
+// replay. Without the file each station chooses by what it sees.
+inline constexpr char kWritePathFile[] = ".orbalistra-gravacao";
+inline constexpr char kWritePathLog[] = "diario";
+inline constexpr char kWritePathInPlace[] = "direto";
+inline constexpr int kWritePathMax = 64;  // bytes: a longer file is no setting
+
+enum class TWritePath {
+  Detect,   // no setting: the station's own view
+  Log,      // kWritePathLog
+  InPlace,  // kWritePathInPlace
+  Invalid,  // a file there that is not one of them (or not a plain file, or unreadable): the
+            // station writes nothing in place rather than guess
+};
 
 namespace redolog {
 struct TLog;
@@ -141,7 +165,8 @@ bool HasRecordsFor(const QString& folder, const QStringList& files);
 // Whether this process wrote records into folder's log since it last checkpointed it.
 bool Appended(const QString& folder);
 // Checkpoints every log of folder: with replay, their records are written into their files
-// first (after a crash); then every file named synced, and each log started over. Only while
+// first (after a crash); then every file named synced, each log started over and every log but
+// this process's own removed (their stations are gone). Only while
 // the process has the folder alone. Raises EDbeError(WriteFailed); answers how many records
 // were replayed. Records another thread of the process has not written into the log yet stay
 // live.
@@ -149,6 +174,13 @@ int Checkpoint(const QString& folder, bool replay);
 // Lets go of this process's log of folder (its tables are closed, or its files are about to
 // be replaced); the next write takes one up again.
 void Forget(const QString& folder);
+
+// The data folder whose kWritePathFile governs the path of that folder, every folder below it
+// and the folders in also (the general folder above it); read at each governed folder's first
+// open by this process. Empty: no setting (each station's own view).
+void SetWritePathSetting(const QString& dataFolder, const QStringList& also = {});
+// The setting kept in dataFolder, checked (the folder is written by every member of the office).
+TWritePath ReadWritePath(const QString& dataFolder);
 
 // Tests: the boot the clock counts in (empty: the system's) and how far it is moved, as after
 // a reboot.

@@ -34,6 +34,13 @@ namespace {
 thread_local int batchDepth = 0;
 // Operation scopes keeping their index locks.
 thread_local int keepDepth = 0;
+// Records the batch appended since its start or the end of the last operation nested in it: a
+// unit of the batch (a document's entries) is open while there are some, and no hold commits
+// until it closes. A run longer than a document (a batch that nests no operation, rebuilding a
+// month's movement) lets the holds go in slices again past kUnitAppends, so that other stations
+// are not kept waiting for the whole of it.
+thread_local int unitAppends = 0;
+constexpr int kUnitAppends = 4096;
 
 struct TScopeState {
   int depth = 0;
@@ -124,7 +131,7 @@ TSyncScope::TSyncScope() : uncaught_(std::uncaught_exceptions()) {
 
 TSyncScope::TSyncScope(TBatch) : batch_(true), uncaught_(std::uncaught_exceptions()) {
   ++State().depth;
-  ++batchDepth;
+  if (batchDepth++ == 0) unitAppends = 0;
 }
 
 TSyncScope::TSyncScope(TKeep) : keep_(true), uncaught_(std::uncaught_exceptions()) {
@@ -158,6 +165,9 @@ void TSyncScope::End() {
   if (ended_) return;
   ended_ = true;
   TScopeState& s = State();
+  // An operation nested in a batch closes the batch's unit: what was appended before it is
+  // whole (a document's entries, then the document posted).
+  if (batchDepth > 0) unitAppends = 0;
   if (batch_ && --batchDepth == 0) {
     // The held tables write their index pages and let go before the files are synced.
     while (!s.holders.empty()) {
@@ -300,6 +310,19 @@ bool InBatch() {
   return batchDepth > 0;
 }
 
+void Appended() {
+  if (batchDepth > 0 && unitAppends <= kUnitAppends) ++unitAppends;
+}
+
+void WritesInPlace() {
+  // Only the batch's own writes: an operation nested in it ends the unit as it ends.
+  if (batchDepth > 0 && State().depth == batchDepth) unitAppends = 0;
+}
+
+bool InUnit() {
+  return batchDepth > 0 && unitAppends > 0 && unitAppends <= kUnitAppends;
+}
+
 bool MayHold() {
   TScopeState& s = State();
   return s.noHoldUntil == std::chrono::steady_clock::time_point{} ||
@@ -338,6 +361,8 @@ std::vector<TTable*> HoldersOf(TTable* table, const QString& file) {
 void Contended() {
   TScopeState& s = State();
   s.noHoldUntil = std::chrono::steady_clock::now() + kContendedBackoff;
+  // Letting go now would commit part of the unit; the held tables wait for its end.
+  if (InUnit()) return;
   while (!s.holders.empty()) s.holders.back()->ReleaseHold();  // each takes itself off
 }
 

@@ -37,6 +37,15 @@
 // journal): the one about to work takes from the one that worked last its changed index pages
 // and has its held records written, with no commit in between; the hold ends for all of them
 // together (the batch's end, a slice, one of them closing).
+//
+// A hold never commits in the middle of a unit of the batch: once the batch appends a record,
+// slices and contention wait for the end of the next operation nested in the batch (a
+// document's entries are appended, then the document is posted in a scope of its own), the
+// batch's own edit or deletion of a record (the run of appends is over) or the batch's end. A kill then leaves each document of up to 4096 records whole or not at all,
+// whichever caller runs the batch; past that many appends without a nested operation's end (a
+// month's movement rebuilt) the holds go in slices again. A table that another station kept
+// locked when the unit first needed it is worked lock by lock all the same, and is not so
+// guarded; a station waiting on the holds waits for the end of the unit.
 #pragma once
 
 #include <QString>
@@ -139,6 +148,15 @@ std::string SyncFilesTogether(const std::vector<std::pair<int, QString>>& files)
 // a while.
 bool InBatch();
 bool MayHold();
+// A unit of a batch: the records it appends in a row, from the first to the end of the next
+// operation (scope) nested in it, or to a record the batch itself edits or deletes. Appended: the table appended a record in a batch, which opens the
+// unit; InUnit: one is open (of at most 4096 appends), and no hold of this thread commits (a
+// slice waits for its end).
+void Appended();
+// A record is about to be edited or deleted by the batch itself (no operation nested in it is
+// open): the run of appends is over, and so is the unit.
+void WritesInPlace();
+bool InUnit();
 void Hold(TTable* table);
 void Unhold(TTable* table);
 void YieldFile(TTable* table, const QString& file);

@@ -130,6 +130,23 @@ const QString kPares[][2] = {{kCaixa, kVendas},      {kBanco, kVendas},  {kAlugu
   _exit(0);
 }
 
+// The same batch with its holds committed every millisecond: a kill finds documents committed
+// and one under way. The caller names nothing; the batch's units keep each document whole.
+[[noreturn]] void EstacaoEmLoteFatiada(const TContextoMes& contexto, int pronto, unsigned semente) {
+  dbe::SetHoldSliceMs(1);
+  EstacaoEmLote(contexto, pronto, semente);
+}
+
+// The batch's documents (numbers from 700) of a month whose entries are not a whole number of
+// the station's documents (four entries each), with how many they have.
+std::map<QString, int> DocumentosPartidos(int mes) {
+  std::map<QString, int> n;
+  for (const TLancamento& l : LeLancamentos(mes))
+    if (l.DOC.toInt() >= 700) ++n[l.DOC];
+  std::erase_if(n, [](const auto& d) { return d.second % 4 == 0; });
+  return n;
+}
+
 class OperacaoInterrompida : public TLivroTeste {
  protected:
   void SetUp() override {
@@ -157,7 +174,8 @@ class OperacaoInterrompida : public TLivroTeste {
   // cache had it or as its last sync left it on the disk (as before the station ran when the
   // station never synced it), and the next open is of another boot.
   void MataEmMomentosAleatorios(void (*estacao)(const TContextoMes&, int, unsigned), int mortes,
-                                std::vector<int> meses, bool rateio, bool corte = false) {
+                                std::vector<int> meses, bool rateio, bool corte = false,
+                                bool documentosInteiros = false) {
     const TContextoMes contexto = Contexto();
     std::chrono::microseconds duracao{0};
     int interrompidas = 0;
@@ -233,6 +251,11 @@ class OperacaoInterrompida : public TLivroTeste {
           EXPECT_EQ(LeRateio(mes), RecalculaRateio(*m)) << "month " << mes;
         }
         EXPECT_FALSE(MesPrecisaReprocessar(kEmpresa, kAno, mes)) << "month " << mes;
+        if (documentosInteiros) {
+          for (const auto& [doc, n] : DocumentosPartidos(mes))
+            ADD_FAILURE() << "month " << mes << ": document " << doc.toStdString() << " has "
+                          << n << " entries";
+        }
       }
       ASSERT_LE(avisos_.textos.size(), 1);
       if (!avisos_.textos.isEmpty()) {
@@ -312,6 +335,13 @@ TEST_F(OperacaoInterrompida, APowerCutThatKeptPartOfAPostingStationsWritesLeaves
 
 TEST_F(OperacaoInterrompida, ABatchOfDocumentsKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
   MataEmMomentosAleatorios(&EstacaoEmLote, kMortes, {3, 4}, false);
+  NoCaminhoDeRede();
+}
+
+// A caller that names nothing: whatever the moment of the kill, each of its documents is there
+// with all its entries or with none.
+TEST_F(OperacaoInterrompida, ABatchOfDocumentsKilledAtAnyMomentLeavesEachDocumentWholeOrNotAtAll) {
+  MataEmMomentosAleatorios(&EstacaoEmLoteFatiada, kMortes, {3, 4}, false, false, true);
   NoCaminhoDeRede();
 }
 

@@ -213,6 +213,32 @@ TEST_F(RedoLog, WhatAPowerCutTookFromAnyMixOfTheFilesComesBackFromTheLog) {
   EXPECT_EQ(rows.at("NOVO"), 7);
 }
 
+// Stations that come and go each leave a log; the next one alone in the folder writes in what
+// they logged and removes their logs, so the folder keeps the last one's only. The last one's
+// records still come back after a power cut that took the files to their last sync.
+TEST_F(RedoLog, TheLogsOfStationsGoneAreRemovedOnceWrittenIn) {
+  auto logs = [this] {
+    return QDir(dir.path())
+        .entryList({QLatin1String(kRedoLogPrefix) + u'*'}, QDir::Files | QDir::Hidden);
+  };
+  for (int station = 0; station < 4; ++station) {
+    Station(
+        [this, station](TTable& t) {
+          // Opened: the logs of the stations before are in the files, synced. The disk now.
+          Write(dir.filePath("cut.DBF"), Read(dir.filePath("SALDOS.DBF")));
+          Write(dir.filePath("cut.MDX"), Read(dir.filePath("SALDOS.MDX")));
+          for (int i = 0; i < 5; ++i) Raise(t, station * 5 + i, 100);
+        },
+        this);
+    EXPECT_EQ(logs().size(), 1) << logs().join(u' ').toStdString();
+  }
+  Write(dir.filePath("SALDOS.DBF"), Read(dir.filePath("cut.DBF")));  // the power cut
+  Write(dir.filePath("SALDOS.MDX"), Read(dir.filePath("cut.MDX")));
+  const auto rows = Rows();
+  for (int i = 0; i < kRows; ++i) EXPECT_EQ(rows.at(Code(i)), i + (i < 20 ? 100 : 0)) << i;
+  EXPECT_TRUE(logs().isEmpty()) << logs().join(u' ').toStdString();
+}
+
 TEST_F(RedoLog, TwoStationsRaisingTheSameRowsLoseNothingAcrossAPowerCut) {
   const TFiles synced = Files(false);
   const pid_t a = fork();
@@ -684,6 +710,89 @@ TEST_F(RedoLog, TheLogTakesItsFoldersModeWhateverTheUmask) {
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(logs[0])).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0660u);
+}
+
+}  // namespace
+}  // namespace dbe
+
+namespace dbe {
+namespace {
+
+// The office's setting in the data folder decides the path for every station, whatever file
+// system each one sees; what it reads there is checked, and a setting that is not one of the
+// two words has the station write nothing rather than guess.
+class WritePathSetting : public RedoLog {
+ protected:
+  enum TPath { kLogged = 10, kInPlace = 11, kRefused = 12 };
+  // What a station (a process of its own, seeing the folder as on the network or not) does
+  // with a raise under the setting made by make.
+  TPath StationUnder(const std::function<void(const QString& file)>& make, bool network) {
+    const QString file = dir.filePath(QLatin1String(kWritePathFile));
+    QFile::remove(file);
+    QDir(file).removeRecursively();
+    make(file);
+    const rede_teste::TComoEmRede rede(network);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      try {
+        redolog::SetWritePathSetting(dir.path());
+        auto* t = new TTable;  // never closed
+        Open(*t);
+        Raise(*t, 0, 1);
+        _exit(redolog::Appended(QDir::cleanPath(dir.path())) ? kLogged : kInPlace);
+      } catch (const EDbeError& e) {
+        _exit(e.kind() == TDbeErrorKind::WriteFailed ? kRefused : 3);
+      } catch (...) {
+        _exit(4);
+      }
+    }
+    return TPath(ExitOf(pid));
+  }
+  static std::function<void(const QString&)> Text(const QByteArray& bytes) {
+    return [bytes](const QString& file) { Write(file, bytes); };
+  }
+};
+
+TEST_F(WritePathSetting, EveryStationTakesThePathTheDataFolderNames) {
+  const auto none = [](const QString&) {};
+  const auto link = [this](const QString& file) {
+    Write(dir.filePath("elsewhere"), "diario\n");
+    ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(file).constData()), 0);
+  };
+  const auto folder = [](const QString& file) { ASSERT_TRUE(QDir().mkpath(file)); };
+  const auto fifo = [](const QString& file) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0660), 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void(const QString&)> make;
+    bool network;
+    TPath path;
+  } cases[] = {
+      {"no setting, local disk", none, false, kLogged},
+      {"no setting, network", none, true, kInPlace},
+      {"log, seen over the network (the server's share)", Text("diario\n"), true, kLogged},
+      {"in place, on the server's own disk", Text("direto\n"), false, kInPlace},
+      {"in place, spelt in capitals with blanks", Text("  DIRETO \r\n"), false, kInPlace},
+      {"log, on the local disk", Text("diario"), false, kLogged},
+      {"another word", Text("talvez\n"), false, kRefused},
+      {"empty", Text(""), true, kRefused},
+      {"the word and more", Text("diario direto\n"), false, kRefused},
+      {"longer than a setting", Text(QByteArray(70, ' ') + "direto"), false, kRefused},
+      {"a link to a file that says log", link, true, kRefused},
+      {"a folder", folder, false, kRefused},
+      {"a pipe (read, it would wait)", fifo, false, kRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray before = Read(dir.filePath("SALDOS.DBF"));
+    const TPath path = StationUnder(c.make, c.network);
+    EXPECT_EQ(path, c.path);
+    if (c.path == kRefused) {
+      EXPECT_EQ(Read(dir.filePath("SALDOS.DBF")), before);
+    }
+  }
+  EXPECT_EQ(Rows().at(Code(0)), 6);  // each station that wrote raised it once
 }
 
 }  // namespace
