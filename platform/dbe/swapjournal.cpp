@@ -82,11 +82,18 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
 // a hold file: a member cannot plant one in another's home); every folder on the way down is a
 // plain name of a real folder, never a link. Anything else is another member's plant that would
 // rename files outside the tree. Raises ERefusedName, the journal left in place, nothing moved.
+// A swap's journal lies in a year's folder at the deepest, three below the root the staging
+// folders are in: a longer climb leaves the tree, where a folder open to all (a shared /tmp)
+// could hold a planted hold file.
+constexpr qsizetype kMaxClimb = 3;
+
 QString Beneath(const QString& folder, const QByteArray& held) {
   const QStringList parts = QString::fromUtf8(held).split(u'/');
   QString path = folder;
   qsizetype i = 0;
   for (; i + 1 < parts.size() && parts[i] == u".."; ++i) path = QFileInfo(path).path();
+  if (i > kMaxClimb)
+    throw ERefusedName(QFile::encodeName(JournalPath(folder)).toStdString(), held.toStdString());
   const auto worked = [](const QString& f) {
     return QFileInfo(f + u'/' + QLatin1String(kHoldFileName)).isFile();
   };

@@ -3,6 +3,7 @@
 // another member's station to write, rename or hand over a file outside it: the station
 // refuses, and the victim's file is as it was.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -219,6 +220,32 @@ TEST_F(Plantados, ASwapJournalClimbingToAFolderOfTheTreeIsCarriedOut) {
   QFile f(empresa + "/CGPC.DBF");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "novo");
+}
+
+// A journal deep in the tree climbing past its root to a folder open to every member (a shared
+// /tmp), where the other member planted a hold file: the victim's own file there stays.
+TEST_F(Plantados, ASwapJournalClimbingPastTheTreeIsRefusedWhateverHoldsItFinds) {
+  const QString fundo = Dados() + QStringLiteral("/a/b/c");
+  const QString publica = QFileInfo(Dados()).path() + QStringLiteral("/publica");
+  ASSERT_TRUE(MakeSharedPath(fundo) && QDir().mkpath(publica));
+  ::chmod(QFile::encodeName(publica).constData(), 01777);
+  const QString dele = publica + QStringLiteral("/dele");
+  ASSERT_EQ(ComoVitima([&] { return Escreve(dele, "da vitima\n") ? 0 : 1; }), 0);
+  const QByteArray antes = Estado(dele);
+  const QString diario = fundo + u'/' + QLatin1String(kSwapJournalName);
+  ASSERT_EQ(ComoInvasor([&] {
+              const QByteArray texto =
+                  "ORBALISTRA TROCA 1\nK 0\nS 1\t../../../../publica/dele\t"
+                  "../../../../publica/falso\t../../../../publica/aparte\nFIM\n";
+              return Escreve(publica + "/" + QLatin1String(kHoldFileName), "") &&
+                             Escreve(publica + "/falso", "do invasor\n") &&
+                             Escreve(diario, texto)
+                         ? 0
+                         : 1;
+            }),
+            0);
+  EXPECT_EQ(ComoVitima([&] { return Resultado([&] { RecoverSwap(fundo); }); }), kRecusado);
+  EXPECT_EQ(Estado(dele), antes);
 }
 
 // A redo log, in its format, whose one write names a file of the victim's home; a header of
