@@ -1,6 +1,7 @@
 #include "platform/dbe/dbetable.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -2104,6 +2105,44 @@ void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
 
 void TTable::CreateTable() {
   CheckClosed("CreateTable");
+  if (StorageType() != dbfengine::TProxyStreamType::pstFile) return MakeTable();
+  // Made whole in a folder of its own beside the table, synced, then named, its data file
+  // last: a cut in the middle leaves the table as it was (or absent), never half made.
+  const QFileInfo target(TableFileName());
+  const QString folder = target.absolutePath();
+  QByteArray made = QFile::encodeName(folder + QStringLiteral("/.orbalistra-nova.XXXXXX"));
+  if (!::mkdtemp(made.data()))
+    throw EDbeError(TDbeErrorKind::WriteFailed, "cannot create a folder in " + folder.toStdString());
+  const QString aside = QFile::decodeName(made);
+  const QString database = databaseName_, table = tableName_;
+  auto back = [&] {
+    databaseName_ = database;
+    tableName_ = table;
+    ApplyPaths();
+    redolog::Forget(aside);
+    QDir(aside).removeRecursively();
+  };
+  try {
+    databaseName_ = aside;
+    tableName_ = target.fileName();
+    ApplyPaths();
+    MakeTable();
+    const QStringList files = SyncMade();
+    QFile::remove(dbfengine::FindCompanionFile(MdxFileNameFor(target.absoluteFilePath())));
+    for (int i = int(files.size()) - 1; i >= 0; --i) {  // the data file last
+      const QString to = folder + u'/' + QFileInfo(files[i]).fileName();
+      if (::rename(QFile::encodeName(files[i]).constData(), QFile::encodeName(to).constData()) != 0)
+        throw EDbeError(TDbeErrorKind::WriteFailed, "cannot rename " + files[i].toStdString());
+    }
+    SyncFolder(folder);
+  } catch (...) {
+    back();
+    throw;
+  }
+  back();
+}
+
+void TTable::MakeTable() {
   const TDbeIndexDefs wanted = indexDefs_;
   SetDbfVersion(tableLevel_ == 4 ? dbfengine::xBaseVersion::xBaseIV
                                  : dbfengine::xBaseVersion::xBaseVII);
@@ -2112,12 +2151,39 @@ void TTable::CreateTable() {
   TXdDbfTable::CreateTable();
   if (tableLevel_ == 7) {
     QFile f(TableFileName());
-    if (f.open(QIODevice::ReadWrite) && f.seek(32))
-      f.write(kLevel7LanguageDriver, qint64(sizeof kLevel7LanguageDriver - 1));
+    const qint64 n = qint64(sizeof kLevel7LanguageDriver - 1);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(32) || f.write(kLevel7LanguageDriver, n) != n ||
+        !f.flush())
+      throw EDbeError(TDbeErrorKind::WriteFailed, "cannot write " + TableFileName().toStdString());
   }
   indexDefs_ = wanted;
-  if (wanted.Count() == 0) return;
-  Maintain([&] { BuildIndexFile(wanted); });
+  if (wanted.Count() > 0) Maintain([&] { BuildIndexFile(wanted); });
+}
+
+// The files of a table just made, synced with their folder: what is written in the table later
+// reaches the disk through the redo log, which carries those writes and not its structure.
+// Answers them, the data file first.
+QStringList TTable::SyncMade() {
+  const QFileInfo table(TableFileName());
+  QStringList files;
+  for (const QString& file :
+       {table.absoluteFilePath(), QFileInfo(IndexFileName()).absoluteFilePath(),
+        table.absolutePath() + u'/' + table.completeBaseName() + QStringLiteral(".DBT"),
+        table.absolutePath() + u'/' + table.completeBaseName() + QStringLiteral(".dbt")}) {
+    if (files.contains(file)) continue;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;  // not made: no index, no memo
+    try {
+      SyncFile(fd, file);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    files << file;
+  }
+  SyncFolder(table.absolutePath());
+  return files;
 }
 
 void TTable::AddIndex(const QString& name, const QString& fieldsOrExpression, unsigned options,
