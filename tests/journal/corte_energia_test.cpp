@@ -198,6 +198,12 @@ class CorteDeEnergia : public TLivroTeste {
                                             : politica == disco::TPolitica::Todas ? "all"
                                                                                   : "a part")
                                         << " (seed " << semente << ")");
+        // CORTE_SO=<scenario, spaces as _>:<cut>:<0 none, 1 all, 2 a part> plays that one alone.
+        const QByteArray so = qgetenv("CORTE_SO");
+        if (!so.isEmpty() && so != QByteArray(cenario.nome).replace(' ', '_') + ':' +
+                                      QByteArray::number(qulonglong(corte)) + ':' +
+                                      QByteArray::number(int(politica)))
+          continue;
         disco::Reconstroi(raiz, guarda, disco::NoCorte(antes, eventos, corte, politica, semente));
         const std::string boot = "corte " + std::string(cenario.nome) + ' ' + std::to_string(k) +
                                  ' ' + std::to_string(int(politica));

@@ -262,7 +262,9 @@ TArvore NoCorte(const TArvore& antes, const std::vector<TEvento>& ev, size_t cor
         disco.dados.try_emplace(e.ino);  // no bytes yet, whatever its folder keeps
         entradas[PastaDe(e.caminho)].push_back(i);
         break;
-      case TTipo::Renomeia:
+      case TTipo::Renomeia:  // kept or lost whole, with the folder it names into
+        entradas[PastaDe(e.destino)].push_back(i);
+        break;
       case TTipo::Remove:
         entradas[PastaDe(e.caminho)].push_back(i);
         break;
