@@ -2114,6 +2114,12 @@ void TTable::CreateTable() {
   if (!::mkdtemp(made.data()))
     throw EDbeError(TDbeErrorKind::WriteFailed, "cannot create a folder in " + folder.toStdString());
   const QString aside = QFile::decodeName(made);
+  // Its files take the group and bits of the folder they go to, as any file made there.
+  struct stat there {};
+  if (::stat(QFile::encodeName(folder).constData(), &there) != 0 ||
+      ::chown(made.constData(), uid_t(-1), there.st_gid) != 0 ||
+      ::chmod(made.constData(), there.st_mode & 07777) != 0)
+    qWarning("cannot give %s the group and bits of its folder", made.constData());
   const QString database = databaseName_, table = tableName_;
   auto back = [&] {
     databaseName_ = database;
