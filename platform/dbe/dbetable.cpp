@@ -1,7 +1,6 @@
 #include "platform/dbe/dbetable.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -2105,47 +2104,8 @@ void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
 
 void TTable::CreateTable() {
   CheckClosed("CreateTable");
-  if (StorageType() != dbfengine::TProxyStreamType::pstFile) return MakeTable();
-  // Made whole in a folder of its own beside the table, synced, then named, its data file
-  // last: a cut in the middle leaves the table as it was (or absent), never half made.
-  const QFileInfo target(TableFileName());
-  const QString folder = target.absolutePath();
-  QByteArray made = QFile::encodeName(folder + QStringLiteral("/.orbalistra-nova.XXXXXX"));
-  if (!::mkdtemp(made.data()))
-    throw EDbeError(TDbeErrorKind::WriteFailed, "cannot create a folder in " + folder.toStdString());
-  const QString aside = QFile::decodeName(made);
-  // Its files take the group and bits of the folder they go to, as any file made there.
-  struct stat there {};
-  if (::stat(QFile::encodeName(folder).constData(), &there) != 0 ||
-      ::chown(made.constData(), uid_t(-1), there.st_gid) != 0 ||
-      ::chmod(made.constData(), there.st_mode & 07777) != 0)
-    qWarning("cannot give %s the group and bits of its folder", made.constData());
-  const QString database = databaseName_, table = tableName_;
-  auto back = [&] {
-    databaseName_ = database;
-    tableName_ = table;
-    ApplyPaths();
-    redolog::Forget(aside);
-    QDir(aside).removeRecursively();
-  };
-  try {
-    databaseName_ = aside;
-    tableName_ = target.fileName();
-    ApplyPaths();
-    MakeTable();
-    const QStringList files = SyncMade();
-    QFile::remove(dbfengine::FindCompanionFile(MdxFileNameFor(target.absoluteFilePath())));
-    for (int i = int(files.size()) - 1; i >= 0; --i) {  // the data file last
-      const QString to = folder + u'/' + QFileInfo(files[i]).fileName();
-      if (::rename(QFile::encodeName(files[i]).constData(), QFile::encodeName(to).constData()) != 0)
-        throw EDbeError(TDbeErrorKind::WriteFailed, "cannot rename " + files[i].toStdString());
-    }
-    SyncFolder(folder);
-  } catch (...) {
-    back();
-    throw;
-  }
-  back();
+  MakeTable();
+  if (StorageType() == dbfengine::TProxyStreamType::pstFile) SyncMade();
 }
 
 void TTable::MakeTable() {
