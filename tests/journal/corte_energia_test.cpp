@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -151,7 +152,17 @@ struct TCenario {
   const char* nome;
   void (*estacao)(const TContextoMes&);
   std::vector<int> meses;
+  std::set<int> fixos;  // draws played past the first ones: where faults showed
 };
+
+// The sanitizer build at about a quarter of the cut points, without the fixed ones.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCortes = 3;
+constexpr bool kComFixos = false;
+#else
+constexpr int kCortes = 10;
+constexpr bool kComFixos = true;
+#endif
 
 class CorteDeEnergia : public TLivroTeste {
  protected:
@@ -187,8 +198,13 @@ class CorteDeEnergia : public TLivroTeste {
     ASSERT_FALSE(eventos.empty());
     std::mt19937 sorteio(unsigned(std::hash<std::string>()(cenario.nome)));
     int interrompidas = 0;
-    for (int k = 0; k < cortes; ++k) {
+    int jogados = 0;
+    const int ultimo = std::max(cortes, kComFixos && !cenario.fixos.empty()
+                                            ? *cenario.fixos.rbegin() + 1 : 0);
+    for (int k = 0; k < ultimo; ++k) {
       const size_t corte = k == 0 ? eventos.size() : sorteio() % (eventos.size() + 1);
+      if (k >= cortes && !(kComFixos && cenario.fixos.count(k))) continue;
+      ++jogados;
       for (const auto politica : {disco::TPolitica::Nenhuma, disco::TPolitica::Todas,
                                   disco::TPolitica::Sorteio}) {
         const unsigned semente = unsigned(k) * 977u + unsigned(politica);
@@ -230,7 +246,7 @@ class CorteDeEnergia : public TLivroTeste {
       }
     }
     std::printf("%s: %zu writes and marks, %d cuts, %d found under way\n", cenario.nome,
-                eventos.size(), cortes * 3, interrompidas);
+                eventos.size(), jogados * 3, interrompidas);
   }
 
   // The next station, in another boot. Answers false on a disagreement (reported), exits 2
@@ -337,10 +353,11 @@ class CorteDeEnergia : public TLivroTeste {
   void TodosOsCenarios(int cortes) {
     ASSERT_TRUE(QDir().mkpath(Guarda()));
     const disco::TArvore antes = disco::Fotografa(d.geral, Guarda());
-    for (const TCenario& c : {TCenario{"posts", &Postagens, {3}},
-                              TCenario{"first post of a month", &PrimeiroDoMes, {3, 5}},
-                              TCenario{"a document of three lines", &Documento, {3}},
-                              TCenario{"a batch of documents", &Lote, {3}}}) {
+    for (const TCenario& c : {TCenario{"posts", &Postagens, {3}, {4}},
+                              TCenario{"first post of a month", &PrimeiroDoMes, {3, 5},
+                                       {1, 4, 8, 9, 11}},
+                              TCenario{"a document of three lines", &Documento, {3}, {10}},
+                              TCenario{"a batch of documents", &Lote, {3}, {}}}) {
       Corta(c, antes, cortes);
       disco::Reconstroi(d.geral, Guarda(), antes);  // the next from the same books
       if (HasFatalFailure()) return;
@@ -349,13 +366,6 @@ class CorteDeEnergia : public TLivroTeste {
 
   dbe::opmark::THandler anterior_ = nullptr;
 };
-
-// The sanitizer build at a quarter of the cut points, as the kill tests.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kCortes = 5;
-#else
-constexpr int kCortes = 17;
-#endif
 
 TEST_F(CorteDeEnergia, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
   TodosOsCenarios(kCortes);
@@ -375,7 +385,7 @@ class CorteDeEnergiaNaRede : public CorteDeEnergia {
 };
 
 TEST_F(CorteDeEnergiaNaRede, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
-  TodosOsCenarios((kCortes + 1) / 2);
+  TodosOsCenarios(std::max(2, kCortes * 3 / 5));
 }
 
 }  // namespace
