@@ -136,10 +136,10 @@ void TZrTable::MontaCaminho() {
 namespace {
 
 // A table a power cut caught while it was made: its header counting no record and its file
-// shorter than that header and one record, or, its first block never written (zeros), than those its layout has at the level
-// tables are made. It holds no whole record, so nothing is lost by making it again: nothing in
-// it was reported saved before the making was synced. Answers whether the file was taken away
-// for that, which needs it alone.
+// shorter than that header, or, its first block never written (zeros), shorter than the
+// header and one record its layout has at the level tables are made. It holds no whole
+// record, so nothing is lost by making it again: nothing in it was reported saved before the
+// making was synced. Answers whether the file was taken away for that, which needs it alone.
 bool TiraTabelaInacabada(const QString& dados, const QString& indice, int campos, int registro) {
   QFile f(dados);
   if (!f.open(QIODevice::ReadOnly)) return false;
@@ -150,8 +150,7 @@ bool TiraTabelaInacabada(const QString& dados, const QString& indice, int campos
   qint64 minimo = 0;
   const bool nenhum = h.size() >= 12 && h.mid(4, 4).count('\0') == 4;  // counts no record
   if (h.size() >= 12 && !zeros && nenhum && dbfengine::VersionInfo(uint8_t(h[0]), 0).known)
-    minimo = (qint64(uint8_t(h[8])) | qint64(uint8_t(h[9])) << 8) +
-             std::max<qint64>(1, qint64(uint8_t(h[10])) | qint64(uint8_t(h[11])) << 8);
+    minimo = qint64(uint8_t(h[8])) | qint64(uint8_t(h[9])) << 8;
   else if (zeros)
     minimo = dbfengine::DescriptorStart(dbfengine::xBaseVersion::xBaseVII) +
              qint64(campos) * dbfengine::DescriptorSize(dbfengine::xBaseVersion::xBaseVII) + 1 +
