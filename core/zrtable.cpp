@@ -13,6 +13,8 @@
 #include "core/excecoes.h"
 #include "dbfengine/companionfile.h"
 #include "dbfengine/dbferror.h"
+#include "dbfengine/dbfformat.h"
+#include "dbfengine/proxystream.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
@@ -152,6 +154,45 @@ void TZrTable::RecusaSemPermissao(const std::exception& e) const {
                         .toStdString());
 }
 
+namespace {
+
+// A table a power cut caught while it was made: its header counting no record and its file
+// shorter than that header, or, its first block never written (zeros), shorter than the
+// header and one record its layout has at the level tables are made. It holds no whole
+// record, so nothing is lost by making it again: nothing in it was reported saved before the
+// making was synced. Answers whether the file was taken away for that, which needs it alone.
+bool TiraTabelaInacabada(const QString& dados, const QString& indice, int campos, int registro) {
+  QFile f(dados);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const qint64 tamanho = f.size();
+  const QByteArray h = f.read(32);
+  f.close();
+  const bool zeros = h.count('\0') == h.size();
+  qint64 minimo = 0;
+  const bool nenhum = h.size() >= 12 && h.mid(4, 4).count('\0') == 4;  // counts no record
+  if (h.size() >= 12 && !zeros && nenhum && dbfengine::VersionInfo(uint8_t(h[0]), 0).known)
+    minimo = qint64(uint8_t(h[8])) | qint64(uint8_t(h[9])) << 8;
+  else if (zeros)
+    minimo = dbfengine::DescriptorStart(dbfengine::xBaseVersion::xBaseVII) +
+             qint64(campos) * dbfengine::DescriptorSize(dbfengine::xBaseVersion::xBaseVII) + 1 +
+             registro;
+  if (minimo == 0 || tamanho >= minimo) return false;
+  dbfengine::TProxyStream s;  // alone: no station is making or reading it
+  s.SetFileName(dados);
+  s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
+                               dbfengine::TAccessMode::kShareExclusive);
+  s.Open();
+  if (!s.IsOpen()) return false;
+  const bool tirado = QFile::remove(indice) || !QFileInfo::exists(indice);
+  s.Close();
+  if (!tirado) return false;
+  qWarning("%s was left half-made by an interrupted creation: made again",
+           qUtf8Printable(dados));
+  return QFile::remove(dados);
+}
+
+}  // namespace
+
 bool TZrTable::AbreTabela(const aStru& estruturas) {
   CursorDeEspera cursor;
   TControlsDisabled controles(*this);
@@ -161,6 +202,16 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
     throw EInOutError(
         QStringLiteral("Não foi possível criar a pasta %1").arg(DatabaseName()).toStdString());
   const bool temEntrada = LocalizaEstrutura(estruturas);
+  if (temEntrada && QFileInfo::exists(TableFileName())) {
+    int campos = 0, registro = 1;  // the deletion flag, then each field
+    for (const TCampoStr& c : camposEstrutura_) {
+      if (c.field_name.isEmpty() || c.field_len == 0) break;
+      if (c.field_type != u'C' && c.field_type != u'N' && c.field_type != u'D') continue;
+      ++campos;  // as CriaTabela makes them
+      registro += c.field_type == u'D' ? 8 : int(c.field_len);
+    }
+    TiraTabelaInacabada(TableFileName(), IndexFileName(), campos, registro);
+  }
   const bool existeDados = QFileInfo::exists(TableFileName());
   const bool existeIndice = QFileInfo::exists(IndexFileName());
 

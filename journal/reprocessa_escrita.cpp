@@ -1,5 +1,6 @@
 // The writers of the reprocessing: document totals, the month's balance rows, movement.
 #include <set>
+#include <vector>
 
 #include "core/arquivoslivros.h"
 #include "core/dinheiro.h"
@@ -26,14 +27,15 @@ bool Difere(TZrTable& t, int pos, const QVariant& novo) {
 
 void EscreveTotais(TZrTable& cgls, const std::map<QString, TTotaisDoc>& documentos,
                    TAcompanhamento& acompanhamento) {
+  // The rows first, then each by its number: a Delete moves the cursor, back over rows already
+  // seen when it takes the last one, and those would go as second rows of their documents.
+  std::vector<std::pair<int, QString>> linhas;
+  for (cgls.First(); !cgls.Eof(); cgls.Next())
+    if (!cgls.IsDeleted())
+      linhas.emplace_back(cgls.RecNo(), cgls.Fields()[CGLS::pCODIGO]->AsString().trimmed());
   std::set<QString> vistos;
-  // Delete moves to the next row: the loop steps on only past rows it keeps
-  for (cgls.First(); !cgls.Eof();) {
-    const QString doc = cgls.Fields()[CGLS::pCODIGO]->AsString().trimmed();
-    if (cgls.IsDeleted()) {
-      cgls.Next();
-      continue;
-    }
+  for (const auto& [registro, doc] : linhas) {
+    cgls.SetRecNo(registro);
     if (!vistos.insert(doc).second) {
       cgls.Delete();  // a second row of one document would count it twice
       continue;
@@ -49,7 +51,6 @@ void EscreveTotais(TZrTable& cgls, const std::map<QString, TTotaisDoc>& document
       cgls.Fields()[CGLS::pSOMAVALCRE]->SetAsFloat(Reais(t.cre));
       cgls.Post();
     }
-    cgls.Next();
   }
   for (const auto& [doc, t] : documentos) {
     acompanhamento.Avanca();
@@ -62,16 +63,19 @@ void EscreveTotais(TZrTable& cgls, const std::map<QString, TTotaisDoc>& document
 
 void EscreveSaldos(TZrTable& cgsc, const QString& mes, const TSaldosMes& saldos,
                    TAcompanhamento& acompanhamento) {
-  std::set<std::pair<QString, QString>> vistos;
+  // The month's rows first, then each by its number (see EscreveTotais).
+  std::vector<std::pair<int, std::pair<QString, QString>>> linhas;
   cgsc.SetIndexName(CGSC::TagMesTipo);
   cgsc.SetRange({mes}, {mes});
-  for (cgsc.First(); !cgsc.Eof();) {
-    if (cgsc.IsDeleted()) {
-      cgsc.Next();
-      continue;
-    }
-    const std::pair<QString, QString> chave{cgsc.Fields()[CGSC::pCONTAS]->AsString().trimmed(),
-                                            cgsc.Fields()[CGSC::pTIPO]->AsString().trimmed()};
+  for (cgsc.First(); !cgsc.Eof(); cgsc.Next())
+    if (!cgsc.IsDeleted())
+      linhas.push_back({cgsc.RecNo(), {cgsc.Fields()[CGSC::pCONTAS]->AsString().trimmed(),
+                                       cgsc.Fields()[CGSC::pTIPO]->AsString().trimmed()}});
+  cgsc.CancelRange();
+  cgsc.SetIndexName(QString());
+  std::set<std::pair<QString, QString>> vistos;
+  for (const auto& [registro, chave] : linhas) {
+    cgsc.SetRecNo(registro);
     const auto it = saldos.find(chave);
     if (it == saldos.end() || !vistos.insert(chave).second) {
       cgsc.Delete();
@@ -84,9 +88,7 @@ void EscreveSaldos(TZrTable& cgsc, const QString& mes, const TSaldosMes& saldos,
       cgsc.Fields()[CGSC::pCREDITO]->SetValue(cre);
       cgsc.Post();
     }
-    cgsc.Next();
   }
-  cgsc.CancelRange();
   for (const auto& [chave, valores] : saldos) {
     acompanhamento.Avanca();
     if (vistos.count(chave) || (valores.first == 0 && valores.second == 0)) continue;

@@ -2110,6 +2110,11 @@ void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
 
 void TTable::CreateTable() {
   CheckClosed("CreateTable");
+  MakeTable();
+  if (StorageType() == dbfengine::TProxyStreamType::pstFile) SyncMade();
+}
+
+void TTable::MakeTable() {
   const TDbeIndexDefs wanted = indexDefs_;
   SetDbfVersion(tableLevel_ == 4 ? dbfengine::xBaseVersion::xBaseIV
                                  : dbfengine::xBaseVersion::xBaseVII);
@@ -2118,12 +2123,39 @@ void TTable::CreateTable() {
   TXdDbfTable::CreateTable();
   if (tableLevel_ == 7) {
     QFile f(TableFileName());
-    if (f.open(QIODevice::ReadWrite) && f.seek(32))
-      f.write(kLevel7LanguageDriver, qint64(sizeof kLevel7LanguageDriver - 1));
+    const qint64 n = qint64(sizeof kLevel7LanguageDriver - 1);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(32) || f.write(kLevel7LanguageDriver, n) != n ||
+        !f.flush())
+      throw EDbeError(TDbeErrorKind::WriteFailed, "cannot write " + TableFileName().toStdString());
   }
   indexDefs_ = wanted;
-  if (wanted.Count() == 0) return;
-  Maintain([&] { BuildIndexFile(wanted); });
+  if (wanted.Count() > 0) Maintain([&] { BuildIndexFile(wanted); });
+}
+
+// The files of a table just made, synced with their folder: what is written in the table later
+// reaches the disk through the redo log, which carries those writes and not its structure.
+// Answers them, the data file first.
+QStringList TTable::SyncMade() {
+  const QFileInfo table(TableFileName());
+  QStringList files;
+  for (const QString& file :
+       {table.absoluteFilePath(), QFileInfo(IndexFileName()).absoluteFilePath(),
+        table.absolutePath() + u'/' + table.completeBaseName() + QStringLiteral(".DBT"),
+        table.absolutePath() + u'/' + table.completeBaseName() + QStringLiteral(".dbt")}) {
+    if (files.contains(file)) continue;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;  // not made: no index, no memo
+    try {
+      SyncFile(fd, file);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    files << file;
+  }
+  SyncFolder(table.absolutePath());
+  return files;
 }
 
 void TTable::AddIndex(const QString& name, const QString& fieldsOrExpression, unsigned options,

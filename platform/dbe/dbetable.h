@@ -385,6 +385,10 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   // Before the table's files are written without the log (opened alone, a batch hold) or after
   // they were (rebuilt): the log's records for them are put out of replay's reach.
   void ShieldFromLog();
+  // CreateTable's work, where the table's paths point.
+  void MakeTable();
+  // After MakeTable: the files made, and their folder, put on the disk; answers them.
+  QStringList SyncMade();
 
   QString databaseName_;
   QString tableName_;

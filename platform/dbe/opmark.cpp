@@ -20,12 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "dbfengine/proxystream.h"
 #include "platform/os/treefile.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/holdjournal.h"
 #include "platform/dbe/mdxformat.h"
+#include "platform/dbe/recordcount.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncscope.h"
 
@@ -106,8 +108,9 @@ QByteArray Image(const TRecord& r) {
 // it names as armed join them when the record was made in an earlier boot: a power cut may
 // have kept some of a finished operation's in-place writes and lost others. A name that is
 // not a plain file of the record's folder is refused (the first one told in refused), never
-// handed on.
-QStringList Parse(const QByteArray& bytes, bool& ok, QString* refused = nullptr) {
+// handed on. cut tells a record of an earlier boot.
+QStringList Parse(const QByteArray& bytes, bool& ok, QString* refused = nullptr,
+                  bool* cut = nullptr) {
   ok = false;
   if (bytes.size() < qsizetype(kHeader) || std::memcmp(bytes.constData(), kMagic, 8) != 0) return {};
   uint32_t n = 0;
@@ -136,6 +139,7 @@ QStringList Parse(const QByteArray& bytes, bool& ok, QString* refused = nullptr)
   if (earlierBoot)
     for (const QString& name : armed)
       if (!names.contains(name)) names << name;
+  if (cut) *cut = earlierBoot;
   return names;
 }
 
@@ -308,9 +312,36 @@ bool IndexWhole(const QString& folder, const QString& file) {
   }
 }
 
-void Reindex(const QString& folder, const QStringList& files) {
+// A table a power cut left with a header count past its end (the count raised, the record
+// appended before it lost) or a torn last record is refused by every open: with the table
+// alone (no other station has it open, so none is appending to it) the count comes back to
+// the whole records it holds. Held by another station, it waits for the next repair.
+void MendCount(const QString& folder, const QString& file) {
+  if (!file.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) return;
+  const QString path = folder + u'/' + file;
+  dbfengine::TProxyStream s;
+  s.SetFileName(path);
+  s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
+                               dbfengine::TAccessMode::kShareExclusive);
+  s.Open();
+  if (!s.IsOpen()) return;
+  try {
+    redolog::Barrier(folder, {path});  // older records of the log must not write over it
+    if (MendRecordCount(s.Handle(), path)) SyncFile(s.Handle(), path);
+  } catch (const std::exception& e) {
+    qWarning("cannot mend the record count of %s: %s", qUtf8Printable(path), e.what());
+  }
+  s.Close();
+}
+
+// cut: the record is of an earlier boot. A power cut may have kept any part of what was
+// written in place, an index page with its record or without it: a tag may key every record
+// and still hold keys their records no longer have, so every tag is rebuilt.
+void Reindex(const QString& folder, const QStringList& files, bool cut) {
   for (const QString& file : files) {
-    if (IsWords(file) || IndexWhole(folder, file)) continue;
+    if (IsWords(file)) continue;
+    MendCount(folder, file);
+    if (!cut && IndexWhole(folder, file)) continue;
     try {
       TTable t;
       t.SetDatabaseName(folder);
@@ -352,7 +383,8 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
   }
   bool ok = false;
   QString refused;
-  const QStringList files = Parse(ReadAll(fd), ok, &refused);
+  bool cut = false;
+  const QStringList files = Parse(ReadAll(fd), ok, &refused, &cut);
   // The record's other names are still its own folder's tables, and are repaired.
   if (!refused.isEmpty())
     qWarning("%s names %s, outside its folder: refused", Native(path).constData(),
@@ -366,7 +398,7 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
     gone = true;
   } else {
     handling = true;
-    Reindex(folder, files);
+    Reindex(folder, files, cut);
     if (handler) {
       try {
         gone = handler(folder, files);

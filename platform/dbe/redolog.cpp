@@ -24,6 +24,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/journalbytes.h"
+#include "platform/dbe/recordcount.h"
 #include "platform/dbe/syncscope.h"
 #include "zip/crc32.h"
 
@@ -1028,6 +1029,12 @@ int Checkpoint(const QString& folder, bool replay) {
     std::vector<std::pair<int, QString>> toSync;
     for (const auto& [key, f] : files)
       if (f >= 0) toSync.emplace_back(f, folder + u'/' + NameOf(key));
+    // A replayed header holds the count of the frame that wrote it last, which may be below
+    // the records a write not logged yet (a post cut short) appended: it comes back to what
+    // the file holds, as every reader of the header expects.
+    if (replay)
+      for (const auto& [f, name] : toSync)
+        if (name.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) MendRecordCount(f, name);
     const std::string errors = syncscope_internal::SyncFilesTogether(toSync);
     if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
     for (TOpenLog& l : logs) {

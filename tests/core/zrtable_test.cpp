@@ -360,6 +360,43 @@ TEST(ZrTableOpen, DamagedIndexFilesAreRebuiltAndADamagedDataFileRaises) {
   EXPECT_EQ(Conteudo(dbf).mid(32), cortado.mid(32));
 }
 
+// A table a power cut caught while it was made holds no record: it is made again, empty.
+TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  const QString dbf = arvore.dados + "CGTS.DBF";
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  }
+  const QByteArray feito = Conteudo(dbf);
+  const struct {
+    const char* nome;
+    QByteArray bytes;
+  } casos[] = {
+      {"nothing kept", QByteArray()},
+      {"its header, not its descriptors", feito.left(100)},
+      {"its descriptors, not its first block", QByteArray(32, '\0') + feito.mid(32)},
+      {"only zeros", QByteArray(feito.size(), '\0')},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QFile f(dbf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.bytes);
+    f.close();
+    TZrTable t;
+    try {
+      ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    } catch (const std::exception& e) {
+      FAIL() << e.what();
+    }
+    EXPECT_EQ(t.RecordCount(), 0);
+    Grava(t, "000001", "N", 1, QDate(2008, 1, 1));
+    EXPECT_TRUE(t.LocalizaChave({"000001"}));
+  }
+}
+
 TEST(ZrTableOpen, CGCFKeepsTheMostCompleteRecord) {
   struct Caso {
     const char* nome;
@@ -446,9 +483,9 @@ TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
   // the copy, in one batch hold (its journal and index mark at its start, data and index
   // before its commit and the index after it), then once; the swap's journal, at its intent
   // and at its end; and, as the rebuilt table closes, the checkpoint of the folder's log (its
-  // end mark went there)
+  // end mark went there); the copy's files once more as they are made
   EXPECT_GE(arquivosSincronizados, 10);
-  EXPECT_LE(arquivosSincronizados, 12);
+  EXPECT_LE(arquivosSincronizados, 13);
   EXPECT_GE(pastasSincronizadas, 1);  // after the renames
 }
 

@@ -154,6 +154,36 @@ TEST_F(Reprocessa, DamagedMonthComesBackToTheRowsLivePostingWrote) {
   EXPECT_EQ(LeDerivados(3).movimento, calculado.movimento);
 }
 
+// A row that must go, last of its table: the rows before it stay, with their values.
+TEST_F(Reprocessa, ARowThatGoesLastOfItsTableTakesNoOtherRowWithIt) {
+  {
+    auto mes = AbreMes();
+    GravaLancamento(*mes, Novo("00010", "00001", kCaixa, kVendas, 100.00, 3));
+    GravaLancamento(*mes, Novo("00011", "00002", kAluguel, kBanco, 80.33, 5));
+  }
+  const TLivro vivo = ReprocessaLe();
+  {
+    TZrTable s;
+    ASSERT_TRUE(AbreSaldos(s, kEmpresa, kAno));
+    s.AppendRecord({"9999000000", "03", "1", 5.0, QVariant()});
+    TZrTable l;
+    ASSERT_TRUE(AbreDocumentosMes(l, kEmpresa, kAno, 3));
+    dbe::TTable bruta;
+    bruta.SetDatabaseName(l.DatabaseName());
+    bruta.SetTableName(l.TableName());
+    bruta.Open();
+    bruta.AppendRecord({"00011", 0.0, 1.0, 1.0, 1.0, "S"});
+  }
+  ASSERT_NE(ReprocessaLe(), vivo);
+  EXPECT_EQ(ReprocessaMes(Config(), 3).Fim, TFimMes::Concluido);
+  const TLivro depois = ReprocessaLe();
+  EXPECT_EQ(S(depois.saldos), S(vivo.saldos));
+  EXPECT_EQ(S(depois.totais), S(vivo.totais));
+  auto mes = AbreMes();
+  EXPECT_EQ(LeDerivados(3).saldos, RecalculaDerivados(*mes).saldos);
+  EXPECT_EQ(LeDerivados(3).totais, RecalculaDerivados(*mes).totais);
+}
+
 TEST_F(Reprocessa, RunningTwiceChangesNothingAndClearsTheMark) {
   Lote();
   const TLivro vivo = ReprocessaLe();

@@ -1,0 +1,391 @@
+// A power cut at any write of a station: single posts, a month's first post (its tables made),
+// a document of several lines and a batch of documents, each run once in a forked station with
+// every change it makes to the tree recorded (disco_gravado.h), then the disk rebuilt at cut
+// points drawn from a seed, keeping none, all or a seeded part of what was not synced, and
+// the year opened by another station in another boot: every table of the year opens with a
+// header count that agrees with its file, every entry reported saved is there as saved, no
+// entry appears that was not under way, and every balance, document total, movement row and
+// split row follows from the entries. On the local path and on the network path.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+
+#include "core/documentos.h"
+#include "core/situacaomes.h"
+#include "journal/reprocessa.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/dbe/opmark.h"
+#include "platform/dbe/redolog.h"
+#include "platform/dbe/syncscope.h"
+#include "tests/journal/disco_gravado.h"
+#include "tests/journal/estacao_morta.h"
+#include "tests/journal/livro_teste.h"
+
+using namespace livro;
+
+namespace {
+
+QString PastaDoAno() {
+  return DiretorioDados + kEmpresa + u'/' + kAno + u'/';
+}
+
+const QString kPares[][2] = {{kCaixa, kVendas},      {kBanco, kVendas},  {kAluguel, kCaixa},
+                             {kClientes, kFornecedores}, {kImobilizado, kBanco}};
+
+// Marks of the station: "B <month> <entry>" an operation under way on that entry (empty: a new
+// one; "*": any number of new ones), "S <month> <entry> <fields>" the entry reported saved as
+// it is (no fields: deleted).
+void Sob(int mes, const QString& lanc) {
+  disco::Marca(QStringLiteral("B %1 %2").arg(mes).arg(lanc).toStdString());
+}
+void Salvo(int mes, const QString& lanc) {
+  QString chave;
+  for (const TLancamento& l : LeLancamentos(mes))
+    if (l.LANC == lanc) chave = ChaveLancamento(l);
+  disco::Marca(QStringLiteral("S %1 %2 %3").arg(mes).arg(lanc, chave).toStdString());
+}
+void SalvosTodos(int mes) {
+  for (const TLancamento& l : LeLancamentos(mes)) Salvo(mes, l.LANC);
+}
+
+TGravacaoLancamento NovoEm(int mes, const QString& doc, std::mt19937& rng, bool dobrada = false) {
+  const auto& par = kPares[rng() % 5];
+  TGravacaoLancamento g;
+  g.Lancamento.DOC = doc;
+  g.Lancamento.DATA = QDate(2025, mes, 1 + int(rng() % 28));
+  g.Lancamento.DEB = par[0];
+  g.Lancamento.CRED = dobrada ? QString() : par[1];
+  g.Lancamento.VALOR = 1 + double(rng() % 100000) / 100.0;
+  g.Lancamento.CODHIST = "00001";
+  g.PartidaDobrada = dobrada;
+  return g;
+}
+
+void Novo(TMesLancamentos& m, int mes, const QString& doc, std::mt19937& rng, bool dobrada = false) {
+  Sob(mes, {});
+  const TResultadoGravacao r = GravaLancamento(m, NovoEm(mes, doc, rng, dobrada));
+  Salvo(mes, r.Lanc);
+}
+
+// The stations. Each marks first every entry on disk as saved.
+
+void Postagens(const TContextoMes& c) {
+  SalvosTodos(3);
+  TMesLancamentos mes(c);
+  std::mt19937 rng(11);
+  for (int i = 0; i < 5; ++i) {
+    const int tipo = int(rng() % 10);
+    const auto existentes = LeLancamentos(3);
+    if (tipo < 2 && !existentes.empty()) {
+      const TLancamento antes = existentes[rng() % existentes.size()];
+      TGravacaoLancamento g;
+      g.Lancamento = antes;
+      g.Lancamento.VALOR = 1 + double(rng() % 100000) / 100.0;
+      g.Anterior = antes;
+      Sob(3, antes.LANC);
+      GravaLancamento(mes, g);
+      Salvo(3, antes.LANC);
+    } else if (tipo == 2 && !existentes.empty()) {
+      const QString lanc = existentes[rng() % existentes.size()].LANC;
+      Sob(3, lanc);
+      ExcluiLancamento(mes, lanc);
+      Salvo(3, lanc);
+    } else {
+      Novo(mes, 3, QString("%1").arg(100 + rng() % 3, 5, 10, QChar('0')), rng);
+    }
+  }
+}
+
+void PrimeiroDoMes(const TContextoMes&) {
+  SalvosTodos(3);
+  std::mt19937 rng(13);
+  Sob(5, {});
+  TMesLancamentos mes(TContextoMes::DaEmpresa(kEmpresa, kAno, 5));  // its tables made here
+  const TResultadoGravacao r = GravaLancamento(mes, NovoEm(5, "00300", rng));
+  Salvo(5, r.Lanc);
+  Novo(mes, 5, "00300", rng);
+}
+
+void Documento(const TContextoMes& c) {
+  SalvosTodos(3);
+  TMesLancamentos mes(c);
+  std::mt19937 rng(17);
+  for (int i = 0; i < 3; ++i) Novo(mes, 3, "00400", rng, true);
+}
+
+void Lote(const TContextoMes& c) {
+  SalvosTodos(3);
+  std::mt19937 rng(19);
+  Sob(3, "*");
+  {
+    dbe::TBatchScope lote;
+    TZrTable cgla;
+    if (!AbreLancamentosMes(cgla, kEmpresa, kAno, 3)) throw std::runtime_error("no CGLA03");
+    int n = ProximoLancamento(PastaDoAno(), TextoMes(3)).toInt();
+    TDocumentosMes documentos(kEmpresa, kAno, TextoMes(3), c.Digitos, &cgla);
+    for (int d = 0; d < 3; ++d) {
+      const QString doc = QString("%1").arg(700 + d, 5, 10, QChar('0'));
+      for (int e = 0; e < 3; ++e) {
+        TLancamento l = NovoEm(3, doc, rng).Lancamento;
+        l.LANC = QString("%1").arg(n++, 5, 10, QChar('0'));
+        l.LANC_PAD = "00000";
+        cgla.Append();
+        l.GravaNoRegistro(cgla);
+        cgla.Post();
+      }
+      documentos.Atualiza(doc, mdPosta);
+    }
+    lote.End();
+  }
+  SalvosTodos(3);
+}
+
+struct TCenario {
+  const char* nome;
+  void (*estacao)(const TContextoMes&);
+  std::vector<int> meses;
+  std::set<int> fixos;  // draws played past the first ones: where faults showed
+};
+
+// The sanitizer build at about a quarter of the cut points, without the fixed ones.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCortes = 3;
+constexpr bool kComFixos = false;
+#else
+constexpr int kCortes = 10;
+constexpr bool kComFixos = true;
+#endif
+
+class CorteDeEnergia : public TLivroTeste {
+ protected:
+  void SetUp() override {
+    TLivroTeste::SetUp();
+    anterior_ = dbe::opmark::SetHandler(nullptr);
+    InstalaRecuperacaoOperacoes();
+    Rateio(kAluguel, {{"0001", 60}, {"0002", 40}});
+    Rateio(kCaixa, {{"0001", 33.33}, {"0002", 33.33}, {"0003", 33.34}});
+    DefineRacc("S");
+    auto mes = AbreMes(3);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 4; ++i) GravaLancamento(*mes, NovoEm(3, "00100", rng));
+  }
+  void TearDown() override { dbe::opmark::SetHandler(anterior_); }
+
+  // The station runs once, recorded; then for each of cortes cut points (the first the end of
+  // the run) and each way of keeping what was not synced, the tree is rebuilt and a station of
+  // another boot opens it and checks it.
+  void Corta(const TCenario& cenario, const disco::TArvore& antes, int cortes) {
+    const QString raiz = d.geral;
+    const QString guarda = Guarda();
+    const QString registro = QFileInfo(raiz).dir().filePath(QStringLiteral("registro"));
+    const TContextoMes contexto = Contexto();
+    bool ok = false;
+    estacao::Roda([&] {
+        disco::Grava(raiz, guarda);
+        cenario.estacao(contexto);
+        disco::Salva(disco::Para(), registro);
+      }, -1, ok);
+    ASSERT_TRUE(ok) << "the station failed";
+    const std::vector<disco::TEvento> eventos = disco::Carrega(registro);
+    ASSERT_FALSE(eventos.empty());
+    std::mt19937 sorteio(unsigned(std::hash<std::string>()(cenario.nome)));
+    int interrompidas = 0;
+    int jogados = 0;
+    const int ultimo = std::max(cortes, kComFixos && !cenario.fixos.empty()
+                                            ? *cenario.fixos.rbegin() + 1 : 0);
+    for (int k = 0; k < ultimo; ++k) {
+      const size_t corte = k == 0 ? eventos.size() : sorteio() % (eventos.size() + 1);
+      if (k >= cortes && !(kComFixos && cenario.fixos.count(k))) continue;
+      ++jogados;
+      for (const auto politica : {disco::TPolitica::Nenhuma, disco::TPolitica::Todas,
+                                  disco::TPolitica::Sorteio}) {
+        const unsigned semente = unsigned(k) * 977u + unsigned(politica);
+        SCOPED_TRACE(testing::Message() << cenario.nome << ": cut at " << corte << " of "
+                                        << eventos.size() << ", keeping "
+                                        << (politica == disco::TPolitica::Nenhuma ? "none"
+                                            : politica == disco::TPolitica::Todas ? "all"
+                                                                                  : "a part")
+                                        << " (seed " << semente << ")");
+        // CORTE_SO=<scenario, spaces as _>:<cut>:<0 none, 1 all, 2 a part> plays that one alone.
+        const QByteArray so = qgetenv("CORTE_SO");
+        if (!so.isEmpty() && so != QByteArray(cenario.nome).replace(' ', '_') + ':' +
+                                      QByteArray::number(qulonglong(corte)) + ':' +
+                                      QByteArray::number(int(politica)))
+          continue;
+        disco::Reconstroi(raiz, guarda, disco::NoCorte(antes, eventos, corte, politica, semente));
+        const std::string boot = "corte " + std::string(cenario.nome) + ' ' + std::to_string(k) +
+                                 ' ' + std::to_string(int(politica));
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+          int codigo = 3;
+          try {
+            codigo = Recupera(eventos, corte, cenario.meses, boot) ? 0 : 1;
+          } catch (const std::exception& e) {
+            std::fprintf(stderr, "recovery: %s\n", e.what());
+          }
+          std::fflush(stdout);
+          _exit(codigo);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_NE(WEXITSTATUS(status), 1) << "the recovered tree disagrees (above)";
+        EXPECT_NE(WEXITSTATUS(status), 3) << "the recovery failed (above)";
+        if (WEXITSTATUS(status) == 2) ++interrompidas;
+        if (HasFatalFailure()) return;
+      }
+    }
+    std::printf("%s: %zu writes and marks, %d cuts, %d found under way\n", cenario.nome,
+                eventos.size(), jogados * 3, interrompidas);
+  }
+
+  // The next station, in another boot. Answers false on a disagreement (reported), exits 2
+  // through the caller when it told of an operation cut short.
+  bool Recupera(const std::vector<disco::TEvento>& eventos, size_t corte,
+                const std::vector<int>& meses, const std::string& boot) {
+    dbe::redolog::SetClockForTest(boot, 0);
+    estacao::TAvisos avisos;
+    const testing::TestResult& resultado =
+        *testing::UnitTest::GetInstance()->current_test_info()->result();
+    const auto falhas = [&] {
+      int n = 0;
+      for (int i = 0; i < resultado.total_part_count(); ++i)
+        n += resultado.GetTestPartResult(i).failed();
+      return n;
+    };
+    const int antes = falhas();
+    // What the station had reported saved before the cut, and what was under way.
+    std::map<std::pair<int, QString>, QString> salvos;
+    std::pair<int, QString> sob{0, QStringLiteral("-")};
+    for (size_t i = 0; i < corte; ++i) {
+      if (eventos[i].tipo != disco::TTipo::Marca) continue;
+      const QString m = QString::fromStdString(eventos[i].bytes);
+      const QStringList p = m.split(u' ');
+      if (p[0] == u'B') {
+        sob = {p[1].toInt(), p.value(2)};
+      } else {
+        salvos[{p[1].toInt(), p[2]}] = m.section(u' ', 3);
+        sob = {0, QStringLiteral("-")};
+      }
+    }
+    for (int mes : meses) {
+      SCOPED_TRACE(testing::Message() << "month " << mes);
+      std::unique_ptr<TMesLancamentos> m;
+      try {
+        m = AbreMes(Contexto(mes));  // the first open repairs what the cut left
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot open the month: " << e.what();
+        continue;
+      }
+      ExpectDerivadosRecalculados(*m);
+      EXPECT_EQ(LeRateio(mes), RecalculaRateio(*m));
+      EXPECT_FALSE(MesPrecisaReprocessar(kEmpresa, kAno, mes));
+      std::map<QString, QString> noDisco;
+      for (const TLancamento& l : LeLancamentos(mes)) noDisco[l.LANC] = ChaveLancamento(l);
+      int novos = 0;
+      for (const auto& [lanc, chave] : noDisco)
+        if (!salvos.count({mes, lanc})) ++novos;
+      for (const auto& [chave, campos] : salvos) {
+        if (chave.first != mes || chave == sob) continue;
+        const QString achado = noDisco.count(chave.second) ? noDisco[chave.second] : QString();
+        EXPECT_EQ(achado.toStdString(), campos.toStdString())
+            << "entry " << chave.second.toStdString() << " reported saved";
+      }
+      if (sob.first == mes && sob.second == u'*') continue;
+      EXPECT_LE(novos, sob.first == mes && sob.second.isEmpty() ? 1 : 0)
+          << "entries that no station was saving";
+    }
+    // Every table of the year opens, and its header counts the records its file holds.
+    for (const QFileInfo& f : QDir(PastaDoAno()).entryInfoList({"*.DBF"}, QDir::Files)) {
+      SCOPED_TRACE(f.fileName().toStdString());
+      try {
+        dbe::TTable t;
+        t.SetDatabaseName(f.absolutePath());
+        t.SetTableName(f.fileName());
+        t.Open();
+        t.Close();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot open: " << e.what();
+        continue;
+      }
+      QFile a(f.filePath());
+      const QByteArray h = a.open(QIODevice::ReadOnly) ? a.read(12) : QByteArray();
+      if (h.size() != 12) {
+        ADD_FAILURE() << "cannot read its header";
+        continue;
+      }
+      const auto u = [&](int at, int n) {
+        uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = (v << 8) | uint8_t(h[at + i]);
+        return int64_t(v);
+      };
+      EXPECT_EQ(u(4, 4), (a.size() - u(8, 2)) / u(10, 2)) << "header count against the file";
+    }
+    if (falhas() != antes) return false;
+    if (!avisos.textos.isEmpty()) _exit(2);
+    return true;
+  }
+
+  static TRateioMes RecalculaRateio(TMesLancamentos& mes) {
+    TRateioMes r;
+    for (const TLancamento& l : LeLancamentos(mes.Contexto().NumeroMes()))
+      for (const bool debito : {true, false}) {
+        const QString& conta = debito ? l.DEB : l.CRED;
+        for (const TParteRateio& p : RateioDaConta(mes, conta, l.VALOR))
+          (debito ? r[{l.LANC, conta, p.Centro}].first : r[{l.LANC, conta, p.Centro}].second) +=
+              Centavos(p.Valor);
+      }
+    return r;
+  }
+
+  QString Guarda() const { return QFileInfo(d.geral).dir().filePath(QStringLiteral("inodes")); }
+
+  void TodosOsCenarios(int cortes) {
+    ASSERT_TRUE(QDir().mkpath(Guarda()));
+    const disco::TArvore antes = disco::Fotografa(d.geral, Guarda());
+    for (const TCenario& c : {TCenario{"posts", &Postagens, {3}, {4}},
+                              TCenario{"first post of a month", &PrimeiroDoMes, {3, 5},
+                                       {1, 4, 8, 9, 11}},
+                              TCenario{"a document of three lines", &Documento, {3}, {10}},
+                              TCenario{"a batch of documents", &Lote, {3}, {}}}) {
+      Corta(c, antes, cortes);
+      disco::Reconstroi(d.geral, Guarda(), antes);  // the next from the same books
+      if (HasFatalFailure()) return;
+    }
+  }
+
+  dbe::opmark::THandler anterior_ = nullptr;
+};
+
+TEST_F(CorteDeEnergia, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
+  TodosOsCenarios(kCortes);
+}
+
+// The network file system's path: each operation's end syncs its files in place.
+class CorteDeEnergiaNaRede : public CorteDeEnergia {
+ protected:
+  void SetUp() override {
+    qputenv("ORBALISTRA_REDE", "1");
+    CorteDeEnergia::SetUp();
+  }
+  void TearDown() override {
+    CorteDeEnergia::TearDown();
+    qunsetenv("ORBALISTRA_REDE");
+  }
+};
+
+TEST_F(CorteDeEnergiaNaRede, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
+  TodosOsCenarios(std::max(2, kCortes * 3 / 5));
+}
+
+}  // namespace
