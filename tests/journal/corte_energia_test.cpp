@@ -18,7 +18,7 @@
 #include <random>
 #include <set>
 
-#include "core/documentos.h"
+#include "journal/documentos.h"
 #include "core/situacaomes.h"
 #include "journal/reprocessa.h"
 #include "platform/dbe/dbetable.h"
