@@ -252,7 +252,7 @@ TEST_F(Plantados, ASwapJournalClimbingPastTheTreeIsRefusedWhateverHoldsItFinds) 
 // another folder makes the replay look files up by name.
 QByteArray LogPlantado(const QByteArray& nome, const QByteArray& bytes) {
   auto le = [](QByteArray& out, uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) out += char((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < n; ++i) out += char(i < 8 ? (v >> (8 * i)) & 0xff : 0);
   };
   QByteArray head = "ORDIARIO";
   le(head, 1, 4);   // generation
