@@ -157,10 +157,10 @@ void TZrTable::RecusaSemPermissao(const std::exception& e) const {
 namespace {
 
 // A table a power cut caught while it was made: its header counting no record and its file
-// shorter than that header, or, its first block never written (zeros), shorter than the
-// header and one record its layout has at the level tables are made. It holds no whole
-// record, so nothing is lost by making it again: nothing in it was reported saved before the
-// making was synced. Answers whether the file was taken away for that, which needs it alone.
+// shorter than that header or its descriptors unreadable, or, its first block never written
+// (zeros), shorter than the header and one record its layout has at the level tables are
+// made. It holds no whole record, so nothing is lost by making it again: nothing in it was
+// reported saved before the making was synced. Answers whether the file was taken away for that, which needs it alone.
 bool TiraTabelaInacabada(const QString& dados, const QString& indice, int campos, int registro) {
   QFile f(dados);
   if (!f.open(QIODevice::ReadOnly)) return false;
@@ -176,13 +176,30 @@ bool TiraTabelaInacabada(const QString& dados, const QString& indice, int campos
     minimo = dbfengine::DescriptorStart(dbfengine::xBaseVersion::xBaseVII) +
              qint64(campos) * dbfengine::DescriptorSize(dbfengine::xBaseVersion::xBaseVII) + 1 +
              registro;
-  if (minimo == 0 || tamanho >= minimo) return false;
+  const bool curta = minimo != 0 && tamanho < minimo;
+  // Counting no record yet long enough: its descriptors may still be the zeros a lost write
+  // left, which only reading them tells.
+  const bool semRegistro =
+      h.size() >= 12 && !zeros && nenhum && dbfengine::VersionInfo(uint8_t(h[0]), 0).known;
+  if (!curta && !semRegistro) return false;
   dbfengine::TProxyStream s;  // alone: no station is making or reading it
   s.SetFileName(dados);
   s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
                                dbfengine::TAccessMode::kShareExclusive);
   s.Open();
   if (!s.IsOpen()) return false;
+  if (!curta) {
+    bool danificada = false;
+    try {
+      dbfengine::ReadDbfStructure(s, dados);
+    } catch (const dbfengine::EXdDbfError&) {
+      danificada = true;
+    }
+    if (!danificada) {
+      s.Close();
+      return false;
+    }
+  }
   const bool tirado = QFile::remove(indice) || !QFileInfo::exists(indice);
   s.Close();
   if (!tirado) return false;

@@ -378,6 +378,8 @@ TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
       {"its header, not its descriptors", feito.left(100)},
       {"its descriptors, not its first block", QByteArray(32, '\0') + feito.mid(32)},
       {"only zeros", QByteArray(feito.size(), '\0')},
+      {"its first block, its descriptors zeros, its length whole",
+       feito.left(32) + QByteArray(feito.size() - 32, '\0')},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
