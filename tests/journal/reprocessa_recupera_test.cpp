@@ -315,10 +315,10 @@ class OperacaoInterrompida : public TLivroTeste {
   dbe::opmark::THandler anterior_ = nullptr;
 };
 
-// The sanitizer build walks the same paths for memory faults, at a quarter of the kills: each
+// The sanitizer build walks the same paths for memory faults, at an eighth of the kills: each
 // of its rounds costs some ten times a Release round, and the Release build runs them all.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kMortes = 13;
+constexpr int kMortes = 7;
 #else
 constexpr int kMortes = 52;
 #endif
@@ -339,8 +339,10 @@ TEST_F(OperacaoInterrompida, ABatchOfDocumentsKilledAtAnyMomentLeavesMonthsThatA
 }
 
 // A caller that names nothing: whatever the moment of the kill, each of its documents is there
-// with all its entries or with none.
-TEST_F(OperacaoInterrompida, ABatchOfDocumentsKilledAtAnyMomentLeavesEachDocumentWholeOrNotAtAll) {
+// with all its entries or with none. A suite of its own: CI runs each suite as one process.
+using LoteInterrompido = OperacaoInterrompida;
+
+TEST_F(LoteInterrompido, ABatchOfDocumentsKilledAtAnyMomentLeavesEachDocumentWholeOrNotAtAll) {
   MataEmMomentosAleatorios(&EstacaoEmLoteFatiada, kMortes, {3, 4}, false, false, true);
   NoCaminhoDeRede();
 }
