@@ -315,10 +315,10 @@ class OperacaoInterrompida : public TLivroTeste {
   dbe::opmark::THandler anterior_ = nullptr;
 };
 
-// The sanitizer build walks the same paths for memory faults, at an eighth of the kills: each
+// The sanitizer build walks the same paths for memory faults, at a quarter of the kills: each
 // of its rounds costs some ten times a Release round, and the Release build runs them all.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kMortes = 7;
+constexpr int kMortes = 13;
 #else
 constexpr int kMortes = 52;
 #endif
