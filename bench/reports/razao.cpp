@@ -89,7 +89,7 @@ int Razao(int argc, char** argv) {
 
   // ledger-cli's side: the same entries as a plain-text journal, written before the timing.
   const QString diarioLedger = saida + QStringLiteral(".ledger");
-  {
+  if (!gSoPrimeiraPaginaBench) {
     std::vector<TMovimentoRazao> entradas;
     if (!LeMovimentoRazao(opcoes, entradas) || !EscreveDiarioLedger(entradas, diarioLedger)) {
       std::fprintf(stderr, "reports_bench razao: cannot write %s\n", qPrintable(diarioLedger));
@@ -108,7 +108,7 @@ int Razao(int argc, char** argv) {
               qPrintable(saida));
   ImprimeTemposPdfBench(consulta, t);
   // The register of the same entries by ledger-cli, right after ours.
-  if (soNosso) {
+  if (soNosso || gSoPrimeiraPaginaBench) {
     platform::ui::SetResponder(nullptr);
     return 0;
   }
