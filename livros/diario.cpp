@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/campos.h"
 #include "journal/documentos.h"
@@ -207,10 +208,10 @@ std::unique_ptr<TfrmLivroDiario> TPaginaDiario::MontaLayout() {
   // January alone, not for the year's rows sorted.
   TMovimentoDiario& q = l->qryLD();
   q.Close();
-  PreparaMesVazio(EmpresaRel, AnoRel);
   const QString pasta = l->tab().DatabaseName(), empresa = EmpresaRel, ano = AnoRel;
   const QString ordem =
       LDcmbClassi->currentIndex() == 1 ? QStringLiteral("DATA,LANC") : QStringLiteral("LANC,DATA");
+  auto placeholderPronto = std::make_shared<bool>(false);  // written once, at the first empty month
   q.DefinePartes(fim.month() - ini.month() + 1, [=](int n, dbe::TQuery& mes) {
     const int m = ini.month() + n;
     const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
@@ -223,6 +224,8 @@ std::unique_ptr<TfrmLivroDiario> TPaginaDiario::MontaLayout() {
     // A month without movement is the placeholder's one row.
     const bool vazio = mov.Eof();
     if (vazio) {
+      if (!*placeholderPronto) PreparaMesVazio(empresa, ano);
+      *placeholderPronto = true;
       sql.last() += QStringLiteral("CGMM00");
     } else {
       sql.last() += QStringLiteral("CGMM") + mm +

@@ -41,10 +41,11 @@ bool TMovimentoDiario::LeParte() {
     }
     colunasComLinhas_ = !q.Eof();
   }
+  largura_ = n;  // every month's statement names the same columns
+  valores_.reserve(valores_.size() + size_t(q.RecordCount()) * size_t(n));
   for (q.First(); !q.Eof(); q.Next()) {
-    QVector<QVariant> v(n);
-    for (int i = 0; i < n; ++i) v[i] = campos[i]->Value();
-    linhas_.push_back(std::move(v));
+    for (int i = 0; i < n; ++i) valores_.push_back(campos[i]->Value());
+    ++linhas_;
   }
   return true;
 }
@@ -55,11 +56,13 @@ void TMovimentoDiario::LeTudo() {
 }
 
 void TMovimentoDiario::InternalOpen() {
-  linhas_.clear();
+  valores_.clear();
+  linhas_ = 0;
+  largura_ = 0;
   colunas_.clear();
   colunasComLinhas_ = false;
   lidas_ = 0;
-  while (linhas_.empty() && LeParte()) {
+  while (linhas_ == 0 && LeParte()) {
   }
   cursor_ = -1;
   aberto_ = true;
@@ -124,9 +127,8 @@ void TMovimentoDiario::InternalDelete() {
 QVariant TMovimentoDiario::GetFieldData(const TField& field) {
   const auto* b = static_cast<const Buffer*>(AsRowIdBuffer(GetActiveRecordBuffer()));
   const int i = field.FieldNo() - 1;
-  if (!b || b->linha < 0 || b->linha >= RowCount() || i < 0) return QVariant();
-  const QVector<QVariant>& v = linhas_[size_t(b->linha)];
-  return i < v.size() ? v[i] : QVariant();
+  if (!b || b->linha < 0 || b->linha >= RowCount() || i < 0 || i >= largura_) return QVariant();
+  return valores_[size_t(b->linha) * size_t(largura_) + size_t(i)];
 }
 
 void TMovimentoDiario::SetFieldData(TField&, const QVariant&) {

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <QVector>
 #include <functional>
 #include <vector>
 
@@ -46,7 +45,7 @@ class TMovimentoDiario : public TRowIdDataSet {
   int GetRecordCount() override;
   QVariant GetFieldData(const TField& field) override;
   void SetFieldData(TField& field, const QVariant& value) override;
-  int RowCount() const override { return int(linhas_.size()); }
+  int RowCount() const override { return linhas_; }
   qint64 RowIdAt(int index) const override { return qint64(index) + 1; }
 
  private:
@@ -64,6 +63,8 @@ class TMovimentoDiario : public TRowIdDataSet {
   int lidas_ = 0;
   std::vector<TColuna> colunas_;
   bool colunasComLinhas_ = false;  // a computed column's type comes from its first value
-  std::vector<QVector<QVariant>> linhas_;
+  std::vector<QVariant> valores_;  // row after row, colunas_.size() values each
+  int largura_ = 0;                 // values a row
+  int linhas_ = 0;
   bool aberto_ = false;
 };
