@@ -298,6 +298,35 @@ TEST_F(RazaoTest, ReadAsTheRunAsksPrintsWhatTheWholeRowsPrint) {
   EXPECT_FALSE(antes);
 }
 
+// A month of more rows than are made at a time: its rows come sorted across the batches, and
+// the first page is ready before the month's rows are all made.
+TEST_F(RazaoTest, LongMonthIsMadeAPieceAtATimeInTheStatementsOrder) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  ContaAno(kAno, kCaixa, "CAIXA GERAL", "001", "00001");
+  ContaAno(kAno, kVendas, "VENDAS A VISTA", "002", "00002");
+  ContaAno(kAno, kBanco, "BANCO", "003", "00003");
+  for (int n = 0; n < 400; ++n)  // days and numbers out of the file's order
+    Lanc(kAno, QDate(2025, 1, 1 + (n * 7) % 31), QString::number(900 - n).rightJustified(5, '0'),
+         n % 3 ? kCaixa : kBanco, kVendas, 100 + n, "VENDA " + QString::number(n));
+  Lanc(kAno, QDate(2025, 2, 3), "00001", kBanco, kCaixa, 50, "DEPOSITO");
+  const TOpcoesRazao o = Opcoes(QDate(2025, 1, 1), QDate(2025, 2, 28));
+  std::vector<TMovimentoRazao> linhas;
+  ASSERT_TRUE(LeMovimentoRazao(o, linhas));
+  const size_t total = linhas.size();
+  ASSERT_EQ(total, 802u);
+  TfrmLivroRazao inteiro(o, std::move(linhas));
+  const QString esperado = ExportaPdf(inteiro.Relatorio(), d.estacao + "/inteiro.pdf");
+  auto razao = CriaLivroRazao(o);
+  ASSERT_TRUE(razao);
+  size_t lidasNaPrimeira = 0;
+  razao->Relatorio().OnProgress = [&](TReport&, int paginas) {
+    if (paginas == 1) lidasNaPrimeira = razao->LinhasLidas();
+  };
+  EXPECT_EQ(ExportaPdf(razao->Relatorio(), pdf).toStdString(), esperado.toStdString());
+  EXPECT_EQ(razao->LinhasLidas(), total);
+  EXPECT_LT(lidasNaPrimeira, 800u);  // January's rows not all made for the first page
+}
+
 TEST_F(RazaoTest, LedgerPrintsBlocksBalancesTotalsAndSheets) {
   if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
   Marco();
