@@ -12,13 +12,13 @@
 #include "core/contas.h"
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
-#include "journal/documentos.h"
-#include "journal/documentos_interno.h"
 #include "core/estruturas.h"
 #include "core/mesencerrado.h"
-#include "journal/saldos.h"
-#include "core/tempo.h"
 #include "core/zrtable.h"
+#include "janelas/tempo.h"
+#include "journal/documentos.h"
+#include "journal/documentos_interno.h"
+#include "journal/saldos.h"
 #include "platform/dbe/syncscope.h"
 
 using namespace documentos_interno;

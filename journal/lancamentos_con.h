@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/padraomanut.h"
+#include "janelas/padraomanut.h"
 #include "journal/mescontabil.h"
 
 class QComboBox;

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/dmmain.h"
+#include "janelas/empresaativa_form.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/ui/field_navigation.h"
 #include "tests/common/posse_estacao.h"
