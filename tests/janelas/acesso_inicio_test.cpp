@@ -32,10 +32,10 @@ namespace {
 using namespace platform::ui;
 
 // Answers every box as Esc (or its default) and keeps its text.
-class TRespondeTudo : public Responder {
+class TAcessoRespondeTudo : public Responder {
  public:
-  TRespondeTudo() : anterior_(SetResponder(this)) {}
-  ~TRespondeTudo() override { SetResponder(anterior_); }
+  TAcessoRespondeTudo() : anterior_(SetResponder(this)) {}
+  ~TAcessoRespondeTudo() override { SetResponder(anterior_); }
   MessageReply Answer(const MessageRequest& r) override {
     textos << r.text;
     MessageReply m;
@@ -193,7 +193,7 @@ TEST_F(AcessoInicioTest, AFailureAtEachSetUpStepNeverOpensEveryItem) {
     TfrmTorvik::AntesDoPasso = [passo](const char* nome) {
       if (passo == nome) throw std::runtime_error("Table is busy.");
     };
-    TRespondeTudo caixas;
+    TAcessoRespondeTudo caixas;
     TfrmTorvik w;
     Prepara(w);
     EXPECT_FALSE(caixas.textos.isEmpty());  // the failure was told
@@ -344,7 +344,7 @@ TEST_F(AcessoInicioTest, ALoginFromTheStationsCopyRebuildsTheUsersWithoutTheirPa
   GravaUsuarioRegistro("ZECA", "z");
   UsuarioAtual = "ANA000";
   SenhaMigracao = Criptografa("C", "segredo");
-  TRespondeTudo caixas;
+  TAcessoRespondeTudo caixas;
   {
     TfrmTorvik w;
     Prepara(w);
