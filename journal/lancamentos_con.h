@@ -116,6 +116,7 @@ class TfrmLancamentosContabeisCon : public TfrmPadraoManut {
 
  private:
   class Ocupacao;
+  class EmOperacao;
   // layout (lancamentos_con.cpp)
   void CriaAcoesLanc();
   void MontaMenu();

@@ -26,7 +26,7 @@ bool ItemDoDialogo(const TItemMenu& item) {
 
 }  // namespace
 
-void RegistraComandosRelatorios() {
+void RegistraPaginasRelatorios() {
   RegistraPaginaRelatorio(pgBalIni, CriaPaginaBalIni);
   RegistraPaginaRelatorio(pgBalMen, CriaPaginaBalMen);
   RegistraPaginaDiario();
@@ -34,6 +34,10 @@ void RegistraComandosRelatorios() {
   RegistraPaginaRelatorio(pgCaixa, CriaPaginaCaixa);
   RegistraPaginaRelatorio(pgTermos, CriaPaginaTermos);
   RegistraPaginaRelatorio(pgCentroCusto, CriaPaginaCentroCusto);
+}
+
+void RegistraComandosRelatorios() {
+  RegistraPaginasRelatorios();
   // The DLPA page registers itself with its layout (RegistraLayoutDLPA).
 
   // Only the pages some library made get a command: a missing page leaves its item disabled
