@@ -282,6 +282,9 @@ TResultadoGravacao GravaLancamento(TMesLancamentos& mes, const TGravacaoLancamen
     throw EPostagem(QStringLiteral("Soma do documento inválida: o maior valor aceito é "
                                    "999.999.999.999,99."),
                     false);
+  // The entry and all it carries reach the disk together. Opened before the month's checks:
+  // their dozen seeks on the balances keep its index lock instead of taking it for each.
+  dbe::TOperationScope operacao;
   // a closing's own documents are what closes the month
   if (const QString recusa = DocumentoEncerramento(l.DOC)
                                  ? QString()
@@ -294,7 +297,6 @@ TResultadoGravacao GravaLancamento(TMesLancamentos& mes, const TGravacaoLancamen
     throw EPostagem(QStringLiteral("Número do lançamento alterado inválido."), false);
 
   TResultadoGravacao r;
-  dbe::TOperationScope operacao;  // the entry and all it carries reach the disk together
   TDesfazer desfazer;
   try {
     Passo(1);

@@ -373,27 +373,38 @@ int64_t Parse(const std::string& log, uint32_t gen, std::vector<TRecord>* out) {
 }
 
 // The log's bytes up to the end of its last frame of generation gen (the header's room
-// zeroed), read frame by frame: a log that starts over does not read its old frames.
+// zeroed), read frame by frame: a log that starts over does not read its old frames. Read a
+// block at a time: a checkpoint reads a log of thousands of frames, one per operation.
 std::string ReadFrames(int fd, uint32_t gen) {
+  constexpr int64_t kBlock = 1 << 20;
   std::string bytes(size_t(kRedoLogHeader), '\0');
   struct stat st {};
   if (::fstat(fd, &st) != 0) return bytes;
+  std::string block;     // the file's bytes from blockAt on
+  int64_t blockAt = 0;
+  // The file's bytes [at, at + n) within block, read when they are not; null past its end.
+  auto span = [&](int64_t at, int64_t n) -> const char* {
+    if (at >= blockAt && at + n <= blockAt + int64_t(block.size()))
+      return block.data() + (at - blockAt);
+    const int64_t want = std::min<int64_t>(std::max(n, kBlock), st.st_size - at);
+    if (want < n) return nullptr;
+    block.resize(size_t(want));
+    blockAt = at;
+    const ssize_t got = ::pread(fd, block.data(), size_t(want), off_t(at));
+    block.resize(size_t(std::max<ssize_t>(got, 0)));
+    return got >= n ? block.data() : nullptr;
+  };
   int64_t at = kRedoLogHeader;
-  uint8_t head[kFrameHead];
-  while (at + kFrameHead + kFrameTail <= st.st_size &&
-         ::pread(fd, head, kFrameHead, off_t(at)) == kFrameHead &&
-         std::memcmp(head, kFrameMagic, 4) == 0 && uint32_t(GetLe(head + 4, 4)) == gen) {
-    const int64_t n = int64_t(GetLe(head + 8, 4));
-    if (at + kFrameHead + n + kFrameTail > st.st_size) break;
-    const size_t from = bytes.size();
-    bytes.resize(from + size_t(kFrameHead + n + kFrameTail));
-    std::memcpy(bytes.data() + from, head, kFrameHead);
-    const ssize_t want = ssize_t(n + kFrameTail);
-    if (::pread(fd, bytes.data() + from + kFrameHead, size_t(want), off_t(at + kFrameHead)) != want) {
-      bytes.resize(from);
+  while (at + kFrameHead + kFrameTail <= st.st_size) {
+    const auto* head = reinterpret_cast<const uint8_t*>(span(at, kFrameHead));
+    if (!head || std::memcmp(head, kFrameMagic, 4) != 0 || uint32_t(GetLe(head + 4, 4)) != gen)
       break;
-    }
-    at += kFrameHead + n + kFrameTail;
+    const int64_t length = kFrameHead + int64_t(GetLe(head + 8, 4)) + kFrameTail;
+    if (at + length > st.st_size) break;
+    const char* frame = span(at, length);
+    if (!frame) break;
+    bytes.append(frame, size_t(length));
+    at += length;
   }
   return bytes;
 }

@@ -467,6 +467,34 @@ TEST_F(RedoLog, ATornFrameEndsTheReplay) {
   EXPECT_EQ(rows.at(Code(1)), 1);
 }
 
+// A log of megabytes (frames across every block the replay reads it by) comes back whole.
+TEST_F(RedoLog, ALogOfMegabytesComesBackWholeAfterAPowerCut) {
+  const TFiles synced = Files(false);
+  constexpr int kAdded = 2500;
+  Station(
+      [](TTable& t) {
+        SetSyncFunction(NoSync);
+        for (int i = 0; i < kAdded; ++i) {
+          TOperationScope operacao;
+          Add(t, Code(kRows + i), i);
+        }
+        SetSyncFunction(nullptr);
+      },
+      this);
+  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
+                                                      QDir::Files | QDir::Hidden);
+  ASSERT_EQ(logs.size(), 1);
+  const QByteArray log = Read(dir.filePath(logs[0]));
+  ASSERT_EQ(uint8_t(log[8]), 1);  // not started over: every frame is live
+  ASSERT_GT(log.size(), 2 << 20);
+  const TFiles written = Files(false);
+  Put(synced);  // the cut took every write since the table was made
+  const auto rows = Rows();
+  EXPECT_EQ(rows.size(), size_t(kRows + kAdded));
+  EXPECT_EQ(rows.at(Code(kRows + kAdded - 1)), kAdded - 1);
+  ExpectAsLeft(written);
+}
+
 TEST_F(RedoLog, AFullLogStartsOverInPlace) {
   Station(
       [](TTable& t) {
