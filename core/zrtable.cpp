@@ -256,14 +256,10 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
       // The rebuild renames files and needs the folder alone. While other stations work
       // there (on a table restored from a backup, which comes without its index) the index is
       // built in place instead: refused, every open of the table would be until they left.
-      dbe::TFolderHold posse;
-      bool sozinho = true;
-      try {
-        posse.Take({DatabaseName()});
-      } catch (const dbe::EFolderHeld&) {
-        sozinho = false;
-      }
-      if (sozinho || !ConstroiIndiceNoLugar()) {
+      // Asked without a hold: what a dead station left in the folder is put right first, by
+      // the first open of a table there.
+      const bool outras = !dbe::TablesInUseElsewhere({DatabaseName()}).isEmpty();
+      if (!outras || !ConstroiIndiceNoLugar()) {
         if (!DesmarcaMDX()) return false;
         if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
       }
