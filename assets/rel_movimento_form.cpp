@@ -31,7 +31,7 @@ TfrmBensMov::TfrmBensMov(QWidget* parent)
   auto* g = new QGridLayout(grupo);
   cbBensAquis = new QCheckBox(QStringLiteral("Bens de &aquisição"), grupo);
   cbBensAquis->setObjectName(QStringLiteral("cbBensAquis"));
-  cbDepreciacaoe = new QCheckBox(QStringLiteral("&Depreciações"), grupo);
+  cbDepreciacaoe = new QCheckBox(QStringLiteral("De&preciações"), grupo);
   cbDepreciacaoe->setObjectName(QStringLiteral("cbDepreciacaoe"));
   cbBaixaBens = new QCheckBox(QStringLiteral("&Baixas de bens"), grupo);
   cbBaixaBens->setObjectName(QStringLiteral("cbBaixaBens"));

@@ -17,6 +17,7 @@
 #include "dbfengine/proxystream.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treefile.h"
 
@@ -252,8 +253,16 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
         if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
       }
     } else if (existeDados) {
-      if (!DesmarcaMDX()) return false;
-      if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
+      // The rebuild renames files and needs the folder alone. While other stations work
+      // there (on a table restored from a backup, which comes without its index) the index is
+      // built in place instead: refused, every open of the table would be until they left.
+      // Asked without a hold: what a dead station left in the folder is put right first, by
+      // the first open of a table there.
+      const bool outras = !dbe::TablesInUseElsewhere({DatabaseName()}).isEmpty();
+      if (!outras || !ConstroiIndiceNoLugar()) {
+        if (!DesmarcaMDX()) return false;
+        if (emCopiaTemporaria_) ReestruturaTabela(DatabaseName(), TableName());
+      }
     } else {
       CriaTabela();
     }

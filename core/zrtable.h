@@ -100,6 +100,11 @@ class TZrTable : public dbe::TTable {
   bool VerificaIndice();
   // Creates the empty table from the entry (replacing a file of that name).
   bool CriaTabela();
+  // A table whose fields are the entry's and whose index file is missing (one restored from a
+  // backup), in a folder other stations work in: its index is built in place, the table
+  // alone. Nothing is renamed, so the folder need not be held. False when the fields differ
+  // (a rebuild is needed) or the table is not to be had alone.
+  bool ConstroiIndiceNoLugar();
   // Closes, clears the file's production-index mark and creates the empty temporary copy
   // "_" + name; false when the data file does not exist.
   bool DesmarcaMDX();

@@ -188,6 +188,38 @@ bool TZrTable::CriaTabela() {
   return true;
 }
 
+bool TZrTable::ConstroiIndiceNoLugar() {
+  if (!zrCriaIndice_ || indicesEstrutura_.empty() || emCopiaTemporaria_) return false;
+  Close();
+  const QString dados = TableFileName();
+  try {
+    ExigeUsoExclusivo(dados);
+  } catch (const dbe::EDbeError&) {
+    return false;
+  }
+  // The mark of an index that is not there would make every open fail.
+  if (!dbe::SetProductionIndexFlag(dados, false)) return false;
+  UpdateDefs();
+  bool difere = DBFFieldDefs().Count() != int(camposEstrutura_.size());
+  for (int i = 0; !difere && i < DBFFieldDefs().Count(); ++i) {
+    const dbfengine::TXdDBFFieldDef* d = DBFFieldDefs().Items(i);
+    const TCampoStr& c = camposEstrutura_[size_t(i)];
+    difere = d->Name != c.field_name || !TipoCampoConfere(d->DataType(), c.field_type);
+  }
+  if (difere) return false;
+  try {
+    for (size_t i = 0; i < indicesEstrutura_.size(); ++i) {
+      const QStringList& r = indicesEstrutura_[i];
+      AddIndex(r.value(0), r.value(1), i == 0 ? unsigned(dbe::ixPrimary) : 0u);
+    }
+  } catch (const dbe::EDbeError& e) {
+    if (e.kind() == dbe::TDbeErrorKind::NeedExclusive) return false;
+    throw;
+  }
+  Close();
+  return true;
+}
+
 bool TZrTable::DesmarcaMDX() {
   Close();
   // Always the real file, also after a rebuild that stopped half-way.

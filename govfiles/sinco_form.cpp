@@ -25,7 +25,7 @@ namespace ui = platform::ui;
 QString TfrmArqMagFer::PastaEscolhida;
 
 TfrmArqMagFer::TfrmArqMagFer(TModoSinco modo, QWidget* parent)
-    : TfrmGovManadSinco(parent, QStringLiteral("S&elecionar empresa"),
+    : TfrmGovManadSinco(parent, QStringLiteral("Se&lecionar empresa"),
                         {QStringLiteral("Saldos mensais"), QStringLiteral("Lançamentos contábeis"),
                          QStringLiteral("Cadastro de bens"), QStringLiteral("Plano de contas"),
                          QStringLiteral("Compactando arquivos"), QStringLiteral("Imprimindo relatórios")}),
@@ -58,10 +58,10 @@ TfrmArqMagFer::TfrmArqMagFer(TModoSinco modo, QWidget* parent)
   lblMesFinal = findChild<QLabel*>();
   for (QLabel* l : findChildren<QLabel*>()) {
     // the month captions of the SINCO windows
-    if (l->buddy() == cmbMesInicial) l->setText(QStringLiteral("&Mês Inicial"));
+    if (l->buddy() == cmbMesInicial) l->setText(QStringLiteral("Mês &Inicial"));
     if (l->buddy() == cmbMesFinal) {
       lblMesFinal = l;
-      l->setText(QStringLiteral("&Mês Final"));
+      l->setText(QStringLiteral("Mês &Final"));
     }
   }
   if (amf) {

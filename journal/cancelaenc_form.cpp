@@ -132,8 +132,10 @@ void TfrmEncerramentoCanc::bbtnOkClick() {
   bool ok = true;
   {
     TTempoAberto tempo(QStringLiteral("Cancelando encerramentos..."), int(escolhidos.size()));
-    // the list is in month order with the annual line last
-    for (const auto& [mes, anual] : escolhidos) {
+    // The latest closing goes first: a refusal then leaves every earlier one in place, never
+    // a month open under a later closing (which refuses every post into it).
+    for (auto it = escolhidos.rbegin(); it != escolhidos.rend(); ++it) {
+      const auto& [mes, anual] = *it;
       if (!CancelaLinha(mes, anual)) {
         ok = false;
         break;

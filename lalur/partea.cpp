@@ -72,7 +72,7 @@ TfrmLalurParteACon::TfrmLalurParteACon(QWidget* parent)
   for (const TColunaParteA& c : kColunasParteA)
     AdicionaColuna(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
   rbtnDesc->setText(QStringLiteral("Co&nta"));
-  rbtnNomeRel->setText(QStringLiteral("Con&ta"));
+  rbtnNomeRel->setText(QStringLiteral("C&onta"));
 
   PanelEncerramentos = new QWidget(this);
   PanelEncerramentos->setObjectName(QStringLiteral("PanelEncerramentos"));

@@ -67,7 +67,7 @@ TPaginaDiario::TPaginaDiario(TfrmCustPrevConfig& dialogo)
   f->addRow(lCla, LDcmbClassi);
   v->addLayout(f);
 
-  LDCodPriRed = new QGroupBox(QStringLiteral(" &Imprimir "), areaOpcoes);
+  LDCodPriRed = new QGroupBox(QStringLiteral(" Im&primir "), areaOpcoes);
   LDCodPriRed->setObjectName(QStringLiteral("LDCodPriRed"));
   auto* lc = new QVBoxLayout(LDCodPriRed);
   LDrdbPrincipal = new QRadioButton(QStringLiteral("Código Principal"), LDCodPriRed);

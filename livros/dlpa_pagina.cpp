@@ -107,7 +107,7 @@ TPaginaDLPA::TPaginaDLPA(TfrmCustPrevConfig& dialogo)
   LPdteMesFim = data("LPdteMesFim", QStringLiteral("Informe a data final"));
   auto* li = new QLabel(QStringLiteral("&Data Inicial"), areaOpcoes);
   li->setBuddy(LPdteMesIni);
-  auto* lf = new QLabel(QStringLiteral("&Data Final"), areaOpcoes);
+  auto* lf = new QLabel(QStringLiteral("Data &Final"), areaOpcoes);
   lf->setBuddy(LPdteMesFim);
   g->addWidget(li, 0, 0);
   g->addWidget(lf, 0, 1);

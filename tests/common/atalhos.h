@@ -28,12 +28,16 @@ inline QChar Letra(const QString& texto) {
   return k.isEmpty() ? QChar() : QChar(int(k[0].key())).toUpper();
 }
 
-// Whether a label shows an "&" (not "&&") that no buddy takes.
+// Whether a label shows an "&" meant as an accelerator (before a letter or digit, not "&&")
+// that no buddy takes; "Matriz & Filiais" shows its "&" as meant.
 inline bool MostraEComercial(const QLabel* l) {
   if (l->buddy() || l->textFormat() == Qt::RichText) return false;
   QString t = l->text();
   t.replace(QStringLiteral("&&"), QString());
-  return t.contains(QLatin1Char('&'));
+  for (qsizetype i = t.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < t.size();
+       i = t.indexOf(QLatin1Char('&'), i + 1))
+    if (t.at(i + 1).isLetterOrNumber()) return true;
+  return false;
 }
 
 // The clashes of what the window shows now, as "M: Nú&mero | Co&mplementos".

@@ -338,7 +338,7 @@ TEST_F(SincoTest, DialogGeneratesTheArchiveAndCaptures) {
     if (l->buddy() == f.cmbMesInicial || l->buddy() == f.cmbMesFinal) meses << l->text();
   meses.sort();
   EXPECT_EQ(meses,
-            QStringList({QString::fromUtf8("&Mês Final"), QString::fromUtf8("&Mês Inicial")}));
+            QStringList({QString::fromUtf8("Mês &Final"), QString::fromUtf8("Mês &Inicial")}));
   EXPECT_FALSE(f.cmbMesFinal->isEnabled());
   EXPECT_TRUE(f.rbEncerramentoMensal->isChecked());
   f.cmbMesInicial->setCurrentIndex(2);

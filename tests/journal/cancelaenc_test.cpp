@@ -135,15 +135,16 @@ TEST_F(TCancelaEncTeste, LalurQueRecusaMantemOMes) {
   EXPECT_TRUE(LiberaLalur(kEmpresa, kAno, 3, false, nullptr, mensagem));
 }
 
-// A month whose tax-book step declines stops the run: the later closings stay too, and the
-// dialog does not call it done.
-TEST_F(TCancelaEncTeste, LalurQueRecusaNoDialogoMantemOsPosteriores) {
+// A month whose tax-book step declines stops the run, which goes from the latest closing
+// back: that month's closing and the earlier ones stay (never a month open under a later
+// closing), and the dialog does not call it done.
+TEST_F(TCancelaEncTeste, LalurQueRecusaNoDialogoMantemOsAnteriores) {
   ASSERT_NO_FATAL_FAILURE(TresEncerramentosNoDialogo());
   const auto junho = Foto(6);
   for (const char* mensagem : {"Falha ao abrir as tabelas do Lalur", ""}) {
     ExcluiLalurEncerramento = [mensagem](const TPedidoLalur& p, QString& m) {
       m = mensagem;
-      return p.Data.month() != 3;
+      return p.Anual || p.Data.month() != 6;
     };
     TfrmEncerramentoCanc f;
     f.lbxEnc->item(0)->setCheckState(Qt::Checked);
@@ -151,7 +152,9 @@ TEST_F(TCancelaEncTeste, LalurQueRecusaNoDialogoMantemOsPosteriores) {
     if (*mensagem) r.Expect(platform::ui::IDOK).WithText(mensagem);
     f.bbtnOk->click();
     EXPECT_EQ(f.lblMesAtu->text(), "Cancelamento interrompido.");
-    EXPECT_EQ(Linhas(), QStringList({"MARÇO", "JUNHO", "DEZEMBRO - Consolidado"}));
+    EXPECT_EQ(Linhas(), QStringList({"MARÇO", "JUNHO"}));
+    // the annual closing, cancelled before June declined, made again: June is as it was
+    ASSERT_NO_FATAL_FAILURE(Encerra(12, true));
     EXPECT_EQ(Foto(6), junho);
   }
   ExcluiLalurEncerramento = [](const TPedidoLalur&, QString&) { return true; };

@@ -29,6 +29,8 @@
 #include "platform/dbe/query.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/outra_estacao.h"
+#include "tests/common/teclas_na_fila.h"
 #include "tests/journal/livro_teste.h"
 #include "uikit/calcedit.h"
 #include "uikit/comboedit.h"
@@ -905,3 +907,64 @@ TEST_F(TecladoTest, EnterAfterEveryFieldPostsTheLinesAsTyped) {
 }
 
 }  // namespace
+
+// On a second station (another has March open) the typist chooses March and types on, Insert
+// and "20" Enter, while the month opens: the keys wait for the window, Insert opens a new
+// entry, and the keys typed before that form showed change nothing (they went to the grid
+// behind it, whose Enter opened Alterar on entry 1 and took the digits into its accounts).
+TEST_F(TecladoTest, KeysTypedWhileTheMonthOpensWaitForIt) {
+  {
+    auto m = AbreMes();
+    GravaLancamento(*m, Novo("00001", "00001", kCaixa, kVendas, 10.00));
+  }
+  std::unique_ptr<TMesLancamentos> marco;
+  estacoes::TOutraEstacao outra({[&] {
+    marco = AbreMes(3);
+    return std::string("ok");
+  }});
+  ASSERT_EQ(outra.Passo(), "ok");
+  AtivaEmpresaDoLivro();
+  TfrmLancamentosContabeisCon browse;
+  browse.show();
+  QApplication::setActiveWindow(&browse);
+  TecProcessa();
+  browse.cbxMes->setFocus();
+  TecProcessa();
+  if (!browse.cbxMes->view()->isVisible()) browse.cbxMes->showPopup();
+  TecProcessa();
+  for (int i = 0; i < 2; ++i) QTest::keyClick(browse.cbxMes->view(), Qt::Key_Down);
+
+  ScopedResponder r(TecladoFalha);
+  int formularios = 0;
+  int tag = -1;
+  r.ExpectDialog([&](QDialog& d) {
+    ++formularios;
+    auto& f = dynamic_cast<TfrmLancamentosContabeisCad&>(d);
+    tag = f.Tag;
+    QTimer::singleShot(0, &d, [&] {
+      QApplication::setActiveWindow(&d);
+      QTest::qWait(300);  // the keys still queued come out
+      r.Expect(mrYes).WithText(kTerminarDigitacao);
+      TecTecla(Qt::Key_Escape);
+      if (d.isVisible()) d.reject();
+    });
+    return d.exec();
+  });
+  // typed ahead: they wait in the queue while Enter picks the month and the month opens
+  teclas::NaFila(Qt::Key_Insert);
+  teclas::NaFila(QStringLiteral("20\n"));
+  QTest::keyClick(browse.cbxMes->view(), Qt::Key_Return);
+  for (int i = 0; i < 50 && formularios == 0; ++i) QTest::qWait(20);
+  TecProcessa();
+  EXPECT_EQ(browse.cbxMes->currentIndex(), 2);
+  EXPECT_EQ(formularios, 1);
+  EXPECT_EQ(tag, 0);  // a new entry, not Alterar
+  browse.close();
+  TecProcessa();
+  const std::vector<TLancamento> lancamentos = LeLancamentos(3);
+  ASSERT_EQ(lancamentos.size(), 1u);
+  EXPECT_EQ(lancamentos[0].DEB, kCaixa);
+  EXPECT_EQ(lancamentos[0].CRED, kVendas);
+  EXPECT_EQ(outra.Termina(), 0);
+  LimpaEmpresaAtiva();
+}

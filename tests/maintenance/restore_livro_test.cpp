@@ -10,6 +10,7 @@
 #include "journal/postagem.h"
 #include "maintenance/backup.h"
 #include "maintenance/restore.h"
+#include "tests/common/outra_estacao.h"
 #include "tests/journal/livro_teste.h"
 
 namespace {
@@ -86,6 +87,51 @@ TEST_F(RestauraLivro, DuasRestauracoesNaoDeixamOMesEmUso) {
   ::waitpid(outra, &st, 0);
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
   EXPECT_EQ(livro::LeLancamentos(3).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A backup holds tables without their indexes. After two restores station 1 opens March and
+// station 2 posts into February, whose tables nobody has opened since: the post goes through
+// while station 1 keeps March open (the restore made the indexes under its own hold; left to
+// the first open, making them needed the folder alone, and the post was refused "em uso em
+// outra estação" until a station posted alone).
+TEST_F(RestauraLivro, DepoisDeRestaurarUmMesAbertoNaOutraEstacaoNaoRecusaOutroMes) {
+  for (int m : {2, 3}) {
+    auto mes = AbreMes(m);
+    TGravacaoLancamento g = Novo("00020", "00001", livro::kAluguel, livro::kCaixa, 88.00);
+    g.Lancamento.DATA = QDate(2025, m, 10);
+    GravaLancamento(*mes, g);
+  }
+  QTemporaryDir copias;
+  const QString zip = copias.filePath("CTBEMP-0001-2025.ZIP");
+  GravaCopia(zip, ConteudoCopiaEmpresa(livro::kEmpresa, livro::kAno, 1, 12, Estruturas), {});
+  for (int i = 0; i < 2; ++i) {
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+    RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {}, 0,
+                  [](const QStringList&) { return true; });
+  }
+  std::unique_ptr<TMesLancamentos> marco;
+  estacoes::TOutraEstacao estacao1({[&] {
+    marco = AbreMes(3);
+    return std::string("ok");
+  }});
+  ASSERT_EQ(estacao1.Passo(), "ok");
+  std::string recusa;
+  try {
+    auto fevereiro = AbreMes(2);
+    TGravacaoLancamento g = Novo("00030", "00002", livro::kCaixa, livro::kVendas, 12.34);
+    g.Lancamento.DATA = QDate(2025, 2, 12);
+    GravaLancamento(*fevereiro, g);
+  } catch (const std::exception& e) {
+    recusa = e.what();
+  }
+  EXPECT_EQ(recusa, "");
+  EXPECT_EQ(estacao1.Termina(), 0);
+  EXPECT_EQ(livro::LeLancamentos(2).size(), 2u);
 }
 
 }  // namespace
