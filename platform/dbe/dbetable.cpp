@@ -105,6 +105,7 @@ void PostKeepingTheWindow(dbfengine::TXdDbfTable& table, bool fast, Fn&& fn) {
 // A batch keeps its hold this long before letting it go for a pause longer than the index
 // lock's retry step (5 ms), so that a station waiting for the table gets it.
 std::atomic<int> holdSliceMs{250};
+std::atomic<int> holdSliceSteps{0};  // > 0: slices counted in operations instead (tests)
 constexpr std::chrono::milliseconds kHoldPause{6};
 // Records kept while held, at most (a few MiB); past it the memory starts again.
 constexpr size_t kHeldRecordsMax = 65536;
@@ -133,6 +134,10 @@ class TIndexRead {
 
 int SetHoldSliceMs(int ms) {
   return holdSliceMs.exchange(ms);
+}
+
+int SetHoldSliceSteps(int steps) {
+  return holdSliceSteps.exchange(steps);
 }
 
 TDbeIndexDef& TDbeIndexDefs::Add(const QString& name, const QString& fieldsOrExpression,
@@ -1236,8 +1241,11 @@ void TTable::BatchHold() {
   const bool alone = OpenedAlone();
   if (held_) {
     if (passive_) TakeOverHold();
+    const int passos = holdSliceSteps.load();
     if (alone || syncscope_internal::InUnit() ||
-        std::chrono::steady_clock::now() - heldSince_ < std::chrono::milliseconds(holdSliceMs.load()))
+        (passos > 0 ? ++heldSteps_ < passos
+                    : std::chrono::steady_clock::now() - heldSince_ <
+                          std::chrono::milliseconds(holdSliceMs.load())))
       return;
     // Not in the middle of an index update or an append.
     const TMdxFile* f = IndexFile();
@@ -1273,6 +1281,7 @@ void TTable::BatchHold() {
   if (f) f->SetHoldUpdates(true);
   held_ = true;
   heldSince_ = std::chrono::steady_clock::now();
+  heldSteps_ = 0;
   heldRecords_.clear();
   syncscope_internal::Hold(this);
 }
@@ -1292,6 +1301,7 @@ bool TTable::ShareHold() {
   // holder's stand for both until the hold ends for all of them.
   held_ = borrowed_ = passive_ = true;
   heldSince_ = holder->heldSince_;
+  heldSteps_ = 0;
   heldRecords_.clear();
   journal_ = holder->journal_;
   if (f) {

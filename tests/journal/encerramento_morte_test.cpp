@@ -58,7 +58,7 @@ class EncerramentoInterrompido : public TEncerramentoTeste {
     const livro::TFoto aberto = Foto(3);
     ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
     const livro::TFoto fechado = Foto(3);
-    std::chrono::microseconds duracao{0};
+    long mudancas = 0;
     int interrompidas = 0;
     for (int rodada = -1; rodada < kMortesEncerramento; ++rodada) {
       SCOPED_TRACE(testing::Message() << "round " << rodada);
@@ -68,11 +68,11 @@ class EncerramentoInterrompido : public TEncerramentoTeste {
         ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
       }
       bool ok = false;
-      const long matar = estacao::MomentoDaMorte(rodada, kMortesEncerramento, duracao);
+      const long matar = estacao::MomentoDaMorte(rodada, kMortesEncerramento, mudancas);
       const auto d = estacao::Roda(
           [&] {
             // Holds committed every row or few rows: a kill finds part of the run on the disk.
-            dbe::SetHoldSliceMs(2);
+            dbe::SetHoldSliceSteps(2);
             if (gera) {
               TEncerramento e(Parametros(3, false));
               if (!e.VerificaGeracao().isEmpty()) throw std::runtime_error("verification");
@@ -83,7 +83,7 @@ class EncerramentoInterrompido : public TEncerramentoTeste {
           },
           matar, ok);
       ASSERT_TRUE(ok) << "the station failed";
-      if (rodada < 0) duracao = d;
+      if (rodada < 0) mudancas = d;
       estacao::TAvisos avisos;
       const livro::TFoto foto = Foto(3);  // the first open runs the recovery
       // The month's own box (reprocessed from its entries) may come with it.
@@ -101,8 +101,8 @@ class EncerramentoInterrompido : public TEncerramentoTeste {
       EXPECT_FALSE(MesPrecisaReprocessar(livro::kEmpresa, livro::kAno, 3));
       estacao::ExpectNenhumRegistroDeixado(pasta);
     }
-    std::printf("a whole run: %lld us; kills: %d, %d of them in the middle of the run\n",
-                (long long)duracao.count(), kMortesEncerramento, interrompidas);
+    std::printf("a whole run: %lld changes to files; kills: %d, %d of them in the middle of the run\n",
+                (long long)mudancas, kMortesEncerramento, interrompidas);
     EXPECT_GT(interrompidas, 0);
   }
 
