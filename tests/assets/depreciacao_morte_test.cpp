@@ -41,7 +41,9 @@ constexpr int kFatiaPassos = 8;
 #else
 constexpr int kMortes = 50;
 constexpr int kMortesRecalculo = 24;  // each run copies the year's asset tables
-constexpr int kMortesLancamentos = 24;  // each repair reprocesses two months
+// Each repair reprocesses two months, and each kill falls among the run's writes
+// (estacao_morta.h): nearly every round is one.
+constexpr int kMortesLancamentos = 16;
 constexpr int kBens = 100;
 constexpr int kFatiaPassos = 25;
 #endif
