@@ -27,21 +27,6 @@ QDate FimDoMes(int mes) {
   return QDate(2025, mes, 1).addMonths(1).addDays(-1);
 }
 
-// One month's run as the form makes it: its own tables, one batch, holds let go every few
-// steps (a run over many more assets commits in slices too).
-void ExecutaMes(bool calcula, const QDate& data) {
-  ativo::TTabelasDoAno tabelas;
-  TTrabalhoAtivo t = tabelas.Trabalho();
-  dbe::TBatchScope lote;
-  if (calcula) {
-    CalculaDepreciacao(t, ValorUFIR(data), data);
-  } else {
-    ExcluiDepreciacao(t, ValorUFIR(data), data);
-    ExcluiDepreciacaoSemBem(t, data);
-  }
-  lote.End();
-}
-
 class CorteDeEnergiaAtivo : public TAtivoTeste {
  protected:
   void SetUp() override {
@@ -66,10 +51,11 @@ class CorteDeEnergiaAtivo : public TAtivoTeste {
 };
 
 TEST_F(CorteDeEnergiaAtivo, APowerCutAtAnyWriteOfADepreciationRunLeavesItWholeOrNotBegun) {
+  // Holds let go every few steps: a run over many more assets commits in slices too.
   const int passos = dbe::SetHoldSliceSteps(10);
-  ExecutaMes(true, FimDoMes(2));
+  ativo::ExecutaDepreciacao(true, FimDoMes(2));
   const estacao::TFoto inteira = ativo::FotoAtivo();
-  ExecutaMes(false, FimDoMes(2));
+  ativo::ExecutaDepreciacao(false, FimDoMes(2));
   const estacao::TFoto antes = ativo::FotoAtivo();
   ASSERT_NE(antes, inteira);
   const QString guarda = QFileInfo(d.geral).dir().filePath(QStringLiteral("inodes"));
@@ -78,7 +64,7 @@ TEST_F(CorteDeEnergiaAtivo, APowerCutAtAnyWriteOfADepreciationRunLeavesItWholeOr
   const int cortes = disco::CortaEmPontos(
       {"a depreciation run", kCortesAtivo, {}}, d.geral, guarda, disco,
       [] {
-        ExecutaMes(true, FimDoMes(2));
+        ativo::ExecutaDepreciacao(true, FimDoMes(2));
         disco::Marca("S");
       },
       [&](const std::vector<disco::TEvento>& eventos, size_t corte, bool& avisou) {

@@ -87,19 +87,7 @@ class DepreciacaoInterrompida : public TAtivoTeste {
   }
   static QDate Fim(int mes) { return QDate(2025, mes, 1).addMonths(1).addDays(-1); }
 
-  // One month's run as the form makes it: its own tables, one batch.
-  static void Executa(bool calcula, const QDate& data) {
-    ativo::TTabelasDoAno tabelas;
-    TTrabalhoAtivo t = tabelas.Trabalho();
-    dbe::TBatchScope lote;
-    if (calcula) {
-      CalculaDepreciacao(t, ValorUFIR(data), data);
-    } else {
-      ExcluiDepreciacao(t, ValorUFIR(data), data);
-      ExcluiDepreciacaoSemBem(t, data);
-    }
-    lote.End();
-  }
+  static void Executa(bool calcula, const QDate& data) { ativo::ExecutaDepreciacao(calcula, data); }
 
   // The asset rows and the register, as the next station finds them (its first open runs the
   // recovery).
