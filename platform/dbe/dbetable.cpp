@@ -1,6 +1,9 @@
+// TTable: where the table lies, opening and closing, order, records in key order, writes under
+// the locks, and their durability (syncscope.h, redolog.h). The batch hold and its recovery,
+// keyed search and ranges, and maintenance are in dbetablehold.cpp, dbetablesearch.cpp and
+// dbetablemaintenance.cpp; the repair of a dead station's tables in dbetablerepair.cpp.
 #include "platform/dbe/dbetable.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -27,7 +29,7 @@
 #include "dbfengine/dbfrecord.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
-#include "platform/dbe/mdxformat.h"
+#include "platform/dbe/dbetableparts.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
 
@@ -36,17 +38,16 @@ namespace dbe {
 using dbfengine::TAccessMode;
 using dbfengine::TIndex;
 using dbfengine::TTableFlag;
+using dbetable_internal::kHeldRecordsMax;
+using dbetable_internal::TFlagWhile;
+using dbetable_internal::TIndexRead;
 
 namespace {
 
-// A flag set for as long as a step runs, cleared however it ends.
-struct TFlagWhile {
-  bool& flag;
-  explicit TFlagWhile(bool& f) : flag(f) { flag = true; }
-  ~TFlagWhile() { flag = false; }
-  TFlagWhile(const TFlagWhile&) = delete;
-  TFlagWhile& operator=(const TFlagWhile&) = delete;
-};
+// The record of operations under way stands below the tables: it is given their repair before
+// any table can be opened.
+[[maybe_unused]] const bool repairInstalled =
+    (opmark::SetRepair(&dbetable_internal::RepairUnderWay), true);
 
 // Widths and decimals of keys come from the DBF definitions, not from the dataset fields.
 class TTableFieldSource : public dbfengine::TExprDataSetSource {
@@ -85,8 +86,6 @@ QStringList ExpressionTokens(const QString& expr) {
   return out;
 }
 
-constexpr char kLevel7LanguageDriver[] = "DBWINUS0";
-
 // Held on a tag (fast), the cursor follows the tag and the records come from memory: the
 // record window need not be read again around the record a post writes.
 template <class Fn>
@@ -102,43 +101,23 @@ void PostKeepingTheWindow(dbfengine::TXdDbfTable& table, bool fast, Fn&& fn) {
   table.SetFastPostRecord(was);
 }
 
-// A batch keeps its hold this long before letting it go for a pause longer than the index
-// lock's retry step (5 ms), so that a station waiting for the table gets it.
-std::atomic<int> holdSliceMs{250};
-std::atomic<int> holdSliceSteps{0};  // > 0: slices counted in operations instead (tests)
-constexpr std::chrono::milliseconds kHoldPause{6};
-// Records kept while held, at most (a few MiB); past it the memory starts again.
-constexpr size_t kHeldRecordsMax = 65536;
-
-// Holds the index file's lock over a search or a step along a tag (the index's own locks nest
-// in it). A lock another station keeps past the wait is "table busy": answering "no such key"
-// instead would let a caller insert a second row or skip a reversal.
-class TIndexRead {
- public:
-  TIndexRead(TXdMDXIndex& ix, const TTable& table) : ix_(ix) {
-    // The file's name is looked up only for the message: it costs a directory search.
-    if (!ix_.FLock())
-      throw EDbeError(TDbeErrorKind::TableBusy, table.IndexFileName().toStdString());
-  }
-  ~TIndexRead() { ix_.FUnLock(); }
-  TIndexRead(const TIndexRead&) = delete;
-  TIndexRead& operator=(const TIndexRead&) = delete;
-
- private:
-  TXdMDXIndex& ix_;
-};
-
 }  // namespace
 
+namespace dbetable_internal {
+
+TIndexRead::TIndexRead(TXdMDXIndex& ix, const TTable& table) : ix_(ix) {
+  // The file's name is looked up only for the message: it costs a directory search.
+  if (!ix_.FLock())
+    throw EDbeError(TDbeErrorKind::TableBusy, table.IndexFileName().toStdString());
+}
+
+TIndexRead::~TIndexRead() {
+  ix_.FUnLock();
+}
+
+}  // namespace dbetable_internal
+
 // ---- definitions ----
-
-int SetHoldSliceMs(int ms) {
-  return holdSliceMs.exchange(ms);
-}
-
-int SetHoldSliceSteps(int steps) {
-  return holdSliceSteps.exchange(steps);
-}
 
 TDbeIndexDef& TDbeIndexDefs::Add(const QString& name, const QString& fieldsOrExpression,
                                  unsigned options, const QString& filter) {
@@ -1209,419 +1188,6 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   KeepForResync(BufferRecNo(buffer, RecordLength()), buffer);
 }
 
-// ---- the batch hold ----
-
-
-const QString& TTable::HoldKey() {
-  if (holdKey_.isEmpty()) holdKey_ = QDir::cleanPath(TableFileName());
-  return holdKey_;
-}
-
-TMdxFile* TTable::IndexFile() const {
-  auto* bag = defs_->Count() ? static_cast<TXdMDXBag*>(defs_->Items(0)) : nullptr;
-  return bag ? bag->File() : nullptr;
-}
-
-void TTable::ForgetDirectLock(uint32_t recNo) {
-  directLocks_.erase(std::remove(directLocks_.begin(), directLocks_.end(), recNo),
-                     directLocks_.end());
-}
-
-void TTable::KeepWritten(uint32_t recNo, TRecordBuffer buffer) {
-  if (!held_ || recNo == 0) return;
-  // The base may have moved its cursor over the buffer: only the record it still holds.
-  if (buffer && BufferRecNo(buffer, RecordLength()) == recNo)
-    heldRecords_[recNo].assign(buffer, size_t(RecordLength()));
-  else
-    heldRecords_.erase(recNo);
-}
-
-void TTable::BatchHold() {
-  // A table opened alone has no station waiting for it: its hold lasts the whole batch.
-  const bool alone = OpenedAlone();
-  if (held_) {
-    if (passive_) TakeOverHold();
-    const int passos = holdSliceSteps.load();
-    if (alone || syncscope_internal::InUnit() ||
-        (passos > 0 ? ++heldSteps_ < passos
-                    : std::chrono::steady_clock::now() - heldSince_ <
-                          std::chrono::milliseconds(holdSliceMs.load())))
-      return;
-    // Not in the middle of an index update or an append.
-    const TMdxFile* f = IndexFile();
-    if ((f && f->LockCount() > 1) || Locks().HeaderLocked()) return;
-    ReleaseHold();
-    std::this_thread::sleep_for(kHoldPause);
-  }
-  if (!syncscope_internal::InBatch() || !Active()) return;
-  if (ShareHold()) return;
-  syncscope_internal::YieldFile(this, HoldKey());
-  if (!GetCanModify()) return;
-  if (!alone && (LockProtocol() != dbfengine::LockProtocolType::lpDB4Lock ||
-                 !syncscope_internal::MayHold()))
-    return;
-  TMdxFile* f = IndexFile();
-  if (f && (f->LockCount() > 0 || f->Updating())) return;  // an operation of its own is under way
-  if (f && !f->TryLock()) {
-    if (!alone) syncscope_internal::Contended();
-    return;
-  }
-  if (!MutableLocks().HoldTable(Proxy())) {
-    if (f) f->Unlock();
-    if (!alone) syncscope_internal::Contended();
-    return;
-  }
-  try {
-    ShieldFromLog();  // the hold writes without the log
-  } catch (...) {
-    MutableLocks().ReleaseTable(Proxy(), directLocks_);
-    if (f) f->Unlock();
-    throw;
-  }
-  if (f) f->SetHoldUpdates(true);
-  held_ = true;
-  heldSince_ = std::chrono::steady_clock::now();
-  heldSteps_ = 0;
-  heldRecords_.clear();
-  syncscope_internal::Hold(this);
-}
-
-bool TTable::ShareHold() {
-  if (OpenedAlone()) return false;
-  const std::vector<TTable*> others = syncscope_internal::HoldersOf(this, HoldKey());
-  if (others.empty()) return false;
-  TTable* holder = others.front();
-  TMdxFile* f = IndexFile();
-  const TMdxFile* g = holder->IndexFile();
-  if (!f != !g || holder->RecordLength() != RecordLength() ||
-      holder->HeaderLength() != HeaderLength())
-    return false;
-  if (f && (f->TagCount() != g->TagCount() || f->LockCount() > 0 || f->Updating())) return false;
-  // Two descriptors of one process conflict on their locks: this table takes none, the
-  // holder's stand for both until the hold ends for all of them.
-  held_ = borrowed_ = passive_ = true;
-  heldSince_ = holder->heldSince_;
-  heldSteps_ = 0;
-  heldRecords_.clear();
-  journal_ = holder->journal_;
-  if (f) {
-    f->AdoptLock();
-    f->SetHoldUpdates(true);
-  }
-  MutableLocks().HoldTable(Proxy(), true);
-  syncscope_internal::Hold(this);
-  TakeOverHold();
-  return true;
-}
-
-void TTable::TakeOverHold() {
-  TTable* active = nullptr;
-  for (TTable* t : syncscope_internal::HoldersOf(this, HoldKey()))
-    if (!t->passive_) active = t;
-  if (active) {
-    // Its records go to the file, its index pages and headers come here: nothing is committed,
-    // the locks and the journal stay as they are.
-    active->FlushHeldRecords();
-    active->WritePendingHeader();
-    active->passive_ = true;
-    TMdxFile* mine = IndexFile();
-    TMdxFile* theirs = active->IndexFile();
-    if (mine && theirs) mine->TakeFrom(*theirs);
-  }
-  passive_ = false;
-  heldRecords_.clear();  // the other table may have written any of them
-  MutableLocks().SetHeldRecordCount(0);
-}
-
-void TTable::LeaveSharedHold() {
-  if (!held_) return;
-  held_ = passive_ = borrowed_ = false;
-  heldRecords_.clear();
-  syncscope_internal::Unhold(this);
-  if (TMdxFile* f = IndexFile()) {
-    f->ForgetHeldUpdate();
-    f->Unlock();
-  }
-  journal_ = std::make_shared<THoldJournal>();  // the shared one ended with the commit
-  if (Proxy().IsOpen()) MutableLocks().ReleaseTable(Proxy(), directLocks_);
-}
-
-void TTable::ReleaseHold() {
-  if (!held_) return;
-  const std::vector<TTable*> others = syncscope_internal::HoldersOf(this, HoldKey());
-  if (others.empty()) return ReleaseOwnHold();
-  // A shared hold ends for all its tables at once: the one that worked last commits it, then
-  // the others let go (the owner of the locks after the commit).
-  TTable* active = passive_ ? nullptr : this;
-  for (TTable* t : others)
-    if (!t->passive_) active = t;
-  if (!active) active = this;
-  std::exception_ptr failure;
-  try {
-    active->ReleaseOwnHold();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (active != this) LeaveSharedHold();
-  for (TTable* t : others)
-    if (t != active) t->LeaveSharedHold();
-  if (failure) std::rethrow_exception(failure);
-}
-
-void TTable::ReleaseOwnHold() {
-  if (!held_) return;
-  // What the hold writes as it ends is its own (journaled, synced at the commit): not logged.
-  const TFlagWhile ending(withoutLog_);
-  held_ = passive_ = borrowed_ = false;
-  heldRecords_.clear();
-  syncscope_internal::Unhold(this);
-  std::exception_ptr failure;
-  TMdxFile* index = IndexFile();
-  try {
-    // The old bytes of every page about to be written and of the held records, on disk with
-    // one sync before any of them is written.
-    if (journal_->Open() && index && index->Updating())
-      journal_->Save(THoldJournal::fIndex, index->PendingWrites());
-    journal_->Sync();
-    FlushHeldRecords();
-    WritePendingHeader();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (TMdxFile* f = IndexFile(); f && failure) {
-    // The records did not all reach the file: the hold is not committed, its journal stays
-    // for the next lock of the index to roll back.
-    journal_->Abandon();
-    f->SetHoldUpdates(false);
-    f->Unlock();
-  } else if (f) {
-    try {
-      f->SetHoldUpdates(false);
-      if (f->Updating()) {
-        journal_->BeginCommit();  // the files are synced before the header (BeforeHeldIndexWrite)
-        f->EndUpdate();  // the header with its mark cleared: the hold is committed
-        written_ |= wfIndex;
-        // The commit on disk before the journal that could undo it goes.
-        if (journal_->Open()) {
-          SyncFile(defs_->Items(0)->Stream().Handle(), IndexFileName());
-          written_ &= ~unsigned(wfData | wfIndex);  // both synced here: the scope has no more
-        }
-      }
-      journal_->Commit();
-    } catch (...) {
-      // Left for the next lock of the index to roll back (the mark is still set).
-      journal_->Abandon();
-      f->SetHoldUpdates(false);
-      failure = std::current_exception();
-    }
-    f->Unlock();
-  }
-  journal_->Abandon();
-  if (Proxy().IsOpen()) MutableLocks().ReleaseTable(Proxy(), directLocks_);
-  if (failure) std::rethrow_exception(failure);
-  if (written_ & wfIndex) Written(wfIndex);
-}
-
-bool TTable::ReadHeldBlock(uint32_t recNo) {
-  // Held, the rows cannot change under the batch: a row read from the file brings the others of
-  // its 4 KiB with it, for a batch walks a range or comes back to rows near the last.
-  constexpr int64_t kBlock = 4096;
-  const int len = RecordLength();
-  const uint32_t per = uint32_t(std::max<int64_t>(1, kBlock / len));
-  const uint32_t first = recNo - (recNo - 1) % per;
-  std::string block(size_t(per) * size_t(len), '\0');
-  const int64_t at = int64_t(HeaderLength()) + int64_t(first - 1) * len;
-  if (Proxy().Seek(at, 0) < 0) return false;
-  const int64_t got = Proxy().Read(block.data(), int64_t(block.size()));
-  if (got < int64_t(recNo - first + 1) * len) return false;
-  if (heldRecords_.size() + per >= kHeldRecordsMax) heldRecords_.clear();
-  for (uint32_t i = 0; int64_t(i + 1) * len <= got; ++i) {
-    const uint32_t n = first + i;
-    // Rows already kept or still to be written are newer than the file.
-    if (heldRecords_.count(n) || heldDirty_.count(n)) continue;
-    auto* image = reinterpret_cast<uint8_t*>(block.data() + size_t(i) * size_t(len));
-    DecryptRecord(n, image);
-    heldRecords_[n].assign(reinterpret_cast<const char*>(image), size_t(len));
-  }
-  return heldRecords_.count(recNo) != 0;
-}
-
-void TTable::FlushHeldRecords() {
-  if (heldDirty_.empty()) return;
-  const int len = RecordLength();
-  if (journal_->Open()) {
-    // Their entries were saved at the posts: on disk now, before the records overwrite them.
-    std::vector<std::pair<int64_t, int64_t>> ranges;
-    for (const auto& held : heldDirty_)
-      ranges.emplace_back(int64_t(HeaderLength()) + int64_t(held.first - 1) * len, len);
-    journal_->Guard(THoldJournal::fData, ranges);
-  }
-  std::map<uint32_t, std::string> dirty;
-  dirty.swap(heldDirty_);
-  std::string run;
-  uint32_t first = 0, next = 0;
-  auto write = [&] {
-    if (run.empty()) return;
-    const int64_t at = int64_t(HeaderLength()) + int64_t(first - 1) * len;
-    const char* p = run.data();
-    size_t left = run.size();
-    int64_t pos = at;
-    while (left > 0) {
-      const ssize_t w = ::pwrite(Proxy().Handle(), p, left, off_t(pos));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0)
-        throw EDbeError(TDbeErrorKind::WriteFailed,
-                        "cannot write " + TableFileName().toStdString() + " (" +
-                            std::strerror(errno ? errno : EIO) + ")");
-      p += w;
-      left -= size_t(w);
-      pos += w;
-    }
-    run.clear();
-  };
-  for (auto& [recNo, image] : dirty) {
-    if (recNo != next) {
-      write();
-      first = recNo;
-    }
-    EncryptRecord(recNo, reinterpret_cast<uint8_t*>(image.data()));  // a copy: the window has the plain one
-    run += image;
-    next = recNo + 1;
-  }
-  write();
-}
-
-void TTable::HoldWritesRecord(uint32_t recNo, bool deferred) {
-  if (!held_ || recNo == 0) return;
-  HoldWrites(int64_t(HeaderLength()) + int64_t(recNo - 1) * RecordLength(), RecordLength(),
-             deferred);
-}
-
-void TTable::HoldWrites(int64_t offset, int64_t length, bool deferred) {
-  if (!held_) return;
-  TMdxFile* f = IndexFile();
-  if (!f) return;  // no index to carry the mark: such a table's hold is not journaled
-  if (!journal_->Open()) {
-    const int data = Proxy().Handle();
-    const int index = defs_->Items(0)->Stream().Handle();
-    // An index already marked before the journal could save its header: left to a rebuild.
-    if (data < 0 || index < 0 || f->Updating()) return;
-    journal_->Begin(HoldJournalPath(HoldKey()), data, index);
-    try {
-      // Header (its count and counters) and the end mark an append writes over.
-      const int64_t size = Proxy().Size();
-      journal_->Save(THoldJournal::fData,
-                     {{0, HeaderLength()}, {std::max<int64_t>(0, size - 1), 1}});
-      journal_->Save(THoldJournal::fIndex, 0, kMdxTagTableOffset);  // where the mark goes
-      if (length > 0) journal_->Save(THoldJournal::fData, offset, length);  // with the same sync
-      journal_->Sync();
-      f->BeginUpdate();  // the mark that tells a killed hold
-      written_ |= wfIndex;
-      // On disk before anything the hold appends or writes over: a disk that holds any of it
-      // also tells that the hold did not commit.
-      SyncFile(index, IndexFileName());
-    } catch (...) {
-      // Left as a killed hold leaves it (the next lock rolls it back while the mark is set,
-      // drops it once clear); the failure goes to the caller before anything it guards.
-      journal_->Abandon();
-      throw;
-    }
-  }
-  if (length <= 0) return;
-  if (deferred)
-    journal_->Save(THoldJournal::fData, offset, length);
-  else
-    journal_->Guard(THoldJournal::fData, {{offset, length}});
-}
-
-void TTable::BeforeHeldIndexWrite(int64_t at, int64_t length) {
-  if (!journal_->Open()) return;
-  if (journal_->Committing()) {
-    // The header clearing the mark: every other write of the hold on disk before it.
-    if (at == 0) {
-      SyncFile(Proxy().Handle(), TableFileName());
-      SyncFile(defs_->Items(0)->Stream().Handle(), IndexFileName());
-    }
-    journal_->Save(THoldJournal::fIndex, at, length);  // saved with the rest before the commit
-    return;
-  }
-  // Written before the hold's end (a trimmed cache): the other pages due go into the journal
-  // with these, so that the next such writes need no sync of their own.
-  journal_->Save(THoldJournal::fIndex, at, length);
-  if (journal_->Durable()) return;
-  if (TMdxFile* f = IndexFile()) journal_->Save(THoldJournal::fIndex, f->PendingWrites());
-  journal_->Sync();
-}
-
-void TTable::RecoverInterrupted() {
-  TXdMDXIndex* ix = AnyOpenIndex();
-  if (!ix) return;
-  // Held since a lock that read the header: a killed hold marks the header before it writes,
-  // and none can have begun since.
-  if (ix->Bag() && ix->Bag()->File() && ix->Bag()->File()->HoldsLock()) return;
-  if (::access(QFile::encodeName(HoldJournalPath(HoldKey())).constData(), F_OK) != 0) return;
-  // Taking the lock reads the header: a mark still set rolls the journal back.
-  TIndexRead reading(*ix, *this);
-  // Still there: the header read under the lock had its mark cleared, so the hold committed.
-  RollBackHold(HoldJournalPath(HoldKey()), -1, -1, true);
-}
-
-bool TTable::RollBackFromJournal() {
-  const QString path = HoldJournalPath(HoldKey());
-  if (::access(QFile::encodeName(path).constData(), F_OK) != 0) return false;
-  const int index = defs_->Count() ? defs_->Items(0)->Stream().Handle() : -1;
-  if (!RollBackHold(path, Proxy().Handle(), index, false)) return false;
-  heldRecords_.clear();
-  const_cast<dbfengine::TXdDbfWindow&>(Window()).Invalidate();
-  return true;
-}
-
-void TTable::RecoverBeforeOpen() {
-  const QString dataFile = TableFileName();
-  const QString indexFile = IndexFileName();
-  const int data = ::open(QFile::encodeName(dataFile).constData(), O_RDWR | O_CLOEXEC);
-  const int index = ::open(QFile::encodeName(indexFile).constData(), O_RDWR | O_CLOEXEC);
-  const bool indexGone = index < 0 && errno == ENOENT;
-  auto closeBoth = [&] {
-    if (index >= 0) ::close(index);  // the lock goes with it
-    if (data >= 0) ::close(data);
-  };
-  if (data >= 0 && indexGone) {
-    // The index was deleted for a rebuild: nothing tells whether the hold committed, and the
-    // rebuilt index would say it had. The data goes back to before the hold, a whole state too.
-    try {
-      RollBackHold(HoldJournalPath(dataFile), data, -1, false);
-    } catch (...) {
-      closeBoth();
-      throw;
-    }
-    return closeBoth();
-  }
-  if (data < 0 || index < 0) return closeBoth();
-  // The index file's lock, as TMdxFile takes it: the journal's hold is dead once it is ours.
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = TMdxFile::kLockOffset;
-  fl.l_len = 1;
-  bool locked = false;
-  for (int i = 0; i < 400 && !locked; ++i) {
-    locked = ::fcntl(index, F_OFD_SETLK, &fl) == 0;
-    if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (!locked) return closeBoth();  // the open's own lock of the index tries again
-  try {
-    uint8_t head[kMdxTagTableOffset];
-    TMdxFileHeader h;
-    const bool read = ::pread(index, head, sizeof head, 0) == ssize_t(sizeof head) &&
-                      DecodeFileHeader(head, h);
-    RollBackHold(HoldJournalPath(dataFile), data, index, read && !h.updating);
-  } catch (...) {
-    closeBoth();
-    throw;
-  }
-  closeBoth();
-}
 
 void TTable::CheckUniqueKeys(const uint8_t* image, uint32_t recNo) {
   for (int i = 0; i < indexes_->Count(); ++i) {
@@ -1749,9 +1315,18 @@ std::string TTable::SyncWrittenFiles() {
       errors = e.what();
     }
   }
+  ForgetWritten();
+  return errors;
+}
+
+void TTable::ForgetWritten() {
   written_ = 0;
   unlogged_ = logged_ = false;
-  return errors;
+}
+
+void TTable::ScopeEnded() {
+  ForgetWritten();
+  inScope_ = false;
 }
 
 bool TTable::OpenedAlone() {
@@ -1843,412 +1418,6 @@ void TTable::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
   }
 }
 
-// ---- keyed search ----
-
-TRecordBuffer TTable::KeyBufferOf(TKeyBuffer which) {
-  TRecordBuffer& b = keyBuffers_[int(which)];
-  if (!b) {
-    b = AllocRecordBuffer();
-    InternalInitRecord(b);
-  }
-  return b;
-}
-
-void TTable::EnterKeyState(TKeyBuffer which, bool clear) {
-  CheckBrowseMode();
-  if (!NavIndex()) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
-  keyState_ = which;
-  if (clear) InternalInitRecord(KeyBufferOf(which));
-  SetState(dsSetKey);
-}
-
-void TTable::SetKey() {
-  EnterKeyState(TKeyBuffer::search, true);
-  keyFieldCount_ = 0;
-}
-
-void TTable::EditKey() {
-  EnterKeyState(TKeyBuffer::search, false);
-}
-
-std::string TTable::KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, bool& partial) {
-  std::string key = EvaluateKeyOf(ix, reinterpret_cast<const uint8_t*>(buffer));
-  partial = false;
-  const QStringList fields = KeyFieldNames();
-  if (count > 0 && count < fields.size() && ix.Tag()->KeyType() == 'C') {
-    size_t len = 0;
-    for (int i = 0; i < count; ++i)
-      if (auto* d = DBFFieldDefs().Find(fields[i])) len += size_t(d->Width());
-    if (len < key.size()) {
-      key.resize(len);
-      partial = true;
-    }
-  }
-  return key;
-}
-
-bool TTable::GotoKey() {
-  if (State() == dsSetKey) SetState(dsBrowse);
-  TXdMDXIndex* ix = NavIndex();
-  if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
-  BatchHold();
-  TIndexRead reading(*ix, *this);
-  bool partial = false;
-  const std::string key =
-      KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
-  const int before = std::max(0, RecNo());
-  // Where the tag's cursor stood, to put it back after a miss without reading the record for
-  // its key: still in the tag under this lock, unless the cursor had lost its record.
-  std::string beforeKey;
-  const bool onBefore = before > 0 && nav_ == TNavState::on && ix->GetCurrentRec() == uint32_t(before);
-  if (onBefore) ix->GetCurrentKey(beforeKey);
-  const int rec = MoveToVisibleKey(*ix, ix->FindKey(key, partial, false, 0), &key, partial);
-  if (rec <= 0) {
-    // the cursor stays where it was
-    if (onBefore && ix->SetToRecord(beforeKey, before))
-      nav_ = TNavState::on;
-    else if (!PositionIndexOnImage(uint32_t(before), TXdDbfTable::GetActiveRecordBuffer()))
-      PositionIndexOn(uint32_t(before));
-    return false;
-  }
-  return true;
-}
-
-void TTable::GotoNearest() {
-  if (State() == dsSetKey) SetState(dsBrowse);
-  TXdMDXIndex* ix = NavIndex();
-  if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
-  BatchHold();
-  TIndexRead reading(*ix, *this);
-  bool partial = false;
-  const std::string key =
-      KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
-  if (MoveToVisibleKey(*ix, ix->FindKey(key, partial, true, 0), nullptr, partial) <= 0) Last();
-}
-
-// Deleted and filtered records keep their keys in the tag: a search goes on along the tag to
-// the first record the cursor may show, still under the same key when key is given.
-int TTable::MoveToVisibleKey(TXdMDXIndex& ix, int rec, const std::string* key, bool partial) {
-  std::string first;
-  bool haveFirst = false;
-  while (rec > 0) {
-    MoveToRecord(uint32_t(rec));
-    if (RecNo() == rec) return rec;
-    PositionIndexOn(uint32_t(rec));
-    std::string current;
-    ix.GetCurrentKey(current);
-    if (!haveFirst) {
-      first = current;
-      haveFirst = true;
-    }
-    if (ix.NextKey() != dbfengine::grOK) return 0;
-    ix.GetCurrentKey(current);
-    if (key) {
-      const bool same = partial ? current.compare(0, key->size(), *key) == 0 : current == first;
-      if (!same) return 0;
-    }
-    rec = int(ix.GetCurrentRec());
-  }
-  return 0;
-}
-
-static void AssignKeyValues(TTable& t, const QVariantList& values, int& count) {
-  const QStringList fields = t.KeyFieldNames();
-  count = std::min(int(values.size()), int(fields.size()));
-  for (int i = 0; i < count; ++i) t.FieldByName(fields[i])->SetValue(values[i]);
-}
-
-bool TTable::FindKey(const QVariantList& values) {
-  SetKey();
-  int count = 0;
-  AssignKeyValues(*this, values, count);
-  keyFieldCount_ = count;
-  return GotoKey();
-}
-
-void TTable::FindNearest(const QVariantList& values) {
-  SetKey();
-  int count = 0;
-  AssignKeyValues(*this, values, count);
-  keyFieldCount_ = count;
-  GotoNearest();
-}
-
-// ---- ranges ----
-
-void TTable::SetRangeStart() {
-  EnterKeyState(TKeyBuffer::rangeStart, true);
-  rangeCounts_[0] = 0;
-}
-
-void TTable::SetRangeEnd() {
-  EnterKeyState(TKeyBuffer::rangeEnd, true);
-  rangeCounts_[1] = 0;
-}
-
-void TTable::ApplyRange() {
-  if (State() == dsSetKey) SetState(dsBrowse);
-  CheckBrowseMode();
-  TXdMDXIndex* ix = NavIndex();
-  if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
-  bool partial = false;
-  rangeLo_ = KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::rangeStart), rangeCounts_[0], partial);
-  rangeHi_ = KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::rangeEnd), rangeCounts_[1], partial);
-  rangeActive_ = true;
-  First();
-}
-
-void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues) {
-  int count = 0;
-  SetRangeStart();
-  AssignKeyValues(*this, startValues, count);
-  rangeCounts_[0] = count;
-  SetState(dsBrowse);
-  SetRangeEnd();
-  AssignKeyValues(*this, endValues, count);
-  rangeCounts_[1] = count;
-  SetState(dsBrowse);
-  ApplyRange();
-}
-
-void TTable::CancelRange() {
-  if (!rangeActive_) return;
-  CheckBrowseMode();
-  rangeActive_ = false;
-  First();
-}
-
-bool TTable::RecordInRange(TRecordBuffer buffer) {
-  if (!rangeActive_) return true;
-  TXdMDXIndex* ix = NavIndex();
-  if (!ix) return true;
-  const std::string key = EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(buffer));
-  const auto* k = reinterpret_cast<const uint8_t*>(key.data());
-  const int lo = int(std::min(rangeLo_.size(), key.size()));
-  const int hi = int(std::min(rangeHi_.size(), key.size()));
-  return ix->Tag()->Compare(k, reinterpret_cast<const uint8_t*>(rangeLo_.data()), lo) >= 0 &&
-         ix->Tag()->Compare(k, reinterpret_cast<const uint8_t*>(rangeHi_.data()), hi) <= 0;
-}
-
-// ---- maintenance ----
-
-void TTable::Maintain(const std::function<void()>& work) {
-  const bool wasActive = Active();
-  const bool wasExclusive = exclusive_;
-  const QString index = IndexName();
-  Close();
-  exclusive_ = true;
-  ApplyPaths();
-  skipIndexes_ = true;
-  auto restore = [&] {
-    skipIndexes_ = false;
-    exclusive_ = wasExclusive;
-    ApplyPaths();
-    pendingIndexName_ = indexDefs_.IndexOf(index) >= 0 ? index : QString();
-  };
-  try {
-    try {
-      Open();
-    } catch (const EDbeError& e) {
-      // Another station has the table open: the operation needs it alone.
-      if (e.kind() != TDbeErrorKind::TableBusy) throw;
-      throw EDbeError(TDbeErrorKind::NeedExclusive, TableFileName().toStdString());
-    }
-    work();
-    Close();
-    SetProductionIndexFlag(TableFileName(), indexDefs_.Count() > 0);
-    if (indexDefs_.Count() == 0) QFile::remove(IndexFileName());
-    ShieldFromLog();
-  } catch (...) {
-    try {
-      Close();
-    } catch (...) {
-    }
-    restore();
-    if (wasActive) {
-      try {
-        Open();
-      } catch (...) {
-      }
-    }
-    throw;
-  }
-  restore();
-  if (wasActive) Open();
-}
-
-void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
-  const TDbeIndexDefs defs = wanted;  // wanted may be indexDefs_ itself
-  simpleKeys_.clear();
-  keyFields_.clear();
-  indexes_->Clear();
-  defs_->Clear();
-  QFile::remove(IndexFileName());
-  if (defs.Count() == 0) {
-    indexDefs_.Clear();
-    return;
-  }
-  auto& bag = static_cast<TXdMDXBag&>(defs_->Add());
-  bag.SetIndexFileName(IndexFileName());
-  bag.Stream().AccessMode().SetAccessMode(AccessMode().AccessMode());
-  bag.CreateFor(QFileInfo(TableFileName()).completeBaseName().toUpper());
-  for (int i = 0; i < defs.Count(); ++i) {
-    const TDbeIndexDef& d = defs.Items(i);
-    dbfengine::TXdDBFOrder& o = bag.Orders().Add();
-    o.Name = d.Name.toUpper();
-    o.KeyExpresion = d.KeyText();
-    o.ForExpresion = d.Filter;
-    o.Unique = d.Options & ixUnique;
-    o.Desc = d.Options & ixDescending;
-  }
-  try {
-    for (int i = 0; i < defs.Count(); ++i) AddIndexObject(defs.Items(i).Name.toUpper()).Open();
-    ReadIndexDefsFromFile();
-  } catch (...) {
-    simpleKeys_.clear();
-    keyFields_.clear();
-    indexes_->Clear();
-    defs_->Clear();
-    QFile::remove(IndexFileName());
-    throw;
-  }
-  simpleKeys_.clear();
-  keyFields_.clear();
-  indexes_->Clear();
-  defs_->Clear();
-}
-
-void TTable::CreateTable() {
-  CheckClosed("CreateTable");
-  MakeTable();
-  if (StorageType() == dbfengine::TProxyStreamType::pstFile) SyncMade();
-}
-
-void TTable::MakeTable() {
-  const TDbeIndexDefs wanted = indexDefs_;
-  SetDbfVersion(tableLevel_ == 4 ? dbfengine::xBaseVersion::xBaseIV
-                                 : dbfengine::xBaseVersion::xBaseVII);
-  FoxTableFlag().HasGotIndex = false;
-  QFile::remove(IndexFileName());
-  TXdDbfTable::CreateTable();
-  if (tableLevel_ == 7) {
-    QFile f(TableFileName());
-    const qint64 n = qint64(sizeof kLevel7LanguageDriver - 1);
-    if (!f.open(QIODevice::ReadWrite) || !f.seek(32) || f.write(kLevel7LanguageDriver, n) != n ||
-        !f.flush())
-      throw EDbeError(TDbeErrorKind::WriteFailed, "cannot write " + TableFileName().toStdString());
-  }
-  indexDefs_ = wanted;
-  if (wanted.Count() > 0) Maintain([&] { BuildIndexFile(wanted); });
-}
-
-// The files of a table just made, synced with their folder: what is written in the table later
-// reaches the disk through the redo log, which carries those writes and not its structure.
-// Answers them, the data file first.
-QStringList TTable::SyncMade() {
-  const QFileInfo table(TableFileName());
-  QStringList files;
-  for (const QString& file :
-       {table.absoluteFilePath(), QFileInfo(IndexFileName()).absoluteFilePath(),
-        table.absolutePath() + u'/' + table.completeBaseName() + QStringLiteral(".DBT"),
-        table.absolutePath() + u'/' + table.completeBaseName() + QStringLiteral(".dbt")}) {
-    if (files.contains(file)) continue;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;  // not made: no index, no memo
-    try {
-      SyncFile(fd, file);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    ::close(fd);
-    files << file;
-  }
-  SyncFolder(table.absolutePath());
-  return files;
-}
-
-void TTable::AddIndex(const QString& name, const QString& fieldsOrExpression, unsigned options,
-                      const QString& filter) {
-  Maintain([&] {
-    TDbeIndexDefs defs = indexDefs_;
-    if (defs.IndexOf(name) >= 0)
-      throw EDbeError(TDbeErrorKind::NotSupported, "tag " + name.toStdString() + " already exists");
-    defs.Add(name, fieldsOrExpression, options, filter);
-    BuildIndexFile(defs);
-  });
-}
-
-void TTable::DeleteIndex(const QString& name) {
-  Maintain([&] {
-    TDbeIndexDefs defs = indexDefs_;
-    const int at = defs.IndexOf(name);
-    if (at < 0) throw EDbeError(TDbeErrorKind::TagNotFound, name.toStdString());
-    defs.Remove(at);
-    BuildIndexFile(defs);
-  });
-}
-
-void TTable::RegenerateIndexes() {
-  Maintain([&] { BuildIndexFile(indexDefs_); });
-}
-
-void TTable::EmptyTable() {
-  Maintain([&] {
-    const int headerLength = HeaderLength();
-    Close();
-    {
-      QFile f(TableFileName());
-      if (!f.open(QIODevice::ReadWrite))
-        throw EDbeError(TDbeErrorKind::NeedExclusive, TableFileName().toStdString());
-      const char zero[4] = {};
-      const char eof = 0x1A;
-      if (!f.seek(4) || f.write(zero, 4) != 4 || !f.resize(headerLength) || !f.seek(headerLength) ||
-          f.write(&eof, 1) != 1)
-        throw EDbeError(TDbeErrorKind::DamagedTable, TableFileName().toStdString());
-    }
-    Open();
-    BuildIndexFile(indexDefs_);
-  });
-}
-
-void TTable::RenameTable(const QString& newName) {
-  CheckClosed("RenameTable");
-  const QString oldDbf = TableFileName();
-  const QString oldMdx = IndexFileName();
-  const QString oldName = tableName_;
-  tableName_ = newName;
-  const QString newDbf = TableFileName();
-  const QString newMdx = IndexFileName();
-  tableName_ = oldName;
-  if (QFileInfo::exists(newDbf))
-    throw EDbeError(TDbeErrorKind::NotSupported, newDbf.toStdString() + " already exists");
-  {
-    // A file another station has open is not renamed under it.
-    dbfengine::TProxyStream probe;
-    probe.SetFileName(oldDbf);
-    probe.AccessMode().SetAccessMode(TAccessMode::kOpenReadWrite | TAccessMode::kShareExclusive);
-    probe.Open();
-    const bool alone = probe.IsOpen();
-    probe.Close();
-    if (!alone) throw EDbeError(TDbeErrorKind::NeedExclusive, oldDbf.toStdString());
-  }
-  if (!QFile::rename(oldDbf, newDbf))
-    throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldDbf.toStdString());
-  if (QFileInfo::exists(oldMdx) && !QFile::rename(oldMdx, newMdx)) {
-    QFile::rename(newDbf, oldDbf);
-    throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldMdx.toStdString());
-  }
-  for (const char* ext : {".DBT", ".dbt"}) {
-    const QString oldMemo =
-        QFileInfo(oldDbf).path() + '/' + QFileInfo(oldDbf).completeBaseName() + ext;
-    if (QFileInfo::exists(oldMemo))
-      QFile::rename(oldMemo,
-                    QFileInfo(newDbf).path() + '/' + QFileInfo(newDbf).completeBaseName() + ext);
-  }
-  SetTableName(newName);
-  SyncFolder(QFileInfo(newDbf).absolutePath());
-}
 
 }  // namespace dbe
 

@@ -29,6 +29,8 @@
 
 #include "dbfengine/dbftable.h"
 #include "dbfengine/indexbase.h"
+#include "platform/dbe/mdxindex.h"
+#include "platform/dbe/syncscope.h"
 
 namespace dbfengine {
 class TExprDataSetSource;
@@ -78,7 +80,10 @@ class TDbeIndexDefs {
   std::vector<TDbeIndexDef> items_;
 };
 
-class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
+class TTable : public dbfengine::TXdDbfTable,
+               public dbfengine::TXdIndexTable,
+               public TRecordKeys,
+               public TScopeTable {
  public:
   TTable();
   ~TTable() override;
@@ -95,7 +100,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   int TableLevel() const { return tableLevel_; }
   void SetTableLevel(int level);
   // Full path of the data file and of its index file.
-  QString TableFileName() const;
+  QString TableFileName() const override;
   QString IndexFileName() const;
 
   // ---- definitions ----
@@ -127,7 +132,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void RegenerateIndexes();
   // The key record recNo gives ix in a build, read from the record itself, shown or not (a
   // deleted record keeps its key in the tag); false when the FOR condition leaves it out.
-  bool BuildKeyOf(TXdMDXIndex& ix, uint32_t recNo, std::string& key);
+  bool BuildKeyOf(TXdMDXIndex& ix, uint32_t recNo, std::string& key) override;
   // Writes what is pending (keys) and has the system put the table's files (data, index,
   // memo) on the disk now; raises EDbeError(WriteFailed) when it cannot.
   void FlushBuffers();
@@ -199,9 +204,15 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   // ---- the batch hold (syncscope.h) ----
   // Lets go of the hold: writes the index pages changed under it and releases its locks
   // (raises EDbeError when a write fails, with the locks released all the same).
-  void ReleaseHold();
+  void ReleaseHold() override;
   // The data file's path, which tables holding one file share.
-  const QString& HoldKey();
+  const QString& HoldKey() override;
+
+  // ---- what the sync scope it joined asks at its end (TScopeTable, syncscope.h) ----
+  bool LogsWrites() override;
+  std::vector<std::pair<int, QString>> WrittenFiles() override;
+  bool FileIdentity(int fd, const QString& name, uint64_t& device, uint64_t& inode) override;
+  void ScopeEnded() override;
 
  protected:
   void InternalOpen() override;
@@ -341,27 +352,25 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void ReleaseOwnHold();
   // Lets go of a shared hold another table committed.
   void LeaveSharedHold();
+  // The other tables of this thread holding the file (sharing one hold).
+  std::vector<TTable*> OtherHolders();
   // Record locks taken here rather than by the base (edits, LockRecord), while held.
   std::vector<uint32_t> directLocks_;
   void ForgetDirectLock(uint32_t recNo);
 
   // ---- durability (syncscope.h) ----
-  friend class TSyncScope;
   enum TWrittenFile : unsigned { wfData = 1, wfIndex = 2, wfMemo = 4 };
   // After a write to files: synced at once outside a scope, else left to the scope's end.
   void Written(unsigned files);
   // Before a write: inside a scope, the table joins it and is named among the operations
   // under way (opmark.h).
   void BeforeWrite();
-  // The open files written since their last sync (descriptor, name).
-  std::vector<std::pair<int, QString>> WrittenFiles();
   // Syncs the written files; raises EDbeError(WriteFailed). SyncWrittenFiles answers the
   // failures instead (empty when none).
   void SyncWritten();
   std::string SyncWrittenFiles();
-  // The device and inode of an open file of this table (descriptor, name), asked of the
-  // system once while open (false when it cannot be asked).
-  bool FileIdentity(int fd, const QString& name, uint64_t& device, uint64_t& inode);
+  // Nothing written is left to sync.
+  void ForgetWritten();
   struct TFileIdentity {
     int fd;
     QString name;
@@ -375,8 +384,6 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   bool unlogged_ = false;  // written without the log since the last sync (a hold)
   bool logged_ = false;    // written through the log since the last sync
   bool withoutLog_ = false;  // the hold writes what it kept, or the close its end mark
-  // Every write since the last sync is in the log.
-  bool LogsWrites();
   // Opened with no other station able to write it (exclusive, or not shared).
   bool OpenedAlone();
   // The log's watch of one of the table's open streams.

@@ -28,6 +28,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/dbe/swaprecovery.h"
+
 namespace dbe {
 
 inline constexpr char kSwapJournalName[] = ".orbalistra-troca";
@@ -85,9 +87,6 @@ class TFileSwap {
 // EDbeError(WriteFailed) when a file cannot be moved (the journal stays), ERefusedName when
 // the journal names a path that is not beneath its folder (or climbs to a folder the program
 // does not work in): nothing is moved or held, the journal stays.
-bool RecoverSwap(const QString& folder);
-bool HasSwapJournal(const QString& folder);
-
 namespace swapjournal_internal {
 // Tests: called after each step of a swap being run (0: journal synced; 1..n: a rename
 // done; n + 1: "FEITO" synced; n + 2: journal removed).
