@@ -313,6 +313,7 @@ class TTable : public dbfengine::TXdDbfTable,
   bool held_ = false;
   QString holdKey_;
   std::chrono::steady_clock::time_point heldSince_{};
+  int heldSteps_ = 0;  // operations since the hold was taken (SetHoldSliceSteps)
   std::unordered_map<uint32_t, std::string> heldRecords_;  // plain images read or written held
   // Records posted under the hold, written together (adjacent ones with one call) when it
   // ends or before anything reads the data file itself.
@@ -483,6 +484,10 @@ class TBatchMove {
 // How long a batch keeps a shared table's hold before letting it go for a pause (250 ms);
 // answers the previous value. Tests that follow one hold from start to end lengthen it.
 int SetHoldSliceMs(int ms);
+// With steps > 0 the slice is counted in operations instead of time, the same on any machine:
+// the crash tests kill a batch at a counted change and want the same commits before it. 0 goes
+// back to time; answers the previous value.
+int SetHoldSliceSteps(int steps);
 
 // Search-for-edit on a table for a scope (see TTable::SetSearchForEdit).
 class TSearchForEdit {

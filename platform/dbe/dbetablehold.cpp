@@ -31,12 +31,17 @@ namespace {
 // A batch keeps its hold this long before letting it go for a pause longer than the index
 // lock's retry step (5 ms), so that a station waiting for the table gets it.
 std::atomic<int> holdSliceMs{250};
+std::atomic<int> holdSliceSteps{0};  // > 0: slices counted in operations instead (tests)
 constexpr std::chrono::milliseconds kHoldPause{6};
 
 }  // namespace
 
 int SetHoldSliceMs(int ms) {
   return holdSliceMs.exchange(ms);
+}
+
+int SetHoldSliceSteps(int steps) {
+  return holdSliceSteps.exchange(steps);
 }
 
 const QString& TTable::HoldKey() {
@@ -68,8 +73,11 @@ void TTable::BatchHold() {
   const bool alone = OpenedAlone();
   if (held_) {
     if (passive_) TakeOverHold();
+    const int passos = holdSliceSteps.load();
     if (alone || syncscope_internal::InUnit() ||
-        std::chrono::steady_clock::now() - heldSince_ < std::chrono::milliseconds(holdSliceMs.load()))
+        (passos > 0 ? ++heldSteps_ < passos
+                    : std::chrono::steady_clock::now() - heldSince_ <
+                          std::chrono::milliseconds(holdSliceMs.load())))
       return;
     // Not in the middle of an index update or an append.
     const TMdxFile* f = IndexFile();
@@ -105,6 +113,7 @@ void TTable::BatchHold() {
   if (f) f->SetHoldUpdates(true);
   held_ = true;
   heldSince_ = std::chrono::steady_clock::now();
+  heldSteps_ = 0;
   heldRecords_.clear();
   syncscope_internal::Hold(this);
 }
@@ -124,6 +133,7 @@ bool TTable::ShareHold() {
   // holder's stand for both until the hold ends for all of them.
   held_ = borrowed_ = passive_ = true;
   heldSince_ = holder->heldSince_;
+  heldSteps_ = 0;
   heldRecords_.clear();
   journal_ = holder->journal_;
   if (f) {

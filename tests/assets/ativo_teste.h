@@ -13,6 +13,8 @@
 #include "assets/baixa.h"
 #include "assets/depreciacao.h"
 #include "assets/tabelas.h"
+#include "core/assinatura.h"
+#include "platform/dbe/syncscope.h"
 #include "tests/journal/estacao_morta.h"
 #include "tests/journal/livro_teste.h"
 
@@ -78,6 +80,21 @@ struct TTabelasDoAno {
   }
   TTrabalhoAtivo Trabalho() { return TTrabalhoAtivo::Sobre(&ac, &s, &b, &l, &cf, nullptr, &m89, &m88); }
 };
+
+// One month's depreciation calculated (or removed) as the form runs it: its own tables, one
+// batch.
+inline void ExecutaDepreciacao(bool calcula, const QDate& data) {
+  TTabelasDoAno tabelas;
+  TTrabalhoAtivo t = tabelas.Trabalho();
+  dbe::TBatchScope lote;
+  if (calcula) {
+    CalculaDepreciacao(t, ValorUFIR(data), data);
+  } else {
+    ExcluiDepreciacao(t, ValorUFIR(data), data);
+    ExcluiDepreciacaoSemBem(t, data);
+  }
+  lote.End();
+}
 
 }  // namespace ativo
 

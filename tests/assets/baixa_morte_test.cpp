@@ -117,7 +117,7 @@ class BaixaInterrompida : public TAtivoMorteTeste {
   // kMortes moments spread by the seeds over that span, each from the state before it.
   void MataEmMomentosAleatorios(bool grava, const QString& esperado) {
     TFoto antes, inteira;
-    std::chrono::microseconds duracao{0};
+    long mudancas = 0;
     int interrompidas = 0;
     // A removal leaves the month's depreciation to the next month's row: from the second
     // cycle on, a save and a removal give the same tables each time.
@@ -130,11 +130,11 @@ class BaixaInterrompida : public TAtivoMorteTeste {
       long matar = -1;
       if (rodada >= 0 && rodada < kMortes - 2) {
         std::mt19937 rng(unsigned(rodada) * 7919u + (grava ? 1u : 2u));
-        matar = long(rng() % uint64_t(duracao.count() + 1));
+        matar = long(rng() % uint64_t(mudancas + 1));
       }
       const auto d = estacao::Roda([&] { Opera(grava); }, matar, ok);
       ASSERT_TRUE(ok) << "the station failed";
-      if (rodada < 0) duracao = d;
+      if (rodada < 0) mudancas = d;
       estacao::TAvisos avisos;
       const TFoto foto = Foto();
       if (rodada < 0) inteira = foto;
@@ -152,8 +152,8 @@ class BaixaInterrompida : public TAtivoMorteTeste {
       registros.removeAll(QFileInfo(dbe::opmark::OwnRecord(pasta_)).fileName());
       EXPECT_TRUE(registros.isEmpty()) << registros.join(u' ').toStdString();
     }
-    std::printf("a whole run: %lld us; kills: %d, %d of them in the middle\n",
-                (long long)duracao.count(), kMortes, interrompidas);
+    std::printf("a whole run: %lld changes to files; kills: %d, %d of them in the middle\n",
+                (long long)mudancas, kMortes, interrompidas);
     EXPECT_NE(antes, inteira);
     EXPECT_GT(interrompidas, 0);
   }

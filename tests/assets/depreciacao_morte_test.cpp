@@ -30,20 +30,22 @@ using estacao::Diferencas;
 using estacao::LinhasVivas;
 using estacao::TFoto;
 
-// The sanitizer build runs each step some ten times slower: fewer assets, and holds kept as
-// many steps, keep its runs as long and as cut as the Release build's.
+// The sanitizer build runs each step some ten times slower: fewer assets, their holds let go
+// every fewer steps, keep its runs as cut as the Release build's.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kMortes = 13;
 constexpr int kMortesRecalculo = 10;
 constexpr int kMortesLancamentos = 10;
 constexpr int kBens = 30;
-constexpr int kFatiaMs = 60;
+constexpr int kFatiaPassos = 8;
 #else
 constexpr int kMortes = 50;
 constexpr int kMortesRecalculo = 24;  // each run copies the year's asset tables
-constexpr int kMortesLancamentos = 24;  // each repair reprocesses two months
+// Each repair reprocesses two months, and each kill falls among the run's writes
+// (estacao_morta.h): nearly every round is one.
+constexpr int kMortesLancamentos = 16;
 constexpr int kBens = 100;
-constexpr int kFatiaMs = 10;
+constexpr int kFatiaPassos = 25;
 #endif
 
 // Counts the events it is given.
@@ -71,19 +73,7 @@ class DepreciacaoInterrompida : public TAtivoMorteTeste {
     for (TZrTable* t : {&bens, &saldos, &baixas, &lucroPrej, &config}) t->Close();
   }
 
-  // One month's run as the form makes it: its own tables, one batch.
-  static void Executa(bool calcula, const QDate& data) {
-    ativo::TTabelasDoAno tabelas;
-    TTrabalhoAtivo t = tabelas.Trabalho();
-    dbe::TBatchScope lote;
-    if (calcula) {
-      CalculaDepreciacao(t, ValorUFIR(data), data);
-    } else {
-      ExcluiDepreciacao(t, ValorUFIR(data), data);
-      ExcluiDepreciacaoSemBem(t, data);
-    }
-    lote.End();
-  }
+  static void Executa(bool calcula, const QDate& data) { ativo::ExecutaDepreciacao(calcula, data); }
 
   // The asset rows and the register, as the next station finds them (its first open runs the
   // recovery).
@@ -95,7 +85,7 @@ class DepreciacaoInterrompida : public TAtivoMorteTeste {
   // (a kill before the first write) those before it and nothing to tell.
   void MataEmMomentosAleatorios(bool calcula, const QDate& data, const QString& esperado) {
     TFoto antes, inteira;
-    std::chrono::microseconds duracao{0};
+    long mudancas = 0;
     int interrompidas = 0;
     const QString pasta = QDir(DiretorioDados + livro::kEmpresa + u'/' + livro::kAno).absolutePath();
     for (int rodada = -1; rodada < kMortes; ++rodada) {
@@ -103,19 +93,19 @@ class DepreciacaoInterrompida : public TAtivoMorteTeste {
       Executa(!calcula, data);  // the state before the run
       if (rodada < 0) antes = Foto();
       bool ok = false;
-      const long matar = estacao::MomentoDaMorte(rodada, kMortes, duracao);
+      const long matar = estacao::MomentoDaMorte(rodada, kMortes, mudancas);
       const auto d = estacao::Roda(
           [&] {
             // Holds committed every few assets: a kill finds part of the run on the disk, as
             // one of a run over many more assets does.
-            dbe::SetHoldSliceMs(kFatiaMs);
+            dbe::SetHoldSliceSteps(kFatiaPassos);
             Executa(calcula, data);
           },
           matar, ok);
       ASSERT_TRUE(ok) << "the station failed";
       if (rodada < 0) {
-        duracao = d;
-        std::printf("a whole run: %lld us\n", (long long)d.count());
+        mudancas = d;
+        std::printf("a whole run: %lld changes to files\n", (long long)d);
       }
       estacao::TAvisos avisos;
       // The repair runs inside the open of a table: no window event may come in meanwhile.
@@ -211,7 +201,7 @@ class RecalculoBaixasInterrompido : public DepreciacaoInterrompida {
 
 TEST_F(RecalculoBaixasInterrompido, ARecalculationKilledAtAnyMomentLeavesTheTablesBeforeOrAfterIt) {
   TFoto antes, inteira;
-  std::chrono::microseconds duracao{0};
+  long mudancas = 0;
   for (int rodada = -1; rodada < kMortesRecalculo; ++rodada) {
     SCOPED_TRACE(testing::Message() << "round " << rodada);
     // Rows made from 5 units, the write-offs saying 6: the run has all their rows to redo.
@@ -220,22 +210,22 @@ TEST_F(RecalculoBaixasInterrompido, ARecalculationKilledAtAnyMomentLeavesTheTabl
     ASSERT_NO_FATAL_FAILURE(MudaUnidades(6));
     if (rodada < 0) antes = Foto();
     bool ok = false;
-    const long matar = estacao::MomentoDaMorte(rodada, kMortesRecalculo, duracao);
+    const long matar = estacao::MomentoDaMorte(rodada, kMortesRecalculo, mudancas);
     const auto d = estacao::Roda(
         [&] {
-          dbe::SetHoldSliceMs(3 * kFatiaMs);
+          dbe::SetHoldSliceSteps(3 * kFatiaPassos);
           Recalcula();
         },
         matar, ok);
     ASSERT_TRUE(ok) << "the station failed";
-    if (rodada < 0) duracao = d;
+    if (rodada < 0) mudancas = d;
     const TFoto foto = Foto();
     if (rodada < 0) inteira = foto;
     EXPECT_TRUE(foto == inteira || foto == antes) << "against a whole run:\n"
                                                   << Diferencas(foto, inteira);
   }
   EXPECT_NE(antes, inteira);
-  std::printf("a whole run: %lld us\n", (long long)duracao.count());
+  std::printf("a whole run: %lld changes to files\n", (long long)mudancas);
 }
 
 // A station killed at random moments while it posts the asset documents of two months: the
@@ -276,7 +266,7 @@ class LancamentosAtivoInterrompidos : public DepreciacaoInterrompida {
 
 TEST_F(LancamentosAtivoInterrompidos, APostingKilledAtAnyMomentIsRunAgainByTheNextStation) {
   TFoto antes, inteira;
-  std::chrono::microseconds duracao{0};
+  long mudancas = 0;
   int interrompidas = 0;
   // Taken out, a document leaves its balance rows at zero: the rows are there from here on.
   ASSERT_TRUE(Lanca(true).Ok());
@@ -285,15 +275,15 @@ TEST_F(LancamentosAtivoInterrompidos, APostingKilledAtAnyMomentIsRunAgainByTheNe
     ASSERT_TRUE(Lanca(false).Ok());  // the state before the run: no asset document
     if (rodada < 0) antes = FotoMeses();
     bool ok = false;
-    const long matar = estacao::MomentoDaMorte(rodada, kMortesLancamentos, duracao);
+    const long matar = estacao::MomentoDaMorte(rodada, kMortesLancamentos, mudancas);
     const auto d = estacao::Roda(
         [&] {
-          dbe::SetHoldSliceMs(kFatiaMs);
+          dbe::SetHoldSliceSteps(kFatiaPassos);
           if (!Lanca(true).Ok()) throw std::runtime_error("postings");
         },
         matar, ok);
     ASSERT_TRUE(ok) << "the station failed";
-    if (rodada < 0) duracao = d;
+    if (rodada < 0) mudancas = d;
     estacao::TAvisos avisos;
     const TFoto foto = FotoMeses();
     if (rodada < 0) inteira = foto;
@@ -312,8 +302,8 @@ TEST_F(LancamentosAtivoInterrompidos, APostingKilledAtAnyMomentIsRunAgainByTheNe
     }
     for (int mes : {1, 2}) EXPECT_FALSE(MesPrecisaReprocessar(livro::kEmpresa, livro::kAno, mes));
   }
-  std::printf("a whole run: %lld us; kills: %d, %d of them in the middle of the run\n",
-              (long long)duracao.count(), kMortesLancamentos, interrompidas);
+  std::printf("a whole run: %lld changes to files; kills: %d, %d of them in the middle of the run\n",
+              (long long)mudancas, kMortesLancamentos, interrompidas);
   EXPECT_GT(interrompidas, 0);
 }
 

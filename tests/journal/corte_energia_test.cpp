@@ -1,11 +1,13 @@
 // A power cut at any write of a station: single posts, a month's first post (its tables made),
-// a document of several lines and a batch of documents, each run once in a forked station with
-// every change it makes to the tree recorded (disco_gravado.h), then the disk rebuilt at cut
+// a document of several lines, a batch of documents and a month's closing, each run once in a
+// forked station with every change it makes to the tree recorded (disco_gravado.h), then the
+// disk rebuilt at cut
 // points drawn from a seed, keeping none, all or a seeded part of what was not synced, and
 // the year opened by another station in another boot: every table of the year opens with a
 // header count that agrees with its file, every entry reported saved is there as saved, no
 // entry appears that was not under way, and every balance, document total, movement row and
-// split row follows from the entries. On the local path and on the network path.
+// split row follows from the entries; a month is closed exactly when its closing's entries are
+// there. On the local path, on the network path and in a folder set to sync in place.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +27,9 @@
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/journal/corte_energia.h"
 #include "tests/journal/disco_gravado.h"
+#include "tests/journal/encerramento_teste.h"
 #include "tests/journal/estacao_morta.h"
 #include "tests/journal/livro_teste.h"
 
@@ -148,11 +152,40 @@ void Lote(const TContextoMes& c) {
   SalvosTodos(3);
 }
 
+// The closing's parameters, as the closing tests make them.
+struct TParametrosDeTeste : TEncerramentoTeste {
+  using TEncerramentoTeste::Parametros;
+};
+
+// March's closing generated: its entries are new ones under way until it has ended.
+void Encerramento(const TContextoMes&) {
+  SalvosTodos(3);
+  Sob(3, "*");
+  {
+    TEncerramento e(TParametrosDeTeste::Parametros(3, false));  // holds the month's tables
+    if (!e.VerificaGeracao().isEmpty()) throw std::runtime_error("the closing's verification");
+    e.Gera();
+  }
+  SalvosTodos(3);
+}
+
+// The month is closed exactly when the closing's entries are there.
+void FechamentoInteiroOuNenhum() {
+  bool fechado = false;
+  for (const TEncerramentoFeito& e : EncerramentosFeitos(kEmpresa, kAno))
+    fechado = fechado || (e.Mes == 3 && !e.Anual);
+  int linhas = 0;
+  for (const TLancamento& l : LeLancamentos(3)) linhas += l.DOC == kDocMensal;
+  EXPECT_EQ(fechado, linhas > 0) << linhas << " closing entries; the month "
+                                 << (fechado ? "closed" : "open");
+}
+
 struct TCenario {
   const char* nome;
   void (*estacao)(const TContextoMes&);
   std::vector<int> meses;
   std::set<int> fixos;  // draws played past the first ones: where faults showed
+  void (*confere)() = nullptr;  // what else the recovered tree must hold
 };
 
 // The sanitizer build at about a quarter of the cut points, without the fixed ones.
@@ -164,10 +197,10 @@ constexpr int kCortes = 10;
 constexpr bool kComFixos = true;
 #endif
 
-class CorteDeEnergia : public TLivroTeste {
+class CorteDeEnergia : public TEncerramentoTeste {
  protected:
   void SetUp() override {
-    TLivroTeste::SetUp();
+    TEncerramentoTeste::SetUp();
     anterior_ = dbe::opmark::SetHandler(nullptr);
     InstalaRecuperacaoOperacoes();
     Rateio(kAluguel, {{"0001", 60}, {"0002", 40}});
@@ -177,93 +210,27 @@ class CorteDeEnergia : public TLivroTeste {
     std::mt19937 rng(7);
     for (int i = 0; i < 4; ++i) GravaLancamento(*mes, NovoEm(3, "00100", rng));
   }
-  void TearDown() override { dbe::opmark::SetHandler(anterior_); }
-
-  // The station runs once, recorded; then for each of cortes cut points (the first the end of
-  // the run) and each way of keeping what was not synced, the tree is rebuilt and a station of
-  // another boot opens it and checks it.
-  void Corta(const TCenario& cenario, const disco::TArvore& antes, int cortes) {
-    const QString raiz = d.geral;
-    const QString guarda = Guarda();
-    const QString registro = QFileInfo(raiz).dir().filePath(QStringLiteral("registro"));
-    const TContextoMes contexto = Contexto();
-    bool ok = false;
-    estacao::Roda([&] {
-        disco::Grava(raiz, guarda);
-        cenario.estacao(contexto);
-        disco::Salva(disco::Para(), registro);
-      }, -1, ok);
-    ASSERT_TRUE(ok) << "the station failed";
-    const std::vector<disco::TEvento> eventos = disco::Carrega(registro);
-    ASSERT_FALSE(eventos.empty());
-    std::mt19937 sorteio(unsigned(std::hash<std::string>()(cenario.nome)));
-    int interrompidas = 0;
-    int jogados = 0;
-    const int ultimo = std::max(cortes, kComFixos && !cenario.fixos.empty()
-                                            ? *cenario.fixos.rbegin() + 1 : 0);
-    for (int k = 0; k < ultimo; ++k) {
-      const size_t corte = k == 0 ? eventos.size() : sorteio() % (eventos.size() + 1);
-      if (k >= cortes && !(kComFixos && cenario.fixos.count(k))) continue;
-      ++jogados;
-      for (const auto politica : {disco::TPolitica::Nenhuma, disco::TPolitica::Todas,
-                                  disco::TPolitica::Sorteio}) {
-        const unsigned semente = unsigned(k) * 977u + unsigned(politica);
-        SCOPED_TRACE(testing::Message() << cenario.nome << ": cut at " << corte << " of "
-                                        << eventos.size() << ", keeping "
-                                        << (politica == disco::TPolitica::Nenhuma ? "none"
-                                            : politica == disco::TPolitica::Todas ? "all"
-                                                                                  : "a part")
-                                        << " (seed " << semente << ")");
-        // CORTE_SO=<scenario, spaces as _>:<cut>:<0 none, 1 all, 2 a part> plays that one alone.
-        const QByteArray so = qgetenv("CORTE_SO");
-        if (!so.isEmpty() && so != QByteArray(cenario.nome).replace(' ', '_') + ':' +
-                                      QByteArray::number(qulonglong(corte)) + ':' +
-                                      QByteArray::number(int(politica)))
-          continue;
-        disco::Reconstroi(raiz, guarda, disco::NoCorte(antes, eventos, corte, politica, semente));
-        const std::string boot = "corte " + std::string(cenario.nome) + ' ' + std::to_string(k) +
-                                 ' ' + std::to_string(int(politica));
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-          int codigo = 3;
-          try {
-            codigo = Recupera(eventos, corte, cenario.meses, boot) ? 0 : 1;
-          } catch (const std::exception& e) {
-            std::fprintf(stderr, "recovery: %s\n", e.what());
-          }
-          std::fflush(stdout);
-          _exit(codigo);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_NE(WEXITSTATUS(status), 1) << "the recovered tree disagrees (above)";
-        EXPECT_NE(WEXITSTATUS(status), 3) << "the recovery failed (above)";
-        if (WEXITSTATUS(status) == 2) ++interrompidas;
-        if (HasFatalFailure()) return;
-      }
-    }
-    std::printf("%s: %zu writes and marks, %d cuts, %d found under way\n", cenario.nome,
-                eventos.size(), jogados * 3, interrompidas);
+  void TearDown() override {
+    dbe::opmark::SetHandler(anterior_);
+    TEncerramentoTeste::TearDown();
   }
 
-  // The next station, in another boot. Answers false on a disagreement (reported), exits 2
-  // through the caller when it told of an operation cut short.
+  // The station runs once, recorded, then cut at cortes points (corte_energia.h).
+  void Corta(const TCenario& cenario, const disco::TArvore& antes, int cortes) {
+    const TContextoMes contexto = Contexto();
+    disco::CortaEmPontos({cenario.nome, cortes, kComFixos ? cenario.fixos : std::set<int>{}},
+                         d.geral, Guarda(), antes, [&] { cenario.estacao(contexto); },
+                         [&](const std::vector<disco::TEvento>& eventos, size_t corte,
+                             bool& avisou) { return Recupera(eventos, corte, cenario, avisou); });
+  }
+
+  // The next station, in another boot. Answers false on a disagreement (reported); avisou
+  // when it told of an operation cut short.
   bool Recupera(const std::vector<disco::TEvento>& eventos, size_t corte,
-                const std::vector<int>& meses, const std::string& boot) {
-    dbe::redolog::SetClockForTest(boot, 0);
+                const TCenario& cenario, bool& avisou) {
+    const std::vector<int>& meses = cenario.meses;
     estacao::TAvisos avisos;
-    const testing::TestResult& resultado =
-        *testing::UnitTest::GetInstance()->current_test_info()->result();
-    const auto falhas = [&] {
-      int n = 0;
-      for (int i = 0; i < resultado.total_part_count(); ++i)
-        n += resultado.GetTestPartResult(i).failed();
-      return n;
-    };
-    const int antes = falhas();
+    const int antes = disco::FalhasDoTeste();
     // What the station had reported saved before the cut, and what was under way.
     std::map<std::pair<int, QString>, QString> salvos;
     std::pair<int, QString> sob{0, QStringLiteral("-")};
@@ -305,6 +272,7 @@ class CorteDeEnergia : public TLivroTeste {
       EXPECT_LE(novos, sob.first == mes && sob.second.isEmpty() ? 1 : 0)
           << "entries that no station was saving";
     }
+    if (cenario.confere) cenario.confere();
     // Every table of the year opens, and its header counts the records its file holds.
     for (const QFileInfo& f : QDir(PastaDoAno()).entryInfoList({"*.DBF"}, QDir::Files)) {
       SCOPED_TRACE(f.fileName().toStdString());
@@ -331,9 +299,8 @@ class CorteDeEnergia : public TLivroTeste {
       };
       EXPECT_EQ(u(4, 4), (a.size() - u(8, 2)) / u(10, 2)) << "header count against the file";
     }
-    if (falhas() != antes) return false;
-    if (!avisos.textos.isEmpty()) _exit(2);
-    return true;
+    avisou = !avisos.textos.isEmpty();
+    return disco::FalhasDoTeste() == antes;
   }
 
   static TRateioMes RecalculaRateio(TMesLancamentos& mes) {
@@ -357,7 +324,9 @@ class CorteDeEnergia : public TLivroTeste {
                               TCenario{"first post of a month", &PrimeiroDoMes, {3, 5},
                                        {1, 4, 8, 9, 11}},
                               TCenario{"a document of three lines", &Documento, {3}, {10}},
-                              TCenario{"a batch of documents", &Lote, {3}, {}}}) {
+                              TCenario{"a batch of documents", &Lote, {3}, {}},
+                              TCenario{"a closing", &Encerramento, {3}, {},
+                                       &FechamentoInteiroOuNenhum}}) {
       Corta(c, antes, cortes);
       disco::Reconstroi(d.geral, Guarda(), antes);  // the next from the same books
       if (HasFatalFailure()) return;
@@ -385,6 +354,26 @@ class CorteDeEnergiaNaRede : public CorteDeEnergia {
 };
 
 TEST_F(CorteDeEnergiaNaRede, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
+  TodosOsCenarios(std::max(2, kCortes * 3 / 5));
+}
+
+// A data folder whose office setting has every station sync each operation's files in place,
+// whatever file system it sees (a server writing the folder on its own disk).
+class CorteDeEnergiaNaPastaDireta : public CorteDeEnergia {
+ protected:
+  CorteDeEnergiaNaPastaDireta() {
+    // Before any open: a station reads the setting at its first open of the folder.
+    QFile f(QDir(d.dados).filePath(QLatin1String(dbe::kWritePathFile)));
+    if (!f.open(QIODevice::WriteOnly) || f.write(dbe::kWritePathInPlace) < 0 || !f.flush())
+      ADD_FAILURE() << "cannot write the folder's setting";
+  }
+  void SetUp() override {
+    CorteDeEnergia::SetUp();
+    ASSERT_EQ(dbe::redolog::ReadWritePath(d.dados), dbe::TWritePath::InPlace);
+  }
+};
+
+TEST_F(CorteDeEnergiaNaPastaDireta, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
   TodosOsCenarios(std::max(2, kCortes * 3 / 5));
 }
 

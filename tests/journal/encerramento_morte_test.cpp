@@ -15,10 +15,14 @@
 
 namespace {
 
+// Each kill falls among the run's writes (estacao_morta.h), so nearly every one is repaired:
+// a cancellation's repair finishes it, which costs a closing's; its rounds are fewer.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kMortesEncerramento = 13;
+constexpr int kMortesCancelamento = 10;
 #else
 constexpr int kMortesEncerramento = 50;
+constexpr int kMortesCancelamento = 30;
 #endif
 
 int SemSyncEncerramento(int) {
@@ -54,13 +58,14 @@ class EncerramentoInterrompido : public TEncerramentoTeste {
   }
 
   void MataEmMomentosAleatorios(bool gera, const QString& esperado) {
+    const int mortes = gera ? kMortesEncerramento : kMortesCancelamento;
     const QString pasta = QDir(DiretorioDados + livro::kEmpresa + u'/' + livro::kAno).absolutePath();
     const livro::TFoto aberto = Foto(3);
     ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
     const livro::TFoto fechado = Foto(3);
-    std::chrono::microseconds duracao{0};
+    long mudancas = 0;
     int interrompidas = 0;
-    for (int rodada = -1; rodada < kMortesEncerramento; ++rodada) {
+    for (int rodada = -1; rodada < mortes; ++rodada) {
       SCOPED_TRACE(testing::Message() << "round " << rodada);
       // the state before the run
       if (gera && Fechado()) CancelaEncerramento(livro::kEmpresa, livro::kAno, 3, false, {});
@@ -68,11 +73,11 @@ class EncerramentoInterrompido : public TEncerramentoTeste {
         ASSERT_NO_FATAL_FAILURE(Encerra(3, false));
       }
       bool ok = false;
-      const long matar = estacao::MomentoDaMorte(rodada, kMortesEncerramento, duracao);
+      const long matar = estacao::MomentoDaMorte(rodada, mortes, mudancas);
       const auto d = estacao::Roda(
           [&] {
             // Holds committed every row or few rows: a kill finds part of the run on the disk.
-            dbe::SetHoldSliceMs(2);
+            dbe::SetHoldSliceSteps(2);
             if (gera) {
               TEncerramento e(Parametros(3, false));
               if (!e.VerificaGeracao().isEmpty()) throw std::runtime_error("verification");
@@ -83,7 +88,7 @@ class EncerramentoInterrompido : public TEncerramentoTeste {
           },
           matar, ok);
       ASSERT_TRUE(ok) << "the station failed";
-      if (rodada < 0) duracao = d;
+      if (rodada < 0) mudancas = d;
       estacao::TAvisos avisos;
       const livro::TFoto foto = Foto(3);  // the first open runs the recovery
       // The month's own box (reprocessed from its entries) may come with it.
@@ -101,8 +106,8 @@ class EncerramentoInterrompido : public TEncerramentoTeste {
       EXPECT_FALSE(MesPrecisaReprocessar(livro::kEmpresa, livro::kAno, 3));
       estacao::ExpectNenhumRegistroDeixado(pasta);
     }
-    std::printf("a whole run: %lld us; kills: %d, %d of them in the middle of the run\n",
-                (long long)duracao.count(), kMortesEncerramento, interrompidas);
+    std::printf("a whole run: %lld changes to files; kills: %d, %d of them in the middle of the run\n",
+                (long long)mudancas, mortes, interrompidas);
     EXPECT_GT(interrompidas, 0);
   }
 

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <algorithm>
@@ -25,24 +24,27 @@
 #include "core/zrtable.h"
 #include "platform/dbe/opmark.h"
 #include "platform/ui/message_service.h"
+#include "tests/common/morte_contada.h"
 
 namespace estacao {
 
-// Runs operacao in a forked station. matarEm < 0: waits for its end and answers how long it
-// took; otherwise kills it matarEm microseconds after it started (or after its end, when it is
-// that quick). ok is false when the station failed instead of being killed.
-inline std::chrono::microseconds Roda(const std::function<void()>& operacao, long matarEm,
-                                      bool& ok) {
+// Runs operacao in a forked station. matarEm < 0: waits for its end and answers how many
+// changes to files it made (morte_contada.h); otherwise the station kills itself as it is
+// about to make its change number matarEm + 1 (or is killed after its end, when it makes
+// fewer). ok is false when the station failed instead of being killed.
+inline long Roda(const std::function<void()>& operacao, long matarEm, bool& ok) {
   ok = false;
   int canal[2];
-  if (pipe(canal) != 0) return {};
+  if (pipe(canal) != 0) return 0;
+  std::fflush(stdout);
   const pid_t pid = fork();
-  if (pid < 0) return {};
+  if (pid < 0) return 0;
   if (pid == 0) {
     try {
-      if (write(canal[1], "x", 1) != 1) _exit(2);
+      morte::MataNaMudanca(matarEm < 0 ? 0 : matarEm + 1);
       operacao();
-      if (write(canal[1], "y", 1) != 1) _exit(2);
+      const long feitas = morte::Mudancas();
+      if (write(canal[1], &feitas, sizeof feitas) != sizeof feitas) _exit(2);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "estacao: %s\n", e.what());
       _exit(3);
@@ -50,33 +52,24 @@ inline std::chrono::microseconds Roda(const std::function<void()>& operacao, lon
     pause();  // killed here when it finished first
     _exit(0);
   }
-  char c;
-  bool lido = read(canal[0], &c, 1) == 1;
-  const auto inicio = std::chrono::steady_clock::now();
-  std::chrono::microseconds duracao{0};
-  if (lido && matarEm < 0) {
-    lido = read(canal[0], &c, 1) == 1;
-    duracao = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - inicio);
-  } else if (lido) {
-    usleep(useconds_t(matarEm));
-  }
+  close(canal[1]);  // the read ends with the station, killed before its end or failed
+  long feitas = -1;
+  const bool terminou = read(canal[0], &feitas, sizeof feitas) == sizeof feitas;
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
   close(canal[0]);
-  close(canal[1]);
-  ok = lido && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  return duracao;
+  ok = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && (matarEm >= 0 || terminou);
+  return terminou ? feitas : 0;
 }
 
-// When round rodada of mortes kills a run that takes duracao: -1 (let it end) for the round
-// before the first (rodada < 0, the run timed) and the last two (the kill after its end);
-// otherwise a moment of the run drawn from the round's own seed.
-inline long MomentoDaMorte(int rodada, int mortes, std::chrono::microseconds duracao) {
+// Where round rodada of mortes kills a run that makes mudancas changes to files: -1 (let it
+// end) for the round before the first (rodada < 0, the run counted) and the last two (the
+// kill after its end); otherwise a change of the run drawn from the round's own seed.
+inline long MomentoDaMorte(int rodada, int mortes, long mudancas) {
   if (rodada < 0 || rodada >= mortes - 2) return -1;
   std::mt19937 rng(unsigned(rodada) * 104729u + 1);
-  return long(rng() % uint64_t(duracao.count() + 1));
+  return long(rng() % uint64_t(mudancas + 1));
 }
 
 // The records of operations under way that other stations left in pasta (this process's own

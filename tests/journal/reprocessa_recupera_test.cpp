@@ -1,4 +1,4 @@
-// A station killed (SIGKILL) at random moments while it posts entries one by one, or while it
+// A station killed (SIGKILL) at seeded points while it posts entries one by one, or while it
 // posts a batch of documents as the import and the asset postings do: the next station to
 // open the year finds the operation left under way, reprocesses its months before reading
 // them and says so; every balance, document total, movement row and (for the posts) split row
@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <chrono>
 #include <map>
 #include <cstdlib>
 #include <random>
@@ -25,6 +24,7 @@
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/message_service.h"
+#include "tests/journal/estacao_morta.h"
 #include "tests/journal/livro_teste.h"
 
 using namespace livro;
@@ -68,73 +68,55 @@ const QString kPares[][2] = {{kCaixa, kVendas},      {kBanco, kVendas},  {kAlugu
                              {kClientes, kFornecedores}, {kImobilizado, kBanco}};
 
 // The posting station: new entries in a few documents, and edits and deletions of entries on
-// disk, each as the entry form saves it. Says "x" when it starts and "y" when it is done.
-[[noreturn]] void EstacaoQuePosta(const TContextoMes& contexto, int pronto, unsigned semente) {
-  try {
-    TMesLancamentos mes(contexto);
-    std::mt19937 rng(semente);
-    if (write(pronto, "x", 1) != 1) _exit(2);
-    for (int i = 0; i < 8; ++i) {
-      PostagemAoAcaso(mes, rng);
-    }
-    if (write(pronto, "y", 1) != 1) _exit(2);
-  } catch (const std::exception& e) {
-    fprintf(stderr, "estacao: %s\n", e.what());
-    _exit(3);
+// disk, each as the entry form saves it.
+void EstacaoQuePosta(const TContextoMes& contexto, unsigned semente) {
+  TMesLancamentos mes(contexto);
+  std::mt19937 rng(semente);
+  for (int i = 0; i < 8; ++i) {
+    PostagemAoAcaso(mes, rng);
   }
-  pause();  // killed here when it finished first
-  _exit(0);
 }
 
 // The batch station: in one batch scope, documents of March and April appended to the month's
 // entries and posted through TDocumentosMes, as the import and the asset postings run it.
-[[noreturn]] void EstacaoEmLote(const TContextoMes& contexto, int pronto, unsigned semente) {
-  try {
-    std::mt19937 rng(semente);
-    if (write(pronto, "x", 1) != 1) _exit(2);
-    dbe::TBatchScope lote;
-    for (int mes : {3, 4}) {
-      TZrTable cgla;
-      if (!AbreLancamentosMes(cgla, kEmpresa, kAno, mes)) _exit(4);
-      const int primeiro = ProximoLancamento(PastaDoAno(), TextoMes(mes)).toInt();
-      TDocumentosMes documentos(kEmpresa, kAno, TextoMes(mes), contexto.Digitos, &cgla);
-      int n = primeiro;
-      for (int d = 0; d < 4; ++d) {
-        const QString doc = QString("%1").arg(700 + int(rng() % 1000), 5, 10, QChar('0'));
-        documentos.Atualiza(doc, mdEstorna);  // posted again below with its new entries
-        for (int e = 0; e < 4; ++e) {
-          const auto& par = kPares[rng() % 5];
-          TLancamento l;
-          l.LANC = QString("%1").arg(n++, 5, 10, QChar('0'));
-          l.DOC = doc;
-          l.DATA = QDate(2025, mes, 1 + int(rng() % 28));
-          l.DEB = par[0];
-          l.CRED = par[1];
-          l.VALOR = 1 + double(rng() % 100000) / 100.0;
-          l.CODHIST = "00001";
-          l.LANC_PAD = "00000";
-          cgla.Append();
-          l.GravaNoRegistro(cgla);
-          cgla.Post();
-        }
-        documentos.Atualiza(doc, mdPosta);
+void EstacaoEmLote(const TContextoMes& contexto, unsigned semente) {
+  std::mt19937 rng(semente);
+  dbe::TBatchScope lote;
+  for (int mes : {3, 4}) {
+    TZrTable cgla;
+    if (!AbreLancamentosMes(cgla, kEmpresa, kAno, mes)) _exit(4);
+    const int primeiro = ProximoLancamento(PastaDoAno(), TextoMes(mes)).toInt();
+    TDocumentosMes documentos(kEmpresa, kAno, TextoMes(mes), contexto.Digitos, &cgla);
+    int n = primeiro;
+    for (int d = 0; d < 4; ++d) {
+      const QString doc = QString("%1").arg(700 + int(rng() % 1000), 5, 10, QChar('0'));
+      documentos.Atualiza(doc, mdEstorna);  // posted again below with its new entries
+      for (int e = 0; e < 4; ++e) {
+        const auto& par = kPares[rng() % 5];
+        TLancamento l;
+        l.LANC = QString("%1").arg(n++, 5, 10, QChar('0'));
+        l.DOC = doc;
+        l.DATA = QDate(2025, mes, 1 + int(rng() % 28));
+        l.DEB = par[0];
+        l.CRED = par[1];
+        l.VALOR = 1 + double(rng() % 100000) / 100.0;
+        l.CODHIST = "00001";
+        l.LANC_PAD = "00000";
+        cgla.Append();
+        l.GravaNoRegistro(cgla);
+        cgla.Post();
       }
+      documentos.Atualiza(doc, mdPosta);
     }
-    lote.End();
-    if (write(pronto, "y", 1) != 1) _exit(2);
-  } catch (const std::exception& e) {
-    fprintf(stderr, "lote: %s\n", e.what());
-    _exit(3);
   }
-  pause();
-  _exit(0);
+  lote.End();
 }
 
-// The same batch with its holds committed every millisecond: a kill finds documents committed
+// The same batch with its holds committed every few steps: a kill finds documents committed
 // and one under way. The caller names nothing; the batch's units keep each document whole.
-[[noreturn]] void EstacaoEmLoteFatiada(const TContextoMes& contexto, int pronto, unsigned semente) {
-  dbe::SetHoldSliceMs(1);
-  EstacaoEmLote(contexto, pronto, semente);
+void EstacaoEmLoteFatiada(const TContextoMes& contexto, unsigned semente) {
+  dbe::SetHoldSliceSteps(3);
+  EstacaoEmLote(contexto, semente);
 }
 
 // The batch's documents (numbers from 700) of a month whose entries are not a whole number of
@@ -167,17 +149,17 @@ class OperacaoInterrompida : public TLivroTeste {
     dbe::SetSyncFunction(nullptr);
   }
 
-  // Runs the station once to its end (how long it takes), then kills it at kills moments
-  // spread by the seeds over that span, the last two after its end; after each kill this
+  // Runs the station once to its end (how many changes to files it makes), then kills it at
+  // kills of those changes drawn from the seeds, the last two after its end; after each kill this
   // process opens the year as the next station and checks the months against the entries.
   // corte: each kill is taken for a power cut: each of the year's files is found as the page
   // cache had it or as its last sync left it on the disk (as before the station ran when the
   // station never synced it), and the next open is of another boot.
-  void MataEmMomentosAleatorios(void (*estacao)(const TContextoMes&, int, unsigned), int mortes,
+  void MataEmMomentosAleatorios(void (*estacao)(const TContextoMes&, unsigned), int mortes,
                                 std::vector<int> meses, bool rateio, bool corte = false,
                                 bool documentosInteiros = false) {
     const TContextoMes contexto = Contexto();
-    std::chrono::microseconds duracao{0};
+    long mudancas = 0;
     int interrompidas = 0;
     for (int rodada = -1; rodada < mortes; ++rodada) {
       SCOPED_TRACE(testing::Message() << "round " << rodada);
@@ -192,29 +174,12 @@ class OperacaoInterrompida : public TLivroTeste {
         ASSERT_TRUE(QDir().mkpath(disco));
         sombra = disco;
       }
-      int canal[2];
-      ASSERT_EQ(pipe(canal), 0);
-      const pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) estacao(contexto, canal[1], unsigned(rodada + 2) * 7919u);
-      char c;
-      ASSERT_EQ(read(canal[0], &c, 1), 1);
-      const auto inicio = std::chrono::steady_clock::now();
-      if (rodada < 0 || rodada >= mortes - 2) {
-        ASSERT_EQ(read(canal[0], &c, 1), 1) << "the station failed";
-        if (rodada < 0)
-          duracao = std::chrono::duration_cast<std::chrono::microseconds>(
-              std::chrono::steady_clock::now() - inicio);
-      } else {
-        std::mt19937 rng(unsigned(rodada) * 104729u + 1);
-        usleep(useconds_t(rng() % uint64_t(duracao.count() + 1)));
-      }
-      kill(pid, SIGKILL);
-      int status = 0;
-      waitpid(pid, &status, 0);
-      close(canal[0]);
-      close(canal[1]);
-      ASSERT_TRUE(WIFSIGNALED(status)) << "the station failed: " << status;
+      bool ok = false;
+      const long matar = estacao::MomentoDaMorte(rodada, mortes, mudancas);
+      const long feitas = estacao::Roda(
+          [&] { estacao(contexto, unsigned(rodada + 2) * 7919u); }, matar, ok);
+      ASSERT_TRUE(ok) << "the station failed";
+      if (rodada < 0) mudancas = feitas;
       if (corte) {
         sombra.clear();
         // Written back in place (the files keep their identity, as after a cut): about half of

@@ -17,15 +17,10 @@
 
 namespace {
 
-// A removal's rows are made slow enough that its writes, not its opening, take most of a run:
-// the sanitizer build opens tables some ten times slower, and with only its 13 kills drawn
-// over the whole run none landed among the writes once.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kMortes = 13;
-constexpr useconds_t kPausaLinhaUs = 8000;
 #else
 constexpr int kMortes = 50;
-constexpr useconds_t kPausaLinhaUs = 1000;
 #endif
 
 const QDate kJanEmitido(2025, 1, 28), kFevMorto(2025, 2, 28);
@@ -74,9 +69,7 @@ class LalurInterrompido : public TLalurTeste {
   // The run in a station of its own, its holds committed every row or few rows: a kill finds
   // part of it on the disk, as one of a run over a year of many more lines does.
   static void Executa(bool processa) {
-    dbe::SetHoldSliceMs(processa ? 2 : 5);
-    // A removal of this size takes a millisecond: each row is made to take one or more.
-    ExclusaoLalurAntesDeApagar = [](const QString&) { usleep(kPausaLinhaUs); };
+    dbe::SetHoldSliceSteps(processa ? 2 : 4);
     QString m;
     const bool ok = processa ? Processa(kFevMorto, m)
                              : ExcluiLalur(livro::kEmpresa, livro::kAno,
@@ -89,17 +82,17 @@ class LalurInterrompido : public TLalurTeste {
     const QString pasta = QDir(DiretorioDados + livro::kEmpresa + u'/' + livro::kAno).absolutePath();
     const livro::TFoto emitido = FotoLalur();  // February processed: the state before each run
     livro::TFoto depois;
-    std::chrono::microseconds duracao{0};
+    long mudancas = 0;
     int interrompidas = 0;
     for (int rodada = -1; rodada < kMortes; ++rodada) {
       SCOPED_TRACE(testing::Message() << "round " << rodada);
       QString m;
       ASSERT_TRUE(Processa(kFevMorto, m)) << m.toStdString();
       bool ok = false;
-      const long matar = estacao::MomentoDaMorte(rodada, kMortes, duracao);
+      const long matar = estacao::MomentoDaMorte(rodada, kMortes, mudancas);
       const auto d = estacao::Roda([&] { Executa(processa); }, matar, ok);
       ASSERT_TRUE(ok) << "the station failed";
-      if (rodada < 0) duracao = d;
+      if (rodada < 0) mudancas = d;
       estacao::TAvisos avisos;
       const livro::TFoto foto = FotoLalur();  // the first open runs the recovery
       if (rodada < 0) depois = foto;
@@ -120,8 +113,8 @@ class LalurInterrompido : public TLalurTeste {
       }
       estacao::ExpectNenhumRegistroDeixado(pasta);
     }
-    std::printf("a whole run: %lld us; kills: %d, %d of them in the middle of the run\n",
-                (long long)duracao.count(), kMortes, interrompidas);
+    std::printf("a whole run: %lld changes to files; kills: %d, %d of them in the middle of the run\n",
+                (long long)mudancas, kMortes, interrompidas);
     EXPECT_GT(interrompidas, 0);
   }
 

@@ -133,19 +133,24 @@ TEST(FolderHold, HeldNowTellsAHoldFromAnOpenTable) {
 }
 
 // A station that opens a table while the hold is out waits; it is refused when the hold stays
-// past its wait, and gets the table when the hold goes within it.
+// past its wait, and gets the table when the hold goes within it. The hold goes when the
+// station has ended, or when it has said it is about to open: no guess of how long it takes.
 TEST(FolderHold, OpeningStationWaitsThenIsRefused) {
   QTemporaryDir dir;
   MakeHoldTable(dir.path(), "CGPC.DBF", 3);
   struct Case {
-    int holdMs, waitMs, expected;  // 0 opened, 12 refused
-  } cases[] = {{600, 100, 12}, {100, 1500, 0}};
+    bool goesFirst;
+    int waitMs, expected;  // 0 opened, 12 refused
+  } cases[] = {{false, 100, 12}, {true, 600000, 0}};
   for (const Case& c : cases) {
     auto hold = std::make_unique<TFolderHold>(QStringList{dir.path()});
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
     if (pid == 0) {
       SetFolderWaitMs(c.waitMs);
       try {
+        if (write(ready[1], "x", 1) != 1) _exit(2);
         TTable t;
         t.SetDatabaseName(dir.path());
         t.SetTableName("CGPC.DBF");
@@ -157,9 +162,17 @@ TEST(FolderHold, OpeningStationWaitsThenIsRefused) {
         _exit(13);
       }
     }
-    usleep(useconds_t(c.holdMs) * 1000);
-    hold.reset();
-    EXPECT_EQ(ExitOf(pid), c.expected) << c.holdMs << " " << c.waitMs;
+    char x;
+    ASSERT_EQ(read(ready[0], &x, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    if (c.goesFirst) {
+      hold.reset();
+      EXPECT_EQ(ExitOf(pid), c.expected) << c.waitMs;
+    } else {
+      EXPECT_EQ(ExitOf(pid), c.expected) << c.waitMs;
+      hold.reset();
+    }
   }
 }
 

@@ -30,6 +30,7 @@
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/morte_contada.h"
 #include "tests/common/rede.h"
 #include "tests/platform/dbe/saldostable.h"
 
@@ -182,7 +183,7 @@ TEST_P(HoldJournalCaminho, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfte
   // The batch is one hold, whatever the load: a longer one would commit in slices (tested
   // apart), and a kill between them leave neither state.
   const TFatiaDaPosse umaPosse(60000);
-  // How long the batch takes here, so that the kills spread over all of it.
+  // How many changes to its files the batch makes, so that the kills spread over all of them.
   const QString backup = dir.filePath("backup");
   ASSERT_TRUE(QDir().mkpath(backup));
   for (const char* f : {"SALDOS.DBF", "SALDOS.MDX"})
@@ -193,22 +194,9 @@ TEST_P(HoldJournalCaminho, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfte
       ASSERT_TRUE(QFile::copy(backup + "/" + f, dir.filePath(f)));
     }
   };
-  const auto start = std::chrono::steady_clock::now();
-  {
-    TTable t;
-    Open(t);
-    Batch(t);
-  }
-  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-  ASSERT_LT(span, 50000000) << "the batch outgrew one hold";
-  restore();
-
-  const TRows before = Expected(false), after = Expected(true);
-  int asBefore = 0, asAfter = 0;
-  constexpr int kRounds = 24;
-  for (int round = 0; round < kRounds; ++round) {
+  // killAt > 0: the station kills itself at that change; otherwise it ends and says how many
+  // it made.
+  const auto run = [&](long killAt, long& changes) {
     int ready[2];
     const pid_t pid = Station(ready);
     ASSERT_GE(pid, 0);
@@ -216,29 +204,41 @@ TEST_P(HoldJournalCaminho, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfte
       try {
         TTable t;
         Open(t);
-        if (write(ready[1], "x", 1) != 1) _exit(2);
+        morte::MataNaMudanca(killAt);
         Batch(t);
         t.Close();
-        if (write(ready[1], "y", 1) != 1) _exit(2);
+        const long made = morte::Mudancas();
+        if (write(ready[1], &made, sizeof made) != sizeof made) _exit(2);
       } catch (...) {
         _exit(3);
       }
-      pause();  // killed here when the batch ended first
       _exit(0);
     }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    // From the batch's first step to its end; the last rounds kill after its end.
-    if (round < kRounds - 3)
-      usleep(useconds_t(span * round / (kRounds - 3)));
-    else
-      ASSERT_EQ(read(ready[0], &c, 1), 1);
-    kill(pid, SIGKILL);
+    close(ready[1]);
+    const bool ended = read(ready[0], &changes, sizeof changes) == sizeof changes;
+    close(ready[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the batch station failed: " << status;
-    close(ready[0]);
-    close(ready[1]);
+    if (killAt > 0 && changes >= killAt) {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+          << "the batch station failed: " << status;
+    } else {
+      ASSERT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "the batch station failed: " << status;
+    }
+  };
+  long span = 0;
+  ASSERT_NO_FATAL_FAILURE(run(0, span));
+  ASSERT_GT(span, 0);
+  restore();
+
+  const TRows before = Expected(false), after = Expected(true);
+  int asBefore = 0, asAfter = 0;
+  constexpr int kRounds = 24;
+  for (int round = 0; round < kRounds; ++round) {
+    // From the batch's first change to its end; the last rounds let it end.
+    long changes = span;
+    ASSERT_NO_FATAL_FAILURE(run(round < kRounds - 3 ? 1 + span * round / (kRounds - 3) : 0, changes));
 
     const TRows indexed = RowsThroughTheIndex();  // the open rolls back a killed batch
     EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));

@@ -14,6 +14,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxfile.h"
+#include "tests/common/morte_contada.h"
 #include "tests/platform/dbe/mdxtesthelpers.h"
 
 namespace dbe {
@@ -32,9 +33,11 @@ void OpenTable(dbfengine::TXdDbfTable& t, const QString& path) {
   t.Open();
 }
 
-// The child: appends and edits until it is killed; every post goes through the MDX protocol.
-// It writes to ready once its first post is in: a loaded machine may start it late.
-[[noreturn]] void PostForever(const QString& dbf, const QString& mdx, unsigned seed, int ready) {
+// The child: appends and edits until it kills itself at its change to a file number killAt
+// after its first post; every post goes through the MDX protocol. It writes to ready once its
+// first post is in.
+[[noreturn]] void PostForever(const QString& dbf, const QString& mdx, unsigned seed, int ready,
+                              long killAt) {
   dbfengine::TXdDbfTable t;
   OpenTable(t, dbf);
   auto f = test::OpenMdx(mdx, false);
@@ -63,8 +66,8 @@ void OpenTable(dbfengine::TXdDbfTable& t, const QString& path) {
     if (ready >= 0) {
       if (write(ready, "x", 1) != 1) _exit(4);
       ready = -1;
+      morte::MataNaMudanca(killAt);  // between posts too, not only inside them
     }
-    if (rng() % 2) usleep(300);  // between posts too, not only inside them
   }
 }
 
@@ -89,7 +92,9 @@ TEST(MdxCrash, KilledPostLeavesAnAgreeingOrDamagedIndex) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       try {
-        PostForever(dbf, mdx, unsigned(round), ready[1]);
+        // Later rounds post longer: the table and its tree grow over the rounds.
+        std::mt19937 at(unsigned(round) * 7919u + 3u);
+        PostForever(dbf, mdx, unsigned(round), ready[1], 1 + long(at() % (300u + 400u * unsigned(round))));
       } catch (...) {
         _exit(3);
       }
@@ -98,11 +103,10 @@ TEST(MdxCrash, KilledPostLeavesAnAgreeingOrDamagedIndex) {
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child did not post";
     close(ready[0]);
-    usleep(useconds_t(20000 + round * 15000));
-    kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child stopped by itself: " << status;
 
     dbfengine::TXdDbfTable t;
     OpenTable(t, dbf);

@@ -1,0 +1,120 @@
+// The power-cut proof's loop, for any operation: the station runs once in a forked process
+// with every change to the tree recorded (disco_gravado.h); then at cut points drawn from a
+// seed (the first the end of the run, then fixed draws where faults showed), for each way of
+// keeping what was not synced, the tree is rebuilt and a station of another boot, forked,
+// opens it and checks it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dbe/redolog.h"
+#include "tests/journal/disco_gravado.h"
+#include "tests/journal/estacao_morta.h"
+
+namespace disco {
+
+struct TCortes {
+  const char* nome;  // of the scenario: its seed, and CORTE_SO's name with spaces as _
+  int cortes;        // draws played
+  std::set<int> fixos;  // draws played past the first ones
+};
+
+// What the next station found: false on a disagreement (reported with ADD_FAILURE); avisou
+// set when it told of an operation cut short.
+using TRecupera =
+    std::function<bool(const std::vector<TEvento>& eventos, size_t corte, bool& avisou)>;
+
+// raiz: the tree, its disk before the station antes (Fotografa into guarda). Answers how many
+// cuts were played.
+inline int CortaEmPontos(const TCortes& c, const QString& raiz, const QString& guarda,
+                         const TArvore& antes, const std::function<void()>& estacao,
+                         const TRecupera& recupera) {
+  const QString registro = QFileInfo(raiz).dir().filePath(QStringLiteral("registro"));
+  bool ok = false;
+  estacao::Roda([&] {
+      Grava(raiz, guarda);
+      estacao();
+      Salva(Para(), registro);
+    }, -1, ok);
+  EXPECT_TRUE(ok) << "the station failed";
+  if (!ok) return 0;
+  const std::vector<TEvento> eventos = Carrega(registro);
+  EXPECT_FALSE(eventos.empty());
+  std::mt19937 sorteio(unsigned(std::hash<std::string>()(c.nome)));
+  int interrompidas = 0;
+  int jogados = 0;
+  const int ultimo = std::max(c.cortes, c.fixos.empty() ? 0 : *c.fixos.rbegin() + 1);
+  for (int k = 0; k < ultimo; ++k) {
+    const size_t corte = k == 0 ? eventos.size() : sorteio() % (eventos.size() + 1);
+    if (k >= c.cortes && !c.fixos.count(k)) continue;
+    for (const auto politica : {TPolitica::Nenhuma, TPolitica::Todas, TPolitica::Sorteio}) {
+      const unsigned semente = unsigned(k) * 977u + unsigned(politica);
+      SCOPED_TRACE(testing::Message() << c.nome << ": cut at " << corte << " of "
+                                      << eventos.size() << ", keeping "
+                                      << (politica == TPolitica::Nenhuma ? "none"
+                                          : politica == TPolitica::Todas ? "all"
+                                                                         : "a part")
+                                      << " (seed " << semente << ")");
+      // CORTE_SO=<scenario, spaces as _>:<cut>:<0 none, 1 all, 2 a part> plays that one alone.
+      const QByteArray so = qgetenv("CORTE_SO");
+      if (!so.isEmpty() && so != QByteArray(c.nome).replace(' ', '_') + ':' +
+                                    QByteArray::number(qulonglong(corte)) + ':' +
+                                    QByteArray::number(int(politica)))
+        continue;
+      ++jogados;
+      Reconstroi(raiz, guarda, NoCorte(antes, eventos, corte, politica, semente));
+      const std::string boot = "corte " + std::string(c.nome) + ' ' + std::to_string(k) + ' ' +
+                               std::to_string(int(politica));
+      std::fflush(stdout);
+      const pid_t pid = fork();
+      EXPECT_GE(pid, 0);
+      if (pid < 0) return jogados;
+      if (pid == 0) {
+        int codigo = 3;
+        try {
+          dbe::redolog::SetClockForTest(boot, 0);
+          bool avisou = false;
+          codigo = recupera(eventos, corte, avisou) ? (avisou ? 2 : 0) : 1;
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "recovery: %s\n", e.what());
+        }
+        std::fflush(stdout);
+        _exit(codigo);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_NE(WEXITSTATUS(status), 1) << "the recovered tree disagrees (above)";
+      EXPECT_NE(WEXITSTATUS(status), 3) << "the recovery failed (above)";
+      if (WEXITSTATUS(status) == 2) ++interrompidas;
+      if (testing::Test::HasFatalFailure()) return jogados;
+    }
+  }
+  std::printf("%s: %zu writes and marks, %d cuts, %d found under way\n", c.nome, eventos.size(),
+              jogados, interrompidas);
+  return jogados;
+}
+
+// How many failures the running test has met so far: a forked checker compares before and
+// after its checks.
+inline int FalhasDoTeste() {
+  const testing::TestResult& r = *testing::UnitTest::GetInstance()->current_test_info()->result();
+  int n = 0;
+  for (int i = 0; i < r.total_part_count(); ++i) n += r.GetTestPartResult(i).failed();
+  return n;
+}
+
+}  // namespace disco
