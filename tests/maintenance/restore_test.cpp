@@ -343,7 +343,9 @@ TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
     passos = posse_teste::FimDe(filho);
   }
   ASSERT_GT(passos, 4);
-  for (int passo : {0, 1, passos / 2, passos - 2, passos - 1}) {
+  // Before the commit (negative steps: journals written, staged tables moved in) the company
+  // is left as it was; from it on, as the archive has it.
+  for (int passo : {-3, -1, 0, 1, passos / 2, passos - 2, passos - 1}) {
     for (auto& [rel, bytes] : antes) TArvoreTeste::Grava(arvore.Raiz() + rel, bytes);
     const pid_t filho = ::fork();
     if (filho == 0) {
@@ -357,7 +359,7 @@ TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
     ASSERT_EQ(PastasPreparoAbandonadas().size(), 1) << passo;
     Restaura(sistema);  // the next restore
     EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty()) << passo;
-    EXPECT_EQ(daEmpresa(), depois) << "passo " << passo;
+    EXPECT_EQ(daEmpresa(), passo < 0 ? antes : depois) << "passo " << passo;
   }
 }
 
