@@ -127,13 +127,8 @@ TParts PartsOf(const QString& root, const QByteArray& id, const std::vector<TSte
   return parts;
 }
 
-QStringList FoldersOf(const TParts& parts) {
-  QStringList r;
-  for (const TPart& p : parts) r << p.folder;
-  return r;
-}
-
-void WriteJournal(const TPart& part, const QByteArray& id, bool keep) {
+// committed: the root's, written with its "VALE" (no new file of its own to move in first).
+void WriteJournal(const TPart& part, const QByteArray& id, bool keep, bool committed = false) {
   QByteArray text = QByteArray(kFormat) + "\nI " + id + '\n' + (part.root ? "R\n" : "P\n") +
                     (keep ? "K 1\n" : "K 0\n");
   for (const QString& child : part.children) text += "D " + child.toUtf8() + '\n';
@@ -141,7 +136,7 @@ void WriteJournal(const TPart& part, const QByteArray& id, bool keep) {
     text += "S " + QByteArray(s.existed ? "1" : "0") + '\t' + NameOf(s.target).toUtf8() + '\t' +
             (s.replacement.isEmpty() ? QByteArray() : NameOf(s.replacement).toUtf8()) + '\t' +
             NameOf(s.aside).toUtf8() + '\n';
-  text += "FIM\n";
+  text += committed ? "FIM\nVALE\n" : "FIM\n";
   // Written beside and renamed over: a journal is never half there.
   const QString path = part.journal + QStringLiteral(".novo");
   // Never through a link planted at the name; with the folder's group and bits, for another
@@ -512,23 +507,34 @@ void TFileSwap::Prepare() {
   if (!newFilesSynced_) SyncNewFiles(steps_);
   newFilesSynced_ = true;
   int step = 0;
+  const auto moveIn = [&](const TPart& p) {
+    bool moved = false;
+    for (const TStep& s : p.steps)
+      if (!s.source.isEmpty()) {
+        ::unlink(Native(s.replacement).constData());
+        Rename(s.source, s.replacement);
+        moved = true;
+        Step(--step);
+      }
+    if (moved) SyncFolder(p.folder);
+    return moved;
+  };
   try {
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    for (auto it = parts.rbegin(); it + 1 != parts.rend(); ++it) {
       WriteJournal(*it, id_, keep_);
       Step(--step);
     }
-    for (const TPart& p : parts) {
-      bool moved = false;
-      for (const TStep& s : p.steps)
-        if (!s.source.isEmpty()) {
-          ::unlink(Native(s.replacement).constData());
-          Rename(s.source, s.replacement);
-          moved = true;
-          Step(--step);
-        }
-      if (moved) SyncFolder(p.folder);
+    for (auto it = parts.begin() + 1; it != parts.end(); ++it) moveIn(*it);
+    // The root's journal is the commit: written with it at once when the root has no new file
+    // to move in, else written first (so that an undo finds them) and marked after.
+    const bool ownFiles = std::any_of(parts.front().steps.begin(), parts.front().steps.end(),
+                                      [](const TStep& s) { return !s.source.isEmpty(); });
+    WriteJournal(parts.front(), id_, keep_, !ownFiles);
+    if (ownFiles) {
+      Step(--step);
+      moveIn(parts.front());
+      Mark(folder_, "VALE");
     }
-    Mark(folder_, "VALE");
   } catch (...) {
     Withdraw(parts);
     throw;

@@ -25,8 +25,9 @@
 // there, kept). States and who moves between them (TFileSwap::Run, or RecoverSwap at the next
 // open of any folder of the swap):
 //
-//   none --parts, then the root, synced--> written --new files moved in--> staged
-//   staged --"VALE" synced--> committed --targets to asides, news to targets--> moved
+//   none --parts synced, their new files moved in--> staged --the root's synced, its new files
+//   moved in, "VALE" synced (with the root's at once when it has none)--> committed
+//   committed --targets to asides, news to targets--> moved
 //   moved --"FEITO" synced--> placed --asides removed (unless kept), parts, then root removed--> none
 //
 // Before "VALE" nothing was renamed over a target: a recovery undoes the swap (the staged new

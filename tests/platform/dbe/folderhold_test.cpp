@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/db/field.h"
@@ -210,14 +211,15 @@ TEST(FolderHold, ProcessOwnTablesAndHoldShareOneLock) {
 
 // ---- the journalled swap ----
 
-// A swap over three folders of a company: two tables of one year and one of the next
-// replaced by tables staged in a folder of their own (of another record count), and a fourth
-// removed. The journals lie in the company's folder (the root) and in each year's.
+// A swap over three folders of a company: a table of the company, two of one year and one of
+// the next replaced by tables staged in a folder of their own (of another record count), and a
+// fifth removed. The journals lie in the company's folder (the root) and in each year's.
 struct SwapFixture {
   QTemporaryDir dir;
   QString live, live2, staged;
   static constexpr int kTables = 2;
-  SwapFixture() {
+  bool rootTable;  // without it the root's journal has no file of its own: it commits at once
+  explicit SwapFixture(bool withRootTable = true) : rootTable(withRootTable) {
     live = dir.path() + "/EMP/2026";
     live2 = dir.path() + "/EMP/2027";
     staged = dir.path() + "/EMP/_NOVO";
@@ -230,6 +232,10 @@ struct SwapFixture {
     }
     MakeHoldTable(live2, "T9.DBF", 2);
     MakeHoldTable(staged + "/2027", "T9.DBF", 5);
+    if (rootTable) {
+      MakeHoldTable(dir.path() + "/EMP", "T8.DBF", 2);
+      MakeHoldTable(staged, "T8.DBF", 5);
+    }
     MakeHoldTable(live, "VELHA.DBF", 1);
   }
   static QString Name(int i) { return QString("T%1.DBF").arg(i); }
@@ -239,6 +245,7 @@ struct SwapFixture {
     for (int i = 0; i < kTables; ++i)
       s.AddTable(live, QString("T%1").arg(i), staged, QString("T%1").arg(i));
     s.AddTable(live2, "T9", staged + "/2027", "T9");
+    if (rootTable) s.AddTable(dir.path() + "/EMP", "T8", staged, "T8");
     s.AddTable(live, "VELHA", staged, "VELHA");
     return s;
   }
@@ -250,12 +257,17 @@ struct SwapFixture {
       before += n == 2;
       after += n == 5;
     }
-    const int n9 = RecordsOf(live2, "T9.DBF");
-    before += n9 == 2;
-    after += n9 == 5;
+    QStringList others{live2 + "/T9.DBF"};
+    if (rootTable) others << dir.path() + "/EMP/T8.DBF";
+    for (const QString& other : others) {
+      const int n = RecordsOf(QFileInfo(other).path(), QFileInfo(other).fileName());
+      before += n == 2;
+      after += n == 5;
+    }
+    const int all = kTables + int(others.size());
     const bool old = QFile::exists(live + "/VELHA.DBF");
-    if (before == kTables + 1 && old) return -1;
-    if (after == kTables + 1 && !old) return 1;
+    if (before == all && old) return -1;
+    if (after == all && !old) return 1;
     return 0;
   }
   // Journals, staged or aside files left in any folder of the swap.
@@ -382,9 +394,9 @@ TEST(FolderHold, AnOfficeTreeIsHeldAndSwappedByEveryUserOfItsGroup) {
   EXPECT_EQ(RecordsOf(folder, "CGPC"), 2);
 }
 
-// Steps of the swap above: before its commit, three journals written and six new files moved
-// into their folders; then the commit, 8 asides (data and index of 4 tables), 6 news, "FEITO",
-// the journals removed. A kill before the commit leaves every folder as it was, after it every
+// Steps of the swap above: before its commit, three journals written and eight new files moved
+// into their folders; then the commit, 10 asides (data and index of 5 tables), 8 news,
+// "FEITO", the journals removed. A kill before the commit leaves every folder as it was, after it every
 // folder as the swap makes it, whichever folder is opened first.
 TEST_P(SwapJournalCaminho, KilledAtEachStepIsFinishedAtTheNextOpen) {
   // A killed process loses nothing the system holds: syncs only cost time here.
@@ -393,38 +405,43 @@ TEST_P(SwapJournalCaminho, KilledAtEachStepIsFinishedAtTheNextOpen) {
     TSyncFunction fn;
     ~Restore() { SetSyncFunction(fn); }
   } restore{sync};
-  int first = 0, last = 0;
-  {
-    SwapFixture f;
-    swapjournal_internal::AfterStep = [&](int s) {
-      first = std::min(first, s);
-      last = std::max(last, s);
-    };
-    f.Swap().Run();
-    swapjournal_internal::AfterStep = nullptr;
-    EXPECT_EQ(f.State(), 1);
-    EXPECT_TRUE(f.Left().isEmpty()) << f.Left().join(' ').toStdString();
-  }
-  ASSERT_LE(first, -9);
-  ASSERT_GE(last, 16);
-  for (int kill = first; kill <= last; ++kill) {
-    for (const bool yearFirst : {true, false}) {
-      SwapFixture f;
-      const pid_t pid = fork();
-      if (pid == 0) {
-        TFolderHold hold(FolderTree(f.dir.path() + "/EMP"));
-        swapjournal_internal::AfterStep = [kill](int s) {
-          if (s == kill) raise(SIGKILL);
-        };
-        f.Swap().Run();
-        _exit(0);
+  for (const bool rootTable : {true, false}) {
+    int first = 0, last = 0;
+    {
+      SwapFixture f(rootTable);
+      swapjournal_internal::AfterStep = [&](int s) {
+        first = std::min(first, s);
+        last = std::max(last, s);
+      };
+      f.Swap().Run();
+      swapjournal_internal::AfterStep = nullptr;
+      EXPECT_EQ(f.State(), 1);
+      EXPECT_TRUE(f.Left().isEmpty()) << f.Left().join(' ').toStdString();
+    }
+    // Without the root's table: two journals and six new files before; 8 asides, 6 news.
+    ASSERT_EQ(first, rootTable ? -11 : -8);
+    ASSERT_EQ(last, rootTable ? 20 : 16);
+    for (int kill = first; kill <= last; ++kill) {
+      for (const bool yearFirst : {true, false}) {
+        SwapFixture f(rootTable);
+        const pid_t pid = fork();
+        if (pid == 0) {
+          TFolderHold hold(FolderTree(f.dir.path() + "/EMP"));
+          swapjournal_internal::AfterStep = [kill](int s) {
+            if (s == kill) raise(SIGKILL);
+          };
+          f.Swap().Run();
+          _exit(0);
+        }
+        ASSERT_EQ(ExitOf(pid), 100 + SIGKILL) << kill;
+        // The next open of a table of any folder of the swap finishes or undoes it whole.
+        const int n = yearFirst ? RecordsOf(f.live2, "T9.DBF") : RecordsOf(f.live, "T0.DBF");
+        const std::string where = "step " + std::to_string(kill) + (yearFirst ? " 2027" : " 2026") +
+                                  (rootTable ? " root table" : "");
+        EXPECT_EQ(n, kill < 0 ? 2 : 5) << where;
+        EXPECT_EQ(f.State(), kill < 0 ? -1 : 1) << where;
+        EXPECT_TRUE(f.Left().isEmpty()) << where << ' ' << f.Left().join(' ').toStdString();
       }
-      ASSERT_EQ(ExitOf(pid), 100 + SIGKILL) << kill;
-      // The next open of a table of any folder of the swap finishes or undoes it whole.
-      const int n = yearFirst ? RecordsOf(f.live2, "T9.DBF") : RecordsOf(f.live, "T0.DBF");
-      EXPECT_EQ(n, kill < 0 ? 2 : 5) << "step " << kill << " year first " << yearFirst;
-      EXPECT_EQ(f.State(), kill < 0 ? -1 : 1) << "step " << kill << " year first " << yearFirst;
-      EXPECT_TRUE(f.Left().isEmpty()) << kill << ' ' << f.Left().join(' ').toStdString();
     }
   }
 }
@@ -512,9 +529,17 @@ TEST(SwapJournal, AJournalOfTheFirstFormatIsFinishedOrRefused) {
       EXPECT_FALSE(QFile::exists(f.live + "/T0.x"));
       EXPECT_FALSE(HasSwapJournal(folder));
     } else {
+      auto bytes = [&](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+      };
+      const QByteArray before = bytes(f.live + "/T0.DBF");
       EXPECT_THROW(RecoverSwap(folder), ERefusedName) << c.text;
+      // Every open beneath it is refused too, until someone looks at it.
+      EXPECT_THROW(RecordsOf(f.live, "T0.DBF"), ERefusedName) << c.text;
       EXPECT_TRUE(HasSwapJournal(folder));
-      EXPECT_EQ(f.State(), -1);
+      EXPECT_EQ(bytes(f.live + "/T0.DBF"), before);
+      EXPECT_TRUE(QFile::exists(f.staged + "/T0.DBF"));
     }
   }
 }
