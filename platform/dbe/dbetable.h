@@ -203,6 +203,18 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   // The data file's path, which tables holding one file share.
   const QString& HoldKey();
 
+  // ---- for the end of the sync scope the table joined (syncscope.h) ----
+  // Every write since the last sync is in the redo log.
+  bool LogsWrites();
+  // The open files written since their last sync (descriptor, name).
+  std::vector<std::pair<int, QString>> WrittenFiles();
+  // The device and inode of an open file of this table (descriptor, name), asked of the
+  // system once while open (false when it cannot be asked).
+  bool FileIdentity(int fd, const QString& name, uint64_t& device, uint64_t& inode);
+  // The scope synced what the table wrote in it, or the logs that hold it: nothing is left to
+  // sync, and the table is no longer joined.
+  void ScopeEnded();
+
  protected:
   void InternalOpen() override;
   void InternalClose() override;
@@ -345,22 +357,18 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void ForgetDirectLock(uint32_t recNo);
 
   // ---- durability (syncscope.h) ----
-  friend class TSyncScope;
   enum TWrittenFile : unsigned { wfData = 1, wfIndex = 2, wfMemo = 4 };
   // After a write to files: synced at once outside a scope, else left to the scope's end.
   void Written(unsigned files);
   // Before a write: inside a scope, the table joins it and is named among the operations
   // under way (opmark.h).
   void BeforeWrite();
-  // The open files written since their last sync (descriptor, name).
-  std::vector<std::pair<int, QString>> WrittenFiles();
   // Syncs the written files; raises EDbeError(WriteFailed). SyncWrittenFiles answers the
   // failures instead (empty when none).
   void SyncWritten();
   std::string SyncWrittenFiles();
-  // The device and inode of an open file of this table (descriptor, name), asked of the
-  // system once while open (false when it cannot be asked).
-  bool FileIdentity(int fd, const QString& name, uint64_t& device, uint64_t& inode);
+  // Nothing written is left to sync.
+  void ForgetWritten();
   struct TFileIdentity {
     int fd;
     QString name;
@@ -374,8 +382,6 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   bool unlogged_ = false;  // written without the log since the last sync (a hold)
   bool logged_ = false;    // written through the log since the last sync
   bool withoutLog_ = false;  // the hold writes what it kept, or the close its end mark
-  // Every write since the last sync is in the log.
-  bool LogsWrites();
   // Opened with no other station able to write it (exclusive, or not shared).
   bool OpenedAlone();
   // The log's watch of one of the table's open streams.

@@ -211,9 +211,7 @@ void TSyncScope::End() {
         files.push_back(std::move(file));
       }
     }
-    table->written_ = 0;
-    table->unlogged_ = table->logged_ = false;
-    table->inScope_ = false;
+    table->ScopeEnded();
   }
   for (auto& log : redolog::TakeTouched()) {
     // With files synced in place too, whether one syncfs covers the log as well.

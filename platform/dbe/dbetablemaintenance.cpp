@@ -1,0 +1,243 @@
+// TTable's maintenance: making a table, its tags added, dropped and rebuilt, emptying and
+// renaming it; each on the table opened alone.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "dbfengine/proxystream.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/dbe/mdxindex.h"
+#include "platform/dbe/syncscope.h"
+
+namespace dbe {
+
+using dbfengine::TAccessMode;
+
+namespace {
+
+constexpr char kLevel7LanguageDriver[] = "DBWINUS0";
+
+}  // namespace
+
+void TTable::Maintain(const std::function<void()>& work) {
+  const bool wasActive = Active();
+  const bool wasExclusive = exclusive_;
+  const QString index = IndexName();
+  Close();
+  exclusive_ = true;
+  ApplyPaths();
+  skipIndexes_ = true;
+  auto restore = [&] {
+    skipIndexes_ = false;
+    exclusive_ = wasExclusive;
+    ApplyPaths();
+    pendingIndexName_ = indexDefs_.IndexOf(index) >= 0 ? index : QString();
+  };
+  try {
+    try {
+      Open();
+    } catch (const EDbeError& e) {
+      // Another station has the table open: the operation needs it alone.
+      if (e.kind() != TDbeErrorKind::TableBusy) throw;
+      throw EDbeError(TDbeErrorKind::NeedExclusive, TableFileName().toStdString());
+    }
+    work();
+    Close();
+    SetProductionIndexFlag(TableFileName(), indexDefs_.Count() > 0);
+    if (indexDefs_.Count() == 0) QFile::remove(IndexFileName());
+    ShieldFromLog();
+  } catch (...) {
+    try {
+      Close();
+    } catch (...) {
+    }
+    restore();
+    if (wasActive) {
+      try {
+        Open();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  restore();
+  if (wasActive) Open();
+}
+
+void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
+  const TDbeIndexDefs defs = wanted;  // wanted may be indexDefs_ itself
+  simpleKeys_.clear();
+  keyFields_.clear();
+  indexes_->Clear();
+  defs_->Clear();
+  QFile::remove(IndexFileName());
+  if (defs.Count() == 0) {
+    indexDefs_.Clear();
+    return;
+  }
+  auto& bag = static_cast<TXdMDXBag&>(defs_->Add());
+  bag.SetIndexFileName(IndexFileName());
+  bag.Stream().AccessMode().SetAccessMode(AccessMode().AccessMode());
+  bag.CreateFor(QFileInfo(TableFileName()).completeBaseName().toUpper());
+  for (int i = 0; i < defs.Count(); ++i) {
+    const TDbeIndexDef& d = defs.Items(i);
+    dbfengine::TXdDBFOrder& o = bag.Orders().Add();
+    o.Name = d.Name.toUpper();
+    o.KeyExpresion = d.KeyText();
+    o.ForExpresion = d.Filter;
+    o.Unique = d.Options & ixUnique;
+    o.Desc = d.Options & ixDescending;
+  }
+  try {
+    for (int i = 0; i < defs.Count(); ++i) AddIndexObject(defs.Items(i).Name.toUpper()).Open();
+    ReadIndexDefsFromFile();
+  } catch (...) {
+    simpleKeys_.clear();
+    keyFields_.clear();
+    indexes_->Clear();
+    defs_->Clear();
+    QFile::remove(IndexFileName());
+    throw;
+  }
+  simpleKeys_.clear();
+  keyFields_.clear();
+  indexes_->Clear();
+  defs_->Clear();
+}
+
+void TTable::CreateTable() {
+  CheckClosed("CreateTable");
+  MakeTable();
+  if (StorageType() == dbfengine::TProxyStreamType::pstFile) SyncMade();
+}
+
+void TTable::MakeTable() {
+  const TDbeIndexDefs wanted = indexDefs_;
+  SetDbfVersion(tableLevel_ == 4 ? dbfengine::xBaseVersion::xBaseIV
+                                 : dbfengine::xBaseVersion::xBaseVII);
+  FoxTableFlag().HasGotIndex = false;
+  QFile::remove(IndexFileName());
+  TXdDbfTable::CreateTable();
+  if (tableLevel_ == 7) {
+    QFile f(TableFileName());
+    const qint64 n = qint64(sizeof kLevel7LanguageDriver - 1);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(32) || f.write(kLevel7LanguageDriver, n) != n ||
+        !f.flush())
+      throw EDbeError(TDbeErrorKind::WriteFailed, "cannot write " + TableFileName().toStdString());
+  }
+  indexDefs_ = wanted;
+  if (wanted.Count() > 0) Maintain([&] { BuildIndexFile(wanted); });
+}
+
+// The files of a table just made, synced with their folder: what is written in the table later
+// reaches the disk through the redo log, which carries those writes and not its structure.
+// Answers them, the data file first.
+QStringList TTable::SyncMade() {
+  const QFileInfo table(TableFileName());
+  QStringList files;
+  for (const QString& file :
+       {table.absoluteFilePath(), QFileInfo(IndexFileName()).absoluteFilePath(),
+        table.absolutePath() + u'/' + table.completeBaseName() + QStringLiteral(".DBT"),
+        table.absolutePath() + u'/' + table.completeBaseName() + QStringLiteral(".dbt")}) {
+    if (files.contains(file)) continue;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;  // not made: no index, no memo
+    try {
+      SyncFile(fd, file);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    files << file;
+  }
+  SyncFolder(table.absolutePath());
+  return files;
+}
+
+void TTable::AddIndex(const QString& name, const QString& fieldsOrExpression, unsigned options,
+                      const QString& filter) {
+  Maintain([&] {
+    TDbeIndexDefs defs = indexDefs_;
+    if (defs.IndexOf(name) >= 0)
+      throw EDbeError(TDbeErrorKind::NotSupported, "tag " + name.toStdString() + " already exists");
+    defs.Add(name, fieldsOrExpression, options, filter);
+    BuildIndexFile(defs);
+  });
+}
+
+void TTable::DeleteIndex(const QString& name) {
+  Maintain([&] {
+    TDbeIndexDefs defs = indexDefs_;
+    const int at = defs.IndexOf(name);
+    if (at < 0) throw EDbeError(TDbeErrorKind::TagNotFound, name.toStdString());
+    defs.Remove(at);
+    BuildIndexFile(defs);
+  });
+}
+
+void TTable::RegenerateIndexes() {
+  Maintain([&] { BuildIndexFile(indexDefs_); });
+}
+
+void TTable::EmptyTable() {
+  Maintain([&] {
+    const int headerLength = HeaderLength();
+    Close();
+    {
+      QFile f(TableFileName());
+      if (!f.open(QIODevice::ReadWrite))
+        throw EDbeError(TDbeErrorKind::NeedExclusive, TableFileName().toStdString());
+      const char zero[4] = {};
+      const char eof = 0x1A;
+      if (!f.seek(4) || f.write(zero, 4) != 4 || !f.resize(headerLength) || !f.seek(headerLength) ||
+          f.write(&eof, 1) != 1)
+        throw EDbeError(TDbeErrorKind::DamagedTable, TableFileName().toStdString());
+    }
+    Open();
+    BuildIndexFile(indexDefs_);
+  });
+}
+
+void TTable::RenameTable(const QString& newName) {
+  CheckClosed("RenameTable");
+  const QString oldDbf = TableFileName();
+  const QString oldMdx = IndexFileName();
+  const QString oldName = tableName_;
+  tableName_ = newName;
+  const QString newDbf = TableFileName();
+  const QString newMdx = IndexFileName();
+  tableName_ = oldName;
+  if (QFileInfo::exists(newDbf))
+    throw EDbeError(TDbeErrorKind::NotSupported, newDbf.toStdString() + " already exists");
+  {
+    // A file another station has open is not renamed under it.
+    dbfengine::TProxyStream probe;
+    probe.SetFileName(oldDbf);
+    probe.AccessMode().SetAccessMode(TAccessMode::kOpenReadWrite | TAccessMode::kShareExclusive);
+    probe.Open();
+    const bool alone = probe.IsOpen();
+    probe.Close();
+    if (!alone) throw EDbeError(TDbeErrorKind::NeedExclusive, oldDbf.toStdString());
+  }
+  if (!QFile::rename(oldDbf, newDbf))
+    throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldDbf.toStdString());
+  if (QFileInfo::exists(oldMdx) && !QFile::rename(oldMdx, newMdx)) {
+    QFile::rename(newDbf, oldDbf);
+    throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldMdx.toStdString());
+  }
+  for (const char* ext : {".DBT", ".dbt"}) {
+    const QString oldMemo =
+        QFileInfo(oldDbf).path() + '/' + QFileInfo(oldDbf).completeBaseName() + ext;
+    if (QFileInfo::exists(oldMemo))
+      QFile::rename(oldMemo,
+                    QFileInfo(newDbf).path() + '/' + QFileInfo(newDbf).completeBaseName() + ext);
+  }
+  SetTableName(newName);
+  SyncFolder(QFileInfo(newDbf).absolutePath());
+}
+
+}  // namespace dbe

@@ -1,0 +1,201 @@
+// TTable's keyed search and ranges on the active tag.
+#include <algorithm>
+
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+#include "platform/dbe/dbetableparts.h"
+#include "platform/dbe/mdxindex.h"
+
+namespace dbe {
+
+using dbetable_internal::TIndexRead;
+
+// ---- keyed search ----
+
+TRecordBuffer TTable::KeyBufferOf(TKeyBuffer which) {
+  TRecordBuffer& b = keyBuffers_[int(which)];
+  if (!b) {
+    b = AllocRecordBuffer();
+    InternalInitRecord(b);
+  }
+  return b;
+}
+
+void TTable::EnterKeyState(TKeyBuffer which, bool clear) {
+  CheckBrowseMode();
+  if (!NavIndex()) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  keyState_ = which;
+  if (clear) InternalInitRecord(KeyBufferOf(which));
+  SetState(dsSetKey);
+}
+
+void TTable::SetKey() {
+  EnterKeyState(TKeyBuffer::search, true);
+  keyFieldCount_ = 0;
+}
+
+void TTable::EditKey() {
+  EnterKeyState(TKeyBuffer::search, false);
+}
+
+std::string TTable::KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, bool& partial) {
+  std::string key = EvaluateKeyOf(ix, reinterpret_cast<const uint8_t*>(buffer));
+  partial = false;
+  const QStringList fields = KeyFieldNames();
+  if (count > 0 && count < fields.size() && ix.Tag()->KeyType() == 'C') {
+    size_t len = 0;
+    for (int i = 0; i < count; ++i)
+      if (auto* d = DBFFieldDefs().Find(fields[i])) len += size_t(d->Width());
+    if (len < key.size()) {
+      key.resize(len);
+      partial = true;
+    }
+  }
+  return key;
+}
+
+bool TTable::GotoKey() {
+  if (State() == dsSetKey) SetState(dsBrowse);
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  BatchHold();
+  TIndexRead reading(*ix, *this);
+  bool partial = false;
+  const std::string key =
+      KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
+  const int before = std::max(0, RecNo());
+  // Where the tag's cursor stood, to put it back after a miss without reading the record for
+  // its key: still in the tag under this lock, unless the cursor had lost its record.
+  std::string beforeKey;
+  const bool onBefore = before > 0 && nav_ == TNavState::on && ix->GetCurrentRec() == uint32_t(before);
+  if (onBefore) ix->GetCurrentKey(beforeKey);
+  const int rec = MoveToVisibleKey(*ix, ix->FindKey(key, partial, false, 0), &key, partial);
+  if (rec <= 0) {
+    // the cursor stays where it was
+    if (onBefore && ix->SetToRecord(beforeKey, before))
+      nav_ = TNavState::on;
+    else if (!PositionIndexOnImage(uint32_t(before), TXdDbfTable::GetActiveRecordBuffer()))
+      PositionIndexOn(uint32_t(before));
+    return false;
+  }
+  return true;
+}
+
+void TTable::GotoNearest() {
+  if (State() == dsSetKey) SetState(dsBrowse);
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  BatchHold();
+  TIndexRead reading(*ix, *this);
+  bool partial = false;
+  const std::string key =
+      KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
+  if (MoveToVisibleKey(*ix, ix->FindKey(key, partial, true, 0), nullptr, partial) <= 0) Last();
+}
+
+// Deleted and filtered records keep their keys in the tag: a search goes on along the tag to
+// the first record the cursor may show, still under the same key when key is given.
+int TTable::MoveToVisibleKey(TXdMDXIndex& ix, int rec, const std::string* key, bool partial) {
+  std::string first;
+  bool haveFirst = false;
+  while (rec > 0) {
+    MoveToRecord(uint32_t(rec));
+    if (RecNo() == rec) return rec;
+    PositionIndexOn(uint32_t(rec));
+    std::string current;
+    ix.GetCurrentKey(current);
+    if (!haveFirst) {
+      first = current;
+      haveFirst = true;
+    }
+    if (ix.NextKey() != dbfengine::grOK) return 0;
+    ix.GetCurrentKey(current);
+    if (key) {
+      const bool same = partial ? current.compare(0, key->size(), *key) == 0 : current == first;
+      if (!same) return 0;
+    }
+    rec = int(ix.GetCurrentRec());
+  }
+  return 0;
+}
+
+static void AssignKeyValues(TTable& t, const QVariantList& values, int& count) {
+  const QStringList fields = t.KeyFieldNames();
+  count = std::min(int(values.size()), int(fields.size()));
+  for (int i = 0; i < count; ++i) t.FieldByName(fields[i])->SetValue(values[i]);
+}
+
+bool TTable::FindKey(const QVariantList& values) {
+  SetKey();
+  int count = 0;
+  AssignKeyValues(*this, values, count);
+  keyFieldCount_ = count;
+  return GotoKey();
+}
+
+void TTable::FindNearest(const QVariantList& values) {
+  SetKey();
+  int count = 0;
+  AssignKeyValues(*this, values, count);
+  keyFieldCount_ = count;
+  GotoNearest();
+}
+
+// ---- ranges ----
+
+void TTable::SetRangeStart() {
+  EnterKeyState(TKeyBuffer::rangeStart, true);
+  rangeCounts_[0] = 0;
+}
+
+void TTable::SetRangeEnd() {
+  EnterKeyState(TKeyBuffer::rangeEnd, true);
+  rangeCounts_[1] = 0;
+}
+
+void TTable::ApplyRange() {
+  if (State() == dsSetKey) SetState(dsBrowse);
+  CheckBrowseMode();
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
+  bool partial = false;
+  rangeLo_ = KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::rangeStart), rangeCounts_[0], partial);
+  rangeHi_ = KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::rangeEnd), rangeCounts_[1], partial);
+  rangeActive_ = true;
+  First();
+}
+
+void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues) {
+  int count = 0;
+  SetRangeStart();
+  AssignKeyValues(*this, startValues, count);
+  rangeCounts_[0] = count;
+  SetState(dsBrowse);
+  SetRangeEnd();
+  AssignKeyValues(*this, endValues, count);
+  rangeCounts_[1] = count;
+  SetState(dsBrowse);
+  ApplyRange();
+}
+
+void TTable::CancelRange() {
+  if (!rangeActive_) return;
+  CheckBrowseMode();
+  rangeActive_ = false;
+  First();
+}
+
+bool TTable::RecordInRange(TRecordBuffer buffer) {
+  if (!rangeActive_) return true;
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) return true;
+  const std::string key = EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(buffer));
+  const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+  const int lo = int(std::min(rangeLo_.size(), key.size()));
+  const int hi = int(std::min(rangeHi_.size(), key.size()));
+  return ix->Tag()->Compare(k, reinterpret_cast<const uint8_t*>(rangeLo_.data()), lo) >= 0 &&
+         ix->Tag()->Compare(k, reinterpret_cast<const uint8_t*>(rangeHi_.data()), hi) <= 0;
+}
+
+}  // namespace dbe
