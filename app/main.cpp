@@ -3,14 +3,14 @@
 #include "app/comandos_programa.h"
 #include "app/recuperacao_programa.h"
 #include "core/excecoes.h"
-#include "core/inicio.h"
-#include "core/login.h"
-#include "platform/os/file_version.h"
+#include "janelas/inicio.h"
+#include "janelas/login.h"
 #include "maintenance/atualizacao.h"
 #include "maintenance/atualizador.h"
+#include "platform/os/file_version.h"
 #include "platform/ui/field_navigation.h"
-#include "platform/ui/qt_translations.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/qt_translations.h"
 
 #include <QApplication>
 

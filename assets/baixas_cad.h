@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assets/baixa.h"
-#include "core/padraocad.h"
+#include "janelas/padraocad.h"
 
 class QCheckBox;
 class QComboBox;

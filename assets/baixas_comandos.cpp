@@ -1,5 +1,5 @@
 #include "assets/baixas_con.h"
-#include "core/menu.h"
+#include "janelas/menu.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; });
 void RegistraComandosBaixas() {

@@ -13,7 +13,7 @@
 
 #include "assets/baixas.h"
 #include "assets/tabelas.h"
-#include "core/padraomanut.h"
+#include "janelas/padraomanut.h"
 
 class QCheckBox;
 class QComboBox;

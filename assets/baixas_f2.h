@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/padraoconf2.h"
+#include "janelas/padraoconf2.h"
 
 class TDateEdit;
 class TPesquisaBaixas;

@@ -6,12 +6,12 @@
 #include <QRadioButton>
 
 #include "assets/tabelas.h"
-#include "core/consultaf2.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
-#include "core/painelprocura.h"
 #include "core/zrtable.h"
+#include "janelas/consultaf2.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "core/padraocad.h"
+#include "janelas/padraocad.h"
 
 class QLabel;
 class TCustomComboEdit;

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "assets/tabelas.h"
-#include "core/padraomanut.h"
+#include "janelas/padraomanut.h"
 
 class QButtonGroup;
 class QGroupBox;

@@ -10,10 +10,10 @@
 
 #include "assets/bens_con.h"
 #include "assets/bens_f2.h"
-#include "core/consultaf2.h"
 #include "core/excecoes.h"
-#include "core/padroes.h"
 #include "core/zrtable.h"
+#include "janelas/consultaf2.h"
+#include "janelas/padroes.h"
 #include "platform/db/field.h"
 #include "platform/dbe/query.h"
 #include "platform/ui/message_service.h"

@@ -4,9 +4,9 @@
 
 #include "assets/bens_procura.h"
 #include "assets/tabelas.h"
-#include "core/padroes.h"
-#include "core/painelprocura.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"

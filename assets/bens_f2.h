@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/padraoconf2.h"
+#include "janelas/padraoconf2.h"
 
 class TComboEdit;
 class TDataSource;

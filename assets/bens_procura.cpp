@@ -5,11 +5,11 @@
 #include <QRadioButton>
 
 #include "assets/tabelas.h"
-#include "core/consultaf2.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
-#include "core/painelprocura.h"
 #include "core/zrtable.h"
+#include "janelas/consultaf2.h"
+#include "janelas/painelprocura.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "uikit/dateedit.h"

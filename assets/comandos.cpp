@@ -8,8 +8,8 @@
 #include "assets/rel_bens.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
-#include "core/menu.h"
 #include "core/relatorios.h"
+#include "janelas/menu.h"
 #include "platform/ui/message_service.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/padroes.h"
+#include "janelas/padroes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "assets/rel_bens.h"
 #include "assets/rel_movimento.h"
 #include "assets/rel_razaoaux.h"
-#include "core/menu.h"
+#include "janelas/menu.h"
 
 // One line per window: RegistraFormulario("mnuX", [] { return new TfrmX; }).
 void RegistraComandosRelAtivo() {

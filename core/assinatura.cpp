@@ -2,7 +2,6 @@
 
 #include "core/campos.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
 #include "core/zrtable.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/dinheiro.h"
+#include "core/zrtable.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
@@ -53,4 +54,16 @@ bool LocalizaVivo(dbe::TTable& t, const QVariantList& chave) {
     if (t.Eof() || !mesmaChave()) return false;
   }
   return true;
+}
+
+bool LocalizaValor(TDataSet& dados, const QString& campo, const QString& valor) {
+  if (auto* t = dynamic_cast<dbe::TTable*>(&dados)) {
+    const QStringList chave = CamposDoIndice(*t).split(QLatin1Char(','));
+    if (chave.size() == 2 && chave.at(1).compare(campo, Qt::CaseInsensitive) == 0) {
+      t->SetKey();
+      t->FieldByName(campo)->SetAsString(valor);
+      return t->GotoKey();
+    }
+  }
+  return dados.Locate(campo, valor, {});
 }

@@ -1,6 +1,6 @@
 // The small steps on a row that every subsystem takes: a field's text, a row's
 // values and those values written back, a money field moved in cents, a post that leaves no
-// row in edit, and the search by key that passes over deleted records.
+// row in edit, and the searches by key (passing over deleted records) and by one field's value.
 #pragma once
 
 #include <QString>
@@ -34,3 +34,8 @@ void PostaOuCancela(TDataSet& t);
 // FindKey on the table's tag that passes over deleted records (they keep their keys until the
 // file is packed); false when no live record has the key.
 bool LocalizaVivo(dbe::TTable& t, const QVariantList& chave);
+
+// Moves the dataset to the first row whose field holds the value exactly: a keyed search when
+// the table's current tag is that one field, a scan otherwise. False (the row stays) when
+// there is none.
+bool LocalizaValor(TDataSet& dados, const QString& campo, const QString& valor);

@@ -3,21 +3,14 @@
 // (every value at once: a window that lists companies of its own, as the government-file
 // windows do, keeps its choice to itself). An empty EmpresaAtual means
 // no company is active; an empty MascaraConta with a company active means its chart is not
-// configured.
-//
-// Also the company selection dialog TfrmAtivaEmpresa ("Alterar Empresa Ativa", F9).
+// configured. The selection dialog that sets it is janelas/empresaativa_form.h.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 #include "core/contas.h"
 
-class QLineEdit;
-class QTableView;
-class QStandardItemModel;
 class TDataSet;
 
 // ---- Context values --------------------------------------------------------------------
@@ -64,47 +57,3 @@ QStringList ListaEmpresas();
 // Caption of the main window for the context now set.
 QString TituloJanelaPrincipal();
 inline constexpr const char* kTituloPrincipal = "ORBALISTRA - Contabilidade";
-
-// When no company is active, shows the selection dialog modally over the main window. The
-// caller tests EmpresaAtual again afterwards.
-void ExigeEmpresaAtiva();
-
-// ---- Selection dialog ----------------------------------------------------------------------
-
-class TfrmAtivaEmpresa : public QDialog {
-  Q_OBJECT
- public:
-  // codigoSelecionado: the company now selected in the main list (first four characters of
-  // its item), where the grid starts.
-  explicit TfrmAtivaEmpresa(QWidget* parent, const QString& codigoSelecionado);
-  ~TfrmAtivaEmpresa() override;
-
-  QLineEdit* edtEmp;
-  QTableView* dbgrdEmp;
-
-  // The row under the grid's cursor: its CodAno text, or empty.
-  QString LinhaAtual() const;
-  // Moves the cursor by the search rule: a whole number searches codes, else names, both
-  // by prefix without regard to case. False when nothing matches (cursor unchanged).
-  bool Pesquisa(const QString& texto);
-  // Chooses the company under the cursor: refills the main list, selects it, sets the
-  // context and closes.
-  void Escolhe();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-
- private:
-  void Carrega();
-  // Text was typed and the last search by it found no company.
-  bool NadaEncontrado() const;
-  struct Linha {
-    QString codigo, nome, codAno;
-  };
-  std::vector<Linha> linhas_;
-  QStandardItemModel* modelo_;
-  QString codigoInicial_;
-  QString textoAnterior_;  // the edit's text before the key being typed
-  bool achou_ = false;     // the last search by typed text found a company
-};

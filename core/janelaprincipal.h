@@ -1,5 +1,5 @@
 // What the units below the main window ask of it (the menu's windows, the company choice).
-// The main window (core/mainwindow.h) fills this while it stands; they reach it through here
+// The main window (janelas/mainwindow.h) fills this while it stands; they reach it through here
 // and not through its class, so that they stay below it and the window above them.
 #pragma once
 

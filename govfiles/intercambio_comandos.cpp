@@ -2,12 +2,12 @@
 #include <QTimer>
 
 #include "core/empresaativa.h"
-#include "core/menu.h"
 #include "govfiles/exporta_saldos.h"
 #include "govfiles/importa_empresas.h"
 #include "govfiles/importa_lancamentos.h"
 #include "govfiles/importa_lancamentos_form.h"
 #include "govfiles/layouts_form.h"
+#include "janelas/menu.h"
 #include "platform/ui/message_service.h"
 
 namespace {

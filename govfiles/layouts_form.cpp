@@ -19,8 +19,8 @@
 
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"

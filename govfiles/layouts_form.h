@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
 #include "govfiles/layouts_importacao.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 
 class QCheckBox;
 class QComboBox;

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "core/estruturas.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/pesquisa.h"
 #include "platform/ui/message_service.h"
 #include "uikit/comboedit.h"
 #include "uikit/fileedit.h"

@@ -1,7 +1,7 @@
-#include "core/menu.h"
 #include "govfiles/manad.h"
 #include "govfiles/manad_form.h"
 #include "govfiles/sinco_form.h"
+#include "janelas/menu.h"
 
 void RegistraComandosManadSinco() {
   RegistraFormulario("mnuArqMagFed", [] { return new TfrmArqMagFer(TModoSinco::AMF); });

@@ -14,9 +14,9 @@
 
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "janelas/pesquisa.h"
 #include "platform/ui/message_service.h"
 #include "uikit/comboedit.h"
 

@@ -1,6 +1,6 @@
-#include "core/menu.h"
 #include "govfiles/sped_ecd.h"
 #include "govfiles/sped_ecd_form.h"
+#include "janelas/menu.h"
 
 namespace sped {
 void RegistraComandosSpedEcd() {

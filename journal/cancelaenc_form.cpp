@@ -11,7 +11,7 @@
 
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
-#include "core/tempo.h"
+#include "janelas/tempo.h"
 #include "journal/cancelaenc.h"
 #include "platform/ui/message_service.h"
 

@@ -1,7 +1,7 @@
 #include "journal/comandos.h"
 
 #include "core/funcoes.h"
-#include "core/menu.h"
+#include "janelas/menu.h"
 #include "journal/cancelaenc_form.h"
 #include "journal/ccprocessa_form.h"
 #include "journal/consolidacao_form.h"

@@ -7,14 +7,14 @@
 #include <QTabWidget>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
-#include "core/painelprocura.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
 #include "journal/consultamov.h"
 #include "journal/consultamov_cad.h"
+#include "registers/procurareduzida.h"
 #include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
-#include "registers/procurareduzida.h"
 
 TfrmConsultaMovimento::TfrmConsultaMovimento(QWidget* parent) : TfrmPadraoManut(parent) {
   setObjectName(QStringLiteral("frmConsultaMovimento"));

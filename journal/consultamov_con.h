@@ -4,7 +4,7 @@
 // opened with and hands it to every window it opens.
 #pragma once
 
-#include "core/padraomanut.h"
+#include "janelas/padraomanut.h"
 #include "registers/plano.h"
 
 class QRadioButton;

@@ -12,13 +12,13 @@
 #include "core/contas.h"
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
-#include "journal/documentos.h"
-#include "journal/documentos_interno.h"
 #include "core/estruturas.h"
 #include "core/mesencerrado.h"
-#include "journal/saldos.h"
-#include "core/tempo.h"
 #include "core/zrtable.h"
+#include "janelas/tempo.h"
+#include "journal/documentos.h"
+#include "journal/documentos_interno.h"
+#include "journal/saldos.h"
 #include "platform/dbe/syncscope.h"
 
 using namespace documentos_interno;
@@ -370,20 +370,13 @@ void TDocumentosMes::Atualiza(const QString& documento, int modo) {
   dbe::TSyncScope escopo;
   TDocumentoMes documentoMes(d_->arquivos, doc);  // its undos run after the try: it outlives them
   TDesfazer desfazer;
-  QString motivo;
-  try {
+  const std::optional<QString> motivo = GravaOuMotivo(escopo, desfazer, [&] {
     if (modo == mdPosta)
       documentoMes.Posta(desfazer, espera);
     else
       documentoMes.Estorna(modo == mdEstornaEExclui, desfazer, espera);
-    escopo.End();
-    desfazer.Confirma();
-    return;
-  } catch (const std::exception& e) {
-    motivo = MotivoFalhaEscrita(e);
-  } catch (...) {
-    motivo = QStringLiteral("erro desconhecido");
-  }
+  });
+  if (!motivo) return;
   // A step that raised may have left a file in edit or insert: the undo needs them in browse.
   for (dbe::TTable* t : {&d_->arquivos.cgla_, static_cast<dbe::TTable*>(&d_->arquivos.cgls_),
                          static_cast<dbe::TTable*>(&d_->arquivos.cgmm_),
@@ -398,7 +391,7 @@ void TDocumentosMes::Atualiza(const QString& documento, int modo) {
   const QString oQue = (modo == mdPosta ? QStringLiteral("a atualização do documento %1 de %2/%3")
                                         : QStringLiteral("o estorno do documento %1 de %2/%3"))
                            .arg(doc, d_->mes, d_->ano);
-  Falha(oQue, motivo, desfeito, falha, d_->empresa, d_->ano, d_->mes);
+  Falha(oQue, *motivo, desfeito, falha, d_->empresa, d_->ano, d_->mes);
 }
 
 bool AtualizaDocumentoMes(const QString& documento, const QString& empresa, const QString& ano,

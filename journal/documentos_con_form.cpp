@@ -7,11 +7,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "journal/documentos_con.h"
 #include "journal/lancamentos_con.h"
 #include "journal/lancamentos_form.h"

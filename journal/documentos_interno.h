@@ -4,12 +4,15 @@
 #include <QString>
 #include <QVariant>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDataSet;
 class TDesfazer;
 namespace dbe {
+class TSyncScope;
 class TTable;
 }
 
@@ -68,5 +71,10 @@ QString MesDoisDigitos(const QString& mes);
 [[noreturn]] void Falha(const QString& oQue, const QString& motivo, bool desfeito,
                         const QString& falhaDesfazer, const QString& empresa, const QString& ano,
                         const QString& mes);
+
+// Runs a write and, when it returns, ends the sync scope and confirms the undo: nothing.
+// When any of it raises, the reason (MotivoFalhaEscrita), with the undo left to run.
+std::optional<QString> GravaOuMotivo(dbe::TSyncScope& escopo, TDesfazer& desfazer,
+                      const std::function<void()>& grava);
 
 }  // namespace documentos_interno

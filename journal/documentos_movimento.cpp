@@ -213,6 +213,20 @@ void Falha(const QString& oQue, const QString& motivo, bool desfeito, const QStr
                       marcado);
 }
 
+std::optional<QString> GravaOuMotivo(dbe::TSyncScope& escopo, TDesfazer& desfazer,
+                                     const std::function<void()>& grava) {
+  try {
+    grava();
+    escopo.End();
+    desfazer.Confirma();
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return MotivoFalhaEscrita(e);
+  } catch (...) {
+    return QStringLiteral("erro desconhecido");
+  }
+}
+
 }  // namespace documentos_interno
 
 using namespace documentos_interno;
@@ -253,8 +267,7 @@ void GeraMovimentoDocumento(const QString& empresa, const QString& ano, const QS
   TZrTable cgla, cgmm;
   std::unique_ptr<THistoricos> historicos;
   TDesfazer desfazer;
-  QString motivo;
-  try {
+  const std::optional<QString> motivo = GravaOuMotivo(escopo, desfazer, [&] {
     historicos = std::make_unique<THistoricos>(empresa);
     AbreArquivo(cgla, QStringLiteral("CGLA"), empresa, ano, mm, false, false, true);
     AbreArquivo(cgmm, QStringLiteral("CGMM"), empresa, ano, mm, false, false, true);
@@ -262,17 +275,11 @@ void GeraMovimentoDocumento(const QString& empresa, const QString& ano, const QS
       RefazMovimentoMes(cgla, cgmm, *historicos, desfazer);
     else
       RefazMovimentoDocumento(LancamentosDocumento(cgla, doc), cgmm, historicos.get(), desfazer);
-    escopo.End();
-    desfazer.Confirma();
-    return;
-  } catch (const std::exception& e) {
-    motivo = MotivoFalhaEscrita(e);
-  } catch (...) {
-    motivo = QStringLiteral("erro desconhecido");
-  }
+  });
+  if (!motivo) return;
   QString falha;
   const bool desfeito = desfazer.Desfaz(&falha);
-  Falha(oQue, motivo, desfeito, falha, empresa, ano, mm);
+  Falha(oQue, *motivo, desfeito, falha, empresa, ano, mm);
 }
 
 QString EmpresaDosHistoricos(const QString& empresa) {

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/empresaativa.h"
-#include "core/pesquisa.h"
+#include "janelas/pesquisa.h"
 #include "journal/encerramento_form.h"
 #include "uikit/comboedit.h"
 #include "uikit/kittypes.h"

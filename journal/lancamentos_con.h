@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/padraomanut.h"
+#include "janelas/padraomanut.h"
 #include "journal/mescontabil.h"
 
 class QComboBox;
@@ -116,6 +116,7 @@ class TfrmLancamentosContabeisCon : public TfrmPadraoManut {
 
  private:
   class Ocupacao;
+  class EmOperacao;
   // layout (lancamentos_con.cpp)
   void CriaAcoesLanc();
   void MontaMenu();

@@ -5,8 +5,8 @@
 #include "core/campos.h"
 #include "core/funcoes.h"
 #include "core/mesencerrado.h"
-#include "core/padroes.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "journal/lancamentos_con.h"
 #include "journal/lancamentos_form.h"
 #include "journal/postagem.h"
@@ -32,6 +32,20 @@ bool AvisaMesEncerrado(const TContextoMes& c) {
 }
 
 }  // namespace
+
+// While the entry form or a deletion works on the month's cursors; the grid is read again
+// after it, on every way out.
+class TfrmLancamentosContabeisCon::EmOperacao {
+ public:
+  explicit EmOperacao(TfrmLancamentosContabeisCon& f) : f_(f) { f_.emOperacao_ = true; }
+  ~EmOperacao() {
+    f_.emOperacao_ = false;
+    f_.AtualizaGrade();
+  }
+
+ private:
+  TfrmLancamentosContabeisCon& f_;
+};
 
 void TfrmLancamentosContabeisCon::mnuIncluirClick() {
   if (ocupado_ || !ConfereMes() || !mesAberto_) return;
@@ -66,14 +80,7 @@ void TfrmLancamentosContabeisCon::mnuAlterarClick() {
 }
 
 void TfrmLancamentosContabeisCon::ExecutaCadastro(int tag, const QString& lanc) {
-  emOperacao_ = true;
-  struct Depois {
-    TfrmLancamentosContabeisCon* f;
-    ~Depois() {
-      f->emOperacao_ = false;
-      f->AtualizaGrade();
-    }
-  } depois{this};
+  EmOperacao emOperacao(*this);
   TfrmLancamentosContabeisCad cadastro(*mes_, tag, lanc, this);
   cadastro.RateioAutomatico = mes_->Contexto().RateioAutomatico;
   ExecDialog(cadastro);
@@ -100,14 +107,7 @@ void TfrmLancamentosContabeisCon::mnuExluirLancClick() {
   if (MessageDlg(QStringLiteral("Deseja excluir lançamento?"), QStringLiteral("Atenção!"),
                  mtConfirmation, mbYesNo, mbNo) != mrYes)
     return;
-  emOperacao_ = true;
-  struct Depois {
-    TfrmLancamentosContabeisCon* f;
-    ~Depois() {
-      f->emOperacao_ = false;
-      f->AtualizaGrade();
-    }
-  } depois{this};
+  EmOperacao emOperacao(*this);
   try {
     ExcluiLancamento(*mes_, TextoCampo(*lanc, CGLA::LANC));
   } catch (const EPostagem& e) {

@@ -11,9 +11,9 @@
 
 #include "core/campos.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "journal/codred_dlg.h"
 #include "journal/lancamentos_form.h"
 #include "journal/mescontabil.h"

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 
 class QComboBox;
 class QFrame;

@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "journal/lancpadrao.h"
 #include "journal/lancpadrao_dados.h"
 #include "platform/db/datasource.h"

@@ -10,8 +10,8 @@
 #include <QTimer>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "journal/lancpadrao.h"
 #include "journal/lancpadrao_dados.h"
 #include "platform/db/datasource.h"

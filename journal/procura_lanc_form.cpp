@@ -15,12 +15,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "core/mesencerrado.h"
-#include "journal/documentos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/pesquisa.h"
+#include "core/mesencerrado.h"
 #include "core/zrtable.h"
+#include "janelas/pesquisa.h"
+#include "journal/documentos.h"
 #include "journal/documentos_con.h"
 #include "journal/lancamentos_con.h"
 #include "journal/mescontabil.h"

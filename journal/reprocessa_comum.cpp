@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "journal/documentos.h"
 #include "core/excecoes.h"
-#include "core/tempo.h"
 #include "core/zrtable.h"
+#include "janelas/tempo.h"
+#include "journal/documentos.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/dbeerrors.h"
 

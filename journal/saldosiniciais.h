@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 #include "registers/plano.h"
 
 class QAction;

@@ -7,12 +7,12 @@
 #include <QTimer>
 
 #include "core/campos.h"
-#include "core/consultaf2.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/consultaf2.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "journal/saldosiniciais.h"
 #include "journal/saldosiniciais_dados.h"
 #include "platform/ui/message_service.h"

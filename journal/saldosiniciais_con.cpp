@@ -9,13 +9,13 @@
 #include <QToolBar>
 
 #include "core/campos.h"
-#include "core/consultaf2.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
-#include "core/painelprocura.h"
-#include "core/tempo.h"
 #include "core/zrtable.h"
+#include "janelas/consultaf2.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
+#include "janelas/tempo.h"
 #include "journal/saldosiniciais.h"
 #include "journal/saldosiniciais_dados.h"
 #include "platform/ui/message_service.h"

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/empresaativa.h"
-#include "core/mainwindow.h"
+#include "janelas/mainwindow.h"
 #include "journal/saldos.h"
 #include "journal/transferencia_arquivos.h"
 #include "platform/ui/message_service.h"

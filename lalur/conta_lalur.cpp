@@ -2,11 +2,12 @@
 
 #include <QString>
 
+#include "core/campos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "lalur/comum_interno.h"
 #include "lalur/tabelas.h"
 #include "registers/editsaida.h"

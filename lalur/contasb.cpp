@@ -12,14 +12,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "core/consultaf2.h"
+#include "core/campos.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/consultaf2.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "lalur/comum_interno.h"
 #include "lalur/conta_lalur.h"
 #include "lalur/tabelas.h"

@@ -11,14 +11,15 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "lalur/comum_interno.h"
 #include "lalur/escolha_encerramento.h"
 #include "lalur/lancamentosb.h"

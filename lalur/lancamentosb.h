@@ -6,8 +6,8 @@
 #include <QString>
 #include <memory>
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 #include "lalur/encerramentos_registro.h"
 
 class QCheckBox;

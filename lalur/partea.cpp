@@ -10,14 +10,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
-#include "core/painelprocura.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
+#include "janelas/pesquisa.h"
 #include "lalur/comum_interno.h"
 #include "lalur/conta_lalur.h"
 #include "lalur/escolha_encerramento.h"

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/dinheiro.h"
-#include "core/padroes.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/message_service.h"

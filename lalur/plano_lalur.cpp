@@ -9,15 +9,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/consultaf2.h"
+#include "core/campos.h"
 #include "core/desfazer.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/consultaf2.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "lalur/comum_interno.h"
 #include "lalur/tabelas.h"
 #include "platform/db/datasource.h"

@@ -1,5 +1,5 @@
-#include "core/config.h"
-#include "core/menu.h"
+#include "janelas/config.h"
+#include "janelas/menu.h"
 #include "lalur/contasb.h"
 #include "lalur/lancamentosb.h"
 #include "lalur/livro.h"

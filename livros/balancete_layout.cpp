@@ -249,13 +249,13 @@ void TfrmBalancMen::Monta() {
   r.OnNeedData = [this](TReport&, bool& mais) {
     if (primeiraChamada_) {
       primeiraChamada_ = false;
-    } else if (atual_ < linhas_.size()) {
+    } else if (TemLinha(atual_)) {
       // Every month's sheets restart at the typed number, unless they continue the journal.
       if (linhas_[atual_].tipo == TLinha::Resumo && !SequenciaDiario)
         proxima_ = NumeroDoCampo();
       ++atual_;
     }
-    mais = atual_ < linhas_.size();
+    mais = TemLinha(atual_);
   };
   r.BeforePrint = [this](TReport& rr) { InicioExecucao(rr); };
   r.OnStartPage = [this](TReport&) {
@@ -382,67 +382,21 @@ void TfrmBalancMen::Prepara() {
     meses = guardados;
   }
   linhas_.clear();
-  bool primeiroMes = true;
-  for (int m : meses) {
-    std::array<qint64, 5> totais{};
-    bool linhaNoGrupo = false, separa = false, primeiraDoMes = true;
-    QChar grupo;
-    for (size_t i = 0; i < contas_.size(); ++i) {
-      const TContaPlano& c = contas_[i];
-      const QChar digito = c.codigo.isEmpty() ? QChar() : c.codigo.at(0);
-      if (digito != grupo) {
-        // A group that printed lines is set apart from the next one that prints.
-        if (linhaNoGrupo) separa = true;
-        linhaNoGrupo = false;
-        grupo = digito;
-      }
+  mesesProntos_ = 0;
+  // The months' boxes about an undefined group, as many and in the order the months' lines
+  // meet them; they depend on the chart alone, so they all come before the first page.
+  for (size_t n = 0; n < meses.size(); ++n)
+    for (const TContaPlano& c : contas_) {
       const bool noIntervalo = c.codigo >= ContaIni && c.codigo <= ContaFim;
       if (!noIntervalo || (!Analitico && !c.sintetica)) continue;
-      TLinha l;
-      l.mes = m;
-      l.conta = int(i);
-      SaldoDaConta(c.codigo, m, l.v);
-      const bool imprime = l.v[0] || l.v[1] || l.v[2];
-      bool encerra = false;
-      if (GrauConta(c.codigo, ZeroEGrau, DigitosGrauBalancete) == 1) {
-        const QString tipo = Grupos[digito.digitValue()];
-        const int k = tipo.size() == 1 ? tipo.at(0).digitValue() : -1;
-        if (k >= 1 && k <= 5) {
-          totais[size_t(k - 1)] += l.v[3];
-        } else if (k != 0) {  // kind "0" ("none") is in no total and ends nothing
-          platform::ui::MessageDlg(QStringLiteral("Grupo ") + digito +
-                                       QStringLiteral(" não definido."),
-                                   QStringLiteral("Erro"), platform::ui::mtError,
-                                   platform::ui::mbOK);
-          encerra = true;
-        }
-      }
-      if (imprime) {
-        if (separa && !primeiraDoMes) {
-          if (SaltoPorGrupo) {
-            l.novaPagina = true;
-          } else {
-            TLinha s;
-            s.tipo = TLinha::Separador;
-            s.mes = m;
-            linhas_.push_back(s);
-          }
-        }
-        separa = false;
-        if (primeiraDoMes && !primeiroMes) l.novaPagina = true;
-        primeiraDoMes = false;
-        linhaNoGrupo = true;
-        linhas_.push_back(l);
-      }
-      if (encerra) break;
+      if (GrauConta(c.codigo, ZeroEGrau, DigitosGrauBalancete) != 1) continue;
+      const QChar digito = c.codigo.isEmpty() ? QChar() : c.codigo.at(0);
+      if (TipoDoGrupo(digito) >= 0) continue;
+      platform::ui::MessageDlg(QStringLiteral("Grupo ") + digito + QStringLiteral(" não definido."),
+                               QStringLiteral("Erro"), platform::ui::mtError, platform::ui::mbOK);
+      break;
     }
-    TLinha resumo;
-    resumo.tipo = TLinha::Resumo;
-    resumo.mes = m;
-    resumo.totais = totais;
-    linhas_.push_back(resumo);
-    primeiroMes = false;
-  }
+  PreparaMes();  // the first page's
   QStringList socios, contador;
   AssinaturasTermos(EmpresaRel, socios, contador, false);
   rpmCont_->Lines = contador;
@@ -450,14 +404,89 @@ void TfrmBalancMen::Prepara() {
   preparado_ = true;
 }
 
-std::vector<TfrmBalancMen::TResumoMes> TfrmBalancMen::Resumos() const {
+int TfrmBalancMen::TipoDoGrupo(QChar digito) const {
+  const QString tipo = Grupos[digito.digitValue()];  // none for a digit outside 1..9
+  const int k = tipo.size() == 1 ? tipo.at(0).digitValue() : -1;
+  return k >= 0 && k <= 5 ? k : -1;
+}
+
+bool TfrmBalancMen::PreparaMes() {
+  if (mesesProntos_ >= meses.size()) return false;
+  const int m = meses[mesesProntos_++];
+  const bool primeiroMes = linhas_.empty();  // every month ends with its summary line
+  std::array<qint64, 5> totais{};
+  bool linhaNoGrupo = false, separa = false, primeiraDoMes = true;
+  QChar grupo;
+  for (size_t i = 0; i < contas_.size(); ++i) {
+    const TContaPlano& c = contas_[i];
+    const QChar digito = c.codigo.isEmpty() ? QChar() : c.codigo.at(0);
+    if (digito != grupo) {
+      // A group that printed lines is set apart from the next one that prints.
+      if (linhaNoGrupo) separa = true;
+      linhaNoGrupo = false;
+      grupo = digito;
+    }
+    const bool noIntervalo = c.codigo >= ContaIni && c.codigo <= ContaFim;
+    if (!noIntervalo || (!Analitico && !c.sintetica)) continue;
+    TLinha l;
+    l.mes = m;
+    l.conta = int(i);
+    SaldoDaConta(c.codigo, m, l.v);
+    const bool imprime = l.v[0] || l.v[1] || l.v[2];
+    bool encerra = false;  // an undefined group (its box came in Prepara) ends the month
+    if (GrauConta(c.codigo, ZeroEGrau, DigitosGrauBalancete) == 1) {
+      const int k = TipoDoGrupo(digito);
+      if (k >= 1) {
+        totais[size_t(k - 1)] += l.v[3];
+      } else if (k < 0) {  // kind "0" ("none") is in no total and ends nothing
+        encerra = true;
+      }
+    }
+    if (imprime) {
+      if (separa && !primeiraDoMes) {
+        if (SaltoPorGrupo) {
+          l.novaPagina = true;
+        } else {
+          TLinha s;
+          s.tipo = TLinha::Separador;
+          s.mes = m;
+          linhas_.push_back(s);
+        }
+      }
+      separa = false;
+      if (primeiraDoMes && !primeiroMes) l.novaPagina = true;
+      primeiraDoMes = false;
+      linhaNoGrupo = true;
+      linhas_.push_back(l);
+    }
+    if (encerra) break;
+  }
+  TLinha resumo;
+  resumo.tipo = TLinha::Resumo;
+  resumo.mes = m;
+  resumo.totais = totais;
+  linhas_.push_back(resumo);
+  return true;
+}
+
+bool TfrmBalancMen::TemLinha(size_t k) {
+  while (k >= linhas_.size() && PreparaMes()) {
+  }
+  return k < linhas_.size();
+}
+
+std::vector<TfrmBalancMen::TResumoMes> TfrmBalancMen::Resumos() {
+  while (PreparaMes()) {
+  }
   std::vector<TResumoMes> v;
   for (const TLinha& l : linhas_)
     if (l.tipo == TLinha::Resumo) v.push_back({l.mes, l.totais});
   return v;
 }
 
-int TfrmBalancMen::LinhasDeConta() const {
+int TfrmBalancMen::LinhasDeConta() {
+  while (PreparaMes()) {
+  }
   return int(std::count_if(linhas_.begin(), linhas_.end(),
                            [](const TLinha& l) { return l.tipo == TLinha::Conta; }));
 }

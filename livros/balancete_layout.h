@@ -142,9 +142,10 @@ class TfrmBalancMen : public TLayoutRelatorio {
   // Months of mesIni..mesFim (only mesIni when accumulated) in which an account of the range
   // has a balance or movement, ascending (fills meses).
   void CarregaMeses();
-  // Reads the chart and works out every line of the run (once: the preview and each print of
-  // it print the same lines). Shows "Grupo d não definido." for a first-level account of an
-  // undefined group kind.
+  // Reads the chart and works out the first month's lines; the other months' are worked out as
+  // the run reaches them, once (the preview and each print of it print the same lines). Shows
+  // "Grupo d não definido." for a first-level account of an undefined group kind, for every
+  // month, before any line.
   void Prepara();
 
   // What a month's summary adds up (cents), for tests and the benchmark.
@@ -153,8 +154,9 @@ class TfrmBalancMen : public TLayoutRelatorio {
     std::array<qint64, 5> grupo{};
     qint64 Diferenca() const { return grupo[0] + grupo[3] + grupo[4] - grupo[1] - grupo[2]; }
   };
-  std::vector<TResumoMes> Resumos() const;
-  int LinhasDeConta() const;
+  // Both work out the months not yet reached.
+  std::vector<TResumoMes> Resumos();
+  int LinhasDeConta();
   int UltimaFolha() const { return proxima_ - 1; }
 
  private:
@@ -168,12 +170,19 @@ class TfrmBalancMen : public TLayoutRelatorio {
   void RestauraLinha(TRBand& b);
   int NumeroDoCampo() const;
   const TLinha* Atual() const;
+  // The kind (1..5, or 0 for none) of a first-level account's group; -1 when undefined.
+  int TipoDoGrupo(QChar digito) const;
+  // Appends the next month's lines; false when every month has its lines.
+  bool PreparaMes();
+  // Whether line k is there, working out the months up to it.
+  bool TemLinha(size_t k);
 
   std::unique_ptr<TReport> rel_;
   std::unique_ptr<TZrTable> plano_, saldos_;
   std::unique_ptr<dbe::TQuery> soma_;
   std::vector<TContaPlano> contas_;
   std::vector<TLinha> linhas_;
+  size_t mesesProntos_ = 0;  // of meses, the ones whose lines are in linhas_
   bool preparado_ = false;
 
   TRLabel *lblTitulo_ = nullptr, *lblFolha_ = nullptr, *lblPagina_ = nullptr, *lbtipo_ = nullptr,

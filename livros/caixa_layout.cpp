@@ -286,8 +286,18 @@ TfrmLivroCaixa::TfrmLivroCaixa() : d_(std::make_unique<TDados>()) {
     p->mesComLinhas = false;
     p->linhaImpressaNoMes = false;
     p->mesNovo = true;
-    const TMesCaixa& m = DBMemoryMESES[i];
+    TMesCaixa& m = DBMemoryMESES[i];
     p->lblTitulo->Caption = m.titulo;
+    if (!m.empresaAbre.isEmpty()) {
+      TZrTable mov;
+      bool vazio = true;
+      if (AbreMovimentoMes(mov, m.empresaAbre, QString::number(m.ano), m.mes)) {
+        mov.First();
+        vazio = mov.Eof();
+      }
+      if (vazio) m.SQL.clear();
+      m.empresaAbre.clear();  // once: a second run finds the month as the first left it
+    }
     if (!m.SQL.isEmpty()) {
       dbe::TQuery& q = p->qryLvrCx;
       q.Close();
@@ -476,8 +486,9 @@ void TfrmLivroCaixa::DefineCabecalho(const QString& empresa, const QString& docu
   d_->lblCNPJ_IE2->Caption = documentos;
 }
 
-void TfrmLivroCaixa::AdicionaMes(int mes, int ano, const QString& sql) {
-  DBMemoryMESES.push_back({mes, ano, sql, TituloMesCaixa(mes, ano)});
+void TfrmLivroCaixa::AdicionaMes(int mes, int ano, const QString& sql,
+                                 const QString& empresaAbre) {
+  DBMemoryMESES.push_back({mes, ano, sql, TituloMesCaixa(mes, ano), empresaAbre});
 }
 
 void TfrmLivroCaixa::DefineEmissao(TTipoEmissaoCaixa tipo) {
@@ -534,17 +545,13 @@ std::unique_ptr<TfrmLivroCaixa> MontaLivroCaixa(const TOpcoesCaixa& o) {
       const QString ano = QString::number(y);
       const QString pasta = DiretorioDados + o.empresa + QLatin1Char('/') + ano;
       const QString arquivo = pasta + QStringLiteral("/CGMM") + TextoMes(m) + QStringLiteral(".DBF");
-      QString sql;
-      // A missing file is not created by printing; an empty one is a month without movement.
-      // A year without its cash-account list has no cash rows either.
-      if (ExisteTabela(arquivo) && ExisteTabela(pasta + QStringLiteral("/CGCX.DBF"))) {
-        TZrTable mov;
-        if (AbreMovimentoMes(mov, o.empresa, ano, m)) {
-          mov.First();
-          if (!mov.Eof()) sql = SQLMesCaixa(m, y);
-        }
-      }
-      lay->AdicionaMes(m, y, sql);
+      // A missing file is not created by printing; an empty one is a month without movement,
+      // found when the book reaches the month. A year without its cash-account list has no
+      // cash rows either.
+      if (ExisteTabela(arquivo) && ExisteTabela(pasta + QStringLiteral("/CGCX.DBF")))
+        lay->AdicionaMes(m, y, SQLMesCaixa(m, y), o.empresa);
+      else
+        lay->AdicionaMes(m, y, {});
     }
   }
 

@@ -25,6 +25,9 @@ struct TMesCaixa {
   int ano = 0;
   QString SQL;
   QString titulo;
+  // When set, the company whose month file is opened as the program opens it when the book
+  // reaches the month (not all months before the first page); empty, it drops the query.
+  QString empresaAbre;
 };
 
 // Emission types of the options page, in the order of its list.
@@ -51,7 +54,7 @@ class TfrmLivroCaixa : public TLayoutRelatorio {
   std::function<QString()> UltimaPagina;
 
   // Appends a month with its query; the title is built here.
-  void AdicionaMes(int mes, int ano, const QString& sql);
+  void AdicionaMes(int mes, int ano, const QString& sql, const QString& empresaAbre = {});
   // Columns and day totals of an emission type.
   void DefineEmissao(TTipoEmissaoCaixa tipo);
   bool TotaisDiarios() const;

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "journal/documentos.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
 #include "core/zrtable.h"
-#include "platform/ui/message_service.h"
+#include "janelas/padroes.h"
+#include "journal/documentos.h"
 #include "livros/caixa_layout.h"
+#include "platform/ui/message_service.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 

@@ -1,14 +1,13 @@
 #include "livros/comandos.h"
 
-#include "core/menu.h"
 #include "core/relatorios.h"
+#include "janelas/menu.h"
 #include "journal/encerramento_form.h"
-#include "livros/custprevconfig.h"
-#include "platform/ui/message_service.h"
-#include "livros/balanco.h"
 #include "livros/balancete_pagina.h"
+#include "livros/balanco.h"
 #include "livros/caixa_pagina.h"
 #include "livros/centrocusto_pagina.h"
+#include "livros/custprevconfig.h"
 #include "livros/diario.h"
 #include "livros/dre1.h"
 #include "livros/dre2.h"
@@ -16,6 +15,7 @@
 #include "livros/padrelmov.h"
 #include "livros/razao_pagina.h"
 #include "livros/termos_pagina.h"
+#include "platform/ui/message_service.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool ItemDoDialogo(const TItemMenu& item) {
 
 }  // namespace
 
-void RegistraComandosRelatorios() {
+void RegistraPaginasRelatorios() {
   RegistraPaginaRelatorio(pgBalIni, CriaPaginaBalIni);
   RegistraPaginaRelatorio(pgBalMen, CriaPaginaBalMen);
   RegistraPaginaDiario();
@@ -34,6 +34,10 @@ void RegistraComandosRelatorios() {
   RegistraPaginaRelatorio(pgCaixa, CriaPaginaCaixa);
   RegistraPaginaRelatorio(pgTermos, CriaPaginaTermos);
   RegistraPaginaRelatorio(pgCentroCusto, CriaPaginaCentroCusto);
+}
+
+void RegistraComandosRelatorios() {
+  RegistraPaginasRelatorios();
   // The DLPA page registers itself with its layout (RegistraLayoutDLPA).
 
   // Only the pages some library made get a command: a missing page leaves its item disabled

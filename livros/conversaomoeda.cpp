@@ -18,14 +18,14 @@
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/pesquisa.h"
-#include "journal/saldos.h"
-#include "core/tempo.h"
 #include "core/zrtable.h"
+#include "janelas/pesquisa.h"
+#include "janelas/tempo.h"
+#include "journal/saldos.h"
+#include "livros/custprevconfig.h"
 #include "platform/dbe/query.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/message_service.h"
-#include "livros/custprevconfig.h"
 #include "uikit/dateedit.h"
 
 using namespace platform::ui;

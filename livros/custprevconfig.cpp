@@ -12,18 +12,18 @@
 #include <QVBoxLayout>
 #include <map>
 
-#include "core/auditoria.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/login.h"
-#include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "janelas/auditoria.h"
+#include "janelas/login.h"
+#include "janelas/pesquisa.h"
+#include "livros/campos_interno.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
-#include "livros/campos_interno.h"
 #include "uikit/kitmaskedits.h"
 
 using namespace platform::ui;

@@ -1,4 +1,4 @@
-#include "core/menu.h"
+#include "janelas/menu.h"
 #include "livros/balanco.h"
 #include "livros/correcao.h"
 #include "livros/dre1.h"

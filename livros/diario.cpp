@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/campos.h"
 #include "journal/documentos.h"
@@ -203,39 +204,42 @@ std::unique_ptr<TfrmLivroDiario> TPaginaDiario::MontaLayout() {
   auto l = std::make_unique<TfrmLivroDiario>();
   AbreArquivo(l->tab(), QStringLiteral("CGPC"), EmpresaRel, AnoRel, {}, false, false, true);
 
-  dbe::TQuery& q = l->qryLD();
+  // A statement a month, each run when the book reaches its month: the first page waits for
+  // January alone, not for the year's rows sorted.
+  TMovimentoDiario& q = l->qryLD();
   q.Close();
-  q.SetDatabaseName(l->tab().DatabaseName());
-  QStringList sql;
-  PreparaMesVazio(EmpresaRel, AnoRel);
-  bool comDatas = false;
-  for (int m = ini.month(); m <= fim.month(); ++m) {
+  const QString pasta = l->tab().DatabaseName(), empresa = EmpresaRel, ano = AnoRel;
+  const QString ordem =
+      LDcmbClassi->currentIndex() == 1 ? QStringLiteral("DATA,LANC") : QStringLiteral("LANC,DATA");
+  auto placeholderPronto = std::make_shared<bool>(false);  // written once, at the first empty month
+  q.DefinePartes(fim.month() - ini.month() + 1, [=](int n, dbe::TQuery& mes) {
+    const int m = ini.month() + n;
     const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
     TZrTable mov;
-    AbreArquivo(mov, QStringLiteral("CGMM"), EmpresaRel, AnoRel, mm, false, false, true);
+    AbreArquivo(mov, QStringLiteral("CGMM"), empresa, ano, mm, false, false, true);
     mov.First();
-    const QString campos =
+    QStringList sql{
         QStringLiteral("SELECT LANC, DATA, CONTA, CONTRAP, DOC, HIST, VALOR, DC, 1*%1 MES FROM ")
-            .arg(m);
-    if (mov.Eof()) {
-      sql << campos + QStringLiteral("CGMM00");
+            .arg(m)};
+    // A month without movement is the placeholder's one row.
+    const bool vazio = mov.Eof();
+    if (vazio) {
+      if (!*placeholderPronto) PreparaMesVazio(empresa, ano);
+      *placeholderPronto = true;
+      sql.last() += QStringLiteral("CGMM00");
     } else {
-      sql << campos + QStringLiteral("CGMM") + mm +
-                 QStringLiteral(" WHERE (DC = '1') and (DATA BETWEEN :DATAINI and :DATAFIN)");
-      comDatas = true;
+      sql.last() += QStringLiteral("CGMM") + mm +
+                    QStringLiteral(" WHERE (DC = '1') and (DATA BETWEEN :DATAINI and :DATAFIN)");
     }
-    // ALL: two identical entries (one imported twice) are two lines of the book.
-    sql << QStringLiteral("UNION ALL");
-  }
-  sql.removeLast();
-  sql << QStringLiteral("ORDER BY MES,");
-  sql << (LDcmbClassi->currentIndex() == 1 ? QStringLiteral("DATA,LANC")
-                                            : QStringLiteral("LANC,DATA"));
-  q.SetSQL(sql);
-  if (comDatas) {
-    q.ParamByName(QStringLiteral("DATAINI")).SetAsDate(ini);
-    q.ParamByName(QStringLiteral("DATAFIN")).SetAsDate(fim);
-  }
+    mov.Close();
+    sql << QStringLiteral("ORDER BY MES,") << ordem;
+    mes.SetDatabaseName(pasta);
+    mes.SetSQL(sql);
+    if (!vazio) {
+      mes.ParamByName(QStringLiteral("DATAINI")).SetAsDate(ini);
+      mes.ParamByName(QStringLiteral("DATAFIN")).SetAsDate(fim);
+    }
+  });
   q.Open();
   if (q.Eof()) {
     AvisoDiario(QStringLiteral("Não há lançamentos no intervalo informado!"));

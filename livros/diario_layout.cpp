@@ -70,7 +70,7 @@ QStringList LinhasZ(int w, int h) {
 TfrmLivroDiario::TfrmLivroDiario()
     : rel_(std::make_unique<TReport>()),
       tab_(std::make_unique<TZrTable>()),
-      qry_(std::make_unique<dbe::TQuery>()) {
+      qry_(std::make_unique<TMovimentoDiario>()) {
   Monta();
 }
 
@@ -93,7 +93,7 @@ TZrTable& TfrmLivroDiario::tab() {
   return *tab_;
 }
 
-dbe::TQuery& TfrmLivroDiario::qryLD() {
+TMovimentoDiario& TfrmLivroDiario::qryLD() {
   return *qry_;
 }
 
@@ -302,7 +302,7 @@ void TfrmLivroDiario::PreencheZ(TRBand&) {
 }
 
 void TfrmLivroDiario::LigaCampos() {
-  dbe::TQuery& q = *qry_;
+  TMovimentoDiario& q = *qry_;
   fLanc_ = q.FieldByName(QStringLiteral("LANC"));
   fData_ = q.FieldByName(QStringLiteral("DATA"));
   fConta_ = q.FieldByName(QStringLiteral("CONTA"));

@@ -11,15 +11,13 @@
 #include <memory>
 
 #include "livros/custprevconfig.h"
+#include "livros/diario_movimento.h"
 
 class TField;
 class TRBand;
 class TRLabel;
 class TRMemo;
 class TRTextItem;
-namespace dbe {
-class TQuery;
-}
 
 // How the debit and credit accounts print.
 enum class TModoContaDiario { Principal, Reduzido, Descricao };
@@ -43,7 +41,8 @@ class TfrmLivroDiario : public TLayoutRelatorio {
 
   // ---- set up before the run ----
   TZrTable& tab();        // CGPC of the report company and year
-  dbe::TQuery& qryLD();   // the movement rows (LANC, DATA, CONTA, CONTRAP, DOC, HIST, VALOR, DC, MES)
+  // The movement rows (LANC, DATA, CONTA, CONTRAP, DOC, HIST, VALOR, DC, MES), a month a part.
+  TMovimentoDiario& qryLD();
   TModoContaDiario Modo = TModoContaDiario::Principal;
   QString Mascara;        // the chart's edit mask for CONTA and CONTRAP
   QString Ano;            // the year of the titles
@@ -73,7 +72,7 @@ class TfrmLivroDiario : public TLayoutRelatorio {
 
   std::unique_ptr<TReport> rel_;
   std::unique_ptr<TZrTable> tab_;
-  std::unique_ptr<dbe::TQuery> qry_;
+  std::unique_ptr<TMovimentoDiario> qry_;
   QHash<QString, TConta> plano_;
 
   // Items the set-up moves (px of the 96-dpi design, converted at each change).

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 
 class QCheckBox;
 class QComboBox;

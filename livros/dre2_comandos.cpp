@@ -1,12 +1,12 @@
 // Menu commands of the income statement model 2, its configuration and the DLPA.
-#include "core/menu.h"
 #include "core/relatorios.h"
-#include "platform/ui/message_service.h"
+#include "janelas/menu.h"
 #include "livros/custprevconfig.h"
 #include "livros/dlpa_layout.h"
 #include "livros/dlpaconfig.h"
 #include "livros/dre2.h"
 #include "livros/dre2config.h"
+#include "platform/ui/message_service.h"
 
 void RegistraComandosDre2Dlpa() {
   RegistraLayoutDLPA(CriaLayoutDLPA);

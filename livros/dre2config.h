@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 
 class QComboBox;
 class QLabel;

@@ -15,14 +15,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/auditoria.h"
 #include "core/campos.h"
 #include "core/dinheiro.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
-#include "core/login.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "janelas/auditoria.h"
+#include "janelas/login.h"
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
 #include "platform/ui/field_navigation.h"

@@ -62,9 +62,14 @@ struct TMesRazao {
   int ano = 0, mes = 0;
 };
 
+// Called with each month kept, its file still open; false stops the listing.
+using TMesAberto = std::function<bool(const TMesRazao&, TZrTable&)>;
+
 // The months of the range whose movement file has rows (the files are created when missing).
-std::vector<TMesRazao> MesesDoRazao(const TOpcoesRazao& o) {
-  std::vector<TMesRazao> meses;
+// False when comMes stopped it.
+bool MesesDoRazao(const TOpcoesRazao& o, std::vector<TMesRazao>& meses,
+                  const TMesAberto& comMes = {}) {
+  meses.clear();
   const QString pasta = DiretorioDados + o.empresa + QLatin1Char('/');
   const int anoIni = o.dataIni.year(), anoFim = o.dataFim.year();
   for (int ano = anoIni; ano <= anoFim; ++ano) {
@@ -75,12 +80,19 @@ std::vector<TMesRazao> MesesDoRazao(const TOpcoesRazao& o) {
       if (!AbreMovimentoMes(movimento, o.empresa, QString::number(ano), mes)) continue;
       movimento.First();
       const bool temLinhas = !movimento.Eof();
-      movimento.Close();
       const QString arquivo =
           QString::number(ano) + QStringLiteral("/CGMM") + TextoMes(mes) + QStringLiteral(".DBF");
-      if (temLinhas && ExisteTabela(pasta + arquivo)) meses.push_back({ano, mes});
+      if (!temLinhas || !ExisteTabela(pasta + arquivo)) continue;
+      meses.push_back({ano, mes});
+      if (comMes && !comMes(meses.back(), movimento)) return false;
     }
   }
+  return true;
+}
+
+std::vector<TMesRazao> MesesDoRazao(const TOpcoesRazao& o) {
+  std::vector<TMesRazao> meses;
+  MesesDoRazao(o, meses);
   return meses;
 }
 
@@ -256,51 +268,65 @@ struct TChaveRazao {
   QByteArray lanc, dc;
 };
 
-bool LeMesDireto(const TOpcoesRazao& o, const TMesRazao& m,
-                 const std::unordered_map<std::string, std::vector<TContaRazao>>& contas,
-                 std::vector<TMovimentoRazao>& linhas, std::vector<TChaveRazao>& chaves) {
-  TZrTable mov;
-  if (!AbreMovimentoMes(mov, o.empresa, QString::number(m.ano), m.mes)) return false;
+// The rows of a month file kept as their records, in an order of their own: texts are made only
+// when the rows are asked for (MontaLinhas), so that the first page makes just its own.
+struct TMesLido {
+  std::vector<uint8_t> registros;  // the records that give rows, one after another
+  size_t tamanho = 0;              // bytes a record
+  dbfengine::TDbfRecordContext rc;
+  TTextoBruto lanc, contrap, doc, dc, hist;
+  int data = 0;  // offset of DATA
+  struct TItem {
+    size_t registro = 0;
+    const TContaRazao* conta = nullptr;
+    qint64 valor = 0;  // cents
+  };
+  std::vector<TItem> itens;  // a row each, in the order they are made
+  size_t feitos = 0;         // itens already made into rows
+};
+
+// Reads the rows of mov, month m's open file, into mes (items in file order) and their keys
+// into chaves, one each.
+bool LeMes(const TOpcoesRazao& o, TZrTable& mov,
+           const std::unordered_map<std::string, std::vector<TContaRazao>>& contas, TMesLido& mes,
+           std::vector<TChaveRazao>& chaves) {
   const auto& defs = mov.DBFFieldDefs();
-  const TTextoBruto conta = TextoDe(defs, "CONTA"), lanc = TextoDe(defs, "LANC"),
-                    contrap = TextoDe(defs, "CONTRAP"), doc = TextoDe(defs, "DOC"),
-                    dc = TextoDe(defs, "DC"), hist = TextoDe(defs, "HIST");
-  for (const TTextoBruto& c : {conta, lanc, contrap, doc, dc, hist})
+  const TTextoBruto conta = TextoDe(defs, "CONTA");
+  mes.lanc = TextoDe(defs, "LANC");
+  mes.contrap = TextoDe(defs, "CONTRAP");
+  mes.doc = TextoDe(defs, "DOC");
+  mes.dc = TextoDe(defs, "DC");
+  mes.hist = TextoDe(defs, "HIST");
+  for (const TTextoBruto& c : {conta, mes.lanc, mes.contrap, mes.doc, mes.dc, mes.hist})
     if (c.offset < 0) return false;
   const dbfengine::TXdDBFFieldDef* data = defs.Find(QStringLiteral("DATA"));
   const dbfengine::TXdDBFFieldDef* valor = defs.Find(QStringLiteral("VALOR"));
   if (!data || data->field_type != 'D' || data->Width() != 8 || !valor ||
-      valor->field_type != 'N')
+      valor->field_type != 'N' || mov.RecordLength() <= 0)
     return false;
-  const auto& rc = mov.RecordContext();
+  mes.data = data->Offset();
+  mes.rc = mov.RecordContext();
+  mes.tamanho = size_t(mov.RecordLength());
+  const auto& rc = mes.rc;
   dbfengine::TXdDbfRecordReader leitor(mov);
   leitor.First();
+  std::string codigo;
   while (leitor.Next()) {
     if (leitor.Deleted()) continue;
     const uint8_t* img = leitor.Image();
-    const auto it = contas.find(std::string(Bytes(img, conta)));
+    codigo.assign(Bytes(img, conta));
+    const auto it = contas.find(codigo);
     if (it == contas.end()) continue;
-    const std::string_view d = Bytes(img, doc);
-    if (!PassaEncerramento(o.encerramento, d)) continue;
-    const QDate quando = Data(img + data->Offset());
-    const std::string_view l = Bytes(img, lanc), lado = Bytes(img, dc);
+    if (!PassaEncerramento(o.encerramento, Bytes(img, mes.doc))) continue;
+    const QDate quando = Data(img + mes.data);
+    const std::string_view l = Bytes(img, mes.lanc), lado = Bytes(img, mes.dc);
     double bruto = 0;
     if (!Numero(img + valor->Offset(), valor->Width(), bruto)) return false;
-    TMovimentoRazao base;
-    base.data = quando;
-    base.lanc = Texto(l, rc).trimmed();
-    base.contrap = Texto(Bytes(img, contrap), rc).trimmed();
-    base.doc = Texto(d, rc).trimmed();
-    base.hist = Texto(Bytes(img, hist), rc).trimmed();
-    base.valor = Centavos(bruto);
-    base.debito = Texto(lado, rc).trimmed() != QLatin1String(CGMM::LadoCredito);
+    const size_t registro = mes.registros.size() / mes.tamanho;
+    mes.registros.insert(mes.registros.end(), img, img + mes.tamanho);
+    const QByteArray chaveLanc = Chave(l, rc), chaveDc = Chave(lado, rc);
     for (const TContaRazao& c : it->second) {
-      TMovimentoRazao r = base;
-      r.conta = c.codigoTexto;
-      r.nome = c.nome;
-      r.acesso = c.acesso;
-      r.auxiliar = c.auxiliar;
-      linhas.push_back(std::move(r));
+      mes.itens.push_back({registro, &c, Centavos(bruto)});
       TChaveRazao k;
       k.codigo = &c.codigo;
       if (quando.isValid()) {
@@ -308,18 +334,60 @@ bool LeMesDireto(const TOpcoesRazao& o, const TMesRazao& m,
         k.mes = quando.month();
         k.dia = quando.day();
       }
-      k.lanc = Chave(l, rc);
-      k.dc = Chave(lado, rc);
+      k.lanc = chaveLanc;
+      k.dc = chaveDc;
       chaves.push_back(std::move(k));
     }
   }
   return true;
 }
 
-// Moves lidas into linhas in the statement's order.
-void Ordena(bool mensal, std::vector<TMovimentoRazao>& lidas, const std::vector<TChaveRazao>& chaves,
-            std::vector<TMovimentoRazao>& linhas) {
-  std::vector<size_t> ordem(lidas.size());
+bool LeMes(const TOpcoesRazao& o, const TMesRazao& m,
+           const std::unordered_map<std::string, std::vector<TContaRazao>>& contas, TMesLido& mes,
+           std::vector<TChaveRazao>& chaves) {
+  TZrTable mov;
+  return AbreMovimentoMes(mov, o.empresa, QString::number(m.ano), m.mes) &&
+         LeMes(o, mov, contas, mes, chaves);
+}
+
+// mes with its items in the statement's order of a monthly ledger.
+void OrdenaMes(TMesLido& mes, const std::vector<TChaveRazao>& chaves);
+
+// Makes the rows of items [mes.feitos, ate) and appends them.
+void MontaLinhas(TMesLido& mes, size_t ate, std::vector<TMovimentoRazao>& linhas) {
+  const auto& rc = mes.rc;
+  for (; mes.feitos < ate; ++mes.feitos) {
+    const TMesLido::TItem& i = mes.itens[mes.feitos];
+    const uint8_t* img = mes.registros.data() + i.registro * mes.tamanho;
+    TMovimentoRazao r;
+    r.data = Data(img + mes.data);
+    r.lanc = Texto(Bytes(img, mes.lanc), rc).trimmed();
+    r.contrap = Texto(Bytes(img, mes.contrap), rc).trimmed();
+    r.doc = Texto(Bytes(img, mes.doc), rc).trimmed();
+    r.hist = Texto(Bytes(img, mes.hist), rc).trimmed();
+    r.valor = i.valor;
+    r.debito = Texto(Bytes(img, mes.dc), rc).trimmed() != QLatin1String(CGMM::LadoCredito);
+    r.conta = i.conta->codigoTexto;
+    r.nome = i.conta->nome;
+    r.acesso = i.conta->acesso;
+    r.auxiliar = i.conta->auxiliar;
+    linhas.push_back(std::move(r));
+  }
+}
+
+bool LeMesDireto(const TOpcoesRazao& o, const TMesRazao& m,
+                 const std::unordered_map<std::string, std::vector<TContaRazao>>& contas,
+                 std::vector<TMovimentoRazao>& linhas, std::vector<TChaveRazao>& chaves) {
+  TMesLido mes;
+  if (!LeMes(o, m, contas, mes, chaves)) return false;
+  linhas.reserve(linhas.size() + mes.itens.size());
+  MontaLinhas(mes, mes.itens.size(), linhas);
+  return true;
+}
+
+// The statement's order of rows with these keys (stable: equal keys keep the files' order).
+std::vector<size_t> OrdemRazao(bool mensal, const std::vector<TChaveRazao>& chaves) {
+  std::vector<size_t> ordem(chaves.size());
   for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
   std::stable_sort(ordem.begin(), ordem.end(), [&chaves, mensal](size_t a, size_t b) {
     const TChaveRazao &x = chaves[a], &y = chaves[b];
@@ -336,6 +404,20 @@ void Ordena(bool mensal, std::vector<TMovimentoRazao>& lidas, const std::vector<
     if (x.lanc != y.lanc) return x.lanc < y.lanc;
     return x.dc < y.dc;
   });
+  return ordem;
+}
+
+void OrdenaMes(TMesLido& mes, const std::vector<TChaveRazao>& chaves) {
+  std::vector<TMesLido::TItem> ordenados;
+  ordenados.reserve(mes.itens.size());
+  for (size_t i : OrdemRazao(true, chaves)) ordenados.push_back(mes.itens[i]);
+  mes.itens = std::move(ordenados);
+}
+
+// Moves lidas into linhas in the statement's order.
+void Ordena(bool mensal, std::vector<TMovimentoRazao>& lidas, const std::vector<TChaveRazao>& chaves,
+            std::vector<TMovimentoRazao>& linhas) {
+  const std::vector<size_t> ordem = OrdemRazao(mensal, chaves);
   linhas.reserve(linhas.size() + lidas.size());
   for (size_t i : ordem) linhas.push_back(std::move(lidas[i]));
 }
@@ -438,6 +520,7 @@ struct TLeituraRazao {
   std::map<int, std::map<QString, QString>> reduzidos;  // by year
   std::vector<TMovimentoRazao> amostras;  // a row per counter-account and year, for the width
   size_t linhas = 0;
+  TMesLido atual;  // the month being given, sorted, its rows made a batch at a time
 
   // Appends the next rows in order; false when all were given.
   bool Proximo(std::vector<TMovimentoRazao>& destino);
@@ -445,16 +528,15 @@ struct TLeituraRazao {
 
 namespace {
 
-// The first pass: rows counted, dates checked, counter-accounts gathered. False when a file
-// cannot be read this way.
+// The first pass, over each month while the listing has it open: rows counted, dates checked,
+// counter-accounts gathered. False when a file cannot be read this way.
 bool Examina(TLeituraRazao& l) {
   bool noMes = true;
   std::set<std::pair<int, std::string>> vistas;
-  for (const TMesRazao& m : l.meses) {
+  std::pair<int, std::string> vista;
+  const bool lido = MesesDoRazao(l.o, l.meses, [&](const TMesRazao& m, TZrTable& mov) {
     auto [it, novo] = l.contas.try_emplace(m.ano);
     if (novo && !ContasDoRazao(l.o, m.ano, it->second)) return false;
-    TZrTable mov;
-    if (!AbreMovimentoMes(mov, l.o.empresa, QString::number(m.ano), m.mes)) return false;
     const auto& defs = mov.DBFFieldDefs();
     const TTextoBruto conta = TextoDe(defs, "CONTA"), contrap = TextoDe(defs, "CONTRAP"),
                       doc = TextoDe(defs, "DOC");
@@ -465,23 +547,41 @@ bool Examina(TLeituraRazao& l) {
     const auto& rc = mov.RecordContext();
     dbfengine::TXdDbfRecordReader leitor(mov);
     leitor.First();
+    std::string codigo;
     while (leitor.Next()) {
       if (leitor.Deleted()) continue;
       const uint8_t* img = leitor.Image();
-      const auto c = it->second.find(std::string(Bytes(img, conta)));
+      codigo.assign(Bytes(img, conta));
+      const auto c = it->second.find(codigo);
       if (c == it->second.end()) continue;
       if (!PassaEncerramento(l.o.encerramento, Bytes(img, doc))) continue;
       l.linhas += c->second.size();
       const QDate quando = Data(img + data->Offset());
       if (!quando.isValid() || quando.year() != m.ano || quando.month() != m.mes) noMes = false;
       const std::string_view cp = Bytes(img, contrap);
-      if (!vistas.emplace(quando.year(), std::string(cp)).second) continue;
+      vista.first = quando.year();
+      vista.second.assign(cp);
+      if (vistas.count(vista)) continue;  // no node made for a pair already seen
+      vistas.insert(vista);
       TMovimentoRazao a;
       a.data = quando;
       a.contrap = Texto(cp, rc).trimmed();
       l.amostras.push_back(std::move(a));
     }
-  }
+    // The first month's rows while its file is open: the first page reads no file again.
+    // Refused here, the month is read again at its turn, which stops the run as it did.
+    if (l.meses.size() == 1 && noMes && l.o.classificacao == crMensal) {
+      std::vector<TChaveRazao> chaves;
+      TMesLido lido;
+      if (LeMes(l.o, mov, it->second, lido, chaves)) {
+        OrdenaMes(lido, chaves);
+        l.atual = std::move(lido);
+        l.proximoMes = 1;
+      }
+    }
+    return true;
+  });
+  if (!lido) return false;
   PreencheReduzidos(l.o, l.reduzidos, l.amostras, 0);
   l.porMes = noMes && l.o.classificacao == crMensal;
   return true;
@@ -498,32 +598,35 @@ bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
     prontas.shrink_to_fit();
     return destino.size() > de;
   }
-  while (proximoMes < meses.size()) {
+  // A batch is a few pages' worth: the first page makes its own rows, not the month's.
+  constexpr size_t kLote = 256;
+  while (atual.feitos >= atual.itens.size()) {
+    if (proximoMes >= meses.size()) return false;
     const TMesRazao& m = meses[proximoMes++];
-    std::vector<TMovimentoRazao> lidas;
+    TMesLido lido;
     std::vector<TChaveRazao> chaves;
     // The file was read a moment ago: failing now, the run stops rather than print a ledger
     // without the month.
-    if (!LeMesDireto(o, m, contas[m.ano], lidas, chaves))
+    if (!LeMes(o, m, contas[m.ano], lido, chaves))
       throw std::runtime_error("CGMM" + TextoMes(m.mes).toStdString());
-    if (lidas.empty()) continue;
-    const size_t de = destino.size();
-    Ordena(true, lidas, chaves, destino);
-    PreencheReduzidos(o, reduzidos, destino, de);
-    return true;
+    OrdenaMes(lido, chaves);
+    atual = std::move(lido);
   }
-  return false;
+  const size_t de = destino.size();
+  MontaLinhas(atual, std::min(atual.itens.size(), atual.feitos + kLote), destino);
+  PreencheReduzidos(o, reduzidos, destino, de);
+  return true;
 }
 
 TLeituraRazaoPtr AbreLeituraRazao(const TOpcoesRazao& opcoes) {
   TLeituraRazaoPtr l(new TLeituraRazao);
   l->o = opcoes;
-  l->meses = MesesDoRazao(opcoes);
-  if (l->meses.empty()) return nullptr;
+  // The months are listed and examined in one pass, each file opened once.
   if (!Examina(*l)) {
     l->porMes = false;
     l->contas.clear();
     l->amostras.clear();
+    l->linhas = 0;
     if (!LeMovimentoRazao(opcoes, l->prontas)) return nullptr;
     l->linhas = l->prontas.size();
     return l;

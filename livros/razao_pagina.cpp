@@ -7,13 +7,13 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "journal/documentos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
-#include "platform/ui/message_service.h"
+#include "janelas/pesquisa.h"
+#include "journal/documentos.h"
 #include "livros/campos_interno.h"
+#include "platform/ui/message_service.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "core/login.h"
-#include "core/mainwindow.h"
+#include "janelas/login.h"
+#include "janelas/mainwindow.h"
 #include "maintenance/atualizacao.h"
 #include "maintenance/atualizacao_form.h"
 #include "platform/dbe/syncscope.h"

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/layoutini.h"
-#include "core/mainwindow.h"
+#include "janelas/mainwindow.h"
 #include "maintenance/atualizacao.h"
 #include "maintenance/formas.h"
 #include "platform/net/http_espera.h"

@@ -18,10 +18,10 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
+#include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "maintenance/catalogo.h"
 #include "maintenance/formas.h"
-#include "core/zrtable.h"
 #include "platform/os/registry.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitlists.h"

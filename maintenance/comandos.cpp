@@ -1,7 +1,7 @@
 #include "maintenance/comandos.h"
 
 #include "core/excecoes.h"
-#include "core/menu.h"
+#include "janelas/menu.h"
 #include "maintenance/atualizacao_form.h"
 #include "maintenance/backup_form.h"
 #include "maintenance/incidente_form.h"

@@ -1,19 +1,19 @@
 #include "maintenance/email_form.h"
 
 #include "core/campos.h"
-#include "core/menu.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/menu.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "maintenance/email_rtf.h"
 #include "maintenance/email_senha.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/os/savefile.h"
 #include "platform/ui/message_service.h"
 #include "uikit/comboedit.h"
 #include "uikit/kitcombos.h"
 #include "uikit/kitmaskedits.h"
-#include "platform/os/savefile.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "core/estruturas.h"
 #include "core/funcoes.h"
 #include "core/layoutini.h"
-#include "core/login.h"
+#include "janelas/login.h"
 #include "maintenance/atualizacao.h"
 #include "maintenance/zrmachine.h"
 #include "platform/os/registry.h"

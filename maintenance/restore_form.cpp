@@ -22,9 +22,9 @@
 #include "core/dmmain.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "maintenance/formas.h"
 #include "platform/ui/message_service.h"
 

@@ -1,7 +1,7 @@
 #include "maintenance/suporte_comandos.h"
 
-#include "core/logerroscon.h"
-#include "core/menu.h"
+#include "janelas/logerroscon.h"
+#include "janelas/menu.h"
 #include "maintenance/atualizacao.h"
 #include "maintenance/email_form.h"
 #include "maintenance/suporte_form.h"

@@ -2,8 +2,8 @@
 
 #include "core/funcoes.h"
 #include "core/layoutini.h"
-#include "core/login.h"
-#include "core/logerroscon.h"
+#include "janelas/logerroscon.h"
+#include "janelas/login.h"
 #include "maintenance/email_form.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "core/padraocad.h"
-#include "core/padroes.h"
 #include "core/zrtable.h"
+#include "janelas/padraocad.h"
+#include "janelas/padroes.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"

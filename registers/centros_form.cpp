@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "platform/db/datasource.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 #include "registers/plano.h"
 
 class QGroupBox;

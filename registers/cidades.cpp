@@ -11,17 +11,17 @@
 
 #include "core/estruturas.h"
 #include "core/excecoes.h"
-#include "core/painelprocura.h"
-#include "uikit/kitdbgrid.h"
-#include "core/padroes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/report/report.h"
 #include "registers/cadastros_comum.h"
 #include "registers/emuso.h"
 #include "uikit/kitdbcombo.h"
+#include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
 
 namespace {

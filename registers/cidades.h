@@ -2,8 +2,8 @@
 // the company and person dialogs for a city code they do not know.
 #pragma once
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 
 class TKitDBComboBox;
 class TMaskEdit;

@@ -11,12 +11,12 @@
 #include <QRadioButton>
 
 #include "core/estruturas.h"
-#include "core/padroes.h"
-#include "platform/db/datasource.h"
-#include "registers/cadastros_comum.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/report/report.h"
+#include "registers/cadastros_comum.h"
 #include "registers/emuso.h"
 #include "uikit/kitmaskedits.h"
 

@@ -1,8 +1,8 @@
 // The fiscal activity codes GECN (root level): browse, edit dialog and listing.
 #pragma once
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 
 #include <QPlainTextEdit>
 

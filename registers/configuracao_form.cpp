@@ -17,7 +17,7 @@
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/pesquisa.h"
+#include "janelas/pesquisa.h"
 #include "platform/ui/field_navigation.h"
 #include "registers/editsaida.h"
 #include "uikit/comboedit.h"

@@ -10,9 +10,9 @@
 
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
-#include "core/mainwindow.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/mainwindow.h"
+#include "janelas/pesquisa.h"
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
 #include "registers/configuracao_form.h"

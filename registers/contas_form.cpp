@@ -12,9 +12,9 @@
 #include <QTimer>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/message_service.h"
 #include "registers/referencial.h"

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "core/padraocad.h"
+#include "janelas/padraocad.h"
 #include "registers/plano.h"
 
 class QComboBox;

@@ -13,8 +13,8 @@
 
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/pesquisa.h"
 #include "platform/ui/message_service.h"
 #include "registers/plano.h"
 #include "registers/plano_interno.h"

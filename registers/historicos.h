@@ -2,8 +2,8 @@
 // (TfrmHistPdEmpCon, with the import of general histories), each with its edit dialog.
 #pragma once
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 
 class QCheckBox;
 class QComboBox;

@@ -16,10 +16,10 @@
 
 #include "core/estruturas.h"
 #include "core/excecoes.h"
-#include "core/painelprocura.h"
-#include "core/padroes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/report/report.h"

@@ -4,8 +4,8 @@
 
 #include <QDate>
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 
 class QComboBox;
 class QGroupBox;

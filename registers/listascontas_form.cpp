@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "platform/ui/message_service.h"
 #include "registers/listascontas.h"
 #include "registers/plano_form.h"

@@ -3,8 +3,8 @@
 // an accountant or a partner (Papel), whose role box is then ticked and locked.
 #pragma once
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 
 class QCheckBox;
 class QGroupBox;

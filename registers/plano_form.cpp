@@ -12,19 +12,19 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
-#include "core/painelprocura.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
 #include "platform/ui/message_service.h"
 #include "registers/cadastros_comum.h"
 #include "registers/contas_form.h"
 #include "registers/plano_interno.h"
 #include "registers/plano_janelas.h"
 #include "registers/planoarvore.h"
+#include "registers/procurareduzida.h"
 #include "registers/referencial.h"
 #include "uikit/kitdbgrid.h"
 #include "uikit/kitmaskedits.h"
-#include "registers/procurareduzida.h"
 
 using namespace platform::ui;
 

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
-#include "core/pesquisa.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "janelas/pesquisa.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
 #include "registers/plano_form.h"

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
 #include "registers/planoarvore.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "core/padraomanut.h"
+#include "janelas/padraomanut.h"
 #include "registers/plano.h"
 
 class QComboBox;

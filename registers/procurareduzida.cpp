@@ -6,10 +6,10 @@
 #include <QRadioButton>
 
 #include "core/excecoes.h"
-#include "core/padraomanut.h"
-#include "core/padroes.h"
-#include "core/painelprocura.h"
 #include "core/zrtable.h"
+#include "janelas/padraomanut.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
 #include "registers/plano.h"
 #include "uikit/kitmaskedits.h"
 

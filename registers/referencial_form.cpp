@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/pesquisa.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
 #include "registers/plano_form.h"

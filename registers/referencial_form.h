@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "core/padraomanut.h"
+#include "janelas/padraomanut.h"
 #include "registers/plano.h"
 #include "registers/referencial.h"
 

@@ -9,15 +9,15 @@
 #include <QTimer>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
-#include "registers/empresas.h"
 #include "registers/cadastro_ligado.h"
+#include "registers/empresas.h"
 #include "registers/empresas_lookup.h"
 #include "registers/socios.h"
 #include "registers/socios_form.h"

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "core/padraocad.h"
+#include "janelas/padraocad.h"
 
 class QAction;
 class QComboBox;

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
-#include "core/padroes.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"

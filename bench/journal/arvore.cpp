@@ -7,9 +7,9 @@
 
 #include "app/recuperacao_programa.h"
 #include "core/estruturas.h"
-#include "core/inicio.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
+#include "janelas/inicio.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/redolog.h"
 

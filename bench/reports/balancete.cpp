@@ -57,7 +57,7 @@ int Balancete(int argc, char** argv) {
   std::printf("run_s %.3f\n", t.run);
   std::printf("export_s %.3f\n", t.exportar);
   std::printf("first_page_s %.3f\n", t.primeira);
-  std::printf("year_s %.3f\n", t.total);
+  if (!gSoPrimeiraPaginaBench) std::printf("year_s %.3f\n", t.total);
   platform::ui::SetResponder(nullptr);
   return 0;
 }

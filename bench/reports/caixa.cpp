@@ -56,10 +56,16 @@ int Caixa(int argc, char** argv) {
     lay->DefineCabecalho(QStringLiteral("EMPRESA: 0001 - EMPRESA DE TESTE"),
                          QStringLiteral("CNPJ: 12.345.678/0001-90"));
     TReport& r = lay->Relatorio();
-    r.OnProgress = [&](TReport&, int paginas) {
+    r.OnProgress = [&](TReport& rr, int paginas) {
       if (paginas == 1) primeira = SegundosDesde(inicio);
+      if (gSoPrimeiraPaginaBench) rr.Cancel();
     };
     const TPageSet& pages = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+    r.OnProgress = nullptr;  // it points at this frame
+    if (gSoPrimeiraPaginaBench) {
+      std::printf("first_page_s %.3f\n", primeira);
+      return 0;
+    }
     TZRRptPDFFilter filtro(saida);
     ExportPageSet(pages, filtro);
     const double total = SegundosDesde(inicio);

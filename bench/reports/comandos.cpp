@@ -14,17 +14,20 @@ double SegundosDesde(TRelogioBench::time_point inicio) {
   return std::chrono::duration<double>(TRelogioBench::now() - inicio).count();
 }
 
+bool gSoPrimeiraPaginaBench = false;
+
 TTemposPdfBench ExportaPdfBench(TReport& r, TRelogioBench::time_point inicio, const QString& saida) {
   TTemposPdfBench t;
-  r.OnProgress = [&t, inicio](TReport&, int) {
+  r.OnProgress = [&t, inicio](TReport& rr, int) {
     if (t.primeira < 0) t.primeira = SegundosDesde(inicio);
+    if (gSoPrimeiraPaginaBench) rr.Cancel();
   };
   const auto execucao = TRelogioBench::now();
   TPageSet& paginas = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
   r.OnProgress = nullptr;  // it points at this frame
   t.run = SegundosDesde(execucao);
   const auto exportacao = TRelogioBench::now();
-  {
+  if (!gSoPrimeiraPaginaBench) {
     TZRRptPDFFilter filtro(saida);
     ExportPageSet(paginas, filtro);
   }
@@ -36,6 +39,10 @@ TTemposPdfBench ExportaPdfBench(TReport& r, TRelogioBench::time_point inicio, co
 
 void ImprimeTemposPdfBench(double consulta, const TTemposPdfBench& t) {
   std::printf("query_s %.3f\n", consulta);
+  if (gSoPrimeiraPaginaBench) {
+    std::printf("first_page_s %.3f\n", t.primeira);
+    return;
+  }
   std::printf("run_s %.3f\n", t.run);
   std::printf("export_s %.3f\n", t.exportar);
   std::printf("total_s %.3f\n", t.total);

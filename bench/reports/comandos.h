@@ -32,6 +32,10 @@ struct TTemposPdfBench {
   double primeira = -1;
   int paginas = 0;
 };
+// With --first-page the run stops once the first page is ready and nothing is exported (for
+// `perf record` of what the preview waits for).
 TTemposPdfBench ExportaPdfBench(TReport& r, TRelogioBench::time_point inicio, const QString& saida);
+// True when the command line asked for --first-page (main takes it out of argv).
+extern bool gSoPrimeiraPaginaBench;
 // The lines query_s, run_s, export_s, total_s, first_page_s and pages_per_s.
 void ImprimeTemposPdfBench(double consulta, const TTemposPdfBench& t);

@@ -52,8 +52,10 @@ int Diario(int argc, char** argv) {
   DefineCabecalhoRel(*layout);
   const double consulta = SegundosDesde(inicio);
   const TTemposPdfBench t = ExportaPdfBench(layout->Relatorio(), inicio, saida);
-  std::printf("reports_bench diario: %d rows, %d pages to %s\n", layout->qryLD().RecordCount(),
-              t.paginas, qPrintable(saida));
+  // Counting the rows reads every month: not in a first-page run.
+  std::printf("reports_bench diario: %d rows, %d pages to %s\n",
+              gSoPrimeiraPaginaBench ? -1 : layout->qryLD().RecordCount(), t.paginas,
+              qPrintable(saida));
   ImprimeTemposPdfBench(consulta, t);
   platform::ui::SetResponder(nullptr);
   return 0;

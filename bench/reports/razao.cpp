@@ -89,7 +89,7 @@ int Razao(int argc, char** argv) {
 
   // ledger-cli's side: the same entries as a plain-text journal, written before the timing.
   const QString diarioLedger = saida + QStringLiteral(".ledger");
-  {
+  if (!gSoPrimeiraPaginaBench) {
     std::vector<TMovimentoRazao> entradas;
     if (!LeMovimentoRazao(opcoes, entradas) || !EscreveDiarioLedger(entradas, diarioLedger)) {
       std::fprintf(stderr, "reports_bench razao: cannot write %s\n", qPrintable(diarioLedger));
@@ -100,15 +100,17 @@ int Razao(int argc, char** argv) {
   const auto inicio = TRelogioBench::now();
   TLeituraRazaoPtr leitura = AbreLeituraRazao(opcoes);
   if (!leitura) return 1;
+  const double exame = SegundosDesde(inicio);  // the months listed and examined
   const size_t numLinhas = LinhasDaLeituraRazao(*leitura);
   TfrmLivroRazao layout(opcoes, std::move(leitura));
   const double consulta = SegundosDesde(inicio);
   const TTemposPdfBench t = ExportaPdfBench(layout.Relatorio(), inicio, saida);
   std::printf("reports_bench razao: %zu rows, %d pages to %s\n", numLinhas, t.paginas,
               qPrintable(saida));
+  std::printf("examine_s %.3f\n", exame);
   ImprimeTemposPdfBench(consulta, t);
   // The register of the same entries by ledger-cli, right after ours.
-  if (soNosso) {
+  if (soNosso || gSoPrimeiraPaginaBench) {
     platform::ui::SetResponder(nullptr);
     return 0;
   }

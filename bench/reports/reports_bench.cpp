@@ -3,6 +3,8 @@
 //
 //   reports_bench diario DIR OUT.pdf   the journal of the whole year (diario.cpp)
 //
+// --first-page, anywhere after the command, stops each book once its first page is ready.
+//
 // Every subcommand prints its headline figure last.
 #include <QString>
 #include <cstdio>
@@ -20,5 +22,14 @@ int Uso() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int n = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (i >= 2 && QLatin1String(argv[i]) == QLatin1String("--first-page"))
+      gSoPrimeiraPaginaBench = true;
+    else
+      argv[n++] = argv[i];
+  }
+  argc = n;
+  argv[argc] = nullptr;
   return MainBench(argc, argv, [](int, char**) { return Uso(); });
 }

@@ -1,6 +1,9 @@
+// TTable: where the table lies, opening and closing, order, records in key order, writes under
+// the locks, and their durability (syncscope.h, redolog.h). The batch hold and its recovery,
+// keyed search and ranges, and maintenance are in dbetablehold.cpp, dbetablesearch.cpp and
+// dbetablemaintenance.cpp; the repair of a dead station's tables in dbetablerepair.cpp.
 #include "platform/dbe/dbetable.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +30,6 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetableparts.h"
-#include "platform/dbe/mdxformat.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
 
@@ -41,6 +43,11 @@ using dbetable_internal::TFlagWhile;
 using dbetable_internal::TIndexRead;
 
 namespace {
+
+// The record of operations under way stands below the tables: it is given their repair before
+// any table can be opened.
+[[maybe_unused]] const bool repairInstalled =
+    (opmark::SetRepair(&dbetable_internal::RepairUnderWay), true);
 
 // Widths and decimals of keys come from the DBF definitions, not from the dataset fields.
 class TTableFieldSource : public dbfengine::TExprDataSetSource {

@@ -29,6 +29,8 @@
 
 #include "dbfengine/dbftable.h"
 #include "dbfengine/indexbase.h"
+#include "platform/dbe/mdxindex.h"
+#include "platform/dbe/syncscope.h"
 
 namespace dbfengine {
 class TExprDataSetSource;
@@ -78,7 +80,10 @@ class TDbeIndexDefs {
   std::vector<TDbeIndexDef> items_;
 };
 
-class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
+class TTable : public dbfengine::TXdDbfTable,
+               public dbfengine::TXdIndexTable,
+               public TRecordKeys,
+               public TScopeTable {
  public:
   TTable();
   ~TTable() override;
@@ -95,7 +100,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   int TableLevel() const { return tableLevel_; }
   void SetTableLevel(int level);
   // Full path of the data file and of its index file.
-  QString TableFileName() const;
+  QString TableFileName() const override;
   QString IndexFileName() const;
 
   // ---- definitions ----
@@ -127,7 +132,7 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void RegenerateIndexes();
   // The key record recNo gives ix in a build, read from the record itself, shown or not (a
   // deleted record keeps its key in the tag); false when the FOR condition leaves it out.
-  bool BuildKeyOf(TXdMDXIndex& ix, uint32_t recNo, std::string& key);
+  bool BuildKeyOf(TXdMDXIndex& ix, uint32_t recNo, std::string& key) override;
   // Writes what is pending (keys) and has the system put the table's files (data, index,
   // memo) on the disk now; raises EDbeError(WriteFailed) when it cannot.
   void FlushBuffers();
@@ -199,21 +204,15 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   // ---- the batch hold (syncscope.h) ----
   // Lets go of the hold: writes the index pages changed under it and releases its locks
   // (raises EDbeError when a write fails, with the locks released all the same).
-  void ReleaseHold();
+  void ReleaseHold() override;
   // The data file's path, which tables holding one file share.
-  const QString& HoldKey();
+  const QString& HoldKey() override;
 
-  // ---- for the end of the sync scope the table joined (syncscope.h) ----
-  // Every write since the last sync is in the redo log.
-  bool LogsWrites();
-  // The open files written since their last sync (descriptor, name).
-  std::vector<std::pair<int, QString>> WrittenFiles();
-  // The device and inode of an open file of this table (descriptor, name), asked of the
-  // system once while open (false when it cannot be asked).
-  bool FileIdentity(int fd, const QString& name, uint64_t& device, uint64_t& inode);
-  // The scope synced what the table wrote in it, or the logs that hold it: nothing is left to
-  // sync, and the table is no longer joined.
-  void ScopeEnded();
+  // ---- what the sync scope it joined asks at its end (TScopeTable, syncscope.h) ----
+  bool LogsWrites() override;
+  std::vector<std::pair<int, QString>> WrittenFiles() override;
+  bool FileIdentity(int fd, const QString& name, uint64_t& device, uint64_t& inode) override;
+  void ScopeEnded() override;
 
  protected:
   void InternalOpen() override;
@@ -352,6 +351,8 @@ class TTable : public dbfengine::TXdDbfTable, public dbfengine::TXdIndexTable {
   void ReleaseOwnHold();
   // Lets go of a shared hold another table committed.
   void LeaveSharedHold();
+  // The other tables of this thread holding the file (sharing one hold).
+  std::vector<TTable*> OtherHolders();
   // Record locks taken here rather than by the base (edits, LockRecord), while held.
   std::vector<uint32_t> directLocks_;
   void ForgetDirectLock(uint32_t recNo);

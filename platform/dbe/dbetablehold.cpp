@@ -111,7 +111,7 @@ void TTable::BatchHold() {
 
 bool TTable::ShareHold() {
   if (OpenedAlone()) return false;
-  const std::vector<TTable*> others = syncscope_internal::HoldersOf(this, HoldKey());
+  const std::vector<TTable*> others = OtherHolders();
   if (others.empty()) return false;
   TTable* holder = others.front();
   TMdxFile* f = IndexFile();
@@ -136,9 +136,17 @@ bool TTable::ShareHold() {
   return true;
 }
 
+std::vector<TTable*> TTable::OtherHolders() {
+  std::vector<TTable*> tables;
+  // Only tables hold.
+  for (TScopeTable* t : syncscope_internal::HoldersOf(this, HoldKey()))
+    tables.push_back(static_cast<TTable*>(t));
+  return tables;
+}
+
 void TTable::TakeOverHold() {
   TTable* active = nullptr;
-  for (TTable* t : syncscope_internal::HoldersOf(this, HoldKey()))
+  for (TTable* t : OtherHolders())
     if (!t->passive_) active = t;
   if (active) {
     // Its records go to the file, its index pages and headers come here: nothing is committed,
@@ -170,7 +178,7 @@ void TTable::LeaveSharedHold() {
 
 void TTable::ReleaseHold() {
   if (!held_) return;
-  const std::vector<TTable*> others = syncscope_internal::HoldersOf(this, HoldKey());
+  const std::vector<TTable*> others = OtherHolders();
   if (others.empty()) return ReleaseOwnHold();
   // A shared hold ends for all its tables at once: the one that worked last commits it, then
   // the others let go (the owner of the locks after the commit).

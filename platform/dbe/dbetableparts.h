@@ -1,6 +1,8 @@
 // What the files of TTable (dbetable*.cpp) share: the guards of a step and of an index read.
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <cstddef>
 
 namespace dbe {
@@ -9,6 +11,10 @@ class TXdMDXIndex;
 }  // namespace dbe
 
 namespace dbe::dbetable_internal {
+
+// The record of operations' repair (opmark::TRepair): every table a dead station's operation
+// was writing, its count mended and its tags rebuilt unless they all walk whole (cut: always).
+void RepairUnderWay(const QString& folder, const QStringList& files, bool cut);
 
 // A flag set for as long as a step runs, cleared however it ends.
 struct TFlagWhile {

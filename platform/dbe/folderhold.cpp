@@ -19,7 +19,7 @@
 #include "dbfengine/proxystream.h"
 #include "platform/os/treefile.h"
 #include "platform/dbe/redolog.h"
-#include "platform/dbe/swapjournal.h"
+#include "platform/dbe/swaprecovery.h"
 
 namespace dbe {
 
@@ -210,11 +210,6 @@ void SetFolderWaitMs(int ms) { gWaitMs = ms < 0 ? 0 : ms; }
 namespace folderhold_internal {
 
 std::function<void(const QStringList& folders)> AfterTake;
-
-QString Clean(const QString& folder) {
-  return QDir::cleanPath(QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder)
-                             .absoluteFilePath());
-}
 
 bool HeldHere(const QString& folder) {
   std::lock_guard g(RegistryMutex());

@@ -27,10 +27,9 @@
 #include <string>
 
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/holdfile.h"
 
 namespace dbe {
-
-inline constexpr char kHoldFileName[] = ".orbalistra-uso";
 
 // The folder is held by another station (TableBusy, so callers that test the kind see a busy
 // table). InUse names the files other stations have open, relative to the folders asked for.
@@ -118,7 +117,6 @@ bool HeldHere(const QString& folder);
 bool WhenAlone(const QString& folder, const std::function<void()>& work);
 // Tests: called with the folders each time a TFolderHold has taken them.
 extern std::function<void(const QStringList& folders)> AfterTake;
-QString Clean(const QString& folder);
 }  // namespace folderhold_internal
 
 }  // namespace dbe

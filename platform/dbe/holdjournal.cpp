@@ -13,7 +13,7 @@
 #include "platform/os/treefile.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/journalbytes.h"
-#include "platform/dbe/syncscope.h"
+#include "platform/dbe/syncfile.h"
 
 namespace dbe {
 

@@ -13,7 +13,6 @@
 
 #include "dbfengine/proxystream.h"
 #include "platform/dbe/dbeerrors.h"
-#include "platform/dbe/syncscope.h"
 
 namespace dbe {
 
@@ -46,6 +45,20 @@ void StampDate(uint8_t out[3]) {
   out[0] = uint8_t(d.year() - 1900);
   out[1] = uint8_t(d.month());
   out[2] = uint8_t(d.day());
+}
+
+// The files of this thread keeping their lock past its use, and whether an Unlock keeps it now
+// (an operation scope is open, and no batch): a plain value, which files closed while the
+// program ends can still read.
+std::vector<TMdxFile*>& KeptFiles() {
+  thread_local std::vector<TMdxFile*> files;
+  return files;
+}
+thread_local bool keepLocks = false;
+
+void Unlist(TMdxFile* file) {
+  std::vector<TMdxFile*>& list = KeptFiles();
+  list.erase(std::remove(list.begin(), list.end(), file), list.end());
 }
 
 }  // namespace
@@ -228,7 +241,7 @@ bool TMdxFile::Lock() {
   if (TakeKept()) return true;
   // Only the file in use keeps its lock: turning to another lets go of the kept ones, so a
   // station waiting for them finds them free between the steps of an operation.
-  syncscope_internal::ReleaseKept();
+  ReleaseAllKept();
   if (beforeLock_) beforeLock_();
   for (int attempt = 0;; ++attempt) {
     if (stream_.Lock(kLockOffset, 1)) break;
@@ -244,7 +257,7 @@ bool TMdxFile::TryLock() {
     return true;
   }
   if (TakeKept()) return true;
-  syncscope_internal::ReleaseKept();
+  ReleaseAllKept();
   return stream_.Lock(kLockOffset, 1) && Locked();
 }
 
@@ -268,20 +281,31 @@ void TMdxFile::Unlock() {
   changed_.clear();
   if (adopted_) {
     adopted_ = false;
-  } else if (syncscope_internal::KeepsIndexLocks() && stream_.IsOpen() && !updating_ &&
+  } else if (keepLocks && stream_.IsOpen() && !updating_ &&
              std::uncaught_exceptions() == 0) {
     // Kept only when what is in memory is what the file holds (no update left half done).
     kept_ = true;
-    syncscope_internal::Kept(this, true);
+    KeptFiles().push_back(this);
   } else {
     stream_.Unlock(kLockOffset, 1);
   }
 }
 
+void TMdxFile::SetKeepLocks(bool keep) {
+  keepLocks = keep;
+}
+
+bool TMdxFile::ReleaseAllKept() {
+  std::vector<TMdxFile*>& list = KeptFiles();
+  if (list.empty()) return false;
+  while (!list.empty()) list.back()->ReleaseKept();  // each unlists itself
+  return true;
+}
+
 bool TMdxFile::TakeKept() {
   if (!kept_) return false;
   kept_ = false;
-  syncscope_internal::Kept(this, false);
+  Unlist(this);
   lockCount_ = 1;
   return true;
 }
@@ -289,7 +313,7 @@ bool TMdxFile::TakeKept() {
 void TMdxFile::ReleaseKept() {
   if (!kept_) return;
   kept_ = false;
-  syncscope_internal::Kept(this, false);
+  Unlist(this);
   if (stream_.IsOpen()) stream_.Unlock(kLockOffset, 1);
 }
 

@@ -182,6 +182,11 @@ class TMdxFile {
   // system call and no header read, since no other station can have changed the file.
   // ReleaseKept lets it go.
   void ReleaseKept();
+  // Whether an Unlock on this thread keeps the lock now: the scopes set it (an operation scope
+  // open, and no batch).
+  static void SetKeepLocks(bool keep);
+  // Lets go of every lock kept on this thread; true when there was any.
+  static bool ReleaseAllKept();
   // The lock is held (in use or kept) since a Lock that read the header.
   bool HoldsLock() const { return lockCount_ > 0 || kept_; }
   // Called before Lock takes the file's lock from none held (the table lets another table of

@@ -8,7 +8,6 @@
 #include "dbfengine/proxystream.h"
 #include "dbfengine/sorter.h"
 #include "platform/dbe/dbeerrors.h"
-#include "platform/dbe/dbetable.h"
 
 namespace dbe {
 
@@ -466,7 +465,7 @@ void TXdMDXIndex::CreateIndexUsingSorter(dbfengine::TXdSorterClass sorterClass, 
   std::string key;
   // Each record's own key: moving the cursor would stay on the last record shown when the
   // next is one it may not show (a deleted one), and key that one's values under its number.
-  auto* owner = dynamic_cast<TTable*>(table);
+  auto* owner = dynamic_cast<TRecordKeys*>(table);
   for (int rec = 1; rec <= count; ++rec) {
     if (owner) {
       if (!owner->BuildKeyOf(*this, uint32_t(rec), key)) continue;

@@ -14,7 +14,9 @@
 // are not indexed); adding a key it already holds raises EDbeError(KeyViolation).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "dbfengine/indexbase.h"
 #include "platform/dbe/mdxfile.h"
@@ -25,6 +27,18 @@ class TXdDBFExprParser;
 }  // namespace dbfengine
 
 namespace dbe {
+
+class TXdMDXIndex;
+
+// A table that gives a build the key of each record itself (TTable), read from the record
+// whether it is shown or not; false when the FOR condition leaves it out.
+class TRecordKeys {
+ public:
+  virtual bool BuildKeyOf(TXdMDXIndex& ix, uint32_t recNo, std::string& key) = 0;
+
+ protected:
+  ~TRecordKeys() = default;
+};
 
 class TXdMDXBag : public dbfengine::TXdDBFIndexBag {
  public:

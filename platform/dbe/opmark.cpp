@@ -7,10 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QtGlobal>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -20,16 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "dbfengine/proxystream.h"
 #include "platform/os/treefile.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
-#include "platform/dbe/dbetable.h"
 #include "platform/dbe/holdjournal.h"
-#include "platform/dbe/mdxformat.h"
-#include "platform/dbe/recordcount.h"
 #include "platform/dbe/redolog.h"
-#include "platform/dbe/syncscope.h"
+#include "platform/dbe/syncfile.h"
 
 namespace dbe::opmark {
 
@@ -77,6 +72,9 @@ TState& State() {
 }
 
 thread_local bool handling = false;
+
+// The table layer's repair (SetRepair).
+std::atomic<TRepair> installedRepair{nullptr};
 
 bool IsWords(const QString& name) {
   return name.startsWith(QLatin1Char(kOpWordsMark));
@@ -238,137 +236,6 @@ void Revalidate(TState& s, const QString& folder) {
   s.records.erase(r);
 }
 
-// The tags an index file holds, read from its header and tag headers alone (the pages an
-// interrupted update left are not looked at); false when even those cannot be read.
-bool TagsOf(const QString& indexFile, std::vector<std::pair<TMdxTagEntry, TMdxTagHeader>>& tags) {
-  QFile f(indexFile);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray first = f.read(kMdxBlockLength);
-  TMdxFileHeader h;
-  if (first.size() < kMdxBlockLength ||
-      !DecodeFileHeader(reinterpret_cast<const uint8_t*>(first.constData()), h))
-    return false;
-  for (int i = 0; i < h.tagsInUse && i < kMdxMaxTags; ++i) {
-    TMdxTagEntry e;
-    TMdxTagHeader t;
-    if (!DecodeTagEntry(reinterpret_cast<const uint8_t*>(first.constData()) + kMdxTagTableOffset +
-                            kMdxTagEntryLength * i,
-                        e) ||
-        !f.seek(int64_t(e.headerPage) * kMdxPageUnit))
-      return false;
-    const QByteArray block = f.read(kMdxBlockLength);
-    if (block.size() < kMdxBlockLength ||
-        !DecodeTagHeader(reinterpret_cast<const uint8_t*>(block.constData()), t))
-      return false;
-    tags.emplace_back(std::move(e), std::move(t));
-  }
-  return true;
-}
-
-// A process killed in the middle of an index update outside a batch hold (which journals its
-// own) leaves the index marked "update under way", or pages that point past what it wrote:
-// the tags of every table it was writing are rebuilt from the records, before anyone reads
-// through them. A table whose tags all open and walk is left as it is, and so is one another
-// station has open (it cannot be had alone).
-bool PlainField(const QString& key) {
-  static const QRegularExpression campo(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return campo.match(key).hasMatch();
-}
-
-// Whether every tag of the table opens, walks to its end and keys what it should: each record,
-// or for a unique tag one record of each value. A kill between a record's write and its key's
-// leaves a tag that walks well but misses the record, and a repair that looked it up through
-// the tag would add a second one (a document's totals in two rows, one of them unseen). A tag
-// with a FOR condition, or unique on an expression, is not counted: it is rebuilt.
-bool IndexWhole(const QString& folder, const QString& file) {
-  try {
-    TTable t;
-    t.SetDatabaseName(folder);
-    t.SetTableName(file);
-    t.Open();
-    int records = 0;
-    for (t.First(); !t.Eof(); t.Next()) ++records;
-    for (int i = 0; i < t.IndexDefs().Count(); ++i) {
-      const TDbeIndexDef& tag = t.IndexDefs().Items(i);
-      if (!tag.Filter.trimmed().isEmpty()) return false;  // what it should key is not counted here
-      // A unique tag keys one record per value: as many as the values its field holds.
-      int expected = records;
-      if (tag.Options & ixUnique) {
-        const QString field = tag.KeyText().trimmed();
-        if (!PlainField(field)) return false;
-        QSet<QString> values;
-        t.SetIndexName(QString());
-        for (t.First(); !t.Eof(); t.Next()) values.insert(t.FieldByName(field)->AsString());
-        expected = int(values.size());
-      }
-      t.SetIndexName(tag.Name);
-      int keyed = 0;
-      for (t.First(); !t.Eof(); t.Next()) ++keyed;
-      if (keyed != expected) return false;
-    }
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-// A table a power cut left with a header count past its end (the count raised, the record
-// appended before it lost) or a torn last record is refused by every open: with the table
-// alone (no other station has it open, so none is appending to it) the count comes back to
-// the whole records it holds. Held by another station, it waits for the next repair.
-void MendCount(const QString& folder, const QString& file) {
-  if (!file.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) return;
-  const QString path = folder + u'/' + file;
-  dbfengine::TProxyStream s;
-  s.SetFileName(path);
-  s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
-                               dbfengine::TAccessMode::kShareExclusive);
-  s.Open();
-  if (!s.IsOpen()) return;
-  try {
-    redolog::Barrier(folder, {path});  // older records of the log must not write over it
-    if (MendRecordCount(s.Handle(), path)) SyncFile(s.Handle(), path);
-  } catch (const std::exception& e) {
-    qWarning("cannot mend the record count of %s: %s", qUtf8Printable(path), e.what());
-  }
-  s.Close();
-}
-
-// cut: the record is of an earlier boot. A power cut may have kept any part of what was
-// written in place, an index page with its record or without it: a tag may key every record
-// and still hold keys their records no longer have, so every tag is rebuilt.
-void Reindex(const QString& folder, const QStringList& files, bool cut) {
-  for (const QString& file : files) {
-    if (IsWords(file)) continue;
-    MendCount(folder, file);
-    if (!cut && IndexWhole(folder, file)) continue;
-    try {
-      TTable t;
-      t.SetDatabaseName(folder);
-      t.SetTableName(file);
-      std::vector<std::pair<TMdxTagEntry, TMdxTagHeader>> tags;
-      if (!QFileInfo::exists(t.IndexFileName())) continue;
-      if (!TagsOf(t.IndexFileName(), tags)) {
-        qWarning("cannot read the tags of %s", qUtf8Printable(t.IndexFileName()));
-        continue;
-      }
-      for (const auto& [entry, header] : tags) {
-        const QString expression = QString::fromStdString(header.keyExpression).trimmed();
-        unsigned options = 0;
-        if (header.unique || (entry.keyFormat & kMdxFormatUnique)) options |= ixUnique;
-        if (header.Descending()) options |= ixDescending;
-        if (!PlainField(expression)) options |= ixExpression;
-        t.IndexDefs().Add(QString::fromStdString(entry.name), expression, options,
-                          QString::fromStdString(header.forExpression).trimmed());
-      }
-      if (t.IndexDefs().Count() > 0) t.RegenerateIndexes();  // opened alone, the index unread
-    } catch (const std::exception& e) {
-      qWarning("cannot rebuild the index of %s/%s: %s", qUtf8Printable(folder),
-               qUtf8Printable(file), e.what());
-    }
-  }
-}
-
 // Takes up one record of another process, if dead; answers whether it is gone.
 void TakeUp(const QString& folder, const QString& path, THandler handler) {
   const int fd = ::open(Native(path).constData(), O_RDWR | O_CLOEXEC);
@@ -398,7 +265,7 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
     gone = true;
   } else {
     handling = true;
-    Reindex(folder, files, cut);
+    if (const TRepair repair = installedRepair.load()) repair(folder, files, cut);
     if (handler) {
       try {
         gone = handler(folder, files);
@@ -413,6 +280,10 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
 }
 
 }  // namespace
+
+TRepair SetRepair(TRepair repair) {
+  return installedRepair.exchange(repair);
+}
 
 THandler SetHandler(THandler handler) {
   TState& s = State();

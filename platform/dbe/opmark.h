@@ -70,6 +70,13 @@ void Note(const QString& folder, const QString& file, bool durable);
 // Never raises.
 void Done(const std::vector<std::pair<QString, QString>>& notes);
 
+// Before the handler: the tables a dead station's operation was writing (files as above, its
+// words among them) put in order, their tags rebuilt and a count past a file's end mended
+// (cut: the record is of an earlier boot, a power cut). The table layer, which stands above
+// this record, installs it (TTable); null leaves them as they are. Answers the one replaced.
+using TRepair = void (*)(const QString& folder, const QStringList& files, bool cut);
+TRepair SetRepair(TRepair repair);
+
 // Hands the dead records of folder to the handler (see above). Never raises; does nothing
 // while this thread is handling one already.
 void Recover(const QString& folder);

@@ -22,10 +22,10 @@
 #include "platform/os/treefile.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
-#include "platform/dbe/folderhold.h"
+#include "platform/dbe/holdfile.h"
 #include "platform/dbe/journalbytes.h"
 #include "platform/dbe/recordcount.h"
-#include "platform/dbe/syncscope.h"
+#include "platform/dbe/syncfile.h"
 #include "zip/crc32.h"
 
 namespace dbe::redolog {

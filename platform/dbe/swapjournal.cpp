@@ -20,7 +20,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/holdjournal.h"
-#include "platform/dbe/syncscope.h"
+#include "platform/dbe/syncfile.h"
 
 namespace dbe {
 

@@ -50,6 +50,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/dbe/swaprecovery.h"
+
 namespace dbe {
 
 inline constexpr char kSwapJournalName[] = ".orbalistra-troca";
@@ -107,15 +109,12 @@ class TFileSwap {
   bool newFilesSynced_ = false;
 };
 
-// Finishes (or, uncommitted, undoes) the swap journalled in folder, if there is one, in every
-// folder of the swap, under the hold of them all; answers whether there was one. Raises
-// EFolderHeld when another station keeps a folder, EDbeError(WriteFailed) when a file cannot be
-// moved (the journals stay), ERefusedName when a journal holds a name that is not a plain name
-// of its folder, or its swap leads to a folder open to every user: nothing is moved or held,
-// the journals stay.
-bool RecoverSwap(const QString& folder);
-bool HasSwapJournal(const QString& folder);
-
+// RecoverSwap (swaprecovery.h) finishes (or, uncommitted, undoes) the swap journalled in a
+// folder, if there is one, in every folder of the swap, under the hold of them all; it answers
+// whether there was one. It raises EFolderHeld when another station keeps a folder,
+// EDbeError(WriteFailed) when a file cannot be moved (the journals stay), ERefusedName when a
+// journal holds a name that is not a plain name of its folder, or its swap leads to a folder
+// open to every user: nothing is moved or held, the journals stay.
 namespace swapjournal_internal {
 // Tests: called after each step of a swap being run (-1, -2, ..: a journal written or a new
 // file moved into its folder, before the commit; 0: "VALE" synced; 1..n: a rename done;

@@ -18,12 +18,13 @@
 
 #include "dbfengine/dbfutil.h"
 #include "platform/dbe/dbeerrors.h"
-#include "platform/dbe/dbetable.h"
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/redolog.h"
 
 namespace dbe {
+
+using syncscope_internal::AddError;
 
 namespace {
 
@@ -44,11 +45,10 @@ constexpr int kUnitAppends = 4096;
 
 struct TScopeState {
   int depth = 0;
-  std::vector<TTable*> tables;
+  std::vector<TScopeTable*> tables;
   std::string errors;
-  std::vector<TTable*> holders;  // tables holding themselves for the batch
-  std::vector<TMdxFile*> kept;   // index files keeping their lock for an operation scope
-  std::vector<TTable*> intended;  // tables named in the record of operations under way
+  std::vector<TScopeTable*> holders;  // tables holding themselves for the batch
+  std::vector<TScopeTable*> intended;  // tables named in the record of operations under way
   std::vector<std::pair<QString, QString>> notes;  // (folder, file) named there
   std::chrono::steady_clock::time_point noHoldUntil{};
 };
@@ -61,69 +61,12 @@ TScopeState& State() {
   return state;
 }
 
-std::atomic<TSyncFunction> syncFunction{&::fdatasync};
-
-void AddError(std::string& errors, const std::string& error) {
-  if (error.empty()) return;
-  if (!errors.empty()) errors += "; ";
-  errors += error;
-}
-
-std::string SyncError(const QString& name, int error) {
-  return "cannot sync " + QFile::encodeName(name).toStdString() + " (" + std::strerror(error) + ")";
-}
-
-// 0, or the error of a failed sync.
-int Sync(int fd) {
-  errno = 0;
-  if (syncFunction.load()(fd) == 0) return 0;
-  return errno ? errno : EIO;
-}
-
-// Syncs every file, each once when synced collects the files already done; answers the
-// failures, empty when none.
-std::string SyncEach(const std::vector<std::pair<int, QString>>& files,
-                     std::set<std::pair<dev_t, ino_t>>* synced) {
-  std::string errors;
-  for (const auto& [fd, name] : files) {
-    struct stat st {};
-    if (synced && ::fstat(fd, &st) == 0 && !synced->insert({st.st_dev, st.st_ino}).second) continue;
-    if (const int error = Sync(fd)) AddError(errors, SyncError(name, error));
-  }
-  return errors;
-}
-
-// Files of one operation that lie on one file system go to the disk with one syncfs: one flush
-// of the device's cache where a sync per file flushes it once per file (an entry touches eight
-// files). Only with the system's own fdatasync, whose guarantee syncfs contains; a failure is
-// left to the file-by-file syncs, which name the file that failed. A table with its index (two
-// files) syncs them apart: syncfs also waits for every other program's writes on the file system.
-// oneDevice: whether every file was found on the first one's file system.
-constexpr size_t kFilesForSyncfs = 3;
-bool SyncTogether(const std::vector<std::pair<int, QString>>& files, bool oneDevice) {
-  if (!oneDevice || files.size() < kFilesForSyncfs || syncFunction.load() != &::fdatasync)
-    return false;
-  return ::syncfs(files.front().first) == 0;
+// The index files keep their locks while an operation scope is open outside a batch.
+void KeepLocksNow() {
+  TMdxFile::SetKeepLocks(keepDepth > 0 && batchDepth == 0);
 }
 
 }  // namespace
-
-TSyncFunction SetSyncFunction(TSyncFunction fn) {
-  return syncFunction.exchange(fn ? fn : &::fdatasync);
-}
-
-void SyncFile(int fd, const QString& name) {
-  if (const int error = Sync(fd))
-    throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(name, error));
-}
-
-void SyncFolder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, errno));
-  const int error = Sync(fd);
-  ::close(fd);
-  if (error) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, error));
-}
 
 TSyncScope::TSyncScope() : uncaught_(std::uncaught_exceptions()) {
   ++State().depth;
@@ -132,16 +75,18 @@ TSyncScope::TSyncScope() : uncaught_(std::uncaught_exceptions()) {
 TSyncScope::TSyncScope(TBatch) : batch_(true), uncaught_(std::uncaught_exceptions()) {
   ++State().depth;
   if (batchDepth++ == 0) unitAppends = 0;
+  KeepLocksNow();
 }
 
 TSyncScope::TSyncScope(TKeep) : keep_(true), uncaught_(std::uncaught_exceptions()) {
-  dbfengine::SetLockConflictHook(&syncscope_internal::ReleaseKept);
+  dbfengine::SetLockConflictHook(&TMdxFile::ReleaseAllKept);
   ++State().depth;
   ++keepDepth;
+  KeepLocksNow();
 }
 
 void TOperationScope::LetGo() {
-  syncscope_internal::ReleaseKept();
+  TMdxFile::ReleaseAllKept();
 }
 
 TSyncScope::~TSyncScope() noexcept(false) {
@@ -168,7 +113,9 @@ void TSyncScope::End() {
   // An operation nested in a batch closes the batch's unit: what was appended before it is
   // whole (a document's entries, then the document posted).
   if (batchDepth > 0) unitAppends = 0;
-  if (batch_ && --batchDepth == 0) {
+  const bool lastBatch = batch_ && --batchDepth == 0;
+  KeepLocksNow();
+  if (lastBatch) {
     // The held tables write their index pages and let go before the files are synced.
     while (!s.holders.empty()) {
       try {
@@ -179,9 +126,11 @@ void TSyncScope::End() {
     }
   }
   // Let go before the syncs: what the locks guarded is written, others may go on.
-  if (keep_ && --keepDepth == 0) syncscope_internal::ReleaseKept();
+  const bool lastKeep = keep_ && --keepDepth == 0;
+  KeepLocksNow();
+  if (lastKeep) TMdxFile::ReleaseAllKept();
   if (--s.depth > 0) return;
-  std::vector<TTable*> tables;
+  std::vector<TScopeTable*> tables;
   tables.swap(s.tables);
   std::string errors;
   errors.swap(s.errors);
@@ -197,7 +146,7 @@ void TSyncScope::End() {
   std::set<std::pair<uint64_t, uint64_t>> seen;
   bool oneDevice = true;
   uint64_t device = 0;
-  for (TTable* table : tables) {
+  for (TScopeTable* table : tables) {
     if (!(logged && table->LogsWrites())) {
       for (auto& file : table->WrittenFiles()) {
         uint64_t dev = 0, ino = 0;
@@ -220,7 +169,8 @@ void TSyncScope::End() {
       oneDevice = false;
     files.push_back(std::move(log));
   }
-  if (!SyncTogether(files, oneDevice)) AddError(errors, SyncEach(files, nullptr));
+  if (!syncscope_internal::SyncTogether(files, oneDevice))
+    AddError(errors, syncscope_internal::SyncFiles(files));
   AddError(errors, redolog::TakeLost());
   // Every write of the scope is made (and synced, or reported as not): no longer under way.
   s.intended.clear();
@@ -230,7 +180,7 @@ void TSyncScope::End() {
   if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
 }
 
-void NameOperation(const TTable& table, const QString& words) {
+void NameOperation(const TScopeTable& table, const QString& words) {
   TScopeState& s = State();
   if (s.depth == 0) return;
   const QString folder = QFileInfo(table.TableFileName()).absolutePath();
@@ -241,7 +191,7 @@ void NameOperation(const TTable& table, const QString& words) {
 
 namespace syncscope_internal {
 
-bool Join(TTable* table) {
+bool Join(TScopeTable* table) {
   TScopeState& s = State();
   if (s.depth == 0) return false;
   if (std::find(s.tables.begin(), s.tables.end(), table) == s.tables.end())
@@ -249,59 +199,25 @@ bool Join(TTable* table) {
   return true;
 }
 
-void Leave(TTable* table, const std::string& error) {
+void Leave(TScopeTable* table, const std::string& error) {
   TScopeState& s = State();
   s.tables.erase(std::remove(s.tables.begin(), s.tables.end(), table), s.tables.end());
   s.intended.erase(std::remove(s.intended.begin(), s.intended.end(), table), s.intended.end());
   if (s.depth > 0) AddError(s.errors, error);
 }
 
-bool Intended(TTable* table) {
+bool Intended(TScopeTable* table) {
   const TScopeState& s = State();
   return s.depth == 0 || std::find(s.intended.begin(), s.intended.end(), table) != s.intended.end();
 }
 
-void Intend(TTable* table, const QString& folder, const QString& file) {
+void Intend(TScopeTable* table, const QString& folder, const QString& file) {
   TScopeState& s = State();
   if (s.depth == 0) return;
   const QString name = QFileInfo(file).fileName();
   opmark::Note(folder, name, batchDepth > 0);
   s.intended.push_back(table);
   s.notes.emplace_back(folder, name);
-}
-
-std::string SyncFiles(const std::vector<std::pair<int, QString>>& files) {
-  return SyncEach(files, nullptr);
-}
-
-std::string SyncFilesTogether(const std::vector<std::pair<int, QString>>& files) {
-  bool oneDevice = true;
-  dev_t device = 0;
-  for (size_t i = 0; i < files.size(); ++i) {
-    struct stat st {};
-    if (::fstat(files[i].first, &st) != 0 || (i > 0 && st.st_dev != device)) oneDevice = false;
-    device = st.st_dev;
-  }
-  return SyncTogether(files, oneDevice) ? std::string() : SyncEach(files, nullptr);
-}
-
-bool KeepsIndexLocks() {
-  return keepDepth > 0 && batchDepth == 0;
-}
-
-void Kept(TMdxFile* file, bool kept) {
-  std::vector<TMdxFile*>& list = State().kept;
-  if (kept)
-    list.push_back(file);
-  else
-    list.erase(std::remove(list.begin(), list.end(), file), list.end());
-}
-
-bool ReleaseKept() {
-  std::vector<TMdxFile*>& list = State().kept;
-  if (list.empty()) return false;
-  while (!list.empty()) list.back()->ReleaseKept();  // each unlists itself
-  return true;
 }
 
 bool InBatch() {
@@ -327,21 +243,21 @@ bool MayHold() {
          std::chrono::steady_clock::now() >= s.noHoldUntil;
 }
 
-void Hold(TTable* table) {
+void Hold(TScopeTable* table) {
   TScopeState& s = State();
   if (std::find(s.holders.begin(), s.holders.end(), table) == s.holders.end())
     s.holders.push_back(table);
 }
 
-void Unhold(TTable* table) {
+void Unhold(TScopeTable* table) {
   TScopeState& s = State();
   s.holders.erase(std::remove(s.holders.begin(), s.holders.end(), table), s.holders.end());
 }
 
-void YieldFile(TTable* table, const QString& file) {
+void YieldFile(TScopeTable* table, const QString& file) {
   TScopeState& s = State();
   for (size_t i = 0; i < s.holders.size();) {
-    TTable* other = s.holders[i];
+    TScopeTable* other = s.holders[i];
     if (other != table && other->HoldKey() == file)
       other->ReleaseHold();  // takes itself off the list
     else
@@ -349,9 +265,9 @@ void YieldFile(TTable* table, const QString& file) {
   }
 }
 
-std::vector<TTable*> HoldersOf(TTable* table, const QString& file) {
-  std::vector<TTable*> out;
-  for (TTable* other : State().holders)
+std::vector<TScopeTable*> HoldersOf(TScopeTable* table, const QString& file) {
+  std::vector<TScopeTable*> out;
+  for (TScopeTable* other : State().holders)
     if (other != table && other->HoldKey() == file) out.push_back(other);
   return out;
 }

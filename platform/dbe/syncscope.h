@@ -49,14 +49,37 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/dbe/syncfile.h"
+
 namespace dbe {
 
-class TMdxFile;
-class TTable;
+// What a scope asks of a table written inside it (TTable).
+class TScopeTable {
+ public:
+  // The data file's path, which tables holding one file share.
+  virtual const QString& HoldKey() = 0;
+  virtual QString TableFileName() const = 0;
+  // Lets go of the batch hold (raises EDbeError when a write fails, the hold gone all the same).
+  virtual void ReleaseHold() = 0;
+  // Every write since the last sync is in the redo log.
+  virtual bool LogsWrites() = 0;
+  // The open files written since their last sync (descriptor, name).
+  virtual std::vector<std::pair<int, QString>> WrittenFiles() = 0;
+  // The device and inode of an open file of the table (descriptor, name), asked of the system
+  // once while open (false when it cannot be asked).
+  virtual bool FileIdentity(int fd, const QString& name, uint64_t& device, uint64_t& inode) = 0;
+  // The scope synced what the table wrote in it, or the logs that hold it: nothing is left to
+  // sync, and the table is no longer joined.
+  virtual void ScopeEnded() = 0;
+
+ protected:
+  ~TScopeTable() = default;
+};
 
 class TSyncScope {
  public:
@@ -113,34 +136,20 @@ class TOperationScope : public TSyncScope {
 // killed in the middle learns what to run again (opmark.h). Call it before the operation's
 // first write. Does nothing without a scope; raises EDbeError(WriteFailed) when the record
 // cannot be written (the operation must not go on).
-void NameOperation(const TTable& table, const QString& words);
-
-// fdatasync of fd, a failure raised as EDbeError(WriteFailed) naming the file.
-void SyncFile(int fd, const QString& name);
-// Syncs the entries of a folder, so that a rename in it survives a crash.
-void SyncFolder(const QString& folder);
-
-// The function that puts a file on the disk, fdatasync unless a test replaced it (nullptr
-// restores it); answers the one it replaces. Returns 0 or -1 with errno, as fdatasync.
-using TSyncFunction = int (*)(int fd);
-TSyncFunction SetSyncFunction(TSyncFunction fn);
+void NameOperation(const TScopeTable& table, const QString& words);
 
 namespace syncscope_internal {
 // For TTable: joins the table to the open scope, false when none is open (the caller syncs
 // at once). Leave forgets it (closed or destroyed); error, when not empty, is a failed sync
 // at its close, raised at the scope's end.
-bool Join(TTable* table);
-void Leave(TTable* table, const std::string& error = std::string());
+bool Join(TScopeTable* table);
+void Leave(TScopeTable* table, const std::string& error = std::string());
 // Before a table's first write inside a scope: its file is named in the station's record of
 // operations under way in folder (opmark.h), until the outermost scope's end. Raises
 // EDbeError(WriteFailed) when it cannot be (nothing may be written then).
-void Intend(TTable* table, const QString& folder, const QString& file);
+void Intend(TScopeTable* table, const QString& folder, const QString& file);
 // Whether the table needs no Intend now (named already, or no scope open).
-bool Intended(TTable* table);
-// Syncs the files (descriptor, name); answers the failures, empty when none.
-std::string SyncFiles(const std::vector<std::pair<int, QString>>& files);
-// The same, with one syncfs when they lie on one file system.
-std::string SyncFilesTogether(const std::vector<std::pair<int, QString>>& files);
+bool Intended(TScopeTable* table);
 
 // The batch hold. InBatch: a batch scope is open on this thread. MayHold: no contention was
 // met lately. Hold/Unhold list a table holding itself; YieldFile makes every other table of
@@ -157,19 +166,12 @@ void Appended();
 // open): the run of appends is over, and so is the unit.
 void WritesInPlace();
 bool InUnit();
-void Hold(TTable* table);
-void Unhold(TTable* table);
-void YieldFile(TTable* table, const QString& file);
+void Hold(TScopeTable* table);
+void Unhold(TScopeTable* table);
+void YieldFile(TScopeTable* table, const QString& file);
 void Contended();
 // The other tables of this thread holding file (sharing one hold).
-std::vector<TTable*> HoldersOf(TTable* table, const QString& file);
-
-// Index locks kept by an operation scope. KeepsIndexLocks: one is open on this thread (and no
-// batch). Kept lists or unlists a file keeping its lock; ReleaseKept lets go of every one,
-// true when there was any.
-bool KeepsIndexLocks();
-void Kept(TMdxFile* file, bool kept);
-bool ReleaseKept();
+std::vector<TScopeTable*> HoldersOf(TScopeTable* table, const QString& file);
 }  // namespace syncscope_internal
 
 }  // namespace dbe

@@ -118,42 +118,58 @@ void HttpConclui(CURL* c, CURLcode codigo, const char* erro, const HttpTransfere
     r.erro = QString::fromUtf8(*erro ? erro : curl_easy_strerror(codigo));
 }
 
+// One transfer's handle, error text and headers, freed on every way out.
+struct HttpPedido {
+  std::unique_ptr<CURL, HttpEasyFree> c;
+  char erro[CURL_ERROR_SIZE] = {};
+  std::unique_ptr<curl_slist, HttpSlistFree> cabecalhos;
+
+  // False, with r.erro set, when there is no handle or the address is refused.
+  bool Prepara(const QString& endereco, const TOpcoesHttp& opcoes, HttpTransferencia& t,
+               TRespostaHttp& r) {
+    c.reset(curl_easy_init());
+    if (!c) {
+      r.erro = QStringLiteral("Cliente HTTP indisponível");
+      return false;
+    }
+    curl_slist* lista = nullptr;
+    const bool preparado = HttpPreparaComum(c.get(), endereco, opcoes, t, erro, &lista, r);
+    cabecalhos.reset(lista);
+    return preparado;
+  }
+
+  void Executa(const HttpTransferencia& t, TRespostaHttp& r) {
+    const CURLcode codigo = curl_easy_perform(c.get());
+    HttpConclui(c.get(), codigo, erro, t, r);
+  }
+};
+
 }  // namespace
 
 TRespostaHttp PostaFormulario(const QString& endereco, const QList<TCampoFormulario>& campos,
                               const TOpcoesHttp& opcoes, const std::atomic<bool>* cancelar) {
   GaranteCurlIniciado();
   TRespostaHttp r;
-  std::unique_ptr<CURL, HttpEasyFree> c(curl_easy_init());
-  if (!c) {
-    r.erro = QStringLiteral("Cliente HTTP indisponível");
-    return r;
-  }
-  char erro[CURL_ERROR_SIZE] = {};
-  curl_slist* cabecalhos = nullptr;
   HttpTransferencia t;
   t.memoria = &r.corpo;
   t.limite = opcoes.limiteCorpo;
   t.cancelar = cancelar;
-  const bool preparado = HttpPreparaComum(c.get(), endereco, opcoes, t, erro, &cabecalhos, r);
-  std::unique_ptr<curl_slist, HttpSlistFree> guardaCabecalhos(cabecalhos);
-  if (!preparado) return r;
+  HttpPedido p;
+  if (!p.Prepara(endereco, opcoes, t, r)) return r;
+  CURL* c = p.c.get();
 
-  std::unique_ptr<curl_mime, HttpMimeFree> form(curl_mime_init(c.get()));
+  std::unique_ptr<curl_mime, HttpMimeFree> form(curl_mime_init(c));
   for (const TCampoFormulario& campo : campos) {
     curl_mimepart* parte = curl_mime_addpart(form.get());
     const QByteArray nome = HttpUtf8(campo.nome), valor = HttpUtf8(campo.valor);
     curl_mime_name(parte, nome.constData());
     curl_mime_data(parte, valor.constData(), size_t(valor.size()));  // copied by libcurl
   }
-  curl_easy_setopt(c.get(), CURLOPT_MIMEPOST, form.get());
+  curl_easy_setopt(c, CURLOPT_MIMEPOST, form.get());
   // "Expect: 100-continue" would add a round trip some servers never answer.
-  cabecalhos = curl_slist_append(guardaCabecalhos.release(), "Expect:");
-  guardaCabecalhos.reset(cabecalhos);
-  curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, cabecalhos);
-
-  const CURLcode codigo = curl_easy_perform(c.get());
-  HttpConclui(c.get(), codigo, erro, t, r);
+  p.cabecalhos.reset(curl_slist_append(p.cabecalhos.release(), "Expect:"));
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, p.cabecalhos.get());
+  p.Executa(t, r);
   return r;
 }
 
@@ -168,24 +184,15 @@ TRespostaHttp BaixaArquivo(const QString& endereco, const QString& arquivo,
              destino.errorString();
     return r;
   }
-  std::unique_ptr<CURL, HttpEasyFree> c(curl_easy_init());
-  if (!c) {
-    r.erro = QStringLiteral("Cliente HTTP indisponível");
-    return r;
-  }
-  char erro[CURL_ERROR_SIZE] = {};
-  curl_slist* cabecalhos = nullptr;
   HttpTransferencia t;
   t.arquivo = &destino;
   t.progresso = &progresso;
   t.cancelar = cancelar;
-  const bool preparado = HttpPreparaComum(c.get(), endereco, opcoes, t, erro, &cabecalhos, r);
-  std::unique_ptr<curl_slist, HttpSlistFree> guardaCabecalhos(cabecalhos);
-  if (!preparado) return r;
-  curl_easy_setopt(c.get(), CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c.get(), CURLOPT_MAXREDIRS, 5L);
-  const CURLcode codigo = curl_easy_perform(c.get());
-  HttpConclui(c.get(), codigo, erro, t, r);
+  HttpPedido p;
+  if (!p.Prepara(endereco, opcoes, t, r)) return r;
+  curl_easy_setopt(p.c.get(), CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(p.c.get(), CURLOPT_MAXREDIRS, 5L);
+  p.Executa(t, r);
   if (!destino.flush() && r.erro.isEmpty())
     r.erro = QStringLiteral("Falha ao gravar o arquivo: ") + destino.errorString();
   destino.close();

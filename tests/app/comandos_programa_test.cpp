@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QTabWidget>
 
-#include "core/config.h"
 #include "core/dmmain.h"
-#include "core/mainwindow.h"
-#include "core/padroes.h"
-#include "core/menu.h"
+#include "janelas/config.h"
+#include "janelas/mainwindow.h"
+#include "janelas/menu.h"
+#include "janelas/padroes.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/scoped_responder.h"

@@ -18,7 +18,7 @@
 #include "journal/reprocessa.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/syncscope.h"
-#include "tests/assets/ativo_teste.h"
+#include "tests/assets/ativo_morte_teste.h"
 #include "tests/journal/estacao_morta.h"
 
 // Named: the unity build joins this file with others that have helpers of the same names.
@@ -55,10 +55,6 @@ void NovaBaixa(TZrTable& b) {
   b.FieldByName(CGAB::CALCDEPR)->SetAsString("T");
 }
 
-int SemSync(int) {
-  return 0;  // a kill keeps the page cache: syncs change nothing
-}
-
 std::string ChaveBaixa(TZrTable& t, const char* data, const char* seq) {
   return (livro::T(t, CGAC::CONTA) + u'|' + livro::T(t, CGAC::NUMEROBEM) + u'|' +
           t.FieldByName(CGAC::DATAAQUIS)->AsDate().toString(Qt::ISODate) + u'|' +
@@ -66,14 +62,10 @@ std::string ChaveBaixa(TZrTable& t, const char* data, const char* seq) {
       .toStdString();
 }
 
-class BaixaInterrompida : public TAtivoTeste {
+class BaixaInterrompida : public TAtivoMorteTeste {
  protected:
   void SetUp() override {
-    TAtivoTeste::SetUp();
-    sync_ = dbe::SetSyncFunction(&SemSync);
-    anterior_ = dbe::opmark::SetHandler(nullptr);
-    InstalaRecuperacaoOperacoes();
-    InstalaRecuperacaoAtivo();
+    TAtivoMorteTeste::SetUp();
     // Rows after the write-off on its asset (the months' depreciation and a later write-off)
     // that the save and the removal bring up to date.
     for (int i = 0; i < 3; ++i) Bem(Novo(QStringLiteral("001000000%1").arg(i + 1)));
@@ -83,12 +75,6 @@ class BaixaInterrompida : public TAtivoTeste {
     for (TZrTable* t : {&bens, &saldos, &baixas, &lucroPrej, &config}) t->Close();
     pasta_ = QDir(DiretorioDados + livro::kEmpresa + u'/' + livro::kAno).absolutePath();
   }
-  void TearDown() override {
-    dbe::opmark::SetHandler(anterior_);
-    dbe::SetSyncFunction(sync_);
-    TAtivoTeste::TearDown();
-  }
-  static QDate Fim(int mes) { return QDate(2025, mes, 1).addMonths(1).addDays(-1); }
 
   // The write-off saved (grava) or deleted as the form and the browse do it, on tables of
   // its own; a no-op when it is already so.
@@ -216,8 +202,6 @@ class BaixaInterrompida : public TAtivoTeste {
   }
 
   QString pasta_;
-  dbe::opmark::THandler anterior_ = nullptr;
-  dbe::TSyncFunction sync_ = nullptr;
 };
 
 TEST_F(BaixaInterrompida, ASaveKilledAtAnyMomentIsPutRightByTheNextStation) {

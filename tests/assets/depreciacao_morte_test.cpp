@@ -21,7 +21,7 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/syncscope.h"
-#include "tests/assets/ativo_teste.h"
+#include "tests/assets/ativo_morte_teste.h"
 #include "tests/journal/estacao_morta.h"
 
 namespace {
@@ -56,18 +56,10 @@ class TContaEventos : public QObject {
   int n = 0;
 };
 
-int SemSync(int) {
-  return 0;  // a kill keeps the page cache: syncs change nothing
-}
-
-class DepreciacaoInterrompida : public TAtivoTeste {
+class DepreciacaoInterrompida : public TAtivoMorteTeste {
  protected:
   void SetUp() override {
-    TAtivoTeste::SetUp();
-    sync_ = dbe::SetSyncFunction(&SemSync);
-    anterior_ = dbe::opmark::SetHandler(nullptr);
-    InstalaRecuperacaoOperacoes();
-    InstalaRecuperacaoAtivo();
+    TAtivoMorteTeste::SetUp();
     // Enough assets for a run of some milliseconds, with rows before and after the month.
     for (int i = 0; i < kBens; ++i) {
       ativo::TBemTeste b = Novo(QStringLiteral("00100%1").arg(i, 5, 10, QLatin1Char('0')));
@@ -78,12 +70,6 @@ class DepreciacaoInterrompida : public TAtivoTeste {
     for (int mes : {1, 2, 3, 4}) CalculaDepreciacao(trabalho, 1.0, Fim(mes));
     for (TZrTable* t : {&bens, &saldos, &baixas, &lucroPrej, &config}) t->Close();
   }
-  void TearDown() override {
-    dbe::opmark::SetHandler(anterior_);
-    dbe::SetSyncFunction(sync_);
-    TAtivoTeste::TearDown();
-  }
-  static QDate Fim(int mes) { return QDate(2025, mes, 1).addMonths(1).addDays(-1); }
 
   // One month's run as the form makes it: its own tables, one batch.
   static void Executa(bool calcula, const QDate& data) {
@@ -153,8 +139,6 @@ class DepreciacaoInterrompida : public TAtivoTeste {
     EXPECT_GT(interrompidas, 0);
   }
 
-  dbe::opmark::THandler anterior_ = nullptr;
-  dbe::TSyncFunction sync_ = nullptr;
 };
 
 TEST_F(DepreciacaoInterrompida, ACalculationKilledAtAnyMomentIsRunAgainByTheNextStation) {

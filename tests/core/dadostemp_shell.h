@@ -17,10 +17,10 @@
 #include "core/estruturas.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "core/inicio.h"
 #include "core/layoutini.h"
-#include "core/login.h"
 #include "core/zrtable.h"
+#include "janelas/inicio.h"
+#include "janelas/login.h"
 #include "platform/db/field.h"
 #include "platform/os/registry.h"
 

@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-#include <QApplication>
-#include <QTableView>
-#include <QTest>
+#include <QDir>
 
 #include "core/dmmain.h"
 #include "platform/dbe/folderhold.h"
-#include "platform/ui/field_navigation.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/core/dadostemp_shell.h"
+#include "tests/core/empresaativa_teste.h"
 
 namespace {
 
@@ -39,13 +36,7 @@ TEST(TextoItemEmpresaTest, ConsolidationGroupCutsName) {
             "0002 - " + QString(40, QLatin1Char('N')) + " - Centralizada em -> 0001");
 }
 
-class EmpresaAtivaTest : public ::testing::Test {
- protected:
-  void SetUp() override { LimpaEmpresaAtiva(); }
-  void TearDown() override { LimpaEmpresaAtiva(); }
-  TDadosTemp d;
-  TdmMain dm;
-};
+class EmpresaAtivaTest : public TEmpresaAtivaTeste {};
 
 TEST_F(EmpresaAtivaTest, ChoosingSetsEveryValueAndNoneClearsThem) {
   ORB_REQUER_CATALOGO(d);
@@ -148,83 +139,6 @@ TEST_F(EmpresaAtivaTest, ListInCodeOrderAfterNone) {
   EXPECT_EQ(ListaEmpresas(), QStringList({"<NENHUMA EMPRESA>", "0001 - ALFA",
                                           "0002 - BETA - Centralizada em -> 0001"}));
   EXPECT_FALSE(dm.tabEmpresa->Active());
-}
-
-TEST_F(EmpresaAtivaTest, DialogSearchesByCodeOrNameAsTyped) {
-  ORB_REQUER_CATALOGO(d);
-  d.Empresa("0010", "ZETA", "2024");
-  d.Empresa("0120", "GAMA", "2024");
-  d.Empresa("1200", "GAMELA", "2024");
-  TfrmAtivaEmpresa dlg(nullptr, "0120");
-  dlg.show();
-  EXPECT_EQ(dlg.windowTitle(), "Alterar Empresa Ativa");
-  EXPECT_EQ(dlg.LinhaAtual(), "0120 - GAMA");  // starts on the company selected
-  EXPECT_TRUE(dlg.Pesquisa("1"));
-  EXPECT_EQ(dlg.LinhaAtual(), "1200 - GAMELA");
-  EXPECT_TRUE(dlg.Pesquisa("001"));
-  EXPECT_EQ(dlg.LinhaAtual(), "0010 - ZETA");
-  EXPECT_TRUE(dlg.Pesquisa("game"));  // names ignore case
-  EXPECT_EQ(dlg.LinhaAtual(), "1200 - GAMELA");
-  EXPECT_FALSE(dlg.Pesquisa("XIS"));
-  EXPECT_EQ(dlg.LinhaAtual(), "1200 - GAMELA");
-
-  // Choosing without a main window sets the context directly.
-  dlg.Escolhe();
-  EXPECT_EQ(EmpresaAtual, "1200");
-  EXPECT_EQ(dlg.result(), QDialog::Accepted);
-}
-
-// "<Enter> ou <Duplo-Click>": Enter chooses the company the list shows, from the search box
-// (what was typed found it) or from the list (arrows moved to it), with the program's keys.
-TEST_F(EmpresaAtivaTest, EnterChoosesFromTheSearchBoxAndFromTheList) {
-  ORB_REQUER_CATALOGO(d);
-  d.Empresa("0010", "ZETA", "2024");
-  d.Empresa("0120", "GAMA", "2024");
-  d.Empresa("1200", "GAMELA", "2024");
-  platform::ui::FieldNavigationHook::Install();
-  const struct {
-    const char* digitado;  // into the search box
-    int baixo;             // then Down presses (the first goes to the list)
-    const char* escolhida;
-    // Text that found nothing chooses nothing from the box: the list still shows the company
-    // an earlier key found. From the list itself (Down) the choice is the user's.
-  } casos[] = {{"GAMA", 0, "0120"}, {"", 2, "0120"}, {"", 3, "1200"}, {"1", 0, "1200"},
-               {"GAMX", 0, ""},     {"XIS", 0, ""},  {"9", 0, ""},    {"GAMX", 1, "0120"}};
-  for (const auto& c : casos) {
-    SCOPED_TRACE(std::string(c.digitado) + " down " + std::to_string(c.baixo));
-    LimpaEmpresaAtiva();
-    TfrmAtivaEmpresa dlg(nullptr, "0010");
-    dlg.show();
-    QApplication::setActiveWindow(&dlg);
-    dlg.edtEmp->setFocus();
-    QTest::keyClicks(dlg.edtEmp, QString::fromLatin1(c.digitado));
-    for (int i = 0; i < c.baixo; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    const bool escolheu = *c.escolhida != '\0';
-    EXPECT_EQ(dlg.result(), escolheu ? QDialog::Accepted : QDialog::Rejected);
-    EXPECT_EQ(dlg.isVisible(), !escolheu);
-    EXPECT_EQ(EmpresaAtual, QString::fromLatin1(c.escolhida));
-    if (!escolheu) {
-      EXPECT_EQ(dlg.edtEmp->text(), QString::fromLatin1(c.digitado));
-    }
-  }
-  platform::ui::FieldNavigationHook::Uninstall();
-}
-
-TEST_F(EmpresaAtivaTest, TypedTextSearchesAtOnce) {
-  ORB_REQUER_CATALOGO(d);
-  d.Empresa("0100", "UM", "2024");
-  d.Empresa("0120", "DOZE", "2024");
-  TfrmAtivaEmpresa dlg(nullptr, "");
-  dlg.show();
-  dlg.edtEmp->setFocus();
-  dlg.edtEmp->clear();
-  // Each key searches with the text including it: "012" reaches 0120 at the third key.
-  for (const QChar c : QStringLiteral("012")) {
-    dlg.edtEmp->insert(c);
-    emit dlg.edtEmp->textEdited(dlg.edtEmp->text());
-  }
-  EXPECT_EQ(dlg.LinhaAtual(), "0120 - DOZE");
 }
 
 }  // namespace

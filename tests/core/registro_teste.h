@@ -13,9 +13,9 @@
 #include <ostream>
 
 #include "core/estruturas.h"
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
 #include "core/zrtable.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"

@@ -13,8 +13,8 @@
 #include <QTextStream>
 
 #include "core/estruturas.h"
-#include "core/inicio.h"
 #include "core/zrtable.h"
+#include "janelas/inicio.h"
 #include "tests/data/peers.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "core/layoutini.h"
-#include "core/padraocad.h"
-#include "core/pesquisa.h"
+#include "janelas/padraocad.h"
+#include "janelas/pesquisa.h"
 #include "journal/documentos_con.h"
 #include "journal/lancamentos_con.h"
 #include "journal/lancamentos_form.h"
@@ -31,8 +31,8 @@
 #include "platform/ui/scoped_responder.h"
 #include "tests/journal/livro_teste.h"
 #include "uikit/calcedit.h"
-#include "uikit/kitdbedits.h"
 #include "uikit/comboedit.h"
+#include "uikit/kitdbedits.h"
 #include "uikit/kitdbgrid.h"
 #include "uikit/spinedit.h"
 

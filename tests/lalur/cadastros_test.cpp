@@ -9,8 +9,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "core/campos.h"
 #include "core/empresaativa.h"
-#include "core/padroes.h"
+#include "janelas/padroes.h"
 #include "lalur/contasb.h"
 #include "lalur/encerramentos_registro.h"
 #include "lalur/partea.h"

@@ -8,9 +8,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "core/campos.h"
 #include "core/empresaativa.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "lalur/encerramentos_registro.h"
 #include "lalur/lancamentosb.h"
 #include "lalur/percentuais.h"

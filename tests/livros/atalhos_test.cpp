@@ -15,6 +15,7 @@
 #include "livros/balancete_pagina.h"
 #include "livros/caixa_pagina.h"
 #include "livros/centrocusto_pagina.h"
+#include "livros/comandos.h"
 #include "livros/custprevconfig.h"
 #include "livros/diario.h"
 #include "livros/dlpa_pagina.h"
@@ -54,13 +55,7 @@ class Atalhos : public TRelatorioTeste {
     TRelatorioTeste::SetUp();
     if (IsSkipped()) return;
     dlpaAntes_ = ExistePaginaRelatorio(pgDLPA);
-    RegistraPaginaRelatorio(pgBalIni, CriaPaginaBalIni);
-    RegistraPaginaRelatorio(pgBalMen, CriaPaginaBalMen);
-    RegistraPaginaDiario();
-    RegistraPaginaRelatorio(pgRazao, CriaPaginaRazao);
-    RegistraPaginaRelatorio(pgCaixa, CriaPaginaCaixa);
-    RegistraPaginaRelatorio(pgTermos, CriaPaginaTermos);
-    RegistraPaginaRelatorio(pgCentroCusto, CriaPaginaCentroCusto);
+    RegistraPaginasRelatorios();
     RegistraPaginaRelatorio(pgDLPA, CriaPaginaDLPA);
     FieldNavigationHook::Install();
   }

@@ -293,6 +293,28 @@ TEST_F(Diario, ClassificacaoENumeroDoLancamento) {
   EXPECT_EQ(l->qryLD().RecordCount(), 3);
 }
 
+// The months are read as the book reaches them: the layout opens with January's rows alone,
+// and a range whose first month has entries but none inside it starts at the next month.
+TEST_F(Diario, MesesLidosQuandoOLivroChegaAEles) {
+  Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));
+  std::unique_ptr<TfrmLivroDiario> l = p->MontaLayout();
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->qryLD().PartesLidas(), 1);
+  l->Relatorio().Prepare(TReportOutput::Screen);
+  EXPECT_EQ(l->qryLD().PartesLidas(), 3);
+  EXPECT_EQ(l->qryLD().RecordCount(), 6);  // February's placeholder row included
+
+  Datas(QDate(2025, 1, 21), QDate(2025, 3, 31));
+  p->bbtnOK->click();
+  ASSERT_EQ(Preview().previews, 1);
+  const QStringList paginas = TextoDoRelatorio().split('\f');
+  ASSERT_GE(paginas.size(), 2);
+  EXPECT_EQ(Preview().paginas, 2);
+  EXPECT_TRUE(paginas[0].contains(Espacado("S E M M O V I M E N T O")));
+  EXPECT_TRUE(paginas[1].contains(Espacado("D I A R I O G E R A L - MARCO DE 2025")));
+  EXPECT_TRUE(paginas[1].contains("SO CREDITO"));
+}
+
 TEST_F(Diario, CapturaDaJanela) {
   if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
     Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));

@@ -2,11 +2,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "core/padroes.h"
-#include "platform/db/datasource.h"
-#include "platform/ui/scoped_responder.h"
+#include "janelas/padroes.h"
 #include "livros/dre2.h"
 #include "livros/dre2config.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/scoped_responder.h"
 #include "reporting/xlsfilter.h"
 #include "tests/common/captura.h"
 #include "tests/livros/dre2_teste.h"

@@ -142,6 +142,24 @@ class RazaoTest : public TLivroTeste {
     Lanc(kAno, QDate(2025, 3, 10), "00004", kCaixa, kVendas, 25, "VENDA DO DIA");
   }
 
+  // Prints the ledger of o read as the run asks and checks it equals the one of every row read
+  // at once; the rows made by the first page and in all come back.
+  void ComparaComOInteiro(const TOpcoesRazao& o, size_t& naPrimeira, size_t& total) {
+    std::vector<TMovimentoRazao> linhas;
+    ASSERT_TRUE(LeMovimentoRazao(o, linhas));
+    total = linhas.size();
+    TfrmLivroRazao inteiro(o, std::move(linhas));
+    const QString esperado = ExportaPdf(inteiro.Relatorio(), d.estacao + "/inteiro.pdf");
+    auto razao = CriaLivroRazao(o);
+    ASSERT_TRUE(razao);
+    naPrimeira = 0;
+    razao->Relatorio().OnProgress = [&](TReport&, int paginas) {
+      if (paginas == 1) naPrimeira = razao->LinhasLidas();
+    };
+    EXPECT_EQ(ExportaPdf(razao->Relatorio(), pdf).toStdString(), esperado.toStdString());
+    EXPECT_EQ(razao->LinhasLidas(), total);
+  }
+
   QString pdf;
 };
 
@@ -264,20 +282,9 @@ TEST_F(RazaoTest, ReadAsTheRunAsksPrintsWhatTheWholeRowsPrint) {
   Lanc(kAno, QDate(2025, 2, 5), "00900", kAluguel, kBanco, 7, "ALUGUEL");
   // antes: whether the first page came before every row was read.
   auto compara = [this](const TOpcoesRazao& o, bool& antes) {
-    std::vector<TMovimentoRazao> linhas;
-    ASSERT_TRUE(LeMovimentoRazao(o, linhas));
-    const size_t total = linhas.size();
-    TfrmLivroRazao inteiro(o, std::move(linhas));
-    const QString esperado = ExportaPdf(inteiro.Relatorio(), d.estacao + "/inteiro.pdf");
-    auto razao = CriaLivroRazao(o);
-    ASSERT_TRUE(razao);
-    size_t lidasNaPrimeira = 0;
-    razao->Relatorio().OnProgress = [&](TReport&, int paginas) {
-      if (paginas == 1) lidasNaPrimeira = razao->LinhasLidas();
-    };
-    EXPECT_EQ(ExportaPdf(razao->Relatorio(), pdf).toStdString(), esperado.toStdString());
-    EXPECT_EQ(razao->LinhasLidas(), total);
-    antes = lidasNaPrimeira < total;
+    size_t naPrimeira = 0, total = 0;
+    ComparaComOInteiro(o, naPrimeira, total);
+    antes = naPrimeira < total;
   };
   for (int classificacao : {crMensal, crConta, crContaContinuo})
     for (bool reduzido : {false, true}) {
@@ -296,6 +303,24 @@ TEST_F(RazaoTest, ReadAsTheRunAsksPrintsWhatTheWholeRowsPrint) {
   bool antes = true;
   ASSERT_NO_FATAL_FAILURE(compara(Opcoes(QDate(2025, 1, 1), QDate(2025, 3, 31)), antes));
   EXPECT_FALSE(antes);
+}
+
+// A month of more rows than are made at a time: its rows come sorted across the batches, and
+// the first page is ready before the month's rows are all made.
+TEST_F(RazaoTest, LongMonthIsMadeAPieceAtATimeInTheStatementsOrder) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  ContaAno(kAno, kCaixa, "CAIXA GERAL", "001", "00001");
+  ContaAno(kAno, kVendas, "VENDAS A VISTA", "002", "00002");
+  ContaAno(kAno, kBanco, "BANCO", "003", "00003");
+  for (int n = 0; n < 400; ++n)  // days and numbers out of the file's order
+    Lanc(kAno, QDate(2025, 1, 1 + (n * 7) % 31), QString::number(900 - n).rightJustified(5, '0'),
+         n % 3 ? kCaixa : kBanco, kVendas, 100 + n, "VENDA " + QString::number(n));
+  Lanc(kAno, QDate(2025, 2, 3), "00001", kBanco, kCaixa, 50, "DEPOSITO");
+  size_t naPrimeira = 0, total = 0;
+  ASSERT_NO_FATAL_FAILURE(ComparaComOInteiro(Opcoes(QDate(2025, 1, 1), QDate(2025, 2, 28)),
+                                             naPrimeira, total));
+  EXPECT_EQ(total, 802u);
+  EXPECT_LT(naPrimeira, 800u);  // January's rows not all made for the first page
 }
 
 TEST_F(RazaoTest, LedgerPrintsBlocksBalancesTotalsAndSheets) {

@@ -17,8 +17,8 @@
 #include <QTemporaryDir>
 
 #include "core/layoutini.h"
-#include "core/login.h"
-#include "core/mainwindow.h"
+#include "janelas/login.h"
+#include "janelas/mainwindow.h"
 #include "maintenance/atualizacao_form.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/scoped_responder.h"

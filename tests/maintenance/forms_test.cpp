@@ -22,10 +22,10 @@
 #include <QTimer>
 
 #include "arvore_teste.h"
-#include "core/zrtable.h"
 #include "core/dmmain.h"
-#include "core/mainwindow.h"
-#include "core/menu.h"
+#include "core/zrtable.h"
+#include "janelas/mainwindow.h"
+#include "janelas/menu.h"
 #include "maintenance/backup_form.h"
 #include "maintenance/comandos.h"
 #include "maintenance/reindexa_form.h"

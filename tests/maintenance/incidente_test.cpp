@@ -18,7 +18,7 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/layoutini.h"
-#include "core/login.h"
+#include "janelas/login.h"
 #include "maintenance/atualizacao.h"
 #include "maintenance/comandos.h"
 #include "maintenance/incidente_form.h"

@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "tests/common/captura.h"
 #include "core/layoutini.h"
-#include "core/logerroscon.h"
+#include "janelas/logerroscon.h"
 #include "maintenance/email_form.h"
 #include "maintenance/suporte_form.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/captura.h"
 #include "tests/common/qstring_printer.h"
 #include "uikit/comboedit.h"
 

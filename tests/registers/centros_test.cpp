@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/padroes.h"
+#include "janelas/padroes.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/centros_form.h"

@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QPushButton>
 
-#include "core/padroes.h"
-#include "core/painelprocura.h"
 #include "core/tabelasiniciais.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
 #include "platform/db/datasource.h"
 #include "registers/cnae.h"
 #include "tests/registers/arvore_cadastros.h"

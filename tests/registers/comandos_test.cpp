@@ -10,10 +10,10 @@
 
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
-#include "core/mainwindow.h"
-#include "core/menu.h"
+#include "janelas/mainwindow.h"
+#include "janelas/menu.h"
 #include "registers/empresas_form.h"
-#include "tests/core/comandos_menu_teste.h"
+#include "tests/janelas/comandos_menu_teste.h"
 #include "tests/registers/arvore_cadastros.h"
 #include "tests/registers/janelas.h"
 

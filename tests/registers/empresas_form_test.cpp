@@ -15,9 +15,9 @@
 
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
-#include "core/padroes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "platform/db/field.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
@@ -26,9 +26,9 @@
 #include "registers/socios_form.h"
 #include "tests/common/tab_walk.h"
 #include "tests/core/dadostemp_shell.h"
-#include "tests/registers/empresas_fixture.h"
 #include "tests/core/preview_textos.h"
 #include "tests/core/registro_teste.h"
+#include "tests/registers/empresas_fixture.h"
 #include "uikit/kitmaskedits.h"
 
 namespace {

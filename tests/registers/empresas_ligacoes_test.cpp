@@ -11,9 +11,9 @@
 
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
-#include "core/padroes.h"
-#include "core/pesquisa.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "janelas/pesquisa.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/ui/scoped_responder.h"

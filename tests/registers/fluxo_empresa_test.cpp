@@ -15,7 +15,8 @@
 
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
-#include "core/menu.h"
+#include "janelas/empresaativa_form.h"
+#include "janelas/menu.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/comandos.h"
 #include "registers/configuracao_form.h"

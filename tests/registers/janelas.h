@@ -12,9 +12,9 @@
 #include <memory>
 #include <ostream>
 
-#include "core/padraocad.h"
-#include "core/padraomanut.h"
 #include "core/relatorios.h"
+#include "janelas/padraocad.h"
+#include "janelas/padraomanut.h"
 #include "platform/ui/scoped_responder.h"
 #include "reporting/previewprovider.h"
 #include "tests/common/qstring_printer.h"

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/padroes.h"
+#include "janelas/padroes.h"
 #include "platform/db/datasource.h"
 #include "registers/cidades.h"
 #include "tests/registers/arvore_cadastros.h"

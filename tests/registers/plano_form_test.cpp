@@ -12,8 +12,8 @@
 #include <QTreeWidget>
 
 #include "core/empresaativa.h"
-#include "core/padroes.h"
-#include "core/painelprocura.h"
+#include "janelas/padroes.h"
+#include "janelas/painelprocura.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 
 #include "core/empresaativa.h"
-#include "core/padroes.h"
+#include "janelas/padroes.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/centros_form.h"
 #include "registers/configuracao.h"
@@ -23,7 +23,7 @@
 #include "registers/planopadrao_form.h"
 #include "registers/referencial.h"
 #include "registers/referencial_form.h"
-#include "tests/core/janela_mdi_teste.h"
+#include "tests/janelas/janela_mdi_teste.h"
 #include "tests/registers/plano_fixture.h"
 #include "uikit/kitmaskedits.h"
 

@@ -1,0 +1,294 @@
+#include "janelas/padraocad.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "core/excecoes.h"
+#include "core/funcoes.h"
+#include "janelas/consultaf2.h"
+#include "janelas/mainwindow.h"
+#include "janelas/padroes.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/ui/dialog_gate.h"
+#include "platform/ui/message_service.h"
+#include "uikit/kitmaskedits.h"
+
+using namespace platform::ui;
+
+namespace {
+
+TDataSet* DadosAtuais() {
+  return DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
+}
+
+TDataSetState EstadoAtual() {
+  TDataSet* d = DadosAtuais();
+  return d ? d->State() : dsInactive;
+}
+
+// The code edit: leaving it runs the dialog's check, which may keep the focus in it. Its class
+// is its own, so the dialog binds it to DataSourceAtual itself.
+class TEditCodigoCad : public TKitDBComboEdit {
+ public:
+  using TKitDBComboEdit::TKitDBComboEdit;
+  std::function<bool()> SaidaPermitida;
+
+ protected:
+  bool DoExit() override {
+    if (SaidaPermitida && !SaidaPermitida()) return false;
+    return TKitDBComboEdit::DoExit();
+  }
+};
+
+}  // namespace
+
+TfrmPadraoCad::TfrmPadraoCad(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmPadraoCad"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  auto* codigo = new TEditCodigoCad(this);
+  codigo->SaidaPermitida = [this] {
+    bool sai = true;
+    ExecutaProtegido([&] { sai = dbedtCodigoExit(); });
+    return sai;
+  };
+  dbedtCodigo = codigo;
+  dbedtCodigo->setObjectName(QStringLiteral("dbedtCodigo"));
+  dbedtCodigo->SetDataField(QStringLiteral("CODIGO"));
+  dbedtCodigo->ClickKey = VK_F2;
+  dbedtCodigo->setToolTip(QStringLiteral("Código de cadastro"));
+  dbedtCodigo->setStatusTip(QStringLiteral("Digite o código de cadastro. "));
+  dbedtCodigo->SetButtonHint(QStringLiteral("<F2>-Consulta|Consulta registros já cadastrados."));
+  dbedtNome = new TDBEdit(this);
+  dbedtNome->setObjectName(QStringLiteral("dbedtNome"));
+  dbedtNome->SetDataField(QStringLiteral("NOME"));
+  dbedtNome->CharCase = ecUpperCase;
+
+  grdCampos = new QGridLayout;
+  lblCodigo = new QLabel(QStringLiteral("&Código :"), this);
+  lblCodigo->setBuddy(dbedtCodigo);
+  lblNome = new QLabel(QStringLiteral("&Nome :"), this);
+  lblNome->setBuddy(dbedtNome);
+  grdCampos->addWidget(lblCodigo, 0, 0);
+  grdCampos->addWidget(dbedtCodigo, 0, 1);
+  grdCampos->addWidget(lblNome, 1, 0);
+  grdCampos->addWidget(dbedtNome, 1, 1, 1, 2);
+  grdCampos->setColumnStretch(2, 1);
+
+  bbtnOk = new QPushButton(QStringLiteral("&OK"), this);
+  bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
+  bbtnOk->setAutoDefault(false);
+  bbtnCancela = new QPushButton(QStringLiteral("&Cancela"), this);
+  bbtnCancela->setObjectName(QStringLiteral("bbtnCancela"));
+  bbtnCancela->setAutoDefault(false);
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch(1);
+  botoes->addWidget(bbtnOk);
+  botoes->addWidget(bbtnCancela);
+
+  stbCadastro = new QStatusBar(this);
+  stbCadastro->setObjectName(QStringLiteral("stbCadastro"));
+  stbCadastro->setSizeGripEnabled(false);
+  stbPainel0 = new QLabel(QStringLiteral("Modo :"), stbCadastro);
+  stbPainel0->setFixedWidth(130);
+  stbPainel1 = new QLabel(QStringLiteral("Mensagem :"), stbCadastro);
+  stbCadastro->addWidget(stbPainel0);
+  stbCadastro->addWidget(stbPainel1, 1);
+
+  auto* l = new QVBoxLayout(this);
+  l->addLayout(grdCampos);
+  l->addStretch(1);
+  l->addLayout(botoes);
+  l->addWidget(stbCadastro);
+  l->setContentsMargins(8, 8, 8, 0);
+
+  dbedtCodigo->OnButtonClick = [this] { ExecutaProtegido([this] { dbedtCodigoButtonClick(); }); };
+  connect(bbtnOk, &QPushButton::clicked, this,
+          [this] { ExecutaProtegido([this] { bbtnOkClick(); }); });
+  connect(bbtnCancela, &QPushButton::clicked, this, [this] { reject(); });
+  // Esc is Cancela's from any field, also from edits that use Esc themselves.
+  QAction* cancela = NovaAcao(this, "actCancela", QString(), Qt::Key_Escape);
+  addAction(cancela);
+  connect(cancela, &QAction::triggered, this, [this] { reject(); });
+}
+
+TfrmPadraoCad::~TfrmPadraoCad() = default;
+
+bool TfrmPadraoCad::ConfirmaAbertura() {
+  TDataSet* dados = DadosAtuais();
+  if (!AbertoSemPedido || !dados || dados->State() != dsInsert) return true;
+  QString codigo;
+  if (TField* f = dados->FindField(QStringLiteral("CODIGO"))) codigo = f->DisplayText().trimmed();
+  const QString pergunta = PerguntaInclusao.isEmpty()
+                               ? QStringLiteral("Código %1 inexistente. Deseja cadastrar ?")
+                               : PerguntaInclusao;
+  if (MessageDlg(pergunta.contains(QLatin1String("%1")) ? pergunta.arg(codigo) : pergunta,
+                 QStringLiteral("Confirmação !"), mtConfirmation, mbYesNo, mbNo) == mrYes)
+    return true;
+  dados->Cancel();
+  return false;
+}
+
+namespace {
+
+// Every edit dialog the program opens by itself asks first, wherever it is opened from.
+const bool kPerguntaAntes = [] {
+  AddDialogGate([](QDialog& d) {
+    auto* cad = dynamic_cast<TfrmPadraoCad*>(&d);
+    return !cad || cad->ConfirmaAbertura();
+  });
+  return true;
+}();
+
+}  // namespace
+
+void TfrmPadraoCad::AdicionaCampo(const QString& rotulo, QWidget* campo, int colunas) {
+  const int linha = grdCampos->rowCount();
+  auto* lbl = new QLabel(rotulo, this);
+  lbl->setBuddy(campo);
+  grdCampos->addWidget(lbl, linha, 0);
+  grdCampos->addWidget(campo, linha, 1, 1, colunas);
+}
+
+// ---- showing ------------------------------------------------------------------------------
+
+void TfrmPadraoCad::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (frmTorvik && !parentWidget()) {
+    const QRect r = frmTorvik->geometry();
+    move(r.center() - rect().center());
+  }
+  ExecutaProtegido([this] { FormShow(); });
+}
+
+void TfrmPadraoCad::FormShow() {
+  AssociaDataSource(this);
+  dbedtCodigo->SetDataSource(DataSourceAtual);
+  AtualizaModo();
+  FocaPrimeiroCampo();
+}
+
+void TfrmPadraoCad::AtualizaModo() {
+  const TDataSetState estado = EstadoAtual();
+  if (estado == dsEdit)
+    stbPainel0->setText(QStringLiteral("Modo : Alteração"));
+  else if (estado == dsInsert)
+    stbPainel0->setText(QStringLiteral("Modo : Inclusão"));
+  dbedtCodigo->setEnabled(estado == dsInsert && !AbertoDeOutroForm);
+}
+
+void TfrmPadraoCad::FocaPrimeiroCampo() {
+  QWidget* alvo = dbedtCodigo->isEnabled() ? static_cast<QWidget*>(dbedtCodigo) : dbedtNome;
+  if (alvo->isEnabled() && alvo->isVisible()) alvo->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPadraoCad::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // The dialog's hints are its own: the main window shows none while it is active.
+  if (event->type() == QEvent::ActivationChange && frmTorvik && isActiveWindow())
+    frmTorvik->ShowHint(QString());
+}
+
+// ---- code ----------------------------------------------------------------------------------
+
+void TfrmPadraoCad::dbedtCodigoButtonClick() {
+  if (ConsultaCodigo.isEmpty()) return;
+  const QString codigo = ConsultaCodigoF2(ConsultaCodigo, dbedtCodigo, ConsultaGeral, false);
+  if (codigo != dbedtCodigo->Text() && EstadoAtual() == dsInsert) {
+    dbedtCodigo->SetText(codigo);
+    dbedtCodigo->SetModified(true);
+  }
+}
+
+bool TfrmPadraoCad::FocoIndoParaBotao() const {
+  QWidget* foco = QApplication::focusWidget();
+  return foco == bbtnOk || foco == bbtnCancela;
+}
+
+bool TfrmPadraoCad::dbedtCodigoExit() {
+  const TDataSetState estado = EstadoAtual();
+  // The focus moves once the current move has finished.
+  auto focaNome = [this] { QTimer::singleShot(0, dbedtNome, [n = dbedtNome] { n->setFocus(); }); };
+  if (estado == dsEdit) {
+    focaNome();
+    return true;
+  }
+  if (estado != dsInsert) return true;
+  bool fica = false;
+  if (!ConsultaCodigo.isEmpty() && !FocoIndoParaBotao())
+    ConsultaCodigoF2(ConsultaCodigo, dbedtCodigo, ConsultaGeral, true, &fica,
+                     PerguntaCodigoExistente);
+  if (fica) return false;
+  if (EstadoAtual() == dsEdit) {  // the user chose to edit the existing record
+    AtualizaModo();
+    focaNome();
+    return true;
+  }
+  const QString codigo = TiraMascara(dbedtCodigo->Text()).trimmed();
+  if (codigo.isEmpty() && QApplication::focusWidget() != bbtnCancela) return false;
+  return true;
+}
+
+// ---- OK and closing ------------------------------------------------------------------------
+
+void TfrmPadraoCad::bbtnOkClick() {
+  TDataSet* dados = DadosAtuais();
+  if (!dados) return;
+  dados->UpdateRecord();  // what the focused edit still holds
+  // A new record without its code would be unreachable by code afterwards.
+  if (dados->State() == dsInsert && dbedtCodigo->isEnabled() && dbedtCodigo->GetField() &&
+      TiraMascara(dbedtCodigo->GetField()->AsString()).trimmed().isEmpty()) {
+    MessageDlg(QStringLiteral("Informe o código."), QStringLiteral("Atenção !"), mtWarning, mbOK);
+    dbedtCodigo->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (!VerificaRegistro()) return;
+  const bool inserindo = dados->State() == dsInsert;
+  if (!GravaRegistro(*dados)) return;
+  if (!inserindo || AbertoDeOutroForm) {
+    accept();
+    return;
+  }
+  // Registers are typed one after another until the user cancels.
+  dados->Insert();
+  AtualizaModo();
+  dbedtCodigo->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmPadraoCad::GravaRegistro(TDataSet& dados) {
+  dados.Post();
+  return true;
+}
+
+bool TfrmPadraoCad::FormCloseQuery() {
+  if (EstadoAtual() != dsInsert) return true;
+  if (MessageDlg(QStringLiteral("Deseja cancelar operação ?"), QStringLiteral("Confirmação !"),
+                 mtConfirmation, mbYesNo) == mrYes)
+    return true;
+  FocaPrimeiroCampo();
+  return false;
+}
+
+void TfrmPadraoCad::reject() {
+  if (FormCloseQuery()) QDialog::reject();
+}
+
+void TfrmPadraoCad::done(int resultado) {
+  ExecutaProtegido([] {
+    if (TDataSet* d = DadosAtuais())
+      if (d->State() == dsInsert || d->State() == dsEdit) d->Cancel();
+  });
+  RetornoPesquisa.clear();
+  QDialog::done(resultado);
+}

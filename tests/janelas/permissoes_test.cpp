@@ -1,0 +1,165 @@
+// Permissions: a user made from a profile sees exactly its items on the main window's menu and
+// tool bars; the permission tree stands for items by component name, denies downwards, writes
+// the marks and refuses "Restaurar do perfil" for a user without a profile.
+#include "janelas/permissoes_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QTreeWidgetItemIterator>
+
+#include "core/dmmain.h"
+#include "janelas/login.h"
+#include "janelas/mainwindow.h"
+#include "janelas/menu.h"
+#include "janelas/usuarios.h"
+#include "platform/ui/scoped_responder.h"
+#include "tests/core/dadostemp_shell.h"
+#include "tests/core/registro_teste.h"
+#include "tests/janelas/acesso_teste.h"
+#include "uikit/menutree.h"
+
+namespace {
+
+using namespace platform::ui;
+
+class PermissoesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LimpaComandos();
+    ORB_REQUER_CATALOGO(d);
+    LinhaPerfil("005", "LANCADORES");
+    Permite("CTPA", "005", permitidos);
+    LinhaUsuario("001", "ANA SOUZA", "ANA");
+    Permite("CTUA", "001", {"mnuGeral"});
+  }
+  void TearDown() override {
+    UsuarioAtual.clear();
+    LimpaComandos();
+  }
+  // The item under a node's text path, e.g. {"Empresa", "Centros de Custos"}.
+  static QTreeWidgetItem* No(TfrmPermissoes& w, const QString& pai, const QString& texto) {
+    for (QTreeWidgetItemIterator it(w.tvPermissoes); *it; ++it)
+      if ((*it)->text(0) == texto && (*it)->parent() && (*it)->parent()->text(0).trimmed() == pai)
+        return *it;
+    return nullptr;
+  }
+  // Permitted: the menus and items the tests give; mnuLancCont lies under a menu it lacks.
+  const QStringList permitidos = {"mnuGeral", "mnuGeralEmp", "mnuCidades", "mnuLancCont",
+                                  "mnuFinalizar"};
+  TDadosTemp d;
+  TdmMain dm;
+};
+
+TEST_F(PermissoesTest, UserOfAProfileSeesExactlyItsItemsOnMenuAndToolBars) {
+  TZrTable ctus;
+  ASSERT_TRUE(AbreArquivo(ctus, "CTUS", "", "", "", true, false, true));
+  ctus.Append();
+  ctus.FieldByName("CODIGO")->SetAsString("002");
+  ctus.FieldByName("NOME")->SetAsString("JOAO");
+  ctus.FieldByName("USUARIO")->SetAsString("JOAO");
+  ctus.FieldByName("CODPERFIL")->SetAsString("005");
+  GravaUsuario(ctus, "abc", {});
+  ctus.Close();
+
+  UsuarioAtual = "JOAO002";
+  TfrmTorvik w;
+  w.show();
+  for (int i = 0; i < 1000 && !w.SetupConcluido() && !w.Finalizando(); ++i)
+    QCoreApplication::processEvents();
+  ASSERT_TRUE(w.SetupConcluido());
+  ASSERT_FALSE(w.Finalizando());
+
+  QAction* janelas = w.ItemMenu("mnuJanelas");
+  QList<QAction*> daJanela;
+  daJanela << janelas;
+  for (QAction* a : janelas->menu()->actions()) daJanela << a;
+  // mnuLancCont is permitted but its menu "Movimento" is not: it stays out of reach.
+  const QStringList alcancaveis = {"mnuGeral", "mnuGeralEmp", "mnuCidades", "mnuFinalizar"};
+  int vistos = 0;
+  for (QAction* a : AcoesMenu(w.MainMenu)) {
+    if (a->isSeparator() || a->objectName().isEmpty() || daJanela.contains(a)) continue;
+    const QString nome = a->menu() ? a->menu()->objectName() : a->objectName();
+    EXPECT_EQ(a->isVisible(), alcancaveis.contains(nome)) << nome.toStdString();
+    vistos += a->isVisible();
+  }
+  EXPECT_EQ(vistos, alcancaveis.size());
+
+  int botoes = 0;
+  for (QToolBar* barra : w.findChildren<QToolBar*>()) {
+    for (QAction* a : barra->actions()) {
+      if (a->isSeparator() || a->objectName().isEmpty()) continue;
+      const bool permitido = alcancaveis.contains(a->objectName());
+      EXPECT_EQ(a->isVisible(), permitido) << a->objectName().toStdString();
+      if (barra->isVisible() && barra->widgetForAction(a)) {
+        EXPECT_EQ(barra->widgetForAction(a)->isVisible(), permitido)
+            << a->objectName().toStdString();
+        botoes += permitido;
+      }
+    }
+  }
+  // Empresas and Cidades on "Geral"; not Lançamentos Contábeis, whose menu is hidden.
+  EXPECT_EQ(botoes, 2);
+}
+
+TEST_F(PermissoesTest, TreeNodesStandForTheirItemsByComponentName) {
+  TfrmPermissoes w;
+  QTreeWidgetItem* centros = No(w, "Empresa", "Centros de Custos");
+  QTreeWidgetItem* relatorio = No(w, QString::fromUtf8("Relatórios"), "Centros de Custos");
+  ASSERT_TRUE(centros && relatorio);
+  EXPECT_EQ(TfrmPermissoes::NomeDoNo(centros), "mnuCentrosCustos");
+  EXPECT_EQ(TfrmPermissoes::NomeDoNo(relatorio), "mnuCC");
+  // Items hidden by design (the access-control ones) are in the tree too.
+  bool achou = false;
+  for (QTreeWidgetItemIterator it(w.tvPermissoes); *it; ++it)
+    achou |= TfrmPermissoes::NomeDoNo(*it) == "mnuPwsUsers";
+  EXPECT_TRUE(achou);
+
+  // ANA (the first user) may use only "Geral".
+  EXPECT_TRUE(w.windowTitle().endsWith("\"ANA SOUZA\""));
+  QTreeWidgetItem* geral = w.tvPermissoes->topLevelItem(0);
+  EXPECT_TRUE(w.Permitido(geral));
+  EXPECT_FALSE(w.Permitido(centros));
+  EXPECT_FALSE(w.mnuAplicar->isEnabled());
+
+  w.AlternaMarca(relatorio);  // allowed: the other "Centros de Custos" stays denied
+  EXPECT_TRUE(w.Permitido(relatorio));
+  EXPECT_FALSE(w.Permitido(centros));
+  w.AlternaMarca(geral->child(0));
+  EXPECT_TRUE(w.Permitido(geral->child(0)));
+  w.AlternaMarca(geral);  // denied with everything below it
+  EXPECT_FALSE(w.Permitido(geral->child(0)));
+  w.AlternaMarca(geral);  // allowed again alone
+  EXPECT_TRUE(w.Permitido(geral));
+  EXPECT_FALSE(w.Permitido(geral->child(0)));
+  EXPECT_TRUE(w.mnuAplicar->isEnabled());
+  w.mnuAplicarClick();
+  EXPECT_EQ(Linhas("CTUA", "001"), QStringList({"mnuCC", "mnuGeral"}));
+  EXPECT_FALSE(w.mnuAplicar->isEnabled());
+}
+
+TEST_F(PermissoesTest, RestoringFromAProfileIsRefusedWithoutOne) {
+  TfrmPermissoes w;
+  ASSERT_EQ(w.pgcSujeitos->currentIndex(), 0);
+  EXPECT_TRUE(w.mnuRestaurarPerfil->isEnabled());
+  EXPECT_FALSE(w.mnuAtualizarUsuarios->isEnabled());
+  const QStringList antes = Tabela("CTUA");
+  {
+    ScopedResponder answers(Falha);
+    answers.ExpectButton("OK").WithCaption(QString::fromUtf8("Atenção !"));
+    w.mnuRestaurarPerfilClick();
+  }
+  EXPECT_EQ(Tabela("CTUA"), antes);
+
+  w.pgcSujeitos->setCurrentIndex(1);
+  EXPECT_TRUE(w.windowTitle().endsWith("o perfil \"LANCADORES\""));
+  EXPECT_FALSE(w.mnuRestaurarPerfil->isEnabled());
+  EXPECT_TRUE(w.Permitido(w.tvPermissoes->topLevelItem(0)));  // the profile's marks
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The progress window: its look, its gauge and that it frees itself when closed.
+#include "janelas/tempo.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <stdexcept>
+
+namespace {
+
+void LiberaFechadas() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(TempoTest, SmallBorderlessWindowWhoseGaugeStopsAtItsMaximum) {
+  QPointer<TfrmTEMPO> t = new TfrmTEMPO;
+  EXPECT_EQ(t->size(), QSize(297, 53));
+  EXPECT_TRUE(t->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(t->lblDesc->text(), QString::fromUtf8("Atualizando documento informado..."));
+  EXPECT_TRUE(t->lblDesc->font().bold());
+  EXPECT_EQ(t->Guage->maximum(), 100);
+  t->DefineMaximo(3);
+  for (int i = 0; i < 5; ++i) t->Avanca();
+  EXPECT_EQ(t->Guage->value(), 3);
+  t->Mostra();
+  EXPECT_TRUE(t->isVisible());
+  t->close();
+  LiberaFechadas();
+  EXPECT_TRUE(t.isNull());
+}
+
+TEST(TempoTest, ScopedWindowClosesAlsoWhenTheWorkFails) {
+  QPointer<TfrmTEMPO> visto;
+  try {
+    TTempoAberto tempo(QString::fromUtf8("Atribuindo permissões de acesso..."), 2);
+    visto = tempo.get();
+    EXPECT_TRUE(visto->isVisible());
+    EXPECT_EQ(visto->lblDesc->text(), QString::fromUtf8("Atribuindo permissões de acesso..."));
+    throw std::runtime_error("falha");
+  } catch (const std::runtime_error&) {
+  }
+  LiberaFechadas();
+  EXPECT_TRUE(visto.isNull());
+}
+
+}  // namespace
