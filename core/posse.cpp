@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -43,7 +44,9 @@ TDesfazArquivos::TDesfazArquivos(const QString& pasta)
 
 TDesfazArquivos::~TDesfazArquivos() {
   // Armed still (an undo that must wait for the next open): the copies are needed.
-  if (!troca_->Armed()) QDir(copias_).removeRecursively();
+  // A link another member put at its name leads out of the tree: never emptied.
+  if (!troca_->Armed() && !QFileInfo(QDir::cleanPath(copias_)).isSymLink())
+    QDir(copias_).removeRecursively();
 }
 
 void TDesfazArquivos::Guarda(const QString& pasta, const QString& nome) {

@@ -155,6 +155,10 @@ void TZrTable::RecusaSemPermissao(const std::exception& e) const {
                         .toStdString());
 }
 
+namespace zrtable_interno {
+std::function<void(const QString& dados)> AntesDeTirarInacabada;
+}  // namespace zrtable_interno
+
 namespace {
 
 // A table a power cut caught while it was made: its header counting no record and its file
@@ -201,12 +205,16 @@ bool TiraTabelaInacabada(const QString& dados, const QString& indice, int campos
       return false;
     }
   }
+  // Both files go while the table is held alone: closed first, another station could open
+  // the half-made table in between and read or write it as it goes.
   const bool tirado = QFile::remove(indice) || !QFileInfo::exists(indice);
+  if (tirado && zrtable_interno::AntesDeTirarInacabada) zrtable_interno::AntesDeTirarInacabada(dados);
+  const bool dadosTirados = tirado && QFile::remove(dados);
   s.Close();
-  if (!tirado) return false;
-  qWarning("%s was left half-made by an interrupted creation: made again",
-           qUtf8Printable(dados));
-  return QFile::remove(dados);
+  if (dadosTirados)
+    qWarning("%s was left half-made by an interrupted creation: made again",
+             qUtf8Printable(dados));
+  return dadosTirados;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 #include "core/estruturas.h"
@@ -173,3 +174,9 @@ void FechaTabelas(QObject* form);
 // Posts every TZrTable owned by the form or by an object inside it (a child window) that is
 // left in edit, insert or key state; an engine error propagates and the rest stay as they are.
 void PostaTabelas(QObject* form);
+
+namespace zrtable_interno {
+// Tests: called while a table left half made is being taken away to be made again, with the
+// table held alone, before its data file goes.
+extern std::function<void(const QString& dados)> AntesDeTirarInacabada;
+}  // namespace zrtable_interno

@@ -32,7 +32,7 @@ void TrocaArquivos(const std::vector<TArquivoTroca>& arquivos, const QString& me
   } gancho;
   if (RenumeracaoAntesDeRenomear)
     dbe::swapjournal_internal::AfterStep = [renomeacoes](int passo) {
-      if (passo < renomeacoes) RenumeracaoAntesDeRenomear(QString(), QString());
+      if (passo >= 0 && passo < renomeacoes) RenumeracaoAntesDeRenomear(QString(), QString());
     };
   try {
     troca.Run();

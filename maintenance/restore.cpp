@@ -1,5 +1,6 @@
 #include "maintenance/restore.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/os/treefile.h"
 
 namespace {
 
@@ -164,47 +166,81 @@ QString GuardaAntigos(const QString& antigos) {
   return {};
 }
 
-// An abandoned staging folder: its swap, if one began, is finished (the journal tells); files
-// put aside by a run without a journal go back where nothing took their place. Only then is
-// the folder removed.
+// The folder a run's swap is rooted in, as its staging folder names it: a path below the data
+// tree's root, each of its names a plain name of a real folder (never a link), or empty when
+// the record is missing; raises when it names anything else (planted by another member).
+QString PastaDoDiario(const QString& pasta) {
+  const QString caminho = QDir(pasta).filePath(kArquivoDiario);
+  const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {};
+  QFile diario;
+  if (!diario.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return {};
+  }
+  const QString onde = QString::fromUtf8(diario.read(4096)).trimmed();
+  QString comum = QDir::cleanPath(DiretorioGeral);
+  for (const QString& nome : onde.split(u'/', Qt::SkipEmptyParts)) {
+    comum += u'/' + nome;
+    const QFileInfo info(comum);
+    if (!platform::os::PlainFileName(nome) || info.isSymLink() || !info.isDir())
+      throw std::runtime_error(
+          dbe::ERefusedName(QFile::encodeName(caminho).toStdString(), onde.toStdString())
+              .Message());
+  }
+  return comum;
+}
+
+// An abandoned staging folder: its swap, if one began, is finished or undone in every folder
+// it touched (the journals tell); what a finished swap moved out is kept. Only then is the
+// folder removed.
 void RecuperaPreparo(const QString& pasta) {
-  QFile diario(QDir(pasta).filePath(kArquivoDiario));
-  if (diario.open(QIODevice::ReadOnly)) {
-    const QString onde = QString::fromUtf8(diario.readAll()).trimmed();
-    diario.close();
-    const QString comum = QDir::cleanPath(DiretorioGeral + onde);
-    if (dbe::HasSwapJournal(comum)) {
-      try {
-        dbe::RecoverSwap(comum);
-      } catch (const dbe::EFolderHeld& e) {
-        throw std::runtime_error(
-            ("Uma restauração anterior foi interrompida e não pôde ser concluída agora. " +
-             MensagemEmUso(e))
-                .toStdString());
-      } catch (const std::exception& e) {
-        throw FalhaRegistrada(
-            QStringLiteral("Uma restauração anterior foi interrompida e não pôde ser concluída "
-                           "agora: %1.")
-                .arg(kDiscoRecusou),
-            QString::fromUtf8(e.what()));
-      }
+  const QString comum = PastaDoDiario(pasta);
+  // The swap's root and every real folder beneath it (a part whose root was never written is
+  // found only in its own folder).
+  QStringList pastas;
+  if (!comum.isEmpty()) {
+    pastas << comum;
+    QDirIterator it(comum, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+      if (const QString p = it.next(); !p.startsWith(QDir::cleanPath(pasta))) pastas << p;
+  }
+  bool pendente = false;
+  for (const QString& p : pastas) {
+    if (!dbe::HasSwapJournal(p)) continue;
+    try {
+      dbe::RecoverSwap(p);
+    } catch (const dbe::EFolderHeld& e) {
+      throw std::runtime_error(
+          ("Uma restauração anterior foi interrompida e não pôde ser concluída agora. " +
+           MensagemEmUso(e))
+              .toStdString());
+    } catch (const dbe::ERefusedName& e) {
+      throw std::runtime_error(e.Message());
+    } catch (const std::exception& e) {
+      throw FalhaRegistrada(
+          QStringLiteral("Uma restauração anterior foi interrompida e não pôde ser concluída "
+                         "agora: %1.")
+              .arg(kDiscoRecusou),
+          QString::fromUtf8(e.what()));
+    }
+    pendente = pendente || dbe::HasSwapJournal(p);
+  }
+  // Files reach this folder only once the swap is whole: they are kept, never put back. What
+  // the recovered swap put aside stays beside the tables it replaced (a journal names no other
+  // folder): it joins them, laid out as the tree.
+  const QString antigos = QDir(pasta).filePath(QStringLiteral("antigos"));
+  const QString sufixo = QStringLiteral(".troca-ant");
+  for (const QString& p : pendente ? QStringList() : pastas) {
+    const QString destino = QDir::cleanPath(antigos + u'/' + QDir(DiretorioGeral).relativeFilePath(p));
+    for (const QString& nome :
+         QDir(p).entryList({u'*' + sufixo}, QDir::Files | QDir::Hidden | QDir::System)) {
+      if (!dbe::MakeSharedPath(destino) ||
+          !QFile::rename(p + u'/' + nome, destino + u'/' + nome.chopped(sufixo.size())))
+        RegistraErroTecnico(p + u'/' + nome + QStringLiteral(" -> ") + destino);
     }
   }
-  const QString antigos = QDir(pasta).filePath(QStringLiteral("antigos"));
-  QDirIterator it(antigos, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString velho = it.next();
-    const QString vivo = DiretorioGeral + QDir(antigos).relativeFilePath(velho);
-    if (QFileInfo::exists(vivo)) continue;
-    dbe::MakeSharedPath(QFileInfo(vivo).path());
-    if (!QFile::rename(velho, vivo))
-      throw FalhaRegistrada(
-          QStringLiteral("Uma restauração anterior deixou o arquivo %1 fora do lugar e ele não "
-                         "pôde voltar: %2.")
-              .arg(NoArvore(QDir(antigos).relativeFilePath(velho)), kDiscoRecusou),
-          velho + QStringLiteral(" -> ") + vivo);
-  }
-  // What the finished swap replaced is kept, as a run that ends keeps it.
   if (GuardaAntigos(antigos).isEmpty() && TemArquivos(antigos))
     throw FalhaRegistrada(QStringLiteral("Uma restauração anterior deixou arquivos substituídos "
                                          "que não puderam ser guardados: %1.")
@@ -524,7 +560,9 @@ void ApontaEmpresa(TAnaliseCopia& analise, const QString& empresa) {
 QStringList PastasPreparoAbandonadas() {
   QStringList r;
   const QString aqui = NomeMaquina() + u'_';
-  for (const QString& p : QDir(DiretorioGeral).entryList({kPrefixoPreparo + u'*'}, QDir::Dirs)) {
+  // A link planted at such a name leads elsewhere: never held, recovered or removed.
+  for (const QString& p : QDir(DiretorioGeral).entryList({kPrefixoPreparo + u'*'},
+                                                         QDir::Dirs | QDir::NoSymLinks)) {
     const QString dono = p.mid(kPrefixoPreparo.size());
     // A live process of this machine is at work there; the hold tells for the others (a
     // run on another machine keeps its staging folder held while it lives).
@@ -771,12 +809,17 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     throw std::runtime_error(MensagemEmUso(e).toStdString());
   }
   {
-    QFile diario(preparo + kArquivoDiario);
-    if (!diario.open(QIODevice::WriteOnly) || diario.write(comumRel.toUtf8()) < 0 ||
-        !diario.flush())
+    // Made fresh in the run's own folder, never through a link planted at its name.
+    const QString caminho = preparo + kArquivoDiario;
+    const int fd = platform::os::CreateTreeFile(caminho, platform::os::TAtName::Replace, O_WRONLY);
+    const QByteArray texto = comumRel.toUtf8();
+    const bool escrito = fd >= 0 && ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
+    const int erro = errno;
+    if (fd >= 0) ::close(fd);
+    if (!escrito)
       throw FalhaRegistrada(
           QStringLiteral("Não foi possível começar a troca dos arquivos: %1.").arg(kDiscoRecusou),
-          diario.fileName() + QStringLiteral(": ") + diario.errorString());
+          caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro)));
   }
   try {
     troca.Run();

@@ -278,10 +278,15 @@ void AcquireShared(const QString& folderIn) {
     SetUpEnded().notify_all();
   };
   // The first table of the folder in this process: no swap can be under way (its station
-  // would hold the folder), so a journal left here or above is one that was interrupted.
+  // would hold the folder), so a journal left here or above is one that was interrupted. A
+  // folder above open to every user (a shared /tmp) is nobody's tree: its journal is left.
   try {
     QString up = folder;
     for (int level = 0; level < 4 && !up.isEmpty(); ++level) {
+      struct stat st {};
+      const bool openToAll = level > 0 && (::stat(QFile::encodeName(up).constData(), &st) != 0 ||
+                                           (st.st_mode & (S_ISVTX | S_IWOTH)) != 0);
+      if (openToAll) break;
       if (HasSwapJournal(up)) RecoverSwap(up);
       const QString parent = QFileInfo(up).path();
       if (parent == up) break;

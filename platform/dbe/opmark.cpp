@@ -198,7 +198,7 @@ TRecord& Make(TState& s, const QString& folder) {
   bool named = false;
   int fd = ::open(Native(folder).constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
   if (fd < 0) {
-    fd = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = platform::os::CreateTreeFile(path);
     if (fd < 0) Failed(path, "cannot create", errno);
     named = true;
   }

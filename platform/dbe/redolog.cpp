@@ -412,8 +412,9 @@ std::string ReadFrames(int fd, uint32_t gen) {
 QStringList LogFiles(const QString& folder) {
   QStringList out;
   const QDir d(folder);
+  // A link at a log's name is another member's plant: never taken up, written or replayed.
   for (const QString& name : d.entryList({QLatin1String(kRedoLogPrefix) + u'*'},
-                                         QDir::Files | QDir::Hidden, QDir::Name))
+                                         QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name))
     out << d.filePath(name);
   return out;
 }
@@ -543,7 +544,7 @@ int Own(TLog* log) {
   }
   // A log no live process holds goes on after its last frame: its records still count.
   for (const QString& path : paths) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
     if (!TryLock(fd)) {
       ::close(fd);
@@ -580,10 +581,11 @@ int Own(TLog* log) {
                        QString::number(::getpid()) + u'-' +
                        QString::number(QRandomGenerator::global()->generate(), 16);
   const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // Made as every file of the tree (never through a link planted at its name), with the
+  // folder's group and bits: other stations take it up after this process, whoever they run as.
+  const int fd = platform::os::CreateTreeFile(path);
   if (fd < 0) return -1;
-  // Other stations take it up after this process, whoever they run as.
-  bool ok = TryLock(fd) && platform::os::ShareLike(fd, QFile::encodeName(log->folder).constData()) &&
+  bool ok = TryLock(fd) &&
             Fill(fd, 0, kRedoLogFirst) && WriteHeader(fd, HeaderFor(log, 1, 0)) && Sync(fd) == 0;
   if (ok) {
     try {
@@ -972,7 +974,8 @@ int Checkpoint(const QString& folder, bool replay) {
     for (const QString& path : LogFiles(folder)) {
       const int fd = path == own->path && own->fd >= 0
                          ? own->fd
-                         : ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+                         : ::open(QFile::encodeName(path).constData(),
+                                  O_RDWR | O_NOFOLLOW | O_CLOEXEC);
       if (fd < 0) Failed(path, "cannot open", errno);
       TOpenLog l{path, fd, 0, {}};
       THeader h;
@@ -1018,8 +1021,9 @@ int Checkpoint(const QString& folder, bool replay) {
         // Still the file the records were made for (inode and birth), or left alone; in a
         // copied folder, the file of that name.
         const QString path = folder + u'/' + NameOf(r->key);
+        // A link at the name leads out of the folder: what was logged for it is not replayed.
         int fd = ::open(QFile::encodeName(path).constData(),
-                        (replay ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+                        (replay ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC);
         std::string now;
         if (fd >= 0 && (!KeyOf(fd, path, now) || (now != r->key && !r->moved))) {
           ::close(fd);

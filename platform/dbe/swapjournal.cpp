@@ -1,14 +1,19 @@
 #include "platform/dbe/swapjournal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "platform/os/treefile.h"
@@ -25,12 +30,22 @@ std::function<void(int step)> AfterStep;
 
 namespace {
 
-const char kFormat[] = "ORBALISTRA TROCA 1";
+const char kFormat1[] = "ORBALISTRA TROCA 1";
+const char kFormat[] = "ORBALISTRA TROCA 2";
 const char kAsideSuffix[] = ".troca-ant";
+const char kStagedSuffix[] = ".troca-novo";
+// Parts above a folder looked at to find its swap's root: deeper than any tree the program
+// makes (root, company, year).
+constexpr int kMaxClimb = 8;
+
+using TStep = TFileSwap::TStep;
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
-bool Exists(const QString& path) { return QFileInfo::exists(path); }
+bool Exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
+QString FolderOf(const QString& path) { return QFileInfo(path).path(); }
+QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 void Step(int n) {
   if (swapjournal_internal::AfterStep) swapjournal_internal::AfterStep(n);
@@ -46,18 +61,84 @@ QString JournalPath(const QString& folder) {
   return QDir(folder).filePath(QLatin1String(kSwapJournalName));
 }
 
-void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& steps, bool keep) {
+// A part's journal is of its swap by name too: a swap run while another is armed over the same
+// folder (work done in place that rebuilds a table) writes a journal of its own.
+QString PartPath(const QString& folder, const QByteArray& id) {
+  return JournalPath(folder) + u'.' + QString::fromLatin1(id);
+}
+
+bool PlainId(const QByteArray& id) {
+  return !id.isEmpty() && id.size() <= 32 &&
+         std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uchar(c)) != 0; });
+}
+
+// The parts' journals in a folder, by their names.
+QStringList PartsIn(const QString& folder) {
+  QStringList r;
   const QDir d(folder);
-  QByteArray text = QByteArray(kFormat) + '\n' + (keep ? "K 1\n" : "K 0\n");
-  for (const auto& s : steps) {
-    text += "S " + QByteArray(s.existed ? "1" : "0") + '\t' +
-            d.relativeFilePath(s.target).toUtf8() + '\t' +
-            (s.replacement.isEmpty() ? QByteArray() : d.relativeFilePath(s.replacement).toUtf8()) +
-            '\t' + d.relativeFilePath(s.aside).toUtf8() + '\n';
+  for (const QString& n : d.entryList({QLatin1String(kSwapJournalName) + QStringLiteral(".*")},
+                                      QDir::Files | QDir::Hidden | QDir::System))
+    if (PlainId(n.mid(int(std::strlen(kSwapJournalName)) + 1).toLatin1())) r << d.filePath(n);
+  return r;
+}
+
+// One folder's journal.
+struct TPart {
+  QString folder;  // absolute, clean
+  QString journal;
+  bool root = false;
+  QStringList children;  // plain names of the folders beneath with parts
+  std::vector<TStep> steps;
+};
+
+// Root first, every part after the part above it.
+using TParts = std::vector<TPart>;
+
+int Depth(const QString& folder) { return int(folder.count(u'/')); }
+
+TParts PartsOf(const QString& root, const QByteArray& id, const std::vector<TStep>& steps) {
+  std::map<QString, TPart> byFolder;
+  byFolder[root].folder = root;
+  byFolder[root].root = true;
+  const QDir rootDir(root);
+  for (const TStep& s : steps) {
+    const QString folder = FolderOf(s.target);
+    const QString rel = rootDir.relativeFilePath(folder);
+    if (rel != QLatin1String(".")) {
+      if (QDir::isAbsolutePath(rel) || rel == QLatin1String("..") || rel.startsWith(QLatin1String("../")))
+        throw EDbeError(TDbeErrorKind::WriteFailed,
+                        s.target.toStdString() + ": outside the swap's folder " + root.toStdString());
+      QString at = root;
+      for (const QString& name : rel.split(u'/')) {
+        TPart& above = byFolder[at];
+        if (!above.children.contains(name)) above.children << name;
+        at += u'/' + name;
+        byFolder[at].folder = at;
+      }
+    }
+    byFolder[folder].steps.push_back(s);
   }
-  text += "FIM\n";
-  // Written beside and renamed over: a journal replaced (armed, then run) is never half there.
-  const QString path = JournalPath(folder) + QStringLiteral(".novo");
+  TParts parts;
+  for (auto& [folder, part] : byFolder) parts.push_back(std::move(part));
+  for (TPart& p : parts) p.journal = p.root ? JournalPath(p.folder) : PartPath(p.folder, id);
+  std::stable_sort(parts.begin(), parts.end(), [](const TPart& a, const TPart& b) {
+    return Depth(a.folder) < Depth(b.folder);
+  });
+  return parts;
+}
+
+// committed: the root's, written with its "VALE" (no new file of its own to move in first).
+void WriteJournal(const TPart& part, const QByteArray& id, bool keep, bool committed = false) {
+  QByteArray text = QByteArray(kFormat) + "\nI " + id + '\n' + (part.root ? "R\n" : "P\n") +
+                    (keep ? "K 1\n" : "K 0\n");
+  for (const QString& child : part.children) text += "D " + child.toUtf8() + '\n';
+  for (const TStep& s : part.steps)
+    text += "S " + QByteArray(s.existed ? "1" : "0") + '\t' + NameOf(s.target).toUtf8() + '\t' +
+            (s.replacement.isEmpty() ? QByteArray() : NameOf(s.replacement).toUtf8()) + '\t' +
+            NameOf(s.aside).toUtf8() + '\n';
+  text += committed ? "FIM\nVALE\n" : "FIM\n";
+  // Written beside and renamed over: a journal is never half there.
+  const QString path = part.journal + QStringLiteral(".novo");
   // Never through a link planted at the name; with the folder's group and bits, for another
   // user's station may have to finish the swap.
   const int fd = platform::os::CreateTreeFile(path, platform::os::TAtName::Replace, O_WRONLY);
@@ -67,8 +148,8 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
     if (::write(fd, text.constData(), size_t(text.size())) != text.size())
       throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
     SyncFile(fd, path);
-    Rename(path, JournalPath(folder));
-    SyncFolder(folder);
+    Rename(path, part.journal);
+    SyncFolder(part.folder);
   } catch (...) {
     ::close(fd);
     ::unlink(Native(path).constData());
@@ -77,112 +158,14 @@ void WriteJournal(const QString& folder, const std::vector<TFileSwap::TStep>& st
   ::close(fd);
 }
 
-// A path the journal holds, relative to its folder. It may climb (a restore's staging folder
-// lies beside the company's) only to come down through a folder the program works in (one with
-// a hold file: a member cannot plant one in another's home); every folder on the way down is a
-// plain name of a real folder, never a link. Anything else is another member's plant that would
-// rename files outside the tree. Raises ERefusedName, the journal left in place, nothing moved.
-// A swap's journal lies in a year's folder at the deepest, three below the root the staging
-// folders are in: a longer climb leaves the tree, where a folder open to all (a shared /tmp)
-// could hold a planted hold file.
-constexpr qsizetype kMaxClimb = 3;
-
-QString Beneath(const QString& folder, const QByteArray& held) {
-  const QStringList parts = QString::fromUtf8(held).split(u'/');
-  QString path = folder;
-  qsizetype i = 0;
-  for (; i + 1 < parts.size() && parts[i] == u".."; ++i) path = QFileInfo(path).path();
-  if (i > kMaxClimb)
-    throw ERefusedName(QFile::encodeName(JournalPath(folder)).toStdString(), held.toStdString());
-  const auto worked = [](const QString& f) {
-    return QFileInfo(f + u'/' + QLatin1String(kHoldFileName)).isFile();
-  };
-  bool inTree = i == 0 || worked(path);
-  bool safe = true;
-  for (; safe && i < parts.size(); ++i) {
-    safe = platform::os::PlainFileName(parts[i]);
-    path += u'/' + parts[i];
-    if (safe && i + 1 < parts.size()) {
-      safe = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
-      inTree = inTree || worked(path);
-    }
-  }
-  if (!safe || !inTree)
-    throw ERefusedName(QFile::encodeName(JournalPath(folder)).toStdString(), held.toStdString());
-  return path;
-}
-
-// False when there is no whole journal (none, or one cut before its end: nothing was renamed).
-bool ReadJournal(const QString& folder, std::vector<TFileSwap::TStep>& steps, bool& keep,
-                 bool* placed = nullptr) {
-  QFile f(JournalPath(folder));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QList<QByteArray> lines = f.readAll().split('\n');
-  if (lines.size() < 3 || lines[0] != kFormat) return false;
-  bool whole = false;
-  for (int i = 1; i < lines.size(); ++i) {
-    const QByteArray& l = lines[i];
-    if (l == "FIM") {
-      whole = true;
-      if (placed) *placed = i + 1 < lines.size() && lines[i + 1] == "FEITO";
-      break;
-    }
-    if (l.startsWith("K ")) {
-      keep = l.mid(2) == "1";
-    } else if (l.startsWith("S ")) {
-      const QList<QByteArray> p = l.mid(2).split('\t');
-      if (p.size() != 4) return false;
-      TFileSwap::TStep s;
-      s.existed = p[0] == "1";
-      s.target = Beneath(folder, p[1]);
-      if (!p[2].isEmpty()) s.replacement = Beneath(folder, p[2]);
-      s.aside = Beneath(folder, p[3]);
-      steps.push_back(s);
-    } else {
-      return false;
-    }
-  }
-  return whole;
-}
-
-// A new file takes the group and bits of the file it replaces (of its folder when there is
-// none): a table restored or rebuilt stays usable by every user who could use it before.
-void ShareNewFiles(const std::vector<TFileSwap::TStep>& steps) {
-  for (const auto& s : steps) {
-    if (s.replacement.isEmpty()) continue;
-    const QString reference = Exists(s.target) ? s.target : QFileInfo(s.target).absolutePath();
-    platform::os::ShareLike(Native(s.replacement).constData(), Native(reference).constData());
-  }
-}
-
-// The new files reach the disk before the journal that would move them in.
-void SyncNewFiles(const std::vector<TFileSwap::TStep>& steps) {
-  std::set<QString> folders;
-  for (const auto& s : steps) {
-    if (s.replacement.isEmpty()) continue;
-    const int fd = ::open(Native(s.replacement).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-      throw EDbeError(TDbeErrorKind::WriteFailed,
-                      s.replacement.toStdString() + ": " + std::strerror(errno));
-    try {
-      SyncFile(fd, s.replacement);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    ::close(fd);
-    folders.insert(QFileInfo(s.replacement).absolutePath());
-  }
-  for (const QString& f : folders) SyncFolder(f);
-}
-
-// Every new file is in place: what is left is removing the old ones and the journal.
-void MarkPlaced(const QString& folder) {
+// "VALE" or "FEITO" appended to the root's journal, synced.
+void Mark(const QString& folder, const char* line) {
   const QString path = JournalPath(folder);
-  const int fd = ::open(Native(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int fd = ::open(Native(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0)
     throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
-  const bool ok = ::write(fd, "FEITO\n", 6) == 6;
+  const QByteArray text = QByteArray(line) + '\n';
+  const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
   const int err = errno;
   try {
     if (!ok) throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(err));
@@ -194,62 +177,290 @@ void MarkPlaced(const QString& folder) {
   ::close(fd);
 }
 
-// From placed to none.
-void RemoveAsidesAndJournal(const QString& folder, const std::vector<TFileSwap::TStep>& steps,
-                            bool keep, int& step) {
-  if (!keep)
-    for (const auto& s : steps) ::unlink(Native(s.aside).constData());
-  // A batch's rollback journal speaks of the table the swap replaced: put back over the new
-  // files it would undo what the swap put there.
-  for (const auto& s : steps)
-    if (s.target.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive))
-      ::unlink(Native(HoldJournalPath(s.target)).constData());
-  ::unlink(Native(JournalPath(folder)).constData());
-  SyncFolder(folder);
-  Step(++step);
+// A journal as read from the disk.
+struct TJournal {
+  bool present = false;
+  bool whole = false;  // up to "FIM" (a journal cut before it moved nothing)
+  QByteArray id;       // empty in the first format
+  bool root = true;
+  bool keep = false;
+  bool committed = false, placed = false;
+  TPart part;
+};
+
+[[noreturn]] void Refuse(const QString& journal, const QByteArray& named) {
+  throw ERefusedName(Native(journal).toStdString(), named.toStdString());
 }
 
-QStringList FoldersOf(const std::vector<TFileSwap::TStep>& steps) {
-  std::set<QString> set;
-  for (const auto& s : steps) {
-    set.insert(QFileInfo(s.target).absolutePath());
-    if (!s.replacement.isEmpty()) set.insert(QFileInfo(s.replacement).absolutePath());
-    set.insert(QFileInfo(s.aside).absolutePath());
+// A name of the journal: a plain file name of its folder, or the journal is refused.
+QString Plain(const QString& journal, const QByteArray& name) {
+  const QString n = QString::fromUtf8(name);
+  if (!platform::os::PlainFileName(n)) Refuse(journal, name);
+  return FolderOf(journal) + u'/' + n;
+}
+
+// The journal at path (the root's name or a part's, in its folder).
+TJournal ReadJournal(const QString& path) {
+  TJournal j;
+  j.part.folder = FolderOf(path);
+  j.part.journal = path;
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // A link planted at the name is a journal of nobody: refused, never followed.
+    if (errno == ELOOP) Refuse(path, Native(NameOf(path)));
+    return j;
   }
-  return QStringList(set.begin(), set.end());
+  QFile f;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return j;
+  }
+  j.present = true;
+  // A journal is a few lines a step: one of megabytes is nobody's.
+  const QList<QByteArray> lines = f.read(1 << 20).split('\n');
+  const int fim = int(lines.indexOf(QByteArray("FIM")));
+  const bool v1 = !lines.isEmpty() && lines[0] == kFormat1;
+  if (lines.isEmpty() || (!v1 && lines[0] != kFormat) || fim < 0) return j;
+  for (int i = 1; i < fim; ++i) {
+    const QByteArray& l = lines[i];
+    if (l.startsWith("K ")) {
+      j.keep = l.mid(2) == "1";
+    } else if (!v1 && l.startsWith("I ")) {
+      j.id = l.mid(2);
+      if (!PlainId(j.id)) Refuse(path, j.id);
+    } else if (!v1 && (l == "R" || l == "P")) {
+      j.root = l == "R";
+    } else if (!v1 && l.startsWith("D ")) {
+      j.part.children << NameOf(Plain(path, l.mid(2)));
+    } else if (l.startsWith("S ")) {
+      const QList<QByteArray> p = l.mid(2).split('\t');
+      if (p.size() != 4) return j;
+      TStep s;
+      s.existed = p[0] == "1";
+      s.target = Plain(path, p[1]);
+      if (!p[2].isEmpty()) s.replacement = Plain(path, p[2]);
+      s.aside = Plain(path, p[3]);
+      j.part.steps.push_back(s);
+    } else {
+      return j;
+    }
+  }
+  if (!v1 && j.id.isEmpty()) return j;
+  // A root's journal lies at the root's name, a part's at its swap's.
+  if (j.root != (NameOf(path) == QLatin1String(kSwapJournalName)) ||
+      (!j.root && path != PartPath(j.part.folder, j.id)))
+    return j;
+  j.whole = true;
+  j.part.root = j.root;
+  // The first format's "FIM" was its commit; it had no parts.
+  int next = fim + 1;
+  j.committed = v1;
+  if (!v1 && next < lines.size() && lines[next] == "VALE") {
+    j.committed = true;
+    ++next;
+  }
+  j.placed = j.committed && next < lines.size() && lines[next] == "FEITO";
+  return j;
 }
 
-// From any state with the journal present to none. Each move looks at the disk first.
-void Finish(const QString& folder, const std::vector<TFileSwap::TStep>& steps, bool keep,
-            int& step) {
+// A folder no other user can plant in, or the office's own: a folder open to every user (a
+// shared /tmp above the tree) holds no part of a swap.
+bool OpenToAll(const QString& folder) {
+  struct stat st {};
+  return ::stat(Native(folder).constData(), &st) != 0 || (st.st_mode & (S_ISVTX | S_IWOTH)) != 0;
+}
+
+// A folder beneath, by its plain name: a real folder, never a link.
+bool RealFolder(const QString& path) {
+  struct stat st {};
+  return ::lstat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What a recovery found: the root's journal and the parts beneath it, or one part alone.
+struct TFound {
+  TJournal root;  // not present: the part found has no root (never committed)
+  std::vector<TJournal> parts;  // below the root (or the part alone)
+};
+
+void PartsBeneath(const TJournal& above, std::vector<TJournal>& parts) {
+  for (const QString& child : above.part.children) {
+    const QString folder = above.part.folder + u'/' + child;
+    if (!RealFolder(folder)) Refuse(above.part.journal, child.toUtf8());
+    TJournal j = ReadJournal(PartPath(folder, above.id));
+    // Gone: finished and removed before the root's.
+    if (!j.present || !j.whole || j.id != above.id) continue;
+    parts.push_back(j);
+    PartsBeneath(parts.back(), parts);
+  }
+}
+
+// The swap of the journal at path.
+TFound Find(const QString& path) {
+  TFound r;
+  TJournal j = ReadJournal(path);
+  if (!j.present) return r;
+  if (!j.whole) {
+    // Cut before its end: written before anything moved (a part's before its root's).
+    if (j.part.journal == JournalPath(j.part.folder))
+      r.root = j;
+    else
+      r.parts.push_back(j);
+    return r;
+  }
+  if (j.root) {
+    r.root = j;
+    PartsBeneath(j, r.parts);
+    return r;
+  }
+  QString at = j.part.folder;
+  for (int up = 0; up < kMaxClimb; ++up) {
+    const QString above = FolderOf(at);
+    if (above == at) break;
+    TJournal a = ReadJournal(JournalPath(above));
+    if (!a.present || !a.whole || a.id != j.id) a = ReadJournal(PartPath(above, j.id));
+    if (!a.present || !a.whole || a.id != j.id || !a.part.children.contains(NameOf(at))) break;
+    if (OpenToAll(above)) Refuse(path, Native(a.part.journal));
+    if (a.root) {
+      r.root = a;
+      PartsBeneath(a, r.parts);
+      return r;
+    }
+    at = above;
+  }
+  r.parts.push_back(j);
+  return r;
+}
+
+// Uncommitted: the new files moved in go, and the journal; nothing else was touched.
+void Undo(const TPart& part) {
+  for (const TStep& s : part.steps)
+    if (s.replacement.endsWith(QLatin1String(kStagedSuffix)))
+      ::unlink(Native(s.replacement).constData());
+  ::unlink(Native(part.journal).constData());
+  SyncFolder(part.folder);
+}
+
+// Committed: what is left of the renames of a folder. Each move looks at the disk first.
+void Finish(const TPart& part, int& step) {
   // A target goes aside unless its new file is already there (no new file left to move in)
   // or it went aside before.
-  for (const auto& s : steps)
+  for (const TStep& s : part.steps)
     if (!Exists(s.aside) && Exists(s.target) && (s.replacement.isEmpty() || Exists(s.replacement))) {
       Rename(s.target, s.aside);
       Step(++step);
     }
-  for (const auto& s : steps)
+  for (const TStep& s : part.steps)
     if (!s.replacement.isEmpty() && Exists(s.replacement)) {
       Rename(s.replacement, s.target);
       Step(++step);
     }
-  for (const QString& f : FoldersOf(steps)) SyncFolder(f);
-  MarkPlaced(folder);
-  RemoveAsidesAndJournal(folder, steps, keep, step);
+}
+
+// Placed: the old files go (or out to where the caller keeps them), then the journal.
+void CleanUp(const TPart& part, bool keep) {
+  for (const TStep& s : part.steps) {
+    if (!keep)
+      ::unlink(Native(s.aside).constData());
+    else if (!s.keptAt.isEmpty() && Exists(s.aside))
+      (void)::rename(Native(s.aside).constData(), Native(s.keptAt).constData());
+  }
+  // A batch's rollback journal speaks of the table the swap replaced: put back over the new
+  // files it would undo what the swap put there.
+  for (const TStep& s : part.steps)
+    if (s.target.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive))
+      ::unlink(Native(HoldJournalPath(s.target)).constData());
+  ::unlink(Native(part.journal).constData());
+  SyncFolder(part.folder);
+}
+
+// From committed (or later) to none, every folder; the root's journal goes last.
+void FinishAll(const TParts& parts, bool keep, bool placed, int& step) {
+  const QString root = parts.front().folder;
+  if (!placed) {
+    for (const TPart& p : parts) Finish(p, step);
+    for (const TPart& p : parts) SyncFolder(p.folder);
+    Mark(root, "FEITO");
+    Step(++step);
+  }
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) CleanUp(*it, keep);
+  Step(++step);
+}
+
+// A new file takes the group and bits of the file it replaces (of its folder when there is
+// none): a table restored or rebuilt stays usable by every user who could use it before.
+void ShareNewFiles(const std::vector<TStep>& steps) {
+  for (const TStep& s : steps) {
+    if (s.replacement.isEmpty()) continue;
+    const QString file = s.source.isEmpty() ? s.replacement : s.source;
+    const QString reference = Exists(s.target) ? s.target : FolderOf(s.target);
+    platform::os::ShareLike(Native(file).constData(), Native(reference).constData());
+  }
+}
+
+// The new files reach the disk before the journal that would move them in.
+void SyncNewFiles(const std::vector<TStep>& steps) {
+  std::set<QString> folders;
+  for (const TStep& s : steps) {
+    if (s.replacement.isEmpty()) continue;
+    const QString file = s.source.isEmpty() ? s.replacement : s.source;
+    const int fd = ::open(Native(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+      throw EDbeError(TDbeErrorKind::WriteFailed, file.toStdString() + ": " + std::strerror(errno));
+    try {
+      SyncFile(fd, file);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    folders.insert(FolderOf(file));
+  }
+  for (const QString& f : folders) SyncFolder(f);
+}
+
+// Before the commit: the new files moved in go back where the caller made them, and the
+// journals go (the root's first, so that no part is taken for committed).
+void Withdraw(const TParts& parts) {
+  ::unlink(Native(parts.front().journal).constData());
+  SyncFolder(parts.front().folder);
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    for (const TStep& s : it->steps)
+      if (!s.source.isEmpty() && Exists(s.replacement))
+        (void)::rename(Native(s.replacement).constData(), Native(s.source).constData());
+    Undo(*it);
+  }
 }
 
 }  // namespace
 
 TFileSwap::TFileSwap(const QString& journalFolder)
-    : folder_(folderhold_internal::Clean(journalFolder)) {}
+    : folder_(folderhold_internal::Clean(journalFolder)) {
+  const quint64 a = QRandomGenerator::system()->generate64();
+  const quint64 b = QRandomGenerator::system()->generate64();
+  id_ = QByteArray::number(a, 16) + QByteArray::number(b, 16);
+}
 
 void TFileSwap::Add(const QString& target, const QString& replacement, const QString& aside) {
   TStep s;
   s.target = folderhold_internal::Clean(target);
-  if (!replacement.isEmpty()) s.replacement = folderhold_internal::Clean(replacement);
-  s.aside = folderhold_internal::Clean(aside.isEmpty() ? target + QLatin1String(kAsideSuffix)
-                                                       : aside);
+  const QString folder = FolderOf(s.target);
+  const QString name = NameOf(s.target);
+  if (!replacement.isEmpty()) {
+    const QString r = folderhold_internal::Clean(replacement);
+    if (FolderOf(r) == folder) {
+      s.replacement = r;
+    } else {
+      s.source = r;
+      s.replacement = s.target + QLatin1String(kStagedSuffix);
+    }
+  }
+  const QString a = aside.isEmpty() ? QString() : folderhold_internal::Clean(aside);
+  if (!a.isEmpty() && FolderOf(a) == folder) {
+    s.aside = a;
+  } else {
+    s.aside = folder + u'/' + name + QLatin1String(kAsideSuffix);
+    s.keptAt = a;
+  }
   s.existed = Exists(s.target);
   steps_.push_back(s);
 }
@@ -281,24 +492,73 @@ int TFileSwap::Renames() const {
   return n;
 }
 
-void TFileSwap::Arm() {
-  for (const auto& s : steps_)
-    if (!s.replacement.isEmpty() && !Exists(s.replacement))
-      throw EDbeError(TDbeErrorKind::WriteFailed, s.replacement.toStdString() + ": missing");
+// From none to committed: the journals written (the parts, then the root), the new files
+// moved into their folders, "VALE" synced. A failure leaves things as they were.
+void TFileSwap::Prepare() {
+  for (const auto& s : steps_) {
+    const QString file = s.source.isEmpty() ? s.replacement : s.source;
+    if (!file.isEmpty() && !Exists(file))
+      throw EDbeError(TDbeErrorKind::WriteFailed, file.toStdString() + ": missing");
+  }
+  const TParts parts = PartsOf(folder_, id_, steps_);
+  // An aside left by an earlier run would be taken for this one's.
+  for (const auto& s : steps_) ::unlink(Native(s.aside).constData());
   ShareNewFiles(steps_);
   if (!newFilesSynced_) SyncNewFiles(steps_);
   newFilesSynced_ = true;
-  WriteJournal(folder_, steps_, keep_);
+  int step = 0;
+  const auto moveIn = [&](const TPart& p) {
+    bool moved = false;
+    for (const TStep& s : p.steps)
+      if (!s.source.isEmpty()) {
+        ::unlink(Native(s.replacement).constData());
+        Rename(s.source, s.replacement);
+        moved = true;
+        Step(--step);
+      }
+    if (moved) SyncFolder(p.folder);
+    return moved;
+  };
+  try {
+    for (auto it = parts.rbegin(); it + 1 != parts.rend(); ++it) {
+      WriteJournal(*it, id_, keep_);
+      Step(--step);
+    }
+    for (auto it = parts.begin() + 1; it != parts.end(); ++it) moveIn(*it);
+    // The root's journal is the commit: written with it at once when the root has no new file
+    // to move in, else written first (so that an undo finds them) and marked after.
+    const bool ownFiles = std::any_of(parts.front().steps.begin(), parts.front().steps.end(),
+                                      [](const TStep& s) { return !s.source.isEmpty(); });
+    WriteJournal(parts.front(), id_, keep_, !ownFiles);
+    if (ownFiles) {
+      Step(--step);
+      moveIn(parts.front());
+      Mark(folder_, "VALE");
+    }
+  } catch (...) {
+    Withdraw(parts);
+    throw;
+  }
+}
+
+void TFileSwap::Arm() {
+  Prepare();
   armed_ = true;
 }
 
 void TFileSwap::Disarm() {
   if (!armed_) return;
+  const TParts parts = PartsOf(folder_, id_, steps_);
+  // The root's journal first: a part left by a cut here is then never taken for committed.
   ::unlink(Native(JournalPath(folder_)).constData());
   SyncFolder(folder_);
   armed_ = false;
-  for (const auto& s : steps_)
-    if (!s.replacement.isEmpty()) ::unlink(Native(s.replacement).constData());
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    ::unlink(Native(it->journal).constData());
+    for (const TStep& s : it->steps)
+      if (!s.replacement.isEmpty()) ::unlink(Native(s.replacement).constData());
+    SyncFolder(it->folder);
+  }
 }
 
 void TFileSwap::Run() {
@@ -307,14 +567,14 @@ void TFileSwap::Run() {
     return;
   }
   for (auto& s : steps_) s.existed = Exists(s.target);
-  for (const auto& s : steps_)
-    if (!s.replacement.isEmpty() && !Exists(s.replacement))
-      throw EDbeError(TDbeErrorKind::WriteFailed, s.replacement.toStdString() + ": missing");
-  // An aside left by an earlier run would be taken for this one's.
-  for (const auto& s : steps_) ::unlink(Native(s.aside).constData());
-  if (!armed_) ShareNewFiles(steps_);
-  if (!newFilesSynced_) SyncNewFiles(steps_);
-  WriteJournal(folder_, steps_, keep_);
+  if (armed_) {
+    for (const auto& s : steps_)
+      if (!s.replacement.isEmpty() && !Exists(s.replacement))
+        throw EDbeError(TDbeErrorKind::WriteFailed, s.replacement.toStdString() + ": missing");
+  } else {
+    Prepare();
+  }
+  const TParts parts = PartsOf(folder_, id_, steps_);
   struct TMove {
     QString from, to;
   };
@@ -334,61 +594,77 @@ void TFileSwap::Run() {
         done.push_back({s.replacement, s.target});
         Step(++step);
       }
-    for (const QString& f : FoldersOf(steps_)) SyncFolder(f);
-    MarkPlaced(folder_);
+    for (const TPart& p : parts) SyncFolder(p.folder);
+    Mark(folder_, "FEITO");
     Step(++step);
   } catch (...) {
-    // An undo (armed) is never undone: the journal stays and the next open finishes it.
+    // An undo (armed) is never undone: the journals stay and the next open finishes it.
     if (armed_) throw;
-    // Back, newest first; the journal goes only when every file is back.
+    // Back, newest first; the journals go only when every file is back.
     bool undone = true;
     for (auto it = done.rbegin(); it != done.rend(); ++it)
       undone = ::rename(Native(it->to).constData(), Native(it->from).constData()) == 0 && undone;
-    if (undone) {
-      ::unlink(Native(JournalPath(folder_)).constData());
-      SyncFolder(folder_);
-    }
+    if (undone) Withdraw(parts);
     throw;
   }
   armed_ = false;
-  RemoveAsidesAndJournal(folder_, steps_, keep_, step);
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) CleanUp(*it, keep_);
+  Step(++step);
 }
 
-bool HasSwapJournal(const QString& folder) { return Exists(JournalPath(folder)); }
+bool HasSwapJournal(const QString& folderIn) {
+  const QString folder = folderhold_internal::Clean(folderIn);
+  return Exists(JournalPath(folder)) || !PartsIn(folder).isEmpty();
+}
+
+namespace {
+
+// Finishes or undoes the swap of the journal at path, under the hold of its folders.
+void RecoverJournal(const QString& path) {
+  QStringList folders{FolderOf(path)};
+  {
+    const TFound probe = Find(path);
+    if (probe.root.present) folders << probe.root.part.folder;
+    for (const TJournal& p : probe.parts) folders << p.part.folder;
+  }
+  TFolderHold hold;
+  QStringList toTake;
+  for (const QString& f : folders)
+    if (!folderhold_internal::HeldHere(f) && !toTake.contains(f)) toTake << f;
+  hold.Take(toTake, FolderWaitMs());
+  // Read again under the hold: another station may have finished it meanwhile.
+  if (!Exists(path)) return;
+  const TFound found = Find(path);
+  if (!found.root.present) {
+    // Parts whose root was never written, or was withdrawn: never committed.
+    for (const TJournal& p : found.parts) Undo(p.part);
+    return;
+  }
+  const TJournal& root = found.root;
+  if (!root.whole) {
+    // Cut before its end: written before anything moved.
+    ::unlink(Native(root.part.journal).constData());
+    SyncFolder(root.part.folder);
+    return;
+  }
+  TParts parts{root.part};
+  for (const TJournal& p : found.parts) parts.push_back(p.part);
+  if (!root.committed) {
+    Withdraw(parts);
+    return;
+  }
+  int step = 0;
+  FinishAll(parts, root.keep, root.placed, step);
+}
+
+}  // namespace
 
 bool RecoverSwap(const QString& folderIn) {
   const QString folder = folderhold_internal::Clean(folderIn);
   // Under this process's own hold the swap is one of its own, under way.
   if (!HasSwapJournal(folder) || folderhold_internal::HeldHere(folder)) return false;
-  std::vector<TFileSwap::TStep> steps;
-  bool keep = false;
-  QStringList folders{folder};
-  {
-    std::vector<TFileSwap::TStep> probe;
-    bool k = false;
-    ReadJournal(folder, probe, k);
-    for (const QString& f : FoldersOf(probe))
-      if (QFileInfo(f).isDir()) folders << f;
-  }
-  TFolderHold hold;
-  QStringList toTake;
-  for (const QString& f : folders)
-    if (!folderhold_internal::HeldHere(f)) toTake << f;
-  hold.Take(toTake, FolderWaitMs());
-  // Read again under the hold: another station may have finished it meanwhile.
-  if (!HasSwapJournal(folder)) return true;
-  bool placed = false;
-  if (!ReadJournal(folder, steps, keep, &placed)) {
-    // Cut before its end: written before any rename, so nothing moved.
-    ::unlink(Native(JournalPath(folder)).constData());
-    SyncFolder(folder);
-    return true;
-  }
-  int step = 0;
-  if (placed)
-    RemoveAsidesAndJournal(folder, steps, keep, step);
-  else
-    Finish(folder, steps, keep, step);
+  if (Exists(JournalPath(folder))) RecoverJournal(JournalPath(folder));
+  for (const QString& part : PartsIn(folder)) RecoverJournal(part);
   return true;
 }
 

@@ -1,27 +1,49 @@
-// A swap of several files that is whole or undone, across crashes.
+// A swap of several files, in one folder or in several, that is whole or undone across crashes.
 //
-// The journal (kSwapJournalName in a folder of, or above, every target) is written and synced
-// before the first rename, and removed once the last file is in place:
+// Every name a journal holds is a plain file name of the folder it lies in, so a journal
+// planted in the tree can never rename a file of another folder. A swap has a journal in each
+// folder it touches and in every folder between those and its root (the folder given to
+// TFileSwap, the targets' folder or one above them): kSwapJournalName in the root, and
+// "<kSwapJournalName>.<id>" in each other folder (so that a swap run while another is armed
+// over the same folder keeps a journal of its own). The root's journal decides for them all:
 //
 //   line                                   meaning
-//   "ORBALISTRA TROCA 1"                   format
+//   "ORBALISTRA TROCA 2"                   format
+//   "I <id>"                               the swap (random, the same in each of its journals)
+//   "R" | "P"                              the root's journal | a part beneath it
 //   "K 0" | "K 1"                          the old files are removed | kept at their asides
-//   "S <e>\t<target>\t<new>\t<aside>"      one step, paths relative to the journal's folder;
-//                                          <e> 1 when the target existed; <new> empty: the
-//                                          target is removed
-//   "FIM"                                  the record is whole (without it nothing was renamed)
-//   "FEITO"                                every new file is in place
+//   "D <folder>"                           a folder beneath with a part of this swap
+//   "S <e>\t<target>\t<new>\t<aside>"      one step, plain names of this folder; <e> 1 when
+//                                          the target existed; <new> empty: target removed
+//   "FIM"                                  the journal is whole
+//   "VALE" (root only)                     every part is whole and every new file in its folder
+//   "FEITO" (root only)                    every new file is in place
 //
-// States and who moves between them (TFileSwap::Run, or RecoverSwap at the next open):
+// A new file the caller made in another folder is moved into its target's folder first, as
+// "<target>.troca-novo"; an old file the caller wants kept elsewhere goes aside in its folder
+// ("<target>.troca-ant") and is moved out once the swap is whole (a crash in between leaves it
+// there, kept). States and who moves between them (TFileSwap::Run, or RecoverSwap at the next
+// open of any folder of the swap):
 //
-//   none --journal synced--> intent --targets to asides--> aside --news to targets--> moved
-//   moved --"FEITO" synced--> placed --asides removed (unless kept), journal removed--> none
+//   none --parts synced, their new files moved in--> staged --the root's synced, its new files
+//   moved in, "VALE" synced (with the root's at once when it has none)--> committed
+//   committed --targets to asides, news to targets--> moved
+//   moved --"FEITO" synced--> placed --asides removed (unless kept), parts, then root removed--> none
 //
-// From intent, aside or moved, RecoverSwap finishes the swap: a target still in place goes to
-// its aside, a new file not yet moved goes to its target. Every step checks what is on the disk,
-// so a recovery interrupted in turn is finished by the next one. A failure within Run undoes the
-// renames done; when even that fails the journal stays and the next open finishes the swap.
-// The caller holds the folders of every target and of the journal (TFolderHold) throughout.
+// Before "VALE" nothing was renamed over a target: a recovery undoes the swap (the staged new
+// files and the journals go). From "VALE" on it finishes it in every folder: a target still in
+// place goes to its aside, a new file not yet moved goes to its target. A part whose root has
+// no journal of its swap was never committed (the root's is written after the parts and
+// removed after them). A part is found from the folder opened, going up one folder at a time
+// while each journal above is of the same swap and names the folder below; a folder open to
+// every user (sticky or world-writable) on the way is refused. Every step checks what is on
+// the disk, so a recovery interrupted in turn is finished by the next one. A failure within Run
+// undoes the renames done; when even that fails the journals stay and the next open finishes
+// the swap. The caller holds the folders of every target and of the root (TFolderHold).
+//
+// A journal of the first format ("ORBALISTRA TROCA 1", one folder, no "I", "R", "D" or "VALE":
+// whole at "FIM") left by an earlier version is finished when every name it holds is a plain
+// name of its folder, and refused otherwise.
 #pragma once
 
 #include <QString>
@@ -70,26 +92,33 @@ class TFileSwap {
   bool Armed() const { return armed_; }
 
   struct TStep {
+    // Absolute, all in the target's folder.
     QString target, replacement, aside;
+    QString source;  // where the caller made the new file, when elsewhere: moved in first
+    QString keptAt;  // where the caller wants the old file kept, when elsewhere
     bool existed = false;
   };
 
  private:
+  void Prepare();
   QString folder_;
+  QByteArray id_;
   std::vector<TStep> steps_;
   bool keep_ = false;
   bool armed_ = false;  // the journal is on the disk
   bool newFilesSynced_ = false;
 };
 
-// Finishes the swap journalled in folder, if there is one, under the hold of its folders;
-// answers whether there was one. Raises EFolderHeld when another station keeps a folder,
-// EDbeError(WriteFailed) when a file cannot be moved (the journal stays), ERefusedName when
-// the journal names a path that is not beneath its folder (or climbs to a folder the program
-// does not work in): nothing is moved or held, the journal stays.
+// RecoverSwap (swaprecovery.h) finishes (or, uncommitted, undoes) the swap journalled in a
+// folder, if there is one, in every folder of the swap, under the hold of them all; it answers
+// whether there was one. It raises EFolderHeld when another station keeps a folder,
+// EDbeError(WriteFailed) when a file cannot be moved (the journals stay), ERefusedName when a
+// journal holds a name that is not a plain name of its folder, or its swap leads to a folder
+// open to every user: nothing is moved or held, the journals stay.
 namespace swapjournal_internal {
-// Tests: called after each step of a swap being run (0: journal synced; 1..n: a rename
-// done; n + 1: "FEITO" synced; n + 2: journal removed).
+// Tests: called after each step of a swap being run (-1, -2, ..: a journal written or a new
+// file moved into its folder, before the commit; 0: "VALE" synced; 1..n: a rename done;
+// n + 1: "FEITO" synced; n + 2: the root's journal removed).
 extern std::function<void(int step)> AfterStep;
 }  // namespace swapjournal_internal
 

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QObject>
 
+#include "dbfengine/proxystream.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
@@ -397,6 +398,36 @@ TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
     Grava(t, "000001", "N", 1, QDate(2008, 1, 1));
     EXPECT_TRUE(t.LocalizaChave({"000001"}));
   }
+}
+
+// The half-made table is taken away while it is held alone: another station cannot open it
+// between its being found half made and its removal.
+TEST(ZrTableOpen, AHalfMadeTableIsRemovedWhileHeldAlone) {
+  ArvoreDados arvore;
+  arvore.Catalogo(LinhasCGTS());
+  const QString dbf = arvore.dados + "CGTS.DBF";
+  {
+    QFile f(dbf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(40, '\0'));
+  }
+  int vistos = 0, abertos = 0;
+  zrtable_interno::AntesDeTirarInacabada = [&](const QString& dados) {
+    ++vistos;
+    // Another station, as a shared open of the file.
+    dbfengine::TProxyStream outra;
+    outra.SetFileName(dados);
+    outra.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
+                                     dbfengine::TAccessMode::kShareDenyNone);
+    outra.Open();
+    abertos += outra.IsOpen();
+    outra.Close();
+  };
+  TZrTable t;
+  EXPECT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  zrtable_interno::AntesDeTirarInacabada = nullptr;
+  EXPECT_EQ(vistos, 1);
+  EXPECT_EQ(abertos, 0);
 }
 
 TEST(ZrTableOpen, CGCFKeepsTheMostCompleteRecord) {

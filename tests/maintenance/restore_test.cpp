@@ -343,7 +343,9 @@ TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
     passos = posse_teste::FimDe(filho);
   }
   ASSERT_GT(passos, 4);
-  for (int passo : {0, 1, passos / 2, passos - 2, passos - 1}) {
+  // Before the commit (negative steps: journals written, staged tables moved in) the company
+  // is left as it was; from it on, as the archive has it.
+  for (int passo : {-3, -1, 0, 1, passos / 2, passos - 2, passos - 1}) {
     for (auto& [rel, bytes] : antes) TArvoreTeste::Grava(arvore.Raiz() + rel, bytes);
     const pid_t filho = ::fork();
     if (filho == 0) {
@@ -357,7 +359,7 @@ TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
     ASSERT_EQ(PastasPreparoAbandonadas().size(), 1) << passo;
     Restaura(sistema);  // the next restore
     EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty()) << passo;
-    EXPECT_EQ(daEmpresa(), depois) << "passo " << passo;
+    EXPECT_EQ(daEmpresa(), passo < 0 ? antes : depois) << "passo " << passo;
   }
 }
 
@@ -657,6 +659,41 @@ TEST_F(RestoreTest, AStagingFolderHeldByAnotherStationStays) {
   EXPECT_EQ(PastasPreparoAbandonadas(), QStringList{preparo});
   Restaura(sistema);
   EXPECT_FALSE(QFileInfo::exists(preparo));
+}
+
+// What another member plants among the staging folders: one whose record names a folder out
+// of the tree (with a journal there that would rename a file of it), and a link at a staging
+// folder's name into a folder out of the tree. The first is refused and named; the second is
+// never held, recovered or emptied.
+TEST_F(RestoreTest, PlantedStagingFoldersNeverReachOutOfTheTree) {
+  const QString fora = arvore.Tmp() + "fora";
+  ASSERT_TRUE(QDir().mkpath(fora));
+  TArvoreTeste::Grava(fora + "/dele", "de fora");
+  TArvoreTeste::Grava(fora + "/falso", "plantado");
+  TArvoreTeste::Grava(fora + "/" + dbe::kSwapJournalName,
+                      "ORBALISTRA TROCA 1\nK 0\nS 1\tdele\tfalso\tdele.x\nFIM\n");
+  const auto antes = TArvoreTeste::Conteudo(fora);
+
+  const QString ligado = arvore.Raiz() + "_RESTAURA_outramaquina_2";
+  ASSERT_EQ(::symlink(QFile::encodeName(fora).constData(), QFile::encodeName(ligado).constData()), 0);
+  EXPECT_TRUE(PastasPreparoAbandonadas().isEmpty());
+  Restaura(sistema);
+  EXPECT_EQ(TArvoreTeste::Conteudo(fora), antes);
+  EXPECT_TRUE(QFileInfo(ligado).isSymLink());
+  ::unlink(QFile::encodeName(ligado).constData());
+
+  const QString preparo = arvore.Raiz() + "_RESTAURA_outramaquina_3";
+  ASSERT_TRUE(QDir().mkpath(preparo));
+  TArvoreTeste::Grava(preparo + "/DIARIO", QDir(arvore.Raiz()).relativeFilePath(fora).toUtf8());
+  const TAnaliseCopia a = AnalisaCopia(sistema);
+  try {
+    RestauraCopia(sistema, a, {}, [](const QString&) { return true; }, {});
+    ADD_FAILURE() << "restored";
+  } catch (const std::runtime_error& e) {
+    const QString mensagem = QString::fromUtf8(e.what());
+    EXPECT_TRUE(mensagem.contains("DIARIO") && mensagem.contains("foi recusado")) << e.what();
+  }
+  EXPECT_EQ(TArvoreTeste::Conteudo(fora), antes);
 }
 
 // A question about removing tables that must not be asked.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/db/field.h"
@@ -223,27 +224,41 @@ TEST(FolderHold, ProcessOwnTablesAndHoldShareOneLock) {
 
 // ---- the journalled swap ----
 
-// Two tables, each replaced by a staged one of another record count, and a fourth removed.
+// A swap over three folders of a company: a table of the company, two of one year and one of
+// the next replaced by tables staged in a folder of their own (of another record count), and a
+// fifth removed. The journals lie in the company's folder (the root) and in each year's.
 struct SwapFixture {
   QTemporaryDir dir;
-  QString live, staged;
+  QString live, live2, staged;
   static constexpr int kTables = 2;
-  SwapFixture() {
+  bool rootTable;  // without it the root's journal has no file of its own: it commits at once
+  explicit SwapFixture(bool withRootTable = true) : rootTable(withRootTable) {
     live = dir.path() + "/EMP/2026";
+    live2 = dir.path() + "/EMP/2027";
     staged = dir.path() + "/EMP/_NOVO";
     QDir().mkpath(live);
-    QDir().mkpath(staged);
+    QDir().mkpath(live2);
+    QDir().mkpath(staged + "/2027");
     for (int i = 0; i < kTables; ++i) {
       MakeHoldTable(live, Name(i), 2);
       MakeHoldTable(staged, Name(i), 5);
     }
+    MakeHoldTable(live2, "T9.DBF", 2);
+    MakeHoldTable(staged + "/2027", "T9.DBF", 5);
+    if (rootTable) {
+      MakeHoldTable(dir.path() + "/EMP", "T8.DBF", 2);
+      MakeHoldTable(staged, "T8.DBF", 5);
+    }
     MakeHoldTable(live, "VELHA.DBF", 1);
   }
   static QString Name(int i) { return QString("T%1.DBF").arg(i); }
+  QStringList Folders() const { return {dir.path() + "/EMP", live, live2}; }
   TFileSwap Swap() const {
     TFileSwap s(dir.path() + "/EMP");
     for (int i = 0; i < kTables; ++i)
       s.AddTable(live, QString("T%1").arg(i), staged, QString("T%1").arg(i));
+    s.AddTable(live2, "T9", staged + "/2027", "T9");
+    if (rootTable) s.AddTable(dir.path() + "/EMP", "T8", staged, "T8");
     s.AddTable(live, "VELHA", staged, "VELHA");
     return s;
   }
@@ -255,10 +270,28 @@ struct SwapFixture {
       before += n == 2;
       after += n == 5;
     }
+    QStringList others{live2 + "/T9.DBF"};
+    if (rootTable) others << dir.path() + "/EMP/T8.DBF";
+    for (const QString& other : others) {
+      const int n = RecordsOf(QFileInfo(other).path(), QFileInfo(other).fileName());
+      before += n == 2;
+      after += n == 5;
+    }
+    const int all = kTables + int(others.size());
     const bool old = QFile::exists(live + "/VELHA.DBF");
-    if (before == kTables && old) return -1;
-    if (after == kTables && !old) return 1;
+    if (before == all && old) return -1;
+    if (after == all && !old) return 1;
     return 0;
+  }
+  // Journals, staged or aside files left in any folder of the swap.
+  QStringList Left() const {
+    QStringList r;
+    for (const QString& f : Folders())
+      for (const QString& n : QDir(f).entryList(
+               {QString(kSwapJournalName) + "*", "*.troca-ant", "*.troca-novo"},
+               QDir::Files | QDir::Hidden))
+        r << f + "/" + n;
+    return r;
   }
 };
 
@@ -374,8 +407,10 @@ TEST(FolderHold, AnOfficeTreeIsHeldAndSwappedByEveryUserOfItsGroup) {
   EXPECT_EQ(RecordsOf(folder, "CGPC"), 2);
 }
 
-// Steps of the swap above: journal, 6 asides (data and index of 3 tables), 4 news, the journal
-// removed.
+// Steps of the swap above: before its commit, three journals written and eight new files moved
+// into their folders; then the commit, 10 asides (data and index of 5 tables), 8 news,
+// "FEITO", the journals removed. A kill before the commit leaves every folder as it was, after it every
+// folder as the swap makes it, whichever folder is opened first.
 TEST_P(SwapJournalCaminho, KilledAtEachStepIsFinishedAtTheNextOpen) {
   // A killed process loses nothing the system holds: syncs only cost time here.
   const TSyncFunction sync = SetSyncFunction([](int) { return 0; });
@@ -383,32 +418,44 @@ TEST_P(SwapJournalCaminho, KilledAtEachStepIsFinishedAtTheNextOpen) {
     TSyncFunction fn;
     ~Restore() { SetSyncFunction(fn); }
   } restore{sync};
-  int steps = 0;
-  {
-    SwapFixture f;
-    swapjournal_internal::AfterStep = [&](int s) { steps = std::max(steps, s); };
-    f.Swap().Run();
-    swapjournal_internal::AfterStep = nullptr;
-    EXPECT_EQ(f.State(), 1);
-  }
-  ASSERT_GE(steps, 10);
-  for (int kill = 0; kill <= steps; ++kill) {
-    SwapFixture f;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      TFolderHold hold(FolderTree(f.dir.path() + "/EMP"));
-      swapjournal_internal::AfterStep = [kill](int s) {
-        if (s == kill) raise(SIGKILL);
+  for (const bool rootTable : {true, false}) {
+    int first = 0, last = 0;
+    {
+      SwapFixture f(rootTable);
+      swapjournal_internal::AfterStep = [&](int s) {
+        first = std::min(first, s);
+        last = std::max(last, s);
       };
       f.Swap().Run();
-      _exit(0);
+      swapjournal_internal::AfterStep = nullptr;
+      EXPECT_EQ(f.State(), 1);
+      EXPECT_TRUE(f.Left().isEmpty()) << f.Left().join(' ').toStdString();
     }
-    ASSERT_EQ(ExitOf(pid), 100 + SIGKILL) << kill;
-    // The next open of a table of the folder finishes the swap.
-    EXPECT_EQ(RecordsOf(f.live, "T0.DBF"), 5) << "step " << kill;
-    EXPECT_EQ(f.State(), 1) << "step " << kill;
-    EXPECT_FALSE(HasSwapJournal(f.dir.path() + "/EMP")) << kill;
-    EXPECT_TRUE(QDir(f.live).entryList({"*.troca-ant"}, QDir::Files).isEmpty()) << kill;
+    // Without the root's table: two journals and six new files before; 8 asides, 6 news.
+    ASSERT_EQ(first, rootTable ? -11 : -8);
+    ASSERT_EQ(last, rootTable ? 20 : 16);
+    for (int kill = first; kill <= last; ++kill) {
+      for (const bool yearFirst : {true, false}) {
+        SwapFixture f(rootTable);
+        const pid_t pid = fork();
+        if (pid == 0) {
+          TFolderHold hold(FolderTree(f.dir.path() + "/EMP"));
+          swapjournal_internal::AfterStep = [kill](int s) {
+            if (s == kill) raise(SIGKILL);
+          };
+          f.Swap().Run();
+          _exit(0);
+        }
+        ASSERT_EQ(ExitOf(pid), 100 + SIGKILL) << kill;
+        // The next open of a table of any folder of the swap finishes or undoes it whole.
+        const int n = yearFirst ? RecordsOf(f.live2, "T9.DBF") : RecordsOf(f.live, "T0.DBF");
+        const std::string where = "step " + std::to_string(kill) + (yearFirst ? " 2027" : " 2026") +
+                                  (rootTable ? " root table" : "");
+        EXPECT_EQ(n, kill < 0 ? 2 : 5) << where;
+        EXPECT_EQ(f.State(), kill < 0 ? -1 : 1) << where;
+        EXPECT_TRUE(f.Left().isEmpty()) << where << ' ' << f.Left().join(' ').toStdString();
+      }
+    }
   }
 }
 
@@ -439,7 +486,7 @@ TEST_P(SwapJournalCaminho, KilledWhileRecoveringIsFinishedByTheNextOne) {
 }
 
 TEST(SwapJournal, FailureWithinTheSwapPutsEveryFileBack) {
-  for (int failAt : {1, 5, 9}) {
+  for (int failAt : {-8, -3, -1, 1, 5, 9, 13}) {
     SwapFixture f;
     TFolderHold hold(FolderTree(f.dir.path() + "/EMP"));
     swapjournal_internal::AfterStep = [failAt](int s) {
@@ -448,20 +495,66 @@ TEST(SwapJournal, FailureWithinTheSwapPutsEveryFileBack) {
     EXPECT_THROW(f.Swap().Run(), EDbeError);
     swapjournal_internal::AfterStep = nullptr;
     hold.Release();
-    EXPECT_FALSE(HasSwapJournal(f.dir.path() + "/EMP"));
+    EXPECT_TRUE(f.Left().isEmpty()) << failAt << ' ' << f.Left().join(' ').toStdString();
     EXPECT_EQ(f.State(), -1) << failAt;
+    // The staged files are back where they were made.
+    EXPECT_EQ(RecordsOf(f.staged, "T0.DBF"), 5) << failAt;
   }
 }
 
 TEST(SwapJournal, JournalCutBeforeItsEndMovesNothing) {
-  SwapFixture f;
-  QFile j(f.dir.path() + "/EMP/" + kSwapJournalName);
-  ASSERT_TRUE(j.open(QIODevice::WriteOnly));
-  j.write("ORBALISTRA TROCA 1\nK 0\nS 1\tT0.DBF\t_NOVO/T0.DBF\tT0.x\n");
-  j.close();
-  EXPECT_EQ(RecordsOf(f.live, "T0.DBF"), 2);
-  EXPECT_FALSE(HasSwapJournal(f.dir.path() + "/EMP"));
-  EXPECT_EQ(f.State(), -1);
+  for (const char* text : {"ORBALISTRA TROCA 1\nK 0\nS 1\tT0.DBF\tT1.DBF\tT0.x\n",
+                           "ORBALISTRA TROCA 2\nI 1\nR\nK 0\nS 1\tT0.DBF\tT1.DBF\tT0.x\n"}) {
+    SwapFixture f;
+    QFile j(f.live + "/" + kSwapJournalName);
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+    j.write(text);
+    j.close();
+    EXPECT_EQ(RecordsOf(f.live, "T0.DBF"), 2);
+    EXPECT_FALSE(HasSwapJournal(f.live));
+    EXPECT_EQ(f.State(), -1);
+  }
+}
+
+// A journal an earlier version left, of its first format, in one folder: finished as it was
+// written when every name is a plain name of its folder; otherwise refused and left there.
+TEST(SwapJournal, AJournalOfTheFirstFormatIsFinishedOrRefused) {
+  const struct {
+    const char* text;
+    bool finished;
+  } cases[] = {
+      {"ORBALISTRA TROCA 1\nK 0\nS 1\tT0.DBF\tVELHA.DBF\tT0.x\nS 1\tT0.MDX\tVELHA.MDX\tT0.y\n"
+       "FIM\n",
+       true},
+      {"ORBALISTRA TROCA 1\nK 0\nS 1\tT0.DBF\t../_NOVO/T0.DBF\tT0.x\nFIM\n", false},
+      {"ORBALISTRA TROCA 1\nK 0\nS 1\t2026/T0.DBF\t_NOVO/T0.DBF\t2026/T0.x\nFIM\n", false},
+  };
+  for (const auto& c : cases) {
+    SwapFixture f;
+    const QString folder = c.finished ? f.live : f.dir.path() + "/EMP";
+    QFile j(folder + "/" + kSwapJournalName);
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+    j.write(c.text);
+    j.close();
+    if (c.finished) {
+      EXPECT_EQ(RecordsOf(f.live, "T0.DBF"), 1) << c.text;
+      EXPECT_FALSE(QFile::exists(f.live + "/VELHA.DBF"));
+      EXPECT_FALSE(QFile::exists(f.live + "/T0.x"));
+      EXPECT_FALSE(HasSwapJournal(folder));
+    } else {
+      auto bytes = [&](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+      };
+      const QByteArray before = bytes(f.live + "/T0.DBF");
+      EXPECT_THROW(RecoverSwap(folder), ERefusedName) << c.text;
+      // Every open beneath it is refused too, until someone looks at it.
+      EXPECT_THROW(RecordsOf(f.live, "T0.DBF"), ERefusedName) << c.text;
+      EXPECT_TRUE(HasSwapJournal(folder));
+      EXPECT_EQ(bytes(f.live + "/T0.DBF"), before);
+      EXPECT_TRUE(QFile::exists(f.staged + "/T0.DBF"));
+    }
+  }
 }
 
 }  // namespace

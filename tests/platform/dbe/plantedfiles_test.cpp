@@ -178,14 +178,23 @@ TEST_F(Plantados, ASwapJournalNamingFilesOutsideItsFolderIsRefused) {
                {absoluto, "falso", "CGPC.troca-ant"},
                {"CGPC.DBF", subida, "CGPC.troca-ant"},
                {"CGPC.DBF", "falso", absoluto},
-               {"CGPC.DBF", "falso", "../casa/aparte"}};
+               {"CGPC.DBF", "falso", "../casa/aparte"},
+               {"CGPC.DBF", "sub/falso", "CGPC.troca-ant"},
+               {"sub/../CGPC.DBF", "falso", "CGPC.troca-ant"},
+               {"CGPC.DBF", "falso", ".."}};
   escritorio_->Privado(QStringLiteral(".bashrc"), "echo ola\n");
-  for (const auto& c : casos) {
+  ASSERT_TRUE(MakeSharedPath(Dados() + QStringLiteral("/sub")));
+  // Each in both formats: an earlier version's, and the one a swap of several folders writes.
+  for (const auto& c : casos)
+  for (const bool primeiro : {true, false}) {
     const QByteArray antes = Estado(bashrc);
     const QString diario = Dados() + u'/' + QLatin1String(kSwapJournalName);
     ASSERT_EQ(ComoInvasor([&] {
-                const QByteArray texto = "ORBALISTRA TROCA 1\nK 0\nS 1\t" + c.alvo + '\t' + c.novo +
-                                         '\t' + c.aparte + "\nFIM\n";
+                const QByteArray passo =
+                    "S 1\t" + c.alvo + '\t' + c.novo + '\t' + c.aparte + "\nFIM\n";
+                const QByteArray texto = primeiro
+                                             ? "ORBALISTRA TROCA 1\nK 0\n" + passo
+                                             : "ORBALISTRA TROCA 2\nI 7\nR\nK 0\n" + passo + "VALE\n";
                 return Escreve(falso, "rm -rf ~\n") && Escreve(Dados() + "/CGPC.DBF", "t") &&
                                Escreve(diario, texto)
                            ? 0
@@ -193,7 +202,8 @@ TEST_F(Plantados, ASwapJournalNamingFilesOutsideItsFolderIsRefused) {
               }),
               0);
     EXPECT_EQ(ComoVitima([&] { return Resultado([&] { RecoverSwap(Dados()); }); }), kRecusado)
-        << c.alvo.constData() << ' ' << c.novo.constData() << ' ' << c.aparte.constData();
+        << c.alvo.constData() << ' ' << c.novo.constData() << ' ' << c.aparte.constData() << ' '
+        << primeiro;
     EXPECT_EQ(Estado(bashrc), antes);
     EXPECT_FALSE(QFile::exists(Casa() + QStringLiteral("/aparte")));
     EXPECT_FALSE(QFile::exists(Casa() + "/" + QLatin1String(kHoldFileName)));
@@ -202,9 +212,10 @@ TEST_F(Plantados, ASwapJournalNamingFilesOutsideItsFolderIsRefused) {
   }
 }
 
-// A journal the program wrote for a swap reaching a staging folder beside the company's (a
-// restore's) is still carried out.
-TEST_F(Plantados, ASwapJournalClimbingToAFolderOfTheTreeIsCarriedOut) {
+// A swap whose new files were made in a staging folder beside the company's (a restore's),
+// cut short by its station: the journal names only the company's own files (the new ones were
+// moved in before it was committed), and the next station carries it out.
+TEST_F(Plantados, ASwapStagedInAnotherFolderOfTheTreeIsCarriedOut) {
   const QString empresa = Dados() + QStringLiteral("/0001");
   const QString preparo = Dados() + QStringLiteral("/.preparo/novos/0001");
   ASSERT_TRUE(MakeSharedPath(empresa) && MakeSharedPath(preparo));
@@ -216,10 +227,72 @@ TEST_F(Plantados, ASwapJournalClimbingToAFolderOfTheTreeIsCarriedOut) {
     swap.Add(empresa + "/CGPC.DBF", preparo + "/CGPC.DBF");
     swap.Arm();  // as a station that died with it armed
   }
+  QFile j(empresa + u'/' + QLatin1String(kSwapJournalName));
+  ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+  for (const QByteArray& linha : j.readAll().split('\n'))
+    EXPECT_FALSE(linha.contains('/')) << linha.constData();
   EXPECT_TRUE(RecoverSwap(empresa));
   QFile f(empresa + "/CGPC.DBF");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "novo");
+}
+
+// A swap of several folders found from the folder a station opens goes up one folder at a
+// time while each journal above is of the same swap and names the folder below. The other
+// member plants such a chain from a folder of the tree up to a folder open to every user (a
+// shared /tmp) holding a file of the victim: refused, the file stays, the journals too. And a
+// part naming a folder below by a link, a climb or a path is refused.
+TEST_F(Plantados, ASwapsChainOfJournalsIsRefusedWhereItLeadsOutOfTheTree) {
+  const QString publica = QFileInfo(Dados()).path() + QStringLiteral("/publica");
+  const QString arvore = publica + QStringLiteral("/arvore");
+  ASSERT_TRUE(QDir().mkpath(arvore));
+  ::chmod(QFile::encodeName(publica).constData(), 01777);
+  ::chown(QFile::encodeName(arvore).constData(), 0, kGrupo);
+  ::chmod(QFile::encodeName(arvore).constData(), 02770);
+  const QString dele = publica + QStringLiteral("/dele");
+  ASSERT_EQ(ComoVitima([&] { return Escreve(dele, "da vitima\n") ? 0 : 1; }), 0);
+  const QByteArray antes = Estado(dele);
+  const QString acima = publica + u'/' + QLatin1String(kSwapJournalName);
+  const QString parte = arvore + u'/' + QLatin1String(kSwapJournalName) + QStringLiteral(".7");
+  ASSERT_EQ(ComoInvasor([&] {
+              return Escreve(publica + "/falso", "do invasor\n") &&
+                             Escreve(acima, "ORBALISTRA TROCA 2\nI 7\nR\nK 0\nD arvore\n"
+                                            "S 1\tdele\tfalso\tdele.troca-ant\nFIM\nVALE\n") &&
+                             Escreve(parte, "ORBALISTRA TROCA 2\nI 7\nP\nK 0\nFIM\n")
+                         ? 0
+                         : 1;
+            }),
+            0);
+  EXPECT_EQ(ComoVitima([&] { return Resultado([&] { RecoverSwap(arvore); }); }), kRecusado);
+  EXPECT_EQ(Estado(dele), antes);
+  EXPECT_TRUE(QFile::exists(acima) && QFile::exists(parte));
+
+  // Down from a root of the tree: a folder below named by a link into the victim's home, by a
+  // climb, by an absolute path or by a path.
+  ASSERT_EQ(ComoInvasor([&] {
+              return ::symlink(QFile::encodeName(Casa()).constData(),
+                               QFile::encodeName(Dados() + "/ligada").constData());
+            }),
+            0);
+  escritorio_->Privado(QStringLiteral(".bashrc"), "echo ola\n");
+  const QString bashrc = Casa() + QStringLiteral("/.bashrc");
+  const QByteArray antesBashrc = Estado(bashrc);
+  const QString raiz = Dados() + u'/' + QLatin1String(kSwapJournalName);
+  for (const QByteArray& abaixo : {QByteArray("ligada"), QByteArray(".."), QByteArray("../casa"),
+                                   QFile::encodeName(Casa()), QByteArray("sub/x")}) {
+    ASSERT_EQ(ComoInvasor([&] {
+                return Escreve(raiz, "ORBALISTRA TROCA 2\nI 7\nR\nK 0\nD " + abaixo +
+                                         "\nFIM\nVALE\n")
+                           ? 0
+                           : 1;
+              }),
+              0);
+    EXPECT_EQ(ComoVitima([&] { return Resultado([&] { RecoverSwap(Dados()); }); }), kRecusado)
+        << abaixo.constData();
+    EXPECT_EQ(Estado(bashrc), antesBashrc);
+    EXPECT_FALSE(QFile::exists(Casa() + u'/' + QLatin1String(kSwapJournalName)));
+    EXPECT_FALSE(QFile::exists(Casa() + u'/' + QLatin1String(kHoldFileName)));
+  }
 }
 
 // A journal deep in the tree climbing past its root to a folder open to every member (a shared
@@ -296,6 +369,37 @@ TEST_F(Plantados, ARedoLogNamingFilesOutsideItsFolderIsRefused) {
     EXPECT_EQ(Estado(segredo), antes);
     ::unlink(QFile::encodeName(log).constData());
   }
+}
+
+// A redo log naming a plain file of the folder that the other member made a link into the
+// victim's home; and a log that is itself such a link. Neither is written through.
+TEST_F(Plantados, ARedoLogNeverWritesThroughALinkAtTheNameItHoldsOrAtItsOwn) {
+  const QString segredo = Casa() + QStringLiteral("/segredo");
+  const QByteArray antes = Estado(segredo);
+  const QString log = Dados() + u'/' + QLatin1String(kRedoLogPrefix) + QStringLiteral("plantado");
+  Liga(Dados() + QStringLiteral("/CGPC.DBF"), segredo);
+  ASSERT_EQ(ComoInvasor([&] { return Escreve(log, LogPlantado("CGPC.DBF", "echo invadido\n")) ? 0 : 1; }),
+            0);
+  ComoVitima([&] { return Resultado([&] { redolog::Checkpoint(Dados(), true); }); });
+  EXPECT_EQ(Estado(segredo), antes);
+  ::unlink(QFile::encodeName(log).constData());
+  ::unlink(QFile::encodeName(Dados() + QStringLiteral("/CGPC.DBF")).constData());
+
+  // The log's own name linked to a log-shaped file of the victim's.
+  escritorio_->Privado(QStringLiteral("diario"), LogPlantado("CGPC.DBF", "x"));
+  const QString dele = Casa() + QStringLiteral("/diario");
+  const QByteArray antesDele = Estado(dele);
+  Liga(log, dele);
+  ComoVitima([&] {
+    return Resultado([&] {
+      if (!Escreve(Dados() + QStringLiteral("/CGPC.DBF"), QByteArray(600, 'x')))
+        throw std::runtime_error("table");
+      redolog::Checkpoint(Dados(), true);
+    });
+  });
+  EXPECT_EQ(Estado(dele), antesDele);
+  ::unlink(QFile::encodeName(log).constData());
+  ::unlink(QFile::encodeName(Dados() + QStringLiteral("/CGPC.DBF")).constData());
 }
 
 // A record of operations under way, as a killed station leaves it, naming files outside: the
