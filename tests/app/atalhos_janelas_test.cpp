@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -16,7 +17,7 @@
 #include "bench/journal/arvore.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
-#include "core/mainwindow.h"
+#include "janelas/mainwindow.h"
 #include "platform/ui/message_service.h"
 #include "tests/common/atalhos.h"
 
