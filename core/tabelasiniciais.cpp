@@ -9,11 +9,7 @@
 
 #include "platform/os/treefile.h"
 
-namespace {
-
-// Copies from into to through a temporary name in to's folder; false when to exists or the
-// copy fails (nothing is left behind).
-bool CopiaInteira(const QString& from, const QString& to) {
+bool CopiaParaArvore(const QString& from, const QString& to) {
   const QString temp = to + QStringLiteral(".novo");
   // Made by the tree's rule (the folder's group and bits, no link followed), not with the
   // installed file's 0644 and the installer's group: every member of the office writes it.
@@ -30,10 +26,12 @@ bool CopiaInteira(const QString& from, const QString& to) {
     return false;
   }
   // rename refuses an existing target: a station that got there first keeps its copy.
-  if (QFile::rename(temp, to)) return true;
+  if (platform::os::RenameInTree(temp, to)) return true;
   QFile::remove(temp);
   return false;
 }
+
+namespace {
 
 QStringList InstalaPasta(const QDir& origem, const QDir& destino) {
   QStringList copiadas;
@@ -49,9 +47,9 @@ QStringList InstalaPasta(const QDir& origem, const QDir& destino) {
     const QString indice = base + QStringLiteral(".MDX");
     if (QFileInfo::exists(origem.filePath(indice))) {
       QFile::remove(destino.filePath(indice));  // an index left without its data file
-      if (!CopiaInteira(origem.filePath(indice), destino.filePath(indice))) continue;
+      if (!CopiaParaArvore(origem.filePath(indice), destino.filePath(indice))) continue;
     }
-    if (CopiaInteira(origem.filePath(nome), destino.filePath(nome))) copiadas << nome;
+    if (CopiaParaArvore(origem.filePath(nome), destino.filePath(nome))) copiadas << nome;
   }
   return copiadas;
 }

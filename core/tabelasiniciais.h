@@ -11,3 +11,7 @@
 // Each table appears complete or not at all, so another station starting at the same moment
 // never opens a half-copied one. Answers the tables copied ("GECD.DBF", ...).
 QStringList InstalaTabelasIniciais(const QString& pastaPrograma, const QString& diretorioDados);
+
+// Copies from into to (a file of the tree) through a temporary name in to's folder, made by the
+// tree's rule; false when to exists or the copy fails (nothing is left behind).
+bool CopiaParaArvore(const QString& from, const QString& to);

@@ -24,6 +24,7 @@
 #include "platform/dbe/syncscope.h"
 #include "platform/dbe/progress.h"
 #include "platform/ui/message_service.h"
+#include "platform/os/treefile.h"
 
 namespace {
 
@@ -339,7 +340,7 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
   Remove(dbe::MdxFileNameFor(dir.filePath(antigo)));
   if (QFileInfo::exists(bk1)) {
     Remove(bk2);
-    QFile::rename(bk1, bk2);
+    platform::os::RenameInTree(bk1, bk2);
   }
   Remove(bk1);
   try {

@@ -11,6 +11,7 @@
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbffields.h"
 #include "dbfengine/dbflocks.h"
+#include "platform/os/treefile.h"
 
 namespace dbfengine {
 
@@ -587,7 +588,7 @@ void TXdDbfMemo::PackClose() {
       throw EXdDbfError(("TXdDbfTable.PackLobHandlerClose: Can not delete file \"" + oldName +
                          "\"" + OsErrorTail())
                             .toStdString());
-    if (!QFile::rename(newName, oldName))
+    if (!platform::os::RenameInTree(newName, oldName))
       throw EXdDbfError(("TXdDbfTable.PackLobHandlerClose: Can not rename file \"" + newName +
                          "\" to \"" + oldName + "\"" + OsErrorTail())
                             .toStdString());

@@ -15,6 +15,7 @@
 #include "reporting/textfilter.h"
 #include "zip/zipexcept.h"
 #include "zip/zipwriter.h"
+#include "platform/os/treefile.h"
 
 using namespace manadsinco;
 
@@ -82,7 +83,7 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   }
   tamanho += QFileInfo(ultimo).size();
   QFile::remove(final);
-  if (!QFile::rename(ultimo, final)) {
+  if (!platform::os::RenameInTree(ultimo, final)) {
     QFile::remove(ultimo);
     return r;
   }
@@ -430,7 +431,7 @@ bool GeraImpressao(const TDadosRelatorioSinco& dd, const QString& pasta,
     if (filtro.Aborted()) return false;  // the copy was not written whole
   }
   QFile::remove(leiame);
-  return QFile::rename(temporario, leiame);
+  return platform::os::RenameInTree(temporario, leiame);
 }
 
 TExecucaoSinco ExecutaSinco(const TOpcoesSinco& opcoes, TDadosRelatorioSinco relatorio, bool imprimir,

@@ -14,6 +14,7 @@
 #include "uikit/comboedit.h"
 #include "uikit/fileedit.h"
 #include "uikit/mdibackdrop.h"
+#include "platform/os/treefile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -354,7 +355,7 @@ void TfrmConfig::AplicaEstacao() {
                          "Deseja finalizar o sistema agora ?"),
           kAtencao, ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
     return;
-  if (!cliente && !QDir().mkpath(pasta)) {
+  if (!cliente && !platform::os::MakeTreeFolder(pasta)) {
     Aviso(QStringLiteral("Não foi possível criar a pasta de dados:\r") +
           QDir::toNativeSeparators(pasta));
     return;

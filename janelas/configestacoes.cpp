@@ -8,6 +8,7 @@
 #include "platform/ui/message_service.h"
 #include "uikit/comboedit.h"
 #include "uikit/kittypes.h"
+#include "platform/os/treefile.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -199,7 +200,7 @@ void TfrmConfigEstacoes::bbtnOkClick() {
     }
   } else {
     pasta = PastaDadosServidor();
-    if (!QDir().mkpath(pasta)) {
+    if (!platform::os::MakeTreeFolder(pasta)) {
       ui::MessageBox(QStringLiteral("Não foi possível criar a pasta de dados:\r") +
                          QDir::toNativeSeparators(pasta),
                      kConfigestacoesAtencao, ui::MB_OK | ui::MB_ICONWARNING);

@@ -5,6 +5,7 @@
 #include "core/tabelasiniciais.h"
 #include "janelas/mainwindow.h"
 #include "platform/os/instance_lock.h"
+#include "platform/os/treefile.h"
 #include "platform/print/printers.h"
 #include "platform/ui/message_service.h"
 
@@ -45,8 +46,7 @@ bool ArquivosBasicosEm(QString folder) {
 
 void CopiaSeFalta(const QString& from, const QString& to) {
   if (QFileInfo::exists(to) || !QFileInfo::exists(from)) return;
-  QDir().mkpath(QFileInfo(to).absolutePath());
-  QFile::copy(from, to);
+  if (platform::os::MakeTreeFolder(QFileInfo(to).absolutePath())) CopiaParaArvore(from, to);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/ui/message_service.h"
+#include "platform/os/treefile.h"
 
 #include <QDate>
 #include <QDir>
@@ -152,7 +153,7 @@ bool TLogin::Prepara() {
   } else if (!nomeada) {
     // A first start works with no set-up: the default folder under the user's home.
     DiretorioUsuarios = PastaDadosPadrao();
-    QDir().mkpath(DiretorioUsuarios);
+    platform::os::MakeTreeFolder(DiretorioUsuarios);
     QDir::setCurrent(DiretorioUsuarios);
   } else {
     // Never fall back to a private tree: a client would keep its entries apart from the

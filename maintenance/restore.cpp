@@ -237,7 +237,7 @@ void RecuperaPreparo(const QString& pasta) {
     for (const QString& nome :
          QDir(p).entryList({u'*' + sufixo}, QDir::Files | QDir::Hidden | QDir::System)) {
       if (!dbe::MakeSharedPath(destino) ||
-          !QFile::rename(p + u'/' + nome, destino + u'/' + nome.chopped(sufixo.size())))
+          !platform::os::RenameInTree(p + u'/' + nome, destino + u'/' + nome.chopped(sufixo.size())))
         RegistraErroTecnico(p + u'/' + nome + QStringLiteral(" -> ") + destino);
     }
   }

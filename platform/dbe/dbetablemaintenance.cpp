@@ -11,6 +11,7 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treefile.h"
 
 namespace dbe {
 
@@ -122,10 +123,12 @@ void TTable::MakeTable() {
   QFile::remove(IndexFileName());
   TXdDbfTable::CreateTable();
   if (tableLevel_ == 7) {
-    QFile f(TableFileName());
-    const qint64 n = qint64(sizeof kLevel7LanguageDriver - 1);
-    if (!f.open(QIODevice::ReadWrite) || !f.seek(32) || f.write(kLevel7LanguageDriver, n) != n ||
-        !f.flush())
+    // The file was just made exclusively; a link put at its name since is not followed.
+    const int fd = ::open(QFile::encodeName(TableFileName()).constData(),
+                          O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const ssize_t n = ssize_t(sizeof kLevel7LanguageDriver - 1);
+    const bool written = fd >= 0 && ::pwrite(fd, kLevel7LanguageDriver, size_t(n), 32) == n;
+    if ((fd >= 0 && ::close(fd) != 0) || !written)
       throw EDbeError(TDbeErrorKind::WriteFailed, "cannot write " + TableFileName().toStdString());
   }
   indexDefs_ = wanted;
@@ -223,17 +226,17 @@ void TTable::RenameTable(const QString& newName) {
     probe.Close();
     if (!alone) throw EDbeError(TDbeErrorKind::NeedExclusive, oldDbf.toStdString());
   }
-  if (!QFile::rename(oldDbf, newDbf))
+  if (!platform::os::RenameInTree(oldDbf, newDbf))
     throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldDbf.toStdString());
-  if (QFileInfo::exists(oldMdx) && !QFile::rename(oldMdx, newMdx)) {
-    QFile::rename(newDbf, oldDbf);
+  if (QFileInfo::exists(oldMdx) && !platform::os::RenameInTree(oldMdx, newMdx)) {
+    platform::os::RenameInTree(newDbf, oldDbf);
     throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldMdx.toStdString());
   }
   for (const char* ext : {".DBT", ".dbt"}) {
     const QString oldMemo =
         QFileInfo(oldDbf).path() + '/' + QFileInfo(oldDbf).completeBaseName() + ext;
     if (QFileInfo::exists(oldMemo))
-      QFile::rename(oldMemo,
+      platform::os::RenameInTree(oldMemo,
                     QFileInfo(newDbf).path() + '/' + QFileInfo(newDbf).completeBaseName() + ext);
   }
   SetTableName(newName);

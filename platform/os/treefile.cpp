@@ -1,5 +1,6 @@
 #include "platform/os/treefile.h"
 
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,23 @@ bool ShareLike(const char* path, const char* reference) {
   const bool ok = ShareLike(fd, reference);
   ::close(fd);
   return ok;
+}
+
+bool RenameInTree(const QString& from, const QString& to) {
+  const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+  if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag (some network ones): a hard link is refused an existing
+  // name as well; where links are not kept either, a check just before the rename.
+  if (::link(a.constData(), b.constData()) == 0) return ::unlink(a.constData()) == 0;
+  if (errno == EEXIST) return false;
+  struct stat st {};
+  if (::lstat(b.constData(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(a.constData(), b.constData()) == 0;
 }
 
 bool PlainFileName(const QString& name) {

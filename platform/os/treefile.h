@@ -39,6 +39,11 @@ int CreateTreeFileAt(int dirFd, const char* name, TAtName atName = TAtName::Refu
 // a name being made is refused, never followed. True when path is a folder afterwards.
 bool MakeTreeFolder(const QString& path);
 
+// Moves the file from to a name nothing holds yet; false (errno EEXIST) when anything is at to,
+// a link included. Never copies: QFile::rename, refused a name a dangling link holds, copies
+// the data through the link to wherever it points.
+bool RenameInTree(const QString& from, const QString& to);
+
 // Gives the open file fd the group and the read/write bits of reference: a folder's bits less
 // execute (0770 gives 0660), a file's as they are. The creator's umask does not narrow them;
 // special bits are dropped. A group the creator is not in is left as it is (the system refuses

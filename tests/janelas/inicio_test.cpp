@@ -202,6 +202,36 @@ TEST(InstalaEstruturaTest, CatalogueCopiesNeverReplaceExistingFiles) {
   EXPECT_EQ(g.readAll(), "novo");
 }
 
+// The catalogues are files of the office's tree: they take the folder's bits whatever the
+// umask, and a link planted at a catalogue's name leads nothing out of the tree.
+TEST(InstalaEstruturaTest, CatalogueCopiesTakeTheTreesBitsAndFollowNoLink) {
+  QTemporaryDir tmp;
+  const QDir raiz(tmp.path());
+  raiz.mkpath("prog");
+  raiz.mkpath("ORBALISTRA/Dados");
+  raiz.mkpath("fora");
+  for (const char* nome : {"GERAL.STR", "CONTABIL.STR"}) {
+    QFile f(raiz.filePath(QString("prog/") + nome));
+    f.open(QIODevice::WriteOnly);
+    f.write("novo");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(raiz.filePath("ORBALISTRA")).constData(), 0770), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(raiz.filePath("ORBALISTRA/Dados")).constData(), 0770), 0);
+  ASSERT_TRUE(QFile::link(raiz.filePath("fora/alvo"), raiz.filePath("ORBALISTRA/GERAL.STR")));
+  const mode_t antes = ::umask(077);
+  InstalaArquivosEstrutura(raiz.filePath("prog"), raiz.filePath("ORBALISTRA/Dados"));
+  ::umask(antes);
+  // The name the link holds is left to it: nothing is written where it points.
+  EXPECT_FALSE(QFileInfo::exists(raiz.filePath("fora/alvo")));
+  EXPECT_TRUE(QFileInfo(raiz.filePath("ORBALISTRA/GERAL.STR")).isSymLink());
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(raiz.filePath("ORBALISTRA/Dados/CONTABIL.STR")).constData(),
+                    &st),
+            0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
+}
+
 // The whole start in its order: the login answered by the test, the set-up run by the
 // message loop, then the window closed.
 TEST(ExecutaInicioTest, StartUpOrderAsTheTraceShowsIt) {

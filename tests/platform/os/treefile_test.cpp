@@ -3,12 +3,14 @@
 #include "platform/os/treefile.h"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "tests/common/membros.h"
@@ -185,3 +187,29 @@ TEST(TreeFile, PlainFileNames) {
 }
 
 }  // namespace
+
+// A move never lands on a name something holds, a dangling link least of all: Qt's rename
+// copies the data through such a link to wherever it points.
+TEST(RenameInTree, ANameHeldByAnythingIsRefusedAndNothingIsWrittenThroughALink) {
+  QTemporaryDir tmp;
+  const QDir d(tmp.path());
+  const auto escreve = [&](const QString& nome) {
+    QFile f(d.filePath(nome));
+    return f.open(QIODevice::WriteOnly) && f.write("novo") == 4;
+  };
+  ASSERT_TRUE(escreve("a"));
+  ASSERT_TRUE(QFile::link(d.filePath("fora"), d.filePath("link")));
+  ASSERT_TRUE(escreve("existe"));
+  for (const char* alvo : {"link", "existe"}) {
+    errno = 0;
+    EXPECT_FALSE(platform::os::RenameInTree(d.filePath("a"), d.filePath(alvo))) << alvo;
+    EXPECT_EQ(errno, EEXIST) << alvo;
+  }
+  EXPECT_FALSE(QFileInfo::exists(d.filePath("fora")));
+  EXPECT_TRUE(QFileInfo(d.filePath("link")).isSymLink());
+  EXPECT_TRUE(platform::os::RenameInTree(d.filePath("a"), d.filePath("b")));
+  EXPECT_FALSE(QFileInfo::exists(d.filePath("a")));
+  QFile b(d.filePath("b"));
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(b.readAll(), "novo");
+}
