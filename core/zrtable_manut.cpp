@@ -63,6 +63,17 @@ QString SemBrancosNoFim(const QString& s) {
   return s.left(n);
 }
 
+// Whether the table's fields differ from the structure's, in count, name or type.
+bool CamposDiferem(const dbfengine::TXdDBFFieldDefs& defs, const aCamposStr& campos) {
+  bool difere = defs.Count() != int(campos.size());
+  for (int i = 0; !difere && i < defs.Count(); ++i) {
+    const dbfengine::TXdDBFFieldDef* d = defs.Items(i);
+    const TCampoStr& c = campos[size_t(i)];
+    difere = d->Name != c.field_name || !TipoCampoConfere(d->DataType(), c.field_type);
+  }
+  return difere;
+}
+
 bool IsNumericType(TFieldType t) {
   return TipoCampoConfere(t, QChar('N'));
 }
@@ -120,12 +131,7 @@ bool TZrTable::LocalizaEstrutura(const aStru& estruturas) {
 
 bool TZrTable::VerificaEstrutura() {
   UpdateDefs();
-  bool difere = DBFFieldDefs().Count() != int(camposEstrutura_.size());
-  for (int i = 0; !difere && i < DBFFieldDefs().Count(); ++i) {
-    const dbfengine::TXdDBFFieldDef* d = DBFFieldDefs().Items(i);
-    const TCampoStr& c = camposEstrutura_[size_t(i)];
-    difere = d->Name != c.field_name || !TipoCampoConfere(d->DataType(), c.field_type);
-  }
+  bool difere = CamposDiferem(DBFFieldDefs(), camposEstrutura_);
   if (!difere) difere = IndexDefs().Count() != int(indicesEstrutura_.size());
   for (size_t r = 0; !difere && r < indicesEstrutura_.size(); ++r) {
     const QString expressao = indicesEstrutura_[r].value(1);
@@ -201,12 +207,7 @@ bool TZrTable::ConstroiIndiceNoLugar() {
   // The mark of an index that is not there would make every open fail.
   if (!dbe::SetProductionIndexFlag(dados, false)) return false;
   UpdateDefs();
-  bool difere = DBFFieldDefs().Count() != int(camposEstrutura_.size());
-  for (int i = 0; !difere && i < DBFFieldDefs().Count(); ++i) {
-    const dbfengine::TXdDBFFieldDef* d = DBFFieldDefs().Items(i);
-    const TCampoStr& c = camposEstrutura_[size_t(i)];
-    difere = d->Name != c.field_name || !TipoCampoConfere(d->DataType(), c.field_type);
-  }
+  bool difere = CamposDiferem(DBFFieldDefs(), camposEstrutura_);
   if (difere) return false;
   try {
     for (size_t i = 0; i < indicesEstrutura_.size(); ++i) {

@@ -146,15 +146,7 @@ QStringList TTable::SyncMade() {
         table.absolutePath() + u'/' + table.completeBaseName() + QStringLiteral(".DBT"),
         table.absolutePath() + u'/' + table.completeBaseName() + QStringLiteral(".dbt")}) {
     if (files.contains(file)) continue;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;  // not made: no index, no memo
-    try {
-      SyncFile(fd, file);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    ::close(fd);
+    if (!SyncNamedFile(file)) continue;  // not made: no index, no memo
     files << file;
   }
   SyncFolder(table.absolutePath());

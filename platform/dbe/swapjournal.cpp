@@ -403,16 +403,8 @@ void SyncNewFiles(const std::vector<TStep>& steps) {
   for (const TStep& s : steps) {
     if (s.replacement.isEmpty()) continue;
     const QString file = s.source.isEmpty() ? s.replacement : s.source;
-    const int fd = ::open(Native(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (!SyncNamedFile(file))
       throw EDbeError(TDbeErrorKind::WriteFailed, file.toStdString() + ": " + std::strerror(errno));
-    try {
-      SyncFile(fd, file);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    ::close(fd);
     folders.insert(FolderOf(file));
   }
   for (const QString& f : folders) SyncFolder(f);

@@ -53,6 +53,15 @@ void SyncFile(int fd, const QString& name) {
     throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(name, error));
 }
 
+bool SyncNamedFile(const QString& name) {
+  const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const int error = Sync(fd);
+  ::close(fd);
+  if (error) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(name, error));
+  return true;
+}
+
 void SyncFolder(const QString& folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, errno));

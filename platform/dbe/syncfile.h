@@ -12,6 +12,9 @@ namespace dbe {
 
 // fdatasync of fd, a failure raised as EDbeError(WriteFailed) naming the file.
 void SyncFile(int fd, const QString& name);
+// Opens the file by its name (a link is not followed), syncs it as SyncFile and closes it;
+// false with errno when it cannot be opened (nothing synced).
+bool SyncNamedFile(const QString& name);
 // Syncs the entries of a folder, so that a rename in it survives a crash.
 void SyncFolder(const QString& folder);
 
