@@ -77,8 +77,11 @@ TEST_F(AuditoriaTest, WindowAndProcessCommandsWriteOneRowEach) {
   EXPECT_TRUE(ExecutaItemMenu("mnuCidades"));  // brought forward: no second row
   EXPECT_TRUE(ExecutaItemMenu("mnuArqMagFed"));
   const QDate hoje = QDate::currentDate();
-  EXPECT_EQ(Consulta("US.NOME", "", hoje, hoje),
-            QStringList({"ANA SOUZA|Cidades", QString::fromUtf8("ANA SOUZA|Arquivo Magnético Federal")}));
+  // Both rows fall in one second or two: their order is the clock's, not the test's.
+  QStringList linhas = Consulta("US.NOME", "", hoje, hoje);
+  linhas.sort();
+  EXPECT_EQ(linhas, QStringList({QString::fromUtf8("ANA SOUZA|Arquivo Magnético Federal"),
+                                 "ANA SOUZA|Cidades"}));
   // Stored ten days earlier, station scrambled.
   TZrTable& ctad = *dm.tabCTAD;
   ctad.First();
