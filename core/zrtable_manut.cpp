@@ -207,8 +207,7 @@ bool TZrTable::ConstroiIndiceNoLugar() {
   // The mark of an index that is not there would make every open fail.
   if (!dbe::SetProductionIndexFlag(dados, false)) return false;
   UpdateDefs();
-  bool difere = CamposDiferem(DBFFieldDefs(), camposEstrutura_);
-  if (difere) return false;
+  if (CamposDiferem(DBFFieldDefs(), camposEstrutura_)) return false;
   try {
     for (size_t i = 0; i < indicesEstrutura_.size(); ++i) {
       const QStringList& r = indicesEstrutura_[i];

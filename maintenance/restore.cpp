@@ -813,9 +813,12 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     const QString caminho = preparo + kArquivoDiario;
     const int fd = platform::os::CreateTreeFile(caminho, platform::os::TAtName::Replace, O_WRONLY);
     const QByteArray texto = comumRel.toUtf8();
-    const bool escrito = fd >= 0 && ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
-    const int erro = errno;
-    if (fd >= 0) ::close(fd);
+    bool escrito = fd >= 0 && ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
+    int erro = errno;
+    if (fd >= 0 && ::close(fd) != 0 && escrito) {
+      escrito = false;
+      erro = errno;
+    }
     if (!escrito)
       throw FalhaRegistrada(
           QStringLiteral("Não foi possível começar a troca dos arquivos: %1.").arg(kDiscoRecusou),
