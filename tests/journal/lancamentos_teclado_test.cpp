@@ -954,7 +954,8 @@ TEST_F(TecladoTest, KeysTypedWhileTheMonthOpensWaitForIt) {
   teclas::NaFila(Qt::Key_Insert);
   teclas::NaFila(QStringLiteral("20\n"));
   QTest::keyClick(browse.cbxMes->view(), Qt::Key_Return);
-  for (int i = 0; i < 50 && formularios == 0; ++i) QTest::qWait(20);
+  // Until the form opens (a loaded machine may take long); it never does when Insert is lost.
+  for (int i = 0; i < 3000 && formularios == 0; ++i) QTest::qWait(20);
   TecProcessa();
   EXPECT_EQ(browse.cbxMes->currentIndex(), 2);
   EXPECT_EQ(formularios, 1);
