@@ -47,8 +47,11 @@ for preset in ${ORB_PRESETS:-release asan}; do
     cmake --build --preset "$preset" --target clean >/dev/null
   fi
 done
-# Every fuzz target once over its corpus (seconds, no fuzzing), when clang is here to build them.
-if command -v clang++ >/dev/null; then
+# Every fuzz target once over its corpus (no fuzzing): the sanitizer build's tests do it with
+# its own libraries; without that build, a clang build of the targets does, when clang is here.
+if [[ " ${ORB_PRESETS:-release asan} " == *" asan "* ]]; then
+  echo "fuzz: os corpos foram verificados pelos testes da compilação com sanitizadores"
+elif command -v clang++ >/dev/null; then
   echo "== fuzz"
   bash fuzz/regress.sh
 else

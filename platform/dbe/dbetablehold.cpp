@@ -83,7 +83,9 @@ void TTable::BatchHold() {
     const TMdxFile* f = IndexFile();
     if ((f && f->LockCount() > 1) || Locks().HeaderLocked()) return;
     ReleaseHold();
-    std::this_thread::sleep_for(kHoldPause);
+    // A waiting station's turn. Slices counted in steps are a crash test's, whose station is
+    // killed alone: its slices are for the state on the disk, and nobody waits for them.
+    if (passos == 0) std::this_thread::sleep_for(kHoldPause);
   }
   if (!syncscope_internal::InBatch() || !Active()) return;
   if (ShareHold()) return;

@@ -1,0 +1,39 @@
+# The sanitizer build runs every fuzz target once over its corpus as a test, linked to this
+# build's own libraries through fuzz/regress_main.cpp in place of libFuzzer (fuzz/README.md).
+set(ORB_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
+# libFuzzer's input splitter is a header of clang's; a target that needs it is left out without it.
+file(GLOB ORB_CLANG_INCLUDES /usr/lib/llvm-*/lib/clang/*/include)
+find_path(ORB_FUZZED_DATA_PROVIDER fuzzer/FuzzedDataProvider.h PATHS ${ORB_CLANG_INCLUDES}
+          NO_DEFAULT_PATH)
+if(ORB_FUZZED_DATA_PROVIDER)
+  # Alone: the rest of clang's folder would take the place of the compiler's own headers.
+  configure_file(${ORB_FUZZED_DATA_PROVIDER}/fuzzer/FuzzedDataProvider.h
+                 ${CMAKE_BINARY_DIR}/fuzz/include/fuzzer/FuzzedDataProvider.h COPYONLY)
+endif()
+function(orb_fuzz name source)
+  file(READ ${source} text)
+  if(text MATCHES "FuzzedDataProvider")
+    if(NOT ORB_FUZZED_DATA_PROVIDER)
+      message(STATUS "${name}: fuzzer/FuzzedDataProvider.h (clang) ausente, corpo não verificado")
+      return()
+    endif()
+    set(provider ${CMAKE_BINARY_DIR}/fuzz/include)
+  endif()
+  add_executable(${name} ${source} ${ORB_ROOT}/fuzz/regress_main.cpp)
+  target_include_directories(${name} PRIVATE ${ORB_ROOT})
+  if(provider)
+    target_include_directories(${name} SYSTEM PRIVATE ${provider})
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF RUNTIME_OUTPUT_DIRECTORY
+                        ${CMAKE_BINARY_DIR}/fuzz)
+  if(EXISTS ${ORB_ROOT}/fuzz/corpus/${name})
+    add_test(NAME fuzz/${name} COMMAND ${name} ${ORB_ROOT}/fuzz/corpus/${name})
+    # libFuzzer's limits in the regression run (-rss_limit_mb, -malloc_limit_mb).
+    set_tests_properties(fuzz/${name} PROPERTIES ENVIRONMENT
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:hard_rss_limit_mb=1536:max_allocation_size_mb=1024")
+  endif()
+endfunction()
+foreach(dir dbfengine platform_dbe platform_report uikit zip core maintenance govfiles)
+  add_subdirectory(${ORB_ROOT}/fuzz/${dir} fuzz/${dir})
+endforeach()
