@@ -10,7 +10,7 @@
 // Document totals, movement, split and balances are derived from the entries and can always
 // be rebuilt from them. The field order below is relied on (rows are written by position);
 // the catalogue holds the same order. Names here are the field and tag names of the files.
-// The core's balance and document routines write them as the journal does.
+// The journal's posting routines write them.
 #pragma once
 
 // Width of entry, document and history numbers ("00012") and of account codes.

@@ -70,10 +70,18 @@ int64_t Tamanho(const std::string& f) {
 }
 
 // Every file of a tree but the folders' hold files, which any station that opened a table
-// there leaves behind: a restore that leaves stray hidden files does not pass.
+// there leaves behind, and the copies the restore keeps of what it replaced (the archives are
+// restored in turn into one tree, and a company's later archive holds its tables again): a
+// restore that leaves stray hidden files does not pass.
 std::map<std::string, uint32_t> Crcs(const fs::path& raiz) {
   std::map<std::string, uint32_t> m;
-  for (const auto& e : fs::recursive_directory_iterator(raiz)) {
+  for (auto it = fs::recursive_directory_iterator(raiz); it != fs::recursive_directory_iterator();
+       ++it) {
+    const auto& e = *it;
+    if (it.depth() == 0 && e.path().filename() == "ANTERIORES_RESTAURACAO") {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (!e.is_regular_file() || e.path().filename() == dbe::kHoldFileName) continue;
     std::ifstream f(e.path(), std::ios::binary);
     std::string b((std::istreambuf_iterator<char>(f)), {});
