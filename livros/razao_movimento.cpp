@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -313,6 +314,15 @@ bool LeMes(const TOpcoesRazao& o, TZrTable& mov,
   mes.rc = mov.RecordContext();
   mes.tamanho = size_t(mov.RecordLength());
   const auto& rc = mes.rc;
+  // Room for every record the file holds now: a month is thousands of records, grown a
+  // copy at a time otherwise.
+  const qint64 bytes = QFileInfo(mov.TableFileName()).size() - mov.HeaderLength();
+  if (bytes > 0) {
+    const size_t registros = size_t(bytes) / mes.tamanho;
+    mes.registros.reserve(registros * mes.tamanho);
+    mes.itens.reserve(registros);
+    if (chaves.empty()) chaves.reserve(registros);  // a whole reading keeps its growth
+  }
   dbfengine::TXdDbfRecordReader leitor(mov);
   leitor.First();
   std::string codigo;
