@@ -303,7 +303,7 @@ void TfrmLivroRazao::TDados::Constroi() {
 
   // Columns packed from the left; the counter-account as wide as its widest text.
   const bool corrente = o.tipoSaldo != tsMensal;
-  int largContrap = 14;
+  int largContrap = kLarguraMinimaContrapRazao;
   QSet<QString> vistas;  // a ledger repeats a few hundred counter-accounts over its rows
   const std::vector<TMovimentoRazao>* amostras = leitura ? AmostrasRazao(*leitura) : nullptr;
   for (const TMovimentoRazao& m : amostras ? *amostras : linhas) {
@@ -489,7 +489,7 @@ TfrmLivroRazao::TfrmLivroRazao(const TOpcoesRazao& opcoes, std::vector<TMoviment
   d_->o = opcoes;
   d_->linhas = std::move(linhas);
   d_->grupos.Tipos = opcoes.grupos;
-  d_->mascara = opcoes.mascara.isEmpty() ? QString() : MascaraDoPlano(opcoes.mascara, false);
+  d_->mascara = MascaraRazao(opcoes);
   d_->empresa = QStringLiteral("EMPRESA: ") + opcoes.empresa + QStringLiteral(" - ") +
                 opcoes.nomeEmpresa;
   d_->Constroi();
@@ -500,7 +500,7 @@ TfrmLivroRazao::TfrmLivroRazao(const TOpcoesRazao& opcoes, TLeituraRazaoPtr leit
   d_->o = opcoes;
   d_->leitura = std::move(leitura);
   d_->grupos.Tipos = opcoes.grupos;
-  d_->mascara = opcoes.mascara.isEmpty() ? QString() : MascaraDoPlano(opcoes.mascara, false);
+  d_->mascara = MascaraRazao(opcoes);
   d_->empresa = QStringLiteral("EMPRESA: ") + opcoes.empresa + QStringLiteral(" - ") +
                 opcoes.nomeEmpresa;
   d_->Tem(0);  // the first rows, so that the headers have a row to show

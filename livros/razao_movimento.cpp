@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "platform/db/dbformat.h"
 #include "platform/dbe/query.h"
 #include "platform/report/report.h"
+#include "platform/report/ritems.h"
 #include "platform/ui/message_service.h"
 #include "livros/campos_interno.h"
 #include "reporting/regua.h"
@@ -43,6 +45,10 @@ int ModoEncerramentoRazao(int encerramento) {
     default:
       return msSemAnual;
   }
+}
+
+QString MascaraRazao(const TOpcoesRazao& o) {
+  return o.mascara.isEmpty() ? QString() : MascaraDoPlano(o.mascara, false);
 }
 
 QString FiltroEncerramentoRazao(int encerramento) {
@@ -308,6 +314,15 @@ bool LeMes(const TOpcoesRazao& o, TZrTable& mov,
   mes.rc = mov.RecordContext();
   mes.tamanho = size_t(mov.RecordLength());
   const auto& rc = mes.rc;
+  // Room for every record the file holds now: a month is thousands of records, grown a
+  // copy at a time otherwise.
+  const qint64 bytes = QFileInfo(mov.TableFileName()).size() - mov.HeaderLength();
+  if (bytes > 0) {
+    const size_t registros = size_t(bytes) / mes.tamanho;
+    mes.registros.reserve(registros * mes.tamanho);
+    mes.itens.reserve(registros);
+    if (chaves.empty()) chaves.reserve(registros);  // a whole reading keeps its growth
+  }
   dbfengine::TXdDbfRecordReader leitor(mov);
   leitor.First();
   std::string codigo;
@@ -507,8 +522,9 @@ bool LeMovimentoRazao(const TOpcoesRazao& o, std::vector<TMovimentoRazao>& linha
 //
 // In the monthly classification the statement's order starts with the year and month: when
 // every row of a month file is dated in that month, the months can be read and sorted one at
-// a time, and the first page needs only the first. A first quick pass over the files counts
-// the rows, checks their dates and gathers the counter-accounts the column is sized by.
+// a time, and the first page needs only the first. A first quick pass over the files checks
+// their dates and, when a counter-account could print wider than the column's least width,
+// gathers the counter-accounts the column is sized by.
 
 struct TLeituraRazao {
   TOpcoesRazao o;
@@ -519,22 +535,38 @@ struct TLeituraRazao {
   std::map<int, TContasDoAno> contas;                    // by year
   std::map<int, std::map<QString, QString>> reduzidos;  // by year
   std::vector<TMovimentoRazao> amostras;  // a row per counter-account and year, for the width
-  size_t linhas = 0;
   TMesLido atual;  // the month being given, sorted, its rows made a batch at a time
 
+  // Reads and sorts the next month into atual; false when none is left or it cannot be read.
+  bool LeProximoMes();
   // Appends the next rows in order; false when all were given.
   bool Proximo(std::vector<TMovimentoRazao>& destino);
 };
 
 namespace {
 
-// The first pass, over each month while the listing has it open: rows counted, dates checked,
-// counter-accounts gathered. False when a file cannot be read this way.
+// The widest counter-account a row of a month file of the year can print: its CONTRAP (of
+// largura bytes, a character each) through the mask, or its reduced code from the chart.
+int LarguraMaximaContrap(TLeituraRazao& l, int ano, int largura) {
+  int maxima = int(ApplyEditMask(MascaraRazao(l.o), QString(largura, QLatin1Char('0'))).size());
+  if (l.o.codigoReduzido) {
+    auto [it, novo] = l.reduzidos.try_emplace(ano);
+    if (novo) it->second = ReduzidosDoPlano(l.o.empresa, QString::number(ano));
+    for (const auto& [codigo, reduzido] : it->second)
+      maxima = std::max(maxima, int(reduzido.size()));
+  }
+  return maxima;
+}
+
+// The first pass, over each month while the listing has it open: dates checked, and
+// counter-accounts gathered where the width needs them. False when a file cannot be read this
+// way, when a row of a month file is dated in another month, or when a later file could hold
+// a wider counter-account than the first one, whose rows were not gathered.
 bool Examina(TLeituraRazao& l) {
-  bool noMes = true;
+  bool amostra = false;
   std::set<std::pair<int, std::string>> vistas;
   std::pair<int, std::string> vista;
-  const bool lido = MesesDoRazao(l.o, l.meses, [&](const TMesRazao& m, TZrTable& mov) {
+  return MesesDoRazao(l.o, l.meses, [&](const TMesRazao& m, TZrTable& mov) {
     auto [it, novo] = l.contas.try_emplace(m.ano);
     if (novo && !ContasDoRazao(l.o, m.ano, it->second)) return false;
     const auto& defs = mov.DBFFieldDefs();
@@ -544,6 +576,11 @@ bool Examina(TLeituraRazao& l) {
     if (conta.offset < 0 || contrap.offset < 0 || doc.offset < 0 || !data ||
         data->field_type != 'D' || data->Width() != 8)
       return false;
+    const bool larga = LarguraMaximaContrap(l, m.ano, contrap.width) > kLarguraMinimaContrapRazao;
+    if (l.meses.size() == 1)
+      amostra = larga;
+    else if (larga && !amostra)
+      return false;
     const auto& rc = mov.RecordContext();
     dbfengine::TXdDbfRecordReader leitor(mov);
     leitor.First();
@@ -551,13 +588,15 @@ bool Examina(TLeituraRazao& l) {
     while (leitor.Next()) {
       if (leitor.Deleted()) continue;
       const uint8_t* img = leitor.Image();
+      const QDate quando = Data(img + data->Offset());
+      const bool doMes = quando.isValid() && quando.year() == m.ano && quando.month() == m.mes;
+      // A row of its own month is looked at only for the width.
+      if (doMes && !amostra) continue;
       codigo.assign(Bytes(img, conta));
       const auto c = it->second.find(codigo);
       if (c == it->second.end()) continue;
       if (!PassaEncerramento(l.o.encerramento, Bytes(img, doc))) continue;
-      l.linhas += c->second.size();
-      const QDate quando = Data(img + data->Offset());
-      if (!quando.isValid() || quando.year() != m.ano || quando.month() != m.mes) noMes = false;
+      if (!doMes) return false;
       const std::string_view cp = Bytes(img, contrap);
       vista.first = quando.year();
       vista.second.assign(cp);
@@ -569,8 +608,7 @@ bool Examina(TLeituraRazao& l) {
       l.amostras.push_back(std::move(a));
     }
     // The first month's rows while its file is open: the first page reads no file again.
-    // Refused here, the month is read again at its turn, which stops the run as it did.
-    if (l.meses.size() == 1 && noMes && l.o.classificacao == crMensal) {
+    if (l.meses.size() == 1) {
       std::vector<TChaveRazao> chaves;
       TMesLido lido;
       if (LeMes(l.o, mov, it->second, lido, chaves)) {
@@ -581,13 +619,20 @@ bool Examina(TLeituraRazao& l) {
     }
     return true;
   });
-  if (!lido) return false;
-  PreencheReduzidos(l.o, l.reduzidos, l.amostras, 0);
-  l.porMes = noMes && l.o.classificacao == crMensal;
-  return true;
 }
 
 }  // namespace
+
+bool TLeituraRazao::LeProximoMes() {
+  if (proximoMes >= meses.size()) return false;
+  const TMesRazao& m = meses[proximoMes++];
+  TMesLido lido;
+  std::vector<TChaveRazao> chaves;
+  if (!LeMes(o, m, contas[m.ano], lido, chaves)) return false;
+  OrdenaMes(lido, chaves);
+  atual = std::move(lido);
+  return true;
+}
 
 bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
   if (!porMes) {
@@ -602,15 +647,10 @@ bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
   constexpr size_t kLote = 256;
   while (atual.feitos >= atual.itens.size()) {
     if (proximoMes >= meses.size()) return false;
-    const TMesRazao& m = meses[proximoMes++];
-    TMesLido lido;
-    std::vector<TChaveRazao> chaves;
     // The file was read a moment ago: failing now, the run stops rather than print a ledger
     // without the month.
-    if (!LeMes(o, m, contas[m.ano], lido, chaves))
-      throw std::runtime_error("CGMM" + TextoMes(m.mes).toStdString());
-    OrdenaMes(lido, chaves);
-    atual = std::move(lido);
+    if (!LeProximoMes())
+      throw std::runtime_error("CGMM" + TextoMes(meses[proximoMes - 1].mes).toStdString());
   }
   const size_t de = destino.size();
   MontaLinhas(atual, std::min(atual.itens.size(), atual.feitos + kLote), destino);
@@ -621,26 +661,23 @@ bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
 TLeituraRazaoPtr AbreLeituraRazao(const TOpcoesRazao& opcoes) {
   TLeituraRazaoPtr l(new TLeituraRazao);
   l->o = opcoes;
-  // The months are listed and examined in one pass, each file opened once.
-  if (!Examina(*l)) {
-    l->porMes = false;
-    l->contas.clear();
-    l->amostras.clear();
-    l->linhas = 0;
-    if (!LeMovimentoRazao(opcoes, l->prontas)) return nullptr;
-    l->linhas = l->prontas.size();
+  // The months are listed and examined in one pass, each file opened once. Only the monthly
+  // classification is read a month at a time.
+  l->porMes = opcoes.classificacao == crMensal && Examina(*l);
+  // The first month that has rows: none, and the range has no movement. A month that cannot
+  // be read this way (nor the first, refused while open) leaves it to the whole reading.
+  while (l->porMes && l->atual.itens.empty() && l->proximoMes < l->meses.size())
+    l->porMes = l->LeProximoMes();
+  if (l->porMes) {
+    if (l->atual.itens.empty()) return nullptr;
+    PreencheReduzidos(l->o, l->reduzidos, l->amostras, 0);
     return l;
   }
-  if (l->linhas == 0) return nullptr;
-  if (!l->porMes) {
-    if (!LeMovimentoRazao(opcoes, l->prontas)) return nullptr;
-    l->linhas = l->prontas.size();
-  }
+  l->contas.clear();
+  l->amostras.clear();
+  l->atual = {};
+  if (!LeMovimentoRazao(opcoes, l->prontas)) return nullptr;
   return l;
-}
-
-size_t LinhasDaLeituraRazao(const TLeituraRazao& leitura) {
-  return leitura.linhas;
 }
 
 bool ProximasLinhasRazao(TLeituraRazao& leitura, std::vector<TMovimentoRazao>& destino) {

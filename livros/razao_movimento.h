@@ -52,6 +52,11 @@ QString FiltroEncerramentoRazao(int encerramento);
 // classification asks. Empty when no month has movement.
 QStringList SqlRazao(const TOpcoesRazao& opcoes);
 
+// The edit mask the ledger prints account codes through (empty: the codes print bare).
+QString MascaraRazao(const TOpcoesRazao& opcoes);
+// The counter-account column is never narrower than this, in characters.
+constexpr int kLarguraMinimaContrapRazao = 14;
+
 // Runs SqlRazao and reads its rows. False when there is no movement.
 bool LeMovimentoRazao(const TOpcoesRazao& opcoes, std::vector<TMovimentoRazao>& linhas);
 
@@ -63,10 +68,9 @@ struct TLeituraRazaoApaga {
 using TLeituraRazaoPtr = std::unique_ptr<TLeituraRazao, TLeituraRazaoApaga>;
 // Null when the range has no movement.
 TLeituraRazaoPtr AbreLeituraRazao(const TOpcoesRazao& opcoes);
-// The rows the reading gives in all.
-size_t LinhasDaLeituraRazao(const TLeituraRazao& leitura);
 // Appends the next rows in order; false when all were given.
 bool ProximasLinhasRazao(TLeituraRazao& leitura, std::vector<TMovimentoRazao>& destino);
-// Read a month at a time: a row per counter-account and year, which the column is sized by;
-// otherwise null (every row is read by then).
+// Read a month at a time: a row per counter-account and year, which the column is sized by
+// (none when no counter-account the files can hold prints wider than
+// kLarguraMinimaContrapRazao); otherwise null (every row is read by then).
 const std::vector<TMovimentoRazao>* AmostrasRazao(const TLeituraRazao& leitura);

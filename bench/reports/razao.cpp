@@ -101,11 +101,11 @@ int Razao(int argc, char** argv) {
   TLeituraRazaoPtr leitura = AbreLeituraRazao(opcoes);
   if (!leitura) return 1;
   const double exame = SegundosDesde(inicio);  // the months listed and examined
-  const size_t numLinhas = LinhasDaLeituraRazao(*leitura);
   TfrmLivroRazao layout(opcoes, std::move(leitura));
   const double consulta = SegundosDesde(inicio);
   const TTemposPdfBench t = ExportaPdfBench(layout.Relatorio(), inicio, saida);
-  std::printf("reports_bench razao: %zu rows, %d pages to %s\n", numLinhas, t.paginas,
+  // With --first-page, the rows read by then.
+  std::printf("reports_bench razao: %zu rows, %d pages to %s\n", layout.LinhasLidas(), t.paginas,
               qPrintable(saida));
   std::printf("examine_s %.3f\n", exame);
   ImprimeTemposPdfBench(consulta, t);

@@ -323,6 +323,27 @@ TEST_F(RazaoTest, LongMonthIsMadeAPieceAtATimeInTheStatementsOrder) {
   EXPECT_LT(naPrimeira, 800u);  // January's rows not all made for the first page
 }
 
+// The counter-account column is sized before the first page: through a mask that prints
+// wider than its least width, by every month's counter-accounts (here one of March, widest);
+// through a mask that cannot, at its least width without looking at the rows.
+TEST_F(RazaoTest, CounterAccountColumnOfTheFirstPageIsTheWholeLedgers) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  ContaAno(kAno, kCaixa, "CAIXA GERAL", "001", "00001");
+  ContaAno(kAno, kVendas, "VENDAS A VISTA", "002", "00002");
+  for (int mes = 1; mes <= 3; ++mes)
+    Lanc(kAno, QDate(2025, mes, 5), QString::number(mes).rightJustified(5, '0'), kCaixa, kVendas,
+         10 * mes, "VENDA");
+  Movimento(kAno, QDate(2025, 3, 9), "00009", kCaixa, "1101010001777", 7, true, "LONGA");
+  for (const char* mascara : {"9.9.99.99.9999.999", "9.9.99.99.9999"}) {
+    SCOPED_TRACE(mascara);
+    TOpcoesRazao o = Opcoes(QDate(2025, 1, 1), QDate(2025, 3, 31));
+    o.mascara = mascara;
+    size_t naPrimeira = 0, total = 0;
+    ASSERT_NO_FATAL_FAILURE(ComparaComOInteiro(o, naPrimeira, total));
+    EXPECT_LT(naPrimeira, total);
+  }
+}
+
 TEST_F(RazaoTest, LedgerPrintsBlocksBalancesTotalsAndSheets) {
   if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
   Marco();
