@@ -117,7 +117,10 @@ struct TfrmLivroRazao::TDados {
     return k < linhas.size();
   }
   QString ContaTexto(const TMovimentoRazao& m) const;
-  QString Codigo(const QString& conta) const { return ApplyEditMask(mascara, conta); }
+  // A company without a mask prints its codes as they are, as the other books do.
+  QString Codigo(const QString& conta) const {
+    return mascara.isEmpty() ? conta : ApplyEditMask(mascara, conta);
+  }
   const TMovimentoRazao& Linha() const {
     return linhas[size_t(plano.empty() ? 0 : plano[std::min(atual, plano.size() - 1)].linha)];
   }

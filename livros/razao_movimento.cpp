@@ -548,7 +548,10 @@ namespace {
 // The widest counter-account a row of a month file of the year can print: its CONTRAP (of
 // largura bytes, a character each) through the mask, or its reduced code from the chart.
 int LarguraMaximaContrap(TLeituraRazao& l, int ano, int largura) {
-  int maxima = int(ApplyEditMask(MascaraRazao(l.o), QString(largura, QLatin1Char('0'))).size());
+  const QString mascara = MascaraRazao(l.o);
+  int maxima = mascara.isEmpty()
+                   ? largura
+                   : int(ApplyEditMask(mascara, QString(largura, QLatin1Char('0'))).size());
   if (l.o.codigoReduzido) {
     auto [it, novo] = l.reduzidos.try_emplace(ano);
     if (novo) it->second = ReduzidosDoPlano(l.o.empresa, QString::number(ano));

@@ -344,6 +344,22 @@ TEST_F(RazaoTest, CounterAccountColumnOfTheFirstPageIsTheWholeLedgers) {
   }
 }
 
+// A company without a mask: its codes print as they are, as in the other books.
+TEST_F(RazaoTest, ACompanyWithoutAMaskPrintsItsCodesAsTheyAre) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  Marco();
+  TOpcoesRazao o = Opcoes(QDate(2025, 3, 3), QDate(2025, 3, 31));
+  o.mascara.clear();
+  auto razao = CriaLivroRazao(o);
+  ASSERT_TRUE(razao);
+  const QString texto = ExportaPdf(razao->Relatorio(), pdf);
+  const QStringList contas = LinhasCom(texto, "CONTA :");
+  ASSERT_EQ(contas.size(), 3) << texto.toStdString();
+  EXPECT_EQ(contas[0], "CONTA : 1101010001 - CAIXA GERAL SALDO ANTERIOR: 1.050,00");
+  EXPECT_EQ(LinhasCom(texto, "VENDA A VISTA").first(),
+            "05 00001 3101010001 00010 500,00 VENDA A VISTA");
+}
+
 TEST_F(RazaoTest, LedgerPrintsBlocksBalancesTotalsAndSheets) {
   if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
   Marco();
