@@ -1334,7 +1334,7 @@ bool TTable::OpenedAlone() {
 }
 
 std::unique_ptr<TRedoFile> TTable::AttachRedo(dbfengine::TProxyStream& stream) {
-  return TRedoFile::Attach(stream, {&held_, &withoutLog_}, &unlogged_, &logged_, OpenedAlone());
+  return TRedoFile::Attach(stream, *this, OpenedAlone());
 }
 
 bool TTable::LogsWrites() {

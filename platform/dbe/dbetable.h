@@ -30,6 +30,7 @@
 #include "dbfengine/dbftable.h"
 #include "dbfengine/indexbase.h"
 #include "platform/dbe/mdxindex.h"
+#include "platform/dbe/redolog.h"
 #include "platform/dbe/syncscope.h"
 
 namespace dbfengine {
@@ -41,7 +42,6 @@ namespace dbe {
 class TXdMDXIndex;
 class TMdxFile;
 class THoldJournal;
-class TRedoFile;
 
 // Index options as a set of bits.
 enum TIndexOption : unsigned {
@@ -83,7 +83,8 @@ class TDbeIndexDefs {
 class TTable : public dbfengine::TXdDbfTable,
                public dbfengine::TXdIndexTable,
                public TRecordKeys,
-               public TScopeTable {
+               public TScopeTable,
+               private TLoggedTable {
  public:
   TTable();
   ~TTable() override;
@@ -384,6 +385,10 @@ class TTable : public dbfengine::TXdDbfTable,
   bool unlogged_ = false;  // written without the log since the last sync (a hold)
   bool logged_ = false;    // written through the log since the last sync
   bool withoutLog_ = false;  // the hold writes what it kept, or the close its end mark
+  // What the log watching its files asks and tells (TLoggedTable).
+  bool WritesWithoutLog() const override { return held_ || withoutLog_; }
+  void WroteWithoutLog() override { unlogged_ = true; }
+  void WroteToLog() override { logged_ = true; }
   // Opened with no other station able to write it (exclusive, or not shared).
   bool OpenedAlone();
   // The log's watch of one of the table's open streams.

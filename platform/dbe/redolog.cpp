@@ -663,8 +663,7 @@ void PutRecordHead(std::string& out, const TLog* log, uint8_t kind, const std::s
 namespace dbe {
 
 std::unique_ptr<TRedoFile> TRedoFile::Attach(dbfengine::TProxyStream& stream,
-                                             std::pair<const bool*, const bool*> skip,
-                                             bool* unlogged, bool* logged, bool alone) {
+                                             TLoggedTable& table, bool alone) {
   if (stream.ProxyStreamType() != dbfengine::TProxyStreamType::pstFile || stream.Handle() < 0)
     return nullptr;
   redolog::Setup();
@@ -677,9 +676,7 @@ std::unique_ptr<TRedoFile> TRedoFile::Attach(dbfengine::TProxyStream& stream,
     file->log_ = redolog::LogOf(folder);
     if (redolog::Unlogged(file->log_)) return nullptr;
   }
-  file->skip_ = skip;
-  file->unlogged_ = unlogged;
-  file->logged_ = logged;
+  file->table_ = &table;
   file->alone_ = alone;
   stream.SetWriteObserver(file.get());
   return file;
@@ -693,7 +690,7 @@ std::pair<int, QString> TRedoFile::Log() const {
 }
 
 void TRedoFile::Ready() {
-  if (alone_ || (skip_.first && *skip_.first) || (skip_.second && *skip_.second)) return;
+  if (Unlogged()) return;
   std::lock_guard g(redolog::Mutex());
   if (redolog::Own(log_) >= 0) return;
   const int error = errno ? errno : EIO;
@@ -715,7 +712,7 @@ void TRedoFile::Ready() {
 }
 
 bool TRedoFile::Writing() {
-  if (alone_ || (skip_.first && *skip_.first) || (skip_.second && *skip_.second)) return true;
+  if (Unlogged()) return true;
   // No write in place without the log that can put it back, or void what others logged of
   // the same bytes: a station that cannot have one fails as on a full disk, before writing.
   std::lock_guard g(redolog::Mutex());
@@ -731,11 +728,11 @@ void TRedoFile::Truncated(int64_t size) {
 }
 
 void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t count) {
-  if (alone_ || (skip_.first && *skip_.first) || (skip_.second && *skip_.second)) {
-    if (unlogged_) *unlogged_ = true;
+  if (Unlogged()) {
+    table_->WroteWithoutLog();
     return;
   }
-  if (logged_) *logged_ = true;
+  table_->WroteToLog();
   redolog::TPending& p = redolog::Pending();
   redolog::TBuffer* pending = nullptr;
   for (auto& b : p.buffers)

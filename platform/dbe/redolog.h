@@ -103,16 +103,27 @@ namespace redolog {
 struct TLog;
 }
 
+// What the log asks of the table whose files it watches (TTable), and tells it.
+class TLoggedTable {
+ public:
+  // Its writes go without the log now (its batch hold, or the end mark its close writes).
+  virtual bool WritesWithoutLog() const = 0;
+  // A write of its files went without the log, or into it, since their last sync.
+  virtual void WroteWithoutLog() = 0;
+  virtual void WroteToLog() = 0;
+
+ protected:
+  ~TLoggedTable() = default;
+};
+
 // Records the writes of one open file stream of a table.
 class TRedoFile final : public dbfengine::TWriteObserver {
  public:
-  // Watches stream (open on a file). Writes are not recorded while skip[0] or skip[1] is true
-  // (the table's hold, and its end), nor at all when alone (the table opened alone); unlogged
-  // is then set. logged is set by each write recorded. Null when the folder's files cannot be
-  // logged.
-  static std::unique_ptr<TRedoFile> Attach(dbfengine::TProxyStream& stream,
-                                           std::pair<const bool*, const bool*> skip,
-                                           bool* unlogged, bool* logged, bool alone = false);
+  // Watches stream (open on a file) of table, which outlives it. Writes are not recorded while
+  // the table writes without the log, nor at all when alone (the table opened alone): the
+  // table is told of them. Null when the folder's files cannot be logged.
+  static std::unique_ptr<TRedoFile> Attach(dbfengine::TProxyStream& stream, TLoggedTable& table,
+                                           bool alone = false);
   ~TRedoFile();
   TRedoFile(const TRedoFile&) = delete;
   TRedoFile& operator=(const TRedoFile&) = delete;
@@ -129,12 +140,12 @@ class TRedoFile final : public dbfengine::TWriteObserver {
  private:
   TRedoFile() = default;
   void Record(uint8_t kind, int64_t at, const void* bytes, int64_t count);
+  // The write goes without the log (the table opened alone, or writing so for now).
+  bool Unlogged() const { return alone_ || table_->WritesWithoutLog(); }
   redolog::TLog* log_ = nullptr;
   std::string key_;  // inode, birth and name, as records carry them
   QString name_;
-  std::pair<const bool*, const bool*> skip_{nullptr, nullptr};
-  bool* unlogged_ = nullptr;
-  bool* logged_ = nullptr;
+  TLoggedTable* table_ = nullptr;
   bool alone_ = false;
 };
 
