@@ -29,11 +29,7 @@ using estacao::Diferencas;
 using estacao::LinhasVivas;
 using estacao::TFoto;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kMortes = 10;
-#else
-constexpr int kMortes = 22;  // per direction; the last two after the operation's end
-#endif
+constexpr int kMortes = estacao::Rodadas(22, 10);  // per direction; the last two after the end
 
 const QString kNumero = QStringLiteral("0010000001");
 const QDate kData(2025, 3, 20);

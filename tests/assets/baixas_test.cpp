@@ -109,6 +109,20 @@ class FormsBaixas : public TAtivoTeste {
     });
     f.mnuIncluir->trigger();
   }
+  // The dialog as the user sees it, for tests that type into it.
+  static void MostraAtivo(TfrmBaixaBensCad& c) {
+    c.show();
+    QApplication::setActiveWindow(&c);
+    QCoreApplication::processEvents();
+  }
+  // The recalculation, confirmed, runs whole: both write-offs stand, their lines as they were.
+  void RecalculaInteiro(TfrmBaixaBensCon& f, ScopedResponder& r,
+                        const std::vector<ativo::TLinhaTeste>& antes) {
+    r.ExpectButton("&Processar");
+    f.mnuRecalculoClick();
+    EXPECT_EQ(Conta("0"), 2);
+    EXPECT_EQ(Linhas(kNumBx), antes);
+  }
 };
 
 TEST_F(FormsBaixas, IncluiParcialETotalAlteraEExclui) {
@@ -263,10 +277,7 @@ TEST_F(FormsBaixas, RecalculoQueFalhaNoMeioDeixaTudoComoEstava) {
   EXPECT_EQ(Vivas(*f.tab), 2);
   // Once the table is back, the recalculation runs whole.
   ASSERT_TRUE(AbreLancamentosBaixa(*f.tabLucroPrej, livro::kEmpresa, livro::kAno));
-  r.ExpectButton("&Processar");
-  f.mnuRecalculoClick();
-  EXPECT_EQ(Conta("0"), 2);
-  EXPECT_EQ(Linhas(kNumBx), antes);
+  RecalculaInteiro(f, r, antes);
 }
 
 // Another window of the program with the write-off balances open: an undo would swap the
@@ -285,10 +296,7 @@ TEST_F(FormsBaixas, RecalculoComOutraJanelaAbertaRecusa) {
     EXPECT_TRUE(f.tab->Active());
     EXPECT_TRUE(f.tabSaldos->Active());
   }
-  r.ExpectButton("&Processar");
-  f.mnuRecalculoClick();
-  EXPECT_EQ(Conta("0"), 2);
-  EXPECT_EQ(Linhas(kNumBx), antes);
+  RecalculaInteiro(f, r, antes);
 }
 
 TEST_F(FormsBaixas, PostagemQueFalhaNaoDeixaLinhas) {
@@ -438,9 +446,7 @@ TEST_F(FormsBaixas, AsContasRecebemOsDigitosDigitados) {
   TfrmBaixaBensCon f;
   r.ExpectDialog([&](QDialog& d) -> int {
     auto& c = static_cast<TfrmBaixaBensCad&>(d);
-    c.show();
-    QApplication::setActiveWindow(&c);
-    QCoreApplication::processEvents();
+    MostraAtivo(c);
     for (TCustomComboEdit* e : {static_cast<TCustomComboEdit*>(c.dbedtCodigo),
                                 static_cast<TCustomComboEdit*>(c.cbedtCtaDeb)}) {
       SCOPED_TRACE(e->objectName().toStdString());
@@ -499,9 +505,7 @@ TEST_F(FormsBaixas, LeavingTheAcquisitionReachesTheWriteOffDate) {
     TfrmBaixaBensCon f;
     r.ExpectDialog([&](QDialog& d) -> int {
       auto& c = static_cast<TfrmBaixaBensCad&>(d);
-      c.show();
-      QApplication::setActiveWindow(&c);
-      QCoreApplication::processEvents();
+      MostraAtivo(c);
       c.dbedtCodigo->SetText(ativo::kConta);
       c.meNumeroBem->SetText(kNumBx);
       c.dtDataAquis->setFocus();

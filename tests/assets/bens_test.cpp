@@ -199,6 +199,14 @@ class BensJanela : public BensTeste {
     Linha("CGMV", "", "", {"CODIGO", "DATA", "VALOR"}, {"01", "01/01/2020", "1.0641"});
     Linha("CGMV", "", "", {"CODIGO", "DATA", "VALOR"}, {"01", "01/12/2024", "1.3333"});
   }
+  // corpo on the edit dialog the window's next action opens, shown; its answer closes it.
+  static void NoCadastro(ScopedResponder& r, std::function<int(TfrmBensCad&)> corpo) {
+    r.ExpectDialog([corpo = std::move(corpo)](QDialog& d) {
+      auto& c = dynamic_cast<TfrmBensCad&>(d);
+      c.show();
+      return corpo(c);
+    });
+  }
 };
 
 TEST_F(BensJanela, TheBrowseDeletesAnAssetWithItsRowsAfterTwoQuestions) {
@@ -229,9 +237,7 @@ TEST_F(BensJanela, InsertDerivesTheIndexAndEditOfAMovedAssetLocksItsValues) {
   TfrmBensCon f;
   ASSERT_TRUE(f.tab->Active());
   EXPECT_EQ(f.DigitosGrupoDespesa, "48");
-  respostas.ExpectDialog([&](QDialog& d) {
-    auto& c = dynamic_cast<TfrmBensCad&>(d);
-    c.show();
+  NoCadastro(respostas, [&](TfrmBensCad& c) {
     QApplication::setActiveWindow(&c);
     EXPECT_EQ(c.stbPainel0->text(), "Modo : Inclusão");
     EXPECT_FALSE(c.bbtnOk->isEnabled());
@@ -294,9 +300,7 @@ TEST_F(BensJanela, InsertDerivesTheIndexAndEditOfAMovedAssetLocksItsValues) {
     s.FieldByName(CGAS::DATA)->SetAsDate(QDate(2025, 1, 31));
     s.Post();
   }
-  respostas.ExpectDialog([&](QDialog& d) {
-    auto& c = dynamic_cast<TfrmBensCad&>(d);
-    c.show();
+  NoCadastro(respostas, [&](TfrmBensCad& c) {
     EXPECT_EQ(c.stbPainel0->text(), "Modo : Alteração");
     EXPECT_TRUE(c.bbtnOk->isEnabled());
     EXPECT_FALSE(c.dbcledtVrAquis->isEnabled());
@@ -317,9 +321,7 @@ TEST_F(BensJanela, ANewAssetWithAnExistingKeyTurnsIntoAnEditOfIt) {
   FechaTabelasTeste();
   ScopedResponder respostas(FalhaBens);
   TfrmBensCon f;
-  respostas.ExpectDialog([&](QDialog& d) {
-    auto& c = dynamic_cast<TfrmBensCad&>(d);
-    c.show();
+  NoCadastro(respostas, [&](TfrmBensCad& c) {
     TDataSet& t = *f.tab;
     t.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
     t.FieldByName(CGAC::NUMEROBEM)->SetAsString("0000000007");
@@ -341,9 +343,7 @@ TEST_F(BensJanela, AnAcquisitionDateAfterTheYearIsRefused) {
   FechaTabelasTeste();
   ScopedResponder respostas(FalhaBens);
   TfrmBensCon f;
-  respostas.ExpectDialog([&](QDialog& d) {
-    auto& c = dynamic_cast<TfrmBensCad&>(d);
-    c.show();
+  NoCadastro(respostas, [&](TfrmBensCad& c) {
     f.tab->FieldByName(CGAC::DATAAQUIS)->SetAsDate(QDate(2026, 1, 2));
     EXPECT_FALSE(c.dbdtedtAquisicaoExit());
     return int(QDialog::Rejected);

@@ -15,13 +15,8 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kCortesAtivo = 4;
-constexpr int kBensCortados = 10;
-#else
-constexpr int kCortesAtivo = 14;
-constexpr int kBensCortados = 30;
-#endif
+constexpr int kCortesAtivo = estacao::Rodadas(14, 4);
+constexpr int kBensCortados = estacao::Rodadas(30, 10);
 
 QDate FimDoMes(int mes) {
   return QDate(2025, mes, 1).addMonths(1).addDays(-1);

@@ -32,21 +32,13 @@ using estacao::TFoto;
 
 // The sanitizer build runs each step some ten times slower: fewer assets, their holds let go
 // every fewer steps, keep its runs as cut as the Release build's.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kMortes = 13;
-constexpr int kMortesRecalculo = 10;
-constexpr int kMortesLancamentos = 10;
-constexpr int kBens = 30;
-constexpr int kFatiaPassos = 8;
-#else
-constexpr int kMortes = 50;
-constexpr int kMortesRecalculo = 24;  // each run copies the year's asset tables
+constexpr int kMortes = estacao::Rodadas(50, 13);
+constexpr int kMortesRecalculo = estacao::Rodadas(24, 10);  // each run copies the asset tables
 // Each repair reprocesses two months, and each kill falls among the run's writes
 // (estacao_morta.h): nearly every round is one.
-constexpr int kMortesLancamentos = 16;
-constexpr int kBens = 100;
-constexpr int kFatiaPassos = 25;
-#endif
+constexpr int kMortesLancamentos = estacao::Rodadas(16, 10);
+constexpr int kBens = estacao::Rodadas(100, 30);
+constexpr int kFatiaPassos = estacao::Rodadas(25, 8);
 
 // Counts the events it is given.
 class TContaEventos : public QObject {
@@ -302,9 +294,7 @@ TEST_F(LancamentosAtivoInterrompidos, APostingKilledAtAnyMomentIsRunAgainByTheNe
     }
     for (int mes : {1, 2}) EXPECT_FALSE(MesPrecisaReprocessar(livro::kEmpresa, livro::kAno, mes));
   }
-  std::printf("a whole run: %lld changes to files; kills: %d, %d of them in the middle of the run\n",
-              (long long)mudancas, kMortesLancamentos, interrompidas);
-  EXPECT_GT(interrompidas, 0);
+  estacao::ExpectAlgumaInterrompida(mudancas, kMortesLancamentos, interrompidas);
 }
 
 }  // namespace

@@ -48,6 +48,13 @@ std::vector<TLancamento> DoDocumento(int mes, const QString& doc) {
 
 class PostagemAtivo : public TLivroTeste {
  protected:
+  // The generation stopped for the reason, with the box's caption and text.
+  static void ExpectParada(const TResultadoGeracao& g, TResultadoGeracao::TParada parada,
+                           const char* titulo, const std::string& mensagem) {
+    EXPECT_EQ(g.Parada, parada);
+    EXPECT_EQ(g.Titulo, QString::fromUtf8(titulo));
+    EXPECT_EQ(g.Mensagem.toStdString(), mensagem);
+  }
   void SetUp() override {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;
@@ -298,12 +305,11 @@ TEST_F(PostagemAtivo, AMissingAccountStopsWithItsMessageAndLeavesNoHalfMonth) {
   Depreciacao("0010100002", {2025, 3, 31}, 166.67);
   const auto r = Lanca({1, 3});
   EXPECT_FALSE(r.Ok());
-  EXPECT_EQ(r.Geracao.Parada, TResultadoGeracao::ContaFaltando);
-  EXPECT_EQ(r.Geracao.Titulo, "Atenção");
-  EXPECT_EQ(r.Geracao.Mensagem.toStdString(),
-            "A conta despesa: 4.9.99.99.9999\rdo Bem: \r   CONTA: 1.2.00.00.0000\r"
-            "   NÚMERO: 001.01.00002\r   DATA DE AQUISIÇÃO: 10/01/2024\r\r"
-            "Não consta no plano de contas!\rO lançamento para a contabilidade será interrompido.");
+  ExpectParada(
+      r.Geracao, TResultadoGeracao::ContaFaltando, "Atenção",
+      "A conta despesa: 4.9.99.99.9999\rdo Bem: \r   CONTA: 1.2.00.00.0000\r"
+      "   NÚMERO: 001.01.00002\r   DATA DE AQUISIÇÃO: 10/01/2024\r\r"
+      "Não consta no plano de contas!\rO lançamento para a contabilidade será interrompido.");
   // January was generated whole and posted; March keeps nothing of its stopped document
   EXPECT_EQ(DoDocumento(1, "99989").size(), 1u);
   EXPECT_TRUE(DoDocumento(3, "99989").empty());
@@ -319,12 +325,11 @@ TEST_F(PostagemAtivo, AWriteOffLineWithoutItsWriteOffStopsTheGeneration) {
   LinhaBaixa("0010100001", {2025, 3, 15}, "002", "4", kPerda, kImobilizado, 50.00);
   Baixa("0010100001", {2025, 3, 15}, "001");  // "002" is missing
   const auto r = Lanca({3});
-  EXPECT_EQ(r.Geracao.Parada, TResultadoGeracao::BaixaFaltando);
-  EXPECT_EQ(r.Geracao.Titulo, "Importante !");
-  EXPECT_EQ(r.Geracao.Mensagem.toStdString(),
-            "Atenção, o sistema detectou cálculos de baixa de bens\re não conseguiu localizar as "
-            "baixas, isto indica que \ras tabelas do Ativo devem estar corrompidas!\rPor favor "
-            "entre em contato com o VUV.");
+  ExpectParada(
+      r.Geracao, TResultadoGeracao::BaixaFaltando, "Importante !",
+      "Atenção, o sistema detectou cálculos de baixa de bens\re não conseguiu localizar as "
+      "baixas, isto indica que \ras tabelas do Ativo devem estar corrompidas!\rPor favor "
+      "entre em contato com o VUV.");
   EXPECT_EQ(DoDocumento(3, "99989").size(), 1u);  // generated before the stop, and posted
   EXPECT_TRUE(DoDocumento(3, "99988").empty());   // not one line of the stopped document
   Confere(3);

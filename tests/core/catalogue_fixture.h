@@ -41,15 +41,14 @@ inline void EscreveCatalogo(const QString& arquivo, const std::vector<Linha>& li
   dbe::TTable t;
   t.SetDatabaseName(QFileInfo(arquivo).absolutePath());
   t.SetTableName(QFileInfo(arquivo).fileName());
-  auto& d = t.DBFFieldDefs();
-  d.Add("file_name", 'C', 10);
-  d.Add("field_name", 'C', 10);
-  d.Add("field_type", 'C', 1);
-  d.Add("field_len", 'N', 5, 0);
-  d.Add("field_dec", 'N', 3, 0);
-  d.Add("titulo", 'C', 30);
-  d.Add("field_rem", 'C', 110);
-  d.Add("field_des", 'C', 100);
+  const struct {
+    const char* nome;
+    char tipo;
+    int tamanho;
+  } colunas[] = {{"file_name", 'C', 10},  {"field_name", 'C', 10}, {"field_type", 'C', 1},
+                 {"field_len", 'N', 5},   {"field_dec", 'N', 3},   {"titulo", 'C', 30},
+                 {"field_rem", 'C', 110}, {"field_des", 'C', 100}};
+  for (const auto& c : colunas) t.DBFFieldDefs().Add(c.nome, c.tipo, c.tamanho, 0);
   t.CreateTable();
   t.Open();
   for (const Linha& l : linhas)
@@ -119,6 +118,23 @@ class ArvoreDados {
  private:
   QTemporaryDir tmp_;
 };
+
+// A data tree whose catalogue holds the test table CGTS.
+struct ArvoreCGTS : ArvoreDados {
+  ArvoreCGTS() { Catalogo(LinhasCGTS()); }
+};
+
+// Opens CGTS in the data directory, made with its tags when missing.
+inline bool AbreCGTS(TZrTable& t) {
+  return AbreArquivo(t, "CGTS", "", "", "", false, false, true);
+}
+
+// Puts bytes in place of what the file held.
+inline void EscreveArquivo(const QString& arquivo, const QByteArray& bytes) {
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
 
 inline QByteArray Conteudo(const QString& arquivo) {
   QFile f(arquivo);

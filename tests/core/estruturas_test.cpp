@@ -106,10 +106,7 @@ TEST(EstruturasRead, MissingAndDamagedFilesAreReportedAndGiveNoEntries) {
   };
   for (const Dano& d : danos) {
     SCOPED_TRACE(d.nome);
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(d.bytes);
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(arquivo, d.bytes));
     ScopedResponder answers;
     answers.Expect(mrOk).WithTextContaining("Arquivo de estrutura inválido");
     ok = true;
@@ -282,12 +279,20 @@ struct Antiga {
   double valor;
 };
 
+// The catalogue of CGTS in its older layout, with the widths given.
+std::vector<Linha> CatalogoAntigo(int nome, int obs, int valor, int decimais) {
+  return {Campo("CGTS", "CODIGO", "C", 6),
+          Campo("CGTS", "NOME", "C", nome),
+          Campo("CGTS", "OBS", "C", obs),
+          Campo("CGTS", "NUMERO", "C", 8),
+          Campo("CGTS", "VALOR", "N", valor, decimais),
+          Tag("CGTS", "CGTSA", "CODIGO"),
+          Tag("CGTS", "CGTSB", "NOME")};
+}
+
 // CGTS written with an older layout: OBS (dropped later), NUMERO as text (numeric later).
 void CriaAntiga(ArvoreDados& arvore, const std::vector<Antiga>& linhas) {
-  arvore.Catalogo({Campo("CGTS", "CODIGO", "C", 6), Campo("CGTS", "NOME", "C", 30),
-                   Campo("CGTS", "OBS", "C", 20), Campo("CGTS", "NUMERO", "C", 8),
-                   Campo("CGTS", "VALOR", "N", 14, 2), Tag("CGTS", "CGTSA", "CODIGO"),
-                   Tag("CGTS", "CGTSB", "NOME")});
+  arvore.Catalogo(CatalogoAntigo(30, 20, 14, 2));
   TZrTable t;
   ASSERT_TRUE(AbreArquivo(t, "CGTS", "0001", "2008", "", false, false, true));
   for (const Antiga& l : linhas) t.AppendRecord({l.codigo, l.nome, l.obs, l.numero, l.valor});
@@ -431,10 +436,7 @@ TEST(EstruturasRebuild, WidthChangeAloneAndAFieldOfLengthZeroDoNotRebuild) {
   ArvoreDados arvore;
   CriaAntiga(arvore, {{"000001", "UM", "nota", "1", 1}});
   const QString pasta = arvore.dados + "0001/2008/";
-  arvore.Catalogo({Campo("CGTS", "CODIGO", "C", 6), Campo("CGTS", "NOME", "C", 50),
-                   Campo("CGTS", "OBS", "C", 40), Campo("CGTS", "NUMERO", "C", 8),
-                   Campo("CGTS", "VALOR", "N", 16, 4), Tag("CGTS", "CGTSA", "CODIGO"),
-                   Tag("CGTS", "CGTSB", "NOME")});
+  arvore.Catalogo(CatalogoAntigo(50, 40, 16, 4));
   TZrTable t;
   ASSERT_TRUE(AbreArquivo(t, "CGTS", "0001", "2008", "", false, false, true));
   EXPECT_FALSE(QFileInfo::exists(pasta + "CGTS.bk1"));

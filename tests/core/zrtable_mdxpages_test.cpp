@@ -33,12 +33,11 @@ struct TPaginas {
 };
 
 TEST(ZrTableMdxPages, TagsReachingPagesNotTheirsAreRebuiltOnOpen) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   const QString mdx = arvore.dados + "CGTS.MDX";
   {
     TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    ASSERT_TRUE(AbreCGTS(t));
     for (int i = 1; i <= kRegistros; ++i) {
       t.Append();
       t.FieldByName("CODIGO")->SetAsString(QString("%1").arg(i * 7 % 1000, 6, 10, QChar('0')));
@@ -68,13 +67,10 @@ TEST(ZrTableMdxPages, TagsReachingPagesNotTheirsAreRebuiltOnOpen) {
     TPaginas paginas{bytes};
     ASSERT_NE(paginas.At(paginas.Ponteiro(paginas.Raiz(kA), kA, 0)), 0u) << "root is a leaf";
     d.aplica(paginas);
-    QFile f(mdx);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(mdx, bytes));
     TZrTable t;
     try {
-      ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+      ASSERT_TRUE(AbreCGTS(t));
       int n = 0;
       for (t.First(); !t.Eof(); t.Next()) ++n;
       EXPECT_EQ(n, kRegistros);

@@ -28,6 +28,29 @@ void Grava(TZrTable& t, const QString& codigo, const QString& nome, double valor
   t.Post();
 }
 
+struct RegistroCGTS {
+  const char* codigo;
+  const char* nome;
+  double valor;
+  QDate data;
+};
+
+// Writes the records to CGTS in the data directory, then closes it.
+void GravaCGTS(std::initializer_list<RegistroCGTS> registros) {
+  TZrTable t;
+  ASSERT_TRUE(AbreCGTS(t));
+  for (const RegistroCGTS& r : registros) Grava(t, r.codigo, r.nome, r.valor, r.data);
+}
+
+// Opens CGTS; an exception is the failure it reports (under the case's trace).
+void AbreCGTSSemExcecao(TZrTable& t) {
+  try {
+    ASSERT_TRUE(AbreCGTS(t));
+  } catch (const std::exception& e) {
+    FAIL() << e.what();
+  }
+}
+
 // ---- path rule ----
 
 struct CasoCaminho {
@@ -71,8 +94,7 @@ TEST(ZrTablePath, FolderAndFileFollowTheRule) {
 // Company codes and years come from tables that may have been brought in from outside: only
 // four digits may name a folder, never ".", ".." or a path.
 TEST(ZrTablePath, ACodeOrYearThatIsNotFourDigitsNamesNoFolder) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   const struct {
     const char* empresa;
     const char* ano;
@@ -113,17 +135,12 @@ TEST(ZrTablePath, FixedNameKeepsTheDesignedPathAndAMissingDataDirectoryRaises) {
 }
 
 TEST(ZrTablePath, DataFileInAnotherCaseIsUsed) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
-  {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
-    Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
-  }
+  ArvoreCGTS arvore;
+  GravaCGTS({{"000001", "UM", 1, QDate(2008, 1, 1)}});
   ASSERT_TRUE(QFile::rename(arvore.dados + "CGTS.DBF", arvore.dados + "cgts.dbf"));
   ASSERT_TRUE(QFile::rename(arvore.dados + "CGTS.MDX", arvore.dados + "cgts.mdx"));
   TZrTable t;
-  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  ASSERT_TRUE(AbreCGTS(t));
   EXPECT_EQ(t.TableName(), "cgts.dbf");
   EXPECT_EQ(t.RecordCount(), 1);
   EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.DBF"));
@@ -133,8 +150,7 @@ TEST(ZrTablePath, DataFileInAnotherCaseIsUsed) {
 // ---- opening ----
 
 TEST(ZrTableOpen, MissingYearFolderAndTableAreCreatedAtLevel7WithTheCatalogueTags) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   TZrTable t;
   ASSERT_TRUE(AbreArquivo(t, "CGTS", "0007", "2009", "", false, false, true));
   const QString dbf = arvore.dados + "0007/2009/CGTS.DBF";
@@ -160,8 +176,7 @@ TEST(ZrTableOpen, MissingYearFolderAndTableAreCreatedAtLevel7WithTheCatalogueTag
 // is told so in Portuguese, without the engine's English or the full path.
 TEST(ZrTableOpen, AFolderThisStationMayNotWriteIsToldInPortuguese) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   const QString ano = arvore.dados + "0007/2027";
   ASSERT_TRUE(QDir().mkpath(ano));
   for (const QString& p : {QFileInfo(arvore.geral + "..").absoluteFilePath(), arvore.geral,
@@ -195,8 +210,7 @@ TEST(ZrTableOpen, AFolderThisStationMayNotWriteIsToldInPortuguese) {
 }
 
 TEST(ZrTableOpen, WithoutCreateIndexTheTableHasNoTagsAndNaturalOrder) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   TZrTable t;
   ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, false));
   EXPECT_EQ(t.IndexName(), "");
@@ -205,8 +219,7 @@ TEST(ZrTableOpen, WithoutCreateIndexTheTableHasNoTagsAndNaturalOrder) {
 }
 
 TEST(ZrTableOpen, TableWithoutCatalogueEntryIsNeitherCreatedNorRebuilt) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   TZrTable t;
   EXPECT_THROW(AbreArquivo(t, "XXXX", "", "", "", false, false, true), EDatabaseError);
   EXPECT_FALSE(QFileInfo::exists(arvore.dados + "XXXX.DBF"));
@@ -228,19 +241,14 @@ TEST(ZrTableOpen, TableWithoutCatalogueEntryIsNeitherCreatedNorRebuilt) {
 }
 
 TEST(ZrTableOpen, DeletedIndexFileIsRebuiltWithEveryRowAndBackupsRotate) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   const QString mdx = arvore.dados + "CGTS.MDX";
-  {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
-    Grava(t, "000002", "DOIS", 2.5, QDate(2008, 2, 2));
-    Grava(t, "000001", "UM", 1.25, QDate(2008, 1, 1));
-  }
+  GravaCGTS(
+      {{"000002", "DOIS", 2.5, QDate(2008, 2, 2)}, {"000001", "UM", 1.25, QDate(2008, 1, 1)}});
   const QByteArray original = Conteudo(arvore.dados + "CGTS.DBF");
   ASSERT_TRUE(QFile::remove(mdx));
   TZrTable t;
-  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  ASSERT_TRUE(AbreCGTS(t));
   EXPECT_TRUE(QFileInfo::exists(mdx));
   EXPECT_FALSE(t.EmCopiaTemporaria());
   EXPECT_EQ(t.TableName(), "CGTS.DBF");
@@ -263,19 +271,18 @@ TEST(ZrTableOpen, DeletedIndexFileIsRebuiltWithEveryRowAndBackupsRotate) {
   t.Close();
   const QByteArray segundo = Conteudo(arvore.dados + "CGTS.DBF");
   ASSERT_TRUE(QFile::remove(mdx));
-  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  ASSERT_TRUE(AbreCGTS(t));
   EXPECT_EQ(t.RecordCount(), 3);
   EXPECT_EQ(Conteudo(arvore.dados + "CGTS.bk2"), bk1);
   EXPECT_EQ(Conteudo(arvore.dados + "CGTS.bk1").mid(32), segundo.mid(32));
 }
 
 TEST(ZrTableOpen, TagThatMissesRecordsIsRebuiltAndADeletedRecordIsNoDamage) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   const QString dbf = arvore.dados + "CGTS.DBF";
   {
     TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    ASSERT_TRUE(AbreCGTS(t));
     Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
     Grava(t, "000002", "DOIS", 2, QDate(2008, 1, 2));
     t.LocalizaChave({"000002"});
@@ -283,7 +290,7 @@ TEST(ZrTableOpen, TagThatMissesRecordsIsRebuiltAndADeletedRecordIsNoDamage) {
   }
   {
     TZrTable t;  // a deleted record keeps its keys: counts agree, nothing is rebuilt
-    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    ASSERT_TRUE(AbreCGTS(t));
     EXPECT_TRUE(t.VerificaIndice());
     EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.bk1"));
   }
@@ -298,7 +305,7 @@ TEST(ZrTableOpen, TagThatMissesRecordsIsRebuiltAndADeletedRecordIsNoDamage) {
   }
   ASSERT_TRUE(dbe::SetProductionIndexFlag(dbf, true));
   TZrTable t;
-  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  ASSERT_TRUE(AbreCGTS(t));
   EXPECT_TRUE(QFileInfo::exists(arvore.dados + "CGTS.bk1"));
   EXPECT_EQ(t.RecordCount(), 2);  // the deleted record is not carried
   EXPECT_TRUE(t.LocalizaChave({"000003"}));
@@ -306,12 +313,11 @@ TEST(ZrTableOpen, TagThatMissesRecordsIsRebuiltAndADeletedRecordIsNoDamage) {
 }
 
 TEST(ZrTableOpen, DamagedIndexFilesAreRebuiltAndADamagedDataFileRaises) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   const QString dbf = arvore.dados + "CGTS.DBF", mdx = arvore.dados + "CGTS.MDX";
   {
     TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    ASSERT_TRUE(AbreCGTS(t));
     for (int i = 1; i <= 40; ++i)
       Grava(t, QString("%1").arg(i, 6, 10, QChar('0')), "N", i, QDate(2008, 1, 1));
   }
@@ -332,16 +338,9 @@ TEST(ZrTableOpen, DamagedIndexFilesAreRebuiltAndADamagedDataFileRaises) {
     SCOPED_TRACE(d.nome);
     QFile::remove(arvore.dados + "CGTS.bk1");
     QFile::remove(arvore.dados + "CGTS.bk2");
-    QFile f(mdx);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(d.bytes);
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(mdx, d.bytes));
     TZrTable t;
-    try {
-      ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
-    } catch (const std::exception& e) {
-      FAIL() << e.what();
-    }
+    ASSERT_NO_FATAL_FAILURE(AbreCGTSSemExcecao(t));
     int n = 0;
     for (t.First(); !t.Eof(); t.Next()) ++n;
     EXPECT_EQ(n, 40);
@@ -351,24 +350,20 @@ TEST(ZrTableOpen, DamagedIndexFilesAreRebuiltAndADamagedDataFileRaises) {
   // a data file cut inside its field descriptors cannot be read: an error, no crash, and
   // its bytes stay for whoever can repair them
   const QByteArray cortado = Conteudo(dbf).left(100);
-  QFile f(dbf);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(cortado);
-  f.close();
+  ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, cortado));
   TZrTable t;
-  EXPECT_ANY_THROW(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  EXPECT_ANY_THROW(AbreCGTS(t));
   EXPECT_FALSE(t.Active());
   EXPECT_EQ(Conteudo(dbf).mid(32), cortado.mid(32));
 }
 
 // A table a power cut caught while it was made holds no record: it is made again, empty.
 TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   const QString dbf = arvore.dados + "CGTS.DBF";
   {
     TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    ASSERT_TRUE(AbreCGTS(t));
   }
   const QByteArray feito = Conteudo(dbf);
   const struct {
@@ -384,16 +379,9 @@ TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    QFile f(dbf);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(c.bytes);
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, c.bytes));
     TZrTable t;
-    try {
-      ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
-    } catch (const std::exception& e) {
-      FAIL() << e.what();
-    }
+    ASSERT_NO_FATAL_FAILURE(AbreCGTSSemExcecao(t));
     EXPECT_EQ(t.RecordCount(), 0);
     Grava(t, "000001", "N", 1, QDate(2008, 1, 1));
     EXPECT_TRUE(t.LocalizaChave({"000001"}));
@@ -403,14 +391,9 @@ TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
 // The half-made table is taken away while it is held alone: another station cannot open it
 // between its being found half made and its removal.
 TEST(ZrTableOpen, AHalfMadeTableIsRemovedWhileHeldAlone) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   const QString dbf = arvore.dados + "CGTS.DBF";
-  {
-    QFile f(dbf);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray(40, '\0'));
-  }
+  ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, QByteArray(40, '\0')));
   int vistos = 0, abertos = 0;
   zrtable_interno::AntesDeTirarInacabada = [&](const QString& dados) {
     ++vistos;
@@ -424,7 +407,7 @@ TEST(ZrTableOpen, AHalfMadeTableIsRemovedWhileHeldAlone) {
     outra.Close();
   };
   TZrTable t;
-  EXPECT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  EXPECT_TRUE(AbreCGTS(t));
   zrtable_interno::AntesDeTirarInacabada = nullptr;
   EXPECT_EQ(vistos, 1);
   EXPECT_EQ(abertos, 0);
@@ -465,10 +448,9 @@ TEST(ZrTableOpen, CGCFKeepsTheMostCompleteRecord) {
 }
 
 TEST(ZrTableOpen, PostIsOnDiskBeforeTheNextStationReads) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   TZrTable t;
-  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  ASSERT_TRUE(AbreCGTS(t));
   Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
   dbe::TTable outra;
   outra.SetDatabaseName(arvore.dados);
@@ -488,15 +470,14 @@ int ZrtableContaSincronia(int fd) {
 }
 
 TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   dbe::SetSyncFunction(ZrtableContaSincronia);
   struct Restaura {
     ~Restaura() { dbe::SetSyncFunction(nullptr); }
   } restaura;
   {
     TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+    ASSERT_TRUE(AbreCGTS(t));
     arquivosSincronizados = 0;
     Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
     EXPECT_EQ(arquivosSincronizados, 1);  // its record, in the folder's log
@@ -511,7 +492,7 @@ TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
   ASSERT_TRUE(QFile::remove(arvore.dados + "CGTS.MDX"));
   arquivosSincronizados = pastasSincronizadas = 0;
   TZrTable t;
-  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  ASSERT_TRUE(AbreCGTS(t));
   EXPECT_EQ(t.RecordCount(), 60);
   // the copy, in one batch hold (its journal and index mark at its start, data and index
   // before its commit and the index after it), then once; the swap's journal, at its intent
@@ -525,13 +506,8 @@ TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
 // Another process holds the table exclusively while this one opens it with a catalogue that
 // asks for a rebuild.
 TEST(ZrTableOpen, BusyTableRaises10243AndIsLeftUntouched) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
-  {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
-    Grava(t, "000001", "UM", 1, QDate(2008, 1, 1));
-  }
+  ArvoreCGTS arvore;
+  GravaCGTS({{"000001", "UM", 1, QDate(2008, 1, 1)}});
   std::vector<Linha> novo = LinhasCGTS();
   novo.insert(novo.begin() + 2, Campo("CGTS", "EXTRA", "C", 4));
   arvore.Catalogo(novo);
@@ -561,7 +537,7 @@ TEST(ZrTableOpen, BusyTableRaises10243AndIsLeftUntouched) {
   int codigo = 0;
   TZrTable t;
   try {
-    AbreArquivo(t, "CGTS", "", "", "", false, false, true);
+    AbreCGTS(t);
   } catch (const dbe::EDbeError& e) {
     codigo = e.code();
   }
@@ -579,7 +555,7 @@ TEST(ZrTableOpen, BusyTableRaises10243AndIsLeftUntouched) {
   EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.bk1"));
 
   // once free, the same opening rebuilds it
-  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  ASSERT_TRUE(AbreCGTS(t));
   EXPECT_EQ(t.RecordCount(), 1);
   EXPECT_NE(t.FindField("EXTRA"), nullptr);
 }
@@ -633,10 +609,9 @@ TEST(ZrTableKeys, SearchesUseTheLeadingKeyFieldsOfTheCurrentTag) {
 }
 
 TEST(ZrTableKeys, FunctionsFallAwayFromTheKeyExpression) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   TZrTable t;
-  ASSERT_TRUE(AbreArquivo(t, "CGTS", "", "", "", false, false, true));
+  ASSERT_TRUE(AbreCGTS(t));
   Grava(t, "000001", "UM", 1, QDate(2008, 1, 5));
   Grava(t, "000002", "DOIS", 2, QDate(2008, 1, 3));
   t.SetIndexName("CGTSC");
@@ -650,15 +625,13 @@ TEST(ZrTableKeys, FunctionsFallAwayFromTheKeyExpression) {
 // ---- closing a form's tables ----
 
 TEST(ZrTableForms, FechaTabelasClosesOnlyTheFormsTables) {
-  ArvoreDados arvore;
-  arvore.Catalogo(LinhasCGTS());
+  ArvoreCGTS arvore;
   QObject form, outro;
   TZrTable a(&form), b(&form), c(&outro);
-  for (TZrTable* t : {&a, &b, &c})
-    ASSERT_TRUE(AbreArquivo(*t, "CGTS", "", "", "", false, false, true));
+  for (TZrTable* t : {&a, &b, &c}) ASSERT_TRUE(AbreCGTS(*t));
   {
     TZrTable d(&form);  // freed before: forgotten
-    ASSERT_TRUE(AbreArquivo(d, "CGTS", "", "", "", false, false, true));
+    ASSERT_TRUE(AbreCGTS(d));
   }
   FechaTabelas(&form);
   EXPECT_FALSE(a.Active());

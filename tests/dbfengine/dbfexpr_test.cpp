@@ -194,13 +194,17 @@ TEST_F(ExprTest, IndexKeysHaveFixedWidthsAndSortNegativesLow) {
   rec["TOTAL"].value = TExprValue::MakeNull();
   EXPECT_EQ(Key("TOTAL"), "00000.00");
 
-  EXPECT_EQ(Key("BIG"), "0000000123");
-  EXPECT_EQ(Key("CODE"), "000042");
-  EXPECT_EQ(Key("PAID"), "F");
-  EXPECT_EQ(Key("DT"), "20240307");
-  EXPECT_EQ(Key("NAME"), "ABC DEF   ");
-  EXPECT_EQ(Key("NAME + STR(CODE)"), "ABC DEF       42");
-  EXPECT_EQ(Key("EMPTY + NAME"), "     ABC DEF   ");
+  const struct {
+    const char* expression;
+    const char* key;
+  } keys[] = {{"BIG", "0000000123"},
+              {"CODE", "000042"},
+              {"PAID", "F"},
+              {"DT", "20240307"},
+              {"NAME", "ABC DEF   "},
+              {"NAME + STR(CODE)", "ABC DEF       42"},
+              {"EMPTY + NAME", "     ABC DEF   "}};
+  for (const auto& k : keys) EXPECT_EQ(Key(k.expression), k.key) << k.expression;
   rec["DT"].value = TExprValue::MakeNull();
   EXPECT_EQ(Key("DTOS(DT)"), "        ");
   EXPECT_EQ(Key("UPPER(EMPTY)"), "     ");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstring>
@@ -11,11 +10,17 @@
 
 #include "dbfengine/dbferror.h"
 #include "dbfengine/proxystream.h"
+#include "tests/dbfengine/dbftesthelpers.h"
 
 namespace dbfengine {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Each byte at its offset holds its value.
+void ExpectBytesAt(const uint8_t* bytes, std::initializer_list<std::pair<int, int>> want) {
+  for (const auto& [at, value] : want) EXPECT_EQ(bytes[at], value) << "byte " << at;
+}
 
 struct FormatFieldSpec {
   const char* name;
@@ -91,21 +96,21 @@ TEST(DbfFormat, HeaderMapAndYearByte) {
   uint8_t b[32];
   std::memset(b, 0xEE, sizeof b);
   h.Encode(b);
-  EXPECT_EQ(b[0], 0x83);
-  EXPECT_EQ(b[1], 126);  // 2026 - 1900, what every xBase reader expects
-  EXPECT_EQ(b[2], 12);
-  EXPECT_EQ(b[3], 31);
-  EXPECT_EQ(b[4], 0x04);
-  EXPECT_EQ(b[7], 0x01);
-  EXPECT_EQ(b[8], 0x0B);
-  EXPECT_EQ(b[9], 0x0A);
-  EXPECT_EQ(b[10], 0x0D);
-  EXPECT_EQ(b[11], 0x0C);
+  ExpectBytesAt(b, {{0, 0x83},
+                    {1, 126},  // 2026 - 1900, what every xBase reader expects
+                    {2, 12},
+                    {3, 31},
+                    {4, 0x04},
+                    {7, 0x01},
+                    {8, 0x0B},
+                    {9, 0x0A},
+                    {10, 0x0D},
+                    {11, 0x0C},
+                    {28, 0x03},
+                    {29, 0},
+                    {30, 0},
+                    {31, 0}});
   for (int i = 12; i < 28; ++i) EXPECT_EQ(b[i], 0) << i;
-  EXPECT_EQ(b[28], 0x03);
-  EXPECT_EQ(b[29], 0);
-  EXPECT_EQ(b[30], 0);
-  EXPECT_EQ(b[31], 0);
   const TDbfHeader back = TDbfHeader::Decode(b);
   EXPECT_EQ(back.LastUpdate(), QDate(2026, 12, 31));
   EXPECT_EQ(back.recordCount, 0x01020304u);
@@ -132,15 +137,15 @@ TEST(DbfFormat, DescriptorMaps) {
   uint8_t s[32];
   d.Encode(s, 32);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(s), 10), "ABCDEFGHIJ");
-  EXPECT_EQ(s[10], 0);  // at most 10 characters, byte 10 always 0
-  EXPECT_EQ(s[11], 'C');
-  EXPECT_EQ(s[12], 59);
-  EXPECT_EQ(s[16], 44);  // 300 = 44 + 256
-  EXPECT_EQ(s[17], 1);
-  EXPECT_EQ(s[18], 0x06);
-  EXPECT_EQ(s[19], 0x44);
-  EXPECT_EQ(s[22], 0x11);
-  EXPECT_EQ(s[23], 5);
+  ExpectBytesAt(s, {{10, 0},  // at most 10 characters, byte 10 always 0
+                    {11, 'C'},
+                    {12, 59},
+                    {16, 44},  // 300 = 44 + 256
+                    {17, 1},
+                    {18, 0x06},
+                    {19, 0x44},
+                    {22, 0x11},
+                    {23, 5}});
   for (int i : {13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31}) EXPECT_EQ(s[i], 0) << i;
   TDbfFieldDescriptor back = TDbfFieldDescriptor::Decode(s, 32);
   EXPECT_EQ(back.name, "ABCDEFGHIJ");
@@ -151,15 +156,15 @@ TEST(DbfFormat, DescriptorMaps) {
   uint8_t l[48];
   d.Encode(l, 48);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(l), 31), d.name.substr(0, 31));
-  EXPECT_EQ(l[31], 0);
-  EXPECT_EQ(l[32], 'C');
-  EXPECT_EQ(l[33], 44);
-  EXPECT_EQ(l[34], 1);
-  EXPECT_EQ(l[35], 59);
-  EXPECT_EQ(l[36], 0);
-  EXPECT_EQ(l[37], 0x06);
-  EXPECT_EQ(l[42], 0x44);
-  EXPECT_EQ(l[45], 0x11);
+  ExpectBytesAt(l, {{31, 0},
+                    {32, 'C'},
+                    {33, 44},
+                    {34, 1},
+                    {35, 59},
+                    {36, 0},
+                    {37, 0x06},
+                    {42, 0x44},
+                    {45, 0x11}});
   for (int i : {38, 39, 40, 41, 46, 47}) EXPECT_EQ(l[i], 0) << i;
   back = TDbfFieldDescriptor::Decode(l, 48);
   EXPECT_EQ(back.name, d.name.substr(0, 31));
@@ -424,6 +429,13 @@ TEST(DbfFormat, HostileHeadersRaiseAndWriteNothing) {
   const Bytes good = MakeTable(xBaseVersion::xBaseIII, 0x03, kSixFields,
                                {std::string(67, ' '), std::string(67, ' ')});
   const int hlen = good[8] | (good[9] << 8);
+  // A damage that writes a little-endian 16-bit word of the header.
+  const auto Word = [](int at, int value) {
+    return [at, value](Bytes& b) {
+      b[at] = uint8_t(value);
+      b[at + 1] = uint8_t(value >> 8);
+    };
+  };
   struct Case {
     const char* what;
     std::function<void(Bytes&)> damage;
@@ -435,30 +447,10 @@ TEST(DbfFormat, HostileHeadersRaiseAndWriteNothing) {
       {"truncated header", [](Bytes& b) { b.resize(20); }, "truncated header"},
       {"header cut in the descriptors", [](Bytes& b) { b.resize(100); }, "header beyond the end"},
       {"no terminator", [hlen](Bytes& b) { b[hlen - 2] = 'X'; }, "without terminator"},
-      {"header length inside the descriptors",
-       [](Bytes& b) {
-         b[8] = 80;
-         b[9] = 0;
-       },
-       "without terminator"},
-      {"header length below the descriptors",
-       [](Bytes& b) {
-         b[8] = 20;
-         b[9] = 0;
-       },
-       "header length too small"},
-      {"field wider than the record",
-       [](Bytes& b) {
-         b[10] = 40;
-         b[11] = 0;
-       },
-       "fields wider than the record"},
-      {"record length 0",
-       [](Bytes& b) {
-         b[10] = 0;
-         b[11] = 0;
-       },
-       "record length 0"},
+      {"header length inside the descriptors", Word(8, 80), "without terminator"},
+      {"header length below the descriptors", Word(8, 20), "header length too small"},
+      {"field wider than the record", Word(10, 40), "fields wider than the record"},
+      {"record length 0", Word(10, 0), "record length 0"},
       {"record count beyond file size", [](Bytes& b) { b[4] = 9; }, "record count beyond"},
       {"letter the dialect refuses", [](Bytes& b) { b[32 + 11] = 'T'; },
        "must be xVisualFoxPro or greater for field type \"T\""},
@@ -567,36 +559,24 @@ TEST(DbfFormat, UnknownFieldTypeRefusesTheTable) {
 // The peer reads the field after a type it does not parse by the descriptor's length: B is
 // "bbbb", which a width-0 reading would have given as "VVVV".
 TEST(DbfFormat, PeerFindsTheFieldAfterAnUnknownType) {
-  const char* python = "/usr/bin/python3";
-  if (!QFile::exists(python)) GTEST_SKIP() << "no /usr/bin/python3";
-  QProcess probe;
-  probe.start(python, {"-c", "import dbfread"});
-  probe.waitForFinished();
-  if (probe.exitCode() != 0) GTEST_SKIP() << "no python3-dbfread";
+  if (!dbftest::HasPythonModule("dbfread")) GTEST_SKIP() << "no python3-dbfread";
   QTemporaryDir dir;
   Bytes img = MakeTable(xBaseVersion::xBaseIII, 0x03,
                         {{"A", 'C', 4, 0}, {"X", 'C', 4, 0}, {"B", 'C', 4, 0}}, {" aaaaVVVVbbbb"});
   img[kDbfHeaderSize + 32 + 11] = 'V';
   const QString path = WriteImage(dir, img);
-  QProcess p;
-  p.start(python, {"-c",
-                   "import sys, dbfread\n"
-                   "r = list(dbfread.DBF(sys.argv[1], raw=True))[0]\n"
-                   "print(r['A'].decode(), r['X'].decode(), r['B'].decode())\n",
-                   path});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString(), "aaaa VVVV bbbb");
+  const QString out = dbftest::RunPython(
+      "import sys, dbfread\n"
+      "r = list(dbfread.DBF(sys.argv[1], raw=True))[0]\n"
+      "print(r['A'].decode(), r['X'].decode(), r['B'].decode())\n",
+      {path});
+  ASSERT_FALSE(out.startsWith("ERROR")) << out.toStdString();
+  EXPECT_EQ(out.trimmed().toStdString(), "aaaa VVVV bbbb");
   EXPECT_THROW(ReadFile(path), EXdDbfError);
 }
 
 TEST(DbfFormat, PeerReadsOurHeaderAndDescriptors) {
-  const char* python = "/usr/bin/python3";
-  if (!QFile::exists(python)) GTEST_SKIP() << "no /usr/bin/python3";
-  QProcess probe;
-  probe.start(python, {"-c", "import dbfread"});
-  probe.waitForFinished();
-  if (probe.exitCode() != 0) GTEST_SKIP() << "no python3-dbfread";
+  if (!dbftest::HasPythonModule("dbfread")) GTEST_SKIP() << "no python3-dbfread";
 
   QTemporaryDir dir;
   const std::string r1 = std::string(" ") + "Joao                          " + "   42" +
@@ -615,11 +595,8 @@ TEST(DbfFormat, PeerReadsOurHeaderAndDescriptors) {
       "r = t.records[0]\n"
       "print(r['NOME'].strip(), r['QTD'], r['GRANDE'], r['VALOR'], r['DATA'].isoformat(), "
       "r['ATIVO'])\n";
-  QProcess p;
-  p.start(python, {"-c", script, path});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  const QString out = QString::fromUtf8(p.readAllStandardOutput());
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const QString out = dbftest::RunPython(script, {path});
+  ASSERT_FALSE(out.startsWith("ERROR")) << out.toStdString();
   const QStringList lines = out.split('\n');
   ASSERT_GE(lines.size(), 3);
   EXPECT_EQ(lines[0].toStdString(), "3 2026-03-15 1 1");  // the year byte read back as 2026

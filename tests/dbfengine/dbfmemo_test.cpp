@@ -27,8 +27,17 @@ TAccessMode SharedReadWrite() {
   return m;
 }
 
+// A memo field of a record, blank until a save points it at its blocks.
+struct TCampo {
+  TCampo() { memset(p, ' ', sizeof p); }
+  operator uint8_t*() { return p; }
+  uint8_t p[10];
+};
+
 class MemoTest : public ::testing::Test {
  protected:
+  MemoTest() { memoDef.field_type = 'M'; }
+
   QString Dbf() const { return dir.filePath("t.dbf"); }
 
   // A new memo file of the version byte, opened for writing.
@@ -52,9 +61,7 @@ class MemoTest : public ::testing::Test {
 TEST_F(MemoTest, DBaseIIIPlacesMemosAfterTheFileEnd) {
   Create(0x83, xBaseVersion::xBaseIII);
   EXPECT_EQ(FileBytes(), QByteArray("Memo file v1"));
-  memoDef.field_type = 'M';
-  uint8_t a[10], b[10], c[10];
-  memset(a, ' ', 10), memset(b, ' ', 10), memset(c, ' ', 10);
+  TCampo a, b, c;
   memo.Save(memoDef, a, 10, "0123456789");
   EXPECT_EQ(Ptr(a), "         1");
   memo.Save(memoDef, b, 10, QByteArray(600, 'x'));
@@ -84,9 +91,7 @@ TEST_F(MemoTest, DBaseIIIPlacesMemosAfterTheFileEnd) {
 TEST_F(MemoTest, OemTextAndEncipheredContents) {
   Create(0x83, xBaseVersion::xBaseIII);
   memo.OEM = true;
-  memoDef.field_type = 'M';
-  uint8_t f[10];
-  memset(f, ' ', 10);
+  TCampo f;
   const QByteArray ansi = QString::fromUtf8("Razão Social Ltda").toLatin1();
   memo.Save(memoDef, f, 10, ansi);
   EXPECT_EQ(memo.Read(memoDef, f, 10), ansi);
@@ -102,8 +107,7 @@ TEST_F(MemoTest, OemTextAndEncipheredContents) {
   TXdDBFFieldDef clob;
   clob.field_type = 'E';
   clob.extend_type = TXdDBFType::dbftClob;
-  uint8_t g[10];
-  memset(g, ' ', 10);
+  TCampo g;
   memo.Save(clob, g, 10, "SECRET CONTENT OF A CLOB");
   EXPECT_FALSE(FileBytes().contains("SECRET"));
   EXPECT_EQ(memo.Read(clob, g, 10), QByteArray("SECRET CONTENT OF A CLOB"));
@@ -119,9 +123,7 @@ TEST_F(MemoTest, OemTextAndEncipheredContents) {
 
 TEST_F(MemoTest, DBaseIVReusesFreedChains) {
   Create(0x8B, xBaseVersion::xBaseIV, 512);
-  memoDef.field_type = 'M';
-  uint8_t a[10], b[10];
-  memset(a, ' ', 10), memset(b, ' ', 10);
+  TCampo a, b;
   memo.Save(memoDef, a, 10, QByteArray(1000, 'a'));  // 2 blocks at 1
   memo.Save(memoDef, b, 10, "b");                    // 1 block at 3
   EXPECT_EQ(Ptr(a), "         1");
@@ -134,8 +136,7 @@ TEST_F(MemoTest, DBaseIVReusesFreedChains) {
   EXPECT_EQ(Ptr(a), "         1");
   memo.Save(memoDef, a, 10, "small");  // frees 2 blocks, takes 1, leaves 1 free at 2
   EXPECT_EQ(Ptr(a), "         1");
-  uint8_t c[10];
-  memset(c, ' ', 10);
+  TCampo c;
   memo.Save(memoDef, c, 10, "takes the remainder");
   EXPECT_EQ(Ptr(c), "         2");
   memo.Save(memoDef, b, 10, QByteArray(600, 'd'));  // block 3 freed, too small: appended
@@ -149,9 +150,7 @@ TEST_F(MemoTest, DBaseIVReusesFreedChains) {
 // record still points at that chain, which no later save may hand out.
 TEST_F(MemoTest, DBaseIVSaveRefusedByAFullDiskKeepsTheOldChain) {
   Create(0x8B, xBaseVersion::xBaseIV, 512);
-  memoDef.field_type = 'M';
-  uint8_t a[10], b[10];
-  memset(a, ' ', 10), memset(b, ' ', 10);
+  TCampo a, b;
   memo.Save(memoDef, a, 10, QByteArray(1000, 'a'));  // 2 blocks at 1
   const QByteArray before = FileBytes();
   pid_t pid = fork();
@@ -181,9 +180,7 @@ TEST_F(MemoTest, DBaseIVSaveRefusedByAFullDiskKeepsTheOldChain) {
 
 TEST_F(MemoTest, FoxProAdvancesTheNextFreeBlock) {
   Create(0xF5, xBaseVersion::xFoxPro, 64);
-  memoDef.field_type = 'M';
-  uint8_t f[10];
-  memset(f, ' ', 10);
+  TCampo f;
   memo.Save(memoDef, f, 10, QByteArray(100, 'm'));
   EXPECT_EQ(Ptr(f), "         1");
   QByteArray bytes = FileBytes();
@@ -195,7 +192,6 @@ TEST_F(MemoTest, FoxProAdvancesTheNextFreeBlock) {
 TEST_F(MemoTest, VisualFoxProTextAndBinaryColumns) {
   Create(0x30, xBaseVersion::xVisualFoxPro, 64);
   memo.OEM = true;
-  memoDef.field_type = 'M';
   TXdDBFFieldDef binDef;
   binDef.field_type = 'M';
   binDef.FieldFlag.BinaryColumn = true;
@@ -221,9 +217,7 @@ TEST_F(MemoTest, SaveWithoutTheMemoLockFailsAndWritesNothing) {
   locks.LobLockProtocol = LockProtocolType::lpDB4Lock;
   locks.WaitBusyRes = 2;
   memo.Locks = &locks;
-  memoDef.field_type = 'M';
-  uint8_t f[10];
-  memset(f, ' ', 10);
+  TCampo f;
   memo.Save(memoDef, f, 10, "first");
   EXPECT_FALSE(locks.MemoLocked());  // released after the save
 
@@ -245,7 +239,6 @@ TEST_F(MemoTest, SaveWithoutTheMemoLockFailsAndWritesNothing) {
 }
 
 TEST_F(MemoTest, DamagedFilesRaiseInsteadOfCrashingOrHanging) {
-  memoDef.field_type = 'M';
   auto field = [](const char* ptr) {
     std::string s(ptr);
     s.insert(0, 10 - s.size(), ' ');
@@ -322,9 +315,7 @@ TEST_F(MemoTest, DamagedFilesRaiseInsteadOfCrashingOrHanging) {
 
 TEST_F(MemoTest, PackWritesEveryContentIntoAFreshFile) {
   Create(0x8B, xBaseVersion::xBaseIV);
-  memoDef.field_type = 'M';
-  uint8_t a[10], b[10];
-  memset(a, ' ', 10), memset(b, ' ', 10);
+  TCampo a, b;
   memo.Save(memoDef, a, 10, QByteArray(3000, 'a'));
   memo.Save(memoDef, b, 10, "b");
   memo.Save(memoDef, a, 10, "a");  // leaves free blocks behind
@@ -355,14 +346,9 @@ TEST_F(MemoTest, PythonDbfPeerReadsAndWritesOurMemos) {
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.type);
     const QString dbf = dir.filePath(QString("peer_%1.dbf").arg(k.type));
-    const QString out = dbftest::RunPython(
-        "import dbf, sys\n"
-        "t = dbf.Table(sys.argv[1], 'notes M; name C(5)', dbf_type=sys.argv[2])\n"
-        "t.open(dbf.READ_WRITE)\n"
-        "for m in ('short', 'x' * 700, 'line1\\r\\nline2'):\n"
-        "    t.append((m, 'n'))\n"
-        "t.close()\n",
-        {dbf, k.type});
+    const QString out =
+        dbftest::WriteWithPythonDbf(dbf, k.type, "notes M; name C(5)",
+                                    "[(m, 'n') for m in ('short', 'x' * 700, 'line1\\r\\nline2')]");
     ASSERT_FALSE(out.startsWith("ERROR")) << out.toStdString();
     QByteArray table = dbftest::FileBytes(dbf);
     ASSERT_GT(table.size(), 32);
@@ -371,7 +357,6 @@ TEST_F(MemoTest, PythonDbfPeerReadsAndWritesOurMemos) {
     const int recordLength = static_cast<uint8_t>(table[10]) | static_cast<uint8_t>(table[11]) << 8;
     ASSERT_TRUE(
         memo.Open(dbf, k.version, k.format, SharedReadWrite(), TProxyStreamType::pstFile, nullptr));
-    memoDef.field_type = 'M';
     const QByteArray expected[] = {"short", QByteArray(700, 'x'), "line1\r\nline2"};
     for (int r = 0; r < 3; ++r) {
       auto* field = reinterpret_cast<uint8_t*>(table.data() + headerLength + r * recordLength + 1);

@@ -21,10 +21,16 @@ using dbftest::WriteFile;
 
 constexpr uint32_t kRwSharedNested = TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone;
 
+// n open on the master's ITEMS field.
+void OpenItems(TXdNestedDBF& n, TXdDbfTable& m) {
+  n.SetDataSetField(m.FieldByName("ITEMS"));
+  n.Open();
+}
+
 // NAME C(10), ITEMS holding a table of CODE C(5) and QTY N(5), on two master records; with
-// notes, CODE C(5) and NOTE M on one master record.
+// notes, CODE C(5) and NOTE M on one master record. nested, when given, is opened on ITEMS.
 void MakeMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType kind,
-                bool notes = false) {
+                bool notes = false, TXdNestedDBF* nested = nullptr) {
   m.SetDBFFileName(path);
   m.SetDbfVersion(v);
   m.DBFFieldDefs().Add("NAME", 'C', 10);
@@ -38,13 +44,16 @@ void MakeMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType 
   m.AccessMode().SetAccessMode(kRwSharedNested);
   m.Open();
   m.AppendRecord({"um"});
-  if (notes) return;
-  m.AppendRecord({"dois"});
-  m.First();
+  if (!notes) {
+    m.AppendRecord({"dois"});
+    m.First();
+  }
+  if (nested) OpenItems(*nested, m);
 }
 
-void MakeMemoMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType kind) {
-  MakeMaster(m, path, v, kind, true);
+void MakeMemoMaster(TXdDbfTable& m, const QString& path, xBaseVersion v, TXdDBFType kind,
+                    TXdNestedDBF* nested = nullptr) {
+  MakeMaster(m, path, v, kind, true, nested);
 }
 
 // The master table at path, open (in the mode, when one is given).
@@ -54,10 +63,10 @@ void OpenMaster(TXdDbfTable& m, const QString& path, uint32_t mode = 0) {
   m.Open();
 }
 
-// n open on the master's ITEMS field.
-void OpenItems(TXdNestedDBF& n, TXdDbfTable& m) {
-  n.SetDataSetField(m.FieldByName("ITEMS"));
-  n.Open();
+// The master table at path open, and n on its ITEMS field.
+void OpenMaster(TXdDbfTable& m, const QString& path, TXdNestedDBF& n) {
+  OpenMaster(m, path);
+  OpenItems(n, m);
 }
 
 QStringList Codes(TXdDbfTable& t) {
@@ -104,9 +113,8 @@ TEST(DbfNested, RoundTripThroughTheMaster) {
     EXPECT_EQ(FieldBytes(m, "ITEMS"), pointer);
   }
   TXdDbfTable m;
-  OpenMaster(m, path);
   TXdNestedDBF n;
-  OpenItems(n, m);
+  OpenMaster(m, path, n);
   EXPECT_EQ(Codes(n), QStringList({"*A1", "A2"}));
   m.SetSetDeleted(true);  // the nested table hides deleted records as its master does
   n.Close();
@@ -118,9 +126,9 @@ TEST(DbfNested, RoundTripThroughTheMaster) {
 TEST(DbfNested, FoxProBinaryPointerBlock) {
   QTemporaryDir dir;
   TXdDbfTable m;
-  MakeMaster(m, dir.filePath("f.dbf"), xBaseVersion::xFoxPro, TXdDBFType::dbftDBFDataSet_NB);
   TXdNestedDBF n;
-  OpenItems(n, m);
+  MakeMaster(m, dir.filePath("f.dbf"), xBaseVersion::xFoxPro, TXdDBFType::dbftDBFDataSet_NB, false,
+             &n);
   n.AppendRecord({"X", 1});
   m.Post();
   const QByteArray ref = FieldBytes(m, "ITEMS");
@@ -189,9 +197,8 @@ TEST(DbfNested, MemoFieldsLiveInTheMastersMemoFile) {
     const QString text = QString::fromUtf8("Observação que passa de um bloco. ").repeated(20);
     {
       TXdDbfTable m;
-      MakeMemoMaster(m, path, c.version, c.kind);
       TXdNestedDBF n;
-      OpenItems(n, m);
+      MakeMemoMaster(m, path, c.version, c.kind, &n);
       n.AppendRecord({"A1", text});
       n.AppendRecord({"A2", QVariant()});
       m.Post();
@@ -207,9 +214,8 @@ TEST(DbfNested, MemoFieldsLiveInTheMastersMemoFile) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("m_1.dbt")));
     EXPECT_TRUE(FileBytes(dir.filePath(c.memoFile)).contains("curta"));
     TXdDbfTable m;
-    OpenMaster(m, path);
     TXdNestedDBF n;
-    OpenItems(n, m);
+    OpenMaster(m, path, n);
     ASSERT_EQ(Codes(n), QStringList({"A1", "A2"}));
     n.First();
     EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "curta");
@@ -223,9 +229,8 @@ TEST(DbfNested, MemoFieldsLiveInTheMastersMemoFile) {
 TEST(DbfNested, OldNotesSurviveAMasterCancel) {
   QTemporaryDir dir;
   TXdDbfTable m;
-  MakeMemoMaster(m, dir.filePath("m.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
   TXdNestedDBF n;
-  OpenItems(n, m);
+  MakeMemoMaster(m, dir.filePath("m.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet, &n);
   n.AppendRecord({"A1", "primeira nota"});
   m.Post();
   n.First();
@@ -253,9 +258,8 @@ TEST(DbfNested, MasterMemoPackKeepsNestedNotes) {
     qint64 before = 0;
     {
       TXdDbfTable m;
-      MakeMemoMaster(m, path, v, TXdDBFType::dbftDBFDataSet_NB);
       TXdNestedDBF n;
-      OpenItems(n, m);
+      MakeMemoMaster(m, path, v, TXdDBFType::dbftDBFDataSet_NB, &n);
       n.AppendRecord({"A1", big});
       n.AppendRecord({"A2", "segunda"});
       m.Post();
@@ -272,9 +276,8 @@ TEST(DbfNested, MasterMemoPackKeepsNestedNotes) {
     }
     EXPECT_LT(QFileInfo(memoName).size(), before - 2000);
     TXdDbfTable m;
-    OpenMaster(m, path);
     TXdNestedDBF n;
-    OpenItems(n, m);
+    OpenMaster(m, path, n);
     ASSERT_EQ(Codes(n), QStringList({"A1", "A2"}));
     n.First();
     EXPECT_EQ(n.FieldByName("NOTE")->AsString(), "primeira");
@@ -337,9 +340,8 @@ TEST(DbfNested, MasterWithoutMemoFile) {
   const QString path = dir.filePath("m.dbf");
   {
     TXdDbfTable m;
-    MakeMaster(m, path, xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
     TXdNestedDBF n;
-    OpenItems(n, m);
+    MakeMaster(m, path, xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet, false, &n);
     n.AppendRecord({"A1", 1});
     m.Post();
   }
@@ -374,9 +376,9 @@ TEST(DbfNested, MasterWithoutMemoFile) {
 TEST(DbfNested, FieldChangesReachTheMaster) {
   QTemporaryDir dir;
   TXdDbfTable m;
-  MakeMaster(m, dir.filePath("m.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
   TXdNestedDBF n;
-  OpenItems(n, m);
+  MakeMaster(m, dir.filePath("m.dbf"), xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet, false,
+             &n);
   TDataSource source(&m);
   std::vector<TField*> seen;
   source.OnDataChange = [&](TDataSource&, TField* f) {
@@ -552,9 +554,8 @@ TEST(DbfNested, DamagedContentsRaise) {
     int block = 0;
     {
       TXdDbfTable m;
-      MakeMaster(m, path, xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet);
       TXdNestedDBF n;
-      OpenItems(n, m);
+      MakeMaster(m, path, xBaseVersion::xBaseIV, TXdDBFType::dbftDBFDataSet, false, &n);
       n.AppendRecord({"A1", 3});
       m.Post();
       at = m.HeaderLength() + TXdDbfTable::FieldDefOf(*m.FieldByName("ITEMS"))->Offset();

@@ -370,14 +370,8 @@ TEST(DbfTableLob, UpperCaseMemoFilesOfDosProducts) {
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.type);
     const QString base = dir.filePath(QString("m_%1").arg(k.type));
-    const QString out = dbftest::RunPython(
-        "import dbf, sys\n"
-        "t = dbf.Table(sys.argv[1] + '.dbf', 'name C(5); notes M', dbf_type=sys.argv[2])\n"
-        "t.open(dbf.READ_WRITE)\n"
-        "for m in ('um', 'y' * 900, ''):\n"
-        "    t.append(('n', m))\n"
-        "t.close()\n",
-        {base, k.type});
+    const QString out = dbftest::WriteWithPythonDbf(base + ".dbf", k.type, "name C(5); notes M",
+                                                    "[('n', m) for m in ('um', 'y' * 900, '')]");
     ASSERT_FALSE(out.startsWith("ERROR")) << out.toStdString();
     const QString upper = base.section('/', 0, -2) + "/" + base.section('/', -1).toUpper();
     ASSERT_TRUE(QFile::rename(base + ".dbf", upper + ".DBF"));

@@ -55,6 +55,22 @@ inline QString RunPython(const QString& script, const QStringList& args = {}) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A table python3-dbf writes at path, of its dbf_type, with the fields in its notation and the
+// rows a Python expression yields (tuples); answers RunPython's output.
+inline QString WriteWithPythonDbf(const QString& path, const QString& type, const QString& fields,
+                                  const QString& rows) {
+  return RunPython(
+      "import dbf, sys\n"
+      "t = dbf.Table(sys.argv[1], sys.argv[3], dbf_type=sys.argv[2])\n"
+      "t.open(dbf.READ_WRITE)\n"
+      "for r in " +
+          rows +
+          ":\n"
+          "    t.append(r)\n"
+          "t.close()\n",
+      {path, type, fields});
+}
+
 // LC_NUMERIC switched to a locale that writes numbers with a decimal comma (pt_BR, as on the
 // offices' desktops), made with localedef in a temporary folder when the system has none;
 // the old locale comes back when it goes. ok() is false when no such locale can be had.

@@ -39,6 +39,15 @@ void Limit(TXdNTXBuffers& c, int buffers, int pages) {
   c.PagesPerBuffer = pages;
 }
 
+// A cache of buffers of perBuffer pages over a file of `pages` pages; page, where a read puts
+// the page's address.
+struct Cached {
+  Cached(int pages, int perBuffer) : f(pages) { c.PagesPerBuffer = perBuffer; }
+  PageFile f;
+  TXdNTXBuffers c;
+  uint8_t* page = nullptr;
+};
+
 }  // namespace
 
 TEST(NtxCache, LimitWithEveryBufferPinnedRaises) {
@@ -77,10 +86,8 @@ TEST(NtxCache, EvictionKeepsBuffersSortedAndTakesTheLeastUsed) {
 }
 
 TEST(NtxCache, FlushWritesTheDirtySpanOnly) {
-  PageFile f(8);
-  TXdNTXBuffers c;
-  c.PagesPerBuffer = 4;
-  uint8_t* page = nullptr;
+  Cached cached(8, 4);
+  auto& [f, c, page] = cached;
   TXdNTXNode* n1 = c.GetNTXBuffer(f.s, 1024, page, true);
   std::memset(page, 0xA1, kNtxPageSize);
   n1->Dirty = true;
@@ -100,10 +107,8 @@ TEST(NtxCache, FlushWritesTheDirtySpanOnly) {
 }
 
 TEST(NtxCache, AppendedPageIsNotRead) {
-  PageFile f(2);
-  TXdNTXBuffers c;
-  c.PagesPerBuffer = 1;
-  uint8_t* page = nullptr;
+  Cached cached(2, 1);
+  auto& [f, c, page] = cached;
   TXdNTXNode* n = c.GetNTXBuffer(f.s, 1024, page, false);
   EXPECT_EQ(page[0], 0);  // the file holds 1 there
   c.ReleaseBuffer(n);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "dbfengine/accessmode.h"
@@ -62,25 +63,40 @@ Pairs NtxindexExpected(const std::vector<std::string>& names, bool unique = fals
   return v;
 }
 
-Pairs NtxindexWalk(TXdNTXIndex& ix) {
+// The keys with their records in the index's order, walked from the first key or (backward)
+// from the last.
+Pairs NtxindexWalk(TXdNTXIndex& ix, bool backward = false) {
   Pairs v;
-  for (auto r = ix.FirstKey(); r == dbfengine::grOK; r = ix.NextKey()) {
+  for (auto r = backward ? ix.LastKey() : ix.FirstKey(); r == dbfengine::grOK;
+       r = backward ? ix.PriorKey() : ix.NextKey()) {
     std::string k;
     ix.GetCurrentKey(k);
     v.push_back({k, ix.GetCurrentRec()});
   }
+  if (backward) std::reverse(v.begin(), v.end());
   return v;
 }
 
-Pairs WalkBack(TXdNTXIndex& ix) {
-  Pairs v;
-  for (auto r = ix.LastKey(); r == dbfengine::grOK; r = ix.PriorKey()) {
-    std::string k;
-    ix.GetCurrentKey(k);
-    v.push_back({k, ix.GetCurrentRec()});
+// An index of the key expression on the table, built from its records.
+TXdNTXIndex& BuiltIndex(TXdDBFNTX& t, const QString& path, const char* key) {
+  TXdNTXIndex& ix = t.AddIndex(path);
+  ix.SetKeyExpresion(key);
+  ix.CreateIndex(false, 65536);
+  return ix;
+}
+
+// The text the table's refusal of the step raises with; "done" when it went through.
+std::string Refusal(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const EXdDbfError& e) {
+    return e.what();
   }
-  std::reverse(v.begin(), v.end());
-  return v;
+  return "done";
+}
+
+Pairs WalkBack(TXdNTXIndex& ix) {
+  return NtxindexWalk(ix, true);
 }
 
 // Perl's XBase::Index reads NTX files: the independent view of what we wrote.
@@ -394,12 +410,8 @@ TEST(NtxTable, RangeNeedsAnIndexOverTheFieldsAndHidesOthers) {
   TXdDBFNTX t;
   OpenTable(t, f.dbf);
   EXPECT_THROW(t.SetRangeByValues("NAME", {QString("AB")}), EXdDbfError);
-  TXdNTXIndex& byName = t.AddIndex(f.ntx);
-  byName.SetKeyExpresion("NAME");
-  byName.CreateIndex(false, 65536);
-  TXdNTXIndex& byN = t.AddIndex(f.dir.filePath("n.ntx"));
-  byN.SetKeyExpresion("STR(N,6)");
-  byN.CreateIndex(false, 65536);
+  TXdNTXIndex& byName = BuiltIndex(t, f.ntx, "NAME");
+  BuiltIndex(t, f.dir.filePath("n.ntx"), "STR(N,6)");
   t.SetIndexName("N");
   EXPECT_EQ(t.IndexName(), "n");
   t.SetIndexName("nothing");
@@ -480,18 +492,16 @@ TEST(NtxTable, AppendRefusedByAnIndexLockWritesNothing) {
   TXdNTXIndex& ix = t.AddIndex(f.ntx);
   ASSERT_TRUE(ix.Open());
   const QByteArray table = dbftest::FileBytes(f.dbf), index = dbftest::FileBytes(f.ntx);
+  // The post refused with the text, both files as they were.
+  const auto refused = [&](const char* text) {
+    EXPECT_EQ(Refusal([&] { t.Post(); }), text);
+    EXPECT_EQ(dbftest::FileBytes(f.dbf), table);
+    EXPECT_EQ(dbftest::FileBytes(f.ntx), index);
+  };
   ASSERT_TRUE(held.FLock());
   t.Append();
   t.FieldByName("NAME")->SetAsString("AAAA");
-  try {
-    t.Post();
-    ADD_FAILURE() << "appended without the index lock";
-  } catch (const EXdDbfError& e) {
-    EXPECT_STREQ(e.what(),
-                 "TXdDbfTable.InternalAddRecord: Can not add key to index file (FLock is false).");
-  }
-  EXPECT_EQ(dbftest::FileBytes(f.dbf), table);
-  EXPECT_EQ(dbftest::FileBytes(f.ntx), index);
+  refused("TXdDbfTable.InternalAddRecord: Can not add key to index file (FLock is false).");
   EXPECT_FALSE(ix.LockHeld());
   t.Cancel();
 
@@ -499,16 +509,7 @@ TEST(NtxTable, AppendRefusedByAnIndexLockWritesNothing) {
   t.SetRecNo(2);
   t.Edit();
   t.FieldByName("NAME")->SetAsString("ZZZZ");
-  try {
-    t.Post();
-    ADD_FAILURE() << "posted a key change without the index lock";
-  } catch (const EXdDbfError& e) {
-    EXPECT_STREQ(
-        e.what(),
-        "TXdDbfTable.InternalPost: Can not Delete/add key to index file (FLock is false).");
-  }
-  EXPECT_EQ(dbftest::FileBytes(f.dbf), table);
-  EXPECT_EQ(dbftest::FileBytes(f.ntx), index);
+  refused("TXdDbfTable.InternalPost: Can not Delete/add key to index file (FLock is false).");
   t.Cancel();
   t.Edit();
   t.FieldByName("NAME")->SetAsString(t.FieldByName("NAME")->AsString());
@@ -671,12 +672,8 @@ TEST(NtxTable, KeyOrderReadWithoutTheIndexLockRaises) {
   ASSERT_FALSE(t.Eof());
   ASSERT_TRUE(dela.FLock());
   t.Next();  // still inside the window read before the lock was taken
-  try {
-    t.Next();
-    ADD_FAILURE() << "moved without the index lock";
-  } catch (const EXdDbfError& e) {
-    EXPECT_STREQ(e.what(), "TXdDbfTable: Can not read from index file (FLock is false).");
-  }
+  EXPECT_EQ(Refusal([&] { t.Next(); }),
+            "TXdDbfTable: Can not read from index file (FLock is false).");
   ASSERT_TRUE(dela.FUnLock());
   int n = 0;
   for (t.First(); !t.Eof(); t.Next()) ++n;
@@ -842,9 +839,7 @@ TEST(NtxTable, MovesInKeyOrderAndSwitchesIndexes) {
   NtxFixture f(120);
   TXdDBFNTX t;
   OpenTable(t, f.dbf, kNtxShared);
-  TXdNTXIndex& byName = t.AddIndex(f.ntx);
-  byName.SetKeyExpresion("NAME");
-  byName.CreateIndex(false, 65536);
+  BuiltIndex(t, f.ntx, "NAME");
   TXdNTXIndex& byN = t.AddIndex(f.dir.filePath("n.ntx"));
   byN.SetKeyExpresion("N");  // numeric keys: negatives sort first
   byN.CreateIndexUsingSorter(TXdSorterClass::Merge4PathSorter, false);
@@ -970,9 +965,7 @@ TEST(NtxIndexObject, UpperCaseFileIsFound) {
   {
     TXdDBFNTX t;
     OpenTable(t, f.dbf);
-    TXdNTXIndex& ix = t.AddIndex(upper);
-    ix.SetKeyExpresion("NAME");
-    ix.CreateIndex(false, 65536);
+    BuiltIndex(t, upper, "NAME");
   }
   ASSERT_FALSE(QFile::exists(f.ntx));
   TXdDBFNTX t;
@@ -1346,12 +1339,8 @@ struct MasterDetail {
     OpenWith(m, master, kNtxShared);
     TXdDBFNTX maker;
     OpenWith(maker, detail);
-    TXdNTXIndex& ix = maker.AddIndex(dir.filePath("codename.ntx"));
-    ix.SetKeyExpresion("CODE+NAME");
-    ix.CreateIndex(false, 65536);
-    TXdNTXIndex& other = maker.AddIndex(dir.filePath("namecode.ntx"));
-    other.SetKeyExpresion("NAME+CODE");  // CODE is not a leading field
-    other.CreateIndex(false, 65536);
+    BuiltIndex(maker, dir.filePath("codename.ntx"), "CODE+NAME");
+    BuiltIndex(maker, dir.filePath("namecode.ntx"), "NAME+CODE");  // CODE is not a leading field
     maker.Close();
     d.SetDBFFileName(detail);
     d.AccessMode().SetAccessMode(kNtxShared);
@@ -1413,12 +1402,8 @@ struct Located {
     MakeCodeTable(dbf, rows);
     TXdDBFNTX t;
     OpenWith(t, dbf);
-    TXdNTXIndex& ix = t.AddIndex(dir.filePath("name.ntx"));
-    ix.SetKeyExpresion("NAME");
-    ix.CreateIndex(false, 65536);
-    TXdNTXIndex& ix2 = t.AddIndex(dir.filePath("codename.ntx"));
-    ix2.SetKeyExpresion("CODE+NAME");
-    ix2.CreateIndex(false, 65536);
+    BuiltIndex(t, dir.filePath("name.ntx"), "NAME");
+    BuiltIndex(t, dir.filePath("codename.ntx"), "CODE+NAME");
     t.SetRecNo(3);
     t.Delete();
     t.Close();

@@ -32,19 +32,27 @@ namespace {
 
 using namespace livro;
 
-TLayoutImportacao LayoutDelimitado() {
+// A layout of the kind (1 fixed, 2 delimited) and document number, its fields' position codes.
+TLayoutImportacao Layout(const char* nome, const char* tipo, const char* numdoc,
+                         std::initializer_list<std::pair<TCampoLayout, const char*>> campos) {
   TLayoutImportacao l;
+  l.NOME = nome;
+  l.TIPO = tipo;
+  l.NUMDOC = numdoc;
+  for (const auto& [campo, posicao] : campos) l.Campos[campo] = posicao;
+  return l;
+}
+
+TLayoutImportacao LayoutDelimitado() {
+  TLayoutImportacao l = Layout("DELIM", "2", "99001",
+                               {{clContaDebito, "001000"},
+                                {clContaCredito, "002000"},
+                                {clValor, "003000  S"},
+                                {clData, "004002  2"},
+                                {clComplemento, "005000"},
+                                {clCodigoHistorico, "006000"}});
   l.CODIGO = "01";
-  l.NOME = "DELIM";
-  l.TIPO = "2";
   l.SEPARADOR = ";";
-  l.NUMDOC = "99001";
-  l.Campos[clContaDebito] = "001000";
-  l.Campos[clContaCredito] = "002000";
-  l.Campos[clValor] = "003000  S";
-  l.Campos[clData] = "004002  2";
-  l.Campos[clComplemento] = "005000";
-  l.Campos[clCodigoHistorico] = "006000";
   return l;
 }
 
@@ -60,6 +68,15 @@ class ImportaTeste : public TLivroTeste {
       f.write("\r\n");
     }
     return caminho;
+  }
+  // The book's company active and the layout registered, for the import dialog to offer it.
+  static void NoDialogo(const TLayoutImportacao& l) {
+    AtivaEmpresaDoLivro();
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCI", {}, {}, {}, false, false, true));
+    t.Append();
+    l.GravaNoRegistro(t);
+    t.Post();
   }
   static TParametrosImportacao Parametros(const QString& arquivo, const TLayoutImportacao& l) {
     return ParametrosImportacaoMarco(arquivo, l);
@@ -137,14 +154,7 @@ TEST_F(ImportaTeste, SubstituicaoNumMesEncerradoNaoApagaODocumentoAntigo) {
 // The dialog names the closed month before it reads the file or offers to delete the
 // document already there: the refusal is the only message.
 TEST_F(ImportaTeste, DialogoRecusaMesEncerradoAntesDeQualquerPergunta) {
-  AtivaEmpresaDoLivro();
-  {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGCI", {}, {}, {}, false, false, true));
-    t.Append();
-    LayoutDelimitado().GravaNoRegistro(t);
-    t.Post();
-  }
+  ASSERT_NO_FATAL_FAILURE(NoDialogo(LayoutDelimitado()));
   const QString arq = Arquivo(Boas().mid(0, 2));
   Importa(Parametros(arq, LayoutDelimitado()));
   LinhaDeEncerramento("03", "2");
@@ -223,16 +233,13 @@ TEST_F(ImportaTeste, PainelMostraCadaContaComONomeOuPorQueEDesconhecida) {
 TEST_F(ImportaTeste, LayoutFixoComCodigosReduzidos) {
   Acesso(kCaixa, "012", "");
   Acesso(kVendas, "345", "00000");
-  TLayoutImportacao l;
-  l.NOME = "FIXO";
-  l.TIPO = "1";
-  l.NUMDOC = "99002";
   // debit 1-3, credit 4-6, value 7-18 right-aligned without point, date 19-26 dd/mm/aa
-  l.Campos[clContaDebito] = "001003 E";
-  l.Campos[clContaCredito] = "004003 E";
-  l.Campos[clValor] = "007012 DN";
-  l.Campos[clData] = "019006 D1";
-  l.Campos[clNomeFornecedor] = "025020 E";
+  const TLayoutImportacao l = Layout("FIXO", "1", "99002",
+                                     {{clContaDebito, "001003 E"},
+                                      {clContaCredito, "004003 E"},
+                                      {clValor, "007012 DN"},
+                                      {clData, "019006 D1"},
+                                      {clNomeFornecedor, "025020 E"}});
   const QString arq = Arquivo({" 12345      150075150325Açougue Ñandu", "012345000000010000200325x"});
   Importa(Parametros(arq, l));
   const auto lancs = LeLancamentos(3);
@@ -337,14 +344,7 @@ TEST_F(ImportaTeste, DiaEscapadoOuFechadoCancelaAImportacao) {
   EXPECT_TRUE(r.entradas.empty());
 
   // The import dialog: Escape on the day question brings back the choices, nothing imported.
-  AtivaEmpresaDoLivro();
-  {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGCI", {}, {}, {}, false, false, true));
-    t.Append();
-    l.GravaNoRegistro(t);
-    t.Post();
-  }
+  ASSERT_NO_FATAL_FAILURE(NoDialogo(l));
   TfrmIntegracaoCon dlg;
   dlg.cbxMes->setCurrentIndex(2);
   dlg.cmbConf->setCurrentIndex(0);
@@ -470,14 +470,7 @@ TEST(LayoutsImportacao, FaixaDoNumeroDeDocumento) {
 }
 
 TEST_F(ImportaTeste, DialogoRecusaArquivoRuimEMostraAListagem) {
-  AtivaEmpresaDoLivro();
-  {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGCI", {}, {}, {}, false, false, true));
-    t.Append();
-    LayoutDelimitado().GravaNoRegistro(t);
-    t.Post();
-  }
+  ASSERT_NO_FATAL_FAILURE(NoDialogo(LayoutDelimitado()));
   const QStringList linhas = {Boas()[0], "1101010001;9999999999;50,00;15/03/2025;Fornecedor Ção;",
                                Boas()[1]};
   const QString arq = Arquivo(linhas);

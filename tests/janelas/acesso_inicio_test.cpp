@@ -96,6 +96,18 @@ class AcessoInicioTest : public ::testing::Test {
     EXPECT_EQ(abertos.size(), antes) << nome;
   }
 
+  // corpo on the users' edit dialog that "Incluir" opens, shown; every box asked for answered.
+  static void IncluiUsuarios(TfrmUsuariosCon& usuarios, ScopedResponder& respostas,
+                             const std::function<int(TfrmUsuariosCad&)>& corpo) {
+    respostas.ExpectDialog([&corpo](QDialog& dlg) {
+      auto& cad = dynamic_cast<TfrmUsuariosCad&>(dlg);
+      MostraAtivo(cad);
+      return corpo(cad);
+    });
+    usuarios.mnuIncluirClick();
+    EXPECT_EQ(respostas.Pending(), 0);
+  }
+
   TDadosTemp d;
   TdmMain dm;
   QStringList abertos;
@@ -111,9 +123,7 @@ TEST_F(AcessoInicioTest, RestrictedUserMadeInTheFormIsAuditedAsTheFormShowed) {
     TfrmUsuariosCon usuarios;
     MostraAtivo(usuarios);
     ScopedResponder respostas(Falha);
-    respostas.ExpectDialog([&](QDialog& dlg) {
-      auto& cad = dynamic_cast<TfrmUsuariosCad&>(dlg);
-      MostraAtivo(cad);
+    IncluiUsuarios(usuarios, respostas, [&](TfrmUsuariosCad& cad) {
       auto digita = [&](const char* codigo, const char* nome, const char* login, bool audita) {
         EXPECT_EQ(cad.cboAuditoria->currentText(), QString::fromUtf8("2 - Não"));
         EXPECT_EQ(cad.pnlSenha->text(), "VAZIO");
@@ -137,8 +147,6 @@ TEST_F(AcessoInicioTest, RestrictedUserMadeInTheFormIsAuditedAsTheFormShowed) {
       EXPECT_EQ(cad.cboAuditoria->currentText(), QString::fromUtf8("2 - Não"));
       return int(QDialog::Rejected);
     });
-    usuarios.mnuIncluirClick();
-    EXPECT_EQ(respostas.Pending(), 0);
     ASSERT_TRUE(usuarios.tab->LocalizaChave({"002"}));
     EXPECT_EQ(usuarios.tab->FieldByName("AUDITORIA")->DisplayText(), "SIM");
     ASSERT_TRUE(usuarios.tab->LocalizaChave({"003"}));
@@ -288,9 +296,7 @@ TEST_F(AcessoInicioTest, UsersDialogTurnedToAnExistingUserShowsAndSavesThatUser)
   TfrmUsuariosCon usuarios;
   MostraAtivo(usuarios);
   ScopedResponder respostas(Falha);
-  respostas.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmUsuariosCad&>(dlg);
-    MostraAtivo(cad);
+  IncluiUsuarios(usuarios, respostas, [&](TfrmUsuariosCad& cad) {
     EXPECT_EQ(cad.pnlSenha->text(), "VAZIO");
     EXPECT_EQ(cad.cboAuditoria->currentIndex(), 1);
     // "000" on leaving the code.
@@ -319,8 +325,6 @@ TEST_F(AcessoInicioTest, UsersDialogTurnedToAnExistingUserShowsAndSavesThatUser)
     QCoreApplication::processEvents();
     return cad.result();
   });
-  usuarios.mnuIncluirClick();
-  EXPECT_EQ(respostas.Pending(), 0);
   const QMap<QString, QString> registro = Registro();
   EXPECT_FALSE(registro.contains("JOAO"));
   EXPECT_TRUE(registro.contains("JOAOS"));

@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
+#include <array>
+#include <functional>
 #include <stdexcept>
 
 #include "core/dmmain.h"
@@ -66,6 +68,15 @@ class MainWindowTest : public ::testing::Test {
     w.show();
     for (int i = 0; i < 1000 && !w.SetupConcluido() && !w.Finalizando(); ++i)
       QCoreApplication::processEvents();
+  }
+
+  // The main window shown over the register's companies (code, name, year), corpo run on it.
+  void SobreAsEmpresas(std::initializer_list<std::array<const char*, 3>> empresas,
+                       const std::function<void(TfrmTorvik&)>& corpo) {
+    for (const auto& [codigo, nome, ano] : empresas) d.Empresa(codigo, nome, ano);
+    TfrmTorvik w;
+    MostraEEspera(w);
+    corpo(w);
   }
 
   QString Layout(const QString& chave) const {
@@ -255,55 +266,49 @@ TEST_F(MainWindowTest, StatusLineShowsTheLoginWithoutItsCode) {
 
 TEST_F(MainWindowTest, CompanyListSetsContextAndCaption) {
   ORB_REQUER_CATALOGO(d);
-  d.Empresa("0002", "BETA", "2025");
-  d.Empresa("0001", "ALFA", "2024");
-  TfrmTorvik w;
-  MostraEEspera(w);
-  EXPECT_EQ(w.cmbEmpresa->count(), 3);
-  EXPECT_TRUE(EmpresaAtual.isEmpty());  // nothing chosen yet
-  ASSERT_TRUE(w.SelecionaEmpresa("0002"));
-  EXPECT_EQ(EmpresaAtual, "0002");
-  EXPECT_EQ(AnoAtual, "2025");
-  EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade - Empresa: 0002 - BETA ANO: 2025");
-  ASSERT_TRUE(w.SelecionaEmpresa("<NENHUMA EMPRESA>"));
-  EXPECT_TRUE(EmpresaAtual.isEmpty());
-  EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade");
-  // Refilling keeps the position.
-  w.SelecionaEmpresa("0001");
-  w.cmbEmpresaDropDown();
-  EXPECT_EQ(w.cmbEmpresa->currentText(), "0001 - ALFA");
+  SobreAsEmpresas({{"0002", "BETA", "2025"}, {"0001", "ALFA", "2024"}}, [](TfrmTorvik& w) {
+    EXPECT_EQ(w.cmbEmpresa->count(), 3);
+    EXPECT_TRUE(EmpresaAtual.isEmpty());  // nothing chosen yet
+    ASSERT_TRUE(w.SelecionaEmpresa("0002"));
+    EXPECT_EQ(EmpresaAtual, "0002");
+    EXPECT_EQ(AnoAtual, "2025");
+    EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade - Empresa: 0002 - BETA ANO: 2025");
+    ASSERT_TRUE(w.SelecionaEmpresa("<NENHUMA EMPRESA>"));
+    EXPECT_TRUE(EmpresaAtual.isEmpty());
+    EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade");
+    // Refilling keeps the position.
+    w.SelecionaEmpresa("0001");
+    w.cmbEmpresaDropDown();
+    EXPECT_EQ(w.cmbEmpresa->currentText(), "0001 - ALFA");
+  });
 }
 
 // Refilling keeps the company, not the position: one another station added before it must not
 // take its place (a later change, as the configuration's save runs, would activate it).
 TEST_F(MainWindowTest, RefilledListKeepsTheActiveCompany) {
   ORB_REQUER_CATALOGO(d);
-  d.Empresa("0001", "ALFA", "2024");
-  d.Empresa("0005", "CINCO", "2024");
-  TfrmTorvik w;
-  MostraEEspera(w);
-  ASSERT_TRUE(w.SelecionaEmpresa("0005"));
-  d.Empresa("0003", "TRES", "2024");
-  w.cmbEmpresaDropDown();
-  EXPECT_EQ(w.cmbEmpresa->count(), 4);
-  EXPECT_EQ(w.cmbEmpresa->currentText(), "0005 - CINCO");
-  w.cmbEmpresaChange();
-  EXPECT_EQ(EmpresaAtual, "0005");
+  SobreAsEmpresas({{"0001", "ALFA", "2024"}, {"0005", "CINCO", "2024"}}, [&](TfrmTorvik& w) {
+    ASSERT_TRUE(w.SelecionaEmpresa("0005"));
+    d.Empresa("0003", "TRES", "2024");
+    w.cmbEmpresaDropDown();
+    EXPECT_EQ(w.cmbEmpresa->count(), 4);
+    EXPECT_EQ(w.cmbEmpresa->currentText(), "0005 - CINCO");
+    w.cmbEmpresaChange();
+    EXPECT_EQ(EmpresaAtual, "0005");
+  });
 }
 
 // A company whose configuration cannot be read is not chosen: the list and the caption go back
 // to the company still active while the error goes on to the handler.
 TEST_F(MainWindowTest, CompanyThatCannotBeReadLeavesListAndCaptionOnTheActiveOne) {
   ORB_REQUER_CATALOGO(d);
-  d.Empresa("0001", "ALFA", "2024");
-  d.Empresa("0002", "BETA", "20X5");
-  TfrmTorvik w;
-  MostraEEspera(w);
-  ASSERT_TRUE(w.SelecionaEmpresa("0001"));
-  EXPECT_ANY_THROW(w.SelecionaEmpresa("0002"));
-  EXPECT_EQ(EmpresaAtual, "0001");
-  EXPECT_EQ(w.cmbEmpresa->currentText(), "0001 - ALFA");
-  EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade - Empresa: 0001 - ALFA ANO: 2024");
+  SobreAsEmpresas({{"0001", "ALFA", "2024"}, {"0002", "BETA", "20X5"}}, [](TfrmTorvik& w) {
+    ASSERT_TRUE(w.SelecionaEmpresa("0001"));
+    EXPECT_ANY_THROW(w.SelecionaEmpresa("0002"));
+    EXPECT_EQ(EmpresaAtual, "0001");
+    EXPECT_EQ(w.cmbEmpresa->currentText(), "0001 - ALFA");
+    EXPECT_EQ(w.windowTitle(), "ORBALISTRA - Contabilidade - Empresa: 0001 - ALFA ANO: 2024");
+  });
 }
 
 TEST_F(MainWindowTest, ExceptionFromACommandIsLoggedAndShown) {

@@ -140,10 +140,7 @@ void Lote(const TContextoMes& c) {
       for (int e = 0; e < 3; ++e) {
         TLancamento l = NovoEm(3, doc, rng).Lancamento;
         l.LANC = QString("%1").arg(n++, 5, 10, QChar('0'));
-        l.LANC_PAD = "00000";
-        cgla.Append();
-        l.GravaNoRegistro(cgla);
-        cgla.Post();
+        AcrescentaSemPostar(cgla, l);
       }
       documentos.Atualiza(doc, mdPosta);
     }
@@ -189,13 +186,8 @@ struct TCenario {
 };
 
 // The sanitizer build at about a quarter of the cut points, without the fixed ones.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kCortes = 3;
-constexpr bool kComFixos = false;
-#else
-constexpr int kCortes = 10;
-constexpr bool kComFixos = true;
-#endif
+constexpr int kCortes = estacao::Rodadas(10, 3);
+constexpr bool kComFixos = !estacao::kSanitizado;
 
 class CorteDeEnergia : public TEncerramentoTeste {
  protected:
@@ -301,18 +293,6 @@ class CorteDeEnergia : public TEncerramentoTeste {
     }
     avisou = !avisos.textos.isEmpty();
     return disco::FalhasDoTeste() == antes;
-  }
-
-  static TRateioMes RecalculaRateio(TMesLancamentos& mes) {
-    TRateioMes r;
-    for (const TLancamento& l : LeLancamentos(mes.Contexto().NumeroMes()))
-      for (const bool debito : {true, false}) {
-        const QString& conta = debito ? l.DEB : l.CRED;
-        for (const TParteRateio& p : RateioDaConta(mes, conta, l.VALOR))
-          (debito ? r[{l.LANC, conta, p.Centro}].first : r[{l.LANC, conta, p.Centro}].second) +=
-              Centavos(p.Valor);
-      }
-    return r;
   }
 
   QString Guarda() const { return QFileInfo(d.geral).dir().filePath(QStringLiteral("inodes")); }

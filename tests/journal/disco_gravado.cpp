@@ -403,44 +403,30 @@ std::vector<TEvento> Carrega(const QString& arquivo) {
 
 extern "C" {
 
-int open(const char* caminho, int flags, ...) {
-  mode_t modo = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, flags);
-    modo = va_arg(a, mode_t);
-    va_end(a);
+// The mode is an argument only when the flags make a file.
+#define DISCO_MODO(flags, modo)          \
+  mode_t modo = 0;                       \
+  if ((flags) & (O_CREAT | O_TMPFILE)) { \
+    va_list a_;                          \
+    va_start(a_, flags);                 \
+    modo = va_arg(a_, mode_t);           \
+    va_end(a_);                          \
   }
+
+int open(const char* caminho, int flags, ...) {
+  DISCO_MODO(flags, modo);
   return disco::Abre("open", AT_FDCWD, caminho, flags, modo);
 }
 int open64(const char* caminho, int flags, ...) {
-  mode_t modo = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, flags);
-    modo = va_arg(a, mode_t);
-    va_end(a);
-  }
+  DISCO_MODO(flags, modo);
   return disco::Abre("open64", AT_FDCWD, caminho, flags, modo);
 }
 int openat(int dirfd, const char* caminho, int flags, ...) {
-  mode_t modo = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, flags);
-    modo = va_arg(a, mode_t);
-    va_end(a);
-  }
+  DISCO_MODO(flags, modo);
   return disco::Abre("openat", dirfd, caminho, flags, modo);
 }
 int openat64(int dirfd, const char* caminho, int flags, ...) {
-  mode_t modo = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, flags);
-    modo = va_arg(a, mode_t);
-    va_end(a);
-  }
+  DISCO_MODO(flags, modo);
   return disco::Abre("openat64", dirfd, caminho, flags, modo);
 }
 int __open_2(const char* caminho, int flags) {

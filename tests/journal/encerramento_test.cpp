@@ -29,6 +29,27 @@ namespace {
 qint64 Venda(int m) { return 100000 + 1000 * m; }
 qint64 Aluguel(int m) { return 30025 + 100 * m; }
 
+// Every amount of the generated entries is shown whole, its column inside the list.
+void ExpectValoresInteiros(TfrmEncerramento& f) {
+  QCoreApplication::processEvents();
+  QHeaderView* h = f.lvwLancamentos->header();
+  const int valor = 6;
+  for (int i = 0; i < f.lvwLancamentos->topLevelItemCount(); ++i) {
+    const QString texto = f.lvwLancamentos->topLevelItem(i)->text(valor);
+    EXPECT_GE(h->sectionSize(valor), f.lvwLancamentos->fontMetrics().horizontalAdvance(texto) + 8)
+        << texto.toStdString();
+  }
+  EXPECT_LE(h->sectionViewportPosition(valor) + h->sectionSize(valor),
+            f.lvwLancamentos->viewport()->width());
+}
+
+// The wizard shown as the active window, for tests that type into it.
+void MostraAtivo(TfrmEncerramento& f) {
+  f.show();
+  QApplication::setActiveWindow(&f);
+  QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 TEST_F(TEncerramentoTeste, AnoFechadoMensalEAnualDaOsValoresCalculados) {
@@ -282,9 +303,7 @@ TEST_F(TEncerramentoTeste, TheWizardIsWalkedWithEnterToItsEnd) {
   platform::ui::FieldNavigationHook::Install();
   {
     TfrmEncerramento f;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    QCoreApplication::processEvents();
+    MostraAtivo(f);
     // The key accounts' look-up buttons are reached by F2, and say so.
     for (TComboEdit* e : {f.edtLucros, f.edtPrejuizos, f.edtResultado})
       EXPECT_TRUE(e->ButtonHint().startsWith("<F2>")) << e->ButtonHint().toStdString();
@@ -298,17 +317,7 @@ TEST_F(TEncerramentoTeste, TheWizardIsWalkedWithEnterToItsEnd) {
     ASSERT_EQ(f.Pagina(), 2);
     f.bbtnIniciar->click();
     ASSERT_TRUE(f.bbtnAvancar->isEnabled());
-    // Every value is shown whole, its column inside the list.
-    QCoreApplication::processEvents();
-    QHeaderView* h = f.lvwLancamentos->header();
-    const int valor = 6;
-    for (int i = 0; i < f.lvwLancamentos->topLevelItemCount(); ++i) {
-      const QString texto = f.lvwLancamentos->topLevelItem(i)->text(valor);
-      EXPECT_GE(h->sectionSize(valor),
-                f.lvwLancamentos->fontMetrics().horizontalAdvance(texto) + 8) << texto.toStdString();
-    }
-    EXPECT_LE(h->sectionViewportPosition(valor) + h->sectionSize(valor),
-              f.lvwLancamentos->viewport()->width());
+    ExpectValoresInteiros(f);
     f.bbtnAvancar->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(f.Pagina(), 4);
@@ -381,9 +390,7 @@ TEST_F(TEncerramentoTeste, AfterTheGenerationTheFocusGoesOnAndAmountsShowWhole) 
   platform::ui::FieldNavigationHook::Install();
   {
     TfrmEncerramento f;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    QCoreApplication::processEvents();
+    MostraAtivo(f);
     QTest::keyClicks(f.edtData, "31122025");
     f.ckbConsol->setChecked(true);
     f.bbtnAvancar->setFocus();
@@ -396,16 +403,8 @@ TEST_F(TEncerramentoTeste, AfterTheGenerationTheFocusGoesOnAndAmountsShowWhole) 
     ASSERT_TRUE(f.bbtnAvancar->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), f.bbtnAvancar);
     QCoreApplication::processEvents();
-    QHeaderView* h = f.lvwLancamentos->header();
-    const int valor = 6;
     ASSERT_GT(f.lvwLancamentos->topLevelItemCount(), 0);
-    for (int i = 0; i < f.lvwLancamentos->topLevelItemCount(); ++i) {
-      const QString texto = f.lvwLancamentos->topLevelItem(i)->text(valor);
-      EXPECT_GE(h->sectionSize(valor),
-                f.lvwLancamentos->fontMetrics().horizontalAdvance(texto) + 8) << texto.toStdString();
-    }
-    EXPECT_LE(h->sectionViewportPosition(valor) + h->sectionSize(valor),
-              f.lvwLancamentos->viewport()->width());
+    ExpectValoresInteiros(f);
     if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty())
       f.grab().save(pasta + "/encerramento_anual.png");
     f.hide();

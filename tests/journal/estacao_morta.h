@@ -23,10 +23,21 @@
 
 #include "core/zrtable.h"
 #include "platform/dbe/opmark.h"
+#include "platform/dbe/syncfile.h"
 #include "platform/ui/message_service.h"
 #include "tests/common/morte_contada.h"
 
 namespace estacao {
+
+// Under the address sanitizer a round costs several times more: the kill tests run fewer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizado = true;
+#else
+inline constexpr bool kSanitizado = false;
+#endif
+constexpr int Rodadas(int normal, int sanitizado) {
+  return kSanitizado ? sanitizado : normal;
+}
 
 // Runs operacao in a forked station. matarEm < 0: waits for its end and answers how many
 // changes to files it made (morte_contada.h); otherwise the station kills itself as it is
@@ -80,6 +91,56 @@ inline void ExpectNenhumRegistroDeixado(const QString& pasta) {
   registros.removeAll(QFileInfo(dbe::opmark::OwnRecord(pasta)).fileName());
   EXPECT_TRUE(registros.isEmpty()) << registros.join(u' ').toStdString();
 }
+
+// What a kill round ends with: the size of a whole run, and that some kill fell in its middle.
+inline void ExpectAlgumaInterrompida(long mudancas, int mortes, int interrompidas) {
+  std::printf("a whole run: %ld changes to files; kills: %d, %d of them in the middle of the run\n",
+              mudancas, mortes, interrompidas);
+  EXPECT_GT(interrompidas, 0);
+}
+
+// The kill rounds of a test. Each round sets the state before the run (prepara), runs operacao
+// in a station killed where MomentoDaMorte says (round -1 lets it end and counts its changes),
+// then confere looks at what the next station finds and says whether the run was cut short.
+// No round may leave an operation's record in pasta, and some kill must fall mid-run.
+inline void RodadasDeMorte(int mortes, const QString& pasta, const std::function<void()>& prepara,
+                           const std::function<void()>& operacao,
+                           const std::function<void(int rodada, bool& interrompida)>& confere) {
+  long mudancas = 0;
+  int interrompidas = 0;
+  for (int rodada = -1; rodada < mortes; ++rodada) {
+    SCOPED_TRACE(testing::Message() << "round " << rodada);
+    ASSERT_NO_FATAL_FAILURE(prepara());
+    bool ok = false;
+    const long d = Roda(operacao, MomentoDaMorte(rodada, mortes, mudancas), ok);
+    ASSERT_TRUE(ok) << "the station failed";
+    if (rodada < 0) mudancas = d;
+    bool interrompida = false;
+    ASSERT_NO_FATAL_FAILURE(confere(rodada, interrompida));
+    if (interrompida) ++interrompidas;
+    ExpectNenhumRegistroDeixado(pasta);
+  }
+  ExpectAlgumaInterrompida(mudancas, mortes, interrompidas);
+}
+
+// While it is installed, this process runs as the stations it forks die: a sync changes
+// nothing (a kill keeps the page cache) and no handler takes up operation records, so that
+// the test's own open does.
+class TComoMorta {
+ public:
+  TComoMorta() : sync_(dbe::SetSyncFunction(&SemSync)), marca_(dbe::opmark::SetHandler(nullptr)) {}
+  ~TComoMorta() {
+    dbe::opmark::SetHandler(marca_);
+    dbe::SetSyncFunction(sync_);
+  }
+  TComoMorta(const TComoMorta&) = delete;
+  TComoMorta& operator=(const TComoMorta&) = delete;
+
+ private:
+  static int SemSync(int) { return 0; }
+  dbe::TSyncFunction sync_;
+  dbe::opmark::THandler marca_;
+};
 
 // Tables photographed by name: each one's live rows, fields joined, sorted.
 using TFoto = std::map<std::string, std::vector<std::string>>;

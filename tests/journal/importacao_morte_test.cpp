@@ -2,6 +2,7 @@
 // next station to open the year reprocesses the month from its entries, names the document to
 // the user and leaves the month marked for reprocessing until it is imported again.
 #include <QDir>
+#include <optional>
 
 #include "core/situacaomes.h"
 #include "journal/reprocessa.h"
@@ -12,25 +13,16 @@
 
 namespace {
 
-int SemSyncImportacao(int) {
-  return 0;  // a kill keeps the page cache: syncs change nothing
-}
-
 class ImportacaoInterrompida : public TLivroTeste {
  protected:
   void SetUp() override {
     TLivroTeste::SetUp();
-    sync_ = dbe::SetSyncFunction(&SemSyncImportacao);
-    anterior_ = dbe::opmark::SetHandler(nullptr);
+    morta_.emplace();
     InstalaRecuperacaoOperacoes();
     AbreMes(3).reset();
   }
-  void TearDown() override {
-    dbe::opmark::SetHandler(anterior_);
-    dbe::SetSyncFunction(sync_);
-  }
-  dbe::opmark::THandler anterior_ = nullptr;
-  dbe::TSyncFunction sync_ = nullptr;
+  void TearDown() override { morta_.reset(); }
+  std::optional<estacao::TComoMorta> morta_;
 };
 
 TEST_F(ImportacaoInterrompida, TheDocumentIsNamedAndTheMonthMarked) {

@@ -149,6 +149,30 @@ class TecladoTest : public TLivroTeste {
     ASSERT_EQ(TecFoco(), form->medtSomaDocs);
   }
 
+  // A new document, its total typed and Enter: the simple partida.
+  void NovoDocumentoSimples(ScopedResponder& r, const QString& doc, const QString& total) {
+    ASSERT_NO_FATAL_FAILURE(NovoDocumento(r, doc));
+    TecDigita(total);
+    TecTecla(Qt::Key_Return);
+  }
+
+  // "Cancela" on the form, Yes to ending the typing.
+  void TerminaDigitacao(ScopedResponder& r) {
+    r.Expect(mrYes).WithText(kTerminarDigitacao);
+    form->bbtnCancela->click();
+    TecProcessa();
+  }
+
+  // A new document, its total typed and Alt+B: the double partida, the focus on the day.
+  void NovoDocumentoDobrado(ScopedResponder& r, const QString& doc, const QString& total) {
+    ASSERT_NO_FATAL_FAILURE(NovoDocumento(r, doc));
+    TecDigita(total);
+    TecAtalho(Qt::Key_B);
+    TecTecla(Qt::Key_Return);
+    ASSERT_EQ(form->lblPartida->text(), "Partida Dobrada ou Múltipla");
+    ASSERT_EQ(TecFoco(), form->spinDia);
+  }
+
   // The documents the consult lists under "Pendentes".
   QStringList Pendentes() {
     TfrmLancamentosContabeisConDoc consulta(Contexto(3), QStringLiteral("CON"));
@@ -168,67 +192,36 @@ class TecladoTest : public TLivroTeste {
 TEST_F(TecladoTest, ThePartidaChosenBesideTheTotalHolds) {
   const QString dobrada = QStringLiteral("Partida Dobrada ou Múltipla");
   const QString simples = QStringLiteral("Partida Simples");
+  // The user's steps: the total typed, keys, Alt+B, clicks on the radio and on the total.
+  using TPasso = std::function<void(TfrmLancamentosContabeisCad&)>;
+  const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) -> TPasso {
+    return [k, m](TfrmLancamentosContabeisCad&) { TecTecla(k, m); };
+  };
+  const TPasso total = [](TfrmLancamentosContabeisCad&) { TecDigita("3000,00"); };
+  const TPasso altB = [](TfrmLancamentosContabeisCad&) { TecAtalho(Qt::Key_B); };
+  const TPasso clicaRadio = [](TfrmLancamentosContabeisCad& f) { TecClica(f.rbtnDobrada); };
+  const TPasso clicaTotal = [](TfrmLancamentosContabeisCad& f) { TecClica(f.medtSomaDocs); };
+  const TPasso enter = tecla(Qt::Key_Return), tab = tecla(Qt::Key_Tab);
+  const TPasso shiftTab = tecla(Qt::Key_Tab, Qt::ShiftModifier);
+  const TPasso baixo = tecla(Qt::Key_Down), cima = tecla(Qt::Key_Up);
   struct Caso {
     const char* como;
-    std::function<void(TfrmLancamentosContabeisCad&)> teclas;
+    std::vector<TPasso> passos;
     QString partida;
   };
   const std::vector<Caso> casos = {
-      {"the total and Enter", [](auto&) { TecDigita("3000,00"); TecTecla(Qt::Key_Return); }, simples},
-      {"Alt+B, back to the total, Enter",
-       [](auto&) {
-         TecAtalho(Qt::Key_B);
-         TecTecla(Qt::Key_Tab, Qt::ShiftModifier);
-         TecDigita("3000,00");
-         TecTecla(Qt::Key_Return);
-       },
-       dobrada},
-      {"the total, Alt+B, Enter",
-       [](auto&) {
-         TecDigita("3000,00");
-         TecAtalho(Qt::Key_B);
-         TecTecla(Qt::Key_Return);
-       },
-       dobrada},
-      {"the total, Alt+B, Tab",
-       [](auto&) {
-         TecDigita("3000,00");
-         TecAtalho(Qt::Key_B);
-         TecTecla(Qt::Key_Tab);
-       },
-       dobrada},
+      {"the total and Enter", {total, enter}, simples},
+      {"Alt+B, back to the total, Enter", {altB, shiftTab, total, enter}, dobrada},
+      {"the total, Alt+B, Enter", {total, altB, enter}, dobrada},
+      {"the total, Alt+B, Tab", {total, altB, tab}, dobrada},
       {"a click on the radio, a click on the total, Enter",
-       [](auto& f) {
-         TecClica(f.rbtnDobrada);
-         TecClica(f.medtSomaDocs);
-         TecDigita("3000,00");
-         TecTecla(Qt::Key_Return);
-       },
+       {clicaRadio, clicaTotal, total, enter},
        dobrada},
-      {"the total, a click on the radio, Enter",
-       [](auto& f) {
-         TecDigita("3000,00");
-         TecClica(f.rbtnDobrada);
-         TecTecla(Qt::Key_Return);
-       },
-       dobrada},
+      {"the total, a click on the radio, Enter", {total, clicaRadio, enter}, dobrada},
       {"the total, Tab to the partida, Down to the second item, Enter",
-       [](auto&) {
-         TecDigita("3000,00");
-         TecTecla(Qt::Key_Tab);
-         TecTecla(Qt::Key_Down);
-         TecTecla(Qt::Key_Return);
-       },
+       {total, tab, baixo, enter},
        dobrada},
-      {"Down and Up again: back to the first item",
-       [](auto&) {
-         TecDigita("3000,00");
-         TecTecla(Qt::Key_Tab);
-         TecTecla(Qt::Key_Down);
-         TecTecla(Qt::Key_Up);
-         TecTecla(Qt::Key_Return);
-       },
-       simples},
+      {"Down and Up again: back to the first item", {total, tab, baixo, cima, enter}, simples},
   };
   int doc = 40;
   for (const Caso& c : casos) {
@@ -236,7 +229,7 @@ TEST_F(TecladoTest, ThePartidaChosenBesideTheTotalHolds) {
     Abre();
     ScopedResponder r(TecladoFalha);
     NovoDocumento(r, QString::number(++doc));
-    c.teclas(*form);
+    for (const TPasso& passo : c.passos) passo(*form);
     EXPECT_EQ(form->lblPartida->text(), c.partida);
     EXPECT_TRUE(form->lblPartida->isVisible());
     EXPECT_EQ(Centavos(form->medtSomaDocs->Value()), 300000);
@@ -252,9 +245,7 @@ TEST_F(TecladoTest, ThePartidaChosenBesideTheTotalHolds) {
 TEST_F(TecladoTest, ASecondNewDocumentOffersThePartidaAgain) {
   Abre();
   ScopedResponder r(TecladoFalha);
-  NovoDocumento(r, "51");
-  TecDigita("100,00");
-  TecTecla(Qt::Key_Return);
+  NovoDocumentoSimples(r, "51", "100,00");
   ASSERT_EQ(form->lblPartida->text(), "Partida Simples");
   ASSERT_EQ(TecFoco(), form->spinDia);
   TecTecla(Qt::Key_N, Qt::AltModifier);
@@ -275,12 +266,7 @@ TEST_F(TecladoTest, ASecondNewDocumentOffersThePartidaAgain) {
 TEST_F(TecladoTest, AMultiLineDocumentIsTypedEntryByEntry) {
   Abre();
   ScopedResponder r(TecladoFalha);
-  NovoDocumento(r, "20");
-  TecDigita("3000,00");
-  TecAtalho(Qt::Key_B);
-  TecTecla(Qt::Key_Return);
-  ASSERT_EQ(form->lblPartida->text(), "Partida Dobrada ou Múltipla");
-  ASSERT_EQ(TecFoco(), form->spinDia);
+  ASSERT_NO_FATAL_FAILURE(NovoDocumentoDobrado(r, "20", "3000,00"));
 
   // The debit: the day's two digits and the full code move on by themselves; the credit,
   // blank, is passed over.
@@ -390,9 +376,7 @@ TEST_F(TecladoTest, EnterOnAnEmptyAccountNeverChoosesByItself) {
     SCOPED_TRACE(c.como);
     Abre();
     ScopedResponder r(TecladoFalha);
-    NovoDocumento(r, QString::number(++doc));
-    TecDigita("100");
-    TecTecla(Qt::Key_Return);
+    NovoDocumentoSimples(r, QString::number(++doc), "100");
     ASSERT_EQ(TecFoco(), form->spinDia);
     TecDigita("15");
     ASSERT_EQ(TecFoco(), form->kitdbedtDebt);
@@ -425,9 +409,7 @@ TEST_F(TecladoTest, EnterOnAnEmptyAccountNeverChoosesByItself) {
     } else {
       EXPECT_EQ(form->lblContaDeb->text(), "FUNDO FIXO");
     }
-    r.Expect(mrYes).WithText(kTerminarDigitacao);
-    form->bbtnCancela->click();
-    TecProcessa();
+    TerminaDigitacao(r);
   }
 }
 
@@ -436,9 +418,7 @@ TEST_F(TecladoTest, EnterOnAnEmptyAccountNeverChoosesByItself) {
 TEST_F(TecladoTest, ADocumentShortOfItsTotalIsPendingAndTheUserIsTold) {
   Abre();
   ScopedResponder r(TecladoFalha);
-  NovoDocumento(r, "30");
-  TecDigita("3000,00");
-  TecTecla(Qt::Key_Return);
+  NovoDocumentoSimples(r, "30", "3000,00");
   TecDigita("05");
   TecDigita(kCaixa);
   TecDigita(kVendas);
@@ -493,9 +473,7 @@ TEST_F(TecladoTest, ChangingTheCodeKindMidEntryGoesOnInTheNewField) {
   GravaLayoutInteiro("LANCAMENTOS", "Código", 1);  // reduced codes
   Abre();
   ScopedResponder r(TecladoFalha);
-  NovoDocumento(r, "35");
-  TecDigita("100,00");
-  TecTecla(Qt::Key_Return);
+  NovoDocumentoSimples(r, "35", "100,00");
   TecDigita("05");
   ASSERT_EQ(TecFoco(), form->medtAcessoDeb);
   TecTecla(Qt::Key_Return);  // the day's
@@ -629,11 +607,7 @@ TEST_F(TecladoTest, TypedAheadTheComplementAfterHistoryZeroTakesItsText) {
 TEST_F(TecladoTest, TheTotalsDifferenceQuestionDefaultsToStaying) {
   Abre();
   ScopedResponder r(TecladoFalha);
-  NovoDocumento(r, "80");
-  TecDigita("3000,00");
-  TecAtalho(Qt::Key_B);
-  TecTecla(Qt::Key_Return);
-  ASSERT_EQ(TecFoco(), form->spinDia);
+  ASSERT_NO_FATAL_FAILURE(NovoDocumentoDobrado(r, "80", "3000,00"));
   TecAdiante("10" + kAluguel + "1\nFOLHA\n3000,00");
   TecAtalho(Qt::Key_O);
   ASSERT_EQ(LeLancamentos(3).size(), 1u);
@@ -760,10 +734,8 @@ TEST_F(TecladoTest, KeysTypedAheadAtAnUnknownCodeCreateNothing) {
       Abre();
       {
         ScopedResponder r(TecladoFalha);
-        NovoDocumento(r, QString::number(++doc));
+        NovoDocumentoSimples(r, QString::number(++doc), "100,00");
       }
-      TecDigita("100,00");
-      TecTecla(Qt::Key_Return);
       ASSERT_EQ(TecFoco(), form->spinDia);
       TDatilografo datilografo;
       datilografo.Digita(c.ate, 200);
@@ -777,9 +749,7 @@ TEST_F(TecladoTest, KeysTypedAheadAtAnUnknownCodeCreateNothing) {
       EXPECT_FALSE(t.LocalizaChave({c.codigo}));
       EXPECT_TRUE(LeLancamentos(3).empty());
       ScopedResponder r(TecladoFalha);
-      r.Expect(mrYes).WithText(kTerminarDigitacao);
-      form->bbtnCancela->click();
-      TecProcessa();
+      TerminaDigitacao(r);
     }
   }
 }
@@ -789,9 +759,7 @@ TEST_F(TecladoTest, KeysTypedAheadAtAnUnknownCodeCreateNothing) {
 TEST_F(TecladoTest, AnUnknownAccountIsIncludedWhenTheUserSaysSo) {
   Abre();
   ScopedResponder r(TecladoFalha);
-  NovoDocumento(r, "95");
-  TecDigita("100,00");
-  TecTecla(Qt::Key_Return);
+  NovoDocumentoSimples(r, "95", "100,00");
   bool perguntou = false;
   r.Expect(mrYes)
       .WithText("Código 1101010009 inexistente. Deseja cadastrar ?")
@@ -814,9 +782,7 @@ TEST_F(TecladoTest, AnUnknownAccountIsIncludedWhenTheUserSaysSo) {
   TecTecla(Qt::Key_Return);
   EXPECT_TRUE(perguntou);
   QApplication::setActiveWindow(form.get());
-  r.Expect(mrYes).WithText(kTerminarDigitacao);
-  form->bbtnCancela->click();
-  TecProcessa();
+  TerminaDigitacao(r);
 }
 
 // Shift+Tab or the day's letter out of an empty debit goes back to the day: no search opens
@@ -836,10 +802,8 @@ TEST_F(TecladoTest, GoingBackFromAnEmptyDebitOpensNoSearch) {
     Abre();
     {
       ScopedResponder r(TecladoFalha);
-      NovoDocumento(r, QString::number(++doc));
+      NovoDocumentoSimples(r, QString::number(++doc), "100,00");
     }
-    TecDigita("100,00");
-    TecTecla(Qt::Key_Return);
     TDatilografo datilografo;
     datilografo.Digita("05", 200)
         .Tecla(c.tecla, c.modificadores, 300)
@@ -858,9 +822,7 @@ TEST_F(TecladoTest, GoingBackFromAnEmptyDebitOpensNoSearch) {
     EXPECT_EQ(lancs.back().DATA, QDate(2025, 3, 6));
     EXPECT_EQ(Centavos(lancs.back().VALOR), 10000);
     ScopedResponder r(TecladoFalha);
-    r.Expect(mrYes).WithText(kTerminarDigitacao);
-    form->bbtnCancela->click();
-    TecProcessa();
+    TerminaDigitacao(r);
   }
 }
 
@@ -871,10 +833,8 @@ TEST_F(TecladoTest, EnterAfterEveryFieldPostsTheLinesAsTyped) {
   Abre();
   {
     ScopedResponder r(TecladoFalha);
-    NovoDocumento(r, "110");
+    NovoDocumentoSimples(r, "110", "300,00");
   }
-  TecDigita("300,00");
-  TecTecla(Qt::Key_Return);
   ASSERT_EQ(TecFoco(), form->spinDia);
   const int pausas[] = {200, 1500, 400, 900, 250};
   int p = 0;
@@ -901,9 +861,7 @@ TEST_F(TecladoTest, EnterAfterEveryFieldPostsTheLinesAsTyped) {
     EXPECT_EQ(Centavos(lancs[i].VALOR), 10000);
   }
   ScopedResponder r(TecladoFalha);
-  r.Expect(mrYes).WithText(kTerminarDigitacao);
-  form->bbtnCancela->click();
-  TecProcessa();
+  TerminaDigitacao(r);
 }
 
 }  // namespace

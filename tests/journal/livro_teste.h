@@ -164,6 +164,28 @@ inline TDerivados RecalculaDerivados(TMesLancamentos& mes) {
   return d;
 }
 
+// Appends the entry to the month's table as a batch writes it, unposted (its document is
+// posted after).
+inline void AcrescentaSemPostar(TZrTable& cgla, TLancamento l) {
+  l.LANC_PAD = "00000";
+  cgla.Append();
+  l.GravaNoRegistro(cgla);
+  cgla.Post();
+}
+
+// The split the month's entries make, each side by its account's shares.
+inline TRateioMes RecalculaRateio(TMesLancamentos& mes) {
+  TRateioMes r;
+  for (const TLancamento& l : LeLancamentos(mes.Contexto().NumeroMes()))
+    for (const bool debito : {true, false}) {
+      const QString& conta = debito ? l.DEB : l.CRED;
+      for (const TParteRateio& p : RateioDaConta(mes, conta, l.VALOR))
+        (debito ? r[{l.LANC, conta, p.Centro}].first : r[{l.LANC, conta, p.Centro}].second) +=
+            Centavos(p.Valor);
+    }
+  return r;
+}
+
 // The month's derived tables on disk equal the recomputation from its entries.
 inline void ExpectDerivadosRecalculados(TMesLancamentos& mes) {
   const int m = mes.Contexto().NumeroMes();

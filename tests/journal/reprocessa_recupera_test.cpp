@@ -101,10 +101,7 @@ void EstacaoEmLote(const TContextoMes& contexto, unsigned semente) {
         l.CRED = par[1];
         l.VALOR = 1 + double(rng() % 100000) / 100.0;
         l.CODHIST = "00001";
-        l.LANC_PAD = "00000";
-        cgla.Append();
-        l.GravaNoRegistro(cgla);
-        cgla.Post();
+        AcrescentaSemPostar(cgla, l);
       }
       documentos.Atualiza(doc, mdPosta);
     }
@@ -246,19 +243,6 @@ class OperacaoInterrompida : public TLivroTeste {
     EXPECT_GT(interrompidas, 0);
   }
 
-  // The split the entries make, each side by its account's shares.
-  static TRateioMes RecalculaRateio(TMesLancamentos& mes) {
-    TRateioMes r;
-    for (const TLancamento& l : LeLancamentos(mes.Contexto().NumeroMes()))
-      for (const bool debito : {true, false}) {
-        const QString& conta = debito ? l.DEB : l.CRED;
-        for (const TParteRateio& p : RateioDaConta(mes, conta, l.VALOR))
-          (debito ? r[{l.LANC, conta, p.Centro}].first : r[{l.LANC, conta, p.Centro}].second) +=
-              Centavos(p.Valor);
-      }
-    return r;
-  }
-
   // Runs this very test again in a process of its own on the network file system's path.
   static void NoCaminhoDeRede() {
     if (qgetenv("ORBALISTRA_REDE") == "1") return;
@@ -282,11 +266,7 @@ class OperacaoInterrompida : public TLivroTeste {
 
 // The sanitizer build walks the same paths for memory faults, at a quarter of the kills: each
 // of its rounds costs some ten times a Release round, and the Release build runs them all.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kMortes = 13;
-#else
-constexpr int kMortes = 52;
-#endif
+constexpr int kMortes = estacao::Rodadas(52, 13);
 
 TEST_F(OperacaoInterrompida, APostingStationKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
   MataEmMomentosAleatorios(&EstacaoQuePosta, kMortes, {3}, true);

@@ -4,6 +4,7 @@
 // so that no book is printed from half a run; a removal it finishes. A kill before the run's
 // first write or after its end leaves the closing as it was, and nothing to tell.
 #include <QDir>
+#include <optional>
 #include <random>
 
 #include "core/recuperacao.h"
@@ -17,24 +18,15 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kMortes = 13;
-#else
-constexpr int kMortes = 50;
-#endif
+constexpr int kMortes = estacao::Rodadas(50, 13);
 
 const QDate kJanEmitido(2025, 1, 28), kFevMorto(2025, 2, 28);
-
-int SemSyncLalur(int) {
-  return 0;  // a kill keeps the page cache: syncs change nothing
-}
 
 class LalurInterrompido : public TLalurTeste {
  protected:
   void SetUp() override {
     TLalurTeste::SetUp();
-    sync_ = dbe::SetSyncFunction(&SemSyncLalur);
-    anterior_ = dbe::opmark::SetHandler(nullptr);
+    morta_.emplace();
     InstalaRecuperacaoOperacoes();
     InstalaRecuperacaoLalur();
     Posta(1, "00001", livro::kCaixa, livro::kVendas, 1000000);
@@ -54,8 +46,7 @@ class LalurInterrompido : public TLalurTeste {
     ASSERT_TRUE(Processa(kFevMorto, m)) << m.toStdString();
   }
   void TearDown() override {
-    dbe::opmark::SetHandler(anterior_);
-    dbe::SetSyncFunction(sync_);
+    morta_.reset();
     TLalurTeste::TearDown();
   }
 
@@ -82,26 +73,21 @@ class LalurInterrompido : public TLalurTeste {
     const QString pasta = QDir(DiretorioDados + livro::kEmpresa + u'/' + livro::kAno).absolutePath();
     const livro::TFoto emitido = FotoLalur();  // February processed: the state before each run
     livro::TFoto depois;
-    long mudancas = 0;
-    int interrompidas = 0;
-    for (int rodada = -1; rodada < kMortes; ++rodada) {
-      SCOPED_TRACE(testing::Message() << "round " << rodada);
+    const auto prepara = [] {
       QString m;
       ASSERT_TRUE(Processa(kFevMorto, m)) << m.toStdString();
-      bool ok = false;
-      const long matar = estacao::MomentoDaMorte(rodada, kMortes, mudancas);
-      const auto d = estacao::Roda([&] { Executa(processa); }, matar, ok);
-      ASSERT_TRUE(ok) << "the station failed";
-      if (rodada < 0) mudancas = d;
+    };
+    const auto operacao = [&] { Executa(processa); };
+    estacao::RodadasDeMorte(kMortes, pasta, prepara, operacao, [&](int rodada, bool& interrompida) {
       estacao::TAvisos avisos;
       const livro::TFoto foto = FotoLalur();  // the first open runs the recovery
       if (rodada < 0) depois = foto;
       ASSERT_LE(avisos.textos.size(), 1);
       EXPECT_TRUE(Emitido(kJanEmitido));
-      if (avisos.textos.isEmpty()) {
+      interrompida = !avisos.textos.isEmpty();
+      if (!interrompida) {
         EXPECT_TRUE(foto == emitido || foto == depois) << "a half run nobody was told of";
       } else {
-        ++interrompidas;
         EXPECT_TRUE(avisos.textos[0].startsWith(esperado)) << avisos.textos[0].toStdString();
         EXPECT_TRUE(avisos.textos[0].contains("ficou como não emitido"))
             << avisos.textos[0].toStdString();
@@ -111,15 +97,10 @@ class LalurInterrompido : public TLalurTeste {
           EXPECT_TRUE(foto == depois) << "the removal not finished";
         }
       }
-      estacao::ExpectNenhumRegistroDeixado(pasta);
-    }
-    std::printf("a whole run: %lld changes to files; kills: %d, %d of them in the middle of the run\n",
-                (long long)mudancas, kMortes, interrompidas);
-    EXPECT_GT(interrompidas, 0);
+    });
   }
 
-  dbe::opmark::THandler anterior_ = nullptr;
-  dbe::TSyncFunction sync_ = nullptr;
+  std::optional<estacao::TComoMorta> morta_;
 };
 
 TEST_F(LalurInterrompido, AProcessingKilledAtAnyMomentLeavesItsClosingNotIssuedAndSaysSo) {

@@ -71,18 +71,25 @@ TEST_F(LivroLalurTest, PdfHoldsPartsAPagesAndTotals) {
   };
   EXPECT_TRUE(texto.contains("LIVRO DE APURAÇÃO DO LUCRO REAL"));
   EXPECT_TRUE(texto.contains("PARTE A -- REGISTRO DOS AJUSTES DO LUCRO LÍQUIDO DO EXERCÍCIO"));
-  EXPECT_EQ(linhaCom("MULTA DE TRANSITO"), "10/01/2025 MULTA DE TRANSITO 150,25");
-  EXPECT_EQ(linhaCom("DIVIDENDOS RECEBIDOS"), "3.1 DIVIDENDOS RECEBIDOS (80,10)");
-  // Additions 150.25 + 49.75 + 300.00 = 500.00; exclusions -80.10.
-  EXPECT_EQ(linhaCom("TOTAIS:"), "TOTAIS: 500,00 (80,10)");
-  EXPECT_EQ(linhaCom("2.1 MULTAS"), "2.1 MULTAS INDEDUTIVEIS 200,00");
-  EXPECT_EQ(linhaCom("2.2 BRINDES"), "2.2 BRINDES 300,00");
-  EXPECT_EQ(linhaCom("TOTAL DAS ADIÇÕES:"), "TOTAL DAS ADIÇÕES: 500,00");
-  // 1000.00 + 500.00 - (-80.10) = 1580.10
-  EXPECT_EQ(linhaCom("4. SUBTOTAL"), "4. SUBTOTAL 1.580,10");
-  EXPECT_EQ(linhaCom("6. LUCRO"), "6. LUCRO DO RESULTADO 1.580,10");
-  EXPECT_TRUE(linhaCom("5.1").isEmpty());  // no compensation line
-  EXPECT_EQ(linhaCom("CONTA:"), "CONTA: PREJUIZOS A COMPENSAR");
+  const struct {
+    const char* parte;
+    const char* linha;
+  } esperadas[] = {
+      {"MULTA DE TRANSITO", "10/01/2025 MULTA DE TRANSITO 150,25"},
+      {"DIVIDENDOS RECEBIDOS", "3.1 DIVIDENDOS RECEBIDOS (80,10)"},
+      // Additions 150.25 + 49.75 + 300.00 = 500.00; exclusions -80.10.
+      {"TOTAIS:", "TOTAIS: 500,00 (80,10)"},
+      {"2.1 MULTAS", "2.1 MULTAS INDEDUTIVEIS 200,00"},
+      {"2.2 BRINDES", "2.2 BRINDES 300,00"},
+      {"TOTAL DAS ADIÇÕES:", "TOTAL DAS ADIÇÕES: 500,00"},
+      // 1000.00 + 500.00 - (-80.10) = 1580.10
+      {"4. SUBTOTAL", "4. SUBTOTAL 1.580,10"},
+      {"6. LUCRO", "6. LUCRO DO RESULTADO 1.580,10"},
+      {"5.1", ""},  // no compensation line
+      {"CONTA:", "CONTA: PREJUIZOS A COMPENSAR"},
+  };
+  for (const auto& e : esperadas)
+    EXPECT_EQ(linhaCom(QString::fromUtf8(e.parte)), QString::fromUtf8(e.linha)) << e.parte;
   EXPECT_TRUE(std::any_of(linhas.begin(), linhas.end(),
                           [](const QString& l) { return l.simplified() == "DATA HISTÓRICO"; }))
       << "part B's date and history headings";

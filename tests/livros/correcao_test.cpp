@@ -88,15 +88,13 @@ TEST_F(Correcao, RelatorioMostraOIndiceDaDataEOsTotais) {
                                 CalculaCorrecao(livro::kEmpresa, livro::kAno, ref));
   ProcessaPreview(lay->Relatorio());
   const QString texto = TextoDoRelatorio().simplified();
-  EXPECT_TRUE(texto.contains("*** RESULTADO DA APURACAO DOS BENS ***")) << texto.toStdString();
-  EXPECT_TRUE(texto.contains("DATA DO BALANCO : 31/03/2025"));
-  // No index table in the fixture: the default index, with the decimal comma of every figure.
-  EXPECT_TRUE(texto.contains("UFIR : 0,8287")) << texto.toStdString();
-  EXPECT_TRUE(texto.contains("INSC.EST. : ISENTO"));
-  EXPECT_TRUE(texto.contains("** IMOBILIZADOS **"));
-  EXPECT_TRUE(texto.contains("** DEPRECIACAO **"));
-  EXPECT_TRUE(texto.contains("001 1.2.00.00.0000 IMOBILIZADO"));
-  EXPECT_TRUE(texto.contains("002 2.1.01.01.0000 FORNECEDORES"));
+  for (const char* linha :
+       {"*** RESULTADO DA APURACAO DOS BENS ***", "DATA DO BALANCO : 31/03/2025",
+        // No index table in the fixture: the default index, with the
+        // decimal comma of every figure.
+        "UFIR : 0,8287", "INSC.EST. : ISENTO", "** IMOBILIZADOS **", "** DEPRECIACAO **",
+        "001 1.2.00.00.0000 IMOBILIZADO", "002 2.1.01.01.0000 FORNECEDORES"})
+    EXPECT_TRUE(texto.contains(linha)) << linha << "\n" << texto.toStdString();
   EXPECT_FALSE(texto.contains("003 "));
   EXPECT_EQ(Preview().paginas, 2);  // "Separar": the depreciation on its own page
 }

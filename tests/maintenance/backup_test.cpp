@@ -19,6 +19,18 @@
 
 namespace {
 
+// The whole year 2005 of company 0001, as a backup holds it.
+TConteudoCopia CopiaDoAno() {
+  return ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+}
+
+// Whether the error log holds a line with the text (the system's words, kept from the user).
+bool NoLog(const QString& texto) {
+  for (const TRegistroErro& r : LeLogErros())
+    if (r.Mensagem.contains(texto)) return true;
+  return false;
+}
+
 std::vector<std::string> Nomes(const TConteudoCopia& c) {
   std::vector<std::string> n;
   for (const auto& e : c.entradas) n.push_back(e.nome);
@@ -66,7 +78,7 @@ TEST(BackupContent, MonthRangeLeavesOtherMonthsOutAndIsRecorded) {
   EXPECT_TRUE(c.faltando.contains("0001/2005/CGCC.DBF"));
   EXPECT_FALSE(c.faltando.contains("0001/2005/CGLA07.DBF"));
 
-  const TConteudoCopia todos = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const TConteudoCopia todos = CopiaDoAno();
   EXPECT_EQ(todos.entradas.size(), c.entradas.size() + 12);
   // A whole year says so too: the restore removes tables only for such an archive.
   ASSERT_TRUE(MesesDoComentario(todos.comentario, ini, fim));
@@ -76,7 +88,7 @@ TEST(BackupContent, MonthRangeLeavesOtherMonthsOutAndIsRecorded) {
 
 TEST(BackupArchive, ReadByUnzipAndPythonAndReplacesOldOnlyWhenGood) {
   TArvoreTeste arvore;
-  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const TConteudoCopia c = CopiaDoAno();
   const QString destino = arvore.Tmp() + "copia.zip";
   TArvoreTeste::Grava(destino, "copia antiga");
   int ultimo = -1;
@@ -112,7 +124,7 @@ TEST(BackupArchive, ReadByUnzipAndPythonAndReplacesOldOnlyWhenGood) {
 // the engine's English going to the error log; the older backup and no temporary file stay.
 TEST(BackupArchive, AFullDiskFailsInPortugueseAndKeepsTheOldBackup) {
   TArvoreTeste arvore;
-  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const TConteudoCopia c = CopiaDoAno();
   const QString destino = arvore.Tmp() + "cheio.zip";
   TArvoreTeste::Grava(destino, "copia antiga");
   std::signal(SIGXFSZ, SIG_IGN);
@@ -140,10 +152,7 @@ TEST(BackupArchive, AFullDiskFailsInPortugueseAndKeepsTheOldBackup) {
   } catch (const manut::EGravacaoZip& e) {
     EXPECT_STREQ(e.what(), "Falha ao gravar a cópia: o arquivo não pôde ser criado na pasta de destino.");
   }
-  bool registrado = false;
-  for (const TRegistroErro& r : LeLogErros())
-    registrado = registrado || r.Mensagem.contains("Cannot create file");
-  EXPECT_TRUE(registrado);
+  EXPECT_TRUE(NoLog("Cannot create file"));
 }
 
 // A name the destination folder will not give the archive (here a folder of that name): said
@@ -151,7 +160,7 @@ TEST(BackupArchive, AFullDiskFailsInPortugueseAndKeepsTheOldBackup) {
 // log only, no temporary file left.
 TEST(BackupArchive, ANameTheFolderRefusesIsToldWithoutTheTemporaryName) {
   TArvoreTeste arvore;
-  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const TConteudoCopia c = CopiaDoAno();
   const QString destino = arvore.Tmp() + "pasta.zip";
   ASSERT_TRUE(QDir().mkpath(destino + "/dentro"));
   std::string motivo;
@@ -163,17 +172,14 @@ TEST(BackupArchive, ANameTheFolderRefusesIsToldWithoutTheTemporaryName) {
   EXPECT_EQ(motivo, "A pasta de destino não aceitou a cópia com o nome " +
                         QDir::toNativeSeparators(destino).toStdString() + ".");
   EXPECT_EQ(QDir(arvore.Tmp()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
-  bool registrado = false;
-  for (const TRegistroErro& r : LeLogErros())
-    registrado = registrado || r.Mensagem.contains(".tmp ->");
-  EXPECT_TRUE(registrado);
+  EXPECT_TRUE(NoLog(".tmp ->"));
 }
 
 // A backup saved by a member whose umask shuts the group out, into the office's backup folder:
 // the archive takes the folder's bits, so that another member may restore it.
 TEST(BackupArchive, TheArchiveTakesItsFoldersBitsWhateverTheUmask) {
   TArvoreTeste arvore;
-  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const TConteudoCopia c = CopiaDoAno();
   const QString pasta = arvore.Tmp() + "escritorio";
   ASSERT_TRUE(QDir().mkpath(pasta));
   ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), 0770), 0);
@@ -189,7 +195,7 @@ TEST(BackupArchive, TheArchiveTakesItsFoldersBitsWhateverTheUmask) {
 // own temporary file, and the one renamed last is a whole archive.
 TEST(BackupArchive, TwoStationsSavingOneNameEachWriteTheirOwn) {
   TArvoreTeste arvore;
-  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const TConteudoCopia c = CopiaDoAno();
   const QString destino = arvore.Tmp() + "mesmo.zip";
   bool outra = false;
   int segunda = -1;
@@ -216,7 +222,7 @@ TEST(BackupArchive, NamesARestoreWouldRefuseAreLeftOutAndNamed) {
   const QStringList estranhos{"0001/AÇÃO ; Relatório.DBF", "0001/CGPC (antigo).DBF",
                               "0001/2005/LANCAMENTOS2005.DBF"};
   for (const QString& nome : estranhos) TArvoreTeste::Grava(arvore.Dados() + nome, "tabela");
-  const TConteudoCopia c = ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo());
+  const TConteudoCopia c = CopiaDoAno();
   QStringList fora = c.foraDoPadrao;
   fora.sort();
   QStringList esperados = estranhos;

@@ -15,7 +15,25 @@
 
 namespace {
 
-class RestauraLivro : public TLivroTeste {};
+class RestauraLivro : public TLivroTeste {
+ protected:
+  // The company's year saved as its backup archive; the archive's name.
+  QString Copia() {
+    const QString zip = copias.filePath("CTBEMP-0001-2025.ZIP");
+    GravaCopia(zip, ConteudoCopiaEmpresa(livro::kEmpresa, livro::kAno, 1, 12, Estruturas), {});
+    return zip;
+  }
+  // The archive restored whole, every question answered yes.
+  static TResultadoRestauracao Restaura(const QString& zip) {
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    EXPECT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+    return RestauraCopia(
+        zip, a, {}, [](const QString&) { return true; }, {}, 0,
+        [](const QStringList&) { return true; });
+  }
+
+  QTemporaryDir copias;
+};
 
 TEST_F(RestauraLivro, UmMesLancadoDepoisDaCopiaNaoFicaForaDosSaldos) {
   {
@@ -24,20 +42,14 @@ TEST_F(RestauraLivro, UmMesLancadoDepoisDaCopiaNaoFicaForaDosSaldos) {
     g.Lancamento.DATA = QDate(2025, 1, 10);
     GravaLancamento(*janeiro, g);
   }
-  QTemporaryDir copias;
-  const QString zip = copias.filePath("CTBEMP-0001-2025.ZIP");
-  GravaCopia(zip, ConteudoCopiaEmpresa(livro::kEmpresa, livro::kAno, 1, 12, Estruturas), {});
+  const QString zip = Copia();
   {
     auto marco = AbreMes(3);
     GravaLancamento(*marco, Novo("00020", "00001", livro::kAluguel, livro::kCaixa, 88.00));
   }
   ASSERT_FALSE(livro::LeDerivados(3).saldos.empty());
 
-  const TAnaliseCopia a = AnalisaCopia(zip);
-  ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
-  const TResultadoRestauracao r =
-      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {}, 0,
-                    [](const QStringList&) { return true; });
+  const TResultadoRestauracao r = Restaura(zip);
   EXPECT_GT(r.retirados, 0);
   EXPECT_TRUE(r.avisoMeses.isEmpty()) << r.avisoMeses.toStdString();
   EXPECT_TRUE(livro::LeLancamentos(3).empty());
@@ -55,15 +67,8 @@ namespace {
 // Two restores in a row, then one station with the month open while another posts there:
 // nothing the restores held outlives them.
 TEST_F(RestauraLivro, DuasRestauracoesNaoDeixamOMesEmUso) {
-  QTemporaryDir copias;
-  const QString zip = copias.filePath("CTBEMP-0001-2025.ZIP");
-  GravaCopia(zip, ConteudoCopiaEmpresa(livro::kEmpresa, livro::kAno, 1, 12, Estruturas), {});
-  for (int i = 0; i < 2; ++i) {
-    const TAnaliseCopia a = AnalisaCopia(zip);
-    ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
-    RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {}, 0,
-                  [](const QStringList&) { return true; });
-  }
+  const QString zip = Copia();
+  for (int i = 0; i < 2; ++i) Restaura(zip);
   int pronto[2], fim[2];
   ASSERT_EQ(::pipe(pronto), 0);
   ASSERT_EQ(::pipe(fim), 0);
@@ -105,15 +110,8 @@ TEST_F(RestauraLivro, DepoisDeRestaurarUmMesAbertoNaOutraEstacaoNaoRecusaOutroMe
     g.Lancamento.DATA = QDate(2025, m, 10);
     GravaLancamento(*mes, g);
   }
-  QTemporaryDir copias;
-  const QString zip = copias.filePath("CTBEMP-0001-2025.ZIP");
-  GravaCopia(zip, ConteudoCopiaEmpresa(livro::kEmpresa, livro::kAno, 1, 12, Estruturas), {});
-  for (int i = 0; i < 2; ++i) {
-    const TAnaliseCopia a = AnalisaCopia(zip);
-    ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
-    RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {}, 0,
-                  [](const QStringList&) { return true; });
-  }
+  const QString zip = Copia();
+  for (int i = 0; i < 2; ++i) Restaura(zip);
   std::unique_ptr<TMesLancamentos> marco;
   estacoes::TOutraEstacao estacao1({[&] {
     marco = AbreMes(3);

@@ -51,6 +51,44 @@ class RestoreTest : public ::testing::Test {
         [](const QStringList&) { return true; });
   }
 
+  // CGPC of 0001/2005 made again by the table's own open, the catalogue loaded: a real table
+  // for a station to hold.
+  void RefazCGPC() {
+    QFile::remove(arvore.Dados() + "0001/2005/CGPC.DBF");
+    Estruturas = TArvoreTeste::Catalogo();
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true));
+  }
+  // The reason the restore of the archive is refused with.
+  static QString Recusa(const QString& zip) {
+    const TAnaliseCopia a = AnalisaCopia(zip);
+    try {
+      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+    } catch (const std::runtime_error& e) {
+      return QString::fromUtf8(e.what());
+    }
+    ADD_FAILURE() << "restored";
+    return {};
+  }
+  // An archive Info-ZIP makes of a tree ORBALISTRA holding the files (by relative name).
+  QString ArquivoDe(const std::map<QString, QByteArray>& arquivos) {
+    const QString pasta = arvore.Tmp() + "forjada/";
+    QDir(pasta).removeRecursively();
+    for (const auto& [nome, bytes] : arquivos)
+      TArvoreTeste::Grava(pasta + "ORBALISTRA/" + nome, bytes);
+    const QString zip = arvore.Tmp() + "forjada.zip";
+    QFile::remove(zip);
+    EXPECT_EQ(Executa("cd '" + pasta + "' && zip -q -r -D '" + zip + "' ORBALISTRA"), 0);
+    return zip;
+  }
+  // An archive whose GECE is megas MB of table noise: it compresses as tables do.
+  QString ArquivoGrande(int megas) {
+    QByteArray grande = original.at("CONTABIL/0001/2005/CGPC.DBF");
+    while (grande.size() < (megas << 20))
+      grande += original.at("CONTABIL/0001/2005/CGSC.DBF").mid(65);
+    return ArquivoDe({{"GECE.DBF", grande}});
+  }
+
   TArvoreTeste arvore;
   QString geral = arvore.Tmp() + "CTBGER.ZIP", sistema = arvore.Tmp() + "CTBSIS.ZIP",
           empresa = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
@@ -248,13 +286,7 @@ TEST_F(RestoreTest, KilledMidwayLeavesLiveDataAsItWas) {
 
 TEST_F(RestoreTest, TableOpenOnAnotherStationRefusesTheRestore) {
   // A real table, held open by another process.
-  const QString ano = arvore.Dados() + "0001/2005/";
-  QFile::remove(ano + "CGPC.DBF");
-  Estruturas = TArvoreTeste::Catalogo();
-  {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true));
-  }
+  ASSERT_NO_FATAL_FAILURE(RefazCGPC());
   const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
   const QString marca = arvore.Tmp() + "aberta";
   const pid_t filho = ::fork();
@@ -270,14 +302,8 @@ TEST_F(RestoreTest, TableOpenOnAnotherStationRefusesTheRestore) {
   }
   for (int i = 0; i < 500 && !QFile::exists(marca); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const TAnaliseCopia a = AnalisaCopia(empresa);
-  try {
-    RestauraCopia(empresa, a, {}, [](const QString&) { return true; }, {});
-    ADD_FAILURE() << "a table in use was replaced";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("em uso em outra estação"), std::string::npos)
-        << e.what();
-  }
+  const QString texto = Recusa(empresa);
+  EXPECT_TRUE(texto.contains("em uso em outra estação")) << texto.toStdString();
   ::kill(filho, SIGKILL);
   ::waitpid(filho, nullptr, 0);
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
@@ -287,26 +313,14 @@ TEST_F(RestoreTest, TableOpenOnAnotherStationRefusesTheRestore) {
 // The table held by a window of this very station (the user's own entries window): the
 // refusal names that window, not another station, and nothing changes.
 TEST_F(RestoreTest, TableOpenInThisStationsWindowIsNamedSo) {
-  const QString ano = arvore.Dados() + "0001/2005/";
-  QFile::remove(ano + "CGPC.DBF");
-  Estruturas = TArvoreTeste::Catalogo();
-  {
-    TZrTable t;
-    ASSERT_TRUE(AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true));
-  }
+  ASSERT_NO_FATAL_FAILURE(RefazCGPC());
   const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
   {
     TZrTable janela;
     ASSERT_TRUE(AbreArquivo(janela, "CGPC", "0001", "2005", {}, false, false, true));
-    const TAnaliseCopia a = AnalisaCopia(empresa);
-    try {
-      RestauraCopia(empresa, a, {}, [](const QString&) { return true; }, {});
-      ADD_FAILURE() << "a table in use was replaced";
-    } catch (const std::runtime_error& e) {
-      const std::string texto = e.what();
-      EXPECT_NE(texto.find("abertos em outra janela do sistema"), std::string::npos) << texto;
-      EXPECT_EQ(texto.find("outra estação"), std::string::npos) << texto;
-    }
+    const QString texto = Recusa(empresa);
+    EXPECT_TRUE(texto.contains("abertos em outra janela do sistema")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("outra estação")) << texto.toStdString();
   }
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
   Estruturas.clear();
@@ -524,21 +538,12 @@ TEST_F(RestoreTest, ForgedSizesAndFilesThatAreNoTablesRefuseTheArchive) {
   };
   const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
   for (const auto& c : casos) {
-    const QString pasta = arvore.Tmp() + "forjada/";
-    QDir(pasta).removeRecursively();
-    TArvoreTeste::Grava(pasta + "ORBALISTRA/GECE.DBF", c.bytes);
-    const QString zip = arvore.Tmp() + "forjada.zip";
-    QFile::remove(zip);
-    ASSERT_EQ(Executa("cd '" + pasta + "' && zip -q -r -D '" + zip + "' ORBALISTRA"), 0);
-    const TAnaliseCopia a = AnalisaCopia(zip);
-    ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
-    try {
-      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
-      ADD_FAILURE() << c.nome << ": restored";
-    } catch (const std::runtime_error& e) {
-      const QString m = QString::fromUtf8(e.what());
-      EXPECT_TRUE(m.contains("GECE.DBF") && m.contains(c.motivo)) << c.nome << ": " << e.what();
-    }
+    SCOPED_TRACE(c.nome);
+    QString zip;
+    ASSERT_NO_FATAL_FAILURE(zip = ArquivoDe({{"GECE.DBF", c.bytes}}));
+    ASSERT_TRUE(AnalisaCopia(zip).erro.isEmpty());
+    const QString m = Recusa(zip);
+    EXPECT_TRUE(m.contains("GECE.DBF") && m.contains(c.motivo)) << m.toStdString();
     EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes) << c.nome;
   }
 }
@@ -551,20 +556,10 @@ TEST_F(RestoreTest, AnArchiveLargerThanTheFreeRoomIsRefused) {
   if (::system(("mount -t tmpfs -o size=4m tmpfs '" + raiz + "'").toLocal8Bit().constData()) != 0)
     GTEST_SKIP() << "no tmpfs here";
   QDir().mkpath(raiz + "CONTABIL");
-  // About 8 MB of table noise: it compresses as tables do.
-  const QString pasta = arvore.Tmp() + "grande/ORBALISTRA/";
-  QByteArray grande = original.at("CONTABIL/0001/2005/CGPC.DBF");
-  while (grande.size() < (8 << 20)) grande += original.at("CONTABIL/0001/2005/CGSC.DBF").mid(65);
-  TArvoreTeste::Grava(pasta + "GECE.DBF", grande);
-  const QString zip = arvore.Tmp() + "grande.zip";
-  ASSERT_EQ(Executa("cd '" + pasta + "..' && zip -q -r -D '" + zip + "' ORBALISTRA"), 0);
-  const TAnaliseCopia a = AnalisaCopia(zip);
-  try {
-    RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
-    ADD_FAILURE() << "restored";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("espaço livre"), std::string::npos) << e.what();
-  }
+  QString zip;
+  ASSERT_NO_FATAL_FAILURE(zip = ArquivoGrande(8));
+  const QString mensagem = Recusa(zip);
+  EXPECT_TRUE(mensagem.contains("espaço livre")) << mensagem.toStdString();
   EXPECT_EQ(TArvoreTeste::Conteudo(raiz), (std::map<QString, QByteArray>{}));
   ::system(("umount '" + raiz + "'").toLocal8Bit().constData());
 }
@@ -584,25 +579,13 @@ TEST_F(RestoreTest, AStagedTableTheDiskRefusesIsNamedWithoutTheStagingPath) {
   } volta;
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &volta.livre), 0);
   ::signal(SIGXFSZ, SIG_IGN);
-  // About 2 MB of table noise: it compresses as tables do.
-  const QString pasta = arvore.Tmp() + "grande/ORBALISTRA/";
-  QByteArray grande = original.at("CONTABIL/0001/2005/CGPC.DBF");
-  while (grande.size() < (2 << 20)) grande += original.at("CONTABIL/0001/2005/CGSC.DBF").mid(65);
-  TArvoreTeste::Grava(pasta + "GECE.DBF", grande);
-  const QString zip = arvore.Tmp() + "grande.zip";
-  ASSERT_EQ(Executa("cd '" + pasta + "..' && zip -q -r -D '" + zip + "' ORBALISTRA"), 0);
-  const TAnaliseCopia a = AnalisaCopia(zip);
-  ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
+  QString zip;
+  ASSERT_NO_FATAL_FAILURE(zip = ArquivoGrande(2));
+  ASSERT_TRUE(AnalisaCopia(zip).erro.isEmpty());
   const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
   const rlimit cheio{rlim_t(1) << 20, volta.livre.rlim_max};
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cheio), 0);
-  QString mensagem;
-  try {
-    RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
-    ADD_FAILURE() << "restored";
-  } catch (const std::runtime_error& e) {
-    mensagem = QString::fromUtf8(e.what());
-  }
+  const QString mensagem = Recusa(zip);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &volta.livre), 0);
   EXPECT_TRUE(mensagem.startsWith("Não foi possível gravar GECE.DBF da cópia")) << mensagem.toStdString();
   EXPECT_TRUE(mensagem.contains("cheio ou recusou a gravação")) << mensagem.toStdString();
@@ -621,18 +604,11 @@ TEST_F(RestoreTest, ARefusedSwapIsUndoneAndToldWithoutTheEnginesText) {
   QTemporaryDir log;
   DefinePastaLogErros(log.path());
   const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
-  const TAnaliseCopia a = AnalisaCopia(sistema);
   dbe::swapjournal_internal::AfterStep = [](int passo) {
     if (passo == 1)
       throw dbe::EDbeError(dbe::TDbeErrorKind::WriteFailed, "/x/_RESTAURA_y -> /x/CGHP.DBF: EIO");
   };
-  QString mensagem;
-  try {
-    RestauraCopia(sistema, a, {}, [](const QString&) { return true; }, {});
-    ADD_FAILURE() << "restored";
-  } catch (const std::runtime_error& e) {
-    mensagem = QString::fromUtf8(e.what());
-  }
+  const QString mensagem = Recusa(sistema);
   dbe::swapjournal_internal::AfterStep = nullptr;
   EXPECT_TRUE(mensagem.startsWith("A troca dos arquivos falhou e foi desfeita: o disco da pasta "
                                   "de dados está cheio ou recusou a gravação"))
@@ -685,14 +661,9 @@ TEST_F(RestoreTest, PlantedStagingFoldersNeverReachOutOfTheTree) {
   const QString preparo = arvore.Raiz() + "_RESTAURA_outramaquina_3";
   ASSERT_TRUE(QDir().mkpath(preparo));
   TArvoreTeste::Grava(preparo + "/DIARIO", QDir(arvore.Raiz()).relativeFilePath(fora).toUtf8());
-  const TAnaliseCopia a = AnalisaCopia(sistema);
-  try {
-    RestauraCopia(sistema, a, {}, [](const QString&) { return true; }, {});
-    ADD_FAILURE() << "restored";
-  } catch (const std::runtime_error& e) {
-    const QString mensagem = QString::fromUtf8(e.what());
-    EXPECT_TRUE(mensagem.contains("DIARIO") && mensagem.contains("foi recusado")) << e.what();
-  }
+  const QString mensagem = Recusa(sistema);
+  EXPECT_TRUE(mensagem.contains("DIARIO") && mensagem.contains("foi recusado"))
+      << mensagem.toStdString();
   EXPECT_EQ(TArvoreTeste::Conteudo(fora), antes);
 }
 
@@ -819,12 +790,8 @@ TEST_F(RestoreTest, AGarbageIndexOrMemoFileRefusesTheArchive) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     const auto antes = TArvoreTeste::Conteudo(arvore.Raiz());
-    const QString pasta = arvore.Tmp() + "forjada/";
-    QDir(pasta).removeRecursively();
-    for (const auto& [nome, bytes] : c.arquivos) TArvoreTeste::Grava(pasta + "ORBALISTRA/" + nome, bytes);
-    const QString zip = arvore.Tmp() + "forjada.zip";
-    QFile::remove(zip);
-    ASSERT_EQ(Executa("cd '" + pasta + "' && zip -q -r -D '" + zip + "' ORBALISTRA"), 0);
+    QString zip;
+    ASSERT_NO_FATAL_FAILURE(zip = ArquivoDe(c.arquivos));
     const TAnaliseCopia a = AnalisaCopia(zip);
     ASSERT_TRUE(a.erro.isEmpty()) << a.erro.toStdString();
     if (QByteArray(c.motivo).isEmpty()) {
@@ -833,13 +800,8 @@ TEST_F(RestoreTest, AGarbageIndexOrMemoFileRefusesTheArchive) {
       EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()).at("GECE.MDX"), mdx);
       continue;
     }
-    try {
-      RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
-      ADD_FAILURE() << "restored";
-    } catch (const std::runtime_error& e) {
-      const QString m = QString::fromUtf8(e.what());
-      EXPECT_TRUE(m.contains(c.motivo) && m.contains("a cópia foi recusada")) << e.what();
-    }
+    const QString m = Recusa(zip);
+    EXPECT_TRUE(m.contains(c.motivo) && m.contains("a cópia foi recusada")) << m.toStdString();
     EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
   }
 }

@@ -6,8 +6,9 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
+#include <functional>
 
 #include "core/tabelasiniciais.h"
 #include "janelas/padroes.h"
@@ -30,6 +31,24 @@ class CidadesTest : public ::testing::Test {
     ORB_REQUER_CATALOGO(d);
     Linha("GECD", {{"CODIGO", "3304557"}, {"NOME", "Rio de Janeiro"}, {"UF", "RJ"}});
   }
+  // Inserts São Paulo through the window's dialog, `preenche` typing the rest; the record is
+  // saved by OK, the dialog then dismissed.
+  static void IncluiSaoPaulo(TfrmCidadesCon& w, ScopedResponder& answers,
+                             const std::function<void(TfrmCidadesCad&)>& preenche) {
+    answers.ExpectDialog([&](QDialog& dlg) {
+      auto& cad = dynamic_cast<TfrmCidadesCad&>(dlg);
+      Mostra(cad);
+      Digita(cad.dbedtCodigo, "3550308");
+      Digita(cad.dbedtNome, "Sao Paulo");
+      preenche(cad);
+      QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+      answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+      cad.reject();
+      return cad.result();
+    });
+    w.mnuIncluir->trigger();
+  }
+
   TDadosTemp d;
 };
 
@@ -37,11 +56,7 @@ TEST_F(CidadesTest, InsertEditRefusedDeleteAndListing) {
   TfrmCidadesCon w;
   Mostra(w);
   ScopedResponder answers(Falha);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmCidadesCad&>(dlg);
-    Mostra(cad);
-    Digita(cad.dbedtCodigo, "3550308");
-    Digita(cad.dbedtNome, "Sao Paulo");
+  IncluiSaoPaulo(w, answers, [&](TfrmCidadesCad& cad) {
     Escolhe(cad.dbcboIsento, "SIM");
     Digita(cad.dbedtCodDIPJ, "12");
     // No state: the table refuses the record and the dialog stays.
@@ -50,12 +65,7 @@ TEST_F(CidadesTest, InsertEditRefusedDeleteAndListing) {
     EXPECT_TRUE(cad.isVisible());
     Escolhe(cad.dbcboUF, "SP");
     Captura(cad, "TfrmCidadesCad");
-    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
-    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
-    cad.reject();
-    return cad.result();
   });
-  w.mnuIncluir->trigger();
   EXPECT_EQ(Coluna("GECD", "NOME"), QStringList({"Rio de Janeiro", "SAO PAULO"}));
   EXPECT_EQ(Coluna("GECD", "COD_DIPJ"), QStringList({"", "0012"}));
   EXPECT_EQ(Coluna("GECD", "ISENTO_ICM"), QStringList({"", "S"}));
@@ -105,22 +115,13 @@ TEST_F(CidadesTest, TheDipjAndStateCodesTakeDigitsOnly) {
   TfrmCidadesCon w;
   Mostra(w);
   ScopedResponder answers(Falha);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmCidadesCad&>(dlg);
-    Mostra(cad);
-    Digita(cad.dbedtCodigo, "3550308");
-    Digita(cad.dbedtNome, "Sao Paulo");
+  IncluiSaoPaulo(w, answers, [](TfrmCidadesCad& cad) {
     Escolhe(cad.dbcboUF, "SP");
     Digita(cad.dbedtCodDIPJ, "AB7");
     Digita(cad.dbedtCodEst, "X12Y34");
     EXPECT_EQ(cad.dbedtCodDIPJ->Text().trimmed(), "0007");
     EXPECT_EQ(cad.dbedtCodEst->Text().trimmed(), "1234");
-    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
-    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
-    cad.reject();
-    return cad.result();
   });
-  w.mnuIncluir->trigger();
   EXPECT_EQ(Coluna("GECD", "COD_DIPJ"), QStringList({"", "0007"}));
   EXPECT_EQ(Coluna("GECD", "COD_EST"), QStringList({"", "1234"}));
 }

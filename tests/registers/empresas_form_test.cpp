@@ -71,6 +71,17 @@ class EmpresasFormTest : public ::testing::Test {
     w.mnuIncluir->trigger();
     FieldNavigationHook::Uninstall();
   }
+  // Company 0005 (CINCO LTDA, 2024) edited from the browse: corpo runs on its dialog, and
+  // every box it expects is asked.
+  void AlteraCinco(const TCorpo& corpo) {
+    d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+    TfrmEmpresasCon w;
+    MostraAtivo(w);
+    ScopedResponder answers(FalhaCaixa);
+    NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) { corpo(cad, answers); });
+    w.mnuAlterar->trigger();
+    EXPECT_EQ(answers.Pending(), 0);
+  }
   TDadosTemp d;
   TdmMain dm;
 };
@@ -201,11 +212,7 @@ TEST_F(EmpresasFormTest, AWrongCnpjIsCorrectedByDefault) {
 }
 
 TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
-  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
-  TfrmEmpresasCon w;
-  MostraAtivo(w);
-  ScopedResponder answers(FalhaCaixa);
-  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+  AlteraCinco([](TfrmEmpresasCad& cad, ScopedResponder& answers) {
     EXPECT_FALSE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
     EXPECT_EQ(cad.cboTipoHist->currentText(), "GERAL");
     EXPECT_EQ(cad.cboTercSetor->currentText(), "NÃO");
@@ -241,19 +248,13 @@ TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     EXPECT_FALSE(cad.isVisible());
   });
-  w.mnuAlterar->trigger();
-  EXPECT_EQ(answers.Pending(), 0);
   EXPECT_EQ(Campo("0005", "ANOCTB"), "2026");
   EXPECT_EQ(Campo("0005", "CODCENTRAL"), "");
   EXPECT_EQ(Campo("0005", "TIPO_HIST"), "0");
 }
 
 TEST_F(EmpresasFormTest, PagesFollowOneAnotherFromTheKeyboard) {
-  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
-  TfrmEmpresasCon w;
-  MostraAtivo(w);
-  ScopedResponder answers(FalhaCaixa);
-  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+  AlteraCinco([](TfrmEmpresasCad& cad, ScopedResponder& answers) {
     cad.dbedtEmail->setFocus();
     QTest::keyClicks(cad.dbedtEmail, "contato");
     answers.Expect(mrOk).WithText(
@@ -280,8 +281,6 @@ TEST_F(EmpresasFormTest, PagesFollowOneAnotherFromTheKeyboard) {
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
   });
-  w.mnuAlterar->trigger();
-  EXPECT_EQ(answers.Pending(), 0);
 }
 
 TEST_F(EmpresasFormTest, ExistingCodeTypedInAnInsertEditsThatCompany) {
@@ -402,15 +401,11 @@ TEST_F(EmpresasFormTest, ListingPrintsTheTickedSections) {
   }
   const QString texto = impresso.join('\n');
   EXPECT_TRUE(condensado);
-  EXPECT_TRUE(texto.contains("RELATORIO DE EMPRESAS"));
-  EXPECT_TRUE(texto.contains("0005 - CINCO LTDA   Ano: 2024"));
-  EXPECT_TRUE(texto.contains("0006 - SEIS LTDA"));
-  EXPECT_FALSE(texto.contains("NOVE LTDA"));
-  EXPECT_TRUE(texto.contains("SOCIOS"));
-  EXPECT_TRUE(texto.contains("0003  JOAO DA SILVA"));
-  EXPECT_TRUE(texto.contains("ADMINISTRADOR"));
-  EXPECT_TRUE(texto.contains(QString::fromUtf8("Diário:")));
-  EXPECT_FALSE(texto.contains("Contador:"));
+  for (const char* linha :
+       {"RELATORIO DE EMPRESAS", "0005 - CINCO LTDA   Ano: 2024", "0006 - SEIS LTDA", "SOCIOS",
+        "0003  JOAO DA SILVA", "ADMINISTRADOR", "Diário:"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha;
+  for (const char* ausente : {"NOVE LTDA", "Contador:"}) EXPECT_FALSE(texto.contains(ausente));
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ class ListasTeste : public PlanoTeste {
   void SetUp() override {
     PlanoTeste::SetUp();
     if (IsSkipped()) return;
-    PlanoPequeno();
-    Conta("1110200001", "BANCO A", "A");
+    PlanoComBancos(1);
     ASSERT_TRUE(AbreArquivo(cgcx, "CGCX", "0001", "2024", "", false, false, true));
   }
   TZrTable cgcx;

@@ -80,6 +80,14 @@ class PlanoTeste : public ::testing::Test {
     Conta("2000000000", "PASSIVO", "S");
   }
 
+  // The small chart with n analytic banks under BANCOS: 1110200001 BANCO A, 1110200002 BANCO B...
+  void PlanoComBancos(int n) {
+    PlanoPequeno();
+    for (int i = 1; i <= n; ++i)
+      Conta(QStringLiteral("111020000%1").arg(i), QStringLiteral("BANCO ") + QChar('A' + i - 1),
+            "A");
+  }
+
   // Appends a row to a year-level table of the company.
   void Linha(const QString& arquivo, const QString& mes, const QStringList& campos,
              const QStringList& valores) {

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <memory>
 
 #include "core/empresaativa.h"
 #include "janelas/padroes.h"
@@ -45,6 +46,17 @@ class PlanoJanela : public PlanoTeste {
   void PlanoPequenoNoTeclado() {
     PlanoPequeno();
     FieldNavigationHook::Install();
+  }
+
+  // The account form of a new record of the browse, shown (as the active window when asked),
+  // as "Incluir" opens it.
+  static std::unique_ptr<TfrmPlanoCECad> NovaConta(TfrmPlanoCECon& w, bool ativa = false) {
+    w.tab->Insert();
+    DataSourceAtual = w.ds;
+    auto f = std::make_unique<TfrmPlanoCECad>(w.Contexto, &w);
+    f->show();
+    if (ativa) QApplication::setActiveWindow(f.get());
+    return f;
   }
 
   // Types `codigo` into the shown form's code and leaves it with Tab; the code is checked
@@ -117,33 +129,33 @@ TEST_F(PlanoJanela, SearchByReducedCode) {
   EXPECT_EQ(w.lblInforma->text(), "Não Encontrado");
 }
 
-// The chart searched by account: a code typed in part is the account it begins (the chart
-// fills its codes on the right), found as the typing reached it.
-TEST_F(PlanoJanela, SearchByAccountFindsTheCodeTypedInPart) {
-  PlanoPequenoNoTeclado();
+struct CasoProcura {
+  const char* digitado;
+  const char* resposta;
+  const char* codigo;  // null: the row stays where it was
+};
+
+// Types each case in the chart's search panel, by account or by description, and checks what
+// the panel reports and the row the typing reached.
+void ProcuraNoPainel(bool porDescricao, std::initializer_list<CasoProcura> casos) {
   TfrmPlanoCECon w;
   w.show();
   QApplication::setActiveWindow(&w);
   QApplication::processEvents();
-  struct Caso {
-    const char* digitado;
-    const char* resposta;
-    const char* codigo;
-  } casos[] = {
-      {"11101", "Encontrado", "1110100000"},
-      {"1110100002", "Encontrado", "1110100002"},
-      {"19", "Não Encontrado", nullptr},
-  };
-  for (const Caso& c : casos) {
+  for (const CasoProcura& c : casos) {
     SCOPED_TRACE(c.digitado);
     QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);
     if (!w.PnlProcura->isVisible()) QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);
     ASSERT_TRUE(w.PnlProcura->isVisible());
-    if (QApplication::focusWidget() == w.rbtnCodigo)  // the first time: Enter chooses it
-      QTest::keyClick(w.rbtnCodigo, Qt::Key_Return);
+    if (porDescricao && !w.rbtnDesc->isChecked()) {
+      w.rbtnDesc->setFocus();
+      QTest::keyClick(w.rbtnDesc, Qt::Key_Return);
+    } else if (!porDescricao && QApplication::focusWidget() == w.rbtnCodigo) {
+      QTest::keyClick(w.rbtnCodigo, Qt::Key_Return);  // the first time: Enter chooses it
+    }
     ASSERT_EQ(QApplication::focusWidget(), w.medtProc);
     w.medtProc->SetText(QString());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    if (!porDescricao) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
     QTest::keyClicks(QApplication::focusWidget(), c.digitado);
     const QString antes = w.tab->FieldByName("CODIGO")->AsString();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -154,43 +166,27 @@ TEST_F(PlanoJanela, SearchByAccountFindsTheCodeTypedInPart) {
   }
 }
 
+// The chart searched by account: a code typed in part is the account it begins (the chart
+// fills its codes on the right), found as the typing reached it.
+TEST_F(PlanoJanela, SearchByAccountFindsTheCodeTypedInPart) {
+  PlanoPequenoNoTeclado();
+  ProcuraNoPainel(false, {
+                             {"11101", "Encontrado", "1110100000"},
+                             {"1110100002", "Encontrado", "1110100002"},
+                             {"19", "Não Encontrado", nullptr},
+                         });
+}
+
 // The chart searched by description: the row the typing reached, a name beginning with the
 // text in any case, is reported found; a text no name begins with is not found.
 TEST_F(PlanoJanela, SearchByDescriptionReportsTheRowTheTypingReached) {
   PlanoPequenoNoTeclado();
-  TfrmPlanoCECon w;
-  w.show();
-  QApplication::setActiveWindow(&w);
-  QApplication::processEvents();
-  struct Caso {
-    const char* digitado;
-    const char* resposta;
-    const char* codigo;
-  } casos[] = {
-      {"caixa g", "Encontrado", "1110100001"},
-      {"FUNDO FIXO", "Encontrado", "1110100002"},
-      {"fundo", "Encontrado", "1110100002"},
-      {"zzz", "Não Encontrado", nullptr},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.digitado);
-    QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);
-    if (!w.PnlProcura->isVisible()) QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);
-    ASSERT_TRUE(w.PnlProcura->isVisible());
-    if (!w.rbtnDesc->isChecked()) {
-      w.rbtnDesc->setFocus();
-      QTest::keyClick(w.rbtnDesc, Qt::Key_Return);
-    }
-    ASSERT_EQ(QApplication::focusWidget(), w.medtProc);
-    w.medtProc->SetText(QString());
-    QTest::keyClicks(QApplication::focusWidget(), c.digitado);
-    const QString antes = w.tab->FieldByName("CODIGO")->AsString();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(w.lblInforma->text(), c.resposta);
-    EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), c.codigo ? QString(c.codigo) : antes);
-    w.mnuProcurar->trigger();
-    QApplication::processEvents();
-  }
+  ProcuraNoPainel(true, {
+                            {"caixa g", "Encontrado", "1110100001"},
+                            {"FUNDO FIXO", "Encontrado", "1110100002"},
+                            {"fundo", "Encontrado", "1110100002"},
+                            {"zzz", "Não Encontrado", nullptr},
+                        });
 }
 
 TEST_F(PlanoJanela, DeletingRefusesAccountsInUseAndAsksForTheOthers) {
@@ -234,10 +230,8 @@ TEST_F(PlanoJanela, AccountEditChecksTheCodeAndTheReducedCodeAtOk) {
   PlanoPequeno();
   TfrmPlanoCECon w;
   ScopedResponder r(FalhaMensagem);
-  w.tab->Insert();
-  DataSourceAtual = w.ds;
-  TfrmPlanoCECad f(w.Contexto, &w);
-  f.show();
+  const auto conta = NovaConta(w);
+  TfrmPlanoCECad& f = *conta;
   // A level-4 account: the type is chosen from the list.
   f.dbedtCodigo->SetText("1110300000");
   ASSERT_TRUE(f.VerificaCodigo());
@@ -340,12 +334,9 @@ TEST_F(PlanoJanela, AccountFormTabsThroughItsFieldsAsLaidOut) {
   PlanoPequenoNoTeclado();
   TfrmPlanoCECon w;
   ScopedResponder r(FalhaMensagem);
-  w.tab->Insert();
-  DataSourceAtual = w.ds;
   {
-    TfrmPlanoCECad f(w.Contexto, &w);
-    f.show();
-    QApplication::setActiveWindow(&f);
+    const auto conta = NovaConta(w, true);
+    TfrmPlanoCECad& f = *conta;
     // An analytic account: its reduced code and SPED account are shown.
     f.dbedtCodigo->SetText("1110100003");
     ASSERT_TRUE(f.VerificaCodigo());

@@ -129,13 +129,7 @@ TEST_F(PlanoTeste, ReducedCodesAreUniqueOverEveryAnalyticAccount) {
 }
 
 TEST_F(PlanoTeste, AccountsInUseCannotBeDeleted) {
-  PlanoPequeno();
-  Conta("1110200001", "BANCO A", "A");
-  Conta("1110200002", "BANCO B", "A");
-  Conta("1110200003", "BANCO C", "A");
-  Conta("1110200004", "BANCO D", "A");
-  Conta("1110200005", "BANCO E", "A");
-  Conta("1110200006", "BANCO F", "A");
+  PlanoComBancos(6);
   Linha("CGSC", {}, {"CONTAS", "MES", "TIPO", "CREDITO"}, {"1110100002", "05", "2", "10"});
   Linha("CGRC", {}, {"COD_CUSTO", "CONTA", "PERC"}, {"0001", "1110200001", "50"});
   Linha("CGCX", {}, {"CONTA"}, {"1110200002"});

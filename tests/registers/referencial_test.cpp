@@ -18,10 +18,7 @@ class ReferencialTeste : public PlanoTeste {
   void SetUp() override {
     PlanoTeste::SetUp();
     if (IsSkipped()) return;
-    PlanoPequeno();
-    Conta("1110200001", "BANCO A", "A");
-    Conta("1110200002", "BANCO B", "A");
-    Conta("1110200003", "BANCO C", "A");
+    PlanoComBancos(3);
     ASSERT_TRUE(AbreReferencial(ctsd));
     ctsd.AppendRecord({"1", "ATIVO", "S"});
     ctsd.AppendRecord({"1.01.01.01.01", "CAIXA", "A"});

@@ -19,8 +19,9 @@ struct PdfSettingsGuard {
   ~PdfSettingsGuard() { ExportSettings().SetPDF(saved); }
 };
 
-class PdfFilterTest : public ::testing::Test {
+class PdfFilterTest : public TExportTest<PdfSettingsGuard> {
  protected:
+  PdfFilterTest() : TExportTest(QStringLiteral("relatorio.pdf")) {}
   QByteArray Export(const TPageSet& set) {
     TZRRptPDFFilter filter(path);
     ExportPageSet(set, filter);
@@ -49,10 +50,6 @@ class PdfFilterTest : public ::testing::Test {
       if (l.size() == 19 && l.endsWith("n\r")) offsets << l.left(10).toLongLong();
     return offsets;
   }
-
-  QTemporaryDir dir;
-  QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
-  PdfSettingsGuard guard;
 };
 
 TEST_F(PdfFilterTest, OnePageWithOneTextHasTenObjectsAndElevenXrefEntries) {

@@ -27,10 +27,7 @@ class RtfFilterTest : public ::testing::Test {
     return lines;
   }
   static TPageItem Text(int x, int y, const QString& s, const QFont& font = GridFont()) {
-    TPageItem item;
-    item.X = x;
-    item.Y = y;
-    item.Text = s;
+    TPageItem item = TextAt(x, y, s);
     item.Font = font;
     return item;
   }

@@ -6,9 +6,12 @@
 #include "platform/report/pageset.h"
 #include "reporting/exportsettings.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFont>
 #include <QString>
+#include <QTemporaryDir>
 
 inline QFont GridFont() {
   return QFont(QStringLiteral("Courier New"), 10);
@@ -31,6 +34,15 @@ inline TPageSet MakeGridSet(int pages) {
   set.Setup.CustomHeight = int(20 * LineUnits()) + 1;   // 20 lines
   for (int i = 0; i < pages; ++i) set.AddPage().Number = i + 1;
   return set;
+}
+
+// A text item at (x, y), in the page's units.
+inline TPageItem TextAt(int x, int y, const QString& text) {
+  TPageItem item;
+  item.X = x;
+  item.Y = y;
+  item.Text = text;
+  return item;
 }
 
 // A text whose anchor (left edge, right edge or centre) lies at 1-based column, line given
@@ -61,4 +73,16 @@ struct TextSettingsGuard {
     ExportSettings().OnBeginJob = ExportSettings().OnBeginPage = ExportSettings().OnEndJob =
         ExportSettings().OnEndPage = nullptr;
   }
+};
+
+// A filter's test: it exports to path, a file of a temporary folder; TGuard puts the filter's
+// settings back at the end.
+template <class TGuard>
+class TExportTest : public ::testing::Test {
+ protected:
+  explicit TExportTest(const QString& name) : path(dir.filePath(name)) {}
+
+  QTemporaryDir dir;
+  QString path;
+  TGuard guard;
 };

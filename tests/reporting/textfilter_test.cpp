@@ -10,8 +10,9 @@
 
 namespace {
 
-class TextFilterTest : public ::testing::Test {
+class TextFilterTest : public TExportTest<TextSettingsGuard> {
  protected:
+  TextFilterTest() : TExportTest(QStringLiteral("relatorio.txt")) {}
   // Exports set and answers the file's lines (CR LF removed).
   QList<QByteArray> Export(const TPageSet& set, int first = 0, int last = 0) {
     tzrRptTextFilter filter(path);
@@ -33,10 +34,6 @@ class TextFilterTest : public ::testing::Test {
     for (const QByteArray& l : Export(set)) rows << Trimmed(l);
     return rows;
   }
-
-  QTemporaryDir dir;
-  QString path = dir.filePath(QStringLiteral("relatorio.txt"));
-  TextSettingsGuard guard;
 };
 
 TEST_F(TextFilterTest, DefaultSettingsGiveOneLinePerRowThenAFormFeedLine) {

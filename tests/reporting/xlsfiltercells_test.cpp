@@ -1,16 +1,14 @@
 #include "reporting/xlsfiltercells.h"
 
 #include "platform/report/pageset.h"
+#include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TPageItem Text(int x, int y, const QString& s, TTextAlign align = TTextAlign::Left) {
-  TPageItem item;
-  item.X = x;
-  item.Y = y;
-  item.Text = s;
+  TPageItem item = TextAt(x, y, s);
   item.Align = align;
   return item;
 }

@@ -23,6 +23,17 @@
 
 #include "uikit/menupainter.h"
 
+namespace {
+
+// The window colour of a form, which its controls' borders are drawn from.
+void PaintWindow(QWidget& form, const QColor& colour) {
+  QPalette pal = form.palette();
+  pal.setColor(QPalette::Window, colour);
+  form.setPalette(pal);
+}
+
+}  // namespace
+
 TEST(ControlPainterTest, KindsAndContainers) {
   QWidget form;
   auto* edit = new QLineEdit(&form);
@@ -85,9 +96,7 @@ TEST(ControlPainterTest, KindsAndContainers) {
 
 TEST(ControlPainterTest, BorderColoursFollowTheState) {
   QWidget form;
-  QPalette pal = form.palette();
-  pal.setColor(QPalette::Window, QColor(200, 200, 200));
-  form.setPalette(pal);
+  PaintWindow(form, QColor(200, 200, 200));
   auto* edit = new QLineEdit(&form);
   TMenuPalette palette;
   palette.SelectBorder = QColor(0, 0, 255);
@@ -215,9 +224,7 @@ TEST(ControlPainterTest, CheckAndRadioMarks) {
 
 TEST(ControlPainterTest, PaintedButtonsChecksAndPanels) {
   QWidget form;
-  QPalette pal = form.palette();
-  pal.setColor(QPalette::Window, QColor(180, 190, 200));
-  form.setPalette(pal);
+  PaintWindow(form, QColor(180, 190, 200));
   auto* layout = new QVBoxLayout(&form);
   auto* button = new QPushButton("Gravar");
   button->setFocusPolicy(Qt::NoFocus);  // the outline follows the focus
@@ -291,9 +298,7 @@ TEST(ControlPainterTest, PaintedButtonsChecksAndPanels) {
 TEST(ControlPainterTest, SpeedButtonsAndControlBarBands) {
   const TMenuPalette palette = TestPalette();
   QWidget form;
-  QPalette pal = form.palette();
-  pal.setColor(QPalette::Window, QColor(180, 190, 200));
-  form.setPalette(pal);
+  PaintWindow(form, QColor(180, 190, 200));
   auto* tool = new QToolButton(&form);
   struct Case {
     const char* name;

@@ -63,11 +63,20 @@ TEST(MdiBackdropTest, TilesCoverTheWorkspaceAndFollowTheOrigin) {
   EXPECT_EQ(out.pixel(330, 0), picture.pixel(0, 0));
 }
 
-TEST(MdiBackdropTest, ShiftedAndZigzagRows) {
+// A backdrop of its own widget showing a numbered picture.
+class MdiBackdropPicture : public ::testing::Test {
+ protected:
+  void Shows(int w, int h) {
+    picture = Numbered(w, h);
+    wallpaper.SetPicture(picture);
+  }
   QWidget owner;
-  TMdiBackdrop wallpaper(&owner);
-  const QImage picture = Numbered(100, 50);
-  wallpaper.SetPicture(picture);
+  TMdiBackdrop wallpaper{&owner};
+  QImage picture;
+};
+
+TEST_F(MdiBackdropPicture, ShiftedAndZigzagRows) {
+  Shows(100, 50);
   wallpaper.SetShift(30);
   QImage out = Render(wallpaper, {300, 150});
   EXPECT_EQ(out.pixel(0, 0), picture.pixel(0, 0));
@@ -83,11 +92,8 @@ TEST(MdiBackdropTest, ShiftedAndZigzagRows) {
   EXPECT_EQ(out.pixel(100, 25), picture.pixel(0, 0));
 }
 
-TEST(MdiBackdropTest, PlacementModes) {
-  QWidget owner;
-  TMdiBackdrop wallpaper(&owner);
-  const QImage picture = Numbered(40, 20);
-  wallpaper.SetPicture(picture);
+TEST_F(MdiBackdropPicture, PlacementModes) {
+  Shows(40, 20);
   struct Case {
     TWallpaperMode mode;
     QPoint at;  // where the picture's top-left pixel lands in a 100 × 60 area

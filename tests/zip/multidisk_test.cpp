@@ -10,6 +10,7 @@
 
 using namespace zip;
 using readertest::BuildZip;
+using readertest::CentralOffset;
 using readertest::TestEntry;
 using readertest::TreeOf;
 using ziptest::TempDir;
@@ -172,11 +173,9 @@ TEST(MultiDisk, MissingBlockEndsTheRead) {
 TEST(MultiDisk, ConfigurationFileSuppliesTheDirectory) {
   TempDir dir;
   auto full = BuildZip({TestEntry("a.txt", "alfa"), TestEntry("p/b.txt", "beta")}, "coment");
-  TEndCentral end;
-  TMemoryStream ms(full);
-  ASSERT_TRUE(end.FindEnd(ms));
-  WriteFile(dir.File("arq.zip"), {full.begin(), full.begin() + end.CentralOffset});
-  WriteFile(dir.File("arq.zfc"), {full.begin() + end.CentralOffset, full.end()});
+  const uint32_t central = CentralOffset(full);
+  WriteFile(dir.File("arq.zip"), {full.begin(), full.begin() + central});
+  WriteFile(dir.File("arq.zfc"), {full.begin() + central, full.end()});
   TZipReader r;
   bool incomplete = false;
   r.OnInCompleteZip = [&](TZipReader*, TIncompleteZipMode&) { incomplete = true; };
@@ -199,10 +198,7 @@ TEST(MultiDisk, SelfExtractingArchiveIsScannedAfterItsProgram) {
   std::vector<uint8_t> exe(decoy.begin(), decoy.end() - 22 - 46 - 8);
   exe.resize(14000, 0);
   auto archive = BuildZip({TestEntry("real.txt", "verdade")});
-  TEndCentral end;
-  TMemoryStream ms(archive);
-  ASSERT_TRUE(end.FindEnd(ms));
-  exe.insert(exe.end(), archive.begin(), archive.begin() + end.CentralOffset);
+  exe.insert(exe.end(), archive.begin(), archive.begin() + CentralOffset(archive));
   WriteFile(dir.File("PROG.EXE"), exe);
   TZipReader r;
   r.IncompleteZipMode = TIncompleteZipMode::izAssumeBad;

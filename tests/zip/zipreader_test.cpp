@@ -7,6 +7,7 @@
 
 using namespace zip;
 using readertest::BuildZip;
+using readertest::CentralOffset;
 using readertest::TestEntry;
 using ziptest::TempDir;
 using ziptest::WriteFile;
@@ -110,10 +111,7 @@ TEST(ZipReader, MissingExtraFieldOfACentralRecordIsToleratedOnce) {
   TempDir dir;
   auto bytes = BuildZip({TestEntry("a.txt", "a"), TestEntry("b.txt", "b")});
   // The first central record counts a 4-byte extra field that is not there.
-  TEndCentral end;
-  TMemoryStream ms(bytes);
-  ASSERT_TRUE(end.FindEnd(ms));
-  PutLE16(&bytes[end.CentralOffset + 30], 4);
+  PutLE16(&bytes[CentralOffset(bytes) + 30], 4);
   TZipReader r;
   r.SetZipName(WriteArchive(dir, bytes));
   r.ReadZip();
@@ -143,11 +141,8 @@ TEST(ZipReader, DestDirAndRootDirForms) {
 TEST(ZipReader, ArchiveWithoutEndRecord) {
   TempDir dir;
   auto full = BuildZip({TestEntry("a.txt", "alfa"), TestEntry("sub/b.txt", "beta")});
-  TEndCentral end;
-  TMemoryStream ms(full);
-  ASSERT_TRUE(end.FindEnd(ms));
   // Cut off after the last local entry.
-  std::vector<uint8_t> cut(full.begin(), full.begin() + end.CentralOffset);
+  std::vector<uint8_t> cut(full.begin(), full.begin() + CentralOffset(full));
   std::string name = WriteArchive(dir, cut);
 
   TZipReader plain;  // no handler: the archive is not taken for an empty one; the name kept

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,14 @@ inline std::vector<uint8_t> BuildZip(const std::vector<TestEntry>& entries,
   if (!comment.empty()) end.SetComment(comment);
   end.WriteEnd(ms);
   return ms.Data();
+}
+
+// Where the archive's central directory starts, as its end record says.
+inline uint32_t CentralOffset(const std::vector<uint8_t>& archive) {
+  zip::TEndCentral end;
+  zip::TMemoryStream ms(archive);
+  if (!end.FindEnd(ms)) throw std::runtime_error("no end record");
+  return end.CentralOffset;
 }
 
 // Every regular file below root, by relative path, with its bytes.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <random>
 
 #include <sys/resource.h>
@@ -36,6 +37,17 @@ void DefineLedger(TTable& t, const QTemporaryDir& dir, const QString& name = "CG
   t.IndexDefs().Add("CGLAA", "CONTA+MES");
   t.IndexDefs().Add("CGLAB", "DTOS(DATA)+CONTA");
   t.IndexDefs().Add("VALOR", "VALOR", ixDescending, "VALOR > 0");
+}
+
+// A table of one field, indexed by a tag of the field's name, made and open.
+void CreateIndexedByItsField(TTable& t, const QTemporaryDir& dir, const QString& name,
+                             const QString& field, char type, int len, int dec) {
+  t.SetDatabaseName(dir.path());
+  t.SetTableName(name);
+  t.DBFFieldDefs().Add(field, type, len, dec);
+  t.IndexDefs().Add(field, field);
+  t.CreateTable();
+  t.Open();
 }
 
 void Append(TTable& t, const QString& conta, const QString& mes, const QString& hist, double valor,
@@ -224,12 +236,7 @@ TEST(DbeTableOpen, OpeningThroughATagWithEveryKeyBelowABlankOneLandsOnTheFirst) 
   QTemporaryDir dir;
   {
     TTable t;
-    t.SetDatabaseName(dir.path());
-    t.SetTableName("NEG");
-    t.DBFFieldDefs().Add("VALOR", 'N', 12, 2);
-    t.IndexDefs().Add("VALOR", "VALOR");
-    t.CreateTable();
-    t.Open();
+    CreateIndexedByItsField(t, dir, "NEG", "VALOR", 'N', 12, 2);
     for (const double v : {-5.0, -7.0}) {
       t.Append();
       t.FieldByName("VALOR")->SetValue(v);
@@ -288,12 +295,7 @@ TEST(DbeTableRanges, RangesWalkTheSameRecordsForwardAndBackward) {
   QTemporaryDir dir;
   std::vector<std::string> names;
   TTable t;
-  t.SetDatabaseName(dir.path());
-  t.SetTableName("NOMES");
-  t.DBFFieldDefs().Add("NAME", 'C', 8, 0);
-  t.IndexDefs().Add("NAME", "NAME");
-  t.CreateTable();
-  t.Open();
+  CreateIndexedByItsField(t, dir, "NOMES", "NAME", 'C', 8, 0);
   std::mt19937 rng(7);
   for (int i = 0; i < 300; ++i) {
     std::string s;
@@ -408,39 +410,54 @@ TEST_F(DbeTableTest, ARebuildKeysDeletedRecordsByTheirOwnValues) {
   EXPECT_EQ(Walk(t), QStringList({"100", "300"}));
 }
 
+// The ledger in dir, made and open, for a disk that fills: the files may be held under a
+// size limit (a write past it fails as on a full disk), livre the limit to put back.
+void OpenLedgerOnAFullDisk(TTable& t, const QTemporaryDir& dir, rlimit& livre) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &livre), 0);
+  DefineLedger(t, dir);
+  t.CreateTable();
+  t.Open();
+}
+
+// Posts with the files held under limite bytes (0: as they are); true when the disk refused
+// the post, then cancelled.
+bool RefusedByTheDisk(TTable& t, const rlimit& livre, qint64 limite,
+                      const std::function<void()>& post) {
+  const rlimit cheio{rlim_t(limite), livre.rlim_max};
+  if (limite > 0) {
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &cheio), 0);
+  }
+  bool recusado = false;
+  try {
+    post();
+  } catch (const EDbeError& e) {
+    recusado = true;
+    EXPECT_EQ(e.kind(), TDbeErrorKind::WriteFailed) << e.what();  // a disk, not a handle
+    t.Cancel();
+  }
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &livre), 0);
+  return recusado;
+}
+
 // A disk that fills while a post's keys go to the index (the limit at the index file's size:
 // its pages in place can be written, a new one cannot): the index's new pages are written
 // first, so the refusal finds nothing overwritten, and the index and the record are put back
 // as they were. The post fails; the table holds and finds what it held before.
 TEST(DbeTableFullDisk, AnAppendWhoseIndexCannotGrowLeavesTableAndIndexAsTheyWere) {
-  ::signal(SIGXFSZ, SIG_IGN);
   rlimit livre{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &livre), 0);
   QTemporaryDir dir;
   TTable t;
-  DefineLedger(t, dir);
-  t.CreateTable();
-  t.Open();
+  ASSERT_NO_FATAL_FAILURE(OpenLedgerOnAFullDisk(t, dir, livre));
   const QString dbf = dir.filePath("CGLA.DBF"), mdx = dir.filePath("CGLA.MDX");
   int recusas = 0, linhas = 0;
   for (int i = 0; i < 600 && recusas < 3; ++i) {
     const QString conta = QString::number(100000 + (i * 7919) % 900000);
     const qint64 dados = QFileInfo(dbf).size(), indice = QFileInfo(mdx).size();
     const bool limita = indice > dados + t.RecordLength() + 1;
-    if (limita) {
-      const rlimit cheio{rlim_t(indice), livre.rlim_max};
-      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cheio), 0);
-    }
-    bool recusado = false;
-    try {
-      Append(t, conta, "01", "h", i + 1, QDate(2008, 1, 1 + i % 28));
-    } catch (const EDbeError& e) {
-      recusado = true;
-      EXPECT_EQ(e.kind(), TDbeErrorKind::WriteFailed) << e.what();  // a disk, not a handle
-      t.Cancel();
-    }
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &livre), 0);
-    if (!recusado) {
+    if (!RefusedByTheDisk(t, livre, limita ? indice : 0, [&] {
+          Append(t, conta, "01", "h", i + 1, QDate(2008, 1, 1 + i % 28));
+        })) {
       ++linhas;
       continue;
     }
@@ -483,14 +500,10 @@ TEST(DbeTableFullDisk, APostWhosePagesInPlaceAreRefusedHalfWayIsPutBackWhole) {
 }
 
 void ExpectRefusedAppendsPutBackWhole(size_t cache) {
-  ::signal(SIGXFSZ, SIG_IGN);
   rlimit livre{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &livre), 0);
   QTemporaryDir dir;
   TTable t;
-  DefineLedger(t, dir);
-  t.CreateTable();
-  t.Open();
+  ASSERT_NO_FATAL_FAILURE(OpenLedgerOnAFullDisk(t, dir, livre));
   dynamic_cast<TXdMDXBag*>(t.IndexTableDefs()->Items(0))->File()->SetCacheLimit(cache);
   const QString dbf = dir.filePath("CGLA.DBF"), mdx = dir.filePath("CGLA.MDX");
   auto conta = [](int i) { return QString::number(100000 + (i * 7919) % 900000); };
@@ -507,18 +520,9 @@ void ExpectRefusedAppendsPutBackWhole(size_t cache) {
     SCOPED_TRACE(limite);
     const QByteArray indice = bytes(mdx);
     const qint64 dados = QFileInfo(dbf).size();
-    const rlimit cheio{rlim_t(limite), livre.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cheio), 0);
-    bool recusado = false;
-    try {
-      Append(t, conta(linhas), "02", "h", linhas + 1, QDate(2008, 2, 1 + linhas % 28));
-    } catch (const EDbeError& e) {
-      recusado = true;
-      EXPECT_EQ(e.kind(), TDbeErrorKind::WriteFailed) << e.what();
-      t.Cancel();
-    }
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &livre), 0);
-    if (!recusado) {
+    if (!RefusedByTheDisk(t, livre, limite, [&] {
+          Append(t, conta(linhas), "02", "h", linhas + 1, QDate(2008, 2, 1 + linhas % 28));
+        })) {
       ++linhas;
       continue;
     }

@@ -130,30 +130,38 @@ class HoldJournal : public TSaldosTest {
     if (pipe(ready) != 0) return -1;
     return fork();
   }
+  // Such a station running work on the table, open (exclusive or not); it exits with work's
+  // answer, 3 when the work throws.
+  pid_t StationOnTheTable(int ready[2], bool exclusive, const std::function<int(TTable&)>& work) {
+    const pid_t pid = Station(ready);
+    if (pid != 0) return pid;
+    int rc = 3;
+    try {
+      TTable t;
+      Open(t, exclusive);
+      rc = work(t);
+    } catch (...) {
+    }
+    _exit(rc);
+  }
 
   // A station that changes 50 rows and appends `added` in a batch, then is killed mid-hold.
   void KillMidBatch(const std::function<void(TTable&)>& added, bool exclusive = false) {
     int ready[2];
-    const pid_t pid = Station(ready);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      try {
-        TTable t;
-        Open(t, exclusive);
-        TBatchScope lote;
-        for (int i = 0; i < 50; ++i) {
-          if (!t.FindKey({Code(i)})) _exit(4);
-          t.Edit();
-          t.FieldByName("VALOR")->SetAsInteger(-1);
-          t.Post();
-        }
-        added(t);
-        if (write(ready[1], "x", 1) != 1) _exit(2);
-        pause();
-      } catch (...) {
+    const pid_t pid = StationOnTheTable(ready, exclusive, [&](TTable& t) {
+      TBatchScope lote;
+      for (int i = 0; i < 50; ++i) {
+        if (!t.FindKey({Code(i)})) _exit(4);
+        t.Edit();
+        t.FieldByName("VALOR")->SetAsInteger(-1);
+        t.Post();
       }
-      _exit(3);
-    }
+      added(t);
+      if (write(ready[1], "x", 1) != 1) _exit(2);
+      pause();
+      return 3;
+    });
+    ASSERT_GE(pid, 0);
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     kill(pid, SIGKILL);
@@ -198,22 +206,14 @@ TEST_P(HoldJournalCaminho, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfte
   // it made.
   const auto run = [&](long killAt, long& changes) {
     int ready[2];
-    const pid_t pid = Station(ready);
+    const pid_t pid = StationOnTheTable(ready, false, [&](TTable& t) {
+      morte::MataNaMudanca(killAt);
+      Batch(t);
+      t.Close();
+      const long made = morte::Mudancas();
+      return write(ready[1], &made, sizeof made) != sizeof made ? 2 : 0;
+    });
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      try {
-        TTable t;
-        Open(t);
-        morte::MataNaMudanca(killAt);
-        Batch(t);
-        t.Close();
-        const long made = morte::Mudancas();
-        if (write(ready[1], &made, sizeof made) != sizeof made) _exit(2);
-      } catch (...) {
-        _exit(3);
-      }
-      _exit(0);
-    }
     close(ready[1]);
     const bool ended = read(ready[0], &changes, sizeof changes) == sizeof changes;
     close(ready[0]);

@@ -61,8 +61,10 @@ class OpMark : public TSaldosTest {
     t.Open();
   }
   // A station that writes both tables inside a scope of the kind asked and then, with the
-  // scope ended or not, waits for the word (or is killed there).
+  // scope ended or not, waits for the word (or is killed there). The repairs asked before it
+  // are forgotten.
   pid_t Station(bool batch, bool endScope, int* go, const char* words = nullptr) {
+    chamadas.clear();
     int ready[2], wait[2];
     if (pipe(ready) != 0 || pipe(wait) != 0) return -1;
     const pid_t pid = fork();
@@ -142,7 +144,6 @@ TEST_F(OpMark, AStationKilledInsideAScopeIsHandedToTheNextOpen) {
                {false, true, true, 0},  {true, true, true, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.batch << c.endScope << c.repaired);
-    chamadas.clear();
     int go = -1;
     const pid_t pid = Station(c.batch, c.endScope, &go);
     ASSERT_GT(pid, 0);
@@ -181,7 +182,6 @@ TEST_F(OpMark, AnOperationIsUnderWayWhileAStationIsInsideItsScope) {
                {true, true, true, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.batch << c.endScope << c.repaired);
-    chamadas.clear();
     int go = -1;
     const pid_t pid = Station(c.batch, c.endScope, &go);
     ASSERT_GT(pid, 0);
@@ -245,7 +245,6 @@ TEST_F(OpMark, ANameLeadingOutOfTheFolderIsNotHandedOn) {
 TEST_F(OpMark, ARecordOfAnEarlierBootHandsOnEveryTableTheStationWrote) {
   for (const bool reboot : {false, true}) {
     SCOPED_TRACE(reboot);
-    chamadas.clear();
     int go = -1;
     const pid_t pid = Station(false, true, &go);
     ASSERT_GT(pid, 0);
@@ -288,7 +287,6 @@ TEST_F(OpMark, AnOperationsWordsGoWithItsTablesOnlyWhileItRuns) {
                {true, false, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.endScope << c.reboot);
-    chamadas.clear();
     int go = -1;
     const pid_t pid = Station(true, c.endScope, &go, "TESTE 03");
     ASSERT_GT(pid, 0);
@@ -326,7 +324,6 @@ TEST_F(OpMark, TheTagsOfADeadOperationsTablesAreRebuiltBeforeTheyAreRead) {
   for (const TDano dano : {dMarca, dBlocoPerdido}) {
     ++esperadas;  // the station's row
     SCOPED_TRACE(int(dano));
-    chamadas.clear();
     int go = -1;
     const pid_t pid = Station(false, false, &go);
     ASSERT_GT(pid, 0);

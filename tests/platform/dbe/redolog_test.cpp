@@ -170,6 +170,42 @@ class RedoLog : public TSaldosTest {
     EXPECT_EQ(now.at("SALDOS.MDX"), written.at("SALDOS.MDX"));
     EXPECT_EQ(now.at("SALDOS.DBF"), written.at("SALDOS.DBF") + '\x1A');
   }
+  // A station that adds n rows, each in an operation of its own (an index page and its header,
+  // and a row); syncs skipped: the count of operations, not the disk, is the point.
+  void AddInOperations(int n) {
+    Station(
+        [n](TTable& t) {
+          SetSyncFunction(NoSync);
+          for (int i = 0; i < n; ++i) {
+            TOperationScope operacao;
+            Add(t, Code(kRows + i), i);
+          }
+          SetSyncFunction(nullptr);
+        },
+        this);
+  }
+  // The folder's log, which must be the only one.
+  void OnlyLog(QString& path) {
+    const QStringList logs =
+        QDir(dir.path())
+            .entryList({QLatin1String(kRedoLogPrefix) + u'*'}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(logs.size(), 1);
+    path = dir.filePath(logs[0]);
+  }
+  // A station's disk full as its log has to grow past its first size; sync the one it runs with.
+  static void FullDisk(TSyncFunction sync) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{rlim_t(kRedoLogFirst), rlim_t(kRedoLogFirst)};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    SetSyncFunction(sync);
+  }
+  // Rows() of an open whose replay of the log must leave the files as they are.
+  std::map<QString, int> RowsOfAReplayThatChangesNothing() {
+    const TFiles written = Files(false);
+    auto rows = Rows();
+    EXPECT_EQ(Files(false), written);
+    return rows;
+  }
   // Value of every live row, read through the index.
   std::map<QString, int> Rows() {
     std::map<QString, int> rows;
@@ -277,13 +313,11 @@ TEST_F(RedoLog, ABatchHoldAfterLoggedWritesIsNotUndoneByTheReplay) {
       },
       this);
   outra.Close();
-  const TFiles written = Files(false);
   EXPECT_TRUE(redolog::HasRecords(dir.path()));
-  const auto rows = Rows();  // replayed: the raises before the batch stay under it
+  const auto rows = RowsOfAReplayThatChangesNothing();  // the raises before the batch stay under it
   EXPECT_EQ(rows.at(Code(0)), 11);
   EXPECT_EQ(rows.at(Code(1)), 16);
   EXPECT_EQ(rows.at(Code(2)), 12);
-  EXPECT_EQ(Files(false), written);
 }
 
 TEST_F(RedoLog, ALogThatCannotGrowStartsOverAndOlderRecordsDoNotComeBack) {
@@ -294,23 +328,17 @@ TEST_F(RedoLog, ALogThatCannotGrowStartsOverAndOlderRecordsDoNotComeBack) {
   // raises whose frames no longer fit go to the disk in place.
   Station(
       [](TTable& t) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit full{rlim_t(kRedoLogFirst), rlim_t(kRedoLogFirst)};
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
-        SetSyncFunction(NoSync);
+        ASSERT_NO_FATAL_FAILURE(FullDisk(NoSync));
         for (int i = 0; i < 4000; ++i) Raise(t, i % 5, 1);
         SetSyncFunction(nullptr);
       },
       this);
   outra.Close();
-  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
-                                                      QDir::Files | QDir::Hidden);
-  ASSERT_EQ(logs.size(), 1);
-  EXPECT_EQ(QFileInfo(dir.filePath(logs[0])).size(), kRedoLogFirst);
-  const TFiles written = Files(false);
-  const auto rows = Rows();  // replayed: nothing older than the raises made in place
+  QString theLog;
+  ASSERT_NO_FATAL_FAILURE(OnlyLog(theLog));
+  EXPECT_EQ(QFileInfo(theLog).size(), kRedoLogFirst);
+  const auto rows = RowsOfAReplayThatChangesNothing();  // nothing older than the raises in place
   for (int i = 0; i < 5; ++i) EXPECT_EQ(rows.at(Code(i)), i + 1000 + 800) << i;
-  EXPECT_EQ(Files(false), written);
 }
 
 // A full log that cannot start over (its header cannot be synced) cannot void the records
@@ -320,10 +348,7 @@ TEST_F(RedoLog, AnOperationWhoseLogCannotStartOverIsNotCalledDone) {
   Open(outra);
   Station(
       [](TTable& t) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit full{rlim_t(kRedoLogFirst), rlim_t(kRedoLogFirst)};
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
-        SetSyncFunction(StartOverFails);
+        ASSERT_NO_FATAL_FAILURE(FullDisk(StartOverFails));
         int told = 0;
         for (int i = 0; i < 4000 && !told; ++i) {
           try {
@@ -436,19 +461,16 @@ TEST_F(RedoLog, RecordsOfAFileSinceReplacedAreNotReplayed) {
   ASSERT_TRUE(QFile::remove(dir.filePath("SALDOS.DBF")));
   ASSERT_TRUE(QFile::remove(dir.filePath("SALDOS.MDX")));
   Create();
-  const TFiles fresh = Files(false);
-  EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(Files(false), fresh);
+  EXPECT_TRUE(RowsOfAReplayThatChangesNothing().empty());
 }
 
 TEST_F(RedoLog, ATornFrameEndsTheReplay) {
   const TFiles synced = Files(false);
   Station([](TTable& t) { Raise(t, 0, 100); Raise(t, 1, 100); }, this);
   // The last frame of the log, its body torn.
-  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
-                                                      QDir::Files | QDir::Hidden);
-  ASSERT_EQ(logs.size(), 1);
-  QByteArray log = Read(dir.filePath(logs[0]));
+  QString theLog;
+  ASSERT_NO_FATAL_FAILURE(OnlyLog(theLog));
+  QByteArray log = Read(theLog);
   auto le = [&](int at) {
     return uint32_t(uint8_t(log[at])) | uint32_t(uint8_t(log[at + 1])) << 8 |
            uint32_t(uint8_t(log[at + 2])) << 16 | uint32_t(uint8_t(log[at + 3])) << 24;
@@ -460,7 +482,7 @@ TEST_F(RedoLog, ATornFrameEndsTheReplay) {
   }
   ASSERT_GT(last, int(kRedoLogHeader));  // one frame before it
   log[last + 12 + 20] = char(log[last + 12 + 20] ^ 0x55);
-  Write(dir.filePath(logs[0]), log);
+  Write(theLog, log);
   Put(synced);
   const auto rows = Rows();
   EXPECT_EQ(rows.at(Code(0)), 100);
@@ -471,20 +493,10 @@ TEST_F(RedoLog, ATornFrameEndsTheReplay) {
 TEST_F(RedoLog, ALogOfMegabytesComesBackWholeAfterAPowerCut) {
   const TFiles synced = Files(false);
   constexpr int kAdded = 2500;
-  Station(
-      [](TTable& t) {
-        SetSyncFunction(NoSync);
-        for (int i = 0; i < kAdded; ++i) {
-          TOperationScope operacao;
-          Add(t, Code(kRows + i), i);
-        }
-        SetSyncFunction(nullptr);
-      },
-      this);
-  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
-                                                      QDir::Files | QDir::Hidden);
-  ASSERT_EQ(logs.size(), 1);
-  const QByteArray log = Read(dir.filePath(logs[0]));
+  AddInOperations(kAdded);
+  QString theLog;
+  ASSERT_NO_FATAL_FAILURE(OnlyLog(theLog));
+  const QByteArray log = Read(theLog);
   ASSERT_EQ(uint8_t(log[8]), 1);  // not started over: every frame is live
   ASSERT_GT(log.size(), 2 << 20);
   const TFiles written = Files(false);
@@ -496,21 +508,11 @@ TEST_F(RedoLog, ALogOfMegabytesComesBackWholeAfterAPowerCut) {
 }
 
 TEST_F(RedoLog, AFullLogStartsOverInPlace) {
-  Station(
-      [](TTable& t) {
-        SetSyncFunction(NoSync);  // the count of operations, not the disk, is the point
-        for (int i = 0; i < 6000; ++i) {
-          TOperationScope operacao;  // each one an index page and its header, and a row
-          Add(t, Code(kRows + i), i);
-        }
-        SetSyncFunction(nullptr);
-      },
-      this);
-  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
-                                                      QDir::Files | QDir::Hidden);
-  ASSERT_EQ(logs.size(), 1);
-  EXPECT_EQ(QFileInfo(dir.filePath(logs[0])).size(), kRedoLogSize);
-  const QByteArray header = Read(dir.filePath(logs[0])).left(12);
+  AddInOperations(6000);
+  QString theLog;
+  ASSERT_NO_FATAL_FAILURE(OnlyLog(theLog));
+  EXPECT_EQ(QFileInfo(theLog).size(), kRedoLogSize);
+  const QByteArray header = Read(theLog).left(12);
   EXPECT_GT(uint8_t(header[8]), 1);  // a later generation
   const TFiles written = Files(false);
   const auto rows = Rows();  // replaying what followed the last start leaves the files as they are
@@ -732,11 +734,10 @@ TEST_F(RedoLog, TheLogTakesItsFoldersModeWhateverTheUmask) {
         Raise(t, 0, 1);
       },
       this);
-  const QStringList logs = QDir(dir.path()).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
-                                                      QDir::Files | QDir::Hidden);
-  ASSERT_EQ(logs.size(), 1);
+  QString theLog;
+  ASSERT_NO_FATAL_FAILURE(OnlyLog(theLog));
   struct stat st {};
-  ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(logs[0])).constData(), &st), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(theLog).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/field.h"
 #include "platform/db/listdataset.h"
 #include "platform/report/pageset.h"
+#include "platform/report/report.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,14 @@ inline std::unique_ptr<TListDataSet> MakeEntries(const QList<QVariantList>& rows
   ds->Open();
   for (const QVariantList& row : rows) ds->AppendRecord(row);
   return ds;
+}
+
+// A text of the band's that prints the dataset's field.
+inline TRDBText* DataText(TRBand* band, const QString& name, TDataSet* ds, const QString& field) {
+  auto* text = band->Add<TRDBText>(name);
+  text->DataSet = ds;
+  text->DataField = field;
+  return text;
 }
 
 // One line per text item: "page y source text"; other items as "page y source <kind>".

@@ -44,10 +44,7 @@ class LedgerReport : public ::testing::Test {
 
     TRBand* ph = r.AddBand(TRBandType::PageHeader, QStringLiteral("ph"));
     ph->Height = 60;
-    auto* pg = ph->Add<TRSysData>(QStringLiteral("pgNum"));
-    pg->Text = QStringLiteral("Página ");
-    pg->Width = 500;
-    pg->Height = 40;
+    SysText(ph, QStringLiteral("pgNum"), QStringLiteral("Página "), 500);
     TRBand* title = r.AddBand(TRBandType::Title, QStringLiteral("title"));
     title->Height = 40;
     Label(title, QStringLiteral("lblTitle"), QStringLiteral("RAZÃO"));
@@ -71,17 +68,14 @@ class LedgerReport : public ::testing::Test {
 
     detail = r.AddBand(TRBandType::Detail, QStringLiteral("detail"));
     detail->Height = 40;
-    auto* hist = detail->Add<TRDBText>(QStringLiteral("dbHist"));
-    hist->DataSet = entries.get();
-    hist->DataField = QStringLiteral("HIST");
+    auto* hist = DataText(detail, QStringLiteral("dbHist"), entries.get(), QStringLiteral("HIST"));
     hist->Width = 800;
     hist->Height = 40;
     hist->OnPrint = [](TRTextItem&, QString& text) {
       if (text == u"troca") text = QStringLiteral("TROCADO");
     };
-    auto* valor = detail->Add<TRDBText>(QStringLiteral("dbValor"));
-    valor->DataSet = entries.get();
-    valor->DataField = QStringLiteral("VALOR");
+    auto* valor =
+        DataText(detail, QStringLiteral("dbValor"), entries.get(), QStringLiteral("VALOR"));
     valor->Mask = QStringLiteral("#,##0.00");
     valor->Left = 1000;
     valor->Width = 400;
@@ -104,9 +98,7 @@ class LedgerReport : public ::testing::Test {
 
     TRSubDetail* sd = r.AddSubDetail(QStringLiteral("sdNotas"), notes.get());
     sd->Height = 30;
-    auto* nota = sd->Add<TRDBText>(QStringLiteral("dbNota"));
-    nota->DataSet = notes.get();
-    nota->DataField = QStringLiteral("NOTA");
+    auto* nota = DataText(sd, QStringLiteral("dbNota"), notes.get(), QStringLiteral("NOTA"));
     nota->Left = 200;
     nota->Width = 600;
     nota->Height = 30;
@@ -131,10 +123,15 @@ class LedgerReport : public ::testing::Test {
     Expr(summary, QStringLiteral("xTotal"), QStringLiteral("SUM(VALOR)"));
     TRBand* pf = r.AddBand(TRBandType::PageFooter, QStringLiteral("pf"));
     pf->Height = 50;
-    auto* pfNum = pf->Add<TRSysData>(QStringLiteral("pfNum"));
-    pfNum->Text = QStringLiteral("fl. ");
-    pfNum->Width = 300;
-    pfNum->Height = 40;
+    SysText(pf, QStringLiteral("pfNum"), QStringLiteral("fl. "), 300);
+  }
+
+  // A system text (the page number, as made) after its caption, a line high.
+  static void SysText(TRBand* band, const QString& name, const QString& caption, int width) {
+    auto* text = band->Add<TRSysData>(name);
+    text->Text = caption;
+    text->Width = width;
+    text->Height = 40;
   }
 
   TRLabel* Label(TRBand* band, const QString& name, const QString& caption) {
@@ -313,9 +310,7 @@ TEST(ReportPagesTest, DetailsBreakPagesAndOnlyReprintingGroupsRepeat) {
   gMes->Height = 50;  // not reprinted
   TRBand* detail = r.AddBand(TRBandType::Detail, QStringLiteral("detail"));
   detail->Height = 100;
-  auto* hist = detail->Add<TRDBText>(QStringLiteral("dbHist"));
-  hist->DataSet = ds.get();
-  hist->DataField = QStringLiteral("HIST");
+  auto* hist = DataText(detail, QStringLiteral("dbHist"), ds.get(), QStringLiteral("HIST"));
   hist->Height = 100;
   int yearHeaders = 0, monthHeaders = 0;
   gAno->BeforePrint = [&](TRBand&, bool&) { ++yearHeaders; };

@@ -32,9 +32,7 @@ TEST(ReportItemsTest, DataTextsUseTheFieldsEditMaskAndMemosWrapAtTheirWidth) {
   r.DataSet = ds.get();
   TRBand* detail = r.AddBand(TRBandType::Detail, QStringLiteral("detail"));
   detail->Height = 40;
-  auto* conta = detail->Add<TRDBText>(QStringLiteral("conta"));
-  conta->DataSet = ds.get();
-  conta->DataField = QStringLiteral("CONTA");
+  auto* conta = DataText(detail, QStringLiteral("conta"), ds.get(), QStringLiteral("CONTA"));
   conta->Width = 500;
   conta->Height = 40;
   auto* memo = detail->Add<TRMemo>(QStringLiteral("memo"));

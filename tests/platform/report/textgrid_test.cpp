@@ -53,13 +53,9 @@ TEST(TextGridTest, AReportPageAsText) {
   page->Width = 10 * cw;
   TRBand* detail = r.AddBand(TRBandType::Detail, QStringLiteral("d"));
   detail->Height = lh;
-  auto* hist = detail->Add<TRDBText>(QStringLiteral("h"));
-  hist->DataSet = ds.get();
-  hist->DataField = QStringLiteral("HIST");
+  auto* hist = DataText(detail, QStringLiteral("h"), ds.get(), QStringLiteral("HIST"));
   hist->Width = 10 * cw;
-  auto* valor = detail->Add<TRDBText>(QStringLiteral("v"));
-  valor->DataSet = ds.get();
-  valor->DataField = QStringLiteral("VALOR");
+  auto* valor = DataText(detail, QStringLiteral("v"), ds.get(), QStringLiteral("VALOR"));
   valor->Mask = QStringLiteral("#,##0.00");
   valor->Left = 10 * cw;
   valor->Width = 12 * cw;
