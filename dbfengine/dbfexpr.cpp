@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "dbfengine/codepage.h"
@@ -207,14 +208,7 @@ TDBFExprNode* TXdDBFFilterExpr::NewCompareNode(TExprOperator op, TDBFExprNode* l
         RetypeConst(right, left);
     }
   }
-  TDBFExprNode* n = NewNode(TExprNodeKind::enOperator, {left, right});
-  n->op = op;
-  n->left = left;
-  n->right = right;
-  n->dataType = ftBoolean;
-  n->keyLength = n->keyWidth = 1;
-  CombineScope(n, left, right);
-  return n;
+  return NewLogicNode(op, left, right);
 }
 
 TDBFExprNode* TXdDBFFilterExpr::NewArithNode(TExprOperator op, TDBFExprNode* left,
@@ -445,42 +439,15 @@ class TXdDBFExprParser::Lexer {
         ++pos_;
       return done(etNumber);
     }
-    ++pos_;
-    switch (c) {
-      case '-':
-        return done(etSUB);
-      case '(':
-        return done(etLParen);
-      case ')':
-        return done(etRParen);
-      case ',':
-        return done(etComma);
-      case '+':
-        return done(etADD);
-      case '*':
-        return done(etMUL);
-      case '/':
-        return done(etDIV);
-      case '=':
-        return done(etEQ);
-      case '<':
-        if (At(pos_) == '=') {
-          ++pos_;
-          return done(etLE);
-        }
-        if (At(pos_) == '>') {
-          ++pos_;
-          return done(etNE);
-        }
-        return done(etLT);
-      case '>':
-        if (At(pos_) == '=') {
-          ++pos_;
-          return done(etGE);
-        }
-        return done(etGT);
-      default:
-        break;
+    // Each two-character operator stands before its first character alone.
+    static const std::pair<std::string_view, TokenKind> kOperators[] = {
+        {"<=", etLE}, {"<>", etNE},    {"<", etLT},     {">=", etGE},   {">", etGT},
+        {"-", etSUB}, {"(", etLParen}, {")", etRParen}, {",", etComma}, {"+", etADD},
+        {"*", etMUL}, {"/", etDIV},    {"=", etEQ}};
+    for (const auto& [text, kind] : kOperators) {
+      if (s_.compare(pos_, text.size(), text) != 0) continue;
+      pos_ += text.size();
+      return done(kind);
     }
     Fail("Invalid filter expression character: '" + std::string(1, static_cast<char>(c)) + "'");
   }
@@ -557,22 +524,23 @@ void TXdDBFExprParser::Parse(const std::string& text, unsigned filterOptions,
   }
 }
 
-TDBFExprNode* TXdDBFExprParser::ParseOr(Lexer& lx) {
-  TDBFExprNode* left = ParseAnd(lx);
-  while (lx.IsWord("OR")) {
+TDBFExprNode* TXdDBFExprParser::ParseLogicChain(
+    Lexer& lx, const char* word, TExprOperator op,
+    TDBFExprNode* (TXdDBFExprParser::*operand)(Lexer&)) {
+  TDBFExprNode* left = (this->*operand)(lx);
+  while (lx.IsWord(word)) {
     lx.Next();
-    left = NewLogicNode(TExprOperator::toOR, left, ParseAnd(lx));
+    left = NewLogicNode(op, left, (this->*operand)(lx));
   }
   return left;
 }
 
+TDBFExprNode* TXdDBFExprParser::ParseOr(Lexer& lx) {
+  return ParseLogicChain(lx, "OR", TExprOperator::toOR, &TXdDBFExprParser::ParseAnd);
+}
+
 TDBFExprNode* TXdDBFExprParser::ParseAnd(Lexer& lx) {
-  TDBFExprNode* left = ParseNot(lx);
-  while (lx.IsWord("AND")) {
-    lx.Next();
-    left = NewLogicNode(TExprOperator::toAND, left, ParseNot(lx));
-  }
-  return left;
+  return ParseLogicChain(lx, "AND", TExprOperator::toAND, &TXdDBFExprParser::ParseNot);
 }
 
 TDBFExprNode* TXdDBFExprParser::ParseNot(Lexer& lx) {

@@ -200,6 +200,9 @@ class TXdDBFExprParser : public TXdDBFFilterExpr {
 
   void Parse(const std::string& text, unsigned filterOptions, const std::string& fieldName,
              unsigned parserOptions, bool filter);
+  // Operands from the level below joined left to right by the logical operator word.
+  TDBFExprNode* ParseLogicChain(Lexer& lx, const char* word, TExprOperator op,
+                                TDBFExprNode* (TXdDBFExprParser::*operand)(Lexer&));
   TDBFExprNode* ParseOr(Lexer& lx);
   TDBFExprNode* ParseAnd(Lexer& lx);
   TDBFExprNode* ParseNot(Lexer& lx);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
@@ -62,6 +63,15 @@ int64_t TruncToInt64(double v) {
   return static_cast<int64_t>(v);
 }
 
+// A value of type t whose member m holds x.
+template <typename M, typename X>
+TExprValue Holding(TExprValueType t, M TExprValue::*m, X x) {
+  TExprValue v;
+  v.type = t;
+  v.*m = std::move(x);
+  return v;
+}
+
 }  // namespace
 
 TExprValue TExprValue::MakeNull() {
@@ -71,38 +81,23 @@ TExprValue TExprValue::MakeNull() {
 }
 
 TExprValue TExprValue::MakeString(std::string s) {
-  TExprValue v;
-  v.type = TExprValueType::String;
-  v.text = std::move(s);
-  return v;
+  return Holding(TExprValueType::String, &TExprValue::text, std::move(s));
 }
 
 TExprValue TExprValue::MakeInteger(int64_t x) {
-  TExprValue v;
-  v.type = TExprValueType::Integer;
-  v.i = x;
-  return v;
+  return Holding(TExprValueType::Integer, &TExprValue::i, x);
 }
 
 TExprValue TExprValue::MakeLargeInt(int64_t x) {
-  TExprValue v;
-  v.type = TExprValueType::LargeInt;
-  v.i = x;
-  return v;
+  return Holding(TExprValueType::LargeInt, &TExprValue::i, x);
 }
 
 TExprValue TExprValue::MakeFloat(double x) {
-  TExprValue v;
-  v.type = TExprValueType::Float;
-  v.f = x;
-  return v;
+  return Holding(TExprValueType::Float, &TExprValue::f, x);
 }
 
 TExprValue TExprValue::MakeBoolean(bool x) {
-  TExprValue v;
-  v.type = TExprValueType::Boolean;
-  v.b = x;
-  return v;
+  return Holding(TExprValueType::Boolean, &TExprValue::b, x);
 }
 
 TExprValue TExprValue::MakeDate(const QDate& d) {
@@ -117,10 +112,7 @@ TExprValue TExprValue::MakeDateTime(const QDateTime& dt) {
 }
 
 TExprValue TExprValue::MakeTemporal(TExprValueType type, double days) {
-  TExprValue v;
-  v.type = type;
-  v.f = days;
-  return v;
+  return Holding(type, &TExprValue::f, days);
 }
 
 double TExprValue::AsFloat() const {

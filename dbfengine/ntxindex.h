@@ -274,14 +274,12 @@ class TXdNTXIndex : public TIndex {
   Node LoadNode(const uint8_t* p) const;
   void StoreNode(uint8_t* p, const Node& n) const;
   // Walks (ntxtree.cpp).
-  TXdGetResult FirstIn(uint32_t off, bool top, int depth);
-  TXdGetResult LastIn(uint32_t off, bool top, int depth);
+  TXdGetResult EdgeIn(uint32_t off, bool top, int depth, bool first);
   static constexpr int kOtherRecord = -2;
   int CmpCurrent(const uint8_t* page, int k);
   TXdGetResult StepFromCurrent(bool forward);
   TXdGetResult StepKey(bool forward);
-  TXdGetResult NextIn(uint32_t off, bool& found, int depth);
-  TXdGetResult PriorIn(uint32_t off, bool& found, int depth);
+  TXdGetResult StepIn(uint32_t off, bool& found, int depth, bool forward);
   void FindPosIn(uint32_t off, const std::string& key, bool soft, bool& exact, bool& softFound,
                  int depth);
   void FindLastIn(uint32_t off, const std::string& key, bool soft, bool& exact, bool& softFound,
@@ -304,6 +302,7 @@ class TXdNTXIndex : public TIndex {
   bool DeleteNoRebalance(uint32_t off, uint32_t parent, int posInParent, const std::string& key,
                          uint32_t rec, int depth);
   void FreeIfEmpty(uint32_t off, uint32_t parent, int pos);
+  void EraseEntry(uint32_t off, int depth, int i);
   uint32_t AllocatePage();
   void FreePage(uint32_t off);
   // Fills.
@@ -314,6 +313,7 @@ class TXdNTXIndex : public TIndex {
     int32_t* recNos;
     bool passed = false, stop = false;
   };
+  int FillSteps(FillState& f, bool forward);
   void ReadRecord(FillState& f, uint32_t rec, int slot);
   bool BeyondHi(const std::string& ansiKey);
   bool BeforeLo(const std::string& ansiKey);

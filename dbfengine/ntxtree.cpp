@@ -66,35 +66,21 @@ uint32_t TXdNTXIndex::Root() {
 
 // ---- stepping ----
 
-Res TXdNTXIndex::FirstIn(uint32_t off, bool top, int depth) {
+// The first (or last) entry of the subtree at off becomes current; an empty page is the end
+// of the index at the top, damage below it.
+Res TXdNTXIndex::EdgeIn(uint32_t off, bool top, int depth, bool first) {
   NTX_PAGE(pg, off, depth);
   const uint8_t* p = pg.Page();
   const int cnt = GetU16(p);
-  const uint32_t ch = cnt ? CheckChild(ChildAt(p, 0)) : CheckChild(ChildAt(p, 0));
-  Res r = cnt ? grOK : (top ? grEOF : grError);
+  const uint32_t ch = CheckChild(ChildAt(p, first ? 0 : cnt));
+  Res r = cnt ? grOK : (top ? (first ? grEOF : grBOF) : grError);
   if (ch) {
-    r = FirstIn(ch, false, depth + 1);
+    r = EdgeIn(ch, false, depth + 1, first);
     if (r == grOK) return r;
   }
   if (cnt) {
-    SetCurrent(KeyAt(p, 0), RecAt(p, 0));
-    return grOK;
-  }
-  return r;
-}
-
-Res TXdNTXIndex::LastIn(uint32_t off, bool top, int depth) {
-  NTX_PAGE(pg, off, depth);
-  const uint8_t* p = pg.Page();
-  const int cnt = GetU16(p);
-  const uint32_t ch = CheckChild(ChildAt(p, cnt));
-  Res r = cnt ? grOK : (top ? grBOF : grError);
-  if (ch) {
-    r = LastIn(ch, false, depth + 1);
-    if (r == grOK) return r;
-  }
-  if (cnt) {
-    SetCurrent(KeyAt(p, cnt - 1), RecAt(p, cnt - 1));
+    const int k = first ? 0 : cnt - 1;
+    SetCurrent(KeyAt(p, k), RecAt(p, k));
     return grOK;
   }
   return r;
@@ -104,14 +90,14 @@ Res TXdNTXIndex::FirstKey() {
   if (!IsOpen()) return grEOF;
   RefreshHeader();
   BeginWalk();
-  return FirstIn(Root(), true, 0);
+  return EdgeIn(Root(), true, 0, true);
 }
 
 Res TXdNTXIndex::LastKey() {
   if (!IsOpen()) return grBOF;
   RefreshHeader();
   BeginWalk();
-  return LastIn(Root(), true, 0);
+  return EdgeIn(Root(), true, 0, false);
 }
 
 // The current entry against entry k of a page: -1, 0 or 1, record numbers deciding between
@@ -131,11 +117,11 @@ int TXdNTXIndex::CmpCurrent(const uint8_t* page, int k) {
 // step is run again searching every equal key.
 Res TXdNTXIndex::StepFromCurrent(bool forward) {
   bool found = false;
-  Res r = forward ? NextIn(Root(), found, 0) : PriorIn(Root(), found, 0);
+  Res r = StepIn(Root(), found, 0, forward);
   if (r != grError && !found) {
     exhaustiveWalk_ = true;
     try {
-      r = forward ? NextIn(Root(), found, 0) : PriorIn(Root(), found, 0);
+      r = StepIn(Root(), found, 0, forward);
     } catch (...) {
       exhaustiveWalk_ = false;
       throw;
@@ -145,80 +131,46 @@ Res TXdNTXIndex::StepFromCurrent(bool forward) {
   return r;
 }
 
-Res TXdNTXIndex::NextIn(uint32_t off, bool& found, int depth) {
+// One step from the current entry within the subtree at off; found tells whether the walk met
+// the current entry.
+Res TXdNTXIndex::StepIn(uint32_t off, bool& found, int depth, bool forward) {
   NTX_PAGE(pg, off, depth);
   const uint8_t* p = pg.Page();
   const int cnt = GetU16(p);
+  const Res end = forward ? grEOF : grBOF;
+  // Entry k becomes current; there is none before the first or after the last.
+  auto take = [&](int k) {
+    if (k < 0 || k >= cnt) return end;
+    SetCurrent(KeyAt(p, k), RecAt(p, k));
+    return grOK;
+  };
   for (int i = 0; i < cnt; ++i) {
     const int c = CmpCurrent(p, i);
     if (c > 0) continue;
     if (c == 0) {
       found = true;
-      const uint32_t ch = CheckChild(ChildAt(p, i + 1));
-      if (ch) return FirstIn(ch, true, depth + 1) == grOK ? grOK : grEOF;
-      if (i == cnt - 1) return grEOF;
-      SetCurrent(KeyAt(p, i + 1), RecAt(p, i + 1));
-      return grOK;
+      if (forward) {
+        if (const uint32_t ch = CheckChild(ChildAt(p, i + 1)))
+          return EdgeIn(ch, true, depth + 1, true) == grOK ? grOK : grEOF;
+        return take(i + 1);
+      }
+      if (const uint32_t ch = CheckChild(ChildAt(p, i)))
+        if (EdgeIn(ch, false, depth + 1, false) == grOK) return grOK;
+      return take(i - 1);
     }
     if (const uint32_t ch = CheckChild(ChildAt(p, i))) {
-      const Res r = NextIn(ch, found, depth + 1);
+      const Res r = StepIn(ch, found, depth + 1, forward);
       if (r == grOK || r == grError) return r;
-      if (found) {
-        SetCurrent(KeyAt(p, i), RecAt(p, i));
-        return grOK;
-      }
+      if (found) return take(forward ? i : i - 1);
     }
-    if (c == -1) return grEOF;  // every later entry sorts after the current one
+    if (c == -1) return end;  // every later entry sorts after the current one
   }
-  if (const uint32_t ch = CheckChild(ChildAt(p, cnt))) return NextIn(ch, found, depth + 1);
-  return grEOF;
-}
-
-Res TXdNTXIndex::PriorIn(uint32_t off, bool& found, int depth) {
-  NTX_PAGE(pg, off, depth);
-  const uint8_t* p = pg.Page();
-  const int cnt = GetU16(p);
-  for (int i = 0; i < cnt; ++i) {
-    const int c = CmpCurrent(p, i);
-    if (c > 0) continue;
-    if (c == 0) {
-      found = true;
-      if (const uint32_t ch = CheckChild(ChildAt(p, i))) {
-        const Res r = LastIn(ch, false, depth + 1);
-        if (r == grOK) return r;
-        if (i > 0) {
-          SetCurrent(KeyAt(p, i - 1), RecAt(p, i - 1));
-          return grOK;
-        }
-        return grBOF;
-      }
-      if (i > 0) {
-        SetCurrent(KeyAt(p, i - 1), RecAt(p, i - 1));
-        return grOK;
-      }
-      return grBOF;
-    }
-    if (const uint32_t ch = CheckChild(ChildAt(p, i))) {
-      const Res r = PriorIn(ch, found, depth + 1);
-      if (r == grOK || r == grError) return r;
-      if (found) {
-        if (i == 0) return grBOF;
-        SetCurrent(KeyAt(p, i - 1), RecAt(p, i - 1));
-        return grOK;
-      }
-    }
-    if (c == -1) return grBOF;
-  }
-  if (const uint32_t ch = CheckChild(ChildAt(p, cnt))) {
-    const Res r = PriorIn(ch, found, depth + 1);
-    if (found && r == grBOF) {
-      if (!cnt) return grError;
-      SetCurrent(KeyAt(p, cnt - 1), RecAt(p, cnt - 1));
-      return grOK;
-    }
-    return r;
-  }
-  return grBOF;
+  const uint32_t ch = CheckChild(ChildAt(p, cnt));
+  if (!ch) return end;
+  const Res r = StepIn(ch, found, depth + 1, forward);
+  // Back out of the rightmost subtree that held the current entry first: the page's last.
+  if (!forward && found && r == grBOF) return cnt ? take(cnt - 1) : grError;
+  return r;
 }
 
 // Whether entry b sorts after entry a (ANSI keys, record numbers ascending on equal keys).
@@ -504,7 +456,7 @@ bool TXdNTXIndex::LastKeyWithRec(std::string& key, int& recNo) {
   BeginWalk();
   const std::string ck = curKey_;
   const uint32_t cr = curRec_;
-  const Res r = LastIn(Root(), true, 0);
+  const Res r = EdgeIn(Root(), true, 0, false);
   const bool ok = r == grOK;
   if (ok) {
     key = curKey_;
@@ -874,6 +826,14 @@ void TXdNTXIndex::FreeIfEmpty(uint32_t off, uint32_t parent, int pos) {
   pp.Dirty();
 }
 
+void TXdNTXIndex::EraseEntry(uint32_t off, int depth, int i) {
+  NTX_PAGE(pg, off, depth);
+  Node n = LoadNode(pg.Page());
+  n.e.erase(n.e.begin() + i);
+  StoreNode(pg.Page(), n);
+  pg.Dirty();
+}
+
 bool TXdNTXIndex::DeleteNoRebalance(uint32_t off, uint32_t parent, int posInParent,
                                     const std::string& key, uint32_t rec, int depth) {
   int cnt;
@@ -934,20 +894,10 @@ bool TXdNTXIndex::DeleteNoRebalance(uint32_t off, uint32_t parent, int posInPare
           std::memcpy(it + 8, pred.key.data(), size_t(geo_.keySize));
           pg.Dirty();
         } else {
-          NTX_PAGE(pg, off, depth);
-          Node n = LoadNode(pg.Page());
-          n.e.erase(n.e.begin() + i);
-          StoreNode(pg.Page(), n);
-          pg.Dirty();
+          EraseEntry(off, depth, i);
         }
       } else {
-        {
-          NTX_PAGE(pg, off, depth);
-          Node n = LoadNode(pg.Page());
-          n.e.erase(n.e.begin() + i);
-          StoreNode(pg.Page(), n);
-          pg.Dirty();
-        }
+        EraseEntry(off, depth, i);
         FreeIfEmpty(off, parent, posInParent);
       }
       return true;
@@ -993,28 +943,25 @@ bool TXdNTXIndex::BeforeLo(const std::string& ansiKey) {
 
 int TXdNTXIndex::FillNextBufRecords(TProxyStream& stream, uint8_t* buffer, int bufferCount,
                                     int recordSize, int32_t* recNos, int headerLength) {
-  if (bufferCount <= 0 || !IsOpen()) return 0;
   FillState f{&stream, buffer, bufferCount, recordSize, headerLength, 0, recNos};
-  const std::string key = curKey_;
-  const uint32_t rec = curRec_;
-  while (f.count < bufferCount && NextKey() == grOK) {
-    if (BeyondHi(curKey_)) break;
-    ReadRecord(f, curRec_, f.count++);
-  }
-  curKey_ = key;
-  curRec_ = rec;
-  return f.count;
+  return FillSteps(f, true);
 }
 
 int TXdNTXIndex::FillPriorBufRecords(TProxyStream& stream, uint8_t* buffer, int bufferCount,
                                      int recordSize, int32_t* recNos, int headerLength) {
-  if (bufferCount <= 0 || !IsOpen()) return 0;
   FillState f{&stream, buffer, bufferCount, recordSize, headerLength, 0, recNos};
+  return FillSteps(f, false);
+}
+
+// The records of the entries after (before) the current one, up to the end of the range; the
+// prior ones fill the buffer from its end. The current entry stays.
+int TXdNTXIndex::FillSteps(FillState& f, bool forward) {
+  if (f.bufferCount <= 0 || !IsOpen()) return 0;
   const std::string key = curKey_;
   const uint32_t rec = curRec_;
-  while (f.count < bufferCount && PriorKey() == grOK) {
-    if (BeforeLo(curKey_)) break;
-    ReadRecord(f, curRec_, bufferCount - 1 - f.count++);
+  while (f.count < f.bufferCount && (forward ? NextKey() : PriorKey()) == grOK) {
+    if (forward ? BeyondHi(curKey_) : BeforeLo(curKey_)) break;
+    ReadRecord(f, curRec_, forward ? f.count++ : f.bufferCount - 1 - f.count++);
   }
   curKey_ = key;
   curRec_ = rec;

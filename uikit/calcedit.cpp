@@ -437,37 +437,18 @@ const KeyPlace kPopupKeys[] = {
     {22, "C", 6, 98, 21}, {21, "<-", 29, 98, 21}, {20, "=", 52, 98, 44},
 };
 // The dialog layout: 6 columns of 36 x 22 keys, the memory keys on the left, OK and Cancel
-// on top; "=" spans the two bottom rows.
+// on top; "=" spans the two bottom rows. Kind and caption row by row (kind 0: no key).
 constexpr int kDX = 39, kDY = 24;
-const KeyPlace kDialogKeys[] = {
-    {21, "<-", 6 + kDX, 6, 36},
-    {22, "C", 6 + 2 * kDX, 6, 36},
-    {27, "OK", 6 + 3 * kDX, 6, 36},
-    {28, "Cancel", 6 + 4 * kDX, 6, 36},
-    {17, "sqrt", 6 + 5 * kDX, 6, 36},
-    {26, "MC", 6, 6 + kDY, 36},
-    {8, "7", 6 + kDX, 6 + kDY, 36},
-    {9, "8", 6 + 2 * kDX, 6 + kDY, 36},
-    {10, "9", 6 + 3 * kDX, 6 + kDY, 36},
-    {13, "/", 6 + 4 * kDX, 6 + kDY, 36},
-    {18, "%", 6 + 5 * kDX, 6 + kDY, 36},
-    {25, "MR", 6, 6 + 2 * kDY, 36},
-    {5, "4", 6 + kDX, 6 + 2 * kDY, 36},
-    {6, "5", 6 + 2 * kDX, 6 + 2 * kDY, 36},
-    {7, "6", 6 + 3 * kDX, 6 + 2 * kDY, 36},
-    {14, "*", 6 + 4 * kDX, 6 + 2 * kDY, 36},
-    {19, "1/x", 6 + 5 * kDX, 6 + 2 * kDY, 36},
-    {24, "MS", 6, 6 + 3 * kDY, 36},
-    {2, "1", 6 + kDX, 6 + 3 * kDY, 36},
-    {3, "2", 6 + 2 * kDX, 6 + 3 * kDY, 36},
-    {4, "3", 6 + 3 * kDX, 6 + 3 * kDY, 36},
-    {15, "-", 6 + 4 * kDX, 6 + 3 * kDY, 36},
-    {20, "=", 6 + 5 * kDX, 6 + 3 * kDY, 36},
-    {23, "MP", 6, 6 + 4 * kDY, 36},
-    {1, "0", 6 + kDX, 6 + 4 * kDY, 36},
-    {11, "±", 6 + 2 * kDX, 6 + 4 * kDY, 36},
-    {12, ",", 6 + 3 * kDX, 6 + 4 * kDY, 36},
-    {16, "+", 6 + 4 * kDX, 6 + 4 * kDY, 36},
+struct GridKey {
+  int kind;
+  const char* caption;
+};
+const GridKey kDialogKeys[5][6] = {
+    {{0, ""}, {21, "<-"}, {22, "C"}, {27, "OK"}, {28, "Cancel"}, {17, "sqrt"}},
+    {{26, "MC"}, {8, "7"}, {9, "8"}, {10, "9"}, {13, "/"}, {18, "%"}},
+    {{25, "MR"}, {5, "4"}, {6, "5"}, {7, "6"}, {14, "*"}, {19, "1/x"}},
+    {{24, "MS"}, {2, "1"}, {3, "2"}, {4, "3"}, {15, "-"}, {20, "="}},
+    {{23, "MP"}, {1, "0"}, {11, "±"}, {12, ","}, {16, "+"}, {0, ""}},
 };
 
 const QString kTagChars = QStringLiteral("0123456789_./*-+Q%R=") + QChar(8) + QLatin1Char('C');
@@ -515,10 +496,14 @@ void TCalculatorPanel::BuildKeys(TCalcPanelLayout layout) {
     b->OnClick = [this, b] { CalcButtonClick(b); };
     buttons_.push_back(b);
   };
-  if (dialog)
-    for (const KeyPlace& k : kDialogKeys) build(k);
-  else
+  if (dialog) {
+    for (int row = 0; row < 5; ++row)
+      for (int col = 0; col < 6; ++col)
+        if (const GridKey& k = kDialogKeys[row][col]; k.kind)
+          build({k.kind, k.caption, 6 + col * kDX, 6 + row * kDY, 36});
+  } else {
     for (const KeyPlace& k : kPopupKeys) build(k);
+  }
 }
 
 TCalcButton* TCalculatorPanel::ButtonOfKind(int kind) const {

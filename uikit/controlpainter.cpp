@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <initializer_list>
+#include <utility>
 
 #include "uikit/menupainter.h"
 
@@ -101,6 +103,19 @@ QColor ControlBorderColor(const QWidget* widget, const TMenuPalette& palette,
   return noBorder ? parentColor : DarkenColor(parentColor, 60);
 }
 
+namespace {
+
+// One-pixel rectangles, each in its colour, with nothing filled.
+void Outline(QPainter& p, std::initializer_list<std::pair<QColor, QRect>> frames) {
+  p.setBrush(Qt::NoBrush);
+  for (const auto& [color, frame] : frames) {
+    p.setPen(color);
+    p.drawRect(frame);
+  }
+}
+
+}  // namespace
+
 void PaintComboFrame(QPainter& p, const QWidget* combo, const QRect& rect,
                      const TMenuPalette& palette, const TControlState& state, bool editable) {
   const QColor controlColor = combo->palette().color(QPalette::Base);
@@ -115,14 +130,10 @@ void PaintComboFrame(QPainter& p, const QWidget* combo, const QRect& rect,
   else if (state.Focused)
     buttonFill = palette.CheckedFill;
   p.save();
-  p.setBrush(Qt::NoBrush);
-  p.setPen(parentColor);
-  p.drawRect(rect.adjusted(0, 0, -1, -1));
-  p.setPen(controlColor);
-  p.drawRect(rect.adjusted(1, 1, -2, -2));
-  p.setPen(border);
   const bool wide = state.Hot || state.Focused || state.Dropped;
-  p.drawRect(wide ? rect.adjusted(0, 0, -1, -1) : rect.adjusted(1, 1, -2, -2));
+  Outline(p, {{parentColor, rect.adjusted(0, 0, -1, -1)},
+              {controlColor, rect.adjusted(1, 1, -2, -2)},
+              {border, wide ? rect.adjusted(0, 0, -1, -1) : rect.adjusted(1, 1, -2, -2)}});
   const int thumb = combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo);
   const int buttonWidth = thumb + 1 + (wide ? 2 : 0);
   const bool leftSide = combo->layoutDirection() == Qt::RightToLeft;
@@ -149,9 +160,7 @@ void PaintComboFrame(QPainter& p, const QWidget* combo, const QRect& rect,
 void PaintEditFrame(QPainter& p, const QWidget* edit, const QRect& rect,
                     const TMenuPalette& palette, const TControlState& state) {
   p.save();
-  p.setBrush(Qt::NoBrush);
-  p.setPen(ControlBorderColor(edit, palette, state));
-  p.drawRect(rect.adjusted(0, 0, -1, -1));
+  Outline(p, {{ControlBorderColor(edit, palette, state), rect.adjusted(0, 0, -1, -1)}});
   p.restore();
 }
 
@@ -281,9 +290,7 @@ void PaintSpeedButtonFace(QPainter& p, const QWidget* button, const QRect& rect,
   p.save();
   p.fillRect(rect, fill);
   if (!flat || state.Hot || state.Down) {
-    p.setPen(outline);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(rect.adjusted(0, 0, -1, -1));
+    Outline(p, {{outline, rect.adjusted(0, 0, -1, -1)}});
     if (state.Down || state.Pressed)
       PaintEdges(p, rect.adjusted(0, 0, -1, -1), DarkenColor(ButtonBorderBase(palette, state), 50),
                  true);
@@ -315,11 +322,7 @@ void PaintGroupBoxFrame(QPainter& p, const QWidget* box, const QRect& rect, cons
   const QFontMetrics metrics(box->font());
   const QRect frame = rect.adjusted(0, metrics.height() / 2, 0, 0);
   p.save();
-  p.setBrush(Qt::NoBrush);
-  p.setPen(dark);
-  p.drawRect(frame.adjusted(0, 0, -2, -2));
-  p.setPen(light);
-  p.drawRect(frame.adjusted(1, 1, -1, -1));
+  Outline(p, {{dark, frame.adjusted(0, 0, -2, -2)}, {light, frame.adjusted(1, 1, -1, -1)}});
   if (!caption.isEmpty()) {
     const QString shown = QStringLiteral(" ") + caption + QStringLiteral(" ");
     const int width = metrics.horizontalAdvance(QString(shown).remove(QLatin1Char('&')));

@@ -78,32 +78,111 @@ bool FieldAcceptsChar(const TField* field, QChar ch) {
          ch == QLatin1Char('E');
 }
 
-// ---- TKitDBComboEdit ----
+// ---- what the three share ----
 
-TKitDBComboEdit::TKitDBComboEdit(QWidget* parent)
-    : TCustomComboEdit(parent), link_(std::make_unique<TFieldDataLink>()) {
-  AlwaysEnableButton = true;
-  TCustomComboEdit::SetReadOnly(true);
+template <class Base>
+TKitDBFieldEdit<Base>::TKitDBFieldEdit(QWidget* parent)
+    : Base(parent), link_(std::make_unique<TFieldDataLink>()) {
+  this->AlwaysEnableButton = true;
+  this->TCustomComboEdit::SetReadOnly(true);
   link_->OnDataChange = [this] { DataChange(); };
   link_->OnEditingChange = [this] { EditingChange(); };
   link_->OnUpdateData = [this] { UpdateData(); };
   link_->OnActiveChange = [this] { DataChange(); };
 }
 
-TKitDBComboEdit::~TKitDBComboEdit() {
+template <class Base>
+TKitDBFieldEdit<Base>::~TKitDBFieldEdit() {
   link_->Detach();
 }
 
-TDataSource* TKitDBComboEdit::DataSource() const {
+template <class Base>
+TDataSource* TKitDBFieldEdit<Base>::DataSource() const {
   return link_->DataSource();
 }
-void TKitDBComboEdit::SetDataSource(TDataSource* source) {
+template <class Base>
+void TKitDBFieldEdit<Base>::SetDataSource(TDataSource* source) {
   link_->SetDataSource(source);
   DataChange();
 }
-QString TKitDBComboEdit::DataField() const {
+template <class Base>
+QString TKitDBFieldEdit<Base>::DataField() const {
   return link_->FieldName();
 }
+template <class Base>
+void TKitDBFieldEdit<Base>::SetDataField(const QString& name) {
+  link_->SetFieldName(name);
+  DataChange();
+}
+template <class Base>
+bool TKitDBFieldEdit<Base>::ReadOnly() const {
+  return link_ ? link_->ReadOnly() : false;
+}
+template <class Base>
+void TKitDBFieldEdit<Base>::SetReadOnly(bool value) {
+  link_->SetReadOnly(value);
+  this->ApplyReadOnly();
+}
+template <class Base>
+TField* TKitDBFieldEdit<Base>::GetField() const {
+  return link_ ? link_->Field() : nullptr;
+}
+
+template <class Base>
+void TKitDBFieldEdit<Base>::EditingChange() {
+  this->TCustomComboEdit::SetReadOnly(!link_->Editing());
+}
+
+template <class Base>
+bool TKitDBFieldEdit<Base>::EditCanModify() {
+  return StartEdit(link_.get(), startingEdit_);
+}
+
+template <class Base>
+void TKitDBFieldEdit<Base>::Change() {
+  if (!showingField_) link_->SetModified();
+  Base::Change();
+}
+
+template <class Base>
+bool TKitDBFieldEdit<Base>::KeyDown(QKeyEvent* event) {
+  if (Base::KeyDown(event)) return true;
+  if (!ReadOnly() && (event->key() == Qt::Key_Delete ||
+                      (event->key() == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier)))
+    if (!EditCanModify()) return true;
+  return false;
+}
+
+template <class Base>
+bool TKitDBFieldEdit<Base>::FieldKeyPress(QChar ch, bool refused, bool editKey) {
+  if (refused) {
+    SoundBeep();
+    return true;
+  }
+  if (ch == QChar(27)) {
+    link_->Reset();
+    this->selectAll();
+    return true;
+  }
+  return editKey && !EditCanModify();  // the dataset cannot be edited
+}
+
+template <class Base>
+void TKitDBFieldEdit<Base>::DoPaste() {
+  if (EditCanModify()) Base::DoPaste();
+}
+template <class Base>
+void TKitDBFieldEdit<Base>::DoCut() {
+  if (EditCanModify()) Base::DoCut();
+}
+
+template class TKitDBFieldEdit<TCustomComboEdit>;
+template class TKitDBFieldEdit<TCustomDateEdit>;
+template class TKitDBFieldEdit<TKitCustomCalcEdit>;
+
+// ---- TKitDBComboEdit ----
+
+TKitDBComboEdit::TKitDBComboEdit(QWidget* parent) : TKitDBFieldEdit(parent) {}
 
 void TKitDBComboEdit::SetDataField(const QString& name) {
   // A length taken from the previous field must not limit the next one.
@@ -111,17 +190,6 @@ void TKitDBComboEdit::SetDataField(const QString& name) {
   maxLengthFromField_ = 0;
   link_->SetFieldName(name);
   DataChange();
-}
-
-bool TKitDBComboEdit::ReadOnly() const {
-  return link_->ReadOnly();
-}
-void TKitDBComboEdit::SetReadOnly(bool value) {
-  link_->SetReadOnly(value);
-  ApplyReadOnly();
-}
-TField* TKitDBComboEdit::GetField() const {
-  return link_->Field();
 }
 
 void TKitDBComboEdit::DataChange() {
@@ -148,21 +216,8 @@ void TKitDBComboEdit::DataChange() {
   showingField_ = false;
 }
 
-void TKitDBComboEdit::EditingChange() {
-  TCustomComboEdit::SetReadOnly(!link_->Editing());
-}
-
 void TKitDBComboEdit::UpdateData() {
   if (TField* f = link_->Field()) f->SetText(Text());
-}
-
-bool TKitDBComboEdit::EditCanModify() {
-  return StartEdit(link_.get(), startingEdit_);
-}
-
-void TKitDBComboEdit::Change() {
-  if (!showingField_) link_->SetModified();
-  TCustomComboEdit::Change();
 }
 
 bool TKitDBComboEdit::KeyDown(QKeyEvent* event) {
@@ -175,17 +230,8 @@ bool TKitDBComboEdit::KeyDown(QKeyEvent* event) {
 
 bool TKitDBComboEdit::KeyPress(QChar& ch) {
   if (TCustomComboEdit::KeyPress(ch)) return true;
-  if (ch.unicode() >= 32 && !FieldAcceptsChar(link_->Field(), ch)) {
-    SoundBeep();
-    return true;
-  }
-  if (ch == QChar(27)) {
-    link_->Reset();
-    selectAll();
-    return true;
-  }
-  if (IsEditKey(ch) && !EditCanModify()) return true;  // the dataset cannot be edited
-  return false;
+  return FieldKeyPress(ch, ch.unicode() >= 32 && !FieldAcceptsChar(link_->Field(), ch),
+                       IsEditKey(ch));
 }
 
 void TKitDBComboEdit::DoEnter() {
@@ -199,57 +245,14 @@ bool TKitDBComboEdit::DoExit() {
   return TCustomComboEdit::DoExit();
 }
 
-void TKitDBComboEdit::DoPaste() {
-  if (EditCanModify()) TCustomComboEdit::DoPaste();
-}
-void TKitDBComboEdit::DoCut() {
-  if (EditCanModify()) TCustomComboEdit::DoCut();
-}
-
 // ---- TDBDateEdit ----
 
-TDBDateEdit::TDBDateEdit(QWidget* parent)
-    : TCustomDateEdit(parent), link_(std::make_unique<TFieldDataLink>()) {
-  AlwaysEnableButton = true;
-  TCustomComboEdit::SetReadOnly(true);
-  link_->OnDataChange = [this] { DataChange(); };
-  link_->OnEditingChange = [this] { EditingChange(); };
-  link_->OnUpdateData = [this] { UpdateData(); };
-  link_->OnActiveChange = [this] { DataChange(); };
+TDBDateEdit::TDBDateEdit(QWidget* parent) : TKitDBFieldEdit(parent) {
   OnAcceptDate = [this](TCustomDateEdit*, QDate&, bool& action) {
     TDataSet* ds = link_->DataSet();
     action = action && ds && ds->CanModify() && EditCanModify();
   };
   RebuildDateMask();
-}
-
-TDBDateEdit::~TDBDateEdit() {
-  link_->Detach();
-}
-
-TDataSource* TDBDateEdit::DataSource() const {
-  return link_->DataSource();
-}
-void TDBDateEdit::SetDataSource(TDataSource* source) {
-  link_->SetDataSource(source);
-  DataChange();
-}
-QString TDBDateEdit::DataField() const {
-  return link_->FieldName();
-}
-void TDBDateEdit::SetDataField(const QString& name) {
-  link_->SetFieldName(name);
-  DataChange();
-}
-bool TDBDateEdit::ReadOnly() const {
-  return link_->ReadOnly();
-}
-void TDBDateEdit::SetReadOnly(bool value) {
-  link_->SetReadOnly(value);
-  ApplyReadOnly();
-}
-TField* TDBDateEdit::GetField() const {
-  return link_->Field();
 }
 
 void TDBDateEdit::RebuildDateMask() {
@@ -291,10 +294,6 @@ void TDBDateEdit::UpdateData() {
   WriteDate(GetDate());
 }
 
-bool TDBDateEdit::EditCanModify() {
-  return StartEdit(link_.get(), startingEdit_);
-}
-
 void TDBDateEdit::TakePopupValue(const QVariant& value) {
   const QDate d = value.metaType().id() == QMetaType::QDate ? value.toDate() : QDate();
   WriteDate(d);
@@ -307,33 +306,11 @@ void TDBDateEdit::SetDateAndSelect(const QDate& date) {
   link_->SetModified();
 }
 
-void TDBDateEdit::Change() {
-  if (!showingField_) link_->SetModified();
-  TCustomDateEdit::Change();
-}
-
-bool TDBDateEdit::KeyDown(QKeyEvent* event) {
-  if (TCustomDateEdit::KeyDown(event)) return true;
-  if (!ReadOnly() && (event->key() == Qt::Key_Delete ||
-                      (event->key() == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier)))
-    if (!EditCanModify()) return true;
-  return false;
-}
-
 bool TDBDateEdit::KeyPress(QChar& ch) {
   if (TCustomDateEdit::KeyPress(ch)) return true;
-  if (ch.unicode() >= 32 && !ch.isDigit() && ch != KitFormatSettings().DateSeparator) {
-    SoundBeep();
-    return true;
-  }
-  if (ch == QChar(27)) {
-    link_->Reset();
-    selectAll();
-    return true;
-  }
-  if ((ch == QChar(8) || ch == QChar(22) || ch == QChar(24) || ch.isDigit()) && !EditCanModify())
-    return true;
-  return false;
+  return FieldKeyPress(
+      ch, ch.unicode() >= 32 && !ch.isDigit() && ch != KitFormatSettings().DateSeparator,
+      ch == QChar(8) || ch == QChar(22) || ch == QChar(24) || ch.isDigit());
 }
 
 bool TDBDateEdit::DoExit() {
@@ -342,57 +319,21 @@ bool TDBDateEdit::DoExit() {
   return TCustomComboEdit::DoExit();
 }
 
-void TDBDateEdit::DoPaste() {
-  if (EditCanModify()) TCustomDateEdit::DoPaste();
-}
-void TDBDateEdit::DoCut() {
-  if (EditCanModify()) TCustomDateEdit::DoCut();
-}
-
 // ---- TKitDBCalcEdit ----
 
-TKitDBCalcEdit::TKitDBCalcEdit(QWidget* parent)
-    : TKitCustomCalcEdit(parent), link_(std::make_unique<TFieldDataLink>()) {
-  AlwaysEnableButton = true;
-  TCustomComboEdit::SetReadOnly(true);
-  link_->OnDataChange = [this] { DataChange(); };
-  link_->OnEditingChange = [this] { TCustomComboEdit::SetReadOnly(!link_->Editing()); };
-  link_->OnUpdateData = [this] { UpdateData(); };
-  link_->OnActiveChange = [this] { DataChange(); };
-}
+TKitDBCalcEdit::TKitDBCalcEdit(QWidget* parent) : TKitDBFieldEdit(parent) {}
 
-TKitDBCalcEdit::~TKitDBCalcEdit() {
-  link_->Detach();
-}
-
-TDataSource* TKitDBCalcEdit::DataSource() const {
-  return link_->DataSource();
-}
 void TKitDBCalcEdit::SetDataSource(TDataSource* source) {
   if (source == link_->DataSource()) return;
   link_->SetDataSource(source);
   TakeFieldFormat();
   DataChange();
 }
-QString TKitDBCalcEdit::DataField() const {
-  return link_->FieldName();
-}
 void TKitDBCalcEdit::SetDataField(const QString& name) {
   link_->SetFieldName(name);
   TakeFieldFormat();
   DataChange();
 }
-bool TKitDBCalcEdit::ReadOnly() const {
-  return link_ ? link_->ReadOnly() : false;
-}
-void TKitDBCalcEdit::SetReadOnly(bool value) {
-  link_->SetReadOnly(value);
-  ApplyReadOnly();
-}
-TField* TKitDBCalcEdit::GetField() const {
-  return link_ ? link_->Field() : nullptr;
-}
-
 void TKitDBCalcEdit::SetDefaultParams(bool value) {
   defaultParams_ = value;
   if (value) TakeFieldFormat();
@@ -486,10 +427,6 @@ void TKitDBCalcEdit::UpdateData() {
   }
 }
 
-bool TKitDBCalcEdit::EditCanModify() {
-  return StartEdit(link_.get(), startingEdit_);
-}
-
 void TKitDBCalcEdit::Reset() {
   link_->Reset();
   selectAll();
@@ -513,14 +450,6 @@ bool TKitDBCalcEdit::AcceptsChar(QChar key) {
 void TKitDBCalcEdit::Change() {
   if (!showingField_ && !formatting_) link_->SetModified();
   TCustomNumEdit::Change();
-}
-
-bool TKitDBCalcEdit::KeyDown(QKeyEvent* event) {
-  if (TCustomNumEdit::KeyDown(event)) return true;
-  if (!ReadOnly() && (event->key() == Qt::Key_Delete ||
-                      (event->key() == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier)))
-    if (!EditCanModify()) return true;
-  return false;
 }
 
 bool TKitDBCalcEdit::KeyPress(QChar& ch) {
@@ -548,11 +477,4 @@ bool TKitDBCalcEdit::DoExit() {
   }
   if (!WriteOnExit(this, link_.get())) return false;
   return TCustomNumEdit::DoExit();
-}
-
-void TKitDBCalcEdit::DoPaste() {
-  if (EditCanModify()) TCustomNumEdit::DoPaste();
-}
-void TKitDBCalcEdit::DoCut() {
-  if (EditCanModify()) TCustomNumEdit::DoCut();
 }

@@ -14,10 +14,14 @@ class TDataSource;
 class TField;
 class TFieldDataLink;
 
-class TKitDBComboEdit : public TCustomComboEdit {
+// What the three share: the field data link, the properties that reach the field through it,
+// and asking the dataset to edit before anything changes the text. Defined for the three bases
+// in kitdbedits.cpp.
+template <class Base>
+class TKitDBFieldEdit : public Base {
  public:
-  explicit TKitDBComboEdit(QWidget* parent = nullptr);
-  ~TKitDBComboEdit() override;
+  explicit TKitDBFieldEdit(QWidget* parent);
+  ~TKitDBFieldEdit() override;
 
   TDataSource* DataSource() const;
   void SetDataSource(TDataSource* source);  // borrowed
@@ -31,68 +35,68 @@ class TKitDBComboEdit : public TCustomComboEdit {
  protected:
   bool EditCanModify() override;
   void Change() override;
+  // Delete and Shift+Insert change the text: unless read-only, the dataset is asked to edit.
+  bool KeyDown(QKeyEvent* event) override;
+  void DoPaste() override;
+  void DoCut() override;
+  // A character the base edit left: refused beeps, Esc gives back the field's text, and an
+  // editing key asks the dataset to edit; true when the character is used up.
+  bool FieldKeyPress(QChar ch, bool refused, bool editKey);
+  // The field into the control, and the control's value into the field.
+  virtual void DataChange() = 0;
+  virtual void UpdateData() = 0;
+  virtual void EditingChange();
+
+  std::unique_ptr<TFieldDataLink> link_;
+  bool showingField_ = false, startingEdit_ = false;
+};
+
+extern template class TKitDBFieldEdit<TCustomComboEdit>;
+extern template class TKitDBFieldEdit<TCustomDateEdit>;
+extern template class TKitDBFieldEdit<TKitCustomCalcEdit>;
+
+class TKitDBComboEdit : public TKitDBFieldEdit<TCustomComboEdit> {
+ public:
+  explicit TKitDBComboEdit(QWidget* parent = nullptr);
+  void SetDataField(const QString& name);
+
+ protected:
+  // Delete and Shift+Insert ask the dataset to edit, read-only or not.
   bool KeyDown(QKeyEvent* event) override;
   bool KeyPress(QChar& ch) override;
   void DoEnter() override;
   bool DoExit() override;
-  void DoPaste() override;
-  void DoCut() override;
 
  private:
-  void DataChange();
-  void EditingChange();
-  void UpdateData();
-  std::unique_ptr<TFieldDataLink> link_;
-  bool showingField_ = false, startingEdit_ = false;
+  void DataChange() override;
+  void UpdateData() override;
   int maxLengthFromField_ = 0;
 };
 
-class TDBDateEdit : public TCustomDateEdit {
+class TDBDateEdit : public TKitDBFieldEdit<TCustomDateEdit> {
  public:
   explicit TDBDateEdit(QWidget* parent = nullptr);
-  ~TDBDateEdit() override;
-
-  TDataSource* DataSource() const;
-  void SetDataSource(TDataSource* source);
-  QString DataField() const;
-  void SetDataField(const QString& name);
-  bool ReadOnly() const override;
-  void SetReadOnly(bool value);
-  TField* GetField() const;
   void SetDateAndSelect(const QDate& date) override;
   void RebuildDateMask() override;
 
  protected:
-  bool EditCanModify() override;
   void TakePopupValue(const QVariant& value) override;
-  void Change() override;
-  bool KeyDown(QKeyEvent* event) override;
   bool KeyPress(QChar& ch) override;
   bool DoExit() override;
-  void DoPaste() override;
-  void DoCut() override;
 
  private:
-  void DataChange();
-  void EditingChange();
-  void UpdateData();
+  void DataChange() override;
+  void EditingChange() override;
+  void UpdateData() override;
   void WriteDate(const QDate& date);
-  std::unique_ptr<TFieldDataLink> link_;
-  bool showingField_ = false, startingEdit_ = false;
 };
 
-class TKitDBCalcEdit : public TKitCustomCalcEdit {
+class TKitDBCalcEdit : public TKitDBFieldEdit<TKitCustomCalcEdit> {
  public:
   explicit TKitDBCalcEdit(QWidget* parent = nullptr);
-  ~TKitDBCalcEdit() override;
 
-  TDataSource* DataSource() const;
   void SetDataSource(TDataSource* source);
-  QString DataField() const;
   void SetDataField(const QString& name);
-  bool ReadOnly() const override;
-  void SetReadOnly(bool value);
-  TField* GetField() const;
   bool DefaultParams() const { return defaultParams_; }
   void SetDefaultParams(bool value);
   bool MostraNull = false;
@@ -100,24 +104,19 @@ class TKitDBCalcEdit : public TKitCustomCalcEdit {
   void Reset() override;
 
  protected:
-  bool EditCanModify() override;
   void TakePopupValue(const QVariant& value) override;
   void ShowValueInText() override;
   bool AcceptsChar(QChar key) override;
   void SyncCalculator() override;
   void Change() override;
-  bool KeyDown(QKeyEvent* event) override;
   bool KeyPress(QChar& ch) override;
   bool DoExit() override;
-  void DoPaste() override;
-  void DoCut() override;
 
  private:
-  void DataChange();
-  void UpdateData();
+  void DataChange() override;
+  void UpdateData() override;
   void TakeFieldFormat();
-  std::unique_ptr<TFieldDataLink> link_;
-  bool showingField_ = false, defaultParams_ = false, startingEdit_ = false;
+  bool defaultParams_ = false;
 };
 
 // Whether a typed character suits the field (numbers take digits, signs, separator, exponent).

@@ -17,6 +17,25 @@
 
 // ---- keyboard ----
 
+namespace {
+
+// Keys that take the user to another row or column.
+bool IsCellMoveKey(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void TKitDBGrid::ClearSelectionByKey() {
   if (!multiSelect_) return;
   if (ClearSelection) selected_.Clear();
@@ -67,23 +86,12 @@ void TKitDBGrid::keyPressEvent(QKeyEvent* event) {
   const bool rowSelect = options_ & dgRowSelect;
   const int fixed = EffectiveFixedCols();
   const int key = event->key();
-  switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-      if (!CommitEditor()) return;  // typed text the field refuses keeps the user on the cell
-      break;
-    case Qt::Key_F2:
-      if (!EditorMode()) ShowEditor();
-      return;
-    default:
-      break;
+  if (key == Qt::Key_F2) {
+    if (!EditorMode()) ShowEditor();
+    return;
   }
+  // typed text the field refuses keeps the user on the cell
+  if ((IsCellMoveKey(key) || key == Qt::Key_Home || key == Qt::Key_End) && !CommitEditor()) return;
   if (ctrl) {
     switch (key) {
       case Qt::Key_PageUp:
@@ -510,25 +518,14 @@ void TKitDBGrid::GridExit() {
 
 // Keys the editor hands to the grid: row moves, column moves, Enter and Esc.
 bool TKitDBGrid::EditorKey(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_F2:
-      keyPressEvent(event);
-      return true;
-    default:
-      break;
+  const int key = event->key();
+  if (IsCellMoveKey(key) || key == Qt::Key_Return || key == Qt::Key_Enter ||
+      key == Qt::Key_Escape || key == Qt::Key_F2) {
+    keyPressEvent(event);
+    return true;
   }
   if (event->modifiers() & Qt::ControlModifier) {
-    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End ||
-        event->key() == Qt::Key_Delete) {
+    if (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Delete) {
       keyPressEvent(event);
       return true;
     }

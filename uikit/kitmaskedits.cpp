@@ -12,23 +12,6 @@ QChar AplicaCharCase(QChar ch, TEditCharCase charCase) {
   return ch;
 }
 
-TMaskEdit::TMaskEdit(QWidget* parent) : TCustomComboEdit(parent) {
-  SetButtonWidth(0);
-  ClickKey = 0;
-}
-
-bool TMaskEdit::KeyPress(QChar& ch) {
-  if (ch.unicode() >= 32) ch = AplicaCharCase(ch, CharCase);
-  return TCustomComboEdit::KeyPress(ch);
-}
-
-TDBEdit::TDBEdit(QWidget* parent) : TKitDBComboEdit(parent) {
-  SetButtonWidth(0);
-  ClickKey = 0;
+TDBEdit::TDBEdit(QWidget* parent) : TCharCaseEdit(parent) {
   AlwaysEnableButton = false;
-}
-
-bool TDBEdit::KeyPress(QChar& ch) {
-  if (ch.unicode() >= 32) ch = AplicaCharCase(ch, CharCase);
-  return TKitDBComboEdit::KeyPress(ch);
 }

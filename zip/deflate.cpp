@@ -31,15 +31,11 @@ constexpr TLevel kLevels[10] = {{0, 0, 0, 0, false},        {4, 4, 8, 4, false},
                                 {8, 16, 128, 128, true},    {8, 32, 128, 256, true},
                                 {32, 128, 258, 1024, true}, {32, 258, 258, 4096, true}};
 
-inline uint64_t Load64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-inline uint16_t Load16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
+// The bytes at p as a native T, whatever their alignment.
+template <typename T>
+inline T LoadNative(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
   return v;
 }
 
@@ -47,7 +43,7 @@ inline uint16_t Load16(const uint8_t* p) {
 inline unsigned MatchLength(const uint8_t* a, const uint8_t* b) {
   unsigned n = 2;
   while (n + 8 <= kMaxMatch) {
-    uint64_t x = Load64(a + n) ^ Load64(b + n);
+    uint64_t x = LoadNative<uint64_t>(a + n) ^ LoadNative<uint64_t>(b + n);
     if (x) {
       if constexpr (std::endian::native == std::endian::little)
         return n + unsigned(std::countr_zero(x) >> 3);
@@ -142,20 +138,22 @@ class TMatcher {
     unsigned nice = std::min(s_.niceMatch, s_.lookahead);
     unsigned limit = s_.strStart > kMaxDist ? s_.strStart - kMaxDist : 0;
     if (s_.prevLength >= s_.goodMatch) chain >>= 2;
-    uint16_t scanStart = Load16(scan);
-    uint16_t scanEnd = Load16(scan + bestLen - 1);
+    uint16_t scanStart = LoadNative<uint16_t>(scan);
+    uint16_t scanEnd = LoadNative<uint16_t>(scan + bestLen - 1);
     const uint16_t* prev = s_.prev;
     do {
       const uint8_t* match = w + curMatch;
       // The two bytes that end a longer match first, then the two that start it; the third
       // agrees whenever the first two do, as the hash keys are equal.
-      if (Load16(match + bestLen - 1) != scanEnd || Load16(match) != scanStart) continue;
+      if (LoadNative<uint16_t>(match + bestLen - 1) != scanEnd ||
+          LoadNative<uint16_t>(match) != scanStart)
+        continue;
       unsigned len = MatchLength(scan, match);
       if (len > bestLen) {
         s_.matchStart = curMatch;
         bestLen = len;
         if (len >= nice) break;
-        scanEnd = Load16(scan + bestLen - 1);
+        scanEnd = LoadNative<uint16_t>(scan + bestLen - 1);
       }
     } while ((curMatch = prev[curMatch & kWMask]) > limit && --chain != 0);
     return std::min(bestLen, s_.lookahead);

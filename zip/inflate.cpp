@@ -58,24 +58,20 @@ constexpr uint8_t kCodeLenOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
 //   bits 16-31  literal (a pair: first | second << 8), base length or distance, code-length
 //               symbol, or a link's subtable offset
 // Codes longer than the root bits continue in a subtable indexed by the bits after the root.
+// The drop and the value lie where the shared tables keep theirs: EntryBits and EntryValue
+// read them.
 enum : uint32_t { kInfLit = 0x1000, kInfPair = 0x2000, kInfLink = 0x4000, kInfEnd = 0x8000 };
 
 constexpr uint32_t InfEntry(uint32_t drop, uint32_t codeLen, uint32_t flags, uint32_t value) {
   return drop | codeLen << 8 | flags | value << 16;
 }
-inline unsigned InfDrop(uint32_t e) {
-  return e & 0xFF;
-}
 inline unsigned InfCodeLen(uint32_t e) {
   return (e >> 8) & 0xF;
 }
-inline uint32_t InfValue(uint32_t e) {
-  return e >> 16;
-}
 // A code's value plus its extra bits, from the bits it was read from.
 inline uint32_t InfWithExtra(uint32_t e, uint64_t bits) {
-  return InfValue(e) +
-         static_cast<uint32_t>((bits & ((uint64_t{1} << InfDrop(e)) - 1)) >> InfCodeLen(e));
+  return EntryValue(e) +
+         static_cast<uint32_t>((bits & ((uint64_t{1} << EntryBits(e)) - 1)) >> InfCodeLen(e));
 }
 
 const TTableLayout kInfLayout = {
@@ -119,11 +115,12 @@ bool BuildLitTable(std::vector<uint32_t>& table, const uint8_t* lens, unsigned n
   // Downwards, so that the second code is looked up among entries still single.
   for (uint32_t i = (1u << kLitRoot); i-- > 0;) {
     uint32_t first = table[i];
-    if (!(first & kInfLit) || InfDrop(first) >= kLitRoot) continue;
-    uint32_t second = table[i >> InfDrop(first)];
-    if (!(second & kInfLit) || InfDrop(second) > kLitRoot - InfDrop(first)) continue;
-    unsigned both = InfDrop(first) + InfDrop(second);
-    table[i] = InfEntry(both, both, kInfLit | kInfPair, InfValue(first) | InfValue(second) << 8);
+    if (!(first & kInfLit) || EntryBits(first) >= kLitRoot) continue;
+    uint32_t second = table[i >> EntryBits(first)];
+    if (!(second & kInfLit) || EntryBits(second) > kLitRoot - EntryBits(first)) continue;
+    unsigned both = EntryBits(first) + EntryBits(second);
+    table[i] =
+        InfEntry(both, both, kInfLit | kInfPair, EntryValue(first) | EntryValue(second) << 8);
   }
   return true;
 }
@@ -232,14 +229,14 @@ class TInflater {
   uint32_t DecodeSlow(const uint32_t* t, unsigned root) {
     if (bitcnt_ < 32) SlowRefill();
     uint32_t e = t[bitbuf_ & ((1u << root) - 1)];
-    if (e & kInfLink) e = t[InfValue(e) + ((bitbuf_ >> root) & ((1u << InfCodeLen(e)) - 1))];
+    if (e & kInfLink) e = t[EntryValue(e) + ((bitbuf_ >> root) & ((1u << InfCodeLen(e)) - 1))];
     return e;
   }
 
   // Drops the entry's code and extra bits; returns its value with the extra bits added.
   uint32_t Take(uint32_t e) {
     uint64_t bits = bitbuf_;
-    Drop(InfDrop(e));
+    Drop(EntryBits(e));
     return InfWithExtra(e, bits);
   }
 
@@ -381,8 +378,8 @@ class TInflater {
       // Near the end of the input: one symbol at a time, with the end-of-data checks.
       uint32_t e = DecodeSlow(lit, kLitRoot);
       if (e & kInfEnd) {
-        if (InfValue(e)) DataError("invalid literal/length code");
-        Drop(InfDrop(e));
+        if (EntryValue(e)) DataError("invalid literal/length code");
+        Drop(EntryBits(e));
         return;
       }
       size_t len = Take(e);
@@ -419,18 +416,18 @@ class TInflater {
       cnt |= 56;
     };
     auto literal = [&](uint32_t e) {
-      uint16_t v = static_cast<uint16_t>(InfValue(e));
+      uint16_t v = static_cast<uint16_t>(EntryValue(e));
       std::memcpy(out, &v, 2);  // the second byte is overwritten unless a pair
       out += 1 + ((e & kInfPair) >> 13);
-      bb >>= InfDrop(e);
-      cnt -= InfDrop(e);
+      bb >>= EntryBits(e);
+      cnt -= EntryBits(e);
     };
     bool eob = false;
     refill();
     uint32_t e = lit[bb & litMask];
     while (in <= inLimit && out < outLimit) {
       // Each way round ends with a refill: at least 56 bits here.
-      if (e & kInfLink) e = lit[InfValue(e) + ((bb >> kLitRoot) & ((1u << InfCodeLen(e)) - 1))];
+      if (e & kInfLink) e = lit[EntryValue(e) + ((bb >> kLitRoot) & ((1u << InfCodeLen(e)) - 1))];
       if (e & kInfLit) {
         literal(e);
         e = lit[bb & litMask];
@@ -446,22 +443,22 @@ class TInflater {
         continue;
       }
       if (e & kInfEnd) {
-        if (InfValue(e)) DataError("invalid literal/length code");
-        bb >>= InfDrop(e);
-        cnt -= InfDrop(e);
+        if (EntryValue(e)) DataError("invalid literal/length code");
+        bb >>= EntryBits(e);
+        cnt -= EntryBits(e);
         eob = true;
         break;
       }
       size_t len = InfWithExtra(e, bb);
-      bb >>= InfDrop(e);
-      cnt -= InfDrop(e);
+      bb >>= EntryBits(e);
+      cnt -= EntryBits(e);
       uint32_t de = dist[bb & distMask];
       if (de & kInfLink)
-        de = dist[InfValue(de) + ((bb >> kDistRoot) & ((1u << InfCodeLen(de)) - 1))];
+        de = dist[EntryValue(de) + ((bb >> kDistRoot) & ((1u << InfCodeLen(de)) - 1))];
       if (de & kInfEnd) DataError("invalid distance code");
       size_t d = InfWithExtra(de, bb);
-      bb >>= InfDrop(de);
-      cnt -= InfDrop(de);
+      bb >>= EntryBits(de);
+      cnt -= EntryBits(de);
       if (d > static_cast<size_t>(out - winStart)) DataError("invalid distance too far back");
       // Mostly enough bits are left for the next lookup, which then need not wait for the
       // refill.

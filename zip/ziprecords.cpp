@@ -443,16 +443,10 @@ void TEndCentral::Clear() {
 
 void TEndCentral::Assign(const TEndCentral& s) {
   if (&s == this) return;
-  Signature = s.Signature;
-  ThisDisk = s.ThisDisk;
-  StartDisk = s.StartDisk;
-  EntriesThisDisk = s.EntriesThisDisk;
-  TotalEntries = s.TotalEntries;
-  CentralSize = s.CentralSize;
-  CentralOffset = s.CentralOffset;
-  comment_ = s.comment_;
+  const bool changed = CommentsChanged;
+  *this = s;
+  CommentsChanged = changed;
   CommentLength = comment_ ? uint16_t(comment_->size()) : 0;
-  CommentPosition = s.CommentPosition;
 }
 
 void TEndCentral::Decode(const uint8_t* r) {

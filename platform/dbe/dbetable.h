@@ -287,6 +287,10 @@ class TTable : public dbfengine::TXdDbfTable,
   int RangeSide(TXdMDXIndex& ix);
   // Key of a key buffer for its first count key fields (count <= 0: all).
   std::string KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, bool& partial);
+  // Leaves the key state and runs search with the active tag held for reading and the key of
+  // the search buffer; raises InvalidHandle without an active index.
+  using TKeySearch = std::function<void(TXdMDXIndex& ix, const std::string& key, bool partial)>;
+  void SearchKeyBuffer(const TKeySearch& search);
   void EnterKeyState(TKeyBuffer which, bool clear);
   TRecordBuffer KeyBufferOf(TKeyBuffer which);
   // Moves the record cursor to recNo, the tag's cursor standing on its key already.

@@ -55,7 +55,7 @@ std::string TTable::KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count
   return key;
 }
 
-bool TTable::GotoKey() {
+void TTable::SearchKeyBuffer(const TKeySearch& search) {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
@@ -64,34 +64,34 @@ bool TTable::GotoKey() {
   bool partial = false;
   const std::string key =
       KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
-  const int before = std::max(0, RecNo());
-  // Where the tag's cursor stood, to put it back after a miss without reading the record for
-  // its key: still in the tag under this lock, unless the cursor had lost its record.
-  std::string beforeKey;
-  const bool onBefore = before > 0 && nav_ == TNavState::on && ix->GetCurrentRec() == uint32_t(before);
-  if (onBefore) ix->GetCurrentKey(beforeKey);
-  const int rec = MoveToVisibleKey(*ix, ix->FindKey(key, partial, false, 0), &key, partial);
-  if (rec <= 0) {
+  search(*ix, key, partial);
+}
+
+bool TTable::GotoKey() {
+  bool found = false;
+  SearchKeyBuffer([&](TXdMDXIndex& ix, const std::string& key, bool partial) {
+    const int before = std::max(0, RecNo());
+    // Where the tag's cursor stood, to put it back after a miss without reading the record
+    // for its key: still in the tag under this lock, unless the cursor had lost its record.
+    std::string beforeKey;
+    const bool onBefore =
+        before > 0 && nav_ == TNavState::on && ix.GetCurrentRec() == uint32_t(before);
+    if (onBefore) ix.GetCurrentKey(beforeKey);
+    found = MoveToVisibleKey(ix, ix.FindKey(key, partial, false, 0), &key, partial) > 0;
+    if (found) return;
     // the cursor stays where it was
-    if (onBefore && ix->SetToRecord(beforeKey, before))
+    if (onBefore && ix.SetToRecord(beforeKey, before))
       nav_ = TNavState::on;
     else if (!PositionIndexOnImage(uint32_t(before), TXdDbfTable::GetActiveRecordBuffer()))
       PositionIndexOn(uint32_t(before));
-    return false;
-  }
-  return true;
+  });
+  return found;
 }
 
 void TTable::GotoNearest() {
-  if (State() == dsSetKey) SetState(dsBrowse);
-  TXdMDXIndex* ix = NavIndex();
-  if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
-  BatchHold();
-  TIndexRead reading(*ix, *this);
-  bool partial = false;
-  const std::string key =
-      KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
-  if (MoveToVisibleKey(*ix, ix->FindKey(key, partial, true, 0), nullptr, partial) <= 0) Last();
+  SearchKeyBuffer([&](TXdMDXIndex& ix, const std::string& key, bool partial) {
+    if (MoveToVisibleKey(ix, ix.FindKey(key, partial, true, 0), nullptr, partial) <= 0) Last();
+  });
 }
 
 // Deleted and filtered records keep their keys in the tag: a search goes on along the tag to

@@ -108,6 +108,11 @@ void TMdxFile::Create(const std::string& tableName) {
 
 void TMdxFile::Open() {
   if (!Lock()) throw EDbeError(TDbeErrorKind::TableBusy, stream_.FileName().toStdString());
+  ReloadLocked();
+  Unlock();
+}
+
+void TMdxFile::ReloadLocked() {
   try {
     Reload();
   } catch (...) {
@@ -115,7 +120,6 @@ void TMdxFile::Open() {
     ReleaseKept();  // a header that failed its read is read again at the next lock
     throw;
   }
-  Unlock();
 }
 
 void TMdxFile::Reload() {
@@ -234,6 +238,14 @@ TMdxTag& TMdxFile::AddTag(const TMdxTagDef& def) {
 }
 
 bool TMdxFile::Lock() {
+  return TakeLock(true);
+}
+
+bool TMdxFile::TryLock() {
+  return TakeLock(false);
+}
+
+bool TMdxFile::TakeLock(bool wait) {
   if (lockCount_ > 0) {
     ++lockCount_;
     return true;
@@ -242,6 +254,7 @@ bool TMdxFile::Lock() {
   // Only the file in use keeps its lock: turning to another lets go of the kept ones, so a
   // station waiting for them finds them free between the steps of an operation.
   ReleaseAllKept();
+  if (!wait) return stream_.Lock(kLockOffset, 1) && Locked();
   if (beforeLock_) beforeLock_();
   for (int attempt = 0;; ++attempt) {
     if (stream_.Lock(kLockOffset, 1)) break;
@@ -251,27 +264,9 @@ bool TMdxFile::Lock() {
   return Locked();
 }
 
-bool TMdxFile::TryLock() {
-  if (lockCount_ > 0) {
-    ++lockCount_;
-    return true;
-  }
-  if (TakeKept()) return true;
-  ReleaseAllKept();
-  return stream_.Lock(kLockOffset, 1) && Locked();
-}
-
 bool TMdxFile::Locked() {
   lockCount_ = 1;
-  if (shared_ && !tags_.empty()) {
-    try {
-      Reload();
-    } catch (...) {
-      Unlock();
-      ReleaseKept();  // a header that failed its read is read again at the next lock
-      throw;
-    }
-  }
+  if (shared_ && !tags_.empty()) ReloadLocked();
   return true;
 }
 

@@ -246,8 +246,12 @@ class TMdxFile {
 
  private:
   friend class TMdxTag;
+  // Lock (wait: with its retries) or TryLock.
+  bool TakeLock(bool wait);
   // The lock just taken: counts it and reads what another station changed.
   bool Locked();
+  // Reads the header under the lock; a failed read lets the lock go.
+  void ReloadLocked();
   // Takes the kept lock back into use; false when none is kept.
   bool TakeKept();
   TMdxNode& NewNode(bool leaf, int keyLength, int owner);

@@ -266,34 +266,30 @@ bool TXdMDXIndex::EvaluteFor() {
   return !forParser_ || forParser_->Evaluate().AsBoolean();
 }
 
-TXdGetResult TXdMDXIndex::FirstKey() {
+// One move of the tag under the file's lock; none (nothing moves) when a step has no entry
+// to start from, or the move finds no entry.
+TXdGetResult TXdMDXIndex::MoveTag(bool (TMdxTag::*move)(), bool step, TXdGetResult none) {
   RequireOpen();
+  if (step && !tag_->Positioned()) return none;
   TFileLock lock(*bag_->File());
   if (!lock.ok()) return dbfengine::grError;
-  return tag_->First() ? grOK : grEOF;
+  return (tag_->*move)() ? grOK : none;
+}
+
+TXdGetResult TXdMDXIndex::FirstKey() {
+  return MoveTag(&TMdxTag::First, false, grEOF);
 }
 
 TXdGetResult TXdMDXIndex::LastKey() {
-  RequireOpen();
-  TFileLock lock(*bag_->File());
-  if (!lock.ok()) return dbfengine::grError;
-  return tag_->Last() ? grOK : grBOF;
+  return MoveTag(&TMdxTag::Last, false, grBOF);
 }
 
 TXdGetResult TXdMDXIndex::NextKey() {
-  RequireOpen();
-  if (!tag_->Positioned()) return grEOF;
-  TFileLock lock(*bag_->File());
-  if (!lock.ok()) return dbfengine::grError;
-  return tag_->Next() ? grOK : grEOF;
+  return MoveTag(&TMdxTag::Next, true, grEOF);
 }
 
 TXdGetResult TXdMDXIndex::PriorKey() {
-  RequireOpen();
-  if (!tag_->Positioned()) return grBOF;
-  TFileLock lock(*bag_->File());
-  if (!lock.ok()) return dbfengine::grError;
-  return tag_->Prior() ? grOK : grBOF;
+  return MoveTag(&TMdxTag::Prior, true, grBOF);
 }
 
 void TXdMDXIndex::GetCurrentKey(std::string& key) {
@@ -357,15 +353,20 @@ void TXdMDXIndex::Flush() {
 }
 
 void TXdMDXIndex::AddKey(const std::string& key, int recNo) {
+  ChangeKey(true, key, recNo);
+}
+
+void TXdMDXIndex::ChangeKey(bool add, const std::string& key, int recNo) {
   RequireOpen();
   TMdxFile& f = *bag_->File();
   TFileLock lock(f);
   if (!lock.ok()) throw EDbeError(TDbeErrorKind::TableBusy, bag_->IndexFileName().toStdString());
   const bool own = !f.Updating();
   if (own) f.BeginUpdate();
-  const bool added = tag_->Insert(U(Fit(key)), uint32_t(recNo));
+  const std::string k = Fit(key);
+  const bool done = add ? tag_->Insert(U(k), uint32_t(recNo)) : tag_->Remove(U(k), uint32_t(recNo));
   if (own) f.EndUpdate();
-  if (!added) throw EDbeError(TDbeErrorKind::KeyViolation, tag_->Name());
+  if (add && !done) throw EDbeError(TDbeErrorKind::KeyViolation, tag_->Name());
 }
 
 int TXdMDXIndex::RecordOfKey(const std::string& key) {
@@ -383,14 +384,7 @@ std::vector<uint32_t> TXdMDXIndex::RecordsOfKey(const std::string& key) {
 }
 
 void TXdMDXIndex::DeleteKey(const std::string& key, int recNo) {
-  RequireOpen();
-  TMdxFile& f = *bag_->File();
-  TFileLock lock(f);
-  if (!lock.ok()) throw EDbeError(TDbeErrorKind::TableBusy, bag_->IndexFileName().toStdString());
-  const bool own = !f.Updating();
-  if (own) f.BeginUpdate();
-  tag_->Remove(U(Fit(key)), uint32_t(recNo));
-  if (own) f.EndUpdate();
+  ChangeKey(false, key, recNo);
 }
 
 int TXdMDXIndex::CompareSortItems(void*, const uint8_t* a, const uint8_t* b, unsigned maxLen) {

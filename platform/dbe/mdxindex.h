@@ -128,6 +128,10 @@ class TXdMDXIndex : public dbfengine::TIndex {
 
  private:
   void RequireOpen() const;
+  dbfengine::TXdGetResult MoveTag(bool (TMdxTag::*move)(), bool step, dbfengine::TXdGetResult none);
+  // Adds the key (raising KeyViolation when a unique tag holds it) or deletes it, under the
+  // file's lock and inside an update unless one is open.
+  void ChangeKey(bool add, const std::string& key, int recNo);
   void PrepareExpressions();
   std::string Fit(const std::string& key) const;
   TMdxTagDef DefinitionFromOrder();
