@@ -285,6 +285,28 @@ struct TMesLido {
   size_t feitos = 0;         // itens already made into rows
 };
 
+// Calls f(image, the row's accounts) for each live row of mov whose account is one of contas and
+// whose document passes the closing filter: both passes over a month pick the same rows. Stops
+// with false when f does.
+template <class F>
+bool LinhasDoRazao(TZrTable& mov, const TTextoBruto& conta, const TTextoBruto& doc,
+                   int encerramento,
+                   const std::unordered_map<std::string, std::vector<TContaRazao>>& contas, F&& f) {
+  dbfengine::TXdDbfRecordReader leitor(mov);
+  leitor.First();
+  std::string codigo;
+  while (leitor.Next()) {
+    if (leitor.Deleted()) continue;
+    const uint8_t* img = leitor.Image();
+    codigo.assign(Bytes(img, conta));
+    const auto it = contas.find(codigo);
+    if (it == contas.end()) continue;
+    if (!PassaEncerramento(encerramento, Bytes(img, doc))) continue;
+    if (!f(img, it->second)) return false;
+  }
+  return true;
+}
+
 // Reads the rows of mov, month m's open file, into mes (items in file order) and their keys
 // into chaves, one each.
 bool LeMes(const TOpcoesRazao& o, TZrTable& mov,
@@ -308,16 +330,7 @@ bool LeMes(const TOpcoesRazao& o, TZrTable& mov,
   mes.rc = mov.RecordContext();
   mes.tamanho = size_t(mov.RecordLength());
   const auto& rc = mes.rc;
-  dbfengine::TXdDbfRecordReader leitor(mov);
-  leitor.First();
-  std::string codigo;
-  while (leitor.Next()) {
-    if (leitor.Deleted()) continue;
-    const uint8_t* img = leitor.Image();
-    codigo.assign(Bytes(img, conta));
-    const auto it = contas.find(codigo);
-    if (it == contas.end()) continue;
-    if (!PassaEncerramento(o.encerramento, Bytes(img, mes.doc))) continue;
+  const auto lerLinha = [&](const uint8_t* img, const std::vector<TContaRazao>& daLinha) {
     const QDate quando = Data(img + mes.data);
     const std::string_view l = Bytes(img, mes.lanc), lado = Bytes(img, mes.dc);
     double bruto = 0;
@@ -325,7 +338,7 @@ bool LeMes(const TOpcoesRazao& o, TZrTable& mov,
     const size_t registro = mes.registros.size() / mes.tamanho;
     mes.registros.insert(mes.registros.end(), img, img + mes.tamanho);
     const QByteArray chaveLanc = Chave(l, rc), chaveDc = Chave(lado, rc);
-    for (const TContaRazao& c : it->second) {
+    for (const TContaRazao& c : daLinha) {
       mes.itens.push_back({registro, &c, Centavos(bruto)});
       TChaveRazao k;
       k.codigo = &c.codigo;
@@ -338,8 +351,9 @@ bool LeMes(const TOpcoesRazao& o, TZrTable& mov,
       k.dc = chaveDc;
       chaves.push_back(std::move(k));
     }
-  }
-  return true;
+    return true;
+  };
+  return LinhasDoRazao(mov, conta, mes.doc, o.encerramento, contas, lerLinha);
 }
 
 bool LeMes(const TOpcoesRazao& o, const TMesRazao& m,
@@ -545,29 +559,22 @@ bool Examina(TLeituraRazao& l) {
         data->field_type != 'D' || data->Width() != 8)
       return false;
     const auto& rc = mov.RecordContext();
-    dbfengine::TXdDbfRecordReader leitor(mov);
-    leitor.First();
-    std::string codigo;
-    while (leitor.Next()) {
-      if (leitor.Deleted()) continue;
-      const uint8_t* img = leitor.Image();
-      codigo.assign(Bytes(img, conta));
-      const auto c = it->second.find(codigo);
-      if (c == it->second.end()) continue;
-      if (!PassaEncerramento(l.o.encerramento, Bytes(img, doc))) continue;
-      l.linhas += c->second.size();
+    const auto examinaLinha = [&](const uint8_t* img, const std::vector<TContaRazao>& daLinha) {
+      l.linhas += daLinha.size();
       const QDate quando = Data(img + data->Offset());
       if (!quando.isValid() || quando.year() != m.ano || quando.month() != m.mes) noMes = false;
       const std::string_view cp = Bytes(img, contrap);
       vista.first = quando.year();
       vista.second.assign(cp);
-      if (vistas.count(vista)) continue;  // no node made for a pair already seen
+      if (vistas.count(vista)) return true;  // no node made for a pair already seen
       vistas.insert(vista);
       TMovimentoRazao a;
       a.data = quando;
       a.contrap = Texto(cp, rc).trimmed();
       l.amostras.push_back(std::move(a));
-    }
+      return true;
+    };
+    LinhasDoRazao(mov, conta, doc, l.o.encerramento, it->second, examinaLinha);
     // The first month's rows while its file is open: the first page reads no file again.
     // Refused here, the month is read again at its turn, which stops the run as it did.
     if (l.meses.size() == 1 && noMes && l.o.classificacao == crMensal) {
