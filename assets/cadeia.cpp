@@ -258,6 +258,23 @@ bool TCalculoBem::PosicionaLinha(const QDate& data, const QString& flag, const Q
   return saldos_.FindKey(chave);
 }
 
+void TCalculoBem::EditaOuAcrescentaLinha(bool existe, const QDate& data, const QString& flag,
+                                         const QString& seq, const char* ausente) {
+  if (existe) {
+    if (!PosicionaLinha(data, flag, seq)) throw std::runtime_error(ausente);
+    diario_.AntesDeEditar(saldos_);
+    saldos_.Edit();
+    return;
+  }
+  saldos_.Append();
+  saldos_.FieldByName(CGAC::CONTA)->SetAsString(bem_.chave.CONTA);
+  saldos_.FieldByName(CGAC::NUMEROBEM)->SetAsString(bem_.chave.NUMEROBEM);
+  saldos_.FieldByName(CGAC::DATAAQUIS)->SetAsDate(bem_.chave.DATAAQUIS);
+  saldos_.FieldByName(CGAS::DATA)->SetAsDate(data);
+  saldos_.FieldByName(CGAS::BXSEQ)->SetAsString(seq);
+  saldos_.FieldByName(CGAS::FLAG)->SetAsString(flag);
+}
+
 void TCalculoBem::ExcluiLinha(int k) {
   const TLinha l = linhas_[size_t(k)];
   if (grava_ && PosicionaLinha(l.data, l.flag, l.seq)) {
@@ -299,20 +316,7 @@ qint64 TCalculoBem::Depreciacao(const QDate& data, qint64 x, bool criar, bool re
     }
   }
   Registra(t_, t_.Meses99989, data);
-  if (existe) {
-    if (!PosicionaLinha(data, flag, QString()))
-      throw std::runtime_error("linha de saldo do bem não encontrada");
-    diario_.AntesDeEditar(saldos_);
-    saldos_.Edit();
-  } else {
-    saldos_.Append();
-    saldos_.FieldByName(CGAC::CONTA)->SetAsString(bem_.chave.CONTA);
-    saldos_.FieldByName(CGAC::NUMEROBEM)->SetAsString(bem_.chave.NUMEROBEM);
-    saldos_.FieldByName(CGAC::DATAAQUIS)->SetAsDate(bem_.chave.DATAAQUIS);
-    saldos_.FieldByName(CGAS::DATA)->SetAsDate(data);
-    saldos_.FieldByName(CGAS::BXSEQ)->SetAsString(QString());
-    saldos_.FieldByName(CGAS::FLAG)->SetAsString(flag);
-  }
+  EditaOuAcrescentaLinha(existe, data, flag, QString(), "linha de saldo do bem não encontrada");
   const qint64 r = a.R + p;
   Poe4(saldos_, CGAS::BENSSLD, a.G);
   Poe4(saldos_, CGAS::CORINDSLD, a.U);
@@ -507,20 +511,7 @@ void TCalculoBem::Baixa(const TBaixaDados& bx, const QString& contaDebitoVenda,
   }
 
   Registra(t_, t_.Meses99988, bx.data);
-  if (existe) {
-    if (!PosicionaLinha(bx.data, flag, bx.seq))
-      throw std::runtime_error("linha de baixa do bem não encontrada");
-    diario_.AntesDeEditar(saldos_);
-    saldos_.Edit();
-  } else {
-    saldos_.Append();
-    saldos_.FieldByName(CGAC::CONTA)->SetAsString(bem_.chave.CONTA);
-    saldos_.FieldByName(CGAC::NUMEROBEM)->SetAsString(bem_.chave.NUMEROBEM);
-    saldos_.FieldByName(CGAC::DATAAQUIS)->SetAsDate(bem_.chave.DATAAQUIS);
-    saldos_.FieldByName(CGAS::DATA)->SetAsDate(bx.data);
-    saldos_.FieldByName(CGAS::BXSEQ)->SetAsString(bx.seq);
-    saldos_.FieldByName(CGAS::FLAG)->SetAsString(flag);
-  }
+  EditaOuAcrescentaLinha(existe, bx.data, flag, bx.seq, "linha de baixa do bem não encontrada");
   const bool temBens = total || bx.tipo == QLatin1String("1");
   const qint64 g = temBens ? a.G - bensBaixa : a.G;
   Poe4(saldos_, CGAS::DEPINDSOMA, e0 > 0 ? std::optional<qint64>(e0) : std::nullopt);

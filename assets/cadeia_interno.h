@@ -113,6 +113,10 @@ class TCalculoBem {
 
  private:
   bool PosicionaLinha(const QDate& data, const QString& flag, const QString& seq);
+  // The row (data, flag, seq) into edit when it exists (ausente raised when it cannot be
+  // found), else appended with the asset's key; the caller writes its values and posts.
+  void EditaOuAcrescentaLinha(bool existe, const QDate& data, const QString& flag,
+                              const QString& seq, const char* ausente);
   void GravaLinhaBaixa(const TBaixaDados& bx, const QString& seqLanc, const QString& credito,
                        const QString& debito, qint64 centavos, const QString& historico);
   const TConfigBaixa& Config();

@@ -15,6 +15,7 @@
 #include "core/funcoes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
 #include "uikit/dateedit.h"
@@ -29,27 +30,22 @@ TfrmBensMov::TfrmBensMov(QWidget* parent)
   l->setContentsMargins(0, 0, 0, 0);
   auto* grupo = new QGroupBox(QStringLiteral("Opções"), areaOpcoes);
   auto* g = new QGridLayout(grupo);
-  cbBensAquis = new QCheckBox(QStringLiteral("Bens de &aquisição"), grupo);
-  cbBensAquis->setObjectName(QStringLiteral("cbBensAquis"));
-  cbDepreciacaoe = new QCheckBox(QStringLiteral("De&preciações"), grupo);
-  cbDepreciacaoe->setObjectName(QStringLiteral("cbDepreciacaoe"));
-  cbBaixaBens = new QCheckBox(QStringLiteral("&Baixas de bens"), grupo);
-  cbBaixaBens->setObjectName(QStringLiteral("cbBaixaBens"));
-  for (QCheckBox* c : {cbBensAquis, cbDepreciacaoe, cbBaixaBens}) c->setChecked(true);
+  cbBensAquis =
+      NovaCaixa(grupo, QStringLiteral("cbBensAquis"), QStringLiteral("Bens de &aquisição"), true);
+  cbDepreciacaoe =
+      NovaCaixa(grupo, QStringLiteral("cbDepreciacaoe"), QStringLiteral("De&preciações"), true);
+  cbBaixaBens =
+      NovaCaixa(grupo, QStringLiteral("cbBaixaBens"), QStringLiteral("&Baixas de bens"), true);
   edtDataInicio = new TDateEdit(grupo);
   edtDataInicio->setObjectName(QStringLiteral("edtDataInicio"));
   edtDataFinal = new TDateEdit(grupo);
   edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
-  auto* lblIniData = new QLabel(QStringLiteral("Data &inicial"), grupo);
-  lblIniData->setBuddy(edtDataInicio);
-  auto* lblFimData = new QLabel(QStringLiteral("Data &final"), grupo);
-  lblFimData->setBuddy(edtDataFinal);
   g->addWidget(cbBensAquis, 0, 0);
   g->addWidget(cbDepreciacaoe, 1, 0);
   g->addWidget(cbBaixaBens, 2, 0);
-  g->addWidget(lblIniData, 0, 1);
+  g->addWidget(NovoRotulo(QStringLiteral("Data &inicial"), edtDataInicio, grupo), 0, 1);
   g->addWidget(edtDataInicio, 0, 2);
-  g->addWidget(lblFimData, 1, 1);
+  g->addWidget(NovoRotulo(QStringLiteral("Data &final"), edtDataFinal, grupo), 1, 1);
   g->addWidget(edtDataFinal, 1, 2);
   l->addWidget(grupo);
   for (QWidget* w : grupo->findChildren<QWidget*>()) w->installEventFilter(this);

@@ -7,7 +7,6 @@
 
 #include "govfiles/fcont.h"
 
-class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLabel;

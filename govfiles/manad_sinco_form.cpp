@@ -18,6 +18,7 @@
 #include "core/estruturas.h"
 #include "core/funcoes.h"
 #include "govfiles/gov_interno.h"
+#include "janelas/padroes.h"
 #include "uikit/comboedit.h"
 
 namespace {
@@ -42,11 +43,7 @@ TfrmGovManadSinco::TfrmGovManadSinco(QWidget* parent, const QString& rotuloSelec
   CmbAnoEmp = new QComboBox(p1);
   CmbAnoEmp->setObjectName(QStringLiteral("CmbAnoEmp"));
   auto* periodo = new QHBoxLayout;
-  auto rotulo = [p1](const QString& t, QWidget* w) {
-    auto* r = new QLabel(t, p1);
-    r->setBuddy(w);
-    return r;
-  };
+  auto rotulo = [p1](const QString& t, QWidget* w) { return NovoRotulo(t, w, p1); };
   periodo->addWidget(cmbMesInicial);
   periodo->addWidget(rotulo(QStringLiteral("Mês &Final"), cmbMesFinal));
   periodo->addWidget(cmbMesFinal);

@@ -1,9 +1,11 @@
 #include "janelas/padroes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
@@ -99,6 +101,19 @@ TEdicaoEmDialogo::~TEdicaoEmDialogo() {
 
 void InstalaTeclasGrade(TKitDBGrid* grade, QWidget* janela) {
   grade->installEventFilter(new TTeclasGrade(grade, janela));
+}
+
+QCheckBox* NovaCaixa(QWidget* pai, const QString& nome, const QString& texto, bool marcada) {
+  auto* c = new QCheckBox(texto, pai);
+  c->setObjectName(nome);
+  c->setChecked(marcada);
+  return c;
+}
+
+QLabel* NovoRotulo(const QString& texto, QWidget* campo, QWidget* pai) {
+  auto* rotulo = new QLabel(texto, pai);
+  rotulo->setBuddy(campo);
+  return rotulo;
 }
 
 QHBoxLayout* BotoesOkCancela(QDialog* dialogo, QPushButton*& ok, QPushButton*& cancela) {

@@ -17,10 +17,12 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
 class QDialog;
 class QHBoxLayout;
 class QKeyEvent;
 class QKeySequence;
+class QLabel;
 class QMenu;
 class QObject;
 class QPushButton;
@@ -88,6 +90,10 @@ void EscalaJanela(QWidget* janela, int num, int den);
 // The foot of an options dialog: OK (bbtnOK, the default button) and Cancela (bbtnCancela,
 // rejects the dialog) at the right. The caller connects OK and adds the row to its layout.
 QHBoxLayout* BotoesOkCancela(QDialog* dialogo, QPushButton*& ok, QPushButton*& cancela);
+// A check box named nome.
+QCheckBox* NovaCaixa(QWidget* pai, const QString& nome, const QString& texto, bool marcada = false);
+// A caption whose mnemonic takes the focus to campo.
+QLabel* NovoRotulo(const QString& texto, QWidget* campo, QWidget* pai);
 // Enables or disables a field: an enabled one in the edit colour, a disabled one greyed in the
 // window colour.
 void AtivaCampo(QWidget* campo, bool ativo);

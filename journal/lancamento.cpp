@@ -11,48 +11,39 @@ void Grava(TDataSet& d, const char* nome, const QString& valor) {
   d.FieldByName(QString::fromLatin1(nome))->SetAsString(valor);
 }
 
+// The entry's text fields, each with its member, in the record's order: read and written alike.
+struct TCampoTexto {
+  const char* campo;
+  QString TLancamento::*membro;
+};
+constexpr TCampoTexto kTextos[] = {
+    {CGLA::LANC, &TLancamento::LANC},         {CGLA::DOC, &TLancamento::DOC},
+    {CGLA::LANC_PAD, &TLancamento::LANC_PAD}, {CGLA::DEB, &TLancamento::DEB},
+    {CGLA::CRED, &TLancamento::CRED},         {CGLA::DEB_ACE, &TLancamento::DEB_ACE},
+    {CGLA::DEB_AUX, &TLancamento::DEB_AUX},   {CGLA::CRE_ACE, &TLancamento::CRE_ACE},
+    {CGLA::CRE_AUX, &TLancamento::CRE_AUX},   {CGLA::CODHIST, &TLancamento::CODHIST},
+    {CGLA::HIST, &TLancamento::HIST},         {CGLA::FLAG, &TLancamento::FLAG},
+    {CGLA::LANCRTB, &TLancamento::LANCRTB},
+};
+
 }  // namespace
 
 TLancamento TLancamento::DoRegistro(const TDataSet& dados) {
   TLancamento l;
-  l.LANC = TextoCampo(dados, CGLA::LANC);
-  l.DOC = TextoCampo(dados, CGLA::DOC);
+  for (const TCampoTexto& c : kTextos) l.*c.membro = TextoCampo(dados, c.campo);
   const TField* data = dados.FieldByName(CGLA::DATA);
   l.DATA = data->IsNull() ? QDate() : data->AsDate();
-  l.LANC_PAD = TextoCampo(dados, CGLA::LANC_PAD);
-  l.DEB = TextoCampo(dados, CGLA::DEB);
-  l.CRED = TextoCampo(dados, CGLA::CRED);
-  l.DEB_ACE = TextoCampo(dados, CGLA::DEB_ACE);
-  l.DEB_AUX = TextoCampo(dados, CGLA::DEB_AUX);
-  l.CRE_ACE = TextoCampo(dados, CGLA::CRE_ACE);
-  l.CRE_AUX = TextoCampo(dados, CGLA::CRE_AUX);
   const TField* valor = dados.FieldByName(CGLA::VALOR);
   l.VALOR = valor->IsNull() ? 0.0 : valor->AsFloat();
-  l.CODHIST = TextoCampo(dados, CGLA::CODHIST);
-  l.HIST = TextoCampo(dados, CGLA::HIST);
-  l.FLAG = TextoCampo(dados, CGLA::FLAG);
-  l.LANCRTB = TextoCampo(dados, CGLA::LANCRTB);
   return l;
 }
 
 void TLancamento::GravaNoRegistro(TDataSet& dados) const {
-  Grava(dados, CGLA::LANC, LANC);
-  Grava(dados, CGLA::DOC, DOC);
+  for (const TCampoTexto& c : kTextos) Grava(dados, c.campo, this->*c.membro);
   TField* data = dados.FieldByName(CGLA::DATA);
   if (DATA.isValid())
     data->SetAsDate(DATA);
   else
     data->Clear();
-  Grava(dados, CGLA::LANC_PAD, LANC_PAD);
-  Grava(dados, CGLA::DEB, DEB);
-  Grava(dados, CGLA::CRED, CRED);
-  Grava(dados, CGLA::DEB_ACE, DEB_ACE);
-  Grava(dados, CGLA::DEB_AUX, DEB_AUX);
-  Grava(dados, CGLA::CRE_ACE, CRE_ACE);
-  Grava(dados, CGLA::CRE_AUX, CRE_AUX);
   dados.FieldByName(CGLA::VALOR)->SetAsFloat(VALOR);
-  Grava(dados, CGLA::CODHIST, CODHIST);
-  Grava(dados, CGLA::HIST, HIST);
-  Grava(dados, CGLA::FLAG, FLAG);
-  Grava(dados, CGLA::LANCRTB, LANCRTB);
 }

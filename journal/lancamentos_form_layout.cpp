@@ -20,6 +20,7 @@
 #include "core/excecoes.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "journal/lancamentos_form.h"
 #include "journal/mescontabil.h"
 #include "platform/ui/field_navigation.h"
@@ -82,12 +83,6 @@ class TMemoComplemento : public QPlainTextEdit {
     QPlainTextEdit::keyPressEvent(e);
   }
 };
-
-QLabel* LancFormRotulo(const QString& texto, QWidget* campo, QWidget* pai) {
-  auto* l = new QLabel(texto, pai);
-  l->setBuddy(campo);
-  return l;
-}
 
 QLabel* Figura(QWidget* pai) {
   auto* l = new QLabel(QStringLiteral("0,00"), pai);
@@ -190,9 +185,9 @@ QWidget* TfrmLancamentosContabeisCad::CriaCabecalho() {
   medtSomaDocs->SetDisplayFormat(QStringLiteral(",0.00;-,0.00;"));
   medtSomaDocs->setFixedWidth(110);
   medtSomaDocs->setEnabled(false);
-  g->addWidget(LancFormRotulo(QStringLiteral("&Nº Doc.:"), cmbedtNumDoc, gpbDoc), 0, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("&Nº Doc.:"), cmbedtNumDoc, gpbDoc), 0, 0);
   g->addWidget(cmbedtNumDoc, 0, 1);
-  g->addWidget(LancFormRotulo(QStringLiteral("So&ma do Doc.:"), medtSomaDocs, gpbDoc), 1, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("So&ma do Doc.:"), medtSomaDocs, gpbDoc), 1, 0);
   g->addWidget(medtSomaDocs, 1, 1);
   h->addWidget(gpbDoc);
 
@@ -262,45 +257,50 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
   kitdbedtLPadrao->ClickKey = VK_F2;
   kitdbedtLPadrao->setEnabled(false);
   auto* linha = new QHBoxLayout;
-  linha->addWidget(LancFormRotulo(QStringLiteral("Nº &Lanc.:"), kitdbedtNumLanc, pnlLancamento));
+  linha->addWidget(NovoRotulo(QStringLiteral("Nº &Lanc.:"), kitdbedtNumLanc, pnlLancamento));
   linha->addWidget(kitdbedtNumLanc);
   linha->addSpacing(12);
-  linha->addWidget(LancFormRotulo(QStringLiteral("D&ia:"), spinDia, pnlLancamento));
+  linha->addWidget(NovoRotulo(QStringLiteral("D&ia:"), spinDia, pnlLancamento));
   linha->addWidget(spinDia);
   linha->addSpacing(12);
-  linha->addWidget(LancFormRotulo(QStringLiteral("L. P&adrão:"), kitdbedtLPadrao, pnlLancamento));
+  linha->addWidget(NovoRotulo(QStringLiteral("L. P&adrão:"), kitdbedtLPadrao, pnlLancamento));
   linha->addWidget(kitdbedtLPadrao);
   linha->addStretch();
   g->addLayout(linha, 0, 0, 1, 3);
 
-  auto criaLado = [&](bool debito, int row) {
+  // One side's edits, each into the member the form knows it by.
+  auto criaLado = [&](bool debito, int row, TComboEdit*& codigo, TMaskEdit*& acesso,
+                      TComboEdit*& aux, QWidget*& reduzido, QLabel*& nome, QLabel*& rotulo,
+                      QToolButton*& saldo) {
     const char* suf = debito ? "Deb" : "Cred";
-    auto* codigo = NovoEdit<TComboEditSaida>(
-        pnlLancamento, debito ? "kitdbedtDebt" : "kitdbedtCred", mascaraConta, 190);
-    codigo->ClickKey = VK_F2;
-    auto* reduzido = new QWidget(pnlLancamento);
+    auto* edit = NovoEdit<TComboEditSaida>(pnlLancamento, debito ? "kitdbedtDebt" : "kitdbedtCred",
+                                           mascaraConta, 190);
+    edit->ClickKey = VK_F2;
+    codigo = edit;
+    reduzido = new QWidget(pnlLancamento);
     reduzido->setObjectName(QStringLiteral("pnlReduzido%1").arg(QLatin1String(suf)));
     auto* hr = new QHBoxLayout(reduzido);
     hr->setContentsMargins(0, 0, 0, 0);
-    auto* acesso = NovoEdit<TMaskEdit>(reduzido, debito ? "medtAcessoDeb" : "medtAcessoCred",
-                                       QStringLiteral("999;0; "), 45);
-    auto* aux = NovoEdit<TComboEditSaida>(reduzido, debito ? "kitcmbedtAuxDeb" : "kitcmbedtAuxCred",
-                                          QStringLiteral("99999;0; "), 80);
-    aux->ClickKey = VK_F2;
+    acesso = NovoEdit<TMaskEdit>(reduzido, debito ? "medtAcessoDeb" : "medtAcessoCred",
+                                 QStringLiteral("999;0; "), 45);
+    auto* auxiliar = NovoEdit<TComboEditSaida>(
+        reduzido, debito ? "kitcmbedtAuxDeb" : "kitcmbedtAuxCred", QStringLiteral("99999;0; "), 80);
+    auxiliar->ClickKey = VK_F2;
+    aux = auxiliar;
     hr->addWidget(acesso);
     hr->addWidget(new QLabel(QStringLiteral("."), reduzido));
     hr->addWidget(aux);
     hr->addStretch();
     reduzido->hide();
-    auto* saldo = new QToolButton(pnlLancamento);
+    saldo = new QToolButton(pnlLancamento);
     saldo->setObjectName(debito ? QStringLiteral("sbtDebito") : QStringLiteral("sbtCredito"));
     saldo->setText(QStringLiteral("$"));
     saldo->setToolTip(QStringLiteral("Consulta de saldos [F3]"));
     saldo->setFocusPolicy(Qt::NoFocus);
-    auto* nome = new QLabel(pnlLancamento);
+    nome = new QLabel(pnlLancamento);
     nome->setMinimumWidth(260);
-    auto* rotulo = LancFormRotulo(debito ? QStringLiteral("&Débito:") : QStringLiteral("Crédi&to:"),
-                                  codigo, pnlLancamento);
+    rotulo = NovoRotulo(debito ? QStringLiteral("&Débito:") : QStringLiteral("Crédi&to:"), codigo,
+                        pnlLancamento);
     auto* campos = new QHBoxLayout;
     campos->addWidget(codigo);
     campos->addWidget(reduzido);
@@ -308,24 +308,11 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
     campos->addWidget(nome, 1);
     g->addWidget(rotulo, row, 0);
     g->addLayout(campos, row, 1, 1, 2);
-    return Lado{codigo, acesso, aux, reduzido, nome, rotulo};
   };
-  const Lado d = criaLado(true, 1);
-  kitdbedtDebt = d.codigo;
-  medtAcessoDeb = d.acesso;
-  kitcmbedtAuxDeb = d.auxiliar;
-  pnlReduzidoDeb = d.reduzido;
-  lblContaDeb = d.nome;
-  lblDebito = d.rotulo;
-  sbtDebito = pnlLancamento->findChild<QToolButton*>(QStringLiteral("sbtDebito"));
-  const Lado cr = criaLado(false, 2);
-  kitdbedtCred = cr.codigo;
-  medtAcessoCred = cr.acesso;
-  kitcmbedtAuxCred = cr.auxiliar;
-  pnlReduzidoCred = cr.reduzido;
-  lblContaCred = cr.nome;
-  lblCredito = cr.rotulo;
-  sbtCredito = pnlLancamento->findChild<QToolButton*>(QStringLiteral("sbtCredito"));
+  criaLado(true, 1, kitdbedtDebt, medtAcessoDeb, kitcmbedtAuxDeb, pnlReduzidoDeb, lblContaDeb,
+           lblDebito, sbtDebito);
+  criaLado(false, 2, kitdbedtCred, medtAcessoCred, kitcmbedtAuxCred, pnlReduzidoCred, lblContaCred,
+           lblCredito, sbtCredito);
 
   kitdbedtHist =
       NovoEdit<TComboEditSaida>(pnlLancamento, "kitdbedtHist", QStringLiteral("99999;0; "), 80);
@@ -335,7 +322,7 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
   auto* hist = new QHBoxLayout;
   hist->addWidget(kitdbedtHist);
   hist->addWidget(lblDescHist, 1);
-  g->addWidget(LancFormRotulo(QStringLiteral("&Histórico:"), kitdbedtHist, pnlLancamento), 3, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("&Histórico:"), kitdbedtHist, pnlLancamento), 3, 0);
   g->addLayout(hist, 3, 1, 1, 2);
 
   auto* memo = new TMemoComplemento(pnlLancamento);
@@ -347,7 +334,7 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
   dbmemoComp->setObjectName(QStringLiteral("dbmemoComp"));
   dbmemoComp->setTabChangesFocus(true);
   dbmemoComp->setFixedHeight(64);
-  g->addWidget(LancFormRotulo(QStringLiteral("Complem&ento"), dbmemoComp, pnlLancamento), 4, 0,
+  g->addWidget(NovoRotulo(QStringLiteral("Complem&ento"), dbmemoComp, pnlLancamento), 4, 0,
                Qt::AlignTop);
   g->addWidget(dbmemoComp, 4, 1, 1, 2);
 
@@ -358,7 +345,7 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
   auto* valor = new QHBoxLayout;
   valor->addWidget(curEdtValor);
   valor->addStretch();
-  g->addWidget(LancFormRotulo(QStringLiteral("&Valor"), curEdtValor, pnlLancamento), 5, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("&Valor"), curEdtValor, pnlLancamento), 5, 0);
   g->addLayout(valor, 5, 1, 1, 2);
   g->setColumnStretch(2, 1);
   return pnlLancamento;

@@ -20,16 +20,8 @@
 using namespace reprocessa_interno;
 
 TConfigReprocessa TConfigReprocessa::DaEmpresa(const QString& empresa, const QString& ano) {
-  const TContextoMes c = TContextoMes::DaEmpresa(empresa, ano, 1);
   TConfigReprocessa r;
-  r.Empresa = empresa;
-  r.Ano = ano;
-  r.NomeEmpresa = c.NomeEmpresa;
-  r.Digitos = c.Digitos;
-  r.NumGraus = c.NumGraus;
-  r.Mascara = c.Mascara;
-  r.ZerosDireita = c.ZerosDireita;
-  r.ZeroEGrau = c.ZeroEGrau;
+  static_cast<TContextoMes&>(r) = TContextoMes::DaEmpresa(empresa, ano, 1);
   return r;
 }
 

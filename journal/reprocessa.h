@@ -19,18 +19,13 @@
 #include <QStringList>
 
 #include "core/contas.h"
+#include "journal/mescontabil.h"
 
 class TAcompanhamento;
 
-// The company's chart context of a year that the run uses.
-struct TConfigReprocessa {
-  QString Empresa, Ano, NomeEmpresa;
-  TDigitosGrau Digitos;
-  int NumGraus = 0;
-  QString Mascara;  // for account codes in messages
-  bool ZerosDireita = true;
-  bool ZeroEGrau = false;
-
+// The company's chart context of a year that the run uses: the month context of the year
+// (its month is January's and goes unused; each run names its own).
+struct TConfigReprocessa : TContextoMes {
   // Read from the company's register and the year's CGCF; std::runtime_error with a
   // Portuguese message when either is missing.
   static TConfigReprocessa DaEmpresa(const QString& empresa, const QString& ano);

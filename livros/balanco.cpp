@@ -12,10 +12,11 @@
 
 #include "core/assinatura.h"
 #include "core/dinheiro.h"
-#include "journal/documentos.h"
 #include "core/funcoes.h"
-#include "journal/saldos.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "journal/documentos.h"
+#include "journal/saldos.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
 #include "uikit/dateedit.h"
@@ -144,9 +145,7 @@ TfrmRelBalancoPat::TfrmRelBalancoPat(QWidget* dono) : TfrmPadRelMov(dono) {
   auto* g = new QGridLayout(pnlOpcoes);
   g->setContentsMargins(0, 6, 0, 0);
   auto rotulo = [this](const QString& t, QWidget* campo) {
-    auto* l = new QLabel(t, pnlOpcoes);
-    l->setBuddy(campo);
-    return l;
+    return NovoRotulo(t, campo, pnlOpcoes);
   };
   DataBal = NovoCampoData(pnlOpcoes, QStringLiteral("DataBal"));
   cmbTpEmissao = new QComboBox(pnlOpcoes);
@@ -182,7 +181,7 @@ TfrmRelBalancoPat::TfrmRelBalancoPat(QWidget* dono) : TfrmPadRelMov(dono) {
   for (QWidget* w : {static_cast<QWidget*>(DataBal), static_cast<QWidget*>(cmbTpEmissao),
                      static_cast<QWidget*>(cmbTpHist), static_cast<QWidget*>(MEdtNumPag),
                      static_cast<QWidget*>(chkCont), static_cast<QWidget*>(chkSoc)})
-    PintaCampo(w, false);
+    AtivaCampo(w, false);
   chbConsolidado->setEnabled(false);
   DataBal->OnExit = [this] { DataBalExit(); };
   connect(DataBal, &QLineEdit::textChanged, this, [this] { DataBalExit(); });
@@ -214,7 +213,7 @@ void TfrmRelBalancoPat::cmbEmpChange() {
   for (QWidget* w : {static_cast<QWidget*>(DataBal), static_cast<QWidget*>(cmbTpEmissao),
                      static_cast<QWidget*>(cmbTpHist), static_cast<QWidget*>(MEdtNumPag),
                      static_cast<QWidget*>(chkCont), static_cast<QWidget*>(chkSoc)})
-    PintaCampo(w, ativo);
+    AtivaCampo(w, ativo);
   const QString empresa = EmpresaEscolhida();
   MEdtNumPag->SetText(empresa.isEmpty() ? QString()
                                         : LeContadorEmpresa(empresa, QStringLiteral("DIARIO_PAG")));

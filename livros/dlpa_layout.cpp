@@ -25,7 +25,6 @@
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
 #include "reporting/regua.h"
-#include "platform/ui/message_service.h"
 #include "uikit/kitmaskedits.h"
 
 namespace {
@@ -278,11 +277,10 @@ std::unique_ptr<TLayoutRelatorio> CriaLayoutDLPA(const TDadosDLPA& dados, TPagin
   try {
     a = ApuraDLPA(dados);
   } catch (const std::exception&) {
-    platform::ui::MessageBox(
-        QStringLiteral("Não foi possível gerar corretamente este relatório por problemas nos "
-                       "dados dos lançamentos mensais. Reorganize os arquivos mensais desta "
-                       "empresa e tente imprimir o relatório novamente."),
-        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    AvisoDlpa(
+        QStringLiteral("Não foi possível gerar corretamente este relatório por problemas "
+                       "nos dados dos lançamentos mensais. Reorganize os arquivos mensais "
+                       "desta empresa e tente imprimir o relatório novamente."));
     return nullptr;
   }
   return std::make_unique<TfrmDLPARel>(dados, pagina, std::move(a));

@@ -13,15 +13,16 @@
 
 #include "core/contas.h"
 #include "core/dinheiro.h"
-#include "journal/documentos.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "journal/saldos.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "journal/documentos.h"
+#include "journal/saldos.h"
 #include "journal/tabelas.h"
+#include "livros/campos_interno.h"
 #include "platform/db/dbformat.h"
 #include "platform/ui/message_service.h"
-#include "livros/campos_interno.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
@@ -34,10 +35,6 @@ TCriaLayoutDLPA& CriaLayout() {
   return cria;
 }
 
-void AvisoDlpa(const QString& texto) {
-  ui::MessageBox(texto, QStringLiteral("Atenção !"), ui::MB_OK | ui::MB_ICONWARNING);
-}
-
 QString NoDados(const QString& relativo) {
   return QDir(DiretorioDados).filePath(relativo);
 }
@@ -46,6 +43,10 @@ const QString kInformada = QStringLiteral("Informada");
 const QString kSequencia = QStringLiteral("Sequência do Diário");
 
 }  // namespace
+
+void AvisoDlpa(const QString& texto) {
+  ui::MessageBox(texto, QStringLiteral("Atenção !"), ui::MB_OK | ui::MB_ICONWARNING);
+}
 
 void RegistraLayoutDLPA(TCriaLayoutDLPA cria) {
   CriaLayout() = std::move(cria);
@@ -105,28 +106,20 @@ TPaginaDLPA::TPaginaDLPA(TfrmCustPrevConfig& dialogo)
   auto* g = new QGridLayout;
   LPdteMesIni = data("LPdteMesIni", QStringLiteral("Informe a data inicial"));
   LPdteMesFim = data("LPdteMesFim", QStringLiteral("Informe a data final"));
-  auto* li = new QLabel(QStringLiteral("&Data Inicial"), areaOpcoes);
-  li->setBuddy(LPdteMesIni);
-  auto* lf = new QLabel(QStringLiteral("Data &Final"), areaOpcoes);
-  lf->setBuddy(LPdteMesFim);
-  g->addWidget(li, 0, 0);
-  g->addWidget(lf, 0, 1);
+  g->addWidget(NovoRotulo(QStringLiteral("&Data Inicial"), LPdteMesIni, areaOpcoes), 0, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("Data &Final"), LPdteMesFim, areaOpcoes), 0, 1);
   g->addWidget(LPdteMesIni, 1, 0);
   g->addWidget(LPdteMesFim, 1, 1);
   v->addLayout(g);
-  cbDLPAconsolidado = new QCheckBox(QStringLiteral("Sa&ldo consolidado"), areaOpcoes);
-  cbDLPAconsolidado->setObjectName(QStringLiteral("cbDLPAconsolidado"));
+  cbDLPAconsolidado = NovaCaixa(areaOpcoes, QStringLiteral("cbDLPAconsolidado"),
+                                QStringLiteral("Sa&ldo consolidado"));
   cbDLPAconsolidado->setEnabled(false);
   v->addWidget(cbDLPAconsolidado);
 
   auto* imp = new QGroupBox(QStringLiteral("Imprimir "), areaOpcoes);
   auto* hi = new QHBoxLayout(imp);
-  LPckbCont = new QCheckBox(QStringLiteral("Conta&bilista"), imp);
-  LPckbCont->setObjectName(QStringLiteral("LPckbCont"));
-  LPckbSoc = new QCheckBox(QStringLiteral("Sócios"), imp);
-  LPckbSoc->setObjectName(QStringLiteral("LPckbSoc"));
-  LPckbCont->setChecked(true);
-  LPckbSoc->setChecked(true);
+  LPckbCont = NovaCaixa(imp, QStringLiteral("LPckbCont"), QStringLiteral("Conta&bilista"), true);
+  LPckbSoc = NovaCaixa(imp, QStringLiteral("LPckbSoc"), QStringLiteral("Sócios"), true);
   hi->addWidget(LPckbCont);
   hi->addWidget(LPckbSoc);
   hi->addStretch();

@@ -34,6 +34,8 @@ using TCriaLayoutDLPA =
 // Called once by the library that owns the DLPA layout; also registers the page.
 void RegistraLayoutDLPA(TCriaLayoutDLPA cria);
 bool ExisteLayoutDLPA();
+// The DLPA's warning box, the page's and the layout's.
+void AvisoDlpa(const QString& texto);
 
 // The standard-history file in force for the company: 0 the shared one, 1 the company's own,
 // otherwise the head office's own when its TIPO_HIST is "1", else the shared one.

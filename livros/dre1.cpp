@@ -192,7 +192,7 @@ TfrmDemoResultConfRel::TfrmDemoResultConfRel(QWidget* dono) : TfrmPadRelMov(dono
 
   EdtNumPag->SetText(QStringLiteral("0001"));
   ChkAssin->setEnabled(false);
-  PintaCampo(dtini, false);
+  AtivaCampo(dtini, false);
   pnlOpcoes->setEnabled(false);
   connect(cmbTpResult, &QComboBox::currentIndexChanged, this, [this] { cmbTpResultChange(); });
   connect(cmbTpNumPag, &QComboBox::currentIndexChanged, this, [this] { cmbTpNumPagChange(); });
@@ -227,7 +227,7 @@ void TfrmDemoResultConfRel::cmbEmpChange() {
 }
 
 void TfrmDemoResultConfRel::cmbTpResultChange() {
-  PintaCampo(dtini, cmbTpResult->currentIndex() == 1);
+  AtivaCampo(dtini, cmbTpResult->currentIndex() == 1);
 }
 
 QString TfrmDemoResultConfRel::BuscaSeqDiario() const {

@@ -20,12 +20,13 @@
 #include "core/contas.h"
 #include "core/dinheiro.h"
 #include "core/dmmain.h"
-#include "journal/documentos.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
-#include "journal/saldos.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
+#include "journal/documentos.h"
+#include "journal/saldos.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
 #include "platform/report/report.h"
@@ -195,12 +196,8 @@ TfrmDemResMod2::TfrmDemResMod2(QWidget* dono) : TfrmPadRelMov(dono) {
   auto* gd = new QGridLayout(datas);
   dtedtInicial = NovoCampoData(datas, QStringLiteral("dtedtInicial"));
   dtedtFinal = NovoCampoData(datas, QStringLiteral("dtedtFinal"));
-  auto* li = new QLabel(QStringLiteral("Inicial"), datas);
-  li->setBuddy(dtedtInicial);
-  auto* lf = new QLabel(QStringLiteral("Final"), datas);
-  lf->setBuddy(dtedtFinal);
-  gd->addWidget(li, 0, 0);
-  gd->addWidget(lf, 0, 1);
+  gd->addWidget(NovoRotulo(QStringLiteral("Inicial"), dtedtInicial, datas), 0, 0);
+  gd->addWidget(NovoRotulo(QStringLiteral("Final"), dtedtFinal, datas), 0, 1);
   gd->addWidget(dtedtInicial, 1, 0);
   gd->addWidget(dtedtFinal, 1, 1);
   g->addWidget(datas, 1, 0, 1, 2);
@@ -257,13 +254,13 @@ void TfrmDemResMod2::rdgSelEmpClick() {
 }
 
 void TfrmDemResMod2::cmbEmpChange() {
-  PintaCampo(cmbEmp, !rdgEmpAti->isChecked());
+  AtivaCampo(cmbEmp, !rdgEmpAti->isChecked());
   const bool habil = HabilComponente();
   rdgTipoRes->setEnabled(habil);
   rdbParcial->setChecked(true);
   for (QWidget* w : {static_cast<QWidget*>(dtedtInicial), static_cast<QWidget*>(dtedtFinal),
                      static_cast<QWidget*>(cmbTpNumPag), static_cast<QWidget*>(edtNumPag)})
-    PintaCampo(w, habil);
+    AtivaCampo(w, habil);
   ckbContabilistas->setEnabled(habil);
   ckbSocios->setEnabled(habil);
   ckbMesmaPagina->setEnabled(habil && (ckbSocios->isChecked() || ckbContabilistas->isChecked()));
@@ -274,7 +271,7 @@ void TfrmDemResMod2::cmbEmpChange() {
 void TfrmDemResMod2::rdgTipoResClick() {
   const bool parcial = rdbParcial->isChecked();
   if (!parcial) dtedtInicial->SetDate(QDate());
-  PintaCampo(dtedtInicial, parcial);
+  AtivaCampo(dtedtInicial, parcial);
 }
 
 void TfrmDemResMod2::ckbSociosClick() {

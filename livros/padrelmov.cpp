@@ -1,7 +1,6 @@
 #include "livros/padrelmov.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
@@ -9,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -177,11 +175,11 @@ void TfrmPadRelMov::FormShow() {
 
 void TfrmPadRelMov::rdgEmpAtiClick() {
   cmbEmp->setCurrentIndex(-1);
-  PintaCampo(cmbEmp, false);
+  AtivaCampo(cmbEmp, false);
 }
 
 void TfrmPadRelMov::rdgSelEmpClick() {
-  PintaCampo(cmbEmp, true);
+  AtivaCampo(cmbEmp, true);
 }
 
 void TfrmPadRelMov::cmbEmpEnter() {
@@ -233,22 +231,6 @@ TMaskEdit* TfrmPadRelMov::NovoCampoPagina(QWidget* pai, const QString& nome) {
     if (!t.isEmpty() && t.size() < 4) e->SetText(PreencheZeros(t, 4, true));
   };
   return e;
-}
-
-QCheckBox* TfrmPadRelMov::NovaCaixa(QWidget* pai, const QString& nome, const QString& texto,
-                                    bool marcada) {
-  auto* c = new QCheckBox(texto, pai);
-  c->setObjectName(nome);
-  c->setChecked(marcada);
-  return c;
-}
-
-void TfrmPadRelMov::PintaCampo(QWidget* campo, bool ativo) {
-  campo->setEnabled(ativo);
-  QPalette p = campo->palette();
-  p.setColor(QPalette::Base,
-             ativo ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Window));
-  campo->setPalette(p);
 }
 
 void TfrmPadRelMov::ExecutaDemonstracao(const std::function<void()>& corpo) {

@@ -20,9 +20,9 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "janelas/padroes.h"
 #include "livros/cadastroempresa.h"
 
-class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -100,14 +100,10 @@ class TfrmPadRelMov : public QDialog {
   // the next control, Up to the previous one (in a combo box only from its first item).
   void UsaTeclasProprias(bool usa) { teclasProprias_ = usa; }
 
-  // ---- helpers of the derived dialogs ----
+  // ---- helpers of the derived dialogs (with NovaCaixa and AtivaCampo, janelas/padroes.h) ----
   static TDateEdit* NovoCampoData(QWidget* pai, const QString& nome);
   // A page field: zero-filled on the left to four characters when the focus leaves it.
   static TMaskEdit* NovoCampoPagina(QWidget* pai, const QString& nome);
-  static QCheckBox* NovaCaixa(QWidget* pai, const QString& nome, const QString& texto,
-                              bool marcada = false);
-  // White when enabled, greyed otherwise (enables or disables the widget too).
-  static void PintaCampo(QWidget* campo, bool ativo);
 
   // The course of an OK: the OK button disabled with "Aguarde..." while corpo runs and given
   // back ("&OK", enabled) however corpo ends; exceptions pass on.

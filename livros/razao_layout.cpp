@@ -79,6 +79,15 @@ constexpr int kTracosExportados = 114;
 }  // namespace
 
 struct TfrmLivroRazao::TDados {
+  // The options and what the headers take from them, whichever way the rows come.
+  explicit TDados(const TOpcoesRazao& opcoes)
+      : o(opcoes),
+        mascara(MascaraRazao(opcoes)),
+        empresa(QStringLiteral("EMPRESA: ") + opcoes.empresa + QStringLiteral(" - ") +
+                opcoes.nomeEmpresa) {
+    grupos.Tipos = opcoes.grupos;
+  }
+
   TOpcoesRazao o;
   std::vector<TMovimentoRazao> linhas;  // read so far
   TLeituraRazaoPtr leitura;             // the rest, when read as the run asks
@@ -488,24 +497,14 @@ void TfrmLivroRazao::TDados::Constroi() {
 }
 
 TfrmLivroRazao::TfrmLivroRazao(const TOpcoesRazao& opcoes, std::vector<TMovimentoRazao> linhas)
-    : d_(std::make_unique<TDados>()) {
-  d_->o = opcoes;
+    : d_(std::make_unique<TDados>(opcoes)) {
   d_->linhas = std::move(linhas);
-  d_->grupos.Tipos = opcoes.grupos;
-  d_->mascara = MascaraRazao(opcoes);
-  d_->empresa = QStringLiteral("EMPRESA: ") + opcoes.empresa + QStringLiteral(" - ") +
-                opcoes.nomeEmpresa;
   d_->Constroi();
 }
 
 TfrmLivroRazao::TfrmLivroRazao(const TOpcoesRazao& opcoes, TLeituraRazaoPtr leitura)
-    : d_(std::make_unique<TDados>()) {
-  d_->o = opcoes;
+    : d_(std::make_unique<TDados>(opcoes)) {
   d_->leitura = std::move(leitura);
-  d_->grupos.Tipos = opcoes.grupos;
-  d_->mascara = MascaraRazao(opcoes);
-  d_->empresa = QStringLiteral("EMPRESA: ") + opcoes.empresa + QStringLiteral(" - ") +
-                opcoes.nomeEmpresa;
   d_->Tem(0);  // the first rows, so that the headers have a row to show
   d_->Constroi();
 }

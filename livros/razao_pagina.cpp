@@ -10,6 +10,7 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "janelas/pesquisa.h"
 #include "journal/documentos.h"
 #include "livros/campos_interno.h"
@@ -38,12 +39,6 @@ TMaskEdit* Edit(QWidget* dono, const QString& nome, int largura) {
   return e;
 }
 
-QLabel* Rotulo(QWidget* dono, const QString& texto, QWidget* alvo) {
-  auto* l = new QLabel(texto, dono);
-  l->setBuddy(alvo);
-  return l;
-}
-
 }  // namespace
 
 TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
@@ -56,7 +51,7 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
 
   LRcmbConta = Lista(a, QStringLiteral("LRcmbConta"),
                      {QStringLiteral("Código Normal"), QStringLiteral("Código Reduzido")});
-  g->addWidget(Rotulo(a, QStringLiteral("Tipo &de Conta"), LRcmbConta), 0, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("Tipo &de Conta"), LRcmbConta, a), 0, 0);
   g->addWidget(LRcmbConta, 0, 1);
 
   // A panel of range fields, its labels lined up with the page's.
@@ -74,9 +69,9 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
   LRpnlContas = painel(QStringLiteral("LRpnlContas"), gc);
   LRContaIni = Edit(LRpnlContas, QStringLiteral("LRContaIni"), 0);
   LRContaFim = Edit(LRpnlContas, QStringLiteral("LRContaFim"), 0);
-  gc->addWidget(Rotulo(LRpnlContas, QStringLiteral("Co&nta inicial"), LRContaIni), 0, 0);
+  gc->addWidget(NovoRotulo(QStringLiteral("Co&nta inicial"), LRContaIni, LRpnlContas), 0, 0);
   gc->addWidget(LRContaIni, 0, 1);
-  gc->addWidget(Rotulo(LRpnlContas, QStringLiteral("Conta fina&l"), LRContaFim), 1, 0);
+  gc->addWidget(NovoRotulo(QStringLiteral("Conta fina&l"), LRContaFim, LRpnlContas), 1, 0);
   gc->addWidget(LRContaFim, 1, 1);
   g->addWidget(LRpnlContas, 1, 0, 1, 2);
 
@@ -87,10 +82,10 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
   LRedtAuxIni = Edit(LRpnlRed, QStringLiteral("LRedtAuxIni"), 5);
   LRedtAcessoFim = Edit(LRpnlRed, QStringLiteral("LRedtAcessoFim"), 3);
   LRedtAuxFim = Edit(LRpnlRed, QStringLiteral("LRedtAuxFim"), 5);
-  gr->addWidget(Rotulo(LRpnlRed, QStringLiteral("Co&nta inicial"), LRedtAcessoIni), 0, 0);
+  gr->addWidget(NovoRotulo(QStringLiteral("Co&nta inicial"), LRedtAcessoIni, LRpnlRed), 0, 0);
   gr->addWidget(LRedtAcessoIni, 0, 1);
   gr->addWidget(LRedtAuxIni, 0, 2);
-  gr->addWidget(Rotulo(LRpnlRed, QStringLiteral("Conta fina&l"), LRedtAcessoFim), 1, 0);
+  gr->addWidget(NovoRotulo(QStringLiteral("Conta fina&l"), LRedtAcessoFim, LRpnlRed), 1, 0);
   gr->addWidget(LRedtAcessoFim, 1, 1);
   gr->addWidget(LRedtAuxFim, 1, 2);
   g->addWidget(LRpnlRed, 2, 0, 1, 2);
@@ -115,25 +110,25 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
   LRDataIni->setObjectName(QStringLiteral("LRDataIni"));
   LRDataFim = new TDateEdit(a);
   LRDataFim->setObjectName(QStringLiteral("LRDataFim"));
-  g->addWidget(Rotulo(a, QStringLiteral("Data &inicial"), LRDataIni), 3, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("Data &inicial"), LRDataIni, a), 3, 0);
   g->addWidget(LRDataIni, 3, 1);
-  g->addWidget(Rotulo(a, QStringLiteral("Data &final"), LRDataFim), 4, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("Data &final"), LRDataFim, a), 4, 0);
   g->addWidget(LRDataFim, 4, 1);
 
   LRcmbSaldo = Lista(a, QStringLiteral("LRcmbSaldo"),
                      {QStringLiteral("Mensal"), QStringLiteral("Lançamento"), QStringLiteral("Diário")});
-  g->addWidget(Rotulo(a, QStringLiteral("&Tipo de saldo"), LRcmbSaldo), 5, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("&Tipo de saldo"), LRcmbSaldo, a), 5, 0);
   g->addWidget(LRcmbSaldo, 5, 1);
   LRcmbClassi = Lista(a, QStringLiteral("LRcmbClassi"),
                       {QStringLiteral("Mensal"), QStringLiteral("Código da Conta"),
                        QStringLiteral("Código da Conta (contínuo)")});
-  g->addWidget(Rotulo(a, QStringLiteral("Cl&assificação"), LRcmbClassi), 6, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("Cl&assificação"), LRcmbClassi, a), 6, 0);
   g->addWidget(LRcmbClassi, 6, 1);
   LRcmbEnc = Lista(a, QStringLiteral("LRcmbEnc"),
                    {QStringLiteral("1 - Anteriores"), QStringLiteral("2 - Mensal"),
                     QStringLiteral("3 - Consolidado")});
   LRcmbEnc->setCurrentIndex(1);
-  g->addWidget(Rotulo(a, QStringLiteral("Incluir &Encerramentos"), LRcmbEnc), 7, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("Incluir &Encerramentos"), LRcmbEnc, a), 7, 0);
   g->addWidget(LRcmbEnc, 7, 1);
 
   LRrdgNumPag = new QGroupBox(QStringLiteral(" Ultima página "), a);
@@ -141,7 +136,7 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
   auto* hp = new QHBoxLayout(LRrdgNumPag);
   LRedtNumPag = Edit(LRrdgNumPag, QStringLiteral("LRedtNumPag"), 6);
   TfrmCustPrevConfig::InstalaZeros(LRedtNumPag, 4);
-  hp->addWidget(Rotulo(LRrdgNumPag, QStringLiteral("Núme&ro:"), LRedtNumPag));
+  hp->addWidget(NovoRotulo(QStringLiteral("Núme&ro:"), LRedtNumPag, LRrdgNumPag));
   hp->addWidget(LRedtNumPag);
   hp->addStretch();
   g->addWidget(LRrdgNumPag, 8, 0, 1, 2);

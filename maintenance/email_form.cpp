@@ -253,11 +253,7 @@ TfrmEmail::TfrmEmail(QWidget* parent) : QDialog(parent) {
   auto* cabecalho = new QWidget(this);
   auto* grade = new QGridLayout(cabecalho);
   grade->setContentsMargins(6, 2, 6, 2);
-  auto rotulo = [this](const QString& t, QWidget* buddy) {
-    auto* l = new QLabel(t, this);
-    l->setBuddy(buddy);
-    return l;
-  };
+  auto rotulo = [this](const QString& t, QWidget* campo) { return NovoRotulo(t, campo, this); };
   grade->addWidget(rotulo(QStringLiteral("Para:"), edtPara), 0, 0);
   grade->addWidget(edtPara, 0, 1);
   grade->addWidget(rotulo(QStringLiteral("Cc:"), edtCc), 1, 0);

@@ -20,6 +20,23 @@ QString PrimeiraLetra(const QString& valor) {
   return valor.trimmed().left(1).toUpper();
 }
 
+// The record's fields that hold a code as typed: the accounts (written as digits only) and the
+// histories, each with its member.
+struct TCampoCodigo {
+  const char* campo;
+  QString TConfigPlano::*membro;
+};
+constexpr TCampoCodigo kContasConfig[] = {
+    {"CT_LUC_VDA", &TConfigPlano::CtLucroVenda},    {"CT_PRE_VDA", &TConfigPlano::CtPrejuizoVenda},
+    {"CT_CAPITAL", &TConfigPlano::CtCapital},       {"CT_RES_PER", &TConfigPlano::CtResultados},
+    {"CT_PRE_ACU", &TConfigPlano::CtPrejuizosAcum}, {"CT_LUC_ACU", &TConfigPlano::CtLucrosAcum},
+};
+constexpr TCampoCodigo kHistoricosConfig[] = {
+    {"HISTDEPREA", &TConfigPlano::HistDepreciacao}, {"HISTBXBEM", &TConfigPlano::HistBaixaBem},
+    {"HISTBXDEP", &TConfigPlano::HistBaixaDeprec},  {"HISTVENDA", &TConfigPlano::HistVenda},
+    {"HISTENC", &TConfigPlano::HistEncerramento},
+};
+
 }  // namespace
 
 bool LeZerosDireita(const QString& valor) {
@@ -139,17 +156,8 @@ TConfigPlano LeConfigPlano(TDataSet& cgcf) {
     if (c.Grupos[i].isEmpty()) c.Grupos[i] = QStringLiteral("0");
   }
   c.PlanoGeral = Texto(cgcf, QStringLiteral("PLANOGERAL"));
-  c.CtLucroVenda = Texto(cgcf, QStringLiteral("CT_LUC_VDA"));
-  c.CtPrejuizoVenda = Texto(cgcf, QStringLiteral("CT_PRE_VDA"));
-  c.CtCapital = Texto(cgcf, QStringLiteral("CT_CAPITAL"));
-  c.CtResultados = Texto(cgcf, QStringLiteral("CT_RES_PER"));
-  c.CtPrejuizosAcum = Texto(cgcf, QStringLiteral("CT_PRE_ACU"));
-  c.CtLucrosAcum = Texto(cgcf, QStringLiteral("CT_LUC_ACU"));
-  c.HistDepreciacao = Texto(cgcf, QStringLiteral("HISTDEPREA"));
-  c.HistBaixaBem = Texto(cgcf, QStringLiteral("HISTBXBEM"));
-  c.HistBaixaDeprec = Texto(cgcf, QStringLiteral("HISTBXDEP"));
-  c.HistVenda = Texto(cgcf, QStringLiteral("HISTVENDA"));
-  c.HistEncerramento = Texto(cgcf, QStringLiteral("HISTENC"));
+  for (const TCampoCodigo& f : kContasConfig) c.*f.membro = Texto(cgcf, QLatin1String(f.campo));
+  for (const TCampoCodigo& f : kHistoricosConfig) c.*f.membro = Texto(cgcf, QLatin1String(f.campo));
   c.RateioAutomatico = LeRateioAutomatico(Texto(cgcf, QStringLiteral("RACC")));
   return c;
 }
@@ -169,15 +177,7 @@ void GravaConfigPlano(const TConfigPlano& c, TDataSet& cgcf) {
   for (int i = 1; i <= 9; ++i)
     Grava(cgcf, QStringLiteral("CODGRP") + QString::number(i), c.Grupos[i]);
   Grava(cgcf, QStringLiteral("RACC"), SimNao(c.RateioAutomatico));
-  Grava(cgcf, QStringLiteral("CT_LUC_VDA"), SoDigitos(c.CtLucroVenda));
-  Grava(cgcf, QStringLiteral("CT_PRE_VDA"), SoDigitos(c.CtPrejuizoVenda));
-  Grava(cgcf, QStringLiteral("CT_CAPITAL"), SoDigitos(c.CtCapital));
-  Grava(cgcf, QStringLiteral("CT_RES_PER"), SoDigitos(c.CtResultados));
-  Grava(cgcf, QStringLiteral("CT_PRE_ACU"), SoDigitos(c.CtPrejuizosAcum));
-  Grava(cgcf, QStringLiteral("CT_LUC_ACU"), SoDigitos(c.CtLucrosAcum));
-  Grava(cgcf, QStringLiteral("HISTDEPREA"), c.HistDepreciacao);
-  Grava(cgcf, QStringLiteral("HISTBXBEM"), c.HistBaixaBem);
-  Grava(cgcf, QStringLiteral("HISTBXDEP"), c.HistBaixaDeprec);
-  Grava(cgcf, QStringLiteral("HISTVENDA"), c.HistVenda);
-  Grava(cgcf, QStringLiteral("HISTENC"), c.HistEncerramento);
+  for (const TCampoCodigo& f : kContasConfig)
+    Grava(cgcf, QLatin1String(f.campo), SoDigitos(c.*f.membro));
+  for (const TCampoCodigo& f : kHistoricosConfig) Grava(cgcf, QLatin1String(f.campo), c.*f.membro);
 }

@@ -14,6 +14,7 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "janelas/pesquisa.h"
 #include "platform/ui/message_service.h"
 #include "registers/plano.h"
@@ -29,13 +30,6 @@ QStringList Meses() {
   for (int m = 1; m <= 12; ++m)
     l << QString::number(m).rightJustified(2, QLatin1Char('0')) + QStringLiteral(" - ") +
              NomeMes(m);
-  return l;
-}
-
-// A label whose accelerator focuses its field.
-QLabel* Rotulo(QWidget* pai, const QString& texto, QWidget* campo) {
-  auto* l = new QLabel(texto, pai);
-  l->setBuddy(campo);
   return l;
 }
 
@@ -68,7 +62,7 @@ TfrmCopiaPlanoCon::TfrmCopiaPlanoCon(QWidget* parent) : QDialog(parent) {
   cboEmpDestino->setCurrentIndex(-1);
   auto* empresasBox = new QGroupBox(QStringLiteral("Empresas"), this);
   auto* g = new QGridLayout(empresasBox);
-  auto rotulo = [this](const QString& t, QWidget* b) { return Rotulo(this, t, b); };
+  auto rotulo = [this](const QString& t, QWidget* b) { return NovoRotulo(t, b, this); };
   g->addWidget(rotulo(QStringLiteral("Orige&m"), cboEmpOrigem), 0, 0);
   g->addWidget(cboEmpOrigem, 0, 1);
   g->addWidget(cboAnoOrigem, 0, 2);
@@ -148,7 +142,7 @@ QWidget* TfrmCopiaPlanoCon::CriaOpcoes() {
        "Esta opção faz a copia dos saldos iniciais das contas definidas no intervalo a ser "
        "exportado, sem exportar os movimentos."},
   };
-  auto rotulo = [box](const QString& t, QWidget* b) { return Rotulo(box, t, b); };
+  auto rotulo = [box](const QString& t, QWidget* b) { return NovoRotulo(t, b, box); };
   g->addWidget(rotulo(QStringLiteral("Conta &Inicial"), medtContaIni), 0, 0);
   g->addWidget(medtContaIni, 0, 1);
   g->addWidget(rotulo(QStringLiteral("Conta &Final"), medtContaFim), 0, 2);

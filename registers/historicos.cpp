@@ -154,13 +154,9 @@ QWidget* TfrmHistPdEmpCon::CriaPaginaImportacao() {
   bbtnOkImp = new QPushButton(QStringLiteral("&OK"), p);
   bbtnOkImp->setObjectName(QStringLiteral("bbtnOkImp"));
   bbtnCancelaImp = new QPushButton(QStringLiteral("&Cancela"), p);
-  auto* li = new QLabel(QStringLiteral("Inici&al :"), p);
-  li->setBuddy(cboInicial);
-  auto* lf = new QLabel(QStringLiteral("Fina&l :"), p);
-  lf->setBuddy(cboFinal);
-  g->addWidget(li, 0, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("Inici&al :"), cboInicial, p), 0, 0);
   g->addWidget(cboInicial, 0, 1, 1, 3);
-  g->addWidget(lf, 1, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("Fina&l :"), cboFinal, p), 1, 0);
   g->addWidget(cboFinal, 1, 1, 1, 3);
   g->addWidget(chkSobrepor, 2, 1, 1, 3);
   g->addWidget(texto, 3, 0, 1, 4);

@@ -12,6 +12,7 @@
 
 #include "core/excecoes.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "janelas/pesquisa.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
@@ -69,13 +70,9 @@ TfrmPlanoContaSPEDAssociacaoFaixa::TfrmPlanoContaSPEDAssociacaoFaixa(const TCont
   bbtnCancela = new QPushButton(QStringLiteral("&Cancela"), this);
   g->addWidget(new QLabel(QStringLiteral("Conta SPED :"), this), 0, 0);
   g->addWidget(lblContaSped, 0, 1, 1, 2);
-  auto* li = new QLabel(QStringLiteral("Conta &Inicial : "), this);
-  li->setBuddy(edtContaInicial);
-  auto* lf = new QLabel(QStringLiteral("Conta &Final : "), this);
-  lf->setBuddy(edtContaFinal);
-  g->addWidget(li, 1, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("Conta &Inicial : "), edtContaInicial, this), 1, 0);
   g->addWidget(edtContaInicial, 1, 1, 1, 2);
-  g->addWidget(lf, 2, 0);
+  g->addWidget(NovoRotulo(QStringLiteral("Conta &Final : "), edtContaFinal, this), 2, 0);
   g->addWidget(edtContaFinal, 2, 1, 1, 2);
   g->addWidget(chkSobrepor, 3, 0, 1, 3);
   g->addWidget(bbtnOk, 4, 1);

@@ -97,62 +97,66 @@ QAction* TfrmZRPrintPreview::Item(QAction*& item, const QString& objectName, con
 }
 
 void TfrmZRPrintPreview::BuildForm() {
-  Item(mnuAbrirRel, QStringLiteral("mnuAbrirRel"), QStringLiteral("Abrir Relatório"),
-       QStringLiteral("Abre arquivo de relatório salvo"), tlbtnOpen, QStringLiteral("tlbtnOpen"));
-  Item(mnuSalvarRel, QStringLiteral("mnuSalvarRel"), QStringLiteral("Salvar Relatório"),
-       QStringLiteral("Salva relatório em arquivo"), tlbtnSave, QStringLiteral("tlbtnSave"));
-  Item(mnuEnviarEMail, QStringLiteral("mnuEnviarEMail"), QStringLiteral("Enviar por E-Email"),
-       QStringLiteral("Envia relatório via E-Mail"), tlbEmail, QStringLiteral("tlbEmail"));
-  Item(mnuImprimir, QStringLiteral("mnuImprimir"), QStringLiteral("Imprimir"),
-       QStringLiteral("Imprime relatório"), tbImprimir, QStringLiteral("tbImprimir"));
-  Item(mnuimpressaoRapida, QStringLiteral("mnuimpressaoRapida"),
-       QStringLiteral("Imprimir em modo rápido"),
-       QStringLiteral("Imprime relatório em modo rápido"), tbfastprint,
-       QStringLiteral("tbfastprint"));
-  Item(mnuimpressaodireta, QStringLiteral("mnuimpressaodireta"),
-       QStringLiteral("Imprimir em modo direto"),
-       QStringLiteral("Imprime relatório em modo direto (matriciais)"), tbdirectprint,
-       QStringLiteral("tbdirectprint"));
-  Item(mnuConfigura, QStringLiteral("mnuConfigura"), QStringLiteral("Configurar"),
-       QStringLiteral("Configura impressão e impressora"), tlbtnConfigImpressora,
-       QStringLiteral("tlbtnConfigImpressora"));
-  Item(mnuExportaTxt, QStringLiteral("mnuExportaTxt"), QStringLiteral("Arquivo Texto (*.TXT)"),
-       QStringLiteral("Exporta relatório para arquivo TXT"), tlbExpTxt,
-       QStringLiteral("tlbExpTxt"));
-  Item(mnuExportaHtml, QStringLiteral("mnuExportaHtml"),
-       QStringLiteral("Página da Internet (*.HTML)"),
-       QStringLiteral("Exporta relatório para arquivo HTML"), tlbExpHtm,
-       QStringLiteral("tlbExpHtm"));
-  Item(mnuExportaCsv, QStringLiteral("mnuExportaCsv"),
-       QStringLiteral("Caracter Separado por Vírgula (*.CSV)"),
-       QStringLiteral("Exporta relatório para arquivo CSV"), tlbExpCsv,
-       QStringLiteral("tlbExpCsv"));
-  Item(mnuExportaXLS, QStringLiteral("mnuExportaXLS"),
-       QStringLiteral("Arquivo do Microsoft Excel (*.XLS)"),
-       QStringLiteral("Exporta relatório para arquivo XLS"), tlbExpXLS,
-       QStringLiteral("tlbExpXLS"));
-  Item(mnuExportaDOC, QStringLiteral("mnuExportaDOC"),
-       QStringLiteral("Arquivo do Microsoft Word (*.DOC)"),
-       QStringLiteral("Exporta relatório para arquivo DOC"), tlbExpDOC,
-       QStringLiteral("tlbExpDOC"));
-  Item(mnuExportaPDF, QStringLiteral("mnuExportaPDF"),
-       QStringLiteral("Arquivo do Acrobat Reader (*.PDF)"), QString(), tlbExpPDF,
-       QStringLiteral("tlbExpPDF"));
-  Item(mnuPrimeiraPag, QStringLiteral("mnuPrimeiraPag"), QStringLiteral("Primeira Página"),
-       QStringLiteral("Desloca o relatório para a primeira página"), tlbFirst,
-       QStringLiteral("tlbFirst"));
-  Item(mnuAnteriorPag, QStringLiteral("mnuAnteriorPag"), QStringLiteral("Página Anterior"),
-       QStringLiteral("Volta uma página"), tlbPrior, QStringLiteral("tlbPrior"));
-  Item(mnuProximaPag, QStringLiteral("mnuProximaPag"), QStringLiteral("Próxima Página"),
-       QStringLiteral("Avança uma página"), tlbNext, QStringLiteral("tlbNext"));
-  Item(mnuUltimaPag, QStringLiteral("mnuUltimaPag"), QStringLiteral("Última Página"),
-       QStringLiteral("Desloca para última página"), tlbLast, QStringLiteral("tlbLast"));
-  Item(mnuZoom, QStringLiteral("mnuZoom"), QStringLiteral("Zoom"),
-       QStringLiteral("Zoom tamanho da página"), tlbZoomToFit, QStringLiteral("tlbZoomToFit"));
-  Item(mnuZommTamPag, QStringLiteral("mnuZommTamPag"), QStringLiteral("Zoom tamanho janela"),
-       QStringLiteral("Zoom tamanho da janela"), tlbZoomToWidth, QStringLiteral("tlbZoomToWidth"));
-  Item(mnuSair, QStringLiteral("mnuSair"), QStringLiteral("Sair"),
-       QStringLiteral("Fecha esta janela"), ToolButton2, QStringLiteral("ToolButton2"));
+  // Each command is a menu item with its tool button, under the names the program gives them.
+  struct TCommand {
+    QAction* TfrmZRPrintPreview::*item;
+    const char* itemName;
+    const char* caption;
+    const char* hint;  // none: the caption is the tooltip
+    QToolButton* TfrmZRPrintPreview::*button;
+    const char* buttonName;
+    void (TfrmZRPrintPreview::*handler)();  // none: a page command, wired below
+  };
+  using T = TfrmZRPrintPreview;
+  static const TCommand kCommands[] = {
+      {&T::mnuAbrirRel, "mnuAbrirRel", "Abrir Relatório", "Abre arquivo de relatório salvo",
+       &T::tlbtnOpen, "tlbtnOpen", &T::mnuAbrirRelClick},
+      {&T::mnuSalvarRel, "mnuSalvarRel", "Salvar Relatório", "Salva relatório em arquivo",
+       &T::tlbtnSave, "tlbtnSave", &T::mnuSalvarRelClick},
+      {&T::mnuEnviarEMail, "mnuEnviarEMail", "Enviar por E-Email", "Envia relatório via E-Mail",
+       &T::tlbEmail, "tlbEmail", &T::mnuEnviarEMailClick},
+      {&T::mnuImprimir, "mnuImprimir", "Imprimir", "Imprime relatório", &T::tbImprimir,
+       "tbImprimir", &T::mnuImprimirClick},
+      {&T::mnuimpressaoRapida, "mnuimpressaoRapida", "Imprimir em modo rápido",
+       "Imprime relatório em modo rápido", &T::tbfastprint, "tbfastprint",
+       &T::mnuimpressaoRapidaClick},
+      {&T::mnuimpressaodireta, "mnuimpressaodireta", "Imprimir em modo direto",
+       "Imprime relatório em modo direto (matriciais)", &T::tbdirectprint, "tbdirectprint",
+       &T::mnuimpressaodiretaClick},
+      {&T::mnuConfigura, "mnuConfigura", "Configurar", "Configura impressão e impressora",
+       &T::tlbtnConfigImpressora, "tlbtnConfigImpressora", &T::mnuConfiguraClick},
+      {&T::mnuExportaTxt, "mnuExportaTxt", "Arquivo Texto (*.TXT)",
+       "Exporta relatório para arquivo TXT", &T::tlbExpTxt, "tlbExpTxt", &T::mnuExportaTxtClick},
+      {&T::mnuExportaHtml, "mnuExportaHtml", "Página da Internet (*.HTML)",
+       "Exporta relatório para arquivo HTML", &T::tlbExpHtm, "tlbExpHtm", &T::mnuExportaHtmlClick},
+      {&T::mnuExportaCsv, "mnuExportaCsv", "Caracter Separado por Vírgula (*.CSV)",
+       "Exporta relatório para arquivo CSV", &T::tlbExpCsv, "tlbExpCsv", &T::mnuExportaCsvClick},
+      {&T::mnuExportaXLS, "mnuExportaXLS", "Arquivo do Microsoft Excel (*.XLS)",
+       "Exporta relatório para arquivo XLS", &T::tlbExpXLS, "tlbExpXLS", &T::mnuExportaXLSClick},
+      {&T::mnuExportaDOC, "mnuExportaDOC", "Arquivo do Microsoft Word (*.DOC)",
+       "Exporta relatório para arquivo DOC", &T::tlbExpDOC, "tlbExpDOC", &T::mnuExportaDOCClick},
+      {&T::mnuExportaPDF, "mnuExportaPDF", "Arquivo do Acrobat Reader (*.PDF)", nullptr,
+       &T::tlbExpPDF, "tlbExpPDF", &T::mnuExportaPDFClick},
+      {&T::mnuPrimeiraPag, "mnuPrimeiraPag", "Primeira Página",
+       "Desloca o relatório para a primeira página", &T::tlbFirst, "tlbFirst", nullptr},
+      {&T::mnuAnteriorPag, "mnuAnteriorPag", "Página Anterior", "Volta uma página", &T::tlbPrior,
+       "tlbPrior", nullptr},
+      {&T::mnuProximaPag, "mnuProximaPag", "Próxima Página", "Avança uma página", &T::tlbNext,
+       "tlbNext", nullptr},
+      {&T::mnuUltimaPag, "mnuUltimaPag", "Última Página", "Desloca para última página", &T::tlbLast,
+       "tlbLast", nullptr},
+      {&T::mnuZoom, "mnuZoom", "Zoom", "Zoom tamanho da página", &T::tlbZoomToFit, "tlbZoomToFit",
+       &T::mnuZoomClick},
+      {&T::mnuZommTamPag, "mnuZommTamPag", "Zoom tamanho janela", "Zoom tamanho da janela",
+       &T::tlbZoomToWidth, "tlbZoomToWidth", &T::mnuZommTamPagClick},
+      {&T::mnuSair, "mnuSair", "Sair", "Fecha esta janela", &T::ToolButton2, "ToolButton2",
+       &T::mnuSairClick},
+  };
+  for (const TCommand& c : kCommands) {
+    Item(this->*c.item, QString::fromLatin1(c.itemName), QString::fromUtf8(c.caption),
+         QString::fromUtf8(c.hint), this->*c.button, QString::fromLatin1(c.buttonName));
+    if (c.handler) connect(this->*c.item, &QAction::triggered, this, c.handler);
+  }
   // Esc is handled with the other keys the window sees first; shown on the item.
   mnuSair->setShortcut(QKeySequence(Qt::Key_Escape));
   mnuSair->setShortcutContext(Qt::WidgetShortcut);
@@ -163,25 +167,6 @@ void TfrmZRPrintPreview::BuildForm() {
   mnuUltimaPag->setData(4);
   for (QAction* a : {mnuPrimeiraPag, mnuAnteriorPag, mnuProximaPag, mnuUltimaPag})
     connect(a, &QAction::triggered, this, [this, a] { NavegaPagina(a->data().toInt()); });
-
-  connect(mnuAbrirRel, &QAction::triggered, this, &TfrmZRPrintPreview::mnuAbrirRelClick);
-  connect(mnuSalvarRel, &QAction::triggered, this, &TfrmZRPrintPreview::mnuSalvarRelClick);
-  connect(mnuEnviarEMail, &QAction::triggered, this, &TfrmZRPrintPreview::mnuEnviarEMailClick);
-  connect(mnuImprimir, &QAction::triggered, this, &TfrmZRPrintPreview::mnuImprimirClick);
-  connect(mnuimpressaoRapida, &QAction::triggered, this,
-          &TfrmZRPrintPreview::mnuimpressaoRapidaClick);
-  connect(mnuimpressaodireta, &QAction::triggered, this,
-          &TfrmZRPrintPreview::mnuimpressaodiretaClick);
-  connect(mnuConfigura, &QAction::triggered, this, &TfrmZRPrintPreview::mnuConfiguraClick);
-  connect(mnuExportaTxt, &QAction::triggered, this, &TfrmZRPrintPreview::mnuExportaTxtClick);
-  connect(mnuExportaHtml, &QAction::triggered, this, &TfrmZRPrintPreview::mnuExportaHtmlClick);
-  connect(mnuExportaCsv, &QAction::triggered, this, &TfrmZRPrintPreview::mnuExportaCsvClick);
-  connect(mnuExportaXLS, &QAction::triggered, this, &TfrmZRPrintPreview::mnuExportaXLSClick);
-  connect(mnuExportaDOC, &QAction::triggered, this, &TfrmZRPrintPreview::mnuExportaDOCClick);
-  connect(mnuExportaPDF, &QAction::triggered, this, &TfrmZRPrintPreview::mnuExportaPDFClick);
-  connect(mnuZoom, &QAction::triggered, this, &TfrmZRPrintPreview::mnuZoomClick);
-  connect(mnuZommTamPag, &QAction::triggered, this, &TfrmZRPrintPreview::mnuZommTamPagClick);
-  connect(mnuSair, &QAction::triggered, this, &TfrmZRPrintPreview::mnuSairClick);
 
   OpenDialog = new QFileDialog(this);
   OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
@@ -506,14 +491,15 @@ void TfrmZRPrintPreview::spinPgChange() {
 }
 
 void TfrmZRPrintPreview::mnuZoomClick() {
-  RpPreview1->ZoomToFit();
-  const QSignalBlocker block(tkbZoom);
-  tkbZoom->setValue(RpPreview1->Zoom());
-  lblZoom->setText(QStringLiteral("%1%").arg(tkbZoom->value()));
+  Ajusta(&TRptPreview::ZoomToFit);
 }
 
 void TfrmZRPrintPreview::mnuZommTamPagClick() {
-  RpPreview1->ZoomToWidth();
+  Ajusta(&TRptPreview::ZoomToWidth);
+}
+
+void TfrmZRPrintPreview::Ajusta(void (TRptPreview::*zoom)()) {
+  (RpPreview1->*zoom)();
   const QSignalBlocker block(tkbZoom);
   tkbZoom->setValue(RpPreview1->Zoom());
   lblZoom->setText(QStringLiteral("%1%").arg(tkbZoom->value()));
@@ -620,31 +606,26 @@ void TfrmZRPrintPreview::mnuEnviarEMailClick() {
 // --- printing ----------------------------------------------------------------------------
 
 void TfrmZRPrintPreview::mnuImprimirClick() {
+  Imprime(pmNormal, true);
+}
+
+// The quick and direct modes say nothing when there are no pages.
+void TfrmZRPrintPreview::mnuimpressaoRapidaClick() {
+  Imprime(pmQuick, false);
+}
+
+void TfrmZRPrintPreview::mnuimpressaodiretaClick() {
+  Imprime(pmDirect, false);
+}
+
+void TfrmZRPrintPreview::Imprime(int mode, bool tellIfNone) {
   DisableFunctions();
   ProcessMessages();
   printing_ = true;
   if (RpPreview1->PageSet())
-    PrintAtOnce(pmNormal);
-  else
+    PrintAtOnce(mode);
+  else if (tellIfNone)
     NoReport();
-  printing_ = false;
-  EnableFunctions();
-}
-
-void TfrmZRPrintPreview::mnuimpressaoRapidaClick() {
-  DisableFunctions();
-  ProcessMessages();
-  printing_ = true;
-  if (RpPreview1->PageSet()) PrintAtOnce(pmQuick);
-  printing_ = false;
-  EnableFunctions();
-}
-
-void TfrmZRPrintPreview::mnuimpressaodiretaClick() {
-  DisableFunctions();
-  ProcessMessages();
-  printing_ = true;
-  if (RpPreview1->PageSet()) PrintAtOnce(pmDirect);
   printing_ = false;
   EnableFunctions();
 }

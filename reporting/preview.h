@@ -142,6 +142,10 @@ class TfrmZRPrintPreview : public QWidget {
                      const QString& fileName);
   void Exporta(TPreviewExport kind);
   void PrintAtOnce(int mode);
+  // A print command: the pages printed in mode at once, the window's commands held meanwhile.
+  void Imprime(int mode, bool tellIfNone);
+  // A zoom command: the pages zoomed by zoom, the slider and its label following.
+  void Ajusta(void (TRptPreview::*zoom)());
   void PaginasSairam(int saida);  // a TReportOutput
   int PaperCode() const;
   bool CanClose();
