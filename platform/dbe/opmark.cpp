@@ -25,15 +25,21 @@
 #include "platform/dbe/holdjournal.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncfile.h"
+#include "zip/crc32.h"
 
 namespace dbe::opmark {
 
 namespace {
 
-constexpr char kMagic[] = "ORBOBRA1";
+constexpr char kMagic[] = "ORBOBRA2";
 constexpr char kBootLine[] = "@boot ";  // the armed part's first line
 constexpr char kArmedMark = '+';        // before each armed name
-constexpr size_t kHeader = 12;
+constexpr qsizetype kHeader = 24;       // magic, sequence, length, CRC-32
+// The second slot lies at a power of two from here on, past all the first one holds.
+constexpr qsizetype kSpan = 4096;
+// One image rewritten in place, as a station of the previous version left it.
+constexpr char kMagicV1[] = "ORBOBRA1";
+constexpr qsizetype kHeaderV1 = 12;
 // A record too short to be read whose process is gone may be one being made this instant
 // (made, not yet locked): only an old one is taken for a leftover.
 constexpr auto kLeftoverAge = std::chrono::seconds(60);
@@ -46,6 +52,9 @@ struct TRecord {
   std::map<QString, int> files;  // name, times noted by open scopes
   std::set<QString> armed;       // every file a scope of this process wrote in the folder
   QByteArray boot;               // the boot it was armed in
+  uint64_t sequence = 0;         // of the image written last
+  qsizetype at = -1;             // where that image lies
+  qsizetype span = kSpan;        // where the second slot lies
   bool synced = false;           // the body on the disk is the one written last
   bool entrySynced = false;      // its name in the folder is on the disk
 };
@@ -84,22 +93,77 @@ QByteArray Native(const QString& path) {
   return QFile::encodeName(path);
 }
 
-bool WriteAt(int fd, const QByteArray& bytes) {
-  const ssize_t n = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0);
-  return n == bytes.size();
+uint64_t Little(const char* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= uint64_t(uint8_t(p[i])) << (8 * i);
+  return v;
 }
 
-QByteArray Image(const TRecord& r) {
+void PutLittle(QByteArray& out, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xff);
+}
+
+// Of a slot's header before its check, and its body.
+uint32_t Check(const char* slot, const char* body, qsizetype n) {
+  return ~zip::Crc32Update(zip::Crc32Update(0xFFFFFFFFu, slot, kHeader - 4), body, size_t(n));
+}
+
+QByteArray BodyOf(const TRecord& r) {
   QByteArray body;
   for (const auto& [name, count] : r.files) body += QFile::encodeName(name) + '\n';
   if (!r.armed.empty()) {
     body += kBootLine + r.boot + '\n';
     for (const QString& name : r.armed) body += kArmedMark + QFile::encodeName(name) + '\n';
   }
-  QByteArray out(kMagic, 8);
-  const uint32_t n = uint32_t(body.size());
-  for (int i = 0; i < 4; ++i) out += char((n >> (8 * i)) & 0xff);
-  return out + body;
+  return body;
+}
+
+// A write longer than a sector may reach the disk in part: each image goes to the slot that
+// does not hold the last one, which a power cut then leaves whole. A body too large for the
+// first slot goes past every slot there is, the span doubled.
+bool Write(TRecord& r) {
+  const QByteArray body = BodyOf(r);
+  qsizetype span = r.span;
+  qsizetype at = r.at == 0 ? span : 0;
+  if (kHeader + body.size() > span) {
+    while (kHeader + body.size() > span) span *= 2;
+    at = span;
+  }
+  QByteArray slot(kMagic, 8);
+  PutLittle(slot, r.sequence + 1, 8);
+  PutLittle(slot, uint32_t(body.size()), 4);
+  PutLittle(slot, Check(slot.constData(), body.constData(), body.size()), 4);
+  slot += body;
+  if (::pwrite(r.fd, slot.constData(), size_t(slot.size()), off_t(at)) != slot.size())
+    return false;
+  ++r.sequence;
+  r.at = at;
+  r.span = span;
+  return true;
+}
+
+// The body of the last image of a record that is whole; ok false when none is.
+QByteArray Body(const QByteArray& bytes, bool& ok) {
+  ok = false;
+  if (bytes.size() >= kHeaderV1 && std::memcmp(bytes.constData(), kMagicV1, 8) == 0) {
+    const qsizetype n = qsizetype(Little(bytes.constData() + 8, 4));
+    ok = kHeaderV1 + n <= bytes.size();
+    return ok ? bytes.mid(kHeaderV1, n) : QByteArray();
+  }
+  QByteArray body;
+  uint64_t last = 0;
+  for (qsizetype at = 0; at + kHeader <= bytes.size(); at = at == 0 ? kSpan : at * 2) {
+    const char* slot = bytes.constData() + at;
+    const qsizetype n = qsizetype(Little(slot + 16, 4));
+    const uint64_t sequence = Little(slot + 8, 8);
+    if (std::memcmp(slot, kMagic, 8) != 0 || n > bytes.size() - at - kHeader ||
+        (ok && sequence <= last) || Check(slot, slot + kHeader, n) != Little(slot + 20, 4))
+      continue;
+    ok = true;
+    last = sequence;
+    body = bytes.mid(at + kHeader, n);
+  }
+  return body;
 }
 
 // The files a record names as under way; ok false when it is not a whole record. The files
@@ -109,15 +173,11 @@ QByteArray Image(const TRecord& r) {
 // handed on. cut tells a record of an earlier boot.
 QStringList Parse(const QByteArray& bytes, bool& ok, QString* refused = nullptr,
                   bool* cut = nullptr) {
-  ok = false;
-  if (bytes.size() < qsizetype(kHeader) || std::memcmp(bytes.constData(), kMagic, 8) != 0) return {};
-  uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= uint32_t(uint8_t(bytes[8 + i])) << (8 * i);
-  if (qsizetype(kHeader) + qsizetype(n) > bytes.size()) return {};
-  ok = true;
+  const QByteArray body = Body(bytes, ok);
+  if (!ok) return {};
   QStringList names, armed;
   bool earlierBoot = false;
-  for (const QByteArray& line : bytes.mid(kHeader, n).split('\n')) {
+  for (const QByteArray& line : body.split('\n')) {
     if (line.isEmpty()) continue;
     if (line.startsWith(kBootLine))
       earlierBoot = line.mid(qsizetype(std::strlen(kBootLine))).toStdString() != redolog::CurrentBoot();
@@ -143,12 +203,10 @@ QStringList Parse(const QByteArray& bytes, bool& ok, QString* refused = nullptr,
 
 // Whether a record's image names a file under way: any name before its armed part.
 bool UnderWayIn(const QByteArray& bytes) {
-  if (bytes.size() < qsizetype(kHeader) || std::memcmp(bytes.constData(), kMagic, 8) != 0)
-    return true;
-  uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= uint32_t(uint8_t(bytes[8 + i])) << (8 * i);
-  if (qsizetype(kHeader) + qsizetype(n) > bytes.size()) return true;
-  for (const QByteArray& line : bytes.mid(kHeader, n).split('\n')) {
+  bool ok = false;
+  const QByteArray body = Body(bytes, ok);
+  if (!ok) return true;
+  for (const QByteArray& line : body.split('\n')) {
     if (line.startsWith(kBootLine)) return false;  // the armed part follows
     // A name leading out of the folder is no one's (as Parse has it).
     if (!line.isEmpty() && !line.startsWith(kArmedMark) && !line.contains('/') &&
@@ -205,7 +263,9 @@ TRecord& Make(TState& s, const QString& folder) {
   // Any station of the office may have to read and remove it, whatever this user's umask.
   platform::os::ShareLike(fd, Native(folder).constData());
   const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-  if (!bytelock::TryLock(fd) || !WriteAt(fd, Image(TRecord{})) ||
+  TRecord made;
+  made.fd = fd;
+  if (!bytelock::TryLock(fd) || !Write(made) ||
       (!named && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Native(path).constData(),
                           AT_SYMLINK_FOLLOW) != 0)) {
     const int error = errno ? errno : EIO;
@@ -215,11 +275,10 @@ TRecord& Make(TState& s, const QString& folder) {
   }
   struct stat st {};
   ::fstat(fd, &st);
-  r.fd = fd;
-  r.device = st.st_dev;
-  r.inode = st.st_ino;
-  r.path = path;
-  r.synced = false;
+  made.device = st.st_dev;
+  made.inode = st.st_ino;
+  made.path = path;
+  r = std::move(made);
   return r;
 }
 
@@ -311,7 +370,7 @@ void Note(const QString& folder, const QString& file, bool durable) {
     if (added && --r.files[file] == 0) r.files.erase(file);
   };
   if (added || arming) {
-    if (!WriteAt(r.fd, Image(r))) {
+    if (!Write(r)) {
       const int error = errno ? errno : EIO;
       undo();
       Failed(r.path, "cannot write", error);
@@ -350,7 +409,7 @@ void Done(const std::vector<std::pair<QString, QString>>& notes) {
   // Words are, once: a finished operation would be run again or called interrupted.
   for (const auto& [folder, words] : changed) {
     TRecord& r = s.records[folder];
-    if (!WriteAt(r.fd, Image(r))) continue;
+    if (!Write(r)) continue;
     r.synced = false;
     if (!words) continue;
     try {

@@ -10,11 +10,19 @@
 // file), made at the process's first scope write there and kept open, with an open-file lock on
 // byte 0, until the process ends:
 //
-//   0   8   "ORBOBRA1"
-//   8   4   length n of the body (little-endian); 0: nothing under way
-//   12  n   the names of the table files under way, each followed by '\n'; then, once the
+//   two slots, written by turns: one at 0, the other at a span (4096, doubled as often as a
+//   body needs: a body too large for the first slot is written at the doubled span, past
+//   every slot there is). A write of more than a sector may reach the disk in part; the slot
+//   not being written keeps the last image whole. Each slot, integers little-endian:
+//   0   8   "ORBOBRA2"
+//   8   8   sequence: the whole slot with the higher one is the record
+//   16  4   length n of the body; 0: nothing under way
+//   20  4   CRC-32 (zip's) of bytes 0..19 and the body
+//   24  n   the names of the table files under way, each followed by '\n'; then, once the
 //           process has written any, "@boot " and the boot it runs in, and every table file
 //           it has written in the folder since it made the record, each as '+' name '\n'
+//   A record with no whole slot cannot be read (being made, or a leftover once a minute old).
+//   A record of the previous version ("ORBOBRA1", a 4-byte length, the body) is still read.
 //
 // A name that begins with kOpWordsMark is no table file: it is an operation's own words
 // (NameOperation in syncscope.h: what it was and over which period), which the handler gets
@@ -84,9 +92,9 @@ void Recover(const QString& folder);
 // Whether an operation is under way in folder, after handing its dead records to the handler
 // (Recover): a record, of a live station (read without its lock) or one the handler kept,
 // names a table under way, or a batch hold's journal (kHoldJournalSuffix) lies there. A record
-// naming only the files it armed is not; one that cannot be read whole (being made, or torn
-// by a write this instant) is. For a reader that needs the folder's tables as they stand
-// between operations (a backup). Never raises.
+// naming only the files it armed is not; one that cannot be read whole (being made) is. For a
+// reader that needs the folder's tables as they stand between operations (a backup). Never
+// raises.
 bool UnderWay(const QString& folder);
 
 // This process's record in folder (its path), empty when it has none; and the files it names.

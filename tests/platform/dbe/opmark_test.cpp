@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "platform/dbe/holdjournal.h"
 #include "platform/dbe/redolog.h"
@@ -422,6 +423,72 @@ TEST_F(OpMark, ARecordFollowsTheFolderNowAtItsPath) {
   Add(a, Code(2), 2);
   EXPECT_NE(opmark::OwnRecord(Folder()), antigo);
   EXPECT_EQ(opmark::Named(opmark::OwnRecord(Folder())), QStringList{"SALDOS.DBF"});
+}
+
+// A long record is rewritten over several sectors, and a power cut may leave any of the new
+// ones on the disk and not the others: it still reads as the record before or the one after,
+// whole, never a mix of the two nor nothing.
+TEST_F(OpMark, ARecordTornInItsRewriteReadsAsBeforeOrAfter) {
+  const QString folder = Folder();
+  std::vector<std::pair<QString, QString>> notes;
+  for (int i = 0; i < 60; ++i) {
+    const QString name =
+        QStringLiteral("MOVIMENTO_DO_MES_DE_NOME_LONGO_%1.DBF").arg(i, 3, 10, QLatin1Char('0'));
+    opmark::Note(folder, name, false);
+    notes.push_back({folder, name});
+  }
+  const QString words = QStringLiteral("=REPROCESSAMENTO 01 2025-01-31 2025-12-31");
+  opmark::Note(folder, words, true);
+  notes.push_back({folder, words});
+  const QString record = opmark::OwnRecord(folder);
+  auto contents = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray before = contents(record);
+  opmark::Done({notes.begin(), notes.begin() + 20});  // one rewrite: a third of the tables leave
+  const QByteArray after = contents(record);
+  const QString torn = dir.filePath(QStringLiteral("rasgado"));
+  auto named = [&](const QByteArray& bytes) {
+    QFile f(torn);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+      return QStringList{QStringLiteral("(not written)")};
+    f.close();
+    return opmark::Named(torn);
+  };
+  const QStringList old = named(before), now = named(after);
+  ASSERT_EQ(old.size(), 61);
+  ASSERT_EQ(now.size(), 41);
+  ASSERT_TRUE(now.contains(words));
+  ASSERT_GT(after.size(), 1500);
+  constexpr qsizetype kSector = 512;
+  const qsizetype size = std::max(before.size(), after.size());
+  const qsizetype sectors = (after.size() + kSector - 1) / kSector;
+  const struct {
+    const char* name;
+    bool (*applied)(qsizetype sector, qsizetype sectors);
+  } cases[] = {
+      {"none", [](qsizetype, qsizetype) { return false; }},
+      {"all", [](qsizetype, qsizetype) { return true; }},
+      {"first only", [](qsizetype i, qsizetype) { return i == 0; }},
+      {"every other", [](qsizetype i, qsizetype) { return i % 2 == 0; }},
+      {"every other, from the second", [](qsizetype i, qsizetype) { return i % 2 == 1; }},
+      {"all but the first", [](qsizetype i, qsizetype) { return i != 0; }},
+      {"last only", [](qsizetype i, qsizetype n) { return i == n - 1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray bytes = before;
+    bytes.resize(size, '\0');
+    for (qsizetype i = 0; i < sectors; ++i)
+      if (c.applied(i, sectors)) {
+        const qsizetype at = i * kSector;
+        bytes.replace(at, std::min(kSector, after.size() - at), after.mid(at, kSector));
+      }
+    const QStringList read = named(bytes);
+    EXPECT_TRUE(read == old || read == now) << read.join(u' ').toStdString();
+  }
+  opmark::Done({notes.begin() + 20, notes.end()});
 }
 
 }  // namespace
