@@ -3,4 +3,6 @@
 build=${ORB_FUZZ_BUILD:-build-fuzz}
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= >/dev/null
 cmake --build "$build" -j"${ORB_FUZZ_JOBS:-3}"
-targets=$(sed -n 's/^ *orb_fuzz(\([A-Za-z0-9_]*\).*/\1/p' fuzz/*/CMakeLists.txt | sort)
+# What the build made, not what one spelling of the CMake files names: a folder may declare its
+# targets through orb_fuzz_each.
+targets=$(ninja -C "$build" -t targets all | sed -n 's/^\([A-Za-z0-9_]*_fuzz\): CXX_EXECUTABLE_LINKER.*/\1/p' | sort)

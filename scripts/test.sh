@@ -42,7 +42,7 @@ for preset in ${ORB_PRESETS:-release asan}; do
   fi
   "${tests_tmp[@]}" ctest --preset "$preset"
   # A CI machine's disk is shared and may have little free: a build whose tests passed is not
-  # needed again there (the sanitizer build alone takes about 4 GB). .ci/run asks for it.
+  # needed again there (the sanitizer build alone takes about 4.6 GB). .ci/run asks for it.
   if [[ -n "${ORB_CLEAN_PASSED:-${CI:-}}" ]]; then
     cmake --build --preset "$preset" --target clean >/dev/null
   fi

@@ -12,6 +12,7 @@
 #include "assets/lancamentos.h"
 #include "assets/tabelas.h"
 #include "bench/journal/arvore.h"
+#include "bench/journal/caixas.h"
 #include "core/assinatura.h"
 #include "core/contas.h"
 #include "core/empresaativa.h"
@@ -44,6 +45,7 @@ double PorSegundo(long n, qint64 ms) { return ms > 0 ? double(n) * 1000.0 / doub
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  TCaixasNoTerminal caixas;  // a recovery's message while the tree opens must not wait for a click
   if (argc < 3) {
     std::fprintf(stderr, "uso: assets_bench DIR N [N...]\n");
     return 2;

@@ -12,6 +12,7 @@
 #include "assets/rel_bens.h"
 #include "assets/rel_razaoaux.h"
 #include "bench/journal/arvore.h"
+#include "bench/journal/caixas.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
@@ -49,6 +50,7 @@ double Mede(const char* nome, TReport& r, RelogioRel::time_point inicio, const Q
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  TCaixasNoTerminal caixas;  // a recovery's message while the tree opens must not wait for a click
   if (argc < 2) {
     std::fprintf(stderr, "uso: assets_rel_bench DIR\n");
     return 2;

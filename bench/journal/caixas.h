@@ -1,5 +1,6 @@
 // A bench run has nobody to answer a message box: each box the program would show is printed
-// on stderr and answered at once, and counts as a failure of the run.
+// on stderr and answered at once, and counts as a failure of the run. Scopes nest: the innermost
+// answers.
 #pragma once
 
 #include <cstdio>
@@ -8,13 +9,13 @@
 
 class TCaixasNoTerminal {
  public:
-  TCaixasNoTerminal() {
-    platform::ui::SetFailureHandler([this](const QString& m) {
-      houve_ = true;
-      std::fprintf(stderr, "caixa de mensagem: %s\n", qPrintable(m));
-    });
-  }
-  ~TCaixasNoTerminal() { platform::ui::SetFailureHandler(nullptr); }
+  // The responder is given its handler: one set globally after the responder is made would
+  // never reach it, and a box would throw instead of being printed.
+  TCaixasNoTerminal()
+      : responder_([this](const QString& m) {
+          houve_ = true;
+          std::fprintf(stderr, "caixa de mensagem: %s\n", qPrintable(m));
+        }) {}
   TCaixasNoTerminal(const TCaixasNoTerminal&) = delete;
   TCaixasNoTerminal& operator=(const TCaixasNoTerminal&) = delete;
 

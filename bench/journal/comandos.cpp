@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/journal/caixas.h"
+
 namespace {
 
 std::vector<TComandoBench>& Lista() {
@@ -33,6 +35,7 @@ void ListaComandosBench(const char* recuo, const char* programa) {
 int MainBench(int argc, char** argv, int (*semComando)(int, char**)) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  TCaixasNoTerminal caixas;  // a recovery's message while a tree opens must not wait for a click
   if (const TComandoBench* c = ComandoBenchDe(argc, argv)) return c->executa(argc, argv);
   return semComando(argc, argv);
 }
