@@ -21,6 +21,7 @@
 
 #include "platform/os/treefile.h"
 #include "platform/dbe/bytelock.h"
+#include "platform/dbe/folderlisting.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/holdfile.h"
 #include "platform/dbe/journalbytes.h"
@@ -413,9 +414,8 @@ QStringList LogFiles(const QString& folder) {
   QStringList out;
   const QDir d(folder);
   // A link at a log's name is another member's plant: never taken up, written or replayed.
-  for (const QString& name : d.entryList({QLatin1String(kRedoLogPrefix) + u'*'},
-                                         QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name))
-    out << d.filePath(name);
+  for (const folderlisting::TEntry& e : folderlisting::Entries(folder, QLatin1String(kRedoLogPrefix)))
+    if (e.regular) out << d.filePath(e.name);
   return out;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/os/treefile.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
+#include "platform/dbe/folderlisting.h"
 #include "platform/dbe/holdjournal.h"
 #include "platform/dbe/syncfile.h"
 
@@ -76,9 +77,9 @@ bool PlainId(const QByteArray& id) {
 QStringList PartsIn(const QString& folder) {
   QStringList r;
   const QDir d(folder);
-  for (const QString& n : d.entryList({QLatin1String(kSwapJournalName) + QStringLiteral(".*")},
-                                      QDir::Files | QDir::Hidden | QDir::System))
-    if (PlainId(n.mid(int(std::strlen(kSwapJournalName)) + 1).toLatin1())) r << d.filePath(n);
+  const QString prefix = QLatin1String(kSwapJournalName) + u'.';
+  for (const folderlisting::TEntry& e : folderlisting::Entries(folder, prefix))
+    if (!e.folder && PlainId(e.name.mid(prefix.size()).toLatin1())) r << d.filePath(e.name);
   return r;
 }
 
@@ -606,7 +607,13 @@ void TFileSwap::Run() {
 
 bool HasSwapJournal(const QString& folderIn) {
   const QString folder = folderhold_internal::Clean(folderIn);
-  return Exists(JournalPath(folder)) || !PartsIn(folder).isEmpty();
+  // From the folder's names, as PartsIn: every open looks here and in the folders above.
+  const QString name = QLatin1String(kSwapJournalName);
+  for (const folderlisting::TEntry& e : folderlisting::Entries(folder, name))
+    if (e.name == name || (!e.folder && e.name.at(name.size()) == u'.' &&
+                           PlainId(e.name.mid(name.size() + 1).toLatin1())))
+      return true;
+  return false;
 }
 
 namespace {

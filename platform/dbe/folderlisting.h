@@ -1,0 +1,22 @@
+// The entries of a folder that the engine looks for by the start of their names (a swap's
+// journals, the stations' redo logs). Each process takes a folder up again every time its first
+// table there opens, several times a post, and looks in it and in the folders above: the names
+// are read once and again only when the folder has changed since.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace dbe::folderlisting {
+
+struct TEntry {
+  QString name;
+  bool regular = false;  // a plain file, not a link
+  bool folder = false;   // a folder, not a link to one
+};
+
+// The folder's entries whose names start with prefix, by name. A folder that cannot be read has
+// none.
+std::vector<TEntry> Entries(const QString& folder, const QString& prefix);
+
+}  // namespace dbe::folderlisting
