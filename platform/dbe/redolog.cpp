@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <set>
 #include <mutex>
 
@@ -377,23 +378,29 @@ int64_t Parse(const std::string& log, uint32_t gen, std::vector<TRecord>* out) {
 // zeroed), read frame by frame: a log that starts over does not read its old frames. Read a
 // block at a time: a checkpoint reads a log of thousands of frames, one per operation.
 std::string ReadFrames(int fd, uint32_t gen) {
+  // A log taken up holds a few frames as a rule, a log at a checkpoint may hold megabytes: the
+  // file is read in blocks that start small and double up to a megabyte, never zero-filled first.
+  constexpr int64_t kFirstBlock = 64 << 10;
   constexpr int64_t kBlock = 1 << 20;
   std::string bytes(size_t(kRedoLogHeader), '\0');
   struct stat st {};
   if (::fstat(fd, &st) != 0) return bytes;
-  std::string block;     // the file's bytes from blockAt on
-  int64_t blockAt = 0;
+  std::unique_ptr<char[]> block;  // the file's bytes from blockAt on
+  int64_t room = 0, held = 0, blockAt = 0, next = kFirstBlock;
   // The file's bytes [at, at + n) within block, read when they are not; null past its end.
   auto span = [&](int64_t at, int64_t n) -> const char* {
-    if (at >= blockAt && at + n <= blockAt + int64_t(block.size()))
-      return block.data() + (at - blockAt);
-    const int64_t want = std::min<int64_t>(std::max(n, kBlock), st.st_size - at);
+    if (at >= blockAt && at + n <= blockAt + held) return block.get() + (at - blockAt);
+    const int64_t want = std::min<int64_t>(std::max(n, next), st.st_size - at);
     if (want < n) return nullptr;
-    block.resize(size_t(want));
+    if (want > room) {
+      block.reset(new char[size_t(want)]);
+      room = want;
+    }
+    next = std::min(next * 2, kBlock);
     blockAt = at;
-    const ssize_t got = ::pread(fd, block.data(), size_t(want), off_t(at));
-    block.resize(size_t(std::max<ssize_t>(got, 0)));
-    return got >= n ? block.data() : nullptr;
+    const ssize_t got = ::pread(fd, block.get(), size_t(want), off_t(at));
+    held = std::max<ssize_t>(got, 0);
+    return got >= n ? block.get() : nullptr;
   };
   int64_t at = kRedoLogHeader;
   while (at + kFrameHead + kFrameTail <= st.st_size) {
