@@ -129,9 +129,7 @@ void TfrmGovManadSinco::CriaPessoa(QFormLayout* f, const QString& rotulo, TCombo
   auto* h = new QHBoxLayout;
   h->addWidget(codigo);
   h->addWidget(nome, 1);
-  auto* r = new QLabel(rotulo, this);
-  r->setBuddy(codigo);
-  f->addRow(r, h);
+  f->addRow(NovoRotulo(rotulo, codigo, this), h);
 }
 
 void TfrmGovManadSinco::showEvent(QShowEvent* e) {

@@ -17,6 +17,7 @@
 #include "core/funcoes.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
+#include "janelas/padroes.h"
 #include "journal/renumera.h"
 #include "journal/reprocessa.h"
 #include "journal/reprocessa_comum.h"
@@ -114,13 +115,9 @@ QWidget* TfrmRenumeracao::MontaMeses() {
   connect(BMmesFim, &QSpinBox::valueChanged, this, [this](int v) {
     if (v < BMmesIni->value()) BMmesIni->setValue(v);
   });
-  auto* inicial = new QLabel(QStringLiteral("Mês &inicial:"), pnlMesProc);
-  auto* final = new QLabel(QStringLiteral("Mês &final:"), pnlMesProc);
-  inicial->setBuddy(BMmesIni);
-  final->setBuddy(BMmesFim);
-  l->addWidget(inicial, 0, 0);
+  l->addWidget(NovoRotulo(QStringLiteral("Mês &inicial:"), BMmesIni, pnlMesProc), 0, 0);
   l->addWidget(BMmesIni, 0, 1);
-  l->addWidget(final, 0, 2);
+  l->addWidget(NovoRotulo(QStringLiteral("Mês &final:"), BMmesFim, pnlMesProc), 0, 2);
   l->addWidget(BMmesFim, 0, 3);
   lblReprocessar = new QLabel(pnlMesProc);
   lblReprocessar->setObjectName(QStringLiteral("lblReprocessar"));

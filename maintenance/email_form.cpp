@@ -123,9 +123,7 @@ TfrmEmailCfg::TfrmEmailCfg(TDataSource* dsConta, QWidget* parent)
     e->setObjectName(QString::fromLatin1(nome));
     e->SetDataSource(dsConta_);
     e->SetDataField(QString::fromLatin1(campoTabela));
-    auto* l = new QLabel(rotulo, this);
-    l->setBuddy(e);
-    campos->addRow(l, e);
+    campos->addRow(NovoRotulo(rotulo, e, this), e);
   };
   campo(dbedtNome, "dbedtNome", "NOME", QStringLiteral("&Nome"));
   campo(dbedtEmail, "dbedtEmail", "EMAIL", QStringLiteral("E-&mail"));
@@ -133,9 +131,7 @@ TfrmEmailCfg::TfrmEmailCfg(TDataSource* dsConta, QWidget* parent)
   edtSenha = new QLineEdit(this);
   edtSenha->setObjectName(QStringLiteral("edtSenha"));
   edtSenha->setEchoMode(QLineEdit::Password);
-  auto* lblSenha = new QLabel(QStringLiteral("&Senha"), this);
-  lblSenha->setBuddy(edtSenha);
-  campos->addRow(lblSenha, edtSenha);
+  campos->addRow(NovoRotulo(QStringLiteral("&Senha"), edtSenha, this), edtSenha);
   campo(dbedtSMTP, "dbedtSMTP", "SMTP", QStringLiteral("Servidor SM&TP"));
   dbedtSMTP->setToolTip(
       QStringLiteral("Nome do servidor, opcionalmente seguido da porta: smtp.exemplo.com.br:587"));
@@ -288,6 +284,8 @@ TfrmEmail::TfrmEmail(QWidget* parent) : QDialog(parent) {
   connect(rtxtMail, &QTextEdit::cursorPositionChanged, this, &TfrmEmail::rtxtMailSelectionChange);
   connect(rtxtMail, &QTextEdit::selectionChanged, this, &TfrmEmail::rtxtMailSelectionChange);
   rtxtMailSelectionChange();
+  // What the user types first is the address.
+  edtPara->setFocus(Qt::OtherFocusReason);
 }
 
 TfrmEmail::~TfrmEmail() {
@@ -352,6 +350,8 @@ void TfrmEmail::CriaBarras() {
     b->setIcon(QIcon::fromTheme(QString::fromLatin1(icone)));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
+    // As a tool bar's own buttons: never the focus, so neither typing nor a space presses one.
+    b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QToolButton::clicked, acao, &QAction::trigger);
     tlbPrincipal->addWidget(b);
   };

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPrinterInfo>
@@ -516,7 +517,13 @@ QString TfrmZRPrintPreview::ChooseFile(QFileDialog* dialog, const QString& filte
                                        const QString& title, const QString& fileName) {
   dialog->setWindowTitle(title);
   dialog->setNameFilters(DialogNameFilters(filter));
-  dialog->selectFile(fileName);
+  if (!fileName.isEmpty()) {
+    dialog->selectFile(fileName);
+  } else if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    // The dialog is kept between commands: a name chosen before would stay in the field, and
+    // what the user types would be added to it.
+    name->clear();
+  }
   if (ExecDialog(*dialog) != QDialog::Accepted) return QString();
   const QStringList chosen = dialog->selectedFiles();
   return chosen.isEmpty() ? QString() : chosen.first();

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "platform/ui/field_navigation.h"
 #include "uikit/kitutils.h"
 
 // ---- pictures ----
@@ -486,7 +487,7 @@ void TCustomComboEdit::OpenPopup(bool disableEdit) {
   LoadPopupValue(t.isEmpty() ? QVariant() : QVariant(t));
   if (focusPolicy() != Qt::NoFocus && isEnabled()) setFocus(Qt::PopupFocusReason);
   PlacePopup(QPoint(x, y));
-  popupShown_ = true;
+  SetPopupShown(true);
   if (disableEdit) setReadOnly(true);
 }
 
@@ -496,7 +497,7 @@ void TCustomComboEdit::CloseUpPopup(bool accept) {
   QVariant value;
   struct Hide {
     TCustomComboEdit* e;
-    ~Hide() { e->popupShown_ = false; }
+    ~Hide() { e->SetPopupShown(false); }
   };
   {
     Hide hide{this};
@@ -527,7 +528,13 @@ void TCustomComboEdit::TakePopupValue(const QVariant& value) {
   if (s == Text()) return;
   SetText(s);
   setModified(true);
-  popupShown_ = popup_ && popup_->isVisible();
+  SetPopupShown(popup_ && popup_->isVisible());
+}
+
+void TCustomComboEdit::SetPopupShown(bool shown) {
+  popupShown_ = shown;
+  // Enter and the arrows then belong to the drop-down, not to the form's field moves.
+  setProperty(platform::ui::FieldNavigationHook::kDropDownOpenProperty, shown);
 }
 
 void TCustomComboEdit::LoadPopupValue(const QVariant& value) {

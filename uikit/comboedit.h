@@ -169,6 +169,7 @@ class TCustomComboEdit : public QLineEdit {
  private:
   friend class TEditButton;
   void TextChanged();
+  void SetPopupShown(bool shown);
   void PlaceButton();
   void LoadKindGlyph(bool kindChanged);
   // True when `text` carries the mask's literals at their places, as far as it goes.

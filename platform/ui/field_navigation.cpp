@@ -228,6 +228,7 @@ bool FieldNavigationHook::MoveFocus(QWidget* from, bool forward) {
 
 bool FieldNavigationHook::NavigateKey(QWidget* focus, QKeyEvent* event) {
   if (!focus || event->type() != QEvent::KeyPress) return false;
+  if (focus->property(kDropDownOpenProperty).toBool()) return false;
   if (InStandardDialog(focus)) return false;
   if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
   const int key = event->key();
@@ -304,6 +305,8 @@ bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   if (!focus || watched != focus) return false;
   NoteKeyPressed();  // a box that opens now is opened while the user types
+  // Neither a move nor a form's own keys while the field's drop-down is open.
+  if (focus->property(kDropDownOpenProperty).toBool()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   if (QPointer<QWidget> to = std::exchange(AdvancedTo(), nullptr)) {
     const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

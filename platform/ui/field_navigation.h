@@ -8,6 +8,7 @@
 //   radio buttons of a group             the arrows move within the group as in Qt, and
 //                                        from its first or last button as for a field
 //   memos, grids, list and tree views    keys stay with the control
+//   a field with its drop-down open      keys stay with the drop-down (kDropDownOpenProperty)
 //
 // An Alt+letter that several captions of one window share presses the push button among them
 // (OK, Cancela) instead of walking between them.
@@ -63,6 +64,9 @@ class FieldNavigationHook : public QObject {
   static void SetRole(QWidget* widget, Role role);
   // A List-role widget leaves to the previous field on Up only while this property is true.
   static constexpr const char* kAtFirstItemProperty = "orbNavAtFirstItem";
+  // True on a field while its drop-down (a calculator, a calendar) is open: every key is the
+  // drop-down's, and none moves the focus (Enter there takes the drop-down's value).
+  static constexpr const char* kDropDownOpenProperty = "orbNavDropDownOpen";
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

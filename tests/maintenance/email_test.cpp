@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTest>
 #include <QTextDocument>
 #include <QCheckBox>
 #include <QComboBox>
@@ -383,6 +384,29 @@ TEST_F(EmailTeste, ComposedMessageWithAttachmentArrivesAtTheServer) {
   QApplication::sendEvent(email.lvFiles, &del);
   EXPECT_EQ(email.lvFiles->topLevelItemCount(), 0);
   EXPECT_TRUE(email.MailMessage.anexos.isEmpty());
+}
+
+// The composer opens on "Para:": what the user types at once is the address, and Tab walks
+// the fields without stopping on a tool button, where a space of the subject would have
+// pressed it (sent the message, opened the save dialog).
+TEST_F(EmailTeste, TypingAtOnceGoesIntoTheFieldsAndPressesNoButton) {
+  TfrmEmail email;
+  ui::ScopedResponder r(EmailTesteFalha);  // a box or dialog opened by a key fails the test
+  email.show();
+  QApplication::setActiveWindow(&email);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), email.edtPara);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fulano@exemplo.com.br"));
+  EXPECT_EQ(email.edtPara->text(), QStringLiteral("fulano@exemplo.com.br"));
+  for (int i = 0; i < 20; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    EXPECT_EQ(qobject_cast<QToolButton*>(foco), nullptr) << foco->objectName().toStdString();
+  }
+  email.edtAssunto->setFocus();
+  QTest::keyClicks(email.edtAssunto, QStringLiteral("Listagem de janeiro"));
+  EXPECT_EQ(email.edtAssunto->text(), QStringLiteral("Listagem de janeiro"));
 }
 
 TEST_F(EmailTeste, SendingRefusesOrReportsEveryFailure) {

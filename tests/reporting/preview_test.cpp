@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -333,6 +334,26 @@ TEST_F(PreviewTest, FilesThatCannotBeReplacedAreTold) {
   }
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_TRUE(w->mnuExportaTxt->isEnabled());
+}
+
+// The open dialog is the window's own, kept between commands: it comes back with no file
+// name, not with the one chosen before, which the user's typing would have been added to.
+TEST_F(PreviewTest, TheOpenDialogComesBackWithoutTheNameChosenBefore) {
+  const QString aberto = QStringLiteral("Selecione o arquivo a ser aberto");
+  {
+    ScopedResponder answers;
+    answers.ExpectDialog(Choose(Path("falta.rpag"), aberto));
+    answers.Expect(mrOk).WithText(QStringLiteral("Nome de relatório incorreto ou inexistente!"));
+    w->mnuAbrirRelClick();
+  }
+  ScopedResponder answers;
+  answers.ExpectDialog([](QDialog& d) {
+    auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(nome, nullptr);
+    EXPECT_EQ(nome ? nome->text() : QStringLiteral("?"), QString());
+    return int(QDialog::Rejected);
+  });
+  w->mnuAbrirRelClick();
 }
 
 TEST_F(PreviewTest, OpeningAMissingOrDamagedFileKeepsThePages) {

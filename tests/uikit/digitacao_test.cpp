@@ -1,19 +1,24 @@
 // Typing into the kit's edits as an office types all day: a field entered from the keyboard
 // has its text selected, so typing replaces it (a full field, a masked code, a pre-filled
 // number or separator); a field the user clicks keeps the focus and gets the typing; Enter on
-// a focused button presses it; an impossible date is refused and keeps the focus.
+// a focused button presses it; an impossible date is refused and keeps the focus; an open
+// drop-down keeps its keys.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
+#include "uikit/calcedit.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbedits.h"
 #include "uikit/kitmaskedits.h"
@@ -160,6 +165,51 @@ TEST_F(DigitacaoTest, AClickedFieldKeepsTheFocusAndGetsTheTyping) {
   QTest::keyClicks(bairro, "CENTRO");
   EXPECT_EQ(bairro->text(), "CENTRO");
   EXPECT_EQ(complemento->text(), ",");
+}
+
+// The keys of an open drop-down are its own: Enter is the calculator's "=" and the calendar's
+// choice, the arrows walk the calendar, and the value reaches the field, which keeps the
+// focus; with the drop-down closed, Enter moves on as in every field.
+TEST(DigitacaoListas, KeysInAnOpenDropDownStayWithIt) {
+  FieldNavigationHook::Install();
+  QDialog form;
+  auto* l = new QVBoxLayout(&form);
+  auto* calc = new TKitCustomCalcEdit(&form);
+  auto* data = new TDateEdit(&form);
+  auto* depois = new QLineEdit(&form);
+  for (QWidget* w : std::initializer_list<QWidget*>{calc, data, depois}) l->addWidget(w);
+  calc->ClickKey = data->ClickKey = 113;  // F2
+  data->SetDate(QDate(2024, 5, 10));
+  form.show();
+  QApplication::setActiveWindow(&form);
+  const struct {
+    TCustomComboEdit* campo;
+    std::vector<int> teclas;  // in the open drop-down, before Enter
+    QWidget* seguinte;
+  } casos[] = {
+      {calc, {Qt::Key_1, Qt::Key_2, Qt::Key_5, Qt::Key_0, Qt::Key_Asterisk, Qt::Key_2}, data},
+      {data, {Qt::Key_Right, Qt::Key_Down}, depois},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.campo->metaObject()->className());
+    c.campo->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(c.campo, Qt::Key_F2);
+    ASSERT_TRUE(c.campo->PopupShown());
+    // The drop-down takes no activation on a desktop; the offscreen platform gives it some.
+    QApplication::setActiveWindow(&form);
+    ASSERT_EQ(QApplication::focusWidget(), c.campo);
+    for (int t : c.teclas) QTest::keyClick(c.campo, Qt::Key(t));
+    QTest::keyClick(c.campo, Qt::Key_Return);
+    EXPECT_FALSE(c.campo->PopupShown());
+    EXPECT_EQ(form.focusWidget(), c.campo);
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(c.campo, Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), c.seguinte);
+  }
+  EXPECT_DOUBLE_EQ(calc->Value(), 2500);
+  EXPECT_EQ(data->GetDate(), QDate(2024, 5, 18));
+  FieldNavigationHook::Uninstall();
 }
 
 // Enter on a focused button presses it, in a dialog and in a plain window.
