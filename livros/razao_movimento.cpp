@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -309,34 +310,107 @@ bool CamposDe(TZrTable& mov, TCamposMes& c) {
   return true;
 }
 
-// The records of mov, open, one after another in file order: read straight from its file when
-// its header is the table's, else through the table's reader. cabecalho gets the file's bytes
-// before its records when they were read straight.
-void LeRegistros(TZrTable& mov, const TCamposMes& c, std::vector<uint8_t>& registros,
-                 QByteArray* cabecalho) {
+// Calls comRegistro(image) with each record of mov, open, in file order (the deleted ones
+// too): straight from its file when its header is the table's, else through the table's
+// reader. cabecalho gets the file's bytes before its records when they are read straight.
+// False when a read fails or comRegistro answers false.
+template <typename F>
+bool ParaCadaRegistro(TZrTable& mov, const TCamposMes& c, QByteArray* cabecalho, F&& comRegistro) {
   TArquivoRazao f;
   if (!mov.Crypt.Active() && f.Abre(mov.TableFileName()) && f.Cabecalho().size() == c.cabecalho &&
       f.Tamanho() == c.tamanho) {
-    registros.resize(f.Registros() * c.tamanho);
-    if (f.Le(0, f.Registros(), registros.data())) {
-      if (cabecalho) *cabecalho = f.Cabecalho();
-      return;
-    }
+    if (cabecalho) *cabecalho = f.Cabecalho();
+    return f.Percorre(comRegistro);
   }
-  registros.clear();
   dbfengine::TXdDbfRecordReader leitor(mov);
   leitor.First();
   while (leitor.Next())
-    registros.insert(registros.end(), leitor.Image(), leitor.Image() + c.tamanho);
+    if (!comRegistro(leitor.Image())) return false;
+  return true;
 }
 
-// The rows of a month file kept as their records, in an order of their own: texts are made only
-// when the rows are asked for (MontaLinhas), so that the first page makes just its own.
+// Where a row's fields are in the bytes kept for it: the fields it prints one after another,
+// then the history's length (two bytes) and the history without its trailing blanks.
+struct TLinhaGuardada {
+  TTextoBruto lanc, contrap, doc, dc;
+  int data = 0;
+  int historico = 0;  // offset of the length
+  size_t fixo = 0;    // bytes before the history's
+};
+
+TLinhaGuardada LinhaGuardada(const TCamposMes& c) {
+  TLinhaGuardada g;
+  int x = 0;
+  auto poe = [&x](int largura) {
+    const int onde = x;
+    x += largura;
+    return onde;
+  };
+  g.lanc = {poe(c.lanc.width), c.lanc.width};
+  g.data = poe(8);
+  g.contrap = {poe(c.contrap.width), c.contrap.width};
+  g.doc = {poe(c.doc.width), c.doc.width};
+  g.dc = {poe(c.dc.width), c.dc.width};
+  g.historico = poe(2);
+  g.fixo = size_t(x);
+  return g;
+}
+
+// The bytes kept for a month's rows, in blocks that never move: a month is thousands of
+// records of a few hundred bytes, mostly blank history, and memory the process has not yet
+// written costs it far more than the copy.
+class TBytesLinhas {
+ public:
+  uint8_t* Reserva(size_t n) {
+    if (livre_ < n) {
+      // Blocks below the size malloc maps apart, which it takes from memory freed before.
+      const size_t tamanho = std::max<size_t>(60 * 1024, n);
+      blocos_.emplace_back(new uint8_t[tamanho]);
+      topo_ = blocos_.back().get();
+      livre_ = tamanho;
+    }
+    uint8_t* p = topo_;
+    topo_ += n;
+    livre_ -= n;
+    return p;
+  }
+
+ private:
+  std::vector<std::unique_ptr<uint8_t[]>> blocos_;
+  uint8_t* topo_ = nullptr;
+  size_t livre_ = 0;
+};
+
+// Keeps the fields of record img (laid out as c) that its row prints, laid out as g.
+const uint8_t* Guarda(TBytesLinhas& bytes, const TLinhaGuardada& g, const TCamposMes& c,
+                      const uint8_t* img) {
+  const std::string_view historico = Bytes(img, c.hist);
+  uint8_t* p = bytes.Reserva(g.fixo + historico.size());
+  std::memcpy(p + g.lanc.offset, img + c.lanc.offset, size_t(c.lanc.width));
+  std::memcpy(p + g.data, img + c.data, 8);
+  std::memcpy(p + g.contrap.offset, img + c.contrap.offset, size_t(c.contrap.width));
+  std::memcpy(p + g.doc.offset, img + c.doc.offset, size_t(c.doc.width));
+  std::memcpy(p + g.dc.offset, img + c.dc.offset, size_t(c.dc.width));
+  p[g.historico] = uint8_t(historico.size() & 0xFF);
+  p[g.historico + 1] = uint8_t(historico.size() >> 8);
+  std::memcpy(p + g.fixo, historico.data(), historico.size());
+  return p;
+}
+
+std::string_view Historico(const uint8_t* p, const TLinhaGuardada& g) {
+  const size_t n = size_t(p[g.historico]) | size_t(p[g.historico + 1]) << 8;
+  return {reinterpret_cast<const char*>(p + g.fixo), n};
+}
+
+// The rows of a month file kept as the bytes they print, in an order of their own: texts are
+// made only when the rows are asked for (MontaLinhas), so that the first page makes just its
+// own.
 struct TMesLido {
-  std::vector<uint8_t> registros;  // the file's records, one after another
   TCamposMes campos;
+  TLinhaGuardada linha;
+  TBytesLinhas bytes;
   struct TItem {
-    size_t registro = 0;
+    const uint8_t* linha = nullptr;  // in bytes
     const TContaRazao* conta = nullptr;
     qint64 valor = 0;  // cents
     int anoMes = 0;    // year * 100 + month of its date, 0 for a null one
@@ -355,40 +429,38 @@ bool LeMes(const TOpcoesRazao& o, TZrTable& mov, const TContasDoAno& contas, TMe
            QByteArray* cabecalho = nullptr) {
   if (!CamposDe(mov, mes.campos)) return false;
   const TCamposMes& c = mes.campos;
-  LeRegistros(mov, c, mes.registros, cabecalho);
-  const size_t n = mes.registros.size() / c.tamanho;
-  mes.itens.reserve(n);
+  mes.linha = LinhaGuardada(c);
   std::string codigo;
-  for (size_t r = 0; r < n; ++r) {
-    const uint8_t* img = mes.registros.data() + r * c.tamanho;
-    if (dbfengine::RecordDeleted(img)) continue;
+  return ParaCadaRegistro(mov, c, cabecalho, [&](const uint8_t* img) {
+    if (dbfengine::RecordDeleted(img)) return true;
     codigo.assign(Bytes(img, c.conta));
     const auto it = contas.find(codigo);
-    if (it == contas.end()) continue;
-    if (!PassaEncerramento(o.encerramento, Bytes(img, c.doc))) continue;
+    if (it == contas.end()) return true;
+    if (!PassaEncerramento(o.encerramento, Bytes(img, c.doc))) return true;
     const QDate quando = Data(img + c.data);
     double bruto = 0;
     if (!Numero(img + c.valor, c.larguraValor, bruto)) return false;
     const int anoMes = quando.isValid() ? quando.year() * 100 + quando.month() : 0;
+    const uint8_t* linha = Guarda(mes.bytes, mes.linha, c, img);
     for (const TContaRazao& conta : it->second)
-      mes.itens.push_back({r, &conta, Centavos(bruto), anoMes});
-  }
-  return true;
+      mes.itens.push_back({linha, &conta, Centavos(bruto), anoMes});
+    return true;
+  });
 }
 
 // The keys of an item of mes.
 TChaveRazao ChaveDe(const TMesLido& mes, const TMesLido::TItem& i) {
-  const TCamposMes& c = mes.campos;
-  const uint8_t* img = mes.registros.data() + i.registro * c.tamanho;
+  const TLinhaGuardada& g = mes.linha;
+  const auto& rc = mes.campos.rc;
   TChaveRazao k;
   k.codigo = &i.conta->codigo;
-  if (const QDate quando = Data(img + c.data); quando.isValid()) {
+  if (const QDate quando = Data(i.linha + g.data); quando.isValid()) {
     k.ano = quando.year();
     k.mes = quando.month();
     k.dia = quando.day();
   }
-  k.lanc = Chave(Bytes(img, c.lanc), c.rc);
-  k.dc = Chave(Bytes(img, c.dc), c.rc);
+  k.lanc = Chave(Bytes(i.linha, g.lanc), rc);
+  k.dc = Chave(Bytes(i.linha, g.dc), rc);
   return k;
 }
 
@@ -449,19 +521,19 @@ void OrdenaCorrida(TMesLido& mes) {
 // Makes the rows of items [mes.feitos, ate) and appends them.
 void MontaLinhas(TMesLido& mes, size_t ate, std::vector<TMovimentoRazao>& linhas) {
   while (mes.ordenados < ate) OrdenaCorrida(mes);
-  const TCamposMes& c = mes.campos;
-  const auto& rc = c.rc;
+  const TLinhaGuardada& g = mes.linha;
+  const auto& rc = mes.campos.rc;
   for (; mes.feitos < ate; ++mes.feitos) {
     const TMesLido::TItem& i = mes.itens[mes.feitos];
-    const uint8_t* img = mes.registros.data() + i.registro * c.tamanho;
+    const uint8_t* img = i.linha;
     TMovimentoRazao r;
-    r.data = Data(img + c.data);
-    r.lanc = Texto(Bytes(img, c.lanc), rc).trimmed();
-    r.contrap = Texto(Bytes(img, c.contrap), rc).trimmed();
-    r.doc = Texto(Bytes(img, c.doc), rc).trimmed();
-    r.hist = Texto(Bytes(img, c.hist), rc).trimmed();
+    r.data = Data(img + g.data);
+    r.lanc = Texto(Bytes(img, g.lanc), rc).trimmed();
+    r.contrap = Texto(Bytes(img, g.contrap), rc).trimmed();
+    r.doc = Texto(Bytes(img, g.doc), rc).trimmed();
+    r.hist = Texto(Historico(img, g), rc).trimmed();
     r.valor = i.valor;
-    r.debito = Texto(Bytes(img, c.dc), rc).trimmed() != QLatin1String(CGMM::LadoCredito);
+    r.debito = Texto(Bytes(img, g.dc), rc).trimmed() != QLatin1String(CGMM::LadoCredito);
     r.conta = i.conta->codigoTexto;
     r.nome = i.conta->nome;
     r.acesso = i.conta->acesso;
@@ -642,7 +714,6 @@ bool Examina(TLeituraRazao& l) {
   std::pair<int, std::string> vista;
   QByteArray referencia;  // the first month file's bytes before its records
   TCamposMes campos;      // its fields
-  std::vector<uint8_t> fatia;
   std::string codigo;
   const QString pasta = DiretorioDados + l.o.empresa + QLatin1Char('/');
   const int anoIni = l.o.dataIni.year(), anoFim = l.o.dataFim.year();
@@ -694,21 +765,14 @@ bool Examina(TLeituraRazao& l) {
       if (!referencia.isEmpty()) {
         TArquivoRazao f;
         if (f.Abre(pasta + arquivo) && MesmoLeiauteRazao(f.Cabecalho(), referencia)) {
-          // A slice of records at a time, about a megabyte.
-          const size_t porFatia = std::max<size_t>(1, (size_t(1) << 20) / f.Tamanho());
-          fatia.resize(porFatia * f.Tamanho());
           bool mantido = false;
-          for (size_t de = 0; de < f.Registros(); de += porFatia) {
-            const size_t n = std::min(porFatia, f.Registros() - de);
-            if (!f.Le(de, n, fatia.data())) return false;
-            for (size_t r = 0; r < n; ++r) {
-              const uint8_t* img = fatia.data() + r * f.Tamanho();
-              if (dbfengine::RecordDeleted(img)) continue;
-              if (!mantido && !mantem(campos.contrap.width)) return false;
-              mantido = true;
-              if (!examina(img, campos)) return false;
-            }
-          }
+          const bool lido = f.Percorre([&](const uint8_t* img) {
+            if (dbfengine::RecordDeleted(img)) return true;
+            if (!mantido && !mantem(campos.contrap.width)) return false;
+            mantido = true;
+            return examina(img, campos);
+          });
+          if (!lido) return false;
           continue;
         }
       }
@@ -733,8 +797,7 @@ bool Examina(TLeituraRazao& l) {
       for (const TMesLido::TItem& i : lido.itens) {
         if (i.anoMes != ano * 100 + mes) return false;
         if (!amostra) continue;
-        const uint8_t* img = lido.registros.data() + i.registro * campos.tamanho;
-        junta(Data(img + campos.data), Bytes(img, campos.contrap), campos.rc);
+        junta(Data(i.linha + lido.linha.data), Bytes(i.linha, lido.linha.contrap), campos.rc);
       }
       AgrupaMes(lido);
       l.atual = std::move(lido);
