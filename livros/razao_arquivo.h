@@ -39,33 +39,33 @@ class TArquivoRazao {
   // Records [de, de + n) (from 0) into destino; false on a short or failed read.
   bool Le(size_t de, size_t n, uint8_t* destino) const;
   // Calls comRegistro(image) with each record in file order (the deleted ones too), a slice
-  // at a time; false when a read fails or comRegistro answers false. The image lasts until
-  // the next call.
+  // at a time read into fatia; false when a read fails or comRegistro answers false. The
+  // image lasts until the next call. One fatia serves the files a caller walks in turn:
+  // memory a process has not yet written costs it far more than the copy from the system's
+  // cache.
   template <typename F>
-  bool Percorre(F&& comRegistro);
+  bool Percorre(std::vector<uint8_t>& fatia, F&& comRegistro);
 
  private:
   bool LeTudo(uint8_t* p, size_t n, size_t onde) const;
 
-  // Each slice is read into memory of its own made once: memory a process has not yet
-  // written costs it far more than the copy from the system's cache.
+  // Below the size malloc maps apart, which it takes from memory freed before.
   static constexpr size_t kFatia = 120 * 1024;
 
   int fd_ = -1;
   QByteArray cabecalho_;
   size_t tamanho_ = 0, registros_ = 0;
-  std::vector<uint8_t> fatia_;
 };
 
 template <typename F>
-bool TArquivoRazao::Percorre(F&& comRegistro) {
+bool TArquivoRazao::Percorre(std::vector<uint8_t>& fatia, F&& comRegistro) {
   const size_t porFatia = std::max<size_t>(1, kFatia / std::max<size_t>(1, tamanho_));
-  fatia_.resize(porFatia * tamanho_);
+  if (fatia.size() < porFatia * tamanho_) fatia.resize(porFatia * tamanho_);
   for (size_t de = 0; de < registros_; de += porFatia) {
     const size_t n = std::min(porFatia, registros_ - de);
-    if (!Le(de, n, fatia_.data())) return false;
+    if (!Le(de, n, fatia.data())) return false;
     for (size_t r = 0; r < n; ++r)
-      if (!comRegistro(static_cast<const uint8_t*>(fatia_.data() + r * tamanho_))) return false;
+      if (!comRegistro(static_cast<const uint8_t*>(fatia.data() + r * tamanho_))) return false;
   }
   return true;
 }

@@ -320,7 +320,8 @@ bool ParaCadaRegistro(TZrTable& mov, const TCamposMes& c, QByteArray* cabecalho,
   if (!mov.Crypt.Active() && f.Abre(mov.TableFileName()) && f.Cabecalho().size() == c.cabecalho &&
       f.Tamanho() == c.tamanho) {
     if (cabecalho) *cabecalho = f.Cabecalho();
-    return f.Percorre(comRegistro);
+    std::vector<uint8_t> fatia;
+    return f.Percorre(fatia, comRegistro);
   }
   dbfengine::TXdDbfRecordReader leitor(mov);
   leitor.First();
@@ -712,8 +713,9 @@ bool Examina(TLeituraRazao& l) {
   bool amostra = false;
   std::set<std::pair<int, std::string>> vistas;
   std::pair<int, std::string> vista;
-  QByteArray referencia;  // the first month file's bytes before its records
-  TCamposMes campos;      // its fields
+  QByteArray referencia;       // the first month file's bytes before its records
+  TCamposMes campos;           // its fields
+  std::vector<uint8_t> fatia;  // every later file is read through it
   std::string codigo;
   const QString pasta = DiretorioDados + l.o.empresa + QLatin1Char('/');
   const int anoIni = l.o.dataIni.year(), anoFim = l.o.dataFim.year();
@@ -766,7 +768,7 @@ bool Examina(TLeituraRazao& l) {
         TArquivoRazao f;
         if (f.Abre(pasta + arquivo) && MesmoLeiauteRazao(f.Cabecalho(), referencia)) {
           bool mantido = false;
-          const bool lido = f.Percorre([&](const uint8_t* img) {
+          const bool lido = f.Percorre(fatia, [&](const uint8_t* img) {
             if (dbfengine::RecordDeleted(img)) return true;
             if (!mantido && !mantem(campos.contrap.width)) return false;
             mantido = true;

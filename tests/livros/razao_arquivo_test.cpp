@@ -56,6 +56,25 @@ TEST_F(RazaoArquivoTest, ReadsTheWholeRecordsTheFileHolds) {
   EXPECT_FALSE(f.Le(3, 2, registros.data()));  // beyond the end
 }
 
+TEST_F(RazaoArquivoTest, WalksEveryRecordInOrderASliceAtATime) {
+  // Records of 50,000 bytes: two a slice, five in three slices.
+  TArquivoRazao f;
+  ASSERT_TRUE(f.Abre(Grava("CGMM02.DBF", Tabela(65, 50000, 5))));
+  std::vector<uint8_t> fatia;
+  QByteArray vistos;
+  EXPECT_TRUE(f.Percorre(fatia, [&](const uint8_t* registro) {
+    vistos += char(registro[1]);
+    return registro[49999] == registro[1];
+  }));
+  EXPECT_EQ(vistos, "abcde");
+  vistos.clear();
+  EXPECT_FALSE(f.Percorre(fatia, [&](const uint8_t* registro) {
+    vistos += char(registro[1]);
+    return registro[1] != 'c';  // stops the walk
+  }));
+  EXPECT_EQ(vistos, "abc");
+}
+
 TEST_F(RazaoArquivoTest, RefusesWhatIsNoTablesFile) {
   QByteArray curtoDemais = Tabela(65, 10, 1);
   curtoDemais[8] = char(16);  // header shorter than its fixed part
