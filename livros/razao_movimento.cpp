@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -18,19 +20,21 @@
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/funcoes.h"
-#include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbffields.h"
+#include "dbfengine/dbfrecord.h"
 #include "dbfengine/dbfrecordreader.h"
 #include "dbfengine/dbfutil.h"
+#include "journal/saldos.h"
 #include "journal/tabelas.h"
+#include "livros/campos_interno.h"
+#include "livros/razao_arquivo.h"
 #include "platform/db/dbformat.h"
 #include "platform/dbe/query.h"
 #include "platform/report/report.h"
 #include "platform/report/ritems.h"
 #include "platform/ui/message_service.h"
-#include "livros/campos_interno.h"
 #include "reporting/regua.h"
 #include "reporting/textfilter.h"
 
@@ -68,14 +72,9 @@ struct TMesRazao {
   int ano = 0, mes = 0;
 };
 
-// Called with each month kept, its file still open; false stops the listing.
-using TMesAberto = std::function<bool(const TMesRazao&, TZrTable&)>;
-
 // The months of the range whose movement file has rows (the files are created when missing).
-// False when comMes stopped it.
-bool MesesDoRazao(const TOpcoesRazao& o, std::vector<TMesRazao>& meses,
-                  const TMesAberto& comMes = {}) {
-  meses.clear();
+std::vector<TMesRazao> MesesDoRazao(const TOpcoesRazao& o) {
+  std::vector<TMesRazao> meses;
   const QString pasta = DiretorioDados + o.empresa + QLatin1Char('/');
   const int anoIni = o.dataIni.year(), anoFim = o.dataFim.year();
   for (int ano = anoIni; ano <= anoFim; ++ano) {
@@ -88,17 +87,9 @@ bool MesesDoRazao(const TOpcoesRazao& o, std::vector<TMesRazao>& meses,
       const bool temLinhas = !movimento.Eof();
       const QString arquivo =
           QString::number(ano) + QStringLiteral("/CGMM") + TextoMes(mes) + QStringLiteral(".DBF");
-      if (!temLinhas || !ExisteTabela(pasta + arquivo)) continue;
-      meses.push_back({ano, mes});
-      if (comMes && !comMes(meses.back(), movimento)) return false;
+      if (temLinhas && ExisteTabela(pasta + arquivo)) meses.push_back({ano, mes});
     }
   }
-  return true;
-}
-
-std::vector<TMesRazao> MesesDoRazao(const TOpcoesRazao& o) {
-  std::vector<TMesRazao> meses;
-  MesesDoRazao(o, meses);
   return meses;
 }
 
@@ -116,8 +107,9 @@ QStringList SqlRazao(const TOpcoesRazao& o) {
                "ANO, EXTRACT(MONTH FROM M.DATA) MES, EXTRACT(DAY FROM M.DATA) DIA, M.LANC, "
                "M.CONTRAP, M.DOC, M.VALOR, M.DC, M.HIST FROM \"") +
                QString::number(m.ano) + QStringLiteral("/CGPC.DBF\" P, \"") + arquivo +
-               QStringLiteral("\" M WHERE P.CODIGO BETWEEN :sContaIni AND :sContaFim "
-                              "AND P.TIPO = 'A' AND P.CODIGO = M.CONTA AND ") +
+               QStringLiteral(
+                   "\" M WHERE P.CODIGO BETWEEN :sContaIni AND :sContaFim "
+                   "AND P.TIPO = 'A' AND P.CODIGO = M.CONTA AND ") +
                FiltroEncerramentoRazao(o.encerramento);
   }
   if (sql.isEmpty()) return sql;
@@ -191,14 +183,15 @@ QByteArray Chave(std::string_view b, const dbfengine::TDbfRecordContext& rc) {
 struct TContaRazao {
   QByteArray codigo;  // as the statement compares it
   QString codigoTexto, nome, acesso, auxiliar;
+  int ordem = 0;  // place of its code among the year's accounts, equal codes alike
 };
 
 // The analytic accounts of the range by code; false when the chart cannot be read this way.
 bool ContasDoRazao(const TOpcoesRazao& o, int ano,
                    std::unordered_map<std::string, std::vector<TContaRazao>>& contas) {
   TZrTable plano;
-  if (!AbreArquivo(plano, QStringLiteral("CGPC"), o.empresa, QString::number(ano), {}, false,
-                   false, true))
+  if (!AbreArquivo(plano, QStringLiteral("CGPC"), o.empresa, QString::number(ano), {}, false, false,
+                   true))
     return false;
   const auto& defs = plano.DBFFieldDefs();
   const TTextoBruto codigo = TextoDe(defs, "CODIGO"), nome = TextoDe(defs, "NOME"),
@@ -228,6 +221,14 @@ bool ContasDoRazao(const TOpcoesRazao& o, int ano,
     c.auxiliar = Texto(Bytes(img, auxiliar), rc).trimmed();
     contas[std::string(cod)].push_back(std::move(c));
   }
+  std::vector<TContaRazao*> todas;
+  for (auto& mesmoCodigo : contas)
+    for (TContaRazao& c : mesmoCodigo.second) todas.push_back(&c);
+  std::sort(todas.begin(), todas.end(),
+            [](const TContaRazao* a, const TContaRazao* b) { return a->codigo < b->codigo; });
+  for (size_t i = 0; i < todas.size(); ++i)
+    todas[i]->ordem =
+        i > 0 && todas[i - 1]->codigo == todas[i]->codigo ? todas[i - 1]->ordem : int(i);
   return true;
 }
 
@@ -274,130 +275,194 @@ struct TChaveRazao {
   QByteArray lanc, dc;
 };
 
-// The rows of a month file kept as their records, in an order of their own: texts are made only
-// when the rows are asked for (MontaLinhas), so that the first page makes just its own.
-struct TMesLido {
-  std::vector<uint8_t> registros;  // the records that give rows, one after another
-  size_t tamanho = 0;              // bytes a record
-  dbfengine::TDbfRecordContext rc;
-  TTextoBruto lanc, contrap, doc, dc, hist;
+// Where a month file's fields are in its records.
+struct TCamposMes {
+  TTextoBruto conta, lanc, contrap, doc, dc, hist;
   int data = 0;  // offset of DATA
-  struct TItem {
-    size_t registro = 0;
-    const TContaRazao* conta = nullptr;
-    qint64 valor = 0;  // cents
-  };
-  std::vector<TItem> itens;  // a row each, in the order they are made
-  size_t feitos = 0;         // itens already made into rows
+  int valor = 0, larguraValor = 0;
+  size_t tamanho = 0;  // bytes a record
+  int cabecalho = 0;   // bytes before the first record
+  dbfengine::TDbfRecordContext rc;
 };
 
-// Reads the rows of mov, month m's open file, into mes (items in file order) and their keys
-// into chaves, one each.
-bool LeMes(const TOpcoesRazao& o, TZrTable& mov,
-           const std::unordered_map<std::string, std::vector<TContaRazao>>& contas, TMesLido& mes,
-           std::vector<TChaveRazao>& chaves) {
+// The fields of mov, an open month file; false when it is not laid out as the ledger reads it.
+bool CamposDe(TZrTable& mov, TCamposMes& c) {
   const auto& defs = mov.DBFFieldDefs();
-  const TTextoBruto conta = TextoDe(defs, "CONTA");
-  mes.lanc = TextoDe(defs, "LANC");
-  mes.contrap = TextoDe(defs, "CONTRAP");
-  mes.doc = TextoDe(defs, "DOC");
-  mes.dc = TextoDe(defs, "DC");
-  mes.hist = TextoDe(defs, "HIST");
-  for (const TTextoBruto& c : {conta, mes.lanc, mes.contrap, mes.doc, mes.dc, mes.hist})
-    if (c.offset < 0) return false;
+  c.conta = TextoDe(defs, "CONTA");
+  c.lanc = TextoDe(defs, "LANC");
+  c.contrap = TextoDe(defs, "CONTRAP");
+  c.doc = TextoDe(defs, "DOC");
+  c.dc = TextoDe(defs, "DC");
+  c.hist = TextoDe(defs, "HIST");
+  for (const TTextoBruto& t : {c.conta, c.lanc, c.contrap, c.doc, c.dc, c.hist})
+    if (t.offset < 0) return false;
   const dbfengine::TXdDBFFieldDef* data = defs.Find(QStringLiteral("DATA"));
   const dbfengine::TXdDBFFieldDef* valor = defs.Find(QStringLiteral("VALOR"));
   if (!data || data->field_type != 'D' || data->Width() != 8 || !valor ||
       valor->field_type != 'N' || mov.RecordLength() <= 0)
     return false;
-  mes.data = data->Offset();
-  mes.rc = mov.RecordContext();
-  mes.tamanho = size_t(mov.RecordLength());
-  const auto& rc = mes.rc;
-  // Room for every record the file holds now: a month is thousands of records, grown a
-  // copy at a time otherwise.
-  const qint64 bytes = QFileInfo(mov.TableFileName()).size() - mov.HeaderLength();
-  if (bytes > 0) {
-    const size_t registros = size_t(bytes) / mes.tamanho;
-    mes.registros.reserve(registros * mes.tamanho);
-    mes.itens.reserve(registros);
-    if (chaves.empty()) chaves.reserve(registros);  // a whole reading keeps its growth
+  c.data = data->Offset();
+  c.valor = valor->Offset();
+  c.larguraValor = valor->Width();
+  c.tamanho = size_t(mov.RecordLength());
+  c.cabecalho = mov.HeaderLength();
+  c.rc = mov.RecordContext();
+  return true;
+}
+
+// Calls comRegistro(image) with each record of mov, open, in file order (the deleted ones
+// too): straight from its file when its header is the table's, else through the table's
+// reader. cabecalho gets the file's bytes before its records when they are read straight.
+// False when a read fails or comRegistro answers false.
+template <typename F>
+bool ParaCadaRegistro(TZrTable& mov, const TCamposMes& c, QByteArray* cabecalho, F&& comRegistro) {
+  TArquivoRazao f;
+  if (!mov.Crypt.Active() && f.Abre(mov.TableFileName()) && f.Cabecalho().size() == c.cabecalho &&
+      f.Tamanho() == c.tamanho) {
+    if (cabecalho) *cabecalho = f.Cabecalho();
+    std::vector<uint8_t> fatia;
+    return f.Percorre(fatia, comRegistro);
   }
   dbfengine::TXdDbfRecordReader leitor(mov);
   leitor.First();
-  std::string codigo;
-  while (leitor.Next()) {
-    if (leitor.Deleted()) continue;
-    const uint8_t* img = leitor.Image();
-    codigo.assign(Bytes(img, conta));
-    const auto it = contas.find(codigo);
-    if (it == contas.end()) continue;
-    if (!PassaEncerramento(o.encerramento, Bytes(img, mes.doc))) continue;
-    const QDate quando = Data(img + mes.data);
-    const std::string_view l = Bytes(img, mes.lanc), lado = Bytes(img, mes.dc);
-    double bruto = 0;
-    if (!Numero(img + valor->Offset(), valor->Width(), bruto)) return false;
-    const size_t registro = mes.registros.size() / mes.tamanho;
-    mes.registros.insert(mes.registros.end(), img, img + mes.tamanho);
-    const QByteArray chaveLanc = Chave(l, rc), chaveDc = Chave(lado, rc);
-    for (const TContaRazao& c : it->second) {
-      mes.itens.push_back({registro, &c, Centavos(bruto)});
-      TChaveRazao k;
-      k.codigo = &c.codigo;
-      if (quando.isValid()) {
-        k.ano = quando.year();
-        k.mes = quando.month();
-        k.dia = quando.day();
-      }
-      k.lanc = chaveLanc;
-      k.dc = chaveDc;
-      chaves.push_back(std::move(k));
+  while (leitor.Next())
+    if (!comRegistro(leitor.Image())) return false;
+  return true;
+}
+
+// Where a row's fields are in the bytes kept for it: the fields it prints one after another,
+// then the history's length (two bytes) and the history without its trailing blanks.
+struct TLinhaGuardada {
+  TTextoBruto lanc, contrap, doc, dc;
+  int data = 0;
+  int historico = 0;  // offset of the length
+  size_t fixo = 0;    // bytes before the history's
+};
+
+TLinhaGuardada LinhaGuardada(const TCamposMes& c) {
+  TLinhaGuardada g;
+  int x = 0;
+  auto poe = [&x](int largura) {
+    const int onde = x;
+    x += largura;
+    return onde;
+  };
+  g.lanc = {poe(c.lanc.width), c.lanc.width};
+  g.data = poe(8);
+  g.contrap = {poe(c.contrap.width), c.contrap.width};
+  g.doc = {poe(c.doc.width), c.doc.width};
+  g.dc = {poe(c.dc.width), c.dc.width};
+  g.historico = poe(2);
+  g.fixo = size_t(x);
+  return g;
+}
+
+// The bytes kept for a month's rows, in blocks that never move: a month is thousands of
+// records of a few hundred bytes, mostly blank history, and memory the process has not yet
+// written costs it far more than the copy.
+class TBytesLinhas {
+ public:
+  uint8_t* Reserva(size_t n) {
+    if (livre_ < n) {
+      // Blocks below the size malloc maps apart, which it takes from memory freed before.
+      const size_t tamanho = std::max<size_t>(60 * 1024, n);
+      blocos_.emplace_back(new uint8_t[tamanho]);
+      topo_ = blocos_.back().get();
+      livre_ = tamanho;
     }
+    uint8_t* p = topo_;
+    topo_ += n;
+    livre_ -= n;
+    return p;
   }
-  return true;
+
+ private:
+  std::vector<std::unique_ptr<uint8_t[]>> blocos_;
+  uint8_t* topo_ = nullptr;
+  size_t livre_ = 0;
+};
+
+// Keeps the fields of record img (laid out as c) that its row prints, laid out as g.
+const uint8_t* Guarda(TBytesLinhas& bytes, const TLinhaGuardada& g, const TCamposMes& c,
+                      const uint8_t* img) {
+  const std::string_view historico = Bytes(img, c.hist);
+  uint8_t* p = bytes.Reserva(g.fixo + historico.size());
+  std::memcpy(p + g.lanc.offset, img + c.lanc.offset, size_t(c.lanc.width));
+  std::memcpy(p + g.data, img + c.data, 8);
+  std::memcpy(p + g.contrap.offset, img + c.contrap.offset, size_t(c.contrap.width));
+  std::memcpy(p + g.doc.offset, img + c.doc.offset, size_t(c.doc.width));
+  std::memcpy(p + g.dc.offset, img + c.dc.offset, size_t(c.dc.width));
+  p[g.historico] = uint8_t(historico.size() & 0xFF);
+  p[g.historico + 1] = uint8_t(historico.size() >> 8);
+  std::memcpy(p + g.fixo, historico.data(), historico.size());
+  return p;
 }
 
-bool LeMes(const TOpcoesRazao& o, const TMesRazao& m,
-           const std::unordered_map<std::string, std::vector<TContaRazao>>& contas, TMesLido& mes,
-           std::vector<TChaveRazao>& chaves) {
-  TZrTable mov;
-  return AbreMovimentoMes(mov, o.empresa, QString::number(m.ano), m.mes) &&
-         LeMes(o, mov, contas, mes, chaves);
+std::string_view Historico(const uint8_t* p, const TLinhaGuardada& g) {
+  const size_t n = size_t(p[g.historico]) | size_t(p[g.historico + 1]) << 8;
+  return {reinterpret_cast<const char*>(p + g.fixo), n};
 }
 
-// mes with its items in the statement's order of a monthly ledger.
-void OrdenaMes(TMesLido& mes, const std::vector<TChaveRazao>& chaves);
+// The rows of a month file kept as the bytes they print, in an order of their own: texts are
+// made only when the rows are asked for (MontaLinhas), so that the first page makes just its
+// own.
+struct TMesLido {
+  TCamposMes campos;
+  TLinhaGuardada linha;
+  TBytesLinhas bytes;
+  struct TItem {
+    const uint8_t* linha = nullptr;  // in bytes
+    const TContaRazao* conta = nullptr;
+    qint64 valor = 0;  // cents
+    int anoMes = 0;    // year * 100 + month of its date, 0 for a null one
+  };
+  std::vector<TItem> itens;  // a row each, in the order they are made
+  size_t feitos = 0;         // itens already made into rows
+  // Items before it are in the statement's order: all, unless AgrupaMes left runs to sort.
+  size_t ordenados = SIZE_MAX;
+};
 
-// Makes the rows of items [mes.feitos, ate) and appends them.
-void MontaLinhas(TMesLido& mes, size_t ate, std::vector<TMovimentoRazao>& linhas) {
-  const auto& rc = mes.rc;
-  for (; mes.feitos < ate; ++mes.feitos) {
-    const TMesLido::TItem& i = mes.itens[mes.feitos];
-    const uint8_t* img = mes.registros.data() + i.registro * mes.tamanho;
-    TMovimentoRazao r;
-    r.data = Data(img + mes.data);
-    r.lanc = Texto(Bytes(img, mes.lanc), rc).trimmed();
-    r.contrap = Texto(Bytes(img, mes.contrap), rc).trimmed();
-    r.doc = Texto(Bytes(img, mes.doc), rc).trimmed();
-    r.hist = Texto(Bytes(img, mes.hist), rc).trimmed();
-    r.valor = i.valor;
-    r.debito = Texto(Bytes(img, mes.dc), rc).trimmed() != QLatin1String(CGMM::LadoCredito);
-    r.conta = i.conta->codigoTexto;
-    r.nome = i.conta->nome;
-    r.acesso = i.conta->acesso;
-    r.auxiliar = i.conta->auxiliar;
-    linhas.push_back(std::move(r));
+using TContasDoAno = std::unordered_map<std::string, std::vector<TContaRazao>>;
+
+// Reads the rows of mov, a month's open file, into mes: items in file order. cabecalho, when
+// given, gets the file's bytes before its records if they were read straight from it.
+bool LeMes(const TOpcoesRazao& o, TZrTable& mov, const TContasDoAno& contas, TMesLido& mes,
+           QByteArray* cabecalho = nullptr) {
+  if (!CamposDe(mov, mes.campos)) return false;
+  const TCamposMes& c = mes.campos;
+  mes.linha = LinhaGuardada(c);
+  std::string codigo;
+  return ParaCadaRegistro(mov, c, cabecalho, [&](const uint8_t* img) {
+    if (dbfengine::RecordDeleted(img)) return true;
+    codigo.assign(Bytes(img, c.conta));
+    const auto it = contas.find(codigo);
+    if (it == contas.end()) return true;
+    if (!PassaEncerramento(o.encerramento, Bytes(img, c.doc))) return true;
+    const QDate quando = Data(img + c.data);
+    double bruto = 0;
+    if (!Numero(img + c.valor, c.larguraValor, bruto)) return false;
+    const int anoMes = quando.isValid() ? quando.year() * 100 + quando.month() : 0;
+    const uint8_t* linha = Guarda(mes.bytes, mes.linha, c, img);
+    for (const TContaRazao& conta : it->second)
+      mes.itens.push_back({linha, &conta, Centavos(bruto), anoMes});
+    return true;
+  });
+}
+
+// The keys of an item of mes.
+TChaveRazao ChaveDe(const TMesLido& mes, const TMesLido::TItem& i) {
+  const TLinhaGuardada& g = mes.linha;
+  const auto& rc = mes.campos.rc;
+  TChaveRazao k;
+  k.codigo = &i.conta->codigo;
+  if (const QDate quando = Data(i.linha + g.data); quando.isValid()) {
+    k.ano = quando.year();
+    k.mes = quando.month();
+    k.dia = quando.day();
   }
-}
-
-bool LeMesDireto(const TOpcoesRazao& o, const TMesRazao& m,
-                 const std::unordered_map<std::string, std::vector<TContaRazao>>& contas,
-                 std::vector<TMovimentoRazao>& linhas, std::vector<TChaveRazao>& chaves) {
-  TMesLido mes;
-  if (!LeMes(o, m, contas, mes, chaves)) return false;
-  linhas.reserve(linhas.size() + mes.itens.size());
-  MontaLinhas(mes, mes.itens.size(), linhas);
-  return true;
+  k.lanc = Chave(Bytes(i.linha, g.lanc), rc);
+  k.dc = Chave(Bytes(i.linha, g.dc), rc);
+  return k;
 }
 
 // The statement's order of rows with these keys (stable: equal keys keep the files' order).
@@ -422,22 +487,83 @@ std::vector<size_t> OrdemRazao(bool mensal, const std::vector<TChaveRazao>& chav
   return ordem;
 }
 
-void OrdenaMes(TMesLido& mes, const std::vector<TChaveRazao>& chaves) {
-  std::vector<TMesLido::TItem> ordenados;
-  ordenados.reserve(mes.itens.size());
-  for (size_t i : OrdemRazao(true, chaves)) ordenados.push_back(mes.itens[i]);
-  mes.itens = std::move(ordenados);
+// Puts mes's items in runs of one month and one account code, the runs in the statement's
+// order of a monthly ledger; a run is sorted on the rest of the keys when its rows are made
+// (OrdenaCorrida), so that the first page sorts its accounts' rows, not the month's.
+void AgrupaMes(TMesLido& mes) {
+  std::stable_sort(mes.itens.begin(), mes.itens.end(),
+                   [](const TMesLido::TItem& a, const TMesLido::TItem& b) {
+                     if (a.anoMes != b.anoMes) return a.anoMes < b.anoMes;
+                     return a.conta->ordem < b.conta->ordem;
+                   });
+  mes.ordenados = 0;
+}
+
+// Sorts the run that starts at mes.ordenados.
+void OrdenaCorrida(TMesLido& mes) {
+  auto& itens = mes.itens;
+  const size_t de = mes.ordenados;
+  size_t ate = de + 1;
+  while (ate < itens.size() && itens[ate].anoMes == itens[de].anoMes &&
+         itens[ate].conta->ordem == itens[de].conta->ordem)
+    ++ate;
+  if (ate - de > 1) {
+    std::vector<TChaveRazao> chaves;
+    chaves.reserve(ate - de);
+    for (size_t k = de; k < ate; ++k) chaves.push_back(ChaveDe(mes, itens[k]));
+    std::vector<TMesLido::TItem> corrida;
+    corrida.reserve(ate - de);
+    for (size_t i : OrdemRazao(true, chaves)) corrida.push_back(itens[de + i]);
+    std::copy(corrida.begin(), corrida.end(), itens.begin() + ptrdiff_t(de));
+  }
+  mes.ordenados = ate;
+}
+
+// Makes the rows of items [mes.feitos, ate) and appends them.
+void MontaLinhas(TMesLido& mes, size_t ate, std::vector<TMovimentoRazao>& linhas) {
+  while (mes.ordenados < ate) OrdenaCorrida(mes);
+  const TLinhaGuardada& g = mes.linha;
+  const auto& rc = mes.campos.rc;
+  for (; mes.feitos < ate; ++mes.feitos) {
+    const TMesLido::TItem& i = mes.itens[mes.feitos];
+    const uint8_t* img = i.linha;
+    TMovimentoRazao r;
+    r.data = Data(img + g.data);
+    r.lanc = Texto(Bytes(img, g.lanc), rc).trimmed();
+    r.contrap = Texto(Bytes(img, g.contrap), rc).trimmed();
+    r.doc = Texto(Bytes(img, g.doc), rc).trimmed();
+    r.hist = Texto(Historico(img, g), rc).trimmed();
+    r.valor = i.valor;
+    r.debito = Texto(Bytes(img, g.dc), rc).trimmed() != QLatin1String(CGMM::LadoCredito);
+    r.conta = i.conta->codigoTexto;
+    r.nome = i.conta->nome;
+    r.acesso = i.conta->acesso;
+    r.auxiliar = i.conta->auxiliar;
+    linhas.push_back(std::move(r));
+  }
+}
+
+bool LeMesDireto(const TOpcoesRazao& o, const TMesRazao& m, const TContasDoAno& contas,
+                 std::vector<TMovimentoRazao>& linhas, std::vector<TChaveRazao>& chaves) {
+  TZrTable mov;
+  TMesLido mes;
+  if (!AbreMovimentoMes(mov, o.empresa, QString::number(m.ano), m.mes) ||
+      !LeMes(o, mov, contas, mes))
+    return false;
+  chaves.reserve(chaves.size() + mes.itens.size());
+  for (const TMesLido::TItem& i : mes.itens) chaves.push_back(ChaveDe(mes, i));
+  linhas.reserve(linhas.size() + mes.itens.size());
+  MontaLinhas(mes, mes.itens.size(), linhas);
+  return true;
 }
 
 // Moves lidas into linhas in the statement's order.
-void Ordena(bool mensal, std::vector<TMovimentoRazao>& lidas, const std::vector<TChaveRazao>& chaves,
-            std::vector<TMovimentoRazao>& linhas) {
+void Ordena(bool mensal, std::vector<TMovimentoRazao>& lidas,
+            const std::vector<TChaveRazao>& chaves, std::vector<TMovimentoRazao>& linhas) {
   const std::vector<size_t> ordem = OrdemRazao(mensal, chaves);
   linhas.reserve(linhas.size() + lidas.size());
   for (size_t i : ordem) linhas.push_back(std::move(lidas[i]));
 }
-
-using TContasDoAno = std::unordered_map<std::string, std::vector<TContaRazao>>;
 
 // The rows of the months in the statement's order; false when a file cannot be read this way.
 bool LeDireto(const TOpcoesRazao& o, const std::vector<TMesRazao>& meses,
@@ -532,12 +658,12 @@ struct TLeituraRazao {
   size_t proximoMes = 0;
   bool porMes = false;  // a month at a time; otherwise prontas holds every row
   std::vector<TMovimentoRazao> prontas;
-  std::map<int, TContasDoAno> contas;                    // by year
+  std::map<int, TContasDoAno> contas;                   // by year
   std::map<int, std::map<QString, QString>> reduzidos;  // by year
   std::vector<TMovimentoRazao> amostras;  // a row per counter-account and year, for the width
-  TMesLido atual;  // the month being given, sorted, its rows made a batch at a time
+  TMesLido atual;  // the month being given, its runs sorted as its rows are made a batch at a time
 
-  // Reads and sorts the next month into atual; false when none is left or it cannot be read.
+  // Reads the next month into atual; false when none is left or it cannot be read.
   bool LeProximoMes();
   // Appends the next rows in order; false when all were given.
   bool Proximo(std::vector<TMovimentoRazao>& destino);
@@ -561,67 +687,126 @@ int LarguraMaximaContrap(TLeituraRazao& l, int ano, int largura) {
   return maxima;
 }
 
-// The first pass, over each month while the listing has it open: dates checked, and
-// counter-accounts gathered where the width needs them. False when a file cannot be read this
-// way, when a row of a month file is dated in another month, or when a later file could hold
-// a wider counter-account than the first one, whose rows were not gathered.
+// Whether the D field at p holds a date of month mes of year ano.
+bool DataDoMes(const uint8_t* p, int ano, int mes) {
+  // Most are: the year and month as the file's, a day every month has.
+  const char esperado[6] = {char('0' + ano / 1000 % 10), char('0' + ano / 100 % 10),
+                            char('0' + ano / 10 % 10),   char('0' + ano % 10),
+                            char('0' + mes / 10),        char('0' + mes % 10)};
+  if (ano >= 1 && ano <= 9999 && std::memcmp(p, esperado, 6) == 0 && p[6] >= '0' && p[6] <= '2' &&
+      p[7] >= '0' && p[7] <= '9' && (p[6] != '0' || p[7] != '0') && (p[6] != '2' || p[7] <= '8'))
+    return true;
+  const QDate d = Data(p);
+  return d.isValid() && d.year() == ano && d.month() == mes;
+}
+
+// The first pass over the months of the range: dates checked, and counter-accounts gathered
+// where the width needs them. False when a file cannot be read this way, when a row of a month
+// file is dated in another month, or when a later file could hold a wider counter-account than
+// the first one, whose rows were not gathered.
+//
+// The first month that has rows is opened as the program opens it and read whole, its rows
+// kept for the first page. A later file laid out as that one is read straight from the disk:
+// it is opened as the program opens it when the book reaches it, not before the first page.
 bool Examina(TLeituraRazao& l) {
+  l.meses.clear();
   bool amostra = false;
   std::set<std::pair<int, std::string>> vistas;
   std::pair<int, std::string> vista;
-  return MesesDoRazao(l.o, l.meses, [&](const TMesRazao& m, TZrTable& mov) {
-    auto [it, novo] = l.contas.try_emplace(m.ano);
-    if (novo && !ContasDoRazao(l.o, m.ano, it->second)) return false;
-    const auto& defs = mov.DBFFieldDefs();
-    const TTextoBruto conta = TextoDe(defs, "CONTA"), contrap = TextoDe(defs, "CONTRAP"),
-                      doc = TextoDe(defs, "DOC");
-    const dbfengine::TXdDBFFieldDef* data = defs.Find(QStringLiteral("DATA"));
-    if (conta.offset < 0 || contrap.offset < 0 || doc.offset < 0 || !data ||
-        data->field_type != 'D' || data->Width() != 8)
-      return false;
-    const bool larga = LarguraMaximaContrap(l, m.ano, contrap.width) > kLarguraMinimaContrapRazao;
-    if (l.meses.size() == 1)
-      amostra = larga;
-    else if (larga && !amostra)
-      return false;
-    const auto& rc = mov.RecordContext();
-    dbfengine::TXdDbfRecordReader leitor(mov);
-    leitor.First();
-    std::string codigo;
-    while (leitor.Next()) {
-      if (leitor.Deleted()) continue;
-      const uint8_t* img = leitor.Image();
-      const QDate quando = Data(img + data->Offset());
-      const bool doMes = quando.isValid() && quando.year() == m.ano && quando.month() == m.mes;
-      // A row of its own month is looked at only for the width.
-      if (doMes && !amostra) continue;
-      codigo.assign(Bytes(img, conta));
-      const auto c = it->second.find(codigo);
-      if (c == it->second.end()) continue;
-      if (!PassaEncerramento(l.o.encerramento, Bytes(img, doc))) continue;
-      if (!doMes) return false;
-      const std::string_view cp = Bytes(img, contrap);
-      vista.first = quando.year();
-      vista.second.assign(cp);
-      if (vistas.count(vista)) continue;  // no node made for a pair already seen
-      vistas.insert(vista);
-      TMovimentoRazao a;
-      a.data = quando;
-      a.contrap = Texto(cp, rc).trimmed();
-      l.amostras.push_back(std::move(a));
-    }
-    // The first month's rows while its file is open: the first page reads no file again.
-    if (l.meses.size() == 1) {
-      std::vector<TChaveRazao> chaves;
-      TMesLido lido;
-      if (LeMes(l.o, mov, it->second, lido, chaves)) {
-        OrdenaMes(lido, chaves);
-        l.atual = std::move(lido);
-        l.proximoMes = 1;
+  QByteArray referencia;       // the first month file's bytes before its records
+  TCamposMes campos;           // its fields
+  std::vector<uint8_t> fatia;  // every later file is read through it
+  std::string codigo;
+  const QString pasta = DiretorioDados + l.o.empresa + QLatin1Char('/');
+  const int anoIni = l.o.dataIni.year(), anoFim = l.o.dataFim.year();
+  for (int ano = anoIni; ano <= anoFim; ++ano) {
+    const int mesIni = ano == anoIni ? l.o.dataIni.month() : 1;
+    const int mesFim = ano == anoFim ? l.o.dataFim.month() : 12;
+    for (int mes = mesIni; mes <= mesFim; ++mes) {
+      const QString arquivo =
+          QString::number(ano) + QStringLiteral("/CGMM") + TextoMes(mes) + QStringLiteral(".DBF");
+      const TContasDoAno* contas = nullptr;
+      // The month has rows: kept, with its year's accounts; false when it cannot be read so.
+      auto mantem = [&](int largura) {
+        l.meses.push_back({ano, mes});
+        auto [it, novo] = l.contas.try_emplace(ano);
+        if (novo && !ContasDoRazao(l.o, ano, it->second)) return false;
+        contas = &it->second;
+        const bool larga = LarguraMaximaContrap(l, ano, largura) > kLarguraMinimaContrapRazao;
+        if (l.meses.size() == 1)
+          amostra = larga;
+        else if (larga && !amostra)
+          return false;
+        return true;
+      };
+      // The counter-account of a row, once a year.
+      auto junta = [&](const QDate& quando, std::string_view contrap,
+                       const dbfengine::TDbfRecordContext& rc) {
+        vista.first = quando.year();
+        vista.second.assign(contrap);
+        if (vistas.count(vista)) return;  // no node made for a pair already seen
+        vistas.insert(vista);
+        TMovimentoRazao a;
+        a.data = quando;
+        a.contrap = Texto(contrap, rc).trimmed();
+        l.amostras.push_back(std::move(a));
+      };
+      // A live record of a later month: false when it is a row dated in another month.
+      auto examina = [&](const uint8_t* img, const TCamposMes& c) {
+        const bool doMes = DataDoMes(img + c.data, ano, mes);
+        // A row of its own month is looked at only for the width.
+        if (doMes && !amostra) return true;
+        codigo.assign(Bytes(img, c.conta));
+        if (!contas->count(codigo)) return true;
+        if (!PassaEncerramento(l.o.encerramento, Bytes(img, c.doc))) return true;
+        if (!doMes) return false;
+        junta(Data(img + c.data), Bytes(img, c.contrap), c.rc);
+        return true;
+      };
+
+      if (!referencia.isEmpty()) {
+        TArquivoRazao f;
+        if (f.Abre(pasta + arquivo) && MesmoLeiauteRazao(f.Cabecalho(), referencia)) {
+          bool mantido = false;
+          const bool lido = f.Percorre(fatia, [&](const uint8_t* img) {
+            if (dbfengine::RecordDeleted(img)) return true;
+            if (!mantido && !mantem(campos.contrap.width)) return false;
+            mantido = true;
+            return examina(img, campos);
+          });
+          if (!lido) return false;
+          continue;
+        }
       }
+
+      TZrTable mov;
+      if (!AbreMovimentoMes(mov, l.o.empresa, QString::number(ano), mes)) continue;
+      mov.First();
+      if (mov.Eof() || !ExisteTabela(pasta + arquivo)) continue;
+      TCamposMes c;
+      if (!CamposDe(mov, c) || !mantem(c.contrap.width)) return false;
+      if (l.meses.size() > 1) {
+        dbfengine::TXdDbfRecordReader leitor(mov);
+        leitor.First();
+        while (leitor.Next())
+          if (!leitor.Deleted() && !examina(leitor.Image(), c)) return false;
+        continue;
+      }
+      // The first month's rows while its file is open: the first page reads no file again.
+      TMesLido lido;
+      if (!LeMes(l.o, mov, *contas, lido, &referencia)) return false;
+      campos = lido.campos;
+      for (const TMesLido::TItem& i : lido.itens) {
+        if (i.anoMes != ano * 100 + mes) return false;
+        if (!amostra) continue;
+        junta(Data(i.linha + lido.linha.data), Bytes(i.linha, lido.linha.contrap), campos.rc);
+      }
+      AgrupaMes(lido);
+      l.atual = std::move(lido);
+      l.proximoMes = 1;
     }
-    return true;
-  });
+  }
+  return true;
 }
 
 }  // namespace
@@ -629,10 +814,12 @@ bool Examina(TLeituraRazao& l) {
 bool TLeituraRazao::LeProximoMes() {
   if (proximoMes >= meses.size()) return false;
   const TMesRazao& m = meses[proximoMes++];
+  TZrTable mov;
   TMesLido lido;
-  std::vector<TChaveRazao> chaves;
-  if (!LeMes(o, m, contas[m.ano], lido, chaves)) return false;
-  OrdenaMes(lido, chaves);
+  if (!AbreMovimentoMes(mov, o.empresa, QString::number(m.ano), m.mes) ||
+      !LeMes(o, mov, contas[m.ano], lido))
+    return false;
+  AgrupaMes(lido);
   atual = std::move(lido);
   return true;
 }
@@ -664,8 +851,8 @@ bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
 TLeituraRazaoPtr AbreLeituraRazao(const TOpcoesRazao& opcoes) {
   TLeituraRazaoPtr l(new TLeituraRazao);
   l->o = opcoes;
-  // The months are listed and examined in one pass, each file opened once. Only the monthly
-  // classification is read a month at a time.
+  // The months are listed and examined in one pass, the first with rows read whole. Only the
+  // monthly classification is read a month at a time.
   l->porMes = opcoes.classificacao == crMensal && Examina(*l);
   // The first month that has rows: none, and the range has no movement. A month that cannot
   // be read this way (nor the first, refused while open) leaves it to the whole reading.

@@ -323,6 +323,41 @@ TEST_F(RazaoTest, LongMonthIsMadeAPieceAtATimeInTheStatementsOrder) {
   EXPECT_LT(naPrimeira, 800u);  // January's rows not all made for the first page
 }
 
+// Before the first page the months after the first are looked at straight from their files:
+// one holding deleted rows alone adds no month, one whose header differs from the first's is
+// opened as the program opens it, and a month without a file gets an empty one. The ledger
+// prints what every row read at once prints.
+TEST_F(RazaoTest, LaterMonthsLookedAtOnDiskPrintWhatTheWholeRowsPrint) {
+  if (!TemPdftotext()) GTEST_SKIP() << "poppler-utils missing";
+  ContaAno(kAno, kCaixa, "CAIXA GERAL", "001", "00001");
+  ContaAno(kAno, kVendas, "VENDAS A VISTA", "002", "00002");
+  for (int mes : {1, 3, 5})
+    Lanc(kAno, QDate(2025, mes, 5), QString::number(mes).rightJustified(5, '0'), kCaixa, kVendas,
+         10 * mes, "VENDA");
+  Movimento(kAno, QDate(2025, 2, 5), "00002", kCaixa, kVendas, 20, true, "APAGADA");
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreMovimentoMes(t, kEmpresa, kAno, 2));
+    t.Last();
+    t.Delete();
+  }
+  const QString pasta = d.dados + "/0001/2025/";
+  {
+    QFile marco(pasta + "CGMM03.DBF");  // a reserved byte of the header set
+    ASSERT_TRUE(marco.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(marco.seek(12));
+    ASSERT_EQ(marco.write("\x01", 1), 1);
+  }
+  for (const char* arquivo : {"CGMM04.DBF", "CGMM04.MDX"}) QFile::remove(pasta + arquivo);
+  const TOpcoesRazao o = Opcoes(QDate(2025, 1, 1), QDate(2025, 5, 31));
+  ASSERT_TRUE(CriaLivroRazao(o));
+  EXPECT_TRUE(QFile::exists(pasta + "CGMM04.DBF"));
+  size_t naPrimeira = 0, total = 0;
+  ASSERT_NO_FATAL_FAILURE(ComparaComOInteiro(o, naPrimeira, total));
+  EXPECT_EQ(total, 6u);
+  EXPECT_LT(naPrimeira, total);
+}
+
 // The counter-account column is sized before the first page: through a mask that prints
 // wider than its least width, by every month's counter-accounts (here one of March, widest);
 // through a mask that cannot, at its least width without looking at the rows.
