@@ -14,8 +14,9 @@
 //                              documents, each timed apart.
 //
 // Both end by recomputing every balance, document total and the movement from the entries
-// (non-zero exit on a difference). Prints both rates, the peak resident memory and, last,
-// "ratio <our time / SQLite time>".
+// (non-zero exit on a difference). Prints both rates (for post, each side's processor time per
+// entry too), the peak resident memory and, last, "ratio <our time / SQLite time>".
+#include <time.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -50,6 +51,14 @@ using Relogio = std::chrono::steady_clock;
 
 double JournalBenchSegundos(Relogio::time_point inicio) {
   return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+// Processor time of this thread (user and system), in seconds: what is left between the two
+// sides of a post once both wait on the disk alike.
+double ProcessadorSegundos() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 long PicoMemoriaKb() {
@@ -134,6 +143,8 @@ double PostaDocumentos(const std::vector<TDocumento>& docs, const TPlanoBench& p
 struct TTemposPost {
   std::vector<double> porLancamento;  // seconds of each GravaLancamento
   long renumerados = 0;               // written under another number than proposed
+  double processador = 0;             // processor seconds of ours
+  double processadorSqlite = 0;       // and of SQLite's
 };
 
 // The post's two sides take turns by blocks of this many documents: a disk whose speed drifts
@@ -220,12 +231,18 @@ double PostaAlternando(const QString& arquivo, const std::vector<TDocumento>& do
   for (size_t i = 0; i < docs.size() && sqlite >= 0; i += kDocsPorVez) {
     const TDocumento* primeiro = docs.data() + i;
     const TDocumento* fim = docs.data() + std::min(docs.size(), i + kDocsPorVez);
+    const double c0 = ProcessadorSegundos();
     nossa += GravaLancamentos(primeiro, fim, plano, mes, tempos);
+    const double c1 = ProcessadorSegundos();
     const double s = EspelhoPost(primeiro, fim, *espelho);
+    tempos.processador += c1 - c0;
+    tempos.processadorSqlite += ProcessadorSegundos() - c1;
     sqlite = s < 0 ? -1 : sqlite + s;
   }
   const auto fecha = Relogio::now();
+  const double c0 = ProcessadorSegundos();
   mes.reset();
+  tempos.processador += ProcessadorSegundos() - c0;
   return nossa + JournalBenchSegundos(fecha);
 }
 
@@ -314,6 +331,10 @@ int FazOuPosta(int argc, char** argv) {
                  espelho ? qPrintable(espelho->Erro()) : "sem o banco que make grava");
     return 1;
   }
+  if (!make)
+    std::printf("processor time per entry: ours %.0f us, SQLite %.0f us (ratio %.2f)\n",
+                tp.processador / double(n) * 1e6, tp.processadorSqlite / double(n) * 1e6,
+                tp.processadorSqlite > 0 ? tp.processador / tp.processadorSqlite : 0.0);
   std::printf(make ? "SQLite (one transaction, rollback journal, synchronous=FULL): "
                      "%.0f entries/s (%.2f s)\n"
                    : "SQLite (a transaction per entry, WAL, synchronous=FULL): "

@@ -379,41 +379,40 @@ int64_t Parse(const std::string& log, uint32_t gen, std::vector<TRecord>* out) {
 // block at a time: a checkpoint reads a log of thousands of frames, one per operation.
 std::string ReadFrames(int fd, uint32_t gen) {
   // A log taken up holds a few frames as a rule, a log at a checkpoint may hold megabytes: the
-  // file is read in blocks that start small and double up to a megabyte, never zero-filled first.
+  // file is read in blocks that start small and double up to a megabyte.
   constexpr int64_t kFirstBlock = 64 << 10;
   constexpr int64_t kBlock = 1 << 20;
   std::string bytes(size_t(kRedoLogHeader), '\0');
   struct stat st {};
   if (::fstat(fd, &st) != 0) return bytes;
-  std::unique_ptr<char[]> block;  // the file's bytes from blockAt on
-  int64_t room = 0, held = 0, blockAt = 0, next = kFirstBlock;
-  // The file's bytes [at, at + n) within block, read when they are not; null past its end.
-  auto span = [&](int64_t at, int64_t n) -> const char* {
-    if (at >= blockAt && at + n <= blockAt + held) return block.get() + (at - blockAt);
-    const int64_t want = std::min<int64_t>(std::max(n, next), st.st_size - at);
-    if (want < n) return nullptr;
-    if (want > room) {
-      block.reset(new char[size_t(want)]);
-      room = want;
-    }
+  // The frames follow the header in the file as they follow it in the answer: the file is read
+  // straight into the answer, with room for all of it taken at once (a checkpoint reads
+  // megabytes; copying them again as they grow cost more than the read).
+  bytes.reserve(size_t(st.st_size));
+  int64_t read = kRedoLogHeader;  // the file's bytes [kRedoLogHeader, read) are in bytes
+  int64_t next = kFirstBlock;
+  // Whether the file's bytes up to end are in bytes, read when they are not.
+  auto have = [&](int64_t end) {
+    if (end <= read) return true;
+    if (end > st.st_size) return false;
+    const int64_t want = std::min<int64_t>(st.st_size, std::max(end, read + next));
     next = std::min(next * 2, kBlock);
-    blockAt = at;
-    const ssize_t got = ::pread(fd, block.get(), size_t(want), off_t(at));
-    held = std::max<ssize_t>(got, 0);
-    return got >= n ? block.get() : nullptr;
+    bytes.resize(size_t(want));
+    const ssize_t got = ::pread(fd, bytes.data() + read, size_t(want - read), off_t(read));
+    read += std::max<ssize_t>(got, 0);
+    bytes.resize(size_t(read));
+    return end <= read;
   };
   int64_t at = kRedoLogHeader;
   while (at + kFrameHead + kFrameTail <= st.st_size) {
-    const auto* head = reinterpret_cast<const uint8_t*>(span(at, kFrameHead));
-    if (!head || std::memcmp(head, kFrameMagic, 4) != 0 || uint32_t(GetLe(head + 4, 4)) != gen)
-      break;
+    if (!have(at + kFrameHead)) break;
+    const auto* head = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+    if (std::memcmp(head, kFrameMagic, 4) != 0 || uint32_t(GetLe(head + 4, 4)) != gen) break;
     const int64_t length = kFrameHead + int64_t(GetLe(head + 8, 4)) + kFrameTail;
-    if (at + length > st.st_size) break;
-    const char* frame = span(at, length);
-    if (!frame) break;
-    bytes.append(frame, size_t(length));
+    if (at + length > st.st_size || !have(at + length)) break;
     at += length;
   }
+  bytes.resize(size_t(at));
   return bytes;
 }
 

@@ -49,5 +49,37 @@ TEST(CompanionFile, FoldersAreNotFilesAndMissingFoldersGiveThePathBack) {
   EXPECT_EQ(FindCompanionFile(QString()), QString());
 }
 
+// What answers to a name besides plain files: anything for a table's name, no folder for a
+// companion file (a link counts as what it points at, a dangling one as a file).
+TEST(CompanionFile, WhatElseAnswersToTheName) {
+  QTemporaryDir tmp;
+  const QDir dir(tmp.path());
+  ASSERT_TRUE(dir.mkdir("PASTA.DBF"));
+  ASSERT_TRUE(dir.mkdir("ALVO"));
+  ASSERT_TRUE(QFile::link(dir.filePath("ALVO"), dir.filePath("LIGA.DBF")));
+  ASSERT_TRUE(QFile::link(dir.filePath("NADA"), dir.filePath("SOLTA.DBF")));
+  Touch(dir, ".OCULTA.DBF");
+  struct Case {
+    const char* asked;
+    const char* anySpelling;  // FindAnySpelling, empty for none
+    const char* companion;    // FindCompanionFile
+  } cases[] = {
+      {"pasta.dbf", "PASTA.DBF", "pasta.dbf"},
+      {"liga.dbf", "LIGA.DBF", "liga.dbf"},
+      {"solta.dbf", "SOLTA.DBF", "SOLTA.DBF"},
+      {".oculta.dbf", ".OCULTA.DBF", ".OCULTA.DBF"},
+      {"SOLTA.DBF", "SOLTA.DBF", "SOLTA.DBF"},
+      {"falta.dbf", "", "falta.dbf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const QString asked = dir.filePath(QString::fromUtf8(c.asked));
+    const QString any = QString::fromUtf8(c.anySpelling);
+    EXPECT_EQ(FindAnySpelling(asked), any.isEmpty() ? QString() : dir.filePath(any));
+    EXPECT_EQ(FindCompanionFile(asked), dir.filePath(QString::fromUtf8(c.companion)));
+  }
+  EXPECT_EQ(FindAnySpelling(dir.filePath("nowhere/a.dbf")), QString());
+}
+
 }  // namespace
 }  // namespace dbfengine
