@@ -55,8 +55,9 @@ bool Settled(const TStamp& s) {
 }
 
 bool Read(const QString& folder, std::vector<TEntry>& out) {
-  const int fd = ::open(QFile::encodeName(folder).constData(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  // A data folder may be a link to where the office keeps it: it is followed, as a table's
+  // open follows it.
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   DIR* dir = ::fdopendir(fd);
   if (!dir) {

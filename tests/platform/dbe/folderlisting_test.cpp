@@ -69,6 +69,13 @@ TEST(FolderListing, SaysWhichEntriesArePlainFilesAndWhichFolders) {
   EXPECT_TRUE(!e[1].regular && e[1].folder) << e[1].name.toStdString();
   EXPECT_TRUE(!e[2].regular && !e[2].folder) << e[2].name.toStdString();
   EXPECT_TRUE(Entries(f + "/nenhuma", ".j").empty());
+  // A folder reached through a link to it: its own entries.
+  ASSERT_EQ(::symlink(QFile::encodeName(f + "/.j.folder").constData(),
+                      QFile::encodeName(f + "/ligada").constData()),
+            0);
+  Touch(f + "/.j.folder/.j.dentro");
+  ASSERT_EQ(Entries(f + "/ligada", ".j").size(), 1u);
+  EXPECT_EQ(Entries(f + "/ligada", ".j")[0].name, ".j.dentro");
 }
 
 }  // namespace
