@@ -73,13 +73,19 @@ bool PlainId(const QByteArray& id) {
          std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uchar(c)) != 0; });
 }
 
+// A part's journal among a folder's entries: not a folder, named the journal, a dot and an id.
+bool IsPart(const folderlisting::TEntry& e) {
+  const qsizetype n = qsizetype(std::strlen(kSwapJournalName)) + 1;
+  return !e.folder && e.name.size() > n && e.name.at(n - 1) == u'.' &&
+         PlainId(e.name.mid(n).toLatin1());
+}
+
 // The parts' journals in a folder, by their names.
 QStringList PartsIn(const QString& folder) {
   QStringList r;
   const QDir d(folder);
-  const QString prefix = QLatin1String(kSwapJournalName) + u'.';
-  for (const folderlisting::TEntry& e : folderlisting::Entries(folder, prefix))
-    if (!e.folder && PlainId(e.name.mid(prefix.size()).toLatin1())) r << d.filePath(e.name);
+  for (const folderlisting::TEntry& e : folderlisting::Entries(folder, QLatin1String(kSwapJournalName)))
+    if (IsPart(e)) r << d.filePath(e.name);
   return r;
 }
 
@@ -610,9 +616,7 @@ bool HasSwapJournal(const QString& folderIn) {
   // From the folder's names, as PartsIn: every open looks here and in the folders above.
   const QString name = QLatin1String(kSwapJournalName);
   for (const folderlisting::TEntry& e : folderlisting::Entries(folder, name))
-    if (e.name == name || (!e.folder && e.name.at(name.size()) == u'.' &&
-                           PlainId(e.name.mid(name.size() + 1).toLatin1())))
-      return true;
+    if (e.name == name || IsPart(e)) return true;
   return false;
 }
 
