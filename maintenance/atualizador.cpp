@@ -1,6 +1,7 @@
 #include "maintenance/atualizador.h"
 
 #include "core/funcoes.h"
+#include "core/zrtable.h"
 #include "platform/ui/message_service.h"
 
 #include <QApplication>
@@ -190,10 +191,14 @@ int TAtualizador::ComparaVersao() {
 bool TAtualizador::AtualizaEstrutura(TfrmProgress& progresso, const QString& origem,
                                      const QString& nome) {
   progresso.Mensagem(QStringLiteral("Atualizando sistema no terminal - ") + nome);
-  if (!QFileInfo::exists(origem)) return true;
+  // A tree copied from a case-blind file system may spell it "contabil.str", on the server as
+  // at the station; the station's copy is replaced in its own spelling, none left beside it.
+  const QString fonte = TabelaNoDisco(origem);
+  if (fonte.isEmpty()) return true;
+  const QString local = TabelaNoDisco(pasta_ + nome);
   const QString temporario = pasta_ + QStringLiteral("TEMP.str");
-  if (!CopiaArquivo(origem, temporario, progresso.ProgressBar) ||
-      !SubstituiComEspera(temporario, pasta_ + nome)) {
+  if (!CopiaArquivo(fonte, temporario, progresso.ProgressBar) ||
+      !SubstituiComEspera(temporario, local.isEmpty() ? pasta_ + nome : local)) {
     QFile::remove(temporario);
     progresso.hide();
     AtualizadorErro(QStringLiteral("Erro ao atualizar o arquivo: ") + nome);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -285,15 +286,36 @@ void TfrmPlanoCECon::AlternaArvoreGrade() {
 
 void TfrmPlanoCECon::tvPlanoSelecionado(QTreeWidgetItem* item) {
   if (!item || !tab->Active()) return;
-  const QString indice = tab->IndexName();
-  tab->SetIndexName(QStringLiteral("CGPCA"));
-  tab->LocalizaChave({CodigoDoNo(item->text(0))});
-  // The grid keeps the order the user chose; the record stays the node's.
-  if (indice != tab->IndexName()) {
-    const TBookmark b = tab->GetBookmark();
-    tab->SetIndexName(indice);
-    if (!b.isEmpty()) tab->GotoBookmark(b);
+  const QString codigo = CodigoDoNo(item->text(0));
+  TBookmark doNo;
+  {
+    // The grid keeps the order the user chose; the record becomes the node's when it is found,
+    // else stays the one it was.
+    TPosicaoTabela volta(*tab);
+    if (LocalizaNoIndice(*tab, QStringLiteral("CGPCA"), {codigo})) doNo = tab->GetBookmark();
   }
+  if (!doNo.isEmpty()) {
+    tab->GotoBookmark(doNo);
+    return;
+  }
+  // The tree is not reloaded after a delete (here or at another station): the table is not on
+  // the node's account, and a delete or an edit would take another one for it. The selection
+  // goes back to the account the table is on.
+  QTreeWidgetItem* daTabela = nullptr;
+  if (!tab->IsEmpty() && !tab->Eof()) {
+    const QString atual =
+        Contexto.Formata(tab->FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed());
+    const QList<QTreeWidgetItem*> nos = tvPlano->findItems(
+        atual + QStringLiteral(" - "), Qt::MatchStartsWith | Qt::MatchRecursive);
+    if (!nos.isEmpty()) daTabela = nos.first();
+  }
+  {
+    const QSignalBlocker calado(tvPlano);
+    tvPlano->setCurrentItem(daTabela);
+  }
+  MessageDlg(QStringLiteral("A conta %1 não existe mais no plano de contas. Atualize a árvore (F5).")
+                 .arg(item->text(0).section(QStringLiteral(" - "), 0, 0)),
+             QStringLiteral("Atenção!"), mtWarning, mbOK);
 }
 
 void TfrmPlanoCECon::mnuExcluirClick() {

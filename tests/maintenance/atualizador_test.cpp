@@ -119,6 +119,25 @@ TEST_F(AtualizadorTeste, NewerServerProgramReplacesTheStationsThroughThreeProces
   EXPECT_EQ(AtualizadorTesteLe(dir_.filePath("orbalistra deltemp.fim")), QByteArray("continua"));
 }
 
+// Trees copied from a case-blind file system spell the catalogues in any case, at the server and
+// at the station: both are still updated, the station's in the spelling it has.
+TEST_F(AtualizadorTeste, CataloguesSpelledInAnotherCaseAreUpdated) {
+  ASSERT_TRUE(QFile::rename(Servidor() + "CONTABIL.STR", Servidor() + "contabil.str"));
+  ASSERT_TRUE(QFile::rename(dir_.filePath("servidor/ORBALISTRA/GERAL.STR"),
+                            dir_.filePath("servidor/ORBALISTRA/Geral.Str")));
+  ASSERT_TRUE(QFile::rename(Estacao() + "GERAL.STR", Estacao() + "geral.str"));
+  TAtualizador velho(Estacao() + "orbalistra", {});
+  velho.Inicia = IniciaFilho();
+  {
+    ui::ScopedResponder r(AtualizadorTesteFalha);
+    r.Expect(ui::IDOK).WithCaption(QStringLiteral("Atenção!"));
+    EXPECT_FALSE(velho.VerificaInstancia());
+  }
+  EXPECT_EQ(AtualizadorTesteLe(Estacao() + "CONTABIL.STR"), QByteArray("contabil novo"));
+  EXPECT_EQ(AtualizadorTesteLe(Estacao() + "geral.str"), QByteArray("geral novo"));
+  EXPECT_EQ(ArquivosEstacao(), QStringList({"CONTABIL.STR", "geral.str", "layout.ini", "orbalistra"}));
+}
+
 TEST_F(AtualizadorTeste, CancelledQuestionAndOlderServerChangeNothing) {
   const QStringList antes = ArquivosEstacao();
   const QByteArray programa = AtualizadorTesteLe(Estacao() + "orbalistra");

@@ -20,6 +20,7 @@
 #include "platform/ui/scoped_responder.h"
 #include "registers/centros_form.h"
 #include "registers/contas_form.h"
+#include "registers/plano_interno.h"
 #include "registers/planoarvore.h"
 #include "tests/common/tab_walk.h"
 #include "tests/registers/plano_fixture.h"
@@ -108,6 +109,34 @@ TEST_F(PlanoJanela, TreeFileLinesAndTreeFollowTheLevels) {
   r.Expect(mrNo);
   w.AlternaArvoreGrade();
   EXPECT_FALSE(w.kitdbgrdConsulta->isHidden());
+}
+
+// The tree is not reloaded after a delete: a node whose account is gone must not leave the
+// table on the account selected before, for a delete to take.
+TEST_F(PlanoJanela, NodeOfADeletedAccountDoesNotLeaveTheDeleteOnAnother) {
+  PlanoPequeno();
+  TfrmPlanoCECon w;
+  w.tab->SetIndexName("CGPCB");  // the grid by name
+  ScopedResponder r(FalhaMensagem);
+  r.Expect(mrYes).WithText("Deseja carregar/atualizar arvore do plano de contas agora?");
+  ASSERT_TRUE(w.CarregaArvorePlano());
+  QTreeWidgetItem* caixa = w.tvPlano->topLevelItem(0)->child(0)->child(0)->child(0);
+  ASSERT_EQ(caixa->childCount(), 2);
+  w.tvPlano->setCurrentItem(caixa->child(1));
+  ASSERT_EQ(w.tab->FieldByName("CODIGO")->AsString(), "1110100002");
+  // Another station deletes CAIXA GERAL.
+  ASSERT_TRUE(LocalizaNoIndice(plano, "CGPCA", {"1110100001"}));
+  plano.Delete();
+
+  r.Expect(mrOk).WithCaption("Atenção!").WithText(
+      "A conta 1.1.1.01.00001 não existe mais no plano de contas. Atualize a árvore (F5).");
+  w.tvPlano->setCurrentItem(caixa->child(0));
+  // The selection shows the account a delete would take.
+  EXPECT_EQ(w.tvPlano->currentItem(), caixa->child(1));
+  EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), "1110100002");
+  EXPECT_EQ(w.tab->IndexName(), "CGPCB");
+  w.tvPlano->setCurrentItem(caixa);
+  EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), "1110100000");
 }
 
 TEST_F(PlanoJanela, SearchByReducedCode) {
