@@ -149,6 +149,9 @@ void TfrmEmpresaCadSoc::CarregaDoRegistro() {
   QString resp = TextoCodigoLista(ListaQualificacaoResponsavel(), SociosCampo("QUALRESP"));
   if (SociosCampo("QUALRESP") == QLatin1String("28")) resp = QStringLiteral("28 - SÓCIO GERENTE");
   Seleciona(cboQualResp, resp);
+  // An entry added for the previous row's unlisted code goes.
+  while (cboQualSped->count() > ListaQualificacaoSped().size())
+    cboQualSped->removeItem(cboQualSped->count() - 1);
   if (!editando) {
     lblNomeSocio->clear();
     cboQualSped->setCurrentIndex(-1);
@@ -157,7 +160,15 @@ void TfrmEmpresaCadSoc::CarregaDoRegistro() {
   }
   lblNomeSocio->setText(NomeResponsavel(SociosCampo("CODIGO")));
   const QString idSped = SociosCampo("IDQUALSPED");
-  const QString sped = TextoQualificacaoSped(SociosCampo("QUALSPED"), idSped);
+  const QString codigoSped = SociosCampo("QUALSPED");
+  QString sped = TextoQualificacaoSped(codigoSped, idSped);
+  // A code the list lacks (another program's, a later table's) is shown and kept as stored:
+  // taken for "no qualification", any other change of the row would drop the partner from
+  // the SPED signatures. Written back by DecompoeQualificacaoSped as it was.
+  if (sped.isEmpty() && !codigoSped.isEmpty()) {
+    sped = codigoSped.leftJustified(3, QLatin1Char(' ')) + QStringLiteral(" - ") + idSped;
+    cboQualSped->addItem(sped);
+  }
   cboQualSped->setCurrentIndex(sped.isEmpty() ? 0 : cboQualSped->findText(sped));
   if (cboQualSped->currentIndex() == kQualSpedOutros) edtOutros->setText(idSped);
 }

@@ -211,4 +211,42 @@ TEST_F(PaginaSociosTest, InsertEditAndDeleteAPartner) {
   EXPECT_EQ(answers.Pending(), 0);
 }
 
+// A SPED code the list lacks is kept through an edit of something else: taken for "no
+// qualification", the partner would leave the SPED signatures.
+TEST_F(PaginaSociosTest, UnlistedSpedQualificationSurvivesAnEdit) {
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGSO", "0001", "", "", false, false, true));
+    t.Append();
+    for (const auto& [c, v] : std::vector<std::pair<const char*, const char*>>{
+             {"CODIGO", "0003"}, {"QUALIFICA", "06"}, {"TPSOCRESP", "0"},
+             {"QUALSPED", "910"}, {"IDQUALSPED", "REPRESENTANTE LEGAL"}})
+      t.FieldByName(c)->SetAsString(c == std::string("IDQUALSPED") ? QString::fromUtf8(v) : v);
+    t.Post();
+  }
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    cad.pgcEmpresa->setCurrentWidget(cad.shtSocios);
+    TPaginaSocios& p = *cad.pagSocios;
+    answers.ExpectDialog([&](QDialog& d2) {
+      auto& soc = dynamic_cast<TfrmEmpresaCadSoc&>(d2);
+      MostraAtivo(soc);
+      EXPECT_EQ(soc.cboQualSped->currentText(), "910 - REPRESENTANTE LEGAL");
+      soc.cboQualificacao->setCurrentIndex(4);  // another qualification, the SPED one untouched
+      QTest::mouseClick(soc.bbtnOk, Qt::LeftButton);
+      EXPECT_FALSE(soc.isVisible());
+      return soc.result();
+    });
+    QTest::mouseClick(p.bbtnAlterar, Qt::LeftButton);
+    ASSERT_EQ(Socios().size(), 1);
+    EXPECT_TRUE(Socios().at(0).endsWith("|910|REPRESENTANTE LEGAL")) << Socios().at(0).toStdString();
+    answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
 }  // namespace
