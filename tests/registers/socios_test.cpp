@@ -115,17 +115,24 @@ class PaginaSociosTest : public ::testing::Test {
     }
     return r;
   }
+  // The company's dialog on its partners' page, as "Alterar" of the company browse opens it.
+  template <class F>
+  static void NaPaginaSocios(ScopedResponder& answers, F f) {
+    TfrmEmpresasCon w;
+    MostraAtivo(w);
+    NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+      cad.pgcEmpresa->setCurrentWidget(cad.shtSocios);
+      f(cad, *cad.pagSocios);
+    });
+    w.mnuAlterar->trigger();
+  }
   TDadosTemp d;
   TdmMain dm;
 };
 
 TEST_F(PaginaSociosTest, InsertEditAndDeleteAPartner) {
-  TfrmEmpresasCon w;
-  MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
-  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
-    cad.pgcEmpresa->setCurrentWidget(cad.shtSocios);
-    TPaginaSocios& p = *cad.pagSocios;
+  NaPaginaSocios(answers, [&](TfrmEmpresasCad& cad, TPaginaSocios& p) {
     EXPECT_TRUE(p.bbtnInserir->isEnabled());
     // A new partner; the same code again is refused, a person who is not a partner too.
     answers.ExpectDialog([&](QDialog& d2) {
@@ -207,7 +214,6 @@ TEST_F(PaginaSociosTest, InsertEditAndDeleteAPartner) {
     answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
     cad.reject();
   });
-  w.mnuAlterar->trigger();
   EXPECT_EQ(answers.Pending(), 0);
 }
 
@@ -224,12 +230,8 @@ TEST_F(PaginaSociosTest, UnlistedSpedQualificationSurvivesAnEdit) {
       t.FieldByName(c)->SetAsString(c == std::string("IDQUALSPED") ? QString::fromUtf8(v) : v);
     t.Post();
   }
-  TfrmEmpresasCon w;
-  MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
-  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
-    cad.pgcEmpresa->setCurrentWidget(cad.shtSocios);
-    TPaginaSocios& p = *cad.pagSocios;
+  NaPaginaSocios(answers, [&](TfrmEmpresasCad& cad, TPaginaSocios& p) {
     answers.ExpectDialog([&](QDialog& d2) {
       auto& soc = dynamic_cast<TfrmEmpresaCadSoc&>(d2);
       MostraAtivo(soc);
@@ -245,7 +247,6 @@ TEST_F(PaginaSociosTest, UnlistedSpedQualificationSurvivesAnEdit) {
     answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
     cad.reject();
   });
-  w.mnuAlterar->trigger();
   EXPECT_EQ(answers.Pending(), 0);
 }
 
