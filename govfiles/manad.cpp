@@ -18,6 +18,7 @@ using namespace manadsinco;
 namespace {
 
 const QString kErroManad = QStringLiteral("Erro");
+const QString kAtencaoManad = QStringLiteral("Atenção!");
 
 // A field as the line carries it: no separator and no control character inside it, and
 // no trailing blanks of the fixed-width table field.
@@ -104,6 +105,31 @@ bool TGeradorManad::AbreEmpresa(TZrTable& ge) {
          ge.LocalizaChave({o_.Empresa});
 }
 
+bool TGeradorManad::AchaPessoa(TZrTable& sr, const QString& codigo, TFalta papel) {
+  if ((sr.Active() || AbreSeExiste(sr, QStringLiteral("GESR"), {}, {}, {}, true)) &&
+      !codigo.isEmpty() && sr.LocalizaChave({codigo}))
+    return true;
+  const QString quem = papel == TFalta::Contabilista ? QStringLiteral("O contabilista")
+                                                     : QStringLiteral("O técnico responsável");
+  Mensagem(kAtencaoManad, QStringLiteral("%1 %2 não está no cadastro de responsáveis.\r"
+                                         "O arquivo MANAD não foi gerado.")
+                              .arg(quem, codigo));
+  return false;
+}
+
+TGeradorManad::TFalta TGeradorManad::ConfereCadastros() {
+  TZrTable ge, sr;
+  if (!AbreEmpresa(ge)) {
+    Mensagem(kAtencaoManad, QStringLiteral("A empresa %1 não está no cadastro de empresas.\r"
+                                           "O arquivo MANAD não foi gerado.")
+                                .arg(o_.Empresa));
+    return TFalta::Empresa;
+  }
+  if (!AchaPessoa(sr, o_.Contabilista, TFalta::Contabilista)) return TFalta::Contabilista;
+  if (!AchaPessoa(sr, o_.Responsavel, TFalta::Responsavel)) return TFalta::Responsavel;
+  return TFalta::Nenhuma;
+}
+
 bool TGeradorManad::AchaMunicipio(TZrTable& cd, const QString& mun, const QString& cadastro) {
   if (AbreSeExiste(cd, QStringLiteral("GECD"), {}, {}, {}, true) && !mun.isEmpty() &&
       cd.LocalizaChave({mun}))
@@ -142,9 +168,7 @@ bool TGeradorManad::GeraBlocoZero() {
   TZrTable ge, sr, cd;
   if (!AbreEmpresa(ge)) return false;
   Escreve({QStringLiteral("0001"), QStringLiteral("0")}, QStringLiteral("0001"));
-  if (!AbreSeExiste(sr, QStringLiteral("GESR"), {}, {}, {}, true) ||
-      !sr.LocalizaChave({o_.Contabilista}))
-    return false;
+  if (!AchaPessoa(sr, o_.Contabilista, TFalta::Contabilista)) return false;
   const QString mun = TextoCampoManad(sr, "COD_MUN");
   if (!AchaMunicipio(cd, mun, QStringLiteral("do contabilista"))) return false;
   const QString dIni = DataManad(ge, "CONT_DINI"), dFim = DataManad(ge, "CONT_DFIM");
@@ -165,7 +189,7 @@ bool TGeradorManad::GeraBlocoZero() {
     << TextoCampoManad(sr, "BAIRRO") << TextoCampoManad(sr, "CEP") << TextoCampoManad(cd, "UF")
     << QString() << QString() << fone("TELEFONE") << fone("FAX") << TextoCampoManad(sr, "E_MAIL");
   Escreve(c, QStringLiteral("0050"));
-  if (!sr.LocalizaChave({o_.Responsavel})) return false;
+  if (!AchaPessoa(sr, o_.Responsavel, TFalta::Responsavel)) return false;
   QStringList r{QStringLiteral("0100"), TextoCampoManad(sr, "NOME"), TextoCampoManad(sr, "QUALIFICA"),
                 dIni, dFim};
   docs(r);
@@ -389,6 +413,7 @@ bool TGeradorManad::Gera(const QString& arquivo) {
   contadores_.fill(0);
   linhas_ = 0;
   linhasBlocoI_ = 0;
+  if (ConfereCadastros() != TFalta::Nenhuma) return false;
   QSaveFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly)) return false;
   saida_ = &f;

@@ -62,7 +62,12 @@ class TGeradorManad {
   TGeradorManad(const TGeradorManad&) = delete;
   TGeradorManad& operator=(const TGeradorManad&) = delete;
 
-  // Writes the whole file; true when every step succeeded and the file took its name.
+  // Which code of the options the registers lack; the first found, after its message.
+  enum class TFalta { Nenhuma, Empresa, Contabilista, Responsavel };
+  TFalta ConfereCadastros();
+
+  // Writes the whole file; true when every step succeeded and the file took its name. Codes
+  // the registers lack refuse it before anything is written (ConfereCadastros).
   bool Gera(const QString& arquivo);
 
   // The steps, writing to the open output (for tests through Gera).
@@ -85,6 +90,9 @@ class TGeradorManad {
   void Mensagem(const QString& titulo, const QString& texto);
   // GECE on the company's row.
   bool AbreEmpresa(TZrTable& ge);
+  // GESR on the row of codigo; false, after the message naming the person's role and code,
+  // when the code is not there.
+  bool AchaPessoa(TZrTable& sr, const QString& codigo, TFalta papel);
   // GECD on the row of mun; false, after the message naming the register ("da empresa"),
   // when the code is empty or unknown.
   bool AchaMunicipio(TZrTable& cd, const QString& mun, const QString& cadastro);

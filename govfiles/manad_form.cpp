@@ -106,16 +106,19 @@ void TfrmArqDigINSS::cmbEdtContExit() {
   const QString c = cmbEdtCont->text().trimmed();
   if (c.isEmpty() || c == QLatin1String("0000")) return;
   QString nome;
-  if (NomePessoaManad(c, true, nome)) lblNomeCont->setText(nome);
-  else cmbEdtCont->setFocus();
+  // An unknown code keeps no name of the code typed before it.
+  const bool achou = NomePessoaManad(c, true, nome);
+  lblNomeCont->setText(nome);
+  if (!achou) cmbEdtCont->setFocus();
 }
 
 void TfrmArqDigINSS::cmbEdtRespExit() {
   const QString c = cmbEdtResp->text().trimmed();
   if (c.isEmpty() || c == QLatin1String("0000")) return;
   QString nome;
-  if (NomePessoaManad(c, false, nome)) lblNomeResp->setText(nome);
-  else cmbEdtResp->setFocus();
+  const bool achou = NomePessoaManad(c, false, nome);
+  lblNomeResp->setText(nome);
+  if (!achou) cmbEdtResp->setFocus();
 }
 
 void TfrmArqDigINSS::FilenameEditChange() { chkConverter->setEnabled(!FilenameEdit->text().trimmed().isEmpty()); }
@@ -167,14 +170,6 @@ void TfrmArqDigINSS::btnGerarClick() {
     (o.Contabilista.isEmpty() ? cmbEdtCont : cmbEdtResp)->setFocus();
     return;
   }
-  QString arquivo;
-  if (!AbreArquivo(o.Empresa, o.Ano, arquivo)) {
-    aviso(QStringLiteral("Falha ao criar arquivo, verifique o espaço disponível!"));
-    return;
-  }
-  btnGerar->setEnabled(false);
-  pgcPaginas->setCurrentIndex(1);
-  QApplication::processEvents();
   TAvisosGeracao a;
   a.Mensagem = [](const QString& titulo, const QString& texto) {
     ui::MessageDlg(texto, titulo, titulo == QLatin1String("Erro") ? ui::mtError : ui::mtWarning, ui::mbOK);
@@ -185,6 +180,27 @@ void TfrmArqDigINSS::btnGerarClick() {
     ProgressBar->setValue(pos);
   };
   TGeradorManad g(o, a);
+  // A code the registers lack is told before the file is asked for.
+  switch (g.ConfereCadastros()) {
+    case TGeradorManad::TFalta::Nenhuma:
+      break;
+    case TGeradorManad::TFalta::Contabilista:
+      cmbEdtCont->setFocus();
+      return;
+    case TGeradorManad::TFalta::Responsavel:
+      cmbEdtResp->setFocus();
+      return;
+    case TGeradorManad::TFalta::Empresa:
+      return;
+  }
+  QString arquivo;
+  if (!AbreArquivo(o.Empresa, o.Ano, arquivo)) {
+    aviso(QStringLiteral("Falha ao criar arquivo, verifique o espaço disponível!"));
+    return;
+  }
+  btnGerar->setEnabled(false);
+  pgcPaginas->setCurrentIndex(1);
+  QApplication::processEvents();
   Conclui(g.Gera(arquivo));
 }
 

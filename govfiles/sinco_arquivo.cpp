@@ -217,6 +217,20 @@ bool LePessoaSinco(const QString& codigo, TPessoaSinco& p) {
   return true;
 }
 
+// The control report's partner and responsible, in GESR; false after the message naming the
+// one the register lacks.
+bool LePessoasSinco(const TDadosRelatorioSinco& dd, TPessoaSinco& socio, TPessoaSinco& resp,
+                    const std::function<void(const QString&, const QString&)>& mensagem) {
+  QString falta;
+  if (!LePessoaSinco(dd.Socio, socio))
+    falta = QStringLiteral("O Sócio") + dd.Socio + QStringLiteral(" não foi encontrado");
+  else if (!LePessoaSinco(dd.Responsavel, resp))
+    falta = QStringLiteral("O Responsável") + dd.Responsavel + QStringLiteral(" não foi encontrado");
+  if (falta.isEmpty()) return true;
+  if (mensagem) mensagem(QStringLiteral("Atenção!"), falta);
+  return false;
+}
+
 // One row of ArquivosGerados.
 struct TArquivoGerado {
   QString nome, arquivo, nomearquivo;
@@ -273,14 +287,7 @@ bool GeraImpressao(const TDadosRelatorioSinco& dd, const QString& pasta,
   }
   auto g = [&ge](const char* c) { return ge.FieldByName(QString::fromLatin1(c))->AsString().trimmed(); };
   TPessoaSinco socio, resp;
-  if (!LePessoaSinco(dd.Socio, socio)) {
-    avisa(QStringLiteral("Atenção!"), QStringLiteral("O Sócio") + dd.Socio + QStringLiteral(" não foi encontrado"));
-    return false;
-  }
-  if (!LePessoaSinco(dd.Responsavel, resp)) {
-    avisa(QStringLiteral("Atenção!"), QStringLiteral("O Responsável") + dd.Responsavel + QStringLiteral(" não foi encontrado"));
-    return false;
-  }
+  if (!LePessoasSinco(dd, socio, resp, mensagem)) return false;
   const QString nomeZip = QFileInfo(dd.NomeZip).fileName();
   std::vector<TArquivoGerado> linhas;
   const std::pair<QString, QString> ordem[] = {
@@ -438,6 +445,16 @@ TExecucaoSinco ExecutaSinco(const TOpcoesSinco& opcoes, TDadosRelatorioSinco rel
                             const QString& pastaDestino, const TAvisosGeracao& avisos,
                             const TAvisosDisco& avisosDisco, const std::function<void(TReport&)>& mostra) {
   TExecucaoSinco r;
+  // The report comes last: a person it names that the register lacks is told before
+  // anything is written or packed.
+  if (imprimir) {
+    TPessoaSinco socio, resp;
+    if (!LePessoasSinco(relatorio, socio, resp, avisos.Mensagem)) {
+      r.Arquivos = false;
+      r.Relatorio = false;
+      return r;
+    }
+  }
   QString pasta = pastaDestino;
   TGeradorSinco g(opcoes, avisos);
   r.Arquivos = g.GeraArquivos();

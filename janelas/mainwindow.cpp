@@ -22,6 +22,7 @@
 #include "platform/ui/message_service.h"
 #include "reporting/previewprovider.h"
 #include "uikit/mdibackdrop.h"
+#include "uikit/mnemonicos.h"
 #include "uikit/placemnt.h"
 
 #include <QAbstractItemView>
@@ -30,6 +31,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -149,6 +151,7 @@ TfrmTorvik::TfrmTorvik(QWidget* parent) : QMainWindow(parent) {
       form = form->parentWidget();
     MostraDicaControle(form);
   });
+  qApp->installEventFilter(this);
   JanelaRelatorios = this;
   GravaLogInicio(QStringLiteral("frmMain FormCreate ok"));
   // F10 reaches the calculator only while the program is the active application: the item's
@@ -160,6 +163,7 @@ TfrmTorvik::TfrmTorvik(QWidget* parent) : QMainWindow(parent) {
 
 TfrmTorvik::~TfrmTorvik() {
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  qApp->removeEventFilter(this);
   // The workspace outlives this part of the object while its windows go away.
   mdiArea->disconnect(this);
   for (const char* nome : kComandosProprios) RemoveComando(QString::fromLatin1(nome));
@@ -175,31 +179,66 @@ TfrmTorvik::~TfrmTorvik() {
   }
 }
 
-// A child window's own shortcut comes before the main menu's while the focus is inside it (the
-// chart's Ctrl+L for the cash-book list, say): Qt finds such a pair ambiguous and runs neither.
+// A child window's own shortcut or Alt+letter comes before the main window's while the focus is
+// inside it (the chart's Ctrl+L for the cash-book list, the entries' "&Mês" before the menu
+// "Movimento"): Qt finds such a pair ambiguous and runs neither, or the one registered first.
+// The main window's action shortcuts and menu-bar mnemonics the child also has are set aside;
+// the rest keep working from inside the child.
 void TfrmTorvik::CedeAtalhosAoFilho(QWidget* foco) {
-  for (const auto& [acao, atalhos] : atalhosCedidos_) acao->setShortcuts(atalhos);
-  atalhosCedidos_.clear();
   QMdiSubWindow* filho = nullptr;
   for (QWidget* w = foco; w && !filho; w = w->parentWidget())
     filho = qobject_cast<QMdiSubWindow*>(w);
-  if (!filho || filho->mdiArea() != mdiArea) return;
   QList<QKeySequence> doFilho;
-  for (QAction* a : filho->findChildren<QAction*>())
-    if (a->isEnabled()) doFilho += a->shortcuts();
+  if (filho && filho->mdiArea() == mdiArea) {
+    for (QAction* a : filho->findChildren<QAction*>())
+      if (a->isEnabled()) doFilho += a->shortcuts();
+    doFilho += MnemonicosAtivos(filho);
+  }
+  auto colide = [&doFilho](const QList<QKeySequence>& atalhos) {
+    for (const QKeySequence& k : atalhos)
+      if (!k.isEmpty() && doFilho.contains(k)) return true;
+    return false;
+  };
+  // Only what changes is touched: this runs before every shortcut key, and each change makes
+  // the menus lay themselves out again.
+  for (qsizetype i = atalhosCedidos_.size() - 1; i >= 0; --i) {
+    const auto& [acao, atalhos] = atalhosCedidos_[i];
+    if (acao && colide(atalhos)) continue;
+    if (acao) acao->setShortcuts(atalhos);
+    atalhosCedidos_.removeAt(i);
+  }
+  for (qsizetype i = titulosCedidos_.size() - 1; i >= 0; --i) {
+    const auto& [titulo, texto] = titulosCedidos_[i];
+    if (titulo && colide({QKeySequence::mnemonic(texto)})) continue;
+    if (titulo) titulo->setText(texto);
+    titulosCedidos_.removeAt(i);
+  }
   if (doFilho.isEmpty()) return;
   for (QAction* a : findChildren<QAction*>()) {
     bool deFilho = false;
     for (QObject* o = a->parent(); o && !deFilho; o = o->parent()) deFilho = o == mdiArea;
-    if (deFilho) continue;
-    const QList<QKeySequence> atalhos = a->shortcuts();
-    for (const QKeySequence& k : atalhos) {
-      if (!doFilho.contains(k)) continue;
-      atalhosCedidos_.append({a, atalhos});
-      a->setShortcuts({});
-      break;
-    }
+    if (deFilho || !colide(a->shortcuts())) continue;
+    atalhosCedidos_.append({a, a->shortcuts()});
+    a->setShortcuts({});
   }
+  for (QAction* titulo : MainMenu->actions()) {
+    const QString texto = titulo->text();
+    if (!colide({QKeySequence::mnemonic(texto)})) continue;
+    titulosCedidos_.append({titulo, texto});
+    titulo->setText(SemMnemonico(texto));
+  }
+}
+
+// A control of a child window enabled or shown since the focus came to it brings its key along:
+// the shortcuts are weighed again just before Qt looks the key up.
+bool TfrmTorvik::eventFilter(QObject* objeto, QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride && objeto == QApplication::focusObject()) {
+    const auto* k = static_cast<QKeyEvent*>(e);
+    const bool atalho = (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+                        (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35);
+    if (atalho) CedeAtalhosAoFilho(QApplication::focusWidget());
+  }
+  return QMainWindow::eventFilter(objeto, e);
 }
 
 QAction* TfrmTorvik::ItemMenu(const QString& nome) const {

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QKeySequence>
 #include <QPair>
+#include <QPointer>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -136,6 +137,7 @@ class TfrmTorvik : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;  // FormClose
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* objeto, QEvent* event) override;
   QMenu* createPopupMenu() override;  // the tool bars have their own pop-up menu
 
  private:
@@ -164,8 +166,10 @@ class TfrmTorvik : public QMainWindow {
   QMenu* mnuJanelas_ = nullptr;
   QTimer* tmrAtualizacao_ = nullptr;
   QList<QAction*> windowListActions_;
-  // Main-menu shortcuts set aside while a child window that has the same ones holds the focus.
-  QList<QPair<QAction*, QList<QKeySequence>>> atalhosCedidos_;
+  // Main-menu shortcuts, and menu-bar titles' texts with their mnemonics, set aside while a
+  // child window that has the same keys holds the focus.
+  QList<QPair<QPointer<QAction>, QList<QKeySequence>>> atalhosCedidos_;
+  QList<QPair<QPointer<QAction>, QString>> titulosCedidos_;
 };
 
 // Refreshes the form's status bar hint from its focused control: the long part of the

@@ -480,6 +480,30 @@ TEST_F(RelatoriosAtivo, MovementReportListsRowsAndAcquisitionsOfThePeriod) {
   EXPECT_EQ(Capturas(t2, "\\n\\s*(Depreciação|Baixa)\\s"), QStringList({"Baixa"}));
 }
 
+// An asset bought inside the period is listed once, by its register lines ("Vr.Aquisição:"),
+// whether it has rows in the period or not; the report has no row of its own for a purchase.
+TEST_F(RelatoriosAtivo, MovementReportListsAnAssetBoughtInThePeriodOnceWithItsRows) {
+  BemRel(kC, "0000000005", {2025, 2, 15}, 400, 0, 400, 0, 0, 1.0, 1);
+  Saldo(kC, "0000000005", {2025, 2, 15}, {2025, 2, 28}, "1", "",
+        {{"CORINDSLD", 400}, {"CORVRSLD", 400}, {"DEPINDSOMA", 3}, {"DEPVRSOMA", 3},
+         {"DEPINDSLD", 3}, {"DEPVRSLD", 3}, {"BENSSLD", 1}});
+  for (const bool linhas : {true, false}) {
+    SCOPED_TRACE(linhas);
+    TOpcoesMovimentoBens o = Movimento({2025, 2, 1}, {2025, 2, 28});
+    o.depreciacoes = o.baixas = linhas;
+    TrelBensMovRel rel;
+    ASSERT_TRUE(rel.Abre(o));
+    rel.MascaraConta = livro::kMascara;
+    const QString t = Executa(rel.Relatorio());
+    // A/1 for its February row; C/4 was bought in January, C/5 inside the period.
+    EXPECT_EQ(Capturas(t, "Número:\\s+([\\d.]+)"),
+              linhas ? QStringList({"000.00.00001", "000.00.00005"}) : QStringList({"000.00.00005"}))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression("15/02/2025[^\\n]*\\n\\s*Descrição: BEM 05\\s+Vr\\.Aquisição:\\s+400,00")));
+    EXPECT_EQ(t.contains(QRegularExpression("28/02/2025\\s+0001\\s+400,0000\\s+400,00\\s+3,00")), linhas);
+  }
+}
+
 TEST_F(RelatoriosAtivo, MovementDialogRefusesAnInvertedIntervalOnlyWhenItIsChosen) {
   FechaTabelas();
   ScopedResponder respostas(FalhaRel);

@@ -228,6 +228,41 @@ TEST_F(ManadTest, FailuresLeaveNoFinishedFile) {
   EXPECT_TRUE(mensagens.filter("Arquivo MANAD inválido: linha 2").size() == 1) << mensagens.join(';').toStdString();
 }
 
+// A code the registers lack is refused with the code named, before anything is written: no
+// step starts, the file is not made, and the run does not report success.
+TEST_F(ManadTest, AnUnknownCodeIsRefusedByNameBeforeAnythingIsWritten) {
+  const QString arq = saida.filePath("novo.TXT");
+  struct TCaso {
+    std::function<void(TOpcoesManad&)> muda;
+    QString texto;
+  };
+  const TCaso casos[] = {
+      {[](TOpcoesManad& o) { o.Contabilista = "0098"; },
+       "O contabilista 0098 não está no cadastro de responsáveis."},
+      {[](TOpcoesManad& o) { o.Responsavel = "0099"; },
+       "O técnico responsável 0099 não está no cadastro de responsáveis."},
+      {[](TOpcoesManad& o) { o.Empresa = "0097"; },
+       "A empresa 0097 não está no cadastro de empresas."},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.texto.toStdString());
+    TOpcoesManad o = Opcoes(1, 1, manadsinco::TEncerramento::Nenhum);
+    c.muda(o);
+    QStringList vistas;
+    int passos = 0;
+    TAvisosGeracao a;
+    a.Mensagem = [&vistas](const QString& titulo, const QString& t) { vistas << titulo + ": " + t; };
+    a.Passo = [&passos](int, TEstadoPasso) { ++passos; };
+    TGeradorManad g(o, a);
+    EXPECT_FALSE(g.Gera(arq));
+    EXPECT_EQ(passos, 0);
+    EXPECT_EQ(g.LinhasEscritas(), 0);
+    EXPECT_FALSE(QFile::exists(arq));
+    ASSERT_EQ(vistas.size(), 1) << vistas.join(';').toStdString();
+    EXPECT_TRUE(vistas[0].startsWith("Atenção!: " + c.texto)) << vistas[0].toStdString();
+  }
+}
+
 }  // namespace
 
 #include <QApplication>
@@ -285,6 +320,35 @@ TEST_F(ManadTest, DialogGeneratesTheFileAndCaptures) {
   EXPECT_FALSE(f.btnGerar->isEnabled());
   ConfereManadTeste(Linhas(alvo));
   CapturaManadTeste(f, "manad_concluido");
+}
+
+// The dialog tells an unknown accountant by its code before asking where to save, and stays
+// ready on its first page for another code; the name of a code typed before goes with it.
+TEST_F(ManadTest, DialogRefusesAnUnknownAccountantBeforeTheSaveDialog) {
+  Posta(3, "00001", livro::kCaixa, livro::kVendas, 12345);
+  AtivaEmpresaDoLivro();
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  TfrmArqDigINSS f;
+  f.show();
+  QApplication::processEvents();
+  f.cmbEdtCont->setText("0001");
+  f.cmbEdtContExit();
+  EXPECT_EQ(f.lblNomeCont->text(), "CONTADOR TESTE");
+  f.cmbEdtCont->setText("0098");
+  f.cmbEdtContExit();
+  EXPECT_EQ(f.lblNomeCont->text(), "");
+  f.cmbEdtResp->setText("0002");
+  f.cmbEdtRespExit();
+  r.Expect(ui::mrOk)
+      .WithCaption("Atenção!")
+      .WithTextContaining("O contabilista 0098 não está no cadastro de responsáveis.");
+  f.btnGerar->click();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_TRUE(f.btnGerar->isEnabled());
+  EXPECT_EQ(f.pgcPaginas->currentIndex(), 0);
+  EXPECT_EQ(f.focusWidget(), f.cmbEdtCont);
+  EXPECT_TRUE(f.lblFinal->text().isEmpty());
+  EXPECT_TRUE(QDir(saida.path()).entryList({"adINSS*"}, QDir::Files).isEmpty());
 }
 
 // The government-file windows list the companies to choose from; the program's active company

@@ -295,6 +295,33 @@ TEST_F(SincoTest, FailedStepIsNeitherPackedNorReportedAsSuccess) {
   EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
 }
 
+// The control report's partner or responsible missing from the register is told by its code
+// before the files are made: nothing is packed, and the run fails.
+TEST_F(SincoTest, AnUnknownPersonOfTheReportIsToldBeforeAnythingIsPacked) {
+  Livros();
+  const TOpcoesSinco o = Opcoes(3, 3, manadsinco::TEncerramento::Mensais);
+  const std::pair<std::function<void(TDadosRelatorioSinco&)>, QString> casos[] = {
+      {[](TDadosRelatorioSinco& r) { r.Socio = "0098"; }, "O Sócio0098 não foi encontrado"},
+      {[](TDadosRelatorioSinco& r) { r.Responsavel = "0099"; }, "O Responsável0099 não foi encontrado"},
+  };
+  for (const auto& [muda, texto] : casos) {
+    SCOPED_TRACE(texto.toStdString());
+    mensagens.clear();
+    TDadosRelatorioSinco rel = Relatorio(TModoSinco::AMI);
+    muda(rel);
+    TAvisosGeracao a;
+    a.Mensagem = [this](const QString&, const QString& t) { mensagens << t; };
+    int passos = 0;
+    a.Passo = [&passos](int, TEstadoPasso) { ++passos; };
+    const TExecucaoSinco r = ExecutaSinco(o, rel, true, destino, a, {}, [](TReport&) {});
+    EXPECT_FALSE(r.Sucesso());
+    EXPECT_EQ(passos, 0);
+    EXPECT_EQ(mensagens, QStringList{texto});
+    EXPECT_FALSE(QFile::exists(NomesArquivosSinco(o).SM));
+    EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
+  }
+}
+
 TEST_F(SincoTest, FieldEncodings) {
   EXPECT_EQ(CampoNumeroSinco(29, 17), "00000000000000029");
   EXPECT_EQ(CampoNumeroSinco(-1500, 5), "01500");

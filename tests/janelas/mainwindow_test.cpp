@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -456,4 +457,70 @@ TEST_F(MainWindowTest, AChildWindowsShortcutComesBeforeTheMenusWhileItHasTheFocu
   w.cmbEmpresa->setFocus();
   QCoreApplication::processEvents();
   EXPECT_TRUE(doMenu->shortcuts().contains(ctrlL));
+}
+
+// The entries browse's "&Mês:" moves the focus to its month while the menu "&Movimento" has the
+// same letter: inside a child its own Alt+letter wins, a letter it has no use for still opens
+// the menu, and outside it the menu's letter is back. Keys go through the shortcut map as the
+// keyboard's do.
+TEST_F(MainWindowTest, AChildWindowsMnemonicComesBeforeTheMenuBarsWhileItHasTheFocus) {
+  TfrmTorvik w;
+  MostraEEspera(w);
+  QApplication::setActiveWindow(&w);
+  QMenu* movimento = w.MainMenu->findChild<QMenu*>("mnuMovimentos");
+  QMenu* geral = w.MainMenu->findChild<QMenu*>("mnuGeral");
+  ASSERT_NE(movimento, nullptr);
+  ASSERT_NE(geral, nullptr);
+  ASSERT_EQ(QKeySequence::mnemonic(movimento->title()), QKeySequence(Qt::ALT | Qt::Key_M));
+  ASSERT_EQ(QKeySequence::mnemonic(geral->title()), QKeySequence(Qt::ALT | Qt::Key_G));
+  auto fechaMenus = [] {
+    while (QWidget* p = QApplication::activePopupWidget()) p->close();
+    QCoreApplication::processEvents();
+  };
+
+  auto* conteudo = new QWidget;
+  auto* campo = new QLineEdit(conteudo);
+  auto* rotulo = new QLabel("&Mês:", conteudo);
+  auto* mes = new QComboBox(conteudo);
+  rotulo->setBuddy(mes);
+  auto* l = new QHBoxLayout(conteudo);
+  for (QWidget* c : {static_cast<QWidget*>(campo), static_cast<QWidget*>(rotulo), static_cast<QWidget*>(mes)})
+    l->addWidget(c);
+  QMdiSubWindow* filho = w.mdiArea->addSubWindow(conteudo);
+  filho->show();
+  campo->setFocus();
+  QCoreApplication::processEvents();
+
+  QTest::keyClick(campo, Qt::Key_M, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), mes);
+  fechaMenus();
+
+  // The child has no "G": the bar's still opens from inside it.
+  QTest::keyClick(mes, Qt::Key_G, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), geral);
+  fechaMenus();
+
+  // The label hidden takes its letter away: the menu has it again, without a focus change.
+  rotulo->hide();
+  mes->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(mes, Qt::Key_M, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), movimento);
+  fechaMenus();
+  rotulo->show();
+
+  // Out of the child the title has its letter back.
+  filho->close();
+  delete filho;
+  w.cmbEmpresa->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QKeySequence::mnemonic(movimento->menuAction()->text()), QKeySequence(Qt::ALT | Qt::Key_M));
+  QTest::keyClick(w.cmbEmpresa, Qt::Key_M, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), movimento);
+  fechaMenus();
 }
