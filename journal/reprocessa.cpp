@@ -52,6 +52,8 @@ QStringList ContasAusentes(const TConfigReprocessa& c, const std::vector<TEntrad
   TZrTable plano;
   if (!AbreArquivo(plano, QStringLiteral("CGPC"), c.Empresa, c.Ano, {}, false, false, true))
     throw EProcessoMes(QStringLiteral("O plano de contas de %1 não pôde ser aberto.").arg(c.Ano));
+  // One index lock and header read of the chart for all the look-ups, not one for each.
+  dbe::TOperationScope leitura;
   QStringList ausentes;
   for (const auto* lado : {&debitos, &creditos})
     for (const auto& [conta, _] : *lado)

@@ -7,13 +7,17 @@
 //   SQLite   the same N changes as upserts of the five rows on an indexed table, in one
 //            transaction
 //
-// Prints both rates and, last, "ratio <batch time / SQLite time>".
+// The batch and SQLite take turns R times (3 by default), each on a fresh file, and each side's
+// median is compared: SQLite's side lasts a fraction of a second, and one run of it on a busy
+// machine swung the ratio from 1.7 to 6. Prints each round with the load average, both rates
+// and, last, "ratio <median batch time / median SQLite time>".
 //
-//   balances_bench [N [D]]
+//   balances_bench [N [D [R]]]
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -175,30 +179,56 @@ double LancaSQLite(const std::vector<TAlteracao>& lista) {
   return ok ? segundos : -1;
 }
 
+// The system's load averages over 1, 5 and 15 minutes, "?" when unreadable.
+QByteArray Carga() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  const QList<QByteArray> partes =
+      f.open(QIODevice::ReadOnly) ? f.readAll().split(' ') : QList<QByteArray>();
+  return partes.size() >= 3 ? partes[0] + ' ' + partes[1] + ' ' + partes[2] : QByteArray("?");
+}
+
+double Mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const long n = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 100000;
   const long d = argc > 2 ? std::strtol(argv[2], nullptr, 10) : std::min(n, 2000L);
-  if (n <= 0 || d <= 0) {
-    std::fprintf(stderr, "uso: balances_bench [N [D]]\n");
+  const long rodadas = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 3;
+  if (n <= 0 || d <= 0 || rodadas <= 0) {
+    std::fprintf(stderr, "uso: balances_bench [N [D [R]]]\n");
     return 2;
   }
+  std::printf("load average %s\n", Carga().constData());
   Estruturas = {EntradaSaldos()};
   const std::vector<QString> contas = Analiticas();
   const std::vector<TAlteracao> lista = Alteracoes(n, contas);
 
   const double duravel = Lanca({lista.begin(), lista.begin() + std::min(n, d)}, false);
-  const double lote = Lanca(lista, true);
-  const double sqlite = LancaSQLite(lista);
-  if (duravel < 0 || lote < 0 || sqlite < 0) {
+  std::vector<double> lotes, sqlites;
+  for (long r = 0; r < rodadas && duravel >= 0; ++r) {
+    const double lote = Lanca(lista, true);
+    const double sqlite = LancaSQLite(lista);
+    if (lote < 0 || sqlite < 0) break;
+    std::printf("round %ld: batch %.3f s, SQLite %.3f s (load average %s)\n", r + 1, lote, sqlite,
+                Carga().constData());
+    lotes.push_back(lote);
+    sqlites.push_back(sqlite);
+  }
+  if (duravel < 0 || long(lotes.size()) != rodadas) {
     std::fprintf(stderr, "CGSC não abriu, perdeu um débito, ou o SQLite falhou\n");
     return 1;
   }
+  const double lote = Mediana(lotes), sqlite = Mediana(sqlites);
   std::printf("durable: %.0f changes/s (%ld in %.2f s)\n", double(std::min(n, d)) / duravel,
               std::min(n, d), duravel);
-  std::printf("batch scope: %.0f changes/s (%ld in %.2f s)\n", double(n) / lote, n, lote);
-  std::printf("SQLite: %.0f changes/s (%.2f s)\n", double(n) / sqlite, sqlite);
+  std::printf("batch scope: %.0f changes/s (%ld in %.2f s, median of %ld)\n", double(n) / lote, n,
+              lote, rodadas);
+  std::printf("SQLite: %.0f changes/s (%.2f s, median of %ld)\n", double(n) / sqlite, sqlite,
+              rodadas);
   std::printf("ratio %.2f\n", lote / sqlite);
   return 0;
 }

@@ -16,6 +16,9 @@ bool RegistraComandoBench(const char* nome, int (*executa)(int, char**), const c
 const TComandoBench* ComandoBenchDe(int argc, char** argv);
 // One usage line a command: "<recuo><programa> <name> <arguments>".
 void ListaComandosBench(const char* recuo, const char* programa);
+// The system's load averages over 1, 5 and 15 minutes ("?" when unreadable): the figures depend
+// on it, so each run says it at its start and end.
+const char* CargaBench();
 // A bench program's main: offscreen unless QT_QPA_PLATFORM says otherwise, then the command
 // argv[1] names, or semComando.
 int MainBench(int argc, char** argv, int (*semComando)(int, char**));

@@ -349,6 +349,7 @@ int FazOuPosta(int argc, char** argv) {
               c.lancamentos, c.linhasSaldo, c.documentos, c.diferencas,
               grau1 == c.totalCentavos ? "match" : "DIFFER");
   std::printf("VmHWM %ld kB\n", PicoMemoriaKb());
+  std::printf("load average at the end %s\n", CargaBench());
   std::printf("ratio %.2f\n", nossa / sqlite);
   const bool ok = c.diferencas == 0 && grau1 == c.totalCentavos && !caixas.Houve() &&
                   c.lancamentos == existentes + n;

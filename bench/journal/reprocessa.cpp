@@ -1,16 +1,22 @@
-// journal_bench reprocess DIR: on a tree made by make (work on a copy: it is rewritten), the
-// twelve months reprocessed (document totals, balances with roll-up, movement rebuilt from the
-// entries), timed; then SQLite rebuilding the same from the same entries in its mirror. Exits
+// journal_bench reprocess DIR [ROUNDS]: on a tree made by make (work on a copy: it is
+// rewritten), the twelve months reprocessed (document totals, balances with roll-up, movement
+// rebuilt from the entries), timed; then SQLite rebuilding the same from the same entries in its
+// mirror. The two take turns ROUNDS times (3 by default; each round of either side rebuilds the
+// same rows from the same entries), each side's median compared: a single second-long run of
+// either on a busy machine swings the ratio by more than any change to the code. Exits
 // non-zero when the rebuilt balances differ from those posted live, or the check of the
 // totals, balances and movement against the entries finds a difference. Last line:
-// "ratio <ours/SQLite>".
+// "ratio <ours/SQLite>" of the medians.
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "bench/journal/arvore.h"
 #include "bench/journal/caixas.h"
@@ -134,9 +140,15 @@ double DoSQLite(const QString& arquivo, const TPlanoBench& plano) {
   return tempo;
 }
 
+double Mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 int Reprocessa(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "uso: journal_bench reprocess DIR\n");
+  const int rodadas = argc == 4 ? std::atoi(argv[3]) : 3;
+  if ((argc != 3 && argc != 4) || rodadas < 1) {
+    std::fprintf(stderr, "uso: journal_bench reprocess DIR [ROUNDS]\n");
     return 2;
   }
   const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
@@ -146,17 +158,32 @@ int Reprocessa(int argc, char** argv) {
 
   const auto vivos = Saldos();
   long lancamentos = 0;
-  double nossa = -1;
-  try {
-    nossa = Nossa(lancamentos);
-  } catch (const EProcessoMes& e) {
-    std::fprintf(stderr, "ReprocessaMes: %s\n", qPrintable(e.Mensagem()));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "erro: %s\n", e.what());
+  std::vector<double> nossas, sqlites;
+  for (int r = 0; r < rodadas; ++r) {
+    double nossa = -1;
+    lancamentos = 0;
+    try {
+      nossa = Nossa(lancamentos);
+    } catch (const EProcessoMes& e) {
+      std::fprintf(stderr, "ReprocessaMes: %s\n", qPrintable(e.Mensagem()));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "erro: %s\n", e.what());
+    }
+    if (nossa < 0) return 1;
+    const double sqlite = DoSQLite(ArquivoSQLite(dir), plano);
+    if (sqlite < 0) {
+      std::fprintf(stderr, "SQLite: sem o banco que make grava\n");
+      return 1;
+    }
+    std::printf("round %d: ours %.2f s, SQLite %.2f s (load average %s)\n", r + 1, nossa, sqlite,
+                CargaBench());
+    std::fflush(stdout);
+    nossas.push_back(nossa);
+    sqlites.push_back(sqlite);
   }
-  if (nossa < 0) return 1;
-  std::printf("ours (ReprocessaMes, 12 months): %.0f entries/s (%ld in %.2f s)\n",
-              double(lancamentos) / nossa, lancamentos, nossa);
+  const double nossa = Mediana(nossas), sqlite = Mediana(sqlites);
+  std::printf("ours (ReprocessaMes, 12 months, median of %d): %.0f entries/s (%ld in %.2f s)\n",
+              rodadas, double(lancamentos) / nossa, lancamentos, nossa);
   const auto refeitos = Saldos();
   long diferentes = 0;
   for (auto it = vivos.cbegin(); it != vivos.cend(); ++it)
@@ -165,25 +192,19 @@ int Reprocessa(int argc, char** argv) {
   for (auto it = refeitos.cbegin(); it != refeitos.cend(); ++it)
     if (!vivos.contains(it.key()) && ++diferentes <= 20)
       std::fprintf(stderr, "saldo %s a mais\n", qPrintable(it.key()));
-  std::fflush(stdout);
-
-  const double sqlite = DoSQLite(ArquivoSQLite(dir), plano);
-  if (sqlite < 0) {
-    std::fprintf(stderr, "SQLite: sem o banco que make grava\n");
-    return 1;
-  }
   std::printf("SQLite (totals, balances with roll-up, movement rebuilt by statements, a "
-              "transaction per month): %.0f entries/s (%.2f s)\n",
-              double(lancamentos) / sqlite, sqlite);
+              "transaction per month, median of %d): %.0f entries/s (%.2f s)\n",
+              rodadas, double(lancamentos) / sqlite, sqlite);
   const TConferencia c = ConfereArvore();
   std::printf("check: %lld balance rows as posted live, %ld differing; %ld entries, %ld "
               "differences against the entries\n",
               static_cast<long long>(vivos.size()), diferentes, c.lancamentos, c.diferencas);
+  std::printf("load average at the end %s\n", CargaBench());
   std::printf("ratio %.2f\n", nossa / sqlite);
   const bool certo = diferentes == 0 && c.diferencas == 0 && c.lancamentos == lancamentos;
   return certo && !caixas.Houve() ? 0 : 1;
 }
 
-const bool registradoReprocessa = RegistraComandoBench("reprocess", &Reprocessa, "DIR");
+const bool registradoReprocessa = RegistraComandoBench("reprocess", &Reprocessa, "DIR [ROUNDS]");
 
 }  // namespace
