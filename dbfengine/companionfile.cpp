@@ -11,18 +11,6 @@ namespace dbfengine {
 
 namespace {
 
-// DOS names are ASCII; other letters are compared as they are, as the DOS products did.
-bool SameIgnoringAsciiCase(const QString& a, const QString& b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t x = a[i].unicode(), y = b[i].unicode();
-    if (x >= 'a' && x <= 'z') x = char16_t(x - 32);
-    if (y >= 'a' && y <= 'z') y = char16_t(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The exact name when something is there (a dangling link too), else the first other spelling
 // among the folder's entries (directories left out when dirs is false); empty when none. Asked
 // at every post (the year's shares table): one lstat, and the folder read with no metadata
@@ -55,6 +43,17 @@ QString Find(const QString& path, bool dirs) {
 }
 
 }  // namespace
+
+bool SameIgnoringAsciiCase(const QString& a, const QString& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x >= 'a' && x <= 'z') x = char16_t(x - 32);
+    if (y >= 'a' && y <= 'z') y = char16_t(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
 
 QString FindCompanionFile(const QString& path) {
   const QString found = Find(path, false);

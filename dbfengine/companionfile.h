@@ -19,4 +19,8 @@ QString FindCompanionFile(const QString& path);
 // mistaken for a missing table and created or passed over.
 QString FindAnySpelling(const QString& path);
 
+// Whether two names are one to the DOS products: ASCII letters without regard to case, other
+// letters as they are.
+bool SameIgnoringAsciiCase(const QString& a, const QString& b);
+
 }  // namespace dbfengine

@@ -8,7 +8,9 @@
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
+#include "dbfengine/companionfile.h"
 #include "journal/tabelas.h"
+#include "platform/dbe/folderlisting.h"
 #include "registers/plano.h"
 
 namespace {
@@ -145,7 +147,12 @@ QString TMesLancamentos::PastaAno() const {
 }
 
 bool TMesLancamentos::TemRateio() const {
-  return ExisteTabela(PastaAno() + QStringLiteral("CGRC.DBF"));
+  // Asked at every post: the year folder's names are read again only when it has changed.
+  // Any entry at the name counts, in any ASCII case, as ExisteTabela has it.
+  const QString pasta = DiretorioDados + contexto_.Empresa + QLatin1Char('/') + contexto_.Ano;
+  for (const dbe::folderlisting::TEntry& e : dbe::folderlisting::Entries(pasta, QString()))
+    if (dbfengine::SameIgnoringAsciiCase(e.name, QStringLiteral("CGRC.DBF"))) return true;
+  return false;
 }
 
 TZrTable* TMesLancamentos::CentroCusto() {

@@ -195,15 +195,15 @@ void AtualizaTotais(TMesLancamentos& mes, TDesfazer& d, const TLancamento* antes
 
 void AtualizaSaldos(TMesLancamentos& mes, TDesfazer& d, const TLancamento* antes,
                     const TLancamento& l) {
-  const QString tipo = TipoSaldoDocumento(l.DOC);
+  std::vector<TLadoSaldo> lados;
   for (const TLado& lado : kLados) {
     const QString& conta = l.*lado.conta;
-    if (conta.isEmpty()) continue;
     qint64 diferenca = Centavos(l.VALOR);
     if (antes && !Substituida(antes, l, lado) && antes->*lado.conta == conta)
       diferenca -= Centavos(antes->VALOR);
-    if (diferenca != 0) SomaSaldos(mes, d, 4, lado.campo, conta, tipo, diferenca);
+    lados.push_back({lado.campo, conta, diferenca});
   }
+  SomaSaldos(mes, d, 4, TipoSaldoDocumento(l.DOC), lados);
 }
 
 void AtualizaRateio(TMesLancamentos& mes, TDesfazer& d, const TLancamento* antes,

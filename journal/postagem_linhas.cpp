@@ -1,6 +1,8 @@
 #include "journal/postagem_linhas.h"
 
 #include <QVariantList>
+#include <algorithm>
+#include <utility>
 
 #include "core/campos.h"
 #include "core/desfazer.h"
@@ -214,18 +216,36 @@ void ApagaTotaisSemLancamentos(TMesLancamentos& mes, TDesfazer& desfazer, int pa
 
 // ---- balances ----
 
-void SomaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& campo,
-                const QString& conta, const QString& tipo, qint64 centavos) {
+void SomaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& tipo,
+                const std::vector<TLadoSaldo>& lados) {
   const TContextoMes& c = mes.Contexto();
-  for (const QString& linha : ContaESuperiores(conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos)) {
-    SomaSaldoLinha(mes.Saldos(), campo, linha, c.Mes, tipo, centavos);
-    RegistraDesfaz(desfazer, passo, [&mes, campo, linha, tipo, centavos] {
+  struct TLinha {
+    QString conta;
+    qint64 debito = 0, credito = 0;
+  };
+  std::vector<TLinha> linhas;  // in the order the sides reach them
+  for (const TLadoSaldo& lado : lados) {
+    if (lado.conta.isEmpty() || lado.centavos == 0) continue;
+    const bool credito = qstrcmp(lado.campo, CGSC::CREDITO) == 0;
+    for (const QString& conta : ContaESuperiores(lado.conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos)) {
+      auto l = std::find_if(linhas.begin(), linhas.end(),
+                            [&conta](const TLinha& x) { return x.conta == conta; });
+      if (l == linhas.end()) l = linhas.insert(linhas.end(), TLinha{conta});
+      (credito ? l->credito : l->debito) += lado.centavos;
+    }
+  }
+  for (const TLinha& l : linhas) {
+    SomaSaldoLinha(mes.Saldos(), l.conta, c.Mes, tipo, l.debito, l.credito);
+    RegistraDesfaz(desfazer, passo, [&mes, l, tipo] {
       const QString& m = mes.Contexto().Mes;
-      // a row this posting inserted goes again when it is back at zero
-      if (centavos > 0)
-        RetiraSaldoLinha(mes.Saldos(), campo, linha, m, tipo, centavos);
-      else
-        SomaSaldoLinha(mes.Saldos(), campo, linha, m, tipo, -centavos);
+      for (const auto& [campo, centavos] :
+           {std::pair{CGSC::DEBITO, l.debito}, std::pair{CGSC::CREDITO, l.credito}}) {
+        // a row this posting inserted goes again when it is back at zero
+        if (centavos > 0)
+          RetiraSaldoLinha(mes.Saldos(), campo, l.conta, m, tipo, centavos);
+        else if (centavos < 0)
+          SomaSaldoLinha(mes.Saldos(), campo, l.conta, m, tipo, -centavos);
+      }
     });
   }
 }

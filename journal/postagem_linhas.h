@@ -55,10 +55,18 @@ void MoveTotais(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QStr
 void ApagaTotaisSemLancamentos(TMesLancamentos& mes, TDesfazer& desfazer, int passo,
                                const QString& doc);
 
-// CGSC: adds centavos (either sign) to campo of the account's and every superior's row of the
-// month and kind; never deletes a row.
-void SomaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& campo,
-                const QString& conta, const QString& tipo, qint64 centavos);
+// One side of a change of balances: centavos (either sign) added to campo of the account's
+// rows; no account, or zero, moves nothing.
+struct TLadoSaldo {
+  const char* campo;  // CGSC::DEBITO or CGSC::CREDITO
+  QString conta;
+  qint64 centavos = 0;
+};
+// CGSC: adds each side to the account's and every superior's row of the month and kind; a row
+// both sides move (a superior the two accounts share) is written once, with both. Never
+// deletes a row.
+void SomaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& tipo,
+                const std::vector<TLadoSaldo>& lados);
 // CGSC: takes centavos off the same rows, deleting those left at zero; missing superior rows
 // skipped, nothing done when the account's own row is missing.
 void EstornaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& campo,

@@ -86,24 +86,29 @@ std::vector<TEntry> Entries(const QString& folder, const QString& prefix) {
   struct stat st {};
   if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
   const TStamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
-  std::vector<TEntry> all;
+  std::vector<TEntry> out;
+  auto take = [&out, &prefix](const std::vector<TEntry>& all) {
+    for (const TEntry& e : all)
+      if (e.name.startsWith(prefix)) out.push_back(e);
+  };
   {
+    // Asked at every post: only the entries that answer are copied out of the kept ones.
     std::lock_guard g(Mutex());
     auto it = Kept().find(folder);
-    if (it != Kept().end() && it->second.stamp == stamp) all = it->second.entries;
+    if (it != Kept().end() && it->second.stamp == stamp && !it->second.entries.empty()) {
+      take(it->second.entries);
+      return out;
+    }
   }
-  if (all.empty()) {
-    // Read after the stamp was taken: a change while reading moves the next stamp.
-    if (!Read(folder, all)) return {};
-    std::lock_guard g(Mutex());
-    if (Settled(stamp))
-      Kept()[folder] = {stamp, all};
-    else
-      Kept().erase(folder);
-  }
-  std::vector<TEntry> out;
-  for (TEntry& e : all)
-    if (e.name.startsWith(prefix)) out.push_back(std::move(e));
+  std::vector<TEntry> all;
+  // Read after the stamp was taken: a change while reading moves the next stamp.
+  if (!Read(folder, all)) return {};
+  take(all);
+  std::lock_guard g(Mutex());
+  if (Settled(stamp))
+    Kept()[folder] = {stamp, std::move(all)};
+  else
+    Kept().erase(folder);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,7 @@ struct TRecord {
   std::map<QString, int> files;  // name, times noted by open scopes
   std::set<QString> armed;       // every file a scope of this process wrote in the folder
   QByteArray boot;               // the boot it was armed in
+  QByteArray armedPart;          // the body's armed part as written last; empty: to be made
   uint64_t sequence = 0;         // of the image written last
   qsizetype at = -1;             // where that image lies
   qsizetype span = kSpan;        // where the second slot lies
@@ -82,6 +84,23 @@ TState& State() {
 
 thread_local bool handling = false;
 
+// This process's id, asked of the system once (a fork's child asks again): the record is
+// looked up at every step of every post.
+std::atomic<pid_t> knownPid{0};
+
+void ForgetPid() {
+  knownPid.store(0, std::memory_order_relaxed);
+}
+
+pid_t Pid() {
+  pid_t pid = knownPid.load(std::memory_order_relaxed);
+  if (pid != 0) return pid;
+  [[maybe_unused]] static const int watched = ::pthread_atfork(nullptr, nullptr, &ForgetPid);
+  pid = ::getpid();
+  knownPid.store(pid, std::memory_order_relaxed);
+  return pid;
+}
+
 // The table layer's repair (SetRepair).
 std::atomic<TRepair> installedRepair{nullptr};
 
@@ -108,14 +127,16 @@ uint32_t Check(const char* slot, const char* body, qsizetype n) {
   return ~zip::Crc32Update(zip::Crc32Update(0xFFFFFFFFu, slot, kHeader - 4), body, size_t(n));
 }
 
-QByteArray BodyOf(const TRecord& r) {
+QByteArray BodyOf(TRecord& r) {
   QByteArray body;
   for (const auto& [name, count] : r.files) body += QFile::encodeName(name) + '\n';
-  if (!r.armed.empty()) {
-    body += kBootLine + r.boot + '\n';
-    for (const QString& name : r.armed) body += kArmedMark + QFile::encodeName(name) + '\n';
+  if (r.armed.empty()) return body;
+  // Rewritten at every step of every post, and it only grows: made again when it changes.
+  if (r.armedPart.isEmpty()) {
+    r.armedPart = kBootLine + r.boot + '\n';
+    for (const QString& name : r.armed) r.armedPart += kArmedMark + QFile::encodeName(name) + '\n';
   }
-  return body;
+  return body + r.armedPart;
 }
 
 // A write longer than a sector may reach the disk in part: each image goes to the slot that
@@ -236,7 +257,7 @@ QByteArray ReadAll(int fd) {
 
 // A forked child shares its parent's descriptors and their lock: it makes records of its own.
 void ForgetIfForked(TState& s) {
-  const pid_t pid = ::getpid();
+  const pid_t pid = Pid();
   if (s.pid == pid) return;
   for (auto& [folder, r] : s.records)
     if (r.fd >= 0) ::close(r.fd);  // the parent's description keeps its lock
@@ -248,7 +269,7 @@ TRecord& Make(TState& s, const QString& folder) {
   TRecord& r = s.records[folder];
   if (r.fd >= 0) return r;
   const QString path = folder + u'/' + QLatin1String(kOpMarkPrefix) +
-                       QString::number(::getpid()) + u'.' +
+                       QString::number(Pid()) + u'.' +
                        QString::number(QRandomGenerator::global()->generate64(), 36);
   // Made without a name, locked and written, then named: no station ever sees it unlocked
   // and empty while it is being made. A file system without unnamed files (a network one)
@@ -365,8 +386,12 @@ void Note(const QString& folder, const QString& file, bool durable) {
   // a power cut then leaves it named, whatever of the writes reached the disk.
   const bool arming = !words && r.armed.insert(file).second;
   if (arming && r.boot.isEmpty()) r.boot = QByteArray::fromStdString(redolog::CurrentBoot());
+  if (arming) r.armedPart.clear();
   auto undo = [&] {
-    if (arming) r.armed.erase(file);
+    if (arming) {
+      r.armed.erase(file);
+      r.armedPart.clear();
+    }
     if (added && --r.files[file] == 0) r.files.erase(file);
   };
   if (added || arming) {
@@ -393,7 +418,7 @@ void Done(const std::vector<std::pair<QString, QString>>& notes) {
   if (notes.empty()) return;
   TState& s = State();
   const std::lock_guard lock(s.mutex);
-  if (s.pid != ::getpid()) return;  // noted by the parent before a fork
+  if (s.pid != Pid()) return;  // noted by the parent before a fork
   std::map<QString, bool> changed;  // folder, whether an operation's words left
   for (const auto& [folder, file] : notes) {
     auto r = s.records.find(folder);
@@ -428,7 +453,7 @@ void Recover(const QString& folder) {
     TState& s = State();
     const std::lock_guard lock(s.mutex);
     handler = s.handler;
-    if (s.pid == ::getpid()) {
+    if (s.pid == Pid()) {
       const auto r = s.records.find(folder);
       if (r != s.records.end()) own = r->second.path;
     }
@@ -475,7 +500,7 @@ bool UnderWay(const QString& folder) {
 QString OwnRecord(const QString& folder) {
   TState& s = State();
   const std::lock_guard lock(s.mutex);
-  if (s.pid != ::getpid()) return {};
+  if (s.pid != Pid()) return {};
   const auto r = s.records.find(folder);
   return r == s.records.end() ? QString() : r->second.path;
 }
