@@ -349,8 +349,20 @@ bool TfrmDemResMod2Cad::verifica() {
     dbedtCodigo->setFocus();
     return false;
   }
+  static const char* const kChave[] = {"GRUPO", "TIPO", "ITEM"};
+  QStringList digitado;
+  for (const char* c : kChave) digitado << Dre2Campo(*d, c);
   d->Cancel();
-  if (auto* t = dynamic_cast<TZrTable*>(d)) t->LocalizaChave({grupo, tipo, item});
+  auto* t = dynamic_cast<TZrTable*>(d);
+  if (!t || !t->LocalizaChave({grupo, tipo, item})) {
+    // Another station deleted the row while the question was open: the insert goes on.
+    d->Append();
+    for (int i = 0; i < 3; ++i) d->FieldByName(QString::fromLatin1(kChave[i]))->SetAsString(digitado.at(i));
+    Dre2Aviso(QStringLiteral("Esta combinação de grupo+tipo+item foi excluída em outra estação. "
+                             "A inclusão continua."));
+    dbedtCodigo->setFocus();
+    return false;
+  }
   d->Edit();
   dbedtCodigo->setEnabled(false);
   dbCmbTipo->setEnabled(false);
