@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/campos.h"
 #include "core/desfazer.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
@@ -349,15 +350,13 @@ bool TfrmDemResMod2Cad::verifica() {
     dbedtCodigo->setFocus();
     return false;
   }
-  static const char* const kChave[] = {"GRUPO", "TIPO", "ITEM"};
-  QStringList digitado;
-  for (const char* c : kChave) digitado << Dre2Campo(*d, c);
+  const QVariantList digitado = ValoresDoRegistro(*d);
   d->Cancel();
   auto* t = dynamic_cast<TZrTable*>(d);
   if (!t || !t->LocalizaChave({grupo, tipo, item})) {
     // Another station deleted the row while the question was open: the insert goes on.
     d->Append();
-    for (int i = 0; i < 3; ++i) d->FieldByName(QString::fromLatin1(kChave[i]))->SetAsString(digitado.at(i));
+    AplicaValores(*d, digitado);
     Dre2Aviso(QStringLiteral("Esta combinação de grupo+tipo+item foi excluída em outra estação. "
                              "A inclusão continua."));
     dbedtCodigo->setFocus();
