@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -74,16 +75,29 @@ TfrmPlanoCGCon::TfrmPlanoCGCon(QWidget* parent) : TfrmPadraoManut(parent) {
   InstalaTeclasGrade(kitdbgrdConsulta, this);
   connect(edtProcura, &QLineEdit::returnPressed, this,
           [this] { ExecutaProtegido([this] { Procura(); }); });
-  connect(tvPlano, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+  connect(tvPlano, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item, QTreeWidgetItem* anterior) {
     if (item && tab->Active())
-      ExecutaProtegido([this, item] {
+      ExecutaProtegido([this, item, anterior] {
+        const TBookmark antes = tab->GetBookmark();
         // A name search leaves the table on the name order and its range: a node is found by
         // its account.
         if (tab->IndexName() != QLatin1String("CGPGA")) {
           tab->CancelRange();
           tab->SetIndexName(QStringLiteral("CGPGA"));
         }
-        tab->LocalizaChave({Contexto.PlanoGeral, CodigoDoNo(item->text(0))});
+        if (tab->LocalizaChave({Contexto.PlanoGeral, CodigoDoNo(item->text(0))})) return;
+        // The tree is not reloaded after a change of the chart: the table stays on the
+        // account it was on, and so does the selection.
+        if (!antes.isEmpty()) tab->GotoBookmark(antes);
+        {
+          const QSignalBlocker calado(tvPlano);
+          tvPlano->setCurrentItem(anterior);
+        }
+        MessageDlg(QStringLiteral("A conta %1 não existe mais no plano de contas. Atualize a "
+                                  "árvore (F5).")
+                       .arg(item->text(0).section(QStringLiteral(" - "), 0, 0)),
+                   QStringLiteral("Atenção!"), mtWarning, mbOK);
       });
   });
 
