@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -90,14 +89,7 @@ TfrmPlanoCGCon::TfrmPlanoCGCon(QWidget* parent) : TfrmPadraoManut(parent) {
         // The tree is not reloaded after a change of the chart: the table stays on the
         // account it was on, and so does the selection.
         if (!antes.isEmpty()) tab->GotoBookmark(antes);
-        {
-          const QSignalBlocker calado(tvPlano);
-          tvPlano->setCurrentItem(anterior);
-        }
-        MessageDlg(QStringLiteral("A conta %1 não existe mais no plano de contas. Atualize a "
-                                  "árvore (F5).")
-                       .arg(item->text(0).section(QStringLiteral(" - "), 0, 0)),
-                   QStringLiteral("Atenção!"), mtWarning, mbOK);
+        AvisaNoSemConta(tvPlano, item, anterior);
       });
   });
 
