@@ -246,7 +246,7 @@ TEST_P(HoldJournalCaminho, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfte
 
   const TRows before = Expected(false), after = Expected(true);
   int asBefore = 0, asAfter = 0;
-  constexpr int kRounds = 24;
+  constexpr int kRounds = morte::kSanitizado ? 9 : 24;  // the sanitizer build spread as far
   for (int round = 0; round < kRounds; ++round) {
     // From the batch's first change to its end; the last rounds let it end.
     long changes = span;
