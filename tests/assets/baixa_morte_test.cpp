@@ -29,7 +29,8 @@ using estacao::Diferencas;
 using estacao::LinhasVivas;
 using estacao::TFoto;
 
-constexpr int kMortes = estacao::Rodadas(22, 10);  // per direction; the last two after the end
+// Per direction; the last two after the end (the sanitizer build's last one, estacao_morta.h).
+constexpr int kMortes = estacao::Rodadas(22, 4);
 
 const QString kNumero = QStringLiteral("0010000001");
 const QDate kData(2025, 3, 20);
@@ -123,8 +124,8 @@ class BaixaInterrompida : public TAtivoMorteTeste {
       Opera(!grava);  // the state before
       if (rodada < 0) antes = Foto();
       bool ok = false;
-      long matar = -1;
-      if (rodada >= 0 && rodada < kMortes - 2) {
+      long matar = estacao::MomentoDaMorte(rodada, kMortes, mudancas);
+      if (!estacao::kSanitizado && rodada >= 0 && rodada < kMortes - 2) {  // each direction's draws
         std::mt19937 rng(unsigned(rodada) * 7919u + (grava ? 1u : 2u));
         matar = long(rng() % uint64_t(mudancas + 1));
       }

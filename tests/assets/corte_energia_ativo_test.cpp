@@ -83,7 +83,7 @@ TEST_F(CorteDeEnergiaAtivo, APowerCutAtAnyWriteOfADepreciationRunLeavesItWholeOr
         return disco::FalhasDoTeste() == falhas;
       });
   dbe::SetHoldSliceSteps(passos);
-  EXPECT_GE(cortes, 3 * kCortesAtivo);
+  EXPECT_GE(cortes, disco::kPoliticasPorCorte * kCortesAtivo);
 }
 
 }  // namespace

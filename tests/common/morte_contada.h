@@ -9,6 +9,13 @@
 
 namespace morte {
 
+// Under the address sanitizer a round costs several times more: the kill tests run fewer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizado = true;
+#else
+inline constexpr bool kSanitizado = false;
+#endif
+
 // From now on counts the changes this process makes; with n > 0 it kills itself (SIGKILL) as
 // it is about to make its change number n, so that n - 1 are done. n == 0 only counts.
 void MataNaMudanca(long n);

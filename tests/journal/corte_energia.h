@@ -37,6 +37,11 @@ struct TCortes {
 using TRecupera =
     std::function<bool(const std::vector<TEvento>& eventos, size_t corte, bool& avisou)>;
 
+// How many ways of keeping what was not synced each cut is played with. The sanitizer build,
+// which looks for memory faults on the same paths, plays one, in turn from an offset of the
+// scenario's: each scenario of three cuts meets all three ways.
+inline constexpr int kPoliticasPorCorte = estacao::kSanitizado ? 1 : 3;
+
 // raiz: the tree, its disk before the station antes (Fotografa into guarda). Answers how many
 // cuts were played.
 inline int CortaEmPontos(const TCortes& c, const QString& raiz, const QString& guarda,
@@ -53,7 +58,8 @@ inline int CortaEmPontos(const TCortes& c, const QString& raiz, const QString& g
   if (!ok) return 0;
   const std::vector<TEvento> eventos = Carrega(registro);
   EXPECT_FALSE(eventos.empty());
-  std::mt19937 sorteio(unsigned(std::hash<std::string>()(c.nome)));
+  const unsigned doCenario = unsigned(std::hash<std::string>()(c.nome));
+  std::mt19937 sorteio(doCenario);
   int interrompidas = 0;
   int jogados = 0;
   const int ultimo = std::max(c.cortes, c.fixos.empty() ? 0 : *c.fixos.rbegin() + 1);
@@ -61,6 +67,7 @@ inline int CortaEmPontos(const TCortes& c, const QString& raiz, const QString& g
     const size_t corte = k == 0 ? eventos.size() : sorteio() % (eventos.size() + 1);
     if (k >= c.cortes && !c.fixos.count(k)) continue;
     for (const auto politica : {TPolitica::Nenhuma, TPolitica::Todas, TPolitica::Sorteio}) {
+      if (kPoliticasPorCorte == 1 && unsigned(politica) != (unsigned(k) + doCenario) % 3) continue;
       const unsigned semente = unsigned(k) * 977u + unsigned(politica);
       SCOPED_TRACE(testing::Message() << c.nome << ": cut at " << corte << " of "
                                       << eventos.size() << ", keeping "

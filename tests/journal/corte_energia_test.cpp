@@ -185,7 +185,8 @@ struct TCenario {
   void (*confere)() = nullptr;  // what else the recovered tree must hold
 };
 
-// The sanitizer build at about a quarter of the cut points, without the fixed ones.
+// The sanitizer build at about a quarter of the cut points, each played one way
+// (corte_energia.h), without the fixed ones.
 constexpr int kCortes = estacao::Rodadas(10, 3);
 constexpr bool kComFixos = !estacao::kSanitizado;
 

@@ -29,12 +29,7 @@
 
 namespace estacao {
 
-// Under the address sanitizer a round costs several times more: the kill tests run fewer.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitizado = true;
-#else
-inline constexpr bool kSanitizado = false;
-#endif
+inline constexpr bool kSanitizado = morte::kSanitizado;
 constexpr int Rodadas(int normal, int sanitizado) {
   return kSanitizado ? sanitizado : normal;
 }
@@ -77,8 +72,20 @@ inline long Roda(const std::function<void()>& operacao, long matarEm, bool& ok) 
 // Where round rodada of mortes kills a run that makes mudancas changes to files: -1 (let it
 // end) for the round before the first (rodada < 0, the run counted) and the last two (the
 // kill after its end); otherwise a change of the run drawn from the round's own seed.
+// The sanitizer build walks the same paths for memory faults with a few kills, so none may
+// be left to chance: its last round alone lets the run end, and the others fall one in each
+// equal stretch of the run, at an offset the run's size sets (scenarios of other sizes meet
+// other changes), so that every part of the run (its first writes, its middle, its commit,
+// its last) has a kill.
 inline long MomentoDaMorte(int rodada, int mortes, long mudancas) {
-  if (rodada < 0 || rodada >= mortes - 2) return -1;
+  if (rodada < 0) return -1;
+  if (kSanitizado) {
+    const long trechos = mortes - 1;
+    if (rodada >= trechos || mudancas <= 0) return -1;
+    const uint64_t deslocamento = (uint64_t(mudancas) * 2654435761u >> 7) % uint64_t(mudancas);
+    return long((uint64_t(rodada) * uint64_t(mudancas) + deslocamento) / uint64_t(trechos));
+  }
+  if (rodada >= mortes - 2) return -1;
   std::mt19937 rng(unsigned(rodada) * 104729u + 1);
   return long(rng() % uint64_t(mudancas + 1));
 }

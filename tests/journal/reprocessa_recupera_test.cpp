@@ -264,9 +264,11 @@ class OperacaoInterrompida : public TLivroTeste {
   dbe::opmark::THandler anterior_ = nullptr;
 };
 
-// The sanitizer build walks the same paths for memory faults, at a quarter of the kills: each
-// of its rounds costs some ten times a Release round, and the Release build runs them all.
-constexpr int kMortes = estacao::Rodadas(52, 13);
+// The sanitizer build walks the same paths for memory faults with a few kills spread over the
+// run (estacao_morta.h): each of its rounds costs some ten times a Release round, and the
+// Release build runs them all.
+constexpr int kMortes = estacao::Rodadas(52, 4);
+constexpr int kCortes = estacao::Rodadas(kMortes / 2, 3);
 
 TEST_F(OperacaoInterrompida, APostingStationKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {
   MataEmMomentosAleatorios(&EstacaoQuePosta, kMortes, {3}, true);
@@ -274,7 +276,7 @@ TEST_F(OperacaoInterrompida, APostingStationKilledAtAnyMomentLeavesMonthsThatAgr
 }
 
 TEST_F(OperacaoInterrompida, APowerCutThatKeptPartOfAPostingStationsWritesLeavesMonthsThatAgree) {
-  MataEmMomentosAleatorios(&EstacaoQuePosta, kMortes / 2, {3}, true, true);
+  MataEmMomentosAleatorios(&EstacaoQuePosta, kCortes, {3}, true, true);
   NoCaminhoDeRede();
 }
 

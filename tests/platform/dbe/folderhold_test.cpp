@@ -19,6 +19,7 @@
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/morte_contada.h"
 #include "tests/common/rede.h"
 #include "tests/platform/dbe/otherstation.h"
 
@@ -436,6 +437,9 @@ TEST_P(SwapJournalCaminho, KilledAtEachStepIsFinishedAtTheNextOpen) {
     ASSERT_EQ(last, rootTable ? 20 : 16);
     for (int kill = first; kill <= last; ++kill) {
       for (const bool yearFirst : {true, false}) {
+        // The sanitizer build kills at every step too, the next open in one folder or the
+        // other by turns.
+        if (morte::kSanitizado && yearFirst != ((kill + rootTable) % 2 == 0)) continue;
         SwapFixture f(rootTable);
         const pid_t pid = fork();
         if (pid == 0) {

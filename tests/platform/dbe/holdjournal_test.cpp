@@ -17,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -44,6 +45,12 @@ struct TFatiaDaPosse {
   int antes;
   explicit TFatiaDaPosse(int ms) : antes(SetHoldSliceMs(ms)) {}
   ~TFatiaDaPosse() { SetHoldSliceMs(antes); }
+};
+// The same, counted in operations.
+struct TFatiaContada {
+  int antes;
+  explicit TFatiaContada(int passos) : antes(SetHoldSliceSteps(passos)) {}
+  ~TFatiaContada() { SetHoldSliceSteps(antes); }
 };
 
 class HoldJournal : public TSaldosTest {
@@ -147,6 +154,11 @@ class HoldJournal : public TSaldosTest {
 
   // A station that changes 50 rows and appends `added` in a batch, then is killed mid-hold.
   void KillMidBatch(const std::function<void(TTable&)>& added, bool exclusive = false) {
+    // One hold for the whole batch however slow the station (a sanitizer, a busy machine): a
+    // slice counted in operations that never comes, and none by the clock, so that a station
+    // that went by the clock would commit every row.
+    const TFatiaContada umaPosse(std::numeric_limits<int>::max());
+    const TFatiaDaPosse semRelogio(0);
     int ready[2];
     const pid_t pid = StationOnTheTable(ready, exclusive, [&](TTable& t) {
       TBatchScope lote;
@@ -234,7 +246,7 @@ TEST_P(HoldJournalCaminho, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfte
 
   const TRows before = Expected(false), after = Expected(true);
   int asBefore = 0, asAfter = 0;
-  constexpr int kRounds = 24;
+  constexpr int kRounds = morte::kSanitizado ? 9 : 24;  // the sanitizer build spread as far
   for (int round = 0; round < kRounds; ++round) {
     // From the batch's first change to its end; the last rounds let it end.
     long changes = span;
