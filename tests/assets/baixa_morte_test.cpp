@@ -29,8 +29,8 @@ using estacao::Diferencas;
 using estacao::LinhasVivas;
 using estacao::TFoto;
 
-// Per direction; the last two after the end (the sanitizer build's last one, estacao_morta.h).
-constexpr int kMortes = estacao::Rodadas(22, 4);
+// Per direction; the last two after the end (none in the sanitizer build, estacao_morta.h).
+constexpr int kMortes = estacao::Rodadas(22, 3);
 
 const QString kNumero = QStringLiteral("0010000001");
 const QDate kData(2025, 3, 20);

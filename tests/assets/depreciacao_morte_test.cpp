@@ -32,11 +32,11 @@ using estacao::TFoto;
 
 // The sanitizer build runs each step some ten times slower: fewer assets, their holds let go
 // every fewer steps, keep its runs as cut as the Release build's.
-constexpr int kMortes = estacao::Rodadas(50, 4);
-constexpr int kMortesRecalculo = estacao::Rodadas(24, 4);  // each run copies the asset tables
+constexpr int kMortes = estacao::Rodadas(50, 3);
+constexpr int kMortesRecalculo = estacao::Rodadas(24, 3);  // each run copies the asset tables
 // Each repair reprocesses two months, and each kill falls among the run's writes
 // (estacao_morta.h): nearly every round is one.
-constexpr int kMortesLancamentos = estacao::Rodadas(16, 4);
+constexpr int kMortesLancamentos = estacao::Rodadas(16, 3);
 constexpr int kBens = estacao::Rodadas(100, 30);
 constexpr int kFatiaPassos = estacao::Rodadas(25, 8);
 

@@ -38,8 +38,8 @@ using TRecupera =
     std::function<bool(const std::vector<TEvento>& eventos, size_t corte, bool& avisou)>;
 
 // How many ways of keeping what was not synced each cut is played with. The sanitizer build,
-// which looks for memory faults on the same paths, plays one, in turn from an offset of the
-// scenario's: each scenario of three cuts meets all three ways.
+// which looks for memory faults on the same paths, plays one, the ways taking turns over a
+// scenario's cuts from an offset of the scenario's, so that the scenarios meet all three.
 inline constexpr int kPoliticasPorCorte = estacao::kSanitizado ? 1 : 3;
 
 // raiz: the tree, its disk before the station antes (Fotografa into guarda). Answers how many

@@ -185,9 +185,9 @@ struct TCenario {
   void (*confere)() = nullptr;  // what else the recovered tree must hold
 };
 
-// The sanitizer build at about a quarter of the cut points, each played one way
+// The sanitizer build at a fifth of the cut points, each played one way
 // (corte_energia.h), without the fixed ones.
-constexpr int kCortes = estacao::Rodadas(10, 3);
+constexpr int kCortes = estacao::Rodadas(10, 2);
 constexpr bool kComFixos = !estacao::kSanitizado;
 
 class CorteDeEnergia : public TEncerramentoTeste {

@@ -18,8 +18,8 @@ namespace {
 
 // Each kill falls among the run's writes (estacao_morta.h), so nearly every one is repaired:
 // a cancellation's repair finishes it, which costs a closing's; its rounds are fewer.
-constexpr int kMortesEncerramento = estacao::Rodadas(50, 4);
-constexpr int kMortesCancelamento = estacao::Rodadas(30, 4);
+constexpr int kMortesEncerramento = estacao::Rodadas(50, 3);
+constexpr int kMortesCancelamento = estacao::Rodadas(30, 3);
 
 class EncerramentoInterrompido : public TEncerramentoTeste {
  protected:

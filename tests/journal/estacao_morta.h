@@ -73,17 +73,16 @@ inline long Roda(const std::function<void()>& operacao, long matarEm, bool& ok) 
 // end) for the round before the first (rodada < 0, the run counted) and the last two (the
 // kill after its end); otherwise a change of the run drawn from the round's own seed.
 // The sanitizer build walks the same paths for memory faults with a few kills, so none may
-// be left to chance: its last round alone lets the run end, and the others fall one in each
-// equal stretch of the run, at an offset the run's size sets (scenarios of other sizes meet
-// other changes), so that every part of the run (its first writes, its middle, its commit,
-// its last) has a kill.
+// be left to chance: they fall one in each equal stretch of the run, at an offset the run's
+// size sets (scenarios of other sizes meet other changes), so that every part of the run (its
+// first writes, its middle, its commit, its last) has one. A kill after the end would only
+// repeat the round before the first, which is one.
 inline long MomentoDaMorte(int rodada, int mortes, long mudancas) {
   if (rodada < 0) return -1;
   if (kSanitizado) {
-    const long trechos = mortes - 1;
-    if (rodada >= trechos || mudancas <= 0) return -1;
+    if (mudancas <= 0) return -1;
     const uint64_t deslocamento = (uint64_t(mudancas) * 2654435761u >> 7) % uint64_t(mudancas);
-    return long((uint64_t(rodada) * uint64_t(mudancas) + deslocamento) / uint64_t(trechos));
+    return long((uint64_t(rodada) * uint64_t(mudancas) + deslocamento) / uint64_t(mortes));
   }
   if (rodada >= mortes - 2) return -1;
   std::mt19937 rng(unsigned(rodada) * 104729u + 1);

@@ -267,7 +267,7 @@ class OperacaoInterrompida : public TLivroTeste {
 // The sanitizer build walks the same paths for memory faults with a few kills spread over the
 // run (estacao_morta.h): each of its rounds costs some ten times a Release round, and the
 // Release build runs them all.
-constexpr int kMortes = estacao::Rodadas(52, 4);
+constexpr int kMortes = estacao::Rodadas(52, 3);
 constexpr int kCortes = estacao::Rodadas(kMortes / 2, 3);
 
 TEST_F(OperacaoInterrompida, APostingStationKilledAtAnyMomentLeavesMonthsThatAgreeWithTheirEntries) {

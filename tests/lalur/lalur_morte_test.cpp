@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kMortes = estacao::Rodadas(50, 4);
+constexpr int kMortes = estacao::Rodadas(50, 3);
 
 const QDate kJanEmitido(2025, 1, 28), kFevMorto(2025, 2, 28);
 

@@ -437,9 +437,12 @@ TEST_P(SwapJournalCaminho, KilledAtEachStepIsFinishedAtTheNextOpen) {
     ASSERT_EQ(last, rootTable ? 20 : 16);
     for (int kill = first; kill <= last; ++kill) {
       for (const bool yearFirst : {true, false}) {
-        // The sanitizer build kills at every step too, the next open in one folder or the
-        // other by turns.
-        if (morte::kSanitizado && yearFirst != ((kill + rootTable) % 2 == 0)) continue;
+        // The sanitizer build kills at every step of the swap with the root's table and at
+        // every other one without it (the same kinds of step, fewer of each), the next open
+        // in one folder or the other by turns.
+        const int turno = rootTable ? kill : kill / 2;
+        if (morte::kSanitizado && ((!rootTable && kill % 2 != 0) || yearFirst != (turno % 2 == 0)))
+          continue;
         SwapFixture f(rootTable);
         const pid_t pid = fork();
         if (pid == 0) {

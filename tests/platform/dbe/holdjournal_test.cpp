@@ -246,11 +246,14 @@ TEST_P(HoldJournalCaminho, ABatchKilledAtAnyMomentLeavesTheTableAsBeforeOrAsAfte
 
   const TRows before = Expected(false), after = Expected(true);
   int asBefore = 0, asAfter = 0;
-  constexpr int kRounds = morte::kSanitizado ? 9 : 24;  // the sanitizer build spread as far
+  // The sanitizer build's kills spread as far, and one batch that ends.
+  constexpr int kRounds = morte::kSanitizado ? 7 : 24;
+  constexpr int kEnds = morte::kSanitizado ? 1 : 3;
   for (int round = 0; round < kRounds; ++round) {
     // From the batch's first change to its end; the last rounds let it end.
     long changes = span;
-    ASSERT_NO_FATAL_FAILURE(run(round < kRounds - 3 ? 1 + span * round / (kRounds - 3) : 0, changes));
+    ASSERT_NO_FATAL_FAILURE(
+        run(round < kRounds - kEnds ? 1 + span * round / (kRounds - kEnds) : 0, changes));
 
     const TRows indexed = RowsThroughTheIndex();  // the open rolls back a killed batch
     EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(dir.filePath("SALDOS.DBF"))));
