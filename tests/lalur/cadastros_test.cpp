@@ -262,6 +262,44 @@ TEST_F(ParteALalurTest, InsertsEditsAndRefusesDuplicatesAndOtherClasses) {
   Captura(w, "TfrmLalurParteACon");
 }
 
+// The posting asked about is deleted by another station before Sim is answered: no other
+// posting is edited in its place, the user is told and the insert goes on with what was typed.
+TEST_F(ParteALalurTest, APostingDeletedWhileAskedIsNotEditedInItsPlace) {
+  Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
+  Ajuste("00003", "21000", QDate(2025, 1, 12), 30);
+  TfrmLalurParteACon w;
+  w.enc.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  NoCadastro<TfrmLalurParteACad>(answers, [&](TfrmLalurParteACad& cad) {
+    TDataSet& dd = *DataSourceAtual->DataSet();
+    dd.FieldByName("CODIGO")->SetAsString("00001");
+    dd.FieldByName("CTALALUR")->SetAsString("21000");
+    dd.FieldByName("DATA")->SetAsDate(QDate(2025, 3, 6));
+    dd.FieldByName("VALOR")->SetAsFloat(7);
+    answers.Expect(mrYes)
+        .WithText("Código já cadastrado. Deseja alterar ?")
+        .Meanwhile([] {
+          TZrTable outra;
+          ASSERT_TRUE(AbreAjustesParteA(outra, kEmpresaAlfa, kAnoAlfa));
+          ASSERT_TRUE(LocalizaValor(outra, "CODIGO", "00001"));
+          outra.Delete();
+        });
+    answers.Expect(mrOk).WithText(QString::fromUtf8(
+        "Este lançamento foi excluído em outra estação. A inclusão continua."));
+    cad.bbtnOk->click();
+    EXPECT_EQ(answers.Pending(), 0);
+    EXPECT_EQ(dd.State(), dsInsert);
+    EXPECT_EQ(dd.FieldByName("CODIGO")->AsString().trimmed(), "00001");
+    EXPECT_EQ(dd.FieldByName("VALOR")->AsFloat(), 7);
+    EXPECT_TRUE(cad.dbedtCodigo->isEnabled());
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Linhas("LALA", {"CODIGO", "DATA", "VALOR"}), QStringList({"00003|12/01|30"}));
+}
+
 TEST_F(ParteALalurTest, MovingAPostingOutOfAnIssuedClosingAsksAboutThatClosing) {
   Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
   Emitido(QDate(2025, 1, 31));
