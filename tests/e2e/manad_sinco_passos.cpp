@@ -124,7 +124,8 @@ void ManadSincoSocio(ScopedResponder& r) {
                                                : soc.cboQualificacao->findText("05", Qt::MatchStartsWith));
       soc.cboTipoResp->setCurrentIndex(1);
       if (soc.cboQualResp->count() > 0) soc.cboQualResp->setCurrentIndex(0);
-      soc.cboQualSped->setCurrentIndex(0);
+      // the partner signs the SPED book as its administrator
+      soc.cboQualSped->setCurrentIndex(soc.cboQualSped->findText("205", Qt::MatchStartsWith));
       QTest::mouseClick(soc.bbtnOk, Qt::LeftButton);
       QCoreApplication::processEvents();
       if (soc.isVisible()) {
@@ -144,6 +145,29 @@ void ManadSincoSocio(ScopedResponder& r) {
   QCoreApplication::processEvents();
   Fecha(con);
   EXPECT_EQ(ManadSincoCampo("CGSO", kManadEmpresa, "0002", "CODIGO"), "0002");
+  EXPECT_EQ(ManadSincoCampo("CGSO", kManadEmpresa, "0002", "QUALSPED"), "205");
+}
+
+// The accountant is named on the company's "Complementos" page.
+void ManadSincoContador(ScopedResponder& r) {
+  Menu("mnuGeralEmp");
+  QPointer<TfrmEmpresasCon> con = Janela<TfrmEmpresasCon>();
+  ASSERT_TRUE(con);
+  r.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
+    Ativa(cad);
+    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+    QCoreApplication::processEvents();
+    Digita(cad.dbedtContador, "1", cad.dbdtContDIni);
+    EXPECT_EQ(cad.lblContador->text(), "- MARIA CONTADORA");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return cad.result();
+  });
+  con->mnuAlterar->trigger();
+  QCoreApplication::processEvents();
+  Fecha(con);
+  EXPECT_EQ(ManadSincoCampo("GECE", "", kManadEmpresa, "CONTADOR"), "0001");
 }
 
 void ManadSincoManad(ScopedResponder& r, const QString& saida) {
@@ -311,12 +335,17 @@ void ManadSincoSinco(ScopedResponder& r, const QString& saida) {
 
 }  // namespace
 
-void GeraManadESinco(const QString& saida) {
+void RegistraSignatarios() {
   ScopedResponder r(FalhaCaixa);
   ManadSincoPessoas(r);
   if (::testing::Test::HasFatalFailure()) return;
   ManadSincoSocio(r);
   if (::testing::Test::HasFatalFailure()) return;
+  ManadSincoContador(r);
+}
+
+void GeraManadESinco(const QString& saida) {
+  ScopedResponder r(FalhaCaixa);
   ManadSincoManad(r, saida);
   ManadSincoSinco(r, saida);
 }
