@@ -215,7 +215,8 @@ TSignatariosJ930 LeSignatariosJ930(const QString& empresa, bool fcont) {
   if (socios == 0 && !fcont)
     r.Faltas << QStringLiteral("nenhum sócio com qualificação SPED no cadastro de sócios da empresa.");
   // The accountant's line is written after the partners'.
-  if (contador.isEmpty())
+  // the company's window keeps "0000" for no accountant
+  if (QString(contador).remove(QLatin1Char('0')).isEmpty())
     r.Faltas << QStringLiteral("o contabilista não está informado no cadastro da empresa.");
   else if (!temResponsaveis || !gesr.LocalizaChave({contador}))
     r.Faltas << QStringLiteral("o contabilista %1 não está no cadastro de responsáveis.").arg(contador);

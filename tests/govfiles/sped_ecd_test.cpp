@@ -460,6 +460,8 @@ TEST_F(TSpedEcdTeste, SignatariosQueFaltamRecusamOArquivo) {
   const Caso casos[] = {
       {[&] { return muda("GECE", livro::kEmpresa, "CONTADOR", ""); },
        "o contabilista não está informado no cadastro da empresa."},
+      {[&] { return muda("GECE", livro::kEmpresa, "CONTADOR", "0000"); },
+       "o contabilista não está informado no cadastro da empresa."},
       {[&] { return muda("GECE", livro::kEmpresa, "CONTADOR", "0099"); },
        "o contabilista 0099 não está no cadastro de responsáveis."},
       {[&] { return muda("GESR", "0007", "CRC", ""); }, "O contabilista 0007 sem CRC."},
