@@ -46,10 +46,14 @@ void PreparaSignatariosGovBench(const QString& empresa) {
   pessoa(QStringLiteral("9911"), QStringLiteral("CONTADOR"), QStringLiteral("11144477735"),
          QStringLiteral("SP123456"));
   pessoa(QStringLiteral("9912"), QStringLiteral("SOCIO"), QStringLiteral("52998224725"), {});
+  // the company's window keeps "0000" for no accountant
+  auto semContador = [](TZrTable& t) {
+    return t.FieldByName(QStringLiteral("CONTADOR"))->AsString().remove(QLatin1Char('0')).trimmed()
+        .isEmpty();
+  };
   TZrTable gece;
   if (AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true) &&
-      gece.LocalizaChave({empresa}) &&
-      gece.FieldByName(QStringLiteral("CONTADOR"))->AsString().trimmed().isEmpty()) {
+      gece.LocalizaChave({empresa}) && semContador(gece)) {
     gece.Edit();
     gece.FieldByName(QStringLiteral("CONTADOR"))->SetAsString(QStringLiteral("9911"));
     gece.Post();
