@@ -55,7 +55,7 @@ void AtualizaGrausCGPC(TZrTable& tabela) {
                   false, false, true) &&
       !cgcf.IsEmpty()) {
     cgcf.First();
-    zeroEGrau = cgcf.FieldByName(QStringLiteral("ZEROEGRAU"))->AsString() == QLatin1String("S");
+    zeroEGrau = LeZeroEGrau(cgcf.FieldByName(QStringLiteral("ZEROEGRAU"))->AsString());
     for (int i = 1; i <= kMaxGrausConta; ++i) {
       TField* f = cgcf.FindField(QStringLiteral("DIG_G") + QString::number(i));
       digitos[i] = f && !f->IsNull() ? std::max(0, f->AsString().trimmed().toInt()) : 0;

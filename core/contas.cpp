@@ -28,6 +28,10 @@ int ValorSegmento(const QString& codigo, int grau, const TDigitosGrau& digitos) 
   return valor;
 }
 
+QString PrimeiraLetraOpcao(const QString& valor) {
+  return valor.trimmed().left(1).toUpper();
+}
+
 }  // namespace
 
 int TDigitosGrau::NumGraus() const {
@@ -129,4 +133,16 @@ int SinalConta(const TGruposConta& grupos, const QString& codigo) {
 double AplicaSinal(int sinal, double valor) {
   if (std::fabs(valor) <= 0.000001) return 0.0;
   return valor * sinal;
+}
+
+bool LeZerosDireita(const QString& valor) {
+  return PrimeiraLetraOpcao(valor) != QLatin1String("N");
+}
+
+bool LeZeroEGrau(const QString& valor) {
+  return PrimeiraLetraOpcao(valor) == QLatin1String("S");
+}
+
+bool LePontoNoGrau(const QString& valor) {
+  return PrimeiraLetraOpcao(valor) != QLatin1String("N");
 }

@@ -67,6 +67,14 @@ QString FormataConta(const QString& codigo, const QString& mascara, int numGraus
 QString IndentaConta(const QString& texto, const QString& codigo, int numGraus,
                      const TDigitosGrau& digitos);
 
+// The chart's options as CGCF (and a standard chart's CGGP) stores them, read by the first
+// letter in either case. Codes are zero-filled on the right and shown with dots unless the
+// field says "N", so that a record written before the options existed keeps the codes its
+// chart was made with; zero counts as a level only when the field says "S".
+bool LeZerosDireita(const QString& valor);
+bool LeZeroEGrau(const QString& valor);
+bool LePontoNoGrau(const QString& valor);
+
 // Reads the digits per level from CGCF of the company row's CODIGO and ANOCTB: the table
 // (borrowed) gets that company and year and is opened with the catalogue; it is left open.
 void CarregaDigitosGraus(TDataSet& empresa, TZrTable& tabCGCF, TDigitosGrau& digitos);

@@ -1,6 +1,7 @@
 #include "core/empresaativa.h"
 
 #include "core/campos.h"
+#include "core/contas.h"
 #include "core/dmmain.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
@@ -86,9 +87,9 @@ bool AtivaEmpresa(const QString& codigo) {
   PlanoGeralAtual = planoGeral;
   NumGrausAtual = numGraus;
   MascaraConta = mascara;
-  ZerosDireita = zerosDir != QLatin1String("N");
-  ZeroEGrau = zeroEGrau == QLatin1String("S");
-  PontoNoGrau = ponto != QLatin1String("N");
+  ZerosDireita = LeZerosDireita(zerosDir);
+  ZeroEGrau = LeZeroEGrau(zeroEGrau);
+  PontoNoGrau = LePontoNoGrau(ponto);
   return true;
 }
 

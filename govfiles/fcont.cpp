@@ -9,6 +9,7 @@
 #include "govfiles/fcont_interno.h"
 #include "govfiles/sped_abertura.h"
 #include "govfiles/sped_blocos.h"
+#include "govfiles/sped_demonstracoes.h"
 #include "govfiles/sped_ecd.h"
 #include "govfiles/sped_escrita.h"
 #include "govfiles/sped_plano.h"
@@ -145,6 +146,8 @@ TVerificacaoFcont VerificaFcont(const TParametrosFcont& p) {
                      ? QStringLiteral("Encerramento Anual não encontrado!! Verifique.")
                      : QStringLiteral("Encerramento Trimestral não encontrado!! Verifique."),
                  "Atenção!", false);
+  if (const QString falta = sped::ConfereSignatariosJ930(p.Empresa, 1); !falta.isEmpty())
+    return falha(falta, "Atenção!", false);
   return v;
 }
 

@@ -60,8 +60,8 @@ struct TContasChaveFcont {
   QString Lucros, Prejuizos, Resultado;
 };
 
-// The checks of the dialog's choices and of the company's year, in their order; never
-// creates a table.
+// The checks of the dialog's choices and of the company's year (the signatories of J930
+// last), in their order; never creates a table.
 TVerificacaoFcont VerificaFcont(const TParametrosFcont& p);
 
 // The closing periods: annual, the 99999 of the final month (or, without one, the 99998
@@ -90,8 +90,8 @@ struct TEventosFcont {
 // Writes the file under arquivo. True when it was written whole; false when it failed or was
 // declined, in which case nothing exists under arquivo that was not there before (erro gets
 // the reason when there is one to show). avisos gets what the file lacks that the user must
-// complete (as the ECD lists them: the signatories of J930, accounts without a referential
-// one), to be shown with the success.
+// complete (as the ECD lists them: accounts without a referential one), to be shown with the
+// success. Missing signatories of J930 refuse the file before it is opened (VerificaFcont).
 bool GeraFcont(const TParametrosFcont& p, const QString& arquivo, const TEventosFcont& eventos,
                QString* erro = nullptr, QStringList* avisos = nullptr);
 

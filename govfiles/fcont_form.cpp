@@ -391,7 +391,7 @@ void TfrmArqDigFCONT::btnGerarFCONTClick() {
     imgFinal->setPixmap(FiguraFcont(QStyle::SP_DialogApplyButton));
     lbFinalInfoFCONT->setText(QStringLiteral("Geração do arquivo magnético federal concluída!"));
     lbFinalInfoFCONT->setStyleSheet(QStringLiteral("color: blue"));
-    // written, but with what the user must still complete (the signatories of J930...)
+    // written, but with what the user must still complete (accounts without a referential one)
     if (!avisos.isEmpty())
       ui::MessageBox(avisos.join(QStringLiteral("\r\r")), QStringLiteral("Atenção!"),
                      ui::MB_OK | ui::MB_ICONWARNING);

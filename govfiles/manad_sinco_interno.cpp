@@ -1,5 +1,6 @@
 #include "govfiles/manad_sinco_interno.h"
 
+#include "core/contas.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 
@@ -21,8 +22,8 @@ bool CarregaOpcoesPlano(const QString& empresa, const QString& ano, TOpcoesPlano
     const TField* f = cf.FindField(campo);
     return f ? f->AsString().trimmed() : QString();
   };
-  o.ZerosDireita = texto(QStringLiteral("ZEROSDIR")) == QLatin1String("S");
-  o.ZeroEGrau = texto(QStringLiteral("ZEROEGRAU")) == QLatin1String("S");
+  o.ZerosDireita = LeZerosDireita(texto(QStringLiteral("ZEROSDIR")));
+  o.ZeroEGrau = LeZeroEGrau(texto(QStringLiteral("ZEROEGRAU")));
   for (int g = 1; g <= kMaxGrausConta; ++g) {
     bool ok = false;
     const int n = texto(QStringLiteral("DIG_G%1").arg(g)).toInt(&ok);

@@ -19,7 +19,7 @@ using gov::AbreSeExiste;
 
 // The chart options of the chosen year (not the company's current one).
 struct TOpcoesPlano {
-  bool ZerosDireita = false;  // CGCF.ZEROSDIR = "S"
+  bool ZerosDireita = false;  // CGCF.ZEROSDIR, LeZerosDireita
   bool ZeroEGrau = false;     // CGCF.ZEROEGRAU = "S"
   TDigitosGrau Digitos;
   TGruposConta Grupos;

@@ -25,6 +25,7 @@ void GeraRegistroI990(TContextoSped& ctx);
 void GeraRegistroJ001(TContextoSped& ctx);
 void GeraDemonstracoesJ005(TContextoSped& ctx);  // J005, J100, J150
 void GeraRegistroJ900(TContextoSped& ctx);
+// Raises EGeracaoSped, writing nothing, when a signatory is missing (ConfereSignatariosJ930).
 void GeraSignatariosJ930(TContextoSped& ctx);
 void GeraRegistroJ990(TContextoSped& ctx);
 

@@ -154,24 +154,24 @@ void GeraRegistroJ900(TContextoSped& ctx) {
                       DataFimMes(ctx.MesFinal, ctx.AnoInt())});
 }
 
-void GeraSignatariosJ930(TContextoSped& ctx) {
-  QStringList faltas;
-  auto conclui = [&ctx, &faltas] {
-    if (!faltas.isEmpty())
-      ctx.Avisos << ListaAvisoSped(
-          QStringLiteral("Signatários da escrituração (registro J930) que faltam; complete o "
-                         "cadastro da empresa, dos sócios e dos responsáveis:"),
-          faltas);
-  };
+namespace {
+
+// The J930 lines the registers give, and what keeps a signatory out.
+struct TSignatariosJ930 {
+  QList<QStringList> Linhas;
+  QStringList Faltas;
+};
+
+TSignatariosJ930 LeSignatariosJ930(const QString& empresa, bool fcont) {
+  TSignatariosJ930 r;
   TZrTable gece;
-  if (!LocalizaEmpresaDemonstracaoSped(gece, ctx.Empresa)) {
-    faltas << QStringLiteral("a empresa %1 não está no cadastro de empresas.").arg(ctx.Empresa);
-    return conclui();
+  if (!LocalizaEmpresaDemonstracaoSped(gece, empresa)) {
+    r.Faltas << QStringLiteral("a empresa %1 não está no cadastro de empresas.").arg(empresa);
+    return r;
   }
   const QString contador = TextoCampo(gece, "CONTADOR");
   TZrTable gesr;
   const bool temResponsaveis = AbreSeExiste(gesr, QStringLiteral("GESR"), {}, {}, {}, true);
-  const bool fcont = ctx.Modo == 1;
   auto nomeDocumento = [&]() -> std::pair<QString, QString> {
     if (!fcont && TextoCampo(gesr, "TIPO_DOC") == u"0")
       return {TextoCampo(gesr, "CONTATO"), TextoCampo(gesr, "CPF_CONTAT")};
@@ -179,7 +179,7 @@ void GeraSignatariosJ930(TContextoSped& ctx) {
     const QString completo = TextoCampo(gesr, "NOMECOMP");
     return {completo.isEmpty() ? TextoCampo(gesr, "NOME") : completo, TextoCampo(gesr, "NUM_DOC")};
   };
-  // A signatory lacking a field the record requires is listed, not written.
+  // A signatory lacking a field the record requires is listed, not taken.
   auto assina = [&](const QString& quem, const QString& qualificacao, const QString& codigo,
                     bool contabilista) {
     const auto [nome, documento] = nomeDocumento();
@@ -190,21 +190,22 @@ void GeraSignatariosJ930(TContextoSped& ctx) {
     if (qualificacao.isEmpty()) falta << QStringLiteral("qualificação");
     if (contabilista && crc.isEmpty()) falta << QStringLiteral("CRC");
     if (!falta.isEmpty()) {
-      faltas << QStringLiteral("%1 sem %2.").arg(quem, falta.join(QStringLiteral(", ")));
+      r.Faltas << QStringLiteral("%1 sem %2.").arg(quem, falta.join(QStringLiteral(", ")));
       return false;
     }
-    ctx.Escrita->Linha(QStringLiteral("J930"), {nome, documento, qualificacao, codigo, crc});
+    r.Linhas << QStringList{nome, documento, qualificacao, codigo, crc};
     return true;
   };
   int socios = 0;
   TZrTable cgso;
-  if (temResponsaveis && AbreSeExiste(cgso, QStringLiteral("CGSO"), ctx.Empresa, {}, {}, false)) {
+  if (temResponsaveis && AbreSeExiste(cgso, QStringLiteral("CGSO"), empresa, {}, {}, false)) {
     for (cgso.First(); !cgso.Eof(); cgso.Next()) {
+      // a partner without a signatory code does not sign the book
       const QString qualificacao = TextoCampo(cgso, "QUALSPED");
       if (!(qualificacao > QStringLiteral("000"))) continue;
       const QString codigo = TextoCampo(cgso, "CODIGO");
       if (!gesr.LocalizaChave({codigo})) {
-        faltas << QStringLiteral("o sócio %1 não está no cadastro de responsáveis.").arg(codigo);
+        r.Faltas << QStringLiteral("o sócio %1 não está no cadastro de responsáveis.").arg(codigo);
         continue;
       }
       socios += assina(QStringLiteral("O sócio %1").arg(codigo), TextoCampo(cgso, "IDQUALSPED"),
@@ -212,15 +213,40 @@ void GeraSignatariosJ930(TContextoSped& ctx) {
     }
   }
   if (socios == 0 && !fcont)
-    faltas << QStringLiteral("nenhum sócio com qualificação SPED no cadastro de sócios da empresa.");
-  if (contador.isEmpty())
-    faltas << QStringLiteral("o contabilista não está informado no cadastro da empresa.");
+    r.Faltas << QStringLiteral("nenhum sócio com qualificação SPED no cadastro de sócios da empresa.");
+  // The accountant's line is written after the partners'.
+  // the company's window keeps "0000" for no accountant
+  if (QString(contador).remove(QLatin1Char('0')).isEmpty())
+    r.Faltas << QStringLiteral("o contabilista não está informado no cadastro da empresa.");
   else if (!temResponsaveis || !gesr.LocalizaChave({contador}))
-    faltas << QStringLiteral("o contabilista %1 não está no cadastro de responsáveis.").arg(contador);
+    r.Faltas << QStringLiteral("o contabilista %1 não está no cadastro de responsáveis.").arg(contador);
   else
     assina(QStringLiteral("O contabilista %1").arg(contador), QStringLiteral("CONTADOR"),
            QStringLiteral("900"), true);
-  conclui();
+  return r;
+}
+
+QString RecusaSignatariosJ930(const QStringList& faltas) {
+  return ListaAvisoSped(
+             QStringLiteral("Signatários da escrituração (registro J930) que faltam; complete o "
+                            "cadastro da empresa, dos sócios e dos responsáveis:"),
+             faltas) +
+         QStringLiteral("\r\rO arquivo não foi gerado.");
+}
+
+}  // namespace
+
+QString ConfereSignatariosJ930(const QString& empresa, int modo) {
+  const TSignatariosJ930 s = LeSignatariosJ930(empresa, modo == 1);
+  return s.Faltas.isEmpty() ? QString() : RecusaSignatariosJ930(s.Faltas);
+}
+
+void GeraSignatariosJ930(TContextoSped& ctx) {
+  // Checked before the file was opened; a register another station changed since still
+  // refuses the file rather than leave a signatory out of it.
+  const TSignatariosJ930 s = LeSignatariosJ930(ctx.Empresa, ctx.Modo == 1);
+  if (!s.Faltas.isEmpty()) throw EGeracaoSped(RecusaSignatariosJ930(s.Faltas));
+  for (const QStringList& linha : s.Linhas) ctx.Escrita->Linha(QStringLiteral("J930"), linha);
 }
 
 void GeraRegistroJ990(TContextoSped& ctx) {

@@ -18,6 +18,13 @@ QDate InicioPeriodoJ005(bool primeiro, int mesInicial, int ano, const QDate& enc
 // analytic and the sign of its balance.
 QString IndicadorJ150(const QString& tipoGrupo, bool analitica, qint64 saldoCentavos);
 
+// Why block J cannot name its signatories, as the text of a box; empty when it can. The
+// company must be registered, its accountant (CONTADOR) registered with name, CPF and CRC,
+// and every partner with a signatory code registered with name, CPF and qualification; the
+// ECD (modo 0) also needs one such partner, FCONT (modo 1) does not. A partner without a
+// signatory code does not sign and is passed over.
+QString ConfereSignatariosJ930(const QString& empresa, int modo);
+
 // A ddmmyyyy text as a date; invalid when it is not one.
 QDate DataSped(const QString& ddmmyyyy);
 

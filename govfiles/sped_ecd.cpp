@@ -1,10 +1,12 @@
 #include "govfiles/sped_ecd.h"
 
+#include "core/contas.h"
 #include "core/estruturas.h"
 #include "core/zrtable.h"
 #include "govfiles/manad_sinco_interno.h"
 #include "govfiles/sped_abertura.h"
 #include "govfiles/sped_blocos.h"
+#include "govfiles/sped_demonstracoes.h"
 #include "govfiles/sped_escrita.h"
 #include "govfiles/sped_plano.h"
 
@@ -43,6 +45,9 @@ TRecusaSped ValidaGeracaoSped(const TContextoSped& ctx) {
   } else if (ctx.NumeroLivro.trimmed().isEmpty() || ctx.NumeroLivro.trimmed().toInt() == 0) {
     r = {QStringLiteral("É necessário especificar o Número do Livro."), QStringLiteral("Erro"),
          false, TRecusaSped::NumeroLivro};
+  } else if (const QString falta = ConfereSignatariosJ930(ctx.Empresa, ctx.Modo);
+             !falta.isEmpty()) {
+    r = {falta, QStringLiteral("Atenção!"), false, TRecusaSped::Nenhum};
   }
   return r;
 }
@@ -57,8 +62,8 @@ void CarregaConfiguracaoSped(TContextoSped& ctx) {
     const TField* f = cgcf.FindField(campo);
     return f ? f->AsString().trimmed() : QString();
   };
-  ctx.ZerosDireita = texto(QStringLiteral("ZEROSDIR")) == u"S";
-  ctx.ZeroEGrau = texto(QStringLiteral("ZEROEGRAU")) == u"S";
+  ctx.ZerosDireita = LeZerosDireita(texto(QStringLiteral("ZEROSDIR")));
+  ctx.ZeroEGrau = LeZeroEGrau(texto(QStringLiteral("ZEROEGRAU")));
   ctx.Digitos = TDigitosGrau{};
   for (int g = 1; g <= kMaxGrausConta; ++g)
     ctx.Digitos[g] = texto(QStringLiteral("DIG_G%1").arg(g)).toInt();
@@ -78,6 +83,11 @@ bool GeraArquivoSped(TContextoSped& ctx, const QString& arquivo, QString& erro,
   auto aviso = [&](int e, TEstadoEtapa estado) {
     if (etapas) etapas(e, estado);
   };
+  // A book its signatories cannot sign is refused before anything is written.
+  if (const QString falta = ConfereSignatariosJ930(ctx.Empresa, ctx.Modo); !falta.isEmpty()) {
+    erro = falta;
+    return false;
+  }
   bool falhou = true;
   TEscritaSped escrita;
   if (!escrita.Abre(arquivo)) {

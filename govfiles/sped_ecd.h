@@ -30,7 +30,7 @@ struct TRecusaSped {
 // The table file of the company (and year) exists; nothing is created.
 bool ExisteTabelaSped(const QString& arquivo, const QString& empresa, const QString& ano);
 
-// Period, chart, balance table and book number, in this order.
+// Period, chart, balance table, book number and the signatories of block J, in this order.
 TRecusaSped ValidaGeracaoSped(const TContextoSped& ctx);
 
 // Reads the chosen year's CGCF (never created): zero flags, digits per level, group kinds;
@@ -40,8 +40,9 @@ void CarregaConfiguracaoSped(TContextoSped& ctx);
 
 // Writes the file under `arquivo`: true on success. On failure `erro` holds the reason (may be
 // empty) and no file is left under `arquivo` (an earlier file of that name stays as it was).
-// A file with no balance line (I155) is a failure. What the file lacks (accounts without a
-// referential account, missing signatories) is left in ctx.Avisos for the user.
+// A file with no balance line (I155) is a failure, and so is one whose signatories are
+// missing (refused before the file is opened). What the file lacks (accounts without a
+// referential account) is left in ctx.Avisos for the user.
 bool GeraArquivoSped(TContextoSped& ctx, const QString& arquivo, QString& erro,
                      const TAvisoEtapa& etapas = {});
 

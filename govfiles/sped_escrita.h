@@ -178,7 +178,7 @@ struct TContextoSped {
   std::vector<TEncerramentoSped> Encerramentos;
   QStringList Erros;                // user messages collected during the run
   // What the file lacks and the user should complete (accounts without a referential
-  // account, missing signatories): shown after the file is written.
+  // account): shown after the file is written.
   QStringList Avisos;
   // FCONT only (the chart writer calls them in mode 1; empty: answer yes, write no I051).
   // Asked once, at the first analytic account without a referential account; false ends

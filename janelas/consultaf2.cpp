@@ -124,22 +124,31 @@ void Fica(bool* ficaNoCampo) {
 }
 
 // The existing record replaces the new one: the dataset goes to edit only on that record.
-void AlteraExistente(TKitDBComboEdit* edit, const QString& codigo) {
+// aindaExiste: the table still held the code once the question was answered (else another
+// station deleted it meanwhile). Otherwise the new record stays, with what was typed, and the
+// caller keeps the user on it (ficaNoCampo) so that nothing is saved before it is seen again.
+void AlteraExistente(TKitDBComboEdit* edit, const QString& codigo, bool aindaExiste,
+                     bool* ficaNoCampo) {
   TDataSet* dados = DataSourceAtual ? DataSourceAtual->DataSet() : nullptr;
   if (!dados) return;
+  const QVariantList digitado = ValoresDoRegistro(*dados);
   dados->Cancel();
-  if (LocalizaValor(*dados, QStringLiteral("CODIGO"), codigo)) {
+  if (aindaExiste && LocalizaValor(*dados, QStringLiteral("CODIGO"), codigo)) {
     edit->setEnabled(false);
     dados->Edit();
     return;
   }
-  // The record lies outside what this window shows: the new record stays, with its code.
   dados->Insert();
+  AplicaValores(*dados, digitado);
   if (TField* f = dados->FindField(QStringLiteral("CODIGO"))) f->SetAsString(codigo);
-  MessageDlg(QStringLiteral("O registro de código %1 não está entre os registros desta janela "
-                            "e não pode ser alterado aqui.")
-                 .arg(codigo),
+  MessageDlg(aindaExiste ? QStringLiteral("O registro de código %1 não está entre os registros "
+                                          "desta janela e não pode ser alterado aqui.")
+                               .arg(codigo)
+                         : QStringLiteral("O registro de código %1 foi excluído em outra "
+                                          "estação. A inclusão continua.")
+                               .arg(codigo),
              QStringLiteral("Atenção !"), mtWarning, mbOK);
+  Fica(ficaNoCampo);
 }
 
 }  // namespace
@@ -194,8 +203,10 @@ QString ConsultaCodigoF2(const QStringList& descricao, TKitDBComboEdit* edit, bo
   if (MessageDlg(pergunta.isEmpty() ? QStringLiteral("Código já cadastrado. Deseja alterar ?")
                                     : pergunta,
                  QStringLiteral("Atenção !"), mtConfirmation, mbYesNo, mbNo) == mrYes) {
+    // Looked for again: another station may have deleted it while the question was open.
+    const bool aindaExiste = LocalizaValor(*dlg.tab, QStringLiteral("CODIGO"), codigo);
     dlg.tab->Close();
-    AlteraExistente(edit, codigo);
+    AlteraExistente(edit, codigo, aindaExiste, ficaNoCampo);
   } else {
     Fica(ficaNoCampo);
   }

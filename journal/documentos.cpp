@@ -128,8 +128,8 @@ struct TArquivosMes {
         cgcf.IsEmpty())
       return;
     cgcf.First();
-    zerosDireita_ = Texto(cgcf, "ZEROSDIR").trimmed() == QLatin1String("S");
-    zeroEGrau_ = Texto(cgcf, "ZEROEGRAU").trimmed() == QLatin1String("S");
+    zerosDireita_ = LeZerosDireita(Texto(cgcf, "ZEROSDIR"));
+    zeroEGrau_ = LeZeroEGrau(Texto(cgcf, "ZEROEGRAU"));
   }
 
   QString mes_;

@@ -127,8 +127,13 @@ std::vector<TLinhaLivroLalur> MontaLivroLalur(const TCabecalhoLivroLalur& cab, c
     l.basecor = lalm.FieldByName(LALM::BASECOR)->AsFloat();
     l.coef = lalm.FieldByName(LALM::COEFICIENT)->AsFloat();
     l.mescor = lalm.FieldByName(LALM::MESCOR)->AsString().trimmed();
-    (lalm.FieldByName(LALM::TIPOLIVRO)->AsString().trimmed() == QLatin1String("A") ? a : b)
-        .push_back(l);
+    // The book's parts take the lines of their own kind; a line of any other kind is in
+    // neither, not printed among an account's part B lines.
+    const QString tipo = lalm.FieldByName(LALM::TIPOLIVRO)->AsString().trimmed();
+    if (tipo == QLatin1String(LALM::ParteA))
+      a.push_back(l);
+    else if (tipo == QLatin1String(LALM::ParteB))
+      b.push_back(l);
   }
   auto fixa = [&](const char* conta) -> const TLinhaLALMLivro* {
     for (const auto& l : a)

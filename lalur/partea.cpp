@@ -258,13 +258,29 @@ bool TfrmLalurParteACad::ConfereCodigo() {
   if (MessageDlg(QStringLiteral("Código já cadastrado. Deseja alterar ?"),
                  QStringLiteral("Atenção !"), mtConfirmation, mbYesNo, mbNo) != mrYes)
     return false;
+  const QVariantList digitado = ValoresDoRegistro(d);
+  const int selecionado = browse_->enc.selecionado;
+  const bool soEncerramento = browse_->rdbEncerramento->isChecked();
   d.Cancel();
   d.SetFiltered(false);
   browse_->rdbTodos->setChecked(true);
   browse_->cmbDescEnc->setCurrentIndex(0);
   browse_->cmbDescEnc->setEnabled(false);
   browse_->enc.Seleciona(0);
-  LocalizaValor(d, QString::fromLatin1(LALA::CODIGO), codigo);
+  if (!LocalizaValor(d, QString::fromLatin1(LALA::CODIGO), codigo)) {
+    // Another station deleted the posting while the question was open: the browse shows what
+    // it showed and the insert goes on with what was typed.
+    browse_->rdbEncerramento->setChecked(soEncerramento);
+    browse_->rdbTodos->setChecked(!soEncerramento);
+    browse_->cmbDescEnc->setCurrentIndex(selecionado);
+    browse_->cmbDescEnc->setEnabled(soEncerramento);
+    browse_->SelecionaEncerramento(selecionado);
+    d.Append();
+    AplicaValores(d, digitado);
+    AvisoLalur(QStringLiteral("Este lançamento foi excluído em outra estação. A inclusão continua."),
+               dbedtCodigo);
+    return false;
+  }
   d.Edit();
   dataAntiga_ = d.FieldByName(LALA::DATA)->AsDate();
   dbedtCodigo->setEnabled(false);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "core/contas.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
@@ -303,9 +304,9 @@ void TfrmCustPrevConfig::EmpresaEscolhidaChange(TPaginaRelatorio& p) {
     NumGrausRel =
         Inteiro(d_->tabCGCF.Eof() ? QString() : CampoSeHouver(d_->tabCGCF, "NUM_GRAUS"), 5);
     if (!d_->tabCGCF.Eof()) {
-      ZerosDireitaRel = CampoSeHouver(d_->tabCGCF, "ZEROSDIR") != QLatin1String("N");
-      ZeroEGrauRel = CampoSeHouver(d_->tabCGCF, "ZEROEGRAU") == QLatin1String("S");
-      PontoNoGrauRel = CampoSeHouver(d_->tabCGCF, "PTONOGRAU") != QLatin1String("N");
+      ZerosDireitaRel = LeZerosDireita(CampoSeHouver(d_->tabCGCF, "ZEROSDIR"));
+      ZeroEGrauRel = LeZeroEGrau(CampoSeHouver(d_->tabCGCF, "ZEROEGRAU"));
+      PontoNoGrauRel = LePontoNoGrau(CampoSeHouver(d_->tabCGCF, "PTONOGRAU"));
     }
   }
   if (LocalizaEmpresaRel()) p.EmpresaEscolhida();

@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/contas.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "platform/report/report.h"
@@ -39,7 +40,7 @@ TEstruturaDemonstracao LeEstruturaDemonstracao(const QString& empresa, const QSt
   e.numGraus = InteiroDem(TextoCampoDem(cf, QStringLiteral("NUM_GRAUS")), 5);
   if (e.digitos.NumGraus() > 0) e.numGraus = std::min(e.numGraus, e.digitos.NumGraus());
   if (e.numGraus < 1 || e.digitos.NumGraus() == 0) throw std::runtime_error("CGCF");
-  e.zeroEGrau = TextoCampoDem(cf, QStringLiteral("ZEROEGRAU")) == QLatin1String("S");
+  e.zeroEGrau = LeZeroEGrau(TextoCampoDem(cf, QStringLiteral("ZEROEGRAU")));
   CarregaGruposConta(empresa, ano, e.grupos);
   return e;
 }

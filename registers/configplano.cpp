@@ -39,16 +39,6 @@ constexpr TCampoCodigo kHistoricosConfig[] = {
 
 }  // namespace
 
-bool LeZerosDireita(const QString& valor) {
-  return PrimeiraLetra(valor) != QLatin1String("N");
-}
-bool LeZeroEGrau(const QString& valor) {
-  return PrimeiraLetra(valor) == QLatin1String("S");
-}
-bool LePontoNoGrau(const QString& valor) {
-  return PrimeiraLetra(valor) != QLatin1String("N");
-}
-
 bool LeRateioAutomatico(const QString& racc) {
   const QString c = PrimeiraLetra(racc);
   return c != QLatin1String("M") && c != QLatin1String("N");

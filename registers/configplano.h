@@ -48,9 +48,7 @@ struct TConfigPlano {
 };
 
 // ---- Options as stored ----
-bool LeZerosDireita(const QString& valor);     // not "N"
-bool LeZeroEGrau(const QString& valor);        // "S"
-bool LePontoNoGrau(const QString& valor);      // not "N"
+// LeZerosDireita, LeZeroEGrau and LePontoNoGrau: core/contas.h.
 bool LeRateioAutomatico(const QString& racc);  // first character, upper case, not "M" or "N"
 inline QString SimNao(bool valor) {
   return valor ? QStringLiteral("S") : QStringLiteral("N");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/contas.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
@@ -36,12 +37,9 @@ TConfigPlano EstruturaPlanoPadrao(TDataSet& cggp) {
     const int d = ConfiguracaoTexto(cggp, QStringLiteral("DIG_G") + QString::number(i)).toInt();
     c.Digitos[i] = d > 0 ? d : (i <= 5 ? padrao[i] : 0);
   }
-  c.ZerosDireita =
-      ConfiguracaoTexto(cggp, QStringLiteral("ZEROSDIR")).toUpper() == QLatin1String("S");
-  c.ZeroEGrau =
-      ConfiguracaoTexto(cggp, QStringLiteral("ZEROEGRAU")).toUpper() == QLatin1String("S");
-  c.PontoNoGrau =
-      ConfiguracaoTexto(cggp, QStringLiteral("PTONOGRAU")).toUpper() == QLatin1String("S");
+  c.ZerosDireita = LeZerosDireita(ConfiguracaoTexto(cggp, QStringLiteral("ZEROSDIR")));
+  c.ZeroEGrau = LeZeroEGrau(ConfiguracaoTexto(cggp, QStringLiteral("ZEROEGRAU")));
+  c.PontoNoGrau = LePontoNoGrau(ConfiguracaoTexto(cggp, QStringLiteral("PTONOGRAU")));
   for (int i = 1; i <= 9; ++i) {
     c.Grupos[i] = ConfiguracaoTexto(cggp, QStringLiteral("CODGRP") + QString::number(i));
     if (c.Grupos[i].isEmpty()) c.Grupos[i] = QStringLiteral("0");

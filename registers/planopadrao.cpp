@@ -1,5 +1,6 @@
 #include "registers/planopadrao.h"
 
+#include "core/contas.h"
 #include "core/zrtable.h"
 #include "platform/dbe/syncscope.h"
 #include "registers/plano.h"
@@ -25,9 +26,9 @@ TContextoPlano ContextoDoPlanoPadrao(TDataSet& cggp) {
   c.NumGraus = cggp.FieldByName(QStringLiteral("NUM_GRAUS"))->AsInteger();
   if (c.NumGraus <= 0 || c.NumGraus > c.Digitos.NumGraus()) c.NumGraus = c.Digitos.NumGraus();
   c.Mascara = campo(QStringLiteral("CTAMASCARA"));
-  c.ZerosDireita = campo(QStringLiteral("ZEROSDIR")) == QLatin1String("S");
-  c.ZeroEGrau = campo(QStringLiteral("ZEROEGRAU")) == QLatin1String("S");
-  c.PontoNoGrau = campo(QStringLiteral("PTONOGRAU")) == QLatin1String("S");
+  c.ZerosDireita = LeZerosDireita(campo(QStringLiteral("ZEROSDIR")));
+  c.ZeroEGrau = LeZeroEGrau(campo(QStringLiteral("ZEROEGRAU")));
+  c.PontoNoGrau = LePontoNoGrau(campo(QStringLiteral("PTONOGRAU")));
   c.PlanoGeral = campo(QStringLiteral("CODIGO"));
   c.NomeEmpresa = campo(QStringLiteral("NOME"));
   return c;

@@ -25,3 +25,7 @@ long LinhasArquivoGovBench(const QString& arquivo);
 
 // The company's city, which the files need, when the tree made by journal_bench lacks one.
 void PreparaCidadeGovBench(const QString& empresa);
+
+// The book's signatories, which the ECD and FCONT files need, when the tree lacks them: an
+// accountant (9911, with CPF and CRC) the company names and a partner (9912) who signs.
+void PreparaSignatariosGovBench(const QString& empresa);

@@ -1,7 +1,7 @@
 // govfiles_bench ecd DIR COMPANY YEAR OUT: the SPED ECD file of the whole year of a tree that
 // journal_bench make wrote, checked for success, against a plain scan of the month files.
-// The tree's company gets a city and the result accounts their group kind when it lacks them
-// (the file needs both); nothing else of the tree is written.
+// The tree's company gets a city, its signatories and the result accounts their group kind
+// when it lacks them (the file needs them); nothing else of the tree is written.
 #include <QDir>
 #include <QFile>
 #include <chrono>
@@ -19,6 +19,7 @@ namespace {
 
 void PreparaEmpresaEcdBench(const QString& empresa, const QString& ano) {
   PreparaCidadeGovBench(empresa);
+  PreparaSignatariosGovBench(empresa);
   TZrTable cf;
   if (sped::AbreSeExiste(cf, QStringLiteral("CGCF"), empresa, ano)) {
     cf.First();

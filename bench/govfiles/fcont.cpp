@@ -1,8 +1,8 @@
 // govfiles_bench fcont DIR COMPANY YEAR OUT: the FCONT file (quarterly, entries exported) of
 // the whole year of a tree that journal_bench make wrote and journal_bench close closed,
 // against a plain scan of the month files. A tree without its closings (or without the key
-// accounts they record) is refused, as the dialog refuses it; the company gets a city when it
-// lacks one (0000 needs it).
+// accounts they record) is refused, as the dialog refuses it; the company gets a city and its
+// signatories when it lacks them (0000 and J930 need them).
 #include <QDir>
 #include <QFile>
 #include <chrono>
@@ -28,6 +28,7 @@ int FcontBench(int argc, char** argv) {
   const QString saida = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[5]));
   if (!AbreArvore(dir)) return 1;
   PreparaCidadeGovBench(p.Empresa);
+  PreparaSignatariosGovBench(p.Empresa);
 
   long linhasMeses = 0;
   const double varredura = VarreMesesGovBench(p.Empresa, p.Ano, linhasMeses);

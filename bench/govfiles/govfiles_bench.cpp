@@ -28,6 +28,47 @@ void PreparaCidadeGovBench(const QString& empresa) {
   }
 }
 
+void PreparaSignatariosGovBench(const QString& empresa) {
+  auto pessoa = [](const QString& codigo, const QString& nome, const QString& cpf,
+                   const QString& crc) {
+    TZrTable sr;
+    if (!AbreArquivo(sr, QStringLiteral("GESR"), {}, {}, {}, true, false, true) ||
+        sr.LocalizaChave({codigo}))
+      return;
+    sr.Append();
+    sr.FieldByName(QStringLiteral("CODIGO"))->SetAsString(codigo);
+    sr.FieldByName(QStringLiteral("NOME"))->SetAsString(nome);
+    sr.FieldByName(QStringLiteral("TIPO_DOC"))->SetAsString(QStringLiteral("1"));
+    sr.FieldByName(QStringLiteral("NUM_DOC"))->SetAsString(cpf);
+    sr.FieldByName(QStringLiteral("CRC"))->SetAsString(crc);
+    sr.Post();
+  };
+  pessoa(QStringLiteral("9911"), QStringLiteral("CONTADOR"), QStringLiteral("11144477735"),
+         QStringLiteral("SP123456"));
+  pessoa(QStringLiteral("9912"), QStringLiteral("SOCIO"), QStringLiteral("52998224725"), {});
+  // the company's window keeps "0000" for no accountant
+  auto semContador = [](TZrTable& t) {
+    return t.FieldByName(QStringLiteral("CONTADOR"))->AsString().remove(QLatin1Char('0')).trimmed()
+        .isEmpty();
+  };
+  TZrTable gece;
+  if (AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true) &&
+      gece.LocalizaChave({empresa}) && semContador(gece)) {
+    gece.Edit();
+    gece.FieldByName(QStringLiteral("CONTADOR"))->SetAsString(QStringLiteral("9911"));
+    gece.Post();
+  }
+  TZrTable so;
+  if (AbreArquivo(so, QStringLiteral("CGSO"), empresa, {}, {}, false, false, true) &&
+      !so.LocalizaChave({QStringLiteral("9912")})) {
+    so.Append();
+    so.FieldByName(QStringLiteral("CODIGO"))->SetAsString(QStringLiteral("9912"));
+    so.FieldByName(QStringLiteral("QUALSPED"))->SetAsString(QStringLiteral("205"));
+    so.FieldByName(QStringLiteral("IDQUALSPED"))->SetAsString(QStringLiteral("ADMINISTRADOR"));
+    so.Post();
+  }
+}
+
 namespace {
 
 double VarreMesesUmaVez(const QString& empresa, const QString& ano, long& linhas) {

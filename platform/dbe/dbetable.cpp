@@ -838,22 +838,22 @@ void TTable::ReadCommitted(const std::function<void()>& read) {
   read();
 }
 
-void TTable::MoveToRecord(uint32_t recNo) {
+bool TTable::MoveToRecord(uint32_t recNo) {
   // The search left the tag's cursor on recNo's key: only the record cursor moves, without
   // reading the record once more to find its key.
   if (held_ && State() == dsBrowse) {
     // Held, the record comes from memory and the tag's cursor is the cursor: the record
     // window is not read again around it, nor the file's size asked.
     std::vector<char> image(size_t(RecordLength()) + 8);
-    if (!ReadRecordInto(recNo, image.data())) return;
+    if (!ReadRecordInto(recNo, image.data())) return false;
     nav_ = TNavState::on;
-    if (!RecordVisible(image.data())) return;
+    if (!RecordVisible(image.data())) return false;
     DoBeforeScroll();
     Resync({});
     DoAfterScroll();
-    return;
+    return true;
   }
-  if (!RecordInFile(recNo)) return;
+  if (!RecordInFile(recNo)) return false;
   nav_ = TNavState::on;
   FlushHeldRecords();
   if (State() == dsBrowse) {
@@ -864,21 +864,26 @@ void TTable::MoveToRecord(uint32_t recNo) {
     const bool locked = searchForEdit_ && TakeSearchLock(recNo);
     if (!ReadRecordInto(recNo, image.data())) {
       ReleaseSearchLock();
-      return;
+      return false;
     }
     if (locked) searchLockImage_.assign(image.data(), size_t(RecordLength()));
     if (!RecordVisible(image.data())) {
       ReleaseSearchLock();
-      return;
+      return false;
     }
     DoBeforeScroll();
     KeepForResync(recNo, image.data());
     Resync({});
     justRead_.clear();
     DoAfterScroll();
-    return;
+    return true;
   }
+  // The cursor may already stand on recNo as it was before another station deleted it: the
+  // record is judged as the file has it now, never by the cursor's number.
+  std::vector<char> image(size_t(RecordLength()) + 8);
+  if (!ReadRecordInto(recNo, image.data()) || !RecordVisible(image.data())) return false;
   TXdDbfTable::SetRecNo(int(recNo));
+  return RecNo() == int(recNo);
 }
 
 void TTable::KeepForResync(uint32_t recNo, TRecordBuffer buffer) {

@@ -293,8 +293,10 @@ class TTable : public dbfengine::TXdDbfTable,
   void SearchKeyBuffer(const TKeySearch& search);
   void EnterKeyState(TKeyBuffer which, bool clear);
   TRecordBuffer KeyBufferOf(TKeyBuffer which);
-  // Moves the record cursor to recNo, the tag's cursor standing on its key already.
-  void MoveToRecord(uint32_t recNo);
+  // Moves the record cursor to recNo, the tag's cursor standing on its key already; false
+  // when recNo is not a record the cursor may show as the file has it now (deleted by another
+  // station, filtered out, out of range), the cursor then left where it was.
+  bool MoveToRecord(uint32_t recNo);
   // The image of the record just read or written (not while held), which the dataset's read
   // of its current record that follows at once takes instead of the file; used once.
   void KeepForResync(uint32_t recNo, TRecordBuffer buffer);

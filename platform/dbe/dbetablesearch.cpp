@@ -100,8 +100,8 @@ int TTable::MoveToVisibleKey(TXdMDXIndex& ix, int rec, const std::string* key, b
   std::string first;
   bool haveFirst = false;
   while (rec > 0) {
-    MoveToRecord(uint32_t(rec));
-    if (RecNo() == rec) return rec;
+    // Not by RecNo(): the cursor may stand on rec already, as it was before a delete.
+    if (MoveToRecord(uint32_t(rec))) return rec;
     PositionIndexOn(uint32_t(rec));
     std::string current;
     ix.GetCurrentKey(current);

@@ -198,4 +198,22 @@ TEST_F(CarregaCGCF, DigitsAndGroupsOfTheCompanyYear) {
   empresa.Close();
 }
 
+// The chart's options as stored: every reader of CGCF and CGGP goes through these. An empty
+// zero-fill or dot field is on (a chart made before the field was filled keeps its codes);
+// zero counts as a level only when asked for.
+TEST(OpcoesDoPlano, LidasPelaPrimeiraLetra) {
+  struct Caso {
+    const char* valor;
+    bool zerosDireita, zeroEGrau, pontoNoGrau;
+  } casos[] = {
+      {"S", true, true, true},   {"N", false, false, false}, {"", true, false, true},
+      {" ", true, false, true},  {"s", true, true, true},    {"n", false, false, false},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(LeZerosDireita(c.valor), c.zerosDireita) << '"' << c.valor << '"';
+    EXPECT_EQ(LeZeroEGrau(c.valor), c.zeroEGrau) << '"' << c.valor << '"';
+    EXPECT_EQ(LePontoNoGrau(c.valor), c.pontoNoGrau) << '"' << c.valor << '"';
+  }
+}
+
 }  // namespace

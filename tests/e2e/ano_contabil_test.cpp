@@ -68,6 +68,7 @@
 #include "registers/listascontas_form.h"
 #include "registers/referencial_form.h"
 #include "tests/e2e/escritorio.h"
+#include "tests/e2e/manad_sinco_passos.h"
 #include "uikit/calcedit.h"
 #include "uikit/comboedit.h"
 #include "uikit/spinedit.h"
@@ -1325,7 +1326,7 @@ QStringList Registros(const QString& arquivo, const QString& tipo) {
 TEST_F(AnoContabil, S10_GenerateTheSpedEcd) {
   ScopedResponder r(FalhaCaixa);
   const QString ecd = QDir(Estacao().saida).filePath("SPED_ECD_0001_2025.TXT");
-  NoDialogo<TfrmArqDigSPED>(r, "mnuArqMagneticoSPED", [&](TfrmArqDigSPED& f) {
+  auto opcoes = [](TfrmArqDigSPED& f) {
     EXPECT_EQ(f.cmbEmp->currentText().left(4), kEmpresa);
     EXPECT_EQ(f.CmbAno->currentText(), kAno);
     f.cmbMesInicial->setCurrentIndex(0);
@@ -1333,9 +1334,25 @@ TEST_F(AnoContabil, S10_GenerateTheSpedEcd) {
     f.dbedtNumLivDir->setText("1");
     f.dbedtNumLivDirExit();
     f.edtNaturezaLivro->setText("DIARIO GERAL");
+  };
+  // No one can sign the book yet: it is refused before the file is asked for.
+  NoDialogo<TfrmArqDigSPED>(r, "mnuArqMagneticoSPED", [&](TfrmArqDigSPED& f) {
+    opcoes(f);
+    r.Expect(mrOk)
+        .WithCaption("Atenção!")
+        .WithTextContaining("o contabilista não está informado no cadastro da empresa.");
+    f.btnGerarClick();
+    EXPECT_TRUE(f.btnGerar->isEnabled());
+    f.reject();
+  });
+  EXPECT_FALSE(QFileInfo::exists(ecd));
+  RegistraSignatarios();
+  ASSERT_FALSE(HasFatalFailure());
+  NoDialogo<TfrmArqDigSPED>(r, "mnuArqMagneticoSPED", [&](TfrmArqDigSPED& f) {
+    opcoes(f);
     r.ExpectDialog(EscolheArquivo(ecd));
     // The file is written; what it lacks is listed: the accounts the year does not move have
-    // no referential account (no I051 for them) and no signatory is registered yet.
+    // no referential account (no I051 for them).
     r.Expect(mrOk)
         .WithCaption("Atenção!")
         .WithTextContaining("Plano de Contas Referencial");
@@ -1344,6 +1361,13 @@ TEST_F(AnoContabil, S10_GenerateTheSpedEcd) {
     f.reject();
   });
   ASSERT_TRUE(QFileInfo::exists(ecd));
+  // The partner and the accountant sign it.
+  const QStringList signatarios = Registros(ecd, "J930");
+  ASSERT_EQ(signatarios.size(), 2) << signatarios.join('\n').toStdString();
+  EXPECT_TRUE(signatarios[0].contains("|52998224725|ADMINISTRADOR|205||"))
+      << signatarios[0].toStdString();
+  EXPECT_TRUE(signatarios[1].contains("|11144477735|CONTADOR|900|SP123456|"))
+      << signatarios[1].toStdString();
   // An independent reading of the layout finds nothing wrong.
   EXPECT_EQ(verifica_sped::VerificaArquivo(ecd), QStringList());
   const QStringList abertura = Registros(ecd, "0000");
@@ -1382,8 +1406,6 @@ TEST_F(AnoContabil, S10b_GenerateTheFcont) {
     r.ExpectDialog(EscolheArquivo(fcont));
     // Only the accounts the year moves carry a referential account; the office goes on.
     r.Expect(mrYes).WithTextContaining("Plano de Contas Referencial");
-    // written, with what it lacks listed as the ECD lists it: no signatory is registered yet
-    r.Expect(mrOk).WithCaption("Atenção!").WithTextContaining("registro J930");
     f.btnGerarFCONT->click();
     EXPECT_EQ(f.lbFinalInfoFCONT->text(), "Geração do arquivo magnético federal concluída!");
     f.reject();
@@ -1415,10 +1437,6 @@ TEST_F(AnoContabil, S10b_GenerateTheFcont) {
   ASSERT_EQ(trimestre, -642860);
   EXPECT_EQ(resultados, QStringList{"T01|||6428,60|D"});
 }
-
-}  // namespace
-#include "tests/e2e/manad_sinco_passos.h"
-namespace {
 
 TEST_F(AnoContabil, S10c_GenerateManadAndSinco) { GeraManadESinco(Estacao().saida); }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <functional>
 
 #include "core/zrtable.h"
 #include "govfiles/manad_form.h"
@@ -104,14 +105,25 @@ void ManadSincoPessoas(ScopedResponder& r) {
   EXPECT_EQ(ManadSincoCampo("GESR", "", "0002", "NUM_DOC"), "52998224725");
 }
 
-// The partner joins the company on its "Sócios" page.
-void ManadSincoSocio(ScopedResponder& r) {
+// The company's dialog, opened for an edit from its register window, worked by corpo, which
+// answers the dialog's result.
+void NaEmpresa(ScopedResponder& r, const std::function<int(TfrmEmpresasCad&)>& corpo) {
   Menu("mnuGeralEmp");
   QPointer<TfrmEmpresasCon> con = Janela<TfrmEmpresasCon>();
   ASSERT_TRUE(con);
   r.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmEmpresasCad&>(dlg);
     Ativa(cad);
+    return corpo(cad);
+  });
+  con->mnuAlterar->trigger();
+  QCoreApplication::processEvents();
+  Fecha(con);
+}
+
+// The partner joins the company on its "Sócios" page.
+void ManadSincoSocio(ScopedResponder& r) {
+  NaEmpresa(r, [&](TfrmEmpresasCad& cad) {
     cad.pgcEmpresa->setCurrentWidget(cad.shtSocios);
     QCoreApplication::processEvents();
     r.ExpectDialog([&](QDialog& d2) {
@@ -124,7 +136,8 @@ void ManadSincoSocio(ScopedResponder& r) {
                                                : soc.cboQualificacao->findText("05", Qt::MatchStartsWith));
       soc.cboTipoResp->setCurrentIndex(1);
       if (soc.cboQualResp->count() > 0) soc.cboQualResp->setCurrentIndex(0);
-      soc.cboQualSped->setCurrentIndex(0);
+      // the partner signs the SPED book as its administrator
+      soc.cboQualSped->setCurrentIndex(soc.cboQualSped->findText("205", Qt::MatchStartsWith));
       QTest::mouseClick(soc.bbtnOk, Qt::LeftButton);
       QCoreApplication::processEvents();
       if (soc.isVisible()) {
@@ -140,10 +153,22 @@ void ManadSincoSocio(ScopedResponder& r) {
     cad.reject();
     return cad.result();
   });
-  con->mnuAlterar->trigger();
-  QCoreApplication::processEvents();
-  Fecha(con);
   EXPECT_EQ(ManadSincoCampo("CGSO", kManadEmpresa, "0002", "CODIGO"), "0002");
+  EXPECT_EQ(ManadSincoCampo("CGSO", kManadEmpresa, "0002", "QUALSPED"), "205");
+}
+
+// The accountant is named on the company's "Complementos" page.
+void ManadSincoContador(ScopedResponder& r) {
+  NaEmpresa(r, [](TfrmEmpresasCad& cad) {
+    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+    QCoreApplication::processEvents();
+    Digita(cad.dbedtContador, "1", cad.dbdtContDIni);
+    EXPECT_EQ(cad.lblContador->text(), "- MARIA CONTADORA");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return cad.result();
+  });
+  EXPECT_EQ(ManadSincoCampo("GECE", "", kManadEmpresa, "CONTADOR"), "0001");
 }
 
 void ManadSincoManad(ScopedResponder& r, const QString& saida) {
@@ -311,12 +336,17 @@ void ManadSincoSinco(ScopedResponder& r, const QString& saida) {
 
 }  // namespace
 
-void GeraManadESinco(const QString& saida) {
+void RegistraSignatarios() {
   ScopedResponder r(FalhaCaixa);
   ManadSincoPessoas(r);
   if (::testing::Test::HasFatalFailure()) return;
   ManadSincoSocio(r);
   if (::testing::Test::HasFatalFailure()) return;
+  ManadSincoContador(r);
+}
+
+void GeraManadESinco(const QString& saida) {
+  ScopedResponder r(FalhaCaixa);
   ManadSincoManad(r, saida);
   ManadSincoSinco(r, saida);
 }

@@ -200,32 +200,41 @@ TEST_F(AnoFechadoTeste, FcontSemContasChaveRecusado) {
   EXPECT_FALSE(QFile::exists(arquivo));
 }
 
-// Accounts without a referential account and missing signatories are listed, and no record
-// is written with an empty required field.
+// Missing signatories refuse the book, each named, before anything is written; accounts
+// without a referential account are listed with the file, and no record is written with an
+// empty required field.
 TEST_F(AnoFechadoTeste, EcdListaOQueFalta) {
   ASSERT_NO_FATAL_FAILURE(TiraContaReferencial(livro::kBanco));
-  {
+  auto signatarios = [](const QString& qualificacao, const QString& crc) {
     TZrTable so;
     ASSERT_TRUE(AbreArquivo(so, "CGSO", livro::kEmpresa, "", "", false, false, true));
     so.First();
     so.Edit();
-    so.FieldByName("QUALSPED")->SetAsString("");
+    so.FieldByName("QUALSPED")->SetAsString(qualificacao);
     so.Post();
     TZrTable sr;
     ASSERT_TRUE(AbreArquivo(sr, "GESR", "", "", "", true, false, true));
     ASSERT_TRUE(sr.LocalizaChave({"0001"}));
     sr.Edit();
-    sr.FieldByName("CRC")->SetAsString("");
+    sr.FieldByName("CRC")->SetAsString(crc);
     sr.Post();
-  }
-  sped::TContextoSped c;
+  };
+  ASSERT_NO_FATAL_FAILURE(signatarios("", ""));
+  sped::TContextoSped c = ContextoSpedTeste(1, 12);
+  const QString arquivo = saida_.filePath("ECD-1-12.TXT");
+  QString erro;
+  EXPECT_FALSE(sped::GeraArquivoSped(c, arquivo, erro));
+  EXPECT_TRUE(erro.contains("nenhum sócio com qualificação SPED")) << erro.toStdString();
+  EXPECT_TRUE(erro.contains("O contabilista 0001 sem CRC.")) << erro.toStdString();
+  EXPECT_FALSE(QFile::exists(arquivo));
+  EXPECT_EQ(sped::ValidaGeracaoSped(c).Mensagem, erro);
+
+  ASSERT_NO_FATAL_FAILURE(signatarios("205", "SP123"));
   const QByteArray b = LeAnoFechado(Gera(1, 12, &c));
   EXPECT_EQ(verifica_sped::Verifica(b), QStringList());
-  EXPECT_TRUE(DoTipoAnoFechado(b, "J930").isEmpty());
-  ASSERT_EQ(c.Avisos.size(), 2);
+  EXPECT_EQ(DoTipoAnoFechado(b, "J930").size(), 2);
+  ASSERT_EQ(c.Avisos.size(), 1);
   EXPECT_TRUE(c.Avisos[0].contains(livro::kBanco + " - BANCO A")) << c.Avisos[0].toStdString();
-  EXPECT_TRUE(c.Avisos[1].contains("nenhum sócio com qualificação SPED")) << c.Avisos[1].toStdString();
-  EXPECT_TRUE(c.Avisos[1].contains("O contabilista 0001 sem CRC.")) << c.Avisos[1].toStdString();
 }
 
 // The files govfiles_bench writes from a tree that journal_bench make wrote and journal_bench

@@ -421,9 +421,9 @@ TEST_F(FcontTeste, DialogoGeraEMostraConclusao) {
   }
 }
 
-// A company without its signatories: the file is written, and the dialog gives the same
-// "Atenção!" list as the ECD, naming the J930 signatories that are missing.
-TEST_F(FcontTeste, DialogoSemSignatariosListaOQueFalta) {
+// A company whose accountant the registers lack: the file cannot be signed, so it is refused
+// with the missing signatory named before the file is asked for, and nothing is written.
+TEST_F(FcontTeste, SemOContabilistaORecusaAntesDeEscrever) {
   Ano();
   AtivaEmpresaDoLivro();
   Registro("GECE", true, [](TZrTable& t) { t.FieldByName("CONTADOR")->SetAsString("0099"); });
@@ -436,21 +436,21 @@ TEST_F(FcontTeste, DialogoSemSignatariosListaOQueFalta) {
   f.rbEncerramentoMensal->setChecked(true);
   f.rbRttNao->setChecked(true);
   const QString alvo = Arquivo();
-  r.ExpectDialog([alvo](QDialog& dlg) {
-    static_cast<QFileDialog&>(dlg).selectFile(alvo);
-    return int(QDialog::Accepted);
-  });
-  r.Expect(ui::IDOK).WithCaption("Atenção!").WithTextContaining("registro J930");
+  r.Expect(ui::IDOK)
+      .WithCaption("Atenção!")
+      .WithTextContaining("o contabilista 0099 não está no cadastro de responsáveis.");
   f.btnGerarFCONT->click();
   EXPECT_EQ(r.Pending(), 0);
-  EXPECT_EQ(f.lbFinalInfoFCONT->text(), "Geração do arquivo magnético federal concluída!");
-  EXPECT_FALSE(LeFcontTeste(alvo).contains("|J930|"));
-  // and the run without the dialog hands the same list to its caller
+  EXPECT_TRUE(f.btnGerarFCONT->isEnabled());
+  EXPECT_FALSE(QFile::exists(alvo));
+  // and the run without the dialog refuses it the same way
   QStringList avisos;
   QString erro;
-  ASSERT_TRUE(GeraFcont(Fcont(0), alvo, {}, &erro, &avisos)) << erro.toStdString();
-  ASSERT_FALSE(avisos.isEmpty());
-  EXPECT_TRUE(avisos.join("\n").contains("J930")) << avisos.join("\n").toStdString();
+  EXPECT_FALSE(GeraFcont(Fcont(0), alvo, {}, &erro, &avisos));
+  EXPECT_TRUE(erro.contains("registro J930")) << erro.toStdString();
+  EXPECT_TRUE(erro.endsWith("O arquivo não foi gerado.")) << erro.toStdString();
+  EXPECT_FALSE(QFile::exists(alvo));
+  EXPECT_TRUE(avisos.isEmpty());
 }
 
 TEST_F(FcontTeste, CapturaDoDialogo) {

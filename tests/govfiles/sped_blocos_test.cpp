@@ -107,8 +107,10 @@ class TSpedBlocosTeste : public TEncerramentoTeste {
  protected:
   void SetUp() override {
     TEncerramentoTeste::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(saida.isValid());
     arquivo = saida.filePath("adSPED-0001-2025.TXT");
+    ASSERT_NO_FATAL_FAILURE(SignatariosSpedTeste());
   }
 
   // A row written straight into the month's entry file, as another program might leave it.

@@ -21,6 +21,7 @@
 #include "govfiles/sped_ecd.h"
 #include "govfiles/sped_ecd_form.h"
 #include "govfiles/sped_escrita.h"
+#include "govfiles/manad_sinco_interno.h"
 #include "govfiles/sped_plano.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
@@ -67,6 +68,7 @@ class TSpedEcdTeste : public TEncerramentoTeste {
       gece.Post();
     }
     MunicipioSpedTeste();
+    ASSERT_NO_FATAL_FAILURE(SignatariosSpedTeste());
     ContaSped(livro::kCaixa, "1.01.01.01.01");
     // the hand-checked books: openings, then January and February
     AberturaSpedTeste(livro::kBanco, 200000);
@@ -412,6 +414,117 @@ TEST_F(TSpedEcdTeste, ValidacoesAntesDeEscrever) {
   EXPECT_FALSE(QDir(QDir(DiretorioDados).filePath("0001/2030")).exists());
 }
 
+// A book its signatories cannot sign is refused with the reason before anything is written,
+// by the checks the dialog runs and by the generation itself; a partner without a signatory
+// code does not sign and is passed over.
+TEST_F(TSpedEcdTeste, SignatariosQueFaltamRecusamOArquivo) {
+  // Sets a field of a register's row; answers what undoes it.
+  auto muda = [](const QString& arquivo, const QString& codigo, const QString& campo,
+                 const QString& valor) -> std::function<void()> {
+    const bool geral = arquivo != "CGSO";
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, arquivo, geral ? QString() : livro::kEmpresa, "", "", geral, false, true));
+    EXPECT_TRUE(t.LocalizaChave({codigo})) << codigo.toStdString();
+    const QString antes = t.FieldByName(campo)->AsString();
+    t.Edit();
+    t.FieldByName(campo)->SetAsString(valor);
+    t.Post();
+    return [=] {
+      TZrTable u;
+      ASSERT_TRUE(AbreArquivo(u, arquivo, geral ? QString() : livro::kEmpresa, "", "", geral, false, true));
+      ASSERT_TRUE(u.LocalizaChave({codigo}));
+      u.Edit();
+      u.FieldByName(campo)->SetAsString(antes);
+      u.Post();
+    };
+  };
+  auto novoSocio = [](const QString& codigo, const QString& qualificacao) -> std::function<void()> {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "CGSO", livro::kEmpresa, "", "", false, false, true));
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString(codigo);
+    t.FieldByName("QUALSPED")->SetAsString(qualificacao);
+    t.FieldByName("IDQUALSPED")->SetAsString("DIRETOR");
+    t.Post();
+    return [codigo] {
+      TZrTable u;
+      ASSERT_TRUE(AbreArquivo(u, "CGSO", livro::kEmpresa, "", "", false, false, true));
+      ASSERT_TRUE(u.LocalizaChave({codigo}));
+      u.Delete();
+    };
+  };
+  struct Caso {
+    std::function<std::function<void()>()> muda;
+    const char* falta;
+  };
+  const Caso casos[] = {
+      {[&] { return muda("GECE", livro::kEmpresa, "CONTADOR", ""); },
+       "o contabilista não está informado no cadastro da empresa."},
+      {[&] { return muda("GECE", livro::kEmpresa, "CONTADOR", "0000"); },
+       "o contabilista não está informado no cadastro da empresa."},
+      {[&] { return muda("GECE", livro::kEmpresa, "CONTADOR", "0099"); },
+       "o contabilista 0099 não está no cadastro de responsáveis."},
+      {[&] { return muda("GESR", "0007", "CRC", ""); }, "O contabilista 0007 sem CRC."},
+      {[&] { return muda("GESR", "0007", "NUM_DOC", ""); }, "O contabilista 0007 sem CPF."},
+      {[&] { return novoSocio("0099", "210"); },
+       "o sócio 0099 não está no cadastro de responsáveis."},
+      {[&] { return muda("CGSO", "0008", "IDQUALSPED", ""); }, "O sócio 0008 sem qualificação."},
+      {[&] { return muda("CGSO", "0008", "QUALSPED", "000"); },
+       "nenhum sócio com qualificação SPED no cadastro de sócios da empresa."},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.falta);
+    const std::function<void()> desfaz = k.muda();
+    const sped::TRecusaSped r = sped::ValidaGeracaoSped(Contexto());
+    EXPECT_TRUE(r.Mensagem.contains(QString::fromUtf8(k.falta))) << r.Mensagem.toStdString();
+    EXPECT_TRUE(r.Mensagem.endsWith(QString::fromUtf8("O arquivo não foi gerado.")))
+        << r.Mensagem.toStdString();
+    EXPECT_EQ(r.Titulo, QString::fromUtf8("Atenção!"));
+    sped::TContextoSped c = Contexto();
+    QString erro;
+    EXPECT_FALSE(sped::GeraArquivoSped(c, arquivo, erro));
+    EXPECT_EQ(erro, r.Mensagem);
+    EXPECT_TRUE(ArquivosDaPasta(saida.path()).isEmpty());
+    desfaz();
+  }
+  // a partner without a signatory code stays out; the others sign, the accountant last
+  novoSocio("0007", "");
+  const QStringList l = GeraConferido(Contexto());
+  EXPECT_EQ(l.filter(QRegularExpression("^\\|J930\\|")),
+            QStringList({"|J930|ANA SOCIA|52998224725|ADMINISTRADOR|205||",
+                         "|J930|JOSE CONTADOR|11144477735|CONTADOR|900|SP123456|"}));
+}
+
+// The file writers read the chart's options as the rest of the program does: an empty
+// zero-fill field is on, the zero-level field only "S" (either case).
+TEST_F(TSpedEcdTeste, OpcoesDoPlanoLidasComoNoRestoDoSistema) {
+  struct Caso {
+    const char* valor;
+    bool zerosDireita, zeroEGrau;
+  } casos[] = {{"S", true, true}, {"N", false, false}, {"", true, false}, {" ", true, false},
+               {"s", true, true}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::string("\"") + k.valor + "\"");
+    {
+      TZrTable cf;
+      ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+      cf.First();
+      cf.Edit();
+      cf.FieldByName("ZEROSDIR")->SetAsString(k.valor);
+      cf.FieldByName("ZEROEGRAU")->SetAsString(k.valor);
+      cf.Post();
+    }
+    sped::TContextoSped c = Contexto();
+    sped::CarregaConfiguracaoSped(c);
+    EXPECT_EQ(c.ZerosDireita, k.zerosDireita);
+    EXPECT_EQ(c.ZeroEGrau, k.zeroEGrau);
+    manadsinco::TOpcoesPlano o;
+    ASSERT_TRUE(manadsinco::CarregaOpcoesPlano(livro::kEmpresa, livro::kAno, o));
+    EXPECT_EQ(o.ZerosDireita, k.zerosDireita);
+    EXPECT_EQ(o.ZeroEGrau, k.zeroEGrau);
+  }
+}
+
 // ---- the checker catches what a faulty writer would leave ----
 
 TEST_F(TSpedEcdTeste, VerificadorApontaArquivosDefeituosos) {
@@ -527,8 +640,10 @@ TEST_F(TSpedEcdDialogo, GeraUmaVezEMostraOSucesso) {
   }
   {
     // the file is written; what it lacks is listed after it
-    platform::ui::ScopedResponder r;
-    r.Expect(platform::ui::mrOk).WithCaption("Atenção!").WithTextContaining("registro J930");
+    platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    r.Expect(platform::ui::mrOk)
+        .WithCaption("Atenção!")
+        .WithTextContaining("Plano de Contas Referencial");
     f.btnGerarClick();
     EXPECT_EQ(r.Pending(), 0);
   }
@@ -538,6 +653,28 @@ TEST_F(TSpedEcdDialogo, GeraUmaVezEMostraOSucesso) {
   EXPECT_TRUE(verifica_sped::VerificaArquivo(arquivo).isEmpty());
   EXPECT_EQ(LinhasSped(arquivo).value(6).section('|', 3, 3), "0001");
   if (!pasta.isEmpty()) f.grab().save(QDir(pasta).filePath("sped_progresso.png"));
+}
+
+// A signatory the registers lack refuses the book, naming it, before the file is asked for.
+TEST_F(TSpedEcdDialogo, SignatarioQueFaltaRecusaAntesDoArquivo) {
+  Empresa({{"CONTADOR", "0099"}});
+  TfrmArqDigSPED f;
+  f.show();
+  QApplication::processEvents();
+  f.dbedtNumLivDir->setText("1");
+  EscolheArquivoSped = [](QWidget*, const QString&, const QString&) {
+    ADD_FAILURE() << "the file was asked for";
+    return QString();
+  };
+  platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  r.Expect(platform::ui::IDOK)
+      .WithCaption("Atenção!")
+      .WithTextContaining("o contabilista 0099 não está no cadastro de responsáveis.");
+  f.btnGerarClick();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(f.Resultado(), 0);
+  EXPECT_TRUE(f.btnGerar->isEnabled());
+  EXPECT_TRUE(ArquivosDaPasta(saida.path()).isEmpty());
 }
 
 // Enter walks the options from the first month to "Gerar", the two Sim/Não groups included

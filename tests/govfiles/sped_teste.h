@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "journal/saldos.h"
 #include "govfiles/sped_ecd.h"
@@ -67,4 +69,33 @@ inline void DefineContasReferenciais(const std::function<void(TZrTable&)>& extra
     if (extra) extra(pc);
     pc.Post();
   }
+}
+
+// The book's signatories: the accountant 0007 the company names, with his CRC, and the
+// partner 0008 who signs as its administrator.
+inline void SignatariosSpedTeste() {
+  TZrTable sr;
+  ASSERT_TRUE(AbreArquivo(sr, "GESR", "", "", "", true, false, true));
+  const std::vector<std::vector<std::pair<QString, QString>>> pessoas = {
+      {{"CODIGO", "0007"}, {"NOME", "JOSE CONTADOR"}, {"TIPO_DOC", "1"},
+       {"NUM_DOC", "11144477735"}, {"CRC", "SP123456"}},
+      {{"CODIGO", "0008"}, {"NOME", "ANA SOCIA"}, {"TIPO_DOC", "1"}, {"NUM_DOC", "52998224725"}}};
+  for (const auto& pessoa : pessoas) {
+    sr.Append();
+    for (const auto& [campo, valor] : pessoa) sr.FieldByName(campo)->SetAsString(valor);
+    sr.Post();
+  }
+  TZrTable so;
+  ASSERT_TRUE(AbreArquivo(so, "CGSO", livro::kEmpresa, "", "", false, false, true));
+  so.Append();
+  so.FieldByName("CODIGO")->SetAsString("0008");
+  so.FieldByName("QUALSPED")->SetAsString("205");
+  so.FieldByName("IDQUALSPED")->SetAsString("ADMINISTRADOR");
+  so.Post();
+  TZrTable ge;
+  ASSERT_TRUE(AbreArquivo(ge, "GECE", "", "", "", true, false, true));
+  ASSERT_TRUE(ge.LocalizaChave({livro::kEmpresa}));
+  ge.Edit();
+  ge.FieldByName("CONTADOR")->SetAsString("0007");
+  ge.Post();
 }

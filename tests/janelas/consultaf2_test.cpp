@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/campos.h"
 #include "core/layoutini.h"
 #include "janelas/padraoconf2.h"
 #include "janelas/padroes.h"
@@ -162,12 +163,45 @@ TEST_F(ConsultaCodigoTest, YesEditsOnlyARecordThatWasFound) {
   answers.Expect(mrYes).WithText("Código já cadastrado. Deseja alterar ?");
   answers.Expect(mrOk).WithTextContaining("000009");
   edit.SetText("9");
-  ConsultaCodigoF2(Descricao(), &edit, false, true);
+  bool fica = false;
+  ConsultaCodigoF2(Descricao(), &edit, false, true, &fica);
+  EXPECT_TRUE(fica);
   EXPECT_EQ(t.State(), dsInsert);
   EXPECT_EQ(t.FieldByName("CODIGO")->AsString(), "000009");
   t.Cancel();
   t.First();
   EXPECT_EQ(t.FieldByName("NOME")->AsString(), "NOME 000003");  // untouched
+}
+
+// The record asked about is deleted by another station before Sim is answered: nothing else
+// is edited, the insert goes on with what was typed and the user is told.
+TEST_F(ConsultaCodigoTest, ARecordDeletedWhileAskedLeavesTheInsertAsTyped) {
+  t.FieldByName("NOME")->SetAsString("DIGITADO");
+  ScopedResponder answers(Falha);
+  answers.Expect(mrYes)
+      .WithText("Código já cadastrado. Deseja alterar ?")
+      .Meanwhile([] {
+        TZrTable outra;
+        ASSERT_TRUE(AbreArquivo(outra, "CGTS", "", "", "", false, false, true));
+        ASSERT_TRUE(LocalizaValor(outra, "CODIGO", "000009"));
+        outra.Delete();
+      });
+  answers.Expect(mrOk).WithText(
+      QString::fromUtf8("O registro de código 000009 foi excluído em outra estação. A inclusão "
+                        "continua."));
+  edit.SetText("9");
+  bool fica = false;
+  ConsultaCodigoF2(Descricao(), &edit, false, true, &fica);
+  EXPECT_TRUE(fica);  // seen again before it is saved
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(t.State(), dsInsert);
+  EXPECT_EQ(t.FieldByName("CODIGO")->AsString(), "000009");
+  EXPECT_EQ(t.FieldByName("NOME")->AsString(), "DIGITADO");
+  EXPECT_TRUE(edit.isEnabled());
+  t.Cancel();
+  int linhas = 0;
+  for (t.First(); !t.Eof(); t.Next()) ++linhas;
+  EXPECT_EQ(linhas, 1);
 }
 
 TEST_F(ConsultaCodigoTest, CodeLongerThanTheMaskIsRefused) {

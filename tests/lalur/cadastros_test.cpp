@@ -224,6 +224,14 @@ class ParteALalurTest : public CadastrosLalurTest {
     Plano("21000", "MULTAS INDEDUTIVEIS");
     Plano("40000", "PREJUIZOS");
   }
+  // A posting typed into the dialog's record.
+  static void Digita(TDataSet& d, const QString& codigo, const QString& conta, const QDate& data,
+                     double valor) {
+    d.FieldByName("CODIGO")->SetAsString(codigo);
+    d.FieldByName("CTALALUR")->SetAsString(conta);
+    d.FieldByName("DATA")->SetAsDate(data);
+    d.FieldByName("VALOR")->SetAsFloat(valor);
+  }
 };
 
 TEST_F(ParteALalurTest, InsertsEditsAndRefusesDuplicatesAndOtherClasses) {
@@ -234,10 +242,7 @@ TEST_F(ParteALalurTest, InsertsEditsAndRefusesDuplicatesAndOtherClasses) {
   ScopedResponder answers(Falha);
   NoCadastro<TfrmLalurParteACad>(answers, [&](TfrmLalurParteACad& cad) {
     TDataSet& dd = *DataSourceAtual->DataSet();
-    dd.FieldByName("CODIGO")->SetAsString("00002");
-    dd.FieldByName("CTALALUR")->SetAsString("40000");
-    dd.FieldByName("DATA")->SetAsDate(QDate(2025, 3, 5));
-    dd.FieldByName("VALOR")->SetAsFloat(120.5);
+    Digita(dd, "00002", "40000", QDate(2025, 3, 5), 120.5);
     answers.Expect(mrOk).WithText("A conta LALUR deve ser de adição ou exclusão!");
     cad.bbtnOk->click();
     dd.FieldByName("CTALALUR")->SetAsString("21000");
@@ -245,10 +250,7 @@ TEST_F(ParteALalurTest, InsertsEditsAndRefusesDuplicatesAndOtherClasses) {
     cad.bbtnOk->click();  // March is after every closing: saved without a question
     EXPECT_EQ(dd.State(), dsInsert);
     // An existing code confirmed on OK is asked about; No keeps the new posting unsaved.
-    dd.FieldByName("CODIGO")->SetAsString("00001");
-    dd.FieldByName("CTALALUR")->SetAsString("21000");
-    dd.FieldByName("DATA")->SetAsDate(QDate(2025, 3, 6));
-    dd.FieldByName("VALOR")->SetAsFloat(1);
+    Digita(dd, "00001", "21000", QDate(2025, 3, 6), 1);
     answers.Expect(mrNo).WithText("Código já cadastrado. Deseja alterar ?");
     cad.bbtnOk->click();
     EXPECT_EQ(dd.State(), dsInsert);
@@ -260,6 +262,41 @@ TEST_F(ParteALalurTest, InsertsEditsAndRefusesDuplicatesAndOtherClasses) {
             QStringList({"00001|21000|10/01|50|AJUSTE 00001",
                          "00002|21000|05/03|120,5|MULTAS INDEDUTIVEIS"}));
   Captura(w, "TfrmLalurParteACon");
+}
+
+// The posting asked about is deleted by another station before Sim is answered: no other
+// posting is edited in its place, the user is told and the insert goes on with what was typed.
+TEST_F(ParteALalurTest, APostingDeletedWhileAskedIsNotEditedInItsPlace) {
+  Ajuste("00001", "21000", QDate(2025, 1, 10), 50);
+  Ajuste("00003", "21000", QDate(2025, 1, 12), 30);
+  TfrmLalurParteACon w;
+  w.enc.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  NoCadastro<TfrmLalurParteACad>(answers, [&](TfrmLalurParteACad& cad) {
+    TDataSet& dd = *DataSourceAtual->DataSet();
+    Digita(dd, "00001", "21000", QDate(2025, 3, 6), 7);
+    answers.Expect(mrYes)
+        .WithText("Código já cadastrado. Deseja alterar ?")
+        .Meanwhile([] {
+          TZrTable outra;
+          ASSERT_TRUE(AbreAjustesParteA(outra, kEmpresaAlfa, kAnoAlfa));
+          ASSERT_TRUE(LocalizaValor(outra, "CODIGO", "00001"));
+          outra.Delete();
+        });
+    answers.Expect(mrOk).WithText(QString::fromUtf8(
+        "Este lançamento foi excluído em outra estação. A inclusão continua."));
+    cad.bbtnOk->click();
+    EXPECT_EQ(answers.Pending(), 0);
+    EXPECT_EQ(dd.State(), dsInsert);
+    EXPECT_EQ(dd.FieldByName("CODIGO")->AsString().trimmed(), "00001");
+    EXPECT_EQ(dd.FieldByName("VALOR")->AsFloat(), 7);
+    EXPECT_TRUE(cad.dbedtCodigo->isEnabled());
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(Linhas("LALA", {"CODIGO", "DATA", "VALOR"}), QStringList({"00003|12/01|30"}));
 }
 
 TEST_F(ParteALalurTest, MovingAPostingOutOfAnIssuedClosingAsksAboutThatClosing) {

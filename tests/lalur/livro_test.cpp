@@ -96,6 +96,21 @@ TEST_F(LivroLalurTest, PdfHoldsPartsAPagesAndTotals) {
   EXPECT_EQ(linhaCom("500,00 (500,00)"), "500,00 (500,00) D");  // debit 0 printed blank
 }
 
+// A line of neither part's kind is printed in neither: not among the account's part B lines.
+TEST_F(LivroLalurTest, ALineOfAnotherKindIsInNeitherPart) {
+  ::Linha("LALM", {{"TIPOLIVRO", "X"}, {"DATAENC", kJan}, {"DATA", QDate(2025, 1, 6)},
+                 {"CONTALALUR", "00001"}, {"SEQUENCIA", "01"}, {"HISTORICO", "LINHA DE OUTRO TIPO"},
+                 {"DEBITO", 1.0}, {"CREDITO", 0.0}, {"SALDO", -499.0}},
+          livro::kEmpresa, livro::kAno);
+  const std::vector<TLinhaLivroLalur> linhas = MontaLivroLalur(
+      CabecalhoLivroLalur(livro::kEmpresa, livro::kAno, kJan), kJan, QDate(2025, 1, 1));
+  QStringList textos;
+  for (const TLinhaLivroLalur& l : linhas)
+    for (const TCelulaLivroLalur& c : l.celulas) textos << c.texto;
+  EXPECT_TRUE(textos.contains("SALDO INICIAL"));
+  EXPECT_FALSE(textos.contains("LINHA DE OUTRO TIPO"));
+}
+
 TEST_F(LivroLalurTest, PreviewAloneWritesNoCounter) {
   TRptLalur rpt(MontaLivroLalur(CabecalhoLivroLalur(livro::kEmpresa, livro::kAno, kJan), kJan,
                                 QDate(2025, 1, 1)),

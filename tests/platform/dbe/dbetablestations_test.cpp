@@ -580,5 +580,39 @@ TEST(DbeTableStations, AMissedSearchLeavesTheCursorOnItsRecord) {
   EXPECT_EQ(a.FieldByName("CODIGO")->AsString().trimmed().toStdString(), "C");
 }
 
+// The cursor stands on a record another station then deletes: a search for its key finds a
+// live record of that key or nothing, never the deleted one the cursor still shows.
+TEST(DbeTableStations, ASearchNeverLandsOnTheRecordTheCursorShowsOnceItIsDeleted) {
+  struct Caso {
+    std::initializer_list<std::pair<const char*, int>> linhas;
+    int apagado;  // VALOR of the record the cursor stands on and the other station deletes
+    int achado;   // VALOR of the record found; 0 for none
+  };
+  const Caso casos[] = {
+      {{{"A", 1}, {"B", 2}, {"C", 3}}, 2, 0},
+      {{{"A", 1}, {"B", 2}, {"B", 4}, {"C", 3}}, 2, 4},
+      {{{"B", 2}}, 2, 0},
+  };
+  for (const Caso& k : casos) {
+    QTemporaryDir dir;
+    Create(dir, k.linhas);
+    TTable a;
+    OpenOnTag(a, dir);
+    ASSERT_TRUE(a.Locate("VALOR", k.apagado, {}));
+    EXPECT_EQ(Wait(Station([&] {
+                TTable b;
+                OpenOnTag(b, dir);
+                if (!b.Locate("VALOR", k.apagado, {})) return kOtherError;
+                b.Delete();
+                return kOk;
+              })),
+              kOk);
+    EXPECT_EQ(a.FindKey({"B"}), k.achado != 0) << k.apagado;
+    if (k.achado != 0) {
+      EXPECT_EQ(a.FieldByName("VALOR")->AsInteger(), k.achado);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dbe
