@@ -96,6 +96,17 @@ TEST(MotorTest, ProgramFolderWithSemicolonInItsNameStarts) {
   EXPECT_TRUE(VerificaMotor(pasta));
 }
 
+// A program folder copied from a case-blind file system spells its catalogues in lower case;
+// the loader and the updater read them so, and the start takes them too.
+TEST(MotorTest, BasicFilesInAnyCaseAreThere) {
+  QTemporaryDir tmp;
+  for (const char* name : {"geral.str", "Contabil.Str"})
+    ASSERT_TRUE(QFile(QDir(tmp.path()).filePath(name)).open(QIODevice::WriteOnly));
+  ScopedResponder respostas;  // no box expected
+  EXPECT_TRUE(VerificaMotor(tmp.path()));
+  EXPECT_EQ(respostas.Pending(), 0);
+}
+
 TEST(InstanciaTest, SecondInstanceEndsUnlessGivenParameters) {
   QTemporaryDir tmp;
   ASSERT_TRUE(VerificaInstancia(false, tmp.path()));
@@ -199,6 +210,30 @@ TEST(InstalaEstruturaTest, CatalogueCopiesNeverReplaceExistingFiles) {
   ASSERT_TRUE(c.open(QIODevice::ReadOnly));
   ASSERT_TRUE(g.open(QIODevice::ReadOnly));
   EXPECT_EQ(c.readAll(), "antigo");
+  EXPECT_EQ(g.readAll(), "novo");
+}
+
+// The tree's own catalogue in another case is kept and read: no second copy in this case is
+// put beside it. A program folder's catalogue in another case is still copied in.
+TEST(InstalaEstruturaTest, CatalogueInAnotherCaseIsTheTreesOwn) {
+  QTemporaryDir tmp;
+  const QDir raiz(tmp.path());
+  raiz.mkpath("prog");
+  raiz.mkpath("ORBALISTRA/Dados");
+  for (const char* nome : {"geral.str", "CONTABIL.STR"}) {
+    QFile f(raiz.filePath(QString("prog/") + nome));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("novo");
+  }
+  QFile antigo(raiz.filePath("ORBALISTRA/Dados/contabil.str"));
+  ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+  antigo.write("antigo");
+  antigo.close();
+  InstalaArquivosEstrutura(raiz.filePath("prog"), raiz.filePath("ORBALISTRA/Dados"));
+  EXPECT_EQ(QDir(raiz.filePath("ORBALISTRA/Dados")).entryList(QDir::Files),
+            QStringList({"contabil.str"}));
+  QFile g(raiz.filePath("ORBALISTRA/GERAL.STR"));
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
   EXPECT_EQ(g.readAll(), "novo");
 }
 
