@@ -21,6 +21,7 @@
 #include "platform/dbe/query.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/assets/ativo_teste.h"
+#include "tests/common/qstring_printer.h"
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbcombo.h"
@@ -336,6 +337,44 @@ TEST_F(BensJanela, ANewAssetWithAnExistingKeyTurnsIntoAnEditOfIt) {
   respostas.Expect(mrYes).WithCaption("Atenção !").WithText("Codigo já cadastrado. Deseja alterar ?");
   f.mnuIncluirClick();
   EXPECT_EQ(f.tab->RecordCount(), 1);
+  EXPECT_EQ(respostas.Pending(), 0);
+}
+
+// Another station deletes the asset while "alterar ?" waits for the user: the form goes on
+// with a new asset of the typed key, and no other asset is put in edit.
+TEST_F(BensJanela, AnAssetDeletedWhileTheQuestionWaitsIsANewOneAgain) {
+  BemEm(ativo::kConta, "0000000003");
+  BemEm(ativo::kConta, "0000000007");
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  NoCadastro(respostas, [&](TfrmBensCad& c) {
+    TDataSet& t = *f.tab;
+    t.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
+    t.FieldByName(CGAC::NUMEROBEM)->SetAsString("0000000007");
+    t.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
+    EXPECT_TRUE(c.dbdtedtAquisicaoExit());
+    EXPECT_EQ(t.State(), dsInsert);
+    EXPECT_EQ(livro::T(t, CGAC::NUMEROBEM), "0000000007");
+    EXPECT_EQ(livro::T(t, CGAC::DESCRICAO), "");
+    EXPECT_TRUE(c.dbedtConta->isEnabled());
+    EXPECT_NE(c.stbPainel0->text(), "Modo : Alteração");
+    return int(QDialog::Rejected);
+  });
+  respostas.Expect(mrYes)
+      .WithCaption("Atenção !")
+      .WithText("Codigo já cadastrado. Deseja alterar ?")
+      .Meanwhile([] {
+        TZrTable outra;
+        ASSERT_TRUE(AbreBens(outra, livro::kEmpresa, livro::kAno));
+        outra.SetIndexName(CGAC::TagChave);
+        ASSERT_TRUE(outra.FindKey({ativo::kConta, "0000000007", ativo::kAquis}));
+        outra.Delete();
+      });
+  f.mnuIncluirClick();
+  QStringList vivos;  // the deleted record stays in the file's count
+  for (f.tab->First(); !f.tab->Eof(); f.tab->Next()) vivos << livro::T(*f.tab, CGAC::DESCRICAO);
+  EXPECT_EQ(vivos, QStringList({"BEM " + ativo::kConta + "0000000003"}));
   EXPECT_EQ(respostas.Pending(), 0);
 }
 
