@@ -208,6 +208,17 @@ class BensJanela : public BensTeste {
       return corpo(c);
     });
   }
+  // The test account's key with numero typed in a new asset's form, the date left.
+  static bool DigitaChave(TfrmBensCad& c, TDataSet& t, const QString& numero) {
+    t.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
+    t.FieldByName(CGAC::NUMEROBEM)->SetAsString(numero);
+    t.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
+    return c.dbdtedtAquisicaoExit();
+  }
+  // "Sim" to changing the asset the typed key names.
+  static auto& AlteraExistente(ScopedResponder& r) {
+    return r.Expect(mrYes).WithCaption("Atenção !").WithText("Codigo já cadastrado. Deseja alterar ?");
+  }
 };
 
 TEST_F(BensJanela, TheBrowseDeletesAnAssetWithItsRowsAfterTwoQuestions) {
@@ -324,17 +335,14 @@ TEST_F(BensJanela, ANewAssetWithAnExistingKeyTurnsIntoAnEditOfIt) {
   TfrmBensCon f;
   NoCadastro(respostas, [&](TfrmBensCad& c) {
     TDataSet& t = *f.tab;
-    t.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
-    t.FieldByName(CGAC::NUMEROBEM)->SetAsString("0000000007");
-    t.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
-    EXPECT_TRUE(c.dbdtedtAquisicaoExit());
+    EXPECT_TRUE(DigitaChave(c, t, "0000000007"));
     EXPECT_EQ(t.State(), dsEdit);
     EXPECT_EQ(livro::T(t, CGAC::DESCRICAO), "BEM " + ativo::kConta + "0000000007");
     EXPECT_FALSE(c.dbedtConta->isEnabled());
     EXPECT_FALSE(c.dbdtedtAquisicao->isEnabled());
     return int(QDialog::Rejected);
   });
-  respostas.Expect(mrYes).WithCaption("Atenção !").WithText("Codigo já cadastrado. Deseja alterar ?");
+  AlteraExistente(respostas);
   f.mnuIncluirClick();
   EXPECT_EQ(f.tab->RecordCount(), 1);
   EXPECT_EQ(respostas.Pending(), 0);
@@ -350,10 +358,7 @@ TEST_F(BensJanela, AnAssetDeletedWhileTheQuestionWaitsIsANewOneAgain) {
   TfrmBensCon f;
   NoCadastro(respostas, [&](TfrmBensCad& c) {
     TDataSet& t = *f.tab;
-    t.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
-    t.FieldByName(CGAC::NUMEROBEM)->SetAsString("0000000007");
-    t.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
-    EXPECT_TRUE(c.dbdtedtAquisicaoExit());
+    EXPECT_TRUE(DigitaChave(c, t, "0000000007"));
     EXPECT_EQ(t.State(), dsInsert);
     EXPECT_EQ(livro::T(t, CGAC::NUMEROBEM), "0000000007");
     EXPECT_EQ(livro::T(t, CGAC::DESCRICAO), "");
@@ -361,16 +366,13 @@ TEST_F(BensJanela, AnAssetDeletedWhileTheQuestionWaitsIsANewOneAgain) {
     EXPECT_NE(c.stbPainel0->text(), "Modo : Alteração");
     return int(QDialog::Rejected);
   });
-  respostas.Expect(mrYes)
-      .WithCaption("Atenção !")
-      .WithText("Codigo já cadastrado. Deseja alterar ?")
-      .Meanwhile([] {
-        TZrTable outra;
-        ASSERT_TRUE(AbreBens(outra, livro::kEmpresa, livro::kAno));
-        outra.SetIndexName(CGAC::TagChave);
-        ASSERT_TRUE(outra.FindKey({ativo::kConta, "0000000007", ativo::kAquis}));
-        outra.Delete();
-      });
+  AlteraExistente(respostas).Meanwhile([] {
+    TZrTable outra;
+    ASSERT_TRUE(AbreBens(outra, livro::kEmpresa, livro::kAno));
+    outra.SetIndexName(CGAC::TagChave);
+    ASSERT_TRUE(outra.FindKey({ativo::kConta, "0000000007", ativo::kAquis}));
+    outra.Delete();
+  });
   f.mnuIncluirClick();
   QStringList vivos;  // the deleted record stays in the file's count
   for (f.tab->First(); !f.tab->Eof(); f.tab->Next()) vivos << livro::T(*f.tab, CGAC::DESCRICAO);
