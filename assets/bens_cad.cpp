@@ -601,7 +601,19 @@ bool TfrmBensCad::dbdtedtAquisicaoExit() {
     TZrTable& t = *con_->tab;
     t.Cancel();
     t.SetIndexName(QString::fromLatin1(CGAC::TagChave));
-    if (t.FindKey({chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS})) t.Edit();
+    if (!t.FindKey({chave.CONTA, chave.NUMEROBEM, chave.DATAAQUIS})) {
+      // Deleted by another station while the question was open: left on the record the table
+      // stood on, the edits would have changed another asset. It is a new asset again.
+      existe = false;
+      t.Append();
+      t.FieldByName(QString::fromLatin1(CGAC::CONTA))->SetAsString(chave.CONTA);
+      t.FieldByName(QString::fromLatin1(CGAC::NUMEROBEM))->SetAsString(chave.NUMEROBEM);
+      t.FieldByName(QString::fromLatin1(CGAC::DATAAQUIS))->SetAsDate(chave.DATAAQUIS);
+    }
+  }
+  if (existe) {
+    TZrTable& t = *con_->tab;
+    t.Edit();
     for (QWidget* w : {static_cast<QWidget*>(dbedtConta), static_cast<QWidget*>(dbedtNumero),
                        static_cast<QWidget*>(dbdtedtAquisicao), static_cast<QWidget*>(sbtnConsulta)})
       HabilitaBens(w, false);

@@ -37,6 +37,9 @@ int TipoBemRel = 0;
 
 namespace {
 
+// The listing by number's column with the asset's record in CGAC.
+constexpr char kRegistro[] = "REGISTRO";
+
 // What an asset's balance rows say for a period.
 struct TSaldoPeriodoBem {
   bool depreciadoNoPeriodo = false;  // a FLAG "1" row inside the period
@@ -98,7 +101,7 @@ QString TextoQuantidadeBem(double v) {
 struct TrelBensRel::TDados {
   TReport Report;
   TZrTable tabBens, tabSaldos, tabPlanoContas;
-  TListDataSet porNumero;  // CONTA, NUMEROBEM, DATAAQUIS in number order
+  TListDataSet porNumero;  // CONTA, NUMEROBEM, DATAAQUIS, REGISTRO in number order
   TSelecaoBensRel selecao;
   QHash<QString, QString> nomesContas;
 
@@ -176,6 +179,7 @@ TrelBensRel::TrelBensRel() : d_(std::make_unique<TDados>()) {
   d.porNumero.FieldDefs().Add(QString::fromLatin1(CGAC::CONTA), ftString, 19);
   d.porNumero.FieldDefs().Add(QString::fromLatin1(CGAC::NUMEROBEM), ftString, 10);
   d.porNumero.FieldDefs().Add(QString::fromLatin1(CGAC::DATAAQUIS), ftDate);
+  d.porNumero.FieldDefs().Add(QString::fromLatin1(kRegistro), ftInteger);
   d.tabBens.SetName(QStringLiteral("qryBensRel"));
 
   // ---- title and page header ----
@@ -330,13 +334,17 @@ TrelBensRel::TrelBensRel() : d_(std::make_unique<TDados>()) {
   d.rpgBensRel->AfterPrint = [p](TRBand&, bool impresso) {
     if (impresso) p->GrupoImpressoBens = true;
   };
-  d.DetailDados->BeforePrint = [this, p](TRBand& band, bool&) {
+  d.DetailDados->BeforePrint = [this, p](TRBand& band, bool& imprime) {
     TZrTable& t = p->tabBens;
     if (p->selecao.porNumero) {
-      TDataSet& n = p->porNumero;
-      t.FindKey({n.FieldByName(QString::fromLatin1(CGAC::CONTA))->AsString(),
-                 n.FieldByName(QString::fromLatin1(CGAC::NUMEROBEM))->AsString(),
-                 n.FieldByName(QString::fromLatin1(CGAC::DATAAQUIS))->AsDate()});
+      // The asset's own record: its key may be another asset's too, and an asset deleted by
+      // another station since it was listed is left out, not printed with another's values.
+      const int registro = p->porNumero.FieldByName(QString::fromLatin1(kRegistro))->AsInteger();
+      t.SetRecNo(registro);
+      if (t.RecNo() != registro || t.IsDeleted()) {
+        imprime = false;
+        return;
+      }
     }
     band.Height = TipoRelBens == 1 ? 0 : 4 * kLinhaRel;
     auto txt = [&t](const char* c) { return t.FieldByName(QString::fromLatin1(c))->AsString().trimmed(); };
@@ -480,13 +488,14 @@ bool TrelBensRel::Seleciona(const TSelecaoBensRel& s) {
   struct TChaveOrdem {
     QString conta, numero;
     QDate aquis;
+    int registro;
   };
   std::vector<TChaveOrdem> chaves;
   for (t.First(); !t.Eof(); t.Next()) {
     bool aceita = p->Aceita(t, ini, fim);
     if (aceita) {
       const TChaveBem k = ChaveBem(t);
-      chaves.push_back({k.CONTA, k.NUMEROBEM, k.DATAAQUIS});
+      chaves.push_back({k.CONTA, k.NUMEROBEM, k.DATAAQUIS, t.RecNo()});
     }
   }
   std::stable_sort(chaves.begin(), chaves.end(), [](const TChaveOrdem& a, const TChaveOrdem& b) {
@@ -495,7 +504,8 @@ bool TrelBensRel::Seleciona(const TSelecaoBensRel& s) {
   d.porNumero.Close();
   d.porNumero.ClearRows();
   d.porNumero.Open();
-  for (const TChaveOrdem& k : chaves) d.porNumero.AppendRecord({k.conta, k.numero, k.aquis});
+  for (const TChaveOrdem& k : chaves)
+    d.porNumero.AppendRecord({k.conta, k.numero, k.aquis, k.registro});
   d.rpgBensRel->SetExpression(QStringLiteral("qryBensRel.NUMEROBEM"));
   r.DataSet = &d.porNumero;
   d.porNumero.First();

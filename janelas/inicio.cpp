@@ -3,6 +3,7 @@
 #include "core/dmmain.h"
 #include "core/funcoes.h"
 #include "core/tabelasiniciais.h"
+#include "core/zrtable.h"
 #include "janelas/mainwindow.h"
 #include "platform/os/instance_lock.h"
 #include "platform/os/treefile.h"
@@ -28,14 +29,14 @@ void AvisoArquivosBasicos(const QString& text) {
                            platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
 }
 
-// Copies one file unless the target exists; a failed copy is left for the catalogue loader,
-// which reports the missing file itself.
 // The basic files in one folder, taken as it is (a ";" is part of its name here).
 bool ArquivosBasicosEm(QString folder) {
   if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
     folder += QLatin1Char('/');
+  // Copied from a case-blind file system they may be spelt "geral.str": the catalogue loader
+  // and the updater find them so, and the start must not call them missing.
   for (const char* name : kArquivosBasicos) {
-    if (!QFileInfo::exists(folder + QLatin1String(name))) {
+    if (!ExisteTabela(folder + QLatin1String(name))) {
       AvisoArquivosBasicos(QStringLiteral(
           "Os <Arquivos Básicos> estão danificados. Por favor, refaça a instalação!"));
       return false;
@@ -44,9 +45,13 @@ bool ArquivosBasicosEm(QString folder) {
   return true;
 }
 
+// Copies one file unless the target exists; a failed copy is left for the catalogue loader,
+// which reports the missing file itself. A target in another case is the tree's own
+// catalogue: a copy beside it in this case would be the one read from then on.
 void CopiaSeFalta(const QString& from, const QString& to) {
-  if (QFileInfo::exists(to) || !QFileInfo::exists(from)) return;
-  if (platform::os::MakeTreeFolder(QFileInfo(to).absolutePath())) CopiaParaArvore(from, to);
+  const QString origem = TabelaNoDisco(from);
+  if (origem.isEmpty() || ExisteTabela(to)) return;
+  if (platform::os::MakeTreeFolder(QFileInfo(to).absolutePath())) CopiaParaArvore(origem, to);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "dbfengine/companionfile.h"
 #include "janelas/inicio.h"
 #include "janelas/padroes.h"
 #include "janelas/painelprocura.h"
@@ -72,7 +73,8 @@ TfrmLancamentosContabeisCon::TfrmLancamentosContabeisCon(QWidget* parent)
   GravaLogInicio(QStringLiteral("6. Lendo diretório de períodos"));
   PreencheAnos();
   GravaLogInicio(QStringLiteral("7. LANCAMENTOS CREATE 1 OK"));
-  const QString logo = DiretorioDados + QStringLiteral("logocon.bmp");
+  // An office's data folder from a DOS-era tree spells it "LOGOCON.BMP".
+  const QString logo = dbfengine::FindCompanionFile(DiretorioDados + QStringLiteral("logocon.bmp"));
   if (QFileInfo::exists(logo)) pnlImagem->setPixmap(QPixmap(logo));
   kitdbgrdConsulta->hide();
   GravaLogInicio(QStringLiteral("LANCAMENTOS CREATE 2 OK"));

@@ -20,6 +20,7 @@
 #include "core/excecoes.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
+#include "dbfengine/companionfile.h"
 #include "janelas/padroes.h"
 #include "journal/lancamentos_form.h"
 #include "journal/mescontabil.h"
@@ -379,7 +380,8 @@ void TfrmLancamentosContabeisCad::showEvent(QShowEvent* event) {
   const TContextoMes& c = mes_.Contexto();
   lblMesAno->setText(c.Mes + QLatin1Char('/') + c.Ano);
   if (!Anterior && Tag == 0) {
-    const QString figura = QDir(DiretorioDados).filePath(QStringLiteral("logocad.bmp"));
+    const QString figura =
+        dbfengine::FindCompanionFile(QDir(DiretorioDados).filePath(QStringLiteral("logocad.bmp")));
     if (QFile::exists(figura)) pnlImagem->setPixmap(QPixmap(figura));
   }
   // The set-up runs once the window is on screen, so that its messages have an owner.

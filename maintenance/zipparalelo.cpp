@@ -325,8 +325,13 @@ void DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
       zip::GetLE32(local) != zip::kLocalSignature)
     throw danificado("cabeçalho local ausente");
   const uint16_t nomeLen = zip::GetLE16(local + 26), extraLen = zip::GetLE16(local + 28);
-  if (nomeLen != h.FileNameLength) throw danificado("nome diferente do diretório");
-  if (fseeko(f.get(), off_t(nomeLen) + extraLen, SEEK_CUR) != 0) throw danificado("dados truncados");
+  // Another name of the same length is another file's data as well.
+  std::string nomeLocal(nomeLen, '\0');
+  if (nomeLen != h.FileNameLength ||
+      (nomeLen && std::fread(nomeLocal.data(), 1, nomeLen, f.get()) != nomeLen) ||
+      !h.IsStoredName(std::move(nomeLocal)))
+    throw danificado("nome diferente do diretório");
+  if (fseeko(f.get(), off_t(extraLen), SEEK_CUR) != 0) throw danificado("dados truncados");
 
   TArquivoC out(nullptr, std::fclose);
   if (!destino.empty()) {

@@ -334,7 +334,12 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
     s.SetPosition(int64_t(work_.RelativeOffsetOfLocalHeader));
     uint8_t local[kLocalHeaderSize];
     if (!ReadExact(s, local, sizeof local)) throw EFatalUnzipError();
-    localOk = GetLE32(local) == kLocalSignature;
+    // A local header of another name holds another file's data (Python's zipfile refuses
+    // the entry): nothing is decoded from it, as where no header stands.
+    const uint16_t nameLength = GetLE16(local + kLocalNameLengthOffset);
+    std::string localName(nameLength, '\0');
+    localOk = GetLE32(local) == kLocalSignature && ReadExact(s, localName.data(), nameLength) &&
+              EntryAt(Index).IsStoredName(std::move(localName));
     dataStart = int64_t(work_.RelativeOffsetOfLocalHeader) + kLocalHeaderSize +
                 GetLE16(local + kLocalNameLengthOffset) + GetLE16(local + kLocalExtraLengthOffset);
   }

@@ -273,6 +273,11 @@ bool TZipHeaderInfo::ReadCentral(TStream& stream, const TNextDiskFn& nextDisk) {
   return true;
 }
 
+bool TZipHeaderInfo::IsStoredName(std::string raw) const {
+  const bool convert = OEMFlag && (VersionMadeBy >> 8) == 0 && !(Flag & kUtf8NameFlag);
+  return NameFromArchive(std::move(raw), convert) == Path();
+}
+
 bool TZipHeaderInfo::ReadLocal(TStream& stream) {
   int64_t start = stream.Position();
   uint8_t rec[kLocalHeaderSize];

@@ -200,6 +200,9 @@ class TZipHeaderInfo {
 
   // The name as stored in the archive: "/" delimiters, CP850 when the OEM flag is set.
   std::string ArchiveName() const;
+  // Whether a name read raw from the archive (a local header's) is this central record's,
+  // read as the central name was.
+  bool IsStoredName(std::string raw) const;
 
   uint32_t LocalSize() const { return kLocalHeaderSize + FileNameLength + LocalExtraFieldLength; }
   // Bytes of the data descriptor this entry has after its data.

@@ -21,6 +21,7 @@
 #include "platform/dbe/query.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/assets/ativo_teste.h"
+#include "tests/common/qstring_printer.h"
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbcombo.h"
@@ -207,6 +208,17 @@ class BensJanela : public BensTeste {
       return corpo(c);
     });
   }
+  // The test account's key with numero typed in a new asset's form, the date left.
+  static bool DigitaChave(TfrmBensCad& c, TDataSet& t, const QString& numero) {
+    t.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
+    t.FieldByName(CGAC::NUMEROBEM)->SetAsString(numero);
+    t.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
+    return c.dbdtedtAquisicaoExit();
+  }
+  // "Sim" to changing the asset the typed key names.
+  static auto& AlteraExistente(ScopedResponder& r) {
+    return r.Expect(mrYes).WithCaption("Atenção !").WithText("Codigo já cadastrado. Deseja alterar ?");
+  }
 };
 
 TEST_F(BensJanela, TheBrowseDeletesAnAssetWithItsRowsAfterTwoQuestions) {
@@ -316,27 +328,44 @@ TEST_F(BensJanela, InsertDerivesTheIndexAndEditOfAMovedAssetLocksItsValues) {
   EXPECT_EQ(respostas.Pending(), 0);
 }
 
-TEST_F(BensJanela, ANewAssetWithAnExistingKeyTurnsIntoAnEditOfIt) {
+// A new asset typed with an existing asset's key turns, with Sim, into an edit of that asset.
+// When another station deletes it while the question waits, the form goes on with a new asset
+// of the typed key, and no other asset is put in edit.
+TEST_F(BensJanela, ANewAssetWithAnExistingKeyTurnsIntoAnEditOfItWhileItExists) {
+  BemEm(ativo::kConta, "0000000003");
   BemEm(ativo::kConta, "0000000007");
   FechaTabelasTeste();
-  ScopedResponder respostas(FalhaBens);
-  TfrmBensCon f;
-  NoCadastro(respostas, [&](TfrmBensCad& c) {
-    TDataSet& t = *f.tab;
-    t.FieldByName(CGAC::CONTA)->SetAsString(ativo::kConta);
-    t.FieldByName(CGAC::NUMEROBEM)->SetAsString("0000000007");
-    t.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
-    EXPECT_TRUE(c.dbdtedtAquisicaoExit());
-    EXPECT_EQ(t.State(), dsEdit);
-    EXPECT_EQ(livro::T(t, CGAC::DESCRICAO), "BEM " + ativo::kConta + "0000000007");
-    EXPECT_FALSE(c.dbedtConta->isEnabled());
-    EXPECT_FALSE(c.dbdtedtAquisicao->isEnabled());
-    return int(QDialog::Rejected);
-  });
-  respostas.Expect(mrYes).WithCaption("Atenção !").WithText("Codigo já cadastrado. Deseja alterar ?");
-  f.mnuIncluirClick();
-  EXPECT_EQ(f.tab->RecordCount(), 1);
-  EXPECT_EQ(respostas.Pending(), 0);
+  const QString tres = "BEM " + ativo::kConta + "0000000003";
+  const QString sete = "BEM " + ativo::kConta + "0000000007";
+  for (const bool apagadoNoMeio : {false, true}) {
+    ScopedResponder respostas(FalhaBens);
+    TfrmBensCon f;
+    NoCadastro(respostas, [&](TfrmBensCad& c) {
+      TDataSet& t = *f.tab;
+      EXPECT_TRUE(DigitaChave(c, t, "0000000007"));
+      EXPECT_EQ(t.State(), apagadoNoMeio ? dsInsert : dsEdit);
+      EXPECT_EQ(livro::T(t, CGAC::NUMEROBEM), "0000000007");
+      EXPECT_EQ(livro::T(t, CGAC::DESCRICAO), apagadoNoMeio ? QString() : sete);
+      EXPECT_EQ(c.dbedtConta->isEnabled(), apagadoNoMeio);
+      EXPECT_EQ(c.dbdtedtAquisicao->isEnabled(), apagadoNoMeio);
+      EXPECT_EQ(c.stbPainel0->text() == "Modo : Alteração", !apagadoNoMeio);
+      return int(QDialog::Rejected);
+    });
+    auto& pergunta = AlteraExistente(respostas);
+    if (apagadoNoMeio)
+      pergunta.Meanwhile([] {
+        TZrTable outra;
+        ASSERT_TRUE(AbreBens(outra, livro::kEmpresa, livro::kAno));
+        outra.SetIndexName(CGAC::TagChave);
+        ASSERT_TRUE(outra.FindKey({ativo::kConta, "0000000007", ativo::kAquis}));
+        outra.Delete();
+      });
+    f.mnuIncluirClick();
+    QStringList vivos;  // walked: a deleted record stays in the file's count
+    for (f.tab->First(); !f.tab->Eof(); f.tab->Next()) vivos << livro::T(*f.tab, CGAC::DESCRICAO);
+    EXPECT_EQ(vivos, apagadoNoMeio ? QStringList({tres}) : QStringList({tres, sete}));
+    EXPECT_EQ(respostas.Pending(), 0);
+  }
 }
 
 TEST_F(BensJanela, AnAcquisitionDateAfterTheYearIsRefused) {

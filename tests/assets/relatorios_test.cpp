@@ -37,6 +37,7 @@
 #include "platform/ui/scoped_responder.h"
 #include "reporting/pdffilter.h"
 #include "tests/assets/ativo_teste.h"
+#include "tests/common/qstring_printer.h"
 #include "tests/livros/relatorio_teste.h"
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
@@ -320,6 +321,35 @@ TEST_F(RelatoriosAtivo, AnIntervalIsAKeyRangeSoAccountsInTheMiddleComeWhole) {
   TrelBensRazaoRel razao2;
   ASSERT_TRUE(razao2.Abre(r));
   EXPECT_EQ(razao2.Contas(), QStringList({kB}));
+}
+
+// The listing by number prints each listed asset from its own record: a second asset of one
+// key (two stations' registers, an older tree) is printed, not the first twice, and one deleted
+// by another station after the listing was made is left out, not printed with another's values.
+TEST_F(RelatoriosAtivo, ListingByNumberPrintsEachListedAssetFromItsOwnRecord) {
+  BemRel(kA, "0000000001", {2020, 6, 15}, 1000, 900, 900, 100, 100, 1.0, 2);
+  bens.Edit();
+  bens.FieldByName(CGAC::DESCRICAO)->SetAsString("GEMEO DO 01");
+  bens.Post();
+  TrelBensRel rel;
+  TipoRelBens = 0;
+  TipoBemRel = 0;
+  TSelecaoBensRel s = SelecaoJaneiro(TSituacaoBens::Qualquer);
+  s.porNumero = true;
+  ASSERT_TRUE(rel.Seleciona(s));
+  bool apagado = false;
+  for (bens.First(); !bens.Eof() && !apagado; bens.Next()) {
+    if (bens.FieldByName(CGAC::DESCRICAO)->AsString().trimmed() != "BEM 04") continue;
+    bens.Delete();
+    apagado = true;
+  }
+  ASSERT_TRUE(apagado);
+  const QString t = Executa(rel.Relatorio());
+  QStringList descricoes = Capturas(t, "(BEM \\d\\d|GEMEO DO 01)");
+  descricoes.sort();
+  EXPECT_EQ(descricoes, QStringList({"BEM 01", "BEM 02", "BEM 07", "BEM 09", "GEMEO DO 01"}))
+      << t.toStdString();
+  EXPECT_EQ(rel.ContadorBensRel(), 5);
 }
 
 TEST(ChavesRelatorioAtivo, AccountsOfDifferentLengthsCompareAsTheRegisterOrdersThem) {

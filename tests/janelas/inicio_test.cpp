@@ -96,6 +96,17 @@ TEST(MotorTest, ProgramFolderWithSemicolonInItsNameStarts) {
   EXPECT_TRUE(VerificaMotor(pasta));
 }
 
+// A program folder copied from a case-blind file system spells its catalogues in lower case;
+// the loader and the updater read them so, and the start takes them too.
+TEST(MotorTest, BasicFilesInAnyCaseAreThere) {
+  QTemporaryDir tmp;
+  for (const char* name : {"geral.str", "Contabil.Str"})
+    ASSERT_TRUE(QFile(QDir(tmp.path()).filePath(name)).open(QIODevice::WriteOnly));
+  ScopedResponder respostas;  // no box expected
+  EXPECT_TRUE(VerificaMotor(tmp.path()));
+  EXPECT_EQ(respostas.Pending(), 0);
+}
+
 TEST(InstanciaTest, SecondInstanceEndsUnlessGivenParameters) {
   QTemporaryDir tmp;
   ASSERT_TRUE(VerificaInstancia(false, tmp.path()));
@@ -180,26 +191,38 @@ TEST(InstanciaTest, HeldLockStopsAnotherStart) {
   LiberaInstancia();
 }
 
-TEST(InstalaEstruturaTest, CatalogueCopiesNeverReplaceExistingFiles) {
-  QTemporaryDir tmp;
-  const QDir raiz(tmp.path());
-  raiz.mkpath("prog");
-  raiz.mkpath("ORBALISTRA/Dados");
-  for (const char* nome : {"GERAL.STR", "CONTABIL.STR"}) {
-    QFile f(raiz.filePath(QString("prog/") + nome));
-    f.open(QIODevice::WriteOnly);
-    f.write("novo");
+// A catalogue the tree has, in any case, is the tree's own: never replaced, and no second copy
+// in another case put beside it (that copy would be the one read). A program folder's
+// catalogue in any case is copied where the tree has none.
+TEST(InstalaEstruturaTest, CatalogueCopiesNeverReplaceTheTreesOwnInAnyCase) {
+  const struct {
+    const char *geral, *contabil, *daArvore;
+  } casos[] = {{"GERAL.STR", "CONTABIL.STR", "CONTABIL.STR"},
+               {"geral.str", "CONTABIL.STR", "contabil.str"}};
+  for (const auto& c : casos) {
+    QTemporaryDir tmp;
+    const QDir raiz(tmp.path());
+    raiz.mkpath("prog");
+    raiz.mkpath("ORBALISTRA/Dados");
+    for (const char* nome : {c.geral, c.contabil}) {
+      QFile f(raiz.filePath(QString("prog/") + nome));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("novo");
+    }
+    const QString daArvore = raiz.filePath(QString("ORBALISTRA/Dados/") + c.daArvore);
+    QFile antigo(daArvore);
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("antigo");
+    antigo.close();
+    InstalaArquivosEstrutura(raiz.filePath("prog"), raiz.filePath("ORBALISTRA/Dados"));
+    EXPECT_EQ(QDir(raiz.filePath("ORBALISTRA/Dados")).entryList(QDir::Files),
+              QStringList({c.daArvore}));
+    QFile d(daArvore), g(raiz.filePath("ORBALISTRA/GERAL.STR"));
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly)) << c.geral;
+    EXPECT_EQ(d.readAll(), "antigo");
+    EXPECT_EQ(g.readAll(), "novo");
   }
-  QFile antigo(raiz.filePath("ORBALISTRA/Dados/CONTABIL.STR"));
-  antigo.open(QIODevice::WriteOnly);
-  antigo.write("antigo");
-  antigo.close();
-  InstalaArquivosEstrutura(raiz.filePath("prog"), raiz.filePath("ORBALISTRA/Dados"));
-  QFile c(raiz.filePath("ORBALISTRA/Dados/CONTABIL.STR")), g(raiz.filePath("ORBALISTRA/GERAL.STR"));
-  ASSERT_TRUE(c.open(QIODevice::ReadOnly));
-  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
-  EXPECT_EQ(c.readAll(), "antigo");
-  EXPECT_EQ(g.readAll(), "novo");
 }
 
 // The catalogues are files of the office's tree: they take the folder's bits whatever the

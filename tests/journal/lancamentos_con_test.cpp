@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <ostream>
 
@@ -110,6 +111,16 @@ class BrowseTeste : public TLivroTeste {
     return n;
   }
 };
+
+// A data folder from a DOS-era tree spells its picture in capitals.
+TEST_F(BrowseTeste, TheDataFoldersPictureInAnySpellingIsShown) {
+  QImage figura(8, 8, QImage::Format_RGB32);
+  figura.fill(Qt::red);
+  ASSERT_TRUE(figura.save(DiretorioDados + "LOGOCON.BMP", "BMP"));
+  auto w = Abre();
+  EXPECT_FALSE(w->pnlImagem->pixmap().isNull());
+  QFile::remove(DiretorioDados + "LOGOCON.BMP");
+}
 
 TEST_F(BrowseTeste, ChoosingAMonthOpensItsFilesAndFillsTheGrid) {
   Posta("00001", "00001", livro::kCaixa, livro::kVendas, 150.25, "00002", "NF 123");

@@ -8,6 +8,7 @@
 #include "platform/ui/field_navigation.h"
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -106,6 +107,15 @@ TEST_F(LancamentosFormTest, BalanceButtonsHintTheirKey) {
   Abre();
   for (const QToolButton* b : {form->sbtDebito, form->sbtCredito})
     EXPECT_EQ(b->toolTip(), "Consulta de saldos [F3]") << b->objectName().toStdString();
+}
+
+// A data folder from a DOS-era tree spells the new entry's picture in capitals.
+TEST_F(LancamentosFormTest, TheDataFoldersPictureInAnySpellingIsShown) {
+  QImage figura(8, 8, QImage::Format_RGB32);
+  figura.fill(Qt::blue);
+  ASSERT_TRUE(figura.save(QDir(DiretorioDados).filePath("LogoCad.Bmp"), "BMP"));
+  Abre();
+  EXPECT_FALSE(form->pnlImagem->pixmap().isNull());
 }
 
 TEST_F(LancamentosFormTest, DocumentNumbersReservedInvalidAndNew) {

@@ -15,6 +15,8 @@
 #include "arvore_teste.h"
 #include "core/excecoes.h"
 #include "maintenance/restore.h"
+#include "maintenance/zipparalelo.h"
+#include "tests/zip/zipreader_testutil.h"
 #include "zip/zipwriter.h"
 
 namespace {
@@ -256,6 +258,17 @@ TEST(BackupArchive, NamesInTheDosCodePageAreReadWhole) {
             1);
   EXPECT_EQ(QString::fromStdString(nome), QStringLiteral("AÇÃO.DBF"));
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Tmp())["lido.DBF"], "tabela");
+}
+
+// A local header naming another file of the same name length holds that file's data: the
+// entry is refused as the directory's (Python's zipfile refuses it too).
+TEST(BackupArchive, AnEntryWhoseLocalHeaderNamesAnotherFileIsDamaged) {
+  TArvoreTeste arvore;
+  readertest::TestEntry trocada("CGLA01.DBF", "dados de outra tabela");
+  trocada.localName = "CGLA02.DBF";
+  const std::string arquivo = (arvore.Tmp() + "trocada.zip").toStdString();
+  ziptest::WriteFile(arquivo, readertest::BuildZip({readertest::TestEntry("CGPC.DBF", "plano"), trocada}));
+  EXPECT_THROW(manut::LeZip(arquivo, {}, {}, {}), manut::EArquivoDanificado);
 }
 
 }  // namespace

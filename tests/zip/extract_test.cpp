@@ -473,6 +473,8 @@ TEST(Extract, HostileArchives) {
   badCrc.crc = 1;
   TestEntry noLocal("sem-local.txt", "abc");
   noLocal.offset = 5;  // inside the first entry's header
+  TestEntry otherLocal("CGLA01.DBF", "dados de outra tabela");
+  otherLocal.localName = "CGLA02.DBF";  // Python's zipfile refuses it; Info-ZIP warns
 
   auto good = BuildZip({TestEntry("bom.txt", "bem"), TestEntry("b2.txt", std::string(500, 'b'))});
   TEndCentral end;
@@ -498,6 +500,8 @@ TEST(Extract, HostileArchives) {
       {"deflate past its input", BuildZip({runsOut, TestEntry("bom.txt", "bem")}), kBadCrc},
       {"crc mismatch", BuildZip({badCrc, TestEntry("bom.txt", "bem")}), kBadCrc},
       {"no local header", BuildZip({TestEntry("bom.txt", "bem"), noLocal}), kBadCrc},
+      {"local header of another name", BuildZip({TestEntry("bom.txt", "bem"), otherLocal}),
+       kBadCrc},
       {"truncated", truncated, kIncomplete},
       {"directory beyond the file", pointsBeyond, kBadZip},
       {"stored data beyond the file", beyondData, kPremature},

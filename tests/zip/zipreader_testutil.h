@@ -46,6 +46,7 @@ struct TestEntry {
   uint32_t externalAttributes = 0x20;
   uint32_t stamp = 0x5A8C6B2E;     // 12/04/2025 13:25:28
   std::optional<uint32_t> offset;  // a central record pointing elsewhere
+  std::optional<std::string> localName;  // a local header naming another file
 };
 
 // A single-file archive of stored entries, written through the engine's own records.
@@ -65,7 +66,10 @@ inline std::vector<uint8_t> BuildZip(const std::vector<TestEntry>& entries,
     h.UncompressedSize = e.uncompressed.value_or(uint32_t(e.data.size()));
     h.ExternalFileAttributes = e.externalAttributes;
     if (!e.comment.empty()) h.SetComment(e.comment);
-    h.WriteLocal(ms);
+    zip::TZipHeaderInfo local = h;
+    if (e.localName) local.SetPath(*e.localName);
+    local.WriteLocal(ms);
+    h.RelativeOffsetOfLocalHeader = local.RelativeOffsetOfLocalHeader;
     ms.WriteBuffer(e.data.data(), int64_t(e.data.size()));
     if (e.offset) h.RelativeOffsetOfLocalHeader = *e.offset;
     records.push_back(h);
