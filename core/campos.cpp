@@ -24,7 +24,8 @@ QVariantList ValoresDoRegistro(const TDataSet& t) {
 }
 
 void AplicaValores(TDataSet& t, const QVariantList& v) {
-  for (int i = 0; i < v.size() && i < t.FieldCount(); ++i) t.Fields()[i]->SetValue(v[i]);
+  for (int i = 0; i < v.size() && i < t.FieldCount(); ++i)
+    if (t.Fields()[i]->FieldKind() == fkData) t.Fields()[i]->SetValue(v[i]);
 }
 
 void SomaCentavos(TDataSet& t, const char* campo, qint64 centavos) {

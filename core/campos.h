@@ -21,7 +21,7 @@ QString TextoCampoSeHouver(const TDataSet& t, const char* nome);
 QVariantList ValoresDoRegistro(const TDataSet& t);
 
 // Writes values (as ValoresDoRegistro gave them) into the row in edit, field by field; extra
-// values or fields are left alone.
+// values or fields, and fields computed from the others, are left alone.
 void AplicaValores(TDataSet& t, const QVariantList& v);
 
 // Adds centavos (either sign) to the named money field of the row in edit, counting in cents.

@@ -149,7 +149,7 @@ QString TMesLancamentos::PastaAno() const {
 bool TMesLancamentos::TemRateio() const {
   // Asked at every post: the year folder's names are read again only when it has changed.
   // Any entry at the name counts, in any ASCII case, as ExisteTabela has it.
-  const QString pasta = DiretorioDados + contexto_.Empresa + QLatin1Char('/') + contexto_.Ano;
+  const QString pasta = PastaAno().chopped(1);  // kept without its final slash
   for (const dbe::folderlisting::TEntry& e : dbe::folderlisting::Entries(pasta, QString()))
     if (dbfengine::SameIgnoringAsciiCase(e.name, QStringLiteral("CGRC.DBF"))) return true;
   return false;

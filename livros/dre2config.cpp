@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/campos.h"
 #include "core/desfazer.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
@@ -349,8 +350,18 @@ bool TfrmDemResMod2Cad::verifica() {
     dbedtCodigo->setFocus();
     return false;
   }
+  const QVariantList digitado = ValoresDoRegistro(*d);
   d->Cancel();
-  if (auto* t = dynamic_cast<TZrTable*>(d)) t->LocalizaChave({grupo, tipo, item});
+  auto* t = dynamic_cast<TZrTable*>(d);
+  if (!t || !t->LocalizaChave({grupo, tipo, item})) {
+    // Another station deleted the row while the question was open: the insert goes on.
+    d->Append();
+    AplicaValores(*d, digitado);
+    Dre2Aviso(QStringLiteral("Esta combinação de grupo+tipo+item foi excluída em outra estação. "
+                             "A inclusão continua."));
+    dbedtCodigo->setFocus();
+    return false;
+  }
   d->Edit();
   dbedtCodigo->setEnabled(false);
   dbCmbTipo->setEnabled(false);

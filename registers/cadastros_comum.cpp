@@ -1,5 +1,6 @@
 #include "registers/cadastros_comum.h"
 
+#include <QComboBox>
 #include <algorithm>
 
 #include "core/funcoes.h"
@@ -58,4 +59,17 @@ void MostraSimNao(TField& campo, const QString& sim, const QString& nao) {
     texto = !ExibeFormatado(f, exibe) ? f.AsString()
             : v == sim ? QStringLiteral("SIM") : v == nao ? QStringLiteral("NÃO") : QString();
   };
+}
+
+void MostraCodigoAlheio(QComboBox* c, const QString& texto, const QString& codigo) {
+  for (int i = c->count() - 1; i >= 0; --i)
+    if (c->itemData(i).isValid()) c->removeItem(i);
+  if (codigo.isEmpty()) return;
+  c->addItem(texto, codigo);
+  c->setCurrentIndex(c->count() - 1);
+}
+
+QString CodigoAlheio(const QComboBox* c) {
+  const QVariant codigo = c->currentData();
+  return codigo.isValid() ? codigo.toString() : QString();
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class TDataSet;
 class TField;
 
@@ -34,3 +35,12 @@ bool ExibeFormatado(const TField& campo, bool exibe);
 // edit text stays the stored value).
 void MostraSimNao(TField& campo, const QString& sim = QStringLiteral("1"),
                   const QString& nao = QStringLiteral("0"));
+
+// A stored code a combo's list lacks (another program's, a later table's) gets an entry of its
+// own, shown as texto and selected: taken for "no selection", the next write of the record
+// would clear it. The entry an earlier record added goes first; an empty codigo only drops it.
+void MostraCodigoAlheio(QComboBox* c, const QString& texto = {}, const QString& codigo = {});
+
+// The stored code of the combo's current entry when MostraCodigoAlheio added it, to be written
+// back unchanged; null for a listed entry.
+QString CodigoAlheio(const QComboBox* c);

@@ -22,6 +22,7 @@
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 #include "registers/cadastro_ligado.h"
+#include "registers/cadastros_comum.h"
 #include "registers/editsaida.h"
 #include "registers/empresas.h"
 #include "registers/empresas_form.h"
@@ -276,18 +277,25 @@ void TfrmEmpresasCad::hideEvent(QHideEvent* event) {
 
 void TfrmEmpresasCad::CarregaDoRegistro() {
   carregando_ = true;
+  // A value the list lacks (the DOS import stores some) is shown as it is and kept.
   const auto posicao = [](QComboBox* c, const QString& v, int vazio) {
     bool ok = false;
     const int i = v.toInt(&ok);
-    c->setCurrentIndex(v.isEmpty() ? vazio : (ok && i < c->count() ? i : -1));
+    if (v.isEmpty())
+      c->setCurrentIndex(vazio);
+    else if (ok && i >= 0 && i < c->count())
+      c->setCurrentIndex(i);
+    else
+      MostraCodigoAlheio(c, v, v);
   };
+  for (QComboBox* c : {cboSimples, cboTipoEnt, cboTipoHist, cboTercSetor, cboTipoDoc})
+    MostraCodigoAlheio(c);
   cboAno->clear();
   cboAno->addItems(AnosEmpresa(DiretorioDados, TextoCampo("CODIGO")));
   cboAno->setCurrentText(TextoCampo("ANOCTB"));
   posicao(cboSimples, TextoCampo("SIMPLES"), -1);
   posicao(cboTipoEnt, TextoCampo("TIPO_ENT"), -1);
-  if (cboTipoHist->count() > 2) cboTipoHist->removeItem(2);
-  if (!TextoCampo("CODCENTRAL").isEmpty()) cboTipoHist->addItem(ListaTipoHistorico().at(2));
+  ListaCentralizadora(!TextoCampo("CODCENTRAL").isEmpty());
   posicao(cboTipoHist, TextoCampo("TIPO_HIST"), 0);
   tipoHistEscolhido_ = TextoCampo("TIPO_HIST");
   cboTipoHist->setEnabled(TextoCampo("CODCENTRAL").isEmpty());
@@ -327,17 +335,31 @@ void TfrmEmpresasCad::AtualizaMoeda() {
   lblMoeda->setText(TextoMoeda(TextoCampo("MOEDA")));
 }
 
-// The lists are stored as their positions; no selection stores an empty field.
+// The lists are stored as their positions; no selection stores an empty field, an unlisted
+// value is written back as it was.
+static QString ValorLista(const QComboBox* c) {
+  const QString alheio = CodigoAlheio(c);
+  if (!alheio.isNull()) return alheio;
+  return c->currentIndex() < 0 ? QString() : QString::number(c->currentIndex());
+}
+
 void TfrmEmpresasCad::GravaListas() {
   if (carregando_) return;
-  const auto digito = [](QComboBox* c) {
-    return c->currentIndex() < 0 ? QString() : QString::number(c->currentIndex());
-  };
-  GravaCampo("SIMPLES", digito(cboSimples));
-  GravaCampo("TIPO_ENT", digito(cboTipoEnt));
-  GravaCampo("TIPO_HIST", digito(cboTipoHist));
-  GravaCampo("TERC_SETOR", digito(cboTercSetor));
-  GravaCampo("TIPO_DOC", digito(cboTipoDoc));
+  GravaCampo("SIMPLES", ValorLista(cboSimples));
+  GravaCampo("TIPO_ENT", ValorLista(cboTipoEnt));
+  GravaCampo("TIPO_HIST", ValorLista(cboTipoHist));
+  GravaCampo("TERC_SETOR", ValorLista(cboTercSetor));
+  GravaCampo("TIPO_DOC", ValorLista(cboTipoDoc));
+}
+
+// "CENTRALIZADORA" is the third entry only while a centralising company is named; an unlisted
+// value's entry stays after it.
+void TfrmEmpresasCad::ListaCentralizadora(bool com) {
+  const QString central = ListaTipoHistorico().at(2);
+  const bool tem = cboTipoHist->count() > 2 && cboTipoHist->itemText(2) == central &&
+                   !cboTipoHist->itemData(2).isValid();
+  if (com && !tem) cboTipoHist->insertItem(2, central);
+  if (!com && tem) cboTipoHist->removeItem(2);
 }
 
 // ---- moving between pages --------------------------------------------------------------------
@@ -461,9 +483,7 @@ void TfrmEmpresasCad::LigaRegras() {
     connect(c, &QComboBox::currentIndexChanged, this, [this] { GravaListas(); });
   connect(cboTipoHist, &QComboBox::currentIndexChanged, this, [this] {
     if (carregando_ || !cboTipoHist->isEnabled()) return;
-    tipoHistEscolhido_ = cboTipoHist->currentIndex() < 0
-                             ? QString()
-                             : QString::number(cboTipoHist->currentIndex());
+    tipoHistEscolhido_ = ValorLista(cboTipoHist);
     GravaListas();
   });
   connect(cboTipoDoc, &QComboBox::currentIndexChanged, this, [this] { cboTipoDocChange(); });
@@ -579,15 +599,16 @@ bool TfrmEmpresasCad::medtNumDocExit() {
 void TfrmEmpresasCad::dbedtCodCentralChange() {
   if (carregando_) return;
   const bool cheio = !dbedtCodCentral->Text().trimmed().isEmpty();
-  const QString central = ListaTipoHistorico().at(2);
   if (cheio) {
-    if (cboTipoHist->count() < 3) cboTipoHist->addItem(central);
+    ListaCentralizadora(true);
     cboTipoHist->setEnabled(false);
     cboTipoHist->setCurrentIndex(2);
   } else {
     cboTipoHist->setEnabled(true);
+    const int alheio =
+        tipoHistEscolhido_.isEmpty() ? -1 : cboTipoHist->findData(tipoHistEscolhido_);
     const int i = tipoHistEscolhido_.isEmpty() ? 0 : tipoHistEscolhido_.toInt();
-    cboTipoHist->setCurrentIndex(i < 2 ? i : 0);
+    cboTipoHist->setCurrentIndex(alheio >= 0 ? alheio : (i == 1 ? 1 : 0));
   }
 }
 
@@ -602,8 +623,8 @@ bool TfrmEmpresasCad::dbedtCodCentralExit() {
       MessageDlg(erro, QStringLiteral("Aviso !"), mtWarning, mbOK);
       return false;
     }
-  } else if (cboTipoHist->count() > 2) {
-    cboTipoHist->removeItem(2);
+  } else {
+    ListaCentralizadora(false);
   }
   dbedtCodCentralChange();
   GravaListas();

@@ -154,6 +154,7 @@ class TfrmEmpresasCad : public TfrmPadraoCad {
   QWidget* CriaContabil();
   void LigaRegras();
   void GravaListas();
+  void ListaCentralizadora(bool com);
   void AtualizaCidade();
   void AtualizaContador();
   void AtualizaMoeda();

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -309,13 +308,7 @@ void TfrmPlanoCECon::tvPlanoSelecionado(QTreeWidgetItem* item) {
         atual + QStringLiteral(" - "), Qt::MatchStartsWith | Qt::MatchRecursive);
     if (!nos.isEmpty()) daTabela = nos.first();
   }
-  {
-    const QSignalBlocker calado(tvPlano);
-    tvPlano->setCurrentItem(daTabela);
-  }
-  MessageDlg(QStringLiteral("A conta %1 não existe mais no plano de contas. Atualize a árvore (F5).")
-                 .arg(item->text(0).section(QStringLiteral(" - "), 0, 0)),
-             QStringLiteral("Atenção!"), mtWarning, mbOK);
+  AvisaNoSemConta(tvPlano, item, daTabela);
 }
 
 void TfrmPlanoCECon::mnuExcluirClick() {

@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "core/zrtable.h"
+#include "platform/ui/message_service.h"
 #include "registers/plano.h"
 #include "registers/plano_interno.h"
 #include "platform/os/savefile.h"
@@ -88,4 +90,16 @@ QString CodigoDoNo(const QString& texto) {
   QString codigo = texto.section(QStringLiteral(" - "), 0, 0);
   codigo.remove(QLatin1Char('.'));
   return codigo.trimmed();
+}
+
+void AvisaNoSemConta(QTreeWidget* arvore, QTreeWidgetItem* no, QTreeWidgetItem* volta) {
+  {
+    const QSignalBlocker calado(arvore);
+    arvore->setCurrentItem(volta);
+  }
+  namespace ui = platform::ui;
+  ui::MessageDlg(QStringLiteral("A conta %1 não existe mais no plano de contas. Atualize a "
+                                "árvore (F5).")
+                     .arg(no->text(0).section(QStringLiteral(" - "), 0, 0)),
+                 QStringLiteral("Atenção!"), ui::mtWarning, ui::mbOK);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 class TDataSet;
 class TZrTable;
 struct TContextoPlano;
@@ -38,3 +39,7 @@ std::vector<TLinhaArvore> LeArvorePlano(const QString& arquivo);
 void CarregaArvore(QTreeWidget* arvore, const std::vector<TLinhaArvore>& linhas);
 // The code of a node's text: the text before " - " without the level separators.
 QString CodigoDoNo(const QString& texto);
+// A node whose account is no longer in the chart (the tree is not reloaded after a delete, here
+// or at another station): the selection goes back to volta without a new selection's work, and
+// the user is told to refresh the tree.
+void AvisaNoSemConta(QTreeWidget* arvore, QTreeWidgetItem* no, QTreeWidgetItem* volta);

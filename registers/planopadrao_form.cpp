@@ -74,16 +74,22 @@ TfrmPlanoCGCon::TfrmPlanoCGCon(QWidget* parent) : TfrmPadraoManut(parent) {
   InstalaTeclasGrade(kitdbgrdConsulta, this);
   connect(edtProcura, &QLineEdit::returnPressed, this,
           [this] { ExecutaProtegido([this] { Procura(); }); });
-  connect(tvPlano, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+  connect(tvPlano, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item, QTreeWidgetItem* anterior) {
     if (item && tab->Active())
-      ExecutaProtegido([this, item] {
+      ExecutaProtegido([this, item, anterior] {
+        const TBookmark antes = tab->GetBookmark();
         // A name search leaves the table on the name order and its range: a node is found by
         // its account.
         if (tab->IndexName() != QLatin1String("CGPGA")) {
           tab->CancelRange();
           tab->SetIndexName(QStringLiteral("CGPGA"));
         }
-        tab->LocalizaChave({Contexto.PlanoGeral, CodigoDoNo(item->text(0))});
+        if (tab->LocalizaChave({Contexto.PlanoGeral, CodigoDoNo(item->text(0))})) return;
+        // The tree is not reloaded after a change of the chart: the table stays on the
+        // account it was on, and so does the selection.
+        if (!antes.isEmpty()) tab->GotoBookmark(antes);
+        AvisaNoSemConta(tvPlano, item, anterior);
       });
   });
 

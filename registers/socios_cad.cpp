@@ -17,6 +17,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
 #include "registers/cadastro_ligado.h"
+#include "registers/cadastros_comum.h"
 #include "registers/empresas.h"
 #include "registers/empresas_lookup.h"
 #include "registers/socios.h"
@@ -149,9 +150,7 @@ void TfrmEmpresaCadSoc::CarregaDoRegistro() {
   QString resp = TextoCodigoLista(ListaQualificacaoResponsavel(), SociosCampo("QUALRESP"));
   if (SociosCampo("QUALRESP") == QLatin1String("28")) resp = QStringLiteral("28 - SÓCIO GERENTE");
   Seleciona(cboQualResp, resp);
-  // An entry added for the previous row's unlisted code goes.
-  while (cboQualSped->count() > ListaQualificacaoSped().size())
-    cboQualSped->removeItem(cboQualSped->count() - 1);
+  MostraCodigoAlheio(cboQualSped);
   if (!editando) {
     lblNomeSocio->clear();
     cboQualSped->setCurrentIndex(-1);
@@ -164,12 +163,13 @@ void TfrmEmpresaCadSoc::CarregaDoRegistro() {
   QString sped = TextoQualificacaoSped(codigoSped, idSped);
   // A code the list lacks (another program's, a later table's) is shown and kept as stored:
   // taken for "no qualification", any other change of the row would drop the partner from
-  // the SPED signatures. Written back by DecompoeQualificacaoSped as it was.
-  if (sped.isEmpty() && !codigoSped.isEmpty()) {
-    sped = codigoSped.leftJustified(3, QLatin1Char(' ')) + QStringLiteral(" - ") + idSped;
-    cboQualSped->addItem(sped);
-  }
-  cboQualSped->setCurrentIndex(sped.isEmpty() ? 0 : cboQualSped->findText(sped));
+  // the SPED signatures. Written back from its text by DecompoeQualificacaoSped as it was.
+  if (sped.isEmpty() && !codigoSped.isEmpty())
+    MostraCodigoAlheio(cboQualSped,
+                       codigoSped.leftJustified(3, QLatin1Char(' ')) + QStringLiteral(" - ") + idSped,
+                       codigoSped);
+  else
+    cboQualSped->setCurrentIndex(sped.isEmpty() ? 0 : cboQualSped->findText(sped));
   if (cboQualSped->currentIndex() == kQualSpedOutros) edtOutros->setText(idSped);
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitlocale.h"
 
@@ -334,6 +335,8 @@ TSelectDateDlg::TSelectDateDlg(const QString& title, QWidget* parent) : QDialog(
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(222, 154);
+  // Esc here closes the calendar, never the form under it.
+  setProperty(platform::ui::FieldNavigationHook::kDropDownOpenProperty, true);
   auto* top = new QWidget(this);
   top->setGeometry(0, 0, 222, 22);
   title_ = new QLabel(top);

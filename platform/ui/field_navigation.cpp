@@ -274,7 +274,26 @@ QPushButton* FieldNavigationHook::ButtonOfAmbiguousMnemonic(QWidget* receiver,
   return nullptr;
 }
 
+bool FieldNavigationHook::EscapeBelongsToDropDown(QWidget* focus, QKeyEvent* event) {
+  if (!focus || event->key() != Qt::Key_Escape ||
+      (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  return QApplication::activePopupWidget() || focus->property(kDropDownOpenProperty).toBool() ||
+         focus->window()->property(kDropDownOpenProperty).toBool();
+}
+
 bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // A window's Esc command (Sair, Cancela) would take the key before the drop-down sees
+    // it, and Qt lets an MDI window's commands answer from the drop-down's own window.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == QApplication::focusObject() &&
+        EscapeBelongsToDropDown(QApplication::focusWidget(), key)) {
+      key->accept();
+      return true;
+    }
+    return false;
+  }
   if (event->type() == QEvent::Shortcut) {
     // A mnemonic two captions of one window share (a group "&Ordem" and the button "&OK",
     // a field "&Código" and "&Cancela"): Qt walks between them; the button is what the user

@@ -8,7 +8,8 @@
 //   radio buttons of a group             the arrows move within the group as in Qt, and
 //                                        from its first or last button as for a field
 //   memos, grids, list and tree views    keys stay with the control
-//   a field with its drop-down open      keys stay with the drop-down (kDropDownOpenProperty)
+//   a field with its drop-down open      keys stay with the drop-down (kDropDownOpenProperty),
+//                                        Esc too, before any command of the window
 //
 // An Alt+letter that several captions of one window share presses the push button among them
 // (OK, Cancela) instead of walking between them.
@@ -48,6 +49,9 @@ class FieldNavigationHook : public QObject {
   static bool ArrowMovesInGroup(QWidget* focus, QKeyEvent* event);
   // The enabled, visible push button of the form holding `receiver` whose caption has the
   // mnemonic `key`: the one an ambiguous Alt+letter presses.
+  // True when the Esc `event` to `focus` is an open drop-down's (a combo's list, a calculator,
+  // a calendar): it closes the drop-down only, and no command of the window may take it.
+  static bool EscapeBelongsToDropDown(QWidget* focus, QKeyEvent* event);
   static QPushButton* ButtonOfAmbiguousMnemonic(QWidget* receiver, const QKeySequence& key);
   // Moves the focus to the next or previous field of the form holding `from`, wrapping
   // round. False when there is no other field.
@@ -64,8 +68,9 @@ class FieldNavigationHook : public QObject {
   static void SetRole(QWidget* widget, Role role);
   // A List-role widget leaves to the previous field on Up only while this property is true.
   static constexpr const char* kAtFirstItemProperty = "orbNavAtFirstItem";
-  // True on a field while its drop-down (a calculator, a calendar) is open: every key is the
-  // drop-down's, and none moves the focus (Enter there takes the drop-down's value).
+  // True on a field while its drop-down (a calculator, a calendar) is open, or on the
+  // drop-down's own window: every key is the drop-down's, none moves the focus (Enter there
+  // takes the drop-down's value) and Esc closes only the drop-down.
   static constexpr const char* kDropDownOpenProperty = "orbNavDropDownOpen";
 
  protected:

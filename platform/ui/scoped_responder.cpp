@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QtGlobal>
+#include <utility>
 
 namespace platform::ui {
 namespace {
@@ -58,6 +59,11 @@ Expectation& Expectation::WithIcon(MsgIcon i) {
 }
 Expectation& Expectation::WithDefault(int result) {
   defaultResult = result;
+  return *this;
+}
+
+Expectation& Expectation::Meanwhile(std::function<void()> run) {
+  meanwhile = std::move(run);
   return *this;
 }
 
@@ -168,6 +174,7 @@ MessageReply ScopedResponder::Answer(const MessageRequest& r) {
              .arg(*e.defaultResult)
              .arg(r.defaultResult) +
          Describe(r));
+  if (e.meanwhile) e.meanwhile();
 
   switch (e.how) {
     case How::Result:

@@ -39,6 +39,8 @@ class ScopedResponder : public Responder {
     Expectation& WithTextContaining(const QString& part);
     Expectation& WithIcon(MsgIcon icon);
     Expectation& WithDefault(int result);  // the box's default button
+    // Runs when the box is asked, before it is answered: what another station does meanwhile.
+    Expectation& Meanwhile(std::function<void()> run);
 
    private:
     friend class ScopedResponder;
@@ -48,6 +50,7 @@ class ScopedResponder : public Responder {
     QString button;
     QString value;
     std::function<int(QDialog&)> dialog;
+    std::function<void()> meanwhile;
     std::optional<QString> caption, text, textPart;
     std::optional<MsgIcon> icon;
     std::optional<int> defaultResult;

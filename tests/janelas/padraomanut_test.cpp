@@ -9,6 +9,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -29,6 +32,8 @@
 #include "tests/core/catalogue_fixture.h"
 #include "tests/core/preview_textos.h"
 #include "tests/core/registro_teste.h"
+#include "tests/janelas/janela_mdi_teste.h"
+#include "uikit/calcedit.h"
 #include "uikit/kitdbgrid.h"
 
 namespace {
@@ -397,6 +402,63 @@ TEST_F(PadraoManutTest, DialogOpenedFromAnotherFormPostsOnceAndCloses) {
   EXPECT_EQ(t.State(), dsBrowse);
   t.Close();
   EXPECT_TRUE(Codigos().contains("000040:JUNDIAI"));
+}
+
+// Esc with a drop-down open closes the drop-down only; the next Esc closes the window, as the
+// browse shown in the main window's area takes it.
+TEST_F(PadraoManutTest, EscClosesAnOpenDropDownAndThenTheWindow) {
+  FieldNavigationHook::Install();
+  struct Caso {
+    const char* nome;
+    std::function<QWidget*(QWidget* janela)> cria;
+    std::function<bool(QWidget* campo)> aberto;
+  };
+  const std::vector<Caso> casos{
+      {"lista do combo",
+       [](QWidget* janela) {
+         auto* c = new QComboBox(janela);
+         c->addItems({"01 - Janeiro", "02 - Fevereiro", "03 - Março"});
+         return c;
+       },
+       [](QWidget* campo) { return static_cast<QComboBox*>(campo)->view()->isVisible(); }},
+      {"calculadora",
+       [](QWidget* janela) { return new TKitCustomCalcEdit(janela); },
+       [](QWidget* campo) { return static_cast<TKitCustomCalcEdit*>(campo)->PopupShown(); }},
+  };
+  const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    // The press may close the window: the release goes to whatever has the focus then.
+    QTest::keyPress(QApplication::focusWidget(), k, m, 40);
+    QCoreApplication::processEvents();
+    if (QWidget* f = QApplication::focusWidget()) QTest::keyRelease(f, k, m, 40);
+    QCoreApplication::processEvents();
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    QMdiArea area;
+    auto* w = new TfrmTesteCon;
+    QWidget* campo = caso.cria(w);
+    QPointer<QMdiSubWindow> sub = MostraNaArea(area, w, QSize(800, 600), QSize(600, 400));
+    QApplication::setActiveWindow(&area);
+    campo->show();
+    campo->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), campo);
+    tecla(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(caso.aberto(campo));
+    // The offscreen platform activates the calculator's window, which X does not.
+    if (!QApplication::focusWidget()) QApplication::setActiveWindow(&area);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget());
+    QPointer<QWidget> vivo(campo);
+    tecla(Qt::Key_Escape);
+    ASSERT_TRUE(sub && vivo) << "a janela fechou";
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(caso.aberto(campo));
+    tecla(Qt::Key_Escape);
+    EXPECT_TRUE(!sub || !sub->isVisible());
+  }
+  FieldNavigationHook::Uninstall();
 }
 
 }  // namespace

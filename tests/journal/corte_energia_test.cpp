@@ -226,7 +226,11 @@ class CorteDeEnergia : public TEncerramentoTeste {
     // What the station had reported saved before the cut, and what was under way.
     std::map<std::pair<int, QString>, QString> salvos;
     std::pair<int, QString> sob{0, QStringLiteral("-")};
-    for (size_t i = 0; i < corte; ++i) {
+    // The marks before the station's first write tell what the disk held before it: a cut
+    // among them leaves the disk as it was, all of it saved.
+    size_t lidas = 0;
+    while (lidas < eventos.size() && eventos[lidas].tipo == disco::TTipo::Marca) ++lidas;
+    for (size_t i = 0; i < std::max(corte, lidas); ++i) {
       if (eventos[i].tipo != disco::TTipo::Marca) continue;
       const QString m = QString::fromStdString(eventos[i].bytes);
       const QStringList p = m.split(u' ');

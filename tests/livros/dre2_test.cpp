@@ -388,6 +388,32 @@ TEST_F(Dre2CopiaTest, ASecondTotalLineOfAGroupIsCaughtLeavingTheTypeAndOnOk) {
       << Linhas(livro::kEmpresa).join(",").toStdString();
 }
 
+// The row asked about is deleted by another station before Sim is answered: nothing else is
+// edited in its place, the user is told and the insert goes on with what was typed.
+TEST_F(Dre2CopiaTest, ARowDeletedWhileAskedIsNotEditedInItsPlace) {
+  NovaLinha("2", Qt::Key_End, [](TfrmDemResMod2Cad& cad, ui::ScopedResponder& r) {
+    r.Expect(ui::IDYES)
+        .WithTextContaining(QString::fromUtf8("já existe"))
+        .Meanwhile([] {
+          TZrTable outra;
+          ASSERT_TRUE(AbreArquivo(outra, "CGDR", livro::kEmpresa, {}, {}, false, false, true));
+          ASSERT_TRUE(outra.LocalizaChave({"02", "3", "00"}));
+          outra.Delete();
+        });
+    r.Expect(ui::IDOK).WithText(QString::fromUtf8(
+        "Esta combinação de grupo+tipo+item foi excluída em outra estação. A inclusão continua."));
+    cad.dbedtNome->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.Pending(), 0);
+    TDataSet& d = *DataSourceAtual->DataSet();
+    EXPECT_EQ(d.State(), dsInsert);
+    EXPECT_EQ(d.FieldByName("GRUPO")->AsString() + d.FieldByName("TIPO")->AsString() +
+                  d.FieldByName("ITEM")->AsString(),
+              "02300");
+  });
+  EXPECT_EQ(Linhas(livro::kEmpresa), QStringList({"01|1|00|RECEITAS", "01|2|01|3 - RECEITAS"}));
+}
+
 // With ORB_CAPTURA naming a folder, the dialogs are saved there (run under a real display).
 TEST_F(Dre2CopiaTest, CapturaDre2) {
   if (qEnvironmentVariable("ORB_CAPTURA").isEmpty()) GTEST_SKIP() << "ORB_CAPTURA not set";

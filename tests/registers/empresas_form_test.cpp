@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
@@ -251,6 +253,46 @@ TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
   EXPECT_EQ(Campo("0005", "ANOCTB"), "2026");
   EXPECT_EQ(Campo("0005", "CODCENTRAL"), "");
   EXPECT_EQ(Campo("0005", "TIPO_HIST"), "0");
+}
+
+// Values the lists lack (the DOS import stores some) are shown as stored and written back
+// as they were when another list, or the centralising company, is changed.
+TEST_F(EmpresasFormTest, UnlistedListValuesSurviveAnEdit) {
+  const std::vector<std::pair<QString, QString>> alheios = {
+      {"SIMPLES", "7"}, {"TIPO_ENT", "8"}, {"TIPO_HIST", "5"}, {"TIPO_DOC", "4"}};
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    ASSERT_TRUE(t.Locate("CODIGO", "0005", {}));
+    t.Edit();
+    for (const auto& [campo, valor] : alheios) t.FieldByName(campo)->SetAsString(valor);
+    t.FieldByName("TERC_SETOR")->SetAsString("0");
+    t.FieldByName("NOME_RED")->SetAsString("CINCO");
+    t.Post();
+  }
+  AlteraCinco([](TfrmEmpresasCad& cad, ScopedResponder& answers) {
+    EXPECT_EQ(cad.cboSimples->currentText(), "7");
+    EXPECT_EQ(cad.cboTipoEnt->currentText(), "8");
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "5");
+    EXPECT_EQ(cad.cboTipoDoc->currentText(), "4");
+    cad.pgcEmpresa->setCurrentWidget(cad.shtContabil);
+    // Through the centralising company and out of it again.
+    Digita(cad.dbedtCodCentral, "1");
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "CENTRALIZADORA");
+    cad.dbedtCodCentral->selectAll();
+    QTest::keyClick(cad.dbedtCodCentral, Qt::Key_Backspace);
+    cad.dbedtMoeda->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cad.cboTipoHist->currentText(), "5");
+    cad.cboTercSetor->setCurrentIndex(1);
+    answers.Expect(mrOk).WithTextContaining("Lembre-se de fazer");
+    answers.Expect(mrNo).WithCaption("Importante !");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_FALSE(cad.isVisible());
+  });
+  for (const auto& [campo, valor] : alheios) EXPECT_EQ(Campo("0005", campo), valor) << campo.toStdString();
+  EXPECT_EQ(Campo("0005", "TERC_SETOR"), "1");
 }
 
 TEST_F(EmpresasFormTest, PagesFollowOneAnotherFromTheKeyboard) {

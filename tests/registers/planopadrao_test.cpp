@@ -72,6 +72,28 @@ TEST_F(PlanoPadraoTeste, StructureAndObligatoryAccounts) {
   EXPECT_FALSE(ImportaPlanoPadrao("001", "0001", "2024").ok);  // nothing twice
 }
 
+// A node whose account another station deleted leaves the table, and the selection, on the
+// account before, and says so.
+TEST_F(PlanoPadraoTeste, NodeOfADeletedAccountLeavesTheTableWhereItWas) {
+  ScopedResponder r(FalhaMensagem);
+  TfrmPlanoCGCon w;
+  QTreeWidgetItem* caixa = w.tvPlano->topLevelItem(0)->child(0)->child(0)->child(0);
+  w.tvPlano->setCurrentItem(caixa->child(1));
+  ASSERT_EQ(w.tab->FieldByName("CONTA")->AsString(), "1110100002");
+  {
+    TZrTable outra;
+    ASSERT_TRUE(AbreArquivo(outra, "CGPG", {}, {}, {}, false, false, true));
+    ASSERT_TRUE(outra.Locate("CONTA", "1110100001", {}));
+    outra.Delete();
+  }
+  r.Expect(mrOk).WithCaption("Atenção!").WithText(
+      "A conta 1.1.1.01.00001 não existe mais no plano de contas. Atualize a árvore (F5).");
+  w.tvPlano->setCurrentItem(caixa->child(0));
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(w.tvPlano->currentItem(), caixa->child(1));
+  EXPECT_EQ(w.tab->FieldByName("CONTA")->AsString(), "1110100002");
+}
+
 TEST_F(PlanoPadraoTeste, WindowShowsTheChosenChartAsTreeAndGrid) {
   ScopedResponder r(FalhaMensagem);
   TfrmPlanoCGCon w;
