@@ -13,36 +13,20 @@ QString MesDoisDigitos(int mes) {
   return QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
 }
 
-// A live row of the month and kind; deleted rows keep their keys until the file is packed.
-bool TemLinhaEncerramento(TZrTable& cgsc, const QString& mm, const QString& tipo) {
-  if (!cgsc.FindKey({mm, tipo})) return false;
-  for (; !cgsc.Eof(); cgsc.Next()) {
-    if (cgsc.FieldByName(CGSC::MES)->AsString().trimmed() != mm ||
-        cgsc.FieldByName(CGSC::TIPO)->AsString().trimmed() != tipo)
-      return false;
-    if (!cgsc.IsDeleted()) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
+// Asked by every post and document of a batch on the balances it writes: the rows of the month
+// and kind are sought on their tag without making it the order, which would move the cursor and
+// write out the rows a batch keeps in memory. Deleted rows keep their keys until the file is
+// packed: only a live one closes.
 bool MesSobEncerramento(TZrTable& cgsc, int mes) {
-  const QString indice = cgsc.IndexName();
-  struct Devolve {
-    TZrTable& t;
-    const QString& indice;
-    ~Devolve() {
-      if (t.IndexName() != indice) t.SetIndexName(indice);
-    }
-  } devolve{cgsc, indice};
-  cgsc.SetIndexName(QString::fromLatin1(CGSC::TagMesTipo));
-  if (TemLinhaEncerramento(cgsc, QStringLiteral("12"),
-                           QString::fromLatin1(CGSC::TipoEncerramentoAnual)))
+  const QString tag = QString::fromLatin1(CGSC::TagMesTipo);
+  if (cgsc.HasLiveKey(tag,
+                      {QStringLiteral("12"), QString::fromLatin1(CGSC::TipoEncerramentoAnual)}))
     return true;
   for (int m = qMax(mes, 1); m <= 12; ++m)
-    if (TemLinhaEncerramento(cgsc, MesDoisDigitos(m),
-                             QString::fromLatin1(CGSC::TipoEncerramentoMensal)))
+    if (cgsc.HasLiveKey(tag,
+                        {MesDoisDigitos(m), QString::fromLatin1(CGSC::TipoEncerramentoMensal)}))
       return true;
   return false;
 }

@@ -20,6 +20,6 @@ bool MesSobEncerramento(const QString& empresa, const QString& ano, int mes);
 QString RecusaPostagemMesEncerrado(const QString& empresa, const QString& ano, int mes);
 
 // The same on the company's balance table CGSC already open (a posting's own handle, so that
-// a run of many postings opens nothing more); its index is put back as it was.
+// a run of many postings opens nothing more); its order and cursor are left as they are.
 bool MesSobEncerramento(TZrTable& cgsc, int mes);
 QString RecusaPostagemMesEncerrado(TZrTable& cgsc, int mes);

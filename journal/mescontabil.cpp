@@ -150,9 +150,10 @@ bool TMesLancamentos::TemRateio() const {
   // Asked at every post: the year folder's names are read again only when it has changed.
   // Any entry at the name counts, in any ASCII case, as ExisteTabela has it.
   const QString pasta = PastaAno().chopped(1);  // kept without its final slash
-  for (const dbe::folderlisting::TEntry& e : dbe::folderlisting::Entries(pasta, QString()))
-    if (dbfengine::SameIgnoringAsciiCase(e.name, QStringLiteral("CGRC.DBF"))) return true;
-  return false;
+  static const QString nome = QStringLiteral("CGRC.DBF");
+  return dbe::folderlisting::AnyEntry(pasta, [](const dbe::folderlisting::TEntry& e) {
+    return dbfengine::SameIgnoringAsciiCase(e.name, nome);
+  });
 }
 
 TZrTable* TMesLancamentos::CentroCusto() {

@@ -11,6 +11,7 @@
 #include "journal/postagem_linhas.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/syncintent.h"
 #include "platform/dbe/syncscope.h"
 
 std::function<void(int passo)> PostagemAntesDoPasso;
@@ -299,6 +300,11 @@ TResultadoGravacao GravaLancamento(TMesLancamentos& mes, const TGravacaoLancamen
   TResultadoGravacao r;
   TDesfazer desfazer;
   try {
+    // Named in the record of operations under way in one write, not one write each.
+    std::vector<dbe::TScopeTable*> tabelas{&mes.LancamentosPorNumero()};
+    if (c.AtualizaDerivados)
+      tabelas.insert(tabelas.end(), {&mes.Documentos(), &mes.Saldos(), &mes.Movimento()});
+    dbe::IntendWrites(tabelas);
     Passo(1);
     std::optional<TLancamento> antes;
     if (g.Anterior)

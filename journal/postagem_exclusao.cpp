@@ -10,6 +10,7 @@
 #include "journal/postagem_linhas.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/syncintent.h"
 #include "platform/dbe/syncscope.h"
 
 namespace {
@@ -57,6 +58,9 @@ void ExcluiLancamento(TMesLancamentos& mes, const QString& lanc) {
   dbe::TOperationScope operacao;  // the deletion and its reversal reach the disk together
   TDesfazer desfazer;
   try {
+    // Named in the record of operations under way in one write, not one write each.
+    dbe::IntendWrites({&mes.LancamentosPorNumero(), &mes.Documentos(), &mes.Saldos(),
+                       &mes.Movimento()});
     // Nothing is taken back before the entry itself is gone: a refused deletion changes nothing.
     Passo(11);
     const TLancamento l = ApagaLancamento(mes, desfazer, numero);

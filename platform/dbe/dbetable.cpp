@@ -508,13 +508,18 @@ void TTable::SetIndexName(const QString& name) {
 QStringList TTable::KeyFieldNames() const {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) return {};
-  const std::string& expression = ix->Tag()->Header().keyExpression;
-  if (!keyFields_.isEmpty() && keyFieldsExpression_ == expression) return keyFields_;
+  return KeyFieldNamesOf(*ix, 0);
+}
+
+QStringList TTable::KeyFieldNamesOf(const TXdMDXIndex& ix, int slot) const {
+  const std::string& expression = ix.Tag()->Header().keyExpression;
+  QStringList& kept = keyFields_.fields[slot];
+  if (!kept.isEmpty() && keyFields_.expression[slot] == expression) return kept;
   QStringList out;
   for (const QString& t : ExpressionTokens(QString::fromStdString(expression)))
     if (const_cast<TTable*>(this)->DBFFieldDefs().Find(t)) out << t.toUpper();
-  keyFieldsExpression_ = expression;
-  keyFields_ = out;
+  keyFields_.expression[slot] = expression;
+  kept = out;
   return out;
 }
 

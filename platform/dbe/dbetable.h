@@ -161,6 +161,10 @@ class TTable : public dbfengine::TXdDbfTable,
   void GotoNearest();
   bool FindKey(const QVariantList& values);
   void FindNearest(const QVariantList& values);
+  // Whether a live (not deleted) record holds the whole key of values on tag, searched under
+  // the index lock as FindKey is, but without making tag the order: the order, the cursor and
+  // a range stay, and no held record is written out (the batch's own rows are read as held).
+  bool HasLiveKey(const QString& tag, const QVariantList& values);
   // While on, a search that lands on a record takes its record lock before reading it when
   // the lock is free at once, so that the Edit of that record that follows neither waits nor
   // reads it again. A lock no Edit took is let go at the next search and when turned off.
@@ -247,7 +251,7 @@ class TTable : public dbfengine::TXdDbfTable,
   void InternalGotoBookmark(const TBookmark& bookmark) override;
 
  private:
-  enum class TKeyBuffer { search, rangeStart, rangeEnd };
+  enum class TKeyBuffer { search, rangeStart, rangeEnd, probe };
   void ApplyPaths();
   void OpenFiles(const QString& file);
   void CheckClosed(const char* what) const;
@@ -431,10 +435,19 @@ class TTable : public dbfengine::TXdDbfTable,
   uint32_t editImageRec_ = 0;
   TRecordBuffer evalBuf_ = nullptr;
   std::vector<TSimpleKey> simpleKeys_;  // of the open tags; cleared with them
-  // KeyFieldNames of the active tag, asked at every keyed search: kept for the expression it
-  // was read from (cleared with the tags).
-  mutable std::string keyFieldsExpression_;
-  mutable QStringList keyFields_;
+  // KeyFieldNames of the active tag, asked at every keyed search, and of the tag HasLiveKey
+  // asks last: kept for the expression they were read from (cleared with the tags).
+  struct TKeyFields {
+    std::string expression[2];
+    QStringList fields[2];
+    void clear() {
+      fields[0].clear();
+      fields[1].clear();
+    }
+  };
+  mutable TKeyFields keyFields_;
+  // slot: 0 for the active tag, 1 for a probe of another.
+  QStringList KeyFieldNamesOf(const TXdMDXIndex& ix, int slot) const;
   std::vector<std::string> oldKeys_;
   std::vector<bool> oldFor_;
   QStringList liveUniqueTags_;
@@ -442,7 +455,7 @@ class TTable : public dbfengine::TXdDbfTable,
   bool LiveHolder(TXdMDXIndex& ix, const std::string& key, uint32_t recNo);
 
   // key buffers (record images) and the state they serve
-  TRecordBuffer keyBuffers_[3] = {nullptr, nullptr, nullptr};
+  TRecordBuffer keyBuffers_[4] = {nullptr, nullptr, nullptr, nullptr};
   TKeyBuffer keyState_ = TKeyBuffer::search;
   int keyFieldCount_ = 0;
   int rangeCounts_[2] = {0, 0};

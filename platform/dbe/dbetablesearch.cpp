@@ -134,6 +134,39 @@ bool TTable::FindKey(const QVariantList& values) {
   return GotoKey();
 }
 
+bool TTable::HasLiveKey(const QString& tag, const QVariantList& values) {
+  CheckBrowseMode();
+  TXdMDXIndex* ix = nullptr;
+  for (int i = 0; i < indexes_->Count() && !ix; ++i) {
+    auto* candidate = static_cast<TXdMDXIndex*>(indexes_->Items(i));
+    if (candidate->IsOpen() && candidate->Name().compare(tag, Qt::CaseInsensitive) == 0)
+      ix = candidate;
+  }
+  if (!ix) throw EDbeError(TDbeErrorKind::TagNotFound, tag.toStdString());
+  const QStringList fields = KeyFieldNamesOf(*ix, 1);
+  if (values.size() != fields.size())
+    throw EDbeError(TDbeErrorKind::InvalidHandle, "not the whole key of " + tag.toStdString());
+  // The values reach the key through the fields, as a search's do, in a buffer of their own:
+  // the search's and the range's keep theirs.
+  TRecordBuffer probe = KeyBufferOf(TKeyBuffer::probe);
+  InternalInitRecord(probe);
+  const TKeyBuffer before = keyState_;
+  keyState_ = TKeyBuffer::probe;
+  SetState(dsSetKey);
+  try {
+    for (int i = 0; i < fields.size(); ++i) FieldByName(fields[i])->SetValue(values[i]);
+  } catch (...) {
+    SetState(dsBrowse);
+    keyState_ = before;
+    throw;
+  }
+  SetState(dsBrowse);
+  keyState_ = before;
+  BatchHold();
+  TIndexRead reading(*ix, *this);
+  return LiveHolder(*ix, EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(probe)), 0);
+}
+
 void TTable::FindNearest(const QVariantList& values) {
   SetKey();
   int count = 0;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -82,34 +83,52 @@ bool Read(const QString& folder, std::vector<TEntry>& out) {
 
 }  // namespace
 
-std::vector<TEntry> Entries(const QString& folder, const QString& prefix) {
+namespace {
+
+// Runs look over the folder's entries, the kept ones when the folder has not changed since
+// (under the lock: nothing is copied out); false when the folder cannot be read.
+bool Look(const QString& folder, const std::function<void(const std::vector<TEntry>&)>& look) {
   struct stat st {};
-  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return false;
   const TStamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
-  std::vector<TEntry> out;
-  auto take = [&out, &prefix](const std::vector<TEntry>& all) {
-    for (const TEntry& e : all)
-      if (e.name.startsWith(prefix)) out.push_back(e);
-  };
   {
-    // Asked at every post: only the entries that answer are copied out of the kept ones.
     std::lock_guard g(Mutex());
     auto it = Kept().find(folder);
     if (it != Kept().end() && it->second.stamp == stamp && !it->second.entries.empty()) {
-      take(it->second.entries);
-      return out;
+      look(it->second.entries);
+      return true;
     }
   }
   std::vector<TEntry> all;
   // Read after the stamp was taken: a change while reading moves the next stamp.
-  if (!Read(folder, all)) return {};
-  take(all);
+  if (!Read(folder, all)) return false;
+  look(all);
   std::lock_guard g(Mutex());
   if (Settled(stamp))
     Kept()[folder] = {stamp, std::move(all)};
   else
     Kept().erase(folder);
+  return true;
+}
+
+}  // namespace
+
+std::vector<TEntry> Entries(const QString& folder, const QString& prefix) {
+  // Asked at every post: only the entries that answer are copied out of the kept ones.
+  std::vector<TEntry> out;
+  Look(folder, [&out, &prefix](const std::vector<TEntry>& all) {
+    for (const TEntry& e : all)
+      if (e.name.startsWith(prefix)) out.push_back(e);
+  });
   return out;
+}
+
+bool AnyEntry(const QString& folder, const std::function<bool(const TEntry&)>& test) {
+  bool found = false;
+  Look(folder, [&found, &test](const std::vector<TEntry>& all) {
+    found = std::any_of(all.begin(), all.end(), test);
+  });
+  return found;
 }
 
 }  // namespace dbe::folderlisting

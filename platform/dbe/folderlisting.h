@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace dbe::folderlisting {
@@ -18,5 +19,8 @@ struct TEntry {
 // The folder's entries whose names start with prefix, by name. A folder that cannot be read has
 // none.
 std::vector<TEntry> Entries(const QString& folder, const QString& prefix);
+// Whether the folder has an entry test accepts, looked for among the kept entries without
+// copying them out. A folder that cannot be read has none.
+bool AnyEntry(const QString& folder, const std::function<bool(const TEntry&)>& test);
 
 }  // namespace dbe::folderlisting

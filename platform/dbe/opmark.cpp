@@ -374,27 +374,38 @@ THandler SetHandler(THandler handler) {
 }
 
 void Note(const QString& folder, const QString& file, bool durable) {
+  Note(folder, QStringList{file}, durable);
+}
+
+void Note(const QString& folder, const QStringList& files, bool durable) {
+  if (files.isEmpty()) return;
   TState& s = State();
   const std::lock_guard lock(s.mutex);
   ForgetIfForked(s);
   Revalidate(s, folder);  // once an operation, when it first names a file of the folder
   TRecord& r = Make(s, folder);
-  const bool added = ++r.files[file] == 1;
-  const bool words = IsWords(file);
-  if (words) durable = true;
-  // A file this process never wrote before is armed, synced before its first write in place:
-  // a power cut then leaves it named, whatever of the writes reached the disk.
-  const bool arming = !words && r.armed.insert(file).second;
-  if (arming && r.boot.isEmpty()) r.boot = QByteArray::fromStdString(redolog::CurrentBoot());
-  if (arming) r.armedPart.clear();
-  auto undo = [&] {
-    if (arming) {
-      r.armed.erase(file);
-      r.armedPart.clear();
+  bool added = false;
+  QStringList arming;
+  for (const QString& file : files) {
+    added = ++r.files[file] == 1 || added;
+    if (IsWords(file)) {
+      durable = true;
+      continue;
     }
-    if (added && --r.files[file] == 0) r.files.erase(file);
+    // A file this process never wrote before is armed, synced before its first write in
+    // place: a power cut then leaves it named, whatever of the writes reached the disk.
+    if (r.armed.insert(file).second) arming << file;
+  }
+  if (!arming.isEmpty() && r.boot.isEmpty())
+    r.boot = QByteArray::fromStdString(redolog::CurrentBoot());
+  if (!arming.isEmpty()) r.armedPart.clear();
+  auto undo = [&] {
+    for (const QString& file : arming) r.armed.erase(file);
+    if (!arming.isEmpty()) r.armedPart.clear();
+    for (const QString& file : files)
+      if (--r.files[file] == 0) r.files.erase(file);
   };
-  if (added || arming) {
+  if (added || !arming.isEmpty()) {
     if (!Write(r)) {
       const int error = errno ? errno : EIO;
       undo();
@@ -402,7 +413,7 @@ void Note(const QString& folder, const QString& file, bool durable) {
     }
     r.synced = false;
   }
-  if ((durable || arming) && !r.synced) {
+  if ((durable || !arming.isEmpty()) && !r.synced) {
     try {
       SyncFile(r.fd, r.path);
       if (!r.entrySynced) SyncFolder(folder);

@@ -74,6 +74,8 @@ THandler SetHandler(THandler handler);
 // EDbeError(WriteFailed) when the record cannot be written (the write must not go on).
 // An operation's words (a name beginning with kOpWordsMark) are always durable.
 void Note(const QString& folder, const QString& file, bool durable);
+// The same for several files of the folder at once, in one write of the record.
+void Note(const QString& folder, const QStringList& files, bool durable);
 // The scope that noted them ended: the files leave the record (each as often as noted).
 // Never raises.
 void Done(const std::vector<std::pair<QString, QString>>& notes);

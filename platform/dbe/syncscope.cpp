@@ -21,6 +21,7 @@
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/redolog.h"
+#include "platform/dbe/syncintent.h"
 
 namespace dbe {
 
@@ -50,6 +51,8 @@ struct TScopeState {
   std::vector<TScopeTable*> holders;  // tables holding themselves for the batch
   std::vector<TScopeTable*> intended;  // tables named in the record of operations under way
   std::vector<std::pair<QString, QString>> notes;  // (folder, file) named there
+  // Named there ahead of their first write (IntendWrites), with the file each was on then.
+  std::vector<std::pair<TScopeTable*, QString>> declared;
   std::chrono::steady_clock::time_point noHoldUntil{};
 };
 
@@ -174,6 +177,7 @@ void TSyncScope::End() {
   AddError(errors, redolog::TakeLost());
   // Every write of the scope is made (and synced, or reported as not): no longer under way.
   s.intended.clear();
+  s.declared.clear();
   std::vector<std::pair<QString, QString>> notes;
   notes.swap(s.notes);
   opmark::Done(notes);
@@ -187,6 +191,40 @@ void NameOperation(const TScopeTable& table, const QString& words) {
   const QString name = QLatin1Char(kOpWordsMark) + words;
   opmark::Note(folder, name, true);
   s.notes.emplace_back(folder, name);
+}
+
+void IntendWrites(const std::vector<TScopeTable*>& tables) {
+  TScopeState& s = State();
+  if (s.depth == 0) return;
+  // By folder, in the order first met: one write of each folder's record for all its files.
+  struct TFolder {
+    QString folder;
+    QStringList names;
+    std::vector<std::pair<TScopeTable*, QString>> tables;
+  };
+  std::vector<TFolder> folders;
+  QString lastDir, lastFolder;  // the folder as a table's open names it, asked once a folder
+  for (TScopeTable* table : tables) {
+    if (!table) continue;
+    if (syncscope_internal::Intended(table)) continue;
+    const QString& path = table->HoldKey();
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString dir = path.left(slash + 1);
+    if (lastFolder.isEmpty() || dir != lastDir) {
+      lastDir = dir;
+      lastFolder = QFileInfo(path).absolutePath();
+    }
+    auto f = std::find_if(folders.begin(), folders.end(),
+                          [&lastFolder](const TFolder& x) { return x.folder == lastFolder; });
+    if (f == folders.end()) f = folders.insert(folders.end(), TFolder{lastFolder, {}, {}});
+    f->names << path.mid(slash + 1);
+    f->tables.emplace_back(table, path);
+  }
+  for (const TFolder& f : folders) {
+    opmark::Note(f.folder, f.names, batchDepth > 0);
+    s.declared.insert(s.declared.end(), f.tables.begin(), f.tables.end());
+    for (const QString& name : f.names) s.notes.emplace_back(f.folder, name);
+  }
 }
 
 namespace syncscope_internal {
@@ -203,12 +241,25 @@ void Leave(TScopeTable* table, const std::string& error) {
   TScopeState& s = State();
   s.tables.erase(std::remove(s.tables.begin(), s.tables.end(), table), s.tables.end());
   s.intended.erase(std::remove(s.intended.begin(), s.intended.end(), table), s.intended.end());
+  s.declared.erase(std::remove_if(s.declared.begin(), s.declared.end(),
+                                  [table](const auto& d) { return d.first == table; }),
+                   s.declared.end());
   if (s.depth > 0) AddError(s.errors, error);
 }
 
 bool Intended(TScopeTable* table) {
-  const TScopeState& s = State();
-  return s.depth == 0 || std::find(s.intended.begin(), s.intended.end(), table) != s.intended.end();
+  TScopeState& s = State();
+  if (s.depth == 0 || std::find(s.intended.begin(), s.intended.end(), table) != s.intended.end())
+    return true;
+  // Named ahead: the same table on the same file (a table destroyed unwritten may leave its
+  // address to another one).
+  const auto d = std::find_if(s.declared.begin(), s.declared.end(),
+                              [table](const auto& x) { return x.first == table; });
+  if (d == s.declared.end()) return false;
+  const bool same = d->second == table->HoldKey();
+  s.declared.erase(d);
+  if (same) s.intended.push_back(table);
+  return same;
 }
 
 void Intend(TScopeTable* table, const QString& folder, const QString& file) {

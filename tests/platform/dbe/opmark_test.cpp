@@ -15,6 +15,7 @@
 
 #include "platform/dbe/holdjournal.h"
 #include "platform/dbe/redolog.h"
+#include "platform/dbe/syncintent.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/platform/dbe/saldostable.h"
 
@@ -132,6 +133,30 @@ TEST_F(OpMark, AScopeNamesTheFilesItWritesUntilItEnds) {
     if (batch) lote->End(); else operacao->End();
     EXPECT_TRUE(opmark::Named(opmark::OwnRecord(Folder())).isEmpty()) << batch;
   }
+  EXPECT_TRUE(chamadas.empty());
+}
+
+// An operation that names its tables ahead has them all in the record before its first write;
+// a table named ahead and destroyed unwritten does not cover another one that takes its place.
+TEST_F(OpMark, TablesNamedAheadAreInTheRecordBeforeAnyWrite) {
+  TTable a;
+  Open(a);
+  std::optional<TTable> b(std::in_place);
+  OpenOther(*b);
+  {
+    TOperationScope operacao;
+    IntendWrites({&a, &*b});
+    EXPECT_EQ(opmark::Named(opmark::OwnRecord(Folder())), (QStringList{"OUTRA.DBF", "SALDOS.DBF"}));
+    Add(a, Code(1), 1);
+    b.reset();
+    b.emplace();  // the same storage, another file
+    OpenOther(*b, "TERCEIRA.DBF");
+    Add(*b, Code(1), 1);
+    EXPECT_EQ(opmark::Named(opmark::OwnRecord(Folder())),
+              (QStringList{"OUTRA.DBF", "SALDOS.DBF", "TERCEIRA.DBF"}));
+    operacao.End();
+  }
+  EXPECT_TRUE(opmark::Named(opmark::OwnRecord(Folder())).isEmpty());
   EXPECT_TRUE(chamadas.empty());
 }
 
