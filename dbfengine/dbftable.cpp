@@ -767,7 +767,7 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   buffer[recordLength_ + kStatusOffset] = 0;
   buffer[recordLength_ + kFlagOffset] = char(bfCurrent);
   try {
-    WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
+    if (!KeepAppended(n, image)) WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
   } catch (...) {
     // A short write (a full disk) leaves part of the record after the last one: cut it, so
     // that the file holds the records it held before the failed append.

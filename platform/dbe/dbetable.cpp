@@ -38,6 +38,7 @@ namespace dbe {
 using dbfengine::TAccessMode;
 using dbfengine::TIndex;
 using dbfengine::TTableFlag;
+using dbetable_internal::kHeldDirtyBytesMax;
 using dbetable_internal::kHeldRecordsMax;
 using dbetable_internal::TFlagWhile;
 using dbetable_internal::TIndexRead;
@@ -789,6 +790,8 @@ void TTable::SetRecNo(int recNo) {
   }
   CheckBrowseMode();
   if (recNo < 1 || !RecordInFile(uint32_t(recNo))) return;
+  // The base reads the record from the file: a row appended under the hold goes there first.
+  if (heldAppendedFrom_ && uint32_t(recNo) >= heldAppendedFrom_) FlushHeldRecords();
   const int before = RecNo();
   PositionIndexOn(uint32_t(recNo));
   TXdDbfTable::SetRecNo(recNo);
@@ -1056,7 +1059,7 @@ void TTable::DeleteRecallRecord(bool doDelete) {
     HoldWritesRecord(n);
   else if (n)
     RecoverInterrupted();
-  heldDirty_.erase(n);  // the image written now supersedes it
+  SupersedeHeld(n);
   TXdDbfTable::DeleteRecallRecord(doDelete);
   heldRecords_.erase(n);
   ForgetDirectLock(n);
@@ -1148,7 +1151,7 @@ void TTable::InternalPost() {
       CheckUniqueKeys(reinterpret_cast<const uint8_t*>(ActiveBuffer()),
                       BufferRecNo(ActiveBuffer(), RecordLength()));
       HoldWritesRecord(n);
-      heldDirty_.erase(n);  // superseded by the image written now
+      SupersedeHeld(n);
     } else {
       HoldWrites(0, 0);
     }
@@ -1171,6 +1174,23 @@ void TTable::InternalPost() {
   KeepForResync(posted, written);
 }
 
+bool TTable::KeepAppended(uint32_t recNo, const uint8_t* image) {
+  // Held on a tag, as a kept edit: the new rows reach the file in runs, one write each, when
+  // the hold ends or before anything reads the file itself; the index holds their keys
+  // until then alike.
+  if (!held_ || passive_ || !NavIndex() || Memo().IsOpen()) return false;
+  heldDirty_[recNo].assign(reinterpret_cast<const char*>(image), size_t(RecordLength()));
+  if (heldAppendedFrom_ == 0) heldAppendedFrom_ = recNo;
+  return true;
+}
+
+void TTable::SupersedeHeld(uint32_t recNo) {
+  if (heldAppendedFrom_ && recNo >= heldAppendedFrom_)
+    FlushHeldRecords();
+  else
+    heldDirty_.erase(recNo);  // the image written now supersedes it
+}
+
 void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   keysKept_ = false;
   BeforeWrite();
@@ -1186,6 +1206,8 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   syncscope_internal::Appended();
   KeepWritten(BufferRecNo(buffer, RecordLength()), buffer);
   KeepForResync(BufferRecNo(buffer, RecordLength()), buffer);
+  // A long batch of new rows is not all kept in memory.
+  if (heldDirty_.size() * size_t(RecordLength()) >= kHeldDirtyBytesMax) FlushHeldRecords();
 }
 
 

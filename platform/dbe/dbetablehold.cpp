@@ -289,6 +289,7 @@ bool TTable::ReadHeldBlock(uint32_t recNo) {
 }
 
 void TTable::FlushHeldRecords() {
+  heldAppendedFrom_ = 0;
   if (heldDirty_.empty()) return;
   const int len = RecordLength();
   if (journal_->Open()) {
