@@ -645,11 +645,10 @@ void TXdDbfTable::WriteAt(int64_t pos, const void* data, int64_t size, const cha
 
 void TXdDbfTable::WriteRecordImage(uint32_t recNo, const uint8_t* image, const char* operation) {
   const int64_t pos = RecordPosition(header_.headerLength, recordLength_, recNo);
-  uint8_t* out = const_cast<uint8_t*>(image);
-  std::string ciphered;
+  if (!Crypt.Active()) return WriteAt(pos, image, recordLength_, operation);
   // The window keeps plain images; a cipher works on a copy.
-  ciphered.assign(reinterpret_cast<const char*>(image), recordLength_);
-  out = reinterpret_cast<uint8_t*>(ciphered.data());
+  std::string ciphered(reinterpret_cast<const char*>(image), size_t(recordLength_));
+  auto* out = reinterpret_cast<uint8_t*>(ciphered.data());
   EncryptRecord(recNo, out);
   WriteAt(pos, out, recordLength_, operation);
 }

@@ -791,7 +791,7 @@ void TTable::SetRecNo(int recNo) {
   CheckBrowseMode();
   if (recNo < 1 || !RecordInFile(uint32_t(recNo))) return;
   // The base reads the record from the file: a row appended under the hold goes there first.
-  if (heldAppendedFrom_ && uint32_t(recNo) >= heldAppendedFrom_) FlushHeldRecords();
+  if (heldAppendedFrom_ && uint32_t(recNo) >= heldAppendedFrom_) FlushHeldAppends();
   const int before = RecNo();
   PositionIndexOn(uint32_t(recNo));
   TXdDbfTable::SetRecNo(recNo);
@@ -819,12 +819,16 @@ void TTable::IndexTableFirst() {
 }
 
 int TTable::IndexTableRecordCount() {
+  FlushHeldAppends();
   return TXdDbfTable::GetRecordCount();
 }
 
 int TTable::GetRecordCount() {
   TXdMDXIndex* index = rangeActive_ ? nullptr : NavIndex();
-  if (!index || !index->Tag()) return TXdDbfTable::GetRecordCount();
+  if (!index || !index->Tag()) {
+    FlushHeldAppends();
+    return TXdDbfTable::GetRecordCount();
+  }
   return int(index->Tag()->KeyCount());
 }
 
@@ -1182,6 +1186,10 @@ bool TTable::KeepAppended(uint32_t recNo, const uint8_t* image) {
   heldDirty_[recNo].assign(reinterpret_cast<const char*>(image), size_t(RecordLength()));
   if (heldAppendedFrom_ == 0) heldAppendedFrom_ = recNo;
   return true;
+}
+
+void TTable::FlushHeldAppends() {
+  if (heldAppendedFrom_) FlushHeldRecords();
 }
 
 void TTable::SupersedeHeld(uint32_t recNo) {

@@ -326,6 +326,8 @@ class TTable : public dbfengine::TXdDbfTable,
   std::map<uint32_t, std::string> heldDirty_;
   uint32_t heldAppendedFrom_ = 0;  // the first of them past the file's end (0: none)
   void FlushHeldRecords();
+  // The same when rows appended under the hold wait: before the base counts the file's size.
+  void FlushHeldAppends();
   // Before recNo's image is written to the file now: what heldDirty_ kept of it goes, and
   // so do the rows appended before it, lest the write leave a gap in the file.
   void SupersedeHeld(uint32_t recNo);
