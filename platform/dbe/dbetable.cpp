@@ -638,8 +638,13 @@ TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
   return simpleKeys_.back();
 }
 
+namespace {
+// Records on which a tag's key built from its fields' bytes agreed with the expression engine
+// before the bytes alone are trusted.
+constexpr int kAgreements = 64;
+}  // namespace
+
 std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
-  constexpr int kAgreements = 64;
   TSimpleKey& simple = SimpleKeyOf(ix);
   std::string direct;
   if (simple.simple) {
@@ -1105,12 +1110,20 @@ void TTable::DoAfterCancel() {
 
 bool TTable::KeysUnchanged(const uint8_t* image) {
   if (State() != dsEdit) return false;
+  const bool edited = editImage_.size() == size_t(RecordLength());
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen()) continue;
-    if (size_t(i) >= oldKeys_.size() || oldFor_[size_t(i)] != PassesFor(*ix, image) ||
-        oldKeys_[size_t(i)] != EvaluateKeyOf(*ix, image))
-      return false;
+    if (size_t(i) >= oldKeys_.size() || oldFor_[size_t(i)] != PassesFor(*ix, image)) return false;
+    // A key made of its fields' bytes is the same when they are: nothing to build.
+    const TSimpleKey& simple = SimpleKeyOf(*ix);
+    if (edited && simple.simple && simple.agreed >= kAgreements &&
+        std::all_of(simple.parts.begin(), simple.parts.end(), [&](const auto& part) {
+          return std::memcmp(image + part.first, editImage_.data() + part.first,
+                             size_t(part.second)) == 0;
+        }))
+      continue;
+    if (oldKeys_[size_t(i)] != EvaluateKeyOf(*ix, image)) return false;
   }
   return true;
 }
