@@ -645,10 +645,11 @@ void TXdDbfTable::WriteAt(int64_t pos, const void* data, int64_t size, const cha
 
 void TXdDbfTable::WriteRecordImage(uint32_t recNo, const uint8_t* image, const char* operation) {
   const int64_t pos = RecordPosition(header_.headerLength, recordLength_, recNo);
-  if (!Crypt.Active()) return WriteAt(pos, image, recordLength_, operation);
+  uint8_t* out = const_cast<uint8_t*>(image);
+  std::string ciphered;
   // The window keeps plain images; a cipher works on a copy.
-  std::string ciphered(reinterpret_cast<const char*>(image), size_t(recordLength_));
-  auto* out = reinterpret_cast<uint8_t*>(ciphered.data());
+  ciphered.assign(reinterpret_cast<const char*>(image), recordLength_);
+  out = reinterpret_cast<uint8_t*>(ciphered.data());
   EncryptRecord(recNo, out);
   WriteAt(pos, out, recordLength_, operation);
 }
@@ -766,7 +767,7 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   buffer[recordLength_ + kStatusOffset] = 0;
   buffer[recordLength_ + kFlagOffset] = char(bfCurrent);
   try {
-    if (!KeepAppended(n, image)) WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
+    WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
   } catch (...) {
     // A short write (a full disk) leaves part of the record after the last one: cut it, so
     // that the file holds the records it held before the failed append.

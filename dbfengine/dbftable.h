@@ -235,9 +235,6 @@ class TXdDbfTable : public TDataSet {
   virtual void CreateIndexes() {}
   // Edit start: remember the keys of the record as it is.
   virtual void RememberKeys() {}
-  // An append's record image: true when the table keeps it to write later itself (a held
-  // batch writes its new rows together), false to have it written now.
-  virtual bool KeepAppended(uint32_t /*recNo*/, const uint8_t* /*image*/) { return false; }
   // Before an append or a post writes anything: the index files whose keys it changes (every
   // one for an append) are locked, so that a refused lock fails it with nothing written.
   // AddKeys and UpdateKeys release them; a write that fails before then calls

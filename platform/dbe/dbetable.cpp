@@ -38,7 +38,6 @@ namespace dbe {
 using dbfengine::TAccessMode;
 using dbfengine::TIndex;
 using dbfengine::TTableFlag;
-using dbetable_internal::kHeldDirtyBytesMax;
 using dbetable_internal::kHeldRecordsMax;
 using dbetable_internal::TFlagWhile;
 using dbetable_internal::TIndexRead;
@@ -638,13 +637,8 @@ TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
   return simpleKeys_.back();
 }
 
-namespace {
-// Records on which a tag's key built from its fields' bytes agreed with the expression engine
-// before the bytes alone are trusted.
-constexpr int kAgreements = 64;
-}  // namespace
-
 std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
+  constexpr int kAgreements = 64;
   TSimpleKey& simple = SimpleKeyOf(ix);
   std::string direct;
   if (simple.simple) {
@@ -795,8 +789,6 @@ void TTable::SetRecNo(int recNo) {
   }
   CheckBrowseMode();
   if (recNo < 1 || !RecordInFile(uint32_t(recNo))) return;
-  // The base reads the record from the file: a row appended under the hold goes there first.
-  if (heldAppendedFrom_ && uint32_t(recNo) >= heldAppendedFrom_) FlushHeldAppends();
   const int before = RecNo();
   PositionIndexOn(uint32_t(recNo));
   TXdDbfTable::SetRecNo(recNo);
@@ -824,16 +816,12 @@ void TTable::IndexTableFirst() {
 }
 
 int TTable::IndexTableRecordCount() {
-  FlushHeldAppends();
   return TXdDbfTable::GetRecordCount();
 }
 
 int TTable::GetRecordCount() {
   TXdMDXIndex* index = rangeActive_ ? nullptr : NavIndex();
-  if (!index || !index->Tag()) {
-    FlushHeldAppends();
-    return TXdDbfTable::GetRecordCount();
-  }
+  if (!index || !index->Tag()) return TXdDbfTable::GetRecordCount();
   return int(index->Tag()->KeyCount());
 }
 
@@ -1068,7 +1056,7 @@ void TTable::DeleteRecallRecord(bool doDelete) {
     HoldWritesRecord(n);
   else if (n)
     RecoverInterrupted();
-  SupersedeHeld(n);
+  heldDirty_.erase(n);  // the image written now supersedes it
   TXdDbfTable::DeleteRecallRecord(doDelete);
   heldRecords_.erase(n);
   ForgetDirectLock(n);
@@ -1110,20 +1098,12 @@ void TTable::DoAfterCancel() {
 
 bool TTable::KeysUnchanged(const uint8_t* image) {
   if (State() != dsEdit) return false;
-  const bool edited = editImage_.size() == size_t(RecordLength());
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen()) continue;
-    if (size_t(i) >= oldKeys_.size() || oldFor_[size_t(i)] != PassesFor(*ix, image)) return false;
-    // A key made of its fields' bytes is the same when they are: nothing to build.
-    const TSimpleKey& simple = SimpleKeyOf(*ix);
-    if (edited && simple.simple && simple.agreed >= kAgreements &&
-        std::all_of(simple.parts.begin(), simple.parts.end(), [&](const auto& part) {
-          return std::memcmp(image + part.first, editImage_.data() + part.first,
-                             size_t(part.second)) == 0;
-        }))
-      continue;
-    if (oldKeys_[size_t(i)] != EvaluateKeyOf(*ix, image)) return false;
+    if (size_t(i) >= oldKeys_.size() || oldFor_[size_t(i)] != PassesFor(*ix, image) ||
+        oldKeys_[size_t(i)] != EvaluateKeyOf(*ix, image))
+      return false;
   }
   return true;
 }
@@ -1168,7 +1148,7 @@ void TTable::InternalPost() {
       CheckUniqueKeys(reinterpret_cast<const uint8_t*>(ActiveBuffer()),
                       BufferRecNo(ActiveBuffer(), RecordLength()));
       HoldWritesRecord(n);
-      SupersedeHeld(n);
+      heldDirty_.erase(n);  // superseded by the image written now
     } else {
       HoldWrites(0, 0);
     }
@@ -1191,27 +1171,6 @@ void TTable::InternalPost() {
   KeepForResync(posted, written);
 }
 
-bool TTable::KeepAppended(uint32_t recNo, const uint8_t* image) {
-  // Held on a tag, as a kept edit: the new rows reach the file in runs, one write each, when
-  // the hold ends or before anything reads the file itself; the index holds their keys
-  // until then alike.
-  if (!held_ || passive_ || !NavIndex() || Memo().IsOpen()) return false;
-  heldDirty_[recNo].assign(reinterpret_cast<const char*>(image), size_t(RecordLength()));
-  if (heldAppendedFrom_ == 0) heldAppendedFrom_ = recNo;
-  return true;
-}
-
-void TTable::FlushHeldAppends() {
-  if (heldAppendedFrom_) FlushHeldRecords();
-}
-
-void TTable::SupersedeHeld(uint32_t recNo) {
-  if (heldAppendedFrom_ && recNo >= heldAppendedFrom_)
-    FlushHeldRecords();
-  else
-    heldDirty_.erase(recNo);  // the image written now supersedes it
-}
-
 void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   keysKept_ = false;
   BeforeWrite();
@@ -1227,8 +1186,6 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
   syncscope_internal::Appended();
   KeepWritten(BufferRecNo(buffer, RecordLength()), buffer);
   KeepForResync(BufferRecNo(buffer, RecordLength()), buffer);
-  // A long batch of new rows is not all kept in memory.
-  if (heldDirty_.size() * size_t(RecordLength()) >= kHeldDirtyBytesMax) FlushHeldRecords();
 }
 
 

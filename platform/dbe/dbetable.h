@@ -231,7 +231,6 @@ class TTable : public dbfengine::TXdDbfTable,
   void CloseIndexes() override;
   void FlushIndexes() override;
   void RememberKeys() override;
-  bool KeepAppended(uint32_t recNo, const uint8_t* image) override;
   void AddKeys(TRecordBuffer buffer, uint32_t recNo) override;
   void UpdateKeys(TRecordBuffer buffer, uint32_t recNo) override;
   bool HoldsRecordLock(uint32_t recNo) const override {
@@ -324,13 +323,7 @@ class TTable : public dbfengine::TXdDbfTable,
   // Records posted under the hold, written together (adjacent ones with one call) when it
   // ends or before anything reads the data file itself.
   std::map<uint32_t, std::string> heldDirty_;
-  uint32_t heldAppendedFrom_ = 0;  // the first of them past the file's end (0: none)
   void FlushHeldRecords();
-  // The same when rows appended under the hold wait: before the base counts the file's size.
-  void FlushHeldAppends();
-  // Before recNo's image is written to the file now: what heldDirty_ kept of it goes, and
-  // so do the rows appended before it, lest the write leave a gap in the file.
-  void SupersedeHeld(uint32_t recNo);
   // Reads the rows of recNo's block into heldRecords_; false when recNo could not be read.
   bool ReadHeldBlock(uint32_t recNo);
   // A record written under the hold: kept as buffer holds it when it still is that record.

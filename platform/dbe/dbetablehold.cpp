@@ -289,7 +289,6 @@ bool TTable::ReadHeldBlock(uint32_t recNo) {
 }
 
 void TTable::FlushHeldRecords() {
-  heldAppendedFrom_ = 0;
   if (heldDirty_.empty()) return;
   const int len = RecordLength();
   if (journal_->Open()) {

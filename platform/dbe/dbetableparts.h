@@ -27,7 +27,6 @@ struct TFlagWhile {
 
 // Records kept while held, at most (a few MiB); past it the memory starts again.
 inline constexpr size_t kHeldRecordsMax = 65536;
-inline constexpr size_t kHeldDirtyBytesMax = size_t(4) << 20;  // records posted, not yet written
 
 // Holds the index file's lock over a search or a step along a tag (the index's own locks nest
 // in it). A lock another station keeps past the wait is "table busy": answering "no such key"
