@@ -1,6 +1,5 @@
 #include "journal/postagem_linhas.h"
 
-#include <QHash>
 #include <QVariantList>
 #include <algorithm>
 #include <utility>
@@ -217,29 +216,6 @@ void ApagaTotaisSemLancamentos(TMesLancamentos& mes, TDesfazer& desfazer, int pa
 
 // ---- balances ----
 
-namespace {
-
-// The account and its superiors, as ContaESuperiores answers them, worked out once an account
-// while the chart keeps its shape: the same accounts come back post after post.
-QStringList Superiores(const TContextoMes& c, const QString& conta) {
-  struct TConhecidas {
-    bool zerosDireita = false, zeroEGrau = false;
-    TDigitosGrau digitos;
-    QHash<QString, QStringList> contas;
-  };
-  thread_local TConhecidas conhecidas;
-  if (conhecidas.zerosDireita != c.ZerosDireita || conhecidas.zeroEGrau != c.ZeroEGrau ||
-      !(conhecidas.digitos == c.Digitos))
-    conhecidas = TConhecidas{c.ZerosDireita, c.ZeroEGrau, c.Digitos, {}};
-  auto it = conhecidas.contas.constFind(conta);
-  if (it != conhecidas.contas.cend()) return *it;
-  if (conhecidas.contas.size() >= 4096) conhecidas.contas.clear();
-  return *conhecidas.contas.insert(
-      conta, ContaESuperiores(conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos));
-}
-
-}  // namespace
-
 void SomaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& tipo,
                 const std::vector<TLadoSaldo>& lados) {
   const TContextoMes& c = mes.Contexto();
@@ -251,7 +227,7 @@ void SomaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QStr
   for (const TLadoSaldo& lado : lados) {
     if (lado.conta.isEmpty() || lado.centavos == 0) continue;
     const bool credito = qstrcmp(lado.campo, CGSC::CREDITO) == 0;
-    for (const QString& conta : Superiores(c, lado.conta)) {
+    for (const QString& conta : ContaESuperiores(lado.conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos)) {
       auto l = std::find_if(linhas.begin(), linhas.end(),
                             [&conta](const TLinha& x) { return x.conta == conta; });
       if (l == linhas.end()) l = linhas.insert(linhas.end(), TLinha{conta});
@@ -277,7 +253,7 @@ void SomaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QStr
 void EstornaSaldos(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QString& campo,
                    const QString& conta, const QString& tipo, qint64 centavos) {
   const TContextoMes& c = mes.Contexto();
-  const QStringList linhas = Superiores(c, conta);
+  const QStringList linhas = ContaESuperiores(conta, c.ZerosDireita, c.ZeroEGrau, c.Digitos);
   for (const QString& linha : linhas) {
     if (!RetiraSaldoLinha(mes.Saldos(), campo, linha, c.Mes, tipo, centavos)) {
       // Without the account's own row the amount never reached these balances: taking it off

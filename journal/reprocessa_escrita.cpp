@@ -1,4 +1,5 @@
 // The writers of the reprocessing: document totals, the month's balance rows, movement.
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -16,11 +17,16 @@ QVariant Valor(qint64 centavos) {
   return centavos == 0 ? QVariant() : QVariant(Reais(centavos));
 }
 
-// Sets a money field only when it differs, so that an unchanged row is not rewritten.
-bool Difere(TZrTable& t, int pos, const QVariant& novo) {
+// A money field as read in the walk: its cents, or none when null.
+std::optional<qint64> Lido(TZrTable& t, int pos) {
   const TField* f = t.Fields()[pos];
-  if (novo.isNull()) return !f->IsNull();
-  return f->IsNull() || Centavos(f->AsFloat()) != Centavos(novo.toDouble());
+  return f->IsNull() ? std::nullopt : std::optional<qint64>(Centavos(f->AsFloat()));
+}
+
+// Whether a field read as lido must be set to novo (null when novo is 0).
+bool Difere(const std::optional<qint64>& lido, qint64 novo) {
+  if (novo == 0) return lido.has_value();
+  return !lido || *lido != novo;
 }
 
 }  // namespace
@@ -29,28 +35,37 @@ void EscreveTotais(TZrTable& cgls, const std::map<QString, TTotaisDoc>& document
                    TAcompanhamento& acompanhamento) {
   // The rows first, then each by its number: a Delete moves the cursor, back over rows already
   // seen when it takes the last one, and those would go as second rows of their documents.
-  std::vector<std::pair<int, QString>> linhas;
+  // The walk reads their sums too, so that only the rows that change are gone back to.
+  struct TLinha {
+    int registro;
+    QString doc;
+    qint64 cal, deb, cre;
+    bool calNulo;
+  };
+  std::vector<TLinha> linhas;
   for (cgls.First(); !cgls.Eof(); cgls.Next())
     if (!cgls.IsDeleted())
-      linhas.emplace_back(cgls.RecNo(), cgls.Fields()[CGLS::pCODIGO]->AsString().trimmed());
+      linhas.push_back({cgls.RecNo(), cgls.Fields()[CGLS::pCODIGO]->AsString().trimmed(),
+                        CentavosDoCampo(cgls.Fields()[CGLS::pSOMAVALCAL]),
+                        CentavosDoCampo(cgls.Fields()[CGLS::pSOMAVALDEB]),
+                        CentavosDoCampo(cgls.Fields()[CGLS::pSOMAVALCRE]),
+                        cgls.Fields()[CGLS::pSOMAVALCAL]->IsNull()});
   std::set<QString> vistos;
-  for (const auto& [registro, doc] : linhas) {
-    cgls.SetRecNo(registro);
-    if (!vistos.insert(doc).second) {
-      cgls.Delete();  // a second row of one document would count it twice
+  for (const TLinha& l : linhas) {
+    const bool segunda = !vistos.insert(l.doc).second;  // it would count its document twice
+    const auto it = documentos.find(l.doc);
+    const TTotaisDoc t = it == documentos.end() ? TTotaisDoc{} : it->second;
+    if (!segunda && l.cal == t.cal && l.deb == t.deb && l.cre == t.cre && !l.calNulo) continue;
+    cgls.SetRecNo(l.registro);
+    if (segunda) {
+      cgls.Delete();
       continue;
     }
-    const auto it = documentos.find(doc);
-    const TTotaisDoc t = it == documentos.end() ? TTotaisDoc{} : it->second;
-    auto gravado = [&](int pos) { return CentavosDoCampo(cgls.Fields()[pos]); };
-    if (gravado(CGLS::pSOMAVALCAL) != t.cal || gravado(CGLS::pSOMAVALDEB) != t.deb ||
-        gravado(CGLS::pSOMAVALCRE) != t.cre || cgls.Fields()[CGLS::pSOMAVALCAL]->IsNull()) {
-      cgls.Edit();
-      cgls.Fields()[CGLS::pSOMAVALCAL]->SetAsFloat(Reais(t.cal));
-      cgls.Fields()[CGLS::pSOMAVALDEB]->SetAsFloat(Reais(t.deb));
-      cgls.Fields()[CGLS::pSOMAVALCRE]->SetAsFloat(Reais(t.cre));
-      cgls.Post();
-    }
+    cgls.Edit();
+    cgls.Fields()[CGLS::pSOMAVALCAL]->SetAsFloat(Reais(t.cal));
+    cgls.Fields()[CGLS::pSOMAVALDEB]->SetAsFloat(Reais(t.deb));
+    cgls.Fields()[CGLS::pSOMAVALCRE]->SetAsFloat(Reais(t.cre));
+    cgls.Post();
   }
   for (const auto& [doc, t] : documentos) {
     acompanhamento.Avanca();
@@ -63,31 +78,38 @@ void EscreveTotais(TZrTable& cgls, const std::map<QString, TTotaisDoc>& document
 
 void EscreveSaldos(TZrTable& cgsc, const QString& mes, const TSaldosMes& saldos,
                    TAcompanhamento& acompanhamento) {
-  // The month's rows first, then each by its number (see EscreveTotais).
-  std::vector<std::pair<int, std::pair<QString, QString>>> linhas;
+  // The month's rows first, then each by its number (see EscreveTotais); only the rows that
+  // change are gone back to. The batch holds the table: the rows read are the rows written.
+  struct TLinha {
+    int registro;
+    std::pair<QString, QString> chave;
+    std::optional<qint64> deb, cre;
+  };
+  std::vector<TLinha> linhas;
   cgsc.SetIndexName(CGSC::TagMesTipo);
   cgsc.SetRange({mes}, {mes});
   for (cgsc.First(); !cgsc.Eof(); cgsc.Next())
     if (!cgsc.IsDeleted())
-      linhas.push_back({cgsc.RecNo(), {cgsc.Fields()[CGSC::pCONTAS]->AsString().trimmed(),
-                                       cgsc.Fields()[CGSC::pTIPO]->AsString().trimmed()}});
+      linhas.push_back({cgsc.RecNo(),
+                        {cgsc.Fields()[CGSC::pCONTAS]->AsString().trimmed(),
+                         cgsc.Fields()[CGSC::pTIPO]->AsString().trimmed()},
+                        Lido(cgsc, CGSC::pDEBITO), Lido(cgsc, CGSC::pCREDITO)});
   cgsc.CancelRange();
   cgsc.SetIndexName(QString());
   std::set<std::pair<QString, QString>> vistos;
-  for (const auto& [registro, chave] : linhas) {
-    cgsc.SetRecNo(registro);
-    const auto it = saldos.find(chave);
-    if (it == saldos.end() || !vistos.insert(chave).second) {
+  for (const TLinha& l : linhas) {
+    const auto it = saldos.find(l.chave);
+    if (it == saldos.end() || !vistos.insert(l.chave).second) {
+      cgsc.SetRecNo(l.registro);
       cgsc.Delete();
       continue;
     }
-    const QVariant deb = Valor(it->second.first), cre = Valor(it->second.second);
-    if (Difere(cgsc, CGSC::pDEBITO, deb) || Difere(cgsc, CGSC::pCREDITO, cre)) {
-      cgsc.Edit();  // under the row's lock
-      cgsc.Fields()[CGSC::pDEBITO]->SetValue(deb);
-      cgsc.Fields()[CGSC::pCREDITO]->SetValue(cre);
-      cgsc.Post();
-    }
+    if (!Difere(l.deb, it->second.first) && !Difere(l.cre, it->second.second)) continue;
+    cgsc.SetRecNo(l.registro);
+    cgsc.Edit();  // under the row's lock
+    cgsc.Fields()[CGSC::pDEBITO]->SetValue(Valor(it->second.first));
+    cgsc.Fields()[CGSC::pCREDITO]->SetValue(Valor(it->second.second));
+    cgsc.Post();
   }
   for (const auto& [chave, valores] : saldos) {
     acompanhamento.Avanca();

@@ -1,5 +1,6 @@
 #include "journal/saldos.h"
 
+#include <QHash>
 #include <array>
 #include <stdexcept>
 
@@ -290,6 +291,34 @@ QString ProximoSuperior(const QString& codigo, bool zerosDireita, bool zeroEGrau
   return ContaValida(pai) ? pai : QString();
 }
 
+// An account and its superiors, as ContaESuperiores answers; a batch moves the same few
+// hundred accounts again and again, and the walk over the levels' widths is worth keeping.
+const QStringList& CadeiaGuardada(const QString& conta, bool zerosDireita, bool zeroEGrau,
+                                  const TDigitosGrau& digitos) {
+  struct TCadeias {
+    bool zerosDireita = false, zeroEGrau = false;
+    TDigitosGrau digitos;
+    QHash<QString, QStringList> contas;
+  };
+  thread_local TCadeias cadeias;
+  if (cadeias.zerosDireita != zerosDireita || cadeias.zeroEGrau != zeroEGrau ||
+      !(cadeias.digitos == digitos) || cadeias.contas.size() >= 8192) {
+    cadeias.contas.clear();
+    cadeias.zerosDireita = zerosDireita;
+    cadeias.zeroEGrau = zeroEGrau;
+    cadeias.digitos = digitos;
+  }
+  auto it = cadeias.contas.constFind(conta);
+  if (it != cadeias.contas.constEnd()) return *it;
+  QStringList contas{ChaveConta(conta)};
+  QString pai = ProximoSuperior(conta, zerosDireita, zeroEGrau, digitos);
+  for (int nivel = 0; !pai.isEmpty() && nivel < kMaxGrausConta; ++nivel) {
+    contas << pai;
+    pai = ProximoSuperior(pai, zerosDireita, zeroEGrau, digitos);
+  }
+  return *cadeias.contas.insert(conta, contas);
+}
+
 }  // namespace
 
 bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
@@ -389,11 +418,10 @@ bool AtualizaSaldoSuperiores(const QString& campo, const QString& conta, const Q
   // another station may have emptied it between this account's change and this walk, and
   // opening balances are signed, so children can cancel out and leave their superior at 0.
   const qint64 diferenca = Centavos(valorNovo) - Centavos(valorAntigo);
-  QString pai = ProximoSuperior(conta, zerosDireita, zeroEGrau, digitos);
-  for (int nivel = 0; !pai.isEmpty() && nivel < kMaxGrausConta; ++nivel) {
-    SomaNaLinha(tabela, pai, mes, tipo, MudancaDoCampo(campo, diferenca));
-    pai = ProximoSuperior(pai, zerosDireita, zeroEGrau, digitos);
-  }
+  // a copy: a change of another chart's widths in the walk would clear the kept chains
+  const QStringList cadeia = CadeiaGuardada(conta, zerosDireita, zeroEGrau, digitos);
+  for (qsizetype i = 1; i < cadeia.size(); ++i)
+    SomaNaLinha(tabela, cadeia[i], mes, tipo, MudancaDoCampo(campo, diferenca));
   return true;
 }
 
@@ -448,13 +476,7 @@ bool EstornaSaldoContaMes(const QString& campo, const QString& conta, const QStr
 
 QStringList ContaESuperiores(const QString& conta, bool zerosDireita, bool zeroEGrau,
                              const TDigitosGrau& digitos) {
-  QStringList contas{ChaveConta(conta)};
-  QString pai = ProximoSuperior(conta, zerosDireita, zeroEGrau, digitos);
-  for (int nivel = 0; !pai.isEmpty() && nivel < kMaxGrausConta; ++nivel) {
-    contas << pai;
-    pai = ProximoSuperior(pai, zerosDireita, zeroEGrau, digitos);
-  }
-  return contas;
+  return CadeiaGuardada(conta, zerosDireita, zeroEGrau, digitos);
 }
 
 void SomaSaldoLinha(dbe::TTable& tabela, const QString& campo, const QString& conta,

@@ -177,6 +177,61 @@ TEST_F(BatchHold, AppendsUnderTheHoldLeaveTheHeaderCountRight) {
   }
 }
 
+// The live rows by code, read in the file's order.
+std::map<QString, int> Live(TTable& t) {
+  t.SetIndexName(QString());
+  std::map<QString, int> rows;
+  for (t.First(); !t.Eof(); t.Next())
+    if (!t.IsDeleted()) rows[t.FieldByName("CODIGO")->AsString()] += t.FieldByName("VALOR")->AsInteger();
+  return rows;
+}
+
+// A batch writes the rows it appends later, together: until then the table itself finds,
+// moves to, changes and deletes them as rows of the file, in key and in natural order.
+TEST_F(BatchHold, RowsAppendedUnderTheHoldAreTheTablesOwnAtOnce) {
+  TTable t;
+  Open(t);
+  Add(t, "ANTES", 1);  // record 1; Code(i) is record i + 2
+  std::map<QString, int> expected{{"ANTES", 1}};
+  const auto add = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      Add(t, Code(i), i);
+      expected[Code(i)] = i;
+    }
+  };
+  {
+    TBatchScope lote;
+    add(0, 30);
+    ASSERT_TRUE(t.FindKey({Code(20)}));
+    t.Delete();
+    expected.erase(Code(20));
+    add(30, 40);
+    Sum(t, Code(35), 100);
+    expected[Code(35)] += 100;
+    t.SetRecNo(38);
+    ASSERT_EQ(t.RecNo(), 38);
+    EXPECT_EQ(t.FieldByName("CODIGO")->AsString(), Code(36));
+    Add(t, "DEPOIS", 7);
+    expected["DEPOIS"] = 7;
+    t.SetRange({Code(0)}, {Code(39)});
+    EXPECT_EQ(t.RecordCount(), 42);  // a range counts the file's records
+    t.CancelRange();
+    ASSERT_TRUE(t.FindKey({Code(39)}));
+    EXPECT_EQ(t.FieldByName("VALOR")->AsInteger(), 39);
+    EXPECT_EQ(Live(t), expected);
+    t.SetIndexName("CODIGO");
+    Add(t, "FIM", 3);
+    expected["FIM"] = 3;
+  }
+  const auto [header, bySize] = HeaderAndSizeCounts(t.TableFileName());
+  EXPECT_EQ(header, 43u);
+  EXPECT_EQ(bySize, 43u);
+  t.Close();
+  TTable o;
+  Open(o);
+  EXPECT_EQ(Live(o), expected);
+}
+
 TEST_F(BatchHold, ARecordLockedBeforeTheBatchStaysLockedAfterIt) {
   TTable t;
   Open(t);
