@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -103,6 +104,37 @@ class TDadosTemp {
     t.FieldByName("PLANOGERAL")->SetAsString(planoGeral);
     t.Post();
     t.Close();
+  }
+
+  // The station's root folder, which holds programa, ORBALISTRA and estacao.
+  QString Raiz() const { return tmp_.path(); }
+
+  // Replaces this station's folders with a copy of those under another station's root (a tree
+  // built once for a suite), so each test starts from the same finished books and may change
+  // its own copy freely. The catalogue is read again from the copy.
+  [[nodiscard]] bool CopiaDe(const QString& raizModelo) {
+    QDir::setCurrent(tmp_.path());
+    for (const char* pasta : {"programa", "ORBALISTRA", "estacao"}) {
+      const QString destino = QDir(tmp_.path()).filePath(pasta);
+      if (!QDir(destino).removeRecursively()) return false;
+      if (!CopiaPasta(QDir(raizModelo).filePath(pasta), destino)) return false;
+    }
+    if (!QDir::setCurrent(dados)) return false;
+    Estruturas.clear();
+    CarregaEstruturas();
+    return !Estruturas.empty();
+  }
+
+  // Copies a folder's files and subfolders; links are refused, a tree of tests has none.
+  static bool CopiaPasta(const QString& origem, const QString& destino) {
+    if (!QDir().mkpath(destino)) return false;
+    const QDir o(origem);
+    for (const QFileInfo& f : o.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+      const QString alvo = QDir(destino).filePath(f.fileName());
+      if (f.isSymLink()) return false;
+      if (f.isDir() ? !CopiaPasta(f.filePath(), alvo) : !QFile::copy(f.filePath(), alvo)) return false;
+    }
+    return true;
   }
 
   QString programa, geral, dados, estacao;
