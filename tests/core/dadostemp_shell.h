@@ -23,6 +23,7 @@
 #include "janelas/inicio.h"
 #include "janelas/login.h"
 #include "platform/db/field.h"
+#include "platform/dbe/opmark.h"
 #include "platform/os/registry.h"
 
 class TDadosTemp {
@@ -106,9 +107,6 @@ class TDadosTemp {
     t.Close();
   }
 
-  // The station's root folder, which holds programa, ORBALISTRA and estacao.
-  QString Raiz() const { return tmp_.path(); }
-
   // Replaces this station's folders with a copy of those under another station's root (a tree
   // built once for a suite), so each test starts from the same finished books and may change
   // its own copy freely. The catalogue is read again from the copy.
@@ -125,14 +123,28 @@ class TDadosTemp {
     return !Estruturas.empty();
   }
 
-  // Copies a folder's files and subfolders; links are refused, a tree of tests has none.
-  static bool CopiaPasta(const QString& origem, const QString& destino) {
+  // Copies this station's folders under raizModelo once its tables are closed, as a station
+  // that ended leaves them: its records of operations under way (empty by then, and locked by
+  // this process) are left out, as an ending process removes them.
+  [[nodiscard]] bool GuardaModelo(const QString& raizModelo) const {
+    for (const char* pasta : {"programa", "ORBALISTRA", "estacao"})
+      if (!CopiaPasta(QDir(tmp_.path()).filePath(pasta), QDir(raizModelo).filePath(pasta),
+                      QLatin1String(dbe::kOpMarkPrefix)))
+        return false;
+    return true;
+  }
+
+  // Copies a folder's files and subfolders but those named with the prefix; links are
+  // refused, a tree of tests has none.
+  static bool CopiaPasta(const QString& origem, const QString& destino, const QString& semPrefixo = {}) {
     if (!QDir().mkpath(destino)) return false;
     const QDir o(origem);
     for (const QFileInfo& f : o.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+      if (!semPrefixo.isEmpty() && f.fileName().startsWith(semPrefixo)) continue;
       const QString alvo = QDir(destino).filePath(f.fileName());
       if (f.isSymLink()) return false;
-      if (f.isDir() ? !CopiaPasta(f.filePath(), alvo) : !QFile::copy(f.filePath(), alvo)) return false;
+      if (f.isDir() ? !CopiaPasta(f.filePath(), alvo, semPrefixo) : !QFile::copy(f.filePath(), alvo))
+        return false;
     }
     return true;
   }

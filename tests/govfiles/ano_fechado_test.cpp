@@ -40,10 +40,8 @@ class AnoFechadoTeste : public TManadSincoTeste {
     c->Constroi();
     c->TearDown();
     c->dm_.reset();
-    modeloPronto_ = !HasFatalFailure() && !IsSkipped() && modelo_->isValid();
-    for (const char* pasta : {"programa", "ORBALISTRA", "estacao"})
-      modeloPronto_ = modeloPronto_ && TDadosTemp::CopiaPasta(QDir(c->d.Raiz()).filePath(pasta),
-                                                              QDir(modelo_->path()).filePath(pasta));
+    modeloPronto_ = !HasFatalFailure() && !IsSkipped() && modelo_->isValid() &&
+                    c->d.GuardaModelo(modelo_->path());
   }
   static void TearDownTestSuite() { modelo_.reset(); }
 
