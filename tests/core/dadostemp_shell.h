@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,6 +23,7 @@
 #include "janelas/inicio.h"
 #include "janelas/login.h"
 #include "platform/db/field.h"
+#include "platform/dbe/opmark.h"
 #include "platform/os/registry.h"
 
 class TDadosTemp {
@@ -103,6 +105,48 @@ class TDadosTemp {
     t.FieldByName("PLANOGERAL")->SetAsString(planoGeral);
     t.Post();
     t.Close();
+  }
+
+  // Replaces this station's folders with a copy of those under another station's root (a tree
+  // built once for a suite), so each test starts from the same finished books and may change
+  // its own copy freely. The catalogue is read again from the copy.
+  [[nodiscard]] bool CopiaDe(const QString& raizModelo) {
+    QDir::setCurrent(tmp_.path());
+    for (const char* pasta : {"programa", "ORBALISTRA", "estacao"}) {
+      const QString destino = QDir(tmp_.path()).filePath(pasta);
+      if (!QDir(destino).removeRecursively()) return false;
+      if (!CopiaPasta(QDir(raizModelo).filePath(pasta), destino)) return false;
+    }
+    if (!QDir::setCurrent(dados)) return false;
+    Estruturas.clear();
+    CarregaEstruturas();
+    return !Estruturas.empty();
+  }
+
+  // Copies this station's folders under raizModelo once its tables are closed, as a station
+  // that ended leaves them: its records of operations under way (empty by then, and locked by
+  // this process) are left out, as an ending process removes them.
+  [[nodiscard]] bool GuardaModelo(const QString& raizModelo) const {
+    for (const char* pasta : {"programa", "ORBALISTRA", "estacao"})
+      if (!CopiaPasta(QDir(tmp_.path()).filePath(pasta), QDir(raizModelo).filePath(pasta),
+                      QLatin1String(dbe::kOpMarkPrefix)))
+        return false;
+    return true;
+  }
+
+  // Copies a folder's files and subfolders but those named with the prefix; links are
+  // refused, a tree of tests has none.
+  static bool CopiaPasta(const QString& origem, const QString& destino, const QString& semPrefixo = {}) {
+    if (!QDir().mkpath(destino)) return false;
+    const QDir o(origem);
+    for (const QFileInfo& f : o.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+      if (!semPrefixo.isEmpty() && f.fileName().startsWith(semPrefixo)) continue;
+      const QString alvo = QDir(destino).filePath(f.fileName());
+      if (f.isSymLink()) return false;
+      if (f.isDir() ? !CopiaPasta(f.filePath(), alvo, semPrefixo) : !QFile::copy(f.filePath(), alvo))
+        return false;
+    }
+    return true;
   }
 
   QString programa, geral, dados, estacao;

@@ -29,9 +29,32 @@ QStringList DoTipoAnoFechado(const QByteArray& bytes, const char* tipo) {
 
 class AnoFechadoTeste : public TManadSincoTeste {
  protected:
+  // The closed year is built once, in a station of its own; every test starts from a copy of
+  // its finished tree in a fresh station, so what a test writes stays in its copy.
+  static void SetUpTestSuite() {
+    struct TConstrutor : AnoFechadoTeste {
+      void TestBody() override {}
+    };
+    modelo_ = std::make_unique<QTemporaryDir>();
+    auto c = std::make_unique<TConstrutor>();
+    c->Constroi();
+    c->TearDown();
+    c->dm_.reset();
+    modeloPronto_ = !HasFatalFailure() && !IsSkipped() && modelo_->isValid() &&
+                    c->d.GuardaModelo(modelo_->path());
+  }
+  static void TearDownTestSuite() { modelo_.reset(); }
+
   void SetUp() override {
+    ORB_REQUER_CATALOGO(d);
+    ASSERT_TRUE(modeloPronto_) << "the closed year was not built";
+    ASSERT_TRUE(d.CopiaDe(modelo_->path()));
+    if (!dmMain) dm_ = std::make_unique<TdmMain>();
+  }
+
+  void Constroi() {
     TManadSincoTeste::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     // the signatories: the partner with a SPED qualification, the company's accountant
     {
       TZrTable so;
@@ -88,6 +111,8 @@ class AnoFechadoTeste : public TManadSincoTeste {
   }
 
   QTemporaryDir saida_;
+  static inline std::unique_ptr<QTemporaryDir> modelo_;
+  static inline bool modeloPronto_ = false;
 };
 
 // Twelve monthly closings and the annual one: the ECD of the year reports the annual closing

@@ -45,6 +45,23 @@ QStringList OutrosArquivosFcont(const QString& pasta, const QStringList& conheci
 
 class FcontTeste : public TEncerramentoTeste {
  protected:
+  // The year of Ano() is built once, in a station of its own; Ano() gives each test a copy of
+  // its finished tree, so what a test writes stays in its copy.
+  static void SetUpTestSuite() {
+    struct TConstrutor : FcontTeste {
+      void TestBody() override {}
+    };
+    modelo_ = std::make_unique<QTemporaryDir>();
+    auto c = std::make_unique<TConstrutor>();
+    c->SetUp();
+    if (!HasFatalFailure() && !IsSkipped()) c->ConstroiAno();
+    c->TearDown();
+    c->dm_.reset();
+    modeloPronto_ = !HasFatalFailure() && !IsSkipped() && modelo_->isValid() &&
+                    c->d.GuardaModelo(modelo_->path());
+  }
+  static void TearDownTestSuite() { modelo_.reset(); }
+
   void SetUp() override {
     TEncerramentoTeste::SetUp();
     if (IsSkipped()) return;
@@ -90,8 +107,16 @@ class FcontTeste : public TEncerramentoTeste {
 
   // The year: a profit in the first quarter, a loss in the second, profits in the third and
   // fourth; December closed monthly and then annually, with a sale in between and an entry
-  // dated after both closings.
+  // dated after both closings. The data module is made again so it holds nothing of the tree
+  // it replaces.
   void Ano() {
+    ASSERT_TRUE(modeloPronto_) << "the year was not built";
+    const bool meu = dm_ != nullptr;
+    dm_.reset();
+    ASSERT_TRUE(d.CopiaDe(modelo_->path()));
+    if (meu) dm_ = std::make_unique<TdmMain>();
+  }
+  void ConstroiAno() {
     Posta(1, "00001", livro::kCaixa, livro::kVendas, 100000);
     Posta(2, "00001", livro::kAluguel, livro::kBanco, 30000);
     Encerra(3, false);
@@ -124,6 +149,8 @@ class FcontTeste : public TEncerramentoTeste {
 
   QTemporaryDir saida;
   std::unique_ptr<TdmMain> dm_;
+  static inline std::unique_ptr<QTemporaryDir> modelo_;
+  static inline bool modeloPronto_ = false;
 };
 
 TEST_F(FcontTeste, TrimestralGolden) {
