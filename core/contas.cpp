@@ -28,10 +28,6 @@ int ValorSegmento(const QString& codigo, int grau, const TDigitosGrau& digitos) 
   return valor;
 }
 
-QString PrimeiraLetraOpcao(const QString& valor) {
-  return valor.trimmed().left(1).toUpper();
-}
-
 }  // namespace
 
 int TDigitosGrau::NumGraus() const {
@@ -135,14 +131,18 @@ double AplicaSinal(int sinal, double valor) {
   return valor * sinal;
 }
 
+QString PrimeiraLetra(const QString& valor) {
+  return valor.trimmed().left(1).toUpper();
+}
+
 bool LeZerosDireita(const QString& valor) {
-  return PrimeiraLetraOpcao(valor) != QLatin1String("N");
+  return PrimeiraLetra(valor) != QLatin1String("N");
 }
 
 bool LeZeroEGrau(const QString& valor) {
-  return PrimeiraLetraOpcao(valor) == QLatin1String("S");
+  return PrimeiraLetra(valor) == QLatin1String("S");
 }
 
 bool LePontoNoGrau(const QString& valor) {
-  return PrimeiraLetraOpcao(valor) != QLatin1String("N");
+  return PrimeiraLetra(valor) != QLatin1String("N");
 }

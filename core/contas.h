@@ -74,6 +74,8 @@ QString IndentaConta(const QString& texto, const QString& codigo, int numGraus,
 bool LeZerosDireita(const QString& valor);
 bool LeZeroEGrau(const QString& valor);
 bool LePontoNoGrau(const QString& valor);
+// An option field's first letter, upper case, its blanks passed over.
+QString PrimeiraLetra(const QString& valor);
 
 // Reads the digits per level from CGCF of the company row's CODIGO and ANOCTB: the table
 // (borrowed) gets that company and year and is opened with the catalogue; it is left open.

@@ -16,10 +16,6 @@ void Grava(TDataSet& tabela, const QString& nome, const QString& valor) {
   if (TField* campo = tabela.FindField(nome)) campo->SetAsString(valor);
 }
 
-QString PrimeiraLetra(const QString& valor) {
-  return valor.trimmed().left(1).toUpper();
-}
-
 // The record's fields that hold a code as typed: the accounts (written as digits only) and the
 // histories, each with its member.
 struct TCampoCodigo {

@@ -340,8 +340,8 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
     std::string localName(nameLength, '\0');
     localOk = GetLE32(local) == kLocalSignature && ReadExact(s, localName.data(), nameLength) &&
               EntryAt(Index).IsStoredName(std::move(localName));
-    dataStart = int64_t(work_.RelativeOffsetOfLocalHeader) + kLocalHeaderSize +
-                GetLE16(local + kLocalNameLengthOffset) + GetLE16(local + kLocalExtraLengthOffset);
+    dataStart = int64_t(work_.RelativeOffsetOfLocalHeader) + kLocalHeaderSize + nameLength +
+                GetLE16(local + kLocalExtraLengthOffset);
   }
 
   const std::string folder = EntryFolder(work_);

@@ -273,9 +273,12 @@ bool TZipHeaderInfo::ReadCentral(TStream& stream, const TNextDiskFn& nextDisk) {
   return true;
 }
 
+bool TZipHeaderInfo::OemName() const {
+  return OEMFlag && (VersionMadeBy >> 8) == 0 && !(Flag & kUtf8NameFlag);
+}
+
 bool TZipHeaderInfo::IsStoredName(std::string raw) const {
-  const bool convert = OEMFlag && (VersionMadeBy >> 8) == 0 && !(Flag & kUtf8NameFlag);
-  return NameFromArchive(std::move(raw), convert) == Path();
+  return NameFromArchive(std::move(raw), OemName()) == Path();
 }
 
 bool TZipHeaderInfo::ReadLocal(TStream& stream) {
@@ -318,7 +321,7 @@ std::string TZipHeaderInfo::ArchiveName() const {
   ToUnixSlashes(name);
   // The reading's rule backwards: only a DOS-made name without the UTF-8 flag is in the OEM
   // code page, so an entry carried over from a Unix-made archive keeps its bytes.
-  if (OEMFlag && (VersionMadeBy >> 8) == 0 && !(Flag & kUtf8NameFlag)) name = AnsiToOem(name);
+  if (OemName()) name = AnsiToOem(name);
   return name;
 }
 

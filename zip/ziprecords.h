@@ -261,6 +261,8 @@ class TZipHeaderInfo {
   bool OEMFlag = false;
 
  private:
+  // Whether the stored name is in the OEM code page: a DOS-made name without the UTF-8 flag.
+  bool OemName() const;
   std::string fileName_;
   std::string folder_;
   std::optional<std::string> comment_;
