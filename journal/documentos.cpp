@@ -71,6 +71,16 @@ void ConfereLancamentosEmprestados(const dbe::TTable& t, const QString& empresa,
     throw std::invalid_argument("a tabela de lançamentos emprestada não é a do mês, aberta");
 }
 
+// Balances moved through another file would stand apart from the year's.
+void ConfereSaldosEmprestados(const dbe::TTable& t, const QString& empresa, const QString& ano) {
+  const QFileInfo arquivo(t.TableFileName());
+  if (!t.Active() ||
+      arquivo.fileName().compare(QStringLiteral("CGSC.DBF"), Qt::CaseInsensitive) != 0 ||
+      QFileInfo(arquivo.absolutePath()).canonicalFilePath() !=
+          QFileInfo(PastaAno(empresa, ano).absolutePath()).canonicalFilePath())
+    throw std::invalid_argument("a tabela de saldos emprestada não é a do ano, aberta");
+}
+
 // The wait window, only where there is a screen to show it on; advanced in steps of a
 // hundredth so that a large document does not spend its time repainting.
 class TEspera {
@@ -111,14 +121,19 @@ struct TSomasDocumento {
 // The month's files, opened once for every document posted while it lives.
 struct TArquivosMes {
   TArquivosMes(const QString& empresa, const QString& ano, const QString& mes,
-               const TDigitosGrau& digitos, dbe::TTable* lancamentos)
-      : mes_(mes), digitos_(digitos), cgla_(lancamentos ? *lancamentos : cglaProprio_) {
+               const TDigitosGrau& digitos, dbe::TTable* lancamentos, TZrTable* saldos)
+      : mes_(mes),
+        digitos_(digitos),
+        cgla_(lancamentos ? *lancamentos : cglaProprio_),
+        cgsc_(saldos ? *saldos : cgscProprio_) {
     LeConfiguracao(empresa, ano);
     if (!lancamentos)
       AbreArquivo(cglaProprio_, QStringLiteral("CGLA"), empresa, ano, mes, false, false, true);
     AbreArquivo(cgls_, QStringLiteral("CGLS"), empresa, ano, mes, false, false, true);
     AbreArquivo(cgmm_, QStringLiteral("CGMM"), empresa, ano, mes, false, false, true);
-    AbreArquivo(cgsc_, QStringLiteral("CGSC"), empresa, ano, QString(), false, false, true);
+    if (!saldos)
+      AbreArquivo(cgscProprio_, QStringLiteral("CGSC"), empresa, ano, QString(), false, false,
+                  true);
     historicos_ = std::make_unique<THistoricos>(empresa);
   }
 
@@ -137,7 +152,9 @@ struct TArquivosMes {
   bool zerosDireita_ = false, zeroEGrau_ = false;
   TZrTable cglaProprio_;  // the entries, when the caller holds none open
   dbe::TTable& cgla_;     // cglaProprio_ or the caller's table
-  TZrTable cgls_, cgmm_, cgsc_;
+  TZrTable cgls_, cgmm_;
+  TZrTable cgscProprio_;  // the balances, when the caller holds none open
+  TZrTable& cgsc_;        // cgscProprio_ or the caller's table
   std::unique_ptr<THistoricos> historicos_;
 };
 
@@ -331,25 +348,27 @@ class TDocumentoMes {
 
 struct TDocumentosMes::TDados {
   TDados(const QString& empresa, const QString& ano, const QString& mes,
-         const TDigitosGrau& digitos, dbe::TTable* lancamentos)
+         const TDigitosGrau& digitos, dbe::TTable* lancamentos, TZrTable* saldos)
       : empresa(empresa),
         ano(ano),
         mes(mes),
         lancamentos(lancamentos),
-        arquivos(empresa, ano, mes, digitos, lancamentos) {}
+        arquivos(empresa, ano, mes, digitos, lancamentos, saldos) {}
   QString empresa, ano, mes;
   dbe::TTable* lancamentos;  // the caller's, or null
   TArquivosMes arquivos;
 };
 
 TDocumentosMes::TDocumentosMes(const QString& empresa, const QString& ano, const QString& mes,
-                               const TDigitosGrau& digitos, dbe::TTable* lancamentos) {
+                               const TDigitosGrau& digitos, dbe::TTable* lancamentos,
+                               TZrTable* saldos) {
   const QString mm = MesDoisDigitos(mes);
   if (!ExisteArquivoMes(empresa, ano, QStringLiteral("CGLA") + mm))
     throw EDocumentoMes(
         QStringLiteral("Não há lançamentos de %1/%2 da empresa %3.").arg(mm, ano, empresa), false);
   if (lancamentos) ConfereLancamentosEmprestados(*lancamentos, empresa, ano, mm);
-  d_ = std::make_unique<TDados>(empresa, ano, mm, digitos, lancamentos);
+  if (saldos) ConfereSaldosEmprestados(*saldos, empresa, ano);
+  d_ = std::make_unique<TDados>(empresa, ano, mm, digitos, lancamentos, saldos);
 }
 
 TDocumentosMes::~TDocumentosMes() = default;

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 struct TDigitosGrau;
+class TZrTable;
 namespace dbe {
 class TTable;
 }
@@ -65,10 +66,16 @@ bool AtualizaDocumentoMes(const QString& documento, const QString& empresa, cons
 // outlive this object, and be in browse with no range when Atualiza is called. Atualiza leaves
 // it on the tag and record it was on, after a failure too. std::invalid_argument when it is
 // not the month's entry file, open.
+//
+// saldos: the year's CGSC when the caller holds it open for a batch over several months, so
+// that the balances are opened (and, in a batch scope, held and committed) once for the batch,
+// not once a month; borrowed as lancamentos is, its tag and cursor then the posting's.
+// std::invalid_argument when it is not the year's balance file, open.
 class TDocumentosMes {
  public:
   TDocumentosMes(const QString& empresa, const QString& ano, const QString& mes,
-                 const TDigitosGrau& digitos, dbe::TTable* lancamentos = nullptr);
+                 const TDigitosGrau& digitos, dbe::TTable* lancamentos = nullptr,
+                 TZrTable* saldos = nullptr);
   ~TDocumentosMes();
   TDocumentosMes(const TDocumentosMes&) = delete;
   TDocumentosMes& operator=(const TDocumentosMes&) = delete;

@@ -286,15 +286,27 @@ void PreencheMovimento(TDataSet& t, const TLancamento& l, bool debito, const QSt
   t.FieldByName(CGMM::DC)->SetAsString(debito ? CGMM::LadoDebito : CGMM::LadoCredito);
 }
 
+// Whether a live row of the entry number is in the movement, either side: one search where
+// looking for each side's row costs two.
+bool TemMovimento(TZrTable& t, const QString& lanc) {
+  t.FindNearest({lanc});
+  for (; !t.Eof() && TextoCampo(t, CGMM::LANC) == lanc; t.Next())
+    if (!t.IsDeleted()) return true;
+  return false;
+}
+
 }  // namespace
 
 void GravaMovimento(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const TLancamento& l) {
   const QString texto = mes.TextoMovimento(l.CODHIST, l.HIST);
   TZrTable& t = mes.Movimento();
+  // A new entry's number has no rows (another station writing rows under it would be posting
+  // an entry of the same number, which the entry tag rules out): both are appended.
+  const bool temLinhas = TemMovimento(t, l.LANC);
   for (const bool debito : {true, false}) {
     const QString dc = debito ? CGMM::LadoDebito : CGMM::LadoCredito;
     const QString lanc = l.LANC;
-    if (EditaChave(t, {lanc, dc})) {
+    if (temLinhas && EditaChave(t, {lanc, dc})) {
       const TValores antes = ValoresDoRegistro(t);
       PreencheMovimento(t, l, debito, texto);
       t.Post();

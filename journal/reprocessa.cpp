@@ -8,12 +8,13 @@
 #include "core/arquivoslivros.h"
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
-#include "journal/saldos.h"
 #include "core/situacaomes.h"
 #include "core/zrtable.h"
+#include "journal/documentos.h"
 #include "journal/mescontabil.h"
 #include "journal/reprocessa_comum.h"
 #include "journal/reprocessa_interno.h"
+#include "journal/saldos.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/syncscope.h"
 
@@ -22,6 +23,7 @@ using namespace reprocessa_interno;
 TConfigReprocessa TConfigReprocessa::DaEmpresa(const QString& empresa, const QString& ano) {
   TConfigReprocessa r;
   static_cast<TContextoMes&>(r) = TContextoMes::DaEmpresa(empresa, ano, 1);
+  r.EmpresaHistoricos = EmpresaDosHistoricos(empresa.trimmed());
   return r;
 }
 
@@ -102,20 +104,39 @@ TResultadoMes ReprocessaMes(const TConfigReprocessa& c, int mes, TAcompanhamento
   if (acompanhamento->Cancelar()) return {TFimMes::Cancelado, {}, r.Lancamentos};
 
   const reprocessa_interno::TSomasMes somas = SomaEntradas(c, entradas);
-  THistoricosMes historicos(c.Empresa);
+  THistoricosMes historicos(c.EmpresaHistoricos ? *c.EmpresaHistoricos
+                                                : EmpresaDosHistoricos(c.Empresa.trimmed()));
+  const QString mm = TextoMes(mes);
+  // What differs from what the entries make, read before anything is written: a month already
+  // right is left as it is, with no mark, write or sync.
+  const TMudancas totais = MudancasTotais(cgls, somas.documentos);
+  const TMudancas movimento = MudancasMovimento(cgmm, entradas, historicos);
+  bool saldosIguais = false;
+  {
+    dbe::TOperationScope leitura;  // one index lock for the month's rows, not one a step
+    saldosIguais = MudancasSaldos(cgsc, mm, somas.saldos).Vazia();
+  }
+  if (totais.Vazia() && movimento.Vazia() && saldosIguais) {
+    // a mark an earlier failure left goes: the month is as its entries make it
+    if (MesPrecisaReprocessar(c.Empresa, c.Ano, mes))
+      MarcaMesReprocessar(c.Empresa, c.Ano, mes, false);
+    return r;
+  }
   // From here on the month is written: a failure leaves it marked, for the next run repairs it.
   const bool marcado = MarcaMesReprocessar(c.Empresa, c.Ano, mes, true);
   try {
     dbe::TBatchScope lote;
     acompanhamento->Etapa(nome + QStringLiteral(": Recriando informações dos documentos..."),
-                          int(somas.documentos.size()));
-    EscreveTotais(cgls, somas.documentos, *acompanhamento);
+                          totais.Tamanho());
+    Aplica(cgls, totais, *acompanhamento);
+    // read again under the batch's hold, which keeps the shared table's rows as they are read
+    const TMudancas saldos = MudancasSaldos(cgsc, mm, somas.saldos);
     acompanhamento->Etapa(nome + QStringLiteral(": Atualizando saldos das contas..."),
-                          int(somas.saldos.size()));
-    EscreveSaldos(cgsc, TextoMes(mes), somas.saldos, *acompanhamento);
+                          saldos.Tamanho());
+    Aplica(cgsc, saldos, *acompanhamento);
     acompanhamento->Etapa(nome + QStringLiteral(": Atualizando movimento mensal..."),
-                          int(entradas.size()));
-    EscreveMovimento(cgmm, entradas, historicos, *acompanhamento);
+                          movimento.Tamanho());
+    Aplica(cgmm, movimento, *acompanhamento);
     cgls.Close();
     cgmm.Close();
     cgsc.Close();

@@ -5,18 +5,21 @@
 //            document has both sides, else "D"); rows of documents without entries: zero sums
 //   CGSC     the month's rows (every kind) replaced by the sums of its entries per account and
 //            kind, each rolled up to every superior account; other months untouched
-//   CGMMmm   emptied and written anew, two rows per entry
+//   CGMMmm   two rows per entry, every other row deleted
 //
 // The month's files CGLA, CGLS and CGMM are held for exclusive use while it runs; the balance
 // rows are written under their record locks. Everything is read and checked before anything is
 // written: the entries are read once, their accounts checked against the chart, the new rows
-// computed in cents. Only then is the month marked for reprocessing (core/situacaomes.h), the
-// three tables written in one batch scope and the mark cleared. A failure while writing leaves
-// the mark: the month is in a state the next reprocessing repairs, and the message says so.
+// computed in cents, and the rows of the three tables compared with them. Only rows that differ
+// are written: a month already right is left untouched (a mark an earlier failure left is
+// cleared). Otherwise the month is marked for reprocessing (core/situacaomes.h), the changes
+// written in one batch scope and the mark cleared. A failure while writing leaves the mark:
+// the month is in a state the next reprocessing repairs, and the message says so.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/contas.h"
 #include "journal/mescontabil.h"
@@ -29,6 +32,9 @@ struct TConfigReprocessa : TContextoMes {
   // Read from the company's register and the year's CGCF; std::runtime_error with a
   // Portuguese message when either is missing.
   static TConfigReprocessa DaEmpresa(const QString& empresa, const QString& ano);
+  // The company whose standard histories the entries name (EmpresaDosHistoricos), read once
+  // for the months of a run; asked again by each month when unset.
+  std::optional<QString> EmpresaHistoricos;
 };
 
 enum class TFimMes {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <map>
 #include <memory>
 #include <utility>
@@ -40,10 +41,11 @@ struct TSomasMes {
 };
 TSomasMes SomaEntradas(const TConfigReprocessa& config, const std::vector<TEntradaMes>& entradas);
 
-// The standard histories the company uses, looked up by code (each code read once).
+// The standard histories of a company (EmpresaDosHistoricos: empty for the general ones),
+// looked up by code (each code read once).
 class THistoricosMes {
  public:
-  explicit THistoricosMes(const QString& empresa);
+  explicit THistoricosMes(const QString& empresaHistoricos);
   ~THistoricosMes();
   THistoricosMes(const THistoricosMes&) = delete;
   THistoricosMes& operator=(const THistoricosMes&) = delete;
@@ -56,16 +58,28 @@ class THistoricosMes {
   std::unique_ptr<TDados> d_;
 };
 
-// CGLSmm (exclusive): the sums of each document's row set, rows of documents without entries
-// zeroed, a second row of one document deleted, missing rows appended.
-void EscreveTotais(TZrTable& cgls, const std::map<QString, TTotaisDoc>& documentos,
-                   TAcompanhamento& acompanhamento);
+// What a derived table needs to hold what the entries make: rows to delete, rows to set (by
+// record number, the values of some fields by position) and rows to append.
+struct TMudancas {
+  using TCampos = std::vector<std::pair<int, QVariant>>;
+  std::vector<int> apagar;
+  std::vector<std::pair<int, TCampos>> corrigir;
+  std::vector<QVariantList> acrescentar;
+  bool Vazia() const;
+  int Tamanho() const;
+};
+
+// CGLSmm: the sums of each document's row set, rows of documents without entries zeroed, a
+// second row of one document deleted, missing rows appended.
+TMudancas MudancasTotais(TZrTable& cgls, const std::map<QString, TTotaisDoc>& documentos);
 // CGSC: the month's rows set to the sums (a side without a sum null), rows without a sum
-// deleted, missing rows appended.
-void EscreveSaldos(TZrTable& cgsc, const QString& mes, const TSaldosMes& saldos,
-                   TAcompanhamento& acompanhamento);
-// CGMMmm (exclusive): emptied, then the two rows of every entry.
-void EscreveMovimento(TZrTable& cgmm, const std::vector<TEntradaMes>& entradas,
-                      THistoricosMes& historicos, TAcompanhamento& acompanhamento);
+// deleted, missing rows appended. Leaves the table on the tag of month and kind.
+TMudancas MudancasSaldos(TZrTable& cgsc, const QString& mes, const TSaldosMes& saldos);
+// CGMMmm: the two rows of every entry; rows of no entry, and a second row of an entry's side,
+// deleted.
+TMudancas MudancasMovimento(TZrTable& cgmm, const std::vector<TEntradaMes>& entradas,
+                            THistoricosMes& historicos);
+// Writes the changes (the table read for them, unchanged since), one step of progress each.
+void Aplica(TZrTable& t, const TMudancas& mudancas, TAcompanhamento& acompanhamento);
 
 }  // namespace reprocessa_interno

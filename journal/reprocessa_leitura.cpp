@@ -87,9 +87,8 @@ struct THistoricosMes::TDados {
   QHash<QString, std::optional<QString>> nomes;  // code -> name; nullopt: no such history
 };
 
-THistoricosMes::THistoricosMes(const QString& empresa) : d_(std::make_unique<TDados>()) {
-  AbreArquivo(d_->cghp, QStringLiteral("CGHP"), EmpresaDosHistoricos(empresa.trimmed()), {}, {},
-              false, false, true);
+THistoricosMes::THistoricosMes(const QString& empresaHistoricos) : d_(std::make_unique<TDados>()) {
+  AbreArquivo(d_->cghp, QStringLiteral("CGHP"), empresaHistoricos, {}, {}, false, false, true);
 }
 
 THistoricosMes::~THistoricosMes() = default;

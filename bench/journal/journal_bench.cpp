@@ -4,9 +4,10 @@
 //                              chart of 500 accounts, histories) and posts N entries in
 //                              documents of 2 to 6: each document's entries appended to CGLAmm
 //                              and the document posted through TDocumentosMes (the month's
-//                              files held open, the entry table shared, as batch posting does),
-//                              all in one batch scope. SQLite: the same inserts and balance
-//                              upserts of every level in one transaction.
+//                              files held open, the entry table shared, as batch posting does;
+//                              the year's balances open once), all in one batch scope. SQLite:
+//                              the same inserts and balance upserts of every level in one
+//                              transaction.
 //   journal_bench post DIR N   on a tree made by make, N more entries, each saved as the entry
 //                              form saves it (GravaLancamento, derived tables at each save), one
 //                              durable operation each. SQLite: one transaction per entry, WAL
@@ -105,6 +106,8 @@ double PostaDocumentos(const std::vector<TDocumento>& docs, const TPlanoBench& p
   {
     dbe::TBatchScope lote;
     TZrTable cgla;
+    TZrTable cgsc;  // the year's balances, open (and held) once for the batch
+    if (!AbreSaldos(cgsc, kEmpresa, kAno)) throw std::runtime_error("CGSC não abriu");
     std::unique_ptr<TDocumentosMes> documentos;  // the month's files, open for its documents
     int mesAberto = 0;
     for (const TDocumento& d : docs) {
@@ -113,8 +116,8 @@ double PostaDocumentos(const std::vector<TDocumento>& docs, const TPlanoBench& p
         if (!AbreLancamentosMes(cgla, kEmpresa, kAno, mesAberto = d.mes))
           throw std::runtime_error("CGLA não abriu");
         cgla.SetIndexName(CGLA::TagDocLanc);  // the posting's order: nothing to switch per document
-        documentos =
-            std::make_unique<TDocumentosMes>(kEmpresa, kAno, TextoMes(d.mes), digitos, &cgla);
+        documentos = std::make_unique<TDocumentosMes>(kEmpresa, kAno, TextoMes(d.mes), digitos,
+                                                      &cgla, &cgsc);
       }
       const auto t0 = Relogio::now();
       for (const TEntrada& e : d.entradas) {
@@ -133,6 +136,7 @@ double PostaDocumentos(const std::vector<TDocumento>& docs, const TPlanoBench& p
     }
     documentos.reset();
     cgla.Close();
+    cgsc.Close();
     const auto t2 = Relogio::now();
     lote.End();
     tempos.fimLote = JournalBenchSegundos(t2);

@@ -313,7 +313,9 @@ TEST_F(DocumentosMes, ABatchThroughTheCallersEntryTableUndoesOnlyTheFailingDocum
   struct Caso {
     int passo, vez;  // the failing document raises before its vez-th step passo
     const char* tag;   // the caller's order
-  } casos[] = {{1, 1, "CGLAA"}, {2, 1, "CGLAB"}, {3, 1, "CGLAA"}, {3, 4, ""}};
+    bool saldos;       // the caller lends the year's balances too
+  } casos[] = {{1, 1, "CGLAA", false}, {2, 1, "CGLAB", false}, {3, 1, "CGLAA", false},
+               {3, 4, "", false},      {3, 1, "CGLAB", true},  {3, 4, "", true}};
   const std::vector<std::vector<Lanc>> docs = {
       {{"00001", "00001", "1101010001", "2101010001", 100.10},
        {"00002", "00001", "1101020001", "", 0.07}},
@@ -336,7 +338,9 @@ TEST_F(DocumentosMes, ABatchThroughTheCallersEntryTableUndoesOnlyTheFailingDocum
       TZrTable cgla;
       ASSERT_TRUE(AbreArquivo(cgla, "CGLA", kEmp, kAno, kMes, false, false, true));
       cgla.SetIndexName(k.tag);
-      TDocumentosMes documentos(kEmp, kAno, kMes, digitos, &cgla);
+      TZrTable cgsc;
+      if (k.saldos) ASSERT_TRUE(AbreArquivo(cgsc, "CGSC", kEmp, kAno, {}, false, false, true));
+      TDocumentosMes documentos(kEmp, kAno, kMes, digitos, &cgla, k.saldos ? &cgsc : nullptr);
       for (const auto& doc : docs) {
         for (const Lanc& l : doc)
           cgla.AppendRecord({l.lanc, l.doc, QDate(2024, 3, 10), "00000", l.deb, l.cred, "", "",
@@ -406,6 +410,9 @@ TEST_F(DocumentosMes, UnpostingThroughTheCallersTableDeletesAndRestoresItsEntrie
   Escreve({}, "04");
   ASSERT_TRUE(AbreArquivo(outro, "CGLA", kEmp, kAno, "04", false, false, true));
   EXPECT_THROW(TDocumentosMes(kEmp, kAno, kMes, digitos, &outro), std::invalid_argument);
+  TZrTable cgls;  // and a file other than the year's balances lent as them
+  ASSERT_TRUE(AbreArquivo(cgls, "CGLS", kEmp, kAno, kMes, false, false, true));
+  EXPECT_THROW(TDocumentosMes(kEmp, kAno, kMes, digitos, nullptr, &cgls), std::invalid_argument);
 }
 
 TEST_F(DocumentosMes, MovementOfOneDocumentOrOfTheWholeMonth) {

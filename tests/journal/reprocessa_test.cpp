@@ -127,6 +127,16 @@ void Estraga() {
   m.Edit();
   m.Fields()[CGMM::pVALOR]->SetAsFloat(3);
   m.Post();
+  // a side of an entry twice, the first copy's history changed by hand; a row of no entry
+  m.Next();
+  QVariantList copia;
+  for (const TField* f : m.Fields()) copia << f->Value();
+  m.Edit();
+  m.Fields()[CGMM::pHIST]->SetAsString("ALTERADO A MAO");
+  m.Post();
+  m.AppendRecord(copia);
+  m.AppendRecord(
+      {"00099", QDate(2025, 3, 1), kCaixa, kVendas, "00010", "SEM LANCAMENTO", 1.0, "1"});
 }
 
 }  // namespace
