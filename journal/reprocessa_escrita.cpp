@@ -4,6 +4,7 @@
 // cursor, back over rows already seen when it takes the last one, and a walk that writes as it
 // goes would take those for second rows).
 #include <QHash>
+#include <array>
 #include <optional>
 #include <set>
 #include <vector>
@@ -130,69 +131,74 @@ QVariantList LinhaMovimento(const TEntradaMes& e, bool debito, const QString& hi
           QString::fromLatin1(debito ? CGMM::LadoDebito : CGMM::LadoCredito)};
 }
 
-// Whether the current row of cgmm holds exactly the values of a row written from v: texts as
-// the field gives them back (without trailing blanks), the date, the value in cents.
-bool MovimentoIgual(const TZrTable& cgmm, const QVariantList& v) {
-  for (int p : {CGMM::pLANC, CGMM::pDC, CGMM::pCONTA, CGMM::pCONTRAP, CGMM::pDOC, CGMM::pHIST})
-    if (SemBrancosFinais(cgmm.Fields()[p]->AsString()) != v[p].toString()) return false;
+// Whether the current row of cgmm holds exactly the values of a row written for one side of
+// the entry: texts as the field gives them back (without trailing blanks), the date, the value
+// in cents.
+bool MovimentoIgual(const TZrTable& cgmm, const TEntradaMes& e, bool debito,
+                    const QString& hist) {
+  auto texto = [&cgmm](int p) { return SemBrancosFinais(cgmm.Fields()[p]->AsString()); };
+  if (texto(CGMM::pCONTA) != (debito ? e.deb : e.cred) ||
+      texto(CGMM::pCONTRAP) != (debito ? e.cred : e.deb) || texto(CGMM::pDOC) != e.doc ||
+      texto(CGMM::pHIST) != hist)
+    return false;
   const TField* data = cgmm.Fields()[CGMM::pDATA];
-  if (data->IsNull() != v[CGMM::pDATA].isNull()) return false;
+  if (data->IsNull() != e.data.isNull()) return false;
   if (!data->IsNull()) {
     // a date field's value is its QDate: going through a QDateTime costs a time-zone lookup
     const QVariant d = data->Value();
-    if ((d.typeId() == QMetaType::QDate ? d.toDate() : data->AsDate()) != v[CGMM::pDATA].toDate())
+    if ((d.typeId() == QMetaType::QDate ? d.toDate() : data->AsDate()) != e.data.toDate())
       return false;
   }
   const TField* valor = cgmm.Fields()[CGMM::pVALOR];
-  if (valor->IsNull() != v[CGMM::pVALOR].isNull()) return false;
-  return valor->IsNull() || CentavosDoCampo(valor) == Centavos(v[CGMM::pVALOR].toDouble());
+  if (valor->IsNull() != e.valor.isNull()) return false;
+  return valor->IsNull() || CentavosDoCampo(valor) == e.centavos;
 }
 
 }  // namespace
 
 TMudancas MudancasMovimento(TZrTable& cgmm, const std::vector<TEntradaMes>& entradas,
                             THistoricosMes& historicos) {
-  // The rows the entries make, two an entry. Each row of the file is matched by its entry
-  // number and side (several entries of one number, in a damaged month, take them in turn).
-  std::vector<QVariantList> novas;
-  novas.reserve(entradas.size() * 2);
-  for (const TEntradaMes& e : entradas) {
-    const QString hist = historicos.Texto(e.codHist, e.hist);
-    novas.push_back(LinhaMovimento(e, true, hist));
-    novas.push_back(LinhaMovimento(e, false, hist));
-  }
-  auto chave = [](const QString& lanc, const QString& dc) { return lanc + QLatin1Char('|') + dc; };
-  QHash<QString, int> proxima;  // key -> its first row not yet matched, -1 when none is left
-  std::vector<int> seguinte(novas.size(), -1);
-  proxima.reserve(qsizetype(novas.size()));
-  for (int i = int(novas.size()) - 1; i >= 0; --i) {
-    const QVariantList& v = novas[size_t(i)];
-    const QString k = chave(v[CGMM::pLANC].toString(), v[CGMM::pDC].toString());
-    seguinte[size_t(i)] = proxima.value(k, -1);
-    proxima.insert(k, i);
+  // Each row of the file is matched with its entry by number and side: the first entry of
+  // the number whose side has no row yet (several entries of one number, in a damaged month,
+  // take the rows in turn).
+  std::vector<QString> textos;
+  textos.reserve(entradas.size());
+  for (const TEntradaMes& e : entradas) textos.push_back(historicos.Texto(e.codHist, e.hist));
+  QHash<QString, int> primeira;  // entry number -> its first entry
+  std::vector<int> seguinte(entradas.size(), -1);
+  primeira.reserve(qsizetype(entradas.size()));
+  for (int i = int(entradas.size()) - 1; i >= 0; --i) {
+    seguinte[size_t(i)] = primeira.value(entradas[size_t(i)].lanc, -1);
+    primeira.insert(entradas[size_t(i)].lanc, i);
   }
 
   TMudancas m;
-  std::vector<bool> achada(novas.size(), false);
+  std::vector<std::array<bool, 2>> achada(entradas.size(), {false, false});
   OrdemNatural(cgmm);
   for (cgmm.First(); !cgmm.Eof(); cgmm.Next()) {
     if (cgmm.IsDeleted()) continue;
-    const auto it = proxima.find(chave(SemBrancosFinais(cgmm.Fields()[CGMM::pLANC]->AsString()),
-                                       SemBrancosFinais(cgmm.Fields()[CGMM::pDC]->AsString())));
-    if (it == proxima.end() || *it < 0) {
+    const QString dc = SemBrancosFinais(cgmm.Fields()[CGMM::pDC]->AsString());
+    const bool debito = dc == QLatin1String(CGMM::LadoDebito);
+    int i = debito || dc == QLatin1String(CGMM::LadoCredito)
+                ? primeira.value(SemBrancosFinais(cgmm.Fields()[CGMM::pLANC]->AsString()), -1)
+                : -1;
+    while (i >= 0 && achada[size_t(i)][debito ? 0 : 1]) i = seguinte[size_t(i)];
+    if (i < 0) {
       m.apagar.push_back(cgmm.RecNo());
       continue;
     }
-    const int i = *it;
-    *it = seguinte[size_t(i)];
-    achada[size_t(i)] = true;
-    if (MovimentoIgual(cgmm, novas[size_t(i)])) continue;
+    achada[size_t(i)][debito ? 0 : 1] = true;
+    const TEntradaMes& e = entradas[size_t(i)];
+    if (MovimentoIgual(cgmm, e, debito, textos[size_t(i)])) continue;
+    const QVariantList v = LinhaMovimento(e, debito, textos[size_t(i)]);
     TMudancas::TCampos campos;
-    for (int p = 0; p < novas[size_t(i)].size(); ++p) campos.push_back({p, novas[size_t(i)][p]});
+    for (int p = 0; p < v.size(); ++p) campos.push_back({p, v[p]});
     m.corrigir.push_back({cgmm.RecNo(), std::move(campos)});
   }
-  for (size_t i = 0; i < novas.size(); ++i)
-    if (!achada[i]) m.acrescentar.push_back(std::move(novas[i]));
+  for (size_t i = 0; i < entradas.size(); ++i)
+    for (const bool debito : {true, false})
+      if (!achada[i][debito ? 0 : 1])
+        m.acrescentar.push_back(LinhaMovimento(entradas[i], debito, textos[i]));
   return m;
 }
 
