@@ -2,7 +2,8 @@
 // rewritten), the twelve months reprocessed (document totals, balances with roll-up, movement
 // rebuilt from the entries), timed; then SQLite rebuilding the same from the same entries in its
 // mirror. The two take turns ROUNDS times (3 by default; each round of either side rebuilds the
-// same rows from the same entries), each side's median compared: a single second-long run of
+// same rows from the same entries: ours writes only rows that differ, SQLite rewrites them
+// all), each side's median compared: a single second-long run of
 // either on a busy machine swings the ratio by more than any change to the code. Exits
 // non-zero when the rebuilt balances differ from those posted live, or the check of the
 // totals, balances and movement against the entries finds a difference. Last line:
