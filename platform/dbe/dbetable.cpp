@@ -609,9 +609,39 @@ bool TTable::PassesFor(TXdMDXIndex& ix, const uint8_t* image) {
   return in;
 }
 
+namespace {
+
+// Records on which the bytes of a simple key agreed with the expression engine before the
+// bytes alone are trusted.
+constexpr int kAgreements = 64;
+
+// Layouts whose simple keys earned their agreement on this thread: the same expression over
+// the same fields, widths and code page agrees again when a table is opened anew (each month's
+// tables of a year share their layout), so the agreement is not paid at every open. A
+// disagreement anywhere takes the layout out.
+std::unordered_map<std::string, int>& EarnedAgreements() {
+  thread_local std::unordered_map<std::string, int> earned;
+  return earned;
+}
+
+}  // namespace
+
+std::string TTable::SimpleKeyLayout(const TSimpleKey& k, int keyLength) const {
+  const dbfengine::TDbfRecordContext& ctx = RecordContext();
+  std::string layout = k.expression;
+  layout += '\0';
+  for (const int n : {keyLength, int(ctx.dialect), int(ctx.trimCType), int(ctx.oem),
+                      int(ctx.oemPage), ctx.nullFlagsOffset, ctx.nullFlagsLength})
+    layout += std::to_string(n) + ',';
+  for (const auto& [offset, width] : k.parts)
+    layout += std::to_string(offset) + ':' + std::to_string(width) + ',';
+  return layout;
+}
+
 TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
+  static const std::string none;
   const TMdxTag* tag = ix.Tag();
-  const std::string expression = tag ? tag->Header().keyExpression : std::string();
+  const std::string& expression = tag ? tag->Header().keyExpression : none;
   for (TSimpleKey& k : simpleKeys_)
     if (k.index == &ix && k.expression == expression) return k;
   TSimpleKey k;
@@ -638,18 +668,31 @@ TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
     k.parts.emplace_back(achado->Offset(), achado->Width());
   }
   k.simple = k.simple && !k.parts.empty();
+  if (k.simple) {
+    k.layout = SimpleKeyLayout(k, tag->KeyLength());
+    const auto earned = EarnedAgreements().find(k.layout);
+    if (earned != EarnedAgreements().end()) k.agreed = earned->second;
+  }
   simpleKeys_.push_back(std::move(k));
   return simpleKeys_.back();
 }
 
+bool TTable::SameKeyBytes(TXdMDXIndex& ix, const uint8_t* a, const uint8_t* b) {
+  if (ix.IsForIndex()) return false;
+  const TSimpleKey& simple = SimpleKeyOf(ix);
+  if (!simple.simple || simple.agreed < kAgreements) return false;
+  for (const auto& [offset, width] : simple.parts)
+    if (std::memcmp(a + offset, b + offset, size_t(width)) != 0) return false;
+  return true;
+}
+
 std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
-  constexpr int kAgreements = 64;
   TSimpleKey& simple = SimpleKeyOf(ix);
   std::string direct;
   if (simple.simple) {
     for (const auto& [offset, width] : simple.parts)
       direct.append(reinterpret_cast<const char*>(image) + offset, size_t(width));
-    direct = ix.KeyOfText(direct);
+    direct.resize(size_t(ix.Tag()->KeyLength()), ' ');  // as KeyOfText fits a 'C' key
     if (simple.agreed >= kAgreements) return direct;
   }
   std::string key;
@@ -664,10 +707,12 @@ std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
   // One disagreement (a code page, a null field read otherwise) and the tag keeps to the
   // expression engine.
   if (simple.simple) {
-    if (direct == key)
-      ++simple.agreed;
-    else
+    if (direct == key) {
+      if (++simple.agreed == kAgreements) EarnedAgreements()[simple.layout] = kAgreements;
+    } else {
       simple.simple = false;
+      EarnedAgreements().erase(simple.layout);
+    }
   }
   return key;
 }
@@ -1108,9 +1153,13 @@ void TTable::DoAfterCancel() {
 
 bool TTable::KeysUnchanged(const uint8_t* image) {
   if (State() != dsEdit) return false;
+  const bool haveImage = editImage_.size() == size_t(RecordLength());
+  const auto* before = reinterpret_cast<const uint8_t*>(editImage_.data());
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen()) continue;
+    if (haveImage && SameKeyBytes(*ix, before, image)) continue;
+    OldKeysNeeded();
     if (size_t(i) >= oldKeys_.size() || oldFor_[size_t(i)] != PassesFor(*ix, image) ||
         oldKeys_[size_t(i)] != EvaluateKeyOf(*ix, image))
       return false;
@@ -1200,6 +1249,7 @@ void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {
 
 
 void TTable::CheckUniqueKeys(const uint8_t* image, uint32_t recNo) {
+  if (recNo) OldKeysNeeded();
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen()) continue;
@@ -1376,20 +1426,27 @@ void TTable::SyncWritten() {
 }
 
 void TTable::RememberKeys() {
-  oldKeys_.assign(size_t(indexes_->Count()), std::string());
-  oldFor_.assign(size_t(indexes_->Count()), false);
   const auto* image = reinterpret_cast<const uint8_t*>(TXdDbfTable::GetActiveRecordBuffer());
   // The record as the edit found it, with its number: what a post whose keys cannot follow
-  // puts back.
+  // puts back, and what its old keys are worked out from.
   editImage_.assign(reinterpret_cast<const char*>(image),
                     reinterpret_cast<const char*>(image) + RecordLength());
   editImageRec_ = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
+  oldKeysReady_ = false;
+}
+
+void TTable::OldKeysNeeded() {
+  if (oldKeysReady_) return;
+  oldKeys_.assign(size_t(indexes_->Count()), std::string());
+  oldFor_.assign(size_t(indexes_->Count()), false);
+  const auto* image = reinterpret_cast<const uint8_t*>(editImage_.data());
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen()) continue;
     oldKeys_[size_t(i)] = EvaluateKeyOf(*ix, image);
     oldFor_[size_t(i)] = PassesFor(*ix, image);
   }
+  oldKeysReady_ = true;
 }
 
 void TTable::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
@@ -1407,6 +1464,10 @@ void TTable::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
 }
 
 void TTable::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
+  // KeysUnchanged found every key and FOR result as it was: no tag changes, and the cursor
+  // stays on the key it was on (no index page is read unlocked).
+  if (keysKept_) return;
+  OldKeysNeeded();
   const auto* image = reinterpret_cast<const uint8_t*>(buffer);
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
@@ -1418,8 +1479,6 @@ void TTable::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
     if (old != key || wasIn != isIn) {
       if (wasIn) ix->DeleteKey(old, int(recNo));
       if (isIn) ix->AddKey(key, int(recNo));
-    } else if (keysKept_) {
-      continue;  // the cursor stays on the key it was on; no index page is read unlocked
     }
     if (ix == NavIndex()) {
       ix->SetToRecord(key, int(recNo));

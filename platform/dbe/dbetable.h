@@ -270,6 +270,10 @@ class TTable : public dbfengine::TXdDbfTable,
   // image is not recNo's or the tag no longer holds its key for recNo (then read it).
   bool PositionIndexOnImage(uint32_t recNo, TRecordBuffer image);
   std::string EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image);
+  // Whether images a and b give ix the same key by their bytes alone: a simple key the
+  // expression engine has agreed with, on a tag without a FOR condition, whose fields hold
+  // the same bytes in both (false: not known so, evaluate).
+  bool SameKeyBytes(TXdMDXIndex& ix, const uint8_t* a, const uint8_t* b);
   // A key made of character fields and DTOS of date fields alone ("CONTAS+MES+TIPO",
   // "CONTA+DTOS(DATA)+LANC") is the bytes of those fields in the record: read straight from
   // it once the expression engine has agreed on a few records, which spares every post the
@@ -280,8 +284,11 @@ class TTable : public dbfengine::TXdDbfTable,
     bool simple = false;
     int agreed = 0;                          // records on which both ways gave the same key
     std::vector<std::pair<int, int>> parts;  // offset and width of each field in the record
+    std::string layout;  // what the agreement holds for (SimpleKeyLayout)
   };
   TSimpleKey& SimpleKeyOf(TXdMDXIndex& ix);
+  // The expression, key length, fields and code page a simple key's agreement was earned on.
+  std::string SimpleKeyLayout(const TSimpleKey& k, int keyLength) const;
   // Before anything is written: raises EDbeError(KeyViolation) when image would give a unique
   // tag a key another record holds there (a live-unique tag: a live record). recNo 0 is a new record; an edited one (recNo) is
   // checked only on the tags whose key or FOR result it changes.
@@ -448,8 +455,12 @@ class TTable : public dbfengine::TXdDbfTable,
   mutable TKeyFields keyFields_;
   // slot: 0 for the active tag, 1 for a probe of another.
   QStringList KeyFieldNamesOf(const TXdMDXIndex& ix, int slot) const;
+  // The keys and FOR results of the record as the edit found it (editImage_), worked out at
+  // their first use: an edit that leaves its key fields' bytes alone needs none of them.
   std::vector<std::string> oldKeys_;
   std::vector<bool> oldFor_;
+  bool oldKeysReady_ = false;
+  void OldKeysNeeded();
   QStringList liveUniqueTags_;
   // Whether a record other than recNo holding key on ix is live (not deleted).
   bool LiveHolder(TXdMDXIndex& ix, const std::string& key, uint32_t recNo);

@@ -301,7 +301,9 @@ uint32_t FrameCheck(const uint8_t* genAndLength, const uint8_t* body, size_t n) 
 }
 
 std::string Frame(uint32_t gen, const std::string& body) {
-  std::string frame(kFrameHead, '\0');
+  std::string frame;
+  frame.reserve(size_t(kFrameHead) + body.size() + size_t(kFrameTail));  // the body copied once
+  frame.assign(size_t(kFrameHead), '\0');
   auto* p = reinterpret_cast<uint8_t*>(frame.data());
   std::memcpy(p, kFrameMagic, 4);
   PutLe(p + 4, gen, 4);

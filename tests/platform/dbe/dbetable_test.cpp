@@ -732,5 +732,77 @@ TEST(DbeTableSimpleKeys, KeysReadFromTheRecordAgreeWithTheExpressionPastTheAgree
   EXPECT_EQ(n, 300);
 }
 
+// Past the agreement an edit tells a kept key by its fields' bytes, and works the old keys out
+// only when one of them changes: each tag must still hold every record once, under its own
+// key, whichever fields the edit changed (none of the keys, one tag's, both tags').
+TEST(DbeTableSimpleKeys, EditsPastTheAgreementMoveOnlyTheKeysTheyChange) {
+  struct TCaso {
+    const char* campo;
+    QVariant valor;
+  };
+  const TCaso casos[] = {
+      {"HISTORICO_COMPLETO", QStringLiteral("outro")},  // no key
+      {"VALOR", 99.5},                                  // no key
+      {"DATA", QDate(2001, 1, 1)},                      // CGLAB's only
+      {"MES", QStringLiteral("00")},                    // CGLAA's only
+      {"CONTA", QStringLiteral("AAAAAA")},              // both
+  };
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir);
+  t.IndexDefs().Remove(2);  // no FOR condition: the bytes alone decide
+  t.CreateTable();
+  t.Open();
+  for (int i = 0; i < 100; ++i)
+    Append(t, QString::number(500 + i), QString::number(1 + i % 12).rightJustified(2, '0'), "h",
+           i, QDate(2008, 1, 1).addDays(i));
+  auto chaves = [](TTable& tabela, const char* tag) {
+    tabela.SetIndexName(tag);
+    QStringList out;
+    for (tabela.First(); !tabela.Eof(); tabela.Next()) {
+      const QString conta = tabela.FieldByName("CONTA")->AsString().leftJustified(6, ' ');
+      const QString data = tabela.FieldByName("DATA")->AsDateTime().date().toString("yyyyMMdd");
+      out << (QLatin1String(tag) == QLatin1String("CGLAA")
+                  ? conta + tabela.FieldByName("MES")->AsString()
+                  : data + conta);
+    }
+    return out;
+  };
+  int editado = 0;
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.campo);
+    t.SetIndexName("CGLAA");
+    ASSERT_TRUE(t.FindKey({QString::number(510 + editado * 7)}));
+    t.Edit();
+    t.FieldByName(c.campo)->SetValue(c.valor);
+    t.Post();
+    ++editado;
+    for (const char* tag : {"CGLAA", "CGLAB"}) {
+      const QStringList andadas = chaves(t, tag);
+      EXPECT_EQ(andadas.size(), 100) << tag;
+      QStringList ordenadas = andadas;
+      std::sort(ordenadas.begin(), ordenadas.end());
+      EXPECT_EQ(andadas, ordenadas) << tag;
+    }
+  }
+  // each record found by its own key on each tag, also by a cursor that reads the file anew
+  t.Close();
+  TTable u;
+  DefineLedger(u, dir);
+  u.Open();
+  u.SetIndexName("CGLAA");
+  TTable v;
+  DefineLedger(v, dir);
+  v.Open();
+  v.SetIndexName("CGLAB");
+  for (u.First(); !u.Eof(); u.Next()) {
+    const QDate data = u.FieldByName("DATA")->AsDateTime().date();
+    ASSERT_TRUE(v.FindKey({data, u.FieldByName("CONTA")->AsString()}))
+        << u.FieldByName("CONTA")->AsString().toStdString();
+    EXPECT_EQ(v.RecNo(), u.RecNo());
+  }
+  EXPECT_EQ(chaves(u, "CGLAA").size(), 100);
+}
+
 }  // namespace
 }  // namespace dbe
