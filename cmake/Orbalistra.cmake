@@ -135,8 +135,19 @@ endfunction()
 # globals, the leak check at exit): a suite's cases share it. The cases are listed when CTest
 # starts, as gtest_discover_tests does in PRE_TEST mode; a case is run alone with
 # `<program> --gtest_filter=Suite.Case`.
+# The short suites of a program share a process too, up to ORB_SUITE_GROUP_SECONDS a process by
+# the suites' times in scripts/ctest-costs-<preset>.txt (0: every suite alone, as when
+# measuring the suites for that file). Such a test is named Suite1+Suite2+...; gtest names the
+# suite of every case that fails, and a suite still runs alone with its filter.
 option(ORB_TESTS_BY_SUITE "Register one CTest test per gtest suite" OFF)
+set(ORB_SUITE_GROUP_SECONDS 8 CACHE STRING
+    "Short suites share a process up to this many seconds (0: each suite alone)")
 set(ORB_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrbSuiteTestsAdd.cmake)
+if(ORB_SANITIZE)
+  set(ORB_SUITE_COSTS ${PROJECT_SOURCE_DIR}/scripts/ctest-costs-asan.txt)
+else()
+  set(ORB_SUITE_COSTS ${PROJECT_SOURCE_DIR}/scripts/ctest-costs-release.txt)
+endif()
 
 function(orb_suite_tests target environment)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
@@ -145,12 +156,16 @@ function(orb_suite_tests target environment)
 "if(EXISTS \"$<TARGET_FILE:${target}>\")
   if(NOT EXISTS \"${tests_file}\" OR
      NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR
-     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR
+     NOT \"${tests_file}\" IS_NEWER_THAN \"${ORB_SUITE_TESTS_SCRIPT}\" OR
+     (EXISTS \"${ORB_SUITE_COSTS}\" AND NOT \"${tests_file}\" IS_NEWER_THAN \"${ORB_SUITE_COSTS}\"))
     set(ORB_EXE \"$<TARGET_FILE:${target}>\")
     set(ORB_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
     set(ORB_ENVIRONMENT \"${environment}\")
     set(ORB_CTEST_FILE \"${tests_file}\")
     set(ORB_TIMEOUT 120)
+    set(ORB_COSTS \"${ORB_SUITE_COSTS}\")
+    set(ORB_GROUP_SECONDS ${ORB_SUITE_GROUP_SECONDS})
     include(\"${ORB_SUITE_TESTS_SCRIPT}\")
   endif()
   include(\"${tests_file}\")

@@ -9,6 +9,7 @@ using std::make_tuple;
 
 class BaixaTest : public TAtivoTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   const QString n1 = QStringLiteral("0010000001");
   void Deprecia(std::initializer_list<int> meses) {
     for (int m : meses) CalculaDepreciacao(trabalho, 1.0, QDate(2025, m, 1).addMonths(1).addDays(-1));

@@ -41,6 +41,7 @@ const QString kNumBx = QStringLiteral("0010100001");
 
 class FormsBaixas : public TAtivoTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TAtivoTeste::SetUp();
     if (IsSkipped()) return;

@@ -48,6 +48,7 @@ std::vector<TLancamento> DoDocumento(int mes, const QString& doc) {
 
 class PostagemAtivo : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   // The generation stopped for the reason, with the box's caption and text.
   static void ExpectParada(const TResultadoGeracao& g, TResultadoGeracao::TParada parada,
                            const char* titulo, const std::string& mensagem) {

@@ -109,6 +109,7 @@ void Intervalo(TOpcoes& o, const QString& contaIni, const QString& numeroIni,
 
 class RelatoriosAtivo : public TAtivoTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TAtivoTeste::SetUp();
     if (IsSkipped()) return;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "core/estruturas.h"
 #include "core/excecoes.h"
@@ -154,6 +155,44 @@ class TDadosTemp {
  private:
   QTemporaryDir tmp_;
   QString anterior_;
+};
+
+// The finished tree a suite's tests all start from, built once per suite by a fixture of the
+// suite in a station of its own and copied into each test's station, so what a test writes
+// stays in its copy. F is the suite's fixture, its station in `d`.
+class TModeloSuite {
+ public:
+  // constroi sets the builder up, fills its tree and tears it down (its tables closed); the
+  // tree is kept when that brought no fatal failure nor skip.
+  template <class F, class Fn>
+  void Constroi(Fn constroi) {
+    struct TConstrutor : F {
+      void TestBody() override {}
+      bool Estacao(TModeloSuite& m) const { return m.Guarda(this->d); }
+    };
+    auto c = std::make_unique<TConstrutor>();
+    constroi(static_cast<F&>(*c));
+    if (!::testing::Test::HasFatalFailure() && !::testing::Test::IsSkipped()) c->Estacao(*this);
+  }
+  // Keeps the finished tree of a station whose tables are closed.
+  bool Guarda(const TDadosTemp& d) {
+    pasta_ = std::make_unique<QTemporaryDir>();
+    pronto_ = pasta_->isValid() && d.GuardaModelo(pasta_->path());
+    return pronto_;
+  }
+  void Descarta() {
+    pasta_.reset();
+    pronto_ = false;
+  }
+  bool Pronto() const { return pronto_; }
+  // The test's station takes a copy of the finished tree.
+  [[nodiscard]] bool Copia(TDadosTemp& d) const {
+    return pronto_ && d.CopiaDe(pasta_->path());
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> pasta_;
+  bool pronto_ = false;
 };
 
 #define ORB_REQUER_CATALOGO(d)                                              \

@@ -32,23 +32,17 @@ class AnoFechadoTeste : public TManadSincoTeste {
   // The closed year is built once, in a station of its own; every test starts from a copy of
   // its finished tree in a fresh station, so what a test writes stays in its copy.
   static void SetUpTestSuite() {
-    struct TConstrutor : AnoFechadoTeste {
-      void TestBody() override {}
-    };
-    modelo_ = std::make_unique<QTemporaryDir>();
-    auto c = std::make_unique<TConstrutor>();
-    c->Constroi();
-    c->TearDown();
-    c->dm_.reset();
-    modeloPronto_ = !HasFatalFailure() && !IsSkipped() && modelo_->isValid() &&
-                    c->d.GuardaModelo(modelo_->path());
+    modelo_.Constroi<AnoFechadoTeste>([](AnoFechadoTeste& c) {
+      c.Constroi();
+      c.TearDown();
+      c.dm_.reset();
+    });
   }
-  static void TearDownTestSuite() { modelo_.reset(); }
+  static void TearDownTestSuite() { modelo_.Descarta(); }
 
   void SetUp() override {
     ORB_REQUER_CATALOGO(d);
-    ASSERT_TRUE(modeloPronto_) << "the closed year was not built";
-    ASSERT_TRUE(d.CopiaDe(modelo_->path()));
+    ASSERT_TRUE(modelo_.Copia(d)) << "the closed year was not built";
     if (!dmMain) dm_ = std::make_unique<TdmMain>();
   }
 
@@ -111,8 +105,7 @@ class AnoFechadoTeste : public TManadSincoTeste {
   }
 
   QTemporaryDir saida_;
-  static inline std::unique_ptr<QTemporaryDir> modelo_;
-  static inline bool modeloPronto_ = false;
+  static inline TModeloSuite modelo_;
 };
 
 // Twelve monthly closings and the annual one: the ECD of the year reports the annual closing

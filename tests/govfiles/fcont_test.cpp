@@ -48,19 +48,14 @@ class FcontTeste : public TEncerramentoTeste {
   // The year of Ano() is built once, in a station of its own; Ano() gives each test a copy of
   // its finished tree, so what a test writes stays in its copy.
   static void SetUpTestSuite() {
-    struct TConstrutor : FcontTeste {
-      void TestBody() override {}
-    };
-    modelo_ = std::make_unique<QTemporaryDir>();
-    auto c = std::make_unique<TConstrutor>();
-    c->SetUp();
-    if (!HasFatalFailure() && !IsSkipped()) c->ConstroiAno();
-    c->TearDown();
-    c->dm_.reset();
-    modeloPronto_ = !HasFatalFailure() && !IsSkipped() && modelo_->isValid() &&
-                    c->d.GuardaModelo(modelo_->path());
+    modelo_.Constroi<FcontTeste>([](FcontTeste& c) {
+      c.SetUp();
+      if (!HasFatalFailure() && !IsSkipped()) c.ConstroiAno();
+      c.TearDown();
+      c.dm_.reset();
+    });
   }
-  static void TearDownTestSuite() { modelo_.reset(); }
+  static void TearDownTestSuite() { modelo_.Descarta(); }
 
   void SetUp() override {
     TEncerramentoTeste::SetUp();
@@ -110,10 +105,9 @@ class FcontTeste : public TEncerramentoTeste {
   // dated after both closings. The data module is made again so it holds nothing of the tree
   // it replaces.
   void Ano() {
-    ASSERT_TRUE(modeloPronto_) << "the year was not built";
     const bool meu = dm_ != nullptr;
     dm_.reset();
-    ASSERT_TRUE(d.CopiaDe(modelo_->path()));
+    ASSERT_TRUE(modelo_.Copia(d)) << "the year was not built";
     if (meu) dm_ = std::make_unique<TdmMain>();
   }
   void ConstroiAno() {
@@ -149,8 +143,7 @@ class FcontTeste : public TEncerramentoTeste {
 
   QTemporaryDir saida;
   std::unique_ptr<TdmMain> dm_;
-  static inline std::unique_ptr<QTemporaryDir> modelo_;
-  static inline bool modeloPronto_ = false;
+  static inline TModeloSuite modelo_;
 };
 
 TEST_F(FcontTeste, TrimestralGolden) {

@@ -58,6 +58,7 @@ TLayoutImportacao LayoutDelimitado() {
 
 class ImportaTeste : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   QString Arquivo(const QStringList& linhas, const QString& nome = "imp.txt") {
     const QString caminho = QDir(d.dados).filePath(nome);
     QFile f(caminho);

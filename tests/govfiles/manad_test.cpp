@@ -78,6 +78,7 @@ void ConfereManadTeste(const QStringList& l) {
 
 class ManadTest : public TManadSincoTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   TOpcoesManad Opcoes(int ini, int fim, manadsinco::TEncerramento e) {
     TOpcoesManad o = OpcoesDoPeriodo<TOpcoesManad>(ini, fim, e);
     o.Contabilista = "0001";

@@ -84,6 +84,7 @@ void ConfereSincoTeste(const TArquivosLidosSinco& a) {
 
 class SincoTest : public TManadSincoTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TManadSincoTeste::SetUp();
     Conta("1290000000", "DEPRECIACAO ACUMULADA", "A");

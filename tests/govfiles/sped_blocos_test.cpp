@@ -105,6 +105,7 @@ void ConfereBlocoIBlocosTeste(const TLinhasBlocosTeste& linhas) {
 
 class TSpedBlocosTeste : public TEncerramentoTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TEncerramentoTeste::SetUp();
     if (IsSkipped()) return;

@@ -52,6 +52,7 @@ QStringList ArquivosDaPasta(const QString& pasta) {
 
 class TSpedEcdTeste : public TEncerramentoTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TEncerramentoTeste::SetUp();
     if (IsSkipped()) return;

@@ -16,6 +16,7 @@ namespace {
 
 class TCancelaEncTeste : public TEncerramentoTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TEncerramentoTeste::SetUp();
     for (int m : {3, 6, 12}) {

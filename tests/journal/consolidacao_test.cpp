@@ -47,6 +47,7 @@ std::vector<TLancamento> Lancamentos(const QString& empresa, int mes) {
 
 class Consolidacao : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;

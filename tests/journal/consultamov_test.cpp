@@ -83,6 +83,7 @@ void Falha(const QString& m) {
 
 class ConsultaMovTest : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;

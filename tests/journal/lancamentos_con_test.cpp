@@ -59,6 +59,7 @@ TEST(TextosBrowse, ComplementReducedCodeAndSortTags) {
 
 class BrowseTeste : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;

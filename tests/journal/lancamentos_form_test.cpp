@@ -48,6 +48,7 @@ const QString kDocInexistente = "Documento inexistente. Deseja cadastrar?";
 
 class LancamentosFormTest : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;

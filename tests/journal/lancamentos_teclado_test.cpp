@@ -117,6 +117,7 @@ void TecClica(QWidget* w) {
 
 class TecladoTest : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;

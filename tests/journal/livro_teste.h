@@ -306,6 +306,23 @@ class TLivroTeste : public ::testing::Test {
  protected:
   void SetUp() override {
     ORB_REQUER_CATALOGO(d);
+    if (!LivroCopiado()) {
+      FazLivro();
+      return;
+    }
+    // One process makes the books once; every later test of such a suite takes a copy.
+    static TModeloSuite livro;
+    if (livro.Pronto()) {
+      ASSERT_TRUE(livro.Copia(d)) << "the books were not copied";
+      return;
+    }
+    ASSERT_NO_FATAL_FAILURE(FazLivro());
+    livro.Guarda(d);
+  }
+  // A suite whose set-up, besides making the books, changes nothing of the process and writes
+  // nothing in the station before it may take them as a copy of the same tables.
+  virtual bool LivroCopiado() const { return false; }
+  void FazLivro() {
     d.Empresa(livro::kEmpresa, "EMPRESA TESTE LTDA", livro::kAno, {}, {}, {}, "1");
     d.ConfigPlano(livro::kEmpresa, livro::kAno, livro::kMascara, {1, 1, 2, 2, 4});
     PlanoPadrao();

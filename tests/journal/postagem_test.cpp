@@ -38,6 +38,7 @@ TEstado Estado(int mes = 3) {
 
 class Postagem : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void TearDown() override { PostagemAntesDoPasso = nullptr; }
 
   std::pair<qint64, qint64> Saldo(const QString& conta, const QString& tipo = "1") {

@@ -80,6 +80,7 @@ constexpr Entrada kEntradas[] = {
 
 class ProcuraTeste : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;

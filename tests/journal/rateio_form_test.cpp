@@ -91,6 +91,7 @@ TEST(ValorDigitado, TotalText) {
 // another entry and of another account of the same entry lie beside them.
 class RateioForm : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TLivroTeste::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;

@@ -66,6 +66,7 @@ QStringList Temporarios() {
 
 class Renumera : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TLivroTeste::SetUp();
     DefineRacc("S");

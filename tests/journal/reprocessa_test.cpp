@@ -69,6 +69,7 @@ int FalhaNoMovimento(int fd) {
 
 class Reprocessa : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void TearDown() override { dbe::SetSyncFunction(nullptr); }
 
   // Entries of every kind: simple documents over accounts of every level, a double document

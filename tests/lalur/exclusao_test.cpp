@@ -4,8 +4,22 @@ namespace {
 
 class TExclusaoLalurTeste : public TLalurTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
+  // The quarter is closed and processed once per suite; each test starts from a copy of it.
+  static void SetUpTestSuite() {
+    modelo_.Constroi<TExclusaoLalurTeste>([](TExclusaoLalurTeste& c) {
+      c.TLalurTeste::SetUp();
+      if (!HasFatalFailure() && !IsSkipped()) c.Trimestre();
+      c.TearDown();
+    });
+  }
+  static void TearDownTestSuite() { modelo_.Descarta(); }
+
   void SetUp() override {
-    TLalurTeste::SetUp();
+    ORB_REQUER_CATALOGO(d);
+    ASSERT_TRUE(modelo_.Copia(d)) << "the quarter was not built";
+  }
+  void Trimestre() {
     for (int mes = 1; mes <= 3; ++mes) {
       Posta(mes, "00001", livro::kCaixa, livro::kVendas, 100000);
       ASSERT_NO_FATAL_FAILURE(Encerra(mes, false));
@@ -16,6 +30,8 @@ class TExclusaoLalurTeste : public TLalurTeste {
     for (int mes = 1; mes <= 3; ++mes) ASSERT_TRUE(Processa(QDate(2025, mes, 28), m)) << m.toStdString();
   }
   static int LinhasDe(const QDate& d) { return int(Linhas(d).size()); }
+
+  static inline TModeloSuite modelo_;
 };
 
 TEST_F(TExclusaoLalurTeste, ListaEmOrdemComEmissao) {

@@ -15,6 +15,22 @@ const QDate kJanProc(2025, 1, 28), kFev(2025, 2, 28);
 
 class TProcessamentoLalurTeste : public TLalurTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
+  // The year below is built once per suite; each test starts from a copy of it.
+  static void SetUpTestSuite() {
+    modelo_.Constroi<TProcessamentoLalurTeste>([](TProcessamentoLalurTeste& c) {
+      c.TLalurTeste::SetUp();
+      if (!HasFatalFailure() && !IsSkipped()) c.AnoDeTeste();
+      c.TearDown();
+    });
+  }
+  static void TearDownTestSuite() { modelo_.Descarta(); }
+
+  void SetUp() override {
+    ORB_REQUER_CATALOGO(d);
+    ASSERT_TRUE(modelo_.Copia(d)) << "the year was not built";
+  }
+
   // January: sales 10,000.00, rent 2,000.00, fines 1,000.00 (line 21000), a manual exclusion
   // of 500.00 (31000, out of the social contribution), a class 2 account of 1,000.00 used at
   // 30 %, two losses (2,000.00 then 1,500.00) and a negative base of 1,000.00.
@@ -36,6 +52,8 @@ class TProcessamentoLalurTeste : public TLalurTeste {
     Posta(2, "00001", livro::kAluguel, livro::kCaixa, 500000);
     ASSERT_NO_FATAL_FAILURE(Encerra(2, false));
   }
+
+  static inline TModeloSuite modelo_;
 };
 
 // Result 7,000.00 + 1,000.00 - 500.00 + 300.00 = 7,800.00; limit 30 % = 2,340.00 takes the
@@ -74,7 +92,6 @@ const lalurteste::TLinhas kLinhasFevereiro = {
 };
 
 TEST_F(TProcessamentoLalurTeste, AnoComAdicoesExclusoesECompensacoes) {
-  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
   QString m;
   ASSERT_TRUE(Processa(kJanProc, m)) << m.toStdString();
   EXPECT_EQ(m, "");
@@ -110,7 +127,6 @@ TEST_F(TProcessamentoLalurTeste, AnoComAdicoesExclusoesECompensacoes) {
 // Printing only the period on the first closing: the postings of 1 January are the year's
 // opening and go inside "Saldo em 01/01/2025"; those of later days follow one by one.
 TEST_F(TProcessamentoLalurTeste, PrimeiroEncerramentoSoPeriodoAbreComSaldoDe1DeJaneiro) {
-  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
   QString m;
   ASSERT_TRUE(Processa(kJanProc, m, true)) << m.toStdString();
   lalurteste::TLinhas esperadas = kLinhasJaneiro;
@@ -123,7 +139,6 @@ TEST_F(TProcessamentoLalurTeste, PrimeiroEncerramentoSoPeriodoAbreComSaldoDe1DeJ
 // An adjustment dated on a closing belongs to that closing's book only; the next period starts
 // the day after it (the registers' closing periods count it the same way).
 TEST_F(TProcessamentoLalurTeste, AjusteNaDataDoEncerramentoFicaNoLivroDele) {
-  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
   Ajuste("00002", "31000", kJanProc, 10.00, "AJUSTE DO FECHAMENTO");
   QString m;
   ASSERT_TRUE(Processa(kJanProc, m)) << m.toStdString();
@@ -134,7 +149,6 @@ TEST_F(TProcessamentoLalurTeste, AjusteNaDataDoEncerramentoFicaNoLivroDele) {
 
 // A failure at any step leaves the tables as they were: no issued marker, no half rows.
 TEST_F(TProcessamentoLalurTeste, FalhaNoMeioDesfazTudo) {
-  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
   for (bool jaEmitido : {false, true}) {
     if (jaEmitido) {
       QString m;
@@ -162,7 +176,6 @@ TEST_F(TProcessamentoLalurTeste, FalhaNoMeioDesfazTudo) {
 }
 
 TEST_F(TProcessamentoLalurTeste, AvisoDeEncerramentoPosteriorSoContinuaNoBotao) {
-  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
   QString m;
   ASSERT_TRUE(Processa(kJanProc, m));
   ASSERT_TRUE(Processa(kFev, m, true));
@@ -195,7 +208,6 @@ TEST_F(TProcessamentoLalurTeste, AvisoDeEncerramentoPosteriorSoContinuaNoBotao) 
 
 // A manual part B account dated after the closing is removed by the run: it asks first.
 TEST_F(TProcessamentoLalurTeste, ContaManualPosteriorSoSaiDepoisDoAviso) {
-  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
   ContaB("00009", "CONTA DE MARCO", "C", "22000", 0, QDate(2025, 3, 15));
   QString m;
   {
@@ -217,7 +229,6 @@ TEST_F(TProcessamentoLalurTeste, ContaManualPosteriorSoSaiDepoisDoAviso) {
 }
 
 TEST_F(TProcessamentoLalurTeste, AnteriorNaoEmitidoRecusa) {
-  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
   QString m;
   EXPECT_FALSE(Processa(kFev, m));
   EXPECT_EQ(m, "O Lalur de Janeiro não foi emitido!");
@@ -228,7 +239,6 @@ TEST_F(TProcessamentoLalurTeste, AnteriorNaoEmitidoRecusa) {
 // The book's dialog after "O Lalur de Janeiro não foi emitido!": February is still not
 // issued, so "Calcular Lalur" stays ticked and locked and nothing was printed.
 TEST_F(TProcessamentoLalurTeste, LivroAposFalhaMantemCalculoObrigatorio) {
-  ASSERT_NO_FATAL_FAILURE(AnoDeTeste());
   TfrmLalurRelCfg dlg;
   dlg.LDrdgSelectEmp->click();
   dlg.LDcmbEmp->setCurrentIndex(dlg.LDcmbEmp->findText(livro::kEmpresa, Qt::MatchStartsWith));

@@ -49,6 +49,7 @@ using Totais = std::array<qint64, 5>;
 // against BANCO. Groups 1 to 5 of their own kind, 6 to 9 "0".
 class Balancete : public TRelatorioTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TRelatorioTeste::SetUp();
     if (IsSkipped()) return;

@@ -21,6 +21,7 @@ void FalhaBalanco(const QString& m) {
 
 class Balanco : public TDemonstracoesTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   static TOpcoesBalanco Opcoes(const QDate& data, bool consolidado = false) {
     TOpcoesBalanco o;
     o.empresa = livro::kEmpresa;

@@ -77,6 +77,7 @@ class TPreviewSemJanela : public TRptPreviewInterface {
 
 class LivroCaixa : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;

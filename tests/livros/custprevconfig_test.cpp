@@ -20,6 +20,7 @@ namespace {
 
 class CustPrevConfig : public TRelatorioTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TRelatorioTeste::SetUp();
     if (IsSkipped()) return;

@@ -53,6 +53,7 @@ TEST(LinhasZ, DiagonalEntreAsBarras) {
 
 class Diario : public TRelatorioTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TRelatorioTeste::SetUp();
     if (IsSkipped()) return;

@@ -19,6 +19,7 @@ namespace ui = platform::ui;
 
 class DlpaTest : public TDemonstracaoTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TDemonstracaoTeste::SetUp();
     if (IsSkipped()) return;

@@ -21,6 +21,7 @@ void FalhaDre1(const QString& m) {
 
 class Dre1 : public TDemonstracoesTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   static TOpcoesDre1 Opcoes(const QDate& ini, const QDate& fim, bool parcial) {
     TOpcoesDre1 o;
     o.empresa = livro::kEmpresa;

@@ -48,10 +48,24 @@ void FalhaDre2(const QString& m) {
 
 class Dre2Test : public TDemonstracaoTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
+  // The quarter is posted and closed once per suite; each test starts from a copy of it.
+  static void SetUpTestSuite() {
+    modelo_.Constroi<Dre2Test>([](Dre2Test& c) {
+      c.TDemonstracaoTeste::SetUp();
+      if (!HasFatalFailure() && !IsSkipped()) c.Trimestre();
+      c.TearDown();
+    });
+  }
+  static void TearDownTestSuite() { modelo_.Descarta(); }
+
   void SetUp() override {
-    TDemonstracaoTeste::SetUp();
-    if (IsSkipped()) return;
-    // Jan: sales 1000; Feb: sales 500, rent 300; Mar: credit sales 200, other revenue 50.
+    ORB_REQUER_CATALOGO(d);
+    ASSERT_TRUE(modelo_.Copia(d)) << "the quarter was not built";
+    Prepara();
+  }
+  // Jan: sales 1000; Feb: sales 500, rent 300; Mar: credit sales 200, other revenue 50.
+  void Trimestre() {
     Posta(1, "00001", livro::kCaixa, livro::kVendas, 100000);
     Posta(2, "00001", livro::kCaixa, livro::kVendas, 50000);
     Posta(2, "00002", livro::kAluguel, livro::kCaixa, 30000);
@@ -84,6 +98,8 @@ class Dre2Test : public TDemonstracaoTeste {
     p.mesFim = fim;
     return p;
   }
+
+  static inline TModeloSuite modelo_;
 };
 
 // Monthly closings zero the result accounts each month: a span must still show every month.

@@ -27,6 +27,7 @@ void ListaLancFalha(const QString& m) {
 
 class ListaLanc : public TRelatorioTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void Posta(const QString& doc, const QString& lanc, const QString& deb, const QString& cred,
              double valor, const QString& codHist = "00000", const QString& hist = {},
              bool atualiza = true, int dia = 10) {

@@ -34,6 +34,7 @@ const TEmpresaLista kEmpresaLista{livro::kEmpresa, livro::kAno, "EMPRESA TESTE L
 
 class Listas : public TRelatorioTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TRelatorioTeste::SetUp();
     if (IsSkipped()) return;

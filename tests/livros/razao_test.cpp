@@ -60,6 +60,7 @@ std::string Junta(const QStringList& l) {
 
 class RazaoTest : public TLivroTeste {
  protected:
+  bool LivroCopiado() const override { return true; }
   void SetUp() override {
     TLivroTeste::SetUp();
     AtivaEmpresaDoLivro();

@@ -118,6 +118,10 @@ class TRelatorioTeste : public TLivroTeste {
   void SetUp() override {
     TLivroTeste::SetUp();
     if (IsSkipped()) return;
+    Prepara();
+  }
+  // What a report's test needs besides its tree: the active company and the test preview.
+  void Prepara() {
     AtivaEmpresaDoLivro();
     noLugar_.Instala();
   }
