@@ -12,8 +12,9 @@ export QT_QPA_PLATFORM=offscreen
 # ImageMagick, the picture tests' peer, starts a thread per core and spins them while CTest's
 # other jobs hold those cores: one thread does the same work in less time.
 export MAGICK_THREAD_LIMIT=1
-# CI runs each gtest suite as one process (a process costs more than most cases); a developer's
-# build keeps a CTest test per case unless its preset says otherwise.
+# CI runs each gtest suite in one process, short suites several to a process (a process costs
+# more than most cases); a developer's build keeps a CTest test per case unless its preset says
+# otherwise.
 configure=()
 [[ -n "${CI:-}" ]] && configure=(-DORB_TESTS_BY_SUITE=ON)
 # The tests' temporary folders go to memory when the system has a tmpfs: every posting syncs its
