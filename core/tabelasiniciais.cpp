@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +12,10 @@
 #include "platform/os/treefile.h"
 
 bool CopiaParaArvore(const QString& from, const QString& to) {
-  const QString temp = to + QStringLiteral(".novo");
+  // A name of this process's own: stations starting together on a new tree would otherwise
+  // replace and remove each other's copy in flight, and the table arrive from neither.
+  static std::atomic<int> vez{0};
+  const QString temp = to + QStringLiteral(".%1-%2.novo").arg(::getpid()).arg(vez++);
   // Made by the tree's rule (the folder's group and bits, no link followed), not with the
   // installed file's 0644 and the installer's group: every member of the office writes it.
   const int fd = platform::os::CreateTreeFile(temp, platform::os::TAtName::Replace, O_WRONLY);

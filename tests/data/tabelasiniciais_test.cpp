@@ -149,28 +149,65 @@ TEST_F(NovaArvoreTest, TablesTakeTheTreesBitsNotTheInstalledOnes) {
     }
 }
 
-// Two stations starting on one new tree at the same moment: each table arrives once and whole.
-TEST_F(NovaArvoreTest, TwoStationsAtOnceLeaveWholeTables) {
-  pid_t filhos[2];
-  for (pid_t& p : filhos) {
-    p = fork();
-    if (p == 0) {
-      InstalaTabelasIniciais(kPrograma, dados);
-      _exit(0);
+// Stations starting on one new tree at the same moment: each table arrives once and whole.
+// Several rounds of three, each on a tree of its own: one round seldom meets the race.
+TEST_F(NovaArvoreTest, StationsAtOnceLeaveWholeTables) {
+  const QDir origem(kPrograma + "/TabelasIniciais/Geral");
+  for (int rodada = 0; rodada < 12; ++rodada) {
+    const QString base = QDir(tmp.path()).filePath(QStringLiteral("r%1").arg(rodada));
+    const QString raizRodada = base + "/ORBALISTRA", dadosRodada = raizRodada + "/Dados";
+    ASSERT_TRUE(QDir().mkpath(dadosRodada));
+    // The stations wait on one pipe, so that they start together once it closes.
+    int largada[2];
+    ASSERT_EQ(::pipe(largada), 0);
+    pid_t filhos[3];
+    for (pid_t& p : filhos) {
+      p = fork();
+      if (p == 0) {
+        ::close(largada[1]);
+        char c;
+        (void)!::read(largada[0], &c, 1);
+        InstalaTabelasIniciais(kPrograma, dadosRodada);
+        _exit(0);
+      }
     }
+    ::close(largada[0]);
+    ::close(largada[1]);
+    for (pid_t p : filhos) {
+      int st = 0;
+      waitpid(p, &st, 0);
+      EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    const QDir r(raizRodada);
+    for (const char* f : {"GECD.DBF", "GECD.MDX", "GECN.DBF", "GECN.MDX"}) {
+      QFile a(r.filePath(f)), b(origem.filePath(f));
+      ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly))
+          << f << " na rodada " << rodada;
+      EXPECT_TRUE(a.readAll() == b.readAll()) << f;
+    }
+    EXPECT_TRUE(r.entryList({"*.novo"}, QDir::Files).isEmpty());
   }
-  for (pid_t p : filhos) {
-    int st = 0;
-    waitpid(p, &st, 0);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+}
+
+// Another station's copy in flight is its own: a station installing beside it neither replaces
+// nor removes it.
+TEST_F(NovaArvoreTest, AnotherStationsCopyInFlightIsLeftAlone) {
+  const QDir r(raiz);
+  for (const char* nome : {"GECN.DBF.novo", "GECN.DBF.1-0.novo"}) {
+    QFile f(r.filePath(nome));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("em curso");
   }
-  const QDir r(raiz), origem(kPrograma + "/TabelasIniciais/Geral");
-  for (const char* f : {"GECD.DBF", "GECD.MDX", "GECN.DBF", "GECN.MDX"}) {
-    QFile a(r.filePath(f)), b(origem.filePath(f));
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << f;
-    EXPECT_TRUE(a.readAll() == b.readAll()) << f;
+  const QStringList instaladas = InstalaTabelasIniciais(kPrograma, dados);
+  EXPECT_TRUE(instaladas.contains("GECN.DBF"));
+  for (const char* nome : {"GECN.DBF.novo", "GECN.DBF.1-0.novo"}) {
+    QFile f(r.filePath(nome));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
+    EXPECT_EQ(f.readAll(), "em curso") << nome;
   }
-  EXPECT_TRUE(r.entryList({"*.novo"}, QDir::Files).isEmpty());
+  QFile a(r.filePath("GECN.DBF")), b(kPrograma + "/TabelasIniciais/Geral/GECN.DBF");
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(a.readAll() == b.readAll());
 }
 
 }  // namespace
