@@ -339,7 +339,9 @@ TEST_F(DocumentosMes, ABatchThroughTheCallersEntryTableUndoesOnlyTheFailingDocum
       ASSERT_TRUE(AbreArquivo(cgla, "CGLA", kEmp, kAno, kMes, false, false, true));
       cgla.SetIndexName(k.tag);
       TZrTable cgsc;
-      if (k.saldos) ASSERT_TRUE(AbreArquivo(cgsc, "CGSC", kEmp, kAno, {}, false, false, true));
+      if (k.saldos) {
+        ASSERT_TRUE(AbreArquivo(cgsc, "CGSC", kEmp, kAno, {}, false, false, true));
+      }
       TDocumentosMes documentos(kEmp, kAno, kMes, digitos, &cgla, k.saldos ? &cgsc : nullptr);
       for (const auto& doc : docs) {
         for (const Lanc& l : doc)
