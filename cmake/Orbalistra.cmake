@@ -205,8 +205,8 @@ function(orb_bench_tree_library)
                         platform_ui Qt6::Widgets)
   target_compile_definitions(orb_bench_arvore PRIVATE ORB_CATALOGUE_DIR="${ORB_CATALOGUE_DIR}")
   target_compile_options(orb_bench_arvore PRIVATE ${ORB_BENCH_OPT})
+  # No precompiled headers, as the benches: the set is made at the build type's flags.
   set_target_properties(orb_bench_arvore PROPERTIES AUTOMOC OFF)
-  orb_precompile(orb_bench_arvore)
   orb_unity(orb_bench_arvore)
 endfunction()
 
