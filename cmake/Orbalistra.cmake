@@ -244,8 +244,9 @@ function(orb_app_tests lib)
 endfunction()
 
 # CMAKE_AUTOMOC gives every target a moc step and a mocs_compilation.cpp, compiled with the
-# target's flags and precompiled headers even when empty: about a minute of processor time a
-# build. A target keeps it only where one of its sources or their headers declares a moc macro.
+# target's flags and precompiled headers even when empty: 40 to 45 s of processor time over
+# CI's two builds. A target keeps it only where one of its sources or their headers declares a
+# moc macro.
 function(orb_automoc_where_needed dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
