@@ -180,11 +180,42 @@ endfunction()
 # A benchmark program, built into build/bench. CATALOGUE: it opens data trees, so it reads the
 # catalogue files and shipped tables the build puts beside the program, and installs the
 # recovery the program installs (app/recuperacao_programa.h).
+# CI builds the benchmarks only to prove they still build: with ORB_BENCH_CHECK_ONLY their own
+# code is compiled unoptimised (the libraries keep the build type's flags) and the programs go to
+# build/bench-check, so that no figure is ever taken from them.
+option(ORB_BENCH_CHECK_ONLY "Build the benchmarks unoptimised, only to check they build" OFF)
+set(ORB_BENCH_OPT $<$<BOOL:${ORB_BENCH_CHECK_ONLY}>:-O0>)
+if(ORB_BENCH_CHECK_ONLY)
+  set(ORB_BENCH_DIR ${CMAKE_BINARY_DIR}/bench-check)
+else()
+  set(ORB_BENCH_DIR ${CMAKE_BINARY_DIR}/bench)
+endif()
+
+# The data tree code of journal_bench (bench/journal), which other benches and the program's
+# wiring tests share: compiled once, not once in each program.
+function(orb_bench_tree_library)
+  if(TARGET orb_bench_arvore)
+    return()
+  endif()
+  set(dir ${PROJECT_SOURCE_DIR}/bench/journal)
+  add_library(orb_bench_arvore STATIC ${dir}/arvore.cpp ${dir}/dados.cpp ${dir}/comandos.cpp
+              ${dir}/conferencia.cpp)
+  target_include_directories(orb_bench_arvore PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(orb_bench_arvore PUBLIC orbalistra_recuperacao janelas journal core
+                        platform_ui Qt6::Widgets)
+  target_compile_definitions(orb_bench_arvore PRIVATE ORB_CATALOGUE_DIR="${ORB_CATALOGUE_DIR}")
+  target_compile_options(orb_bench_arvore PRIVATE ${ORB_BENCH_OPT})
+  # No precompiled headers, as the benches: the set is made at the build type's flags.
+  set_target_properties(orb_bench_arvore PROPERTIES AUTOMOC OFF)
+  orb_unity(orb_bench_arvore)
+endfunction()
+
 function(orb_bench name)
   cmake_parse_arguments(ARG "CATALOGUE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_compile_options(${name} PRIVATE ${ORB_BENCH_OPT})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORB_BENCH_DIR})
   orb_unity(${name})
   if(ARG_CATALOGUE)
     target_compile_definitions(${name} PRIVATE ORB_CATALOGUE_DIR="${ORB_CATALOGUE_DIR}")
@@ -210,4 +241,49 @@ function(orb_app_tests lib)
     add_dependencies(${lib}_tests catalogue_files)
     target_compile_definitions(${lib}_tests PRIVATE ORB_CATALOGUE_DIR="${ORB_CATALOGUE_DIR}")
   endif()
+endfunction()
+
+# CMAKE_AUTOMOC gives every target a moc step and a mocs_compilation.cpp, compiled with the
+# target's flags and precompiled headers even when empty: 40 to 45 s of processor time over
+# CI's two builds. A target keeps it only where one of its sources or their headers declares a
+# moc macro.
+function(orb_automoc_where_needed dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY" OR NOT automoc)
+      continue()
+    endif()
+    get_target_property(srcs ${target} SOURCES)
+    get_target_property(src_dir ${target} SOURCE_DIR)
+    set(needed OFF)
+    foreach(src IN LISTS srcs)
+      if(src MATCHES "^\\$<" OR NOT src MATCHES "\\.(cpp|cxx|cc|h|hpp)$")
+        continue()
+      endif()
+      get_filename_component(src ${src} ABSOLUTE BASE_DIR ${src_dir})
+      # AUTOMOC also reads the header beside each source.
+      string(REGEX REPLACE "\\.[^.]*$" "" stem ${src})
+      foreach(file ${src} ${stem}.h ${stem}.hpp)
+        if(EXISTS ${file})
+          file(STRINGS ${file} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA")
+          if(hits)
+            set(needed ON)
+            break()
+          endif()
+        endif()
+      endforeach()
+      if(needed)
+        break()
+      endif()
+    endforeach()
+    if(NOT needed)
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    orb_automoc_where_needed(${sub})
+  endforeach()
 endfunction()

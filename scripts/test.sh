@@ -15,8 +15,10 @@ export MAGICK_THREAD_LIMIT=1
 # CI runs each gtest suite in one process, short suites several to a process (a process costs
 # more than most cases); a developer's build keeps a CTest test per case unless its preset says
 # otherwise.
+# CI runs no benchmark: it builds them unoptimised, to prove they still build
+# (ORB_BENCH_CHECK_ONLY, cmake/Orbalistra.cmake), in a folder of their own.
 configure=()
-[[ -n "${CI:-}" ]] && configure=(-DORB_TESTS_BY_SUITE=ON)
+[[ -n "${CI:-}" ]] && configure=(-DORB_TESTS_BY_SUITE=ON -DORB_BENCH_CHECK_ONLY=ON)
 # The tests' temporary folders go to memory when the system has a tmpfs: every posting syncs its
 # files, and on a disk shared with the build each sync waits for the compiler's writes too.
 # What the tests prove (locks, kills between steps, the bytes in the files) is the same there.
