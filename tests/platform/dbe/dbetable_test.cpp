@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <random>
 
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/mdxindex.h"
+#include "tests/platform/dbe/mdxtesthelpers.h"
 
 namespace dbe {
 namespace {
@@ -802,6 +804,83 @@ TEST(DbeTableSimpleKeys, EditsPastTheAgreementMoveOnlyTheKeysTheyChange) {
     EXPECT_EQ(v.RecNo(), u.RecNo());
   }
   EXPECT_EQ(chaves(u, "CGLAA").size(), 100);
+}
+
+
+// A date or number tag on one field reads the field without the evaluator once the two ways
+// have agreed on enough records. The same field in parentheses always goes through the
+// evaluator: past the agreement both tags must still hold the same bytes for every record,
+// whatever the value (blank, bounds, negative, rounded, integer and float fields).
+TEST(DbeTableSimpleKeys, DateAndNumberKeysOfOneFieldAreTheEvaluatorsPastTheAgreement) {
+  QTemporaryDir dir;
+  TTable t;
+  t.SetDatabaseName(dir.path());
+  t.SetTableName("VALORES");
+  auto& f = t.DBFFieldDefs();
+  f.Add("DATA", 'D', 8);
+  f.Add("VALOR", 'N', 15, 2);
+  f.Add("QTD", 'N', 6, 0);
+  f.Add("TAXA", 'F', 20, 6);
+  const char* const campos[] = {"DATA", "VALOR", "QTD", "TAXA"};
+  for (const char* c : campos) {
+    t.IndexDefs().Add(c, QString::fromLatin1(c).toLower() + ' ');
+    t.IndexDefs().Add(QStringLiteral("P%1").arg(c).left(10), QStringLiteral("(%1)").arg(c));
+  }
+  t.CreateTable();
+  t.Open();
+  struct TCaso {
+    QVariant data, valor, qtd, taxa;
+  };
+  const TCaso casos[] = {
+      {QVariant(), QVariant(), QVariant(), QVariant()},
+      {QDate(1, 1, 1), 0.0, 0, 0.0},
+      {QDate(9999, 12, 31), -0.01, -99999, -0.000001},
+      {QDate(1899, 12, 30), 999999999999.99, 999999, 1234567890123.123456},
+      {QDate(2025, 2, 28), 0.005, 1, 0.1234565},
+      {QDate(2024, 2, 29), -123.455, 42, 1.0 / 3},
+      {QDate(1970, 1, 1), -0.004, -1, -2.5},
+      {QDate(2000, 1, 1), -99999999999.99, -5, 1e-7},
+  };
+  std::mt19937 rng(5);
+  for (int i = 0; i < 400; ++i) {
+    t.Append();
+    if (i < 100 || i % 3 == 0) {  // varied values first, to earn the agreement
+      t.FieldByName("DATA")->SetValue(QDate(1990, 1, 1).addDays(int(rng() % 20000)));
+      t.FieldByName("VALOR")->SetValue(double(int64_t(rng() % 2000000) - 1000000) / 100);
+      t.FieldByName("QTD")->SetValue(int(rng() % 2000) - 1000);
+      t.FieldByName("TAXA")->SetValue(double(int64_t(rng())) / 7919 - 250000);
+    } else {
+      const TCaso& c = casos[size_t(i) % std::size(casos)];
+      t.FieldByName("DATA")->SetValue(c.data);
+      t.FieldByName("VALOR")->SetValue(c.valor);
+      t.FieldByName("QTD")->SetValue(c.qtd);
+      t.FieldByName("TAXA")->SetValue(c.taxa);
+    }
+    t.Post();
+  }
+  // an edit past the agreement moves both tags' keys alike
+  t.First();
+  t.Edit();
+  t.FieldByName("VALOR")->SetValue(-7.77);
+  t.FieldByName("DATA")->SetValue(QVariant());
+  t.Post();
+  t.Close();
+  auto mdx = test::OpenMdx(dir.filePath("VALORES.MDX"), false);
+  for (const char* c : campos) {
+    SCOPED_TRACE(c);
+    std::map<uint32_t, std::string> lidas, avaliadas;
+    for (const auto& [nome, chaves] :
+         {std::pair{QString::fromLatin1(c), &lidas}, std::pair{QStringLiteral("P%1").arg(c).left(10), &avaliadas}}) {
+      TMdxTag* tag = mdx->FindTag(nome.toStdString());
+      ASSERT_TRUE(tag);
+      std::string why;
+      std::vector<std::pair<std::string, uint32_t>> pares;
+      ASSERT_TRUE(tag->Verify(&why, &pares)) << why;
+      for (auto& [chave, rec] : pares) (*chaves)[rec] = chave;
+    }
+    ASSERT_EQ(lidas.size(), 400u);
+    EXPECT_EQ(lidas, avaliadas);
+  }
 }
 
 }  // namespace
