@@ -367,19 +367,25 @@ QVariant TDataSet::ReadOldValue(const TField& field) {
   CheckActive();
   if (state_ == dsInsert) return QVariant();
   const int index = fields_.IndexOf(&field);
-  if (state_ == dsEdit && index >= 0 && index < static_cast<int>(oldValues_.size()) &&
-      !field.IsBlob())
-    return oldValues_[static_cast<size_t>(index)];
+  if (state_ == dsEdit && index >= 0 && !field.IsBlob()) {
+    if (oldFromRecord_ && field.fieldKind_ == fkData) return GetEditRecordFieldData(field);
+    if (index < static_cast<int>(oldValues_.size())) return oldValues_[static_cast<size_t>(index)];
+  }
   return ReadField(field);
 }
 
 void TDataSet::SnapshotOldValues() {
+  // Blob contents may be large and live outside the record; OldValue reads them live. Data
+  // fields of a dataset that keeps the edited record are read from it when asked (seldom).
+  oldFromRecord_ = KeepsEditRecord();
+  oldValues_.clear();
+  auto kept = [this](const TField* f) {
+    return !f->IsBlob() && !(oldFromRecord_ && f->fieldKind_ == fkData);
+  };
+  if (std::none_of(fields_.begin(), fields_.end(), kept)) return;
   oldValues_.assign(static_cast<size_t>(fields_.Count()), QVariant());
-  for (int i = 0; i < fields_.Count(); ++i) {
-    TField* f = fields_[i];
-    // Blob contents may be large and live outside the record; OldValue reads them live.
-    if (!f->IsBlob()) oldValues_[static_cast<size_t>(i)] = ReadField(*f);
-  }
+  for (int i = 0; i < fields_.Count(); ++i)
+    if (kept(fields_[i])) oldValues_[static_cast<size_t>(i)] = ReadField(*fields_[i]);
 }
 
 void TDataSet::CalculateFields(Slot& slot) {

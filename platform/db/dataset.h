@@ -296,6 +296,10 @@ class TDataSet {
   // fields carry their whole content (QString for ftMemo/ftFmtMemo, QByteArray otherwise).
   virtual QVariant GetFieldData(const TField& field) = 0;
   virtual void SetFieldData(TField& field, const QVariant& value) = 0;
+  // A dataset that keeps the record as InternalEdit left it answers true, and reads a data
+  // field's old value from that copy as GetFieldData read it then: Edit copies no values.
+  virtual bool KeepsEditRecord() const { return false; }
+  virtual QVariant GetEditRecordFieldData(const TField& /*field*/) { return QVariant(); }
   // The buffer field access works on: the record being calculated (dsCalcFields) or filtered
   // (dsFilter), else the active buffer (nullptr in browse on an empty dataset).
   virtual TRecordBuffer GetActiveRecordBuffer();
@@ -431,6 +435,7 @@ class TDataSet {
   bool counting_ = false;  // CountByScan/RecNoByScan walk with fetch_                // Lookup
                            // re-entered from a calculation of the record it scans
   std::vector<QVariant> oldValues_;  // per field index, taken at Edit
+  bool oldFromRecord_ = false;       // data fields' old values read from the kept record
   QString filterText_;
   bool filtered_ = false;
   bool found_ = false;  // the last find operation moved to a record

@@ -1481,6 +1481,20 @@ void TTable::RememberKeys() {
   oldKeysReady_ = false;
 }
 
+QVariant TTable::GetEditRecordFieldData(const ::TField& field) {
+  // Read as the field's value was read when the edit began: the same bytes, the same way.
+  const uint8_t* saved = evalImage_;
+  evalImage_ = reinterpret_cast<const uint8_t*>(editImage_.data());
+  try {
+    QVariant v = GetFieldData(field);
+    evalImage_ = saved;
+    return v;
+  } catch (...) {
+    evalImage_ = saved;
+    throw;
+  }
+}
+
 void TTable::OldKeysNeeded() {
   if (oldKeysReady_) return;
   oldKeys_.assign(size_t(indexes_->Count()), std::string());

@@ -235,6 +235,8 @@ class TTable : public dbfengine::TXdDbfTable,
   void CloseIndexes() override;
   void FlushIndexes() override;
   void RememberKeys() override;
+  bool KeepsEditRecord() const override { return editImage_.size() == size_t(RecordLength()); }
+  QVariant GetEditRecordFieldData(const ::TField& field) override;
   void AddKeys(TRecordBuffer buffer, uint32_t recNo) override;
   void UpdateKeys(TRecordBuffer buffer, uint32_t recNo) override;
   bool HoldsRecordLock(uint32_t recNo) const override {

@@ -883,5 +883,39 @@ TEST(DbeTableSimpleKeys, DateAndNumberKeysOfOneFieldAreTheEvaluatorsPastTheAgree
   }
 }
 
+
+// An edit's old values are read from the record as the edit found it, not copied at Edit:
+// each field must answer the value it had then, whatever the edit wrote since, and the value
+// now once the edit is posted or cancelled.
+TEST(DbeTableOldValues, EachFieldAnswersItsValueAsTheEditFoundIt) {
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir);
+  t.CreateTable();
+  t.Open();
+  Append(t, QString::fromUtf8("AÇÃO"), "07", QString::fromUtf8("histórico"), -1234.56,
+         QDate(2024, 2, 29));
+  Append(t, "", "", "", 0, QDate());
+  const char* const campos[] = {"CONTA", "MES", "HISTORICO_COMPLETO", "VALOR", "DATA"};
+  const QVariant novos[] = {QStringLiteral("ZZ"), QStringLiteral("12"), QVariant(), 99.99,
+                            QDate(1999, 1, 1)};
+  for (int rec : {1, 2}) {
+    SCOPED_TRACE(rec);
+    t.SetRecNo(rec);
+    QVariantList antes;
+    for (const char* c : campos) antes << t.FieldByName(c)->Value();
+    t.Edit();
+    for (size_t i = 0; i < std::size(campos); ++i) t.FieldByName(campos[i])->SetValue(novos[i]);
+    for (size_t i = 0; i < std::size(campos); ++i) {
+      const QVariant velho = t.FieldByName(campos[i])->OldValue();
+      EXPECT_EQ(velho, antes[qsizetype(i)]) << campos[i];
+      EXPECT_EQ(velho.typeId(), antes[qsizetype(i)].typeId()) << campos[i];
+    }
+    if (rec == 1) t.Post(); else t.Cancel();
+    for (const char* c : campos)
+      EXPECT_EQ(t.FieldByName(c)->OldValue(), t.FieldByName(c)->Value()) << c;
+  }
+}
+
 }  // namespace
 }  // namespace dbe
