@@ -321,6 +321,30 @@ QVariant TDataSet::ReadField(const TField& field) {
   return slot->calc[static_cast<size_t>(field.calcIndex_)];
 }
 
+bool TDataSet::ReadFieldDouble(const TField& field, double& value, bool& present) {
+  if (field.fieldKind_ != fkData) return false;
+  CheckActive();
+  if (!GetActiveRecordBuffer()) {
+    present = false;
+    return true;
+  }
+  return GetFieldDouble(field, value, present);
+}
+
+bool TDataSet::WriteFieldDouble(TField& field, double value) {
+  // The checks of WriteField; a field with OnValidate takes that way, which runs it.
+  if (field.fieldKind_ != fkData || field.OnValidate) return false;
+  CheckActive();
+  const bool editing = state_ == dsEdit || state_ == dsInsert;
+  if (!editing && state_ != dsSetKey && state_ != dsFilter)
+    DatabaseError(QString::fromLatin1(dbmsg::SNotEditing));
+  if (field.readOnly_ && editing)
+    DatabaseError(QString::fromLatin1(dbmsg::SFieldReadOnly).arg(field.DisplayName()));
+  if (!SetFieldDouble(field, value)) return false;
+  if (editing) FieldChanged(field);
+  return true;
+}
+
 void TDataSet::WriteField(TField& field, const QVariant& native) {
   CheckActive();
   const bool dataField = field.fieldKind_ == fkData;

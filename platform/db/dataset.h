@@ -299,6 +299,13 @@ class TDataSet {
   // A dataset that keeps the record as InternalEdit left it answers true, and reads a data
   // field's old value from that copy as GetFieldData read it then: Edit copies no values.
   virtual bool KeepsEditRecord() const { return false; }
+  // A float field's value without a QVariant (read and write as GetFieldData and SetFieldData
+  // do for a double): false when the dataset has no such path for the field. present is false
+  // for a null value.
+  virtual bool GetFieldDouble(const TField& /*field*/, double& /*value*/, bool& /*present*/) {
+    return false;
+  }
+  virtual bool SetFieldDouble(TField& /*field*/, double /*value*/) { return false; }
   virtual QVariant GetEditRecordFieldData(const TField& /*field*/) { return QVariant(); }
   // The buffer field access works on: the record being calculated (dsCalcFields) or filtered
   // (dsFilter), else the active buffer (nullptr in browse on an empty dataset).
@@ -411,6 +418,9 @@ class TDataSet {
   std::vector<TField*> FieldList(const QString& names) const;
   // Field plumbing used by TField.
   QVariant ReadField(const TField& field);
+  // ReadField and WriteField of a double where the dataset has the path (false: take those).
+  bool ReadFieldDouble(const TField& field, double& value, bool& present);
+  bool WriteFieldDouble(TField& field, double value);
   void WriteField(TField& field, const QVariant& native);
   QVariant ReadOldValue(const TField& field);
   void FieldChanged(TField& field);

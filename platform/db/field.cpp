@@ -128,7 +128,19 @@ void TField::SetValue(const QVariant& value) {
   dataSet_->WriteField(*this, ToNative(value));
 }
 
+bool TField::ReadDouble(double& value, bool& present) const {
+  if (validating_ || !dataSet_) return false;
+  return dataSet_->ReadFieldDouble(*this, value, present);
+}
+
+bool TField::WriteDouble(double value) {
+  return dataSet_ && dataSet_->WriteFieldDouble(*this, value);
+}
+
 bool TField::IsNull() const {
+  double d;
+  bool present;
+  if (ReadDouble(d, present)) return !present;
   const QVariant v = Value();
   return !v.isValid() || v.isNull();
 }

@@ -166,6 +166,17 @@ QVariant TFloatField::ToNative(const QVariant& value) const {
   }
 }
 
+double TFloatField::AsFloat() const {
+  double d = 0;
+  bool present = false;
+  if (ReadDouble(d, present)) return present ? d : 0.0;
+  return TField::AsFloat();
+}
+
+void TFloatField::SetAsFloat(double value) {
+  if (!WriteDouble(value)) TField::SetAsFloat(value);
+}
+
 QString TFloatField::ValueToString(const QVariant& native) const {
   return FloatToStr(native.toDouble(), precision_);
 }

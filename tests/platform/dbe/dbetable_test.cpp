@@ -917,5 +917,54 @@ TEST(DbeTableOldValues, EachFieldAnswersItsValueAsTheEditFoundIt) {
   }
 }
 
+
+// Float fields are read and written without a QVariant where the table can: each value must
+// give the bytes, the value back and the refusal SetValue gives, blank fields included.
+TEST(DbeTableTypedFields, FloatsReadAndWrittenDirectlyAsThroughValues) {
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir);
+  t.CreateTable();
+  t.Open();
+  const double valores[] = {0.0,        -0.0,          0.005,           -0.005,
+                            1234.565,   -123456789.99, 999999999.99,    -99999999.99,
+                            1e-9,       0.1 + 0.2,     1000000000000.0, -1234567890.5};
+  for (const double v : valores) {
+    SCOPED_TRACE(v);
+    QByteArray bytes[2];
+    bool refused[2] = {false, false};
+    for (int way = 0; way < 2; ++way) {
+      t.Append();
+      try {
+        if (way == 0)
+          t.FieldByName("VALOR")->SetAsFloat(v);
+        else
+          t.FieldByName("VALOR")->SetValue(v);
+      } catch (const std::exception&) {
+        refused[way] = true;
+      }
+      bytes[way] = QByteArray(reinterpret_cast<const char*>(t.RecordImage()), t.RecordLength());
+      EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), t.FieldByName("VALOR")->Value().toDouble());
+      EXPECT_EQ(t.FieldByName("VALOR")->IsNull(), !t.FieldByName("VALOR")->Value().isValid());
+      t.Cancel();
+    }
+    EXPECT_EQ(refused[0], refused[1]);
+    EXPECT_EQ(bytes[0], bytes[1]);
+  }
+  // a blank field reads as null and 0, a written one as its value, also from the file
+  Append(t, "A", "01", "h", 0, QDate());
+  t.Edit();
+  t.FieldByName("VALOR")->SetValue(QVariant());
+  EXPECT_TRUE(t.FieldByName("VALOR")->IsNull());
+  EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), 0.0);
+  t.FieldByName("VALOR")->SetAsFloat(-12.34);
+  t.Post();
+  t.Close();
+  t.Open();
+  t.Last();
+  EXPECT_FALSE(t.FieldByName("VALOR")->IsNull());
+  EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), -12.34);
+}
+
 }  // namespace
 }  // namespace dbe
