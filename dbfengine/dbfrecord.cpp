@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -854,11 +855,12 @@ void WriteFieldVariant(const TXdDBFFieldDef& def, uint8_t* record, const QVarian
   switch (def.DataType()) {
     case ftString:
     case ftFixedChar: {
-      std::string bytes =
-          ctx.oem ? QStringToOem(value.toString(), ctx.oemPage) : QStringToAnsi(value.toString());
-      size_t n = bytes.size() < size_t(def.len) ? bytes.size() : size_t(def.len);
+      const QString text = value.toString();
+      const size_t n = std::min(size_t(text.size()), size_t(def.len));
+      QStringToBytes(text, n, ctx.oem, ctx.oemPage, reinterpret_cast<char*>(buf));
       // An embedded zero would end the text early; it is stored as a blank instead.
-      for (size_t i = 0; i < n; ++i) buf[i] = bytes[i] ? uint8_t(bytes[i]) : uint8_t(' ');
+      for (size_t i = 0; i < n; ++i)
+        if (!buf[i]) buf[i] = uint8_t(' ');
       buf[n] = 0;
       break;
     }

@@ -21,8 +21,11 @@ TField* TFields::FindField(const QString& name) const {
   // Names are nearly always asked as written: the exact comparison is the cheap one.
   for (TField* f : view_)
     if (f->FieldName() == name) return f;
+  // Folding case keeps the length of a name: only names of its length can match.
   for (TField* f : view_)
-    if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
+    if (f->FieldName().size() == name.size() &&
+        f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+      return f;
   return nullptr;
 }
 

@@ -524,6 +524,7 @@ bool TMdxFile::IsTagHeaderPage(uint32_t page) const {
 
 std::vector<std::pair<int64_t, int64_t>> TMdxFile::PendingWrites() const {
   std::vector<std::pair<int64_t, int64_t>> out;
+  out.reserve(dirty_.size() + tags_.size() + 1);  // a batch's list runs to thousands of pages
   for (uint32_t page : dirty_) out.emplace_back(int64_t(page) * kMdxPageUnit, kMdxBlockLength);
   for (const auto& t : tags_)
     if (t->headerDirty_) out.emplace_back(int64_t(t->entry_.headerPage) * kMdxPageUnit, kMdxBlockLength);
