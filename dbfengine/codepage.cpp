@@ -128,7 +128,7 @@ QString OemToQString(std::string_view oem, TOemCodePage page) {
 std::string QStringToOem(const QString& text, TOemCodePage page) {
   return Encode(OemTable(page), text);
 }
-void QStringToBytes(const QString& text, size_t n, bool oem, TOemCodePage page, char* out) {
+void QStringToBytes(QStringView text, size_t n, bool oem, TOemCodePage page, char* out) {
   EncodeInto(oem ? OemTable(page) : kCp1252, reinterpret_cast<const char16_t*>(text.utf16()), n,
              out);
 }

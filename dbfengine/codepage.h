@@ -9,6 +9,7 @@
 #include <string_view>
 
 class QString;
+class QStringView;
 
 namespace dbfengine {
 
@@ -28,6 +29,6 @@ std::string QStringToOem(const QString& text, TOemCodePage page = TOemCodePage::
 // The first n characters of text (n <= its length) into out, one byte each, in the OEM page
 // when oem is set, else in Windows-1252: what QStringToOem and QStringToAnsi give, without a
 // string of their own.
-void QStringToBytes(const QString& text, size_t n, bool oem, TOemCodePage page, char* out);
+void QStringToBytes(QStringView text, size_t n, bool oem, TOemCodePage page, char* out);
 
 }  // namespace dbfengine

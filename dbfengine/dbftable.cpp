@@ -629,6 +629,22 @@ bool TXdDbfTable::SetFieldDouble(TField& field, double value) {
   return true;
 }
 
+bool TXdDbfTable::GetFieldText(const TField& field, QString& value, bool& present) {
+  const TXdDBFFieldDef* def = FieldDefOf(field);
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!def || !b || !TextField(*def) || IsMemoReference(*def)) return false;
+  present = dbfengine::ReadFieldText(*def, reinterpret_cast<const uint8_t*>(b), RecordContext(), value);
+  return true;
+}
+
+bool TXdDbfTable::SetFieldText(TField& field, QStringView value) {
+  const TXdDBFFieldDef* def = FieldDefOf(field);
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!def || !b || !TextField(*def) || IsMemoReference(*def)) return false;
+  dbfengine::WriteFieldText(*def, reinterpret_cast<uint8_t*>(b), value, RecordContext());
+  return true;
+}
+
 bool TXdDbfTable::GetFieldBuffer(const TXdDBFFieldDef& def, void* dest) {
   TRecordBuffer b = GetActiveRecordBuffer();
   if (!b) return false;

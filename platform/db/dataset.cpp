@@ -334,7 +334,7 @@ bool TDataSet::ReadFieldDouble(const TField& field, double& value, bool& present
   return GetFieldDouble(field, value, present);
 }
 
-bool TDataSet::WriteFieldDouble(TField& field, double value) {
+bool TDataSet::DirectWriteAllowed(const TField& field) {
   // The checks of WriteField; a field with OnValidate takes that way, which runs it.
   if (field.fieldKind_ != fkData || field.OnValidate) return false;
   CheckActive();
@@ -343,8 +343,28 @@ bool TDataSet::WriteFieldDouble(TField& field, double value) {
     DatabaseError(QString::fromLatin1(dbmsg::SNotEditing));
   if (field.readOnly_ && editing)
     DatabaseError(QString::fromLatin1(dbmsg::SFieldReadOnly).arg(field.DisplayName()));
-  if (!SetFieldDouble(field, value)) return false;
-  if (editing) FieldChanged(field);
+  return true;
+}
+
+bool TDataSet::WriteFieldDouble(TField& field, double value) {
+  if (!DirectWriteAllowed(field) || !SetFieldDouble(field, value)) return false;
+  if (state_ == dsEdit || state_ == dsInsert) FieldChanged(field);
+  return true;
+}
+
+bool TDataSet::ReadFieldText(const TField& field, QString& value, bool& present) {
+  if (field.fieldKind_ != fkData) return false;
+  CheckActive();
+  if (!GetActiveRecordBuffer()) {
+    present = false;
+    return true;
+  }
+  return GetFieldText(field, value, present);
+}
+
+bool TDataSet::WriteFieldText(TField& field, QStringView value) {
+  if (!DirectWriteAllowed(field) || !SetFieldText(field, value)) return false;
+  if (state_ == dsEdit || state_ == dsInsert) FieldChanged(field);
   return true;
 }
 

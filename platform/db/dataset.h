@@ -306,6 +306,11 @@ class TDataSet {
     return false;
   }
   virtual bool SetFieldDouble(TField& /*field*/, double /*value*/) { return false; }
+  // The same for a text field (what GetFieldData gives as a QString and SetFieldData takes).
+  virtual bool GetFieldText(const TField& /*field*/, QString& /*value*/, bool& /*present*/) {
+    return false;
+  }
+  virtual bool SetFieldText(TField& /*field*/, QStringView /*value*/) { return false; }
   virtual QVariant GetEditRecordFieldData(const TField& /*field*/) { return QVariant(); }
   // The buffer field access works on: the record being calculated (dsCalcFields) or filtered
   // (dsFilter), else the active buffer (nullptr in browse on an empty dataset).
@@ -421,6 +426,11 @@ class TDataSet {
   // ReadField and WriteField of a double where the dataset has the path (false: take those).
   bool ReadFieldDouble(const TField& field, double& value, bool& present);
   bool WriteFieldDouble(TField& field, double value);
+  bool ReadFieldText(const TField& field, QString& value, bool& present);
+  bool WriteFieldText(TField& field, QStringView value);
+  // WriteField's checks before a write of a data field without OnValidate; false: take
+  // WriteField.
+  bool DirectWriteAllowed(const TField& field);
   void WriteField(TField& field, const QVariant& native);
   QVariant ReadOldValue(const TField& field);
   void FieldChanged(TField& field);

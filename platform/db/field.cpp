@@ -137,6 +137,15 @@ bool TField::WriteDouble(double value) {
   return dataSet_ && dataSet_->WriteFieldDouble(*this, value);
 }
 
+bool TField::ReadText(QString& value, bool& present) const {
+  if (validating_ || !dataSet_) return false;
+  return dataSet_->ReadFieldText(*this, value, present);
+}
+
+bool TField::WriteText(QStringView value) {
+  return dataSet_ && dataSet_->WriteFieldText(*this, value);
+}
+
 bool TField::IsNull() const {
   double d;
   bool present;

@@ -153,6 +153,8 @@ class TField {
   // none, take Value and SetValue); present is false for a null value.
   bool ReadDouble(double& value, bool& present) const;
   bool WriteDouble(double value);
+  bool ReadText(QString& value, bool& present) const;
+  bool WriteText(QStringView value);
 
  private:
   friend class TDataSet;
@@ -188,6 +190,10 @@ class TStringField : public TField {
  public:
   explicit TStringField(TFieldType dataType = ftString);
   QVariant ToNative(const QVariant& value) const override;
+  // A text passes through ToNative only cut to Size: read and written without a QVariant
+  // where the dataset can.
+  QString AsString() const override;
+  void SetAsString(const QString& value) override;
 };
 
 class TWideStringField : public TStringField {

@@ -966,5 +966,47 @@ TEST(DbeTableTypedFields, FloatsReadAndWrittenDirectlyAsThroughValues) {
   EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), -12.34);
 }
 
+
+// Text fields likewise: each text must give the bytes and the value back that SetValue and
+// Value give, cut to the field, accents, blanks and zeros included.
+TEST(DbeTableTypedFields, TextsReadAndWrittenDirectlyAsThroughValues) {
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir);
+  t.CreateTable();
+  t.Open();
+  const QString textos[] = {QString(),
+                            QStringLiteral(""),
+                            QStringLiteral("   "),
+                            QStringLiteral("  AB"),
+                            QString::fromUtf8("AÇÃO€ é"),
+                            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+                            QString(QChar(0)) + QStringLiteral("Z") + QChar(0),
+                            QString::fromUtf8("日本")};
+  for (const QString& texto : textos) {
+    SCOPED_TRACE(texto.toStdString());
+    for (const char* campo : {"CONTA", "HISTORICO_COMPLETO"}) {
+      SCOPED_TRACE(campo);
+      QByteArray bytes[2];
+      QString lidos[2];
+      for (int way = 0; way < 2; ++way) {
+        t.Append();
+        if (way == 0)
+          t.FieldByName(campo)->SetAsString(texto);
+        else
+          t.FieldByName(campo)->SetValue(texto);
+        bytes[way] = QByteArray(reinterpret_cast<const char*>(t.RecordImage()), t.RecordLength());
+        lidos[way] = t.FieldByName(campo)->AsString();
+        const QVariant v = t.FieldByName(campo)->Value();
+        EXPECT_EQ(lidos[way], v.isValid() ? v.toString() : QString());
+        EXPECT_EQ(lidos[way].isNull(), !v.isValid());
+        t.Cancel();
+      }
+      EXPECT_EQ(bytes[0], bytes[1]);
+      EXPECT_EQ(lidos[0], lidos[1]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dbe
