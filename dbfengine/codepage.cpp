@@ -73,17 +73,20 @@ const TBytePair& Pair(TOemCodePage page) {
 }
 
 QString Decode(const char16_t* table, std::string_view bytes) {
-  QString r;
-  r.resize(static_cast<qsizetype>(bytes.size()));
+  QString r(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = r.data();  // detached once, not at every character
   for (size_t i = 0; i < bytes.size(); ++i)
-    r[static_cast<qsizetype>(i)] = QChar(ToUnicode(table, static_cast<unsigned char>(bytes[i])));
+    out[i] = QChar(ToUnicode(table, static_cast<unsigned char>(bytes[i])));
   return r;
 }
 
+void EncodeInto(const char16_t* table, const char16_t* text, size_t n, char* out) {
+  for (size_t i = 0; i < n; ++i) out[i] = FromUnicode(table, text[i]);
+}
+
 std::string Encode(const char16_t* table, const QString& text) {
-  std::string r;
-  r.reserve(static_cast<size_t>(text.size()));
-  for (QChar c : text) r.push_back(FromUnicode(table, c.unicode()));
+  std::string r(static_cast<size_t>(text.size()), '\0');
+  EncodeInto(table, reinterpret_cast<const char16_t*>(text.utf16()), r.size(), r.data());
   return r;
 }
 
@@ -124,6 +127,10 @@ QString OemToQString(std::string_view oem, TOemCodePage page) {
 }
 std::string QStringToOem(const QString& text, TOemCodePage page) {
   return Encode(OemTable(page), text);
+}
+void QStringToBytes(QStringView text, size_t n, bool oem, TOemCodePage page, char* out) {
+  EncodeInto(oem ? OemTable(page) : kCp1252, reinterpret_cast<const char16_t*>(text.utf16()), n,
+             out);
 }
 
 }  // namespace dbfengine

@@ -9,6 +9,7 @@
 #include <string_view>
 
 class QString;
+class QStringView;
 
 namespace dbfengine {
 
@@ -25,5 +26,9 @@ QString AnsiToQString(std::string_view ansi);
 std::string QStringToAnsi(const QString& text);
 QString OemToQString(std::string_view oem, TOemCodePage page = TOemCodePage::cp850);
 std::string QStringToOem(const QString& text, TOemCodePage page = TOemCodePage::cp850);
+// The first n characters of text (n <= its length) into out, one byte each, in the OEM page
+// when oem is set, else in Windows-1252: what QStringToOem and QStringToAnsi give, without a
+// string of their own.
+void QStringToBytes(QStringView text, size_t n, bool oem, TOemCodePage page, char* out);
 
 }  // namespace dbfengine

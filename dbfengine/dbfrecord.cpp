@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -771,6 +772,17 @@ QString textFromBytes(const char* s, size_t n, const TDbfRecordContext& ctx) {
   return ctx.oem ? OemToQString(v, ctx.oemPage) : AnsiToQString(v);
 }
 
+// The native form of a text field: its bytes in the table's page, ended by a zero.
+void TextToNative(const TXdDBFFieldDef& def, QStringView text, const TDbfRecordContext& ctx,
+                  uint8_t* buf) {
+  const size_t n = std::min(size_t(text.size()), size_t(def.len));
+  QStringToBytes(text, n, ctx.oem, ctx.oemPage, reinterpret_cast<char*>(buf));
+  // An embedded zero would end the text early; it is stored as a blank instead.
+  for (size_t i = 0; i < n; ++i)
+    if (!buf[i]) buf[i] = uint8_t(' ');
+  buf[n] = 0;
+}
+
 QDate dateOfDay(int64_t day) {
   return QDate::fromJulianDay(day + kJulianOfDayZero);
 }
@@ -853,15 +865,9 @@ void WriteFieldVariant(const TXdDBFFieldDef& def, uint8_t* record, const QVarian
   }
   switch (def.DataType()) {
     case ftString:
-    case ftFixedChar: {
-      std::string bytes =
-          ctx.oem ? QStringToOem(value.toString(), ctx.oemPage) : QStringToAnsi(value.toString());
-      size_t n = bytes.size() < size_t(def.len) ? bytes.size() : size_t(def.len);
-      // An embedded zero would end the text early; it is stored as a blank instead.
-      for (size_t i = 0; i < n; ++i) buf[i] = bytes[i] ? uint8_t(bytes[i]) : uint8_t(' ');
-      buf[n] = 0;
+    case ftFixedChar:
+      TextToNative(def, value.toString(), ctx, buf);
       break;
-    }
     case ftWideString: {
       QString s = value.toString().left(def.len);
       uint32_t bytes = uint32_t(s.size()) * 2;
@@ -926,6 +932,39 @@ void WriteFieldVariant(const TXdDBFFieldDef& def, uint8_t* record, const QVarian
       break;
     }
   }
+  WriteFieldData(def, record, buf, ctx);
+}
+
+bool TextField(const TXdDBFFieldDef& def) {
+  return def.DataType() == ftString || def.DataType() == ftFixedChar;
+}
+
+// What ReadFieldVariant and WriteFieldVariant do for a text, with the same native buffer.
+bool ReadFieldText(const TXdDBFFieldDef& def, const uint8_t* record, const TDbfRecordContext& ctx,
+                   QString& text) {
+  alignas(8) uint8_t small[64];
+  std::string big;
+  uint8_t* buf = small;
+  if (NativeSize(def) > int(sizeof small)) {
+    big.resize(size_t(NativeSize(def)));
+    buf = reinterpret_cast<uint8_t*>(big.data());
+  }
+  if (!ReadFieldData(def, record, buf, ctx)) return false;
+  const char* s = reinterpret_cast<const char*>(buf);
+  text = textFromBytes(s, strnlen(s, def.len), ctx);
+  return true;
+}
+
+void WriteFieldText(const TXdDBFFieldDef& def, uint8_t* record, QStringView text,
+                    const TDbfRecordContext& ctx) {
+  alignas(8) uint8_t small[64] = {};
+  std::string big;
+  uint8_t* buf = small;
+  if (NativeSize(def) > int(sizeof small)) {
+    big.assign(size_t(NativeSize(def)), '\0');
+    buf = reinterpret_cast<uint8_t*>(big.data());
+  }
+  TextToNative(def, text, ctx, buf);
   WriteFieldData(def, record, buf, ctx);
 }
 

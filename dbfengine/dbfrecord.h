@@ -54,6 +54,14 @@ QVariant ReadFieldVariant(const TXdDBFFieldDef& def, const uint8_t* record,
                           const TDbfRecordContext& ctx);
 void WriteFieldVariant(const TXdDBFFieldDef& def, uint8_t* record, const QVariant& value,
                        const TDbfRecordContext& ctx);
+// A text field (ftString, ftFixedChar) as ReadFieldVariant and WriteFieldVariant take it, the
+// text without a QVariant: false for a null value (text left alone); a text longer than the
+// field is cut.
+bool TextField(const TXdDBFFieldDef& def);
+bool ReadFieldText(const TXdDBFFieldDef& def, const uint8_t* record, const TDbfRecordContext& ctx,
+                   QString& text);
+void WriteFieldText(const TXdDBFFieldDef& def, uint8_t* record, QStringView text,
+                    const TDbfRecordContext& ctx);
 
 // The blank image of a new record (recordLength bytes): blanks, with the binary types zeroed
 // and every nullable Visual FoxPro field null.

@@ -603,6 +603,48 @@ QVariant TXdDbfTable::GetFieldData(const TField& field) {
   return ReadFieldVariant(*def, rec, RecordContext());
 }
 
+namespace {
+
+// The fields whose value is a double read and written by ReadFieldData and WriteFieldData
+// alone: what ReadFieldVariant and WriteFieldVariant do for them, without the QVariant.
+bool PlainDoubleField(const TXdDBFFieldDef* def) {
+  return def && def->DataType() == ftFloat && (def->field_type == 'N' || def->field_type == 'F');
+}
+
+}  // namespace
+
+bool TXdDbfTable::GetFieldDouble(const TField& field, double& value, bool& present) {
+  const TXdDBFFieldDef* def = FieldDefOf(field);
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!PlainDoubleField(def) || !b) return false;
+  present = ReadFieldData(*def, reinterpret_cast<const uint8_t*>(b), &value, RecordContext());
+  return true;
+}
+
+bool TXdDbfTable::SetFieldDouble(TField& field, double value) {
+  const TXdDBFFieldDef* def = FieldDefOf(field);
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!PlainDoubleField(def) || !b) return false;
+  WriteFieldData(*def, reinterpret_cast<uint8_t*>(b), &value, RecordContext());
+  return true;
+}
+
+bool TXdDbfTable::GetFieldText(const TField& field, QString& value, bool& present) {
+  const TXdDBFFieldDef* def = FieldDefOf(field);
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!def || !b || !TextField(*def) || IsMemoReference(*def)) return false;
+  present = dbfengine::ReadFieldText(*def, reinterpret_cast<const uint8_t*>(b), RecordContext(), value);
+  return true;
+}
+
+bool TXdDbfTable::SetFieldText(TField& field, QStringView value) {
+  const TXdDBFFieldDef* def = FieldDefOf(field);
+  TRecordBuffer b = GetActiveRecordBuffer();
+  if (!def || !b || !TextField(*def) || IsMemoReference(*def)) return false;
+  dbfengine::WriteFieldText(*def, reinterpret_cast<uint8_t*>(b), value, RecordContext());
+  return true;
+}
+
 bool TXdDbfTable::GetFieldBuffer(const TXdDBFFieldDef& def, void* dest) {
   TRecordBuffer b = GetActiveRecordBuffer();
   if (!b) return false;

@@ -222,6 +222,10 @@ class TXdDbfTable : public TDataSet {
   bool GetCanModify() const override;
   QVariant GetFieldData(const TField& field) override;
   void SetFieldData(TField& field, const QVariant& value) override;
+  bool GetFieldDouble(const TField& field, double& value, bool& present) override;
+  bool SetFieldDouble(TField& field, double value) override;
+  bool GetFieldText(const TField& field, QString& value, bool& present) override;
+  bool SetFieldText(TField& field, QStringView value) override;
   TRecordBuffer GetActiveRecordBuffer() override;
   bool FilterActive() const override;
   bool RecordVisible(TRecordBuffer buffer) override;

@@ -21,8 +21,11 @@ TField* TFields::FindField(const QString& name) const {
   // Names are nearly always asked as written: the exact comparison is the cheap one.
   for (TField* f : view_)
     if (f->FieldName() == name) return f;
+  // Folding case keeps the length of a name: only names of its length can match.
   for (TField* f : view_)
-    if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
+    if (f->FieldName().size() == name.size() &&
+        f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+      return f;
   return nullptr;
 }
 
@@ -321,6 +324,50 @@ QVariant TDataSet::ReadField(const TField& field) {
   return slot->calc[static_cast<size_t>(field.calcIndex_)];
 }
 
+bool TDataSet::ReadFieldDouble(const TField& field, double& value, bool& present) {
+  if (field.fieldKind_ != fkData) return false;
+  CheckActive();
+  if (!GetActiveRecordBuffer()) {
+    present = false;
+    return true;
+  }
+  return GetFieldDouble(field, value, present);
+}
+
+bool TDataSet::DirectWriteAllowed(const TField& field) {
+  // The checks of WriteField; a field with OnValidate takes that way, which runs it.
+  if (field.fieldKind_ != fkData || field.OnValidate) return false;
+  CheckActive();
+  const bool editing = state_ == dsEdit || state_ == dsInsert;
+  if (!editing && state_ != dsSetKey && state_ != dsFilter)
+    DatabaseError(QString::fromLatin1(dbmsg::SNotEditing));
+  if (field.readOnly_ && editing)
+    DatabaseError(QString::fromLatin1(dbmsg::SFieldReadOnly).arg(field.DisplayName()));
+  return true;
+}
+
+bool TDataSet::WriteFieldDouble(TField& field, double value) {
+  if (!DirectWriteAllowed(field) || !SetFieldDouble(field, value)) return false;
+  if (state_ == dsEdit || state_ == dsInsert) FieldChanged(field);
+  return true;
+}
+
+bool TDataSet::ReadFieldText(const TField& field, QString& value, bool& present) {
+  if (field.fieldKind_ != fkData) return false;
+  CheckActive();
+  if (!GetActiveRecordBuffer()) {
+    present = false;
+    return true;
+  }
+  return GetFieldText(field, value, present);
+}
+
+bool TDataSet::WriteFieldText(TField& field, QStringView value) {
+  if (!DirectWriteAllowed(field) || !SetFieldText(field, value)) return false;
+  if (state_ == dsEdit || state_ == dsInsert) FieldChanged(field);
+  return true;
+}
+
 void TDataSet::WriteField(TField& field, const QVariant& native) {
   CheckActive();
   const bool dataField = field.fieldKind_ == fkData;
@@ -367,19 +414,25 @@ QVariant TDataSet::ReadOldValue(const TField& field) {
   CheckActive();
   if (state_ == dsInsert) return QVariant();
   const int index = fields_.IndexOf(&field);
-  if (state_ == dsEdit && index >= 0 && index < static_cast<int>(oldValues_.size()) &&
-      !field.IsBlob())
-    return oldValues_[static_cast<size_t>(index)];
+  if (state_ == dsEdit && index >= 0 && !field.IsBlob()) {
+    if (oldFromRecord_ && field.fieldKind_ == fkData) return GetEditRecordFieldData(field);
+    if (index < static_cast<int>(oldValues_.size())) return oldValues_[static_cast<size_t>(index)];
+  }
   return ReadField(field);
 }
 
 void TDataSet::SnapshotOldValues() {
+  // Blob contents may be large and live outside the record; OldValue reads them live. Data
+  // fields of a dataset that keeps the edited record are read from it when asked (seldom).
+  oldFromRecord_ = KeepsEditRecord();
+  oldValues_.clear();
+  auto kept = [this](const TField* f) {
+    return !f->IsBlob() && !(oldFromRecord_ && f->fieldKind_ == fkData);
+  };
+  if (std::none_of(fields_.begin(), fields_.end(), kept)) return;
   oldValues_.assign(static_cast<size_t>(fields_.Count()), QVariant());
-  for (int i = 0; i < fields_.Count(); ++i) {
-    TField* f = fields_[i];
-    // Blob contents may be large and live outside the record; OldValue reads them live.
-    if (!f->IsBlob()) oldValues_[static_cast<size_t>(i)] = ReadField(*f);
-  }
+  for (int i = 0; i < fields_.Count(); ++i)
+    if (kept(fields_[i])) oldValues_[static_cast<size_t>(i)] = ReadField(*fields_[i]);
 }
 
 void TDataSet::CalculateFields(Slot& slot) {

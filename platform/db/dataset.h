@@ -296,6 +296,22 @@ class TDataSet {
   // fields carry their whole content (QString for ftMemo/ftFmtMemo, QByteArray otherwise).
   virtual QVariant GetFieldData(const TField& field) = 0;
   virtual void SetFieldData(TField& field, const QVariant& value) = 0;
+  // A dataset that keeps the record as InternalEdit left it answers true, and reads a data
+  // field's old value from that copy as GetFieldData read it then: Edit copies no values.
+  virtual bool KeepsEditRecord() const { return false; }
+  // A float field's value without a QVariant (read and write as GetFieldData and SetFieldData
+  // do for a double): false when the dataset has no such path for the field. present is false
+  // for a null value.
+  virtual bool GetFieldDouble(const TField& /*field*/, double& /*value*/, bool& /*present*/) {
+    return false;
+  }
+  virtual bool SetFieldDouble(TField& /*field*/, double /*value*/) { return false; }
+  // The same for a text field (what GetFieldData gives as a QString and SetFieldData takes).
+  virtual bool GetFieldText(const TField& /*field*/, QString& /*value*/, bool& /*present*/) {
+    return false;
+  }
+  virtual bool SetFieldText(TField& /*field*/, QStringView /*value*/) { return false; }
+  virtual QVariant GetEditRecordFieldData(const TField& /*field*/) { return QVariant(); }
   // The buffer field access works on: the record being calculated (dsCalcFields) or filtered
   // (dsFilter), else the active buffer (nullptr in browse on an empty dataset).
   virtual TRecordBuffer GetActiveRecordBuffer();
@@ -407,6 +423,14 @@ class TDataSet {
   std::vector<TField*> FieldList(const QString& names) const;
   // Field plumbing used by TField.
   QVariant ReadField(const TField& field);
+  // ReadField and WriteField of a double where the dataset has the path (false: take those).
+  bool ReadFieldDouble(const TField& field, double& value, bool& present);
+  bool WriteFieldDouble(TField& field, double value);
+  bool ReadFieldText(const TField& field, QString& value, bool& present);
+  bool WriteFieldText(TField& field, QStringView value);
+  // WriteField's checks before a write of a data field without OnValidate; false: take
+  // WriteField.
+  bool DirectWriteAllowed(const TField& field);
   void WriteField(TField& field, const QVariant& native);
   QVariant ReadOldValue(const TField& field);
   void FieldChanged(TField& field);
@@ -431,6 +455,7 @@ class TDataSet {
   bool counting_ = false;  // CountByScan/RecNoByScan walk with fetch_                // Lookup
                            // re-entered from a calculation of the record it scans
   std::vector<QVariant> oldValues_;  // per field index, taken at Edit
+  bool oldFromRecord_ = false;       // data fields' old values read from the kept record
   QString filterText_;
   bool filtered_ = false;
   bool found_ = false;  // the last find operation moved to a record

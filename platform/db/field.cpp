@@ -128,7 +128,28 @@ void TField::SetValue(const QVariant& value) {
   dataSet_->WriteField(*this, ToNative(value));
 }
 
+bool TField::ReadDouble(double& value, bool& present) const {
+  if (validating_ || !dataSet_) return false;
+  return dataSet_->ReadFieldDouble(*this, value, present);
+}
+
+bool TField::WriteDouble(double value) {
+  return dataSet_ && dataSet_->WriteFieldDouble(*this, value);
+}
+
+bool TField::ReadText(QString& value, bool& present) const {
+  if (validating_ || !dataSet_) return false;
+  return dataSet_->ReadFieldText(*this, value, present);
+}
+
+bool TField::WriteText(QStringView value) {
+  return dataSet_ && dataSet_->WriteFieldText(*this, value);
+}
+
 bool TField::IsNull() const {
+  double d;
+  bool present;
+  if (ReadDouble(d, present)) return !present;
   const QVariant v = Value();
   return !v.isValid() || v.isNull();
 }

@@ -149,6 +149,12 @@ class TField {
   virtual QString ValueToString(const QVariant& native) const;
   [[noreturn]] void AccessError(const char* typeName) const;
   void PropertyChanged(bool layout);
+  // The value as a double straight from the dataset where it has the path (false: it has
+  // none, take Value and SetValue); present is false for a null value.
+  bool ReadDouble(double& value, bool& present) const;
+  bool WriteDouble(double value);
+  bool ReadText(QString& value, bool& present) const;
+  bool WriteText(QStringView value);
 
  private:
   friend class TDataSet;
@@ -184,6 +190,10 @@ class TStringField : public TField {
  public:
   explicit TStringField(TFieldType dataType = ftString);
   QVariant ToNative(const QVariant& value) const override;
+  // A text passes through ToNative only cut to Size: read and written without a QVariant
+  // where the dataset can.
+  QString AsString() const override;
+  void SetAsString(const QString& value) override;
 };
 
 class TWideStringField : public TStringField {
@@ -240,6 +250,10 @@ class TFloatField : public TNumericField {
  public:
   explicit TFloatField(TFieldType dataType = ftFloat);
   QVariant ToNative(const QVariant& value) const override;
+  // A double passes unchanged through ToNative: read and written without a QVariant where the
+  // dataset can (money fields, read and written at every post).
+  double AsFloat() const override;
+  void SetAsFloat(double value) override;
   // Display as money (two decimals, thousands separated) when no DisplayFormat is set.
   bool Currency() const { return currency_; }
   void SetCurrency(bool currency);

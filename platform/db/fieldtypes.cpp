@@ -58,6 +58,19 @@ QVariant TStringField::ToNative(const QVariant& value) const {
   return s;
 }
 
+QString TStringField::AsString() const {
+  QString text;
+  bool present = false;
+  if (ReadText(text, present)) return present ? text : QString();
+  return TField::AsString();
+}
+
+void TStringField::SetAsString(const QString& value) {
+  const QStringView text =
+      Size() > 0 && value.size() > Size() ? QStringView(value).left(Size()) : QStringView(value);
+  if (!WriteText(text)) TField::SetAsString(value);
+}
+
 // --- numbers ---------------------------------------------------------------------------
 
 TNumericField::TNumericField(TFieldType dataType) : TField(dataType) {
@@ -164,6 +177,17 @@ QVariant TFloatField::ToNative(const QVariant& value) const {
     default:
       AccessError("Float");
   }
+}
+
+double TFloatField::AsFloat() const {
+  double d = 0;
+  bool present = false;
+  if (ReadDouble(d, present)) return present ? d : 0.0;
+  return TField::AsFloat();
+}
+
+void TFloatField::SetAsFloat(double value) {
+  if (!WriteDouble(value)) TField::SetAsFloat(value);
 }
 
 QString TFloatField::ValueToString(const QVariant& native) const {

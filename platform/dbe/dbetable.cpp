@@ -615,10 +615,10 @@ namespace {
 // bytes alone are trusted.
 constexpr int kAgreements = 64;
 
-// Layouts whose simple keys earned their agreement on this thread: the same expression over
-// the same fields, widths and code page agrees again when a table is opened anew (each month's
-// tables of a year share their layout), so the agreement is not paid at every open. A
-// disagreement anywhere takes the layout out.
+// The agreements of each layout on this thread, counted over every table of that layout: the
+// same expression over the same fields, widths and code page agrees again when a table is
+// opened anew (each month's tables of a year share their layout), so the agreement is not
+// paid at every open. A disagreement anywhere takes the layout out.
 std::unordered_map<std::string, int>& EarnedAgreements() {
   thread_local std::unordered_map<std::string, int> earned;
   return earned;
@@ -648,6 +648,8 @@ TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
   k.index = &ix;
   k.expression = expression;
   k.simple = tag && tag->KeyType() == 'C' && !ix.OnEvaluteKey;
+  if (tag && (tag->KeyType() == 'D' || tag->KeyType() == 'N') && !ix.OnEvaluteKey)
+    return SimpleValueKey(std::move(k), tag->KeyType(), tag->KeyLength());
   const QStringList campos =
       k.simple ? QString::fromStdString(expression).toUpper().split(QLatin1Char('+')) : QStringList();
   for (const QString& c : campos) {
@@ -677,6 +679,42 @@ TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
   return simpleKeys_.back();
 }
 
+TTable::TSimpleKey& TTable::SimpleValueKey(TSimpleKey k, char keyType, int keyLength) {
+  // The expression must be one field's name alone, of the type the tag keeps.
+  const QString nome = QString::fromStdString(k.expression).trimmed();
+  const dbfengine::TXdDBFFieldDef* achado = nullptr;
+  for (int i = 0; i < DBFFieldDefs().Count() && !achado; ++i)
+    if (DBFFieldDefs().Items(i)->Name.compare(nome, Qt::CaseInsensitive) == 0)
+      achado = DBFFieldDefs().Items(i);
+  const ::TField* campo = achado ? FindField(achado->Name) : nullptr;
+  const bool tipo = achado && (keyType == 'D' ? achado->field_type == 'D'
+                                              : achado->field_type == 'N' || achado->field_type == 'F');
+  if (tipo && campo && campo->FieldKind() == fkData && FieldDefOf(*campo) == achado &&
+      achado->Width() > 0 && !dbfengine::IsMemoReference(*achado)) {
+    k.simple = true;
+    k.keyType = keyType;
+    k.field = achado;
+    k.fieldType = campo->DataType();
+    k.parts.emplace_back(achado->Offset(), achado->Width());
+    k.layout = SimpleKeyLayout(k, keyLength);
+    k.layout += keyType;
+    k.layout += std::to_string(int(k.fieldType)) + ',' + std::to_string(achado->dec);
+    const auto earned = EarnedAgreements().find(k.layout);
+    if (earned != EarnedAgreements().end()) k.agreed = earned->second;
+  }
+  simpleKeys_.push_back(std::move(k));
+  return simpleKeys_.back();
+}
+
+std::string TTable::SimpleValueKeyOf(TXdMDXIndex& ix, const TSimpleKey& k, const uint8_t* image) {
+  // What the evaluator does for a field alone in a key: the field's value as the dataset
+  // reads it, made an expression value, an empty one taken as 0 (a number) or as no date.
+  const dbfengine::TExprValue v = dbfengine::VariantToExprValue(
+      dbfengine::ReadFieldVariant(*k.field, image, RecordContext()), k.fieldType);
+  if (k.keyType == 'N') return ix.KeyOfNumber(v.IsEmpty() ? 0 : v.AsFloat());
+  return ix.KeyOfDays(v.IsEmpty() ? 0 : v.AsDays(), v.IsEmpty());
+}
+
 bool TTable::SameKeyBytes(TXdMDXIndex& ix, const uint8_t* a, const uint8_t* b) {
   if (ix.IsForIndex()) return false;
   const TSimpleKey& simple = SimpleKeyOf(ix);
@@ -690,9 +728,13 @@ std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
   TSimpleKey& simple = SimpleKeyOf(ix);
   std::string direct;
   if (simple.simple) {
-    for (const auto& [offset, width] : simple.parts)
-      direct.append(reinterpret_cast<const char*>(image) + offset, size_t(width));
-    direct.resize(size_t(ix.Tag()->KeyLength()), ' ');  // as KeyOfText fits a 'C' key
+    if (simple.keyType != 'C') {
+      direct = SimpleValueKeyOf(ix, simple, image);
+    } else {
+      for (const auto& [offset, width] : simple.parts)
+        direct.append(reinterpret_cast<const char*>(image) + offset, size_t(width));
+      direct.resize(size_t(ix.Tag()->KeyLength()), ' ');  // as KeyOfText fits a 'C' key
+    }
     if (simple.agreed >= kAgreements) return direct;
   }
   std::string key;
@@ -708,7 +750,11 @@ std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
   // expression engine.
   if (simple.simple) {
     if (direct == key) {
-      if (++simple.agreed == kAgreements) EarnedAgreements()[simple.layout] = kAgreements;
+      // Counted for the layout: the month's tables are opened anew every few posts, and each
+      // open on its own would seldom reach the count.
+      int& earned = EarnedAgreements()[simple.layout];
+      earned = std::min(kAgreements, std::max(earned, simple.agreed) + 1);
+      simple.agreed = earned;
     } else {
       simple.simple = false;
       EarnedAgreements().erase(simple.layout);
@@ -1433,6 +1479,20 @@ void TTable::RememberKeys() {
                     reinterpret_cast<const char*>(image) + RecordLength());
   editImageRec_ = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
   oldKeysReady_ = false;
+}
+
+QVariant TTable::GetEditRecordFieldData(const ::TField& field) {
+  // Read as the field's value was read when the edit began: the same bytes, the same way.
+  const uint8_t* saved = evalImage_;
+  evalImage_ = reinterpret_cast<const uint8_t*>(editImage_.data());
+  try {
+    QVariant v = GetFieldData(field);
+    evalImage_ = saved;
+    return v;
+  } catch (...) {
+    evalImage_ = saved;
+    throw;
+  }
 }
 
 void TTable::OldKeysNeeded() {

@@ -235,6 +235,8 @@ class TTable : public dbfengine::TXdDbfTable,
   void CloseIndexes() override;
   void FlushIndexes() override;
   void RememberKeys() override;
+  bool KeepsEditRecord() const override { return editImage_.size() == size_t(RecordLength()); }
+  QVariant GetEditRecordFieldData(const ::TField& field) override;
   void AddKeys(TRecordBuffer buffer, uint32_t recNo) override;
   void UpdateKeys(TRecordBuffer buffer, uint32_t recNo) override;
   bool HoldsRecordLock(uint32_t recNo) const override {
@@ -278,15 +280,23 @@ class TTable : public dbfengine::TXdDbfTable,
   // "CONTA+DTOS(DATA)+LANC") is the bytes of those fields in the record: read straight from
   // it once the expression engine has agreed on a few records, which spares every post the
   // evaluation of each tag's expression.
+  // A date or number tag on one field ("DATA", "VALOR") is likewise that field's value,
+  // read from the record without the evaluator, encoded as the evaluator's value would be.
   struct TSimpleKey {
     const TXdMDXIndex* index = nullptr;
     std::string expression;  // the tag's, so that an index made anew at the same address misses
     bool simple = false;
+    char keyType = 'C';                                 // 'D' and 'N': one field's value
+    const dbfengine::TXdDBFFieldDef* field = nullptr;  // of a 'D' or 'N' key
+    TFieldType fieldType = ftUnknown;                   // its dataset field's
     int agreed = 0;                          // records on which both ways gave the same key
     std::vector<std::pair<int, int>> parts;  // offset and width of each field in the record
     std::string layout;  // what the agreement holds for (SimpleKeyLayout)
   };
   TSimpleKey& SimpleKeyOf(TXdMDXIndex& ix);
+  // SimpleKeyOf for a 'D' or 'N' tag; k stays not simple unless its expression is one field.
+  TSimpleKey& SimpleValueKey(TSimpleKey k, char keyType, int keyLength);
+  std::string SimpleValueKeyOf(TXdMDXIndex& ix, const TSimpleKey& k, const uint8_t* image);
   // The expression, key length, fields and code page a simple key's agreement was earned on.
   std::string SimpleKeyLayout(const TSimpleKey& k, int keyLength) const;
   // Before anything is written: raises EDbeError(KeyViolation) when image would give a unique

@@ -55,6 +55,14 @@ bool Settled(const TStamp& s) {
   return Ns(now) - std::max(Ns(s.mtime), Ns(s.ctime)) >= kSettledNs;
 }
 
+// A folder a post writes in is read again at every post: its names, nearly all plain ASCII,
+// skip the locale's decoder, which gives the same characters for them.
+QString NameOf(const char* n) {
+  size_t i = 0;
+  while (n[i] && static_cast<unsigned char>(n[i]) < 0x80) ++i;
+  return n[i] ? QFile::decodeName(n) : QString::fromLatin1(n, qsizetype(i));
+}
+
 bool Read(const QString& folder, std::vector<TEntry>& out) {
   // A data folder may be a link to where the office keeps it: it is followed, as a table's
   // open follows it.
@@ -74,7 +82,7 @@ bool Read(const QString& folder, std::vector<TEntry>& out) {
       if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) == 0)
         type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_LNK;
     }
-    out.push_back({QFile::decodeName(n), type == DT_REG, type == DT_DIR});
+    out.push_back({NameOf(n), type == DT_REG, type == DT_DIR});
   }
   ::closedir(dir);
   std::sort(out.begin(), out.end(), [](const TEntry& a, const TEntry& b) { return a.name < b.name; });

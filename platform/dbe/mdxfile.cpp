@@ -386,6 +386,10 @@ void TMdxFile::UndoUpdate() {
     for (auto it = oldImages_.rbegin(); it != oldImages_.rend(); ++it) {
       if (it->written == 0) continue;
       const auto length = int64_t(it->written);
+      if (it->node) {
+        it->bytes.resize(kMdxBlockLength);
+        EncodeNode(*it->node, it->bytes.data());
+      }
       errno = 0;
       if (WriteAt(it->at, it->bytes.data(), length) != length) WriteRefused();
     }
@@ -520,6 +524,7 @@ bool TMdxFile::IsTagHeaderPage(uint32_t page) const {
 
 std::vector<std::pair<int64_t, int64_t>> TMdxFile::PendingWrites() const {
   std::vector<std::pair<int64_t, int64_t>> out;
+  out.reserve(dirty_.size() + tags_.size() + 1);  // a batch's list runs to thousands of pages
   for (uint32_t page : dirty_) out.emplace_back(int64_t(page) * kMdxPageUnit, kMdxBlockLength);
   for (const auto& t : tags_)
     if (t->headerDirty_) out.emplace_back(int64_t(t->entry_.headerPage) * kMdxPageUnit, kMdxBlockLength);
@@ -627,8 +632,7 @@ void TMdxFile::KeepClean(const TMdxNode& node) {
   if (imaged_.count(at) || oldImageBytes_ + kMdxBlockLength > kMaxOldImageBytes) return;
   TOldImage image;
   image.at = at;
-  image.bytes.resize(kMdxBlockLength);
-  EncodeNode(node, image.bytes.data());
+  image.node = std::make_unique<TMdxNode>(node);
   imaged_.emplace(at, oldImages_.size());
   oldImageBytes_ += kMdxBlockLength;
   oldImages_.push_back(std::move(image));

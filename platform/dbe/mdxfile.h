@@ -311,6 +311,9 @@ class TMdxFile {
     int64_t at = 0;
     std::vector<uint8_t> bytes;
     size_t written = 0;  // its first bytes overwritten so far
+    // A clean node's copy stands for its page's bytes until an undo needs them: encoding
+    // every page a post changes only in case the write fails costs more than copying it.
+    std::unique_ptr<TMdxNode> node;
   };
   std::vector<TOldImage> oldImages_;
   std::unordered_map<int64_t, size_t> imaged_;  // offset of a range kept -> its image

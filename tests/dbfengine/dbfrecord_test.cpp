@@ -92,6 +92,28 @@ TEST(DbfRecord, WritesTextForms) {
   EXPECT_EQ(rc.field(*c5), "AB   ");
   WriteFieldVariant(*c5, rc.data(), QString("ABCDEFG"), {});
   EXPECT_EQ(rc.field(*c5), "ABCDE");
+  // one byte a character in the table's page; a zero is stored as a blank, a character the
+  // page lacks as '?'
+  struct TTexto {
+    QString text;
+    bool oem;
+    TOemCodePage page;
+    const char* stored;
+  };
+  const TTexto textos[] = {
+      {QString::fromUtf8("AÇÃO€"), false, TOemCodePage::cp850, "A\xC7\xC3O\x80"},
+      {QString::fromUtf8("AÇÃO€"), true, TOemCodePage::cp850, "A\x80\xC7O?"},
+      {QString::fromUtf8("AÇÃO€"), true, TOemCodePage::cp437, "A\x80?O?"},
+      {QString::fromUtf8("ÇÇÇÇÇÇÇ"), false, TOemCodePage::cp850, "\xC7\xC7\xC7\xC7\xC7"},
+      {QString(QChar(0)) + QStringLiteral("B") + QChar(0), false, TOemCodePage::cp850, " B   "},
+  };
+  for (const TTexto& t : textos) {
+    TDbfRecordContext ctx;
+    ctx.oem = t.oem;
+    ctx.oemPage = t.page;
+    WriteFieldVariant(*c5, rc.data(), t.text, ctx);
+    EXPECT_EQ(rc.field(*c5), std::string(t.stored)) << t.text.toStdString();
+  }
 
   auto d = MakeDef('D', 8);
   Rec rd(*d);

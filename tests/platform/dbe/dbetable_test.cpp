@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <random>
 
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/mdxindex.h"
+#include "tests/platform/dbe/mdxtesthelpers.h"
 
 namespace dbe {
 namespace {
@@ -802,6 +804,208 @@ TEST(DbeTableSimpleKeys, EditsPastTheAgreementMoveOnlyTheKeysTheyChange) {
     EXPECT_EQ(v.RecNo(), u.RecNo());
   }
   EXPECT_EQ(chaves(u, "CGLAA").size(), 100);
+}
+
+
+// A date or number tag on one field reads the field without the evaluator once the two ways
+// have agreed on enough records. The same field in parentheses always goes through the
+// evaluator: past the agreement both tags must still hold the same bytes for every record,
+// whatever the value (blank, bounds, negative, rounded, integer and float fields).
+TEST(DbeTableSimpleKeys, DateAndNumberKeysOfOneFieldAreTheEvaluatorsPastTheAgreement) {
+  QTemporaryDir dir;
+  TTable t;
+  t.SetDatabaseName(dir.path());
+  t.SetTableName("VALORES");
+  auto& f = t.DBFFieldDefs();
+  f.Add("DATA", 'D', 8);
+  f.Add("VALOR", 'N', 15, 2);
+  f.Add("QTD", 'N', 6, 0);
+  f.Add("TAXA", 'F', 20, 6);
+  const char* const campos[] = {"DATA", "VALOR", "QTD", "TAXA"};
+  for (const char* c : campos) {
+    t.IndexDefs().Add(c, QString::fromLatin1(c).toLower() + ' ');
+    t.IndexDefs().Add(QStringLiteral("P%1").arg(c).left(10), QStringLiteral("(%1)").arg(c));
+  }
+  t.CreateTable();
+  t.Open();
+  struct TCaso {
+    QVariant data, valor, qtd, taxa;
+  };
+  const TCaso casos[] = {
+      {QVariant(), QVariant(), QVariant(), QVariant()},
+      {QDate(1, 1, 1), 0.0, 0, 0.0},
+      {QDate(9999, 12, 31), -0.01, -99999, -0.000001},
+      {QDate(1899, 12, 30), 999999999999.99, 999999, 1234567890123.123456},
+      {QDate(2025, 2, 28), 0.005, 1, 0.1234565},
+      {QDate(2024, 2, 29), -123.455, 42, 1.0 / 3},
+      {QDate(1970, 1, 1), -0.004, -1, -2.5},
+      {QDate(2000, 1, 1), -99999999999.99, -5, 1e-7},
+  };
+  std::mt19937 rng(5);
+  for (int i = 0; i < 400; ++i) {
+    t.Append();
+    if (i < 100 || i % 3 == 0) {  // varied values first, to earn the agreement
+      t.FieldByName("DATA")->SetValue(QDate(1990, 1, 1).addDays(int(rng() % 20000)));
+      t.FieldByName("VALOR")->SetValue(double(int64_t(rng() % 2000000) - 1000000) / 100);
+      t.FieldByName("QTD")->SetValue(int(rng() % 2000) - 1000);
+      t.FieldByName("TAXA")->SetValue(double(int64_t(rng())) / 7919 - 250000);
+    } else {
+      const TCaso& c = casos[size_t(i) % std::size(casos)];
+      t.FieldByName("DATA")->SetValue(c.data);
+      t.FieldByName("VALOR")->SetValue(c.valor);
+      t.FieldByName("QTD")->SetValue(c.qtd);
+      t.FieldByName("TAXA")->SetValue(c.taxa);
+    }
+    t.Post();
+  }
+  // an edit past the agreement moves both tags' keys alike
+  t.First();
+  t.Edit();
+  t.FieldByName("VALOR")->SetValue(-7.77);
+  t.FieldByName("DATA")->SetValue(QVariant());
+  t.Post();
+  t.Close();
+  auto mdx = test::OpenMdx(dir.filePath("VALORES.MDX"), false);
+  for (const char* c : campos) {
+    SCOPED_TRACE(c);
+    std::map<uint32_t, std::string> lidas, avaliadas;
+    for (const auto& [nome, chaves] :
+         {std::pair{QString::fromLatin1(c), &lidas}, std::pair{QStringLiteral("P%1").arg(c).left(10), &avaliadas}}) {
+      TMdxTag* tag = mdx->FindTag(nome.toStdString());
+      ASSERT_TRUE(tag);
+      std::string why;
+      std::vector<std::pair<std::string, uint32_t>> pares;
+      ASSERT_TRUE(tag->Verify(&why, &pares)) << why;
+      for (auto& [chave, rec] : pares) (*chaves)[rec] = chave;
+    }
+    ASSERT_EQ(lidas.size(), 400u);
+    EXPECT_EQ(lidas, avaliadas);
+  }
+}
+
+
+// An edit's old values are read from the record as the edit found it, not copied at Edit:
+// each field must answer the value it had then, whatever the edit wrote since, and the value
+// now once the edit is posted or cancelled.
+TEST(DbeTableOldValues, EachFieldAnswersItsValueAsTheEditFoundIt) {
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir);
+  t.CreateTable();
+  t.Open();
+  Append(t, QString::fromUtf8("AÇÃO"), "07", QString::fromUtf8("histórico"), -1234.56,
+         QDate(2024, 2, 29));
+  Append(t, "", "", "", 0, QDate());
+  const char* const campos[] = {"CONTA", "MES", "HISTORICO_COMPLETO", "VALOR", "DATA"};
+  const QVariant novos[] = {QStringLiteral("ZZ"), QStringLiteral("12"), QVariant(), 99.99,
+                            QDate(1999, 1, 1)};
+  for (int rec : {1, 2}) {
+    SCOPED_TRACE(rec);
+    t.SetRecNo(rec);
+    QVariantList antes;
+    for (const char* c : campos) antes << t.FieldByName(c)->Value();
+    t.Edit();
+    for (size_t i = 0; i < std::size(campos); ++i) t.FieldByName(campos[i])->SetValue(novos[i]);
+    for (size_t i = 0; i < std::size(campos); ++i) {
+      const QVariant velho = t.FieldByName(campos[i])->OldValue();
+      EXPECT_EQ(velho, antes[qsizetype(i)]) << campos[i];
+      EXPECT_EQ(velho.typeId(), antes[qsizetype(i)].typeId()) << campos[i];
+    }
+    if (rec == 1) t.Post(); else t.Cancel();
+    for (const char* c : campos)
+      EXPECT_EQ(t.FieldByName(c)->OldValue(), t.FieldByName(c)->Value()) << c;
+  }
+}
+
+
+// Float fields are read and written without a QVariant where the table can: each value must
+// give the bytes, the value back and the refusal SetValue gives, blank fields included.
+TEST(DbeTableTypedFields, FloatsReadAndWrittenDirectlyAsThroughValues) {
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir);
+  t.CreateTable();
+  t.Open();
+  const double valores[] = {0.0,        -0.0,          0.005,           -0.005,
+                            1234.565,   -123456789.99, 999999999.99,    -99999999.99,
+                            1e-9,       0.1 + 0.2,     1000000000000.0, -1234567890.5};
+  for (const double v : valores) {
+    SCOPED_TRACE(v);
+    QByteArray bytes[2];
+    bool refused[2] = {false, false};
+    for (int way = 0; way < 2; ++way) {
+      t.Append();
+      try {
+        if (way == 0)
+          t.FieldByName("VALOR")->SetAsFloat(v);
+        else
+          t.FieldByName("VALOR")->SetValue(v);
+      } catch (const std::exception&) {
+        refused[way] = true;
+      }
+      bytes[way] = QByteArray(reinterpret_cast<const char*>(t.RecordImage()), t.RecordLength());
+      EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), t.FieldByName("VALOR")->Value().toDouble());
+      EXPECT_EQ(t.FieldByName("VALOR")->IsNull(), !t.FieldByName("VALOR")->Value().isValid());
+      t.Cancel();
+    }
+    EXPECT_EQ(refused[0], refused[1]);
+    EXPECT_EQ(bytes[0], bytes[1]);
+  }
+  // a blank field reads as null and 0, a written one as its value, also from the file
+  Append(t, "A", "01", "h", 0, QDate());
+  t.Edit();
+  t.FieldByName("VALOR")->SetValue(QVariant());
+  EXPECT_TRUE(t.FieldByName("VALOR")->IsNull());
+  EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), 0.0);
+  t.FieldByName("VALOR")->SetAsFloat(-12.34);
+  t.Post();
+  t.Close();
+  t.Open();
+  t.Last();
+  EXPECT_FALSE(t.FieldByName("VALOR")->IsNull());
+  EXPECT_EQ(t.FieldByName("VALOR")->AsFloat(), -12.34);
+}
+
+
+// Text fields likewise: each text must give the bytes and the value back that SetValue and
+// Value give, cut to the field, accents, blanks and zeros included.
+TEST(DbeTableTypedFields, TextsReadAndWrittenDirectlyAsThroughValues) {
+  QTemporaryDir dir;
+  TTable t;
+  DefineLedger(t, dir);
+  t.CreateTable();
+  t.Open();
+  const QString textos[] = {QString(),
+                            QStringLiteral(""),
+                            QStringLiteral("   "),
+                            QStringLiteral("  AB"),
+                            QString::fromUtf8("AÇÃO€ é"),
+                            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+                            QString(QChar(0)) + QStringLiteral("Z") + QChar(0),
+                            QString::fromUtf8("日本")};
+  for (const QString& texto : textos) {
+    SCOPED_TRACE(texto.toStdString());
+    for (const char* campo : {"CONTA", "HISTORICO_COMPLETO"}) {
+      SCOPED_TRACE(campo);
+      QByteArray bytes[2];
+      QString lidos[2];
+      for (int way = 0; way < 2; ++way) {
+        t.Append();
+        if (way == 0)
+          t.FieldByName(campo)->SetAsString(texto);
+        else
+          t.FieldByName(campo)->SetValue(texto);
+        bytes[way] = QByteArray(reinterpret_cast<const char*>(t.RecordImage()), t.RecordLength());
+        lidos[way] = t.FieldByName(campo)->AsString();
+        const QVariant v = t.FieldByName(campo)->Value();
+        EXPECT_EQ(lidos[way], v.isValid() ? v.toString() : QString());
+        EXPECT_EQ(lidos[way].isNull(), !v.isValid());
+        t.Cancel();
+      }
+      EXPECT_EQ(bytes[0], bytes[1]);
+      EXPECT_EQ(lidos[0], lidos[1]);
+    }
+  }
 }
 
 }  // namespace
