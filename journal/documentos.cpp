@@ -370,8 +370,8 @@ TDocumentosMes::TDocumentosMes(const QString& empresa, const QString& ano, const
   if (lancamentos) ConfereLancamentosEmprestados(*lancamentos, empresa, ano, mm);
   if (saldos) ConfereSaldosEmprestados(*saldos, empresa, ano);
   d_ = std::make_unique<TDados>(empresa, ano, mm, digitos, lancamentos, saldos);
-  // Inside a caller's scope (a batch's month) the four files a document writes are named in
-  // the record of operations at once: one synced write, not one each at its first write.
+  // Inside a caller's scope (a batch's month) the month's files are named in the record of
+  // operations at once: in a batch one synced write, not one at each file's first write.
   TArquivosMes& a = d_->arquivos;
   dbe::IntendWrites({&a.cgla_, &a.cgls_, &a.cgmm_, &a.cgsc_});
 }
