@@ -19,6 +19,7 @@
 #include "journal/documentos.h"
 #include "journal/documentos_interno.h"
 #include "journal/saldos.h"
+#include "platform/dbe/syncintent.h"
 #include "platform/dbe/syncscope.h"
 
 using namespace documentos_interno;
@@ -369,6 +370,10 @@ TDocumentosMes::TDocumentosMes(const QString& empresa, const QString& ano, const
   if (lancamentos) ConfereLancamentosEmprestados(*lancamentos, empresa, ano, mm);
   if (saldos) ConfereSaldosEmprestados(*saldos, empresa, ano);
   d_ = std::make_unique<TDados>(empresa, ano, mm, digitos, lancamentos, saldos);
+  // Inside a caller's scope (a batch's month) the month's files are named in the record of
+  // operations at once: in a batch one synced write, not one at each file's first write.
+  TArquivosMes& a = d_->arquivos;
+  dbe::IntendWrites({&a.cgla_, &a.cgls_, &a.cgmm_, &a.cgsc_});
 }
 
 TDocumentosMes::~TDocumentosMes() = default;

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <string>
 #include <mutex>
 #include <sys/stat.h>
 #include <time.h>
@@ -32,9 +33,17 @@ struct TStamp {
   }
 };
 
+// An entry as the folder holds it: its name's bytes, decoded only for the entries asked for
+// (a year's folder holds a hundred names and is read at every first open of a table there).
+struct TRaw {
+  std::string name;
+  bool regular = false;
+  bool folder = false;
+};
+
 struct TKept {
   TStamp stamp;
-  std::vector<TEntry> entries;  // every entry but . and .., by name
+  std::vector<TRaw> entries;  // every entry but . and .., as read
 };
 
 std::mutex& Mutex() {
@@ -57,13 +66,13 @@ bool Settled(const TStamp& s) {
 
 // A folder a post writes in is read again at every post: its names, nearly all plain ASCII,
 // skip the locale's decoder, which gives the same characters for them.
-QString NameOf(const char* n) {
-  size_t i = 0;
-  while (n[i] && static_cast<unsigned char>(n[i]) < 0x80) ++i;
-  return n[i] ? QFile::decodeName(n) : QString::fromLatin1(n, qsizetype(i));
+QString NameOf(const std::string& n) {
+  for (const char c : n)
+    if (static_cast<unsigned char>(c) >= 0x80) return QFile::decodeName(n.c_str());
+  return QString::fromLatin1(n.data(), qsizetype(n.size()));
 }
 
-bool Read(const QString& folder, std::vector<TEntry>& out) {
+bool Read(const QString& folder, std::vector<TRaw>& out) {
   // A data folder may be a link to where the office keeps it: it is followed, as a table's
   // open follows it.
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -82,10 +91,9 @@ bool Read(const QString& folder, std::vector<TEntry>& out) {
       if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) == 0)
         type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_LNK;
     }
-    out.push_back({NameOf(n), type == DT_REG, type == DT_DIR});
+    out.push_back({n, type == DT_REG, type == DT_DIR});
   }
   ::closedir(dir);
-  std::sort(out.begin(), out.end(), [](const TEntry& a, const TEntry& b) { return a.name < b.name; });
   return true;
 }
 
@@ -95,7 +103,7 @@ namespace {
 
 // Runs look over the folder's entries, the kept ones when the folder has not changed since
 // (under the lock: nothing is copied out); false when the folder cannot be read.
-bool Look(const QString& folder, const std::function<void(const std::vector<TEntry>&)>& look) {
+bool Look(const QString& folder, const std::function<void(const std::vector<TRaw>&)>& look) {
   struct stat st {};
   if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return false;
   const TStamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
@@ -107,7 +115,7 @@ bool Look(const QString& folder, const std::function<void(const std::vector<TEnt
       return true;
     }
   }
-  std::vector<TEntry> all;
+  std::vector<TRaw> all;
   // Read after the stamp was taken: a change while reading moves the next stamp.
   if (!Read(folder, all)) return false;
   look(all);
@@ -122,19 +130,28 @@ bool Look(const QString& folder, const std::function<void(const std::vector<TEnt
 }  // namespace
 
 std::vector<TEntry> Entries(const QString& folder, const QString& prefix) {
-  // Asked at every post: only the entries that answer are copied out of the kept ones.
+  // Asked at every post: only the entries that answer are decoded and copied out. A name
+  // begins with a prefix of plain ASCII when its bytes do (no other byte decodes to ASCII).
+  const bool ascii = std::all_of(prefix.begin(), prefix.end(), [](QChar c) { return c.unicode() < 0x80; });
+  const std::string bytes = prefix.toStdString();
   std::vector<TEntry> out;
-  Look(folder, [&out, &prefix](const std::vector<TEntry>& all) {
-    for (const TEntry& e : all)
-      if (e.name.startsWith(prefix)) out.push_back(e);
+  Look(folder, [&](const std::vector<TRaw>& all) {
+    for (const TRaw& e : all) {
+      if (ascii && e.name.compare(0, bytes.size(), bytes) != 0) continue;
+      TEntry entry{NameOf(e.name), e.regular, e.folder};
+      if (ascii || entry.name.startsWith(prefix)) out.push_back(std::move(entry));
+    }
   });
+  std::sort(out.begin(), out.end(), [](const TEntry& a, const TEntry& b) { return a.name < b.name; });
   return out;
 }
 
 bool AnyEntry(const QString& folder, const std::function<bool(const TEntry&)>& test) {
   bool found = false;
-  Look(folder, [&found, &test](const std::vector<TEntry>& all) {
-    found = std::any_of(all.begin(), all.end(), test);
+  Look(folder, [&found, &test](const std::vector<TRaw>& all) {
+    found = std::any_of(all.begin(), all.end(), [&test](const TRaw& e) {
+      return test(TEntry{NameOf(e.name), e.regular, e.folder});
+    });
   });
   return found;
 }

@@ -1,7 +1,7 @@
 // The entries of a folder that the engine looks for by the start of their names (a swap's
-// journals, the stations' redo logs). Each process takes a folder up again every time its first
-// table there opens, several times a post, and looks in it and in the folders above: the names
-// are read once and again only when the folder has changed since.
+// journals, the stations' redo logs, their records of operations). Each process takes a folder
+// up again every time its first table there opens, several times a post, and looks in it and in
+// the folders above: the names are read once and again only when the folder has changed since.
 #pragma once
 
 #include <QString>

@@ -23,6 +23,7 @@
 #include "platform/os/treefile.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/folderlisting.h"
 #include "platform/dbe/holdjournal.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncfile.h"
@@ -469,14 +470,11 @@ void Recover(const QString& folder) {
       if (r != s.records.end()) own = r->second.path;
     }
   }
-  DIR* dir = ::opendir(Native(folder).constData());
-  if (!dir) return;
+  // From the folder's names as last read while they have not changed: a record is made and
+  // removed with the folder's times moving, and one whose station died since is still named.
   QStringList dead;
-  const size_t prefix = std::strlen(kOpMarkPrefix);
-  while (const dirent* e = ::readdir(dir))
-    if (std::strncmp(e->d_name, kOpMarkPrefix, prefix) == 0)
-      dead << folder + u'/' + QFile::decodeName(e->d_name);
-  ::closedir(dir);
+  for (const folderlisting::TEntry& e : folderlisting::Entries(folder, QLatin1String(kOpMarkPrefix)))
+    dead << folder + u'/' + e.name;
   for (const QString& path : dead)
     if (path != own) TakeUp(folder, path, handler);
 }

@@ -41,6 +41,9 @@ struct TLog {
   uint32_t gen = 0;
   bool appended = false;  // frames written since the last checkpoint
   std::set<QString> names;  // of the files with records in it not voided yet
+  // Every record of the log's generation is this process's (names holds their files): it made
+  // the log, or started it over, or took it up empty, and has had it since.
+  bool known = false;
   // When each thread's records still to be written here began: a checkpoint voids none of them.
   std::multiset<int64_t> pendingSince;
   bool network = false;   // the folder is on a network file system: no log
@@ -583,6 +586,7 @@ int Own(TLog* log) {
     log->gen = h.gen;
     log->size = std::min<int64_t>(std::max<int64_t>(st.st_size, kRedoLogFirst), kRedoLogSize);
     log->pos = Parse(ReadFrames(fd, h.gen), h.gen, nullptr);
+    log->known = log->pos == kRedoLogHeader;
     return fd;
   }
   const QString path = log->folder + u'/' + QLatin1String(kRedoLogPrefix) +
@@ -614,6 +618,7 @@ int Own(TLog* log) {
   log->gen = 1;
   log->size = kRedoLogFirst;
   log->pos = kRedoLogHeader;
+  log->known = true;
   return fd;
 }
 
@@ -627,6 +632,7 @@ bool StartOver(TLog* log) {
   ++log->gen;
   log->pos = kRedoLogHeader;
   log->names.clear();
+  log->known = true;
   return true;
 }
 
@@ -885,6 +891,53 @@ bool AnyRecords(const QString& folder, const QString& except) {
   return false;
 }
 
+// Under Mutex(): the checkpoint of a folder whose only log is the process's own and known
+// (TLog::known): the files its records name are those of names, so the log is not read back.
+// They are synced and the log started over, as the full checkpoint does. False, having done
+// nothing, when that cannot be told so (another log there, or the log not what it was left).
+bool CheckpointKnown(TLog* own, int64_t mono) {
+  if (own->fd < 0 || !own->known || own->base.load() < 0) return false;
+  const QStringList paths = LogFiles(own->folder);
+  if (paths.size() != 1 || paths.front() != own->path) return false;
+  THeader h;
+  if (!ReadHeader(own->fd, h) || h.gen != own->gen) return false;
+  int64_t checkpoint = own->base.load() + mono;
+  if (!own->pendingSince.empty()) checkpoint = std::min(checkpoint, *own->pendingSince.begin());
+  std::vector<std::pair<int, QString>> toSync;
+  auto closeAll = [&] {
+    for (auto& [f, name] : toSync) ::close(f);
+  };
+  try {
+    for (const QString& name : own->names) {
+      // What a link or anything but a plain file at the name holds was never logged here.
+      const QString path = own->folder + u'/' + name;
+      const int fd = ::open(QFile::encodeName(path).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      struct stat st {};
+      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        continue;
+      }
+      toSync.emplace_back(fd, path);
+    }
+    const std::string errors = syncscope_internal::SyncFilesTogether(toSync);
+    if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
+    if (!WriteHeader(own->fd, HeaderFor(own, own->gen + 1, checkpoint)))
+      Failed(own->path, "cannot write", errno);
+    if (Sync(own->fd) != 0) Failed(own->path, "cannot sync", errno);
+  } catch (...) {
+    closeAll();
+    throw;
+  }
+  closeAll();
+  ++own->gen;
+  own->pos = kRedoLogHeader;
+  own->appended = false;
+  own->names.clear();
+  return true;
+}
+
 }  // namespace
 
 bool HasRecords(const QString& folder) {
@@ -918,6 +971,7 @@ void Forget(const QString& folder) {
   ::close(it->second->fd);
   it->second->fd = -1;
   it->second->appended = false;
+  it->second->known = false;
 }
 
 void Barrier(const QString& folder, const QStringList& files, bool synced) {
@@ -955,6 +1009,7 @@ int Checkpoint(const QString& folder, bool replay) {
   const int64_t mono = Mono();
   std::lock_guard g(Mutex());
   TLog* own = LogOf(folder);
+  if (!replay && CheckpointKnown(own, mono)) return 0;
   struct TOpenLog {
     QString path;
     int fd;
@@ -1064,6 +1119,7 @@ int Checkpoint(const QString& folder, bool replay) {
       if (l.fd == own->fd) {
         own->gen = l.gen + 1;
         own->pos = kRedoLogHeader;
+        own->known = true;
       }
     }
     // The folder is this process's alone: every other log is of a station gone, and its

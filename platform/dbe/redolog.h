@@ -180,7 +180,8 @@ bool Appended(const QString& folder);
 // this process's own removed (their stations are gone). Only while
 // the process has the folder alone. Raises EDbeError(WriteFailed); answers how many records
 // were replayed. Records another thread of the process has not written into the log yet stay
-// live.
+// live. Without replay, a folder whose only log is this process's, made, started over or taken
+// up empty by it and had since, is not read back: the files its records name are known.
 int Checkpoint(const QString& folder, bool replay);
 // Lets go of this process's log of folder (its tables are closed, or its files are about to
 // be replaced); the next write takes one up again.

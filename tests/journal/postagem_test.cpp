@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <QDirIterator>
+#include <QFile>
 #include <csignal>
 #include <set>
 
@@ -55,6 +56,26 @@ class Postagem : public TLivroTeste {
     GravaLancamento(mes, Novo("00012", "00005", kResultado, kFundoFixo, 0.01));
   }
 };
+
+// The year's shares table counts under its name in any ASCII case, and only under its name.
+TEST_F(Postagem, TheSharesTableIsFoundUnderItsNameInAnyCase) {
+  auto mes = AbreMes();
+  ASSERT_FALSE(mes->TemRateio());
+  const struct {
+    const char* nome;
+    bool tem;
+  } casos[] = {{"CGRC.DBF", true}, {"cgrc.dbf", true}, {"Cgrc.Dbf", true},
+               {"CGRC.DBF.bak", false}, {"XCGRC.DBF", false}, {"CGRC.DB", false}};
+  for (const auto& c : casos) {
+    const QString arquivo = mes->PastaAno() + QString::fromLatin1(c.nome);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.nome;
+    f.close();
+    EXPECT_EQ(mes->TemRateio(), c.tem) << c.nome;
+    ASSERT_TRUE(QFile::remove(arquivo)) << c.nome;
+    EXPECT_FALSE(mes->TemRateio()) << c.nome;  // gone: the folder changed with it
+  }
+}
 
 TEST_F(Postagem, NewEntriesPostTotalsBalancesOfEveryLevelAndMovement) {
   auto mes = AbreMes();

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/dbe/holdjournal.h"
 #include "platform/dbe/redolog.h"
@@ -192,6 +194,34 @@ TEST_F(OpMark, AStationKilledInsideAScopeIsHandedToTheNextOpen) {
       EXPECT_EQ(ch.folder, Folder());
       EXPECT_EQ(ch.files, (QStringList{"OUTRA.DBF", "SALDOS.DBF"}));
     }
+    EXPECT_TRUE(Records().isEmpty()) << Records().join(u' ').toStdString();
+  }
+}
+
+// A folder whose names have settled is not read again at each open while they stay as they
+// were: a record made after the last look, and one of a station that was alive then and died
+// since (the folder unchanged), are still handed on.
+TEST_F(OpMark, ARecordIsSeenInAFolderThatHadSettled) {
+  for (const bool madeBeforeTheLook : {false, true}) {
+    SCOPED_TRACE(madeBeforeTheLook);
+    int go = -1;
+    pid_t pid = madeBeforeTheLook ? Station(false, false, &go) : 0;
+    // Settled: older than a coarse clock's tick; then looked at by this process.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    {
+      TTable t;
+      OpenOther(t, "TERCEIRA.DBF");
+    }
+    EXPECT_TRUE(chamadas.empty());
+    if (!madeBeforeTheLook) pid = Station(false, false, &go);
+    ASSERT_GT(pid, 0);
+    Kill(pid, go);
+    {
+      TTable t;
+      Open(t);
+    }
+    ASSERT_EQ(chamadas.size(), 1u);
+    EXPECT_EQ(chamadas[0].files, (QStringList{"OUTRA.DBF", "SALDOS.DBF"}));
     EXPECT_TRUE(Records().isEmpty()) << Records().join(u' ').toStdString();
   }
 }
