@@ -325,7 +325,16 @@ bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes
                    const QString& tipo) {
   if (tabela.IndexName().compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
     tabela.SetIndexName(CGSC::TagConta);
-  if (!tabela.FindKey({conta, mes, tipo})) return false;
+  // The key written as the row's own fields are (SetAsString), without FindKey's variants:
+  // the search runs for every row a post touches.
+  static const QString fConta = QLatin1String(CGSC::CONTAS), fMes = QLatin1String(CGSC::MES),
+                       fTipo = QLatin1String(CGSC::TIPO);
+  tabela.SetKey();
+  tabela.FieldByName(fConta)->SetAsString(conta);
+  tabela.FieldByName(fMes)->SetAsString(mes);
+  tabela.FieldByName(fTipo)->SetAsString(tipo);
+  tabela.SetKeyFieldCount(3);
+  if (!tabela.GotoKey()) return false;
   const QString chave = ChaveConta(conta);
   while (tabela.IsDeleted()) {
     tabela.Next();
