@@ -23,6 +23,30 @@ QString ChaveConta(const QString& conta) {
   return c;
 }
 
+// The field names as texts once: FieldByName takes a QString, and a post looks them up for
+// every row it touches.
+struct TNomesSaldo {
+  QString contas = QLatin1String(CGSC::CONTAS), mes = QLatin1String(CGSC::MES),
+          tipo = QLatin1String(CGSC::TIPO), debito = QLatin1String(CGSC::DEBITO),
+          credito = QLatin1String(CGSC::CREDITO);
+};
+const TNomesSaldo& Nomes() {
+  static const TNomesSaldo nomes;
+  return nomes;
+}
+
+// FindKey on the active tag CGSCA with the key written as the row's own fields are
+// (SetAsString), without FindKey's variants: it runs for every row a post touches.
+bool BuscaChave(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                const QString& tipo) {
+  tabela.SetKey();
+  tabela.FieldByName(Nomes().contas)->SetAsString(conta);
+  tabela.FieldByName(Nomes().mes)->SetAsString(mes);
+  tabela.FieldByName(Nomes().tipo)->SetAsString(tipo);
+  tabela.SetKeyFieldCount(3);
+  return tabela.GotoKey();
+}
+
 QString SaldosTexto(const TField* campo) {
   return ChaveConta(campo->AsString());
 }
@@ -130,19 +154,19 @@ struct TSomasMensais {
   // Reads the current row of dados; false when it ends the scan (another account, a later
   // month).
   bool Acumula(const TDataSet& dados, const QString& conta, int mes, int modo) {
-    const TField* fMes = dados.FieldByName(CGSC::MES);
-    const TField* fTipo = dados.FieldByName(CGSC::TIPO);
+    const TField* fMes = dados.FieldByName(Nomes().mes);
+    const TField* fTipo = dados.FieldByName(Nomes().tipo);
     if (fMes->IsNull() || fTipo->IsNull() || SaldosTexto(fMes) == QLatin1String(CGSC::MesAbertura))
       return true;
-    if (SaldosTexto(dados.FieldByName(CGSC::CONTAS)) != conta) return false;
+    if (SaldosTexto(dados.FieldByName(Nomes().contas)) != conta) return false;
     bool ok = false;
     const int m = fMes->AsString().trimmed().toInt(&ok);
     if (ok && m > mes) return false;
     // a month that is no number of 1..12 has no place among the sums
     if (!ok || m < 1) return true;
     if (Conta(modo, m, fTipo->AsString().trimmed(), mes)) {
-      debito[size_t(m)] += SaldosValor(dados.FieldByName(CGSC::DEBITO));
-      credito[size_t(m)] += SaldosValor(dados.FieldByName(CGSC::CREDITO));
+      debito[size_t(m)] += SaldosValor(dados.FieldByName(Nomes().debito));
+      credito[size_t(m)] += SaldosValor(dados.FieldByName(Nomes().credito));
     }
     return true;
   }
@@ -196,11 +220,11 @@ TMudanca MudancaDoCampo(const QString& campo, qint64 centavos, qint64* antigo = 
 bool InsereSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
                  const QString& tipo, const TMudanca& m) {
   tabela.Append();
-  if (m.debito || !m.credito) tabela.FieldByName(CGSC::DEBITO)->SetAsFloat(Reais(m.debito));
-  if (m.credito) tabela.FieldByName(CGSC::CREDITO)->SetAsFloat(Reais(m.credito));
-  tabela.FieldByName(CGSC::CONTAS)->SetAsString(conta);
-  tabela.FieldByName(CGSC::TIPO)->SetAsString(tipo);
-  tabela.FieldByName(CGSC::MES)->SetAsString(mes);
+  if (m.debito || !m.credito) tabela.FieldByName(Nomes().debito)->SetAsFloat(Reais(m.debito));
+  if (m.credito) tabela.FieldByName(Nomes().credito)->SetAsFloat(Reais(m.credito));
+  tabela.FieldByName(Nomes().contas)->SetAsString(conta);
+  tabela.FieldByName(Nomes().tipo)->SetAsString(tipo);
+  tabela.FieldByName(Nomes().mes)->SetAsString(mes);
   try {
     tabela.Post();
   } catch (const dbe::EDbeError& e) {
@@ -218,11 +242,11 @@ void SomaNaLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
 int PrimeiraLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
                   const QString& tipo) {
   int primeira = 0;
-  if (!tabela.FindKey({conta, mes, tipo})) return 0;
+  if (!BuscaChave(tabela, conta, mes, tipo)) return 0;
   for (; !tabela.Eof(); tabela.Next()) {
-    if (SaldosTexto(tabela.FieldByName(CGSC::CONTAS)) != conta ||
-        SaldosTexto(tabela.FieldByName(CGSC::MES)) != mes ||
-        SaldosTexto(tabela.FieldByName(CGSC::TIPO)) != tipo)
+    if (SaldosTexto(tabela.FieldByName(Nomes().contas)) != conta ||
+        SaldosTexto(tabela.FieldByName(Nomes().mes)) != mes ||
+        SaldosTexto(tabela.FieldByName(Nomes().tipo)) != tipo)
       break;
     if (!tabela.IsDeleted() && (primeira == 0 || tabela.RecNo() < primeira))
       primeira = tabela.RecNo();
@@ -245,8 +269,8 @@ void JuntaLinhaRepetida(dbe::TTable& tabela, const QString& conta, const QString
     return;
   }
   TMudanca m;
-  m.debito = Centavos(SaldosValor(tabela.FieldByName(CGSC::DEBITO)));
-  m.credito = Centavos(SaldosValor(tabela.FieldByName(CGSC::CREDITO)));
+  m.debito = Centavos(SaldosValor(tabela.FieldByName(Nomes().debito)));
+  m.credito = Centavos(SaldosValor(tabela.FieldByName(Nomes().credito)));
   tabela.Delete();
   if (m.debito || m.credito) SomaNaLinha(tabela, conta, mes, tipo, m);
 }
@@ -257,8 +281,8 @@ void SomaNaLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
                  const QString& tipo, const TMudanca& m) {
   for (;;) {
     if (EditaSaldo(tabela, conta, mes, tipo)) {
-      TField* deb = tabela.FieldByName(CGSC::DEBITO);
-      TField* cred = tabela.FieldByName(CGSC::CREDITO);
+      TField* deb = tabela.FieldByName(Nomes().debito);
+      TField* cred = tabela.FieldByName(Nomes().credito);
       if (m.antesDebito) *m.antesDebito = Centavos(SaldosValor(deb));
       if (m.antesCredito) *m.antesCredito = Centavos(SaldosValor(cred));
       if (m.debito) SomaCentavos(deb, m.debito);
@@ -325,13 +349,13 @@ bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes
                    const QString& tipo) {
   if (tabela.IndexName().compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
     tabela.SetIndexName(CGSC::TagConta);
-  if (!tabela.FindKey({conta, mes, tipo})) return false;
+  if (!BuscaChave(tabela, conta, mes, tipo)) return false;
   const QString chave = ChaveConta(conta);
   while (tabela.IsDeleted()) {
     tabela.Next();
-    if (tabela.Eof() || SaldosTexto(tabela.FieldByName(CGSC::CONTAS)) != chave ||
-        SaldosTexto(tabela.FieldByName(CGSC::MES)) != ChaveConta(mes) ||
-        SaldosTexto(tabela.FieldByName(CGSC::TIPO)) != ChaveConta(tipo))
+    if (tabela.Eof() || SaldosTexto(tabela.FieldByName(Nomes().contas)) != chave ||
+        SaldosTexto(tabela.FieldByName(Nomes().mes)) != ChaveConta(mes) ||
+        SaldosTexto(tabela.FieldByName(Nomes().tipo)) != ChaveConta(tipo))
       return false;
   }
   return true;
@@ -350,8 +374,8 @@ void SaldoContaMes(const QString& conta, int mes, int modo, TSaldoMes& saldo,
   const int sinal = SinalConta(grupos, chave);
 
   if (LocalizaSaldo(tabela, chave, CGSC::MesAbertura, CGSC::TipoMovimento) &&
-      !tabela.FieldByName(CGSC::DEBITO)->IsNull())
-    saldo.SaldoAtual = tabela.FieldByName(CGSC::DEBITO)->AsFloat();
+      !tabela.FieldByName(Nomes().debito)->IsNull())
+    saldo.SaldoAtual = tabela.FieldByName(Nomes().debito)->AsFloat();
 
   if (mes > 0) {
     TSomasMensais somas;
@@ -370,16 +394,16 @@ void SaldoContaMesDataSet(const QString& conta, int mes, int modo, TSaldoMes& sa
   saldo = TSaldoMes{};
   const QString chave = ChaveConta(conta);
   const int sinal = SinalConta(grupos, chave);
-  const TField* fConta = dados.FieldByName(CGSC::CONTAS);
-  const TField* fMes = dados.FieldByName(CGSC::MES);
-  const TField* fTipo = dados.FieldByName(CGSC::TIPO);
+  const TField* fConta = dados.FieldByName(Nomes().contas);
+  const TField* fMes = dados.FieldByName(Nomes().mes);
+  const TField* fTipo = dados.FieldByName(Nomes().tipo);
 
   for (dados.First(); !dados.Eof(); dados.Next()) {
     if (Apagado(dados)) continue;
     if (SaldosTexto(fConta) == chave && SaldosTexto(fMes) == QLatin1String(CGSC::MesAbertura) &&
         SaldosTexto(fTipo) == QLatin1String(CGSC::TipoMovimento)) {
-      if (!dados.FieldByName(CGSC::DEBITO)->IsNull())
-        saldo.SaldoAtual = dados.FieldByName(CGSC::DEBITO)->AsFloat();
+      if (!dados.FieldByName(Nomes().debito)->IsNull())
+        saldo.SaldoAtual = dados.FieldByName(Nomes().debito)->AsFloat();
       break;
     }
   }
@@ -448,7 +472,7 @@ bool RetiraValorSaldo(dbe::TTable& tabela, const QString& campo, double valor) {
     return false;
   }
   SomaCentavos(tabela.FieldByName(campo), -Centavos(valor));
-  if (Zerado(tabela.FieldByName(CGSC::DEBITO)) && Zerado(tabela.FieldByName(CGSC::CREDITO)))
+  if (Zerado(tabela.FieldByName(Nomes().debito)) && Zerado(tabela.FieldByName(Nomes().credito)))
     tabela.Delete();  // still in edit: the lock is let go with the deletion's write
   else
     tabela.Post();

@@ -652,3 +652,53 @@ TEST_F(Saldos, AnAccountAndItsSuperiorsUpToLevelOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// LocalizaSaldo writes its key as text into the fields; it must find what FindKey with the
+// same values finds, the same record, for short, full, too long, blank-padded and accented
+// codes, and miss where FindKey misses (a code that only starts like a row's).
+TEST_F(Saldos, RowSearchFindsWhatFindKeyFinds) {
+  const QString contas[] = {
+      "1", "11", "1101010001", "1234567890123456789", QString::fromUtf8("11É1ção"), "A-b/%", " 2"};
+  for (const QString& c : contas)
+    for (const char* mes : {"00", "03", "12"}) Linha(c, mes, "1", 1);
+  Linha("1101010001", "03", "2", 2);
+  struct TCaso {
+    QString conta, mes, tipo;
+    bool existe;
+  };
+  const TCaso casos[] = {
+      {"1", "00", "1", true},
+      {"11", "03", "1", true},
+      {"1101010001", "03", "1", true},
+      {"1101010001", "03", "2", true},
+      {"1101010001 ", "12", "1", true},  // trailing blank: the field pads with blanks anyway
+      {"1234567890123456789", "03", "1", true},
+      {"12345678901234567890", "03", "1", true},  // longer than the field: cut as the field cuts
+      {QString::fromUtf8("11É1ção"), "12", "1", true},
+      {"A-b/%", "00", "1", true},
+      {" 2", "03", "1", true},
+      {"2", "03", "1", false},          // leading blank is part of the code
+      {"110101000", "03", "1", false},  // only a start of a row's code
+      {"1101010001", "3", "1", false},  // a month of one digit is another key
+      {"1101010001", "03", "3", false},
+      {"", "03", "1", false},
+      {QString::fromUtf8("11E1cao"), "12", "1", false},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE((c.conta + "|" + c.mes + "|" + c.tipo).toStdString());
+    t.First();
+    const bool achouChave = t.FindKey({c.conta, c.mes, c.tipo});
+    const int registroChave = achouChave ? t.RecNo() : 0;
+    t.First();
+    const bool achou = LocalizaSaldo(t, c.conta, c.mes, c.tipo);
+    EXPECT_EQ(achouChave, c.existe);
+    EXPECT_EQ(achou, achouChave);
+    if (achou) {
+      EXPECT_EQ(t.RecNo(), registroChave);
+    }
+  }
+}
+
+}  // namespace
