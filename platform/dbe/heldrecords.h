@@ -75,7 +75,7 @@ class THeldRecords {
   }
   void clear() {
     if (recOf_.empty()) return;
-    if (bytes_.capacity() > kKeptBytes) {  // a big table's images: given back
+    if (bytes_.capacity() > kKeptBytes || keys_.size() > kKeptKeys) {  // a big batch's: given back
       *this = THeldRecords();
       return;
     }
@@ -86,7 +86,9 @@ class THeldRecords {
 
  private:
   static constexpr uint32_t kNone = ~0u;
-  static constexpr size_t kKeptBytes = size_t(4) << 20;
+  // What a clear keeps for the next hold: a table open long holds no more than this.
+  static constexpr size_t kKeptBytes = size_t(1) << 20;
+  static constexpr size_t kKeptKeys = size_t(1) << 16;
   size_t Mask() const { return keys_.size() - 1; }
   size_t Home(uint32_t recNo) const { return size_t(recNo * 2654435769u) & Mask(); }
   // The key's place in keys_ (it must be there).
