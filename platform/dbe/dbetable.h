@@ -29,6 +29,7 @@
 
 #include "dbfengine/dbftable.h"
 #include "dbfengine/indexbase.h"
+#include "platform/dbe/heldrecords.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncscope.h"
@@ -342,7 +343,7 @@ class TTable : public dbfengine::TXdDbfTable,
   QString holdKey_;
   std::chrono::steady_clock::time_point heldSince_{};
   int heldSteps_ = 0;  // operations since the hold was taken (SetHoldSliceSteps)
-  std::unordered_map<uint32_t, std::string> heldRecords_;  // plain images read or written held
+  THeldRecords heldRecords_;  // plain images read or written held
   // Records posted under the hold, written together (adjacent ones with one call) when it
   // ends or before anything reads the data file itself.
   std::map<uint32_t, std::string> heldDirty_;

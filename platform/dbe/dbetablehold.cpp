@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
@@ -271,21 +272,26 @@ bool TTable::ReadHeldBlock(uint32_t recNo) {
   const int len = RecordLength();
   const uint32_t per = uint32_t(std::max<int64_t>(1, kBlock / len));
   const uint32_t first = recNo - (recNo - 1) % per;
-  std::string block(size_t(per) * size_t(len), '\0');
+  // Read over at each call, never cleared: the bytes past what was read are not looked at.
+  static thread_local std::vector<char> block;
+  block.resize(size_t(per) * size_t(len));
   const int64_t at = int64_t(HeaderLength()) + int64_t(first - 1) * len;
   if (Proxy().Seek(at, 0) < 0) return false;
   const int64_t got = Proxy().Read(block.data(), int64_t(block.size()));
   if (got < int64_t(recNo - first + 1) * len) return false;
   if (heldRecords_.size() + per >= kHeldRecordsMax) heldRecords_.clear();
+  bool found = false;
   for (uint32_t i = 0; int64_t(i + 1) * len <= got; ++i) {
     const uint32_t n = first + i;
-    // Rows already kept or still to be written are newer than the file.
-    if (heldRecords_.count(n) || heldDirty_.count(n)) continue;
+    // Rows still to be written are newer than the file.
+    if (!heldDirty_.empty() && heldDirty_.count(n)) continue;
     auto* image = reinterpret_cast<uint8_t*>(block.data() + size_t(i) * size_t(len));
     DecryptRecord(n, image);
-    heldRecords_[n].assign(reinterpret_cast<const char*>(image), size_t(len));
+    // One kept already is newer than the file too: try_emplace leaves it.
+    heldRecords_.try_emplace(n, reinterpret_cast<const char*>(image), size_t(len));
+    found |= n == recNo;
   }
-  return heldRecords_.count(recNo) != 0;
+  return found;
 }
 
 void TTable::FlushHeldRecords() {

@@ -27,6 +27,7 @@ constexpr int64_t kUnit = 512;
 // a batch that writes at once over a file pays about log2(file / kGuardBlock) syncs for it.
 constexpr int64_t kGuardBlock = 64 * 1024;
 constexpr int64_t kGuardAheadMax = 64;
+constexpr size_t kKeptOut = size_t(1) << 20;  // a Save's buffer kept for the next up to this
 
 using journalbytes::Failed;
 using journalbytes::Fnv;
@@ -39,6 +40,21 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 
 bool PWriteAll(int fd, const uint8_t* p, size_t n, int64_t at) {
   return journalbytes::WriteAll(fd, p, n, at);
+}
+
+// journalbytes::Fnv four bytes a step: the journal checksums every unit it saves.
+uint32_t EntrySum(const uint8_t* p, size_t n) {
+  constexpr uint32_t kPrime = 16777619u;
+  uint32_t h = 2166136261u;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    h = (h ^ p[i]) * kPrime;
+    h = (h ^ p[i + 1]) * kPrime;
+    h = (h ^ p[i + 2]) * kPrime;
+    h = (h ^ p[i + 3]) * kPrime;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * kPrime;
+  return h;
 }
 
 int64_t SizeOf(int fd) {
@@ -84,8 +100,7 @@ void THoldJournal::Begin(const QString& path, int dataFd, int indexFd) {
   files_[fIndex] = indexFd;
   sizes_[fData] = SizeOf(dataFd);
   sizes_[fIndex] = SizeOf(indexFd);
-  saved_[0].clear();
-  saved_[1].clear();
+  for (int f = 0; f < 2; ++f) saved_[f].assign(size_t((sizes_[f] / kUnit + 64) / 64), 0);
   blocks_[0].clear();
   blocks_[1].clear();
   ahead_ = 1;
@@ -109,9 +124,12 @@ void THoldJournal::Begin(const QString& path, int dataFd, int indexFd) {
   written_ = kHeaderSize;
 }
 
-void THoldJournal::Save(TFile file, const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+void THoldJournal::SaveRanges(TFile file, const std::pair<int64_t, int64_t>* ranges,
+                              size_t count) {
   if (fd_ < 0 || files_[file] < 0) return;
-  std::vector<uint8_t> out;
+  std::vector<uint8_t>& out = out_;
+  out.clear();
+  std::vector<uint64_t>& saved = saved_[file];
   auto addEntry = [&](int64_t from, int64_t to) {
     const size_t at = out.size();
     const size_t n = size_t(to - from);
@@ -122,13 +140,17 @@ void THoldJournal::Save(TFile file, const std::vector<std::pair<int64_t, int64_t
     PutLe(e + 9, n, 4);
     if (::pread(files_[file], e + kEntryHead, n, off_t(from)) != ssize_t(n))
       Failed(path_, "cannot read the old bytes for", errno ? errno : EIO);
-    PutLe(e + kEntryHead + n, Fnv(e, kEntryHead + n), 4);
+    PutLe(e + kEntryHead + n, EntrySum(e, kEntryHead + n), 4);
   };
-  for (const auto& [offset, length] : ranges) {
+  for (size_t r = 0; r < count; ++r) {
+    const auto [offset, length] = ranges[r];
     const int64_t end = std::min(offset + length, sizes_[file]);
     int64_t runFrom = -1;
     for (int64_t unit = std::max<int64_t>(0, offset) / kUnit; unit * kUnit < end; ++unit) {
-      if (saved_[file].insert(uint64_t(unit)).second) {
+      uint64_t& word = saved[size_t(unit) / 64];
+      const uint64_t bit = uint64_t(1) << (unit % 64);
+      if (!(word & bit)) {
+        word |= bit;
         if (runFrom < 0) runFrom = unit * kUnit;
         continue;
       }
@@ -143,6 +165,7 @@ void THoldJournal::Save(TFile file, const std::vector<std::pair<int64_t, int64_t
   if (out.empty()) return;
   if (!WriteAll(fd_, out.data(), out.size())) Failed(path_, "cannot write", errno ? errno : EIO);
   written_ += int64_t(out.size());
+  if (out.capacity() > kKeptOut) out = {};
 }
 
 void THoldJournal::Guard(TFile file, const std::vector<std::pair<int64_t, int64_t>>& ranges) {

@@ -67,8 +67,13 @@ class THoldJournal {
   void Begin(const QString& path, int dataFd, int indexFd);
   // Saves the old bytes of the ranges (offset, length) of file that lie within its first size
   // and were not saved yet, with one write; call before writing there.
-  void Save(TFile file, const std::vector<std::pair<int64_t, int64_t>>& ranges);
-  void Save(TFile file, int64_t offset, int64_t length) { Save(file, {{offset, length}}); }
+  void Save(TFile file, const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+    SaveRanges(file, ranges.data(), ranges.size());
+  }
+  void Save(TFile file, int64_t offset, int64_t length) {
+    const std::pair<int64_t, int64_t> range{offset, length};
+    SaveRanges(file, &range, 1);
+  }
   // Saves the ranges and has their entries on disk before the caller writes there at once: a
   // sync when something saved is not on disk yet, with the blocks around the ranges saved too.
   void Guard(TFile file, const std::vector<std::pair<int64_t, int64_t>>& ranges);
@@ -85,17 +90,19 @@ class THoldJournal {
   void Abandon();
 
  private:
+  void SaveRanges(TFile file, const std::pair<int64_t, int64_t>* ranges, size_t count);
   QString path_;
   int fd_ = -1;
   int files_[2] = {-1, -1};
   int64_t sizes_[2] = {0, 0};
-  std::unordered_set<uint64_t> saved_[2];   // 512-byte units already in the journal
+  std::vector<uint64_t> saved_[2];          // bits of the 512-byte units already in the journal
   std::unordered_set<uint64_t> blocks_[2];  // kGuardBlock blocks already wholly in it
   int64_t ahead_ = 1;                       // blocks a guard's sync saves around a write
   int64_t written_ = 0;                     // journal bytes written
   int64_t synced_ = 0;                      // of them, on disk
   bool named_ = false;                      // the folder entry is on disk
   bool committing_ = false;
+  std::vector<uint8_t> out_;                // entries of a Save, kept for the next one
 };
 
 // Writes back what the journal at path holds into the files (descriptors open read-write),
