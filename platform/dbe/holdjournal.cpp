@@ -42,21 +42,6 @@ bool PWriteAll(int fd, const uint8_t* p, size_t n, int64_t at) {
   return journalbytes::WriteAll(fd, p, n, at);
 }
 
-// journalbytes::Fnv four bytes a step: the journal checksums every unit it saves.
-uint32_t EntrySum(const uint8_t* p, size_t n) {
-  constexpr uint32_t kPrime = 16777619u;
-  uint32_t h = 2166136261u;
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    h = (h ^ p[i]) * kPrime;
-    h = (h ^ p[i + 1]) * kPrime;
-    h = (h ^ p[i + 2]) * kPrime;
-    h = (h ^ p[i + 3]) * kPrime;
-  }
-  for (; i < n; ++i) h = (h ^ p[i]) * kPrime;
-  return h;
-}
-
 int64_t SizeOf(int fd) {
   struct stat st {};
   return fd >= 0 && ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : 0;
@@ -140,7 +125,7 @@ void THoldJournal::SaveRanges(TFile file, const std::pair<int64_t, int64_t>* ran
     PutLe(e + 9, n, 4);
     if (::pread(files_[file], e + kEntryHead, n, off_t(from)) != ssize_t(n))
       Failed(path_, "cannot read the old bytes for", errno ? errno : EIO);
-    PutLe(e + kEntryHead + n, EntrySum(e, kEntryHead + n), 4);
+    PutLe(e + kEntryHead + n, Fnv(e, kEntryHead + n), 4);
   };
   for (size_t r = 0; r < count; ++r) {
     const auto [offset, length] = ranges[r];

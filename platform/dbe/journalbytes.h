@@ -18,9 +18,18 @@ inline uint64_t GetLe(const uint8_t* in, int bytes) {
   return v;
 }
 
+// FNV-1a over the bytes, four a step: the hold journal checksums every unit it saves.
 inline uint32_t Fnv(const uint8_t* p, size_t n) {
+  constexpr uint32_t kPrime = 16777619u;
   uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    h = (h ^ p[i]) * kPrime;
+    h = (h ^ p[i + 1]) * kPrime;
+    h = (h ^ p[i + 2]) * kPrime;
+    h = (h ^ p[i + 3]) * kPrime;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * kPrime;
   return h;
 }
 
