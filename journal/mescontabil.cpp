@@ -1,13 +1,6 @@
 #include "journal/mescontabil.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <QFile>
 #include <QFileInfo>
-#include <algorithm>
-#include <cstdint>
-#include <ctime>
 #include <stdexcept>
 
 #include "core/campos.h"
@@ -16,44 +9,10 @@
 #include "core/layoutini.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
+#include "platform/dbe/folderlisting.h"
 #include "registers/plano.h"
 
 namespace {
-
-// The year folder as TemRateio last read it. A folder whose times are within two seconds of the
-// reading may still change in the same tick of its file system's clock (a coarse one keeps
-// whole seconds): its answer is not kept, the names are read again.
-struct TRateioVisto {
-  QString pasta;
-  dev_t dispositivo = 0;
-  ino_t inode = 0;
-  timespec modificada{}, mudada{};
-  bool assentado = false;
-  bool tem = false;
-};
-
-bool Igual(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool Assentada(const struct stat& st) {
-  timespec agora{};
-  ::clock_gettime(CLOCK_REALTIME, &agora);
-  auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-  return ns(agora) - std::max(ns(st.st_mtim), ns(st.st_ctim)) >= 2'000'000'000;
-}
-
-// A name of the folder as its bytes are, against an ASCII one in any ASCII case: no name is
-// decoded for a question about one name.
-bool MesmoNomeAscii(const char* nome, const char* ascii) {
-  for (; *ascii; ++nome, ++ascii) {
-    const auto minuscula = [](char c) {
-      return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    };
-    if (!*nome || minuscula(*nome) != minuscula(*ascii)) return false;
-  }
-  return *nome == 0;
-}
 
 bool AbreGece(TZrTable& gece) {
   return AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true);
@@ -190,26 +149,7 @@ bool TMesLancamentos::TemRateio() const {
   // Asked at every post: the year folder's names are read again only when it has changed.
   // Any entry at the name counts, in any ASCII case, as ExisteTabela has it.
   const QString pasta = PastaAno().chopped(1);  // kept without its final slash
-  struct stat st {};
-  const QByteArray nativa = QFile::encodeName(pasta);
-  if (::stat(nativa.constData(), &st) != 0) return false;
-  thread_local TRateioVisto visto;
-  if (visto.assentado && visto.pasta == pasta && visto.dispositivo == st.st_dev &&
-      visto.inode == st.st_ino && Igual(visto.modificada, st.st_mtim) &&
-      Igual(visto.mudada, st.st_ctim))
-    return visto.tem;
-  // Read after the times were taken: a change while reading moves them for the next post.
-  DIR* dir = ::opendir(nativa.constData());
-  if (!dir) return false;
-  bool tem = false;
-  while (const dirent* e = ::readdir(dir))
-    if (MesmoNomeAscii(e->d_name, "CGRC.DBF")) {
-      tem = true;
-      break;
-    }
-  ::closedir(dir);
-  visto = {pasta, st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, Assentada(st), tem};
-  return tem;
+  return dbe::folderlisting::HasAsciiName(pasta, "CGRC.DBF");
 }
 
 TZrTable* TMesLancamentos::CentroCusto() {

@@ -324,14 +324,19 @@ QVariant TDataSet::ReadField(const TField& field) {
   return slot->calc[static_cast<size_t>(field.calcIndex_)];
 }
 
-bool TDataSet::ReadFieldDouble(const TField& field, double& value, bool& present) {
+template <class Get>
+bool TDataSet::ReadDirect(const TField& field, bool& present, Get get) {
   if (field.fieldKind_ != fkData) return false;
   CheckActive();
   if (!GetActiveRecordBuffer()) {
     present = false;
     return true;
   }
-  return GetFieldDouble(field, value, present);
+  return get();
+}
+
+bool TDataSet::ReadFieldDouble(const TField& field, double& value, bool& present) {
+  return ReadDirect(field, present, [&] { return GetFieldDouble(field, value, present); });
 }
 
 bool TDataSet::DirectWriteAllowed(const TField& field) {
@@ -353,13 +358,7 @@ bool TDataSet::WriteFieldDouble(TField& field, double value) {
 }
 
 bool TDataSet::ReadFieldText(const TField& field, QString& value, bool& present) {
-  if (field.fieldKind_ != fkData) return false;
-  CheckActive();
-  if (!GetActiveRecordBuffer()) {
-    present = false;
-    return true;
-  }
-  return GetFieldText(field, value, present);
+  return ReadDirect(field, present, [&] { return GetFieldText(field, value, present); });
 }
 
 bool TDataSet::WriteFieldText(TField& field, QStringView value) {

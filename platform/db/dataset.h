@@ -428,6 +428,9 @@ class TDataSet {
   bool WriteFieldDouble(TField& field, double value);
   bool ReadFieldText(const TField& field, QString& value, bool& present);
   bool WriteFieldText(TField& field, QStringView value);
+  // ReadField's checks, then get(); false: take ReadField. An empty dataset's value is null.
+  template <class Get>
+  bool ReadDirect(const TField& field, bool& present, Get get);
   // WriteField's checks before a write of a data field without OnValidate; false: take
   // WriteField.
   bool DirectWriteAllowed(const TField& field);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 #include <functional>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -146,11 +147,14 @@ std::vector<TEntry> Entries(const QString& folder, const QString& prefix) {
   return out;
 }
 
-bool AnyEntry(const QString& folder, const std::function<bool(const TEntry&)>& test) {
+bool HasAsciiName(const QString& folder, const char* ascii) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  const size_t n = std::strlen(ascii);
   bool found = false;
-  Look(folder, [&found, &test](const std::vector<TRaw>& all) {
-    found = std::any_of(all.begin(), all.end(), [&test](const TRaw& e) {
-      return test(TEntry{NameOf(e.name), e.regular, e.folder});
+  Look(folder, [&](const std::vector<TRaw>& all) {
+    found = std::any_of(all.begin(), all.end(), [&](const TRaw& e) {
+      return e.name.size() == n && std::equal(e.name.begin(), e.name.end(), ascii,
+                                              [&](char x, char y) { return lower(x) == lower(y); });
     });
   });
   return found;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <vector>
 
 namespace dbe::folderlisting {
@@ -19,8 +18,9 @@ struct TEntry {
 // The folder's entries whose names start with prefix, by name. A folder that cannot be read has
 // none.
 std::vector<TEntry> Entries(const QString& folder, const QString& prefix);
-// Whether the folder has an entry test accepts, looked for among the kept entries without
-// copying them out. A folder that cannot be read has none.
-bool AnyEntry(const QString& folder, const std::function<bool(const TEntry&)>& test);
+// Whether the folder has an entry named ascii (plain ASCII) in any ASCII case, as a table's
+// file is found; matched on the kept names' bytes, none decoded. A folder that cannot be read
+// has none.
+bool HasAsciiName(const QString& folder, const char* ascii);
 
 }  // namespace dbe::folderlisting
