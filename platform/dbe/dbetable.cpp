@@ -624,6 +624,19 @@ std::unordered_map<std::string, int>& EarnedAgreements() {
   return earned;
 }
 
+int Earned(const std::string& layout) {
+  const auto it = EarnedAgreements().find(layout);
+  return it == EarnedAgreements().end() ? 0 : it->second;
+}
+
+// A field of the record itself by its name in any case (none nested in another).
+const dbfengine::TXdDBFFieldDef* RecordFieldDef(dbfengine::TXdDBFFieldDefs& defs,
+                                                const QString& name) {
+  for (int i = 0; i < defs.Count(); ++i)
+    if (defs.Items(i)->Name.compare(name, Qt::CaseInsensitive) == 0) return defs.Items(i);
+  return nullptr;
+}
+
 }  // namespace
 
 std::string TTable::SimpleKeyLayout(const TSimpleKey& k, int keyLength) const {
@@ -657,10 +670,7 @@ TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
     // DTOS of a date field is the field's own eight characters, "yyyyMMdd" or blanks
     const bool dtos = nome.startsWith(QLatin1String("DTOS(")) && nome.endsWith(QLatin1Char(')'));
     if (dtos) nome = nome.mid(5, nome.size() - 6).trimmed();
-    const dbfengine::TXdDBFFieldDef* achado = nullptr;
-    for (int i = 0; i < DBFFieldDefs().Count() && !achado; ++i)
-      if (DBFFieldDefs().Items(i)->Name.compare(nome, Qt::CaseInsensitive) == 0)
-        achado = DBFFieldDefs().Items(i);
+    const dbfengine::TXdDBFFieldDef* achado = RecordFieldDef(DBFFieldDefs(), nome);
     const char tipo = dtos ? 'D' : 'C';
     if (!achado || achado->field_type != tipo || achado->Width() <= 0 ||
         (dtos && achado->Width() != 8)) {
@@ -672,8 +682,7 @@ TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
   k.simple = k.simple && !k.parts.empty();
   if (k.simple) {
     k.layout = SimpleKeyLayout(k, tag->KeyLength());
-    const auto earned = EarnedAgreements().find(k.layout);
-    if (earned != EarnedAgreements().end()) k.agreed = earned->second;
+    k.agreed = Earned(k.layout);
   }
   simpleKeys_.push_back(std::move(k));
   return simpleKeys_.back();
@@ -682,10 +691,7 @@ TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
 TTable::TSimpleKey& TTable::SimpleValueKey(TSimpleKey k, char keyType, int keyLength) {
   // The expression must be one field's name alone, of the type the tag keeps.
   const QString nome = QString::fromStdString(k.expression).trimmed();
-  const dbfengine::TXdDBFFieldDef* achado = nullptr;
-  for (int i = 0; i < DBFFieldDefs().Count() && !achado; ++i)
-    if (DBFFieldDefs().Items(i)->Name.compare(nome, Qt::CaseInsensitive) == 0)
-      achado = DBFFieldDefs().Items(i);
+  const dbfengine::TXdDBFFieldDef* achado = RecordFieldDef(DBFFieldDefs(), nome);
   const ::TField* campo = achado ? FindField(achado->Name) : nullptr;
   const bool tipo = achado && (keyType == 'D' ? achado->field_type == 'D'
                                               : achado->field_type == 'N' || achado->field_type == 'F');
@@ -699,8 +705,7 @@ TTable::TSimpleKey& TTable::SimpleValueKey(TSimpleKey k, char keyType, int keyLe
     k.layout = SimpleKeyLayout(k, keyLength);
     k.layout += keyType;
     k.layout += std::to_string(int(k.fieldType)) + ',' + std::to_string(achado->dec);
-    const auto earned = EarnedAgreements().find(k.layout);
-    if (earned != EarnedAgreements().end()) k.agreed = earned->second;
+    k.agreed = Earned(k.layout);
   }
   simpleKeys_.push_back(std::move(k));
   return simpleKeys_.back();
