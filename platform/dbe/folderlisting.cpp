@@ -10,6 +10,7 @@
 #include <string>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,10 +18,13 @@ namespace dbe::folderlisting {
 namespace {
 
 // An entry is made, renamed or removed only with its folder's change time and modification
-// time moving, and a folder swapped for another has another inode. A folder whose times are
-// within two seconds of the reading may still change within the same tick of its file system's
-// clock (a coarse one keeps whole or even seconds), so its names are not kept.
+// time moving, and a folder swapped for another has another inode. A folder changed within a
+// tick of its file system's clock of the reading may still change with the same times, so its
+// names are not kept until then: a local disk stamps from the kernel's clock, a few
+// milliseconds a tick; a network share, or a disk that keeps whole seconds, may keep whole or
+// even seconds.
 constexpr int64_t kSettledNs = 2'000'000'000;
+constexpr int64_t kSettledFineNs = 100'000'000;
 
 struct TStamp {
   dev_t dev = 0;
@@ -59,10 +63,30 @@ std::map<QString, TKept>& Kept() {
 
 int64_t Ns(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
-bool Settled(const TStamp& s) {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return Ns(now) - std::max(Ns(s.mtime), Ns(s.ctime)) >= kSettledNs;
+// Whether the folder's file system stamps its changes to the nanosecond from the kernel's
+// clock: a local one of those kinds, whose stamps here are not whole seconds.
+bool FineStamps(const QString& folder, const TStamp& s) {
+  if (s.mtime.tv_nsec == 0 && s.ctime.tv_nsec == 0) return false;
+  struct statfs fs {};
+  if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0) return false;
+  switch (uint32_t(fs.f_type)) {
+    case 0xEF53u:      // ext2, ext3, ext4
+    case 0x58465342u:  // XFS
+    case 0x9123683Eu:  // Btrfs
+    case 0x01021994u:  // tmpfs
+    case 0xF2F52010u:  // F2FS
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether s, taken at `at` (the clock's time before the folder's times were read), is old enough.
+bool Settled(const QString& folder, const TStamp& s, int64_t at) {
+  const int64_t age = at - std::max(Ns(s.mtime), Ns(s.ctime));
+  if (age >= kSettledNs) return true;
+  // A post's first seconds after its station opened the folder read it at each look otherwise.
+  return age >= kSettledFineNs && FineStamps(folder, s);
 }
 
 // A folder a post writes in is read again at every post: its names, nearly all plain ASCII,
@@ -105,6 +129,8 @@ namespace {
 // Runs look over the folder's entries, the kept ones when the folder has not changed since
 // (under the lock: nothing is copied out); false when the folder cannot be read.
 bool Look(const QString& folder, const std::function<void(const std::vector<TRaw>&)>& look) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
   struct stat st {};
   if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return false;
   const TStamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
@@ -121,7 +147,7 @@ bool Look(const QString& folder, const std::function<void(const std::vector<TRaw
   if (!Read(folder, all)) return false;
   look(all);
   std::lock_guard g(Mutex());
-  if (Settled(stamp))
+  if (Settled(folder, stamp, Ns(now)))
     Kept()[folder] = {stamp, std::move(all)};
   else
     Kept().erase(folder);

@@ -57,6 +57,26 @@ TEST(FolderListing, WhatChangesAfterALookIsSeenAtTheNext) {
   EXPECT_TRUE(Names(f).isEmpty());
 }
 
+// A folder on a local disk is kept a moment after it changed, not seconds: each change made
+// between looks a few milliseconds to a few tenths of a second apart is seen at the next.
+TEST(FolderListing, ChangesMomentsApartAreEachSeen) {
+  QTemporaryDir dir;
+  const QString f = dir.path();
+  QStringList want;
+  for (int i = 0; i < 12; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(i * 20));
+    const QString name = QStringLiteral(".j.%1").arg(i, 2, 10, QLatin1Char('0'));
+    Touch(f + '/' + name);
+    want << name;
+    EXPECT_EQ(Names(f), want) << i;
+    EXPECT_EQ(Names(f), want) << i;
+    if (i % 3 == 2) {
+      ASSERT_TRUE(QFile::remove(f + '/' + want.takeFirst()));
+      EXPECT_EQ(Names(f), want) << i;
+    }
+  }
+}
+
 TEST(FolderListing, SaysWhichEntriesArePlainFilesAndWhichFolders) {
   QTemporaryDir dir;
   const QString f = dir.path();
