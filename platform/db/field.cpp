@@ -125,7 +125,12 @@ QVariant TField::Value() const {
 
 void TField::SetValue(const QVariant& value) {
   if (!dataSet_) DatabaseError(QString::fromLatin1(dbmsg::SDataSetClosed));
+  if (WriteValueDirect(value)) return;
   dataSet_->WriteField(*this, ToNative(value));
+}
+
+bool TField::WriteValueDirect(const QVariant&) {
+  return false;
 }
 
 bool TField::ReadDouble(double& value, bool& present) const {

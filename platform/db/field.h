@@ -155,6 +155,10 @@ class TField {
   bool WriteDouble(double value);
   bool ReadText(QString& value, bool& present) const;
   bool WriteText(QStringView value);
+  // SetValue's way without the native QVariant, for a value of the field's own kind where
+  // the dataset writes it straight (false: take ToNative and WriteField). What reaches the
+  // record is what ToNative and WriteField would put there.
+  virtual bool WriteValueDirect(const QVariant& value);
 
  private:
   friend class TDataSet;
@@ -194,6 +198,9 @@ class TStringField : public TField {
   // where the dataset can.
   QString AsString() const override;
   void SetAsString(const QString& value) override;
+
+ protected:
+  bool WriteValueDirect(const QVariant& value) override;
 };
 
 class TWideStringField : public TStringField {
@@ -264,6 +271,7 @@ class TFloatField : public TNumericField {
  protected:
   QString GetText(bool displayText) const override;
   QString ValueToString(const QVariant& native) const override;
+  bool WriteValueDirect(const QVariant& value) override;
 
  private:
   bool currency_ = false;

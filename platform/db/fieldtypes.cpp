@@ -71,6 +71,13 @@ void TStringField::SetAsString(const QString& value) {
   if (!WriteText(text)) TField::SetAsString(value);
 }
 
+// A text that is not null, cut to Size as ToNative cuts it; a null one is the field's null.
+bool TStringField::WriteValueDirect(const QVariant& value) {
+  if (value.typeId() != QMetaType::QString || value.isNull()) return false;
+  const QString& s = *static_cast<const QString*>(value.constData());
+  return WriteText(Size() > 0 && s.size() > Size() ? QStringView(s).left(Size()) : QStringView(s));
+}
+
 // --- numbers ---------------------------------------------------------------------------
 
 TNumericField::TNumericField(TFieldType dataType) : TField(dataType) {
@@ -188,6 +195,10 @@ double TFloatField::AsFloat() const {
 
 void TFloatField::SetAsFloat(double value) {
   if (!WriteDouble(value)) TField::SetAsFloat(value);
+}
+
+bool TFloatField::WriteValueDirect(const QVariant& value) {
+  return value.typeId() == QMetaType::Double && WriteDouble(value.toDouble());
 }
 
 QString TFloatField::ValueToString(const QVariant& native) const {
