@@ -9,8 +9,21 @@
 
 namespace {
 
-QString MesDoisDigitos(int mes) {
-  return QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
+// The keys a posting asks for, made once: up to thirteen a post.
+struct TChavesEncerramento {
+  QString tag = QString::fromLatin1(CGSC::TagMesTipo);
+  QVariantList anual{QStringLiteral("12"), QString::fromLatin1(CGSC::TipoEncerramentoAnual)};
+  QVariantList mensal[12];
+  TChavesEncerramento() {
+    for (int m = 1; m <= 12; ++m)
+      mensal[m - 1] = {QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')),
+                       QString::fromLatin1(CGSC::TipoEncerramentoMensal)};
+  }
+};
+
+const TChavesEncerramento& Chaves() {
+  static const TChavesEncerramento chaves;
+  return chaves;
 }
 
 }  // namespace
@@ -20,14 +33,10 @@ QString MesDoisDigitos(int mes) {
 // write out the rows a batch keeps in memory. Deleted rows keep their keys until the file is
 // packed: only a live one closes.
 bool MesSobEncerramento(TZrTable& cgsc, int mes) {
-  const QString tag = QString::fromLatin1(CGSC::TagMesTipo);
-  if (cgsc.HasLiveKey(tag,
-                      {QStringLiteral("12"), QString::fromLatin1(CGSC::TipoEncerramentoAnual)}))
-    return true;
+  const TChavesEncerramento& c = Chaves();
+  if (cgsc.HasLiveKey(c.tag, c.anual)) return true;
   for (int m = qMax(mes, 1); m <= 12; ++m)
-    if (cgsc.HasLiveKey(tag,
-                        {MesDoisDigitos(m), QString::fromLatin1(CGSC::TipoEncerramentoMensal)}))
-      return true;
+    if (cgsc.HasLiveKey(c.tag, c.mensal[m - 1])) return true;
   return false;
 }
 
