@@ -51,7 +51,13 @@ struct TRecord {
   dev_t device = 0;
   ino_t inode = 0;
   QString path;
-  std::map<QString, int> files;  // name, times noted by open scopes
+  // Each file under way: times noted by open scopes, and its line in the body (its encoded
+  // name and '\n'), made once it is named.
+  struct TNamed {
+    int count = 0;
+    QByteArray line;
+  };
+  std::map<QString, TNamed> files;
   std::set<QString> armed;       // every file a scope of this process wrote in the folder
   QByteArray boot;               // the boot it was armed in
   QByteArray armedPart;          // the body's armed part as written last; empty: to be made
@@ -119,43 +125,49 @@ uint64_t Little(const char* p, int bytes) {
   return v;
 }
 
-void PutLittle(QByteArray& out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xff);
-}
-
 // Of a slot's header before its check, and its body.
 uint32_t Check(const char* slot, const char* body, qsizetype n) {
   return ~zip::Crc32Update(zip::Crc32Update(0xFFFFFFFFu, slot, kHeader - 4), body, size_t(n));
 }
 
-QByteArray BodyOf(TRecord& r) {
-  QByteArray body;
-  for (const auto& [name, count] : r.files) body += QFile::encodeName(name) + '\n';
-  if (r.armed.empty()) return body;
+// Appends the body to out.
+void BodyOf(TRecord& r, QByteArray& out) {
+  for (auto& [name, named] : r.files) {
+    if (named.line.isEmpty()) named.line = QFile::encodeName(name) + '\n';
+    out += named.line;
+  }
+  if (r.armed.empty()) return;
   // Rewritten at every step of every post, and it only grows: made again when it changes.
   if (r.armedPart.isEmpty()) {
     r.armedPart = kBootLine + r.boot + '\n';
     for (const QString& name : r.armed) r.armedPart += kArmedMark + QFile::encodeName(name) + '\n';
   }
-  return body + r.armedPart;
+  out += r.armedPart;
+}
+
+void PutLittleAt(char* p, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = char((v >> (8 * i)) & 0xff);
 }
 
 // A write longer than a sector may reach the disk in part: each image goes to the slot that
 // does not hold the last one, which a power cut then leaves whole. A body too large for the
 // first slot goes past every slot there is, the span doubled.
 bool Write(TRecord& r) {
-  const QByteArray body = BodyOf(r);
+  // The header, then the body after it; the header's fields are filled in once it is there.
+  QByteArray slot(kHeader, '\0');
+  BodyOf(r, slot);
+  const qsizetype n = slot.size() - kHeader;
   qsizetype span = r.span;
   qsizetype at = r.at == 0 ? span : 0;
-  if (kHeader + body.size() > span) {
-    while (kHeader + body.size() > span) span *= 2;
+  if (kHeader + n > span) {
+    while (kHeader + n > span) span *= 2;
     at = span;
   }
-  QByteArray slot(kMagic, 8);
-  PutLittle(slot, r.sequence + 1, 8);
-  PutLittle(slot, uint32_t(body.size()), 4);
-  PutLittle(slot, Check(slot.constData(), body.constData(), body.size()), 4);
-  slot += body;
+  char* p = slot.data();
+  std::memcpy(p, kMagic, 8);
+  PutLittleAt(p + 8, r.sequence + 1, 8);
+  PutLittleAt(p + 16, uint32_t(n), 4);
+  PutLittleAt(p + 20, Check(p, p + kHeader, n), 4);
   if (::pwrite(r.fd, slot.constData(), size_t(slot.size()), off_t(at)) != slot.size())
     return false;
   ++r.sequence;
@@ -388,7 +400,7 @@ void Note(const QString& folder, const QStringList& files, bool durable) {
   bool added = false;
   QStringList arming;
   for (const QString& file : files) {
-    added = ++r.files[file] == 1 || added;
+    added = ++r.files[file].count == 1 || added;
     if (IsWords(file)) {
       durable = true;
       continue;
@@ -404,7 +416,7 @@ void Note(const QString& folder, const QStringList& files, bool durable) {
     for (const QString& file : arming) r.armed.erase(file);
     if (!arming.isEmpty()) r.armedPart.clear();
     for (const QString& file : files)
-      if (--r.files[file] == 0) r.files.erase(file);
+      if (--r.files[file].count == 0) r.files.erase(file);
   };
   if (added || !arming.isEmpty()) {
     if (!Write(r)) {
@@ -437,7 +449,7 @@ void Done(const std::vector<std::pair<QString, QString>>& notes) {
     if (r == s.records.end()) continue;
     auto f = r->second.files.find(file);
     if (f == r->second.files.end()) continue;
-    if (--f->second == 0) {
+    if (--f->second.count == 0) {
       r->second.files.erase(f);
       changed[folder] = changed[folder] || IsWords(file);
     }

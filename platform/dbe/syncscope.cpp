@@ -203,19 +203,25 @@ void IntendWrites(const std::vector<TScopeTable*>& tables) {
     std::vector<std::pair<TScopeTable*, QString>> tables;
   };
   std::vector<TFolder> folders;
-  QString lastDir, lastFolder;  // the folder as a table's open names it, asked once a folder
+  // The folder as a table's open names it, asked once a folder: a post names the same one's
+  // tables each time. Kept from call to call for an absolute path only, whose folder is its
+  // text's (a relative one's depends on the working folder of the moment).
+  thread_local QString lastDir, lastFolder;
+  bool kept = false;
   for (TScopeTable* table : tables) {
     if (!table) continue;
     if (syncscope_internal::Intended(table)) continue;
     const QString& path = table->HoldKey();
     const qsizetype slash = path.lastIndexOf(u'/');
-    const QString dir = path.left(slash + 1);
-    if (lastFolder.isEmpty() || dir != lastDir) {
-      lastDir = dir;
+    const QStringView dir = QStringView(path).left(slash + 1);
+    if (!(kept || path.startsWith(u'/')) || lastFolder.isEmpty() || dir != lastDir) {
+      lastDir = dir.toString();
       lastFolder = QFileInfo(path).absolutePath();
+      kept = true;
     }
+    const QString& folder = lastFolder;
     auto f = std::find_if(folders.begin(), folders.end(),
-                          [&lastFolder](const TFolder& x) { return x.folder == lastFolder; });
+                          [&folder](const TFolder& x) { return x.folder == folder; });
     if (f == folders.end()) f = folders.insert(folders.end(), TFolder{lastFolder, {}, {}});
     f->names << path.mid(slash + 1);
     f->tables.emplace_back(table, path);
