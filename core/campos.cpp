@@ -9,11 +9,11 @@
 #include "platform/dbe/dbetable.h"
 
 QString TextoCampo(const TDataSet& t, const char* nome) {
-  return t.FieldByName(QString::fromLatin1(nome))->AsString().trimmed();
+  return t.FieldByName(nome)->AsString().trimmed();
 }
 
 QString TextoCampoSeHouver(const TDataSet& t, const char* nome) {
-  const TField* f = t.FindField(QString::fromLatin1(nome));
+  const TField* f = t.FindField(nome);
   return f ? f->AsString().trimmed() : QString();
 }
 
@@ -29,7 +29,7 @@ void AplicaValores(TDataSet& t, const QVariantList& v) {
 }
 
 void SomaCentavos(TDataSet& t, const char* campo, qint64 centavos) {
-  t.FieldByName(QString::fromLatin1(campo))->SetAsFloat(Reais(LeCentavos(t, campo) + centavos));
+  t.FieldByName(campo)->SetAsFloat(Reais(LeCentavos(t, campo) + centavos));
 }
 
 void PostaOuCancela(TDataSet& t) {

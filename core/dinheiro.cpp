@@ -23,7 +23,7 @@ qint64 CentavosDoCampo(const TField* campo) {
 }
 
 qint64 LeCentavos(const TDataSet& t, const char* campo) {
-  return CentavosDoCampo(t.FieldByName(QString::fromLatin1(campo)));
+  return CentavosDoCampo(t.FieldByName(campo));
 }
 
 namespace {

@@ -96,7 +96,7 @@ QDate DataDoEncerramento(const QString& empresa, const QString& ano, int mes, bo
   la.SetIndexName(QString::fromLatin1(CGLA::TagDocLanc));
   la.SetRange({doc}, {doc});
   for (la.First(); !la.Eof(); la.Next())
-    if (!la.IsDeleted()) return la.FieldByName(QString::fromLatin1(CGLA::DATA))->AsDate();
+    if (!la.IsDeleted()) return la.FieldByName(CGLA::DATA)->AsDate();
   return {};
 }
 

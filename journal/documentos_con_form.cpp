@@ -35,7 +35,7 @@ const QString kFormatoTotal = QStringLiteral("#,##0.00;(#,##0.00)");
 constexpr char kDIFERENCA[] = "DIFERENCA";
 
 double DocConNumero(const TDataSet& d, const char* campo) {
-  const TField* f = d.FieldByName(QString::fromLatin1(campo));
+  const TField* f = d.FieldByName(campo);
   return f->IsNull() ? 0.0 : f->AsFloat();
 }
 
@@ -65,7 +65,7 @@ TfrmLancamentosContabeisConDoc::TfrmLancamentosContabeisConDoc(const TContextoMe
                    QStringLiteral("ORDER BY "), ordem_.OrderBy()});
   qryDocs->CreateField(ftFloat, QString::fromLatin1(kDIFERENCA), 0, fkCalculated);
   qryDocs->OnCalcFields = [](TDataSet& d) {
-    d.FieldByName(QString::fromLatin1(kDIFERENCA))
+    d.FieldByName(kDIFERENCA)
         ->SetAsFloat(Reais(Centavos(DocConNumero(d, CGLS::SOMAVALDEB)) -
                            Centavos(DocConNumero(d, CGLS::SOMAVALCRE))));
   };
@@ -173,9 +173,9 @@ void TfrmLancamentosContabeisConDoc::CriaGrade() {
 void TfrmLancamentosContabeisConDoc::PreparaCampos() {
   for (const char* c :
        {CGLS::SOMAVALINF, CGLS::SOMAVALCAL, CGLS::SOMAVALDEB, CGLS::SOMAVALCRE, kDIFERENCA})
-    if (TField* f = qryDocs->FindField(QString::fromLatin1(c)))
+    if (TField* f = qryDocs->FindField(c))
       f->SetDisplayFormat(QStringLiteral("#,##0.00"));
-  if (TField* p = qryDocs->FindField(QString::fromLatin1(CGLS::PARTIDA)))
+  if (TField* p = qryDocs->FindField(CGLS::PARTIDA))
     p->OnGetText = [](TField& campo, QString& texto, bool) {
       texto = TextoPartida(campo.AsString());
     };
@@ -199,7 +199,7 @@ void TfrmLancamentosContabeisConDoc::Reabre(const QString& posicionar) {
 void TfrmLancamentosContabeisConDoc::Atualiza() {
   const QString atual =
       qryDocs->Active() && !qryDocs->IsEmpty()
-          ? qryDocs->FieldByName(QString::fromLatin1(CGLS::CODIGO))->AsString().trimmed()
+          ? qryDocs->FieldByName(CGLS::CODIGO)->AsString().trimmed()
           : QString();
   Reabre(atual);
 }
@@ -238,7 +238,7 @@ void TfrmLancamentosContabeisConDoc::TituloClick(int coluna, Qt::KeyboardModifie
 
 void TfrmLancamentosContabeisConDoc::ExcluiClick() {
   if (!qryDocs->Active() || qryDocs->IsEmpty()) return;
-  const QString doc = qryDocs->FieldByName(QString::fromLatin1(CGLS::CODIGO))->AsString().trimmed();
+  const QString doc = qryDocs->FieldByName(CGLS::CODIGO)->AsString().trimmed();
   if (MessageDlg(QStringLiteral("Deseja realmente excluir controle deste documento ?"),
                  QStringLiteral("Confirmação !"), mtConfirmation, mbYesNo, mbNo) != mrYes)
     return;
@@ -264,7 +264,7 @@ void TfrmLancamentosContabeisConDoc::ExcluiClick() {
 
 void TfrmLancamentosContabeisConDoc::SelecionaClick() {
   if (!qryDocs->Active() || qryDocs->IsEmpty()) return;
-  const QString doc = qryDocs->FieldByName(QString::fromLatin1(CGLS::CODIGO))->AsString().trimmed();
+  const QString doc = qryDocs->FieldByName(CGLS::CODIGO)->AsString().trimmed();
   static const QStringList kModos = {QStringLiteral("CAD"), QStringLiteral("CF1"),
                                      QStringLiteral("CF2"), QStringLiteral("CON")};
   if (kModos.contains(ModoConsultaDoc)) DocumentoSelecionado = doc;

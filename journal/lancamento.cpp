@@ -8,7 +8,7 @@
 namespace {
 
 void Grava(TDataSet& d, const char* nome, const QString& valor) {
-  d.FieldByName(QString::fromLatin1(nome))->SetAsString(valor);
+  d.FieldByName(nome)->SetAsString(valor);
 }
 
 // The entry's text fields, each with its member, in the record's order: read and written alike.

@@ -144,12 +144,12 @@ void TfrmLancamentosContabeisCon::PreparaCampos() {
   TZrTable& lanc = mes_->Lancamentos();
   for (const char* c : {CGLA::LANC, CGLA::DOC, CGLA::LANC_PAD, CGLA::CODHIST, CGLA::DEB_AUX,
                         CGLA::CRE_AUX})
-    lanc.FieldByName(QString::fromLatin1(c))->SetEditMask(QStringLiteral("99999;0; "));
+    lanc.FieldByName(c)->SetEditMask(QStringLiteral("99999;0; "));
   for (const char* c : {CGLA::DEB_ACE, CGLA::CRE_ACE})
-    lanc.FieldByName(QString::fromLatin1(c))->SetEditMask(QStringLiteral("999;0; "));
+    lanc.FieldByName(c)->SetEditMask(QStringLiteral("999;0; "));
   const QString mascara = QString(ctx_.Mascara).replace(QLatin1Char('_'), QLatin1Char(' '));
   for (const char* c : {CGLA::DEB, CGLA::CRED}) {
-    TField* f = lanc.FieldByName(QString::fromLatin1(c));
+    TField* f = lanc.FieldByName(c);
     f->SetEditMask(mascara);
     // Accounts are shown as the year's mask writes them.
     f->OnGetText = [this](TField& campo, QString& texto, bool exibe) {
@@ -158,7 +158,7 @@ void TfrmLancamentosContabeisCon::PreparaCampos() {
         texto = FormataConta(texto, ctx_.Mascara, ctx_.NumGraus, ctx_.Digitos);
     };
   }
-  lanc.FieldByName(QString::fromLatin1(CGLA::VALOR))->SetDisplayFormat(QStringLiteral("#,##0.00"));
+  lanc.FieldByName(CGLA::VALOR)->SetDisplayFormat(QStringLiteral("#,##0.00"));
 }
 
 // A split file whose index went missing gets it back before the month is worked on.
@@ -290,7 +290,7 @@ void TfrmLancamentosContabeisCon::tabLancAfterScroll() {
                           ? TextoCampo(hist, "NOME")
                           : QString());
   lblComplemento->setText(
-      TextoComplementoLanc(lanc.FieldByName(QString::fromLatin1(CGLA::HIST))->AsString()));
+      TextoComplementoLanc(lanc.FieldByName(CGLA::HIST)->AsString()));
 }
 
 // ---- sort order by column title -------------------------------------------------------------

@@ -223,7 +223,7 @@ bool TfrmLancamentoPadraoCon::MostraLancamentos(const QString& empresa, const QS
   }
   AbrePlano();
   for (const char* c : {"DEBITO", "CREDITO"})
-    tab->FieldByName(QString::fromLatin1(c))
+    tab->FieldByName(c)
         ->SetEditMask(contexto_.Reduzido() ? QString::fromLatin1(kMascaraReduzido) : mascara);
   lblGrupoStrip->setText(QStringLiteral("Grupo: ") + contexto_.grupo + QStringLiteral(" - ") +
                          contexto_.descricao + QStringLiteral("    Tipo da conta: ") +
@@ -264,12 +264,12 @@ void TfrmLancamentoPadraoCon::CalculaLancamento(TDataSet& d) {
   const bool r = contexto_.Reduzido();
   for (auto [campo, exibe, nome] : {std::tuple{"DEBITO", "Udebito", r ? "CALC_DEBITO_RED" : "LKP_DEBITO"},
                                     std::tuple{"CREDITO", "Ucredito", r ? "CALC_CREDITO_RED" : "LKP_CREDITO"}}) {
-    TField* f = d.FieldByName(QString::fromLatin1(campo));
+    TField* f = d.FieldByName(campo);
     const QString valor = f->AsString().trimmed();
     const QString codigo = ExibeComMascara(valor, f->EditMask());
     const QString n = nomeConta(valor);
-    d.FieldByName(QString::fromLatin1(nome))->SetAsString(n);
-    d.FieldByName(QString::fromLatin1(exibe))
+    d.FieldByName(nome)->SetAsString(n);
+    d.FieldByName(exibe)
         ->SetAsString(SomenteCodigos ? codigo : codigo + QStringLiteral("\r\n") + n);
   }
   const QString hist = TextoCampo(d, "HISTORICO");

@@ -374,7 +374,7 @@ void GravaRateio(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QSt
         continue;
       }
       const TValores antes = ValoresDoRegistro(t);
-      t.FieldByName(QString::fromLatin1(campo))->SetAsFloat(ArredondaCentavos(p.Valor));
+      t.FieldByName(campo)->SetAsFloat(ArredondaCentavos(p.Valor));
       t.Post();
       RegistraDesfaz(desfazer, passo, [&mes, lanc, conta, centro, antes] {
         TZrTable& t = *mes.CentroCusto();
@@ -388,7 +388,7 @@ void GravaRateio(TMesLancamentos& mes, TDesfazer& desfazer, int passo, const QSt
     t.FieldByName(CGLC::NUMLANC)->SetAsString(lanc);
     t.FieldByName(CGLC::CONTA)->SetAsString(conta);
     t.FieldByName(CGLC::CENTCUSTO)->SetAsString(centro);
-    t.FieldByName(QString::fromLatin1(campo))->SetAsFloat(ArredondaCentavos(p.Valor));
+    t.FieldByName(campo)->SetAsFloat(ArredondaCentavos(p.Valor));
     t.Post();
     RegistraDesfaz(desfazer, passo, [&mes, lanc, conta, centro] {
       TZrTable& t = *mes.CentroCusto();

@@ -114,7 +114,7 @@ QString TTransferenciaSaldos::Verifica(const TOpcoesTransferencia& o) {
     const char* livro;
   } kLivros[] = {{"DIARIO_LVR", "Diário"}, {"RAZAO_LVR", "Razão"}, {"CG_CX_LVR", "Caixa"}};
   for (const auto& l : kLivros) {
-    const QString numero = gece.FieldByName(QString::fromLatin1(l.campo))->AsString().trimmed();
+    const QString numero = gece.FieldByName(l.campo)->AsString().trimmed();
     if (numero.toLongLong() >= 9999)
       return QStringLiteral("O número do livro %1 (%2) não pode passar para o próximo ano: os "
                             "livros são numerados até 9999. Corrija-o no cadastro da empresa e "
@@ -165,24 +165,24 @@ void TTransferenciaSaldos::TExecucao::AvancaEmpresa() {
                                         "DIARIO_PAG", "RAZAO_PAG",  "CG_CX_PAG"};
   std::vector<QVariant> antes;
   for (const char* campo : kCampos)
-    antes.push_back(gece.FieldByName(QString::fromLatin1(campo))->Value());
+    antes.push_back(gece.FieldByName(campo)->Value());
   desfazer.Registra([empresa = o.Empresa, antes] {
     TZrTable t;
     if (!LocalizaEmpresa(t, empresa)) throw std::runtime_error("empresa não encontrada");
     t.Edit();
     for (size_t i = 0; i < antes.size(); ++i)
-      t.FieldByName(QString::fromLatin1(kCampos[i]))->SetValue(antes[i]);
+      t.FieldByName(kCampos[i])->SetValue(antes[i]);
     t.Post();
   });
   gece.FieldByName(QStringLiteral("ANOCTB"))->SetAsString(destino);
   for (const char* livro : {"DIARIO_LVR", "RAZAO_LVR", "CG_CX_LVR"}) {
-    TField* f = gece.FieldByName(QString::fromLatin1(livro));
+    TField* f = gece.FieldByName(livro);
     const QString atual = f->AsString().trimmed();
     f->SetAsString(atual.isEmpty() ? QStringLiteral("0001")
                                    : PreencheZeros(atual.toLongLong() + 1, 4, true));
   }
   for (const char* pagina : {"DIARIO_PAG", "RAZAO_PAG", "CG_CX_PAG"})
-    gece.FieldByName(QString::fromLatin1(pagina))->SetAsString(QStringLiteral("0001"));
+    gece.FieldByName(pagina)->SetAsString(QStringLiteral("0001"));
   gece.Post();
 }
 

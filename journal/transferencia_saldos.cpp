@@ -79,7 +79,7 @@ bool TTransferenciaSaldos::TExecucao::Saldos() {
     planoDestino.Append();
     const char* campos[] = {"CODIGO", "ACESSO", "AUXILIAR", "NOME", "TIPO"};
     for (int i = 0; i < 5; ++i)
-      planoDestino.FieldByName(QString::fromLatin1(campos[i]))->SetAsString(c[i]);
+      planoDestino.FieldByName(campos[i])->SetAsString(c[i]);
     planoDestino.Post();
   }
 
@@ -114,7 +114,7 @@ std::map<QString, TSaldoBem> UltimosSaldosBens(const QString& empresa, const QSt
   std::map<QString, TSaldoBem> m;
   TZrTable t;
   if (!AbreTabelaAnoExistente(t, QStringLiteral("CGAS"), empresa, ano)) return m;
-  auto v = [&t](const char* c) { return t.FieldByName(QString::fromLatin1(c))->AsVariant(); };
+  auto v = [&t](const char* c) { return t.FieldByName(c)->AsVariant(); };
   for (t.First(); !t.Eof(); t.Next()) {
     const QString ordem =
         t.FieldByName(QStringLiteral("DATA"))->AsDate().toString(QStringLiteral("yyyyMMdd")) +
@@ -166,17 +166,17 @@ bool TTransferenciaSaldos::TExecucao::Bens() {
       destinoBens.Append();
     }
     for (const char* c : kCamposBem)
-      destinoBens.FieldByName(QString::fromLatin1(c))
-          ->SetAsVariant(bens.FieldByName(QString::fromLatin1(c))->AsVariant());
+      destinoBens.FieldByName(c)
+          ->SetAsVariant(bens.FieldByName(c)->AsVariant());
     if (s != saldos.end()) {
       const QVariant valores[] = {s->second.qtInicial, s->second.dataBal, s->second.vrBalanco,
                                   s->second.qtInd,     s->second.vrDep,   s->second.qtIndDep};
       for (int i = 0; i < 6; ++i)
-        destinoBens.FieldByName(QString::fromLatin1(kAberturaBem[i]))->SetAsVariant(valores[i]);
+        destinoBens.FieldByName(kAberturaBem[i])->SetAsVariant(valores[i]);
     } else {
       for (const char* c : kAberturaBem)
-        destinoBens.FieldByName(QString::fromLatin1(c))
-            ->SetAsVariant(bens.FieldByName(QString::fromLatin1(c))->AsVariant());
+        destinoBens.FieldByName(c)
+            ->SetAsVariant(bens.FieldByName(c)->AsVariant());
     }
     destinoBens.Post();
   }

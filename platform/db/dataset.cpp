@@ -20,11 +20,11 @@ TField* TFields::operator[](int index) const {
 TField* TFields::FindField(const QString& name) const {
   // Names are nearly always asked as written: the exact comparison is the cheap one.
   for (TField* f : view_)
-    if (f->FieldName() == name) return f;
+    if (f->fieldName_ == name) return f;
   // Folding case keeps the length of a name: only names of its length can match.
   for (TField* f : view_)
-    if (f->FieldName().size() == name.size() &&
-        f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+    if (f->fieldName_.size() == name.size() &&
+        f->fieldName_.compare(name, Qt::CaseInsensitive) == 0)
       return f;
   return nullptr;
 }
@@ -32,6 +32,24 @@ TField* TFields::FindField(const QString& name) const {
 TField* TFields::FieldByName(const QString& name) const {
   TField* f = FindField(name);
   if (!f) DatabaseError(QString::fromLatin1(dbmsg::SFieldNotFound).arg(name));
+  return f;
+}
+
+TField* TFields::FindField(const char* name) const {
+  const QLatin1StringView n(name);
+  for (const char c : n)
+    if (uchar(c) >= 0x80) return FindField(QString::fromUtf8(name));
+  for (TField* f : view_)
+    if (f->fieldName_ == n) return f;
+  for (TField* f : view_)
+    if (f->fieldName_.size() == n.size() && f->fieldName_.compare(n, Qt::CaseInsensitive) == 0)
+      return f;
+  return nullptr;
+}
+
+TField* TFields::FieldByName(const char* name) const {
+  TField* f = FindField(name);
+  if (!f) DatabaseError(QString::fromLatin1(dbmsg::SFieldNotFound).arg(QString::fromUtf8(name)));
   return f;
 }
 
@@ -491,6 +509,8 @@ void TDataSet::RestoreState(TDataSetState state) {
 
 void TDataSet::DataEvent(TDataEvent event, qintptr info) {
   if (disableCount_ == 0) {
+    // Most datasets show in no control: every field written tells no one.
+    if (dataSources_.empty()) return;
     for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) {
       if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end())
         source->DataEvent(event, info);

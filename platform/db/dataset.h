@@ -106,6 +106,10 @@ class TFields {
   TField* Fields(int index) const { return (*this)[index]; }
   TField* FindField(const QString& name) const;    // case-insensitive; nullptr when absent
   TField* FieldByName(const QString& name) const;  // raises SFieldNotFound
+  // The same for a name written in the code (UTF-8, as QString takes it), looked up without
+  // making a QString of it: posts ask a dozen fields by name each.
+  TField* FindField(const char* name) const;
+  TField* FieldByName(const char* name) const;
   TField* FieldByNumber(int fieldNo) const;
   int IndexOf(const TField* field) const;
   std::vector<TField*>::const_iterator begin() const { return view_.begin(); }
@@ -156,6 +160,8 @@ class TDataSet {
   int FieldCount() const { return fields_.Count(); }
   TField* FindField(const QString& name) const { return fields_.FindField(name); }
   TField* FieldByName(const QString& name) const { return fields_.FieldByName(name); }
+  TField* FindField(const char* name) const { return fields_.FindField(name); }
+  TField* FieldByName(const char* name) const { return fields_.FieldByName(name); }
   QStringList GetFieldNames() const;
   // Fields created before Open are persistent. When no persistent data field exists, Open
   // creates a default field per definition (before the persistent calculated/lookup ones)

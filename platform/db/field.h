@@ -162,6 +162,7 @@ class TField {
 
  private:
   friend class TDataSet;
+  friend class TFields;
 
   TDataSet* dataSet_ = nullptr;  // owner when set
   TFieldType dataType_;
