@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 // --- TFields ---------------------------------------------------------------------------
 
@@ -17,10 +18,29 @@ TField* TFields::operator[](int index) const {
   return view_[static_cast<size_t>(index)];
 }
 
+namespace {
+
+// Exact equality inline: field names are short and often of one length ("LANC", "DATA",
+// "CRED"), where the library's comparison is called for each.
+bool SameName(const QString& a, const QString& b) {
+  return a.size() == b.size() &&
+         std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
+bool SameName(const QString& a, QLatin1StringView b) {
+  if (a.size() != b.size()) return false;
+  const QChar* p = a.constData();
+  for (qsizetype i = 0; i < b.size(); ++i)
+    if (p[i].unicode() != uchar(b[i].toLatin1())) return false;
+  return true;
+}
+
+}  // namespace
+
 TField* TFields::FindField(const QString& name) const {
   // Names are nearly always asked as written: the exact comparison is the cheap one.
   for (TField* f : view_)
-    if (f->fieldName_ == name) return f;
+    if (SameName(f->fieldName_, name)) return f;
   // Folding case keeps the length of a name: only names of its length can match.
   for (TField* f : view_)
     if (f->fieldName_.size() == name.size() &&
@@ -40,7 +60,7 @@ TField* TFields::FindField(const char* name) const {
   for (const char c : n)
     if (uchar(c) >= 0x80) return FindField(QString::fromUtf8(name));
   for (TField* f : view_)
-    if (f->fieldName_ == n) return f;
+    if (SameName(f->fieldName_, n)) return f;
   for (TField* f : view_)
     if (f->fieldName_.size() == n.size() && f->fieldName_.compare(n, Qt::CaseInsensitive) == 0)
       return f;

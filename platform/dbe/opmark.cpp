@@ -51,13 +51,10 @@ struct TRecord {
   dev_t device = 0;
   ino_t inode = 0;
   QString path;
-  // Each file under way: times noted by open scopes, and its line in the body (its encoded
-  // name and '\n'), made once it is named.
-  struct TNamed {
-    int count = 0;
-    QByteArray line;
-  };
-  std::map<QString, TNamed> files;
+  std::map<QString, int> files;  // name, times noted by open scopes
+  // The line in the body (the encoded name and '\n') of each file ever named, made once: the
+  // files of a post come and go at each one.
+  std::map<QString, QByteArray> lines;
   std::set<QString> armed;       // every file a scope of this process wrote in the folder
   QByteArray boot;               // the boot it was armed in
   QByteArray armedPart;          // the body's armed part as written last; empty: to be made
@@ -132,9 +129,10 @@ uint32_t Check(const char* slot, const char* body, qsizetype n) {
 
 // Appends the body to out.
 void BodyOf(TRecord& r, QByteArray& out) {
-  for (auto& [name, named] : r.files) {
-    if (named.line.isEmpty()) named.line = QFile::encodeName(name) + '\n';
-    out += named.line;
+  for (const auto& [name, count] : r.files) {
+    QByteArray& line = r.lines[name];
+    if (line.isEmpty()) line = QFile::encodeName(name) + '\n';
+    out += line;
   }
   if (r.armed.empty()) return;
   // Rewritten at every step of every post, and it only grows: made again when it changes.
@@ -155,6 +153,7 @@ void PutLittleAt(char* p, uint64_t v, int bytes) {
 bool Write(TRecord& r) {
   // The header, then the body after it; the header's fields are filled in once it is there.
   QByteArray slot(kHeader, '\0');
+  slot.reserve(kHeader + r.armedPart.size() + 32 * qsizetype(r.files.size() + 1));
   BodyOf(r, slot);
   const qsizetype n = slot.size() - kHeader;
   qsizetype span = r.span;
@@ -400,7 +399,7 @@ void Note(const QString& folder, const QStringList& files, bool durable) {
   bool added = false;
   QStringList arming;
   for (const QString& file : files) {
-    added = ++r.files[file].count == 1 || added;
+    added = ++r.files[file] == 1 || added;
     if (IsWords(file)) {
       durable = true;
       continue;
@@ -416,7 +415,7 @@ void Note(const QString& folder, const QStringList& files, bool durable) {
     for (const QString& file : arming) r.armed.erase(file);
     if (!arming.isEmpty()) r.armedPart.clear();
     for (const QString& file : files)
-      if (--r.files[file].count == 0) r.files.erase(file);
+      if (--r.files[file] == 0) r.files.erase(file);
   };
   if (added || !arming.isEmpty()) {
     if (!Write(r)) {
@@ -449,7 +448,7 @@ void Done(const std::vector<std::pair<QString, QString>>& notes) {
     if (r == s.records.end()) continue;
     auto f = r->second.files.find(file);
     if (f == r->second.files.end()) continue;
-    if (--f->second.count == 0) {
+    if (--f->second == 0) {
       r->second.files.erase(f);
       changed[folder] = changed[folder] || IsWords(file);
     }

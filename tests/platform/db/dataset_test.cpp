@@ -44,6 +44,28 @@ struct People {
 
 class DataSetTest : public ::testing::Test, public People {};
 
+// A name written in the code is looked up without a QString made of it: each must find what
+// the same name as a QString finds, case folded, lengths alike, UTF-8 and unknown names included.
+TEST(DataSetFieldNameTest, NamesInTheCodeFindWhatTheirTextFinds) {
+  TListDataSet ds;
+  for (const char* name : {"LANC", "DATA", "CRED", "DEB", "DEB_AUX", "HISTÓRIA", "Valor"})
+    ds.FieldDefs().Add(QString::fromUtf8(name), ftString, 10);
+  ds.Open();
+  for (const char* name : {"LANC", "lanc", "Data", "CRED", "CREDX", "CRE", "DEB", "deb_aux",
+                           "HISTÓRIA", "história", "HISTORIA", "VALOR", "valor", "", "NADA"}) {
+    SCOPED_TRACE(name);
+    const QString text = QString::fromUtf8(name);
+    EXPECT_EQ(ds.FindField(name), ds.FindField(text));
+    EXPECT_EQ(ds.Fields().FindField(name), ds.FindField(text));
+    if (ds.FindField(text)) {
+      EXPECT_EQ(ds.FieldByName(name), ds.FindField(text));
+    } else {
+      EXPECT_THROW(ds.FieldByName(name), EDatabaseError);
+    }
+  }
+  EXPECT_EQ(ds.FindField("DATA")->FieldName(), QStringLiteral("DATA"));
+}
+
 TEST(DataSetOpenTest, OpenCreatesDefaultFieldsAndCloseDestroysThem) {
   TListDataSet ds;
   ds.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
