@@ -27,11 +27,12 @@ bool SameName(const QString& a, const QString& b) {
          std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
 }
 
+// b is ASCII where they agree: a byte past it is part of a UTF-8 name, never equal here.
 bool SameName(const QString& a, QLatin1StringView b) {
   if (a.size() != b.size()) return false;
   const QChar* p = a.constData();
   for (qsizetype i = 0; i < b.size(); ++i)
-    if (p[i].unicode() != uchar(b[i].toLatin1())) return false;
+    if (uchar(b[i].toLatin1()) >= 0x80 || p[i].unicode() != uchar(b[i].toLatin1())) return false;
   return true;
 }
 
@@ -57,10 +58,19 @@ TField* TFields::FieldByName(const QString& name) const {
 
 TField* TFields::FindField(const char* name) const {
   const QLatin1StringView n(name);
+  // A name in the code is asked again and again from one address: where it was found last is
+  // tried first, and taken only when the field there still has that name.
+  THint& hint = hints_[(reinterpret_cast<quintptr>(name) >> 3) % kHints];
+  if (hint.name == name && hint.index < view_.size() &&
+      SameName(view_[hint.index]->fieldName_, n))
+    return view_[hint.index];
   for (const char c : n)
     if (uchar(c) >= 0x80) return FindField(QString::fromUtf8(name));
-  for (TField* f : view_)
-    if (SameName(f->fieldName_, n)) return f;
+  for (size_t i = 0; i < view_.size(); ++i)
+    if (SameName(view_[i]->fieldName_, n)) {
+      hint = {name, i};
+      return view_[i];
+    }
   for (TField* f : view_)
     if (f->fieldName_.size() == n.size() && f->fieldName_.compare(n, Qt::CaseInsensitive) == 0)
       return f;

@@ -121,6 +121,13 @@ class TFields {
   std::vector<std::unique_ptr<TField>> items_;
   std::vector<TField*> view_;  // same order as items_
   void Rebuild();
+  // Where a name in the code was found last (FindField(const char*)), by its address.
+  struct THint {
+    const char* name = nullptr;
+    size_t index = 0;
+  };
+  static constexpr size_t kHints = 16;
+  mutable THint hints_[kHints];
 };
 
 class TDataSet {
