@@ -341,8 +341,11 @@ QString CamposDoIndice(dbe::TTable& tabela) {
   // An entry serves only its own tag: a tag whose name is part of another's (CGPCA and
   // CGPCAB) must not take the other's key fields.
   if (zr && !indice.isEmpty())
-    for (const QString& e : zr->CacheChavesIndice())
-      if (e.section(',', 0, 0) == indice) return e;
+    for (const QString& e : zr->CacheChavesIndice()) {
+      // the entry's tag: its text up to the first comma (asked at every keyed search)
+      const qsizetype virgula = e.indexOf(u',');
+      if (QStringView(e).left(virgula < 0 ? e.size() : virgula) == indice) return e;
+    }
   QStringList lista{indice};
   const int i = indice.isEmpty() ? -1 : tabela.IndexDefs().IndexOf(indice);
   if (i >= 0) {
