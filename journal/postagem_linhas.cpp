@@ -69,13 +69,6 @@ void Passo(int n) {
   PostagemAntesDoPasso(n);
 }
 
-void RegistraDesfaz(TDesfazer& desfazer, int passo, std::function<void()> desfaz) {
-  desfazer.Registra([passo, desfaz = std::move(desfaz)] {
-    Passo(-passo);
-    desfaz();
-  });
-}
-
 namespace {
 
 // A step that raised may have left a table in edit or insert: the undo needs them in browse.

@@ -9,11 +9,12 @@
 #include <QtGlobal>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "core/desfazer.h"
 #include "journal/postagem.h"
 
-class TDesfazer;
 namespace dbe {
 class TTable;
 }
@@ -29,8 +30,14 @@ namespace postagem {
 
 // Runs the test hook for step n (nothing in the program).
 void Passo(int n);
-// Registers undo, run after the hook of -passo.
-void RegistraDesfaz(TDesfazer& desfazer, int passo, std::function<void()> desfaz);
+// Registers undo, run after the hook of -passo: the two in one callable, a dozen a post.
+template <class F>
+void RegistraDesfaz(TDesfazer& desfazer, int passo, F&& desfaz) {
+  desfazer.Registra([passo, desfaz = std::forward<F>(desfaz)]() mutable {
+    Passo(-passo);
+    desfaz();
+  });
+}
 
 // What an entry adds to its document's totals, in cents.
 struct TTotais {
