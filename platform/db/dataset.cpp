@@ -537,10 +537,8 @@ void TDataSet::RestoreState(TDataSetState state) {
   state_ = state;
 }
 
-void TDataSet::DataEvent(TDataEvent event, qintptr info) {
+void TDataSet::TellDataEvent(TDataEvent event, qintptr info) {
   if (disableCount_ == 0) {
-    // Most datasets show in no control: every field written tells no one.
-    if (dataSources_.empty()) return;
     for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) {
       if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end())
         source->DataEvent(event, info);

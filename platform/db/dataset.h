@@ -351,7 +351,10 @@ class TDataSet {
   TDataSetState SetTempState(TDataSetState state);  // answers the state to restore
   void RestoreState(TDataSetState state);
   void SetModified(bool modified) { modified_ = modified; }
-  void DataEvent(TDataEvent event, qintptr info = 0);
+  // Most datasets show in no control: every field written and state changed tells no one.
+  void DataEvent(TDataEvent event, qintptr info = 0) {
+    if (disableCount_ != 0 || !dataSources_.empty()) TellDataEvent(event, info);
+  }
   // Creates default fields for FieldDefs and binds all fields; Open calls these when
   // InternalOpen did not.
   void CreateFields();
@@ -454,6 +457,8 @@ class TDataSet {
   std::unique_ptr<TField> DetachField(TField* field);
   void AddDataSource(TDataSource* source);
   void RemoveDataSource(TDataSource* source);
+  // DataEvent for a dataset that some control shows, or while controls are disabled.
+  void TellDataEvent(TDataEvent event, qintptr info);
 
   QString name_;
   int tag_ = 0;
