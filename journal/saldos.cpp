@@ -39,12 +39,7 @@ const TNomesSaldo& Nomes() {
 // (SetAsString), without FindKey's variants: it runs for every row a post touches.
 bool BuscaChave(dbe::TTable& tabela, const QString& conta, const QString& mes,
                 const QString& tipo) {
-  tabela.SetKey();
-  tabela.FieldByName(Nomes().contas)->SetAsString(conta);
-  tabela.FieldByName(Nomes().mes)->SetAsString(mes);
-  tabela.FieldByName(Nomes().tipo)->SetAsString(tipo);
-  tabela.SetKeyFieldCount(3);
-  return tabela.GotoKey();
+  return tabela.GotoKeyTexts({{Nomes().contas, conta}, {Nomes().mes, mes}, {Nomes().tipo, tipo}});
 }
 
 QString SaldosTexto(const TField* campo) {

@@ -320,7 +320,11 @@ int TXdMDXIndex::FindKey(const std::string& key, bool partialKey, bool softSeek,
   const int len = (partialKey && tag_->KeyType() == 'C')
                       ? std::min<int>(int(key.size()), tag_->KeyLength())
                       : tag_->KeyLength();
-  const std::string k = Fit(key);
+  // A key of the tag's length is fitted already: no copy for the searches of every post.
+  const bool fitted = int(key.size()) == tag_->KeyLength();
+  std::string fit;
+  if (!fitted) fit = Fit(key);
+  const std::string& k = fitted ? key : fit;
   if (!tag_->SeekGE(U(k), len)) return 0;
   auto equal = [&] { return tag_->Compare(U(tag_->CurrentKey()), U(k), len) == 0; };
   if (!equal()) return softSeek ? int(tag_->CurrentRec()) : 0;

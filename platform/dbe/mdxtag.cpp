@@ -219,6 +219,31 @@ uint32_t TMdxTag::RecordOf(const uint8_t* key) {
   return recs.empty() ? 0 : recs.front();
 }
 
+bool TMdxTag::MarkCursor(TCursorMark& mark) const {
+  if (!positioned_ || gen_ != file_.gen_) return false;
+  mark.path.clear();
+  for (const Step& s : path_) mark.path.emplace_back(s.page, s.idx);
+  mark.gen = gen_;
+  mark.key = curKey_;
+  mark.rec = curRec_;
+  mark.walkDir = walkDir_;
+  mark.walkSteps = walkSteps_;
+  return true;
+}
+
+bool TMdxTag::BackToMark(const TCursorMark& mark) {
+  if (mark.gen != file_.gen_ || mark.path.empty()) return false;
+  path_.clear();
+  for (const auto& [page, idx] : mark.path) path_.push_back({page, idx});
+  gen_ = mark.gen;
+  positioned_ = true;
+  curKey_ = mark.key;
+  curRec_ = mark.rec;
+  walkDir_ = mark.walkDir;
+  walkSteps_ = mark.walkSteps;
+  return true;
+}
+
 bool TMdxTag::Revalidate() {
   if (!positioned_) return false;
   if (gen_ == file_.gen_) return true;
