@@ -46,6 +46,14 @@ QString SaldosTexto(const TField* campo) {
   return ChaveConta(campo->AsString());
 }
 
+// SaldosTexto(campo) == texto, without the trimmed copy.
+bool MesmoTexto(const TField* campo, const QString& texto) {
+  const QString lido = campo->AsString();
+  QStringView v(lido);
+  while (v.endsWith(QLatin1Char(' '))) v.chop(1);
+  return v == QStringView(texto);
+}
+
 double SaldosValor(const TField* campo) {
   return campo->IsNull() ? 0.0 : campo->AsFloat();
 }
@@ -72,7 +80,8 @@ bool Apagado(TDataSet& dados) {
 class TTagGuardada {
  public:
   explicit TTagGuardada(dbe::TTable& tabela) : tabela_(tabela), tag_(tabela.IndexName()) {
-    if (tag_.compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
+    if (tag_ != QLatin1String(CGSC::TagConta) &&
+        tag_.compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
       tabela_.SetIndexName(CGSC::TagConta);
   }
   ~TTagGuardada() {
@@ -238,10 +247,11 @@ int PrimeiraLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
                   const QString& tipo) {
   int primeira = 0;
   if (!BuscaChave(tabela, conta, mes, tipo)) return 0;
+  const TField* fConta = tabela.FieldByName(Nomes().contas);
+  const TField* fMes = tabela.FieldByName(Nomes().mes);
+  const TField* fTipo = tabela.FieldByName(Nomes().tipo);
   for (; !tabela.Eof(); tabela.Next()) {
-    if (SaldosTexto(tabela.FieldByName(Nomes().contas)) != conta ||
-        SaldosTexto(tabela.FieldByName(Nomes().mes)) != mes ||
-        SaldosTexto(tabela.FieldByName(Nomes().tipo)) != tipo)
+    if (!MesmoTexto(fConta, conta) || !MesmoTexto(fMes, mes) || !MesmoTexto(fTipo, tipo))
       break;
     if (!tabela.IsDeleted() && (primeira == 0 || tabela.RecNo() < primeira))
       primeira = tabela.RecNo();
@@ -342,7 +352,9 @@ const QStringList& CadeiaGuardada(const QString& conta, bool zerosDireita, bool 
 
 bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
                    const QString& tipo) {
-  if (tabela.IndexName().compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
+  const QString tag = tabela.IndexName();
+  if (tag != QLatin1String(CGSC::TagConta) &&
+      tag.compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
     tabela.SetIndexName(CGSC::TagConta);
   if (!BuscaChave(tabela, conta, mes, tipo)) return false;
   const QString chave = ChaveConta(conta);

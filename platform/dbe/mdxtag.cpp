@@ -159,19 +159,31 @@ bool TMdxTag::SeekGE(const uint8_t* key, int len) {
   file_.Trim();
   walkDir_ = 0;
   path_.clear();
+  const bool plainBytes = header_.keyType == 'C' && !header_.Descending();
+  const size_t bytes = size_t(std::min<int>(len, header_.keyLength));
   uint32_t page = header_.rootPage;
   for (;;) {
     if (path_.size() > size_t(kMdxMaxDepth)) file_.Damaged("tree too deep");
     TMdxNode& node = Node(page);
     int lo = 0, hi = node.n;  // first key not below key
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      const uint8_t* k =
-          reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(mid) * header_.keyLength;
-      if (Compare(k, key, len) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
+    const auto* keys = reinterpret_cast<const uint8_t*>(node.keys.data());
+    if (plainBytes) {
+      // Compare's order for an ascending text key, without its call at every step.
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (std::memcmp(keys + size_t(mid) * header_.keyLength, key, bytes) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+    } else {
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (Compare(keys + size_t(mid) * header_.keyLength, key, len) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
     }
     path_.push_back({page, lo});
     if (node.leaf) return SettleForward();
