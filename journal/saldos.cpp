@@ -3,6 +3,7 @@
 #include <QHash>
 #include <array>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "core/arquivoslivros.h"
 #include "core/contas.h"
@@ -54,13 +55,20 @@ bool MesmoTexto(const TField* campo, const QString& texto) {
   return v == QStringView(texto);
 }
 
+// A float field answers 0 for no value itself: one read of the row's bytes, not two.
+bool LeZeroSemValor(const TField* campo) {
+  return typeid(*campo) == typeid(TFloatField);
+}
+
 double SaldosValor(const TField* campo) {
+  if (LeZeroSemValor(campo)) return campo->AsFloat();
   return campo->IsNull() ? 0.0 : campo->AsFloat();
 }
 
 // Totals are kept in cents: a row whose totals came back to zero is zero, whatever binary
 // remainder the subtraction of floating-point values left.
 bool Zerado(const TField* campo) {
+  if (LeZeroSemValor(campo)) return Centavos(campo->AsFloat()) == 0;
   return campo->IsNull() || Centavos(campo->AsFloat()) == 0;
 }
 

@@ -190,7 +190,8 @@ bool TTable::HasLiveKey(const QString& tag, const QVariantList& values) {
   TXdMDXIndex* ix = nullptr;
   for (int i = 0; i < indexes_->Count() && !ix; ++i) {
     auto* candidate = static_cast<TXdMDXIndex*>(indexes_->Items(i));
-    if (candidate->IsOpen() && candidate->Name().compare(tag, Qt::CaseInsensitive) == 0)
+    if (candidate->IsOpen() && (candidate->Name() == tag ||
+                                candidate->Name().compare(tag, Qt::CaseInsensitive) == 0))
       ix = candidate;
   }
   if (!ix) throw EDbeError(TDbeErrorKind::TagNotFound, tag.toStdString());
