@@ -1542,7 +1542,8 @@ void TTable::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen() || !PassesFor(*ix, image)) continue;
-    const std::string key = EvaluateKeyOf(*ix, image);
+    std::string& key = writeKey_;
+    EvaluateKeyInto(*ix, image, key);
     ix->AddKey(key, int(recNo));
     if (ix == NavIndex()) {
       ix->SetToRecord(key, int(recNo));
@@ -1560,8 +1561,10 @@ void TTable::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen()) continue;
-    const std::string key = EvaluateKeyOf(*ix, image);
-    const std::string old = size_t(i) < oldKeys_.size() ? oldKeys_[size_t(i)] : std::string();
+    std::string& key = writeKey_;
+    EvaluateKeyInto(*ix, image, key);
+    static const std::string none;
+    const std::string& old = size_t(i) < oldKeys_.size() ? oldKeys_[size_t(i)] : none;
     const bool wasIn = size_t(i) < oldFor_.size() && oldFor_[size_t(i)];
     const bool isIn = PassesFor(*ix, image);
     if (old != key || wasIn != isIn) {
