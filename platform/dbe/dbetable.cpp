@@ -1346,7 +1346,8 @@ void TTable::CheckUniqueKeys(const uint8_t* image, uint32_t recNo) {
 }
 
 bool TTable::LiveHolder(TXdMDXIndex& ix, const std::string& key, uint32_t recNo) {
-  std::vector<char> image(size_t(RecordLength()) + 8);
+  std::vector<char>& image = probeImage_;
+  image.resize(size_t(RecordLength()) + 8);
   for (const uint32_t holder : ix.RecordsOfKey(key)) {
     if (holder == recNo || !ReadRecordInto(holder, image.data())) continue;
     if (!dbfengine::RecordDeleted(reinterpret_cast<const uint8_t*>(image.data()))) return true;

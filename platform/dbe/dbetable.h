@@ -336,6 +336,7 @@ class TTable : public dbfengine::TXdDbfTable,
   bool MoveToRecord(uint32_t recNo);
   std::vector<char> moveImage_;  // the record MoveToRecord reads, its room kept
   std::string writeKey_;         // the key AddKeys and UpdateKeys write, its room kept
+  std::vector<char> probeImage_;  // the records LiveHolder reads, its room kept
   // The image of the record just read or written (not while held), which the dataset's read
   // of its current record that follows at once takes instead of the file; used once.
   void KeepForResync(uint32_t recNo, TRecordBuffer buffer);

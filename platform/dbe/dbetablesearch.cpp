@@ -190,8 +190,9 @@ bool TTable::HasLiveKey(const QString& tag, const QVariantList& values) {
   TXdMDXIndex* ix = nullptr;
   for (int i = 0; i < indexes_->Count() && !ix; ++i) {
     auto* candidate = static_cast<TXdMDXIndex*>(indexes_->Items(i));
-    if (candidate->IsOpen() && (candidate->Name() == tag ||
-                                candidate->Name().compare(tag, Qt::CaseInsensitive) == 0))
+    // folding case keeps a name's length: only names of the tag's length are compared
+    if (candidate->IsOpen() && candidate->Name().size() == tag.size() &&
+        (candidate->Name() == tag || candidate->Name().compare(tag, Qt::CaseInsensitive) == 0))
       ix = candidate;
   }
   if (!ix) throw EDbeError(TDbeErrorKind::TagNotFound, tag.toStdString());

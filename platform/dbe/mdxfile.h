@@ -159,6 +159,17 @@ class TMdxTag {
   bool positioned_ = false;
   std::string curKey_;
   uint32_t curRec_ = 0;
+  // The cursor RecordsOf puts back after its probe.
+  struct TSavedCursor {
+    std::vector<Step> path;
+    uint64_t gen = 0;
+    bool positioned = false;
+    std::string curKey;
+    uint32_t curRec = 0;
+    int walkDir = 0;
+    uint32_t walkSteps = 0;
+  };
+  TSavedCursor probeSaved_;
 };
 
 class TMdxFile {

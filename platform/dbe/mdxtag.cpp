@@ -202,27 +202,29 @@ bool TMdxTag::Locate(const uint8_t* key, uint32_t recNo) {
 }
 
 std::vector<uint32_t> TMdxTag::RecordsOf(const uint8_t* key, size_t most) {
-  // Nothing changes during the probe, so the saved path is still exact afterwards.
-  const std::vector<Step> path = path_;
-  const uint64_t gen = gen_;
-  const bool positioned = positioned_;
-  const std::string curKey = curKey_;
-  const uint32_t curRec = curRec_;
-  const int walkDir = walkDir_;
-  const uint32_t walkSteps = walkSteps_;
+  // Nothing changes during the probe, so the saved path is still exact afterwards. The saved
+  // cursor keeps its room from one probe to the next.
+  TSavedCursor& saved = probeSaved_;
+  saved.path = path_;
+  saved.gen = gen_;
+  saved.positioned = positioned_;
+  saved.curKey = curKey_;
+  saved.curRec = curRec_;
+  saved.walkDir = walkDir_;
+  saved.walkSteps = walkSteps_;
   std::vector<uint32_t> recs;
   for (bool on = SeekGE(key, header_.keyLength);
        on && recs.size() < most &&
        Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0;
        on = Next())
     recs.push_back(curRec_);
-  path_ = path;
-  gen_ = gen;
-  positioned_ = positioned;
-  curKey_ = curKey;
-  curRec_ = curRec;
-  walkDir_ = walkDir;
-  walkSteps_ = walkSteps;
+  path_ = saved.path;
+  gen_ = saved.gen;
+  positioned_ = saved.positioned;
+  curKey_ = saved.curKey;
+  curRec_ = saved.curRec;
+  walkDir_ = saved.walkDir;
+  walkSteps_ = saved.walkSteps;
   return recs;
 }
 
