@@ -259,8 +259,7 @@ int PrimeiraLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
   const TField* fMes = tabela.FieldByName(Nomes().mes);
   const TField* fTipo = tabela.FieldByName(Nomes().tipo);
   for (; !tabela.Eof(); tabela.Next()) {
-    if (!MesmoTexto(fConta, conta) || !MesmoTexto(fMes, mes) || !MesmoTexto(fTipo, tipo))
-      break;
+    if (!MesmoTexto(fConta, conta) || !MesmoTexto(fMes, mes) || !MesmoTexto(fTipo, tipo)) break;
     if (!tabela.IsDeleted() && (primeira == 0 || tabela.RecNo() < primeira))
       primeira = tabela.RecNo();
   }

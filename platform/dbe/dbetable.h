@@ -160,9 +160,10 @@ class TTable : public dbfengine::TXdDbfTable,
   int KeyFieldCount() const { return keyFieldCount_; }
   void SetKeyFieldCount(int count) { keyFieldCount_ = count; }
   bool GotoKey();
-  // SetKey, each named field's SetAsString of its text and SetKeyFieldCount(count), then
-  // GotoKey: the texts of the active tag's key fields (in key order) go straight into the key
-  // buffer, without the dataset's way through each field, for searches made by the thousand.
+  // SetKey, each named field's SetAsString of its text, SetKeyFieldCount(the number of texts)
+  // and GotoKey, in one: the texts of the active tag's key fields (in key order) go straight
+  // into the key buffer, without the dataset's way through each field, for searches made by
+  // the thousand.
   struct TKeyText {
     const QString& field;
     QStringView text;
@@ -325,17 +326,17 @@ class TTable : public dbfengine::TXdDbfTable,
   // reading and the key of the search buffer; raises InvalidHandle without an active index.
   template <class Search>
   void SearchKeyBuffer(Search&& search);
-  std::string searchKey_;                // the last search's key, its room kept
-  TMdxTag::TCursorMark searchMark_;      // where the tag stood before the last search
-  std::string searchBeforeKey_;          // the same, when the mark could not be taken
+  std::string searchKey_;            // the last search's key, its room kept
+  TMdxTag::TCursorMark searchMark_;  // where the tag stood before the last search
+  std::string searchBeforeKey_;      // the same, when the mark could not be taken
   void EnterKeyState(TKeyBuffer which, bool clear);
   TRecordBuffer KeyBufferOf(TKeyBuffer which);
   // Moves the record cursor to recNo, the tag's cursor standing on its key already; false
   // when recNo is not a record the cursor may show as the file has it now (deleted by another
   // station, filtered out, out of range), the cursor then left where it was.
   bool MoveToRecord(uint32_t recNo);
-  std::vector<char> moveImage_;  // the record MoveToRecord reads, its room kept
-  std::string writeKey_;         // the key AddKeys and UpdateKeys write, its room kept
+  std::vector<char> moveImage_;   // the record MoveToRecord reads, its room kept
+  std::string writeKey_;          // the key AddKeys and UpdateKeys write, its room kept
   std::vector<char> probeImage_;  // the records LiveHolder reads, its room kept
   // The image of the record just read or written (not while held), which the dataset's read
   // of its current record that follows at once takes instead of the file; used once.

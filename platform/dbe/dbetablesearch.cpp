@@ -116,8 +116,7 @@ bool TTable::GotoKeyTexts(std::initializer_list<TKeyText> texts) {
     // What TStringField::SetAsString writes in the key state: the text cut to the field's
     // size, through the record's own encoding; no field event is due outside an edit.
     const QStringView text =
-        direct->Size() > 0 && t.text.size() > direct->Size() ? t.text.left(direct->Size())
-                                                             : t.text;
+        direct->Size() > 0 && t.text.size() > direct->Size() ? t.text.left(direct->Size()) : t.text;
     dbfengine::WriteFieldText(*FieldDefOf(*direct), reinterpret_cast<uint8_t*>(buffer), text,
                               RecordContext());
   }

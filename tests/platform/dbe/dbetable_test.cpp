@@ -1026,8 +1026,11 @@ TEST(DbeTableKeyTexts, LandWhereTheKeyStateLandsWhateverChangedTheKeptFields) {
   t.IndexDefs().Add("MC", "MES+CONTA");
   t.CreateTable();
   t.Open();
-  const char* linhas[][3] = {{"300", "02", "c"}, {"100", "01", "a"}, {"200", "01", "b"},
-                             {"100", "03", "d"}, {"02", "30", "e"}};
+  const char* linhas[][3] = {{"300", "02", "c"},
+                             {"100", "01", "a"},
+                             {"200", "01", "b"},
+                             {"100", "03", "d"},
+                             {"02", "30", "e"}};
   for (const auto& l : linhas) {
     t.Append();
     t.FieldByName("CONTA")->SetAsString(l[0]);
