@@ -3,6 +3,7 @@
 #include <QHash>
 #include <array>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "core/arquivoslivros.h"
 #include "core/contas.h"
@@ -39,25 +40,35 @@ const TNomesSaldo& Nomes() {
 // (SetAsString), without FindKey's variants: it runs for every row a post touches.
 bool BuscaChave(dbe::TTable& tabela, const QString& conta, const QString& mes,
                 const QString& tipo) {
-  tabela.SetKey();
-  tabela.FieldByName(Nomes().contas)->SetAsString(conta);
-  tabela.FieldByName(Nomes().mes)->SetAsString(mes);
-  tabela.FieldByName(Nomes().tipo)->SetAsString(tipo);
-  tabela.SetKeyFieldCount(3);
-  return tabela.GotoKey();
+  return tabela.GotoKeyTexts({{Nomes().contas, conta}, {Nomes().mes, mes}, {Nomes().tipo, tipo}});
 }
 
 QString SaldosTexto(const TField* campo) {
   return ChaveConta(campo->AsString());
 }
 
+// SaldosTexto(campo) == texto, without the trimmed copy.
+bool MesmoTexto(const TField* campo, const QString& texto) {
+  const QString lido = campo->AsString();
+  QStringView v(lido);
+  while (v.endsWith(QLatin1Char(' '))) v.chop(1);
+  return v == QStringView(texto);
+}
+
+// A float field answers 0 for no value itself: one read of the row's bytes, not two.
+bool LeZeroSemValor(const TField* campo) {
+  return typeid(*campo) == typeid(TFloatField);
+}
+
 double SaldosValor(const TField* campo) {
+  if (LeZeroSemValor(campo)) return campo->AsFloat();
   return campo->IsNull() ? 0.0 : campo->AsFloat();
 }
 
 // Totals are kept in cents: a row whose totals came back to zero is zero, whatever binary
 // remainder the subtraction of floating-point values left.
 bool Zerado(const TField* campo) {
+  if (LeZeroSemValor(campo)) return Centavos(campo->AsFloat()) == 0;
   return campo->IsNull() || Centavos(campo->AsFloat()) == 0;
 }
 
@@ -77,7 +88,8 @@ bool Apagado(TDataSet& dados) {
 class TTagGuardada {
  public:
   explicit TTagGuardada(dbe::TTable& tabela) : tabela_(tabela), tag_(tabela.IndexName()) {
-    if (tag_.compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
+    if (tag_ != QLatin1String(CGSC::TagConta) &&
+        tag_.compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
       tabela_.SetIndexName(CGSC::TagConta);
   }
   ~TTagGuardada() {
@@ -243,11 +255,11 @@ int PrimeiraLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
                   const QString& tipo) {
   int primeira = 0;
   if (!BuscaChave(tabela, conta, mes, tipo)) return 0;
+  const TField* fConta = tabela.FieldByName(Nomes().contas);
+  const TField* fMes = tabela.FieldByName(Nomes().mes);
+  const TField* fTipo = tabela.FieldByName(Nomes().tipo);
   for (; !tabela.Eof(); tabela.Next()) {
-    if (SaldosTexto(tabela.FieldByName(Nomes().contas)) != conta ||
-        SaldosTexto(tabela.FieldByName(Nomes().mes)) != mes ||
-        SaldosTexto(tabela.FieldByName(Nomes().tipo)) != tipo)
-      break;
+    if (!MesmoTexto(fConta, conta) || !MesmoTexto(fMes, mes) || !MesmoTexto(fTipo, tipo)) break;
     if (!tabela.IsDeleted() && (primeira == 0 || tabela.RecNo() < primeira))
       primeira = tabela.RecNo();
   }
@@ -347,7 +359,9 @@ const QStringList& CadeiaGuardada(const QString& conta, bool zerosDireita, bool 
 
 bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
                    const QString& tipo) {
-  if (tabela.IndexName().compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
+  const QString tag = tabela.IndexName();
+  if (tag != QLatin1String(CGSC::TagConta) &&
+      tag.compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
     tabela.SetIndexName(CGSC::TagConta);
   if (!BuscaChave(tabela, conta, mes, tipo)) return false;
   const QString chave = ChaveConta(conta);

@@ -511,7 +511,7 @@ QStringList TTable::KeyFieldNames() const {
   return KeyFieldNamesOf(*ix, 0);
 }
 
-QStringList TTable::KeyFieldNamesOf(const TXdMDXIndex& ix, int slot) const {
+const QStringList& TTable::KeyFieldNamesOf(const TXdMDXIndex& ix, int slot) const {
   const std::string& expression = ix.Tag()->Header().keyExpression;
   QStringList& kept = keyFields_.fields[slot];
   if (!kept.isEmpty() && keyFields_.expression[slot] == expression) return kept;
@@ -520,7 +520,11 @@ QStringList TTable::KeyFieldNamesOf(const TXdMDXIndex& ix, int slot) const {
     if (const_cast<TTable*>(this)->DBFFieldDefs().Find(t)) out << t.toUpper();
   keyFields_.expression[slot] = expression;
   kept = out;
-  return out;
+  if (slot == 0) {
+    keyFields_.directReady = false;
+    keyFields_.direct.clear();
+  }
+  return kept;
 }
 
 void TTable::SetIndexFieldNames(const QString& names) {
@@ -730,7 +734,20 @@ bool TTable::SameKeyBytes(TXdMDXIndex& ix, const uint8_t* a, const uint8_t* b) {
 }
 
 std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
+  std::string key;
+  EvaluateKeyInto(ix, image, key);
+  return key;
+}
+
+void TTable::EvaluateKeyInto(TXdMDXIndex& ix, const uint8_t* image, std::string& out) {
   TSimpleKey& simple = SimpleKeyOf(ix);
+  if (simple.simple && simple.keyType == 'C' && simple.agreed >= kAgreements) {
+    out.clear();
+    for (const auto& [offset, width] : simple.parts)
+      out.append(reinterpret_cast<const char*>(image) + offset, size_t(width));
+    out.resize(size_t(ix.Tag()->KeyLength()), ' ');  // as KeyOfText fits a 'C' key
+    return;
+  }
   std::string direct;
   if (simple.simple) {
     if (simple.keyType != 'C') {
@@ -740,7 +757,10 @@ std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
         direct.append(reinterpret_cast<const char*>(image) + offset, size_t(width));
       direct.resize(size_t(ix.Tag()->KeyLength()), ' ');  // as KeyOfText fits a 'C' key
     }
-    if (simple.agreed >= kAgreements) return direct;
+    if (simple.agreed >= kAgreements) {
+      out = std::move(direct);
+      return;
+    }
   }
   std::string key;
   evalImage_ = image;
@@ -765,7 +785,7 @@ std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
       EarnedAgreements().erase(simple.layout);
     }
   }
-  return key;
+  out = std::move(key);
 }
 
 int TTable::RangeSide(TXdMDXIndex& ix) {
@@ -945,7 +965,8 @@ bool TTable::MoveToRecord(uint32_t recNo) {
   if (held_ && State() == dsBrowse) {
     // Held, the record comes from memory and the tag's cursor is the cursor: the record
     // window is not read again around it, nor the file's size asked.
-    std::vector<char> image(size_t(RecordLength()) + 8);
+    std::vector<char>& image = moveImage_;
+    image.resize(size_t(RecordLength()) + 8);
     if (!ReadRecordInto(recNo, image.data())) return false;
     nav_ = TNavState::on;
     if (!RecordVisible(image.data())) return false;
@@ -960,7 +981,8 @@ bool TTable::MoveToRecord(uint32_t recNo) {
   if (State() == dsBrowse) {
     // The tag's cursor is the cursor: the record is read once, not the window around it, and
     // the dataset's read of the current record that follows takes that image.
-    std::vector<char> image(size_t(RecordLength()) + 8);
+    std::vector<char>& image = moveImage_;
+    image.resize(size_t(RecordLength()) + 8);
     ReleaseSearchLock();
     const bool locked = searchForEdit_ && TakeSearchLock(recNo);
     if (!ReadRecordInto(recNo, image.data())) {
@@ -981,7 +1003,8 @@ bool TTable::MoveToRecord(uint32_t recNo) {
   }
   // The cursor may already stand on recNo as it was before another station deleted it: the
   // record is judged as the file has it now, never by the cursor's number.
-  std::vector<char> image(size_t(RecordLength()) + 8);
+  std::vector<char>& image = moveImage_;
+  image.resize(size_t(RecordLength()) + 8);
   if (!ReadRecordInto(recNo, image.data()) || !RecordVisible(image.data())) return false;
   TXdDbfTable::SetRecNo(int(recNo));
   return RecNo() == int(recNo);
@@ -1323,7 +1346,8 @@ void TTable::CheckUniqueKeys(const uint8_t* image, uint32_t recNo) {
 }
 
 bool TTable::LiveHolder(TXdMDXIndex& ix, const std::string& key, uint32_t recNo) {
-  std::vector<char> image(size_t(RecordLength()) + 8);
+  std::vector<char>& image = probeImage_;
+  image.resize(size_t(RecordLength()) + 8);
   for (const uint32_t holder : ix.RecordsOfKey(key)) {
     if (holder == recNo || !ReadRecordInto(holder, image.data())) continue;
     if (!dbfengine::RecordDeleted(reinterpret_cast<const uint8_t*>(image.data()))) return true;
@@ -1519,7 +1543,8 @@ void TTable::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen() || !PassesFor(*ix, image)) continue;
-    const std::string key = EvaluateKeyOf(*ix, image);
+    std::string& key = writeKey_;
+    EvaluateKeyInto(*ix, image, key);
     ix->AddKey(key, int(recNo));
     if (ix == NavIndex()) {
       ix->SetToRecord(key, int(recNo));
@@ -1537,8 +1562,10 @@ void TTable::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
   for (int i = 0; i < indexes_->Count(); ++i) {
     auto* ix = static_cast<TXdMDXIndex*>(indexes_->Items(i));
     if (!ix->IsOpen()) continue;
-    const std::string key = EvaluateKeyOf(*ix, image);
-    const std::string old = size_t(i) < oldKeys_.size() ? oldKeys_[size_t(i)] : std::string();
+    std::string& key = writeKey_;
+    EvaluateKeyInto(*ix, image, key);
+    static const std::string none;
+    const std::string& old = size_t(i) < oldKeys_.size() ? oldKeys_[size_t(i)] : none;
     const bool wasIn = size_t(i) < oldFor_.size() && oldFor_[size_t(i)];
     const bool isIn = PassesFor(*ix, image);
     if (old != key || wasIn != isIn) {

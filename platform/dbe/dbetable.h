@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -159,6 +160,15 @@ class TTable : public dbfengine::TXdDbfTable,
   int KeyFieldCount() const { return keyFieldCount_; }
   void SetKeyFieldCount(int count) { keyFieldCount_ = count; }
   bool GotoKey();
+  // SetKey, each named field's SetAsString of its text, SetKeyFieldCount(the number of texts)
+  // and GotoKey, in one: the texts of the active tag's key fields (in key order) go straight
+  // into the key buffer, without the dataset's way through each field, for searches made by
+  // the thousand.
+  struct TKeyText {
+    const QString& field;
+    QStringView text;
+  };
+  bool GotoKeyTexts(std::initializer_list<TKeyText> texts);
   void GotoNearest();
   bool FindKey(const QVariantList& values);
   void FindNearest(const QVariantList& values);
@@ -273,6 +283,8 @@ class TTable : public dbfengine::TXdDbfTable,
   // image is not recNo's or the tag no longer holds its key for recNo (then read it).
   bool PositionIndexOnImage(uint32_t recNo, TRecordBuffer image);
   std::string EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image);
+  // The same into key, whose room a search reuses.
+  void EvaluateKeyInto(TXdMDXIndex& ix, const uint8_t* image, std::string& key);
   // Whether images a and b give ix the same key by their bytes alone: a simple key the
   // expression engine has agreed with, on a tag without a FOR condition, whose fields hold
   // the same bytes in both (false: not known so, evaluate).
@@ -308,17 +320,24 @@ class TTable : public dbfengine::TXdDbfTable,
   // Where the index's current key lies against the active range: -1 before, 0 in, 1 after.
   int RangeSide(TXdMDXIndex& ix);
   // Key of a key buffer for its first count key fields (count <= 0: all).
-  std::string KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, bool& partial);
-  // Leaves the key state and runs search with the active tag held for reading and the key of
-  // the search buffer; raises InvalidHandle without an active index.
-  using TKeySearch = std::function<void(TXdMDXIndex& ix, const std::string& key, bool partial)>;
-  void SearchKeyBuffer(const TKeySearch& search);
+  void KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, std::string& key,
+                   bool& partial);
+  // Leaves the key state and runs search(ix, key, partial) with the active tag held for
+  // reading and the key of the search buffer; raises InvalidHandle without an active index.
+  template <class Search>
+  void SearchKeyBuffer(Search&& search);
+  std::string searchKey_;            // the last search's key, its room kept
+  TMdxTag::TCursorMark searchMark_;  // where the tag stood before the last search
+  std::string searchBeforeKey_;      // the same, when the mark could not be taken
   void EnterKeyState(TKeyBuffer which, bool clear);
   TRecordBuffer KeyBufferOf(TKeyBuffer which);
   // Moves the record cursor to recNo, the tag's cursor standing on its key already; false
   // when recNo is not a record the cursor may show as the file has it now (deleted by another
   // station, filtered out, out of range), the cursor then left where it was.
   bool MoveToRecord(uint32_t recNo);
+  std::vector<char> moveImage_;   // the record MoveToRecord reads, its room kept
+  std::string writeKey_;          // the key AddKeys and UpdateKeys write, its room kept
+  std::vector<char> probeImage_;  // the records LiveHolder reads, its room kept
   // The image of the record just read or written (not while held), which the dataset's read
   // of its current record that follows at once takes instead of the file; used once.
   void KeepForResync(uint32_t recNo, TRecordBuffer buffer);
@@ -455,17 +474,25 @@ class TTable : public dbfengine::TXdDbfTable,
   std::vector<TSimpleKey> simpleKeys_;  // of the open tags; cleared with them
   // KeyFieldNames of the active tag, asked at every keyed search, and of the tag HasLiveKey
   // asks last: kept for the expression they were read from (cleared with the tags).
+  // With the active tag's names, the fields GotoKeyTexts writes straight into the key buffer
+  // (null: the field takes the dataset's way), found at its first search on the tag.
   struct TKeyFields {
     std::string expression[2];
     QStringList fields[2];
+    bool directReady = false;
+    std::vector<::TField*> direct;
     void clear() {
       fields[0].clear();
       fields[1].clear();
+      directReady = false;
+      direct.clear();
     }
   };
   mutable TKeyFields keyFields_;
   // slot: 0 for the active tag, 1 for a probe of another.
-  QStringList KeyFieldNamesOf(const TXdMDXIndex& ix, int slot) const;
+  const QStringList& KeyFieldNamesOf(const TXdMDXIndex& ix, int slot) const;
+  // The direct fields of the active tag ix (keyFields_.direct), found once.
+  void FindDirectKeyFields(const TXdMDXIndex& ix);
   // The keys and FOR results of the record as the edit found it (editImage_), worked out at
   // their first use: an edit that leaves its key fields' bytes alone needs none of them.
   std::vector<std::string> oldKeys_;

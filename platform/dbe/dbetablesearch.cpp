@@ -1,5 +1,9 @@
 // TTable's keyed search and ranges on the active tag.
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
+
+#include "dbfengine/dbfrecord.h"
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -39,10 +43,11 @@ void TTable::EditKey() {
   EnterKeyState(TKeyBuffer::search, false);
 }
 
-std::string TTable::KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, bool& partial) {
-  std::string key = EvaluateKeyOf(ix, reinterpret_cast<const uint8_t*>(buffer));
+void TTable::KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count, std::string& key,
+                         bool& partial) {
+  EvaluateKeyInto(ix, reinterpret_cast<const uint8_t*>(buffer), key);
   partial = false;
-  const QStringList fields = KeyFieldNames();
+  const QStringList& fields = KeyFieldNamesOf(ix, 0);
   if (count > 0 && count < fields.size() && ix.Tag()->KeyType() == 'C') {
     size_t len = 0;
     for (int i = 0; i < count; ++i)
@@ -52,19 +57,18 @@ std::string TTable::KeyOfBuffer(TXdMDXIndex& ix, TRecordBuffer buffer, int count
       partial = true;
     }
   }
-  return key;
 }
 
-void TTable::SearchKeyBuffer(const TKeySearch& search) {
+template <class Search>
+void TTable::SearchKeyBuffer(Search&& search) {
   if (State() == dsSetKey) SetState(dsBrowse);
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
   BatchHold();
   TIndexRead reading(*ix, *this);
   bool partial = false;
-  const std::string key =
-      KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, partial);
-  search(*ix, key, partial);
+  KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::search), keyFieldCount_, searchKey_, partial);
+  search(*ix, std::as_const(searchKey_), partial);
 }
 
 bool TTable::GotoKey() {
@@ -73,19 +77,65 @@ bool TTable::GotoKey() {
     const int before = std::max(0, RecNo());
     // Where the tag's cursor stood, to put it back after a miss without reading the record
     // for its key: still in the tag under this lock, unless the cursor had lost its record.
-    std::string beforeKey;
+    // Nothing changes the file during the search: the cursor itself is put back, unless a
+    // change reached the file before it (then its pair is found again).
     const bool onBefore =
         before > 0 && nav_ == TNavState::on && ix.GetCurrentRec() == uint32_t(before);
-    if (onBefore) ix.GetCurrentKey(beforeKey);
+    const bool marked = onBefore && ix.Tag()->MarkCursor(searchMark_);
+    if (onBefore && !marked) ix.GetCurrentKey(searchBeforeKey_);
     found = MoveToVisibleKey(ix, ix.FindKey(key, partial, false, 0), &key, partial) > 0;
     if (found) return;
     // the cursor stays where it was
-    if (onBefore && ix.SetToRecord(beforeKey, before))
+    if (marked && ix.Tag()->BackToMark(searchMark_))
+      nav_ = TNavState::on;
+    else if (onBefore && ix.SetToRecord(marked ? searchMark_.key : searchBeforeKey_, before))
       nav_ = TNavState::on;
     else if (!PositionIndexOnImage(uint32_t(before), TXdDbfTable::GetActiveRecordBuffer()))
       PositionIndexOn(uint32_t(before));
   });
   return found;
+}
+
+bool TTable::GotoKeyTexts(std::initializer_list<TKeyText> texts) {
+  SetKey();
+  TXdMDXIndex& ix = *NavIndex();  // SetKey raised without one
+  const QStringList& names = KeyFieldNamesOf(ix, 0);
+  if (!keyFields_.directReady) FindDirectKeyFields(ix);
+  TRecordBuffer buffer = KeyBufferOf(TKeyBuffer::search);
+  int i = 0;
+  for (const TKeyText& t : texts) {
+    // the names are kept in capitals, as callers mostly write them
+    const bool keyField = i < names.size() && (names[i] == t.field ||
+                                               names[i].compare(t.field, Qt::CaseInsensitive) == 0);
+    ::TField* direct = keyField ? keyFields_.direct[size_t(i)] : nullptr;
+    ++i;
+    if (!direct || direct->OnValidate) {
+      FieldByName(t.field)->SetAsString(t.text.toString());
+      continue;
+    }
+    // What TStringField::SetAsString writes in the key state: the text cut to the field's
+    // size, through the record's own encoding; no field event is due outside an edit.
+    const QStringView text =
+        direct->Size() > 0 && t.text.size() > direct->Size() ? t.text.left(direct->Size()) : t.text;
+    dbfengine::WriteFieldText(*FieldDefOf(*direct), reinterpret_cast<uint8_t*>(buffer), text,
+                              RecordContext());
+  }
+  keyFieldCount_ = int(texts.size());
+  return GotoKey();
+}
+
+void TTable::FindDirectKeyFields(const TXdMDXIndex& ix) {
+  const QStringList& names = KeyFieldNamesOf(ix, 0);
+  keyFields_.direct.assign(size_t(names.size()), nullptr);
+  for (int i = 0; i < names.size(); ++i) {
+    ::TField* f = FindField(names[i]);
+    const dbfengine::TXdDBFFieldDef* def = f ? FieldDefOf(*f) : nullptr;
+    // Only a plain text field whose text the dataset would write straight into the buffer.
+    if (f && typeid(std::as_const(*f)) == typeid(TStringField) && f->FieldKind() == fkData && def &&
+        dbfengine::TextField(*def) && !dbfengine::IsMemoReference(*def))
+      keyFields_.direct[size_t(i)] = f;
+  }
+  keyFields_.directReady = true;
 }
 
 void TTable::GotoNearest() {
@@ -139,7 +189,9 @@ bool TTable::HasLiveKey(const QString& tag, const QVariantList& values) {
   TXdMDXIndex* ix = nullptr;
   for (int i = 0; i < indexes_->Count() && !ix; ++i) {
     auto* candidate = static_cast<TXdMDXIndex*>(indexes_->Items(i));
-    if (candidate->IsOpen() && candidate->Name().compare(tag, Qt::CaseInsensitive) == 0)
+    // folding case keeps a name's length: only names of the tag's length are compared
+    if (candidate->IsOpen() && candidate->Name().size() == tag.size() &&
+        (candidate->Name() == tag || candidate->Name().compare(tag, Qt::CaseInsensitive) == 0))
       ix = candidate;
   }
   if (!ix) throw EDbeError(TDbeErrorKind::TagNotFound, tag.toStdString());
@@ -193,8 +245,8 @@ void TTable::ApplyRange() {
   TXdMDXIndex* ix = NavIndex();
   if (!ix) throw EDbeError(TDbeErrorKind::InvalidHandle, "no active index");
   bool partial = false;
-  rangeLo_ = KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::rangeStart), rangeCounts_[0], partial);
-  rangeHi_ = KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::rangeEnd), rangeCounts_[1], partial);
+  KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::rangeStart), rangeCounts_[0], rangeLo_, partial);
+  KeyOfBuffer(*ix, KeyBufferOf(TKeyBuffer::rangeEnd), rangeCounts_[1], rangeHi_, partial);
   rangeActive_ = true;
   First();
 }

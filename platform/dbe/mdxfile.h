@@ -99,6 +99,20 @@ class TMdxTag {
   // cursor stays where it was.
   std::vector<uint32_t> RecordsOf(const uint8_t* key, size_t most);
   bool Positioned() const { return positioned_; }
+  // The cursor as it stands, to be put back after a search that missed: cheaper than finding
+  // the pair again, and exact while nothing changed the file (its generation is the same).
+  struct TCursorMark {
+    std::vector<std::pair<uint32_t, int>> path;
+    uint64_t gen = 0;
+    std::string key;
+    uint32_t rec = 0;
+    int walkDir = 0;
+    uint32_t walkSteps = 0;
+  };
+  // False when the cursor stands on no pair, or on one a change to the file may have moved.
+  bool MarkCursor(TCursorMark& mark) const;
+  // False, with the cursor as it is, when the file changed since the mark.
+  bool BackToMark(const TCursorMark& mark);
   const std::string& CurrentKey() const { return curKey_; }
   uint32_t CurrentRec() const { return curRec_; }
 
@@ -145,6 +159,17 @@ class TMdxTag {
   bool positioned_ = false;
   std::string curKey_;
   uint32_t curRec_ = 0;
+  // The cursor RecordsOf puts back after its probe.
+  struct TSavedCursor {
+    std::vector<Step> path;
+    uint64_t gen = 0;
+    bool positioned = false;
+    std::string curKey;
+    uint32_t curRec = 0;
+    int walkDir = 0;
+    uint32_t walkSteps = 0;
+  };
+  TSavedCursor probeSaved_;
 };
 
 class TMdxFile {

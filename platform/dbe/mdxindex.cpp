@@ -216,6 +216,13 @@ std::string TXdMDXIndex::Fit(const std::string& key) const {
   return k;
 }
 
+const std::string& TXdMDXIndex::Fitted(const std::string& key, std::string& room) const {
+  // A key of the tag's length is fitted already: no copy for the keys of every post.
+  if (int(key.size()) == tag_->KeyLength()) return key;
+  room = Fit(key);
+  return room;
+}
+
 std::string TXdMDXIndex::KeyOfText(const std::string& text) const {
   RequireOpen();
   return Fit(text);
@@ -306,7 +313,8 @@ uint32_t TXdMDXIndex::GetCurrentRec() {
 bool TXdMDXIndex::SetToRecord(const std::string& key, int recNo) {
   RequireOpen();
   TFileLock lock(*bag_->File());
-  return lock.ok() && tag_->Locate(U(Fit(key)), uint32_t(recNo));
+  std::string room;
+  return lock.ok() && tag_->Locate(U(Fitted(key, room)), uint32_t(recNo));
 }
 
 bool TXdMDXIndex::Seek(const std::string& key, bool softSeek, bool partialKey) {
@@ -320,7 +328,8 @@ int TXdMDXIndex::FindKey(const std::string& key, bool partialKey, bool softSeek,
   const int len = (partialKey && tag_->KeyType() == 'C')
                       ? std::min<int>(int(key.size()), tag_->KeyLength())
                       : tag_->KeyLength();
-  const std::string k = Fit(key);
+  std::string room;
+  const std::string& k = Fitted(key, room);
   if (!tag_->SeekGE(U(k), len)) return 0;
   auto equal = [&] { return tag_->Compare(U(tag_->CurrentKey()), U(k), len) == 0; };
   if (!equal()) return softSeek ? int(tag_->CurrentRec()) : 0;
@@ -363,7 +372,8 @@ void TXdMDXIndex::ChangeKey(bool add, const std::string& key, int recNo) {
   if (!lock.ok()) throw EDbeError(TDbeErrorKind::TableBusy, bag_->IndexFileName().toStdString());
   const bool own = !f.Updating();
   if (own) f.BeginUpdate();
-  const std::string k = Fit(key);
+  std::string room;
+  const std::string& k = Fitted(key, room);
   const bool done = add ? tag_->Insert(U(k), uint32_t(recNo)) : tag_->Remove(U(k), uint32_t(recNo));
   if (own) f.EndUpdate();
   if (add && !done) throw EDbeError(TDbeErrorKind::KeyViolation, tag_->Name());
@@ -373,14 +383,16 @@ int TXdMDXIndex::RecordOfKey(const std::string& key) {
   RequireOpen();
   TFileLock lock(*bag_->File());
   if (!lock.ok()) throw EDbeError(TDbeErrorKind::TableBusy, bag_->IndexFileName().toStdString());
-  return int(tag_->RecordOf(U(Fit(key))));
+  std::string room;
+  return int(tag_->RecordOf(U(Fitted(key, room))));
 }
 
 std::vector<uint32_t> TXdMDXIndex::RecordsOfKey(const std::string& key) {
   RequireOpen();
   TFileLock lock(*bag_->File());
   if (!lock.ok()) throw EDbeError(TDbeErrorKind::TableBusy, bag_->IndexFileName().toStdString());
-  return tag_->RecordsOf(U(Fit(key)), SIZE_MAX);
+  std::string room;
+  return tag_->RecordsOf(U(Fitted(key, room)), SIZE_MAX);
 }
 
 void TXdMDXIndex::DeleteKey(const std::string& key, int recNo) {

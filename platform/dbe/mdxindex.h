@@ -134,6 +134,8 @@ class TXdMDXIndex : public dbfengine::TIndex {
   void ChangeKey(bool add, const std::string& key, int recNo);
   void PrepareExpressions();
   std::string Fit(const std::string& key) const;
+  // key itself when it has the tag's length, else its fitted copy put in room.
+  const std::string& Fitted(const std::string& key, std::string& room) const;
   TMdxTagDef DefinitionFromOrder();
   // Sorters compare bytes (and bucket by the first byte), so keys travel through them in a
   // form whose byte order is the tag's order: numbers and dates as order-preserving doubles,

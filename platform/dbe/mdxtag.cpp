@@ -159,19 +159,31 @@ bool TMdxTag::SeekGE(const uint8_t* key, int len) {
   file_.Trim();
   walkDir_ = 0;
   path_.clear();
+  const bool plainBytes = header_.keyType == 'C' && !header_.Descending();
+  const size_t bytes = size_t(std::min<int>(len, header_.keyLength));
   uint32_t page = header_.rootPage;
   for (;;) {
     if (path_.size() > size_t(kMdxMaxDepth)) file_.Damaged("tree too deep");
     TMdxNode& node = Node(page);
     int lo = 0, hi = node.n;  // first key not below key
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      const uint8_t* k =
-          reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(mid) * header_.keyLength;
-      if (Compare(k, key, len) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
+    const auto* keys = reinterpret_cast<const uint8_t*>(node.keys.data());
+    if (plainBytes) {
+      // Compare's order for an ascending text key, without its call at every step.
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (std::memcmp(keys + size_t(mid) * header_.keyLength, key, bytes) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+    } else {
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (Compare(keys + size_t(mid) * header_.keyLength, key, len) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
     }
     path_.push_back({page, lo});
     if (node.leaf) return SettleForward();
@@ -190,33 +202,60 @@ bool TMdxTag::Locate(const uint8_t* key, uint32_t recNo) {
 }
 
 std::vector<uint32_t> TMdxTag::RecordsOf(const uint8_t* key, size_t most) {
-  // Nothing changes during the probe, so the saved path is still exact afterwards.
-  const std::vector<Step> path = path_;
-  const uint64_t gen = gen_;
-  const bool positioned = positioned_;
-  const std::string curKey = curKey_;
-  const uint32_t curRec = curRec_;
-  const int walkDir = walkDir_;
-  const uint32_t walkSteps = walkSteps_;
+  // Nothing changes during the probe, so the saved path is still exact afterwards. The saved
+  // cursor keeps its room from one probe to the next.
+  TSavedCursor& saved = probeSaved_;
+  saved.path = path_;
+  saved.gen = gen_;
+  saved.positioned = positioned_;
+  saved.curKey = curKey_;
+  saved.curRec = curRec_;
+  saved.walkDir = walkDir_;
+  saved.walkSteps = walkSteps_;
   std::vector<uint32_t> recs;
   for (bool on = SeekGE(key, header_.keyLength);
        on && recs.size() < most &&
        Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0;
        on = Next())
     recs.push_back(curRec_);
-  path_ = path;
-  gen_ = gen;
-  positioned_ = positioned;
-  curKey_ = curKey;
-  curRec_ = curRec;
-  walkDir_ = walkDir;
-  walkSteps_ = walkSteps;
+  path_ = saved.path;
+  gen_ = saved.gen;
+  positioned_ = saved.positioned;
+  curKey_ = saved.curKey;
+  curRec_ = saved.curRec;
+  walkDir_ = saved.walkDir;
+  walkSteps_ = saved.walkSteps;
   return recs;
 }
 
 uint32_t TMdxTag::RecordOf(const uint8_t* key) {
   const std::vector<uint32_t> recs = RecordsOf(key, 1);
   return recs.empty() ? 0 : recs.front();
+}
+
+bool TMdxTag::MarkCursor(TCursorMark& mark) const {
+  if (!positioned_ || gen_ != file_.gen_) return false;
+  mark.path.clear();
+  for (const Step& s : path_) mark.path.emplace_back(s.page, s.idx);
+  mark.gen = gen_;
+  mark.key = curKey_;
+  mark.rec = curRec_;
+  mark.walkDir = walkDir_;
+  mark.walkSteps = walkSteps_;
+  return true;
+}
+
+bool TMdxTag::BackToMark(const TCursorMark& mark) {
+  if (mark.gen != file_.gen_ || mark.path.empty()) return false;
+  path_.clear();
+  for (const auto& [page, idx] : mark.path) path_.push_back({page, idx});
+  gen_ = mark.gen;
+  positioned_ = true;
+  curKey_ = mark.key;
+  curRec_ = mark.rec;
+  walkDir_ = mark.walkDir;
+  walkSteps_ = mark.walkSteps;
+  return true;
 }
 
 bool TMdxTag::Revalidate() {

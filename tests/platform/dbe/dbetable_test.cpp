@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -1005,6 +1007,101 @@ TEST(DbeTableTypedFields, TextsReadAndWrittenDirectlyAsThroughValues) {
       EXPECT_EQ(bytes[0], bytes[1]);
       EXPECT_EQ(lidos[0], lidos[1]);
     }
+  }
+}
+
+// GotoKeyTexts writes the key fields of the active tag straight into the key buffer, through
+// fields it keeps per tag: each search must land where SetKey, SetAsString and GotoKey land,
+// found or not (the cursor then stays, and walks on as it would have), whatever the tag, the
+// spelling of the names, a validating field or a reopen did to what is kept.
+TEST(DbeTableKeyTexts, LandWhereTheKeyStateLandsWhateverChangedTheKeptFields) {
+  QTemporaryDir dir;
+  TTable t;
+  t.SetDatabaseName(dir.path());
+  t.SetTableName("SALDOS");
+  t.DBFFieldDefs().Add("CONTA", 'C', 6);
+  t.DBFFieldDefs().Add("MES", 'C', 2);
+  t.DBFFieldDefs().Add("HIST", 'C', 10);
+  t.IndexDefs().Add("CM", "CONTA+MES");
+  t.IndexDefs().Add("MC", "MES+CONTA");
+  t.CreateTable();
+  t.Open();
+  const char* linhas[][3] = {{"300", "02", "c"},
+                             {"100", "01", "a"},
+                             {"200", "01", "b"},
+                             {"100", "03", "d"},
+                             {"02", "30", "e"}};
+  for (const auto& l : linhas) {
+    t.Append();
+    t.FieldByName("CONTA")->SetAsString(l[0]);
+    t.FieldByName("MES")->SetAsString(l[1]);
+    t.FieldByName("HIST")->SetAsString(l[2]);
+    t.Post();
+  }
+  struct TCaso {
+    const char* nome;
+    const char* tag;
+    std::vector<std::pair<QString, QString>> textos;
+    bool acha;
+    bool reabre = false;
+    bool valida = false;
+  };
+  const TCaso casos[] = {
+      {"whole key", "CM", {{"CONTA", "100"}, {"MES", "03"}}, true},
+      {"first field", "CM", {{"CONTA", "200"}}, true},
+      {"a miss", "CM", {{"CONTA", "150"}, {"MES", "01"}}, false},
+      // CM's fields kept for MC would write "30" as the account and miss
+      {"another tag", "MC", {{"MES", "30"}, {"CONTA", "02"}}, true},
+      {"another tag, found", "MC", {{"MES", "01"}, {"CONTA", "200"}}, true},
+      {"names off the tag's key", "MC", {{"CONTA", "100"}}, false},
+      {"back on the first tag", "CM", {{"CONTA", "300"}, {"MES", "02"}}, true},
+      {"names in small letters", "CM", {{"conta", "100"}, {"mes", "01"}}, true},
+      {"a validating field", "CM", {{"CONTA", "200"}, {"MES", "01"}}, true, false, true},
+      {"a text past the field", "CM", {{"CONTA", "1000000"}}, false},
+      {"after a reopen", "CM", {{"CONTA", "100"}, {"MES", "03"}}, true, true},
+      {"a miss after a reopen", "CM", {{"CONTA", "999"}}, false, true},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.reabre) {
+      t.Close();
+      t.Open();
+    }
+    if (c.valida) t.FieldByName("CONTA")->OnValidate = [](TField&) {};
+    t.SetIndexName(c.tag);
+    struct TPouso {
+      bool achou;
+      int rec, seguinte;
+    } pousos[2];
+    for (int way = 0; way < 2; ++way) {
+      t.First();
+      t.Next();  // a miss leaves the cursor on a record that is not the first
+      const int antes = t.RecNo();
+      bool achou = false;
+      if (way == 0) {
+        t.SetKey();
+        for (const auto& [campo, texto] : c.textos) t.FieldByName(campo)->SetAsString(texto);
+        t.SetKeyFieldCount(int(c.textos.size()));
+        achou = t.GotoKey();
+      } else {
+        ASSERT_LE(c.textos.size(), size_t(2));
+        const auto& a = c.textos[0];
+        const auto& b = c.textos.size() > 1 ? c.textos[1] : a;
+        achou = c.textos.size() == 1 ? t.GotoKeyTexts({{a.first, a.second}})
+                                     : t.GotoKeyTexts({{a.first, a.second}, {b.first, b.second}});
+      }
+      const int rec = t.RecNo();
+      EXPECT_EQ(achou, c.acha) << way;
+      if (!achou) {
+        EXPECT_EQ(rec, antes) << way;
+      }
+      t.Next();
+      pousos[way] = {achou, rec, t.Eof() ? 0 : t.RecNo()};
+    }
+    EXPECT_EQ(pousos[0].achou, pousos[1].achou);
+    EXPECT_EQ(pousos[0].rec, pousos[1].rec);
+    EXPECT_EQ(pousos[0].seguinte, pousos[1].seguinte);
+    t.FieldByName("CONTA")->OnValidate = nullptr;
   }
 }
 
