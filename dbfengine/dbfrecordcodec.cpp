@@ -136,7 +136,51 @@ bool formatInt(int64_t v, char* dst, int len) {
   return true;
 }
 
+namespace {
+
+// v when it is the double nearest to a whole number k of units of 10^-dec, |k| < 2^50: the
+// ulp of v is then under a unit, so v rounded to dec places is k itself, written from its
+// digits without to_chars' exact decimal expansion (the amounts of a ledger are such values).
+bool formatScaled(double v, char* dst, int len, int dec) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static constexpr int64_t kUnit[] = {1,      10,      100,      1000,      10000,
+                                      100000, 1000000, 10000000, 100000000, 1000000000};
+  if (dec > 9) return false;
+  const double m = v * kScale[dec];
+  if (!(std::fabs(m) < 0x1p50)) return false;
+  const int64_t k = std::llround(m);
+  if (double(k) / kScale[dec] != v) return false;
+  char buf[32];
+  char* p = buf + sizeof buf;
+  uint64_t a = k < 0 ? uint64_t(-k) : uint64_t(k);
+  uint64_t ip = a / uint64_t(kUnit[dec]), fp = a % uint64_t(kUnit[dec]);
+  if (dec > 0) {
+    for (int i = 0; i < dec; ++i, fp /= 10) *--p = char('0' + fp % 10);
+    *--p = '.';
+  }
+  do {
+    *--p = char('0' + ip % 10);
+    ip /= 10;
+  } while (ip);
+  if (k < 0) *--p = '-';
+  const int n = int(buf + sizeof buf - p);
+  if (n > len) return false;
+  std::memset(dst, ' ', size_t(len - n));
+  std::memcpy(dst + len - n, p, size_t(n));
+  return true;
+}
+
+}  // namespace
+
 bool formatFixed(double v, char* dst, int len, int dec) {
+  if (!std::isfinite(v)) return false;
+  if (dec < 0) dec = 0;
+  if (dec > 60) dec = 60;
+  if (formatScaled(v, dst, len, dec)) return true;
+  return formatFixedExact(v, dst, len, dec);
+}
+
+bool formatFixedExact(double v, char* dst, int len, int dec) {
   if (!std::isfinite(v)) return false;
   char buf[400];
   if (dec < 0) dec = 0;

@@ -39,6 +39,9 @@ bool parseFloat(const char* p, size_t n, double& out);
 // False (and nothing written) when the text would not fit.
 bool formatInt(int64_t v, char* dst, int len);
 bool formatFixed(double v, char* dst, int len, int dec);
+// formatFixed through the exact decimal expansion alone, never the shortcut for values
+// that are whole units of the last place.
+bool formatFixedExact(double v, char* dst, int len, int dec);
 
 // "YYYYMMDD" <-> day number. Anything but eight digits of a real calendar date
 // gives false (the field reads as null).

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace dbfcodec;
 
@@ -132,6 +134,39 @@ TEST(DbfRecordCodec, NumbersAreRightAlignedAndRefusedWhenTooWide) {
   ASSERT_TRUE(formatInt(-42, buf, 5));
   EXPECT_EQ(std::string(buf, 5), "  -42");
   EXPECT_FALSE(formatInt(123456, buf, 5));
+}
+
+// Values that are whole units of the last place take a shortcut: its bytes, and its refusal
+// of a text too wide, must be those of the exact expansion, near the shortcut's limits too.
+TEST(DbfRecordCodec, FixedShortcutWritesWhatTheExactWayWrites) {
+  std::vector<double> values = {0.0,     -0.0,        0.01,       -0.01,     0.1,     0.145,
+                                0.005,   -0.005,      0.015,      2.675,     1.0,     -1.5,
+                                123.45,  -98765.43,   1e-9,       -1e-300,   0.5,     -0.5,
+                                2.5,     999999.995,  1e13,       1e15,      1e16,    -1e17,
+                                0x1p50,  0x1p50 - 1,  0x1p53,     4503599627370495.5,
+                                1e21,    0.3,         0.1 + 0.2,  1.0 / 3,   -2.0 / 3, 1e-5};
+  std::mt19937_64 gen(20261215);
+  std::uniform_int_distribution<int64_t> cents(-99999999999, 99999999999);
+  std::uniform_real_distribution<double> any(-1e6, 1e6);
+  for (int i = 0; i < 4000; ++i) {
+    const int64_t c = cents(gen);
+    values.push_back(double(c) / 100.0);
+    values.push_back(double(c) / 1000.0);
+    values.push_back(double(c % 100000) / 10000.0);
+    values.push_back(any(gen));
+  }
+  for (const double v : values)
+    for (int dec : {-1, 0, 1, 2, 3, 4, 6, 9, 10, 15})
+      for (int len : {1, 4, 8, 12, 20, 30}) {
+        char fast[32], exact[32];
+        std::memset(fast, 'x', sizeof fast);
+        std::memset(exact, 'x', sizeof exact);
+        const bool okFast = formatFixed(v, fast, len, dec);
+        const bool okExact = formatFixedExact(v, exact, len, dec);
+        ASSERT_EQ(okFast, okExact) << v << " dec " << dec << " len " << len;
+        ASSERT_EQ(std::string(fast, sizeof fast), std::string(exact, sizeof exact))
+            << v << " dec " << dec << " len " << len;
+      }
 }
 
 TEST(DbfRecordCodec, DatesCheckTheCalendar) {
