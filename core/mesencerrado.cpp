@@ -34,10 +34,12 @@ const TChavesEncerramento& Chaves() {
 // packed: only a live one closes.
 bool MesSobEncerramento(TZrTable& cgsc, int mes) {
   const TChavesEncerramento& c = Chaves();
-  if (cgsc.HasLiveKey(c.tag, c.anual)) return true;
-  for (int m = qMax(mes, 1); m <= 12; ++m)
-    if (cgsc.HasLiveKey(c.tag, c.mensal[m - 1])) return true;
-  return false;
+  // one index read for them all
+  const QVariantList* chaves[13];
+  int n = 0;
+  chaves[n++] = &c.anual;
+  for (int m = qMax(mes, 1); m <= 12; ++m) chaves[n++] = &c.mensal[m - 1];
+  return cgsc.HasLiveKeyOfAny(c.tag, std::span<const QVariantList* const>(chaves, size_t(n)));
 }
 
 bool MesSobEncerramento(const QString& empresa, const QString& ano, int mes) {

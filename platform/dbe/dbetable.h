@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -176,6 +177,9 @@ class TTable : public dbfengine::TXdDbfTable,
   // the index lock as FindKey is, but without making tag the order: the order, the cursor and
   // a range stay, and no held record is written out (the batch's own rows are read as held).
   bool HasLiveKey(const QString& tag, const QVariantList& values);
+  // Whether any of keys (whole keys of tag) has a live record, all looked up under one index
+  // lock, in their order; the first found answers.
+  bool HasLiveKeyOfAny(const QString& tag, std::span<const QVariantList* const> keys);
   // While on, a search that lands on a record takes its record lock before reading it when
   // the lock is free at once, so that the Edit of that record that follows neither waits nor
   // reads it again. A lock no Edit took is let go at the next search and when turned off.

@@ -1,7 +1,9 @@
 // TTable's keyed search and ranges on the active tag.
 #include <algorithm>
+#include <string>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "dbfengine/dbfrecord.h"
 
@@ -185,6 +187,11 @@ bool TTable::FindKey(const QVariantList& values) {
 }
 
 bool TTable::HasLiveKey(const QString& tag, const QVariantList& values) {
+  const QVariantList* one = &values;
+  return HasLiveKeyOfAny(tag, std::span<const QVariantList* const>(&one, 1));
+}
+
+bool TTable::HasLiveKeyOfAny(const QString& tag, std::span<const QVariantList* const> keys) {
   CheckBrowseMode();
   TXdMDXIndex* ix = nullptr;
   for (int i = 0; i < indexes_->Count() && !ix; ++i) {
@@ -196,27 +203,38 @@ bool TTable::HasLiveKey(const QString& tag, const QVariantList& values) {
   }
   if (!ix) throw EDbeError(TDbeErrorKind::TagNotFound, tag.toStdString());
   const QStringList fields = KeyFieldNamesOf(*ix, 1);
-  if (values.size() != fields.size())
-    throw EDbeError(TDbeErrorKind::InvalidHandle, "not the whole key of " + tag.toStdString());
+  for (const QVariantList* values : keys)
+    if (values->size() != fields.size())
+      throw EDbeError(TDbeErrorKind::InvalidHandle, "not the whole key of " + tag.toStdString());
   // The values reach the key through the fields, as a search's do, in a buffer of their own:
-  // the search's and the range's keep theirs.
+  // the search's and the range's keep theirs. Each key's record is kept, its key made under the
+  // index lock, which reads the tag's header fresh.
   TRecordBuffer probe = KeyBufferOf(TKeyBuffer::probe);
-  InternalInitRecord(probe);
+  const size_t length = size_t(RecordLength());
+  std::vector<std::string> images(keys.size());
   const TKeyBuffer before = keyState_;
-  keyState_ = TKeyBuffer::probe;
-  SetState(dsSetKey);
-  try {
-    for (int i = 0; i < fields.size(); ++i) FieldByName(fields[i])->SetValue(values[i]);
-  } catch (...) {
+  for (size_t k = 0; k < keys.size(); ++k) {
+    InternalInitRecord(probe);
+    keyState_ = TKeyBuffer::probe;
+    SetState(dsSetKey);
+    try {
+      for (int i = 0; i < fields.size(); ++i) FieldByName(fields[i])->SetValue((*keys[k])[i]);
+    } catch (...) {
+      SetState(dsBrowse);
+      keyState_ = before;
+      throw;
+    }
     SetState(dsBrowse);
     keyState_ = before;
-    throw;
+    images[k].assign(reinterpret_cast<const char*>(probe), length);
+    // a batch's hold counts a step a key, as a call for each would
+    BatchHold();
   }
-  SetState(dsBrowse);
-  keyState_ = before;
-  BatchHold();
   TIndexRead reading(*ix, *this);
-  return LiveHolder(*ix, EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(probe)), 0);
+  for (const std::string& image : images)
+    if (LiveHolder(*ix, EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(image.data())), 0))
+      return true;
+  return false;
 }
 
 void TTable::FindNearest(const QVariantList& values) {

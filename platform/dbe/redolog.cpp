@@ -85,7 +85,7 @@ std::map<QString, std::unique_ptr<TLog>>& Logs() {
 // A thread's records not written yet, by log, and the logs it wrote frames into.
 struct TBuffer {
   TLog* log;
-  std::string body;
+  std::string body;  // kFrameHead bytes kept for the frame's head, then the records; or empty
   std::set<QString> names;
   int64_t since = 0;  // in log->pendingSince while body holds records
 };
@@ -303,19 +303,17 @@ uint32_t FrameCheck(const uint8_t* genAndLength, const uint8_t* body, size_t n) 
   return ~zip::Crc32Update(zip::Crc32Update(0xFFFFFFFFu, genAndLength, 8), body, n);
 }
 
-std::string Frame(uint32_t gen, const std::string& body) {
-  std::string frame;
-  frame.reserve(size_t(kFrameHead) + body.size() + size_t(kFrameTail));  // the body copied once
-  frame.assign(size_t(kFrameHead), '\0');
+// Makes frame (kFrameHead bytes kept for its head, then the body) whole in place: the head
+// filled and the tail appended, the body not copied.
+void Frame(uint32_t gen, std::string& frame) {
   auto* p = reinterpret_cast<uint8_t*>(frame.data());
+  const size_t n = frame.size() - size_t(kFrameHead);
   std::memcpy(p, kFrameMagic, 4);
   PutLe(p + 4, gen, 4);
-  PutLe(p + 8, body.size(), 4);
+  PutLe(p + 8, n, 4);
   uint8_t tail[kFrameTail];
-  PutLe(tail, FrameCheck(p + 4, reinterpret_cast<const uint8_t*>(body.data()), body.size()), 4);
-  frame += body;
+  PutLe(tail, FrameCheck(p + 4, p + kFrameHead, n), 4);
   frame.append(reinterpret_cast<const char*>(tail), kFrameTail);
-  return frame;
 }
 
 // One record of a log read back.
@@ -636,11 +634,12 @@ bool StartOver(TLog* log) {
   return true;
 }
 
-// Under Mutex(): writes one frame of body into the process's log of log's folder.
-bool WriteFrame(TLog* log, const std::string& body) {
+// Under Mutex(): writes one frame into the process's log of log's folder; frame holds its
+// body after kFrameHead bytes kept for the head, and is left so.
+bool WriteFrame(TLog* log, std::string& frame) {
   const int fd = Own(log);
   if (fd < 0) return false;
-  const int64_t size = kFrameHead + int64_t(body.size()) + kFrameTail;
+  const int64_t size = int64_t(frame.size()) + kFrameTail;
   if (size > kRedoLogSize - kRedoLogHeader) return false;
   // A log that is not full size yet grows, doubling, before it starts over: a folder written
   // a little costs a little.
@@ -653,10 +652,11 @@ bool WriteFrame(TLog* log, const std::string& body) {
   // A frame larger than the log can be here is left to the caller, which starts it over.
   if (log->pos + size > log->size && (kRedoLogHeader + size > log->size || !StartOver(log)))
     return false;
-  const std::string frame = Frame(log->gen, body);
-  if (!journalbytes::WriteAll(fd, reinterpret_cast<const uint8_t*>(frame.data()), frame.size(),
-                              log->pos))
-    return false;
+  Frame(log->gen, frame);
+  const bool written = journalbytes::WriteAll(fd, reinterpret_cast<const uint8_t*>(frame.data()),
+                                              frame.size(), log->pos);
+  frame.resize(frame.size() - size_t(kFrameTail));
+  if (!written) return false;
   log->pos += size;
   log->appended = true;
   return true;
@@ -753,6 +753,7 @@ void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t coun
     if (b.log == log_) pending = &b;
   if (!pending) pending = &p.buffers.emplace_back(redolog::TBuffer{log_, {}, {}, 0});
   if (pending->body.empty()) {
+    pending->body.assign(size_t(redolog::kFrameHead), '\0');  // the frame's head, made at the flush
     // Taken under the lock a checkpoint holds: it sees this thread's records coming, or they
     // are all later than it.
     std::lock_guard g(redolog::Mutex());
@@ -997,7 +998,7 @@ void Barrier(const QString& folder, const QStringList& files, bool synced) {
   TLog* log = LogOf(folder);
   if (Own(log) < 0) Failed(folder, "cannot record a barrier in the log of", errno);
   // The barrier's time is taken after the sync: every record it voids is in the files now.
-  std::string body;
+  std::string body(size_t(kFrameHead), '\0');  // the frame's head, made by WriteFrame
   for (const std::string& key : keys) PutRecordHead(body, log, kBarrier, key);
   if (!WriteFrame(log, body)) Failed(folder, "cannot record a barrier in the log of", errno);
   if (Sync(log->fd) != 0) Failed(log->path, "cannot sync", errno);

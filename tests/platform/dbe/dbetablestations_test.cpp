@@ -7,7 +7,10 @@
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <initializer_list>
+#include <span>
+#include <vector>
 #include <set>
 #include <utility>
 
@@ -613,6 +616,68 @@ TEST(DbeTableStations, ASearchNeverLandsOnTheRecordTheCursorShowsOnceItIsDeleted
     }
   }
 }
+
+// The one index read for several keys answers as HasLiveKey does key by key, before and after
+// another station's change.
+TEST(DbeTableStations, AnyOfSeveralKeysAnswersAsEachKeyAlone) {
+  QTemporaryDir dir;
+  Create(dir, {{"VIVO", 1}, {"APAGADO", 2}, {"ABCDEFGHIJ", 3}, {"", 4}, {"VOLTA", 5}});
+  TTable t;
+  OpenOnTag(t, dir);
+  ASSERT_TRUE(t.FindKey({"APAGADO"}));
+  t.Delete();
+  const QString tag = QStringLiteral("cgla01a");  // case folded, as callers may write it
+  const std::vector<QVariantList> keys = {
+      {QStringLiteral("VIVO")},           {QStringLiteral("AUSENTE")},
+      {QStringLiteral("APAGADO")},        {QString()},
+      {QStringLiteral("ABCDEFGHIJKLMN")},  // cut to the field, as a search's
+      {QStringLiteral("VOLTA")},          {QStringLiteral("NOVO")},
+  };
+  auto compare = [&](const std::vector<bool>& expected) {
+    std::vector<bool> alone;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      alone.push_back(t.HasLiveKey(tag, keys[i]));
+      const QVariantList* one = &keys[i];
+      EXPECT_EQ(t.HasLiveKeyOfAny(tag, std::span<const QVariantList* const>(&one, 1)), alone[i])
+          << i;
+    }
+    EXPECT_EQ(alone, expected);
+    // every pair, in both orders, and all of them: any of them
+    for (size_t i = 0; i < keys.size(); ++i)
+      for (size_t j = 0; j < keys.size(); ++j) {
+        const QVariantList* two[2] = {&keys[i], &keys[j]};
+        EXPECT_EQ(t.HasLiveKeyOfAny(tag, two), alone[i] || alone[j]) << i << " " << j;
+      }
+    std::vector<const QVariantList*> all;
+    for (const QVariantList& k : keys) all.push_back(&k);
+    EXPECT_EQ(t.HasLiveKeyOfAny(tag, all),
+              std::find(alone.begin(), alone.end(), true) != alone.end());
+    EXPECT_FALSE(t.HasLiveKeyOfAny(tag, std::span<const QVariantList* const>()));
+  };
+  compare({true, false, false, true, true, true, false});
+  EXPECT_EQ(Wait(Station([&] {
+              TTable b;
+              Prepare(b, dir);
+              b.SetIndexName("CGLA01A");
+              b.SetWaitBusyRes(5);
+              b.Open();
+              if (!b.FindKey({"VIVO"})) return kOtherError;
+              b.Delete();
+              if (!b.FindKey({"VOLTA"})) return kOtherError;
+              b.Delete();
+              b.AppendRecord({"NOVO", 6});
+              return kOk;
+            })),
+            kOk);
+  compare({false, false, false, true, true, false, true});
+  const QVariantList* ausentes[2] = {&keys[1], &keys[2]};
+  EXPECT_FALSE(t.HasLiveKeyOfAny(tag, ausentes));
+  const QVariantList partial = {};
+  const QVariantList* errado[2] = {&keys[0], &partial};
+  EXPECT_THROW(t.HasLiveKeyOfAny(tag, errado), EDbeError);
+  EXPECT_THROW(t.HasLiveKeyOfAny(QStringLiteral("NENHUMA"), ausentes), EDbeError);
+}
+
 
 }  // namespace
 }  // namespace dbe
