@@ -17,11 +17,20 @@
 
 namespace {
 
+// Whether the table's order is the accounts' tag, in any case.
+bool NaTagConta(const QString& tag) {
+  return SameNameAnyCase(tag, QLatin1StringView(CGSC::TagConta));
+}
+
+QStringView SemBrancosDireita(QStringView v) {
+  while (v.endsWith(QLatin1Char(' '))) v.chop(1);
+  return v;
+}
+
 // Texts are compared without trailing blanks, whether the table trims its fields or not.
 QString ChaveConta(const QString& conta) {
-  QString c = conta;
-  while (c.endsWith(QLatin1Char(' '))) c.chop(1);
-  return c;
+  const QStringView c = SemBrancosDireita(conta);
+  return c.size() == conta.size() ? conta : c.toString();
 }
 
 // The field names as texts once: FieldByName takes a QString, and a post looks them up for
@@ -50,9 +59,7 @@ QString SaldosTexto(const TField* campo) {
 // SaldosTexto(campo) == texto, without the trimmed copy.
 bool MesmoTexto(const TField* campo, const QString& texto) {
   const QString lido = campo->AsString();
-  QStringView v(lido);
-  while (v.endsWith(QLatin1Char(' '))) v.chop(1);
-  return v == QStringView(texto);
+  return SemBrancosDireita(lido) == QStringView(texto);
 }
 
 // A float field answers 0 for no value itself: one read of the row's bytes, not two.
@@ -88,9 +95,7 @@ bool Apagado(TDataSet& dados) {
 class TTagGuardada {
  public:
   explicit TTagGuardada(dbe::TTable& tabela) : tabela_(tabela), tag_(tabela.IndexName()) {
-    if (tag_ != QLatin1String(CGSC::TagConta) &&
-        tag_.compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
-      tabela_.SetIndexName(CGSC::TagConta);
+    if (!NaTagConta(tag_)) tabela_.SetIndexName(CGSC::TagConta);
   }
   ~TTagGuardada() {
     try {
@@ -359,10 +364,7 @@ const QStringList& CadeiaGuardada(const QString& conta, bool zerosDireita, bool 
 
 bool LocalizaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
                    const QString& tipo) {
-  const QString tag = tabela.IndexName();
-  if (tag != QLatin1String(CGSC::TagConta) &&
-      tag.compare(QLatin1String(CGSC::TagConta), Qt::CaseInsensitive) != 0)
-    tabela.SetIndexName(CGSC::TagConta);
+  if (!NaTagConta(tabela.IndexName())) tabela.SetIndexName(CGSC::TagConta);
   if (!BuscaChave(tabela, conta, mes, tipo)) return false;
   const QString chave = ChaveConta(conta);
   while (tabela.IsDeleted()) {

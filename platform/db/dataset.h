@@ -99,6 +99,15 @@ class TDataSource;
 class TField;
 
 // The dataset's field list; owns the field objects.
+// Whether a and b are one name in any case, as fields and tags are found: the spelling asked
+// is nearly always the one written, the cheap comparison, tried first.
+inline bool SameNameAnyCase(QStringView a, QStringView b) {
+  return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
+}
+inline bool SameNameAnyCase(QStringView a, QLatin1StringView b) {
+  return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
+}
+
 class TFields {
  public:
   int Count() const { return static_cast<int>(items_.size()); }

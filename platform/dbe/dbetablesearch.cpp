@@ -107,8 +107,7 @@ bool TTable::GotoKeyTexts(std::initializer_list<TKeyText> texts) {
   int i = 0;
   for (const TKeyText& t : texts) {
     // the names are kept in capitals, as callers mostly write them
-    const bool keyField = i < names.size() && (names[i] == t.field ||
-                                               names[i].compare(t.field, Qt::CaseInsensitive) == 0);
+    const bool keyField = i < names.size() && SameNameAnyCase(names[i], t.field);
     ::TField* direct = keyField ? keyFields_.direct[size_t(i)] : nullptr;
     ++i;
     if (!direct || direct->OnValidate) {
@@ -196,9 +195,7 @@ bool TTable::HasLiveKeyOfAny(const QString& tag, std::span<const QVariantList* c
   TXdMDXIndex* ix = nullptr;
   for (int i = 0; i < indexes_->Count() && !ix; ++i) {
     auto* candidate = static_cast<TXdMDXIndex*>(indexes_->Items(i));
-    // folding case keeps a name's length: only names of the tag's length are compared
-    if (candidate->IsOpen() && candidate->Name().size() == tag.size() &&
-        (candidate->Name() == tag || candidate->Name().compare(tag, Qt::CaseInsensitive) == 0))
+    if (candidate->IsOpen() && SameNameAnyCase(candidate->Name(), tag))
       ix = candidate;
   }
   if (!ix) throw EDbeError(TDbeErrorKind::TagNotFound, tag.toStdString());

@@ -99,11 +99,18 @@ class TMdxTag {
   // cursor stays where it was.
   std::vector<uint32_t> RecordsOf(const uint8_t* key, size_t most);
   bool Positioned() const { return positioned_; }
-  // The cursor as it stands, to be put back after a search that missed: cheaper than finding
-  // the pair again, and exact while nothing changed the file (its generation is the same).
+  // A level of the cursor's path: a page and the entry it stands on there.
+  struct Step {
+    uint32_t page;
+    int idx;
+  };
+  // The cursor as it stands, to be put back after a search that missed (or a probe): cheaper
+  // than finding the pair again, and exact while nothing changed the file (its generation is
+  // the same).
   struct TCursorMark {
-    std::vector<std::pair<uint32_t, int>> path;
+    std::vector<Step> path;
     uint64_t gen = 0;
+    bool positioned = false;
     std::string key;
     uint32_t rec = 0;
     int walkDir = 0;
@@ -124,10 +131,6 @@ class TMdxTag {
 
  private:
   friend class TMdxFile;
-  struct Step {
-    uint32_t page;
-    int idx;
-  };
   TMdxNode& Node(uint32_t page);
   bool Revalidate();
   // Counts a node entered by a cursor walk in direction dir; raises when a walk in one
@@ -159,17 +162,9 @@ class TMdxTag {
   bool positioned_ = false;
   std::string curKey_;
   uint32_t curRec_ = 0;
-  // The cursor RecordsOf puts back after its probe.
-  struct TSavedCursor {
-    std::vector<Step> path;
-    uint64_t gen = 0;
-    bool positioned = false;
-    std::string curKey;
-    uint32_t curRec = 0;
-    int walkDir = 0;
-    uint32_t walkSteps = 0;
-  };
-  TSavedCursor probeSaved_;
+  TCursorMark probeSaved_;  // the cursor RecordsOf puts back after its probe
+  void SaveCursor(TCursorMark& mark) const;
+  void RestoreCursor(const TCursorMark& mark);
 };
 
 class TMdxFile {

@@ -204,27 +204,14 @@ bool TMdxTag::Locate(const uint8_t* key, uint32_t recNo) {
 std::vector<uint32_t> TMdxTag::RecordsOf(const uint8_t* key, size_t most) {
   // Nothing changes during the probe, so the saved path is still exact afterwards. The saved
   // cursor keeps its room from one probe to the next.
-  TSavedCursor& saved = probeSaved_;
-  saved.path = path_;
-  saved.gen = gen_;
-  saved.positioned = positioned_;
-  saved.curKey = curKey_;
-  saved.curRec = curRec_;
-  saved.walkDir = walkDir_;
-  saved.walkSteps = walkSteps_;
+  SaveCursor(probeSaved_);
   std::vector<uint32_t> recs;
   for (bool on = SeekGE(key, header_.keyLength);
        on && recs.size() < most &&
        Compare(reinterpret_cast<const uint8_t*>(curKey_.data()), key, header_.keyLength) == 0;
        on = Next())
     recs.push_back(curRec_);
-  path_ = saved.path;
-  gen_ = saved.gen;
-  positioned_ = saved.positioned;
-  curKey_ = saved.curKey;
-  curRec_ = saved.curRec;
-  walkDir_ = saved.walkDir;
-  walkSteps_ = saved.walkSteps;
+  RestoreCursor(probeSaved_);
   return recs;
 }
 
@@ -233,28 +220,35 @@ uint32_t TMdxTag::RecordOf(const uint8_t* key) {
   return recs.empty() ? 0 : recs.front();
 }
 
-bool TMdxTag::MarkCursor(TCursorMark& mark) const {
-  if (!positioned_ || gen_ != file_.gen_) return false;
-  mark.path.clear();
-  for (const Step& s : path_) mark.path.emplace_back(s.page, s.idx);
+void TMdxTag::SaveCursor(TCursorMark& mark) const {
+  mark.path = path_;
   mark.gen = gen_;
+  mark.positioned = positioned_;
   mark.key = curKey_;
   mark.rec = curRec_;
   mark.walkDir = walkDir_;
   mark.walkSteps = walkSteps_;
+}
+
+void TMdxTag::RestoreCursor(const TCursorMark& mark) {
+  path_ = mark.path;
+  gen_ = mark.gen;
+  positioned_ = mark.positioned;
+  curKey_ = mark.key;
+  curRec_ = mark.rec;
+  walkDir_ = mark.walkDir;
+  walkSteps_ = mark.walkSteps;
+}
+
+bool TMdxTag::MarkCursor(TCursorMark& mark) const {
+  if (!positioned_ || gen_ != file_.gen_) return false;
+  SaveCursor(mark);
   return true;
 }
 
 bool TMdxTag::BackToMark(const TCursorMark& mark) {
   if (mark.gen != file_.gen_ || mark.path.empty()) return false;
-  path_.clear();
-  for (const auto& [page, idx] : mark.path) path_.push_back({page, idx});
-  gen_ = mark.gen;
-  positioned_ = true;
-  curKey_ = mark.key;
-  curRec_ = mark.rec;
-  walkDir_ = mark.walkDir;
-  walkSteps_ = mark.walkSteps;
+  RestoreCursor(mark);
   return true;
 }
 
