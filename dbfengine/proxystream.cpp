@@ -9,6 +9,7 @@
 
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/memmgr.h"
+#include "platform/os/filestat.h"
 #include "platform/os/treefile.h"
 
 namespace dbfengine {
@@ -52,7 +53,7 @@ bool OtherHolds(int fd, Marker m) {
 // A table's file is a plain file: a device or a pipe planted at its name is not written.
 bool IsPlainFile(int fd) {
   struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  return platform::os::StatWithoutTimes(fd, st) && S_ISREG(st.st_mode);
 }
 
 int OpenFlags(const TAccessMode& mode) {
@@ -300,7 +301,7 @@ void TProxyStream::SetEndOfFile() {
 int64_t TProxyStream::Size() {
   if (type_ == TProxyStreamType::pstFile) {
     struct stat st {};
-    if (handle_ < 0 || ::fstat(handle_, &st) != 0) return -1;
+    if (handle_ < 0 || !platform::os::StatWithoutTimes(handle_, st)) return -1;
     return static_cast<int64_t>(st.st_size);
   }
   TXdStream* s = MemoryStream();

@@ -32,6 +32,7 @@
 #include "platform/dbe/dbetableparts.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/filestat.h"
 
 namespace dbe {
 
@@ -1428,7 +1429,7 @@ bool TTable::FileIdentity(int fd, const QString& name, uint64_t& device, uint64_
       return true;
     }
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
+  if (!platform::os::StatWithoutTimes(fd, st)) return false;
   device = uint64_t(st.st_dev);
   inode = uint64_t(st.st_ino);
   fileIds_.push_back({fd, name, device, inode});

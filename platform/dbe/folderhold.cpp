@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "dbfengine/proxystream.h"
+#include "platform/os/filestat.h"
 #include "platform/os/treefile.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/swaprecovery.h"
@@ -105,7 +106,8 @@ int OpenHoldFile(const QString& folder) {
 bool StillThere(int fd, const QString& folder) {
   struct stat a {}, b {};
   const QByteArray path = QFile::encodeName(HoldPath(folder));
-  return fstat(fd, &a) == 0 && ::stat(path.constData(), &b) == 0 && a.st_dev == b.st_dev &&
+  return platform::os::StatWithoutTimes(fd, a) &&
+         platform::os::StatWithoutTimes(path.constData(), b) && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
 }
 

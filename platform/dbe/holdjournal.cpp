@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/os/filestat.h"
 #include "platform/os/treefile.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/journalbytes.h"
@@ -44,7 +45,7 @@ bool PWriteAll(int fd, const uint8_t* p, size_t n, int64_t at) {
 
 int64_t SizeOf(int fd) {
   struct stat st {};
-  return fd >= 0 && ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : 0;
+  return fd >= 0 && platform::os::StatWithoutTimes(fd, st) ? int64_t(st.st_size) : 0;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/filestat.h"
 #include "platform/os/treefile.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
@@ -307,7 +308,7 @@ TRecord& Make(TState& s, const QString& folder) {
     Failed(path, "cannot write", error);
   }
   struct stat st {};
-  ::fstat(fd, &st);
+  platform::os::StatWithoutTimes(fd, st);
   made.device = st.st_dev;
   made.inode = st.st_ino;
   made.path = path;
@@ -321,7 +322,7 @@ void Revalidate(TState& s, const QString& folder) {
   const auto r = s.records.find(folder);
   if (r == s.records.end() || r->second.fd < 0 || !r->second.files.empty()) return;
   struct stat st {};
-  if (::stat(Native(r->second.path).constData(), &st) == 0 && st.st_dev == r->second.device &&
+  if (platform::os::StatWithoutTimes(Native(r->second.path).constData(), st) && st.st_dev == r->second.device &&
       st.st_ino == r->second.inode)
     return;
   ::close(r->second.fd);
@@ -335,7 +336,7 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
   struct stat st {}, now {};
   // The lock belongs to a live station, or the name was removed meanwhile by another taking it.
   if (!bytelock::TryLock(fd) || ::fstat(fd, &st) != 0 ||
-      ::stat(Native(path).constData(), &now) != 0 ||
+      !platform::os::StatWithoutTimes(Native(path).constData(), now) ||
       st.st_ino != now.st_ino || st.st_dev != now.st_dev) {
     ::close(fd);
     return;

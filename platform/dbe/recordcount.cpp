@@ -7,6 +7,7 @@
 
 #include "dbfengine/dbfformat.h"
 #include "platform/dbe/journalbytes.h"
+#include "platform/os/filestat.h"
 
 namespace dbe {
 
@@ -17,7 +18,9 @@ using journalbytes::PutLe;
 bool MendRecordCount(int fd, const QString& name) {
   uint8_t h[12];
   struct stat st {};
-  if (::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h) || ::fstat(fd, &st) != 0) return false;
+  if (::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h) ||
+      !platform::os::StatWithoutTimes(fd, st))
+    return false;
   if (!dbfengine::VersionInfo(h[0], 0).known) return false;
   const int64_t headerLength = int64_t(GetLe(h + 8, 2));
   const int64_t recordLength = int64_t(GetLe(h + 10, 2));

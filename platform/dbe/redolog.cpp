@@ -20,6 +20,7 @@
 #include <set>
 #include <mutex>
 
+#include "platform/os/filestat.h"
 #include "platform/os/treefile.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/folderlisting.h"
@@ -387,7 +388,7 @@ std::string ReadFrames(int fd, uint32_t gen) {
   constexpr int64_t kBlock = 1 << 20;
   std::string bytes(size_t(kRedoLogHeader), '\0');
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return bytes;
+  if (!platform::os::StatWithoutTimes(fd, st)) return bytes;
   // The frames follow the header in the file as they follow it in the answer: the file is read
   // straight into the answer, with room for all of it taken at once (a checkpoint reads
   // megabytes; copying them again as they grow cost more than the read).
@@ -562,7 +563,7 @@ int Own(TLog* log) {
     struct stat st {};
     THeader h;
     bool ok =
-        ::fstat(fd, &st) == 0 &&
+        platform::os::StatWithoutTimes(fd, st) &&
         (st.st_size >= kRedoLogFirst || (Fill(fd, st.st_size, kRedoLogFirst) && Sync(fd) == 0));
     if (ok && !ReadHeader(fd, h)) {
       h = HeaderFor(log, 1, 0);
@@ -835,7 +836,7 @@ TWritePath ReadWritePath(const QString& dataFolder) {
   struct stat st {};
   char text[kWritePathMax + 1] = {};
   ssize_t n = -1;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kWritePathMax)
+  if (platform::os::StatWithoutTimes(fd, st) && S_ISREG(st.st_mode) && st.st_size <= kWritePathMax)
     n = ::pread(fd, text, kWritePathMax + 1, 0);
   ::close(fd);
   if (n < 0 || n > kWritePathMax) return TWritePath::Invalid;
@@ -916,7 +917,7 @@ bool CheckpointKnown(TLog* own, int64_t mono) {
                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0) continue;
       struct stat st {};
-      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (!platform::os::StatWithoutTimes(fd, st) || !S_ISREG(st.st_mode)) {
         ::close(fd);
         continue;
       }

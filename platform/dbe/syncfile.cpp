@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/dbe/dbeerrors.h"
+#include "platform/os/filestat.h"
 
 namespace dbe {
 
@@ -36,7 +37,7 @@ std::string SyncEach(const std::vector<std::pair<int, QString>>& files,
   std::string errors;
   for (const auto& [fd, name] : files) {
     struct stat st {};
-    if (synced && ::fstat(fd, &st) == 0 && !synced->insert({st.st_dev, st.st_ino}).second) continue;
+    if (synced && platform::os::StatWithoutTimes(fd, st) && !synced->insert({st.st_dev, st.st_ino}).second) continue;
     if (const int error = Sync(fd)) syncscope_internal::AddError(errors, SyncError(name, error));
   }
   return errors;
@@ -94,7 +95,7 @@ std::string SyncFilesTogether(const std::vector<std::pair<int, QString>>& files)
   dev_t device = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     struct stat st {};
-    if (::fstat(files[i].first, &st) != 0 || (i > 0 && st.st_dev != device)) oneDevice = false;
+    if (!platform::os::StatWithoutTimes(files[i].first, st) || (i > 0 && st.st_dev != device)) oneDevice = false;
     device = st.st_dev;
   }
   return SyncTogether(files, oneDevice) ? std::string() : SyncEach(files, nullptr);

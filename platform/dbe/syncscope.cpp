@@ -22,6 +22,7 @@
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncintent.h"
+#include "platform/os/filestat.h"
 
 namespace dbe {
 
@@ -168,7 +169,7 @@ void TSyncScope::End() {
   for (auto& log : redolog::TakeTouched()) {
     // With files synced in place too, whether one syncfs covers the log as well.
     struct stat st {};
-    if (!files.empty() && (::fstat(log.first, &st) != 0 || uint64_t(st.st_dev) != device))
+    if (!files.empty() && (!platform::os::StatWithoutTimes(log.first, st) || uint64_t(st.st_dev) != device))
       oneDevice = false;
     files.push_back(std::move(log));
   }
