@@ -163,9 +163,12 @@ double GravaLancamentos(const TDocumento* primeiro, const TDocumento* fim,
   for (const TDocumento* doc = primeiro; doc != fim; ++doc) {
     const TDocumento& d = *doc;
     if (!mes || mes->Contexto().NumeroMes() != d.mes) {
-      mes.reset();
-      TContextoMes ctx = TContextoMes::DaEmpresa(kEmpresa, kAno, d.mes);
+      // As the entry form changes month: the year's context is read once, then only its month
+      // changes.
+      TContextoMes ctx = mes ? mes->Contexto() : TContextoMes::DaEmpresa(kEmpresa, kAno, d.mes);
+      ctx.Mes = TextoMes(d.mes);
       ctx.AtualizaDerivados = true;  // Atualizacao "0"
+      mes.reset();
       mes = std::make_unique<TMesLancamentos>(ctx);
     }
     for (const TEntrada& e : d.entradas) {
