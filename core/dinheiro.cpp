@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -19,6 +20,8 @@ double ArredondaCentavos(double valor) {
 }
 
 qint64 CentavosDoCampo(const TField* campo) {
+  // a float field answers 0 for no value itself: one read of the row's bytes, not two
+  if (typeid(*campo) == typeid(TFloatField)) return Centavos(campo->AsFloat());
   return campo->IsNull() ? 0 : Centavos(campo->AsFloat());
 }
 

@@ -315,8 +315,24 @@ void TZrTable::MantemRegistroMaisCompleto() {
   First();
 }
 
+namespace {
+
+// CamposDoIndice's text cut at its commas; the same tag's is asked search after search.
+const QStringList& PartesDoIndice(dbe::TTable& tabela) {
+  thread_local QString texto;
+  thread_local QStringList partes;
+  const QString campos = CamposDoIndice(tabela);
+  if (campos != texto || partes.isEmpty()) {
+    partes = campos.split(',');
+    texto = campos;
+  }
+  return partes;
+}
+
+}  // namespace
+
 bool TZrTable::LocalizaChave(const QStringList& valores) {
-  const QStringList partes = CamposDoIndice(*this).split(',');
+  const QStringList partes = PartesDoIndice(*this);
   const int k = std::min(int(valores.size()), int(partes.size()) - 1);
   if (k <= 0) return false;
   SetKey();
@@ -326,7 +342,7 @@ bool TZrTable::LocalizaChave(const QStringList& valores) {
 }
 
 void LocalizaProximo(dbe::TTable& tabela, const QStringList& valores) {
-  const QStringList partes = CamposDoIndice(tabela).split(',');
+  const QStringList partes = PartesDoIndice(tabela);
   const int k = std::min(int(valores.size()), int(partes.size()) - 1);
   if (k <= 0) return;
   tabela.SetKey();

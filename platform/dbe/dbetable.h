@@ -485,11 +485,23 @@ class TTable : public dbfengine::TXdDbfTable,
     QStringList fields[2];
     bool directReady = false;
     std::vector<::TField*> direct;
+    // HasLiveKeyOfAny's keys made last, for the tag and expression they were made on. A kept
+    // list shares the caller's data while neither changes it: the same data, the same values.
+    struct TProbe {
+      QVariantList values;
+      std::string key;
+    };
+    const void* probeTag = nullptr;
+    std::string probeExpression;
+    int probeLength = 0;
+    std::vector<TProbe> probes;
     void clear() {
       fields[0].clear();
       fields[1].clear();
       directReady = false;
       direct.clear();
+      probeTag = nullptr;
+      probes.clear();
     }
   };
   mutable TKeyFields keyFields_;
@@ -497,6 +509,12 @@ class TTable : public dbfengine::TXdDbfTable,
   const QStringList& KeyFieldNamesOf(const TXdMDXIndex& ix, int slot) const;
   // The direct fields of the active tag ix (keyFields_.direct), found once.
   void FindDirectKeyFields(const TXdMDXIndex& ix);
+  // The field named when a key's text may be written straight into a buffer, else null.
+  ::TField* DirectKeyField(const QString& name);
+  // direct's text written into buffer as the field's SetAsString in the key state would.
+  void WriteKeyText(::TField& direct, TRecordBuffer buffer, QStringView text);
+  // FindKey's values into the key buffer of the key state, the first count of the active tag's.
+  void AssignKeyValues(const QVariantList& values, int& count);
   // The keys and FOR results of the record as the edit found it (editImage_), worked out at
   // their first use: an edit that leaves its key fields' bytes alone needs none of them.
   std::vector<std::string> oldKeys_;

@@ -114,29 +114,35 @@ bool TTable::GotoKeyTexts(std::initializer_list<TKeyText> texts) {
       FieldByName(t.field)->SetAsString(t.text.toString());
       continue;
     }
-    // What TStringField::SetAsString writes in the key state: the text cut to the field's
-    // size, through the record's own encoding; no field event is due outside an edit.
-    const QStringView text =
-        direct->Size() > 0 && t.text.size() > direct->Size() ? t.text.left(direct->Size()) : t.text;
-    dbfengine::WriteFieldText(*FieldDefOf(*direct), reinterpret_cast<uint8_t*>(buffer), text,
-                              RecordContext());
+    WriteKeyText(*direct, buffer, t.text);
   }
   keyFieldCount_ = int(texts.size());
   return GotoKey();
 }
 
+::TField* TTable::DirectKeyField(const QString& name) {
+  ::TField* f = FindField(name);
+  const dbfengine::TXdDBFFieldDef* def = f ? FieldDefOf(*f) : nullptr;
+  // Only a plain text field whose text the dataset would write straight into the buffer.
+  if (f && typeid(std::as_const(*f)) == typeid(TStringField) && f->FieldKind() == fkData && def &&
+      dbfengine::TextField(*def) && !dbfengine::IsMemoReference(*def))
+    return f;
+  return nullptr;
+}
+
 void TTable::FindDirectKeyFields(const TXdMDXIndex& ix) {
   const QStringList& names = KeyFieldNamesOf(ix, 0);
   keyFields_.direct.assign(size_t(names.size()), nullptr);
-  for (int i = 0; i < names.size(); ++i) {
-    ::TField* f = FindField(names[i]);
-    const dbfengine::TXdDBFFieldDef* def = f ? FieldDefOf(*f) : nullptr;
-    // Only a plain text field whose text the dataset would write straight into the buffer.
-    if (f && typeid(std::as_const(*f)) == typeid(TStringField) && f->FieldKind() == fkData && def &&
-        dbfengine::TextField(*def) && !dbfengine::IsMemoReference(*def))
-      keyFields_.direct[size_t(i)] = f;
-  }
+  for (int i = 0; i < names.size(); ++i) keyFields_.direct[size_t(i)] = DirectKeyField(names[i]);
   keyFields_.directReady = true;
+}
+
+void TTable::WriteKeyText(::TField& direct, TRecordBuffer buffer, QStringView text) {
+  // What TStringField::SetAsString writes in the key state: the text cut to the field's
+  // size, through the record's own encoding; no field event is due outside an edit.
+  if (direct.Size() > 0 && text.size() > direct.Size()) text = text.left(direct.Size());
+  dbfengine::WriteFieldText(*FieldDefOf(direct), reinterpret_cast<uint8_t*>(buffer), text,
+                            RecordContext());
 }
 
 void TTable::GotoNearest() {
@@ -171,16 +177,31 @@ int TTable::MoveToVisibleKey(TXdMDXIndex& ix, int rec, const std::string* key, b
   return 0;
 }
 
-static void AssignKeyValues(TTable& t, const QVariantList& values, int& count) {
-  const QStringList fields = t.KeyFieldNames();
+void TTable::AssignKeyValues(const QVariantList& values, int& count) {
+  TXdMDXIndex* ix = NavIndex();
+  if (!ix) {
+    count = 0;
+    return;
+  }
+  const QStringList& fields = KeyFieldNamesOf(*ix, 0);
+  if (!keyFields_.directReady) FindDirectKeyFields(*ix);
   count = std::min(int(values.size()), int(fields.size()));
-  for (int i = 0; i < count; ++i) t.FieldByName(fields[i])->SetValue(values[i]);
+  for (int i = 0; i < count; ++i) {
+    // a text of a plain text field goes straight into the key buffer, as GotoKeyTexts does
+    ::TField* direct = keyFields_.direct[size_t(i)];
+    if (direct && !direct->OnValidate && values[i].typeId() == QMetaType::QString &&
+        !values[i].isNull())
+      WriteKeyText(*direct, KeyBufferOf(keyState_),
+                   *static_cast<const QString*>(values[i].constData()));
+    else
+      FieldByName(fields[i])->SetValue(values[i]);
+  }
 }
 
 bool TTable::FindKey(const QVariantList& values) {
   SetKey();
   int count = 0;
-  AssignKeyValues(*this, values, count);
+  AssignKeyValues(values, count);
   keyFieldCount_ = count;
   return GotoKey();
 }
@@ -205,39 +226,92 @@ bool TTable::HasLiveKeyOfAny(const QString& tag, std::span<const QVariantList* c
       throw EDbeError(TDbeErrorKind::InvalidHandle, "not the whole key of " + tag.toStdString());
   // The values reach the key through the fields, as a search's do, in a buffer of their own:
   // the search's and the range's keep theirs. Each key's record is kept, its key made under the
-  // index lock, which reads the tag's header fresh.
+  // index lock, which reads the tag's header fresh. A post asks the same keys each time: a key
+  // made before on the same header is taken again.
   TRecordBuffer probe = KeyBufferOf(TKeyBuffer::probe);
   const size_t length = size_t(RecordLength());
   std::vector<std::string> images(keys.size());
+  std::vector<int> kept(keys.size(), -1);
   const TKeyBuffer before = keyState_;
-  for (size_t k = 0; k < keys.size(); ++k) {
+  // Texts of plain text fields go straight into the buffer, as GotoKeyTexts writes them.
+  ::TField* direct[8] = {};
+  bool allDirect = fields.size() <= 8, directFound = false;
+  auto makeImage = [&](size_t k) {
+    for (int i = 0; !directFound && allDirect && i < fields.size(); ++i) {
+      direct[i] = DirectKeyField(fields[i]);
+      allDirect = direct[i] && !direct[i]->OnValidate;
+    }
+    directFound = true;
     InternalInitRecord(probe);
-    keyState_ = TKeyBuffer::probe;
-    SetState(dsSetKey);
-    try {
-      for (int i = 0; i < fields.size(); ++i) FieldByName(fields[i])->SetValue((*keys[k])[i]);
-    } catch (...) {
+    const QVariantList& values = *keys[k];
+    bool texts = allDirect;
+    for (int i = 0; texts && i < fields.size(); ++i)
+      texts = values[i].typeId() == QMetaType::QString && !values[i].isNull();
+    if (texts) {
+      for (int i = 0; i < fields.size(); ++i)
+        WriteKeyText(*direct[i], probe, *static_cast<const QString*>(values[i].constData()));
+    } else {
+      keyState_ = TKeyBuffer::probe;
+      SetState(dsSetKey);
+      try {
+        for (int i = 0; i < fields.size(); ++i) FieldByName(fields[i])->SetValue(values[i]);
+      } catch (...) {
+        SetState(dsBrowse);
+        keyState_ = before;
+        throw;
+      }
       SetState(dsBrowse);
       keyState_ = before;
-      throw;
     }
-    SetState(dsBrowse);
-    keyState_ = before;
     images[k].assign(reinterpret_cast<const char*>(probe), length);
+  };
+  std::vector<TKeyFields::TProbe>& probes = keyFields_.probes;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    for (size_t p = 0; p < probes.size() && kept[k] < 0; ++p)
+      if (probes[p].values.constData() == keys[k]->constData() &&
+          probes[p].values.size() == keys[k]->size())
+        kept[k] = int(p);
+    if (kept[k] < 0) makeImage(k);
     // a batch's hold counts a step a key, as a call for each would
     BatchHold();
   }
   TIndexRead reading(*ix, *this);
-  for (const std::string& image : images)
-    if (LiveHolder(*ix, EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(image.data())), 0))
-      return true;
+  const std::string& expression = ix->Tag()->Header().keyExpression;
+  const int keyLength = ix->Tag()->KeyLength();
+  if (keyFields_.probeTag != ix->Tag() || keyFields_.probeExpression != expression ||
+      keyFields_.probeLength != keyLength) {
+    // another header: every key made again on it
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (kept[k] >= 0) {
+        kept[k] = -1;
+        makeImage(k);
+      }
+    probes.clear();
+    keyFields_.probeTag = ix->Tag();
+    keyFields_.probeExpression = expression;
+    keyFields_.probeLength = keyLength;
+  }
+  constexpr size_t kProbesKept = 32;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const std::string* key = kept[k] >= 0 ? &probes[size_t(kept[k])].key : nullptr;
+    std::string made;
+    if (!key) {
+      made = EvaluateKeyOf(*ix, reinterpret_cast<const uint8_t*>(images[k].data()));
+      key = &made;
+      if (probes.size() < kProbesKept) {
+        probes.push_back({*keys[k], made});
+        key = &probes.back().key;
+      }
+    }
+    if (LiveHolder(*ix, *key, 0)) return true;
+  }
   return false;
 }
 
 void TTable::FindNearest(const QVariantList& values) {
   SetKey();
   int count = 0;
-  AssignKeyValues(*this, values, count);
+  AssignKeyValues(values, count);
   keyFieldCount_ = count;
   GotoNearest();
 }
@@ -269,11 +343,11 @@ void TTable::ApplyRange() {
 void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues) {
   int count = 0;
   SetRangeStart();
-  AssignKeyValues(*this, startValues, count);
+  AssignKeyValues(startValues, count);
   rangeCounts_[0] = count;
   SetState(dsBrowse);
   SetRangeEnd();
-  AssignKeyValues(*this, endValues, count);
+  AssignKeyValues(endValues, count);
   rangeCounts_[1] = count;
   SetState(dsBrowse);
   ApplyRange();

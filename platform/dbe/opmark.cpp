@@ -52,6 +52,7 @@ struct TRecord {
   dev_t device = 0;
   ino_t inode = 0;
   QString path;
+  QByteArray nativePath;  // path as the system takes it, asked at every operation
   std::map<QString, int> files;  // name, times noted by open scopes
   // The line in the body (the encoded name and '\n') of each file ever named, made once: the
   // files of a post come and go at each one.
@@ -153,8 +154,9 @@ void PutLittleAt(char* p, uint64_t v, int bytes) {
 // first slot goes past every slot there is, the span doubled.
 bool Write(TRecord& r) {
   // The header, then the body after it; the header's fields are filled in once it is there.
-  QByteArray slot(kHeader, '\0');
+  QByteArray slot;
   slot.reserve(kHeader + r.armedPart.size() + 32 * qsizetype(r.files.size() + 1));
+  slot.append(kHeader, '\0');
   BodyOf(r, slot);
   const qsizetype n = slot.size() - kHeader;
   qsizetype span = r.span;
@@ -312,6 +314,7 @@ TRecord& Make(TState& s, const QString& folder) {
   made.device = st.st_dev;
   made.inode = st.st_ino;
   made.path = path;
+  made.nativePath = Native(path);
   r = std::move(made);
   return r;
 }
@@ -322,7 +325,7 @@ void Revalidate(TState& s, const QString& folder) {
   const auto r = s.records.find(folder);
   if (r == s.records.end() || r->second.fd < 0 || !r->second.files.empty()) return;
   struct stat st {};
-  if (platform::os::StatWithoutTimes(Native(r->second.path).constData(), st) && st.st_dev == r->second.device &&
+  if (platform::os::StatWithoutTimes(r->second.nativePath.constData(), st) && st.st_dev == r->second.device &&
       st.st_ino == r->second.inode)
     return;
   ::close(r->second.fd);

@@ -676,6 +676,15 @@ TEST(DbeTableStations, AnyOfSeveralKeysAnswersAsEachKeyAlone) {
   const QVariantList* errado[2] = {&keys[0], &partial};
   EXPECT_THROW(t.HasLiveKeyOfAny(tag, errado), EDbeError);
   EXPECT_THROW(t.HasLiveKeyOfAny(QStringLiteral("NENHUMA"), ausentes), EDbeError);
+  // the same list changed in place between two asks answers for its new values
+  QVariantList mudada = {QStringLiteral("AUSENTE")};
+  const QVariantList* uma = &mudada;
+  for (const auto& [texto, vivo] : {std::pair{"AUSENTE", false}, std::pair{"NOVO", true},
+                                    std::pair{"VIVO", false}, std::pair{"ABCDEFGHIJ", true}}) {
+    mudada[0] = QString::fromLatin1(texto);
+    EXPECT_EQ(t.HasLiveKeyOfAny(tag, std::span<const QVariantList* const>(&uma, 1)), vivo)
+        << texto;
+  }
 }
 
 
