@@ -89,6 +89,8 @@ struct TBuffer {
   std::string body;  // kFrameHead bytes kept for the frame's head, then the records; or empty
   std::set<QString> names;
   int64_t since = 0;  // in log->pendingSince while body holds records
+  // Which body this is, unique in the process: a file notes it with its name once a body.
+  uint64_t frame = 0;
 };
 struct TPending {
   std::vector<TBuffer> buffers;
@@ -752,7 +754,7 @@ void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t coun
   redolog::TBuffer* pending = nullptr;
   for (auto& b : p.buffers)
     if (b.log == log_) pending = &b;
-  if (!pending) pending = &p.buffers.emplace_back(redolog::TBuffer{log_, {}, {}, 0});
+  if (!pending) pending = &p.buffers.emplace_back(redolog::TBuffer{log_, {}, {}, 0, 0});
   if (pending->body.empty()) {
     pending->body.assign(size_t(redolog::kFrameHead), '\0');  // the frame's head, made at the flush
     // Taken under the lock a checkpoint holds: it sees this thread's records coming, or they
@@ -762,8 +764,13 @@ void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t coun
     if (log_->base.load() < 0) redolog::Own(log_);
     pending->since = redolog::Now(log_);
     log_->pendingSince.insert(pending->since);
+    static std::atomic<uint64_t> frames{0};
+    pending->frame = ++frames;
   }
-  if (pending->names.empty() || *pending->names.rbegin() != name_) pending->names.insert(name_);
+  if (namedIn_ != pending->frame) {
+    pending->names.insert(name_);
+    namedIn_ = pending->frame;
+  }
   std::string* buffer = &pending->body;
   // The time is taken once the write is in the file: a station that writes the same bytes
   // after this one takes its own later.
