@@ -164,9 +164,22 @@ inline constexpr double kMdxJulianOfDayZero = 2415019.0;
 // Order of two keys of a type (without regard to descending): <0, 0, >0.
 int CompareMdxKeys(char keyType, const uint8_t* a, const uint8_t* b, int keyLength);
 
-uint32_t GetLe32(const uint8_t* p);
-void PutLe32(uint8_t* p, uint32_t v);
-uint16_t GetLe16(const uint8_t* p);
-void PutLe16(uint8_t* p, uint16_t v);
+// Inline: a node's decode and encode call them for every key.
+inline uint32_t GetLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void PutLe32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+inline uint16_t GetLe16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
+inline void PutLe16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
 
 }  // namespace dbe
