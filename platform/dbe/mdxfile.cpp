@@ -459,13 +459,15 @@ void TMdxFile::Touch(TMdxNode& node) {
 
 void TMdxFile::EncodeNode(const TMdxNode& node, uint8_t* block) {
   std::memset(block, 0, kMdxBlockLength);
-  const int keyLen = node.keyLength;
-  const int rec = MdxKeyRecordLength(keyLen);
+  const auto keyLen = size_t(node.keyLength);
+  const int rec = MdxKeyRecordLength(node.keyLength);
   PutLe32(block, uint32_t(node.n));
+  const uint32_t* ptr = node.ptr.data();
+  const auto* keys = reinterpret_cast<const uint8_t*>(node.keys.data());
   for (int i = 0; i < node.n; ++i) {
     uint8_t* e = block + kMdxNodeHeader + i * rec;
-    PutLe32(e, node.ptr[size_t(i)]);
-    std::memcpy(e + 4, node.keys.data() + size_t(i) * keyLen, size_t(keyLen));
+    PutLe32(e, ptr[i]);
+    CopyMdxKey(e + 4, keys + size_t(i) * keyLen, keyLen);
   }
   if (!node.leaf) PutLe32(block + kMdxNodeHeader + node.n * rec, node.ptr[size_t(node.n)]);
 }
@@ -480,26 +482,28 @@ void TMdxFile::WriteDirty() {
   if (updating_)
     std::stable_partition(dirty_.begin(), dirty_.end(),
                           [this](uint32_t page) { return page >= before_.pages; });
+  // Sized once for every page (EncodeNode fills each whole): no zeroing as it grows.
   std::vector<uint8_t>& run = run_;
-  run.clear();
+  if (run.size() < dirty_.size() * kMdxBlockLength) run.resize(dirty_.size() * kMdxBlockLength);
+  size_t blocks = 0;  // in the run under way
   uint32_t first = 0, next = 0;
   for (uint32_t page : dirty_) {
     auto it = cache_.find(page);
     if (it == cache_.end() || !it->second->dirty) continue;  // freed since it changed
-    if (!run.empty() && page != next) {
-      WriteBlocks(first, run.data(), run.size() / kMdxBlockLength);
-      run.clear();
+    if (blocks && page != next) {
+      WriteBlocks(first, run.data(), blocks);
+      blocks = 0;
     }
-    if (run.empty()) first = page;
-    run.resize(run.size() + kMdxBlockLength);
-    EncodeNode(*it->second, run.data() + run.size() - kMdxBlockLength);
-    next = page + kMdxBlockLength / kMdxPageUnit;
+    if (!blocks) first = page;
+    EncodeNode(*it->second, run.data() + blocks * kMdxBlockLength);
+    ++blocks;
+    next = page + kMdxPagesPerBlock;
     it->second->dirty = false;
   }
-  if (!run.empty()) WriteBlocks(first, run.data(), run.size() / kMdxBlockLength);
+  if (blocks) WriteBlocks(first, run.data(), blocks);
   dirty_.clear();
   // A post's few pages keep their room; a rebuild's megabytes are not held after it.
-  if (run.capacity() > kKeptRunBytes) std::vector<uint8_t>().swap(run);
+  if (run.size() > kKeptRunBytes) std::vector<uint8_t>().swap(run);
 }
 
 void TMdxFile::Trim() {

@@ -70,6 +70,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace dbe {
@@ -180,6 +181,33 @@ inline uint16_t GetLe16(const uint8_t* p) {
 inline void PutLe16(uint8_t* p, uint16_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
+}
+
+// Copies a key of len bytes (1..kMdxMaxKeyLength) in words, the last one overlapping: a node
+// moves some forty keys each time it is read or written, and a call of memcpy for each costs
+// more than the bytes.
+inline void CopyMdxKey(uint8_t* dst, const uint8_t* src, size_t len) {
+  if (len >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, src + i, 8);
+      std::memcpy(dst + i, &w, 8);
+    }
+    if (i < len) {
+      uint64_t w;
+      std::memcpy(&w, src + len - 8, 8);
+      std::memcpy(dst + len - 8, &w, 8);
+    }
+  } else if (len >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + len - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + len - 4, &b, 4);
+  } else {
+    for (size_t i = 0; i < len; ++i) dst[i] = src[i];
+  }
 }
 
 }  // namespace dbe

@@ -52,7 +52,7 @@ TMdxNode& TMdxTag::Node(uint32_t page) {
   node->ptr.resize(leaf ? n : n + 1);
   node->keys.resize(size_t(n) * len);
   uint32_t* ptr = node->ptr.data();
-  char* keys = node->keys.data();
+  auto* keys = reinterpret_cast<uint8_t*>(node->keys.data());
   const uint32_t pages = file_.header_.pages;
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* e = buf + kMdxNodeHeader + i * rec;
@@ -60,7 +60,7 @@ TMdxNode& TMdxTag::Node(uint32_t page) {
     if (leaf ? p == 0 : (!MdxPageValid(p, pages) || p == page))
       file_.Damaged(leaf ? "record number 0" : "child beyond the file");
     ptr[i] = p;
-    std::memcpy(keys + size_t(i) * len, e + 4, size_t(len));
+    CopyMdxKey(keys + size_t(i) * len, e + 4, size_t(len));
   }
   if (!leaf) {
     if (!MdxPageValid(trailing, pages) || trailing == page) file_.Damaged("child beyond the file");
@@ -292,13 +292,24 @@ bool TMdxTag::InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int 
   const int len = header_.keyLength;
   TMdxNode& node = Node(page);
   int lo = 0, hi = node.n;  // first key above key: equal keys keep their arrival order
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (Compare(reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(mid) * len, key, len) <=
-        0)
-      lo = mid + 1;
-    else
-      hi = mid;
+  const auto* keys = reinterpret_cast<const uint8_t*>(node.keys.data());
+  if (header_.keyType == 'C' && !header_.Descending()) {
+    // Compare's order for an ascending text key, without its call at every step.
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (std::memcmp(keys + size_t(mid) * len, key, size_t(len)) <= 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+  } else {
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (Compare(keys + size_t(mid) * len, key, len) <= 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
   }
   const int pos = lo;
   if (node.leaf) {
