@@ -124,9 +124,10 @@ void TMdxFile::ReloadLocked() {
 }
 
 void TMdxFile::Reload() {
-  // On the stack: every outermost lock of a shared file reads the header.
+  // On the stack, and the tag table only when the file changed: every outermost lock of a
+  // shared file reads the header.
   uint8_t buf[kHeaderBytes];
-  if (stream_.Seek(0, 0) != 0 || stream_.Read(buf, kHeaderBytes) != kHeaderBytes)
+  if (stream_.Seek(0, 0) != 0 || stream_.Read(buf, kMdxTagTableOffset) != kMdxTagTableOffset)
     Damaged("unreadable header");
   TMdxFileHeader h;
   if (!DecodeFileHeader(buf, h)) Damaged("not an MDX file of this layout");
@@ -153,6 +154,10 @@ void TMdxFile::Reload() {
   if (h.freeList != 0 && !MdxPageValid(h.freeList, h.pages)) Damaged("free list beyond the file");
   const bool same = h.changeCounter == header_.changeCounter && h.pages == header_.pages &&
                     h.tagsInUse == header_.tagsInUse && !tags_.empty() && h.changeCounter != 0;
+  constexpr int kTableBytes = kHeaderBytes - kMdxTagTableOffset;
+  if (!same && (stream_.Seek(kMdxTagTableOffset, 0) != kMdxTagTableOffset ||
+                stream_.Read(buf + kMdxTagTableOffset, kTableBytes) != kTableBytes))
+    Damaged("unreadable header");
   header_ = h;
   if (same) return;  // nobody changed the file since it was last read: the cache still holds
   DropCache();

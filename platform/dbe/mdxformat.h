@@ -185,19 +185,29 @@ inline void PutLe16(uint8_t* p, uint16_t v) {
 
 // Copies a key of len bytes (1..kMdxMaxKeyLength) in words, the last one overlapping: a node
 // moves some forty keys each time it is read or written, and a call of memcpy for each costs
-// more than the bytes.
+// more than the bytes. A jump into the run of word copies, not a loop: keys are a few words.
 inline void CopyMdxKey(uint8_t* dst, const uint8_t* src, size_t len) {
+  auto word = [&](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, src + at, 8);
+    std::memcpy(dst + at, &w, 8);
+  };
   if (len >= 8) {
-    size_t i = 0;
-    for (; i + 8 <= len; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, src + i, 8);
-      std::memcpy(dst + i, &w, 8);
-    }
-    if (i < len) {
-      uint64_t w;
-      std::memcpy(&w, src + len - 8, 8);
-      std::memcpy(dst + len - 8, &w, 8);
+    word(len - 8);
+    switch ((len - 1) / 8) {  // the words before the last one
+      case 12: word(88); [[fallthrough]];
+      case 11: word(80); [[fallthrough]];
+      case 10: word(72); [[fallthrough]];
+      case 9: word(64); [[fallthrough]];
+      case 8: word(56); [[fallthrough]];
+      case 7: word(48); [[fallthrough]];
+      case 6: word(40); [[fallthrough]];
+      case 5: word(32); [[fallthrough]];
+      case 4: word(24); [[fallthrough]];
+      case 3: word(16); [[fallthrough]];
+      case 2: word(8); [[fallthrough]];
+      case 1: word(0); [[fallthrough]];
+      default: break;
     }
   } else if (len >= 4) {
     uint32_t a, b;

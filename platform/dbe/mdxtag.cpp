@@ -49,6 +49,9 @@ TMdxNode& TMdxTag::Node(uint32_t page) {
   const uint32_t trailing = GetLe32(buf + kMdxNodeHeader + n * rec);
   const bool leaf = trailing == 0;
   node->leaf = leaf;
+  // Room for the key an insert adds before the node splits: no reallocation then.
+  node->ptr.reserve(size_t(header_.maxKeys) + 2);
+  node->keys.reserve((size_t(header_.maxKeys) + 1) * len);
   node->ptr.resize(leaf ? n : n + 1);
   node->keys.resize(size_t(n) * len);
   uint32_t* ptr = node->ptr.data();
