@@ -331,6 +331,8 @@ void TMdxFile::AdoptLock() {
 void TMdxFile::TakeFrom(TMdxFile& other) {
   if (&other == this || other.tags_.size() != tags_.size()) return;
   for (uint32_t page : other.changed_) cache_.erase(page);  // a page twice: a second no-op
+  ++evictions_;
+  ++other.evictions_;
   for (uint32_t page : other.dirty_) {
     auto it = other.cache_.find(page);
     if (it == other.cache_.end() || !it->second->dirty) continue;  // freed since it changed
@@ -523,6 +525,7 @@ void TMdxFile::Trim() {
   const size_t drop = std::min(clean.size(), cache_.size() - keep);
   std::nth_element(clean.begin(), clean.begin() + ptrdiff_t(drop), clean.end());
   for (size_t i = 0; i < drop; ++i) cache_.erase(clean[i].second);
+  ++evictions_;
 }
 
 bool TMdxFile::IsTagHeaderPage(uint32_t page) const {
@@ -740,6 +743,7 @@ bool TMdxFile::OnDisk() const {
 
 void TMdxFile::DropCache() {
   cache_.clear();
+  ++evictions_;
   dirty_.clear();
   ++gen_;
 }
@@ -763,6 +767,7 @@ uint32_t TMdxFile::AllocPage() {
 
 void TMdxFile::FreePage(uint32_t page) {
   cache_.erase(page);
+  ++evictions_;
   uint8_t buf[kMdxBlockLength] = {};
   PutLe32(buf, header_.freeList);
   WriteBlock(page, buf);
@@ -779,6 +784,7 @@ TMdxNode& TMdxFile::NewNode(bool leaf, int keyLength, int owner) {
   node->used = ++tick_;
   TMdxNode& ref = *node;
   cache_[ref.page] = std::move(node);
+  ++evictions_;  // a node it replaced is gone
   Touch(ref);
   return ref;
 }

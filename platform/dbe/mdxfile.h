@@ -168,6 +168,15 @@ class TMdxTag {
   std::string curKey_;
   uint32_t curRec_ = 0;
   TCursorMark probeSaved_;  // the cursor RecordsOf puts back after its probe
+  // The nodes Node found last, by page (direct-mapped), valid while the file's evictions_ is
+  // recentAt_: a search goes down the same few upper nodes time after time.
+  struct TRecent {
+    uint32_t page = 0;  // 0: none (page 0 is the file header, never a node)
+    TMdxNode* node = nullptr;
+  };
+  static constexpr size_t kRecent = 8;
+  TRecent recent_[kRecent];
+  uint64_t recentAt_ = ~uint64_t(0);
   void SaveCursor(TCursorMark& mark) const;
   void RestoreCursor(const TCursorMark& mark);
 };
@@ -321,6 +330,9 @@ class TMdxFile {
   TMdxFileHeader header_;
   std::vector<std::unique_ptr<TMdxTag>> tags_;
   std::unordered_map<uint32_t, std::unique_ptr<TMdxNode>> cache_;
+  // Bumped whenever a node leaves the cache (or is replaced in it): the nodes a tag found last
+  // are still there while it stays the same.
+  uint64_t evictions_ = 0;
   std::vector<uint32_t> dirty_;  // pages of changed nodes (freed ones are skipped)
   size_t cacheLimit_ = kDefaultCacheLimit;
   uint64_t tick_ = 0;

@@ -27,11 +27,22 @@ int TMdxTag::Compare(const uint8_t* a, const uint8_t* b, int len) const {
 }
 
 TMdxNode& TMdxTag::Node(uint32_t page) {
+  TRecent& recent = recent_[(page / kMdxPagesPerBlock) % kRecent];
+  if (recentAt_ == file_.evictions_) {
+    if (recent.page == page) {
+      recent.node->used = ++file_.tick_;
+      return *recent.node;
+    }
+  } else {
+    for (TRecent& r : recent_) r = TRecent();
+    recentAt_ = file_.evictions_;
+  }
   auto it = file_.cache_.find(page);
   if (it != file_.cache_.end()) {
     // A page already read for another tag holds keys of another length: never reinterpret it.
     if (it->second->owner != slot_) file_.Damaged("tag " + Name() + " reaches another tag's page");
     it->second->used = ++file_.tick_;
+    recent = {page, it->second.get()};
     return *it->second;
   }
   if (file_.IsTagHeaderPage(page)) file_.Damaged("tag " + Name() + " reaches a tag header");
@@ -71,6 +82,7 @@ TMdxNode& TMdxTag::Node(uint32_t page) {
   }
   TMdxNode& ref = *node;
   file_.cache_[page] = std::move(node);
+  recent = {page, &ref};
   return ref;
 }
 
