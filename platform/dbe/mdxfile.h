@@ -378,8 +378,8 @@ class TMdxFile {
   std::function<bool()> onInterrupted_;
   bool tagTableDirty_ = false;
   int64_t fileSize_ = 0;
-  bool adopted_ = false;                  // the lock is another handle's (AdoptLock)
-  bool kept_ = false;                     // the lock is held past its use (ReleaseKept)
+  bool adopted_ = false;  // the lock is another handle's (AdoptLock)
+  bool kept_ = false;     // the lock is held past its use (ReleaseKept)
   // Pages changed or written since the last TakeFrom, in no order and maybe more than once:
   // a post writes a score of pages, a batch a pile that is made unique now and then.
   std::vector<uint32_t> changed_;

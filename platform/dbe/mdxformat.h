@@ -195,19 +195,44 @@ inline void CopyMdxKey(uint8_t* dst, const uint8_t* src, size_t len) {
   if (len >= 8) {
     word(len - 8);
     switch ((len - 1) / 8) {  // the words before the last one
-      case 12: word(88); [[fallthrough]];
-      case 11: word(80); [[fallthrough]];
-      case 10: word(72); [[fallthrough]];
-      case 9: word(64); [[fallthrough]];
-      case 8: word(56); [[fallthrough]];
-      case 7: word(48); [[fallthrough]];
-      case 6: word(40); [[fallthrough]];
-      case 5: word(32); [[fallthrough]];
-      case 4: word(24); [[fallthrough]];
-      case 3: word(16); [[fallthrough]];
-      case 2: word(8); [[fallthrough]];
-      case 1: word(0); [[fallthrough]];
-      default: break;
+      case 12:
+        word(88);
+        [[fallthrough]];
+      case 11:
+        word(80);
+        [[fallthrough]];
+      case 10:
+        word(72);
+        [[fallthrough]];
+      case 9:
+        word(64);
+        [[fallthrough]];
+      case 8:
+        word(56);
+        [[fallthrough]];
+      case 7:
+        word(48);
+        [[fallthrough]];
+      case 6:
+        word(40);
+        [[fallthrough]];
+      case 5:
+        word(32);
+        [[fallthrough]];
+      case 4:
+        word(24);
+        [[fallthrough]];
+      case 3:
+        word(16);
+        [[fallthrough]];
+      case 2:
+        word(8);
+        [[fallthrough]];
+      case 1:
+        word(0);
+        [[fallthrough]];
+      default:
+        break;
     }
   } else if (len >= 4) {
     uint32_t a, b;
