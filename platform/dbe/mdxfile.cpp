@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kLockAttempts = 400;
 constexpr int kHeaderBytes = kMdxHeaderBlocks * kMdxBlockLength;
+constexpr size_t kKeptRunBytes = size_t(256) << 10;
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -123,11 +124,13 @@ void TMdxFile::ReloadLocked() {
 }
 
 void TMdxFile::Reload() {
-  std::vector<uint8_t> buf(kHeaderBytes);
-  if (stream_.Seek(0, 0) != 0 || stream_.Read(buf.data(), kHeaderBytes) != kHeaderBytes)
+  // On the stack, and the tag table only when the file changed: every outermost lock of a
+  // shared file reads the header.
+  uint8_t buf[kHeaderBytes];
+  if (stream_.Seek(0, 0) != 0 || stream_.Read(buf, kMdxTagTableOffset) != kMdxTagTableOffset)
     Damaged("unreadable header");
   TMdxFileHeader h;
-  if (!DecodeFileHeader(buf.data(), h)) Damaged("not an MDX file of this layout");
+  if (!DecodeFileHeader(buf, h)) Damaged("not an MDX file of this layout");
   // The size is asked again only when the pages seem to pass it: the file never shrinks.
   if (int64_t(h.pages) * kMdxPageUnit > fileSize_) fileSize_ = stream_.Size();
   if (int64_t(h.pages) * kMdxPageUnit > fileSize_) Damaged("truncated");
@@ -151,18 +154,22 @@ void TMdxFile::Reload() {
   if (h.freeList != 0 && !MdxPageValid(h.freeList, h.pages)) Damaged("free list beyond the file");
   const bool same = h.changeCounter == header_.changeCounter && h.pages == header_.pages &&
                     h.tagsInUse == header_.tagsInUse && !tags_.empty() && h.changeCounter != 0;
+  constexpr int kTableBytes = kHeaderBytes - kMdxTagTableOffset;
+  if (!same && (stream_.Seek(kMdxTagTableOffset, 0) != kMdxTagTableOffset ||
+                stream_.Read(buf + kMdxTagTableOffset, kTableBytes) != kTableBytes))
+    Damaged("unreadable header");
   header_ = h;
   if (same) return;  // nobody changed the file since it was last read: the cache still holds
   DropCache();
-  std::vector<uint8_t> block(kMdxBlockLength);
+  uint8_t block[kMdxBlockLength];
   for (int i = 0; i < h.tagsInUse; ++i) {
     TMdxTagEntry e;
-    if (!DecodeTagEntry(buf.data() + kMdxTagTableOffset + i * kMdxTagEntryLength, e))
+    if (!DecodeTagEntry(buf + kMdxTagTableOffset + i * kMdxTagEntryLength, e))
       Damaged("bad tag table entry");
     if (!MdxPageValid(e.headerPage, h.pages)) Damaged("tag " + e.name + " beyond the file");
-    ReadBlock(e.headerPage, block.data());
+    ReadBlock(e.headerPage, block);
     TMdxTagHeader t;
-    if (!DecodeTagHeader(block.data(), t)) Damaged("bad header of tag " + e.name);
+    if (!DecodeTagHeader(block, t)) Damaged("bad header of tag " + e.name);
     if (!MdxPageValid(t.rootPage, h.pages) || t.rootPage == e.headerPage)
       Damaged("root of tag " + e.name + " beyond the file");
     if (t.keyType != e.keyType) Damaged("key types of tag " + e.name + " disagree");
@@ -274,6 +281,7 @@ void TMdxFile::Unlock() {
   if (lockCount_ == 0) return;
   if (--lockCount_ > 0) return;
   changed_.clear();
+  changedUnique_ = 0;
   if (adopted_) {
     adopted_ = false;
   } else if (keepLocks && stream_.IsOpen() && !updating_ &&
@@ -315,23 +323,27 @@ void TMdxFile::ReleaseKept() {
 void TMdxFile::AdoptLock() {
   DropCache();
   changed_.clear();
+  changedUnique_ = 0;
   lockCount_ = 1;
   adopted_ = true;
 }
 
 void TMdxFile::TakeFrom(TMdxFile& other) {
   if (&other == this || other.tags_.size() != tags_.size()) return;
-  for (uint32_t page : other.changed_) cache_.erase(page);
+  for (uint32_t page : other.changed_) cache_.erase(page);  // a page twice: a second no-op
+  ++evictions_;
+  ++other.evictions_;
   for (uint32_t page : other.dirty_) {
     auto it = other.cache_.find(page);
     if (it == other.cache_.end() || !it->second->dirty) continue;  // freed since it changed
     cache_[page] = std::move(it->second);
     other.cache_.erase(it);
     dirty_.push_back(page);
-    changed_.insert(page);
+    NoteChanged(page);
   }
   other.dirty_.clear();
   other.changed_.clear();
+  other.changedUnique_ = 0;
   header_ = other.header_;
   for (size_t i = 0; i < tags_.size(); ++i) {
     TMdxTag& mine = *tags_[i];
@@ -354,9 +366,7 @@ void TMdxFile::ForgetHeldUpdate() {
   updating_ = false;
   holdUpdates_ = false;
   undoable_ = false;
-  oldImages_.clear();
-  imaged_.clear();
-  oldImageBytes_ = 0;
+  ClearOldImages();
   header_.updating = 0;
   for (auto& t : tags_) t->headerDirty_ = false;
   tagTableDirty_ = false;
@@ -369,9 +379,7 @@ void TMdxFile::BeginUpdate() {
   undone_ = false;
   before_ = header_;
   wroteInPlace_ = false;
-  oldImages_.clear();
-  imaged_.clear();
-  oldImageBytes_ = 0;
+  ClearOldImages();
   undoable_ = !holdUpdates_;
   header_.updating = 1;
   WriteHeader();
@@ -401,9 +409,7 @@ void TMdxFile::UndoUpdate() {
   } catch (const EDbeError&) {
     return;  // the mark stays: the index is rebuilt before it is read
   }
-  oldImages_.clear();
-  imaged_.clear();
-  oldImageBytes_ = 0;
+  ClearOldImages();
   updating_ = false;
   undone_ = true;
   tagTableDirty_ = false;
@@ -446,9 +452,7 @@ void TMdxFile::EndUpdate() {
                     refused + "; the update could not be undone: the index stays marked, "
                               "to be put back or rebuilt before it is read");
   }
-  oldImages_.clear();
-  imaged_.clear();
-  oldImageBytes_ = 0;
+  ClearOldImages();
   updating_ = false;
   ++gen_;
   Trim();
@@ -462,13 +466,15 @@ void TMdxFile::Touch(TMdxNode& node) {
 
 void TMdxFile::EncodeNode(const TMdxNode& node, uint8_t* block) {
   std::memset(block, 0, kMdxBlockLength);
-  const int keyLen = node.keyLength;
-  const int rec = MdxKeyRecordLength(keyLen);
+  const auto keyLen = size_t(node.keyLength);
+  const int rec = MdxKeyRecordLength(node.keyLength);
   PutLe32(block, uint32_t(node.n));
+  const uint32_t* ptr = node.ptr.data();
+  const auto* keys = reinterpret_cast<const uint8_t*>(node.keys.data());
   for (int i = 0; i < node.n; ++i) {
     uint8_t* e = block + kMdxNodeHeader + i * rec;
-    PutLe32(e, node.ptr[size_t(i)]);
-    std::memcpy(e + 4, node.keys.data() + size_t(i) * keyLen, size_t(keyLen));
+    PutLe32(e, ptr[i]);
+    CopyMdxKey(e + 4, keys + size_t(i) * keyLen, keyLen);
   }
   if (!node.leaf) PutLe32(block + kMdxNodeHeader + node.n * rec, node.ptr[size_t(node.n)]);
 }
@@ -483,23 +489,28 @@ void TMdxFile::WriteDirty() {
   if (updating_)
     std::stable_partition(dirty_.begin(), dirty_.end(),
                           [this](uint32_t page) { return page >= before_.pages; });
-  std::vector<uint8_t> run;
+  // Sized once for every page (EncodeNode fills each whole): no zeroing as it grows.
+  std::vector<uint8_t>& run = run_;
+  if (run.size() < dirty_.size() * kMdxBlockLength) run.resize(dirty_.size() * kMdxBlockLength);
+  size_t blocks = 0;  // in the run under way
   uint32_t first = 0, next = 0;
   for (uint32_t page : dirty_) {
     auto it = cache_.find(page);
     if (it == cache_.end() || !it->second->dirty) continue;  // freed since it changed
-    if (!run.empty() && page != next) {
-      WriteBlocks(first, run.data(), run.size() / kMdxBlockLength);
-      run.clear();
+    if (blocks && page != next) {
+      WriteBlocks(first, run.data(), blocks);
+      blocks = 0;
     }
-    if (run.empty()) first = page;
-    run.resize(run.size() + kMdxBlockLength);
-    EncodeNode(*it->second, run.data() + run.size() - kMdxBlockLength);
-    next = page + kMdxBlockLength / kMdxPageUnit;
+    if (!blocks) first = page;
+    EncodeNode(*it->second, run.data() + blocks * kMdxBlockLength);
+    ++blocks;
+    next = page + kMdxPagesPerBlock;
     it->second->dirty = false;
   }
-  if (!run.empty()) WriteBlocks(first, run.data(), run.size() / kMdxBlockLength);
+  if (blocks) WriteBlocks(first, run.data(), blocks);
   dirty_.clear();
+  // A post's few pages keep their room; a rebuild's megabytes are not held after it.
+  if (run.size() > kKeptRunBytes) std::vector<uint8_t>().swap(run);
 }
 
 void TMdxFile::Trim() {
@@ -514,6 +525,7 @@ void TMdxFile::Trim() {
   const size_t drop = std::min(clean.size(), cache_.size() - keep);
   std::nth_element(clean.begin(), clean.begin() + ptrdiff_t(drop), clean.end());
   for (size_t i = 0; i < drop; ++i) cache_.erase(clean[i].second);
+  ++evictions_;
 }
 
 bool TMdxFile::IsTagHeaderPage(uint32_t page) const {
@@ -590,6 +602,19 @@ void TMdxFile::ReadBlock(uint32_t page, uint8_t* buf) {
     Damaged("truncated");
 }
 
+void TMdxFile::ReadBlocks(uint32_t page, uint8_t* buf, size_t count) {
+  const uint32_t last = page + uint32_t(count - 1) * kMdxPagesPerBlock;
+  if (!MdxPageValid(page, header_.pages) || !MdxPageValid(last, header_.pages))
+    Damaged("page beyond the file");
+  const int64_t at = int64_t(page) * kMdxPageUnit;
+  const int64_t length = int64_t(count) * kMdxBlockLength;
+  if (OnDisk()) {
+    if (::pread(stream_.Handle(), buf, size_t(length), off_t(at)) != length) Damaged("truncated");
+    return;
+  }
+  if (stream_.Seek(at, 0) != at || stream_.Read(buf, length) != length) Damaged("truncated");
+}
+
 void TMdxFile::WriteBlock(uint32_t page, const uint8_t* buf) {
   WriteBlocks(page, buf, 1);
 }
@@ -597,8 +622,7 @@ void TMdxFile::WriteBlock(uint32_t page, const uint8_t* buf) {
 void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count) {
   const int64_t at = int64_t(page) * kMdxPageUnit;
   const int64_t length = int64_t(count) * kMdxBlockLength;
-  for (size_t i = 0; i < count; ++i)
-    changed_.insert(page + uint32_t(i * (kMdxBlockLength / kMdxPageUnit)));
+  for (size_t i = 0; i < count; ++i) NoteChanged(page + uint32_t(i * kMdxPagesPerBlock));
   if (beforeWrite_) beforeWrite_(at, length);
   const bool inPlace = updating_ && page < before_.pages;
   const int64_t inPlaceLength =
@@ -629,23 +653,26 @@ int64_t TMdxFile::WriteAt(int64_t at, const uint8_t* buf, int64_t length) {
 void TMdxFile::KeepClean(const TMdxNode& node) {
   if (!updating_ || !undoable_ || node.dirty || node.page >= before_.pages) return;
   const int64_t at = int64_t(node.page) * kMdxPageUnit;
-  if (imaged_.count(at) || oldImageBytes_ + kMdxBlockLength > kMaxOldImageBytes) return;
+  if (FindImage(at) >= 0 || oldImageBytes_ + kMdxBlockLength > kMaxOldImageBytes) return;
   TOldImage image;
   image.at = at;
-  image.node = std::make_unique<TMdxNode>(node);
-  imaged_.emplace(at, oldImages_.size());
+  if (spareNodes_.empty()) {
+    image.node = std::make_unique<TMdxNode>(node);
+  } else {
+    image.node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    *image.node = node;
+  }
   oldImageBytes_ += kMdxBlockLength;
-  oldImages_.push_back(std::move(image));
+  AddImage(std::move(image));
 }
 
 void TMdxFile::KeepOldImage(int64_t at, int64_t length) {
-  if (!undoable_ || imaged_.count(at)) return;
+  if (!undoable_ || FindImage(at) >= 0) return;
   if (oldImageBytes_ + size_t(length) > kMaxOldImageBytes) {
     // An update this large (a rebuild) is left to the mark, not held in memory.
     undoable_ = false;
-    oldImages_.clear();
-    imaged_.clear();
-    oldImageBytes_ = 0;
+    ClearOldImages();
     return;
   }
   TOldImage image;
@@ -658,18 +685,56 @@ void TMdxFile::KeepOldImage(int64_t at, int64_t length) {
     undoable_ = false;  // what is not known cannot be put back
     return;
   }
-  imaged_.emplace(at, oldImages_.size());
   oldImageBytes_ += size_t(length);
-  oldImages_.push_back(std::move(image));
+  AddImage(std::move(image));
 }
 
 void TMdxFile::OldImagesWritten(int64_t at, int64_t length, int64_t written) {
   // Only the bytes the disk took were overwritten: the rest need not (and past a size limit
   // could not) be written back.
-  const auto it = imaged_.find(at);
-  if (it == imaged_.end() || written <= 0) return;
-  TOldImage& image = oldImages_[it->second];
+  const ptrdiff_t i = FindImage(at);
+  if (i < 0 || written <= 0) return;
+  TOldImage& image = oldImages_[size_t(i)];
   image.written = std::max(image.written, size_t(std::min(written, length)));
+}
+
+ptrdiff_t TMdxFile::FindImage(int64_t at) const {
+  if (oldImages_.size() <= kImagedScan) {
+    for (size_t i = 0; i < oldImages_.size(); ++i)
+      if (oldImages_[i].at == at) return ptrdiff_t(i);
+    return -1;
+  }
+  const auto it = imaged_.find(at);
+  return it == imaged_.end() ? -1 : ptrdiff_t(it->second);
+}
+
+void TMdxFile::AddImage(TOldImage image) {
+  oldImages_.push_back(std::move(image));
+  if (oldImages_.size() == kImagedScan + 1) {
+    for (size_t i = 0; i < oldImages_.size(); ++i) imaged_.emplace(oldImages_[i].at, i);
+  } else if (oldImages_.size() > kImagedScan + 1) {
+    imaged_.emplace(oldImages_.back().at, oldImages_.size() - 1);
+  }
+}
+
+void TMdxFile::ClearOldImages() {
+  for (TOldImage& image : oldImages_)
+    if (image.node && spareNodes_.size() < kMaxSpareNodes)
+      spareNodes_.push_back(std::move(image.node));
+  oldImages_.clear();
+  imaged_.clear();
+  oldImageBytes_ = 0;
+}
+
+void TMdxFile::NoteChanged(uint32_t page) {
+  changed_.push_back(page);
+  // Made unique when it doubled since: a batch writing the same pages over and over keeps
+  // it in proportion to the pages, at a sort's cost shared among the inserts.
+  if (changed_.size() >= 64 && changed_.size() >= 2 * changedUnique_) {
+    std::sort(changed_.begin(), changed_.end());
+    changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+    changedUnique_ = changed_.size();
+  }
 }
 
 bool TMdxFile::OnDisk() const {
@@ -678,6 +743,7 @@ bool TMdxFile::OnDisk() const {
 
 void TMdxFile::DropCache() {
   cache_.clear();
+  ++evictions_;
   dirty_.clear();
   ++gen_;
 }
@@ -701,6 +767,7 @@ uint32_t TMdxFile::AllocPage() {
 
 void TMdxFile::FreePage(uint32_t page) {
   cache_.erase(page);
+  ++evictions_;
   uint8_t buf[kMdxBlockLength] = {};
   PutLe32(buf, header_.freeList);
   WriteBlock(page, buf);
@@ -717,6 +784,7 @@ TMdxNode& TMdxFile::NewNode(bool leaf, int keyLength, int owner) {
   node->used = ++tick_;
   TMdxNode& ref = *node;
   cache_[ref.page] = std::move(node);
+  ++evictions_;  // a node it replaced is gone
   Touch(ref);
   return ref;
 }

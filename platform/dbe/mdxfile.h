@@ -19,12 +19,12 @@
 // than the file has blocks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -145,6 +145,11 @@ class TMdxTag {
   void RemoveChild(size_t level, int idx);
   void MergeLeaf(size_t level);
   void CollapseRoot();
+  // Checks a page read for KeyCount as Node does: its keys (0 for a branch), its children
+  // appended to children.
+  int64_t CountPage(const uint8_t* buf, uint32_t page, std::vector<uint32_t>& children);
+  static constexpr uint32_t kCountGap = 8;                  // blocks
+  static constexpr int64_t kCountRun = int64_t(256) << 10;  // bytes
   // The pages of the tree, each once; raises on a damaged tree.
   void CollectTree(uint32_t page, int depth, std::vector<uint32_t>& pages);
   void SetRoot(uint32_t page);
@@ -163,6 +168,15 @@ class TMdxTag {
   std::string curKey_;
   uint32_t curRec_ = 0;
   TCursorMark probeSaved_;  // the cursor RecordsOf puts back after its probe
+  // The nodes Node found last, by page (direct-mapped), valid while the file's evictions_ is
+  // recentAt_: a search goes down the same few upper nodes time after time.
+  struct TRecent {
+    uint32_t page = 0;  // 0: none (page 0 is the file header, never a node)
+    TMdxNode* node = nullptr;
+  };
+  static constexpr size_t kRecent = 8;
+  TRecent recent_[kRecent];
+  uint64_t recentAt_ = ~uint64_t(0);
   void SaveCursor(TCursorMark& mark) const;
   void RestoreCursor(const TCursorMark& mark);
 };
@@ -290,6 +304,8 @@ class TMdxFile {
   uint32_t AllocPage();
   bool OnDisk() const;
   void ReadBlock(uint32_t page, uint8_t* buf);
+  // count blocks side by side from page (each checked against the file), with one read.
+  void ReadBlocks(uint32_t page, uint8_t* buf, size_t count);
   void WriteBlock(uint32_t page, const uint8_t* buf);
   // count blocks side by side from page, with one write.
   void WriteBlocks(uint32_t page, const uint8_t* buf, size_t count);
@@ -314,6 +330,9 @@ class TMdxFile {
   TMdxFileHeader header_;
   std::vector<std::unique_ptr<TMdxTag>> tags_;
   std::unordered_map<uint32_t, std::unique_ptr<TMdxNode>> cache_;
+  // Bumped whenever a node leaves the cache (or is replaced in it): the nodes a tag found last
+  // are still there while it stays the same.
+  uint64_t evictions_ = 0;
   std::vector<uint32_t> dirty_;  // pages of changed nodes (freed ones are skipped)
   size_t cacheLimit_ = kDefaultCacheLimit;
   uint64_t tick_ = 0;
@@ -336,7 +355,19 @@ class TMdxFile {
     std::unique_ptr<TMdxNode> node;
   };
   std::vector<TOldImage> oldImages_;
-  std::unordered_map<int64_t, size_t> imaged_;  // offset of a range kept -> its image
+  // Offset of a range kept -> its image; filled only past kImagedScan images, below which a
+  // scan of oldImages_ is cheaper than a node per insert.
+  std::unordered_map<int64_t, size_t> imaged_;
+  static constexpr size_t kImagedScan = 32;
+  // The image kept of the range at `at` (-1: none).
+  ptrdiff_t FindImage(int64_t at) const;
+  void AddImage(TOldImage image);
+  // Forgets the old images; their node copies are kept as spares for the next update's.
+  void ClearOldImages();
+  // Node copies of earlier updates, reused so that a copy reuses their vectors' room.
+  std::vector<std::unique_ptr<TMdxNode>> spareNodes_;
+  static constexpr size_t kMaxSpareNodes = 64;
+  std::vector<uint8_t> run_;  // WriteDirty's pages side by side, its room kept
   size_t oldImageBytes_ = 0;
   bool undoable_ = false;
   static constexpr size_t kMaxOldImageBytes = size_t(8) << 20;
@@ -347,9 +378,13 @@ class TMdxFile {
   std::function<bool()> onInterrupted_;
   bool tagTableDirty_ = false;
   int64_t fileSize_ = 0;
-  bool adopted_ = false;                  // the lock is another handle's (AdoptLock)
-  bool kept_ = false;                     // the lock is held past its use (ReleaseKept)
-  std::unordered_set<uint32_t> changed_;  // pages changed or written since the last TakeFrom
+  bool adopted_ = false;  // the lock is another handle's (AdoptLock)
+  bool kept_ = false;     // the lock is held past its use (ReleaseKept)
+  // Pages changed or written since the last TakeFrom, in no order and maybe more than once:
+  // a post writes a score of pages, a batch a pile that is made unique now and then.
+  std::vector<uint32_t> changed_;
+  size_t changedUnique_ = 0;  // entries of changed_ at its last sort
+  void NoteChanged(uint32_t page);
 };
 
 }  // namespace dbe

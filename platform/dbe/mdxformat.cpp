@@ -3,25 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace dbe {
-
-uint32_t GetLe32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-void PutLe32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-uint16_t GetLe16(const uint8_t* p) {
-  return uint16_t(p[0] | p[1] << 8);
-}
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
 
 namespace {
 
@@ -36,6 +20,15 @@ std::string ReadName(const uint8_t* p, int len) {
 void WriteName(uint8_t* p, int len, const std::string& s) {
   std::memset(p, 0, len);
   std::memcpy(p, s.data(), std::min<size_t>(s.size(), len));
+}
+
+// 10^n, n >= 0. Up to 10^22 every power is a double exactly, which pow returns too: a table
+// spares its call at each comparison of numeric keys (each decodes both keys).
+double PowerOfTen(int n) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return n < int(std::size(kExact)) ? kExact[n] : std::pow(10.0, n);
 }
 
 bool KeyTypeValid(char t) {
@@ -186,7 +179,7 @@ double DecodeNumericKey(const uint8_t in[kMdxNumericKeyLength]) {
   }
   // Dividing by an exact power of ten keeps values like 123.45 exact to the last bit.
   const int scale = exponent - count;
-  double v = scale >= 0 ? mantissa * std::pow(10.0, scale) : mantissa / std::pow(10.0, -scale);
+  double v = scale >= 0 ? mantissa * PowerOfTen(scale) : mantissa / PowerOfTen(-scale);
   return (in[1] & 0x80) ? -v : v;
 }
 

@@ -70,6 +70,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace dbe {
@@ -164,9 +165,84 @@ inline constexpr double kMdxJulianOfDayZero = 2415019.0;
 // Order of two keys of a type (without regard to descending): <0, 0, >0.
 int CompareMdxKeys(char keyType, const uint8_t* a, const uint8_t* b, int keyLength);
 
-uint32_t GetLe32(const uint8_t* p);
-void PutLe32(uint8_t* p, uint32_t v);
-uint16_t GetLe16(const uint8_t* p);
-void PutLe16(uint8_t* p, uint16_t v);
+// Inline: a node's decode and encode call them for every key.
+inline uint32_t GetLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void PutLe32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+inline uint16_t GetLe16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
+inline void PutLe16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+
+// Copies a key of len bytes (1..kMdxMaxKeyLength) in words, the last one overlapping: a node
+// moves some forty keys each time it is read or written, and a call of memcpy for each costs
+// more than the bytes. A jump into the run of word copies, not a loop: keys are a few words.
+inline void CopyMdxKey(uint8_t* dst, const uint8_t* src, size_t len) {
+  auto word = [&](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, src + at, 8);
+    std::memcpy(dst + at, &w, 8);
+  };
+  if (len >= 8) {
+    word(len - 8);
+    switch ((len - 1) / 8) {  // the words before the last one
+      case 12:
+        word(88);
+        [[fallthrough]];
+      case 11:
+        word(80);
+        [[fallthrough]];
+      case 10:
+        word(72);
+        [[fallthrough]];
+      case 9:
+        word(64);
+        [[fallthrough]];
+      case 8:
+        word(56);
+        [[fallthrough]];
+      case 7:
+        word(48);
+        [[fallthrough]];
+      case 6:
+        word(40);
+        [[fallthrough]];
+      case 5:
+        word(32);
+        [[fallthrough]];
+      case 4:
+        word(24);
+        [[fallthrough]];
+      case 3:
+        word(16);
+        [[fallthrough]];
+      case 2:
+        word(8);
+        [[fallthrough]];
+      case 1:
+        word(0);
+        [[fallthrough]];
+      default:
+        break;
+    }
+  } else if (len >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + len - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + len - 4, &b, 4);
+  } else {
+    for (size_t i = 0; i < len; ++i) dst[i] = src[i];
+  }
+}
 
 }  // namespace dbe

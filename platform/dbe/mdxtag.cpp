@@ -27,11 +27,22 @@ int TMdxTag::Compare(const uint8_t* a, const uint8_t* b, int len) const {
 }
 
 TMdxNode& TMdxTag::Node(uint32_t page) {
+  TRecent& recent = recent_[(page / kMdxPagesPerBlock) % kRecent];
+  if (recentAt_ == file_.evictions_) {
+    if (recent.page == page) {
+      recent.node->used = ++file_.tick_;
+      return *recent.node;
+    }
+  } else {
+    for (TRecent& r : recent_) r = TRecent();
+    recentAt_ = file_.evictions_;
+  }
   auto it = file_.cache_.find(page);
   if (it != file_.cache_.end()) {
     // A page already read for another tag holds keys of another length: never reinterpret it.
     if (it->second->owner != slot_) file_.Damaged("tag " + Name() + " reaches another tag's page");
     it->second->used = ++file_.tick_;
+    recent = {page, it->second.get()};
     return *it->second;
   }
   if (file_.IsTagHeaderPage(page)) file_.Damaged("tag " + Name() + " reaches a tag header");
@@ -47,24 +58,31 @@ TMdxNode& TMdxTag::Node(uint32_t page) {
   if (n > header_.maxKeys) file_.Damaged("node with too many keys");
   node->n = int(n);
   const uint32_t trailing = GetLe32(buf + kMdxNodeHeader + n * rec);
-  node->leaf = trailing == 0;
-  node->ptr.reserve(n + 1);
+  const bool leaf = trailing == 0;
+  node->leaf = leaf;
+  // Room for the key an insert adds before the node splits: no reallocation then.
+  node->ptr.reserve(size_t(header_.maxKeys) + 2);
+  node->keys.reserve((size_t(header_.maxKeys) + 1) * len);
+  node->ptr.resize(leaf ? n : n + 1);
   node->keys.resize(size_t(n) * len);
+  uint32_t* ptr = node->ptr.data();
+  auto* keys = reinterpret_cast<uint8_t*>(node->keys.data());
+  const uint32_t pages = file_.header_.pages;
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* e = buf + kMdxNodeHeader + i * rec;
     const uint32_t p = GetLe32(e);
-    if (node->leaf ? p == 0 : (!MdxPageValid(p, file_.header_.pages) || p == page))
-      file_.Damaged(node->leaf ? "record number 0" : "child beyond the file");
-    node->ptr.push_back(p);
-    std::memcpy(node->keys.data() + size_t(i) * len, e + 4, len);
+    if (leaf ? p == 0 : (!MdxPageValid(p, pages) || p == page))
+      file_.Damaged(leaf ? "record number 0" : "child beyond the file");
+    ptr[i] = p;
+    CopyMdxKey(keys + size_t(i) * len, e + 4, size_t(len));
   }
-  if (!node->leaf) {
-    if (!MdxPageValid(trailing, file_.header_.pages) || trailing == page)
-      file_.Damaged("child beyond the file");
-    node->ptr.push_back(trailing);
+  if (!leaf) {
+    if (!MdxPageValid(trailing, pages) || trailing == page) file_.Damaged("child beyond the file");
+    ptr[n] = trailing;
   }
   TMdxNode& ref = *node;
   file_.cache_[page] = std::move(node);
+  recent = {page, &ref};
   return ref;
 }
 
@@ -289,13 +307,24 @@ bool TMdxTag::InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int 
   const int len = header_.keyLength;
   TMdxNode& node = Node(page);
   int lo = 0, hi = node.n;  // first key above key: equal keys keep their arrival order
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (Compare(reinterpret_cast<const uint8_t*>(node.keys.data()) + size_t(mid) * len, key, len) <=
-        0)
-      lo = mid + 1;
-    else
-      hi = mid;
+  const auto* keys = reinterpret_cast<const uint8_t*>(node.keys.data());
+  if (header_.keyType == 'C' && !header_.Descending()) {
+    // Compare's order for an ascending text key, without its call at every step.
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (std::memcmp(keys + size_t(mid) * len, key, size_t(len)) <= 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+  } else {
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (Compare(keys + size_t(mid) * len, key, len) <= 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
   }
   const int pos = lo;
   if (node.leaf) {
@@ -560,16 +589,75 @@ bool TMdxTag::Verify(std::string* reason, std::vector<std::pair<std::string, uin
   return ok;
 }
 
-int64_t TMdxTag::KeyCount() {
-  // Leaf by leaf, each node once: no key is copied and the cursor stays where it was.
-  std::vector<uint32_t> pages;
-  CollectTree(header_.rootPage, 0, pages);
-  int64_t n = 0;
-  for (uint32_t page : pages) {
-    const TMdxNode& node = Node(page);
-    if (node.leaf) n += node.n;
+int64_t TMdxTag::CountPage(const uint8_t* buf, uint32_t page, std::vector<uint32_t>& children) {
+  // The checks Node makes of a page read, without decoding its keys.
+  const int rec = header_.keyRecordLength;
+  const uint32_t n = GetLe32(buf);
+  if (n > header_.maxKeys) file_.Damaged("node with too many keys");
+  const uint32_t trailing = GetLe32(buf + kMdxNodeHeader + n * rec);
+  const uint32_t pages = file_.header_.pages;
+  if (trailing == 0) {
+    for (uint32_t i = 0; i < n; ++i)
+      if (GetLe32(buf + kMdxNodeHeader + i * rec) == 0) file_.Damaged("record number 0");
+    return n;
   }
-  return n;
+  for (uint32_t i = 0; i <= n; ++i) {
+    const uint32_t p = i < n ? GetLe32(buf + kMdxNodeHeader + i * rec) : trailing;
+    if (!MdxPageValid(p, pages) || p == page) file_.Damaged("child beyond the file");
+    children.push_back(p);
+  }
+  return 0;
+}
+
+int64_t TMdxTag::KeyCount() {
+  // Level by level, each node once, the cursor where it was. A node in the cache (changed
+  // ones included) is taken from it; the others are read in runs of nearby blocks, one call
+  // a run, and counted without entering the cache: a table counts its keys at every open of
+  // a month, and a node per read would be hundreds of calls.
+  const uint32_t blocks = file_.header_.pages / kMdxPagesPerBlock;
+  std::vector<uint32_t> level{header_.rootPage}, next, toRead;
+  std::vector<uint8_t> run;
+  size_t entered = 0;
+  int64_t keys = 0;
+  for (int depth = 0; !level.empty(); ++depth) {
+    if (depth > kMdxMaxDepth) file_.Damaged("tree too deep");
+    next.clear();
+    toRead.clear();
+    for (uint32_t page : level) {
+      if (entered >= blocks) file_.Damaged("page reached twice");
+      ++entered;
+      const auto it = file_.cache_.find(page);
+      if (it == file_.cache_.end()) {
+        if (file_.IsTagHeaderPage(page)) file_.Damaged("tag " + Name() + " reaches a tag header");
+        if (!MdxPageValid(page, file_.header_.pages)) file_.Damaged("page beyond the file");
+        toRead.push_back(page);
+        continue;
+      }
+      const TMdxNode& node = *it->second;
+      if (node.owner != slot_) file_.Damaged("tag " + Name() + " reaches another tag's page");
+      if (node.leaf)
+        keys += node.n;
+      else
+        next.insert(next.end(), node.ptr.begin(), node.ptr.end());
+    }
+    std::sort(toRead.begin(), toRead.end());
+    for (size_t i = 0; i < toRead.size();) {
+      // A run: blocks at most kCountGap apart, up to kCountRun bytes; the blocks between are
+      // read too, cheaper than a call of their own.
+      size_t j = i + 1;
+      while (j < toRead.size() && toRead[j] - toRead[j - 1] <= kCountGap * kMdxPagesPerBlock &&
+             int64_t(toRead[j] - toRead[i]) * kMdxPageUnit + kMdxBlockLength <= kCountRun)
+        ++j;
+      const uint32_t first = toRead[i];
+      const size_t count = (toRead[j - 1] - first) / kMdxPagesPerBlock + 1;
+      run.resize(count * kMdxBlockLength);
+      file_.ReadBlocks(first, run.data(), count);
+      for (; i < j; ++i)
+        keys += CountPage(run.data() + size_t(toRead[i] - first) * kMdxPageUnit, toRead[i], next);
+    }
+    level.swap(next);
+  }
+  return keys;
 }
 
 }  // namespace dbe

@@ -87,8 +87,11 @@ std::map<QString, std::unique_ptr<TLog>>& Logs() {
 struct TBuffer {
   TLog* log;
   std::string body;  // kFrameHead bytes kept for the frame's head, then the records; or empty
-  std::set<QString> names;
+  // Of the files with records in body, each once a file handle (a vector keeps its room).
+  std::vector<QString> names;
   int64_t since = 0;  // in log->pendingSince while body holds records
+  // Which body this is, unique in the process: a file notes it with its name once a body.
+  uint64_t frame = 0;
 };
 struct TPending {
   std::vector<TBuffer> buffers;
@@ -663,12 +666,19 @@ bool WriteFrame(TLog* log, std::string& frame) {
   return true;
 }
 
-void PutRecordHead(std::string& out, const TLog* log, uint8_t kind, const std::string& key) {
-  uint8_t head[9];
+// A record's time, kind and file key into head (room for kRecordHeadMost bytes); its length.
+constexpr size_t kRecordHeadMost = 9 + kKeyFixed + 255;
+size_t RecordHead(uint8_t* head, const TLog* log, uint8_t kind, const std::string& key) {
   PutLe(head, uint64_t(Now(log)), 8);
   head[8] = kind;
-  out.append(reinterpret_cast<const char*>(head), 9);
-  out += key;
+  const size_t n = std::min(key.size(), kRecordHeadMost - 9);  // KeyOf keeps names to 255
+  std::memcpy(head + 9, key.data(), n);
+  return 9 + n;
+}
+
+void PutRecordHead(std::string& out, const TLog* log, uint8_t kind, const std::string& key) {
+  uint8_t head[kRecordHeadMost];
+  out.append(reinterpret_cast<const char*>(head), RecordHead(head, log, kind, key));
 }
 
 }  // namespace
@@ -752,7 +762,7 @@ void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t coun
   redolog::TBuffer* pending = nullptr;
   for (auto& b : p.buffers)
     if (b.log == log_) pending = &b;
-  if (!pending) pending = &p.buffers.emplace_back(redolog::TBuffer{log_, {}, {}, 0});
+  if (!pending) pending = &p.buffers.emplace_back(redolog::TBuffer{log_, {}, {}, 0, 0});
   if (pending->body.empty()) {
     pending->body.assign(size_t(redolog::kFrameHead), '\0');  // the frame's head, made at the flush
     // Taken under the lock a checkpoint holds: it sees this thread's records coming, or they
@@ -762,21 +772,26 @@ void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t coun
     if (log_->base.load() < 0) redolog::Own(log_);
     pending->since = redolog::Now(log_);
     log_->pendingSince.insert(pending->since);
+    static std::atomic<uint64_t> frames{0};
+    pending->frame = ++frames;
   }
-  if (pending->names.empty() || *pending->names.rbegin() != name_) pending->names.insert(name_);
+  if (namedIn_ != pending->frame) {
+    pending->names.push_back(name_);
+    namedIn_ = pending->frame;
+  }
   std::string* buffer = &pending->body;
   // The time is taken once the write is in the file: a station that writes the same bytes
-  // after this one takes its own later.
-  redolog::PutRecordHead(*buffer, log_, kind, key_);
-  uint8_t head[12];
-  journalbytes::PutLe(head, uint64_t(at), 8);
+  // after this one takes its own later. The fixed part goes in with one append.
+  uint8_t head[redolog::kRecordHeadMost + 12];
+  size_t used = redolog::RecordHead(head, log_, kind, key_);
+  journalbytes::PutLe(head + used, uint64_t(at), 8);
+  used += 8;
   if (kind == redolog::kWrite) {
-    journalbytes::PutLe(head + 8, uint64_t(count), 4);
-    buffer->append(reinterpret_cast<const char*>(head), 12);
-    buffer->append(static_cast<const char*>(bytes), size_t(count));
-  } else {
-    buffer->append(reinterpret_cast<const char*>(head), 8);
+    journalbytes::PutLe(head + used, uint64_t(count), 4);
+    used += 4;
   }
+  buffer->append(reinterpret_cast<const char*>(head), used);
+  if (kind == redolog::kWrite) buffer->append(static_cast<const char*>(bytes), size_t(count));
 }
 
 }  // namespace dbe
@@ -801,7 +816,7 @@ void Flush() {
       }
       p.failed = true;
     } else {
-      b.log->names.insert(b.names.begin(), b.names.end());
+      for (const QString& name : b.names) b.log->names.insert(name);
       if (std::find(p.touched.begin(), p.touched.end(), b.log) == p.touched.end())
         p.touched.push_back(b.log);
     }

@@ -147,6 +147,7 @@ class TRedoFile final : public dbfengine::TWriteObserver {
   QString name_;
   TLoggedTable* table_ = nullptr;
   bool alone_ = false;
+  uint64_t namedIn_ = 0;  // the body its name was last put in the names of (frame, below)
 };
 
 namespace redolog {

@@ -167,6 +167,37 @@ TEST_F(MdxFileTest, UniqueTagRefusesASecondKey) {
   EXPECT_EQ(f->Tag(0).KeyCount(), 2);
 }
 
+// The count reads the pages on disk in runs, but a node changed and not written yet (inside
+// an update, or left out by a small cache) counts as it is in memory; a handle that never
+// read the tree counts what the disk holds.
+TEST_F(MdxFileTest, KeyCountSeesChangedNodesBeforeTheDisk) {
+  auto f = Make({Def("A", 'C', 30), Def("B", 'C', 6)});
+  ASSERT_TRUE(f->Lock());
+  f->BeginUpdate();
+  for (uint32_t i = 1; i <= 3000; ++i) {
+    f->Tag(0).Insert(U(CharKey(std::to_string(i * 7919 % 3001), 30)), i);
+    f->Tag(1).Insert(U(CharKey(std::to_string(i), 6)), i);
+  }
+  f->EndUpdate();
+  f->Unlock();
+  for (size_t limit : {size_t(0), size_t(8)}) {
+    f->SetCacheLimit(limit);
+    ASSERT_TRUE(f->Lock());
+    f->BeginUpdate();
+    for (uint32_t i = 3001; i <= 3400; ++i) f->Tag(0).Insert(U(CharKey(std::to_string(i), 30)), i);
+    EXPECT_EQ(f->Tag(0).KeyCount(), 3400) << limit;
+    for (uint32_t i = 3001; i <= 3400; ++i) f->Tag(0).Remove(U(CharKey(std::to_string(i), 30)), i);
+    EXPECT_EQ(f->Tag(0).KeyCount(), 3000) << limit;
+    f->EndUpdate();
+    f->Unlock();
+  }
+  f.reset();  // made with the file opened for itself
+  auto again = Reopen();
+  EXPECT_EQ(again->Tag(0).KeyCount(), 3000);
+  EXPECT_EQ(again->Tag(1).KeyCount(), 3000);
+  EXPECT_EQ(again->CachedNodes(), 0u);  // counted without filling the cache
+}
+
 TEST_F(MdxFileTest, TagsKeepTheirDefinitionsAcrossReopen) {
   TMdxTagDef a = Def("CGLAA", 'N', 0);
   a.keyExpression = "LANC";

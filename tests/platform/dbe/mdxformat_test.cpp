@@ -39,6 +39,28 @@ TEST(MdxFormat, NumericKeyBytesOfKnownValues) {
   }
 }
 
+// A decoded key is its digits scaled by an exact power of ten, the same double at every scale
+// (comparisons of stored keys depend on it), on both sides of the powers a double holds.
+TEST(MdxFormat, NumericKeysDecodeExactlyAtEveryScale) {
+  for (int count : {1, 5, 15, 20}) {
+    for (int exponent = -52; exponent <= 52; ++exponent) {
+      uint8_t k[kMdxNumericKeyLength] = {};
+      k[0] = uint8_t(0x34 + exponent);
+      k[1] = uint8_t(count << 2);
+      double mantissa = 0;
+      for (int i = 0; i < count; ++i) {
+        const int d = (i * 7 + 3) % 10;
+        k[2 + i / 2] |= uint8_t(i % 2 == 0 ? d << 4 : d);
+        mantissa = mantissa * 10 + d;
+      }
+      const int scale = exponent - count;
+      const double want =
+          scale >= 0 ? mantissa * std::pow(10.0, scale) : mantissa / std::pow(10.0, -scale);
+      EXPECT_EQ(DecodeNumericKey(k), want) << count << " digits, exponent " << exponent;
+    }
+  }
+}
+
 TEST(MdxFormat, DateKeysAreJulianDays) {
   uint8_t k[kMdxDateKeyLength];
   EncodeDateKey(36526, false, k);  // 01/01/2000
