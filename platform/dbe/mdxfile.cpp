@@ -161,6 +161,17 @@ void TMdxFile::Reload() {
   header_ = h;
   if (same) return;  // nobody changed the file since it was last read: the cache still holds
   DropCache();
+  try {
+    LoadTags(buf, h);
+  } catch (...) {
+    // Tags half taken from a table found bad: the next lock reads it all again rather than
+    // find the header unchanged and trust them.
+    header_.changeCounter = 0;
+    throw;
+  }
+}
+
+void TMdxFile::LoadTags(const uint8_t* buf, const TMdxFileHeader& h) {
   uint8_t block[kMdxBlockLength];
   for (int i = 0; i < h.tagsInUse; ++i) {
     TMdxTagEntry e;

@@ -320,6 +320,8 @@ class TMdxFile {
   void WriteHeader();
   void WriteTagTable();
   void Reload();
+  // The tag table in buf (the header block as read) and each tag's header, checked.
+  void LoadTags(const uint8_t* buf, const TMdxFileHeader& h);
   void UndoUpdate();
   void DropCache();
   [[noreturn]] void Damaged(const std::string& why) const;

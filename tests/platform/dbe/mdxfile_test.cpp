@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -225,6 +226,33 @@ TEST_F(MdxFileTest, BadDefinitionsAreRefused) {
     EXPECT_THROW(f->AddTag(d), EDbeError) << d.name;
   f->EndUpdate();
   f->Unlock();
+}
+
+// A tag table another station left bad is refused at every lock, not only the first: the tags
+// half taken from it are never used for the file's.
+TEST_F(MdxFileTest, ABadTagTableIsRefusedAtEveryLock) {
+  Make({Def("A", 'C', 5), Def("B", 'C', 5)});
+  auto f = Reopen();
+  f->SetShared(true);
+  {
+    QFile raw(Path());
+    ASSERT_TRUE(raw.open(QIODevice::ReadWrite));
+    QByteArray bytes = raw.readAll();
+    // tag B given tag A's header page, and the change counter moved as a writer moves it
+    std::memcpy(bytes.data() + kMdxTagTableOffset + kMdxTagEntryLength,
+                bytes.constData() + kMdxTagTableOffset, 4);
+    bytes[48] = char(bytes[48] + 1);
+    ASSERT_TRUE(raw.seek(0));
+    ASSERT_EQ(raw.write(bytes), bytes.size());
+  }
+  for (int turn = 0; turn < 2; ++turn) {
+    try {
+      if (f->Lock()) f->Unlock();
+      ADD_FAILURE() << "locked at turn " << turn;
+    } catch (const EDbeError& e) {
+      EXPECT_EQ(e.kind(), TDbeErrorKind::DamagedIndex) << turn;
+    }
+  }
 }
 
 // A file whose update was cut off keeps its mark and is reported damaged at the next open.
