@@ -140,6 +140,9 @@ class TMdxTag {
   bool SettleBackward();
   void Capture();
   // Inserts into the subtree; on a split sets sep (largest key of page) and newPage.
+  // Where key goes among node's keys: the first not below it, or with after set the first above
+  // it. len < key length compares a prefix.
+  int Position(const TMdxNode& node, const uint8_t* key, int len, bool after) const;
   bool InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int depth, std::string& sep,
                   uint32_t& newPage);
   void RemoveChild(size_t level, int idx);

@@ -173,36 +173,39 @@ bool TMdxTag::Last() {
   return SettleBackward();
 }
 
+int TMdxTag::Position(const TMdxNode& node, const uint8_t* key, int len, bool after) const {
+  const auto* keys = reinterpret_cast<const uint8_t*>(node.keys.data());
+  const auto stride = size_t(header_.keyLength);
+  const auto search = [&](auto below) {
+    int lo = 0, hi = node.n;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (below(keys + size_t(mid) * stride))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  };
+  if (header_.keyType == 'C' && !header_.Descending()) {
+    // Compare's order for an ascending text key, without its call at every step.
+    const size_t bytes = std::min(size_t(len), stride);
+    if (after) return search([&](const uint8_t* k) { return std::memcmp(k, key, bytes) <= 0; });
+    return search([&](const uint8_t* k) { return std::memcmp(k, key, bytes) < 0; });
+  }
+  if (after) return search([&](const uint8_t* k) { return Compare(k, key, len) <= 0; });
+  return search([&](const uint8_t* k) { return Compare(k, key, len) < 0; });
+}
+
 bool TMdxTag::SeekGE(const uint8_t* key, int len) {
   file_.Trim();
   walkDir_ = 0;
   path_.clear();
-  const bool plainBytes = header_.keyType == 'C' && !header_.Descending();
-  const size_t bytes = size_t(std::min<int>(len, header_.keyLength));
   uint32_t page = header_.rootPage;
   for (;;) {
     if (path_.size() > size_t(kMdxMaxDepth)) file_.Damaged("tree too deep");
     TMdxNode& node = Node(page);
-    int lo = 0, hi = node.n;  // first key not below key
-    const auto* keys = reinterpret_cast<const uint8_t*>(node.keys.data());
-    if (plainBytes) {
-      // Compare's order for an ascending text key, without its call at every step.
-      while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (std::memcmp(keys + size_t(mid) * header_.keyLength, key, bytes) < 0)
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
-    } else {
-      while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (Compare(keys + size_t(mid) * header_.keyLength, key, len) < 0)
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
-    }
+    const int lo = Position(node, key, len, false);
     path_.push_back({page, lo});
     if (node.leaf) return SettleForward();
     page = node.ptr[lo];
@@ -306,27 +309,7 @@ bool TMdxTag::InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int 
   if (depth > kMdxMaxDepth) file_.Damaged("tree too deep");
   const int len = header_.keyLength;
   TMdxNode& node = Node(page);
-  int lo = 0, hi = node.n;  // first key above key: equal keys keep their arrival order
-  const auto* keys = reinterpret_cast<const uint8_t*>(node.keys.data());
-  if (header_.keyType == 'C' && !header_.Descending()) {
-    // Compare's order for an ascending text key, without its call at every step.
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      if (std::memcmp(keys + size_t(mid) * len, key, size_t(len)) <= 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-  } else {
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      if (Compare(keys + size_t(mid) * len, key, len) <= 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-  }
-  const int pos = lo;
+  const int pos = Position(node, key, len, true);  // equal keys keep their arrival order
   if (node.leaf) {
     file_.KeepClean(node);
     node.keys.insert(size_t(pos) * len, reinterpret_cast<const char*>(key), len);
