@@ -86,10 +86,22 @@ void TfrmLancamentosContabeisCon::cbxMesChange() {
 }
 
 void TfrmLancamentosContabeisCon::AbreMes() {
-  FechaMes();
-  BuscarDadosEmpresa();
-  mes_ = std::make_unique<TMesLancamentos>(ctx_, this);
+  // Another month of the same year keeps the year's tables open: only the month's files
+  // close and open, and the balances' index pages stay in memory.
+  const bool mesmoAno =
+      mes_ && mes_->Contexto().Empresa == ctx_.Empresa && mes_->Contexto().Ano == ctx_.Ano;
+  if (mesmoAno) {
+    dsLancamentos->SetDataSet(nullptr);
+    mesAberto_ = false;
+  } else {
+    FechaMes();
+  }
   try {
+    BuscarDadosEmpresa();
+    if (mesmoAno)
+      mes_->MudaMes(ctx_);
+    else
+      mes_ = std::make_unique<TMesLancamentos>(ctx_, this);
     PreparaMes();
   } catch (...) {
     FechaMes();

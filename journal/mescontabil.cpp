@@ -110,16 +110,7 @@ TMesLancamentos::TMesLancamentos(const TContextoMes& contexto, QObject* owner)
     : contexto_(contexto), t_(std::make_unique<Tabelas>(owner)) {
   const QString& e = contexto_.Empresa;
   const QString& a = contexto_.Ano;
-  const int m = contexto_.NumeroMes();
-  Abre(AbreLancamentosMes(t_->lanc, e, a, m), CGLA::Arquivo);
-  t_->lanc.SetIndexName(CGLA::TagLanc);
-  Abre(AbreLancamentosMes(t_->lancCon, e, a, m), CGLA::Arquivo);
-  t_->lancCon.SetIndexName(CGLA::TagLanc);
-  Abre(AbreLancamentosMes(t_->lancAux, e, a, m), CGLA::Arquivo);
-  t_->lancAux.SetIndexName(CGLA::TagDoc);
-  Abre(AbreDocumentosMes(t_->docs, e, a, m), CGLS::Arquivo);
-  Abre(AbreMovimentoMes(t_->mov, e, a, m), CGMM::Arquivo);
-  t_->mov.SetIndexName(CGMM::TagLancDC);
+  AbreTabelasDoMes();
   Abre(AbreSaldos(t_->saldos, e, a), CGSC::Arquivo);
   t_->saldos.SetIndexName(CGSC::TagConta);
   Abre(AbreArquivo(t_->plano, QStringLiteral("CGPC"), e, a, {}, false, false, true), "CGPC");
@@ -131,6 +122,33 @@ TMesLancamentos::TMesLancamentos(const TContextoMes& contexto, QObject* owner)
 }
 
 TMesLancamentos::~TMesLancamentos() = default;
+
+void TMesLancamentos::AbreTabelasDoMes() {
+  const QString& e = contexto_.Empresa;
+  const QString& a = contexto_.Ano;
+  const int m = contexto_.NumeroMes();
+  Abre(AbreLancamentosMes(t_->lanc, e, a, m), CGLA::Arquivo);
+  t_->lanc.SetIndexName(CGLA::TagLanc);
+  Abre(AbreLancamentosMes(t_->lancCon, e, a, m), CGLA::Arquivo);
+  t_->lancCon.SetIndexName(CGLA::TagLanc);
+  Abre(AbreLancamentosMes(t_->lancAux, e, a, m), CGLA::Arquivo);
+  t_->lancAux.SetIndexName(CGLA::TagDoc);
+  Abre(AbreDocumentosMes(t_->docs, e, a, m), CGLS::Arquivo);
+  Abre(AbreMovimentoMes(t_->mov, e, a, m), CGMM::Arquivo);
+  t_->mov.SetIndexName(CGMM::TagLancDC);
+}
+
+void TMesLancamentos::MudaMes(const TContextoMes& contexto) {
+  if (contexto.Empresa != contexto_.Empresa || contexto.Ano != contexto_.Ano)
+    throw std::logic_error("MudaMes: another company or year");
+  for (TZrTable* t : {&t_->lanc, &t_->lancCon, &t_->lancAux, &t_->docs, &t_->mov, &t_->cc})
+    t->Close();
+  t_->ccAberto = false;
+  contexto_ = contexto;
+  AbreTabelasDoMes();
+  // as a month opened anew finds it: the company may have changed whose histories it uses
+  AbreHistoricos();
+}
 
 TZrTable& TMesLancamentos::Lancamentos() { return t_->lanc; }
 TZrTable& TMesLancamentos::LancamentosPorNumero() { return t_->lancCon; }

@@ -55,6 +55,10 @@ class TMesLancamentos {
   TMesLancamentos& operator=(const TMesLancamentos&) = delete;
 
   const TContextoMes& Contexto() const { return contexto_; }
+  // Another month of the same company and year (contexto with its fresh values): only the
+  // month's own files are closed and opened; the year's tables stay open, their indexes' pages
+  // kept. A failure leaves the month closed: the object is then only destroyed.
+  void MudaMes(const TContextoMes& contexto);
 
   TZrTable& Lancamentos();          // tabLanc: CGLAmm, on CGLAA
   TZrTable& LancamentosPorNumero(); // tabLancCon: a second cursor on CGLAmm, CGLAA
@@ -82,6 +86,7 @@ class TMesLancamentos {
 
  private:
   struct Tabelas;
+  void AbreTabelasDoMes();
   TContextoMes contexto_;
   std::unique_ptr<Tabelas> t_;
 };

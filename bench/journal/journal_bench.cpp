@@ -155,7 +155,7 @@ struct TTemposPost {
 // (its cache's flushes, other programs' writes) weighs on both alike.
 constexpr size_t kDocsPorVez = 20;
 
-// Saves the documents [primeiro, fim) in mes, opened anew at each change of month.
+// Saves the documents [primeiro, fim) in mes, its month changed as the entry form changes it.
 double GravaLancamentos(const TDocumento* primeiro, const TDocumento* fim,
                         const TPlanoBench& plano, std::unique_ptr<TMesLancamentos>& mes,
                         TTemposPost& tempos) {
@@ -164,12 +164,14 @@ double GravaLancamentos(const TDocumento* primeiro, const TDocumento* fim,
     const TDocumento& d = *doc;
     if (!mes || mes->Contexto().NumeroMes() != d.mes) {
       // As the entry form changes month: the year's context is read once, then only its month
-      // changes.
+      // changes, and only the month's files are opened again.
       TContextoMes ctx = mes ? mes->Contexto() : TContextoMes::DaEmpresa(kEmpresa, kAno, d.mes);
       ctx.Mes = TextoMes(d.mes);
       ctx.AtualizaDerivados = true;  // Atualizacao "0"
-      mes.reset();
-      mes = std::make_unique<TMesLancamentos>(ctx);
+      if (mes)
+        mes->MudaMes(ctx);
+      else
+        mes = std::make_unique<TMesLancamentos>(ctx);
     }
     for (const TEntrada& e : d.entradas) {
       const TConta& deb = plano.contas[size_t(e.debito)];

@@ -100,6 +100,31 @@ TEST_F(Postagem, NewEntriesPostTotalsBalancesOfEveryLevelAndMovement) {
   EXPECT_EQ(std::get<1>(mov.at({"00003", "2"})), kBanco);
 }
 
+// A change of month keeps the year's tables open and opens the new month's files: posts land
+// in the month chosen, each month's totals, balances and movement as its entries make them;
+// another year is not a change of month.
+TEST_F(Postagem, AChangeOfMonthPostsToTheNewMonthsFiles) {
+  auto mes = AbreMes();
+  GravaLancamento(*mes, Novo("00010", "00001", kCaixa, kVendas, 100.00));
+  TZrTable* saldos = &mes->Saldos();
+  mes->MudaMes(Contexto(4));
+  EXPECT_EQ(mes->Contexto().NumeroMes(), 4);
+  EXPECT_EQ(&mes->Saldos(), saldos);
+  EXPECT_TRUE(mes->Saldos().Active());
+  TGravacaoLancamento abril = Novo("00010", "00001", kBanco, kVendas, 30.00);
+  abril.Lancamento.DATA = QDate(2025, 4, 2);
+  GravaLancamento(*mes, abril);
+  ExpectDerivadosRecalculados(*mes);
+  EXPECT_EQ(ChavesLancamentos(3).size(), 1);
+  EXPECT_EQ(ChavesLancamentos(4).size(), 1);
+  mes->MudaMes(Contexto(3));
+  ExpectDerivadosRecalculados(*mes);
+  EXPECT_EQ(mes->Lancamentos().RecordCount(), 1);
+  TContextoMes outroAno = Contexto(3);
+  outroAno.Ano = "2024";
+  EXPECT_THROW(mes->MudaMes(outroAno), std::logic_error);
+}
+
 TEST_F(Postagem, OneSidedEntriesOfAMultipleDocument) {
   auto mes = AbreMes();
   auto g = Novo("00020", "00001", {}, kVendas, 70.00);
