@@ -516,6 +516,8 @@ TEST_F(BrowseTeste, Captura) {
         QString(70, 'X'));
   auto w = Abre();
   w->resize(900, 560);
+  EscolheMes(*w, 4);  // reached from another month of the year, as a user goes back to it
+  QCoreApplication::processEvents();
   EscolheMes(*w, 3);
   QCoreApplication::processEvents();
   w->grab().save(QDir(pasta).filePath("lancamentos_con.png"));
