@@ -602,15 +602,7 @@ void TMdxFile::WriteTagTable() {
 // Blocks of a file on disk move with one positioned call each: a post reads and writes a
 // few blocks, and the seek before each would double the system calls.
 void TMdxFile::ReadBlock(uint32_t page, uint8_t* buf) {
-  if (!MdxPageValid(page, header_.pages)) Damaged("page beyond the file");
-  const int64_t at = int64_t(page) * kMdxPageUnit;
-  if (OnDisk()) {
-    if (::pread(stream_.Handle(), buf, kMdxBlockLength, off_t(at)) != kMdxBlockLength)
-      Damaged("truncated");
-    return;
-  }
-  if (stream_.Seek(at, 0) != at || stream_.Read(buf, kMdxBlockLength) != kMdxBlockLength)
-    Damaged("truncated");
+  ReadBlocks(page, buf, 1);
 }
 
 void TMdxFile::ReadBlocks(uint32_t page, uint8_t* buf, size_t count) {

@@ -139,17 +139,20 @@ class TMdxTag {
   bool SettleForward();
   bool SettleBackward();
   void Capture();
-  // Inserts into the subtree; on a split sets sep (largest key of page) and newPage.
   // Where key goes among node's keys: the first not below it, or with after set the first above
   // it. len < key length compares a prefix.
   int Position(const TMdxNode& node, const uint8_t* key, int len, bool after) const;
+  // Inserts into the subtree; on a split sets sep (largest key of page) and newPage.
   bool InsertInto(uint32_t page, const uint8_t* key, uint32_t recNo, int depth, std::string& sep,
                   uint32_t& newPage);
   void RemoveChild(size_t level, int idx);
   void MergeLeaf(size_t level);
   void CollapseRoot();
-  // Checks a page read for KeyCount as Node does: its keys (0 for a branch), its children
-  // appended to children.
+  // The checks of every page read before it is used (its key count, a leaf's record numbers,
+  // a branch's children); answers its key count, leaf set.
+  uint32_t CheckPage(const uint8_t* buf, uint32_t page, bool& leaf) const;
+  // A page read for KeyCount, checked as Node checks it: its keys (0 for a branch), its
+  // children appended to children.
   int64_t CountPage(const uint8_t* buf, uint32_t page, std::vector<uint32_t>& children);
   static constexpr uint32_t kCountGap = 8;                  // blocks
   static constexpr int64_t kCountRun = int64_t(256) << 10;  // bytes

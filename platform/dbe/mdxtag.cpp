@@ -54,11 +54,9 @@ TMdxNode& TMdxTag::Node(uint32_t page) {
   node->keyLength = len;
   node->owner = slot_;
   node->used = ++file_.tick_;
-  const uint32_t n = GetLe32(buf);
-  if (n > header_.maxKeys) file_.Damaged("node with too many keys");
+  bool leaf = false;
+  const uint32_t n = CheckPage(buf, page, leaf);
   node->n = int(n);
-  const uint32_t trailing = GetLe32(buf + kMdxNodeHeader + n * rec);
-  const bool leaf = trailing == 0;
   node->leaf = leaf;
   // Room for the key an insert adds before the node splits: no reallocation then.
   node->ptr.reserve(size_t(header_.maxKeys) + 2);
@@ -67,19 +65,12 @@ TMdxNode& TMdxTag::Node(uint32_t page) {
   node->keys.resize(size_t(n) * len);
   uint32_t* ptr = node->ptr.data();
   auto* keys = reinterpret_cast<uint8_t*>(node->keys.data());
-  const uint32_t pages = file_.header_.pages;
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* e = buf + kMdxNodeHeader + i * rec;
-    const uint32_t p = GetLe32(e);
-    if (leaf ? p == 0 : (!MdxPageValid(p, pages) || p == page))
-      file_.Damaged(leaf ? "record number 0" : "child beyond the file");
-    ptr[i] = p;
+    ptr[i] = GetLe32(e);
     CopyMdxKey(keys + size_t(i) * len, e + 4, size_t(len));
   }
-  if (!leaf) {
-    if (!MdxPageValid(trailing, pages) || trailing == page) file_.Damaged("child beyond the file");
-    ptr[n] = trailing;
-  }
+  if (!leaf) ptr[n] = GetLe32(buf + kMdxNodeHeader + n * rec);
   TMdxNode& ref = *node;
   file_.cache_[page] = std::move(node);
   recent = {page, &ref};
@@ -572,23 +563,27 @@ bool TMdxTag::Verify(std::string* reason, std::vector<std::pair<std::string, uin
   return ok;
 }
 
-int64_t TMdxTag::CountPage(const uint8_t* buf, uint32_t page, std::vector<uint32_t>& children) {
-  // The checks Node makes of a page read, without decoding its keys.
+uint32_t TMdxTag::CheckPage(const uint8_t* buf, uint32_t page, bool& leaf) const {
   const int rec = header_.keyRecordLength;
   const uint32_t n = GetLe32(buf);
   if (n > header_.maxKeys) file_.Damaged("node with too many keys");
-  const uint32_t trailing = GetLe32(buf + kMdxNodeHeader + n * rec);
+  // A branch's pointers are its n children and the trailing one, at the place of key n.
+  leaf = GetLe32(buf + kMdxNodeHeader + n * rec) == 0;
   const uint32_t pages = file_.header_.pages;
-  if (trailing == 0) {
-    for (uint32_t i = 0; i < n; ++i)
-      if (GetLe32(buf + kMdxNodeHeader + i * rec) == 0) file_.Damaged("record number 0");
-    return n;
+  for (uint32_t i = 0; i < (leaf ? n : n + 1); ++i) {
+    const uint32_t p = GetLe32(buf + kMdxNodeHeader + i * rec);
+    if (leaf ? p == 0 : (!MdxPageValid(p, pages) || p == page))
+      file_.Damaged(leaf ? "record number 0" : "child beyond the file");
   }
-  for (uint32_t i = 0; i <= n; ++i) {
-    const uint32_t p = i < n ? GetLe32(buf + kMdxNodeHeader + i * rec) : trailing;
-    if (!MdxPageValid(p, pages) || p == page) file_.Damaged("child beyond the file");
-    children.push_back(p);
-  }
+  return n;
+}
+
+int64_t TMdxTag::CountPage(const uint8_t* buf, uint32_t page, std::vector<uint32_t>& children) {
+  bool leaf = false;
+  const uint32_t n = CheckPage(buf, page, leaf);
+  if (leaf) return n;
+  for (uint32_t i = 0; i <= n; ++i)
+    children.push_back(GetLe32(buf + kMdxNodeHeader + i * header_.keyRecordLength));
   return 0;
 }
 

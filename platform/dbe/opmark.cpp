@@ -325,8 +325,8 @@ void Revalidate(TState& s, const QString& folder) {
   const auto r = s.records.find(folder);
   if (r == s.records.end() || r->second.fd < 0 || !r->second.files.empty()) return;
   struct stat st {};
-  if (platform::os::StatWithoutTimes(r->second.nativePath.constData(), st) && st.st_dev == r->second.device &&
-      st.st_ino == r->second.inode)
+  if (platform::os::StatWithoutTimes(r->second.nativePath.constData(), st) &&
+      st.st_dev == r->second.device && st.st_ino == r->second.inode)
     return;
   ::close(r->second.fd);
   s.records.erase(r);
@@ -339,8 +339,8 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
   struct stat st {}, now {};
   // The lock belongs to a live station, or the name was removed meanwhile by another taking it.
   if (!bytelock::TryLock(fd) || ::fstat(fd, &st) != 0 ||
-      !platform::os::StatWithoutTimes(Native(path).constData(), now) ||
-      st.st_ino != now.st_ino || st.st_dev != now.st_dev) {
+      !platform::os::StatWithoutTimes(Native(path).constData(), now) || st.st_ino != now.st_ino ||
+      st.st_dev != now.st_dev) {
     ::close(fd);
     return;
   }

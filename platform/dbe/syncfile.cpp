@@ -37,7 +37,9 @@ std::string SyncEach(const std::vector<std::pair<int, QString>>& files,
   std::string errors;
   for (const auto& [fd, name] : files) {
     struct stat st {};
-    if (synced && platform::os::StatWithoutTimes(fd, st) && !synced->insert({st.st_dev, st.st_ino}).second) continue;
+    if (synced && platform::os::StatWithoutTimes(fd, st) &&
+        !synced->insert({st.st_dev, st.st_ino}).second)
+      continue;
     if (const int error = Sync(fd)) syncscope_internal::AddError(errors, SyncError(name, error));
   }
   return errors;
@@ -95,7 +97,8 @@ std::string SyncFilesTogether(const std::vector<std::pair<int, QString>>& files)
   dev_t device = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     struct stat st {};
-    if (!platform::os::StatWithoutTimes(files[i].first, st) || (i > 0 && st.st_dev != device)) oneDevice = false;
+    if (!platform::os::StatWithoutTimes(files[i].first, st) || (i > 0 && st.st_dev != device))
+      oneDevice = false;
     device = st.st_dev;
   }
   return SyncTogether(files, oneDevice) ? std::string() : SyncEach(files, nullptr);

@@ -169,7 +169,8 @@ void TSyncScope::End() {
   for (auto& log : redolog::TakeTouched()) {
     // With files synced in place too, whether one syncfs covers the log as well.
     struct stat st {};
-    if (!files.empty() && (!platform::os::StatWithoutTimes(log.first, st) || uint64_t(st.st_dev) != device))
+    if (!files.empty() &&
+        (!platform::os::StatWithoutTimes(log.first, st) || uint64_t(st.st_dev) != device))
       oneDevice = false;
     files.push_back(std::move(log));
   }
