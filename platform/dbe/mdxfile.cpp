@@ -22,6 +22,47 @@ constexpr int kLockAttempts = 400;
 constexpr int kHeaderBytes = kMdxHeaderBlocks * kMdxBlockLength;
 constexpr size_t kKeptRunBytes = size_t(256) << 10;
 
+// The first byte where a and b (n bytes each) differ, n when they agree; and one past the last,
+// 0 when they agree. Words and runs of them first: a page's unchanged keys are most of it.
+size_t FirstDiffering(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+  while (i + 32 <= n && std::memcmp(a + i, b + i, 32) == 0) i += 32;
+  while (i + 8 <= n && std::memcmp(a + i, b + i, 8) == 0) i += 8;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+size_t LastDiffering(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t e = n;
+  while (e >= 32 && std::memcmp(a + e - 32, b + e - 32, 32) == 0) e -= 32;
+  while (e >= 8 && std::memcmp(a + e - 8, b + e - 8, 8) == 0) e -= 8;
+  while (e > 0 && a[e - 1] == b[e - 1]) --e;
+  return e;
+}
+
+// Adds [at, at + length) to ranges, joined to the last one when only a few bytes lie between:
+// a record's head in the log costs more than they do.
+void AddRange(std::vector<std::pair<int64_t, int64_t>>& ranges, int64_t at, int64_t length) {
+  if (!ranges.empty()) {
+    auto& [from, size] = ranges.back();
+    if (at >= from && at <= from + size + 32) {
+      size = std::max(size, at + length - from);
+      return;
+    }
+  }
+  ranges.emplace_back(at, length);
+}
+
+// The span of [from, to) where now and was differ, added to ranges at base + its offset.
+void AddDiffering(const uint8_t* now, const uint8_t* was, int64_t from, int64_t to,
+                  std::vector<std::pair<int64_t, int64_t>>& ranges, int64_t base) {
+  const auto n = size_t(to - from);
+  const size_t first = FirstDiffering(now + from, was + from, n);
+  if (first == n) return;
+  const size_t end = LastDiffering(now + from, was + from, n);
+  AddRange(ranges, base + from + int64_t(first), int64_t(end - first));
+}
+
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -97,6 +138,7 @@ void TMdxFile::Create(const std::string& tableName) {
   std::memcpy(header_.updated, header_.created, 3);
   tags_.clear();
   DropCache();
+  headerKnown_ = false;
   stream_.Seek(0, 0);
   stream_.SetEndOfFile();
   std::vector<uint8_t> buf(kHeaderBytes, 0);
@@ -159,16 +201,19 @@ void TMdxFile::Reload() {
                 stream_.Read(buf + kMdxTagTableOffset, kTableBytes) != kTableBytes))
     Damaged("unreadable header");
   header_ = h;
-  if (same) return;  // nobody changed the file since it was last read: the cache still holds
-  DropCache();
-  try {
-    LoadTags(buf, h);
-  } catch (...) {
-    // Tags half taken from a table found bad: the next lock reads it all again rather than
-    // find the header unchanged and trust them.
-    header_.changeCounter = 0;
-    throw;
+  if (!same) {  // else nobody changed the file since it was last read: the cache still holds
+    DropCache();
+    try {
+      LoadTags(buf, h);
+    } catch (...) {
+      // Tags half taken from a table found bad: the next lock reads it all again rather than
+      // find the header unchanged and trust them.
+      header_.changeCounter = 0;
+      throw;
+    }
   }
+  std::memcpy(headerSeen_, buf, kMdxTagTableOffset);
+  headerKnown_ = true;
 }
 
 void TMdxFile::LoadTags(const uint8_t* buf, const TMdxFileHeader& h) {
@@ -295,6 +340,7 @@ void TMdxFile::Unlock() {
   changedUnique_ = 0;
   if (adopted_) {
     adopted_ = false;
+    headerKnown_ = false;
   } else if (keepLocks && stream_.IsOpen() && !updating_ &&
              std::uncaught_exceptions() == 0) {
     // Kept only when what is in memory is what the file holds (no update left half done).
@@ -302,6 +348,7 @@ void TMdxFile::Unlock() {
     KeptFiles().push_back(this);
   } else {
     stream_.Unlock(kLockOffset, 1);
+    headerKnown_ = false;
   }
 }
 
@@ -328,11 +375,13 @@ void TMdxFile::ReleaseKept() {
   if (!kept_) return;
   kept_ = false;
   Unlist(this);
+  headerKnown_ = false;
   if (stream_.IsOpen()) stream_.Unlock(kLockOffset, 1);
 }
 
 void TMdxFile::AdoptLock() {
   DropCache();
+  headerKnown_ = false;
   changed_.clear();
   changedUnique_ = 0;
   lockCount_ = 1;
@@ -341,6 +390,7 @@ void TMdxFile::AdoptLock() {
 
 void TMdxFile::TakeFrom(TMdxFile& other) {
   if (&other == this || other.tags_.size() != tags_.size()) return;
+  headerKnown_ = other.headerKnown_ = false;
   for (uint32_t page : other.changed_) cache_.erase(page);  // a page twice: a second no-op
   ++evictions_;
   ++other.evictions_;
@@ -374,6 +424,7 @@ void TMdxFile::TakeFrom(TMdxFile& other) {
 }
 
 void TMdxFile::ForgetHeldUpdate() {
+  headerKnown_ = false;
   updating_ = false;
   holdUpdates_ = false;
   undoable_ = false;
@@ -399,6 +450,7 @@ void TMdxFile::BeginUpdate() {
 void TMdxFile::UndoUpdate() {
   // Pages in place overwritten with nothing kept to put them back: left to a rebuild.
   if (wroteInPlace_ && !undoable_) return;
+  headerKnown_ = false;
   try {
     // The old bytes go back to offsets the disk took once already (the ranges do not
     // overlap); what the update appended goes; the header as it was clears the mark, last.
@@ -505,20 +557,22 @@ void TMdxFile::WriteDirty() {
   if (run.size() < dirty_.size() * kMdxBlockLength) run.resize(dirty_.size() * kMdxBlockLength);
   size_t blocks = 0;  // in the run under way
   uint32_t first = 0, next = 0;
+  runNodes_.resize(dirty_.size());
   for (uint32_t page : dirty_) {
     auto it = cache_.find(page);
     if (it == cache_.end() || !it->second->dirty) continue;  // freed since it changed
     if (blocks && page != next) {
-      WriteBlocks(first, run.data(), blocks);
+      WriteBlocks(first, run.data(), blocks, runNodes_.data());
       blocks = 0;
     }
     if (!blocks) first = page;
     EncodeNode(*it->second, run.data() + blocks * kMdxBlockLength);
+    runNodes_[blocks] = it->second.get();
     ++blocks;
     next = page + kMdxPagesPerBlock;
     it->second->dirty = false;
   }
-  if (blocks) WriteBlocks(first, run.data(), blocks);
+  if (blocks) WriteBlocks(first, run.data(), blocks, runNodes_.data());
   dirty_.clear();
   // A post's few pages keep their room; a rebuild's megabytes are not held after it.
   if (run.size() > kKeptRunBytes) std::vector<uint8_t>().swap(run);
@@ -559,9 +613,26 @@ void TMdxFile::WriteHeader() {
   uint8_t buf[kMdxTagTableOffset];
   EncodeFileHeader(header_, buf);
   if (beforeWrite_) beforeWrite_(0, int64_t(sizeof buf));
+  const bool known = headerKnown_;
+  headerKnown_ = false;
   errno = 0;
-  if (stream_.Seek(0, 0) != 0 || stream_.Write(buf, sizeof buf) != int64_t(sizeof buf))
+  if (OnDisk()) {
+    // As the stream's own write: no write in place without the log that can put it back.
+    dbfengine::TWriteObserver* log = stream_.WriteObserver();
+    logRanges_.clear();
+    if (known)
+      AddDiffering(buf, headerSeen_, 0, int64_t(sizeof buf), logRanges_, 0);
+    else
+      logRanges_.emplace_back(0, int64_t(sizeof buf));
+    if (logRanges_.empty()) logRanges_.emplace_back(0, 1);
+    if ((log && !log->Writing()) ||
+        WriteLogged(0, buf, int64_t(sizeof buf), logRanges_) != int64_t(sizeof buf))
+      WriteRefused();
+  } else if (stream_.Seek(0, 0) != 0 || stream_.Write(buf, sizeof buf) != int64_t(sizeof buf)) {
     WriteRefused();
+  }
+  std::memcpy(headerSeen_, buf, sizeof buf);
+  headerKnown_ = true;
 }
 
 void TMdxFile::WriteTagTable() {
@@ -622,7 +693,8 @@ void TMdxFile::WriteBlock(uint32_t page, const uint8_t* buf) {
   WriteBlocks(page, buf, 1);
 }
 
-void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count) {
+void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count,
+                           const TMdxNode* const* nodes) {
   const int64_t at = int64_t(page) * kMdxPageUnit;
   const int64_t length = int64_t(count) * kMdxBlockLength;
   for (size_t i = 0; i < count; ++i) NoteChanged(page + uint32_t(i * kMdxPagesPerBlock));
@@ -636,7 +708,10 @@ void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count) {
       KeepOldImage(at + off, std::min<int64_t>(kMdxBlockLength, inPlaceLength - off));
   }
   errno = 0;
-  const int64_t written = WriteAt(at, buf, length);
+  const int64_t written =
+      inPlace && OnDisk() && stream_.WriteObserver()
+          ? WriteLogged(at, buf, length, ChangedRanges(at, buf, count, inPlaceLength, nodes))
+          : WriteAt(at, buf, length);
   for (int64_t off = 0; off < inPlaceLength; off += kMdxBlockLength)
     OldImagesWritten(at + off, std::min<int64_t>(kMdxBlockLength, inPlaceLength - off),
                      written - off);
@@ -651,6 +726,77 @@ int64_t TMdxFile::WriteAt(int64_t at, const uint8_t* buf, int64_t length) {
   }
   if (stream_.Seek(at, 0) != at) return -1;
   return stream_.Write(buf, length);
+}
+
+void TMdxFile::AddNodeChanges(const TMdxNode& was, const TMdxNode& now, int64_t base) {
+  // Both as EncodeNode lays them: the key count, then entries of pointer and key, then (a
+  // branch) one more pointer. Entries after the first that differs and up to the last count.
+  const int64_t rec = MdxKeyRecordLength(now.keyLength);
+  const auto keyLen = size_t(now.keyLength);
+  const auto* wasPtr = reinterpret_cast<const uint8_t*>(was.ptr.data());
+  const auto* nowPtr = reinterpret_cast<const uint8_t*>(now.ptr.data());
+  const auto* wasKeys = reinterpret_cast<const uint8_t*>(was.keys.data());
+  const auto* nowKeys = reinterpret_cast<const uint8_t*>(now.keys.data());
+  const auto common = size_t(std::min(was.n, now.n));
+  const size_t first = std::min(FirstDiffering(wasPtr, nowPtr, common * 4) / 4,
+                                FirstDiffering(wasKeys, nowKeys, common * keyLen) / keyLen);
+  size_t last = size_t(std::max(was.n, now.n));
+  if (was.n == now.n)
+    last = std::max((LastDiffering(wasPtr, nowPtr, common * 4) + 3) / 4,
+                    (LastDiffering(wasKeys, nowKeys, common * keyLen) + keyLen - 1) / keyLen);
+  if (was.n != now.n) AddRange(logRanges_, base, 4);
+  if (first < last)
+    AddRange(logRanges_, base + kMdxNodeHeader + int64_t(first) * rec,
+             int64_t(last - first) * rec);
+  if (!now.leaf && (was.n != now.n || was.ptr[size_t(was.n)] != now.ptr[size_t(now.n)]))
+    AddRange(logRanges_, base + kMdxNodeHeader + int64_t(std::max(was.n, now.n)) * rec, 4);
+}
+
+const std::vector<std::pair<int64_t, int64_t>>& TMdxFile::ChangedRanges(
+    int64_t at, const uint8_t* buf, size_t count, int64_t inPlaceLength,
+    const TMdxNode* const* nodes) {
+  // Only an image nothing was written over since it was kept is what the page holds now. A
+  // node's copy stands for its page as EncodeNode writes it: a page another program left with
+  // bytes past its keys differs there only, which no reader looks at.
+  logRanges_.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const int64_t off = int64_t(i) * kMdxBlockLength;
+    const size_t before = logRanges_.size();
+    const ptrdiff_t k = off < inPlaceLength ? FindImage(at + off) : -1;
+    const TOldImage* image = k < 0 ? nullptr : &oldImages_[size_t(k)];
+    if (!image || image->written != 0) {
+      AddRange(logRanges_, off, kMdxBlockLength);
+      continue;
+    }
+    const TMdxNode* now = nodes ? nodes[i] : nullptr;
+    if (image->node && now && image->node->leaf == now->leaf &&
+        image->node->keyLength == now->keyLength) {
+      AddNodeChanges(*image->node, *now, off);
+    } else if (!image->node && image->bytes.size() == size_t(kMdxBlockLength)) {
+      // A node's key count changes at every insert: apart from it, an insert near the end of
+      // the keys changes a few bytes, not all those before it.
+      AddDiffering(buf + off, image->bytes.data(), 0, kMdxNodeHeader, logRanges_, off);
+      AddDiffering(buf + off, image->bytes.data(), kMdxNodeHeader, kMdxBlockLength, logRanges_,
+                   off);
+    } else {
+      AddRange(logRanges_, off, kMdxBlockLength);
+    }
+    if (logRanges_.size() == before) AddRange(logRanges_, off, 1);  // the same: one stands
+  }
+  return logRanges_;
+}
+
+int64_t TMdxFile::WriteLogged(int64_t at, const uint8_t* buf, int64_t length,
+                              const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+  const ssize_t n = ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at));
+  dbfengine::TWriteObserver* log = stream_.WriteObserver();
+  if (n <= 0 || !log) return n;
+  if (n != length) {
+    log->Written(at, buf, n);
+    return n;
+  }
+  for (const auto& [off, size] : ranges) log->Written(at + off, buf + off, size);
+  return n;
 }
 
 void TMdxFile::KeepClean(const TMdxNode& node) {

@@ -313,10 +313,25 @@ class TMdxFile {
   // count blocks side by side from page (each checked against the file), with one read.
   void ReadBlocks(uint32_t page, uint8_t* buf, size_t count);
   void WriteBlock(uint32_t page, const uint8_t* buf);
-  // count blocks side by side from page, with one write.
-  void WriteBlocks(uint32_t page, const uint8_t* buf, size_t count);
+  // count blocks side by side from page, with one write; nodes[i] (if given) the node the
+  // i-th block encodes.
+  void WriteBlocks(uint32_t page, const uint8_t* buf, size_t count,
+                   const TMdxNode* const* nodes = nullptr);
   // One positioned write; the bytes written (-1: none). No old image is kept.
   int64_t WriteAt(int64_t at, const uint8_t* buf, int64_t length);
+  // The same on disk, its record in the station's log only the ranges (offset from `at`,
+  // length) given: the rest of what it writes is on the disk or in an earlier record already.
+  int64_t WriteLogged(int64_t at, const uint8_t* buf, int64_t length,
+                      const std::vector<std::pair<int64_t, int64_t>>& ranges);
+  // The ranges of the count blocks of buf, to be written in place at `at` (their first
+  // inPlaceLength bytes over pages the update found), that differ from what the file holds,
+  // where an old image tells; nodes[i] (or null) the node encoded in the i-th block.
+  const std::vector<std::pair<int64_t, int64_t>>& ChangedRanges(int64_t at, const uint8_t* buf,
+                                                                size_t count,
+                                                                int64_t inPlaceLength,
+                                                                const TMdxNode* const* nodes);
+  // Adds to logRanges_ those of a page (at base) where now's encoding differs from was's.
+  void AddNodeChanges(const TMdxNode& was, const TMdxNode& now, int64_t base);
   // Keeps the bytes now at [at, at + length) of the file as it was before the update, for
   // UndoUpdate, unless a range at `at` is kept already.
   void KeepOldImage(int64_t at, int64_t length);
@@ -376,6 +391,12 @@ class TMdxFile {
   std::vector<std::unique_ptr<TMdxNode>> spareNodes_;
   static constexpr size_t kMaxSpareNodes = 64;
   std::vector<uint8_t> run_;  // WriteDirty's pages side by side, its room kept
+  std::vector<const TMdxNode*> runNodes_;  // the nodes of WriteDirty's run
+  std::vector<std::pair<int64_t, int64_t>> logRanges_;  // of a write, for the station's log
+  // The header (bytes up to the tag table) as the file holds it, from its read or write under
+  // the lock held now; forgotten when the lock goes or another path writes the file.
+  uint8_t headerSeen_[kMdxTagTableOffset] = {};
+  bool headerKnown_ = false;
   size_t oldImageBytes_ = 0;
   bool undoable_ = false;
   static constexpr size_t kMaxOldImageBytes = size_t(8) << 20;

@@ -16,11 +16,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -170,19 +173,42 @@ class RedoLog : public TSaldosTest {
     EXPECT_EQ(now.at("SALDOS.MDX"), written.at("SALDOS.MDX"));
     EXPECT_EQ(now.at("SALDOS.DBF"), written.at("SALDOS.DBF") + '\x1A');
   }
-  // A station that adds n rows, each in an operation of its own (an index page and its header,
-  // and a row); syncs skipped: the count of operations, not the disk, is the point.
-  void AddInOperations(int n) {
+  // A station that adds rows, each in an operation of its own (an index page and its header,
+  // and a row), until the folder's log, its first 12 bytes and its size, is `enough`, and then
+  // `more`; syncs skipped: the count of operations, not the disk, is the point. Answers the
+  // rows added. An operation's record holds what it changed, so how many
+  // make a log of some size is not a fixed figure.
+  int AddInOperationsUntil(const std::function<bool(const QByteArray&, qint64)>& enough,
+                           int more = 0) {
+    QTemporaryFile count;
+    if (!count.open()) return -1;
+    const QString countPath = count.fileName();
+    const QString folder = dir.path();
     Station(
-        [n](TTable& t) {
+        [&](TTable& t) {
           SetSyncFunction(NoSync);
-          for (int i = 0; i < n; ++i) {
+          int added = 0, after = -1;
+          for (; added < 200000 && after != 0; ++added) {
             TOperationScope operacao;
-            Add(t, Code(kRows + i), i);
+            Add(t, Code(kRows + added), added);
+            if (after > 0) {
+              --after;
+            } else if (added % 50 == 0) {
+              const QStringList logs =
+                  QDir(folder).entryList({QLatin1String(kRedoLogPrefix) + u'*'},
+                                         QDir::Files | QDir::Hidden);
+              if (logs.size() == 1) {
+                QFile log(QDir(folder).filePath(logs[0]));
+                if (log.open(QIODevice::ReadOnly) && enough(log.read(12), log.size()))
+                  after = more;
+              }
+            }
           }
           SetSyncFunction(nullptr);
+          Write(countPath, QByteArray::number(added));
         },
         this);
+    return Read(countPath).toInt();
   }
   // The folder's log, which must be the only one.
   void OnlyLog(QString& path) {
@@ -492,8 +518,11 @@ TEST_F(RedoLog, ATornFrameEndsTheReplay) {
 // A log of megabytes (frames across every block the replay reads it by) comes back whole.
 TEST_F(RedoLog, ALogOfMegabytesComesBackWholeAfterAPowerCut) {
   const TFiles synced = Files(false);
-  constexpr int kAdded = 2500;
-  AddInOperations(kAdded);
+  // Past 2 MB: the log has doubled past the megabytes its frames fill.
+  const int kAdded = AddInOperationsUntil([](const QByteArray&, qint64 size) {
+    return size > (2 << 20);
+  });
+  ASSERT_GT(kAdded, 0);
   QString theLog;
   ASSERT_NO_FATAL_FAILURE(OnlyLog(theLog));
   const QByteArray log = Read(theLog);
@@ -507,8 +536,62 @@ TEST_F(RedoLog, ALogOfMegabytesComesBackWholeAfterAPowerCut) {
   ExpectAsLeft(written);
 }
 
+// Keys that land anywhere in the pages (between others, in splits, changed, removed): the log
+// holds of a page written in place what changed in it, and a replay over the pages as the disk
+// last had them puts back every byte.
+TEST_F(RedoLog, WhatChangedInEachPagePutsThePagesBack) {
+  const TFiles synced = Files(false);
+  constexpr int kNew = 400;
+  std::map<QString, int> want;
+  for (int i = 0; i < kRows; ++i) want[Code(i)] = i;
+  std::vector<int> order(kNew);
+  for (int i = 0; i < kNew; ++i) order[size_t(i)] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  const auto code = [](int i) { return Code(kRows + 3 * i); };  // room between them
+  for (int i : order) want[code(i)] = i;
+  for (int i = 0; i < kNew; i += 5) {
+    want.erase(code(i));
+    want[Code(kRows + 3 * i + 1)] = i;
+  }
+  for (int i = 1; i < kNew; i += 7)
+    if (i % 5 != 0) want.erase(code(i));
+  Station(
+      [&](TTable& t) {
+        SetSyncFunction(NoSync);
+        for (int i : order) {
+          TOperationScope operacao;
+          Add(t, code(i), i);
+        }
+        for (int i = 0; i < kNew; i += 5) {
+          TOperationScope operacao;
+          ASSERT_TRUE(t.FindKey({code(i)}));
+          t.Edit();
+          t.FieldByName("CODIGO")->SetAsString(Code(kRows + 3 * i + 1));
+          t.Post();
+        }
+        for (int i = 1; i < kNew; i += 7) {
+          if (i % 5 == 0) continue;
+          TOperationScope operacao;
+          ASSERT_TRUE(t.FindKey({code(i)}));
+          t.Delete();
+        }
+        SetSyncFunction(nullptr);
+      },
+      this);
+  QString theLog;
+  ASSERT_NO_FATAL_FAILURE(OnlyLog(theLog));
+  const TFiles written = Files(false);
+  Put(synced);
+  EXPECT_EQ(Rows(), want);
+  ExpectAsLeft(written);
+}
+
 TEST_F(RedoLog, AFullLogStartsOverInPlace) {
-  AddInOperations(6000);
+  // Until it started over, and some operations after that.
+  const int added = AddInOperationsUntil(
+      [](const QByteArray& head, qint64) { return head.size() > 8 && uint8_t(head[8]) > 1; },
+      300);
+  ASSERT_GT(added, 0);
   QString theLog;
   ASSERT_NO_FATAL_FAILURE(OnlyLog(theLog));
   EXPECT_EQ(QFileInfo(theLog).size(), kRedoLogSize);
@@ -516,8 +599,8 @@ TEST_F(RedoLog, AFullLogStartsOverInPlace) {
   EXPECT_GT(uint8_t(header[8]), 1);  // a later generation
   const TFiles written = Files(false);
   const auto rows = Rows();  // replaying what followed the last start leaves the files as they are
-  EXPECT_EQ(rows.size(), size_t(kRows + 6000));
-  EXPECT_EQ(rows.at(Code(kRows + 5999)), 5999);
+  EXPECT_EQ(rows.size(), size_t(kRows + added));
+  EXPECT_EQ(rows.at(Code(kRows + added - 1)), added - 1);
   ExpectAsLeft(written);
 }
 
