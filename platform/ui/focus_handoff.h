@@ -1,13 +1,18 @@
-// The keys a typist types while a window closes reach the window below it.
+// Keys a typist types while windows come and go reach the window they were meant for.
 //
-// On X11 with a window manager, a closing window's keys have nowhere to go until the manager
-// focuses another window: the server sends them to the root or the manager's frame (lost), or
-// they were sent to the closing window before it went and arrive once it has gone (Qt drops
-// them, or gives them to the hidden window). The window that had the keyboard hands it to the
-// window it was opened over (its transient parent) before it is taken off the screen, so the
-// server sends the next keys there at once, and the keys already on their way to it are
-// delivered to that window in the order typed. Other platforms move the focus by themselves;
-// there this does nothing.
+// On X11 with a window manager the keyboard moves between windows only when the manager moves
+// it, and Qt reads keys in batches before it delivers them:
+//   a window closes    its keys have nowhere to go until the manager focuses another window
+//                      (the server sends them to the root or to the manager's frame), and
+//                      the keys already sent to it arrive once it has gone (Qt drops them, or
+//                      gives them to the hidden window). The closing window hands the focus
+//                      to the window it was opened over (its transient parent) before it
+//                      leaves the screen, and the keys already sent to it go to that window.
+//   a modal one opens  the keys typed after the key that opened it were sent to the window
+//                      below, which it now blocks, and Qt drops them. They are held, with
+//                      every key typed after them, until the modal window has the focus, and
+//                      then sent to it again, in the order typed.
+// Other platforms move the focus at once; there this does nothing.
 #pragma once
 
 namespace platform::ui {
