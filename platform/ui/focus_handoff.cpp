@@ -101,6 +101,12 @@ class Handoff : public QObject, public QAbstractNativeEventFilter {
           if (ready_) SendHeld();
           return true;
         }
+        // Typed before the modal window on the screen took the focus: to a window it blocks.
+        if (QWindow* modal = ModalBlocking(key->event)) {
+          held_.push_back({*key});
+          StartHolding(modal);
+          return true;
+        }
         if (pending_.size() == kPendingKeys) pending_.pop_front();
         pending_.push_back(*key);
         break;
@@ -200,7 +206,32 @@ class Handoff : public QObject, public QAbstractNativeEventFilter {
     for (const xcb_key_press_event_t& key : pending_)
       if (key.event != own) held_.push_back({key});
     pending_.clear();
-    if (held_.empty()) return;
+    if (!held_.empty()) StartHolding(modal);
+  }
+
+  // The modal window without the keyboard that blocks the window `id`, which Qt would drop
+  // its keys for; null when there is none.
+  QWindow* ModalBlocking(xcb_window_t id) const {
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!modal || !modal->isVisible() || QGuiApplication::focusWindow() == modal || !Connection())
+      return nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+      if (!w->handle() || xcb_window_t(w->winId()) != id) continue;
+      // A popup (a drop-down's list) takes the keys while it is open, blocked or not.
+      if (w == modal || w->type() == Qt::Popup || w->type() == Qt::ToolTip) return nullptr;
+      // Nor does it block the windows opened over it.
+      for (QWindow* p = w->transientParent(); p; p = p->transientParent())
+        if (p == modal) return nullptr;
+      if (modal->modality() == Qt::ApplicationModal) return modal;
+      // A window-modal one blocks only the windows it was opened over.
+      for (QWindow* p = modal->transientParent(); p; p = p->transientParent())
+        if (p == w) return modal;
+      return nullptr;
+    }
+    return nullptr;
+  }
+
+  void StartHolding(QWindow* modal) {
     holdFor_ = modal;
     ready_ = QGuiApplication::focusWindow() == modal;
     holdLimit_.start(kHoldMs);

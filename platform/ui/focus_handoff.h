@@ -8,10 +8,11 @@
 //                      gives them to the hidden window). The closing window hands the focus
 //                      to the window it was opened over (its transient parent) before it
 //                      leaves the screen, and the keys already sent to it go to that window.
-//   a modal one opens  the keys typed after the key that opened it were sent to the window
-//                      below, which it now blocks, and Qt drops them. They are held, with
-//                      every key typed after them, until the modal window has the focus, and
-//                      then sent to it again, in the order typed.
+//   a modal one opens  the keys typed after the key that opened it, until the manager gives
+//                      it the focus, were sent to the window below, which it now blocks, and
+//                      Qt drops them. They are held, with every key typed after them, until
+//                      the modal window has the focus, and then sent to it again, in the
+//                      order typed (a question opened while the user types still drops them).
 // Other platforms move the focus at once; there this does nothing.
 #pragma once
 
