@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/focus_handoff.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/tab_order.h"
 
@@ -181,10 +182,12 @@ void FieldNavigationHook::Install() {
   Instance() = new FieldNavigationHook;
   Instance()->setParent(qApp);
   qApp->installEventFilter(Instance());
+  InstallFocusHandoff();
 }
 
 void FieldNavigationHook::Uninstall() {
   ForgetKeys();
+  RemoveFocusHandoff();
   AdvancedTo() = nullptr;
   delete Instance().data();
 }
@@ -299,14 +302,26 @@ bool FieldNavigationHook::eventFilter(QObject* watched, QEvent* event) {
     // a field "&Código" and "&Cancela"): Qt walks between them; the button is what the user
     // means, so it is pressed.
     auto* atalho = static_cast<QShortcutEvent*>(event);
-    if (atalho->isAmbiguous())
+    if (atalho->isAmbiguous()) {
       if (QPushButton* b = ButtonOfAmbiguousMnemonic(qobject_cast<QWidget*>(watched),
                                                      atalho->key())) {
         b->setFocus(Qt::ShortcutFocusReason);
         b->click();
         return true;
       }
-    return false;
+      return false;
+    }
+    // Qt presses a button by its mnemonic a tenth of a second later (showing it down): the
+    // keys typed meanwhile would go to the form before the button acts, or be lost in a box
+    // about to close. The typist means them after it.
+    auto* botao = qobject_cast<QAbstractButton*>(watched);
+    if (!botao || botao->shortcut() != atalho->key()) return false;
+    if (botao->isEnabled()) {
+      if (botao->isCheckable() && (botao->focusPolicy() & Qt::ClickFocus))
+        botao->setFocus(Qt::ShortcutFocusReason);
+      botao->click();
+    }
+    return true;
   }
   if (event->type() == QEvent::Show) {
     // A form shows laid out: its tab order follows what the user sees.

@@ -12,7 +12,9 @@
 //                                        Esc too, before any command of the window
 //
 // An Alt+letter that several captions of one window share presses the push button among them
-// (OK, Cancela) instead of walking between them.
+// (OK, Cancela) instead of walking between them. A button's Alt+letter presses it at once,
+// so the keys typed after it come after what it does (a form closed, a box answered).
+// Installing the hook installs the focus handoff (focus_handoff.h) too.
 //
 // A key the hook turns into a move is consumed, so it neither reaches the field nor presses
 // a dialog's default button. Keys with Shift, Ctrl or Alt are left alone.

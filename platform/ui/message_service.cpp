@@ -174,6 +174,14 @@ class Box : public QMessageBox {
                                            Qt::MetaModifier)) &&
                        !e->text().isEmpty() && e->text().at(0).isLetterOrNumber();
     if (letra && request_.defaultResult == mrNo) return;
+    // The letter of a button's mnemonic answers at once, not a tenth of a second later as
+    // QMessageBox does: the keys typed after it belong to the window below.
+    if (letra)
+      for (QAbstractButton* b : buttons())
+        if (!b->shortcut().isEmpty() && b->shortcut()[0].key() == e->key()) {
+          b->click();
+          return;
+        }
     if (e->key() == Qt::Key_Escape && !escapeButton()) {
       if (request_.escapeResult != mrNone) {
         escaped_ = true;

@@ -466,3 +466,71 @@ TEST_F(FieldNavigationTest, AQuestionOpenedWhileTypingTakesNoKeyTypedAhead) {
   EXPECT_FALSE(digitouNoForm);
   EXPECT_EQ(resposta, mrYes);
 }
+
+// The key that answers a box or closes a form closes it at once: what the typist types next,
+// without waiting for the window to go, reaches the form below (the system sends it to the
+// box while the box is on the screen, and to the form once it has gone).
+TEST(FieldNavigationCloseTest, KeysTypedRightAfterTheKeyThatClosesAWindowReachTheFormBelow) {
+  FieldNavigationHook::Install();
+  Responder* anterior = SetResponder(nullptr);
+  struct Caso {
+    const char* como;
+    bool dialogo;  // a form of a field and OK instead of the question
+    Qt::Key tecla;
+    Qt::KeyboardModifiers mods;
+    int resposta;
+  };
+  const Caso casos[] = {
+      {"Alt+N answers No", false, Qt::Key_N, Qt::AltModifier, mrNo},
+      {"N alone answers No", false, Qt::Key_N, Qt::NoModifier, mrNo},
+      {"Alt+S answers Yes", false, Qt::Key_S, Qt::AltModifier, mrYes},
+      {"Esc answers No", false, Qt::Key_Escape, Qt::NoModifier, mrNo},
+      {"Enter takes the default", false, Qt::Key_Return, Qt::NoModifier, mrYes},
+      {"Alt+O presses a form's OK", true, Qt::Key_O, Qt::AltModifier, QDialog::Accepted},
+  };
+  // The next keys reach the system while the window is on the screen (sent to it) or after
+  // it has gone (sent to the form); or they were sent to it while it was there and arrive
+  // only after it has gone.
+  for (const bool aCaminho : {false, true})
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.como);
+      SCOPED_TRACE(aCaminho ? "keys already on their way" : "keys typed after");
+      ForgetKeys();  // the user has read the box: it takes the first key
+      QWidget form;
+      auto* numero = new QLineEdit(&form);
+      (new QVBoxLayout(&form))->addWidget(numero);
+      form.show();
+      form.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      numero->setFocus();
+      QDialog dialogo(&form);
+      auto* campo = new QLineEdit(&dialogo);
+      auto* ok = new QPushButton(QStringLiteral("&OK"), &dialogo);
+      QObject::connect(ok, &QPushButton::clicked, &dialogo, &QDialog::accept);
+      auto* v = new QVBoxLayout(&dialogo);
+      v->addWidget(campo);
+      v->addWidget(ok);
+      bool abriu = false;
+      QTimer::singleShot(0, &form, [&] {
+        QWidget* janela = QApplication::activeModalWidget();
+        ASSERT_NE(janela, nullptr);
+        abriu = true;
+        QApplication::setActiveWindow(janela);
+        if (c.dialogo) campo->setFocus();
+        QTest::keyClick(janela->windowHandle(), c.tecla, c.mods);
+        for (Qt::Key k : {Qt::Key_1, Qt::Key_2})
+          QTest::keyClick(
+              janela->isVisible() || aCaminho ? janela->windowHandle() : form.windowHandle(), k);
+      });
+      const int resposta =
+          c.dialogo ? ExecDialog(dialogo)
+                    : MessageDlg(QStringLiteral("Documento inexistente. Deseja cadastrar?"),
+                                 QStringLiteral("Confirmação!"), mtConfirmation, mbYesNo, mbYes);
+      EXPECT_TRUE(abriu);
+      EXPECT_EQ(resposta, c.resposta);
+      EXPECT_EQ(numero->text(), QStringLiteral("12"));
+      EXPECT_EQ(campo->text(), QString());
+    }
+  SetResponder(anterior);
+  FieldNavigationHook::Uninstall();
+}
