@@ -620,13 +620,10 @@ void TMdxFile::WriteHeader() {
     // As the stream's own write: no write in place without the log that can put it back.
     dbfengine::TWriteObserver* log = stream_.WriteObserver();
     logRanges_.clear();
-    if (known)
-      AddDiffering(buf, headerSeen_, 0, int64_t(sizeof buf), logRanges_, 0);
-    else
-      logRanges_.emplace_back(0, int64_t(sizeof buf));
-    if (logRanges_.empty()) logRanges_.emplace_back(0, 1);
+    if (known) AddDiffering(buf, headerSeen_, 0, int64_t(sizeof buf), logRanges_, 0);
     if ((log && !log->Writing()) ||
-        WriteLogged(0, buf, int64_t(sizeof buf), logRanges_) != int64_t(sizeof buf))
+        WriteLogged(0, buf, int64_t(sizeof buf), known ? &logRanges_ : nullptr) !=
+            int64_t(sizeof buf))
       WriteRefused();
   } else if (stream_.Seek(0, 0) != 0 || stream_.Write(buf, sizeof buf) != int64_t(sizeof buf)) {
     WriteRefused();
@@ -710,7 +707,7 @@ void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count,
   errno = 0;
   const int64_t written =
       inPlace && OnDisk() && stream_.WriteObserver()
-          ? WriteLogged(at, buf, length, ChangedRanges(at, buf, count, inPlaceLength, nodes))
+          ? WriteLogged(at, buf, length, &ChangedRanges(at, buf, count, inPlaceLength, nodes))
           : WriteAt(at, buf, length);
   for (int64_t off = 0; off < inPlaceLength; off += kMdxBlockLength)
     OldImagesWritten(at + off, std::min<int64_t>(kMdxBlockLength, inPlaceLength - off),
@@ -719,11 +716,7 @@ void TMdxFile::WriteBlocks(uint32_t page, const uint8_t* buf, size_t count,
 }
 
 int64_t TMdxFile::WriteAt(int64_t at, const uint8_t* buf, int64_t length) {
-  if (OnDisk()) {
-    const ssize_t n = ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at));
-    if (n > 0 && stream_.WriteObserver()) stream_.WriteObserver()->Written(at, buf, n);
-    return n;
-  }
+  if (OnDisk()) return WriteLogged(at, buf, length, nullptr);
   if (stream_.Seek(at, 0) != at) return -1;
   return stream_.Write(buf, length);
 }
@@ -761,7 +754,6 @@ const std::vector<std::pair<int64_t, int64_t>>& TMdxFile::ChangedRanges(
   logRanges_.clear();
   for (size_t i = 0; i < count; ++i) {
     const int64_t off = int64_t(i) * kMdxBlockLength;
-    const size_t before = logRanges_.size();
     const ptrdiff_t k = off < inPlaceLength ? FindImage(at + off) : -1;
     const TOldImage* image = k < 0 ? nullptr : &oldImages_[size_t(k)];
     if (!image || image->written != 0) {
@@ -781,21 +773,22 @@ const std::vector<std::pair<int64_t, int64_t>>& TMdxFile::ChangedRanges(
     } else {
       AddRange(logRanges_, off, kMdxBlockLength);
     }
-    if (logRanges_.size() == before) AddRange(logRanges_, off, 1);  // the same: one stands
   }
   return logRanges_;
 }
 
 int64_t TMdxFile::WriteLogged(int64_t at, const uint8_t* buf, int64_t length,
-                              const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+                              const std::vector<std::pair<int64_t, int64_t>>* ranges) {
   const ssize_t n = ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at));
   dbfengine::TWriteObserver* log = stream_.WriteObserver();
   if (n <= 0 || !log) return n;
-  if (n != length) {
+  if (!ranges || n != length) {
     log->Written(at, buf, n);
     return n;
   }
-  for (const auto& [off, size] : ranges) log->Written(at + off, buf + off, size);
+  for (const auto& [off, size] : *ranges) log->Written(at + off, buf + off, size);
+  // Nothing changed: one byte stands for the write, which the file's log then names.
+  if (ranges->empty()) log->Written(at, buf, 1);
   return n;
 }
 

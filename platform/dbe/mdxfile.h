@@ -320,9 +320,10 @@ class TMdxFile {
   // One positioned write; the bytes written (-1: none). No old image is kept.
   int64_t WriteAt(int64_t at, const uint8_t* buf, int64_t length);
   // The same on disk, its record in the station's log only the ranges (offset from `at`,
-  // length) given: the rest of what it writes is on the disk or in an earlier record already.
+  // length) given (all of it when null): the rest of what it writes is on the disk or in an
+  // earlier record already.
   int64_t WriteLogged(int64_t at, const uint8_t* buf, int64_t length,
-                      const std::vector<std::pair<int64_t, int64_t>>& ranges);
+                      const std::vector<std::pair<int64_t, int64_t>>* ranges);
   // The ranges of the count blocks of buf, to be written in place at `at` (their first
   // inPlaceLength bytes over pages the update found), that differ from what the file holds,
   // where an old image tells; nodes[i] (or null) the node encoded in the i-th block.
