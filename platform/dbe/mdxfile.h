@@ -180,7 +180,7 @@ class TMdxTag {
     uint32_t page = 0;  // 0: none (page 0 is the file header, never a node)
     TMdxNode* node = nullptr;
   };
-  static constexpr size_t kRecent = 8;
+  static constexpr size_t kRecent = 64;
   TRecent recent_[kRecent];
   uint64_t recentAt_ = ~uint64_t(0);
   void SaveCursor(TCursorMark& mark) const;

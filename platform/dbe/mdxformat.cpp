@@ -1,5 +1,6 @@
 #include "platform/dbe/mdxformat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -149,18 +150,25 @@ void EncodeNumericKey(double value, uint8_t out[kMdxNumericKeyLength]) {
     out[1] = 1 << 2;
     return;
   }
-  // 15 significant digits: what a double holds exactly in decimal.
+  // 15 significant digits: what a double holds exactly in decimal. to_chars rounds as printf's
+  // "%.14e" does, without its cost at every numeric key of a post.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-  std::string digits;
-  digits += buf[0];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value),
+                                               std::chars_format::scientific, 14);
+  if (r.ec == std::errc())
+    *r.ptr = 0;
+  else
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  char digits[16];
+  size_t count = 0;
+  digits[count++] = buf[0];
   const char* p = buf + 2;
-  while (*p && *p != 'e') digits += *p++;
-  int exponent = std::atoi(p + 1) + 1;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  while (*p && *p != 'e' && count < sizeof digits) digits[count++] = *p++;
+  const int exponent = std::atoi(p + 1) + 1;
+  while (count > 1 && digits[count - 1] == '0') --count;
   out[0] = uint8_t(0x34 + exponent);
-  out[1] = uint8_t(digits.size() << 2) | (value < 0 ? 0x80 : 0);
-  for (size_t i = 0; i < digits.size(); ++i) {
+  out[1] = uint8_t(count << 2) | (value < 0 ? 0x80 : 0);
+  for (size_t i = 0; i < count; ++i) {
     const uint8_t d = uint8_t(digits[i] - '0');
     out[2 + i / 2] |= (i % 2 == 0) ? uint8_t(d << 4) : d;
   }

@@ -779,19 +779,21 @@ void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t coun
     pending->names.push_back(name_);
     namedIn_ = pending->frame;
   }
-  std::string* buffer = &pending->body;
+  std::string& buffer = pending->body;
   // The time is taken once the write is in the file: a station that writes the same bytes
-  // after this one takes its own later. The fixed part goes in with one append.
-  uint8_t head[redolog::kRecordHeadMost + 12];
-  size_t used = redolog::RecordHead(head, log_, kind, key_);
-  journalbytes::PutLe(head + used, uint64_t(at), 8);
-  used += 8;
-  if (kind == redolog::kWrite) {
-    journalbytes::PutLe(head + used, uint64_t(count), 4);
-    used += 4;
-  }
-  buffer->append(reinterpret_cast<const char*>(head), used);
-  if (kind == redolog::kWrite) buffer->append(static_cast<const char*>(bytes), size_t(count));
+  // after this one takes its own later. Up to sixty records a post: the key goes in with one
+  // plain copy, the rest as words.
+  const size_t key = key_.size();  // KeyOf keeps names to 255, as RecordHead takes them
+  const size_t tail = kind == redolog::kWrite ? 12 : 8;
+  const size_t start = buffer.size();
+  buffer.resize(start + 9 + key + tail);
+  auto* out = reinterpret_cast<uint8_t*>(buffer.data() + start);
+  journalbytes::PutLe(out, uint64_t(redolog::Now(log_)), 8);
+  out[8] = kind;
+  std::memcpy(out + 9, key_.data(), key);
+  journalbytes::PutLe(out + 9 + key, uint64_t(at), 8);
+  if (kind == redolog::kWrite) journalbytes::PutLe(out + 17 + key, uint64_t(count), 4);
+  if (kind == redolog::kWrite) buffer.append(static_cast<const char*>(bytes), size_t(count));
 }
 
 }  // namespace dbe

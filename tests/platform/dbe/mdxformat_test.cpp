@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iomanip>
+#include <string>
+#include <vector>
 
 namespace dbe {
 namespace {
@@ -36,6 +41,40 @@ TEST(MdxFormat, NumericKeyBytesOfKnownValues) {
     uint8_t k[kMdxNumericKeyLength];
     EncodeNumericKey(c.v, k);
     EXPECT_EQ(0, std::memcmp(k, c.b, 4)) << c.v;
+  }
+}
+
+// Keys already in the files were made from the value rounded to 15 significant digits as
+// printf's "%.14e" rounds it: a key made otherwise for the same value would not find them.
+TEST(MdxFormat, NumericKeysRoundAsTheStoredKeysWereRounded) {
+  const auto expected = [](double v, uint8_t out[kMdxNumericKeyLength]) {
+    std::memset(out, 0, kMdxNumericKeyLength);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    std::string digits(1, buf[0]);
+    const char* p = buf + 2;
+    while (*p != 'e') digits += *p++;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    out[0] = uint8_t(0x34 + std::atoi(p + 1) + 1);
+    out[1] = uint8_t(digits.size() << 2) | (v < 0 ? 0x80 : 0);
+    for (size_t i = 0; i < digits.size(); ++i)
+      out[2 + i / 2] |= uint8_t(i % 2 == 0 ? (digits[i] - '0') << 4 : digits[i] - '0');
+  };
+  std::vector<double> values = {0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e-300, 1.7e308, 123456789012345.5,
+                                999999999999999.5, 0.30000000000000004, -4503599627370497.0};
+  uint64_t seed = 7;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int64_t cents = int64_t(seed >> 20) % 100000000000000LL;
+    values.push_back(double(cents) / 100);                // money
+    values.push_back(double(cents * 10 + 5) / 1e16);      // a tie at the 16th digit
+    values.push_back(-(double(seed >> 11) / 4096.0));     // a whole range of magnitudes
+  }
+  for (double v : values) {
+    uint8_t got[kMdxNumericKeyLength], want[kMdxNumericKeyLength];
+    EncodeNumericKey(v, got);
+    expected(v, want);
+    ASSERT_EQ(0, std::memcmp(got, want, sizeof got)) << std::setprecision(17) << v;
   }
 }
 
