@@ -294,8 +294,7 @@ int FazOuPosta(int argc, char** argv) {
               qPrintable(comando), Contagem(docs), docs.size(), existentes, qPrintable(dir));
   std::fflush(stdout);
 
-  // Counting the syncs replaces the system's fdatasync, which turns off the one syncfs an
-  // operation's files share: count them only when asked.
+  // Counting the syncs replaces the system's fdatasync: only when asked.
   const bool contaSyncs = qEnvironmentVariableIsSet("JOURNAL_BENCH_SYNCS");
   if (contaSyncs) dbe::SetSyncFunction(&SyncContado);
   syncs = TSyncs();

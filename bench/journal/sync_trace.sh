@@ -1,6 +1,6 @@
 #!/bin/bash
 # Where a durable post's sync goes, at the block layer: for each file synced during
-# `journal_bench post` (our redo log, SQLite's WAL; syncfs for our log starting over), the write
+# `journal_bench post` (our redo log, SQLite's WAL; the files our log names as it starts over), the write
 # requests each sync sends, the time until the last of them is done, and the cache flush after
 # them (medians, microseconds). Needs root and tracefs.
 #   bench/journal/sync_trace.sh build/bench/journal_bench TREE N

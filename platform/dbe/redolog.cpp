@@ -624,9 +624,22 @@ int Own(TLog* log) {
   return fd;
 }
 
+bool CheckpointKnown(TLog* own, int64_t mono);
+
 // Under Mutex(): the log is full. Everything written so far is put on the disk, and the log
-// starts over with a checkpoint that voids every record made before.
+// starts over with a checkpoint that voids every record made before. The folder's only log,
+// known to be this process's, names every file written since: those are synced one by one.
+// Otherwise other stations' writes must be on the disk too, and the whole file system is synced.
 bool StartOver(TLog* log) {
+  try {
+    if (CheckpointKnown(log, Mono())) {
+      log->known = true;
+      return true;
+    }
+  } catch (const std::exception&) {
+    if (errno == 0) errno = EIO;
+    return false;
+  }
   const int64_t checkpoint = Now(log);
   if (::syncfs(log->fd) != 0) return false;
   if (!WriteHeader(log->fd, HeaderFor(log, log->gen + 1, checkpoint)) || Sync(log->fd) != 0)
@@ -940,7 +953,7 @@ bool CheckpointKnown(TLog* own, int64_t mono) {
       }
       toSync.emplace_back(fd, path);
     }
-    const std::string errors = syncscope_internal::SyncFilesTogether(toSync);
+    const std::string errors = syncscope_internal::SyncFiles(toSync);
     if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
     if (!WriteHeader(own->fd, HeaderFor(own, own->gen + 1, checkpoint)))
       Failed(own->path, "cannot write", errno);
@@ -1008,7 +1021,7 @@ void Barrier(const QString& folder, const QStringList& files, bool synced) {
     open.emplace_back(fd, path);
     keys.push_back(std::move(key));
   }
-  const std::string errors = synced ? std::string() : syncscope_internal::SyncFilesTogether(open);
+  const std::string errors = synced ? std::string() : syncscope_internal::SyncFiles(open);
   for (auto& f : open) ::close(f.first);
   if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
   if (keys.empty()) return;
@@ -1129,7 +1142,7 @@ int Checkpoint(const QString& folder, bool replay) {
     if (replay)
       for (const auto& [f, name] : toSync)
         if (name.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) MendRecordCount(f, name);
-    const std::string errors = syncscope_internal::SyncFilesTogether(toSync);
+    const std::string errors = syncscope_internal::SyncFiles(toSync);
     if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
     for (TOpenLog& l : logs) {
       if (!WriteHeader(l.fd, HeaderFor(own, l.gen + 1, checkpoint)))

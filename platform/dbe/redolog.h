@@ -45,7 +45,9 @@
 //   - a file about to be written without the log (a batch hold, a table opened alone, a
 //     rebuild) gets a barrier: the file synced, then a barrier record synced; its records made
 //     before the barrier are void;
-//   - a log that is full starts over: every file system write so far synced (syncfs), then
+//   - a log that is full starts over: every write so far synced (the files it names, each by
+//     itself, when it is the folder's only log and all its records are this process's; else
+//     the whole file system, syncfs, for the other stations' writes), then
 //     its header rewritten with a new generation and the checkpoint time taken before that
 //     sync, which voids every older record of every log;
 //   - a station that cannot have its log (a full disk) writes nothing in place: the write

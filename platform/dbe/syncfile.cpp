@@ -1,17 +1,14 @@
 #include "platform/dbe/syncfile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <set>
 
 #include "platform/dbe/dbeerrors.h"
-#include "platform/os/filestat.h"
 
 namespace dbe {
 
@@ -28,21 +25,6 @@ int Sync(int fd) {
   errno = 0;
   if (syncFunction.load()(fd) == 0) return 0;
   return errno ? errno : EIO;
-}
-
-// Syncs every file, each once when synced collects the files already done; answers the
-// failures, empty when none.
-std::string SyncEach(const std::vector<std::pair<int, QString>>& files,
-                     std::set<std::pair<dev_t, ino_t>>* synced) {
-  std::string errors;
-  for (const auto& [fd, name] : files) {
-    struct stat st {};
-    if (synced && platform::os::StatWithoutTimes(fd, st) &&
-        !synced->insert({st.st_dev, st.st_ino}).second)
-      continue;
-    if (const int error = Sync(fd)) syncscope_internal::AddError(errors, SyncError(name, error));
-  }
-  return errors;
 }
 
 }  // namespace
@@ -81,27 +63,11 @@ void AddError(std::string& errors, const std::string& error) {
   errors += error;
 }
 
-constexpr size_t kFilesForSyncfs = 3;
-bool SyncTogether(const std::vector<std::pair<int, QString>>& files, bool oneDevice) {
-  if (!oneDevice || files.size() < kFilesForSyncfs || syncFunction.load() != &::fdatasync)
-    return false;
-  return ::syncfs(files.front().first) == 0;
-}
-
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files) {
-  return SyncEach(files, nullptr);
-}
-
-std::string SyncFilesTogether(const std::vector<std::pair<int, QString>>& files) {
-  bool oneDevice = true;
-  dev_t device = 0;
-  for (size_t i = 0; i < files.size(); ++i) {
-    struct stat st {};
-    if (!platform::os::StatWithoutTimes(files[i].first, st) || (i > 0 && st.st_dev != device))
-      oneDevice = false;
-    device = st.st_dev;
-  }
-  return SyncTogether(files, oneDevice) ? std::string() : SyncEach(files, nullptr);
+  std::string errors;
+  for (const auto& [fd, name] : files)
+    if (const int error = Sync(fd)) AddError(errors, SyncError(name, error));
+  return errors;
 }
 
 }  // namespace syncscope_internal

@@ -1,6 +1,6 @@
-// Putting files on the disk: a file, a folder's entries, and the files of one operation (one
-// syncfs where they lie on one file system). The scopes (syncscope.h) and every writer that
-// makes a file whole by itself (the logs, the journals, the record of operations) sync here.
+// Putting files on the disk: a file, a folder's entries, and the files of one operation, each
+// with its own sync. The scopes (syncscope.h) and every writer that makes a file whole by itself
+// (the logs, the journals, the record of operations) sync here.
 #pragma once
 
 #include <QString>
@@ -26,17 +26,11 @@ TSyncFunction SetSyncFunction(TSyncFunction fn);
 namespace syncscope_internal {
 // Adds error, when there is one, to the errors reported together ("; " between them).
 void AddError(std::string& errors, const std::string& error);
-// Syncs the files (descriptor, name); answers the failures, empty when none.
+// Syncs the files (descriptor, name), one by one; answers the failures, empty when none. Never
+// the whole file system at once (syncfs): that waits for every other program's writes there too,
+// most of a second behind a program writing a large file, where a file's own sync waits for its
+// own pages only.
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files);
-// The same, with one syncfs when they lie on one file system.
-std::string SyncFilesTogether(const std::vector<std::pair<int, QString>>& files);
-// Files of one operation that lie on one file system go to the disk with one syncfs: one flush
-// of the device's cache where a sync per file flushes it once per file (an entry touches eight
-// files). Only with the system's own fdatasync, whose guarantee syncfs contains; a failure is
-// left to the file-by-file syncs, which name the file that failed. A table with its index (two
-// files) syncs them apart: syncfs also waits for every other program's writes on the file system.
-// oneDevice: whether every file was found on the first one's file system. False: not synced.
-bool SyncTogether(const std::vector<std::pair<int, QString>>& files, bool oneDevice);
 }  // namespace syncscope_internal
 
 }  // namespace dbe

@@ -1,7 +1,6 @@
 #include "platform/dbe/syncscope.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -22,7 +21,6 @@
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncintent.h"
-#include "platform/os/filestat.h"
 
 namespace dbe {
 
@@ -145,37 +143,21 @@ void TSyncScope::End() {
   const bool logged = !redolog::TakeFailed() && !batch_;
   // Two tables on one file (one per form) still sync it once.
   std::vector<std::pair<int, QString>> files;
-  // Each file's identity (asked once while its table is open) finds both the duplicates and
-  // whether one syncfs covers them all.
+  // Each file's identity (asked once while its table is open) finds the duplicates.
   std::set<std::pair<uint64_t, uint64_t>> seen;
-  bool oneDevice = true;
-  uint64_t device = 0;
   for (TScopeTable* table : tables) {
     if (!(logged && table->LogsWrites())) {
       for (auto& file : table->WrittenFiles()) {
         uint64_t dev = 0, ino = 0;
-        if (!table->FileIdentity(file.first, file.second, dev, ino)) {
-          oneDevice = false;
-        } else {
-          if (!seen.insert({dev, ino}).second) continue;
-          if (files.empty()) device = dev;
-          else if (dev != device) oneDevice = false;
-        }
+        if (table->FileIdentity(file.first, file.second, dev, ino) && !seen.insert({dev, ino}).second)
+          continue;
         files.push_back(std::move(file));
       }
     }
     table->ScopeEnded();
   }
-  for (auto& log : redolog::TakeTouched()) {
-    // With files synced in place too, whether one syncfs covers the log as well.
-    struct stat st {};
-    if (!files.empty() &&
-        (!platform::os::StatWithoutTimes(log.first, st) || uint64_t(st.st_dev) != device))
-      oneDevice = false;
-    files.push_back(std::move(log));
-  }
-  if (!syncscope_internal::SyncTogether(files, oneDevice))
-    AddError(errors, syncscope_internal::SyncFiles(files));
+  for (auto& log : redolog::TakeTouched()) files.push_back(std::move(log));
+  AddError(errors, syncscope_internal::SyncFiles(files));
   AddError(errors, redolog::TakeLost());
   // Every write of the scope is made (and synced, or reported as not): no longer under way.
   s.intended.clear();

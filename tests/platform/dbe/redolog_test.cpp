@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -77,6 +78,23 @@ std::map<ino_t, int> syncsOf;
 int CountingSync(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) == 0) ++syncsOf[st.st_ino];
+  return 0;
+}
+
+// Syncs that keep, of each table file, what it held as it was synced (into keptDir, by name):
+// what a power cut leaves of it. The logs are synced at every operation's end, so as the last
+// operation left them.
+QString keptDir;
+int KeepingSync(int fd) {
+  const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+  const QString name = QFileInfo(path).fileName();
+  if (name.endsWith(QLatin1String(".DBF")) || name.endsWith(QLatin1String(".MDX"))) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    QFile kept(QDir(keptDir).filePath(name));
+    if (!kept.open(QIODevice::WriteOnly | QIODevice::Truncate) || kept.write(f.readAll()) < 0)
+      return -1;
+  }
   return 0;
 }
 
@@ -179,14 +197,14 @@ class RedoLog : public TSaldosTest {
   // rows added. An operation's record holds what it changed, so how many
   // make a log of some size is not a fixed figure.
   int AddInOperationsUntil(const std::function<bool(const QByteArray&, qint64)>& enough,
-                           int more = 0) {
+                           int more = 0, TSyncFunction sync = NoSync) {
     QTemporaryFile count;
     if (!count.open()) return -1;
     const QString countPath = count.fileName();
     const QString folder = dir.path();
     Station(
         [&](TTable& t) {
-          SetSyncFunction(NoSync);
+          SetSyncFunction(sync);
           int added = 0, after = -1;
           for (; added < 200000 && after != 0; ++added) {
             TOperationScope operacao;
@@ -602,6 +620,29 @@ TEST_F(RedoLog, AFullLogStartsOverInPlace) {
   EXPECT_EQ(rows.size(), size_t(kRows + added));
   EXPECT_EQ(rows.at(Code(kRows + added - 1)), added - 1);
   ExpectAsLeft(written);
+}
+
+// A log alone in its folder starts over having synced the files it named, each by itself (not
+// the whole file system, which waits for every other program's writes): a power cut after that
+// loses no operation, those before the start in the files, those after it in the log.
+TEST_F(RedoLog, AFullLogAloneInItsFolderSyncsTheFilesItNamedAsItStartsOver) {
+  const TFiles synced = Files(false);
+  QTemporaryDir kept;
+  ASSERT_TRUE(kept.isValid());
+  keptDir = kept.path();
+  const int added = AddInOperationsUntil(
+      [](const QByteArray& head, qint64) { return head.size() > 8 && uint8_t(head[8]) > 1; }, 30,
+      KeepingSync);
+  ASSERT_GT(added, 30);
+  TFiles cut = synced;
+  for (const auto& [name, bytes] : synced) {
+    ASSERT_TRUE(QFile::exists(QDir(keptDir).filePath(name))) << name.toStdString();
+    cut[name] = Read(QDir(keptDir).filePath(name));
+  }
+  Put(cut);
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), size_t(kRows + added));
+  for (int i = 0; i < added; ++i) EXPECT_EQ(rows.at(Code(kRows + i)), i) << i;
 }
 
 // The monotonic clock starts again at each boot. A boot that ran a day ended with a clean
