@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/campos.h"
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
 #include "core/mesencerrado.h"

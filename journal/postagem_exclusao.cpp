@@ -1,4 +1,5 @@
 // Deleting an entry and taking back everything it had posted.
+#include "core/campos.h"
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
 #include "core/mesencerrado.h"

@@ -16,6 +16,7 @@
 #include "journal/ccprocessa.h"
 #include "journal/mescontabil.h"
 #include "journal/reprocessa.h"
+#include "journal/tabelas.h"
 #include "platform/dbe/opmark.h"
 
 namespace {

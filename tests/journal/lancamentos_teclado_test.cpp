@@ -36,6 +36,7 @@
 #include "uikit/comboedit.h"
 #include "uikit/kitdbedits.h"
 #include "uikit/kitdbgrid.h"
+#include "uikit/kitmaskedits.h"
 #include "uikit/spinedit.h"
 
 namespace {
