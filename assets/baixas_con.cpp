@@ -28,6 +28,7 @@
 #include "core/arquivoslivros.h"
 #include "core/campos.h"
 #include "core/empresaativa.h"
+#include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/mesencerrado.h"
 #include "core/zrtable.h"

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "assets/tabelas.h"
+#include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"

@@ -17,6 +17,7 @@
 #include "janelas/padroes.h"
 #include "journal/documentos.h"
 #include "journal/saldos.h"
+#include "livros/custprevconfig.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
 #include "uikit/dateedit.h"

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <functional>
 #include <tuple>

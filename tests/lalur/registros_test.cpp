@@ -22,6 +22,7 @@
 #include "tests/registers/janelas.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbedits.h"
+#include "uikit/kitmaskedits.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "uikit/kitmaskedits.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>

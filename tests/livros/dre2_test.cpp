@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "janelas/padroes.h"
+#include "livros/custprevconfig.h"
 #include "livros/dre2.h"
 #include "livros/dre2config.h"
 #include "platform/db/datasource.h"
