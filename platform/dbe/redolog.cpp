@@ -679,19 +679,15 @@ bool WriteFrame(TLog* log, std::string& frame) {
   return true;
 }
 
-// A record's time, kind and file key into head (room for kRecordHeadMost bytes); its length.
-constexpr size_t kRecordHeadMost = 9 + kKeyFixed + 255;
-size_t RecordHead(uint8_t* head, const TLog* log, uint8_t kind, const std::string& key) {
+// A record's time, kind and file key (as KeyOf makes it: a name of 255 bytes at most), put at
+// the end of out. Up to sixty a post: the key goes in with one plain copy, the rest as words.
+void PutRecordHead(std::string& out, const TLog* log, uint8_t kind, const std::string& key) {
+  const size_t start = out.size();
+  out.resize(start + 9 + key.size());
+  auto* head = reinterpret_cast<uint8_t*>(out.data() + start);
   PutLe(head, uint64_t(Now(log)), 8);
   head[8] = kind;
-  const size_t n = std::min(key.size(), kRecordHeadMost - 9);  // KeyOf keeps names to 255
-  std::memcpy(head + 9, key.data(), n);
-  return 9 + n;
-}
-
-void PutRecordHead(std::string& out, const TLog* log, uint8_t kind, const std::string& key) {
-  uint8_t head[kRecordHeadMost];
-  out.append(reinterpret_cast<const char*>(head), RecordHead(head, log, kind, key));
+  std::memcpy(head + 9, key.data(), key.size());
 }
 
 }  // namespace
@@ -794,19 +790,17 @@ void TRedoFile::Record(uint8_t kind, int64_t at, const void* bytes, int64_t coun
   }
   std::string& buffer = pending->body;
   // The time is taken once the write is in the file: a station that writes the same bytes
-  // after this one takes its own later. Up to sixty records a post: the key goes in with one
-  // plain copy, the rest as words.
-  const size_t key = key_.size();  // KeyOf keeps names to 255, as RecordHead takes them
-  const size_t tail = kind == redolog::kWrite ? 12 : 8;
-  const size_t start = buffer.size();
-  buffer.resize(start + 9 + key + tail);
-  auto* out = reinterpret_cast<uint8_t*>(buffer.data() + start);
-  journalbytes::PutLe(out, uint64_t(redolog::Now(log_)), 8);
-  out[8] = kind;
-  std::memcpy(out + 9, key_.data(), key);
-  journalbytes::PutLe(out + 9 + key, uint64_t(at), 8);
-  if (kind == redolog::kWrite) journalbytes::PutLe(out + 17 + key, uint64_t(count), 4);
-  if (kind == redolog::kWrite) buffer.append(static_cast<const char*>(bytes), size_t(count));
+  // after this one takes its own later.
+  redolog::PutRecordHead(buffer, log_, kind, key_);
+  uint8_t tail[12];
+  journalbytes::PutLe(tail, uint64_t(at), 8);
+  if (kind != redolog::kWrite) {
+    buffer.append(reinterpret_cast<const char*>(tail), 8);
+    return;
+  }
+  journalbytes::PutLe(tail + 8, uint64_t(count), 4);
+  buffer.append(reinterpret_cast<const char*>(tail), sizeof tail);
+  buffer.append(static_cast<const char*>(bytes), size_t(count));
 }
 
 }  // namespace dbe

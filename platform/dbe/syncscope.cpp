@@ -149,7 +149,8 @@ void TSyncScope::End() {
     if (!(logged && table->LogsWrites())) {
       for (auto& file : table->WrittenFiles()) {
         uint64_t dev = 0, ino = 0;
-        if (table->FileIdentity(file.first, file.second, dev, ino) && !seen.insert({dev, ino}).second)
+        if (table->FileIdentity(file.first, file.second, dev, ino) &&
+            !seen.insert({dev, ino}).second)
           continue;
         files.push_back(std::move(file));
       }
