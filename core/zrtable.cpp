@@ -290,6 +290,29 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
   return Active();
 }
 
+bool TZrTable::AbreComo(const TZrTable& aberta) {
+  if (&aberta == this) return Active();
+  if (!aberta.Active()) throw std::logic_error("AbreComo: the other table is not open");
+  Close();
+  zrArquivo_ = aberta.zrArquivo_;
+  zrEmpCodigo_ = aberta.zrEmpCodigo_;
+  zrEmpAno_ = aberta.zrEmpAno_;
+  zrEmpMes_ = aberta.zrEmpMes_;
+  zrIsGeral_ = aberta.zrIsGeral_;
+  zrCriaIndice_ = aberta.zrCriaIndice_;
+  zrFixaDBName_ = aberta.zrFixaDBName_;
+  camposEstrutura_ = aberta.camposEstrutura_;
+  indicesEstrutura_ = aberta.indicesEstrutura_;
+  cacheChavesIndice_.clear();
+  SetDatabaseName(aberta.DatabaseName());
+  SetTableName(aberta.TableName());
+  SetIndexName(zrCriaIndice_ && !indicesEstrutura_.empty() && !indicesEstrutura_.front().isEmpty()
+                   ? indicesEstrutura_.front().front()
+                   : QString());
+  Open();
+  return Active();
+}
+
 void TZrTable::MantemRegistroMaisCompleto() {
   if (RecordCount() <= 1) return;
   dbe::TSyncScope operacao;  // the deletions reach the disk together

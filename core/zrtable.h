@@ -85,6 +85,11 @@ class TZrTable : public dbe::TTable {
   // the table is active afterwards. Raises the table-busy error (10243) when another station
   // holds the file exclusively, and the errors of creation and rebuild.
   bool AbreTabela(const aStru& estruturas);
+  // Opens this handle on the files another handle has open, as its AbreTabela left them (path
+  // properties, catalogue entry, first tag). That open keeps the files from being rebuilt or
+  // replaced, so the checks of AbreTabela would find them as it did. Raises std::logic_error
+  // when aberta is not open.
+  bool AbreComo(const TZrTable& aberta);
 
   // Exact keyed search on the current tag by the leading key fields (one value each; values
   // beyond the key fields are ignored). The cursor stays when nothing is found.

@@ -129,9 +129,10 @@ void TMesLancamentos::AbreTabelasDoMes() {
   const int m = contexto_.NumeroMes();
   Abre(AbreLancamentosMes(t_->lanc, e, a, m), CGLA::Arquivo);
   t_->lanc.SetIndexName(CGLA::TagLanc);
-  Abre(AbreLancamentosMes(t_->lancCon, e, a, m), CGLA::Arquivo);
+  // The month's other handles on the entries take the files the first one checked.
+  Abre(t_->lancCon.AbreComo(t_->lanc), CGLA::Arquivo);
   t_->lancCon.SetIndexName(CGLA::TagLanc);
-  Abre(AbreLancamentosMes(t_->lancAux, e, a, m), CGLA::Arquivo);
+  Abre(t_->lancAux.AbreComo(t_->lanc), CGLA::Arquivo);
   t_->lancAux.SetIndexName(CGLA::TagDoc);
   Abre(AbreDocumentosMes(t_->docs, e, a, m), CGLS::Arquivo);
   Abre(AbreMovimentoMes(t_->mov, e, a, m), CGMM::Arquivo);
@@ -192,6 +193,11 @@ bool TMesLancamentos::Bloqueado() {
 void TMesLancamentos::AbreHistoricos() {
   const QString dona = EmpresaDosHistoricos(contexto_.Empresa);
   contexto_.TipoHistorico = dona.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+  // A change of month that keeps the owner keeps its histories open.
+  if (t_->hist.Active() && t_->hist.ZREmpCodigo() == dona && t_->hist.State() == dsBrowse) {
+    t_->hist.SetIndexName(QStringLiteral("CGHPA"));
+    return;
+  }
   Abre(AbreArquivo(t_->hist, QStringLiteral("CGHP"), dona, {}, {}, false, false, true), "CGHP");
   t_->hist.SetIndexName(QStringLiteral("CGHPA"));
 }

@@ -109,6 +109,12 @@ TEST_F(Postagem, AChangeOfMonthPostsToTheNewMonthsFiles) {
   TZrTable* saldos = &mes->Saldos();
   mes->MudaMes(Contexto(4));
   EXPECT_EQ(mes->Contexto().NumeroMes(), 4);
+  // the entries' three handles, the later two opened on the first one's files
+  for (TZrTable* t : {&mes->Lancamentos(), &mes->LancamentosPorNumero(), &mes->LancamentosAux()}) {
+    EXPECT_EQ(t->TableName(), mes->Lancamentos().TableName());
+    EXPECT_TRUE(t->TableName().contains("04")) << t->TableName().toStdString();
+  }
+  EXPECT_EQ(mes->LancamentosAux().IndexName(), CGLA::TagDoc);
   EXPECT_EQ(&mes->Saldos(), saldos);
   EXPECT_TRUE(mes->Saldos().Active());
   TGravacaoLancamento abril = Novo("00010", "00001", kBanco, kVendas, 30.00);
