@@ -28,22 +28,25 @@ std::string quoted(const QString& name) {
   return "\"" + name.toStdString() + "\"";
 }
 
-// Releases the header or record lock when a write leaves early.
+// Releases the header or record lock when a write leaves early. The release is kept as it is
+// (no std::function): a post takes two, and their captures would be allocated.
+template <class Fn>
 class LockRelease {
  public:
-  explicit LockRelease(std::function<void()> release) : release_(std::move(release)) {}
+  explicit LockRelease(Fn release) : release_(std::move(release)) {}
   ~LockRelease() {
-    if (release_) release_();
+    if (armed_) release_();
   }
   void Done() {
-    if (release_) release_();
-    release_ = nullptr;
+    if (armed_) release_();
+    armed_ = false;
   }
   LockRelease(const LockRelease&) = delete;
   LockRelease& operator=(const LockRelease&) = delete;
 
  private:
-  std::function<void()> release_;
+  Fn release_;
+  bool armed_ = true;
 };
 
 }  // namespace
@@ -687,11 +690,13 @@ void TXdDbfTable::WriteAt(int64_t pos, const void* data, int64_t size, const cha
 
 void TXdDbfTable::WriteRecordImage(uint32_t recNo, const uint8_t* image, const char* operation) {
   const int64_t pos = RecordPosition(header_.headerLength, recordLength_, recNo);
-  uint8_t* out = const_cast<uint8_t*>(image);
-  std::string ciphered;
+  if (!Crypt.Active()) {
+    WriteAt(pos, image, recordLength_, operation);
+    return;
+  }
   // The window keeps plain images; a cipher works on a copy.
-  ciphered.assign(reinterpret_cast<const char*>(image), recordLength_);
-  out = reinterpret_cast<uint8_t*>(ciphered.data());
+  std::string ciphered(reinterpret_cast<const char*>(image), size_t(recordLength_));
+  auto* out = reinterpret_cast<uint8_t*>(ciphered.data());
   EncryptRecord(recNo, out);
   WriteAt(pos, out, recordLength_, operation);
 }
@@ -732,7 +737,10 @@ void TXdDbfTable::InternalPost() {
     InternalAddRecord(ActiveBuffer(), true);
     return;
   }
-  TRecordBuffer b = ActiveBuffer();
+  PostEditedRecord(ActiveBuffer());
+}
+
+void TXdDbfTable::PostEditedRecord(TRecordBuffer b) {
   const uint32_t n = BufferRecNo(b, recordLength_);
   const int64_t savedPos = proxy_.Seek(0, 1);
   if (HoldsRecordLock(n))

@@ -290,6 +290,9 @@ class TXdDbfTable : public TDataSet {
   void UpdateContext();
   static uint32_t BufferRecNo(TRecordBuffer buffer, int recordLength);
   void WriteRecordImage(uint32_t recNo, const uint8_t* image, const char* operation);
+  // The post of an edited record from buffer, under its record lock (taken here unless the
+  // table holds it): the file, the window and the keys.
+  void PostEditedRecord(TRecordBuffer buffer);
   // Takes back what a post wrote when its indexes could not follow: the records appended after
   // the first count go (the header counts count again, the file ends after them), and an
   // edited record gets its old image back (recNo 0: none).

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <array>
+#include <span>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -199,25 +200,41 @@ struct TSomasMensais {
   }
 };
 
-// Edits the live row (conta, mes, tipo) under its record lock. A row another station deleted
-// between the search and the lock is let go and searched again.
-bool EditaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
-                const QString& tipo) {
-  dbe::TSearchForEdit busca(tabela);
-  while (LocalizaSaldo(tabela, conta, mes, tipo)) {
-    tabela.Edit();
-    if (!tabela.IsDeleted()) return true;
-    tabela.Cancel();
-  }
-  return false;
-}
-
 // What a change adds to each side of a row; *antes receives the side's value before it.
 struct TMudanca {
   qint64 debito = 0, credito = 0;
   qint64* antesDebito = nullptr;
   qint64* antesCredito = nullptr;
 };
+
+// Adds m to the row the search found, written in place under the lock the search took, when
+// the table allows it (see TTable::SetNumbersInPlace).
+bool SomaNoLugar(dbe::TTable& tabela, const TMudanca& m) {
+  ::TField* campos[] = {tabela.FieldByName(Nomes().debito), tabela.FieldByName(Nomes().credito)};
+  return tabela.SetNumbersInPlace(campos, [&m](std::span<double> v) {
+    if (m.antesDebito) *m.antesDebito = Centavos(v[0]);
+    if (m.antesCredito) *m.antesCredito = Centavos(v[1]);
+    if (m.debito) v[0] = Reais(Centavos(v[0]) + m.debito);
+    if (m.credito) v[1] = Reais(Centavos(v[1]) + m.credito);
+  });
+}
+
+enum class TAchado { nada, somado, emEdicao };
+
+// Finds the live row (conta, mes, tipo) under its record lock and adds m to it in place, or
+// leaves it in edit for the caller to add. A row another station deleted between the search
+// and the lock is let go and searched again.
+TAchado EditaSaldo(dbe::TTable& tabela, const QString& conta, const QString& mes,
+                   const QString& tipo, const TMudanca& m) {
+  dbe::TSearchForEdit busca(tabela);
+  while (LocalizaSaldo(tabela, conta, mes, tipo)) {
+    if (SomaNoLugar(tabela, m)) return TAchado::somado;
+    tabela.Edit();
+    if (!tabela.IsDeleted()) return TAchado::emEdicao;
+    tabela.Cancel();
+  }
+  return TAchado::nada;
+}
 
 TMudanca MudancaDoCampo(const QString& campo, qint64 centavos, qint64* antigo = nullptr) {
   TMudanca m;
@@ -297,7 +314,9 @@ void JuntaLinhaRepetida(dbe::TTable& tabela, const QString& conta, const QString
 void SomaNaLinha(dbe::TTable& tabela, const QString& conta, const QString& mes,
                  const QString& tipo, const TMudanca& m) {
   for (;;) {
-    if (EditaSaldo(tabela, conta, mes, tipo)) {
+    const TAchado achado = EditaSaldo(tabela, conta, mes, tipo, m);
+    if (achado == TAchado::somado) return;
+    if (achado == TAchado::emEdicao) {
       TField* deb = tabela.FieldByName(Nomes().debito);
       TField* cred = tabela.FieldByName(Nomes().credito);
       if (m.antesDebito) *m.antesDebito = Centavos(SaldosValor(deb));

@@ -1227,7 +1227,10 @@ void TTable::DoAfterCancel() {
 }
 
 bool TTable::KeysUnchanged(const uint8_t* image) {
-  if (State() != dsEdit) return false;
+  return State() == dsEdit && KeysAsRemembered(image);
+}
+
+bool TTable::KeysAsRemembered(const uint8_t* image) {
   const bool haveImage = editImage_.size() == size_t(RecordLength());
   const auto* before = reinterpret_cast<const uint8_t*>(editImage_.data());
   for (int i = 0; i < indexes_->Count(); ++i) {
@@ -1265,10 +1268,7 @@ void TTable::InternalPost() {
       KeepWritten(n, written);
       return;
     }
-    PostKeepingTheWindow(*this, NavIndex() != nullptr, [this] { TXdDbfTable::InternalPost(); });
-    editLockRec_ = 0;
-    ForgetDirectLock(n);
-    KeepWritten(n, written);
+    PostKeepingKeys(n, written);
     KeepForResync(n, written);
     return;
   }
@@ -1303,6 +1303,76 @@ void TTable::InternalPost() {
   const uint32_t posted = BufferRecNo(written, RecordLength());
   KeepWritten(posted, written);
   KeepForResync(posted, written);
+}
+
+void TTable::PostKeepingKeys(uint32_t n, TRecordBuffer written) {
+  PostKeepingTheWindow(*this, NavIndex() != nullptr,
+                       [this, written] { TXdDbfTable::PostEditedRecord(written); });
+  editLockRec_ = 0;
+  ForgetDirectLock(n);
+  KeepWritten(n, written);
+}
+
+bool TTable::SetNumbersInPlace(std::span<::TField* const> fields,
+                               const std::function<void(std::span<double>)>& change) {
+  constexpr size_t kMost = 8;
+  if (fields.empty() || fields.size() > kMost || State() != dsBrowse || !HasActiveRecord())
+    return false;
+  // What Edit and Post would run or tell, and a record they would read again.
+  if (BeforeEdit || AfterEdit || BeforePost || AfterPost || OnEditError || OnPostError ||
+      OnCalcFields || !DataSources().empty() || Memo().IsOpen() || !GetCanModify())
+    return false;
+  for (const ::TField* f : Fields())
+    if (f->FieldKind() != fkData) return false;
+  for (const ::TField* f : fields)
+    if (!f || f->DataSet() != this || f->OnValidate || f->OnChange || f->ReadOnly()) return false;
+  TRecordBuffer buffer = TXdDbfTable::GetActiveRecordBuffer();
+  const uint32_t n = BufferRecNo(buffer, RecordLength());
+  const size_t length = size_t(RecordLength());
+  if (n == 0 || n != searchLockRec_ || searchLockImage_.size() != length ||
+      dbfengine::RecordDeleted(reinterpret_cast<const uint8_t*>(searchLockImage_.data())))
+    return false;
+  syncscope_internal::WritesInPlace();  // as an edit: a run of appends ended
+  BatchHold();
+  if (held_) return false;  // the batch's hold keeps the record: the edit takes it from there
+  // The record as read under the lock, the base of the change and of the keys it must keep.
+  std::memcpy(buffer, searchLockImage_.data(), length);
+  RememberKeys();
+  double values[kMost];
+  double read[kMost];
+  for (size_t i = 0; i < fields.size(); ++i) {
+    bool present = false;
+    double v = 0;
+    if (!GetFieldDouble(*fields[i], v, present)) return false;
+    values[i] = read[i] = present ? v : 0.0;
+  }
+  change(std::span<double>(values, fields.size()));
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (std::memcmp(&values[i], &read[i], sizeof(double)) != 0)
+      SetFieldDouble(*fields[i], values[i]);
+  if (!KeysAsRemembered(reinterpret_cast<const uint8_t*>(buffer))) {
+    std::memcpy(buffer, editImage_.data(), length);
+    return false;
+  }
+  // Written as a post that keeps its keys, under the lock the search took.
+  BeforeWrite();
+  if (redoData_) redoData_->Ready();
+  editLockRec_ = n;
+  searchLockRec_ = 0;
+  searchLockImage_.clear();
+  justRead_.clear();
+  keysKept_ = true;
+  try {
+    PostKeepingKeys(n, buffer);
+  } catch (...) {
+    keysKept_ = false;
+    ReleaseEditLock();
+    std::memcpy(buffer, editImage_.data(), length);  // the cursor shows what the file had
+    throw;
+  }
+  keysKept_ = false;
+  Written(wfData | wfMemo);
+  return true;
 }
 
 void TTable::InternalAddRecord(TRecordBuffer buffer, bool append) {

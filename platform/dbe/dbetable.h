@@ -185,6 +185,15 @@ class TTable : public dbfengine::TXdDbfTable,
   // reads it again. A lock no Edit took is let go at the next search and when turned off.
   void SetSearchForEdit(bool on);
   bool SearchForEdit() const { return searchForEdit_; }
+  // Changes numeric fields of the current record, which a search for edit found and read
+  // under the record's lock, and writes it in place: what Edit, SetAsFloat and Post do for a
+  // change that moves no key, without the dataset's states. change gets each field's value as
+  // read (0 for none) and sets those to write; a value it leaves is not written again. False,
+  // with nothing done, where the dataset's own way is needed (no such lock, a batch's hold, a
+  // deleted record, events, controls or calculated fields on the table, a field that is not a
+  // plain number, a key that would move): the caller then edits the record as usual.
+  bool SetNumbersInPlace(std::span<::TField* const> fields,
+                         const std::function<void(std::span<double>)>& change);
 
   // ---- ranges on the active tag (inclusive; fewer values cover leading key fields) ----
   void SetRangeStart();
@@ -259,6 +268,11 @@ class TTable : public dbfengine::TXdDbfTable,
   }
   // An edit whose record keeps every key and FOR result of the open tags.
   bool KeysUnchanged(const uint8_t* image);
+  // Whether image keeps every key and FOR result the record RememberKeys kept had.
+  bool KeysAsRemembered(const uint8_t* image);
+  // The write of an edited record n that keeps its keys, outside a hold: the record alone,
+  // under its lock, which goes with the write.
+  void PostKeepingKeys(uint32_t n, TRecordBuffer written);
   bool RecordInRange(TRecordBuffer buffer) override;
   bool HasActiveRange() const override { return rangeActive_; }
   TRecordBuffer GetActiveRecordBuffer() override;

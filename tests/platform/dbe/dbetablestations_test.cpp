@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <initializer_list>
-#include <span>
-#include <vector>
 #include <set>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -687,6 +689,95 @@ TEST(DbeTableStations, AnyOfSeveralKeysAnswersAsEachKeyAlone) {
   }
 }
 
+// A change of numbers written in place, under the lock the search for the edit took, leaves
+// the file as the dataset's edit and post of the same change do; where it cannot (no such
+// lock, a key that would move, events, a batch's hold) it does nothing and says so.
+TEST(DbeTableStations, NumbersChangedInPlaceAreWrittenAsAnEditWritesThem) {
+  auto cria = [](const QTemporaryDir& dir) {
+    TTable t;
+    Prepare(t, dir);
+    t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+    t.DBFFieldDefs().Add("VALOR", 'N', 10, 0);
+    t.DBFFieldDefs().Add("DEBITO", 'N', 14, 2);
+    t.DBFFieldDefs().Add("CREDITO", 'N', 14, 2);
+    t.IndexDefs().Add("CGLA01A", "CODIGO");
+    t.IndexDefs().Add("VALOR", "VALOR");
+    t.CreateTable();
+    t.Open();
+    t.AppendRecord({"X", 1, 10.0});  // CREDITO left empty
+    t.AppendRecord({"Y", 2, 0.5, 7.25});
+  };
+  auto campos = [](TTable& t) {
+    return std::array<::TField*, 2>{t.FieldByName("DEBITO"), t.FieldByName("CREDITO")};
+  };
+  // (code, cents added to DEBITO): CREDITO is never set, so an empty one stays empty
+  const std::pair<const char*, double> mudancas[] = {{"X", 12.34}, {"Y", -0.5}, {"X", 0.01}};
+  QTemporaryDir noLugar, editado;
+  cria(noLugar);
+  cria(editado);
+  {
+    TTable t;
+    OpenOnTag(t, noLugar);
+    for (const auto& [codigo, soma] : mudancas) {
+      TSearchForEdit busca(t);
+      ASSERT_TRUE(t.FindKey({codigo}));
+      std::array<::TField*, 2> f = campos(t);
+      ASSERT_TRUE(t.SetNumbersInPlace(f, [soma](std::span<double> v) { v[0] += soma; }));
+      EXPECT_EQ(t.State(), dsBrowse);
+    }
+    EXPECT_DOUBLE_EQ(t.FieldByName("DEBITO")->AsFloat(), 22.35);  // the cursor shows it
+    EXPECT_EQ(Wait(Station([&] {  // and its lock went with the write
+                TTable b;
+                OpenOnTag(b, noLugar);
+                if (!b.FindKey({"X"})) return kOtherError;
+                b.Edit();
+                b.Cancel();
+                return kOk;
+              })),
+              kOk);
+  }
+  {
+    TTable t;
+    OpenOnTag(t, editado);
+    for (const auto& [codigo, soma] : mudancas) {
+      ASSERT_TRUE(t.FindKey({codigo}));
+      t.Edit();
+      t.FieldByName("DEBITO")->SetAsFloat(t.FieldByName("DEBITO")->AsFloat() + soma);
+      t.Post();
+    }
+  }
+  for (const char* arquivo : {"CGLA01.DBF", "CGLA01.MDX"}) {
+    QFile a(noLugar.filePath(arquivo)), b(editado.filePath(arquivo));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll()) << arquivo << " differs";
+  }
+
+  TTable t;
+  OpenOnTag(t, noLugar);
+  auto vale = [&](const std::function<void(std::span<double>)>& mudanca) {
+    std::array<::TField*, 2> f = campos(t);
+    return t.SetNumbersInPlace(f, mudanca);
+  };
+  ASSERT_TRUE(t.FindKey({"Y"}));
+  EXPECT_FALSE(vale([](std::span<double> v) { v[0] += 1; })) << "no search for an edit";
+  {
+    TSearchForEdit busca(t);
+    ASSERT_TRUE(t.FindKey({"Y"}));
+    std::array<::TField*, 1> valor = {t.FieldByName("VALOR")};
+    EXPECT_FALSE(t.SetNumbersInPlace(valor, [](std::span<double> v) { v[0] += 1; }))
+        << "a key that would move";
+    EXPECT_EQ(t.FieldByName("VALOR")->AsInteger(), 2);
+    t.AfterPost = [](TDataSet&) {};
+    EXPECT_FALSE(vale([](std::span<double> v) { v[0] += 1; })) << "an event to run";
+    t.AfterPost = nullptr;
+    TBatchScope lote;
+    ASSERT_TRUE(t.FindKey({"Y"}));
+    EXPECT_FALSE(vale([](std::span<double> v) { v[0] += 1; })) << "a batch's hold";
+  }
+  ASSERT_TRUE(t.FindKey({"Y"}));
+  EXPECT_DOUBLE_EQ(t.FieldByName("DEBITO")->AsFloat(), 0.0);
+  EXPECT_EQ(t.FieldByName("VALOR")->AsInteger(), 2);
+}
 
 }  // namespace
 }  // namespace dbe
