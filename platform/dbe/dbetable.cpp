@@ -1323,7 +1323,7 @@ bool TTable::SetNumbersInPlace(std::span<::TField* const> fields,
       OnCalcFields || !DataSources().empty() || Memo().IsOpen() || !GetCanModify())
     return false;
   for (const ::TField* f : Fields())
-    if (f->FieldKind() != fkData) return false;
+    if (f->FieldKind() != fkData || f->Required()) return false;  // Post would check them
   for (const ::TField* f : fields)
     if (!f || f->DataSet() != this || f->OnValidate || f->OnChange || f->ReadOnly()) return false;
   TRecordBuffer buffer = TXdDbfTable::GetActiveRecordBuffer();
