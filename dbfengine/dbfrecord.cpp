@@ -957,6 +957,20 @@ bool ReadFieldText(const TXdDBFFieldDef& def, const uint8_t* record, const TDbfR
 
 void WriteFieldText(const TXdDBFFieldDef& def, uint8_t* record, QStringView text,
                     const TDbfRecordContext& ctx) {
+  if (def.field_type == 'C' && TextField(def)) {
+    // Straight into the record, as TextToNative and WriteFieldData leave it: one byte a
+    // character, an embedded zero as a blank, blanks after. Every row of a post writes these.
+    uint8_t* p = record + def.Offset();
+    const size_t n = std::min(size_t(text.size()), size_t(def.len));
+    QStringToBytes(text, n, ctx.oem, ctx.oemPage, reinterpret_cast<char*>(p));
+    for (size_t i = 0; i < n; ++i)
+      if (!p[i]) p[i] = uint8_t(' ');
+    std::memset(p + n, ' ', size_t(def.len) - n);
+    if (isVfp(ctx) && def.NullBit() >= 0 && ctx.nullFlagsOffset > 0 &&
+        def.NullByte() < ctx.nullFlagsLength)
+      record[ctx.nullFlagsOffset + def.NullByte()] &= uint8_t(~def.NullMask());
+    return;
+  }
   alignas(8) uint8_t small[64] = {};
   std::string big;
   uint8_t* buf = small;

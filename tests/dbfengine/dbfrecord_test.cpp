@@ -113,6 +113,18 @@ TEST(DbfRecord, WritesTextForms) {
     ctx.oemPage = t.page;
     WriteFieldVariant(*c5, rc.data(), t.text, ctx);
     EXPECT_EQ(rc.field(*c5), std::string(t.stored)) << t.text.toStdString();
+    Rec direto(*c5, "xxxxx");  // the text's own way writes the same bytes
+    WriteFieldText(*c5, direto.data(), t.text, ctx);
+    EXPECT_EQ(direto.bytes, rc.bytes) << t.text.toStdString();
+  }
+  // a field longer than the variant's buffer on the stack
+  auto c200 = MakeDef('C', 200);
+  QString longo = QString::fromUtf8("Histórico ção ") + QChar(0) + QString(250, QChar(u'€'));
+  for (const QString& texto : {longo, longo.left(150), QString()}) {
+    Rec porVariant(*c200, std::string(200, 'x')), direto(*c200, std::string(200, 'x'));
+    WriteFieldVariant(*c200, porVariant.data(), texto, {});
+    WriteFieldText(*c200, direto.data(), texto, {});
+    EXPECT_EQ(direto.bytes, porVariant.bytes) << texto.size();
   }
 
   auto d = MakeDef('D', 8);
@@ -261,6 +273,10 @@ TEST(DbfRecord, BlankRecord) {
   EXPECT_EQ(ReadFieldVariant(*defs[3], p, ctx), QVariant(0.0));
   EXPECT_EQ(ReadFieldVariant(*defs[4], p, ctx), QVariant(0.0));
   WriteFieldVariant(*defs[0], p, QString("ab"), ctx);
+  EXPECT_EQ(ReadFieldVariant(*defs[0], p, ctx).toString(), "ab  ");
+  EXPECT_EQ(uint8_t(rec[defs.NullFlagsOffset]), 0xFE);
+  InitBlankRecord(defs, p, offset, xBaseVersion::xVisualFoxPro);
+  WriteFieldText(*defs[0], p, QStringLiteral("ab"), ctx);  // a text's own way clears it too
   EXPECT_EQ(ReadFieldVariant(*defs[0], p, ctx).toString(), "ab  ");
   EXPECT_EQ(uint8_t(rec[defs.NullFlagsOffset]), 0xFE);
 }
