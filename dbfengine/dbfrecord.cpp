@@ -51,6 +51,12 @@ bool isVfp(const TDbfRecordContext& c) {
   return c.dialect == xBaseVersion::xVisualFoxPro;
 }
 
+// Whether the field has a bit in the record's Visual FoxPro null flags.
+bool hasNullBit(const TXdDBFFieldDef& def, const TDbfRecordContext& ctx) {
+  return isVfp(ctx) && def.NullBit() >= 0 && ctx.nullFlagsOffset > 0 &&
+         def.NullByte() < ctx.nullFlagsLength;
+}
+
 // Days-as-double forms count from 30 December 1899; the native value counts milliseconds from
 // day 0 of the day numbers.
 double daysToMs(double days) {
@@ -520,9 +526,7 @@ bool ReadFieldData(const TXdDBFFieldDef& def, const uint8_t* record, void* dest,
   const char* cp = reinterpret_cast<const char*>(p);
   const TFieldType t = def.DataType();
 
-  if (isVfp(ctx) && def.NullBit() >= 0 && ctx.nullFlagsOffset > 0 &&
-      def.NullByte() < ctx.nullFlagsLength &&
-      (record[ctx.nullFlagsOffset + def.NullByte()] & def.NullMask())) {
+  if (hasNullBit(def, ctx) && (record[ctx.nullFlagsOffset + def.NullByte()] & def.NullMask())) {
     if (def.field_type == 'G' || def.field_type == 'M' || def.field_type == 'P')
       readMemoRef(p, w, dest);
     return false;
@@ -629,8 +633,7 @@ void WriteFieldData(const TXdDBFFieldDef& def, uint8_t* record, const void* srcv
   char* cp = reinterpret_cast<char*>(p);
   const TFieldType t = def.DataType();
   const auto* src = static_cast<const uint8_t*>(srcv);
-  const bool vfpNullBit = isVfp(ctx) && def.NullBit() >= 0 && ctx.nullFlagsOffset > 0 &&
-                          def.NullByte() < ctx.nullFlagsLength;
+  const bool vfpNullBit = hasNullBit(def, ctx);
 
   if (t == ftAutoInc && !ctx.autoIncAssign) return;  // the engine numbers these itself
 
@@ -966,8 +969,7 @@ void WriteFieldText(const TXdDBFFieldDef& def, uint8_t* record, QStringView text
     for (size_t i = 0; i < n; ++i)
       if (!p[i]) p[i] = uint8_t(' ');
     std::memset(p + n, ' ', size_t(def.len) - n);
-    if (isVfp(ctx) && def.NullBit() >= 0 && ctx.nullFlagsOffset > 0 &&
-        def.NullByte() < ctx.nullFlagsLength)
+    if (hasNullBit(def, ctx))
       record[ctx.nullFlagsOffset + def.NullByte()] &= uint8_t(~def.NullMask());
     return;
   }

@@ -1332,12 +1332,8 @@ bool TTable::SetNumbersInPlace(std::span<::TField* const> fields,
   if (n == 0 || n != searchLockRec_ || searchLockImage_.size() != length ||
       dbfengine::RecordDeleted(reinterpret_cast<const uint8_t*>(searchLockImage_.data())))
     return false;
-  syncscope_internal::WritesInPlace();  // as an edit: a run of appends ended
-  BatchHold();
-  if (held_) return false;  // the batch's hold keeps the record: the edit takes it from there
   // The record as read under the lock, the base of the change and of the keys it must keep.
   std::memcpy(buffer, searchLockImage_.data(), length);
-  RememberKeys();
   double values[kMost];
   double read[kMost];
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -1346,6 +1342,10 @@ bool TTable::SetNumbersInPlace(std::span<::TField* const> fields,
     if (!GetFieldDouble(*fields[i], v, present)) return false;
     values[i] = read[i] = present ? v : 0.0;
   }
+  syncscope_internal::WritesInPlace();  // as an edit: a run of appends ended
+  BatchHold();
+  if (held_) return false;  // the batch's hold keeps the record: the edit takes it from there
+  RememberKeys();
   change(std::span<double>(values, fields.size()));
   for (size_t i = 0; i < fields.size(); ++i)
     if (std::memcmp(&values[i], &read[i], sizeof(double)) != 0)
