@@ -132,11 +132,11 @@ bool isNBInteger(E e) {
 // A plain extended number: how it is stored and which native value it serves. Reading and
 // writing take both from this one table.
 struct TPlainNumber {
-  uint8_t stored;     // bytes in the record, little-endian
-  bool real;          // stored as a float of that width (4, 6, 8 or 10), else as an integer
-  bool signedInt;     // a stored integer is signed
-  uint8_t native;     // bytes of the native integer; 0: a native double
-  bool days = false;  // days since 30 December 1899 stored, milliseconds served
+  uint8_t stored = 0;      // bytes in the record, little-endian
+  bool real = false;       // stored as a float of that width (4, 6, 8 or 10), else as an integer
+  bool signedInt = false;  // a stored integer is signed
+  uint8_t native = 0;      // bytes of the native integer; 0: a native double
+  bool days = false;       // days since 30 December 1899 stored, milliseconds served
 };
 
 bool plainNumberOf(E e, TPlainNumber& form) {
