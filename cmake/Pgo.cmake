@@ -38,7 +38,6 @@ elseif(ORB_PGO)
   set(orb_pgo_args
       -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-      -DCMAKE_PREFIX_PATH=${CMAKE_PREFIX_PATH}
       -DORB_UNITY=${ORB_UNITY}
       -DORB_PGO=OFF
       -DORB_PGO_GENERATE=ON
@@ -52,6 +51,7 @@ elseif(ORB_PGO)
     BINARY_DIR ${orb_pgo_prefix}/build
     CMAKE_GENERATOR Ninja
     CMAKE_ARGS ${orb_pgo_args}
+    CMAKE_CACHE_ARGS "-DCMAKE_PREFIX_PATH:STRING=${CMAKE_PREFIX_PATH}"
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target journal_bench
     INSTALL_COMMAND ${CMAKE_COMMAND} -DBENCH=<BINARY_DIR>/bench/journal_bench
                     -DPROFILE=${ORB_PGO_DIR} -DWORK=${orb_pgo_prefix}/treino
