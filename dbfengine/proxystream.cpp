@@ -10,7 +10,7 @@
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/memmgr.h"
 #include "platform/os/filestat.h"
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -142,8 +142,8 @@ void TProxyStream::Open() {
   switch (type_) {
     case TProxyStreamType::pstFile: {
       if (IsOpen()) Close();
-      const QByteArray path = QFile::encodeName(fileName_);
-      handle_ = ::open(path.constData(), OpenFlags(accessMode_) | O_CLOEXEC);
+      // Beneath the data tree's root, never through a link another member planted.
+      handle_ = platform::os::OpenInTree(fileName_, OpenFlags(accessMode_));
       position_ = 0;
       if (handle_ < 0) {
         handle_ = -1;
@@ -171,13 +171,12 @@ void TProxyStream::CreateProxyStream() {
   switch (type_) {
     case TProxyStreamType::pstFile: {
       if (IsOpen()) Close();
-      const QByteArray path = QFile::encodeName(fileName_);
       // Truncate only after the exclusive markers are ours: another handle's file stays intact.
       // A new file of a shared tree: every user of the folder may use it, whatever our umask.
       handle_ = platform::os::CreateTreeFile(fileName_);
       // The file there is taken over; a link planted at its name is never followed.
       if (handle_ < 0 && errno == EEXIST)
-        handle_ = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        handle_ = platform::os::OpenInTree(fileName_, O_RDWR);
       if (handle_ >= 0 && !IsPlainFile(handle_)) {
         ::close(handle_);
         handle_ = -1;
