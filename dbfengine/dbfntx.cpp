@@ -292,18 +292,47 @@ void TXdDBFNTX::ReleaseWriteLocks() {
   writeLocked_.clear();
 }
 
+// An append is whole or undone: when an index refuses its key (a page that cannot be written),
+// the keys that went in come out again and the record goes, so that a retried post does not
+// append it twice. An index that cannot be put back is named for a rebuild.
 void TXdDBFNTX::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
   std::string key;
-  WithEachIndex(
-      buffer,
-      [&](TXdNTXIndex& ix) {
-        ix.EvaluteKey(key);
-        return true;
-      },
-      [&](TXdNTXIndex& ix) {
-        ix.AddKey(key, int(recNo));
-        if (&ix == NavIndex()) ix.SetToRecord(key, int(recNo));
-      });
+  std::vector<std::pair<TXdNTXIndex*, std::string>> added;
+  try {
+    WithEachIndex(
+        buffer,
+        [&](TXdNTXIndex& ix) {
+          ix.EvaluteKey(key);
+          return true;
+        },
+        [&](TXdNTXIndex& ix) {
+          added.emplace_back(&ix, key);
+          ix.AddKey(key, int(recNo));
+          if (&ix == NavIndex()) ix.SetToRecord(key, int(recNo));
+        });
+  } catch (const std::exception& e) {
+    const bool shared = AccessMode().IsShared();
+    std::string damaged;
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+      TXdNTXIndex& ix = *it->first;
+      try {
+        if (!ix.FLock()) throw EXdDbfError("FLock is false");
+        ix.StartUpdate(!shared);
+        ix.DeleteKey(it->second, int(recNo));
+        if (shared) ix.Flush();
+        ix.FUnLock();
+      } catch (...) {
+        if (ix.LockHeld()) ix.FUnLock();
+        damaged += (damaged.empty() ? "\"" : ", \"") + ix.NTXFileName().toStdString() + "\"";
+      }
+    }
+    InvalidateWindow();
+    TakeBackPost(recNo - 1, 0, nullptr);
+    if (!damaged.empty())
+      throw EXdDbfError(std::string(e.what()) + " The record was not added; the index file " +
+                        damaged + " must be rebuilt (Reindex).");
+    throw;
+  }
 }
 
 void TXdDBFNTX::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {

@@ -33,6 +33,7 @@
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/filestat.h"
+#include "platform/os/treepath.h"
 
 namespace dbe {
 
@@ -253,9 +254,15 @@ void TTable::InternalOpen() {
     if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     // What a dead station left under way in the folder is put right before anything is read.
     opmark::Recover(folder);
-    if (::access(QFile::encodeName(HoldJournalPath(file)).constData(), F_OK) == 0)
-      RecoverBeforeOpen();
-    OpenFiles(file);
+    if (platform::os::ExistsInTree(HoldJournalPath(file))) RecoverBeforeOpen();
+    try {
+      OpenFiles(file);
+    } catch (const ERefusedName&) {
+      throw;
+    } catch (const std::exception&) {
+      RefuseLinkedFiles(file);
+      throw;
+    }
     // A table opened alone writes without the log, as a hold does: no other station can
     // write it meanwhile, and the barrier below voids what was logged for it before.
     redoData_ = AttachRedo(Proxy());
@@ -275,6 +282,20 @@ void TTable::InternalOpen() {
     heldFolder_.clear();
     folderhold_internal::ReleaseShared(folder);
     throw;
+  }
+}
+
+void TTable::RefuseLinkedFiles(const QString& file) const {
+  // An open that failed because a link stands at one of the table's names (or on the way):
+  // the user is told which file, rather than that the table is damaged or busy.
+  const QString base = file.left(file.lastIndexOf(u'.') > file.lastIndexOf(u'/')
+                                     ? file.lastIndexOf(u'.')
+                                     : file.size());
+  for (const QString& name : {file, MdxFileNameFor(file), base + QStringLiteral(".DBT")}) {
+    struct stat st {};
+    const bool seen = platform::os::StatInTree(name, st);
+    if (seen ? S_ISLNK(st.st_mode) : RefusedLink(errno))
+      throw ERefusedName(TRefusal::Link, QFile::encodeName(name).toStdString());
   }
 }
 

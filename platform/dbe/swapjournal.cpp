@@ -14,9 +14,10 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/folderlisting.h"
@@ -43,7 +44,10 @@ using TStep = TFileSwap::TStep;
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
-bool Exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+using platform::os::TTreeFolder;
+
+// Anything at the name, a link included; reached beneath the tree's root.
+bool Exists(const QString& path) { return platform::os::ExistsInTree(path); }
 
 QString FolderOf(const QString& path) { return QFileInfo(path).path(); }
 QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
@@ -52,10 +56,28 @@ void Step(int n) {
   if (swapjournal_internal::AfterStep) swapjournal_internal::AfterStep(n);
 }
 
+[[noreturn]] void RenameFailed(const QString& from, const QString& to, int error) {
+  if (RefusedLink(error)) TreeFailure(Native(from).toStdString(), error, "cannot move");
+  throw EDbeError(TDbeErrorKind::WriteFailed, (from + QStringLiteral(" -> ") + to).toStdString() +
+                                                  ": " + std::strerror(error));
+}
+
+// Both folders reached beneath the tree's root, the names moved on their descriptors.
 void Rename(const QString& from, const QString& to) {
-  if (::rename(Native(from).constData(), Native(to).constData()) != 0)
-    throw EDbeError(TDbeErrorKind::WriteFailed, (from + QStringLiteral(" -> ") + to).toStdString() +
-                                                    ": " + std::strerror(errno));
+  if (!platform::os::MoveInTree(from, to)) RenameFailed(from, to, errno);
+}
+
+// A name of a folder already reached, moved within it.
+void RenameIn(const TTreeFolder& dir, const QString& from, const QString& to) {
+  if (!dir.Rename(from, dir, to)) RenameFailed(dir.PathOf(from), dir.PathOf(to), errno);
+}
+
+void SyncDir(const TTreeFolder& dir) {
+  if (const int error = dir.Valid() ? dir.SyncEntries() : dir.Error()) {
+    if (RefusedLink(error)) TreeFailure(Native(dir.Path()).toStdString(), error, "cannot sync");
+    throw EDbeError(TDbeErrorKind::WriteFailed,
+                    "cannot sync " + Native(dir.Path()).toStdString() + " (" + std::strerror(error) + ")");
+  }
 }
 
 QString JournalPath(const QString& folder) {
@@ -96,7 +118,15 @@ struct TPart {
   bool root = false;
   QStringList children;  // plain names of the folders beneath with parts
   std::vector<TStep> steps;
+  // The folder as reached once (from the root's folder, or from the part above it): every
+  // step of the part acts on it, never on the path again.
+  mutable std::shared_ptr<TTreeFolder> dir;
 };
+
+const TTreeFolder& DirOf(const TPart& part) {
+  if (!part.dir) part.dir = std::make_shared<TTreeFolder>(part.folder);
+  return *part.dir;
+}
 
 // Root first, every part after the part above it.
 using TParts = std::vector<TPart>;
@@ -146,20 +176,24 @@ void WriteJournal(const TPart& part, const QByteArray& id, bool keep, bool commi
   text += committed ? "FIM\nVALE\n" : "FIM\n";
   // Written beside and renamed over: a journal is never half there.
   const QString path = part.journal + QStringLiteral(".novo");
+  const TTreeFolder& dir = DirOf(part);
+  const QString name = NameOf(path);
   // Never through a link planted at the name; with the folder's group and bits, for another
   // user's station may have to finish the swap.
-  const int fd = platform::os::CreateTreeFile(path, platform::os::TAtName::Replace, O_WRONLY);
-  if (fd < 0)
+  const int fd = dir.Create(name, platform::os::TAtName::Replace, O_WRONLY);
+  if (fd < 0) {
+    if (RefusedLink(errno)) TreeFailure(Native(path).toStdString(), errno, "cannot create");
     throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
+  }
   try {
     if (::write(fd, text.constData(), size_t(text.size())) != text.size())
       throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
     SyncFile(fd, path);
-    Rename(path, part.journal);
-    SyncFolder(part.folder);
+    RenameIn(dir, name, NameOf(part.journal));
+    SyncDir(dir);
   } catch (...) {
     ::close(fd);
-    ::unlink(Native(path).constData());
+    dir.Unlink(name);
     throw;
   }
   ::close(fd);
@@ -168,7 +202,8 @@ void WriteJournal(const TPart& part, const QByteArray& id, bool keep, bool commi
 // "VALE" or "FEITO" appended to the root's journal, synced.
 void Mark(const QString& folder, const char* line) {
   const QString path = JournalPath(folder);
-  const int fd = ::open(Native(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = platform::os::OpenInTree(path, O_WRONLY | O_APPEND);
+  if (fd < 0 && RefusedLink(errno)) TreeFailure(Native(path).toStdString(), errno, "cannot open");
   if (fd < 0)
     throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
   const QByteArray text = QByteArray(line) + '\n';
@@ -206,15 +241,19 @@ QString Plain(const QString& journal, const QByteArray& name) {
   return FolderOf(journal) + u'/' + n;
 }
 
-// The journal at path (the root's name or a part's, in its folder).
-TJournal ReadJournal(const QString& path) {
+// The journal named name (the root's or a part's) in the folder reached as dir.
+TJournal ReadJournal(const std::shared_ptr<TTreeFolder>& dir, const QString& name) {
   TJournal j;
-  j.part.folder = FolderOf(path);
+  const QString path = dir->PathOf(name);
+  j.part.folder = dir->Path();
   j.part.journal = path;
-  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  j.part.dir = dir;
+  const int fd = dir->Open(name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
-    // A link planted at the name is a journal of nobody: refused, never followed.
-    if (errno == ELOOP) Refuse(path, Native(NameOf(path)));
+    // A link planted at the name, or on the way to it, is a journal of nobody: refused, never
+    // followed.
+    if (RefusedLink(dir->Valid() ? errno : dir->Error()))
+      throw ERefusedName(TRefusal::Link, Native(path).toStdString());
     return j;
   }
   QFile f;
@@ -254,7 +293,7 @@ TJournal ReadJournal(const QString& path) {
   }
   if (!v1 && j.id.isEmpty()) return j;
   // A root's journal lies at the root's name, a part's at its swap's.
-  if (j.root != (NameOf(path) == QLatin1String(kSwapJournalName)) ||
+  if (j.root != (name == QLatin1String(kSwapJournalName)) ||
       (!j.root && path != PartPath(j.part.folder, j.id)))
     return j;
   j.whole = true;
@@ -270,17 +309,16 @@ TJournal ReadJournal(const QString& path) {
   return j;
 }
 
+// The journal at path, its folder reached beneath the tree's root.
+TJournal ReadJournal(const QString& path) {
+  return ReadJournal(std::make_shared<TTreeFolder>(FolderOf(path)), NameOf(path));
+}
+
 // A folder no other user can plant in, or the office's own: a folder open to every user (a
 // shared /tmp above the tree) holds no part of a swap.
 bool OpenToAll(const QString& folder) {
   struct stat st {};
   return ::stat(Native(folder).constData(), &st) != 0 || (st.st_mode & (S_ISVTX | S_IWOTH)) != 0;
-}
-
-// A folder beneath, by its plain name: a real folder, never a link.
-bool RealFolder(const QString& path) {
-  struct stat st {};
-  return ::lstat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // What a recovery found: the root's journal and the parts beneath it, or one part alone.
@@ -291,9 +329,11 @@ struct TFound {
 
 void PartsBeneath(const TJournal& above, std::vector<TJournal>& parts) {
   for (const QString& child : above.part.children) {
-    const QString folder = above.part.folder + u'/' + child;
-    if (!RealFolder(folder)) Refuse(above.part.journal, child.toUtf8());
-    TJournal j = ReadJournal(PartPath(folder, above.id));
+    // A real folder beneath the one already reached, never a link: opened on its descriptor,
+    // so a folder swapped for a link after this is not the one worked on.
+    auto dir = std::make_shared<TTreeFolder>(DirOf(above.part).Child(child));
+    if (!dir->Valid()) Refuse(above.part.journal, child.toUtf8());
+    TJournal j = ReadJournal(dir, NameOf(PartPath(dir->Path(), above.id)));
     // Gone: finished and removed before the root's.
     if (!j.present || !j.whole || j.id != above.id) continue;
     parts.push_back(j);
@@ -340,44 +380,47 @@ TFound Find(const QString& path) {
 
 // Uncommitted: the new files moved in go, and the journal; nothing else was touched.
 void Undo(const TPart& part) {
+  const TTreeFolder& dir = DirOf(part);
   for (const TStep& s : part.steps)
-    if (s.replacement.endsWith(QLatin1String(kStagedSuffix)))
-      ::unlink(Native(s.replacement).constData());
-  ::unlink(Native(part.journal).constData());
-  SyncFolder(part.folder);
+    if (s.replacement.endsWith(QLatin1String(kStagedSuffix))) dir.Unlink(NameOf(s.replacement));
+  dir.Unlink(NameOf(part.journal));
+  SyncDir(dir);
 }
 
 // Committed: what is left of the renames of a folder. Each move looks at the disk first.
 void Finish(const TPart& part, int& step) {
+  const TTreeFolder& dir = DirOf(part);
+  const auto here = [&](const QString& path) { return dir.Exists(NameOf(path)); };
   // A target goes aside unless its new file is already there (no new file left to move in)
   // or it went aside before.
   for (const TStep& s : part.steps)
-    if (!Exists(s.aside) && Exists(s.target) && (s.replacement.isEmpty() || Exists(s.replacement))) {
-      Rename(s.target, s.aside);
+    if (!here(s.aside) && here(s.target) && (s.replacement.isEmpty() || here(s.replacement))) {
+      RenameIn(dir, NameOf(s.target), NameOf(s.aside));
       Step(++step);
     }
   for (const TStep& s : part.steps)
-    if (!s.replacement.isEmpty() && Exists(s.replacement)) {
-      Rename(s.replacement, s.target);
+    if (!s.replacement.isEmpty() && here(s.replacement)) {
+      RenameIn(dir, NameOf(s.replacement), NameOf(s.target));
       Step(++step);
     }
 }
 
 // Placed: the old files go (or out to where the caller keeps them), then the journal.
 void CleanUp(const TPart& part, bool keep) {
+  const TTreeFolder& dir = DirOf(part);
   for (const TStep& s : part.steps) {
     if (!keep)
-      ::unlink(Native(s.aside).constData());
-    else if (!s.keptAt.isEmpty() && Exists(s.aside))
-      (void)::rename(Native(s.aside).constData(), Native(s.keptAt).constData());
+      dir.Unlink(NameOf(s.aside));
+    else if (!s.keptAt.isEmpty() && dir.Exists(NameOf(s.aside)))
+      (void)dir.Rename(NameOf(s.aside), TTreeFolder(FolderOf(s.keptAt)), NameOf(s.keptAt));
   }
   // A batch's rollback journal speaks of the table the swap replaced: put back over the new
   // files it would undo what the swap put there.
   for (const TStep& s : part.steps)
     if (s.target.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive))
-      ::unlink(Native(HoldJournalPath(s.target)).constData());
-  ::unlink(Native(part.journal).constData());
-  SyncFolder(part.folder);
+      dir.Unlink(NameOf(HoldJournalPath(s.target)));
+  dir.Unlink(NameOf(part.journal));
+  SyncDir(dir);
 }
 
 // From committed (or later) to none, every folder; the root's journal goes last.
@@ -385,7 +428,7 @@ void FinishAll(const TParts& parts, bool keep, bool placed, int& step) {
   const QString root = parts.front().folder;
   if (!placed) {
     for (const TPart& p : parts) Finish(p, step);
-    for (const TPart& p : parts) SyncFolder(p.folder);
+    for (const TPart& p : parts) SyncDir(DirOf(p));
     Mark(root, "FEITO");
     Step(++step);
   }
@@ -420,12 +463,13 @@ void SyncNewFiles(const std::vector<TStep>& steps) {
 // Before the commit: the new files moved in go back where the caller made them, and the
 // journals go (the root's first, so that no part is taken for committed).
 void Withdraw(const TParts& parts) {
-  ::unlink(Native(parts.front().journal).constData());
-  SyncFolder(parts.front().folder);
+  DirOf(parts.front()).Unlink(NameOf(parts.front().journal));
+  SyncDir(DirOf(parts.front()));
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
     for (const TStep& s : it->steps)
-      if (!s.source.isEmpty() && Exists(s.replacement))
-        (void)::rename(Native(s.replacement).constData(), Native(s.source).constData());
+      if (!s.source.isEmpty() && DirOf(*it).Exists(NameOf(s.replacement)))
+        (void)DirOf(*it).Rename(NameOf(s.replacement), TTreeFolder(FolderOf(s.source)),
+                                NameOf(s.source));
     Undo(*it);
   }
 }
@@ -468,9 +512,17 @@ void TFileSwap::AddTable(const QString& targetFolder, const QString& targetName,
                          const QString& newFolder, const QString& newName,
                          const QString& asideFolder, const QString& asideName) {
   const QDir td(targetFolder), nd(newFolder), ad(asideFolder.isEmpty() ? targetFolder : asideFolder);
+  // A file of the folder in whatever case it lies, never a link.
   auto find = [](const QDir& d, const QString& file) {
-    const QStringList found = d.entryList({file}, QDir::Files | QDir::Hidden);
-    return found.isEmpty() ? QString() : d.filePath(found.front());
+    const TTreeFolder dir(d.path());
+    QStringList names = dir.Names();
+    names.sort();
+    for (const QString& n : names) {
+      struct stat st {};
+      if (n.compare(file, Qt::CaseInsensitive) == 0 && dir.Stat(n, st) && S_ISREG(st.st_mode))
+        return d.filePath(n);
+    }
+    return QString();
   };
   for (const char* ext : {".DBF", ".MDX", ".DBT"}) {
     const QString live = find(td, targetName + QLatin1String(ext));
@@ -501,7 +553,7 @@ void TFileSwap::Prepare() {
   }
   const TParts parts = PartsOf(folder_, id_, steps_);
   // An aside left by an earlier run would be taken for this one's.
-  for (const auto& s : steps_) ::unlink(Native(s.aside).constData());
+  for (const auto& s : steps_) platform::os::UnlinkInTree(s.aside);
   ShareNewFiles(steps_);
   if (!newFilesSynced_) SyncNewFiles(steps_);
   newFilesSynced_ = true;
@@ -510,12 +562,12 @@ void TFileSwap::Prepare() {
     bool moved = false;
     for (const TStep& s : p.steps)
       if (!s.source.isEmpty()) {
-        ::unlink(Native(s.replacement).constData());
+        DirOf(p).Unlink(NameOf(s.replacement));
         Rename(s.source, s.replacement);
         moved = true;
         Step(--step);
       }
-    if (moved) SyncFolder(p.folder);
+    if (moved) SyncDir(DirOf(p));
     return moved;
   };
   try {
@@ -549,14 +601,15 @@ void TFileSwap::Disarm() {
   if (!armed_) return;
   const TParts parts = PartsOf(folder_, id_, steps_);
   // The root's journal first: a part left by a cut here is then never taken for committed.
-  ::unlink(Native(JournalPath(folder_)).constData());
-  SyncFolder(folder_);
+  DirOf(parts.front()).Unlink(NameOf(parts.front().journal));
+  SyncDir(DirOf(parts.front()));
   armed_ = false;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-    ::unlink(Native(it->journal).constData());
+    const TTreeFolder& dir = DirOf(*it);
+    dir.Unlink(NameOf(it->journal));
     for (const TStep& s : it->steps)
-      if (!s.replacement.isEmpty()) ::unlink(Native(s.replacement).constData());
-    SyncFolder(it->folder);
+      if (!s.replacement.isEmpty()) dir.Unlink(NameOf(s.replacement));
+    SyncDir(dir);
   }
 }
 
@@ -593,7 +646,7 @@ void TFileSwap::Run() {
         done.push_back({s.replacement, s.target});
         Step(++step);
       }
-    for (const TPart& p : parts) SyncFolder(p.folder);
+    for (const TPart& p : parts) SyncDir(DirOf(p));
     Mark(folder_, "FEITO");
     Step(++step);
   } catch (...) {
@@ -602,7 +655,7 @@ void TFileSwap::Run() {
     // Back, newest first; the journals go only when every file is back.
     bool undone = true;
     for (auto it = done.rbegin(); it != done.rend(); ++it)
-      undone = ::rename(Native(it->to).constData(), Native(it->from).constData()) == 0 && undone;
+      undone = platform::os::MoveInTree(it->to, it->from) && undone;
     if (undone) Withdraw(parts);
     throw;
   }
@@ -646,8 +699,8 @@ void RecoverJournal(const QString& path) {
   const TJournal& root = found.root;
   if (!root.whole) {
     // Cut before its end: written before anything moved.
-    ::unlink(Native(root.part.journal).constData());
-    SyncFolder(root.part.folder);
+    DirOf(root.part).Unlink(NameOf(root.part.journal));
+    SyncDir(DirOf(root.part));
     return;
   }
   TParts parts{root.part};

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <QListWidget>
 #include <QRadioButton>
 #include <cerrno>
 #include <csignal>
@@ -391,6 +392,29 @@ TEST_F(Transferencia, JanelaAvisaSemEncerramentoDeDezembroEPergunta) {
     w->bbtnTransferirClick();
   }
   EXPECT_EQ(Gece("ANOCTB"), kProximo);
+  delete w;
+}
+
+// Enter on an item always carried says so once: the Enter that opened the box goes no further
+// (to a default button that would carry the item again, or start the transfer).
+TEST_F(Transferencia, EnterNumItemObrigatorioAvisaUmaVez) {
+  using namespace platform::ui;
+  auto falha = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+  auto* w = new TfrmTransferirSaldo(nullptr, livro::kEmpresa, "EMPRESA TESTE LTDA", livro::kAno);
+  w->show();
+  QApplication::setActiveWindow(w);
+  QApplication::processEvents();
+  for (QListWidget* lista : {w->ltvOrigem, w->ltvDestino}) {
+    lista->setFocus(Qt::TabFocusReason);
+    lista->setCurrentRow(itSaldos);
+    QApplication::processEvents();
+    ScopedResponder r(falha);
+    r.Expect(mrOk).WithText("Arquivo de Saldos será transferido obrigatoriamente.");
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_TRUE(w->isVisible());
+  }
+  EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
   delete w;
 }
 
