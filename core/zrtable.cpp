@@ -319,6 +319,9 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
   if (!QDir(DatabaseName()).exists() && !platform::os::MakeTreeFolder(DatabaseName()))
     throw EInOutError(
         QStringLiteral("Não foi possível criar a pasta %1").arg(DatabaseName()).toStdString());
+  // What a dead station left in the folder is put right before its files are looked at here:
+  // a swap it cut short may put this table back or take it away.
+  const dbe::TFolderTakenUp tomada(QFileInfo(TableFileName()).absolutePath());
   const bool temEntrada = LocalizaEstrutura(estruturas);
   if (temEntrada && QFileInfo::exists(TableFileName())) ExaminaAntesDeAbrir();
   const bool existeDados = QFileInfo::exists(TableFileName());
