@@ -324,8 +324,8 @@ TTreeFolder TTreeFolder::Child(const QString& name) const {
 int TTreeFolder::Open(const QString& name, int flags) const {
   Record(TTreeAct::Open, PathOf(name));
   const QByteArray n = QFile::encodeName(name);
-  if (fd_ < 0 || !PlainName(n) || (flags & (O_CREAT | O_TMPFILE)) == O_CREAT ||
-      (flags & O_TMPFILE) == O_TMPFILE) {
+  // Files are made by Create only: exclusively, with the folder's bits.
+  if (fd_ < 0 || !PlainName(n) || (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
     errno = fd_ < 0 ? error_ : EINVAL;
     return -1;
   }
