@@ -118,7 +118,8 @@ class TAtalhos : public QObject {
       if (barra->isTabEnabled(i) && barra->isTabVisible(i) &&
           QKeySequence::mnemonic(barra->tabText(i)) == atalho->key()) {
         abas->setCurrentIndex(i);
-        if (QWidget* campo = PrimeiroCampo(abas->widget(i))) campo->setFocus(Qt::ShortcutFocusReason);
+        if (QWidget* campo = PrimeiroCampo(abas->widget(i)))
+          campo->setFocus(Qt::ShortcutFocusReason);
         return true;
       }
     return false;
@@ -169,6 +170,7 @@ void LigaAtalhos(QWidget* janela) {
 
 QWidget* PrimeiroCampo(QWidget* pagina, bool soVisiveis) {
   if (!pagina) return nullptr;
+  if (TomaFoco(pagina, soVisiveis)) return pagina;  // a page that is one field (a list)
   for (QWidget* w : platform::ui::FieldsInLayoutOrder(pagina))
     if (TomaFoco(w, soVisiveis)) return w;
   // A container laid out by hand: its first child that takes the focus.

@@ -204,29 +204,34 @@ TEST_F(TecladoCadastros, EachAltLetterReachesOneCaption) {
 }
 
 // Alterar on a company starts in its name. The letter of a page's tab shows the page and puts
-// the focus in its first field, so the code typed next is the accountant's, not a new name;
-// the letter of a caption on a page not shown shows that page and reaches its field; a letter
-// no caption has types nothing.
+// the focus in its first field, so the code typed next is not a new name; the letter of a
+// caption on a page not shown shows that page (the nearest after the one on show when two
+// have it) and reaches its field; a letter no caption has types nothing.
 TEST_F(TecladoCadastros, AnAltLetterReachesItsFieldOnAnyPage) {
   TfrmEmpresasCon w;
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
   NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
     ASSERT_EQ(QApplication::focusWidget(), cad.dbedtNome);
-    Alt(Qt::Key_M);
+    Alt(Qt::Key_M);  // "Co&mplementos"
     EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtContador);
     Texto("900");
     EXPECT_EQ(cad.dbedtNome->Text(), "CINCO LTDA");
-    cad.dbedtNome->setFocus(Qt::OtherFocusReason);
-    QCoreApplication::processEvents();
-    Alt(Qt::Key_Z);  // "Ra&zão - livro :" on the page "Contábil"
+    for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Backspace);
+    Alt(Qt::Key_H);  // "&Histórico padrão :" on "Contábil"
     EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtContabil);
-    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtLivro[2]);
+    EXPECT_EQ(QApplication::focusWidget(), cad.cboTipoHist);
+    Alt(Qt::Key_I);  // "Cadastra&is"
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNomeRed);
+    Alt(Qt::Key_G);  // "Ór&gão de registro :" before "&Grupo lanç. padrão :"
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtOrgao);
     Alt(Qt::Key_W);
-    Alt(Qt::Key_Q);
-    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtLivro[2]);
-    EXPECT_EQ(cad.dbedtLivro[2]->Text().trimmed(), "");
+    Alt(Qt::Key_K);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtOrgao);
+    EXPECT_EQ(cad.dbedtOrgao->Text(), "");
     EXPECT_EQ(cad.dbedtNome->Text(), "CINCO LTDA");
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
