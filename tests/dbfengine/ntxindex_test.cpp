@@ -656,6 +656,50 @@ TEST(NtxTable, AppendWhoseIndexWriteFailsIsUndone) {
   }
 }
 
+// A post that changes a key, failed at each write of its index in turn: the record and the
+// index read as before (or the error names the index to rebuild, and the rebuild restores it);
+// the post retried goes through.
+TEST(NtxTable, PostWhoseIndexWriteFailsIsUndone) {
+  for (const int64_t keep : {int64_t(-1), int64_t(7)}) {
+    SCOPED_TRACE(keep);
+    NtxFixture f(200);
+    f.BuildNameIndex();
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf, kNtxShared);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    ASSERT_TRUE(ix.Open());
+    const auto before = NtxindexOnDisk(f);
+    const QByteArray table = dbftest::FileBytes(f.dbf);
+    dbftest::TFailNthWrite fault;
+    fault.suffix = ".ntx";
+    dbftest::TWriteFaultScope scope(&fault);
+    int at = 1;
+    for (;; ++at) {
+      SCOPED_TRACE(at);
+      fault.Arm(at, keep);
+      t.SetRecNo(57);
+      t.Edit();
+      t.FieldByName("NAME")->SetAsString("ZZZZ");
+      const std::string error = Refusal([&] { t.Post(); });
+      if (!fault.hit) {
+        fault.Disarm();
+        EXPECT_EQ(error, "done");
+        break;
+      }
+      fault.Disarm();
+      EXPECT_NE(error, "done");
+      t.Cancel();
+      if (error.find("must be rebuilt") != std::string::npos) ix.Reindex(false);
+      ASSERT_EQ(NtxindexOnDisk(f), before);
+      ASSERT_EQ(dbftest::FileBytes(f.dbf), table);
+    }
+    EXPECT_GT(at, 1);
+    auto names = f.names;
+    names[56] = "ZZZZ";
+    EXPECT_EQ(NtxindexOnDisk(f).second, NtxindexExpected(names));
+  }
+}
+
 TEST(NtxTable, AppendAndPostKeepIndexesInStep) {
   NtxFixture f(20);
   {
