@@ -227,7 +227,9 @@ TEST_F(ConfiguracaoFormTest, EachPageByItsLetterWithTheFocusInItsFirstField) {
     QWidget* foco = QApplication::focusWidget();
     QTest::keyClick(foco ? foco : w.data(), c.tecla, Qt::AltModifier);
     EXPECT_EQ(w->PageControl->currentIndex(), c.pagina);
-    if (c.campo) EXPECT_EQ(QApplication::focusWidget(), c.campo);
+    if (c.campo) {
+      EXPECT_EQ(QApplication::focusWidget(), c.campo);
+    }
     EXPECT_TRUE(w->PageControl->currentWidget()->isAncestorOf(QApplication::focusWidget()));
   }
   // A letter no caption has types nothing into the history's code.
