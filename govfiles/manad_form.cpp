@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/estruturas.h"
@@ -122,9 +123,14 @@ bool TfrmArqDigINSS::ConferePessoa(TComboEdit* campo, QLabel* rotulo, bool conta
   campo->setProperty("orbRecusado", c);
   campo->setModified(false);
   if (diz) ui::MessageDlg(recusa, QStringLiteral("Atenção!"), ui::mtWarning, ui::mbOK);
-  // The code typed next replaces the refused one.
-  campo->setFocus();
-  campo->selectAll();
+  // The code typed next replaces the refused one; the focus comes back once the move that
+  // left the field (Enter walks on to the next one) has finished.
+  const auto volta = [campo] {
+    campo->setFocus(Qt::OtherFocusReason);
+    campo->selectAll();
+  };
+  volta();
+  QTimer::singleShot(0, campo, volta);
   return false;
 }
 

@@ -393,6 +393,12 @@ bool TfrmEmpresasCad::TeclaDePagina(QObject* watched, int tecla) {
   if (watched == dbdtContDFim && volta) return vai(shtComplementos, dbdtContDIni);
   // Up on the kind list goes back to the accountant's end date instead of changing the kind.
   if (watched == cboTipoDoc && tecla == Qt::Key_Up) return vai(shtComplementos, dbdtContDFim);
+  if (watched == dbedtCnae && avanca) {
+    // An unknown code stays here for its register's dialog.
+    const QString cnae = TextoSemMascara(dbedtCnae->Text(), 7, true);
+    if (cnae.isEmpty() || ExisteCodigo(QStringLiteral("GECN"), cnae))
+      return vai(shtComplementos, cboSimples);
+  }
   // Simples is the page's last field (after the CNAE): Enter goes on to the books. Down
   // stays with the list.
   if (watched == cboSimples &&

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <memory>
 
@@ -221,6 +222,13 @@ void TfrmSocContRespCad::showEvent(QShowEvent* event) {
 }
 
 void TfrmSocContRespCad::NovoRegistro() {
+  // The field OK was pressed from (Alt+O) is left for the new person's code: its exit rule
+  // belongs to the person just stored, whom OK has checked, not to the new empty record
+  // ("Número do documento inválido!" out of nowhere).
+  if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco)) {
+    const QSignalBlocker calado(foco);
+    dbedtCodigo->setFocus(Qt::OtherFocusReason);
+  }
   // The next person of a series starts as the first did, with empty boxes and no city.
   for (QCheckBox* c : {chkSocio, chkContador, chkResp}) c->setChecked(false);
   PreparaRegistro();

@@ -373,6 +373,7 @@ TEST_F(ManadTest, AnUnknownAccountantIsToldWhenLeftAndAtGerar) {
   QTest::keyClicks(f.cmbEdtCont, "9999");
   r.Expect(ui::mrOk).WithText("O contabilista 9999 não está no cadastro de responsáveis.");
   QTest::keyClick(f.cmbEdtCont, Qt::Key_Return);
+  QApplication::processEvents();
   EXPECT_EQ(r.Pending(), 0);
   EXPECT_EQ(QApplication::focusWidget(), f.cmbEdtCont);
   QTest::keyClicks(QApplication::focusWidget(), "0002");
@@ -380,6 +381,7 @@ TEST_F(ManadTest, AnUnknownAccountantIsToldWhenLeftAndAtGerar) {
   r.Expect(ui::mrOk).WithText(
       "0002 - RESPONSAVEL|TESTE não está marcado como contabilista no cadastro de responsáveis.");
   QTest::keyClick(f.cmbEdtCont, Qt::Key_Return);
+  QApplication::processEvents();
   EXPECT_EQ(r.Pending(), 0);
   EXPECT_EQ(QApplication::focusWidget(), f.cmbEdtCont);
   QTest::keyClicks(QApplication::focusWidget(), "9999");
@@ -387,11 +389,13 @@ TEST_F(ManadTest, AnUnknownAccountantIsToldWhenLeftAndAtGerar) {
   f.cmbEdtContExit();
   r.Expect(ui::mrOk).WithText("O contabilista 9999 não está no cadastro de responsáveis.");
   f.btnGerar->click();
+  QApplication::processEvents();
   EXPECT_EQ(r.Pending(), 0);
   EXPECT_EQ(QApplication::focusWidget(), f.cmbEdtCont);
   EXPECT_EQ(f.pgcPaginas->currentIndex(), 0);
   QTest::keyClicks(QApplication::focusWidget(), "0001");
   QTest::keyClick(f.cmbEdtCont, Qt::Key_Return);
+  QApplication::processEvents();
   EXPECT_EQ(f.lblNomeCont->text(), "CONTADOR TESTE");
   r.Expect(ui::mrOk).WithText("É necessário especificar o contabilista e o responsável!");
   f.btnGerar->click();

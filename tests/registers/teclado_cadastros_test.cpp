@@ -315,10 +315,12 @@ TEST_F(TecladoCadastros, TheNextPersonOfASeriesStartsAsTheFirst) {
       EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNumDoc);
       Texto("11144477735");
     };
+    // OK by its letter from the number: the new record asks nothing of the number left.
     pessoa("7", "ana", true);
-    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    Alt(Qt::Key_O);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
     pessoa("8", "bia", true);
-    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    Alt(Qt::Key_O);
     pessoa("9", "caio", false);
     answers.Expect(mrNo).WithText("Número do documento inválido!\rDeseja corrigir?");
     answers.Expect(mrOk).WithText(QString::fromUtf8(
