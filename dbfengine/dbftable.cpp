@@ -712,7 +712,8 @@ void TXdDbfTable::OverwriteRecord(uint32_t recNo, const uint8_t* image, const ch
     WriteRecordImage(recNo, image, operation);
   } catch (const EXdDbfError& e) {
     // The bytes as read (enciphered too) go back as they were.
-    if (kept && proxy_.Seek(pos, 0) == pos && proxy_.Write(was.data(), recordLength_) == recordLength_)
+    if (kept && proxy_.Seek(pos, 0) == pos &&
+        proxy_.Write(was.data(), recordLength_) == recordLength_)
       throw;
     throw EXdDbfError(std::string(e.what()) + "; record " + std::to_string(recNo) + " of " +
                       quoted(fileName_) + " may be damaged");

@@ -90,7 +90,8 @@ TEST(DbfWriteFault, EveryFailedWriteOfAPlainTableLeavesTheFileAsItWas) {
   const struct {
     const char* name;
     xBaseVersion version;
-  } levels[] = {{"dBASE III", xBaseVersion::xBaseIII}, {"level 7, numbered", xBaseVersion::xBaseVII}};
+  } levels[] = {{"dBASE III", xBaseVersion::xBaseIII},
+                {"level 7, numbered", xBaseVersion::xBaseVII}};
   const struct {
     Op op;
     const char* name;

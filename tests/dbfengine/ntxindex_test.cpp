@@ -732,7 +732,8 @@ TEST(NtxBuild, EveryFailedWriteOfABuildLeavesAFileThatIsRefused) {
   } ways[] = {
       {"Reindex", [](TXdNTXIndex& ix) { ix.Reindex(false); }},
       {"CreateIndex in batches", [](TXdNTXIndex& ix) { ix.CreateIndex(false, 1200); }},
-      {"sorter", [](TXdNTXIndex& ix) {
+      {"sorter",
+       [](TXdNTXIndex& ix) {
          ix.CreateIndexUsingSorter(TXdSorterClass::RedBlackTreeSorter, false);
        }},
       {"compact", [](TXdNTXIndex& ix) { ix.CreateCompactIndex(4096, false, true); }},
