@@ -3,6 +3,7 @@
 // the file is byte for byte as before the operation, and the operation retried goes through.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -145,6 +146,68 @@ TEST(DbfWriteFault, EveryFailedWriteOfAPlainTableLeavesTheFileAsItWas) {
           EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 4);  // numbered once, after 3
         }
       }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dbfengine
+
+namespace dbfengine {
+namespace {
+
+// A table made (with its memo file) failed at each write in turn: the creation raises and no
+// file of the table stays, for a half-made one would open as a table; made again, it opens.
+TEST(DbfWriteFault, EveryFailedWriteOfACreationLeavesNoTable) {
+  for (const xBaseVersion version :
+       {xBaseVersion::xBaseIII, xBaseVersion::xBaseIV, xBaseVersion::xFoxPro}) {
+    for (const int64_t keep : {int64_t(-1), int64_t(3)}) {
+      SCOPED_TRACE(std::to_string(int(version)) + (keep < 0 ? ", error" : ", short"));
+      QTemporaryDir dir;
+      dbftest::TFailNthWrite fault;
+      int at = 1;
+      for (;; ++at) {
+        SCOPED_TRACE(at);
+        TXdDbfTable t;
+        t.SetDBFFileName(dir.filePath("c.dbf"));
+        t.SetDbfVersion(version);
+        t.DBFFieldDefs().Add("NAME", 'C', 10, 0);
+        t.DBFFieldDefs().Add("NOTE", 'M', 10, 0);
+        std::string error;
+        {
+          dbftest::TWriteFaultScope scope(&fault);
+          fault.Arm(at, keep);
+          try {
+            t.CreateTable();
+          } catch (const std::exception& e) {
+            error = e.what();
+          }
+          fault.Disarm();
+        }
+        if (!fault.hit) {
+          EXPECT_EQ(error, "");
+          break;
+        }
+        if (error.empty()) {
+          // A failed cut of the new file, which holds nothing past its end: a table all the same.
+          TXdDbfTable r;
+          r.SetDBFFileName(dir.filePath("c.dbf"));
+          r.Open();
+          EXPECT_EQ(r.RecordCount(), 0);
+          r.Close();
+          for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(f));
+          continue;
+        }
+        ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+      }
+      EXPECT_GT(at, 2);
+      TXdDbfTable t;
+      t.SetDBFFileName(dir.filePath("c.dbf"));
+      t.AccessMode().SetAccessMode(kRw);
+      t.Open();
+      t.AppendRecord({"um", "nota"});
+      EXPECT_EQ(t.RecordCount(), 1);
     }
   }
 }
