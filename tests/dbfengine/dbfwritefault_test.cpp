@@ -1,6 +1,7 @@
-// The plain table's write paths (append, edit, delete, recall; no index, no memo) driven
+// The plain table's write paths (creation, append, edit, delete, recall; no index) driven
 // through each of their writes in turn, failed with an error and as a short write: after each,
-// the file is byte for byte as before the operation, and the operation retried goes through.
+// the files are as before the operation (or the error names what may be damaged), and the
+// operation retried goes through.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -150,11 +151,28 @@ TEST(DbfWriteFault, EveryFailedWriteOfAPlainTableLeavesTheFileAsItWas) {
   }
 }
 
-}  // namespace
-}  // namespace dbfengine
-
-namespace dbfengine {
-namespace {
+// A disk that takes part of the record and then nothing, not even the old bytes back: the
+// error names the record and the file it may have damaged.
+TEST(DbfWriteFault, RecordThatCannotBePutBackIsNamed) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.dbf");
+  WfMakeTable(path, xBaseVersion::xBaseIII);
+  TXdDbfTable t;
+  t.SetDBFFileName(path);
+  t.AccessMode().SetAccessMode(kRw);
+  t.Open();
+  dbftest::TFailNthWrite fault;
+  fault.suffix = ".dbf";
+  std::string error;
+  {
+    dbftest::TWriteFaultScope scope(&fault);
+    fault.Arm(1, 3, true);
+    error = WfPerform(t, Op::Edit);
+    fault.Disarm();
+  }
+  EXPECT_NE(error.find("record 3 of"), std::string::npos) << error;
+  EXPECT_NE(error.find("t.dbf\" may be damaged"), std::string::npos) << error;
+}
 
 // A table made (with its memo file) failed at each write in turn: the creation raises and no
 // file of the table stays, for a half-made one would open as a table; made again, it opens.
