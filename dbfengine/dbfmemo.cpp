@@ -397,6 +397,18 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
   const bool hasOld = DecodePointer(kind, field, width, oldPtr);
   int64_t pos = 0;
   int64_t pointer = 0;
+  // A FoxPro header's next-free past a content that never came would leave the file refused as
+  // damaged at every later save: a failed save puts it back, and cuts what it wrote past the end.
+  std::array<uint8_t, 8> oldHead{};
+  bool headMoved = false;
+  const auto putBackHead = [&] {
+    if (!headMoved) return;
+    try {
+      WriteAt(s, 0, oldHead.data(), 8);
+    } catch (...) {
+    }
+    if (s.Size() > fileSize && s.Seek(fileSize, soFromBeginning) == fileSize) s.SetEndOfFile();
+  };
 
   if (inPlace && hasOld) {
     pointer = oldPtr;
@@ -430,8 +442,15 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
     if (pointer * bs < 8) DbfmemoDamaged("next free block inside the header");
     if (pointer > CeilDiv(fileSize, bs) + 1)
       DbfmemoDamaged("next free block past the end of the file");
+    std::memcpy(oldHead.data(), h, 8);
     PutBE(h, static_cast<uint32_t>(pointer + CeilDiv(length + 8, bs)));
-    WriteAt(s, 0, h, 8);
+    headMoved = true;
+    try {
+      WriteAt(s, 0, h, 8);
+    } catch (...) {
+      putBackHead();
+      throw;
+    }
     pos = pointer * bs;
   }
 
@@ -484,6 +503,7 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
     // names the old end as the first block past the used area.
     if (family == TMemoFamily::mfDBaseIV && s.Size() > fileSize && s.Seek(fileSize, soFromBeginning) == fileSize)
       s.SetEndOfFile();
+    putBackHead();
     throw;
   }
   linkUndo_.clear();

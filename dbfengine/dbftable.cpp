@@ -703,6 +703,23 @@ void TXdDbfTable::WriteRecordImage(uint32_t recNo, const uint8_t* image, const c
   WriteAt(pos, out, recordLength_, operation);
 }
 
+void TXdDbfTable::OverwriteRecord(uint32_t recNo, const uint8_t* image, const char* operation) {
+  const int64_t pos = RecordPosition(header_.headerLength, recordLength_, recNo);
+  std::vector<uint8_t> was(static_cast<size_t>(recordLength_));
+  const bool kept =
+      proxy_.Seek(pos, 0) == pos && proxy_.Read(was.data(), recordLength_) == recordLength_;
+  try {
+    WriteRecordImage(recNo, image, operation);
+  } catch (const EXdDbfError& e) {
+    // The bytes as read (enciphered too) go back as they were.
+    if (kept && proxy_.Seek(pos, 0) == pos &&
+        proxy_.Write(was.data(), recordLength_) == recordLength_)
+      throw;
+    throw EXdDbfError(std::string(e.what()) + "; record " + std::to_string(recNo) + " of " +
+                      quoted(fileName_) + " may be damaged");
+  }
+}
+
 void TXdDbfTable::TakeBackPost(uint32_t count, uint32_t recNo, const uint8_t* oldImage) {
   // The old image points at the chains the post kept; the chains it added are left unused
   // rather than freed, for a buffer that still points at them may be posted again.
@@ -769,7 +786,7 @@ void TXdDbfTable::PostEditedRecord(TRecordBuffer b) {
   const uint8_t* image = posted.data();
   lastWritten_ = 0;
   try {
-    WriteRecordImage(n, image, "TXdDbfTable.InternalPost");
+    OverwriteRecord(n, image, "TXdDbfTable.InternalPost");
   } catch (...) {
     DropAddedLobChains();
     throw;
@@ -787,7 +804,8 @@ void TXdDbfTable::PostEditedRecord(TRecordBuffer b) {
   }
 }
 
-void TXdDbfTable::AssignAutoIncrements(uint8_t* image) {
+void TXdDbfTable::AssignAutoIncrements(uint8_t* image,
+                                       std::vector<std::pair<int64_t, uint32_t>>& kept) {
   const int size = DescriptorSize(version_);
   TDbfRecordContext ctx = ctx_;
   ctx.autoIncAssign = true;
@@ -804,7 +822,9 @@ void TXdDbfTable::AssignAutoIncrements(uint8_t* image) {
       // Only the counter changes: bytes 19-22 of a 32-byte descriptor, 42-45 of a 48-byte one.
       uint8_t next[4];
       dbfcodec::putLE32(next, desc.nextAutoIncrement + step);
-      WriteAt(d.OffsetHD() + (size == 48 ? 42 : 19), next, 4, "TXdDbfTable.InternalAddRecord");
+      const int64_t at = d.OffsetHD() + (size == 48 ? 42 : 19);
+      kept.emplace_back(at, desc.nextAutoIncrement);
+      WriteAt(at, next, 4, "TXdDbfTable.InternalAddRecord");
       WriteFieldData(d, image, &value, ctx);
     }
   }
@@ -828,7 +848,7 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   LockIndexesForWrite(buffer, true);
   LockRelease indexRelease([this] { ReleaseWriteLocks(); });
   auto* image = lobbed.data();
-  if (dbfFieldDefs_->HasAutoInc) AssignAutoIncrements(image);
+  std::vector<std::pair<int64_t, uint32_t>> counters;
 
   // The record number comes from the file size read under the header lock (or, while the
   // table is held, from the count its last append left).
@@ -846,6 +866,7 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   header_.Encode(oldHeader);
   bool headerTouched = false;
   try {
+    if (dbfFieldDefs_->HasAutoInc) AssignAutoIncrements(image, counters);
     WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
     if (!locks_.TableHeld()) {
       TDbfHeader h = header_;
@@ -862,6 +883,16 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
     try {
       if (headerTouched) WriteAt(0, oldHeader, kDbfHeaderSize, "TXdDbfTable.InternalAddRecord");
     } catch (...) {
+    }
+    // The counters go back too: a number handed to no record is handed out again, and a
+    // counter torn by a short write would hand out numbers already taken.
+    for (const auto& [at, value] : counters) {
+      uint8_t raw[4];
+      dbfcodec::putLE32(raw, value);
+      try {
+        WriteAt(at, raw, 4, "TXdDbfTable.InternalAddRecord");
+      } catch (...) {
+      }
     }
     if (proxy_.Seek(RecordPosition(header_.headerLength, recordLength_, n), 0) >= 0)
       proxy_.SetEndOfFile();
@@ -925,7 +956,7 @@ void TXdDbfTable::DeleteRecallRecord(bool doDelete) {
       if (savedPos >= 0) proxy_.Seek(savedPos, 0);
     });
     const auto* written = reinterpret_cast<const uint8_t*>(image.data());
-    WriteRecordImage(n, written, "TXdDbfTable.DeleteRecallRecord");
+    OverwriteRecord(n, written, "TXdDbfTable.DeleteRecallRecord");
     b[0] = image[0];
     window_.UpdateRecord(n, written);
   }

@@ -26,6 +26,8 @@
 #include <memory>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "dbfengine/accessmode.h"
 #include "dbfengine/dbfcrypt.h"
@@ -290,6 +292,10 @@ class TXdDbfTable : public TDataSet {
   void UpdateContext();
   static uint32_t BufferRecNo(TRecordBuffer buffer, int recordLength);
   void WriteRecordImage(uint32_t recNo, const uint8_t* image, const char* operation);
+  // WriteRecordImage over a record the file holds: when the write fails part way the record's
+  // old bytes are written back, so that no torn record (half new, or flagged deleted by the
+  // first byte alone) stays behind a reported failure.
+  void OverwriteRecord(uint32_t recNo, const uint8_t* image, const char* operation);
   // The post of an edited record from buffer, under its record lock (taken here unless the
   // table holds it): the file, the window and the keys.
   void PostEditedRecord(TRecordBuffer buffer);
@@ -323,7 +329,9 @@ class TXdDbfTable : public TDataSet {
   void CheckLobFileOpen();
   TDbfStructure ReadStructure();
   void WriteAt(int64_t pos, const void* data, int64_t size, const char* operation);
-  void AssignAutoIncrements(uint8_t* image);
+  // The counters' old bytes (offset, 4 bytes) go to kept before each is advanced, for a
+  // failed append to put them back.
+  void AssignAutoIncrements(uint8_t* image, std::vector<std::pair<int64_t, uint32_t>>& kept);
   void WriteEndMark();
   void WriteDescriptors(TXdDBFFieldDefs& defs, int& headerLength, int& recordLength, bool& hasMemo,
                         bool write);

@@ -337,8 +337,13 @@ void TXdNTXIndex::CreateIndex(bool activate, uint32_t preferableMemory) {
   ConfigureCache();
   ApplyCollation();
   TProxyStream& s = Stream();
-  if (s.Seek(0, 0) < 0 || s.Write(Hdr(), kNtxPageSize) != kNtxPageSize)
-    throw EXdDbfError(Op(op, "Create error ") + Quoted(Name()));
+  // Until the header's last write no reader takes the file for an index: a build that fails
+  // part way leaves a file refused at its next open, not an index that lacks keys.
+  std::array<uint8_t, kNtxPageSize> unfinished;
+  std::memcpy(unfinished.data(), Hdr(), kNtxPageSize);
+  PutU16(unfinished.data() + ntxh::Signature, 0);
+  if (s.Seek(0, 0) < 0 || s.Write(unfinished.data(), kNtxPageSize) != kNtxPageSize)
+    throw EXdDbfError(Op(op, "Create error ") + Quoted(fileName_));
   s.SetEndOfFile();
   fileEnd_ = limitEnd_ = kNtxPageSize;
   building_ = fromSorter_ = true;
@@ -374,7 +379,7 @@ void TXdNTXIndex::CreateIndex(bool activate, uint32_t preferableMemory) {
   flushSorter();
   Flush();
   if (s.Seek(0, 0) < 0 || s.Write(Hdr(), kNtxPageSize) != kNtxPageSize)
-    throw EXdDbfError(Op(op, "Create error ") + Quoted(Name()));
+    throw EXdDbfError(Op(op, "Create error ") + Quoted(fileName_));
   cache_.Clear();
   building_ = fromSorter_ = false;
   lockHeld_ = false;

@@ -197,7 +197,9 @@ void TXdNTXBuffers::Flash(TProxyStream& stream, TXdNTXBuffer& b) {
                   stream.Write(b.Memory + size_t(first) * kNtxPageSize, length) == length;
   // The cache keeps the plain pages, also when the write failed.
   if (ciphered) CipherPages(b, first, last, false);
-  if (!ok) throw EXdDbfError("TXdNTXBuffers.Flash: Can not write index pages");
+  if (!ok)
+    throw EXdDbfError("TXdNTXBuffers.Flash: Can not write index pages of \"" +
+                      stream.FileName().toStdString() + "\"");
   for (TXdNTXNode& n : b.Nodes) n.Dirty = false;
 }
 

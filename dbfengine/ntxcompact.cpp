@@ -60,7 +60,12 @@ void TXdNTXCompactIndex::CreateEmptyIndex(const uint8_t* header) {
   PutU32(header_.data() + ntxh::Root, kNtxPageSize);
   PutU32(header_.data() + ntxh::FreeList, 0);
   geo_ = TNtxGeometry::For(GetU16(header_.data() + ntxh::KeySize));
-  WriteDirect(0, header_.data());
+  // Until CloseIndex the file's header is one no reader takes for an index: a build that
+  // fails part way leaves a file refused at its next open, not an index that lacks keys.
+  uint8_t unfinished[kNtxPageSize];
+  std::memcpy(unfinished, header_.data(), kNtxPageSize);
+  PutU16(unfinished + ntxh::Signature, 0);
+  WriteDirect(0, unfinished);
   levels_.assign(1, {});
   NtxInitPage(levels_[0].data(), geo_);
   next_ = kNtxPageSize;
@@ -116,7 +121,7 @@ void TXdNTXCompactIndex::FlushBehind() {
   if (behind_.empty()) return;
   if (out_->Seek(behindPos_, 0) < 0 ||
       out_->Write(behind_.data(), int64_t(behind_.size())) != int64_t(behind_.size()))
-    throw EXdDbfError("TXdNTXCompactIndex: Write error");
+    throw EXdDbfError("TXdNTXCompactIndex: Write error in " + NtxcQuoted(out_->FileName()));
   behind_.clear();
 }
 
@@ -128,12 +133,12 @@ void TXdNTXCompactIndex::WriteDirect(uint32_t pos, const uint8_t* page) {
     page = copy;
   }
   if (out_->Seek(pos, 0) < 0 || out_->Write(page, kNtxPageSize) != kNtxPageSize)
-    throw EXdDbfError("TXdNTXCompactIndex: Write error");
+    throw EXdDbfError("TXdNTXCompactIndex: Write error in " + NtxcQuoted(out_->FileName()));
 }
 
 void TXdNTXCompactIndex::ReadPage(uint32_t pos, uint8_t* page) {
   if (out_->Seek(pos, 0) < 0 || out_->Read(page, kNtxPageSize) != kNtxPageSize)
-    throw EXdDbfError("TXdNTXCompactIndex: Read error");
+    throw EXdDbfError("TXdNTXCompactIndex: Read error in " + NtxcQuoted(out_->FileName()));
   if (pos != 0 && Crypt && Crypt->Active()) Crypt->DecryptIndexPage(pos, page);
 }
 
@@ -151,8 +156,8 @@ void TXdNTXCompactIndex::CloseIndex() {
   }
   PutU32(header_.data() + ntxh::Root, below);
   PutU32(header_.data() + ntxh::FreeList, 0);
-  WriteDirect(0, header_.data());
   BalanceRightEdge();
+  WriteDirect(0, header_.data());  // the last write: the file is an index from here on
   if (own_) own_->Close();
   out_ = nullptr;
 }

@@ -85,7 +85,8 @@ int64_t WriteAll(int fd, const void* buffer, int64_t count, off_t at) {
     const ssize_t n = ::pwrite(fd, p + done, static_cast<size_t>(count - done), at + done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return -1;
+      // What reached the file is told (a short write), for a caller to put back or log it.
+      return done > 0 ? done : -1;
     }
     done += n;
   }
@@ -285,6 +286,15 @@ int64_t TProxyStream::Write(const void* buffer, int64_t count) {
   }
   TXdStream* s = MemoryStream();
   return s ? s->Write(buffer, count) : -1;
+}
+
+int64_t TProxyStream::WriteAt(int64_t at, const void* buffer, int64_t count) {
+  if (type_ != TProxyStreamType::pstFile || handle_ < 0 || at < 0 || count < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  return gWriteFault ? FaultedWrite(*this, handle_, buffer, count, static_cast<off_t>(at))
+                     : WriteAll(handle_, buffer, count, static_cast<off_t>(at));
 }
 
 int64_t TProxyStream::Seek(int64_t offset, int origin) {

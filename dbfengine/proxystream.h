@@ -108,6 +108,10 @@ class TProxyStream {
 
   int64_t Read(void* buffer, int64_t count);
   int64_t Write(const void* buffer, int64_t count);
+  // A file stream's write at an offset, the position left alone, for a caller that tells its
+  // own log what changed (the observer is not told). Subject to the test's fault as Write is;
+  // the bytes written, fewer on a short write, -1 (errno set) when none.
+  int64_t WriteAt(int64_t at, const void* buffer, int64_t count);
   int64_t Seek(int64_t offset, int origin);
   void SetEndOfFile();
   // Current size of the storage, or -1 when closed or unknown.

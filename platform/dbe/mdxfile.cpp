@@ -779,7 +779,7 @@ const std::vector<std::pair<int64_t, int64_t>>& TMdxFile::ChangedRanges(
 
 int64_t TMdxFile::WriteLogged(int64_t at, const uint8_t* buf, int64_t length,
                               const std::vector<std::pair<int64_t, int64_t>>* ranges) {
-  const ssize_t n = ::pwrite(stream_.Handle(), buf, size_t(length), off_t(at));
+  const int64_t n = stream_.WriteAt(at, buf, length);
   dbfengine::TWriteObserver* log = stream_.WriteObserver();
   if (n <= 0 || !log) return n;
   if (!ranges || n != length) {

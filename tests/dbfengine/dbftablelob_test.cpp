@@ -333,60 +333,69 @@ TEST(DbfTableLob, FailedRecordWriteKeepsTheOldMemo) {
 // write: after each, the table and its memo file read as before the operation, and the same
 // operation, retried, goes through.
 TEST(DbfTableLob, EveryFailedWriteOfAMemoPostLeavesTheFilesAsTheyWere) {
-  for (const bool append : {false, true}) {
-    for (const int64_t keep : {int64_t(-1), int64_t(5)}) {
-      SCOPED_TRACE(std::string(append ? "append" : "post") + (keep < 0 ? ", error" : ", short"));
-      QTemporaryDir dir;
-      TXdDbfTable t;
-      MemoTableWithOneRow(t, dir, xBaseVersion::xBaseIV, QString(700, QChar('a')));
-      t.AppendRecord({"dois", QString(1100, QChar('b'))});
-      t.AppendRecord({"tres", "c"});
-      t.First();
-      t.Edit();
-      t.FieldByName("NOTE")->SetAsString("x");  // a free chain in the middle of the file
-      t.Post();
-      t.Close();  // the chain that post replaced is freed now, not in the operation tried
-      t.Open();
-      const QStringList before = MemoTextsOnDisk(dir);
-      dbftest::TFailNthWrite fault;
-      dbftest::TWriteFaultScope scope(&fault);
-      int at = 1;
-      for (;; ++at) {
-        SCOPED_TRACE(at);
-        fault.Arm(at, keep);
-        if (append) {
-          t.Append();
-          t.FieldByName("NAME")->SetAsString("quatro");
-        } else {
-          t.Last();
-          t.Edit();
-        }
-        t.FieldByName("NOTE")->SetAsString(QString(1300, QChar('n')));
-        std::string error;
-        try {
-          t.Post();
-        } catch (const EXdDbfError& e) {
-          error = e.what();
-        }
-        if (!fault.hit) {
+  const struct {
+    xBaseVersion version;
+    const char* name;
+  } kinds[] = {{xBaseVersion::xBaseIV, "dBASE IV"},
+               {xBaseVersion::xBaseIII, "dBASE III"},
+               {xBaseVersion::xFoxPro, "FoxPro"}};
+  for (const auto& kind : kinds) {
+    for (const bool append : {false, true}) {
+      for (const int64_t keep : {int64_t(-1), int64_t(5)}) {
+        SCOPED_TRACE(std::string(kind.name) + (append ? ", append" : ", post") +
+                     (keep < 0 ? ", error" : ", short"));
+        QTemporaryDir dir;
+        TXdDbfTable t;
+        MemoTableWithOneRow(t, dir, kind.version, QString(700, QChar('a')));
+        t.AppendRecord({"dois", QString(1100, QChar('b'))});
+        t.AppendRecord({"tres", "c"});
+        t.First();
+        t.Edit();
+        t.FieldByName("NOTE")->SetAsString("x");  // a free chain in the middle of the file
+        t.Post();
+        t.Close();  // the chain that post replaced is freed now, not in the operation tried
+        t.Open();
+        const QStringList before = MemoTextsOnDisk(dir);
+        dbftest::TFailNthWrite fault;
+        dbftest::TWriteFaultScope scope(&fault);
+        int at = 1;
+        for (;; ++at) {
+          SCOPED_TRACE(at);
+          fault.Arm(at, keep);
+          if (append) {
+            t.Append();
+            t.FieldByName("NAME")->SetAsString("quatro");
+          } else {
+            t.Last();
+            t.Edit();
+          }
+          t.FieldByName("NOTE")->SetAsString(QString(1300, QChar('n')));
+          std::string error;
+          try {
+            t.Post();
+          } catch (const EXdDbfError& e) {
+            error = e.what();
+          }
+          if (!fault.hit) {
+            fault.Disarm();
+            EXPECT_EQ(error, "");
+            break;
+          }
           fault.Disarm();
-          EXPECT_EQ(error, "");
-          break;
+          t.Cancel();
+          ASSERT_EQ(MemoTextsOnDisk(dir), before);
         }
-        fault.Disarm();
-        t.Cancel();
-        ASSERT_EQ(MemoTextsOnDisk(dir), before);
-      }
-      EXPECT_GT(at, 2);
-      QStringList after = before;
-      if (append)
-        after << QString(1300, QChar('n'));
-      else
-        after.last() = QString(1300, QChar('n'));
-      EXPECT_EQ(MemoTextsOnDisk(dir), after);
-      t.Close();
-      if (dbftest::HasPythonModule("dbfread")) {
-        EXPECT_EQ(PeerTexts(dir.filePath("m.dbf"), true), after);
+        EXPECT_GT(at, 2);
+        QStringList after = before;
+        if (append)
+          after << QString(1300, QChar('n'));
+        else
+          after.last() = QString(1300, QChar('n'));
+        EXPECT_EQ(MemoTextsOnDisk(dir), after);
+        t.Close();
+        if (dbftest::HasPythonModule("dbfread")) {
+          EXPECT_EQ(PeerTexts(dir.filePath("m.dbf"), true), after);
+        }
       }
     }
   }

@@ -284,6 +284,17 @@ std::vector<std::string> NtxindexSpreadKeys(const QString& path, int records) {
   return names;
 }
 
+// A build through an outer merge sorter whose runs are small: many runs in the work file,
+// merged in passes before they are read.
+std::function<void(TXdNTXIndex&)> MergeInRuns(TXdSorterClass sorter, const QString& tmp) {
+  return [sorter, tmp](TXdNTXIndex& ix) {
+    ix.OuterSorterProperties().TmpPath = tmp;
+    ix.OuterSorterProperties().BufferSize = 8 + 12 * 9;
+    ix.OuterSorterProperties().SortItemPerInnerSorter = 50;
+    ix.CreateIndexUsingSorter(sorter, false);
+  };
+}
+
 // Every build of a key order, ascending and descending, unique or not, gives the same entries
 // when its data passes its thresholds: several sorter batches (CreateIndex's memory), several
 // compact blocks (three and more, so that a merged pair meets a later block) and page splits.
@@ -315,6 +326,12 @@ TEST(NtxBuild, BuildsAgreePastTheirThresholds) {
           {"compact, 3 blocks", [](TXdNTXIndex& ix) { ix.CreateCompactIndex(4096, false, true); }},
           {"compact, many blocks",
            [](TXdNTXIndex& ix) { ix.CreateCompactIndex(1024, false, true); }},
+          // Runs of 50 in blocks of 9 entries: 18 runs, merged in passes of 2, 4 and 8.
+          {"Merge sorter, many runs", MergeInRuns(TXdSorterClass::MergeSorter, dir.path())},
+          {"Merge4Path sorter, many runs",
+           MergeInRuns(TXdSorterClass::Merge4PathSorter, dir.path())},
+          {"Merge8Path sorter, many runs",
+           MergeInRuns(TXdSorterClass::Merge8PathSorter, dir.path())},
       };
       for (const auto& way : ways) {
         SCOPED_TRACE(std::string(way.name) + (desc ? " desc" : " asc") +
@@ -332,6 +349,8 @@ TEST(NtxBuild, BuildsAgreePastTheirThresholds) {
         EXPECT_EQ(WalkBack(ix), want);
         // The tree has more than its root: page splits were reached.
         EXPECT_GE(dbftest::FileBytes(ntx).size(), 4 * 1024);
+        // No work file or block left beside them.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"k.ntx", "t.dbf"}));
       }
     }
   }
@@ -697,6 +716,83 @@ TEST(NtxTable, PostWhoseIndexWriteFailsIsUndone) {
     auto names = f.names;
     names[56] = "ZZZZ";
     EXPECT_EQ(NtxindexOnDisk(f).second, NtxindexExpected(names));
+  }
+}
+
+// Every build of an index file, failed at each of its writes in turn (with an error and as a
+// short write): the build raises naming the file, and the file left behind is refused at its
+// next open (never read as an index that lacks keys); the build repeated restores it.
+TEST(NtxBuild, EveryFailedWriteOfABuildLeavesAFileThatIsRefused) {
+  NtxFixture f(700);
+  f.BuildNameIndex();
+  const Pairs want = NtxindexExpected(f.names);
+  const struct {
+    const char* name;
+    std::function<void(TXdNTXIndex&)> build;
+  } ways[] = {
+      {"Reindex", [](TXdNTXIndex& ix) { ix.Reindex(false); }},
+      {"CreateIndex in batches", [](TXdNTXIndex& ix) { ix.CreateIndex(false, 1200); }},
+      {"sorter",
+       [](TXdNTXIndex& ix) {
+         ix.CreateIndexUsingSorter(TXdSorterClass::RedBlackTreeSorter, false);
+       }},
+      {"compact", [](TXdNTXIndex& ix) { ix.CreateCompactIndex(4096, false, true); }},
+  };
+  // What a table opened afresh makes of the file: its entries, or the refusal.
+  const auto onDisk = [&]() -> std::pair<std::string, Pairs> {
+    TXdDBFNTX r;
+    OpenTable(r, f.dbf, TAccessMode::kShareDenyNone);
+    TXdNTXIndex& ix = r.AddIndex(f.ntx);
+    try {
+      if (!ix.Open()) return {"not opened", {}};
+      return {"", NtxindexWalk(ix)};
+    } catch (const std::exception& e) {
+      return {e.what(), {}};
+    }
+  };
+  dbftest::TFailNthWrite fault;
+  fault.suffix = ".ntx";
+  for (const auto& way : ways) {
+    for (const int64_t keep : {int64_t(-1), int64_t(9)}) {
+      int at = 1;
+      for (;; ++at) {
+        SCOPED_TRACE(std::string(way.name) + (keep < 0 ? ", error" : ", short") + " at " +
+                     std::to_string(at));
+        std::string error;
+        {
+          TXdDBFNTX t;
+          OpenTable(t, f.dbf);
+          TXdNTXIndex& ix = t.AddIndex(f.ntx);
+          ix.SetKeyExpresion("NAME");
+          if (std::string(way.name) == "Reindex") {
+            ASSERT_TRUE(ix.Open());
+          }
+          dbftest::TWriteFaultScope scope(&fault);
+          fault.Arm(at, keep);
+          error = Refusal([&] { way.build(ix); });
+          fault.Disarm();
+        }
+        if (!fault.hit) {
+          EXPECT_EQ(error, "done");
+          break;
+        }
+        const auto [refusal, entries] = onDisk();
+        if (error == "done") {  // a cut that failed: the pages beyond the index are unused
+          ASSERT_EQ(entries, want);
+          continue;
+        }
+        EXPECT_NE(error.find("names.ntx"), std::string::npos) << error;
+        if (refusal.empty()) {
+          ASSERT_EQ(entries, want);  // the failed write was one the build did not need
+        } else {
+          EXPECT_NE(refusal.find("names.ntx"), std::string::npos) << refusal;
+          f.BuildNameIndex();  // the repair
+          ASSERT_EQ(onDisk().second, want);
+        }
+      }
+      EXPECT_GT(at, 3);
+      EXPECT_EQ(onDisk().second, want);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbfengine/memmgr.h"
+#include "tests/dbfengine/writefault.h"
 
 namespace dbfengine {
 namespace {
@@ -60,6 +61,34 @@ TEST(ProxyStream, FileKind) {
   p.Open();
   ASSERT_TRUE(p.IsOpen());
   EXPECT_EQ(p.Size(), 6);
+}
+
+// A positioned write leaves the stream's position alone, and the test's fault reaches it as it
+// reaches Write: refused whole, or short with the bytes that reached the file told.
+TEST(ProxyStream, WriteAtKeepsThePositionAndMeetsTheFault) {
+  QTemporaryDir dir;
+  TProxyStream p;
+  p.SetFileName(dir.filePath("t.mdx"));
+  p.AccessMode().SetAccessMode(kRwSharedProxystream);
+  p.CreateProxyStream();
+  ASSERT_EQ(p.Write("0123456789", 10), 10);
+  EXPECT_EQ(p.Seek(4, 0), 4);
+  EXPECT_EQ(p.WriteAt(0, "ab", 2), 2);
+  EXPECT_EQ(p.Seek(0, 1), 4);
+  dbftest::TFailNthWrite fault;
+  {
+    dbftest::TWriteFaultScope scope(&fault);
+    fault.Arm(1);
+    EXPECT_EQ(p.WriteAt(6, "XYZ", 3), -1);
+    fault.Arm(1, 2);
+    EXPECT_EQ(p.WriteAt(6, "XYZ", 3), 2);
+    EXPECT_TRUE(fault.hit);
+  }
+  EXPECT_EQ(ProxystreamFileBytes(dir.filePath("t.mdx")), QByteArray("ab2345XY89"));
+  TProxyStream memory;
+  memory.SetProxyStreamType(TProxyStreamType::pstInnerStream);
+  memory.CreateProxyStream();
+  EXPECT_EQ(memory.WriteAt(0, "a", 1), -1);  // a file stream's call only
 }
 
 TEST(ProxyStream, InnerKindKeepsBytesAcrossClose) {

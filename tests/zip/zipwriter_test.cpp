@@ -11,6 +11,7 @@
 #include "tests/zip/zipwriter_testutil.h"
 #include "zip/stream.h"
 #include "zip/zipexcept.h"
+#include "zip/ziprecords.h"
 
 namespace zip {
 namespace {
@@ -382,6 +383,106 @@ TEST(ZipWriter, EveryFailedWriteOfAnUpdateKeepsTheOldArchive) {
   EXPECT_EQ(w.Zip(), 1);
   if (HavePeers()) {
     EXPECT_TRUE(UnzipTest(archive));
+  }
+}
+
+// Every write of a new archive fails in turn, written whole, in numbered blocks and over disks,
+// with an error and as a short write: the run fails (never completed) and leaves no archive
+// a reader could take for the whole one, nor work files; the run repeated passes the peers.
+TEST(ZipWriter, EveryFailedWriteOfANewArchiveLeavesNoArchive) {
+  TempDir dir;
+  const std::string root = dir.File("src"), tmp = dir.File("tmp");
+  fs::create_directories(tmp);
+  for (int i = 0; i < 4; ++i) Put(root + "/f" + std::to_string(i) + ".txt", Random(500, i));
+  Put(root + "/ledger.txt", Ledger(300, 5));
+  enum class Kind { Whole, Blocks, Disks };
+  const struct {
+    Kind kind;
+    const char* name;
+  } kinds[] = {{Kind::Whole, "whole"}, {Kind::Blocks, "blocks"}, {Kind::Disks, "disks"}};
+  // The names of every file below the test's folder but the sources.
+  const auto made = [&] {
+    std::vector<std::string> v;
+    for (auto& e : fs::recursive_directory_iterator(dir.File("")))
+      if (e.is_regular_file() && e.path().string().find("/src/") == std::string::npos &&
+          e.path().filename() != "check.py")
+        v.push_back(e.path().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  TFailNthZipWrite fault;
+  for (const auto& k : kinds) {
+    for (const int64_t keep : {int64_t(-1), int64_t(3)}) {
+      int at = 1;
+      for (;; ++at) {
+        SCOPED_TRACE(std::string(k.name) + (keep < 0 ? ", error" : ", short") + " at " +
+                     std::to_string(at));
+        for (auto& e : fs::directory_iterator(dir.File("")))
+          if (e.path().filename() != "src" && e.path().filename() != "tmp") fs::remove_all(e);
+        fs::create_directories(dir.File("disk1"));
+        TZipWriter w;
+        Prepare(w, dir.File("disk1/new.zip"), root);
+        w.TempPath = tmp;
+        w.FilesList() = {root + "/*"};
+        if (k.kind == Kind::Blocks) {
+          w.MultiZipInfo.MultiMode = TMultiMode::mmBlocks;
+          w.MultiZipInfo.FirstBlockSize = 1500;
+          w.MultiZipInfo.BlockSize = 1000;
+        } else if (k.kind == Kind::Disks) {
+          w.SetMultiMode(TMultiMode::mmSpan);
+          w.FreeSpace = [](const std::string&) -> int64_t { return 1500; };
+          w.OnGetNextDisk = [&](TZipReader*, int next, std::string& name) {
+            fs::create_directories(dir.File("disk" + std::to_string(next)));
+            name = dir.File("disk" + std::to_string(next) + "/new.zip");
+          };
+        }
+        bool completed = false;
+        w.OnZipComplete = [&](TZipWriter*, int) { completed = true; };
+        fault.failAt = at;
+        fault.keep = keep;
+        fault.seen = 0;
+        fault.hit = false;
+        SetWriteFault(&fault);
+        bool failed = false;
+        try {
+          w.Zip();
+        } catch (const std::exception&) {
+          failed = true;
+        }
+        SetWriteFault(nullptr);
+        if (!fault.hit) {
+          EXPECT_FALSE(failed);
+          EXPECT_TRUE(completed);
+          ASSERT_GT(at, 3);
+          if (k.kind != Kind::Whole) {
+            EXPECT_GT(w.NumDisks(), 2);  // the set was really split
+          }
+          break;
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(Leftovers(tmp), 0);
+        const std::vector<std::string> left = made();
+        if (k.kind == Kind::Whole) {
+          EXPECT_EQ(left, std::vector<std::string>{}) << "a failed new archive leaves nothing";
+        } else {
+          // Blocks or disks already full may stay, but no set a reader takes for whole: the
+          // last one, with the end record, is never among them.
+          for (const std::string& f : left) {
+            SCOPED_TRACE(f);
+            Bytes b = ziptest::ReadFile(f);
+            bool hasEnd = false;
+            for (size_t i = 0; i + 4 <= b.size(); ++i)
+              if (GetLE32(b.data() + i) == kEndSignature) hasEnd = true;
+            EXPECT_FALSE(hasEnd);
+          }
+        }
+      }
+      if (k.kind == Kind::Whole && HavePeers()) {
+        EXPECT_TRUE(UnzipTest(dir.File("disk1/new.zip")));
+        EXPECT_TRUE(PythonMatches(dir, dir.File("disk1/new.zip"), root, 5));
+      }
+    }
   }
 }
 
