@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 #include "core/dmmain.h"
 #include "core/funcoes.h"
@@ -104,6 +105,28 @@ QStringList PedacosSinco(const QStringList& linhas) {
   return r;
 }
 
+// The words of a text in lines of at most largura characters (a longer word is cut).
+QStringList QuebraPalavrasSinco(const QString& texto, int largura) {
+  QStringList r;
+  QString atual;
+  for (QString palavra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    while (palavra.size() > largura) {
+      if (!atual.isEmpty()) r << atual;
+      atual.clear();
+      r << palavra.left(largura);
+      palavra = palavra.mid(largura);
+    }
+    if (atual.isEmpty())
+      atual = palavra;
+    else if (atual.size() + 1 + palavra.size() <= largura)
+      atual += QLatin1Char(' ') + palavra;
+    else
+      r << std::exchange(atual, palavra);
+  }
+  if (!atual.isEmpty()) r << atual;
+  return r;
+}
+
 struct TCampoLayoutSinco {
   const char* nome;
   int inicio, tamanho;
@@ -180,18 +203,33 @@ QString DescricaoLayoutSinco(const QString& recurso) {
   if (recurso == QLatin1String("ALC")) campos = lc, n = std::size(lc), titulo = QStringLiteral("Arquivo de Lancamentos Contabeis");
   else if (recurso == QLatin1String("ASM")) campos = sm, n = std::size(sm), titulo = QStringLiteral("ARQUIVO DE SALDOS MENSAIS");
   else if (recurso == QLatin1String("ACB")) campos = cb, n = std::size(cb), titulo = QStringLiteral("ARQUIVO DE CADASTRO DE BENS");
+  // 96 columns fit the A4 sheet in the report's Courier New 9: a long name or note goes on
+  // in its own column on the next lines, never past the sheet's edge.
   const QString traco = QStringLiteral("-").repeated(96);
+  constexpr int kCampo = 36, kObs = 28;
+  const auto linha = [](const QString& item, const QString& campo, const QString& inicio,
+                        const QString& tamanho, const QString& formato, const QString& obs) {
+    return QLatin1Char('|') + item.leftJustified(4) + QLatin1Char('|') +
+           campo.leftJustified(kCampo) + QLatin1Char('|') + inicio.rightJustified(7) +
+           QLatin1Char('|') + tamanho.rightJustified(7) + QLatin1Char('|') +
+           formato.leftJustified(7) + QLatin1Char('|') + obs.leftJustified(kObs) +
+           QLatin1Char('|');
+  };
   QStringList l{titulo, QString(), traco,
-                QStringLiteral("|ITEM|CAMPO                                             |POSICAO INICIAL|TAMANHO|FORMATO|OBSERVACOES")};
+                linha(QStringLiteral("ITEM"), QStringLiteral("CAMPO"), QStringLiteral("POSICAO"),
+                      QStringLiteral("TAMANHO"), QStringLiteral("FORMATO"),
+                      QStringLiteral("OBSERVACOES")),
+                linha({}, {}, QStringLiteral("INICIAL"), {}, {}, {})};
   l << traco;
-  for (size_t i = 0; i < n; ++i)
-    l << QStringLiteral("| %1 |%2|%3|%4|   %5   |%6")
-             .arg(i + 1, 2, 10, QLatin1Char('0'))
-             .arg(PreencheDireita(QString::fromLatin1(campos[i].nome), 50, u' '))
-             .arg(campos[i].inicio, 15)
-             .arg(campos[i].tamanho, 7)
-             .arg(QChar::fromLatin1(campos[i].tipo))
-             .arg(QString::fromLatin1(campos[i].obs));
+  for (size_t i = 0; i < n; ++i) {
+    const QStringList nome = QuebraPalavrasSinco(QString::fromLatin1(campos[i].nome), kCampo);
+    const QStringList obs = QuebraPalavrasSinco(QString::fromLatin1(campos[i].obs), kObs);
+    l << linha(QStringLiteral(" %1").arg(i + 1, 2, 10, QLatin1Char('0')), nome.value(0),
+               QString::number(campos[i].inicio), QString::number(campos[i].tamanho),
+               QStringLiteral("   ") + QChar::fromLatin1(campos[i].tipo), obs.value(0));
+    for (qsizetype k = 1; k < std::max(nome.size(), obs.size()); ++k)
+      l << linha({}, nome.value(k), {}, {}, {}, obs.value(k));
+  }
   l << traco;
   return l.join(QLatin1Char('\n'));
 }
@@ -407,6 +445,10 @@ bool GeraImpressao(const TDadosRelatorioSinco& dd, const QString& pasta,
     mais = atual < linhas.size();
     if (!mais) return;
     const TArquivoGerado& a = linhas[atual++];
+    // Each dump page names the file it shows.
+    tPrim->Caption = QStringLiteral("DUMP dos 30 primeiros registros:") + a.nomearquivo;
+    tUlt->Caption = QStringLiteral("DUMP dos 30 últimos registros:") + a.nomearquivo;
+    tDesc->Caption = QStringLiteral("Descrição detalhada do arquivo:") + a.nomearquivo;
     lblArq->Caption = PreencheDireita(QStringLiteral("Nome do arquivo:") + a.nomearquivo, 90, u' ') +
                       QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     lblConteudo->Caption = QStringLiteral("Conteúdo do arquivo:") + a.nome;

@@ -11,7 +11,9 @@
 #include "assets/tabelas.h"
 #include "govfiles/sinco.h"
 #include "govfiles/sinco_arquivo.h"
+#include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
+#include "reporting/textfilter.h"
 #include "zip/zipwriter.h"
 #include "tests/govfiles/manad_sinco_teste.h"
 
@@ -321,6 +323,72 @@ TEST_F(SincoTest, AnUnknownPersonOfTheReportIsToldBeforeAnythingIsPacked) {
     EXPECT_FALSE(QFile::exists(NomesArquivosSinco(o).SM));
     EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
   }
+}
+
+// The layout descriptions fit the sheet: every table line is 96 characters at most, each
+// field keeps its name, start, width and notes whole over its lines.
+TEST(SincoDescricao, TablesFitTheSheetAndKeepEveryWord) {
+  for (const char* recurso : {"ALC", "ASM", "ACB", "TPC"}) {
+    const QStringList linhas = DescricaoLayoutSinco(recurso).split('\n');
+    QString palavras;
+    for (const QString& l : linhas) {
+      EXPECT_LE(l.size(), 96) << recurso << ": " << l.toStdString();
+      if (l.startsWith('|')) {
+        EXPECT_TRUE(l.endsWith('|')) << l.toStdString();
+        EXPECT_EQ(l.count('|'), 7) << l.toStdString();
+        palavras += l + ' ';
+      }
+    }
+    EXPECT_TRUE(palavras.contains("ddmmaaaa")) << recurso;
+  }
+  const QString bens = DescricaoLayoutSinco("ACB");
+  EXPECT_TRUE(bens.contains("|Codigo da Conta Analitica de        |    115|     28|   C   |"))
+      << bens.toStdString();
+  EXPECT_TRUE(bens.contains("|    |Depreciacao Acumulada               |"));
+  const QString lanc = DescricaoLayoutSinco("ALC");
+  EXPECT_TRUE(lanc.contains("| 05 |Valor                               |     93|     17|   N   "
+                            "|sem sinal, ponto ou virgula;|"))
+      << lanc.toStdString();
+  EXPECT_TRUE(lanc.contains("|       |       |       |2 decimais                  |"));
+}
+
+// The dump and description pages name their file after the title, and the description's rows
+// reach the page whole.
+TEST_F(SincoTest, DumpPagesNameTheirFileAndTableRowsStayWhole) {
+  Livros();
+  const TOpcoesSinco o = Opcoes(3, 3, manadsinco::TEncerramento::Mensais);
+  TAvisosGeracao a;
+  a.Mensagem = [this](const QString&, const QString& t) { mensagens << t; };
+  const QString texto = saida.filePath("relatorio.txt");
+  const TExecucaoSinco r =
+      ExecutaSinco(o, Relatorio(TModoSinco::AMF), true, destino, a, {}, [&](TReport& rep) {
+        TPageSet& p = rep.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName);
+        tzrRptTextFilter filtro(texto);
+        ExportPageSet(p, filtro);
+      });
+  ASSERT_TRUE(r.Sucesso()) << mensagens.join('\n').toStdString();
+  const QStringList linhas = Linhas(texto);
+  const QString lc = "LC0001_03.TXT (AMF_0001_03_2025.ZIP)";
+  // The first page's own lines ("Descrição detalhada do arquivo: 1 Página") count pages; the
+  // titles are the lines that begin a page of their own.
+  for (const char* titulo : {"DUMP dos 30 primeiros registros:", "DUMP dos 30 últimos registros:",
+                             "Descrição detalhada do arquivo:"}) {
+    const QString t = QString::fromUtf8(titulo);
+    QStringList titulos;
+    for (const QString& l : linhas)
+      if (l.trimmed().startsWith(t) && !l.contains(QStringLiteral("Página"))) titulos << l.trimmed();
+    ASSERT_FALSE(titulos.isEmpty()) << titulo;
+    EXPECT_EQ(titulos.first(), t + lc) << titulo;
+  }
+  EXPECT_EQ(linhas.filter("Descrição detalhada do arquivo:PC0001_03.TXT").size(), 1);
+  int linhasDeTabela = 0;
+  for (const QString& l : linhas) {
+    const QString t = l.trimmed();
+    if (!t.startsWith('|')) continue;
+    ++linhasDeTabela;
+    EXPECT_TRUE(t.endsWith('|')) << t.toStdString();
+  }
+  EXPECT_GT(linhasDeTabela, 40);
 }
 
 TEST_F(SincoTest, FieldEncodings) {
