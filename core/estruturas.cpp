@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/excecoes.h"
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/redolog.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 
 aStru Estruturas;
@@ -107,36 +109,49 @@ QString TextoAvisoReestruturacao(const QString& arquivo, const QStringList& camp
   return texto;
 }
 
-void CarregaEstruturas() {
-  if (!Estruturas.empty()) return;
+bool CarregaEstruturas() {
+  if (!Estruturas.empty()) return true;
   if (ArquivoEstruturaGeral.isEmpty()) {
     platform::ui::ShowMessage(QStringLiteral("Nome do arquivo de estrutura GERAL vazio."));
-    return;
+    return true;
   }
   if (ArquivoEstruturaSistema.isEmpty()) {
     platform::ui::ShowMessage(QStringLiteral("Nome do arquivo de estrutura do SISTEMA vazio."));
-    return;
+    return true;
   }
   const QString atual = QDir::cleanPath(QDir::currentPath());
   const int barra = atual.lastIndexOf('/');
   DiretorioGeral = barra >= 0 ? atual.left(barra + 1) : QStringLiteral("/");
   DiretorioDados = atual.endsWith('/') ? atual : atual + '/';
+  // Every file of the tree is reached beneath these two folders from here on, never through a
+  // link below them.
+  platform::os::SetTreeRoots(DiretorioDados, DiretorioGeral);
   // Every station of the office takes the path the data folder's setting names.
   dbe::redolog::SetWritePathSetting(DiretorioDados, {DiretorioGeral});
 
-  bool ok = false;
+  bool ok = false, recusado = false;
   aStru geral;
-  LeEstrutura(DiretorioGeral + ArquivoEstruturaGeral, ok, QChar('G'), geral);
-  if (!ok) return;
-  Estruturas = std::move(geral);
+  LeEstrutura(DiretorioGeral + ArquivoEstruturaGeral, ok, QChar('G'), geral, recusado);
+  if (!ok) return !recusado;
   aStru sistema;
-  LeEstrutura(DiretorioDados + ArquivoEstruturaSistema, ok, QChar('E'), sistema);
-  if (!ok) return;
+  LeEstrutura(DiretorioDados + ArquivoEstruturaSistema, ok, QChar('E'), sistema, recusado);
+  // A refused catalogue leaves none: the program does not run on half of it.
+  if (recusado) return false;
+  Estruturas = std::move(geral);
+  if (!ok) return true;
   for (arqstr& e : sistema) Estruturas.push_back(std::move(e));
+  return true;
 }
 
 void LeEstrutura(const QString& arquivo, bool& sucesso, QChar origem, aStru& entradas) {
+  bool recusado = false;
+  LeEstrutura(arquivo, sucesso, origem, entradas, recusado);
+}
+
+void LeEstrutura(const QString& arquivo, bool& sucesso, QChar origem, aStru& entradas,
+                 bool& recusado) {
   sucesso = false;
+  recusado = false;
   entradas.clear();
   const QString caminho = ArquivoNoDisco(arquivo);
   if (!QFileInfo::exists(caminho)) {
@@ -154,11 +169,24 @@ void LeEstrutura(const QString& arquivo, bool& sucesso, QChar origem, aStru& ent
     t.SetReadOnly(true);
     t.Open();
     LeLinhas(t, origem, entradas);
-  } catch (const std::exception& e) {
-    // A damaged catalogue must not stop the program: it runs without these entries.
+  } catch (const dbe::ERefusedName& e) {
+    // Something planted in the tree: the user is told which file, in the refusal's words.
     entradas.clear();
     platform::ui::ShowMessage(QStringLiteral("Arquivo de estrutura inválido: %1\r%2")
-                                  .arg(caminho, QString::fromLocal8Bit(e.what())));
+                                  .arg(QDir::toNativeSeparators(caminho),
+                                       QString::fromStdString(e.Message())));
+    recusado = true;
+    return;
+  } catch (const std::exception& e) {
+    // The engine's own words (English) go to the log; the user is told the file.
+    entradas.clear();
+    RegistraErroTecnico(caminho + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
+    platform::ui::ShowMessage(
+        QStringLiteral("Arquivo de estrutura inválido: %1\rEle está danificado ou não é um "
+                       "arquivo de estrutura, e o sistema não pode ser aberto sem ele: "
+                       "restaure-o a partir da instalação do programa ou chame o suporte.")
+            .arg(QDir::toNativeSeparators(caminho)));
+    recusado = true;
     return;
   }
   sucesso = true;

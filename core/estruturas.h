@@ -87,12 +87,19 @@ QString TextoAvisoReestruturacao(const QString& arquivo, const QStringList& camp
 
 // Fills Estruturas once (does nothing when it already holds entries): sets DiretorioDados and
 // DiretorioGeral from the current directory, reads DiretorioGeral + ArquivoEstruturaGeral
-// (origin 'G') and then DiretorioDados + ArquivoEstruturaSistema (origin 'E').
-void CarregaEstruturas();
+// (origin 'G') and then DiretorioDados + ArquivoEstruturaSistema (origin 'E'); the data
+// folder and its parent become the tree's roots (platform/os/treepath.h). False when a
+// catalogue was there but refused (damaged, or something planted): the user was told which
+// and why, and the program must not start without it (Estruturas stays empty).
+bool CarregaEstruturas();
 
 // The entries of one catalogue file; sucesso false (and no entries) when it cannot be read.
 // A missing file is reported to the user ("Arquivo de estrutura não encontrado").
 void LeEstrutura(const QString& arquivo, bool& sucesso, QChar origem, aStru& entradas);
+// The same, telling a file refused (there, but damaged or planted: the user was told in
+// Portuguese, the engine's words logged) from one missing.
+void LeEstrutura(const QString& arquivo, bool& sucesso, QChar origem, aStru& entradas,
+                 bool& recusado);
 
 // The field type the engine reports for a catalogue type letter: ftString, ftFloat, ftDate;
 // ftUnknown for any other letter.

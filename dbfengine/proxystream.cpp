@@ -10,7 +10,7 @@
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/memmgr.h"
 #include "platform/os/filestat.h"
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -92,7 +92,27 @@ int64_t WriteAll(int fd, const void* buffer, int64_t count, off_t at) {
   return done;
 }
 
+TWriteFault* gWriteFault = nullptr;
+
+// A write the test's fault lets only partly through, or not at all: -1 with errno set (EIO)
+// when nothing at all may be written, else the bytes written before the fault.
+int64_t FaultedWrite(const TProxyStream& s, int fd, const void* buffer, int64_t count, off_t at) {
+  const int64_t allowed = gWriteFault->Allow(s, at, count);
+  if (allowed >= count) return WriteAll(fd, buffer, count, at);
+  if (allowed <= 0) {
+    errno = allowed == 0 ? ENOSPC : EIO;
+    return allowed == 0 ? 0 : -1;
+  }
+  const int64_t n = WriteAll(fd, buffer, allowed, at);
+  errno = ENOSPC;
+  return n;
+}
+
 }  // namespace
+
+void SetWriteFault(TWriteFault* fault) {
+  gWriteFault = fault;
+}
 
 TProxyStream::TProxyStream() = default;
 
@@ -142,8 +162,8 @@ void TProxyStream::Open() {
   switch (type_) {
     case TProxyStreamType::pstFile: {
       if (IsOpen()) Close();
-      const QByteArray path = QFile::encodeName(fileName_);
-      handle_ = ::open(path.constData(), OpenFlags(accessMode_) | O_CLOEXEC);
+      // Beneath the data tree's root, never through a link another member planted.
+      handle_ = platform::os::OpenInTree(fileName_, OpenFlags(accessMode_));
       position_ = 0;
       if (handle_ < 0) {
         handle_ = -1;
@@ -171,13 +191,12 @@ void TProxyStream::CreateProxyStream() {
   switch (type_) {
     case TProxyStreamType::pstFile: {
       if (IsOpen()) Close();
-      const QByteArray path = QFile::encodeName(fileName_);
       // Truncate only after the exclusive markers are ours: another handle's file stays intact.
       // A new file of a shared tree: every user of the folder may use it, whatever our umask.
       handle_ = platform::os::CreateTreeFile(fileName_);
       // The file there is taken over; a link planted at its name is never followed.
       if (handle_ < 0 && errno == EEXIST)
-        handle_ = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        handle_ = platform::os::OpenInTree(fileName_, O_RDWR);
       if (handle_ >= 0 && !IsPlainFile(handle_)) {
         ::close(handle_);
         handle_ = -1;
@@ -256,7 +275,8 @@ int64_t TProxyStream::Write(const void* buffer, int64_t count) {
   if (count < 0) return -1;
   if (type_ == TProxyStreamType::pstFile) {
     if (handle_ < 0 || (observer_ && !observer_->Writing())) return -1;
-    const int64_t n = WriteAll(handle_, buffer, count, position_);
+    const int64_t n = gWriteFault ? FaultedWrite(*this, handle_, buffer, count, position_)
+                                  : WriteAll(handle_, buffer, count, position_);
     if (n > 0) {
       if (observer_) observer_->Written(position_, buffer, n);
       position_ += n;
@@ -288,6 +308,10 @@ int64_t TProxyStream::Seek(int64_t offset, int origin) {
 void TProxyStream::SetEndOfFile() {
   if (type_ == TProxyStreamType::pstFile) {
     if (handle_ < 0 || (observer_ && !observer_->Writing())) return;
+    if (gWriteFault && gWriteFault->Allow(*this, position_, 0) < 0) {
+      errno = EIO;
+      return;
+    }
     if (::ftruncate(handle_, static_cast<off_t>(position_)) != 0) {
       // Nothing to report through this call; a following size check shows the old length.
     } else if (observer_) {

@@ -251,7 +251,11 @@ bool TfrmTorvik::AplicaAcesso() {
     InstalaArquivosEstrutura(PastaPrograma(), QDir::currentPath());
     ArquivoEstruturaGeral = QStringLiteral("GERAL.STR");
     ArquivoEstruturaSistema = QStringLiteral("CONTABIL.STR");
-    CarregaEstruturas();
+    if (!CarregaEstruturas()) {
+      // The user was told which catalogue and why; the program does not run without it.
+      EncerraNaPreparacao();
+      return false;
+    }
     RegistraAtualizacoesPlano();
     InstalaAuditoria();
 

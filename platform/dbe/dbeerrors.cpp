@@ -1,5 +1,8 @@
 #include "platform/dbe/dbeerrors.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace dbe {
 
 int DbeErrorCode(TDbeErrorKind kind) {
@@ -70,14 +73,43 @@ EDbeError::EDbeError(TDbeErrorKind kind, const std::string& detail, std::source_
 
 ERefusedName::ERefusedName(const std::string& refused, const std::string& named,
                            std::source_location where)
-    : EDbeError(TDbeErrorKind::DamagedTable, refused + " names " + named, where),
+    : ERefusedName(TRefusal::NamesOutside, refused, named, where) {}
+
+ERefusedName::ERefusedName(TRefusal why, const std::string& refused, const std::string& named,
+                           std::source_location where)
+    : EDbeError(TDbeErrorKind::DamagedTable,
+                refused + (why == TRefusal::Link        ? " is a link or lies beyond one"
+                           : why == TRefusal::NotItsTable ? " does not fit " + named
+                                                          : " names " + named),
+                where),
+      why_(why),
       refused_(refused),
       named_(named) {}
 
 std::string ERefusedName::Message() const {
+  const std::string tail =
+      " Ele pode ter sido colocado ali por outro usuário; remova-o ou chame o suporte.";
+  switch (why_) {
+    case TRefusal::Link:
+      return "O arquivo " + refused_ +
+             " da pasta de dados é um atalho (link simbólico), ou está numa pasta que é um, e "
+             "foi recusado: nada foi lido nem gravado através dele." + tail;
+    case TRefusal::NotItsTable:
+      return "O arquivo " + refused_ + " da pasta de dados não corresponde à tabela " + named_ +
+             " e foi recusado: nada do que ele pede foi feito." + tail;
+    case TRefusal::NamesOutside:
+      break;
+  }
   return "O arquivo " + refused_ + " da pasta de dados cita o arquivo \"" + named_ +
-         "\", fora de sua pasta, e foi recusado: nada do que ele pede foi feito. Ele pode ter "
-         "sido colocado ali por outro usuário; remova-o ou chame o suporte.";
+         "\", fora de sua pasta, e foi recusado: nada do que ele pede foi feito." + tail;
+}
+
+void TreeFailure(const std::string& path, int error, const char* what,
+                 std::source_location where) {
+  if (RefusedLink(error)) throw ERefusedName(TRefusal::Link, path, {}, where);
+  throw EDbeError(TDbeErrorKind::WriteFailed,
+                  std::string(what) + " " + path + " (" + std::strerror(error ? error : EIO) + ")",
+                  where);
 }
 
 }  // namespace dbe

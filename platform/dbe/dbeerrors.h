@@ -3,6 +3,7 @@
 // position where it was raised.
 #pragma once
 
+#include <cerrno>
 #include <source_location>
 #include <stdexcept>
 #include <string>
@@ -44,20 +45,40 @@ class EDbeError : public std::runtime_error {
   unsigned line_;
 };
 
-// A file of the shared tree (a swap journal, a redo log, a record of operations) names a file
-// that is not a plain file of its own folder: it is refused, never carried out, and stays
-// where it is for someone to look at. Refused() is that file, Named() the name it holds.
+// Why a file of the shared tree is refused.
+enum class TRefusal {
+  NamesOutside,  // it names a file that is not a plain file of its own folder
+  Link,          // a link is at its name or on the way to it (below the tree's root)
+  NotItsTable,   // a journal whose contents do not fit the table it is beside
+};
+
+// A file of the shared tree is refused: a journal, log or record naming a file outside its
+// folder, a link at a name the program reaches, a journal that does not fit its table. Nothing
+// it asks is carried out, and it stays where it is for someone to look at. Refused() is that
+// file, Named() the name it holds (or the table it is beside).
 class ERefusedName : public EDbeError {
  public:
   ERefusedName(const std::string& refused, const std::string& named,
                std::source_location where = std::source_location::current());
+  ERefusedName(TRefusal why, const std::string& refused, const std::string& named = {},
+               std::source_location where = std::source_location::current());
+  TRefusal Why() const { return why_; }
   const std::string& Refused() const { return refused_; }
   const std::string& Named() const { return named_; }
-  // What the user is told (UTF-8).
+  // What the user is told (UTF-8, Portuguese, naming the file).
   std::string Message() const;
 
  private:
+  TRefusal why_;
   std::string refused_, named_;
 };
+
+// A path of the tree could not be reached or acted on (the errno of a treepath.h call):
+// a link in the way (ELOOP) or a name leading above the root (EXDEV) raises ERefusedName(Link),
+// anything else EDbeError(WriteFailed) with what and the system's text.
+[[noreturn]] void TreeFailure(const std::string& path, int error, const char* what,
+                              std::source_location where = std::source_location::current());
+// Whether the errno of a treepath.h call is a link refused.
+inline bool RefusedLink(int error) { return error == ELOOP || error == EXDEV; }
 
 }  // namespace dbe

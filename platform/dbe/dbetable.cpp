@@ -33,6 +33,7 @@
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/filestat.h"
+#include "platform/os/treepath.h"
 
 namespace dbe {
 
@@ -253,9 +254,15 @@ void TTable::InternalOpen() {
     if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     // What a dead station left under way in the folder is put right before anything is read.
     opmark::Recover(folder);
-    if (::access(QFile::encodeName(HoldJournalPath(file)).constData(), F_OK) == 0)
-      RecoverBeforeOpen();
-    OpenFiles(file);
+    if (platform::os::ExistsInTree(HoldJournalPath(file))) RecoverBeforeOpen();
+    try {
+      OpenFiles(file);
+    } catch (const ERefusedName&) {
+      throw;
+    } catch (const std::exception&) {
+      RefuseLinkedFiles(file);
+      throw;
+    }
     // A table opened alone writes without the log, as a hold does: no other station can
     // write it meanwhile, and the barrier below voids what was logged for it before.
     redoData_ = AttachRedo(Proxy());
@@ -275,6 +282,20 @@ void TTable::InternalOpen() {
     heldFolder_.clear();
     folderhold_internal::ReleaseShared(folder);
     throw;
+  }
+}
+
+void TTable::RefuseLinkedFiles(const QString& file) const {
+  // An open that failed because a link stands at one of the table's names (or on the way):
+  // the user is told which file, rather than that the table is damaged or busy.
+  const QString base = file.left(file.lastIndexOf(u'.') > file.lastIndexOf(u'/')
+                                     ? file.lastIndexOf(u'.')
+                                     : file.size());
+  for (const QString& name : {file, MdxFileNameFor(file), base + QStringLiteral(".DBT")}) {
+    struct stat st {};
+    const bool seen = platform::os::StatInTree(name, st);
+    if (seen ? S_ISLNK(st.st_mode) : RefusedLink(errno))
+      throw ERefusedName(TRefusal::Link, QFile::encodeName(name).toStdString());
   }
 }
 
@@ -586,207 +607,6 @@ bool TTable::ReadRecordInto(uint32_t recNo, TRecordBuffer buffer) {
   buffer[len + 4] = 0;
   buffer[len + 5] = char(bfCurrent);
   return true;
-}
-
-bool TTable::BuildKeyOf(TXdMDXIndex& ix, uint32_t recNo, std::string& key) {
-  buildImage_.resize(size_t(RecordLength()) + 8);  // one buffer for every record of a build
-  // A record that cannot be read is no end of the table: the tag would lack its key.
-  if (!ReadRecordInto(recNo, buildImage_.data()))
-    throw EDbeError(TDbeErrorKind::InvalidHandle, "cannot read record " + std::to_string(recNo) +
-                                                      " of " + TableFileName().toStdString());
-  const auto* bytes = reinterpret_cast<const uint8_t*>(buildImage_.data());
-  if (!PassesFor(ix, bytes)) return false;
-  key = EvaluateKeyOf(ix, bytes);
-  return true;
-}
-
-bool TTable::PassesFor(TXdMDXIndex& ix, const uint8_t* image) {
-  if (!ix.IsForIndex()) return true;
-  evalImage_ = image;
-  bool in;
-  try {
-    in = ix.EvaluteFor();
-  } catch (...) {
-    evalImage_ = nullptr;
-    throw;
-  }
-  evalImage_ = nullptr;
-  return in;
-}
-
-namespace {
-
-// Records on which the bytes of a simple key agreed with the expression engine before the
-// bytes alone are trusted.
-constexpr int kAgreements = 64;
-
-// The agreements of each layout on this thread, counted over every table of that layout: the
-// same expression over the same fields, widths and code page agrees again when a table is
-// opened anew (each month's tables of a year share their layout), so the agreement is not
-// paid at every open. A disagreement anywhere takes the layout out.
-std::unordered_map<std::string, int>& EarnedAgreements() {
-  thread_local std::unordered_map<std::string, int> earned;
-  return earned;
-}
-
-int Earned(const std::string& layout) {
-  const auto it = EarnedAgreements().find(layout);
-  return it == EarnedAgreements().end() ? 0 : it->second;
-}
-
-// A field of the record itself by its name in any case (none nested in another).
-const dbfengine::TXdDBFFieldDef* RecordFieldDef(dbfengine::TXdDBFFieldDefs& defs,
-                                                const QString& name) {
-  for (int i = 0; i < defs.Count(); ++i)
-    if (defs.Items(i)->Name.compare(name, Qt::CaseInsensitive) == 0) return defs.Items(i);
-  return nullptr;
-}
-
-}  // namespace
-
-std::string TTable::SimpleKeyLayout(const TSimpleKey& k, int keyLength) const {
-  const dbfengine::TDbfRecordContext& ctx = RecordContext();
-  std::string layout = k.expression;
-  layout += '\0';
-  for (const int n : {keyLength, int(ctx.dialect), int(ctx.trimCType), int(ctx.oem),
-                      int(ctx.oemPage), ctx.nullFlagsOffset, ctx.nullFlagsLength})
-    layout += std::to_string(n) + ',';
-  for (const auto& [offset, width] : k.parts)
-    layout += std::to_string(offset) + ':' + std::to_string(width) + ',';
-  return layout;
-}
-
-TTable::TSimpleKey& TTable::SimpleKeyOf(TXdMDXIndex& ix) {
-  static const std::string none;
-  const TMdxTag* tag = ix.Tag();
-  const std::string& expression = tag ? tag->Header().keyExpression : none;
-  for (TSimpleKey& k : simpleKeys_)
-    if (k.index == &ix && k.expression == expression) return k;
-  TSimpleKey k;
-  k.index = &ix;
-  k.expression = expression;
-  k.simple = tag && tag->KeyType() == 'C' && !ix.OnEvaluteKey;
-  if (tag && (tag->KeyType() == 'D' || tag->KeyType() == 'N') && !ix.OnEvaluteKey)
-    return SimpleValueKey(std::move(k), tag->KeyType(), tag->KeyLength());
-  const QStringList campos =
-      k.simple ? QString::fromStdString(expression).toUpper().split(QLatin1Char('+')) : QStringList();
-  for (const QString& c : campos) {
-    QString nome = c.trimmed();
-    // DTOS of a date field is the field's own eight characters, "yyyyMMdd" or blanks
-    const bool dtos = nome.startsWith(QLatin1String("DTOS(")) && nome.endsWith(QLatin1Char(')'));
-    if (dtos) nome = nome.mid(5, nome.size() - 6).trimmed();
-    const dbfengine::TXdDBFFieldDef* achado = RecordFieldDef(DBFFieldDefs(), nome);
-    const char tipo = dtos ? 'D' : 'C';
-    if (!achado || achado->field_type != tipo || achado->Width() <= 0 ||
-        (dtos && achado->Width() != 8)) {
-      k.simple = false;
-      break;
-    }
-    k.parts.emplace_back(achado->Offset(), achado->Width());
-  }
-  k.simple = k.simple && !k.parts.empty();
-  if (k.simple) {
-    k.layout = SimpleKeyLayout(k, tag->KeyLength());
-    k.agreed = Earned(k.layout);
-  }
-  simpleKeys_.push_back(std::move(k));
-  return simpleKeys_.back();
-}
-
-TTable::TSimpleKey& TTable::SimpleValueKey(TSimpleKey k, char keyType, int keyLength) {
-  // The expression must be one field's name alone, of the type the tag keeps.
-  const QString nome = QString::fromStdString(k.expression).trimmed();
-  const dbfengine::TXdDBFFieldDef* achado = RecordFieldDef(DBFFieldDefs(), nome);
-  const ::TField* campo = achado ? FindField(achado->Name) : nullptr;
-  const bool tipo = achado && (keyType == 'D' ? achado->field_type == 'D'
-                                              : achado->field_type == 'N' || achado->field_type == 'F');
-  if (tipo && campo && campo->FieldKind() == fkData && FieldDefOf(*campo) == achado &&
-      achado->Width() > 0 && !dbfengine::IsMemoReference(*achado)) {
-    k.simple = true;
-    k.keyType = keyType;
-    k.field = achado;
-    k.fieldType = campo->DataType();
-    k.parts.emplace_back(achado->Offset(), achado->Width());
-    k.layout = SimpleKeyLayout(k, keyLength);
-    k.layout += keyType;
-    k.layout += std::to_string(int(k.fieldType)) + ',' + std::to_string(achado->dec);
-    k.agreed = Earned(k.layout);
-  }
-  simpleKeys_.push_back(std::move(k));
-  return simpleKeys_.back();
-}
-
-std::string TTable::SimpleValueKeyOf(TXdMDXIndex& ix, const TSimpleKey& k, const uint8_t* image) {
-  // What the evaluator does for a field alone in a key: the field's value as the dataset
-  // reads it, made an expression value, an empty one taken as 0 (a number) or as no date.
-  const dbfengine::TExprValue v = dbfengine::VariantToExprValue(
-      dbfengine::ReadFieldVariant(*k.field, image, RecordContext()), k.fieldType);
-  if (k.keyType == 'N') return ix.KeyOfNumber(v.IsEmpty() ? 0 : v.AsFloat());
-  return ix.KeyOfDays(v.IsEmpty() ? 0 : v.AsDays(), v.IsEmpty());
-}
-
-bool TTable::SameKeyBytes(TXdMDXIndex& ix, const uint8_t* a, const uint8_t* b) {
-  if (ix.IsForIndex()) return false;
-  const TSimpleKey& simple = SimpleKeyOf(ix);
-  if (!simple.simple || simple.agreed < kAgreements) return false;
-  for (const auto& [offset, width] : simple.parts)
-    if (std::memcmp(a + offset, b + offset, size_t(width)) != 0) return false;
-  return true;
-}
-
-std::string TTable::EvaluateKeyOf(TXdMDXIndex& ix, const uint8_t* image) {
-  std::string key;
-  EvaluateKeyInto(ix, image, key);
-  return key;
-}
-
-void TTable::EvaluateKeyInto(TXdMDXIndex& ix, const uint8_t* image, std::string& out) {
-  TSimpleKey& simple = SimpleKeyOf(ix);
-  if (simple.simple && simple.keyType == 'C' && simple.agreed >= kAgreements) {
-    out.clear();
-    for (const auto& [offset, width] : simple.parts)
-      out.append(reinterpret_cast<const char*>(image) + offset, size_t(width));
-    out.resize(size_t(ix.Tag()->KeyLength()), ' ');  // as KeyOfText fits a 'C' key
-    return;
-  }
-  std::string direct;
-  if (simple.simple) {
-    if (simple.keyType != 'C') {
-      direct = SimpleValueKeyOf(ix, simple, image);
-    } else {
-      for (const auto& [offset, width] : simple.parts)
-        direct.append(reinterpret_cast<const char*>(image) + offset, size_t(width));
-      direct.resize(size_t(ix.Tag()->KeyLength()), ' ');  // as KeyOfText fits a 'C' key
-    }
-    if (simple.agreed >= kAgreements) {
-      out = std::move(direct);
-      return;
-    }
-  }
-  std::string key;
-  evalImage_ = image;
-  try {
-    ix.EvaluteKey(key);
-  } catch (...) {
-    evalImage_ = nullptr;
-    throw;
-  }
-  evalImage_ = nullptr;
-  // One disagreement (a code page, a null field read otherwise) and the tag keeps to the
-  // expression engine.
-  if (simple.simple) {
-    if (direct == key) {
-      // Counted for the layout: the month's tables are opened anew every few posts, and each
-      // open on its own would seldom reach the count.
-      int& earned = EarnedAgreements()[simple.layout];
-      earned = std::min(kAgreements, std::max(earned, simple.agreed) + 1);
-      simple.agreed = earned;
-    } else {
-      simple.simple = false;
-      EarnedAgreements().erase(simple.layout);
-    }
-  }
-  out = std::move(key);
 }
 
 int TTable::RangeSide(TXdMDXIndex& ix) {
@@ -1440,137 +1260,6 @@ void TTable::DoAfterPost() {
   TXdDbfTable::DoAfterPost();
 }
 
-void TTable::FlushBuffers() {
-  if (!Active()) return;
-  ReleaseHold();  // its index pages go to the file first, so that the sync below covers them
-  FlushIndexes();
-  written_ = wfData | wfIndex | wfMemo;
-  SyncWritten();
-}
-
-void TTable::BeforeWrite() {
-  if (!inScope_) {
-    if (!syncscope_internal::Join(this)) return;  // outside a scope a write is whole by itself
-    inScope_ = true;
-  }
-  if (!syncscope_internal::Intended(this))
-    syncscope_internal::Intend(this, heldFolder_, TableFileName());
-}
-
-void TTable::Written(unsigned files) {
-  written_ |= files;
-  if (inScope_) return;
-  inScope_ = syncscope_internal::Join(this);
-  if (inScope_) return;
-  // A write of its own is an operation of its own: on the disk once its record is.
-  if (LogsWrites()) {
-    redolog::Flush();
-    const auto log = redoData_->Log();
-    if (!redolog::TakeFailed() && log.first >= 0) {
-      SyncFile(log.first, log.second);
-      written_ = 0;
-      logged_ = false;
-      redolog::TakeTouched();
-      return;
-    }
-  }
-  SyncWritten();
-  if (std::string lost = redolog::TakeLost(); !lost.empty())
-    throw EDbeError(TDbeErrorKind::WriteFailed, lost);
-}
-
-std::vector<std::pair<int, QString>> TTable::WrittenFiles() {
-  std::vector<std::pair<int, QString>> files;
-  if ((written_ & wfData) && Proxy().Handle() >= 0)
-    files.emplace_back(Proxy().Handle(), Proxy().FileName());
-  // The open streams' names: IndexFileName() searches the folder for the file's spelling.
-  if ((written_ & wfIndex) && defs_->Count() && defs_->Items(0)->Stream().Handle() >= 0)
-    files.emplace_back(defs_->Items(0)->Stream().Handle(), defs_->Items(0)->Stream().FileName());
-  if ((written_ & wfMemo) && Memo().IsOpen() && Memo().Proxy().Handle() >= 0)
-    files.emplace_back(Memo().Proxy().Handle(), Memo().Proxy().FileName());
-  return files;
-}
-
-bool TTable::FileIdentity(int fd, const QString& name, uint64_t& device, uint64_t& inode) {
-  for (const TFileIdentity& f : fileIds_)
-    if (f.fd == fd && f.name == name) {
-      device = f.device;
-      inode = f.inode;
-      return true;
-    }
-  struct stat st {};
-  if (!platform::os::StatWithoutTimes(fd, st)) return false;
-  device = uint64_t(st.st_dev);
-  inode = uint64_t(st.st_ino);
-  fileIds_.push_back({fd, name, device, inode});
-  return true;
-}
-
-std::string TTable::SyncWrittenFiles() {
-  const std::vector<std::pair<int, QString>> files = WrittenFiles();
-  std::string errors = syncscope_internal::SyncFiles(files);
-  if (logged_ && errors.empty() && !files.empty()) {
-    // Synced in place: what the log holds of these files is void from here (redolog.h), or a
-    // replay could put an older record over them.
-    QStringList paths;
-    for (const auto& f : files) paths << QFileInfo(f.second).absoluteFilePath();
-    try {
-      redolog::Barrier(folderhold_internal::Clean(QFileInfo(TableFileName()).absolutePath()),
-                       paths, true);
-    } catch (const std::exception& e) {
-      errors = e.what();
-    }
-  }
-  ForgetWritten();
-  return errors;
-}
-
-void TTable::ForgetWritten() {
-  written_ = 0;
-  unlogged_ = logged_ = false;
-}
-
-void TTable::ScopeEnded() {
-  ForgetWritten();
-  inScope_ = false;
-}
-
-bool TTable::OpenedAlone() {
-  return exclusive_ || !AccessMode().IsShared();
-}
-
-std::unique_ptr<TRedoFile> TTable::AttachRedo(dbfengine::TProxyStream& stream) {
-  return TRedoFile::Attach(stream, *this, OpenedAlone());
-}
-
-bool TTable::LogsWrites() {
-  if (unlogged_ || !redoData_) return false;
-  if (Memo().IsOpen() && !redoMemo_) return false;
-  return !defs_->Count() || defs_->Items(0)->Stream().Handle() < 0 || redoIndex_ != nullptr;
-}
-
-QStringList TTable::OwnFiles() {
-  QStringList files{QFileInfo(TableFileName()).absoluteFilePath()};
-  if (defs_->Count() && defs_->Items(0)->Stream().Handle() >= 0)
-    files << QFileInfo(defs_->Items(0)->Stream().FileName()).absoluteFilePath();
-  else if (const QString index = IndexFileName(); !index.isEmpty())
-    files << QFileInfo(index).absoluteFilePath();
-  if (Memo().IsOpen()) files << QFileInfo(Memo().Proxy().FileName()).absoluteFilePath();
-  return files;
-}
-
-void TTable::ShieldFromLog() {
-  const QString folder = folderhold_internal::Clean(QFileInfo(TableFileName()).absolutePath());
-  const QStringList files = OwnFiles();
-  if (!redolog::HasRecordsFor(folder, files)) return;
-  redolog::Barrier(folder, files);
-}
-
-void TTable::SyncWritten() {
-  const std::string errors = SyncWrittenFiles();
-  if (!errors.empty()) throw EDbeError(TDbeErrorKind::WriteFailed, errors);
-}
-
 void TTable::RememberKeys() {
   const auto* image = reinterpret_cast<const uint8_t*>(TXdDbfTable::GetActiveRecordBuffer());
   // The record as the edit found it, with its number: what a post whose keys cannot follow
@@ -1649,95 +1338,4 @@ void TTable::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
     }
   }
 }
-
-
-}  // namespace dbe
-
-namespace dbe {
-
-void TBatchMove::Execute() {
-  TBatchScope batch;
-  moved_ = 0;
-  if (!Source || !Destination)
-    throw EDbeError(TDbeErrorKind::InvalidHandle, "batch move without tables");
-  if (!Source->Active()) Source->Open();
-  // (destination, source) name pairs
-  std::vector<std::pair<QString, QString>> pairs;
-  for (const QString& m : Mappings) {
-    const int eq = m.indexOf('=');
-    if (eq < 0)
-      pairs.emplace_back(m.trimmed(), m.trimmed());
-    else
-      pairs.emplace_back(m.left(eq).trimmed(), m.mid(eq + 1).trimmed());
-  }
-  if (Mode == TBatchMode::batCopy) {
-    auto* src = dynamic_cast<dbfengine::TXdDbfTable*>(Source);
-    if (!src) throw EDbeError(TDbeErrorKind::NotSupported, "batch copy needs a DBF source");
-    if (Destination->Active()) Destination->Close();
-    auto& defs = Destination->DBFFieldDefs();
-    defs.Clear();
-    for (int i = 0; i < src->DBFFieldDefs().Count(); ++i) {
-      const dbfengine::TXdDBFFieldDef* d = src->DBFFieldDefs().Items(i);
-      QString destName = d->Name;
-      if (!pairs.empty()) {
-        auto it = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) {
-          return p.second.compare(d->Name, Qt::CaseInsensitive) == 0;
-        });
-        if (it == pairs.end()) continue;
-        destName = it->first;
-      }
-      defs.Add(destName, d->field_type, d->len, d->dec);
-    }
-    Destination->IndexDefs().Clear();
-    Destination->CreateTable();
-    Destination->Open();
-  }
-  if (!Destination->Active()) Destination->Open();
-  if (pairs.empty()) {
-    for (TField* f : Destination->Fields())
-      if (Source->Fields().FindField(f->FieldName()))
-        pairs.emplace_back(f->FieldName(), f->FieldName());
-  }
-  std::vector<std::pair<TField*, TField*>> fields;
-  for (const auto& [dst, src] : pairs)
-    fields.emplace_back(Destination->FieldByName(dst), Source->FieldByName(src));
-  const bool keyed = Mode == TBatchMode::batUpdate || Mode == TBatchMode::batAppendUpdate;
-  QStringList keyFields;
-  if (keyed) {
-    keyFields = Destination->KeyFieldNames();
-    if (keyFields.isEmpty())
-      throw EDbeError(TDbeErrorKind::InvalidHandle,
-                      "update needs an active index on the destination");
-  }
-  for (Source->First(); !Source->Eof(); Source->Next()) {
-    bool found = false;
-    if (keyed) {
-      QVariantList key;
-      for (const QString& k : keyFields) {
-        auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& p) {
-          return p.first->FieldName().compare(k, Qt::CaseInsensitive) == 0;
-        });
-        if (it == fields.end())
-          throw EDbeError(TDbeErrorKind::NotSupported,
-                          "key field " + k.toStdString() + " is not mapped");
-        key << it->second->Value();
-      }
-      found = Destination->FindKey(key);
-      if (!found && Mode == TBatchMode::batUpdate) continue;
-    }
-    if (found)
-      Destination->Edit();
-    else
-      Destination->Append();
-    try {
-      for (auto& [d, s] : fields) d->SetValue(s->Value());
-      Destination->Post();
-    } catch (...) {
-      Destination->Cancel();
-      throw;
-    }
-    ++moved_;
-  }
-}
-
 }  // namespace dbe

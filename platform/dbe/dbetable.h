@@ -285,6 +285,8 @@ class TTable : public dbfengine::TXdDbfTable,
   enum class TKeyBuffer { search, rangeStart, rangeEnd, probe };
   void ApplyPaths();
   void OpenFiles(const QString& file);
+  // Raises ERefusedName(Link) when a link stands at (or on the way to) a file of the table.
+  void RefuseLinkedFiles(const QString& file) const;
   void CheckClosed(const char* what) const;
   TXdMDXIndex* NavIndex() const;
   TXdMDXIndex* AnyOpenIndex() const;

@@ -20,6 +20,7 @@
 #include "platform/dbe/mdxformat.h"
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treepath.h"
 
 namespace dbe {
 
@@ -407,7 +408,7 @@ void TTable::RecoverInterrupted() {
   // Held since a lock that read the header: a killed hold marks the header before it writes,
   // and none can have begun since.
   if (ix->Bag() && ix->Bag()->File() && ix->Bag()->File()->HoldsLock()) return;
-  if (::access(QFile::encodeName(HoldJournalPath(HoldKey())).constData(), F_OK) != 0) return;
+  if (!platform::os::ExistsInTree(HoldJournalPath(HoldKey()))) return;
   // Taking the lock reads the header: a mark still set rolls the journal back.
   TIndexRead reading(*ix, *this);
   // Still there: the header read under the lock had its mark cleared, so the hold committed.
@@ -416,7 +417,7 @@ void TTable::RecoverInterrupted() {
 
 bool TTable::RollBackFromJournal() {
   const QString path = HoldJournalPath(HoldKey());
-  if (::access(QFile::encodeName(path).constData(), F_OK) != 0) return false;
+  if (!platform::os::ExistsInTree(path)) return false;
   const int index = defs_->Count() ? defs_->Items(0)->Stream().Handle() : -1;
   if (!RollBackHold(path, Proxy().Handle(), index, false)) return false;
   heldRecords_.clear();
@@ -427,9 +428,19 @@ bool TTable::RollBackFromJournal() {
 void TTable::RecoverBeforeOpen() {
   const QString dataFile = TableFileName();
   const QString indexFile = IndexFileName();
-  const int data = ::open(QFile::encodeName(dataFile).constData(), O_RDWR | O_CLOEXEC);
-  const int index = ::open(QFile::encodeName(indexFile).constData(), O_RDWR | O_CLOEXEC);
-  const bool indexGone = index < 0 && errno == ENOENT;
+  // Beneath the tree's root and never through a link: the journal writes into what they lead
+  // to, and a link there is another member's way into someone else's file.
+  const int data = platform::os::OpenInTree(dataFile, O_RDWR);
+  const int dataError = errno;
+  const int index = platform::os::OpenInTree(indexFile, O_RDWR);
+  const int indexError = errno;
+  const bool indexGone = index < 0 && indexError == ENOENT;
+  if ((data < 0 && RefusedLink(dataError)) || (index < 0 && RefusedLink(indexError))) {
+    if (index >= 0) ::close(index);
+    if (data >= 0) ::close(data);
+    const bool atData = data < 0 && RefusedLink(dataError);
+    throw ERefusedName(TRefusal::Link, QFile::encodeName(atData ? dataFile : indexFile).toStdString());
+  }
   auto closeBoth = [&] {
     if (index >= 0) ::close(index);  // the lock goes with it
     if (data >= 0) ::close(data);

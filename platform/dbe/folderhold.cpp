@@ -18,7 +18,7 @@
 
 #include "dbfengine/proxystream.h"
 #include "platform/os/filestat.h"
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/swaprecovery.h"
 
@@ -88,27 +88,27 @@ QString HoldPath(const QString& folder) {
 // The hold file opened (made when missing); -1 when the folder cannot have one (missing, or
 // read-only: nobody replaces files there).
 int OpenHoldFile(const QString& folder) {
-  const QByteArray path = QFile::encodeName(HoldPath(folder));
+  // The folder reached once beneath the tree's root: a folder swapped for a link has no hold
+  // file made in what the link leads to.
+  const platform::os::TTreeFolder dir(folder);
+  const QString name = QLatin1String(kHoldFileName);
   // Every user of the folder takes a write lock on it: made with the folder's group and bits,
   // never the creator's umask, or the others could only read it and never hold.
-  int fd = platform::os::CreateTreeFile(HoldPath(folder));
+  int fd = dir.Create(name);
   if (fd >= 0) return fd;
-  if (errno == EEXIST) fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (errno == EEXIST) fd = dir.Open(name, O_RDWR);
+  if (fd < 0 && errno == EACCES) fd = dir.Open(name, O_RDONLY);
   // A link planted at the name is neither opened nor taken for a folder without holds: it is
   // replaced (a station that locked a file there meanwhile sees it gone, and locks again).
-  if (fd < 0 && errno == ELOOP)
-    fd = platform::os::CreateTreeFile(HoldPath(folder), platform::os::TAtName::Replace);
+  if (fd < 0 && errno == ELOOP && dir.Valid()) fd = dir.Create(name, platform::os::TAtName::Replace);
   return fd;
 }
 
 // The name still leads to the file fd locked.
 bool StillThere(int fd, const QString& folder) {
   struct stat a {}, b {};
-  const QByteArray path = QFile::encodeName(HoldPath(folder));
-  return platform::os::StatWithoutTimes(fd, a) &&
-         platform::os::StatWithoutTimes(path.constData(), b) && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
+  return platform::os::StatWithoutTimes(fd, a) && platform::os::StatInTree(HoldPath(folder), b) &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Takes type on a fresh descriptor of folder's hold file until the deadline; -1 when the
@@ -239,6 +239,30 @@ bool WhenAlone(const QString& folderIn, const std::function<void()>& work) {
   return true;
 }
 
+bool WhileNoRun(const QString& folderIn, const std::function<void()>& work) {
+  const QString folder = Clean(folderIn);
+  {
+    std::lock_guard g(RegistryMutex());
+    auto it = Registry().find(folder);
+    if (it != Registry().end()) {
+      // Held here: this process's own run. Shared: no other station can hold it meanwhile.
+      if (it->second.holds > 0 || it->second.fd < 0) return false;
+      work();
+      return true;
+    }
+  }
+  const int fd = LockFresh(folder, F_RDLCK, std::chrono::steady_clock::now());
+  if (fd < 0) return false;
+  try {
+    work();
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return true;
+}
+
 void AcquireShared(const QString& folderIn) {
   RegisterForkHandler();
   const QString folder = Clean(folderIn);
@@ -319,6 +343,12 @@ void ReleaseShared(const QString& folderIn) {
 
 }  // namespace folderhold_internal
 
+TFolderTakenUp::TFolderTakenUp(const QString& folder) : folder_(folder) {
+  folderhold_internal::AcquireShared(folder_);
+}
+
+TFolderTakenUp::~TFolderTakenUp() { folderhold_internal::ReleaseShared(folder_); }
+
 void TFolderHold::Take(const QStringList& folders, int waitMs, TOwnTables own) {
   RegisterForkHandler();
   using folderhold_internal::Clean;
@@ -394,8 +424,7 @@ QStringList FolderTree(const QString& root) {
 }
 
 bool HeldNow(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(HoldPath(folderhold_internal::Clean(folder))).constData(),
-                        O_RDONLY | O_CLOEXEC);
+  const int fd = platform::os::OpenInTree(HoldPath(folderhold_internal::Clean(folder)), O_RDONLY);
   if (fd < 0) return false;  // no hold file: no table was ever opened there
   // The read lock a table takes would be refused only by an exclusive one.
   struct flock fl {};

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/os/filestat.h"
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/journalbytes.h"
 #include "platform/dbe/syncfile.h"
@@ -95,7 +95,10 @@ void THoldJournal::Begin(const QString& path, int dataFd, int indexFd) {
   // Made anew, never through a link another member planted at the name; with the folder's
   // group and bits, for any station of the office may have to roll it back.
   fd_ = platform::os::CreateTreeFile(path, platform::os::TAtName::Replace);
-  if (fd_ < 0) Failed(path, "cannot create", errno);
+  if (fd_ < 0) {
+    if (RefusedLink(errno)) TreeFailure(QFile::encodeName(path).toStdString(), errno, "cannot create");
+    Failed(path, "cannot create", errno);
+  }
   uint8_t head[kHeaderSize];
   std::memcpy(head, kMagic, 8);
   PutLe(head + 8, uint64_t(sizes_[fData]), 8);
@@ -104,7 +107,7 @@ void THoldJournal::Begin(const QString& path, int dataFd, int indexFd) {
     const int error = errno ? errno : EIO;
     ::close(fd_);
     fd_ = -1;
-    ::unlink(QFile::encodeName(path).constData());
+    platform::os::UnlinkInTree(path);
     Failed(path, "cannot write", error);
   }
   written_ = kHeaderSize;
@@ -188,7 +191,7 @@ void THoldJournal::Commit() {
   if (fd_ < 0) return;
   // Emptied first: a station that opened the journal before it went finds nothing to undo.
   (void)::ftruncate(fd_, 0);
-  ::unlink(QFile::encodeName(path_).constData());
+  platform::os::UnlinkInTree(path_);
   ::close(fd_);
   fd_ = -1;
 }
@@ -200,14 +203,57 @@ void THoldJournal::Abandon() {
   fd_ = -1;
 }
 
+namespace {
+
+// One whole entry of a journal, as read.
+struct TEntry {
+  uint8_t file;
+  int64_t offset;
+  const uint8_t* bytes;
+  size_t n;
+};
+
+// A table's file the journal may write into: a regular file of its own (one name), of the
+// group of the folder it lies in. A hard link to another member's file, or a file of someone
+// else's group, is no table of the office's tree.
+bool TableFileFits(int fd, const struct stat& folder) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+         st.st_gid == folder.st_gid;
+}
+
+[[noreturn]] void NotItsTable(const QString& journal) {
+  QString table = journal;
+  table.chop(int(std::strlen(kHoldJournalSuffix)));
+  throw ERefusedName(TRefusal::NotItsTable, QFile::encodeName(journal).toStdString(),
+                     QFile::encodeName(QFileInfo(table).fileName()).toStdString());
+}
+
+}  // namespace
+
 bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommitted) {
-  const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const QFileInfo info(path);
+  const platform::os::TTreeFolder folder(info.path());
+  const QString name = info.fileName();
+  // Never through a link: a journal planted as one is refused, and stays to be looked at.
+  const int fd = folder.Open(name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    if (RefusedLink(errno)) TreeFailure(QFile::encodeName(path).toStdString(), errno, "cannot read");
+    return false;
+  }
   std::vector<uint8_t> bytes;
   {
-    const int64_t size = SizeOf(fd);
-    bytes.resize(size_t(std::max<int64_t>(0, size)));
+    struct stat st {};
+    struct stat dir {};
+    const int64_t limit = 2 * (SizeOf(dataFd) + SizeOf(indexFd)) + 64 * 1024;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !folder.Stat(QString(), dir) ||
+        (!indexCommitted && ((dataFd >= 0 && !TableFileFits(dataFd, dir)) ||
+                             (indexFd >= 0 && !TableFileFits(indexFd, dir)))) ||
+        (!indexCommitted && int64_t(st.st_size) > limit)) {
+      ::close(fd);
+      NotItsTable(path);
+    }
+    bytes.resize(size_t(std::max<int64_t>(0, st.st_size)));
     size_t got = 0;
     while (got < bytes.size()) {
       const ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
@@ -222,9 +268,13 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
   bool restored = false;
   if (whole && !indexCommitted) {
     const int fds[2] = {dataFd, indexFd};
-    // The index's first unit holds the mark: it goes back last, once all else is on the disk,
-    // so that a power cut before then leaves the mark set and the journal to roll back again.
-    std::vector<uint8_t> first;
+    const int64_t sizes[2] = {int64_t(GetLe(bytes.data() + 8, 8)), int64_t(GetLe(bytes.data() + 16, 8))};
+    // Checked whole against the table before a byte is written: a hold only grows its files,
+    // so their first sizes lie within the files' own, and every entry within its file's first
+    // size, on a unit.
+    for (int f = 0; f < 2; ++f)
+      if (fds[f] >= 0 && (sizes[f] < 0 || sizes[f] > SizeOf(fds[f]))) NotItsTable(path);
+    std::vector<TEntry> entries;
     size_t at = kHeaderSize;
     while (at + kEntryHead + 4 <= bytes.size()) {
       const uint8_t* e = bytes.data() + at;
@@ -233,17 +283,25 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
       const size_t n = size_t(GetLe(e + 9, 4));
       if (file > 1 || n > bytes.size() - at - kEntryHead - 4) break;  // torn
       if (uint32_t(GetLe(e + kEntryHead + n, 4)) != Fnv(e, kEntryHead + n)) break;
-      size_t held = 0;  // entries start on units: only one at offset 0 holds the mark
-      if (file == THoldJournal::fIndex && offset == 0) {
-        held = std::min<size_t>(n, size_t(kUnit));
-        first.assign(e + kEntryHead, e + kEntryHead + held);
-      }
-      if (fds[file] >= 0 &&
-          !PWriteAll(fds[file], e + kEntryHead + held, n - held, int64_t(offset + held)))
-        Failed(path, "cannot roll back from", errno ? errno : EIO);
+      if (offset % uint64_t(kUnit) != 0 || offset > uint64_t(sizes[file]) ||
+          n > uint64_t(sizes[file]) - offset)
+        NotItsTable(path);
+      entries.push_back({file, int64_t(offset), e + kEntryHead, n});
       at += kEntryHead + n + 4;
     }
-    const int64_t sizes[2] = {int64_t(GetLe(bytes.data() + 8, 8)), int64_t(GetLe(bytes.data() + 16, 8))};
+    // The index's first unit holds the mark: it goes back last, once all else is on the disk,
+    // so that a power cut before then leaves the mark set and the journal to roll back again.
+    std::vector<uint8_t> first;
+    for (const TEntry& e : entries) {
+      size_t held = 0;  // entries start on units: only one at offset 0 holds the mark
+      if (e.file == THoldJournal::fIndex && e.offset == 0) {
+        held = std::min<size_t>(e.n, size_t(kUnit));
+        first.assign(e.bytes, e.bytes + held);
+      }
+      if (fds[e.file] >= 0 &&
+          !PWriteAll(fds[e.file], e.bytes + held, e.n - held, e.offset + int64_t(held)))
+        Failed(path, "cannot roll back from", errno ? errno : EIO);
+    }
     for (int f = 0; f < 2; ++f) {
       if (fds[f] < 0) continue;
       if (::ftruncate(fds[f], off_t(sizes[f])) != 0) Failed(path, "cannot roll back from", errno);
@@ -256,7 +314,7 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
     }
     restored = true;
   }
-  ::unlink(name.constData());
+  folder.Unlink(name);
   return restored;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/dbe/opmark.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -21,7 +20,7 @@
 #include <vector>
 
 #include "platform/os/filestat.h"
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderlisting.h"
@@ -77,7 +76,7 @@ struct TState {
     if (pid != ::getpid()) return;
     for (auto& [folder, r] : records) {
       if (r.fd < 0) continue;
-      if (r.files.empty()) ::unlink(QFile::encodeName(r.path).constData());
+      if (r.files.empty()) platform::os::UnlinkInTree(r.path);
       ::close(r.fd);
     }
   }
@@ -290,9 +289,13 @@ TRecord& Make(TState& s, const QString& folder) {
   // and empty while it is being made. A file system without unnamed files (a network one)
   // has it made in place; one left empty there by a kill goes after a minute.
   bool named = false;
-  int fd = ::open(Native(folder).constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
+  // The folder reached once beneath the tree's root; the record made and named in it.
+  const platform::os::TTreeFolder dir(folder);
+  const QString name = QFileInfo(path).fileName();
+  int fd = dir.Valid() ? ::openat(dir.Fd(), ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0666) : -1;
   if (fd < 0) {
-    fd = platform::os::CreateTreeFile(path);
+    fd = dir.Create(name);
+    if (fd < 0 && RefusedLink(errno)) TreeFailure(Native(path).toStdString(), errno, "cannot create");
     if (fd < 0) Failed(path, "cannot create", errno);
     named = true;
   }
@@ -302,11 +305,11 @@ TRecord& Make(TState& s, const QString& folder) {
   TRecord made;
   made.fd = fd;
   if (!bytelock::TryLock(fd) || !Write(made) ||
-      (!named && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Native(path).constData(),
+      (!named && ::linkat(AT_FDCWD, self.constData(), dir.Fd(), Native(name).constData(),
                           AT_SYMLINK_FOLLOW) != 0)) {
     const int error = errno ? errno : EIO;
     ::close(fd);
-    if (named) ::unlink(Native(path).constData());
+    if (named) dir.Unlink(name);
     Failed(path, "cannot write", error);
   }
   struct stat st {};
@@ -334,12 +337,14 @@ void Revalidate(TState& s, const QString& folder) {
 
 // Takes up one record of another process, if dead; answers whether it is gone.
 void TakeUp(const QString& folder, const QString& path, THandler handler) {
-  const int fd = ::open(Native(path).constData(), O_RDWR | O_CLOEXEC);
+  const platform::os::TTreeFolder dir(folder);
+  const QString name = QFileInfo(path).fileName();
+  const int fd = dir.Open(name, O_RDWR | O_NONBLOCK);
   if (fd < 0) return;
   struct stat st {}, now {};
   // The lock belongs to a live station, or the name was removed meanwhile by another taking it.
   if (!bytelock::TryLock(fd) || ::fstat(fd, &st) != 0 ||
-      !platform::os::StatWithoutTimes(Native(path).constData(), now) || st.st_ino != now.st_ino ||
+      !dir.Stat(name, now) || !S_ISREG(st.st_mode) || st.st_ino != now.st_ino ||
       st.st_dev != now.st_dev) {
     ::close(fd);
     return;
@@ -371,7 +376,7 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
     }
     handling = false;
   }
-  if (gone) ::unlink(Native(path).constData());
+  if (gone) dir.Unlink(name);
   ::close(fd);
 }
 
@@ -496,23 +501,18 @@ void Recover(const QString& folder) {
 
 bool UnderWay(const QString& folder) {
   Recover(folder);
-  DIR* dir = ::opendir(Native(folder).constData());
-  if (!dir) return false;
   QStringList records;
   bool journal = false;
-  const size_t prefix = std::strlen(kOpMarkPrefix);
-  const size_t suffix = std::strlen(kHoldJournalSuffix);
-  while (const dirent* e = ::readdir(dir)) {
-    const size_t n = std::strlen(e->d_name);
-    if (std::strncmp(e->d_name, kOpMarkPrefix, prefix) == 0)
-      records << folder + u'/' + QFile::decodeName(e->d_name);
-    else if (n > suffix && std::strcmp(e->d_name + n - suffix, kHoldJournalSuffix) == 0)
+  const QString suffix = QLatin1String(kHoldJournalSuffix);
+  for (const QString& name : platform::os::NamesInTree(folder)) {
+    if (name.startsWith(QLatin1String(kOpMarkPrefix)))
+      records << folder + u'/' + name;
+    else if (name.size() > suffix.size() && name.endsWith(suffix))
       journal = true;
   }
-  ::closedir(dir);
   if (journal) return true;
   for (const QString& path : records) {
-    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::os::OpenInTree(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) continue;  // taken up and removed meanwhile
     const QByteArray bytes = ReadAll(fd);
     ::close(fd);
@@ -531,10 +531,12 @@ QString OwnRecord(const QString& folder) {
 
 QStringList Named(const QString& recordPath) {
   if (recordPath.isEmpty()) return {};
-  QFile f(recordPath);
-  if (!f.open(QIODevice::ReadOnly)) return {};
+  const int fd = platform::os::OpenInTree(recordPath, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return {};
+  const QByteArray bytes = ReadAll(fd);
+  ::close(fd);
   bool ok = false;
-  return Parse(f.readAll(), ok);
+  return Parse(bytes, ok);
 }
 
 }  // namespace dbe::opmark

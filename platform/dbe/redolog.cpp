@@ -21,7 +21,7 @@
 #include <mutex>
 
 #include "platform/os/filestat.h"
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/folderlisting.h"
 #include "platform/dbe/dbeerrors.h"
@@ -458,8 +458,7 @@ int Sync(int fd) {
 class TBaseLock {
  public:
   explicit TBaseLock(const QString& folder) {
-    fd_ = ::open(QFile::encodeName(folder + u'/' + QLatin1String(kHoldFileName)).constData(),
-                 O_RDWR | O_CLOEXEC);
+    fd_ = platform::os::OpenInTree(folder + u'/' + QLatin1String(kHoldFileName), O_RDWR);
     if (fd_ < 0) return;
     bytelock::Lock(fd_, 1);
   }
@@ -477,7 +476,7 @@ class TBaseLock {
 std::vector<std::pair<int, THeader>> OpenLogs(const QStringList& paths) {
   std::vector<std::pair<int, THeader>> open;
   for (const QString& path : paths) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::os::OpenInTree(path, O_RDONLY);
     if (fd < 0) continue;
     THeader h;
     if (ReadHeader(fd, h))
@@ -557,7 +556,7 @@ int Own(TLog* log) {
   }
   // A log no live process holds goes on after its last frame: its records still count.
   for (const QString& path : paths) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = platform::os::OpenInTree(path, O_RDWR);
     if (fd < 0) continue;
     if (!TryLock(fd)) {
       ::close(fd);
@@ -594,7 +593,6 @@ int Own(TLog* log) {
   const QString path = log->folder + u'/' + QLatin1String(kRedoLogPrefix) +
                        QString::number(::getpid()) + u'-' +
                        QString::number(QRandomGenerator::global()->generate(), 16);
-  const QByteArray name = QFile::encodeName(path);
   // Made as every file of the tree (never through a link planted at its name), with the
   // folder's group and bits: other stations take it up after this process, whoever they run as.
   const int fd = platform::os::CreateTreeFile(path);
@@ -611,7 +609,7 @@ int Own(TLog* log) {
   if (!ok) {
     const int error = errno ? errno : EIO;
     ::close(fd);
-    ::unlink(name.constData());
+    platform::os::UnlinkInTree(path);
     errno = error;
     return -1;
   }
@@ -852,10 +850,10 @@ void SetWritePathSetting(const QString& dataFolder, const QStringList& also) {
 }
 
 TWritePath ReadWritePath(const QString& dataFolder) {
-  const QByteArray path = QFile::encodeName(dataFolder + u'/' + QLatin1String(kWritePathFile));
   // Any member of the office writes the folder: no link followed, no device or pipe read, a
   // line of a few bytes, one of the two words.
-  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = platform::os::OpenInTree(dataFolder + u'/' + QLatin1String(kWritePathFile),
+                                          O_RDONLY | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? TWritePath::Detect : TWritePath::Invalid;
   struct stat st {};
   char text[kWritePathMax + 1] = {};
@@ -903,7 +901,7 @@ namespace {
 bool AnyRecords(const QString& folder, const QString& except) {
   for (const QString& path : LogFiles(folder)) {
     if (path == except) continue;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::os::OpenInTree(path, O_RDONLY);
     if (fd < 0) continue;
     THeader h;
     uint8_t head[kFrameHead];
@@ -937,8 +935,7 @@ bool CheckpointKnown(TLog* own, int64_t mono) {
     for (const QString& name : own->names) {
       // What a link or anything but a plain file at the name holds was never logged here.
       const QString path = own->folder + u'/' + name;
-      const int fd = ::open(QFile::encodeName(path).constData(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      const int fd = platform::os::OpenInTree(path, O_RDONLY | O_NONBLOCK);
       if (fd < 0) continue;
       struct stat st {};
       if (!platform::os::StatWithoutTimes(fd, st) || !S_ISREG(st.st_mode)) {
@@ -1005,7 +1002,7 @@ void Barrier(const QString& folder, const QStringList& files, bool synced) {
   std::vector<std::pair<int, QString>> open;
   std::vector<std::string> keys;
   for (const QString& path : files) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::os::OpenInTree(path, O_RDONLY);
     if (fd < 0) continue;  // a file not there has nothing to guard
     std::string key;
     if (!KeyOf(fd, path, key)) {
@@ -1060,8 +1057,7 @@ int Checkpoint(const QString& folder, bool replay) {
     for (const QString& path : LogFiles(folder)) {
       const int fd = path == own->path && own->fd >= 0
                          ? own->fd
-                         : ::open(QFile::encodeName(path).constData(),
-                                  O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+                         : platform::os::OpenInTree(path, O_RDWR);
       if (fd < 0) Failed(path, "cannot open", errno);
       TOpenLog l{path, fd, 0, {}};
       THeader h;
@@ -1108,8 +1104,7 @@ int Checkpoint(const QString& folder, bool replay) {
         // copied folder, the file of that name.
         const QString path = folder + u'/' + NameOf(r->key);
         // A link at the name leads out of the folder: what was logged for it is not replayed.
-        int fd = ::open(QFile::encodeName(path).constData(),
-                        (replay ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC);
+        int fd = platform::os::OpenInTree(path, (replay ? O_RDWR : O_RDONLY));
         std::string now;
         if (fd >= 0 && (!KeyOf(fd, path, now) || (now != r->key && !r->moved))) {
           ::close(fd);
@@ -1153,7 +1148,7 @@ int Checkpoint(const QString& folder, bool replay) {
     // the folder keeps one log at rest however many stations have worked there; an unlink
     // lost to a power cut brings back a void log.
     for (const TOpenLog& l : logs)
-      if (l.fd != own->fd && !HeldByAnother(l.fd)) ::unlink(QFile::encodeName(l.path).constData());
+      if (l.fd != own->fd && !HeldByAnother(l.fd)) platform::os::UnlinkInTree(l.path);
   } catch (...) {
     closeAll();
     throw;

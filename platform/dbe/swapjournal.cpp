@@ -14,9 +14,13 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <utility>
 
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/folderlisting.h"
@@ -30,11 +34,32 @@ std::function<void(int step)> AfterStep;
 }  // namespace swapjournal_internal
 
 namespace {
+TSwapRecoveredHandler gRecovered = nullptr;
+
+// Told once: a swap never committed leaves parts that are found, each alone, from their own
+// folders.
+void Tell(const QByteArray& id, const TSwapRecovered& r) {
+  static std::mutex mutex;
+  static std::set<QByteArray> told;
+  {
+    std::lock_guard g(mutex);
+    if (!id.isEmpty() && !told.insert(id).second) return;
+  }
+  if (gRecovered) gRecovered(r);
+}
+}  // namespace
+
+TSwapRecoveredHandler SetSwapRecoveredHandler(TSwapRecoveredHandler handler) {
+  return std::exchange(gRecovered, handler);
+}
+
+namespace {
 
 const char kFormat1[] = "ORBALISTRA TROCA 1";
 const char kFormat[] = "ORBALISTRA TROCA 2";
 const char kAsideSuffix[] = ".troca-ant";
 const char kStagedSuffix[] = ".troca-novo";
+const char kCopiesWords[] = "palavras";
 // Parts above a folder looked at to find its swap's root: deeper than any tree the program
 // makes (root, company, year).
 constexpr int kMaxClimb = 8;
@@ -43,7 +68,10 @@ using TStep = TFileSwap::TStep;
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
-bool Exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+using platform::os::TTreeFolder;
+
+// Anything at the name, a link included; reached beneath the tree's root.
+bool Exists(const QString& path) { return platform::os::ExistsInTree(path); }
 
 QString FolderOf(const QString& path) { return QFileInfo(path).path(); }
 QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
@@ -52,10 +80,28 @@ void Step(int n) {
   if (swapjournal_internal::AfterStep) swapjournal_internal::AfterStep(n);
 }
 
+[[noreturn]] void RenameFailed(const QString& from, const QString& to, int error) {
+  if (RefusedLink(error)) TreeFailure(Native(from).toStdString(), error, "cannot move");
+  throw EDbeError(TDbeErrorKind::WriteFailed, (from + QStringLiteral(" -> ") + to).toStdString() +
+                                                  ": " + std::strerror(error));
+}
+
+// Both folders reached beneath the tree's root, the names moved on their descriptors.
 void Rename(const QString& from, const QString& to) {
-  if (::rename(Native(from).constData(), Native(to).constData()) != 0)
-    throw EDbeError(TDbeErrorKind::WriteFailed, (from + QStringLiteral(" -> ") + to).toStdString() +
-                                                    ": " + std::strerror(errno));
+  if (!platform::os::MoveInTree(from, to)) RenameFailed(from, to, errno);
+}
+
+// A name of a folder already reached, moved within it.
+void RenameIn(const TTreeFolder& dir, const QString& from, const QString& to) {
+  if (!dir.Rename(from, dir, to)) RenameFailed(dir.PathOf(from), dir.PathOf(to), errno);
+}
+
+void SyncDir(const TTreeFolder& dir) {
+  if (const int error = dir.Valid() ? dir.SyncEntries() : dir.Error()) {
+    if (RefusedLink(error)) TreeFailure(Native(dir.Path()).toStdString(), error, "cannot sync");
+    throw EDbeError(TDbeErrorKind::WriteFailed,
+                    "cannot sync " + Native(dir.Path()).toStdString() + " (" + std::strerror(error) + ")");
+  }
 }
 
 QString JournalPath(const QString& folder) {
@@ -96,7 +142,15 @@ struct TPart {
   bool root = false;
   QStringList children;  // plain names of the folders beneath with parts
   std::vector<TStep> steps;
+  // The folder as reached once (from the root's folder, or from the part above it): every
+  // step of the part acts on it, never on the path again.
+  mutable std::shared_ptr<TTreeFolder> dir;
 };
+
+const TTreeFolder& DirOf(const TPart& part) {
+  if (!part.dir) part.dir = std::make_shared<TTreeFolder>(part.folder);
+  return *part.dir;
+}
 
 // Root first, every part after the part above it.
 using TParts = std::vector<TPart>;
@@ -134,10 +188,19 @@ TParts PartsOf(const QString& root, const QByteArray& id, const std::vector<TSte
   return parts;
 }
 
+// What a swap's journals say of its run (every one of them, a part found alone included).
+struct TRun {
+  QByteArray words;
+  bool undoes = false;
+};
+
 // committed: the root's, written with its "VALE" (no new file of its own to move in first).
-void WriteJournal(const TPart& part, const QByteArray& id, bool keep, bool committed = false) {
+void WriteJournal(const TPart& part, const QByteArray& id, bool keep, const TRun& run,
+                  bool committed = false) {
   QByteArray text = QByteArray(kFormat) + "\nI " + id + '\n' + (part.root ? "R\n" : "P\n") +
                     (keep ? "K 1\n" : "K 0\n");
+  if (run.undoes) text += "U\n";
+  if (!run.words.isEmpty()) text += "N " + run.words + '\n';
   for (const QString& child : part.children) text += "D " + child.toUtf8() + '\n';
   for (const TStep& s : part.steps)
     text += "S " + QByteArray(s.existed ? "1" : "0") + '\t' + NameOf(s.target).toUtf8() + '\t' +
@@ -146,20 +209,24 @@ void WriteJournal(const TPart& part, const QByteArray& id, bool keep, bool commi
   text += committed ? "FIM\nVALE\n" : "FIM\n";
   // Written beside and renamed over: a journal is never half there.
   const QString path = part.journal + QStringLiteral(".novo");
+  const TTreeFolder& dir = DirOf(part);
+  const QString name = NameOf(path);
   // Never through a link planted at the name; with the folder's group and bits, for another
   // user's station may have to finish the swap.
-  const int fd = platform::os::CreateTreeFile(path, platform::os::TAtName::Replace, O_WRONLY);
-  if (fd < 0)
+  const int fd = dir.Create(name, platform::os::TAtName::Replace, O_WRONLY);
+  if (fd < 0) {
+    if (RefusedLink(errno)) TreeFailure(Native(path).toStdString(), errno, "cannot create");
     throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
+  }
   try {
     if (::write(fd, text.constData(), size_t(text.size())) != text.size())
       throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
     SyncFile(fd, path);
-    Rename(path, part.journal);
-    SyncFolder(part.folder);
+    RenameIn(dir, name, NameOf(part.journal));
+    SyncDir(dir);
   } catch (...) {
     ::close(fd);
-    ::unlink(Native(path).constData());
+    dir.Unlink(name);
     throw;
   }
   ::close(fd);
@@ -168,7 +235,8 @@ void WriteJournal(const TPart& part, const QByteArray& id, bool keep, bool commi
 // "VALE" or "FEITO" appended to the root's journal, synced.
 void Mark(const QString& folder, const char* line) {
   const QString path = JournalPath(folder);
-  const int fd = ::open(Native(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = platform::os::OpenInTree(path, O_WRONLY | O_APPEND);
+  if (fd < 0 && RefusedLink(errno)) TreeFailure(Native(path).toStdString(), errno, "cannot open");
   if (fd < 0)
     throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
   const QByteArray text = QByteArray(line) + '\n';
@@ -192,6 +260,7 @@ struct TJournal {
   bool root = true;
   bool keep = false;
   bool committed = false, placed = false;
+  TRun run;
   TPart part;
 };
 
@@ -206,15 +275,19 @@ QString Plain(const QString& journal, const QByteArray& name) {
   return FolderOf(journal) + u'/' + n;
 }
 
-// The journal at path (the root's name or a part's, in its folder).
-TJournal ReadJournal(const QString& path) {
+// The journal named name (the root's or a part's) in the folder reached as dir.
+TJournal ReadJournal(const std::shared_ptr<TTreeFolder>& dir, const QString& name) {
   TJournal j;
-  j.part.folder = FolderOf(path);
+  const QString path = dir->PathOf(name);
+  j.part.folder = dir->Path();
   j.part.journal = path;
-  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  j.part.dir = dir;
+  const int fd = dir->Open(name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
-    // A link planted at the name is a journal of nobody: refused, never followed.
-    if (errno == ELOOP) Refuse(path, Native(NameOf(path)));
+    // A link planted at the name, or on the way to it, is a journal of nobody: refused, never
+    // followed.
+    if (RefusedLink(dir->Valid() ? errno : dir->Error()))
+      throw ERefusedName(TRefusal::Link, Native(path).toStdString());
     return j;
   }
   QFile f;
@@ -237,6 +310,10 @@ TJournal ReadJournal(const QString& path) {
       if (!PlainId(j.id)) Refuse(path, j.id);
     } else if (!v1 && (l == "R" || l == "P")) {
       j.root = l == "R";
+    } else if (!v1 && l == "U") {
+      j.run.undoes = true;
+    } else if (!v1 && l.startsWith("N ")) {
+      j.run.words = l.mid(2);
     } else if (!v1 && l.startsWith("D ")) {
       j.part.children << NameOf(Plain(path, l.mid(2)));
     } else if (l.startsWith("S ")) {
@@ -254,7 +331,7 @@ TJournal ReadJournal(const QString& path) {
   }
   if (!v1 && j.id.isEmpty()) return j;
   // A root's journal lies at the root's name, a part's at its swap's.
-  if (j.root != (NameOf(path) == QLatin1String(kSwapJournalName)) ||
+  if (j.root != (name == QLatin1String(kSwapJournalName)) ||
       (!j.root && path != PartPath(j.part.folder, j.id)))
     return j;
   j.whole = true;
@@ -270,17 +347,16 @@ TJournal ReadJournal(const QString& path) {
   return j;
 }
 
+// The journal at path, its folder reached beneath the tree's root.
+TJournal ReadJournal(const QString& path) {
+  return ReadJournal(std::make_shared<TTreeFolder>(FolderOf(path)), NameOf(path));
+}
+
 // A folder no other user can plant in, or the office's own: a folder open to every user (a
 // shared /tmp above the tree) holds no part of a swap.
 bool OpenToAll(const QString& folder) {
   struct stat st {};
   return ::stat(Native(folder).constData(), &st) != 0 || (st.st_mode & (S_ISVTX | S_IWOTH)) != 0;
-}
-
-// A folder beneath, by its plain name: a real folder, never a link.
-bool RealFolder(const QString& path) {
-  struct stat st {};
-  return ::lstat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // What a recovery found: the root's journal and the parts beneath it, or one part alone.
@@ -291,9 +367,11 @@ struct TFound {
 
 void PartsBeneath(const TJournal& above, std::vector<TJournal>& parts) {
   for (const QString& child : above.part.children) {
-    const QString folder = above.part.folder + u'/' + child;
-    if (!RealFolder(folder)) Refuse(above.part.journal, child.toUtf8());
-    TJournal j = ReadJournal(PartPath(folder, above.id));
+    // A real folder beneath the one already reached, never a link: opened on its descriptor,
+    // so a folder swapped for a link after this is not the one worked on.
+    auto dir = std::make_shared<TTreeFolder>(DirOf(above.part).Child(child));
+    if (!dir->Valid()) Refuse(above.part.journal, child.toUtf8());
+    TJournal j = ReadJournal(dir, NameOf(PartPath(dir->Path(), above.id)));
     // Gone: finished and removed before the root's.
     if (!j.present || !j.whole || j.id != above.id) continue;
     parts.push_back(j);
@@ -340,44 +418,47 @@ TFound Find(const QString& path) {
 
 // Uncommitted: the new files moved in go, and the journal; nothing else was touched.
 void Undo(const TPart& part) {
+  const TTreeFolder& dir = DirOf(part);
   for (const TStep& s : part.steps)
-    if (s.replacement.endsWith(QLatin1String(kStagedSuffix)))
-      ::unlink(Native(s.replacement).constData());
-  ::unlink(Native(part.journal).constData());
-  SyncFolder(part.folder);
+    if (s.replacement.endsWith(QLatin1String(kStagedSuffix))) dir.Unlink(NameOf(s.replacement));
+  dir.Unlink(NameOf(part.journal));
+  SyncDir(dir);
 }
 
 // Committed: what is left of the renames of a folder. Each move looks at the disk first.
 void Finish(const TPart& part, int& step) {
+  const TTreeFolder& dir = DirOf(part);
+  const auto here = [&](const QString& path) { return dir.Exists(NameOf(path)); };
   // A target goes aside unless its new file is already there (no new file left to move in)
   // or it went aside before.
   for (const TStep& s : part.steps)
-    if (!Exists(s.aside) && Exists(s.target) && (s.replacement.isEmpty() || Exists(s.replacement))) {
-      Rename(s.target, s.aside);
+    if (!here(s.aside) && here(s.target) && (s.replacement.isEmpty() || here(s.replacement))) {
+      RenameIn(dir, NameOf(s.target), NameOf(s.aside));
       Step(++step);
     }
   for (const TStep& s : part.steps)
-    if (!s.replacement.isEmpty() && Exists(s.replacement)) {
-      Rename(s.replacement, s.target);
+    if (!s.replacement.isEmpty() && here(s.replacement)) {
+      RenameIn(dir, NameOf(s.replacement), NameOf(s.target));
       Step(++step);
     }
 }
 
 // Placed: the old files go (or out to where the caller keeps them), then the journal.
 void CleanUp(const TPart& part, bool keep) {
+  const TTreeFolder& dir = DirOf(part);
   for (const TStep& s : part.steps) {
     if (!keep)
-      ::unlink(Native(s.aside).constData());
-    else if (!s.keptAt.isEmpty() && Exists(s.aside))
-      (void)::rename(Native(s.aside).constData(), Native(s.keptAt).constData());
+      dir.Unlink(NameOf(s.aside));
+    else if (!s.keptAt.isEmpty() && dir.Exists(NameOf(s.aside)))
+      (void)dir.Rename(NameOf(s.aside), TTreeFolder(FolderOf(s.keptAt)), NameOf(s.keptAt));
   }
   // A batch's rollback journal speaks of the table the swap replaced: put back over the new
   // files it would undo what the swap put there.
   for (const TStep& s : part.steps)
     if (s.target.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive))
-      ::unlink(Native(HoldJournalPath(s.target)).constData());
-  ::unlink(Native(part.journal).constData());
-  SyncFolder(part.folder);
+      dir.Unlink(NameOf(HoldJournalPath(s.target)));
+  dir.Unlink(NameOf(part.journal));
+  SyncDir(dir);
 }
 
 // From committed (or later) to none, every folder; the root's journal goes last.
@@ -385,7 +466,7 @@ void FinishAll(const TParts& parts, bool keep, bool placed, int& step) {
   const QString root = parts.front().folder;
   if (!placed) {
     for (const TPart& p : parts) Finish(p, step);
-    for (const TPart& p : parts) SyncFolder(p.folder);
+    for (const TPart& p : parts) SyncDir(DirOf(p));
     Mark(root, "FEITO");
     Step(++step);
   }
@@ -420,12 +501,13 @@ void SyncNewFiles(const std::vector<TStep>& steps) {
 // Before the commit: the new files moved in go back where the caller made them, and the
 // journals go (the root's first, so that no part is taken for committed).
 void Withdraw(const TParts& parts) {
-  ::unlink(Native(parts.front().journal).constData());
-  SyncFolder(parts.front().folder);
+  DirOf(parts.front()).Unlink(NameOf(parts.front().journal));
+  SyncDir(DirOf(parts.front()));
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
     for (const TStep& s : it->steps)
-      if (!s.source.isEmpty() && Exists(s.replacement))
-        (void)::rename(Native(s.replacement).constData(), Native(s.source).constData());
+      if (!s.source.isEmpty() && DirOf(*it).Exists(NameOf(s.replacement)))
+        (void)DirOf(*it).Rename(NameOf(s.replacement), TTreeFolder(FolderOf(s.source)),
+                                NameOf(s.source));
     Undo(*it);
   }
 }
@@ -468,9 +550,17 @@ void TFileSwap::AddTable(const QString& targetFolder, const QString& targetName,
                          const QString& newFolder, const QString& newName,
                          const QString& asideFolder, const QString& asideName) {
   const QDir td(targetFolder), nd(newFolder), ad(asideFolder.isEmpty() ? targetFolder : asideFolder);
+  // A file of the folder in whatever case it lies, never a link.
   auto find = [](const QDir& d, const QString& file) {
-    const QStringList found = d.entryList({file}, QDir::Files | QDir::Hidden);
-    return found.isEmpty() ? QString() : d.filePath(found.front());
+    const TTreeFolder dir(d.path());
+    QStringList names = dir.Names();
+    names.sort();
+    for (const QString& n : names) {
+      struct stat st {};
+      if (n.compare(file, Qt::CaseInsensitive) == 0 && dir.Stat(n, st) && S_ISREG(st.st_mode))
+        return d.filePath(n);
+    }
+    return QString();
   };
   for (const char* ext : {".DBF", ".MDX", ".DBT"}) {
     const QString live = find(td, targetName + QLatin1String(ext));
@@ -483,6 +573,26 @@ void TFileSwap::AddTable(const QString& targetFolder, const QString& targetName,
                                                             targetName.size()));
     Add(target, repl, aside);
   }
+}
+
+void TFileSwap::SetDescription(const QString& words) {
+  words_ = words.simplified().toUtf8();
+}
+
+QString TFileSwap::CopiesFolder() {
+  if (!copies_.isEmpty()) return copies_;
+  const QString folder = folder_ + u'/' + QLatin1String(kSwapCopiesPrefix) + QString::fromLatin1(id_);
+  if (!MakeSharedPath(folder) || QFileInfo(folder).isSymLink())
+    throw EDbeError(TDbeErrorKind::WriteFailed, folder.toStdString() + ": cannot be made");
+  copies_ = folder + u'/';
+  // The words of a run killed before its swap was armed, which leaves only this folder.
+  const QString path = copies_ + QLatin1String(kCopiesWords);
+  const int fd = platform::os::CreateTreeFile(path, platform::os::TAtName::Replace, O_WRONLY);
+  if (fd >= 0) {
+    (void)!::write(fd, words_.constData(), size_t(words_.size()));
+    ::close(fd);
+  }
+  return copies_;
 }
 
 int TFileSwap::Renames() const {
@@ -501,7 +611,7 @@ void TFileSwap::Prepare() {
   }
   const TParts parts = PartsOf(folder_, id_, steps_);
   // An aside left by an earlier run would be taken for this one's.
-  for (const auto& s : steps_) ::unlink(Native(s.aside).constData());
+  for (const auto& s : steps_) platform::os::UnlinkInTree(s.aside);
   ShareNewFiles(steps_);
   if (!newFilesSynced_) SyncNewFiles(steps_);
   newFilesSynced_ = true;
@@ -510,17 +620,17 @@ void TFileSwap::Prepare() {
     bool moved = false;
     for (const TStep& s : p.steps)
       if (!s.source.isEmpty()) {
-        ::unlink(Native(s.replacement).constData());
+        DirOf(p).Unlink(NameOf(s.replacement));
         Rename(s.source, s.replacement);
         moved = true;
         Step(--step);
       }
-    if (moved) SyncFolder(p.folder);
+    if (moved) SyncDir(DirOf(p));
     return moved;
   };
   try {
     for (auto it = parts.rbegin(); it + 1 != parts.rend(); ++it) {
-      WriteJournal(*it, id_, keep_);
+      WriteJournal(*it, id_, keep_, {words_, undoes_});
       Step(--step);
     }
     for (auto it = parts.begin() + 1; it != parts.end(); ++it) moveIn(*it);
@@ -528,7 +638,7 @@ void TFileSwap::Prepare() {
     // to move in, else written first (so that an undo finds them) and marked after.
     const bool ownFiles = std::any_of(parts.front().steps.begin(), parts.front().steps.end(),
                                       [](const TStep& s) { return !s.source.isEmpty(); });
-    WriteJournal(parts.front(), id_, keep_, !ownFiles);
+    WriteJournal(parts.front(), id_, keep_, {words_, undoes_}, !ownFiles);
     if (ownFiles) {
       Step(--step);
       moveIn(parts.front());
@@ -541,22 +651,26 @@ void TFileSwap::Prepare() {
 }
 
 void TFileSwap::Arm() {
+  undoes_ = true;
   Prepare();
   armed_ = true;
 }
 
 void TFileSwap::Disarm() {
   if (!armed_) return;
+  // The copies' words go first: a folder of copies left without them is no run cut short.
+  if (!copies_.isEmpty()) ::unlink(Native(copies_ + QLatin1String(kCopiesWords)).constData());
   const TParts parts = PartsOf(folder_, id_, steps_);
   // The root's journal first: a part left by a cut here is then never taken for committed.
-  ::unlink(Native(JournalPath(folder_)).constData());
-  SyncFolder(folder_);
+  DirOf(parts.front()).Unlink(NameOf(parts.front().journal));
+  SyncDir(DirOf(parts.front()));
   armed_ = false;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-    ::unlink(Native(it->journal).constData());
+    const TTreeFolder& dir = DirOf(*it);
+    dir.Unlink(NameOf(it->journal));
     for (const TStep& s : it->steps)
-      if (!s.replacement.isEmpty()) ::unlink(Native(s.replacement).constData());
-    SyncFolder(it->folder);
+      if (!s.replacement.isEmpty()) dir.Unlink(NameOf(s.replacement));
+    SyncDir(dir);
   }
 }
 
@@ -593,7 +707,7 @@ void TFileSwap::Run() {
         done.push_back({s.replacement, s.target});
         Step(++step);
       }
-    for (const TPart& p : parts) SyncFolder(p.folder);
+    for (const TPart& p : parts) SyncDir(DirOf(p));
     Mark(folder_, "FEITO");
     Step(++step);
   } catch (...) {
@@ -602,28 +716,63 @@ void TFileSwap::Run() {
     // Back, newest first; the journals go only when every file is back.
     bool undone = true;
     for (auto it = done.rbegin(); it != done.rend(); ++it)
-      undone = ::rename(Native(it->to).constData(), Native(it->from).constData()) == 0 && undone;
+      undone = platform::os::MoveInTree(it->to, it->from) && undone;
     if (undone) Withdraw(parts);
     throw;
   }
+  // The swap is the run's end: a folder of copies left by a kill from here on is no run cut
+  // short (an undo keeps the words: the run is as if it never was).
+  if (!armed_ && !copies_.isEmpty())
+    ::unlink(Native(copies_ + QLatin1String(kCopiesWords)).constData());
   armed_ = false;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) CleanUp(*it, keep_);
   Step(++step);
 }
 
+namespace {
+
+// A journal a killed run was writing beside its name, never renamed to it: nobody's.
+bool IsUnfinishedJournal(const folderlisting::TEntry& e) {
+  if (!e.regular || !e.name.endsWith(QLatin1String(".novo"))) return false;
+  const QString journal = e.name.chopped(5);
+  return journal == QLatin1String(kSwapJournalName) || IsPart({journal, true, false});
+}
+
+// A folder of a run's copies among a folder's entries, by its swap's id.
+QByteArray CopiesId(const folderlisting::TEntry& e) {
+  const QString prefix = QLatin1String(kSwapCopiesPrefix);
+  if (!e.folder || !e.name.startsWith(prefix)) return {};
+  const QByteArray id = e.name.mid(prefix.size()).toLatin1();
+  return PlainId(id) ? id : QByteArray();
+}
+
+}  // namespace
+
 bool HasSwapJournal(const QString& folderIn) {
   const QString folder = folderhold_internal::Clean(folderIn);
-  // From the folder's names, as PartsIn: every open looks here and in the folders above.
+  // From the folder's names, as PartsIn: every open looks here and in the folders above. The
+  // copies of a run killed before it armed its swap are found with them.
   const QString name = QLatin1String(kSwapJournalName);
   for (const folderlisting::TEntry& e : folderlisting::Entries(folder, name))
-    if (e.name == name || IsPart(e)) return true;
+    if (e.name == name || IsPart(e) || !CopiesId(e).isEmpty() || IsUnfinishedJournal(e))
+      return true;
   return false;
 }
 
 namespace {
 
-// Finishes or undoes the swap of the journal at path, under the hold of its folders.
-void RecoverJournal(const QString& path) {
+TSwapRecovered Told(const TJournal& j, bool finished) {
+  TSwapRecovered r;
+  r.folder = j.part.folder;
+  r.words = QString::fromUtf8(j.run.words);
+  r.undoesWork = j.run.undoes;
+  r.finished = finished;
+  return r;
+}
+
+// Finishes or undoes the swap of the journal at path, under the hold of its folders; what was
+// done, with its id, unless another station had done it.
+std::optional<std::pair<QByteArray, TSwapRecovered>> RecoverJournal(const QString& path) {
   QStringList folders{FolderOf(path)};
   {
     const TFound probe = Find(path);
@@ -636,28 +785,74 @@ void RecoverJournal(const QString& path) {
     if (!folderhold_internal::HeldHere(f) && !toTake.contains(f)) toTake << f;
   hold.Take(toTake, FolderWaitMs());
   // Read again under the hold: another station may have finished it meanwhile.
-  if (!Exists(path)) return;
+  if (!Exists(path)) return std::nullopt;
   const TFound found = Find(path);
   if (!found.root.present) {
     // Parts whose root was never written, or was withdrawn: never committed.
     for (const TJournal& p : found.parts) Undo(p.part);
-    return;
+    if (found.parts.empty()) return std::nullopt;
+    return std::pair(found.parts.front().id, Told(found.parts.front(), false));
   }
   const TJournal& root = found.root;
   if (!root.whole) {
     // Cut before its end: written before anything moved.
-    ::unlink(Native(root.part.journal).constData());
-    SyncFolder(root.part.folder);
-    return;
+    DirOf(root.part).Unlink(NameOf(root.part.journal));
+    SyncDir(DirOf(root.part));
+    return std::pair(root.id, Told(root, false));
   }
   TParts parts{root.part};
   for (const TJournal& p : found.parts) parts.push_back(p.part);
   if (!root.committed) {
     Withdraw(parts);
-    return;
+    return std::pair(root.id, Told(root, false));
   }
   int step = 0;
   FinishAll(parts, root.keep, root.placed, step);
+  return std::pair(root.id, Told(root, true));
+}
+
+// The folders of copies in folder whose swap has no journal left there: runs gone, killed
+// before they armed their swap, or past it before they removed the folder. Removed while no
+// station can be running one there; told when the run left its words (killed before its
+// swap, or after it ran back), unless told already (done, with the ids recovered).
+void SweepCopies(const QString& folder, std::set<QByteArray>& done) {
+  for (const folderlisting::TEntry& e : folderlisting::Entries(folder, QLatin1String(kSwapJournalName))) {
+    if (IsUnfinishedJournal(e)) {
+      const QString path = QDir(folder).filePath(e.name);
+      folderhold_internal::WhileNoRun(folder, [&] { ::unlink(Native(path).constData()); });
+      continue;
+    }
+    const QByteArray id = CopiesId(e);
+    if (id.isEmpty() || Exists(PartPath(folder, id))) continue;
+    const TJournal root = ReadJournal(JournalPath(folder));
+    if (root.present && root.id == id) continue;
+    const QString copies = QDir(folder).filePath(e.name);
+    std::optional<TSwapRecovered> told;
+    folderhold_internal::WhileNoRun(folder, [&] {
+      const TTreeFolder parent(folder);
+      const TTreeFolder dir = parent.Child(e.name);
+      if (!dir.Valid()) return;  // not a folder, or a link: never entered
+      QByteArray text;
+      if (const int fd = dir.Open(QLatin1String(kCopiesWords), O_RDONLY); fd >= 0) {
+        text.resize(4096);
+        const ssize_t n = ::read(fd, text.data(), size_t(text.size()));
+        text.resize(n > 0 ? int(n) : 0);
+        ::close(fd);
+        if (!done.count(id)) {
+          TSwapRecovered r;
+          r.folder = folder;
+          r.words = QString::fromUtf8(text).simplified();
+          r.undoesWork = true;
+          r.onlyCopies = true;
+          told = r;
+        }
+      }
+      parent.RemoveAll(e.name);
+      SyncFolder(folder);
+    });
+    if (told) Tell(id, *told);
+    done.insert(id);
+  }
 }
 
 }  // namespace
@@ -666,8 +861,16 @@ bool RecoverSwap(const QString& folderIn) {
   const QString folder = folderhold_internal::Clean(folderIn);
   // Under this process's own hold the swap is one of its own, under way.
   if (!HasSwapJournal(folder) || folderhold_internal::HeldHere(folder)) return false;
-  if (Exists(JournalPath(folder))) RecoverJournal(JournalPath(folder));
-  for (const QString& part : PartsIn(folder)) RecoverJournal(part);
+  std::set<QByteArray> done;
+  const auto recover = [&](const QString& journal) {
+    const auto r = RecoverJournal(journal);
+    if (!r) return;
+    done.insert(r->first);
+    Tell(r->first, r->second);
+  };
+  if (Exists(JournalPath(folder))) recover(JournalPath(folder));
+  for (const QString& part : PartsIn(folder)) recover(part);
+  SweepCopies(folder, done);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dbe/dbeerrors.h"
+#include "platform/os/treepath.h"
 
 namespace dbe {
 
@@ -39,7 +40,7 @@ void SyncFile(int fd, const QString& name) {
 }
 
 bool SyncNamedFile(const QString& name) {
-  const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = platform::os::OpenInTree(name, O_RDONLY);
   if (fd < 0) return false;
   const int error = Sync(fd);
   ::close(fd);
@@ -48,8 +49,13 @@ bool SyncNamedFile(const QString& name) {
 }
 
 void SyncFolder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, errno));
+  const platform::os::TTreeFolder dir(folder);
+  const int fd = dir.Valid() ? ::openat(dir.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (fd < 0) {
+    if (RefusedLink(dir.Valid() ? errno : dir.Error()))
+      TreeFailure(QFile::encodeName(folder).toStdString(), ELOOP, "cannot sync");
+    throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, dir.Valid() ? errno : dir.Error()));
+  }
   const int error = Sync(fd);
   ::close(fd);
   if (error) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, error));

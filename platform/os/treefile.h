@@ -1,12 +1,14 @@
 // Files and folders made in an office's data tree (or its backup folder): a tree every member
 // of the office writes (0770, of the office's group), so none of them is trusted.
 //
-// A file is made exclusively (O_CREAT | O_EXCL | O_NOFOLLOW) relative to its folder opened once,
-// so a link planted at its name, or a folder swapped for a link between a check and the open,
-// is never followed: the file made is in the folder whose bits it takes. Its group and mode are
-// set on the open descriptor from that folder's (0770 gives 0660), whatever the maker's umask.
-// A folder is made the same way: each missing one by mkdirat in its parent opened once, then
-// opened without following links and given the parent's group and bits (setgid included).
+// A file is made exclusively (O_CREAT | O_EXCL | O_NOFOLLOW) relative to its folder, reached
+// beneath the tree's root without following a link (treepath.h), so a link planted at its name
+// or on the way to it is never followed: the file made is in the folder whose bits it takes.
+// Its group and mode are set on the open descriptor from that folder's (0770 gives 0660),
+// whatever the maker's umask; a folder others may write (o+w or sticky: a shared /tmp, a
+// backup folder open to all) passes on no "other" bits. A folder is made the same way: each
+// missing one by mkdirat in its parent, then opened without following links and given the
+// parent's group and bits (setgid included). The functions live in treepath.cpp.
 //
 // Every file and folder the program makes in the tree goes through CreateTreeFile and
 // MakeTreeFolder; ShareLike gives a file that came in some other way (renamed or extracted into

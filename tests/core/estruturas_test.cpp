@@ -155,6 +155,59 @@ TEST(EstruturasRead, CatalogueWrittenByPythonDbfIsRead) {
   EXPECT_EQ(e[0].Indices[0][1], "CODIGO");
 }
 
+// A catalogue refused (a table claiming records of 65,535 bytes, a swap journal planted beside
+// it naming a file outside its folder) is named to the user in Portuguese, never in the
+// engine's English, and the start does not go on without it.
+TEST(EstruturasRead, ARefusedCatalogueIsToldInPortugueseAndStopsTheStart) {
+  QTemporaryDir tmp;
+  const QString raiz = QDir(tmp.path()).filePath("ORB");
+  const QString dados = raiz + "/DADOS";
+  QDir().mkpath(dados);
+  EscreveCatalogo(raiz + "/GERAL.STR",
+                  {Campo("GECE", "CODIGO", "C", 4), Tag("GECE", "GECEA", "CODIGO")});
+  EscreveCatalogo(dados + "/CONTABIL.STR", LinhasCGTS());
+  const QByteArray bom = Conteudo(dados + "/CONTABIL.STR");
+  QByteArray largo = bom;
+  largo[10] = char(0xff);  // record length 65,535
+  largo[11] = char(0xff);
+  const struct {
+    const char* nome;
+    QByteArray catalogo, diario;
+    const char* dito;
+  } casos[] = {
+      {"record length 65535", largo, {}, "danificado"},
+      {"planted swap journal", bom,
+       "ORBALISTRA TROCA 1\nK 0\nS 1\t../../evil\tx\ty\nFIM\n", "foi recusado"},
+  };
+  DiretorioAtual atual(dados);
+  ArquivoEstruturaGeral = "GERAL.STR";
+  ArquivoEstruturaSistema = "CONTABIL.STR";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dados + "/CONTABIL.STR", c.catalogo));
+    QFile::remove(dados + "/.orbalistra-troca");
+    if (!c.diario.isEmpty()) {
+      ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dados + "/.orbalistra-troca", c.diario));
+    }
+    QString dito;
+    {
+      ScopedResponder answers;
+      answers.Expect(mrOk).WithTextContaining("Arquivo de estrutura inválido");
+      Estruturas.clear();
+      EXPECT_FALSE(CarregaEstruturas());
+      if (!answers.Seen().isEmpty()) dito = answers.Seen().front().text;
+    }
+    EXPECT_TRUE(Estruturas.empty());
+    EXPECT_TRUE(dito.contains(QString::fromUtf8(c.dito))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains("CONTABIL.STR")) << dito.toStdString();
+    for (const char* ingles : {"BufferSize", "Corrupt", "names", "too small"})
+      EXPECT_FALSE(dito.contains(ingles)) << dito.toStdString();
+  }
+  Estruturas.clear();
+  DiretorioDados.clear();
+  DiretorioGeral.clear();
+}
+
 // ---- loading both files ----
 
 TEST(EstruturasLoad, GeneralEntriesComeFirstAndMissingFilesAreReported) {

@@ -1,0 +1,141 @@
+// Every file of an office's data tree reached beneath the tree's root, never through a link.
+//
+// The tree is written by every member of the office, so a name in it may be a link another
+// member planted, or a folder swapped for one between a check and the next step. Checking a
+// path and then acting on the same path again is never enough. Here the roots (the data
+// folder, and the general folder above it where the shared registers live) are opened once as
+// folder descriptors; each of them may itself be a link (the README lets an office point its
+// data folder elsewhere), nothing below them is followed:
+//
+//   path of the tree  --ResolveFolder-->  its folder's descriptor, reached from the root by
+//                                         openat2(RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS), or
+//                                         (a kernel without openat2, ENOSYS) one component at a
+//                                         time with O_NOFOLLOW | O_DIRECTORY
+//                     --the *at call-->   the act on the last name, relative to that descriptor:
+//                                         opened with O_NOFOLLOW, made exclusively, renamed,
+//                                         linked, unlinked, made a folder, removed
+//
+// A recursive removal walks the descriptors with unlinkat and never enters a link: a link in
+// the way is removed itself, its target untouched. A link on the way to a name (or at a name
+// that is opened) fails with ELOOP, a name leading above the root with EXDEV.
+//
+// A path that lies beneath no root (a backup folder the user chose, a temporary folder) has
+// its folder opened as it is, links followed, and only the last name is acted on without
+// following one: the protection the tree's files had before the roots were known.
+//
+// The program sets the roots where it learns its data folder (CarregaEstruturas); a test sets
+// them with SetTreeRoots (TTreeRootsForTest restores the previous ones) and may record every
+// name acted on (SetTreeRecorder).
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+
+#include "platform/os/treefile.h"
+
+namespace platform::os {
+
+// The data folder and the general folder above it (either may be empty): opened now, links
+// followed, and used for every path beneath them until the next call. Answers false when a
+// folder given cannot be opened (it is then no root).
+bool SetTreeRoots(const QString& dataFolder, const QString& generalFolder);
+// The folders given to the last SetTreeRoots (empty when none).
+QString TreeDataRoot();
+QString TreeGeneralRoot();
+// Whether path lies beneath (or is) a root.
+bool InTree(const QString& path);
+
+// Tests: the roots for the life of the object, the previous ones put back after.
+class TTreeRootsForTest {
+ public:
+  TTreeRootsForTest(const QString& dataFolder, const QString& generalFolder);
+  ~TTreeRootsForTest();
+  TTreeRootsForTest(const TTreeRootsForTest&) = delete;
+  TTreeRootsForTest& operator=(const TTreeRootsForTest&) = delete;
+
+ private:
+  QString data_, general_;
+};
+
+// Tests: walk the components even where the kernel has openat2 (the older kernels' path).
+void SetTreeWalkForTest(bool walk);
+
+// What was done to a name, as the recorder is told.
+enum class TTreeAct { Open, Create, Rename, Link, Unlink, MakeFolder, Remove, Folder };
+// Tests: told of every path acted on through this module (a rename tells both names), before
+// the act. Answers the recorder it replaces; an empty one stops the recording.
+using TTreeRecorder = std::function<void(TTreeAct act, const QString& path)>;
+TTreeRecorder SetTreeRecorder(TTreeRecorder recorder);
+
+// A folder reached as above: owns its descriptor (O_PATH), acts on plain names in it.
+// Invalid (Fd() < 0) when it could not be reached, with the errno of the failure in Error().
+class TTreeFolder {
+ public:
+  TTreeFolder() = default;
+  explicit TTreeFolder(const QString& folder);
+  ~TTreeFolder();
+  TTreeFolder(TTreeFolder&& other) noexcept;
+  TTreeFolder& operator=(TTreeFolder&& other) noexcept;
+  TTreeFolder(const TTreeFolder&) = delete;
+  TTreeFolder& operator=(const TTreeFolder&) = delete;
+
+  bool Valid() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
+  int Error() const { return error_; }
+  const QString& Path() const { return path_; }
+  QString PathOf(const QString& name) const;
+
+  // The folder beneath by a plain name, never through a link (ELOOP, or ENOTDIR for a file).
+  TTreeFolder Child(const QString& name) const;
+  // Opens the file (flags as open's, O_CREAT not allowed: Create makes files), never through a
+  // link; O_CLOEXEC | O_NOFOLLOW added. -1 with errno.
+  int Open(const QString& name, int flags) const;
+  // CreateTreeFileAt on this folder.
+  int Create(const QString& name, TAtName atName = TAtName::Refuse, int access = O_RDWR) const;
+  // The name's own status, a link's included (fstatat without following); the folder's own
+  // for an empty name.
+  bool Stat(const QString& name, struct stat& st) const;
+  bool Exists(const QString& name) const;
+  bool Unlink(const QString& name) const;
+  // Removes the name and, for a folder, everything in it, never entering a link; true when
+  // nothing is left at the name.
+  bool RemoveAll(const QString& name) const;
+  // Renames name to to in folder, over whatever is there (replace), or to a name nothing
+  // holds (EEXIST otherwise, a dangling link included).
+  bool Rename(const QString& name, const TTreeFolder& folder, const QString& to,
+              bool replace = true) const;
+  // A hard link of the file name at to in folder (never of a link's target).
+  bool Link(const QString& name, const TTreeFolder& folder, const QString& to) const;
+  // Makes the folder name with the group and bits of this one; true when a real folder is
+  // there afterwards (a link is refused).
+  bool MakeFolder(const QString& name) const;
+  // The plain names in the folder (no "." or ".."), empty when it cannot be read.
+  QStringList Names() const;
+  // fsync of the folder's entries (0 or the errno).
+  int SyncEntries() const;
+
+ private:
+  TTreeFolder(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
+  int fd_ = -1;
+  int error_ = 0;
+  QString path_;
+};
+
+// The folder of the path opened beneath its root and the act done on its last name there.
+int OpenInTree(const QString& path, int flags);
+bool StatInTree(const QString& path, struct stat& st);
+bool ExistsInTree(const QString& path);
+bool UnlinkInTree(const QString& path);
+bool RemoveInTree(const QString& path);
+// Moves from to to, over whatever is at to (a link there is replaced, never followed).
+bool MoveInTree(const QString& from, const QString& to);
+bool LinkInTree(const QString& from, const QString& to);
+// The names in the folder at path (empty when it cannot be reached or read).
+QStringList NamesInTree(const QString& folder);
+
+}  // namespace platform::os

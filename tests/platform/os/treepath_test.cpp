@@ -1,0 +1,226 @@
+// Every name of the tree reached beneath its root: a link at a name, or on the way to it, is
+// refused by every act (with openat2 and with the component walk of older kernels); a removal
+// never enters a link; the root itself may be a link.
+#include "platform/os/treepath.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <map>
+
+namespace {
+
+using namespace platform::os;
+
+QByteArray N(const QString& s) { return QFile::encodeName(s); }
+
+bool Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+mode_t ModeOf(const QString& path) {
+  struct stat st {};
+  return ::lstat(N(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A tree (general folder, data folder, a company and its year) and a folder outside it that
+// holds a file and a folder of someone else's.
+class TreePathTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    SetTreeWalkForTest(GetParam());
+    geral = tmp.path() + "/ORBALISTRA";
+    dados = geral + "/CONTABIL";
+    ano = dados + "/0001/2025";
+    fora = tmp.path() + "/casa";
+    ASSERT_TRUE(QDir().mkpath(ano));
+    ASSERT_TRUE(QDir().mkpath(fora + "/pasta"));
+    ASSERT_TRUE(Write(fora + "/.bashrc", "original\n"));
+    ASSERT_TRUE(Write(fora + "/pasta/dele.txt", "dele\n"));
+    ASSERT_TRUE(Write(ano + "/CGLA01.DBF", "tabela"));
+    roots = std::make_unique<TTreeRootsForTest>(dados, geral);
+  }
+  void TearDown() override {
+    roots.reset();
+    SetTreeWalkForTest(false);
+  }
+  // Everything outside the tree: names, contents and modes.
+  std::map<QString, QByteArray> Outside() const {
+    std::map<QString, QByteArray> r;
+    for (const QString& n : {QStringLiteral("/.bashrc"), QStringLiteral("/pasta"),
+                             QStringLiteral("/pasta/dele.txt")})
+      r[n] = Read(fora + n) + QByteArray::number(ModeOf(fora + n), 8);
+    r["names"] = QDir(fora).entryList(QDir::AllEntries | QDir::Hidden).join(u',').toUtf8() +
+                 QDir(fora + "/pasta").entryList(QDir::AllEntries | QDir::Hidden).join(u',').toUtf8();
+    return r;
+  }
+  void Link(const QString& target, const QString& at) {
+    ASSERT_EQ(::symlink(N(target).constData(), N(at).constData()), 0) << at.toStdString();
+  }
+
+  QTemporaryDir tmp;
+  QString geral, dados, ano, fora;
+  std::unique_ptr<TTreeRootsForTest> roots;
+};
+
+// Every act on a name at which, or on the way to which, a link to the outside was planted.
+TEST_P(TreePathTest, ALinkAtANameOrOnTheWayIsNeverFollowed) {
+  const std::map<QString, QByteArray> before = Outside();
+  struct TAct {
+    const char* what;
+    bool onTheName;
+    std::function<bool(const QString&)> act;
+  };
+  const TAct acts[] = {
+      {"open", false, [](const QString& p) {
+         const int fd = OpenInTree(p, O_RDWR);
+         if (fd >= 0) ::close(fd);
+         return fd >= 0;
+       }},
+      {"create", false, [](const QString& p) {
+         const int fd = CreateTreeFile(p, TAtName::Refuse);
+         if (fd >= 0) ::close(fd);
+         return fd >= 0;
+       }},
+      {"move in", true, [&](const QString& p) { return MoveInTree(ano + "/CGLA01.DBF", p); }},
+      {"move out", true, [&](const QString& p) { return MoveInTree(p, ano + "/X.DBF"); }},
+      {"link", true, [&](const QString& p) { return LinkInTree(p, ano + "/Y.DBF"); }},
+      {"folder", false, [](const QString& p) { return MakeTreeFolder(p + "/sub"); }},
+      {"names", false, [](const QString& p) { return !NamesInTree(p).isEmpty(); }},
+  };
+  // A link at the name (to a file, to a folder), and a folder on the way swapped for a link.
+  const struct {
+    const char* where;
+    QString link, target, name;
+  } plants[] = {
+      {"file at name", ano + "/CGLA02.DBF", fora + "/.bashrc", ano + "/CGLA02.DBF"},
+      {"folder at name", ano + "/copias", fora + "/pasta", ano + "/copias"},
+      {"year on the way", dados + "/0001/2026", fora + "/pasta", dados + "/0001/2026/dele.txt"},
+      {"company on the way", dados + "/0002", fora, dados + "/0002/pasta/dele.txt"},
+      {"general's child", geral + "/CTUS.DBF", fora + "/.bashrc", geral + "/CTUS.DBF"},
+  };
+  for (const auto& p : plants) {
+    for (const TAct& a : acts) {
+      // Each act meets the tree as planted.
+      if (!QFileInfo::exists(ano + "/CGLA01.DBF")) {
+        ASSERT_TRUE(Write(ano + "/CGLA01.DBF", "t"));
+      }
+      for (const char* n : {"/X.DBF", "/Y.DBF"}) ::unlink(N(ano + n).constData());
+      ::unlink(N(p.link).constData());
+      Link(p.target, p.link);
+      const bool done = a.act(p.name);
+      // A rename or a hard link acts on the link itself, never on what it leads to; every
+      // other act is refused.
+      if (!a.onTheName || p.link != p.name) {
+        EXPECT_FALSE(done) << a.what << " at " << p.where;
+      }
+      EXPECT_EQ(Outside(), before) << a.what << " at " << p.where;
+    }
+    ::unlink(N(p.link).constData());
+  }
+}
+
+// A removal empties and removes folders on their descriptors: a link inside, or at the name
+// itself, goes as a link; what it leads to stays whole.
+TEST_P(TreePathTest, ARemovalNeverEntersALink) {
+  const std::map<QString, QByteArray> before = Outside();
+  const QString preparo = geral + "/_RESTAURA_x_1";
+  ASSERT_TRUE(QDir().mkpath(preparo + "/novos/0001"));
+  ASSERT_TRUE(Write(preparo + "/novos/0001/CGPC.DBF", "x"));
+  Link(fora + "/pasta", preparo + "/novos/pasta");
+  Link(fora + "/.bashrc", preparo + "/novos/0001/CGSC.DBF");
+  EXPECT_TRUE(RemoveInTree(preparo));
+  EXPECT_FALSE(QFileInfo::exists(preparo));
+  // At the name itself.
+  Link(fora + "/pasta", preparo);
+  EXPECT_TRUE(RemoveInTree(preparo));
+  EXPECT_FALSE(QFileInfo(preparo).isSymLink());
+  EXPECT_EQ(Outside(), before);
+}
+
+// The data folder reached through a link (as the README allows): its tables open and are made.
+TEST_P(TreePathTest, TheRootItselfMayBeALink) {
+  const QString atalho = tmp.path() + "/Dados";
+  Link(dados, atalho);
+  const TTreeRootsForTest viaLink(atalho, tmp.path());
+  const int fd = OpenInTree(atalho + "/0001/2025/CGLA01.DBF", O_RDONLY);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) ::close(fd);
+  const int made = CreateTreeFile(atalho + "/0001/2025/CGLA02.DBF");
+  EXPECT_GE(made, 0);
+  if (made >= 0) ::close(made);
+  EXPECT_TRUE(QFileInfo::exists(ano + "/CGLA02.DBF"));
+  // The canonical spelling of the same root is beneath it too.
+  EXPECT_TRUE(InTree(ano + "/CGLA02.DBF"));
+}
+
+// A path beneath no root: its folder as it is reached, only its last name never followed.
+TEST_P(TreePathTest, OutsideTheRootsOnlyTheLastNameIsChecked) {
+  const TTreeRootsForTest none{QString(), QString()};
+  Link(fora + "/pasta", ano + "/copias");
+  const int fd = OpenInTree(ano + "/copias/dele.txt", O_RDONLY);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) ::close(fd);
+  Link(fora + "/.bashrc", ano + "/CGLA02.DBF");
+  errno = 0;
+  EXPECT_LT(OpenInTree(ano + "/CGLA02.DBF", O_RDWR), 0);
+  EXPECT_EQ(errno, ELOOP);
+}
+
+// The recorder is told every name acted on.
+TEST_P(TreePathTest, TheRecorderHearsEveryName) {
+  QStringList heard;
+  SetTreeRecorder([&](TTreeAct, const QString& p) { heard << p; });
+  const int fd = CreateTreeFile(ano + "/CGLA03.DBF");
+  if (fd >= 0) ::close(fd);
+  MoveInTree(ano + "/CGLA03.DBF", ano + "/CGLA04.DBF");
+  UnlinkInTree(ano + "/CGLA04.DBF");
+  SetTreeRecorder({});
+  for (const char* n : {"/CGLA03.DBF", "/CGLA04.DBF"}) EXPECT_TRUE(heard.contains(ano + n)) << n;
+  EXPECT_TRUE(heard.contains(ano));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolving, TreePathTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Walk" : "Openat2"; });
+
+// A backup saved into a folder every user may write (1777) by a member with umask 077: the
+// archive takes no "other" bits (it would be readable and rewritable by anyone), while in the
+// office's group folder it takes the group's bits as before.
+TEST(TreeFileBits, AFolderOthersMayWritePassesOnNoOtherBits) {
+  QTemporaryDir tmp;
+  const QString pasta = tmp.path() + "/copias";
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  const struct {
+    mode_t folder, file, sub;
+  } cases[] = {{01777, 0660, 0770}, {0777, 0660, 0770}, {01770, 0660, 0770},
+               {0770, 0660, 0770},  {02770, 0660, 02770}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(::chmod(N(pasta).constData(), c.folder), 0);
+    const mode_t old = ::umask(077);
+    const int fd = CreateTreeFile(pasta + "/CTBGER010125.ZIP", TAtName::Replace);
+    const bool sub = MakeTreeFolder(pasta + "/sub");
+    ::umask(old);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(ModeOf(pasta + "/CTBGER010125.ZIP"), c.file) << std::oct << c.folder;
+    EXPECT_EQ(ModeOf(pasta + "/sub"), c.sub) << std::oct << c.folder;
+    ::rmdir(N(pasta + "/sub").constData());
+  }
+  ::chmod(N(pasta).constData(), 0700);
+}
+
+}  // namespace
