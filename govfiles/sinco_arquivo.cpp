@@ -54,9 +54,19 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   const auto nomeFinal = [&nomeZip](const QString& volume) {
     return QFileInfo(volume).absoluteDir().filePath(nomeZip);
   };
-  const auto descarta = [&prontos, &temporario] {
+  // The volume being written: the writer keeps the first disk's name as the archive's, while
+  // each later volume goes where its disk was given.
+  QString atual = temporario;
+  const auto descarta = [&prontos, &temporario, &atual] {
     QFile::remove(temporario);
+    QFile::remove(atual);
     for (const QString& v : prontos) QFile::remove(v);  // those still in reach
+  };
+  bool falhou = false;  // told already: the cancel that follows is no user's
+  const auto falha = [&avisos, &falhou](const QString& porque) {
+    falhou = true;
+    if (avisos.Mensagem)
+      avisos.Mensagem(QStringLiteral("Erro"), QStringLiteral("Falha ao compactar os arquivos: ") + porque);
   };
   zip::TZipWriter w;
   w.SetStorePaths(false);
@@ -74,6 +84,7 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
     tamanho += std::max<qint64>(0, QFileInfo(cheio).size());
     const QString pronto = nomeFinal(cheio);
     if (!platform::os::RenameInTree(cheio, pronto)) {
+      falha(QStringLiteral("o volume não pôde ser gravado como ") + pronto);
       z->CancelTheOperation();
       nome.clear();
       return;
@@ -87,6 +98,7 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
     };
     if (avisos.PedeDisco && avisos.PedeDisco(disco, volume) && trocado()) {
       nome = volume.toStdString();
+      atual = volume;
       return;
     }
     // Cancelled, or the disk was not changed: the next volume would take the place of this one.
@@ -99,29 +111,26 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
     n = w.Zip();
   } catch (const zip::EUserCanceled&) {
     descarta();
-    if (avisos.Mensagem)
+    if (!falhou && avisos.Mensagem)
       avisos.Mensagem(QStringLiteral("Atenção!"),
                       QStringLiteral("Compactação cancelada. O arquivo magnético não foi gerado."));
     return r;
   } catch (const std::exception& e) {
     descarta();
-    if (avisos.Mensagem)
-      avisos.Mensagem(QStringLiteral("Erro"), QStringLiteral("Falha ao compactar os arquivos: ") +
-                                                  QString::fromLocal8Bit(e.what()));
+    falha(QString::fromLocal8Bit(e.what()));
     return r;
   }
-  const QString ultimo = QString::fromStdString(w.ZipName());
   if (n != 4) {
-    QFile::remove(ultimo);
     descarta();
+    falha(QStringLiteral("%1 de 4 arquivos incluídos.").arg(n));
     return r;
   }
-  tamanho += QFileInfo(ultimo).size();
-  const QString final_ = nomeFinal(ultimo);
+  tamanho += QFileInfo(atual).size();
+  const QString final_ = nomeFinal(atual);
   QFile::remove(final_);
-  if (!platform::os::RenameInTree(ultimo, final_)) {
-    QFile::remove(ultimo);
+  if (!platform::os::RenameInTree(atual, final_)) {
     descarta();
+    falha(QStringLiteral("o volume não pôde ser gravado como ") + final_);
     return r;
   }
   r.Volumes = std::max(1, w.NumDisks());

@@ -14,6 +14,7 @@
 #include "govfiles/sinco_arquivo.h"
 #include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
+#include "reporting/pdffilter.h"
 #include "reporting/textfilter.h"
 #include "zip/zipwriter.h"
 #include "tests/govfiles/manad_sinco_teste.h"
@@ -276,7 +277,8 @@ TEST_F(SincoTest, SpannedArchiveLeavesEveryDiskReadable) {
   for (int i = 0; i < 40; ++i) PostaHist(3, QString("%1").arg(100 + i, 5, 10, QChar('0')), livro::kCaixa, livro::kVendas, 1000 + i, QString(140, QChar('A' + i % 26)));
   const QString nome = "AMF_0001_03_2025.ZIP";
   TAvisosDisco d;
-  d.Prepara = [](zip::TZipWriter& w) { w.FreeSpace = [](const std::string&) -> int64_t { return 1200; }; };
+  // Disks small enough for a volume between the first and the last.
+  d.Prepara = [](zip::TZipWriter& w) { w.FreeSpace = [](const std::string&) -> int64_t { return 500; }; };
   QStringList discos{destino};
   d.PedeDisco = [&](int n, QString& volume) {
     const QString pasta = QDir(destino).filePath(QString("disco%1").arg(n));
@@ -288,6 +290,8 @@ TEST_F(SincoTest, SpannedArchiveLeavesEveryDiskReadable) {
   const TExecucaoSinco r = Executa(Opcoes(3, 3, manadsinco::TEncerramento::Mensais), TModoSinco::AMF, d);
   ASSERT_TRUE(r.Sucesso()) << mensagens.join(';').toStdString();
   ASSERT_GE(discos.size(), 3);
+  EXPECT_EQ(r.Disco.Volumes, discos.size());
+  EXPECT_EQ(r.Disco.Arquivo, QDir(discos.last()).filePath(nome));
   const QString junta = saida.filePath("junta");
   QDir().mkpath(junta);
   for (int i = 0; i < discos.size(); ++i) {
@@ -451,6 +455,16 @@ TEST_F(SincoTest, DumpPagesNameTheirFileAndTableRowsStayWhole) {
     EXPECT_TRUE(t.endsWith('|')) << t.toStdString();
   }
   EXPECT_GT(linhasDeTabela, 40);
+  // a look at the pages: ORB_CAPTURA=<folder>
+  if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+    const QString outro = saida.filePath("outro");
+    QDir().mkpath(outro);
+    ExecutaSinco(o, Relatorio(TModoSinco::AMF), true, outro, a, {}, [&](TReport& rep) {
+      TPageSet& p = rep.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+      TZRRptPDFFilter pdf(QDir(pasta).filePath("sinco_controle.pdf"));
+      ExportPageSet(p, pdf);
+    });
+  }
 }
 
 TEST_F(SincoTest, FieldEncodings) {
