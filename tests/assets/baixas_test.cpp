@@ -23,6 +23,7 @@
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/assets/ativo_teste.h"
+#include "tests/common/captura.h"
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbedits.h"
@@ -192,6 +193,7 @@ TEST_F(FormsBaixas, UmValorAcimaDoQueOBemTemERecusadoAntesDeGravar) {
     EXPECT_EQ(c.dbedtVr_QtdBaixa->value(), 20000.0);
     EXPECT_TRUE(c.dbedtVr_QtdBaixa->hasFocus());
     EXPECT_EQ(LinhasCgal(), 0);
+    CapturaJanelaTeste(c, "baixa_valor_recusado");
     // Typed again within what it holds, the same keys post it.
     c.dbedtVr_QtdBaixa->selectAll();
     QTest::keyClicks(c.dbedtVr_QtdBaixa, "3000");

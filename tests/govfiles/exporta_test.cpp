@@ -21,6 +21,7 @@
 #include "govfiles/exporta_saldos.h"
 #include "govfiles/importa_empresas.h"
 #include "govfiles/importa_lancamentos.h"
+#include "tests/common/captura.h"
 #include "tests/journal/livro_teste.h"
 
 namespace {
@@ -520,6 +521,7 @@ t.close()
       EXPECT_TRUE(m.msg->text().contains(QString(c.marcada))) << m.msg->text().toStdString();
       EXPECT_TRUE(m.msg->text().contains("é também o código de " + outra))
           << m.msg->text().toStdString();
+      CapturaJanelaTeste(m, "importa_dos_codigo_repetido");
       if (!c.digitado) return int(QDialog::Rejected);
       m.edit->SetText(c.digitado);
       return int(QDialog::Accepted);

@@ -13,6 +13,7 @@
 #include "journal/reprocessa_comum.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/captura.h"
 #include "tests/journal/livro_teste.h"
 #include "tests/journal/meses_ligados.h"
 
@@ -173,6 +174,7 @@ TEST_F(CentroCustoProcessa, OkByItsLetterTakesTheTypedMonthAsLeavingWould) {
   dlg.mesFim->setFocus();
   dlg.mesFim->selectAll();
   QTest::keyClicks(dlg.mesFim, "4");
+  CapturaJanelaTeste(dlg, "centrocusto_mes_digitado");
   QTest::keyClick(&dlg, Qt::Key_O, Qt::AltModifier);
   // the letter presses the button at once and releases it a moment later
   EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.bbtnOk->isHidden(); }));
