@@ -73,6 +73,12 @@ active() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
 # A check that did not hold: noted (and pictured) for the verdict.
 falha() { echo "FALHA: $*" | tee -a "$work/falhas.txt"; shot "falha"; }
 # Waits until the active window's name matches (at most 10 s); false when it never does.
+# The question is still the active window: its picture is taken and the key answers it.
+answered() {  # picture's name, key, what failed otherwise
+  if [[ $(active) != Confirma* ]]; then falha "$3 (active: $(active))"; return 1; fi
+  shot "$1"; key "$2"; sleep 1
+}
+
 wait_active() {
   for _ in $(seq 1 40); do
     [[ $(active) == $1 ]] && return 0
@@ -219,12 +225,8 @@ for d in "${documents[@]}"; do
       sleep 1.5
       key Return
       sleep 1
-      if [[ $(active) != Confirma* ]]; then
-        falha "doc $doc: the question typed over did not stay (active: $(active))"
-      else
-        shot "doc-$doc-pergunta-digitada"
-        key alt+s
-        sleep 1
+      if answered "doc-$doc-pergunta-digitada" alt+s \
+        "doc $doc: the question typed over did not stay"; then
         pause; type_ "$valor"; key Return
         type_line "$dia" "$deb" "$cred" "$comp" "$valor"
       fi
@@ -281,13 +283,8 @@ for d in "${documents[@]}"; do
       pause; type_ "31301"; key Return
       type_ "AGUA "; key Return
       sleep 1.5
-      if [[ $(active) != Confirma* ]]; then
-        falha "doc $doc: the unknown history's question did not stay (active: $(active))"
-      else
-        shot "doc-$doc-historico"
-        key alt+n
-        sleep 1
-      fi
+      answered "doc-$doc-historico" alt+n "doc $doc: the unknown history's question did not stay" ||
+        true
       pause; type_ "0"; key Return
       pause; type_ "$comp"; key Return
       pause; type_ "$valor"

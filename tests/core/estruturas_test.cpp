@@ -31,6 +31,21 @@ class DiretorioAtual {
   QString anterior_;
 };
 
+// A tree with the general catalogue (GECE) at its root, a data folder below, and the catalogues'
+// names set.
+struct TArvoreCatalogos {
+  TArvoreCatalogos() {
+    QDir().mkpath(dados);
+    EscreveCatalogo(raiz + "/GERAL.STR",
+                    {Campo("GECE", "CODIGO", "C", 4), Tag("GECE", "GECEA", "CODIGO")});
+    ArquivoEstruturaGeral = "GERAL.STR";
+    ArquivoEstruturaSistema = "CONTABIL.STR";
+  }
+  QTemporaryDir tmp;
+  const QString raiz = QDir(tmp.path()).filePath("ORB");
+  const QString dados = raiz + "/DADOS";
+};
+
 // ---- reading ----
 
 TEST(EstruturasRead, RowsBecomeEntriesInFileOrder) {
@@ -159,12 +174,8 @@ TEST(EstruturasRead, CatalogueWrittenByPythonDbfIsRead) {
 // it naming a file outside its folder) is named to the user in Portuguese, never in the
 // engine's English, and the start does not go on without it.
 TEST(EstruturasRead, ARefusedCatalogueIsToldInPortugueseAndStopsTheStart) {
-  QTemporaryDir tmp;
-  const QString raiz = QDir(tmp.path()).filePath("ORB");
-  const QString dados = raiz + "/DADOS";
-  QDir().mkpath(dados);
-  EscreveCatalogo(raiz + "/GERAL.STR",
-                  {Campo("GECE", "CODIGO", "C", 4), Tag("GECE", "GECEA", "CODIGO")});
+  const TArvoreCatalogos arvore;
+  const QString& dados = arvore.dados;
   EscreveCatalogo(dados + "/CONTABIL.STR", LinhasCGTS());
   const QByteArray bom = Conteudo(dados + "/CONTABIL.STR");
   QByteArray largo = bom;
@@ -180,8 +191,6 @@ TEST(EstruturasRead, ARefusedCatalogueIsToldInPortugueseAndStopsTheStart) {
        "ORBALISTRA TROCA 1\nK 0\nS 1\t../../evil\tx\ty\nFIM\n", "foi recusado"},
   };
   DiretorioAtual atual(dados);
-  ArquivoEstruturaGeral = "GERAL.STR";
-  ArquivoEstruturaSistema = "CONTABIL.STR";
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dados + "/CONTABIL.STR", c.catalogo));
@@ -211,16 +220,10 @@ TEST(EstruturasRead, ARefusedCatalogueIsToldInPortugueseAndStopsTheStart) {
 // ---- loading both files ----
 
 TEST(EstruturasLoad, GeneralEntriesComeFirstAndMissingFilesAreReported) {
-  QTemporaryDir tmp;
-  const QString raiz = QDir(tmp.path()).filePath("ORB");
-  const QString dados = raiz + "/DADOS";
-  QDir().mkpath(dados);
-  EscreveCatalogo(raiz + "/GERAL.STR",
-                  {Campo("GECE", "CODIGO", "C", 4), Tag("GECE", "GECEA", "CODIGO")});
+  const TArvoreCatalogos arvore;
+  const QString &raiz = arvore.raiz, &dados = arvore.dados;
   EscreveCatalogo(dados + "/contabil.str", LinhasCGTS());  // found whatever its case
   DiretorioAtual atual(dados);
-  ArquivoEstruturaGeral = "GERAL.STR";
-  ArquivoEstruturaSistema = "CONTABIL.STR";
   Estruturas.clear();
   CarregaEstruturas();
   EXPECT_EQ(DiretorioDados, QDir(dados).canonicalPath() + '/');

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -379,18 +380,28 @@ TEST_F(UsuariosTest, PasswordDialogChecksInOrder) {
 
 namespace {
 
-// A profile coded with letters in its register ("ADM") is typed into the user's profile code
-// and kept; the password's "..." button is in the Tab chain between the password and the
-// profile.
-TEST_F(UsuariosTest, AProfileWithLettersIsGivenAndThePasswordButtonIsTabbedTo) {
-  LinhaPerfil("ADM", "ADMINISTRADORES");
-  LinhaUsuario("002", "JOAO", "JOAO");
+// User 002 opened from the browse for a change: `passos` run in its shown dialog, which is
+// then closed unsaved.
+void AlteraUsuario002(const std::function<void(TfrmUsuariosCad&)>& passos) {
   TfrmUsuariosCon w;
   ASSERT_TRUE(w.tab->LocalizaChave({"002"}));
   ScopedResponder answers(Falha);
   answers.ExpectDialog([&](QDialog& dlg) {
     auto& cad = dynamic_cast<TfrmUsuariosCad&>(dlg);
     MostraAtivo(cad);
+    passos(cad);
+    return QDialog::Rejected;
+  });
+  w.mnuAlterarClick();
+}
+
+// A profile coded with letters in its register ("ADM") is typed into the user's profile code
+// and kept; the password's "..." button is in the Tab chain between the password and the
+// profile.
+TEST_F(UsuariosTest, AProfileWithLettersIsGivenAndThePasswordButtonIsTabbedTo) {
+  LinhaPerfil("ADM", "ADMINISTRADORES");
+  LinhaUsuario("002", "JOAO", "JOAO");
+  AlteraUsuario002([](TfrmUsuariosCad& cad) {
     cad.edtSenha->setFocus(Qt::TabFocusReason);
     QTest::keyClick(cad.edtSenha, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), cad.btnSenha);
@@ -399,9 +410,7 @@ TEST_F(UsuariosTest, AProfileWithLettersIsGivenAndThePasswordButtonIsTabbedTo) {
     QTest::keyClicks(cad.dbedtPerfil, "adm");
     EXPECT_EQ(cad.dbedtPerfil->Text(), "ADM");
     EXPECT_EQ(cad.lblDescPerfil->text(), "ADMINISTRADORES");
-    return QDialog::Rejected;
   });
-  w.mnuAlterarClick();
   EXPECT_EQ(VerificaUsuario({"002", "JOAO", "JOAO", "segredo", "ADM"}, false), QString());
 }
 
@@ -409,19 +418,12 @@ TEST_F(UsuariosTest, AProfileWithLettersIsGivenAndThePasswordButtonIsTabbedTo) {
 // shows beside it): their letters reach the panel's field.
 TEST_F(UsuariosTest, ThePanelsCaptionsReachTheirFields) {
   LinhaUsuario("002", "JOAO", "JOAO");
-  TfrmUsuariosCon w;
-  ASSERT_TRUE(w.tab->LocalizaChave({"002"}));
-  ScopedResponder answers(Falha);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmUsuariosCad&>(dlg);
-    MostraAtivo(cad);
+  AlteraUsuario002([](TfrmUsuariosCad& cad) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtPerfil);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), cad.edtSenha);
-    return QDialog::Rejected;
   });
-  w.mnuAlterarClick();
 }
 
 }  // namespace

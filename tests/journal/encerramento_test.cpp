@@ -338,6 +338,16 @@ namespace {
 
 using namespace livro;
 
+// The log of the closing's differences, shown before its question: its lines are kept.
+void EsperaLogDeErros(platform::ui::ScopedResponder& r, QStringList& linhas) {
+  r.ExpectDialog([&linhas](QDialog& d) {
+    if (auto* j = dynamic_cast<TfrmIntegracaoLog*>(&d))
+      linhas = j->memLogErros->toPlainText().split('\n');
+    d.reject();
+    return int(QDialog::Rejected);
+  });
+}
+
 // A document left with unequal totals ("Sim" to the difference question of the entries) is
 // named before the closing writes anything: "Não", preselected, leaves the month open; "Sim"
 // closes it.
@@ -359,12 +369,7 @@ TEST_F(TEncerramentoTeste, UnbalancedDocumentsAreNamedBeforeTheClosing) {
     ASSERT_EQ(f.Pagina(), 2);
     platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     QStringList linhas;
-    r.ExpectDialog([&](QDialog& d) {
-      if (auto* j = dynamic_cast<TfrmIntegracaoLog*>(&d))
-        linhas = j->memLogErros->toPlainText().split('\n');
-      d.reject();
-      return int(QDialog::Rejected);
-    });
+    EsperaLogDeErros(r, linhas);
     r.Expect(encerra ? platform::ui::mrYes : platform::ui::mrNo)
         .WithCaption("Confirmação !")
         .WithText("Deseja encerrar o período mesmo com possíveis diferenças no movimento ?")
@@ -497,12 +502,7 @@ TEST_F(TEncerramentoTeste, PendingDocumentsAreNamedBeforeTheClosing) {
   ASSERT_EQ(f.Pagina(), 2);
   platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
   QStringList linhas;
-  r.ExpectDialog([&](QDialog& d) {
-    if (auto* j = dynamic_cast<TfrmIntegracaoLog*>(&d))
-      linhas = j->memLogErros->toPlainText().split('\n');
-    d.reject();
-    return int(QDialog::Rejected);
-  });
+  EsperaLogDeErros(r, linhas);
   r.Expect(platform::ui::mrNo)
       .WithText("Deseja encerrar o período mesmo com possíveis diferenças no movimento ?");
   f.bbtnIniciar->click();

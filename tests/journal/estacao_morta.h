@@ -21,10 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "core/recuperacao.h"
 #include "core/zrtable.h"
+#include "journal/reprocessa.h"
 #include "platform/dbe/opmark.h"
+#include "platform/dbe/swaprecovery.h"
 #include "platform/dbe/syncfile.h"
 #include "platform/ui/message_service.h"
+#include "tests/common/avisos.h"
 #include "tests/common/morte_contada.h"
 
 namespace estacao {
@@ -148,6 +152,22 @@ class TComoMorta {
   dbe::opmark::THandler marca_;
 };
 
+// Stations that die as killed processes do, and a next one that recovers their runs and tells
+// which, as the program sets itself up at its start.
+class TMortaAvisada {
+ public:
+  TMortaAvisada() {
+    InstalaRecuperacaoOperacoes();
+    InstalaAvisoTrocas();
+  }
+  ~TMortaAvisada() { dbe::SetSwapRecoveredHandler(nullptr); }
+  TMortaAvisada(const TMortaAvisada&) = delete;
+  TMortaAvisada& operator=(const TMortaAvisada&) = delete;
+
+ private:
+  TComoMorta morta_;
+};
+
 // Tables photographed by name: each one's live rows, fields joined, sorted.
 using TFoto = std::map<std::string, std::vector<std::string>>;
 
@@ -179,21 +199,6 @@ inline std::string Diferencas(const TFoto& a, const TFoto& b, size_t mostra = 16
   return o.str();
 }
 
-// The boxes shown while it is installed.
-class TAvisos : public platform::ui::Responder {
- public:
-  TAvisos() : anterior_(platform::ui::SetResponder(this)) {}
-  ~TAvisos() override { platform::ui::SetResponder(anterior_); }
-  TAvisos(const TAvisos&) = delete;
-  TAvisos& operator=(const TAvisos&) = delete;
-  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
-    textos << r.text;
-    return {platform::ui::mrOk, {}};
-  }
-  QStringList textos;
-
- private:
-  platform::ui::Responder* anterior_;
-};
+using TAvisos = teste::TAvisos;
 
 }  // namespace estacao

@@ -165,6 +165,13 @@ class TecladoTest : public TLivroTeste {
     TecProcessa();
   }
 
+  // Esc, Yes to ending the typing: the form closes.
+  void TerminaComEsc(ScopedResponder& r) {
+    r.Expect(mrYes).WithText(kTerminarDigitacao);
+    TecTecla(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+  }
+
   // A new document, its total typed and Alt+B: the double partida, the focus on the day.
   void NovoDocumentoDobrado(ScopedResponder& r, const QString& doc, const QString& total) {
     ASSERT_NO_FATAL_FAILURE(NovoDocumento(r, doc));
@@ -236,9 +243,7 @@ TEST_F(TecladoTest, ThePartidaChosenBesideTheTotalHolds) {
     EXPECT_TRUE(form->lblPartida->isVisible());
     EXPECT_EQ(Centavos(form->medtSomaDocs->Value()), 300000);
     EXPECT_EQ(TecFoco(), form->spinDia);
-    r.Expect(mrYes).WithText(kTerminarDigitacao);
-    TecTecla(Qt::Key_Escape);
-    EXPECT_FALSE(form->isVisible());
+    TerminaComEsc(r);
   }
 }
 
@@ -338,9 +343,7 @@ TEST_F(TecladoTest, AMultiLineDocumentIsTypedEntryByEntry) {
   EXPECT_EQ(d, RecalculaDerivados(*mes));
   EXPECT_EQ(d.totais.at("00020"),
             std::make_tuple(qint64(600000), qint64(300000), qint64(300000)));
-  r.Expect(mrYes).WithText(kTerminarDigitacao);
-  TecTecla(Qt::Key_Escape);
-  EXPECT_FALSE(form->isVisible());
+  TerminaComEsc(r);
 }
 
 // The habit that took CAIXA GERAL on both sides: the day fills and moves on, Enter on the
@@ -509,9 +512,7 @@ TEST_F(TecladoTest, ChangingTheCodeKindMidEntryGoesOnInTheNewField) {
   TecAtalho(Qt::Key_Z);
   EXPECT_EQ(TecFoco(), form->medtAcessoCred);
   EXPECT_TRUE(LeLancamentos(3).empty());
-  r.Expect(mrYes).WithText(kTerminarDigitacao);
-  TecTecla(Qt::Key_Escape);
-  EXPECT_FALSE(form->isVisible());
+  TerminaComEsc(r);
 }
 
 // The browse with its real entry form: the month chosen in its list and "Incluir" at once.
@@ -1015,9 +1016,7 @@ TEST_F(AtalhosTest, AnAltLetterPutsTheFocusOnItsCaptionsField) {
       EXPECT_EQ(TecFoco(), para.campo);
     }
   ExpectLinhaIntacta();
-  r.Expect(mrYes).WithText(kTerminarDigitacao);
-  TecTecla(Qt::Key_Escape);
-  EXPECT_FALSE(form->isVisible());
+  TerminaComEsc(r);
 }
 
 // No to registering an unknown account or history refuses the code: the focus stays on it

@@ -186,6 +186,28 @@ TEST_F(PosseLivros, AStationOpeningTheCompanyMidwayIsKeptOut) {
 using PosseLivrosCaminho = rede_teste::TNosDoisCaminhos<PosseLivros>;
 INSTANTIATE_TEST_SUITE_P(Caminho, PosseLivrosCaminho, ::testing::Bool(), rede_teste::NomeCaminho);
 
+namespace {
+
+// March's entries, movement and cost-centre splits, row by row in a fixed order.
+TConteudo MarcoRenumerado() {
+  TConteudo c;
+  for (const char* a : {"CGLA", "CGLC", "CGMM"}) {
+    TZrTable t;
+    if (!AbreArquivoMes(t, a, kEmpresa, kAno, 3)) continue;
+    QStringList linhas;
+    for (t.First(); !t.Eof(); t.Next()) {
+      QStringList campos;
+      for (TField* f : t.Fields()) campos << f->AsString().trimmed();
+      linhas << campos.join('|');
+    }
+    linhas.sort();
+    c[a] = linhas.join('\n').toUtf8();
+  }
+  return c;
+}
+
+}  // namespace
+
 // Killed after each step of the swap, the month is found before or after at the next open.
 TEST_P(PosseLivrosCaminho, RenumberingKilledAtEachStepLeavesTheMonthBeforeOrAfter) {
   // A killed process loses nothing the system holds: syncs only cost time here.
@@ -194,22 +216,7 @@ TEST_P(PosseLivrosCaminho, RenumberingKilledAtEachStepLeavesTheMonthBeforeOrAfte
     ~Restaura() { dbe::SetSyncFunction(nullptr); }
   } restaura;
   const QString ano = Pasta(kEmpresa, kAno);
-  auto mes = [] {
-    TConteudo c;
-    for (const char* a : {"CGLA", "CGLC", "CGMM"}) {
-      TZrTable t;
-      if (!AbreArquivoMes(t, a, kEmpresa, kAno, 3)) continue;
-      QStringList linhas;
-      for (t.First(); !t.Eof(); t.Next()) {
-        QStringList campos;
-        for (TField* f : t.Fields()) campos << f->AsString().trimmed();
-        linhas << campos.join('|');
-      }
-      linhas.sort();
-      c[a] = linhas.join('\n').toUtf8();
-    }
-    return c;
-  };
+  const auto mes = MarcoRenumerado;
   const TConteudo arquivos = ConteudoPasta(ano);
   const TConteudo antes = mes();
   RenumeraMes({kEmpresa, kAno, 3, TOrdemRenumeracao::Data, 500});
@@ -240,30 +247,10 @@ TEST_P(PosseLivrosCaminho, RenumberingKilledAtEachStepLeavesTheMonthBeforeOrAfte
 // finished or took back, and nothing of the run is left in the tree.
 TEST_P(PosseLivrosCaminho, RenumberingKilledAtSeededMomentsIsToldAndLeavesNothing) {
   const QString ano = QDir(Pasta(kEmpresa, kAno)).absolutePath();
-  auto mes = [] {
-    TConteudo c;
-    for (const char* a : {"CGLA", "CGLC", "CGMM"}) {
-      TZrTable t;
-      if (!AbreArquivoMes(t, a, kEmpresa, kAno, 3)) continue;
-      QStringList linhas;
-      for (t.First(); !t.Eof(); t.Next()) {
-        QStringList campos;
-        for (TField* f : t.Fields()) campos << f->AsString().trimmed();
-        linhas << campos.join('|');
-      }
-      linhas.sort();
-      c[a] = linhas.join('\n').toUtf8();
-    }
-    return c;
-  };
+  const auto mes = MarcoRenumerado;
   const TConteudo arquivos = ConteudoPasta(ano);
   const TConteudo antes = mes();
-  estacao::TComoMorta morta;
-  InstalaRecuperacaoOperacoes();
-  InstalaAvisoTrocas();
-  struct TSemAviso {
-    ~TSemAviso() { dbe::SetSwapRecoveredHandler(nullptr); }
-  } semAviso;
+  estacao::TMortaAvisada morta;
   TConteudo depois;
   const QString aviso = "A renumeração dos lançamentos de Março de outra estação na empresa "
                         "0001, exercício 2025, foi interrompida antes de terminar.";

@@ -350,12 +350,7 @@ TEST_F(Transferencia, MortaEmMomentosSorteadosEAvisadaNaAberturaSeguinte) {
   TOpcoesTransferencia o =
       TOpcoesTransferencia::Iniciais(livro::kEmpresa, livro::kAno, msSemMensal);
   o.Itens[itPlano] = TEstadoItem::Transferir;
-  estacao::TComoMorta morta;
-  InstalaRecuperacaoOperacoes();
-  InstalaAvisoTrocas();
-  struct TSemAviso {
-    ~TSemAviso() { dbe::SetSwapRecoveredHandler(nullptr); }
-  } semAviso;
+  estacao::TMortaAvisada morta;
   posse_teste::TConteudo depois;
   const QString aviso = "A Transferência de Saldos para o exercício 2026 de outra estação na "
                         "empresa 0001, exercício 2025, foi interrompida antes de terminar.";

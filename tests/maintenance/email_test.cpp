@@ -518,9 +518,10 @@ TEST_F(EmailTeste, AUserDeniedEMailReachesNeitherSendingNorTheAccount) {
                                         "conta de e-mail.");
   ui::ScopedResponder r(EmailTesteFalha);
 
-  // the window's own permission, checked where it is opened
-  r.Expect(ui::mrOk).WithText(QStringLiteral("Usuário sem permissão de acesso a \"Enviar e-mail\". "
-                                             "Solicite a permissão ao administrador do sistema."));
+  // The menu's gate names the command withheld.
+  r.Expect(ui::mrOk).WithText(QStringLiteral(
+      "Usuário sem permissão de acesso a \"Enviar e-mail\". Solicite a permissão ao "
+      "administrador do sistema."));
   EXPECT_FALSE(ExecutaItemMenu(QStringLiteral("mnuSendMail")));
 
   TfrmEmail email;  // a composer that was opened anyway

@@ -396,12 +396,7 @@ TEST_F(RestoreTest, KilledAtSeededMomentsTheNextOpenTellsWhatItDid) {
   };
   const int daCopia = linhas();
   const QString ano = QDir(arvore.Dados() + "0001/2005").absolutePath();
-  estacao::TComoMorta morta;
-  InstalaRecuperacaoOperacoes();
-  InstalaAvisoTrocas();
-  struct TSemAviso {
-    ~TSemAviso() { dbe::SetSwapRecoveredHandler(nullptr); }
-  } semAviso;
+  estacao::TMortaAvisada morta;
   const QString aviso = "A restauração de uma cópia de segurança de outra estação na empresa "
                         "0001, exercício 2005, foi interrompida antes de terminar.";
   estacao::RodadasDeMorte(

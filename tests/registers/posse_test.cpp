@@ -9,6 +9,7 @@
 #include "platform/ui/message_service.h"
 #include "registers/copiaplano.h"
 #include "registers/empresas.h"
+#include "tests/common/avisos.h"
 #include "tests/common/outra_estacao.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/platform/dbe/otherstation.h"
@@ -94,23 +95,6 @@ TEST_F(PosseEmpresa, AStationOpeningTheCompanyMidwayIsKeptOut) {
   EXPECT_NE(TentaAbrir(PastaAno(), "CGPC.DBF"), 0);
 }
 
-// The boxes shown while it is installed.
-class TAvisosCopia : public platform::ui::Responder {
- public:
-  TAvisosCopia() : anterior_(platform::ui::SetResponder(this)) {}
-  ~TAvisosCopia() override { platform::ui::SetResponder(anterior_); }
-  TAvisosCopia(const TAvisosCopia&) = delete;
-  TAvisosCopia& operator=(const TAvisosCopia&) = delete;
-  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
-    textos << r.text;
-    return {platform::ui::mrOk, {}};
-  }
-  QStringList textos;
-
- private:
-  platform::ui::Responder* anterior_;
-};
-
 // A copy killed midway is undone at the next open of the destination: no half copy, nothing
 // of the run left, and the user told which run was undone.
 TEST_F(PosseEmpresa, ChartCopyKilledMidwayIsUndoneAtTheNextOpen) {
@@ -118,7 +102,7 @@ TEST_F(PosseEmpresa, ChartCopyKilledMidwayIsUndoneAtTheNextOpen) {
   struct TSemAviso {
     ~TSemAviso() { dbe::SetSwapRecoveredHandler(nullptr); }
   } semAviso;
-  TAvisosCopia avisos;
+  teste::TAvisos avisos;
   const TConteudo antes = ConteudoPasta(Pasta());
   const pid_t pid = fork();
   if (pid == 0) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
@@ -56,6 +57,20 @@ class TecladoCadastros : public ::testing::Test {
   static void Texto(const char* texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
   static void Alt(int tecla) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla), Qt::AltModifier);
+  }
+  // The register's browse shown and its Incluir: `passos` run in the shown dialog and give
+  // its result; the boxes on the way are all the ones `answers` expects.
+  template <class TCon, class TCad>
+  static void Inclui(ScopedResponder& answers, const std::function<int(TCad&)>& passos) {
+    TCon w;
+    MostraAtivo(w);
+    answers.ExpectDialog([&](QDialog& dlg) {
+      auto& cad = dynamic_cast<TCad&>(dlg);
+      MostraAtivo(cad);
+      return passos(cad);
+    });
+    w.mnuIncluir->trigger();
+    EXPECT_EQ(answers.Pending(), 0);
   }
   TDadosTemp d;
   TdmMain dm;
@@ -105,12 +120,8 @@ TEST_F(TecladoCadastros, TheAccountantsDatesComeBeforeTheDocument) {
 // The person's register: Down on the kind changes the kind and stays there; Enter moves to
 // the number, where the CPF typed next is kept.
 TEST_F(TecladoCadastros, DownOnTheKindKeepsTheFocusAndTheNumberTyped) {
-  TfrmSocContRespCon w;
-  MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmSocContRespCad&>(dlg);
-    MostraAtivo(cad);
+  Inclui<TfrmSocContRespCon, TfrmSocContRespCad>(answers, [&](TfrmSocContRespCad& cad) {
     cad.dbedtCodigo->setFocus();
     Texto("7");
     cad.dbedtNome->setFocus();
@@ -129,7 +140,6 @@ TEST_F(TecladoCadastros, DownOnTheKindKeepsTheFocusAndTheNumberTyped) {
     QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
     return cad.result();
   });
-  w.mnuIncluir->trigger();
   TZrTable t;
   ASSERT_TRUE(AbreArquivo(t, "GESR", "", "", "", true, false, true));
   ASSERT_TRUE(t.Locate("CODIGO", "0007", {}));
@@ -272,12 +282,8 @@ TEST_F(TecladoCadastros, SimplesComesAfterTheCnae) {
 // Every register's dialog: a letter no caption has types nothing into the code ("33y"), and
 // Esc closes the dialog (after its question on a new record).
 TEST_F(TecladoCadastros, ARegisterTypesNoAltLetterAndEscCloses) {
-  TfrmCidadesCon w;
-  MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmCidadesCad&>(dlg);
-    MostraAtivo(cad);
+  Inclui<TfrmCidadesCon, TfrmCidadesCad>(answers, [&](TfrmCidadesCad& cad) {
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
     Texto("33");
     Alt(Qt::Key_Y);
@@ -288,19 +294,13 @@ TEST_F(TecladoCadastros, ARegisterTypesNoAltLetterAndEscCloses) {
     EXPECT_FALSE(cad.isVisible());
     return cad.result();
   });
-  w.mnuIncluir->trigger();
-  EXPECT_EQ(answers.Pending(), 0);
 }
 
 // The second person of a series starts as the first did, a firm: Alt+T and Down make it a
 // person, and the CPF typed is kept as one. A CPF left under C.N.P.J. is refused at OK.
 TEST_F(TecladoCadastros, TheNextPersonOfASeriesStartsAsTheFirst) {
-  TfrmSocContRespCon w;
-  MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
-  answers.ExpectDialog([&](QDialog& dlg) {
-    auto& cad = dynamic_cast<TfrmSocContRespCad&>(dlg);
-    MostraAtivo(cad);
+  Inclui<TfrmSocContRespCon, TfrmSocContRespCad>(answers, [&](TfrmSocContRespCad& cad) {
     const auto pessoa = [&](const char* codigo, const char* nome, bool cpf) {
       cad.dbedtCodigo->setFocus();
       Texto(codigo);
@@ -331,8 +331,6 @@ TEST_F(TecladoCadastros, TheNextPersonOfASeriesStartsAsTheFirst) {
     cad.done(QDialog::Rejected);
     return cad.result();
   });
-  w.mnuIncluir->trigger();
-  EXPECT_EQ(answers.Pending(), 0);
   TZrTable t;
   ASSERT_TRUE(AbreArquivo(t, "GESR", "", "", "", true, false, true));
   for (const char* codigo : {"0007", "0008"}) {
