@@ -545,6 +545,8 @@ void TfrmBaixaBensCad::ConfigOpcoesBaixa() {
     default: return;
   }
   const double maximo = MaximoValor();
+  // An amount typed for another kind is not cut down to this one's maximum: it starts again.
+  if (tipo <= 1 && a->value() > maximo) a->setValue(0);
   if (tipo <= 1) a->setMaximum(std::max(0.0, maximo));
   else a->setMaximum(999999999999.99);
   if (tipo >= 2 && a->value() >= maximo) a->setValue(0);
@@ -727,6 +729,13 @@ void TfrmBaixaBensCad::MostraLancamentos() {
 }
 
 void TfrmBaixaBensCad::bbtnOkClickBaixa() {
+  // OK by its Alt+letter leaves no field: an amount typed since is checked as leaving checks
+  // it, before anything is written (the calculation would quietly take only what the asset
+  // holds).
+  if (Editando() && dbedtVr_QtdBaixa->hasFocus()) {
+    dbedtVr_QtdBaixa->interpretText();
+    if (!dbedtVr_QtdBaixaExit() || !bbtnOk->isEnabled()) return;
+  }
   const QList<QWidget*> campos = {bbtnOk, bbtnCancela, dbedtCodigo, meNumeroBem, dtDataAquis, medtDtBaixa,
                                   dbcboTpBaixa, dbckbCalDepr, dbedtVr_QtdBaixa, dbedtVrVenda, cbedtCtaDeb};
   QHash<QWidget*, bool> estado;

@@ -116,11 +116,29 @@ void LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto, std::vector<TEmp
     TEmpresaDOS e;
     for (const TField* f : lidos)
       e.campos.insert(f->FieldName().toUpper(), f->IsNull() ? QString() : f->AsString());
-    e.codigo = CodigoEmpresaDOS(e.campos.value(codigo));
+    e.codigoOrigem = e.campos.value(codigo).trimmed();
+    e.codigo = CodigoEmpresaDOS(e.codigoOrigem);
     e.nome = e.campos.value(nome).trimmed();
     v.push_back(std::move(e));
   }
   t.Close();
+}
+
+std::vector<size_t> MesmoCodigoDOS(const std::vector<TEmpresaDOS>& empresas, size_t indice) {
+  std::vector<size_t> r;
+  for (size_t i = 0; i < empresas.size(); ++i)
+    if (i != indice && empresas[i].codigo == empresas[indice].codigo) r.push_back(i);
+  return r;
+}
+
+QString TextoCodigoRepetidoDOS(const std::vector<TEmpresaDOS>& empresas, size_t indice) {
+  QStringList outras;
+  for (size_t i : MesmoCodigoDOS(empresas, indice))
+    outras << QStringLiteral("\"%1\" - %2").arg(empresas[i].codigoOrigem, empresas[i].nome);
+  const TEmpresaDOS& e = empresas[indice];
+  return QStringLiteral("O código %1 da empresa \"%2\" - %3 é também o código de %4 no arquivo "
+                        "de origem!\r\nDigite um novo código para importar esta empresa:")
+      .arg(e.codigo, e.codigoOrigem, e.nome, outras.join(QStringLiteral(", ")));
 }
 
 void GravaEmpresaDOS(TZrTable& gece, const TEmpresaDOS& e, TProdutoDOS produto,
@@ -296,8 +314,11 @@ void TfrmImportacaoDOS::CarregaArquivo(const QString& arquivo) {
     platform::ui::MessageBox(QStringLiteral("Erro ao abrir o arquivo: ") + arquivo,
                              QStringLiteral("Erro"),
                              platform::ui::MB_OK | platform::ui::MB_ICONERROR);
-  for (const TEmpresaDOS& e : empresas_)
-    KitCheckListBox->AddItem(e.codigo + QStringLiteral(" - ") + e.nome);
+  // Each line keeps its own record: two records may show the same code.
+  for (size_t i = 0; i < empresas_.size(); ++i)
+    KitCheckListBox->SetItemData(
+        KitCheckListBox->AddItem(empresas_[i].codigo + QStringLiteral(" - ") + empresas_[i].nome),
+        qintptr(i));
   if (erro) return;
   if (faltantes > 0)
     platform::ui::MessageBox(AvisoArquivoDOSCortado(arquivo, faltantes),
@@ -341,14 +362,15 @@ void TfrmImportacaoDOS::bbtnOKClick() {
   if (!AbreArquivo(gece, QStringLiteral("GECE"), {}, {}, {}, true, false, true)) return;
   for (int i = 0; i < KitCheckListBox->count(); ++i) {
     if (!KitCheckListBox->GetChecked(i)) continue;
-    const QString origem =
-        CodigoEmpresaDOS(KitCheckListBox->ItemText(i).section(QStringLiteral(" - "), 0, 0));
-    const TEmpresaDOS* e = nullptr;
-    for (const TEmpresaDOS& x : empresas_)
-      if (x.codigo == origem) e = &x;
-    if (!e) continue;
-    QString codigo = origem;
+    const qintptr indice = KitCheckListBox->ItemData(i);
+    if (indice < 0 || size_t(indice) >= empresas_.size()) continue;
+    const TEmpresaDOS* e = &empresas_[size_t(indice)];
+    QString codigo = e->codigo;
     bool pula = false;
+    // A code the source gives to more than one company is never taken as it is: the user
+    // chooses the code of each (he may type the same one again).
+    if (!MesmoCodigoDOS(empresas_, size_t(indice)).empty())
+      pula = !MudaCodigoEmpresaDOS(this, TextoCodigoRepetidoDOS(empresas_, size_t(indice)), codigo);
     while (!pula && (!CodigoEmpresaDOSValido(codigo) || gece.LocalizaChave({codigo}))) {
       const QString texto =
           CodigoEmpresaDOSValido(codigo)

@@ -22,7 +22,8 @@ QString NomeProdutoDOS(TProdutoDOS produto);  // "Folha", "Fiscal"
 
 // One company of the source file: its fields as text, by name (blanks kept).
 struct TEmpresaDOS {
-  QString codigo;  // zero-filled to four digits
+  QString codigo;  // zero-filled to four digits: the one form a code is compared in
+  QString codigoOrigem;  // as the source file holds it, trimmed ("1" and "0001" alike)
   QString nome;
   QHash<QString, QString> campos;
   QString Campo(const char* nome) const { return campos.value(QString::fromLatin1(nome)); }
@@ -42,6 +43,12 @@ void LeEmpresasDOS(const QString& arquivo, TProdutoDOS produto, std::vector<TEmp
                    uint32_t* faltantes = nullptr);
 // The warning for a source file cut short.
 QString AvisoArquivoDOSCortado(const QString& arquivo, uint32_t faltantes);
+
+// The companies of empresas other than the one at index whose code is the same once
+// zero-filled ("1" and "0001"): the source holds two companies under one code.
+std::vector<size_t> MesmoCodigoDOS(const std::vector<TEmpresaDOS>& empresas, size_t indice);
+// The question asked for a new code when the source holds others under the same code.
+QString TextoCodigoRepetidoDOS(const std::vector<TEmpresaDOS>& empresas, size_t indice);
 
 // Whether a code may be given to an imported company: four digits, not "0000".
 bool CodigoEmpresaDOSValido(const QString& codigo);

@@ -94,13 +94,15 @@ bool CortaLinhaImportacao(const TLayoutImportacao& l, const QString& linha, int 
 bool LeDataImportacao(const QString& texto, QDate& data) {
   const QStringList p = texto.split(QLatin1Char('/'));
   if (p.size() != 3) return false;
-  bool okD = false, okM = false, okA = false;
-  const int d = p[0].trimmed().toInt(&okD), m = p[1].trimmed().toInt(&okM);
-  int a = p[2].trimmed().toInt(&okA);
-  const int digitosAno = int(p[2].trimmed().size());
-  if (!okD || !okM || !okA || (digitosAno != 2 && digitosAno != 4)) return false;
-  if (digitosAno == 2) a += a < 50 ? 2000 : 1900;
-  data = QDate(a, m, d);
+  // Digits only: toInt would take a sign ("-1" as a two-digit year gave 1999).
+  const QString dia = p[0].trimmed(), mes = p[1].trimmed(), ano = p[2].trimmed();
+  if (ano.size() != 2 && ano.size() != 4) return false;
+  if (!TextoNumericoImportacao(dia) || !TextoNumericoImportacao(mes) ||
+      !TextoNumericoImportacao(ano))
+    return false;
+  int a = ano.toInt();
+  if (ano.size() == 2) a += a < 50 ? 2000 : 1900;
+  data = QDate(a, mes.toInt(), dia.toInt());
   return data.isValid();
 }
 
@@ -130,6 +132,9 @@ bool LeValorImportacao(const QString& bruto, bool pontoDecimal, qint64& centavos
         int(std::max(texto.lastIndexOf(QLatin1Char(',')), texto.lastIndexOf(QLatin1Char('.'))));
     QString inteiro = ultimo < 0 ? texto : texto.left(ultimo);
     QString fracao = ultimo < 0 ? QString() : texto.mid(ultimo + 1);
+    // The decimal separator stands once; only the other one may group thousands ("12,3,4"
+    // is no amount, not 123,40).
+    if (ultimo >= 0 && inteiro.contains(texto.at(ultimo))) return false;
     inteiro = SoDigitosImportacao(inteiro);
     if (!TextoNumericoImportacao(inteiro) && !(inteiro.isEmpty() && !fracao.isEmpty()))
       return false;

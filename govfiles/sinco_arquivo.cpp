@@ -54,9 +54,19 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   const auto nomeFinal = [&nomeZip](const QString& volume) {
     return QFileInfo(volume).absoluteDir().filePath(nomeZip);
   };
-  const auto descarta = [&prontos, &temporario] {
+  // The volume being written: the writer keeps the first disk's name as the archive's, while
+  // each later volume goes where its disk was given.
+  QString atual = temporario;
+  const auto descarta = [&prontos, &temporario, &atual] {
     QFile::remove(temporario);
+    QFile::remove(atual);
     for (const QString& v : prontos) QFile::remove(v);  // those still in reach
+  };
+  bool falhou = false;  // told already: the cancel that follows is no user's
+  const auto falha = [&avisos, &falhou](const QString& porque) {
+    falhou = true;
+    if (avisos.Mensagem)
+      avisos.Mensagem(QStringLiteral("Erro"), QStringLiteral("Falha ao compactar os arquivos: ") + porque);
   };
   zip::TZipWriter w;
   w.SetStorePaths(false);
@@ -74,6 +84,7 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
     tamanho += std::max<qint64>(0, QFileInfo(cheio).size());
     const QString pronto = nomeFinal(cheio);
     if (!platform::os::RenameInTree(cheio, pronto)) {
+      falha(QStringLiteral("o volume não pôde ser gravado como ") + pronto);
       z->CancelTheOperation();
       nome.clear();
       return;
@@ -87,6 +98,7 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
     };
     if (avisos.PedeDisco && avisos.PedeDisco(disco, volume) && trocado()) {
       nome = volume.toStdString();
+      atual = volume;
       return;
     }
     // Cancelled, or the disk was not changed: the next volume would take the place of this one.
@@ -99,29 +111,26 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
     n = w.Zip();
   } catch (const zip::EUserCanceled&) {
     descarta();
-    if (avisos.Mensagem)
+    if (!falhou && avisos.Mensagem)
       avisos.Mensagem(QStringLiteral("Atenção!"),
                       QStringLiteral("Compactação cancelada. O arquivo magnético não foi gerado."));
     return r;
   } catch (const std::exception& e) {
     descarta();
-    if (avisos.Mensagem)
-      avisos.Mensagem(QStringLiteral("Erro"), QStringLiteral("Falha ao compactar os arquivos: ") +
-                                                  QString::fromLocal8Bit(e.what()));
+    falha(QString::fromLocal8Bit(e.what()));
     return r;
   }
-  const QString ultimo = QString::fromStdString(w.ZipName());
   if (n != 4) {
-    QFile::remove(ultimo);
     descarta();
+    falha(QStringLiteral("%1 de 4 arquivos incluídos.").arg(n));
     return r;
   }
-  tamanho += QFileInfo(ultimo).size();
-  const QString final_ = nomeFinal(ultimo);
+  tamanho += QFileInfo(atual).size();
+  const QString final_ = nomeFinal(atual);
   QFile::remove(final_);
-  if (!platform::os::RenameInTree(ultimo, final_)) {
-    QFile::remove(ultimo);
+  if (!platform::os::RenameInTree(atual, final_)) {
     descarta();
+    falha(QStringLiteral("o volume não pôde ser gravado como ") + final_);
     return r;
   }
   r.Volumes = std::max(1, w.NumDisks());
@@ -138,6 +147,28 @@ QStringList PedacosSinco(const QStringList& linhas) {
     if (l.isEmpty()) r << QString();
     for (int i = 0; i < l.size(); i += 100) r << l.mid(i, 100);
   }
+  return r;
+}
+
+// The words of a text in lines of at most largura characters (a longer word is cut).
+QStringList QuebraPalavrasSinco(const QString& texto, int largura) {
+  QStringList r;
+  QString atual;
+  for (QString palavra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    while (palavra.size() > largura) {
+      if (!atual.isEmpty()) r << atual;
+      atual.clear();
+      r << palavra.left(largura);
+      palavra = palavra.mid(largura);
+    }
+    if (atual.isEmpty())
+      atual = palavra;
+    else if (atual.size() + 1 + palavra.size() <= largura)
+      atual += QLatin1Char(' ') + palavra;
+    else
+      r << std::exchange(atual, palavra);
+  }
+  if (!atual.isEmpty()) r << atual;
   return r;
 }
 
@@ -217,18 +248,33 @@ QString DescricaoLayoutSinco(const QString& recurso) {
   if (recurso == QLatin1String("ALC")) campos = lc, n = std::size(lc), titulo = QStringLiteral("Arquivo de Lancamentos Contabeis");
   else if (recurso == QLatin1String("ASM")) campos = sm, n = std::size(sm), titulo = QStringLiteral("ARQUIVO DE SALDOS MENSAIS");
   else if (recurso == QLatin1String("ACB")) campos = cb, n = std::size(cb), titulo = QStringLiteral("ARQUIVO DE CADASTRO DE BENS");
+  // 96 columns fit the A4 sheet in the report's Courier New 9: a long name or note goes on
+  // in its own column on the next lines, never past the sheet's edge.
   const QString traco = QStringLiteral("-").repeated(96);
+  constexpr int kCampo = 36, kObs = 28;
+  const auto linha = [](const QString& item, const QString& campo, const QString& inicio,
+                        const QString& tamanho, const QString& formato, const QString& obs) {
+    return QLatin1Char('|') + item.leftJustified(4) + QLatin1Char('|') +
+           campo.leftJustified(kCampo) + QLatin1Char('|') + inicio.rightJustified(7) +
+           QLatin1Char('|') + tamanho.rightJustified(7) + QLatin1Char('|') +
+           formato.leftJustified(7) + QLatin1Char('|') + obs.leftJustified(kObs) +
+           QLatin1Char('|');
+  };
   QStringList l{titulo, QString(), traco,
-                QStringLiteral("|ITEM|CAMPO                                             |POSICAO INICIAL|TAMANHO|FORMATO|OBSERVACOES")};
+                linha(QStringLiteral("ITEM"), QStringLiteral("CAMPO"), QStringLiteral("POSICAO"),
+                      QStringLiteral("TAMANHO"), QStringLiteral("FORMATO"),
+                      QStringLiteral("OBSERVACOES")),
+                linha({}, {}, QStringLiteral("INICIAL"), {}, {}, {})};
   l << traco;
-  for (size_t i = 0; i < n; ++i)
-    l << QStringLiteral("| %1 |%2|%3|%4|   %5   |%6")
-             .arg(i + 1, 2, 10, QLatin1Char('0'))
-             .arg(PreencheDireita(QString::fromLatin1(campos[i].nome), 50, u' '))
-             .arg(campos[i].inicio, 15)
-             .arg(campos[i].tamanho, 7)
-             .arg(QChar::fromLatin1(campos[i].tipo))
-             .arg(QString::fromLatin1(campos[i].obs));
+  for (size_t i = 0; i < n; ++i) {
+    const QStringList nome = QuebraPalavrasSinco(QString::fromLatin1(campos[i].nome), kCampo);
+    const QStringList obs = QuebraPalavrasSinco(QString::fromLatin1(campos[i].obs), kObs);
+    l << linha(QStringLiteral(" %1").arg(i + 1, 2, 10, QLatin1Char('0')), nome.value(0),
+               QString::number(campos[i].inicio), QString::number(campos[i].tamanho),
+               QStringLiteral("   ") + QChar::fromLatin1(campos[i].tipo), obs.value(0));
+    for (qsizetype k = 1; k < std::max(nome.size(), obs.size()); ++k)
+      l << linha({}, nome.value(k), {}, {}, {}, obs.value(k));
+  }
   l << traco;
   return l.join(QLatin1Char('\n'));
 }
@@ -444,6 +490,10 @@ bool GeraImpressao(const TDadosRelatorioSinco& dd, const QString& pasta,
     mais = atual < linhas.size();
     if (!mais) return;
     const TArquivoGerado& a = linhas[atual++];
+    // Each dump page names the file it shows.
+    tPrim->Caption = QStringLiteral("DUMP dos 30 primeiros registros:") + a.nomearquivo;
+    tUlt->Caption = QStringLiteral("DUMP dos 30 últimos registros:") + a.nomearquivo;
+    tDesc->Caption = QStringLiteral("Descrição detalhada do arquivo:") + a.nomearquivo;
     lblArq->Caption = PreencheDireita(QStringLiteral("Nome do arquivo:") + a.nomearquivo, 90, u' ') +
                       QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     lblConteudo->Caption = QStringLiteral("Conteúdo do arquivo:") + a.nome;

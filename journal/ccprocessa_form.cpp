@@ -101,6 +101,9 @@ QWidget* TfrmCentroCustoProcessa::MontaMeses() {
   for (QSpinBox* s : {mesIni, mesFim}) s->setRange(1, 12);
   mesIni->setValue(1);
   mesFim->setValue(12);
+  // Linked on the arrows and on leaving only: a month typed over another ("12" over 3) passes
+  // through values ("1") that must not drag the other month along.
+  for (QSpinBox* s : {mesIni, mesFim}) s->setKeyboardTracking(false);
   connect(mesIni, &QSpinBox::valueChanged, this, [this](int v) {
     if (v > mesFim->value()) mesFim->setValue(v);
   });
@@ -131,6 +134,9 @@ bool TfrmCentroCustoProcessa::Processa() {
     MessageDlg(MensagemSemRateios(), QStringLiteral("Atenção !"), mtWarning, mbOK);
     return false;
   }
+  // OK by its Alt+letter leaves no field: what was typed is taken as leaving would take it.
+  mesIni->interpretText();
+  mesFim->interpretText();
   TAcompanhamentoJanela acompanhamento(lblDesc, Guage, nullptr);
   for (int m = mesIni->value(); m <= mesFim->value(); ++m)
     ProcessaCentroCustoMes(empresa_, ano, m, rateios, &acompanhamento);

@@ -108,7 +108,9 @@ QWidget* TfrmRenumeracao::MontaMeses() {
   for (QSpinBox* s : {BMmesIni, BMmesFim}) s->setRange(1, 12);
   BMmesIni->setValue(1);
   BMmesFim->setValue(12);
-  // the range never turns over: each end carries the other along
+  // the range never turns over: each end carries the other along, on the arrows and on
+  // leaving only (a month typed over another passes through values that must not count)
+  for (QSpinBox* s : {BMmesIni, BMmesFim}) s->setKeyboardTracking(false);
   connect(BMmesIni, &QSpinBox::valueChanged, this, [this](int v) {
     if (v > BMmesFim->value()) BMmesFim->setValue(v);
   });

@@ -29,6 +29,9 @@ void TfrmRenumeracao::Processa() {
   const QString ano = cbxAno->currentText();
   const TConfigReprocessa config = TConfigReprocessa::DaEmpresa(empresa_, ano);
   TAcompanhamentoJanela acompanhamento(lblDesc, Guage, [this] { return PedeCancelar(); });
+  // OK by its Alt+letter leaves no field: what was typed is taken as leaving would take it.
+  BMmesIni->interpretText();
+  BMmesFim->interpretText();
   const int inicial = BMmesIni->value(), final = BMmesFim->value();
   for (int m = inicial; m <= final; ++m) {
     const TResultadoMes r = ReprocessaMes(config, m, &acompanhamento);

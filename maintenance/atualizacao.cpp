@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "core/layoutini.h"
+#include "dbfengine/codepage.h"
 #include "maintenance/md5.h"
 
 namespace {
@@ -71,8 +72,11 @@ net::TOpcoesHttp OpcoesServidorSuporte() {
 }
 
 QString SenhaDoDia(const QString& senha, const QDate& dia) {
-  // The service digests the bytes the classic program sent: its ANSI code page.
-  return MD5Hex(CalculaMD5((senha + dia.toString(QStringLiteral("ddMMyyyy"))).toLatin1()));
+  // The service digests the bytes the classic program sent: its ANSI code page, Windows-1252
+  // (not Latin-1, which lacks the euro sign, the dashes and the letters at 0x80-0x9F).
+  const std::string ansi =
+      dbfengine::QStringToAnsi(senha + dia.toString(QStringLiteral("ddMMyyyy")));
+  return MD5Hex(CalculaMD5(std::string_view(ansi)));
 }
 
 QString MensagemRecusa(const QString& linha2, const QString& codigo) {

@@ -202,8 +202,11 @@ void TZRRptPDFFilter::Start(const TPageSet& pageSet) {
 
 void TZRRptPDFFilter::BeginJob() {
   State& s = *d_;
-  // the caller tells the user why, from FailureText
-  if (!OpenOutput(s.file, OutputName())) return;
+  // the caller tells the user, kErroCriacao first and then why, from FailureText
+  if (!OpenOutput(s.file, OutputName())) {
+    creationFailed_ = true;
+    return;
+  }
   s.Write("%PDF-1.3" + kEol + QByteArray("\x25\xE2\xE3\xCF\xD3") + kEol);
   s.objects = 5;
   s.WriteObject(1, "/Type /Catalog" + kEol + "/Pages 2 0 R");

@@ -15,6 +15,8 @@ class TZRRptPDFFilter : public tzrRptDocumentFilter {
   static inline const QString kFilterName = QStringLiteral("Filtro PDF");
   static inline const QString kExtension = QStringLiteral("pdf");
   static inline const QString kProducer = QStringLiteral("ORBALISTRA");
+  // What the user reads first when the file cannot be created; FailureText says why.
+  static inline const QString kErroCriacao = QStringLiteral("Erro ao criar arquivo!");
   static TExportFilterClass FilterClass();
 
   // The page range of the base must stay unset: every page gets its page object.
@@ -27,6 +29,8 @@ class TZRRptPDFFilter : public tzrRptDocumentFilter {
   void NewPage(const TPage& page) override;
   void Line(const TPageItem& item) override;
   void EndPage(const TPage& page) override;
+  // The output file could not be created (nothing was written).
+  bool CreationFailed() const { return creationFailed_; }
 
   // Fixed point with 4 decimals and "." whatever the locale: 12.3400, -0.5000.
   static QByteArray Num(double value);
@@ -46,4 +50,5 @@ class TZRRptPDFFilter : public tzrRptDocumentFilter {
  private:
   struct State;
   std::unique_ptr<State> d_;
+  bool creationFailed_ = false;
 };

@@ -692,8 +692,8 @@ void TfrmZRPrintPreview::Exporta(TPreviewExport kind) {
                        kAtencao, mtInformation, mbYesNo) == mrYes;
       }
       if (go) {
-        QString why, detail;
-        switch (RunPreviewExport(*RpPreview1->PageSet(), kind, name, &why, &detail)) {
+        QString why, detail, firstLine;
+        switch (RunPreviewExport(*RpPreview1->PageSet(), kind, name, &why, &detail, &firstLine)) {
           case TPreviewExportResult::Written:
             PaginasSairam(int(TReportOutput::Export));
             if (kind == TPreviewExport::Html) anexo_ = name;
@@ -702,8 +702,7 @@ void TfrmZRPrintPreview::Exporta(TPreviewExport kind) {
           case TPreviewExportResult::NotCreated:
             if (!detail.isEmpty() && ExportFailureLog())
               ExportFailureLog()(QStringLiteral("Exportação de \"%1\": %2").arg(name, detail));
-            MessageDlg(QStringLiteral("Relatório não foi criado corretamente.") +
-                           (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
+            MessageDlg(firstLine + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
                        kAtencao, mtWarning, mbOK);
             break;
           case TPreviewExportResult::NoFilter:

@@ -7,6 +7,7 @@
 #include "reporting/exportsettings.h"
 #include "reporting/filterlibrary.h"
 #include "reporting/funcexport.h"
+#include "reporting/pdffilter.h"
 #include "reporting/printmodes.h"
 #include "reporting/textfilter.h"
 
@@ -191,7 +192,8 @@ std::function<void(const QString& detail)>& ExportFailureLog() {
 }
 
 TPreviewExportResult RunPreviewExport(const TPageSet& pageSet, TPreviewExport kind,
-                                      const QString& fileName, QString* why, QString* detail) {
+                                      const QString& fileName, QString* why, QString* detail,
+                                      QString* firstLine) {
   const TExportFilterClass* filterClass = FindPreviewFilter(kind);
   if (!filterClass) return TPreviewExportResult::NoFilter;
   ApplyPreviewExportSettings(kind);
@@ -201,6 +203,12 @@ TPreviewExportResult RunPreviewExport(const TPageSet& pageSet, TPreviewExport ki
   const bool aborted = filter->Aborted();
   if (why) *why = filter->FailureText();
   if (detail) *detail = filter->FailureDetail();
+  if (firstLine) {
+    const auto* pdf = dynamic_cast<const TZRRptPDFFilter*>(filter.get());
+    *firstLine = pdf && pdf->CreationFailed()
+                     ? TZRRptPDFFilter::kErroCriacao
+                     : QStringLiteral("Relatório não foi criado corretamente.");
+  }
   filter.reset();  // a filter may close its file only when it is freed
   return !aborted && QFileInfo::exists(fileName) ? TPreviewExportResult::Written
                                                  : TPreviewExportResult::NotCreated;

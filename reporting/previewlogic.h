@@ -95,9 +95,12 @@ enum class TPreviewExportResult { Written, NotCreated, NoFilter };
 // Where the system's own words of a failed export go (the station's error log, set by the
 // main window); unset, they go nowhere. The user is shown only the Portuguese reason.
 std::function<void(const QString& detail)>& ExportFailureLog();
+// firstLine gets the first line of the box that tells a failure: the PDF filter's "Erro ao
+// criar arquivo!" when its file could not be created, else "Relatório não foi criado
+// corretamente."; why follows it.
 TPreviewExportResult RunPreviewExport(const TPageSet& pageSet, TPreviewExport kind,
                                       const QString& fileName, QString* why = nullptr,
-                                      QString* detail = nullptr);
+                                      QString* detail = nullptr, QString* firstLine = nullptr);
 
 // --- e-mail attachment -----------------------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/assets/ativo_teste.h"
+#include "tests/common/captura.h"
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbedits.h"
@@ -168,6 +169,60 @@ TEST_F(FormsBaixas, IncluiParcialETotalAlteraEExclui) {
   EXPECT_EQ(l.count("6"), 0u);
   EXPECT_EQ(std::get<2>(l["4"]), 200000);
   EXPECT_EQ(r.Pending(), 0);
+}
+
+// An amount above what the asset holds is refused before anything is written, whether OK is
+// pressed by its letter from the amount (no leaving) or the kind is changed under an amount:
+// the calculation would quietly take only what the asset holds.
+TEST_F(FormsBaixas, UmValorAcimaDoQueOBemTemERecusadoAntesDeGravar) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  const auto antes = Linhas(kNumBx);
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    MostraAtivo(c);
+    Digita(c, {2025, 4, 15}, 2, 3000);
+    EXPECT_TRUE(c.bbtnOk->isEnabled());
+    c.dbedtVr_QtdBaixa->setFocus();
+    c.dbedtVr_QtdBaixa->selectAll();
+    QTest::keyClicks(c.dbedtVr_QtdBaixa, "20000");
+    r.Expect(mrOk).WithCaption("ATENÇÃO !").WithText("O valor deve ser menor que o disponível no bem!");
+    // the letter presses the button at once and releases it a moment later
+    QTest::keyClick(&c, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return r.Pending() == 0; }));
+    EXPECT_EQ(c.dbedtVr_QtdBaixa->value(), 20000.0);
+    EXPECT_TRUE(c.dbedtVr_QtdBaixa->hasFocus());
+    EXPECT_EQ(LinhasCgal(), 0);
+    CapturaJanelaTeste(c, "baixa_valor_recusado");
+    // Typed again within what it holds, the same keys post it.
+    c.dbedtVr_QtdBaixa->selectAll();
+    QTest::keyClicks(c.dbedtVr_QtdBaixa, "3000");
+    QTest::keyClick(&c, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !c.bbtnOk->isEnabled(); }));  // reset for the next one
+    EXPECT_GT(LinhasCgal(), 0);
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluir->trigger();
+  EXPECT_EQ(r.Pending(), 0);
+  ASSERT_EQ(Vivas(*f.tab), 1);
+  f.tab->First();
+  EXPECT_EQ(f.tab->FieldByName(CGAB::BXQTINDICE)->AsFloat(), 3000.0);
+  const auto depois = Linhas(kNumBx);
+  EXPECT_NE(depois, antes);
+
+  // 3000 units of the 12000 changed to goods: not cut down to all 10 goods.
+  r.ExpectDialog([](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    EXPECT_EQ(c.dbcboTpBaixa->currentText(), "Índices");
+    c.dbcboTpBaixa->setCurrentIndex(c.dbcboTpBaixa->findText("Bens"));
+    c.dbcboTpBaixaExit();
+    EXPECT_EQ(c.dbedtVr_QtdBaixa->value(), 0.0);
+    EXPECT_FALSE(c.bbtnOk->isEnabled());
+    return int(QDialog::Rejected);
+  });
+  f.mnuAlterar->trigger();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(Linhas(kNumBx), depois);
 }
 
 TEST_F(FormsBaixas, PreviaNaoGravaNada) {

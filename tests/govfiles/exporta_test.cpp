@@ -21,6 +21,7 @@
 #include "govfiles/exporta_saldos.h"
 #include "govfiles/importa_empresas.h"
 #include "govfiles/importa_lancamentos.h"
+#include "tests/common/captura.h"
 #include "tests/journal/livro_teste.h"
 
 namespace {
@@ -467,6 +468,74 @@ t.close()
     dlg.FormActivate();
     EXPECT_EQ(dlg.KitCheckListBox->count(), 0);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  }
+  VolumesImportacaoDOS = antes;
+}
+
+// "1" and "0001" are one code once zero-filled: each line imports its own record, and a code
+// the source gives to two companies is never taken without asking.
+TEST_F(EmpresasDOSTeste, DoisRegistrosComOMesmoCodigoNaoSeConfundem) {
+  const QString raiz = QDir(d.dados).filePath("f");
+  QDir().mkpath(raiz + "/PELMARO/FOLHA");
+  Python(R"(
+import dbf, sys
+t = dbf.Table(sys.argv[1] + '/PELMARO/FOLHA/KQVB.DBF', 'CODIGO C(4); NOME C(40); TIPO_DOC N(1,0)',
+  dbf_type='db3', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('1', 'PRIMEIRA', 1))
+t.append(('0001', 'SEGUNDA', 1))
+t.append(('9', 'NONA', 1))
+t.close()
+)",
+         raiz);
+  const auto antes = VolumesImportacaoDOS;
+  VolumesImportacaoDOS = [&] { return QStringList{raiz}; };
+  namespace ui = platform::ui;
+  const struct {
+    const char* marcada;   // the line ticked
+    const char* digitado;  // the code typed for it; null: Cancela
+    const char* importada;
+  } casos[] = {
+      {"SEGUNDA", "7", "SEGUNDA"},
+      {"PRIMEIRA", "1", "PRIMEIRA"},  // the same code typed again is the user's choice
+      {"PRIMEIRA", nullptr, nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.marcada);
+    {
+      TZrTable gece;
+      ASSERT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
+      for (gece.First(); !gece.Eof();) gece.Delete();
+    }
+    ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    TfrmImportacaoDOS dlg(TProdutoDOS::Folha);
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+    dlg.FormActivate();
+    ASSERT_EQ(dlg.KitCheckListBox->count(), 3);
+    for (int i = 0; i < 3; ++i)
+      if (dlg.KitCheckListBox->ItemText(i).endsWith(c.marcada)) dlg.KitCheckListBox->SetChecked(i, true);
+    const QString outra = QString(c.marcada) == "SEGUNDA" ? "\"1\" - PRIMEIRA" : "\"0001\" - SEGUNDA";
+    r.ExpectDialog([&](QDialog& x) {
+      auto& m = dynamic_cast<TfrmMudaCodigoEmp&>(x);
+      EXPECT_TRUE(m.msg->text().startsWith("O código 0001 da empresa ")) << m.msg->text().toStdString();
+      EXPECT_TRUE(m.msg->text().contains(QString(c.marcada))) << m.msg->text().toStdString();
+      EXPECT_TRUE(m.msg->text().contains("é também o código de " + outra))
+          << m.msg->text().toStdString();
+      CapturaJanelaTeste(m, "importa_dos_codigo_repetido");
+      if (!c.digitado) return int(QDialog::Rejected);
+      m.edit->SetText(c.digitado);
+      return int(QDialog::Accepted);
+    });
+    dlg.bbtnOKClick();
+    EXPECT_EQ(r.Pending(), 0);
+    TZrTable gece;
+    ASSERT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
+    QStringList importadas;
+    for (gece.First(); !gece.Eof(); gece.Next())
+      importadas << gece.FieldByName("CODIGO")->AsString().trimmed() + " " +
+                        gece.FieldByName("NOME")->AsString().trimmed();
+    EXPECT_EQ(importadas, c.importada ? QStringList{CodigoEmpresaDOS(c.digitado) + " " + c.importada}
+                                      : QStringList{});
   }
   VolumesImportacaoDOS = antes;
 }

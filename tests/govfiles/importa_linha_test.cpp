@@ -59,6 +59,11 @@ TEST(ImportaLinha, ValoresQueUmLancamentoNaoGuardaSaoRecusados) {
       {"000000000000000,50", true, true, 50},
       {"0", false, true, 0},
       {"0000", false, true, 0},
+      {"12,3,4", true, false, 0},  // the decimal separator twice
+      {"1.2.3", true, false, 0},
+      {"1.234,56", true, true, 123456},
+      {"1,234.56", true, true, 123456},
+      {"1.234.567,8", true, true, 123456780},
   });
 }
 
@@ -71,12 +76,17 @@ TEST(ImportaLinha, DatasEDelimitadosHostis) {
     bool ok;
   } datas[] = {{"17-03-2025", true}, {"170325", true}, {"31-02-2025", false},
                {"1-1-1-1", false},   {"--", false},    {"99999999999", false},
-               {"", false}};
+               {"", false},          {"01-01--1", false}, {"01-01-+1", false},
+               {"-1-01-2025", false}, {"01- 1-2025", true}};
   for (const auto& d : datas) {
     QDate data;
     EXPECT_EQ(LeDataImportacao(TextoDataImportacao(l, QString::fromLatin1(d.texto)), data), d.ok)
         << d.texto;
   }
+  QDate data;
+  EXPECT_FALSE(LeDataImportacao("01/01/-1", data));  // read as 1999 once
+  EXPECT_TRUE(LeDataImportacao("1/2/49", data));
+  EXPECT_EQ(data, QDate(2049, 2, 1));
   EXPECT_EQ(CampoDelimitado(";;;", ";", 999), "");
   EXPECT_EQ(CampoDelimitado("a;b", ";", -4), "a");
   EXPECT_EQ(CampoDelimitado("a;b", "", 2), "");

@@ -12,7 +12,10 @@
 #include "assets/tabelas.h"
 #include "govfiles/sinco.h"
 #include "govfiles/sinco_arquivo.h"
+#include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
+#include "reporting/pdffilter.h"
+#include "reporting/textfilter.h"
 #include "zip/zipwriter.h"
 #include "tests/govfiles/manad_sinco_teste.h"
 
@@ -274,7 +277,8 @@ TEST_F(SincoTest, SpannedArchiveLeavesEveryDiskReadable) {
   for (int i = 0; i < 40; ++i) PostaHist(3, QString("%1").arg(100 + i, 5, 10, QChar('0')), livro::kCaixa, livro::kVendas, 1000 + i, QString(140, QChar('A' + i % 26)));
   const QString nome = "AMF_0001_03_2025.ZIP";
   TAvisosDisco d;
-  d.Prepara = [](zip::TZipWriter& w) { w.FreeSpace = [](const std::string&) -> int64_t { return 1200; }; };
+  // Disks small enough for a volume between the first and the last.
+  d.Prepara = [](zip::TZipWriter& w) { w.FreeSpace = [](const std::string&) -> int64_t { return 500; }; };
   QStringList discos{destino};
   d.PedeDisco = [&](int n, QString& volume) {
     const QString pasta = QDir(destino).filePath(QString("disco%1").arg(n));
@@ -286,6 +290,8 @@ TEST_F(SincoTest, SpannedArchiveLeavesEveryDiskReadable) {
   const TExecucaoSinco r = Executa(Opcoes(3, 3, manadsinco::TEncerramento::Mensais), TModoSinco::AMF, d);
   ASSERT_TRUE(r.Sucesso()) << mensagens.join(';').toStdString();
   ASSERT_GE(discos.size(), 3);
+  EXPECT_EQ(r.Disco.Volumes, discos.size());
+  EXPECT_EQ(r.Disco.Arquivo, QDir(discos.last()).filePath(nome));
   const QString junta = saida.filePath("junta");
   QDir().mkpath(junta);
   for (int i = 0; i < discos.size(); ++i) {
@@ -382,6 +388,82 @@ TEST_F(SincoTest, AnUnknownPersonOfTheReportIsToldBeforeAnythingIsPacked) {
     EXPECT_EQ(mensagens, QStringList{texto});
     EXPECT_FALSE(QFile::exists(NomesArquivosSinco(o).SM));
     EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
+  }
+}
+
+// The layout descriptions fit the sheet: every table line is 96 characters at most, each
+// field keeps its name, start, width and notes whole over its lines.
+TEST(SincoDescricao, TablesFitTheSheetAndKeepEveryWord) {
+  for (const char* recurso : {"ALC", "ASM", "ACB", "TPC"}) {
+    const QStringList linhas = DescricaoLayoutSinco(recurso).split('\n');
+    QString palavras;
+    for (const QString& l : linhas) {
+      EXPECT_LE(l.size(), 96) << recurso << ": " << l.toStdString();
+      if (l.startsWith('|')) {
+        EXPECT_TRUE(l.endsWith('|')) << l.toStdString();
+        EXPECT_EQ(l.count('|'), 7) << l.toStdString();
+        palavras += l + ' ';
+      }
+    }
+    EXPECT_TRUE(palavras.contains("ddmmaaaa")) << recurso;
+  }
+  const QString bens = DescricaoLayoutSinco("ACB");
+  EXPECT_TRUE(bens.contains("|Codigo da Conta Analitica de        |    115|     28|   C   |"))
+      << bens.toStdString();
+  EXPECT_TRUE(bens.contains("|    |Depreciacao Acumulada               |"));
+  const QString lanc = DescricaoLayoutSinco("ALC");
+  EXPECT_TRUE(lanc.contains("| 05 |Valor                               |     93|     17|   N   "
+                            "|sem sinal, ponto ou virgula;|"))
+      << lanc.toStdString();
+  EXPECT_TRUE(lanc.contains("|       |       |       |2 decimais                  |"));
+}
+
+// The dump and description pages name their file after the title, and the description's rows
+// reach the page whole.
+TEST_F(SincoTest, DumpPagesNameTheirFileAndTableRowsStayWhole) {
+  Livros();
+  const TOpcoesSinco o = Opcoes(3, 3, manadsinco::TEncerramento::Mensais);
+  TAvisosGeracao a;
+  a.Mensagem = [this](const QString&, const QString& t) { mensagens << t; };
+  const QString texto = saida.filePath("relatorio.txt");
+  const TExecucaoSinco r =
+      ExecutaSinco(o, Relatorio(TModoSinco::AMF), true, destino, a, {}, [&](TReport& rep) {
+        TPageSet& p = rep.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName);
+        tzrRptTextFilter filtro(texto);
+        ExportPageSet(p, filtro);
+      });
+  ASSERT_TRUE(r.Sucesso()) << mensagens.join('\n').toStdString();
+  const QStringList linhas = Linhas(texto);
+  const QString lc = "LC0001_03.TXT (AMF_0001_03_2025.ZIP)";
+  // The first page's own lines ("Descrição detalhada do arquivo: 1 Página") count pages; the
+  // titles are the lines that begin a page of their own.
+  for (const char* titulo : {"DUMP dos 30 primeiros registros:", "DUMP dos 30 últimos registros:",
+                             "Descrição detalhada do arquivo:"}) {
+    const QString t = QString::fromUtf8(titulo);
+    QStringList titulos;
+    for (const QString& l : linhas)
+      if (l.trimmed().startsWith(t) && !l.contains(QStringLiteral("Página"))) titulos << l.trimmed();
+    ASSERT_FALSE(titulos.isEmpty()) << titulo;
+    EXPECT_EQ(titulos.first(), t + lc) << titulo;
+  }
+  EXPECT_EQ(linhas.filter("Descrição detalhada do arquivo:PC0001_03.TXT").size(), 1);
+  int linhasDeTabela = 0;
+  for (const QString& l : linhas) {
+    const QString t = l.trimmed();
+    if (!t.startsWith('|')) continue;
+    ++linhasDeTabela;
+    EXPECT_TRUE(t.endsWith('|')) << t.toStdString();
+  }
+  EXPECT_GT(linhasDeTabela, 40);
+  // a look at the pages: ORB_CAPTURA=<folder>
+  if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+    const QString outro = saida.filePath("outro");
+    QDir().mkpath(outro);
+    ExecutaSinco(o, Relatorio(TModoSinco::AMF), true, outro, a, {}, [&](TReport& rep) {
+      TPageSet& p = rep.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+      TZRRptPDFFilter pdf(QDir(pasta).filePath("sinco_controle.pdf"));
+      ExportPageSet(p, pdf);
+    });
   }
 }
 

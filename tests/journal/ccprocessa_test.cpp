@@ -13,7 +13,9 @@
 #include "journal/reprocessa_comum.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/captura.h"
 #include "tests/journal/livro_teste.h"
+#include "tests/journal/meses_ligados.h"
 
 using namespace livro;
 
@@ -149,5 +151,35 @@ TEST_F(CentroCustoProcessa, TheDialogWarnsFirstRefusesWithoutSharesAndThenProces
   EXPECT_TRUE(dlg.bbtnOk->isHidden());
   EXPECT_TRUE(dlg.bbtnSair->isDefault());
   EXPECT_EQ(dlg.lblDesc->text(), "Mês de Marco concluído com sucesso !");
+  EXPECT_EQ(LeRateio(3).size(), 4u);
+}
+
+TEST_F(CentroCustoProcessa, TheMonthsFollowEachOtherOnTheArrowsAndOnLeavingOnly) {
+  TfrmCentroCustoProcessa dlg(kEmpresa, "EMPRESA TESTE LTDA", kAno);
+  dlg.bbtnOkAvisoClick();
+  meses_ligados::Confere(&dlg, dlg.mesIni, dlg.mesFim);
+}
+
+// OK pressed by its letter from a month typed over leaves no field: what was typed counts as
+// leaving would count it.
+TEST_F(CentroCustoProcessa, OkByItsLetterTakesTheTypedMonthAsLeavingWould) {
+  Rateio(kCaixa, {{"0001", 60}, {"0002", 40}});
+  Lote();
+  TfrmCentroCustoProcessa dlg(kEmpresa, "EMPRESA TESTE LTDA", kAno);
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  dlg.bbtnOkAvisoClick();
+  dlg.mesIni->setValue(3);
+  dlg.mesFim->setValue(3);
+  dlg.mesFim->setFocus();
+  dlg.mesFim->selectAll();
+  QTest::keyClicks(dlg.mesFim, "4");
+  CapturaJanelaTeste(dlg, "centrocusto_mes_digitado");
+  QTest::keyClick(&dlg, Qt::Key_O, Qt::AltModifier);
+  // the letter presses the button at once and releases it a moment later
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.bbtnOk->isHidden(); }));
+  EXPECT_EQ(dlg.mesIni->value(), 3);
+  EXPECT_EQ(dlg.mesFim->value(), 4);
+  EXPECT_EQ(dlg.lblDesc->text(), "Mês de Abril concluído com sucesso !");
   EXPECT_EQ(LeRateio(3).size(), 4u);
 }

@@ -17,6 +17,7 @@
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/journal/livro_teste.h"
+#include "tests/journal/meses_ligados.h"
 
 using namespace livro;
 
@@ -318,6 +319,11 @@ TEST_F(Reprocessa, TheDialogShowsTheMarkedMonthsProcessesTheRangeAndClearsTheMar
   TLivro depois = ReprocessaLe();
   depois.totais.removeAll("00077|0|0|0|0|S");
   EXPECT_EQ(depois, vivo);
+}
+
+TEST_F(Reprocessa, TheMonthsFollowEachOtherOnTheArrowsAndOnLeavingOnly) {
+  TfrmRenumeracao dlg(TfrmRenumeracao::Processamento, kEmpresa, "EMPRESA TESTE LTDA", kAno);
+  meses_ligados::Confere(&dlg, dlg.BMmesIni, dlg.BMmesFim);
 }
 
 TEST_F(Reprocessa, TheDialogListsMissingAccountsAndCancelStopsTheListing) {

@@ -218,6 +218,22 @@ TEST_F(AtualizacaoTest, UpdateRequestSendsCodeAndOneDayProof) {
                                 QJsonArray{"param3", "09"}}));
 }
 
+// The digest is of the password's Windows-1252 bytes; the digests were made by Python's
+// hashlib over str.encode("cp1252").
+TEST(SenhaDoDia, DigestsTheWindows1252Bytes) {
+  const QDate dia(2024, 3, 5);
+  const struct {
+    const char* senha;
+    const char* md5;
+  } casos[] = {
+      {"abc", "59d588f6f7b9b140788415fdd7e9d5f6"},
+      {"Gestão€2024", "d0f004c1efa628c1d778d0691e36f9ab"},
+      {"Šenha–œ", "88f83fdb1edd74ba3ca0705e95865caf"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(SenhaDoDia(QString::fromUtf8(c.senha), dia), c.md5) << c.senha;
+}
+
 TEST_F(AtualizacaoTest, UpdateRequestReplies) {
   const struct {
     const char* nome;

@@ -332,6 +332,16 @@ TEST_F(PreviewTest, FilesThatCannotBeReplacedAreTold) {
         QStringLiteral("O arquivo \"pasta.txt\" não pôde ser criado"));
     w->mnuExportaTxtClick();
   }
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta.pdf")));
+  {
+    ScopedResponder answers;
+    answers.ExpectDialog(Choose(Path("pasta.pdf"), kSaveTitle));
+    answers.Expect(mrYes);
+    answers.Expect(mrOk).WithText(
+        QStringLiteral("Erro ao criar arquivo!\r\rO arquivo \"pasta.pdf\" não pôde ser criado. "
+                       "Verifique se a pasta existe e se você pode gravar nela."));
+    w->mnuExportaPDFClick();
+  }
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_TRUE(w->mnuExportaTxt->isEnabled());
 }

@@ -241,6 +241,33 @@ TEST(PreviewExports, RunTellsWrittenNotCreatedAndMissingFilter) {
   EXPECT_EQ(ReadAll(csv).count('\n'), set.PageCount());
 }
 
+// A file that cannot be created: the PDF's box leads with its own words, the reason follows;
+// the other formats keep the general line.
+TEST(PreviewExports, APdfThatCannotBeCreatedLeadsWithItsOwnWords) {
+  TextSettingsGuard textGuard;
+  LibraryGuard library;
+  QTemporaryDir dir;
+  FixtureReport fixture;
+  const TPageSet& set = fixture.r.Prepare();
+  const struct {
+    TPreviewExport kind;
+    const char* nome;
+    const char* primeira;
+  } casos[] = {
+      {TPreviewExport::Pdf, "falta/r.pdf", "Erro ao criar arquivo!"},
+      {TPreviewExport::Txt, "falta/r.txt", "Relatório não foi criado corretamente."},
+  };
+  for (const auto& c : casos) {
+    QString porque, detalhe, primeira;
+    EXPECT_EQ(RunPreviewExport(set, c.kind, dir.filePath(QString::fromLatin1(c.nome)), &porque,
+                               &detalhe, &primeira),
+              TPreviewExportResult::NotCreated)
+        << c.nome;
+    EXPECT_EQ(primeira, QString::fromUtf8(c.primeira)) << c.nome;
+    EXPECT_TRUE(porque.contains(QStringLiteral("não pôde ser criado"))) << porque.toStdString();
+  }
+}
+
 // Pages full of text: every format writes well past a few KiB of it.
 TPageSet PaginasCheias(int paginas) {
   TPageSet set = MakeGridSet(paginas);
