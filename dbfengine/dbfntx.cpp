@@ -3,6 +3,8 @@
 #include <QDataStream>
 
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
@@ -28,6 +30,35 @@ class TNtxFieldSource : public TExprDataSetSource {
     decimals = def->dec;
   }
 };
+
+// An index's key changed by an append (no old key) or a post.
+struct TKeyChange {
+  TXdNTXIndex* ix;
+  std::optional<std::string> old;
+  std::string key;
+};
+
+// Puts back the keys a failed append or post changed, last first, each index under its lock;
+// names the index files it could not put back, for the error.
+std::string PutBackKeys(const std::vector<TKeyChange>& changed, uint32_t recNo, bool shared) {
+  std::string damaged;
+  for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+    TXdNTXIndex& ix = *it->ix;
+    try {
+      if (!ix.FLock()) throw EXdDbfError("FLock is false");
+      ix.StartUpdate(!shared);
+      ix.DeleteKey(it->key, int(recNo));
+      if (it->old) ix.AddKey(*it->old, int(recNo));
+      if (shared) ix.Flush();
+      ix.FUnLock();
+    } catch (...) {
+      if (ix.LockHeld()) ix.FUnLock();
+      damaged += (damaged.empty() ? "\"" : ", \"") + ix.NTXFileName().toStdString() + "\"";
+    }
+  }
+  return damaged;
+}
+
 }  // namespace
 
 TXdDBFNTX::TXdDBFNTX() {
@@ -299,7 +330,7 @@ void TXdDBFNTX::ReleaseWriteLocks() {
 // append it twice. An index that cannot be put back is named for a rebuild.
 void TXdDBFNTX::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
   std::string key;
-  std::vector<std::pair<TXdNTXIndex*, std::string>> added;
+  std::vector<TKeyChange> added;
   try {
     WithEachIndex(
         buffer,
@@ -308,26 +339,12 @@ void TXdDBFNTX::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
           return true;
         },
         [&](TXdNTXIndex& ix) {
-          added.emplace_back(&ix, key);
+          added.push_back({&ix, std::nullopt, key});
           ix.AddKey(key, int(recNo));
           if (&ix == NavIndex()) ix.SetToRecord(key, int(recNo));
         });
   } catch (const std::exception& e) {
-    const bool shared = AccessMode().IsShared();
-    std::string damaged;
-    for (auto it = added.rbegin(); it != added.rend(); ++it) {
-      TXdNTXIndex& ix = *it->first;
-      try {
-        if (!ix.FLock()) throw EXdDbfError("FLock is false");
-        ix.StartUpdate(!shared);
-        ix.DeleteKey(it->second, int(recNo));
-        if (shared) ix.Flush();
-        ix.FUnLock();
-      } catch (...) {
-        if (ix.LockHeld()) ix.FUnLock();
-        damaged += (damaged.empty() ? "\"" : ", \"") + ix.NTXFileName().toStdString() + "\"";
-      }
-    }
+    const std::string damaged = PutBackKeys(added, recNo, AccessMode().IsShared());
     InvalidateWindow();
     TakeBackPost(recNo - 1, 0, nullptr);
     if (!damaged.empty())
@@ -341,11 +358,7 @@ void TXdDBFNTX::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
 // back, then the record its old image.
 void TXdDBFNTX::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
   std::string key, old;
-  struct Changed {
-    TXdNTXIndex* ix;
-    std::string old, key;
-  };
-  std::vector<Changed> changed;
+  std::vector<TKeyChange> changed;
   try {
     // An index whose key did not change is not touched: no lock, no write, no counter move.
     WithEachIndex(
@@ -367,22 +380,7 @@ void TXdDBFNTX::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
           }
         });
   } catch (const std::exception& e) {
-    const bool shared = AccessMode().IsShared();
-    std::string damaged;
-    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
-      TXdNTXIndex& ix = *it->ix;
-      try {
-        if (!ix.FLock()) throw EXdDbfError("FLock is false");
-        ix.StartUpdate(!shared);
-        ix.DeleteKey(it->key, int(recNo));
-        ix.AddKey(it->old, int(recNo));
-        if (shared) ix.Flush();
-        ix.FUnLock();
-      } catch (...) {
-        if (ix.LockHeld()) ix.FUnLock();
-        damaged += (damaged.empty() ? "\"" : ", \"") + ix.NTXFileName().toStdString() + "\"";
-      }
-    }
+    const std::string damaged = PutBackKeys(changed, recNo, AccessMode().IsShared());
     InvalidateWindow();
     if (oldImage_.size() == size_t(RecordLength()))
       TakeBackPost(Header().recordCount, recNo, reinterpret_cast<const uint8_t*>(oldImage_.data()));
