@@ -116,26 +116,14 @@ TEST(DbfWriteFault, EveryFailedWriteOfAPlainTableLeavesTheFileAsItWas) {
         t.Open();
         dbftest::TFailNthWrite fault;
         fault.suffix = ".dbf";
-        int at = 1;
-        for (;; ++at) {
-          SCOPED_TRACE(at);
-          std::string error;
-          {
-            dbftest::TWriteFaultScope scope(&fault);
-            fault.Arm(at, keep);
-            error = WfPerform(t, o.op);
-            fault.Disarm();
-          }
-          if (!fault.hit) {
-            EXPECT_EQ(error, "");
-            break;
-          }
-          EXPECT_NE(error, "");
-          if (t.State() != dsBrowse) t.Cancel();
-          t.Close();  // a writer's close: the end mark after the records it counts
-          ASSERT_EQ(dbftest::FileBytes(path), before);
-          t.Open();
-        }
+        const int at = dbftest::EachWriteInTurn(
+            fault, keep, false, [&] { return WfPerform(t, o.op); },
+            [&](const std::string&) {
+              if (t.State() != dsBrowse) t.Cancel();
+              t.Close();  // a writer's close: the end mark after the records it counts
+              ASSERT_EQ(dbftest::FileBytes(path), before);
+              t.Open();
+            });
         EXPECT_GT(at, 1);
         t.Close();
         if (peer && level.version == xBaseVersion::xBaseIII) {

@@ -643,25 +643,19 @@ TEST(NtxTable, AppendWhoseIndexWriteFailsIsUndone) {
     ASSERT_EQ(before.first, 200);
     dbftest::TFailNthWrite fault;
     fault.suffix = ".ntx";
-    dbftest::TWriteFaultScope scope(&fault);
-    int at = 1;
-    for (;; ++at) {
-      SCOPED_TRACE(at);
-      fault.Arm(at, c.keep, c.persistent);
-      t.Append();
-      t.FieldByName("NAME")->SetAsString("AAAA");
-      std::string error = Refusal([&] { t.Post(); });
-      if (!fault.hit) {
-        fault.Disarm();
-        EXPECT_EQ(error, "done");
-        break;
-      }
-      fault.Disarm();
-      EXPECT_NE(error, "done");
-      t.Cancel();
-      if (error.find("must be rebuilt") != std::string::npos) ix.Reindex(false);
-      ASSERT_EQ(NtxindexOnDisk(f), before);
-    }
+    const int at = dbftest::EachWriteInTurn(
+        fault, c.keep, c.persistent,
+        [&] {
+          t.Append();
+          t.FieldByName("NAME")->SetAsString("AAAA");
+          const std::string error = Refusal([&] { t.Post(); });
+          return error == "done" ? std::string() : error;
+        },
+        [&](const std::string& error) {
+          t.Cancel();
+          if (error.find("must be rebuilt") != std::string::npos) ix.Reindex(false);
+          ASSERT_EQ(NtxindexOnDisk(f), before);
+        });
     EXPECT_GT(at, 1);
     auto names = f.names;
     names.push_back("AAAA");
@@ -691,27 +685,21 @@ TEST(NtxTable, PostWhoseIndexWriteFailsIsUndone) {
     const QByteArray table = dbftest::FileBytes(f.dbf);
     dbftest::TFailNthWrite fault;
     fault.suffix = ".ntx";
-    dbftest::TWriteFaultScope scope(&fault);
-    int at = 1;
-    for (;; ++at) {
-      SCOPED_TRACE(at);
-      fault.Arm(at, keep);
-      t.SetRecNo(57);
-      t.Edit();
-      t.FieldByName("NAME")->SetAsString("ZZZZ");
-      const std::string error = Refusal([&] { t.Post(); });
-      if (!fault.hit) {
-        fault.Disarm();
-        EXPECT_EQ(error, "done");
-        break;
-      }
-      fault.Disarm();
-      EXPECT_NE(error, "done");
-      t.Cancel();
-      if (error.find("must be rebuilt") != std::string::npos) ix.Reindex(false);
-      ASSERT_EQ(NtxindexOnDisk(f), before);
-      ASSERT_EQ(dbftest::FileBytes(f.dbf), table);
-    }
+    const int at = dbftest::EachWriteInTurn(
+        fault, keep, false,
+        [&] {
+          t.SetRecNo(57);
+          t.Edit();
+          t.FieldByName("NAME")->SetAsString("ZZZZ");
+          const std::string error = Refusal([&] { t.Post(); });
+          return error == "done" ? std::string() : error;
+        },
+        [&](const std::string& error) {
+          t.Cancel();
+          if (error.find("must be rebuilt") != std::string::npos) ix.Reindex(false);
+          ASSERT_EQ(NtxindexOnDisk(f), before);
+          ASSERT_EQ(dbftest::FileBytes(f.dbf), table);
+        });
     EXPECT_GT(at, 1);
     auto names = f.names;
     names[56] = "ZZZZ";

@@ -3,10 +3,12 @@
 // in turn, as SQLite's I/O error tests do.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "dbfengine/proxystream.h"
 
@@ -49,5 +51,30 @@ struct TWriteFaultScope {
   TWriteFaultScope(const TWriteFaultScope&) = delete;
   TWriteFaultScope& operator=(const TWriteFaultScope&) = delete;
 };
+
+// Runs `operation` with the fault armed at each write in turn (the 1st, the 2nd, ...) until a
+// run meets no armed write, which must succeed; after each failed run `failed` checks what it
+// left. `operation` answers its error, empty when it succeeded. Returns the runs it took.
+template <class Operation, class Failed>
+int EachWriteInTurn(TFailNthWrite& fault, int64_t keep, bool persistent, Operation operation,
+                    Failed failed) {
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE(at);
+    std::string error;
+    {
+      TWriteFaultScope scope(&fault);
+      fault.Arm(at, keep, persistent);
+      error = operation();
+      fault.Disarm();
+    }
+    if (!fault.hit) {
+      EXPECT_EQ(error, "");
+      return at;
+    }
+    EXPECT_NE(error, "");
+    failed(error);
+    if (::testing::Test::HasFatalFailure()) return at;
+  }
+}
 
 }  // namespace dbftest

@@ -165,6 +165,19 @@ class TecladoTest : public TLivroTeste {
     TecProcessa();
   }
 
+  // A sale on the 5th (Caixa to Vendas, history 1, no complement) typed on the line, OK by
+  // its letter.
+  void LinhaDeVendaComOk(const QString& valor) {
+    TecDigita("05");
+    TecDigita(kCaixa);
+    TecDigita(kVendas);
+    TecDigita("1");
+    TecTecla(Qt::Key_Return);
+    TecTecla(Qt::Key_Return);
+    TecDigita(valor);
+    TecAtalho(Qt::Key_O);
+  }
+
   // Esc, Yes to ending the typing: the form closes.
   void TerminaComEsc(ScopedResponder& r) {
     r.Expect(mrYes).WithText(kTerminarDigitacao);
@@ -438,14 +451,7 @@ TEST_F(TecladoTest, ADocumentShortOfItsTotalIsPendingAndTheUserIsTold) {
   Abre();
   ScopedResponder r(TecladoFalha);
   NovoDocumentoSimples(r, "30", "3000,00");
-  TecDigita("05");
-  TecDigita(kCaixa);
-  TecDigita(kVendas);
-  TecDigita("1");
-  TecTecla(Qt::Key_Return);
-  TecTecla(Qt::Key_Return);
-  TecDigita("2500");
-  TecAtalho(Qt::Key_O);
+  LinhaDeVendaComOk("2500");
   ASSERT_EQ(LeLancamentos(3).size(), 1u);
   EXPECT_EQ(Pendentes(), QStringList{"00030"});
   const QString aviso =
@@ -957,14 +963,7 @@ class AtalhosTest : public TecladoTest {
     Abre();
     ScopedResponder r(TecladoFalha);
     NovoDocumentoSimples(r, "70", "150,00");
-    TecDigita("05");
-    TecDigita(kCaixa);
-    TecDigita(kVendas);
-    TecDigita("1");
-    TecTecla(Qt::Key_Return);
-    TecTecla(Qt::Key_Return);
-    TecDigita("150,00");
-    TecAtalho(Qt::Key_O);
+    LinhaDeVendaComOk("150,00");
     ASSERT_EQ(LeLancamentos(3).size(), 1u);
     TerminaDigitacao(r);
   }
